@@ -14,6 +14,7 @@
 #include "gvengine/gve_graph.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_list.h"
+#include "kxcommon/kc_profile.h"
 #include "kxcommon/kc_string.h"
 #include "layout/column_controls.h"
 #include "layout/control_kinds.h"
@@ -1437,4 +1438,62 @@ TEST_F(Layout, ColumnControlsFollowTheirLayoutColumns) {
   EXPECT_EQ(headingRect.left, detailRect.left);
   EXPECT_EQ(headingRect.right, detailRect.right);
   EXPECT_EQ(over->layoutColumn, nullptr);
+}
+
+// The layout view's context: bound to its window, its visible canvas with the grid of the
+// settings (8 x 8, not shown, not snapping without any), the default font, the menu state;
+// freeing it unbinds the window.
+TEST(LayoutContext, MadeForTheLayoutView) {
+  SyIdeContext* ide = Ide();
+  ASSERT_NE(ide, nullptr);
+  HWND view = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(view, nullptr);
+  void* creation[1] = {ide};
+  GvPainterContext* context = pgvCreateLayoutContext(view, nullptr, creation);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(pgvContextOfWindow(view), context);
+  ASSERT_NE(context->canvas, nullptr);
+  wchar_t name[32] = L"";
+  GetClassNameW(context->canvas, name, 32);
+  EXPECT_STREQ(name, L"kxdraw170");
+  EXPECT_EQ(GetParent(context->canvas), view);
+  EXPECT_EQ(GetDlgCtrlID(context->canvas), 1);
+  EXPECT_EQ(static_cast<uint32_t>(GetWindowLongW(context->canvas, GWL_STYLE)) & 0xFFFF0000u, 0x56B00000u);
+  EXPECT_EQ(kxDrawGetGridX(context->canvas), 8);
+  EXPECT_EQ(kxDrawGetGridY(context->canvas), 8);
+  EXPECT_EQ(kxDrawGetGridShow(context->canvas), 0);
+  EXPECT_EQ(kxDrawGetGridSnap(context->canvas), 0);
+  EXPECT_NE(context->defaultFont, nullptr);
+  EXPECT_GT(context->textHeight, 0);
+  EXPECT_EQ(context->insertTool, 1);
+  EXPECT_EQ(context->fileMode, 2);
+  EXPECT_NE(context->names, nullptr);
+  EXPECT_EQ(context->mouseX, -1);
+  EXPECT_EQ(context->menuState.first, 1);
+  EXPECT_EQ(context->menuState.second, 3055);
+  EXPECT_GE(context->menuState.capacity, 30);
+  ASSERT_NE(context->painterName, nullptr);
+  EXPECT_STREQ(context->painterName, L"Gridvale");
+  pgvFreeLayoutContext(context);
+  EXPECT_EQ(pgvContextOfWindow(view), nullptr);
+
+  // The grid, outline and rulers as the settings give them.
+  const std::wstring settings = kxsupport::FreshTempPath(L"gvcontext", L"kx.ini");
+  ASSERT_EQ(KcProfileSetPath(settings.c_str()), 1);
+  KcProfileWriteInt(L"gridvale", L"GridX", 16);
+  KcProfileWriteInt(L"gridvale", L"GridY", 4);
+  KcProfileWriteInt(L"gridvale", L"GridShow", 1);
+  KcProfileWriteInt(L"gridvale", L"GridOn", 1);
+  KcProfileWriteInt(L"gridvale", L"ruler", 1);
+  context = pgvCreateLayoutContext(view, nullptr, creation);
+  KcProfileSetPath(nullptr);
+  DeleteFileW(settings.c_str());
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(kxDrawGetGridX(context->canvas), 16);
+  EXPECT_EQ(kxDrawGetGridY(context->canvas), 4);
+  EXPECT_EQ(kxDrawGetGridShow(context->canvas), 1);
+  EXPECT_EQ(kxDrawGetGridSnap(context->canvas), 1);
+  EXPECT_EQ(context->rulersShown, 1);
+  pgvFreeLayoutContext(context);
+  DestroyWindow(view);
 }
