@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -1496,4 +1497,103 @@ TEST(LayoutContext, MadeForTheLayoutView) {
   EXPECT_EQ(context->rulersShown, 1);
   pgvFreeLayoutContext(context);
   DestroyWindow(view);
+}
+
+// The loader's edge cases: group submenus for the levels after the first, controls of
+// negative size, the label report's detail, the layers, band tops on whole pixels.
+TEST_F(Layout, LoaderEdgeCases) {
+  // The painter's sheet with the group submenus the menu resource holds (level 1 only).
+  HMENU bar = CreateMenu();
+  HMENU popup = CreatePopupMenu();
+  HMENU remove = CreatePopupMenu();
+  HMENU edit = CreatePopupMenu();
+  AppendMenuW(remove, MF_STRING, 3351, L"1");
+  AppendMenuW(edit, MF_STRING, 3352, L"1...");
+  AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(remove), L"De&lete Group");
+  AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"&Edit Group");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"&Design");
+  HWND sheet =
+      CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, bar, nullptr, nullptr);
+  ASSERT_NE(sheet, nullptr);
+  HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 400, 300, sheet, nullptr, nullptr, nullptr);
+  context_.frame = frame;
+  auto ids = [](HMENU menu) {
+    std::vector<UINT> out;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) out.push_back(GetMenuItemID(menu, i));
+    return out;
+  };
+  const std::wstring groups = Source(
+      0, kPlainBands,
+      L"group(level=1 header.height=10 trailer.height=10 by=(\"dept_id\"))\r\n"
+      L"group(level=2 header.height=10 trailer.height=10 by=(\"dept_name\"))\r\n"
+      L"group(level=3 header.height=10 trailer.height=10 by=(\"dept_id\" \"dept_name\"))\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, groups.c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(ids(remove), (std::vector<UINT>{3351, 3353, 3355}));
+  EXPECT_EQ(ids(edit), (std::vector<UINT>{3352, 3354, 3356}));
+  wchar_t text[16] = L"";
+  GetMenuStringW(edit, 3356, text, 16, MF_BYCOMMAND);
+  EXPECT_STREQ(text, L"3...");
+  const std::wstring one =
+      Source(0, kPlainBands, L"group(level=1 header.height=10 trailer.height=10 by=(\"dept_id\"))\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, one.c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(ids(remove), (std::vector<UINT>{3351}));
+  EXPECT_EQ(ids(edit), (std::vector<UINT>{3352}));
+  context_.frame = nullptr;
+  DestroyWindow(sheet);
+
+  // Negative sizes: a text of width -1 is left out, one of width 0 and a rectangle of
+  // width -1 are placed; layer controls stand from the canvas top.
+  const std::wstring sizes = Source(
+      0, kPlainBands,
+      L"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"-1\" name=t_neg)\r\n"
+      L"text(band=detail text=\"b\" x=\"1\" y=\"1\" height=\"10\" width=\"0\" name=t_zero)\r\n"
+      L"rectangle(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"-1\" name=r_neg)\r\n"
+      L"text(band=background text=\"c\" x=\"5\" y=\"7\" height=\"10\" width=\"20\" name=t_back)\r\n"
+      L"text(band=foreground text=\"d\" x=\"5\" y=\"9\" height=\"10\" width=\"20\" name=t_front)\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, sizes.c_str(), GV_RELOAD_SYNTAX), 0);
+  std::vector<std::wstring> names = Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"r_neg", L"t_back", L"t_front", L"t_zero"}));
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob; gob = kxDrawGetGobNext(context_.canvas, gob)) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob));
+    if (!record || !record->name) continue;
+    const std::wstring name = record->name;
+    if (name != L"t_back" && name != L"t_front") continue;
+    EXPECT_EQ(kxDrawGetSection(context_.canvas, gob),
+              KXDRAW_LAYER_HANDLE(name == L"t_back" ? KXDRAW_LAYER_BACKGROUND : KXDRAW_LAYER_FOREGROUND));
+    RECT rect{};
+    kxDrawGetGobRect(context_.canvas, gob, &rect);
+    EXPECT_EQ(rect.top, name == L"t_back" ? 7 : 9);
+  }
+
+  // A label report's detail is one unit higher than the label, whatever its own height.
+  const std::wstring label = L"release 17;\r\ngridvale(units=1 processing=2 label.width=200 label.height=70)\r\n"
+                             L"header(height=0)\r\ndetail(height=300)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+                             L"table(column=(type=long name=dept_id dbname=\"d.dept_id\") "
+                             L"retrieve=\"select dept_id from d\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, label.c_str(), GV_RELOAD_SYNTAX), 0);
+  ASSERT_NE(context_.layout->detail, nullptr);
+  EXPECT_EQ(kxDrawGetSectionHeight(context_.canvas, context_.layout->detail), 71);
+
+  // In report units every band's top lies on a whole pixel: its bottom less its height.
+  const std::wstring units = L"release 17;\r\ngridvale(units=0 processing=0)\r\n"
+                             L"header(height=37)\r\ndetail(height=53)\r\nsummary(height=29)\r\nfooter(height=41)\r\n"
+                             L"table(column=(type=long name=dept_id dbname=\"d.dept_id\") "
+                             L"retrieve=\"select dept_id from d\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, units.c_str(), GV_RELOAD_SYNTAX), 0);
+  const GvLayoutRecord* layout = context_.layout;
+  ASSERT_NE(layout->headers, nullptr);
+  const struct {
+    int bottom, height;
+  } kBands[] = {{layout->headers->entries[0].bottom, 37},
+                {layout->detailBottom, 53},
+                {layout->summaryBottom, 29},
+                {layout->footerBottom, 41}};
+  int previous = -1;
+  for (const auto& band : kBands) {
+    const int top = band.bottom - band.height;
+    EXPECT_EQ(kxDrawGetPYtoLY(context_.canvas, kxDrawGetLYtoPY(context_.canvas, top)), top) << band.bottom;
+    EXPECT_GT(top, previous);  // a band bar apart
+    previous = band.bottom;
+  }
 }
