@@ -1597,3 +1597,39 @@ TEST_F(Layout, LoaderEdgeCases) {
     previous = band.bottom;
   }
 }
+
+// Value lists and method argument texts of any shape: read or refused, never a fault.
+TEST_F(Layout, ValueListsAndArgumentTextsFuzzed) {
+  const wchar_t kAlphabet[] = L"/\t~\"(),=aZ_ 9COLUMNEXPRSUD.";
+  const size_t letters = wcslen(kAlphabet);
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  GvProcedureMethod method{};
+  for (int round = 0; round < 3000; ++round) {
+    std::wstring text;
+    const int length = static_cast<int>(next() % 60);
+    for (int i = 0; i < length; ++i) text += kAlphabet[next() % letters];
+    if (round % 3 == 0) text = L"((\"a\", " + text;
+    GvTextList* list = pgvSplitValueList(&context_, text.c_str());
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->count; ++i) {
+      ASSERT_NE(list->texts[i], nullptr);
+      EXPECT_EQ(wcschr(list->texts[i], L'\t'), nullptr);
+    }
+    pgvFreeValueList(&context_, list);
+    const int read = pgvCopyMethodArguments(&context_, &method, text.c_str());
+    if (!read) {
+      EXPECT_EQ(method.argumentCount, 0);
+    }
+    for (int i = 0; i < method.argumentCount; ++i) {
+      ASSERT_NE(method.argumentList[i].name, nullptr);
+      EXPECT_GE(method.argumentList[i].source, GV_ARGUMENT_FROM_COLUMN);
+      EXPECT_LE(method.argumentList[i].source, GV_ARGUMENT_UNUSED);
+    }
+  }
+  pgvCopyMethodArguments(&context_, &method, nullptr);
+  EXPECT_EQ(method.argumentCount, 0);
+}
