@@ -1633,3 +1633,25 @@ TEST_F(Layout, ValueListsAndArgumentTextsFuzzed) {
   pgvCopyMethodArguments(&context_, &method, nullptr);
   EXPECT_EQ(method.argumentCount, 0);
 }
+
+// A rich-text report makes no bands; the layout loaded after it gets its visible,
+// scrolling canvas back.
+TEST_F(Layout, RichTextLayoutLeavesTheCanvasAsTheLayoutHadIt) {
+  const std::wstring rich =
+      L"release 17;\r\ngridvale(units=1 processing=7 richtext.toolbar=yes richtext.wordwrap=no)\r\n"
+      L"detail(text=\"body\")\r\n"
+      L"table(column=(type=long name=dept_id dbname=\"d.dept_id\") retrieve=\"select dept_id from d\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, rich.c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(context_.style, 7);
+  ASSERT_NE(context_.records, nullptr);
+  ASSERT_NE(context_.records->richText, nullptr);
+  EXPECT_EQ(kxDrawGetSectionFirst(context_.canvas), nullptr);
+  ASSERT_NE(context_.layout->data, nullptr);
+  EXPECT_EQ(context_.layout->data->columnCount, 1);
+  // The rich-text view hides the canvas's frame while it shows the text.
+  SetWindowLongW(context_.canvas, GWL_STYLE, WS_CHILD);
+  ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(static_cast<uint32_t>(GetWindowLongW(context_.canvas, GWL_STYLE)) & 0xFFFF0000u, 0x56B00000u);
+  EXPECT_EQ(context_.records->richText, nullptr);
+  EXPECT_EQ(BarTexts(), (std::vector<std::wstring>{L" Header", L" Detail", L" Summary", L" Footer"}));
+}
