@@ -203,6 +203,8 @@ KXDrawGob* pgvCreateColumnControl(const GvColumnRequest* request) {
   KXDrawGob* existing = request->group;
   auto* record = existing ? static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, existing)) : request->record;
   if (!record) return nullptr;
+  // A rebuild without a band stays in the band (or layer) the control is in.
+  KXDrawBand* band = request->band ? request->band : existing ? kxDrawGetSection(canvas, existing) : nullptr;
   const GvColumnEntry* column = pgvColumnEntryOf(context, record);
   NameFromColumn(context, record, column);
 
@@ -211,7 +213,7 @@ KXDrawGob* pgvCreateColumnControl(const GvColumnRequest* request) {
   GvLayoutRecord* layout = context->layout;
   KXDrawBand* detail = layout ? layout->detail : nullptr;
   if (GridStyle(context->style)) {
-    if (request->band && request->band == detail) {
+    if (band && band == detail) {
       if (!record->layoutColumn)
         record->layoutColumn = kxDrawColumn(canvas, left, right, request->positioning ? request->width : 0);
       int32_t columnX = 0, columnWidth = 0;
@@ -229,7 +231,7 @@ KXDrawGob* pgvCreateColumnControl(const GvColumnRequest* request) {
         if (!pgvGetGroupRect(context, gob, &shown)) continue;
         left = shown.left;
         right = shown.right;
-        if (context->tree && !owner->next && request->band) left = kxDrawGetSectionGobMinX(request->band);
+        if (context->tree && !owner->next && band) left = kxDrawGetSectionGobMinX(band);
         break;
       }
     }
@@ -258,7 +260,7 @@ KXDrawGob* pgvCreateColumnControl(const GvColumnRequest* request) {
   if (!font) font = kxDrawFont(canvas, kxDrawGetPYtoLY(canvas, 13), 0, 400, 0, 0, 0, 0, 2, 2, L"Tahoma", 1);
   if (!bk) bk = kxDrawBkgrnd(canvas, 1, 0xFFFFFF);
 
-  KXDrawGob* group = kxDrawGroupBegin(canvas, request->band, record, existing);
+  KXDrawGob* group = kxDrawGroupBegin(canvas, band, record, existing);
   if (!group) return nullptr;
   const uint32_t style = record->editStyle;
   const int border = record->borderValue;
@@ -268,12 +270,12 @@ KXDrawGob* pgvCreateColumnControl(const GvColumnRequest* request) {
     GvTextList* items = pgvSplitValueList(context, column->values);
     if (items && (style & GV_EDIT_RADIOBUTTONS)) {
       const int glyph = (style & 0x40000000) ? 2 : (style & 0x20000000) ? 1 : 3;
-      member = kxDrawRadioButton(canvas, request->band, nullptr, backgroundOf, tooltipOf, transparencyOf, font, bk,
+      member = kxDrawRadioButton(canvas, band, nullptr, backgroundOf, tooltipOf, transparencyOf, font, bk,
                                  glyph, items->count, record->columnsAcross > 0 ? record->columnsAcross : 1,
                                  items->texts, request->textColor, border, glyphRight, left, top, right, bottom);
     } else if (items) {
       const int glyph = (style & 0x20000000) ? 2 : (style & 0x10000000) ? 1 : 3;
-      member = kxDrawCheckbox(canvas, request->band, nullptr, backgroundOf, tooltipOf, transparencyOf, font, bk, glyph,
+      member = kxDrawCheckbox(canvas, band, nullptr, backgroundOf, tooltipOf, transparencyOf, font, bk, glyph,
                               items->count ? items->texts[0] : L"", request->textColor, border, record->alignment,
                               glyphRight, left, top, right, bottom);
     }
@@ -286,7 +288,7 @@ KXDrawGob* pgvCreateColumnControl(const GvColumnRequest* request) {
     // control's does.
     const int low = (record->flagByte & 0x10) ? 4 : (record->alignment & 0xFFFF);
     const int word = ((border ? border : accent) << 16) | low;
-    member = kxDrawText(canvas, request->band, nullptr, backgroundOf, tooltipOf, transparencyOf, font, bk, text,
+    member = kxDrawText(canvas, band, nullptr, backgroundOf, tooltipOf, transparencyOf, font, bk, text,
                         request->textColor, word, left, top, right, bottom, 0, 0);
     if (member && accent && border) kxDrawSetTextAccent(canvas, member, border, accent);
   }

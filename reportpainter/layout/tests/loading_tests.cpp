@@ -1182,10 +1182,9 @@ TEST_F(Layout, ColumnControlsByEditStyle) {
     }
   }
 
-  // Rebuilding in place keeps the group and its attributes.
+  // Rebuilding in place keeps the group, its band and its attributes.
   GvColumnRequest request{};
   request.context = &context_;
-  request.band = context_.layout->detail;
   request.group = gobs[2];
   RECT before{};
   ASSERT_TRUE(pgvGetGroupRect(&context_, gobs[2], &before));
@@ -1198,6 +1197,7 @@ TEST_F(Layout, ColumnControlsByEditStyle) {
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_EQ(kxDrawGetGroupNext(canvas, rebuilt), nullptr);
   EXPECT_EQ(kxDrawGetTextAccent(canvas, rebuilt), 9);
+  EXPECT_EQ(kxDrawGetSection(canvas, gobs[2]), context_.layout->detail);
   RECT after{};
   ASSERT_TRUE(pgvGetGroupRect(&context_, gobs[2], &after));
   EXPECT_TRUE(EqualRect(&before, &after));
