@@ -16,34 +16,43 @@ struct KindFields {
 
 #define GV_HTML L"html.link", L"html.linktarget", L"html.linkargs", L"html.valueishtml", L"html.appendedhtml"
 #define GV_ACCESSIBLE L"accessibledescription", L"accessiblename", L"accessiblerole"
+#define GV_FONT L"font.height", L"font.weight", L"font.italic", L"font.underline", L"font.strikethrough", L"font.escapement"
+#define GV_PEN L"pen.color", L"pen.width", L"pen.style"
 
 const KindFields kKinds[] = {
-    {GV_KIND_TEXT, {GV_HTML, GV_ACCESSIBLE, nullptr}},
+    {GV_KIND_TEXT, {GV_HTML, GV_ACCESSIBLE, L"border", L"color", GV_FONT, nullptr}},
     {GV_KIND_COLUMN,
      {L"format", L"edit.name", L"edit.limit", L"edit.format", L"dddw.name", L"dddw.displaycolumn", L"dddw.datacolumn",
-      L"dddw.percentwidth", L"dddw.lines", L"protect", L"accelerator", GV_HTML, GV_ACCESSIBLE, nullptr}},
+      L"dddw.percentwidth", L"dddw.lines", L"protect", L"accelerator", GV_HTML, GV_ACCESSIBLE, L"border", L"color",
+      GV_FONT, nullptr}},
+    {GV_KIND_RECTANGLE, {L"brush.color", L"brush.hatch", GV_PEN, nullptr}},
+    {GV_KIND_OVAL, {L"brush.color", L"brush.hatch", GV_PEN, nullptr}},
+    {GV_KIND_ROUNDRECT, {L"brush.color", L"brush.hatch", GV_PEN, nullptr}},
+    {GV_KIND_LINE, {GV_PEN, nullptr}},
     {GV_KIND_PICTURE,
      {L"html.link", L"html.linktarget", L"html.linkargs", L"html.appendedhtml", GV_ACCESSIBLE, L"transparentcolor",
-      nullptr}},
-    {GV_KIND_COMPUTE, {L"format", GV_HTML, GV_ACCESSIBLE, nullptr}},
+      L"border", nullptr}},
+    {GV_KIND_COMPUTE, {L"format", GV_HTML, GV_ACCESSIBLE, L"border", L"color", GV_FONT, nullptr}},
     {GV_KIND_TABLEBLOB,
      {L"table", L"keyclause", L"template", L"clientname", L"oleclass", L"filetype", L"richedit.autoselect",
-      L"richedit.displayonly", L"richedit.vscrollbar", GV_ACCESSIBLE, nullptr}},
+      L"richedit.displayonly", L"richedit.vscrollbar", GV_ACCESSIBLE, L"border", nullptr}},
     {GV_KIND_CROSSTAB, {L"columns", L"rows", L"values", L"sourcenames", nullptr}},
-    {GV_KIND_GRAPH, {L"range", L"series", L"category", L"values", L"title", GV_ACCESSIBLE, nullptr}},
+    {GV_KIND_GRAPH, {L"range", L"series", L"category", L"values", L"title", GV_ACCESSIBLE, L"border", nullptr}},
     {GV_KIND_OLE,
      {L"groupby", L"target", L"clientname", L"activation", L"displaytype", L"contentsallowed", L"linkupdateoptions",
-      L"range", GV_ACCESSIBLE, nullptr}},
+      L"range", GV_ACCESSIBLE, L"border", nullptr}},
     {GV_KIND_BUTTON,
      {L"action", L"vtextalign", L"htextalign", L"filename", L"defaultpicture", L"suppresseventprocessing",
-      L"originalsize", GV_ACCESSIBLE, nullptr}},
-    {GV_KIND_GROUPBOX, {L"righttoleft", GV_ACCESSIBLE, nullptr}},
-    {GV_KIND_INKPICTURE, {GV_ACCESSIBLE, nullptr}},
+      L"originalsize", GV_ACCESSIBLE, L"border", L"color", GV_FONT, nullptr}},
+    {GV_KIND_GROUPBOX, {L"righttoleft", GV_ACCESSIBLE, L"border", L"color", GV_FONT, nullptr}},
+    {GV_KIND_INKPICTURE, {GV_ACCESSIBLE, L"border", nullptr}},
     {GV_KIND_WPF, {L"xaml", L"contentproperty", L"items", L"table", L"keyclause", L"id", GV_ACCESSIBLE, nullptr}},
 };
 
 #undef GV_HTML
 #undef GV_ACCESSIBLE
+#undef GV_FONT
+#undef GV_PEN
 
 const KindFields* FieldsOf(int kind) {
   for (const KindFields& entry : kKinds)

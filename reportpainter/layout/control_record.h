@@ -46,7 +46,7 @@ typedef struct GvWrittenState {
 #define GV_BACKGROUND_TEXTS 12
 #define GV_FIRST_BLOCK_TEXTS 21
 #define GV_TOOLTIP_TEXTS 12
-#define GV_KIND_FIELDS 20
+#define GV_KIND_FIELDS 32
 
 // Flags word of a control's record.
 #define GV_RECORD_RESIZEABLE 0x8000
@@ -111,6 +111,16 @@ typedef struct GvControlRecord {
   // size; a computed field's 0x80 crosstab repeat; a group box's 0x80 right to left).
   uint8_t flagByte;
   int32_t transparency;  // the transparency pair: the transparency high, the second value low
+  // Columns: the edit style flags (layout/column_controls.h), the column's 0-based index in
+  // the data definition, the radio buttons' columns across; columns and computed fields:
+  // the border and alignment values and, in the grid styles, the layout column made for
+  // them in the detail band.
+  uint32_t editStyle;
+  int16_t columnIndex;
+  int16_t columnsAcross;
+  int16_t borderValue;
+  int16_t alignment;
+  KXDrawColumn* layoutColumn;
 } GvControlRecord;
 
 #define GV_BAND_TEXTS (GV_FIRST_BLOCK_TEXTS + 1)

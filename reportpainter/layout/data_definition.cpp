@@ -92,7 +92,52 @@ GvProcedureMethod* CopyMethod(GvPainterContext* context, GveWalk* walk, const wc
   method->kind = static_cast<int16_t>(kind);
   method->procedure = Dup(context, Table(walk, (prefix + (kind == 1 ? L".method" : L".webservice")).c_str()));
   method->arguments = Dup(context, Table(walk, (prefix + L".arguments").c_str()));
+  pgvCopyMethodArguments(context, method, method->arguments);
   return method;
+}
+
+// The tokens of a method's argument text: brackets, commas, "=", words and quoted texts.
+struct Token {
+  wchar_t mark;  // '(' ')' ',' '=', 'w' a word, 's' a quoted text
+  std::wstring text;
+};
+
+bool Tokens(const wchar_t* text, std::vector<Token>* out) {
+  for (const wchar_t* p = text; *p;) {
+    if (iswspace(*p)) {
+      ++p;
+    } else if (*p == L'(' || *p == L')' || *p == L',' || *p == L'=') {
+      out->push_back({*p++, L""});
+    } else if (*p == L'"') {
+      std::wstring value;
+      for (++p; *p && *p != L'"'; ++p) {
+        if (*p == L'~' && p[1]) ++p;
+        value += *p;
+      }
+      if (*p != L'"') return false;
+      ++p;
+      out->push_back({L's', value});
+    } else if (iswalnum(*p) || *p == L'_') {
+      std::wstring word;
+      for (; iswalnum(*p) || *p == L'_'; ++p) word += *p;
+      out->push_back({L'w', word});
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void FreeArguments(GvPainterContext* context, GvProcedureMethod* method) {
+  for (int i = 0; method->argumentList && i < method->argumentCount; ++i) {
+    GvMethodArgument& argument = method->argumentList[i];
+    Free(context, argument.name);
+    Free(context, argument.item);
+    Free(context, argument.expression);
+  }
+  if (method->argumentList) KcPoolFree(context->pool, method->argumentList);
+  method->argumentList = nullptr;
+  method->argumentCount = 0;
 }
 
 GvTextList* CopyCrosstabData(GvPainterContext* context, GveWalk* walk) {
@@ -184,6 +229,80 @@ GvSortList* pgvCopySortList(GvPainterContext* context, const wchar_t* text) {
   return list;
 }
 
+int pgvCopyMethodArguments(GvPainterContext* context, GvProcedureMethod* method, const wchar_t* text) {
+  if (!context || !method) return 0;
+  FreeArguments(context, method);
+  std::vector<Token> tokens;
+  if (!text || !Tokens(text, &tokens)) return 0;
+  struct Parsed {
+    std::wstring name, item, expression;
+    int source = GV_ARGUMENT_UNUSED, mode = 1, original = 0;
+    bool hasItem = false, hasExpression = false;
+  };
+  std::vector<Parsed> parsed;
+  size_t at = 0;
+  auto take = [&](wchar_t mark) {
+    if (at >= tokens.size() || tokens[at].mark != mark) return false;
+    ++at;
+    return true;
+  };
+  if (!take(L'(')) return 0;
+  while (!take(L')')) {
+    Parsed argument;
+    if (!take(L'(') || at >= tokens.size() || tokens[at].mark != L's') return 0;
+    argument.name = tokens[at++].text;
+    if (!take(L',') || at >= tokens.size() || tokens[at].mark != L'w') return 0;
+    const std::wstring kind = tokens[at++].text;
+    std::vector<Token> values;
+    if (take(L'=')) {
+      if (!take(L'(')) return 0;
+      while (!take(L')')) {
+        if (at >= tokens.size() || (tokens[at].mark != L's' && tokens[at].mark != L'w')) return 0;
+        values.push_back(tokens[at++]);
+        take(L',');
+      }
+    }
+    if (!take(L')')) return 0;
+    take(L',');
+    const wchar_t* first = values.empty() ? nullptr : values[0].text.c_str();
+    if (_wcsicmp(kind.c_str(), L"COLUMN") == 0 && first) {
+      argument.source = GV_ARGUMENT_FROM_COLUMN;
+      argument.item = first;
+      argument.hasItem = true;
+      for (size_t i = 1; i < values.size(); ++i) {
+        const wchar_t* word = values[i].text.c_str();
+        if (_wcsicmp(word, L"ORIG") == 0) argument.original = 1;
+        else if (_wcsicmp(word, L"OUT") == 0) argument.mode = 2;
+        else if (_wcsicmp(word, L"INOUT") == 0) argument.mode = 3;
+      }
+    } else if (_wcsicmp(kind.c_str(), L"COMPUTE") == 0 && first) {
+      argument.source = GV_ARGUMENT_FROM_COMPUTE;
+      argument.item = first;
+      argument.hasItem = true;
+    } else if (_wcsicmp(kind.c_str(), L"EXPRESSION") == 0 && first) {
+      argument.source = GV_ARGUMENT_FROM_EXPRESSION;
+      argument.expression = first;
+      argument.hasExpression = true;
+    }
+    parsed.push_back(argument);
+    if (parsed.size() > 32767) return 0;
+  }
+  if (parsed.empty()) return 1;
+  auto* list = static_cast<GvMethodArgument*>(Alloc(context, sizeof(GvMethodArgument) * parsed.size()));
+  if (!list) return 0;
+  for (size_t i = 0; i < parsed.size(); ++i) {
+    list[i].name = Dup(context, parsed[i].name.c_str());
+    list[i].item = parsed[i].hasItem ? Dup(context, parsed[i].item.c_str()) : nullptr;
+    list[i].expression = parsed[i].hasExpression ? Dup(context, parsed[i].expression.c_str()) : nullptr;
+    list[i].source = static_cast<int16_t>(parsed[i].source);
+    list[i].mode = static_cast<int16_t>(parsed[i].mode);
+    list[i].original = parsed[i].original;
+  }
+  method->argumentList = list;
+  method->argumentCount = static_cast<int16_t>(parsed.size());
+  return 1;
+}
+
 void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data) {
   if (!context || !data) return;
   for (wchar_t** text : {&data->source, &data->language, &data->updateTable, &data->trailing, &data->filter})
@@ -212,6 +331,7 @@ void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data) {
     if (!method) continue;
     Free(context, method->procedure);
     Free(context, method->arguments);
+    FreeArguments(context, method);
     KcPoolFree(context->pool, method);
   }
   if (data->columns) {

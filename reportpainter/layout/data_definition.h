@@ -68,12 +68,28 @@ typedef struct GvTextList {
   wchar_t* texts[1];
 } GvTextList;
 
+// One argument of an update method: where its value comes from.
+#define GV_ARGUMENT_FROM_COLUMN 1
+#define GV_ARGUMENT_FROM_COMPUTE 2
+#define GV_ARGUMENT_FROM_EXPRESSION 3
+#define GV_ARGUMENT_UNUSED 4
+typedef struct GvMethodArgument {
+  wchar_t* name;
+  wchar_t* item;        // the column or computed field it takes its value from, or null
+  wchar_t* expression;  // or null
+  int16_t source;       // GV_ARGUMENT_FROM_COLUMN ... GV_ARGUMENT_UNUSED
+  int16_t mode;         // 1 in, 2 out, 3 in-out
+  int32_t original;     // a column's: nonzero its original value, 0 its new value
+} GvMethodArgument;
+
 // An update, delete or insert method of a stored procedure (kind 1) or web service (kind
-// 3): its name and the argument list as the report writes it.
+// 3): its name, the argument list as the report writes it and its arguments one by one.
 typedef struct GvProcedureMethod {
   int16_t kind;
   wchar_t* procedure;
   wchar_t* arguments;
+  int16_t argumentCount;
+  GvMethodArgument* argumentList;
 } GvProcedureMethod;
 
 typedef struct GvColumnEntry {
@@ -129,6 +145,9 @@ typedef struct GvDataDefinition {
 void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk);
 // Frees every text and list the definition owns, and the definition.
 void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data);
+// The arguments of a method's argument text ("( ( "a", COLUMN=("t.id", ORIG, OUT)), ...
+// )") into `method`: 1 when the text reads as such a list (none gives 0 arguments).
+int pgvCopyMethodArguments(GvPainterContext* context, GvProcedureMethod* method, const wchar_t* text);
 // The sort list of a sort text ("a A,b D"), or null for none.
 GvSortList* pgvCopySortList(GvPainterContext* context, const wchar_t* text);
 // The type code of a column type word ("char(20)" 1 with length 20, "decimal(2)" 10 with two

@@ -227,6 +227,7 @@ void pgvFreeLayoutContext(GvPainterContext* context) {
     session->Release();
   }
   pgvFreeLayout(context);
+  pgvFreeBlobLists(context);
   pgvClearNameTable(context);
   if (context->names) KcHashDestroy(context->names);
   context->names = nullptr;

@@ -190,4 +190,8 @@ typedef struct GvPainterContext {
   int32_t outlineShown;
   int32_t noFrameMenus;
   GvMenuState menuState;
+  // The canvas's table-blob and ink-picture gobs in the order they were made (lists made
+  // on first use, destroyed by the reload).
+  struct KcList* tableBlobGobs;
+  struct KcList* inkPictureGobs;
 } GvPainterContext;

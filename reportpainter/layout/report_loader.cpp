@@ -11,6 +11,8 @@
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_graph.h"
 #include "gvengine/gve_walk.h"
+#include "kxcommon/kc_list.h"
+#include "layout/column_controls.h"
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
@@ -413,9 +415,13 @@ void CreateControl(LoadState& state, int item) {
                              text ? text : L"", textColor, border << 16, box.left, box.top, box.right, box.bottom,
                              (record->flagByte & 0x80) ? 1 : 0);
       } else {
-        if (kind == GVE_ITEM_COMPUTE && (context->style == 1 || context->style == 4 || context->style == 9) &&
-            context->layout->detail && state.band == context->layout->detail)
-          kxDrawColumn(canvas, box.left, box.right, 0);
+        if (kind == GVE_ITEM_COMPUTE) {
+          record->borderValue = static_cast<int16_t>(border);
+          record->alignment = static_cast<int16_t>(alignment);
+          if ((context->style == 1 || context->style == 4 || context->style == 9) && context->layout->detail &&
+              state.band == context->layout->detail)
+            record->layoutColumn = kxDrawColumn(canvas, box.left, box.right, 0);
+        }
         const int32_t format = kind == GVE_ITEM_COMPUTE ? (border << 16) : ((border << 16) | (alignment & 0xFFFF));
         gob = kxDrawText(canvas, state.band, record, &background, record->tooltipBlock, &transparency, font, bk,
                          text ? text : L"", textColor, format, box.left, box.top, box.right, box.bottom, 0,
@@ -431,21 +437,30 @@ void CreateControl(LoadState& state, int item) {
       if (!record) return;
       NameRecord(state, item, record, 0);
       record->source = ValueCopy(state, item, L"id");
+      record->columnIndex = static_cast<int16_t>(pgvAttributeNumber(record->source, 0) - 1);
+      record->borderValue = static_cast<int16_t>(border);
+      record->alignment = static_cast<int16_t>(alignment);
+      record->editStyle = pgvColumnEditStyle(walk, item, &record->columnsAcross);
+      if (pgvAttributeFlag(GveWalkItemValue(walk, item, L"righttoleft"), 0)) record->flagByte |= 0x10;
       const KXDrawBackground background = GobBackground(state, item);
       int32_t transparency = record->transparency;
-      KXDrawAttribute* font = FontOf(state, item);
-      KXDrawAttribute* bk = BkOf(state, item);
-      // The column: a group holding the text that shows it; grid styles lay it in a layout
-      // column over its rectangle.
-      gob = kxDrawGroupBegin(canvas, state.band, record, nullptr);
-      kxDrawText(canvas, state.band, nullptr, &background, record->tooltipBlock, &transparency, font, bk,
-                 record->name ? record->name : L"", color(L"color", 0), (border << 16) | (alignment & 0xFFFF), box.left,
-                 box.top, box.right, box.bottom, 0, 0);
-      KXDrawGob* ended = kxDrawGroupEnd(canvas);
-      if (!gob) gob = ended;
-      if ((context->style == 1 || context->style == 4 || context->style == 9) && state.band == context->layout->detail)
-        kxDrawColumn(canvas, box.left, box.right, 0);
-      SetTab(state, gob, record);
+      // The control keeps its rectangle; in the grid styles its layout column lies over it.
+      GvColumnRequest request{};
+      request.context = context;
+      request.band = state.band;
+      request.record = record;
+      request.background = &background;
+      request.tooltip = record->tooltipBlock;
+      request.transparency = &transparency;
+      request.font = FontOf(state, item);
+      request.bk = BkOf(state, item);
+      request.textColor = color(L"color", 0);
+      request.x = box.left;
+      request.y = box.top;
+      request.width = box.right - box.left;
+      request.height = box.bottom - box.top;
+      request.positioning = 0;
+      gob = pgvCreateColumnControl(&request);
       break;
     }
     case GVE_ITEM_LINE: {
@@ -517,6 +532,12 @@ void CreateControl(LoadState& state, int item) {
                                                   : L"WPF",
                     kind == GVE_ITEM_WPF ? 0 : border);
       if (kind != GVE_ITEM_INKPICTURE) SetTab(state, gob, record);
+      if (gob && kind != GVE_ITEM_WPF) {
+        // The source writer declares a blob column for each of these, in this order.
+        struct KcList*& list = kind == GVE_ITEM_TABLEBLOB ? context->tableBlobGobs : context->inkPictureGobs;
+        if (!list) list = KcListCreate(context->pool, context->subPool);
+        if (list) KcListAppend(list, gob);
+      }
       break;
     }
     case GVE_ITEM_GRAPH: {
@@ -880,6 +901,13 @@ int pgvRightmostEdge(GvPainterContext* context) {
     if (kxDrawGetGobRect(context->canvas, gob, &rect) && rect.right > edge) edge = rect.right;
   }
   return edge;
+}
+
+void pgvFreeBlobLists(GvPainterContext* context) {
+  if (!context) return;
+  if (context->tableBlobGobs) KcListDestroy(context->tableBlobGobs);
+  if (context->inkPictureGobs) KcListDestroy(context->inkPictureGobs);
+  context->tableBlobGobs = context->inkPictureGobs = nullptr;
 }
 
 void pgvFreeLayout(GvPainterContext* context) {

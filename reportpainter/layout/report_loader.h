@@ -19,6 +19,8 @@
 void pgvLoadReport(GvPainterContext* context, GveObject* report, bool disposable = false);
 // Frees what the last load made (band records, layout record, data definition, tree).
 void pgvFreeLayout(GvPainterContext* context);
+// Destroys the lists of table-blob and ink-picture gobs (the gobs stay).
+void pgvFreeBlobLists(GvPainterContext* context);
 // Obtains the report by the reason and loads it: 0 loaded, 1 no report object.
 int pgvReloadReport(GvPainterContext* context, const void* source, int reason);
 // Frees a control's record with every text it owns.

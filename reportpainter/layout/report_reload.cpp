@@ -118,6 +118,15 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
     kxDrawColumnDelete(canvas, nullptr, 0, context);
   }
   pgvClearNameTable(context);
+  pgvFreeBlobLists(context);
+  if (context->style == 7 && canvas) {
+    // A rich-text layout leaves: its band rectangles go and the canvas is the layout's
+    // visible, scrolling child again.
+    kxDrawRTECleanUp(canvas);
+    SetWindowLongW(canvas, GWL_STYLE, static_cast<LONG>(0x56B00000));
+    SetWindowPos(canvas, nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
   if (canvas) {
     SendMessageW(canvas, WM_HSCROLL, SB_TOP, 0);
     SendMessageW(canvas, WM_VSCROLL, SB_TOP, 0);

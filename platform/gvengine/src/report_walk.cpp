@@ -6,12 +6,15 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <deque>
 #include <iterator>
 #include <list>
 #include <map>
 #include <new>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gvengine/gve_walk.h"
@@ -36,9 +39,11 @@ std::vector<std::wstring> SplitTabs(const std::wstring& text) {
 }
 
 // An answer as an attribute text: quotes taken off, "~" escapes undone ("~t" a TAB).
-std::wstring Normalized(const std::wstring& answer) {
-  std::wstring text = answer;
-  if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"') text = text.substr(1, text.size() - 2);
+std::wstring Normalized(std::wstring text) {
+  const bool quoted = text.size() >= 2 && text.front() == L'"' && text.back() == L'"';
+  // Most answers are plain words and numbers: kept as they are.
+  if (!quoted && text.find(L'~') == std::wstring::npos) return text;
+  if (quoted) text = text.substr(1, text.size() - 2);
   std::wstring out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
@@ -57,7 +62,7 @@ struct Item {
   bool named = false;
   int kind = -1;
   bool fetched = false;                            // its learned attributes were asked together
-  std::map<std::wstring, const wchar_t*> answers;  // attribute -> kept answer, null for none
+  std::map<std::wstring, const wchar_t*, std::less<>> answers;  // attribute -> kept answer, null for none
 };
 
 // One request of a batch: not known (asked alone), none, or a text.
@@ -122,6 +127,7 @@ bool BatchedAttribute(const std::wstring& attribute) {
                                                L"filename",
                                                L"focusrectangle",
                                                L"font.charset",
+                                               L"font.escapement",
                                                L"font.face",
                                                L"font.family",
                                                L"font.height",
@@ -179,8 +185,38 @@ bool BatchedAttribute(const std::wstring& attribute) {
                                                L"x2",
                                                L"y",
                                                L"y1",
-                                               L"y2"};
-  return names.count(Lower(attribute)) != 0;
+                                               L"y2",
+                                               // a column's edit style and its options
+                                               L"edit.style",
+                                               L"edit.name",
+                                               L"edit.limit",
+                                               L"edit.format",
+                                               L"dddw.name",
+                                               L"dddw.displaycolumn",
+                                               L"dddw.datacolumn",
+                                               L"dddw.percentwidth",
+                                               L"dddw.lines",
+                                               L"protect",
+                                               L"accelerator",
+                                               L"edit.case",
+                                               L"ddlb.case",
+                                               L"dddw.case",
+                                               L"inkedit.case",
+                                               L"radiobuttons.columns"};
+  static const wchar_t* const kOptionStyles[] = {L"edit.",     L"ddlb.",    L"checkbox.", L"radiobuttons.",
+                                                 L"dddw.",     L"editmask.", L"richedit.", L"inkedit."};
+  static const std::set<std::wstring> options = {
+      L"autohscroll", L"autoselect", L"autovscroll", L"codetable",   L"displayonly", L"hscrollbar",
+      L"password",    L"vscrollbar", L"validatecode", L"nilisnull",  L"required",    L"useellipsis",
+      L"allowedit",   L"showlist",   L"sorted",      L"useasborder", L"lefttext",    L"scale",
+      L"threed",      L"autoretrieve", L"hsplitscroll", L"autoskip", L"readonly",    L"ddcalendar",
+      L"spin",        L"useformat"};
+  const std::wstring lower = Lower(attribute);
+  for (const wchar_t* style : kOptionStyles) {
+    const size_t length = wcslen(style);
+    if (lower.compare(0, length, style) == 0 && options.count(lower.substr(length))) return true;
+  }
+  return names.count(lower) != 0;
 }
 
 // A name the request scanner reads as one word together with its attribute.
@@ -222,6 +258,7 @@ int KindOfType(const std::wstring& type) {
       {L"button", GVE_ITEM_BUTTON},
       {L"groupbox", GVE_ITEM_GROUPBOX},
       {L"inkpicture", GVE_ITEM_INKPICTURE},
+      {L"inkpic", GVE_ITEM_INKPICTURE},  // the engine's own word
       {L"wpf", GVE_ITEM_WPF},
   };
   auto found = kinds.find(Lower(type));
@@ -250,7 +287,7 @@ struct GveWalk {
   std::wstring lowerSyntax;
   std::vector<Item> items;
   std::vector<Band> bands;
-  std::list<std::wstring> texts;  // answers handed out, valid until the walk closes
+  std::deque<std::wstring> texts;  // answers handed out, valid until the walk closes
   size_t band = 0;                // the band delivered last, from 1
   size_t item = 0;
   bool tree = false;
@@ -263,8 +300,8 @@ struct GveWalk {
     GveFreeString(text);
     return !(answer->empty() && false) && *answer != L"!" && *answer != L"?";
   }
-  const wchar_t* Keep(const std::wstring& text) {
-    texts.push_back(text);
+  const wchar_t* Keep(std::wstring text) {
+    texts.push_back(std::move(text));
     return texts.back().c_str();
   }
   const wchar_t* Attribute(const std::wstring& request) {
@@ -302,7 +339,7 @@ struct GveWalk {
                std::map<std::wstring, const wchar_t*>* kept);
   void LoadColumns();
   bool DeliverColumn(GveWalkColumn* column);
-  const wchar_t* ItemValue(Item& item, const std::wstring& attribute);
+  const wchar_t* ItemValue(Item& item, std::wstring_view attribute);
 
   std::map<std::wstring, const wchar_t*> reportAnswers;  // report attribute -> kept answer
   struct Column {
@@ -333,7 +370,13 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<std::wstri
   size_t start = 0;
   while (start < attributes.size()) {
     std::wstring request = name + L"." + lead;
-    for (size_t i = start; i < attributes.size(); ++i) request += L" " + name + L"." + attributes[i];
+    request.reserve(request.size() + (attributes.size() - start) * (name.size() + 24));
+    for (size_t i = start; i < attributes.size(); ++i) {
+      request += L' ';
+      request += name;
+      request += L'.';
+      request += attributes[i];
+    }
     wchar_t* raw = GveDescribe(report, request.c_str());
     if (!raw) return;
     std::wstring text = raw;
@@ -363,7 +406,7 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<std::wstri
         answer.state = BatchAnswer::kNone;
       } else {
         answer.state = BatchAnswer::kText;
-        answer.text = line;
+        answer.text = std::move(lines[j]);
       }
     }
     if (alone) {
@@ -395,7 +438,8 @@ void GveWalk::AskKept(const std::wstring& name, const wchar_t* lead, const std::
   AskTogether(name, attributes, &answers, lead);
   for (size_t i = 0; i < attributes.size(); ++i) {
     if (answers[i].state == BatchAnswer::kUnknown) continue;
-    (*kept)[attributes[i]] = answers[i].state == BatchAnswer::kText ? Keep(Normalized(answers[i].text)) : nullptr;
+    (*kept)[attributes[i]] =
+        answers[i].state == BatchAnswer::kText ? Keep(Normalized(std::move(answers[i].text))) : nullptr;
   }
   // Whatever the list left unread is asked alone.
   for (const std::wstring& attribute : attributes)
@@ -465,14 +509,15 @@ bool GveWalk::DeliverColumn(GveWalkColumn* out) {
   return true;
 }
 
-const wchar_t* GveWalk::ItemValue(Item& item, const std::wstring& attribute) {
+const wchar_t* GveWalk::ItemValue(Item& item, std::wstring_view attribute) {
   auto known = item.answers.find(attribute);
   if (known != item.answers.end()) return known->second;
-  if (batching && BatchedKind(item.kind) && PlainWord(item.engineName) && BatchedAttribute(attribute)) {
+  const std::wstring name(attribute);
+  if (batching && BatchedKind(item.kind) && PlainWord(item.engineName) && BatchedAttribute(name)) {
     auto& list = learned[item.kind];
     bool listed = false;
-    for (const auto& entry : list) listed = listed || entry.first == attribute;
-    if (!listed) list.emplace_back(attribute, false);
+    for (const auto& entry : list) listed = listed || entry.first == name;
+    if (!listed) list.emplace_back(name, false);
     if (!item.fetched) {
       item.fetched = true;
       // Those that failed last go last: a failure ends a call, and one at the end ends
@@ -490,14 +535,16 @@ const wchar_t* GveWalk::ItemValue(Item& item, const std::wstring& attribute) {
       for (size_t i = 0; i < asked.size(); ++i) {
         if (answers[i].state == BatchAnswer::kUnknown) continue;
         list[where[i]].second = answers[i].state == BatchAnswer::kNone && answers[i].text == L"!";
-        item.answers[asked[i]] = answers[i].state == BatchAnswer::kText ? Keep(Normalized(answers[i].text)) : nullptr;
+        const wchar_t* kept =
+            answers[i].state == BatchAnswer::kText ? Keep(Normalized(std::move(answers[i].text))) : nullptr;
+        item.answers.emplace(std::move(asked[i]), kept);
       }
       known = item.answers.find(attribute);
       if (known != item.answers.end()) return known->second;
     }
   }
-  const wchar_t* value = Attribute(item.engineName + L"." + attribute);
-  item.answers[attribute] = value;
+  const wchar_t* value = Attribute(item.engineName + L"." + name);
+  item.answers[name] = value;
   return value;
 }
 
@@ -721,7 +768,7 @@ int GveWalkReportSection(GveWalk* walk, const wchar_t* section, const wchar_t* c
     for (size_t i = 0; i < asked.size(); ++i)
       if (batch[i].state != BatchAnswer::kUnknown)
         walk->reportAnswers[asked[i]] =
-            batch[i].state == BatchAnswer::kText ? walk->Keep(Normalized(batch[i].text)) : nullptr;
+            batch[i].state == BatchAnswer::kText ? walk->Keep(Normalized(std::move(batch[i].text))) : nullptr;
     for (const std::wstring& name : asked)
       if (!walk->reportAnswers.count(name)) walk->reportAnswers[name] = walk->Attribute(L"gridvale." + name);
   }

@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
 
+#include "canvas/canvas_internal.h"
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_graph.h"
 #include "kxcommon/kc_lib.h"
+#include "kxcommon/kc_list.h"
+#include "kxcommon/kc_profile.h"
 #include "kxcommon/kc_string.h"
+#include "layout/column_controls.h"
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
@@ -1084,4 +1089,569 @@ TEST_F(Layout, CrosstabDefinitionKept) {
   EXPECT_EQ(Names(), std::vector<std::wstring>{});
   ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
   EXPECT_EQ(context_.layout->crosstab, nullptr);
+}
+
+// Column controls: the visible member the edit style chooses, the accent of drop-downs and
+// spins, names from the column, the layout columns of a grid report's detail.
+TEST_F(Layout, ColumnControlsByEditStyle) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=1)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=char(1) name=active dbname=\"e.active\")\r\n"
+      L" column=(type=char(10) name=kind dbname=\"e.kind\" values=\"One\tA/Two//Three\tB/\")\r\n"
+      L" column=(type=char(20) name=city dbname=\"e.city\")\r\n"
+      L" column=(type=char(5) name=zip dbname=\"e.zip\")\r\n"
+      L" retrieve=\"select active, kind, city, zip from e\")\r\n"
+      L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" checkbox.text=\"Active\" "
+      L"checkbox.on=\"Y\" checkbox.off=\"N\" checkbox.threed=yes checkbox.lefttext=yes)\r\n"
+      L"column(band=detail id=2 x=\"70\" y=\"2\" height=\"16\" width=\"100\" radiobuttons.columns=2 "
+      L"radiobuttons.threed=yes)\r\n"
+      L"column(band=detail id=3 x=\"180\" y=\"2\" height=\"16\" width=\"80\" ddlb.useasborder=yes "
+      L"ddlb.showlist=yes)\r\n"
+      L"column(band=detail id=3 x=\"270\" y=\"2\" height=\"16\" width=\"80\" border=\"2\" ddlb.useasborder=yes "
+      L"name=city_b)\r\n"
+      L"column(band=detail id=4 x=\"360\" y=\"2\" height=\"16\" width=\"80\" editmask.mask=\"#####\" "
+      L"editmask.spin=yes)\r\n"
+      L"compute(band=header expression=\"1\" x=\"2\" y=\"1\" height=\"10\" width=\"40\" name=c_head)\r\n"
+      L"compute(band=detail expression=\"2\" x=\"450\" y=\"2\" height=\"10\" width=\"40\" name=c_detail)\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  // In canvas order: the header's controls, then the detail's. Unnamed columns take their
+  // column's name.
+  EXPECT_EQ(Names(),
+            (std::vector<std::wstring>{L"c_head", L"active", L"kind", L"city", L"city_b", L"zip", L"c_detail"}));
+  std::vector<KXDrawGob*> gobs;
+  std::vector<GvControlRecord*> records;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+    auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (!record || record->kind != GV_KIND_COLUMN) continue;
+    gobs.push_back(gob);
+    records.push_back(record);
+  }
+  ASSERT_EQ(records.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_NE(records[i], nullptr);
+    ASSERT_EQ(records[i]->kind, GV_KIND_COLUMN);
+    ASSERT_EQ(gobs[i]->kind, KXDRAW_GROUP);
+    // Every column of a grid report's detail lies in a layout column; the loader keeps
+    // its rectangle.
+    EXPECT_NE(records[i]->layoutColumn, nullptr) << i;
+    RECT shown{};
+    ASSERT_TRUE(pgvGetGroupRect(&context_, gobs[i], &shown));
+    EXPECT_EQ(shown.right - shown.left, i == 0 ? 60 : i == 1 ? 100 : 80) << i;
+  }
+  EXPECT_EQ(records[0]->columnIndex, 0);
+  EXPECT_EQ(records[3]->columnIndex, 2);
+
+  // A check box shows the first display text, three-dimensional, its text on the left.
+  KXDrawGob* check = kxDrawGetGroupFirst(canvas, gobs[0]);
+  ASSERT_NE(check, nullptr);
+  ASSERT_EQ(check->kind, KXDRAW_CHECKBOX);
+  EXPECT_EQ(records[0]->editStyle & 0xFF, static_cast<uint32_t>(GV_EDIT_CHECKBOX));
+  EXPECT_TRUE(records[0]->editStyle & 0x20000000);
+  const auto* box = kxgvd::PartOf<KXDrawCheckPart>(check);
+  EXPECT_STREQ(box->text, L"Active");
+  EXPECT_EQ(box->glyphStyle, 2);
+  EXPECT_EQ(box->glyphRight, 1);
+  // Radio buttons: every display text of the column's values, two across.
+  KXDrawGob* radio = kxDrawGetGroupFirst(canvas, gobs[1]);
+  ASSERT_NE(radio, nullptr);
+  ASSERT_EQ(radio->kind, KXDRAW_RADIO);
+  const auto* buttons = kxgvd::PartOf<KXDrawRadioPart>(radio);
+  ASSERT_EQ(buttons->itemCount, 2);
+  EXPECT_STREQ(buttons->items[0], L"One");
+  EXPECT_STREQ(buttons->items[1], L"Two/Three");
+  EXPECT_EQ(buttons->columns, 2);
+  EXPECT_EQ(buttons->glyphStyle, 2);
+  // A drop-down list used as border: without a border the accent takes its place, with one
+  // it is the second border; a spin edit's accent is 10.
+  EXPECT_EQ(records[2]->editStyle, static_cast<uint32_t>(GV_EDIT_DDLB | 0x4000000 | 0x8000000));
+  KXDrawGob* list = kxDrawGetGroupFirst(canvas, gobs[2]);
+  ASSERT_EQ(list->kind, KXDRAW_TEXT);
+  EXPECT_STREQ(kxDrawGetText(canvas, list), L"city");
+  EXPECT_EQ(kxDrawGetTextAccent(canvas, list), 9);
+  EXPECT_EQ(kxgvd::PartOf<KXDrawTextPart>(list)->border2, 0);
+  KXDrawGob* bordered = kxDrawGetGroupFirst(canvas, gobs[3]);
+  EXPECT_EQ(kxDrawGetTextAccent(canvas, bordered), 2);
+  EXPECT_EQ(kxgvd::PartOf<KXDrawTextPart>(bordered)->border2, 7);
+  EXPECT_EQ(kxDrawGetTextAccent(canvas, kxDrawGetGroupFirst(canvas, gobs[4])), 10);
+  // A computed field gets a layout column in the detail band only.
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+    auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (record && record->kind == GV_KIND_COMPUTE) {
+      EXPECT_EQ(record->layoutColumn != nullptr, wcscmp(record->name, L"c_detail") == 0) << Narrow(record->name);
+    }
+  }
+
+  // Rebuilding in place keeps the group, its band and its attributes.
+  GvColumnRequest request{};
+  request.context = &context_;
+  request.group = gobs[2];
+  RECT before{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, gobs[2], &before));
+  request.x = before.left;
+  request.y = before.top;
+  request.width = before.right - before.left;
+  request.height = before.bottom - before.top;
+  EXPECT_EQ(pgvCreateColumnControl(&request), gobs[2]);
+  KXDrawGob* rebuilt = kxDrawGetGroupFirst(canvas, gobs[2]);
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_EQ(kxDrawGetGroupNext(canvas, rebuilt), nullptr);
+  EXPECT_EQ(kxDrawGetTextAccent(canvas, rebuilt), 9);
+  EXPECT_EQ(kxDrawGetSection(canvas, gobs[2]), context_.layout->detail);
+  RECT after{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, gobs[2], &after));
+  EXPECT_TRUE(EqualRect(&before, &after));
+
+  // A new control of a column whose name is taken: the name, "_" and a number.
+  GvControlRecord* record = Record(GV_KIND_COLUMN);
+  record->columnIndex = 3;
+  request = GvColumnRequest{};
+  request.context = &context_;
+  ASSERT_NE(context_.layout->headers, nullptr);
+  request.band = context_.layout->headers->entries[0].band;
+  request.record = record;
+  request.x = 10;
+  request.y = 2;
+  request.width = 50;
+  request.height = 12;
+  KXDrawGob* made = pgvCreateColumnControl(&request);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(kxDrawGetUserData(canvas, made), record);
+  EXPECT_STREQ(record->name, L"zip_1");
+  EXPECT_EQ(record->layoutColumn, nullptr);  // outside the detail
+}
+
+TEST_F(Layout, ValueListsAndAccents) {
+  const struct {
+    const wchar_t* text;
+    std::vector<std::wstring> items;
+  } kLists[] = {{L"Yes\tY/No\tN", {L"Yes", L"No"}},
+                {L"a//b\tx/c", {L"a/b", L"c"}},
+                {L"/lead/x", {L"lead", L"x"}},
+                {L"Alice\ta/Bob\tb/x//y\tc/", {L"Alice", L"Bob", L"x/y"}},
+                {L"only", {L"only"}},
+                {L"", {}},
+                {nullptr, {}}};
+  for (const auto& c : kLists) {
+    GvTextList* list = pgvSplitValueList(&context_, c.text);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::wstring> items;
+    for (int i = 0; i < list->count; ++i) items.push_back(list->texts[i]);
+    EXPECT_EQ(items, c.items) << (c.text ? Narrow(c.text) : "null");
+    pgvFreeValueList(&context_, list);
+  }
+  const struct {
+    uint32_t style;
+    int accent;
+  } kAccents[] = {{GV_EDIT_DDLB | 0x4000000, 7},
+                  {GV_EDIT_DDLB | 0x4000000 | 0x8000000, 9},
+                  {GV_EDIT_DDLB | 0x4000000 | 0x40000000, 8},
+                  {GV_EDIT_DDLB | 0x8000000, 0},
+                  {GV_EDIT_EDITMASK | 0x20000000, 10},
+                  {GV_EDIT_EDITMASK | 0x2000000, 12},
+                  {GV_EDIT_DDDW | 0x200000, 7},
+                  {GV_EDIT_DDDW | 0x200000 | 0x10000000, 9},
+                  {GV_EDIT_DDDW | 0x200000 | 0x80000000u, 8},
+                  {GV_EDIT_EDIT | 0x20000000, 0},
+                  {GV_EDIT_CHECKBOX | 0x20000000, 0}};
+  for (const auto& c : kAccents) EXPECT_EQ(pgvColumnAccent(c.style), c.accent) << std::hex << c.style;
+}
+
+// The table-blob and ink-picture gobs are listed in load order; the reload starts the
+// lists again.
+TEST_F(Layout, BlobGobsListed) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=0 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=id dbname=\"id\") column=(type=blob name=doc dbname=\"doc\")\r\n"
+      L" column=(type=blob name=ink dbname=\"ink\"))\r\n"
+      L"tableblob(band=detail name=doc_a id=2 x=\"1\" y=\"1\" height=\"20\" width=\"40\" table=\"docs\" "
+      L"keyclause=\"id = :id\" filetype=\"RTF\")\r\n"
+      L"tableblob(band=detail name=doc_b id=2 x=\"50\" y=\"1\" height=\"20\" width=\"40\" table=\"docs\" "
+      L"keyclause=\"id = :id\" oleclass=\"KxTest.Drawing\" clientname=\"Doc\")\r\n"
+      L"inkpic(band=detail name=sig id=3 x=\"100\" y=\"1\" height=\"20\" width=\"40\" table=\"docs\" "
+      L"keyclause=\"id = :id\" backimage=\"pad.bmp\")\r\n";
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+    ASSERT_NE(context_.tableBlobGobs, nullptr);
+    ASSERT_NE(context_.inkPictureGobs, nullptr);
+    std::vector<std::wstring> blobs;
+    for (void* gob = KcListFirst(context_.tableBlobGobs); gob; gob = KcListNext(context_.tableBlobGobs))
+      blobs.push_back(static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, static_cast<KXDrawGob*>(gob)))->name);
+    EXPECT_EQ(blobs, (std::vector<std::wstring>{L"doc_a", L"doc_b"}));
+    EXPECT_EQ(KcListCount(context_.inkPictureGobs), 1u);
+  }
+  ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(context_.tableBlobGobs, nullptr);
+  EXPECT_EQ(context_.inkPictureGobs, nullptr);
+}
+
+// A procedure's update method: where each argument takes its value from.
+TEST_F(Layout, UpdateMethodArguments) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=id dbname=\"t.id\" key=yes update=yes)\r\n"
+      L" column=(type=char(20) name=title dbname=\"t.title\" update=yes)\r\n"
+      L" retrieve=\"select id, title from t\" update.type=SP update.method=\"p_update\" "
+      L"update.arguments=((\"a\", COLUMN=(\"t.id\", ORIG, OUT)), (\"b\", COLUMN=(\"t.title\", NEW, INOUT)), "
+      L"(\"c\", COMPUTE=(\"c_x\")), (\"d\", EXPRESSION=(\"1 + 2\")), (\"e\", UNUSED)) delete.type=SQL)\r\n"
+      L"compute(band=detail expression=\"id * 2\" x=\"20\" y=\"1\" height=\"10\" width=\"10\" name=c_x)\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  const GvDataDefinition* data = context_.layout->data;
+  ASSERT_NE(data->methods[0], nullptr);
+  EXPECT_EQ(data->methods[1], nullptr);  // delete: plain SQL
+  const GvProcedureMethod* method = data->methods[0];
+  EXPECT_EQ(method->kind, 1);
+  ASSERT_NE(method->procedure, nullptr);
+  EXPECT_STREQ(method->procedure, L"p_update");
+  ASSERT_EQ(method->argumentCount, 5);
+  const struct {
+    const wchar_t *name, *item, *expression;
+    int source, mode, original;
+  } kExpected[] = {{L"a", L"t.id", nullptr, GV_ARGUMENT_FROM_COLUMN, 2, 1},
+                   {L"b", L"t.title", nullptr, GV_ARGUMENT_FROM_COLUMN, 3, 0},
+                   {L"c", L"c_x", nullptr, GV_ARGUMENT_FROM_COMPUTE, 1, 0},
+                   {L"d", nullptr, L"1 + 2", GV_ARGUMENT_FROM_EXPRESSION, 1, 0},
+                   {L"e", nullptr, nullptr, GV_ARGUMENT_UNUSED, 1, 0}};
+  for (int i = 0; i < 5; ++i) {
+    const GvMethodArgument& got = method->argumentList[i];
+    const auto& want = kExpected[i];
+    EXPECT_STREQ(got.name, want.name) << i;
+    EXPECT_EQ(got.item == nullptr, want.item == nullptr) << i;
+    if (got.item && want.item) {
+      EXPECT_STREQ(got.item, want.item) << i;
+    }
+    EXPECT_EQ(got.expression == nullptr, want.expression == nullptr) << i;
+    if (got.expression && want.expression) {
+      EXPECT_STREQ(got.expression, want.expression) << i;
+    }
+    EXPECT_EQ(got.source, want.source) << i;
+    EXPECT_EQ(got.mode, want.mode) << i;
+    EXPECT_EQ(got.original, want.original) << i;
+  }
+  // Texts that are no argument list give none and lose nothing else.
+  GvProcedureMethod scratch{};
+  for (const wchar_t* text : {L"", L"((\"a\"", L"(( \"a\", COLUMN=(\"x\"", L"x", L"(\"a\")"})
+    EXPECT_EQ(pgvCopyMethodArguments(&context_, &scratch, text), 0) << Narrow(text);
+  EXPECT_EQ(scratch.argumentCount, 0);
+  EXPECT_EQ(pgvCopyMethodArguments(&context_, &scratch, L"( )"), 1);
+  EXPECT_EQ(scratch.argumentCount, 0);
+}
+
+// The drawn attributes' conditional expressions stay in the record beside the value the
+// canvas draws; an attribute the report does not give has neither.
+TEST_F(Layout, ExpressionsOfDrawnAttributes) {
+  const std::wstring source = Source(
+      0, kPlainBands,
+      L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_plain)\r\n"
+      L"text(band=header text=\"b\" x=\"20\" y=\"1\" height=\"10\" width=\"10\" name=t_cond "
+      L"border=\"2~tif(dept_id > 1, 2, 0)\" color=\"255~tif(dept_id > 1, 255, 0)\" "
+      L"font.weight=\"700~tif(dept_id > 1, 700, 400)\")\r\n"
+      L"rectangle(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=r_cond "
+      L"pen.color=\"0~tif(dept_id > 1, 255, 0)\" brush.hatch=\"6\")\r\n"
+      L"line(band=detail x1=\"1\" y1=\"1\" x2=\"40\" y2=\"1\" name=l_cond pen.width=\"1~tif(dept_id > 1, 2, 1)\")\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  std::vector<const GvControlRecord*> records;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob; gob = kxDrawGetGobNext(context_.canvas, gob))
+    records.push_back(static_cast<const GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob)));
+  ASSERT_EQ(records.size(), 4u);
+  auto expression = [](const GvControlRecord* record, const wchar_t* name) -> std::string {
+    const int at = pgvKindFieldIndex(record->kind, name);
+    if (at < 0) return "<no field>";
+    return record->kindExpressions[at] ? Narrow(record->kindExpressions[at]) : "<none>";
+  };
+  const struct {
+    int record;
+    const wchar_t* attribute;
+    const char* expression;
+  } kCases[] = {{0, L"border", "<none>"},
+                {0, L"color", "<none>"},
+                {0, L"font.weight", "<none>"},
+                {1, L"border", "if(dept_id > 1, 2, 0)"},
+                {1, L"color", "if(dept_id > 1, 255, 0)"},
+                {1, L"font.weight", "if(dept_id > 1, 700, 400)"},
+                {1, L"font.italic", "<none>"},
+                {2, L"pen.color", "if(dept_id > 1, 255, 0)"},
+                {2, L"brush.hatch", "<none>"},
+                {3, L"pen.width", "if(dept_id > 1, 2, 1)"}};
+  for (const auto& c : kCases)
+    EXPECT_EQ(expression(records[c.record], c.attribute), c.expression) << c.record << " " << Narrow(c.attribute);
+  // The text without a border attribute has border 0 (the engine answers 0 or nothing).
+  const wchar_t* plainBorder = pgvKindField(records[0], L"border");
+  EXPECT_TRUE(!plainBorder || wcscmp(plainBorder, L"0") == 0);
+  EXPECT_STREQ(pgvKindField(records[1], L"border"), L"2");
+  EXPECT_STREQ(pgvKindField(records[2], L"brush.hatch"), L"6");
+}
+
+// Placing with positioning: in the detail a control spans its layout column inside its
+// edges; outside the detail it takes the extent of the detail column it stands over.
+TEST_F(Layout, ColumnControlsFollowTheirLayoutColumns) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=1)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=id dbname=\"e.id\") column=(type=char(20) name=city dbname=\"e.city\")\r\n"
+      L" retrieve=\"select id, city from e\")\r\n"
+      L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" name=id)\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  KXDrawGob* first = kxDrawGetGobFirst(canvas);
+  ASSERT_NE(first, nullptr);
+  RECT detailRect{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, first, &detailRect));
+
+  GvControlRecord* record = Record(GV_KIND_COLUMN);
+  record->columnIndex = 1;
+  GvColumnRequest request{};
+  request.context = &context_;
+  request.band = context_.layout->detail;
+  request.record = record;
+  request.x = 200;
+  request.y = detailRect.top;
+  request.width = 90;
+  request.height = 16;
+  request.positioning = 1;
+  KXDrawGob* placed = pgvCreateColumnControl(&request);
+  ASSERT_NE(placed, nullptr);
+  ASSERT_NE(record->layoutColumn, nullptr);
+  int32_t columnX = 0, columnWidth = 0;
+  ASSERT_TRUE(kxDrawColumnPosition(canvas, record->layoutColumn, &columnX, &columnWidth));
+  RECT placedRect{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, placed, &placedRect));
+  EXPECT_GT(placedRect.left, columnX);
+  EXPECT_LT(placedRect.right, columnX + columnWidth);
+  EXPECT_GT(placedRect.right, placedRect.left);
+
+  // A heading-like control in the header over the first column takes that column's extent.
+  GvControlRecord* over = Record(GV_KIND_COLUMN);
+  over->columnIndex = 0;
+  request = GvColumnRequest{};
+  request.context = &context_;
+  ASSERT_NE(context_.layout->headers, nullptr);
+  request.band = context_.layout->headers->entries[0].band;
+  request.record = over;
+  request.x = detailRect.left + 5;
+  request.y = 2;
+  request.width = 20;
+  request.height = 12;
+  request.positioning = 1;
+  KXDrawGob* heading = pgvCreateColumnControl(&request);
+  ASSERT_NE(heading, nullptr);
+  RECT headingRect{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, heading, &headingRect));
+  EXPECT_EQ(headingRect.left, detailRect.left);
+  EXPECT_EQ(headingRect.right, detailRect.right);
+  EXPECT_EQ(over->layoutColumn, nullptr);
+}
+
+// The layout view's context: bound to its window, its visible canvas with the grid of the
+// settings (8 x 8, not shown, not snapping without any), the default font, the menu state;
+// freeing it unbinds the window.
+TEST(LayoutContext, MadeForTheLayoutView) {
+  SyIdeContext* ide = Ide();
+  ASSERT_NE(ide, nullptr);
+  HWND view = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(view, nullptr);
+  void* creation[1] = {ide};
+  GvPainterContext* context = pgvCreateLayoutContext(view, nullptr, creation);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(pgvContextOfWindow(view), context);
+  ASSERT_NE(context->canvas, nullptr);
+  wchar_t name[32] = L"";
+  GetClassNameW(context->canvas, name, 32);
+  EXPECT_STREQ(name, L"kxdraw170");
+  EXPECT_EQ(GetParent(context->canvas), view);
+  EXPECT_EQ(GetDlgCtrlID(context->canvas), 1);
+  EXPECT_EQ(static_cast<uint32_t>(GetWindowLongW(context->canvas, GWL_STYLE)) & 0xFFFF0000u, 0x56B00000u);
+  EXPECT_EQ(kxDrawGetGridX(context->canvas), 8);
+  EXPECT_EQ(kxDrawGetGridY(context->canvas), 8);
+  EXPECT_EQ(kxDrawGetGridShow(context->canvas), 0);
+  EXPECT_EQ(kxDrawGetGridSnap(context->canvas), 0);
+  EXPECT_NE(context->defaultFont, nullptr);
+  EXPECT_GT(context->textHeight, 0);
+  EXPECT_EQ(context->insertTool, 1);
+  EXPECT_EQ(context->fileMode, 2);
+  EXPECT_NE(context->names, nullptr);
+  EXPECT_EQ(context->mouseX, -1);
+  EXPECT_EQ(context->menuState.first, 1);
+  EXPECT_EQ(context->menuState.second, 3055);
+  EXPECT_GE(context->menuState.capacity, 30);
+  ASSERT_NE(context->painterName, nullptr);
+  EXPECT_STREQ(context->painterName, L"Gridvale");
+  pgvFreeLayoutContext(context);
+  EXPECT_EQ(pgvContextOfWindow(view), nullptr);
+
+  // The grid, outline and rulers as the settings give them.
+  const std::wstring settings = kxsupport::FreshTempPath(L"gvcontext", L"kx.ini");
+  ASSERT_EQ(KcProfileSetPath(settings.c_str()), 1);
+  KcProfileWriteInt(L"gridvale", L"GridX", 16);
+  KcProfileWriteInt(L"gridvale", L"GridY", 4);
+  KcProfileWriteInt(L"gridvale", L"GridShow", 1);
+  KcProfileWriteInt(L"gridvale", L"GridOn", 1);
+  KcProfileWriteInt(L"gridvale", L"ruler", 1);
+  context = pgvCreateLayoutContext(view, nullptr, creation);
+  KcProfileSetPath(nullptr);
+  DeleteFileW(settings.c_str());
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(kxDrawGetGridX(context->canvas), 16);
+  EXPECT_EQ(kxDrawGetGridY(context->canvas), 4);
+  EXPECT_EQ(kxDrawGetGridShow(context->canvas), 1);
+  EXPECT_EQ(kxDrawGetGridSnap(context->canvas), 1);
+  EXPECT_EQ(context->rulersShown, 1);
+  pgvFreeLayoutContext(context);
+  DestroyWindow(view);
+}
+
+// The loader's edge cases: group submenus for the levels after the first, controls of
+// negative size, the label report's detail, the layers, band tops on whole pixels.
+TEST_F(Layout, LoaderEdgeCases) {
+  // The painter's sheet with the group submenus the menu resource holds (level 1 only).
+  HMENU bar = CreateMenu();
+  HMENU popup = CreatePopupMenu();
+  HMENU remove = CreatePopupMenu();
+  HMENU edit = CreatePopupMenu();
+  AppendMenuW(remove, MF_STRING, 3351, L"1");
+  AppendMenuW(edit, MF_STRING, 3352, L"1...");
+  AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(remove), L"De&lete Group");
+  AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"&Edit Group");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"&Design");
+  HWND sheet =
+      CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, bar, nullptr, nullptr);
+  ASSERT_NE(sheet, nullptr);
+  HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 400, 300, sheet, nullptr, nullptr, nullptr);
+  context_.frame = frame;
+  auto ids = [](HMENU menu) {
+    std::vector<UINT> out;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) out.push_back(GetMenuItemID(menu, i));
+    return out;
+  };
+  const std::wstring groups = Source(
+      0, kPlainBands,
+      L"group(level=1 header.height=10 trailer.height=10 by=(\"dept_id\"))\r\n"
+      L"group(level=2 header.height=10 trailer.height=10 by=(\"dept_name\"))\r\n"
+      L"group(level=3 header.height=10 trailer.height=10 by=(\"dept_id\" \"dept_name\"))\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, groups.c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(ids(remove), (std::vector<UINT>{3351, 3353, 3355}));
+  EXPECT_EQ(ids(edit), (std::vector<UINT>{3352, 3354, 3356}));
+  wchar_t text[16] = L"";
+  GetMenuStringW(edit, 3356, text, 16, MF_BYCOMMAND);
+  EXPECT_STREQ(text, L"3...");
+  const std::wstring one =
+      Source(0, kPlainBands, L"group(level=1 header.height=10 trailer.height=10 by=(\"dept_id\"))\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, one.c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(ids(remove), (std::vector<UINT>{3351}));
+  EXPECT_EQ(ids(edit), (std::vector<UINT>{3352}));
+  context_.frame = nullptr;
+  DestroyWindow(sheet);
+
+  // Negative sizes: a text of width -1 is left out, one of width 0 and a rectangle of
+  // width -1 are placed; layer controls stand from the canvas top.
+  const std::wstring sizes = Source(
+      0, kPlainBands,
+      L"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"-1\" name=t_neg)\r\n"
+      L"text(band=detail text=\"b\" x=\"1\" y=\"1\" height=\"10\" width=\"0\" name=t_zero)\r\n"
+      L"rectangle(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"-1\" name=r_neg)\r\n"
+      L"text(band=background text=\"c\" x=\"5\" y=\"7\" height=\"10\" width=\"20\" name=t_back)\r\n"
+      L"text(band=foreground text=\"d\" x=\"5\" y=\"9\" height=\"10\" width=\"20\" name=t_front)\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, sizes.c_str(), GV_RELOAD_SYNTAX), 0);
+  std::vector<std::wstring> names = Names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"r_neg", L"t_back", L"t_front", L"t_zero"}));
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob; gob = kxDrawGetGobNext(context_.canvas, gob)) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob));
+    if (!record || !record->name) continue;
+    const std::wstring name = record->name;
+    if (name != L"t_back" && name != L"t_front") continue;
+    EXPECT_EQ(kxDrawGetSection(context_.canvas, gob),
+              KXDRAW_LAYER_HANDLE(name == L"t_back" ? KXDRAW_LAYER_BACKGROUND : KXDRAW_LAYER_FOREGROUND));
+    RECT rect{};
+    kxDrawGetGobRect(context_.canvas, gob, &rect);
+    EXPECT_EQ(rect.top, name == L"t_back" ? 7 : 9);
+  }
+
+  // A label report's detail is one unit higher than the label, whatever its own height.
+  const std::wstring label = L"release 17;\r\ngridvale(units=1 processing=2 label.width=200 label.height=70)\r\n"
+                             L"header(height=0)\r\ndetail(height=300)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+                             L"table(column=(type=long name=dept_id dbname=\"d.dept_id\") "
+                             L"retrieve=\"select dept_id from d\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, label.c_str(), GV_RELOAD_SYNTAX), 0);
+  ASSERT_NE(context_.layout->detail, nullptr);
+  EXPECT_EQ(kxDrawGetSectionHeight(context_.canvas, context_.layout->detail), 71);
+
+  // In report units every band's top lies on a whole pixel: its bottom less its height.
+  const std::wstring units = L"release 17;\r\ngridvale(units=0 processing=0)\r\n"
+                             L"header(height=37)\r\ndetail(height=53)\r\nsummary(height=29)\r\nfooter(height=41)\r\n"
+                             L"table(column=(type=long name=dept_id dbname=\"d.dept_id\") "
+                             L"retrieve=\"select dept_id from d\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, units.c_str(), GV_RELOAD_SYNTAX), 0);
+  const GvLayoutRecord* layout = context_.layout;
+  ASSERT_NE(layout->headers, nullptr);
+  const struct {
+    int bottom, height;
+  } kBands[] = {{layout->headers->entries[0].bottom, 37},
+                {layout->detailBottom, 53},
+                {layout->summaryBottom, 29},
+                {layout->footerBottom, 41}};
+  int previous = -1;
+  for (const auto& band : kBands) {
+    const int top = band.bottom - band.height;
+    EXPECT_EQ(kxDrawGetPYtoLY(context_.canvas, kxDrawGetLYtoPY(context_.canvas, top)), top) << band.bottom;
+    EXPECT_GT(top, previous);  // a band bar apart
+    previous = band.bottom;
+  }
+}
+
+// Value lists and method argument texts of any shape: read or refused, never a fault.
+TEST_F(Layout, ValueListsAndArgumentTextsFuzzed) {
+  const wchar_t kAlphabet[] = L"/\t~\"(),=aZ_ 9COLUMNEXPRSUD.";
+  const size_t letters = wcslen(kAlphabet);
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  GvProcedureMethod method{};
+  for (int round = 0; round < 3000; ++round) {
+    std::wstring text;
+    const int length = static_cast<int>(next() % 60);
+    for (int i = 0; i < length; ++i) text += kAlphabet[next() % letters];
+    if (round % 3 == 0) text = L"((\"a\", " + text;
+    GvTextList* list = pgvSplitValueList(&context_, text.c_str());
+    ASSERT_NE(list, nullptr);
+    for (int i = 0; i < list->count; ++i) {
+      ASSERT_NE(list->texts[i], nullptr);
+      EXPECT_EQ(wcschr(list->texts[i], L'\t'), nullptr);
+    }
+    pgvFreeValueList(&context_, list);
+    const int read = pgvCopyMethodArguments(&context_, &method, text.c_str());
+    if (!read) {
+      EXPECT_EQ(method.argumentCount, 0);
+    }
+    for (int i = 0; i < method.argumentCount; ++i) {
+      ASSERT_NE(method.argumentList[i].name, nullptr);
+      EXPECT_GE(method.argumentList[i].source, GV_ARGUMENT_FROM_COLUMN);
+      EXPECT_LE(method.argumentList[i].source, GV_ARGUMENT_UNUSED);
+    }
+  }
+  pgvCopyMethodArguments(&context_, &method, nullptr);
+  EXPECT_EQ(method.argumentCount, 0);
+}
+
+// A rich-text report makes no bands; the layout loaded after it gets its visible,
+// scrolling canvas back.
+TEST_F(Layout, RichTextLayoutLeavesTheCanvasAsTheLayoutHadIt) {
+  const std::wstring rich =
+      L"release 17;\r\ngridvale(units=1 processing=7 richtext.toolbar=yes richtext.wordwrap=no)\r\n"
+      L"detail(text=\"body\")\r\n"
+      L"table(column=(type=long name=dept_id dbname=\"d.dept_id\") retrieve=\"select dept_id from d\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, rich.c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(context_.style, 7);
+  ASSERT_NE(context_.records, nullptr);
+  ASSERT_NE(context_.records->richText, nullptr);
+  EXPECT_EQ(kxDrawGetSectionFirst(context_.canvas), nullptr);
+  ASSERT_NE(context_.layout->data, nullptr);
+  EXPECT_EQ(context_.layout->data->columnCount, 1);
+  // The rich-text view hides the canvas's frame while it shows the text.
+  SetWindowLongW(context_.canvas, GWL_STYLE, WS_CHILD);
+  ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(static_cast<uint32_t>(GetWindowLongW(context_.canvas, GWL_STYLE)) & 0xFFFF0000u, 0x56B00000u);
+  EXPECT_EQ(context_.records->richText, nullptr);
+  EXPECT_EQ(BarTexts(), (std::vector<std::wstring>{L" Header", L" Detail", L" Summary", L" Footer"}));
 }

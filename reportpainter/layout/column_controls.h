@@ -1,0 +1,59 @@
+// Column controls: the group gob that shows one column of the data definition, holding
+// one visible member chosen by the column's edit style (a check box, radio buttons, or a
+// text with the accent of a drop-down or spin edit), built and rebuilt from the painter
+// record; the value lists of check boxes and radio buttons; the group's rectangle.
+#pragma once
+
+#include <stdint.h>
+
+#include "canvas/kxdraw.h"
+#include "gvengine/gve_walk.h"
+#include "layout/control_record.h"
+#include "layout/data_definition.h"
+#include "layout/painter_context.h"
+
+// Edit style flags of a column's record: the style, then its option bits.
+#define GV_EDIT_EDIT 0x1
+#define GV_EDIT_DDLB 0x2
+#define GV_EDIT_CHECKBOX 0x4
+#define GV_EDIT_RADIOBUTTONS 0x8
+#define GV_EDIT_DDDW 0x10
+#define GV_EDIT_EDITMASK 0x20
+#define GV_EDIT_INKEDIT 0x40
+#define GV_EDIT_RICHEDIT 0x80
+
+// What builds or rebuilds a column control. The attribute records are optional: a rebuild
+// takes the missing ones from the group's current visible member.
+typedef struct GvColumnRequest {
+  GvPainterContext* context;
+  KXDrawBand* band;
+  KXDrawGob* group;         // the control to rebuild in place, or null
+  GvControlRecord* record;  // used when no group is given
+  const KXDrawBackground* background;
+  const uint32_t* tooltip;
+  const int32_t* transparency;
+  KXDrawAttribute* font;
+  KXDrawAttribute* bk;
+  uint32_t textColor;
+  int32_t x, y, height, width;  // report units
+  int32_t positioning;          // 1: the control spans its layout column
+} GvColumnRequest;
+
+// Builds the control's gobs: the group gob, or null when the canvas made none.
+KXDrawGob* pgvCreateColumnControl(const GvColumnRequest* request);
+// The display texts of a value list ("Yes\tY/No\tN"): a leading "/" skipped, "//" one
+// "/", a TAB ending the display text of its item. An empty list for no text; null only
+// when the pool has no room.
+GvTextList* pgvSplitValueList(GvPainterContext* context, const wchar_t* text);
+void pgvFreeValueList(GvPainterContext* context, GvTextList* list);
+// The edit style flags a column control of the walk has (its style and option bits), and
+// the radio buttons' columns across.
+uint32_t pgvColumnEditStyle(GveWalk* walk, int item, int16_t* columnsAcross);
+// The accent a text member shows for the edit style flags (a border code 7-12), 0 for none.
+int pgvColumnAccent(uint32_t editStyle);
+// The data definition's entry of the record's column, or null.
+const GvColumnEntry* pgvColumnEntryOf(GvPainterContext* context, const GvControlRecord* record);
+// The rectangle of the group's last member in report units: 1 when there is one.
+int pgvGetGroupRect(GvPainterContext* context, KXDrawGob* group, RECT* out);
+// Sets the first member's rectangle on whole pixels and recomputes the group.
+void pgvFitGroupToRect(GvPainterContext* context, KXDrawGob* group, int x, int y, int height, int width);
