@@ -124,12 +124,13 @@ Setup& The() {
     if (!KxsHostSetTarget(s.target.c_str())) Fail("the target does not load");
     HMODULE painter = LoadLibraryW(L"kxlibrary.dll");
     using Create = void* (*)(int);
-    auto create = painter ? reinterpret_cast<Create>(
-                                reinterpret_cast<void*>(GetProcAddress(painter, "CreateSourceControlInterface")))
-                          : nullptr;
+    auto create =
+        painter
+            ? reinterpret_cast<Create>(reinterpret_cast<void*>(GetProcAddress(painter, "CreateSourceControlInterface")))
+            : nullptr;
     using SourcePath = HRESULT (*)(const wchar_t*, wchar_t*);
-    auto sourcePath = painter ? reinterpret_cast<SourcePath>(reinterpret_cast<void*>(
-                                    GetProcAddress(painter, "KX_SourceControl_GetKXLSrcPath")))
+    auto sourcePath = painter ? reinterpret_cast<SourcePath>(
+                                    reinterpret_cast<void*>(GetProcAddress(painter, "KX_SourceControl_GetKXLSrcPath")))
                               : nullptr;
     if (!create || !sourcePath) Fail("kxlibrary.dll lacks its exports");
     wchar_t folder[MAX_PATH + 1] = {};

@@ -128,8 +128,7 @@ void SetDefaultSource(RtSession* session, uint32_t handle, const std::wstring& a
 
 // Modes 0x06: the temporary library, the default library and application, the list;
 // `earlier` tells whether the library is of an earlier version.
-HRESULT PrepareCreatingModes(SyIdeContext* context, std::wstring& application, std::wstring& library,
-                             bool& earlier) {
+HRESULT PrepareCreatingModes(SyIdeContext* context, std::wstring& application, std::wstring& library, bool& earlier) {
   wchar_t temp[260] = {};
   ProfileGetTempLib(context, temp);
   if (temp[0]) {

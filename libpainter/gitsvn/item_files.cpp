@@ -162,7 +162,8 @@ void ItemFiles::CollectTarget(void* ideObject, const std::wstring& target) {
   workspace->Release();
   if (!known) return;
   IUnknown* asked = nullptr;
-  const bool libraryTarget = SUCCEEDED(known->QueryInterface(IID_ISyTargetProperties, reinterpret_cast<void**>(&asked)));
+  const bool libraryTarget =
+      SUCCEEDED(known->QueryInterface(IID_ISyTargetProperties, reinterpret_cast<void**>(&asked)));
   if (asked) asked->Release();
   asked = nullptr;
   const bool folderTarget = SUCCEEDED(known->QueryInterface(IID_ISyTargetFolder, reinterpret_cast<void**>(&asked)));

@@ -20,36 +20,65 @@ struct StyleOption {
 };
 
 const StyleOption kOptions[] = {
-    {GV_EDIT_EDIT, L"edit.autohscroll", 27},       {GV_EDIT_EDIT, L"edit.autoselect", 29},
-    {GV_EDIT_EDIT, L"edit.autovscroll", 26},       {GV_EDIT_EDIT, L"edit.codetable", 23},
-    {GV_EDIT_EDIT, L"edit.displayonly", 21},       {GV_EDIT_EDIT, L"edit.hscrollbar", 25},
-    {GV_EDIT_EDIT, L"edit.password", 28},          {GV_EDIT_EDIT, L"edit.vscrollbar", 24},
-    {GV_EDIT_EDIT, L"edit.validatecode", 22},      {GV_EDIT_EDIT, L"edit.nilisnull", 20},
-    {GV_EDIT_EDIT, L"edit.required", 19},          {GV_EDIT_EDIT, L"edit.useellipsis", 18},
-    {GV_EDIT_DDLB, L"ddlb.allowedit", 30},         {GV_EDIT_DDLB, L"ddlb.autohscroll", 29},
-    {GV_EDIT_DDLB, L"ddlb.showlist", 27},          {GV_EDIT_DDLB, L"ddlb.sorted", 31},
-    {GV_EDIT_DDLB, L"ddlb.useasborder", 26},       {GV_EDIT_DDLB, L"ddlb.vscrollbar", 28},
-    {GV_EDIT_DDLB, L"ddlb.nilisnull", 23},         {GV_EDIT_DDLB, L"ddlb.required", 22},
-    {GV_EDIT_CHECKBOX, L"checkbox.lefttext", 31},  {GV_EDIT_CHECKBOX, L"checkbox.scale", 28},
-    {GV_EDIT_CHECKBOX, L"checkbox.threed", 29},    {GV_EDIT_RADIOBUTTONS, L"radiobuttons.lefttext", 31},
-    {GV_EDIT_RADIOBUTTONS, L"radiobuttons.scale", 29}, {GV_EDIT_RADIOBUTTONS, L"radiobuttons.threed", 30},
-    {GV_EDIT_DDDW, L"dddw.allowedit", 31},         {GV_EDIT_DDDW, L"dddw.autohscroll", 30},
-    {GV_EDIT_DDDW, L"dddw.autoretrieve", 20},      {GV_EDIT_DDDW, L"dddw.useasborder", 21},
-    {GV_EDIT_DDDW, L"dddw.hscrollbar", 25},        {GV_EDIT_DDDW, L"dddw.hsplitscroll", 24},
-    {GV_EDIT_DDDW, L"dddw.nilisnull", 23},         {GV_EDIT_DDDW, L"dddw.required", 22},
-    {GV_EDIT_DDDW, L"dddw.showlist", 28},          {GV_EDIT_DDDW, L"dddw.vscrollbar", 29},
-    {GV_EDIT_EDITMASK, L"editmask.autoskip", 30},  {GV_EDIT_EDITMASK, L"editmask.required", 31},
-    {GV_EDIT_EDITMASK, L"editmask.readonly", 28},  {GV_EDIT_EDITMASK, L"editmask.codetable", 27},
-    {GV_EDIT_EDITMASK, L"editmask.ddcalendar", 25}, {GV_EDIT_EDITMASK, L"editmask.spin", 29},
-    {GV_EDIT_EDITMASK, L"editmask.useformat", 26}, {GV_EDIT_EDITMASK, L"editmask.useellipsis", 24},
-    {GV_EDIT_RICHEDIT, L"richedit.autohscroll", 30}, {GV_EDIT_RICHEDIT, L"richedit.autoselect", 31},
-    {GV_EDIT_RICHEDIT, L"richedit.autovscroll", 29}, {GV_EDIT_RICHEDIT, L"richedit.displayonly", 26},
-    {GV_EDIT_RICHEDIT, L"richedit.hscrollbar", 28}, {GV_EDIT_RICHEDIT, L"richedit.vscrollbar", 27},
+    {GV_EDIT_EDIT, L"edit.autohscroll", 27},
+    {GV_EDIT_EDIT, L"edit.autoselect", 29},
+    {GV_EDIT_EDIT, L"edit.autovscroll", 26},
+    {GV_EDIT_EDIT, L"edit.codetable", 23},
+    {GV_EDIT_EDIT, L"edit.displayonly", 21},
+    {GV_EDIT_EDIT, L"edit.hscrollbar", 25},
+    {GV_EDIT_EDIT, L"edit.password", 28},
+    {GV_EDIT_EDIT, L"edit.vscrollbar", 24},
+    {GV_EDIT_EDIT, L"edit.validatecode", 22},
+    {GV_EDIT_EDIT, L"edit.nilisnull", 20},
+    {GV_EDIT_EDIT, L"edit.required", 19},
+    {GV_EDIT_EDIT, L"edit.useellipsis", 18},
+    {GV_EDIT_DDLB, L"ddlb.allowedit", 30},
+    {GV_EDIT_DDLB, L"ddlb.autohscroll", 29},
+    {GV_EDIT_DDLB, L"ddlb.showlist", 27},
+    {GV_EDIT_DDLB, L"ddlb.sorted", 31},
+    {GV_EDIT_DDLB, L"ddlb.useasborder", 26},
+    {GV_EDIT_DDLB, L"ddlb.vscrollbar", 28},
+    {GV_EDIT_DDLB, L"ddlb.nilisnull", 23},
+    {GV_EDIT_DDLB, L"ddlb.required", 22},
+    {GV_EDIT_CHECKBOX, L"checkbox.lefttext", 31},
+    {GV_EDIT_CHECKBOX, L"checkbox.scale", 28},
+    {GV_EDIT_CHECKBOX, L"checkbox.threed", 29},
+    {GV_EDIT_RADIOBUTTONS, L"radiobuttons.lefttext", 31},
+    {GV_EDIT_RADIOBUTTONS, L"radiobuttons.scale", 29},
+    {GV_EDIT_RADIOBUTTONS, L"radiobuttons.threed", 30},
+    {GV_EDIT_DDDW, L"dddw.allowedit", 31},
+    {GV_EDIT_DDDW, L"dddw.autohscroll", 30},
+    {GV_EDIT_DDDW, L"dddw.autoretrieve", 20},
+    {GV_EDIT_DDDW, L"dddw.useasborder", 21},
+    {GV_EDIT_DDDW, L"dddw.hscrollbar", 25},
+    {GV_EDIT_DDDW, L"dddw.hsplitscroll", 24},
+    {GV_EDIT_DDDW, L"dddw.nilisnull", 23},
+    {GV_EDIT_DDDW, L"dddw.required", 22},
+    {GV_EDIT_DDDW, L"dddw.showlist", 28},
+    {GV_EDIT_DDDW, L"dddw.vscrollbar", 29},
+    {GV_EDIT_EDITMASK, L"editmask.autoskip", 30},
+    {GV_EDIT_EDITMASK, L"editmask.required", 31},
+    {GV_EDIT_EDITMASK, L"editmask.readonly", 28},
+    {GV_EDIT_EDITMASK, L"editmask.codetable", 27},
+    {GV_EDIT_EDITMASK, L"editmask.ddcalendar", 25},
+    {GV_EDIT_EDITMASK, L"editmask.spin", 29},
+    {GV_EDIT_EDITMASK, L"editmask.useformat", 26},
+    {GV_EDIT_EDITMASK, L"editmask.useellipsis", 24},
+    {GV_EDIT_RICHEDIT, L"richedit.autohscroll", 30},
+    {GV_EDIT_RICHEDIT, L"richedit.autoselect", 31},
+    {GV_EDIT_RICHEDIT, L"richedit.autovscroll", 29},
+    {GV_EDIT_RICHEDIT, L"richedit.displayonly", 26},
+    {GV_EDIT_RICHEDIT, L"richedit.hscrollbar", 28},
+    {GV_EDIT_RICHEDIT, L"richedit.vscrollbar", 27},
     {GV_EDIT_RICHEDIT, L"richedit.nilisnull", 25},
-    {GV_EDIT_INKEDIT, L"inkedit.required", 19},    {GV_EDIT_INKEDIT, L"inkedit.nilisnull", 20},
-    {GV_EDIT_INKEDIT, L"inkedit.displayonly", 21}, {GV_EDIT_INKEDIT, L"inkedit.vscrollbar", 24},
-    {GV_EDIT_INKEDIT, L"inkedit.hscrollbar", 25},  {GV_EDIT_INKEDIT, L"inkedit.autovscroll", 26},
-    {GV_EDIT_INKEDIT, L"inkedit.autohscroll", 27}, {GV_EDIT_INKEDIT, L"inkedit.autoselect", 29},
+    {GV_EDIT_INKEDIT, L"inkedit.required", 19},
+    {GV_EDIT_INKEDIT, L"inkedit.nilisnull", 20},
+    {GV_EDIT_INKEDIT, L"inkedit.displayonly", 21},
+    {GV_EDIT_INKEDIT, L"inkedit.vscrollbar", 24},
+    {GV_EDIT_INKEDIT, L"inkedit.hscrollbar", 25},
+    {GV_EDIT_INKEDIT, L"inkedit.autovscroll", 26},
+    {GV_EDIT_INKEDIT, L"inkedit.autohscroll", 27},
+    {GV_EDIT_INKEDIT, L"inkedit.autoselect", 29},
 };
 
 // The case options: upper and lower case bits of the styles that have them.
@@ -58,18 +87,19 @@ struct CaseOption {
   const wchar_t* attribute;
   int upper, lower;
 };
-const CaseOption kCases[] = {
-    {GV_EDIT_EDIT, L"edit.case", 31, 30},
-    {GV_EDIT_DDLB, L"ddlb.case", 25, 24},
-    {GV_EDIT_DDDW, L"dddw.case", 27, 26},
-    {GV_EDIT_INKEDIT, L"inkedit.case", 31, 30}};
+const CaseOption kCases[] = {{GV_EDIT_EDIT, L"edit.case", 31, 30},
+                             {GV_EDIT_DDLB, L"ddlb.case", 25, 24},
+                             {GV_EDIT_DDDW, L"dddw.case", 27, 26},
+                             {GV_EDIT_INKEDIT, L"inkedit.case", 31, 30}};
 
 const struct {
   const wchar_t* word;
   uint32_t style;
-} kStyles[] = {{L"edit", GV_EDIT_EDIT},         {L"ddlb", GV_EDIT_DDLB},         {L"checkbox", GV_EDIT_CHECKBOX},
-               {L"radiobuttons", GV_EDIT_RADIOBUTTONS}, {L"dddw", GV_EDIT_DDDW}, {L"editmask", GV_EDIT_EDITMASK},
-               {L"inkedit", GV_EDIT_INKEDIT},   {L"richtext", GV_EDIT_RICHEDIT}, {L"richedit", GV_EDIT_RICHEDIT}};
+} kStyles[] = {{L"edit", GV_EDIT_EDIT},         {L"ddlb", GV_EDIT_DDLB},
+               {L"checkbox", GV_EDIT_CHECKBOX}, {L"radiobuttons", GV_EDIT_RADIOBUTTONS},
+               {L"dddw", GV_EDIT_DDDW},         {L"editmask", GV_EDIT_EDITMASK},
+               {L"inkedit", GV_EDIT_INKEDIT},   {L"richtext", GV_EDIT_RICHEDIT},
+               {L"richedit", GV_EDIT_RICHEDIT}};
 
 bool GridStyle(int style) { return style == 1 || style == 4 || style == 9; }
 
@@ -270,9 +300,9 @@ KXDrawGob* pgvCreateColumnControl(const GvColumnRequest* request) {
     GvTextList* items = pgvSplitValueList(context, column->values);
     if (items && (style & GV_EDIT_RADIOBUTTONS)) {
       const int glyph = (style & 0x40000000) ? 2 : (style & 0x20000000) ? 1 : 3;
-      member = kxDrawRadioButton(canvas, band, nullptr, backgroundOf, tooltipOf, transparencyOf, font, bk,
-                                 glyph, items->count, record->columnsAcross > 0 ? record->columnsAcross : 1,
-                                 items->texts, request->textColor, border, glyphRight, left, top, right, bottom);
+      member = kxDrawRadioButton(canvas, band, nullptr, backgroundOf, tooltipOf, transparencyOf, font, bk, glyph,
+                                 items->count, record->columnsAcross > 0 ? record->columnsAcross : 1, items->texts,
+                                 request->textColor, border, glyphRight, left, top, right, bottom);
     } else if (items) {
       const int glyph = (style & 0x20000000) ? 2 : (style & 0x10000000) ? 1 : 3;
       member = kxDrawCheckbox(canvas, band, nullptr, backgroundOf, tooltipOf, transparencyOf, font, bk, glyph,

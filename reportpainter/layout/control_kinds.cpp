@@ -16,7 +16,8 @@ struct KindFields {
 
 #define GV_HTML L"html.link", L"html.linktarget", L"html.linkargs", L"html.valueishtml", L"html.appendedhtml"
 #define GV_ACCESSIBLE L"accessibledescription", L"accessiblename", L"accessiblerole"
-#define GV_FONT L"font.height", L"font.weight", L"font.italic", L"font.underline", L"font.strikethrough", L"font.escapement"
+#define GV_FONT \
+  L"font.height", L"font.weight", L"font.italic", L"font.underline", L"font.strikethrough", L"font.escapement"
 #define GV_PEN L"pen.color", L"pen.width", L"pen.style"
 
 const KindFields kKinds[] = {

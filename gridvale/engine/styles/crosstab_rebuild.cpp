@@ -267,10 +267,10 @@ std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild&
   // The report retrieves by its source's SELECT and arguments.
   const std::wstring select = gvCrosstabSourceSelect(instance);
   const std::vector<uint8_t> arguments = gvCrosstabSourceArguments(instance);
-  wchar_t* text = gvSyntaxFromDesc(
-      pool, 0, &description, select.empty() ? nullptr : select.c_str(),
-      arguments.empty() ? nullptr : reinterpret_cast<const GV_SqlArgumentList*>(arguments.data()),
-      presentation.c_str(), &error, nullptr);
+  wchar_t* text =
+      gvSyntaxFromDesc(pool, 0, &description, select.empty() ? nullptr : select.c_str(),
+                       arguments.empty() ? nullptr : reinterpret_cast<const GV_SqlArgumentList*>(arguments.data()),
+                       presentation.c_str(), &error, nullptr);
   std::wstring s = text ? text : L"";
   KcPoolDestroy(pool);
   if (s.empty()) return s;

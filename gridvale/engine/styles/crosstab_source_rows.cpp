@@ -98,18 +98,18 @@ bool gvCrosstabDescribeSource(GVInstance* instance) {
   std::wstring syntax;
   if (KCPOOL pool = KcPoolCreate(0)) {
     GVSyntaxError error{};
-    wchar_t* text = gvSyntaxFromSQL(
-        pool, 0, statement.transaction, select.c_str(),
-        arguments.empty() ? nullptr : reinterpret_cast<const GV_SqlArgumentList*>(arguments.data()),
-        L" style(type=grid) ", &error);
+    wchar_t* text =
+        gvSyntaxFromSQL(pool, 0, statement.transaction, select.c_str(),
+                        arguments.empty() ? nullptr : reinterpret_cast<const GV_SqlArgumentList*>(arguments.data()),
+                        L" style(type=grid) ", &error);
     if (text) syntax = text;
     KcPoolDestroy(pool);
   }
   // The host's transaction stays the host's; one made from the settings goes.
   if (statement.transaction != instance->rowData->hostTransaction) gvDbStatementClose(&statement);
   if (syntax.empty()) return false;
-  syntax += L"\r\ncrosstab(band=foreground crosstabonly=yes columns=\"" + gvCrosstabEscape(lists[0]) +
-            L"\" rows=\"" + gvCrosstabEscape(lists[1]) + L"\" values=\"" + gvCrosstabEscape(lists[2]) + L"\"";
+  syntax += L"\r\ncrosstab(band=foreground crosstabonly=yes columns=\"" + gvCrosstabEscape(lists[0]) + L"\" rows=\"" +
+            gvCrosstabEscape(lists[1]) + L"\" values=\"" + gvCrosstabEscape(lists[2]) + L"\"";
   if (crosstab->sourceNames) syntax += L" sourcenames=\"" + gvCrosstabEscape(crosstab->sourceNames) + L"\"";
   syntax += L")\r\n";
   // Kept only when it makes a report.

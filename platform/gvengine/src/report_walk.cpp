@@ -61,7 +61,7 @@ struct Item {
   std::wstring engineName;
   bool named = false;
   int kind = -1;
-  bool fetched = false;                            // its learned attributes were asked together
+  bool fetched = false;                                         // its learned attributes were asked together
   std::map<std::wstring, const wchar_t*, std::less<>> answers;  // attribute -> kept answer, null for none
 };
 
@@ -95,122 +95,34 @@ bool BatchedKind(int kind) {
 // Attributes whose answers are one line as above; others (names, link arguments, table
 // texts) may be raw texts holding the separator and are asked alone.
 bool BatchedAttribute(const std::wstring& attribute) {
-  static const std::set<std::wstring> names = {L"accessibledescription",
-                                               L"accessiblename",
-                                               L"accessiblerole",
-                                               L"action",
-                                               L"alignment",
-                                               L"background.brushmode",
-                                               L"background.color",
-                                               L"background.gradient.angle",
-                                               L"background.gradient.color",
-                                               L"background.gradient.focus",
-                                               L"background.gradient.repetition.count",
-                                               L"background.gradient.repetition.length",
-                                               L"background.gradient.repetition.mode",
-                                               L"background.gradient.scale",
-                                               L"background.gradient.spread",
-                                               L"background.gradient.transparency",
-                                               L"background.mode",
-                                               L"background.transparency",
-                                               L"band",
-                                               L"blur",
-                                               L"border",
-                                               L"brush.color",
-                                               L"brush.hatch",
-                                               L"color",
-                                               L"defaultpicture",
-                                               L"ellipseheight",
-                                               L"ellipsewidth",
-                                               L"enabled",
-                                               L"expression",
-                                               L"filename",
-                                               L"focusrectangle",
-                                               L"font.charset",
-                                               L"font.escapement",
-                                               L"font.face",
-                                               L"font.family",
-                                               L"font.height",
-                                               L"font.italic",
-                                               L"font.pitch",
-                                               L"font.strikethrough",
-                                               L"font.underline",
-                                               L"font.weight",
-                                               L"font.width",
-                                               L"format",
-                                               L"height",
-                                               L"height.autosize",
-                                               L"hidesnaked",
-                                               L"htextalign",
-                                               L"html.appendedhtml",
-                                               L"html.link",
-                                               L"html.linktarget",
-                                               L"html.valueishtml",
-                                               L"id",
-                                               L"invert",
-                                               L"moveable",
-                                               L"originalsize",
-                                               L"pen.color",
-                                               L"pen.style",
-                                               L"pen.width",
-                                               L"pointer",
-                                               L"resizeable",
-                                               L"righttoleft",
-                                               L"slideleft",
-                                               L"slideup",
-                                               L"suppresseventprocessing",
-                                               L"tabsequence",
-                                               L"tag",
-                                               L"text",
-                                               L"tooltip.backcolor",
-                                               L"tooltip.delay.initial",
-                                               L"tooltip.delay.visible",
-                                               L"tooltip.enabled",
-                                               L"tooltip.hasclosebutton",
-                                               L"tooltip.icon",
-                                               L"tooltip.isbubble",
-                                               L"tooltip.maxwidth",
-                                               L"tooltip.textcolor",
-                                               L"tooltip.tip",
-                                               L"tooltip.title",
-                                               L"tooltip.transparency",
-                                               L"transparency",
-                                               L"transparentcolor",
-                                               L"type",
-                                               L"visible",
-                                               L"vtextalign",
-                                               L"width",
-                                               L"x",
-                                               L"x1",
-                                               L"x2",
-                                               L"y",
-                                               L"y1",
-                                               L"y2",
-                                               // a column's edit style and its options
-                                               L"edit.style",
-                                               L"edit.name",
-                                               L"edit.limit",
-                                               L"edit.format",
-                                               L"dddw.name",
-                                               L"dddw.displaycolumn",
-                                               L"dddw.datacolumn",
-                                               L"dddw.percentwidth",
-                                               L"dddw.lines",
-                                               L"protect",
-                                               L"accelerator",
-                                               L"edit.case",
-                                               L"ddlb.case",
-                                               L"dddw.case",
-                                               L"inkedit.case",
-                                               L"radiobuttons.columns"};
-  static const wchar_t* const kOptionStyles[] = {L"edit.",     L"ddlb.",    L"checkbox.", L"radiobuttons.",
-                                                 L"dddw.",     L"editmask.", L"richedit.", L"inkedit."};
+  static const std::set<std::wstring> names = {
+      L"accessibledescription", L"accessiblename", L"accessiblerole", L"action", L"alignment", L"background.brushmode",
+      L"background.color", L"background.gradient.angle", L"background.gradient.color", L"background.gradient.focus",
+      L"background.gradient.repetition.count", L"background.gradient.repetition.length",
+      L"background.gradient.repetition.mode", L"background.gradient.scale", L"background.gradient.spread",
+      L"background.gradient.transparency", L"background.mode", L"background.transparency", L"band", L"blur", L"border",
+      L"brush.color", L"brush.hatch", L"color", L"defaultpicture", L"ellipseheight", L"ellipsewidth", L"enabled",
+      L"expression", L"filename", L"focusrectangle", L"font.charset", L"font.escapement", L"font.face", L"font.family",
+      L"font.height", L"font.italic", L"font.pitch", L"font.strikethrough", L"font.underline", L"font.weight",
+      L"font.width", L"format", L"height", L"height.autosize", L"hidesnaked", L"htextalign", L"html.appendedhtml",
+      L"html.link", L"html.linktarget", L"html.valueishtml", L"id", L"invert", L"moveable", L"originalsize",
+      L"pen.color", L"pen.style", L"pen.width", L"pointer", L"resizeable", L"righttoleft", L"slideleft", L"slideup",
+      L"suppresseventprocessing", L"tabsequence", L"tag", L"text", L"tooltip.backcolor", L"tooltip.delay.initial",
+      L"tooltip.delay.visible", L"tooltip.enabled", L"tooltip.hasclosebutton", L"tooltip.icon", L"tooltip.isbubble",
+      L"tooltip.maxwidth", L"tooltip.textcolor", L"tooltip.tip", L"tooltip.title", L"tooltip.transparency",
+      L"transparency", L"transparentcolor", L"type", L"visible", L"vtextalign", L"width", L"x", L"x1", L"x2", L"y",
+      L"y1", L"y2",
+      // a column's edit style and its options
+      L"edit.style", L"edit.name", L"edit.limit", L"edit.format", L"dddw.name", L"dddw.displaycolumn",
+      L"dddw.datacolumn", L"dddw.percentwidth", L"dddw.lines", L"protect", L"accelerator", L"edit.case", L"ddlb.case",
+      L"dddw.case", L"inkedit.case", L"radiobuttons.columns"};
+  static const wchar_t* const kOptionStyles[] = {L"edit.", L"ddlb.",     L"checkbox.", L"radiobuttons.",
+                                                 L"dddw.", L"editmask.", L"richedit.", L"inkedit."};
   static const std::set<std::wstring> options = {
-      L"autohscroll", L"autoselect", L"autovscroll", L"codetable",   L"displayonly", L"hscrollbar",
-      L"password",    L"vscrollbar", L"validatecode", L"nilisnull",  L"required",    L"useellipsis",
-      L"allowedit",   L"showlist",   L"sorted",      L"useasborder", L"lefttext",    L"scale",
-      L"threed",      L"autoretrieve", L"hsplitscroll", L"autoskip", L"readonly",    L"ddcalendar",
-      L"spin",        L"useformat"};
+      L"autohscroll", L"autoselect",   L"autovscroll", L"codetable", L"displayonly", L"hscrollbar",   L"password",
+      L"vscrollbar",  L"validatecode", L"nilisnull",   L"required",  L"useellipsis", L"allowedit",    L"showlist",
+      L"sorted",      L"useasborder",  L"lefttext",    L"scale",     L"threed",      L"autoretrieve", L"hsplitscroll",
+      L"autoskip",    L"readonly",     L"ddcalendar",  L"spin",      L"useformat"};
   const std::wstring lower = Lower(attribute);
   for (const wchar_t* style : kOptionStyles) {
     const size_t length = wcslen(style);
@@ -288,7 +200,7 @@ struct GveWalk {
   std::vector<Item> items;
   std::vector<Band> bands;
   std::deque<std::wstring> texts;  // answers handed out, valid until the walk closes
-  size_t band = 0;                // the band delivered last, from 1
+  size_t band = 0;                 // the band delivered last, from 1
   size_t item = 0;
   bool tree = false;
 

@@ -32,7 +32,7 @@ class ClassRef {
   // The class's group now, or null when there is no class.
   RtClassGroup* group() const {
     if (!group_ || slot_ == kUntracked) return group_;
-    RtClassGroup* now = slot_ == kxrt::kSystemGroupId ? session_->systemGroup
+    RtClassGroup* now = slot_ == kxrt::kSystemGroupId     ? session_->systemGroup
                         : slot_ < session_->groups.size() ? session_->groups[slot_]
                                                           : nullptr;
     const kxrt::EntryData* e = now && now == group_ ? kxrt::Entry(now, index_) : nullptr;
@@ -418,8 +418,9 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
 
  protected:
   void* Extra(REFIID iid) override {
-    return IsEqualIID(iid, IID_IMT_RuntimeClass) && key_.cls.group() && !key_.dims ? static_cast<IMT_RuntimeClass*>(this)
-                                                                                 : nullptr;
+    return IsEqualIID(iid, IID_IMT_RuntimeClass) && key_.cls.group() && !key_.dims
+               ? static_cast<IMT_RuntimeClass*>(this)
+               : nullptr;
   }
 
  private:
@@ -505,13 +506,14 @@ class MethodObject final : public MetaObject<IMT_MethodQuery, IID_IMT_MethodQuer
     if (!Find()) return E_FAIL;
     auto* list = new (std::nothrow) ObjectList;
     if (!list) return E_OUTOFMEMORY;
-    for (uint32_t a = RtReflectFirstArgument(session_, declaring_.group(), declaring_.index(), routine_); a != RT_NO_INDEX;
-         a = RtReflectNextArgument(session_, declaring_.group(), declaring_.index(), routine_, a)) {
+    for (uint32_t a = RtReflectFirstArgument(session_, declaring_.group(), declaring_.index(), routine_);
+         a != RT_NO_INDEX; a = RtReflectNextArgument(session_, declaring_.group(), declaring_.index(), routine_, a)) {
       RtArgumentInfo info{};
       if (!RtReflectArgument(session_, declaring_.group(), declaring_.index(), routine_, a, &info)) continue;
       void* item = nullptr;
       if (SUCCEEDED(MakeVariable(session_, info.name ? info.name : L"",
-                                 KeyOf(session_, declaring_.group(), info.type, info.bounds), 0, nullptr, iid, &item)) &&
+                                 KeyOf(session_, declaring_.group(), info.type, info.bounds), 0, nullptr, iid,
+                                 &item)) &&
           item)
         list->items.push_back(static_cast<IUnknown*>(item));
     }

@@ -37,7 +37,7 @@ struct KeptTexts {
   std::wstring library;
   FILETIME written{};
   uint64_t size = 0;
-  bool tooLarge = false;  // the texts are not kept: every question reads directly
+  bool tooLarge = false;                       // the texts are not kept: every question reads directly
   std::map<std::wstring, std::wstring> texts;  // source entry -> export text
 };
 

@@ -1276,7 +1276,8 @@ TEST_F(Layout, BlobGobsListed) {
     ASSERT_NE(context_.inkPictureGobs, nullptr);
     std::vector<std::wstring> blobs;
     for (void* gob = KcListFirst(context_.tableBlobGobs); gob; gob = KcListNext(context_.tableBlobGobs))
-      blobs.push_back(static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, static_cast<KXDrawGob*>(gob)))->name);
+      blobs.push_back(
+          static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, static_cast<KXDrawGob*>(gob)))->name);
     EXPECT_EQ(blobs, (std::vector<std::wstring>{L"doc_a", L"doc_b"}));
     EXPECT_EQ(KcListCount(context_.inkPictureGobs), 1u);
   }
@@ -1512,8 +1513,7 @@ TEST_F(Layout, LoaderEdgeCases) {
   AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(remove), L"De&lete Group");
   AppendMenuW(popup, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"&Edit Group");
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"&Design");
-  HWND sheet =
-      CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, bar, nullptr, nullptr);
+  HWND sheet = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, bar, nullptr, nullptr);
   ASSERT_NE(sheet, nullptr);
   HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 400, 300, sheet, nullptr, nullptr, nullptr);
   context_.frame = frame;
@@ -1522,11 +1522,11 @@ TEST_F(Layout, LoaderEdgeCases) {
     for (int i = 0; i < GetMenuItemCount(menu); ++i) out.push_back(GetMenuItemID(menu, i));
     return out;
   };
-  const std::wstring groups = Source(
-      0, kPlainBands,
-      L"group(level=1 header.height=10 trailer.height=10 by=(\"dept_id\"))\r\n"
-      L"group(level=2 header.height=10 trailer.height=10 by=(\"dept_name\"))\r\n"
-      L"group(level=3 header.height=10 trailer.height=10 by=(\"dept_id\" \"dept_name\"))\r\n");
+  const std::wstring groups =
+      Source(0, kPlainBands,
+             L"group(level=1 header.height=10 trailer.height=10 by=(\"dept_id\"))\r\n"
+             L"group(level=2 header.height=10 trailer.height=10 by=(\"dept_name\"))\r\n"
+             L"group(level=3 header.height=10 trailer.height=10 by=(\"dept_id\" \"dept_name\"))\r\n");
   ASSERT_EQ(pgvReloadReport(&context_, groups.c_str(), GV_RELOAD_SYNTAX), 0);
   EXPECT_EQ(ids(remove), (std::vector<UINT>{3351, 3353, 3355}));
   EXPECT_EQ(ids(edit), (std::vector<UINT>{3352, 3354, 3356}));
@@ -1543,13 +1543,13 @@ TEST_F(Layout, LoaderEdgeCases) {
 
   // Negative sizes: a text of width -1 is left out, one of width 0 and a rectangle of
   // width -1 are placed; layer controls stand from the canvas top.
-  const std::wstring sizes = Source(
-      0, kPlainBands,
-      L"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"-1\" name=t_neg)\r\n"
-      L"text(band=detail text=\"b\" x=\"1\" y=\"1\" height=\"10\" width=\"0\" name=t_zero)\r\n"
-      L"rectangle(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"-1\" name=r_neg)\r\n"
-      L"text(band=background text=\"c\" x=\"5\" y=\"7\" height=\"10\" width=\"20\" name=t_back)\r\n"
-      L"text(band=foreground text=\"d\" x=\"5\" y=\"9\" height=\"10\" width=\"20\" name=t_front)\r\n");
+  const std::wstring sizes =
+      Source(0, kPlainBands,
+             L"text(band=detail text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"-1\" name=t_neg)\r\n"
+             L"text(band=detail text=\"b\" x=\"1\" y=\"1\" height=\"10\" width=\"0\" name=t_zero)\r\n"
+             L"rectangle(band=detail x=\"1\" y=\"1\" height=\"10\" width=\"-1\" name=r_neg)\r\n"
+             L"text(band=background text=\"c\" x=\"5\" y=\"7\" height=\"10\" width=\"20\" name=t_back)\r\n"
+             L"text(band=foreground text=\"d\" x=\"5\" y=\"9\" height=\"10\" width=\"20\" name=t_front)\r\n");
   ASSERT_EQ(pgvReloadReport(&context_, sizes.c_str(), GV_RELOAD_SYNTAX), 0);
   std::vector<std::wstring> names = Names();
   std::sort(names.begin(), names.end());
@@ -1567,19 +1567,21 @@ TEST_F(Layout, LoaderEdgeCases) {
   }
 
   // A label report's detail is one unit higher than the label, whatever its own height.
-  const std::wstring label = L"release 17;\r\ngridvale(units=1 processing=2 label.width=200 label.height=70)\r\n"
-                             L"header(height=0)\r\ndetail(height=300)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
-                             L"table(column=(type=long name=dept_id dbname=\"d.dept_id\") "
-                             L"retrieve=\"select dept_id from d\")\r\n";
+  const std::wstring label =
+      L"release 17;\r\ngridvale(units=1 processing=2 label.width=200 label.height=70)\r\n"
+      L"header(height=0)\r\ndetail(height=300)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=long name=dept_id dbname=\"d.dept_id\") "
+      L"retrieve=\"select dept_id from d\")\r\n";
   ASSERT_EQ(pgvReloadReport(&context_, label.c_str(), GV_RELOAD_SYNTAX), 0);
   ASSERT_NE(context_.layout->detail, nullptr);
   EXPECT_EQ(kxDrawGetSectionHeight(context_.canvas, context_.layout->detail), 71);
 
   // In report units every band's top lies on a whole pixel: its bottom less its height.
-  const std::wstring units = L"release 17;\r\ngridvale(units=0 processing=0)\r\n"
-                             L"header(height=37)\r\ndetail(height=53)\r\nsummary(height=29)\r\nfooter(height=41)\r\n"
-                             L"table(column=(type=long name=dept_id dbname=\"d.dept_id\") "
-                             L"retrieve=\"select dept_id from d\")\r\n";
+  const std::wstring units =
+      L"release 17;\r\ngridvale(units=0 processing=0)\r\n"
+      L"header(height=37)\r\ndetail(height=53)\r\nsummary(height=29)\r\nfooter(height=41)\r\n"
+      L"table(column=(type=long name=dept_id dbname=\"d.dept_id\") "
+      L"retrieve=\"select dept_id from d\")\r\n";
   ASSERT_EQ(pgvReloadReport(&context_, units.c_str(), GV_RELOAD_SYNTAX), 0);
   const GvLayoutRecord* layout = context_.layout;
   ASSERT_NE(layout->headers, nullptr);

@@ -163,10 +163,11 @@ TEST_F(Assistants, ClassCompiledAgain) {
   const std::wstring fixed = again + L"\\u_x0.kxo", gone = again + L"\\gone\\u_x0.kxo";
   CreateDirectoryW((again + L"\\gone").c_str(), nullptr);
   std::ofstream(fixed.c_str(), std::ios::binary) << Source("public:\nlong il_x\n");
-  std::ofstream(gone.c_str(), std::ios::binary) << "//$block class\nglobal type u_other from nonvisualobject\nend type\n";
-  EXPECT_EQ(Run(Source("public:\nany ia_x\n"), {L"--assist-hold", L"com", L"u_x", L"--assist-held", L"5",
-                                                L"--class-source", fixed, L"--assist-held", L"5",
-                                                L"--class-source", gone, L"--assist-held", L"5"}),
+  std::ofstream(gone.c_str(), std::ios::binary)
+      << "//$block class\nglobal type u_other from nonvisualobject\nend type\n";
+  EXPECT_EQ(Run(Source("public:\nany ia_x\n"),
+                {L"--assist-hold", L"com", L"u_x", L"--assist-held", L"5", L"--class-source", fixed, L"--assist-held",
+                 L"5", L"--class-source", gone, L"--assist-held", L"5"}),
             (Lines{"'any' for variable: 'ia_x'", std::string(kFail) + "1", "result: 1", kOk, "result: 1", kOk}));
   DeleteFileW(fixed.c_str());
   DeleteFileW(gone.c_str());

@@ -326,19 +326,18 @@ TEST_F(SccTest, ObjectMenusFollowTheObjectsStatus) {
     const char* script;
     std::string marks;  // one per command above
   } cases[] = {
-      {L"0x1", "", "0-1100111"},
-      {L"0x1", "caps=0x0FFFEFFF", "0-1100110"},
-      {L"0x1001", "", "0-1011011"},
-      {L"0x5", "", std::string("0-1") + (multi ? "1" : "0") + "00011"},
-      {L"0x41", "", "11-------"},
-      {L"0x0", "", "11-------"},
+      {L"0x1", "", "0-1100111"},    {L"0x1", "caps=0x0FFFEFFF", "0-1100110"},
+      {L"0x1001", "", "0-1011011"}, {L"0x5", "", std::string("0-1") + (multi ? "1" : "0") + "00011"},
+      {L"0x41", "", "11-------"},   {L"0x0", "", "11-------"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(N(c.status) + " " + c.script);
     Script(c.script);
-    const Lines lines = Run({L"--mode", L"1", L"--target", target, L"--scc", L"sleep", L"1500", L"--scc", L"set",
-                             lib + L"\\f_one.fun", c.status, L"--item", L"object", lib, target, L"f_one.fun", L"-",
-                             L"0", L"--gitsvn", L"menu", L"git"});
+    const Lines lines = Run({L"--mode",    L"1",      L"--target", target,      L"--scc",
+                             L"sleep",     L"1500",   L"--scc",    L"set",      lib + L"\\f_one.fun",
+                             c.status,     L"--item", L"object",   lib,         target,
+                             L"f_one.fun", L"-",      L"0",        L"--gitsvn", L"menu",
+                             L"git"});
     std::string marks;
     for (int command : commands) {
       char mark = '-';
@@ -1686,9 +1685,9 @@ TEST_F(SccMapTest, RegisteredItemsGoIntoTheMapOfTheirLibraryOrTarget) {
 TEST_F(SccMapTest, BrowserItemsGoIntoTheMapOfTheirLibrary) {
   const std::wstring lib = Library();
   Script("status.lib.kxg=0");
-  const Lines lines = Results(Run({L"--item", L"object", lib, L"-", L"w_a.win", L"-", L"0", L"--item", L"object", lib,
-                                   L"-", L"m_b.srm", L"-", L"0", L"--scc", L"register", L"1", lib, L"#0|#1", L"--scc",
-                                   L"flush", L"1"}));
+  const Lines lines = Results(
+      Run({L"--item",  L"object", lib,  L"-",     L"w_a.win",  L"-", L"0", L"--item", L"object", lib,      L"-",
+           L"m_b.srm", L"-",      L"0", L"--scc", L"register", L"1", lib,  L"#0|#1",  L"--scc",  L"flush", L"1"}));
   EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"0x00000000", "0x00000000"}));
   EXPECT_EQ(kxsupport::ReadFileBytes(MapFile()),
             "@begin Objects\r\n  \"lib.kxl\\\\w_a.srw\" \"lib.kxl\";\r\n  \"lib.kxl\\\\m_b.srm\" \"lib.kxl\";\r\n"

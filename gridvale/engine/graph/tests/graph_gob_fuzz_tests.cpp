@@ -109,10 +109,10 @@ class Values {
   }
 
   std::wstring Word() {
-    static const wchar_t* const words[] = {L"dept",   L"amount", L"yes",  L"no",      L"graph", L"nothing",
-                                           L"sum",    L"for",    L"all",  L"~",       L"detail", L"page",
-                                           L"QQQ",    L"x",      L"null", L"0x1F",    L"1e999", L"-",
-                                           L"\u00e9t\u00e9", L"a.b.c", L"~t", L"'single'"};
+    static const wchar_t* const words[] = {L"dept",          L"amount", L"yes",  L"no",      L"graph",  L"nothing",
+                                           L"sum",           L"for",    L"all",  L"~",       L"detail", L"page",
+                                           L"QQQ",           L"x",      L"null", L"0x1F",    L"1e999",  L"-",
+                                           L"\u00e9t\u00e9", L"a.b.c",  L"~t",   L"'single'"};
     return words[Below(sizeof(words) / sizeof(words[0]))];
   }
 

@@ -189,8 +189,7 @@ TEST_F(GraphOutlineTest, APartsAreaIsInvertedOnTheWindowAndASecondCallRestoresIt
     }
     // 12 draws nothing; codes outside 4-12 are refused and draw nothing either.
     EXPECT_EQ(graph->HighlightArea(window_, 0, 0, 12), 0);
-    for (int32_t part : {-1, 0, 3, 13, 50, 51})
-      EXPECT_EQ(graph->HighlightArea(window_, 0, 0, part), -1) << part;
+    for (int32_t part : {-1, 0, 3, 13, 50, 51}) EXPECT_EQ(graph->HighlightArea(window_, 0, 0, part), -1) << part;
     EXPECT_EQ(compare(original, Shot()).changed, 0);
     // No window, or one that is gone: no device context.
     EXPECT_EQ(graph->HighlightArea(nullptr, 0, 0, QFCPP_PART_TITLE), -1);
