@@ -78,6 +78,20 @@ std::vector<std::wstring> axisLabels(BGRAXIS* axis) {
   return labels;
 }
 
+// The value axis' labels from its minimum up: those below the origin's label (walked down
+// from it), then the origin's and those above.
+std::vector<std::wstring> valueLabels(BGRAXIS* axis) {
+  std::vector<std::wstring> below, labels;
+  if (!axis) return labels;
+  int32_t rc = axis->FirstLabel();
+  for (rc = rc >= 0 ? axis->PreviousLabel() : rc; rc >= 0 && below.size() < 32768; rc = axis->PreviousLabel())
+    below.push_back(format(axis->labelText, 4095));
+  labels.assign(below.rbegin(), below.rend());
+  for (rc = axis->FirstLabel(); rc >= 0 && labels.size() < 65536; rc = axis->NextLabel())
+    labels.push_back(format(axis->labelText, 4095));
+  return labels;
+}
+
 int32_t everyOf(const BGRAXIS* axis) { return axis && axis->labelStep > 1 ? axis->labelStep : 1; }
 
 void tic(TicEntry entry, KXCHART3D_CHART chart, const BGRAXIS* axis, int index, const std::wstring& text) {
@@ -93,7 +107,7 @@ void title(TitleEntry entry, BGRGRAPH* graph, KXCHART3D_CHART chart, int32_t ele
   check(entry(chart, text.c_str(), fontOf(display), textColourOf(display), backColourOf(display)));
 }
 
-// The tics and titles of the three axes: series, category, then values in two passes.
+// The tics and titles of the three axes: series, category, then values.
 void buildTics(BGRGRAPH* graph, const GVD3DAPI& api, KXCHART3D_CHART chart) {
   const std::vector<std::wstring> series = axisLabels(graph->seriesAxis);
   for (size_t i = 0; i < series.size(); ++i)
@@ -103,19 +117,16 @@ void buildTics(BGRGRAPH* graph, const GVD3DAPI& api, KXCHART3D_CHART chart) {
   for (size_t i = 0; i < categories.size(); ++i)
     tic(api.CreateCartesianChartCategoryTic, chart, graph->categoryAxis, static_cast<int>(i), categories[i]);
   title(api.CreateCartesianChartCategoryAxisTitle, graph, chart, BGR_TEXT_CATEGORY_TITLE);
-  const std::vector<std::wstring> values = axisLabels(graph->valueAxis);
-  const int c = static_cast<int>(values.size());
-  for (int k = 1; k < c; ++k) tic(api.CreateCartesianChartValuesTic, chart, graph->valueAxis, c - k, values[k]);
-  for (int k = 0; k < c; ++k) tic(api.CreateCartesianChartValuesTic, chart, graph->valueAxis, c + k, values[k]);
+  // The value labels are walked up from the origin's label and down from it; the renderer
+  // gets them from the axis minimum up, one tic interval apart, so that each stands at the
+  // height of the value it names.
+  const std::vector<std::wstring> values = valueLabels(graph->valueAxis);
+  for (size_t k = 0; k < values.size(); ++k)
+    tic(api.CreateCartesianChartValuesTic, chart, graph->valueAxis, static_cast<int>(k), values[k]);
   title(api.CreateCartesianChartValuesAxisTitle, graph, chart, BGR_TEXT_VALUE_TITLE);
 }
 
-int32_t valueLabelCount(BGRGRAPH* graph) {
-  int32_t c = 0;
-  if (graph->valueAxis)
-    for (int32_t rc = graph->valueAxis->FirstLabel(); rc >= 0 && c < 32768; rc = graph->valueAxis->NextLabel()) ++c;
-  return c;
-}
+int32_t valueLabelCount(BGRGRAPH* graph) { return static_cast<int32_t>(valueLabels(graph->valueAxis).size()); }
 
 enum class Family { Column, Bar, Line, Area };
 
@@ -144,12 +155,15 @@ int32_t buildCartesian(BGRGRAPH* graph, Family family) {
       if (graph->SeriesCount() > 0 && !bgrDepthSlots(graph, depth, &slots)) throw Failed{};
       const int32_t n = graph->SeriesCount();
       const int32_t c = valueLabelCount(graph);
-      const int intervals = c > 0 ? 2 * c - 1 : 1;
-      const float vs = bars ? plot.left - jx : plot.top - jy;
-      const float ve = bars ? plot.Right() - jx : plot.Bottom() - jy;
-      const float vo = m - (bars ? jx : jy);
-      const float cs = bars ? plot.Bottom() - jy : plot.left - jx;
-      const float ce = bars ? plot.top - jy : plot.Right() - jx;
+      const int intervals = c > 1 ? c - 1 : 1;
+      // The renderer takes both families in the column's terms: values measured down from
+      // the plot's centre (a bar's value axis mirrored, so that its largest value is at the
+      // start), categories measured along the run from the first one.
+      const float vs = bars ? jx - plot.Right() : plot.top - jy;
+      const float ve = bars ? jx - plot.left : plot.Bottom() - jy;
+      const float vo = bars ? jx - m : m - jy;
+      const float cs = bars ? jy - plot.Bottom() : plot.left - jx;
+      const float ce = bars ? jy - plot.top : plot.Right() - jx;
       const float ss = static_cast<float>(-depth / 2), se = static_cast<float>(depth / 2);
       auto create = family == Family::Column ? api->CreateColumnChart
                     : family == Family::Bar  ? api->CreateBarChart
@@ -186,7 +200,8 @@ int32_t buildCartesian(BGRGRAPH* graph, Family family) {
           const COLORREF colour = foregroundOf(series, item);
           const int alpha = alphaOf(series, item);
           if (bars) {
-            const float y = static_cast<float>(bgrRound(plot.Bottom() - slot)) - jy;
+            // Up the plot from its centre, the first category at the bottom.
+            const float y = jy - static_cast<float>(bgrRound(plot.Bottom() - slot));
             int32_t x = AxisValueToCoordinate(axis, plot.left, plot.Right(), item->second), extent;
             if (x <= m || series->overlay) {
               extent = m - x;
@@ -194,7 +209,7 @@ int32_t buildCartesian(BGRGRAPH* graph, Family family) {
               extent = x - m;
               x = m;
             }
-            check(api->CreateBar(chart, j, i, x - jx, y, static_cast<float>(extent), colour, alpha, text.c_str(), font,
+            check(api->CreateBar(chart, j, i, y, jx - x, static_cast<float>(extent), colour, alpha, text.c_str(), font,
                                  0));
             continue;
           }
