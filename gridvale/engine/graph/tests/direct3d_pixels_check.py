@@ -6,6 +6,7 @@ bars as long as their values, lines and areas in their colours, and a chart larg
 641 x 480 tile without a seam where the tiles meet. PNG copies go to KX_GRAPH_PNG when it
 names a folder."""
 import os
+import random
 
 import kxcheck
 
@@ -146,6 +147,22 @@ def main():
                 if reddish(picture.at(x, y - 2)) and reddish(picture.at(x, y + 2)) and not reddish(picture.at(x, y)):
                     seams += 1
         checks.equal("pixels of a seam inside the columns", seams, 0)
+
+        # Random graphs of every 3-D family through the real renderer: nulls, negatives, zeros,
+        # one point, extremes. Each paint answers 0 and the tool ends normally.
+        rng = random.Random(45)
+        pool = [0, -1, 1, 1e-9, -1e9, 1e9, 1e300, -1e300, 0.5, 42]
+        for k in range(12):
+            graph_type = rng.choice([2, 7, 14, 15, 16])
+            series = {f"S{j + 1}": [rng.choice(pool) for _ in range(rng.randint(1, 6))]
+                      for j in range(rng.randint(1, 4))}
+            calls = series_calls(series)
+            for j, values in enumerate(series.values(), start=1):
+                for i in range(1, len(values) + 1):
+                    if rng.random() < 0.2:
+                        calls.append(f"ClearData {j} {i}")
+            lines, _ = paint(folder, graph_type, calls)
+            checks.equal(f"random graph {k} of type {graph_type} {series}: the paint's result", lines[-3], "0")
     checks.done()
 
 
