@@ -85,6 +85,11 @@ def main():
         checks.true("tics before the series",
                     all(n.startswith("CreateCartesianChart") for n in names[2:first_series]))
         checks.equal("three titles", sum(1 for n in names[2:first_series] if n.endswith("AxisTitle")), 3)
+        # The value labels from the axis minimum up, one interval apart, indexes from 0.
+        values = [c for c in calls if c[0] == "CreateCartesianChartValuesTic" and c[1] == "c1"]
+        checks.equal("value tics from the minimum up", [(int(v[2]), float(v[3].strip('"'))) for v in values],
+                     [(k, -20.0 + 20 * k) for k in range(5)])
+        checks.equal("one interval between neighbouring value tics", create[14], str(len(values) - 1))
         series = [c for c in calls if c[0] == "CreateColumnChartSeries" and c[1] == "c1"]
         checks.equal("series from the last to the first", [s[2] for s in series], ["2", "1"])
         columns = [c for c in calls if c[0] == "CreateColumn" and c[1] == "c1"]
