@@ -395,6 +395,17 @@ bool GVViewport3DView::Paint(HDC dc) {
   return BitBlt(dc, 0, 0, pictureWidth_, pictureHeight_, pictureDc_, 0, 0, SRCCOPY) != FALSE;
 }
 
+// Slot 29: the scene's picture is dropped, so the next paint renders it again.
+void GVGridvaleCtrl::RefreshAltView() {
+  if (viewport3d_) viewport3d_->DropPicture();
+}
+
+// Slot 30: the pages are dropped with the viewport, so the next paint loads them again.
+void GVGridvaleCtrl::ResetAltView() {
+  if (viewport3d_) viewport3d_->DestroyViewport();
+  RefreshAltView();
+}
+
 // --- the control window's routing ---------------------------------------------------------
 
 GVViewport3DView* GVGridvaleCtrl::Viewport3D(bool make) {
@@ -440,7 +451,8 @@ bool GVGridvaleCtrl::RouteViewport(UINT message, WPARAM wParam, LPARAM lParam, L
       InvalidateRect(window_, nullptr, FALSE);
       return true;
     case GV_MSG_VIEWPORT_REFRESH:
-      if (viewport3d_) viewport3d_->DropPicture();
+      if (wParam == 1) ResetAltView();
+      else RefreshAltView();
       InvalidateRect(window_, nullptr, FALSE);
       return true;
     case WM_MOUSEMOVE:

@@ -18,9 +18,10 @@ class GVGridvale;
 class GVGridvaleCtrl;
 
 // Messages of the viewport: 1372 makes the viewport object and sets its content-off
-// flag (slots are filled without report content); 2062 from the host drops the
-// picture; 2060 goes to the parent with the picture's device context (wParam) and the
-// control window (lParam) so that it may draw its background first.
+// flag (slots are filled without report content); 2062 from the host drops the picture
+// (wParam 1: the pages too, as a change of the settings asks); 2060 goes to the parent
+// with the picture's device context (wParam) and the control window (lParam) so that it
+// may draw its background first.
 enum : UINT {
   GV_MSG_VIEWPORT_CONTENT_OFF = GV_MSG_ALTERNATE_VIEW,
   GV_MSG_VIEWPORT_BACKGROUND = 2060,

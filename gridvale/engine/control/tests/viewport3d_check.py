@@ -94,6 +94,25 @@ def main():
         checks.equal("a click on slot 5 turns forward by 2", sum(1 for c in after if c[0] == "PagePushBackI"), 2)
         checks.equal("the turned stack is rendered again", sum(1 for c in after if c[0] == "RenderI"), 1)
 
+        # A changed per-page setting is rendered again; a changed slot count loads the pages again.
+        os.remove(record)
+        gvtool(folder, report(folder, 1, "m.srd"), ["--paint", kxcheck.windows_path(bmp), "400x300",
+                                                    "--modify", 'gridvale.viewport3d.rotation.y="45"',
+                                                    "--paint", kxcheck.windows_path(again), "400x300",
+                                                    "--modify", 'gridvale.viewport3d.pages.total.visible="3"',
+                                                    "--paint", kxcheck.windows_path(again), "400x300"], env)
+        calls = recorded(record)
+        renders = [k for k, c in enumerate(calls) if c[0] == "RenderI"]
+        checks.equal("each paint after a change renders", len(renders), 3)
+        if len(renders) == 3:
+            second = calls[renders[0]:renders[1]]
+            checks.equal("the new rotation", {tuple(c[3:6]) for c in second if c[0] == "ApplyRotationI"},
+                         {("0", "45", "0")})
+            checks.equal("the rotation keeps the pages", [c for c in second if c[0] == "SetPageI"], [])
+            third = calls[renders[1]:renders[2]]
+            checks.equal("the slot count loads the pages again",
+                         [c[2] for c in third if c[0] == "SetNumberOfPagesI"], ["3"])
+
         # Without a renderer the report is painted flat, as it is without the settings.
         empty = os.path.join(folder, "empty")
         os.makedirs(empty)
