@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/instance.h"
+#include "core/instance_api.h"
 #include "core/module_init.h"
 #include "graph/graph_model.h"
 #include "kxcommon/kc_base.h"
@@ -86,6 +88,13 @@ bool postSetup() {
   return false;
 }
 
+// A graph shown in a report whose user prompts are off (nouserprompt) offers nothing.
+bool promptsSuppressed(const BGRGRAPH* graph) {
+  if (!graph->hostWindow || !IsWindow(graph->hostWindow)) return false;
+  const GVInstance* instance = gvInstanceFromWindow(graph->hostWindow);
+  return instance && (instance->modeFlags & GV_MODE_NOUSERPROMPT) != 0;
+}
+
 bool isDirect3DFamily(uint32_t kind) {
   return kind == BGR_KIND_AREA || kind == BGR_KIND_BAR || kind == BGR_KIND_COLUMN || kind == BGR_KIND_LINE ||
          kind == BGR_KIND_PIE;
@@ -155,8 +164,9 @@ void bgrPrepareDirect3D(BGRGRAPH* graph) {
   }
   bgrBindDirect3D();
   // Inside the report painter a missing renderer is offered its DirectX setup, once, after
-  // this paint; a quiet process is never asked.
-  if (!gvDirect3DBound() && !b.setupOffered && GetModuleHandleW(L"gvdesign.dll") && !KcIsQuiet()) {
+  // this paint; a quiet process, or a report that prompts nothing, is never asked.
+  if (!gvDirect3DBound() && !b.setupOffered && GetModuleHandleW(L"gvdesign.dll") && !KcIsQuiet() &&
+      !promptsSuppressed(graph)) {
     b.setupOffered = true;
     if (postSetup()) {
       b.state = BGR_D3D_SETUP_RUNNING;
