@@ -4,6 +4,8 @@
 // the draw pass draws it in software 3-D.
 #include <math.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -161,7 +163,12 @@ int32_t buildCartesian(BGRGRAPH* graph, Family family) {
       // start), categories measured along the run from the first one.
       const float vs = bars ? jx - plot.Right() : plot.top - jy;
       const float ve = bars ? jx - plot.left : plot.Bottom() - jy;
-      const float vo = bars ? jx - m : m - jy;
+      // A bar chart whose zero line is an edge of its plot would be laid out mirrored (the
+      // renderer takes an origin at either end of the axis in the column's sense); an
+      // origin a hair inside the axis keeps its values running to the right as in a bar
+      // chart whose zero line lies inside.
+      float vo = bars ? jx - m : m - jy;
+      if (bars && (vo == ve || vo == vs)) vo = std::nextafter(vo, 0.0f);
       const float cs = bars ? jy - plot.Bottom() : plot.left - jx;
       const float ce = bars ? jy - plot.top : plot.Right() - jx;
       const float ss = static_cast<float>(-depth / 2), se = static_cast<float>(depth / 2);
@@ -209,7 +216,7 @@ int32_t buildCartesian(BGRGRAPH* graph, Family family) {
               extent = x - m;
               x = m;
             }
-            check(api->CreateBar(chart, j, i, y, jx - x, static_cast<float>(extent), colour, alpha, text.c_str(), font,
+            check(api->CreateBar(chart, j, i, y, x == m ? vo : jx - x, static_cast<float>(extent), colour, alpha, text.c_str(), font,
                                  0));
             continue;
           }

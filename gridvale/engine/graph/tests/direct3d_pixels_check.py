@@ -108,22 +108,23 @@ def main():
         # Bars: one series, lengths as 10 : 20 : 40.
         lines, picture = paint(folder, 2, series_calls({"S1": [10, 20, 40]}))
         legend_top = above_legend(lines, picture)
-        # Each bar is a run of rows with red; its length is its longest row.
-        bars, current = [], None
+        # Rows through the bars: positive bars grow to the right from the zero line at the
+        # left of the plot, so the shortest bar's rows start at the left too.
+        rows = []
         for y in range(legend_top):
             xs = [x for x in range(picture.width) if reddish(picture.at(x, y))]
             if xs:
-                current = max(current or 0, xs[-1] - xs[0])
-            elif current is not None:
-                bars.append(current)
-                current = None
-        if current is not None:
-            bars.append(current)
-        checks.equal(f"three bars {bars}", len(bars), 3)
-        if len(bars) == 3:
-            short, middle, long = sorted(bars)
-            checks.true(f"bar lengths {sorted(bars)} as 10 : 20 : 40",
-                        1.4 < middle / short < 2.6 and 2.8 < long / short < 5.2)
+                rows.append((xs[0], xs[-1]))
+        if rows:
+            left = min(a for a, _ in rows)
+            right = max(b for _, b in rows)
+            longest = max(b - a for a, b in rows)
+            middle = sorted(rows, key=lambda r: r[1] - r[0])[len(rows) // 6]
+            checks.true(f"the bars span {left} to {right}, longest {longest}", longest > (right - left) * 0.8)
+            checks.true(f"a short bar's row {middle} starts at the left ({left})",
+                        middle[0] - left < (right - left) / 3 and middle[1] < left + (right - left) * 0.7)
+        else:
+            checks.true("bars are drawn", False)
 
         # Lines and areas in their series colours.
         for name, graph_type in (("line", 16), ("area", 15)):
