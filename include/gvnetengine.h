@@ -3228,6 +3228,12 @@ typedef struct BGRSHEETGRAPH {
   BGRGRAPH* graph;
   int32_t word;
 } BGRSHEETGRAPH;
+/* The Direct3D bridge: its state (0 not tried, 1 unavailable, 2 no session, 3 setup
+   running, 4 ready), the loads of kxchart3d tried, the charts built, and 1 when the graph
+   (may be null) holds a chart. */
+#define GV_ORDINAL_bgrGetDirect3DStatus 800
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDirect3DStatus)(BGRGRAPH* graph, int32_t* loadsTried, int32_t* chartsBuilt,
+                                                         int32_t* chartHeld);
 #define GV_ORDINAL_bgrGraphPropertySheet 791
 typedef int32_t(GV_STDCALL* GV_PFN_bgrGraphPropertySheet)(int32_t ignored, int32_t startPage,
                                                           const BGRSHEETGRAPH* graph);

@@ -132,6 +132,9 @@ D3DMATERIAL9 itemMaterial(COLORREF colour, int opacity) {
   return m;
 }
 
+// The largest picture side: 8192 pixels are 13 x 18 tiles of 640 x 480, each a frame of its own.
+constexpr int kMaxPicture = 8192;
+
 // Largest count of series, items or tics a chart takes (an area point alone holds some 4 KB).
 constexpr int kMaxCount = 65536;
 
@@ -229,7 +232,7 @@ int pageIndex(Viewport3D& viewport, int page) {
 
 void checkPicture(HDC dc, int width, int height) {
   if (!dc) refuse("no device context");
-  if (width <= 0 || height <= 0 || width > 8192 || height > 8192) refuse("picture size out of range");
+  if (width <= 0 || height <= 0 || width > kMaxPicture || height > kMaxPicture) refuse("picture size out of range");
 }
 
 HRESULT applyToPage(KXD3DVIEWPORT handle, int page, double x, double y, double z,
@@ -448,8 +451,7 @@ HRESULT __stdcall KXCHART3D_CreatePieSlice(KXCHART3D_CHART handle, int series, i
 
 HRESULT __stdcall KXCHART3D_ShowChart(KXCHART3D_CHART handle, HDC dc, int x, int y, int width, int height) {
   return onChart<Chart>(handle, true, true, [&](Chart& chart) {
-    if (!dc) refuse("no device context");
-    if (width <= 0 || height <= 0 || width > 32000 || height > 32000) refuse("rectangle size out of range");
+    checkPicture(dc, width, height);
     chart.showChart(dc, x, y, width, height);
   });
 }
@@ -593,8 +595,7 @@ HRESULT __stdcall KXD3DVIEWPORT_SetCameraI(KXD3DVIEWPORT handle, double distance
 
 HRESULT __stdcall KXD3DVIEWPORT_SetBackgroundI(KXD3DVIEWPORT handle, HDC dc, int width, int height) {
   return onViewport(handle, [&](Viewport3D& viewport) {
-    if (!dc) refuse("no device context");
-    if (width <= 0 || height <= 0 || width > 32000 || height > 32000) refuse("picture size out of range");
+    checkPicture(dc, width, height);
     viewport.setBackground(dc, width, height);
   });
 }

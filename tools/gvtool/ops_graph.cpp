@@ -1089,6 +1089,16 @@ void GraphAreas(Session&, const std::vector<std::wstring>&) {
   Print(line);
 }
 
+// --d3d-state: the Direct3D bridge's state (0-4), the renderer loads tried, the charts built
+// and 1 when the current graph holds a chart, else 0, tab-separated.
+void D3DState(Session&, const std::vector<std::wstring>&) {
+  auto status = Entry<GV_PFN_bgrGetDirect3DStatus>("bgrGetDirect3DStatus");
+  if (!status) return;
+  int32_t loads = 0, charts = 0, held = 0;
+  const int32_t state = status(g_graph, &loads, &charts, &held);
+  Print(Number(state) + L"\t" + Number(loads) + L"\t" + Number(charts) + L"\t" + Number(held));
+}
+
 const ToolOperation kOperations[] = {
     {L"--graph", 3, 0, Graph,
      "--graph TYPE WIDTH HEIGHT   a stand-alone graph of the report, the current one (a previous one is destroyed): 0, "
@@ -1117,6 +1127,9 @@ const ToolOperation kOperations[] = {
      "makes the window and prints 0)"},
     {L"--gt-paint", 3, 0, GtPaint,
      "--gt-paint PATH WIDTH HEIGHT   slot 54 into an all-black picture, written as a 24-bit BMP: the slot's result"},
+    {L"--d3d-state", 0, 0, D3DState,
+     "--d3d-state            the Direct3D bridge: state (0 not tried, 1 unavailable, 2 no session, 3 setup running, 4 "
+     "ready), renderer loads tried, charts built, 1 when the current graph holds a chart, tab-separated"},
     {L"--graph-areas", 0, 0, GraphAreas,
      "--graph-areas          the ten draw areas of the last layout, tab-separated X Y W H, then CX CY D"},
 };

@@ -394,6 +394,7 @@ TEST_F(Renderer, BadHandlesKindsAndNumbersAreRefused) {
       {"show of null", api_->ShowChart(nullptr, dib.dc(), 0, 0, 100, 100)},
       {"show without a context", api_->ShowChart(chart, nullptr, 0, 0, 100, 100)},
       {"show of an empty rectangle", api_->ShowChart(chart, dib.dc(), 0, 0, 0, 100)},
+      {"show of a rectangle over 8192 pixels high", api_->ShowChart(chart, dib.dc(), 0, 0, 100, 8193)},
       {"bar on a column chart", api_->CreateBar(chart, 1, 1, 0, 0, 1, 0, 255, nullptr, nullptr, 0)},
       {"column on a bar chart", api_->CreateColumn(bars, 1, 1, 0, 0, 1, 0, 255, nullptr, nullptr, 0)},
       {"series 0", api_->CreateColumnChartSeries(chart, 0, 3, 0, 0)},

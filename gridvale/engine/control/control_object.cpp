@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/report_ops.h"
+#include "control/viewport3d_view.h"
 #include "core/module_init.h"
 
 #include "core/instance.h"
@@ -16,6 +17,7 @@
 GVGridvaleCtrl::GVGridvaleCtrl() = default;
 
 GVGridvaleCtrl::~GVGridvaleCtrl() {
+  delete viewport3d_;
   ClearTip();
   if (editBrush_) DeleteObject(editBrush_);
 }

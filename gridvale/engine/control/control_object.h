@@ -22,6 +22,7 @@ class GVGob;
 struct GVGobRecord;
 struct GVPaintContext;
 class GVScrollManager;
+class GVViewport3DView;
 
 // Window property that names the control object of a control window.
 #define GV_CONTROL_PROPERTY L"Gridvale_Control_Property"
@@ -162,6 +163,11 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   LRESULT OnCreate(HWND window, CREATESTRUCTW* creation);
   // The message switch; also reached without the window procedure through Dispatch.
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The messages the 3-D page viewport takes while the report asks for it (and message
+  // 1372 always): true with the answer in *answer (control/viewport3d_view.cpp).
+  bool RouteViewport(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* answer);
+  // The viewport object, made when `make` is set; null otherwise until made.
+  GVViewport3DView* Viewport3D(bool make);
 
   // --- handlers the switch calls ---
   void OnDestroyNotice();
@@ -233,6 +239,7 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
 
   void* altViewObject_ = nullptr;
   GVGridvale* report_ = nullptr;
+  GVViewport3DView* viewport3d_ = nullptr;  // owned
   HWND window_ = nullptr;
   GVScrollManager* scrollManager_ = nullptr;
   int32_t reserved_ = 0;

@@ -43,6 +43,7 @@ LRESULT GVGridvaleCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
   GVInstance* instance = instance_;
   HWND window = window_;
   if (!instance || !window) return 0;
+  if (LRESULT answer = 0; RouteViewport(message, wParam, lParam, &answer)) return answer;
   if (message >= WM_USER) return HandlePrivateMessage(message, wParam, lParam);
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   const bool nestedOrFocusless = (instance->style & (GV_STYLE_NESTED | GV_STYLE_NO_FOCUS_MARK)) != 0;

@@ -5,6 +5,7 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "graph/direct3d_bridge.h"
 #include "graph/graph_handles.h"
 #include "graph/graph_model.h"
 #include "graph/handle_guard.h"
@@ -196,6 +197,16 @@ int32_t GV_STDCALL bgrDiscard3DChart(BGRGRAPH* graph) {
     g->ReleaseChart3D();
     return 0;
   });
+}
+
+int32_t GV_STDCALL bgrGetDirect3DStatus(BGRGRAPH* graph, int32_t* loadsTried, int32_t* chartsBuilt,
+                                        int32_t* chartHeld) {
+  int32_t loads = 0, charts = 0;
+  const int32_t state = bgrDirect3DState(&loads, &charts);
+  if (loadsTried) *loadsTried = loads;
+  if (chartsBuilt) *chartsBuilt = charts;
+  if (chartHeld) *chartHeld = graph && bgrIsLiveGraph(graph) && graph->chart3D ? 1 : 0;
+  return state;
 }
 
 int32_t GV_STDCALL bgrDiscardPicture(BGRGRAPH* graph) {
@@ -568,6 +579,7 @@ static_assert(std::is_same_v<decltype(&bgrReset), GV_PFN_bgrReset>);
 static_assert(std::is_same_v<decltype(&bgrPaint), GV_PFN_bgrPaint>);
 static_assert(std::is_same_v<decltype(&bgrPaintDirect), GV_PFN_bgrPaintDirect>);
 static_assert(std::is_same_v<decltype(&bgrDiscard3DChart), GV_PFN_bgrDiscard3DChart>);
+static_assert(std::is_same_v<decltype(&bgrGetDirect3DStatus), GV_PFN_bgrGetDirect3DStatus>);
 static_assert(std::is_same_v<decltype(&bgrDiscardPicture), GV_PFN_bgrDiscardPicture>);
 static_assert(std::is_same_v<decltype(&bgrSetRender3D), GV_PFN_bgrSetRender3D>);
 static_assert(std::is_same_v<decltype(&bgrGetRender3D), GV_PFN_bgrGetRender3D>);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "graph/direct3d_bridge.h"
 #include "graph/draw/draw_objects.h"
 #include "graph/graph_model.h"
 #include "graph/graph_text.h"
@@ -266,9 +267,9 @@ void BGRGRAPH::AdjustThreeD() {
 }
 
 int32_t BGRGRAPH::Draw() {
-  // Binding the Direct3D renderer always fails: the request is cleared and the
-  // software three-dimensional drawing takes over.
-  if (threeD && render3D) render3D = 0;
+  // A graph the renderer cannot draw loses its render-3D request here and is drawn in
+  // software 3-D.
+  bgrPrepareDirect3D(this);
   drawn = 0;
   Margins();
   bgrScaleAxes(this);
@@ -291,14 +292,19 @@ int32_t BGRGRAPH::Draw() {
   DrawTitle();
   if (legend) BuildLegend(this);
   if (rc >= 0 && rc != BGR_LAYOUT_NO_ROOM) {
-    if (kind == BGR_KIND_PIE) {
+    // The renderer draws the plot with its axes and their titles; when one of its calls
+    // fails the graph is drawn in software as if it had never been asked for.
+    const bool rendered = bgrUsesDirect3D(this) && bgrBuild3D(this) == 0;
+    if (rendered) {
+      // Nothing further: the chart is in the picture.
+    } else if (kind == BGR_KIND_PIE) {
       if (threeD) bgrDrawPie3D(this);
       else bgrDrawPie(this);
     } else {
       RenderAxisBodies(this);
       DrawAxisTitles();
       RenderGraphPlot(this);
-      if (!chart3D && !suppressOverlays) RenderOverlays(this);
+      if (!suppressOverlays) RenderOverlays(this);
     }
   }
   root->Run(3);
@@ -445,6 +451,7 @@ int32_t BGRGRAPH::ObjectAtPoint(POINT point, int32_t* part, int32_t* seriesIndex
     }
     return 0;
   }
+  if (chart3D) return bgrHitTestDirect3D(this, point, part, seriesIndex, data);
   AxisAtPoint(hostWindow, point.x, point.y, part);
   return 0;
 }

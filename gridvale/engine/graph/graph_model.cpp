@@ -5,6 +5,7 @@
 #include <set>
 
 #include "control/dialog_common.h"
+#include "graph/direct3d_bridge.h"
 #include "graph/graph_names.h"
 #include "graph/graph_text.h"
 #include "graph/text_report.h"
@@ -448,10 +449,7 @@ void* GV_THISCALL BGRGRAPH::DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
 
 // --- settings -----------------------------------------------------------------------
 
-void BGRGRAPH::ReleaseChart3D() {
-  // No Direct3D renderer is ever bound, so no chart is ever made.
-  chart3D = nullptr;
-}
+void BGRGRAPH::ReleaseChart3D() { bgrDestroyDirect3DChart(this); }
 
 HDC BGRGRAPH::PictureMemory(HDC target) {
   if (pictureMemory || !picture) return pictureMemory;
@@ -475,11 +473,11 @@ void BGRGRAPH::DiscardPicture() {
   pictureStale = 1;
 }
 
+// The view setters keep the 3-D chart: the next paint sets the new view on it.
 int32_t BGRGRAPH::SetElevation(int32_t degrees) {
   int32_t result = 0;
   elevation = clampDegrees(degrees, &result);
   MarkStale();
-  ReleaseChart3D();
   return result;
 }
 
@@ -487,7 +485,6 @@ int32_t BGRGRAPH::SetRotation(int32_t degrees) {
   int32_t result = 0;
   rotation = clampDegrees(degrees, &result);
   MarkStale();
-  ReleaseChart3D();
   return result;
 }
 
@@ -495,7 +492,6 @@ int32_t BGRGRAPH::SetPerspective(int32_t value) {
   const int32_t clamped = std::clamp(value, 1, 100);
   perspective = static_cast<int16_t>(clamped);
   MarkStale();
-  ReleaseChart3D();
   return clamped == value ? 0 : 1;
 }
 

@@ -294,6 +294,8 @@ class BGRGRAPH : public QFCPPDRAWHOST {
   int32_t saveRefusedRow = -1;
   int32_t saveRefusedColumn = 0;
   int32_t saveRefusedError = 0;
+  // Where the Direct3D chart was last shown, in the picture's pixels; hit tests use it.
+  RECT chart3DShown = {0, 0, 0, 0};
 
  private:
   BGRGRAPH() noexcept;

@@ -297,6 +297,10 @@ TEST_F(GraphModelTest, BarGeometryFollowsCategoriesSpacingAndOverlap) {
 }
 
 TEST_F(GraphModelTest, TheRenderThreeDRequestFallsBackToSoftwareDrawing) {
+  // The renderer is looked for in a folder that has none, whatever the display.
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  SetEnvironmentVariableW(L"KX_CHART3D_DIR", (std::wstring(temp) + L"kx-no-renderer").c_str());
   BGRGRAPH* graph = Graph(BGR_TYPE_COLUMN_3D, 200, 150);
   ASSERT_NE(graph, nullptr);
   EXPECT_EQ(bgrSetRender3D(graph, 1), 1);
@@ -306,6 +310,7 @@ TEST_F(GraphModelTest, TheRenderThreeDRequestFallsBackToSoftwareDrawing) {
   EXPECT_EQ(bgrGetRender3D(graph), 0);
   EXPECT_EQ(graph->chart3D, nullptr);
   EXPECT_EQ(bgrDestroyGraph(graph), 0);
+  SetEnvironmentVariableW(L"KX_CHART3D_DIR", nullptr);
 }
 
 BOOL CALLBACK CountWindow(HWND, LPARAM count) {

@@ -65,9 +65,12 @@ const ViewportSetting* findSetting(const wchar_t* name) {
 
 int32_t* integerOf(GVViewportRecord* record, int16_t slot) { return &record->cameraDistance + slot; }
 
-// The control drops what the change makes stale; the window is painted again.
+// The control drops what the change makes stale (message 2062: wParam 0 the scene's
+// picture, 1 the pages too); the window is painted again.
 void refresh(GVInstance* instance, ViewportRefresh what) {
   if (what == NONE || !instance->window) return;
+  if (what == PAINT_BUFFER || what == PAGE_CACHE)
+    SendMessageW(instance->window, 2062, what == PAGE_CACHE ? 1 : 0, 0);
   InvalidateRect(instance->window, nullptr, TRUE);
 }
 

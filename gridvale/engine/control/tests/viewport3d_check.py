@@ -1,0 +1,134 @@
+"""The 3-D page viewport seen from outside: gvtool paints a report with viewport3d(...)
+settings while the engine binds the recording stand-in kxchart3d.dll (KX_CHART3D_DIR), and
+the recorded viewport calls are read here: slots before the first page disabled, pages at
+the page size, a click on a later slot turning the stack forward, the per-page transforms
+and the camera. Without a renderer the report is painted flat, exactly as without the
+settings."""
+import os
+import struct
+
+import kxcheck
+
+ROWS = ", ".join(str(n) for n in range(1, 41))
+
+
+def report(folder, quality, name="viewport.srd"):
+    path = os.path.join(folder, name)
+    viewport = ("viewport3d(camera.distance=700 camera.elevation=10 camera.rotation=20 current.page.on.click=1 "
+                f"pages.width=200 pages.height=150 quality={quality} orthogonal=0 refresh.on.mouseover=0 "
+                'pages.total.visible="5" pages.focal.position="3" scaling.width="50" rotation.y="30" '
+                'translation.x="10" transparency="20")\n')
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("release 17;\ngridvale(units=1 processing=0)\n"
+                "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
+                'table(column=(type=long name=n dbname="n") retrieve="select n from t")\n'
+                + viewport +
+                'column(band=detail id=1 x="2" y="2" height="16" width="60" name=n)\n'
+                f"data({ROWS})\n")
+    return path
+
+
+def gvtool(folder, path, operations, env):
+    saved = {key: os.environ.get(key) for key in env}
+    os.environ.update(env)
+    try:
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(path), *operations)
+    finally:
+        for key, value in saved.items():
+            if value is None:
+                os.environ.pop(key, None)
+            else:
+                os.environ[key] = value
+    return out
+
+
+def recorded(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return [line.rstrip("\n").split("\t") for line in f]
+
+
+def pixels(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    offset = struct.unpack_from("<I", data, 10)[0]
+    return data[offset:]
+
+
+def main():
+    checks = kxcheck.Checks()
+    recorder = kxcheck.windows_path(os.path.join(kxcheck.BIN, "recorder"))
+    with kxcheck.temp_dir() as folder:
+        record = os.path.join(folder, "record.txt")
+        env = {"KX_CHART3D_DIR": recorder, "KX_CHART3D_RECORD": kxcheck.windows_path(record),
+               "KX_CHART3D_PAGE": "5"}
+        bmp = os.path.join(folder, "first.bmp")
+        again = os.path.join(folder, "again.bmp")
+        gvtool(folder, report(folder, 1), ["--paint", kxcheck.windows_path(bmp), "400x300",
+                                           "--click", "50", "50",
+                                           "--paint", kxcheck.windows_path(again), "400x300"], env)
+        calls = recorded(record)
+        names = [c[0] for c in calls]
+        checks.equal("the viewport is made on the session", [c for c in calls if c[0] == "CreateViewportI"],
+                     [["CreateViewportI", "s1"]])
+        checks.equal("five slots", [c[1:] for c in calls if c[0] == "SetNumberOfPagesI"][:1], [["v1", "5"]])
+        first_render = names.index("RenderI") if "RenderI" in names else len(names)
+        loading = calls[:first_render]
+        checks.equal("current page 1 at focal slot 3: slots 1 and 2 are disabled",
+                     [c[2] for c in loading if c[0] == "DisablePageI"], ["1", "2"])
+        pages = [c for c in loading if c[0] == "SetPageI"]
+        checks.equal("slots 3 to 5 get pages at the page size", [(c[2], c[4], c[5]) for c in pages],
+                     [(s, "200", "150") for s in ("3", "4", "5")])
+        checks.equal("every slot is transformed: scaling 50 %, rotation 30 about y",
+                     [(c[2], c[3], c[4]) for c in loading if c[0] == "ApplyScalingI"],
+                     [(str(s), "0.5", "1") for s in range(1, 6)])
+        checks.equal("the rotation of each slot", [c[3:6] for c in loading if c[0] == "ApplyRotationI"][:1],
+                     [["0", "30", "0"]])
+        checks.equal("transparency 20 on each slot", [c[3] for c in loading if c[0] == "SetPageTransparencyI"],
+                     ["20"] * 5)
+        checks.equal("the camera: distance, rotation, elevation",
+                     [c[2:] for c in loading if c[0] == "SetCameraI"], [["700", "20", "10"]])
+        checks.equal("background before the render", names.index("SetBackgroundI") < first_render, True)
+        after = calls[first_render + 1:]
+        checks.equal("a click on slot 5 turns forward by 2", sum(1 for c in after if c[0] == "PagePushBackI"), 2)
+        checks.equal("the turned stack is rendered again", sum(1 for c in after if c[0] == "RenderI"), 1)
+
+        # A changed per-page setting is rendered again; a changed slot count loads the pages again.
+        os.remove(record)
+        gvtool(folder, report(folder, 1, "m.srd"), ["--paint", kxcheck.windows_path(bmp), "400x300",
+                                                    "--modify", 'gridvale.viewport3d.rotation.y="45"',
+                                                    "--paint", kxcheck.windows_path(again), "400x300",
+                                                    "--modify", 'gridvale.viewport3d.pages.total.visible="3"',
+                                                    "--paint", kxcheck.windows_path(again), "400x300"], env)
+        calls = recorded(record)
+        renders = [k for k, c in enumerate(calls) if c[0] == "RenderI"]
+        checks.equal("each paint after a change renders", len(renders), 3)
+        if len(renders) == 3:
+            second = calls[renders[0]:renders[1]]
+            checks.equal("the new rotation", {tuple(c[3:6]) for c in second if c[0] == "ApplyRotationI"},
+                         {("0", "45", "0")})
+            checks.equal("the rotation keeps the pages", [c for c in second if c[0] == "SetPageI"], [])
+            third = calls[renders[1]:renders[2]]
+            checks.equal("the slot count loads the pages again",
+                         [c[2] for c in third if c[0] == "SetNumberOfPagesI"], ["3"])
+
+        # Without a renderer the report is painted flat, as it is without the settings.
+        empty = os.path.join(folder, "empty")
+        os.makedirs(empty)
+        flat, plain = os.path.join(folder, "flat.bmp"), os.path.join(folder, "plain.bmp")
+        gvtool(folder, report(folder, 1, "a.srd"), ["--paint", kxcheck.windows_path(flat), "400x300"],
+               {"KX_CHART3D_DIR": kxcheck.windows_path(empty)})
+        gvtool(folder, report(folder, 0, "b.srd"), ["--paint", kxcheck.windows_path(plain), "400x300"],
+               {"KX_CHART3D_DIR": kxcheck.windows_path(empty)})
+        checks.true("without a renderer the viewport paints the report flat", pixels(flat) == pixels(plain))
+        # A failing render drops the viewport: the report is painted flat.
+        failed = os.path.join(folder, "failed.bmp")
+        gvtool(folder, report(folder, 1, "c.srd"), ["--paint", kxcheck.windows_path(failed), "400x300"],
+               dict(env, KX_CHART3D_FAIL="RenderI"))
+        checks.true("a failing render paints the report flat", pixels(failed) == pixels(plain))
+    checks.done()
+
+
+if __name__ == "__main__":
+    main()
