@@ -2488,3 +2488,96 @@ TEST_F(SccTest, ScriptFunctionOfTheTargetsEditability) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string SettingValue(const std::wstring& key, const wchar_t* name) {
+  wchar_t value[512] = {};
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    return "(none)";
+  return N(value);
+}
+
+// The provider's targets: in a folder made absolute against the local path or in the
+// whole project, only the ".kxt" files by their names; a project that does not open
+// gives null -1.
+TEST_F(SccTest, ScriptFunctionOfTheSourcedTargets) {
+  Script("populate=" + N(local_) + "\\a.kxt," + N(local_) + "\\sub\\b.KXT," + N(local_) + "\\c.kxl,d.kxt.bak");
+  auto call = [&](const std::wstring& provider, const std::wstring& folder) {
+    return std::vector<std::wstring>{
+        L"--call", L"pl_getsourcedtargets", L"7",           L"s:" + provider, L"s:bob", L"s:$/proj",
+        L"s:",     L"s:" + local_,          L"s:" + folder, L"r:a:"};
+  };
+  std::vector<std::wstring> ops = call(L"Fake SCC", L"sub\\");
+  for (const auto& more : {call(L"Fake SCC", L""), call(L"No Such SCC", L"sub")})
+    ops.insert(ops.end(), more.begin(), more.end());
+  const Lines lines = Results(Run(ops));
+  ASSERT_GE(lines.size(), 5u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 5),
+            (Lines{"1 1 0", "ref 7: [2] a.kxt|b.KXT", "1 1 0", "ref 7: [2] a.kxt|b.KXT", "1 1 -1 null"}));
+  const Lines populated = Calls(FakeLog(), "SccPopulateList");
+  EXPECT_EQ(populated, (Lines{"1 " + N(local_) + "\\sub", "0 -"}));
+}
+
+// Storing the connection: the five names and nine switches in the workspace's settings;
+// a changed project moves the engine to it, another user reconnects it; a null argument
+// makes the result null.
+TEST_F(SccTest, ScriptFunctionStoringTheConnection) {
+  auto set = [&](const std::wstring& user, const std::wstring& project, const std::wstring& aux) {
+    return std::vector<std::wstring>{L"--call",    L"pl_setsourcecontrolinfo",
+                                     L"14",        L"s:Fake SCC",
+                                     L"s:" + user, L"s:" + project,
+                                     aux,          L"s:" + local_ + L"\\",
+                                     L"b:1",       L"s:" + log_,
+                                     L"i:0",       L"b:1",
+                                     L"b:0",       L"b:1",
+                                     L"i:7",       L"b:0",
+                                     L"b:1"};
+  };
+  std::vector<std::wstring> ops = set(L"bob", L"$/next", L"s:");
+  ops.insert(ops.end(),
+             {L"--call", L"pl_issourceconnected", L"4", L"s:Fake SCC", L"s:bob", L"s:$/next", L"s:" + local_});
+  // The engine's question before it drops the old project's files is no result.
+  auto results = [&](const std::vector<std::wstring>& all) {
+    Lines found;
+    for (const std::string& line : Results(Run(all)))
+      if (line.rfind("box ", 0) != 0) found.push_back(line);
+    return found;
+  };
+  Lines lines = results(ops);
+  // The engine tells the IDE of its new connection before the call returns.
+  ASSERT_GE(lines.size(), 3u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3), (Lines{"notify 0x70000057", "1 1 0", "1 7 1"}));
+  const std::wstring key = SettingsKey();
+  EXPECT_EQ(SettingValue(key, L"Project"), "$/next");
+  EXPECT_EQ(SettingValue(key, L"LocalRoot"), N(local_));
+  for (const auto& [name, value] : std::vector<std::pair<const wchar_t*, std::string>>{{L"Logging", "1"},
+                                                                                       {L"LogAppend", "0"},
+                                                                                       {L"CheckinComments", "1"},
+                                                                                       {L"Offline", "0"},
+                                                                                       {L"DelGenFiles", "1"},
+                                                                                       {L"RefreshRate", "7"},
+                                                                                       {L"DiffFiles", "0"},
+                                                                                       {L"ClobberFiles", "1"}})
+    EXPECT_EQ(SettingValue(key, name), value) << N(name);
+  // The project changed: opened again without closing first.
+  auto order = [&](const std::string& opened) {
+    std::vector<std::string> seen;
+    for (const std::string& line : FakeLog())
+      if (line.rfind("SccCloseProject", 0) == 0) seen.push_back("close");
+      else if (line.rfind("SccOpenProject 4 " + opened, 0) == 0) seen.push_back("open");
+    return seen;
+  };
+  EXPECT_EQ(order("bob|$/next|"), (std::vector<std::string>{"open", "close"}));
+  // Another user reconnects: closed, then opened; a null auxiliary path makes the
+  // result null.
+  DeleteFileW(fakeLog_.c_str());
+  lines = results(set(L"carol", L"$/next", L"n:s"));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2), (Lines{"notify 0x70000057", "1 1 0 null"}));
+  EXPECT_EQ(SettingValue(key, L"UserID"), "carol");
+  EXPECT_EQ(order("carol|$/next|"), (std::vector<std::string>{"close", "open", "close"}));
+}
+
+}  // namespace
