@@ -29,8 +29,9 @@
 //                         KEEPLOCKS COMMENT" (commit) or "RESULT", then "node CHECKED PATH"
 //                         per node, two blanks of indentation per level
 //   options CMD ITEMS     the source options dialog for the command over library painter
-//                         items ("|" between them, each PATH or LIBRARY>ENTRY): "RESULT COUNT
-//                         COMMENT ADVANCED", then "item ITEM" per item handed back
+//                         items ("|" between them, each PATH, LIBRARY>ENTRY or #N, the item
+//                         --item printed as N): "RESULT COUNT COMMENT ADVANCED", then "item
+//                         ITEM" per item handed back (a browser item as "PATH OBJECT")
 //   ... [after MS ACTION ARG]...  while a dialog is open, MS milliseconds after it opened:
 //                         capture FILE (the screen under the dialog as a BMP), button ID
 //                         (a click), set ID=TEXT (the focus to the control, its text, EN_CHANGE), pick ID=N
@@ -452,15 +453,30 @@ HTREEITEM FindItem(HWND tree, HTREEITEM item, const std::wstring& prefix) {
   return nullptr;
 }
 
-// A click on the item's check box as the tree reports it: the pointer on the box, then
-// the tree's NM_CLICK to its dialog.
-void ClickCheck(HWND dialog, HWND tree, const std::wstring& prefix) {
+// The tree item whose text begins with the prefix and its text's rectangle; else a line
+// "WHAT PREFIX missing".
+HTREEITEM ItemWithText(HWND tree, const std::wstring& prefix, const wchar_t* what, RECT& rect) {
   HTREEITEM item = FindItem(tree, TreeView_GetRoot(tree), prefix);
+  if (item && TreeView_GetItemRect(tree, item, &rect, TRUE)) return item;
+  g_host->line(std::wstring(what) + L" " + prefix + L" missing");
+  return nullptr;
+}
+
+// A click at the tree's point as the tree reports it: the pointer there, then the tree's
+// NM_CLICK to its dialog.
+void ClickAt(HWND dialog, HWND tree, POINT point) {
+  ClientToScreen(tree, &point);
+  SetCursorPos(point.x, point.y);
+  NMHDR header = {tree, static_cast<UINT_PTR>(GetDlgCtrlID(tree)), static_cast<UINT>(NM_CLICK)};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(dialog, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header), SMTO_NORMAL, 2000, &ignored);
+}
+
+// A click on the check box of the item.
+void ClickCheck(HWND dialog, HWND tree, const std::wstring& prefix) {
   RECT rect = {};
-  if (!item || !TreeView_GetItemRect(tree, item, &rect, TRUE)) {
-    g_host->line(L"check " + prefix + L" missing");
-    return;
-  }
+  HTREEITEM item = ItemWithText(tree, prefix, L"check", rect);
+  if (!item) return;
   TVHITTESTINFO hit = {};
   for (int x = rect.left - 1; x >= 0; --x) {
     hit.pt = {x, (rect.top + rect.bottom) / 2};
@@ -471,12 +487,7 @@ void ClickCheck(HWND dialog, HWND tree, const std::wstring& prefix) {
     g_host->line(L"check " + prefix + L" no box");
     return;
   }
-  POINT screen = hit.pt;
-  ClientToScreen(tree, &screen);
-  SetCursorPos(screen.x, screen.y);
-  NMHDR header = {tree, static_cast<UINT_PTR>(GetDlgCtrlID(tree)), static_cast<UINT>(NM_CLICK)};
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(dialog, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header), SMTO_NORMAL, 2000, &ignored);
+  ClickAt(dialog, tree, hit.pt);
 }
 
 void Capture(HWND dialog, const std::wstring& file) {
@@ -511,20 +522,11 @@ HWND StepTree(HWND dialog) {
   return tree ? tree : GetDlgItem(dialog, 121);
 }
 
-// A click on the item's text as the tree reports it.
+// A click on the item's text.
 void ClickItem(HWND dialog, HWND tree, const std::wstring& prefix) {
-  HTREEITEM item = FindItem(tree, TreeView_GetRoot(tree), prefix);
   RECT rect = {};
-  if (!item || !TreeView_GetItemRect(tree, item, &rect, TRUE)) {
-    g_host->line(L"select " + prefix + L" missing");
-    return;
-  }
-  POINT screen = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-  ClientToScreen(tree, &screen);
-  SetCursorPos(screen.x, screen.y);
-  NMHDR header = {tree, static_cast<UINT_PTR>(GetDlgCtrlID(tree)), static_cast<UINT>(NM_CLICK)};
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(dialog, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header), SMTO_NORMAL, 2000, &ignored);
+  if (ItemWithText(tree, prefix, L"select", rect))
+    ClickAt(dialog, tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
 void RunStep(HWND dialog, const DialogStep& step) {
@@ -807,6 +809,11 @@ void OptionsOperation(GitSvnHost& host) {
   KcObjectListCreate(&result);
   const std::vector<std::wstring> items = SplitBars(host.takePath(L"ITEMS"));
   for (const std::wstring& text : items) {
+    if (!text.empty() && text[0] == L'#') {
+      const size_t index = wcstoul(text.c_str() + 1, nullptr, 10);
+      if (index < g_items.size()) selection->Append(g_items[index]);
+      continue;
+    }
     auto* item = new PainterItem(text);
     selection->Append(item);
     item->Release();
@@ -843,7 +850,15 @@ void OptionsOperation(GitSvnHost& host) {
     IUnknown* member = nullptr;
     ULONG fetched = 0;
     while (members->Next(1, &member, &fetched) == S_OK && fetched == 1) {
-      host.line(L"item " + static_cast<PainterItem*>(static_cast<IKX_LibraryPainterItem*>(member))->Shown());
+      IKX_LibraryPainterItem* painter = nullptr;
+      if (SUCCEEDED(member->QueryInterface(IID_IKX_LibraryPainterItem, reinterpret_cast<void**>(&painter))) &&
+          painter) {
+        host.line(L"item " + static_cast<PainterItem*>(painter)->Shown());
+        painter->Release();
+      } else {
+        host.line(L"item " + Shown(StringProperty(member, L"path").c_str()) + L" " +
+                  Shown(StringProperty(member, L"object").c_str()));
+      }
       member->Release();
     }
     members->Release();

@@ -2581,3 +2581,59 @@ TEST_F(SccTest, ScriptFunctionStoringTheConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The source options dialog over browser items: a target lists itself and its libraries'
+// entries of known types (source entries, unknown types and a compiled library left
+// out); get latest adds the entries of each library's map, one reached twice listed once
+// and logged as a duplicate; a workspace reaches the same target again.
+TEST_F(SccTest, SourceOptionsExpandTargetsLibrariesAndMaps) {
+  const std::wstring target = local_ + L"\\t.kxt", library = local_ + L"\\lib.kxl";
+  MakeLibrary(library, {{L"w_main.win", L"x"}, {L"w_main.srw", L"x"}, {L"d_list.gvo", L"x"}, {L"notes.dat", L"x"}});
+  MakeLibrary(local_ + L"\\old.kxd", {{L"w_old.win", L"x"}});
+  WriteBytes(target, "type \"KX\";\r\nliblist \"lib.kxl;old.kxd\";\r\n");
+  WriteBytes(local_ + L"\\lib.kxg",
+             "@begin Objects\r\n  \"lib\\\\w_main.srw\" \"lib.kxl\";\r\n  \"lib\\\\f_new.srf\" \"lib.kxl\";\r\n"
+             "@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
+  settings_ = {L"--target", target};
+  Ini(L"sccloglevel=4\r\n");
+  const std::string lib = N(library);
+  auto options = [&](int command, const std::wstring& items) {
+    const std::vector<std::wstring> ops = {L"--scc",  L"sleep",     L"1500",     L"--item",  L"target",
+                                           target,    L"-",         L"-",        L"-",       L"0",
+                                           L"--item", L"workspace", workspace_,  L"-",       L"-",
+                                           L"-",      L"0",         L"--gitsvn", L"options", std::to_wstring(command),
+                                           items,     L"after",     L"400",      L"lines",   L"-",
+                                           L"after",  L"600",       L"button",   L"1"};
+    Lines found;
+    for (const std::string& line : Run(ops))
+      if (line.rfind("line ", 0) == 0 || line.rfind("item ", 0) == 0 ||
+          (line.rfind("1 ", 0) == 0 && line.rfind("1 0x", 0) != 0))
+        found.push_back(line);
+    return found;
+  };
+  // Refresh status: every candidate checked, the map's entries too.
+  Lines lines = options(12, L"#0|#1");
+  EXPECT_EQ(lines,
+            (Lines{"line " + lib + "(d_list.srd) 1", "line " + lib + "(f_new.srf) 1", "line " + lib + "(w_main.srw) 1",
+                   "line " + N(target) + " 1", "1 4 - 0", "item " + lib + " d_list.gvo", "item " + lib + " f_new.fun",
+                   "item " + lib + " w_main.win", "item " + N(target) + " -"}))
+      << ::testing::PrintToString(lines);
+  // Get latest: what is not out of date stays unchecked; the map's own entry is checked.
+  lines = options(0, L"#0");
+  EXPECT_EQ(lines,
+            (Lines{"line " + lib + "(d_list.srd) 0", "line " + lib + "(f_new.srf) 1", "line " + lib + "(w_main.srw) 0",
+                   "line " + N(target) + " 0", "1 1 - 0", "item " + lib + " f_new.fun"}))
+      << ::testing::PrintToString(lines);
+  const Lines log = Log();
+  EXPECT_TRUE(Has(log, "SrcOptDlg  GLV - BldObjListFromTarget: " + N(target))) << ::testing::PrintToString(log);
+  EXPECT_TRUE(Has(log, "SrcOptDlg  GLV - BldObjListFromLibrary: " + lib + "  Entries=4"));
+  EXPECT_TRUE(Has(log, "CreateKXLObject Filter: " + lib + "(w_main.srw)  ItemFromMap Duplicate"));
+  EXPECT_TRUE(Has(log, "AddItem Duplicate: " + lib + "(w_main.srw)"));
+  EXPECT_TRUE(Has(log, "CreateKXLObject Filter: notes  ObjType=dat"));
+  // The first listing reached the target twice, the second once.
+  EXPECT_EQ(Count(log, "4 Objects in Target. "), 3u);
+}
+
+}  // namespace
