@@ -2637,3 +2637,33 @@ TEST_F(SccTest, SourceOptionsExpandTargetsLibrariesAndMaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Get latest over an object this user has checked out: listed unchecked; Select All asks
+// once before overwriting it, and after No it stays unchecked whenever all are selected.
+TEST_F(SccTest, SourceOptionsGetLatestAsksOnceBeforeOverwriting) {
+  Script("status.obj0.sru=0x21;status.obj1.sru=0x1003;status.obj2.sru=0x1");
+  const std::vector<std::wstring> ops = {
+      L"--scc", L"sleep", L"1500", L"--dialog", L"|7",    L"--gitsvn", L"options", L"0",      Files(3), L"after",
+      L"400",   L"lines", L"-",    L"after",    L"500",   L"button",   L"10166",   L"after",  L"1500",  L"lines",
+      L"-",     L"after", L"1600", L"button",   L"10166", L"after",    L"1700",    L"button", L"10166", L"after",
+      L"1800",  L"lines", L"-",    L"after",    L"1900",  L"button",   L"1"};
+  Lines lines;
+  size_t asked = 0;
+  for (const std::string& line : Run(ops)) {
+    if (line.rfind("DIALOG: ", 0) == 0) asked += line.find("Get Latest Version") != std::string::npos ? 1 : 0;
+    else if (line.rfind("line ", 0) == 0 || line.rfind("item ", 0) == 0 || line.rfind("1 ", 0) == 0)
+      lines.push_back(line);
+  }
+  const std::string a = N(Lower(File(0))), b = N(Lower(File(1))), c = N(Lower(File(2)));
+  EXPECT_EQ(lines, (Lines{"line " + a + " 1", "line " + b + " 0", "line " + c + " 0",  // as listed
+                          "line " + a + " 1", "line " + b + " 0", "line " + c + " 1",  // all, but No
+                          "line " + a + " 1", "line " + b + " 0", "line " + c + " 1",  // none, then all again
+                          "1 2 - 0", "item " + N(File(0)), "item " + N(File(2))}))
+      << ::testing::PrintToString(lines);
+  // The dialog itself (of that caption) and the one question.
+  EXPECT_EQ(asked, 2u);
+}
+
+}  // namespace
