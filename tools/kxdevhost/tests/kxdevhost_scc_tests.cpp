@@ -2667,3 +2667,34 @@ TEST_F(SccTest, SourceOptionsGetLatestAsksOnceBeforeOverwriting) {
 }
 
 }  // namespace
+
+namespace {
+
+// The comment: check in, when the workspace requires check-in comments, keeps OK disabled
+// until the comment has text; refresh status shows no comment at all.
+TEST_F(SccTest, SourceOptionsCommentRules) {
+  Script("status.obj0.sru=0x1003");
+  SetValue(HKEY_CURRENT_USER, SettingsKey(), L"CheckinComments", L"1");
+  auto windows = [&](int command, const std::vector<std::wstring>& steps) {
+    std::vector<std::wstring> ops = {L"--scc", L"sleep", L"1500", L"--gitsvn", L"options", std::to_wstring(command),
+                                     File(0)};
+    ops.insert(ops.end(), steps.begin(), steps.end());
+    Lines found;
+    for (const std::string& line : Run(ops)) {
+      std::istringstream words(line);
+      std::string first, id, shown, enabled;
+      words >> first >> id >> shown >> enabled;
+      if (first == "window") found.push_back(id + " " + shown + " " + enabled);
+      else if (first == "1" || first == "0") found.push_back(line);
+    }
+    return found;
+  };
+  Lines lines = windows(2, {L"after", L"400", L"window", L"1", L"after", L"500", L"set", L"10168=fixed", L"after",
+                            L"600", L"window", L"1", L"after", L"700", L"button", L"1"});
+  EXPECT_EQ(lines, (Lines{"1 1 0", "1 1 1", "1 1 fixed 0"})) << ::testing::PrintToString(lines);
+  lines = windows(12, {L"after", L"400", L"window", L"10168", L"after", L"500", L"window", L"10182", L"after", L"600",
+                       L"button", L"1"});
+  EXPECT_EQ(lines, (Lines{"10168 0 1", "10182 0 1", "1 1 - 0"})) << ::testing::PrintToString(lines);
+}
+
+}  // namespace
