@@ -2535,7 +2535,12 @@ TEST_F(SccTest, ScriptFunctionStoringTheConnection) {
                                      L"i:7",       L"b:0",
                                      L"b:1"};
   };
-  std::vector<std::wstring> ops = set(L"bob", L"$/next", L"s:");
+  // The Git and SVN module hears of the provider first.
+  const std::wstring moduleLog = top_ + L"\\srcctl.log";
+  SetEnvironmentVariableW(L"KX_SRCCTL_LOG", moduleLog.c_str());
+  std::vector<std::wstring> ops = {L"--srcctl", kxsupport::ProgramDir() + L"..\\srcctl\\kxsrcctl.dll"};
+  const std::vector<std::wstring> first = set(L"bob", L"$/next", L"s:");
+  ops.insert(ops.end(), first.begin(), first.end());
   ops.insert(ops.end(),
              {L"--call", L"pl_issourceconnected", L"4", L"s:Fake SCC", L"s:bob", L"s:$/next", L"s:" + local_});
   // The engine's question before it drops the old project's files is no result.
@@ -2547,9 +2552,11 @@ TEST_F(SccTest, ScriptFunctionStoringTheConnection) {
   };
   Lines lines = results(ops);
   // The engine tells the IDE of its new connection before the call returns.
-  ASSERT_GE(lines.size(), 3u) << ::testing::PrintToString(lines);
-  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 3), (Lines{"notify 0x70000057", "1 1 0", "1 7 1"}));
+  ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), (Lines{"0x00000000", "notify 0x70000057", "1 1 0", "1 7 1"}));
   const std::wstring key = SettingsKey();
+  SetEnvironmentVariableW(L"KX_SRCCTL_LOG", nullptr);
+  EXPECT_TRUE(Has(Split(kxsupport::ReadFileBytes(moduleLog)), "SwitchSourcecontrolInfo Fake SCC"));
   EXPECT_EQ(SettingValue(key, L"Project"), "$/next");
   EXPECT_EQ(SettingValue(key, L"LocalRoot"), N(local_));
   for (const auto& [name, value] : std::vector<std::pair<const wchar_t*, std::string>>{{L"Logging", "1"},
