@@ -227,6 +227,9 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
 
   BOOL OnInitDialog() override {
     SyStatusText(owner_, kxscc::Module(), 30577, 0);
+    // Where the last dialog was left, before this one's own sizing moves anything.
+    const bool remembered = g_haveLastRect;
+    const RECT last = g_lastRect;
     const HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     list_ = Item(kList);
     SetWindowTextW(window_, known_ ? kxscc::LoadText(known_->caption).c_str() : L"");
@@ -248,11 +251,12 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
     } else if (checkinComments_ && command_ == kCheckIn) {
       EnableWindow(Item(IDOK), FALSE);
     }
-    if (g_haveLastRect)
-      SetWindowPos(window_, nullptr, g_lastRect.left, g_lastRect.top, g_lastRect.right - g_lastRect.left,
-                   g_lastRect.bottom - g_lastRect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (remembered)
+      SetWindowPos(window_, nullptr, last.left, last.top, last.right - last.left, last.bottom - last.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
     else Centre();
     Layout();
+    placed_ = true;
     SyStatusText(owner_, nullptr, 150, 0);
     SetCursor(before ? before : LoadCursorW(nullptr, IDC_ARROW));
     return TRUE;
@@ -264,13 +268,11 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
         if (wparam != kList) break;
         return DrawLine(reinterpret_cast<DRAWITEMSTRUCT*>(lparam), wparam);
       case WM_SIZE:
-        if (list_) {
-          Remember();
-          Layout();
-        }
+        if (placed_) Remember();
+        if (list_) Layout();
         break;
       case WM_MOVE:
-        if (list_ && IsWindowVisible(window_)) Remember();
+        if (placed_ && IsWindowVisible(window_)) Remember();
         break;
       default:
         break;
@@ -814,6 +816,7 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
   int command_;
   const Command* known_ = nullptr;
   HWND list_ = nullptr;
+  bool placed_ = false;  // the dialog stands where it opens: moves and sizes are remembered
   int selectAll_ = 1;
   bool commentShown_ = false;
   int checkinComments_ = 0;

@@ -37,7 +37,8 @@
 //                         (a click), set ID=TEXT (the focus to the control, its text, EN_CHANGE), pick ID=N
 //                         (entry N of a drop-down, with CBN_SELCHANGE), check TEXT (a click on the check box of the
 //                         tree item whose text begins with TEXT), items - ("item DEPTH STATE TEXT" per tree item
-//                         shown), window ID ("window ID SHOWN ENABLED X Y W H")
+//                         shown), window ID ("window ID SHOWN ENABLED X Y W H"), size WxH (the
+//                         dialog's size, then "client X Y W H" of its client area)
 // The IDE object the importer gets is the host's service provider.
 // --tscc: new [ex] [offline] PROVIDER USER PROJECT LOCAL AUX|- LOG|- [PASSWORD] ("0x%08x"),
 // connect ("RESULT CAPABILITIES COMMENTLENGTH"), target FILE FLAGS ("lib PATH" lines, then
@@ -576,6 +577,17 @@ void RunStep(HWND dialog, const DialogStep& step) {
     }
   } else if (step.action == L"items") {
     if (tree) ListItems(tree, TreeView_GetRoot(tree), 0);
+  } else if (step.action == L"size") {
+    // WxH: the dialog's outer size, then "client X Y W H" of its client area on the screen.
+    const size_t by = step.argument.find(L'x');
+    const int width = _wtoi(step.argument.c_str()),
+              height = by == std::wstring::npos ? 0 : _wtoi(step.argument.c_str() + by + 1);
+    SetWindowPos(dialog, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client = {};
+    GetClientRect(dialog, &client);
+    MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    g_host->line(L"client " + std::to_wstring(client.left) + L" " + std::to_wstring(client.top) + L" " +
+                 std::to_wstring(client.right - client.left) + L" " + std::to_wstring(client.bottom - client.top));
   } else if (step.action == L"window") {
     HWND control = StepControl(dialog, step.argument);
     RECT rect = {};

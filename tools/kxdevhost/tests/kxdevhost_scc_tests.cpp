@@ -2705,3 +2705,48 @@ TEST_F(SccTest, SourceOptionsCommentRules) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// "client X Y W H" or "window ID SHOWN ENABLED X Y W H" as a box.
+Box BoxOf(const std::string& line) {
+  std::istringstream words(line);
+  std::string word;
+  words >> word;
+  if (word == "window") words >> word >> word >> word;
+  Box box;
+  words >> box.x >> box.y >> box.w >> box.h;
+  return box;
+}
+
+// Sizing the dialog keeps the buttons 25 pixels in from the right edge, the list 20
+// pixels left of them and above the bottom edge; the next dialog of the process opens
+// where this one was left.
+TEST_F(SccTest, SourceOptionsLayoutAndPlace) {
+  const std::vector<std::wstring> first = {L"--scc", L"sleep",  L"1500", L"--gitsvn", L"options", L"12",
+                                           File(0),  L"after",  L"400",  L"size",     L"760x520", L"after",
+                                           L"700",   L"window", L"1",    L"after",    L"720",     L"window",
+                                           L"10165", L"after",  L"800",  L"button",   L"1"};
+  const std::vector<std::wstring> second = {L"--gitsvn", L"options", L"12",    File(0), L"after",  L"400",
+                                            L"window",   L"1",       L"after", L"500",  L"button", L"1"};
+  std::vector<std::wstring> ops = first;
+  ops.insert(ops.end(), second.begin(), second.end());
+  Lines shown;
+  for (const std::string& line : Run(ops))
+    if (line.rfind("client ", 0) == 0 || line.rfind("window ", 0) == 0) shown.push_back(line);
+  ASSERT_EQ(shown.size(), 4u) << ::testing::PrintToString(shown);
+  const Box client = BoxOf(shown[0]), ok = BoxOf(shown[1]), list = BoxOf(shown[2]);
+  EXPECT_GT(client.w, 600);
+  EXPECT_EQ(ok.x + ok.w, client.x + client.w - 25);
+  EXPECT_EQ(list.x + list.w + 20, ok.x);
+  EXPECT_LE(list.y + list.h, client.y + client.h - 18);
+  EXPECT_GT(list.y + list.h, client.y + client.h - 18 - 30);
+  // The second dialog's OK stands where the first's did.
+  EXPECT_EQ(shown[3], shown[1]);
+}
+
+}  // namespace
