@@ -585,7 +585,9 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
     do {
       const std::wstring name = found.cFileName;
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        if (name[0] != L'.') folders.push_back(prefix + name);
+        // A linked folder may lead back up the tree: it is not followed.
+        if (name[0] != L'.' && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+          folders.push_back(prefix + name);
       } else if (_wcsicmp(name.c_str(), L"vssver.scc")) {
         files.push_back(prefix + name);
       }

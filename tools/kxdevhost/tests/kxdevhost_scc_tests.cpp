@@ -2750,3 +2750,30 @@ TEST_F(SccTest, SourceOptionsLayoutAndPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A target without a library list lists its folder's files and sub-folders' files, but
+// "vssver.scc" in any case.
+TEST_F(SccTest, SourceOptionsWebTargetListsItsFolder) {
+  const std::wstring site = local_ + L"\\site", target = site + L"\\site.kxt";
+  CreateDirectoryW(site.c_str(), nullptr);
+  CreateDirectoryW((site + L"\\pages").c_str(), nullptr);
+  WriteBytes(target, "type \"WEB\";\r\n");
+  WriteBytes(site + L"\\index.htm", "x");
+  WriteBytes(site + L"\\VSSVER.SCC", "x");
+  WriteBytes(site + L"\\pages\\b.js", "x");
+  WriteBytes(site + L"\\pages\\vssver.scc", "x");
+  Script("status.b.js=0x1003");
+  const std::vector<std::wstring> ops = {
+      L"--scc",   L"sleep", L"1500", L"--item", L"target", target,   L"-", L"-",     L"-",   L"0",      L"--gitsvn",
+      L"options", L"1",     L"#0",   L"after",  L"400",    L"lines", L"-", L"after", L"500", L"button", L"2"};
+  Lines lines;
+  for (const std::string& line : Run(ops))
+    if (line.rfind("line ", 0) == 0) lines.push_back(line);
+  // Check out leaves out what this user has checked out.
+  EXPECT_EQ(lines, (Lines{"line " + N(site) + "\\index.htm 1", "line " + N(target) + " 1"}))
+      << ::testing::PrintToString(lines);
+}
+
+}  // namespace
