@@ -200,6 +200,25 @@ with temp_dir() as folder:
                                                   "GitDiffProgramArguments")],
                  ["Beyond Compare 4.2.4", "BCompare.exe", program, "%base %mine /lefttitle=%bname /righttitle=%yname"])
 
+    # Another row clears the saved path and the saved row shows it again; a path without
+    # any "." is refused and Cancel then stores nothing.
+    with open(ini, "wb") as f:
+        f.write(("[SourceControl]\r\nGitDiffTools=WinMerge\r\nGitDiffProgram=%s\r\n" % program).encode())
+    dotless = os.path.join(folder, "tool")
+    open(dotless, "wb").close()
+    lines = run("kxdevhost", "--ini", windows_path(ini), "--dialog", "|?65535;1", "--gitsvn", "dialog",
+                "settings", "2", "-", *steps(
+                    (200, "text", "page/121"), (300, "pick", "page/125=2"), (400, "text", "page/121"),
+                    (500, "pick", "page/125=8"), (600, "text", "page/121"),
+                    (700, "set", "page/121=" + windows_path(dotless)), (800, "button", "1"),
+                    (1800, "button", "2")))[1].splitlines()
+    checks.equal("settings: the saved path only on the saved row", lines[1:4],
+                 ["text page/121 " + program, "text page/121 ", "text page/121 " + program])
+    checks.equal("settings: a path without a point refused", lines[4:],
+                 ["DIALOG: Source Control", "65535: Please specify the path to the program's executable file.", "0"])
+    checks.equal("settings: nothing stored after Cancel", ini_values(ini).get(("SourceControl", "GitDiffProgram")),
+                 program)
+
     # "Other" with the arguments' hint stored as empty; then the Show Log page alone.
     lines = run("kxdevhost", "--ini", windows_path(ini), "--gitsvn", "dialog", "settings", "1", "-", *steps(
         (200, "pick", "page/125=9"), (300, "text", "page/126"), (300, "set", "page/121=" + program),
