@@ -37,7 +37,8 @@
 //                         (a click), set ID=TEXT (the focus to the control, its text, EN_CHANGE), pick ID=N
 //                         (entry N of a drop-down, with CBN_SELCHANGE), check TEXT (a click on the check box of the
 //                         tree item whose text begins with TEXT), items - ("item DEPTH STATE TEXT" per tree item
-//                         shown), window ID ("window ID SHOWN ENABLED X Y W H"), size WxH (the
+//                         shown), choose ID=N (line N of a list box selected), window ID
+//                         ("window ID SHOWN ENABLED X Y W H"), size WxH (the
 //                         dialog's size, then "client X Y W H" of its client area)
 // The IDE object the importer gets is the host's service provider.
 // --tscc: new [ex] [offline] PROVIDER USER PROJECT LOCAL AUX|- LOG|- [PASSWORD] ("0x%08x"),
@@ -577,6 +578,14 @@ void RunStep(HWND dialog, const DialogStep& step) {
     }
   } else if (step.action == L"items") {
     if (tree) ListItems(tree, TreeView_GetRoot(tree), 0);
+  } else if (step.action == L"choose") {
+    // ID=N: line N of a list box selected, as a click would.
+    const size_t equals = step.argument.find(L'=');
+    HWND control = StepControl(dialog, step.argument.substr(0, equals));
+    DWORD_PTR ignored = 0;
+    if (control && equals != std::wstring::npos)
+      SendMessageTimeoutW(control, LB_SETCURSEL, static_cast<WPARAM>(_wtoi(step.argument.substr(equals + 1).c_str())),
+                          0, SMTO_NORMAL, 5000, &ignored);
   } else if (step.action == L"size") {
     // WxH: the dialog's outer size, then "client X Y W H" of its client area on the screen.
     const size_t by = step.argument.find(L'x');

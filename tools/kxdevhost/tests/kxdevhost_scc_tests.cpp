@@ -2777,3 +2777,24 @@ TEST_F(SccTest, SourceOptionsWebTargetListsItsFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Get latest: selecting a line of an object this user has checked out asks whether to
+// overwrite it, each time until Select All has asked; after that nobody asks again.
+TEST_F(SccTest, SourceOptionsGetLatestAsksWhenACheckedOutLineIsSelected) {
+  Script("status.obj0.sru=0x21;status.obj1.sru=0x1003;status.obj2.sru=0x1");
+  const std::vector<std::wstring> ops = {
+      L"--scc",   L"sleep", L"1500", L"--dialog", L"|7|7|7|7|7", L"--gitsvn", L"options", L"0",
+      Files(3),   L"after", L"400",  L"choose",   L"10165=1",    L"after",    L"1400",    L"choose",
+      L"10165=0", L"after", L"1600", L"choose",   L"10165=1",    L"after",    L"2600",    L"button",
+      L"10166",   L"after", L"3600", L"choose",   L"10165=0",    L"after",    L"3800",    L"choose",
+      L"10165=1", L"after", L"4800", L"button",   L"2"};
+  size_t asked = 0;
+  for (const std::string& line : Run(ops))
+    if (line.rfind("DIALOG: Get Latest Version", 0) == 0) ++asked;
+  // The dialog itself, two selections and Select All.
+  EXPECT_EQ(asked, 4u);
+}
+
+}  // namespace
