@@ -37,7 +37,8 @@
 //                         (a click), set ID=TEXT (the focus to the control, its text, EN_CHANGE), pick ID=N
 //                         (entry N of a drop-down, with CBN_SELCHANGE), check TEXT (a click on the check box of the
 //                         tree item whose text begins with TEXT), items - ("item DEPTH STATE TEXT" per tree item
-//                         shown), choose ID=N (line N of a list box selected), window ID
+//                         shown), tap X,Y (a click at that point of the tree), choose ID=N
+//                         (line N of a list box selected), window ID
 //                         ("window ID SHOWN ENABLED X Y W H"), size WxH (the
 //                         dialog's size, then "client X Y W H" of its client area)
 // The IDE object the importer gets is the host's service provider.
@@ -578,6 +579,11 @@ void RunStep(HWND dialog, const DialogStep& step) {
     }
   } else if (step.action == L"items") {
     if (tree) ListItems(tree, TreeView_GetRoot(tree), 0);
+  } else if (step.action == L"tap") {
+    // X,Y: a click at that point of the tree, as the tree reports it.
+    const size_t comma = step.argument.find(L',');
+    if (tree && comma != std::wstring::npos)
+      ClickAt(dialog, tree, {_wtoi(step.argument.c_str()), _wtoi(step.argument.c_str() + comma + 1)});
   } else if (step.action == L"choose") {
     // ID=N: line N of a list box selected, as a click would.
     const size_t equals = step.argument.find(L'=');

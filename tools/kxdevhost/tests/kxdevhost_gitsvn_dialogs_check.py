@@ -225,6 +225,10 @@ with temp_dir() as folder:
         (400, "select", "Show Log"), (500, "set", "page/128=" + program), (600, "button", "1")))[1].splitlines()
     checks.equal("settings, Other: the hint shown", lines[1], "text page/126 Please specify the arguments")
     values = ini_values(ini)
+    # A click on the tree's empty area keeps the page shown.
+    lines = run("kxdevhost", "--ini", windows_path(ini), "--gitsvn", "dialog", "settings", "1", "-", *steps(
+        (200, "select", "Show Log"), (300, "tap", "5,200"), (400, "text", "page/127"), (500, "button", "2")))[1]
+    checks.equal("settings: the tree's empty area changes no page", lines.splitlines()[1:], ["text page/127 Show Log", "0"])
     checks.equal("settings: only the shown page stored",
                  (values.get(("SourceControl", "SvnShowLogProgram")), values.get(("SourceControl", "SvnDiffProgram"))),
                  (program, None))
