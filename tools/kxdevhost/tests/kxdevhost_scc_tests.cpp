@@ -2798,3 +2798,62 @@ TEST_F(SccTest, SourceOptionsGetLatestAsksWhenACheckedOutLineIsSelected) {
 }
 
 }  // namespace
+
+namespace {
+
+// Before listing a target's libraries, the maps whose fresh cached status says they
+// changed are fetched in one batch and their status set from the fetched files; check out
+// synchronises by batch itself and fetches none.
+TEST_F(SccTest, SourceOptionsFetchChangedLibraryMapsFirst) {
+  const std::wstring target = local_ + L"\\t.kxt", library = local_ + L"\\lib.kxl", map = local_ + L"\\lib.kxg";
+  MakeLibrary(library, {{L"w_main.win", L"x"}});
+  WriteBytes(target, "type \"KX\";\r\nliblist \"lib.kxl\";\r\n");
+  WriteBytes(map, "@begin Objects\r\n@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
+  settings_ = {L"--target", target};
+  Ini(L"sccloglevel=3\r\n");
+  auto run = [&](int command) {
+    return Results(Run({L"--scc",
+                        L"sleep",
+                        L"1500",
+                        L"--scc",
+                        L"set",
+                        map,
+                        L"0x21",
+                        L"--item",
+                        L"target",
+                        target,
+                        L"-",
+                        L"-",
+                        L"-",
+                        L"0",
+                        L"--gitsvn",
+                        L"options",
+                        std::to_wstring(command),
+                        L"#0",
+                        L"after",
+                        L"400",
+                        L"button",
+                        L"2",
+                        L"--scc",
+                        L"cached",
+                        map}));
+  };
+  auto fetchedMaps = [&] {
+    size_t count = 0;
+    for (const std::string& call : Calls(FakeLog(), "SccGet")) count += call == "1 " + N(map) ? 1 : 0;
+    return count;
+  };
+  Lines lines = run(1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "0x00000000 0x21 -");
+  EXPECT_EQ(fetchedMaps(), 0u);
+  EXPECT_FALSE(Has(Log(), "Batch Synch: " + N(map)));
+  DeleteFileW(fakeLog_.c_str());
+  lines = run(0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "0x00000000 0x1 -");
+  EXPECT_GE(fetchedMaps(), 1u);
+  EXPECT_TRUE(Has(Log(), "Batch Synch: " + N(map)));
+}
+
+}  // namespace
