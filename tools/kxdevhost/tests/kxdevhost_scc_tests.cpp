@@ -2857,3 +2857,16 @@ TEST_F(SccTest, SourceOptionsFetchChangedLibraryMapsFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a source-control engine the dialog is not shown and the answer is 0.
+TEST_F(SccTest, SourceOptionsWithoutAnEngine) {
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"kxdevhost.exe", {L"--ini", ini_, L"--reg-root", root_, L"--hklm", hklm_,
+                                                   L"--workspace", workspace_, L"--gitsvn", L"options", L"1", File(0)});
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(Split(run.out), Lines{"0 0 - 0"});
+}
+
+}  // namespace
