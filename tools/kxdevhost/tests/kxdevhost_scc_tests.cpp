@@ -2870,3 +2870,32 @@ TEST_F(SccTest, SourceOptionsWithoutAnEngine) {
 }
 
 }  // namespace
+
+namespace {
+
+// Check out of a file another user has checked out lists it only when the provider allows
+// several check-outs; remove with nothing checked still warns, then hands back nothing.
+TEST_F(SccTest, SourceOptionsMultiCheckoutAndAnEmptyRemove) {
+  auto lines = [&](const std::string& script, int command, const std::wstring& answers, const std::wstring& okAfter) {
+    Script(script);
+    Lines found;
+    size_t warned = 0;
+    for (const std::string& line :
+         Run({L"--scc", L"sleep", L"1500", L"--dialog", answers, L"--gitsvn", L"options", std::to_wstring(command),
+              File(0),  L"after", L"400",  L"lines",    L"-",    L"after",    L"500",     L"button",
+              L"10166", L"after", okAfter, L"button",   L"1"})) {
+      if (line.rfind("DIALOG: Remove from Source Control", 0) == 0) ++warned;
+      if (line.rfind("line ", 0) == 0 || line.rfind("1 ", 0) == 0) found.push_back(line);
+    }
+    if (command == 5) found.push_back("warned " + std::to_string(warned));
+    return found;
+  };
+  const std::string a = N(Lower(File(0)));
+  EXPECT_EQ(lines("status.obj0.sru=0x5", 1, L"", L"600"), Lines{"1 0 - 0"});
+  // Select All clears the one checked line first.
+  EXPECT_EQ(lines("status.obj0.sru=0x5;multicheckout=1", 1, L"", L"600"), (Lines{"line " + a + " 1", "1 0 - 0"}));
+  // The dialog and the warning share the caption; Yes to the warning.
+  EXPECT_EQ(lines("status.obj0.sru=0x1", 5, L"|6", L"600"), (Lines{"line " + a + " 1", "1 0 - 0", "warned 2"}));
+}
+
+}  // namespace
