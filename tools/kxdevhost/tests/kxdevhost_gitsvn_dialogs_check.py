@@ -281,8 +281,8 @@ with temp_dir() as folder:
     # Comments required: blanks refused; a pending merge fills the comment box and allows
     # OK with nothing checked.
     lines = host("--dialog", "|?65535;1", "--gitsvn", "dialog", "commit", windows_path(tree), "300", "231", "64",
-                 *steps((900, "set", "1015= \t "), (1000, "button", "1"), (2000, "button", "1023"),
-                        (2100, "window", "1"), (2200, "text", "1015"), (2300, "button", "1")),
+                 *steps((900, "set", "1015= \t "), (1000, "button", "1"), (3000, "button", "1023"),
+                        (3100, "window", "1"), (3200, "text", "1015"), (3300, "button", "1")),
                  script="DoesRequireCommentsOnCommit=1;mergesize=40;mergemsg=Merge branch 'topic'")
     checks.equal("commit: a blank comment refused", lines[1:3],
                  ["DIALOG: Source Control",
