@@ -118,6 +118,17 @@ bool RenderPicture(IPicture* picture, HDC dc, int x, int y, int width, int heigh
   return SUCCEEDED(picture->Render(dc, x, y, width, height, 0, sourceHeight, sourceWidth, -sourceHeight, nullptr));
 }
 
+// A memory device context and its bitmap freed, the replaced bitmap selected back first.
+void FreeMemoryDc(HDC& dc, HBITMAP& bitmap, HBITMAP& replaced) {
+  if (dc) {
+    SelectObject(dc, replaced);
+    DeleteDC(dc);
+  }
+  if (bitmap) DeleteObject(bitmap);
+  dc = nullptr;
+  bitmap = replaced = nullptr;
+}
+
 // Live pictures and the property atom their windows carry.
 int g_live = 0;
 ATOM g_atom = 0;
@@ -395,20 +406,8 @@ void CPictureEx::Unload() {
   for (Frame& frame : frames_)
     if (frame.picture) frame.picture->Release();
   frames_.clear();
-  if (memoryDc_) {
-    SelectObject(memoryDc_, oldBitmap_);
-    DeleteDC(memoryDc_);
-  }
-  if (bitmap_) DeleteObject(bitmap_);
-  memoryDc_ = nullptr;
-  bitmap_ = oldBitmap_ = nullptr;
-  if (saveDc_) {
-    SelectObject(saveDc_, oldSaveBitmap_);
-    DeleteDC(saveDc_);
-  }
-  if (saveBitmap_) DeleteObject(saveBitmap_);
-  saveDc_ = nullptr;
-  saveBitmap_ = oldSaveBitmap_ = nullptr;
+  FreeMemoryDc(memoryDc_, bitmap_, oldBitmap_);
+  FreeMemoryDc(saveDc_, saveBitmap_, oldSaveBitmap_);
   width_ = height_ = 0;
   current_ = 0;
   position_ = colourTableSize_ = 0;
@@ -433,11 +432,7 @@ void CPictureEx::ApplyDisposal(size_t index) {
     FillBackground(area);
   } else if (frame.disposal == 3 && saveDc_) {
     BitBlt(memoryDc_, frame.left, frame.top, frame.width, frame.height, saveDc_, 0, 0, SRCCOPY);
-    SelectObject(saveDc_, oldSaveBitmap_);
-    DeleteDC(saveDc_);
-    DeleteObject(saveBitmap_);
-    saveDc_ = nullptr;
-    saveBitmap_ = oldSaveBitmap_ = nullptr;
+    FreeMemoryDc(saveDc_, saveBitmap_, oldSaveBitmap_);
   }
   LeaveCriticalSection(&buffer_);
 }

@@ -109,6 +109,18 @@ PageState g_pages;
 
 const SystemKeys& Keys(int type) { return type == 1 ? kSvnKeys : kGitKeys; }
 
+// An editable field of the "Other" row: the saved value when "Other" was saved, else
+// its hint.
+void ShowFreeEntry(HWND page, int id, CHintEdit* hint, const std::wstring& saved) {
+  SendDlgItemMessageW(page, id, EM_SETREADONLY, FALSE, 0);
+  if (!saved.empty() && g_pages.savedRow == kOther) {
+    hint->LeaveHint();
+    SetDlgItemTextW(page, id, saved.c_str());
+  } else {
+    hint->ShowHint();
+  }
+}
+
 void ApplyRow(HWND page, int row) {
   const SystemKeys& keys = Keys(g_pages.diffType);
   const std::wstring savedName = Profile(keys.toolName), savedPath = Profile(keys.program),
@@ -117,20 +129,8 @@ void ApplyRow(HWND page, int row) {
   const auto found = g_pages.tools.find(row);
   if (found == g_pages.tools.end()) return;
   if (row == kOther) {
-    SendDlgItemMessageW(page, 128, EM_SETREADONLY, FALSE, 0);
-    if (!savedName.empty() && g_pages.savedRow == kOther) {
-      g_pages.toolName->LeaveHint();
-      SetDlgItemTextW(page, 128, savedName.c_str());
-    } else {
-      g_pages.toolName->ShowHint();
-    }
-    SendDlgItemMessageW(page, 126, EM_SETREADONLY, FALSE, 0);
-    if (!savedArguments.empty() && g_pages.savedRow == kOther) {
-      g_pages.arguments->LeaveHint();
-      SetDlgItemTextW(page, 126, savedArguments.c_str());
-    } else {
-      g_pages.arguments->ShowHint();
-    }
+    ShowFreeEntry(page, 128, g_pages.toolName, savedName);
+    ShowFreeEntry(page, 126, g_pages.arguments, savedArguments);
     SetDlgItemTextW(page, 131, LoadText(1069).c_str());
   } else {
     SendDlgItemMessageW(page, 128, EM_SETREADONLY, TRUE, 0);

@@ -64,6 +64,34 @@ int ClearSccData(const std::wstring& library) {
   return result == 0 ? 0 : -1;
 }
 
+std::vector<std::wstring> TargetLibraries(const std::wstring& targetFile) {
+  std::vector<std::wstring> libraries;
+  ISySettingsKey* key = nullptr;
+  IKcString *name = nullptr, *list = nullptr;
+  if (SUCCEEDED(SyOpenKeyFile(targetFile.c_str(), 0x20019, &key)) && key &&
+      SUCCEEDED(KcStringCreate(L"liblist", &name)) && SUCCEEDED(key->GetValue(name, &list)) && list) {
+    const wchar_t* text = nullptr;
+    list->GetText(&text);
+    const std::wstring folder = targetFile.substr(0, targetFile.find_last_of(L"\\/") + 1);
+    const std::wstring all = text ? text : L"";
+    for (size_t start = 0; start <= all.size();) {
+      size_t end = all.find(L';', start);
+      if (end == std::wstring::npos) end = all.size();
+      const std::wstring item = all.substr(start, end - start).substr(0, 259);
+      start = end + 1;
+      if (item.empty()) continue;
+      wchar_t* full = KcPathMakeAbsolute(item.c_str(), folder.c_str());
+      if (!full) continue;
+      libraries.push_back(full);
+      KcDelete(full);
+    }
+  }
+  if (list) list->Release();
+  if (name) name->Release();
+  if (key) key->Release();
+  return libraries;
+}
+
 std::vector<std::wstring> WorkspaceLibraries() {
   std::vector<std::wstring> libraries;
   ISyServiceProvider* services = SyGetWorkspace();
@@ -81,32 +109,12 @@ std::vector<std::wstring> WorkspaceLibraries() {
       }
       const std::wstring targetFile = file;
       path->Release();
-      ISySettingsKey* key = nullptr;
-      IKcString *name = nullptr, *list = nullptr;
-      if (SUCCEEDED(SyOpenKeyFile(targetFile.c_str(), 0x20019, &key)) && key &&
-          SUCCEEDED(KcStringCreate(L"liblist", &name)) && SUCCEEDED(key->GetValue(name, &list)) && list) {
-        const wchar_t* text = nullptr;
-        list->GetText(&text);
-        const std::wstring folder = targetFile.substr(0, targetFile.find_last_of(L"\\/") + 1);
-        std::wstring all = text ? text : L"";
-        for (size_t start = 0; start <= all.size();) {
-          size_t end = all.find(L';', start);
-          if (end == std::wstring::npos) end = all.size();
-          const std::wstring item = all.substr(start, end - start).substr(0, 259);
-          start = end + 1;
-          if (item.empty()) continue;
-          wchar_t* full = KcPathMakeAbsolute(item.c_str(), folder.c_str());
-          if (!full) continue;
-          std::wstring library = Lower(full);
-          KcDelete(full);
-          bool known = false;
-          for (const std::wstring& other : seen) known = known || other == library;
-          if (!known) seen.push_back(library), libraries.push_back(library);
-        }
+      for (const std::wstring& full : TargetLibraries(targetFile)) {
+        const std::wstring library = Lower(full);
+        bool known = false;
+        for (const std::wstring& other : seen) known = known || other == library;
+        if (!known) seen.push_back(library), libraries.push_back(library);
       }
-      if (list) list->Release();
-      if (name) name->Release();
-      if (key) key->Release();
     }
   }
   if (targets) targets->Release();

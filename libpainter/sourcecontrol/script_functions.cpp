@@ -9,6 +9,8 @@
 
 #include "../gitsvn/front_end.h"
 #include "../gitsvn/srcctl_module.h"
+#include "kxcommon/kc_path.h"
+#include "kxcommon/kc_pool.h"
 #include "kxruntime/rt_call.h"
 #include "kxruntime/rt_model.h"
 #include "sourcecontrol_internal.h"
@@ -239,21 +241,18 @@ IUnknown* WorkspaceModel() {
   return model;
 }
 
-IKX_SourceControl* CurrentEngine() {
+// What the export gives the workspace model, or null.
+template <class Interface>
+Interface* FromWorkspace(HRESULT (*get)(IUnknown*, Interface**)) {
   IUnknown* model = WorkspaceModel();
-  IKX_SourceControl* engine = nullptr;
-  if (!model || FAILED(KX_GetSourceControl(model, &engine))) engine = nullptr;
+  Interface* answer = nullptr;
+  if (!model || FAILED(get(model, &answer))) answer = nullptr;
   if (model) model->Release();
-  return engine;
+  return answer;
 }
 
-IKX_SourceControlProperties* CurrentSettings() {
-  IUnknown* model = WorkspaceModel();
-  IKX_SourceControlProperties* settings = nullptr;
-  if (!model || FAILED(KX_GetSourceControlProperties(model, &settings))) settings = nullptr;
-  if (model) model->Release();
-  return settings;
-}
+IKX_SourceControl* CurrentEngine() { return FromWorkspace(&KX_GetSourceControl); }
+IKX_SourceControlProperties* CurrentSettings() { return FromWorkspace(&KX_GetSourceControlProperties); }
 
 // A text of the settings (an empty one when unset).
 std::wstring SettingText(IKX_SourceControlProperties* settings,
@@ -706,5 +705,158 @@ PL_SCRIPT(pl_getsourcecontrolledwebtarget) {
   if (host) host->Release();
   if (engine) engine->Release();
   ReturnBoolean(call, taken != 0, isNull != 0);
+  return 1;
+}
+
+namespace {
+
+// What the provider lists: the files ending in ".kxt".
+struct TargetListing {
+  std::vector<std::wstring> files;
+};
+
+BOOL KeepTarget(void* data, BOOL, long, LPCSTR name) {
+  if (!name) return TRUE;
+  const size_t length = strlen(name);
+  if (length >= 4 && _stricmp(name + length - 4, ".kxt") == 0)
+    static_cast<TargetListing*>(data)->files.push_back(kxscc::Wide(name));
+  return TRUE;
+}
+
+}  // namespace
+
+// The targets the provider's project holds (in its folder when one is given): their file
+// names into a new string array; null -1 when the project does not open.
+PL_SCRIPT(pl_getsourcedtargets) {
+  (void)count;
+  int nulls[6] = {};
+  std::wstring texts[6];
+  for (int i = 0; i < 6; ++i) {
+    const wchar_t* text = RtArgString(call, &nulls[i]);
+    texts[i] = text ? text : L"";
+  }
+  RtValue* variable = RtArgRef(call);
+  const HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  kxscc::LogTarget log;
+  kxscc::SessionHost host;
+  host.log = &log;
+  host.context = SyGetIdeContext();
+  kxscc::SMS_Session session;
+  session.host = &host;
+  const HRESULT opened = kxscc::SMS_Open(session, texts[0], texts[1], texts[2], texts[3], texts[4], true, 1);
+  if (opened < 0 || !session.provider) {
+    ReturnInt(call, -1, true);
+  } else {
+    TargetListing listing;
+    auto populate = session.provider->Get<SccPopulateListFn>(kxscc::kSccPopulateList);
+    std::string folder;
+    if (!texts[5].empty()) {
+      wchar_t* full = KcPathMakeAbsolute(texts[5].c_str(), texts[4].c_str());
+      std::wstring path = full ? full : texts[5];
+      if (full) KcDelete(full);
+      if (!path.empty() && path.back() == L'\\') path.pop_back();
+      folder = kxscc::Narrow(path);
+    }
+    LPCSTR names[] = {folder.c_str()};
+    if (populate && session.provider->context)
+      populate(session.provider->context, SCC_COMMAND_GET, folder.empty() ? 0 : 1, folder.empty() ? nullptr : names,
+               KeepTarget, &listing, nullptr, folder.empty() ? 0 : SCC_PL_DIR);
+    RtArray* array = RtNewArray(call, RT_ARRAY_OF_STRINGS, 0);
+    for (size_t i = 0; array && i < listing.files.size(); ++i) {
+      const std::wstring& file = listing.files[i];
+      const size_t slash = file.find_last_of(L'\\');
+      RtValue* slot = RtArraySlot(call, array, static_cast<int>(i));
+      if (!slot) break;
+      slot->value.text = RtCallStrDup(call, (slash == std::wstring::npos ? file : file.substr(slash + 1)).c_str());
+      slot->info = RT_INFO_STRING;
+      slot->type = RT_T_STRING;
+    }
+    if (variable && array) RtSetRefArray(call, variable, array, 0, 0);
+    ReturnInt(call, 0, RefNull(variable));
+  }
+  if (session.provider) kxscc::SMS_Close(session);
+  SetCursor(cursor);
+  return 1;
+}
+
+namespace {
+
+// Two names differ without regard to case; a null against a text differs too.
+bool NamesDiffer(const wchar_t* given, bool givenNull, const std::wstring& stored, bool storedSet) {
+  if (givenNull || !given) return storedSet;
+  if (!storedSet) return true;
+  return _wcsicmp(given, stored.c_str()) != 0;
+}
+
+}  // namespace
+
+// The workspace's connection and its nine switches stored; an engine connected to
+// another provider, user or local root (or offline) is reconnected, one whose project or
+// auxiliary path changed is moved to the new project.
+PL_SCRIPT(pl_setsourcecontrolinfo) {
+  (void)count;
+  int nulls[14] = {};
+  const wchar_t* names[5] = {};
+  for (int i = 0; i < 5; ++i) names[i] = RtArgString(call, &nulls[i]);
+  if (names[0] && !nulls[0]) SrcctlSwitchInfo(names[0]);
+  const bool logging = RtArgBoolean(call, &nulls[5]) != 0;
+  const wchar_t* logFile = RtArgString(call, &nulls[6]);
+  const int32_t append = RtArgInt(call, &nulls[7]);
+  const bool comments = RtArgBoolean(call, &nulls[8]) != 0;
+  const bool offline = RtArgBoolean(call, &nulls[9]) != 0;
+  const bool delGen = RtArgBoolean(call, &nulls[10]) != 0;
+  const int32_t rate = RtArgInt(call, &nulls[11]);
+  const bool diff = RtArgBoolean(call, &nulls[12]) != 0;
+  const bool clobber = RtArgBoolean(call, &nulls[13]) != 0;
+  bool isNull = false;
+  for (int null : nulls) isNull = isNull || null;
+  std::wstring values[5];
+  for (int i = 0; i < 5; ++i) values[i] = names[i] && !nulls[i] ? names[i] : L"";
+  if (!values[4].empty() && values[4].back() == L'\\') values[4].pop_back();
+
+  wchar_t workspace[MAX_PATH + 1] = {};
+  if (!SyGetWorkspaceFileName(workspace, MAX_PATH + 1)) {
+    ReturnInt(call, -1, isNull);
+    return 1;
+  }
+  kxscc::Settings stored;
+  const bool known = kxscc::ReadConnectionSettings(workspace, stored);
+  IKX_SourceControl* engine = CurrentEngine();
+  CKX_SccConnection* connection = nullptr;
+  const bool engineOffline =
+      engine && SUCCEEDED(engine->GetConnection(&connection)) && connection && connection->state == KX_SCC_OFFLINE;
+  std::wstring storedRoot = stored.localRoot;
+  if (!storedRoot.empty() && storedRoot.back() == L'\\') storedRoot.pop_back();
+  const bool reconnect = NamesDiffer(names[0], nulls[0], stored.provider, known && !stored.provider.empty()) ||
+                         NamesDiffer(names[1], nulls[1], stored.user, known && !stored.user.empty()) ||
+                         NamesDiffer(values[4].c_str(), nulls[4], storedRoot, known && !storedRoot.empty()) ||
+                         engineOffline;
+  const bool projectChanged = !reconnect && (values[2] != stored.project || values[3] != stored.auxProject);
+
+  SyIdeContext* context = SyGetIdeContext();
+  const std::wstring key = kxscc::WorkspaceKey(workspace);
+  static const wchar_t* const kNames[5] = {L"Provider", L"UserID", L"Project", L"AuxProject", L"LocalRoot"};
+  bool written = true;
+  for (int i = 0; i < 5 && written; ++i)
+    written = SyRegSetValue(context, key.c_str(), kNames[i], values[i].c_str()) != 0;
+  if (!written) {
+    if (engine) engine->Release();
+    ReturnInt(call, -1, isNull);
+    return 1;
+  }
+  const std::pair<const wchar_t*, int32_t> switches[] = {
+      {L"Logging", logging},    {L"LogAppend", append}, {L"CheckinComments", comments}, {L"Offline", offline},
+      {L"DelGenFiles", delGen}, {L"RefreshRate", rate}, {L"DiffFiles", diff},           {L"ClobberFiles", clobber},
+  };
+  for (const auto& [name, value] : switches) SyRegSetValue(context, key.c_str(), name, std::to_wstring(value).c_str());
+  if (logFile && !nulls[6]) SyRegSetValue(context, key.c_str(), L"LogFile", logFile);
+  // The engine takes the new names: a reconnect opens the project again, a changed
+  // project moves to it; another provider's engine is made by the IDE from the settings.
+  const bool sameProvider = known && _wcsicmp(values[0].c_str(), stored.provider.c_str()) == 0;
+  if (engine && sameProvider && (reconnect || projectChanged))
+    engine->ChangeConnection(reconnect ? 1 : 0, values[0].c_str(), values[1].c_str(), values[2].c_str(),
+                             values[3].c_str(), values[4].c_str());
+  if (engine) engine->Release();
+  ReturnInt(call, 0, isNull);
   return 1;
 }

@@ -453,6 +453,9 @@ int SetEntryVersion(const std::wstring& library, const std::wstring& entry, cons
 int ClearSccData(const std::wstring& library);
 // The libraries of every target of the workspace model, full and in lower case, once each.
 std::vector<std::wstring> WorkspaceLibraries();
+// The libraries of a target file's "liblist", in order, made absolute against its folder;
+// empty when the file has none.
+std::vector<std::wstring> TargetLibraries(const std::wstring& targetFile);
 
 bool MapFileName(const std::wstring& described, std::wstring& out);
 HRESULT CreateMap(Engine* engine, IKcString* described, bool library, IKX_SourceControlMap** out);

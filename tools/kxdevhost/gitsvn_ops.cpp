@@ -29,14 +29,18 @@
 //                         KEEPLOCKS COMMENT" (commit) or "RESULT", then "node CHECKED PATH"
 //                         per node, two blanks of indentation per level
 //   options CMD ITEMS     the source options dialog for the command over library painter
-//                         items ("|" between them, each PATH or LIBRARY>ENTRY): "RESULT COUNT
-//                         COMMENT ADVANCED", then "item ITEM" per item handed back
+//                         items ("|" between them, each PATH, LIBRARY>ENTRY or #N, the item
+//                         --item printed as N): "RESULT COUNT COMMENT ADVANCED", then "item
+//                         ITEM" per item handed back (a browser item as "PATH OBJECT")
 //   ... [after MS ACTION ARG]...  while a dialog is open, MS milliseconds after it opened:
 //                         capture FILE (the screen under the dialog as a BMP), button ID
 //                         (a click), set ID=TEXT (the focus to the control, its text, EN_CHANGE), pick ID=N
 //                         (entry N of a drop-down, with CBN_SELCHANGE), check TEXT (a click on the check box of the
 //                         tree item whose text begins with TEXT), items - ("item DEPTH STATE TEXT" per tree item
-//                         shown), window ID ("window ID SHOWN ENABLED X Y W H")
+//                         shown), tap X,Y (a click at that point of the tree), choose ID=N
+//                         (line N of a list box selected), window ID
+//                         ("window ID SHOWN ENABLED X Y W H"), size WxH (the
+//                         dialog's size, then "client X Y W H" of its client area)
 // The IDE object the importer gets is the host's service provider.
 // --tscc: new [ex] [offline] PROVIDER USER PROJECT LOCAL AUX|- LOG|- [PASSWORD] ("0x%08x"),
 // connect ("RESULT CAPABILITIES COMMENTLENGTH"), target FILE FLAGS ("lib PATH" lines, then
@@ -452,15 +456,30 @@ HTREEITEM FindItem(HWND tree, HTREEITEM item, const std::wstring& prefix) {
   return nullptr;
 }
 
-// A click on the item's check box as the tree reports it: the pointer on the box, then
-// the tree's NM_CLICK to its dialog.
-void ClickCheck(HWND dialog, HWND tree, const std::wstring& prefix) {
+// The tree item whose text begins with the prefix and its text's rectangle; else a line
+// "WHAT PREFIX missing".
+HTREEITEM ItemWithText(HWND tree, const std::wstring& prefix, const wchar_t* what, RECT& rect) {
   HTREEITEM item = FindItem(tree, TreeView_GetRoot(tree), prefix);
+  if (item && TreeView_GetItemRect(tree, item, &rect, TRUE)) return item;
+  g_host->line(std::wstring(what) + L" " + prefix + L" missing");
+  return nullptr;
+}
+
+// A click at the tree's point as the tree reports it: the pointer there, then the tree's
+// NM_CLICK to its dialog.
+void ClickAt(HWND dialog, HWND tree, POINT point) {
+  ClientToScreen(tree, &point);
+  SetCursorPos(point.x, point.y);
+  NMHDR header = {tree, static_cast<UINT_PTR>(GetDlgCtrlID(tree)), static_cast<UINT>(NM_CLICK)};
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(dialog, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header), SMTO_NORMAL, 2000, &ignored);
+}
+
+// A click on the check box of the item.
+void ClickCheck(HWND dialog, HWND tree, const std::wstring& prefix) {
   RECT rect = {};
-  if (!item || !TreeView_GetItemRect(tree, item, &rect, TRUE)) {
-    g_host->line(L"check " + prefix + L" missing");
-    return;
-  }
+  HTREEITEM item = ItemWithText(tree, prefix, L"check", rect);
+  if (!item) return;
   TVHITTESTINFO hit = {};
   for (int x = rect.left - 1; x >= 0; --x) {
     hit.pt = {x, (rect.top + rect.bottom) / 2};
@@ -471,12 +490,7 @@ void ClickCheck(HWND dialog, HWND tree, const std::wstring& prefix) {
     g_host->line(L"check " + prefix + L" no box");
     return;
   }
-  POINT screen = hit.pt;
-  ClientToScreen(tree, &screen);
-  SetCursorPos(screen.x, screen.y);
-  NMHDR header = {tree, static_cast<UINT_PTR>(GetDlgCtrlID(tree)), static_cast<UINT>(NM_CLICK)};
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(dialog, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header), SMTO_NORMAL, 2000, &ignored);
+  ClickAt(dialog, tree, hit.pt);
 }
 
 void Capture(HWND dialog, const std::wstring& file) {
@@ -511,20 +525,11 @@ HWND StepTree(HWND dialog) {
   return tree ? tree : GetDlgItem(dialog, 121);
 }
 
-// A click on the item's text as the tree reports it.
+// A click on the item's text.
 void ClickItem(HWND dialog, HWND tree, const std::wstring& prefix) {
-  HTREEITEM item = FindItem(tree, TreeView_GetRoot(tree), prefix);
   RECT rect = {};
-  if (!item || !TreeView_GetItemRect(tree, item, &rect, TRUE)) {
-    g_host->line(L"select " + prefix + L" missing");
-    return;
-  }
-  POINT screen = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-  ClientToScreen(tree, &screen);
-  SetCursorPos(screen.x, screen.y);
-  NMHDR header = {tree, static_cast<UINT_PTR>(GetDlgCtrlID(tree)), static_cast<UINT>(NM_CLICK)};
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(dialog, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header), SMTO_NORMAL, 2000, &ignored);
+  if (ItemWithText(tree, prefix, L"select", rect))
+    ClickAt(dialog, tree, {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2});
 }
 
 void RunStep(HWND dialog, const DialogStep& step) {
@@ -574,6 +579,30 @@ void RunStep(HWND dialog, const DialogStep& step) {
     }
   } else if (step.action == L"items") {
     if (tree) ListItems(tree, TreeView_GetRoot(tree), 0);
+  } else if (step.action == L"tap") {
+    // X,Y: a click at that point of the tree, as the tree reports it.
+    const size_t comma = step.argument.find(L',');
+    if (tree && comma != std::wstring::npos)
+      ClickAt(dialog, tree, {_wtoi(step.argument.c_str()), _wtoi(step.argument.c_str() + comma + 1)});
+  } else if (step.action == L"choose") {
+    // ID=N: line N of a list box selected, as a click would.
+    const size_t equals = step.argument.find(L'=');
+    HWND control = StepControl(dialog, step.argument.substr(0, equals));
+    DWORD_PTR ignored = 0;
+    if (control && equals != std::wstring::npos)
+      SendMessageTimeoutW(control, LB_SETCURSEL, static_cast<WPARAM>(_wtoi(step.argument.substr(equals + 1).c_str())),
+                          0, SMTO_NORMAL, 5000, &ignored);
+  } else if (step.action == L"size") {
+    // WxH: the dialog's outer size, then "client X Y W H" of its client area on the screen.
+    const size_t by = step.argument.find(L'x');
+    const int width = _wtoi(step.argument.c_str()),
+              height = by == std::wstring::npos ? 0 : _wtoi(step.argument.c_str() + by + 1);
+    SetWindowPos(dialog, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client = {};
+    GetClientRect(dialog, &client);
+    MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    g_host->line(L"client " + std::to_wstring(client.left) + L" " + std::to_wstring(client.top) + L" " +
+                 std::to_wstring(client.right - client.left) + L" " + std::to_wstring(client.bottom - client.top));
   } else if (step.action == L"window") {
     HWND control = StepControl(dialog, step.argument);
     RECT rect = {};
@@ -807,6 +836,11 @@ void OptionsOperation(GitSvnHost& host) {
   KcObjectListCreate(&result);
   const std::vector<std::wstring> items = SplitBars(host.takePath(L"ITEMS"));
   for (const std::wstring& text : items) {
+    if (!text.empty() && text[0] == L'#') {
+      const size_t index = wcstoul(text.c_str() + 1, nullptr, 10);
+      if (index < g_items.size()) selection->Append(g_items[index]);
+      continue;
+    }
     auto* item = new PainterItem(text);
     selection->Append(item);
     item->Release();
@@ -843,7 +877,15 @@ void OptionsOperation(GitSvnHost& host) {
     IUnknown* member = nullptr;
     ULONG fetched = 0;
     while (members->Next(1, &member, &fetched) == S_OK && fetched == 1) {
-      host.line(L"item " + static_cast<PainterItem*>(static_cast<IKX_LibraryPainterItem*>(member))->Shown());
+      IKX_LibraryPainterItem* painter = nullptr;
+      if (SUCCEEDED(member->QueryInterface(IID_IKX_LibraryPainterItem, reinterpret_cast<void**>(&painter))) &&
+          painter) {
+        host.line(L"item " + static_cast<PainterItem*>(painter)->Shown());
+        painter->Release();
+      } else {
+        host.line(L"item " + Shown(StringProperty(member, L"path").c_str()) + L" " +
+                  Shown(StringProperty(member, L"object").c_str()));
+      }
       member->Release();
     }
     members->Release();

@@ -19,6 +19,7 @@
 //   multicheckout=1       SccIsMultiCheckoutEnabled answers TRUE
 //   project=TEXT          the project SccGetProjPath gives for an empty one ("$/fake")
 //   addfromscc=A,B,...    the files SccAddFromScc reports added (none)
+//   populate=A,B,...      the files SccPopulateList hands on (else the names it got)
 //   password=TEXT         SccSetCredentials logs "comment=same", "comment=other" or
 //                         "comment=none" for the password it got, never the password
 #include <windows.h>
@@ -255,9 +256,19 @@ SCCRTN SccGetCommandOptions(void*, HWND, long command, LPCMDOPTS*) {
 
 SCCRTN SccPopulateList(void*, long, long count, LPCSTR* names, POPLISTFUNC populate, void* data, long*, long) {
   const SCCRTN rc = Call("SccPopulateList", count, names, nullptr);
-  for (long i = 0; populate && i < count; ++i)
-    populate(data, TRUE, static_cast<long>(strtoul(FileEntry("status.", names[i], "0x1").c_str(), nullptr, 0)),
-             names[i]);
+  const std::string list = Entry("populate", "");
+  std::vector<std::string> listed;
+  for (size_t start = 0; start < list.size();) {
+    const size_t comma = list.find(',', start);
+    listed.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    start = comma == std::string::npos ? list.size() : comma + 1;
+  }
+  if (list.empty())
+    for (long i = 0; names && i < count; ++i) listed.push_back(names[i] ? names[i] : "");
+  for (const std::string& name : listed)
+    if (populate)
+      populate(data, TRUE, static_cast<long>(strtoul(FileEntry("status.", name.c_str(), "0x1").c_str(), nullptr, 0)),
+               name.c_str());
   return rc;
 }
 

@@ -200,12 +200,35 @@ with temp_dir() as folder:
                                                   "GitDiffProgramArguments")],
                  ["Beyond Compare 4.2.4", "BCompare.exe", program, "%base %mine /lefttitle=%bname /righttitle=%yname"])
 
+    # Another row clears the saved path and the saved row shows it again; a path without
+    # any "." is refused and Cancel then stores nothing.
+    with open(ini, "wb") as f:
+        f.write(("[SourceControl]\r\nGitDiffTools=WinMerge\r\nGitDiffProgram=%s\r\n" % program).encode())
+    dotless = os.path.join(folder, "tool")
+    open(dotless, "wb").close()
+    lines = run("kxdevhost", "--ini", windows_path(ini), "--dialog", "|?65535;1", "--gitsvn", "dialog",
+                "settings", "2", "-", *steps(
+                    (200, "text", "page/121"), (300, "pick", "page/125=2"), (400, "text", "page/121"),
+                    (500, "pick", "page/125=8"), (600, "text", "page/121"),
+                    (700, "set", "page/121=" + windows_path(dotless)), (800, "button", "1"),
+                    (1800, "button", "2")))[1].splitlines()
+    checks.equal("settings: the saved path only on the saved row", lines[1:4],
+                 ["text page/121 " + program, "text page/121 ", "text page/121 " + program])
+    checks.equal("settings: a path without a point refused", lines[4:],
+                 ["DIALOG: Source Control", "65535: Please specify the path to the program's executable file.", "0"])
+    checks.equal("settings: nothing stored after Cancel", ini_values(ini).get(("SourceControl", "GitDiffProgram")),
+                 program)
+
     # "Other" with the arguments' hint stored as empty; then the Show Log page alone.
     lines = run("kxdevhost", "--ini", windows_path(ini), "--gitsvn", "dialog", "settings", "1", "-", *steps(
         (200, "pick", "page/125=9"), (300, "text", "page/126"), (300, "set", "page/121=" + program),
         (400, "select", "Show Log"), (500, "set", "page/128=" + program), (600, "button", "1")))[1].splitlines()
     checks.equal("settings, Other: the hint shown", lines[1], "text page/126 Please specify the arguments")
     values = ini_values(ini)
+    # A click on the tree's empty area keeps the page shown.
+    lines = run("kxdevhost", "--ini", windows_path(ini), "--gitsvn", "dialog", "settings", "1", "-", *steps(
+        (200, "select", "Show Log"), (300, "tap", "5,200"), (400, "text", "page/127"), (500, "button", "2")))[1]
+    checks.equal("settings: the tree's empty area changes no page", lines.splitlines()[1:], ["text page/127 Show Log", "0"])
     checks.equal("settings: only the shown page stored",
                  (values.get(("SourceControl", "SvnShowLogProgram")), values.get(("SourceControl", "SvnDiffProgram"))),
                  (program, None))
@@ -258,8 +281,8 @@ with temp_dir() as folder:
     # Comments required: blanks refused; a pending merge fills the comment box and allows
     # OK with nothing checked.
     lines = host("--dialog", "|?65535;1", "--gitsvn", "dialog", "commit", windows_path(tree), "300", "231", "64",
-                 *steps((900, "set", "1015= \t "), (1000, "button", "1"), (2000, "button", "1023"),
-                        (2100, "window", "1"), (2200, "text", "1015"), (2300, "button", "1")),
+                 *steps((900, "set", "1015= \t "), (1000, "button", "1"), (3000, "button", "1023"),
+                        (3100, "window", "1"), (3200, "text", "1015"), (3300, "button", "1")),
                  script="DoesRequireCommentsOnCommit=1;mergesize=40;mergemsg=Merge branch 'topic'")
     checks.equal("commit: a blank comment refused", lines[1:3],
                  ["DIALOG: Source Control",

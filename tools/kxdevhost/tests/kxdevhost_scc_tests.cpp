@@ -2547,3 +2547,414 @@ TEST_F(SccTest, ScriptFunctionOfTheTargetsEditability) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string SettingValue(const std::wstring& key, const wchar_t* name) {
+  wchar_t value[512] = {};
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    return "(none)";
+  return N(value);
+}
+
+// The provider's targets: in a folder made absolute against the local path or in the
+// whole project, only the ".kxt" files by their names; a project that does not open
+// gives null -1.
+TEST_F(SccTest, ScriptFunctionOfTheSourcedTargets) {
+  Script("populate=" + N(local_) + "\\a.kxt," + N(local_) + "\\sub\\b.KXT," + N(local_) + "\\c.kxl,d.kxt.bak");
+  auto call = [&](const std::wstring& provider, const std::wstring& folder) {
+    return std::vector<std::wstring>{
+        L"--call", L"pl_getsourcedtargets", L"7",           L"s:" + provider, L"s:bob", L"s:$/proj",
+        L"s:",     L"s:" + local_,          L"s:" + folder, L"r:a:"};
+  };
+  std::vector<std::wstring> ops = call(L"Fake SCC", L"sub\\");
+  for (const auto& more : {call(L"Fake SCC", L""), call(L"No Such SCC", L"sub")})
+    ops.insert(ops.end(), more.begin(), more.end());
+  const Lines lines = Results(Run(ops));
+  ASSERT_GE(lines.size(), 5u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 5),
+            (Lines{"1 1 0", "ref 7: [2] a.kxt|b.KXT", "1 1 0", "ref 7: [2] a.kxt|b.KXT", "1 1 -1 null"}));
+  const Lines populated = Calls(FakeLog(), "SccPopulateList");
+  EXPECT_EQ(populated, (Lines{"1 " + N(local_) + "\\sub", "0 -"}));
+}
+
+// Storing the connection: the five names and nine switches in the workspace's settings;
+// a changed project moves the engine to it, another user reconnects it; a null argument
+// makes the result null.
+TEST_F(SccTest, ScriptFunctionStoringTheConnection) {
+  auto set = [&](const std::wstring& user, const std::wstring& project, const std::wstring& aux) {
+    return std::vector<std::wstring>{L"--call",    L"pl_setsourcecontrolinfo",
+                                     L"14",        L"s:Fake SCC",
+                                     L"s:" + user, L"s:" + project,
+                                     aux,          L"s:" + local_ + L"\\",
+                                     L"b:1",       L"s:" + log_,
+                                     L"i:0",       L"b:1",
+                                     L"b:0",       L"b:1",
+                                     L"i:7",       L"b:0",
+                                     L"b:1"};
+  };
+  // The Git and SVN module hears of the provider first.
+  const std::wstring moduleLog = top_ + L"\\srcctl.log";
+  SetEnvironmentVariableW(L"KX_SRCCTL_LOG", moduleLog.c_str());
+  std::vector<std::wstring> ops = {L"--srcctl", kxsupport::ProgramDir() + L"..\\srcctl\\kxsrcctl.dll"};
+  const std::vector<std::wstring> first = set(L"bob", L"$/next", L"s:");
+  ops.insert(ops.end(), first.begin(), first.end());
+  ops.insert(ops.end(),
+             {L"--call", L"pl_issourceconnected", L"4", L"s:Fake SCC", L"s:bob", L"s:$/next", L"s:" + local_});
+  // The engine's question before it drops the old project's files is no result.
+  auto results = [&](const std::vector<std::wstring>& all) {
+    Lines found;
+    for (const std::string& line : Results(Run(all)))
+      if (line.rfind("box ", 0) != 0) found.push_back(line);
+    return found;
+  };
+  Lines lines = results(ops);
+  // The engine tells the IDE of its new connection before the call returns.
+  ASSERT_GE(lines.size(), 4u) << ::testing::PrintToString(lines);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 4), (Lines{"0x00000000", "notify 0x70000057", "1 1 0", "1 7 1"}));
+  const std::wstring key = SettingsKey();
+  SetEnvironmentVariableW(L"KX_SRCCTL_LOG", nullptr);
+  EXPECT_TRUE(Has(Split(kxsupport::ReadFileBytes(moduleLog)), "SwitchSourcecontrolInfo Fake SCC"));
+  EXPECT_EQ(SettingValue(key, L"Project"), "$/next");
+  EXPECT_EQ(SettingValue(key, L"LocalRoot"), N(local_));
+  for (const auto& [name, value] : std::vector<std::pair<const wchar_t*, std::string>>{{L"Logging", "1"},
+                                                                                       {L"LogAppend", "0"},
+                                                                                       {L"CheckinComments", "1"},
+                                                                                       {L"Offline", "0"},
+                                                                                       {L"DelGenFiles", "1"},
+                                                                                       {L"RefreshRate", "7"},
+                                                                                       {L"DiffFiles", "0"},
+                                                                                       {L"ClobberFiles", "1"}})
+    EXPECT_EQ(SettingValue(key, name), value) << N(name);
+  // The project changed: opened again without closing first.
+  auto order = [&](const std::string& opened) {
+    std::vector<std::string> seen;
+    for (const std::string& line : FakeLog())
+      if (line.rfind("SccCloseProject", 0) == 0) seen.push_back("close");
+      else if (line.rfind("SccOpenProject 4 " + opened, 0) == 0) seen.push_back("open");
+    return seen;
+  };
+  EXPECT_EQ(order("bob|$/next|"), (std::vector<std::string>{"open", "close"}));
+  // Another user reconnects: closed, then opened; a null auxiliary path makes the
+  // result null.
+  DeleteFileW(fakeLog_.c_str());
+  lines = results(set(L"carol", L"$/next", L"n:s"));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2), (Lines{"notify 0x70000057", "1 1 0 null"}));
+  EXPECT_EQ(SettingValue(key, L"UserID"), "carol");
+  EXPECT_EQ(order("carol|$/next|"), (std::vector<std::string>{"close", "open", "close"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The source options dialog over browser items: a target lists itself and its libraries'
+// entries of known types (source entries, unknown types and a compiled library left
+// out); get latest adds the entries of each library's map, one reached twice listed once
+// and logged as a duplicate; a workspace reaches the same target again.
+TEST_F(SccTest, SourceOptionsExpandTargetsLibrariesAndMaps) {
+  const std::wstring target = local_ + L"\\t.kxt", library = local_ + L"\\lib.kxl";
+  MakeLibrary(library, {{L"w_main.win", L"x"}, {L"w_main.srw", L"x"}, {L"d_list.gvo", L"x"}, {L"notes.dat", L"x"}});
+  MakeLibrary(local_ + L"\\old.kxd", {{L"w_old.win", L"x"}});
+  WriteBytes(target, "type \"KX\";\r\nliblist \"lib.kxl;old.kxd\";\r\n");
+  WriteBytes(local_ + L"\\lib.kxg",
+             "@begin Objects\r\n  \"lib\\\\w_main.srw\" \"lib.kxl\";\r\n  \"lib\\\\f_new.srf\" \"lib.kxl\";\r\n"
+             "@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
+  settings_ = {L"--target", target};
+  Ini(L"sccloglevel=4\r\n");
+  const std::string lib = N(library);
+  auto options = [&](int command, const std::wstring& items) {
+    const std::vector<std::wstring> ops = {L"--scc",  L"sleep",     L"1500",     L"--item",  L"target",
+                                           target,    L"-",         L"-",        L"-",       L"0",
+                                           L"--item", L"workspace", workspace_,  L"-",       L"-",
+                                           L"-",      L"0",         L"--gitsvn", L"options", std::to_wstring(command),
+                                           items,     L"after",     L"400",      L"lines",   L"-",
+                                           L"after",  L"600",       L"button",   L"1"};
+    Lines found;
+    for (const std::string& line : Run(ops))
+      if (line.rfind("line ", 0) == 0 || line.rfind("item ", 0) == 0 ||
+          (line.rfind("1 ", 0) == 0 && line.rfind("1 0x", 0) != 0))
+        found.push_back(line);
+    return found;
+  };
+  // Refresh status: every candidate checked, the map's entries too.
+  Lines lines = options(12, L"#0|#1");
+  EXPECT_EQ(lines,
+            (Lines{"line " + lib + "(d_list.srd) 1", "line " + lib + "(f_new.srf) 1", "line " + lib + "(w_main.srw) 1",
+                   "line " + N(target) + " 1", "1 4 - 0", "item " + lib + " d_list.gvo", "item " + lib + " f_new.fun",
+                   "item " + lib + " w_main.win", "item " + N(target) + " -"}))
+      << ::testing::PrintToString(lines);
+  // Get latest: what is not out of date stays unchecked; the map's own entry is checked.
+  lines = options(0, L"#0");
+  EXPECT_EQ(lines,
+            (Lines{"line " + lib + "(d_list.srd) 0", "line " + lib + "(f_new.srf) 1", "line " + lib + "(w_main.srw) 0",
+                   "line " + N(target) + " 0", "1 1 - 0", "item " + lib + " f_new.fun"}))
+      << ::testing::PrintToString(lines);
+  const Lines log = Log();
+  EXPECT_TRUE(Has(log, "SrcOptDlg  GLV - BldObjListFromTarget: " + N(target))) << ::testing::PrintToString(log);
+  EXPECT_TRUE(Has(log, "SrcOptDlg  GLV - BldObjListFromLibrary: " + lib + "  Entries=4"));
+  EXPECT_TRUE(Has(log, "CreateKXLObject Filter: " + lib + "(w_main.srw)  ItemFromMap Duplicate"));
+  EXPECT_TRUE(Has(log, "AddItem Duplicate: " + lib + "(w_main.srw)"));
+  EXPECT_TRUE(Has(log, "CreateKXLObject Filter: notes  ObjType=dat"));
+  // The first listing reached the target twice, the second once.
+  EXPECT_EQ(Count(log, "4 Objects in Target. "), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Get latest over an object this user has checked out: listed unchecked; Select All asks
+// once before overwriting it, and after No it stays unchecked whenever all are selected.
+TEST_F(SccTest, SourceOptionsGetLatestAsksOnceBeforeOverwriting) {
+  Script("status.obj0.sru=0x21;status.obj1.sru=0x1003;status.obj2.sru=0x1");
+  const std::vector<std::wstring> ops = {
+      L"--scc", L"sleep", L"1500", L"--dialog", L"|7",    L"--gitsvn", L"options", L"0",      Files(3), L"after",
+      L"400",   L"lines", L"-",    L"after",    L"500",   L"button",   L"10166",   L"after",  L"1500",  L"lines",
+      L"-",     L"after", L"1600", L"button",   L"10166", L"after",    L"1700",    L"button", L"10166", L"after",
+      L"1800",  L"lines", L"-",    L"after",    L"1900",  L"button",   L"1"};
+  Lines lines;
+  size_t asked = 0;
+  for (const std::string& line : Run(ops)) {
+    if (line.rfind("DIALOG: ", 0) == 0) asked += line.find("Get Latest Version") != std::string::npos ? 1 : 0;
+    else if (line.rfind("line ", 0) == 0 || line.rfind("item ", 0) == 0 || line.rfind("1 ", 0) == 0)
+      lines.push_back(line);
+  }
+  const std::string a = N(Lower(File(0))), b = N(Lower(File(1))), c = N(Lower(File(2)));
+  EXPECT_EQ(lines, (Lines{"line " + a + " 1", "line " + b + " 0", "line " + c + " 0",  // as listed
+                          "line " + a + " 1", "line " + b + " 0", "line " + c + " 1",  // all, but No
+                          "line " + a + " 1", "line " + b + " 0", "line " + c + " 1",  // none, then all again
+                          "1 2 - 0", "item " + N(File(0)), "item " + N(File(2))}))
+      << ::testing::PrintToString(lines);
+  // The dialog itself (of that caption) and the one question.
+  EXPECT_EQ(asked, 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The comment: check in, when the workspace requires check-in comments, keeps OK disabled
+// until the comment has text; refresh status shows no comment at all.
+TEST_F(SccTest, SourceOptionsCommentRules) {
+  Script("status.obj0.sru=0x1003");
+  SetValue(HKEY_CURRENT_USER, SettingsKey(), L"CheckinComments", L"1");
+  auto windows = [&](int command, const std::vector<std::wstring>& steps) {
+    std::vector<std::wstring> ops = {L"--scc", L"sleep", L"1500", L"--gitsvn", L"options", std::to_wstring(command),
+                                     File(0)};
+    ops.insert(ops.end(), steps.begin(), steps.end());
+    Lines found;
+    for (const std::string& line : Run(ops)) {
+      std::istringstream words(line);
+      std::string first, id, shown, enabled;
+      words >> first >> id >> shown >> enabled;
+      if (first == "window") found.push_back(id + " " + shown + " " + enabled);
+      else if (first == "1" || first == "0") found.push_back(line);
+    }
+    return found;
+  };
+  Lines lines = windows(2, {L"after", L"400", L"window", L"1", L"after", L"500", L"set", L"10168=fixed", L"after",
+                            L"600", L"window", L"1", L"after", L"700", L"button", L"1"});
+  EXPECT_EQ(lines, (Lines{"1 1 0", "1 1 1", "1 1 fixed 0"})) << ::testing::PrintToString(lines);
+  lines = windows(12, {L"after", L"400", L"window", L"10168", L"after", L"500", L"window", L"10182", L"after", L"600",
+                       L"button", L"1"});
+  EXPECT_EQ(lines, (Lines{"10168 0 1", "10182 0 1", "1 1 - 0"})) << ::testing::PrintToString(lines);
+}
+
+}  // namespace
+
+namespace {
+
+struct Box {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// "client X Y W H" or "window ID SHOWN ENABLED X Y W H" as a box.
+Box BoxOf(const std::string& line) {
+  std::istringstream words(line);
+  std::string word;
+  words >> word;
+  if (word == "window") words >> word >> word >> word;
+  Box box;
+  words >> box.x >> box.y >> box.w >> box.h;
+  return box;
+}
+
+// Sizing the dialog keeps the buttons 25 pixels in from the right edge, the list 20
+// pixels left of them and above the bottom edge; the next dialog of the process opens
+// where this one was left.
+TEST_F(SccTest, SourceOptionsLayoutAndPlace) {
+  const std::vector<std::wstring> first = {L"--scc", L"sleep",  L"1500", L"--gitsvn", L"options", L"12",
+                                           File(0),  L"after",  L"400",  L"size",     L"760x520", L"after",
+                                           L"700",   L"window", L"1",    L"after",    L"720",     L"window",
+                                           L"10165", L"after",  L"800",  L"button",   L"1"};
+  const std::vector<std::wstring> second = {L"--gitsvn", L"options", L"12",    File(0), L"after",  L"400",
+                                            L"window",   L"1",       L"after", L"500",  L"button", L"1"};
+  std::vector<std::wstring> ops = first;
+  ops.insert(ops.end(), second.begin(), second.end());
+  Lines shown;
+  for (const std::string& line : Run(ops))
+    if (line.rfind("client ", 0) == 0 || line.rfind("window ", 0) == 0) shown.push_back(line);
+  ASSERT_EQ(shown.size(), 4u) << ::testing::PrintToString(shown);
+  const Box client = BoxOf(shown[0]), ok = BoxOf(shown[1]), list = BoxOf(shown[2]);
+  EXPECT_GT(client.w, 600);
+  EXPECT_EQ(ok.x + ok.w, client.x + client.w - 25);
+  EXPECT_EQ(list.x + list.w + 20, ok.x);
+  EXPECT_LE(list.y + list.h, client.y + client.h - 18);
+  EXPECT_GT(list.y + list.h, client.y + client.h - 18 - 30);
+  // The second dialog's OK stands where the first's did.
+  EXPECT_EQ(shown[3], shown[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// A target without a library list lists its folder's files and sub-folders' files, but
+// "vssver.scc" in any case.
+TEST_F(SccTest, SourceOptionsWebTargetListsItsFolder) {
+  const std::wstring site = local_ + L"\\site", target = site + L"\\site.kxt";
+  CreateDirectoryW(site.c_str(), nullptr);
+  CreateDirectoryW((site + L"\\pages").c_str(), nullptr);
+  WriteBytes(target, "type \"WEB\";\r\n");
+  WriteBytes(site + L"\\index.htm", "x");
+  WriteBytes(site + L"\\VSSVER.SCC", "x");
+  WriteBytes(site + L"\\pages\\b.js", "x");
+  WriteBytes(site + L"\\pages\\vssver.scc", "x");
+  Script("status.b.js=0x1003");
+  const std::vector<std::wstring> ops = {
+      L"--scc",   L"sleep", L"1500", L"--item", L"target", target,   L"-", L"-",     L"-",   L"0",      L"--gitsvn",
+      L"options", L"1",     L"#0",   L"after",  L"400",    L"lines", L"-", L"after", L"500", L"button", L"2"};
+  Lines lines;
+  for (const std::string& line : Run(ops))
+    if (line.rfind("line ", 0) == 0) lines.push_back(line);
+  // Check out leaves out what this user has checked out.
+  EXPECT_EQ(lines, (Lines{"line " + N(site) + "\\index.htm 1", "line " + N(target) + " 1"}))
+      << ::testing::PrintToString(lines);
+}
+
+}  // namespace
+
+namespace {
+
+// Get latest: selecting a line of an object this user has checked out asks whether to
+// overwrite it, each time until Select All has asked; after that nobody asks again.
+TEST_F(SccTest, SourceOptionsGetLatestAsksWhenACheckedOutLineIsSelected) {
+  Script("status.obj0.sru=0x21;status.obj1.sru=0x1003;status.obj2.sru=0x1");
+  const std::vector<std::wstring> ops = {
+      L"--scc",   L"sleep", L"1500", L"--dialog", L"|7|7|7|7|7", L"--gitsvn", L"options", L"0",
+      Files(3),   L"after", L"400",  L"choose",   L"10165=1",    L"after",    L"1400",    L"choose",
+      L"10165=0", L"after", L"1600", L"choose",   L"10165=1",    L"after",    L"2600",    L"button",
+      L"10166",   L"after", L"3600", L"choose",   L"10165=0",    L"after",    L"3800",    L"choose",
+      L"10165=1", L"after", L"4800", L"button",   L"2"};
+  size_t asked = 0;
+  for (const std::string& line : Run(ops))
+    if (line.rfind("DIALOG: Get Latest Version", 0) == 0) ++asked;
+  // The dialog itself, two selections and Select All.
+  EXPECT_EQ(asked, 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// Before listing a target's libraries, the maps whose fresh cached status says they
+// changed are fetched in one batch and their status set from the fetched files; check out
+// synchronises by batch itself and fetches none.
+TEST_F(SccTest, SourceOptionsFetchChangedLibraryMapsFirst) {
+  const std::wstring target = local_ + L"\\t.kxt", library = local_ + L"\\lib.kxl", map = local_ + L"\\lib.kxg";
+  MakeLibrary(library, {{L"w_main.win", L"x"}});
+  WriteBytes(target, "type \"KX\";\r\nliblist \"lib.kxl\";\r\n");
+  WriteBytes(map, "@begin Objects\r\n@end;\r\n@begin Libraries\r\n  lib.kxl \"\";\r\n@end;\r\n");
+  settings_ = {L"--target", target};
+  Ini(L"sccloglevel=3\r\n");
+  auto run = [&](int command) {
+    return Results(Run({L"--scc",
+                        L"sleep",
+                        L"1500",
+                        L"--scc",
+                        L"set",
+                        map,
+                        L"0x21",
+                        L"--item",
+                        L"target",
+                        target,
+                        L"-",
+                        L"-",
+                        L"-",
+                        L"0",
+                        L"--gitsvn",
+                        L"options",
+                        std::to_wstring(command),
+                        L"#0",
+                        L"after",
+                        L"400",
+                        L"button",
+                        L"2",
+                        L"--scc",
+                        L"cached",
+                        map}));
+  };
+  auto fetchedMaps = [&] {
+    size_t count = 0;
+    for (const std::string& call : Calls(FakeLog(), "SccGet")) count += call == "1 " + N(map) ? 1 : 0;
+    return count;
+  };
+  Lines lines = run(1);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "0x00000000 0x21 -");
+  EXPECT_EQ(fetchedMaps(), 0u);
+  EXPECT_FALSE(Has(Log(), "Batch Synch: " + N(map)));
+  DeleteFileW(fakeLog_.c_str());
+  lines = run(0);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "0x00000000 0x1 -");
+  EXPECT_GE(fetchedMaps(), 1u);
+  EXPECT_TRUE(Has(Log(), "Batch Synch: " + N(map)));
+}
+
+}  // namespace
+
+namespace {
+
+// Without a source-control engine the dialog is not shown and the answer is 0.
+TEST_F(SccTest, SourceOptionsWithoutAnEngine) {
+  const kxsupport::ProcessRun run = kxsupport::RunProcess(
+      kxsupport::ProgramDir() + L"kxdevhost.exe", {L"--ini", ini_, L"--reg-root", root_, L"--hklm", hklm_,
+                                                   L"--workspace", workspace_, L"--gitsvn", L"options", L"1", File(0)});
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  EXPECT_EQ(Split(run.out), Lines{"0 0 - 0"});
+}
+
+}  // namespace
+
+namespace {
+
+// Check out of a file another user has checked out lists it only when the provider allows
+// several check-outs; remove with nothing checked still warns, then hands back nothing.
+TEST_F(SccTest, SourceOptionsMultiCheckoutAndAnEmptyRemove) {
+  auto lines = [&](const std::string& script, int command, const std::wstring& answers, const std::wstring& okAfter) {
+    Script(script);
+    Lines found;
+    size_t warned = 0;
+    for (const std::string& line :
+         Run({L"--scc", L"sleep", L"1500", L"--dialog", answers, L"--gitsvn", L"options", std::to_wstring(command),
+              File(0),  L"after", L"400",  L"lines",    L"-",    L"after",    L"500",     L"button",
+              L"10166", L"after", okAfter, L"button",   L"1"})) {
+      if (line.rfind("DIALOG: Remove from Source Control", 0) == 0) ++warned;
+      if (line.rfind("line ", 0) == 0 || line.rfind("1 ", 0) == 0) found.push_back(line);
+    }
+    if (command == 5) found.push_back("warned " + std::to_string(warned));
+    return found;
+  };
+  const std::string a = N(Lower(File(0)));
+  EXPECT_EQ(lines("status.obj0.sru=0x5", 1, L"", L"600"), Lines{"1 0 - 0"});
+  // Select All clears the one checked line first.
+  EXPECT_EQ(lines("status.obj0.sru=0x5;multicheckout=1", 1, L"", L"600"), (Lines{"line " + a + " 1", "1 0 - 0"}));
+  // The dialog and the warning share the caption; Yes to the warning.
+  EXPECT_EQ(lines("status.obj0.sru=0x1", 5, L"|6", L"600"), (Lines{"line " + a + " 1", "1 0 - 0", "warned 2"}));
+}
+
+}  // namespace
