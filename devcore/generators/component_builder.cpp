@@ -21,6 +21,7 @@
 #include "kxdevcore_component.h"
 #include "kxgenerator.h"
 #include "kxruntime/rt_class.h"
+#include "kxruntime/rt_genobject.h"
 #include "kxruntime/rt_session.h"
 #include "module/dv_module.h"
 
@@ -78,11 +79,16 @@ bool Workspace(const SyIdeContext* context) { return context && (context->mode &
 
 // ---- The stream over the project entry.
 
-class CCA_GeneratorPersist final : public KXIGeneratorPersist {
+class CCA_GeneratorPersist final : public KxGenObject<KXIGeneratorPersist> {
  public:
   // Mode 0 read, 1 read and write, 2 write.
   CCA_GeneratorPersist(KCPOOL pool, const wchar_t* library, const wchar_t* project, IKcString* projectName, int mode)
-      : pool_(pool), library_(library), entry_(std::wstring(project) + L".srj"), mode_(mode), name_(projectName) {
+      : KxGenObject(IID_KXIGeneratorPersist),
+        pool_(pool),
+        library_(library),
+        entry_(std::wstring(project) + L".srj"),
+        mode_(mode),
+        name_(projectName) {
     if (name_) name_->AddRef();
   }
   ~CCA_GeneratorPersist() {
@@ -93,20 +99,6 @@ class CCA_GeneratorPersist final : public KXIGeneratorPersist {
   void SetOrigin() { origin_ = position_; }
   uint32_t Position() const { return position_; }
 
-  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override {
-    if (!object) return KX_GEN_FAIL;
-    *object = nullptr;
-    if (!IsEqualGUID(iid, IID_KXIUnknown) && !IsEqualGUID(iid, IID_KXIGeneratorPersist)) return KX_GEN_FAIL;
-    AddRef();
-    *object = static_cast<KXIGeneratorPersist*>(this);
-    return S_OK;
-  }
-  ULONG __stdcall AddRef() override { return ++references_; }
-  ULONG __stdcall Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT __stdcall Read(void* buffer, uint32_t bytes, uint32_t* read) override {
     if (!buffer || !read || mode_ == 2 || !Open()) return KX_GEN_FAIL;
     *read = 0;
@@ -199,7 +191,6 @@ class CCA_GeneratorPersist final : public KXIGeneratorPersist {
     library_handle_ = nullptr;
   }
 
-  ULONG references_ = 1;
   KCPOOL pool_;
   std::wstring library_, entry_;
   int mode_;
