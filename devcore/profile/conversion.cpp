@@ -615,13 +615,8 @@ INT_PTR ConvertDialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, b
   auto* record = reinterpret_cast<KxMigrateRecord*>(GetWindowLongPtrW(dialog, DWLP_USER));
   switch (message) {
     case WM_INITDIALOG: {
-      record = reinterpret_cast<KxMigrateRecord*>(lparam);
-      SetWindowLongPtrW(dialog, DWLP_USER, lparam);
-      if (!record || !record->context) {
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-      }
-      record->window = dialog;
+      record = kxdv::BindMigrateRecord(dialog, lparam);
+      if (!record) return TRUE;
       SyIdeContext* context = record->context;
       const auto* application = static_cast<const KxAppInfo*>(context->application);
       wchar_t library[260] = L"";
@@ -629,9 +624,7 @@ INT_PTR ConvertDialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, b
       else if (application) wcsncpy(library, application->library, 259);
       const std::wstring text = library[0] ? std::wstring(library) + L";\r\n" : std::wstring();
       if (older && context->session) {
-        int locks = RtSessionIsBusy(context->session);
-        if (locks > 0 && application && application->appClass != RT_CLASS_NOT_FOUND) --locks;
-        if (locks > 0) {
+        if (kxdv::LocksBesideApplication(context) > 0) {
           EnableWindow(GetDlgItem(dialog, 108), FALSE);
           EnableWindow(GetDlgItem(dialog, 106), FALSE);
         }
