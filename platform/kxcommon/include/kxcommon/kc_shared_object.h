@@ -1,10 +1,14 @@
-// The reference counting every kxcommon value object shares: one global block per
-// object (KcNew), so whichever module drops the last reference frees it.
+// The reference counting of an object that answers IUnknown and one interface of its
+// own, made in one global block (KcNew), so that whichever module drops the last
+// reference frees it: kxcommon's value objects and the service objects of the modules
+// above it. Header only; the allocation is kxcommon's.
 #pragma once
 
-#include "kxcommon/kc_pool.h"
-
 #include <windows.h>
+
+#include <new>
+
+#include "kxcommon/kc_pool.h"
 
 template <class Interface, const IID& Iid>
 class KcSharedObject : public Interface {
@@ -35,3 +39,10 @@ class KcSharedObject : public Interface {
  private:
   LONG references_ = 1;
 };
+
+// A new object of that kind in the global allocation with one reference, or null.
+template <class Object, class... Args>
+Object* KcMakeShared(Args&&... args) {
+  void* block = KcNew(sizeof(Object));
+  return block ? new (block) Object(static_cast<Args&&>(args)...) : nullptr;
+}
