@@ -10,8 +10,32 @@
 
 #include "kxcommon/kc_pool.h"
 
+// The interlocked count and the global allocation alone, for objects that answer
+// several interfaces in their own QueryInterface.
+template <class Interface>
+class KcCountedObject : public Interface {
+ public:
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) {
+      this->~KcCountedObject();
+      KcDelete(this);
+    }
+    return static_cast<ULONG>(left);
+  }
+
+ protected:
+  virtual ~KcCountedObject() = default;
+
+ private:
+  LONG references_ = 1;
+};
+
+// The count with the interface query: IUnknown and Iid answered, anything else
+// E_NOINTERFACE with a null out value.
 template <class Interface, const IID& Iid>
-class KcSharedObject : public Interface {
+class KcSharedObject : public KcCountedObject<Interface> {
  public:
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
     if (!object) return E_POINTER;
@@ -23,21 +47,6 @@ class KcSharedObject : public Interface {
     *object = nullptr;
     return E_NOINTERFACE;
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      this->~KcSharedObject();
-      KcDelete(this);
-    }
-    return static_cast<ULONG>(left);
-  }
-
- protected:
-  virtual ~KcSharedObject() = default;
-
- private:
-  LONG references_ = 1;
 };
 
 // A new object of that kind in the global allocation with one reference, or null.
