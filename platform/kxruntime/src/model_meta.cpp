@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kxcommon/kc_object_enum.h"
 #include "kxmetamodel.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_meta.h"
@@ -150,47 +151,6 @@ class Counted {
   LONG refs_ = 1;
 };
 
-// An enumerator over objects, each held with a reference.
-class ObjectList final : public IEnumUnknown, private Counted {
- public:
-  std::vector<IUnknown*> items;
-  ~ObjectList() {
-    for (IUnknown* item : items) item->Release();
-  }
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IEnumUnknown)) return E_NOINTERFACE;
-    *object = static_cast<IEnumUnknown*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return Up(); }
-  STDMETHODIMP_(ULONG) Release() override { return Down(); }
-  STDMETHODIMP Next(ULONG count, IUnknown** out, ULONG* fetched) override {
-    if (!out) return E_POINTER;
-    ULONG given = 0;
-    while (given < count && at_ < items.size()) {
-      out[given] = items[at_++];
-      out[given++]->AddRef();
-    }
-    if (fetched) *fetched = given;
-    return given == count ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Skip(ULONG count) override {
-    at_ = at_ + count < items.size() ? at_ + count : items.size();
-    return at_ < items.size() ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Reset() override {
-    at_ = 0;
-    return S_OK;
-  }
-  STDMETHODIMP Clone(IEnumUnknown**) override { return E_NOTIMPL; }
-
- private:
-  size_t at_ = 0;
-};
-
 // The property set every object of this file answers: `Read` gives a computed value (true
 // when the name is one), `Write` stores a named value of the object's own.
 class NamedValues : public IKX_PropertySet {
@@ -292,8 +252,7 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
     if (!variables) return E_POINTER;
     *variables = nullptr;
     if (key_.dims || !key_.cls.group()) return E_FAIL;
-    auto* list = new (std::nothrow) ObjectList;
-    if (!list) return E_OUTOFMEMORY;
+    std::vector<IUnknown*> list;
     // The ancestry from the root down: inherited variables first.
     std::vector<ClassRef> chain{key_.cls};
     for (ClassRef c = key_.cls; chain.size() < 256 && Ancestor(session_, c, c);) chain.insert(chain.begin(), c);
@@ -304,11 +263,10 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
         if (SUCCEEDED(
                 MakeVariable(session_, v->name, type, static_cast<int>((v->record.flags >> 14) & 3), &c, iid, &item)) &&
             item)
-          list->items.push_back(static_cast<IUnknown*>(item));
+          list.push_back(static_cast<IUnknown*>(item));
       }
     }
-    *variables = list;
-    return S_OK;
+    return KcObjectEnum::Hand(std::move(list), variables);
   }
   STDMETHODIMP GetVariableDefSource(IKcString*, IKcString**) override { return E_NOTIMPL; }
   STDMETHODIMP FindFunctionsByName(IKcString*, REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
@@ -321,8 +279,7 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
     if (!methods) return E_POINTER;
     *methods = nullptr;
     if (key_.dims || !key_.cls.group()) return E_FAIL;
-    auto* list = new (std::nothrow) ObjectList;
-    if (!list) return E_OUTOFMEMORY;
+    std::vector<IUnknown*> list;
     std::vector<const kxrt::Routine*> listed;
     ClassRef c = key_.cls;
     for (int depth = 0; depth < 256; ++depth) {
@@ -331,14 +288,13 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
         if (Overridden(*routines[i], listed)) continue;
         void* item = nullptr;
         if (SUCCEEDED(MakeMethod(session_, c, i, iid, &item)) && item) {
-          list->items.push_back(static_cast<IUnknown*>(item));
+          list.push_back(static_cast<IUnknown*>(item));
           listed.push_back(routines[i].get());
         }
       }
       if (!Ancestor(session_, c, c)) break;
     }
-    *methods = list;
-    return S_OK;
+    return KcObjectEnum::Hand(std::move(list), methods);
   }
   STDMETHODIMP GetNumEnumElements(int32_t* count) override {
     if (!count) return E_POINTER;
@@ -503,8 +459,7 @@ class MethodObject final : public MetaObject<IMT_MethodQuery, IID_IMT_MethodQuer
     if (!arguments) return E_POINTER;
     *arguments = nullptr;
     if (!Find()) return E_FAIL;
-    auto* list = new (std::nothrow) ObjectList;
-    if (!list) return E_OUTOFMEMORY;
+    std::vector<IUnknown*> list;
     for (uint32_t a = RtReflectFirstArgument(session_, declaring_.group(), declaring_.index(), routine_); a != RT_NO_INDEX;
          a = RtReflectNextArgument(session_, declaring_.group(), declaring_.index(), routine_, a)) {
       RtArgumentInfo info{};
@@ -513,10 +468,9 @@ class MethodObject final : public MetaObject<IMT_MethodQuery, IID_IMT_MethodQuer
       if (SUCCEEDED(MakeVariable(session_, info.name ? info.name : L"",
                                  KeyOf(session_, declaring_.group(), info.type, info.bounds), 0, nullptr, iid, &item)) &&
           item)
-        list->items.push_back(static_cast<IUnknown*>(item));
+        list.push_back(static_cast<IUnknown*>(item));
     }
-    *arguments = list;
-    return S_OK;
+    return KcObjectEnum::Hand(std::move(list), arguments);
   }
   STDMETHODIMP GetDeclaringType(REFIID iid, void** type) override {
     TypeKey key;

@@ -1,6 +1,6 @@
 // Building blocks of meta-model objects (include/kxmetamodel.h): a type and a variable
-// whose every slot answers E_NOTIMPL until a model overrides it, a subscriber list for IMT_Notify, and an enumerator
-// over a list of objects.
+// whose every slot answers E_NOTIMPL until a model overrides it, a subscriber list for IMT_Notify, and objects
+// asked for an interface in an enumerator (kxcommon's KcObjectEnum).
 #pragma once
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "kxcommon/kc_object_enum.h"
 #include "kxdevcore_undo.h"
 #include "kxmetamodel.h"
 
@@ -56,65 +57,6 @@ class Subscribers {
   std::vector<Callback*> list_;
 };
 
-// An enumerator over objects, each held with a reference.
-class ObjectEnum final : public IEnumUnknown {
- public:
-  explicit ObjectEnum(std::vector<IUnknown*> items) : items_(std::move(items)) {
-    for (IUnknown* item : items_) item->AddRef();
-  }
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IEnumUnknown)) {
-      *object = static_cast<IEnumUnknown*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-  STDMETHODIMP Next(ULONG count, IUnknown** out, ULONG* fetched) override {
-    if (!out || (count > 1 && !fetched)) return E_POINTER;
-    ULONG given = 0;
-    while (given < count && next_ < items_.size()) {
-      out[given] = items_[next_++];
-      out[given]->AddRef();
-      ++given;
-    }
-    if (fetched) *fetched = given;
-    return given == count ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Skip(ULONG count) override {
-    next_ = std::min<size_t>(items_.size(), next_ + count);
-    return next_ < items_.size() ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Reset() override {
-    next_ = 0;
-    return S_OK;
-  }
-  STDMETHODIMP Clone(IEnumUnknown** out) override {
-    if (!out) return E_POINTER;
-    auto* copy = new (std::nothrow) ObjectEnum(items_);
-    *out = copy;
-    if (!copy) return E_OUTOFMEMORY;
-    copy->next_ = next_;
-    return S_OK;
-  }
-
- private:
-  ~ObjectEnum() {
-    for (IUnknown* item : items_) item->Release();
-  }
-  std::vector<IUnknown*> items_;
-  size_t next_ = 0;
-  LONG references_ = 1;
-};
-
 // Each object asked for `iid`, in an enumerator: the first failure is the result.
 inline HRESULT EnumerateAs(const std::vector<IUnknown*>& objects, REFIID iid, IEnumUnknown** out) {
   if (!out) return E_POINTER;
@@ -127,10 +69,7 @@ inline HRESULT EnumerateAs(const std::vector<IUnknown*>& objects, REFIID iid, IE
     if (FAILED(status)) break;
     asked.push_back(static_cast<IUnknown*>(answer));
   }
-  if (SUCCEEDED(status)) {
-    *out = new (std::nothrow) ObjectEnum(asked);
-    if (!*out) status = E_OUTOFMEMORY;
-  }
+  if (SUCCEEDED(status)) return KcObjectEnum::Hand(std::move(asked), out);
   for (IUnknown* object : asked) object->Release();
   return status;
 }
