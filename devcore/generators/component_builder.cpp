@@ -18,6 +18,7 @@
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_shared_object.h"
 #include "kxdevcore_component.h"
 #include "kxgenerator.h"
 #include "kxruntime/rt_class.h"
@@ -330,7 +331,7 @@ struct LoadFailure {
   int status;
 };
 
-class CCA_ComponentBuilder final : public ICA_ComponentBuilder {
+class CCA_ComponentBuilder final : public KcSharedObject<ICA_ComponentBuilder, IID_ICA_ComponentBuilder> {
  public:
   explicit CCA_ComponentBuilder(ISyServiceProvider* services) : services_(services) {
     services_->AddRef();
@@ -341,21 +342,6 @@ class CCA_ComponentBuilder final : public ICA_ComponentBuilder {
   ~CCA_ComponentBuilder() {
     services_->Release();
     Unload();
-  }
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_ICA_ComponentBuilder)) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<ICA_ComponentBuilder*>(this);
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
   }
 
   STDMETHODIMP LoadProject(IKcString* library, IKcString* project, IKcString* expectedId, IKcString* object,
@@ -753,7 +739,6 @@ class CCA_ComponentBuilder final : public ICA_ComponentBuilder {
     listRead_ = false;
   }
 
-  LONG references_ = 0;
   ISyServiceProvider* services_;
   SyIdeContext* context_ = nullptr;
   RtSession* session_ = nullptr;
@@ -771,9 +756,8 @@ class CCA_ComponentBuilder final : public ICA_ComponentBuilder {
 KXDVAPI HRESULT KX_CreateComponentBuilder(ISyServiceProvider* services, REFIID iid, void** out) {
   if (!services || !out) return E_INVALIDARG;
   *out = nullptr;
-  auto* builder = new (std::nothrow) CCA_ComponentBuilder(services);
+  auto* builder = KcMakeShared<CCA_ComponentBuilder>(services);
   if (!builder) return E_OUTOFMEMORY;
-  builder->AddRef();
   const HRESULT hr = builder->QueryInterface(iid, out);
   builder->Release();
   return hr;
