@@ -9,6 +9,7 @@
 
 #include "kxcommon/kc_object_enum.h"
 #include "kxmetamodel.h"
+#include "kxmetamodel_defaults.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_meta.h"
 #include "rt_internal.h"
@@ -217,7 +218,7 @@ HRESULT Hand(IUnknown* made, REFIID iid, void** out) {
   return hr;
 }
 
-class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, public IMT_RuntimeClass {
+class TypeObject final : public MetaObject<kxmeta::TypeDefaults, IID_IMT_TypeQuery>, public IMT_RuntimeClass {
  public:
   TypeObject(RtSession* session, const TypeKey& key) : MetaObject(session), key_(key) {}
   // IUnknown through the primary interface (the three bases share one object).
@@ -240,14 +241,6 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
     if (key_.dims || !key_.cls.group() || !Ancestor(session_, key_.cls, parent.cls)) return E_FAIL;
     return MakeType(session_, parent, iid, type);
   }
-  STDMETHODIMP GetDeclaringType(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindNestedType(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetNestedTypes(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetOrderedNestedTypes(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindImplementedInterface(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetImplementedInterfaces(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindClassVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
   STDMETHODIMP GetVariables(REFIID iid, IEnumUnknown** variables) override {
     if (!variables) return E_POINTER;
     *variables = nullptr;
@@ -268,13 +261,6 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
     }
     return KcObjectEnum::Hand(std::move(list), variables);
   }
-  STDMETHODIMP GetVariableDefSource(IKcString*, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindFunctionsByName(IKcString*, REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindMethodByDisplaySig(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindMethodByMangledSig(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindEvent(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindEventByID(int32_t, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP LookupMatchingMethod(IKcString*, IUnknown*, REFIID, void**) override { return E_NOTIMPL; }
   STDMETHODIMP GetMethods(REFIID iid, IEnumUnknown** methods) override {
     if (!methods) return E_POINTER;
     *methods = nullptr;
@@ -301,13 +287,11 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
     *count = key_.cls.group() ? static_cast<int32_t>(key_.cls.entry()->model.values.size()) : 0;
     return S_OK;
   }
-  STDMETHODIMP GetEnumerations(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
   STDMETHODIMP GetNumArrayDims(int32_t* count) override {
     if (!count) return E_POINTER;
     *count = static_cast<int32_t>(key_.dims);
     return key_.dims ? S_OK : E_FAIL;
   }
-  STDMETHODIMP GetArrayInfo(int32_t, int32_t*, int32_t*) override { return E_NOTIMPL; }
   STDMETHODIMP GetLibraryName(IKcString** library) override {
     if (!key_.cls.group()) return E_FAIL;
     return NewString(key_.cls.group()->library.c_str(), library);
@@ -326,17 +310,6 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
     element.dims = 0;
     return MakeType(session_, element, IID_IMT_TypeQuery, info);
   }
-  STDMETHODIMP GetPropertyValue(int32_t, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyValue(int32_t, IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyExpression(int32_t, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyExpression(int32_t, IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP AttachPropertyList(IKX_PropertyList*, int32_t) override { return E_NOTIMPL; }
-  STDMETHODIMP OnPropertyChanged(IKX_PropertyList*, IKX_Property*, int32_t) override { return E_NOTIMPL; }
-  STDMETHODIMP OnPropertyCommand(IKX_PropertyList*, IKX_Property*, intptr_t, intptr_t, int32_t) override {
-    return E_NOTIMPL;
-  }
-  STDMETHODIMP OnPropertyEdit(IKX_Property*) override { return E_NOTIMPL; }
-  STDMETHODIMP_(void) Destroy(uint32_t) override {}
 
   STDMETHODIMP GetClassHandle(uint32_t* handle) override {
     if (!handle) return E_POINTER;
@@ -392,7 +365,7 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
   TypeKey key_;
 };
 
-class VariableObject final : public MetaObject<IMT_VariableQuery, IID_IMT_VariableQuery> {
+class VariableObject final : public MetaObject<kxmeta::VariableDefaults, IID_IMT_VariableQuery> {
  public:
   VariableObject(RtSession* session, std::wstring name, const TypeKey& type, int access, const ClassRef* declaring)
       : MetaObject(session), name_(std::move(name)), type_(type), access_(access) {
@@ -400,11 +373,6 @@ class VariableObject final : public MetaObject<IMT_VariableQuery, IID_IMT_Variab
   }
   STDMETHODIMP GetName(IKcString** name) override { return NewString(name_.c_str(), name); }
   STDMETHODIMP GetType(REFIID iid, void** type) override { return MakeType(session_, type_, iid, type); }
-  STDMETHODIMP GetVariableScope(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetInitialValueAsString(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetInitialValueAsInt(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetInitialValueAsBool(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetExpression(IKcString**) override { return E_NOTIMPL; }
   STDMETHODIMP GetDeclaringType(REFIID iid, void** type) override {
     if (!type) return E_POINTER;
     *type = nullptr;
@@ -413,8 +381,6 @@ class VariableObject final : public MetaObject<IMT_VariableQuery, IID_IMT_Variab
     key.cls = declaring_;
     return MakeType(session_, key, iid, type);
   }
-  STDMETHODIMP GetDeclaringMethod(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP_(void) Destroy(uint32_t) override {}
   bool Read(const wchar_t* name, std::wstring& value) override {
     if (!declaring_.group()) return false;  // an argument
     if (kxrt::SameName(name, L"PS_ScopeQualifier")) value = L"instance";

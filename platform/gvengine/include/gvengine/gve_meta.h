@@ -16,6 +16,7 @@
 #include "kxcommon/kc_object_enum.h"
 #include "kxdevcore_undo.h"
 #include "kxmetamodel.h"
+#include "kxmetamodel_defaults.h"
 
 namespace gve {
 
@@ -74,64 +75,8 @@ inline HRESULT EnumerateAs(const std::vector<IUnknown*>& objects, REFIID iid, IE
   return status;
 }
 
-// IMT_TypeQuery with every slot E_NOTIMPL; slot 38 deletes nothing (lifetimes are the
-// model's own).
-class TypeDefaults : public IMT_TypeQuery {
- public:
-  STDMETHODIMP GetName(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetQualifiedName(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetAncestorType(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetDeclaringType(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindNestedType(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetNestedTypes(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetOrderedNestedTypes(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindImplementedInterface(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetImplementedInterfaces(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindClassVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetVariables(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetVariableDefSource(IKcString*, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindFunctionsByName(IKcString*, REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindMethodByDisplaySig(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindMethodByMangledSig(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindEvent(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindEventByID(int32_t, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP LookupMatchingMethod(IKcString*, IUnknown*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetMethods(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetNumEnumElements(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetEnumerations(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetNumArrayDims(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetArrayInfo(int32_t, int32_t*, int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetLibraryName(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetSystemTypeID(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetExtraTypeInfo(void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyValue(int32_t, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyValue(int32_t, IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyExpression(int32_t, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyExpression(int32_t, IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP AttachPropertyList(IKX_PropertyList*, int32_t) override { return E_NOTIMPL; }
-  STDMETHODIMP OnPropertyChanged(IKX_PropertyList*, IKX_Property*, int32_t) override { return E_NOTIMPL; }
-  STDMETHODIMP OnPropertyCommand(IKX_PropertyList*, IKX_Property*, intptr_t, intptr_t, int32_t) override {
-    return E_NOTIMPL;
-  }
-  STDMETHODIMP OnPropertyEdit(IKX_Property*) override { return E_NOTIMPL; }
-  STDMETHODIMP_(void) Destroy(uint32_t) override {}
-};
-
-// IMT_VariableQuery with every slot E_NOTIMPL.
-class VariableDefaults : public IMT_VariableQuery {
- public:
-  STDMETHODIMP GetName(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetType(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetVariableScope(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetInitialValueAsString(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetInitialValueAsInt(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetInitialValueAsBool(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetExpression(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetDeclaringType(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetDeclaringMethod(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP_(void) Destroy(uint32_t) override {}
-};
+using kxmeta::TypeDefaults;
+using kxmeta::VariableDefaults;
 
 // IKX_PropertySet with every operation E_NOTIMPL.
 class PropertySetDefaults : public IKX_PropertySet {
