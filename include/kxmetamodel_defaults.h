@@ -1,6 +1,6 @@
-// Meta-model objects (kxmetamodel.h) whose every slot answers E_NOTIMPL, for a model to
-// derive from and override what it answers: the run-time's meta model and the report
-// engine's building blocks share them. Header only.
+// A type, a variable (kxmetamodel.h) and a property set whose every slot answers
+// E_NOTIMPL, for a model to derive from and override what it answers: the run-time's
+// meta model and the report engine's building blocks share them. Header only.
 #pragma once
 
 #include <windows.h>
@@ -68,6 +68,19 @@ class VariableDefaults : public IMT_VariableQuery {
   STDMETHODIMP GetDeclaringType(REFIID, void**) override { return E_NOTIMPL; }
   STDMETHODIMP GetDeclaringMethod(REFIID, void**) override { return E_NOTIMPL; }
   STDMETHODIMP_(void) Destroy(uint32_t) override {}
+};
+
+// IKX_PropertySet with every operation E_NOTIMPL.
+class PropertySetDefaults : public IKX_PropertySet {
+ public:
+  STDMETHODIMP GetPropertyAsString(IKcString*, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyAsString(IKcString*, IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP DeleteProperty(IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP Enumerate(IEnumUnknown**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetPropertyAsLong(IKcString*, int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyAsLong(IKcString*, int32_t) override { return E_NOTIMPL; }
+  STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
 };
 
 }  // namespace kxmeta

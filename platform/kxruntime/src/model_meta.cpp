@@ -154,7 +154,7 @@ class Counted {
 
 // The property set every object of this file answers: `Read` gives a computed value (true
 // when the name is one), `Write` stores a named value of the object's own.
-class NamedValues : public IKX_PropertySet {
+class NamedValues : public kxmeta::PropertySetDefaults {
  public:
   virtual bool Read(const wchar_t* name, std::wstring& value) = 0;
   virtual bool Write(const wchar_t*, const wchar_t*) { return false; }
@@ -181,12 +181,6 @@ class NamedValues : public IKX_PropertySet {
       return E_OUTOFMEMORY;
     }
   }
-  STDMETHODIMP DeleteProperty(IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP Enumerate(IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyAsLong(IKcString*, int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyAsLong(IKcString*, int32_t) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
 };
 
 // Reference counting and the interface query of an object with a primary interface and

@@ -75,21 +75,9 @@ inline HRESULT EnumerateAs(const std::vector<IUnknown*>& objects, REFIID iid, IE
   return status;
 }
 
+using kxmeta::PropertySetDefaults;
 using kxmeta::TypeDefaults;
 using kxmeta::VariableDefaults;
-
-// IKX_PropertySet with every operation E_NOTIMPL.
-class PropertySetDefaults : public IKX_PropertySet {
- public:
-  STDMETHODIMP GetPropertyAsString(IKcString*, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyAsString(IKcString*, IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP DeleteProperty(IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP Enumerate(IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyAsLong(IKcString*, int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyAsLong(IKcString*, int32_t) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
-};
 
 // The text of a string object ("" for none).
 inline std::wstring TextOf(IKcString* text) {
