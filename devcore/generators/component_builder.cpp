@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "gen_objects.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_pool.h"
@@ -46,10 +47,7 @@ constexpr uint32_t kCollectMessages = 0x2000;
 constexpr UINT kDone = 50097;  // "Done."
 constexpr size_t kLibraryPathMax = 259;
 
-const wchar_t* TextOf(KXIString* text) {
-  const wchar_t* value = nullptr;
-  return text && text->GetText(&value) == S_OK ? value : nullptr;
-}
+using kxgen::TextOf;
 
 const wchar_t* TextOf(IKcString* text) {
   const wchar_t* value = nullptr;
