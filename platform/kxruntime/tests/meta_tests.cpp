@@ -162,7 +162,8 @@ TEST_F(MetaTest, VariablesMethodsAndNamedValues) {
 }
 
 // The methods' enumerator: several at once want a fetched count, a clone goes on from the
-// same place with the same objects, Skip past the end and Reset move the position.
+// same place with the same objects, Skip answers S_OK only when it passed over all it was
+// asked to, Reset starts again.
 TEST_F(MetaTest, EnumeratorPositionsAndClones) {
   IMT_TypeQuery* message = Type(SystemHandle(RT_SYS_MESSAGE));
   IEnumUnknown* list = nullptr;
@@ -195,6 +196,11 @@ TEST_F(MetaTest, EnumeratorPositionsAndClones) {
   EXPECT_EQ(list->Skip(static_cast<ULONG>(every.size())), S_FALSE);
   EXPECT_EQ(list->Next(1, items, &got), S_FALSE);
   EXPECT_EQ(got, 0u);
+  // Skipping exactly to the end passes over every object asked for.
+  ASSERT_EQ(list->Reset(), S_OK);
+  EXPECT_EQ(list->Skip(static_cast<ULONG>(every.size())), S_OK);
+  EXPECT_EQ(list->Skip(0), S_OK);
+  EXPECT_EQ(list->Next(1, items, &got), S_FALSE);
   ASSERT_EQ(list->Reset(), S_OK);
   list->AddRef();  // names() releases the enumerator it reads
   EXPECT_EQ(names(list), every);

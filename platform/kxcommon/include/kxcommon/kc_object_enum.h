@@ -8,7 +8,6 @@
 
 #include <objbase.h>
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -52,9 +51,11 @@ class KcObjectEnum final : public KcSharedObject<IEnumUnknown, IID_IEnumUnknown>
     if (fetched) *fetched = given;
     return given == count ? S_OK : S_FALSE;
   }
+  // S_OK when `count` objects were passed over, S_FALSE when the end came first.
   STDMETHODIMP Skip(ULONG count) override {
-    next_ = std::min<size_t>(items_.size(), next_ + count);
-    return next_ < items_.size() ? S_OK : S_FALSE;
+    const size_t left = items_.size() - next_;
+    next_ += count < left ? count : left;
+    return count <= left ? S_OK : S_FALSE;
   }
   STDMETHODIMP Reset() override {
     next_ = 0;
