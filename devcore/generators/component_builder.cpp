@@ -15,12 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "gen_objects.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_shared_object.h"
 #include "kxdevcore_component.h"
 #include "kxgenerator.h"
 #include "kxruntime/rt_class.h"
+#include "kxruntime/rt_genobject.h"
 #include "kxruntime/rt_session.h"
 #include "module/dv_module.h"
 
@@ -44,10 +47,7 @@ constexpr uint32_t kCollectMessages = 0x2000;
 constexpr UINT kDone = 50097;  // "Done."
 constexpr size_t kLibraryPathMax = 259;
 
-const wchar_t* TextOf(KXIString* text) {
-  const wchar_t* value = nullptr;
-  return text && text->GetText(&value) == S_OK ? value : nullptr;
-}
+using kxgen::TextOf;
 
 const wchar_t* TextOf(IKcString* text) {
   const wchar_t* value = nullptr;
@@ -78,11 +78,16 @@ bool Workspace(const SyIdeContext* context) { return context && (context->mode &
 
 // ---- The stream over the project entry.
 
-class CCA_GeneratorPersist final : public KXIGeneratorPersist {
+class CCA_GeneratorPersist final : public KxGenObject<KXIGeneratorPersist> {
  public:
   // Mode 0 read, 1 read and write, 2 write.
   CCA_GeneratorPersist(KCPOOL pool, const wchar_t* library, const wchar_t* project, IKcString* projectName, int mode)
-      : pool_(pool), library_(library), entry_(std::wstring(project) + L".srj"), mode_(mode), name_(projectName) {
+      : KxGenObject(IID_KXIGeneratorPersist),
+        pool_(pool),
+        library_(library),
+        entry_(std::wstring(project) + L".srj"),
+        mode_(mode),
+        name_(projectName) {
     if (name_) name_->AddRef();
   }
   ~CCA_GeneratorPersist() {
@@ -93,20 +98,6 @@ class CCA_GeneratorPersist final : public KXIGeneratorPersist {
   void SetOrigin() { origin_ = position_; }
   uint32_t Position() const { return position_; }
 
-  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override {
-    if (!object) return KX_GEN_FAIL;
-    *object = nullptr;
-    if (!IsEqualGUID(iid, IID_KXIUnknown) && !IsEqualGUID(iid, IID_KXIGeneratorPersist)) return KX_GEN_FAIL;
-    AddRef();
-    *object = static_cast<KXIGeneratorPersist*>(this);
-    return S_OK;
-  }
-  ULONG __stdcall AddRef() override { return ++references_; }
-  ULONG __stdcall Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
   HRESULT __stdcall Read(void* buffer, uint32_t bytes, uint32_t* read) override {
     if (!buffer || !read || mode_ == 2 || !Open()) return KX_GEN_FAIL;
     *read = 0;
@@ -199,7 +190,6 @@ class CCA_GeneratorPersist final : public KXIGeneratorPersist {
     library_handle_ = nullptr;
   }
 
-  ULONG references_ = 1;
   KCPOOL pool_;
   std::wstring library_, entry_;
   int mode_;
@@ -339,7 +329,7 @@ struct LoadFailure {
   int status;
 };
 
-class CCA_ComponentBuilder final : public ICA_ComponentBuilder {
+class CCA_ComponentBuilder final : public KcSharedObject<ICA_ComponentBuilder, IID_ICA_ComponentBuilder> {
  public:
   explicit CCA_ComponentBuilder(ISyServiceProvider* services) : services_(services) {
     services_->AddRef();
@@ -350,21 +340,6 @@ class CCA_ComponentBuilder final : public ICA_ComponentBuilder {
   ~CCA_ComponentBuilder() {
     services_->Release();
     Unload();
-  }
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_ICA_ComponentBuilder)) return E_NOINTERFACE;
-    AddRef();
-    *object = static_cast<ICA_ComponentBuilder*>(this);
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
   }
 
   STDMETHODIMP LoadProject(IKcString* library, IKcString* project, IKcString* expectedId, IKcString* object,
@@ -762,7 +737,6 @@ class CCA_ComponentBuilder final : public ICA_ComponentBuilder {
     listRead_ = false;
   }
 
-  LONG references_ = 0;
   ISyServiceProvider* services_;
   SyIdeContext* context_ = nullptr;
   RtSession* session_ = nullptr;
@@ -780,9 +754,8 @@ class CCA_ComponentBuilder final : public ICA_ComponentBuilder {
 KXDVAPI HRESULT KX_CreateComponentBuilder(ISyServiceProvider* services, REFIID iid, void** out) {
   if (!services || !out) return E_INVALIDARG;
   *out = nullptr;
-  auto* builder = new (std::nothrow) CCA_ComponentBuilder(services);
+  auto* builder = KcMakeShared<CCA_ComponentBuilder>(services);
   if (!builder) return E_OUTOFMEMORY;
-  builder->AddRef();
   const HRESULT hr = builder->QueryInterface(iid, out);
   builder->Release();
   return hr;

@@ -93,44 +93,53 @@ bool IsTextEntry(const std::wstring& name) {
   return _wcsnicmp(extension.c_str(), L"sr", 2) == 0 || _wcsicmp(extension.c_str(), L"prj") == 0;
 }
 
-// The application information entry's older form (337 bytes) as the current one (626):
-// the icon, four fonts (10-byte head, face) and two values, field by field.
+// The application information entry in its older form (337 bytes) and its current one
+// (626): the icon, four fonts (10-byte head, face) and two values, field by field.
 constexpr size_t kOlderProfile = 337;
 constexpr size_t kCurrentProfile = 626;
 
-std::vector<uint8_t> ProfileToCurrent(const std::vector<uint8_t>& older) {
-  std::vector<uint8_t> out(kCurrentProfile, 0);
-  if (older.size() < kOlderProfile) return older;
-  auto text = [&](size_t from, size_t bytes, size_t to, size_t characters) {
-    const char* start = reinterpret_cast<const char*>(older.data() + from);
-    const std::wstring wide = Wide(start, strnlen(start, bytes));
-    memcpy(out.data() + to, wide.c_str(), std::min(wide.size(), characters - 1) * sizeof(wchar_t));
-  };
-  text(0, 161, 0, 161);
-  for (int font = 0; font < 4; ++font) {
-    const size_t from = 161 + font * 42, to = 322 + font * 74;
-    memcpy(out.data() + to, older.data() + from, 10);
-    text(from + 10, 32, to + 10, 32);
+// Visits the entry's fields in order as visit(older, current, length, text): the field's
+// offset in the older and in the current form and its length, in characters for a text
+// (single-byte in the older form, wide in the current one, at most length - 1 of them
+// kept) and in bytes, the same in both forms, for the others.
+template <typename Visit>
+void ProfileFields(Visit&& visit) {
+  visit(0, 0, 161, true);
+  for (size_t font = 0; font < 4; ++font) {
+    const size_t older = 161 + font * 42, current = 322 + font * 74;
+    visit(older, current, 10, false);
+    visit(older + 10, current + 10, 32, true);
   }
-  memcpy(out.data() + 618, older.data() + 329, 8);
+  visit(329, 618, 8, false);
+}
+
+std::vector<uint8_t> ProfileToCurrent(const std::vector<uint8_t>& older) {
+  if (older.size() < kOlderProfile) return older;
+  std::vector<uint8_t> out(kCurrentProfile, 0);
+  ProfileFields([&](size_t from, size_t to, size_t length, bool text) {
+    if (!text) {
+      memcpy(out.data() + to, older.data() + from, length);
+      return;
+    }
+    const char* start = reinterpret_cast<const char*>(older.data() + from);
+    const std::wstring wide = Wide(start, strnlen(start, length));
+    memcpy(out.data() + to, wide.c_str(), std::min(wide.size(), length - 1) * sizeof(wchar_t));
+  });
   return out;
 }
 
 std::vector<uint8_t> ProfileToOlder(const std::vector<uint8_t>& current) {
-  std::vector<uint8_t> out(kOlderProfile, 0);
   if (current.size() < kCurrentProfile) return current;
-  auto text = [&](size_t from, size_t characters, size_t to, size_t bytes) {
+  std::vector<uint8_t> out(kOlderProfile, 0);
+  ProfileFields([&](size_t to, size_t from, size_t length, bool text) {
+    if (!text) {
+      memcpy(out.data() + to, current.data() + from, length);
+      return;
+    }
     const auto* start = reinterpret_cast<const wchar_t*>(current.data() + from);
-    const std::string narrow = Narrow(start, wcsnlen(start, characters));
-    memcpy(out.data() + to, narrow.c_str(), std::min(narrow.size(), bytes - 1));
-  };
-  text(0, 161, 0, 161);
-  for (int font = 0; font < 4; ++font) {
-    const size_t from = 322 + font * 74, to = 161 + font * 42;
-    memcpy(out.data() + to, current.data() + from, 10);
-    text(from + 10, 32, to + 10, 32);
-  }
-  memcpy(out.data() + 329, current.data() + 618, 8);
+    const std::string narrow = Narrow(start, wcsnlen(start, length));
+    memcpy(out.data() + to, narrow.c_str(), std::min(narrow.size(), length - 1));
+  });
   return out;
 }
 
@@ -615,13 +624,8 @@ INT_PTR ConvertDialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, b
   auto* record = reinterpret_cast<KxMigrateRecord*>(GetWindowLongPtrW(dialog, DWLP_USER));
   switch (message) {
     case WM_INITDIALOG: {
-      record = reinterpret_cast<KxMigrateRecord*>(lparam);
-      SetWindowLongPtrW(dialog, DWLP_USER, lparam);
-      if (!record || !record->context) {
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-      }
-      record->window = dialog;
+      record = kxdv::BindMigrateRecord(dialog, lparam);
+      if (!record) return TRUE;
       SyIdeContext* context = record->context;
       const auto* application = static_cast<const KxAppInfo*>(context->application);
       wchar_t library[260] = L"";
@@ -629,9 +633,7 @@ INT_PTR ConvertDialog(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam, b
       else if (application) wcsncpy(library, application->library, 259);
       const std::wstring text = library[0] ? std::wstring(library) + L";\r\n" : std::wstring();
       if (older && context->session) {
-        int locks = RtSessionIsBusy(context->session);
-        if (locks > 0 && application && application->appClass != RT_CLASS_NOT_FOUND) --locks;
-        if (locks > 0) {
+        if (kxdv::LocksBesideApplication(context) > 0) {
           EnableWindow(GetDlgItem(dialog, 108), FALSE);
           EnableWindow(GetDlgItem(dialog, 106), FALSE);
         }

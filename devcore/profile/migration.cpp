@@ -431,13 +431,8 @@ KXDVAPI INT_PTR CALLBACK MigrateBoxProc(HWND dialog, UINT message, WPARAM wparam
   auto* record = reinterpret_cast<KxMigrateRecord*>(GetWindowLongPtrW(dialog, DWLP_USER));
   switch (message) {
     case WM_INITDIALOG: {
-      record = reinterpret_cast<KxMigrateRecord*>(lparam);
-      SetWindowLongPtrW(dialog, DWLP_USER, lparam);
-      if (!record || !record->context) {
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
-      }
-      record->window = dialog;
+      record = kxdv::BindMigrateRecord(dialog, lparam);
+      if (!record) return TRUE;
       SyIdeContext* context = record->context;
       RECT box, screen;
       GetWindowRect(dialog, &box);
@@ -456,9 +451,7 @@ KXDVAPI INT_PTR CALLBACK MigrateBoxProc(HWND dialog, UINT message, WPARAM wparam
                      SWP_NOMOVE | SWP_NOZORDER);
       }
       LibList(context, 0, dialog, GetDlgItem(dialog, 1007), nullptr, nullptr);
-      int locks = RtSessionIsBusy(context->session);
-      const auto* application = static_cast<const KxAppInfo*>(context->application);
-      if (locks > 0 && application && application->appClass != RT_CLASS_NOT_FOUND) --locks;
+      int locks = kxdv::LocksBesideApplication(context);
       if (InWorkspace(context)) {
         const std::wstring target = TargetPath(context);
         const DWORD attributes = target.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(target.c_str());

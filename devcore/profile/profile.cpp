@@ -12,7 +12,9 @@
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_pool.h"
+#include "kxdevcore_migrate.h"
 #include "kxlibmgr.h"
+#include "kxruntime/rt_class.h"
 #include "kxruntime/rt_session.h"
 #include "module/dv_module.h"
 #include "profile/profile_internal.h"
@@ -502,6 +504,24 @@ INT_PTR WarningTextColors(HWND dialog, int warning, WPARAM wparam, LPARAM lparam
   SetTextColor(reinterpret_cast<HDC>(wparam), RGB(0x80, 0, 0));
   SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_BTNFACE));
   return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+}
+
+KxMigrateRecord* BindMigrateRecord(HWND dialog, LPARAM lparam) {
+  auto* record = reinterpret_cast<KxMigrateRecord*>(lparam);
+  SetWindowLongPtrW(dialog, DWLP_USER, lparam);
+  if (!record || !record->context) {
+    EndDialog(dialog, IDCANCEL);
+    return nullptr;
+  }
+  record->window = dialog;
+  return record;
+}
+
+int LocksBesideApplication(SyIdeContext* context) {
+  int locks = RtSessionIsBusy(context->session);
+  const auto* application = static_cast<const KxAppInfo*>(context->application);
+  if (locks > 0 && application && application->appClass != RT_CLASS_NOT_FOUND) --locks;
+  return locks;
 }
 
 }  // namespace kxdv

@@ -8,6 +8,7 @@
 #include "kxdevcore.h"
 
 struct cm_rebuild_request;
+struct KxMigrateRecord;
 
 namespace kxdv {
 
@@ -31,5 +32,14 @@ std::wstring WindowText(HWND window);
 // WM_CTLCOLORSTATIC of a dialog whose control `warning` shows a warning: that control's text
 // in dark red over the button face; FALSE for every other control.
 INT_PTR WarningTextColors(HWND dialog, int warning, WPARAM wparam, LPARAM lparam);
+
+// WM_INITDIALOG of a dialog that runs over a migrate record (`lparam`): keeps the record
+// in the dialog's DWLP_USER slot and the dialog in the record. Without a record or its
+// context the dialog ends (IDCANCEL) and the answer is null.
+KxMigrateRecord* BindMigrateRecord(HWND dialog, LPARAM lparam);
+
+// The locks the session holds on the libraries besides the one of the open application's
+// own class.
+int LocksBesideApplication(SyIdeContext* context);
 
 }  // namespace kxdv

@@ -30,11 +30,7 @@ std::map<std::wstring, uint32_t> g_saved;
 
 HMODULE Gvdesign() {
   if (!g_gvdesign) {
-    wchar_t self[MAX_PATH + 1] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-    std::wstring folder(self);
-    folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
-    g_gvdesign = LoadLibraryW((folder + L"gvdesign.dll").c_str());
+    g_gvdesign = LoadBeside(L"gvdesign.dll");
     if (!g_gvdesign) Fail(L"gvdesign.dll does not load");
   }
   return g_gvdesign;

@@ -30,13 +30,6 @@ IKX_PropertySet* g_overrides = nullptr;
 
 void __stdcall DoubleLine(const wchar_t* text) { HostLine(text ? text : L""); }
 
-std::wstring ProgramFolder() {
-  wchar_t self[MAX_PATH + 1] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-  std::wstring folder(self);
-  return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
 // A string object of the argument, "-" giving none.
 IKcString* Optional(const std::wstring& text) {
   IKcString* s = nullptr;

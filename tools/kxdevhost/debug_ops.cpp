@@ -33,6 +33,7 @@
 // below with two blanks in front.
 #include "debug_ops.h"
 #include "debug_remote.h"
+#include "host_ops.h"
 
 #include <windows.h>
 
@@ -407,12 +408,8 @@ void OpenSession(const std::wstring& kind) {
   if (g.session) Fail(L"a debug session is open (--debug release first)");
   const bool remote = kind == L"remote";
   if (!remote && kind != L"local") Fail(L"session takes local or remote");
-  wchar_t self[MAX_PATH + 1] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-  std::wstring folder(self);
-  folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
   if (g.library) FreeLibrary(g.library);
-  g.library = LoadLibraryW((folder + (remote ? L"kxremotedebug.dll" : L"kxdebugger.dll")).c_str());
+  g.library = kxdevhost::LoadBeside(remote ? L"kxremotedebug.dll" : L"kxdebugger.dll");
   auto create = g.library ? reinterpret_cast<KXX_CreateDebugSessionFn>(
                                 reinterpret_cast<void*>(GetProcAddress(g.library, "KX_CreateDebugSession")))
                           : nullptr;

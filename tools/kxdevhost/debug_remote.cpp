@@ -1,6 +1,7 @@
 // kxdebugclient's exports driven by kxdevhost. The front end's window is a hidden window
 // of this program; `pump MS` prints the notifications it receives.
 #include "debug_remote.h"
+#include "host_ops.h"
 
 #include <kxcommon/kc_pool.h>
 #include <kxdebugclient.h>
@@ -36,11 +37,7 @@ std::wstring Hex(uint32_t value) {
 template <typename T>
 T Entry(const char* name) {
   if (!g_client) {
-    wchar_t self[MAX_PATH + 1] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-    std::wstring folder(self);
-    folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
-    g_client = LoadLibraryW((folder + L"kxdebugclient.dll").c_str());
+    g_client = kxdevhost::LoadBeside(L"kxdebugclient.dll");
     if (!g_client) Fail(L"kxdebugclient.dll does not load");
   }
   FARPROC entry = GetProcAddress(g_client, name);

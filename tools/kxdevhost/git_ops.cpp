@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "host_ops.h"
 #include "kxgit.h"
 
 namespace {
@@ -22,11 +23,7 @@ GitHost* g_host = nullptr;
 template <typename F>
 F Export(const char* name) {
   if (!g_kxgit) {
-    wchar_t self[MAX_PATH + 1] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-    std::wstring folder(self);
-    folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
-    g_kxgit = LoadLibraryW((folder + L"kxgit.dll").c_str());
+    g_kxgit = kxdevhost::LoadBeside(L"kxgit.dll");
     if (!g_kxgit) {
       fwprintf(stderr, L"kxdevhost: kxgit.dll does not load\n");
       exit(2);

@@ -15,6 +15,15 @@ std::wstring HexCode(uint32_t code) {
   return text;
 }
 
+std::wstring ProgramFolder() {
+  wchar_t self[MAX_PATH + 1] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
+  const std::wstring path(self);
+  return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+HMODULE LoadBeside(const wchar_t* file) { return LoadLibraryW((ProgramFolder() + file).c_str()); }
+
 void Fail(const std::wstring& message) {
   fwprintf(stderr, L"kxdevhost: %ls\n", message.c_str());
   exit(2);

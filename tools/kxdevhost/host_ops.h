@@ -26,6 +26,10 @@ long TakeNumber(const std::vector<std::wstring>& args, size_t& next, const wchar
 bool HasArgument(const std::vector<std::wstring>& args, size_t next);
 // A Linux path (from "/") as Wine's Z: path; other text as it is.
 std::wstring WinePathOf(std::wstring text);
+// The folder of this program, with its closing backslash.
+std::wstring ProgramFolder();
+// The module of that file name in this program's folder, loaded; null when it does not load.
+HMODULE LoadBeside(const wchar_t* file);
 
 // Answers the run time's dialogs (kxcommon's answerer): each prints "KIND REQUEST" and
 // takes the next queued answer; none queued, or "-", cancels.

@@ -205,19 +205,11 @@ Fn Export(const char* name) {
   FARPROC function = GetProcAddress(g_devcore, name);
   // The library painter's script functions live in kxlibrary.dll beside this program.
   if (!function && (name[0] == 'p' || name[0] == 'P') && (name[1] == 'l' || name[1] == 'L') && name[2] == '_') {
-    wchar_t self[MAX_PATH + 1] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-    std::wstring folder(self);
-    folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
-    if (HMODULE library = LoadLibraryW((folder + L"kxlibrary.dll").c_str())) function = GetProcAddress(library, name);
+    if (HMODULE library = kxdevhost::LoadBeside(L"kxlibrary.dll")) function = GetProcAddress(library, name);
   }
   // The script functions of remote debugging live in kxremotedebug.dll beside this program.
   if (!function && name[0] == 'r' && name[1] == 't' && name[2] == '_') {
-    wchar_t self[MAX_PATH + 1] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-    std::wstring folder(self);
-    folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
-    if (HMODULE remote = LoadLibraryW((folder + L"kxremotedebug.dll").c_str())) function = GetProcAddress(remote, name);
+    if (HMODULE remote = kxdevhost::LoadBeside(L"kxremotedebug.dll")) function = GetProcAddress(remote, name);
   }
   if (!function) {
     fwprintf(stderr, L"kxdevhost: kxdevcore.dll has no %hs\n", name);
@@ -919,11 +911,7 @@ int wmain(int argc, wchar_t** argv) {
     Usage();
     return 2;
   }
-  wchar_t self[MAX_PATH + 1] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-  std::wstring folder(self);
-  folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
-  g_devcore = LoadLibraryW((folder + L"kxdevcore.dll").c_str());
+  g_devcore = kxdevhost::LoadBeside(L"kxdevcore.dll");
   if (!g_devcore) {
     fwprintf(stderr, L"kxdevhost: kxdevcore.dll does not load\n");
     return 2;

@@ -52,11 +52,7 @@ std::wstring g_dumpFile = L"gvdump.txt";
 
 HMODULE Painter() {
   if (g_painter) return g_painter;
-  wchar_t self[MAX_PATH + 1] = {};
-  GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-  std::wstring folder(self);
-  folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
-  g_painter = LoadLibraryW((folder + L"gvdesign.dll").c_str());
+  g_painter = LoadBeside(L"gvdesign.dll");
   if (!g_painter) Fail(L"gvdesign.dll does not load");
   return g_painter;
 }

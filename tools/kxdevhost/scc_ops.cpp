@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "host_ops.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsourcecontrol.h"
@@ -39,11 +40,7 @@ std::wstring Shown(const wchar_t* text) { return text && *text ? std::wstring(te
 template <class Fn>
 Fn Export(const char* name) {
   if (!g_library) {
-    wchar_t self[MAX_PATH + 1] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH + 1);
-    std::wstring folder(self);
-    folder = folder.substr(0, folder.find_last_of(L'\\') + 1);
-    g_library = LoadLibraryW((folder + L"kxlibrary.dll").c_str());
+    g_library = kxdevhost::LoadBeside(L"kxlibrary.dll");
   }
   FARPROC function = g_library ? GetProcAddress(g_library, name) : nullptr;
   if (!function) {

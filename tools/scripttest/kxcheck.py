@@ -29,6 +29,18 @@ def library_entry(lib, name):
     return proc.stdout if proc.returncode == 0 else None
 
 
+def put_entry(lib, name, body, comment=""):
+    """Writes body (bytes) as the library entry through kxlibtool put, with the comment when
+    one is given."""
+    fd, path = tempfile.mkstemp(prefix="kxcheck-body-")
+    try:
+        with os.fdopen(fd, "wb") as f:
+            f.write(body)
+        run("kxlibtool", "put", lib, name, windows_path(path), *([comment] if comment else []))
+    finally:
+        os.remove(path)
+
+
 def windows_path(path):
     """The Wine side's name of a Linux path (drive Z: is the root)."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")

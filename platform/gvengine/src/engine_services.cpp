@@ -3,30 +3,14 @@
 #include <objbase.h>
 
 #include <cwchar>
-#include <new>
 
 #include "gvengine/gve_object.h"
+#include "kxcommon/kc_shared_object.h"
 
 namespace {
 
-class TempFileService final : public IGveTempFileService {
+class TempFileService final : public KcSharedObject<IGveTempFileService, IID_IGveTempFileService> {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IGveTempFileService)) {
-      *object = static_cast<IGveTempFileService*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (!left) delete this;
-    return static_cast<ULONG>(left);
-  }
   STDMETHODIMP GetFileName(wchar_t** name) override {
     if (!name) return E_POINTER;
     *name = nullptr;
@@ -45,9 +29,6 @@ class TempFileService final : public IGveTempFileService {
   }
   STDMETHODIMP Finish(int32_t) override { return S_OK; }
 
- private:
-  ~TempFileService() = default;
-  LONG references_ = 1;
 };
 
 }  // namespace
@@ -56,7 +37,7 @@ HRESULT GveCreateService(int serviceClass, IUnknown** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (serviceClass != GVE_SERVICE_TEMP_FILE) return E_INVALIDARG;
-  auto* service = new (std::nothrow) TempFileService();
+  auto* service = KcMakeShared<TempFileService>();
   if (!service) return E_OUTOFMEMORY;
   *out = service;
   return S_OK;

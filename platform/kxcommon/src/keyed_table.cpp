@@ -3,7 +3,7 @@
 // they were made over.
 #include "kxcommon/kc_keyed.h"
 #include "kxcommon/kc_pool.h"
-#include "shared_object_internal.h"
+#include "kxcommon/kc_shared_object.h"
 
 #include <algorithm>
 #include <new>

@@ -3,7 +3,7 @@
 // change during a walk touches neither the walk nor the members it will still hand out.
 #include "kxcommon/kc_objlist.h"
 #include "kxcommon/kc_pool.h"
-#include "shared_object_internal.h"
+#include "kxcommon/kc_shared_object.h"
 
 #include <new>
 #include <vector>

@@ -1,6 +1,6 @@
 // Property bags over an ordered map; no exception leaves a method.
 #include "kxcommon/kc_propbag.h"
-#include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_shared_object.h"
 
 #include <windows.h>
 
@@ -11,32 +11,8 @@
 
 namespace {
 
-class PropBag final : public IKcPropBag {
+class PropBag final : public KcSharedObject<IKcPropBag, IID_IKcPropBag> {
  public:
-  static void* operator new(size_t bytes) {
-    void* block = KcNew(bytes);
-    if (!block) throw std::bad_alloc();
-    return block;
-  }
-  static void operator delete(void* block) { KcDelete(block); }
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKcPropBag)) {
-      *object = static_cast<IKcPropBag*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-
   STDMETHODIMP SetValue(const wchar_t* key, const wchar_t* value) override {
     if (!key || !key[0]) return E_INVALIDARG;
     try {
@@ -83,7 +59,6 @@ class PropBag final : public IKcPropBag {
   using Map = std::map<std::wstring, std::wstring, std::less<>>;
   Map::iterator find(const wchar_t* key) { return values_.find(std::wstring_view(key)); }
 
-  LONG references_ = 1;
   Map values_;
 };
 
@@ -92,10 +67,6 @@ class PropBag final : public IKcPropBag {
 KCAPI HRESULT KcPropBagCreate(IKcPropBag** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
-  try {
-    *out = new PropBag();
-    return S_OK;
-  } catch (...) {
-    return E_OUTOFMEMORY;
-  }
+  *out = KcMakeShared<PropBag>();
+  return *out ? S_OK : E_OUTOFMEMORY;
 }

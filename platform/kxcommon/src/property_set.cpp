@@ -6,74 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "kxcommon/kc_object_enum.h"
 #include "kxcommon/kc_propset.h"
 
 namespace {
-
-// The names of a set as they were when Enumerate was called.
-class NameEnum final : public IEnumUnknown {
- public:
-  explicit NameEnum(std::vector<IKcString*> names) : names_(std::move(names)) {
-    for (IKcString* name : names_) name->AddRef();
-  }
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IEnumUnknown)) {
-      *object = static_cast<IEnumUnknown*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
-  STDMETHODIMP_(ULONG) Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-  STDMETHODIMP Next(ULONG count, IUnknown** out, ULONG* fetched) override {
-    if (!out || (count > 1 && !fetched)) return E_POINTER;
-    ULONG given = 0;
-    while (given < count && next_ < names_.size()) {
-      out[given] = names_[next_++];
-      out[given]->AddRef();
-      ++given;
-    }
-    if (fetched) *fetched = given;
-    return given == count ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Skip(ULONG count) override {
-    const size_t left = names_.size() - next_;
-    next_ += count < left ? count : left;
-    return count <= left ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Reset() override {
-    next_ = 0;
-    return S_OK;
-  }
-  STDMETHODIMP Clone(IEnumUnknown** out) override {
-    if (!out) return E_POINTER;
-    NameEnum* copy = nullptr;
-    try {
-      copy = new NameEnum(names_);
-    } catch (...) {
-      *out = nullptr;
-      return E_OUTOFMEMORY;
-    }
-    copy->next_ = next_;
-    *out = copy;
-    return S_OK;
-  }
-
- private:
-  ~NameEnum() {
-    for (IKcString* name : names_) name->Release();
-  }
-  std::atomic<ULONG> references_{1};
-  std::vector<IKcString*> names_;
-  size_t next_ = 0;
-};
 
 // A whole decimal number within 32 bits: an optional sign and digits only.
 bool ReadLong(IKcString* value, int32_t* number) {
@@ -131,15 +67,14 @@ class PropertySet final : public IKX_PropertySet {
   STDMETHODIMP Enumerate(IEnumUnknown** names) override {
     if (!names) return E_POINTER;
     *names = nullptr;
+    std::vector<IUnknown*> listed;
     try {
-      std::vector<IKcString*> listed;
       for (const Item& item : items_)
         if (item.value) listed.push_back(item.name);
-      *names = new NameEnum(std::move(listed));
     } catch (...) {
       return E_OUTOFMEMORY;
     }
-    return S_OK;
+    return KcObjectEnum::Share(listed, names);
   }
   STDMETHODIMP GetPropertyAsLong(IKcString* name, int32_t* value) override {
     if (!value) return E_POINTER;

@@ -1,35 +1,15 @@
 // The service site: service objects by interface id, one reference held for each.
 #include "kxcommon/kc_site.h"
 
-#include <new>
 #include <utility>
 #include <vector>
 
-#include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_shared_object.h"
 
 namespace {
 
-class ServiceSite final : public IKcServiceSite {
+class ServiceSite final : public KcSharedObject<IKcServiceSite, IID_IKcServiceSite> {
  public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKcServiceSite)) {
-      *object = static_cast<IKcServiceSite*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-      this->~ServiceSite();
-      KcDelete(this);
-    }
-    return static_cast<ULONG>(left);
-  }
   STDMETHODIMP QueryService(REFIID service, REFIID iid, void** object) override {
     if (!object) return E_POINTER;
     *object = nullptr;
@@ -60,7 +40,6 @@ class ServiceSite final : public IKcServiceSite {
 
  private:
   ~ServiceSite() { Clear(); }
-  LONG references_ = 1;
   std::vector<std::pair<IID, IUnknown*>> entries_;
 };
 
@@ -68,7 +47,6 @@ class ServiceSite final : public IKcServiceSite {
 
 KCAPI HRESULT KcServiceSiteCreate(IKcServiceSite** out) {
   if (!out) return E_INVALIDARG;
-  void* block = KcNew(sizeof(ServiceSite));
-  *out = block ? new (block) ServiceSite() : nullptr;
+  *out = KcMakeShared<ServiceSite>();
   return *out ? S_OK : E_OUTOFMEMORY;
 }

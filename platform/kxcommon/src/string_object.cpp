@@ -2,7 +2,7 @@
 // a single allocation and any module can drop the last reference.
 #include "kxcommon/kc_string.h"
 #include "kxcommon/kc_pool.h"
-#include "shared_object_internal.h"
+#include "kxcommon/kc_shared_object.h"
 
 #include <windows.h>
 

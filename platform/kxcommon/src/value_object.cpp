@@ -1,7 +1,7 @@
 // Date-time and decimal objects: one global block per object, so any module can drop
 // the last reference, as with string objects.
 #include "kxcommon/kc_value_object.h"
-#include "shared_object_internal.h"
+#include "kxcommon/kc_shared_object.h"
 
 #include <windows.h>
 

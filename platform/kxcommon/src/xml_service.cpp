@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "kxcommon/kc_pool.h"
-#include "shared_object_internal.h"
+#include "kxcommon/kc_shared_object.h"
 #include "xml_import_internal.h"
 #include "xml_node_internal.h"
 #include "xml_parse_internal.h"

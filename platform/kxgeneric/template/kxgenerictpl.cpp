@@ -4,11 +4,10 @@
 // earlier is replaced.
 #include <windows.h>
 
-#include <cstdio>
-#include <string>
+#include <cstdint>
+#include <cwchar>
 
-#include "kxcommon/kc_base.h"
-#include "kxcommon/kc_lib.h"
+#include "kxcommon/kc_lib_embed.h"
 
 namespace {
 
@@ -28,39 +27,19 @@ const Entry kEntries[] = {
      L"global kx$$$generic$app$_main kx$$$generic$app$_main\r\n"},
 };
 
-int MakeLibrary(const std::wstring& path) {
-  DeleteFileW(path.c_str());
-  if (KcLibCreateEx(nullptr, path.c_str(), L"the generic application template", KC_LIB_FORM_UNICODE) != 0) return 1;
-  KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READWRITE, 0);
-  if (!lib) return 1;
+// Every entry of the template, each written even when one before it fails.
+bool WriteEntries(KCLIB lib) {
   bool ok = true;
-  for (const Entry& entry : kEntries) {
-    KcLibEntryRecord description{};
-    wcsncpy(description.comment, entry.comment, KC_LIB_MAX_COMMENT);
-    if (KcLibEntryOpen(lib, entry.name, KC_LIB_READWRITE, &description) != 0) {
-      ok = false;
-      continue;
-    }
-    const uint32_t bytes = static_cast<uint32_t>(wcslen(entry.text) * sizeof(wchar_t));
-    ok = KcLibEntryWrite(lib, entry.text, bytes) == static_cast<int>(bytes) && ok;
-    ok = KcLibEntryClose(lib) == 0 && ok;
-  }
-  return KcLibClose(lib) == 0 && ok ? 0 : 1;
+  for (const Entry& entry : kEntries)
+    ok = KcLibPutEntry(lib, entry.name, entry.text, static_cast<uint32_t>(wcslen(entry.text) * sizeof(wchar_t)),
+                       entry.comment) &&
+         ok;
+  return ok;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  KcSetQuiet(1);
-  if (argc != 2) {
-    fwprintf(stderr, L"usage: kxgenerictpl DLL\n");
-    return 2;
-  }
-  const std::wstring module = argv[1];
-  const std::wstring library = module + L".kxl";
-  int rc = MakeLibrary(library);
-  if (rc == 0) rc = KcLibAppendToExecutable(nullptr, library.c_str(), module.c_str()) == 0 ? 0 : 1;
-  DeleteFileW(library.c_str());
-  if (rc != 0) fwprintf(stderr, L"kxgenerictpl: cannot append the template to %ls\n", module.c_str());
-  return rc;
+  return KcLibEmbedMain(argc, argv, L"kxgenerictpl", L"the generic application template", L"the template",
+                        WriteEntries);
 }

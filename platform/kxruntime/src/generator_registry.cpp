@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kxcommon/kc_lib.h"
+#include "kxruntime/rt_genobject.h"
 #include "kxruntime/rt_generator.h"
 #include "kxruntime/rt_session.h"
 
@@ -23,41 +24,14 @@ std::wstring KeyOf(const GUID& clsid) {
   return g_root + L"\\Generators\\" + text;
 }
 
-template <typename I>
-class Single : public I {
- public:
-  explicit Single(const GUID& own) : own_(own) {}
-  virtual ~Single() = default;
-  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override {
-    if (!object) return KX_GEN_FAIL;
-    if (!IsEqualGUID(iid, IID_KXIUnknown) && !IsEqualGUID(iid, own_)) {
-      *object = nullptr;
-      return KX_GEN_FAIL;
-    }
-    this->AddRef();
-    *object = static_cast<I*>(this);
-    return S_OK;
-  }
-  ULONG __stdcall AddRef() override { return InterlockedIncrement(&references_); }
-  ULONG __stdcall Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-
- private:
-  GUID own_;
-  LONG references_ = 1;
-};
-
 const wchar_t* TextOf(KXIString* text) {
   const wchar_t* value = nullptr;
   return text && text->GetText(&value) == S_OK ? value : nullptr;
 }
 
-class GeneratorRegistry final : public Single<KXIGeneratorRegistry> {
+class GeneratorRegistry final : public KxGenObject<KXIGeneratorRegistry> {
  public:
-  GeneratorRegistry() : Single(IID_KXIGeneratorRegistry) {}
+  GeneratorRegistry() : KxGenObject(IID_KXIGeneratorRegistry) {}
   HRESULT __stdcall Register(const GUID& clsid, uint32_t flags, KXIString* module) override {
     const wchar_t* path = TextOf(module);
     if (!path || !*path) return KX_GEN_FAIL;
@@ -123,10 +97,10 @@ class GeneratorRegistry final : public Single<KXIGeneratorRegistry> {
   }
 };
 
-class ClassDef final : public Single<KXIClassDef> {
+class ClassDef final : public KxGenObject<KXIClassDef> {
  public:
   ClassDef(std::wstring name, std::wstring library)
-      : Single(IID_KXIClassDef), name_(std::move(name)), library_(std::move(library)) {}
+      : KxGenObject(IID_KXIClassDef), name_(std::move(name)), library_(std::move(library)) {}
   HRESULT __stdcall GetName(KXIString** name) override { return CreateKXIString(name_.c_str(), name); }
   HRESULT __stdcall GetLibrary(KXIString** library) override { return CreateKXIString(library_.c_str(), library); }
 
@@ -156,9 +130,9 @@ int MatchEntry(KcLibEntryRecord* record, void* data) {
   return 0;
 }
 
-class ClassModel final : public Single<KXIClassLookup> {
+class ClassModel final : public KxGenObject<KXIClassLookup> {
  public:
-  explicit ClassModel(RtSession* session) : Single(IID_KXIClassLookup), session_(session) {}
+  explicit ClassModel(RtSession* session) : KxGenObject(IID_KXIClassLookup), session_(session) {}
   HRESULT __stdcall FindClass(KXIString* name, KXIClassDef** definition) override {
     if (!definition) return KX_GEN_FAIL;
     *definition = nullptr;

@@ -1,31 +1,18 @@
 // The string objects and string lists of the generator family.
 #include <windows.h>
 
-#include <atomic>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "kxruntime/rt_genobject.h"
 #include "kxruntime/rt_generator.h"
 
 namespace {
 
-class StringObject final : public KXIString {
+class StringObject final : public KxGenObject<KXIString> {
  public:
-  explicit StringObject(const wchar_t* text) : text_(text ? text : L"") {}
-  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override {
-    if (!object) return KX_GEN_FAIL;
-    if (!IsEqualGUID(iid, IID_KXIUnknown) && !IsEqualGUID(iid, IID_KXIString)) return KX_GEN_FAIL;
-    AddRef();
-    *object = static_cast<KXIString*>(this);
-    return S_OK;
-  }
-  ULONG __stdcall AddRef() override { return ++references_; }
-  ULONG __stdcall Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  explicit StringObject(const wchar_t* text) : KxGenObject(IID_KXIString), text_(text ? text : L"") {}
   HRESULT __stdcall GetText(const wchar_t** text) override {
     if (!text) return KX_GEN_FAIL;
     *text = text_.c_str();
@@ -78,26 +65,13 @@ class StringObject final : public KXIString {
     }
   }
   std::wstring text_;
-  std::atomic<ULONG> references_{1};
 };
 
-class StringList final : public KXIStringList {
+class StringList final : public KxGenObject<KXIStringList> {
  public:
+  StringList() : KxGenObject(IID_KXIStringList) {}
   ~StringList() {
     for (KXIString* s : items_) s->Release();
-  }
-  HRESULT __stdcall QueryInterface(const GUID& iid, void** object) override {
-    if (!object) return KX_GEN_FAIL;
-    if (!IsEqualGUID(iid, IID_KXIUnknown) && !IsEqualGUID(iid, IID_KXIStringList)) return KX_GEN_FAIL;
-    AddRef();
-    *object = static_cast<KXIStringList*>(this);
-    return S_OK;
-  }
-  ULONG __stdcall AddRef() override { return ++references_; }
-  ULONG __stdcall Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
   }
   HRESULT __stdcall Add(KXIString* text) override {
     if (!text) return KX_GEN_FAIL;
@@ -125,7 +99,6 @@ class StringList final : public KXIStringList {
 
  private:
   std::vector<KXIString*> items_;
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace

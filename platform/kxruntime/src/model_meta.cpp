@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "kxcommon/kc_object_enum.h"
 #include "kxmetamodel.h"
+#include "kxmetamodel_defaults.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_meta.h"
 #include "rt_internal.h"
@@ -150,50 +152,9 @@ class Counted {
   LONG refs_ = 1;
 };
 
-// An enumerator over objects, each held with a reference.
-class ObjectList final : public IEnumUnknown, private Counted {
- public:
-  std::vector<IUnknown*> items;
-  ~ObjectList() {
-    for (IUnknown* item : items) item->Release();
-  }
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IEnumUnknown)) return E_NOINTERFACE;
-    *object = static_cast<IEnumUnknown*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return Up(); }
-  STDMETHODIMP_(ULONG) Release() override { return Down(); }
-  STDMETHODIMP Next(ULONG count, IUnknown** out, ULONG* fetched) override {
-    if (!out) return E_POINTER;
-    ULONG given = 0;
-    while (given < count && at_ < items.size()) {
-      out[given] = items[at_++];
-      out[given++]->AddRef();
-    }
-    if (fetched) *fetched = given;
-    return given == count ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Skip(ULONG count) override {
-    at_ = at_ + count < items.size() ? at_ + count : items.size();
-    return at_ < items.size() ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Reset() override {
-    at_ = 0;
-    return S_OK;
-  }
-  STDMETHODIMP Clone(IEnumUnknown**) override { return E_NOTIMPL; }
-
- private:
-  size_t at_ = 0;
-};
-
 // The property set every object of this file answers: `Read` gives a computed value (true
 // when the name is one), `Write` stores a named value of the object's own.
-class NamedValues : public IKX_PropertySet {
+class NamedValues : public kxmeta::PropertySetDefaults {
  public:
   virtual bool Read(const wchar_t* name, std::wstring& value) = 0;
   virtual bool Write(const wchar_t*, const wchar_t*) { return false; }
@@ -220,12 +181,6 @@ class NamedValues : public IKX_PropertySet {
       return E_OUTOFMEMORY;
     }
   }
-  STDMETHODIMP DeleteProperty(IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP Enumerate(IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyAsLong(IKcString*, int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyAsLong(IKcString*, int32_t) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
 };
 
 // Reference counting and the interface query of an object with a primary interface and
@@ -257,7 +212,7 @@ HRESULT Hand(IUnknown* made, REFIID iid, void** out) {
   return hr;
 }
 
-class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, public IMT_RuntimeClass {
+class TypeObject final : public MetaObject<kxmeta::TypeDefaults, IID_IMT_TypeQuery>, public IMT_RuntimeClass {
  public:
   TypeObject(RtSession* session, const TypeKey& key) : MetaObject(session), key_(key) {}
   // IUnknown through the primary interface (the three bases share one object).
@@ -280,20 +235,11 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
     if (key_.dims || !key_.cls.group() || !Ancestor(session_, key_.cls, parent.cls)) return E_FAIL;
     return MakeType(session_, parent, iid, type);
   }
-  STDMETHODIMP GetDeclaringType(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindNestedType(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetNestedTypes(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetOrderedNestedTypes(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindImplementedInterface(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetImplementedInterfaces(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindClassVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
   STDMETHODIMP GetVariables(REFIID iid, IEnumUnknown** variables) override {
     if (!variables) return E_POINTER;
     *variables = nullptr;
     if (key_.dims || !key_.cls.group()) return E_FAIL;
-    auto* list = new (std::nothrow) ObjectList;
-    if (!list) return E_OUTOFMEMORY;
+    std::vector<IUnknown*> list;
     // The ancestry from the root down: inherited variables first.
     std::vector<ClassRef> chain{key_.cls};
     for (ClassRef c = key_.cls; chain.size() < 256 && Ancestor(session_, c, c);) chain.insert(chain.begin(), c);
@@ -304,25 +250,16 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
         if (SUCCEEDED(
                 MakeVariable(session_, v->name, type, static_cast<int>((v->record.flags >> 14) & 3), &c, iid, &item)) &&
             item)
-          list->items.push_back(static_cast<IUnknown*>(item));
+          list.push_back(static_cast<IUnknown*>(item));
       }
     }
-    *variables = list;
-    return S_OK;
+    return KcObjectEnum::Hand(std::move(list), variables);
   }
-  STDMETHODIMP GetVariableDefSource(IKcString*, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindFunctionsByName(IKcString*, REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindMethodByDisplaySig(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindMethodByMangledSig(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindEvent(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindEventByID(int32_t, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP LookupMatchingMethod(IKcString*, IUnknown*, REFIID, void**) override { return E_NOTIMPL; }
   STDMETHODIMP GetMethods(REFIID iid, IEnumUnknown** methods) override {
     if (!methods) return E_POINTER;
     *methods = nullptr;
     if (key_.dims || !key_.cls.group()) return E_FAIL;
-    auto* list = new (std::nothrow) ObjectList;
-    if (!list) return E_OUTOFMEMORY;
+    std::vector<IUnknown*> list;
     std::vector<const kxrt::Routine*> listed;
     ClassRef c = key_.cls;
     for (int depth = 0; depth < 256; ++depth) {
@@ -331,27 +268,24 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
         if (Overridden(*routines[i], listed)) continue;
         void* item = nullptr;
         if (SUCCEEDED(MakeMethod(session_, c, i, iid, &item)) && item) {
-          list->items.push_back(static_cast<IUnknown*>(item));
+          list.push_back(static_cast<IUnknown*>(item));
           listed.push_back(routines[i].get());
         }
       }
       if (!Ancestor(session_, c, c)) break;
     }
-    *methods = list;
-    return S_OK;
+    return KcObjectEnum::Hand(std::move(list), methods);
   }
   STDMETHODIMP GetNumEnumElements(int32_t* count) override {
     if (!count) return E_POINTER;
     *count = key_.cls.group() ? static_cast<int32_t>(key_.cls.entry()->model.values.size()) : 0;
     return S_OK;
   }
-  STDMETHODIMP GetEnumerations(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
   STDMETHODIMP GetNumArrayDims(int32_t* count) override {
     if (!count) return E_POINTER;
     *count = static_cast<int32_t>(key_.dims);
     return key_.dims ? S_OK : E_FAIL;
   }
-  STDMETHODIMP GetArrayInfo(int32_t, int32_t*, int32_t*) override { return E_NOTIMPL; }
   STDMETHODIMP GetLibraryName(IKcString** library) override {
     if (!key_.cls.group()) return E_FAIL;
     return NewString(key_.cls.group()->library.c_str(), library);
@@ -370,17 +304,6 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
     element.dims = 0;
     return MakeType(session_, element, IID_IMT_TypeQuery, info);
   }
-  STDMETHODIMP GetPropertyValue(int32_t, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyValue(int32_t, IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyExpression(int32_t, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyExpression(int32_t, IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP AttachPropertyList(IKX_PropertyList*, int32_t) override { return E_NOTIMPL; }
-  STDMETHODIMP OnPropertyChanged(IKX_PropertyList*, IKX_Property*, int32_t) override { return E_NOTIMPL; }
-  STDMETHODIMP OnPropertyCommand(IKX_PropertyList*, IKX_Property*, intptr_t, intptr_t, int32_t) override {
-    return E_NOTIMPL;
-  }
-  STDMETHODIMP OnPropertyEdit(IKX_Property*) override { return E_NOTIMPL; }
-  STDMETHODIMP_(void) Destroy(uint32_t) override {}
 
   STDMETHODIMP GetClassHandle(uint32_t* handle) override {
     if (!handle) return E_POINTER;
@@ -437,7 +360,7 @@ class TypeObject final : public MetaObject<IMT_TypeQuery, IID_IMT_TypeQuery>, pu
   TypeKey key_;
 };
 
-class VariableObject final : public MetaObject<IMT_VariableQuery, IID_IMT_VariableQuery> {
+class VariableObject final : public MetaObject<kxmeta::VariableDefaults, IID_IMT_VariableQuery> {
  public:
   VariableObject(RtSession* session, std::wstring name, const TypeKey& type, int access, const ClassRef* declaring)
       : MetaObject(session), name_(std::move(name)), type_(type), access_(access) {
@@ -445,11 +368,6 @@ class VariableObject final : public MetaObject<IMT_VariableQuery, IID_IMT_Variab
   }
   STDMETHODIMP GetName(IKcString** name) override { return NewString(name_.c_str(), name); }
   STDMETHODIMP GetType(REFIID iid, void** type) override { return MakeType(session_, type_, iid, type); }
-  STDMETHODIMP GetVariableScope(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetInitialValueAsString(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetInitialValueAsInt(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetInitialValueAsBool(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetExpression(IKcString**) override { return E_NOTIMPL; }
   STDMETHODIMP GetDeclaringType(REFIID iid, void** type) override {
     if (!type) return E_POINTER;
     *type = nullptr;
@@ -458,8 +376,6 @@ class VariableObject final : public MetaObject<IMT_VariableQuery, IID_IMT_Variab
     key.cls = declaring_;
     return MakeType(session_, key, iid, type);
   }
-  STDMETHODIMP GetDeclaringMethod(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP_(void) Destroy(uint32_t) override {}
   bool Read(const wchar_t* name, std::wstring& value) override {
     if (!declaring_.group()) return false;  // an argument
     if (kxrt::SameName(name, L"PS_ScopeQualifier")) value = L"instance";
@@ -504,8 +420,7 @@ class MethodObject final : public MetaObject<IMT_MethodQuery, IID_IMT_MethodQuer
     if (!arguments) return E_POINTER;
     *arguments = nullptr;
     if (!Find()) return E_FAIL;
-    auto* list = new (std::nothrow) ObjectList;
-    if (!list) return E_OUTOFMEMORY;
+    std::vector<IUnknown*> list;
     for (uint32_t a = RtReflectFirstArgument(session_, declaring_.group(), declaring_.index(), routine_);
          a != RT_NO_INDEX; a = RtReflectNextArgument(session_, declaring_.group(), declaring_.index(), routine_, a)) {
       RtArgumentInfo info{};
@@ -515,10 +430,9 @@ class MethodObject final : public MetaObject<IMT_MethodQuery, IID_IMT_MethodQuer
                                  KeyOf(session_, declaring_.group(), info.type, info.bounds), 0, nullptr, iid,
                                  &item)) &&
           item)
-        list->items.push_back(static_cast<IUnknown*>(item));
+        list.push_back(static_cast<IUnknown*>(item));
     }
-    *arguments = list;
-    return S_OK;
+    return KcObjectEnum::Hand(std::move(list), arguments);
   }
   STDMETHODIMP GetDeclaringType(REFIID iid, void** type) override {
     TypeKey key;

@@ -161,6 +161,53 @@ TEST_F(MetaTest, VariablesMethodsAndNamedValues) {
   message->Release();
 }
 
+// The methods' enumerator: several at once want a fetched count, a clone goes on from the
+// same place with the same objects, Skip answers S_OK only when it passed over all it was
+// asked to, Reset starts again.
+TEST_F(MetaTest, EnumeratorPositionsAndClones) {
+  IMT_TypeQuery* message = Type(SystemHandle(RT_SYS_MESSAGE));
+  IEnumUnknown* list = nullptr;
+  ASSERT_EQ(message->GetMethods(IID_IMT_MethodQuery, &list), S_OK);
+  auto names = [&](IEnumUnknown* from) {
+    std::vector<std::wstring> out;
+    for (IMT_MethodQuery* m : Items<IMT_MethodQuery>(from, IID_IMT_MethodQuery)) {
+      IKcString* name = nullptr;
+      m->GetName(&name);
+      out.push_back(Text(name));
+      m->Release();
+    }
+    return out;
+  };
+  IEnumUnknown* whole = nullptr;
+  ASSERT_EQ(list->Clone(&whole), S_OK);
+  const std::vector<std::wstring> every = names(whole);
+  ASSERT_GE(every.size(), 2u);
+
+  IUnknown* items[2] = {};
+  EXPECT_EQ(list->Next(2, items, nullptr), E_POINTER);
+  ULONG got = 0;
+  ASSERT_EQ(list->Next(1, items, &got), S_OK);
+  ASSERT_EQ(got, 1u);
+  items[0]->Release();
+  IEnumUnknown* rest = nullptr;
+  ASSERT_EQ(list->Clone(&rest), S_OK);
+  EXPECT_EQ(names(rest), std::vector<std::wstring>(every.begin() + 1, every.end()));
+
+  EXPECT_EQ(list->Skip(static_cast<ULONG>(every.size())), S_FALSE);
+  EXPECT_EQ(list->Next(1, items, &got), S_FALSE);
+  EXPECT_EQ(got, 0u);
+  // Skipping exactly to the end passes over every object asked for.
+  ASSERT_EQ(list->Reset(), S_OK);
+  EXPECT_EQ(list->Skip(static_cast<ULONG>(every.size())), S_OK);
+  EXPECT_EQ(list->Skip(0), S_OK);
+  EXPECT_EQ(list->Next(1, items, &got), S_FALSE);
+  ASSERT_EQ(list->Reset(), S_OK);
+  list->AddRef();  // names() releases the enumerator it reads
+  EXPECT_EQ(names(list), every);
+  list->Release();
+  message->Release();
+}
+
 // A class declared in a group: found by name, its own routines first, an ancestor's
 // routine it redeclares left out; the script queries over it.
 TEST_F(MetaTest, DeclaredClassesAndScripts) {

@@ -15,6 +15,7 @@ import kxcheck
 
 checks = kxcheck.Checks()
 wp = kxcheck.windows_path
+put = kxcheck.put_entry
 
 WINDOW = ("forward\r\nglobal type w_old from window\r\nend type\r\nend forward\r\n\r\n"
           "global type w_old from window\r\nend type\r\nglobal w_old w_old\r\n")
@@ -29,12 +30,6 @@ def older_profile():
 
 
 with kxcheck.temp_dir() as tmp:
-    def put(lib, name, body, comment=""):
-        path = os.path.join(tmp, "body")
-        with open(path, "wb") as f:
-            f.write(body)
-        kxcheck.run("kxlibtool", "put", lib, name, wp(path), *([comment] if comment else []))
-
     old = wp(os.path.join(tmp, "old.kxl"))
     kxcheck.run("kxlibtool", "create", old, "old comment")
     put(old, "w_old.srw", WINDOW.encode("ascii"), "a window")

@@ -8,6 +8,7 @@ import kxcheck
 
 checks = kxcheck.Checks()
 wp = kxcheck.windows_path
+put = kxcheck.put_entry
 
 
 def utf16(text):
@@ -30,12 +31,6 @@ def call(function, *args):
 
 
 with kxcheck.temp_dir() as tmp:
-    def put(lib, name, body, comment=""):
-        path = os.path.join(tmp, "body")
-        with open(path, "wb") as f:
-            f.write(body)
-        kxcheck.run("kxlibtool", "put", lib, name, wp(path), *([comment] if comment else []))
-
     def library(name):
         path = wp(os.path.join(tmp, name))
         kxcheck.run("kxlibtool", "create", path, "--unicode")

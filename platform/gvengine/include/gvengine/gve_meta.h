@@ -1,6 +1,6 @@
 // Building blocks of meta-model objects (include/kxmetamodel.h): a type and a variable
-// whose every slot answers E_NOTIMPL until a model overrides it, a subscriber list for IMT_Notify, and an enumerator
-// over a list of objects.
+// whose every slot answers E_NOTIMPL until a model overrides it, a subscriber list for IMT_Notify, and objects
+// asked for an interface in an enumerator (kxcommon's KcObjectEnum).
 #pragma once
 
 #include <windows.h>
@@ -13,8 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "kxcommon/kc_object_enum.h"
 #include "kxdevcore_undo.h"
 #include "kxmetamodel.h"
+#include "kxmetamodel_defaults.h"
 
 namespace gve {
 
@@ -56,65 +58,6 @@ class Subscribers {
   std::vector<Callback*> list_;
 };
 
-// An enumerator over objects, each held with a reference.
-class ObjectEnum final : public IEnumUnknown {
- public:
-  explicit ObjectEnum(std::vector<IUnknown*> items) : items_(std::move(items)) {
-    for (IUnknown* item : items_) item->AddRef();
-  }
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IEnumUnknown)) {
-      *object = static_cast<IEnumUnknown*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-  STDMETHODIMP_(ULONG) Release() override {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-  }
-  STDMETHODIMP Next(ULONG count, IUnknown** out, ULONG* fetched) override {
-    if (!out || (count > 1 && !fetched)) return E_POINTER;
-    ULONG given = 0;
-    while (given < count && next_ < items_.size()) {
-      out[given] = items_[next_++];
-      out[given]->AddRef();
-      ++given;
-    }
-    if (fetched) *fetched = given;
-    return given == count ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Skip(ULONG count) override {
-    next_ = std::min<size_t>(items_.size(), next_ + count);
-    return next_ < items_.size() ? S_OK : S_FALSE;
-  }
-  STDMETHODIMP Reset() override {
-    next_ = 0;
-    return S_OK;
-  }
-  STDMETHODIMP Clone(IEnumUnknown** out) override {
-    if (!out) return E_POINTER;
-    auto* copy = new (std::nothrow) ObjectEnum(items_);
-    *out = copy;
-    if (!copy) return E_OUTOFMEMORY;
-    copy->next_ = next_;
-    return S_OK;
-  }
-
- private:
-  ~ObjectEnum() {
-    for (IUnknown* item : items_) item->Release();
-  }
-  std::vector<IUnknown*> items_;
-  size_t next_ = 0;
-  LONG references_ = 1;
-};
-
 // Each object asked for `iid`, in an enumerator: the first failure is the result.
 inline HRESULT EnumerateAs(const std::vector<IUnknown*>& objects, REFIID iid, IEnumUnknown** out) {
   if (!out) return E_POINTER;
@@ -127,85 +70,14 @@ inline HRESULT EnumerateAs(const std::vector<IUnknown*>& objects, REFIID iid, IE
     if (FAILED(status)) break;
     asked.push_back(static_cast<IUnknown*>(answer));
   }
-  if (SUCCEEDED(status)) {
-    *out = new (std::nothrow) ObjectEnum(asked);
-    if (!*out) status = E_OUTOFMEMORY;
-  }
+  if (SUCCEEDED(status)) return KcObjectEnum::Hand(std::move(asked), out);
   for (IUnknown* object : asked) object->Release();
   return status;
 }
 
-// IMT_TypeQuery with every slot E_NOTIMPL; slot 38 deletes nothing (lifetimes are the
-// model's own).
-class TypeDefaults : public IMT_TypeQuery {
- public:
-  STDMETHODIMP GetName(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetQualifiedName(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetAncestorType(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetDeclaringType(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindNestedType(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetNestedTypes(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetOrderedNestedTypes(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindImplementedInterface(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetImplementedInterfaces(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindClassVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetVariables(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetVariableDefSource(IKcString*, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindFunctionsByName(IKcString*, REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindMethodByDisplaySig(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindMethodByMangledSig(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindEvent(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP FindEventByID(int32_t, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP LookupMatchingMethod(IKcString*, IUnknown*, REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetMethods(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetNumEnumElements(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetEnumerations(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetNumArrayDims(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetArrayInfo(int32_t, int32_t*, int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetLibraryName(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetSystemTypeID(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetExtraTypeInfo(void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyValue(int32_t, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyValue(int32_t, IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyExpression(int32_t, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyExpression(int32_t, IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP AttachPropertyList(IKX_PropertyList*, int32_t) override { return E_NOTIMPL; }
-  STDMETHODIMP OnPropertyChanged(IKX_PropertyList*, IKX_Property*, int32_t) override { return E_NOTIMPL; }
-  STDMETHODIMP OnPropertyCommand(IKX_PropertyList*, IKX_Property*, intptr_t, intptr_t, int32_t) override {
-    return E_NOTIMPL;
-  }
-  STDMETHODIMP OnPropertyEdit(IKX_Property*) override { return E_NOTIMPL; }
-  STDMETHODIMP_(void) Destroy(uint32_t) override {}
-};
-
-// IMT_VariableQuery with every slot E_NOTIMPL.
-class VariableDefaults : public IMT_VariableQuery {
- public:
-  STDMETHODIMP GetName(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetType(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetVariableScope(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetInitialValueAsString(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetInitialValueAsInt(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetInitialValueAsBool(int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetExpression(IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetDeclaringType(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetDeclaringMethod(REFIID, void**) override { return E_NOTIMPL; }
-  STDMETHODIMP_(void) Destroy(uint32_t) override {}
-};
-
-// IKX_PropertySet with every operation E_NOTIMPL.
-class PropertySetDefaults : public IKX_PropertySet {
- public:
-  STDMETHODIMP GetPropertyAsString(IKcString*, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyAsString(IKcString*, IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP DeleteProperty(IKcString*) override { return E_NOTIMPL; }
-  STDMETHODIMP Enumerate(IEnumUnknown**) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyAsLong(IKcString*, int32_t*) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyAsLong(IKcString*, int32_t) override { return E_NOTIMPL; }
-  STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
-  STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
-};
+using kxmeta::PropertySetDefaults;
+using kxmeta::TypeDefaults;
+using kxmeta::VariableDefaults;
 
 // The text of a string object ("" for none).
 inline std::wstring TextOf(IKcString* text) {
