@@ -43,6 +43,7 @@ TEST(ConvertEntries, ListsAndFollowsTheSelection) {
   const std::wstring folder = kxsupport::FreshTempPath(L"kxdv", L"entries");
   CreateDirectoryW(folder.c_str(), nullptr);
   const std::wstring library = folder + L"\\old.kxl";
+  DeleteFileW(library.c_str());  // a folder left by an earlier process of the same id
   ASSERT_EQ(KcLibCreateEx(nullptr, library.c_str(), L"older", KC_LIB_FORM_SINGLE_BYTE), 0);
   Put(library, L"app.sra", L"the application");
   Put(library, L"w_main.srw", L"a window");
