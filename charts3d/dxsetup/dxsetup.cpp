@@ -69,7 +69,8 @@ bool elevationNeeded() {
 // window on top when the setup started are dispatched, every other message stays queued.
 void waitFor(HANDLE process, HWND top) {
   for (;;) {
-    const DWORD woke = MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE);
+    const DWORD woke =
+        MsgWaitForMultipleObjects(1, &process, FALSE, INFINITE, QS_PAINT | QS_POSTMESSAGE | QS_SENDMESSAGE);
     if (woke != WAIT_OBJECT_0 + 1) return;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) {

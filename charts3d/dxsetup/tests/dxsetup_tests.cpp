@@ -32,8 +32,7 @@ class DxSetup : public ::testing::Test {
     GetTempPathW(MAX_PATH, temp);
     folder_ = fs::path(temp) / (L"kxdxsetup-" + std::to_wstring(GetCurrentProcessId())) / L"Tools Lib";
     fs::create_directories(folder_);
-    fs::copy_file(programFolder() / L"kxdxsetup.dll", folder_ / L"kxdxsetup.dll",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(programFolder() / L"kxdxsetup.dll", folder_ / L"kxdxsetup.dll", fs::copy_options::overwrite_existing);
     record_ = folder_.parent_path() / L"record.txt";
     SetEnvironmentVariableW(L"KX_DXSETUP_RECORD", record_.c_str());
   }
@@ -51,7 +50,8 @@ class DxSetup : public ::testing::Test {
   int install() {
     library_ = LoadLibraryW((folder_ / L"kxdxsetup.dll").c_str());
     EXPECT_NE(library_, nullptr);
-    auto entry = reinterpret_cast<KXDXSETUP_PFN_DirectXDoInstall>(GetProcAddress(library_, "KXDXSETUP_DirectXDoInstall"));
+    auto entry =
+        reinterpret_cast<KXDXSETUP_PFN_DirectXDoInstall>(GetProcAddress(library_, "KXDXSETUP_DirectXDoInstall"));
     EXPECT_NE(entry, nullptr);
     return entry ? entry() : -1;
   }

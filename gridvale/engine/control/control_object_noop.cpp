@@ -2,5 +2,4 @@
 // view's refresh and reset are the 3-D viewport's, in control/viewport3d_view.cpp.)
 #include "control/control_object.h"
 
-
 void GVGridvaleCtrl::OnDestroyNotice() {}

@@ -384,9 +384,10 @@ bool GVViewport3DView::Paint(HDC dc) {
            SUCCEEDED(api.SetPageTransparencyI(viewport_, slot, wholeOf(in, record, kTransparency, 0))) &&
            SUCCEEDED(api.SetPageReflectionI(viewport_, slot, wholeOf(in, record, kReflection, 0)));
     }
-    ok = ok && record &&
-         SUCCEEDED(api.SetCameraI(viewport_, record->cameraDistance, record->cameraRotation, record->cameraElevation)) &&
-         SUCCEEDED(api.SetOrthogonalI(viewport_, record->orthogonal)) && SUCCEEDED(api.RenderI(viewport_, pictureDc_));
+    ok =
+        ok && record &&
+        SUCCEEDED(api.SetCameraI(viewport_, record->cameraDistance, record->cameraRotation, record->cameraElevation)) &&
+        SUCCEEDED(api.SetOrthogonalI(viewport_, record->orthogonal)) && SUCCEEDED(api.RenderI(viewport_, pictureDc_));
     if (!ok) {
       Failed();
       return false;
@@ -424,8 +425,8 @@ bool GVGridvaleCtrl::RouteViewport(UINT message, WPARAM wParam, LPARAM lParam, L
   const GVViewportRecord* record = recordOf(in);
   const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
   // The mouse message that turns the stack: 1-6 as the setting numbers them.
-  static const UINT kClickMessages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDBLCLK,
-                                        WM_RBUTTONDBLCLK};
+  static const UINT kClickMessages[] = {WM_LBUTTONDOWN, WM_LBUTTONUP,     WM_RBUTTONDOWN,
+                                        WM_RBUTTONUP,   WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK};
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT paint;

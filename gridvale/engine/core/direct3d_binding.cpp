@@ -32,9 +32,8 @@ std::wstring rendererFolder() {
 
 bool resolveAll(HMODULE library, GVD3DAPI* api) {
   bool all = true;
-#define GV_D3D_ENTRY(prefix, name)                                                                 \
-  api->name = reinterpret_cast<decltype(api->name)>(                                               \
-      reinterpret_cast<void*>(GetProcAddress(library, #prefix #name)));                            \
+#define GV_D3D_ENTRY(prefix, name)                                                                                    \
+  api->name = reinterpret_cast<decltype(api->name)>(reinterpret_cast<void*>(GetProcAddress(library, #prefix #name))); \
   all = all && api->name != nullptr;
 #define GV_D3D_CHART(name) GV_D3D_ENTRY(KXCHART3D_, name)
 #define GV_D3D_VIEWPORT(name) GV_D3D_ENTRY(KXD3DVIEWPORT_, name)

@@ -18,8 +18,7 @@ int32_t GV_STDCALL bgrPaint(BGRGRAPH* graph, HDC dc, int32_t x, int32_t y, int32
 int32_t GV_STDCALL bgrPaintDirect(BGRGRAPH* graph, HDC reference, HDC dc, int32_t x, int32_t y, int32_t width,
                                   int32_t height);
 int32_t GV_STDCALL bgrDiscard3DChart(BGRGRAPH* graph);
-int32_t GV_STDCALL bgrGetDirect3DStatus(BGRGRAPH* graph, int32_t* loadsTried, int32_t* chartsBuilt,
-                                        int32_t* chartHeld);
+int32_t GV_STDCALL bgrGetDirect3DStatus(BGRGRAPH* graph, int32_t* loadsTried, int32_t* chartsBuilt, int32_t* chartHeld);
 int32_t GV_STDCALL bgrDiscardPicture(BGRGRAPH* graph);
 int32_t GV_STDCALL bgrSetRender3D(BGRGRAPH* graph, int32_t flag);
 int32_t GV_STDCALL bgrGetRender3D(BGRGRAPH* graph);

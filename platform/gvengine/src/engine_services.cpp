@@ -28,7 +28,6 @@ class TempFileService final : public KcSharedObject<IGveTempFileService, IID_IGv
     return S_OK;
   }
   STDMETHODIMP Finish(int32_t) override { return S_OK; }
-
 };
 
 }  // namespace

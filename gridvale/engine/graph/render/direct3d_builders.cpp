@@ -99,8 +99,8 @@ int32_t everyOf(const BGRAXIS* axis) { return axis && axis->labelStep > 1 ? axis
 void tic(TicEntry entry, KXCHART3D_CHART chart, const BGRAXIS* axis, int index, const std::wstring& text) {
   const QFCPPDISPLAYDEF* display = axis ? axis->valueDisplay : nullptr;
   const std::wstring shown = index % everyOf(axis) == 0 ? text : std::wstring();
-  check(entry(chart, index, shown.c_str(), fontOf(display), textColourOf(display), backColourOf(display),
-              text.c_str()));
+  check(
+      entry(chart, index, shown.c_str(), fontOf(display), textColourOf(display), backColourOf(display), text.c_str()));
 }
 
 void title(TitleEntry entry, BGRGRAPH* graph, KXCHART3D_CHART chart, int32_t element) {
@@ -176,8 +176,8 @@ int32_t buildCartesian(BGRGRAPH* graph, Family family) {
                     : family == Family::Bar  ? api->CreateBarChart
                     : family == Family::Line ? api->CreateLineChart
                                              : api->CreateAreaChart;
-      auto* chart = create(gvDirect3DSession(), n, vs, ve, vo, width, static_cast<float>(slots.slot), ss, se, n, cs,
-                           ce, graph->CategorySlots(), intervals, 0);
+      auto* chart = create(gvDirect3DSession(), n, vs, ve, vo, width, static_cast<float>(slots.slot), ss, se, n, cs, ce,
+                           graph->CategorySlots(), intervals, 0);
       if (!chart) throw Failed{};
       graph->chart3D = chart;
       bgrCountDirect3DChart();
@@ -216,8 +216,8 @@ int32_t buildCartesian(BGRGRAPH* graph, Family family) {
               extent = x - m;
               x = m;
             }
-            check(api->CreateBar(chart, j, i, y, x == m ? vo : jx - x, static_cast<float>(extent), colour, alpha, text.c_str(), font,
-                                 0));
+            check(api->CreateBar(chart, j, i, y, x == m ? vo : jx - x, static_cast<float>(extent), colour, alpha,
+                                 text.c_str(), font, 0));
             continue;
           }
           const float x = static_cast<float>(bgrRound(plot.left + slot)) - jx;

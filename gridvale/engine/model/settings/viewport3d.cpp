@@ -69,8 +69,7 @@ int32_t* integerOf(GVViewportRecord* record, int16_t slot) { return &record->cam
 // picture, 1 the pages too); the window is painted again.
 void refresh(GVInstance* instance, ViewportRefresh what) {
   if (what == NONE || !instance->window) return;
-  if (what == PAINT_BUFFER || what == PAGE_CACHE)
-    SendMessageW(instance->window, 2062, what == PAGE_CACHE ? 1 : 0, 0);
+  if (what == PAINT_BUFFER || what == PAGE_CACHE) SendMessageW(instance->window, 2062, what == PAGE_CACHE ? 1 : 0, 0);
   InvalidateRect(instance->window, nullptr, TRUE);
 }
 
