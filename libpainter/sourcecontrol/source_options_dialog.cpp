@@ -135,11 +135,17 @@ struct Selected {
   std::wstring path, object;
 };
 
-// The library painter's item interface, else the browser item's "Type", "path" and
+// A browser item of a workspace, target or library by its "Type" (such items answer the
+// library painter's item interface too, as the file they stand on, but they list what they
+// hold); else the library painter's item interface; else the browser item's "path" and
 // "object"; false for an item that gives neither.
 bool Classify(IUnknown* member, Selected& selected) {
+  const std::wstring type = PropertyText(member, L"Type");
+  const bool container = !_wcsicmp(type.c_str(), L"workspaces") || !_wcsicmp(type.c_str(), L"Targets") ||
+                         !_wcsicmp(type.c_str(), L"Library");
   IKX_LibraryPainterItem* item = nullptr;
-  if (SUCCEEDED(member->QueryInterface(IID_IKX_LibraryPainterItem, reinterpret_cast<void**>(&item))) && item) {
+  if (!container && SUCCEEDED(member->QueryInterface(IID_IKX_LibraryPainterItem, reinterpret_cast<void**>(&item))) &&
+      item) {
     int entry = 0;
     item->IsLibraryEntry(&entry);
     IKcString* text = nullptr;
@@ -156,7 +162,6 @@ bool Classify(IUnknown* member, Selected& selected) {
     selected.kind = entry ? Kind::Object : Kind::File;
     return !selected.path.empty();
   }
-  const std::wstring type = PropertyText(member, L"Type");
   selected.path = PropertyText(member, L"path");
   selected.object = PropertyText(member, L"object");
   if (!_wcsicmp(type.c_str(), L"workspaces")) selected.kind = Kind::Workspace;

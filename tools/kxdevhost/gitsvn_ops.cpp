@@ -819,7 +819,6 @@ class PainterItem final : public IKX_LibraryPainterItem {
     *name = nullptr;
     return isEntry_ ? KcStringCreate(entry_.c_str(), name) : E_FAIL;
   }
-  std::wstring Shown() const { return isEntry_ ? path_ + L">" + entry_ : path_; }
 
  private:
   ~PainterItem() = default;
@@ -877,10 +876,28 @@ void OptionsOperation(GitSvnHost& host) {
     IUnknown* member = nullptr;
     ULONG fetched = 0;
     while (members->Next(1, &member, &fetched) == S_OK && fetched == 1) {
+      // Browser items answer the library painter's item interface too: their "Type" tells them
+      // apart, and a painter item is read through its interface, whoever made it.
       IKX_LibraryPainterItem* painter = nullptr;
-      if (SUCCEEDED(member->QueryInterface(IID_IKX_LibraryPainterItem, reinterpret_cast<void**>(&painter))) &&
+      if (StringProperty(member, L"Type").empty() &&
+          SUCCEEDED(member->QueryInterface(IID_IKX_LibraryPainterItem, reinterpret_cast<void**>(&painter))) &&
           painter) {
-        host.line(L"item " + static_cast<PainterItem*>(painter)->Shown());
+        int entry = 0;
+        painter->IsLibraryEntry(&entry);
+        IKcString* text = nullptr;
+        std::wstring shown;
+        if (SUCCEEDED(painter->GetItemPath(&text)) && text) {
+          const wchar_t* chars = nullptr;
+          if (SUCCEEDED(text->GetText(&chars)) && chars) shown = chars;
+          text->Release();
+        }
+        text = nullptr;
+        if (entry && SUCCEEDED(painter->GetEntryName(&text)) && text) {
+          const wchar_t* chars = nullptr;
+          if (SUCCEEDED(text->GetText(&chars)) && chars) shown += std::wstring(L">") + chars;
+          text->Release();
+        }
+        host.line(L"item " + shown);
         painter->Release();
       } else {
         host.line(L"item " + Shown(StringProperty(member, L"path").c_str()) + L" " +
