@@ -1,6 +1,8 @@
 // Painting table blobs: a cell of file type img shows the picture its blob holds,
-// stretched over the object's rectangle; the other file types are the OLE container's
-// and rich-text editor's to draw.
+// fitted into the object's rectangle at its top-left corner with its aspect ratio kept;
+// the other file types are the OLE container's and rich-text editor's to draw. An ink
+// picture's cell draws its border; its picture and ink are the ink controls' to paint,
+// and without them the cell stays as its band painted it.
 #include <windows.h>
 
 #include "control/paint_gobs_internal.h"
@@ -13,6 +15,20 @@
 #include "rowdata/blob_values.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
+
+// The size a picture takes in a box of `*width` by `*height` keeping its aspect ratio: a
+// box relatively taller than the picture keeps its width, a relatively wider one its
+// height. A picture without a size fills the box.
+namespace {
+void gvFitPictureSize(KCPICTURE picture, int* width, int* height) {
+  int pictureWidth = 0, pictureHeight = 0;
+  if (KcPictureSize(picture, &pictureWidth, &pictureHeight) != 0 || pictureWidth <= 0 || pictureHeight <= 0) return;
+  const int64_t boxByPicture = static_cast<int64_t>(*height) * pictureWidth;
+  const int64_t pictureByBox = static_cast<int64_t>(pictureHeight) * *width;
+  if (boxByPicture > pictureByBox) *height = static_cast<int>(pictureByBox / pictureWidth);
+  else if (boxByPicture < pictureByBox) *width = static_cast<int>(boxByPicture / pictureHeight);
+}
+}  // namespace
 
 int GVPaintService::VisitTableBlob(GVTableBlobGob* gob) {
   GVInstance* instance = Instance();
@@ -42,10 +58,25 @@ int GVPaintService::VisitTableBlob(GVTableBlobGob* gob) {
     request.width = rect.right - rect.left;
     request.height = rect.bottom - rect.top;
     if (KCPICTURE picture = KcPictureLoad(&request)) {
-      KcPictureDrawStretched(picture, context->dc, rect.left, rect.top, request.width, request.height);
+      int width = request.width, height = request.height;
+      gvFitPictureSize(picture, &width, &height);
+      KcPictureDrawStretched(picture, context->dc, rect.left, rect.top, width, height);
       KcPictureFree(picture);
     }
   }
   data->primary->ReleaseItem(row, record->id, value);
+  return 1;
+}
+
+int GVPaintService::VisitInkPic(GVInkPicGob* gob) {
+  GVInstance* instance = Instance();
+  GVPaintContext* context = context_;
+  if (!instance || !context || !context->dc || !gob || !gob->Record()) return 0;
+  const RECT rect = gvPaintGobRect(this, gob, GV_HEIGHT_VALUE, false);
+  const int border = gvGobBorderKind(instance, gob->Record());
+  RECT outer;
+  BorderOuterRect(border, &rect, &outer);
+  if (!gvPaintMeets(context, &outer)) return 1;
+  if (border) DrawBorder(context, gob, &rect, border, nullptr);
   return 1;
 }

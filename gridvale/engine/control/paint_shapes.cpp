@@ -311,9 +311,8 @@ int GVPaintService::VisitGraph(GVGraphGob* gob) {
 }
 
 // --- kinds this service does not draw ----------------------------------------------------------------------
-// OLE objects and ink pictures: the visit only says whether there was an object.
+// OLE objects: the visit only says whether there was an object.
 
 int GVPaintService::VisitOle(GVOleGob* gob) { return gob ? 1 : 0; }
-int GVPaintService::VisitInkPic(GVInkPicGob* gob) { return gob ? 1 : 0; }
 // Records of kind 16 carry no drawing of their own.
 int GVPaintService::VisitNode(GVVisualObject* node) { return node ? 1 : 0; }

@@ -227,8 +227,9 @@ COLORREF PixelAt(const std::string& bmp, int x, int y) {
              static_cast<unsigned char>(bmp[at]));
 }
 
-// A table blob of file type img draws the picture its cell holds over its rectangle; an
-// ink picture, whose ink needs the ink controls, draws nothing.
+// A table blob of file type img draws the picture its cell holds in its rectangle (a
+// picture of the box's own proportions fills it); an ink picture, whose ink needs the
+// ink controls, draws its border and leaves its cell as the band painted it.
 TEST(GvtoolBlobPaint, PictureCellsArePainted) {
   if (GetFileAttributesW(ToolPath().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "gvtool.exe is not built";
   const std::wstring report = TempFile(L"kx_blobpaint_") + L".srd";
@@ -242,10 +243,10 @@ TEST(GvtoolBlobPaint, PictureCellsArePainted) {
       " column=(type=blob name=ink dbname=\"ink\"))\r\n"
       "tableblob(band=detail id=2 x=\"10\" y=\"5\" height=\"30\" width=\"40\" table=\"t\" keyclause=\"id = :id\" "
       "filetype=\"img\")\r\n"
-      "inkpic(band=detail id=3 x=\"100\" y=\"5\" height=\"30\" width=\"40\" table=\"t\" keyclause=\"id = :id\" "
-      "backimage=\"none.bmp\")\r\n");
+      "inkpic(band=detail id=3 x=\"100\" y=\"5\" height=\"30\" width=\"40\" border=\"2\" table=\"t\" "
+      "keyclause=\"id = :id\" backimage=\"none.bmp\")\r\n");
   const COLORREF orange = 0x000080FF;
-  WriteBytes(picture, SolidBmp(8, 8, orange));
+  WriteBytes(picture, SolidBmp(8, 6, orange));
   const auto run = RunTool({report, L"--insert", L"0", L"--blob-set", L"1", L"2", picture, L"--blob-set", L"1", L"3",
                             picture, L"--paint", painted, L"200x100"});
   EXPECT_EQ(run.out, "1\n1\n1\n\n");
@@ -255,7 +256,58 @@ TEST(GvtoolBlobPaint, PictureCellsArePainted) {
   EXPECT_EQ(PixelAt(bmp, 47, 32), orange);
   EXPECT_EQ(PixelAt(bmp, 120, 20), RGB(255, 255, 255));  // the ink picture's cell
   EXPECT_EQ(PixelAt(bmp, 70, 20), RGB(255, 255, 255));
+  // The ink picture's box border, one pixel around its rectangle.
+  for (const POINT& p : {POINT{99, 20}, POINT{140, 20}, POINT{120, 4}, POINT{120, 35}})
+    EXPECT_EQ(PixelAt(bmp, p.x, p.y), RGB(0, 0, 0)) << p.x << "," << p.y;
+  EXPECT_EQ(PixelAt(bmp, 98, 20), RGB(255, 255, 255));
   for (const std::wstring& path : {report, picture, painted}) DeleteFileW(path.c_str());
+}
+
+// A blob picture keeps its aspect ratio in its box, drawn from the box's top-left corner:
+// 200 x 100 in a 100 x 100 box takes 100 x 50, 100 x 200 takes 50 x 100, and 50 x 50 is
+// stretched to the whole box.
+TEST(GvtoolBlobPaint, PicturesKeepTheirAspectRatio) {
+  if (GetFileAttributesW(ToolPath().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "gvtool.exe is not built";
+  const std::wstring report = TempFile(L"kx_blobfit_") + L".srd";
+  const std::wstring painted = TempFile(L"kx_blobfit_out_") + L".bmp";
+  WriteBytes(report,
+             "release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\nheader(height=0)\r\n"
+             "summary(height=0)\r\nfooter(height=0)\r\ndetail(height=110)\r\n"
+             "table(column=(type=long name=id dbname=\"id\") column=(type=blob name=pic dbname=\"pic\"))\r\n"
+             "tableblob(band=detail id=2 x=\"10\" y=\"5\" height=\"100\" width=\"100\" table=\"t\" "
+             "keyclause=\"id = :id\" filetype=\"img\")\r\n");
+  struct Case {
+    int width, height;            // the picture's size
+    int drawnWidth, drawnHeight;  // what it takes in the box
+  };
+  const Case cases[] = {{200, 100, 100, 50}, {100, 200, 50, 100}, {50, 50, 100, 100}};
+  const COLORREF blue = RGB(0, 0, 255);
+  std::vector<std::wstring> pictures;
+  std::vector<std::wstring> args{report};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    pictures.push_back(TempFile(L"kx_blobfit_in_"));
+    WriteBytes(pictures.back(), SolidBmp(cases[i].width, cases[i].height, blue));
+    args.insert(args.end(), {L"--insert", L"0", L"--blob-set", std::to_wstring(i + 1), L"2", pictures.back()});
+  }
+  args.insert(args.end(), {L"--paint", painted, L"200x340"});
+  const auto run = RunTool(args);
+  EXPECT_EQ(run.out, "1\n1\n2\n1\n3\n1\n\n");  // each insert answers its new row
+  const std::string bmp = ReadBytes(painted);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const int left = 10, top = 5 + 110 * static_cast<int>(i);
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_EQ(PixelAt(bmp, left, top), blue);
+    EXPECT_EQ(PixelAt(bmp, left + c.drawnWidth - 1, top + c.drawnHeight - 1), blue);
+    if (c.drawnWidth < 100) {
+      EXPECT_EQ(PixelAt(bmp, left + c.drawnWidth + 1, top + 10), RGB(255, 255, 255));
+    }
+    if (c.drawnHeight < 100) {
+      EXPECT_EQ(PixelAt(bmp, left + 10, top + c.drawnHeight + 1), RGB(255, 255, 255));
+    }
+  }
+  for (const std::wstring& path : pictures) DeleteFileW(path.c_str());
+  for (const std::wstring& path : {report, painted}) DeleteFileW(path.c_str());
 }
 
 }  // namespace
