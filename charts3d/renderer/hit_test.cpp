@@ -31,6 +31,26 @@ bool rayHitsBox(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction, const M
   return leave >= 0;
 }
 
+// True when the ray from origin along direction misses the face by more than rounding: the
+// face's own coordinates of the point where the ray meets its plane lie well outside it.
+// Rays nearly along the face's plane, and slivers, are left to D3DXIntersectTri.
+bool plainlyMissed(const D3DXVECTOR3* corner, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) {
+  constexpr float kSlack = 1e-3f;  // of the face's own coordinates, which run from 0 to 1
+  const D3DXVECTOR3 e1 = corner[1] - corner[0], e2 = corner[2] - corner[0];
+  D3DXVECTOR3 p, q;
+  D3DXVec3Cross(&p, &direction, &e2);
+  const float det = D3DXVec3Dot(&e1, &p);
+  // |det| is |e1| |e2| |direction| times the sines of the face's angle and the ray's slope.
+  const float scale = D3DXVec3LengthSq(&e1) * D3DXVec3LengthSq(&e2) * D3DXVec3LengthSq(&direction);
+  if (!(det * det > 1e-6f * scale)) return false;
+  const D3DXVECTOR3 s = origin - corner[0];
+  const float u = D3DXVec3Dot(&s, &p) / det;
+  if (u < -kSlack || u > 1 + kSlack) return true;
+  D3DXVec3Cross(&q, &s, &e1);
+  const float v = D3DXVec3Dot(&direction, &q) / det;
+  return v < -kSlack || u + v > 1 + kSlack;
+}
+
 POINT rotatePoint(POINT centre, POINT point, float angle) {
   D3DXMATRIX to, turn, back;
   D3DXMatrixTranslation(&to, float(-centre.x), float(-centre.y), 0);
@@ -64,39 +84,29 @@ bool hitLabel(const ChartLabel& label, int px, int py) {
 
 }  // namespace
 
-// The nearest hit of the ray on the mesh's faces: Wine's D3DXIntersect is not implemented, so
-// each face goes through D3DXIntersectTri after the mesh's bounding box passed the ray.
+// The nearest hit of the ray on the mesh's faces. Wine's D3DXIntersectTri is the judge of
+// every face; boxes round the mesh and its runs of faces, and a cheaper test of each face,
+// only pass over faces the ray plainly misses.
 bool intersectMesh(Session& session, ID3DXMesh* mesh, const D3DXVECTOR3& origin, const D3DXVECTOR3& direction,
                    float* distance) {
-  const MeshBounds& box = session.meshBounds(mesh);
-  if (!rayHitsBox(origin, direction, box)) return false;
-  BYTE* vertices = nullptr;
-  void* indexes = nullptr;
-  if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, (void**)&vertices))) return false;
-  if (FAILED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &indexes))) {
-    mesh->UnlockVertexBuffer();
-    return false;
-  }
-  DWORD stride = D3DXGetFVFVertexSize(mesh->GetFVF());
-  DWORD vertexCount = mesh->GetNumVertices();
-  bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
+  const MeshShape& shape = session.meshShape(mesh);
+  if (!rayHitsBox(origin, direction, shape.box)) return false;
+  const D3DXVECTOR3* corners = shape.corners.data();
+  const size_t count = shape.corners.size(), perRun = MeshShape::kFacesPerRun * 3;
   bool hit = false;
   float best = std::numeric_limits<float>::infinity();
-  for (DWORD f = 0, n = mesh->GetNumFaces(); f < n; ++f) {
-    DWORD i[3];
-    for (int k = 0; k < 3; ++k)
-      i[k] = wide ? static_cast<const std::uint32_t*>(indexes)[3 * f + k]
-                  : static_cast<const std::uint16_t*>(indexes)[3 * f + k];
-    if (i[0] >= vertexCount || i[1] >= vertexCount || i[2] >= vertexCount) continue;
-    auto at = [&](DWORD v) { return reinterpret_cast<const D3DXVECTOR3*>(vertices + v * stride); };
-    float u, v, d;
-    if (D3DXIntersectTri(at(i[0]), at(i[1]), at(i[2]), &origin, &direction, &u, &v, &d) && d >= 0 && d < best) {
-      best = d;
-      hit = true;
+  for (size_t run = 0; run < shape.runs.size(); ++run) {
+    if (!rayHitsBox(origin, direction, shape.runs[run])) continue;
+    for (size_t k = run * perRun, end = std::min(k + perRun, count); k < end; k += 3) {
+      if (plainlyMissed(corners + k, origin, direction)) continue;
+      float u, v, d;
+      if (D3DXIntersectTri(&corners[k], &corners[k + 1], &corners[k + 2], &origin, &direction, &u, &v, &d) && d >= 0 &&
+          d < best) {
+        best = d;
+        hit = true;
+      }
     }
   }
-  mesh->UnlockIndexBuffer();
-  mesh->UnlockVertexBuffer();
   if (hit) *distance = best;
   return hit;
 }

@@ -3,8 +3,11 @@
 
 #include <float.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "check.h"
 #include "mesh_buffers.h"
@@ -166,15 +169,46 @@ ComPtr<ID3DXMesh> Session::unitTriangle(int n) {
   return slot;
 }
 
-const MeshBounds& Session::meshBounds(ID3DXMesh* mesh) {
+const MeshShape& Session::meshShape(ID3DXMesh* mesh) {
   auto found = bounds_.find(mesh);
   if (found != bounds_.end()) return found->second.second;
-  MeshBounds box{{0, 0, 0}, {0, 0, 0}};
+  MeshShape shape{{{0, 0, 0}, {0, 0, 0}}, {}, {}};
   BYTE* vertices = nullptr;
   KX_CHECK(mesh->LockVertexBuffer(D3DLOCK_READONLY, (void**)&vertices));
-  HRESULT result = D3DXComputeBoundingBox(reinterpret_cast<const D3DXVECTOR3*>(vertices), mesh->GetNumVertices(),
-                                          D3DXGetFVFVertexSize(mesh->GetFVF()), &box.min, &box.max);
+  const DWORD stride = D3DXGetFVFVertexSize(mesh->GetFVF()), vertexCount = mesh->GetNumVertices();
+  HRESULT result = D3DXComputeBoundingBox(reinterpret_cast<const D3DXVECTOR3*>(vertices), vertexCount, stride,
+                                          &shape.box.min, &shape.box.max);
+  void* indexes = nullptr;
+  if (SUCCEEDED(result) && SUCCEEDED(mesh->LockIndexBuffer(D3DLOCK_READONLY, &indexes))) {
+    const bool wide = (mesh->GetOptions() & D3DXMESH_32BIT) != 0;
+    const DWORD faces = mesh->GetNumFaces();
+    shape.corners.reserve(size_t(faces) * 3);
+    for (DWORD f = 0; f < faces; ++f) {
+      DWORD i[3];
+      for (int k = 0; k < 3; ++k)
+        i[k] = wide ? static_cast<const std::uint32_t*>(indexes)[3 * f + k]
+                    : static_cast<const std::uint16_t*>(indexes)[3 * f + k];
+      if (i[0] >= vertexCount || i[1] >= vertexCount || i[2] >= vertexCount) continue;
+      for (int k = 0; k < 3; ++k)
+        shape.corners.push_back(*reinterpret_cast<const D3DXVECTOR3*>(vertices + size_t(i[k]) * stride));
+    }
+    mesh->UnlockIndexBuffer();
+  }
   mesh->UnlockVertexBuffer();
   KX_CHECK(result);
-  return bounds_.emplace(mesh, std::make_pair(ComPtr<ID3DXMesh>(mesh), box)).first->second.second;
+  // The runs' boxes are widened by a thousandth of the mesh's largest extent.
+  const D3DXVECTOR3 extent = shape.box.max - shape.box.min;
+  const float slack = 1e-3f * std::max({extent.x, extent.y, extent.z, 1e-6f});
+  const size_t perRun = MeshShape::kFacesPerRun * 3;
+  for (size_t start = 0; start < shape.corners.size(); start += perRun) {
+    MeshBounds run{shape.corners[start], shape.corners[start]};
+    for (size_t k = start, end = std::min(start + perRun, shape.corners.size()); k < end; ++k) {
+      D3DXVec3Minimize(&run.min, &run.min, &shape.corners[k]);
+      D3DXVec3Maximize(&run.max, &run.max, &shape.corners[k]);
+    }
+    run.min -= D3DXVECTOR3(slack, slack, slack);
+    run.max += D3DXVECTOR3(slack, slack, slack);
+    shape.runs.push_back(run);
+  }
+  return bounds_.emplace(mesh, std::make_pair(ComPtr<ID3DXMesh>(mesh), std::move(shape))).first->second.second;
 }

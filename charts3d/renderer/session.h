@@ -8,12 +8,23 @@
 #include <wrl/client.h>
 
 #include <map>
+#include <vector>
 
 using Microsoft::WRL::ComPtr;
 
 // An object-space bounding box of a mesh.
 struct MeshBounds {
   D3DXVECTOR3 min, max;
+};
+
+// What a ray is cast at: the mesh's box, the corners of its faces three by three (faces whose
+// indexes lie outside the vertices left out), and a box round each run of kFacesPerRun faces,
+// widened a little so that a face hit on its edge is never missed.
+struct MeshShape {
+  static constexpr size_t kFacesPerRun = 32;
+  MeshBounds box;
+  std::vector<D3DXVECTOR3> corners;
+  std::vector<MeshBounds> runs;
 };
 
 class Session {
@@ -31,8 +42,8 @@ class Session {
   ComPtr<ID3DXMesh> unitSquare();
   // Triangle n (1 to 8) of the unit square's halves in the z = 0 plane.
   ComPtr<ID3DXMesh> unitTriangle(int n);
-  // The bounding box of a mesh, computed once per mesh the session has seen.
-  const MeshBounds& meshBounds(ID3DXMesh* mesh);
+  // The bounding box and faces of a mesh, read once per mesh the session has seen.
+  const MeshShape& meshShape(ID3DXMesh* mesh);
   // Recovers a lost device; gives up after 10 seconds with the last result.
   void checkDevice();
 
@@ -52,8 +63,8 @@ class Session {
   ComPtr<ID3DXMesh> unitCylinder_;
   ComPtr<ID3DXMesh> unitSquare_;
   ComPtr<ID3DXMesh> unitTriangles_[8];
-  // Held meshes with their boxes; the reference keeps an address from being reused.
-  std::map<ID3DXMesh*, std::pair<ComPtr<ID3DXMesh>, MeshBounds>> bounds_;
+  // Held meshes with their shapes; the reference keeps an address from being reused.
+  std::map<ID3DXMesh*, std::pair<ComPtr<ID3DXMesh>, MeshShape>> bounds_;
 };
 
 // The module's hidden device window.

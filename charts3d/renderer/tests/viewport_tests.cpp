@@ -65,6 +65,7 @@ class Viewport : public RendererSessionTest {
            bindOne(ApplyRotationI, "KXD3DVIEWPORT_ApplyRotationI") &&
            bindOne(SetOrthogonalI, "KXD3DVIEWPORT_SetOrthogonalI") &&
            bindOne(PagePushFrontI, "KXD3DVIEWPORT_PagePushFrontI") &&
+           bindOne(PagePushBackI, "KXD3DVIEWPORT_PagePushBackI") &&
            bindOne(PageUnderMouseI, "KXD3DVIEWPORT_PageUnderMouseI") &&
            bindOne(DisablePageI, "KXD3DVIEWPORT_DisablePageI");
   }
@@ -91,6 +92,7 @@ class Viewport : public RendererSessionTest {
   decltype(&::KXD3DVIEWPORT_ApplyRotationI) ApplyRotationI = nullptr;
   decltype(&::KXD3DVIEWPORT_SetOrthogonalI) SetOrthogonalI = nullptr;
   decltype(&::KXD3DVIEWPORT_PagePushFrontI) PagePushFrontI = nullptr;
+  decltype(&::KXD3DVIEWPORT_PagePushBackI) PagePushBackI = nullptr;
   decltype(&::KXD3DVIEWPORT_PageUnderMouseI) PageUnderMouseI = nullptr;
   decltype(&::KXD3DVIEWPORT_DisablePageI) DisablePageI = nullptr;
 };
@@ -154,6 +156,50 @@ TEST_F(Viewport, TranslucentPagesPushedPagesAndTiles) {
   EXPECT_EQ(wide.Pixel(896, 476), RGB(64, 64, 64));
   Box g2 = find(wide, ::green);
   EXPECT_NEAR((g2.left + g2.right) / 2, 450 - 160, 3);
+}
+
+// Turning back past the first page pushes an empty page to the front and disables it; the
+// disabled slot's flag travels with its picture as the pages turn on, and turning forward
+// brings the pages back with the new one enabled at the end.
+TEST_F(Viewport, PagesTurnedBackPastTheFirstStayHiddenAsTheyMove) {
+  ASSERT_EQ(SetNumberOfPagesI(viewport_, 3), S_OK);
+  page(1, RGB(230, 0, 0), -200);
+  page(2, RGB(0, 0, 230), 0);
+  page(3, RGB(0, 230, 0), 200);
+  Dib empty(200, 150, RGB(255, 255, 255)), greenPicture(200, 150, RGB(0, 230, 0));
+  auto white = [](COLORREF c) { return GetRValue(c) > 240 && GetGValue(c) > 240 && GetBValue(c) > 240; };
+  // Each step: the colour seen at the middle of each slot (grey where none), and the page picked.
+  struct Seen {
+    COLORREF left, middle, right;
+    int pickLeft, pickMiddle, pickRight;
+  };
+  const COLORREF grey = RGB(64, 64, 64);
+  auto check = [&](const char* step, const Seen& seen) {
+    SCOPED_TRACE(step);
+    Dib dib(640, 480, RGB(255, 0, 255));
+    ASSERT_EQ(RenderI(viewport_, dib.dc()), S_OK) << api_.lastError();
+    const int xs[3] = {120, 320, 520};
+    const COLORREF want[3] = {seen.left, seen.middle, seen.right};
+    const int picks[3] = {seen.pickLeft, seen.pickMiddle, seen.pickRight};
+    for (int k = 0; k < 3; ++k) {
+      COLORREF got = dib.Pixel(xs[k], 240);
+      EXPECT_NEAR(GetRValue(got), GetRValue(want[k]), 12) << "slot " << k + 1;
+      EXPECT_NEAR(GetGValue(got), GetGValue(want[k]), 12) << "slot " << k + 1;
+      EXPECT_NEAR(GetBValue(got), GetBValue(want[k]), 12) << "slot " << k + 1;
+      EXPECT_EQ(PageUnderMouseI(viewport_, xs[k], 240), picks[k]) << "slot " << k + 1;
+    }
+    EXPECT_EQ(find(dib, white).count, 0) << "an empty page was drawn";
+  };
+  ASSERT_EQ(PagePushFrontI(viewport_, empty.dc()), S_OK) << api_.lastError();
+  ASSERT_EQ(DisablePageI(viewport_, 1), S_OK);
+  check("one page back", {grey, RGB(230, 0, 0), RGB(0, 0, 230), 0, 2, 3});
+  ASSERT_EQ(PagePushFrontI(viewport_, empty.dc()), S_OK) << api_.lastError();
+  ASSERT_EQ(DisablePageI(viewport_, 1), S_OK);
+  check("two pages back", {grey, grey, RGB(230, 0, 0), 0, 0, 3});
+  ASSERT_EQ(PagePushBackI(viewport_, greenPicture.dc()), S_OK) << api_.lastError();
+  check("one page forward", {grey, RGB(230, 0, 0), RGB(0, 230, 0), 0, 2, 3});
+  EXPECT_EQ(DisablePageI(viewport_, 0), E_INVALIDARG);
+  EXPECT_EQ(DisablePageI(viewport_, 4), E_INVALIDARG);
 }
 
 TEST_F(Viewport, PicturesStandUprightAndUnmirrored) {
