@@ -110,7 +110,8 @@ void ItemPropertyOperation(GitSvnHost& host) {
       const HRESULT result = set->GetPropertyAsString(name, &value);
       const wchar_t* chars = nullptr;
       std::wstring text = L"-";
-      if (SUCCEEDED(result) && value && SUCCEEDED(value->GetText(&chars)) && chars) text = L"[" + std::wstring(chars) + L"]";
+      if (SUCCEEDED(result) && value && SUCCEEDED(value->GetText(&chars)) && chars)
+        text = L"[" + std::wstring(chars) + L"]";
       if (value) value->Release();
       int32_t number = 0;
       const HRESULT asLong = set->GetPropertyAsLong(name, &number);
