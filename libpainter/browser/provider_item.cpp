@@ -155,6 +155,20 @@ std::wstring UB_PropertyText(IUnknown* object, const wchar_t* key) {
   return text;
 }
 
+std::wstring UB_UrlText(IUnknown* item, const wchar_t* key) {
+  IKX_PropertySet* set = nullptr;
+  if (!item || FAILED(item->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set) return {};
+  IKcString* name = nullptr;
+  IKcString* url = nullptr;
+  std::wstring text;
+  if (SUCCEEDED(KcStringCreate(L"URL", &name)) && SUCCEEDED(set->GetPropertyAsString(name, &url)) && url)
+    text = UB_PropertyText(url, key);
+  if (url) url->Release();
+  if (name) name->Release();
+  set->Release();
+  return text;
+}
+
 std::wstring UB_TargetPath(ISyTarget* target) {
   IKcString* path = nullptr;
   std::wstring text;
@@ -286,19 +300,48 @@ STDMETHODIMP CUB_ProviderItem::GetPropertyAsString(IKcString* name, IKcString** 
   if (!value) return E_POINTER;
   *value = nullptr;
   if (!name) return E_INVALIDARG;
-  const std::wstring key = UB_Text(name);
-  if (!_wcsicmp(key.c_str(), L"Label")) return MakeString(m_label, value);
-  if (!_wcsicmp(key.c_str(), L"Type")) return MakeString(m_type, value);
-  if (!m_url) return E_FAIL;
-  return m_url->GetPropertyAsString(name, value);
+  try {
+    const std::wstring key = UB_Text(name);
+    if (key == L"URL") {
+      if (!m_url) return E_FAIL;
+      m_url->AddRef();
+      // The bag travels as an object: the caller asks it for IKX_PropertySet.
+      *value = reinterpret_cast<IKcString*>(static_cast<IUnknown*>(m_url));
+      return S_OK;
+    }
+    if (key == L"Type") return MakeString(m_type, value);
+    if (key == L"Label" || key == L"Paste") return MakeString(m_label, value);
+    const std::optional<std::wstring>* field = key == L"Size"                ? &m_size
+                                               : key == L"Modification Date" ? &m_modified
+                                               : key == L"Attributes"        ? &m_attributes
+                                               : key == L"PluginURL"         ? &m_pluginUrl
+                                                                             : nullptr;
+    if (field) return *field ? MakeString(**field, value) : E_FAIL;
+    if (key == L"Version") return MakeString(m_version, value);
+    int32_t number = 0;
+    if (FAILED(GetPropertyAsLong(name, &number))) return E_FAIL;
+    return MakeString(std::to_wstring(number), value);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 STDMETHODIMP CUB_ProviderItem::SetPropertyAsString(IKcString* name, IKcString* value) {
   if (!name || !value) return E_INVALIDARG;
-  const std::wstring key = UB_Text(name);
-  if (!_wcsicmp(key.c_str(), L"Label")) m_label = UB_Text(value);
-  else if (!_wcsicmp(key.c_str(), L"Type")) m_type = UB_Text(value);
-  else return E_FAIL;
+  try {
+    const std::wstring key = UB_Text(name);
+    const std::wstring text = UB_Text(value);
+    if (key == L"Label") m_label = text;
+    else if (key == L"Type") m_type = text;
+    else if (key == L"Version") m_version = text;
+    else if (key == L"Size") m_size = text;
+    else if (key == L"Modification Date") m_modified = text;
+    else if (key == L"Attributes") m_attributes = text;
+    else if (key == L"PluginURL") m_pluginUrl = text;
+    else return E_FAIL;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
   return S_OK;
 }
 
@@ -307,7 +350,7 @@ int ImageSlot(const std::wstring& key) {
   static const wchar_t* const names[] = {L"ImageIndex", L"SelectedImageIndex", L"ExpandedImageIndex",
                                          L"StateImageIndex"};
   for (int i = 0; i < 4; ++i)
-    if (!_wcsicmp(key.c_str(), names[i])) return i;
+    if (key == names[i]) return i;
   return -1;
 }
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "kxbrowser.h"
@@ -45,8 +46,11 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public
   STDMETHODIMP_(int32_t) GetAttribute() override { return m_attribute; }
   STDMETHODIMP GetOwner(IUnknown** owner) override;
   STDMETHODIMP SetOwner(IUnknown* owner) override;
-  // IKX_PropertySet: "Label", "Type" and the URL's keys; the long getter answers the
-  // image indexes (E_FAIL while -1).
+  // IKX_PropertySet: "URL" gives the URL bag itself (ask the answer for IKX_PropertySet),
+  // "Type", "Label" and "Paste" (the label), "Size", "Modification Date", "Attributes",
+  // "Version" and "PluginURL" their texts (E_FAIL while unset); any other name the long
+  // property printed in decimal. The long getter answers the image indexes (E_FAIL while
+  // -1). Both setters keep the same texts and image indexes for the item families.
   STDMETHODIMP GetPropertyAsString(IKcString* name, IKcString** value) override;
   STDMETHODIMP SetPropertyAsString(IKcString* name, IKcString* value) override;
   STDMETHODIMP DeleteProperty(IKcString*) override { return E_NOTIMPL; }
@@ -65,6 +69,9 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public
   IKX_PropertySet* m_url;
   std::wstring m_label;
   std::wstring m_type;
+  std::optional<std::wstring> m_size, m_modified, m_attributes;
+  std::wstring m_version = L" ";
+  std::optional<std::wstring> m_pluginUrl;
   int32_t m_attribute = 0;
   int32_t m_images[4] = {-1, -1, -1, -1};  // normal, selected, expanded, state
   IUnknown* m_owner = nullptr;
@@ -75,6 +82,8 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public
 std::wstring UB_Text(IKcString* text);
 // A text property of an object that answers the property set ("" when it has none).
 std::wstring UB_PropertyText(IUnknown* object, const wchar_t* key);
+// A key of an item's "URL" bag ("path", "target", "object"; "" when absent).
+std::wstring UB_UrlText(IUnknown* item, const wchar_t* key);
 // The file of a workspace target ("" when it gives none).
 std::wstring UB_TargetPath(ISyTarget* target);
 // Sends UB_NOTIFY_ITEM_PARENT to the item's owner: the parent with a reference, or null.

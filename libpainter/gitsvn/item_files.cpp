@@ -21,8 +21,10 @@ std::wstring Normalise(const std::wstring& path) {
   return n && n < 1024 ? std::wstring(full, n) : path;
 }
 
-// A property text of any item that answers the property set ("Type", the URL's keys).
+// A property text of any item that answers the property set ("Type").
 std::wstring Property(void* item, const wchar_t* key) { return UB_PropertyText(static_cast<IUnknown*>(item), key); }
+// A key of the item's "URL" bag.
+std::wstring UrlKey(void* item, const wchar_t* key) { return UB_UrlText(static_cast<IUnknown*>(item), key); }
 
 bool IsType(void* item, const wchar_t* type) { return _wcsicmp(Property(item, L"Type").c_str(), type) == 0; }
 
@@ -71,7 +73,7 @@ void ItemFiles::AddFile(const std::wstring& path) {
 bool ItemFiles::Resolve(void*, void* item) {
   m_itemPath.clear();
   SetWorkspaceFolder();
-  const std::wstring path = Property(item, L"path");
+  const std::wstring path = UrlKey(item, L"path");
   if (IsWorkspaceItem(item)) {
     wchar_t workspace[MAX_PATH + 1] = {};
     if (SyGetWorkspaceFileName(workspace, MAX_PATH + 1)) SetItemPath(workspace);
@@ -199,7 +201,7 @@ long ItemFiles::EnumItemFiles(void* ideObject, void* selection, ItemFileProc cal
   // Each collection lists its own files.
   m_files.clear();
   Resolve(ideObject, item);
-  const std::wstring path = Property(item, L"path");
+  const std::wstring path = UrlKey(item, L"path");
   if (IsWorkspaceItem(item)) {
     wchar_t workspace[MAX_PATH + 1] = {};
     if (SyGetWorkspaceFileName(workspace, MAX_PATH + 1)) AddFile(workspace);
@@ -245,7 +247,7 @@ long ItemFiles::GetSelectionTarget(void* selection, wchar_t* target) {
   items->Reset();
   IUnknown* item = nullptr;
   while (items->Next(1, &item, nullptr) == S_OK && item) {
-    const std::wstring value = Property(item, L"target");
+    const std::wstring value = UrlKey(item, L"target");
     if (!value.empty()) {
       const size_t count = value.size() < 259 ? value.size() : 259;
       wmemcpy(target, value.c_str(), count);

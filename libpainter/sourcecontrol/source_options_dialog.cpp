@@ -98,6 +98,22 @@ std::wstring PropertyText(IUnknown* object, const wchar_t* key) {
   return text;
 }
 
+// A key of an item's "URL" bag (the item answers "URL" with the bag object); empty when
+// it has none.
+std::wstring UrlText(IUnknown* item, const wchar_t* key) {
+  IKX_PropertySet* set = nullptr;
+  if (!item || FAILED(item->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set) return {};
+  IKcString* name = nullptr;
+  IKcString* url = nullptr;
+  std::wstring text;
+  if (SUCCEEDED(KcStringCreate(L"URL", &name)) && SUCCEEDED(set->GetPropertyAsString(name, &url)) && url)
+    text = PropertyText(url, key);
+  if (url) url->Release();
+  if (name) name->Release();
+  set->Release();
+  return text;
+}
+
 // The part after the last "." of the file name, without it; empty when there is none.
 std::wstring ExtensionOf(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
@@ -162,8 +178,8 @@ bool Classify(IUnknown* member, Selected& selected) {
     selected.kind = entry ? Kind::Object : Kind::File;
     return !selected.path.empty();
   }
-  selected.path = PropertyText(member, L"path");
-  selected.object = PropertyText(member, L"object");
+  selected.path = UrlText(member, L"path");
+  selected.object = UrlText(member, L"object");
   if (!_wcsicmp(type.c_str(), L"workspaces")) selected.kind = Kind::Workspace;
   else if (!_wcsicmp(type.c_str(), L"Targets")) selected.kind = Kind::Target;
   else if (!_wcsicmp(type.c_str(), L"Library")) selected.kind = Kind::Library;

@@ -293,6 +293,21 @@ std::wstring StringProperty(IUnknown* object, const wchar_t* key) {
   return text;
 }
 
+// A key of a browser item's URL bag, which the item hands out, as an object, for "URL".
+std::wstring UrlProperty(IUnknown* item, const wchar_t* key) {
+  IKX_PropertySet* set = nullptr;
+  std::wstring text;
+  if (FAILED(item->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set) return text;
+  IKcString* name = nullptr;
+  IKcString* url = nullptr;
+  if (SUCCEEDED(KcStringCreate(L"URL", &name)) && SUCCEEDED(set->GetPropertyAsString(name, &url)) && url)
+    text = StringProperty(url, key);
+  if (url) url->Release();
+  if (name) name->Release();
+  set->Release();
+  return text;
+}
+
 int32_t LongProperty(IUnknown* object, const wchar_t* key) {
   IKX_PropertySet* set = nullptr;
   int32_t value = -1;
@@ -900,8 +915,8 @@ void OptionsOperation(GitSvnHost& host) {
         host.line(L"item " + shown);
         painter->Release();
       } else {
-        host.line(L"item " + Shown(StringProperty(member, L"path").c_str()) + L" " +
-                  Shown(StringProperty(member, L"object").c_str()));
+        host.line(L"item " + Shown(UrlProperty(member, L"path").c_str()) + L" " +
+                  Shown(UrlProperty(member, L"object").c_str()));
       }
       member->Release();
     }

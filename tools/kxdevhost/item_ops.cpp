@@ -1,5 +1,5 @@
 // --painteritem: kxlibrary's browser items as the source-control engine sees them, through
-// IKX_LibraryPainterItem.
+// IKX_LibraryPainterItem; --itemprop: their named properties.
 #include "item_ops.h"
 
 #include <windows.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kxbrowser.h"
 #include "kxsourcecontrol.h"
 
 namespace {
@@ -46,4 +47,78 @@ void PainterItemOperation(GitSvnHost& host) {
     host.line(std::to_wstring(entry) + L" " + TextOf(pathResult, path) + L" " + TextOf(nameResult, name));
     painter->Release();
   }
+}
+
+namespace {
+
+std::wstring Hex(HRESULT value) {
+  wchar_t text[16];
+  swprintf(text, 16, L"0x%08x", static_cast<unsigned>(value));
+  return text;
+}
+
+// The URL bag's keys as "path=P target=T object=O" ("-" for a missing one).
+std::wstring BagKeys(IUnknown* bag) {
+  IKX_PropertySet* set = nullptr;
+  if (FAILED(bag->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set) return L"no-bag";
+  std::wstring shown;
+  for (const wchar_t* key : {L"path", L"target", L"object"}) {
+    IKcString* name = nullptr;
+    IKcString* value = nullptr;
+    HRESULT result = KcStringCreate(key, &name);
+    if (SUCCEEDED(result)) result = set->GetPropertyAsString(name, &value);
+    if (name) name->Release();
+    shown += (shown.empty() ? L"" : L" ") + std::wstring(key) + L"=" + TextOf(result, value);
+  }
+  set->Release();
+  return shown;
+}
+
+}  // namespace
+
+void ItemPropertyOperation(GitSvnHost& host) {
+  const std::wstring index = host.take(L"INDEX|-");
+  IUnknown* item = GitSvnItem(index == L"-" ? static_cast<size_t>(-1) : wcstoul(index.c_str(), nullptr, 10));
+  IKX_PropertySet* set = nullptr;
+  if (!item || FAILED(item->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set) {
+    fwprintf(stderr, L"kxdevhost: no item %ls with properties\n", index.c_str());
+    exit(2);
+  }
+  while (host.moreArguments()) {
+    const std::wstring argument = host.take(L"NAME");
+    const size_t mark = argument.find_first_of(L"=#");
+    IKcString* name = nullptr;
+    if (FAILED(KcStringCreate(argument.substr(0, mark).c_str(), &name))) exit(2);
+    if (mark != std::wstring::npos) {
+      HRESULT result;
+      if (argument[mark] == L'#') {
+        result = set->SetPropertyAsLong(name, static_cast<int32_t>(wcstol(argument.c_str() + mark + 1, nullptr, 10)));
+      } else {
+        IKcString* value = nullptr;
+        result = KcStringCreate(argument.c_str() + mark + 1, &value);
+        if (SUCCEEDED(result)) result = set->SetPropertyAsString(name, value);
+        if (value) value->Release();
+      }
+      host.line(L"set " + argument.substr(0, mark) + L" " + Hex(result));
+    } else if (argument == L"URL") {
+      IKcString* value = nullptr;
+      const HRESULT result = set->GetPropertyAsString(name, &value);
+      host.line(argument + L" " + Hex(result) + L" " + (SUCCEEDED(result) && value ? BagKeys(value) : L"-"));
+      if (value) value->Release();
+    } else {
+      IKcString* value = nullptr;
+      const HRESULT result = set->GetPropertyAsString(name, &value);
+      const wchar_t* chars = nullptr;
+      std::wstring text = L"-";
+      if (SUCCEEDED(result) && value && SUCCEEDED(value->GetText(&chars)) && chars)
+        text = L"[" + std::wstring(chars) + L"]";
+      if (value) value->Release();
+      int32_t number = 0;
+      const HRESULT asLong = set->GetPropertyAsLong(name, &number);
+      host.line(argument + L" " + Hex(result) + L" " + text + L" " + Hex(asLong) + L" " +
+                (SUCCEEDED(asLong) ? std::to_wstring(number) : std::wstring(L"-")));
+    }
+    name->Release();
+  }
+  set->Release();
 }

@@ -886,7 +886,8 @@ void Usage() {
            L"| --images OPERATION ARG... | --popup OPERATION ARG... | --msscci OPERATION ARGS... | "
            L"--scc OPERATION ARGS... | --debug OPERATION ARGS... | --git OPERATION ARGS...\n"
            L"--srcctl DLL | --gitsvn OPERATION ARGS... | --tscc OPERATION ARGS...\n"
-           L"--item KIND PATH|- TARGET|- OBJECT|- PARENT|- SELECTED | --painteritem [INDEX...]\n"
+           L"--item KIND PATH|- TARGET|- OBJECT|- PARENT|- SELECTED | --painteritem [INDEX...] | "
+           L"--itemprop INDEX|- NAME|NAME=TEXT|NAME#N...\n"
            L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS... | --convert OPERATION ARGS... "
            L"(setting --temp DIR)\n"
            L"painter: --qa-hook PATH --size WxH --layout TEXT --dump-file PATH | --painter report FILE | --painter "
@@ -1083,6 +1084,13 @@ int wmain(int argc, wchar_t** argv) {
                          [&c](const wchar_t* what) { return c.TakePath(what); },
                          [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
          PainterItemOperation(host);
+       }},
+      {L"--itemprop",
+       [](Command& c) {
+         GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
+         ItemPropertyOperation(host);
        }},
       {L"--tscc",
        [](Command& c) {
