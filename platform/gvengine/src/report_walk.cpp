@@ -631,10 +631,34 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       item.engineName = name;
       item.named = walk->SourceNames(name);
       std::wstring type, band;
-      if (walk->Ask(name + L".type", &type)) item.kind = KindOfType(Normalized(type));
+      bool typed = false, banded = false;
+      // The type and the band in one call where the name lets the request scanner read
+      // both; whatever that leaves unread is asked alone.
+      if (walk->batching && PlainWord(name)) {
+        static const std::vector<std::wstring> kTypeAndBand = {L"type", L"band"};
+        std::vector<BatchAnswer> answers;
+        walk->AskTogether(name, kTypeAndBand, &answers);
+        if (answers[0].state != BatchAnswer::kUnknown) {
+          typed = answers[0].state == BatchAnswer::kText;
+          if (typed) type = std::move(answers[0].text);
+          if (answers[1].state == BatchAnswer::kUnknown) {
+            banded = walk->Ask(name + L".band", &band);
+          } else if (answers[1].state == BatchAnswer::kText) {
+            banded = true;
+            band = std::move(answers[1].text);
+          }
+        } else {
+          typed = walk->Ask(name + L".type", &type);
+          banded = walk->Ask(name + L".band", &band);
+        }
+      } else {
+        typed = walk->Ask(name + L".type", &type);
+        banded = walk->Ask(name + L".band", &band);
+      }
+      if (typed) item.kind = KindOfType(Normalized(type));
       walk->items.push_back(item);
       const int index = static_cast<int>(walk->items.size());
-      if (!walk->Ask(name + L".band", &band)) continue;
+      if (!banded) continue;
       band = Lower(Normalized(band));
       for (Band& owner : walk->bands) {
         const std::wstring lower = Lower(owner.name);
