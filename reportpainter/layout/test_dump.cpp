@@ -18,12 +18,32 @@ std::wstring SettingsFile() {
   return path;
 }
 
-int WriteLine(HANDLE file, const std::wstring& line) {
-  const std::wstring text = line + L"\r\n";
+// The lines of the dump being written, gathered while pgvTestDump writes to `file` so the
+// file gets them in one write; every other caller's lines are written as they come.
+struct Gathered {
+  HANDLE file = nullptr;
+  std::wstring text;
+};
+Gathered& Pending() {
+  static Gathered pending;
+  return pending;
+}
+
+int WriteText(HANDLE file, const std::wstring& text) {
   const DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
   DWORD written = 0;
   if (!WriteFile(file, text.data(), bytes, &written, nullptr) || written != bytes) return GV_DUMP_FAILED_WRITE;
   return 0;
+}
+
+int WriteLine(HANDLE file, const std::wstring& line) {
+  Gathered& pending = Pending();
+  if (pending.file && pending.file == file) {
+    pending.text += line;
+    pending.text += L"\r\n";
+    return 0;
+  }
+  return WriteText(file, line + L"\r\n");
 }
 
 std::wstring Rect(int left, int top, int width, int height) {
@@ -106,6 +126,9 @@ int pgvTestDump(GvPainterContext* context, int type) {
   HANDLE file = CreateFileW(output.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return GV_DUMP_NO_FILE;
   int status = 0;
+  Gathered& pending = Pending();
+  pending.file = file;
+  pending.text.clear();
   switch (type) {
     case 1:
       status = pgvDumpControls(context, file, -1);
@@ -129,6 +152,13 @@ int pgvTestDump(GvPainterContext* context, int type) {
     default:
       break;
   }
+  pending.file = nullptr;
+  // What was gathered before a failure is written as the line-by-line writer left it.
+  if (!pending.text.empty()) {
+    const int written = WriteText(file, pending.text);
+    if (status == 0) status = written;
+  }
+  pending.text.clear();
   CloseHandle(file);
   return status;
 }

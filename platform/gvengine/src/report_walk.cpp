@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,8 +62,11 @@ struct Item {
   std::wstring engineName;
   bool named = false;
   int kind = -1;
-  bool fetched = false;                                         // its learned attributes were asked together
-  std::map<std::wstring, const wchar_t*, std::less<>> answers;  // attribute -> kept answer, null for none
+  bool fetched = false;  // its learned attributes were asked together
+  // By attribute number (see GveWalk::AttributeId): whether it was asked, and the kept
+  // answer, null for none.
+  std::vector<unsigned char> asked;
+  std::vector<const wchar_t*> answers;
 };
 
 // One request of a batch: not known (asked alone), none, or a text.
@@ -251,7 +255,25 @@ struct GveWalk {
                std::map<std::wstring, const wchar_t*>* kept);
   void LoadColumns();
   bool DeliverColumn(GveWalkColumn* column);
-  const wchar_t* ItemValue(Item& item, std::wstring_view attribute);
+  const wchar_t* ItemValue(Item& item, const wchar_t* attribute);
+  // The number of an attribute text, the same for every equal text. The callers pass the
+  // same few texts over and over: the text's address finds its number at once, checked
+  // against the text itself.
+  size_t AttributeId(const wchar_t* attribute) {
+    auto seen = idsByAddress.find(attribute);
+    if (seen != idsByAddress.end() && wcscmp(attributeNames[seen->second]->c_str(), attribute) == 0)
+      return seen->second;
+    auto known = attributeIds.find(std::wstring_view(attribute));
+    if (known == attributeIds.end()) {
+      known = attributeIds.emplace(attribute, attributeNames.size()).first;
+      attributeNames.push_back(&known->first);
+    }
+    idsByAddress[attribute] = known->second;
+    return known->second;
+  }
+  std::map<std::wstring, size_t, std::less<>> attributeIds;
+  std::vector<const std::wstring*> attributeNames;  // by number
+  std::unordered_map<const wchar_t*, size_t> idsByAddress;
 
   std::map<std::wstring, const wchar_t*> reportAnswers;  // report attribute -> kept answer
   struct Column {
@@ -265,7 +287,7 @@ struct GveWalk {
   int treeLevels = 0;
 
   // Per kind, the attributes asked of its controls so far, and whether each failed last.
-  std::map<int, std::vector<std::pair<std::wstring, bool>>> learned;
+  std::map<int, std::vector<std::pair<size_t, bool>>> learned;  // attribute numbers
   bool batching = true;  // off for a crosstab, whose describe reruns a failing list on itself
 };
 
@@ -421,15 +443,23 @@ bool GveWalk::DeliverColumn(GveWalkColumn* out) {
   return true;
 }
 
-const wchar_t* GveWalk::ItemValue(Item& item, std::wstring_view attribute) {
-  auto known = item.answers.find(attribute);
-  if (known != item.answers.end()) return known->second;
-  const std::wstring name(attribute);
+const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
+  const size_t id = AttributeId(attribute);
+  auto record = [&](size_t at, const wchar_t* value) {
+    if (at >= item.asked.size()) {
+      item.asked.resize(attributeNames.size(), 0);
+      item.answers.resize(attributeNames.size(), nullptr);
+    }
+    item.asked[at] = 1;
+    item.answers[at] = value;
+  };
+  if (id < item.asked.size() && item.asked[id]) return item.answers[id];
+  const std::wstring& name = *attributeNames[id];
   if (batching && BatchedKind(item.kind) && PlainWord(item.engineName) && BatchedAttribute(name)) {
     auto& list = learned[item.kind];
     bool listed = false;
-    for (const auto& entry : list) listed = listed || entry.first == name;
-    if (!listed) list.emplace_back(name, false);
+    for (const auto& entry : list) listed = listed || entry.first == id;
+    if (!listed) list.emplace_back(id, false);
     if (!item.fetched) {
       item.fetched = true;
       // Those that failed last go last: a failure ends a call, and one at the end ends
@@ -439,7 +469,7 @@ const wchar_t* GveWalk::ItemValue(Item& item, std::wstring_view attribute) {
       for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < list.size(); ++i)
           if (list[i].second == (pass == 1)) {
-            asked.push_back(list[i].first);
+            asked.push_back(*attributeNames[list[i].first]);
             where.push_back(i);
           }
       std::vector<BatchAnswer> answers;
@@ -447,16 +477,15 @@ const wchar_t* GveWalk::ItemValue(Item& item, std::wstring_view attribute) {
       for (size_t i = 0; i < asked.size(); ++i) {
         if (answers[i].state == BatchAnswer::kUnknown) continue;
         list[where[i]].second = answers[i].state == BatchAnswer::kNone && answers[i].text == L"!";
-        const wchar_t* kept =
-            answers[i].state == BatchAnswer::kText ? Keep(Normalized(std::move(answers[i].text))) : nullptr;
-        item.answers.emplace(std::move(asked[i]), kept);
+        const size_t at = list[where[i]].first;
+        if (at < item.asked.size() && item.asked[at]) continue;
+        record(at, answers[i].state == BatchAnswer::kText ? Keep(Normalized(std::move(answers[i].text))) : nullptr);
       }
-      known = item.answers.find(attribute);
-      if (known != item.answers.end()) return known->second;
+      if (id < item.asked.size() && item.asked[id]) return item.answers[id];
     }
   }
   const wchar_t* value = Attribute(item.engineName + L"." + name);
-  item.answers[name] = value;
+  record(id, value);
   return value;
 }
 
@@ -602,10 +631,34 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       item.engineName = name;
       item.named = walk->SourceNames(name);
       std::wstring type, band;
-      if (walk->Ask(name + L".type", &type)) item.kind = KindOfType(Normalized(type));
+      bool typed = false, banded = false;
+      // The type and the band in one call where the name lets the request scanner read
+      // both; whatever that leaves unread is asked alone.
+      if (walk->batching && PlainWord(name)) {
+        static const std::vector<std::wstring> kTypeAndBand = {L"type", L"band"};
+        std::vector<BatchAnswer> answers;
+        walk->AskTogether(name, kTypeAndBand, &answers);
+        if (answers[0].state != BatchAnswer::kUnknown) {
+          typed = answers[0].state == BatchAnswer::kText;
+          if (typed) type = std::move(answers[0].text);
+          if (answers[1].state == BatchAnswer::kUnknown) {
+            banded = walk->Ask(name + L".band", &band);
+          } else if (answers[1].state == BatchAnswer::kText) {
+            banded = true;
+            band = std::move(answers[1].text);
+          }
+        } else {
+          typed = walk->Ask(name + L".type", &type);
+          banded = walk->Ask(name + L".band", &band);
+        }
+      } else {
+        typed = walk->Ask(name + L".type", &type);
+        banded = walk->Ask(name + L".band", &band);
+      }
+      if (typed) item.kind = KindOfType(Normalized(type));
       walk->items.push_back(item);
       const int index = static_cast<int>(walk->items.size());
-      if (!walk->Ask(name + L".band", &band)) continue;
+      if (!banded) continue;
       band = Lower(Normalized(band));
       for (Band& owner : walk->bands) {
         const std::wstring lower = Lower(owner.name);
