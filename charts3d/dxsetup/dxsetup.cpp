@@ -106,8 +106,24 @@ int doInstall() {
   info.nShow = SW_SHOW;
   const bool elevate = elevationNeeded();
   info.lpVerb = elevate ? L"RunAs" : L"open";
-  // An elevated start runs only a program whose signature the system trusts.
-  if (!elevate || isTrusted(program)) ShellExecuteExW(&info);
+  // An elevated start runs only a program whose signature the system trusts. A plain one is
+  // an ordinary process start in the program's folder: the shell's "open" of a program is
+  // the same start, by a longer way that can stall where no shell window runs.
+  if (!elevate) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOW;
+    PROCESS_INFORMATION started = {};
+    std::wstring command = L"\"" + program + L"\"";
+    if (CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup,
+                       &started)) {
+      CloseHandle(started.hThread);
+      info.hProcess = started.hProcess;
+    }
+  } else if (isTrusted(program)) {
+    ShellExecuteExW(&info);
+  }
 
   const HWND top = GetTopWindow(nullptr);
   if (info.hProcess) {

@@ -81,10 +81,12 @@ class BoxAnswerer {
   }
 
  private:
+  // Answers until the test stops it: a box that comes late, on a loaded machine, is still
+  // answered, so the call waiting on it returns (a box that never comes is the test
+  // runner's timeout to find).
   void run() {
     size_t next = 0;
-    const DWORD until = GetTickCount() + 20000;
-    while (!stop_ && next < answers_.size() && GetTickCount() < until) {
+    while (!stop_ && next < answers_.size()) {
       HWND box = FindWindowW(L"#32770", answers_[next].first.c_str());
       if (box && IsWindowVisible(box)) {
         wchar_t text[512] = {};
@@ -92,6 +94,7 @@ class BoxAnswerer {
         texts_.push_back(text);
         PostMessageW(box, WM_COMMAND, MAKEWPARAM(answers_[next].second, BN_CLICKED), 0);
         ++next;
+        const DWORD until = GetTickCount() + 20000;
         while (IsWindow(box) && GetTickCount() < until) Sleep(20);
       }
       Sleep(20);
