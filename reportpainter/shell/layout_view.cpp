@@ -176,7 +176,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     return S_OK;
   }
 
-  // IKX_DropTarget: a column of the column specification view (kind 222).
+  // IKX_DropTarget: a column of the column view (GVCS, kind 222).
   STDMETHODIMP DragEnter(uint32_t kind, void*, uint32_t, int32_t, int32_t, uint32_t, uint32_t* effect) override {
     return Effect(kind, effect);
   }

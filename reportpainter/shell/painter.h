@@ -83,7 +83,7 @@ typedef struct GvNewReportRequest {
 static_assert(sizeof(GvNewReportRequest) == 88, "the new-report request is 88 bytes");
 static_assert(offsetof(GvNewReportRequest, columnList) == 72, "column list text at byte 72");
 
-// The drag kind of a report column dragged from the column specification view: its data
+// The drag kind of a report column dragged from the column view (GVCS): its data
 // is the 16-bit column number from 1.
 #define GV_DRAG_COLUMN 222u
 

@@ -142,8 +142,7 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
       selection = true;
       break;
     case 1274:
-      // The data source of a select or procedure report is shown in the column
-      // specification view.
+      // The data source of a select or procedure report is shown in the column view.
       if (context_ && context_->style != 4 &&
           !(context_->layout && context_->layout->data && context_->layout->data->sourceKind == 2))
         ChangeViewState(L"GVCS", VS_DOCK_BOTTOM);
