@@ -33,6 +33,9 @@ class EditorTest : public ::testing::Test {
 
   // Makes the cell current and places its editor: the editor window, or null.
   HWND Edit(int32_t row, int column) {
+    // Another program's window shown meanwhile takes the desktop's focus from this one;
+    // the cells here are edited as in a control that keeps it.
+    instance->stateFlags |= GV_STATE_HAS_FOCUS;
     EXPECT_EQ(gvReportSetCurrentCell(report, row, column), 0);
     gvPlaceEditControl(instance);
     Pump();
