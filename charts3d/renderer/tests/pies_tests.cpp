@@ -1,10 +1,12 @@
 // kx_add_test: SCREEN
 // Pie charts rendered through the exports under the X11 display and read back: slices in
 // proportion and in their colours, translucent slices over what lies behind, labels on
-// leader lines, and hits on the slices.
+// leader lines outside their slices, upright or turned, and hits on the slices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "kxsupport/dib.h"
@@ -102,6 +104,114 @@ TEST_F(Pies, TiltedPieShowsItsRimAndLabels) {
   EXPECT_GT(dark, 40) << "label text";
   // The translucent slice lets the white background through.
   EXPECT_GT(paleBlue, 10 * deepBlue);
+}
+
+// Four quarter slices seen from above, each labelled on a leader line: every label stands
+// outside the pie in its slice's direction, its leader line running out to it over the white;
+// a label font turned by 90 degrees stands its text upright along the same place.
+TEST_F(Pies, LabelsStandOnLeaderLinesOutsideTheirSlicesAndTurnWithTheirFont) {
+  const COLORREF colours[] = {RGB(220, 0, 0), RGB(0, 200, 0), RGB(0, 0, 220), RGB(220, 0, 0)};
+  auto dark = [](COLORREF c) { return GetRValue(c) < 60 && GetGValue(c) < 60 && GetBValue(c) < 60; };
+  // Leader lines are black blended half over the white.
+  auto leader = [](COLORREF c) {
+    int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+    return std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 90 && r < 215;
+  };
+  struct Box {
+    int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1, n = 0;
+    void add(int x, int y) {
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y), ++n;
+    }
+  };
+  // The label text's pixels of each slice: the dark pixels outside the pie nearest in angle to
+  // the slice's own pixels.
+  struct Picture {
+    double cx = 0, cy = 0, radius = 0;
+    double direction[4] = {};
+    Box labels[4];
+    int leaders[4] = {};
+  };
+  auto read = [&](Dib& dib) {
+    Picture p;
+    double sx[4] = {}, sy[4] = {}, n[4] = {}, all = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        Hue h = hue(dib.Pixel(x, y));
+        if (h == kOther) continue;
+        p.cx += x, p.cy += y, all += 1;
+      }
+    p.cx /= all, p.cy /= all;
+    p.radius = std::sqrt(all / 3.1415927);
+    // The slices' directions from the pie's centre: the second (green) and third (blue)
+    // slices' own, the others a quarter on either side (the first and last share red).
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const Hue h = hue(dib.Pixel(x, y));
+        if (h == kGreen || h == kBlue) sx[h - 1] += x, sy[h - 1] += y, n[h - 1] += 1;
+      }
+    const double green = std::atan2(sy[1] / n[1] - p.cy, sx[1] / n[1] - p.cx);
+    const double blue = std::atan2(sy[2] / n[2] - p.cy, sx[2] / n[2] - p.cx);
+    const double step = std::remainder(green - blue, double(kTurn));
+    const double dirs[4] = {blue + 2 * step, green, blue, blue - step};
+    auto apart = [](double a, double b) {
+      double d = std::fmod(std::fabs(a - b), double(kTurn));
+      return std::min(d, kTurn - d);
+    };
+    for (int k = 0; k < 4; ++k) p.direction[k] = dirs[k];
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const COLORREF c = dib.Pixel(x, y);
+        const double dx = x - p.cx, dy = y - p.cy, r = std::sqrt(dx * dx + dy * dy);
+        if (r < p.radius * 1.1) continue;
+        const double a = std::atan2(dy, dx);
+        int best = 0;
+        for (int k = 1; k < 4; ++k)
+          if (apart(a, dirs[k]) < apart(a, dirs[best])) best = k;
+        if (dark(c)) p.labels[best].add(x, y);
+        // A leader runs out along the slice's middle direction.
+        else if (leader(c) && apart(a, dirs[best]) < 0.12) ++p.leaders[best];
+      }
+    return p;
+  };
+  auto show = [&](const LOGFONTW& font, const wchar_t* bmp) {
+    KXCHART3D_CHART chart = api_.CreatePieChart(session_, 1);
+    EXPECT_EQ(api_.CreatePieChartSeries(chart, 1, 4, 100, 0, 30), S_OK);
+    const wchar_t* texts[] = {L"First quarter", L"Second quarter", L"Third quarter", L"Fourth quarter"};
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(api_.CreatePieSlice(chart, 1, i + 1, i * kTurn / 4, (i + 1) * kTurn / 4, 0, 0, colours[i], 255,
+                                    texts[i], &font, RGB(0, 0, 0), 0x20000000),
+                S_OK)
+          << api_.lastError();
+    EXPECT_EQ(api_.SetView(chart, 0, 0, 20), S_OK);
+    Dib dib(640, 480, RGB(255, 255, 255));
+    EXPECT_EQ(api_.ShowChart(chart, dib.dc(), 0, 0, 640, 480), S_OK) << api_.lastError();
+    dib.WriteBmp(resultFile(bmp));
+    api_.DestroyChart(chart);
+    return read(dib);
+  };
+  LOGFONTW font{};
+  font.lfHeight = -16;
+  wcscpy(font.lfFaceName, L"Liberation Sans");
+  const Picture upright = show(font, L"kxchart3d_pie_labels.bmp");
+  font.lfEscapement = font.lfOrientation = 900;
+  const Picture turned = show(font, L"kxchart3d_pie_labels_turned.bmp");
+  ASSERT_GT(upright.radius, 40);
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(testing::Message() << "slice " << k + 1);
+    const Box& u = upright.labels[k];
+    const Box& t = turned.labels[k];
+    ASSERT_GT(u.n, 30) << "the label's text";
+    ASSERT_GT(t.n, 30) << "the turned label's text";
+    // Outside the pie, in the slice's direction.
+    const double ux = (u.left + u.right) / 2.0 - upright.cx, uy = (u.top + u.bottom) / 2.0 - upright.cy;
+    EXPECT_GT(std::sqrt(ux * ux + uy * uy), upright.radius * 1.3);
+    EXPECT_GT(ux * std::cos(upright.direction[k]) + uy * std::sin(upright.direction[k]), 0);
+    EXPECT_GT(upright.leaders[k], 15) << "its leader line";
+    EXPECT_GT(turned.leaders[k], 15) << "its leader line under the turned font";
+    // Upright text runs across, turned text up the picture.
+    EXPECT_GT(u.right - u.left, 2 * (u.bottom - u.top));
+    EXPECT_GT(t.bottom - t.top, 2 * (t.right - t.left));
+  }
 }
 
 TEST_F(Pies, BadSlicesAreRefused) {
