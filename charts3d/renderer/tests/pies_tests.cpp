@@ -173,10 +173,10 @@ TEST_F(Pies, LabelsStandOnLeaderLinesOutsideTheirSlicesAndTurnWithTheirFont) {
       }
     return p;
   };
+  const wchar_t* texts[] = {L"First quarter", L"Second quarter", L"Third quarter", L"Fourth quarter"};
   auto show = [&](const LOGFONTW& font, const wchar_t* bmp) {
     KXCHART3D_CHART chart = api_.CreatePieChart(session_, 1);
     EXPECT_EQ(api_.CreatePieChartSeries(chart, 1, 4, 100, 0, 30), S_OK);
-    const wchar_t* texts[] = {L"First quarter", L"Second quarter", L"Third quarter", L"Fourth quarter"};
     for (int i = 0; i < 4; ++i)
       EXPECT_EQ(api_.CreatePieSlice(chart, 1, i + 1, i * kTurn / 4, (i + 1) * kTurn / 4, 0, 0, colours[i], 255,
                                     texts[i], &font, RGB(0, 0, 0), 0x20000000),
@@ -196,6 +196,21 @@ TEST_F(Pies, LabelsStandOnLeaderLinesOutsideTheirSlicesAndTurnWithTheirFont) {
   font.lfEscapement = font.lfOrientation = 900;
   const Picture turned = show(font, L"kxchart3d_pie_labels_turned.bmp");
   ASSERT_GT(upright.radius, 40);
+  // The fit takes in each label's text, upright or turned: none is cut at the picture's
+  // edges, so each shows the whole length of its text.
+  font.lfEscapement = font.lfOrientation = 0;
+  HDC measure = CreateCompatibleDC(nullptr);
+  HFONT face = CreateFontIndirectW(&font);
+  HGDIOBJ old = SelectObject(measure, face);
+  int length[4] = {};
+  for (int k = 0; k < 4; ++k) {
+    SIZE size{};
+    GetTextExtentPoint32W(measure, texts[k], int(wcslen(texts[k])), &size);
+    length[k] = size.cx;
+  }
+  SelectObject(measure, old);
+  DeleteObject(face);
+  DeleteDC(measure);
   for (int k = 0; k < 4; ++k) {
     SCOPED_TRACE(testing::Message() << "slice " << k + 1);
     const Box& u = upright.labels[k];
@@ -208,6 +223,8 @@ TEST_F(Pies, LabelsStandOnLeaderLinesOutsideTheirSlicesAndTurnWithTheirFont) {
     EXPECT_GT(ux * std::cos(upright.direction[k]) + uy * std::sin(upright.direction[k]), 0);
     EXPECT_GT(upright.leaders[k], 15) << "its leader line";
     EXPECT_GT(turned.leaders[k], 15) << "its leader line under the turned font";
+    EXPECT_GE(u.right - u.left + 1, length[k] - 4) << "the whole text";
+    EXPECT_GE(t.bottom - t.top + 1, length[k] - 4) << "the whole turned text";
     // Upright text runs across, turned text up the picture.
     EXPECT_GT(u.right - u.left, 2 * (u.bottom - u.top));
     EXPECT_GT(t.bottom - t.top, 2 * (t.right - t.left));
