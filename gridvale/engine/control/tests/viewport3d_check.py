@@ -94,6 +94,9 @@ def main():
         checks.equal("background before the render", names.index("SetBackgroundI") < first_render, True)
         after = calls[first_render + 1:]
         checks.equal("a click on slot 5 turns forward by 2", sum(1 for c in after if c[0] == "PagePushBackI"), 2)
+        checks.equal("the 40 rows make four pages: the fourth comes in, the push past it disables the last slot",
+                     [c[1:] for c in after if c[0] in ("PagePushBackI", "DisablePageI")],
+                     [["v1", "dc"], ["v1", "dc"], ["v1", "5"]])
         checks.equal("the turned stack is rendered again", sum(1 for c in after if c[0] == "RenderI"), 1)
 
         # A changed per-page setting is rendered again; a changed slot count loads the pages again.
@@ -144,6 +147,25 @@ def main():
                          [{"1"}, {"1"}, {"3"}])
         checks.equal("outside a paint no page is being set up; the current page and the page under the "
                      "pointer stay", out.splitlines()[-3:], ["0", "3", "5"])
+
+        # Without mouseover tracking a move renders nothing; a resize makes the viewport again
+        # at the new client size.
+        os.remove(record)
+        gvtool(folder, report(folder, 1, "r.srd"), ["--paint", kxcheck.windows_path(bmp), "400x300",
+                                                    "--send", "512", "0", str(50 | 50 << 16),
+                                                    "--paint", kxcheck.windows_path(again), "400x300",
+                                                    "--paint", kxcheck.windows_path(again), "500x350"], env)
+        calls = recorded(record)
+        renders = [k for k, c in enumerate(calls) if c[0] == "RenderI"]
+        checks.equal("the move asks for no page and renders nothing",
+                     ([c for c in calls if c[0] == "PageUnderMouseI"], len(renders)), ([], 2))
+        if len(renders) == 2:
+            resized = calls[renders[0] + 1:renders[1]]
+            checks.equal("the resize destroys the viewport and makes another",
+                         [c[:2] for c in resized if c[0] in ("DestroyI", "CreateViewportI")],
+                         [["DestroyI", "v1"], ["CreateViewportI", "s1"]])
+            checks.equal("the new viewport's background is the new client size",
+                         [c[1:] for c in resized if c[0] == "SetBackgroundI"], [["v2", "dc", "500", "350"]])
 
         # Without a renderer the report is painted flat, as it is without the settings.
         empty = os.path.join(folder, "empty")
