@@ -231,6 +231,56 @@ TEST_F(Pies, LabelsStandOnLeaderLinesOutsideTheirSlicesAndTurnWithTheirFont) {
   }
 }
 
+// With two rings every label of a ring stands at that ring's angle, whatever its slice: the
+// outer ring's at a half turn, the inner ring's at a full turn, on opposite sides of the pie.
+TEST_F(Pies, LabelsOfTwoRingsStandTogetherOnOppositeSides) {
+  KXCHART3D_CHART chart = api_.CreatePieChart(session_, 2);
+  ASSERT_NE(chart, nullptr) << api_.lastError();
+  ASSERT_EQ(api_.CreatePieChartSeries(chart, 1, 2, 100, 0, 30), S_OK);
+  ASSERT_EQ(api_.CreatePieChartSeries(chart, 2, 2, 60, 30, 30), S_OK);
+  LOGFONTW font{};
+  font.lfHeight = -16;
+  wcscpy(font.lfFaceName, L"Liberation Sans");
+  const COLORREF ink[] = {RGB(0, 0, 0), RGB(255, 0, 255)};
+  for (int s = 1; s <= 2; ++s)
+    for (int i = 1; i <= 2; ++i)
+      ASSERT_EQ(api_.CreatePieSlice(chart, s, i, (i - 1) * kTurn / 2, i * kTurn / 2, 0, 0, RGB(230, 230, 120), 255,
+                                    i == 1 ? L"first" : L"second", &font, ink[s - 1], 0x20000000),
+                S_OK)
+          << api_.lastError();
+  ASSERT_EQ(api_.SetView(chart, 0, 0, 20), S_OK);
+  Dib dib(640, 480, RGB(255, 255, 255));
+  ASSERT_EQ(api_.ShowChart(chart, dib.dc(), 0, 0, 640, 480), S_OK) << api_.lastError();
+  dib.WriteBmp(resultFile(L"kxchart3d_pie_rings_labels.bmp"));
+  // The pie's middle and the mean place of each ring's label text.
+  double px = 0, py = 0, pn = 0, lx[2] = {}, ly[2] = {}, ln[2] = {};
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const COLORREF c = dib.Pixel(x, y);
+      const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+      if (r > 150 && g > 150 && b < 110) px += x, py += y, pn += 1;
+      const int ring = std::max({r, g, b}) < 60 ? 0 : (r > 200 && b > 200 && g < 60) ? 1 : -1;
+      if (ring >= 0) lx[ring] += x, ly[ring] += y, ln[ring] += 1;
+    }
+  ASSERT_GT(pn, 1000);
+  ASSERT_GT(ln[0], 30);
+  ASSERT_GT(ln[1], 30);
+  const double ax = lx[0] / ln[0] - px / pn, ay = ly[0] / ln[0] - py / pn;
+  const double bx = lx[1] / ln[1] - px / pn, by = ly[1] / ln[1] - py / pn;
+  // Each ring's two labels stand in one place, so their pixels lie close about their mean.
+  double spread[2] = {};
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const COLORREF c = dib.Pixel(x, y);
+      const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+      const int ring = std::max({r, g, b}) < 60 ? 0 : (r > 200 && b > 200 && g < 60) ? 1 : -1;
+      if (ring >= 0) spread[ring] = std::max(spread[ring], std::fabs(y - ly[ring] / ln[ring]));
+    }
+  EXPECT_LT(spread[0], 40) << "the outer ring's labels stand together";
+  EXPECT_LT(spread[1], 40) << "the inner ring's labels stand together";
+  EXPECT_LT(ax * bx + ay * by, 0) << "on opposite sides: (" << ax << ", " << ay << ") and (" << bx << ", " << by << ")";
+}
+
 TEST_F(Pies, BadSlicesAreRefused) {
   KXCHART3D_CHART chart = pie({0.5f, 0.5f}, 0);
   EXPECT_EQ(api_.CreatePieSlice(chart, 1, 3, 0, 1, 0, 0, 0, 255, L"", nullptr, 0, 0), E_INVALIDARG);
