@@ -122,6 +122,19 @@ void Chart::fitToImage(HDC dc, int x, int y, int width, int height) {
   offsetX_ = (box.xmin + box.xmax) / (kTileWidth * tilesX_);
   offsetY_ = -(box.ymin + box.ymax) / (kTileHeight * tilesY_);
   setFittedProjection(perspective_);
+  // Label text keeps its size while the chart is scaled, so a label can still reach out of
+  // the picture after the fit (a pie's labels, a turned one most): the chart shrinks about
+  // the picture's centre until the farthest reach fits, each pass measuring the labels again.
+  for (int pass = 0; pass < 4; ++pass) {
+    box = measureBox(*this, dc, x, y, width, height);
+    const float reachX = std::max(-box.xmin, box.xmax), reachY = std::max(-box.ymin, box.ymax);
+    float shrink = 1.0f;
+    if (reachX > width / 2.0f) shrink = std::min(shrink, width / 2.0f / reachX);
+    if (reachY > height / 2.0f) shrink = std::min(shrink, height / 2.0f / reachY);
+    if (!(shrink < 1.0f) || !(shrink > 0.0f)) break;
+    scale_ *= shrink;
+    setFittedProjection(perspective_);
+  }
 }
 
 void Chart::drawLabels(int top, HDC dc, int left, int width, int height, bool measureOnly) {

@@ -1,8 +1,10 @@
 // Stand-in for dxsetup.exe: writes its own path and its working directory, one a line, to
-// the file named in KX_DXSETUP_RECORD.
+// the file named in KX_DXSETUP_RECORD; with KX_DXSETUP_INSTALL set to "SOURCE|TARGET" it
+// then installs by copying SOURCE to TARGET, as the real set-up puts the run time in place.
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
 
 int main() {
   wchar_t record[MAX_PATH] = {}, self[MAX_PATH] = {}, folder[MAX_PATH] = {};
@@ -13,5 +15,11 @@ int main() {
   if (!out) return 1;
   fwprintf(out, L"%ls\n%ls\n", self, folder);
   fclose(out);
-  return 0;
+  wchar_t install[2 * MAX_PATH + 2] = {};
+  const DWORD n = GetEnvironmentVariableW(L"KX_DXSETUP_INSTALL", install, static_cast<DWORD>(std::size(install)));
+  if (n == 0 || n >= std::size(install)) return 0;
+  const std::wstring pair(install, n);
+  const size_t bar = pair.find(L'|');
+  if (bar == std::wstring::npos) return 1;
+  return CopyFileW(pair.substr(0, bar).c_str(), pair.substr(bar + 1).c_str(), FALSE) ? 0 : 1;
 }

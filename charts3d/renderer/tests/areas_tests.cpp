@@ -1,7 +1,8 @@
 // kx_add_test: SCREEN
 // Area charts rendered through the exports under the X11 display and read back: the slab
-// filled down to the baseline, each point's piece hit on its own, translucent series, and
-// a baseline inside the axis with points on both sides of it.
+// filled down to the baseline, each point's piece hit on its own, translucent series and the
+// opacity that makes a point translucent, and a baseline inside the axis with points on both
+// sides of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,6 +93,50 @@ TEST_F(Areas, TranslucentSeriesLetTheBackgroundThrough) {
   ASSERT_GT(countB, 1000);
   // White shows through: the translucent slab's pixels carry much more blue.
   EXPECT_GT(blueB / countB, blueA / countA + 40);
+}
+
+// One point below full opacity makes its series translucent, from 254 down: its piece is
+// blended over what lies behind it, and the inner cross walls go; at 191 (a transparency of
+// 25) the white behind shows through the piece, while 255 draws the all-opaque slab.
+TEST_F(Areas, OnePointFrom254DownMakesItsSeriesTranslucent) {
+  struct Case {
+    int opacity;
+    int moreBlue;  // the least rise of the piece's blue over the opaque slab's
+  } cases[] = {{255, 0}, {254, 0}, {191, 10}};
+  double opaqueBlue = -1;
+  std::vector<COLORREF> opaque;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.opacity);
+    KXCHART3D_CHART chart = api_.CreateAreaChart(session_, 1, -100, 100, 100, 0, 30, -50, 50, 1, -150, 150, 5, 4, 0);
+    ASSERT_EQ(api_.CreateAreaChartSeries(chart, 1, 5, 0, 0), S_OK);
+    for (int i = 1; i <= 5; ++i)
+      ASSERT_EQ(api_.CreateArea(chart, 1, i, -100 + 50.0f * (i - 1), 50, RGB(240, 140, 0), i == 3 ? c.opacity : 255,
+                                nullptr, nullptr, 0),
+                S_OK);
+    ASSERT_EQ(api_.SetView(chart, -0.35f, -0.35f, 30), S_OK);
+    Dib dib(640, 480, RGB(255, 255, 255));
+    ASSERT_EQ(api_.ShowChart(chart, dib.dc(), 0, 0, 640, 480), S_OK) << api_.lastError();
+    if (c.opacity == 191) dib.WriteBmp(resultFile(L"kxchart3d_area_point_191.bmp"));
+    api_.DestroyChart(chart);
+    // The slab's pixels in a band through the middle point's piece.
+    double blue = 0, n = 0;
+    std::vector<COLORREF> band;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 305; x < 335; ++x) {
+        COLORREF p = dib.Pixel(x, y);
+        band.push_back(p);
+        if (coloured(p) && GetRValue(p) > GetBValue(p)) blue += GetBValue(p), n += 1;
+      }
+    ASSERT_GT(n, 1000);
+    blue /= n;
+    if (c.opacity == 255) {
+      opaqueBlue = blue;
+      opaque = band;
+      continue;
+    }
+    EXPECT_NE(band, opaque) << "drawn otherwise than the opaque slab";
+    EXPECT_GE(blue, opaqueBlue + c.moreBlue) << "opaque " << opaqueBlue;
+  }
 }
 
 TEST_F(Areas, ABaselineInsideTheAxisHoldsPiecesAboveAndBelowIt) {

@@ -371,7 +371,10 @@ bool GVViewport3DView::Paint(HDC dc) {
     bool ok = SUCCEEDED(api.SetBackgroundI(viewport_, pictureDc_, client.cx, client.cy));
     GVInstance* in = control_->Instance();
     const GVViewportRecord* record = recordOf(in);
+    // The per-page settings may ask for the page under the pointer and the page they set up.
+    in->viewportPointerPage = pageUnderPointer_;
     for (int32_t slot = 1; slot <= slots_ && ok && record; ++slot) {
+      in->viewportSetupPage = slot;
       const double sw = valueOf(in, record, kScalingWidth, 100), sh = valueOf(in, record, kScalingHeight, 100);
       const double tx = gvUnitsToPixelsX(in, wholeOf(in, record, kTranslationX, 0));
       const double ty = gvUnitsToPixelsY(in, wholeOf(in, record, kTranslationY, 0));
@@ -384,6 +387,7 @@ bool GVViewport3DView::Paint(HDC dc) {
            SUCCEEDED(api.SetPageTransparencyI(viewport_, slot, wholeOf(in, record, kTransparency, 0))) &&
            SUCCEEDED(api.SetPageReflectionI(viewport_, slot, wholeOf(in, record, kReflection, 0)));
     }
+    in->viewportSetupPage = 0;
     ok =
         ok && record &&
         SUCCEEDED(api.SetCameraI(viewport_, record->cameraDistance, record->cameraRotation, record->cameraElevation)) &&

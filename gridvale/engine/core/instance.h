@@ -173,7 +173,9 @@ struct GVInstance {
   void* treeSettings;
   void* hostData;  // what the host handed to the compile
   void* viewportSettings;
-  int32_t viewportFocalPage;  // the viewport's pages.focal.page less 1 (0 gives page 1)
+  int32_t viewportFocalPage;    // the viewport's pages.focal.page less 1 (0 gives page 1)
+  int32_t viewportSetupPage;    // the viewport's page being set up while it paints (1-based), else 0
+  int32_t viewportPointerPage;  // the viewport's page under the pointer at the last paint, 0 none
   GVResourceLocatorHook resourceLocator;
   GVHostFunctionHook externalFunction;
   GVInstance* crosstabSource;  // a crosstab report's source instance

@@ -749,10 +749,14 @@ double gvEvalNumber(const GVExprNode* tree, const GVEvalContext* context) {
     case 346:
     case 347:
       return viewportSize(code, context);
-    // The paint service's functions answer 0 in the engine.
+    // The 3-D viewport's page being set up, its current page and the page under the pointer.
     case 341:
+      return context->instance ? context->instance->viewportSetupPage : 0;
     case 342:
+      return context->instance ? context->instance->viewportFocalPage + 1 : 0;
     case 343:
+      return context->instance ? context->instance->viewportPointerPage : 0;
+    // The paint service's functions answer 0 in the engine.
     case 351:
     case 352:
     case 353:

@@ -12,12 +12,14 @@ import kxcheck
 ROWS = ", ".join(str(n) for n in range(1, 41))
 
 
-def report(folder, quality, name="viewport.srd"):
+PER_PAGE = 'scaling.width="50" rotation.y="30" translation.x="10" transparency="20"'
+
+
+def report(folder, quality, name="viewport.srd", per_page=PER_PAGE, mouseover=0):
     path = os.path.join(folder, name)
     viewport = ("viewport3d(camera.distance=700 camera.elevation=10 camera.rotation=20 current.page.on.click=1 "
-                f"pages.width=200 pages.height=150 quality={quality} orthogonal=0 refresh.on.mouseover=0 "
-                'pages.total.visible="5" pages.focal.position="3" scaling.width="50" rotation.y="30" '
-                'translation.x="10" transparency="20")\n')
+                f"pages.width=200 pages.height=150 quality={quality} orthogonal=0 refresh.on.mouseover={mouseover} "
+                f'pages.total.visible="5" pages.focal.position="3" {per_page})\n')
     with open(path, "w", encoding="utf-8") as f:
         f.write("release 17;\ngridvale(units=1 processing=0)\n"
                 "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
@@ -92,6 +94,9 @@ def main():
         checks.equal("background before the render", names.index("SetBackgroundI") < first_render, True)
         after = calls[first_render + 1:]
         checks.equal("a click on slot 5 turns forward by 2", sum(1 for c in after if c[0] == "PagePushBackI"), 2)
+        checks.equal("the 40 rows make four pages: the fourth comes in, the push past it disables the last slot",
+                     [c[1:] for c in after if c[0] in ("PagePushBackI", "DisablePageI")],
+                     [["v1", "dc"], ["v1", "dc"], ["v1", "5"]])
         checks.equal("the turned stack is rendered again", sum(1 for c in after if c[0] == "RenderI"), 1)
 
         # A changed per-page setting is rendered again; a changed slot count loads the pages again.
@@ -112,6 +117,55 @@ def main():
             third = calls[renders[1]:renders[2]]
             checks.equal("the slot count loads the pages again",
                          [c[2] for c in third if c[0] == "SetNumberOfPagesI"], ["3"])
+
+        # The per-page settings read the page they set up, the current page and the page under
+        # the pointer, which the report keeps while the viewport paints.
+        os.remove(record)
+        per_page = ('reflection="v3dpageatpointer()" rotation.y="v3dgetpage() * 10" '
+                    'transparency="v3dcurrentpage()"')
+        out = gvtool(folder, report(folder, 1, "p.srd", per_page, mouseover=1),
+                     ["--paint", kxcheck.windows_path(bmp), "400x300",
+                      "--send", "512", "0", str(50 | 50 << 16),
+                      "--paint", kxcheck.windows_path(again), "400x300",
+                      "--click", "50", "50",
+                      "--paint", kxcheck.windows_path(again), "400x300",
+                      "--describe", "evaluate('v3dgetpage()', 1)",
+                      "--describe", "evaluate('v3dcurrentpage()', 1)",
+                      "--describe", "evaluate('v3dpageatpointer()', 1)"], env)
+        calls = recorded(record)
+        renders = [k for k, c in enumerate(calls) if c[0] == "RenderI"]
+        checks.equal("a move onto a page and a click each render again", len(renders), 3)
+        if len(renders) == 3:
+            paints = [calls[:renders[0]], calls[renders[0]:renders[1]], calls[renders[1]:renders[2]]]
+            checks.equal("each slot is rotated by its own page number",
+                         [[[c[2], c[4]] for c in p if c[0] == "ApplyRotationI"] for p in paints],
+                         [[[str(s), str(s * 10)] for s in range(1, 6)]] * 3)
+            checks.equal("the page under the pointer: none, then the one the mouse moved onto",
+                         [{c[3] for c in p if c[0] == "SetPageReflectionI"} for p in paints], [{"0"}, {"5"}, {"5"}])
+            checks.equal("the current page: 1, then 3 once the click turned forward by 2",
+                         [{c[3] for c in p if c[0] == "SetPageTransparencyI"} for p in paints],
+                         [{"1"}, {"1"}, {"3"}])
+        checks.equal("outside a paint no page is being set up; the current page and the page under the "
+                     "pointer stay", out.splitlines()[-3:], ["0", "3", "5"])
+
+        # Without mouseover tracking a move renders nothing; a resize makes the viewport again
+        # at the new client size.
+        os.remove(record)
+        gvtool(folder, report(folder, 1, "r.srd"), ["--paint", kxcheck.windows_path(bmp), "400x300",
+                                                    "--send", "512", "0", str(50 | 50 << 16),
+                                                    "--paint", kxcheck.windows_path(again), "400x300",
+                                                    "--paint", kxcheck.windows_path(again), "500x350"], env)
+        calls = recorded(record)
+        renders = [k for k, c in enumerate(calls) if c[0] == "RenderI"]
+        checks.equal("the move asks for no page and renders nothing",
+                     ([c for c in calls if c[0] == "PageUnderMouseI"], len(renders)), ([], 2))
+        if len(renders) == 2:
+            resized = calls[renders[0] + 1:renders[1]]
+            checks.equal("the resize destroys the viewport and makes another",
+                         [c[:2] for c in resized if c[0] in ("DestroyI", "CreateViewportI")],
+                         [["DestroyI", "v1"], ["CreateViewportI", "s1"]])
+            checks.equal("the new viewport's background is the new client size",
+                         [c[1:] for c in resized if c[0] == "SetBackgroundI"], [["v2", "dc", "500", "350"]])
 
         # Without a renderer the report is painted flat, as it is without the settings.
         empty = os.path.join(folder, "empty")

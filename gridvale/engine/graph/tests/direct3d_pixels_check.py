@@ -2,9 +2,10 @@
 """Three-dimensional graphs drawn by the real kxchart3d under the X display, read back from
 gvtool's BMPs: columns in their series colours with caps darker than their lit fronts and a
 hit on the tallest naming its series and item, 3D Pie slices in proportion to their values,
-bars as long as their values, lines and areas in their colours, and a chart larger than one
-641 x 480 tile without a seam where the tiles meet. PNG copies go to KX_GRAPH_PNG when it
-names a folder."""
+bars as long as their values, lines and areas in their colours, an overlay series as a
+ribbon over the columns, a translucent area point letting the background through, pie labels
+on leader lines, and a chart larger than one 641 x 480 tile without a seam where the tiles
+meet. PNG copies go to KX_GRAPH_PNG when it names a folder."""
 import os
 import random
 
@@ -67,6 +68,19 @@ def paint(folder, graph_type, calls, size=(400, 300)):
                              size=size)
     keep_png(pictures[0])
     return lines, pictures[0]
+
+
+def graph_hits(folder, graph_type, calls, points):
+    """Paints the graph through the renderer and asks what lies at each point: (part,
+    series, item) per point."""
+    args = [kxcheck.windows_path(os.path.join(folder, "graph.srd")), "--graph", str(graph_type), "400", "300"]
+    for call in calls + ["SetTitle \"\"", "SetRender3D 1"]:
+        args += ["--bgr", call]
+    args += ["--graph-paint", kxcheck.windows_path(os.path.join(folder, "hits.bmp"))]
+    for x, y in points:
+        args += ["--bgr", f"ObjectAtPoint {x} {y}"]
+    _, out = kxcheck.run("gvtool", *args)
+    return [line.split("\t")[1:] for line in out.strip("\n").split("\n")[-len(points):]]
 
 
 def main():
@@ -133,6 +147,57 @@ def main():
             checks.true(f"{name}s: both series shown",
                         count(picture, lambda c: c[0] > c[1] + 40 and c[0] > c[2] + 40, 0, legend_top) > 100 and
                         count(picture, lambda c: c[1] > c[0] + 40 and c[1] > c[2] + 40, 0, legend_top) > 100)
+
+        # An overlay series goes to the companion line chart: the green series is a ribbon
+        # over the red columns, far smaller than its columns were, and hits name it.
+        data = series_calls({"S1": [10, 20, 40], "S2": [30, 10, 20]})
+        lines, columns = paint(folder, 7, data)
+        legend_top = above_legend(lines, columns)
+        green_columns = count(columns, greenish, 0, legend_top)
+        lines, overlay = paint(folder, 7, data + ["SetSeriesOverlay 2 1"])
+        legend_top = above_legend(lines, overlay)
+        green_line = count(overlay, greenish, 0, legend_top)
+        checks.true(f"the overlay is a ribbon ({green_line} green pixels against {green_columns} as columns)",
+                    100 < green_line < green_columns / 2)
+        checks.true("the red columns stay", count(overlay, reddish, 0, legend_top) > 500)
+        on_line = [(x, y) for y in range(legend_top) for x in range(overlay.width)
+                   if greenish(overlay.at(x, y)) and all(greenish(overlay.at(x + dx, y + dy))
+                                                         for dx in (-2, 0, 2) for dy in (-2, 0, 2))]
+        if on_line:
+            x, y = on_line[len(on_line) // 2]
+            hit = graph_hits(folder, 7, data + ["SetSeriesOverlay 2 1"], [(x, y)])[0]
+            checks.equal(f"a hit at ({x}, {y}) on the ribbon names the overlay series", hit[:2], ["2", "2"])
+        else:
+            checks.true("the ribbon has a solid middle", False)
+
+        # Area translucency: a transparency of 25 (alpha 191) on one point makes the series
+        # translucent; the white background shows through that point's piece.
+        data = series_calls({"S1": [30, 30, 30]})
+        lines, opaque = paint(folder, 15, data)
+        plot = areas_of(lines[-2])[9]
+        lines, translucent = paint(folder, 15, data + ["SetDataTransparency 1 2 25"])
+
+        def paleness(picture):
+            middle = range(plot[0] + plot[2] * 2 // 5, plot[0] + plot[2] * 3 // 5)
+            found = [min(c[1], c[2]) for c in (picture.at(x, y) for x in middle
+                                               for y in range(plot[1], plot[1] + plot[3])) if c[0] > c[2] + 60]
+            return sum(found) / len(found) if found else 0
+
+        checks.true(f"the translucent point lets the white through ({paleness(translucent):.1f} against "
+                    f"{paleness(opaque):.1f})", paleness(translucent) > paleness(opaque) + 10)
+
+        # 3D Pie labels: each slice's value on a leader line beside the pie, outside its slices.
+        lines, picture = paint(folder, 14, series_calls({"S": [10, 20, 30]}))
+        legend_top = above_legend(lines, picture)
+        slice_xs = [x for y in range(legend_top) for x in range(picture.width)
+                    if reddish(picture.at(x, y)) or greenish(picture.at(x, y)) or bluish(picture.at(x, y))]
+        left, right = min(slice_xs), max(slice_xs)
+        text = [(x, y) for y in range(legend_top) for x in range(picture.width)
+                if max(picture.at(x, y)) < 80 and not left <= x <= right]
+        leader = [(x, y) for y in range(legend_top) for x in range(picture.width)
+                  if 90 < picture.at(x, y)[0] < 215 and max(picture.at(x, y)) - min(picture.at(x, y)) < 12]
+        checks.true(f"label text beside the pie ({len(text)} pixels) and leader lines ({len(leader)})",
+                    len(text) > 30 and len(leader) > 30)
 
         # A chart over four tiles: no seam along the tiles' meeting lines.
         lines, picture = paint(folder, 7, series_calls({"S1": [30, 40, 35, 45, 50, 40]}), size=(1000, 900))
