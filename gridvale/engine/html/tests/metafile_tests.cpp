@@ -157,4 +157,32 @@ TEST(MetafilePicture, TheWholeReportIsDrawnAndTheViewKept) {
   EXPECT_EQ(differing, 0);
 }
 
+// A rich-text column's document is in the picture as the screen shows it: its red word
+// is red there too.
+TEST(MetafilePicture, RichTextCellsAreDrawnIntoThePicture) {
+  const wchar_t source[] =
+      L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+      L"header(height=0)\r\ndetail(height=40)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=char(400) name=doc dbname=\"doc\"))\r\n"
+      L"column(band=detail id=1 x=\"0\" y=\"4\" height=\"30\" width=\"150\" name=doc richedit.limit=0)\r\n"
+      L"data(\"{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\fs28\\cf1 RED\\cf0  black\\par}\")\r\n";
+  const int width = 160, height = 40;
+  Control control(source, width, height);
+  ASSERT_TRUE(control.ok()) << Narrow(control.error);
+  HENHMETAFILE picture = GVMetafileSnapshot::CreateFor(control.instance, width, height);
+  ASSERT_NE(picture, nullptr);
+  Dib played(width, height);
+  Play(picture, played);
+  DeleteEnhMetaFile(picture);
+  int red = 0, dark = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const COLORREF p = played.Pixel(x, y);
+      red += GetRValue(p) > 180 && GetGValue(p) < 90 && GetBValue(p) < 90;
+      dark += GetRValue(p) < 90 && GetGValue(p) < 90 && GetBValue(p) < 90;
+    }
+  EXPECT_GT(red, 20);
+  EXPECT_GT(dark, 20);
+}
+
 }  // namespace
