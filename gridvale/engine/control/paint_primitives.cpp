@@ -1,6 +1,7 @@
 // The drawing primitives of the paint service: fonts, text colours, backgrounds,
 // pens and brushes with the instance's caches of GDI objects.
 #include "control/paint_service.h"
+#include "control/richtext_host.h"
 
 #include <string.h>
 #include <wchar.h>
@@ -612,5 +613,9 @@ void GVPaintService::DrawPicture(int32_t key, GVBitmapGob* gob, const wchar_t* f
   KcPictureFree(picture);
 }
 
-// Rich text comes with the rich-text presentation's host.
-void GVPaintService::DrawRichText(GVPaintContext*, int32_t, GVGob*, const RECT*) {}
+// A rich-text value drawn by the service's own rich-text host, made on first use.
+void GVPaintService::DrawRichText(GVPaintContext* context, int32_t row, GVGob* gob, const RECT* area) {
+  if (!context || !gob || !area) return;
+  if (!richText_) richText_ = GVRichTextHost::Create(report_);
+  if (richText_) richText_->DrawValue(context, row, gob->Record(), *area);
+}

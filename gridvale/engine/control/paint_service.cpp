@@ -1,6 +1,7 @@
 // The paint service object, its pass over the report and the report object's
 // forwarders to it.
 #include "control/paint_service.h"
+#include "control/richtext_host.h"
 
 #include <algorithm>
 #include <new>
@@ -34,7 +35,7 @@ GVPaintService::~GVPaintService() {
       table[i].picture = nullptr;
     }
   }
-  // The rich-text host comes with the rich-text presentation; none is made yet.
+  delete richText_;
   richText_ = nullptr;
 }
 

@@ -16,6 +16,7 @@
 #include "control/paint_gobs_internal.h"
 #include "control/paint_service.h"
 #include "core/instance.h"
+#include "expr/expr_node.h"
 #include "core/module_init.h"
 #include "expr/attr_eval.h"
 #include "expr/tree_helpers.h"
@@ -295,6 +296,21 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     PaintRadioButtonCell(context, row, gob, &rect);
   } else if ((kind & GV_EDIT_STYLE_DDLB) && alwaysArrow) {
     PaintDropDownCell(context, row, gob, &rect);
+  } else if (kind & GV_EDIT_STYLE_RICHEDIT) {
+    // The cell's background, then its document as the rich-text control lays it out.
+    const bool highlight = rowSelected(instance, row) && gob->Record()->band == instance->detailBand &&
+                           instance->presentationStyle == GV_PRESENTATION_LABEL;
+    if (highlight) {
+      FillRect(dc, &rect, GetSysColorBrush(COLOR_HIGHLIGHT));
+    } else {
+      SetBackground(&record->background, context, &rect, 0, 0, 0);
+      if (context->backMode == 0)
+        if (HBRUSH brush = CreateSolidBrush(GetBkColor(dc))) {
+          FillRect(dc, &rect, brush);
+          DeleteObject(brush);
+        }
+    }
+    DrawRichText(context, row, gob, &rect);
   } else {
     GVPoolText text(instance, gvColumnShownText(instance, record, row));
     // Selected rows of a label report show in the highlight colours.
@@ -362,6 +378,15 @@ int GVPaintService::VisitCompute(GVComputeGob* gob) {
   if (!gvPaintMeets(context, &outer) && !escapement) return 0;
   int focus = 0;
   gvFocusRectWanted(&focus, instance, gob, &rect);
+  // A rich-text value shows its document, framed by the field's border.
+  const int operation = record->expression->code;
+  if (operation == GV_EXPR_VALUE_RICHTEXT || operation == GV_EXPR_VALUE_RICHTEXTFILE) {
+    DrawRichText(context, instance->evalRow, gob, &rect);
+    if (border) DrawBorder(context, gob, &rect, border, nullptr);
+    gvPaintReleaseFont(instance, context);
+    if (focus) gvPaintFocusRect(instance, context->dc, &rect);
+    return 1;
+  }
 
   GVPoolText text(instance, gvFormatComputeTextLocale(instance, record, nullptr));
   SetTextColor(gvAttrLong(instance, record->color), context);

@@ -170,9 +170,16 @@ WNDPROC controlProcedure() {
 }
 
 // Twips per pixel of a device context, truncated as the control expects.
-int twipsPerPixel(HDC dc, int index) {
+// Twips are 1440 to the inch. Pixels of a device of 96 dots per inch (the fallback)
+// are 15 twips each; a printer's may be a fraction (4.8 at 300), so the conversions
+// scale the whole length rather than multiply by a truncated step.
+int devicePixelsPerInch(HDC dc, int index) {
   const int dpi = dc ? GetDeviceCaps(dc, index) : 0;
-  return dpi > 0 ? 1440 / dpi : 15;
+  return dpi > 0 ? dpi : 96;
+}
+int32_t toTwips(HDC dc, int index, int32_t pixels) { return MulDiv(pixels, 1440, devicePixelsPerInch(dc, index)); }
+int32_t fromTwips(HDC dc, int index, int32_t twips) {
+  return static_cast<int32_t>(static_cast<int64_t>(twips) * devicePixelsPerInch(dc, index) / 1440);
 }
 
 // A screen device context for the length of a measurement.
@@ -297,6 +304,11 @@ void GVRichTextHost::DrawValue(GVPaintContext* paint, int32_t row, GVGobRecord* 
   GVInstance* instance = report_->Instance();
   HDC dc = paint->dc;
   if (!mirrorDrawing(instance) && !RectVisible(dc, &rect)) return;
+  // The current cell's shown editor shows the value itself.
+  if (object->kind == GV_GOB_COLUMN && instance->editWindow && IsWindow(instance->editWindow) &&
+      IsWindowVisible(instance->editWindow) && instance->editCellRow == row &&
+      instance->editCellColumn == columnNumberOf(object))
+    return;
   // The value: a column's text, a computed field's text, or the file a file-reading
   // field names, found along the search path.
   PoolText text{instance, nullptr};
@@ -317,7 +329,6 @@ void GVRichTextHost::DrawValue(GVPaintContext* paint, int32_t row, GVGobRecord* 
   } else {
     return;
   }
-  const int twipsX = twipsPerPixel(dc, LOGPIXELSX), twipsY = twipsPerPixel(dc, LOGPIXELSY);
   KXRTC_PRINT_REQUEST request{};
   request.dc = dc;
   request.valueKind = KXRTC_VALUE_TEXT;
@@ -333,11 +344,11 @@ void GVRichTextHost::DrawValue(GVPaintContext* paint, int32_t row, GVGobRecord* 
   } else if (instance->zoom > 0) {
     request.zoom = static_cast<int16_t>(instance->zoom);
   }
-  request.topTwips = top * twipsY;
-  request.leftTwips = left * twipsX;
-  request.rightTwips = request.leftTwips + (rect.right - rect.left) * twipsX;
+  request.topTwips = toTwips(dc, LOGPIXELSY, top);
+  request.leftTwips = toTwips(dc, LOGPIXELSX, left);
+  request.rightTwips = toTwips(dc, LOGPIXELSX, left + (rect.right - rect.left));
   request.topPixels = rect.top;
-  request.twipsPerPixelY = twipsY;
+  request.twipsPerPixelY = 1440.0 / devicePixelsPerInch(dc, LOGPIXELSY);
   request.leftPixels = rect.left;
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
@@ -351,12 +362,12 @@ int32_t GVRichTextHost::MeasureText(HDC dc, const wchar_t* richText, int32_t wid
   ScreenDC screen;
   if (!dc) dc = screen.Get();
   if (!dc) return 0;
-  int32_t twips = twipsPerPixel(dc, LOGPIXELSX) * width;
+  int32_t twips = toTwips(dc, LOGPIXELSX, width);
   if (twips < 0) twips = 0;
   const LRESULT height = SendMessageW(hostWindow_, KXRTC_MSG_MEASURE_TEXT, static_cast<WPARAM>(twips),
                                       reinterpret_cast<LPARAM>(richText ? richText : L""));
   if (height <= 0) return 0;
-  return static_cast<int32_t>(height / twipsPerPixel(dc, LOGPIXELSY));
+  return fromTwips(dc, LOGPIXELSY, static_cast<int32_t>(height));
 }
 
 int32_t GVRichTextHost::MeasureColumn(GVPaintContext* paint, int32_t row, GVGobRecord* column, int32_t width) {
@@ -593,7 +604,7 @@ void gvRichTextSendCommand(HWND window) {
 void gvRichTextPlaceEditor(HWND window, HDC dc, const RECT& cell, int32_t height) {
   if (!window) return;
   MoveWindow(window, cell.left, cell.top, cell.right - cell.left, height, TRUE);
-  SendMessageW(window, KXRTC_MSG_SET_WIDTH, 0, twipsPerPixel(dc, LOGPIXELSX) * (cell.right - cell.left));
+  SendMessageW(window, KXRTC_MSG_SET_WIDTH, 0, toTwips(dc, LOGPIXELSX, cell.right - cell.left));
 }
 
 // --- host entry points ------------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "control/control_object.h"
+#include "control/paint_service.h"
 #include "control/report_ops.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -11,11 +13,14 @@
 #include "kxcommon/kc_file.h"
 #include "layout/colours.h"
 #include "layout/layout_visitor.h"
+#include "layout/paint_entry.h"
 #include "core/units.h"
 #include "model/band_records.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
+#include "model/layout_state.h"
 #include "expr/syntax_context.h"
+#include "rowdata/visible_rows.h"
 #include "rowstore/item_access.h"
 #include "rowstore/table_data.h"
 
@@ -25,7 +30,9 @@ constexpr int32_t kLargestPicture = 32767;
 // The application name and an empty picture name, each ended by a NUL.
 constexpr wchar_t kDescription[] = L"Korvexstudio Gridvale Enhanced Metafile\0";
 
-// What a snapshot changes, put back when it ends.
+// What a snapshot changes, put back when it ends: the preview, the scroll positions
+// and first row, the resolutions and, for a control, its display size and the bands
+// laid out for it again.
 class ViewState {
  public:
   explicit ViewState(GVInstance* instance)
@@ -33,32 +40,60 @@ class ViewState {
         stateFlags_(instance->stateFlags),
         topRow_(instance->topRow),
         evalRow_(instance->evalRow),
+        vertical_(instance->verticalPosition),
+        horizontal_{instance->horizontalPosition, instance->horizontalPosition2},
+        client_{instance->clientWidth, instance->clientHeight},
         resolution_{instance->resolutionX, instance->resolutionY, instance->screenResolutionX,
                     instance->screenResolutionY} {
+    if (const GVLayoutState* state = gvLayoutStateIfAny(instance))
+      display_ = {state->displayWidth, state->displayHeight};
     instance->viewFlags |= GV_VIEW_METAFILE_DRAWING;
     instance->stateFlags &= ~GV_STATE_PRINT_PREVIEW;
     instance->topRow = 0;
+    instance->verticalPosition = 0;
+    instance->horizontalPosition = 0;
+    instance->horizontalPosition2 = 0;
   }
   ~ViewState() {
     const uint32_t preview = stateFlags_ & GV_STATE_PRINT_PREVIEW;
     instance_->stateFlags = (instance_->stateFlags & ~GV_STATE_PRINT_PREVIEW) | preview;
     instance_->topRow = topRow_;
     instance_->evalRow = evalRow_;
+    instance_->verticalPosition = vertical_;
+    instance_->horizontalPosition = horizontal_[0];
+    instance_->horizontalPosition2 = horizontal_[1];
+    instance_->clientWidth = client_[0];
+    instance_->clientHeight = client_[1];
     instance_->resolutionX = resolution_[0];
     instance_->resolutionY = resolution_[1];
     instance_->screenResolutionX = resolution_[2];
     instance_->screenResolutionY = resolution_[3];
     instance_->viewFlags &= ~GV_VIEW_METAFILE_DRAWING;
+    if (!painted_ || !instance_->window || !gvIsLiveInstance(instance_, instance_->window)) return;
+    GVGridvale* report = instance_->report;
+    report->ReleasePaintObjects();
+    report->SetDisplaySize(display_.cx, display_.cy);
+    if (GVPaintService* service = report->PaintService()) service->LayoutBands(display_.cx, display_.cy);
+    gvComputeVisibleRows(instance_, 1);
+    InvalidateRect(instance_->window, nullptr, FALSE);
   }
   ViewState(const ViewState&) = delete;
   ViewState& operator=(const ViewState&) = delete;
+
+  // The display changed for the picture: it is laid out for the window again.
+  void Painted() { painted_ = true; }
 
  private:
   GVInstance* instance_;
   uint32_t stateFlags_;
   int32_t topRow_;
   int32_t evalRow_;
+  int32_t vertical_;
+  int32_t horizontal_[2];
+  int16_t client_[2];
   int16_t resolution_[4];
+  SIZE display_ = {0, 0};
+  bool painted_ = false;
 };
 
 int32_t BandPixels(GVInstance* instance, const GVBandRecord* band) {
@@ -78,13 +113,32 @@ int32_t ReportHeight(GVInstance* instance, HDC screen) {
   return height;
 }
 
-// Until the screen painter draws into metafiles, the picture is the report's
-// background over its whole extent.
-void PaintStub(GVInstance* instance, HDC dc, int32_t width, int32_t height) {
-  HBRUSH brush = CreateSolidBrush(gvResolveColor(instance->background.color));
+// The report painted into the metafile as the screen paints it, at the picture's size
+// and from its first row: the display is the picture while it is drawn. A report
+// without a control gets its background.
+void PaintReportInto(GVInstance* instance, ViewState* saved, HDC dc, int32_t width, int32_t height) {
+  GVGridvale* report = instance->report;
+  GVPaintService* service = report->PaintService();
   const RECT all = {0, 0, width, height};
-  FillRect(dc, &all, brush ? brush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  if (brush) DeleteObject(brush);
+  GVGridvaleCtrl::PaintBackground(instance, dc, &all, 1);
+  if (!service || !instance->window || !IsWindow(instance->window)) return;
+  saved->Painted();
+  report->ReleasePaintObjects();
+  instance->clientWidth = static_cast<int16_t>(width);
+  instance->clientHeight = static_cast<int16_t>(height);
+  report->SetDisplaySize(width, height);
+  service->LayoutBands(width, height);
+  gvComputeVisibleRows(instance, 1);
+  gvSetTextMapMode(dc);
+  HRGN region = CreateRectRgnIndirect(&all);
+  if (!region) return;
+  GVPaintContext context;
+  context.dc = dc;
+  context.updateRect = all;
+  context.updateRegion = region;
+  context.noPump = 1;
+  gvPaintReport(report, &context);
+  DeleteObject(region);
 }
 
 int WriteAll(const wchar_t* fileName, const void* first, uint32_t firstBytes, const void* second,
@@ -182,7 +236,7 @@ HENHMETAFILE GVMetafileSnapshot::CreateFor(GVInstance* instance, int32_t width, 
     }
     if (std::max(width, height) <= kLargestPicture && width > 0 && height > 0) {
       if (HDC dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, kDescription)) {
-        PaintStub(instance, dc, width, height);
+        PaintReportInto(instance, &saved, dc, width, height);
         picture = CloseEnhMetaFile(dc);
       }
     }

@@ -378,6 +378,10 @@ int RichControl::Print(WPARAM size, LPARAM pointer, bool documentOrFile) {
     ReleaseDC(nullptr, display);
     if (picture && bitmap) {
       HGDIOBJ old = SelectObject(picture, bitmap);
+      // The editor leaves its margins unpainted: they get its background, not the new
+      // bitmap's black.
+      const RECT whole = {0, 0, width, height};
+      FillRect(picture, &whole, GetSysColorBrush(COLOR_WINDOW));
       SendMessageW(editor_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(picture), PRF_CLIENT | PRF_ERASEBKGND);
       SetStretchBltMode(dc, HALFTONE);
       StretchBlt(dc, left, top, MulDiv(width, dcDpiX * zoom, dpiX * 100), MulDiv(height, dcDpiY * zoom, dpiY * 100),
