@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "../browser/plugin_commands.h"
 #include "../painter/painter_actions.h"
 #include "../sourcecontrol/sourcecontrol_internal.h"
 #include "front_end.h"
@@ -66,9 +67,17 @@ class MenuBuilder {
     return *this;
   }
   IUnknown* Last() const { return m_last; }
-  // The commands plug-ins registered for the type: this library keeps no plug-in
-  // commands, so none are added.
-  MenuBuilder& Plugins(const wchar_t*) { return *this; }
+  // The commands plug-ins registered for the type; a host without a service registry
+  // adds none.
+  MenuBuilder& Plugins(const wchar_t* type) {
+    if (m_failed || !m_list) return *this;
+    const HRESULT result = UB_BuildPluginMenu(m_provider, m_list, type);
+    if (FAILED(result) && result != E_NOINTERFACE) {
+      m_failed = true;
+      m_last = nullptr;
+    }
+    return *this;
+  }
   // A module query on the item; a missing module or function counts as zero.
   bool Query(const char* name) const {
     const std::optional<long> answer = SrcctlItemQuery(name, m_provider->Host(), m_item);
