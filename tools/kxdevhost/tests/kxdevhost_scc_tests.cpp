@@ -2364,6 +2364,38 @@ TEST_F(TilvarSccTest, FileMapToolByFullPathWithATimeLimit) {
   SetEnvironmentVariableW(L"KX_FILEMAP_LOG", nullptr);
 }
 
+// The library painter window's source-control commands: the source options dialog over the
+// selected items, then the engine's operation on the items checked there; Cancel runs none.
+TEST_F(SccTest, PainterCommandsRunThroughTheSourceOptionsDialog) {
+  Script("status.obj0.sru=0x1;status.obj1.sru=0x1003;status.obj2.sru=0");
+  std::vector<std::wstring> ops = {L"--scc", L"sleep", L"1500"};
+  for (int i = 0; i < 3; ++i) ops.insert(ops.end(), {L"--item", L"file", File(i), L"-", L"-", L"-", L"0"});
+  auto painter = [&](int command, const wchar_t* button) {
+    std::vector<std::wstring> all = ops;
+    all.insert(all.end(),
+               {L"--gitsvn", L"painter", std::to_wstring(command), L"0,1,2", L"after", L"500", L"button", button});
+    DeleteFileW(fakeLog_.c_str());
+    Lines found;
+    for (const std::string& line : Run(all))
+      if (line.rfind("painter ", 0) == 0) found.push_back(line);
+    return found;
+  };
+  struct Case {
+    int command;
+    const char* call;
+    int file;  // the one file the dialog checks for the command
+  };
+  for (const Case& c : {Case{1624, "SccCheckout", 0}, Case{1622, "SccCheckin", 1}, Case{20023, "SccUncheckout", 1},
+                        Case{20028, "SccAdd", 2}}) {
+    EXPECT_EQ(painter(c.command, L"1"), Lines{"painter 0x00000000"}) << c.call;
+    const Lines calls = Calls(FakeLog(), c.call);
+    ASSERT_EQ(calls.size(), 1u) << c.call << ::testing::PrintToString(FakeLog());
+    EXPECT_EQ(calls[0].rfind("1 " + N(File(c.file)), 0), 0u) << calls[0];
+  }
+  EXPECT_EQ(painter(1624, L"2"), Lines{"painter 0x00000000"});
+  EXPECT_TRUE(Calls(FakeLog(), "SccCheckout").empty());
+}
+
 // The source options dialog over library painter items: each command lists and checks by
 // the item's status, the comment and the checked items come back, and removing asks first.
 TEST_F(SccTest, SourceOptionsListAndCheckByCommand) {
