@@ -58,6 +58,11 @@ DECLARE_INTERFACE_(IUB_ProviderItem, IUnknown) {
   // when the item has none.
   STDMETHOD(GetOwner)(THIS_ IUnknown * *owner) PURE;
   STDMETHOD(SetOwner)(THIS_ IUnknown * owner) PURE;  // 7: the item keeps a reference
+  // 8: the parents heading of the item (type "^Parents"): a heading over the item's URL
+  // without "object" and "type" and with "path" cut to its folder (a drive root keeps its
+  // backslash); a library object's heading keeps its library as "path". Its one child is
+  // the item of that path.
+  STDMETHOD(GetParentExpansions)(THIS_ IUB_ProviderItem * *heading) PURE;
 };
 #undef INTERFACE
 
@@ -83,6 +88,11 @@ __CRT_UUID_DECL(IUB_Action, 0xC025C046, 0x9402, 0x11D1, 0x98, 0x47, 0x00, 0x60, 
 typedef HRESULT(WINAPI* UB_CreateItemFn)(IUnknown* host, IKX_PropertySet* url, int32_t flags, REFIID iid, void** out);
 // FP_CreateWorkspaceItem, FP_CreateTargetItem, FP_CreateFileItem, PL_CreateLibraryItem,
 // LP_CreateObjectItem.
+
+// PL_CreateParentExpansions (host, URL bag, interface id, out heading): the parents heading
+// over the bag. Headings answer the long property "IsDefaultParents": 1 when their type
+// text holds "^", else 0.
+typedef HRESULT(WINAPI* PL_CreateParentExpansionsFn)(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 
 // UB_CreateItemTree (host, out owner): the owner of a tree of items. UB_TreeAddItem
 // (owner, item, parent or null, selected): the item gets the owner, which answers

@@ -623,6 +623,39 @@ bool ItemOperation(GitSvnHost& host, const std::wstring& operation) {
     }
     host.line(Hex32(result));
     ui->Release();
+  } else if (operation == L"parents") {
+    // parents [INDEX]: the item's parents heading, kept as the next item: "INDEX 0x%08x
+    // LABEL TYPE ISDEFAULTPARENTS PATH", then "child LABEL TYPE PATH" per child and the
+    // listing's "0x%08x".
+    IUnknown* item = ItemArgument(host);
+    IUB_ProviderItem* asked = nullptr;
+    IUB_ProviderItem* heading = nullptr;
+    HRESULT result = item->QueryInterface(IID_IUB_ProviderItem, reinterpret_cast<void**>(&asked));
+    if (SUCCEEDED(result) && asked) result = asked->GetParentExpansions(&heading);
+    if (asked) asked->Release();
+    if (FAILED(result) || !heading) {
+      host.line(L"- " + Hex32(result));
+      return true;
+    }
+    g_items.push_back(heading);
+    host.line(std::to_wstring(g_items.size() - 1) + L" " + Hex32(result) + L" " +
+              Shown(StringProperty(heading, L"Label").c_str()) + L" " +
+              Shown(StringProperty(heading, L"Type").c_str()) + L" " +
+              std::to_wstring(LongProperty(heading, L"IsDefaultParents")) + L" " +
+              Shown(UrlProperty(heading, L"path").c_str()));
+    IKcEnumUnknown* children = nullptr;
+    result = heading->EnumChildren(&children);
+    if (children) {
+      IUnknown* child = nullptr;
+      while (children->Next(1, &child, nullptr) == S_OK && child) {
+        host.line(L"child " + Shown(StringProperty(child, L"Label").c_str()) + L" " +
+                  Shown(StringProperty(child, L"Type").c_str()) + L" " + Shown(UrlProperty(child, L"path").c_str()));
+        child->Release();
+        child = nullptr;
+      }
+      children->Release();
+    }
+    host.line(Hex32(result));
   } else if (operation == L"plugin") {
     PluginOperation(host);
   } else if (operation == L"painter" || operation == L"painter-action") {

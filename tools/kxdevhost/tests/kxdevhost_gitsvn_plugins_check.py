@@ -4,7 +4,8 @@ kxsrcctl.dll: the registry's entries that count (type "user", state not 0) add t
 commands with ids from 20200, a separator after each plug-in's last, the item's
 "PluginURL" names them, a chosen one runs its plug-in with the item's URL, and the ids
 the painter does not handle reach the module's request handler. Also the issue's forms
-of --item (NAME TYPE LABEL PATH [TARGET [OBJECT]]) and menu (0|1|2 ITEM)."""
+of --item (NAME TYPE LABEL PATH [TARGET [OBJECT]]) and menu (0|1|2 ITEM), the folder
+icons the first item puts in the image service, and the items' parents headings."""
 import os
 
 from kxcheck import BIN, Checks, run, temp_dir, windows_path
@@ -131,5 +132,31 @@ with temp_dir() as folder:
     checks.equal("no workspace, issue form", rest[:4],
                  ["20097 &New... sep", "20100 Open Workspace", "1643 Connect to Workspace", "0x00000000"])
     checks.equal("public menu of an object fails", rest[4:], ["0x80004005"])
+
+    # The first item alive puts the closed and open folder icons into the image service, at
+    # consecutive indexes under their key; later items add nothing.
+    key = "{21069223-B9E2-11D1-A49D-080009DCA9DB}"
+    lines = host("--images", "strip", "32", "16", "--images", "type", key, "--item", "file", wsfile, "-", "-", "-", "0",
+                 "--item", "library", lib, "-", "-", "-", "0", "--images", "type", key, "--images", "count")
+    checks.equal("folder images", lines, ["0x00000000 0", "0x80004005 0", "0 0x00000000 app.kxw File",
+                                          "1 0x00000000 lib.kxl Library", "0x00000000 2", "small 4 large 4"])
+
+    # Parents headings: a library object's is its library, a file's its folder, a drive
+    # root's the computer (no path); a heading answers IsDefaultParents, an item does not.
+    lines = host("--item", "object", lib, "-", "w_main.win", "-", "0", "--item", "file", wsfile, "-", "-", "-", "0",
+                 "--item", "file", "C:\\", "-", "-", "-", "0", "--item", "library", "C:\\lib.kxl", "-", "-", "-", "0",
+                 "--gitsvn", "parents", "0", "--gitsvn", "parents", "1", "--gitsvn", "parents", "2",
+                 "--gitsvn", "parents", "3", "--gitsvn", "parents", "5",
+                 "--itemprop", "0", "IsDefaultParents", "--itemprop", "4", "IsDefaultParents")[4:]
+    wp = windows_path
+    checks.equal("parents headings", lines,
+                 ["4 0x00000000 Parents ^Parents 1 " + wp(lib), "child lib.kxl Library " + wp(lib), "0x00000000",
+                  "5 0x00000000 Parents ^Parents 1 " + wp(ws), "child ws File " + wp(ws), "0x00000000",
+                  "6 0x00000000 Parents ^Parents 1 -", "0x00000000",
+                  "7 0x00000000 Parents ^Parents 1 C:\\", "child - File C:\\", "0x00000000",
+                  "8 0x00000000 Parents ^Parents 1 " + wp(folder), "child %s File %s" % (os.path.basename(folder),
+                                                                                       wp(folder)), "0x00000000",
+                  "IsDefaultParents 0x80004005 - 0x80004005 -",
+                  "IsDefaultParents 0x00000000 [1] 0x00000000 1"])
 
 checks.done()
