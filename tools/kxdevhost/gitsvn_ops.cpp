@@ -560,6 +560,42 @@ void PluginOperation(GitSvnHost& host) {
   host.line(L"plugin " + Hex32(result));
 }
 
+// The IDE's handling of a stored connection: it prints what it is asked (through the
+// line printer it was given, as it is called by later operations).
+class IdeRequests final : public IKX_IdeSourceControlRequests {
+ public:
+  explicit IdeRequests(std::function<void(const std::wstring&)> line) : line_(std::move(line)) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_IdeSourceControlRequests)) return E_NOINTERFACE;
+    *object = static_cast<IKX_IdeSourceControlRequests*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG left = --refs_;
+    if (!left) delete this;
+    return left;
+  }
+  STDMETHODIMP ReconnectSourceControl() override {
+    line_(L"ide reconnect");
+    return S_OK;
+  }
+  STDMETHODIMP SourceControlProjectChanged(int hadProject, const wchar_t* provider, const wchar_t* user,
+                                           const wchar_t* project, const wchar_t* aux, const wchar_t* local) override {
+    line_(L"ide project " + std::to_wstring(hadProject) + L" " + Shown(provider) + L"|" + Shown(user) + L"|" +
+          Shown(project) + L"|" + Shown(aux) + L"|" + Shown(local));
+    return S_OK;
+  }
+
+ private:
+  ~IdeRequests() = default;
+  std::function<void(const std::wstring&)> line_;
+  ULONG refs_ = 1;
+};
+
 HWND g_painter = nullptr;
 
 // Every message waiting for this thread, dispatched (a posted command runs its dialog here).
@@ -658,6 +694,16 @@ bool ItemOperation(GitSvnHost& host, const std::wstring& operation) {
     host.line(Hex32(result));
   } else if (operation == L"plugin") {
     PluginOperation(host);
+  } else if (operation == L"ide-requests") {
+    // The host's service provider takes the IDE's connection requests: "0x%08x".
+    SyIdeContext* ide = SyGetIdeContext();
+    HRESULT result = E_FAIL;
+    if (ide && ide->services) {
+      auto* requests = new IdeRequests(host.line);
+      result = ide->services->RegisterService(IID_IKX_IdeSourceControlRequests, requests);
+      requests->Release();
+    }
+    host.line(L"ide-requests " + Hex32(result));
   } else if (operation == L"painter" || operation == L"painter-action") {
     PainterOperation(host, operation);
   } else if (operation == L"itempath") {

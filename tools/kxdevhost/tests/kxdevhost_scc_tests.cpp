@@ -2678,6 +2678,43 @@ TEST_F(SccTest, ScriptFunctionStoringTheConnection) {
   EXPECT_EQ(order("carol|$/next|"), (std::vector<std::string>{"close", "open", "close"}));
 }
 
+// An IDE that takes the connection requests is asked to reconnect, or told of the changed
+// project with the new names, and the engine is left to it.
+TEST_F(SccTest, ScriptFunctionStoringTheConnectionTellsTheIde) {
+  auto set = [&](const std::wstring& user, const std::wstring& project) {
+    return std::vector<std::wstring>{L"--call",    L"pl_setsourcecontrolinfo",
+                                     L"14",        L"s:Fake SCC",
+                                     L"s:" + user, L"s:" + project,
+                                     L"s:",        L"s:" + local_ + L"\\",
+                                     L"b:1",       L"s:" + log_,
+                                     L"i:0",       L"b:1",
+                                     L"b:0",       L"b:1",
+                                     L"i:7",       L"b:0",
+                                     L"b:1"};
+  };
+  struct Case {
+    const wchar_t* user;
+    const wchar_t* project;
+    std::string told;
+  };
+  for (const Case& c : {Case{L"bob", L"$/next", "ide project 1 Fake SCC|bob|$/next|-|" + N(local_)},
+                        Case{L"carol", L"$/proj", "ide reconnect"}, Case{L"carol", L"$/proj", ""}}) {
+    std::vector<std::wstring> ops = {L"--gitsvn", L"ide-requests"};
+    const std::vector<std::wstring> call = set(c.user, c.project);
+    ops.insert(ops.end(), call.begin(), call.end());
+    DeleteFileW(fakeLog_.c_str());
+    const Lines lines = Results(Run(ops));
+    Lines told;
+    for (const std::string& line : lines)
+      if (line.rfind("ide ", 0) == 0) told.push_back(line);
+    EXPECT_EQ(told, c.told.empty() ? Lines{} : Lines{c.told}) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.back(), "1 1 0") << ::testing::PrintToString(lines);
+    // The engine opens only the project it connected to and closes it at the end.
+    EXPECT_EQ(Calls(FakeLog(), "SccOpenProject").size(), 1u) << ::testing::PrintToString(FakeLog());
+    EXPECT_EQ(Calls(FakeLog(), "SccCloseProject").size(), 1u) << ::testing::PrintToString(FakeLog());
+  }
+}
+
 }  // namespace
 
 namespace {
