@@ -5,10 +5,12 @@ commands with ids from 20200, a separator after each plug-in's last, the item's
 "PluginURL" names them, a chosen one runs its plug-in with the item's URL, and the ids
 the painter does not handle reach the module's request handler. Also the issue's forms
 of --item (NAME TYPE LABEL PATH [TARGET [OBJECT]]) and menu (0|1|2 ITEM), the folder
-icons the first item puts in the image service, and the items' parents headings."""
+icons the first item puts in the image service, the items' parents headings, and the
+Publish entry of a project whose generator can publish it."""
 import os
+import subprocess
 
-from kxcheck import BIN, Checks, run, temp_dir, windows_path
+from kxcheck import BIN, WINE_RUN, Checks, run, temp_dir, windows_path
 
 checks = Checks()
 SRCCTL = os.path.join(os.path.dirname(BIN.rstrip("/")), "srcctl", "kxsrcctl.dll")
@@ -158,5 +160,30 @@ with temp_dir() as folder:
                                                                                        wp(folder)), "0x00000000",
                   "IsDefaultParents 0x80004005 - 0x80004005 -",
                   "IsDefaultParents 0x00000000 [1] 0x00000000 1"])
+
+    # Publish: grey unless the project's target is open and the component builder loads the
+    # project for the publishing generator, which answers that it can.
+    publisher = "{BC707035-5C76-4FF9-A7CF-A30D600FED21}"
+    build_list = "O\tu_a\r\n"
+    entry = "GeneratorID:" + publisher.lower() + "GENBC%08d\r\n" % len(build_list) + build_list + "settings"
+    entry_file = os.path.join(folder, "p_pub.srj")
+    with open(entry_file, "wb") as f:
+        f.write(entry.encode("utf-16-le"))
+    run("kxlibtool", "put", windows_path(lib), "p_pub.srj", windows_path(entry_file))
+    root = "Software\\KxPublishCheck\\%d" % os.getpid()
+    try:
+        def publish_entry(*generator):
+            # A registry root of each run's own: the double stays registered below it.
+            lines = host("--reg-root", root + "\\" + str(len(generator)), *generator, *base, *items,
+                         "--item", "object", lib, target, "p_pub.jjj", "2", "0",
+                         "--item", "object", lib, "-", "p_pub.jjj", "2", "0",
+                         "--gitsvn", "menu", "git", "4", "--gitsvn", "menu", "git", "5")
+            return [[e[:3] for e in menu if e[0] == 20310] for menu in menu_lines(lines)]
+        checks.equal("publish with the publishing generator", publish_entry("--generator-double", publisher),
+                     [[(20310, 1, 1)], [(20310, 1, 0)]])
+        checks.equal("publish without the generator", publish_entry(), [[(20310, 1, 0)], [(20310, 1, 0)]])
+    finally:
+        subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + root, "/f"], stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL)
 
 checks.done()
