@@ -100,16 +100,19 @@ with temp_dir() as folder:
                  "--gitsvn", "painter", "20202", "3",
                  "--gitsvn", "painter-action", "1", "1646", "3",
                  "--gitsvn", "painter", "1665", "2,3",
+                 "--gitsvn", "painter", "20199", "3", "--gitsvn", "painter", "20300", "3",
                  "--gitsvn", "painter-action", "1", "4242", "3")
     url = "path=%s&target=%s&object=w_main.win" % (windows_path(lib), windows_path(target))
     after = lines[[i for i, line in enumerate(lines) if line.startswith("0x")][-1] + 1:]
     checks.equal("painter commands", [line for line in after if not line.startswith("plugin menu")],
                  ["plugin execute %s 9 %s" % (ZIP, url), "action 0x00000000", "painter 0x00000000",
                   "plugin execute %s 3 %s" % (SEND, url), "painter 0x00000000", "action 0x00000000",
-                  "painter 0x00000000", "action none"])
+                  "painter 0x00000000", "painter 0x00000000", "painter 0x00000000", "action none"])
     with open(log) as f:
         handled = [line.strip() for line in f if line.startswith("RequestHandle")]
-    checks.equal("module's request handler", handled, ["RequestHandle p|p|1646", "RequestHandle p|p|1665"])
+    checks.equal("module's request handler", handled,
+                 ["RequestHandle p|p|1646", "RequestHandle p|p|1665", "RequestHandle p|p|20199",
+                  "RequestHandle p|p|20300"])
 
     # Without a plug-in registry a plug-in id does nothing and reaches no module.
     os.remove(log)
