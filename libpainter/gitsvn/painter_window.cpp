@@ -175,12 +175,16 @@ class CPL_PainterWindow {
   std::vector<IUnknown*> m_selection;
 };
 
+// The painter being created on this thread until its window takes it over.
+thread_local CPL_PainterWindow* t_creating = nullptr;
+
 LRESULT CALLBACK PainterProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* painter = reinterpret_cast<CPL_PainterWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   switch (message) {
     case WM_NCCREATE: {
       auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
       SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      t_creating = nullptr;  // the window frees it when it goes
       break;
     }
     case WM_COMMAND:
@@ -231,11 +235,13 @@ HRESULT WINAPI PL_CreateLibraryPainterWindow(IUnknown* host, HWND parent, HWND* 
     if (!RegisterPainterClass()) return HRESULT_FROM_WIN32(GetLastError());
     auto* painter = new (std::nothrow) CPL_PainterWindow(host);
     if (!painter) return E_OUTOFMEMORY;
+    t_creating = painter;
     HWND window = CreateWindowExW(0, kClass, L"", parent ? WS_CHILD : WS_POPUP, 0, 0, 0, 0, parent, nullptr,
                                   SourceControlNS::ThisModule(), painter);
     if (!window) {
       const DWORD error = GetLastError();
-      delete painter;
+      if (t_creating == painter) delete painter;  // no window took it over
+      t_creating = nullptr;
       return HRESULT_FROM_WIN32(error ? error : ERROR_INVALID_WINDOW_HANDLE);
     }
     *out = window;
