@@ -259,7 +259,7 @@ void CopyInto(wchar_t* field, size_t size, const std::wstring& text) {
 // ---- Browser items (--item) and the front end's item operations.
 
 std::vector<IUnknown*> g_items;
-std::map<std::wstring, size_t> g_itemNames;  // the names of the items the issue's --item form made
+std::map<std::wstring, size_t> g_itemNames;  // the names of the items --item NAME ... made
 IUnknown* g_tree = nullptr;
 
 template <class Fn>
@@ -561,7 +561,7 @@ void PluginOperation(GitSvnHost& host) {
 }
 
 // The IDE's handling of a stored connection: it prints what it is asked (through the
-// line printer it was given, as it is called by later operations).
+// line printer it was given, as it is called while other operations run).
 class IdeRequests final : public IKX_IdeSourceControlRequests {
  public:
   explicit IdeRequests(std::function<void(const std::wstring&)> line) : line_(std::move(line)) {}

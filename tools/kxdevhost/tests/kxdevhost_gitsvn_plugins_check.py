@@ -3,7 +3,7 @@ through kxdevhost's --gitsvn plugin, painter and painter-action with the stand-i
 kxsrcctl.dll: the registry's entries that count (type "user", state not 0) add their
 commands with ids from 20200, a separator after each plug-in's last, the item's
 "PluginURL" names them, a chosen one runs its plug-in with the item's URL, and the ids
-the painter does not handle reach the module's request handler. Also the issue's forms
+the painter does not handle reach the module's request handler. Also the named forms
 of --item (NAME TYPE LABEL PATH [TARGET [OBJECT]]) and menu (0|1|2 ITEM), the folder
 icons the first item puts in the image service, the items' parents headings, and the
 Publish entry of a project whose generator can publish it."""
@@ -121,7 +121,7 @@ with temp_dir() as folder:
     checks.equal("nothing handed to the module", os.path.exists(log) and
                  any(line.startswith("RequestHandle") for line in open(log)), False)
 
-    # The issue's forms: a named item with its type and label, and the slot-numbered menu.
+    # The named forms: a named item with its type and label, and the slot-numbered menu.
     lines = host(*base, "--item", "ws", "workspaces", "Main", wsfile,
                  "--item", "none", "workspaces", "(No Workspace)", "-",
                  "--item", "win", "Window", "w_main", lib, target, "w_main.win",
@@ -129,17 +129,17 @@ with temp_dir() as folder:
     checks.equal("named items", lines[1:4], ["0 0x00000000 Main workspaces", "1 0x00000000 (No Workspace) workspaces",
                                              "2 0x00000000 w_main Window"])
     git_ws = lines[4:lines.index("0x00000000", 4) + 1]
-    checks.equal("git workspace menu, issue form (head)", git_ws[:4],
+    checks.equal("git workspace menu, named form (head)", git_ws[:4],
                  ["20097 &New... sep", "20113 &Add Target... sep", "20100 Open Workspace", "114 &Close sep"])
-    checks.equal("git workspace menu, issue form (tail)", git_ws[-3:],
+    checks.equal("git workspace menu, named form (tail)", git_ws[-3:],
                  ["20108 S&how sep", "20025 P&roperties...", "0x00000000"])
     rest = lines[lines.index("0x00000000", 4) + 1:]
-    checks.equal("no workspace, issue form", rest[:4],
+    checks.equal("no workspace, named form", rest[:4],
                  ["20097 &New... sep", "20100 Open Workspace", "1643 Connect to Workspace", "0x00000000"])
     checks.equal("public menu of an object fails", rest[4:], ["0x80004005"])
 
     # The first item alive puts the closed and open folder icons into the image service, at
-    # consecutive indexes under their key; later items add nothing.
+    # consecutive indexes under their key; the next items add nothing.
     key = "{21069223-B9E2-11D1-A49D-080009DCA9DB}"
     lines = host("--images", "strip", "32", "16", "--images", "type", key, "--item", "file", wsfile, "-", "-", "-", "0",
                  "--item", "library", lib, "-", "-", "-", "0", "--images", "type", key, "--images", "count")
