@@ -58,6 +58,11 @@ DECLARE_INTERFACE_(IUB_ProviderItem, IUnknown) {
   // when the item has none.
   STDMETHOD(GetOwner)(THIS_ IUnknown * *owner) PURE;
   STDMETHOD(SetOwner)(THIS_ IUnknown * owner) PURE;  // 7: the item keeps a reference
+  // 8: the parents heading of the item (type "^Parents"): a heading over the item's URL
+  // without "object" and "type" and with "path" cut to its folder (a drive root keeps its
+  // backslash); a library object's heading keeps its library as "path". Its one child is
+  // the item of that path.
+  STDMETHOD(GetParentExpansions)(THIS_ IUB_ProviderItem * *heading) PURE;
 };
 #undef INTERFACE
 
@@ -84,9 +89,113 @@ typedef HRESULT(WINAPI* UB_CreateItemFn)(IUnknown* host, IKX_PropertySet* url, i
 // FP_CreateWorkspaceItem, FP_CreateTargetItem, FP_CreateFileItem, PL_CreateLibraryItem,
 // LP_CreateObjectItem.
 
+// PL_CreateParentExpansions (host, URL bag, interface id, out heading): the parents heading
+// over the bag. Headings answer the long property "IsDefaultParents": 1 when their type
+// text holds "^", else 0.
+typedef HRESULT(WINAPI* PL_CreateParentExpansionsFn)(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
+
 // UB_CreateItemTree (host, out owner): the owner of a tree of items. UB_TreeAddItem
 // (owner, item, parent or null, selected): the item gets the owner, which answers
 // UB_NOTIFY_ITEM_PARENT with the parent; the owner listens on the host's notification
 // service and answers UB_NOTIFY_SELECTED_LIBRARIES with the selected "Library" items.
 typedef HRESULT(WINAPI* UB_CreateItemTreeFn)(IUnknown* host, IUnknown** owner);
 typedef HRESULT(WINAPI* UB_TreeAddItemFn)(IUnknown* owner, IUnknown* item, IUnknown* parent, int selected);
+
+// Plug-in commands of context menus. The host hands out a service registry under
+// IID_IKX_ServiceRegistry; each entry whose "Type" is "user" and whose "State" is not 0
+// names a plug-in service by its class id text ("SRVCID"). The service is the host's
+// service of that class id, or else the in-process COM object of it; it answers
+// IKX_PluginCommand. Its menu for a type word ("Workspace", "Target", "Library",
+// "KXObject") is a sequence of groups, each a sequence of commands (IKX_PluginMenuCommand).
+// The n-th command of a context menu gets command id 20200 + n; the item's "PluginURL"
+// becomes "service:\kxp" followed by "&srvcid<n>=<class id>&cmdid<n>=<command number>"
+// per command, through which the painter window runs a chosen command.
+#ifdef __cplusplus
+// {249959C4-24C7-11D3-96A9-00C04F7947B1}
+inline constexpr IID IID_IKX_ServiceRegistry = {
+    0x249959C4, 0x24C7, 0x11D3, {0x96, 0xA9, 0x00, 0xC0, 0x4F, 0x79, 0x47, 0xB1}};
+// {4B397117-6753-4642-A2C1-D2A621A237A8}
+inline constexpr IID IID_IKX_PluginCommand = {
+    0x4B397117, 0x6753, 0x4642, {0xA2, 0xC1, 0xD2, 0xA6, 0x21, 0xA2, 0x37, 0xA8}};
+// {4B397118-6753-4642-A2C1-D2A621A237A8}
+inline constexpr IID IID_IKX_PluginSequence = {
+    0x4B397118, 0x6753, 0x4642, {0xA2, 0xC1, 0xD2, 0xA6, 0x21, 0xA2, 0x37, 0xA8}};
+// {4B397119-6753-4642-A2C1-D2A621A237A8}
+inline constexpr IID IID_IKX_PluginMenuCommand = {
+    0x4B397119, 0x6753, 0x4642, {0xA2, 0xC1, 0xD2, 0xA6, 0x21, 0xA2, 0x37, 0xA8}};
+#endif
+
+#define UB_PLUGIN_COMMAND_FIRST 20200u
+#define UB_PLUGIN_COMMAND_LAST 20299u
+
+// A command's description: eight 32-bit fields; the caller sets size to 4, the plug-in
+// writes its caption (its own text, valid while the command object lives).
+typedef struct UB_PluginCommandInfo {
+  int32_t size;
+  int32_t reserved1;
+  int32_t reserved2;
+  const wchar_t* caption;
+  int32_t reserved[4];
+} UB_PluginCommandInfo;
+
+#undef INTERFACE
+#define INTERFACE IKX_ServiceRegistry
+DECLARE_INTERFACE_(IKX_ServiceRegistry, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  // 3: the entry at the index as a new property bag ("Type" and "SRVCID" texts, "State" a
+  // number); S_FALSE and null past the last entry.
+  STDMETHOD(GetEntry)(THIS_ int32_t index, IKX_PropertySet * *entry) PURE;
+};
+#undef INTERFACE
+
+#define INTERFACE IKX_PluginCommand
+DECLARE_INTERFACE_(IKX_PluginCommand, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  // 3: the menu for the type word: a sequence of groups.
+  STDMETHOD(GetMenu)(THIS_ BSTR type, IUnknown * *menu) PURE;
+  // 4: runs the plug-in's command over the item's URL text.
+  STDMETHOD(Execute)(THIS_ int32_t command, BSTR url, int32_t * result) PURE;
+};
+#undef INTERFACE
+
+#define INTERFACE IKX_PluginSequence
+DECLARE_INTERFACE_(IKX_PluginSequence, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  // 3: the next member with a reference (a group, or a command); S_OK while members remain.
+  STDMETHOD(Next)(THIS_ IUnknown * *member) PURE;
+};
+#undef INTERFACE
+
+#define INTERFACE IKX_PluginMenuCommand
+DECLARE_INTERFACE_(IKX_PluginMenuCommand, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  STDMETHOD(GetId)(THIS_ int32_t * id) PURE;                        // 3: the plug-in's command number
+  STDMETHOD(Describe)(THIS_ UB_PluginCommandInfo * info) PURE;      // 4
+};
+#undef INTERFACE
+
+// PL_CreateServiceRegistry (root key, key path, out registry): a service registry over the
+// subkeys of a registry key, in their enumeration order: each subkey's values "Type" and
+// "SRVCID" (texts) and the value "State" (a number) of its subkey "Arkvane" (0 when
+// missing). The IDE registers it with its service provider.
+typedef HRESULT(WINAPI* PL_CreateServiceRegistryFn)(HKEY root, const wchar_t* key, IKX_ServiceRegistry** out);
+
+// The library painter window: PL_CreateLibraryPainterWindow (host, parent window or null,
+// out window) makes it hidden; PL_LibraryPainterSelect (window, item or null, add) sets
+// (add 0) or extends its selection of browser items (null with add 0 clears it). A
+// WM_COMMAND runs the command over the selection: a plug-in command (20200-20299) of the
+// first selected item through its "PluginURL"; get latest 20104, check out 1624, check in
+// 1622, undo check out 20023, add 20028, remove 20030, history 20036 and refresh status
+// 20058 through the source options dialog and then the source-control engine's
+// operation on the checked items; every other id goes to the Git and SVN module's request
+// handler. DestroyWindow ends it.
+typedef HRESULT(WINAPI* PL_CreateLibraryPainterWindowFn)(IUnknown* host, HWND parent, HWND* out);
+typedef HRESULT(WINAPI* PL_LibraryPainterSelectFn)(HWND painter, IUnknown* item, int add);

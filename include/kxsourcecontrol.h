@@ -48,6 +48,8 @@ inline constexpr IID IID_IKX_TilvarSourceControl = {
     0x10605061, 0xA381, 0x43F2, {0x97, 0xDF, 0x69, 0x78, 0x2F, 0x6A, 0x00, 0xEA}};
 inline constexpr IID IID_IKX_SourceControlHost = {
     0x7C3E2A14, 0x51B8, 0x4F0D, {0xA6, 0x2E, 0x93, 0x1D, 0x0C, 0x58, 0xB7, 0x42}};
+inline constexpr IID IID_IKX_IdeSourceControlRequests = {
+    0x7C3E2A15, 0x51B8, 0x4F0D, {0xA6, 0x2E, 0x93, 0x1D, 0x0C, 0x58, 0xB7, 0x42}};
 #endif
 
 #ifdef __cplusplus
@@ -395,6 +397,25 @@ DECLARE_INTERFACE_(IKX_TilvarSourceControl, IUnknown) {
 // What the engine asks of the IDE that hosts it when a result goes to the library
 // painter or the workspace.
 #undef INTERFACE
+// What the IDE does when a script stores a new source-control connection: an IDE that
+// registers this service under its id with its service provider reconnects source control
+// itself, or moves it to the changed project; without it the open workspace's engine is
+// moved to the new names in place.
+#define INTERFACE IKX_IdeSourceControlRequests
+DECLARE_INTERFACE_(IKX_IdeSourceControlRequests, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: another provider, user or local root (or an offline engine): connect again.
+  STDMETHOD(ReconnectSourceControl)(THIS) PURE;
+  // 4: the same connection with another project or auxiliary path; `hadProject` is 1 when
+  // the workspace had a project before.
+  STDMETHOD(SourceControlProjectChanged)
+  (THIS_ int hadProject, const wchar_t* provider, const wchar_t* user, const wchar_t* project,
+   const wchar_t* auxProject, const wchar_t* localRoot) PURE;
+};
+#undef INTERFACE
+
 #define INTERFACE IKX_SourceControlHost
 DECLARE_INTERFACE_(IKX_SourceControlHost, IUnknown) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;

@@ -9,6 +9,7 @@
 
 #include "../module/entry_import.h"
 #include "../module/library_module.h"
+#include "kxdevcore_images.h"
 
 namespace {
 
@@ -134,6 +135,36 @@ class CUB_ItemTree final : public ISyNotifyListener {
   LONG m_references = 1;
 };
 
+// The items alive; the first one made while none is alive makes sure the host's image
+// service holds the shared folder icons.
+LONG g_liveItems = 0;
+
+// {21069223-B9E2-11D1-A49D-080009DCA9DB}: the key of the closed and open folder icons.
+constexpr GUID kFolderImages = {0x21069223, 0xB9E2, 0x11D1, {0xA4, 0x9D, 0x08, 0x00, 0x09, 0xDC, 0xA9, 0xDB}};
+
+HRESULT AddIconResource(IKX_ImageService* images, UINT id, int* index) {
+  HICON icon = static_cast<HICON>(LoadImageW(PL_LibraryModule(), MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, 0));
+  if (!icon) return HRESULT_FROM_WIN32(GetLastError());
+  const HRESULT result = images->AddIcon(icon, index);
+  DestroyIcon(icon);  // the service copies it
+  return result;
+}
+
+// Icons 8008 and 8009 at consecutive indexes, the first registered under the folder key.
+void EnsureFolderImages(IUnknown* host) {
+  if (!host) return;
+  IKX_ImageService* images = nullptr;
+  if (FAILED(HostServices(host)->QueryService(IID_IKX_ImageService, reinterpret_cast<void**>(&images))) || !images)
+    return;
+  int first = 0;
+  if (FAILED(images->FindTypeImage(kFolderImages, &first)) && SUCCEEDED(AddIconResource(images, 8008, &first)) &&
+      SUCCEEDED(images->SetTypeImage(kFolderImages, first))) {
+    int second = 0;
+    AddIconResource(images, 8009, &second);
+  }
+  images->Release();
+}
+
 }  // namespace
 
 std::wstring UB_Text(IKcString* text) {
@@ -181,9 +212,11 @@ CUB_ProviderItem::CUB_ProviderItem(IUnknown* host, IKX_PropertySet* url, std::ws
     : m_host(host), m_url(url), m_label(std::move(label)), m_type(std::move(type)) {
   if (m_host) m_host->AddRef();
   if (m_url) m_url->AddRef();
+  if (InterlockedIncrement(&g_liveItems) == 1) EnsureFolderImages(m_host);
 }
 
 CUB_ProviderItem::~CUB_ProviderItem() {
+  InterlockedDecrement(&g_liveItems);
   if (m_owner) m_owner->Release();
   if (m_url) m_url->Release();
   if (m_host) m_host->Release();
@@ -197,6 +230,7 @@ CUB_ProviderItem* CUB_ProviderItem::From(IUnknown* item) {
 }
 
 ItemKind CUB_ProviderItem::Kind() const {
+  if (m_heading) return ItemKind::Heading;
   if (!_wcsicmp(m_type.c_str(), L"workspaces")) return ItemKind::Workspace;
   if (!_wcsicmp(m_type.c_str(), L"Targets")) return ItemKind::Target;
   if (!_wcsicmp(m_type.c_str(), L"Library")) return ItemKind::Library;
@@ -271,9 +305,95 @@ STDMETHODIMP_(ULONG) CUB_ProviderItem::Release() {
   return static_cast<ULONG>(left);
 }
 
+// A heading's one child is the item of its "path" (by the file's extension); other items
+// list no children.
 STDMETHODIMP CUB_ProviderItem::EnumChildren(IKcEnumUnknown** children) {
-  if (children) *children = nullptr;
-  return E_FAIL;
+  if (!children) return E_POINTER;
+  *children = nullptr;
+  if (Kind() != ItemKind::Heading) return E_FAIL;
+  try {
+    const std::wstring path = Url(L"path");
+    IKcObjectList* list = nullptr;
+    HRESULT result = KcObjectListCreate(&list);
+    if (FAILED(result) || !list) return FAILED(result) ? result : E_OUTOFMEMORY;
+    if (!path.empty()) {
+      const size_t dot = path.find_last_of(L'.');
+      const size_t slash = path.find_last_of(L"\\/");
+      const std::wstring extension =
+          dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? L"" : path.substr(dot);
+      const ItemKind kind = !_wcsicmp(extension.c_str(), L".kxl")   ? ItemKind::Library
+                            : !_wcsicmp(extension.c_str(), L".kxw") ? ItemKind::Workspace
+                            : !_wcsicmp(extension.c_str(), L".kxt") ? ItemKind::Target
+                                                                    : ItemKind::File;
+      IKX_PropertySet* bag = nullptr;
+      result = KcPropertyBagCreate(&bag);
+      if (SUCCEEDED(result) && bag) {
+        IKcString* name = nullptr;
+        IKcString* text = nullptr;
+        if (SUCCEEDED(KcStringCreate(L"path", &name)) && SUCCEEDED(KcStringCreate(path.c_str(), &text)))
+          bag->SetPropertyAsString(name, text);
+        if (text) text->Release();
+        if (name) name->Release();
+        IUnknown* child = nullptr;
+        result = UB_CreateItem(kind, m_host, bag, nullptr, IID_IUB_ProviderItem, reinterpret_cast<void**>(&child));
+        bag->Release();
+        if (SUCCEEDED(result) && child) {
+          list->Append(child);
+          child->Release();
+        }
+      }
+    }
+    result = list->GetEnumerator(children);
+    list->Release();
+    return result;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+STDMETHODIMP CUB_ProviderItem::GetParentExpansions(IUB_ProviderItem** heading) {
+  if (!heading) return E_POINTER;
+  *heading = nullptr;
+  try {
+    std::wstring path = Url(L"path");
+    // A library object's parent is its library: its path stays.
+    if (Kind() != ItemKind::Object && !path.empty()) {
+      const bool drive = path.size() <= 3 && path.size() >= 2 && path[1] == L':';
+      const size_t slash = path.find_last_of(L'\\');
+      if (drive) {
+        path.clear();  // the parent of a drive is the computer
+      } else if (slash != std::wstring::npos) {
+        path = path.substr(0, slash);
+        if (!path.empty() && path.back() == L':') path += L'\\';
+      }
+    }
+    IKX_PropertySet* bag = nullptr;
+    HRESULT result = KcPropertyBagCreate(&bag);
+    if (FAILED(result) || !bag) return FAILED(result) ? result : E_OUTOFMEMORY;
+    if (!path.empty()) {
+      IKcString* name = nullptr;
+      IKcString* text = nullptr;
+      if (SUCCEEDED(KcStringCreate(L"path", &name)) && SUCCEEDED(KcStringCreate(path.c_str(), &text)))
+        bag->SetPropertyAsString(name, text);
+      if (text) text->Release();
+      if (name) name->Release();
+    }
+    const std::wstring target = Url(L"target");
+    if (!target.empty()) {
+      IKcString* name = nullptr;
+      IKcString* text = nullptr;
+      if (SUCCEEDED(KcStringCreate(L"target", &name)) && SUCCEEDED(KcStringCreate(target.c_str(), &text)))
+        bag->SetPropertyAsString(name, text);
+      if (text) text->Release();
+      if (name) name->Release();
+    }
+    result =
+        UB_CreateItem(ItemKind::Heading, m_host, bag, nullptr, IID_IUB_ProviderItem, reinterpret_cast<void**>(heading));
+    bag->Release();
+    return result;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
 }
 
 STDMETHODIMP CUB_ProviderItem::EnumActions(IKcEnumUnknown** actions) {
@@ -358,6 +478,10 @@ int ImageSlot(const std::wstring& key) {
 STDMETHODIMP CUB_ProviderItem::GetPropertyAsLong(IKcString* name, int32_t* value) {
   if (!value) return E_POINTER;
   if (!name) return E_INVALIDARG;
+  if (Kind() == ItemKind::Heading && UB_Text(name) == L"IsDefaultParents") {
+    *value = m_type.find(L'^') != std::wstring::npos ? 1 : 0;
+    return S_OK;
+  }
   const int slot = ImageSlot(UB_Text(name));
   if (slot < 0 || m_images[slot] == -1) return E_FAIL;
   *value = m_images[slot];
@@ -428,6 +552,10 @@ HRESULT UB_CreateItem(ItemKind kind, IUnknown* host, IKX_PropertySet* url, const
     case ItemKind::File:
       type = L"File";
       break;
+    case ItemKind::Heading:
+      type = LoadText(30463);
+      label = type.substr(type.find(L'^') == 0 ? 1 : 0);
+      break;
     case ItemKind::Object: {
       const std::wstring entry = BagText(bag, L"object");
       type = ObjectType(entry);
@@ -442,6 +570,7 @@ HRESULT UB_CreateItem(ItemKind kind, IUnknown* host, IKX_PropertySet* url, const
   auto* item = new (std::nothrow) CUB_ProviderItem(host, bag, label, type);
   bag->Release();
   if (!item) return E_OUTOFMEMORY;
+  if (kind == ItemKind::Heading) item->MarkHeading();
   const HRESULT result = item->QueryInterface(iid, out);
   item->Release();
   return result;
@@ -477,6 +606,10 @@ HRESULT WINAPI PL_CreateLibraryItem(IUnknown* host, IKX_PropertySet* url, int32_
 
 HRESULT WINAPI LP_CreateObjectItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
   return GuardedCreate(ItemKind::Object, host, url, iid, out);
+}
+
+HRESULT WINAPI PL_CreateParentExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
+  return GuardedCreate(ItemKind::Heading, host, url, iid, out);
 }
 
 HRESULT WINAPI UB_CreateItemTree(IUnknown* host, IUnknown** owner) {

@@ -12,7 +12,7 @@
 #include "kxsystem.h"
 
 // What kind of thing an item stands for, from its type text.
-enum class ItemKind { Workspace, Target, Library, Object, File };
+enum class ItemKind { Workspace, Target, Library, Object, File, Heading };
 
 // Items answer IKX_LibraryPainterItem as well: a library object is a library entry (its
 // library's path, its entry name with the compiled kind), anything else its file.
@@ -28,6 +28,8 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public
   const std::wstring& Label() const { return m_label; }
   const std::wstring& Type() const { return m_type; }
   ItemKind Kind() const;
+  // Makes the item a heading (a parents heading lists the item of its "path").
+  void MarkHeading() { m_heading = true; }
   // A key of the URL bag ("path", "target", "object"); "" when absent.
   std::wstring Url(const wchar_t* key) const;
   IKX_PropertySet* UrlBag() const { return m_url; }
@@ -46,6 +48,7 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public
   STDMETHODIMP_(int32_t) GetAttribute() override { return m_attribute; }
   STDMETHODIMP GetOwner(IUnknown** owner) override;
   STDMETHODIMP SetOwner(IUnknown* owner) override;
+  STDMETHODIMP GetParentExpansions(IUB_ProviderItem** heading) override;
   // IKX_PropertySet: "URL" gives the URL bag itself (ask the answer for IKX_PropertySet),
   // "Type", "Label" and "Paste" (the label), "Size", "Modification Date", "Attributes",
   // "Version" and "PluginURL" their texts (E_FAIL while unset); any other name the long
@@ -55,6 +58,7 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public
   STDMETHODIMP SetPropertyAsString(IKcString* name, IKcString* value) override;
   STDMETHODIMP DeleteProperty(IKcString*) override { return E_NOTIMPL; }
   STDMETHODIMP Enumerate(IEnumUnknown**) override { return E_NOTIMPL; }
+  // The image indexes; a heading also "IsDefaultParents" (1 when its type holds "^").
   STDMETHODIMP GetPropertyAsLong(IKcString* name, int32_t* value) override;
   STDMETHODIMP SetPropertyAsLong(IKcString* name, int32_t value) override;
   STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
@@ -75,6 +79,7 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public
   int32_t m_attribute = 0;
   int32_t m_images[4] = {-1, -1, -1, -1};  // normal, selected, expanded, state
   IUnknown* m_owner = nullptr;
+  bool m_heading = false;
   LONG m_references = 1;
 };
 

@@ -9,6 +9,7 @@
 #include "../browser/provider_item.h"
 #include "../module/entry_import.h"
 #include "compiler_parts.h"
+#include "library_view.h"
 
 namespace SourceControlNS {
 
@@ -81,10 +82,23 @@ bool ItemFiles::Resolve(void*, void* item) {
     SetItemPath(path);
   } else if (CUB_ProviderItem* object = CUB_ProviderItem::From(static_cast<IUnknown*>(item));
              object && object->Kind() == ItemKind::Object) {
-    // The exported source file of the object in its library's source folder.
-    const std::wstring folder = LibrarySourceFolder(path);
-    const std::wstring source = PL_SourceEntryName(object->Url(L"object"));
-    if (!folder.empty() && !source.empty()) SetItemPath(folder + L"\\" + source);
+    // The exported source file of the object in its library's source folder: the entry
+    // record chain gives the entry and the library (a parent's when the object has none).
+    KCPOOL pool = KcPoolCreate(0);
+    PL_EntryRecord* record = PL_NewEntryRecord(pool);
+    if (record && CPL_View(object->Host()).RefreshEntryChain(pool, object, record)) {
+      std::wstring entry = record->entry ? record->entry : L"", library;
+      for (PL_EntryRecord* link = record; link && library.empty(); link = link->parent)
+        if (link->library) library = link->library;
+      while (!entry.empty() && iswspace(entry.front())) entry.erase(entry.begin());
+      while (!entry.empty() && iswspace(entry.back())) entry.pop_back();
+      if (!entry.empty() && entry.front() == L'.') entry = object->Url(L"object") + entry;
+      const std::wstring folder = LibrarySourceFolder(library);
+      const std::wstring source = PL_SourceEntryName(entry);
+      if (!folder.empty() && !source.empty()) SetItemPath(folder + L"\\" + source);
+    }
+    PL_FreeEntryRecords(pool, record);
+    if (pool) KcPoolDestroy(pool);
   } else {
     SetItemPath(path);
     AddFile(path);

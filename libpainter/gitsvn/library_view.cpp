@@ -22,6 +22,55 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
 
 }  // namespace
 
+PL_EntryRecord* PL_NewEntryRecord(KCPOOL pool) {
+  if (!pool) return nullptr;
+  auto* record = static_cast<PL_EntryRecord*>(KcPoolAlloc(pool, sizeof(PL_EntryRecord), nullptr));
+  if (record) *record = PL_EntryRecord{nullptr, nullptr, PL_ENTRY_EMPTY, nullptr};
+  return record;
+}
+
+void PL_FreeEntryRecords(KCPOOL pool, PL_EntryRecord* record) {
+  while (pool && record) {
+    PL_EntryRecord* parent = record->parent;
+    if (record->entry) KcPoolFree(pool, record->entry);
+    if (record->library) KcPoolFree(pool, record->library);
+    KcPoolFree(pool, record);
+    record = parent;
+  }
+}
+
+int CPL_View::RefreshEntryChain(KCPOOL pool, CUB_ProviderItem* item, PL_EntryRecord* record) const {
+  if (!pool || !item || !record) return 0;
+  IUnknown* held = nullptr;  // the parent being walked, with a reference
+  CUB_ProviderItem* current = item;
+  PL_EntryRecord* filling = record;
+  const wchar_t* entry = nullptr;
+  const wchar_t* library = nullptr;
+  // Stops at the root, or after a long chain (a browser whose parents loop).
+  for (int depth = 0; current && filling && depth < 64; ++depth) {
+    const ItemKind kind = current->Kind();
+    const std::wstring object = current->Url(L"object"), path = current->Url(L"path");
+    filling->state = kind == ItemKind::Object    ? PL_ENTRY_OBJECT
+                     : kind == ItemKind::Library ? PL_ENTRY_LIBRARY
+                                                 : PL_ENTRY_OTHER;
+    if (kind == ItemKind::Object && !object.empty()) filling->entry = KcPoolStrDup(pool, object.c_str(), nullptr);
+    if ((kind == ItemKind::Object || kind == ItemKind::Library) && !path.empty())
+      filling->library = KcPoolStrDup(pool, path.c_str(), nullptr);
+    if (!entry && filling->entry) entry = filling->entry;
+    if (!library && filling->library) library = filling->library;
+    IUnknown* parent = UB_ItemParent(static_cast<IUB_ProviderItem*>(current));
+    if (held) held->Release();
+    held = parent;
+    current = parent ? CUB_ProviderItem::From(parent) : nullptr;
+    if (current) {
+      filling->parent = PL_NewEntryRecord(pool);
+      filling = filling->parent;
+    }
+  }
+  if (held) held->Release();
+  return entry && library ? 1 : 0;
+}
+
 ISyWorkspace* CPL_View::Workspace() const {
   ISyWorkspace* workspace = nullptr;
   if (!m_host || FAILED(reinterpret_cast<ISyServiceProvider*>(m_host)->QueryService(

@@ -10,11 +10,13 @@
 #include <new>
 #include <string>
 
+#include "../browser/plugin_commands.h"
 #include "../painter/painter_actions.h"
 #include "../sourcecontrol/sourcecontrol_internal.h"
 #include "front_end.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_profile.h"
+#include "kxdevcore_component.h"
 #include "library_view.h"
 #include "srcctl_module.h"
 
@@ -66,9 +68,17 @@ class MenuBuilder {
     return *this;
   }
   IUnknown* Last() const { return m_last; }
-  // The commands plug-ins registered for the type: this library keeps no plug-in
-  // commands, so none are added.
-  MenuBuilder& Plugins(const wchar_t*) { return *this; }
+  // The commands plug-ins registered for the type; a host without a service registry
+  // adds none.
+  MenuBuilder& Plugins(const wchar_t* type) {
+    if (m_failed || !m_list) return *this;
+    const HRESULT result = UB_BuildPluginMenu(m_provider, m_list, type);
+    if (FAILED(result) && result != E_NOINTERFACE) {
+      m_failed = true;
+      m_last = nullptr;
+    }
+    return *this;
+  }
   // A module query on the item; a missing module or function counts as zero.
   bool Query(const char* name) const {
     const std::optional<long> answer = SrcctlItemQuery(name, m_provider->Host(), m_item);
@@ -368,6 +378,46 @@ FARPROC ProductFunction(const wchar_t* library, const char* name) {
   return module ? GetProcAddress(module, name) : nullptr;
 }
 
+// Whether the project can be published now: its target (the URL's "target") is one of the
+// open workspace, and the development core's component builder, over the IDE context,
+// loads the project for the publishing generator and that generator answers its run
+// flag with 1. False whenever a step fails.
+bool CanPublish(CUB_ProviderItem* item, const std::wstring& library) {
+  const std::wstring targetPath = item->Url(L"target");
+  SyIdeContext* context = item->Context();
+  if (targetPath.empty() || !context || !context->services) return false;
+  ISyWorkspace* workspace = CPL_View(item->Host()).Workspace();
+  if (!workspace) return false;
+  IKcString* name = nullptr;
+  ISyTarget* target = nullptr;
+  if (FAILED(KcStringCreate(targetPath.c_str(), &name)) || FAILED(workspace->FindTarget(name, &target)))
+    target = nullptr;
+  if (name) name->Release();
+  workspace->Release();
+  if (!target) return false;
+  target->Release();
+  using Create = HRESULT (*)(ISyServiceProvider*, REFIID, void**);
+  auto create =
+      reinterpret_cast<Create>(reinterpret_cast<void*>(ProductFunction(L"kxdevcore.dll", "KX_CreateComponentBuilder")));
+  ICA_ComponentBuilder* builder = nullptr;
+  if (!create || FAILED(create(context->services, IID_ICA_ComponentBuilder, reinterpret_cast<void**>(&builder))) ||
+      !builder)
+    return false;
+  IKcString* path = nullptr;
+  IKcString* project = nullptr;
+  IKcString* expected = nullptr;
+  int status = -1, flag = 0;
+  if (SUCCEEDED(KcStringCreate(library.c_str(), &path)) && SUCCEEDED(KcStringCreate(item->Label().c_str(), &project)) &&
+      SUCCEEDED(KcStringCreate(L"{BC707035-5C76-4FF9-A7CF-A30D600FED21}", &expected)) &&
+      builder->LoadProject(path, project, expected, nullptr, nullptr, &status) == S_OK)
+    builder->GetRunFlag(&flag);
+  if (expected) expected->Release();
+  if (project) project->Release();
+  if (path) path->Release();
+  builder->Release();
+  return flag == 1;
+}
+
 void AddProjectEntries(MenuBuilder& menu, CUB_ProviderItem* item) {
   using GeneratorId = HRESULT (*)(void*, const wchar_t*, const wchar_t*, GUID*);
   auto read = reinterpret_cast<GeneratorId>(
@@ -377,9 +427,7 @@ void AddProjectEntries(MenuBuilder& menu, CUB_ProviderItem* item) {
   const bool known = read && read(nullptr, library.c_str(), item->Label().c_str(), &id) == 0;
   const bool publish = known && IsEqualGUID(id, kPublishGenerator);
   menu.Add(30516, 20092).Sep(!publish);
-  // Whether the project can be published is the component builder's publish query, which
-  // the development core's builder does not answer: the entry stays grey.
-  if (publish) menu.Add(30787, 20310).Sep().Off();
+  if (publish) menu.Add(30787, 20310).Sep().Off(!CanPublish(item, library));
   if (!known) return;
   for (size_t i = 0; i < sizeof kRunGenerators / sizeof kRunGenerators[0]; ++i) {
     if (!IsEqualGUID(id, kRunGenerators[i])) continue;

@@ -148,6 +148,18 @@ HRESULT WINAPI PL_CreateLibraryPainterAction(IUnknown* host, IKX_PropertySet* ur
   }
 }
 
+// The same with the label given as a string object (plug-in commands).
+HRESULT WINAPI PL_CreateLibraryPainterActionWithLabel(IUnknown* host, IKX_PropertySet* url, IKcString* label,
+                                                      UINT command, REFIID iid, void** out) {
+  try {
+    const wchar_t* text = nullptr;
+    if (!label || FAILED(label->GetText(&text)) || !text) text = L"";
+    return CreateAction(host, url, text, command, true, iid, out);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
 #define KX_READY_ACTION(NAME, LABEL, COMMAND)                                         \
   HRESULT WINAPI NAME(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) { \
     try {                                                                             \

@@ -9,6 +9,8 @@
 extern "C" {
 HRESULT WINAPI PL_CreateLibraryPainterAction(IUnknown* host, IKX_PropertySet* url, UINT label, UINT command, REFIID iid,
                                              void** out);
+HRESULT WINAPI PL_CreateLibraryPainterActionWithLabel(IUnknown* host, IKX_PropertySet* url, IKcString* label,
+                                                      UINT command, REFIID iid, void** out);
 typedef HRESULT(WINAPI* PL_CreateReadyActionFn)(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 HRESULT WINAPI PL_CreateRemoveTargetAction(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 HRESULT WINAPI PL_CreateLibraryDeleteAction(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);

@@ -850,12 +850,25 @@ PL_SCRIPT(pl_setsourcecontrolinfo) {
   };
   for (const auto& [name, value] : switches) SyRegSetValue(context, key.c_str(), name, std::to_wstring(value).c_str());
   if (logFile && !nulls[6]) SyRegSetValue(context, key.c_str(), L"LogFile", logFile);
-  // The engine takes the new names: a reconnect opens the project again, a changed
+  // The IDE is told to reconnect, or of the changed project, when it takes such requests;
+  // else the engine takes the new names: a reconnect opens the project again, a changed
   // project moves to it; another provider's engine is made by the IDE from the settings.
-  const bool sameProvider = known && _wcsicmp(values[0].c_str(), stored.provider.c_str()) == 0;
-  if (engine && sameProvider && (reconnect || projectChanged))
-    engine->ChangeConnection(reconnect ? 1 : 0, values[0].c_str(), values[1].c_str(), values[2].c_str(),
-                             values[3].c_str(), values[4].c_str());
+  IKX_IdeSourceControlRequests* ide = nullptr;
+  if ((reconnect || projectChanged) && context && context->services &&
+      FAILED(context->services->QueryService(IID_IKX_IdeSourceControlRequests, reinterpret_cast<void**>(&ide))))
+    ide = nullptr;
+  if (ide) {
+    if (reconnect) ide->ReconnectSourceControl();
+    else
+      ide->SourceControlProjectChanged(known && !stored.project.empty() ? 1 : 0, values[0].c_str(), values[1].c_str(),
+                                       values[2].c_str(), values[3].c_str(), values[4].c_str());
+    ide->Release();
+  } else {
+    const bool sameProvider = known && _wcsicmp(values[0].c_str(), stored.provider.c_str()) == 0;
+    if (engine && sameProvider && (reconnect || projectChanged))
+      engine->ChangeConnection(reconnect ? 1 : 0, values[0].c_str(), values[1].c_str(), values[2].c_str(),
+                               values[3].c_str(), values[4].c_str());
+  }
   if (engine) engine->Release();
   ReturnInt(call, 0, isNull);
   return 1;

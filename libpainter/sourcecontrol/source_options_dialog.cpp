@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../browser/provider_item.h"
 #include "../gitsvn/gitsvn_dialog.h"
 #include "kxcommon/kc_checklist.h"
 #include "kxcommon/kc_lib.h"
@@ -79,41 +80,6 @@ std::wstring Lower(std::wstring text) {
   return text;
 }
 
-std::wstring TextOf(IKcString* text) {
-  const wchar_t* chars = nullptr;
-  return text && SUCCEEDED(text->GetText(&chars)) && chars ? std::wstring(chars) : std::wstring();
-}
-
-// A text property of an object answering the property set; empty when it has none.
-std::wstring PropertyText(IUnknown* object, const wchar_t* key) {
-  IKX_PropertySet* set = nullptr;
-  if (!object || FAILED(object->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set) return {};
-  IKcString* name = nullptr;
-  IKcString* value = nullptr;
-  std::wstring text;
-  if (SUCCEEDED(KcStringCreate(key, &name)) && SUCCEEDED(set->GetPropertyAsString(name, &value))) text = TextOf(value);
-  if (value) value->Release();
-  if (name) name->Release();
-  set->Release();
-  return text;
-}
-
-// A key of an item's "URL" bag (the item answers "URL" with the bag object); empty when
-// it has none.
-std::wstring UrlText(IUnknown* item, const wchar_t* key) {
-  IKX_PropertySet* set = nullptr;
-  if (!item || FAILED(item->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set) return {};
-  IKcString* name = nullptr;
-  IKcString* url = nullptr;
-  std::wstring text;
-  if (SUCCEEDED(KcStringCreate(L"URL", &name)) && SUCCEEDED(set->GetPropertyAsString(name, &url)) && url)
-    text = PropertyText(url, key);
-  if (url) url->Release();
-  if (name) name->Release();
-  set->Release();
-  return text;
-}
-
 // The part after the last "." of the file name, without it; empty when there is none.
 std::wstring ExtensionOf(const std::wstring& path) {
   const size_t slash = path.find_last_of(L"\\/");
@@ -156,7 +122,7 @@ struct Selected {
 // hold); else the library painter's item interface; else the browser item's "path" and
 // "object"; false for an item that gives neither.
 bool Classify(IUnknown* member, Selected& selected) {
-  const std::wstring type = PropertyText(member, L"Type");
+  const std::wstring type = UB_PropertyText(member, L"Type");
   const bool container = !_wcsicmp(type.c_str(), L"workspaces") || !_wcsicmp(type.c_str(), L"Targets") ||
                          !_wcsicmp(type.c_str(), L"Library");
   IKX_LibraryPainterItem* item = nullptr;
@@ -166,20 +132,20 @@ bool Classify(IUnknown* member, Selected& selected) {
     item->IsLibraryEntry(&entry);
     IKcString* text = nullptr;
     item->GetItemPath(&text);
-    selected.path = TextOf(text);
+    selected.path = UB_Text(text);
     if (text) text->Release();
     text = nullptr;
     if (entry) {
       item->GetEntryName(&text);
-      selected.object = TextOf(text);
+      selected.object = UB_Text(text);
       if (text) text->Release();
     }
     item->Release();
     selected.kind = entry ? Kind::Object : Kind::File;
     return !selected.path.empty();
   }
-  selected.path = UrlText(member, L"path");
-  selected.object = UrlText(member, L"object");
+  selected.path = UB_UrlText(member, L"path");
+  selected.object = UB_UrlText(member, L"object");
   if (!_wcsicmp(type.c_str(), L"workspaces")) selected.kind = Kind::Workspace;
   else if (!_wcsicmp(type.c_str(), L"Targets")) selected.kind = Kind::Target;
   else if (!_wcsicmp(type.c_str(), L"Library")) selected.kind = Kind::Library;
@@ -218,7 +184,7 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
         settings->GetMapRefreshRate(&freshMinutes_);
         IKcString* provider = nullptr;
         if (SUCCEEDED(settings->GetProvider(&provider)) && provider) {
-          perforce_ = TextOf(provider) == L"Perforce SCM";
+          perforce_ = UB_Text(provider) == L"Perforce SCM";
           provider->Release();
         }
         settings->Release();
@@ -424,7 +390,7 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
       for (ISyTarget* target = nullptr; targets->Next(1, &target, nullptr) == S_OK && target; target->Release()) {
         IKcString* path = nullptr;
         if (FAILED(target->GetPath(&path)) || !path) continue;
-        const std::wstring file = TextOf(path);
+        const std::wstring file = UB_Text(path);
         path->Release();
         if (IUnknown* item = file.empty() ? nullptr : MakeItem(Kind::Target, file)) {
           FromTarget(item, file);
@@ -573,7 +539,7 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
       IKcString* library = nullptr;
       object->GetEntryFileName(&file);
       object->GetEntryLibraryFullPath(&library);
-      const std::wstring source = TextOf(file), libraryPath = TextOf(library);
+      const std::wstring source = UB_Text(file), libraryPath = UB_Text(library);
       if (file) file->Release();
       if (library) library->Release();
       object->Release();
@@ -587,7 +553,7 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
       return;
     IKcString* full = nullptr;
     entry->GetEntryFullPath(&full);
-    const std::wstring path = TextOf(full);
+    const std::wstring path = UB_Text(full);
     if (full) full->Release();
     entry->Release();
     if (IUnknown* item = path.empty() ? nullptr : FileItem(path)) {

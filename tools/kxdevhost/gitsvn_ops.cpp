@@ -56,6 +56,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -258,6 +259,7 @@ void CopyInto(wchar_t* field, size_t size, const std::wstring& text) {
 // ---- Browser items (--item) and the front end's item operations.
 
 std::vector<IUnknown*> g_items;
+std::map<std::wstring, size_t> g_itemNames;  // the names of the items --item NAME ... made
 IUnknown* g_tree = nullptr;
 
 template <class Fn>
@@ -329,10 +331,23 @@ void SetBagText(IKX_PropertySet* bag, const wchar_t* key, const std::wstring& va
   if (name) name->Release();
 }
 
-// An item by the index --item printed; the last one without an index.
+// A text property of an item ("-" leaves it).
+void SetItemText(IUnknown* item, const wchar_t* key, const std::wstring& value) {
+  IKX_PropertySet* set = nullptr;
+  if (value == L"-" || FAILED(item->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set))) || !set)
+    return;
+  SetBagText(set, key, value);
+  set->Release();
+}
+
+// An item by the index --item printed, or by its name; the last one without either.
 IUnknown* ItemArgument(GitSvnHost& host) {
   size_t index = g_items.size() - 1;
-  if (host.moreArguments()) index = wcstoul(host.take(L"INDEX").c_str(), nullptr, 10);
+  if (host.moreArguments()) {
+    const std::wstring word = host.take(L"INDEX|NAME");
+    const auto named = g_itemNames.find(word);
+    index = named != g_itemNames.end() ? named->second : wcstoul(word.c_str(), nullptr, 10);
+  }
   if (g_items.empty() || index >= g_items.size()) {
     fwprintf(stderr, L"kxdevhost: no item %u\n", static_cast<unsigned>(index));
     exit(2);
@@ -353,25 +368,290 @@ IKcEnumUnknown* Selection(const std::vector<IUnknown*>& items) {
 
 void __stdcall OnItemFile(const wchar_t* path, void*) { g_host->line(L"file " + Shown(path)); }
 
+// ---- Plug-in services and the library painter window.
+
+// The parts of a text between the marks (none for an empty text).
+std::vector<std::wstring> SplitList(const std::wstring& text, wchar_t mark) {
+  std::vector<std::wstring> parts;
+  size_t start = 0;
+  while (!text.empty()) {
+    const size_t end = text.find(mark, start);
+    parts.push_back(text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+    if (end == std::wstring::npos) break;
+    start = end + 1;
+  }
+  return parts;
+}
+
+// A sequence of plug-in menu members (groups or commands).
+class PluginSequence final : public IKX_PluginSequence {
+ public:
+  explicit PluginSequence(std::vector<IUnknown*> members) : members_(std::move(members)) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_PluginSequence)) return E_NOINTERFACE;
+    *object = static_cast<IKX_PluginSequence*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG left = --refs_;
+    if (!left) delete this;
+    return left;
+  }
+  STDMETHODIMP Next(IUnknown** member) override {
+    if (!member) return E_POINTER;
+    *member = nullptr;
+    if (next_ >= members_.size()) return S_FALSE;
+    *member = members_[next_++];
+    (*member)->AddRef();
+    return S_OK;
+  }
+
+ private:
+  ~PluginSequence() {
+    for (IUnknown* member : members_) member->Release();
+  }
+  std::vector<IUnknown*> members_;
+  size_t next_ = 0;
+  ULONG refs_ = 1;
+};
+
+// A plug-in command: its number and caption ("-" for none).
+class PluginMenuCommand final : public IKX_PluginMenuCommand {
+ public:
+  PluginMenuCommand(int32_t id, std::wstring caption) : id_(id), caption_(std::move(caption)) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_PluginMenuCommand)) return E_NOINTERFACE;
+    *object = static_cast<IKX_PluginMenuCommand*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG left = --refs_;
+    if (!left) delete this;
+    return left;
+  }
+  STDMETHODIMP GetId(int32_t* id) override {
+    if (!id) return E_POINTER;
+    *id = id_;
+    return S_OK;
+  }
+  STDMETHODIMP Describe(UB_PluginCommandInfo* info) override {
+    if (!info || info->size != 4) return E_INVALIDARG;
+    info->caption = caption_ == L"-" ? nullptr : caption_.c_str();
+    return S_OK;
+  }
+
+ private:
+  ~PluginMenuCommand() = default;
+  int32_t id_;
+  std::wstring caption_;
+  ULONG refs_ = 1;
+};
+
+// A plug-in service: the same menu for every type word; it prints what it is asked.
+class PluginService final : public IKX_PluginCommand {
+ public:
+  PluginService(std::wstring classId, std::wstring groups) : classId_(std::move(classId)), groups_(std::move(groups)) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_PluginCommand)) return E_NOINTERFACE;
+    *object = static_cast<IKX_PluginCommand*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG left = --refs_;
+    if (!left) delete this;
+    return left;
+  }
+  STDMETHODIMP GetMenu(BSTR type, IUnknown** menu) override {
+    if (!menu) return E_POINTER;
+    g_host->line(L"plugin menu " + classId_ + L" " + Shown(type));
+    std::vector<IUnknown*> groups;
+    for (const std::wstring& group : SplitList(groups_, L'|')) {
+      std::vector<IUnknown*> commands;
+      for (const std::wstring& command : SplitList(group, L',')) {
+        const size_t colon = command.rfind(L':');
+        if (colon == std::wstring::npos) continue;
+        commands.push_back(new PluginMenuCommand(_wtoi(command.c_str() + colon + 1), command.substr(0, colon)));
+      }
+      groups.push_back(new PluginSequence(std::move(commands)));
+    }
+    *menu = static_cast<IKX_PluginSequence*>(new PluginSequence(std::move(groups)));
+    return S_OK;
+  }
+  STDMETHODIMP Execute(int32_t command, BSTR url, int32_t* result) override {
+    g_host->line(L"plugin execute " + classId_ + L" " + std::to_wstring(command) + L" " + Shown(url));
+    if (result) *result = 1;
+    return S_OK;
+  }
+
+ private:
+  ~PluginService() = default;
+  std::wstring classId_, groups_;
+  ULONG refs_ = 1;
+};
+
+std::wstring g_pluginKey;  // the registry key of this process's plug-in entries
+int g_pluginCount = 0;
+
+void RemovePluginKey() {
+  if (!g_pluginKey.empty()) RegDeleteTreeW(HKEY_CURRENT_USER, g_pluginKey.c_str());
+}
+
+// plugin CLSID TYPE STATE GROUPS: a registry entry (Type, SRVCID, Arkvane\State) and the
+// service under its class id with the host; the registry over the entries is registered
+// with the host on first use. GROUPS: groups "|"-separated, commands "LABEL:ID" ","-separated.
+void PluginOperation(GitSvnHost& host) {
+  const std::wstring classId = host.take(L"CLSID"), type = host.take(L"TYPE");
+  const DWORD state = wcstoul(host.take(L"STATE").c_str(), nullptr, 10);
+  const std::wstring groups = host.take(L"GROUPS");
+  SyIdeContext* context = SyGetIdeContext();
+  ISyServiceProvider* services = context ? context->services : nullptr;
+  if (!services) {
+    host.line(L"plugin no host");
+    return;
+  }
+  if (g_pluginKey.empty()) {
+    g_pluginKey = L"Software\\KxdevhostPlugins\\" + std::to_wstring(GetCurrentProcessId());
+    RegDeleteTreeW(HKEY_CURRENT_USER, g_pluginKey.c_str());
+    atexit(RemovePluginKey);
+    IKX_ServiceRegistry* registry = nullptr;
+    const HRESULT made = LibraryExport<PL_CreateServiceRegistryFn>("PL_CreateServiceRegistry")(
+        HKEY_CURRENT_USER, g_pluginKey.c_str(), &registry);
+    if (SUCCEEDED(made) && registry) {
+      services->RegisterService(IID_IKX_ServiceRegistry, registry);
+      registry->Release();
+    }
+  }
+  wchar_t name[16];
+  swprintf(name, 16, L"%04d", g_pluginCount++);
+  HKEY entry = nullptr, arkvane = nullptr;
+  const std::wstring key = g_pluginKey + L"\\" + name;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &entry, nullptr) ==
+      ERROR_SUCCESS) {
+    RegSetValueExW(entry, L"Type", 0, REG_SZ, reinterpret_cast<const BYTE*>(type.c_str()),
+                   static_cast<DWORD>((type.size() + 1) * sizeof(wchar_t)));
+    RegSetValueExW(entry, L"SRVCID", 0, REG_SZ, reinterpret_cast<const BYTE*>(classId.c_str()),
+                   static_cast<DWORD>((classId.size() + 1) * sizeof(wchar_t)));
+    if (RegCreateKeyExW(entry, L"Arkvane", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &arkvane, nullptr) ==
+        ERROR_SUCCESS) {
+      RegSetValueExW(arkvane, L"State", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&state), sizeof state);
+      RegCloseKey(arkvane);
+    }
+    RegCloseKey(entry);
+  }
+  CLSID id{};
+  HRESULT result = CLSIDFromString(classId.c_str(), &id);
+  if (SUCCEEDED(result)) {
+    auto* service = new PluginService(classId, groups);
+    result = services->RegisterService(id, static_cast<IKX_PluginCommand*>(service));
+    service->Release();
+  }
+  host.line(L"plugin " + Hex32(result));
+}
+
+// The IDE's handling of a stored connection: it prints what it is asked (through the
+// line printer it was given, as it is called while other operations run).
+class IdeRequests final : public IKX_IdeSourceControlRequests {
+ public:
+  explicit IdeRequests(std::function<void(const std::wstring&)> line) : line_(std::move(line)) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_IdeSourceControlRequests)) return E_NOINTERFACE;
+    *object = static_cast<IKX_IdeSourceControlRequests*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++refs_; }
+  STDMETHODIMP_(ULONG) Release() override {
+    const ULONG left = --refs_;
+    if (!left) delete this;
+    return left;
+  }
+  STDMETHODIMP ReconnectSourceControl() override {
+    line_(L"ide reconnect");
+    return S_OK;
+  }
+  STDMETHODIMP SourceControlProjectChanged(int hadProject, const wchar_t* provider, const wchar_t* user,
+                                           const wchar_t* project, const wchar_t* aux, const wchar_t* local) override {
+    line_(L"ide project " + std::to_wstring(hadProject) + L" " + Shown(provider) + L"|" + Shown(user) + L"|" +
+          Shown(project) + L"|" + Shown(aux) + L"|" + Shown(local));
+    return S_OK;
+  }
+
+ private:
+  ~IdeRequests() = default;
+  std::function<void(const std::wstring&)> line_;
+  ULONG refs_ = 1;
+};
+
+HWND g_painter = nullptr;
+
+// Every message waiting for this thread, dispatched (a posted command runs its dialog here).
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// The painter window, made on first use, with the items as its selection.
+HWND PainterWithSelection(const std::vector<IUnknown*>& items) {
+  SyIdeContext* context = SyGetIdeContext();
+  IUnknown* services = context ? context->services : nullptr;
+  if (!g_painter) {
+    const HRESULT made =
+        LibraryExport<PL_CreateLibraryPainterWindowFn>("PL_CreateLibraryPainterWindow")(services, nullptr, &g_painter);
+    if (FAILED(made)) g_painter = nullptr;
+  }
+  if (!g_painter) return nullptr;
+  auto select = LibraryExport<PL_LibraryPainterSelectFn>("PL_LibraryPainterSelect");
+  select(g_painter, nullptr, 0);
+  for (IUnknown* item : items) select(g_painter, item, 1);
+  return g_painter;
+}
+
+void PainterOperation(GitSvnHost& host, const std::wstring& operation);
+
 // menu, itempath, files and seltarget; false for another operation.
 bool ItemOperation(GitSvnHost& host, const std::wstring& operation) {
   SyIdeContext* context = SyGetIdeContext();
   void* ideObject = context ? context->services : nullptr;
   if (operation == L"menu") {
-    const std::wstring system = host.take(L"public|git|svn");
+    // "menu 0|1|2 ITEM" (the slot numbers) prints "COMMAND LABEL[ sep][ off]" lines;
+    // "menu public|git|svn [INDEX]" prints "entry COMMAND SEP ENABLED LABEL" lines.
+    const std::wstring system = host.take(L"public|git|svn|0|1|2");
+    const bool slots = system == L"0" || system == L"1" || system == L"2";
     IUnknown* item = ItemArgument(host);
     auto* ui = static_cast<UserUI*>(Create(0));
     void* actions = nullptr;
-    const long result = system == L"public" ? ui->EnumPublicActions(item, &actions)
-                        : system == L"git"  ? ui->EnumGitActions(item, &actions)
-                                            : ui->EnumSvnActions(item, &actions);
+    const long result = system == L"public" || system == L"0" ? ui->EnumPublicActions(item, &actions)
+                        : system == L"git" || system == L"1"  ? ui->EnumGitActions(item, &actions)
+                                                              : ui->EnumSvnActions(item, &actions);
     if (auto* entries = static_cast<IKcEnumUnknown*>(actions)) {
       IUnknown* action = nullptr;
       while (entries->Next(1, &action, nullptr) == S_OK && action) {
-        host.line(L"entry " + std::to_wstring(LongProperty(action, L"CommandId")) + L" " +
-                  std::to_wstring(LongProperty(action, L"InsertSeparatorAfter")) + L" " +
-                  std::to_wstring(LongProperty(action, L"IsEnabled")) + L" " +
-                  Shown(StringProperty(action, L"Label").c_str()));
+        const std::wstring command = std::to_wstring(LongProperty(action, L"CommandId"));
+        const std::wstring label = Shown(StringProperty(action, L"Label").c_str());
+        const int32_t separator = LongProperty(action, L"InsertSeparatorAfter");
+        const int32_t enabled = LongProperty(action, L"IsEnabled");
+        if (slots)
+          host.line(command + L" " + label + (separator == 1 ? L" sep" : L"") + (enabled == 0 ? L" off" : L""));
+        else
+          host.line(L"entry " + command + L" " + std::to_wstring(separator) + L" " + std::to_wstring(enabled) + L" " +
+                    label);
         action->Release();
         action = nullptr;
       }
@@ -379,6 +659,53 @@ bool ItemOperation(GitSvnHost& host, const std::wstring& operation) {
     }
     host.line(Hex32(result));
     ui->Release();
+  } else if (operation == L"parents") {
+    // parents [INDEX]: the item's parents heading, kept as the next item: "INDEX 0x%08x
+    // LABEL TYPE ISDEFAULTPARENTS PATH", then "child LABEL TYPE PATH" per child and the
+    // listing's "0x%08x".
+    IUnknown* item = ItemArgument(host);
+    IUB_ProviderItem* asked = nullptr;
+    IUB_ProviderItem* heading = nullptr;
+    HRESULT result = item->QueryInterface(IID_IUB_ProviderItem, reinterpret_cast<void**>(&asked));
+    if (SUCCEEDED(result) && asked) result = asked->GetParentExpansions(&heading);
+    if (asked) asked->Release();
+    if (FAILED(result) || !heading) {
+      host.line(L"- " + Hex32(result));
+      return true;
+    }
+    g_items.push_back(heading);
+    host.line(std::to_wstring(g_items.size() - 1) + L" " + Hex32(result) + L" " +
+              Shown(StringProperty(heading, L"Label").c_str()) + L" " +
+              Shown(StringProperty(heading, L"Type").c_str()) + L" " +
+              std::to_wstring(LongProperty(heading, L"IsDefaultParents")) + L" " +
+              Shown(UrlProperty(heading, L"path").c_str()));
+    IKcEnumUnknown* children = nullptr;
+    result = heading->EnumChildren(&children);
+    if (children) {
+      IUnknown* child = nullptr;
+      while (children->Next(1, &child, nullptr) == S_OK && child) {
+        host.line(L"child " + Shown(StringProperty(child, L"Label").c_str()) + L" " +
+                  Shown(StringProperty(child, L"Type").c_str()) + L" " + Shown(UrlProperty(child, L"path").c_str()));
+        child->Release();
+        child = nullptr;
+      }
+      children->Release();
+    }
+    host.line(Hex32(result));
+  } else if (operation == L"plugin") {
+    PluginOperation(host);
+  } else if (operation == L"ide-requests") {
+    // The host's service provider takes the IDE's connection requests: "0x%08x".
+    SyIdeContext* ide = SyGetIdeContext();
+    HRESULT result = E_FAIL;
+    if (ide && ide->services) {
+      auto* requests = new IdeRequests(host.line);
+      result = ide->services->RegisterService(IID_IKX_IdeSourceControlRequests, requests);
+      requests->Release();
+    }
+    host.line(L"ide-requests " + Hex32(result));
+  } else if (operation == L"painter" || operation == L"painter-action") {
+    PainterOperation(host, operation);
   } else if (operation == L"itempath") {
     IUnknown* item = ItemArgument(host);
     auto* file = static_cast<SettingsFile*>(Create(1));
@@ -799,6 +1126,61 @@ void DialogOperation(GitSvnHost& host) {
   ui->Release();
 }
 
+// painter COMMAND ITEMS / painter-action 0|1|2 COMMAND ITEMS (ITEMS: indexes or names, ","
+// between them): the command posted to the painter window (or the action of the first
+// item's menu executed on it) over the items as the selection; the messages then pumped,
+// while the dialog steps run. Prints "painter 0x%08x" or "action 0x%08x|none".
+void PainterOperation(GitSvnHost& host, const std::wstring& operation) {
+  const std::wstring system = operation == L"painter-action" ? host.take(L"0|1|2") : L"";
+  const int32_t command = static_cast<int32_t>(wcstol(host.take(L"COMMAND").c_str(), nullptr, 10));
+  std::vector<IUnknown*> items;
+  for (const std::wstring& word : SplitList(host.take(L"ITEMS"), L',')) {
+    const auto named = g_itemNames.find(word);
+    const size_t index = named != g_itemNames.end() ? named->second : wcstoul(word.c_str(), nullptr, 10);
+    if (index >= g_items.size()) {
+      fwprintf(stderr, L"kxdevhost: no item %ls\n", word.c_str());
+      exit(2);
+    }
+    items.push_back(g_items[index]);
+  }
+  const auto steps = TakeSteps(host);
+  HWND painter = PainterWithSelection(items);
+  IUnknown* chosen = nullptr;
+  if (!system.empty() && !items.empty()) {
+    auto* ui = static_cast<UserUI*>(Create(0));
+    void* actions = nullptr;
+    if (system == L"0") ui->EnumPublicActions(items.front(), &actions);
+    else if (system == L"1") ui->EnumGitActions(items.front(), &actions);
+    else ui->EnumSvnActions(items.front(), &actions);
+    if (auto* entries = static_cast<IKcEnumUnknown*>(actions)) {
+      IUnknown* action = nullptr;
+      while (!chosen && entries->Next(1, &action, nullptr) == S_OK && action) {
+        if (LongProperty(action, L"CommandId") == command) chosen = action;
+        else action->Release();
+        action = nullptr;
+      }
+      entries->Release();
+    }
+    ui->Release();
+  }
+  HRESULT result = E_FAIL;
+  WithSteps(steps, [&] {
+    if (!system.empty()) {
+      IUB_Action* run = nullptr;
+      if (chosen && SUCCEEDED(chosen->QueryInterface(IID_IUB_Action, reinterpret_cast<void**>(&run))) && run) {
+        result = run->Execute(painter);
+        run->Release();
+      }
+    } else if (painter) {
+      result = PostMessageW(painter, WM_COMMAND, MAKEWPARAM(command, 0), 0) ? S_OK : E_FAIL;
+    }
+    PumpMessages();
+    return 0L;
+  });
+  if (chosen) chosen->Release();
+  host.line((system.empty() ? L"painter " : L"action ") + (system.empty() || chosen ? Hex32(result) : L"none"));
+}
+
 // ---- options: the source options dialog over library painter items.
 
 // A library painter item: "PATH" a file, "LIBRARY>ENTRY" a library entry.
@@ -932,12 +1314,25 @@ void OptionsOperation(GitSvnHost& host) {
 
 void ItemCreate(GitSvnHost& host) {
   g_host = &host;
-  const std::wstring kind = host.take(L"workspace|target|library|object|file");
+  std::wstring kind = host.take(L"workspace|target|library|object|file|NAME");
+  std::wstring name, type, label;
+  if (kind != L"workspace" && kind != L"target" && kind != L"library" && kind != L"object" && kind != L"file") {
+    // NAME TYPE LABEL PATH [TARGET [OBJECT]]: the creator by the type text, then the type
+    // and label set as given.
+    name = kind;
+    type = host.take(L"TYPE");
+    label = host.take(L"LABEL");
+    kind = !_wcsicmp(type.c_str(), L"workspaces") ? L"workspace"
+           : !_wcsicmp(type.c_str(), L"Targets")  ? L"target"
+           : !_wcsicmp(type.c_str(), L"Library")  ? L"library"
+                                                  : L"file";
+  }
   const std::wstring path = host.takePath(L"PATH|-");
-  const std::wstring target = host.takePath(L"TARGET|-");
-  const std::wstring object = host.take(L"OBJECT|-");
-  const std::wstring parent = host.take(L"PARENT|-");
-  const int selected = static_cast<int>(wcstol(host.take(L"SELECTED").c_str(), nullptr, 10));
+  const std::wstring target = !name.empty() && !host.moreArguments() ? L"-" : host.takePath(L"TARGET|-");
+  const std::wstring object = !name.empty() && !host.moreArguments() ? L"-" : host.take(L"OBJECT|-");
+  if (!name.empty() && kind == L"file" && object != L"-") kind = L"object";
+  const std::wstring parent = name.empty() ? host.take(L"PARENT|-") : L"-";
+  const int selected = name.empty() ? static_cast<int>(wcstol(host.take(L"SELECTED").c_str(), nullptr, 10)) : 0;
   const char* creator = kind == L"workspace" ? "FP_CreateWorkspaceItem"
                         : kind == L"target"  ? "FP_CreateTargetItem"
                         : kind == L"library" ? "PL_CreateLibraryItem"
@@ -958,6 +1353,11 @@ void ItemCreate(GitSvnHost& host) {
   if (FAILED(result) || !item) {
     host.line(L"- " + Hex32(result));
     return;
+  }
+  if (!name.empty()) {
+    SetItemText(item, L"Type", type);
+    SetItemText(item, L"Label", label);
+    g_itemNames[name] = g_items.size();
   }
   IUnknown* parentItem = parent == L"-" ? nullptr : g_items.at(wcstoul(parent.c_str(), nullptr, 10));
   if (g_tree) LibraryExport<UB_TreeAddItemFn>("UB_TreeAddItem")(g_tree, item, parentItem, selected);

@@ -212,6 +212,11 @@ with temp_dir() as folder:
                  ["1 %s 0 0" % wp(os.path.join(objects, "f_one.srf")), "0 - 0 0", "1 %s 1 0" % wp(wsfile),
                   "1 %s 0 1" % wp(target)])
     checks.equal("selection targets", lines[14:17], ["1 " + wp(target), "1 -", "1 -"])
+    # An object whose URL names no library takes it from its parent library item.
+    lines = host("--mode", "1", *base, *items, "--item", "object", "-", "-", "f_one.fun", "4", "0",
+                 "--gitsvn", "itempath", "10")
+    checks.equal("an object's source file through its parent library", lines[-1],
+                 "1 %s 0 0" % wp(os.path.join(objects, "f_one.srf")))
 
     # A target of the workspace whose library lies outside the workspace's folder.
     far_target = os.path.join(ws, "far.kxt")

@@ -2364,6 +2364,38 @@ TEST_F(TilvarSccTest, FileMapToolByFullPathWithATimeLimit) {
   SetEnvironmentVariableW(L"KX_FILEMAP_LOG", nullptr);
 }
 
+// The library painter window's source-control commands: the source options dialog over the
+// selected items, then the engine's operation on the items checked there; Cancel runs none.
+TEST_F(SccTest, PainterCommandsRunThroughTheSourceOptionsDialog) {
+  Script("status.obj0.sru=0x1;status.obj1.sru=0x1003;status.obj2.sru=0");
+  std::vector<std::wstring> ops = {L"--scc", L"sleep", L"1500"};
+  for (int i = 0; i < 3; ++i) ops.insert(ops.end(), {L"--item", L"file", File(i), L"-", L"-", L"-", L"0"});
+  auto painter = [&](int command, const wchar_t* button) {
+    std::vector<std::wstring> all = ops;
+    all.insert(all.end(),
+               {L"--gitsvn", L"painter", std::to_wstring(command), L"0,1,2", L"after", L"500", L"button", button});
+    DeleteFileW(fakeLog_.c_str());
+    Lines found;
+    for (const std::string& line : Run(all))
+      if (line.rfind("painter ", 0) == 0) found.push_back(line);
+    return found;
+  };
+  struct Case {
+    int command;
+    const char* call;
+    int file;  // the one file the dialog checks for the command
+  };
+  for (const Case& c : {Case{1624, "SccCheckout", 0}, Case{1622, "SccCheckin", 1}, Case{20023, "SccUncheckout", 1},
+                        Case{20028, "SccAdd", 2}}) {
+    EXPECT_EQ(painter(c.command, L"1"), Lines{"painter 0x00000000"}) << c.call;
+    const Lines calls = Calls(FakeLog(), c.call);
+    ASSERT_EQ(calls.size(), 1u) << c.call << ::testing::PrintToString(FakeLog());
+    EXPECT_EQ(calls[0].rfind("1 " + N(File(c.file)), 0), 0u) << calls[0];
+  }
+  EXPECT_EQ(painter(1624, L"2"), Lines{"painter 0x00000000"});
+  EXPECT_TRUE(Calls(FakeLog(), "SccCheckout").empty());
+}
+
 // The source options dialog over library painter items: each command lists and checks by
 // the item's status, the comment and the checked items come back, and removing asks first.
 TEST_F(SccTest, SourceOptionsListAndCheckByCommand) {
@@ -2644,6 +2676,43 @@ TEST_F(SccTest, ScriptFunctionStoringTheConnection) {
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2), (Lines{"notify 0x70000057", "1 1 0 null"}));
   EXPECT_EQ(SettingValue(key, L"UserID"), "carol");
   EXPECT_EQ(order("carol|$/next|"), (std::vector<std::string>{"close", "open", "close"}));
+}
+
+// An IDE that takes the connection requests is asked to reconnect, or told of the changed
+// project with the new names, and the engine is left to it.
+TEST_F(SccTest, ScriptFunctionStoringTheConnectionTellsTheIde) {
+  auto set = [&](const std::wstring& user, const std::wstring& project) {
+    return std::vector<std::wstring>{L"--call",    L"pl_setsourcecontrolinfo",
+                                     L"14",        L"s:Fake SCC",
+                                     L"s:" + user, L"s:" + project,
+                                     L"s:",        L"s:" + local_ + L"\\",
+                                     L"b:1",       L"s:" + log_,
+                                     L"i:0",       L"b:1",
+                                     L"b:0",       L"b:1",
+                                     L"i:7",       L"b:0",
+                                     L"b:1"};
+  };
+  struct Case {
+    const wchar_t* user;
+    const wchar_t* project;
+    std::string told;
+  };
+  for (const Case& c : {Case{L"bob", L"$/next", "ide project 1 Fake SCC|bob|$/next|-|" + N(local_)},
+                        Case{L"carol", L"$/proj", "ide reconnect"}, Case{L"carol", L"$/proj", ""}}) {
+    std::vector<std::wstring> ops = {L"--gitsvn", L"ide-requests"};
+    const std::vector<std::wstring> call = set(c.user, c.project);
+    ops.insert(ops.end(), call.begin(), call.end());
+    DeleteFileW(fakeLog_.c_str());
+    const Lines lines = Results(Run(ops));
+    Lines told;
+    for (const std::string& line : lines)
+      if (line.rfind("ide ", 0) == 0) told.push_back(line);
+    EXPECT_EQ(told, c.told.empty() ? Lines{} : Lines{c.told}) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines.back(), "1 1 0") << ::testing::PrintToString(lines);
+    // The engine opens only the project it connected to and closes it at the end.
+    EXPECT_EQ(Calls(FakeLog(), "SccOpenProject").size(), 1u) << ::testing::PrintToString(FakeLog());
+    EXPECT_EQ(Calls(FakeLog(), "SccCloseProject").size(), 1u) << ::testing::PrintToString(FakeLog());
+  }
 }
 
 }  // namespace
