@@ -1,8 +1,9 @@
 // Painting table blobs: a cell of file type img shows the picture its blob holds,
 // fitted into the object's rectangle at its top-left corner with its aspect ratio kept;
 // the other file types are the OLE container's and rich-text editor's to draw. An ink
-// picture's cell draws its border; its picture and ink are the ink controls' to paint,
-// and without them the cell stays as its band painted it.
+// picture's cell draws its border and the pen strokes its blob holds (ole/ink_strokes.h),
+// on screen and on paper alike; a cell without ink, or whose bytes are no ink, stays as
+// its band painted it.
 #include <windows.h>
 
 #include "control/paint_gobs_internal.h"
@@ -12,6 +13,7 @@
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_picture.h"
 #include "model/geometry.h"
+#include "ole/ink_strokes.h"
 #include "rowdata/blob_values.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
@@ -78,5 +80,18 @@ int GVPaintService::VisitInkPic(GVInkPicGob* gob) {
   BorderOuterRect(border, &rect, &outer);
   if (!gvPaintMeets(context, &outer)) return 1;
   if (border) DrawBorder(context, gob, &rect, border, nullptr);
+  auto* record = reinterpret_cast<GVInkPicGobRecord*>(gob->Record());
+  GVTableData* data = instance->rowData;
+  const int32_t row = instance->evalRow;
+  if (!data || !data->primary || row < 0 || row >= data->primary->rowCount) return 1;
+  auto* value = static_cast<GVBlobValue*>(data->primary->GetItem(row, record->id));
+  if (value && value->length) {
+    GVInkPen pen;
+    pen.color = static_cast<COLORREF>(record->inkColor) & 0x00FFFFFFu;
+    if (record->inkWidth > 0) pen.width = record->inkWidth;
+    pen.tip = record->penTip;
+    gvInkDraw(context->dc, rect, value->bytes, value->length, pen);
+  }
+  data->primary->ReleaseItem(row, record->id, value);
   return 1;
 }

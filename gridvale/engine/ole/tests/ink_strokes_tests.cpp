@@ -1,0 +1,99 @@
+// The ink bytes of an ink-picture cell read back into strokes, and the blocks the reader
+// refuses whole (a damaged cell draws nothing rather than part of its strokes).
+#include "ole/ink_strokes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Stroke {
+  uint32_t color;
+  uint16_t width;
+  std::vector<POINT> points;
+  uint16_t count;  // the point count written, normally points.size()
+};
+
+void put16(std::string* out, uint32_t v) { out->append({static_cast<char>(v), static_cast<char>(v >> 8)}); }
+void put32(std::string* out, uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+std::string Ink(const std::vector<Stroke>& strokes, uint16_t version = 1, int extraCount = 0) {
+  std::string out = "KXIK";
+  put16(&out, version);
+  put16(&out, static_cast<uint32_t>(strokes.size() + extraCount));
+  for (const Stroke& s : strokes) {
+    put32(&out, s.color);
+    put16(&out, s.width);
+    put16(&out, s.count);
+    for (const POINT& p : s.points) put32(&out, static_cast<uint32_t>(p.x)), put32(&out, static_cast<uint32_t>(p.y));
+  }
+  return out;
+}
+
+GVInkStatus Read(const std::string& bytes, std::vector<GVInkStroke>* strokes) {
+  return gvInkReadStrokes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), strokes);
+}
+
+TEST(InkStrokes, ReadsEveryStrokeAndPoint) {
+  const std::string bytes = Ink({{0x0000FF, 106, {{0, 529}, {2540, 529}}, 2},
+                                 {GV_INK_OBJECT_COLOR, 0, {{-20, -2147483647 - 1}}, 1},
+                                 {0x123456, 65535, {{7, 8}, {9, 10}, {2147483647, 0}}, 3}});
+  std::vector<GVInkStroke> strokes;
+  ASSERT_EQ(Read(bytes, &strokes), GV_INK_OK);
+  ASSERT_EQ(strokes.size(), 3u);
+  EXPECT_EQ(strokes[0].color, 0x0000FFu);
+  EXPECT_EQ(strokes[0].width, 106);
+  ASSERT_EQ(strokes[0].points.size(), 2u);
+  EXPECT_EQ(strokes[0].points[1].x, 2540);
+  EXPECT_EQ(strokes[0].points[1].y, 529);
+  EXPECT_EQ(strokes[1].color, GV_INK_OBJECT_COLOR);
+  EXPECT_EQ(strokes[1].width, 0);
+  ASSERT_EQ(strokes[1].points.size(), 1u);
+  EXPECT_EQ(strokes[1].points[0].x, -20);
+  EXPECT_EQ(strokes[1].points[0].y, -2147483647 - 1);
+  EXPECT_EQ(strokes[2].width, 65535);
+  EXPECT_EQ(strokes[2].points[2].x, 2147483647);
+  // No bytes are a cell without ink; a header with no strokes is ink with none.
+  EXPECT_EQ(Read("", &strokes), GV_INK_OK);
+  EXPECT_TRUE(strokes.empty());
+  EXPECT_EQ(Read(Ink({}), &strokes), GV_INK_OK);
+  EXPECT_TRUE(strokes.empty());
+}
+
+TEST(InkStrokes, DamagedBlocksAreRefusedWhole) {
+  const Stroke line{0xFF, 10, {{1, 2}, {3, 4}}, 2};
+  const std::string good = Ink({line, line});
+  struct Case {
+    const char* what;
+    std::string bytes;
+    GVInkStatus status;
+  };
+  const Case cases[] = {
+      {"a header cut short", good.substr(0, 7), GV_INK_SHORT},
+      {"another signature", "KXIJ" + good.substr(4), GV_INK_NOT_INK},
+      {"a picture's bytes", std::string("BM\x36\0\0\0\0\0\0\0", 10), GV_INK_NOT_INK},
+      {"an unknown version", Ink({line}, 2), GV_INK_VERSION},
+      {"a stroke without points", Ink({line, {0xFF, 1, {}, 0}}), GV_INK_EMPTY_STROKE},
+      {"a byte after the last stroke", good + "x", GV_INK_TRAILING},
+      {"cut inside the last point", good.substr(0, good.size() - 1), GV_INK_SHORT},
+      {"cut inside a stroke's header", good.substr(0, 8 + 24 + 5), GV_INK_SHORT},
+      {"one stroke more counted", Ink({line}, 1, 1), GV_INK_SHORT},
+      {"more points counted than follow", Ink({{0xFF, 1, {{1, 1}}, 65535}}), GV_INK_SHORT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<GVInkStroke> strokes(1);
+    EXPECT_EQ(Read(c.bytes, &strokes), c.status);
+    EXPECT_TRUE(strokes.empty());
+    EXPECT_EQ(gvInkDraw(nullptr, RECT{0, 0, 10, 10}, reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                        static_cast<uint32_t>(c.bytes.size()), GVInkPen{}),
+              -1);
+  }
+}
+
+}  // namespace
