@@ -1,0 +1,205 @@
+# kx_add_test: PRINTER
+"""Ink pictures through gvtool: the pen strokes a cell's ink bytes hold are drawn in the
+object's box on screen (gvtool --paint, the BMP read here) and on paper (--print through
+the "KX PostScript" printer, Ghostscript rasterizing the page) at the same physical size,
+clipped to the box, in the stroke's own colour or the object's `ink.color`; bytes that are
+no ink draw nothing; --ink-data hands back the cell's bytes as they were put in."""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+
+import kxcheck
+
+if not shutil.which("gs"):
+    sys.exit("gs is missing: tools/setup/setup.sh installs ghostscript")
+
+RED, BLUE, GREEN = 0x0000FF, 0xFF0000, 0x00FF00  # COLORREF 0x00BBGGRR
+OBJECT = 0xFFFFFFFF  # a stroke in the object's ink.color
+HIMETRIC_PER_INCH = 2540
+
+
+def him(pixels):
+    """HIMETRIC of a length in pixels at 96 dots per inch."""
+    return round(pixels * HIMETRIC_PER_INCH / 96)
+
+
+def ink(strokes, version=1):
+    """The engine's ink bytes (docs/ink-format.md): strokes as (colour, width, points)."""
+    out = b"KXIK" + struct.pack("<HH", version, len(strokes))
+    for color, width, points in strokes:
+        out += struct.pack("<IHH", color, width, len(points))
+        out += b"".join(struct.pack("<ii", x, y) for x, y in points)
+    return out
+
+
+# In the box at (20, 10), 200 x 120 pixels: a red line one inch long across at 20 pixels
+# down, 4 pixels wide; a vertical one in the object's colour (blue) and width (3 pixels)
+# at 150 pixels; a green one from 170 pixels that runs out of the box on the right.
+STROKES = [
+    (RED, him(4), [(0, him(20)), (HIMETRIC_PER_INCH, him(20))]),
+    (OBJECT, 0, [(him(150), him(30)), (him(150), him(100))]),
+    (GREEN, him(2), [(him(170), him(60)), (him(400), him(60))]),
+]
+BOX = (20, 10, 200, 120)
+
+REPORT = (
+    "release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\nheader(height=0)\r\n"
+    "summary(height=0)\r\nfooter(height=0)\r\ndetail(height=140)\r\n"
+    'table(column=(type=long name=id dbname="id") column=(type=blob name=ink dbname="ink"))\r\n'
+    'inkpic(band=detail id=2 name=pad x="20" y="10" height="120" width="200" table="t" keyclause="id = :id" '
+    'backimage="none.bmp" ink.color=16711680 ink.width=79)\r\n'
+)
+
+
+def write(folder, name, data):
+    path = os.path.join(folder, name)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+def bmp_pixels(path):
+    """(width, height, pixel(x, y) -> 0xRRGGBB) of a 24- or 32-bit BMP."""
+    with open(path, "rb") as f:
+        data = f.read()
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height = struct.unpack_from("<ii", data, 18)
+    bits, = struct.unpack_from("<H", data, 28)
+    step = bits // 8
+    stride = (width * step + 3) & ~3
+    top_down = height < 0
+    height = abs(height)
+
+    def pixel(x, y):
+        row = y if top_down else height - 1 - y
+        b, g, r = data[offset + row * stride + x * step: offset + row * stride + x * step + 3]
+        return (r << 16) | (g << 8) | b
+    return width, height, pixel
+
+
+def ppm_pixels(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace() or data[at:at + 1] == b"#":
+            if data[at:at + 1] == b"#":
+                at = data.index(b"\n", at)
+            at += 1
+        start = at
+        while not data[at:at + 1].isspace():
+            at += 1
+        fields.append(data[start:at])
+    at += 1
+    width, height = int(fields[1]), int(fields[2])
+
+    def pixel(x, y):
+        r, g, b = data[at + (y * width + x) * 3: at + (y * width + x) * 3 + 3]
+        return (r << 16) | (g << 8) | b
+    return width, height, pixel
+
+
+def near(rgb, want, slack=60):
+    return all(abs(((rgb >> s) & 255) - ((want >> s) & 255)) <= slack for s in (16, 8, 0))
+
+
+def bounds(image, want):
+    """The (left, top, right, bottom) of the pixels near the colour 0xRRGGBB, or None."""
+    width, height, pixel = image
+    xs, ys = [], []
+    for y in range(height):
+        for x in range(width):
+            if near(pixel(x, y), want):
+                xs.append(x)
+                ys.append(y)
+    return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+
+def rgb(colorref):
+    return ((colorref & 0xFF) << 16) | (colorref & 0xFF00) | ((colorref >> 16) & 0xFF)
+
+
+c = kxcheck.Checks()
+with kxcheck.temp_dir() as folder:
+    report = kxcheck.windows_path(write(folder, "ink.srd", REPORT.encode()))
+    strokes = ink(STROKES)
+    good = kxcheck.windows_path(write(folder, "good.ink", strokes))
+    # The same strokes cut short inside their last point: refused whole.
+    damaged = kxcheck.windows_path(write(folder, "damaged.ink", strokes[:-3]))
+    painted = os.path.join(folder, "screen.bmp")
+    _, out = kxcheck.run("gvtool", report, "--insert", "0", "--blob-set", "1", "2", good, "--insert", "0",
+                         "--blob-set", "2", "2", damaged, "--insert", "0", "--paint",
+                         kxcheck.windows_path(painted), "260x440")
+    c.equal("rows made and cells set", out, "1\n1\n2\n1\n3\n\n")
+
+    # --- on screen -------------------------------------------------------------------------
+    screen = bmp_pixels(painted)
+    left, top, right, bottom = BOX[0], BOX[1], BOX[0] + BOX[2], BOX[1] + BOX[3]
+    red = bounds(screen, rgb(RED))
+    c.true(f"red stroke on screen: {red}", red is not None)
+    if red:
+        # One inch (96 pixels) from the box's left edge, where its round cap is clipped, to
+        # its other cap, 4 pixels wide.
+        c.true(f"red stroke spans an inch from the box's edge: {red}",
+               red[0] == left and left + 96 <= red[2] <= left + 98)
+        c.true(f"red stroke is 4 pixels thick at 20 down: {red}",
+               abs(red[1] - (top + 18)) <= 1 and abs(red[3] - (top + 21)) <= 1)
+    blue = bounds(screen, rgb(BLUE))
+    c.true(f"object-coloured stroke on screen: {blue}", blue is not None)
+    if blue:
+        c.true(f"object-coloured stroke at 150 across, 3 pixels wide: {blue}",
+               abs(blue[0] - (left + 149)) <= 1 and abs(blue[2] - (left + 151)) <= 1)
+        c.true(f"object-coloured stroke from 30 to 100 down: {blue}",
+               abs(blue[1] - (top + 29)) <= 2 and abs(blue[3] - (top + 101)) <= 2)
+    green = bounds(screen, rgb(GREEN))
+    c.true(f"green stroke clipped at the box's right edge: {green}",
+           green is not None and green[2] == right - 1 and abs(green[0] - (left + 169)) <= 1)
+    # Each stroke is in the first row's box only: the damaged and the empty cell stay white.
+    for colour, box in ((RED, red), (BLUE, blue), (GREEN, green)):
+        c.true(f"{colour:06X} only in the first row", box is None or box[3] < 140)
+    width, height, pixel = screen
+    c.true("a damaged and an empty cell draw nothing",
+           all(pixel(x, y) == 0xFFFFFF for y in range(150, 400, 3) for x in range(left, right, 3)))
+
+    # --- on paper ---------------------------------------------------------------------------
+    ps = os.path.join(folder, "ink.ps")
+    ppm = os.path.join(folder, "ink.ppm")
+    _, out = kxcheck.run("gvtool", report, "--insert", "0", "--blob-set", "1", "2", good, "--print",
+                         kxcheck.windows_path(ps))
+    c.equal("printed", out.splitlines()[-1:], ["0"])
+    dpi = 150
+    if os.path.exists(ps):
+        subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=ppmraw", f"-r{dpi}", "-dFirstPage=1",
+                        "-dLastPage=1", f"-sOutputFile={ppm}", ps], check=True, stdout=subprocess.DEVNULL)
+        paper = ppm_pixels(ppm)
+        red_p, blue_p = bounds(paper, rgb(RED)), bounds(paper, rgb(BLUE))
+        c.true(f"red and object-coloured strokes on paper: {red_p} {blue_p}", red_p and blue_p)
+        if red_p and blue_p:
+            # One inch long and the blue line 150 - 0 screen pixels (1.5625 in) right of the
+            # red one's start, as on screen: the ink keeps its physical size.
+            inch = red_p[2] - red_p[0]
+            c.true(f"the red stroke is an inch on paper: {inch} at {dpi} dpi", abs(inch - dpi) <= dpi * 0.08)
+            gap = (blue_p[0] + blue_p[2]) / 2 - (red_p[0] + dpi * 4 / 96 / 2)
+            c.true(f"strokes keep their places on paper: {gap}", abs(gap - dpi * 150 / 96) <= dpi * 0.05)
+    else:
+        c.true("the print file was written", False)
+
+    # --- the cell's bytes ------------------------------------------------------------------
+    back = os.path.join(folder, "back.ink")
+    _, out = kxcheck.run("gvtool", report, "--insert", "0", "--blob-set", "1", "2", good, "--insert", "0",
+                         "--ink-data", "pad", "1", kxcheck.windows_path(back), "--ink-data", "PAD", "2",
+                         kxcheck.windows_path(os.path.join(folder, "empty.ink")), "--ink-data", "nosuch", "1",
+                         kxcheck.windows_path(back + "x"), "--ink-data", "pad", "3",
+                         kxcheck.windows_path(back + "y"), "--ink-data", "pad", "0",
+                         kxcheck.windows_path(back + "z"))
+    c.equal("ink data lengths and refusals", out, f"1\n1\n2\n{len(strokes)}\n0\n-1\n-1\n-1\n")
+    with open(back, "rb") as f:
+        c.true("the ink bytes come back as put in", f.read() == strokes)
+    c.true("nothing is written for a refused cell",
+           not any(os.path.exists(back + s) for s in "xyz"))
+    c.true("an empty cell gives an empty file", os.path.getsize(os.path.join(folder, "empty.ink")) == 0)
+if os.environ.get("KX_INK_KEEP"):
+    pass
+c.done()

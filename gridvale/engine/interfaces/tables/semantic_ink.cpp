@@ -1,0 +1,63 @@
+// Slot 106: a row's ink-picture cell handed to the host as a data block, its 32-bit
+// byte count and then the ink's bytes (the format of ole/ink_strokes.h), from the
+// instance's pool; a null cell is a block of count 0.
+#include <string.h>
+#include <wchar.h>
+
+#include <string>
+
+#include "core/instance.h"
+#include "core/recovery.h"
+#include "gobs/gob_embedded.h"
+#include "interfaces/tables/semantic_table_internal.h"
+#include "model/gridvale.h"
+#include "rowdata/blob_values.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+
+using gvsem::Self;
+using gvsem::Store;
+using gvsem::StorePointer;
+
+namespace {
+
+constexpr int32_t kNoCell = -1;
+
+// The ink picture named `name` (any case), or null.
+GVInkPicGobRecord* inkPictureNamed(GVGridvale* report, const wchar_t* name) {
+  if (!name || !*name) return nullptr;
+  std::wstring lower(name);
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+  if (!report->Instance()->nameTable) report->RebuildNameTables();
+  GVGobRecord* gob = report->FindObjectByName(lower.c_str());
+  return gob && gob->kind == GV_GOB_INKPIC ? reinterpret_cast<GVInkPicGobRecord*>(gob) : nullptr;
+}
+
+int32_t inkCellData(GVGridvale* report, const wchar_t* name, int32_t row, void** block) {
+  GVInstance* instance = report->Instance();
+  GVInkPicGobRecord* gob = inkPictureNamed(report, name);
+  GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!gob || !data || !data->primary || row < 0 || row >= data->primary->rowCount) return kNoCell;
+  auto* value = static_cast<GVBlobValue*>(data->primary->GetItem(row, gob->id));
+  const uint32_t length = value ? value->length : 0;
+  auto* copy = static_cast<uint8_t*>(gvInstanceAlloc(instance, sizeof(uint32_t) + length));
+  if (copy) {
+    memcpy(copy, &length, sizeof length);
+    if (length) memcpy(copy + sizeof length, value->bytes, length);
+  }
+  data->primary->ReleaseItem(row, gob->id, value);
+  if (!copy) return kNoCell;
+  *block = copy;
+  return 1;
+}
+
+}  // namespace
+
+int32_t GV_STDCALL SemInkGetCellData(Self*, GVInstance* instance, const wchar_t* name, int32_t row, void** block,
+                                     int32_t* out) {
+  StorePointer(block, static_cast<void*>(nullptr));
+  return gvsem::Call(instance, out, [&](GVGridvale* report) {
+    if (!block) return kNoCell;
+    return gvRecover(instance, kNoCell, [&] { return inkCellData(report, name, row - 1, block); });
+  });
+}
