@@ -398,6 +398,27 @@ TEST_F(SemanticTable, InkCellsRefuseARowPastTheRows) {
   EXPECT_EQ(out, GV_ERR_NOT_BUILT);
 }
 
+// Slot 106 gives a block only for an ink picture's cell (ink_picture_check reads one back
+// through gvtool); another name, a row outside the rows or no block pointer give -1.
+TEST_F(SemanticTable, InkCellDataNeedsAnInkPicture) {
+  GVInstance* report = Open();
+  ASSERT_NE(report, nullptr);
+  struct Case {
+    const wchar_t* name;
+    int32_t row;
+    bool block;
+  };
+  for (const Case& c : {Case{L"s", 1, true}, Case{L"", 1, true}, Case{nullptr, 1, true}, Case{L"s", 1, false}}) {
+    void* block = &block;
+    int32_t out = kSentinel;
+    EXPECT_EQ(S()->InkGetCellData(sem_, report, c.name, c.row, c.block ? &block : nullptr, &out), 1);
+    EXPECT_EQ(out, -1);
+    if (c.block) {
+      EXPECT_EQ(block, nullptr);
+    }
+  }
+}
+
 TEST_F(SemanticTable, CreatingFromMemoryNeedsEveryOutArgument) {
   void* storage = &storage;
   GVInstance* made = reinterpret_cast<GVInstance*>(&storage);

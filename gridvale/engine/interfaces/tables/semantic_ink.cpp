@@ -17,7 +17,6 @@
 
 using gvsem::Self;
 using gvsem::Store;
-using gvsem::StorePointer;
 
 namespace {
 
@@ -55,9 +54,9 @@ int32_t inkCellData(GVGridvale* report, const wchar_t* name, int32_t row, void**
 
 int32_t GV_STDCALL SemInkGetCellData(Self*, GVInstance* instance, const wchar_t* name, int32_t row, void** block,
                                      int32_t* out) {
-  StorePointer(block, static_cast<void*>(nullptr));
   return gvsem::Call(instance, out, [&](GVGridvale* report) {
     if (!block) return kNoCell;
+    *block = nullptr;
     return gvRecover(instance, kNoCell, [&] { return inkCellData(report, name, row - 1, block); });
   });
 }
