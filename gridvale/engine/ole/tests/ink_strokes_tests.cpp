@@ -96,4 +96,29 @@ TEST(InkStrokes, DamagedBlocksAreRefusedWhole) {
   }
 }
 
+// Every block cut short of its end, and every block with one byte changed in its counts,
+// is refused or read whole: never part of the strokes, never past the bytes.
+TEST(InkStrokes, CutAndAlteredBlocksNeverReadPartially) {
+  const std::string good = Ink({{0x0000FF, 10, {{1, 2}, {3, 4}, {5, 6}}, 3}, {GV_INK_OBJECT_COLOR, 0, {{7, 8}}, 1}});
+  std::vector<GVInkStroke> strokes;
+  for (size_t length = 1; length < good.size(); ++length) {
+    EXPECT_NE(Read(good.substr(0, length), &strokes), GV_INK_OK) << length;
+    EXPECT_TRUE(strokes.empty());
+  }
+  // The counts: strokes at 6-7, points at 14-15 and 46-47.
+  for (size_t at : {6u, 7u, 14u, 15u, 46u, 47u})
+    for (int value = 0; value < 256; ++value) {
+      std::string altered = good;
+      altered[at] = static_cast<char>(value);
+      const GVInkStatus status = Read(altered, &strokes);
+      if (altered == good) {
+        EXPECT_EQ(status, GV_INK_OK);
+        EXPECT_EQ(strokes.size(), 2u);
+      } else {
+        EXPECT_NE(status, GV_INK_OK) << at << " " << value;
+        EXPECT_TRUE(strokes.empty());
+      }
+    }
+}
+
 }  // namespace
