@@ -126,6 +126,24 @@ void InkData(Session& session, const std::vector<std::wstring>& args) {
   Print(written ? Number(length) : L"! cannot write " + args[2]);
 }
 
+// --ink-set OBJECT ROW PATH: the file's bytes become the ink picture's cell through the
+// semantic table (the row marked changed); the slot's code, 1 when stored.
+void InkSet(Session& session, const std::vector<std::wstring>& args) {
+  const std::optional<std::string> bytes = ReadAll(args[2]);
+  if (!bytes) {
+    Print(L"! cannot read " + args[2]);
+    return;
+  }
+  session.EnsureData();
+  std::string block(sizeof(uint32_t), '\0');
+  const uint32_t length = static_cast<uint32_t>(bytes->size());
+  memcpy(block.data(), &length, sizeof length);
+  block += *bytes;
+  int32_t code = 0;
+  SEM(InkSetCellData, session.instance(), args[0].c_str(), RowOf(args[1]), block.data(), 0, 0, &code);
+  Print(Number(code));
+}
+
 const ToolOperation kOperations[] = {
     {L"--blob-read", 1, 1, BlobRead,
      "--blob-read ROW [COLUMN] reads the row's table-blob and ink cells from the database: 1, or 0 and the message"},
@@ -137,6 +155,8 @@ const ToolOperation kOperations[] = {
     {L"--blob-get", 3, 0, BlobGet, "--blob-get ROW COLUMN PATH writes the cell's bytes to PATH: their length, -2 null"},
     {L"--ink-data", 3, 0, InkData,
      "--ink-data OBJECT ROW PATH writes the ink picture's ink bytes to PATH: their length, or the negative code"},
+    {L"--ink-set", 3, 0, InkSet,
+     "--ink-set OBJECT ROW PATH the file's bytes become the ink picture's ink: 1, or the negative code"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

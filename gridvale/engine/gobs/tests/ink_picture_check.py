@@ -3,7 +3,8 @@
 object's box on screen (gvtool --paint, the BMP read here) and on paper (--print through
 the "KX PostScript" printer, Ghostscript rasterizing the page) at the same physical size,
 clipped to the box, in the stroke's own colour or the object's `ink.color`; bytes that are
-no ink draw nothing; --ink-data hands back the cell's bytes as they were put in."""
+no ink draw nothing; --ink-data hands back the cell's bytes as they were put in, and
+--ink-set (slot 107) replaces them."""
 import os
 import shutil
 import struct
@@ -200,6 +201,18 @@ with kxcheck.temp_dir() as folder:
     c.true("nothing is written for a refused cell",
            not any(os.path.exists(back + s) for s in "xyz"))
     c.true("an empty cell gives an empty file", os.path.getsize(os.path.join(folder, "empty.ink")) == 0)
+
+    # --- ink stored by the host -------------------------------------------------------------
+    # Slot 107 replaces row 2's cell: --ink-data gives the new bytes back and the cell draws.
+    stored = os.path.join(folder, "stored.bmp")
+    _, out = kxcheck.run("gvtool", report, "--insert", "0", "--insert", "0", "--ink-set", "pad", "2", good,
+                         "--ink-set", "nosuch", "1", good, "--ink-set", "pad", "3", good, "--ink-data", "pad", "2",
+                         kxcheck.windows_path(back), "--paint", kxcheck.windows_path(stored), "260x300")
+    c.equal("ink stored through slot 107", out, f"1\n2\n1\n-1\n-1\n{len(strokes)}\n\n")
+    with open(back, "rb") as f:
+        c.true("the stored ink comes back", f.read() == strokes)
+    red2 = bounds(bmp_pixels(stored), rgb(RED))
+    c.true(f"the stored ink draws in row 2's box: {red2}", red2 is not None and red2[1] == top + 140 + 18)
 if os.environ.get("KX_INK_KEEP"):
     pass
 c.done()

@@ -399,7 +399,8 @@ TEST_F(SemanticTable, InkCellsRefuseARowPastTheRows) {
 }
 
 // Slot 106 gives a block only for an ink picture's cell (ink_picture_check reads one back
-// through gvtool); another name, a row outside the rows or no block pointer give -1.
+// through gvtool, and stores one through slot 107); another name, a row outside the rows
+// or no block pointer give -1.
 TEST_F(SemanticTable, InkCellDataNeedsAnInkPicture) {
   GVInstance* report = Open();
   ASSERT_NE(report, nullptr);
@@ -416,6 +417,15 @@ TEST_F(SemanticTable, InkCellDataNeedsAnInkPicture) {
     if (c.block) {
       EXPECT_EQ(block, nullptr);
     }
+  }
+  // Slot 107 likewise stores only into an ink picture's cell, and needs a block.
+  const uint32_t ink[2] = {4, 0};
+  for (const Case& c : {Case{L"s", 1, true}, Case{nullptr, 1, true}, Case{L"s", 1, false}}) {
+    int32_t out = kSentinel;
+    EXPECT_EQ(
+        S()->InkSetCellData(sem_, report, c.name, c.row, c.block ? const_cast<uint32_t*>(ink) : nullptr, 0, 0, &out),
+        1);
+    EXPECT_EQ(out, -1);
   }
 }
 

@@ -105,7 +105,8 @@ void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
 
 // Cells as the database holds them come whole into the report at the retrieve, and an
 // update writes back only what changed: row 1's ink stays while its title changes, row
-// 2's doc is replaced, the new row 4 gets its ink after its INSERT.
+// 2's doc is replaced, row 3's ink is stored by the host (slot 107), the new row 4 gets
+// its ink after its INSERT.
 TEST_P(GvtoolBlobDatabases, RetrieveReadsAndUpdateWritesTheCells) {
   std::string large(70000, '\0');
   for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 13 + (i >> 9));
@@ -120,10 +121,13 @@ TEST_P(GvtoolBlobDatabases, RetrieveReadsAndUpdateWritesTheCells) {
   const std::string replaced("new\0bytes\0", 10);
   WriteFileBytes(picture_, replaced);
   const std::string update =
-      Tool(Source(), {L"-r", L"--set", L"1", L"title", L"uno", L"--blob-set", L"2", L"3", picture_, L"--insert",
-                      L"0",  L"--set", L"4", L"1",     L"4",   L"--blob-set", L"4", L"4", picture_, L"-u"});
+      Tool(Source(), {L"-r",    L"--set",    L"1",     L"title",     L"uno", L"--blob-set", L"2",     L"3",
+                      picture_, L"--insert", L"0",     L"--set",     L"4",   L"1",          L"4",     L"--blob-set",
+                      L"4",     L"4",        picture_, L"--ink-set", L"pad", L"3",          picture_, L"-u"});
   EXPECT_EQ(update.substr(update.size() - 3), "\n0\n") << update;
-  EXPECT_EQ(Cells(), L"1|#70000|4B58494B01000000\n2|6E657700627974657300|-\n3|00FF00|-\n4|-|6E657700627974657300\n");
+  EXPECT_EQ(Cells(),
+            L"1|#70000|4B58494B01000000\n2|6E657700627974657300|-\n3|00FF00|6E657700627974657300\n4|-|"
+            L"6E657700627974657300\n");
   EXPECT_TRUE(Holds(L"doc", 1, Hex(large)));
   EXPECT_EQ(Join(rows_->Query(L"SELECT title FROM kx_docs WHERE id = 1")), L"uno\n");
 }
