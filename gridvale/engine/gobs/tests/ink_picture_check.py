@@ -1,6 +1,6 @@
 # kx_add_test: PRINTER
-"""Ink pictures through gvtool: the pen strokes a cell's ink bytes hold are drawn in the
-object's box on screen (gvtool --paint, the BMP read here) and on paper (--print through
+"""Ink pictures through gvtool: the pen strokes a cell's ink bytes hold are drawn over the
+back image in the object's box on screen (gvtool --paint, the BMP read here) and on paper (--print through
 the "KX PostScript" printer, Ghostscript rasterizing the page) at the same physical size,
 clipped to the box, in the stroke's own colour or the object's `ink.color`; bytes that are
 no ink draw nothing; --ink-data hands back the cell's bytes as they were put in, and
@@ -45,13 +45,22 @@ STROKES = [
 ]
 BOX = (20, 10, 200, 120)
 
-REPORT = (
-    "release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\nheader(height=0)\r\n"
-    "summary(height=0)\r\nfooter(height=0)\r\ndetail(height=140)\r\n"
-    'table(column=(type=long name=id dbname="id") column=(type=blob name=ink dbname="ink"))\r\n'
-    'inkpic(band=detail id=2 name=pad x="20" y="10" height="120" width="200" table="t" keyclause="id = :id" '
-    'backimage="none.bmp" ink.color=16711680 ink.width=79)\r\n'
-)
+YELLOW = 0xFFFF80  # the background picture, 0xRRGGBB
+
+
+def report_text(backimage):
+    return ("release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\nheader(height=0)\r\n"
+            "summary(height=0)\r\nfooter(height=0)\r\ndetail(height=140)\r\n"
+            'table(column=(type=long name=id dbname="id") column=(type=blob name=ink dbname="ink"))\r\n'
+            'inkpic(band=detail id=2 name=pad x="20" y="10" height="120" width="200" table="t" keyclause="id = :id" '
+            f'backimage="{backimage}" ink.color=16711680 ink.width=79)\r\n')
+
+
+def solid_bmp(width, height, rgb_value):
+    stride = (width * 3 + 3) & ~3
+    row = bytes((rgb_value & 255, (rgb_value >> 8) & 255, rgb_value >> 16)) * width + b"\0" * (stride - width * 3)
+    return (b"BM" + struct.pack("<IHHI", 54 + stride * height, 0, 0, 54) +
+            struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, stride * height, 2835, 2835, 0, 0) + row * height)
 
 
 def write(folder, name, data):
@@ -124,7 +133,9 @@ def rgb(colorref):
 
 c = kxcheck.Checks()
 with kxcheck.temp_dir() as folder:
-    report = kxcheck.windows_path(write(folder, "ink.srd", REPORT.encode()))
+    # The background picture has the box's proportions, so it fills the box.
+    background = kxcheck.windows_path(write(folder, "pad.bmp", solid_bmp(100, 60, YELLOW)))
+    report = kxcheck.windows_path(write(folder, "ink.srd", report_text(background.replace("\\", "/")).encode()))
     strokes = ink(STROKES)
     good = kxcheck.windows_path(write(folder, "good.ink", strokes))
     # The same strokes cut short inside their last point: refused whole.
@@ -161,8 +172,12 @@ with kxcheck.temp_dir() as folder:
     for colour, box in ((RED, red), (BLUE, blue), (GREEN, green)):
         c.true(f"{colour:06X} only in the first row", box is None or box[3] < 140)
     width, height, pixel = screen
-    c.true("a damaged and an empty cell draw nothing",
-           all(pixel(x, y) == 0xFFFFFF for y in range(150, 400, 3) for x in range(left, right, 3)))
+    c.true("the background picture under the strokes",
+           all(pixel(x, y) == YELLOW for x, y in ((left, top), (right - 1, bottom - 1), (left + 60, top + 80))))
+    c.true("a damaged and an empty cell show their background and no strokes",
+           all(pixel(x, y) == YELLOW for r in (1, 2) for y in range(top + 140 * r, bottom + 140 * r, 3)
+               for x in range(left, right, 3)))
+    c.true("nothing outside the boxes", all(pixel(x, y) == 0xFFFFFF for y in range(0, 420, 7) for x in (5, 240)))
 
     # --- on paper ---------------------------------------------------------------------------
     ps = os.path.join(folder, "ink.ps")
