@@ -230,4 +230,18 @@ with kxcheck.temp_dir() as folder:
     c.true(f"the stored ink draws in row 2's box: {red2}", red2 is not None and red2[1] == top + 140 + 18)
 if os.environ.get("KX_INK_KEEP"):
     pass
+
+    # --- ink kept in a report file ---------------------------------------------------------
+    # Saved with the rows and loaded by a fresh process: the same bytes, drawn again.
+    qfr = os.path.join(folder, "ink.qfr")
+    _, out = kxcheck.run("gvtool", report, "--insert", "0", "--ink-set", "pad", "1", good, "--save-qfr",
+                         kxcheck.windows_path(qfr))
+    c.equal("saved with its ink", out.splitlines()[:2], ["1", "1"])
+    reloaded = os.path.join(folder, "reloaded.bmp")
+    _, out = kxcheck.run("gvtool", report, "--load-qfr", kxcheck.windows_path(qfr), "--ink-data", "pad", "1",
+                         kxcheck.windows_path(back), "--paint", kxcheck.windows_path(reloaded), "260x160")
+    c.true(f"loaded with its ink ({out.strip()})", f"\n{len(strokes)}\n" in "\n" + out)
+    with open(back, "rb") as f:
+        c.true("the reloaded ink is the saved one", f.read() == strokes)
+    c.equal("the reloaded ink draws as before", bounds(bmp_pixels(reloaded), rgb(RED)), red)
 c.done()
