@@ -158,4 +158,39 @@ TEST_P(GvtoolBlobDatabases, KeyValuesAreBound) {
   EXPECT_EQ(Cells(), L"1|-|-\n2|0102|-\n3|-|-\n");
 }
 
+// Titles that would end, comment out or widen a statement pasted together: each row's
+// write, selected by its title alone, lands in that row and no other, and the table
+// keeps its rows.
+TEST_P(GvtoolBlobDatabases, HostileKeyValuesSelectOnlyTheirRow) {
+  const wchar_t* titles[] = {
+      L"x' OR '1'='1", L"'); DROP TABLE kx_docs; --", L"a -- b", L"/* c */ d", L"back\\slash\\'",
+      L"%_*?",         L"\u00e9t\u00e9 \u4e2d",       L"'';;''",
+  };
+  std::vector<std::wstring> statements = {L"DELETE FROM kx_docs"};
+  for (size_t i = 0; i < std::size(titles); ++i) {
+    std::wstring quoted;
+    for (const wchar_t* c = titles[i]; *c; ++c) quoted += *c == L'\'' ? L"''" : std::wstring(1, *c);
+    statements.push_back(L"INSERT INTO kx_docs (id, title) VALUES (" + std::to_wstring(i + 1) + L", '" + quoted +
+                         L"')");
+  }
+  Table(statements);
+  std::vector<std::wstring> ops = {L"-r"};
+  std::string expected = std::to_string(std::size(titles)) + "\n";
+  std::wstring cells;
+  for (size_t i = 0; i < std::size(titles); ++i) {
+    const std::wstring file = picture_ + L"." + std::to_wstring(i);
+    WriteFileBytes(file, std::string(1, static_cast<char>(0xA0 + i)));
+    const std::wstring row = std::to_wstring(i + 1);
+    ops.insert(ops.end(), {L"--blob-set", row, L"3", file, L"--blob-write", row, L"3"});
+    expected += "1\n1\n";
+    wchar_t hex[8];
+    swprintf(hex, 8, L"%02X", 0xA0 + static_cast<int>(i));
+    cells += row + L"|" + hex + L"|-\n";
+  }
+  const std::string out = Tool(Source("title = :title"), ops);
+  for (size_t i = 0; i < std::size(titles); ++i) DeleteFileW((picture_ + L"." + std::to_wstring(i)).c_str());
+  EXPECT_EQ(out, expected);
+  EXPECT_EQ(Cells(), cells);
+}
+
 }  // namespace
