@@ -210,12 +210,12 @@ with kxcheck.temp_dir() as folder:
                          kxcheck.windows_path(back + "x"), "--ink-data", "pad", "3",
                          kxcheck.windows_path(back + "y"), "--ink-data", "pad", "0",
                          kxcheck.windows_path(back + "z"))
-    c.equal("ink data lengths and refusals", out, f"1\n1\n2\n{len(strokes)}\n0\n-1\n-1\n-1\n")
+    # Row 2 has no ink (-1); an unknown object, a row past the rows and row 0 are -5.
+    c.equal("ink data lengths and refusals", out, f"1\n1\n2\n{len(strokes)}\n-1\n-5\n-5\n-5\n")
     with open(back, "rb") as f:
         c.true("the ink bytes come back as put in", f.read() == strokes)
     c.true("nothing is written for a refused cell",
-           not any(os.path.exists(back + s) for s in "xyz"))
-    c.true("an empty cell gives an empty file", os.path.getsize(os.path.join(folder, "empty.ink")) == 0)
+           not any(os.path.exists(p) for p in (back + "x", back + "y", back + "z", os.path.join(folder, "empty.ink"))))
 
     # --- ink stored by the host -------------------------------------------------------------
     # Slot 107 replaces row 2's cell: --ink-data gives the new bytes back and the cell draws.
@@ -223,7 +223,7 @@ with kxcheck.temp_dir() as folder:
     _, out = kxcheck.run("gvtool", report, "--insert", "0", "--insert", "0", "--ink-set", "pad", "2", good,
                          "--ink-set", "nosuch", "1", good, "--ink-set", "pad", "3", good, "--ink-data", "pad", "2",
                          kxcheck.windows_path(back), "--paint", kxcheck.windows_path(stored), "260x300")
-    c.equal("ink stored through slot 107", out, f"1\n2\n1\n-1\n-1\n{len(strokes)}\n\n")
+    c.equal("ink stored through slot 107", out, f"1\n2\n1\n-5\n-5\n{len(strokes)}\n\n")
     with open(back, "rb") as f:
         c.true("the stored ink comes back", f.read() == strokes)
     red2 = bounds(bmp_pixels(stored), rgb(RED))
