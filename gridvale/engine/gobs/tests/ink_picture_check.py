@@ -1,10 +1,11 @@
 # kx_add_test: PRINTER
 """Ink pictures through gvtool: the pen strokes a cell's ink bytes hold are drawn over the
-back image in the object's box on screen (gvtool --paint, the BMP read here) and on paper (--print through
-the "KX PostScript" printer, Ghostscript rasterizing the page) at the same physical size,
-clipped to the box, in the stroke's own colour or the object's `ink.color`; bytes that are
-no ink draw nothing; --ink-data hands back the cell's bytes as they were put in, and
---ink-set (slot 107) replaces them."""
+back image in the object's box on screen (gvtool --paint, the BMP read here), on paper
+(--print through the "KX PostScript" printer, Ghostscript rasterizing the page) and in a
+PDF export (poppler rasterizing it) at the same physical size, clipped to the box, in the
+stroke's own colour or the object's `ink.color`; bytes that are no ink draw nothing;
+--ink-data hands back the cell's bytes as they were put in, --ink-set (slot 107)
+replaces them, and a report file keeps them."""
 import os
 import shutil
 import struct
@@ -201,6 +202,20 @@ with kxcheck.temp_dir() as folder:
             c.true(f"strokes keep their places on paper: {gap}", abs(gap - dpi * 150 / 96) <= dpi * 0.05)
     else:
         c.true("the print file was written", False)
+
+    # --- in a PDF ---------------------------------------------------------------------------
+    pdf = os.path.join(folder, "ink.pdf")
+    _, out = kxcheck.run("gvtool", report, "--insert", "0", "--blob-set", "1", "2", good, "--save-as", "19",
+                         kxcheck.windows_path(pdf))
+    if os.path.exists(pdf) and shutil.which("pdftoppm"):
+        subprocess.run(["pdftoppm", "-r", str(dpi), "-f", "1", "-l", "1", pdf, os.path.join(folder, "pdf")],
+                       check=True)
+        pages = [n for n in os.listdir(folder) if n.startswith("pdf") and n.endswith(".ppm")]
+        red_f = bounds(ppm_pixels(os.path.join(folder, pages[0])), rgb(RED)) if pages else None
+        c.true(f"the red stroke is an inch in the PDF: {red_f}",
+               red_f is not None and abs(red_f[2] - red_f[0] - dpi) <= dpi * 0.08)
+    else:
+        c.true("the PDF was written", os.path.exists(pdf))
 
     # --- the cell's bytes ------------------------------------------------------------------
     back = os.path.join(folder, "back.ink")
