@@ -1,11 +1,12 @@
 // Painting table blobs: a cell of file type img shows the picture its blob holds,
 // fitted into the object's rectangle at its top-left corner with its aspect ratio kept;
 // the other file types are the OLE container's and rich-text editor's to draw. An ink
-// picture's cell draws its border, the picture its back image names (fitted the same
-// way) and over it the pen strokes its blob holds (ole/ink_strokes.h), on screen and on
+// picture's cell draws its border, its back colour, the picture its back image names
+// (fitted the same way) and over it the pen strokes its blob holds (ole/ink_strokes.h), on screen and on
 // paper alike; a cell without ink, or whose bytes are no ink, shows no strokes.
 #include <windows.h>
 
+#include "control/edit_table.h"
 #include "control/paint_gobs_internal.h"
 #include "control/paint_service.h"
 #include "control/paint_service_internal.h"
@@ -84,6 +85,13 @@ int GVPaintService::VisitInkPic(GVInkPicGob* gob) {
   if (!gvPaintMeets(context, &outer)) return 1;
   if (border) DrawBorder(context, gob, &rect, border, nullptr);
   auto* record = reinterpret_cast<GVInkPicGobRecord*>(gob->Record());
+  // A back colour set on the object fills the box (0 leaves the band's colour).
+  if (record->backColor) {
+    if (HBRUSH brush = CreateSolidBrush(gvSystemColorWord(static_cast<uint32_t>(record->backColor)))) {
+      FillRect(context->dc, &rect, brush);
+      DeleteObject(brush);
+    }
+  }
   // The background picture the row's back image names, fitted as a blob picture is.
   const wchar_t* name = record->backImage ? gvEvalAttrString(instance, record->backImage) : nullptr;
   wchar_t located[1024];

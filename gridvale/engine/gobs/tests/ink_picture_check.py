@@ -180,6 +180,17 @@ with kxcheck.temp_dir() as folder:
                for x in range(left, right, 3)))
     c.true("nothing outside the boxes", all(pixel(x, y) == 0xFFFFFF for y in range(0, 420, 7) for x in (5, 240)))
 
+    # A back colour fills the box where no picture loads; strokes go over it.
+    grey = os.path.join(folder, "grey.bmp")
+    coloured = kxcheck.windows_path(write(folder, "grey.srd", report_text("none.bmp").replace(
+        "ink.color=", "inkpic.backcolor=8421504 ink.color=").encode()))
+    kxcheck.run("gvtool", coloured, "--insert", "0", "--blob-set", "1", "2", good, "--paint",
+                kxcheck.windows_path(grey), "260x160")
+    _, _, grey_pixel = bmp_pixels(grey)
+    c.true("the back colour fills the box", grey_pixel(left + 60, top + 80) == 0x808080 and
+           grey_pixel(right - 1, bottom - 1) == 0x808080 and grey_pixel(left - 3, top) == 0xFFFFFF)
+    c.equal("strokes go over the back colour", bounds(bmp_pixels(grey), rgb(RED)), red)
+
     # --- on paper ---------------------------------------------------------------------------
     ps = os.path.join(folder, "ink.ps")
     ppm = os.path.join(folder, "ink.ppm")
