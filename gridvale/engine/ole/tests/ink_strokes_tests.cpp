@@ -3,6 +3,7 @@
 #include "ole/ink_strokes.h"
 
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -119,6 +120,39 @@ TEST(InkStrokes, CutAndAlteredBlocksNeverReadPartially) {
         EXPECT_TRUE(strokes.empty());
       }
     }
+}
+
+// A dot of one point is drawn at the pen's width: a ball tip leaves the corners of its
+// square empty, a rectangle tip fills them.
+TEST(InkStrokes, PenTipsShapeADot) {
+  BITMAPINFO info = {};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 64, -64, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  auto himetric = [&](int pixels) { return pixels * 2540 / dpi; };
+  // A 12-pixel pen at (20, 20) of a cell at (4, 4).
+  const std::string dot = Ink({{0x0000FF, static_cast<uint16_t>(himetric(12)), {{himetric(16), himetric(16)}}, 1}});
+  auto pixel = [&](int x, int y) { return static_cast<uint32_t*>(bits)[y * 64 + x] & 0xFFFFFF; };
+  for (int16_t tip : {0, 1}) {
+    SCOPED_TRACE(tip);
+    memset(bits, 0xFF, 64 * 64 * 4);
+    GVInkPen pen;
+    pen.tip = tip;
+    EXPECT_EQ(gvInkDraw(dc, RECT{4, 4, 60, 60}, reinterpret_cast<const uint8_t*>(dot.data()),
+                        static_cast<uint32_t>(dot.size()), pen),
+              1);
+    GdiFlush();
+    EXPECT_EQ(pixel(20, 20), 0xFF0000u) << "the dot's middle (red as 0x00RRGGBB)";
+    EXPECT_EQ(pixel(15, 15), tip == 1 ? 0xFF0000u : 0xFFFFFFu) << "the corner of its square";
+    EXPECT_EQ(pixel(20, 30), 0xFFFFFFu) << "past its width";
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 }  // namespace
