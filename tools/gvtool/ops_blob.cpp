@@ -102,6 +102,48 @@ void BlobGet(Session& session, const std::vector<std::wstring>& args) {
   Print(written ? Number(length) : L"! cannot write " + args[2]);
 }
 
+// --ink-data OBJECT ROW PATH: the ink picture's cell through the semantic table, its
+// bytes written to PATH; their length, or the slot's negative code (nothing written).
+void InkData(Session& session, const std::vector<std::wstring>& args) {
+  session.EnsureData();
+  void* block = nullptr;
+  int32_t code = 0;
+  SEM(InkGetCellData, session.instance(), args[0].c_str(), RowOf(args[1]), &block, &code);
+  if (code < 0 || !block) {
+    Print(Number(code < 0 ? code : -1));
+    return;
+  }
+  uint32_t length = 0;
+  memcpy(&length, block, sizeof length);
+  bool written = false;
+  HANDLE file = CreateFileW(args[2].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD done = 0;
+    written =
+        WriteFile(file, static_cast<const char*>(block) + sizeof length, length, &done, nullptr) && done == length;
+    written = CloseHandle(file) && written;
+  }
+  Print(written ? Number(length) : L"! cannot write " + args[2]);
+}
+
+// --ink-set OBJECT ROW PATH: the file's bytes become the ink picture's cell through the
+// semantic table (the row marked changed); the slot's code, 1 when stored.
+void InkSet(Session& session, const std::vector<std::wstring>& args) {
+  const std::optional<std::string> bytes = ReadAll(args[2]);
+  if (!bytes) {
+    Print(L"! cannot read " + args[2]);
+    return;
+  }
+  session.EnsureData();
+  std::string block(sizeof(uint32_t), '\0');
+  const uint32_t length = static_cast<uint32_t>(bytes->size());
+  memcpy(block.data(), &length, sizeof length);
+  block += *bytes;
+  int32_t code = 0;
+  SEM(InkSetCellData, session.instance(), args[0].c_str(), RowOf(args[1]), block.data(), 0, 0, &code);
+  Print(Number(code));
+}
+
 const ToolOperation kOperations[] = {
     {L"--blob-read", 1, 1, BlobRead,
      "--blob-read ROW [COLUMN] reads the row's table-blob and ink cells from the database: 1, or 0 and the message"},
@@ -111,6 +153,10 @@ const ToolOperation kOperations[] = {
     {L"--blob-set", 3, 0, BlobSet,
      "--blob-set ROW COLUMN PATH the file's bytes into the cell: 1, or the negative result"},
     {L"--blob-get", 3, 0, BlobGet, "--blob-get ROW COLUMN PATH writes the cell's bytes to PATH: their length, -2 null"},
+    {L"--ink-data", 3, 0, InkData,
+     "--ink-data OBJECT ROW PATH writes the ink picture's ink bytes to PATH: their length, or the negative code"},
+    {L"--ink-set", 3, 0, InkSet,
+     "--ink-set OBJECT ROW PATH the file's bytes become the ink picture's ink: 1, or the negative code"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

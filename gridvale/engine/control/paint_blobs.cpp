@@ -1,17 +1,23 @@
 // Painting table blobs: a cell of file type img shows the picture its blob holds,
 // fitted into the object's rectangle at its top-left corner with its aspect ratio kept;
 // the other file types are the OLE container's and rich-text editor's to draw. An ink
-// picture's cell draws its border; its picture and ink are the ink controls' to paint,
-// and without them the cell stays as its band painted it.
+// picture's cell draws its border, its back colour, the picture its back image names
+// (fitted the same way) and over it the pen strokes its blob holds (ole/ink_strokes.h), on screen and on
+// paper alike; a cell without ink, or whose bytes are no ink, shows no strokes.
 #include <windows.h>
 
+#include "control/edit_table.h"
 #include "control/paint_gobs_internal.h"
 #include "control/paint_service.h"
+#include "control/paint_service_internal.h"
 #include "core/instance.h"
+#include "expr/attr_eval.h"
 #include "gobs/gob_embedded.h"
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_picture.h"
 #include "model/geometry.h"
+#include "model/gridvale.h"
+#include "ole/ink_strokes.h"
 #include "rowdata/blob_values.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
@@ -78,5 +84,42 @@ int GVPaintService::VisitInkPic(GVInkPicGob* gob) {
   BorderOuterRect(border, &rect, &outer);
   if (!gvPaintMeets(context, &outer)) return 1;
   if (border) DrawBorder(context, gob, &rect, border, nullptr);
+  auto* record = reinterpret_cast<GVInkPicGobRecord*>(gob->Record());
+  // A back colour set on the object fills the box (0 leaves the band's colour).
+  if (record->backColor) {
+    if (HBRUSH brush = CreateSolidBrush(gvSystemColorWord(static_cast<uint32_t>(record->backColor)))) {
+      FillRect(context->dc, &rect, brush);
+      DeleteObject(brush);
+    }
+  }
+  // The background picture the row's back image names, fitted as a blob picture is.
+  const wchar_t* name = record->backImage ? gvEvalAttrString(instance, record->backImage) : nullptr;
+  wchar_t located[1024];
+  if (name && *name && (instance->stateFlags & GV_STATE_PRINTING) &&
+      Report()->CallResourceLocator(name, located, 1024, 0, 0) && located[0])
+    name = located;
+  if (name && *name && rect.right > rect.left && rect.bottom > rect.top) {
+    KcPictureRequest request = gvPictureRequest(instance, context->dc, name);
+    request.width = rect.right - rect.left;
+    request.height = rect.bottom - rect.top;
+    if (KCPICTURE picture = KcPictureLoad(&request)) {
+      int width = request.width, height = request.height;
+      gvFitPictureSize(picture, &width, &height);
+      KcPictureDrawStretched(picture, context->dc, rect.left, rect.top, width, height);
+      KcPictureFree(picture);
+    }
+  }
+  GVTableData* data = instance->rowData;
+  const int32_t row = instance->evalRow;
+  if (!data || !data->primary || row < 0 || row >= data->primary->rowCount) return 1;
+  auto* value = static_cast<GVBlobValue*>(data->primary->GetItem(row, record->id));
+  if (value && value->length) {
+    GVInkPen pen;
+    pen.color = static_cast<COLORREF>(record->inkColor) & 0x00FFFFFFu;
+    if (record->inkWidth > 0) pen.width = record->inkWidth;
+    pen.tip = record->penTip;
+    gvInkDraw(context->dc, rect, value->bytes, value->length, pen);
+  }
+  data->primary->ReleaseItem(row, record->id, value);
   return 1;
 }

@@ -205,6 +205,10 @@ void gvInstallBlobTargets();
 struct GVColumnEntry;
 GVColumnEntry* gvBlobColumnEntry(GVInstance* instance, int32_t id);
 
+// The 1-based blob column a table blob (kind 8) or an ink picture (kind 15) shows; 0 for
+// another kind or a null record.
+int32_t gvBlobGobColumn(const GVGobRecord* record);
+
 // "ole", "rtf", "img", "xps" in any case -> 0 to 3; -1 for another text.
 int32_t gvTableBlobFileType(const wchar_t* word);
 // The written word of a file type ("ole", "rtf", "img", "xps"), null for another value.

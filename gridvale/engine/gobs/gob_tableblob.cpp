@@ -327,3 +327,10 @@ int GVTableBlobGob::WriteSyntax(GVWriteContext* context) {
   EndSection(context);
   return 0;
 }
+
+int32_t gvBlobGobColumn(const GVGobRecord* record) {
+  if (!record) return 0;
+  if (record->kind == GV_GOB_TABLEBLOB) return reinterpret_cast<const GVTableBlobGobRecord*>(record)->id;
+  if (record->kind == GV_GOB_INKPIC) return reinterpret_cast<const GVInkPicGobRecord*>(record)->id;
+  return 0;
+}

@@ -13,6 +13,7 @@
 #include "files/xml/template_parsers_internal.h"
 #include "files/xml/xml_renderers.h"
 #include "files/xml/xml_service.h"
+#include "gobs/gob_embedded.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_datetime.h"
 #include "layout/colours.h"
@@ -449,14 +450,11 @@ void GVXMLGVControlItem::ColumnText(int32_t row, std::wstring* out) {
 }
 
 std::wstring GVXMLGVControlItem::BlobHexText(int32_t row) {
-  // A blob control shows the blob column of its own name: the bytes its cell holds.
+  // A blob control shows the blob column it is bound to: the bytes its cell holds.
   GVTableData* data = instance_->rowData;
-  if (!data || !data->primary || !control_->name) return std::wstring();
-  int column = 0;
-  for (int c = 1; c <= data->ColumnCount() && !column; ++c)
-    if (data->columns[c].IsBlob() && data->columns[c].name && _wcsicmp(data->columns[c].name, control_->name) == 0)
-      column = c;
-  if (!column) return std::wstring();
+  const int column = gvBlobGobColumn(control_);
+  if (!data || !data->primary || column < 1 || column > data->ColumnCount() || !data->columns[column].IsBlob())
+    return std::wstring();
   const GVFetchedItem value(data->primary, row - 1, column);
   const auto* blob = value.as<GVBlobValue>();
   if (!blob) return std::wstring();

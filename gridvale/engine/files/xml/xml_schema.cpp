@@ -6,6 +6,7 @@
 #include "files/xml/export_lookups.h"
 #include "files/xml/xml_renderers.h"
 #include "files/xml/xml_service.h"
+#include "gobs/gob_embedded.h"
 #include "core/gob_record.h"
 #include "expr/syntax_context.h"
 #include "core/text.h"
@@ -273,8 +274,9 @@ IKcString* GVXMLSchema2001::TypeOfControl(GVGobRecord* control) const {
     const GVExprNode* tree = reinterpret_cast<GVComputeGobRecord*>(control)->expression;
     return tree ? TypeOfExpression(tree->code) : nullptr;
   }
-  if (control->kind == GV_GOB_COLUMN && instance_->rowData) {
-    const int column = reinterpret_cast<GVColumnGobRecord*>(control)->columnNumber;
+  if ((control->kind == GV_GOB_COLUMN || gvBlobGobColumn(control)) && instance_->rowData) {
+    const int column = control->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(control)->columnNumber
+                                                      : gvBlobGobColumn(control);
     if (column >= 1 && column <= instance_->rowData->ColumnCount())
       return TypeOfColumnType(instance_->rowData->columns[column].type);
   }

@@ -398,6 +398,30 @@ TEST_F(SemanticTable, InkCellsRefuseARowPastTheRows) {
   EXPECT_EQ(out, GV_ERR_NOT_BUILT);
 }
 
+// Slots 106 and 107 reach only an ink picture's cell (ink_picture_check hands one out
+// and stores one through gvtool): another name stores -5 and returns 1, a row past the
+// rows stores -5 and returns 0; the block pointer is cleared for a live report.
+TEST_F(SemanticTable, InkCellDataNeedsAnInkPicture) {
+  GVInstance* report = Open();
+  ASSERT_NE(report, nullptr);
+  struct Case {
+    const wchar_t* name;
+    int32_t row;
+    int32_t returns;
+  };
+  const uint32_t ink[2] = {4, 0};
+  for (const Case& c : {Case{L"s", 1, 1}, Case{L"", 1, 1}, Case{nullptr, 1, 1}, Case{L"s", 0, 1}, Case{L"s", 4, 0}}) {
+    void* block = &block;
+    int32_t out = kSentinel;
+    EXPECT_EQ(S()->InkGetCellData(sem_, report, c.name, c.row, &block, &out), c.returns);
+    EXPECT_EQ(out, GV_ERR_NOT_BUILT);
+    EXPECT_EQ(block, nullptr);
+    out = kSentinel;
+    EXPECT_EQ(S()->InkSetCellData(sem_, report, c.name, c.row, const_cast<uint32_t*>(ink), 0, 0, &out), c.returns);
+    EXPECT_EQ(out, GV_ERR_NOT_BUILT);
+  }
+}
+
 TEST_F(SemanticTable, CreatingFromMemoryNeedsEveryOutArgument) {
   void* storage = &storage;
   GVInstance* made = reinterpret_cast<GVInstance*>(&storage);

@@ -49,15 +49,6 @@ int32_t GV_STDCALL SemInkPlaceCell(Self*, GVInstance* instance, const wchar_t*, 
   return InkCell(instance, row, out);
 }
 
-int32_t GV_STDCALL SemInkGetCellData(Self*, GVInstance* instance, const wchar_t*, int32_t row, void**, int32_t* out) {
-  return InkCell(instance, row, out);
-}
-
-int32_t GV_STDCALL SemInkSetCellData(Self*, GVInstance* instance, const wchar_t*, int32_t row, void*, int32_t, int32_t,
-                                     int32_t* out) {
-  return InkCell(instance, row, out);
-}
-
 // --- printing -----------------------------------------------------------------------------
 
 // The run-time's printer-support hooks: the first fails, the second accepts.

@@ -228,8 +228,9 @@ COLORREF PixelAt(const std::string& bmp, int x, int y) {
 }
 
 // A table blob of file type img draws the picture its cell holds in its rectangle (a
-// picture of the box's own proportions fills it); an ink picture, whose ink needs the
-// ink controls, draws its border and leaves its cell as the band painted it.
+// picture of the box's own proportions fills it); an ink picture whose cell holds those
+// picture bytes, which are no ink, draws its border and leaves its cell as the band
+// painted it.
 TEST(GvtoolBlobPaint, PictureCellsArePainted) {
   if (GetFileAttributesW(ToolPath().c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "gvtool.exe is not built";
   const std::wstring report = TempFile(L"kx_blobpaint_") + L".srd";

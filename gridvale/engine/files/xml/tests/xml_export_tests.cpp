@@ -269,34 +269,29 @@ TEST(XmlExportRows, ItemTexts) {
 }
 
 TEST(XmlExportRows, BlobsAsHexDigits) {
-  // A table blob and an ink picture show the blob column of their name: the bytes of its
-  // cell, two upper-case digits per byte; an empty value and a null give empty text. The
-  // report syntax reads neither kind of section yet: their records join the report's
-  // names by hand.
+  // A table blob and an ink picture show the blob column they are bound to, whatever
+  // their names: the bytes of its cell, two upper-case digits per byte; an empty value
+  // and a null give empty text.
   Parts parts;
   parts.columns =
       L"column=(type=long name=id dbname=\"id\") column=(type=blob name=pic dbname=\"pic\") "
       L"column=(type=blob name=ink dbname=\"ink\")";
   parts.rows = L"1, 2, 3";  // blob columns take no DATA values
-  parts.sections = Column(1, L"id") + ExportSection(L"<r><x __kxband=\"detail\"><p>pic</p><k>ink</k></x></r>");
+  parts.sections = Column(1, L"id") +
+                   L"tableblob(band=detail id=2 name=photo x=\"1\" y=\"1\" height=\"20\" width=\"20\" "
+                   L"table=\"t\" keyclause=\"id = :id\" filetype=\"img\")\r\n"
+                   L"inkpic(band=detail id=3 name=pad x=\"30\" y=\"1\" height=\"20\" width=\"20\" table=\"t\" "
+                   L"keyclause=\"id = :id\" backimage=\"pad.bmp\")\r\n" +
+                   ExportSection(L"<r><x __kxband=\"detail\"><p>photo</p><k>pad</k></x></r>");
   Report report(parts);
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   GVInstance* instance = report.instance;
-  GVGobRecord blobs[2] = {};
-  blobs[0].kind = GV_GOB_TABLEBLOB;
-  blobs[1].kind = GV_GOB_INKPIC;
-  blobs[0].name = gvInstanceStrDup(instance, L"pic");
-  blobs[1].name = gvInstanceStrDup(instance, L"ink");
-  for (GVGobRecord& blob : blobs) ASSERT_EQ(KcHashInsert(instance->nameTable, &blob), 1);
-
   const unsigned char bytes[] = {0x00, 0x1F, 0xA0, 0xFF, 0x7E};
   gvSetItemRaw(instance, 0, 2, gvNewBlobValue(instance, bytes, 5));
   gvSetItemRaw(instance, 0, 3, gvNewBlobValue(instance, bytes, 0));
   gvSetItemRaw(instance, 1, 3, gvNewBlobValue(instance, bytes, 5, bytes, 2));
   EXPECT_EQ(Body(Generate(report, kData)),
             "<r><x><p>001FA0FF7E</p><k></k></x><x><p></p><k>001FA0FF7E</k></x><x><p></p><k></k></x></r>");
-  for (GVGobRecord& blob : blobs)
-    if (KcHashFind(instance->nameTable, blob.name) == &blob) KcHashRemoveCurrent(instance->nameTable);
 }
 
 // The rows of an export in a Unicode encoding are written as text, in one that cannot
