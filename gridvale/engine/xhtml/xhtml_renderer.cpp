@@ -32,6 +32,7 @@
 #include "xhtml/template_parser.h"
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_writer.h"
+#include "xhtml/xslt_generator.h"
 
 namespace {
 
@@ -272,7 +273,94 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
   } else if (!args_->nested && !args_->cssUrl.empty()) {
     writer->StyleSheetLink(args_->cssUrl.c_str(), (object + L"_stylesheet").c_str());
   }
-  if (!args_->nested && output) writer->Finish(output);
+  const bool finish = !args_->xslMode || WriteTransform(output);
+  if (!args_->nested && output && finish) {
+    if (args_->xslMode) writer->FinishRaw(output);
+    else writer->Finish(output);
+  }
+}
+
+bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
+  GVXHTML10* writer = args_->writer;
+  const bool clientSide = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
+  const bool callback = args_->pagingMethod == GV_PAGING_CALLBACK;
+  const int32_t perDetail = instance_->rowsPerDetail > 0 ? instance_->rowsPerDetail : 1;
+  GVXSLTSettings settings;
+  settings.xmlService = args_->xmlService;
+  settings.rowsPerDetail = perDetail;
+  settings.isTree = TreeStyle(instance_) ? 1 : 0;
+  settings.isStyle9 = instance_->presentationStyle == GV_PRESENTATION_GRID_TREE ? 1 : 0;
+  settings.isLabel = instance_->presentationStyle == GV_PRESENTATION_LABEL ? 1 : 0;
+  settings.pageSize = args_->pageSize;
+  settings.oldExplorerXsl = args_->oldExplorerXsl;
+  settings.rootName = args_->rootName;
+  settings.xslUrl = args_->xslUrl;
+  settings.objectName = args_->objectName ? args_->objectName : L"";
+  settings.collapsePicture = args_->collapsePicture ? args_->collapsePicture : L"";
+  settings.expandPicture = args_->expandPicture ? args_->expandPicture : L"";
+  settings.pagingMethod = args_->pagingMethod;
+  settings.firstRowOnPage = args_->firstRowOnPage;
+  settings.rowCount = Rows(instance_);
+  GVXSLTGenerator generator(settings);
+  HRESULT status = generator.Status();
+  if (status >= 0) status = generator.GenerateNode(reinterpret_cast<IKcXmlNode*>(writer->PageDocument()));
+  if (status >= 0 && clientSide && !args_->secondPass && perDetail > 1 && settings.rowCount % perDetail != 1)
+    status = generator.SplitLastDetail();
+  if (status >= 0 && (args_->firstGeneration || args_->refreshStyleFiles) && !(clientSide && !args_->secondPass) &&
+      !args_->xslPath.empty()) {
+    status = generator.SaveStyleSheet(args_->xslPath.c_str());
+    if (status < 0) writer->ReportError(GV_XHTML_MSG_PUBLISH_LOCATION, status);
+  }
+  if (status >= 0 && (!callback || args_->firstGeneration || args_->refreshStyleFiles) && !args_->secondPass) {
+    templateArgs_->Init(-1, -1);
+    std::wstring data;
+    GVTextBuffer escaped = {};
+    bool inlined = false, dataWritten = false;
+    if (args_->inlineXmlData) {
+      if (generator.GetDataDocumentText(&data) >= 0) {
+        GVXHTML10::AppendScriptEscaped(&escaped, data.c_str());
+        templateArgs_->body = escaped.text ? escaped.text : L"";
+        inlined = dataWritten = true;
+      }
+    } else {
+      dataWritten = !args_->xmlPath.empty() && generator.SaveDataDocument(args_->xmlPath.c_str()) >= 0;
+      if (!dataWritten) writer->ReportError(GV_XHTML_MSG_PUBLISH_LOCATION, E_FAIL);
+      templateArgs_->body = args_->xmlUrl.c_str();
+    }
+    templateArgs_->action = args_->xslUrl.c_str();
+    templateArgs_->displayFormat = args_->clientName.c_str();
+    int32_t levels = 0;
+    for (GVGroupRecord* group = instance_->groups; group; group = group->next)
+      levels = std::max<int32_t>(levels, group->level);
+    templateArgs_->numbers[0] = settings.isTree ? levels + 2 : 0;
+    const wchar_t* section = args_->geckoTransform         ? (inlined ? L"TransformInlineMozilla" : L"TransformMozilla")
+                             : args_->oldExplorerTransform ? L"TransformMSXML25"
+                             : inlined                     ? L"TransformInlineMSXML40"
+                                                           : L"TransformMSXML40";
+    GVTextBuffer transform = {};
+    Expand(section, &transform);
+    writer->WriteRawLine(transform.text ? transform.text : L"");
+    KcTextBufFree(&transform);
+    KcTextBufFree(&escaped);
+    std::wstring foreground;
+    if (dataWritten && generator.GetForegroundText(&foreground) == S_OK && !foreground.empty())
+      writer->WriteRawLine(foreground.c_str());
+    return true;
+  }
+  if (callback && output) {
+    // A callback answers the data with the row script inside the root element.
+    std::wstring data;
+    generator.GetDataDocumentText(&data);
+    const size_t end = data.rfind(L'<');
+    std::wstring script = fullRowScript_;
+    // A CDATA section cannot hold its own end: it is split there.
+    for (size_t at = script.find(L"]]>"); at != std::wstring::npos; at = script.find(L"]]>", at + 15))
+      script.replace(at, 3, L"]]]]><![CDATA[>");
+    const std::wstring text =
+        end == std::wstring::npos ? data : data.substr(0, end) + L"<![CDATA[" + script + L"]]>" + data.substr(end);
+    KcTextBufAppend(output, text.c_str(), static_cast<int>(text.size()));
+  }
+  return false;
 }
 
 // --- names and bands ---------------------------------------------------------------------
@@ -570,7 +658,9 @@ void GVXHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle*
     writer->AppendText(entry.display ? entry.display : L"");
     writer->EndOption();
   }
-  if (!selected && writer->Option(value.c_str(), 1, 0) >= 0) {
+  // The XSLT style sheet lists the first rows' options: a value outside them is marked so
+  // that its row still shows it.
+  if (!selected && writer->Option(value.c_str(), 1, args_->xslMode ? 1 : 0) >= 0) {
     writer->AppendText(value.c_str());
     writer->EndOption();
   }

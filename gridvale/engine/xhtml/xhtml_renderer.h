@@ -154,6 +154,10 @@ class GVXHTMLRenderer : public GVTextRenderer {
 
  private:
   GVClientRowsArgs ClientRowsArgs();
+  // XSLT mode: the page walked into the style sheet and the data document, which are
+  // saved (or the data inlined) and loaded by the client transform; false when the page
+  // itself is not to be finished into the output.
+  bool WriteTransform(GVTextBuffer* output);
   // Expands a template section with the current arguments.
   void Expand(const wchar_t* section, GVTextBuffer* out);
   // A script element for a library file, once per page: false when the reference is empty

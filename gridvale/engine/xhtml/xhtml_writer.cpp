@@ -168,6 +168,11 @@ int32_t GVXHTML10::Finish(GVTextBuffer* out) {
   return S_OK;
 }
 
+int32_t GVXHTML10::FinishRaw(GVTextBuffer* out) {
+  if (!out) return E_FAIL;
+  return KcTextBufAppend(out, raw_.c_str(), static_cast<int>(raw_.size())) < 0 ? E_OUTOFMEMORY : S_OK;
+}
+
 // --- element plumbing -------------------------------------------------------------------
 
 int32_t GVXHTML10::Create(const wchar_t* name, GVXmlRef<IKcXmlElement>* element) {

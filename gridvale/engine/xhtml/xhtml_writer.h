@@ -128,6 +128,8 @@ class GVXHTML10 {
   // The serialized page (its root element and what it holds) appended to `out`, then the
   // raw text.
   int32_t Finish(GVTextBuffer* out);
+  // The collected raw text alone (an XSLT page: links, the transform and the foreground).
+  int32_t FinishRaw(GVTextBuffer* out);
 
   // --- elements ---
   int32_t BeginDiv(const wchar_t* name, const wchar_t* attributes1, GVTextStyle* style, const wchar_t* attributes2,

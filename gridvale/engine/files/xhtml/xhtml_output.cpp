@@ -78,10 +78,9 @@ int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument
 void GVGridvaleRenderer::GenerateXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subPool, void*, void*, void*,
                                            wchar_t** text, uint32_t* length, uint32_t* capacity) {
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
-  // The XSLT mode's page needs the XSLT generator, which this engine does not carry: it
-  // writes no page rather than a different one.
-  if (!instance || !text || !length || !capacity || mode != 0) return;
+  if (!instance || !text || !length || !capacity || (mode != 0 && mode != 1)) return;
   GVXHTMLRunOptions options;
+  options.xslMode = mode;
   GVTextBuffer page = {};
   Run(instance, options, &page);
   if (page.text && page.length > 0)
