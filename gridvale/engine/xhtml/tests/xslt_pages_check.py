@@ -1,0 +1,120 @@
+"""XSLT mode on the Linux side: gvtool writes a report's page in XSLT mode twice in one run;
+xsltproc turns the written style sheet and data document back into the page, whose
+controls hold the plain page's values (quotes, markup characters, braces, line breaks and
+text beyond the BMP included); the result validates as XHTML 1.0 Transitional with no error
+but the page's own attributes and has one id per element. The second run deletes the first
+run's data document and writes the next number; both documents are well-formed UTF-8."""
+import os
+import re
+import subprocess
+import xml.etree.ElementTree as ET
+
+import kxcheck
+import xhtml_pages_check as pages
+
+REPORT = pages.REPORT.replace(
+    '3 "Y" "B<&" "X")', '3 "Y" "B<&" "X" "two~r~nlines \U0001F600 x" 4 "N" "G" "H")')
+
+
+def controls(root):
+    """What each row's controls hold: edit values, check marks, selections, radio marks."""
+    def row_of(name):
+        match = re.search(r"_(\d+)$", name or "")
+        return int(match.group(1)) if match else None
+    rows = {}
+    for e in root.iter("input"):
+        name = e.get("name") or ""
+        row = row_of(name)
+        if row is None:
+            continue
+        kind = e.get("type")
+        if kind == "text" and "_name_" in name:
+            rows.setdefault(row, {})["name"] = e.get("value")
+        elif kind == "checkbox":
+            rows.setdefault(row, {})["flag"] = (e.get("value"), e.get("checked"))
+        elif kind == "radio":
+            rows.setdefault(row, {}).setdefault("size", []).append((e.get("value"), e.get("checked")))
+    for e in root.iter("select"):
+        row = row_of(e.get("name"))
+        if row is None:
+            continue
+        rows.setdefault(row, {})["colour"] = [(o.get("value"), "".join(o.itertext())) for o in e.iter("option")
+                                              if o.get("selected")]
+    for e in root.iter("div"):
+        match = re.search(r"_twice_(\d+)$", e.get("id") or "")
+        if match:
+            rows.setdefault(int(match.group(1)), {})["twice"] = "".join(e.itertext())
+    return rows
+
+
+def main():
+    checks = kxcheck.Checks()
+    with kxcheck.temp_dir() as folder:
+        source = os.path.join(folder, "report.srd")
+        places = {}
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(REPORT)
+            for kind, sub in (("cssgen", "css"), ("jsgen", "js"), ("xmlgen", "xml"), ("xsltgen", "xsl")):
+                places[sub] = os.path.join(folder, sub)
+                os.mkdir(places[sub])
+                f.write(f'{kind}(publishPath="{kxcheck.windows_path(places[sub])}" resourceBase="{sub}")\n')
+        plain, first, second = (os.path.join(folder, n) for n in ("plain.xhtml", "first.txt", "second.txt"))
+        kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(first),
+                             "--xhtml", "1", kxcheck.windows_path(second))
+        lengths = out.split("\n")
+        checks.true(f"gvtool answers two lengths:\n{out}", len(lengths) >= 2 and all(
+            n.isdigit() and int(n) > 0 for n in lengths[:2]))
+        with open(first, encoding="utf-8") as f:
+            first_text = f.read()
+        with open(second, encoding="utf-8") as f:
+            second_text = f.read()
+        data_urls = [re.findall(r'"(xml/[^"]+\.xml)"', t) for t in (first_text, second_text)]
+        xsl_urls = re.findall(r'"(xsl/[^"]+\.xsl)"', second_text)
+        checks.true(f"the transform names its data and style sheet: {data_urls} {xsl_urls}",
+                    all(len(u) == 1 for u in data_urls) and len(xsl_urls) == 1)
+        if not (all(len(u) == 1 for u in data_urls) and len(xsl_urls) == 1):
+            checks.done()
+            return
+        numbers = [int(re.search(r"(\d+)\.xml$", u[0]).group(1)) for u in data_urls]
+        checks.equal("the second run's number follows the first's", numbers[1], numbers[0] + 1)
+        checks.equal("only the second run's data document is left", sorted(os.listdir(places["xml"])),
+                     [os.path.basename(data_urls[1][0])])
+        xsl = os.path.join(folder, xsl_urls[0])
+        data = os.path.join(folder, data_urls[1][0])
+        for path in (xsl, data):
+            with open(path, "rb") as f:
+                raw = f.read()
+            try:
+                raw.decode("utf-8")
+                ET.fromstring(raw)
+            except (UnicodeDecodeError, ET.ParseError) as error:
+                checks.true(f"{os.path.basename(path)} is not well-formed UTF-8: {error}", False)
+        done = subprocess.run(["xsltproc", "--nonet", xsl, data], capture_output=True)
+        checks.true(f"xsltproc:\n{done.stderr.decode('utf-8', 'replace')}", done.returncode == 0 and not done.stderr)
+        try:
+            result = ET.fromstring(done.stdout)
+        except ET.ParseError as error:
+            checks.true(f"the transformed page is not well-formed: {error}", False)
+            checks.done()
+            return
+        with open(plain, "rb") as f:
+            plain_root = ET.fromstring(f.read().decode("utf-8"))
+        expected, got = controls(plain_root), controls(result)
+        checks.equal("the rows", sorted(got), [0, 1, 2, 3])
+        checks.equal("the rebuilt page's values are the plain page's", got, expected)
+        checks.equal("the edits' values", [got.get(r, {}).get("name") for r in range(4)],
+                     ["it's", 'say "hi"', "a<b &amp; ]]> {x}", "two\r\nlines \U0001F600 x"])
+        checks.equal("the value outside the code table is selected", got.get(2, {}).get("colour"), [("B<&", "B<&")])
+        ids = [e.get("id") for e in result.iter() if e.get("id")]
+        checks.equal("one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
+        document = os.path.join(folder, "wrapped.xhtml")
+        with open(document, "w", encoding="utf-8") as f:
+            f.write(pages.wrapped(done.stdout.decode("utf-8")))
+        for error in pages.validation_errors(document):
+            checks.true(f"xmllint: {error}", False)
+    checks.done()
+
+
+if __name__ == "__main__":
+    main()
