@@ -53,6 +53,9 @@ HRESULT GVXSLTGenerator::MakeAnchorTemplate(IKcXmlNode* node) {
     GVXmlRef<IKcXmlElement> value;
     if ((status = Append(copy.get(), L"xsl:value-of", &value, L"select", L"text()")) < 0) return status;
   }
+  // Without a named anchor no data element reaches the template, and a template with
+  // neither "match" nor "name" is refused by XSLT processors.
+  if (Attribute(templ.get(), L"match").empty()) return S_OK;
   return currentParent->AppendChild(templ.node(), nullptr);
 }
 
