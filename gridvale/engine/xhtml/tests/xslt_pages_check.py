@@ -4,16 +4,36 @@ controls hold the plain page's values (quotes, markup characters, braces, line b
 text beyond the BMP included); the result validates as XHTML 1.0 Transitional with no error
 but the page's own attributes and has one id per element. The second run deletes the first
 run's data document and writes the next number; both documents are well-formed UTF-8."""
+import json
 import os
 import re
+import shutil
 import subprocess
 import xml.etree.ElementTree as ET
 
 import kxcheck
 import xhtml_pages_check as pages
 
+# Uncaught errors of the page's scripts, kept for the probe at the end of the body.
+ERROR_HOOK = ('<script type="text/javascript">window.__kxErrors = []; window.onerror = function (m, s, l) '
+              '{ window.__kxErrors.push(m + " " + s + ":" + l); };</script>')
+PROBE = ('<script type="text/javascript">window.setTimeout(function () { var p = document.createElement("pre"); '
+         'p.id = "kxprobe"; p.textContent = JSON.stringify(window.__kxErrors); document.body.appendChild(p); }, 300);'
+         '</script>')
+
 REPORT = pages.REPORT.replace(
     '3 "Y" "B<&" "X")', '3 "Y" "B<&" "X" "two~r~nlines \U0001F600 x" 4 "N" "G" "H")')
+
+
+def browser_errors(path):
+    """The uncaught errors Chromium meets running the page at PATH (None without Chromium)."""
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not browser:
+        return None
+    done = subprocess.run([browser, "--headless=new", "--no-sandbox", "--disable-gpu", "--virtual-time-budget=3000",
+                           "--dump-dom", "file://" + os.path.abspath(path)], capture_output=True, timeout=120)
+    found = re.search(r'<pre id="kxprobe">(.*?)</pre>', done.stdout.decode("utf-8", "replace"), re.S)
+    return json.loads(found.group(1).replace("&quot;", '"')) if found else ["the probe did not run"]
 
 
 def controls(root):
@@ -109,10 +129,19 @@ def main():
         ids = [e.get("id") for e in result.iter() if e.get("id")]
         checks.equal("one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
         document = os.path.join(folder, "wrapped.xhtml")
+        page = pages.wrapped(done.stdout.decode("utf-8"))
         with open(document, "w", encoding="utf-8") as f:
-            f.write(pages.wrapped(done.stdout.decode("utf-8")))
+            f.write(page)
         for error in pages.validation_errors(document):
             checks.true(f"xmllint: {error}", False)
+        # The rebuilt page with its scripts runs in Chromium as XHTML.
+        probed = os.path.join(folder, "probed.xhtml")
+        with open(probed, "w", encoding="utf-8") as f:
+            f.write(page.replace("<title>page</title>", "<title>page</title>" + ERROR_HOOK, 1)
+                    .replace("</body>", PROBE + "</body>", 1))
+        errors = browser_errors(probed)
+        if errors is not None:
+            checks.equal("uncaught errors in Chromium", errors, [])
     checks.done()
 
 
