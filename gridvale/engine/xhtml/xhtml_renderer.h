@@ -26,6 +26,14 @@ struct GVExprNode;
 struct GVGobRecord;
 struct GVTextStyle;
 
+class GVRegionalFormats;
+
+// An edit mask's regional form, for pages with a resource locator: a quoted "[currency..."
+// format becomes the regional currency mask, "[date]" or "[shortdate]" and "[time]" the
+// regional edit date and time masks (both together: date, blank, time). Any other format
+// is returned as it is. Formats are script texts in double quotes.
+std::wstring gvXHTMLRegionalEditMask(const GVRegionalFormats& regional, const std::wstring& format);
+
 class GVXHTMLRenderer : public GVTextRenderer {
  public:
   // Takes the arguments (BeginReport makes them when null).

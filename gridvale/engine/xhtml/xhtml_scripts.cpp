@@ -7,6 +7,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,28 @@ std::wstring WithDefault(std::wstring format, const ColumnFormatter& formatter) 
 
 }  // namespace
 
+std::wstring gvXHTMLRegionalEditMask(const GVRegionalFormats& regional, const std::wstring& format) {
+  if (format.size() < 2 || format[0] != L'"') return format;
+  std::wstring lower = format;
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+  wchar_t text[160];
+  if (lower.rfind(L"\"[currency", 0) == 0) {
+    wchar_t symbol[20];
+    int leads = 0;
+    regional.BuildCurrencyMask(format.c_str(), text, 160, symbol, 20, &leads);
+    return Quoted(text);
+  }
+  wchar_t date[100], time[100];
+  regional.GetMaskDateFormat(date, 100);
+  regional.GetPageTimeFormat(time, 100);
+  const bool hasDate = lower.find(L"[date]") != std::wstring::npos || lower.find(L"[shortdate]") != std::wstring::npos;
+  const bool hasTime = lower.find(L"[time]") != std::wstring::npos;
+  if (hasDate && hasTime) return Quoted((std::wstring(date) + L" " + time).c_str());
+  if (lower == L"\"[date]\"" || lower == L"\"[shortdate]\"") return Quoted(date);
+  if (lower == L"\"[time]\"") return Quoted(time);
+  return format;
+}
+
 void GVXHTMLRenderer::Expand(const wchar_t* section, GVTextBuffer* out) {
   if (templateArgs_ && out) expander_.ExpandTemplateSection(section, out, templateArgs_.get());
 }
@@ -215,6 +238,8 @@ void GVXHTMLRenderer::WriteColumnDefinition(GVTextBuffer* buffer, int32_t column
       edit = FormatText(buffer, name.c_str(), L"editformat", mask->mask);
     }
     edit = WithDefault(edit, formatter);
+    if (style == GV_EDIT_STYLE_EDITMASK && report_->HasResourceLocator())
+      edit = gvXHTMLRegionalEditMask(GVRegionalFormats(instance_->localeId), edit);
     const bool maskDisplay = style == GV_EDIT_STYLE_EDITMASK && !(flags & 0x4000000u);
     display =
         maskDisplay ? edit : WithDefault(FormatText(buffer, name.c_str(), L"dispformat", record->format), formatter);

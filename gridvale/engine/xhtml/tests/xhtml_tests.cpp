@@ -11,6 +11,7 @@
 
 #include "control/report_ops.h"
 #include "core/iso_dates.h"
+#include "html/regional_formats.h"
 #include "html/text_style.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
@@ -747,4 +748,31 @@ TEST(ISODates, DatesAndDateTimes) {
     EXPECT_EQ(text ? gvXmlTakeText(text) : L"(none)", c.date ? c.date : L"(none)");
   }
   EXPECT_EQ(GVFormatISODate(&full, nullptr), E_POINTER);
+}
+
+TEST(XHTMLScripts, RegionalEditMasksFollowTheLocale) {
+  const GVRegionalValue locale[] = {{L"sShortDate", L"d.M.yyyy"},
+                                    {L"sTime", L"."},
+                                    {L"iCurrency", L"3"},
+                                    {L"iCurrDigits", L"2"},
+                                    {L"sCurrency", L"E\"UR"}};
+  const GVRegionalFormats regional(locale, 5);
+  const struct {
+    const wchar_t* format;
+    const wchar_t* mask;
+  } cases[] = {
+      {L"\"[currency(11)]\"", L"\"###,###,###.00 E\\\"UR\""},
+      {L"\"[Currency]\"", L"\"##,###.00 E\\\"UR\""},
+      {L"\"[date]\"", L"\"dd.mm.yyyy\""},
+      {L"\"[SHORTDATE]\"", L"\"dd.mm.yyyy\""},
+      {L"\"[time]\"", L"\"hh.mm.ss\""},
+      {L"\"[TIME]\"", L"\"hh.mm.ss\""},
+      {L"\"[shortdate] [time]\"", L"\"dd.mm.yyyy hh.mm.ss\""},
+      {L"\"[date] at [time]\"", L"\"dd.mm.yyyy hh.mm.ss\""},
+      {L"\"[date]x\"", L"\"[date]x\""},
+      {L"\"##,##0.00\"", L"\"##,##0.00\""},
+      {L"webGV_n_editformat", L"webGV_n_editformat"},
+      {L"null", L"null"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gvXHTMLRegionalEditMask(regional, c.format), c.mask) << c.format;
 }
