@@ -28,6 +28,7 @@
 #include "model/settings/settings_records.h"
 #include "rowdata/code_tables.h"
 #include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 #include "xhtml/css_writer.h"
 #include "xhtml/template_parser.h"
 #include "xhtml/xhtml_gen_args.h"
@@ -569,9 +570,63 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
   if (kind == GV_EDIT_STYLE_DDLB) WriteDropDownListColumn(control, style, text);
   else if (kind == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, style, text, 0);
   else if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 0);
-  else if ((kind == GV_EDIT_STYLE_EDIT || kind == GV_EDIT_STYLE_EDITMASK) && editable)
-    WriteEditColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_DDDW && editable) WriteDropDownReportColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_EDITMASK && editable) WriteEditMaskColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_EDIT && editable) WriteEditColumn(control, style, text);
   else WriteTextControl(control, style, text, 0);
+}
+
+void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  const std::wstring id = GetControlName(control, style, -1);
+  const int32_t size =
+      style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+  args_->writer->TextField(id.c_str(), size, column->limit > 0 ? column->limit : 0, text, style, nullptr, nullptr);
+}
+
+void GVXHTMLRenderer::WriteDropDownReportColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  const auto* settings = static_cast<const GVDddwSettings*>(column->editSettings);
+  const GVTableData* data = instance_->rowData;
+  const wchar_t* columnName = data && column->columnNumber >= 1 && column->columnNumber <= data->ColumnCount()
+                                  ? data->columns[column->columnNumber].name
+                                  : nullptr;
+  GVInstance* child = report_ && columnName ? gvReportGetChild(report_, columnName) : nullptr;
+  const int32_t dataColumn = child && child->report && settings && settings->dataColumn
+                                 ? gvLookupName(child->report, settings->dataColumn)
+                                 : 0;
+  const int32_t displayColumn = child && child->report && settings && settings->displayColumn
+                                    ? gvLookupName(child->report, settings->displayColumn)
+                                    : 0;
+  const int32_t rows = child && child->rowData ? gvItemRowCount(child->rowData, 0) : 0;
+  if (args_->controlDisable) style->enabled = 0;
+  GVXHTML10* writer = args_->writer;
+  const std::wstring id = GetControlName(control, style, -1);
+  const std::wstring shown = text ? text : L"";
+  if (writer->BeginSelect(id.c_str(), nullptr, style, nullptr) < 0) return;
+  bool selected = false;
+  auto item = [&](int32_t row, int32_t col, std::wstring* out) {
+    if (col <= 0) return false;
+    wchar_t buffer[257] = {};
+    int32_t length = 257;
+    if (gvGetItemString(child->report, row, col, 0, 0, buffer, &length) != 0) return false;
+    *out = buffer;
+    return true;
+  };
+  for (int32_t row = 1; row <= rows; ++row) {
+    std::wstring display, value;
+    if (!item(row, displayColumn, &display) || !item(row, dataColumn, &value)) continue;
+    const bool here = !selected && display == shown;
+    selected = selected || here;
+    if (writer->Option(value.c_str(), here ? 1 : 0, 0) < 0) break;
+    writer->AppendText(display.c_str());
+    writer->EndOption();
+  }
+  if (!selected && writer->Option(shown.c_str(), 1, args_->xslMode ? 1 : 0) >= 0) {
+    writer->AppendText(shown.c_str());
+    writer->EndOption();
+  }
+  writer->EndSelect();
 }
 
 void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {

@@ -162,6 +162,11 @@ class GVXHTMLRenderer : public GVTextRenderer {
 
  private:
   GVClientRowsArgs ClientRowsArgs();
+  // A drop-down report column: a select of the child report's rows (display text as
+  // label, data text as value).
+  void WriteDropDownReportColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  // An edit-mask column (with or without its calendar): always a one-line text input.
+  void WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   // XSLT mode: the page walked into the style sheet and the data document, which are
   // saved (or the data inlined) and loaded by the client transform; false when the page
   // itself is not to be finished into the output.
