@@ -344,3 +344,35 @@ TEST(XSLTGenerator, MovesAnchorsAndTheForeground) {
   EXPECT_EQ(none.g.generator->GetForegroundText(&text), 1);
   EXPECT_EQ(text, L"");
 }
+
+TEST(XSLTGenerator, ColumnImagesTakeEachRowsSource) {
+  // A tree report's detail rows with a column image: the first row makes the image, each
+  // row adds its own source.
+  Walk page(
+      L"<div id=\"p\"><div class=\"g_detail_0\" id=\"g_detail_0\" __kxband=\"detail\" row=\"0\">"
+      L"<div id=\"g_t_0\">a</div><img class=\"g_pic_0\" colsrc=\"pic\" src=\"a.gif\"/></div>"
+      L"<div class=\"g_detail_1\" id=\"g_detail_1\" __kxband=\"detail\" row=\"1\">"
+      L"<div id=\"g_t_1\">b</div><img class=\"g_pic_1\" colsrc=\"pic\" src=\"b&amp;c.gif\"/></div>"
+      L"<div class=\"g_detail_2\" id=\"g_detail_2\" __kxband=\"detail\" row=\"2\">"
+      L"<div id=\"g_t_2\">c</div><img class=\"g_pic_2\" colsrc=\"pic\"/></div></div>",
+      1, 1);
+  ASSERT_GE(page.status, 0);
+  EXPECT_NE(page.style.find(L"<img class=\"g_pic\"><xsl:attribute name=\"src\"><xsl:if test=\"$pagerow=0\">a.gif"
+                            L"</xsl:if><xsl:if test=\"$pagerow=1\">b&amp;c.gif</xsl:if></xsl:attribute></img>"),
+            std::wstring::npos)
+      << page.style;
+  EXPECT_EQ(page.style.find(L"colsrc"), std::wstring::npos) << page.style;
+}
+
+TEST(XSLTGenerator, ReportsTheServicesFailureText) {
+  Generator g;
+  g.generator->ReportXmlError(GV_XHTML_MSG_ELEMENT);
+  EXPECT_EQ(g.generator->LastMessage(), GV_XHTML_MSG_ELEMENT);
+  EXPECT_EQ(g.generator->LastErrorText(), L"");
+  EXPECT_LT(g.generator->SaveStyleSheet(L"Z:\\no\\such\\folder\\x.xsl"), 0);
+  g.generator->ReportXmlError(GV_XHTML_MSG_ELEMENT);
+  EXPECT_NE(g.generator->LastErrorText(), L"");
+  EXPECT_NE(g.generator->LastErrorText(), GV_XHTML_NO_EXCEPTION);
+  // A null node fails at once.
+  EXPECT_LT(g.generator->GenerateNode(nullptr), 0);
+}
