@@ -281,6 +281,8 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
   }
 }
 
+bool GVXHTMLRenderer::AsText() const { return args_ && args_->xslMode && !args_->documentsOnly && !args_->nested; }
+
 bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
   GVXHTML10* writer = args_->writer;
   const bool clientSide = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;

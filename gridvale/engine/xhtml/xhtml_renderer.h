@@ -162,6 +162,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
 
  private:
   GVClientRowsArgs ClientRowsArgs();
+  // An XSLT page writes its scripts and submit form as text, outside the transformed page.
+  bool AsText() const;
   // A drop-down report column: a select of the child report's rows (display text as
   // label, data text as value).
   void WriteDropDownReportColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);

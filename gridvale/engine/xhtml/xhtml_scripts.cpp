@@ -145,8 +145,12 @@ bool GVXHTMLRenderer::IncludeLibrary(const wchar_t* reference) {
   if (!reference || !*reference || !args_ || !args_->writer) return false;
   wchar_t url[2048];
   if (args_->ResolveResource(reference, url, 2048) != 0) return false;
-  if (includedLibraries_.insert(url).second && args_->writer->BeginScript(L"text/javascript", url, nullptr) >= 0)
+  if (includedLibraries_.insert(url).second && args_->writer->BeginScript(L"text/javascript", url, nullptr) >= 0) {
+    GVXmlRef<IKcXmlNode> script(args_->writer->LastElement());
+    if (script) script->AddRef();
     args_->writer->EndScript(nullptr);
+    if (AsText()) args_->writer->MoveToRawText(script.get());
+  }
   return true;
 }
 
@@ -365,11 +369,11 @@ void GVXHTMLRenderer::WriteScriptElement(const wchar_t* id, const std::wstring& 
   GVXHTML10* writer = args_->writer;
   const bool inFile = !url.empty() && !path.empty();
   if (writer->BeginScript(L"text/javascript", inFile ? url.c_str() : nullptr, id) < 0) return;
-  if (!inFile) {
-    writer->EndScript(body.c_str());
-    return;
-  }
-  writer->EndScript(nullptr);
+  GVXmlRef<IKcXmlNode> script(writer->LastElement());
+  if (script) script->AddRef();
+  writer->EndScript(inFile ? nullptr : body.c_str());
+  if (AsText()) writer->MoveToRawText(script.get());
+  if (!inFile) return;
   if (!writeFile) return;
   const int size =
       WideCharToMultiByte(CP_UTF8, 0, body.c_str(), static_cast<int>(body.size()), nullptr, 0, nullptr, nullptr);
@@ -419,6 +423,8 @@ void GVXHTMLRenderer::WritePageScript() {
     const wchar_t* action = selfLink && selfLink->first ? gvEvalAttrString(instance_, selfLink->first) : nullptr;
     const std::wstring target = action && *action ? action : L"****** ERROR NO SELF LINK SPECIFIED! ******";
     if (writer->BeginForm((object + L"_submitForm").c_str(), L"post", target.c_str(), nullptr) >= 0) {
+      GVXmlRef<IKcXmlNode> form(writer->LastElement());
+      if (form) form->AddRef();
       for (uint16_t i = 0; selfLink && i < selfLink->count; ++i) {
         const GVNamedExpr& argument = selfLink->entries[i];
         const wchar_t* value = argument.value ? gvEvalAttrString(instance_, argument.value) : nullptr;
@@ -431,6 +437,7 @@ void GVXHTMLRenderer::WritePageScript() {
       writer->HiddenField((object + L"_action").c_str(), L"none", nullptr, nullptr);
       writer->HiddenField((object + L"_context").c_str(), L"", nullptr, nullptr);
       writer->EndForm();
+      if (AsText()) writer->MoveToRawText(form.get());
     }
   }
   templateArgs_->Init(-1, -1);

@@ -187,6 +187,9 @@ class GVXHTML10 {
   int32_t AppendComment(const wchar_t* text);
   // Appends CR LF and the text to the raw text.
   void WriteRawLine(const wchar_t* text);
+  // The element, serialized, moves from the page to the raw text (an XSLT page writes
+  // its scripts and submit form as text beside the transform).
+  int32_t MoveToRawText(IKcXmlNode* element);
   // Makes the parent of the current node current.
   int32_t End();
 

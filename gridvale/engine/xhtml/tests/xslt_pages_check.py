@@ -4,6 +4,7 @@ controls hold the plain page's values (quotes, markup characters, braces, line b
 text beyond the BMP included); the result validates as XHTML 1.0 Transitional with no error
 but the page's own attributes and has one id per element. The second run deletes the first
 run's data document and writes the next number; both documents are well-formed UTF-8."""
+import html
 import json
 import os
 import re
@@ -25,15 +26,30 @@ REPORT = pages.REPORT.replace(
     '3 "Y" "B<&" "X")', '3 "Y" "B<&" "X" "two~r~nlines \U0001F600 x" 4 "N" "G" "H")')
 
 
-def browser_errors(path):
-    """The uncaught errors Chromium meets running the page at PATH (None without Chromium)."""
+# A browser whose pages transform on the client with XSLTProcessor.
+GECKO = "Mozilla/5.0 (Windows; U; Windows NT 5.1; en-US; rv:1.8) Gecko/20051111 Netscape/8.0"
+# After the client transform: the uncaught errors and the edits' names and values.
+TRANSFORM_PROBE = ('<script>window.setTimeout(function () { var p = document.createElement("pre"); p.id = "kxprobe";'
+                   ' p.textContent = JSON.stringify({errors: window.__kxErrors, edits: [].map.call('
+                   'document.querySelectorAll("input[type=text]"), function (e) { return [e.name, e.value]; })});'
+                   ' document.body.appendChild(p); }, 1000);</script>')
+
+
+def browser_probe(path):
+    """What the probe at the end of the page at PATH reports in Chromium (None without it)."""
     browser = shutil.which("chromium") or shutil.which("chromium-browser")
     if not browser:
         return None
-    done = subprocess.run([browser, "--headless=new", "--no-sandbox", "--disable-gpu", "--virtual-time-budget=3000",
-                           "--dump-dom", "file://" + os.path.abspath(path)], capture_output=True, timeout=120)
+    done = subprocess.run([browser, "--headless=new", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+                           "--virtual-time-budget=5000", "--dump-dom", "file://" + os.path.abspath(path)],
+                          capture_output=True, timeout=120)
     found = re.search(r'<pre id="kxprobe">(.*?)</pre>', done.stdout.decode("utf-8", "replace"), re.S)
-    return json.loads(found.group(1).replace("&quot;", '"')) if found else ["the probe did not run"]
+    return json.loads(html.unescape(found.group(1))) if found else "the probe did not run"
+
+
+def browser_errors(path):
+    """The uncaught errors Chromium meets running the page at PATH (None without Chromium)."""
+    return browser_probe(path)
 
 
 def controls(root):
@@ -142,6 +158,33 @@ def main():
         errors = browser_errors(probed)
         if errors is not None:
             checks.equal("uncaught errors in Chromium", errors, [])
+
+        # The page of a browser that transforms on the client: Chromium loads the data and
+        # the style sheet the page names and shows the plain page's values.
+        client = os.path.join(folder, "client.txt")
+        kxcheck.run("gvtool", kxcheck.windows_path(source), "-m", f'gridvale.htmlgen.browser="{GECKO}"', "--xhtml",
+                    "1", kxcheck.windows_path(client))
+        with open(client, encoding="utf-8") as f:
+            client_text = f.read()
+        checks.true(f"the page transforms with XSLTProcessor:\n{client_text}",
+                    re.search(r'XMLGV_Transform\(webGV, "webGV", "webGV\d+", 0, false, true, "xml/', client_text))
+        shell = os.path.join(folder, "client.html")
+        with open(shell, "w", encoding="utf-8") as f:
+            f.write('<!DOCTYPE html><html><head><meta charset="utf-8"/><title>page</title>' + ERROR_HOOK +
+                    "</head><body>" + client_text + TRANSFORM_PROBE + "</body></html>")
+        shown = browser_probe(shell)
+        if shown is not None:
+            # Names without the client name (each gvtool run numbers its own).
+            def bare(name):
+                return re.sub(r"^webGV\d+_", "", name or "")
+            edits = [(bare(name), value) for name, value in shown.get("edits", [])] if isinstance(shown, dict) else shown
+            # A one-line input drops the line break of its value.
+            want = [(bare(name), value.replace("\r\n", "")) for name, value in
+                    ((e.get("name"), e.get("value")) for e in plain_root.iter("input")
+                     if e.get("type") == "text" and "_name_" in (e.get("name") or ""))]
+            checks.equal("the client-transformed edits", edits, want)
+            checks.equal("uncaught errors of the client transform",
+                         shown.get("errors") if isinstance(shown, dict) else shown, [])
     checks.done()
 
 
