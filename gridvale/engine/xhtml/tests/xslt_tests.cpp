@@ -213,12 +213,13 @@ namespace {
 // order); the style sheet and data as text.
 struct Walk {
   explicit Walk(const wchar_t* page, int32_t rowsPerDetail = 1, int isTree = 0) : g(rowsPerDetail, isTree) {
-    GVXmlRef<IKcXmlNode> root = g.Element(page);
+    root = g.Element(page);
     status = g.generator->GenerateNode(reinterpret_cast<IKcXmlNode*>(g.page.get()));
     style = g.Text(reinterpret_cast<IKcXmlNode*>(g.generator->StyleSheetRoot()));
     data = g.Text(reinterpret_cast<IKcXmlNode*>(g.generator->DataRoot()));
   }
   Generator g;
+  GVXmlRef<IKcXmlNode> root;
   HRESULT status = E_FAIL;
   std::wstring style, data;
 };
@@ -375,4 +376,89 @@ TEST(XSLTGenerator, ReportsTheServicesFailureText) {
   EXPECT_NE(g.generator->LastErrorText(), GV_XHTML_NO_EXCEPTION);
   // A null node fails at once.
   EXPECT_LT(g.generator->GenerateNode(nullptr), 0);
+}
+
+// Random pages of the walk's element and attribute names: every walk ends, cleanly.
+TEST(XSLTGenerator, WalksRandomPagesCleanly) {
+  const wchar_t* const names[] = {L"div", L"span", L"textarea", L"input", L"select", L"option",
+                                  L"a",   L"img",  L"fieldset", L"form",  L"script"};
+  const wchar_t* const attributes[] = {L"id=\"webGV_detail_0\"",
+                                       L"id=\"g_x_1\"",
+                                       L"id=\"webGV_foreground\"",
+                                       L"id=\"g_groupheader1_2\"",
+                                       L"id=\"g_summary\"",
+                                       L"id=\"_\"",
+                                       L"class=\"g_detail_0\"",
+                                       L"class=\"g_c_3\"",
+                                       L"class=\"g_b_x\"",
+                                       L"__kxband=\"detail\"",
+                                       L"row=\"2\"",
+                                       L"row=\"-1\"",
+                                       L"type=\"checkbox\"",
+                                       L"type=\"radio\"",
+                                       L"type=\"text\"",
+                                       L"type=\"button\"",
+                                       L"type=\"text/javascript\"",
+                                       L"name=\"g_n_0\"",
+                                       L"name=\"g_n_5\"",
+                                       L"value=\"it's &quot;]]>\"",
+                                       L"value=\"\"",
+                                       L"checked=\"checked\"",
+                                       L"selected=\"selected\"",
+                                       L"notinoption=\"true\"",
+                                       L"href=\"x?a=1\"",
+                                       L"onclick=\"f({../@row+1})\"",
+                                       L"valueishtml=\"1\"",
+                                       L"src=\"a.gif\"",
+                                       L"colsrc=\"c\"",
+                                       L"visexp=\"visexp\"",
+                                       L"tabindex=\"4\"",
+                                       L"readonly=\"readonly\""};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  for (int round = 0; round < 150; ++round) {
+    std::wstring page;
+    std::vector<std::wstring> open;
+    page += L"<div id=\"p\">";
+    open.push_back(L"div");
+    const int elements = 5 + static_cast<int>(next(40));
+    for (int i = 0; i < elements; ++i) {
+      const uint32_t action = next(10);
+      if (action < 3 && open.size() > 1) {
+        page += L"</" + open.back() + L">";
+        open.pop_back();
+      } else if (action < 5) {
+        page += L"t&amp;{x}";
+      } else {
+        const std::wstring name = names[next(sizeof names / sizeof names[0])];
+        page += L"<" + name;
+        std::vector<std::wstring> used;
+        for (uint32_t a = next(4); a > 0; --a) {
+          const std::wstring attribute = attributes[next(sizeof attributes / sizeof attributes[0])];
+          const std::wstring key = attribute.substr(0, attribute.find(L'='));
+          bool twice = false;
+          for (const std::wstring& u : used) twice = twice || u == key;
+          if (twice) continue;
+          used.push_back(key);
+          page += L" " + attribute;
+        }
+        page += L">";
+        open.push_back(name);
+      }
+    }
+    while (!open.empty()) {
+      page += L"</" + open.back() + L">";
+      open.pop_back();
+    }
+    for (int tree = 0; tree < 2; ++tree) {
+      Walk walk(page.c_str(), 1 + round % 3, tree);
+      ASSERT_TRUE(walk.root) << page;
+      // Whatever the walk made is a document the service writes.
+      EXPECT_FALSE(walk.style.empty()) << page;
+      EXPECT_FALSE(walk.data.empty()) << page;
+    }
+  }
 }
