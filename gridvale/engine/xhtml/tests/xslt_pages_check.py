@@ -3,7 +3,10 @@ xsltproc turns the written style sheet and data document back into the page, who
 controls hold the plain page's values (quotes, markup characters, braces, line breaks and
 text beyond the BMP included); the result validates as XHTML 1.0 Transitional with no error
 but the page's own attributes and has one id per element. The second run deletes the first
-run's data document and writes the next number; both documents are well-formed UTF-8."""
+run's data document and writes the next number; both documents are well-formed UTF-8. The
+rebuilt page runs in Chromium, and a client-transforming browser's page loads its data and
+style sheet there with the same values. A tree report's data nests its rows below their
+groups, and its style sheet rebuilds the first level."""
 import html
 import json
 import os
@@ -50,6 +53,55 @@ def browser_probe(path):
 def browser_errors(path):
     """The uncaught errors Chromium meets running the page at PATH (None without Chromium)."""
     return browser_probe(path)
+
+
+# Two group levels over five rows, shown as a tree.
+TREE_REPORT = (
+    'release 17;\ngridvale(units=1 processing=8)\nheader(height=0) detail(height=20) summary(height=0) footer(height=0)\n'
+    'table(column=(type=char(5) name=g1 dbname="g1") column=(type=char(5) name=g2 dbname="g2") '
+    'column=(type=long name=n dbname="n") retrieve="select g1, g2, n from t")\n'
+    'group(level=1 header.height=10 trailer.height=0 by=("g1"))\ngroup(level=2 header.height=10 trailer.height=0 by=("g2"))\n'
+    'column(band=header.1 id=1 x="20" y="1" height="8" width="50" name=g1)\n'
+    'column(band=header.2 id=2 x="40" y="1" height="8" width="50" name=g2)\n'
+    'column(band=detail id=3 x="60" y="1" height="18" width="50" name=n)\n'
+    'data("A&" "x" 1, "A&" "x" 2, "A&" "y" 3, "B<" "z" 4, "B<" "z" 5)\n'
+    'tree(type=1 defaultexpandtolevel=3 indent=64 showconnectlines=yes)\n')
+
+
+def check_tree(checks, folder):
+    """A tree report's data document nests its rows under their groups; xsltproc turns the
+    style sheet and the data into a well-formed page with the first level's groups."""
+    places = {}
+    source = os.path.join(folder, "tree.srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(TREE_REPORT)
+        for kind, sub in (("cssgen", "css"), ("jsgen", "js"), ("xmlgen", "xml"), ("xsltgen", "xsl")):
+            places[sub] = os.path.join(folder, "tree_" + sub)
+            os.mkdir(places[sub])
+            f.write(f'{kind}(publishPath="{kxcheck.windows_path(places[sub])}" resourceBase="tree_{sub}")\n')
+    page = os.path.join(folder, "tree.txt")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(page))
+    xsl = [os.path.join(places["xsl"], n) for n in os.listdir(places["xsl"])]
+    data = [os.path.join(places["xml"], n) for n in os.listdir(places["xml"])]
+    checks.true(f"the tree's documents: {xsl} {data}", len(xsl) == 1 and len(data) == 1)
+    if len(xsl) != 1 or len(data) != 1:
+        return
+    root = ET.parse(data[0]).getroot()
+    checks.equal("the tree's data: each row below its groups",
+                 [(g.find("c1").text, [[n.text for n in d] for d in g.iter("detail")]) for g in root],
+                 [("A&", [["1"], ["2"], ["3"]]), ("B<", [["4"], ["5"]])])
+    checks.equal("the second level's groups", [[c.find("c2").text for c in g if c.tag.startswith("band")] for g in root],
+                 [["x", "y"], ["z"]])
+    done = subprocess.run(["xsltproc", "--nonet", xsl[0], data[0]], capture_output=True)
+    checks.true(f"xsltproc over the tree:\n{done.stderr.decode('utf-8', 'replace')}",
+                done.returncode == 0 and not done.stderr)
+    try:
+        result = ET.fromstring(done.stdout)
+    except ET.ParseError as error:
+        checks.true(f"the tree's page is not well-formed: {error}", False)
+        return
+    checks.equal("the tree's first level", ["".join(e.itertext()) for e in result.iter("div")
+                                             if re.search(r"_g1$", e.get("id") or "")], ["A&", "B<"])
 
 
 def controls(root):
@@ -185,6 +237,7 @@ def main():
             checks.equal("the client-transformed edits", edits, want)
             checks.equal("uncaught errors of the client transform",
                          shown.get("errors") if isinstance(shown, dict) else shown, [])
+        check_tree(checks, folder)
     checks.done()
 
 
