@@ -792,6 +792,16 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
 }
 
 void GVXHTMLRenderer::WriteCompute(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  // A field the client computes is a read-only input the client fills.
+  GVGobState* state = args_->inputForm && report_ ? report_->EnsureObjectState(control) : nullptr;
+  if (state && (state->flags & GV_GOBSTATE_CLIENT_DEFINED)) {
+    style->readOnly = 1;
+    const std::wstring id = GetControlName(control, style, -1);
+    const int32_t size =
+        style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+    args_->writer->TextField(id.c_str(), size, 0, text, style, nullptr, nullptr);
+    return;
+  }
   WriteTextControl(control, style, text, 0);
 }
 

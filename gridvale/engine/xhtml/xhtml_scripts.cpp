@@ -15,6 +15,7 @@
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "expr/attr_eval.h"
+#include "expr/deps.h"
 #include "expr/syntax_context.h"
 #include "html/client_rows.h"
 #include "html/control_styles.h"
@@ -306,15 +307,20 @@ void GVXHTMLRenderer::WriteComputeDefinition(GVTextBuffer* buffer, int32_t colum
   if (state && (state->flags & GV_GOBSTATE_CLIENT_DEFINED)) {
     templateArgs_->Init(-1, column, name.c_str());
     Expand(L"DependentCompute", buffer);
+    KcTextBufAppend(buffer, L"\r\n", 2);
     return;
   }
   auto* field = reinterpret_cast<GVComputeGobRecord*>(compute);
   auto* value = reinterpret_cast<GVExprValue*>(field->expression);
   const ColumnFormatter formatter = ComputeFormatterOf(value ? value->head.code : 0);
   GVTextBuffer functionName = {};
-  WriteExpressionFunction(buffer, name.c_str(), L"compute", field->expression, GV_XLATE_TEXT, &functionName);
+  // The expression translates to the kind of its result (text when the type has none).
+  const int kind = formatter.kind ? static_cast<int>(wcstol(formatter.kind, nullptr, 10)) : GV_XLATE_TEXT;
+  WriteExpressionFunction(buffer, name.c_str(), L"compute", field->expression, kind, &functionName);
   const std::wstring function = TextOf(functionName);
   KcTextBufFree(&functionName);
+  // Without its function the client has nothing to compute: the field stays text.
+  if (function == L"null") return;
   std::wstring format = L"null";
   const wchar_t* formatFunction = L"null";
   if (function != L"null" && args_->clientFormatting) {
@@ -333,7 +339,12 @@ void GVXHTMLRenderer::WriteComputeDefinition(GVTextBuffer* buffer, int32_t colum
   templateArgs_->displayFormat = format.c_str();
   templateArgs_->string = formatFunction;
   Expand(L"DefineComputeGob", buffer);
+  KcTextBufAppend(buffer, L"\r\n", 2);
   if (state) state->flags |= GV_GOBSTATE_CLIENT_DEFINED;
+  // The column that defines the field is one it depends on, as every later one.
+  templateArgs_->Init(-1, column, name.c_str());
+  Expand(L"DependentCompute", buffer);
+  KcTextBufAppend(buffer, L"\r\n", 2);
 }
 
 void GVXHTMLRenderer::WriteColumnCreation(GVTextBuffer* buffer, int32_t column, const void* columnEntry) {
@@ -362,6 +373,16 @@ void GVXHTMLRenderer::WriteColumnCreation(GVTextBuffer* buffer, int32_t column, 
   KcTextBufFree(&validate);
   KcTextBufFree(&message);
   for (GVGobRecord* control : controls) WriteColumnDefinition(buffer, column, control);
+  // The computed fields that read the column: the first column defines each, later ones
+  // make it depend on them too.
+  const GVExprDependency* readers = gvColumnDependencies(instance_->rowData, column);
+  for (GVGobRecord* gob = report_ && report_->DetailBand() ? report_->DetailBand()->Record()->firstGob : nullptr; gob;
+       gob = gob->next) {
+    if (gob->kind != GV_GOB_COMPUTE) continue;
+    bool reads = false;
+    for (const GVExprDependency* entry = readers; entry && !reads; entry = entry->next) reads = entry->gob == gob;
+    if (reads) WriteComputeDefinition(buffer, column, gob);
+  }
 }
 
 void GVXHTMLRenderer::WriteScriptElement(const wchar_t* id, const std::wstring& body, const std::wstring& url,

@@ -128,10 +128,11 @@ def controls(root):
             continue
         rows.setdefault(row, {})["colour"] = [(o.get("value"), "".join(o.itertext())) for o in e.iter("option")
                                               if o.get("selected")]
-    for e in root.iter("div"):
+    for e in root.iter():
         match = re.search(r"_twice_(\d+)$", e.get("id") or "")
         if match:
-            rows.setdefault(int(match.group(1)), {})["twice"] = "".join(e.itertext())
+            # The field the client computes is a read-only input.
+            rows.setdefault(int(match.group(1)), {})["twice"] = (e.tag, e.get("value"), e.get("readonly"))
     return rows
 
 
@@ -194,6 +195,8 @@ def main():
         checks.equal("the edits' values", [got.get(r, {}).get("name") for r in range(4)],
                      ["it's", 'say "hi"', "a<b &amp; ]]> {x}", "two\r\nlines \U0001F600 x"])
         checks.equal("the value outside the code table is selected", got.get(2, {}).get("colour"), [("B<&", "B<&")])
+        checks.equal("the computed field the client computes", [got.get(r, {}).get("twice") for r in range(4)],
+                     [("input", str(2 * (r + 1)), "readonly") for r in range(4)])
         ids = [e.get("id") for e in result.iter() if e.get("id")]
         checks.equal("one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
         document = os.path.join(folder, "wrapped.xhtml")
@@ -229,7 +232,8 @@ def main():
             # Names without the client name (each gvtool run numbers its own).
             def bare(name):
                 return re.sub(r"^webGV\d+_", "", name or "")
-            edits = [(bare(name), value) for name, value in shown.get("edits", [])] if isinstance(shown, dict) else shown
+            edits = [(bare(name), value) for name, value in shown.get("edits", []) if "_name_" in name] \
+                if isinstance(shown, dict) else shown
             # A one-line input drops the line break of its value.
             want = [(bare(name), value.replace("\r\n", "")) for name, value in
                     ((e.get("name"), e.get("value")) for e in plain_root.iter("input")
