@@ -367,6 +367,32 @@ HRESULT GVXSLTGenerator::ResolveRowOffsets(IKcXmlNode* node) {
   return S_OK;
 }
 
+// The value as literal text of an attribute value template: every brace doubled but those
+// of the generator's own expressions ("{$...}", "{@...}", "{../@...}").
+std::wstring gvXsltEscapeBraces(const std::wstring& value) {
+  std::wstring out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    const wchar_t c = value[i];
+    if (c == L'{') {
+      const bool expression =
+          value.compare(i, 2, L"{$") == 0 || value.compare(i, 2, L"{@") == 0 || value.compare(i, 5, L"{../@") == 0;
+      const size_t close = expression ? value.find(L'}', i) : std::wstring::npos;
+      if (close != std::wstring::npos) {
+        out.append(value, i, close - i + 1);
+        i = close;
+        continue;
+      }
+      out += L"{{";
+    } else if (c == L'}') {
+      out += L"}}";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 HRESULT GVXSLTGenerator::EscapeBraces(IKcXmlNode* node, int recursive) {
   if (!node) return E_POINTER;
   HRESULT status = S_OK;
@@ -376,8 +402,9 @@ HRESULT GVXSLTGenerator::EscapeBraces(IKcXmlNode* node, int recursive) {
     GVXmlRef<IKcXmlNode> attribute;
     if ((status = node->GetAttributeItem(i, attribute.out())) < 0) return status;
     const std::wstring value = NodeText(attribute.get(), true);
-    if (value.empty() || value[0] != L'{' || (value.size() > 1 && value[1] == L'$')) continue;
-    GVXmlText text(L"{" + value + L"}");
+    const std::wstring escaped = gvXsltEscapeBraces(value);
+    if (escaped == value) continue;
+    GVXmlText text(escaped);
     if ((status = attribute->SetNodeValue(text.get())) < 0) return status;
   }
   if (!recursive) return S_OK;

@@ -61,6 +61,8 @@ GVXmlRef<IKcXmlNode> FirstElementChild(IKcXmlNode* node);
 // An XPath string literal of a data text: quoted with the quote it does not hold, or
 // joined with concat() when it holds both.
 std::wstring gvXPathLiteral(const std::wstring& text);
+// A text as literal text of an attribute value template (see EscapeBraces).
+std::wstring gvXsltEscapeBraces(const std::wstring& value);
 
 class GVXSLTGenerator {
  public:
@@ -134,7 +136,8 @@ class GVXSLTGenerator {
   // Row offsets "{@row+K}" and "{../@row+K}" become numbers from the element's "row"
   // attribute, which is removed.
   HRESULT ResolveRowOffsets(IKcXmlNode* node);
-  // A value beginning "{" but not "{$" gets a second pair of braces: literal text.
+  // Attribute values become literal text of the style sheet: every brace is doubled but
+  // those of the generator's own expressions ("{$...}", "{@...}", "{../@...}").
   HRESULT EscapeBraces(IKcXmlNode* node, int recursive);
   // Empty "detail" elements that fill the last page up to the page size.
   HRESULT PadLastPage();

@@ -25,8 +25,11 @@ PROBE = ('<script type="text/javascript">window.setTimeout(function () { var p =
          'p.id = "kxprobe"; p.textContent = JSON.stringify(window.__kxErrors); document.body.appendChild(p); }, 300);'
          '</script>')
 
+# A fourth row with a line break and text beyond the BMP; a code table entry with braces,
+# which the style sheet must keep as text.
 REPORT = pages.REPORT.replace(
-    '3 "Y" "B<&" "X")', '3 "Y" "B<&" "X" "two~r~nlines \U0001F600 x" 4 "N" "G" "H")')
+    '3 "Y" "B<&" "X")', '3 "Y" "B<&" "X" "two~r~nlines \U0001F600 x" 4 "N" "a{b}" "H")').replace(
+    'values="Red~tR/Gr&een~tG/"', 'values="Red~tR/Gr&een~tG/Bl{ue}~ta{b}/"')
 
 
 # A browser whose pages transform on the client with XSLTProcessor.
@@ -195,6 +198,7 @@ def main():
         checks.equal("the edits' values", [got.get(r, {}).get("name") for r in range(4)],
                      ["it's", 'say "hi"', "a<b &amp; ]]> {x}", "two\r\nlines \U0001F600 x"])
         checks.equal("the value outside the code table is selected", got.get(2, {}).get("colour"), [("B<&", "B<&")])
+        checks.equal("a value with braces is selected as it is", got.get(3, {}).get("colour"), [("a{b}", "Bl{ue}")])
         checks.equal("the computed field the client computes", [got.get(r, {}).get("twice") for r in range(4)],
                      [("input", str(2 * (r + 1)), "readonly") for r in range(4)])
         ids = [e.get("id") for e in result.iter() if e.get("id")]

@@ -127,9 +127,38 @@ TEST(XSLTGenerator, ResolvesRowOffsetsAndEscapesBraces) {
   ASSERT_GE(g.generator->EscapeBraces(element.get(), 0), 0);
   EXPECT_EQ(g.Text(element.get()),
             L"<div class=\"{$pagerow}\" title=\"{{x}}\"><span lang=\"a{b}\" title=\"{y\"/>text</div>");
+  // Escaping is of text: braces already doubled are text braces and double again.
   ASSERT_GE(g.generator->EscapeBraces(element.get(), 1), 0);
   EXPECT_EQ(g.Text(element.get()),
-            L"<div class=\"{$pagerow}\" title=\"{{{x}}}\"><span lang=\"a{b}\" title=\"{{y}\"/>text</div>");
+            L"<div class=\"{$pagerow}\" title=\"{{{{x}}}}\"><span lang=\"a{{b}}\" title=\"{{y\"/>text</div>");
+  // Every brace of a value is literal text but those of the generator's own expressions
+  // (variables and row attributes), so no data text becomes an expression or an
+  // unbalanced brace that fails the style sheet.
+  const struct {
+    const wchar_t* value;
+    const wchar_t* escaped;
+  } values[] = {
+      {L"{x}", L"{{x}}"},
+      {L"{return false;}", L"{{return false;}}"},
+      {L"a{b}c", L"a{{b}}c"},
+      {L"{y", L"{{y"},
+      {L"y}", L"y}}"},
+      {L"}{", L"}}{{"},
+      {L"g_n_{$pagerow}", L"g_n_{$pagerow}"},
+      {L"g_n_{$pagerow+2}_{x}", L"g_n_{$pagerow+2}_{{x}}"},
+      {L"f({../@row+1},{@row})", L"f({../@row+1},{@row})"},
+      {L"{$elect}", L"{$elect}"},
+      {L"{$open", L"{{$open"},
+      {L"plain", L"plain"},
+  };
+  for (const auto& c : values) {
+    Generator one;
+    GVXmlRef<IKcXmlNode> node = one.Element(L"<div/>");
+    GVXmlText name(L"title"), text(c.value);
+    gvxslt::ElementOf(node.get())->SetAttribute(name.get(), text.get());
+    ASSERT_GE(one.generator->EscapeBraces(node.get(), 0), 0);
+    EXPECT_EQ(gvxslt::Attribute(gvxslt::ElementOf(node.get()).get(), L"title"), c.escaped) << c.value;
+  }
 }
 
 TEST(XSLTGenerator, WritesTheSmallTemplates) {
