@@ -253,7 +253,8 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
     formOpen_ = 0;
   }
   if (args_->documentsOnly) return;
-  if (!args_->nested && args_->generateJavaScript) WriteRowScript();
+  // The second pass of client-side paging only writes the style sheet.
+  if (!args_->nested && args_->generateJavaScript && !args_->secondPass) WriteRowScript();
   const std::wstring object = args_->objectName ? args_->objectName : L"";
   if ((args_->firstGeneration || args_->refreshStyleFiles) && !args_->nested && writer->CssDocument()) {
     GVCSSWriter css(instance_);

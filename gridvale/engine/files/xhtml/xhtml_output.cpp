@@ -9,6 +9,7 @@
 #include "expr/syntax_writer.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
+#include "model/settings/settings_records.h"
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_renderer.h"
 #include "xhtml/xhtml_writer.h"
@@ -82,7 +83,17 @@ void GVGridvaleRenderer::GenerateXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subP
   GVXHTMLRunOptions options;
   options.xslMode = mode;
   GVTextBuffer page = {};
-  Run(instance, options, &page);
+  std::unique_ptr<GVXHTMLAbsPositionRenderer> first = Run(instance, options, &page);
+  // Client-side paging: the first pass wrote every row's data; a second pass over the
+  // page's rows writes the style sheet that shows them.
+  if (first && mode == 1 && first->Args()->pagingMethod == GV_PAGING_XMLCLIENTSIDE) {
+    first.reset();
+    GVXHTMLRunOptions second = options;
+    second.secondPass = 1;
+    GVTextBuffer scratch = {};
+    Run(instance, second, &scratch);
+    KcTextBufFree(&scratch);
+  }
   if (page.text && page.length > 0)
     gvBufAppendTextOf(pool ? pool : instance->pool, pool ? subPool : instance->subPool, text, capacity, length,
                       page.text, static_cast<uint32_t>(page.length));

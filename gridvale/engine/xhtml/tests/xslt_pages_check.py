@@ -6,7 +6,8 @@ but the page's own attributes and has one id per element. The second run deletes
 run's data document and writes the next number; both documents are well-formed UTF-8. The
 rebuilt page runs in Chromium, and a client-transforming browser's page loads its data and
 style sheet there with the same values. A tree report's data nests its rows below their
-groups, and its style sheet rebuilds the first level."""
+groups, and its style sheet rebuilds the first level. With client-side paging the data holds
+every row and the style sheet shows exactly the page's."""
 import html
 import json
 import os
@@ -105,6 +106,37 @@ def check_tree(checks, folder):
         return
     checks.equal("the tree's first level", ["".join(e.itertext()) for e in result.iter("div")
                                              if re.search(r"_g1$", e.get("id") or "")], ["A&", "B<"])
+
+
+def check_client_paging(checks, folder, expected):
+    """Client-side paging of two rows a page: the data document holds every row, and the
+    style sheet shows exactly the page's rows with the plain page's values."""
+    places = {}
+    source = os.path.join(folder, "paged.srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(REPORT)
+        for kind, sub in (("cssgen", "css"), ("jsgen", "js"), ("xmlgen", "xml"), ("xsltgen", "xsl")):
+            places[sub] = os.path.join(folder, "paged_" + sub)
+            os.mkdir(places[sub])
+            f.write(f'{kind}(publishPath="{kxcheck.windows_path(places[sub])}" resourceBase="paged_{sub}")\n')
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "-m", "gridvale.htmlgen.pagingmethod=xmlclientside", "-m",
+                "gridvale.htmlgen.pagesize=2", "--xhtml", "1", kxcheck.windows_path(os.path.join(folder, "paged.txt")))
+    xsl = [os.path.join(places["xsl"], n) for n in os.listdir(places["xsl"])]
+    data = [os.path.join(places["xml"], n) for n in os.listdir(places["xml"])]
+    checks.true(f"client paging's documents: {xsl} {data}", len(xsl) == 1 and len(data) == 1)
+    if len(xsl) != 1 or len(data) != 1:
+        return
+    checks.equal("client paging's data holds every row",
+                 [d.get("row") for d in ET.parse(data[0]).getroot().iter("detail")], ["0", "1", "2", "3"])
+    done = subprocess.run(["xsltproc", "--nonet", xsl[0], data[0]], capture_output=True)
+    checks.true(f"xsltproc over client paging:\n{done.stderr.decode('utf-8', 'replace')}",
+                done.returncode == 0 and not done.stderr)
+    try:
+        got = controls(ET.fromstring(done.stdout))
+    except ET.ParseError as error:
+        checks.true(f"client paging's page is not well-formed: {error}", False)
+        return
+    checks.equal("client paging shows the page's rows", got, {r: expected[r] for r in (0, 1)})
 
 
 def controls(root):
@@ -246,6 +278,7 @@ def main():
             checks.equal("uncaught errors of the client transform",
                          shown.get("errors") if isinstance(shown, dict) else shown, [])
         check_tree(checks, folder)
+        check_client_paging(checks, folder, expected)
     checks.done()
 
 
