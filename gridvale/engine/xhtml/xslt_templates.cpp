@@ -286,7 +286,7 @@ HRESULT GVXSLTGenerator::MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cel
       if ((status = AddRowTestIf(tabAttribute.node(), tab.c_str(), 0)) < 0) return status;
     }
   }
-  bool selectedSeen = false, notInList = false, emptyValue = false, callWritten = false;
+  bool selectedSeen = false, emptyValue = false, callWritten = false;
   for (GVXmlRef<IKcXmlNode> child = FirstChild(node); child; child = NextSibling(child.get())) {
     GVXmlRef<IKcXmlElement> option = ElementOf(child.get());
     if (!option || NodeName(child.get()) != L"option") {
@@ -308,10 +308,7 @@ HRESULT GVXSLTGenerator::MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cel
         if ((status = dataDoc_->CreateTextNode(body.get(), text.out())) < 0) return status;
         if ((status = data->AppendChild(text.get(), nullptr)) < 0) return status;
       }
-      if (outside) {
-        if ((status = SetAttribute(ElementOf(data.get()).get(), L"notinoption", L"true")) < 0) return status;
-        notInList = true;
-      }
+      if (outside && (status = SetAttribute(ElementOf(data.get()).get(), L"notinoption", L"true")) < 0) return status;
       if (!templateMode) {
         if (settings_.isTree || tab.empty()) return S_OK;
         GVXmlRef<IKcXmlElement> found;
@@ -355,7 +352,6 @@ HRESULT GVXSLTGenerator::MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cel
       if (label && (status = optionCopy->AppendChild(label.get(), nullptr)) < 0) return status;
     }
   }
-  (void)notInList;
   if (!templateMode) return S_OK;
   if (optionTemplate && (status = AddNotInOptionBlock(options.node())) < 0) return status;
   if (!emptyValue) {
