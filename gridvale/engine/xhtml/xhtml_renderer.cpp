@@ -28,10 +28,12 @@
 #include "model/settings/settings_records.h"
 #include "rowdata/code_tables.h"
 #include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 #include "xhtml/css_writer.h"
 #include "xhtml/template_parser.h"
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_writer.h"
+#include "xhtml/xslt_generator.h"
 
 namespace {
 
@@ -251,7 +253,8 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
     formOpen_ = 0;
   }
   if (args_->documentsOnly) return;
-  if (!args_->nested && args_->generateJavaScript) WriteRowScript();
+  // The second pass of client-side paging only writes the style sheet.
+  if (!args_->nested && args_->generateJavaScript && !args_->secondPass) WriteRowScript();
   const std::wstring object = args_->objectName ? args_->objectName : L"";
   if ((args_->firstGeneration || args_->refreshStyleFiles) && !args_->nested && writer->CssDocument()) {
     GVCSSWriter css(instance_);
@@ -272,7 +275,96 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
   } else if (!args_->nested && !args_->cssUrl.empty()) {
     writer->StyleSheetLink(args_->cssUrl.c_str(), (object + L"_stylesheet").c_str());
   }
-  if (!args_->nested && output) writer->Finish(output);
+  const bool finish = !args_->xslMode || WriteTransform(output);
+  if (!args_->nested && output && finish) {
+    if (args_->xslMode) writer->FinishRaw(output);
+    else writer->Finish(output);
+  }
+}
+
+bool GVXHTMLRenderer::AsText() const { return args_ && args_->xslMode && !args_->documentsOnly && !args_->nested; }
+
+bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
+  GVXHTML10* writer = args_->writer;
+  const bool clientSide = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
+  const bool callback = args_->pagingMethod == GV_PAGING_CALLBACK;
+  const int32_t perDetail = instance_->rowsPerDetail > 0 ? instance_->rowsPerDetail : 1;
+  GVXSLTSettings settings;
+  settings.xmlService = args_->xmlService;
+  settings.rowsPerDetail = perDetail;
+  settings.isTree = TreeStyle(instance_) ? 1 : 0;
+  settings.isStyle9 = instance_->presentationStyle == GV_PRESENTATION_GRID_TREE ? 1 : 0;
+  settings.isLabel = instance_->presentationStyle == GV_PRESENTATION_LABEL ? 1 : 0;
+  settings.pageSize = args_->pageSize;
+  settings.oldExplorerXsl = args_->oldExplorerXsl;
+  settings.rootName = args_->rootName;
+  settings.xslUrl = args_->xslUrl;
+  settings.objectName = args_->objectName ? args_->objectName : L"";
+  settings.collapsePicture = args_->collapsePicture ? args_->collapsePicture : L"";
+  settings.expandPicture = args_->expandPicture ? args_->expandPicture : L"";
+  settings.pagingMethod = args_->pagingMethod;
+  settings.firstRowOnPage = args_->firstRowOnPage;
+  settings.rowCount = Rows(instance_);
+  GVXSLTGenerator generator(settings);
+  HRESULT status = generator.Status();
+  if (status >= 0) status = generator.GenerateNode(reinterpret_cast<IKcXmlNode*>(writer->PageDocument()));
+  if (status >= 0 && clientSide && !args_->secondPass && perDetail > 1 && settings.rowCount % perDetail != 1)
+    status = generator.SplitLastDetail();
+  if (status >= 0 && (args_->firstGeneration || args_->refreshStyleFiles) && !(clientSide && !args_->secondPass) &&
+      !args_->xslPath.empty()) {
+    status = generator.SaveStyleSheet(args_->xslPath.c_str());
+    if (status < 0) writer->ReportError(GV_XHTML_MSG_PUBLISH_LOCATION, status);
+  }
+  if (status >= 0 && (!callback || args_->firstGeneration || args_->refreshStyleFiles) && !args_->secondPass) {
+    templateArgs_->Init(-1, -1);
+    std::wstring data;
+    GVTextBuffer escaped = {};
+    bool inlined = false, dataWritten = false;
+    if (args_->inlineXmlData) {
+      if (generator.GetDataDocumentText(&data) >= 0) {
+        GVXHTML10::AppendScriptEscaped(&escaped, data.c_str());
+        templateArgs_->body = escaped.text ? escaped.text : L"";
+        inlined = dataWritten = true;
+      }
+    } else {
+      dataWritten = !args_->xmlPath.empty() && generator.SaveDataDocument(args_->xmlPath.c_str()) >= 0;
+      if (!dataWritten) writer->ReportError(GV_XHTML_MSG_PUBLISH_LOCATION, E_FAIL);
+      templateArgs_->body = args_->xmlUrl.c_str();
+    }
+    templateArgs_->action = args_->xslUrl.c_str();
+    templateArgs_->displayFormat = args_->clientName.c_str();
+    int32_t levels = 0;
+    for (GVGroupRecord* group = instance_->groups; group; group = group->next)
+      levels = std::max<int32_t>(levels, group->level);
+    templateArgs_->numbers[0] = settings.isTree ? levels + 2 : 0;
+    const wchar_t* section = args_->geckoTransform         ? (inlined ? L"TransformInlineMozilla" : L"TransformMozilla")
+                             : args_->oldExplorerTransform ? L"TransformMSXML25"
+                             : inlined                     ? L"TransformInlineMSXML40"
+                                                           : L"TransformMSXML40";
+    GVTextBuffer transform = {};
+    Expand(section, &transform);
+    writer->WriteRawLine(transform.text ? transform.text : L"");
+    KcTextBufFree(&transform);
+    KcTextBufFree(&escaped);
+    std::wstring foreground;
+    if (dataWritten && generator.GetForegroundText(&foreground) == S_OK && !foreground.empty())
+      writer->WriteRawLine(foreground.c_str());
+    return true;
+  }
+  if (callback && output) {
+    // A callback answers the data with the row script inside the root element.
+    std::wstring data;
+    generator.GetDataDocumentText(&data);
+    const size_t end = data.rfind(L'<');
+    std::wstring script = fullRowScript_;
+    // A CDATA section cannot hold its own end: it is split there.
+    for (size_t at = script.find(L"]]>"); at != std::wstring::npos; at = script.find(L"]]>", at + 15))
+      script.replace(at, 3, L"]]]]><![CDATA[>");
+    const std::wstring text =
+        end == std::wstring::npos ? data : data.substr(0, end) + L"<![CDATA[" + script + L"]]>" + data.substr(end);
+    KcTextBufAppend(output, text.c_str(), static_cast<int>(text.size()));
+  }
+  return false;
 }
 
 // --- names and bands ---------------------------------------------------------------------
@@ -481,9 +573,63 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
   if (kind == GV_EDIT_STYLE_DDLB) WriteDropDownListColumn(control, style, text);
   else if (kind == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, style, text, 0);
   else if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 0);
-  else if ((kind == GV_EDIT_STYLE_EDIT || kind == GV_EDIT_STYLE_EDITMASK) && editable)
-    WriteEditColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_DDDW && editable) WriteDropDownReportColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_EDITMASK && editable) WriteEditMaskColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_EDIT && editable) WriteEditColumn(control, style, text);
   else WriteTextControl(control, style, text, 0);
+}
+
+void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  const std::wstring id = GetControlName(control, style, -1);
+  const int32_t size =
+      style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+  args_->writer->TextField(id.c_str(), size, column->limit > 0 ? column->limit : 0, text, style, nullptr, nullptr);
+}
+
+void GVXHTMLRenderer::WriteDropDownReportColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  const auto* settings = static_cast<const GVDddwSettings*>(column->editSettings);
+  const GVTableData* data = instance_->rowData;
+  const wchar_t* columnName = data && column->columnNumber >= 1 && column->columnNumber <= data->ColumnCount()
+                                  ? data->columns[column->columnNumber].name
+                                  : nullptr;
+  GVInstance* child = report_ && columnName ? gvReportGetChild(report_, columnName) : nullptr;
+  const int32_t dataColumn = child && child->report && settings && settings->dataColumn
+                                 ? gvLookupName(child->report, settings->dataColumn)
+                                 : 0;
+  const int32_t displayColumn = child && child->report && settings && settings->displayColumn
+                                    ? gvLookupName(child->report, settings->displayColumn)
+                                    : 0;
+  const int32_t rows = child && child->rowData ? gvItemRowCount(child->rowData, 0) : 0;
+  if (args_->controlDisable) style->enabled = 0;
+  GVXHTML10* writer = args_->writer;
+  const std::wstring id = GetControlName(control, style, -1);
+  const std::wstring shown = text ? text : L"";
+  if (writer->BeginSelect(id.c_str(), nullptr, style, nullptr) < 0) return;
+  bool selected = false;
+  auto item = [&](int32_t row, int32_t col, std::wstring* out) {
+    if (col <= 0) return false;
+    wchar_t buffer[257] = {};
+    int32_t length = 257;
+    if (gvGetItemString(child->report, row, col, 0, 0, buffer, &length) != 0) return false;
+    *out = buffer;
+    return true;
+  };
+  for (int32_t row = 1; row <= rows; ++row) {
+    std::wstring display, value;
+    if (!item(row, displayColumn, &display) || !item(row, dataColumn, &value)) continue;
+    const bool here = !selected && display == shown;
+    selected = selected || here;
+    if (writer->Option(value.c_str(), here ? 1 : 0, 0) < 0) break;
+    writer->AppendText(display.c_str());
+    writer->EndOption();
+  }
+  if (!selected && writer->Option(shown.c_str(), 1, args_->xslMode ? 1 : 0) >= 0) {
+    writer->AppendText(shown.c_str());
+    writer->EndOption();
+  }
+  writer->EndSelect();
 }
 
 void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
@@ -570,7 +716,9 @@ void GVXHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle*
     writer->AppendText(entry.display ? entry.display : L"");
     writer->EndOption();
   }
-  if (!selected && writer->Option(value.c_str(), 1, 0) >= 0) {
+  // The XSLT style sheet lists the first rows' options: a value outside them is marked so
+  // that its row still shows it.
+  if (!selected && writer->Option(value.c_str(), 1, args_->xslMode ? 1 : 0) >= 0) {
     writer->AppendText(value.c_str());
     writer->EndOption();
   }
@@ -645,6 +793,16 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
 }
 
 void GVXHTMLRenderer::WriteCompute(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  // A field the client computes is a read-only input the client fills.
+  GVGobState* state = args_->inputForm && report_ ? report_->EnsureObjectState(control) : nullptr;
+  if (state && (state->flags & GV_GOBSTATE_CLIENT_DEFINED)) {
+    style->readOnly = 1;
+    const std::wstring id = GetControlName(control, style, -1);
+    const int32_t size =
+        style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+    args_->writer->TextField(id.c_str(), size, 0, text, style, nullptr, nullptr);
+    return;
+  }
   WriteTextControl(control, style, text, 0);
 }
 

@@ -26,6 +26,14 @@ struct GVExprNode;
 struct GVGobRecord;
 struct GVTextStyle;
 
+class GVRegionalFormats;
+
+// An edit mask's regional form, for pages with a resource locator: a quoted "[currency..."
+// format becomes the regional currency mask, "[date]" or "[shortdate]" and "[time]" the
+// regional edit date and time masks (both together: date, blank, time). Any other format
+// is returned as it is. Formats are script texts in double quotes.
+std::wstring gvXHTMLRegionalEditMask(const GVRegionalFormats& regional, const std::wstring& format);
+
 class GVXHTMLRenderer : public GVTextRenderer {
  public:
   // Takes the arguments (BeginReport makes them when null).
@@ -154,6 +162,17 @@ class GVXHTMLRenderer : public GVTextRenderer {
 
  private:
   GVClientRowsArgs ClientRowsArgs();
+  // An XSLT page writes its scripts and submit form as text, outside the transformed page.
+  bool AsText() const;
+  // A drop-down report column: a select of the child report's rows (display text as
+  // label, data text as value).
+  void WriteDropDownReportColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  // An edit-mask column (with or without its calendar): always a one-line text input.
+  void WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  // XSLT mode: the page walked into the style sheet and the data document, which are
+  // saved (or the data inlined) and loaded by the client transform; false when the page
+  // itself is not to be finished into the output.
+  bool WriteTransform(GVTextBuffer* output);
   // Expands a template section with the current arguments.
   void Expand(const wchar_t* section, GVTextBuffer* out);
   // A script element for a library file, once per page: false when the reference is empty

@@ -7,6 +7,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "expr/attr_eval.h"
+#include "expr/deps.h"
 #include "expr/syntax_context.h"
 #include "html/client_rows.h"
 #include "html/control_styles.h"
@@ -114,6 +116,28 @@ std::wstring WithDefault(std::wstring format, const ColumnFormatter& formatter) 
 
 }  // namespace
 
+std::wstring gvXHTMLRegionalEditMask(const GVRegionalFormats& regional, const std::wstring& format) {
+  if (format.size() < 2 || format[0] != L'"') return format;
+  std::wstring lower = format;
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+  wchar_t text[160];
+  if (lower.rfind(L"\"[currency", 0) == 0) {
+    wchar_t symbol[20];
+    int leads = 0;
+    regional.BuildCurrencyMask(format.c_str(), text, 160, symbol, 20, &leads);
+    return Quoted(text);
+  }
+  wchar_t date[100], time[100];
+  regional.GetMaskDateFormat(date, 100);
+  regional.GetPageTimeFormat(time, 100);
+  const bool hasDate = lower.find(L"[date]") != std::wstring::npos || lower.find(L"[shortdate]") != std::wstring::npos;
+  const bool hasTime = lower.find(L"[time]") != std::wstring::npos;
+  if (hasDate && hasTime) return Quoted((std::wstring(date) + L" " + time).c_str());
+  if (lower == L"\"[date]\"" || lower == L"\"[shortdate]\"") return Quoted(date);
+  if (lower == L"\"[time]\"") return Quoted(time);
+  return format;
+}
+
 void GVXHTMLRenderer::Expand(const wchar_t* section, GVTextBuffer* out) {
   if (templateArgs_ && out) expander_.ExpandTemplateSection(section, out, templateArgs_.get());
 }
@@ -122,8 +146,12 @@ bool GVXHTMLRenderer::IncludeLibrary(const wchar_t* reference) {
   if (!reference || !*reference || !args_ || !args_->writer) return false;
   wchar_t url[2048];
   if (args_->ResolveResource(reference, url, 2048) != 0) return false;
-  if (includedLibraries_.insert(url).second && args_->writer->BeginScript(L"text/javascript", url, nullptr) >= 0)
+  if (includedLibraries_.insert(url).second && args_->writer->BeginScript(L"text/javascript", url, nullptr) >= 0) {
+    GVXmlRef<IKcXmlNode> script(args_->writer->LastElement());
+    if (script) script->AddRef();
     args_->writer->EndScript(nullptr);
+    if (AsText()) args_->writer->MoveToRawText(script.get());
+  }
   return true;
 }
 
@@ -215,6 +243,8 @@ void GVXHTMLRenderer::WriteColumnDefinition(GVTextBuffer* buffer, int32_t column
       edit = FormatText(buffer, name.c_str(), L"editformat", mask->mask);
     }
     edit = WithDefault(edit, formatter);
+    if (style == GV_EDIT_STYLE_EDITMASK && report_->HasResourceLocator())
+      edit = gvXHTMLRegionalEditMask(GVRegionalFormats(instance_->localeId), edit);
     const bool maskDisplay = style == GV_EDIT_STYLE_EDITMASK && !(flags & 0x4000000u);
     display =
         maskDisplay ? edit : WithDefault(FormatText(buffer, name.c_str(), L"dispformat", record->format), formatter);
@@ -277,15 +307,20 @@ void GVXHTMLRenderer::WriteComputeDefinition(GVTextBuffer* buffer, int32_t colum
   if (state && (state->flags & GV_GOBSTATE_CLIENT_DEFINED)) {
     templateArgs_->Init(-1, column, name.c_str());
     Expand(L"DependentCompute", buffer);
+    KcTextBufAppend(buffer, L"\r\n", 2);
     return;
   }
   auto* field = reinterpret_cast<GVComputeGobRecord*>(compute);
   auto* value = reinterpret_cast<GVExprValue*>(field->expression);
   const ColumnFormatter formatter = ComputeFormatterOf(value ? value->head.code : 0);
   GVTextBuffer functionName = {};
-  WriteExpressionFunction(buffer, name.c_str(), L"compute", field->expression, GV_XLATE_TEXT, &functionName);
+  // The expression translates to the kind of its result (text when the type has none).
+  const int kind = formatter.kind ? static_cast<int>(wcstol(formatter.kind, nullptr, 10)) : GV_XLATE_TEXT;
+  WriteExpressionFunction(buffer, name.c_str(), L"compute", field->expression, kind, &functionName);
   const std::wstring function = TextOf(functionName);
   KcTextBufFree(&functionName);
+  // Without its function the client has nothing to compute: the field stays text.
+  if (function == L"null") return;
   std::wstring format = L"null";
   const wchar_t* formatFunction = L"null";
   if (function != L"null" && args_->clientFormatting) {
@@ -304,7 +339,12 @@ void GVXHTMLRenderer::WriteComputeDefinition(GVTextBuffer* buffer, int32_t colum
   templateArgs_->displayFormat = format.c_str();
   templateArgs_->string = formatFunction;
   Expand(L"DefineComputeGob", buffer);
+  KcTextBufAppend(buffer, L"\r\n", 2);
   if (state) state->flags |= GV_GOBSTATE_CLIENT_DEFINED;
+  // The column that defines the field is one it depends on, as every later one.
+  templateArgs_->Init(-1, column, name.c_str());
+  Expand(L"DependentCompute", buffer);
+  KcTextBufAppend(buffer, L"\r\n", 2);
 }
 
 void GVXHTMLRenderer::WriteColumnCreation(GVTextBuffer* buffer, int32_t column, const void* columnEntry) {
@@ -333,6 +373,16 @@ void GVXHTMLRenderer::WriteColumnCreation(GVTextBuffer* buffer, int32_t column, 
   KcTextBufFree(&validate);
   KcTextBufFree(&message);
   for (GVGobRecord* control : controls) WriteColumnDefinition(buffer, column, control);
+  // The computed fields that read the column: the first column defines each, later ones
+  // make it depend on them too.
+  const GVExprDependency* readers = gvColumnDependencies(instance_->rowData, column);
+  for (GVGobRecord* gob = report_ && report_->DetailBand() ? report_->DetailBand()->Record()->firstGob : nullptr; gob;
+       gob = gob->next) {
+    if (gob->kind != GV_GOB_COMPUTE) continue;
+    bool reads = false;
+    for (const GVExprDependency* entry = readers; entry && !reads; entry = entry->next) reads = entry->gob == gob;
+    if (reads) WriteComputeDefinition(buffer, column, gob);
+  }
 }
 
 void GVXHTMLRenderer::WriteScriptElement(const wchar_t* id, const std::wstring& body, const std::wstring& url,
@@ -340,11 +390,11 @@ void GVXHTMLRenderer::WriteScriptElement(const wchar_t* id, const std::wstring& 
   GVXHTML10* writer = args_->writer;
   const bool inFile = !url.empty() && !path.empty();
   if (writer->BeginScript(L"text/javascript", inFile ? url.c_str() : nullptr, id) < 0) return;
-  if (!inFile) {
-    writer->EndScript(body.c_str());
-    return;
-  }
-  writer->EndScript(nullptr);
+  GVXmlRef<IKcXmlNode> script(writer->LastElement());
+  if (script) script->AddRef();
+  writer->EndScript(inFile ? nullptr : body.c_str());
+  if (AsText()) writer->MoveToRawText(script.get());
+  if (!inFile) return;
   if (!writeFile) return;
   const int size =
       WideCharToMultiByte(CP_UTF8, 0, body.c_str(), static_cast<int>(body.size()), nullptr, 0, nullptr, nullptr);
@@ -394,6 +444,8 @@ void GVXHTMLRenderer::WritePageScript() {
     const wchar_t* action = selfLink && selfLink->first ? gvEvalAttrString(instance_, selfLink->first) : nullptr;
     const std::wstring target = action && *action ? action : L"****** ERROR NO SELF LINK SPECIFIED! ******";
     if (writer->BeginForm((object + L"_submitForm").c_str(), L"post", target.c_str(), nullptr) >= 0) {
+      GVXmlRef<IKcXmlNode> form(writer->LastElement());
+      if (form) form->AddRef();
       for (uint16_t i = 0; selfLink && i < selfLink->count; ++i) {
         const GVNamedExpr& argument = selfLink->entries[i];
         const wchar_t* value = argument.value ? gvEvalAttrString(instance_, argument.value) : nullptr;
@@ -406,6 +458,7 @@ void GVXHTMLRenderer::WritePageScript() {
       writer->HiddenField((object + L"_action").c_str(), L"none", nullptr, nullptr);
       writer->HiddenField((object + L"_context").c_str(), L"", nullptr, nullptr);
       writer->EndForm();
+      if (AsText()) writer->MoveToRawText(form.get());
     }
   }
   templateArgs_->Init(-1, -1);

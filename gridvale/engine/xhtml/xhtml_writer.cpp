@@ -168,6 +168,11 @@ int32_t GVXHTML10::Finish(GVTextBuffer* out) {
   return S_OK;
 }
 
+int32_t GVXHTML10::FinishRaw(GVTextBuffer* out) {
+  if (!out) return E_FAIL;
+  return KcTextBufAppend(out, raw_.c_str(), static_cast<int>(raw_.size())) < 0 ? E_OUTOFMEMORY : S_OK;
+}
+
 // --- element plumbing -------------------------------------------------------------------
 
 int32_t GVXHTML10::Create(const wchar_t* name, GVXmlRef<IKcXmlElement>* element) {
@@ -644,6 +649,36 @@ int32_t GVXHTML10::AppendComment(const wchar_t* text) {
   GVXmlRef<IKcXmlNode> node;
   if (page_->CreateComment(value.get(), node.out()) < 0 || current_->AppendChild(node.get(), nullptr) < 0)
     return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  return S_OK;
+}
+
+int32_t GVXHTML10::MoveToRawText(IKcXmlNode* element) {
+  if (!element || !service_) return E_POINTER;
+  GVXmlRef<IKcXmlDocument> alone;
+  if (service_->CreateDocument(alone.out()) < 0 || !alone) return ReportError(GV_XHTML_MSG_SERVICE, E_FAIL);
+  GVXmlRef<IKcXmlNode> copy;
+  HRESULT status = alone->ImportNode(element, 1, copy.out());
+  if (status >= 0 && copy) status = alone->AppendChild(copy.get(), nullptr);
+  // A script keeps its end tag: browsers read "<script/>" as an open element.
+  IKcString* tag = nullptr;
+  const bool script = element->GetNodeName(&tag) == S_OK && gvXmlTakeText(tag) == L"script";
+  if (status >= 0 && script) status = alone->SetOptions(KC_XML_EXPAND_EMPTY_TAGS);
+  IKcString* text = nullptr;
+  if (status >= 0) status = alone->WriteToString(0, nullptr, &text);
+  std::wstring written = gvXmlTakeText(text);
+  if (status < 0) return ReportError(GV_XHTML_MSG_ELEMENT, status);
+  if (written.rfind(L"<?xml", 0) == 0) {
+    const size_t end = written.find(L"?>");
+    written = end == std::wstring::npos ? std::wstring() : written.substr(end + 2);
+    while (!written.empty() && (written[0] == L'\r' || written[0] == L'\n')) written.erase(0, 1);
+  }
+  GVXmlRef<IKcXmlNode> parent;
+  if (element->GetParentNode(parent.out()) == S_OK && parent) {
+    // The cursor never stays inside what leaves the page.
+    if (current_.get() == element) current_ = parent;
+    parent->RemoveChild(element, nullptr);
+  }
+  WriteRawLine(written.c_str());
   return S_OK;
 }
 

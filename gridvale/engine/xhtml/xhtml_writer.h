@@ -128,6 +128,8 @@ class GVXHTML10 {
   // The serialized page (its root element and what it holds) appended to `out`, then the
   // raw text.
   int32_t Finish(GVTextBuffer* out);
+  // The collected raw text alone (an XSLT page: links, the transform and the foreground).
+  int32_t FinishRaw(GVTextBuffer* out);
 
   // --- elements ---
   int32_t BeginDiv(const wchar_t* name, const wchar_t* attributes1, GVTextStyle* style, const wchar_t* attributes2,
@@ -185,6 +187,9 @@ class GVXHTML10 {
   int32_t AppendComment(const wchar_t* text);
   // Appends CR LF and the text to the raw text.
   void WriteRawLine(const wchar_t* text);
+  // The element, serialized, moves from the page to the raw text (an XSLT page writes
+  // its scripts and submit form as text beside the transform).
+  int32_t MoveToRawText(IKcXmlNode* element);
   // Makes the parent of the current node current.
   int32_t End();
 

@@ -5,7 +5,7 @@
 
 #include <cwchar>
 
-namespace {
+namespace gvxslt {
 
 GVXmlRef<IKcXmlElement> ElementOf(IKcXmlNode* node) {
   GVXmlRef<IKcXmlElement> element;
@@ -21,16 +21,73 @@ std::wstring Attribute(IKcXmlElement* element, const wchar_t* name) {
   return gvXmlTakeText(value);
 }
 
+int HasAttribute(IKcXmlElement* element, const wchar_t* name) {
+  if (!element) return 0;
+  GVXmlText key(name);
+  IKcString* value = nullptr;
+  const HRESULT status = element->GetAttribute(key.get(), &value);
+  gvXmlTakeText(value);
+  return status == S_OK ? 1 : 0;
+}
+
 HRESULT SetAttribute(IKcXmlElement* element, const wchar_t* name, const std::wstring& value) {
+  if (!element) return E_POINTER;
   GVXmlText key(name), text(value);
   return element->SetAttribute(key.get(), text.get());
 }
 
+HRESULT RemoveAttribute(IKcXmlElement* element, const wchar_t* name) {
+  if (!element) return E_POINTER;
+  GVXmlText key(name);
+  return element->RemoveAttribute(key.get());
+}
+
+namespace {
 std::wstring NodeText(IKcXmlNode* node, bool value) {
   IKcString* text = nullptr;
   if (!node || (value ? node->GetNodeValue(&text) : node->GetNodeName(&text)) != S_OK) return std::wstring();
   return gvXmlTakeText(text);
 }
+}  // namespace
+
+std::wstring NodeName(IKcXmlNode* node) { return NodeText(node, false); }
+std::wstring NodeValue(IKcXmlNode* node) { return NodeText(node, true); }
+
+int NodeType(IKcXmlNode* node) {
+  int type = 0;
+  if (node) node->GetNodeType(&type);
+  return type;
+}
+
+GVXmlRef<IKcXmlNode> FirstChild(IKcXmlNode* node) {
+  GVXmlRef<IKcXmlNode> child;
+  if (node) node->GetFirstChild(child.out());
+  return child;
+}
+
+GVXmlRef<IKcXmlNode> NextSibling(IKcXmlNode* node) {
+  GVXmlRef<IKcXmlNode> next;
+  if (node) node->GetNextSibling(next.out());
+  return next;
+}
+
+GVXmlRef<IKcXmlNode> Parent(IKcXmlNode* node) {
+  GVXmlRef<IKcXmlNode> parent;
+  if (node) node->GetParentNode(parent.out());
+  return parent;
+}
+
+GVXmlRef<IKcXmlNode> FirstElementChild(IKcXmlNode* node) {
+  for (GVXmlRef<IKcXmlNode> child = FirstChild(node); child; child = NextSibling(child.get()))
+    if (NodeType(child.get()) == KC_XML_ELEMENT) return child;
+  return GVXmlRef<IKcXmlNode>();
+}
+
+}  // namespace gvxslt
+
+using namespace gvxslt;
+
+namespace {
 
 // The decimal value of a text as the run-time reads it (0 when it is no number).
 int32_t Decimal(const std::wstring& text) { return static_cast<int32_t>(wcstol(text.c_str(), nullptr, 10)); }
@@ -61,7 +118,9 @@ GVXSLTGenerator::GVXSLTGenerator(const GVXSLTSettings& settings) : settings_(set
   GVXmlText target(L"xml-stylesheet"), body(data);
   GVXmlRef<IKcXmlNode> instruction;
   if ((status_ = dataDoc_->CreateProcessingInstruction(target.get(), body.get(), instruction.out())) < 0) return;
-  status_ = dataDoc_->InsertBefore(instruction.get(), dataRoot_.node(), nullptr);
+  if ((status_ = dataDoc_->InsertBefore(instruction.get(), dataRoot_.node(), nullptr)) < 0) return;
+  status_ = CreateDocument(&foregroundDoc_, L"div", &foregroundRoot_);
+  if (status_ < 0) return;
   currentParent = GVXmlRef<IKcXmlNode>(styleRoot_.node());
   styleRoot_->AddRef();
   currentData = GVXmlRef<IKcXmlNode>(dataRoot_.node());
@@ -72,7 +131,10 @@ HRESULT GVXSLTGenerator::CreateDocument(GVXmlRef<IKcXmlDocument>* document, cons
                                         GVXmlRef<IKcXmlElement>* root) {
   document->Reset();
   root->Reset();
-  if (!settings_.xmlService || settings_.xmlService->CreateDocument(document->out()) < 0 || !*document) return E_FAIL;
+  if (!settings_.xmlService || settings_.xmlService->CreateDocument(document->out()) < 0 || !*document) {
+    ReportXmlError(GV_XHTML_MSG_SERVICE);
+    return E_FAIL;
+  }
   // The namespace goes on as an "xmlns:" attribute: a default namespace would take the
   // page's own elements into it.
   GVXmlText name(rootName);
@@ -115,6 +177,41 @@ HRESULT GVXSLTGenerator::GetDataDocumentText(std::wstring* text) {
   const HRESULT status = dataDoc_->WriteToString(0, encoding.get(), &result);
   *text = gvXmlTakeText(result);
   return status;
+}
+
+HRESULT GVXSLTGenerator::GetForegroundText(std::wstring* text) {
+  if (!text) return E_POINTER;
+  text->clear();
+  if (!foregroundDoc_ || !foregroundRoot_) return E_POINTER;
+  int children = 0;
+  foregroundRoot_->HasChildNodes(&children);
+  if (!children) return 1;
+  // The root element alone: the document's declaration does not belong in a page.
+  GVXmlText encoding(L"UTF-16");
+  IKcString* result = nullptr;
+  const HRESULT status = foregroundDoc_->WriteToString(0, encoding.get(), &result);
+  std::wstring written = gvXmlTakeText(result);
+  if (written.rfind(L"<?xml", 0) == 0) {
+    const size_t end = written.find(L"?>");
+    written = end == std::wstring::npos ? std::wstring() : written.substr(end + 2);
+    while (!written.empty() && (written[0] == L'\r' || written[0] == L'\n')) written.erase(0, 1);
+  }
+  *text = written;
+  return status;
+}
+
+void GVXSLTGenerator::ReportXmlError(int32_t message) {
+  lastMessage_ = message;
+  lastErrorText_.clear();
+  for (IKcXmlDocument* document : {styleSheet_.get(), dataDoc_.get(), foregroundDoc_.get()}) {
+    IKcString* failure = nullptr;
+    if (!document || document->GetFailureText(&failure) != S_OK) continue;
+    const std::wstring text = gvXmlTakeText(failure);
+    if (!text.empty() && text != GV_XHTML_NO_EXCEPTION) {
+      lastErrorText_ = text;
+      return;
+    }
+  }
 }
 
 int GVXSLTGenerator::ParseRowSuffix(const std::wstring& name, std::wstring* prefix, int* firstRows) {
@@ -167,7 +264,7 @@ HRESULT GVXSLTGenerator::FindTemplate(const wchar_t* name, GVXmlRef<IKcXmlElemen
 
 HRESULT GVXSLTGenerator::Append(IKcXmlNode* parent, const wchar_t* name, GVXmlRef<IKcXmlElement>* element,
                                 const wchar_t* attribute, const wchar_t* value) {
-  if (!parent || !styleSheet_) return E_POINTER;
+  if (!styleSheet_) return E_POINTER;
   GVXmlText tag(name);
   GVXmlRef<IKcXmlNode> made;
   HRESULT status = styleSheet_->CreateElement(tag.get(), made.out());
@@ -175,7 +272,7 @@ HRESULT GVXSLTGenerator::Append(IKcXmlNode* parent, const wchar_t* name, GVXmlRe
   *element = ElementOf(made.get());
   if (!*element) return E_FAIL;
   if (attribute && (status = SetAttribute(element->get(), attribute, value ? value : L"")) < 0) return status;
-  return parent->AppendChild(made.get(), nullptr);
+  return parent ? parent->AppendChild(made.get(), nullptr) : S_OK;
 }
 
 HRESULT GVXSLTGenerator::AppendText(IKcXmlNode* parent, const wchar_t* text) {
@@ -270,6 +367,32 @@ HRESULT GVXSLTGenerator::ResolveRowOffsets(IKcXmlNode* node) {
   return S_OK;
 }
 
+// The value as literal text of an attribute value template: every brace doubled but those
+// of the generator's own expressions ("{$...}", "{@...}", "{../@...}").
+std::wstring gvXsltEscapeBraces(const std::wstring& value) {
+  std::wstring out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    const wchar_t c = value[i];
+    if (c == L'{') {
+      const bool expression =
+          value.compare(i, 2, L"{$") == 0 || value.compare(i, 2, L"{@") == 0 || value.compare(i, 5, L"{../@") == 0;
+      const size_t close = expression ? value.find(L'}', i) : std::wstring::npos;
+      if (close != std::wstring::npos) {
+        out.append(value, i, close - i + 1);
+        i = close;
+        continue;
+      }
+      out += L"{{";
+    } else if (c == L'}') {
+      out += L"}}";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 HRESULT GVXSLTGenerator::EscapeBraces(IKcXmlNode* node, int recursive) {
   if (!node) return E_POINTER;
   HRESULT status = S_OK;
@@ -279,8 +402,9 @@ HRESULT GVXSLTGenerator::EscapeBraces(IKcXmlNode* node, int recursive) {
     GVXmlRef<IKcXmlNode> attribute;
     if ((status = node->GetAttributeItem(i, attribute.out())) < 0) return status;
     const std::wstring value = NodeText(attribute.get(), true);
-    if (value.empty() || value[0] != L'{' || (value.size() > 1 && value[1] == L'$')) continue;
-    GVXmlText text(L"{" + value + L"}");
+    const std::wstring escaped = gvXsltEscapeBraces(value);
+    if (escaped == value) continue;
+    GVXmlText text(escaped);
     if ((status = attribute->SetNodeValue(text.get())) < 0) return status;
   }
   if (!recursive) return S_OK;
@@ -359,4 +483,105 @@ HRESULT GVXSLTGenerator::SplitLastDetail() {
     if ((status = split->InsertBefore(copy.get(), moved.get(), nullptr)) < 0) return status;
     moved = copy;
   }
+}
+
+HRESULT GVXSLTGenerator::AddImageSource(IKcXmlNode* node, IKcXmlElement* element) {
+  if (!node || !element) return E_POINTER;
+  const std::wstring id = Attribute(element, L"id");
+  const size_t lead = settings_.objectName.size() + 1;
+  const bool treePicture = !id.empty() && id.size() >= lead + 8 && id.compare(lead, 8, L"expdicon") == 0;
+  if (treePicture) {
+    if (!settings_.treePictureByExpression) return E_FAIL;
+  } else if (!id.empty() || Attribute(element, L"colsrc").empty()) {
+    return E_FAIL;
+  }
+  const std::wstring source = Attribute(element, L"src");
+  if (source.empty()) return S_OK;
+  // The detail template among the root's children.
+  GVXmlRef<IKcXmlNode> saved = currentParent;
+  currentParent = GVXmlRef<IKcXmlNode>(styleRoot_.node());
+  styleRoot_->AddRef();
+  GVXmlRef<IKcXmlElement> detail;
+  HRESULT status = FindTemplate(L"detail", &detail);
+  currentParent = saved;
+  if (status < 0) return status;
+  if (!detail) return S_OK;
+  GVXmlRef<IKcXmlNode> copied;
+  detail->GetLastChild(copied.out());
+  if (!copied) return S_OK;
+  GVXmlRef<IKcXmlNode> image, target;
+  if (treePicture) {
+    copied->GetFirstChild(image.out());
+  } else {
+    copied->GetLastChild(image.out());
+    if (image && NodeName(image.get()) != L"img") image.Reset();
+  }
+  if (image) {
+    for (GVXmlRef<IKcXmlNode> child = FirstChild(image.get()); child; child = NextSibling(child.get()))
+      if (Attribute(ElementOf(child.get()).get(), L"name") == L"src") {
+        target = child;
+        break;
+      }
+    if (!target && treePicture) return S_OK;
+  }
+  if (!target) {
+    GVXmlRef<IKcXmlNode> copy;
+    if ((status = Import(styleSheet_.get(), node, 0, &copy)) < 0) return status;
+    GVXmlRef<IKcXmlElement> view = ElementOf(copy.get());
+    RemoveAttribute(view.get(), L"src");
+    if (!treePicture) {
+      RemoveAttribute(view.get(), L"colsrc");
+      std::wstring prefix;
+      const std::wstring keepText = classRowText;
+      const int32_t keepRow = classRow;
+      if (ParseRowSuffix(Attribute(view.get(), L"class"), &prefix, nullptr))
+        if ((status = SetAttribute(view.get(), L"class", prefix)) < 0) return status;
+      classRowText = keepText;
+      classRow = keepRow;
+    }
+    if ((status = copied->AppendChild(copy.get(), nullptr)) < 0) return status;
+    GVXmlRef<IKcXmlElement> attribute;
+    if ((status = Append(copy.get(), L"xsl:attribute", &attribute, L"name", L"src")) < 0) return status;
+    target = GVXmlRef<IKcXmlNode>(attribute.node());
+    attribute->AddRef();
+  }
+  GVXmlRef<IKcXmlElement> test;
+  const std::wstring condition = L"$pagerow=" + rowText;
+  if ((status = Append(target.get(), L"xsl:if", &test, L"test", condition.c_str())) < 0) return status;
+  return AppendText(test.node(), source.c_str());
+}
+
+HRESULT GVXSLTGenerator::Import(IKcXmlDocument* into, IKcXmlNode* node, int deep, GVXmlRef<IKcXmlNode>* copy) {
+  if (!into || !node) return E_POINTER;
+  const HRESULT status = into->ImportNode(node, deep, copy->out());
+  if (status < 0) return status;
+  return *copy ? S_OK : E_FAIL;
+}
+
+HRESULT GVXSLTGenerator::NewElement(IKcXmlDocument* into, const wchar_t* name, GVXmlRef<IKcXmlNode>* made) {
+  if (!into) return E_POINTER;
+  GVXmlText tag(name);
+  const HRESULT status = into->CreateElement(tag.get(), made->out());
+  if (status < 0) return status;
+  return *made ? S_OK : E_FAIL;
+}
+
+HRESULT GVXSLTGenerator::AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made) {
+  if (!currentData) return E_POINTER;
+  GVXmlRef<IKcXmlNode> element;
+  HRESULT status = NewElement(dataDoc_.get(), name.c_str(), &element);
+  if (status < 0) return status;
+  if (value && !value->empty()) {
+    GVXmlText body(*value);
+    GVXmlRef<IKcXmlNode> text;
+    if ((status = dataDoc_->CreateTextNode(body.get(), text.out())) < 0) return status;
+    if ((status = element->AppendChild(text.get(), nullptr)) < 0) return status;
+  }
+  if ((status = currentData->AppendChild(element.get(), nullptr)) < 0) return status;
+  if (made) *made = element;
+  return S_OK;
+}
+
+std::wstring GVXSLTGenerator::RowSuffix(int32_t offset) const {
+  return offset < 1 ? std::wstring(L"_{$pagerow}") : L"_{$pagerow+" + std::to_wstring(offset) + L"}";
 }

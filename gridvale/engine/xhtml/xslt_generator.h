@@ -10,6 +10,7 @@
 #include <stdint.h>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "xhtml/xhtml_writer.h"
@@ -25,10 +26,43 @@ struct GVXSLTSettings {
   std::wstring xslUrl;
   std::wstring objectName;
   std::wstring collapsePicture, expandPicture;  // a tree report's node icons
+  int isStyle9 = 0;                             // the tree grid style
+  int isLabel = 0;                              // the label style: texts carry no row number
+  int scriptRows = 0;                           // row scripts stand in the detail regions
+  int32_t pagingMethod = 0;                     // GV_PAGING_*
+  int32_t firstRowOnPage = 0;                   // the first row the page shows
+  int32_t rowCount = 0;                         // rows of the primary buffer
+  int suppressPadding = 0;                      // the last page is not filled up
+  int treePictureByExpression = 0;              // the deepest level's expanded picture is evaluated per row
+  IKcXmlNode* deferredFragment = nullptr;       // the tree grid's rows held aside (borrowed)
 };
+
+// Small DOM helpers of the generator.
+namespace gvxslt {
+GVXmlRef<IKcXmlElement> ElementOf(IKcXmlNode* node);
+std::wstring Attribute(IKcXmlElement* element, const wchar_t* name);
+// 1 when the element carries the attribute (even empty).
+int HasAttribute(IKcXmlElement* element, const wchar_t* name);
+HRESULT SetAttribute(IKcXmlElement* element, const wchar_t* name, const std::wstring& value);
+HRESULT RemoveAttribute(IKcXmlElement* element, const wchar_t* name);
+std::wstring NodeName(IKcXmlNode* node);
+std::wstring NodeValue(IKcXmlNode* node);
+int NodeType(IKcXmlNode* node);
+GVXmlRef<IKcXmlNode> FirstChild(IKcXmlNode* node);
+GVXmlRef<IKcXmlNode> NextSibling(IKcXmlNode* node);
+GVXmlRef<IKcXmlNode> Parent(IKcXmlNode* node);
+// The first element child, or null.
+GVXmlRef<IKcXmlNode> FirstElementChild(IKcXmlNode* node);
+}  // namespace gvxslt
 
 #define GV_XSLT_NAMESPACE L"http://www.w3.org/1999/XSL/Transform"
 #define GV_XSLT_OLD_NAMESPACE L"http://www.w3.org/TR/WD-xsl"
+
+// An XPath string literal of a data text: quoted with the quote it does not hold, or
+// joined with concat() when it holds both.
+std::wstring gvXPathLiteral(const std::wstring& text);
+// A text as literal text of an attribute value template (see EscapeBraces).
+std::wstring gvXsltEscapeBraces(const std::wstring& value);
 
 class GVXSLTGenerator {
  public:
@@ -40,6 +74,36 @@ class GVXSLTGenerator {
 
   // Negative when a document could not be made.
   HRESULT Status() const { return status_; }
+
+  // Walks a node of the page document and its children into the three documents.
+  HRESULT GenerateNode(IKcXmlNode* node);
+
+  // Templates per control kind: the row's value into the data document and, for the
+  // page's first rows and controls without a row number, a template that rebuilds it.
+  HRESULT MakeCheckboxTemplate(IKcXmlNode* node, IKcXmlElement* cell);
+  HRESULT MakeRadioTemplate(IKcXmlNode* node, IKcXmlElement* cell);
+  HRESULT MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cell);
+  HRESULT MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell);
+  HRESULT MakeTextTemplate(IKcXmlNode* node, IKcXmlElement* cell, int valueIsMarkup);
+
+  // Anchors, the foreground, tree icons, images, field sets, row scripts and buttons.
+  HRESULT MakeAnchorTemplate(IKcXmlNode* node);
+  HRESULT MoveForegroundToDiv(IKcXmlNode* node);
+  HRESULT MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* element);
+  HRESULT CopyTreeImage(IKcXmlNode* node, IKcXmlElement* element, GVXmlRef<IKcXmlNode>* appended);
+  HRESULT CopyTreeFieldset(IKcXmlNode* node, IKcXmlElement* element);
+  HRESULT AddDetailScript(IKcXmlNode* node, IKcXmlElement* element);
+  HRESULT MakeButtonTemplate(IKcXmlNode* node, IKcXmlElement* element);
+  // The per-row "src" of a tree node picture or a column image.
+  HRESULT AddImageSource(IKcXmlNode* node, IKcXmlElement* element);
+
+  // The foreground document's text; 1 and no text when its root is empty.
+  HRESULT GetForegroundText(std::wstring* text);
+  // Records an XML failure: the service's failure text when there is one, else the
+  // message's own number. Nothing is shown: the host gives no error display.
+  void ReportXmlError(int32_t message);
+  int32_t LastMessage() const { return lastMessage_; }
+  const std::wstring& LastErrorText() const { return lastErrorText_; }
 
   // A new document of the service with its root element.
   HRESULT CreateDocument(GVXmlRef<IKcXmlDocument>* document, const wchar_t* rootName, GVXmlRef<IKcXmlElement>* root);
@@ -72,7 +136,8 @@ class GVXSLTGenerator {
   // Row offsets "{@row+K}" and "{../@row+K}" become numbers from the element's "row"
   // attribute, which is removed.
   HRESULT ResolveRowOffsets(IKcXmlNode* node);
-  // A value beginning "{" but not "{$" gets a second pair of braces: literal text.
+  // Attribute values become literal text of the style sheet: every brace is doubled but
+  // those of the generator's own expressions ("{$...}", "{@...}", "{../@...}").
   HRESULT EscapeBraces(IKcXmlNode* node, int recursive);
   // Empty "detail" elements that fill the last page up to the page size.
   HRESULT PadLastPage();
@@ -83,6 +148,7 @@ class GVXSLTGenerator {
   IKcXmlDocument* DataDocument() const { return dataDoc_.get(); }
   IKcXmlElement* StyleSheetRoot() const { return styleRoot_.get(); }
   IKcXmlElement* DataRoot() const { return dataRoot_.get(); }
+  IKcXmlDocument* ForegroundDocument() const { return foregroundDoc_.get(); }
 
   GVXmlRef<IKcXmlNode> currentParent;
   GVXmlRef<IKcXmlNode> currentData;
@@ -92,8 +158,29 @@ class GVXSLTGenerator {
   int32_t classRow = 0;
   int32_t firstRow = -1;
   int32_t lastRow = -1;
+  // Walk state: flags in document order.
+  int rootTemplateWritten = 0, dataOpened = 0, templateOpen = 0, rowsPending = 0, treeGroupHeader = 0,
+      iconCallWritten = 0, detailPending = 0, detailSeen = 0, trailerSeen = 0, summarySeen = 0;
+  int32_t detailFirstRow = 0;
+  int32_t groupDepth = 0;
+  std::set<std::wstring> knownClasses;
 
  private:
+  HRESULT WalkElement(IKcXmlNode* node, IKcXmlElement* element);
+  HRESULT WalkChildren(IKcXmlNode* node);
+  HRESULT CloseTemplate();
+  HRESULT OpenContainer(IKcXmlNode* node, IKcXmlElement* element);
+  HRESULT CopyPlain(IKcXmlNode* node, IKcXmlElement* element, int resolveRows);
+  HRESULT AttachToRowTemplate(IKcXmlNode* node, IKcXmlElement* element, int rowScript);
+  // A copy of a node (of any document) in the style sheet / data / foreground document.
+  HRESULT Import(IKcXmlDocument* into, IKcXmlNode* node, int deep, GVXmlRef<IKcXmlNode>* copy);
+  HRESULT NewElement(IKcXmlDocument* into, const wchar_t* name, GVXmlRef<IKcXmlNode>* made);
+  // The data element `name` with `value` as text, appended to currentData.
+  HRESULT AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made);
+  HRESULT StepDataUp();
+  std::wstring RowSuffix(int32_t offset) const;
+
+  // A new style-sheet element, appended to `parent` when one is given.
   HRESULT Append(IKcXmlNode* parent, const wchar_t* name, GVXmlRef<IKcXmlElement>* element,
                  const wchar_t* attribute = nullptr, const wchar_t* value = nullptr);
   HRESULT AppendText(IKcXmlNode* parent, const wchar_t* text);
@@ -102,6 +189,10 @@ class GVXSLTGenerator {
   HRESULT status_ = S_OK;
   GVXmlRef<IKcXmlDocument> styleSheet_, dataDoc_;
   GVXmlRef<IKcXmlElement> styleRoot_, dataRoot_;
+  GVXmlRef<IKcXmlDocument> foregroundDoc_;
+  GVXmlRef<IKcXmlElement> foregroundRoot_;
+  int32_t lastMessage_ = 0;
+  std::wstring lastErrorText_;
   std::map<std::wstring, std::wstring> shortNames_;
   int32_t nameCounter_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "expr/syntax_writer.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
+#include "model/settings/settings_records.h"
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_renderer.h"
 #include "xhtml/xhtml_writer.h"
@@ -78,12 +79,21 @@ int32_t GVGridvaleRenderer::GenerateXHTML(void** document, void** secondDocument
 void GVGridvaleRenderer::GenerateXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subPool, void*, void*, void*,
                                            wchar_t** text, uint32_t* length, uint32_t* capacity) {
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
-  // The XSLT mode's page needs the XSLT generator, which this engine does not carry: it
-  // writes no page rather than a different one.
-  if (!instance || !text || !length || !capacity || mode != 0) return;
+  if (!instance || !text || !length || !capacity || (mode != 0 && mode != 1)) return;
   GVXHTMLRunOptions options;
+  options.xslMode = mode;
   GVTextBuffer page = {};
-  Run(instance, options, &page);
+  std::unique_ptr<GVXHTMLAbsPositionRenderer> first = Run(instance, options, &page);
+  // Client-side paging: the first pass wrote every row's data; a second pass over the
+  // page's rows writes the style sheet that shows them.
+  if (first && mode == 1 && first->Args()->pagingMethod == GV_PAGING_XMLCLIENTSIDE) {
+    first.reset();
+    GVXHTMLRunOptions second = options;
+    second.secondPass = 1;
+    GVTextBuffer scratch = {};
+    Run(instance, second, &scratch);
+    KcTextBufFree(&scratch);
+  }
   if (page.text && page.length > 0)
     gvBufAppendTextOf(pool ? pool : instance->pool, pool ? subPool : instance->subPool, text, capacity, length,
                       page.text, static_cast<uint32_t>(page.length));

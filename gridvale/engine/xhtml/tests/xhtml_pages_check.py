@@ -190,6 +190,12 @@ def main():
         for column in ("name", "n", "flag", "colour", "size"):
             checks.true(f"the control script creates the column {column}", f"'{column}'," in control)
         checks.equal("one CommonClass", control.count("function GV_RightTrim("), 1)
+        # The computed field is defined once, computed from its column and updated when it changes.
+        checks.equal("the computed field's definition", control.count("webGV.gobs.twice = new HTGV_ComputeGob('twice'"), 1)
+        checks.true("the computed field's function reads its column",
+                    "result = (temp0 * 2);" in control and "exprCtx.gv.rows[exprCtx.row][2]" in control)
+        checks.true("the computed field depends on its column",
+                    "webGV.cols[2].addDepend(new HTGV_DependCompute(webGV.gobs.twice));" in control)
         checks.true("the row script holds the rows and the context",
                     rows.count("new HTGV_RowClass(") == 3 and ".context = \"" in rows)
         checks.true("the row script takes its forms from document.forms",

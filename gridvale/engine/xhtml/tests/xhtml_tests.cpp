@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "control/edit_table.h"
 #include "control/report_ops.h"
 #include "core/iso_dates.h"
+#include "html/regional_formats.h"
 #include "html/text_style.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
@@ -747,4 +749,86 @@ TEST(ISODates, DatesAndDateTimes) {
     EXPECT_EQ(text ? gvXmlTakeText(text) : L"(none)", c.date ? c.date : L"(none)");
   }
   EXPECT_EQ(GVFormatISODate(&full, nullptr), E_POINTER);
+}
+
+TEST(XHTMLScripts, RegionalEditMasksFollowTheLocale) {
+  const GVRegionalValue locale[] = {{L"sShortDate", L"d.M.yyyy"},
+                                    {L"sTime", L"."},
+                                    {L"iCurrency", L"3"},
+                                    {L"iCurrDigits", L"2"},
+                                    {L"sCurrency", L"E\"UR"}};
+  const GVRegionalFormats regional(locale, 5);
+  const struct {
+    const wchar_t* format;
+    const wchar_t* mask;
+  } cases[] = {
+      {L"\"[currency(11)]\"", L"\"###,###,###.00 E\\\"UR\""},
+      {L"\"[Currency]\"", L"\"##,###.00 E\\\"UR\""},
+      {L"\"[date]\"", L"\"dd.mm.yyyy\""},
+      {L"\"[SHORTDATE]\"", L"\"dd.mm.yyyy\""},
+      {L"\"[time]\"", L"\"hh.mm.ss\""},
+      {L"\"[TIME]\"", L"\"hh.mm.ss\""},
+      {L"\"[shortdate] [time]\"", L"\"dd.mm.yyyy hh.mm.ss\""},
+      {L"\"[date] at [time]\"", L"\"dd.mm.yyyy hh.mm.ss\""},
+      {L"\"[date]x\"", L"\"[date]x\""},
+      {L"\"##,##0.00\"", L"\"##,##0.00\""},
+      {L"webGV_n_editformat", L"webGV_n_editformat"},
+      {L"null", L"null"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gvXHTMLRegionalEditMask(regional, c.format), c.mask) << c.format;
+}
+
+TEST(XHTMLPage, DropDownReportAndEditMaskColumns) {
+  Parts parts;
+  parts.bands = L"detail(height=40)\r\n";
+  parts.columns = L"column=(type=char(10) name=town dbname=\"town\") column=(type=char(10) name=code dbname=\"code\")";
+  parts.rows = L"\"Bergen\" \"12\", \"Nowhere\" \"345\"";
+  parts.sections =
+      L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"20\" width=\"120\" name=town tabsequence=10"
+      L" dddw.name=towns dddw.displaycolumn=shown dddw.datacolumn=code)\r\n"
+      L"column(band=detail id=2 x=\"130\" y=\"0\" height=\"38\" width=\"60\" name=code tabsequence=20"
+      L" editmask.mask=\"###\")\r\n";
+  Report report(parts);
+  ASSERT_TRUE(report.ok()) << report.error;
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* child = gvCompile(
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=20)\r\n"
+      L"table(column=(type=char(20) name=code dbname=\"code\") column=(type=char(20) name=shown dbname=\"shown\"))\r\n"
+      L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"60\" name=code)\r\n"
+      L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"16\" width=\"60\" name=shown)\r\n"
+      L"data(\"OS\" \"Oslo\", \"BG\" \"Bergen\", \"Q'\" \"a~\"b&\")\r\n",
+      error, nullptr, nullptr);
+  ASSERT_TRUE(child && child->report) << error;
+  child->report->InitData();
+  auto* town = reinterpret_cast<GVColumnGobRecord*>(report.Gob(L"town"));
+  const int index = gvAppendEditEntry(report.instance);
+  ASSERT_GE(index, 0);
+  GVEditEntry* entry = gvEditEntryAt(report.instance, index);
+  entry->editCode = town->editStyle;
+  entry->useCount = 1;
+  entry->dropDownInstance = child;  // freed with the instance
+  town->editIndex = static_cast<int16_t>(index);
+
+  const std::wstring page = PageOf(report.instance);
+  Service xml;
+  GVXmlRef<IKcXmlDocument> document = Parsed(xml.service.get(), page);
+  ASSERT_TRUE(document) << page;
+  const std::wstring client = L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
+  // The child's rows as options in each row, the row's display text selected; a text
+  // outside them is one more option, selected.
+  std::wstring options;
+  for (size_t at = page.find(L"<option"); at != std::wstring::npos; at = page.find(L"<option", at + 1))
+    options += page.substr(at, page.find(L"</option>", at) + 9 - at);
+  EXPECT_EQ(options,
+            L"<option value=\"OS\">Oslo</option><option value=\"BG\" selected=\"selected\">Bergen</option>"
+            L"<option value=\"Q'\">a\"b&amp;</option>"
+            L"<option value=\"OS\">Oslo</option><option value=\"BG\">Bergen</option>"
+            L"<option value=\"Q'\">a\"b&amp;</option><option value=\"Nowhere\" selected=\"selected\">Nowhere</option>")
+      << page;
+  // A tall edit mask stays one line of input.
+  EXPECT_EQ(page.find(L"<textarea"), std::wstring::npos) << page;
+  EXPECT_NE(page.find(L"id=\"" + client + L"_code_1\""), std::wstring::npos) << page;
+  EXPECT_NE(page.find(L"id=\"" + client + L"_code_1\" name=\"" + client + L"_code_1\" size=\"8\" value=\"345\""),
+            std::wstring::npos)
+      << page;
 }

@@ -20,6 +20,7 @@ struct Generator {
     settings.isTree = isTree;
     settings.pageSize = pageSize;
     settings.rootName = L"webGV";
+    settings.objectName = L"webGV";
     settings.xslUrl = L"xsl/webGV_1.xsl";
     settings.collapsePicture = L"minus.gif";
     settings.expandPicture = L"plus.gif";
@@ -126,9 +127,38 @@ TEST(XSLTGenerator, ResolvesRowOffsetsAndEscapesBraces) {
   ASSERT_GE(g.generator->EscapeBraces(element.get(), 0), 0);
   EXPECT_EQ(g.Text(element.get()),
             L"<div class=\"{$pagerow}\" title=\"{{x}}\"><span lang=\"a{b}\" title=\"{y\"/>text</div>");
+  // Escaping is of text: braces already doubled are text braces and double again.
   ASSERT_GE(g.generator->EscapeBraces(element.get(), 1), 0);
   EXPECT_EQ(g.Text(element.get()),
-            L"<div class=\"{$pagerow}\" title=\"{{{x}}}\"><span lang=\"a{b}\" title=\"{{y}\"/>text</div>");
+            L"<div class=\"{$pagerow}\" title=\"{{{{x}}}}\"><span lang=\"a{{b}}\" title=\"{{y\"/>text</div>");
+  // Every brace of a value is literal text but those of the generator's own expressions
+  // (variables and row attributes), so no data text becomes an expression or an
+  // unbalanced brace that fails the style sheet.
+  const struct {
+    const wchar_t* value;
+    const wchar_t* escaped;
+  } values[] = {
+      {L"{x}", L"{{x}}"},
+      {L"{return false;}", L"{{return false;}}"},
+      {L"a{b}c", L"a{{b}}c"},
+      {L"{y", L"{{y"},
+      {L"y}", L"y}}"},
+      {L"}{", L"}}{{"},
+      {L"g_n_{$pagerow}", L"g_n_{$pagerow}"},
+      {L"g_n_{$pagerow+2}_{x}", L"g_n_{$pagerow+2}_{{x}}"},
+      {L"f({../@row+1},{@row})", L"f({../@row+1},{@row})"},
+      {L"{$elect}", L"{$elect}"},
+      {L"{$open", L"{{$open"},
+      {L"plain", L"plain"},
+  };
+  for (const auto& c : values) {
+    Generator one;
+    GVXmlRef<IKcXmlNode> node = one.Element(L"<div/>");
+    GVXmlText name(L"title"), text(c.value);
+    gvxslt::ElementOf(node.get())->SetAttribute(name.get(), text.get());
+    ASSERT_GE(one.generator->EscapeBraces(node.get(), 0), 0);
+    EXPECT_EQ(gvxslt::Attribute(gvxslt::ElementOf(node.get()).get(), L"title"), c.escaped) << c.value;
+  }
 }
 
 TEST(XSLTGenerator, WritesTheSmallTemplates) {
@@ -205,3 +235,259 @@ TEST(XSLTGenerator, PadsTheLastPageAndSplitsTheLastDetail) {
 }
 
 }  // namespace
+
+namespace {
+
+// The walk of a page document parsed from `page` (the parser keeps attributes in name
+// order); the style sheet and data as text.
+struct Walk {
+  explicit Walk(const wchar_t* page, int32_t rowsPerDetail = 1, int isTree = 0) : g(rowsPerDetail, isTree) {
+    root = g.Element(page);
+    status = g.generator->GenerateNode(reinterpret_cast<IKcXmlNode*>(g.page.get()));
+    style = g.Text(reinterpret_cast<IKcXmlNode*>(g.generator->StyleSheetRoot()));
+    data = g.Text(reinterpret_cast<IKcXmlNode*>(g.generator->DataRoot()));
+  }
+  Generator g;
+  GVXmlRef<IKcXmlNode> root;
+  HRESULT status = E_FAIL;
+  std::wstring style, data;
+};
+
+}  // namespace
+
+TEST(XSLTGenerator, QuotesDataInXPathLiterals) {
+  const struct {
+    const wchar_t* text;
+    const wchar_t* literal;
+  } cases[] = {
+      {L"plain", L"'plain'"},
+      {L"", L"''"},
+      {L"it's", L"\"it's\""},
+      {L"say \"hi\"", L"'say \"hi\"'"},
+      {L"it's \"x\"", L"concat('it',\"'\",'s \"x\"')"},
+      {L"'", L"\"'\""},
+      {L"a'\"'", L"concat('a',\"'\",'\"',\"'\")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gvXPathLiteral(c.text), c.literal) << c.text;
+}
+
+TEST(XSLTGenerator, WalksBandsIntoTemplatesAndRows) {
+  // A page without a container: only the style sheet's root.
+  Walk empty(L"<input type=\"button\" name=\"b\"/>");
+  EXPECT_GE(empty.status, 0);
+  EXPECT_EQ(empty.style, L"<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\"/>");
+
+  Walk page(
+      L"<div id=\"webGV_gridvale\"><div class=\"webGV0_band_0\" id=\"webGV_header\"><div id=\"webGV0_t\">Head</div>"
+      L"</div><div class=\"webGV0_detail_0\" id=\"webGV_detail_0\" __kxband=\"detail\">"
+      L"<input type=\"text\" id=\"webGV0_n_0\" name=\"webGV0_n_0\" class=\"webGV0_n_0\" value=\"it's\" "
+      L"tabindex=\"10\"/>"
+      L"<div id=\"webGV0_l_0\" class=\"webGV0_l_0\"/></div>"
+      L"<div class=\"webGV0_detail_1\" id=\"webGV_detail_1\" __kxband=\"detail\">"
+      L"<input type=\"text\" id=\"webGV0_n_1\" name=\"webGV0_n_1\" class=\"webGV0_n_1\" value=\"{x}\" tabindex=\"11\"/>"
+      L"<div id=\"webGV0_l_1\" class=\"webGV0_l_1\"/></div></div>");
+  ASSERT_GE(page.status, 0);
+  EXPECT_EQ(page.data,
+            L"<webGV><band_header><webGV0_t>Head</webGV0_t></band_header><detail row=\"0\"><webGV0_n>it's</webGV0_n>"
+            L"</detail><detail row=\"1\"><webGV0_n>{x}</webGV0_n></detail></webGV>");
+  EXPECT_EQ(
+      page.style,
+      L"<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">"
+      L"<xsl:template match=\"webGV\"><div id=\"webGV_gridvale\"><xsl:apply-templates select=\"*[not(self::detail)]\"/>"
+      L"<xsl:apply-templates select=\"detail\"><xsl:sort select=\"@row\" data-type=\"number\"/></xsl:apply-templates>"
+      L"</div></xsl:template>"
+      L"<xsl:template match=\"band_header\"><div class=\"webGV0_band_0\" id=\"webGV_header\"><xsl:apply-templates/>"
+      L"</div></xsl:template>"
+      L"<xsl:template match=\"webGV0_t\"><div id=\"webGV0_t\"><xsl:value-of select=\"text()\"/></div></xsl:template>"
+      L"<xsl:template match=\"detail\"><xsl:variable name=\"pagerow\" select=\"position()-1\"/>"
+      L"<div class=\"webGV0_detail_{$pagerow}\" id=\"webGV_detail_{@row}\">"
+      L"<div class=\"webGV0_l_0\" id=\"webGV0_l_{$pagerow}\"/>"
+      L"<xsl:apply-templates><xsl:with-param name=\"pagerow\" select=\"$pagerow\"/></xsl:apply-templates></div>"
+      L"</xsl:template>"
+      L"<xsl:template match=\"webGV0_n\"><xsl:param name=\"pagerow\"/><input class=\"webGV0_n_{$pagerow}\" "
+      L"id=\"webGV0_n_{$pagerow}\" name=\"webGV0_n_{$pagerow}\" type=\"text\"><xsl:attribute name=\"value\">"
+      L"<xsl:value-of select=\"text()\"/></xsl:attribute><xsl:attribute name=\"tabindex\">"
+      L"<xsl:if test=\"$pagerow=0\">10</xsl:if><xsl:if test=\"$pagerow=1\">11</xsl:if></xsl:attribute></input>"
+      L"</xsl:template></xsl:stylesheet>");
+}
+
+TEST(XSLTGenerator, WritesCheckBoxesListsAndRadioGroupsPerRow) {
+  Walk page(
+      L"<div id=\"p\"><div class=\"g_detail_0\" id=\"g_detail_0\" __kxband=\"detail\">"
+      L"<div id=\"g_f_0\"><input type=\"checkbox\" name=\"g_f_0\" value=\"N\"/></div>"
+      L"<select name=\"g_c_0\" id=\"g_c_0\"><option value=\"R\">Red</option>"
+      L"<option value=\"it's\" selected=\"selected\">Q</option></select>"
+      L"<div id=\"g_s_0\"><input type=\"radio\" name=\"g_s_0\" value=\"S\"/><div id=\"g_s_0_l\">Small</div>"
+      L"<input type=\"radio\" name=\"g_s_0\" value=\"L\" checked=\"checked\"/></div></div>"
+      L"<div class=\"g_detail_1\" id=\"g_detail_1\" __kxband=\"detail\">"
+      L"<div id=\"g_f_1\"><input type=\"checkbox\" name=\"g_f_1\" value=\"Y\" checked=\"checked\"/></div>"
+      L"<select name=\"g_c_1\" id=\"g_c_1\"><option value=\"R\">Red</option><option value=\"it's\">Q</option>"
+      L"<option value=\"Z\" selected=\"selected\" notinoption=\"true\">Z</option></select>"
+      L"<div id=\"g_s_1\"><input type=\"radio\" name=\"g_s_1\" value=\"S\"/><div id=\"g_s_1_l\">Small</div>"
+      L"<input type=\"radio\" name=\"g_s_1\" value=\"L\"/></div></div></div>");
+  ASSERT_GE(page.status, 0);
+  EXPECT_EQ(page.data,
+            L"<webGV><detail row=\"0\"><g_f>N</g_f><g_c>it's</g_c><g_s>L</g_s></detail>"
+            L"<detail row=\"1\"><g_f>Y</g_f><g_c notinoption=\"true\">Z</g_c><g_s/></detail></webGV>");
+  // An unchecked first row checks every other value; the label's id takes the row.
+  for (const wchar_t* piece : {
+           L"<xsl:if test=\"text()!='N'\"><xsl:attribute name=\"checked\">checked</xsl:attribute></xsl:if>",
+           L"<option value=\"it's\"><xsl:if test=\"$elect=&quot;it's&quot;\">",
+           L"<xsl:call-template name=\"g_c_option\"><xsl:with-param name=\"elect\" select=\"text()\"/>"
+           L"<xsl:with-param name=\"notinoption\" select=\"@notinoption\"/></xsl:call-template>",
+           L"<xsl:if test=\"$notinoption='true'\"><option selected=\"selected\" value=\"{$elect}\">",
+           L"<option value=\"\"><xsl:if test=\"not(node())\">",
+           L"<div id=\"g_s_{$pagerow}_l\">Small</div>",
+           L"<input name=\"g_s_{$pagerow}\" type=\"radio\" value=\"L\"><xsl:if test=\"text()='L'\">",
+       })
+    EXPECT_NE(page.style.find(piece), std::wstring::npos) << piece << L"\n" << page.style;
+  EXPECT_EQ(page.style.find(L"value=\"Z\""), std::wstring::npos) << page.style;
+}
+
+TEST(XSLTGenerator, MovesAnchorsAndTheForeground) {
+  Walk page(
+      L"<div id=\"p\"><div class=\"g_band_0\" id=\"g_header\">"
+      L"<div id=\"g_link\"><a name=\"g_a\" href=\"show.asp?id=42&amp;x=1\">42</a></div>"
+      L"<div id=\"g_keep\"><a href=\"fixed.asp\" name=\"g_b\">text</a></div>"
+      L"<div id=\"g_none\"><a href=\"x.asp\">no name</a></div></div>"
+      L"<div id=\"webGV_foreground\" class=\"fg\" row=\"3\"><span onclick=\"f({@row+1})\" row=\"2\">top</span></div>"
+      L"</div>");
+  ASSERT_GE(page.status, 0);
+  EXPECT_EQ(page.data, L"<webGV><band_header><g_a>42</g_a><g_b>text</g_b></band_header></webGV>");
+  for (const wchar_t* piece : {
+           L"<xsl:template match=\"g_a\"><div id=\"g_link\"><a name=\"g_a\"><xsl:attribute name=\"href\">show.asp?id="
+           L"<xsl:value-of select=\"text()\"/>&amp;x=1</xsl:attribute><xsl:value-of select=\"text()\"/></a></div>",
+           L"<xsl:template match=\"g_b\"><div id=\"g_keep\"><a href=\"fixed.asp\" name=\"g_b\">"
+           L"<xsl:value-of select=\"text()\"/></a></div>",
+       })
+    EXPECT_NE(page.style.find(piece), std::wstring::npos) << piece << L"\n" << page.style;
+  // An anchor without a name has no data to match: no template that a processor refuses.
+  EXPECT_EQ(page.style.find(L"g_none"), std::wstring::npos) << page.style;
+  EXPECT_EQ(page.style.find(L"<xsl:template>"), std::wstring::npos) << page.style;
+  EXPECT_EQ(page.style.find(L"foreground"), std::wstring::npos) << page.style;
+  std::wstring foreground;
+  ASSERT_EQ(page.g.generator->GetForegroundText(&foreground), S_OK);
+  EXPECT_EQ(foreground, L"<div class=\"fg\" id=\"webGV_foreground\"><span onclick=\"f(3)\">top</span></div>");
+
+  Walk none(L"<div id=\"p\"/>");
+  std::wstring text = L"x";
+  EXPECT_EQ(none.g.generator->GetForegroundText(&text), 1);
+  EXPECT_EQ(text, L"");
+}
+
+TEST(XSLTGenerator, ColumnImagesTakeEachRowsSource) {
+  // A tree report's detail rows with a column image: the first row makes the image, each
+  // row adds its own source.
+  Walk page(
+      L"<div id=\"p\"><div class=\"g_detail_0\" id=\"g_detail_0\" __kxband=\"detail\" row=\"0\">"
+      L"<div id=\"g_t_0\">a</div><img class=\"g_pic_0\" colsrc=\"pic\" src=\"a.gif\"/></div>"
+      L"<div class=\"g_detail_1\" id=\"g_detail_1\" __kxband=\"detail\" row=\"1\">"
+      L"<div id=\"g_t_1\">b</div><img class=\"g_pic_1\" colsrc=\"pic\" src=\"b&amp;c.gif\"/></div>"
+      L"<div class=\"g_detail_2\" id=\"g_detail_2\" __kxband=\"detail\" row=\"2\">"
+      L"<div id=\"g_t_2\">c</div><img class=\"g_pic_2\" colsrc=\"pic\"/></div></div>",
+      1, 1);
+  ASSERT_GE(page.status, 0);
+  EXPECT_NE(page.style.find(L"<img class=\"g_pic\"><xsl:attribute name=\"src\"><xsl:if test=\"$pagerow=0\">a.gif"
+                            L"</xsl:if><xsl:if test=\"$pagerow=1\">b&amp;c.gif</xsl:if></xsl:attribute></img>"),
+            std::wstring::npos)
+      << page.style;
+  EXPECT_EQ(page.style.find(L"colsrc"), std::wstring::npos) << page.style;
+}
+
+TEST(XSLTGenerator, ReportsTheServicesFailureText) {
+  Generator g;
+  g.generator->ReportXmlError(GV_XHTML_MSG_ELEMENT);
+  EXPECT_EQ(g.generator->LastMessage(), GV_XHTML_MSG_ELEMENT);
+  EXPECT_EQ(g.generator->LastErrorText(), L"");
+  EXPECT_LT(g.generator->SaveStyleSheet(L"Z:\\no\\such\\folder\\x.xsl"), 0);
+  g.generator->ReportXmlError(GV_XHTML_MSG_ELEMENT);
+  EXPECT_NE(g.generator->LastErrorText(), L"");
+  EXPECT_NE(g.generator->LastErrorText(), GV_XHTML_NO_EXCEPTION);
+  // A null node fails at once.
+  EXPECT_LT(g.generator->GenerateNode(nullptr), 0);
+}
+
+// Random pages of the walk's element and attribute names: every walk ends, cleanly.
+TEST(XSLTGenerator, WalksRandomPagesCleanly) {
+  const wchar_t* const names[] = {L"div", L"span", L"textarea", L"input", L"select", L"option",
+                                  L"a",   L"img",  L"fieldset", L"form",  L"script"};
+  const wchar_t* const attributes[] = {L"id=\"webGV_detail_0\"",
+                                       L"id=\"g_x_1\"",
+                                       L"id=\"webGV_foreground\"",
+                                       L"id=\"g_groupheader1_2\"",
+                                       L"id=\"g_summary\"",
+                                       L"id=\"_\"",
+                                       L"class=\"g_detail_0\"",
+                                       L"class=\"g_c_3\"",
+                                       L"class=\"g_b_x\"",
+                                       L"__kxband=\"detail\"",
+                                       L"row=\"2\"",
+                                       L"row=\"-1\"",
+                                       L"type=\"checkbox\"",
+                                       L"type=\"radio\"",
+                                       L"type=\"text\"",
+                                       L"type=\"button\"",
+                                       L"type=\"text/javascript\"",
+                                       L"name=\"g_n_0\"",
+                                       L"name=\"g_n_5\"",
+                                       L"value=\"it's &quot;]]>\"",
+                                       L"value=\"\"",
+                                       L"checked=\"checked\"",
+                                       L"selected=\"selected\"",
+                                       L"notinoption=\"true\"",
+                                       L"href=\"x?a=1\"",
+                                       L"onclick=\"f({../@row+1})\"",
+                                       L"valueishtml=\"1\"",
+                                       L"src=\"a.gif\"",
+                                       L"colsrc=\"c\"",
+                                       L"visexp=\"visexp\"",
+                                       L"tabindex=\"4\"",
+                                       L"readonly=\"readonly\""};
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  for (int round = 0; round < 150; ++round) {
+    std::wstring page;
+    std::vector<std::wstring> open;
+    page += L"<div id=\"p\">";
+    open.push_back(L"div");
+    const int elements = 5 + static_cast<int>(next(40));
+    for (int i = 0; i < elements; ++i) {
+      const uint32_t action = next(10);
+      if (action < 3 && open.size() > 1) {
+        page += L"</" + open.back() + L">";
+        open.pop_back();
+      } else if (action < 5) {
+        page += L"t&amp;{x}";
+      } else {
+        const std::wstring name = names[next(sizeof names / sizeof names[0])];
+        page += L"<" + name;
+        std::vector<std::wstring> used;
+        for (uint32_t a = next(4); a > 0; --a) {
+          const std::wstring attribute = attributes[next(sizeof attributes / sizeof attributes[0])];
+          const std::wstring key = attribute.substr(0, attribute.find(L'='));
+          bool twice = false;
+          for (const std::wstring& u : used) twice = twice || u == key;
+          if (twice) continue;
+          used.push_back(key);
+          page += L" " + attribute;
+        }
+        page += L">";
+        open.push_back(name);
+      }
+    }
+    while (!open.empty()) {
+      page += L"</" + open.back() + L">";
+      open.pop_back();
+    }
+    for (int tree = 0; tree < 2; ++tree) {
+      Walk walk(page.c_str(), 1 + round % 3, tree);
+      ASSERT_TRUE(walk.root) << page;
+      // Whatever the walk made is a document the service writes.
+      EXPECT_FALSE(walk.style.empty()) << page;
+      EXPECT_FALSE(walk.data.empty()) << page;
+    }
+  }
+}

@@ -1,0 +1,286 @@
+"""XSLT mode on the Linux side: gvtool writes a report's page in XSLT mode twice in one run;
+xsltproc turns the written style sheet and data document back into the page, whose
+controls hold the plain page's values (quotes, markup characters, braces, line breaks and
+text beyond the BMP included); the result validates as XHTML 1.0 Transitional with no error
+but the page's own attributes and has one id per element. The second run deletes the first
+run's data document and writes the next number; both documents are well-formed UTF-8. The
+rebuilt page runs in Chromium, and a client-transforming browser's page loads its data and
+style sheet there with the same values. A tree report's data nests its rows below their
+groups, and its style sheet rebuilds the first level. With client-side paging the data holds
+every row and the style sheet shows exactly the page's."""
+import html
+import json
+import os
+import re
+import shutil
+import subprocess
+import xml.etree.ElementTree as ET
+
+import kxcheck
+import xhtml_pages_check as pages
+
+# Uncaught errors of the page's scripts, kept for the probe at the end of the body.
+ERROR_HOOK = ('<script type="text/javascript">window.__kxErrors = []; window.onerror = function (m, s, l) '
+              '{ window.__kxErrors.push(m + " " + s + ":" + l); };</script>')
+PROBE = ('<script type="text/javascript">window.setTimeout(function () { var p = document.createElement("pre"); '
+         'p.id = "kxprobe"; p.textContent = JSON.stringify(window.__kxErrors); document.body.appendChild(p); }, 300);'
+         '</script>')
+
+# A fourth row with a line break and text beyond the BMP; a code table entry with braces,
+# which the style sheet must keep as text.
+REPORT = pages.REPORT.replace(
+    '3 "Y" "B<&" "X")', '3 "Y" "B<&" "X" "two~r~nlines \U0001F600 x" 4 "N" "a{b}" "H")').replace(
+    'values="Red~tR/Gr&een~tG/"', 'values="Red~tR/Gr&een~tG/Bl{ue}~ta{b}/"')
+
+
+# A browser whose pages transform on the client with XSLTProcessor.
+GECKO = "Mozilla/5.0 (Windows; U; Windows NT 5.1; en-US; rv:1.8) Gecko/20051111 Netscape/8.0"
+# After the client transform: the uncaught errors and the edits' names and values.
+TRANSFORM_PROBE = ('<script>window.setTimeout(function () { var p = document.createElement("pre"); p.id = "kxprobe";'
+                   ' p.textContent = JSON.stringify({errors: window.__kxErrors, edits: [].map.call('
+                   'document.querySelectorAll("input[type=text]"), function (e) { return [e.name, e.value]; })});'
+                   ' document.body.appendChild(p); }, 1000);</script>')
+
+
+def browser_probe(path):
+    """What the probe at the end of the page at PATH reports in Chromium (None without it)."""
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not browser:
+        return None
+    done = subprocess.run([browser, "--headless=new", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+                           "--virtual-time-budget=5000", "--dump-dom", "file://" + os.path.abspath(path)],
+                          capture_output=True, timeout=120)
+    found = re.search(r'<pre id="kxprobe">(.*?)</pre>', done.stdout.decode("utf-8", "replace"), re.S)
+    return json.loads(html.unescape(found.group(1))) if found else "the probe did not run"
+
+
+def browser_errors(path):
+    """The uncaught errors Chromium meets running the page at PATH (None without Chromium)."""
+    return browser_probe(path)
+
+
+# Two group levels over five rows, shown as a tree.
+TREE_REPORT = (
+    'release 17;\ngridvale(units=1 processing=8)\nheader(height=0) detail(height=20) summary(height=0) footer(height=0)\n'
+    'table(column=(type=char(5) name=g1 dbname="g1") column=(type=char(5) name=g2 dbname="g2") '
+    'column=(type=long name=n dbname="n") retrieve="select g1, g2, n from t")\n'
+    'group(level=1 header.height=10 trailer.height=0 by=("g1"))\ngroup(level=2 header.height=10 trailer.height=0 by=("g2"))\n'
+    'column(band=header.1 id=1 x="20" y="1" height="8" width="50" name=g1)\n'
+    'column(band=header.2 id=2 x="40" y="1" height="8" width="50" name=g2)\n'
+    'column(band=detail id=3 x="60" y="1" height="18" width="50" name=n)\n'
+    'data("A&" "x" 1, "A&" "x" 2, "A&" "y" 3, "B<" "z" 4, "B<" "z" 5)\n'
+    'tree(type=1 defaultexpandtolevel=3 indent=64 showconnectlines=yes)\n')
+
+
+def check_tree(checks, folder):
+    """A tree report's data document nests its rows under their groups; xsltproc turns the
+    style sheet and the data into a well-formed page with the first level's groups."""
+    places = {}
+    source = os.path.join(folder, "tree.srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(TREE_REPORT)
+        for kind, sub in (("cssgen", "css"), ("jsgen", "js"), ("xmlgen", "xml"), ("xsltgen", "xsl")):
+            places[sub] = os.path.join(folder, "tree_" + sub)
+            os.mkdir(places[sub])
+            f.write(f'{kind}(publishPath="{kxcheck.windows_path(places[sub])}" resourceBase="tree_{sub}")\n')
+    page = os.path.join(folder, "tree.txt")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(page))
+    xsl = [os.path.join(places["xsl"], n) for n in os.listdir(places["xsl"])]
+    data = [os.path.join(places["xml"], n) for n in os.listdir(places["xml"])]
+    checks.true(f"the tree's documents: {xsl} {data}", len(xsl) == 1 and len(data) == 1)
+    if len(xsl) != 1 or len(data) != 1:
+        return
+    root = ET.parse(data[0]).getroot()
+    checks.equal("the tree's data: each row below its groups",
+                 [(g.find("c1").text, [[n.text for n in d] for d in g.iter("detail")]) for g in root],
+                 [("A&", [["1"], ["2"], ["3"]]), ("B<", [["4"], ["5"]])])
+    checks.equal("the second level's groups", [[c.find("c2").text for c in g if c.tag.startswith("band")] for g in root],
+                 [["x", "y"], ["z"]])
+    done = subprocess.run(["xsltproc", "--nonet", xsl[0], data[0]], capture_output=True)
+    checks.true(f"xsltproc over the tree:\n{done.stderr.decode('utf-8', 'replace')}",
+                done.returncode == 0 and not done.stderr)
+    try:
+        result = ET.fromstring(done.stdout)
+    except ET.ParseError as error:
+        checks.true(f"the tree's page is not well-formed: {error}", False)
+        return
+    checks.equal("the tree's first level", ["".join(e.itertext()) for e in result.iter("div")
+                                             if re.search(r"_g1$", e.get("id") or "")], ["A&", "B<"])
+
+
+def check_client_paging(checks, folder, expected):
+    """Client-side paging of two rows a page: the data document holds every row, and the
+    style sheet shows exactly the page's rows with the plain page's values."""
+    places = {}
+    source = os.path.join(folder, "paged.srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(REPORT)
+        for kind, sub in (("cssgen", "css"), ("jsgen", "js"), ("xmlgen", "xml"), ("xsltgen", "xsl")):
+            places[sub] = os.path.join(folder, "paged_" + sub)
+            os.mkdir(places[sub])
+            f.write(f'{kind}(publishPath="{kxcheck.windows_path(places[sub])}" resourceBase="paged_{sub}")\n')
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "-m", "gridvale.htmlgen.pagingmethod=xmlclientside", "-m",
+                "gridvale.htmlgen.pagesize=2", "--xhtml", "1", kxcheck.windows_path(os.path.join(folder, "paged.txt")))
+    xsl = [os.path.join(places["xsl"], n) for n in os.listdir(places["xsl"])]
+    data = [os.path.join(places["xml"], n) for n in os.listdir(places["xml"])]
+    checks.true(f"client paging's documents: {xsl} {data}", len(xsl) == 1 and len(data) == 1)
+    if len(xsl) != 1 or len(data) != 1:
+        return
+    checks.equal("client paging's data holds every row",
+                 [d.get("row") for d in ET.parse(data[0]).getroot().iter("detail")], ["0", "1", "2", "3"])
+    done = subprocess.run(["xsltproc", "--nonet", xsl[0], data[0]], capture_output=True)
+    checks.true(f"xsltproc over client paging:\n{done.stderr.decode('utf-8', 'replace')}",
+                done.returncode == 0 and not done.stderr)
+    try:
+        got = controls(ET.fromstring(done.stdout))
+    except ET.ParseError as error:
+        checks.true(f"client paging's page is not well-formed: {error}", False)
+        return
+    checks.equal("client paging shows the page's rows", got, {r: expected[r] for r in (0, 1)})
+
+
+def controls(root):
+    """What each row's controls hold: edit values, check marks, selections, radio marks."""
+    def row_of(name):
+        match = re.search(r"_(\d+)$", name or "")
+        return int(match.group(1)) if match else None
+    rows = {}
+    for e in root.iter("input"):
+        name = e.get("name") or ""
+        row = row_of(name)
+        if row is None:
+            continue
+        kind = e.get("type")
+        if kind == "text" and "_name_" in name:
+            rows.setdefault(row, {})["name"] = e.get("value")
+        elif kind == "checkbox":
+            rows.setdefault(row, {})["flag"] = (e.get("value"), e.get("checked"))
+        elif kind == "radio":
+            rows.setdefault(row, {}).setdefault("size", []).append((e.get("value"), e.get("checked")))
+    for e in root.iter("select"):
+        row = row_of(e.get("name"))
+        if row is None:
+            continue
+        rows.setdefault(row, {})["colour"] = [(o.get("value"), "".join(o.itertext())) for o in e.iter("option")
+                                              if o.get("selected")]
+    for e in root.iter():
+        match = re.search(r"_twice_(\d+)$", e.get("id") or "")
+        if match:
+            # The field the client computes is a read-only input.
+            rows.setdefault(int(match.group(1)), {})["twice"] = (e.tag, e.get("value"), e.get("readonly"))
+    return rows
+
+
+def main():
+    checks = kxcheck.Checks()
+    with kxcheck.temp_dir() as folder:
+        source = os.path.join(folder, "report.srd")
+        places = {}
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(REPORT)
+            for kind, sub in (("cssgen", "css"), ("jsgen", "js"), ("xmlgen", "xml"), ("xsltgen", "xsl")):
+                places[sub] = os.path.join(folder, sub)
+                os.mkdir(places[sub])
+                f.write(f'{kind}(publishPath="{kxcheck.windows_path(places[sub])}" resourceBase="{sub}")\n')
+        plain, first, second = (os.path.join(folder, n) for n in ("plain.xhtml", "first.txt", "second.txt"))
+        kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(first),
+                             "--xhtml", "1", kxcheck.windows_path(second))
+        lengths = out.split("\n")
+        checks.true(f"gvtool answers two lengths:\n{out}", len(lengths) >= 2 and all(
+            n.isdigit() and int(n) > 0 for n in lengths[:2]))
+        with open(first, encoding="utf-8") as f:
+            first_text = f.read()
+        with open(second, encoding="utf-8") as f:
+            second_text = f.read()
+        data_urls = [re.findall(r'"(xml/[^"]+\.xml)"', t) for t in (first_text, second_text)]
+        xsl_urls = re.findall(r'"(xsl/[^"]+\.xsl)"', second_text)
+        checks.true(f"the transform names its data and style sheet: {data_urls} {xsl_urls}",
+                    all(len(u) == 1 for u in data_urls) and len(xsl_urls) == 1)
+        if not (all(len(u) == 1 for u in data_urls) and len(xsl_urls) == 1):
+            checks.done()
+            return
+        numbers = [int(re.search(r"(\d+)\.xml$", u[0]).group(1)) for u in data_urls]
+        checks.equal("the second run's number follows the first's", numbers[1], numbers[0] + 1)
+        checks.equal("only the second run's data document is left", sorted(os.listdir(places["xml"])),
+                     [os.path.basename(data_urls[1][0])])
+        xsl = os.path.join(folder, xsl_urls[0])
+        data = os.path.join(folder, data_urls[1][0])
+        for path in (xsl, data):
+            with open(path, "rb") as f:
+                raw = f.read()
+            try:
+                raw.decode("utf-8")
+                ET.fromstring(raw)
+            except (UnicodeDecodeError, ET.ParseError) as error:
+                checks.true(f"{os.path.basename(path)} is not well-formed UTF-8: {error}", False)
+        done = subprocess.run(["xsltproc", "--nonet", xsl, data], capture_output=True)
+        checks.true(f"xsltproc:\n{done.stderr.decode('utf-8', 'replace')}", done.returncode == 0 and not done.stderr)
+        try:
+            result = ET.fromstring(done.stdout)
+        except ET.ParseError as error:
+            checks.true(f"the transformed page is not well-formed: {error}", False)
+            checks.done()
+            return
+        with open(plain, "rb") as f:
+            plain_root = ET.fromstring(f.read().decode("utf-8"))
+        expected, got = controls(plain_root), controls(result)
+        checks.equal("the rows", sorted(got), [0, 1, 2, 3])
+        checks.equal("the rebuilt page's values are the plain page's", got, expected)
+        checks.equal("the edits' values", [got.get(r, {}).get("name") for r in range(4)],
+                     ["it's", 'say "hi"', "a<b &amp; ]]> {x}", "two\r\nlines \U0001F600 x"])
+        checks.equal("the value outside the code table is selected", got.get(2, {}).get("colour"), [("B<&", "B<&")])
+        checks.equal("a value with braces is selected as it is", got.get(3, {}).get("colour"), [("a{b}", "Bl{ue}")])
+        checks.equal("the computed field the client computes", [got.get(r, {}).get("twice") for r in range(4)],
+                     [("input", str(2 * (r + 1)), "readonly") for r in range(4)])
+        ids = [e.get("id") for e in result.iter() if e.get("id")]
+        checks.equal("one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
+        document = os.path.join(folder, "wrapped.xhtml")
+        page = pages.wrapped(done.stdout.decode("utf-8"))
+        with open(document, "w", encoding="utf-8") as f:
+            f.write(page)
+        for error in pages.validation_errors(document):
+            checks.true(f"xmllint: {error}", False)
+        # The rebuilt page with its scripts runs in Chromium as XHTML.
+        probed = os.path.join(folder, "probed.xhtml")
+        with open(probed, "w", encoding="utf-8") as f:
+            f.write(page.replace("<title>page</title>", "<title>page</title>" + ERROR_HOOK, 1)
+                    .replace("</body>", PROBE + "</body>", 1))
+        errors = browser_errors(probed)
+        if errors is not None:
+            checks.equal("uncaught errors in Chromium", errors, [])
+
+        # The page of a browser that transforms on the client: Chromium loads the data and
+        # the style sheet the page names and shows the plain page's values.
+        client = os.path.join(folder, "client.txt")
+        kxcheck.run("gvtool", kxcheck.windows_path(source), "-m", f'gridvale.htmlgen.browser="{GECKO}"', "--xhtml",
+                    "1", kxcheck.windows_path(client))
+        with open(client, encoding="utf-8") as f:
+            client_text = f.read()
+        checks.true(f"the page transforms with XSLTProcessor:\n{client_text}",
+                    re.search(r'XMLGV_Transform\(webGV, "webGV", "webGV\d+", 0, false, true, "xml/', client_text))
+        shell = os.path.join(folder, "client.html")
+        with open(shell, "w", encoding="utf-8") as f:
+            f.write('<!DOCTYPE html><html><head><meta charset="utf-8"/><title>page</title>' + ERROR_HOOK +
+                    "</head><body>" + client_text + TRANSFORM_PROBE + "</body></html>")
+        shown = browser_probe(shell)
+        if shown is not None:
+            # Names without the client name (each gvtool run numbers its own).
+            def bare(name):
+                return re.sub(r"^webGV\d+_", "", name or "")
+            edits = [(bare(name), value) for name, value in shown.get("edits", []) if "_name_" in name] \
+                if isinstance(shown, dict) else shown
+            # A one-line input drops the line break of its value.
+            want = [(bare(name), value.replace("\r\n", "")) for name, value in
+                    ((e.get("name"), e.get("value")) for e in plain_root.iter("input")
+                     if e.get("type") == "text" and "_name_" in (e.get("name") or ""))]
+            checks.equal("the client-transformed edits", edits, want)
+            checks.equal("uncaught errors of the client transform",
+                         shown.get("errors") if isinstance(shown, dict) else shown, [])
+        check_tree(checks, folder)
+        check_client_paging(checks, folder, expected)
+    checks.done()
+
+
+if __name__ == "__main__":
+    main()
