@@ -293,10 +293,6 @@ std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild&
   return s;
 }
 
-namespace {
-
-// The modify text that finishes a generated crosstab: its rows sorted on the row
-// columns, the outer row values shown once per group, and its data columns' headers.
 std::wstring gvCrosstabFinishText(const GVCrosstabBuild& build) {
   std::vector<std::wstring> rowNames;
   for (const GVCrosstabColumn& column : build.Columns())
@@ -316,8 +312,6 @@ std::wstring gvCrosstabFinishText(const GVCrosstabBuild& build) {
          quoted(texts[i]) + L" ";
   return s;
 }
-
-}  // namespace
 
 GVInstance* gvCrosstabRebuild(GVInstance* instance) {
   std::unique_ptr<GVCrosstabBuild> build;

@@ -21,6 +21,10 @@ struct GVInstance;
 std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild& build,
                                     std::vector<GVCrosstabHeaderWidth>* widths = nullptr);
 
+// The modify text that finishes a generated crosstab: its rows sorted on the row
+// columns, the outer row values shown once per group, and its data columns' headers.
+std::wstring gvCrosstabFinishText(const GVCrosstabBuild& build);
+
 // Computes the crosstab of the instance's rows and compiles its report: the new
 // instance with the cells as its rows, or null (with the message shown: 100 when the
 // definition does not fit the report, none when there is nothing to compute). A

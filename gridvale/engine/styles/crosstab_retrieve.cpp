@@ -28,6 +28,7 @@
 #include "rowstore/value_types.h"
 #include "styles/crosstab_build.h"
 #include "styles/crosstab_headers.h"
+#include "styles/crosstab_in_place.h"
 #include "styles/crosstab_source.h"
 #include "styles/crosstab_source_rows.h"
 #include "styles/report_styles.h"
@@ -138,6 +139,14 @@ bool placeColumns(GVInstance* instance, const GVCrosstabBuild& build, int valueC
   return true;
 }
 
+// The column values the table has data columns for.
+int groupsOf(const GVInstance* instance, const GVCrosstabBuild& build, int valueCount) {
+  int rowColumns = 0;
+  for (const GVCrosstabColumn& column : build.Columns()) rowColumns += column.rowColumn ? 1 : 0;
+  const int dataColumns = instance->rowData->ColumnCount() - rowColumns;
+  return valueCount > 0 && dataColumns > 0 ? dataColumns / valueCount : 0;
+}
+
 // The table's rows made from the build's crosstab rows.
 void fillRows(GVInstance* instance, const GVCrosstabBuild& build, const std::vector<int>& from) {
   GVTableData* table = instance->rowData;
@@ -233,9 +242,18 @@ int gvCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result) {
   if (outcome.computed && build) {
     std::vector<std::wstring> valueTexts;
     gvCrosstabListTexts(crosstabOf(instance)->values, &valueTexts);
+    const int valueCount = static_cast<int>(valueTexts.size());
     std::vector<int> from;
     int unnamed = 0;
-    if (!placeColumns(instance, *build, static_cast<int>(valueTexts.size()), &from, &unnamed)) {
+    bool placed = placeColumns(instance, *build, valueCount, &from, &unnamed);
+    // A dynamic crosstab whose column values are not those it has columns for is
+    // rebuilt in place by the values the source rows now hold.
+    if (crosstabOf(instance)->dynamic &&
+        (!placed || unnamed > 0 || groupsOf(instance, *build, valueCount) != build->GroupCount())) {
+      if (gvCrosstabRebuildInPlace(instance, source.get(), *build))
+        placed = placeColumns(instance, *build, valueCount, &from, &unnamed);
+    }
+    if (!placed) {
       message = GV_CROSSTAB_MESSAGE_REFRESH;
       rows = -1;
     } else {
