@@ -21,6 +21,7 @@
 #include "styles/crosstab_objects.h"
 #include "styles/crosstab_rebuild.h"
 #include "styles/crosstab_template.h"
+#include "styles/report_styles.h"
 
 namespace {
 
@@ -113,7 +114,9 @@ bool gvCrosstabRebuildInPlace(GVInstance* shown, GVInstance* source, const GVCro
   // The template is the report as first generated, made before the report changes.
   if (!gvCrosstabTemplatePrepare(shown, nullptr)) return false;
   std::vector<GVCrosstabHeaderWidth> widths;
-  const std::wstring syntax = gvCrosstabResultSyntax(source, build, &widths);
+  // Its columns keep the look of the template's.
+  const std::wstring syntax =
+      gvCrosstabResultSyntax(source, build, &widths, static_cast<GVCrosstabGV*>(shown->report)->Template());
   if (syntax.empty()) return false;
   // The new report is compiled once on its own: it must compile, and it tells the
   // widths of the header texts that span runs of columns.

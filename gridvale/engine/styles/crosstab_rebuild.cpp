@@ -3,10 +3,12 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <deque>
 #include <cwchar>
 #include <memory>
 #include <set>
 
+#include "core/band_record.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -14,10 +16,13 @@
 #include "expr/expr_node.h"
 #include "expr/syntax_context.h"
 #include "kxcommon/kc_pool.h"
+#include "model/describe.h"
+#include "model/generate/object_template.h"
 #include "model/generate/syntax_generator.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
 #include "rowdata/filter_sort.h"
+#include "rowstore/table_data.h"
 #include "styles/crosstab_build.h"
 #include "styles/crosstab_header_texts.h"
 #include "styles/crosstab_headers.h"
@@ -216,6 +221,67 @@ std::wstring computations(const std::vector<std::wstring>& values) {
   return list;
 }
 
+// The look of an object of another report, as the generator copies it onto the object
+// it writes: the texts its describe requests answer (null where it does not answer).
+class Look {
+ public:
+  Look(GVInstance* report, const GVGobRecord* object, bool column) {
+    t_ = GVObjectTemplate{};
+    t_.kind = column ? GV_TEMPLATE_COLUMN : GV_TEMPLATE_COMPUTE;
+    const std::wstring name = object->name;
+    auto ask = [&](const wchar_t* attribute) -> const wchar_t* {
+      wchar_t* answer = gvGridvaleDescribe(report->report, (name + L"." + attribute).c_str());
+      std::wstring text = answer ? answer : L"";
+      if (answer) KcPoolFree(report->pool, answer);
+      if (text.empty() || text == L"!" || text == L"?") return nullptr;
+      // A value with an expression is answered as its default, a tab and the expression.
+      texts_.push_back(text);
+      return texts_.back().c_str();
+    };
+    t_.font = {ask(L"font.height"),    ask(L"font.width"),         ask(L"font.weight"),  ask(L"font.italic"),
+               ask(L"font.underline"), ask(L"font.strikethrough"), ask(L"font.charset"), ask(L"font.pitch"),
+               ask(L"font.family"),    ask(L"font.face")};
+    t_.background = {ask(L"background.mode"), ask(L"background.color")};
+    t_.color = ask(L"color");
+    t_.border = ask(L"border");
+    t_.alignment = ask(L"alignment");
+    t_.format = ask(L"format");
+    t_.y = ask(L"y");
+    t_.height = ask(L"height");
+    t_.width = ask(L"width");
+    if (column) t_.editKind = GV_TEMPLATE_EDIT;
+    cell_ = &t_;
+  }
+  Look(const Look&) = delete;
+  Look& operator=(const Look&) = delete;
+  GVObjectTemplate** Cell() { return &cell_; }
+
+ private:
+  GVObjectTemplate t_;
+  GVObjectTemplate* cell_ = nullptr;
+  std::deque<std::wstring> texts_;
+};
+
+// The object of `look` whose look a description entry takes: a row column, subtotal
+// or grand total the object of the same name; a data column the first-group column of
+// its value. Null when `look` has none.
+const GVGobRecord* lookObject(GVInstance* look, const DescEntry& e, int rowColumns) {
+  if (!look || !look->report || !look->rowData) return nullptr;
+  const GVTableData* table = look->rowData;
+  if (e.grid.kind == GVCrosstabGridColumn::Data && e.grid.column) {
+    const int number = rowColumns + 1 + e.grid.column->position;
+    const GVGobRecord* object = number <= table->ColumnCount() ? table->columns[number].boundControl : nullptr;
+    return object && object->kind == GV_GOB_COLUMN && object->name ? object : nullptr;
+  }
+  const uint16_t kind = e.expression.empty() ? GV_GOB_COLUMN : GV_GOB_COMPUTE;
+  const GVGobRecord* found = nullptr;
+  gvForEachBand(look, [&](GVBandRecord* band) {
+    for (const GVGobRecord* gob = band->firstGob; gob && !found; gob = gob->next)
+      if (gob->kind == kind && gob->name && _wcsicmp(gob->name, e.name.c_str()) == 0) found = gob;
+  });
+  return found;
+}
+
 std::wstring joined(const std::vector<std::wstring>& texts) {
   std::wstring out;
   for (size_t i = 0; i < texts.size(); ++i) out += (i ? L", " : L"") + texts[i];
@@ -225,7 +291,7 @@ std::wstring joined(const std::vector<std::wstring>& texts) {
 }  // namespace
 
 std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild& build,
-                                    std::vector<GVCrosstabHeaderWidth>* widths) {
+                                    std::vector<GVCrosstabHeaderWidth>* widths, GVInstance* look) {
   auto* crosstab = instance && instance->report
                        ? reinterpret_cast<GVCrosstabGobRecord*>(instance->report->FindCrosstabObject())
                        : nullptr;
@@ -237,6 +303,7 @@ std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild&
   const Entries entries(build, rowTexts, valueTexts, levels);
 
   std::vector<GVSyntaxDescColumn> columns(entries.List().size() + 1);
+  std::deque<Look> looks;
   for (size_t i = 0; i < entries.List().size(); ++i) {
     const DescEntry& e = entries.List()[i];
     GVSyntaxDescColumn& c = columns[i];
@@ -245,6 +312,10 @@ std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild&
     c.length = e.length;
     c.label = e.label.c_str();
     c.computedExpression = e.expression.empty() ? nullptr : e.expression.c_str();
+    if (const GVGobRecord* object = lookObject(look, e, static_cast<int>(rowTexts.size()))) {
+      looks.emplace_back(look, object, e.expression.empty());
+      c.objectTemplate = looks.back().Cell();
+    }
   }
   GVSyntaxDescription description{};
   description.count = static_cast<int16_t>(entries.List().size());

@@ -18,8 +18,11 @@ struct GVInstance;
 // The report source of the crosstab that `build` computed for `instance`, or an empty
 // text when the instance has no usable definition or the source cannot be generated.
 // `widths` gets the widths its added header texts take once the report is laid out.
+// With `look`, its row columns, subtotals and grand totals take the look (fonts,
+// colours, border, alignment, format, position and size) of the objects of the same
+// name in that report, and every data column that of its value's first-group column.
 std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild& build,
-                                    std::vector<GVCrosstabHeaderWidth>* widths = nullptr);
+                                    std::vector<GVCrosstabHeaderWidth>* widths = nullptr, GVInstance* look = nullptr);
 
 // The modify text that finishes a generated crosstab: its rows sorted on the row
 // columns, the outer row values shown once per group, and its data columns' headers.

@@ -177,15 +177,19 @@ def main():
                      ["4"] + computed + ["0", "a_b\teast\tnorth\twest", "3"])
         # A dynamic one meeting a column value it has no columns for is rebuilt in place:
         # the same report gets a data column for 2003 with its header text and cells.
-        # Describe answers from its template (the report as generated) unless
+        # Its columns keep the look they had: a new one takes that of its value's first
+        # column. Describe answers from its template (the report as generated) unless
         # crosstab.staticmode keeps it on the shown report; evaluate stays on the rows.
         shown = ["-m", "gridvale.crosstab.staticmode=yes",
                  "-d", "gridvale.column.count #5.name gridvale.table.crosstabdata amount_3_t.text",
-                 "-d", "evaluate('amount_3', 2) evaluate('isnull(amount_3)', 3) evaluate('region', 4)"]
-        out = reload("dynamic", "-r", *cells, *shown)
+                 "-d", "evaluate('amount_3', 2) evaluate('isnull(amount_3)', 3) evaluate('region', 4)",
+                 "-d", "amount_3.color amount.color region.font.weight grand_sum_amount.color"]
+        look = ["-m", "amount.color=255 region.font.weight=700 grand_sum_amount.color=128"]
+        out = reload("dynamic", *look, "-r", *cells, *shown)
         checks.equal("a dynamic crosstab rebuilt in place for a new column value", out,
-                     ["4", "2000\t2001\t2002", "east", "3.5", "17.5", "north", "4", "true", "",
-                      "5", "amount_3", "2000\t2001\t2002\t2003", "2003", "9", "true", "west"])
+                     ["", "4", "2000\t2001\t2002", "east", "3.5", "17.5", "north", "4", "true", "",
+                      "5", "amount_3", "2000\t2001\t2002\t2003", "2003", "9", "true", "west",
+                      "255", "255", "700", "128"])
         checks.equal("a static crosstab whose headers do not fit its columns",
                      reload("static", "-m", "gridvale.table.crosstabdata(1)=\"2000 2\"", "-r",
                             "--item", "1", "1"),
