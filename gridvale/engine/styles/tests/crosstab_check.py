@@ -210,6 +210,24 @@ def main():
         checks.equal("retrieval arguments of a generated crosstab", out.splitlines(),
                      ["3", "1", "1", "west", "true", "0", "1", "3", "5", "2000\t2001"])
 
+        # Two values of a dynamic crosstab, rebuilt in place when a retrieval argument lets
+        # a new year in: one data column per value and year, named from the first
+        # group's, each computed from the fresh rows.
+        years = os.path.join(folder, "years.srd")
+        with open(years, "w", encoding="utf-8") as f:
+            f.write(REPORT.replace('from sales")', 'from sales where year <= :y"\n arguments=(("y", number)))')
+                    .replace("{crosstab}", CROSSTAB)
+                    .replace("{values}", "sum(amount for crosstab), count(amount for crosstab)"))
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(years), "--db", "ODBC", connect, "--arg", "2001", "-r",
+                             "--crosstab-def", "dynamic", "-d", "gridvale.column.count", "--arg", "2002",
+                             "--messages", "-r", "-m", "gridvale.crosstab.staticmode=yes",
+                             "-d", "gridvale.column.count #6.name #7.name gridvale.table.crosstabdata",
+                             "-d", "evaluate('region', 3) evaluate('amount_4', 3) evaluate('amount_5', 3)",
+                             "-d", "evaluate('amount_2', 2) evaluate('amount_3', 2) evaluate('grand_count_amount', 2)")
+        checks.equal("two values of a dynamic crosstab rebuilt in place", out.splitlines(),
+                     ["4", "1", "5", "3", "", "7", "amount_4", "amount_5", "2000\t2000\t2001\t2001\t2002\t2002",
+                      "west", "7", "1", "5", "1", "3"])
+
         # A generated crosstab read from its written syntax keeps no source: it makes one
         # from its SELECT, described through its connection, and retrieves as well.
         out = gvtool(folder, "written", connect, "sum(amount for crosstab)", "--crosstab-def", "static", "-s")
