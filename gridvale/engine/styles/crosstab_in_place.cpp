@@ -66,8 +66,21 @@ void removeObjects(GVInstance* instance) {
       else unnamed.push_back(gob);
     }
   });
+  // An unnamed object is named for its destroy request, so that its values go too.
+  GVGridvale* report = instance->report;
+  std::vector<GVGobRecord*> left;
+  for (GVGobRecord* record : unnamed) {
+    const wchar_t* name = report->UniqueObjectName(record, 1, L"crosstab_object");
+    GVGob* gob = name ? report->FindGob(record) : nullptr;
+    if (!gob) {
+      left.push_back(record);
+      continue;
+    }
+    report->RegisterGobName(gob);
+    named += L" destroy " + std::wstring(name);
+  }
   modifyWith(instance, named);
-  for (GVGobRecord* record : unnamed) instance->report->DestroyGobOfRecord(nullptr, record);
+  for (GVGobRecord* record : left) report->DestroyGobOfRecord(nullptr, record);
 }
 
 }  // namespace

@@ -223,10 +223,18 @@ def main():
                              "--messages", "-r", "-m", "gridvale.crosstab.staticmode=yes",
                              "-d", "gridvale.column.count #6.name #7.name gridvale.table.crosstabdata",
                              "-d", "evaluate('region', 3) evaluate('amount_4', 3) evaluate('amount_5', 3)",
-                             "-d", "evaluate('amount_2', 2) evaluate('amount_3', 2) evaluate('grand_count_amount', 2)")
-        checks.equal("two values of a dynamic crosstab rebuilt in place", out.splitlines(),
+                             "-d", "evaluate('amount_2', 2) evaluate('amount_3', 2) evaluate('grand_count_amount', 2)",
+                             "--arg", "2001", "-r", "-d", "gridvale.column.count gridvale.table.crosstabdata",
+                             "-s")
+        lines = out.splitlines()
+        checks.equal("two values of a dynamic crosstab rebuilt in place", lines[:15],
                      ["4", "1", "5", "3", "", "7", "amount_4", "amount_5", "2000\t2000\t2001\t2001\t2002\t2002",
                       "west", "7", "1", "5", "1", "3"])
+        # Retrieved again without 2002 it shrinks back: no object of the dropped year stays.
+        checks.equal("the crosstab shrunk again", lines[15:18], ["2", "5", "2000\t2000\t2001\t2001"])
+        checks.equal("the objects of the shrunk crosstab",
+                     [sum(1 for line in lines if line.startswith(kind)) for kind in ("column(", "compute(")],
+                     [5, 9])
 
         # A generated crosstab read from its written syntax keeps no source: it makes one
         # from its SELECT, described through its connection, and retrieves as well.
