@@ -235,6 +235,18 @@ def main():
         checks.equal("the objects of the shrunk crosstab",
                      [sum(1 for line in lines if line.startswith(kind)) for kind in ("column(", "compute(")],
                      [5, 9])
+        # Its written source compiles again to the same table and objects.
+        rewritten = os.path.join(folder, "years_written.srd")
+        with open(rewritten, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines[18:]))
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(rewritten),
+                             "-d", "gridvale.column.count #5.name gridvale.table.crosstabdata",
+                             "-d", "grand_count_amount.expression amount_2.x amount_3.x")
+        out = out.splitlines()
+        checks.equal("the shrunk crosstab's written source", out[:4],
+                     ["5", "amount_3", "2000\t2000\t2001\t2001", "crosstabsum(2)"])
+        checks.true("its last data column stands after the one before: " + repr(out[4:]),
+                    len(out) == 6 and all(x.isdigit() for x in out[4:]) and int(out[5]) > int(out[4]))
 
         # A generated crosstab read from its written syntax keeps no source: it makes one
         # from its SELECT, described through its connection, and retrieves as well.
