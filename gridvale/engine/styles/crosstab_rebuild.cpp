@@ -264,12 +264,22 @@ class Look {
 
 // The object of `look` whose look a description entry takes: a row column, subtotal
 // or grand total the object of the same name; a data column the first-group column of
-// its value. Null when `look` has none.
-const GVGobRecord* lookObject(GVInstance* look, const DescEntry& e, int rowColumns) {
+// the value of `look`'s definition written as its own value is. Null when `look` has
+// none.
+const GVGobRecord* lookObject(GVInstance* look, const DescEntry& e, const std::vector<std::wstring>& valueTexts) {
   if (!look || !look->report || !look->rowData) return nullptr;
   const GVTableData* table = look->rowData;
   if (e.grid.kind == GVCrosstabGridColumn::Data && e.grid.column) {
-    const int number = rowColumns + 1 + e.grid.column->position;
+    auto* definition = reinterpret_cast<GVCrosstabGobRecord*>(look->report->FindCrosstabObject());
+    std::vector<std::wstring> rows, values;
+    if (!definition || !gvCrosstabListTexts(definition->rows, &rows) ||
+        !gvCrosstabListTexts(definition->values, &values))
+      return nullptr;
+    const size_t value = static_cast<size_t>(e.grid.column->position);
+    if (value >= valueTexts.size()) return nullptr;
+    const auto same = std::find(values.begin(), values.end(), valueTexts[value]);
+    if (same == values.end()) return nullptr;
+    const int number = static_cast<int>(rows.size()) + 1 + static_cast<int>(same - values.begin());
     const GVGobRecord* object = number <= table->ColumnCount() ? table->columns[number].boundControl : nullptr;
     return object && object->kind == GV_GOB_COLUMN && object->name ? object : nullptr;
   }
@@ -312,7 +322,7 @@ std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild&
     c.length = e.length;
     c.label = e.label.c_str();
     c.computedExpression = e.expression.empty() ? nullptr : e.expression.c_str();
-    if (const GVGobRecord* object = lookObject(look, e, static_cast<int>(rowTexts.size()))) {
+    if (const GVGobRecord* object = lookObject(look, e, valueTexts)) {
       looks.emplace_back(look, object, e.expression.empty());
       c.objectTemplate = looks.back().Cell();
     }
@@ -384,7 +394,7 @@ std::wstring gvCrosstabFinishText(const GVCrosstabBuild& build) {
   return s;
 }
 
-GVInstance* gvCrosstabRebuild(GVInstance* instance) {
+GVInstance* gvCrosstabRebuild(GVInstance* instance, GVInstance* look) {
   std::unique_ptr<GVCrosstabBuild> build;
   const GVCrosstabOutcome outcome = gvCrosstabComputeRows(instance, &build);
   if (!outcome.computed || !build) {
@@ -393,7 +403,7 @@ GVInstance* gvCrosstabRebuild(GVInstance* instance) {
   }
   gvCrosstabShowStatus(instance, 171);
   std::vector<GVCrosstabHeaderWidth> widths;
-  const std::wstring source = gvCrosstabResultSyntax(instance, *build, &widths);
+  const std::wstring source = gvCrosstabResultSyntax(instance, *build, &widths, look);
   wchar_t error[512] = {};
   GVInstance* made = gvCompile(source.c_str(), error, nullptr, nullptr);
   if (!made) {

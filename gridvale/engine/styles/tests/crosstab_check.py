@@ -61,6 +61,14 @@ def main():
         checks.equal("its cells", out[9:14], ["east", "3", "5", "true", "7"])
         checks.equal("its grand total", out[14:], ["crosstabsum(1)", "Grand Total ", "8"])
 
+        # A new definition keeps the look of what it matches: the row column by its name,
+        # each data column by its value's expression.
+        out = gvtool(folder, "look", connect, "sum(amount for crosstab)", "--crosstab-def", "dynamic",
+                     "-m", "amount.color=255 region.font.weight=700",
+                     "--crosstab-define", "year", "region", "sum(amount for crosstab), count(amount for crosstab)",
+                     "-d", "amount.color amount_1.color amount_2.color region.font.weight")
+        checks.equal("the look a new definition keeps", out, ["5", "1", "", "0", "255", "0", "255", "700"])
+
         # Two column levels: the value header and the column expressions' names in the
         # top header band, each year above the run of its quarters (as wide as the run and
         # a pixel), a label above each subtotal; the generator's blank subtotal headings
