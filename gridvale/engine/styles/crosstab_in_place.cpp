@@ -45,6 +45,12 @@ int headerBandCount(const GVInstance* instance) {
   return count;
 }
 
+int groupCount(const GVInstance* instance) {
+  int count = 0;
+  for (const GVGroupRecord* group = instance->groups; group; group = group->next) ++count;
+  return count;
+}
+
 // Runs a modify text on the report: true when every request succeeded.
 bool modifyWith(GVInstance* instance, const std::wstring& text) {
   if (text.empty()) return true;
@@ -135,7 +141,10 @@ bool gvCrosstabRebuildInPlace(GVInstance* shown, GVInstance* source, const GVCro
   // widths of the header texts that span runs of columns.
   wchar_t error[512] = {};
   HeldInstance made(gvCompile(syntax.c_str(), error, nullptr, nullptr));
-  if (!made || !made->report || headerBandCount(made.get()) != headerBandCount(shown)) return false;
+  // Its objects stand in bands the shown report must have already.
+  if (!made || !made->report || headerBandCount(made.get()) != headerBandCount(shown) ||
+      groupCount(made.get()) != groupCount(shown))
+    return false;
 
   std::wstring table, objects;
   for (const GVSyntaxSection& section : gvCrosstabSplitSections(syntax)) {

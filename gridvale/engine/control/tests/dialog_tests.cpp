@@ -771,6 +771,8 @@ TEST(CrosstabDialog, RedefinesAGeneratedCrosstabFromItsKeptRows) {
             }),
             0);
   EXPECT_EQ(Describe(made, L"gridvale.crosstab.rows gridvale.column.count"), L"region\n4");
+  made->crosstabStaticMode = 1;
+  EXPECT_EQ(Describe(made, L"gridvale.column.count amount_2_t.text evaluate('amount_2', 2)"), L"4\nc\n4");
   DestroyWindow(window);
 }
 
