@@ -10,6 +10,7 @@
 #include <wchar.h>
 #include <wctype.h>
 
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -33,7 +34,15 @@
 #include "rowdata/visible_rows.h"
 #include "rowstore/table_data.h"
 #include "styles/crosstab_rebuild.h"
+#include "styles/crosstab_retrieve.h"
 #include "styles/crosstab_source.h"
+#include "styles/crosstab_source_rows.h"
+#include "styles/crosstab_in_place.h"
+#include "styles/crosstab_template.h"
+#include "styles/report_styles.h"
+#include "rowdata/filter_sort.h"
+#include "expr/agg_recalc.h"
+#include "styles/crosstab_build.h"
 
 namespace {
 
@@ -45,6 +54,9 @@ constexpr int kFirstList = GV_CRS_COLUMNS, kListCount = 4;  // 111 columns, 112 
 struct CrosstabRecord {
   GVInstance* instance;
   GVGridvaleCtrl* control;
+  // The report whose table holds the source rows the definition reads: the instance
+  // itself, or for a generated crosstab a report of the source rows it keeps.
+  GVInstance* definer = nullptr;
   // In: the definition's lists and the source names; out (after OK): the collected
   // lists, each list's items joined with ", ".
   std::vector<std::wstring> source, columns, rows, values;
@@ -135,7 +147,7 @@ void drop(HWND dialog, CrosstabRecord& record, POINT point) {
     GVInstance* to = listOf(record, target);
     HWND toWindow = windowOf(record, target);
     if (target == GV_CRS_VALUES) {
-      const wchar_t* function = gvCrosstabNumericExpression(record.instance, text.c_str()) ? L"sum(" : L"count(";
+      const wchar_t* function = gvCrosstabNumericExpression(record.definer, text.c_str()) ? L"sum(" : L"count(";
       gvDragListInsert(to, toWindow, row, function + text + L" for crosstab)");
     } else if (target == GV_CRS_COLUMNS || target == GV_CRS_ROWS) {
       std::wstring argument = text;
@@ -371,6 +383,81 @@ int applyTexts(GVInstance* instance, GVCrosstabGobRecord* crosstab, const Crosst
   return done ? 0 : 1;
 }
 
+struct DestroyInstance {
+  void operator()(GVInstance* instance) const { gvDestroyInstance(instance); }
+};
+using HeldInstance = std::unique_ptr<GVInstance, DestroyInstance>;
+
+GVCrosstabGobRecord* crosstabOf(GVInstance* instance) {
+  return instance && instance->report ? reinterpret_cast<GVCrosstabGobRecord*>(instance->report->FindCrosstabObject())
+                                      : nullptr;
+}
+
+// Sets or clears one of the crosstab's run-time flags.
+void markCrosstab(GVInstance* instance, uint32_t flag, bool on) {
+  uint32_t& flags = static_cast<GVCrosstabGV*>(instance->report)->CrosstabFlags();
+  flags = on ? flags | flag : flags & ~flag;
+}
+
+// The collected lists applied to a generated crosstab: its kept source rows take the
+// new definition (dynamic), the crosstab is computed from them and the shown report
+// rebuilt in place, its definition then the new one. 0 done; 1 when a list does not
+// read over the source columns or the report cannot be rebuilt by it, the previous
+// definition and report then kept.
+int applyGenerated(GVInstance* instance, GVCrosstabGobRecord* crosstab, const CrosstabRecord& record) {
+  GVInstance* source = record.definer;
+  GVCrosstabGobRecord* target = crosstabOf(source);
+  const std::wstring* texts[3] = {&record.columnsText, &record.rowsText, &record.valuesText};
+  if (!target || !gvCrosstabListsCompile(source, texts[0]->c_str(), texts[1]->c_str(), texts[2]->c_str())) return 1;
+  GVExprNode* GVCrosstabGobRecord::*slots[3] = {&GVCrosstabGobRecord::columns, &GVCrosstabGobRecord::rows,
+                                                &GVCrosstabGobRecord::values};
+  GVExprNode* parsed[3] = {};
+  GVExprNode* shown[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    parsed[i] = gvCrosstabParseListText(source, texts[i]->c_str());
+    shown[i] = gvCrosstabParseListOver(instance, source, texts[i]->c_str());
+  }
+  auto freeAll = [&] {
+    for (int i = 0; i < 3; ++i) {
+      if (parsed[i]) gvExprFree(source, parsed[i]);
+      if (shown[i]) gvExprFree(instance, shown[i]);
+    }
+  };
+  if (!parsed[0] || !parsed[1] || !parsed[2] || !shown[0] || !shown[1] || !shown[2]) {
+    freeAll();
+    return 1;
+  }
+  // The source report is the dialog's own copy: it takes the lists for good.
+  for (int i = 0; i < 3; ++i) {
+    if (target->*slots[i]) gvExprFree(source, target->*slots[i]);
+    target->*slots[i] = parsed[i];
+    parsed[i] = nullptr;
+  }
+  target->dynamic = 1;
+  markCrosstab(instance, GVCrosstabGV::DefinitionChanged, true);
+  std::unique_ptr<GVCrosstabBuild> build;
+  const GVCrosstabOutcome outcome = gvCrosstabComputeRows(source, &build);
+  const bool rebuilt = outcome.computed && build && gvCrosstabRebuildInPlace(instance, source, *build);
+  if (rebuilt) {
+    for (int i = 0; i < 3; ++i) {
+      if (crosstab->*slots[i]) gvExprFree(instance, crosstab->*slots[i]);
+      crosstab->*slots[i] = shown[i];
+      shown[i] = nullptr;
+    }
+    crosstab->dynamic = 1;
+    int message = outcome.message;
+    gvCrosstabShowBuild(instance, source, *build, 1, &message);
+    gvSort(instance, 0);
+    gvRecalcAggregates(instance);
+    // Describe and modify address the report as it is now.
+    gvCrosstabTemplateRenew(instance);
+    gvCrosstabShowMessage(instance, message);
+  }
+  markCrosstab(instance, GVCrosstabGV::DefinitionChanged, false);
+  freeAll();
+  return rebuilt ? 0 : 1;
+}
+
 }  // namespace
 
 int GVGridvaleCtrl::CrosstabDialog() {
@@ -379,15 +466,31 @@ int GVGridvaleCtrl::CrosstabDialog() {
       instance->presentationStyle != GV_PRESENTATION_CROSSTAB || !gvDialogsAllowed(instance))
     return 0;
   auto* crosstab = reinterpret_cast<GVCrosstabGobRecord*>(report_->FindCrosstabObject());
-  // A report that holds computed crosstab rows keeps no source rows to define it by.
-  if (!crosstab || !instance->rowData || instance->rowData->crosstabData) return 0;
+  if (!crosstab || !instance->rowData) return 0;
   try {
+    // A generated crosstab is defined over the source rows it keeps, read back into a
+    // report of their own (with the crosstab's definition as it is now).
+    const bool generated = gvCrosstabHoldsComputedRows(instance);
+    HeldInstance source;
+    if (generated) {
+      source.reset(gvCrosstabReadSource(instance));
+      if (!source || !gvCrosstabTakeDefinition(instance, source.get())) return 0;
+    }
+    struct Cached {
+      GVInstance* instance;
+      bool on;
+      ~Cached() {
+        if (on && gvIsKnownInstance(instance)) markCrosstab(instance, GVCrosstabGV::SourceFromCache, false);
+      }
+    } cached{instance, generated};
+    if (generated) markCrosstab(instance, GVCrosstabGV::SourceFromCache, true);
     CrosstabRecord record{instance, this};
+    record.definer = generated ? source.get() : instance;
     const int lists =
         gvCrosstabDefinitionLists(instance, &record.source, &record.rows, &record.columns, &record.values);
     if (lists == GV_CROSSTAB_LISTS_NO_SOURCE) return 0;
     if (lists != GV_CROSSTAB_LISTS_DONE ||
-        !gvCrosstabListsCompile(instance, keptText(crosstab->columns), keptText(crosstab->rows),
+        !gvCrosstabListsCompile(record.definer, keptText(crosstab->columns), keptText(crosstab->rows),
                                 keptText(crosstab->values))) {
       gvCrosstabShowMessage(instance, kMsgRecreate);
       return 0;
@@ -403,7 +506,8 @@ int GVGridvaleCtrl::CrosstabDialog() {
       InvalidateRect(window_, nullptr, TRUE);
       return 0;
     }
-    if (applyTexts(instance, crosstab, record) != 0) return 0;
+    if ((generated ? applyGenerated(instance, crosstab, record) : applyTexts(instance, crosstab, record)) != 0)
+      return 0;
     gvRunLayout(report_, nullptr, 0);
     gvComputeVisibleRows(instance, 1);
     report_->UpdateScrollBars();

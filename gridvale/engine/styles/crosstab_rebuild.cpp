@@ -3,10 +3,12 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <deque>
 #include <cwchar>
 #include <memory>
 #include <set>
 
+#include "core/band_record.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -14,10 +16,13 @@
 #include "expr/expr_node.h"
 #include "expr/syntax_context.h"
 #include "kxcommon/kc_pool.h"
+#include "model/describe.h"
+#include "model/generate/object_template.h"
 #include "model/generate/syntax_generator.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
 #include "rowdata/filter_sort.h"
+#include "rowstore/table_data.h"
 #include "styles/crosstab_build.h"
 #include "styles/crosstab_header_texts.h"
 #include "styles/crosstab_headers.h"
@@ -216,6 +221,77 @@ std::wstring computations(const std::vector<std::wstring>& values) {
   return list;
 }
 
+// The look of an object of another report, as the generator copies it onto the object
+// it writes: the texts its describe requests answer (null where it does not answer).
+class Look {
+ public:
+  Look(GVInstance* report, const GVGobRecord* object, bool column) {
+    t_ = GVObjectTemplate{};
+    t_.kind = column ? GV_TEMPLATE_COLUMN : GV_TEMPLATE_COMPUTE;
+    const std::wstring name = object->name;
+    auto ask = [&](const wchar_t* attribute) -> const wchar_t* {
+      wchar_t* answer = gvGridvaleDescribe(report->report, (name + L"." + attribute).c_str());
+      std::wstring text = answer ? answer : L"";
+      if (answer) KcPoolFree(report->pool, answer);
+      if (text.empty() || text == L"!" || text == L"?") return nullptr;
+      // A value with an expression is answered as its default, a tab and the expression.
+      texts_.push_back(text);
+      return texts_.back().c_str();
+    };
+    t_.font = {ask(L"font.height"),    ask(L"font.width"),         ask(L"font.weight"),  ask(L"font.italic"),
+               ask(L"font.underline"), ask(L"font.strikethrough"), ask(L"font.charset"), ask(L"font.pitch"),
+               ask(L"font.family"),    ask(L"font.face")};
+    t_.background = {ask(L"background.mode"), ask(L"background.color")};
+    t_.color = ask(L"color");
+    t_.border = ask(L"border");
+    t_.alignment = ask(L"alignment");
+    t_.format = ask(L"format");
+    t_.y = ask(L"y");
+    t_.height = ask(L"height");
+    t_.width = ask(L"width");
+    if (column) t_.editKind = GV_TEMPLATE_EDIT;
+    cell_ = &t_;
+  }
+  Look(const Look&) = delete;
+  Look& operator=(const Look&) = delete;
+  GVObjectTemplate** Cell() { return &cell_; }
+
+ private:
+  GVObjectTemplate t_;
+  GVObjectTemplate* cell_ = nullptr;
+  std::deque<std::wstring> texts_;
+};
+
+// The object of `look` whose look a description entry takes: a row column, subtotal
+// or grand total the object of the same name; a data column the first-group column of
+// the value of `look`'s definition written as its own value is. Null when `look` has
+// none.
+const GVGobRecord* lookObject(GVInstance* look, const DescEntry& e, const std::vector<std::wstring>& valueTexts) {
+  if (!look || !look->report || !look->rowData) return nullptr;
+  const GVTableData* table = look->rowData;
+  if (e.grid.kind == GVCrosstabGridColumn::Data && e.grid.column) {
+    auto* definition = reinterpret_cast<GVCrosstabGobRecord*>(look->report->FindCrosstabObject());
+    std::vector<std::wstring> rows, values;
+    if (!definition || !gvCrosstabListTexts(definition->rows, &rows) ||
+        !gvCrosstabListTexts(definition->values, &values))
+      return nullptr;
+    const size_t value = static_cast<size_t>(e.grid.column->position);
+    if (value >= valueTexts.size()) return nullptr;
+    const auto same = std::find(values.begin(), values.end(), valueTexts[value]);
+    if (same == values.end()) return nullptr;
+    const int number = static_cast<int>(rows.size()) + 1 + static_cast<int>(same - values.begin());
+    const GVGobRecord* object = number <= table->ColumnCount() ? table->columns[number].boundControl : nullptr;
+    return object && object->kind == GV_GOB_COLUMN && object->name ? object : nullptr;
+  }
+  const uint16_t kind = e.expression.empty() ? GV_GOB_COLUMN : GV_GOB_COMPUTE;
+  const GVGobRecord* found = nullptr;
+  gvForEachBand(look, [&](GVBandRecord* band) {
+    for (const GVGobRecord* gob = band->firstGob; gob && !found; gob = gob->next)
+      if (gob->kind == kind && gob->name && _wcsicmp(gob->name, e.name.c_str()) == 0) found = gob;
+  });
+  return found;
+}
+
 std::wstring joined(const std::vector<std::wstring>& texts) {
   std::wstring out;
   for (size_t i = 0; i < texts.size(); ++i) out += (i ? L", " : L"") + texts[i];
@@ -225,7 +301,7 @@ std::wstring joined(const std::vector<std::wstring>& texts) {
 }  // namespace
 
 std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild& build,
-                                    std::vector<GVCrosstabHeaderWidth>* widths) {
+                                    std::vector<GVCrosstabHeaderWidth>* widths, GVInstance* look) {
   auto* crosstab = instance && instance->report
                        ? reinterpret_cast<GVCrosstabGobRecord*>(instance->report->FindCrosstabObject())
                        : nullptr;
@@ -237,6 +313,7 @@ std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild&
   const Entries entries(build, rowTexts, valueTexts, levels);
 
   std::vector<GVSyntaxDescColumn> columns(entries.List().size() + 1);
+  std::deque<Look> looks;
   for (size_t i = 0; i < entries.List().size(); ++i) {
     const DescEntry& e = entries.List()[i];
     GVSyntaxDescColumn& c = columns[i];
@@ -245,6 +322,10 @@ std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild&
     c.length = e.length;
     c.label = e.label.c_str();
     c.computedExpression = e.expression.empty() ? nullptr : e.expression.c_str();
+    if (const GVGobRecord* object = lookObject(look, e, valueTexts)) {
+      looks.emplace_back(look, object, e.expression.empty());
+      c.objectTemplate = looks.back().Cell();
+    }
   }
   GVSyntaxDescription description{};
   description.count = static_cast<int16_t>(entries.List().size());
@@ -293,10 +374,6 @@ std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild&
   return s;
 }
 
-namespace {
-
-// The modify text that finishes a generated crosstab: its rows sorted on the row
-// columns, the outer row values shown once per group, and its data columns' headers.
 std::wstring gvCrosstabFinishText(const GVCrosstabBuild& build) {
   std::vector<std::wstring> rowNames;
   for (const GVCrosstabColumn& column : build.Columns())
@@ -317,9 +394,7 @@ std::wstring gvCrosstabFinishText(const GVCrosstabBuild& build) {
   return s;
 }
 
-}  // namespace
-
-GVInstance* gvCrosstabRebuild(GVInstance* instance) {
+GVInstance* gvCrosstabRebuild(GVInstance* instance, GVInstance* look) {
   std::unique_ptr<GVCrosstabBuild> build;
   const GVCrosstabOutcome outcome = gvCrosstabComputeRows(instance, &build);
   if (!outcome.computed || !build) {
@@ -328,7 +403,7 @@ GVInstance* gvCrosstabRebuild(GVInstance* instance) {
   }
   gvCrosstabShowStatus(instance, 171);
   std::vector<GVCrosstabHeaderWidth> widths;
-  const std::wstring source = gvCrosstabResultSyntax(instance, *build, &widths);
+  const std::wstring source = gvCrosstabResultSyntax(instance, *build, &widths, look);
   wchar_t error[512] = {};
   GVInstance* made = gvCompile(source.c_str(), error, nullptr, nullptr);
   if (!made) {

@@ -28,6 +28,7 @@
 #include "rowstore/value_types.h"
 #include "styles/crosstab_build.h"
 #include "styles/crosstab_headers.h"
+#include "styles/crosstab_in_place.h"
 #include "styles/crosstab_source.h"
 #include "styles/crosstab_source_rows.h"
 #include "styles/report_styles.h"
@@ -138,6 +139,14 @@ bool placeColumns(GVInstance* instance, const GVCrosstabBuild& build, int valueC
   return true;
 }
 
+// The column values the table has data columns for.
+int groupsOf(const GVInstance* instance, const GVCrosstabBuild& build, int valueCount) {
+  int rowColumns = 0;
+  for (const GVCrosstabColumn& column : build.Columns()) rowColumns += column.rowColumn ? 1 : 0;
+  const int dataColumns = instance->rowData->ColumnCount() - rowColumns;
+  return valueCount > 0 && dataColumns > 0 ? dataColumns / valueCount : 0;
+}
+
 // The table's rows made from the build's crosstab rows.
 void fillRows(GVInstance* instance, const GVCrosstabBuild& build, const std::vector<int>& from) {
   GVTableData* table = instance->rowData;
@@ -171,6 +180,40 @@ struct Snapshot {
 };
 
 }  // namespace
+
+bool gvCrosstabTakeDefinition(GVInstance* shown, GVInstance* source) { return takeDefinition(shown, source); }
+
+int32_t gvCrosstabShowBuild(GVInstance* instance, GVInstance* source, const GVCrosstabBuild& build, int redraw,
+                            int* message) {
+  gvTableClearData(instance, redraw);
+  std::vector<std::wstring> valueTexts;
+  GVCrosstabGobRecord* definition = crosstabOf(source);
+  if (!definition || !crosstabOf(instance) || !gvCrosstabListTexts(definition->values, &valueTexts)) {
+    if (message) *message = GV_CROSSTAB_MESSAGE_REFRESH;
+    return -1;
+  }
+  const int valueCount = static_cast<int>(valueTexts.size());
+  std::vector<int> from;
+  int unnamed = 0;
+  bool placed = placeColumns(instance, build, valueCount, &from, &unnamed);
+  // A dynamic crosstab whose column values are not those it has columns for is
+  // rebuilt in place by the values the source rows now hold.
+  if (crosstabOf(instance)->dynamic &&
+      (!placed || unnamed > 0 || groupsOf(instance, build, valueCount) != build.GroupCount())) {
+    if (gvCrosstabRebuildInPlace(instance, source, build))
+      placed = placeColumns(instance, build, valueCount, &from, &unnamed);
+  }
+  if (!placed) {
+    if (message) *message = GV_CROSSTAB_MESSAGE_REFRESH;
+    return -1;
+  }
+  gvCrosstabShowStatus(instance, 170);
+  fillRows(instance, build, from);
+  // A dynamic crosstab shows every column value: one it has no columns for asks for
+  // its definition to be refreshed.
+  if (unnamed > 0 && crosstabOf(instance)->dynamic && message) *message = GV_CROSSTAB_MESSAGE_REFRESH;
+  return instance->rowData->RowCount(GV_EVAL_PRIMARY);
+}
 
 bool gvCrosstabTakeSnapshot(GVInstance* instance) {
   HWND window = instance ? instance->window : nullptr;
@@ -227,25 +270,12 @@ int gvCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result) {
 
   std::unique_ptr<GVCrosstabBuild> build;
   const GVCrosstabOutcome outcome = gvCrosstabComputeRows(source.get(), &build);
-  gvTableClearData(instance, redraw);
   int message = outcome.message;
   int32_t rows = 0;
   if (outcome.computed && build) {
-    std::vector<std::wstring> valueTexts;
-    gvCrosstabListTexts(crosstabOf(instance)->values, &valueTexts);
-    std::vector<int> from;
-    int unnamed = 0;
-    if (!placeColumns(instance, *build, static_cast<int>(valueTexts.size()), &from, &unnamed)) {
-      message = GV_CROSSTAB_MESSAGE_REFRESH;
-      rows = -1;
-    } else {
-      gvCrosstabShowStatus(instance, 170);
-      fillRows(instance, *build, from);
-      rows = instance->rowData->RowCount(GV_EVAL_PRIMARY);
-      // A dynamic crosstab shows every column value: one it has no columns for asks
-      // for its definition to be refreshed.
-      if (unnamed > 0 && crosstabOf(instance)->dynamic) message = GV_CROSSTAB_MESSAGE_REFRESH;
-    }
+    rows = gvCrosstabShowBuild(instance, source.get(), *build, redraw, &message);
+  } else {
+    gvTableClearData(instance, redraw);
   }
   gvSort(instance, 0);
   gvRecalcAggregates(instance);

@@ -22,6 +22,22 @@ struct GVInstance;
 // rows as they were. 1 when taken over, with the row count (or -1) in *result.
 int gvCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result);
 
+class GVCrosstabBuild;
+
+// The source report `source` takes the definition of the shown crosstab `shown`
+// (lists that differ are read again over the source's columns); false when a list
+// does not read over them, the source's definition then left as it was.
+bool gvCrosstabTakeDefinition(GVInstance* shown, GVInstance* source);
+
+// Shows the build `source` computed in the generated crosstab `shown`: its rows are
+// replaced by the build's, each data column group taking the cells of the column
+// value its headers name. A dynamic crosstab whose columns do not name the build's
+// column values is rebuilt in place first. The row count, or -1 (with message 100)
+// when the table does not fit the build; *message becomes 100 as well when a dynamic
+// crosstab still cannot show a column value.
+int32_t gvCrosstabShowBuild(GVInstance* shown, GVInstance* source, const GVCrosstabBuild& build, int redraw,
+                            int* message);
+
 // The picture of the report's window as it is now, kept as the crosstab's snapshot that
 // its window shows in place of its rows until gvCrosstabDropSnapshot; false without a
 // visible window or when no picture can be made.

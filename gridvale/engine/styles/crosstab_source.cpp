@@ -427,6 +427,21 @@ const wchar_t* sourceNamesOf(GVInstance* instance) {
 
 }  // namespace
 
+GVExprNode* gvCrosstabParseListOver(GVInstance* instance, GVInstance* over, const wchar_t* text) {
+  if (!instance || !over || !over->rowData || !text) return nullptr;
+  GVTableData* own = instance->rowData;
+  instance->rowData = over->rowData;
+  GVExprNode* list = nullptr;
+  {
+    SourceNames renamed(instance, sourceNamesOf(over));
+    if (!renamed.Applied()) gvExprContextInit(instance);
+    list = gvCrosstabParseListText(instance, text);
+  }
+  instance->rowData = own;
+  gvExprContextInit(instance);
+  return list;
+}
+
 bool gvCrosstabListsCompile(GVInstance* instance, const wchar_t* columns, const wchar_t* rows, const wchar_t* values) {
   if (!instance || !instance->rowData) return false;
   SourceNames renamed(instance, sourceNamesOf(instance));

@@ -45,6 +45,11 @@ bool gvCrosstabListTexts(const GVExprNode* list, std::vector<std::wstring>* text
 // does not parse or names no expression.
 GVExprNode* gvCrosstabParseListText(GVInstance* instance, const wchar_t* text);
 
+// A definition list's text parsed in the pool of `instance` over the columns of the
+// table of `over` (named by the source names of its definition), for a report whose
+// own table is not the one its definition reads; null as above.
+GVExprNode* gvCrosstabParseListOver(GVInstance* instance, GVInstance* over, const wchar_t* text);
+
 // True when each of the three list texts holds at least one expression and every
 // expression compiles over the source columns, named by the definition's source names.
 bool gvCrosstabListsCompile(GVInstance* instance, const wchar_t* columns, const wchar_t* rows, const wchar_t* values);

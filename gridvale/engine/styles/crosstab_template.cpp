@@ -135,3 +135,15 @@ bool gvCrosstabTemplatePrepare(GVInstance* instance, std::vector<GVCrosstabTempl
                    });
   return true;
 }
+
+bool gvCrosstabTemplateRenew(GVInstance* instance) {
+  if (!instance || !instance->report || instance->presentationStyle != GV_PRESENTATION_CROSSTAB) return false;
+  // The report's own source, not its template's.
+  const uint8_t kept = instance->crosstabStaticMode;
+  instance->crosstabStaticMode = 1;
+  GVInstance* made = compileTemplate(instance);
+  instance->crosstabStaticMode = kept;
+  if (!made) return false;
+  static_cast<GVCrosstabGV*>(instance->report)->AdoptTemplate(made);
+  return true;
+}

@@ -38,3 +38,8 @@ struct GVCrosstabTemplateColumn {
 // level) and the grand totals. False when the report is no crosstab or its source does
 // not compile.
 bool gvCrosstabTemplatePrepare(GVInstance* instance, std::vector<GVCrosstabTemplateColumn>* list);
+
+// Makes the instance's template again from the report as it is now (after its
+// definition was changed): false when its source does not compile, the old template
+// then kept.
+bool gvCrosstabTemplateRenew(GVInstance* instance);

@@ -35,6 +35,11 @@ class GVCrosstabGV : public GVGridvale {
   };
   std::vector<Copy>& Copies() { return copies_; }
 
+  // The crosstab's run-time state: its source rows were taken from the kept source
+  // (the definition dialog), its definition was changed at run time.
+  enum : uint32_t { SourceFromCache = 0x8, DefinitionChanged = 0x10000 };
+  uint32_t& CrosstabFlags() { return crosstabFlags_; }
+
   // The source rows a generated crosstab keeps for computing it again: the source
   // report's syntax and the temporary compound file its rows were written into (empty
   // when no file could be made).
@@ -63,6 +68,7 @@ class GVCrosstabGV : public GVGridvale {
   const std::vector<std::vector<std::wstring>>& Headers(int dataColumns);
 
   GVInstance* template_ = nullptr;
+  uint32_t crosstabFlags_ = 0;
   std::vector<Copy> copies_;
   SourceCache source_;
   const void* headersOf_ = nullptr;

@@ -724,6 +724,58 @@ TEST(CrosstabDialog, EditsAnItemAndEnterConfirms) {
   EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.values"), L"count(region for crosstab)");
 }
 
+extern "C" HWND GV_STDCALL gvCrossTabDefDynamic(GVInstance* instance, GVInstance** made);
+
+// A generated crosstab is defined over the source rows it keeps: Source Data lists the
+// source's columns, and OK with a new column expression rebuilds the same report in
+// place (its instance and window stay) from those rows, without retrieving. A change
+// the report's bands cannot follow (a second row expression makes a group) leaves it
+// as it was.
+TEST(CrosstabDialog, RedefinesAGeneratedCrosstabFromItsKeptRows) {
+  Control c(CrosstabReport(), 300, 200);
+  ASSERT_TRUE(c.ok());
+  GVInstance* made = nullptr;
+  gvCrossTabDefDynamic(c.instance, &made);
+  ASSERT_NE(made, nullptr);
+  HWND window = gvCreateControl(nullptr, L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, c.parent, nullptr, nullptr, made);
+  ASSERT_NE(window, nullptr);
+  GVGridvaleCtrl* control = nullptr;
+  gvControlOfInstance(made, &control);
+  ASSERT_NE(control, nullptr);
+  auto redefine = [&](auto steps) {
+    bool ran = false;
+    std::thread user([&] { OnCrosstabDialog(steps, &ran); });
+    const int answer = control->CrosstabDialog();
+    user.join();
+    EXPECT_TRUE(ran);
+    return answer;
+  };
+  std::vector<int> counts;
+  const int answer = redefine([&](ListDrags& d, HWND dialog) {
+    HWND columns = GetDlgItem(dialog, kCrosstabColumns), source = GetDlgItem(dialog, kCrosstabSource);
+    counts.push_back(d.Rows(source));
+    d.Drag(source, 4, columns, d.Before(1));                        // columns: note, year
+    d.Drag(columns, 2, columns, OutsideTheLists(dialog, columns));  // columns: note
+    counts.push_back(d.Rows(columns));
+  });
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(counts, (std::vector<int>{4, 1}));
+  EXPECT_EQ(gvInstanceFromWindow(window), made);
+  ASSERT_EQ(Describe(made, L"gridvale.crosstab.columns"), L"note");
+  // east: a 1, b 2; west: c 4.
+  EXPECT_EQ(Describe(made, L"gridvale.column.count #4.name gridvale.table.crosstabdata"), L"4\namount_2\na\tb\tc");
+  EXPECT_EQ(Describe(made, L"evaluate('region', 1) evaluate('amount_1', 1) evaluate('amount_2', 2)"), L"east\n2\n4");
+
+  EXPECT_EQ(redefine([&](ListDrags& d, HWND dialog) {
+              d.Drag(GetDlgItem(dialog, kCrosstabSource), 2, GetDlgItem(dialog, kCrosstabRows), d.Before(2));
+            }),
+            0);
+  EXPECT_EQ(Describe(made, L"gridvale.crosstab.rows gridvale.column.count"), L"region\n4");
+  made->crosstabStaticMode = 1;
+  EXPECT_EQ(Describe(made, L"gridvale.column.count amount_2_t.text evaluate('amount_2', 2)"), L"4\nc\n4");
+  DestroyWindow(window);
+}
+
 std::vector<std::wstring> heard;
 void __stdcall Hear(const GVInstance*, const wchar_t* text) { heard.push_back(text ? text : L""); }
 

@@ -82,7 +82,8 @@ HWND modify(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match, boo
       match->*lists[i] = nullptr;
     }
     target->dynamic = dynamic ? 1 : 0;
-    GVInstance* result = gvCrosstabRebuild(source);
+    // The columns of a generated crosstab that the new definition keeps keep their look.
+    GVInstance* result = gvCrosstabRebuild(source, source != instance ? instance : nullptr);
     freeMatch(match);
     *made = result;
     return result ? result->window : nullptr;

@@ -61,6 +61,14 @@ def main():
         checks.equal("its cells", out[9:14], ["east", "3", "5", "true", "7"])
         checks.equal("its grand total", out[14:], ["crosstabsum(1)", "Grand Total ", "8"])
 
+        # A new definition keeps the look of what it matches: the row column by its name,
+        # each data column by its value's expression.
+        out = gvtool(folder, "look", connect, "sum(amount for crosstab)", "--crosstab-def", "dynamic",
+                     "-m", "amount.color=255 region.font.weight=700",
+                     "--crosstab-define", "year", "region", "sum(amount for crosstab), count(amount for crosstab)",
+                     "-d", "amount.color amount_1.color amount_2.color region.font.weight")
+        checks.equal("the look a new definition keeps", out, ["5", "1", "", "0", "255", "0", "255", "700"])
+
         # Two column levels: the value header and the column expressions' names in the
         # top header band, each year above the run of its quarters (as wide as the run and
         # a pixel), a label above each subtotal; the generator's blank subtotal headings
@@ -175,9 +183,21 @@ def main():
                   "-d", "gridvale.table.crosstabdata evaluate('amount_1', 1)"]
         checks.equal("a static crosstab retrieved again", reload("static", "-r", *cells, *define),
                      ["4"] + computed + ["0", "a_b\teast\tnorth\twest", "3"])
-        checks.equal("a dynamic crosstab retrieved with a column value it has no columns for",
-                     reload("dynamic", "-r", *cells),
-                     ["MESSAGE: Please refresh your crosstab definition.", "4"] + computed)
+        # A dynamic one meeting a column value it has no columns for is rebuilt in place:
+        # the same report gets a data column for 2003 with its header text and cells.
+        # Its columns keep the look they had: a new one takes that of its value's first
+        # column. Describe answers from its template (the report as generated) unless
+        # crosstab.staticmode keeps it on the shown report; evaluate stays on the rows.
+        shown = ["-m", "gridvale.crosstab.staticmode=yes",
+                 "-d", "gridvale.column.count #5.name gridvale.table.crosstabdata amount_3_t.text",
+                 "-d", "evaluate('amount_3', 2) evaluate('isnull(amount_3)', 3) evaluate('region', 4)",
+                 "-d", "amount_3.color amount.color region.font.weight grand_sum_amount.color"]
+        look = ["-m", "amount.color=255 region.font.weight=700 grand_sum_amount.color=128"]
+        out = reload("dynamic", *look, "-r", *cells, *shown)
+        checks.equal("a dynamic crosstab rebuilt in place for a new column value", out,
+                     ["", "4", "2000\t2001\t2002", "east", "3.5", "17.5", "north", "4", "true", "",
+                      "5", "amount_3", "2000\t2001\t2002\t2003", "2003", "9", "true", "west",
+                      "255", "255", "700", "128"])
         checks.equal("a static crosstab whose headers do not fit its columns",
                      reload("static", "-m", "gridvale.table.crosstabdata(1)=\"2000 2\"", "-r",
                             "--item", "1", "1"),
@@ -197,6 +217,44 @@ def main():
                              "-d", "evaluate('amount', 1) evaluate('amount_1', 1) gridvale.table.crosstabdata")
         checks.equal("retrieval arguments of a generated crosstab", out.splitlines(),
                      ["3", "1", "1", "west", "true", "0", "1", "3", "5", "2000\t2001"])
+
+        # Two values of a dynamic crosstab, rebuilt in place when a retrieval argument lets
+        # a new year in: one data column per value and year, named from the first
+        # group's, each computed from the fresh rows.
+        years = os.path.join(folder, "years.srd")
+        with open(years, "w", encoding="utf-8") as f:
+            f.write(REPORT.replace('from sales")', 'from sales where year <= :y"\n arguments=(("y", number)))')
+                    .replace("{crosstab}", CROSSTAB)
+                    .replace("{values}", "sum(amount for crosstab), count(amount for crosstab)"))
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(years), "--db", "ODBC", connect, "--arg", "2001", "-r",
+                             "--crosstab-def", "dynamic", "-d", "gridvale.column.count", "--arg", "2002",
+                             "--messages", "-r", "-m", "gridvale.crosstab.staticmode=yes",
+                             "-d", "gridvale.column.count #6.name #7.name gridvale.table.crosstabdata",
+                             "-d", "evaluate('region', 3) evaluate('amount_4', 3) evaluate('amount_5', 3)",
+                             "-d", "evaluate('amount_2', 2) evaluate('amount_3', 2) evaluate('grand_count_amount', 2)",
+                             "--arg", "2001", "-r", "-d", "gridvale.column.count gridvale.table.crosstabdata",
+                             "-s")
+        lines = out.splitlines()
+        checks.equal("two values of a dynamic crosstab rebuilt in place", lines[:15],
+                     ["4", "1", "5", "3", "", "7", "amount_4", "amount_5", "2000\t2000\t2001\t2001\t2002\t2002",
+                      "west", "7", "1", "5", "1", "3"])
+        # Retrieved again without 2002 it shrinks back: no object of the dropped year stays.
+        checks.equal("the crosstab shrunk again", lines[15:18], ["2", "5", "2000\t2000\t2001\t2001"])
+        checks.equal("the objects of the shrunk crosstab",
+                     [sum(1 for line in lines if line.startswith(kind)) for kind in ("column(", "compute(")],
+                     [5, 9])
+        # Its written source compiles again to the same table and objects.
+        rewritten = os.path.join(folder, "years_written.srd")
+        with open(rewritten, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines[18:]))
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(rewritten),
+                             "-d", "gridvale.column.count #5.name gridvale.table.crosstabdata",
+                             "-d", "grand_count_amount.expression amount_2.x amount_3.x")
+        out = out.splitlines()
+        checks.equal("the shrunk crosstab's written source", out[:4],
+                     ["5", "amount_3", "2000\t2000\t2001\t2001", "crosstabsum(2)"])
+        checks.true("its last data column stands after the one before: " + repr(out[4:]),
+                    len(out) == 6 and all(x.isdigit() for x in out[4:]) and int(out[5]) > int(out[4]))
 
         # A generated crosstab read from its written syntax keeps no source: it makes one
         # from its SELECT, described through its connection, and retrieves as well.

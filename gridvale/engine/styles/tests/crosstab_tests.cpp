@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "model/report_syntax.h"
 #include "styles/crosstab_build.h"
 #include "styles/crosstab_headers.h"
+#include "styles/crosstab_in_place.h"
 #include "styles/crosstab_names.h"
 #include "styles/crosstab_rebuild.h"
 #include "rowstore/table_data.h"
@@ -855,6 +857,75 @@ TEST(CrosstabRebuild, MakesOneColumnPerColumnValueAndItsCells) {
   KcPoolFree(r->pool, text);
   ASSERT_NE(again.instance, nullptr) << again.error;
   EXPECT_EQ(Describe(again.instance, L"#1.name #2.name #3.name #4.name"), L"region\namount\namount_1\namount_2");
+}
+
+// A report source splits into its top-level sections: quoted texts (with "~"
+// escapes and either quote) and nested parentheses stay inside, statements are
+// skipped, and a section that does not close ends the source.
+TEST(CrosstabInPlace, SplitsASourceIntoItsSections) {
+  struct Case {
+    const wchar_t* source;
+    std::vector<std::wstring> keywords;
+    std::vector<std::wstring> texts;
+  };
+  const Case cases[] = {
+      {L"release 17;\r\ntable(column=(type=long name=a) retrieve=\"select (a) from t\")\r\ntext(text=\"x\")",
+       {L"table", L"text"},
+       {L"table(column=(type=long name=a) retrieve=\"select (a) from t\")", L"text(text=\"x\")"}},
+      {L"header[2](height=60 ) compute(expression=\"f(~\") )\" x='a)b') tail",
+       {L"header[2]", L"compute"},
+       {L"header[2](height=60 )", L"compute(expression=\"f(~\") )\" x='a)b')"}},
+      {L"detail (height=1) text(text=\"never closed)", {L"detail"}, {L"detail (height=1)"}},
+      {L"", {}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<GVSyntaxSection> sections = gvCrosstabSplitSections(c.source);
+    std::vector<std::wstring> keywords, texts;
+    for (const GVSyntaxSection& section : sections) {
+      keywords.push_back(section.keyword);
+      texts.push_back(section.text);
+    }
+    EXPECT_EQ(keywords, c.keywords) << c.source;
+    EXPECT_EQ(texts, c.texts) << c.source;
+  }
+}
+
+// A generated dynamic crosstab computed again from rows with another column value is
+// rebuilt in place: the same instance gets a data column and a header text for it,
+// the look its columns were given, and its template answers describe meanwhile.
+TEST(CrosstabInPlace, AGeneratedCrosstabGrowsByANewColumnValue) {
+  std::wstring head = kHead;
+  head.replace(head.find(L"processing=4)"), 13, L"processing=4 crosstab.dynamic=yes)");
+  const std::wstring definition =
+      L"crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\" "
+      L"crosstabonly=yes)\r\n";
+  Report report(true, head + L"data(\"east\" 2000 1 \"east\" 2001 5)\r\n" + definition);
+  Report more(true, head + L"data(\"east\" 2000 1 \"east\" 2001 5 \"west\" 2002 7)\r\n" + definition);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  ASSERT_NE(more.instance, nullptr) << more.error;
+  Report rebuilt(gvCrosstabRebuild(report.instance));
+  ASSERT_NE(rebuilt.instance, nullptr);
+  GVInstance* r = rebuilt.instance;
+  ASSERT_EQ(gvModify(r->report, L"amount.color=255"), nullptr);
+  ASSERT_EQ(Describe(r, L"gridvale.column.count"), L"3");
+
+  std::unique_ptr<GVCrosstabBuild> build;
+  ASSERT_TRUE(gvCrosstabComputeRows(more.instance, &build).computed);
+  ASSERT_TRUE(gvCrosstabRebuildInPlace(r, more.instance, *build));
+  // The template is the report as it was generated.
+  EXPECT_EQ(Describe(r, L"gridvale.column.count"), L"3");
+  r->crosstabStaticMode = 1;
+  EXPECT_EQ(Describe(r, L"gridvale.column.count #4.name gridvale.table.crosstabdata"),
+            L"4\namount_2\n2000\t2001\t2002");
+  // Every data column takes the look of its value's first column.
+  EXPECT_EQ(Describe(r, L"amount_2_t.text amount_1_t.text amount_2.color amount_1.color"), L"2002\n2001\n255\n255");
+  EXPECT_EQ(r->rowData->RowCount(0), 0);
+
+  // A source whose definition does not compute leaves the report as it was.
+  Report none(true, head + L"data(\"east\" 2000 1)\r\n");
+  ASSERT_NE(none.instance, nullptr) << none.error;
+  EXPECT_FALSE(gvCrosstabRebuildInPlace(r, none.instance, *build));
+  EXPECT_EQ(Describe(r, L"gridvale.column.count #4.name"), L"4\namount_2");
 }
 
 // Two row expressions: the report is made, sorted on both row columns.
