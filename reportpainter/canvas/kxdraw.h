@@ -690,6 +690,9 @@ KXDRAW_API int32_t kxDrawGetGridX(HWND canvas);
 KXDRAW_API int32_t kxDrawGetGridY(HWND canvas);
 KXDRAW_API int32_t kxDrawGetGridShow(HWND canvas);
 KXDRAW_API int32_t kxDrawGetGridSnap(HWND canvas);
+// Outline mode frames every control; setting it repaints the whole client area.
+KXDRAW_API intptr_t kxDrawOutline(HWND canvas, int32_t flag);
+KXDRAW_API int32_t kxDrawOutlineState(HWND canvas);
 KXDRAW_API int32_t kxDrawGetTabOrder(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawSetTabOrder(HWND canvas, KXDrawGob* gob, int32_t number);
 KXDRAW_API int32_t kxDrawStartTab(HWND canvas, KXDrawBand* band);

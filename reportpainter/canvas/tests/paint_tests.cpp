@@ -140,3 +140,27 @@ TEST_F(PaintTest, ButtonBordersTakeTheirRoomAtTheRight) {
 }
 
 }  // namespace
+
+// Outline mode frames every control (a gob with owner data) one pixel outside its
+// rectangle in the button-face colour; turning it off takes the frames away again.
+TEST_F(PaintTest, OutlineModeFramesControls) {
+  KXDrawBand* band = WhiteBand(100);
+  KXDrawGob* text = Text(band, 10, 10, 60, 40, L"");
+  static int record = 0;
+  kxDrawSetUserData(canvas_, text, &record);
+  EXPECT_EQ(kxDrawOutlineState(canvas_), 0);
+  Picture plain(canvas_, 400, 300);
+  EXPECT_EQ(plain.At(9, 25), kWhite);
+  EXPECT_NE(kxDrawOutline(canvas_, 1), 0);
+  EXPECT_EQ(kxDrawOutlineState(canvas_), 1);
+  Picture outlined(canvas_, 400, 300);
+  const COLORREF frame = GetSysColor(COLOR_BTNFACE);
+  for (const POINT p : {POINT{9, 25}, POINT{35, 9}, POINT{60, 25}, POINT{35, 40}})
+    EXPECT_EQ(outlined.At(p.x, p.y), frame) << p.x << "," << p.y;
+  EXPECT_EQ(outlined.At(5, 25), kWhite);
+  kxDrawOutline(canvas_, 0);
+  Picture again(canvas_, 400, 300);
+  EXPECT_EQ(again.At(9, 25), kWhite);
+  EXPECT_EQ(kxDrawOutline(owner_, 1), 0);  // not a canvas
+  EXPECT_EQ(kxDrawOutlineState(owner_), 0);
+}

@@ -1465,6 +1465,7 @@ TEST(LayoutContext, MadeForTheLayoutView) {
   EXPECT_EQ(kxDrawGetGridY(context->canvas), 8);
   EXPECT_EQ(kxDrawGetGridShow(context->canvas), 0);
   EXPECT_EQ(kxDrawGetGridSnap(context->canvas), 0);
+  EXPECT_EQ(kxDrawOutlineState(context->canvas), 0);
   EXPECT_NE(context->defaultFont, nullptr);
   EXPECT_GT(context->textHeight, 0);
   EXPECT_EQ(context->insertTool, 1);
@@ -1487,6 +1488,7 @@ TEST(LayoutContext, MadeForTheLayoutView) {
   KcProfileWriteInt(L"gridvale", L"GridShow", 1);
   KcProfileWriteInt(L"gridvale", L"GridOn", 1);
   KcProfileWriteInt(L"gridvale", L"ruler", 1);
+  KcProfileWriteInt(L"gridvale", L"outline_objects", 1);
   context = pgvCreateLayoutContext(view, nullptr, creation);
   KcProfileSetPath(nullptr);
   DeleteFileW(settings.c_str());
@@ -1496,6 +1498,10 @@ TEST(LayoutContext, MadeForTheLayoutView) {
   EXPECT_EQ(kxDrawGetGridShow(context->canvas), 1);
   EXPECT_EQ(kxDrawGetGridSnap(context->canvas), 1);
   EXPECT_EQ(context->rulersShown, 1);
+  EXPECT_EQ(kxDrawOutlineState(context->canvas), 1);
+  // The painter bar starts at its defaults: left alignment, no slide.
+  EXPECT_EQ(context->bar.alignment, 1092);
+  EXPECT_EQ(context->bar.slide, 1812);
   pgvFreeLayoutContext(context);
   DestroyWindow(view);
 }
