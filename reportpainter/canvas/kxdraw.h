@@ -476,6 +476,10 @@ KXDRAW_API KXDrawGob* kxDrawGetGroupLast(HWND canvas, KXDrawGob* group);
 KXDRAW_API KXDrawGob* kxDrawGetGroupNext(HWND canvas, KXDrawGob* member);
 KXDRAW_API KXDrawGob* kxDrawGetGob(HWND canvas);
 KXDRAW_API intptr_t kxDrawSetGob(HWND canvas, KXDrawGob* gob);
+// Moves the highlight (the handles) to the gob, or removes it for null: nonzero when the
+// gob already had it.
+KXDRAW_API intptr_t kxDrawHilite(HWND canvas, KXDrawGob* gob);
+KXDRAW_API KXDrawGob* kxDrawGetHilite(HWND canvas);
 KXDRAW_API void* kxDrawGetUserData(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawSetUserData(HWND canvas, KXDrawGob* gob, void* data);
 KXDRAW_API intptr_t kxDrawIsModified(HWND canvas);

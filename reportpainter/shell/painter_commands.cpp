@@ -11,6 +11,7 @@
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "shell/painter.h"
+#include "shell/selection_editing.h"
 
 namespace gvd {
 
@@ -94,8 +95,83 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
     case 1808:
     case 1810:
       if (context_) {
+        KXDrawGob* gob = static_cast<KXDrawGob*>(current);
+        if (command == 1802) pgvToggleSlideLeft(context_, gob);
+        else if (command == 1808) pgvToggleAutoSizeHeight(context_, gob);
+        else pgvToggleHideSnaked(context_, gob);
         context_->flags ^= command == 1802 ? 0x8000u : command == 1808 ? 0x20000u : 0x10000u;
         pgvUpdateToggleButtons(context_);
+      }
+      selection = true;
+      break;
+    case 1804:
+    case 1806:
+    case 1812:
+      if (context_) {
+        pgvSetSlideUp(context_, static_cast<KXDrawGob*>(current), static_cast<int>(command));
+        pgvUpdateToggleButtons(context_);
+      }
+      selection = true;
+      break;
+    case 1760:
+    case 1762:
+    case 1764:
+    case 1766:
+    case 1768:
+    case 1770:
+    case 1772:
+      if (context_) pgvSetBorder(context_, static_cast<KXDrawGob*>(current), static_cast<int>(command));
+      selection = true;
+      break;
+    case 1774:
+    case 1782:
+    case 1778:
+    case 1780:
+    case 1776:
+    case 1784: {
+      // Left, vertical centre, right, top, horizontal centre, bottom.
+      const int code = command == 1774   ? 1
+                       : command == 1782 ? 2
+                       : command == 1778 ? 3
+                       : command == 1780 ? 4
+                       : command == 1776 ? 5
+                                         : 6;
+      if (context_) pgvAlignSelection(context_, code, -1);
+      selection = true;
+      break;
+    }
+    case 1786:
+    case 1788:
+      if (context_) pgvSpaceSelection(context_, command == 1786 ? 7 : 8);
+      selection = true;
+      break;
+    case 1790:
+    case 1792:
+    case 1816:
+      if (context_) {
+        if (command != 1792) pgvSizeSelection(context_, 9);
+        if (command != 1790) pgvSizeSelection(context_, 10);
+      }
+      selection = true;
+      break;
+    case 1268:
+    case 3036:
+    case 3037:
+    case 3089:
+    case 3090:
+    case 3091:
+    case 3092:
+      // Select All, Columns, Text, Left, Right, Above, Below; a rich-text report selects in
+      // its rich-text control.
+      if (context_ && context_->style != 7) {
+        const int selector = command == 1268   ? 0
+                             : command == 3036 ? GV_KIND_COLUMN
+                             : command == 3037 ? GV_KIND_TEXT
+                             : command == 3089 ? -5
+                             : command == 3090 ? -3
+                             : command == 3091 ? -2
+                                               : -1;
+        pgvSelectControls(context_, selector);
       }
       selection = true;
       break;

@@ -29,6 +29,7 @@
 #include "layout/query_save.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
+#include "shell/selection_editing.h"
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
 
@@ -110,8 +111,8 @@ class Listener final : public IKX_Subscriber {
 
 // A painter over the test report with a listener on its publisher.
 struct OpenPainter {
-  OpenPainter() {
-    frame = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
+  explicit OpenPainter(const std::wstring& path = Report()) {
+    frame = PGV_Create(0, 0, 0, Request(path, GV_REQUEST_FILE), Ide());
     painter = frame ? gvd::PainterOfFrame(frame) : nullptr;
     if (painter) painter->publisher()->Subscribe(&listener);
   }
@@ -2143,4 +2144,274 @@ TEST(PainterFrame, TitleWithTheCurrentTarget) {
                                      L"  (Sales App) - " + painterName);
   context->flags = flags;
   context->openedFromFile = fromFile;
+}
+
+namespace {
+
+// A report in pixels with three texts and a rectangle in the header, one text in the
+// detail and a column control there.
+std::wstring EditingReport() {
+  static const std::wstring path = [] {
+    const std::wstring made = kxsupport::FreshTempPath(L"gvshell", L"edit.srd");
+    pgvWriteSourceText(made.c_str(),
+                       L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=60)\r\ndetail(height=60)\r\n"
+                       L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") "
+                       L"retrieve=\"select a from t\")\r\n"
+                       L"text(band=header text=\"a\" x=\"10\" y=\"5\" height=\"10\" width=\"30\" name=t_a)\r\n"
+                       L"text(band=header text=\"b\" x=\"60\" y=\"8\" height=\"12\" width=\"20\" name=t_b)\r\n"
+                       L"text(band=header text=\"c\" x=\"100\" y=\"20\" height=\"10\" width=\"40\" name=t_c)\r\n"
+                       L"rectangle(band=header x=\"10\" y=\"40\" height=\"10\" width=\"10\" name=r_1)\r\n"
+                       L"text(band=detail text=\"d\" x=\"10\" y=\"5\" height=\"10\" width=\"30\" name=t_d)\r\n"
+                       L"column(band=detail id=1 x=\"60\" y=\"30\" height=\"10\" width=\"30\" name=a)\r\n");
+    return made;
+  }();
+  return path;
+}
+
+KXDrawGob* GobNamed(GvPainterContext* context, const wchar_t* name) {
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context->canvas); gob; gob = kxDrawGetGobNext(context->canvas, gob)) {
+    GvControlRecord* record = pgvRecordOf(context, gob);
+    if (record && record->name && wcscmp(record->name, name) == 0) return gob;
+  }
+  return nullptr;
+}
+
+// The names of the current control's members (or its own name), joined by ",".
+std::wstring Selected(GvPainterContext* context) {
+  KXDrawGob* current = static_cast<KXDrawGob*>(context->currentControl);
+  GvControlRecord* record = pgvRecordOf(context, current);
+  if (!record) return L"";
+  if (record->kind != GV_KIND_SELECTION) return record->name ? record->name : L"";
+  std::wstring names;
+  for (KXDrawGob* m = kxDrawGetGroupFirst(context->canvas, current); m; m = kxDrawGetGroupNext(context->canvas, m)) {
+    GvControlRecord* member = pgvRecordOf(context, m);
+    if (!names.empty()) names += L",";
+    names += member && member->name ? member->name : L"?";
+  }
+  return names;
+}
+
+RECT RectOf(GvPainterContext* context, const wchar_t* name) {
+  RECT r{};
+  pgvControlRect(context, GobNamed(context, name), &r);
+  return r;
+}
+
+}  // namespace
+
+// The Select commands: all controls, by kind, and by direction from the current control;
+// two or more make a selection group, one is made current itself, and each announces the
+// new selection (35020) and highlights it.
+TEST(PainterEditing, SelectCommands) {
+  OpenPainter open(EditingReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto command = [&](UINT id) { SendMessageW(open.frame, WM_COMMAND, id, 0); };
+  const struct {
+    const wchar_t* start;  // the current control before the command, or null
+    UINT command;
+    const wchar_t* selected;
+  } cases[] = {
+      {nullptr, 1268, L"t_a,t_b,t_c,r_1,t_d,a"},
+      {nullptr, 3037, L"t_a,t_b,t_c,t_d"},
+      {nullptr, 3036, L"a"},           // one column: current itself, no group
+      {L"t_a", 3090, L"t_a,t_b"},      // right of t_a and overlapping it vertically
+      {L"t_b", 3089, L"t_b,t_a"},      // left of t_b
+      {L"t_a", 3092, L"t_a,r_1,t_d"},  // below t_a and overlapping it across
+      {L"t_c", 3091, L"t_c"},          // nothing above t_c overlaps it across
+      {nullptr, 3090, L""},            // a direction without a current control
+  };
+  for (const auto& c : cases) {
+    pgvClearSelection(context);
+    if (c.start) context->currentControl = GobNamed(context, c.start);
+    open.listener.heard_.clear();
+    command(c.command);
+    EXPECT_EQ(Selected(context), c.selected) << c.command;
+    if (*c.selected) {
+      EXPECT_EQ(kxDrawGetHilite(context->canvas), context->currentControl) << c.command;
+      bool announced = false;
+      for (const auto& heard : open.listener.heard_) announced = announced || heard.code == PGVN_SELECTED_CHANGED;
+      EXPECT_TRUE(announced) << c.command;
+    }
+  }
+  // Clearing dissolves the group: its members are top-level gobs again.
+  command(1268);
+  pgvClearSelection(context);
+  EXPECT_EQ(context->currentControl, nullptr);
+  EXPECT_EQ(kxDrawGetHilite(context->canvas), nullptr);
+  int count = 0;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context->canvas); gob; gob = kxDrawGetGobNext(context->canvas, gob)) ++count;
+  EXPECT_EQ(count, 6);
+  EXPECT_NE(GobNamed(context, L"t_b"), nullptr);
+}
+
+// Align, Size and Space act on the members of a selection group relative to its first
+// member; a member whose new top lies in another band stays where it is; a single control
+// is left alone.
+TEST(PainterEditing, AlignSizeAndSpace) {
+  OpenPainter open(EditingReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto command = [&](UINT id) { SendMessageW(open.frame, WM_COMMAND, id, 0); };
+  // A selection group of the named controls in that order.
+  auto group = [&](std::initializer_list<const wchar_t*> names) {
+    pgvClearSelection(context);
+    std::vector<KXDrawGob*> gobs;
+    for (const wchar_t* name : names) gobs.push_back(GobNamed(context, name));
+    command(3037);  // a selection group of the texts ...
+    KXDrawGob* made = static_cast<KXDrawGob*>(context->currentControl);
+    ASSERT_NE(made, nullptr);
+    // ... reduced to the wanted ones, in the wanted order.
+    for (KXDrawGob* m = kxDrawGetGroupFirst(context->canvas, made); m;) {
+      KXDrawGob* next = kxDrawGetGroupNext(context->canvas, m);
+      kxDrawGroupRemove(context->canvas, made, m);
+      m = next;
+    }
+    for (KXDrawGob* gob : gobs) kxDrawGroupAdd(context->canvas, made, gob);
+  };
+  const struct {
+    std::initializer_list<const wchar_t*> members;
+    UINT command;
+    const wchar_t* member;
+    RECT expected;  // left, top, right, bottom in pixels
+  } cases[] = {
+      {{L"t_a", L"t_b", L"t_c"}, 1774, L"t_c", {10, 20, 50, 30}},    // left
+      {{L"t_a", L"t_b", L"t_c"}, 1778, L"t_b", {20, 8, 40, 20}},     // right
+      {{L"t_a", L"t_b", L"t_c"}, 1782, L"t_c", {5, 20, 45, 30}},     // vertical centre line
+      {{L"t_a", L"t_b", L"t_c"}, 1780, L"t_c", {100, 5, 140, 15}},   // top
+      {{L"t_a", L"t_b", L"t_c"}, 1784, L"t_b", {60, 3, 80, 15}},     // bottom
+      {{L"t_a", L"t_b", L"t_c"}, 1776, L"t_b", {60, 4, 80, 16}},     // horizontal centre line
+      {{L"t_a", L"t_d"}, 1780, L"t_d", {10, 5, 40, 15}},             // t_d's new top is in the header
+      {{L"t_a", L"t_b", L"t_c"}, 1790, L"t_b", {60, 8, 90, 20}},     // size width
+      {{L"t_a", L"t_b", L"t_c"}, 1792, L"t_c", {100, 20, 140, 30}},  // size height
+      {{L"t_b", L"t_c"}, 1816, L"t_c", {100, 20, 120, 32}},          // size both
+      {{L"t_a", L"t_c", L"t_b"}, 1786, L"t_b", {200, 8, 220, 20}},   // space: the gap of t_a and t_c
+      {{L"t_a", L"t_c", L"t_b"}, 1786, L"t_c", {100, 20, 140, 30}},
+      {{L"t_c", L"t_b", L"t_a"}, 1786, L"t_a", {0, 5, 30, 15}},      // right to left: in selection order
+      {{L"t_a", L"t_b", L"t_c"}, 1788, L"t_c", {100, 13, 140, 23}},  // space vertically: gap -7
+  };
+  for (const auto& c : cases) {
+    // Each case starts from the loaded places.
+    const struct {
+      const wchar_t* name;
+      RECT r;
+    } places[] = {
+        {L"t_a", {10, 5, 40, 15}}, {L"t_b", {60, 8, 80, 20}}, {L"t_c", {100, 20, 140, 30}}, {L"t_d", {10, 5, 40, 15}}};
+    pgvClearSelection(context);
+    for (const auto& p : places) pgvSetControlRect(context, GobNamed(context, p.name), &p.r, 0);
+    group(c.members);
+    command(c.command);
+    pgvClearSelection(context);  // the members are top-level gobs again
+    const RECT r = RectOf(context, c.member);
+    EXPECT_EQ(r.left, c.expected.left) << c.command;
+    EXPECT_EQ(r.top, c.expected.top) << c.command;
+    EXPECT_EQ(r.right, c.expected.right) << c.command;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.command;
+  }
+  // The property list hears of each member's move inside a "Size/Move" unit.
+  pgvClearSelection(context);
+  group({L"t_a", L"t_c"});
+  const size_t before = open.Calls().size();
+  command(1774);
+  EXPECT_EQ(open.Calls().substr(before),
+            L"ControlChanged t_c X\nControlChanged t_c Y\nControlChanged t_c Width\nControlChanged t_c Height\n");
+  int32_t composing = 1;
+  open.painter->undo()->InComposite(&composing);
+  EXPECT_EQ(composing, 0);
+  // A single control: nothing moves; a new left below 0 is refused.
+  pgvClearSelection(context);
+  context->currentControl = GobNamed(context, L"t_b");
+  command(1774);
+  EXPECT_EQ(RectOf(context, L"t_b").left, 60);
+  const RECT negative{-5, 8, 15, 20};
+  EXPECT_EQ(pgvSetControlRect(context, GobNamed(context, L"t_b"), &negative, 1), 0);
+  EXPECT_EQ(RectOf(context, L"t_b").left, 60);
+  context->currentControl = nullptr;
+}
+
+// The slide, autosize, newspaper-column and border commands on the current control or on
+// every member of a selection group.
+TEST(PainterEditing, SlidesTogglesAndBorders) {
+  OpenPainter open(EditingReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto command = [&](UINT id) { SendMessageW(open.frame, WM_COMMAND, id, 0); };
+  KXDrawGob* a = GobNamed(context, L"t_a");
+  KXDrawGob* b = GobNamed(context, L"t_b");
+  GvControlRecord* ra = pgvRecordOf(context, a);
+  GvControlRecord* rb = pgvRecordOf(context, b);
+  ASSERT_NE(ra, nullptr);
+  ASSERT_NE(rb, nullptr);
+
+  // Autosize Height on a group of two texts sets the flag on both members, not the group.
+  context->currentControl = a;
+  command(3090);  // t_a and t_b
+  GvControlRecord* group = pgvRecordOf(context, static_cast<KXDrawGob*>(context->currentControl));
+  ASSERT_EQ(group->kind, GV_KIND_SELECTION);
+  context->flags &= ~0x20000u;
+  command(1808);
+  EXPECT_TRUE(ra->flags & GV_RECORD_HEIGHT_AUTOSIZE);
+  EXPECT_TRUE(rb->flags & GV_RECORD_HEIGHT_AUTOSIZE);
+  EXPECT_EQ(group->flags, 0);
+  EXPECT_EQ(context->flags & 0x20000u, 0x20000u);
+  command(1808);  // the state is now checked: cleared again
+  EXPECT_FALSE(ra->flags & GV_RECORD_HEIGHT_AUTOSIZE);
+  pgvClearSelection(context);
+
+  context->currentControl = a;
+  const struct {
+    UINT command;
+    uint16_t mask, expected;
+  } toggles[] = {
+      {1804, 0x600, 0x400}, {1806, 0x600, 0x200}, {1812, 0x600, 0},  // slide above: one bit at most
+      {1802, 0x800, 0x800}, {1802, 0x800, 0},                        // slide left, twice
+      {1810, 0x100, 0x100}, {1810, 0x100, 0},                        // newspaper column, twice
+  };
+  context->flags &= ~(0x8000u | 0x10000u);
+  for (const auto& t : toggles) {
+    command(t.command);
+    EXPECT_EQ(ra->flags & t.mask, t.expected) << t.command;
+  }
+  command(1806);
+  intptr_t shown = 0;
+  ASSERT_EQ(SyGetPainterBar(open.frame, 734, &shown), 1);
+  EXPECT_EQ(shown, 1806);
+
+  // Borders: Resize then Box keeps the resizable flag with border 2; each change is told.
+  ra->flags &= static_cast<uint16_t>(~GV_RECORD_RESIZEABLE);
+  context->modified = 0;
+  size_t before = open.Calls().size();
+  command(1772);
+  command(1764);
+  EXPECT_EQ(kxDrawGetTextAccent(context->canvas, a), 2);
+  EXPECT_TRUE(ra->flags & GV_RECORD_RESIZEABLE);
+  EXPECT_EQ(context->modified, 1);
+  EXPECT_EQ(open.Calls().substr(before), L"ControlChanged t_a border\nControlChanged t_a border\n");
+  const struct {
+    UINT command;
+    int code;
+  } borders[] = {{1760, 0}, {1762, 4}, {1766, 1}, {1768, 6}, {1770, 5}};
+  for (const auto& border : borders) {
+    command(border.command);
+    EXPECT_EQ(kxDrawGetTextAccent(context->canvas, a), border.code) << border.command;
+  }
+  // A rectangle has no border: nothing changes, nothing is told.
+  context->currentControl = GobNamed(context, L"r_1");
+  context->modified = 0;
+  before = open.Calls().size();
+  command(1764);
+  EXPECT_EQ(open.Calls().size(), before);
+  EXPECT_EQ(context->modified, 0);
+  // A column's border is kept in its record and its control is built again with it.
+  KXDrawGob* column = GobNamed(context, L"a");
+  context->currentControl = column;
+  const RECT place = RectOf(context, L"a");
+  command(1764);
+  EXPECT_EQ(pgvRecordOf(context, column)->borderValue, 2);
+  EXPECT_EQ(kxDrawGetTextAccent(context->canvas, kxDrawGetGroupLast(context->canvas, column)), 2);
+  const RECT after = RectOf(context, L"a");
+  EXPECT_EQ(after.left, place.left);
+  EXPECT_EQ(after.top, place.top);
+  EXPECT_EQ(after.right, place.right);
+  context->currentControl = nullptr;
 }
