@@ -2415,3 +2415,132 @@ TEST(PainterEditing, SlidesTogglesAndBorders) {
   EXPECT_EQ(after.right, place.right);
   context->currentControl = nullptr;
 }
+
+namespace {
+
+std::wstring TreeReport() {
+  static const std::wstring path = [] {
+    const std::wstring made = kxsupport::FreshTempPath(L"gvshell", L"tree.srd");
+    pgvWriteSourceText(made.c_str(),
+                       L"release 17;\r\ngridvale(units=1 processing=8)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+                       L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") "
+                       L"retrieve=\"select a from t\")\r\n"
+                       L"group(level=1 header.height=20 trailer.height=0 by=(\"a\"))\r\n"
+                       L"tree(type=1 defaultexpandtolevel=1 indent=20)\r\n"
+                       L"column(band=detail id=1 x=\"20\" y=\"1\" height=\"18\" width=\"40\" name=a)\r\n");
+    return made;
+  }();
+  return path;
+}
+
+std::wstring TextAt(HMENU menu, int position) {
+  wchar_t text[256] = L"";
+  GetMenuStringW(menu, static_cast<UINT>(position), text, 256, MF_BYPOSITION);
+  return text;
+}
+
+}  // namespace
+
+// The menu update's rows menu: the group submenus (positions 15 and 16 of the sixth
+// submenu) and their first items follow the group table, a tree report names them as
+// tree levels, the rows words check 3087 and 3088, and a select report enables 3137.
+TEST(PainterFrame, MenuUpdateGroupsAndRows) {
+  const struct {
+    std::wstring report;
+    bool groups, tree;
+  } cases[] = {{EditingReport(), false, false}, {TreeReport(), true, true}};
+  for (const auto& c : cases) {
+    OpenPainter open(c.report);
+    ASSERT_NE(open.painter, nullptr);
+    GvPainterContext* context = open.painter->context();
+    HMENU menu = SyGetFrameMenu(nullptr, open.frame);
+    ASSERT_NE(menu, nullptr);
+    HMENU rows = GetSubMenu(menu, 6);
+    ASSERT_NE(rows, nullptr);
+    SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    auto grayed = [&](HMENU in, UINT which, UINT by) { return (GetMenuState(in, which, by) & MF_GRAYED) != 0; };
+    EXPECT_EQ(grayed(rows, 15, MF_BYPOSITION), !c.groups) << c.tree;
+    EXPECT_EQ(grayed(rows, 16, MF_BYPOSITION), !c.groups) << c.tree;
+    EXPECT_EQ(grayed(menu, 3351, MF_BYCOMMAND), !c.groups) << c.tree;
+    EXPECT_EQ(grayed(menu, 3352, MF_BYCOMMAND), !c.groups) << c.tree;
+    EXPECT_EQ(MenuText(menu, 3350), c.tree ? L"&Create TreeView Level..." : L"&Create Group...");
+    EXPECT_EQ(TextAt(rows, 15), c.tree ? L"De&lete TreeView Level" : L"De&lete Group");
+    EXPECT_EQ(TextAt(rows, 16), c.tree ? L"&Edit TreeView Level" : L"&Edit Group");
+    EXPECT_NE(GetSubMenu(rows, 15), nullptr);  // still the submenus
+    EXPECT_NE(GetSubMenu(rows, 16), nullptr);
+
+    GvDataDefinition* data = context->layout->data;
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->sourceKind, 2);
+    HMENU test = CreateMenu();
+    for (UINT id : {3087u, 3088u, 3137u, 20009u, 4396u, 3068u}) AppendMenuW(test, MF_STRING, id, L"x");
+    const int32_t asNeeded = data->retrieveAsNeeded, inMemory = data->rowsInMemory;
+    for (int words = 0; words < 4; ++words) {
+      data->retrieveAsNeeded = words & 1;
+      data->rowsInMemory = words >> 1;
+      SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(test), 0);
+      EXPECT_EQ((GetMenuState(test, 3087, MF_BYCOMMAND) & MF_CHECKED) != 0, (words & 1) != 0) << words;
+      EXPECT_EQ((GetMenuState(test, 3088, MF_BYCOMMAND) & MF_CHECKED) != 0, (words >> 1) == 0) << words;
+    }
+    EXPECT_FALSE(grayed(test, 3137, MF_BYCOMMAND));
+    EXPECT_TRUE(grayed(test, 20009, MF_BYCOMMAND));
+    EXPECT_TRUE(grayed(test, 4396, MF_BYCOMMAND));
+    data->sourceKind = 5;  // a web service: updated through the service only
+    EnableMenuItem(test, 4396, MF_BYCOMMAND | MF_ENABLED);
+    SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(test), 0);
+    EXPECT_TRUE(grayed(test, 3137, MF_BYCOMMAND));
+    EXPECT_TRUE(grayed(test, 3068, MF_BYCOMMAND));
+    EXPECT_FALSE(grayed(test, 4396, MF_BYCOMMAND));
+    data->sourceKind = 2;
+    data->retrieveAsNeeded = asNeeded, data->rowsInMemory = inMemory;
+    DestroyMenu(test);
+  }
+}
+
+LRESULT CALLBACK RichStandIn(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == 3040) return GetWindowLongPtrW(window, GWLP_USERDATA);
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// In rich-text style the Undo item names the rich-text control's undo kind (message 3040)
+// and the Select items take the rich-text selection texts, accelerators kept.
+TEST(PainterFrame, MenuUpdateRichTextTexts) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HMENU menu = CreateMenu();
+  AppendMenuW(menu, MF_STRING, 1258, L"&Undo\tCtrl+Z");
+  for (UINT id : {1268u, 3037u, 3036u, 3090u, 3089u, 3092u, 3091u}) AppendMenuW(menu, MF_STRING, id, L"x\tKey");
+  // A stand-in rich-text control answering 3040 with the undo kind of its window data.
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = RichStandIn;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"gvshell_rich";
+  RegisterClassW(&wc);
+  HWND rich = CreateWindowExW(0, L"gvshell_rich", L"", 0, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+  SetPropW(context->canvas, L"RTC", rich);
+  const int16_t style = context->style;
+  context->style = 7;
+  const struct {
+    LONG_PTR kind;
+    const wchar_t* text;
+    bool grayed;
+  } kinds[] = {{0, L"Cannot Undo\tCtrl+Z", true},
+               {1, L"Undo Typing\tCtrl+Z", false},
+               {16, L"Undo Paste\tCtrl+Z", false},
+               {28, L"Undo Insert Table\tCtrl+Z", false},
+               {99, L"Undo\tCtrl+Z", false}};
+  for (const auto& k : kinds) {
+    SetWindowLongPtrW(rich, GWLP_USERDATA, k.kind);
+    SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_EQ(MenuText(menu, 1258), k.text) << k.kind;
+    EXPECT_EQ((GetMenuState(menu, 1258, MF_BYCOMMAND) & MF_GRAYED) != 0, k.grayed) << k.kind;
+  }
+  EXPECT_EQ(MenuText(menu, 1268), L"Select &All\tKey");
+  EXPECT_EQ(MenuText(menu, 3037), L"Select &Word\tKey");
+  EXPECT_EQ(MenuText(menu, 3091), L"Select to &Start of Document\tKey");
+  context->style = style;
+  RemovePropW(context->canvas, L"RTC");
+  DestroyWindow(rich);
+  DestroyMenu(menu);
+}
