@@ -18,6 +18,7 @@
 #include "layout/layout_context.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_bar.h"
+#include "layout/painter_module.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/query_save.h"
@@ -271,6 +272,12 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
               pgvNotifyReportRefresh(context, request);
             }
           }
+          // The painter's clipboard block and its floating tool window go with it.
+          pgvReleaseClipboard(window());
+          if (context->toolWindow) {
+            if (IsWindow(context->toolWindow)) DestroyWindow(context->toolWindow);
+            context->toolWindow = nullptr;
+          }
           pgvFreeLayoutContext(context);
           Publish(PGVN_CONTEXT_GONE, context);
         }
@@ -305,6 +312,16 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
             context_->tabOrderEditing = 0;
           }
           if (pgvQuerySave(context_)) return 1;
+        }
+        break;
+      case WM_QUERYOPEN:
+        if (context_ && context_->toolWindow) ShowWindow(context_->toolWindow, SW_SHOWNA);
+        break;
+      case WM_SYSCOMMAND:
+        // The floating tool window is hidden with the painter and comes back with it.
+        if (context_ && context_->toolWindow) {
+          if ((wparam & 0xFFF0) == SC_MINIMIZE) ShowWindow(context_->toolWindow, SW_HIDE);
+          else if ((wparam & 0xFFF0) == SC_RESTORE) ShowWindow(context_->toolWindow, SW_SHOWNA);
         }
         break;
       case PGV_MSG_OBJECT_NAME:

@@ -2544,3 +2544,52 @@ TEST(PainterFrame, MenuUpdateRichTextTexts) {
   DestroyWindow(rich);
   DestroyMenu(menu);
 }
+
+namespace {
+
+// Puts the painter's private block naming the process on the clipboard.
+void PutPainterBlock(DWORD process) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(DWORD));
+  *static_cast<DWORD*>(GlobalLock(block)) = process;
+  GlobalUnlock(block);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(pgvRegisterClipboardFormat(), block);
+  CloseClipboard();
+}
+
+}  // namespace
+
+// Closing the layout view gives up the painter's clipboard block when it is this process's
+// (another process's stays) and destroys the floating tool window, which the view hides
+// and shows again with the painter's minimize and restore.
+TEST(LayoutView, ClipboardAndToolWindowGoWithTheView) {
+  for (const DWORD process : {GetCurrentProcessId(), GetCurrentProcessId() + 4}) {
+    HWND tool = nullptr;
+    {
+      OpenPainter open;
+      ASSERT_NE(open.painter, nullptr);
+      GvPainterContext* context = open.painter->context();
+      HWND view = context->viewWindow;
+      tool = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"tools", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
+      context->toolWindow = tool;
+      SendMessageW(view, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      EXPECT_FALSE(IsWindowVisible(tool));
+      SendMessageW(view, WM_SYSCOMMAND, SC_RESTORE, 0);
+      EXPECT_TRUE(IsWindowVisible(tool));
+      ShowWindow(tool, SW_HIDE);
+      SendMessageW(view, WM_QUERYOPEN, 0, 0);
+      EXPECT_TRUE(IsWindowVisible(tool));
+
+      PutPainterBlock(process);
+      ASSERT_TRUE(IsClipboardFormatAvailable(pgvClipboardFormat()));
+    }  // the painter closes
+    EXPECT_FALSE(IsWindow(tool));
+    EXPECT_EQ(IsClipboardFormatAvailable(pgvClipboardFormat()) != 0, process != GetCurrentProcessId()) << process;
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+  }
+}
