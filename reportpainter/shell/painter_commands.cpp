@@ -3,6 +3,7 @@
 // the drawing order, tab-order editing and the views; every other command goes to the views.
 #include <cwchar>
 
+#include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
@@ -10,6 +11,7 @@
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
+#include "shell/file_commands.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
 
@@ -235,6 +237,35 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
       break;
     case 3112:
       if (context_) kxDrawColorDlg(context_->viewWindow);
+      break;
+    case 3009:
+    case 3121:
+      if (!context_) break;
+      if ((context_->flags & GVF_NOT_ENTRY) || context_->fileMode == 1) {
+        SaveAsFileCommand(this);
+      } else {
+        // A library entry is saved under another name through the library's entry chooser,
+        // which this painter does not have: the command ends as a cancelled choice.
+        Publish(KXN_PAINTER_CLOSING, nullptr);
+        Publish(35045, nullptr);
+        SyStatusText(ide_, kxgvd::Module(), 3600, 0);
+      }
+      break;
+    case 3139:
+      OpenFileCommand(this);
+      break;
+    case 3140:
+      SaveAsFileCommand(this);
+      break;
+    case 20028:
+      HtmlPreviewCommand(this);
+      break;
+    case 3023:
+      // The current group; its deletion runs as the group's delete command does.
+      if (context_ && context_->layout && context_->layout->data && context_->currentGroup >= 0 &&
+          context_->currentGroup < context_->layout->data->levelCount &&
+          Publish(KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL")))
+        ShowReportProperties();
       break;
     case 20024:
       ChangeViewState(L"KXPL", VS_DOCK_RIGHT);

@@ -12,6 +12,7 @@
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_base.h"
 #include "kxdevcore_grid.h"
+#include "kxcommon/kc_dialogs.h"
 #include "kxsupport/temp.h"
 #include "kxcommon/kc_db.h"
 #include "kxruntime/rt_session.h"
@@ -2592,4 +2593,158 @@ TEST(LayoutView, ClipboardAndToolWindowGoWithTheView) {
       CloseClipboard();
     }
   }
+}
+
+namespace {
+
+// Answers the file dialogs and display requests of the painter: each request is kept,
+// and a file dialog is answered with the next queued path (an empty one cancels).
+struct Dialogs {
+  static int CALLBACK Answer(void* data, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+    auto* self = static_cast<Dialogs*>(data);
+    self->asked.push_back(std::wstring(kind) + L": " + request);
+    if (wcscmp(kind, L"file-dialog") != 0) return 1;
+    if (self->paths.empty() || self->paths.front().empty()) {
+      if (!self->paths.empty()) self->paths.erase(self->paths.begin());
+      return 0;
+    }
+    wcsncpy(answer, self->paths.front().c_str(), static_cast<size_t>(size) - 1);
+    answer[size - 1] = L'\0';
+    self->paths.erase(self->paths.begin());
+    return 1;
+  }
+  Dialogs() { KcSetDialogAnswerer(Answer, this); }
+  ~Dialogs() { KcSetDialogAnswerer(nullptr, nullptr); }
+  std::vector<std::wstring> paths;
+  std::vector<std::wstring> asked;
+};
+
+// A preview control standing in for the preview view: it keeps the record of 1305.
+struct PreviewRecord {
+  int32_t first, second;
+  std::wstring path;
+} g_preview;
+
+LRESULT CALLBACK PreviewStandIn(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == 1305 && lparam) {
+    const auto* record = reinterpret_cast<const int32_t*>(lparam);
+    g_preview = {record[0], record[1], *reinterpret_cast<const wchar_t* const*>(record + 2)};
+    return 1;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+class PreviewAnswer final : public IKX_Subscriber {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void*, int32_t* answer) override {
+    if (code == 35018u && answer) *answer = static_cast<int32_t>(reinterpret_cast<intptr_t>(preview));
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+  HWND preview = nullptr;
+};
+
+}  // namespace
+
+// Save As File asks for a name in the save dialog (XML sources offered) and makes the
+// written file the report's; Open File asks in the open dialog and opens the chosen file,
+// which shows the saved report again; a cancelled Open File closes a painter that holds
+// no report and leaves one that holds a report alone.
+TEST(PainterFrame, SaveAsFileAndOpenFile) {
+  const std::wstring start = kxsupport::FreshTempPath(L"gvshell", L"start.srd");
+  ASSERT_TRUE(CopyFileW(EditingReport().c_str(), start.c_str(), FALSE));
+  const std::wstring copy = kxsupport::FreshTempPath(L"gvshell", L"copy.srd");
+  Dialogs dialogs;
+  {
+    OpenPainter open(start);
+    ASSERT_NE(open.painter, nullptr);
+    GvPainterContext* context = open.painter->context();
+    auto command = [&](UINT id) { SendMessageW(open.frame, WM_COMMAND, id, 0); };
+    // Moved, then saved under the new name.
+    const RECT moved{20, 5, 50, 15};
+    pgvSetControlRect(context, GobNamed(context, L"t_a"), &moved, 1);
+    context->modified = 1;
+    dialogs.paths = {L"", copy};
+    command(3140);  // cancelled: nothing written
+    EXPECT_EQ(GetFileAttributesW(copy.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_STREQ(context->displayName, start.c_str());
+    command(3140);
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(dialogs.asked[1].rfind(L"file-dialog: Select a File Name|qfr|1|", 0), 0u) << dialogs.asked[1];
+    EXPECT_NE(dialogs.asked[1].find(L"Gridvale Source in XML (*.xml)|*.xml"), std::wstring::npos);
+    EXPECT_STREQ(context->displayName, copy.c_str());
+    EXPECT_EQ(context->modified, 0);
+    EXPECT_NE(ReadUtf16(copy).find(L"name=t_a"), std::wstring::npos);
+
+    // Open File: the copy comes back with the moved control; the open dialog offers no XML.
+    pgvSetControlRect(context, GobNamed(context, L"t_a"), &moved, 0);
+    const RECT back{10, 5, 40, 15};
+    pgvSetControlRect(context, GobNamed(context, L"t_a"), &back, 0);
+    context->modified = 0;
+    dialogs.asked.clear();
+    dialogs.paths = {copy};
+    command(3139);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].find(L"*.xml"), std::wstring::npos);
+    EXPECT_EQ(context->reportLoaded, 1);
+    EXPECT_STREQ(context->displayName, copy.c_str());
+    EXPECT_EQ(RectOf(context, L"t_a").left, 20);
+    EXPECT_NE(GetWindowTextLength(GetParent(open.frame)), 0);
+
+    // Cancelled with a report: the painter stays.
+    dialogs.paths = {L""};
+    command(3139);
+    Pump();
+    EXPECT_TRUE(IsWindow(open.frame));
+  }
+  // Cancelled without a report: the painter's sheet is asked to close.
+  HWND frame = PGV_Create(0, 0, 0, Request(start, GV_REQUEST_FILE), Ide());
+  ASSERT_NE(gvd::PainterOfFrame(frame), nullptr);
+  gvd::PainterOfFrame(frame)->context()->reportLoaded = 0;
+  dialogs.paths = {L""};
+  HWND sheet = GetParent(frame);
+  SendMessageW(frame, WM_COMMAND, 3139, 0);
+  Pump();
+  EXPECT_FALSE(IsWindow(sheet));
+  Close(frame);
+  DeleteFileW(start.c_str());
+  DeleteFileW(copy.c_str());
+}
+
+// HTML Preview hands the path "gvhtml.htm" of the temporary folder to the preview control
+// (message 1305 with a record 16, 8, path) and then displays that file; without a preview
+// it does nothing.
+TEST(PainterFrame, HtmlPreview) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  Dialogs dialogs;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = PreviewStandIn;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"gvshell_preview";
+  RegisterClassW(&wc);
+  PreviewAnswer answer;
+  open.painter->publisher()->Subscribe(&answer);
+  g_preview = {};
+  SendMessageW(open.frame, WM_COMMAND, 20028, 0);
+  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_TRUE(g_preview.path.empty());
+  answer.preview = CreateWindowExW(0, L"gvshell_preview", L"", 0, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+  SendMessageW(open.frame, WM_COMMAND, 20028, 0);
+  wchar_t folder[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring expected = std::wstring(folder) + L"gvhtml.htm";
+  EXPECT_EQ(g_preview.first, 16);
+  EXPECT_EQ(g_preview.second, 8);
+  EXPECT_EQ(g_preview.path, expected);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0], L"display-file: " + expected);
+  open.painter->publisher()->Unsubscribe(&answer);
+  DestroyWindow(answer.preview);
 }
