@@ -7,6 +7,7 @@
 #include "canvas/kxdraw.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
+#include "layout/editable_session.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
@@ -57,12 +58,22 @@ void CKXWS_GridvalePainter::ChangeViewState(const wchar_t* id, int position) {
 }
 
 STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT code) {
-  // A group of the report: an even offset from 3350 edits group (id - 3350) / 2, an odd one
-  // deletes group (id - 3349) / 2; the group dialogs answer Cancel, so neither changes the
-  // report.
+  // A group of the report: an even offset from 3350 edits group (id - 3350) / 2, showing its
+  // band in the properties view; an odd one names group (id - 3349) / 2 for deletion, which
+  // leaves the report as it is (the painter deletes no group level).
   if (command >= 3351 && command <= 32766 && context_ && context_->layout && context_->layout->data) {
     const int group = static_cast<int>((command - 3350 + 1) / 2);
-    if (group <= context_->layout->data->levelCount) return S_OK;
+    const GvDataDefinition* data = context_->layout->data;
+    if (group <= data->levelCount) {
+      // Editing a group shows its header band in the properties view.
+      if ((command - 3350) % 2 == 0 && data->levels) {
+        context_->currentGroup = static_cast<int16_t>(group - 1);
+        ChangeViewState(L"KXPL", VS_DOCK_RIGHT);
+        const GvGroupLevel& level = data->levels[group - 1];
+        if (KXDrawBand* band = level.header ? level.header : level.trailer) pgvNotifyBandSelected(context_, band);
+      }
+      return S_OK;
+    }
   }
   bool selection = false;  // the command changes the selection's state
   bool known = true;

@@ -2748,3 +2748,28 @@ TEST(PainterFrame, HtmlPreview) {
   open.painter->publisher()->Unsubscribe(&answer);
   DestroyWindow(answer.preview);
 }
+
+// Editing group n (command 3350 + 2n) of a report with that many groups makes n - 1 the
+// current group and shows its header band in the properties view; without such a group
+// the command is an ordinary one for the views.
+TEST(PainterFrame, GroupEditShowsTheGroupsBand) {
+  OpenPainter open(TreeReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ASSERT_EQ(context->layout->data->levelCount, 1);
+  context->currentGroup = -1;
+  const size_t before = open.Calls().size();
+  SendMessageW(open.frame, WM_COMMAND, 3352, 0);
+  EXPECT_EQ(context->currentGroup, 0);
+  const std::wstring calls = open.Calls().substr(before);
+  EXPECT_NE(calls.find(L"BandSelected"), std::wstring::npos) << calls.c_str();
+  int32_t answer = 0;
+  open.painter->publisher()->PublishEx(nullptr, KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL"), &answer);
+  EXPECT_NE(answer, 0);
+  ViewCommands views;
+  open.painter->publisher()->Subscribe(&views);
+  SendMessageW(open.frame, WM_COMMAND, 3354, 0);  // no second group
+  open.painter->publisher()->Unsubscribe(&views);
+  EXPECT_EQ(views.heard, (std::vector<std::pair<uint32_t, uint32_t>>{{3354u, 0u}}));
+  EXPECT_EQ(context->currentGroup, 0);
+}
