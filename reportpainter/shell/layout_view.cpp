@@ -26,6 +26,7 @@
 #include "layout/test_dump.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
+#include "shell/selection_editing.h"
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
 
@@ -167,6 +168,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     }
     if (!painter_) return S_OK;
     painter_->SetContext(nullptr);
+    pgvDissolveSelectionGroup(context_);
     if (wchar_t* source = pgvPrepareSource(context_)) {
       if (wcslen(source) > 1)
         painter_->SetHandedOver(GveCreateFromSyntax(source, nullptr, ide_ ? ide_->session : nullptr, 0));
@@ -272,6 +274,8 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
               pgvNotifyReportRefresh(context, request);
             }
           }
+          // The records of a selection's members are freed with the other controls'.
+          pgvDissolveSelectionGroup(context);
           // The painter's clipboard block and its floating tool window go with it.
           pgvReleaseClipboard(window());
           if (context->toolWindow) {
@@ -311,6 +315,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
             if (context_->canvas) kxDrawStopTab(context_->canvas);
             context_->tabOrderEditing = 0;
           }
+          pgvDissolveSelectionGroup(context_);
           if (pgvQuerySave(context_)) return 1;
         }
         break;
@@ -333,6 +338,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         if (context_ && context_->canvas) return SendMessageW(context_->canvas, message, wparam, lparam);
         break;
       case PGV_MSG_TEST_DUMP:
+        pgvDissolveSelectionGroup(context_);
         if (context_) pgvTestDump(context_, static_cast<int>(wparam));
         return 0;
       default:

@@ -77,6 +77,20 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
   }
   bool selection = false;  // the command changes the selection's state
   bool known = true;
+  // Saving, opening and tab-order editing walk the canvas's controls one by one.
+  switch (command) {
+    case 1452:
+    case 2308:
+    case 3009:
+    case 3121:
+    case 3139:
+    case 3140:
+    case 1468:
+      pgvDissolveSelectionGroup(context_);
+      break;
+    default:
+      break;
+  }
   GvGob current = context_ ? context_->currentControl : nullptr;
   switch (command) {
     case 167:

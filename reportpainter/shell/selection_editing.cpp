@@ -159,6 +159,11 @@ int pgvClearSelection(GvPainterContext* context) {
   return 0;
 }
 
+void pgvDissolveSelectionGroup(GvPainterContext* context) {
+  if (context && IsGroup(pgvRecordOf(context, static_cast<KXDrawGob*>(context->currentControl))))
+    pgvClearSelection(context);
+}
+
 int pgvSelectControls(GvPainterContext* context, int selector) {
   if (!context || !context->canvas) return 0;
   HWND canvas = context->canvas;

@@ -18,6 +18,10 @@ int pgvIsStyleGob(GvPainterContext* context, KXDrawGob* gob);
 // Clears the selection: a selection group is dissolved and its record freed, the edit pane
 // emptied, the current control and the highlight removed. 0.
 int pgvClearSelection(GvPainterContext* context);
+// Dissolves a selection group that is the current control (its members become top-level
+// controls again and no control is current), so that whatever walks the canvas's controls
+// finds each one. Nothing for a single current control.
+void pgvDissolveSelectionGroup(GvPainterContext* context);
 // Selects by kind or direction: selector 0 every control, a kind code every control of the
 // kind, -1 below, -2 above, -3 right of, -5 left of the current selection. Two or more make
 // a selection group, which becomes the current control. 1.

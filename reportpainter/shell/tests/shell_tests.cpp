@@ -2773,3 +2773,32 @@ TEST(PainterFrame, GroupEditShowsTheGroupsBand) {
   EXPECT_EQ(views.heard, (std::vector<std::pair<uint32_t, uint32_t>>{{3354u, 0u}}));
   EXPECT_EQ(context->currentGroup, 0);
 }
+
+// Saving while a selection group is current writes every control (the group is taken apart
+// first), and the test dump lists each control once.
+TEST(PainterEditing, SavingWithASelectionKeepsEveryControl) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"selected.srd");
+  ASSERT_TRUE(CopyFileW(EditingReport().c_str(), path.c_str(), FALSE));
+  {
+    OpenPainter open(path);
+    ASSERT_NE(open.painter, nullptr);
+    GvPainterContext* context = open.painter->context();
+    SendMessageW(open.frame, WM_COMMAND, 1268, 0);  // every control in one selection group
+    ASSERT_EQ(Selected(context), L"t_a,t_b,t_c,r_1,t_d,a");
+    SendMessageW(open.frame, WM_COMMAND, 1774, 0);  // aligned left: a change to save
+    SendMessageW(open.frame, WM_COMMAND, 1268, 0);
+    context->modified = 1;
+    SendMessageW(open.frame, WM_COMMAND, 1452, 0);
+    EXPECT_EQ(context->currentControl, nullptr);
+  }
+  const std::wstring text = ReadUtf16(path);
+  for (const wchar_t* name : {L"name=t_a", L"name=t_b", L"name=t_c", L"name=r_1", L"name=t_d"})
+    EXPECT_NE(text.find(name), std::wstring::npos) << name;
+  EXPECT_NE(text.find(L"column("), std::wstring::npos);
+  // Reopened, every text starts at the first one's left.
+  OpenPainter again(path);
+  ASSERT_NE(again.painter, nullptr);
+  for (const wchar_t* name : {L"t_a", L"t_b", L"t_c", L"t_d"})
+    EXPECT_EQ(RectOf(again.painter->context(), name).left, 10) << name;
+  DeleteFileW(path.c_str());
+}
