@@ -11,6 +11,7 @@
 
 #include "canvas/kxdraw.h"
 #include "layout/control_record.h"
+#include "layout/data_definition.h"
 #include "layout/painter_utils.h"
 
 namespace {
@@ -230,6 +231,14 @@ BuiltReport Build(GvPainterContext* context) {
     if (height != record->loadedHeight)
       modify += L" gridvale." + std::wstring(record->name) + L".height=" +
                 Number(std::max(0, record->sourceHeight + height - record->loadedHeight));
+  }
+  // Rows As Needed, as the data definition holds it now.
+  if (const GvDataDefinition* data = context->layout ? context->layout->data : nullptr) {
+    wchar_t* asNeeded = GveDescribe(scratch, L"gridvale.retrieve.asneeded");
+    const bool was = asNeeded && _wcsicmp(asNeeded, L"yes") == 0;
+    GveFreeString(asNeeded);
+    if (was != (data->retrieveAsNeeded != 0))
+      modify += std::wstring(L" gridvale.retrieve.asneeded=") + (data->retrieveAsNeeded ? L"yes" : L"no");
   }
   bool changed = !modify.empty();
   for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {

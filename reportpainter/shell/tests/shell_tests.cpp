@@ -2802,3 +2802,21 @@ TEST(PainterEditing, SavingWithASelectionKeepsEveryControl) {
     EXPECT_EQ(RectOf(again.painter->context(), name).left, 10) << name;
   DeleteFileW(path.c_str());
 }
+
+// Rows As Needed is read from the report and written back by Save: switched on it reaches
+// the file and the reopened painter, switched off again it leaves the file.
+TEST(PainterFrame, RowsAsNeededIsSaved) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"asneeded.srd");
+  ASSERT_TRUE(CopyFileW(EditingReport().c_str(), path.c_str(), FALSE));
+  for (const int expected : {1, 0}) {
+    OpenPainter open(path);
+    ASSERT_NE(open.painter, nullptr);
+    GvDataDefinition* data = open.painter->context()->layout->data;
+    EXPECT_EQ(data->retrieveAsNeeded, 1 - expected);
+    SendMessageW(open.frame, WM_COMMAND, 3087, 0);
+    EXPECT_EQ(data->retrieveAsNeeded, expected);
+    SendMessageW(open.frame, WM_COMMAND, 1452, 0);
+    EXPECT_EQ(ReadUtf16(path).find(L"retrieve.asneeded=yes") != std::wstring::npos, expected == 1);
+  }
+  DeleteFileW(path.c_str());
+}
