@@ -239,6 +239,12 @@ BuiltReport Build(GvPainterContext* context) {
     GveFreeString(asNeeded);
     if (was != (data->retrieveAsNeeded != 0))
       modify += std::wstring(L" gridvale.retrieve.asneeded=") + (data->retrieveAsNeeded ? L"yes" : L"no");
+    // The filter, as the Filter dialog left it.
+    wchar_t* filter = GveDescribe(scratch, L"gridvale.table.filter");
+    const std::wstring before = filter && wcscmp(filter, L"?") != 0 && wcscmp(filter, L"!") != 0 ? filter : L"";
+    GveFreeString(filter);
+    if (before != (data->filter ? data->filter : L""))
+      modify += L" gridvale.table.filter=" + Quoted(data->filter ? data->filter : L"");
   }
   bool changed = !modify.empty();
   for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {

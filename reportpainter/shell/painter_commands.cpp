@@ -14,6 +14,7 @@
 #include "layout/painter_utils.h"
 #include "shell/file_commands.h"
 #include "shell/painter.h"
+#include "shell/report_dialogs.h"
 #include "shell/selection_editing.h"
 
 namespace gvd {
@@ -278,6 +279,12 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
       break;
     case 3139:
       OpenFileCommand(this);
+      break;
+    case 2130:
+      if (context_ && pgvFilterDialog(context_, frame_)) {
+        context_->modified = 1;
+        MarkChanged();
+      }
       break;
     case 3140:
       SaveAsFileCommand(this);

@@ -2820,3 +2820,39 @@ TEST(PainterFrame, RowsAsNeededIsSaved) {
   }
   DeleteFileW(path.c_str());
 }
+
+// The Filter dialog: a condition the report refuses keeps the dialog open with the
+// engine's message, a valid one becomes the filter and is saved, Cancel changes nothing,
+// and an empty text takes the filter away again.
+TEST(PainterDialogs, FilterDialog) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"filter.srd");
+  ASSERT_TRUE(CopyFileW(EditingReport().c_str(), path.c_str(), FALSE));
+  OpenPainter open(path);
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  GvDataDefinition* data = context->layout->data;
+  ASSERT_EQ(data->filter, nullptr);
+  auto command = [&](UINT id) { SendMessageW(open.frame, WM_COMMAND, id, 0); };
+  g_boxes.clear();
+  KxsHostSetListener(HearBoxes, nullptr);
+  context->modified = 0;
+  Drive({{110, L"a >", IDOK}, {110, L"  a > 1 ", IDOK}});
+  command(2130);
+  EXPECT_EQ(g_boxes.size(), 1u);
+  ASSERT_NE(data->filter, nullptr);
+  EXPECT_STREQ(data->filter, L"a > 1");
+  EXPECT_EQ(context->modified, 1);
+  command(1452);
+  EXPECT_NE(ReadUtf16(path).find(L"filter=\"a > 1\""), std::wstring::npos);
+  context->modified = 0;
+  Drive({{110, L"a > 2", IDCANCEL}});
+  command(2130);
+  EXPECT_STREQ(data->filter, L"a > 1");
+  EXPECT_EQ(context->modified, 0);
+  Drive({{110, L"", IDOK}});
+  command(2130);
+  EXPECT_EQ(data->filter, nullptr);
+  command(1452);
+  EXPECT_EQ(ReadUtf16(path).find(L"filter="), std::wstring::npos);
+  KxsHostSetListener(nullptr, nullptr);
+}
