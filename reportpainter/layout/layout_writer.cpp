@@ -245,6 +245,20 @@ BuiltReport Build(GvPainterContext* context) {
     GveFreeString(filter);
     if (before != (data->filter ? data->filter : L""))
       modify += L" gridvale.table.filter=" + Quoted(data->filter ? data->filter : L"");
+    // The sort list, as the Sort dialog left it ("column A|D" joined by ",").
+    std::wstring sorted;
+    for (int i = 0; data->sort && i < data->sort->count; ++i) {
+      if (!data->sort->keys[i].column) continue;
+      if (!sorted.empty()) sorted += L",";
+      sorted += std::wstring(data->sort->keys[i].column) + (data->sort->keys[i].direction ? L" D" : L" A");
+    }
+    wchar_t* sort = GveDescribe(scratch, L"gridvale.table.sort");
+    std::wstring had;
+    if (sort && wcscmp(sort, L"?") != 0 && wcscmp(sort, L"!") != 0)
+      for (const wchar_t* c = sort; *c; ++c)
+        if (!(*c == L' ' && (c == sort || c[-1] == L','))) had += *c;
+    GveFreeString(sort);
+    if (_wcsicmp(had.c_str(), sorted.c_str()) != 0) modify += L" gridvale.table.sort=" + Quoted(sorted.c_str());
   }
   bool changed = !modify.empty();
   for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {

@@ -280,6 +280,12 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
     case 3139:
       OpenFileCommand(this);
       break;
+    case 2136:
+      if (context_ && pgvSortDialog(context_, frame_)) {
+        context_->modified = 1;
+        MarkChanged();
+      }
+      break;
     case 2130:
       if (context_ && pgvFilterDialog(context_, frame_)) {
         context_->modified = 1;

@@ -30,6 +30,7 @@
 #include "layout/query_save.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
+#include "shell/report_dialogs.h"
 #include "shell/selection_editing.h"
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
@@ -2854,5 +2855,42 @@ TEST(PainterDialogs, FilterDialog) {
   EXPECT_EQ(data->filter, nullptr);
   command(1452);
   EXPECT_EQ(ReadUtf16(path).find(L"filter="), std::wstring::npos);
+  KxsHostSetListener(nullptr, nullptr);
+}
+
+// The Sort dialog shows the sort list, refuses a key that names no column (message 3411)
+// and stays, takes names, "#n" and either direction, and Save writes the new list; an
+// empty text takes the sort away.
+TEST(PainterDialogs, SortDialog) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"sort.srd");
+  ASSERT_TRUE(CopyFileW(EditingReport().c_str(), path.c_str(), FALSE));
+  OpenPainter open(path);
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  GvDataDefinition* data = context->layout->data;
+  auto command = [&](UINT id) { SendMessageW(open.frame, WM_COMMAND, id, 0); };
+  g_boxes.clear();
+  KxsHostSetListener(HearBoxes, nullptr);
+  context->modified = 0;
+  Drive({{110, L"nothing D", IDOK}, {110, L"a d, #1", IDOK}});
+  command(2136);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0], L"'nothing' is not a column of the report.");
+  EXPECT_EQ(pgvSortText(data->sort), L"a D,#1 A");
+  EXPECT_EQ(context->modified, 1);
+  command(1452);
+  EXPECT_NE(ReadUtf16(path).find(L"sort=\"a D"), std::wstring::npos);
+  // The written file compiles to the new sort.
+  GveObject* saved = GveCreateFromSyntax(ReadUtf16(path).c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(saved, nullptr);
+  wchar_t* sort = GveDescribe(saved, L"gridvale.table.sort");
+  EXPECT_STREQ(sort, L"a D,#1 A");
+  GveFreeString(sort);
+  GveDestroyObject(saved);
+  Drive({{110, L"", IDOK}});
+  command(2136);
+  EXPECT_EQ(data->sort, nullptr);
+  command(1452);
+  EXPECT_EQ(ReadUtf16(path).find(L"sort="), std::wstring::npos);
   KxsHostSetListener(nullptr, nullptr);
 }
