@@ -282,6 +282,11 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
             if (IsWindow(context->toolWindow)) DestroyWindow(context->toolWindow);
             context->toolWindow = nullptr;
           }
+          // A rich-text report's rich-text control goes with its canvas.
+          if (context->style == 7 && context->canvas) {
+            HWND rich = static_cast<HWND>(RemovePropW(context->canvas, L"RTC"));
+            if (rich && IsWindow(rich)) DestroyWindow(rich);
+          }
           pgvFreeLayoutContext(context);
           Publish(PGVN_CONTEXT_GONE, context);
         }

@@ -2564,10 +2564,11 @@ void PutPainterBlock(DWORD process) {
 
 // Closing the layout view gives up the painter's clipboard block when it is this process's
 // (another process's stays) and destroys the floating tool window, which the view hides
-// and shows again with the painter's minimize and restore.
+// and shows again with the painter's minimize and restore, and a rich-text report's
+// rich-text control.
 TEST(LayoutView, ClipboardAndToolWindowGoWithTheView) {
   for (const DWORD process : {GetCurrentProcessId(), GetCurrentProcessId() + 4}) {
-    HWND tool = nullptr;
+    HWND tool = nullptr, rich = nullptr;
     {
       OpenPainter open;
       ASSERT_NE(open.painter, nullptr);
@@ -2586,8 +2587,13 @@ TEST(LayoutView, ClipboardAndToolWindowGoWithTheView) {
 
       PutPainterBlock(process);
       ASSERT_TRUE(IsClipboardFormatAvailable(pgvClipboardFormat()));
+      rich = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr),
+                             nullptr);
+      SetPropW(context->canvas, L"RTC", rich);
+      context->style = 7;
     }  // the painter closes
     EXPECT_FALSE(IsWindow(tool));
+    EXPECT_FALSE(IsWindow(rich));
     EXPECT_EQ(IsClipboardFormatAvailable(pgvClipboardFormat()) != 0, process != GetCurrentProcessId()) << process;
     if (OpenClipboard(nullptr)) {
       EmptyClipboard();
