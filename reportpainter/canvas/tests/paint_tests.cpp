@@ -164,3 +164,30 @@ TEST_F(PaintTest, OutlineModeFramesControls) {
   EXPECT_EQ(kxDrawOutline(owner_, 1), 0);  // not a canvas
   EXPECT_EQ(kxDrawOutlineState(owner_), 0);
 }
+
+// A selection (a group of gobs handled one by one) made of a foreground-layer text and a
+// band's text draws both, each in its own pass, and keeps drawing them after a repaint.
+TEST_F(PaintTest, ASelectionAcrossALayerAndABandDrawsEveryMember) {
+  KXDrawBand* band = WhiteBand(200);
+  KXDrawAttribute* font = kxDrawFont(canvas_, 40, 0, 700, 0, 0, 0, 0, 2, 2, L"Arial", 0);
+  KXDrawGob* layered = kxDrawText(canvas_, canvas_tests::Layer(2), nullptr, nullptr, nullptr, nullptr, font, nullptr,
+                                  L"MM", kBlack, 0, 10, 10, 150, 60, 0, 1);
+  KXDrawGob* banded = kxDrawText(canvas_, band, nullptr, nullptr, nullptr, nullptr, font, nullptr, L"MM", kBlack, 0, 10,
+                                 80, 150, 130, 0, 1);
+  ASSERT_NE(layered, nullptr);
+  ASSERT_NE(banded, nullptr);
+  static int record = 0;
+  for (KXDrawBand* groupBand : {canvas_tests::Layer(2), band}) {
+    KXDrawGob* group = kxDrawGroup(canvas_, groupBand, &record);
+    ASSERT_NE(group, nullptr);
+    kxDrawGroupAdd(canvas_, group, groupBand == band ? banded : layered);
+    kxDrawGroupAdd(canvas_, group, groupBand == band ? layered : banded);
+    kxDrawSetGroupCoord(canvas_, group);
+    for (int paint = 0; paint < 2; ++paint) {
+      Picture picture(canvas_, 400, 300);
+      EXPECT_LT(Darkest(picture, 10, 10, 150, 60), 100) << paint;
+      EXPECT_LT(Darkest(picture, 10, 80, 150, 130), 100) << paint;
+    }
+    kxDrawGroupDisolve(canvas_, group);
+  }
+}
