@@ -93,8 +93,12 @@ void CKXWS_GridvalePainter::UpdateCommandStates(const KX_CommandStates* list) {
   // The view commands: grayed while their view is open; a style counts the views it does
   // not use as open.
   const int style = context_ ? context_->style : 0;
+  const GvDataDefinition* definition = context_ && context_->layout ? context_->layout->data : nullptr;
+  const int sourceKind = definition ? definition->sourceKind : 0;
   auto open = [&](const wchar_t* id) {
     const std::wstring view = id;
+    // A web-service report has no column specification to show.
+    if (sourceKind == 5 && view == L"GVCS") return true;
     if (style == 7 && (view == L"KXPL" || view == L"GVEH")) return true;
     if (style == 5 && (view == L"GVCS" || view == L"GVDA" || view == L"GVEH")) return true;
     if (style == 4 && (view == L"GVCS" || view == L"GVDA")) return true;
@@ -112,7 +116,7 @@ void CKXWS_GridvalePainter::UpdateCommandStates(const KX_CommandStates* list) {
   EnableCommand(menu, 3162, !xml);
   EnableCommand(menu, 3163, !xhtml);
   EnableCommand(menu, 20028, preview && style != 5 && style != 6 && ide_ && (ide_->mode & 0xF));
-  EnableCommand(menu, 1274, !columns);
+  EnableCommand(menu, 1274, !columns || sourceKind == 2);
   EnableCommand(menu, 1994, Publish(35033, nullptr) != 0);
 }
 

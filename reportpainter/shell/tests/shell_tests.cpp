@@ -1772,7 +1772,18 @@ TEST(PainterFrame, CommandStatesReachTheMenu) {
   publish({});
   for (UINT id : {3159u, 3160u, 3163u}) EXPECT_TRUE(grayed(id)) << id;
   EXPECT_FALSE(grayed(3161));
+  EXPECT_FALSE(grayed(1274));  // a select report keeps its data source command
   context->style = style;
+  // A web-service report counts its column view as open and has no data source command.
+  GvDataDefinition* data = context->layout->data;
+  const int16_t kind = data->sourceKind;
+  data->sourceKind = 5;
+  publish({});
+  EXPECT_TRUE(grayed(3159));
+  EXPECT_TRUE(grayed(1274));
+  data->sourceKind = kind;
+  publish({});
+  EXPECT_FALSE(grayed(3159));
   publish({{20021, KX_COMMAND_DISABLED}});
   for (UINT position = 0; position <= 6; ++position)
     EXPECT_NE(GetMenuState(menu, position, MF_BYPOSITION) & MF_GRAYED, 0u) << position;
