@@ -239,6 +239,12 @@ BuiltReport Build(GvPainterContext* context) {
     GveFreeString(asNeeded);
     if (was != (data->retrieveAsNeeded != 0))
       modify += std::wstring(L" gridvale.retrieve.asneeded=") + (data->retrieveAsNeeded ? L"yes" : L"no");
+    // Rows to Disk: the rows kept on disk rather than in memory.
+    wchar_t* storage = GveDescribe(scratch, L"gridvale.table.data.storage");
+    const bool onDisk = storage && _wcsicmp(storage, L"disk") == 0;
+    GveFreeString(storage);
+    if (onDisk != (data->rowsInMemory == 0))
+      modify += std::wstring(L" gridvale.table.data.storage=") + (data->rowsInMemory == 0 ? L"disk" : L"memory");
     // The filter, as the Filter dialog left it.
     wchar_t* filter = GveDescribe(scratch, L"gridvale.table.filter");
     const std::wstring before = filter && wcscmp(filter, L"?") != 0 && wcscmp(filter, L"!") != 0 ? filter : L"";

@@ -2821,22 +2821,30 @@ TEST(PainterEditing, SavingWithASelectionKeepsEveryControl) {
   DeleteFileW(path.c_str());
 }
 
-// Rows As Needed is read from the report and written back by Save: switched on it reaches
-// the file and the reopened painter, switched off again it leaves the file.
-TEST(PainterFrame, RowsAsNeededIsSaved) {
-  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"asneeded.srd");
-  ASSERT_TRUE(CopyFileW(EditingReport().c_str(), path.c_str(), FALSE));
-  for (const int expected : {1, 0}) {
-    OpenPainter open(path);
-    ASSERT_NE(open.painter, nullptr);
-    GvDataDefinition* data = open.painter->context()->layout->data;
-    EXPECT_EQ(data->retrieveAsNeeded, 1 - expected);
-    SendMessageW(open.frame, WM_COMMAND, 3087, 0);
-    EXPECT_EQ(data->retrieveAsNeeded, expected);
-    SendMessageW(open.frame, WM_COMMAND, 1452, 0);
-    EXPECT_EQ(ReadUtf16(path).find(L"retrieve.asneeded=yes") != std::wstring::npos, expected == 1);
+// Rows As Needed and Rows to Disk are read from the report and written back by Save:
+// switched on each reaches the file and the reopened painter, switched off again it
+// leaves the file.
+TEST(PainterFrame, RowsAsNeededAndRowsToDiskAreSaved) {
+  const struct {
+    UINT command;
+    const wchar_t* written;
+  } cases[] = {{3087, L"retrieve.asneeded=yes"}, {3088, L"data.storage=disk"}};
+  for (const auto& c : cases) {
+    const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"rows.srd");
+    ASSERT_TRUE(CopyFileW(EditingReport().c_str(), path.c_str(), FALSE));
+    for (const int on : {1, 0}) {
+      OpenPainter open(path);
+      ASSERT_NE(open.painter, nullptr);
+      GvDataDefinition* data = open.painter->context()->layout->data;
+      auto state = [&] { return c.command == 3087 ? data->retrieveAsNeeded : 1 - data->rowsInMemory; };
+      EXPECT_EQ(state(), 1 - on) << c.command;
+      SendMessageW(open.frame, WM_COMMAND, c.command, 0);
+      EXPECT_EQ(state(), on) << c.command;
+      SendMessageW(open.frame, WM_COMMAND, 1452, 0);
+      EXPECT_EQ(ReadUtf16(path).find(c.written) != std::wstring::npos, on == 1) << c.command;
+    }
+    DeleteFileW(path.c_str());
   }
-  DeleteFileW(path.c_str());
 }
 
 // The Filter dialog: a condition the report refuses keeps the dialog open with the
