@@ -2919,3 +2919,15 @@ TEST(PainterDialogs, SortDialog) {
   EXPECT_EQ(ReadUtf16(path).find(L"sort="), std::wstring::npos);
   KxsHostSetListener(nullptr, nullptr);
 }
+
+// The frame menu's Select All, Sort and Filter items carry the commands the painter runs
+// for them.
+TEST(PainterFrame, MenuItemsCarryTheirCommands) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  HMENU menu = SyGetFrameMenu(nullptr, open.frame);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(MenuText(menu, 1268), L"Select &All\tCtrl+A");
+  EXPECT_EQ(MenuText(menu, 2136), L"&Sort...");
+  EXPECT_EQ(MenuText(menu, 2130), L"&Filter...");
+}
