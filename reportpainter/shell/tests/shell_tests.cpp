@@ -2920,8 +2920,8 @@ TEST(PainterDialogs, SortDialog) {
   KxsHostSetListener(nullptr, nullptr);
 }
 
-// The frame menu's Select All, Sort and Filter items carry the commands the painter runs
-// for them.
+// The frame menu's Select All, Sort, Filter and Insert items carry the commands the
+// painter runs for them.
 TEST(PainterFrame, MenuItemsCarryTheirCommands) {
   OpenPainter open;
   ASSERT_NE(open.painter, nullptr);
@@ -2930,4 +2930,14 @@ TEST(PainterFrame, MenuItemsCarryTheirCommands) {
   EXPECT_EQ(MenuText(menu, 1268), L"Select &All\tCtrl+A");
   EXPECT_EQ(MenuText(menu, 2136), L"&Sort...");
   EXPECT_EQ(MenuText(menu, 2130), L"&Filter...");
+  const struct {
+    UINT command;
+    const wchar_t* text;
+    int16_t kind;
+  } inserts[] = {{1420, L"&Text", 2}, {1742, L"&Column", 3}, {1398, L"&Line", 5}, {1410, L"&Rectangle", 4}};
+  for (const auto& insert : inserts) {
+    EXPECT_EQ(MenuText(menu, insert.command), insert.text);
+    SendMessageW(open.frame, WM_COMMAND, insert.command, 0);
+    EXPECT_EQ(open.painter->context()->insertKind, insert.kind) << insert.command;
+  }
 }
