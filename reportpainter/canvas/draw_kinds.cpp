@@ -394,7 +394,7 @@ int DrawGroup(KXDrawCanvas* c, KXDrawGob* gob) {
   InflateRect(&r, 1, 1);
   RECT meet{};
   if (!IntersectRect(&meet, &r, &c->state->paintRect) && !Visible(c, r, 3)) return 1;
-  if (c->outlineMode && (gob->band || gob->layer)) {
+  if (c->outlineMode && !p->loose && (gob->band || gob->layer)) {
     ClipToBand(c, gob);
     DrawBorder(c, r, 0, gob->kind, nullptr);
   }

@@ -205,6 +205,20 @@ KXDRAW_API intptr_t kxDrawSetGob(HWND window, KXDrawGob* gob) {
   c->currentGob = gob;
   return reinterpret_cast<intptr_t>(c);
 }
+KXDRAW_API intptr_t kxDrawHilite(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = Live(window, gob);
+  if (!c) return 0;
+  if (gob == c->highlightedGob) return 1;
+  // The handles are drawn inverted: drawing them again takes the old ones away.
+  if (c->highlightedGob && IsWindowVisible(c->window)) RedrawHighlight(c, c->highlightedGob);
+  c->highlightedGob = gob;
+  if (gob && IsWindowVisible(c->window)) RedrawHighlight(c, gob);
+  return 0;
+}
+KXDRAW_API KXDrawGob* kxDrawGetHilite(HWND window) {
+  KXDrawCanvas* c = CanvasOf(window);
+  return c ? c->highlightedGob : nullptr;
+}
 KXDRAW_API void* kxDrawGetUserData(HWND window, KXDrawGob* gob) {
   KXDrawCanvas* c = Live(window, gob);
   return c && gob ? gob->ownerData : nullptr;

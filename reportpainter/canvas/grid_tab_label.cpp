@@ -1,4 +1,4 @@
-// The snap grid, tab-order editing with its numbered badges, and the label layout.
+// The snap grid, the outline mode, tab-order editing with its numbered badges, and the label layout.
 #include <windows.h>
 
 #include <algorithm>
@@ -123,6 +123,17 @@ KXDRAW_API int32_t kxDrawGetGridShow(HWND window) {
 KXDRAW_API int32_t kxDrawGetGridSnap(HWND window) {
   KXDrawCanvas* c = CanvasOf(window);
   return c ? static_cast<int32_t>(c->snapToGrid) : 0;
+}
+KXDRAW_API intptr_t kxDrawOutline(HWND window, int32_t flag) {
+  KXDrawCanvas* c = CanvasOf(window);
+  if (!c) return 0;
+  c->outlineMode = flag ? 1u : 0u;
+  InvalidateAll(c, false);
+  return reinterpret_cast<intptr_t>(c);
+}
+KXDRAW_API int32_t kxDrawOutlineState(HWND window) {
+  KXDrawCanvas* c = CanvasOf(window);
+  return c ? static_cast<int32_t>(c->outlineMode) : 0;
 }
 
 KXDRAW_API int32_t kxDrawGetTabOrder(HWND window, KXDrawGob* gob) {

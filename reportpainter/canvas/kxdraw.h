@@ -476,6 +476,10 @@ KXDRAW_API KXDrawGob* kxDrawGetGroupLast(HWND canvas, KXDrawGob* group);
 KXDRAW_API KXDrawGob* kxDrawGetGroupNext(HWND canvas, KXDrawGob* member);
 KXDRAW_API KXDrawGob* kxDrawGetGob(HWND canvas);
 KXDRAW_API intptr_t kxDrawSetGob(HWND canvas, KXDrawGob* gob);
+// Moves the highlight (the handles) to the gob, or removes it for null: nonzero when the
+// gob already had it.
+KXDRAW_API intptr_t kxDrawHilite(HWND canvas, KXDrawGob* gob);
+KXDRAW_API KXDrawGob* kxDrawGetHilite(HWND canvas);
 KXDRAW_API void* kxDrawGetUserData(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawSetUserData(HWND canvas, KXDrawGob* gob, void* data);
 KXDRAW_API intptr_t kxDrawIsModified(HWND canvas);
@@ -690,6 +694,9 @@ KXDRAW_API int32_t kxDrawGetGridX(HWND canvas);
 KXDRAW_API int32_t kxDrawGetGridY(HWND canvas);
 KXDRAW_API int32_t kxDrawGetGridShow(HWND canvas);
 KXDRAW_API int32_t kxDrawGetGridSnap(HWND canvas);
+// Outline mode frames every control; setting it repaints the whole client area.
+KXDRAW_API intptr_t kxDrawOutline(HWND canvas, int32_t flag);
+KXDRAW_API int32_t kxDrawOutlineState(HWND canvas);
 KXDRAW_API int32_t kxDrawGetTabOrder(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawSetTabOrder(HWND canvas, KXDrawGob* gob, int32_t number);
 KXDRAW_API int32_t kxDrawStartTab(HWND canvas, KXDrawBand* band);

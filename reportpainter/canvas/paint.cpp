@@ -382,12 +382,20 @@ void DrawGobs(KXDrawCanvas* c, int pass) {
   c->pass = static_cast<uint16_t>(pass);
   bool drawn = false;
   for (KXDrawGob* gob = c->firstGob; gob; gob = gob->next) {
+    // A group made of gobs handled one by one (a selection) draws in every pass the members
+    // that belong to it, wherever the group itself lies.
+    const bool loose = gob->kind == KXDRAW_GROUP && PartOf<KXDrawGroupPart>(gob)->loose;
     const bool take =
-        pass == 0 ? gob->layer == 0
-                  : (gob->layer == pass || (pass == 1 && gob->kind == KXDRAW_GROUP && !gob->band && gob->layer == 0));
+        loose ||
+        (pass == 0 ? gob->layer == 0
+                   : (gob->layer == pass || (pass == 1 && gob->kind == KXDRAW_GROUP && !gob->band && gob->layer == 0)));
     if (!take) continue;
     kDrawOps[gob->kind](c, gob);
-    drawn = true;
+    if (!loose) {
+      drawn = true;
+      continue;
+    }
+    for (KXDrawGob* m = PartOf<KXDrawGroupPart>(gob)->first; m && !drawn; m = m->next) drawn = m->layer == pass;
   }
   if (pass == 1) c->backgroundUsed = drawn ? 1 : 0;
   if (pass == 2) c->foregroundUsed = drawn ? 1 : 0;

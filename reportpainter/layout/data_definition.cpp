@@ -366,6 +366,7 @@ void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk) {
   data->updateWhere = static_cast<int16_t>(pgvAttributeNumber(answers[0], 0));
   data->updateKeyInPlace = pgvAttributeFlag(answers[1], 0);
   data->rowsInMemory = answers[2] && _wcsicmp(answers[2], L"disk") == 0 ? 0 : 1;
+  data->retrieveAsNeeded = pgvAttributeFlag(GveWalkReportAttribute(walk, L"retrieve.asneeded"), 0);
   data->sort = pgvCopySortList(context, Table(walk, L"sort"));
   data->arguments = CopyArguments(context, Table(walk, L"arguments"));
   if (context->style == 4) data->crosstabData = CopyCrosstabData(context, walk);

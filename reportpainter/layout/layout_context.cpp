@@ -13,6 +13,7 @@
 #include "layout/control_record.h"
 #include "layout/definition_print.h"
 #include "layout/editable_session.h"
+#include "layout/painter_bar.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
@@ -204,8 +205,10 @@ GvPainterContext* pgvCreateLayoutContext(HWND view, HWND frame, void* creation) 
   }
   context->fonts = pgvFontListCreate(context);
   context->mouseX = context->mouseY = -1;
+  pgvResetPainterBar(context);
   pgvInitMenuState(context);
   context->outlineShown = SyProfileGetInt(ide, L"gridvale", L"outline_objects", 0) != 0;
+  if (context->outlineShown && context->canvas) kxDrawOutline(context->canvas, 1);
   context->rulersShown = SyProfileGetInt(ide, L"gridvale", L"ruler", 0) != 0;
   SyStatusText(ide, kxgvd::Module(), 3781, 0);
   if (pgvSignon(context, ide, context->painterName, view, 0)) context->connected = 1;

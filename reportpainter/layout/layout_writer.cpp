@@ -11,6 +11,7 @@
 
 #include "canvas/kxdraw.h"
 #include "layout/control_record.h"
+#include "layout/data_definition.h"
 #include "layout/painter_utils.h"
 
 namespace {
@@ -230,6 +231,40 @@ BuiltReport Build(GvPainterContext* context) {
     if (height != record->loadedHeight)
       modify += L" gridvale." + std::wstring(record->name) + L".height=" +
                 Number(std::max(0, record->sourceHeight + height - record->loadedHeight));
+  }
+  // Rows As Needed, as the data definition holds it now.
+  if (const GvDataDefinition* data = context->layout ? context->layout->data : nullptr) {
+    wchar_t* asNeeded = GveDescribe(scratch, L"gridvale.retrieve.asneeded");
+    const bool was = asNeeded && _wcsicmp(asNeeded, L"yes") == 0;
+    GveFreeString(asNeeded);
+    if (was != (data->retrieveAsNeeded != 0))
+      modify += std::wstring(L" gridvale.retrieve.asneeded=") + (data->retrieveAsNeeded ? L"yes" : L"no");
+    // Rows to Disk: the rows kept on disk rather than in memory.
+    wchar_t* storage = GveDescribe(scratch, L"gridvale.table.data.storage");
+    const bool onDisk = storage && _wcsicmp(storage, L"disk") == 0;
+    GveFreeString(storage);
+    if (onDisk != (data->rowsInMemory == 0))
+      modify += std::wstring(L" gridvale.table.data.storage=") + (data->rowsInMemory == 0 ? L"disk" : L"memory");
+    // The filter, as the Filter dialog left it.
+    wchar_t* filter = GveDescribe(scratch, L"gridvale.table.filter");
+    const std::wstring before = filter && wcscmp(filter, L"?") != 0 && wcscmp(filter, L"!") != 0 ? filter : L"";
+    GveFreeString(filter);
+    if (before != (data->filter ? data->filter : L""))
+      modify += L" gridvale.table.filter=" + Quoted(data->filter ? data->filter : L"");
+    // The sort list, as the Sort dialog left it ("column A|D" joined by ",").
+    std::wstring sorted;
+    for (int i = 0; data->sort && i < data->sort->count; ++i) {
+      if (!data->sort->keys[i].column) continue;
+      if (!sorted.empty()) sorted += L",";
+      sorted += std::wstring(data->sort->keys[i].column) + (data->sort->keys[i].direction ? L" D" : L" A");
+    }
+    wchar_t* sort = GveDescribe(scratch, L"gridvale.table.sort");
+    std::wstring had;
+    if (sort && wcscmp(sort, L"?") != 0 && wcscmp(sort, L"!") != 0)
+      for (const wchar_t* c = sort; *c; ++c)
+        if (!(*c == L' ' && (c == sort || c[-1] == L','))) had += *c;
+    GveFreeString(sort);
+    if (_wcsicmp(had.c_str(), sorted.c_str()) != 0) modify += L" gridvale.table.sort=" + Quoted(sorted.c_str());
   }
   bool changed = !modify.empty();
   for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {

@@ -189,6 +189,7 @@ typedef struct GvPainterContext {
   int16_t mouseX, mouseY;
   int32_t outlineShown;
   int32_t noFrameMenus;
+  HWND toolWindow;  // the floating tool window, or null: hidden and shown with the painter
   GvMenuState menuState;
   // The canvas's table-blob and ink-picture gobs in the order they were made (lists made
   // on first use, destroyed by the reload).

@@ -13,3 +13,19 @@ UINT pgvRegisterClipboardFormat(void) {
 }
 
 UINT pgvClipboardFormat(void) { return g_clipboardFormat; }
+
+void pgvReleaseClipboard(HWND window) {
+  const UINT format = pgvClipboardFormat();
+  if (!format || !IsClipboardFormatAvailable(format) || !OpenClipboard(window)) return;
+  bool ours = false;
+  if (HANDLE block = GetClipboardData(format)) {
+    if (GlobalSize(block) >= sizeof(DWORD)) {
+      if (const auto* id = static_cast<const DWORD*>(GlobalLock(block))) {
+        ours = *id == GetCurrentProcessId();
+        GlobalUnlock(block);
+      }
+    }
+  }
+  if (ours) EmptyClipboard();
+  CloseClipboard();
+}

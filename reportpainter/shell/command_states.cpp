@@ -6,6 +6,9 @@
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "layout/control_record.h"
+#include "layout/data_definition.h"
+#include "layout/painter_bar.h"
 #include "shell/painter.h"
 
 namespace gvd {
@@ -90,8 +93,12 @@ void CKXWS_GridvalePainter::UpdateCommandStates(const KX_CommandStates* list) {
   // The view commands: grayed while their view is open; a style counts the views it does
   // not use as open.
   const int style = context_ ? context_->style : 0;
+  const GvDataDefinition* definition = context_ && context_->layout ? context_->layout->data : nullptr;
+  const int sourceKind = definition ? definition->sourceKind : 0;
   auto open = [&](const wchar_t* id) {
     const std::wstring view = id;
+    // A web-service report has no column specification to show.
+    if (sourceKind == 5 && view == L"GVCS") return true;
     if (style == 7 && (view == L"KXPL" || view == L"GVEH")) return true;
     if (style == 5 && (view == L"GVCS" || view == L"GVDA" || view == L"GVEH")) return true;
     if (style == 4 && (view == L"GVCS" || view == L"GVDA")) return true;
@@ -109,7 +116,7 @@ void CKXWS_GridvalePainter::UpdateCommandStates(const KX_CommandStates* list) {
   EnableCommand(menu, 3162, !xml);
   EnableCommand(menu, 3163, !xhtml);
   EnableCommand(menu, 20028, preview && style != 5 && style != 6 && ide_ && (ide_->mode & 0xF));
-  EnableCommand(menu, 1274, !columns);
+  EnableCommand(menu, 1274, !columns || sourceKind == 2);
   EnableCommand(menu, 1994, Publish(35033, nullptr) != 0);
 }
 
@@ -152,6 +159,41 @@ void Gray(HMENU menu, std::initializer_list<UINT> ids) {
   for (UINT id : ids) EnableMenuItem(menu, id, MF_BYCOMMAND | MF_GRAYED);
 }
 
+std::wstring LoadText(UINT id) {
+  wchar_t text[256] = L"";
+  LoadStringW(kxgvd::Module(), id, text, 256);
+  return text;
+}
+
+// Item `id` (or the item at `position` of `menu` when id is 0) takes string `text`,
+// keeping its accelerator after a TAB, its submenu and its state.
+void SetItemText(HMENU menu, UINT id, int position, UINT text) {
+  MENUITEMINFOW item{};
+  item.cbSize = sizeof(item);
+  item.fMask = MIIM_STRING;
+  wchar_t old[256] = L"";
+  item.dwTypeData = old;
+  item.cch = 256;
+  const BOOL byPosition = id == 0;
+  const UINT which = byPosition ? static_cast<UINT>(position) : id;
+  if (!menu || !GetMenuItemInfoW(menu, which, byPosition, &item)) return;
+  std::wstring made = LoadText(text);
+  if (made.empty()) return;
+  if (const wchar_t* tab = wcschr(old, L'\t')) made += tab;
+  item.fMask = MIIM_STRING;
+  item.dwTypeData = made.data();
+  SetMenuItemInfoW(menu, which, byPosition, &item);
+}
+
+// The string of the rich-text control's undo kind (message 3040): 0 "Cannot Undo".
+UINT RichUndoText(int kind) {
+  if (kind == 0) return 8511;
+  if (kind >= 1 && kind <= 3) return static_cast<UINT>(8511 + kind);
+  if (kind >= 15 && kind <= 21) return static_cast<UINT>(8515 + kind - 15);
+  if (kind >= 28 && kind <= 34) return static_cast<UINT>(8522 + kind - 28);
+  return 3852;
+}
+
 }  // namespace
 
 void CKXWS_GridvalePainter::UpdateMenu(HMENU menu) {
@@ -162,6 +204,28 @@ void CKXWS_GridvalePainter::UpdateMenu(HMENU menu) {
   if (!context_->reportLoaded)
     Gray(menu,
          {1452, 2308, 3009, 3121, 1438, 3122, 103, 1814, 1746, 20009, 3094, 2130, 3350, 3087, 2136, 3082, 3068, 3070});
+  const GvDataDefinition* data = context_->layout ? context_->layout->data : nullptr;
+  // The rows menu's group submenus, by position: delete, then edit.
+  HMENU rows = GetSubMenu(menu, pgvIsPainterMenuCurrent(context_) == 1 ? 7 : 6);
+  const int removePosition = context_->simplified ? 11 : 15, editPosition = removePosition + 1;
+  if (rows && context_->tree) {
+    SetItemText(rows, 3350, 0, 8483);
+    SetItemText(rows, 0, removePosition, 8484);
+    SetItemText(rows, 0, editPosition, 8485);
+  }
+  const bool groups = data && data->levelCount > 0;
+  const UINT groupState = groups ? MF_ENABLED : MF_GRAYED;
+  if (rows) {
+    EnableMenuItem(rows, static_cast<UINT>(removePosition), MF_BYPOSITION | groupState);
+    EnableMenuItem(rows, static_cast<UINT>(editPosition), MF_BYPOSITION | groupState);
+  }
+  EnableMenuItem(menu, 3351, MF_BYCOMMAND | groupState);
+  EnableMenuItem(menu, 3352, MF_BYCOMMAND | groupState);
+  const int sourceKind = data ? data->sourceKind : 0;
+  EnableMenuItem(menu, 3137, MF_BYCOMMAND | (sourceKind == 2 ? MF_ENABLED : MF_GRAYED));
+  CheckMenuItem(menu, 3087, MF_BYCOMMAND | (data && data->retrieveAsNeeded ? MF_CHECKED : MF_UNCHECKED));
+  CheckMenuItem(menu, 3088, MF_BYCOMMAND | (!data || data->rowsInMemory == 0 ? MF_CHECKED : MF_UNCHECKED));
+  Gray(menu, {20009});
   switch (context_->style) {
     case 2:
     case 3:
@@ -175,9 +239,19 @@ void CKXWS_GridvalePainter::UpdateMenu(HMENU menu) {
     case 5:
       Gray(menu, {1274, 2130, 3087, 2136, 3082, 3068, 3070, 4396, 3350});
       break;
-    case 7:
+    case 7: {
       Gray(menu, {3161, 1468, 3082, 3350, 3112});
+      // The rich-text control's undo kind names the Undo item; the Select items select text.
+      HWND rich = context_->canvas ? static_cast<HWND>(GetPropW(context_->canvas, L"RTC")) : nullptr;
+      const int kind = rich && IsWindow(rich) ? static_cast<int>(SendMessageW(rich, 3040, 0, 0)) : 0;
+      SetItemText(menu, 1258, 0, RichUndoText(kind));
+      EnableMenuItem(menu, 1258, MF_BYCOMMAND | (kind == 0 ? MF_GRAYED : MF_ENABLED));
+      const struct {
+        UINT id, text;
+      } texts[] = {{1268, 3877}, {3037, 3883}, {3036, 3882}, {3090, 3881}, {3089, 3880}, {3092, 3879}, {3091, 3878}};
+      for (const auto& t : texts) SetItemText(menu, t.id, 0, t.text);
       break;
+    }
     default:
       break;
   }
@@ -185,6 +259,9 @@ void CKXWS_GridvalePainter::UpdateMenu(HMENU menu) {
   EnableMenuItem(menu, 3139, MF_BYCOMMAND | MF_ENABLED);
   EnableMenuItem(menu, 3140, MF_BYCOMMAND | MF_ENABLED);
   if (context_->flags & GVF_NSA) Gray(menu, {3009});
+  // A web-service report is updated through its web service.
+  if (sourceKind == 5) Gray(menu, {3068, 3070, 1274});
+  else Gray(menu, {4396});
   if (context_->style != 7) {
     SetUndoItem(menu, 1258, undo_, false);
     SetUndoItem(menu, 1348, undo_, true);

@@ -18,6 +18,7 @@
 #include "layout/layout_context.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_bar.h"
+#include "layout/painter_module.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/query_save.h"
@@ -25,6 +26,7 @@
 #include "layout/test_dump.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
+#include "shell/selection_editing.h"
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
 
@@ -166,6 +168,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     }
     if (!painter_) return S_OK;
     painter_->SetContext(nullptr);
+    pgvDissolveSelectionGroup(context_);
     if (wchar_t* source = pgvPrepareSource(context_)) {
       if (wcslen(source) > 1)
         painter_->SetHandedOver(GveCreateFromSyntax(source, nullptr, ide_ ? ide_->session : nullptr, 0));
@@ -271,6 +274,19 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
               pgvNotifyReportRefresh(context, request);
             }
           }
+          // The records of a selection's members are freed with the other controls'.
+          pgvDissolveSelectionGroup(context);
+          // The painter's clipboard block and its floating tool window go with it.
+          pgvReleaseClipboard(window());
+          if (context->toolWindow) {
+            if (IsWindow(context->toolWindow)) DestroyWindow(context->toolWindow);
+            context->toolWindow = nullptr;
+          }
+          // A rich-text report's rich-text control goes with its canvas.
+          if (context->style == 7 && context->canvas) {
+            HWND rich = static_cast<HWND>(RemovePropW(context->canvas, L"RTC"));
+            if (rich && IsWindow(rich)) DestroyWindow(rich);
+          }
           pgvFreeLayoutContext(context);
           Publish(PGVN_CONTEXT_GONE, context);
         }
@@ -304,7 +320,18 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
             if (context_->canvas) kxDrawStopTab(context_->canvas);
             context_->tabOrderEditing = 0;
           }
+          pgvDissolveSelectionGroup(context_);
           if (pgvQuerySave(context_)) return 1;
+        }
+        break;
+      case WM_QUERYOPEN:
+        if (context_ && context_->toolWindow) ShowWindow(context_->toolWindow, SW_SHOWNA);
+        break;
+      case WM_SYSCOMMAND:
+        // The floating tool window is hidden with the painter and comes back with it.
+        if (context_ && context_->toolWindow) {
+          if ((wparam & 0xFFF0) == SC_MINIMIZE) ShowWindow(context_->toolWindow, SW_HIDE);
+          else if ((wparam & 0xFFF0) == SC_RESTORE) ShowWindow(context_->toolWindow, SW_SHOWNA);
         }
         break;
       case PGV_MSG_OBJECT_NAME:
@@ -316,6 +343,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         if (context_ && context_->canvas) return SendMessageW(context_->canvas, message, wparam, lparam);
         break;
       case PGV_MSG_TEST_DUMP:
+        pgvDissolveSelectionGroup(context_);
         if (context_) pgvTestDump(context_, static_cast<int>(wparam));
         return 0;
       default:

@@ -3,14 +3,19 @@
 // the drawing order, tab-order editing and the views; every other command goes to the views.
 #include <cwchar>
 
+#include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
+#include "layout/editable_session.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
+#include "shell/file_commands.h"
 #include "shell/painter.h"
+#include "shell/report_dialogs.h"
+#include "shell/selection_editing.h"
 
 namespace gvd {
 
@@ -54,15 +59,39 @@ void CKXWS_GridvalePainter::ChangeViewState(const wchar_t* id, int position) {
 }
 
 STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT code) {
-  // A group of the report: an even offset from 3350 edits group (id - 3350) / 2, an odd one
-  // deletes group (id - 3349) / 2; the group dialogs answer Cancel, so neither changes the
-  // report.
+  // A group of the report: an even offset from 3350 edits group (id - 3350) / 2, showing its
+  // band in the properties view; an odd one names group (id - 3349) / 2 for deletion, which
+  // leaves the report as it is (the painter deletes no group level).
   if (command >= 3351 && command <= 32766 && context_ && context_->layout && context_->layout->data) {
     const int group = static_cast<int>((command - 3350 + 1) / 2);
-    if (group <= context_->layout->data->levelCount) return S_OK;
+    const GvDataDefinition* data = context_->layout->data;
+    if (group <= data->levelCount) {
+      // Editing a group shows its header band in the properties view.
+      if ((command - 3350) % 2 == 0 && data->levels) {
+        context_->currentGroup = static_cast<int16_t>(group - 1);
+        ChangeViewState(L"KXPL", VS_DOCK_RIGHT);
+        const GvGroupLevel& level = data->levels[group - 1];
+        if (KXDrawBand* band = level.header ? level.header : level.trailer) pgvNotifyBandSelected(context_, band);
+      }
+      return S_OK;
+    }
   }
   bool selection = false;  // the command changes the selection's state
   bool known = true;
+  // Saving, opening and tab-order editing walk the canvas's controls one by one.
+  switch (command) {
+    case 1452:
+    case 2308:
+    case 3009:
+    case 3121:
+    case 3139:
+    case 3140:
+    case 1468:
+      pgvDissolveSelectionGroup(context_);
+      break;
+    default:
+      break;
+  }
   GvGob current = context_ ? context_->currentControl : nullptr;
   switch (command) {
     case 167:
@@ -94,8 +123,83 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
     case 1808:
     case 1810:
       if (context_) {
+        KXDrawGob* gob = static_cast<KXDrawGob*>(current);
+        if (command == 1802) pgvToggleSlideLeft(context_, gob);
+        else if (command == 1808) pgvToggleAutoSizeHeight(context_, gob);
+        else pgvToggleHideSnaked(context_, gob);
         context_->flags ^= command == 1802 ? 0x8000u : command == 1808 ? 0x20000u : 0x10000u;
         pgvUpdateToggleButtons(context_);
+      }
+      selection = true;
+      break;
+    case 1804:
+    case 1806:
+    case 1812:
+      if (context_) {
+        pgvSetSlideUp(context_, static_cast<KXDrawGob*>(current), static_cast<int>(command));
+        pgvUpdateToggleButtons(context_);
+      }
+      selection = true;
+      break;
+    case 1760:
+    case 1762:
+    case 1764:
+    case 1766:
+    case 1768:
+    case 1770:
+    case 1772:
+      if (context_) pgvSetBorder(context_, static_cast<KXDrawGob*>(current), static_cast<int>(command));
+      selection = true;
+      break;
+    case 1774:
+    case 1782:
+    case 1778:
+    case 1780:
+    case 1776:
+    case 1784: {
+      // Left, vertical centre, right, top, horizontal centre, bottom.
+      const int code = command == 1774   ? 1
+                       : command == 1782 ? 2
+                       : command == 1778 ? 3
+                       : command == 1780 ? 4
+                       : command == 1776 ? 5
+                                         : 6;
+      if (context_) pgvAlignSelection(context_, code, -1);
+      selection = true;
+      break;
+    }
+    case 1786:
+    case 1788:
+      if (context_) pgvSpaceSelection(context_, command == 1786 ? 7 : 8);
+      selection = true;
+      break;
+    case 1790:
+    case 1792:
+    case 1816:
+      if (context_) {
+        if (command != 1792) pgvSizeSelection(context_, 9);
+        if (command != 1790) pgvSizeSelection(context_, 10);
+      }
+      selection = true;
+      break;
+    case 1268:
+    case 3036:
+    case 3037:
+    case 3089:
+    case 3090:
+    case 3091:
+    case 3092:
+      // Select All, Columns, Text, Left, Right, Above, Below; a rich-text report selects in
+      // its rich-text control.
+      if (context_ && context_->style != 7) {
+        const int selector = command == 1268   ? 0
+                             : command == 3036 ? GV_KIND_COLUMN
+                             : command == 3037 ? GV_KIND_TEXT
+                             : command == 3089 ? -5
+                             : command == 3090 ? -3
+                             : command == 3091 ? -2
+                                               : -1;
+        pgvSelectControls(context_, selector);
       }
       selection = true;
       break;
@@ -159,6 +263,47 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
       break;
     case 3112:
       if (context_) kxDrawColorDlg(context_->viewWindow);
+      break;
+    case 3009:
+    case 3121:
+      if (!context_) break;
+      if ((context_->flags & GVF_NOT_ENTRY) || context_->fileMode == 1) {
+        SaveAsFileCommand(this);
+      } else {
+        // A library entry is saved under another name through the library's entry chooser,
+        // which this painter does not have: the command ends as a cancelled choice.
+        Publish(KXN_PAINTER_CLOSING, nullptr);
+        Publish(35045, nullptr);
+        SyStatusText(ide_, kxgvd::Module(), 3600, 0);
+      }
+      break;
+    case 3139:
+      OpenFileCommand(this);
+      break;
+    case 2136:
+      if (context_ && pgvSortDialog(context_, frame_)) {
+        context_->modified = 1;
+        MarkChanged();
+      }
+      break;
+    case 2130:
+      if (context_ && pgvFilterDialog(context_, frame_)) {
+        context_->modified = 1;
+        MarkChanged();
+      }
+      break;
+    case 3140:
+      SaveAsFileCommand(this);
+      break;
+    case 20028:
+      HtmlPreviewCommand(this);
+      break;
+    case 3023:
+      // The current group; its deletion runs as the group's delete command does.
+      if (context_ && context_->layout && context_->layout->data && context_->currentGroup >= 0 &&
+          context_->currentGroup < context_->layout->data->levelCount &&
+          Publish(KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL")))
+        ShowReportProperties();
       break;
     case 20024:
       ChangeViewState(L"KXPL", VS_DOCK_RIGHT);

@@ -17,6 +17,7 @@
 #include "layout/query_save.h"
 #include "layout/test_dump.h"
 #include "shell/painter.h"
+#include "shell/selection_editing.h"
 
 namespace gvd {
 
@@ -221,6 +222,7 @@ LRESULT CKXWS_GridvalePainter::StatusParts(int width) {
 }
 
 int CKXWS_GridvalePainter::CloseQuery(bool skipQuestion) {
+  pgvDissolveSelectionGroup(context_);
   bool qfr = false;
   if (!context_) {
     if (ide_ && (ide_->mode & 0x6)) return 0;
@@ -347,6 +349,7 @@ int CKXWS_GridvalePainter::FillRequest(GvOpenRequest* request) {
 
 int CKXWS_GridvalePainter::SaveAs(const GvOpenRequest* save) {
   if (!context_) return 0;
+  pgvDissolveSelectionGroup(context_);
   if (context_->tabOrderEditing) {
     LeaveTabOrder();
     SyRefreshCommandUI(ide_, frame_);
@@ -560,6 +563,7 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
     case 1083: {
       if (!context_) return 0;
       LeaveTabOrder();
+      pgvDissolveSelectionGroup(context_);
       const int refused = pgvQuerySave(context_);
       context_->insertTool = 1;
       return refused ? 1 : 0;
@@ -619,6 +623,7 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
       Publish(35028, nullptr);
       return 0;
     case PGV_MSG_TEST_DUMP:
+      pgvDissolveSelectionGroup(context_);
       if (context_) pgvTestDump(context_, static_cast<int>(wparam));
       return 0;
     default:

@@ -520,6 +520,52 @@ std::wstring GveWalk::GroupColumns(int level, int* count) const {
   return L"";
 }
 
+namespace {
+
+// The engine names an unnamed column control after its column, so two of one column share
+// a name and every request for the second reaches the first. In the source as the engine
+// writes it (each control a line "kind(name=NAME ..."), every later control of a name
+// already used is given a name of its own ("NAME_2", ... that neither the source nor another
+// control uses): true when one was renamed.
+bool NameControlsApart(std::wstring* syntax, const std::set<std::wstring>& sourceNames) {
+  static const std::wstring key = L"(name=";
+  std::set<std::wstring> seen;
+  std::vector<std::pair<size_t, size_t>> repeats;  // place and length of a repeated name
+  std::set<std::wstring> used = sourceNames;
+  for (size_t line = 0; line < syntax->size();) {
+    size_t word = line;
+    while (word < syntax->size() && iswalpha((*syntax)[word])) ++word;
+    if (word > line && syntax->compare(word, key.size(), key) == 0) {
+      const size_t start = word + key.size();
+      size_t end = start;
+      while (end < syntax->size() && (iswalnum((*syntax)[end]) || (*syntax)[end] == L'_' || (*syntax)[end] == L'$'))
+        ++end;
+      const std::wstring name = Lower(syntax->substr(start, end - start));
+      if (!name.empty()) {
+        used.insert(name);
+        if (!seen.insert(name).second) repeats.emplace_back(start, end - start);
+      }
+    }
+    const size_t next = syntax->find(L'\n', line);
+    if (next == std::wstring::npos) break;
+    line = next + 1;
+  }
+  // From the back, so that the places before stay where they are.
+  for (auto repeat = repeats.rbegin(); repeat != repeats.rend(); ++repeat) {
+    const std::wstring base = Lower(syntax->substr(repeat->first, repeat->second));
+    std::wstring made;
+    for (int k = 2;; ++k) {
+      made = base + L"_" + std::to_wstring(k);
+      if (!used.count(made)) break;
+    }
+    used.insert(made);
+    syntax->replace(repeat->first, repeat->second, made);
+  }
+  return !repeats.empty();
+}
+
+}  // namespace
+
 GveWalk* GveWalkOpen(GveObject* report) { return GveWalkOpenEx(report, 0); }
 
 GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
@@ -536,9 +582,22 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
   walk->CollectSourceNames();
   // A crosstab (processing 4) answers a list its source fails on all by itself.
   walk->batching = walk->Ask(L"gridvale.processing", &answer) && _wtoi(answer.c_str()) != 4;
-  if (!mayChange) {
-    walk->copy = walk->syntax.empty() ? nullptr : GveCreateFromSyntax(walk->syntax.c_str(), nullptr, nullptr, 0);
-    if (walk->copy) walk->report = walk->copy;
+  // Controls that share a name are asked through a copy in which each has its own; the
+  // walk's source is then that copy's, so that whoever writes it back addresses each alone.
+  std::wstring apart = walk->syntax;
+  const bool renamed = NameControlsApart(&apart, walk->sourceNames);
+  if (!mayChange || renamed) {
+    GveObject* copy = walk->syntax.empty()
+                          ? nullptr
+                          : GveCreateFromSyntax((renamed ? apart : walk->syntax).c_str(), nullptr, nullptr, 0);
+    if (copy) {
+      walk->copy = copy;
+      walk->report = copy;
+      if (renamed) {
+        walk->syntax = apart;
+        walk->lowerSyntax = Lower(apart);
+      }
+    }
   }
   // Bands, in canvas order.
   std::vector<std::wstring> names;

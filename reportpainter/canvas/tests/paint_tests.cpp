@@ -140,3 +140,54 @@ TEST_F(PaintTest, ButtonBordersTakeTheirRoomAtTheRight) {
 }
 
 }  // namespace
+
+// Outline mode frames every control (a gob with owner data) one pixel outside its
+// rectangle in the button-face colour; turning it off takes the frames away again.
+TEST_F(PaintTest, OutlineModeFramesControls) {
+  KXDrawBand* band = WhiteBand(100);
+  KXDrawGob* text = Text(band, 10, 10, 60, 40, L"");
+  static int record = 0;
+  kxDrawSetUserData(canvas_, text, &record);
+  EXPECT_EQ(kxDrawOutlineState(canvas_), 0);
+  Picture plain(canvas_, 400, 300);
+  EXPECT_EQ(plain.At(9, 25), kWhite);
+  EXPECT_NE(kxDrawOutline(canvas_, 1), 0);
+  EXPECT_EQ(kxDrawOutlineState(canvas_), 1);
+  Picture outlined(canvas_, 400, 300);
+  const COLORREF frame = GetSysColor(COLOR_BTNFACE);
+  for (const POINT p : {POINT{9, 25}, POINT{35, 9}, POINT{60, 25}, POINT{35, 40}})
+    EXPECT_EQ(outlined.At(p.x, p.y), frame) << p.x << "," << p.y;
+  EXPECT_EQ(outlined.At(5, 25), kWhite);
+  kxDrawOutline(canvas_, 0);
+  Picture again(canvas_, 400, 300);
+  EXPECT_EQ(again.At(9, 25), kWhite);
+  EXPECT_EQ(kxDrawOutline(owner_, 1), 0);  // not a canvas
+  EXPECT_EQ(kxDrawOutlineState(owner_), 0);
+}
+
+// A selection (a group of gobs handled one by one) made of a foreground-layer text and a
+// band's text draws both, each in its own pass, and keeps drawing them after a repaint.
+TEST_F(PaintTest, ASelectionAcrossALayerAndABandDrawsEveryMember) {
+  KXDrawBand* band = WhiteBand(200);
+  KXDrawAttribute* font = kxDrawFont(canvas_, 40, 0, 700, 0, 0, 0, 0, 2, 2, L"Arial", 0);
+  KXDrawGob* layered = kxDrawText(canvas_, canvas_tests::Layer(2), nullptr, nullptr, nullptr, nullptr, font, nullptr,
+                                  L"MM", kBlack, 0, 10, 10, 150, 60, 0, 1);
+  KXDrawGob* banded = kxDrawText(canvas_, band, nullptr, nullptr, nullptr, nullptr, font, nullptr, L"MM", kBlack, 0, 10,
+                                 80, 150, 130, 0, 1);
+  ASSERT_NE(layered, nullptr);
+  ASSERT_NE(banded, nullptr);
+  static int record = 0;
+  for (KXDrawBand* groupBand : {canvas_tests::Layer(2), band}) {
+    KXDrawGob* group = kxDrawGroup(canvas_, groupBand, &record);
+    ASSERT_NE(group, nullptr);
+    kxDrawGroupAdd(canvas_, group, groupBand == band ? banded : layered);
+    kxDrawGroupAdd(canvas_, group, groupBand == band ? layered : banded);
+    kxDrawSetGroupCoord(canvas_, group);
+    for (int paint = 0; paint < 2; ++paint) {
+      Picture picture(canvas_, 400, 300);
+      EXPECT_LT(Darkest(picture, 10, 10, 150, 60), 100) << paint;
+      EXPECT_LT(Darkest(picture, 10, 80, 150, 130), 100) << paint;
+    }
+    kxDrawGroupDisolve(canvas_, group);
+  }
+}

@@ -1465,6 +1465,7 @@ TEST(LayoutContext, MadeForTheLayoutView) {
   EXPECT_EQ(kxDrawGetGridY(context->canvas), 8);
   EXPECT_EQ(kxDrawGetGridShow(context->canvas), 0);
   EXPECT_EQ(kxDrawGetGridSnap(context->canvas), 0);
+  EXPECT_EQ(kxDrawOutlineState(context->canvas), 0);
   EXPECT_NE(context->defaultFont, nullptr);
   EXPECT_GT(context->textHeight, 0);
   EXPECT_EQ(context->insertTool, 1);
@@ -1487,6 +1488,7 @@ TEST(LayoutContext, MadeForTheLayoutView) {
   KcProfileWriteInt(L"gridvale", L"GridShow", 1);
   KcProfileWriteInt(L"gridvale", L"GridOn", 1);
   KcProfileWriteInt(L"gridvale", L"ruler", 1);
+  KcProfileWriteInt(L"gridvale", L"outline_objects", 1);
   context = pgvCreateLayoutContext(view, nullptr, creation);
   KcProfileSetPath(nullptr);
   DeleteFileW(settings.c_str());
@@ -1496,6 +1498,10 @@ TEST(LayoutContext, MadeForTheLayoutView) {
   EXPECT_EQ(kxDrawGetGridShow(context->canvas), 1);
   EXPECT_EQ(kxDrawGetGridSnap(context->canvas), 1);
   EXPECT_EQ(context->rulersShown, 1);
+  EXPECT_EQ(kxDrawOutlineState(context->canvas), 1);
+  // The painter bar starts at its defaults: left alignment, no slide.
+  EXPECT_EQ(context->bar.alignment, 1092);
+  EXPECT_EQ(context->bar.slide, 1812);
   pgvFreeLayoutContext(context);
   DestroyWindow(view);
 }
@@ -1656,4 +1662,62 @@ TEST_F(Layout, RichTextLayoutLeavesTheCanvasAsTheLayoutHadIt) {
   EXPECT_EQ(static_cast<uint32_t>(GetWindowLongW(context_.canvas, GWL_STYLE)) & 0xFFFF0000u, 0x56B00000u);
   EXPECT_EQ(context_.records->richText, nullptr);
   EXPECT_EQ(BarTexts(), (std::vector<std::wstring>{L" Header", L" Detail", L" Summary", L" Footer"}));
+}
+
+// Two unnamed column controls of one column: the engine names both after the column, yet
+// each shows its own place and border and gets a name of its own on the canvas; the
+// written source addresses each alone (a move of the second moves only it) and leaves the
+// second unnamed, and it compiles back to both controls.
+TEST_F(Layout, UnnamedColumnControlsOfOneColumnStayApart) {
+  const std::wstring source =
+      Source(0, kPlainBands,
+             L"column(band=detail id=1 x=\"10\" y=\"1\" height=\"10\" width=\"30\")\r\n"
+             L"column(band=detail id=1 x=\"60\" y=\"5\" height=\"12\" width=\"50\" border=\"2\")\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  std::vector<KXDrawGob*> columns;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob))
+    if (auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+        record && record->kind == GV_KIND_COLUMN)
+      columns.push_back(gob);
+  ASSERT_EQ(columns.size(), 2u);
+  const struct { int left, width, height, border; } expected[] = {{10, 30, 10, 0}, {60, 50, 12, 2}};
+  for (size_t i = 0; i < 2; ++i) {
+    RECT r{};
+    ASSERT_TRUE(pgvGetGroupRect(&context_, columns[i], &r));
+    EXPECT_EQ(r.left, expected[i].left) << i;
+    EXPECT_EQ(r.right - r.left, expected[i].width) << i;
+    EXPECT_EQ(r.bottom - r.top, expected[i].height) << i;
+    auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, columns[i]));
+    EXPECT_EQ(record->borderValue, expected[i].border) << i;
+    EXPECT_EQ(record->columnIndex, 0) << i;
+  }
+  const auto* first = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, columns[0]));
+  const auto* second = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, columns[1]));
+  ASSERT_NE(first->name, nullptr);
+  ASSERT_NE(second->name, nullptr);
+  EXPECT_STRNE(first->name, second->name);
+
+  // The second moves; the first stays where it was.
+  pgvFitGroupToRect(&context_, columns[1], 80, 5, 12, 50);
+  wchar_t* written = pgvPrepareSource(&context_);
+  ASSERT_NE(written, nullptr);
+  const std::wstring text = written;
+  KcPoolFree(context_.pool, written);
+  EXPECT_EQ(text.find(L"dept_id_2"), std::wstring::npos) << Narrow(text);
+  GveObject* saved = GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(saved, nullptr) << Narrow(text);
+  GveWalk* walk = GveWalkOpen(saved);
+  ASSERT_NE(walk, nullptr);
+  std::vector<std::wstring> places;
+  GveWalkBand band{};
+  for (int more = GveWalkFirstGroup(walk, &band); more; more = GveWalkNextGroup(walk, &band))
+    for (int item = GveWalkFirstItem(walk); item; item = GveWalkNextItem(walk)) {
+      const wchar_t* x = GveWalkItemValue(walk, item, L"x");
+      const wchar_t* border = GveWalkItemValue(walk, item, L"border");
+      places.push_back(std::wstring(x ? x : L"-") + L"/" + (border ? border : L"0"));
+    }
+  GveWalkClose(walk);
+  GveDestroyObject(saved);
+  EXPECT_EQ(places, (std::vector<std::wstring>{L"10/0", L"80/2"})) << Narrow(text);
 }

@@ -12,6 +12,7 @@
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_base.h"
 #include "kxdevcore_grid.h"
+#include "kxcommon/kc_dialogs.h"
 #include "kxsupport/temp.h"
 #include "kxcommon/kc_db.h"
 #include "kxruntime/rt_session.h"
@@ -29,6 +30,8 @@
 #include "layout/query_save.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
+#include "shell/report_dialogs.h"
+#include "shell/selection_editing.h"
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
 
@@ -110,8 +113,8 @@ class Listener final : public IKX_Subscriber {
 
 // A painter over the test report with a listener on its publisher.
 struct OpenPainter {
-  OpenPainter() {
-    frame = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
+  explicit OpenPainter(const std::wstring& path = Report()) {
+    frame = PGV_Create(0, 0, 0, Request(path, GV_REQUEST_FILE), Ide());
     painter = frame ? gvd::PainterOfFrame(frame) : nullptr;
     if (painter) painter->publisher()->Subscribe(&listener);
   }
@@ -1769,7 +1772,18 @@ TEST(PainterFrame, CommandStatesReachTheMenu) {
   publish({});
   for (UINT id : {3159u, 3160u, 3163u}) EXPECT_TRUE(grayed(id)) << id;
   EXPECT_FALSE(grayed(3161));
+  EXPECT_FALSE(grayed(1274));  // a select report keeps its data source command
   context->style = style;
+  // A web-service report counts its column view as open and has no data source command.
+  GvDataDefinition* data = context->layout->data;
+  const int16_t kind = data->sourceKind;
+  data->sourceKind = 5;
+  publish({});
+  EXPECT_TRUE(grayed(3159));
+  EXPECT_TRUE(grayed(1274));
+  data->sourceKind = kind;
+  publish({});
+  EXPECT_FALSE(grayed(3159));
   publish({{20021, KX_COMMAND_DISABLED}});
   for (UINT position = 0; position <= 6; ++position)
     EXPECT_NE(GetMenuState(menu, position, MF_BYPOSITION) & MF_GRAYED, 0u) << position;
@@ -2143,4 +2157,787 @@ TEST(PainterFrame, TitleWithTheCurrentTarget) {
                                      L"  (Sales App) - " + painterName);
   context->flags = flags;
   context->openedFromFile = fromFile;
+}
+
+namespace {
+
+// A report in pixels with three texts and a rectangle in the header, one text in the
+// detail and a column control there.
+std::wstring EditingReport() {
+  static const std::wstring path = [] {
+    const std::wstring made = kxsupport::FreshTempPath(L"gvshell", L"edit.srd");
+    pgvWriteSourceText(made.c_str(),
+                       L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=60)\r\ndetail(height=60)\r\n"
+                       L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") "
+                       L"retrieve=\"select a from t\")\r\n"
+                       L"text(band=header text=\"a\" x=\"10\" y=\"5\" height=\"10\" width=\"30\" name=t_a)\r\n"
+                       L"text(band=header text=\"b\" x=\"60\" y=\"8\" height=\"12\" width=\"20\" name=t_b)\r\n"
+                       L"text(band=header text=\"c\" x=\"100\" y=\"20\" height=\"10\" width=\"40\" name=t_c)\r\n"
+                       L"rectangle(band=header x=\"10\" y=\"40\" height=\"10\" width=\"10\" name=r_1)\r\n"
+                       L"text(band=detail text=\"d\" x=\"10\" y=\"5\" height=\"10\" width=\"30\" name=t_d)\r\n"
+                       L"column(band=detail id=1 x=\"60\" y=\"30\" height=\"10\" width=\"30\" name=a)\r\n");
+    return made;
+  }();
+  return path;
+}
+
+KXDrawGob* GobNamed(GvPainterContext* context, const wchar_t* name) {
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context->canvas); gob; gob = kxDrawGetGobNext(context->canvas, gob)) {
+    GvControlRecord* record = pgvRecordOf(context, gob);
+    if (record && record->name && wcscmp(record->name, name) == 0) return gob;
+  }
+  return nullptr;
+}
+
+// The names of the current control's members (or its own name), joined by ",".
+std::wstring Selected(GvPainterContext* context) {
+  KXDrawGob* current = static_cast<KXDrawGob*>(context->currentControl);
+  GvControlRecord* record = pgvRecordOf(context, current);
+  if (!record) return L"";
+  if (record->kind != GV_KIND_SELECTION) return record->name ? record->name : L"";
+  std::wstring names;
+  for (KXDrawGob* m = kxDrawGetGroupFirst(context->canvas, current); m; m = kxDrawGetGroupNext(context->canvas, m)) {
+    GvControlRecord* member = pgvRecordOf(context, m);
+    if (!names.empty()) names += L",";
+    names += member && member->name ? member->name : L"?";
+  }
+  return names;
+}
+
+RECT RectOf(GvPainterContext* context, const wchar_t* name) {
+  RECT r{};
+  pgvControlRect(context, GobNamed(context, name), &r);
+  return r;
+}
+
+}  // namespace
+
+// The Select commands: all controls, by kind, and by direction from the current control;
+// two or more make a selection group, one is made current itself, and each announces the
+// new selection (35020) and highlights it.
+TEST(PainterEditing, SelectCommands) {
+  OpenPainter open(EditingReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto command = [&](UINT id) { SendMessageW(open.frame, WM_COMMAND, id, 0); };
+  const struct {
+    const wchar_t* start;  // the current control before the command, or null
+    UINT command;
+    const wchar_t* selected;
+  } cases[] = {
+      {nullptr, 1268, L"t_a,t_b,t_c,r_1,t_d,a"},
+      {nullptr, 3037, L"t_a,t_b,t_c,t_d"},
+      {nullptr, 3036, L"a"},           // one column: current itself, no group
+      {L"t_a", 3090, L"t_a,t_b"},      // right of t_a and overlapping it vertically
+      {L"t_b", 3089, L"t_b,t_a"},      // left of t_b
+      {L"t_a", 3092, L"t_a,r_1,t_d"},  // below t_a and overlapping it across
+      {L"t_c", 3091, L"t_c"},          // nothing above t_c overlaps it across
+      {nullptr, 3090, L""},            // a direction without a current control
+  };
+  for (const auto& c : cases) {
+    pgvClearSelection(context);
+    if (c.start) context->currentControl = GobNamed(context, c.start);
+    open.listener.heard_.clear();
+    command(c.command);
+    EXPECT_EQ(Selected(context), c.selected) << c.command;
+    if (*c.selected) {
+      EXPECT_EQ(kxDrawGetHilite(context->canvas), context->currentControl) << c.command;
+      bool announced = false;
+      for (const auto& heard : open.listener.heard_) announced = announced || heard.code == PGVN_SELECTED_CHANGED;
+      EXPECT_TRUE(announced) << c.command;
+    }
+  }
+  // Clearing dissolves the group: its members are top-level gobs again.
+  command(1268);
+  pgvClearSelection(context);
+  EXPECT_EQ(context->currentControl, nullptr);
+  EXPECT_EQ(kxDrawGetHilite(context->canvas), nullptr);
+  int count = 0;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context->canvas); gob; gob = kxDrawGetGobNext(context->canvas, gob)) ++count;
+  EXPECT_EQ(count, 6);
+  EXPECT_NE(GobNamed(context, L"t_b"), nullptr);
+}
+
+// Align, Size and Space act on the members of a selection group relative to its first
+// member; a member whose new top lies in another band stays where it is; a single control
+// is left alone.
+TEST(PainterEditing, AlignSizeAndSpace) {
+  OpenPainter open(EditingReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto command = [&](UINT id) { SendMessageW(open.frame, WM_COMMAND, id, 0); };
+  // A selection group of the named controls in that order.
+  auto group = [&](std::initializer_list<const wchar_t*> names) {
+    pgvClearSelection(context);
+    std::vector<KXDrawGob*> gobs;
+    for (const wchar_t* name : names) gobs.push_back(GobNamed(context, name));
+    command(3037);  // a selection group of the texts ...
+    KXDrawGob* made = static_cast<KXDrawGob*>(context->currentControl);
+    ASSERT_NE(made, nullptr);
+    // ... reduced to the wanted ones, in the wanted order.
+    for (KXDrawGob* m = kxDrawGetGroupFirst(context->canvas, made); m;) {
+      KXDrawGob* next = kxDrawGetGroupNext(context->canvas, m);
+      kxDrawGroupRemove(context->canvas, made, m);
+      m = next;
+    }
+    for (KXDrawGob* gob : gobs) kxDrawGroupAdd(context->canvas, made, gob);
+  };
+  const struct {
+    std::initializer_list<const wchar_t*> members;
+    UINT command;
+    const wchar_t* member;
+    RECT expected;  // left, top, right, bottom in pixels
+  } cases[] = {
+      {{L"t_a", L"t_b", L"t_c"}, 1774, L"t_c", {10, 20, 50, 30}},    // left
+      {{L"t_a", L"t_b", L"t_c"}, 1778, L"t_b", {20, 8, 40, 20}},     // right
+      {{L"t_a", L"t_b", L"t_c"}, 1782, L"t_c", {5, 20, 45, 30}},     // vertical centre line
+      {{L"t_a", L"t_b", L"t_c"}, 1780, L"t_c", {100, 5, 140, 15}},   // top
+      {{L"t_a", L"t_b", L"t_c"}, 1784, L"t_b", {60, 3, 80, 15}},     // bottom
+      {{L"t_a", L"t_b", L"t_c"}, 1776, L"t_b", {60, 4, 80, 16}},     // horizontal centre line
+      {{L"t_a", L"t_d"}, 1780, L"t_d", {10, 5, 40, 15}},             // t_d's new top is in the header
+      {{L"t_a", L"t_b", L"t_c"}, 1790, L"t_b", {60, 8, 90, 20}},     // size width
+      {{L"t_a", L"t_b", L"t_c"}, 1792, L"t_c", {100, 20, 140, 30}},  // size height
+      {{L"t_b", L"t_c"}, 1816, L"t_c", {100, 20, 120, 32}},          // size both
+      {{L"t_a", L"t_c", L"t_b"}, 1786, L"t_b", {200, 8, 220, 20}},   // space: the gap of t_a and t_c
+      {{L"t_a", L"t_c", L"t_b"}, 1786, L"t_c", {100, 20, 140, 30}},
+      {{L"t_c", L"t_b", L"t_a"}, 1786, L"t_a", {0, 5, 30, 15}},      // right to left: in selection order
+      {{L"t_a", L"t_b", L"t_c"}, 1788, L"t_c", {100, 13, 140, 23}},  // space vertically: gap -7
+  };
+  for (const auto& c : cases) {
+    // Each case starts from the loaded places.
+    const struct {
+      const wchar_t* name;
+      RECT r;
+    } places[] = {
+        {L"t_a", {10, 5, 40, 15}}, {L"t_b", {60, 8, 80, 20}}, {L"t_c", {100, 20, 140, 30}}, {L"t_d", {10, 5, 40, 15}}};
+    pgvClearSelection(context);
+    for (const auto& p : places) pgvSetControlRect(context, GobNamed(context, p.name), &p.r, 0);
+    group(c.members);
+    command(c.command);
+    pgvClearSelection(context);  // the members are top-level gobs again
+    const RECT r = RectOf(context, c.member);
+    EXPECT_EQ(r.left, c.expected.left) << c.command;
+    EXPECT_EQ(r.top, c.expected.top) << c.command;
+    EXPECT_EQ(r.right, c.expected.right) << c.command;
+    EXPECT_EQ(r.bottom, c.expected.bottom) << c.command;
+  }
+  // The property list hears of each member's move inside a "Size/Move" unit.
+  pgvClearSelection(context);
+  group({L"t_a", L"t_c"});
+  const size_t before = open.Calls().size();
+  command(1774);
+  EXPECT_EQ(open.Calls().substr(before),
+            L"ControlChanged t_c X\nControlChanged t_c Y\nControlChanged t_c Width\nControlChanged t_c Height\n");
+  int32_t composing = 1;
+  open.painter->undo()->InComposite(&composing);
+  EXPECT_EQ(composing, 0);
+  // A single control: nothing moves; a new left below 0 is refused.
+  pgvClearSelection(context);
+  context->currentControl = GobNamed(context, L"t_b");
+  command(1774);
+  EXPECT_EQ(RectOf(context, L"t_b").left, 60);
+  const RECT negative{-5, 8, 15, 20};
+  EXPECT_EQ(pgvSetControlRect(context, GobNamed(context, L"t_b"), &negative, 1), 0);
+  EXPECT_EQ(RectOf(context, L"t_b").left, 60);
+  context->currentControl = nullptr;
+}
+
+// The slide, autosize, newspaper-column and border commands on the current control or on
+// every member of a selection group.
+TEST(PainterEditing, SlidesTogglesAndBorders) {
+  OpenPainter open(EditingReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto command = [&](UINT id) { SendMessageW(open.frame, WM_COMMAND, id, 0); };
+  KXDrawGob* a = GobNamed(context, L"t_a");
+  KXDrawGob* b = GobNamed(context, L"t_b");
+  GvControlRecord* ra = pgvRecordOf(context, a);
+  GvControlRecord* rb = pgvRecordOf(context, b);
+  ASSERT_NE(ra, nullptr);
+  ASSERT_NE(rb, nullptr);
+
+  // Autosize Height on a group of two texts sets the flag on both members, not the group.
+  context->currentControl = a;
+  command(3090);  // t_a and t_b
+  GvControlRecord* group = pgvRecordOf(context, static_cast<KXDrawGob*>(context->currentControl));
+  ASSERT_EQ(group->kind, GV_KIND_SELECTION);
+  context->flags &= ~0x20000u;
+  command(1808);
+  EXPECT_TRUE(ra->flags & GV_RECORD_HEIGHT_AUTOSIZE);
+  EXPECT_TRUE(rb->flags & GV_RECORD_HEIGHT_AUTOSIZE);
+  EXPECT_EQ(group->flags, 0);
+  EXPECT_EQ(context->flags & 0x20000u, 0x20000u);
+  command(1808);  // the state is now checked: cleared again
+  EXPECT_FALSE(ra->flags & GV_RECORD_HEIGHT_AUTOSIZE);
+  pgvClearSelection(context);
+
+  context->currentControl = a;
+  const struct {
+    UINT command;
+    uint16_t mask, expected;
+  } toggles[] = {
+      {1804, 0x600, 0x400}, {1806, 0x600, 0x200}, {1812, 0x600, 0},  // slide above: one bit at most
+      {1802, 0x800, 0x800}, {1802, 0x800, 0},                        // slide left, twice
+      {1810, 0x100, 0x100}, {1810, 0x100, 0},                        // newspaper column, twice
+  };
+  context->flags &= ~(0x8000u | 0x10000u);
+  for (const auto& t : toggles) {
+    command(t.command);
+    EXPECT_EQ(ra->flags & t.mask, t.expected) << t.command;
+  }
+  command(1806);
+  intptr_t shown = 0;
+  ASSERT_EQ(SyGetPainterBar(open.frame, 734, &shown), 1);
+  EXPECT_EQ(shown, 1806);
+
+  // Borders: Resize then Box keeps the resizable flag with border 2; each change is told.
+  ra->flags &= static_cast<uint16_t>(~GV_RECORD_RESIZEABLE);
+  context->modified = 0;
+  size_t before = open.Calls().size();
+  command(1772);
+  command(1764);
+  EXPECT_EQ(kxDrawGetTextAccent(context->canvas, a), 2);
+  EXPECT_TRUE(ra->flags & GV_RECORD_RESIZEABLE);
+  EXPECT_EQ(context->modified, 1);
+  EXPECT_EQ(open.Calls().substr(before), L"ControlChanged t_a border\nControlChanged t_a border\n");
+  const struct {
+    UINT command;
+    int code;
+  } borders[] = {{1760, 0}, {1762, 4}, {1766, 1}, {1768, 6}, {1770, 5}};
+  for (const auto& border : borders) {
+    command(border.command);
+    EXPECT_EQ(kxDrawGetTextAccent(context->canvas, a), border.code) << border.command;
+  }
+  // A rectangle has no border: nothing changes, nothing is told.
+  context->currentControl = GobNamed(context, L"r_1");
+  context->modified = 0;
+  before = open.Calls().size();
+  command(1764);
+  EXPECT_EQ(open.Calls().size(), before);
+  EXPECT_EQ(context->modified, 0);
+  // A column's border is kept in its record and its control is built again with it.
+  KXDrawGob* column = GobNamed(context, L"a");
+  context->currentControl = column;
+  const RECT place = RectOf(context, L"a");
+  command(1764);
+  EXPECT_EQ(pgvRecordOf(context, column)->borderValue, 2);
+  EXPECT_EQ(kxDrawGetTextAccent(context->canvas, kxDrawGetGroupLast(context->canvas, column)), 2);
+  const RECT after = RectOf(context, L"a");
+  EXPECT_EQ(after.left, place.left);
+  EXPECT_EQ(after.top, place.top);
+  EXPECT_EQ(after.right, place.right);
+  context->currentControl = nullptr;
+}
+
+namespace {
+
+std::wstring TreeReport() {
+  static const std::wstring path = [] {
+    const std::wstring made = kxsupport::FreshTempPath(L"gvshell", L"tree.srd");
+    pgvWriteSourceText(made.c_str(),
+                       L"release 17;\r\ngridvale(units=1 processing=8)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+                       L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") "
+                       L"retrieve=\"select a from t\")\r\n"
+                       L"group(level=1 header.height=20 trailer.height=0 by=(\"a\"))\r\n"
+                       L"tree(type=1 defaultexpandtolevel=1 indent=20)\r\n"
+                       L"column(band=detail id=1 x=\"20\" y=\"1\" height=\"18\" width=\"40\" name=a)\r\n");
+    return made;
+  }();
+  return path;
+}
+
+std::wstring TextAt(HMENU menu, int position) {
+  wchar_t text[256] = L"";
+  GetMenuStringW(menu, static_cast<UINT>(position), text, 256, MF_BYPOSITION);
+  return text;
+}
+
+}  // namespace
+
+// The menu update's rows menu: the group submenus (positions 15 and 16 of the sixth
+// submenu) and their first items follow the group table, a tree report names them as
+// tree levels, the rows words check 3087 and 3088, and a select report enables 3137.
+TEST(PainterFrame, MenuUpdateGroupsAndRows) {
+  const struct {
+    std::wstring report;
+    bool groups, tree;
+  } cases[] = {{EditingReport(), false, false}, {TreeReport(), true, true}};
+  for (const auto& c : cases) {
+    OpenPainter open(c.report);
+    ASSERT_NE(open.painter, nullptr);
+    GvPainterContext* context = open.painter->context();
+    HMENU menu = SyGetFrameMenu(nullptr, open.frame);
+    ASSERT_NE(menu, nullptr);
+    HMENU rows = GetSubMenu(menu, 6);
+    ASSERT_NE(rows, nullptr);
+    SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    auto grayed = [&](HMENU in, UINT which, UINT by) { return (GetMenuState(in, which, by) & MF_GRAYED) != 0; };
+    EXPECT_EQ(grayed(rows, 15, MF_BYPOSITION), !c.groups) << c.tree;
+    EXPECT_EQ(grayed(rows, 16, MF_BYPOSITION), !c.groups) << c.tree;
+    EXPECT_EQ(grayed(menu, 3351, MF_BYCOMMAND), !c.groups) << c.tree;
+    EXPECT_EQ(grayed(menu, 3352, MF_BYCOMMAND), !c.groups) << c.tree;
+    EXPECT_EQ(MenuText(menu, 3350), c.tree ? L"&Create TreeView Level..." : L"&Create Group...");
+    EXPECT_EQ(TextAt(rows, 15), c.tree ? L"De&lete TreeView Level" : L"De&lete Group");
+    EXPECT_EQ(TextAt(rows, 16), c.tree ? L"&Edit TreeView Level" : L"&Edit Group");
+    EXPECT_NE(GetSubMenu(rows, 15), nullptr);  // still the submenus
+    EXPECT_NE(GetSubMenu(rows, 16), nullptr);
+
+    GvDataDefinition* data = context->layout->data;
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->sourceKind, 2);
+    HMENU test = CreateMenu();
+    for (UINT id : {3087u, 3088u, 3137u, 20009u, 4396u, 3068u}) AppendMenuW(test, MF_STRING, id, L"x");
+    const int32_t asNeeded = data->retrieveAsNeeded, inMemory = data->rowsInMemory;
+    for (int words = 0; words < 4; ++words) {
+      data->retrieveAsNeeded = words & 1;
+      data->rowsInMemory = words >> 1;
+      SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(test), 0);
+      EXPECT_EQ((GetMenuState(test, 3087, MF_BYCOMMAND) & MF_CHECKED) != 0, (words & 1) != 0) << words;
+      EXPECT_EQ((GetMenuState(test, 3088, MF_BYCOMMAND) & MF_CHECKED) != 0, (words >> 1) == 0) << words;
+    }
+    EXPECT_FALSE(grayed(test, 3137, MF_BYCOMMAND));
+    EXPECT_TRUE(grayed(test, 20009, MF_BYCOMMAND));
+    EXPECT_TRUE(grayed(test, 4396, MF_BYCOMMAND));
+    data->sourceKind = 5;  // a web service: updated through the service only
+    EnableMenuItem(test, 4396, MF_BYCOMMAND | MF_ENABLED);
+    SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(test), 0);
+    EXPECT_TRUE(grayed(test, 3137, MF_BYCOMMAND));
+    EXPECT_TRUE(grayed(test, 3068, MF_BYCOMMAND));
+    EXPECT_FALSE(grayed(test, 4396, MF_BYCOMMAND));
+    data->sourceKind = 2;
+    data->retrieveAsNeeded = asNeeded, data->rowsInMemory = inMemory;
+    DestroyMenu(test);
+  }
+}
+
+LRESULT CALLBACK RichStandIn(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == 3040) return GetWindowLongPtrW(window, GWLP_USERDATA);
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+// In rich-text style the Undo item names the rich-text control's undo kind (message 3040)
+// and the Select items take the rich-text selection texts, accelerators kept.
+TEST(PainterFrame, MenuUpdateRichTextTexts) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HMENU menu = CreateMenu();
+  AppendMenuW(menu, MF_STRING, 1258, L"&Undo\tCtrl+Z");
+  for (UINT id : {1268u, 3037u, 3036u, 3090u, 3089u, 3092u, 3091u}) AppendMenuW(menu, MF_STRING, id, L"x\tKey");
+  // A stand-in rich-text control answering 3040 with the undo kind of its window data.
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = RichStandIn;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"gvshell_rich";
+  RegisterClassW(&wc);
+  HWND rich = CreateWindowExW(0, L"gvshell_rich", L"", 0, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+  SetPropW(context->canvas, L"RTC", rich);
+  const int16_t style = context->style;
+  context->style = 7;
+  const struct {
+    LONG_PTR kind;
+    const wchar_t* text;
+    bool grayed;
+  } kinds[] = {{0, L"Cannot Undo\tCtrl+Z", true},
+               {1, L"Undo Typing\tCtrl+Z", false},
+               {16, L"Undo Paste\tCtrl+Z", false},
+               {28, L"Undo Insert Table\tCtrl+Z", false},
+               {99, L"Undo\tCtrl+Z", false}};
+  for (const auto& k : kinds) {
+    SetWindowLongPtrW(rich, GWLP_USERDATA, k.kind);
+    SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+    EXPECT_EQ(MenuText(menu, 1258), k.text) << k.kind;
+    EXPECT_EQ((GetMenuState(menu, 1258, MF_BYCOMMAND) & MF_GRAYED) != 0, k.grayed) << k.kind;
+  }
+  EXPECT_EQ(MenuText(menu, 1268), L"Select &All\tKey");
+  EXPECT_EQ(MenuText(menu, 3037), L"Select &Word\tKey");
+  EXPECT_EQ(MenuText(menu, 3091), L"Select to &Start of Document\tKey");
+  context->style = style;
+  RemovePropW(context->canvas, L"RTC");
+  DestroyWindow(rich);
+  DestroyMenu(menu);
+}
+
+namespace {
+
+// Puts the painter's private block naming the process on the clipboard.
+void PutPainterBlock(DWORD process) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(DWORD));
+  *static_cast<DWORD*>(GlobalLock(block)) = process;
+  GlobalUnlock(block);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(pgvRegisterClipboardFormat(), block);
+  CloseClipboard();
+}
+
+}  // namespace
+
+// Closing the layout view gives up the painter's clipboard block when it is this process's
+// (another process's stays) and destroys the floating tool window, which the view hides
+// and shows again with the painter's minimize and restore, and a rich-text report's
+// rich-text control.
+TEST(LayoutView, ClipboardAndToolWindowGoWithTheView) {
+  for (const DWORD process : {GetCurrentProcessId(), GetCurrentProcessId() + 4}) {
+    HWND tool = nullptr, rich = nullptr;
+    {
+      OpenPainter open;
+      ASSERT_NE(open.painter, nullptr);
+      GvPainterContext* context = open.painter->context();
+      HWND view = context->viewWindow;
+      tool = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"tools", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
+      context->toolWindow = tool;
+      SendMessageW(view, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+      EXPECT_FALSE(IsWindowVisible(tool));
+      SendMessageW(view, WM_SYSCOMMAND, SC_RESTORE, 0);
+      EXPECT_TRUE(IsWindowVisible(tool));
+      ShowWindow(tool, SW_HIDE);
+      SendMessageW(view, WM_QUERYOPEN, 0, 0);
+      EXPECT_TRUE(IsWindowVisible(tool));
+
+      PutPainterBlock(process);
+      ASSERT_TRUE(IsClipboardFormatAvailable(pgvClipboardFormat()));
+      rich = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr),
+                             nullptr);
+      SetPropW(context->canvas, L"RTC", rich);
+      context->style = 7;
+    }  // the painter closes
+    EXPECT_FALSE(IsWindow(tool));
+    EXPECT_FALSE(IsWindow(rich));
+    EXPECT_EQ(IsClipboardFormatAvailable(pgvClipboardFormat()) != 0, process != GetCurrentProcessId()) << process;
+    if (OpenClipboard(nullptr)) {
+      EmptyClipboard();
+      CloseClipboard();
+    }
+  }
+}
+
+namespace {
+
+// Answers the file dialogs and display requests of the painter: each request is kept,
+// and a file dialog is answered with the next queued path (an empty one cancels).
+struct Dialogs {
+  static int CALLBACK Answer(void* data, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+    auto* self = static_cast<Dialogs*>(data);
+    self->asked.push_back(std::wstring(kind) + L": " + request);
+    if (wcscmp(kind, L"file-dialog") != 0) return 1;
+    if (self->paths.empty() || self->paths.front().empty()) {
+      if (!self->paths.empty()) self->paths.erase(self->paths.begin());
+      return 0;
+    }
+    wcsncpy(answer, self->paths.front().c_str(), static_cast<size_t>(size) - 1);
+    answer[size - 1] = L'\0';
+    self->paths.erase(self->paths.begin());
+    return 1;
+  }
+  Dialogs() { KcSetDialogAnswerer(Answer, this); }
+  ~Dialogs() { KcSetDialogAnswerer(nullptr, nullptr); }
+  std::vector<std::wstring> paths;
+  std::vector<std::wstring> asked;
+};
+
+// A preview control standing in for the preview view: it keeps the record of 1305.
+struct PreviewRecord {
+  int32_t first, second;
+  std::wstring path;
+} g_preview;
+
+LRESULT CALLBACK PreviewStandIn(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == 1305 && lparam) {
+    const auto* record = reinterpret_cast<const int32_t*>(lparam);
+    g_preview = {record[0], record[1], *reinterpret_cast<const wchar_t* const*>(record + 2)};
+    return 1;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+class PreviewAnswer final : public IKX_Subscriber {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void*, int32_t* answer) override {
+    if (code == 35018u && answer) *answer = static_cast<int32_t>(reinterpret_cast<intptr_t>(preview));
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+  HWND preview = nullptr;
+};
+
+}  // namespace
+
+// Save As File asks for a name in the save dialog (XML sources offered) and makes the
+// written file the report's; Open File asks in the open dialog and opens the chosen file,
+// which shows the saved report again; a cancelled Open File closes a painter that holds
+// no report and leaves one that holds a report alone.
+TEST(PainterFrame, SaveAsFileAndOpenFile) {
+  const std::wstring start = kxsupport::FreshTempPath(L"gvshell", L"start.srd");
+  ASSERT_TRUE(CopyFileW(EditingReport().c_str(), start.c_str(), FALSE));
+  const std::wstring copy = kxsupport::FreshTempPath(L"gvshell", L"copy.srd");
+  Dialogs dialogs;
+  {
+    OpenPainter open(start);
+    ASSERT_NE(open.painter, nullptr);
+    GvPainterContext* context = open.painter->context();
+    auto command = [&](UINT id) { SendMessageW(open.frame, WM_COMMAND, id, 0); };
+    // Moved, then saved under the new name.
+    const RECT moved{20, 5, 50, 15};
+    pgvSetControlRect(context, GobNamed(context, L"t_a"), &moved, 1);
+    context->modified = 1;
+    dialogs.paths = {L"", copy};
+    command(3140);  // cancelled: nothing written
+    EXPECT_EQ(GetFileAttributesW(copy.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_STREQ(context->displayName, start.c_str());
+    command(3140);
+    ASSERT_EQ(dialogs.asked.size(), 2u);
+    EXPECT_EQ(dialogs.asked[1].rfind(L"file-dialog: Select a File Name|qfr|1|", 0), 0u) << dialogs.asked[1];
+    EXPECT_NE(dialogs.asked[1].find(L"Gridvale Source in XML (*.xml)|*.xml"), std::wstring::npos);
+    EXPECT_STREQ(context->displayName, copy.c_str());
+    EXPECT_EQ(context->modified, 0);
+    EXPECT_NE(ReadUtf16(copy).find(L"name=t_a"), std::wstring::npos);
+
+    // Open File: the copy comes back with the moved control; the open dialog offers no XML.
+    pgvSetControlRect(context, GobNamed(context, L"t_a"), &moved, 0);
+    const RECT back{10, 5, 40, 15};
+    pgvSetControlRect(context, GobNamed(context, L"t_a"), &back, 0);
+    context->modified = 0;
+    dialogs.asked.clear();
+    dialogs.paths = {copy};
+    command(3139);
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].find(L"*.xml"), std::wstring::npos);
+    EXPECT_EQ(context->reportLoaded, 1);
+    EXPECT_STREQ(context->displayName, copy.c_str());
+    EXPECT_EQ(RectOf(context, L"t_a").left, 20);
+    EXPECT_NE(GetWindowTextLength(GetParent(open.frame)), 0);
+
+    // Cancelled with a report: the painter stays.
+    dialogs.paths = {L""};
+    command(3139);
+    Pump();
+    EXPECT_TRUE(IsWindow(open.frame));
+  }
+  // Cancelled without a report: the painter's sheet is asked to close.
+  HWND frame = PGV_Create(0, 0, 0, Request(start, GV_REQUEST_FILE), Ide());
+  ASSERT_NE(gvd::PainterOfFrame(frame), nullptr);
+  gvd::PainterOfFrame(frame)->context()->reportLoaded = 0;
+  dialogs.paths = {L""};
+  HWND sheet = GetParent(frame);
+  SendMessageW(frame, WM_COMMAND, 3139, 0);
+  Pump();
+  EXPECT_FALSE(IsWindow(sheet));
+  Close(frame);
+  DeleteFileW(start.c_str());
+  DeleteFileW(copy.c_str());
+}
+
+// HTML Preview hands the path "gvhtml.htm" of the temporary folder to the preview control
+// (message 1305 with a record 16, 8, path) and then displays that file; without a preview
+// it does nothing.
+TEST(PainterFrame, HtmlPreview) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  Dialogs dialogs;
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = PreviewStandIn;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"gvshell_preview";
+  RegisterClassW(&wc);
+  PreviewAnswer answer;
+  open.painter->publisher()->Subscribe(&answer);
+  g_preview = {};
+  SendMessageW(open.frame, WM_COMMAND, 20028, 0);
+  EXPECT_TRUE(dialogs.asked.empty());
+  EXPECT_TRUE(g_preview.path.empty());
+  answer.preview = CreateWindowExW(0, L"gvshell_preview", L"", 0, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+  SendMessageW(open.frame, WM_COMMAND, 20028, 0);
+  wchar_t folder[MAX_PATH] = L"";
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring expected = std::wstring(folder) + L"gvhtml.htm";
+  EXPECT_EQ(g_preview.first, 16);
+  EXPECT_EQ(g_preview.second, 8);
+  EXPECT_EQ(g_preview.path, expected);
+  ASSERT_EQ(dialogs.asked.size(), 1u);
+  EXPECT_EQ(dialogs.asked[0], L"display-file: " + expected);
+  open.painter->publisher()->Unsubscribe(&answer);
+  DestroyWindow(answer.preview);
+}
+
+// Editing group n (command 3350 + 2n) of a report with that many groups makes n - 1 the
+// current group and shows its header band in the properties view; without such a group
+// the command is an ordinary one for the views.
+TEST(PainterFrame, GroupEditShowsTheGroupsBand) {
+  OpenPainter open(TreeReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ASSERT_EQ(context->layout->data->levelCount, 1);
+  context->currentGroup = -1;
+  const size_t before = open.Calls().size();
+  SendMessageW(open.frame, WM_COMMAND, 3352, 0);
+  EXPECT_EQ(context->currentGroup, 0);
+  const std::wstring calls = open.Calls().substr(before);
+  EXPECT_NE(calls.find(L"BandSelected"), std::wstring::npos) << calls.c_str();
+  int32_t answer = 0;
+  open.painter->publisher()->PublishEx(nullptr, KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL"), &answer);
+  EXPECT_NE(answer, 0);
+  ViewCommands views;
+  open.painter->publisher()->Subscribe(&views);
+  SendMessageW(open.frame, WM_COMMAND, 3354, 0);  // no second group
+  open.painter->publisher()->Unsubscribe(&views);
+  EXPECT_EQ(views.heard, (std::vector<std::pair<uint32_t, uint32_t>>{{3354u, 0u}}));
+  EXPECT_EQ(context->currentGroup, 0);
+}
+
+// Saving while a selection group is current writes every control (the group is taken apart
+// first), and the test dump lists each control once.
+TEST(PainterEditing, SavingWithASelectionKeepsEveryControl) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"selected.srd");
+  ASSERT_TRUE(CopyFileW(EditingReport().c_str(), path.c_str(), FALSE));
+  {
+    OpenPainter open(path);
+    ASSERT_NE(open.painter, nullptr);
+    GvPainterContext* context = open.painter->context();
+    SendMessageW(open.frame, WM_COMMAND, 1268, 0);  // every control in one selection group
+    ASSERT_EQ(Selected(context), L"t_a,t_b,t_c,r_1,t_d,a");
+    SendMessageW(open.frame, WM_COMMAND, 1774, 0);  // aligned left: a change to save
+    SendMessageW(open.frame, WM_COMMAND, 1268, 0);
+    context->modified = 1;
+    SendMessageW(open.frame, WM_COMMAND, 1452, 0);
+    EXPECT_EQ(context->currentControl, nullptr);
+  }
+  const std::wstring text = ReadUtf16(path);
+  for (const wchar_t* name : {L"name=t_a", L"name=t_b", L"name=t_c", L"name=r_1", L"name=t_d"})
+    EXPECT_NE(text.find(name), std::wstring::npos) << name;
+  EXPECT_NE(text.find(L"column("), std::wstring::npos);
+  // Reopened, every text starts at the first one's left.
+  OpenPainter again(path);
+  ASSERT_NE(again.painter, nullptr);
+  for (const wchar_t* name : {L"t_a", L"t_b", L"t_c", L"t_d"})
+    EXPECT_EQ(RectOf(again.painter->context(), name).left, 10) << name;
+  DeleteFileW(path.c_str());
+}
+
+// Rows As Needed and Rows to Disk are read from the report and written back by Save:
+// switched on each reaches the file and the reopened painter, switched off again it
+// leaves the file.
+TEST(PainterFrame, RowsAsNeededAndRowsToDiskAreSaved) {
+  const struct {
+    UINT command;
+    const wchar_t* written;
+  } cases[] = {{3087, L"retrieve.asneeded=yes"}, {3088, L"data.storage=disk"}};
+  for (const auto& c : cases) {
+    const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"rows.srd");
+    ASSERT_TRUE(CopyFileW(EditingReport().c_str(), path.c_str(), FALSE));
+    for (const int on : {1, 0}) {
+      OpenPainter open(path);
+      ASSERT_NE(open.painter, nullptr);
+      GvDataDefinition* data = open.painter->context()->layout->data;
+      auto state = [&] { return c.command == 3087 ? data->retrieveAsNeeded : 1 - data->rowsInMemory; };
+      EXPECT_EQ(state(), 1 - on) << c.command;
+      SendMessageW(open.frame, WM_COMMAND, c.command, 0);
+      EXPECT_EQ(state(), on) << c.command;
+      SendMessageW(open.frame, WM_COMMAND, 1452, 0);
+      EXPECT_EQ(ReadUtf16(path).find(c.written) != std::wstring::npos, on == 1) << c.command;
+    }
+    DeleteFileW(path.c_str());
+  }
+}
+
+// The Filter dialog: a condition the report refuses keeps the dialog open with the
+// engine's message, a valid one becomes the filter and is saved, Cancel changes nothing,
+// and an empty text takes the filter away again.
+TEST(PainterDialogs, FilterDialog) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"filter.srd");
+  ASSERT_TRUE(CopyFileW(EditingReport().c_str(), path.c_str(), FALSE));
+  OpenPainter open(path);
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  GvDataDefinition* data = context->layout->data;
+  ASSERT_EQ(data->filter, nullptr);
+  auto command = [&](UINT id) { SendMessageW(open.frame, WM_COMMAND, id, 0); };
+  g_boxes.clear();
+  KxsHostSetListener(HearBoxes, nullptr);
+  context->modified = 0;
+  Drive({{110, L"a >", IDOK}, {110, L"  a > 1 ", IDOK}});
+  command(2130);
+  EXPECT_EQ(g_boxes.size(), 1u);
+  ASSERT_NE(data->filter, nullptr);
+  EXPECT_STREQ(data->filter, L"a > 1");
+  EXPECT_EQ(context->modified, 1);
+  command(1452);
+  EXPECT_NE(ReadUtf16(path).find(L"filter=\"a > 1\""), std::wstring::npos);
+  context->modified = 0;
+  Drive({{110, L"a > 2", IDCANCEL}});
+  command(2130);
+  EXPECT_STREQ(data->filter, L"a > 1");
+  EXPECT_EQ(context->modified, 0);
+  Drive({{110, L"", IDOK}});
+  command(2130);
+  EXPECT_EQ(data->filter, nullptr);
+  command(1452);
+  EXPECT_EQ(ReadUtf16(path).find(L"filter="), std::wstring::npos);
+  KxsHostSetListener(nullptr, nullptr);
+}
+
+// The Sort dialog shows the sort list, refuses a key that names no column (message 3411)
+// and stays, takes names, "#n" and either direction, and Save writes the new list; an
+// empty text takes the sort away.
+TEST(PainterDialogs, SortDialog) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"sort.srd");
+  ASSERT_TRUE(CopyFileW(EditingReport().c_str(), path.c_str(), FALSE));
+  OpenPainter open(path);
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  GvDataDefinition* data = context->layout->data;
+  auto command = [&](UINT id) { SendMessageW(open.frame, WM_COMMAND, id, 0); };
+  g_boxes.clear();
+  KxsHostSetListener(HearBoxes, nullptr);
+  context->modified = 0;
+  Drive({{110, L"nothing D", IDOK}, {110, L"a d, #1", IDOK}});
+  command(2136);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0], L"'nothing' is not a column of the report.");
+  EXPECT_EQ(pgvSortText(data->sort), L"a D,#1 A");
+  EXPECT_EQ(context->modified, 1);
+  command(1452);
+  EXPECT_NE(ReadUtf16(path).find(L"sort=\"a D"), std::wstring::npos);
+  // The written file compiles to the new sort.
+  GveObject* saved = GveCreateFromSyntax(ReadUtf16(path).c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(saved, nullptr);
+  wchar_t* sort = GveDescribe(saved, L"gridvale.table.sort");
+  EXPECT_STREQ(sort, L"a D,#1 A");
+  GveFreeString(sort);
+  GveDestroyObject(saved);
+  Drive({{110, L"", IDOK}});
+  command(2136);
+  EXPECT_EQ(data->sort, nullptr);
+  command(1452);
+  EXPECT_EQ(ReadUtf16(path).find(L"sort="), std::wstring::npos);
+  KxsHostSetListener(nullptr, nullptr);
+}
+
+// The frame menu's Select All, Sort, Filter and Insert items carry the commands the
+// painter runs for them.
+TEST(PainterFrame, MenuItemsCarryTheirCommands) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  HMENU menu = SyGetFrameMenu(nullptr, open.frame);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(MenuText(menu, 1268), L"Select &All\tCtrl+A");
+  EXPECT_EQ(MenuText(menu, 2136), L"&Sort...");
+  EXPECT_EQ(MenuText(menu, 2130), L"&Filter...");
+  const struct {
+    UINT command;
+    const wchar_t* text;
+    int16_t kind;
+  } inserts[] = {{1420, L"&Text", 2}, {1742, L"&Column", 3}, {1398, L"&Line", 5}, {1410, L"&Rectangle", 4}};
+  for (const auto& insert : inserts) {
+    EXPECT_EQ(MenuText(menu, insert.command), insert.text);
+    SendMessageW(open.frame, WM_COMMAND, insert.command, 0);
+    EXPECT_EQ(open.painter->context()->insertKind, insert.kind) << insert.command;
+  }
 }
