@@ -222,3 +222,9 @@ class GVXHTMLAbsPositionRegion : public GVTextRegion {
   GVBandRecord* band_;
   GVTextBuffer text_ = {};
 };
+
+// An edit mask's edit format (a quoted script string, a function name or "null") in the
+// regional form of `localeId` (0: the user's settings): a "[currency(n)]" format becomes
+// the currency mask of n digits, "[date]"/"[SHORTDATE]" and "[time]"/"[TIME]" the regional
+// date and time masks; other formats come back as they are.
+std::wstring gvXHTMLRegionalEditMask(const std::wstring& editFormat, uint32_t localeId);
