@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/band_record.h"
 #include "core/gob_record.h"
@@ -28,6 +31,7 @@
 #include "model/settings/settings_records.h"
 #include "rowdata/code_tables.h"
 #include "rowstore/item_access.h"
+#include "rowstore/table_data.h"
 #include "xhtml/css_writer.h"
 #include "xhtml/template_parser.h"
 #include "xhtml/xhtml_gen_args.h"
@@ -479,6 +483,7 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
   }
   const bool editable = !style->readOnly && style->tabIndex != kNoTabOrder;
   if (kind == GV_EDIT_STYLE_DDLB) WriteDropDownListColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_DDDW) WriteDDGVColumn(control, style, text);
   else if (kind == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, style, text, 0);
   else if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 0);
   else if ((kind == GV_EDIT_STYLE_EDIT || kind == GV_EDIT_STYLE_EDITMASK) && editable)
@@ -572,6 +577,63 @@ void GVXHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle*
   }
   if (!selected && writer->Option(value.c_str(), 1, 0) >= 0) {
     writer->AppendText(value.c_str());
+    writer->EndOption();
+  }
+  writer->EndSelect();
+}
+
+void GVXHTMLRenderer::WriteDDGVColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  if (style->readOnly || style->tabIndex == kNoTabOrder) {
+    WriteTextControl(control, style, text, 0);
+    return;
+  }
+  const GVTableData* data = instance_ ? instance_->rowData : nullptr;
+  const wchar_t* columnName = data && column->columnNumber >= 1 && column->columnNumber <= data->ColumnCount()
+                                  ? data->columns[column->columnNumber].name
+                                  : nullptr;
+  const auto* settings = static_cast<const GVDddwSettings*>(column->editSettings);
+  // The child the column's editor holds; without one the list holds only the column's text.
+  GVInstance* child = report_ && columnName ? gvReportGetChild(report_, columnName) : nullptr;
+  GVGridvale* childReport = child ? child->report : nullptr;
+  const int32_t displayColumn =
+      childReport && settings && settings->displayColumn ? gvLookupName(childReport, settings->displayColumn) : 0;
+  const int32_t dataColumn =
+      childReport && settings && settings->dataColumn ? gvLookupName(childReport, settings->dataColumn) : 0;
+  const int32_t rows = child && child->rowData ? child->rowData->RowCount(0) : 0;
+  if (args_->controlDisable) style->enabled = 0;
+  GVXHTML10* writer = args_->writer;
+  const std::wstring id = GetControlName(control, style, -1);
+  const std::wstring shown = text ? text : L"";
+  if (writer->BeginSelect(id.c_str(), nullptr, style, nullptr) < 0) return;
+  auto item = [&](int32_t row, int32_t item, std::wstring* out) {
+    wchar_t buffer[257] = {};
+    int32_t length = 257;
+    if (item <= 0 || gvGetItemString(childReport, row, item, 0, 0, buffer, &length) != 0) return false;
+    *out = buffer;
+    return true;
+  };
+  std::vector<std::pair<std::wstring, std::wstring>> options;  // data value, display text
+  for (int32_t row = 1; displayColumn > 0 && dataColumn > 0 && row <= rows; ++row) {
+    std::wstring display, value;
+    if (item(row, displayColumn, &display) && item(row, dataColumn, &value)) options.emplace_back(value, display);
+  }
+  // The row whose display text is the column's text, else the row of the column's value
+  // (a column shown by its stored value).
+  size_t chosen = options.size();
+  for (size_t i = 0; i < options.size() && chosen == options.size(); ++i)
+    if (options[i].second == shown) chosen = i;
+  const std::wstring stored = chosen == options.size() && !options.empty() ? ColumnDataText(control) : L"";
+  for (size_t i = 0; i < options.size() && chosen == options.size(); ++i)
+    if (options[i].first == stored) chosen = i;
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (writer->Option(options[i].first.c_str(), i == chosen ? 1 : 0, 0) < 0) break;
+    writer->AppendText(options[i].second.c_str());
+    writer->EndOption();
+  }
+  const bool selected = chosen < options.size();
+  if (!selected && writer->Option(shown.c_str(), 1, args_->xslMode ? 1 : 0) >= 0) {
+    writer->AppendText(shown.c_str());
     writer->EndOption();
   }
   writer->EndSelect();

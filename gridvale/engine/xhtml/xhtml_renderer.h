@@ -60,6 +60,9 @@ class GVXHTMLRenderer : public GVTextRenderer {
   virtual void WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly);
   virtual void WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  // A select of the drop-down report's rows (data value, display label), the row whose
+  // display text is the column's text selected; without it that text is one more option.
+  virtual void WriteDDGVColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteRadioButtons(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly);
   virtual void WriteCompute(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading);

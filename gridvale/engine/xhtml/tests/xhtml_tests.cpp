@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control/edit_table.h"
 #include "control/report_ops.h"
 #include "core/iso_dates.h"
 #include "html/text_style.h"
@@ -559,6 +560,72 @@ TEST(XHTMLPage, ReadOnlyCodeTableColumns) {
                                     L"KXReadOnlyRadioBtnName=\"" + client + L"_size_0\""})
     EXPECT_NE(page.find(radio), std::wstring::npos) << radio << L"\n" << page;
   EXPECT_EQ(page.find(L"tabindex"), std::wstring::npos) << page;
+}
+
+const wchar_t kTowns[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=20)\r\n"
+    L"table(column=(type=char(20) name=code dbname=\"code\") column=(type=char(20) name=shown dbname=\"shown\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"60\" name=code)\r\n"
+    L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"16\" width=\"60\" name=shown)\r\n"
+    L"data(\"OS\", \"Oslo\", \"B<\", \"Ber~\"gen & co\", null, \"None\")\r\n";
+
+TEST(XHTMLPage, DropDownReportColumns) {
+  Parts parts;
+  parts.bands = L"detail(height=24)\r\n";
+  parts.columns = L"column=(type=char(10) name=town dbname=\"town\")";
+  parts.rows = L"\"OS\", \"XX\"";
+  parts.sections =
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"20\" width=\"120\" name=town tabsequence=10 "
+      L"dddw.name=towns dddw.displaycolumn=shown dddw.datacolumn=code)\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  // The options of each select, in page order, with a mark ahead of each select.
+  auto optionsOf = [&](const std::wstring& page) {
+    Service xml;
+    EXPECT_TRUE(Parsed(xml.service.get(), page)) << page;
+    std::vector<std::wstring> options;
+    size_t at = 0;
+    while ((at = page.find(L"<", at)) != std::wstring::npos) {
+      if (page.compare(at, 7, L"<select") == 0) options.push_back(L"select");
+      if (page.compare(at, 7, L"<option") == 0) options.push_back(page.substr(at, page.find(L"</option>", at) - at));
+      ++at;
+    }
+    return options;
+  };
+  // Without the child the list holds the column's text only.
+  EXPECT_EQ(optionsOf(PageOf(report.instance)),
+            (std::vector<std::wstring>{L"select", L"<option value=\"OS\" selected=\"selected\">OS", L"select",
+                                       L"<option value=\"XX\" selected=\"selected\">XX"}));
+
+  // The child the column's editor holds, as the control keeps it once the column was edited.
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* child = gvCompile(kTowns, error, nullptr, nullptr);
+  ASSERT_NE(child, nullptr) << error;
+  child->report->InitData();
+  GVColumnGobRecord* column = nullptr;
+  for (GVGobRecord* gob = report.instance->detailBand->firstGob; gob; gob = gob->next)
+    if (gob->kind == GV_GOB_COLUMN) column = reinterpret_cast<GVColumnGobRecord*>(gob);
+  ASSERT_NE(column, nullptr);
+  const int index = gvAppendEditEntry(report.instance);
+  ASSERT_GE(index, 0);
+  GVEditEntry* entry = gvEditEntryAt(report.instance, index);
+  entry->editCode = column->editStyle;
+  entry->useCount = 1;
+  entry->dropDownInstance = child;  // the entry frees it with the instance
+  column->editIndex = static_cast<int16_t>(index);
+  const std::wstring page = PageOf(report.instance);
+  // Each child row with both texts is an option (the row with a null code is not); the row
+  // of the column's value is selected, and a value outside the child is one more option.
+  EXPECT_EQ(optionsOf(page), (std::vector<std::wstring>{
+                                 L"select",
+                                 L"<option value=\"OS\" selected=\"selected\">Oslo",
+                                 L"<option value=\"B&lt;\">Ber\"gen &amp; co",
+                                 L"select",
+                                 L"<option value=\"OS\">Oslo",
+                                 L"<option value=\"B&lt;\">Ber\"gen &amp; co",
+                                 L"<option value=\"XX\" selected=\"selected\">XX",
+                             }))
+      << page;
 }
 
 // --- context and row data -------------------------------------------------------------------
