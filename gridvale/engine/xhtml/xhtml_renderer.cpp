@@ -486,8 +486,8 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
   else if (kind == GV_EDIT_STYLE_DDDW) WriteDDGVColumn(control, style, text);
   else if (kind == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, style, text, 0);
   else if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 0);
-  else if ((kind == GV_EDIT_STYLE_EDIT || kind == GV_EDIT_STYLE_EDITMASK) && editable)
-    WriteEditColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_EDIT && editable) WriteEditColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_EDITMASK && editable) WriteEditMaskColumn(control, style, text);
   else WriteTextControl(control, style, text, 0);
 }
 
@@ -508,6 +508,16 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   const int32_t limit = column->limit > 0 ? column->limit : 0;
   if (column->editStyle & kEditPassword) writer->PasswordField(id.c_str(), size, limit, text, style, nullptr, nullptr);
   else writer->TextField(id.c_str(), size, limit, text, style, nullptr, nullptr);
+}
+
+void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  // The mask's style bits are its own: the edit's password and wrap bits are the mask's
+  // read-only and code-table words, and a tall mask is still one line.
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  const std::wstring id = GetControlName(control, style, -1);
+  const int32_t size =
+      style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+  args_->writer->TextField(id.c_str(), size, column->limit > 0 ? column->limit : 0, text, style, nullptr, nullptr);
 }
 
 void GVXHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly) {

@@ -58,6 +58,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
   virtual void WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int label);
   virtual void WriteColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  // An edit mask (with or without its drop-down calendar): always a one-line text input.
+  virtual void WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly);
   virtual void WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   // A select of the drop-down report's rows (data value, display label), the row whose

@@ -562,6 +562,48 @@ TEST(XHTMLPage, ReadOnlyCodeTableColumns) {
   EXPECT_EQ(page.find(L"tabindex"), std::wstring::npos) << page;
 }
 
+TEST(XHTMLPage, EditMasksAreOneLineTextInputs) {
+  Parts parts;
+  parts.bands = L"detail(height=60)\r\n";
+  parts.columns =
+      L"column=(type=char(10) name=code dbname=\"code\") column=(type=char(10) name=tall dbname=\"tall\") "
+      L"column=(type=char(10) name=secret dbname=\"secret\")";
+  parts.rows = L"\"AB-12\", \"CD-34\", \"pw\"";
+  parts.sections =
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"80\" name=code tabsequence=10 "
+      L"editmask.mask=\"XX-##\" editmask.readonly=yes editmask.codetable=yes)\r\n"
+      L"column(band=detail id=2 x=\"90\" y=\"1\" height=\"50\" width=\"80\" name=tall tabsequence=20 "
+      L"editmask.mask=\"XX-##\" editmask.ddcalendar=yes)\r\n"
+      L"column(band=detail id=3 x=\"180\" y=\"1\" height=\"18\" width=\"80\" name=secret tabsequence=30 "
+      L"edit.limit=0 edit.password=yes)\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring page = PageOf(report.instance);
+  Service xml;
+  GVXmlRef<IKcXmlDocument> document = Parsed(xml.service.get(), page);
+  ASSERT_TRUE(document) << page;
+  const std::wstring client = L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
+  // The masks show their values in text inputs; an edit's password stays hidden.
+  const struct {
+    const wchar_t* column;
+    const wchar_t* element;
+  } cases[] = {
+      {L"code", L"type=\"text\""},
+      {L"tall", L"type=\"text\""},
+      {L"secret", L"type=\"password\""},
+  };
+  for (const auto& c : cases) {
+    const std::wstring id = L"id=\"" + client + L"_" + c.column + L"_0\"";
+    const size_t at = page.find(id);
+    ASSERT_NE(at, std::wstring::npos) << id << L"\n" << page;
+    const size_t start = page.rfind(L'<', at);
+    const std::wstring tag = page.substr(start, page.find(L'>', at) - start);
+    EXPECT_EQ(tag.rfind(L"<input", 0), 0u) << tag;
+    EXPECT_NE(tag.find(c.element), std::wstring::npos) << tag;
+  }
+  EXPECT_EQ(page.find(L"<textarea"), std::wstring::npos) << page;
+}
+
 const wchar_t kTowns[] =
     L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=20)\r\n"
     L"table(column=(type=char(20) name=code dbname=\"code\") column=(type=char(20) name=shown dbname=\"shown\"))\r\n"
