@@ -717,7 +717,17 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
 }
 
 void GVXHTMLRenderer::WriteCompute(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
-  WriteTextControl(control, style, text, 0);
+  // A field the client computes is a read-only input the client writes its value into.
+  GVGobState* state = args_->inputForm && report_ ? report_->EnsureObjectState(control) : nullptr;
+  if (!state || !(state->flags & GV_GOBSTATE_CLIENT_DEFINED)) {
+    WriteTextControl(control, style, text, 0);
+    return;
+  }
+  style->readOnly = 1;
+  const std::wstring id = GetControlName(control, style, -1);
+  const int32_t size =
+      style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+  args_->writer->TextField(id.c_str(), size, 0, text, style, nullptr, nullptr);
 }
 
 void GVXHTMLRenderer::WritePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName) {

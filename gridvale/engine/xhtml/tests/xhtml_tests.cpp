@@ -966,6 +966,15 @@ TEST(XHTMLScript, ClientDefinitionsOfEveryBand) {
   EXPECT_EQ(script.find(definition, script.find(definition) + 1), std::wstring::npos);
   // Every control is defined again on the next page.
   EXPECT_EQ(ControlScriptOf(report.instance), script);
+  // The computed field is a read-only input the client writes its value into.
+  const std::wstring page = PageOf(report.instance);
+  const size_t total = page.find(L"_total\"");
+  ASSERT_NE(total, std::wstring::npos) << page;
+  const size_t start = page.rfind(L'<', total);
+  const std::wstring tag = page.substr(start, page.find(L'>', total) - start);
+  EXPECT_EQ(tag.rfind(L"<input type=\"text\"", 0), 0u) << tag;
+  EXPECT_NE(tag.find(L"readonly=\"readonly\""), std::wstring::npos) << tag;
+  EXPECT_NE(tag.find(L"value=\"3.00\""), std::wstring::npos) << tag;
 }
 
 TEST(ISODates, DatesAndDateTimes) {
