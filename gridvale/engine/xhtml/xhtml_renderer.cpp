@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/band_record.h"
 #include "core/gob_record.h"
@@ -571,65 +574,12 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
   }
   const bool editable = !style->readOnly && style->tabIndex != kNoTabOrder;
   if (kind == GV_EDIT_STYLE_DDLB) WriteDropDownListColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_DDDW) WriteDDGVColumn(control, style, text);
   else if (kind == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, style, text, 0);
   else if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 0);
-  else if (kind == GV_EDIT_STYLE_DDDW && editable) WriteDropDownReportColumn(control, style, text);
-  else if (kind == GV_EDIT_STYLE_EDITMASK && editable) WriteEditMaskColumn(control, style, text);
   else if (kind == GV_EDIT_STYLE_EDIT && editable) WriteEditColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_EDITMASK && editable) WriteEditMaskColumn(control, style, text);
   else WriteTextControl(control, style, text, 0);
-}
-
-void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
-  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
-  const std::wstring id = GetControlName(control, style, -1);
-  const int32_t size =
-      style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
-  args_->writer->TextField(id.c_str(), size, column->limit > 0 ? column->limit : 0, text, style, nullptr, nullptr);
-}
-
-void GVXHTMLRenderer::WriteDropDownReportColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
-  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
-  const auto* settings = static_cast<const GVDddwSettings*>(column->editSettings);
-  const GVTableData* data = instance_->rowData;
-  const wchar_t* columnName = data && column->columnNumber >= 1 && column->columnNumber <= data->ColumnCount()
-                                  ? data->columns[column->columnNumber].name
-                                  : nullptr;
-  GVInstance* child = report_ && columnName ? gvReportGetChild(report_, columnName) : nullptr;
-  const int32_t dataColumn = child && child->report && settings && settings->dataColumn
-                                 ? gvLookupName(child->report, settings->dataColumn)
-                                 : 0;
-  const int32_t displayColumn = child && child->report && settings && settings->displayColumn
-                                    ? gvLookupName(child->report, settings->displayColumn)
-                                    : 0;
-  const int32_t rows = child && child->rowData ? gvItemRowCount(child->rowData, 0) : 0;
-  if (args_->controlDisable) style->enabled = 0;
-  GVXHTML10* writer = args_->writer;
-  const std::wstring id = GetControlName(control, style, -1);
-  const std::wstring shown = text ? text : L"";
-  if (writer->BeginSelect(id.c_str(), nullptr, style, nullptr) < 0) return;
-  bool selected = false;
-  auto item = [&](int32_t row, int32_t col, std::wstring* out) {
-    if (col <= 0) return false;
-    wchar_t buffer[257] = {};
-    int32_t length = 257;
-    if (gvGetItemString(child->report, row, col, 0, 0, buffer, &length) != 0) return false;
-    *out = buffer;
-    return true;
-  };
-  for (int32_t row = 1; row <= rows; ++row) {
-    std::wstring display, value;
-    if (!item(row, displayColumn, &display) || !item(row, dataColumn, &value)) continue;
-    const bool here = !selected && display == shown;
-    selected = selected || here;
-    if (writer->Option(value.c_str(), here ? 1 : 0, 0) < 0) break;
-    writer->AppendText(display.c_str());
-    writer->EndOption();
-  }
-  if (!selected && writer->Option(shown.c_str(), 1, args_->xslMode ? 1 : 0) >= 0) {
-    writer->AppendText(shown.c_str());
-    writer->EndOption();
-  }
-  writer->EndSelect();
 }
 
 void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
@@ -649,6 +599,16 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   const int32_t limit = column->limit > 0 ? column->limit : 0;
   if (column->editStyle & kEditPassword) writer->PasswordField(id.c_str(), size, limit, text, style, nullptr, nullptr);
   else writer->TextField(id.c_str(), size, limit, text, style, nullptr, nullptr);
+}
+
+void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  // The mask's style bits are its own: the edit's password and wrap bits are the mask's
+  // read-only and code-table words, and a tall mask is still one line.
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  const std::wstring id = GetControlName(control, style, -1);
+  const int32_t size =
+      style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+  args_->writer->TextField(id.c_str(), size, column->limit > 0 ? column->limit : 0, text, style, nullptr, nullptr);
 }
 
 void GVXHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly) {
@@ -725,6 +685,63 @@ void GVXHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle*
   writer->EndSelect();
 }
 
+void GVXHTMLRenderer::WriteDDGVColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  if (style->readOnly || style->tabIndex == kNoTabOrder) {
+    WriteTextControl(control, style, text, 0);
+    return;
+  }
+  const GVTableData* data = instance_ ? instance_->rowData : nullptr;
+  const wchar_t* columnName = data && column->columnNumber >= 1 && column->columnNumber <= data->ColumnCount()
+                                  ? data->columns[column->columnNumber].name
+                                  : nullptr;
+  const auto* settings = static_cast<const GVDddwSettings*>(column->editSettings);
+  // The child the column's editor holds; without one the list holds only the column's text.
+  GVInstance* child = report_ && columnName ? gvReportGetChild(report_, columnName) : nullptr;
+  GVGridvale* childReport = child ? child->report : nullptr;
+  const int32_t displayColumn =
+      childReport && settings && settings->displayColumn ? gvLookupName(childReport, settings->displayColumn) : 0;
+  const int32_t dataColumn =
+      childReport && settings && settings->dataColumn ? gvLookupName(childReport, settings->dataColumn) : 0;
+  const int32_t rows = child && child->rowData ? child->rowData->RowCount(0) : 0;
+  if (args_->controlDisable) style->enabled = 0;
+  GVXHTML10* writer = args_->writer;
+  const std::wstring id = GetControlName(control, style, -1);
+  const std::wstring shown = text ? text : L"";
+  if (writer->BeginSelect(id.c_str(), nullptr, style, nullptr) < 0) return;
+  auto item = [&](int32_t row, int32_t item, std::wstring* out) {
+    wchar_t buffer[257] = {};
+    int32_t length = 257;
+    if (item <= 0 || gvGetItemString(childReport, row, item, 0, 0, buffer, &length) != 0) return false;
+    *out = buffer;
+    return true;
+  };
+  std::vector<std::pair<std::wstring, std::wstring>> options;  // data value, display text
+  for (int32_t row = 1; displayColumn > 0 && dataColumn > 0 && row <= rows; ++row) {
+    std::wstring display, value;
+    if (item(row, displayColumn, &display) && item(row, dataColumn, &value)) options.emplace_back(value, display);
+  }
+  // The row whose display text is the column's text, else the row of the column's value
+  // (a column shown by its stored value).
+  size_t chosen = options.size();
+  for (size_t i = 0; i < options.size() && chosen == options.size(); ++i)
+    if (options[i].second == shown) chosen = i;
+  const std::wstring stored = chosen == options.size() && !options.empty() ? ColumnDataText(control) : L"";
+  for (size_t i = 0; i < options.size() && chosen == options.size(); ++i)
+    if (options[i].first == stored) chosen = i;
+  for (size_t i = 0; i < options.size(); ++i) {
+    if (writer->Option(options[i].first.c_str(), i == chosen ? 1 : 0, 0) < 0) break;
+    writer->AppendText(options[i].second.c_str());
+    writer->EndOption();
+  }
+  const bool selected = chosen < options.size();
+  if (!selected && writer->Option(shown.c_str(), 1, args_->xslMode ? 1 : 0) >= 0) {
+    writer->AppendText(shown.c_str());
+    writer->EndOption();
+  }
+  writer->EndSelect();
+}
+
 // The code table's entries as radio inputs with their labels, laid out in the edit style's
 // columns top to bottom inside the column's div. Editable buttons share one group name; a
 // read-only group numbers its buttons and names the group for the client.
@@ -793,17 +810,17 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
 }
 
 void GVXHTMLRenderer::WriteCompute(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
-  // A field the client computes is a read-only input the client fills.
+  // A field the client computes is a read-only input the client writes its value into.
   GVGobState* state = args_->inputForm && report_ ? report_->EnsureObjectState(control) : nullptr;
-  if (state && (state->flags & GV_GOBSTATE_CLIENT_DEFINED)) {
-    style->readOnly = 1;
-    const std::wstring id = GetControlName(control, style, -1);
-    const int32_t size =
-        style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
-    args_->writer->TextField(id.c_str(), size, 0, text, style, nullptr, nullptr);
+  if (!state || !(state->flags & GV_GOBSTATE_CLIENT_DEFINED)) {
+    WriteTextControl(control, style, text, 0);
     return;
   }
-  WriteTextControl(control, style, text, 0);
+  style->readOnly = 1;
+  const std::wstring id = GetControlName(control, style, -1);
+  const int32_t size =
+      style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+  args_->writer->TextField(id.c_str(), size, 0, text, style, nullptr, nullptr);
 }
 
 void GVXHTMLRenderer::WritePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName) {

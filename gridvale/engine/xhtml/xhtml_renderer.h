@@ -28,12 +28,6 @@ struct GVTextStyle;
 
 class GVRegionalFormats;
 
-// An edit mask's regional form, for pages with a resource locator: a quoted "[currency..."
-// format becomes the regional currency mask, "[date]" or "[shortdate]" and "[time]" the
-// regional edit date and time masks (both together: date, blank, time). Any other format
-// is returned as it is. Formats are script texts in double quotes.
-std::wstring gvXHTMLRegionalEditMask(const GVRegionalFormats& regional, const std::wstring& format);
-
 class GVXHTMLRenderer : public GVTextRenderer {
  public:
   // Takes the arguments (BeginReport makes them when null).
@@ -66,8 +60,13 @@ class GVXHTMLRenderer : public GVTextRenderer {
   virtual void WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int label);
   virtual void WriteColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  // An edit mask (with or without its drop-down calendar): always a one-line text input.
+  virtual void WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly);
   virtual void WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  // A select of the drop-down report's rows (data value, display label), the row whose
+  // display text is the column's text selected; without it that text is one more option.
+  virtual void WriteDDGVColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteRadioButtons(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly);
   virtual void WriteCompute(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading);
@@ -164,11 +163,6 @@ class GVXHTMLRenderer : public GVTextRenderer {
   GVClientRowsArgs ClientRowsArgs();
   // An XSLT page writes its scripts and submit form as text, outside the transformed page.
   bool AsText() const;
-  // A drop-down report column: a select of the child report's rows (display text as
-  // label, data text as value).
-  void WriteDropDownReportColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
-  // An edit-mask column (with or without its calendar): always a one-line text input.
-  void WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   // XSLT mode: the page walked into the style sheet and the data document, which are
   // saved (or the data inlined) and loaded by the client transform; false when the page
   // itself is not to be finished into the output.
@@ -241,3 +235,11 @@ class GVXHTMLAbsPositionRegion : public GVTextRegion {
   GVBandRecord* band_;
   GVTextBuffer text_ = {};
 };
+
+// An edit mask's edit format (a quoted script string, a function name or "null") in the
+// regional form of `localeId` (0: the user's settings): a "[currency(n)]" format becomes
+// the currency mask of n digits, "[date]"/"[SHORTDATE]" and "[time]"/"[TIME]" the regional
+// date and time masks; other formats come back as they are.
+std::wstring gvXHTMLRegionalEditMask(const std::wstring& editFormat, uint32_t localeId);
+// The same in the given regional formats.
+std::wstring gvXHTMLRegionalEditMask(const GVRegionalFormats& regional, const std::wstring& editFormat);

@@ -14,8 +14,10 @@
 #include "control/report_ops.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
+#include "core/band_record.h"
 #include "expr/attr_eval.h"
 #include "expr/deps.h"
+#include "expr/expr_node.h"
 #include "expr/syntax_context.h"
 #include "html/client_rows.h"
 #include "html/control_styles.h"
@@ -62,6 +64,7 @@ struct ColumnFormatter {
   const wchar_t* kind;
   const wchar_t* defaultFormat;
   bool generalCheck;
+  int expected = GV_XLATE_TEXT;  // a computed field's expected client type
 };
 
 ColumnFormatter FormatterOf(int type) {
@@ -89,21 +92,45 @@ ColumnFormatter FormatterOf(int type) {
 ColumnFormatter ComputeFormatterOf(uint16_t resultType) {
   switch (resultType) {
     case 34:
-      return {L"GV_FormatString", L"0", nullptr, true};
+      return {L"GV_FormatString", L"0", nullptr, true, GV_XLATE_BOOLEAN};
     case 35:
     case 299:
-      return {L"GV_FormatNumber", L"2", nullptr, true};
+      return {L"GV_FormatNumber", L"2", nullptr, true, GV_XLATE_NUMBER};
     case 37:
     case 42:
-      return {L"GV_FormatString", L"1", nullptr, false};
+      return {L"GV_FormatString", L"1", nullptr, false, GV_XLATE_TEXT};
     case 39:
-      return {L"GV_FormatDate", L"5", L"[SHORTDATE]", false};
+      return {L"GV_FormatDate", L"5", L"[SHORTDATE]", false, GV_XLATE_DATETIME};
     case 40:
-      return {L"GV_FormatDate", L"5", L"[TIME]", false};
+      return {L"GV_FormatDate", L"5", L"[TIME]", false, GV_XLATE_DATETIME};
     case 41:
-      return {L"GV_FormatDate", L"5", L"[SHORTDATE] [TIME]", false};
+      return {L"GV_FormatDate", L"5", L"[SHORTDATE] [TIME]", false, GV_XLATE_DATETIME};
     default:
-      return {nullptr, nullptr, nullptr, false};
+      return {nullptr, nullptr, nullptr, false, GV_XLATE_TEXT};
+  }
+}
+
+// The result type of a computed field's value: its typed code, or for a value whose type
+// follows its expression the code of the expression's class.
+uint16_t ComputeResultType(const GVExprNode* expression) {
+  if (!expression) return 0;
+  if (expression->code != GV_ATTR_ANY && expression->code != 247) return expression->code;
+  const GVExprNode* tree = gvAttrValue(expression)->tree;
+  switch (tree ? gvExprResultType(tree) : GV_CLASS_NONE) {
+    case GV_CLASS_STRING:
+      return GV_ATTR_TEXT;
+    case GV_CLASS_NUMBER:
+      return GV_ATTR_NUMBER;
+    case GV_CLASS_DECIMAL:
+      return GV_ATTR_DECIMAL;
+    case GV_CLASS_BOOLEAN:
+      return GV_ATTR_BOOLEAN;
+    case GV_CLASS_TIME:
+      return GV_ATTR_TIME;
+    case GV_CLASS_DATE:
+      return GV_ATTR_DATETIME;
+    default:
+      return expression->code;
   }
 }
 
@@ -114,28 +141,89 @@ std::wstring WithDefault(std::wstring format, const ColumnFormatter& formatter) 
   return format;
 }
 
+bool StartsWithNoCase(const std::wstring& text, const wchar_t* start) {
+  const size_t n = wcslen(start);
+  return text.size() >= n && _wcsnicmp(text.c_str(), start, n) == 0;
+}
+
+bool HoldsNoCase(const std::wstring& text, const wchar_t* part) {
+  std::wstring a = text, b = part;
+  std::transform(a.begin(), a.end(), a.begin(), ::towlower);
+  std::transform(b.begin(), b.end(), b.begin(), ::towlower);
+  return a.find(b) != std::wstring::npos;
+}
+
+// The bands whose controls the client defines: the detail band first, then the headers, the
+// groups' headers and trailers, the summary, the footer, the background and the foreground.
+std::vector<GVBandRecord*> ClientBands(GVInstance* instance) {
+  std::vector<GVBandRecord*> bands;
+  if (!instance) return bands;
+  auto add = [&](GVBandRecord* band) {
+    if (band && std::find(bands.begin(), bands.end(), band) == bands.end()) bands.push_back(band);
+  };
+  add(instance->detailBand);
+  for (GVBandRecord* header = instance->headerBands; header; header = header->next) add(header);
+  for (GVGroupRecord* group = instance->groups; group; group = group->next) add(&group->header);
+  for (GVGroupRecord* group = instance->groups; group; group = group->next) add(&group->trailer);
+  add(instance->summaryBand);
+  add(instance->footerBand);
+  add(instance->backgroundBand);
+  add(instance->foregroundBand);
+  return bands;
+}
+
+// The controls that show column `column` on the client: its column controls and the computed
+// fields whose values read it, band by band in painting order.
+std::vector<GVGobRecord*> ClientControlsOf(GVInstance* instance, int32_t column) {
+  std::vector<GVGobRecord*> controls;
+  const GVTableData* data = instance ? instance->rowData : nullptr;
+  if (!data) return controls;
+  auto readsColumn = [&](GVGobRecord* gob) {
+    for (GVExprDependency* entry = gvColumnDependencies(data, column); entry; entry = entry->next)
+      if (entry->gob == gob) return true;
+    return false;
+  };
+  for (GVBandRecord* band : ClientBands(instance))
+    for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next) {
+      if (gob->kind == GV_GOB_COLUMN && reinterpret_cast<GVColumnGobRecord*>(gob)->columnNumber == column)
+        controls.push_back(gob);
+      else if (gob->kind == GV_GOB_COMPUTE && readsColumn(gob)) controls.push_back(gob);
+    }
+  return controls;
+}
+
 }  // namespace
 
-std::wstring gvXHTMLRegionalEditMask(const GVRegionalFormats& regional, const std::wstring& format) {
-  if (format.size() < 2 || format[0] != L'"') return format;
-  std::wstring lower = format;
-  for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
-  wchar_t text[160];
-  if (lower.rfind(L"\"[currency", 0) == 0) {
-    wchar_t symbol[20];
-    int leads = 0;
-    regional.BuildCurrencyMask(format.c_str(), text, 160, symbol, 20, &leads);
-    return Quoted(text);
+std::wstring gvXHTMLRegionalEditMask(const std::wstring& editFormat, uint32_t localeId) {
+  return gvXHTMLRegionalEditMask(GVRegionalFormats(localeId), editFormat);
+}
+
+std::wstring gvXHTMLRegionalEditMask(const GVRegionalFormats& regional, const std::wstring& editFormat) {
+  if (editFormat.empty() || editFormat[0] != L'"') return editFormat;  // a function or "null"
+  if (StartsWithNoCase(editFormat, L"\"[currency")) {
+    // The format's quotes hold no escapes the mask builder would misread: it reads the
+    // digit count between the first parentheses.
+    wchar_t mask[128] = {}, symbol[16] = {};
+    regional.BuildCurrencyMask(editFormat.c_str() + 1, mask, 128, symbol, 16, nullptr);
+    return Quoted(mask);
   }
-  wchar_t date[100], time[100];
-  regional.GetMaskDateFormat(date, 100);
-  regional.GetPageTimeFormat(time, 100);
-  const bool hasDate = lower.find(L"[date]") != std::wstring::npos || lower.find(L"[shortdate]") != std::wstring::npos;
-  const bool hasTime = lower.find(L"[time]") != std::wstring::npos;
-  if (hasDate && hasTime) return Quoted((std::wstring(date) + L" " + time).c_str());
-  if (lower == L"\"[date]\"" || lower == L"\"[shortdate]\"") return Quoted(date);
-  if (lower == L"\"[time]\"") return Quoted(time);
-  return format;
+  wchar_t date[100] = {}, time[100] = {};
+  const bool holdsDate = HoldsNoCase(editFormat, L"[date]") || HoldsNoCase(editFormat, L"[shortdate]");
+  const bool holdsTime = HoldsNoCase(editFormat, L"[time]");
+  if (holdsDate && holdsTime) {
+    regional.GetMaskDateFormat(date, 100);
+    regional.GetPageTimeFormat(time, 100);
+    return Quoted((std::wstring(date) + L" " + time).c_str());
+  }
+  if (_wcsicmp(editFormat.c_str(), L"\"[date]\"") == 0 || _wcsicmp(editFormat.c_str(), L"\"[shortdate]\"") == 0) {
+    regional.GetMaskDateFormat(date, 100);
+    return Quoted(date);
+  }
+  if (_wcsicmp(editFormat.c_str(), L"\"[time]\"") == 0) {
+    regional.GetPageTimeFormat(time, 100);
+    return Quoted(time);
+  }
+  return editFormat;
 }
 
 void GVXHTMLRenderer::Expand(const wchar_t* section, GVTextBuffer* out) {
@@ -208,8 +296,9 @@ void GVXHTMLRenderer::WriteExpressionFunction(GVTextBuffer* buffer, const wchar_
 std::wstring GVXHTMLRenderer::FormatText(GVTextBuffer* buffer, const wchar_t* controlName, const wchar_t* kindWord,
                                          GVExprNode* format) {
   if (!format) return L"null";
-  auto* value = reinterpret_cast<GVExprValue*>(format);
-  if (value->evaluate) {
+  // Only a value with an expression part is a client function; a constant keeps its text
+  // (its evaluate mark is only cleared once the value was first evaluated).
+  if (format->code != GV_EXPR_LIST && gvAttrValue(format)->tree) {
     GVTextBuffer name = {};
     WriteExpressionFunction(buffer, controlName, kindWord, format, GV_XLATE_TEXT2, &name);
     std::wstring result = TextOf(name);
@@ -241,10 +330,13 @@ void GVXHTMLRenderer::WriteColumnDefinition(GVTextBuffer* buffer, int32_t column
     if (style == GV_EDIT_STYLE_EDITMASK && record->editSettings) {
       const auto* mask = static_cast<const GVEditMaskSettings*>(record->editSettings);
       edit = FormatText(buffer, name.c_str(), L"editformat", mask->mask);
+    } else if (style == GV_EDIT_STYLE_EDIT && record->editSettings) {
+      const auto* own = static_cast<const GVEditSettings*>(record->editSettings);
+      edit = FormatText(buffer, name.c_str(), L"editformat", own->format);
     }
     edit = WithDefault(edit, formatter);
     if (style == GV_EDIT_STYLE_EDITMASK && report_->HasResourceLocator())
-      edit = gvXHTMLRegionalEditMask(GVRegionalFormats(instance_->localeId), edit);
+      edit = gvXHTMLRegionalEditMask(edit, instance_->localeId);
     const bool maskDisplay = style == GV_EDIT_STYLE_EDITMASK && !(flags & 0x4000000u);
     display =
         maskDisplay ? edit : WithDefault(FormatText(buffer, name.c_str(), L"dispformat", record->format), formatter);
@@ -264,19 +356,26 @@ void GVXHTMLRenderer::WriteColumnDefinition(GVTextBuffer* buffer, int32_t column
   templateArgs_->editFormat = edit.c_str();
   templateArgs_->booleans[0] = gvEditStyleRequired(flags);
   if (style == GV_EDIT_STYLE_EDIT) {
+    const auto* own = static_cast<const GVEditSettings*>(record->editSettings);
     templateArgs_->autoSelect = (flags & 0x20000000u) ? 1 : 0;
     templateArgs_->booleans[1] = (flags & 0x100000u) ? 1 : 0;
+    templateArgs_->booleans[2] = own && own->focusRectangle ? 1 : 0;
+    templateArgs_->booleans[3] = 0;
   } else if (style == GV_EDIT_STYLE_EDITMASK) {
     templateArgs_->autoSelect = 1;
-    templateArgs_->booleans[3] = (flags & 0x2000000u) ? 1 : 0;
+    templateArgs_->booleans[2] = (flags & 0x20000000u) ? 1 : 0;  // spins
+    templateArgs_->booleans[3] = (flags & 0x2000000u) ? 1 : 0;   // drops a calendar down
   } else if (style == GV_EDIT_STYLE_DDDW) {
     templateArgs_->booleans[1] = (flags & 0x800000u) ? 1 : 0;
   }
   Expand(L"DefineColumnGob", buffer);
   if (style == GV_EDIT_STYLE_EDITMASK && report_->HasResourceLocator()) {
     templateArgs_->Init(-1, column, name.c_str());
+    // The section quotes the mask itself: a quoted format goes in without its quotes.
+    const std::wstring mask =
+        edit.size() >= 2 && edit.front() == L'"' && edit.back() == L'"' ? edit.substr(1, edit.size() - 2) : edit;
     templateArgs_->string = formatter.kind;
-    templateArgs_->editFormat = edit.c_str();
+    templateArgs_->editFormat = mask.c_str();
     Expand(L"EditmaskFunctions", buffer);
   }
   GVCodeTable* table =
@@ -311,12 +410,9 @@ void GVXHTMLRenderer::WriteComputeDefinition(GVTextBuffer* buffer, int32_t colum
     return;
   }
   auto* field = reinterpret_cast<GVComputeGobRecord*>(compute);
-  auto* value = reinterpret_cast<GVExprValue*>(field->expression);
-  const ColumnFormatter formatter = ComputeFormatterOf(value ? value->head.code : 0);
+  const ColumnFormatter formatter = ComputeFormatterOf(ComputeResultType(field->expression));
   GVTextBuffer functionName = {};
-  // The expression translates to the kind of its result (text when the type has none).
-  const int kind = formatter.kind ? static_cast<int>(wcstol(formatter.kind, nullptr, 10)) : GV_XLATE_TEXT;
-  WriteExpressionFunction(buffer, name.c_str(), L"compute", field->expression, kind, &functionName);
+  WriteExpressionFunction(buffer, name.c_str(), L"compute", field->expression, formatter.expected, &functionName);
   const std::wstring function = TextOf(functionName);
   KcTextBufFree(&functionName);
   // Without its function the client has nothing to compute: the field stays text.
@@ -341,10 +437,12 @@ void GVXHTMLRenderer::WriteComputeDefinition(GVTextBuffer* buffer, int32_t colum
   Expand(L"DefineComputeGob", buffer);
   KcTextBufAppend(buffer, L"\r\n", 2);
   if (state) state->flags |= GV_GOBSTATE_CLIENT_DEFINED;
-  // The column that defines the field is one it depends on, as every later one.
-  templateArgs_->Init(-1, column, name.c_str());
-  Expand(L"DependentCompute", buffer);
-  KcTextBufAppend(buffer, L"\r\n", 2);
+  // The field is computed again when the column it was defined for changes; one without
+  // a client function keeps the value the page was written with.
+  if (function != L"null" && column > 0) {
+    templateArgs_->Init(-1, column, name.c_str());
+    Expand(L"DependentCompute", buffer);
+  }
 }
 
 void GVXHTMLRenderer::WriteColumnCreation(GVTextBuffer* buffer, int32_t column, const void* columnEntry) {
@@ -358,30 +456,23 @@ void GVXHTMLRenderer::WriteColumnCreation(GVTextBuffer* buffer, int32_t column, 
   GVTextBuffer validate = {}, message = {};
   WriteExpressionFunction(buffer, entry->name, L"validate", entry->validation, GV_XLATE_BOOLEAN, &validate);
   WriteExpressionFunction(buffer, entry->name, L"validateMsg", entry->validationMessage, GV_XLATE_TEXT, &message);
-  // The controls that show the column: column controls of every band.
-  std::vector<GVGobRecord*> controls;
-  for (GVGobRecord* gob = report_ && report_->DetailBand() ? report_->DetailBand()->Record()->firstGob : nullptr; gob;
-       gob = gob->next)
-    if (gob->kind == GV_GOB_COLUMN && reinterpret_cast<GVColumnGobRecord*>(gob)->columnNumber == column)
-      controls.push_back(gob);
+  // The controls that show the column: column controls and computed fields of every band.
+  const std::vector<GVGobRecord*> controls = ClientControlsOf(instance_, column);
   std::wstring shown;
-  if (!controls.empty() && controls.front()->name) shown = std::wstring(controls.front()->name).substr(0, 388);
+  for (GVGobRecord* control : controls)
+    if (control->kind == GV_GOB_COLUMN) {
+      if (control->name) shown = std::wstring(control->name).substr(0, 388);
+      break;
+    }
   templateArgs_->Init(-1, column);
   Expand(L"ColumnCreation", buffer);
   gvAppendColumnCreationCall(buffer, entry->name, type, validate.text, message.text,
                              shown.empty() ? nullptr : shown.c_str());
   KcTextBufFree(&validate);
   KcTextBufFree(&message);
-  for (GVGobRecord* control : controls) WriteColumnDefinition(buffer, column, control);
-  // The computed fields that read the column: the first column defines each, later ones
-  // make it depend on them too.
-  const GVExprDependency* readers = gvColumnDependencies(instance_->rowData, column);
-  for (GVGobRecord* gob = report_ && report_->DetailBand() ? report_->DetailBand()->Record()->firstGob : nullptr; gob;
-       gob = gob->next) {
-    if (gob->kind != GV_GOB_COMPUTE) continue;
-    bool reads = false;
-    for (const GVExprDependency* entry = readers; entry && !reads; entry = entry->next) reads = entry->gob == gob;
-    if (reads) WriteComputeDefinition(buffer, column, gob);
+  for (GVGobRecord* control : controls) {
+    if (control->kind == GV_GOB_COLUMN) WriteColumnDefinition(buffer, column, control);
+    else WriteComputeDefinition(buffer, column, control);
   }
 }
 
@@ -422,11 +513,11 @@ void GVXHTMLRenderer::WritePageScript() {
     return;
   }
   // Every control is defined again on a new page.
-  for (GVGobRecord* gob = report_ && report_->DetailBand() ? report_->DetailBand()->Record()->firstGob : nullptr; gob;
-       gob = gob->next) {
-    if (gob->kind != GV_GOB_COLUMN && gob->kind != GV_GOB_COMPUTE) continue;
-    if (GVGobState* state = report_->EnsureObjectState(gob)) state->flags &= ~GV_GOBSTATE_CLIENT_DEFINED;
-  }
+  for (GVBandRecord* band : report_ ? ClientBands(instance_) : std::vector<GVBandRecord*>())
+    for (GVGobRecord* gob = band->firstGob; gob; gob = gob->next) {
+      if (gob->kind != GV_GOB_COLUMN && gob->kind != GV_GOB_COMPUTE) continue;
+      if (GVGobState* state = report_->EnsureObjectState(gob)) state->flags &= ~GV_GOBSTATE_CLIENT_DEFINED;
+    }
   const std::wstring object = args_->objectName ? args_->objectName : L"";
   GVTextBuffer script = {};
   templateArgs_->Init(-1, -1);

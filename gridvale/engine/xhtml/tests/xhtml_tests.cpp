@@ -563,6 +563,114 @@ TEST(XHTMLPage, ReadOnlyCodeTableColumns) {
   EXPECT_EQ(page.find(L"tabindex"), std::wstring::npos) << page;
 }
 
+TEST(XHTMLPage, EditMasksAreOneLineTextInputs) {
+  Parts parts;
+  parts.bands = L"detail(height=60)\r\n";
+  parts.columns =
+      L"column=(type=char(10) name=code dbname=\"code\") column=(type=char(10) name=tall dbname=\"tall\") "
+      L"column=(type=char(10) name=secret dbname=\"secret\")";
+  parts.rows = L"\"AB-12\", \"CD-34\", \"pw\"";
+  parts.sections =
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"80\" name=code tabsequence=10 "
+      L"editmask.mask=\"XX-##\" editmask.readonly=yes editmask.codetable=yes)\r\n"
+      L"column(band=detail id=2 x=\"90\" y=\"1\" height=\"50\" width=\"80\" name=tall tabsequence=20 "
+      L"editmask.mask=\"XX-##\" editmask.ddcalendar=yes)\r\n"
+      L"column(band=detail id=3 x=\"180\" y=\"1\" height=\"18\" width=\"80\" name=secret tabsequence=30 "
+      L"edit.limit=0 edit.password=yes)\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring page = PageOf(report.instance);
+  Service xml;
+  GVXmlRef<IKcXmlDocument> document = Parsed(xml.service.get(), page);
+  ASSERT_TRUE(document) << page;
+  const std::wstring client = L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
+  // The masks show their values in text inputs; an edit's password stays hidden.
+  const struct {
+    const wchar_t* column;
+    const wchar_t* element;
+  } cases[] = {
+      {L"code", L"type=\"text\""},
+      {L"tall", L"type=\"text\""},
+      {L"secret", L"type=\"password\""},
+  };
+  for (const auto& c : cases) {
+    const std::wstring id = L"id=\"" + client + L"_" + c.column + L"_0\"";
+    const size_t at = page.find(id);
+    ASSERT_NE(at, std::wstring::npos) << id << L"\n" << page;
+    const size_t start = page.rfind(L'<', at);
+    const std::wstring tag = page.substr(start, page.find(L'>', at) - start);
+    EXPECT_EQ(tag.rfind(L"<input", 0), 0u) << tag;
+    EXPECT_NE(tag.find(c.element), std::wstring::npos) << tag;
+  }
+  EXPECT_EQ(page.find(L"<textarea"), std::wstring::npos) << page;
+}
+
+const wchar_t kTowns[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=20)\r\n"
+    L"table(column=(type=char(20) name=code dbname=\"code\") column=(type=char(20) name=shown dbname=\"shown\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"60\" name=code)\r\n"
+    L"column(band=detail id=2 x=\"60\" y=\"0\" height=\"16\" width=\"60\" name=shown)\r\n"
+    L"data(\"OS\", \"Oslo\", \"B<\", \"Ber~\"gen & co\", null, \"None\")\r\n";
+
+TEST(XHTMLPage, DropDownReportColumns) {
+  Parts parts;
+  parts.bands = L"detail(height=24)\r\n";
+  parts.columns = L"column=(type=char(10) name=town dbname=\"town\")";
+  parts.rows = L"\"OS\", \"XX\"";
+  parts.sections =
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"20\" width=\"120\" name=town tabsequence=10 "
+      L"dddw.name=towns dddw.displaycolumn=shown dddw.datacolumn=code)\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  // The options of each select, in page order, with a mark ahead of each select.
+  auto optionsOf = [&](const std::wstring& page) {
+    Service xml;
+    EXPECT_TRUE(Parsed(xml.service.get(), page)) << page;
+    std::vector<std::wstring> options;
+    size_t at = 0;
+    while ((at = page.find(L"<", at)) != std::wstring::npos) {
+      if (page.compare(at, 7, L"<select") == 0) options.push_back(L"select");
+      if (page.compare(at, 7, L"<option") == 0) options.push_back(page.substr(at, page.find(L"</option>", at) - at));
+      ++at;
+    }
+    return options;
+  };
+  // Without the child the list holds the column's text only.
+  EXPECT_EQ(optionsOf(PageOf(report.instance)),
+            (std::vector<std::wstring>{L"select", L"<option value=\"OS\" selected=\"selected\">OS", L"select",
+                                       L"<option value=\"XX\" selected=\"selected\">XX"}));
+
+  // The child the column's editor holds, as the control keeps it once the column was edited.
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* child = gvCompile(kTowns, error, nullptr, nullptr);
+  ASSERT_NE(child, nullptr) << error;
+  child->report->InitData();
+  GVColumnGobRecord* column = nullptr;
+  for (GVGobRecord* gob = report.instance->detailBand->firstGob; gob; gob = gob->next)
+    if (gob->kind == GV_GOB_COLUMN) column = reinterpret_cast<GVColumnGobRecord*>(gob);
+  ASSERT_NE(column, nullptr);
+  const int index = gvAppendEditEntry(report.instance);
+  ASSERT_GE(index, 0);
+  GVEditEntry* entry = gvEditEntryAt(report.instance, index);
+  entry->editCode = column->editStyle;
+  entry->useCount = 1;
+  entry->dropDownInstance = child;  // the entry frees it with the instance
+  column->editIndex = static_cast<int16_t>(index);
+  const std::wstring page = PageOf(report.instance);
+  // Each child row with both texts is an option (the row with a null code is not); the row
+  // of the column's value is selected, and a value outside the child is one more option.
+  EXPECT_EQ(optionsOf(page), (std::vector<std::wstring>{
+                                 L"select",
+                                 L"<option value=\"OS\" selected=\"selected\">Oslo",
+                                 L"<option value=\"B&lt;\">Ber\"gen &amp; co",
+                                 L"select",
+                                 L"<option value=\"OS\">Oslo",
+                                 L"<option value=\"B&lt;\">Ber\"gen &amp; co",
+                                 L"<option value=\"XX\" selected=\"selected\">XX",
+                             }))
+      << page;
+}
+
 // --- context and row data -------------------------------------------------------------------
 
 // A keyed, updatable table of a text, a date-time, a date and a number.
@@ -720,6 +828,154 @@ TEST(XHTMLContext, ValuesAsScriptLiteralsAndContextValues) {
   EXPECT_EQ(BufferText(&out),
             L"(2 0 'it~'s ~\"q~\" a<b &amp; c \U0001F600')(3 0 '2009-03-05 14:07:09:000250')(4 0 '2009-03-05')"
             L"(5 0 '1.5')(3 1 )");
+}
+
+// --- client definitions ---------------------------------------------------------------------
+
+TEST(XHTMLScript, RegionalEditMasks) {
+  const uint32_t english = 0x409, german = 0x407;
+  const struct {
+    uint32_t locale;
+    const wchar_t* format;
+    const wchar_t* expected;
+  } cases[] = {
+      {english, L"\"[currency(9)]\"", L"\"$#,###,###.00\""},
+      {english, L"\"[CURRENCY]\"", L"\"$##,###.00\""},  // seven digits without a count
+      {english, L"\"[currency(2)]\"", L"\"$.00\""},
+      {german, L"\"[currency(9)]\"", L"\"#,###,###.00 \\u20AC\""},
+      {english, L"\"[date]\"", L"\"mm/dd/yyyy\""},
+      {english, L"\"[SHORTDATE]\"", L"\"mm/dd/yyyy\""},
+      {german, L"\"[SHORTDATE] [TIME]\"", L"\"dd.mm.yyyy hh:mm:ss\""},
+      {english, L"\"[date] [time]\"", L"\"mm/dd/yyyy hh:mm:ss\""},
+      {german, L"\"[time]\"", L"\"hh:mm:ss\""},
+      // Other formats, functions and "null" stay.
+      {english, L"\"##-[date]\"", L"\"##-[date]\""},
+      {english, L"\"###.00\"", L"\"###.00\""},
+      {english, L"webGV_amt_editformat", L"webGV_amt_editformat"},
+      {english, L"null", L"null"},
+      {english, L"", L""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(gvXHTMLRegionalEditMask(c.format, c.locale), c.expected) << c.format << L" " << c.locale;
+}
+
+// The text of the page's first script element without a source, as the client reads it.
+std::wstring ControlScriptOf(GVInstance* instance) {
+  const std::wstring page = PageOf(instance);
+  Service xml;
+  GVXmlRef<IKcXmlDocument> document = Parsed(xml.service.get(), page);
+  EXPECT_TRUE(document) << page;
+  if (!document) return std::wstring();
+  GVXmlRef<IKcXmlNode> root;
+  document->GetDocumentElement(root.out());
+  GVXmlRef<IKcXmlNode> child;
+  root->GetFirstChild(child.out());
+  while (child) {
+    GVXmlRef<IKcXmlElement> element;
+    if (child->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(element.out())) >= 0 && element) {
+      IKcString* tag = nullptr;
+      element->GetTagName(&tag);
+      GVXmlText srcName(L"src");
+      IKcString* src = nullptr;
+      element->GetAttribute(srcName.get(), &src);
+      if (gvXmlTakeText(tag) == L"script" && gvXmlTakeText(src).empty()) {
+        IKcString* text = nullptr;
+        element->GetTextContent(&text);
+        return gvXmlTakeText(text);
+      }
+    }
+    GVXmlRef<IKcXmlNode> next;
+    child->GetNextSibling(next.out());
+    child = next;
+  }
+  return std::wstring();
+}
+
+int NoResource(const wchar_t*, wchar_t*, int, int, int) { return 0; }
+
+// A report whose columns are edited by an edit mask (a spin and a drop-down calendar), an
+// edit of its own format and a drop-down report, shown in the header and detail bands, with
+// a computed field over two of them.
+Parts DefinitionParts() {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=20)\r\n";
+  parts.columns =
+      L"column=(type=long name=id dbname=\"id\" key=yes update=yes) "
+      L"column=(type=date name=day dbname=\"day\" update=yes) "
+      L"column=(type=number name=amt dbname=\"amt\" update=yes) "
+      L"column=(type=long name=qty dbname=\"qty\" update=yes) "
+      L"column=(type=char(10) name=code dbname=\"code\" update=yes) update=\"t\"";
+  parts.rows = L"1, 2009-03-05, 1.5, 2, \"a\"";
+  parts.sections =
+      L"column(band=header id=3 x=\"1\" y=\"1\" height=\"16\" width=\"60\" name=amt_top edit.limit=0)\r\n"
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"40\" name=id edit.limit=0)\r\n"
+      L"column(band=detail id=2 x=\"50\" y=\"1\" height=\"16\" width=\"80\" name=day "
+      L"editmask.mask=\"[date]\" editmask.ddcalendar=yes)\r\n"
+      L"column(band=detail id=3 x=\"140\" y=\"1\" height=\"16\" width=\"80\" name=amt "
+      L"editmask.mask=\"[currency(9)]\" editmask.spin=yes)\r\n"
+      L"column(band=detail id=4 x=\"230\" y=\"1\" height=\"16\" width=\"40\" name=qty edit.format=\"#,##0\" "
+      L"edit.limit=0)\r\n"
+      L"column(band=detail id=5 x=\"280\" y=\"1\" height=\"16\" width=\"60\" name=code dddw.name=codes "
+      L"dddw.displaycolumn=label dddw.datacolumn=code dddw.nilisnull=yes)\r\n"
+      L"compute(band=summary x=\"1\" y=\"1\" height=\"16\" width=\"60\" expression=\"amt * qty\" name=total "
+      L"format=\"0.00\")\r\n"
+      L"htmlgen(pagesize=\"0\" clientscriptable=\"yes\")\r\n";
+  return parts;
+}
+
+TEST(XHTMLScript, ClientDefinitionsOfEveryBand) {
+  Report report(DefinitionParts());
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  report.instance->resourceLocator = NoResource;
+  const std::wstring script = ControlScriptOf(report.instance);
+  // In this order: each column's creation, then the definitions of the controls that show
+  // it, the detail band's before the other bands'.
+  const wchar_t* const expected[] = {
+      L"webGV.gobs.id = new HTGV_ColumnGob('id',1, 0, 0, false, false, true, false, null, null, null, "
+      L"webGV.cols[1]);",
+      // An edit mask of a date with its calendar, in the regional form.
+      L"webGV.gobs.day = new HTGV_ColumnGob('day',2, 0, 0, false, false, false, true, GV_FormatDate, "
+      L"\"mm/dd/yyyy\", \"mm/dd/yyyy\", webGV.cols[2]);",
+      L"GV_RegisterEditMask(\"webGV_day\", \"3\", \"mm/dd/yyyy\");",
+      L"webGV.cols[3] = new HTGV_ColumnClass(3,'amt',GV_FloatParse,GV_IsNumber,null,null,null,'amt');",
+      // A spinning currency mask.
+      L"webGV.gobs.amt = new HTGV_ColumnGob('amt',3, 0, 0, false, false, true, false, GV_FormatNumber, "
+      L"\"$#,###,###.00\", \"$#,###,###.00\", webGV.cols[3]);",
+      L"GV_RegisterEditMask(\"webGV_amt\", \"6\", \"$#,###,###.00\");",
+      // The header's column control of the same column.
+      L"webGV.gobs.amt_top = new HTGV_ColumnGob('amt_top',3, 0, 1, false, false, true, false, GV_FormatNumber, "
+      L"\"[general]\", null, webGV.cols[3]);",
+      // The summary's computed field, defined with the first column it reads, depending on both.
+      L"function webGV_total_compute(exprCtx)",
+      L"webGV.gobs.total = new HTGV_ComputeGob('total', 3, webGV_total_compute, GV_FormatNumber, \"0.00\");",
+      L"webGV.cols[3].addDepend(new HTGV_DependCompute(webGV.gobs.total));",
+      // An edit of its own edit format.
+      L"webGV.gobs.qty = new HTGV_ColumnGob('qty',4, 0, 0, false, false, true, false, GV_FormatNumber, null, "
+      L"\"#,##0\", webGV.cols[4]);",
+      L"webGV.cols[4].addDepend(new HTGV_DependCompute(webGV.gobs.total));",
+      // A drop-down report that takes an empty value as null.
+      L"webGV.gobs.code = new HTGV_ColumnGob('code',5, 0, 0, false, true, false, false, null, null, null, "
+      L"webGV.cols[5]);",
+  };
+  size_t at = 0;
+  for (const wchar_t* line : expected) {
+    const size_t found = script.find(line, at);
+    EXPECT_NE(found, std::wstring::npos) << line << L"\n" << script.substr(at);
+    if (found != std::wstring::npos) at = found;
+  }
+  const std::wstring definition = L"webGV.gobs.total = ";
+  EXPECT_EQ(script.find(definition, script.find(definition) + 1), std::wstring::npos);
+  // Every control is defined again on the next page.
+  EXPECT_EQ(ControlScriptOf(report.instance), script);
+  // The computed field is a read-only input the client writes its value into.
+  const std::wstring page = PageOf(report.instance);
+  const size_t total = page.find(L"_total\"");
+  ASSERT_NE(total, std::wstring::npos) << page;
+  const size_t start = page.rfind(L'<', total);
+  const std::wstring tag = page.substr(start, page.find(L'>', total) - start);
+  EXPECT_EQ(tag.rfind(L"<input type=\"text\"", 0), 0u) << tag;
+  EXPECT_NE(tag.find(L"readonly=\"readonly\""), std::wstring::npos) << tag;
+  EXPECT_NE(tag.find(L"value=\"3.00\""), std::wstring::npos) << tag;
 }
 
 TEST(ISODates, DatesAndDateTimes) {

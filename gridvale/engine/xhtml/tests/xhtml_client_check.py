@@ -1,0 +1,138 @@
+"""The client definitions of an XHTML page on the Linux side: gvtool writes, with a resource
+locator, the page of a report whose columns are edited by a date mask with its drop-down
+calendar, a spinning currency mask and an edit of its own format, shown in the detail and
+header bands, with a computed field over two of them. The control script passes
+node --check and defines every control once with the regional masks; headless Chromium
+runs the page parsed as XHTML with no uncaught error, and the client computes the field
+from the rows and computes it again when a column it reads changes."""
+import html
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import xml.etree.ElementTree as ET
+
+import kxcheck
+from xhtml_pages_check import wrapped
+
+USER_AGENT = "Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0"
+
+REPORT = (
+    'release 17;\ngridvale(units=1 processing=0)\nheader(height=20)\ndetail(height=22)\n'
+    'table(column=(type=long name=id dbname="id" key=yes update=yes) '
+    'column=(type=date name=day dbname="day" update=yes) column=(type=number name=amt dbname="amt" update=yes) '
+    'column=(type=long name=qty dbname="qty" update=yes) update="t" retrieve="select id, day, amt, qty from t")\n'
+    'data(1 2009-03-05 1.5 2 2 2024-12-24 2.25 4)\n'
+    'column(band=header id=3 x="1" y="1" height="16" width="60" name=amt_top edit.limit=0)\n'
+    'column(band=detail id=1 x="1" y="1" height="18" width="40" name=id edit.limit=0 tabsequence=10)\n'
+    'column(band=detail id=2 x="50" y="1" height="18" width="80" name=day editmask.mask="[date]" '
+    'editmask.ddcalendar=yes tabsequence=20)\n'
+    'column(band=detail id=3 x="140" y="1" height="18" width="80" name=amt editmask.mask="[currency(9)]" '
+    'editmask.spin=yes tabsequence=30)\n'
+    'column(band=detail id=4 x="230" y="1" height="18" width="40" name=qty edit.format="#,##0" edit.limit=0 '
+    'tabsequence=40)\n'
+    'compute(band=detail x="280" y="1" height="16" width="60" expression="amt * qty" name=total format="0.00")\n'
+    'htmlgen(pagesize="0" clientscriptable="yes" clientformatting="yes" clientcomputedfields="yes")\n')
+
+ERROR_HOOK = ('<script type="text/javascript">//<![CDATA[\nwindow.__kxErrors=[];'
+              'window.addEventListener("error",function(e){window.__kxErrors.push(String(e.message));});\n//]]></script>')
+
+# What the client holds once the page ran: the definitions, the computed field of each row,
+# and the field again after a column it reads changed.
+PROBE = """(function () {
+  var out = {};
+  function step(name, f) { try { out[name] = f(); } catch (e) { out[name + "Error"] = String(e); } }
+  step("editFormats", function () { return [webGV.gobs.day.editFormat, webGV.gobs.amt.editFormat,
+                                            webGV.gobs.qty.editFormat]; });
+  step("flags", function () { return [webGV.gobs.day.ddCalendar, webGV.gobs.amt.focusRect, webGV.gobs.amt.bEditMask]; });
+  step("regions", function () { return [webGV.gobs.amt.region, webGV.gobs.amt_top.region]; });
+  step("dependents", function () { return [webGV.cols[3].dependents.length, webGV.cols[4].dependents.length]; });
+  step("computed", function () { return [webGV.compute(webGV.gobs.total, 0), webGV.compute(webGV.gobs.total, 1)]; });
+  step("shown", function () { return webGV.gobs.total.format(webGV.compute(webGV.gobs.total, 1), false); });
+  step("recomputed", function () {
+    webGV.rows[0][4] = 10;
+    return webGV.compute(webGV.gobs.total, 0);
+  });
+  return out;
+})()"""
+
+
+def chromium():
+    for name in ("chromium", "chromium-browser"):
+        found = shutil.which(name)
+        if found:
+            return found
+    sys.exit("xhtml_client_check: chromium is missing: install Debian's chromium (tools/setup/setup.sh does)")
+
+
+def run_page(browser, document, path):
+    """The XHTML DOCUMENT with the error hook first and the probe last, as Chromium ran it."""
+    head = document.index("<head>") + len("<head>")
+    document = document[:head] + ERROR_HOOK + document[head:]
+    probe = ('<script type="text/javascript">//<![CDATA[\n(function () { var out; try { out = ' + PROBE +
+             '; } catch (e) { out = {probeError: String(e)}; } out.errors = window.__kxErrors;'
+             ' var pre = document.createElement("pre"); pre.id = "kxprobe"; pre.textContent = JSON.stringify(out);'
+             ' document.body.appendChild(pre); })();\n//]]></script>')
+    end = document.rindex("</body>")
+    document = document[:end] + probe + document[end:]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(document)
+    proc = subprocess.run([chromium(), "--headless=new", "--no-sandbox", "--disable-gpu", "--user-agent=" + USER_AGENT,
+                           "--dump-dom", "file://" + os.path.abspath(path)],
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120)
+    dom = proc.stdout.decode("utf-8", "replace")
+    found = re.search(r'<pre id="kxprobe"[^>]*>(.*?)</pre>', dom, re.S)
+    if not found:
+        raise AssertionError("the probe did not run; the page as Chromium left it:\n" + dom[:3000])
+    return json.loads(html.unescape(found.group(1)))
+
+
+def main():
+    checks = kxcheck.Checks()
+    with kxcheck.temp_dir() as folder:
+        source = os.path.join(folder, "report.srd")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(REPORT)
+        page = os.path.join(folder, "page.xhtml")
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--locator", "--xhtml", "0",
+                             kxcheck.windows_path(page))
+        checks.true(f"gvtool answers a length: {out}", out.strip().isdigit() and int(out.strip()) > 0)
+        with open(page, "rb") as f:
+            page_text = f.read().decode("utf-8")
+        try:
+            root = ET.fromstring(page_text)
+        except ET.ParseError as error:
+            checks.true(f"the page is not well-formed: {error}\n{page_text}", False)
+            return checks.done()
+
+        control = "".join(e.text or "" for e in root.iter("script") if "new HTGV_ColumnClass(" in (e.text or ""))
+        script = os.path.join(folder, "control.js")
+        with open(script, "w", encoding="ascii", errors="replace") as f:
+            f.write(control)
+        checks.true("the control script is ASCII", all(ord(c) < 128 for c in control))
+        done = subprocess.run(["node", "--check", script], capture_output=True, text=True)
+        checks.true(f"node --check of the control script:\n{done.stderr}", done.returncode == 0)
+        for name in ("id", "day", "amt", "amt_top", "qty"):
+            checks.equal(f"the definitions of {name}", control.count(f"webGV.gobs.{name} = new HTGV_ColumnGob("), 1)
+        checks.equal("one definition of the computed field",
+                     control.count("webGV.gobs.total = new HTGV_ComputeGob('total', 0, webGV_total_compute, "
+                                   'GV_FormatNumber, "0.00");'), 1)
+        checks.true("the date mask is registered in its regional form",
+                    'GV_RegisterEditMask("webGV_day", "3", "mm/dd/yyyy");' in control)
+
+        answer = run_page(chromium(), wrapped(page_text), os.path.join(folder, "run.xhtml"))
+        checks.equal("uncaught errors", answer.get("errors"), [])
+        checks.equal("the edit formats", answer.get("editFormats"), ["mm/dd/yyyy", "$#,###,###.00", "#,##0"])
+        checks.equal("calendar, spin and edit mask", answer.get("flags"), [True, True, True])
+        checks.equal("the regions of the detail and header controls", answer.get("regions"), [0, 1])
+        checks.equal("the computed field depends on both columns", answer.get("dependents"), [1, 1])
+        checks.equal("the computed field of each row", answer.get("computed"), [3, 9])
+        checks.equal("the computed field in its format", answer.get("shown"), "9.00")
+        checks.equal("the computed field after a change", answer.get("recomputed"), 15)
+    checks.done()
+
+
+if __name__ == "__main__":
+    main()
