@@ -194,4 +194,6 @@ typedef struct GvPainterContext {
   // on first use, destroyed by the reload).
   struct KcList* tableBlobGobs;
   struct KcList* inkPictureGobs;
+  // The report objects made for the preview's run requests, destroyed with the context.
+  struct KcList* previewObjects;
 } GvPainterContext;

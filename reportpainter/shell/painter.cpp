@@ -15,6 +15,7 @@
 #include "layout/editable_session.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
+#include "layout/preview_request.h"
 #include "shell/view_factory.h"
 
 namespace gvd {
@@ -287,6 +288,7 @@ STDMETHODIMP CKXWS_GridvalePainter::OnNotify(uint32_t code, void* data, int32_t*
   switch (code) {
     case PGVN_RUN_REQUEST: {
       GvPainterContext* context = FetchContext();
+      if (context && !context->runRequest) pgvBuildPreviewRequest(context);
       if (data) *static_cast<void**>(data) = context ? context->runRequest : nullptr;
       return S_OK;
     }

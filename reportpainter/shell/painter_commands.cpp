@@ -160,6 +160,9 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
     case 3112:
       if (context_) kxDrawColorDlg(context_->viewWindow);
       break;
+    case 3158:
+      Preview();
+      break;
     case 20024:
       ChangeViewState(L"KXPL", VS_DOCK_RIGHT);
       ShowSelected(static_cast<KXDrawGob*>(current));

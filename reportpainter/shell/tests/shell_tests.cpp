@@ -26,6 +26,7 @@
 #include "layout/painter_dialogs.h"
 #include "layout/painter_module.h"
 #include "layout/painter_utils.h"
+#include "layout/preview_request.h"
 #include "layout/query_save.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
@@ -2143,4 +2144,162 @@ TEST(PainterFrame, TitleWithTheCurrentTarget) {
                                      L"  (Sales App) - " + painterName);
   context->flags = flags;
   context->openedFromFile = fromFile;
+}
+
+namespace {
+
+// Answers 35018 with a window standing for the preview's report control.
+class PreviewControl final : public IKX_Subscriber {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
+    if (code == 35018u && data) *static_cast<HWND*>(data) = control;
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+  HWND control = nullptr;
+};
+
+std::wstring Described(GveObject* report, const wchar_t* request) {
+  wchar_t* answer = GveDescribe(report, request);
+  std::wstring text = answer ? answer : L"";
+  GveFreeString(answer);
+  return text;
+}
+
+}  // namespace
+
+// 34001 hands out the context's run request, made when there is none: the report as the
+// layout holds it compiled, the preview title, the flags of the settings; the request
+// stays until the design changes, and the next one holds the change.
+TEST(PainterShell, PreviewRunRequest) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  SyIdeContext* ide = Ide();
+  SyProfileWriteString(ide, L"gridvale", L"previewretrieve", L"1");
+  SyProfileWriteString(ide, L"gridvale", L"preview_retaindata", L"1");
+  auto ask = [&]() {
+    GvRunRequest* request = nullptr;
+    int32_t answer = 0;
+    open.painter->publisher()->PublishEx(nullptr, PGVN_RUN_REQUEST, &request, &answer);
+    return request;
+  };
+  GvRunRequest* request = ask();
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(context->runRequest, request);
+  EXPECT_EQ(request->context, context);
+  EXPECT_EQ(request->frame, context->frame);
+  EXPECT_EQ(request->flags, static_cast<uint32_t>(GV_RUN_RETRIEVE_SETTING));
+  EXPECT_EQ(request->retain, 1);
+  EXPECT_EQ(request->retained, context->retained);
+  EXPECT_EQ(request->tooltip, nullptr);
+  EXPECT_EQ(request->connectionProvider, nullptr);
+  std::wstring lower = Report().substr(0, 100);
+  CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+  ASSERT_NE(request->title, nullptr);
+  EXPECT_EQ(std::wstring(request->title), L"Preview - " + lower);
+  ASSERT_NE(request->report, nullptr);
+  EXPECT_EQ(Described(request->report, L"t_x.text"), L"x");
+  EXPECT_EQ(ask(), request);  // kept while nothing changes
+
+  // A change drops the request; the next one is built from the changed layout.
+  KXDrawGob* text = kxDrawGetGobFirst(context->canvas);
+  ASSERT_NE(text, nullptr);
+  kxDrawSetTextCoord(context->canvas, text, 30, 4, 70, 14);
+  context->currentControl = text;
+  SendMessageW(open.frame, WM_COMMAND, 3017, 0);  // to the front: the design changed
+  context->currentControl = nullptr;
+  EXPECT_EQ(context->runRequest, nullptr);
+  GvRunRequest* changed = ask();
+  ASSERT_NE(changed, nullptr);
+  EXPECT_NE(changed, request);
+  EXPECT_EQ(Described(changed->report, L"t_x.x"), L"30");
+  EXPECT_EQ(Described(request->report, L"t_x.x"), L"1");  // the first stays as it was
+
+  // A crosstab keeps no rows; the other settings off, and the IDE's option bits 0x2/0x4.
+  SyProfileWriteString(ide, L"gridvale", L"previewretrieve", L"0");
+  const int16_t style = context->style;
+  const uint32_t mode = ide->mode;
+  context->style = 4;
+  ide->mode |= 0x4;
+  context->runRequest = nullptr;
+  GvRunRequest* crosstab = ask();
+  context->style = style;
+  ide->mode = mode;
+  ASSERT_NE(crosstab, nullptr);
+  EXPECT_EQ(crosstab->flags, static_cast<uint32_t>(GV_RUN_NO_BORDER));
+  EXPECT_EQ(crosstab->retain, 0);
+  SyProfileWriteString(ide, L"gridvale", L"preview_retaindata", L"0");
+}
+
+// Preview (3158) makes a new request and, when "previewretrieve" is on and the preview
+// control holds no rows, posts the Retrieve command (20029); the setting is left as it was.
+TEST(PainterShell, PreviewCommand) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  SyIdeContext* ide = Ide();
+  PreviewControl preview;
+  preview.control = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ViewCommands views;
+  open.painter->publisher()->Subscribe(&preview);
+  open.painter->publisher()->Subscribe(&views);
+  for (const wchar_t* setting : {L"1", L"0"}) {
+    SyProfileWriteString(ide, L"gridvale", L"previewretrieve", setting);
+    context->runRequest = nullptr;
+    views.heard.clear();
+    SendMessageW(open.frame, WM_COMMAND, 3158, 0);
+    Pump();
+    EXPECT_NE(context->runRequest, nullptr) << setting;
+    bool retrieved = false;
+    for (const auto& heard : views.heard) retrieved = retrieved || heard.first == 20029u;
+    EXPECT_EQ(retrieved, setting[0] == L'1') << setting;
+    EXPECT_EQ(SyProfileGetInt(ide, L"gridvale", L"previewretrieve", 7), setting[0] == L'1' ? 1 : 0);
+  }
+  open.painter->publisher()->Unsubscribe(&views);
+  open.painter->publisher()->Unsubscribe(&preview);
+  DestroyWindow(preview.control);
+  SyProfileWriteString(ide, L"gridvale", L"previewretrieve", L"1");
+}
+
+// A report the engine cannot build gives no request: the box "Unable to run '%s'." and the
+// context's request left as it was.
+TEST(PainterShell, PreviewOfAnUnbuildableReport) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  g_boxes.clear();
+  KxsHostSetListener(HearBoxes, nullptr);
+  // An entry of a library that does not exist, unmodified: the entry cannot be loaded, and
+  // the source compiled in its place is refused.
+  const uint32_t flags = context->flags;
+  wchar_t display[GV_DISPLAY_NAME];
+  wcscpy(display, context->displayName);
+  context->flags &= ~static_cast<uint32_t>(GVF_NOT_ENTRY);
+  wcscpy(context->displayName, L"Z:\\no\\such.kxl(Emp_List)");
+  GvLayoutRecord* layout = context->layout;
+  context->layout = nullptr;  // without a layout the builder does nothing
+  pgvBuildPreviewRequest(context);
+  EXPECT_EQ(context->runRequest, nullptr);
+  context->layout = layout;
+  void* kept = KcPoolAlloc(context->pool, 8, context->subPool);
+  context->runRequest = kept;
+  wchar_t* syntax = context->syntax;
+  context->syntax = const_cast<wchar_t*>(L"not a report");
+  kxDrawSetTextCoord(context->canvas, kxDrawGetGobFirst(context->canvas), 2, 1, 12, 11);
+  pgvBuildPreviewRequest(context);
+  context->syntax = syntax;
+  KxsHostSetListener(nullptr, nullptr);
+  EXPECT_EQ(context->runRequest, kept);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0], L"Unable to run 'emp_list'.");
+  context->runRequest = nullptr;
+  context->flags = flags;
+  wcscpy(context->displayName, display);
 }
