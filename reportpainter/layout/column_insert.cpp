@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "layout/column_dialog.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/painter_utils.h"
@@ -19,6 +20,13 @@ KXDrawBand* pgvBandAtY(GvPainterContext* context, int32_t y) {
 KXDrawGob* pgvInsertColumn(GvPainterContext* context, KXDrawBand* band, int32_t x, int32_t y, int index) {
   if (!context || !context->canvas || !context->layout || !context->layout->data) return nullptr;
   const GvDataDefinition* data = context->layout->data;
+  // A negative index asks the developer for the column (and the row of a detail of several
+  // rows); Cancel places nothing.
+  GvSelectColumnRequest chosen{};
+  if (index < 0) {
+    if (!data->columns || data->columnCount < 1 || !pgvSelectColumnDialog(context, nullptr, &chosen)) return nullptr;
+    index = chosen.column;
+  }
   if (index < 0 || index >= data->columnCount || !data->columns) return nullptr;
   HWND canvas = context->canvas;
   auto* record = static_cast<GvControlRecord*>(KcPoolAlloc(context->pool, sizeof(GvControlRecord), context->subPool));
@@ -26,8 +34,11 @@ KXDrawGob* pgvInsertColumn(GvPainterContext* context, KXDrawBand* band, int32_t 
   memset(record, 0, sizeof(GvControlRecord));
   record->kind = GV_KIND_COLUMN;
   record->visible = 1;
+  record->columnIndex = static_cast<int16_t>(index);
   const wchar_t* column = data->columns[index].name ? data->columns[index].name : L"";
-  if (pgvIsValidControlName(context, column, 1)) pgvRegisterControlName(context, record, column);
+  if (chosen.row > 0 && chosen.name[0] && pgvIsValidControlName(context, chosen.name, 1))
+    pgvRegisterControlName(context, record, chosen.name);
+  else if (pgvIsValidControlName(context, column, 1)) pgvRegisterControlName(context, record, column);
   else pgvDefaultControlName(context, record, GV_KIND_COLUMN);
   record->source = KcPoolStrDup(context->pool, std::to_wstring(index + 1).c_str(), context->subPool);
   const int32_t width = kxDrawGetPXtoLX(canvas, 80), height = kxDrawGetPYtoLY(canvas, 16);

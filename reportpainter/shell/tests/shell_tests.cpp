@@ -28,6 +28,7 @@
 #include "layout/painter_utils.h"
 #include "layout/preview_request.h"
 #include "layout/query_save.h"
+#include "layout/report_loader.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
 #include "shell/view_base.h"
@@ -2302,4 +2303,93 @@ TEST(PainterShell, PreviewOfAnUnbuildableReport) {
   context->runRequest = nullptr;
   context->flags = flags;
   wcscpy(context->displayName, display);
+}
+
+namespace {
+
+// What the Select Column dialog showed when it opened, then the steps (the row typed, the
+// button pressed) it is driven through, one a timer tick.
+struct ColumnDialogSeen {
+  std::vector<std::wstring> items;
+  int selected = -2;
+  bool rowShown = false;
+  bool okEnabled = false;
+};
+ColumnDialogSeen g_columnSeen;
+std::vector<std::pair<const wchar_t*, int>> g_columnSteps;
+size_t g_columnStep = 0;
+
+void CALLBACK DriveColumnDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = ThreadDialog();
+  if (!dialog) return;
+  HWND list = GetDlgItem(dialog, 110);
+  if (g_columnStep == 0 && g_columnSeen.selected == -2) {
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      wchar_t text[64] = L"";
+      SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      g_columnSeen.items.push_back(text);
+    }
+    g_columnSeen.selected = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+    g_columnSeen.rowShown = IsWindowVisible(GetDlgItem(dialog, 113)) != 0;
+    g_columnSeen.okEnabled = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != 0;
+  }
+  if (g_columnStep >= g_columnSteps.size()) {
+    KillTimer(nullptr, timer);
+    return;
+  }
+  const auto step = g_columnSteps[g_columnStep++];
+  if (step.first) SetDlgItemTextW(dialog, 113, step.first);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(step.second, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, step.second)));
+}
+
+void DriveColumns(std::vector<std::pair<const wchar_t*, int>> steps) {
+  g_columnSeen = ColumnDialogSeen{};
+  g_columnSteps = std::move(steps);
+  g_columnStep = 0;
+  SetTimer(nullptr, 0, 20, DriveColumnDialog);
+}
+
+}  // namespace
+
+// A column inserted without its index asks with the Select Column dialog: the first column
+// without a control is preselected, the row of a two-row detail must lie within it (else
+// the dialog stays open) and names the control; Cancel inserts nothing.
+TEST(PainterDialogs, SelectColumn) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ASSERT_EQ(pgvReloadReport(context,
+                            L"release 17;\r\ngridvale(units=1 processing=0 rows_per_detail=2)\r\nheader(height=20)\r\n"
+                            L"detail(height=40)\r\nsummary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long "
+                            L"name=emp_id dbname=\"t.emp_id\") column=(type=char(20) name=city dbname=\"t.city\") "
+                            L"retrieve=\"select emp_id, city from t\")\r\ncolumn(band=detail id=1 x=\"1\" y=\"1\" "
+                            L"height=\"10\" width=\"40\" name=emp_id)\r\n",
+                            GV_RELOAD_SYNTAX),
+            0);
+  ASSERT_EQ(context->layout->rowsPerDetail, 2);
+  DriveColumns({{L"3", IDOK}, {L"0", IDOK}, {L"2", IDOK}});
+  KXDrawGob* gob = pgvInsertColumn(context, context->layout->detail, 60, 2, -1);
+  EXPECT_EQ(g_columnSeen.items, (std::vector<std::wstring>{L"emp_id", L"city"}));
+  EXPECT_EQ(g_columnSeen.selected, 1);  // emp_id has its control
+  EXPECT_TRUE(g_columnSeen.rowShown);
+  EXPECT_TRUE(g_columnSeen.okEnabled);
+  EXPECT_EQ(g_columnStep, 3u);  // rows 3 and 0 kept the dialog open
+  ASSERT_NE(gob, nullptr);
+  const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, gob));
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->name, L"city_2");
+  EXPECT_EQ(record->columnIndex, 1);
+  EXPECT_EQ(record->kind, GV_KIND_COLUMN);
+
+  int before = 0;
+  for (KXDrawGob* g = kxDrawGetGobFirst(context->canvas); g; g = kxDrawGetGobNext(context->canvas, g)) ++before;
+  DriveColumns({{nullptr, IDCANCEL}});
+  EXPECT_EQ(pgvInsertColumn(context, context->layout->detail, 60, 20, -1), nullptr);
+  int after = 0;
+  for (KXDrawGob* g = kxDrawGetGobFirst(context->canvas); g; g = kxDrawGetGobNext(context->canvas, g)) ++after;
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(g_columnSeen.selected, -1);  // every column has its control now
+  EXPECT_FALSE(g_columnSeen.okEnabled);
 }
