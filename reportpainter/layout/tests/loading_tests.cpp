@@ -1657,3 +1657,77 @@ TEST_F(Layout, RichTextLayoutLeavesTheCanvasAsTheLayoutHadIt) {
   EXPECT_EQ(context_.records->richText, nullptr);
   EXPECT_EQ(BarTexts(), (std::vector<std::wstring>{L" Header", L" Detail", L" Summary", L" Footer"}));
 }
+
+// The group operations of column controls: the text colour or the background of the
+// visible member, and a font made from the member's own with the bar's settings; a check
+// box keeps its group's rectangle.
+TEST_F(Layout, ColumnGroupColourAndFont) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=char(1) name=active dbname=\"e.active\" values=\"Yes\tY/No\tN\")\r\n"
+      L" column=(type=char(20) name=city dbname=\"e.city\")\r\n retrieve=\"select active, city from e\")\r\n"
+      L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" checkbox.text=\"Active\" "
+      L"checkbox.on=\"Y\" checkbox.off=\"N\")\r\n"
+      L"column(band=detail id=2 x=\"70\" y=\"2\" height=\"16\" width=\"80\" font.face=\"Arial\" font.height=\"-9\" "
+      L"font.weight=\"400\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  std::vector<KXDrawGob*> groups;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) groups.push_back(gob);
+  ASSERT_EQ(groups.size(), 2u);
+  KXDrawGob* check = groups[0];
+  KXDrawGob* city = groups[1];
+  KXDrawGob* cityText = kxDrawGetGroupLast(canvas, city);
+  ASSERT_NE(cityText, nullptr);
+
+  pgvSetColumnGroupColor(&context_, city, 0x0000FF, 0);
+  EXPECT_EQ(kxDrawGetTextColor(canvas, cityText), 0x0000FF);
+  context_.bar.colours[3][1] = 0x00FF00;
+  pgvSetColumnGroupColor(&context_, city, 0x00FF00, 1);
+  KXDrawBkInfo bk{};
+  ASSERT_NE(kxDrawGetGobBk(canvas, cityText), nullptr);
+  kxDrawGetBk(canvas, kxDrawGetGobBk(canvas, cityText), &bk);
+  EXPECT_EQ(bk.color, 0x00FF00u);
+  KXDrawBackground described{};
+  ASSERT_TRUE(kxDrawGetGobBackground(canvas, cityText, &described));
+  EXPECT_EQ(described.color, 0x00FF00u);
+  EXPECT_EQ(kxDrawGetTextColor(canvas, cityText), 0x0000FF);  // the text keeps its colour
+
+  // The face from the painter's list, the bar's size and bold; italic is left alone.
+  GvFontList fonts{};
+  wchar_t face[] = L"Courier New";
+  wchar_t* faces[] = {face};
+  fonts.count = 1;
+  fonts.faces = faces;
+  context_.fonts = &fonts;
+  context_.bar.bold = 1;
+  context_.bar.italic = 1;
+  const GvFontRequest request{L"courier new", -12, GV_FONT_FACE | GV_FONT_SIZE,
+                              GV_FONT_FACE | GV_FONT_SIZE | GV_FONT_BOLD};
+  EXPECT_EQ(pgvApplyFontToGroup(&context_, city, &request), 1);
+  context_.fonts = nullptr;
+  KXDrawFontInfo font{};
+  ASSERT_TRUE(kxDrawGetFont(canvas, kxDrawGetTextFont(canvas, cityText), &font));
+  EXPECT_STREQ(font.face, L"Courier New");
+  EXPECT_EQ(font.height, -12);
+  EXPECT_EQ(font.weight, 700);
+  EXPECT_EQ(font.italic, 0);
+  EXPECT_EQ(context_.bar.fontHeight, -12);
+  // A face the painter does not offer is not taken.
+  const GvFontRequest unknown{L"No Such Face", 0, GV_FONT_FACE, GV_FONT_FACE};
+  EXPECT_EQ(pgvApplyFontToGroup(&context_, city, &unknown), 1);
+  ASSERT_TRUE(kxDrawGetFont(canvas, kxDrawGetTextFont(canvas, cityText), &font));
+  EXPECT_STREQ(font.face, L"Courier New");
+
+  // The check box is fitted to the rectangle it had.
+  RECT before{}, after{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, check, &before));
+  EXPECT_EQ(pgvApplyFontToGroup(&context_, check, &request), 1);
+  pgvSetColumnGroupColor(&context_, check, 0x123456, 0);
+  ASSERT_TRUE(pgvGetGroupRect(&context_, check, &after));
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
+  EXPECT_EQ(pgvApplyFontToGroup(&context_, nullptr, &request), 0);
+}
