@@ -198,7 +198,8 @@ GvColumnListRequest* pgvBuildColumnListFromSource(KCPOOL pool, KCSUBPOOL sub, co
   return request;
 }
 
-GvArgumentList* pgvBuildArgumentListFromSource(KCPOOL pool, KCSUBPOOL sub, const GvDataSourceDescription* source) {
+GvRetrieveArgumentList* pgvBuildArgumentListFromSource(KCPOOL pool, KCSUBPOOL sub,
+                                                       const GvDataSourceDescription* source) {
   if (!source || !source->argumentText) return nullptr;
   struct Kept {
     std::wstring_view name;
@@ -214,8 +215,8 @@ GvArgumentList* pgvBuildArgumentListFromSource(KCPOOL pool, KCSUBPOOL sub, const
     kept.push_back({name, row ? row->type : static_cast<uint8_t>(0)});
   }
   if (kept.empty()) return nullptr;
-  const size_t size = offsetof(GvArgumentList, entries) + sizeof(GvArgumentEntry) * (kept.size() + 1);
-  auto* list = static_cast<GvArgumentList*>(KcPoolAlloc(pool, size, sub));
+  const size_t size = offsetof(GvRetrieveArgumentList, entries) + sizeof(GvRetrieveArgument) * (kept.size() + 1);
+  auto* list = static_cast<GvRetrieveArgumentList*>(KcPoolAlloc(pool, size, sub));
   if (!list) return nullptr;
   memset(list, 0, size);
   list->count = list->countCopy = static_cast<int16_t>(kept.size());

@@ -36,7 +36,7 @@ typedef struct GvColumnListEntry {
 typedef struct GvColumnListRequest {
   uint8_t reserved[4];
   int16_t count;                 // byte 4
-  int32_t sourceFields[5];       // byte 6: the description's first five fields
+  const void* sourceFields[5];   // byte 6: the description's first five fields
   const wchar_t* sourceText;     // byte 26: the description's text at its byte 24
   const wchar_t* argumentText;   // byte 30
   int32_t sourceField32;         // byte 34
@@ -45,18 +45,18 @@ typedef struct GvColumnListRequest {
 } GvColumnListRequest;
 
 // One retrieval argument (460 bytes).
-typedef struct GvArgumentEntry {
+typedef struct GvRetrieveArgument {
   wchar_t name[128];  // byte 0: at most 127 characters
   uint8_t type;       // byte 256
   uint8_t reserved[203];
-} GvArgumentEntry;
+} GvRetrieveArgument;
 
 // The argument list: the count twice, then `count` entries and one spare.
-typedef struct GvArgumentList {
+typedef struct GvRetrieveArgumentList {
   int16_t count;
   int16_t countCopy;
-  GvArgumentEntry entries[1];
-} GvArgumentList;
+  GvRetrieveArgument entries[1];
+} GvRetrieveArgumentList;
 #pragma pack(pop)
 
 static_assert(sizeof(GvColumnListEntry) == 3099, "a column entry is 3099 bytes");
@@ -64,15 +64,15 @@ static_assert(offsetof(GvColumnListEntry, lengthOrKind) == 3073, "length at byte
 static_assert(offsetof(GvColumnListEntry, decimals) == 3081, "decimals at byte 3081");
 static_assert(offsetof(GvColumnListEntry, key) == 3095, "key flag at byte 3095");
 static_assert(offsetof(GvColumnListRequest, entries) == 42, "the entries follow a 42-byte header");
-static_assert(sizeof(GvArgumentEntry) == 460, "an argument entry is 460 bytes");
-static_assert(offsetof(GvArgumentList, entries) == 4, "the arguments follow the two counts");
+static_assert(sizeof(GvRetrieveArgument) == 460, "an argument entry is 460 bytes");
+static_assert(offsetof(GvRetrieveArgumentList, entries) == 4, "the arguments follow the two counts");
 
 // A data-source description of the data source choosers: five fields (for a web service:
 // assembly, namespace, class name, method, method definition), the column text (entries
 // "TYPE NAME" separated by commas), a text, the argument text (entries "TYPE:NAME"
 // separated by commas), a field and the index of the argument left out.
 typedef struct GvDataSourceDescription {
-  int32_t fields[5];
+  const void* fields[5];
   const wchar_t* columnText;    // byte 20
   const wchar_t* text;          // byte 24
   const wchar_t* argumentText;  // byte 28
@@ -97,4 +97,5 @@ GvColumnListRequest* pgvParseColumnListText(KCPOOL pool, KCSUBPOOL sub, const wc
 GvColumnListRequest* pgvBuildColumnListFromSource(KCPOOL pool, KCSUBPOOL sub, const GvDataSourceDescription* source);
 // The argument list of a description: each argument entry of a known managed type but the
 // one at the argument index; null when none remains.
-GvArgumentList* pgvBuildArgumentListFromSource(KCPOOL pool, KCSUBPOOL sub, const GvDataSourceDescription* source);
+GvRetrieveArgumentList* pgvBuildArgumentListFromSource(KCPOOL pool, KCSUBPOOL sub,
+                                                       const GvDataSourceDescription* source);

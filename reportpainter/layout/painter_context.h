@@ -196,4 +196,6 @@ typedef struct GvPainterContext {
   struct KcList* inkPictureGobs;
   // The report objects made for the preview's run requests, destroyed with the context.
   struct KcList* previewObjects;
+  // The column list of a web-service data source with an assembly (a GvColumnListRequest).
+  struct GvColumnListRequest* webServiceColumns;
 } GvPainterContext;

@@ -65,7 +65,8 @@ TEST(ColumnLists, TypeNames) {
 TEST(ColumnLists, FromADataSourceDescription) {
   Pool pool;
   GvDataSourceDescription source{};
-  for (int i = 0; i < 5; ++i) source.fields[i] = 100 + i;
+  const wchar_t* const fields[5] = {L"assembly", L"namespace", L"class", L"method", L"definition"};
+  for (int i = 0; i < 5; ++i) source.fields[i] = fields[i];
   source.columnText =
       L"System.Int32 id,System.String last_name,varchar skipped,system.decimal[] "
       L"salary,System.Nullable`1[System.DateTime] "
@@ -76,8 +77,7 @@ TEST(ColumnLists, FromADataSourceDescription) {
   source.argumentIndex = 1;
   GvColumnListRequest* request = pgvBuildColumnListFromSource(pool.pool, nullptr, &source);
   ASSERT_NE(request, nullptr);
-  EXPECT_EQ(request->sourceFields[0], 100);
-  EXPECT_EQ(request->sourceFields[4], 104);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(request->sourceFields[i], fields[i]) << i;
   EXPECT_EQ(request->sourceText, source.text);
   EXPECT_EQ(request->argumentText, source.argumentText);
   EXPECT_EQ(request->sourceField32, 7);
@@ -118,7 +118,7 @@ TEST(ColumnLists, ArgumentsFromADataSourceDescription) {
   GvDataSourceDescription source{};
   source.argumentText = L"System.Int32:dept,System.String:city,money:skipped,System.Double:rate";
   source.argumentIndex = 1;
-  GvArgumentList* list = pgvBuildArgumentListFromSource(pool.pool, nullptr, &source);
+  GvRetrieveArgumentList* list = pgvBuildArgumentListFromSource(pool.pool, nullptr, &source);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count, 2);
   EXPECT_EQ(list->countCopy, 2);

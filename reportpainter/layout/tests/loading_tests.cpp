@@ -18,6 +18,7 @@
 #include "kxcommon/kc_profile.h"
 #include "kxcommon/kc_string.h"
 #include "layout/column_controls.h"
+#include "layout/column_lists.h"
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
@@ -1730,4 +1731,66 @@ TEST_F(Layout, ColumnGroupColourAndFont) {
   EXPECT_EQ(after.right, before.right);
   EXPECT_EQ(after.bottom, before.bottom);
   EXPECT_EQ(pgvApplyFontToGroup(&context_, nullptr, &request), 0);
+}
+
+// A web-service data source keeps every field its source names (quoted texts with their
+// escapes) and, with an assembly, the column list built from it for the generator.
+TEST_F(Layout, WebServiceSourceFields) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=id dbname=\"id\") column=(type=char(20) name=name dbname=\"name\")\r\n"
+      L" webservice=(WSDL=\"http://host/svc?wsdl\" assembly=\"Svc.dll\" namespace=\"Acme\" classname=\"People\" "
+      L"method=\"List\" methoddefinition=\"List(System.Int32 dept)\" structurename=\"Person(System.Int32 id)\" "
+      L"inputparms=\"System.Int32 id,System.String name,blob skipped\" resultsetparm=2))\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  const GvDataDefinition* data = context_.layout->data;
+  ASSERT_EQ(data->sourceKind, GV_SOURCE_WEBSERVICE);
+  const GvWebServiceSource* ws = data->webService;
+  ASSERT_NE(ws, nullptr);
+  const struct {
+    const wchar_t* got;
+    const wchar_t* expected;
+  } fields[] = {{ws->wsdl, L"http://host/svc?wsdl"},
+                {ws->assembly, L"Svc.dll"},
+                {ws->nameSpace, L"Acme"},
+                {ws->className, L"People"},
+                {ws->method, L"List"},
+                {ws->methodDefinition, L"List(System.Int32 dept)"},
+                {ws->structureName, L"Person(System.Int32 id)"},
+                {ws->inputParameters, L"System.Int32 id,System.String name,blob skipped"}};
+  for (const auto& field : fields) {
+    ASSERT_NE(field.got, nullptr) << Narrow(field.expected);
+    EXPECT_STREQ(field.got, field.expected);
+  }
+  EXPECT_EQ(ws->resultSetParameter, 2);
+  const GvColumnListRequest* columns = context_.webServiceColumns;
+  ASSERT_NE(columns, nullptr);
+  ASSERT_EQ(columns->count, 2);
+  EXPECT_STREQ(columns->entries[0].name, L"id");
+  EXPECT_EQ(columns->entries[0].type, GV_COLTYPE_LONG);
+  EXPECT_STREQ(columns->entries[1].name, L"name");
+  EXPECT_EQ(columns->entries[1].type, GV_COLTYPE_STRING);
+  EXPECT_EQ(columns->sourceFields[0], ws->assembly);
+  EXPECT_STREQ(columns->sourceText, L"System.Int32 id)");
+  EXPECT_EQ(columns->argumentText, ws->wsdl);
+  EXPECT_EQ(columns->sourceField32, 2);
+
+  // The reader itself: escapes, a bare number, a "webservice=" inside a quoted text that
+  // is not the section's, and a source without one.
+  GvWebServiceSource* read =
+      pgvReadWebServiceSource(&context_,
+                              L"table(column=(type=long name=a dbname=\"webservice=(assembly=x)\") "
+                              L"webservice=( assembly=\"A~\"B~~C\" method=M resultsetparm=7 ))");
+  ASSERT_NE(read, nullptr);
+  EXPECT_STREQ(read->assembly, L"A\"B~C");
+  EXPECT_STREQ(read->method, L"M");
+  EXPECT_EQ(read->resultSetParameter, 7);
+  EXPECT_EQ(read->wsdl, nullptr);
+  EXPECT_EQ(pgvReadWebServiceSource(&context_, L"table(column=(type=long name=a) retrieve=\"select a\")"), nullptr);
+  EXPECT_EQ(pgvReadWebServiceSource(&context_, L"table(column=(type=long name=a) webservice=(assembly=\"x"), nullptr);
+
+  // A reload lets go of the list with the definition.
+  ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(context_.webServiceColumns, nullptr);
+  EXPECT_EQ(context_.layout->data->webService, nullptr);
 }
