@@ -10,6 +10,7 @@
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_string.h"
 #include "kxdevcore_grid.h"
+#include "kxruntime/rt_session.h"
 #include "canvas/kxdraw.h"
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
@@ -161,6 +162,8 @@ CKXWS_GridvalePainter::CKXWS_GridvalePainter(SyIdeContext* ide)
     site_->RegisterService(IID_IKXWS_GridvalePainter, static_cast<IKXWS_Painter*>(this));
     Release();
   }
+  // The second embedded-host mode marks the run-time session as the painter's.
+  if (ide && (ide->mode & 0x10000) && ide->session) RtSetSessionFlags(ide->session, RT_SESSION_EMBEDDED_PAINTER, 0);
   if (ide && (ide->mode & 0x8000) && ide->services &&
       SUCCEEDED(ide->services->QueryService(IID_IGV_HostAdvise, reinterpret_cast<void**>(&hostAdvise_))) && hostAdvise_)
     hostAdvise_->Advise(static_cast<IKXWS_Painter*>(this));

@@ -699,9 +699,13 @@ TEST(PainterUtilities, RulersMenuEditingAndRefresh) {
 // closes.
 TEST(PainterShell, EmbeddedHostGridService) {
   const uint32_t mode = Ide()->mode;
+  ASSERT_NE(Ide()->session, nullptr);
+  const uint32_t sessionFlags = RtSetSessionFlags(Ide()->session, 0, RT_SESSION_EMBEDDED_PAINTER);
   KxsHostSetMode(0x10000);
   HWND shown = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
   ASSERT_NE(shown, nullptr);
+  // The run-time session is marked as the embedded painter's.
+  EXPECT_EQ(RtGetSessionFlags(Ide()->session), sessionFlags | RT_SESSION_EMBEDDED_PAINTER);
   HWND frame = GetWindow(shown, GW_CHILD);
   gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
   ASSERT_NE(painter, nullptr);
@@ -715,9 +719,11 @@ TEST(PainterShell, EmbeddedHostGridService) {
   Close(frame);
   EXPECT_FALSE(IsWindow(frame));
   KxsHostSetMode(mode);
+  RtSetSessionFlags(Ide()->session, sessionFlags, ~sessionFlags);
   HWND plain = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(gvd::PainterOfFrame(plain)->gridService(), nullptr);
+  EXPECT_EQ(RtGetSessionFlags(Ide()->session) & RT_SESSION_EMBEDDED_PAINTER, 0u);
   Close(plain);
 }
 
