@@ -1794,3 +1794,65 @@ TEST_F(Layout, WebServiceSourceFields) {
   EXPECT_EQ(context_.webServiceColumns, nullptr);
   EXPECT_EQ(context_.layout->data->webService, nullptr);
 }
+
+// The walk asks a control's attributes together and takes what its source line leaves to
+// the defaults from an earlier control of its kind, remembering across walks what each
+// kind is asked: every answer must still be the control's own, as asked alone.
+TEST_F(Layout, WalkAnswersAreEachControlsOwn) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\r\n"
+      L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=t_a)\r\n"
+      L"text(band=header text=\"b\" x=\"30\" y=\"1\" height=\"10\" width=\"20\" name=t_b font.face=\"Courier New\" "
+      L"font.height=\"-12\" font.weight=\"700\" tooltip.tip=\"tip b\" tooltip.delay.initial=\"250\" visible=\"0\" "
+      L"border=\"2\" color=\"255\" background.mode=\"0\" background.color=\"65280\" pointer=\"Cross!\" "
+      L"tag=\"x~\"y\" moveable=1)\r\n"
+      L"text(band=header text=\"c\" x=\"60\" y=\"1\" height=\"10\" width=\"20\" name=t_c)\r\n"
+      L"text(band=header text=\"d\" x=\"90\" y=\"1\" height=\"10\" width=\"20\" name=t_d\r\n"
+      L" font.face=\"Arial\" tooltip.tip=\"tip d\")\r\n"
+      L"rectangle(band=header x=\"1\" y=\"12\" height=\"5\" width=\"5\" name=r_a)\r\n"
+      L"rectangle(band=header x=\"9\" y=\"12\" height=\"5\" width=\"5\" name=r_b pen.style=\"2\" pen.color=\"255\" "
+      L"brush.hatch=\"3\" brush.color=\"128\")\r\n";
+  const wchar_t* const attributes[] = {
+      L"font.face", L"font.height", L"font.weight", L"tooltip.tip",     L"tooltip.delay.initial",
+      L"visible",   L"border",      L"color",       L"background.mode", L"background.color",
+      L"pointer",   L"tag",         L"moveable",    L"resizeable",      L"pen.style",
+      L"pen.color", L"brush.hatch", L"brush.color", L"height.autosize", L"x"};
+  for (int round = 0; round < 2; ++round) {  // the second walk starts from what the first learned
+    GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+    ASSERT_NE(report, nullptr);
+    GveWalk* walk = GveWalkOpenEx(report, 1);
+    ASSERT_NE(walk, nullptr);
+    int seen = 0;
+    GveWalkBand band{};
+    for (int more = GveWalkFirstGroup(walk, &band); more; more = GveWalkNextGroup(walk, &band))
+      for (int item = GveWalkFirstItem(walk); item; item = GveWalkNextItem(walk)) {
+        const std::wstring name = GveWalkItemName(walk, item) ? GveWalkItemName(walk, item) : L"";
+        ++seen;
+        for (const wchar_t* attribute : attributes) {
+          const wchar_t* walked = GveWalkItemValue(walk, item, attribute);
+          wchar_t* alone = GveDescribe(report, (name + L"." + attribute).c_str());
+          std::wstring expected = alone ? alone : L"";
+          GveFreeString(alone);
+          const bool none = expected.empty() || expected == L"?" || expected == L"!";
+          if (!none && expected.size() >= 2 && expected.front() == L'"' && expected.back() == L'"') {
+            std::wstring plain;
+            for (size_t i = 1; i + 1 < expected.size(); ++i) {
+              if (expected[i] == L'~' && i + 2 < expected.size()) ++i;
+              plain += expected[i];
+            }
+            expected = plain;
+          }
+          if (none) {
+            EXPECT_TRUE(!walked || !walked[0]) << Narrow(name) << "." << Narrow(attribute) << " round " << round;
+          } else {
+            ASSERT_NE(walked, nullptr) << Narrow(name) << "." << Narrow(attribute);
+            EXPECT_EQ(std::wstring(walked), expected) << Narrow(name) << "." << Narrow(attribute) << " round " << round;
+          }
+        }
+      }
+    EXPECT_EQ(seen, 6);
+    GveWalkClose(walk);
+    GveDestroyObject(report);
+  }
+}
