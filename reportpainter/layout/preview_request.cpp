@@ -71,9 +71,10 @@ void pgvBuildPreviewRequest(GvPainterContext* context) {
   const bool unchanged = !context->modified && !CanvasModified(context);
   const bool inOle = (context->flags & GVF_IN_OLE) != 0;
   const bool fromFile = FromFile(context);
+  // A source file keeps no rows: only a report file is loaded again or gives its rows.
+  const bool reportFile = fromFile && !(context->flags & GVF_SRD) && !HasExtension(FilePath(context), L".srd");
   GveObject* report = nullptr;
-  if (unchanged && fromFile && !context->untitled && !inOle && !(context->flags & GVF_SRD) &&
-      !HasExtension(FilePath(context), L".srd")) {
+  if (unchanged && reportFile && !context->untitled && !inOle) {
     report = GveLoadReportFile(FilePath(context), FilePath(context), nullptr);
   } else if (unchanged && !fromFile && !context->untitled && !inOle) {
     wchar_t* library = nullptr;
@@ -92,7 +93,7 @@ void pgvBuildPreviewRequest(GvPainterContext* context) {
     if (wchar_t* source = pgvPrepareSource(context)) {
       report = GveCreateFromSyntax(source, nullptr, nullptr, 0);
       KcPoolFree(context->pool, source);
-      if (report && fromFile && !context->untitled && !inOle && !CanvasModified(context))
+      if (report && reportFile && !context->untitled && !inOle && !CanvasModified(context))
         GveAttachRetainedData(report, FilePath(context));
     }
   }
