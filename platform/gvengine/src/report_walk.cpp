@@ -4,6 +4,7 @@
 // from the source's own by the source text taken before the first list was asked for.
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 #include <deque>
@@ -155,9 +156,9 @@ bool WholeQuoted(const std::wstring& line) {
 
 // Attributes whose answer, when the control's source line names nothing of their group,
 // is the same for every control of a kind in one report: the default, asked once. A
-// dotted attribute's group is its first part ("font.", "tooltip."), a plain one's is
-// itself. Left out are those a default may depend on the control for (alignment, format,
-// tab sequence, the geometry, the texts, the edit styles).
+// dotted attribute's group is its first part ("tooltip.", "background."; each part of a font is
+// a group of its own), a plain one's is itself. Left out are those a default may depend on the
+// control for (alignment, format, tab order, the geometry, the texts, the edit styles).
 bool SharesDefault(const std::wstring& attribute) {
   static const wchar_t* const groups[] = {L"tooltip.", L"background.", L"html.", L"font.", L"pen.", L"brush."};
   for (const wchar_t* group : groups)
@@ -183,12 +184,15 @@ bool SharesDefault(const std::wstring& attribute) {
   return plain.count(attribute) != 0;
 }
 
-// The word a source line names an attribute's group with: "font." for "font.face",
-// "visible=" for "visible" (and "height.autosize=" for itself).
+// The word a source line names an attribute's group with: "tooltip." for "tooltip.tip",
+// "visible=" for "visible", and the attribute itself for "height.autosize" and a font's
+// parts ("font.face=").
 std::wstring GroupOf(const std::wstring& attribute) {
   const size_t dot = attribute.find(L'.');
   std::wstring word = Lower(attribute);
-  if (dot != std::wstring::npos && word != L"height.autosize") word.resize(dot + 1);
+  // The parts of a font are stored each as given: each is its own group.
+  if (dot != std::wstring::npos && word != L"height.autosize" && word.compare(0, 5, L"font.") != 0)
+    word.resize(dot + 1);
   else word += L'=';
   return word;
 }
@@ -348,6 +352,11 @@ struct GveWalk {
   std::wstring GroupColumns(int level, int* count) const;
   void AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
                    std::vector<BatchAnswer>* answers, const wchar_t* lead = L"type", bool probe = false);
+  // The type and band of each plainly named control, asked for up to 100 controls in one
+  // call: a call whose answer cannot be read back line by line (a failure, a quoted or
+  // empty line) gives nothing for its controls.
+  void AskTypesAndBands(const std::vector<std::wstring>& names,
+                        std::map<std::wstring, std::pair<std::wstring, std::wstring>>* out);
   // Asks the attributes of NAME together and keeps each answer in `kept` (null for none).
   void AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<std::wstring>& attributes,
                std::map<std::wstring, const wchar_t*>* kept);
@@ -500,6 +509,39 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<std::wstri
     } else {
       return;
     }
+  }
+}
+
+void GveWalk::AskTypesAndBands(const std::vector<std::wstring>& names,
+                               std::map<std::wstring, std::pair<std::wstring, std::wstring>>* out) {
+  std::vector<const std::wstring*> plain;
+  for (const std::wstring& name : names)
+    if (PlainWord(name)) plain.push_back(&name);
+  for (size_t start = 0; start < plain.size(); start += 100) {
+    const size_t end = std::min(plain.size(), start + 100);
+    std::wstring request;
+    for (size_t i = start; i < end; ++i) {
+      if (!request.empty()) request += L' ';
+      request += *plain[i] + L".type " + *plain[i] + L".band";
+    }
+    wchar_t* raw = GveDescribe(report, request.c_str());
+    if (!raw) continue;
+    const std::wstring text = raw;
+    GveFreeString(raw);
+    std::vector<std::wstring> lines;
+    for (size_t at = 0;;) {
+      const size_t next = text.find(L'\n', at);
+      lines.push_back(text.substr(at, next == std::wstring::npos ? std::wstring::npos : next - at));
+      if (next == std::wstring::npos) break;
+      at = next + 1;
+    }
+    if (lines.size() != 2 * (end - start)) continue;
+    bool readable = true;
+    for (const std::wstring& line : lines)
+      readable =
+          readable && !line.empty() && line.front() != L'"' && line != L"!" && line != L"?" && line.back() != L'!';
+    if (!readable) continue;
+    for (size_t i = start; i < end; ++i) (*out)[*plain[i]] = {lines[2 * (i - start)], lines[2 * (i - start) + 1]};
   }
 }
 
@@ -776,7 +818,12 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
     for (Band& band : *part) walk->bands.push_back(band);
   // Controls, each to its band, in source order within the band.
   if (walk->Ask(L"gridvale.objects", &answer)) {
-    for (const std::wstring& name : SplitTabs(answer)) {
+    const std::vector<std::wstring> objects = SplitTabs(answer);
+    // The types and bands of many controls in one call each; what that cannot give is
+    // asked control by control below.
+    std::map<std::wstring, std::pair<std::wstring, std::wstring>> typesAndBands;
+    if (walk->batching) walk->AskTypesAndBands(objects, &typesAndBands);
+    for (const std::wstring& name : objects) {
       Item item;
       item.engineName = name;
       item.named = walk->SourceNames(name);
@@ -788,7 +835,11 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
       bool typed = false, banded = false;
       // The type and the band in one call where the name lets the request scanner read
       // both; whatever that leaves unread is asked alone.
-      if (walk->batching && PlainWord(name)) {
+      if (auto known = typesAndBands.find(name); known != typesAndBands.end()) {
+        type = known->second.first;
+        band = known->second.second;
+        typed = banded = true;
+      } else if (walk->batching && PlainWord(name)) {
         static const std::vector<std::wstring> kTypeAndBand = {L"type", L"band"};
         std::vector<BatchAnswer> answers;
         walk->AskTogether(name, kTypeAndBand, &answers);

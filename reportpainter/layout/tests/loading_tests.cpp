@@ -1807,17 +1807,37 @@ TEST_F(Layout, WalkAnswersAreEachControlsOwn) {
       L"font.height=\"-12\" font.weight=\"700\" tooltip.tip=\"tip b\" tooltip.delay.initial=\"250\" visible=\"0\" "
       L"border=\"2\" color=\"255\" background.mode=\"0\" background.color=\"65280\" pointer=\"Cross!\" "
       L"tag=\"x~\"y\" moveable=1)\r\n"
-      L"text(band=header text=\"c\" x=\"60\" y=\"1\" height=\"10\" width=\"20\" name=t_c)\r\n"
+      L"text(band=header text=\"c\" x=\"60\" y=\"1\" height=\"10\" width=\"20\" name=t_c font.italic=\"1\" "
+      L"font.charset=\"2\")\r\n"
+      L"text(band=header text=\"e\" x=\"120\" y=\"1\" height=\"10\" width=\"20\" name=t_e)\r\n"
       L"text(band=header text=\"d\" x=\"90\" y=\"1\" height=\"10\" width=\"20\" name=t_d\r\n"
       L" font.face=\"Arial\" tooltip.tip=\"tip d\")\r\n"
       L"rectangle(band=header x=\"1\" y=\"12\" height=\"5\" width=\"5\" name=r_a)\r\n"
       L"rectangle(band=header x=\"9\" y=\"12\" height=\"5\" width=\"5\" name=r_b pen.style=\"2\" pen.color=\"255\" "
       L"brush.hatch=\"3\" brush.color=\"128\")\r\n";
-  const wchar_t* const attributes[] = {
-      L"font.face", L"font.height", L"font.weight", L"tooltip.tip",     L"tooltip.delay.initial",
-      L"visible",   L"border",      L"color",       L"background.mode", L"background.color",
-      L"pointer",   L"tag",         L"moveable",    L"resizeable",      L"pen.style",
-      L"pen.color", L"brush.hatch", L"brush.color", L"height.autosize", L"x"};
+  const wchar_t* const attributes[] = {L"font.face",
+                                       L"font.height",
+                                       L"font.weight",
+                                       L"font.italic",
+                                       L"font.charset",
+                                       L"font.underline",
+                                       L"tooltip.tip",
+                                       L"tooltip.delay.initial",
+                                       L"visible",
+                                       L"border",
+                                       L"color",
+                                       L"background.mode",
+                                       L"background.color",
+                                       L"pointer",
+                                       L"tag",
+                                       L"moveable",
+                                       L"resizeable",
+                                       L"pen.style",
+                                       L"pen.color",
+                                       L"brush.hatch",
+                                       L"brush.color",
+                                       L"height.autosize",
+                                       L"x"};
   for (int round = 0; round < 2; ++round) {  // the second walk starts from what the first learned
     GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
     ASSERT_NE(report, nullptr);
@@ -1851,7 +1871,7 @@ TEST_F(Layout, WalkAnswersAreEachControlsOwn) {
           }
         }
       }
-    EXPECT_EQ(seen, 6);
+    EXPECT_EQ(seen, 7);
     GveWalkClose(walk);
     GveDestroyObject(report);
   }
