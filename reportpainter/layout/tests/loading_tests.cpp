@@ -1789,6 +1789,17 @@ TEST_F(Layout, WebServiceSourceFields) {
   EXPECT_EQ(pgvReadWebServiceSource(&context_, L"table(column=(type=long name=a) retrieve=\"select a\")"), nullptr);
   EXPECT_EQ(pgvReadWebServiceSource(&context_, L"table(column=(type=long name=a) webservice=(assembly=\"x"), nullptr);
 
+  // Every cut of a section reads as no source or as the fields before the cut, never past
+  // the text's end.
+  const std::wstring whole =
+      L"table(column=(type=long name=a) webservice=(WSDL=\"w~\"x\" assembly=\"A\" resultsetparm=3 method=M))";
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+    const std::wstring part = whole.substr(0, cut);
+    GvWebServiceSource* partial = pgvReadWebServiceSource(&context_, part.c_str());
+    if (cut < whole.size() - 1) EXPECT_EQ(partial, nullptr) << cut;
+    else EXPECT_NE(partial, nullptr) << cut;
+  }
+
   // A reload lets go of the list with the definition.
   ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
   EXPECT_EQ(context_.webServiceColumns, nullptr);
