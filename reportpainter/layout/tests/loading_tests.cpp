@@ -18,6 +18,7 @@
 #include "kxcommon/kc_profile.h"
 #include "kxcommon/kc_string.h"
 #include "layout/column_controls.h"
+#include "layout/column_insert.h"
 #include "layout/column_lists.h"
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
@@ -1886,4 +1887,47 @@ TEST_F(Layout, WalkAnswersAreEachControlsOwn) {
     GveWalkClose(walk);
     GveDestroyObject(report);
   }
+}
+
+// A column control placed by the painter: as wide as its column's characters in the font's
+// average width, within three quarters of the screen; in the detail the highest tab order
+// on the canvas plus 10, none while no control has one, and none in another band.
+TEST_F(Layout, InsertedColumnWidthAndTabOrder) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=id dbname=\"id\") column=(type=char(4) name=code dbname=\"code\") "
+      L"column=(type=char(4000) name=note dbname=\"note\") retrieve=\"select id, code, note from t\")\r\n"
+      L"text(band=header text=\"x\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=t_x)\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  KXDrawBand* detail = context_.layout->detail;
+  KXDrawBand* header = kxDrawGetSectionFirst(canvas);
+  ASSERT_NE(detail, nullptr);
+  auto widthOf = [&](KXDrawGob* gob) {
+    RECT box{};
+    EXPECT_TRUE(pgvGetGroupRect(&context_, gob, &box));
+    return box.right - box.left;
+  };
+  KXDrawAttribute* font = kxDrawFont(canvas, -10, 0, 400, 0, 0, 0, 0, 0, 0, L"Tahoma", 1);
+  KXDrawFontInfo metrics{};
+  ASSERT_TRUE(kxDrawGetFont(canvas, font, &metrics));
+  const int average = metrics.width > 0 ? metrics.width : 33;
+  const int widest = kxDrawGetPXtoLX(canvas, GetSystemMetrics(SM_CXSCREEN) * 3 / 4);
+
+  KXDrawGob* id = pgvInsertColumn(&context_, detail, 10, 2, 0);  // a long: no length
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(widthOf(id), std::min(average * 8, widest));
+  EXPECT_EQ(kxDrawGetTabOrder(canvas, id), 0);
+  KXDrawGob* code = pgvInsertColumn(&context_, detail, 300, 2, 1);
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(widthOf(code), std::min(average * 4, widest));
+  kxDrawSetTabOrder(canvas, code, 20);
+  KXDrawGob* note = pgvInsertColumn(&context_, detail, 400, 2, 2);
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(widthOf(note), widest);
+  EXPECT_EQ(kxDrawGetTabOrder(canvas, note), 30);
+  EXPECT_EQ(static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, note))->tabSequence, 30);
+  KXDrawGob* inHeader = pgvInsertColumn(&context_, header, 400, 2, 1);
+  ASSERT_NE(inHeader, nullptr);
+  EXPECT_EQ(kxDrawGetTabOrder(canvas, inHeader), 0);
 }
