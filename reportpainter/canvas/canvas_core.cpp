@@ -24,20 +24,33 @@ int32_t SignedRound(int64_t a, int64_t addend, int64_t b) {
   return static_cast<int32_t>((a >= 0 ? a + addend : a - addend) / b);
 }
 
+// The canvas last found, so that a caller's run of calls on one canvas asks the window
+// manager once: it stands while the canvas is registered with that window.
+HWND lastWindow = nullptr;
+KXDrawCanvas* lastCanvas = nullptr;
+
 }  // namespace
 
 KXDrawCanvas* CanvasOf(HWND window) {
-  if (!window || !IsWindow(window)) return nullptr;
+  if (!window) return nullptr;
+  if (window == lastWindow && lastCanvas && Registry().count(lastCanvas) && lastCanvas->window == window)
+    return lastCanvas;
+  if (!IsWindow(window)) return nullptr;
   wchar_t name[16] = {};
   // Only a canvas window keeps a canvas record in window long 0.
   if (!GetClassNameW(window, name, 16) || lstrcmpiW(name, L"kxdraw170") != 0) return nullptr;
   auto* canvas = reinterpret_cast<KXDrawCanvas*>(GetWindowLongPtrW(window, 0));
-  if (!canvas || !Registry().count(canvas)) return nullptr;
+  if (!canvas || !Registry().count(canvas) || canvas->window != window) return nullptr;
+  lastWindow = window;
+  lastCanvas = canvas;
   return canvas;
 }
 
 void RegisterCanvas(KXDrawCanvas* canvas) { Registry()[canvas]; }
-void ForgetCanvas(KXDrawCanvas* canvas) { Registry().erase(canvas); }
+void ForgetCanvas(KXDrawCanvas* canvas) {
+  if (canvas == lastCanvas) lastWindow = nullptr, lastCanvas = nullptr;
+  Registry().erase(canvas);
+}
 
 void AddLive(KXDrawCanvas* canvas, const void* handle) {
   auto it = Registry().find(canvas);

@@ -326,3 +326,81 @@ KXDrawGob* pgvCreateColumnControl(const GvColumnRequest* request) {
   kxDrawSetTabOrder(canvas, group, record->tabSequence == 32766 ? 0 : record->tabSequence);
   return group;
 }
+
+KXDrawAttribute* pgvStandardBackground(GvPainterContext* context, int first, uint32_t slotOrColor) {
+  if (!context || !context->canvas) return nullptr;
+  // The bar keeps each slot's (text, background) pair.
+  const uint32_t color = slotOrColor <= 5 ? context->bar.colours[slotOrColor][first ? 1 : 0] : slotOrColor;
+  return kxDrawBkgrnd(context->canvas, (color & 0x20000000u) ? 1 : 0, color);
+}
+
+namespace {
+
+// Check boxes and radio buttons are laid out over their rectangle: after a change of
+// colour or font they are fitted to the one they had.
+void RefitChoices(GvPainterContext* context, KXDrawGob* group, const RECT& before, bool had) {
+  const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, group));
+  if (!had || !record || !(record->editStyle & (GV_EDIT_CHECKBOX | GV_EDIT_RADIOBUTTONS))) return;
+  pgvFitGroupToRect(context, group, before.left, before.top, before.bottom - before.top, before.right - before.left);
+}
+
+}  // namespace
+
+void pgvSetColumnGroupColor(GvPainterContext* context, KXDrawGob* group, uint32_t color, int background) {
+  if (!context || !context->canvas || !group) return;
+  HWND canvas = context->canvas;
+  KXDrawGob* member = kxDrawGetGroupLast(canvas, group);
+  if (!member) return;
+  RECT before{};
+  const bool had = pgvGetGroupRect(context, group, &before) != 0;
+  if (background) {
+    if (KXDrawAttribute* bk = pgvStandardBackground(context, 1, 3)) kxDrawSetGobBk(canvas, member, bk);
+    KXDrawBackground description{};
+    if (kxDrawGetGobBackground(canvas, member, &description)) {
+      description.color = color;
+      kxDrawSetGobBackground(canvas, member, &description);
+    }
+  } else {
+    kxDrawSetTextColor(canvas, member, color);
+  }
+  RefitChoices(context, group, before, had);
+}
+
+int pgvApplyFontToGroup(GvPainterContext* context, KXDrawGob* group, const GvFontRequest* request) {
+  if (!context || !context->canvas || !group || !request) return 0;
+  HWND canvas = context->canvas;
+  KXDrawGob* member = kxDrawGetGroupLast(canvas, group);
+  KXDrawAttribute* current = member ? kxDrawGetTextFont(canvas, member) : nullptr;
+  KXDrawFontInfo font{};
+  if (!current || current == reinterpret_cast<KXDrawAttribute*>(-1) || !kxDrawGetFont(canvas, current, &font)) return 0;
+  std::wstring face = font.face;
+  if ((request->given & GV_FONT_FACE) && request->face && request->face[0]) {
+    // Only a face the painter offers is taken.
+    const GvFontList* list = context->fonts;
+    for (int i = 0; list && i < list->count; ++i)
+      if (list->faces[i] && _wcsicmp(list->faces[i], request->face) == 0) face = list->faces[i];
+  }
+  if (request->given & GV_FONT_SIZE) {
+    int16_t size = request->size;
+    KXDrawFontInfo standard{};
+    if (size == 0 && context->defaultFont &&
+        kxDrawGetFont(canvas, static_cast<KXDrawAttribute*>(context->defaultFont), &standard))
+      size = standard.height;
+    if (size != 0) context->bar.fontHeight = size;
+  }
+  const uint32_t apply = request->apply;
+  const int height = (apply & GV_FONT_SIZE) && context->bar.fontHeight ? context->bar.fontHeight : font.height;
+  const int weight = (apply & GV_FONT_BOLD) ? (context->bar.bold ? 700 : 400) : font.weight;
+  const int italic = (apply & GV_FONT_ITALIC) ? (context->bar.italic ? 1 : 0) : font.italic;
+  const int strike = (apply & GV_FONT_STRIKE) ? (context->bar.strike ? 1 : 0) : font.strikeOut;
+  const int underline = (apply & GV_FONT_UNDERLINE) ? (context->bar.underline ? 1 : 0) : font.underline;
+  if (face.size() > 31) face.resize(31);
+  KXDrawAttribute* made = kxDrawFont(canvas, height, 0, weight, italic, underline, strike, font.charSet, font.pitch,
+                                     font.family, (apply & GV_FONT_FACE) ? face.c_str() : font.face, 1);
+  if (!made) return 0;
+  RECT before{};
+  const bool had = pgvGetGroupRect(context, group, &before) != 0;
+  kxDrawSetTextFont(canvas, member, made);
+  RefitChoices(context, group, before, had);
+  return 1;
+}

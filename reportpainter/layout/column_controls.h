@@ -57,3 +57,31 @@ const GvColumnEntry* pgvColumnEntryOf(GvPainterContext* context, const GvControl
 int pgvGetGroupRect(GvPainterContext* context, KXDrawGob* group, RECT* out);
 // Sets the first member's rectangle on whole pixels and recomputes the group.
 void pgvFitGroupToRect(GvPainterContext* context, KXDrawGob* group, int x, int y, int height, int width);
+
+// The painter's standard background of a colour slot (0-5) of the first (background)
+// colour set (`first` 1) or the second (text) set; a value above 5 is the colour itself.
+KXDrawAttribute* pgvStandardBackground(GvPainterContext* context, int first, uint32_t slotOrColor);
+// Colours the group's visible member: its background (the standard background of slot 3,
+// the member's background description taking the colour) or its text colour; check boxes
+// and radio buttons keep the group's rectangle.
+void pgvSetColumnGroupColor(GvPainterContext* context, KXDrawGob* group, uint32_t color, int background);
+
+// What pgvApplyFontToGroup applies: the face and size it brings (`given`: 1 the face, 2 the
+// size), and which of the font's parts take the new values (`apply`: 1 face, 2 size, 4
+// weight from the bar's bold, 8 italic, 0x10 strike-out, 0x20 underline).
+#define GV_FONT_FACE 0x1
+#define GV_FONT_SIZE 0x2
+#define GV_FONT_BOLD 0x4
+#define GV_FONT_ITALIC 0x8
+#define GV_FONT_STRIKE 0x10
+#define GV_FONT_UNDERLINE 0x20
+typedef struct GvFontRequest {
+  const wchar_t* face;
+  int16_t size;  // the font height; 0: the painter's default font's
+  uint32_t given;
+  uint32_t apply;
+} GvFontRequest;
+// Gives the group's visible member a font made from its current one and the request; the
+// size given becomes the painter bar's font height. Check boxes and radio buttons keep the
+// group's rectangle. 1 when the font was set.
+int pgvApplyFontToGroup(GvPainterContext* context, KXDrawGob* group, const GvFontRequest* request);

@@ -11,7 +11,12 @@
 KXDrawBand* pgvBandAtY(GvPainterContext* context, int32_t y);
 // A new column control for data column `index` (from 0) with its top left corner at the
 // logical point, in the band (null: none): named after the column when that name is free,
-// else by the default-name rules. Null for an index outside the data definition.
+// else by the default-name rules; as wide as the column's characters in the font's average
+// width (8 characters, 33 units each when neither says), within three quarters of the
+// screen; in the detail band it follows the highest tab order on the canvas by 10 (none
+// while no control has one). A negative index asks with the Select Column dialog
+// (a row chosen in a detail of several rows names the control "column_row"); null when the
+// developer cancels or for an index outside the data definition.
 KXDrawGob* pgvInsertColumn(GvPainterContext* context, KXDrawBand* band, int32_t x, int32_t y, int index);
 // A column (numbered from 1) dropped at the screen point: placed in the band under the
 // point (the detail band in label style, the background layer in graph style); 0 with a

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/column_lists.h"
 #include "layout/report_loader.h"
 
 namespace {
@@ -303,8 +304,128 @@ int pgvCopyMethodArguments(GvPainterContext* context, GvProcedureMethod* method,
   return 1;
 }
 
+namespace {
+
+// The value after "key=" at `at`: a quoted text with its "~" escapes, or a bare word;
+// `closed` false for a quoted text that runs to the end.
+std::wstring SourceValue(const std::wstring& text, size_t* at, bool* closed) {
+  *closed = true;
+  std::wstring value;
+  size_t i = *at;
+  if (i < text.size() && text[i] == L'"') {
+    for (++i; i < text.size() && text[i] != L'"'; ++i) {
+      wchar_t c = text[i];
+      if (c == L'~' && i + 1 < text.size()) {
+        c = text[++i];
+        if (c == L't') c = L'\t';
+        else if (c == L'r') c = L'\r';
+        else if (c == L'n') c = L'\n';
+      }
+      value += c;
+    }
+    if (i < text.size()) ++i;  // the closing quote
+    else *closed = false;
+  } else {
+    while (i < text.size() && !iswspace(text[i]) && text[i] != L')') value += text[i++];
+  }
+  *at = i;
+  return value;
+}
+
+void FreeWebService(GvPainterContext* context, GvWebServiceSource*& source) {
+  if (!source) return;
+  for (wchar_t** text : {&source->assembly, &source->nameSpace, &source->className, &source->method,
+                         &source->methodDefinition, &source->structureName, &source->inputParameters, &source->wsdl})
+    Free(context, *text);
+  KcPoolFree(context->pool, source);
+  source = nullptr;
+}
+
+}  // namespace
+
+GvWebServiceSource* pgvReadWebServiceSource(GvPainterContext* context, const wchar_t* syntax) {
+  if (!context || !syntax) return nullptr;
+  const std::wstring text = syntax;
+  std::wstring lower = text;
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+  // The table section's "webservice=(": a word of its own, outside quoted texts.
+  size_t table = lower.find(L"table(");
+  while (table != std::wstring::npos && table > 0 && !iswspace(lower[table - 1]))
+    table = lower.find(L"table(", table + 1);
+  if (table == std::wstring::npos) return nullptr;
+  size_t at = std::wstring::npos;
+  bool quoted = false;
+  int depth = 0;
+  for (size_t i = table + 6; i < lower.size(); ++i) {
+    const wchar_t c = lower[i];
+    if (quoted) {
+      if (c == L'~') ++i;
+      else if (c == L'"') quoted = false;
+      continue;
+    }
+    if (c == L'"') quoted = true;
+    else if (c == L'(') ++depth;
+    else if (c == L')' && depth-- == 0) break;  // the end of the table section
+    else if (depth == 0 && lower.compare(i, 11, L"webservice=") == 0 && (i == 0 || !iswalnum(lower[i - 1]))) {
+      at = i + 11;
+      break;
+    }
+  }
+  if (at == std::wstring::npos) return nullptr;
+  while (at < text.size() && iswspace(text[at])) ++at;
+  if (at >= text.size() || text[at] != L'(') return nullptr;
+  ++at;
+  auto* source = static_cast<GvWebServiceSource*>(Alloc(context, sizeof(GvWebServiceSource)));
+  if (!source) return nullptr;
+  memset(source, 0, sizeof(GvWebServiceSource));
+  const struct {
+    const wchar_t* key;
+    wchar_t* GvWebServiceSource::*field;
+  } keys[] = {{L"wsdl", &GvWebServiceSource::wsdl},
+              {L"assembly", &GvWebServiceSource::assembly},
+              {L"namespace", &GvWebServiceSource::nameSpace},
+              {L"classname", &GvWebServiceSource::className},
+              {L"method", &GvWebServiceSource::method},
+              {L"methoddefinition", &GvWebServiceSource::methodDefinition},
+              {L"structurename", &GvWebServiceSource::structureName},
+              {L"inputparms", &GvWebServiceSource::inputParameters}};
+  bool ended = false;  // by the section's ")"
+  while (at < text.size()) {
+    while (at < text.size() && iswspace(text[at])) ++at;
+    if (at < text.size() && text[at] == L')') ended = true;
+    if (at >= text.size() || text[at] == L')') break;
+    const size_t equals = text.find_first_of(L"=)", at);
+    if (equals == std::wstring::npos) break;
+    if (text[equals] == L')') {
+      ended = true;  // a word without a value ends the section
+      break;
+    }
+    std::wstring key = lower.substr(at, equals - at);
+    while (!key.empty() && iswspace(key.back())) key.pop_back();
+    at = equals + 1;
+    while (at < text.size() && iswspace(text[at])) ++at;
+    bool closed = true;
+    const std::wstring value = SourceValue(text, &at, &closed);
+    if (!closed) break;
+    if (key == L"resultsetparm") {
+      source->resultSetParameter = _wtoi(value.c_str());
+      continue;
+    }
+    for (const auto& known : keys)
+      if (key == known.key && !(source->*known.field)) source->*known.field = Dup(context, value.c_str());
+  }
+  // A section cut short is no source.
+  if (!ended) FreeWebService(context, source);
+  return source;
+}
+
 void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data) {
   if (!context || !data) return;
+  FreeWebService(context, data->webService);
+  if (context->webServiceColumns) {
+    KcPoolFree(context->pool, context->webServiceColumns);
+    context->webServiceColumns = nullptr;
+  }
   for (wchar_t** text : {&data->source, &data->language, &data->updateTable, &data->trailing, &data->filter})
     Free(context, *text);
   auto freeSort = [&](GvSortList*& sort) {
@@ -354,6 +475,25 @@ void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk) {
   } else if (const wchar_t* service = Table(walk, L"webservice"); service && service[0]) {
     data->sourceKind = GV_SOURCE_WEBSERVICE;
     data->source = Dup(context, service);
+    data->webService = pgvReadWebServiceSource(context, GveWalkSyntax(walk));
+    const GvWebServiceSource* ws = data->webService;
+    if (ws && ws->assembly && ws->assembly[0]) {
+      // The columns the service's method gives, for the generator; its texts stay the
+      // definition's, which the list goes with.
+      const wchar_t* open = ws->structureName ? wcschr(ws->structureName, L'(') : nullptr;
+      GvDataSourceDescription description{};
+      description.fields[0] = ws->assembly;
+      description.fields[1] = ws->nameSpace;
+      description.fields[2] = ws->className;
+      description.fields[3] = ws->method;
+      description.fields[4] = ws->methodDefinition;
+      description.columnText = ws->inputParameters;
+      description.text = open ? open + 1 : nullptr;
+      description.argumentText = ws->wsdl;
+      description.field32 = ws->resultSetParameter;
+      if (context->webServiceColumns) KcPoolFree(context->pool, context->webServiceColumns);
+      context->webServiceColumns = pgvBuildColumnListFromSource(context->pool, context->subPool, &description);
+    }
   } else {
     data->sourceKind = GV_SOURCE_UNBOUND;
   }

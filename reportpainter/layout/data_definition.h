@@ -115,6 +115,19 @@ typedef struct GvColumnEntry {
 
 #define GV_UPDATE_METHODS 3  // update, delete, insert
 
+// A web-service data source (source kind 5), as the report's source names it.
+typedef struct GvWebServiceSource {
+  wchar_t* assembly;
+  wchar_t* nameSpace;
+  wchar_t* className;
+  wchar_t* method;
+  wchar_t* methodDefinition;
+  wchar_t* structureName;
+  wchar_t* inputParameters;
+  wchar_t* wsdl;
+  int32_t resultSetParameter;
+} GvWebServiceSource;
+
 typedef struct GvDataDefinition {
   wchar_t* source;  // the select statement or the procedure name
   wchar_t* language;
@@ -138,12 +151,17 @@ typedef struct GvDataDefinition {
   GvTextList* crosstabData;
   GvProcedureMethod* methods[GV_UPDATE_METHODS];
   GvColumnEntry* columns;
+  GvWebServiceSource* webService;  // source kind 5 only
 } GvDataDefinition;
 
 // Reads the data definition of the walk into the layout record's definition (which the
 // loader made empty).
 void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk);
-// Frees every text and list the definition owns, and the definition.
+// The web-service source of a report source text (the "webservice=(...)" of its table
+// section; texts in the context's pool), or null when it has none.
+GvWebServiceSource* pgvReadWebServiceSource(GvPainterContext* context, const wchar_t* syntax);
+// Frees every text and list the definition owns, and the definition (with the context's
+// web-service column list).
 void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data);
 // The arguments of a method's argument text ("( ( "a", COLUMN=("t.id", ORIG, OUT)), ...
 // )") into `method`: 1 when the text reads as such a list (none gives 0 arguments).

@@ -16,6 +16,7 @@
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
+#include "layout/preview_request.h"
 #include "layout/report_loader.h"
 
 namespace {
@@ -231,6 +232,7 @@ void pgvFreeLayoutContext(GvPainterContext* context) {
   }
   pgvFreeLayout(context);
   pgvFreeBlobLists(context);
+  pgvFreePreviewObjects(context);
   pgvClearNameTable(context);
   if (context->names) KcHashDestroy(context->names);
   context->names = nullptr;

@@ -195,4 +195,8 @@ typedef struct GvPainterContext {
   // on first use, destroyed by the reload).
   struct KcList* tableBlobGobs;
   struct KcList* inkPictureGobs;
+  // The report objects made for the preview's run requests, destroyed with the context.
+  struct KcList* previewObjects;
+  // The column list of a web-service data source with an assembly (a GvColumnListRequest).
+  struct GvColumnListRequest* webServiceColumns;
 } GvPainterContext;

@@ -10,11 +10,13 @@
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_string.h"
 #include "kxdevcore_grid.h"
+#include "kxruntime/rt_session.h"
 #include "canvas/kxdraw.h"
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
+#include "layout/preview_request.h"
 #include "shell/view_factory.h"
 
 namespace gvd {
@@ -160,6 +162,8 @@ CKXWS_GridvalePainter::CKXWS_GridvalePainter(SyIdeContext* ide)
     site_->RegisterService(IID_IKXWS_GridvalePainter, static_cast<IKXWS_Painter*>(this));
     Release();
   }
+  // The second embedded-host mode marks the run-time session as the painter's.
+  if (ide && (ide->mode & 0x10000) && ide->session) RtSetSessionFlags(ide->session, RT_SESSION_EMBEDDED_PAINTER, 0);
   if (ide && (ide->mode & 0x8000) && ide->services &&
       SUCCEEDED(ide->services->QueryService(IID_IGV_HostAdvise, reinterpret_cast<void**>(&hostAdvise_))) && hostAdvise_)
     hostAdvise_->Advise(static_cast<IKXWS_Painter*>(this));
@@ -287,6 +291,7 @@ STDMETHODIMP CKXWS_GridvalePainter::OnNotify(uint32_t code, void* data, int32_t*
   switch (code) {
     case PGVN_RUN_REQUEST: {
       GvPainterContext* context = FetchContext();
+      if (context && !context->runRequest) pgvBuildPreviewRequest(context);
       if (data) *static_cast<void**>(data) = context ? context->runRequest : nullptr;
       return S_OK;
     }

@@ -264,6 +264,9 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   void ChangeViewState(const wchar_t* id, int position);
   // The design changed: the run request is dropped and 35017 published.
   void MarkChanged();
+  // Command 3158: a new run request, the preview view shown and, when the setting asks for
+  // it and the preview holds no rows, a retrieval (20029) posted to the frame.
+  void Preview();
   // Ends tab-order editing when it is on.
   void LeaveTabOrder();
   // The embedded hosts' modified state: the first mode's modified service, the second

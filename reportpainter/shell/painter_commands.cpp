@@ -305,6 +305,9 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
           Publish(KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL")))
         ShowReportProperties();
       break;
+    case 3158:
+      Preview();
+      break;
     case 20024:
       ChangeViewState(L"KXPL", VS_DOCK_RIGHT);
       ShowSelected(static_cast<KXDrawGob*>(current));

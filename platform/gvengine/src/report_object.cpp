@@ -166,6 +166,15 @@ GveObject* GveLoadObject(const wchar_t* library, const wchar_t* entry) {
   return Built(object);
 }
 
+int GveAttachRetainedData(GveObject* object, const wchar_t* path) {
+  if (!object || !object->engine || !object->instance || !path || !path[0]) return 0;
+  auto attach = reinterpret_cast<GV_PFN_gvAttachQFRFile>(
+      reinterpret_cast<void*>(GetProcAddress(object->engine, "gvAttachQFRFile")));
+  if (!attach) return 0;
+  attach(object->instance, path);
+  return 1;
+}
+
 wchar_t* GveDescribe(GveObject* object, const wchar_t* request) {
   IKX_GV_SemanticFunctions* semantic = object && request ? Semantic(object) : nullptr;
   if (!semantic) return nullptr;

@@ -4,12 +4,14 @@
 // from the source's own by the source text taken before the first list was asked for.
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
 #include <deque>
 #include <iterator>
 #include <list>
 #include <map>
+#include <mutex>
 #include <new>
 #include <set>
 #include <string>
@@ -63,6 +65,9 @@ struct Item {
   bool named = false;
   int kind = -1;
   bool fetched = false;  // its learned attributes were asked together
+  // The control's whole source line, lower-cased, when the source gives it on one line
+  // (else empty): what it does not name takes its kind's default.
+  std::wstring line;
   // By attribute number (see GveWalk::AttributeId): whether it was asked, and the kept
   // answer, null for none.
   std::vector<unsigned char> asked;
@@ -149,6 +154,84 @@ bool WholeQuoted(const std::wstring& line) {
   return line.size() >= 2 && line.back() == L'"' && line[line.size() - 2] != L'~';
 }
 
+// Attributes whose answer, when the control's source line names nothing of their group,
+// is the same for every control of a kind in one report: the default, asked once. A
+// dotted attribute's group is its first part ("tooltip.", "background."; each part of a font is
+// a group of its own), a plain one's is itself. Left out are those a default may depend on the
+// control for (alignment, format, tab order, the geometry, the texts, the edit styles).
+bool SharesDefault(const std::wstring& attribute) {
+  static const wchar_t* const groups[] = {L"tooltip.", L"background.", L"html.", L"font.", L"pen.", L"brush."};
+  for (const wchar_t* group : groups)
+    if (attribute.compare(0, wcslen(group), group) == 0) return true;
+  static const std::set<std::wstring> plain = {L"visible",
+                                               L"pointer",
+                                               L"tag",
+                                               L"moveable",
+                                               L"resizeable",
+                                               L"slideleft",
+                                               L"slideup",
+                                               L"hidesnaked",
+                                               L"transparency",
+                                               L"accessibledescription",
+                                               L"accessiblename",
+                                               L"accessiblerole",
+                                               L"focusrectangle",
+                                               L"righttoleft",
+                                               L"blur",
+                                               L"height.autosize",
+                                               L"border",
+                                               L"color"};
+  return plain.count(attribute) != 0;
+}
+
+// The word a source line names an attribute's group with: "tooltip." for "tooltip.tip",
+// "visible=" for "visible", and the attribute itself for "height.autosize" and a font's
+// parts ("font.face=").
+std::wstring GroupOf(const std::wstring& attribute) {
+  const size_t dot = attribute.find(L'.');
+  std::wstring word = Lower(attribute);
+  // The parts of a font are stored each as given: each is its own group.
+  if (dot != std::wstring::npos && word != L"height.autosize" && word.compare(0, 5, L"font.") != 0)
+    word.resize(dot + 1);
+  else word += L'=';
+  return word;
+}
+
+// Whether the source line names the group's word (after a blank or "(").
+bool LineNames(const std::wstring& line, const std::wstring& word) {
+  for (size_t at = line.find(word); at != std::wstring::npos; at = line.find(word, at + 1))
+    if (at > 0 && (iswspace(line[at - 1]) || line[at - 1] == L'(')) return true;
+  return false;
+}
+
+// A control's line of the source, when it stands whole on one line: "KIND(... )", its
+// quotes closed and its parentheses balanced; else empty.
+std::wstring WholeLine(const std::wstring& lowerSyntax, size_t at) {
+  const size_t start = lowerSyntax.rfind(L'\n', at);
+  const size_t begin = start == std::wstring::npos ? 0 : start + 1;
+  size_t end = lowerSyntax.find(L'\n', at);
+  if (end == std::wstring::npos) end = lowerSyntax.size();
+  std::wstring line = lowerSyntax.substr(begin, end - begin);
+  while (!line.empty() && iswspace(line.back())) line.pop_back();
+  if (line.empty() || line.back() != L')') return L"";
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const wchar_t c = line[i];
+    if (quoted) {
+      if (c == L'~') ++i;
+      else if (c == L'"') quoted = false;
+    } else if (c == L'"') {
+      quoted = true;
+    } else if (c == L'(') {
+      ++depth;
+    } else if (c == L')' && --depth < 0) {
+      return L"";
+    }
+  }
+  return quoted || depth != 0 ? L"" : line;
+}
+
 struct Band {
   GveWalkBand record{};
   std::wstring name, pointer, columns;
@@ -196,6 +279,18 @@ const wchar_t* const kBackground[12] = {L"brush.mode",
 
 }  // namespace
 
+// What the walks of the process learned: per kind, the attributes the loader asks of its
+// controls (by name) and whether each failed last, so that a later walk asks even the
+// first control of a kind in one call.
+struct SharedLearning {
+  std::mutex lock;
+  std::map<int, std::vector<std::pair<std::wstring, bool>>> kinds;
+};
+SharedLearning& Learning() {
+  static SharedLearning learning;
+  return learning;
+}
+
 struct GveWalk {
   GveObject* report = nullptr;  // the copy the walk asks
   GveObject* copy = nullptr;    // owned
@@ -242,14 +337,26 @@ struct GveWalk {
       while (end < lowerSyntax.size() &&
              (iswalnum(lowerSyntax[end]) || lowerSyntax[end] == L'_' || lowerSyntax[end] == L'$'))
         ++end;
-      if (end > at + key.size()) sourceNames.insert(lowerSyntax.substr(at + key.size(), end - at - key.size()));
+      if (end > at + key.size()) {
+        const std::wstring name = lowerSyntax.substr(at + key.size(), end - at - key.size());
+        sourceNames.insert(name);
+        // A name given twice has no line of its own.
+        auto [where, made] = sourceLines.emplace(name, WholeLine(lowerSyntax, at));
+        if (!made) where->second.clear();
+      }
     }
   }
   std::set<std::wstring> sourceNames;
+  std::map<std::wstring, std::wstring> sourceLines;  // by lower-case name
   // The group columns of level n from the source's group lines.
   std::wstring GroupColumns(int level, int* count) const;
   void AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
                    std::vector<BatchAnswer>* answers, const wchar_t* lead = L"type", bool probe = false);
+  // The type and band of each plainly named control, asked for up to 100 controls in one
+  // call: a call whose answer cannot be read back line by line (a failure, a quoted or
+  // empty line) gives nothing for its controls.
+  void AskTypesAndBands(const std::vector<std::wstring>& names,
+                        std::map<std::wstring, std::pair<std::wstring, std::wstring>>* out);
   // Asks the attributes of NAME together and keeps each answer in `kept` (null for none).
   void AskKept(const std::wstring& name, const wchar_t* lead, const std::vector<std::wstring>& attributes,
                std::map<std::wstring, const wchar_t*>* kept);
@@ -288,6 +395,45 @@ struct GveWalk {
 
   // Per kind, the attributes asked of its controls so far, and whether each failed last.
   std::map<int, std::vector<std::pair<size_t, bool>>> learned;  // attribute numbers
+  // Per kind, the default answers (null: none) of attributes that share one (SharesDefault),
+  // taken from a control whose line named nothing of their group.
+  std::map<int, std::map<size_t, const wchar_t*>> defaults;
+  // The kind's default of the attribute when the item's line leaves it to the default.
+  // By attribute number: the word of its group in a source line, empty when it shares no
+  // default (made on first use).
+  std::vector<std::wstring> groupWords;
+  std::vector<unsigned char> groupKnown;
+  const std::wstring& GroupWord(size_t id) {
+    if (id >= groupKnown.size()) {
+      groupKnown.resize(attributeNames.size(), 0);
+      groupWords.resize(attributeNames.size());
+    }
+    if (!groupKnown[id]) {
+      groupKnown[id] = 1;
+      const std::wstring& attribute = *attributeNames[id];
+      if (SharesDefault(attribute)) groupWords[id] = GroupOf(attribute);
+    }
+    return groupWords[id];
+  }
+  // Whether the item's line leaves the attribute to its kind's default.
+  bool LeftToDefault(const Item& item, size_t id) {
+    if (item.line.empty()) return false;
+    const std::wstring& word = GroupWord(id);
+    return !word.empty() && !LineNames(item.line, word);
+  }
+  bool Default(const Item& item, size_t id, const wchar_t** value) {
+    if (!LeftToDefault(item, id)) return false;
+    auto kind = defaults.find(item.kind);
+    if (kind == defaults.end()) return false;
+    auto found = kind->second.find(id);
+    if (found == kind->second.end()) return false;
+    *value = found->second;
+    return true;
+  }
+  void NoteDefault(const Item& item, size_t id, const wchar_t* value) {
+    if (!LeftToDefault(item, id)) return;
+    defaults[item.kind].emplace(id, value);
+  }
   bool batching = true;  // off for a crosstab, whose describe reruns a failing list on itself
 };
 
@@ -363,6 +509,39 @@ void GveWalk::AskTogether(const std::wstring& name, const std::vector<std::wstri
     } else {
       return;
     }
+  }
+}
+
+void GveWalk::AskTypesAndBands(const std::vector<std::wstring>& names,
+                               std::map<std::wstring, std::pair<std::wstring, std::wstring>>* out) {
+  std::vector<const std::wstring*> plain;
+  for (const std::wstring& name : names)
+    if (PlainWord(name)) plain.push_back(&name);
+  for (size_t start = 0; start < plain.size(); start += 100) {
+    const size_t end = std::min(plain.size(), start + 100);
+    std::wstring request;
+    for (size_t i = start; i < end; ++i) {
+      if (!request.empty()) request += L' ';
+      request += *plain[i] + L".type " + *plain[i] + L".band";
+    }
+    wchar_t* raw = GveDescribe(report, request.c_str());
+    if (!raw) continue;
+    const std::wstring text = raw;
+    GveFreeString(raw);
+    std::vector<std::wstring> lines;
+    for (size_t at = 0;;) {
+      const size_t next = text.find(L'\n', at);
+      lines.push_back(text.substr(at, next == std::wstring::npos ? std::wstring::npos : next - at));
+      if (next == std::wstring::npos) break;
+      at = next + 1;
+    }
+    if (lines.size() != 2 * (end - start)) continue;
+    bool readable = true;
+    for (const std::wstring& line : lines)
+      readable =
+          readable && !line.empty() && line.front() != L'"' && line != L"!" && line != L"?" && line.back() != L'!';
+    if (!readable) continue;
+    for (size_t i = start; i < end; ++i) (*out)[*plain[i]] = {lines[2 * (i - start)], lines[2 * (i - start) + 1]};
   }
 }
 
@@ -455,6 +634,10 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
   };
   if (id < item.asked.size() && item.asked[id]) return item.answers[id];
   const std::wstring& name = *attributeNames[id];
+  if (const wchar_t* shared = nullptr; Default(item, id, &shared)) {
+    record(id, shared);
+    return shared;
+  }
   if (batching && BatchedKind(item.kind) && PlainWord(item.engineName) && BatchedAttribute(name)) {
     auto& list = learned[item.kind];
     bool listed = false;
@@ -469,7 +652,14 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
       for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < list.size(); ++i)
           if (list[i].second == (pass == 1)) {
-            asked.push_back(*attributeNames[list[i].first]);
+            const size_t at = list[i].first;
+            if (at < item.asked.size() && item.asked[at]) continue;
+            // What the line leaves to the kind's default is not asked again.
+            if (const wchar_t* shared = nullptr; at != id && Default(item, at, &shared)) {
+              record(at, shared);
+              continue;
+            }
+            asked.push_back(*attributeNames[at]);
             where.push_back(i);
           }
       std::vector<BatchAnswer> answers;
@@ -480,12 +670,14 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
         const size_t at = list[where[i]].first;
         if (at < item.asked.size() && item.asked[at]) continue;
         record(at, answers[i].state == BatchAnswer::kText ? Keep(Normalized(std::move(answers[i].text))) : nullptr);
+        NoteDefault(item, at, item.answers[at]);
       }
       if (id < item.asked.size() && item.asked[id]) return item.answers[id];
     }
   }
   const wchar_t* value = Attribute(item.engineName + L"." + name);
   record(id, value);
+  NoteDefault(item, id, value);
   return value;
 }
 
@@ -685,15 +877,28 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
     for (Band& band : *part) walk->bands.push_back(band);
   // Controls, each to its band, in source order within the band.
   if (walk->Ask(L"gridvale.objects", &answer)) {
-    for (const std::wstring& name : SplitTabs(answer)) {
+    const std::vector<std::wstring> objects = SplitTabs(answer);
+    // The types and bands of many controls in one call each; what that cannot give is
+    // asked control by control below.
+    std::map<std::wstring, std::pair<std::wstring, std::wstring>> typesAndBands;
+    if (walk->batching) walk->AskTypesAndBands(objects, &typesAndBands);
+    for (const std::wstring& name : objects) {
       Item item;
       item.engineName = name;
       item.named = walk->SourceNames(name);
+      if (item.named) {
+        auto line = walk->sourceLines.find(Lower(name));
+        if (line != walk->sourceLines.end()) item.line = line->second;
+      }
       std::wstring type, band;
       bool typed = false, banded = false;
       // The type and the band in one call where the name lets the request scanner read
       // both; whatever that leaves unread is asked alone.
-      if (walk->batching && PlainWord(name)) {
+      if (auto known = typesAndBands.find(name); known != typesAndBands.end()) {
+        type = known->second.first;
+        band = known->second.second;
+        typed = banded = true;
+      } else if (walk->batching && PlainWord(name)) {
         static const std::vector<std::wstring> kTypeAndBand = {L"type", L"band"};
         std::vector<BatchAnswer> answers;
         walk->AskTogether(name, kTypeAndBand, &answers);
@@ -737,11 +942,40 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
     for (int i = 0; i < 12; ++i)
       band.record.background[i] = band.background[i].empty() ? nullptr : band.background[i].c_str();
   }
+  // The attributes earlier walks learned for each kind are asked from the first control on.
+  if (walk->batching) {
+    SharedLearning& learning = Learning();
+    std::lock_guard<std::mutex> hold(learning.lock);
+    for (const auto& [kind, names] : learning.kinds) {
+      auto& list = walk->learned[kind];
+      for (const auto& [name, failed] : names) list.emplace_back(walk->AttributeId(name.c_str()), failed);
+    }
+    // The ids were found by the shared texts' addresses, which are not the walk's.
+    walk->idsByAddress.clear();
+  }
   return walk;
 }
 
 void GveWalkClose(GveWalk* walk) {
   if (!walk) return;
+  if (walk->batching) {
+    SharedLearning& learning = Learning();
+    std::lock_guard<std::mutex> hold(learning.lock);
+    for (const auto& [kind, list] : walk->learned) {
+      auto& names = learning.kinds[kind];
+      for (const auto& [id, failed] : list) {
+        const std::wstring& name = *walk->attributeNames[id];
+        bool known = false;
+        for (auto& entry : names)
+          if (entry.first == name) {
+            entry.second = failed;
+            known = true;
+            break;
+          }
+        if (!known) names.emplace_back(name, failed);
+      }
+    }
+  }
   GveDestroyObject(walk->copy);
   delete walk;
 }

@@ -211,6 +211,7 @@ struct RtSession {
   bool ownsTrace = false;
   std::wstring typedefLibrary;
   int mode = RT_MODE_RUN;
+  uint32_t flags = 0;  // RtSetSessionFlags
   void* compiler = nullptr;
   uint32_t reason = RT_REASON_NONE;
   uint32_t compilerResets = 0;

@@ -92,6 +92,15 @@ RTAPI int RtSetSessionMode(RtSession* session, int mode) {
 }
 
 RTAPI int RtGetSessionMode(RtSession* session) { return session ? session->mode : -1; }
+
+RTAPI uint32_t RtSetSessionFlags(RtSession* session, uint32_t set, uint32_t clear) {
+  if (!session) return 0;
+  const uint32_t before = session->flags;
+  session->flags = (before & ~clear) | set;
+  return before;
+}
+
+RTAPI uint32_t RtGetSessionFlags(RtSession* session) { return session ? session->flags : 0; }
 RTAPI KCPOOL RtSessionPool(RtSession* session) { return session ? session->pool : nullptr; }
 RTAPI KCSUBPOOL RtSessionSubPool(RtSession* session) { return session ? session->sub : nullptr; }
 RTAPI KcTraceChannel* RtSessionTrace(RtSession* session) { return session ? session->trace : nullptr; }

@@ -18,6 +18,8 @@
 #include "kxcommon/kc_profile.h"
 #include "kxcommon/kc_string.h"
 #include "layout/column_controls.h"
+#include "layout/column_insert.h"
+#include "layout/column_lists.h"
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
@@ -1720,4 +1722,276 @@ TEST_F(Layout, UnnamedColumnControlsOfOneColumnStayApart) {
   GveWalkClose(walk);
   GveDestroyObject(saved);
   EXPECT_EQ(places, (std::vector<std::wstring>{L"10/0", L"80/2"})) << Narrow(text);
+}
+
+// The group operations of column controls: the text colour or the background of the
+// visible member, and a font made from the member's own with the bar's settings; a check
+// box keeps its group's rectangle.
+TEST_F(Layout, ColumnGroupColourAndFont) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=char(1) name=active dbname=\"e.active\" values=\"Yes\tY/No\tN\")\r\n"
+      L" column=(type=char(20) name=city dbname=\"e.city\")\r\n retrieve=\"select active, city from e\")\r\n"
+      L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" checkbox.text=\"Active\" "
+      L"checkbox.on=\"Y\" checkbox.off=\"N\")\r\n"
+      L"column(band=detail id=2 x=\"70\" y=\"2\" height=\"16\" width=\"80\" font.face=\"Arial\" font.height=\"-9\" "
+      L"font.weight=\"400\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  std::vector<KXDrawGob*> groups;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) groups.push_back(gob);
+  ASSERT_EQ(groups.size(), 2u);
+  KXDrawGob* check = groups[0];
+  KXDrawGob* city = groups[1];
+  KXDrawGob* cityText = kxDrawGetGroupLast(canvas, city);
+  ASSERT_NE(cityText, nullptr);
+
+  pgvSetColumnGroupColor(&context_, city, 0x0000FF, 0);
+  EXPECT_EQ(kxDrawGetTextColor(canvas, cityText), 0x0000FF);
+  context_.bar.colours[3][1] = 0x00FF00;
+  pgvSetColumnGroupColor(&context_, city, 0x00FF00, 1);
+  KXDrawBkInfo bk{};
+  ASSERT_NE(kxDrawGetGobBk(canvas, cityText), nullptr);
+  kxDrawGetBk(canvas, kxDrawGetGobBk(canvas, cityText), &bk);
+  EXPECT_EQ(bk.color, 0x00FF00u);
+  KXDrawBackground described{};
+  ASSERT_TRUE(kxDrawGetGobBackground(canvas, cityText, &described));
+  EXPECT_EQ(described.color, 0x00FF00u);
+  EXPECT_EQ(kxDrawGetTextColor(canvas, cityText), 0x0000FF);  // the text keeps its colour
+
+  // The face from the painter's list, the bar's size and bold; italic is left alone.
+  GvFontList fonts{};
+  wchar_t face[] = L"Courier New";
+  wchar_t* faces[] = {face};
+  fonts.count = 1;
+  fonts.faces = faces;
+  context_.fonts = &fonts;
+  context_.bar.bold = 1;
+  context_.bar.italic = 1;
+  const GvFontRequest request{L"courier new", -12, GV_FONT_FACE | GV_FONT_SIZE,
+                              GV_FONT_FACE | GV_FONT_SIZE | GV_FONT_BOLD};
+  EXPECT_EQ(pgvApplyFontToGroup(&context_, city, &request), 1);
+  context_.fonts = nullptr;
+  KXDrawFontInfo font{};
+  ASSERT_TRUE(kxDrawGetFont(canvas, kxDrawGetTextFont(canvas, cityText), &font));
+  EXPECT_STREQ(font.face, L"Courier New");
+  EXPECT_EQ(font.height, -12);
+  EXPECT_EQ(font.weight, 700);
+  EXPECT_EQ(font.italic, 0);
+  EXPECT_EQ(context_.bar.fontHeight, -12);
+  // A face the painter does not offer is not taken.
+  const GvFontRequest unknown{L"No Such Face", 0, GV_FONT_FACE, GV_FONT_FACE};
+  EXPECT_EQ(pgvApplyFontToGroup(&context_, city, &unknown), 1);
+  ASSERT_TRUE(kxDrawGetFont(canvas, kxDrawGetTextFont(canvas, cityText), &font));
+  EXPECT_STREQ(font.face, L"Courier New");
+
+  // The check box is fitted to the rectangle it had.
+  RECT before{}, after{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, check, &before));
+  EXPECT_EQ(pgvApplyFontToGroup(&context_, check, &request), 1);
+  pgvSetColumnGroupColor(&context_, check, 0x123456, 0);
+  ASSERT_TRUE(pgvGetGroupRect(&context_, check, &after));
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right, before.right);
+  EXPECT_EQ(after.bottom, before.bottom);
+  EXPECT_EQ(pgvApplyFontToGroup(&context_, nullptr, &request), 0);
+}
+
+// A web-service data source keeps every field its source names (quoted texts with their
+// escapes) and, with an assembly, the column list built from it for the generator.
+TEST_F(Layout, WebServiceSourceFields) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=id dbname=\"id\") column=(type=char(20) name=name dbname=\"name\")\r\n"
+      L" webservice=(WSDL=\"http://host/svc?wsdl\" assembly=\"Svc.dll\" namespace=\"Acme\" classname=\"People\" "
+      L"method=\"List\" methoddefinition=\"List(System.Int32 dept)\" structurename=\"Person(System.Int32 id)\" "
+      L"inputparms=\"System.Int32 id,System.String name,blob skipped\" resultsetparm=2))\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  const GvDataDefinition* data = context_.layout->data;
+  ASSERT_EQ(data->sourceKind, GV_SOURCE_WEBSERVICE);
+  const GvWebServiceSource* ws = data->webService;
+  ASSERT_NE(ws, nullptr);
+  const struct {
+    const wchar_t* got;
+    const wchar_t* expected;
+  } fields[] = {{ws->wsdl, L"http://host/svc?wsdl"},
+                {ws->assembly, L"Svc.dll"},
+                {ws->nameSpace, L"Acme"},
+                {ws->className, L"People"},
+                {ws->method, L"List"},
+                {ws->methodDefinition, L"List(System.Int32 dept)"},
+                {ws->structureName, L"Person(System.Int32 id)"},
+                {ws->inputParameters, L"System.Int32 id,System.String name,blob skipped"}};
+  for (const auto& field : fields) {
+    ASSERT_NE(field.got, nullptr) << Narrow(field.expected);
+    EXPECT_STREQ(field.got, field.expected);
+  }
+  EXPECT_EQ(ws->resultSetParameter, 2);
+  const GvColumnListRequest* columns = context_.webServiceColumns;
+  ASSERT_NE(columns, nullptr);
+  ASSERT_EQ(columns->count, 2);
+  EXPECT_STREQ(columns->entries[0].name, L"id");
+  EXPECT_EQ(columns->entries[0].type, GV_COLTYPE_LONG);
+  EXPECT_STREQ(columns->entries[1].name, L"name");
+  EXPECT_EQ(columns->entries[1].type, GV_COLTYPE_STRING);
+  EXPECT_EQ(columns->sourceFields[0], ws->assembly);
+  EXPECT_STREQ(columns->sourceText, L"System.Int32 id)");
+  EXPECT_EQ(columns->argumentText, ws->wsdl);
+  EXPECT_EQ(columns->sourceField32, 2);
+
+  // The reader itself: escapes, a bare number, a "webservice=" inside a quoted text that
+  // is not the section's, and a source without one.
+  GvWebServiceSource* read =
+      pgvReadWebServiceSource(&context_,
+                              L"table(column=(type=long name=a dbname=\"webservice=(assembly=x)\") "
+                              L"webservice=( assembly=\"A~\"B~~C\" method=M resultsetparm=7 ))");
+  ASSERT_NE(read, nullptr);
+  EXPECT_STREQ(read->assembly, L"A\"B~C");
+  EXPECT_STREQ(read->method, L"M");
+  EXPECT_EQ(read->resultSetParameter, 7);
+  EXPECT_EQ(read->wsdl, nullptr);
+  EXPECT_EQ(pgvReadWebServiceSource(&context_, L"table(column=(type=long name=a) retrieve=\"select a\")"), nullptr);
+  EXPECT_EQ(pgvReadWebServiceSource(&context_, L"table(column=(type=long name=a) webservice=(assembly=\"x"), nullptr);
+
+  // Every cut of a section reads as no source or as the fields before the cut, never past
+  // the text's end.
+  const std::wstring whole =
+      L"table(column=(type=long name=a) webservice=(WSDL=\"w~\"x\" assembly=\"A\" resultsetparm=3 method=M))";
+  for (size_t cut = 0; cut <= whole.size(); ++cut) {
+    const std::wstring part = whole.substr(0, cut);
+    GvWebServiceSource* partial = pgvReadWebServiceSource(&context_, part.c_str());
+    if (cut < whole.size() - 1) EXPECT_EQ(partial, nullptr) << cut;
+    else EXPECT_NE(partial, nullptr) << cut;
+  }
+
+  // A reload lets go of the list with the definition.
+  ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(context_.webServiceColumns, nullptr);
+  EXPECT_EQ(context_.layout->data->webService, nullptr);
+}
+
+// The walk asks a control's attributes together and takes what its source line leaves to
+// the defaults from an earlier control of its kind, remembering across walks what each
+// kind is asked: every answer must still be the control's own, as asked alone.
+TEST_F(Layout, WalkAnswersAreEachControlsOwn) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\r\n"
+      L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=t_a)\r\n"
+      L"text(band=header text=\"b\" x=\"30\" y=\"1\" height=\"10\" width=\"20\" name=t_b font.face=\"Courier New\" "
+      L"font.height=\"-12\" font.weight=\"700\" tooltip.tip=\"tip b\" tooltip.delay.initial=\"250\" visible=\"0\" "
+      L"border=\"2\" color=\"255\" background.mode=\"0\" background.color=\"65280\" pointer=\"Cross!\" "
+      L"tag=\"x~\"y\" moveable=1)\r\n"
+      L"text(band=header text=\"c\" x=\"60\" y=\"1\" height=\"10\" width=\"20\" name=t_c font.italic=\"1\" "
+      L"font.charset=\"2\")\r\n"
+      L"text(band=header text=\"e\" x=\"120\" y=\"1\" height=\"10\" width=\"20\" name=t_e)\r\n"
+      L"text(band=header text=\"d\" x=\"90\" y=\"1\" height=\"10\" width=\"20\" name=t_d\r\n"
+      L" font.face=\"Arial\" tooltip.tip=\"tip d\")\r\n"
+      L"rectangle(band=header x=\"1\" y=\"12\" height=\"5\" width=\"5\" name=r_a)\r\n"
+      L"rectangle(band=header x=\"9\" y=\"12\" height=\"5\" width=\"5\" name=r_b pen.style=\"2\" pen.color=\"255\" "
+      L"brush.hatch=\"3\" brush.color=\"128\")\r\n";
+  const wchar_t* const attributes[] = {L"font.face",
+                                       L"font.height",
+                                       L"font.weight",
+                                       L"font.italic",
+                                       L"font.charset",
+                                       L"font.underline",
+                                       L"tooltip.tip",
+                                       L"tooltip.delay.initial",
+                                       L"visible",
+                                       L"border",
+                                       L"color",
+                                       L"background.mode",
+                                       L"background.color",
+                                       L"pointer",
+                                       L"tag",
+                                       L"moveable",
+                                       L"resizeable",
+                                       L"pen.style",
+                                       L"pen.color",
+                                       L"brush.hatch",
+                                       L"brush.color",
+                                       L"height.autosize",
+                                       L"x"};
+  for (int round = 0; round < 2; ++round) {  // the second walk starts from what the first learned
+    GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+    ASSERT_NE(report, nullptr);
+    GveWalk* walk = GveWalkOpenEx(report, 1);
+    ASSERT_NE(walk, nullptr);
+    int seen = 0;
+    GveWalkBand band{};
+    for (int more = GveWalkFirstGroup(walk, &band); more; more = GveWalkNextGroup(walk, &band))
+      for (int item = GveWalkFirstItem(walk); item; item = GveWalkNextItem(walk)) {
+        const std::wstring name = GveWalkItemName(walk, item) ? GveWalkItemName(walk, item) : L"";
+        ++seen;
+        for (const wchar_t* attribute : attributes) {
+          const wchar_t* walked = GveWalkItemValue(walk, item, attribute);
+          wchar_t* alone = GveDescribe(report, (name + L"." + attribute).c_str());
+          std::wstring expected = alone ? alone : L"";
+          GveFreeString(alone);
+          const bool none = expected.empty() || expected == L"?" || expected == L"!";
+          if (!none && expected.size() >= 2 && expected.front() == L'"' && expected.back() == L'"') {
+            std::wstring plain;
+            for (size_t i = 1; i + 1 < expected.size(); ++i) {
+              if (expected[i] == L'~' && i + 2 < expected.size()) ++i;
+              plain += expected[i];
+            }
+            expected = plain;
+          }
+          if (none) {
+            EXPECT_TRUE(!walked || !walked[0]) << Narrow(name) << "." << Narrow(attribute) << " round " << round;
+          } else {
+            ASSERT_NE(walked, nullptr) << Narrow(name) << "." << Narrow(attribute);
+            EXPECT_EQ(std::wstring(walked), expected) << Narrow(name) << "." << Narrow(attribute) << " round " << round;
+          }
+        }
+      }
+    EXPECT_EQ(seen, 7);
+    GveWalkClose(walk);
+    GveDestroyObject(report);
+  }
+}
+
+// A column control placed by the painter: as wide as its column's characters in the font's
+// average width, within three quarters of the screen; in the detail the highest tab order
+// on the canvas plus 10, none while no control has one, and none in another band.
+TEST_F(Layout, InsertedColumnWidthAndTabOrder) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=long name=id dbname=\"id\") column=(type=char(4) name=code dbname=\"code\") "
+      L"column=(type=char(4000) name=note dbname=\"note\") retrieve=\"select id, code, note from t\")\r\n"
+      L"text(band=header text=\"x\" x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=t_x)\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  HWND canvas = context_.canvas;
+  KXDrawBand* detail = context_.layout->detail;
+  KXDrawBand* header = kxDrawGetSectionFirst(canvas);
+  ASSERT_NE(detail, nullptr);
+  auto widthOf = [&](KXDrawGob* gob) {
+    RECT box{};
+    EXPECT_TRUE(pgvGetGroupRect(&context_, gob, &box));
+    return box.right - box.left;
+  };
+  KXDrawAttribute* font = kxDrawFont(canvas, -10, 0, 400, 0, 0, 0, 0, 0, 0, L"Tahoma", 1);
+  KXDrawFontInfo metrics{};
+  ASSERT_TRUE(kxDrawGetFont(canvas, font, &metrics));
+  const int average = metrics.width > 0 ? metrics.width : 33;
+  const int widest = kxDrawGetPXtoLX(canvas, GetSystemMetrics(SM_CXSCREEN) * 3 / 4);
+
+  KXDrawGob* id = pgvInsertColumn(&context_, detail, 10, 2, 0);  // a long: no length
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(widthOf(id), std::min(average * 8, widest));
+  EXPECT_EQ(kxDrawGetTabOrder(canvas, id), 0);
+  KXDrawGob* code = pgvInsertColumn(&context_, detail, 300, 2, 1);
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(widthOf(code), std::min(average * 4, widest));
+  kxDrawSetTabOrder(canvas, code, 20);
+  KXDrawGob* note = pgvInsertColumn(&context_, detail, 400, 2, 2);
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(widthOf(note), widest);
+  EXPECT_EQ(kxDrawGetTabOrder(canvas, note), 30);
+  EXPECT_EQ(static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, note))->tabSequence, 30);
+  KXDrawGob* inHeader = pgvInsertColumn(&context_, header, 400, 2, 1);
+  ASSERT_NE(inHeader, nullptr);
+  EXPECT_EQ(kxDrawGetTabOrder(canvas, inHeader), 0);
 }

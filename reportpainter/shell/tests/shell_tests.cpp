@@ -27,7 +27,9 @@
 #include "layout/painter_dialogs.h"
 #include "layout/painter_module.h"
 #include "layout/painter_utils.h"
+#include "layout/preview_request.h"
 #include "layout/query_save.h"
+#include "layout/report_loader.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
 #include "shell/report_dialogs.h"
@@ -700,9 +702,13 @@ TEST(PainterUtilities, RulersMenuEditingAndRefresh) {
 // closes.
 TEST(PainterShell, EmbeddedHostGridService) {
   const uint32_t mode = Ide()->mode;
+  ASSERT_NE(Ide()->session, nullptr);
+  const uint32_t sessionFlags = RtSetSessionFlags(Ide()->session, 0, RT_SESSION_EMBEDDED_PAINTER);
   KxsHostSetMode(0x10000);
   HWND shown = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
   ASSERT_NE(shown, nullptr);
+  // The run-time session is marked as the embedded painter's.
+  EXPECT_EQ(RtGetSessionFlags(Ide()->session), sessionFlags | RT_SESSION_EMBEDDED_PAINTER);
   HWND frame = GetWindow(shown, GW_CHILD);
   gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
   ASSERT_NE(painter, nullptr);
@@ -716,9 +722,11 @@ TEST(PainterShell, EmbeddedHostGridService) {
   Close(frame);
   EXPECT_FALSE(IsWindow(frame));
   KxsHostSetMode(mode);
+  RtSetSessionFlags(Ide()->session, sessionFlags, ~sessionFlags);
   HWND plain = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(gvd::PainterOfFrame(plain)->gridService(), nullptr);
+  EXPECT_EQ(RtGetSessionFlags(Ide()->session) & RT_SESSION_EMBEDDED_PAINTER, 0u);
   Close(plain);
 }
 
@@ -2940,4 +2948,251 @@ TEST(PainterFrame, MenuItemsCarryTheirCommands) {
     SendMessageW(open.frame, WM_COMMAND, insert.command, 0);
     EXPECT_EQ(open.painter->context()->insertKind, insert.kind) << insert.command;
   }
+}
+
+namespace {
+
+// Answers 35018 with a window standing for the preview's report control.
+class PreviewControl final : public IKX_Subscriber {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
+    if (code == 35018u && data) *static_cast<HWND*>(data) = control;
+    return S_OK;
+  }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+  HWND control = nullptr;
+};
+
+std::wstring Described(GveObject* report, const wchar_t* request) {
+  wchar_t* answer = GveDescribe(report, request);
+  std::wstring text = answer ? answer : L"";
+  GveFreeString(answer);
+  return text;
+}
+
+}  // namespace
+
+// 34001 hands out the context's run request, made when there is none: the report as the
+// layout holds it compiled, the preview title, the flags of the settings; the request
+// stays until the design changes, and the next one holds the change.
+TEST(PainterShell, PreviewRunRequest) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  SyIdeContext* ide = Ide();
+  SyProfileWriteString(ide, L"gridvale", L"previewretrieve", L"1");
+  SyProfileWriteString(ide, L"gridvale", L"preview_retaindata", L"1");
+  auto ask = [&]() {
+    GvRunRequest* request = nullptr;
+    int32_t answer = 0;
+    open.painter->publisher()->PublishEx(nullptr, PGVN_RUN_REQUEST, &request, &answer);
+    return request;
+  };
+  GvRunRequest* request = ask();
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(context->runRequest, request);
+  EXPECT_EQ(request->context, context);
+  EXPECT_EQ(request->frame, context->frame);
+  EXPECT_EQ(request->flags, static_cast<uint32_t>(GV_RUN_RETRIEVE_SETTING));
+  EXPECT_EQ(request->retain, 1);
+  EXPECT_EQ(request->retained, context->retained);
+  EXPECT_EQ(request->tooltip, nullptr);
+  EXPECT_EQ(request->connectionProvider, nullptr);
+  std::wstring lower = Report().substr(0, 100);
+  CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+  ASSERT_NE(request->title, nullptr);
+  EXPECT_EQ(std::wstring(request->title), L"Preview - " + lower);
+  ASSERT_NE(request->report, nullptr);
+  EXPECT_EQ(Described(request->report, L"t_x.text"), L"x");
+  EXPECT_EQ(ask(), request);  // kept while nothing changes
+
+  // A change drops the request; the next one is built from the changed layout.
+  KXDrawGob* text = kxDrawGetGobFirst(context->canvas);
+  ASSERT_NE(text, nullptr);
+  kxDrawSetTextCoord(context->canvas, text, 30, 4, 70, 14);
+  context->currentControl = text;
+  SendMessageW(open.frame, WM_COMMAND, 3017, 0);  // to the front: the design changed
+  context->currentControl = nullptr;
+  EXPECT_EQ(context->runRequest, nullptr);
+  GvRunRequest* changed = ask();
+  ASSERT_NE(changed, nullptr);
+  EXPECT_NE(changed, request);
+  EXPECT_EQ(Described(changed->report, L"t_x.x"), L"30");
+  EXPECT_EQ(Described(request->report, L"t_x.x"), L"1");  // the first stays as it was
+
+  // A crosstab keeps no rows; the other settings off, and the IDE's option bits 0x2/0x4.
+  SyProfileWriteString(ide, L"gridvale", L"previewretrieve", L"0");
+  const int16_t style = context->style;
+  const uint32_t mode = ide->mode;
+  context->style = 4;
+  ide->mode |= 0x4;
+  context->runRequest = nullptr;
+  GvRunRequest* crosstab = ask();
+  context->style = style;
+  ide->mode = mode;
+  ASSERT_NE(crosstab, nullptr);
+  EXPECT_EQ(crosstab->flags, static_cast<uint32_t>(GV_RUN_NO_BORDER));
+  EXPECT_EQ(crosstab->retain, 0);
+  SyProfileWriteString(ide, L"gridvale", L"preview_retaindata", L"0");
+}
+
+// Preview (3158) makes a new request and, when "previewretrieve" is on and the preview
+// control holds no rows, posts the Retrieve command (20029); the setting is left as it was.
+TEST(PainterShell, PreviewCommand) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  SyIdeContext* ide = Ide();
+  PreviewControl preview;
+  preview.control = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ViewCommands views;
+  open.painter->publisher()->Subscribe(&preview);
+  open.painter->publisher()->Subscribe(&views);
+  for (const wchar_t* setting : {L"1", L"0"}) {
+    SyProfileWriteString(ide, L"gridvale", L"previewretrieve", setting);
+    context->runRequest = nullptr;
+    views.heard.clear();
+    SendMessageW(open.frame, WM_COMMAND, 3158, 0);
+    Pump();
+    EXPECT_NE(context->runRequest, nullptr) << setting;
+    bool retrieved = false;
+    for (const auto& heard : views.heard) retrieved = retrieved || heard.first == 20029u;
+    EXPECT_EQ(retrieved, setting[0] == L'1') << setting;
+    EXPECT_EQ(SyProfileGetInt(ide, L"gridvale", L"previewretrieve", 7), setting[0] == L'1' ? 1 : 0);
+  }
+  open.painter->publisher()->Unsubscribe(&views);
+  open.painter->publisher()->Unsubscribe(&preview);
+  DestroyWindow(preview.control);
+  SyProfileWriteString(ide, L"gridvale", L"previewretrieve", L"1");
+}
+
+// A report the engine cannot build gives no request: the box "Unable to run '%s'." and the
+// context's request left as it was.
+TEST(PainterShell, PreviewOfAnUnbuildableReport) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  g_boxes.clear();
+  KxsHostSetListener(HearBoxes, nullptr);
+  // An entry of a library that does not exist, unmodified: the entry cannot be loaded, and
+  // the source compiled in its place is refused.
+  const uint32_t flags = context->flags;
+  wchar_t display[GV_DISPLAY_NAME];
+  wcscpy(display, context->displayName);
+  context->flags &= ~static_cast<uint32_t>(GVF_NOT_ENTRY);
+  wcscpy(context->displayName, L"Z:\\no\\such.kxl(Emp_List)");
+  GvLayoutRecord* layout = context->layout;
+  context->layout = nullptr;  // without a layout the builder does nothing
+  pgvBuildPreviewRequest(context);
+  EXPECT_EQ(context->runRequest, nullptr);
+  context->layout = layout;
+  void* kept = KcPoolAlloc(context->pool, 8, context->subPool);
+  context->runRequest = kept;
+  wchar_t* syntax = context->syntax;
+  context->syntax = const_cast<wchar_t*>(L"not a report");
+  kxDrawSetTextCoord(context->canvas, kxDrawGetGobFirst(context->canvas), 2, 1, 12, 11);
+  pgvBuildPreviewRequest(context);
+  context->syntax = syntax;
+  KxsHostSetListener(nullptr, nullptr);
+  EXPECT_EQ(context->runRequest, kept);
+  ASSERT_EQ(g_boxes.size(), 1u);
+  EXPECT_EQ(g_boxes[0], L"Unable to run 'emp_list'.");
+  context->runRequest = nullptr;
+  context->flags = flags;
+  wcscpy(context->displayName, display);
+}
+
+namespace {
+
+// What the Select Column dialog showed when it opened, then the steps (the row typed, the
+// button pressed) it is driven through, one a timer tick.
+struct ColumnDialogSeen {
+  std::vector<std::wstring> items;
+  int selected = -2;
+  bool rowShown = false;
+  bool okEnabled = false;
+};
+ColumnDialogSeen g_columnSeen;
+std::vector<std::pair<const wchar_t*, int>> g_columnSteps;
+size_t g_columnStep = 0;
+
+void CALLBACK DriveColumnDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = ThreadDialog();
+  if (!dialog) return;
+  HWND list = GetDlgItem(dialog, 110);
+  if (g_columnStep == 0 && g_columnSeen.selected == -2) {
+    const int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+      wchar_t text[64] = L"";
+      SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      g_columnSeen.items.push_back(text);
+    }
+    g_columnSeen.selected = static_cast<int>(SendMessageW(list, LB_GETCURSEL, 0, 0));
+    g_columnSeen.rowShown = IsWindowVisible(GetDlgItem(dialog, 113)) != 0;
+    g_columnSeen.okEnabled = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != 0;
+  }
+  if (g_columnStep >= g_columnSteps.size()) {
+    KillTimer(nullptr, timer);
+    return;
+  }
+  const auto step = g_columnSteps[g_columnStep++];
+  if (step.first) SetDlgItemTextW(dialog, 113, step.first);
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(step.second, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, step.second)));
+}
+
+void DriveColumns(std::vector<std::pair<const wchar_t*, int>> steps) {
+  g_columnSeen = ColumnDialogSeen{};
+  g_columnSteps = std::move(steps);
+  g_columnStep = 0;
+  SetTimer(nullptr, 0, 20, DriveColumnDialog);
+}
+
+}  // namespace
+
+// A column inserted without its index asks with the Select Column dialog: the first column
+// without a control is preselected, the row of a two-row detail must lie within it (else
+// the dialog stays open) and names the control; Cancel inserts nothing.
+TEST(PainterDialogs, SelectColumn) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ASSERT_EQ(pgvReloadReport(context,
+                            L"release 17;\r\ngridvale(units=1 processing=0 rows_per_detail=2)\r\nheader(height=20)\r\n"
+                            L"detail(height=40)\r\nsummary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long "
+                            L"name=emp_id dbname=\"t.emp_id\") column=(type=char(20) name=city dbname=\"t.city\") "
+                            L"retrieve=\"select emp_id, city from t\")\r\ncolumn(band=detail id=1 x=\"1\" y=\"1\" "
+                            L"height=\"10\" width=\"40\" name=emp_id)\r\n",
+                            GV_RELOAD_SYNTAX),
+            0);
+  ASSERT_EQ(context->layout->rowsPerDetail, 2);
+  DriveColumns({{L"3", IDOK}, {L"0", IDOK}, {L"2", IDOK}});
+  KXDrawGob* gob = pgvInsertColumn(context, context->layout->detail, 60, 2, -1);
+  EXPECT_EQ(g_columnSeen.items, (std::vector<std::wstring>{L"emp_id", L"city"}));
+  EXPECT_EQ(g_columnSeen.selected, 1);  // emp_id has its control
+  EXPECT_TRUE(g_columnSeen.rowShown);
+  EXPECT_TRUE(g_columnSeen.okEnabled);
+  EXPECT_EQ(g_columnStep, 3u);  // rows 3 and 0 kept the dialog open
+  ASSERT_NE(gob, nullptr);
+  const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, gob));
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->name, L"city_2");
+  EXPECT_EQ(record->columnIndex, 1);
+  EXPECT_EQ(record->kind, GV_KIND_COLUMN);
+
+  int before = 0;
+  for (KXDrawGob* g = kxDrawGetGobFirst(context->canvas); g; g = kxDrawGetGobNext(context->canvas, g)) ++before;
+  DriveColumns({{nullptr, IDCANCEL}});
+  EXPECT_EQ(pgvInsertColumn(context, context->layout->detail, 60, 20, -1), nullptr);
+  int after = 0;
+  for (KXDrawGob* g = kxDrawGetGobFirst(context->canvas); g; g = kxDrawGetGobNext(context->canvas, g)) ++after;
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(g_columnSeen.selected, -1);  // every column has its control now
+  EXPECT_FALSE(g_columnSeen.okEnabled);
 }

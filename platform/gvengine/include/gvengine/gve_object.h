@@ -25,6 +25,9 @@ void GveDestroyObject(GveObject* object);
 GveObject* GveLoadReportFile(const wchar_t* path, const wchar_t* name, void* session);
 // The report object of a library's compiled entry, or null.
 GveObject* GveLoadObject(const wchar_t* library, const wchar_t* entry);
+// Names the report file whose stored rows (and children) the report reads: nonzero when
+// given to the engine (an object and a path).
+int GveAttachRetainedData(GveObject* object, const wchar_t* path);
 // The describe answer of a request (freed with GveFreeString), or null.
 wchar_t* GveDescribe(GveObject* object, const wchar_t* request);
 // Null when the report took the modify text, else the engine's message (GveFreeString).

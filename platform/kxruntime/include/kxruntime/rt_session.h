@@ -39,6 +39,13 @@ RTAPI RtSession* RtSetCurrentSession(RtSession* session);
 RTAPI int RtSetSessionMode(RtSession* session, int mode);
 RTAPI int RtGetSessionMode(RtSession* session);
 
+// The session's flag word, kept for the session's hosts (the report painter's second
+// embedded-host mode sets 0x2). The set sets and clears the given bits and answers the word
+// as it was; both answer 0 without a session.
+#define RT_SESSION_EMBEDDED_PAINTER 0x2u
+RTAPI uint32_t RtSetSessionFlags(RtSession* session, uint32_t set, uint32_t clear);
+RTAPI uint32_t RtGetSessionFlags(RtSession* session);
+
 RTAPI KCPOOL RtSessionPool(RtSession* session);
 RTAPI KCSUBPOOL RtSessionSubPool(RtSession* session);
 RTAPI KcTraceChannel* RtSessionTrace(RtSession* session);
