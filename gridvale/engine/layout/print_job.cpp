@@ -108,15 +108,21 @@ struct SavedView {
 };
 
 // The rows of the page whose row area starts at `top` and is `height` high: the first
-// row at or below the top and the last one that starts above the bottom.
+// row at or below the top and the last one that starts above the bottom. A row of a
+// report holding nested reports that begins on an earlier page and reaches into this
+// one comes first: its children continue here.
 void PlacePage(GVInstance* in, int64_t top, int64_t height) {
   GVTableData* data = in->rowData;
   if (!data || !data->primary) return;
   const int32_t rows = data->primary->rowCount;
+  const bool continues = (in->modeFlags & GV_MODE_HAS_NESTED) != 0;
   int32_t first = -1, last = -1;
   for (int32_t row = 0; row < rows; ++row) {
     const int64_t y = gvRowYOffset(data, row);
-    if (y < top) continue;
+    if (y < top) {
+      if (continues && y + gvRowHeight(data, row) > top) first = last = row;
+      continue;
+    }
     if (y >= top + height) break;
     if (first < 0) first = row;
     last = row;

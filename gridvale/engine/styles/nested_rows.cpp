@@ -23,6 +23,7 @@
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "styles/nested_internal.h"
+#include "styles/nested_pages.h"
 #include "styles/nested_state.h"
 
 namespace {
@@ -584,9 +585,15 @@ int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t ro
   GVGridvale* report = child ? child->report : nullptr;
   if (!report) return -1;
   gvNestedTakeDeviceState(parent, child);
-  int64_t height = report->HeaderHeight();
+  const int32_t header = report->HeaderHeight();
+  int64_t height = header;
   const int32_t rows = child->rowData->RowCount(0);
-  for (int32_t at = 0; at < rows; ++at) height += gvRowHeight(child->rowData, at);
+  // On a printed page the rows that cross its bottom continue on the next page.
+  if (const int32_t page = gvNestedParentPageHeight(parent); page > 0 && rows > 0) {
+    height += gvNestedRowsOnPages(child, gvNestedRowsPageY(parent, object, row, header), page, nullptr);
+  } else {
+    for (int32_t at = 0; at < rows; ++at) height += gvRowHeight(child->rowData, at);
+  }
   if (child->summaryBand) height += gvUnitsToPixelsY(child, child->summaryBand->height);
   if (child->footerBand && (reinterpret_cast<GVReportGobRecord*>(object)->reportFlags & GV_REPORT_TRAIL_FOOTER))
     height += gvUnitsToPixelsY(child, child->footerBand->height);

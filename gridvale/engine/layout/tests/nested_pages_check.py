@@ -1,0 +1,112 @@
+# kx_add_test: PRINTER
+"""Nested children that reach past their page: gvtool prints a parent over SQLite whose
+rows hold a growing nested report, one child taller than a page and one that begins low
+on its page, through the "KX PostScript" printer; Ghostscript and poppler read the pages
+back. Every child row is printed once, in order, whole on one page: a page that continues
+a child starts with its next row right under the page header, and no row reaches below
+the rows of a full page."""
+import os
+import re
+import shutil
+import sqlite3
+import subprocess
+import sys
+
+import kxcheck
+
+for tool in ("gs", "pdftotext"):
+    if not shutil.which(tool):
+        sys.exit(f"{tool} is missing: tools/setup/setup.sh installs ghostscript and poppler-utils")
+
+# Child rows per parent: a short child, one of almost three pages, a short one, one
+# that begins low on its page and continues, and a short one after it.
+KIDS = {1: 2, 2: 130, 3: 3, 4: 45, 5: 3}
+
+PARENT = (
+    "release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    "header(height=20) detail(height=24 height.autosize=yes) summary(height=0) footer(height=0)\r\n"
+    'table(column=(type=long name=id dbname="id") column=(type=char(20) name=name dbname="name") '
+    'retrieve="select id, name from p order by id")\r\n'
+    'text(band=header text="Parents" x="10" y="2" height="16" width="120" name=t)\r\n'
+    'column(band=detail id=2 x="10" y="2" height="18" width="120" name=name)\r\n'
+    'report(band=detail x="140" y="2" height="20" width="260" name=kid dataobject="child" '
+    'height.autosize=yes nest_arguments=(("id")))\r\n'
+)
+
+CHILD = (
+    "release 17;\r\ngridvale(units=1 processing=0)\r\n"
+    "header(height=0) detail(height=20) summary(height=0) footer(height=0)\r\n"
+    'table(column=(type=long name=k dbname="k") column=(type=char(20) name=v dbname="v") '
+    'retrieve="select k, v from c where pk = :pk order by k" arguments=(("pk", number)))\r\n'
+    'column(band=detail id=2 x="4" y="1" height="18" width="200" name=v)\r\n'
+)
+
+WORD = re.compile(r'<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>')
+
+
+def write(folder, name, text):
+    path = os.path.join(folder, name)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return path
+
+
+def kids(parent):
+    return [f"kid{parent:02d}x{k}" for k in range(1, KIDS[parent] + 1)]
+
+
+c = kxcheck.Checks()
+with kxcheck.temp_dir() as folder:
+    database = os.path.join(folder, "pages.db")
+    with sqlite3.connect(database) as db:
+        db.execute("CREATE TABLE p (id INTEGER, name VARCHAR(20))")
+        db.execute("CREATE TABLE c (pk INTEGER, k INTEGER, v VARCHAR(20))")
+        db.executemany("INSERT INTO p VALUES (?, ?)", [(i, f"parent{i:02d}") for i in KIDS])
+        db.executemany("INSERT INTO c VALUES (?, ?, ?)", [(i, k, v) for i in KIDS for k, v in enumerate(kids(i), 1)])
+    library = os.path.join(folder, "children.kxl")
+    kxcheck.run("kxlibtool", "create", kxcheck.windows_path(library))
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "child.srd", CHILD)), "--save-library",
+                         kxcheck.windows_path(library), "child")
+    c.equal("child saved", out, "1\n")
+
+    ps = os.path.join(folder, "pages.ps")
+    pdf = os.path.join(folder, "pages.pdf")
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "parent.srd", PARENT)), "--lib",
+                         kxcheck.windows_path(library), "--db", "ODBC",
+                         f"DRIVER=SQLite3;Database={os.path.abspath(database)}", "-r", "--print",
+                         kxcheck.windows_path(ps))
+    c.equal("retrieved and printed", out.splitlines()[-2:], [str(len(KIDS)), "0"])
+    pages = []
+    if os.path.exists(ps):
+        subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", f"-sOutputFile={pdf}", ps],
+                       check=True, stdout=subprocess.DEVNULL)
+        bbox = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, stdout=subprocess.PIPE, text=True).stdout
+        # Each page's words as (top, bottom, text) in points.
+        pages = [[(float(m.group(1)), float(m.group(2)), m.group(3)) for m in WORD.finditer(page)]
+                 for page in bbox.split("<page ")[1:]]
+        if os.environ.get("KX_KEEP_PRINT"):
+            shutil.copy(pdf, os.environ["KX_KEEP_PRINT"])
+    c.true("four pages or more", len(pages) >= 4)
+
+    order = [w for page in pages for _, _, w in page if w.startswith(("parent", "kid"))]
+    want = [w for i in KIDS for w in [f"parent{i:02d}"] + kids(i)]
+    c.equal("every parent and child row once, in order", order, want)
+
+    if len(pages) >= 4:
+        header = [top for top, _, w in pages[0] if w == "Parents"]
+        first_row = next(top for top, _, w in pages[0] if w == "parent01")
+        # The second page continues the long child: its next row right under the header, as
+        # the first row stands under it on page 1 (the child's column is a pixel lower).
+        second = [(top, w) for top, _, w in pages[1] if w != "Parents"]
+        c.equal("page 2 begins with the long child's next row", second[0][1],
+                kids(2)[sum(1 for _, _, w in pages[0] if w.startswith("kid02"))])
+        c.true(f"page 2's first row under the header ({second[0][0]:.1f} against {first_row:.1f})",
+               abs(second[0][0] - first_row) < 3)
+        # A full page of child rows ends where every page's rows end: none reaches lower.
+        full = max(bottom for _, bottom, w in pages[1] if w.startswith("kid"))
+        lowest = [(round(bottom, 1), w) for page in pages for _, bottom, w in page if bottom > full + 0.5]
+        c.equal("no row below a full page's rows", lowest, [])
+        # The child that begins low on its page goes on at the next page's top.
+        starts = [page[1][2] if len(page) > 1 else "" for page in pages]
+        c.true("a page begins inside the fourth child", any(w in kids(4)[1:] for w in starts))
+c.done()
