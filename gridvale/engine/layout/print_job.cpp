@@ -27,6 +27,7 @@
 #include "core/units.h"
 #include "model/bands.h"
 #include "model/geometry.h"
+#include "model/grid_columns.h"
 #include "model/gridvale.h"
 #include "model/paint_interface.h"
 #include "rowdata/group_breaks.h"
@@ -377,6 +378,7 @@ void Job::Restore() {
   }
   gvRunLayout(report_, nullptr, 0);
   in_->printPass = 0;
+  if (in_->gridColumns) in_->gridColumns->Layout(0, nullptr);
   if (in_->rowData) {
     in_->rowData->firstShownRow = saved_.firstShown;
     in_->rowData->lastShownRow = saved_.lastShown;
@@ -652,6 +654,10 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   gvRunLayout(report_, dc, 0);
   if (!Live()) return GV_PRINT_FAILED;
   in_->printPass = 1;
+  // A grid prints its columns in the order and widths the user gave them, placed for
+  // the printer: a column that would cross a page's right edge starts the next page
+  // across.
+  if (in_->gridColumns) in_->gridColumns->Layout(0, dc);
 
   // The page count, the page step and the widths across.
   const int64_t detail = in_->detailBand ? Pixels(in_, in_->detailBand->height) : 0;
