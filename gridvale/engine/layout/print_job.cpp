@@ -18,7 +18,9 @@
 #include "core/notify.h"
 #include "expr/agg.h"
 #include "gobs/gob_base.h"
+#include "kxcommon/kc_background.h"
 #include "kxcommon/kc_datetime.h"
+#include "layout/colours.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
 #include "layout/paint_entry.h"
@@ -132,6 +134,36 @@ void PlacePage(GVInstance* in, int64_t top, int64_t height) {
   data->lastShownRow = last;
 }
 
+// The report's background over the whole page, for a report that prints it: a gradient
+// or picture at the printer's scale, else its colour; a see-through colour fills
+// nothing. The fill lifts the page's clip region.
+void FillPageBackground(GVInstance* in, HDC dc, int width, int height) {
+  constexpr uint32_t kTransparent = 0x20000000u;
+  if (!(in->viewFlags & GV_VIEW_PRINT_BACKGROUND) || !dc) return;
+  static_assert(sizeof(KcBackground) == sizeof(GVInstanceBackground), "the blocks share a layout");
+  KcBackground background;
+  memcpy(&background, &in->background, sizeof(background));
+  background.color = (in->background.color & kTransparent) | gvResolveColor(in->background.color);
+  background.gradientColor =
+      (in->background.gradientColor & kTransparent) | gvResolveColor(in->background.gradientColor);
+  SelectClipRgn(dc, nullptr);
+  const RECT page = {0, 0, width, height};
+  if (KcBackgroundIsSpecial(&background)) {
+    gvLoadBackgroundPicture(&in->background, in->pool, in->subPool, dc, in->libraryList);
+    background.picture = static_cast<KCPICTURE>(in->background.loadedPicture);
+    KcBackgroundPaint(dc, &background, &page, 0, gvUnitsToPixelsX(in, 100) / 100.0, gvUnitsToPixelsY(in, 100) / 100.0,
+                      0, 0);
+    return;
+  }
+  if (in->background.color & kTransparent) return;
+  HBRUSH brush = CreateSolidBrush(gvResolveColor(in->background.color));
+  if (!brush) return;
+  HGDIOBJ old = SelectObject(dc, brush);
+  PatBlt(dc, 0, 0, width, height, PATCOPY);
+  SelectObject(dc, old);
+  DeleteObject(brush);
+}
+
 // The expected page count: the rows' extent cut into pages of `page` pixels.
 int32_t ExpectedPages(GVGridvale* report, GVInstance* in, int64_t page, int64_t detail, int64_t* maximum) {
   GVTableData* data = in->rowData;
@@ -236,6 +268,7 @@ class Job {
   // drawn into (the job's own for a printer).
   GVPageSink* sink_;
   HDC pageDC_ = nullptr;
+  bool probing_ = false;  // a sheet is drawn to find whether it is blank
   JobResources res_;
   bool started_ = false;
   bool gone_ = false;
@@ -413,6 +446,8 @@ bool Job::DrawSheet() {
     PlacePage(in_, y, step_ / columns);
     if (in_->rowData && (in_->rowData->firstShownRow != oldFirst || in_->rowData->lastShownRow != oldLast))
       gvEvaluatePageAggregates(in_);
+    // A blank sheet stays blank with a background: the probe goes without it.
+    if (c == 0 && !probing_) FillPageBackground(in_, pageDC_, pageWidth_, pageHeight_);
     paint_ = GVPaintContext{};
     paint_.dc = pageDC_;
     gvPaintReport(report_, &paint_);
@@ -549,7 +584,9 @@ bool Job::ProbeBlankSheet(bool* blank) {
   const HDC page = pageDC_;
   pageDC_ = probe;
   gvSetTextMapMode(probe);
+  probing_ = true;
   const bool drawn = DrawSheet();
+  probing_ = false;
   pageDC_ = page;
   HENHMETAFILE sheet = CloseEnhMetaFile(probe);
   if (!drawn || !sheet) {
