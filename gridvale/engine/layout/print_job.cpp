@@ -234,7 +234,9 @@ class Job {
       : service_(service), report_(report), in_(in), window_(in->window), sink_(sink) {}
   ~Job() {
     // An unwind (the host destroyed the report in an event) leaves the instance alone.
-    if (started_ && Live()) Restore();
+    const bool live = Live();
+    if (live) PutBackDriverDefaults();
+    if (started_ && live) Restore();
   }
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
@@ -243,6 +245,11 @@ class Job {
 
  private:
   bool Live() const { return gvIsLiveInstance(in_, window_) != 0; }
+  // A handed-in context of a report that overrides the print job takes the report's
+  // device settings, built for the default printer; the driver's defaults as read are
+  // kept to put back when the job ends.
+  void ApplyReportDevMode(HDC handed);
+  void PutBackDriverDefaults();
   // The host's answer to a print event, with the instance checked afterwards.
   bool Notify(int code, uint32_t first, uint32_t second, int32_t* answer);
   bool TakeSnapshot();
@@ -268,6 +275,8 @@ class Job {
   // drawn into (the job's own for a printer).
   GVPageSink* sink_;
   HDC pageDC_ = nullptr;
+  HDC modeDC_ = nullptr;  // the handed-in context the report's settings went into
+  DEVMODEW* driverDefaults_ = nullptr;
   bool probing_ = false;  // a sheet is drawn to find whether it is blank
   JobResources res_;
   bool started_ = false;
@@ -284,6 +293,35 @@ class Job {
   int32_t firstLeft_ = 0;
   int64_t step_ = 0;
 };
+
+void Job::ApplyReportDevMode(HDC handed) {
+  wchar_t printer[256] = L"";
+  DWORD size = 255;
+  if (!GetDefaultPrinterW(printer, &size)) printer[0] = L'\0';
+  for (wchar_t** name : {&in_->printerDriver, &in_->printerDevice, &in_->printerPort}) {
+    if (*name) KcPoolFree(in_->pool, *name);
+    *name = nullptr;
+  }
+  in_->printerDevice = printer[0] ? printer : nullptr;
+  DEVMODEW* defaults = nullptr;
+  DEVMODEW* mode = service_->BuildDevMode(0, &defaults);
+  in_->printerDevice = nullptr;
+  if (mode && (in_->flags1 & GV_F1_PRINT_OVERRIDEPRINTJOB) && ResetDCW(handed, mode)) {
+    modeDC_ = handed;
+    driverDefaults_ = defaults;
+    defaults = nullptr;
+  }
+  if (mode) KcPoolFree(in_->pool, mode);
+  if (defaults) KcPoolFree(in_->pool, defaults);
+}
+
+void Job::PutBackDriverDefaults() {
+  if (!driverDefaults_) return;
+  if (modeDC_ && !(in_->stateFlags & GV_STATE_PRINT_RICHTEXT_DC)) ResetDCW(modeDC_, driverDefaults_);
+  KcPoolFree(in_->pool, driverDefaults_);
+  driverDefaults_ = nullptr;
+  modeDC_ = nullptr;
+}
 
 bool Job::Notify(int code, uint32_t first, uint32_t second, int32_t* answer) {
   in_->eventArgs[0] = first;
@@ -621,11 +659,7 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   } else {
     res_.dc = handed;
     saved = SaveDC(handed);
-    DEVMODEW* defaults = nullptr;
-    DEVMODEW* mode = service_->BuildDevMode(0, &defaults);
-    if (mode && (in_->flags1 & GV_F1_PRINT_OVERRIDEPRINTJOB)) ResetDCW(handed, mode);
-    if (mode) KcPoolFree(in_->pool, mode);
-    if (defaults) KcPoolFree(in_->pool, defaults);
+    ApplyReportDevMode(handed);
     showCancelDialog = 0;
   }
   if (!res_.dc) return GV_PRINT_FAILED;
@@ -636,6 +670,10 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
     if (sink_) return GV_PRINT_FAILED;
     if (handed) in_->stateFlags |= GV_STATE_PRINT_RICHTEXT_DC;
     res_.owned = false;
+    // The context keeps the report's settings for the pages the caller draws.
+    if (driverDefaults_) KcPoolFree(in_->pool, driverDefaults_);
+    driverDefaults_ = nullptr;
+    modeDC_ = nullptr;
     return reinterpret_cast<intptr_t>(res_.dc);
   }
   if (!TakeSnapshot()) return GV_PRINT_FAILED;
@@ -846,6 +884,7 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   }
 
   if (handed) {
+    PutBackDriverDefaults();
     if (saved) RestoreDC(dc, saved);
   }
   if (in_->eventMask & GV_MASKA_PRINT_END) {
