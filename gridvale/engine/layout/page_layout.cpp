@@ -405,6 +405,7 @@ int32_t GVLayoutPass::Run(int flags) {
   if (!instance_ || !report_ || !state_ || !data_ || !data_->primary || !report_->DetailBand()) return 0;
   GVDataBuffer* primary = data_->primary;
   state_->totalHeight = 0;
+  state_->nestedPageHeight = 0;
   if (flags == 1) MeasureReportBands();
   const int32_t rows = primary->rowCount;
   gvTreeBeginLayout(instance_, rows);
@@ -413,6 +414,7 @@ int32_t GVLayoutPass::Run(int flags) {
   nestedPaging_ = printing_ && !preview_ && !native_ && paginate_ && (instance_->modeFlags & GV_MODE_HAS_NESTED) &&
                   !gvHasNestedParent(instance_) && instance_->detailBand && instance_->detailBand->autoSize;
   designDetail_ = instance_->detailBand ? gvUnitsToPixelsY(instance_, instance_->detailBand->height) : 0;
+  state_->nestedPageHeight = nestedPaging_ ? pageHeight_ : 0;
   const GVTreeDef* treeDefinition = gvReportTree(report_) ? gvReportTree(report_)->Definition() : nullptr;
   const bool tree = treeDefinition != nullptr;
   const bool treeType1 = tree && treeDefinition->type == 1;

@@ -88,6 +88,8 @@ struct GVLayoutState {
   // page where it will start, so that its nested reports place their rows on the pages.
   int32_t pagedRow;
   int32_t pagedRowY;
+  // The page height the last pass placed the rows of nested reports on (0: none).
+  int32_t nestedPageHeight;
 };
 
 // The state of an instance, made on first use; null for a null instance or when the

@@ -28,7 +28,7 @@ int32_t gvNestedParentPageHeight(const GVInstance* parent) {
   if (!parent || !(parent->stateFlags & GV_STATE_PRINTING) || (parent->stateFlags & GV_STATE_PRINT_PREVIEW)) return 0;
   if ((parent->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT) || gvHasNestedParent(parent)) return 0;
   const GVLayoutState* state = gvLayoutStateIfAny(parent);
-  return state && state->pageHeight > 0 ? state->pageHeight : 0;
+  return state && state->nestedPageHeight > 0 ? state->nestedPageHeight : 0;
 }
 
 int32_t gvNestedRowsPageY(GVInstance* parent, GVGobRecord* object, int32_t row, int32_t childHeader) {

@@ -13,7 +13,8 @@ struct GVInstance;
 struct GVGobRecord;
 
 // The height of the rows area of a page while `parent` is printed with page breaks
-// (not in preview, not into a native document, not as a nested child itself), else 0.
+// (not in preview, not into a native document, not as a nested child itself) and its
+// last layout pass placed its nested reports' rows on such pages, else 0.
 int32_t gvNestedParentPageHeight(const GVInstance* parent);
 
 // Where the rows of the child of `object` for `row` begin, as y within the parent's
