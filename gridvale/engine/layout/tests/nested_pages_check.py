@@ -4,7 +4,7 @@ rows hold a growing nested report, one child taller than a page and one that beg
 on its page, through the "KX PostScript" printer; Ghostscript and poppler read the pages
 back. Every child row is printed once, in order, whole on one page: a page that continues
 a child starts with its next row right under the page header, and no row reaches below
-the rows of a full page."""
+the rows of a full page. With two newspaper columns the child goes on in the second."""
 import os
 import re
 import shutil
@@ -41,7 +41,7 @@ CHILD = (
     'column(band=detail id=2 x="4" y="1" height="18" width="200" name=v)\r\n'
 )
 
-WORD = re.compile(r'<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>')
+WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>')
 
 
 def write(folder, name, text):
@@ -69,42 +69,55 @@ with kxcheck.temp_dir() as folder:
                          kxcheck.windows_path(library), "child")
     c.equal("child saved", out, "1\n")
 
-    ps = os.path.join(folder, "pages.ps")
-    pdf = os.path.join(folder, "pages.pdf")
-    _, out = kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "parent.srd", PARENT)), "--lib",
-                         kxcheck.windows_path(library), "--db", "ODBC",
-                         f"DRIVER=SQLite3;Database={os.path.abspath(database)}", "-r", "--print",
-                         kxcheck.windows_path(ps))
-    c.equal("retrieved and printed", out.splitlines()[-2:], [str(len(KIDS)), "0"])
-    pages = []
-    if os.path.exists(ps):
+    def printed(stem, *operations):
+        """Each printed page's words as (top, bottom, text, left) in points."""
+        ps = os.path.join(folder, stem + ".ps")
+        pdf = os.path.join(folder, stem + ".pdf")
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "parent.srd", PARENT)), "--lib",
+                             kxcheck.windows_path(library), "--db", "ODBC",
+                             f"DRIVER=SQLite3;Database={os.path.abspath(database)}", "-r", *operations, "--print",
+                             kxcheck.windows_path(ps))
+        lines = out.splitlines()
+        c.true(f"{stem}: retrieved and printed {lines[-3:]}", str(len(KIDS)) in lines and lines[-1:] == ["0"])
+        if not os.path.exists(ps):
+            return []
         subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", f"-sOutputFile={pdf}", ps],
                        check=True, stdout=subprocess.DEVNULL)
         bbox = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, stdout=subprocess.PIPE, text=True).stdout
-        # Each page's words as (top, bottom, text) in points.
-        pages = [[(float(m.group(1)), float(m.group(2)), m.group(3)) for m in WORD.finditer(page)]
-                 for page in bbox.split("<page ")[1:]]
         if os.environ.get("KX_KEEP_PRINT"):
-            shutil.copy(pdf, os.environ["KX_KEEP_PRINT"])
+            shutil.copy(pdf, os.environ["KX_KEEP_PRINT"] + f".{stem}.pdf")
+        return [[(float(m.group(2)), float(m.group(3)), m.group(4), float(m.group(1))) for m in WORD.finditer(page)]
+                for page in bbox.split("<page ")[1:]]
+
+    want = [w for i in KIDS for w in [f"parent{i:02d}"] + kids(i)]
+    # Two newspaper columns: the long child goes on from the first column into the second.
+    columns = printed("columns", "-m", "gridvale.print.columns=2", "-m", "gridvale.print.columns.width=400")
+    c.equal("columns: every parent and child row once, in order",
+            [w for page in columns for _, _, w, _ in page if w.startswith(("parent", "kid"))], want)
+    if columns:
+        right = sorted((top, w) for top, _, w, left in columns[0] if left > 200 and w != "Parents")
+        on_left = sum(1 for _, _, w, left in columns[0] if left < 200 and w.startswith("kid02"))
+        c.equal("columns: the second column begins with the long child's next row", right[0][1] if right else None,
+                kids(2)[on_left])
+
+    pages = printed("pages")
     c.true("four pages or more", len(pages) >= 4)
 
-    order = [w for page in pages for _, _, w in page if w.startswith(("parent", "kid"))]
-    want = [w for i in KIDS for w in [f"parent{i:02d}"] + kids(i)]
+    order = [w for page in pages for _, _, w, _ in page if w.startswith(("parent", "kid"))]
     c.equal("every parent and child row once, in order", order, want)
 
     if len(pages) >= 4:
-        header = [top for top, _, w in pages[0] if w == "Parents"]
-        first_row = next(top for top, _, w in pages[0] if w == "parent01")
+        first_row = next(top for top, _, w, _ in pages[0] if w == "parent01")
         # The second page continues the long child: its next row right under the header, as
         # the first row stands under it on page 1 (the child's column is a pixel lower).
-        second = [(top, w) for top, _, w in pages[1] if w != "Parents"]
+        second = [(top, w) for top, _, w, _ in pages[1] if w != "Parents"]
         c.equal("page 2 begins with the long child's next row", second[0][1],
-                kids(2)[sum(1 for _, _, w in pages[0] if w.startswith("kid02"))])
+                kids(2)[sum(1 for _, _, w, _ in pages[0] if w.startswith("kid02"))])
         c.true(f"page 2's first row under the header ({second[0][0]:.1f} against {first_row:.1f})",
                abs(second[0][0] - first_row) < 3)
         # A full page of child rows ends where every page's rows end: none reaches lower.
-        full = max(bottom for _, bottom, w in pages[1] if w.startswith("kid"))
-        lowest = [(round(bottom, 1), w) for page in pages for _, bottom, w in page if bottom > full + 0.5]
+        full = max(bottom for _, bottom, w, _ in pages[1] if w.startswith("kid"))
+        lowest = [(round(bottom, 1), w) for page in pages for _, bottom, w, _ in page if bottom > full + 0.5]
         c.equal("no row below a full page's rows", lowest, [])
         # The child that begins low on its page goes on at the next page's top.
         starts = [page[1][2] if len(page) > 1 else "" for page in pages]
