@@ -172,6 +172,14 @@ void paintChild(GVInstance* parent, GVInstance* child, GVPaintContext* pc, const
   const int32_t firstShown = data->firstShownRow, lastShown = data->lastShownRow;
   data->firstShownRow = last >= first ? first : -1;
   data->lastShownRow = last >= first ? last : -1;
+  // The detail painter goes on to the next row of the same section (a row shown in part
+  // at a window's bottom); on paper that row belongs to the next page, and a device that
+  // keeps text outside the clip would show it twice.
+  GVRowLayout* following =
+      paged && last >= first && last + 1 < rows ? gvMakeOwnLayout(data, data->primary, last + 1) : nullptr;
+  const GVRowLayout* lastLayout = following ? gvMakeOwnLayout(data, data->primary, last) : nullptr;
+  const uint32_t followingKey = following ? following->sectionKey : 0;
+  if (following && lastLayout) following->sectionKey = lastLayout->sectionKey + 1;
 
   GVPaintContext childPc;
   childPc.dc = pc->dc;
@@ -181,6 +189,7 @@ void paintChild(GVInstance* parent, GVInstance* child, GVPaintContext* pc, const
   childPc.noPump = 1;
   gvPaintReport(report, &childPc);
 
+  if (following) following->sectionKey = followingKey;
   data->firstShownRow = firstShown;
   data->lastShownRow = lastShown;
   report->PaintApi()->DeleteBandRegions();

@@ -4,7 +4,8 @@ rows hold a growing nested report, one child taller than a page and one that beg
 on its page, through the "KX PostScript" printer; Ghostscript and poppler read the pages
 back. Every child row is printed once, in order, whole on one page: a page that continues
 a child starts with its next row right under the page header, and no row reaches below
-the rows of a full page. With two newspaper columns the child goes on in the second."""
+the rows of a full page. With two newspaper columns the child goes on in the second, and
+saved as PDF it holds the same rows."""
 import os
 import re
 import shutil
@@ -99,6 +100,17 @@ with kxcheck.temp_dir() as folder:
         on_left = sum(1 for _, _, w, left in columns[0] if left < 200 and w.startswith("kid02"))
         c.equal("columns: the second column begins with the long child's next row", right[0][1] if right else None,
                 kids(2)[on_left])
+
+    # Saved as PDF (the pages drawn into metafiles, which keep text outside their clip):
+    # the same rows, each once.
+    saved = os.path.join(folder, "saved.pdf")
+    kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "parent.srd", PARENT)), "--lib",
+                kxcheck.windows_path(library), "--db", "ODBC", f"DRIVER=SQLite3;Database={os.path.abspath(database)}",
+                "-r", "--save-as", "19", kxcheck.windows_path(saved))
+    text = subprocess.run(["pdftotext", saved, "-"], check=True, stdout=subprocess.PIPE,
+                          text=True).stdout if os.path.exists(saved) else ""
+    c.equal("saved as PDF: every parent and child row once, in order",
+            [w for w in text.split() if w.startswith(("parent", "kid"))], want)
 
     pages = printed("pages")
     c.true("four pages or more", len(pages) >= 4)
