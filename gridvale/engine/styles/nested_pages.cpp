@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/band_record.h"
 #include "core/instance.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
@@ -58,7 +59,15 @@ int64_t gvNestedRowsOnPages(GVInstance* child, int64_t start, int32_t page, std:
       end = std::max<int64_t>(end, gvRowYOffset(data, next) + gvRowHeight(data, next));
       ++next;
     }
-    if (next < rows) end = std::max(end, blockTop(child, next));
+    if (next < rows) {
+      end = std::max(end, blockTop(child, next));
+    } else if (const GVRowLayoutExtra* extra = gvRowLayoutExtra(child, rows - 1); extra && extra->trailerY > 0) {
+      // After the last row every group's trailer.
+      int64_t trailers = 0;
+      for (const GVGroupRecord* group = child->groups; group; group = group->next)
+        trailers += gvBandPixels(child, &group->trailer);
+      end = std::max<int64_t>(end, extra->trailerY + trailers);
+    }
     if (page > 0) {
       const int64_t offset = positiveModulo(start + top + move, page);
       // A block that would cross the page's bottom starts the next page; one taller than

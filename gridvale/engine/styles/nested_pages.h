@@ -22,9 +22,10 @@ int32_t gvNestedParentPageHeight(const GVInstance* parent);
 // row and the child's header height.
 int32_t gvNestedRowsPageY(GVInstance* parent, GVGobRecord* object, int32_t row, int32_t childHeader);
 
-// The extent in pixels of the child's rows (from the top of its first row to the bottom
-// of its last) when the first begins at `start`, y within a page of `page` pixels: each
-// row (each line of an N-up detail, with the group headers before it) that would cross
-// the bottom of a page moves to the top of the next. With `moves`, each row's move from
-// its laid-out place. Without page breaks (`page` below 1) no row moves.
+// The extent in pixels of the child's rows with their group bands (from the top of its
+// detail to the bottom of its last row and the trailers after it) when the first begins
+// at `start`, y within a page of `page` pixels: each row (each line of an N-up detail,
+// with the group headers before it) that would cross the bottom of a page moves to the
+// top of the next. With `moves`, each row's move from its laid-out place. Without page
+// breaks (`page` below 1) no row moves.
 int64_t gvNestedRowsOnPages(GVInstance* child, int64_t start, int32_t page, std::vector<int32_t>* moves);

@@ -588,12 +588,11 @@ int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t ro
   const int32_t header = report->HeaderHeight();
   int64_t height = header;
   const int32_t rows = child->rowData->RowCount(0);
-  // On a printed page the rows that cross its bottom continue on the next page.
-  if (const int32_t page = gvNestedParentPageHeight(parent); page > 0 && rows > 0) {
-    height += gvNestedRowsOnPages(child, gvNestedRowsPageY(parent, object, row, header), page, nullptr);
-  } else {
-    for (int32_t at = 0; at < rows; ++at) height += gvRowHeight(child->rowData, at);
-  }
+  // The rows with their group bands; on a printed page the rows that cross its bottom
+  // continue on the next page.
+  const int32_t page = gvNestedParentPageHeight(parent);
+  if (rows > 0)
+    height += gvNestedRowsOnPages(child, page > 0 ? gvNestedRowsPageY(parent, object, row, header) : 0, page, nullptr);
   if (child->summaryBand) height += gvUnitsToPixelsY(child, child->summaryBand->height);
   if (child->footerBand && (reinterpret_cast<GVReportGobRecord*>(object)->reportFlags & GV_REPORT_TRAIL_FOOTER))
     height += gvUnitsToPixelsY(child, child->footerBand->height);

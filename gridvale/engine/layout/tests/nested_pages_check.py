@@ -10,6 +10,7 @@ import os
 import re
 import shutil
 import sqlite3
+import struct
 import subprocess
 import sys
 
@@ -42,6 +43,15 @@ CHILD = (
     'column(band=detail id=2 x="4" y="1" height="18" width="200" name=v)\r\n'
 )
 
+# The same child with a group of every ten rows, its header and trailer named.
+GROUPED = CHILD.replace(
+    'column(band=detail',
+    'group(level=1 header.height=20 trailer.height=20 by=("ceiling(k / 10)"))\r\n'
+    "compute(band=header.1 expression=\"'group' + string(ceiling(k / 10))\" x=\"4\" y=\"1\" height=\"18\" "
+    'width="200" name=g)\r\n'
+    "compute(band=trailer.1 expression=\"'end' + string(ceiling(k / 10))\" x=\"4\" y=\"1\" height=\"18\" "
+    'width="200" name=e)\r\ncolumn(band=detail')
+
 WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>')
 
 
@@ -50,6 +60,22 @@ def write(folder, name, text):
     with open(path, "w", encoding="utf-8") as f:
         f.write(text)
     return path
+
+
+def text_lines(bmp, left, right):
+    """The runs of pixel rows of a 24-bit BMP holding dark pixels between two x, below
+    the window's frame line."""
+    data = open(bmp, "rb").read()
+    offset, = struct.unpack_from("<I", data, 10)
+    width, height = struct.unpack_from("<ii", data, 18)
+    stride = (width * 3 + 3) & ~3
+    runs, inked = 0, False
+    for y in range(2, abs(height)):
+        row = offset + (abs(height) - 1 - y if height > 0 else y) * stride
+        dark = any(sum(data[row + 3 * x: row + 3 * x + 3]) < 300 for x in range(left, right))
+        runs += dark and not inked
+        inked = dark
+    return runs
 
 
 def kids(parent):
@@ -111,6 +137,18 @@ with kxcheck.temp_dir() as folder:
                           text=True).stdout if os.path.exists(saved) else ""
     c.equal("saved as PDF: every parent and child row once, in order",
             [w for w in text.split() if w.startswith(("parent", "kid"))], want)
+
+    # On screen a child with groups grows by its group headers and trailers: the first
+    # parent's box shows its header, both rows and its trailer.
+    grouped = os.path.join(folder, "grouped.kxl")
+    kxcheck.run("kxlibtool", "create", kxcheck.windows_path(grouped))
+    kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "grouped.srd", GROUPED)), "--save-library",
+                kxcheck.windows_path(grouped), "child")
+    bmp = os.path.join(folder, "grouped.bmp")
+    kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "parent.srd", PARENT)), "--lib",
+                kxcheck.windows_path(grouped), "--db", "ODBC", f"DRIVER=SQLite3;Database={os.path.abspath(database)}",
+                "-r", "--paint", kxcheck.windows_path(bmp), "500x300")
+    c.equal("grouped child on screen: group header, two rows, trailer", text_lines(bmp, 140, 400), 4)
 
     pages = printed("pages")
     c.true("four pages or more", len(pages) >= 4)
