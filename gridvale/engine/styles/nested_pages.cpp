@@ -61,12 +61,13 @@ int64_t gvNestedRowsOnPages(GVInstance* child, int64_t start, int32_t page, std:
     }
     if (next < rows) {
       end = std::max(end, blockTop(child, next));
-    } else if (const GVRowLayoutExtra* extra = gvRowLayoutExtra(child, rows - 1); extra && extra->trailerY > 0) {
-      // After the last row every group's trailer.
+    } else if (child->groups) {
+      // Every group ends at the last row: its trailers follow it (also before the row's
+      // group breaks are known).
       int64_t trailers = 0;
       for (const GVGroupRecord* group = child->groups; group; group = group->next)
         trailers += gvBandPixels(child, &group->trailer);
-      end = std::max<int64_t>(end, extra->trailerY + trailers);
+      end += trailers;
     }
     if (page > 0) {
       const int64_t offset = positiveModulo(start + top + move, page);

@@ -96,12 +96,13 @@ with kxcheck.temp_dir() as folder:
                          kxcheck.windows_path(library), "child")
     c.equal("child saved", out, "1\n")
 
-    def printed(stem, *operations):
-        """Each printed page's words as (top, bottom, text, left) in points."""
+    def printed(stem, *operations, children=None):
+        """Each printed page's words as (top, bottom, text, left) in points, the children
+        read from `children` (the plain child's library by default)."""
         ps = os.path.join(folder, stem + ".ps")
         pdf = os.path.join(folder, stem + ".pdf")
         _, out = kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "parent.srd", PARENT)), "--lib",
-                             kxcheck.windows_path(library), "--db", "ODBC",
+                             kxcheck.windows_path(children or library), "--db", "ODBC",
                              f"DRIVER=SQLite3;Database={os.path.abspath(database)}", "-r", *operations, "--print",
                              kxcheck.windows_path(ps))
         lines = out.splitlines()
@@ -149,6 +150,18 @@ with kxcheck.temp_dir() as folder:
                 kxcheck.windows_path(grouped), "--db", "ODBC", f"DRIVER=SQLite3;Database={os.path.abspath(database)}",
                 "-r", "--paint", kxcheck.windows_path(bmp), "500x300")
     c.equal("grouped child on screen: group header, two rows, trailer", text_lines(bmp, 140, 400), 4)
+    # On paper every group header, row and trailer of the grouped children once, in order,
+    # the long child's groups going on over its pages.
+    lines = []
+    for i in KIDS:
+        lines.append(f"parent{i:02d}")
+        for k, kid in enumerate(kids(i), 1):
+            lines += [f"group{(k + 9) // 10}"] * (k % 10 == 1) + [kid] + [f"end{(k + 9) // 10}"] * (
+                k % 10 == 0 or k == KIDS[i])
+    grouped_pages = printed("grouped", children=grouped)
+    c.equal("grouped child on paper: every header, row and trailer once, in order",
+            [w for page in grouped_pages for _, _, w, _ in page if w.startswith(("parent", "kid", "group", "end"))],
+            lines)
 
     pages = printed("pages")
     c.true("four pages or more", len(pages) >= 4)
