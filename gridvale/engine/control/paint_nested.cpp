@@ -4,8 +4,10 @@
 // paints its bands into the object's box: the header bands stacked from the box's top,
 // the footer at its bottom, the rows between them, background and foreground over the
 // whole box. A child without rows, or one that cannot load, draws nothing (the load
-// message is shown once per object by the attach).
+// message is shown once per object by the attach). On paper a child that reaches past
+// its page continues on the next one, each of its rows on one page.
 #include <algorithm>
+#include <vector>
 
 #include "control/paint_gobs_internal.h"
 #include "control/paint_service.h"
@@ -23,6 +25,7 @@
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "styles/nested.h"
+#include "styles/nested_pages.h"
 #include "styles/nested_state.h"
 
 namespace {
@@ -60,6 +63,46 @@ class MarginsAside {
   int16_t saved_[4];
 };
 
+// The child's rows moved onto the pages of a printed parent, put back when the paint
+// is over (the child's extent reads their laid-out places).
+class RowsOnPages {
+ public:
+  RowsOnPages(GVInstance* child, const std::vector<int32_t>& moves) : child_(child) {
+    GVTableData* data = child->rowData;
+    for (int32_t row = 0; row < static_cast<int32_t>(moves.size()); ++row) {
+      const int32_t move = moves[static_cast<size_t>(row)];
+      if (move == 0) continue;
+      GVRowLayout* layout = gvMakeOwnLayout(data, data->primary, row);
+      GVRowLayoutExtra* extra = gvRowLayoutExtra(child, row);
+      if (!layout || !extra) continue;
+      moved_.push_back({row, layout->yOffset, extra->headerY, extra->trailerY});
+      layout->yOffset += move;
+      if (extra->headerY > 0) extra->headerY += move;
+      if (extra->trailerY > 0) extra->trailerY += move;
+    }
+  }
+  ~RowsOnPages() {
+    GVTableData* data = child_->rowData;
+    for (const Moved& m : moved_) {
+      GVRowLayout* layout = gvMakeOwnLayout(data, data->primary, m.row);
+      GVRowLayoutExtra* extra = gvRowLayoutExtra(child_, m.row);
+      if (!layout || !extra) continue;
+      layout->yOffset = m.y;
+      extra->headerY = m.headerY;
+      extra->trailerY = m.trailerY;
+    }
+  }
+  RowsOnPages(const RowsOnPages&) = delete;
+  RowsOnPages& operator=(const RowsOnPages&) = delete;
+
+ private:
+  struct Moved {
+    int32_t row, y, headerY, trailerY;
+  };
+  GVInstance* child_;
+  std::vector<Moved> moved_;
+};
+
 // Lays the child out on the parent's device and paints it into `box`.
 void paintChild(GVInstance* parent, GVInstance* child, GVPaintContext* pc, const RECT& box) {
   GVGridvale* report = child ? child->report : nullptr;
@@ -72,18 +115,40 @@ void paintChild(GVInstance* parent, GVInstance* child, GVPaintContext* pc, const
   MarginsAside margins(child);
   gvRunLayout(report, pc->dc, 1);
 
-  // The bands inside the box, the header bands with the line below each, as the
-  // child's extent counts them.
-  const LONG left = box.left, right = box.right;
-  for (GVHeaderBand* band = report->FirstHeaderBand(); band; band = band->next) {
-    const LONG top = box.top + report->HeaderHeightBefore(band);
-    placeBand(band->Record(), left, std::min(top, box.bottom), right,
-              std::min<LONG>(top + gvBandPixels(child, band->Record()), box.bottom), pc->clipRegion);
+  // What this paint shows of the box: on paper the part on this page.
+  RECT shown = box;
+  if (pc->clipRegion) {
+    RECT clip;
+    if (GetRgnBox(pc->clipRegion, &clip) != NULLREGION) IntersectRect(&shown, &shown, &clip);
   }
   const LONG y = std::min<LONG>(box.top + report->HeaderHeight(), box.bottom);
   const int32_t footer = gvBandPixels(child, child->footerBand);
   const LONG footerTop = std::max<LONG>(y, box.bottom - footer);
-  placeBand(child->footerBand, left, footerTop, right, box.bottom, pc->clipRegion);
+
+  // On a printed page a child that reaches past the page's bottom continues on the next
+  // page: its rows are moved as its extent counted them, and each page draws the rows
+  // that begin on it, the header on the page where the box begins and the footer on the
+  // page where it ends.
+  std::vector<int32_t> moves;
+  const int32_t page = gvNestedParentPageHeight(parent);
+  const bool paged = page > 0 && parent->detailBand;
+  if (paged) {
+    const int64_t start = static_cast<int64_t>(y) - parent->detailBand->layout[1] + parent->verticalPosition;
+    gvNestedRowsOnPages(child, ((start % page) + page) % page, page, &moves);
+  }
+  RowsOnPages placed(child, moves);
+  const bool headerShown = !paged || box.top >= shown.top;
+  const bool footerShown = !paged || box.bottom <= shown.bottom;
+
+  // The bands inside the box, the header bands with the line below each, as the
+  // child's extent counts them.
+  const LONG left = box.left, right = box.right;
+  for (GVHeaderBand* band = report->FirstHeaderBand(); band; band = band->next) {
+    const LONG top = headerShown ? std::min<LONG>(box.top + report->HeaderHeightBefore(band), box.bottom) : box.top;
+    const LONG bottom = headerShown ? std::min<LONG>(top + gvBandPixels(child, band->Record()), box.bottom) : box.top;
+    placeBand(band->Record(), left, top, right, bottom, pc->clipRegion);
+  }
+  placeBand(child->footerBand, left, footerShown ? footerTop : box.bottom, right, box.bottom, pc->clipRegion);
   placeBand(child->detailBand, left, y, right, footerTop, pc->clipRegion);
   placeBand(child->backgroundBand, left, box.top, right, box.bottom, pc->clipRegion);
   placeBand(child->foregroundBand, left, box.top, right, box.bottom, pc->clipRegion);
@@ -92,13 +157,29 @@ void paintChild(GVInstance* parent, GVInstance* child, GVPaintContext* pc, const
   child->clientWidth = static_cast<int16_t>(std::clamp<LONG>(right, 0, 32767));
   child->clientHeight = static_cast<int16_t>(std::clamp<LONG>(footerTop, 0, 32767));
 
-  // The rows that begin inside the detail area.
+  // The rows that begin inside the detail area (on paper: its part on this page).
   const int32_t room = footerTop - y;
-  int32_t last = 0;
-  while (last + 1 < rows && gvRowYOffset(data, last + 1) < room) ++last;
+  int32_t first = 0, last = 0;
+  if (paged) {
+    const LONG low = std::max<LONG>(shown.top, y), high = std::min<LONG>(shown.bottom, footerTop);
+    while (first < rows && y + gvRowYOffset(data, first) < low) ++first;
+    last = first;
+    while (last < rows && y + gvRowYOffset(data, last) < high) ++last;
+    --last;
+  } else {
+    while (last + 1 < rows && gvRowYOffset(data, last + 1) < room) ++last;
+  }
   const int32_t firstShown = data->firstShownRow, lastShown = data->lastShownRow;
-  data->firstShownRow = 0;
-  data->lastShownRow = last;
+  data->firstShownRow = last >= first ? first : -1;
+  data->lastShownRow = last >= first ? last : -1;
+  // The detail painter goes on to the next row of the same section (a row shown in part
+  // at a window's bottom); on paper that row belongs to the next page, and a device that
+  // keeps text outside the clip would show it twice.
+  GVRowLayout* following =
+      paged && last >= first && last + 1 < rows ? gvMakeOwnLayout(data, data->primary, last + 1) : nullptr;
+  const GVRowLayout* lastLayout = following ? gvMakeOwnLayout(data, data->primary, last) : nullptr;
+  const uint32_t followingKey = following ? following->sectionKey : 0;
+  if (following && lastLayout) following->sectionKey = lastLayout->sectionKey + 1;
 
   GVPaintContext childPc;
   childPc.dc = pc->dc;
@@ -108,6 +189,7 @@ void paintChild(GVInstance* parent, GVInstance* child, GVPaintContext* pc, const
   childPc.noPump = 1;
   gvPaintReport(report, &childPc);
 
+  if (following) following->sectionKey = followingKey;
   data->firstShownRow = firstShown;
   data->lastShownRow = lastShown;
   report->PaintApi()->DeleteBandRegions();

@@ -328,12 +328,26 @@ void GVLayoutPass::BreakPage() {
   pageTop_ = 0;
 }
 
+bool GVLayoutPass::ContinuesOnNextPage(int32_t needed) const {
+  return nestedPaging_ && needed - detail_ + designDetail_ <= pageHeight_;
+}
+
+void GVLayoutPass::MeasurePagedDetail(bool again) {
+  if (nestedPaging_) {
+    state_->pagedRow = row_ + 1;
+    state_->pagedRowY = pageY_ + headers_;
+  }
+  if (again) RemeasureDetail();
+  else MeasureDetail();
+  state_->pagedRow = 0;
+}
+
 void GVLayoutPass::BreakPlainRow() {
   const int32_t needed = reserve_ + pageY_ + detail_;
   // The first row on a page stays there however tall it is.
   if (pageY_ <= pageTop_) return;
   if (pageHeight_ >= needed || pageHeight_ < 1) return;
-  if (!paginate_) return;
+  if (!paginate_ || ContinuesOnNextPage(needed)) return;
   BreakPage();
   shownPage_ += 1;
   headers_ = PageTopGroupHeaders();
@@ -356,7 +370,7 @@ void GVLayoutPass::BreakGroupRow() {
   const int32_t needed = reserve_ + pageY_ + detail_ + headers_;
   const GVGroupRecord* first = groupBreak_->starting ? groupBreak_->starting->record : nullptr;
   const bool newPage = first && first->newPage;
-  if (pageY_ <= pageTop_ || !paginate_ || (!newPage && needed <= pageHeight_)) {
+  if (pageY_ <= pageTop_ || !paginate_ || (!newPage && (needed <= pageHeight_ || ContinuesOnNextPage(needed)))) {
     extra_->headerY = Scaled(total_);
     if (pageY_ == 0 && paginate_ && newPage && page_) {
       page_->restart = 1;
@@ -391,11 +405,16 @@ int32_t GVLayoutPass::Run(int flags) {
   if (!instance_ || !report_ || !state_ || !data_ || !data_->primary || !report_->DetailBand()) return 0;
   GVDataBuffer* primary = data_->primary;
   state_->totalHeight = 0;
+  state_->nestedPageHeight = 0;
   if (flags == 1) MeasureReportBands();
   const int32_t rows = primary->rowCount;
   gvTreeBeginLayout(instance_, rows);
   if (rows <= 0) return 0;
   Init();
+  nestedPaging_ = printing_ && !preview_ && !native_ && paginate_ && (instance_->modeFlags & GV_MODE_HAS_NESTED) &&
+                  !gvHasNestedParent(instance_) && instance_->detailBand && instance_->detailBand->autoSize;
+  designDetail_ = instance_->detailBand ? gvUnitsToPixelsY(instance_, instance_->detailBand->height) : 0;
+  state_->nestedPageHeight = nestedPaging_ ? pageHeight_ : 0;
   const GVTreeDef* treeDefinition = gvReportTree(report_) ? gvReportTree(report_)->Definition() : nullptr;
   const bool tree = treeDefinition != nullptr;
   const bool treeType1 = tree && treeDefinition->type == 1;
@@ -435,7 +454,7 @@ int32_t GVLayoutPass::Run(int flags) {
 
     const int recordHeights = visitor_->RecordHeights();
     visitor_->SetRecordHeights(1);
-    MeasureDetail();
+    MeasurePagedDetail(false);
     visitor_->SetRecordHeights(recordHeights);
     if (tree) LayoutTreeRow();
 
@@ -443,6 +462,12 @@ int32_t GVLayoutPass::Run(int flags) {
     const int32_t unbroken = total_;
     if (groupBreak_) BreakGroupRow();
     else BreakPlainRow();
+    // Moved to the next page, the row's nested children place their rows from its top.
+    if (nestedPaging_ && total_ != unbroken) {
+      visitor_->SetRecordHeights(1);
+      MeasurePagedDetail(true);
+      visitor_->SetRecordHeights(recordHeights);
+    }
     if (tree) {
       // A type-1 tree shows a group's header on the row where the group begins only, on
       // whichever page that row lands.

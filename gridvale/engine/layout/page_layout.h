@@ -63,6 +63,10 @@ class GVLayoutPass {
   // Breaks the page before the current row (the common steps of both breaks).
   void BreakPage();
   void StoreRowPosition();
+  // Whether the row stays on its page and its nested children continue on the next.
+  bool ContinuesOnNextPage(int32_t needed) const;
+  // Measures the detail with the row's y within its page told to its nested reports.
+  void MeasurePagedDetail(bool again);
 
   GVGridvale* report_;
   GVInstance* instance_;
@@ -109,5 +113,9 @@ class GVLayoutPass {
   bool lastLine_ = false;
   bool headerAutoSize_ = false;
   bool trailerAutoSize_ = false;
+  // Printed with page breaks and holding nested reports: a row whose own objects fit
+  // on its page stays there and its children continue on the next pages.
+  bool nestedPaging_ = false;
+  int32_t designDetail_ = 0;  // the detail band's design height
   int32_t savedPageHeight_ = 0;
 };

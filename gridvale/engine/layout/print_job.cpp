@@ -18,7 +18,9 @@
 #include "core/notify.h"
 #include "expr/agg.h"
 #include "gobs/gob_base.h"
+#include "kxcommon/kc_background.h"
 #include "kxcommon/kc_datetime.h"
+#include "layout/colours.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
 #include "layout/paint_entry.h"
@@ -27,6 +29,7 @@
 #include "core/units.h"
 #include "model/bands.h"
 #include "model/geometry.h"
+#include "model/grid_columns.h"
 #include "model/gridvale.h"
 #include "model/paint_interface.h"
 #include "rowdata/group_breaks.h"
@@ -108,21 +111,57 @@ struct SavedView {
 };
 
 // The rows of the page whose row area starts at `top` and is `height` high: the first
-// row at or below the top and the last one that starts above the bottom.
+// row at or below the top and the last one that starts above the bottom. A row of a
+// report holding nested reports that begins on an earlier page and reaches into this
+// one comes first: its children continue here.
 void PlacePage(GVInstance* in, int64_t top, int64_t height) {
   GVTableData* data = in->rowData;
   if (!data || !data->primary) return;
   const int32_t rows = data->primary->rowCount;
+  const bool continues = (in->modeFlags & GV_MODE_HAS_NESTED) != 0;
   int32_t first = -1, last = -1;
   for (int32_t row = 0; row < rows; ++row) {
     const int64_t y = gvRowYOffset(data, row);
-    if (y < top) continue;
+    if (y < top) {
+      if (continues && y + gvRowHeight(data, row) > top) first = last = row;
+      continue;
+    }
     if (y >= top + height) break;
     if (first < 0) first = row;
     last = row;
   }
   data->firstShownRow = first;
   data->lastShownRow = last;
+}
+
+// The report's background over the whole page, for a report that prints it: a gradient
+// or picture at the printer's scale, else its colour; a see-through colour fills
+// nothing. The fill lifts the page's clip region.
+void FillPageBackground(GVInstance* in, HDC dc, int width, int height) {
+  constexpr uint32_t kTransparent = 0x20000000u;
+  if (!(in->viewFlags & GV_VIEW_PRINT_BACKGROUND) || !dc) return;
+  static_assert(sizeof(KcBackground) == sizeof(GVInstanceBackground), "the blocks share a layout");
+  KcBackground background;
+  memcpy(&background, &in->background, sizeof(background));
+  background.color = (in->background.color & kTransparent) | gvResolveColor(in->background.color);
+  background.gradientColor =
+      (in->background.gradientColor & kTransparent) | gvResolveColor(in->background.gradientColor);
+  SelectClipRgn(dc, nullptr);
+  const RECT page = {0, 0, width, height};
+  if (KcBackgroundIsSpecial(&background)) {
+    gvLoadBackgroundPicture(&in->background, in->pool, in->subPool, dc, in->libraryList);
+    background.picture = static_cast<KCPICTURE>(in->background.loadedPicture);
+    KcBackgroundPaint(dc, &background, &page, 0, gvUnitsToPixelsX(in, 100) / 100.0, gvUnitsToPixelsY(in, 100) / 100.0,
+                      0, 0);
+    return;
+  }
+  if (in->background.color & kTransparent) return;
+  HBRUSH brush = CreateSolidBrush(gvResolveColor(in->background.color));
+  if (!brush) return;
+  HGDIOBJ old = SelectObject(dc, brush);
+  PatBlt(dc, 0, 0, width, height, PATCOPY);
+  SelectObject(dc, old);
+  DeleteObject(brush);
 }
 
 // The expected page count: the rows' extent cut into pages of `page` pixels.
@@ -195,7 +234,9 @@ class Job {
       : service_(service), report_(report), in_(in), window_(in->window), sink_(sink) {}
   ~Job() {
     // An unwind (the host destroyed the report in an event) leaves the instance alone.
-    if (started_ && Live()) Restore();
+    const bool live = Live();
+    if (live) PutBackDriverDefaults();
+    if (started_ && live) Restore();
   }
   Job(const Job&) = delete;
   Job& operator=(const Job&) = delete;
@@ -204,6 +245,11 @@ class Job {
 
  private:
   bool Live() const { return gvIsLiveInstance(in_, window_) != 0; }
+  // A handed-in context of a report that overrides the print job takes the report's
+  // device settings, built for the default printer; the driver's defaults as read are
+  // kept to put back when the job ends.
+  void ApplyReportDevMode(HDC handed);
+  void PutBackDriverDefaults();
   // The host's answer to a print event, with the instance checked afterwards.
   bool Notify(int code, uint32_t first, uint32_t second, int32_t* answer);
   bool TakeSnapshot();
@@ -229,6 +275,9 @@ class Job {
   // drawn into (the job's own for a printer).
   GVPageSink* sink_;
   HDC pageDC_ = nullptr;
+  HDC modeDC_ = nullptr;  // the handed-in context the report's settings went into
+  DEVMODEW* driverDefaults_ = nullptr;
+  bool probing_ = false;  // a sheet is drawn to find whether it is blank
   JobResources res_;
   bool started_ = false;
   bool gone_ = false;
@@ -244,6 +293,35 @@ class Job {
   int32_t firstLeft_ = 0;
   int64_t step_ = 0;
 };
+
+void Job::ApplyReportDevMode(HDC handed) {
+  wchar_t printer[256] = L"";
+  DWORD size = 255;
+  if (!GetDefaultPrinterW(printer, &size)) printer[0] = L'\0';
+  for (wchar_t** name : {&in_->printerDriver, &in_->printerDevice, &in_->printerPort}) {
+    if (*name) KcPoolFree(in_->pool, *name);
+    *name = nullptr;
+  }
+  in_->printerDevice = printer[0] ? printer : nullptr;
+  DEVMODEW* defaults = nullptr;
+  DEVMODEW* mode = service_->BuildDevMode(0, &defaults);
+  in_->printerDevice = nullptr;
+  if (mode && (in_->flags1 & GV_F1_PRINT_OVERRIDEPRINTJOB) && ResetDCW(handed, mode)) {
+    modeDC_ = handed;
+    driverDefaults_ = defaults;
+    defaults = nullptr;
+  }
+  if (mode) KcPoolFree(in_->pool, mode);
+  if (defaults) KcPoolFree(in_->pool, defaults);
+}
+
+void Job::PutBackDriverDefaults() {
+  if (!driverDefaults_) return;
+  if (modeDC_ && !(in_->stateFlags & GV_STATE_PRINT_RICHTEXT_DC)) ResetDCW(modeDC_, driverDefaults_);
+  KcPoolFree(in_->pool, driverDefaults_);
+  driverDefaults_ = nullptr;
+  modeDC_ = nullptr;
+}
 
 bool Job::Notify(int code, uint32_t first, uint32_t second, int32_t* answer) {
   in_->eventArgs[0] = first;
@@ -371,6 +449,7 @@ void Job::Restore() {
   }
   gvRunLayout(report_, nullptr, 0);
   in_->printPass = 0;
+  if (in_->gridColumns) in_->gridColumns->Layout(0, nullptr);
   if (in_->rowData) {
     in_->rowData->firstShownRow = saved_.firstShown;
     in_->rowData->lastShownRow = saved_.lastShown;
@@ -405,6 +484,8 @@ bool Job::DrawSheet() {
     PlacePage(in_, y, step_ / columns);
     if (in_->rowData && (in_->rowData->firstShownRow != oldFirst || in_->rowData->lastShownRow != oldLast))
       gvEvaluatePageAggregates(in_);
+    // A blank sheet stays blank with a background: the probe goes without it.
+    if (c == 0 && !probing_) FillPageBackground(in_, pageDC_, pageWidth_, pageHeight_);
     paint_ = GVPaintContext{};
     paint_.dc = pageDC_;
     gvPaintReport(report_, &paint_);
@@ -541,7 +622,9 @@ bool Job::ProbeBlankSheet(bool* blank) {
   const HDC page = pageDC_;
   pageDC_ = probe;
   gvSetTextMapMode(probe);
+  probing_ = true;
   const bool drawn = DrawSheet();
+  probing_ = false;
   pageDC_ = page;
   HENHMETAFILE sheet = CloseEnhMetaFile(probe);
   if (!drawn || !sheet) {
@@ -576,11 +659,7 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   } else {
     res_.dc = handed;
     saved = SaveDC(handed);
-    DEVMODEW* defaults = nullptr;
-    DEVMODEW* mode = service_->BuildDevMode(0, &defaults);
-    if (mode && (in_->flags1 & GV_F1_PRINT_OVERRIDEPRINTJOB)) ResetDCW(handed, mode);
-    if (mode) KcPoolFree(in_->pool, mode);
-    if (defaults) KcPoolFree(in_->pool, defaults);
+    ApplyReportDevMode(handed);
     showCancelDialog = 0;
   }
   if (!res_.dc) return GV_PRINT_FAILED;
@@ -591,6 +670,10 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
     if (sink_) return GV_PRINT_FAILED;
     if (handed) in_->stateFlags |= GV_STATE_PRINT_RICHTEXT_DC;
     res_.owned = false;
+    // The context keeps the report's settings for the pages the caller draws.
+    if (driverDefaults_) KcPoolFree(in_->pool, driverDefaults_);
+    driverDefaults_ = nullptr;
+    modeDC_ = nullptr;
     return reinterpret_cast<intptr_t>(res_.dc);
   }
   if (!TakeSnapshot()) return GV_PRINT_FAILED;
@@ -646,6 +729,10 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   gvRunLayout(report_, dc, 0);
   if (!Live()) return GV_PRINT_FAILED;
   in_->printPass = 1;
+  // A grid prints its columns in the order and widths the user gave them, placed for
+  // the printer: a column that would cross a page's right edge starts the next page
+  // across.
+  if (in_->gridColumns) in_->gridColumns->Layout(0, dc);
 
   // The page count, the page step and the widths across.
   const int64_t detail = in_->detailBand ? Pixels(in_, in_->detailBand->height) : 0;
@@ -797,6 +884,7 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   }
 
   if (handed) {
+    PutBackDriverDefaults();
     if (saved) RestoreDC(dc, saved);
   }
   if (in_->eventMask & GV_MASKA_PRINT_END) {

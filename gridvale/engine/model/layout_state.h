@@ -84,6 +84,12 @@ struct GVLayoutState {
   GVBandHeightEntry* bandHeights;
   int32_t bandHeightCount;
   uint16_t previewZoom;  // percentage; 0 and 100 mean none
+  // While a printing pass measures a row: the row + 1 (0 for none) and the y within the
+  // page where it will start, so that its nested reports place their rows on the pages.
+  int32_t pagedRow;
+  int32_t pagedRowY;
+  // The page height the last pass placed the rows of nested reports on (0: none).
+  int32_t nestedPageHeight;
 };
 
 // The state of an instance, made on first use; null for a null instance or when the

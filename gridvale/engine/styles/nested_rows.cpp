@@ -13,6 +13,7 @@
 #include "core/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
+#include "model/layout_requests.h"
 #include "rowdata/data_notify.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/query_mode.h"
@@ -23,6 +24,7 @@
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "styles/nested_internal.h"
+#include "styles/nested_pages.h"
 #include "styles/nested_state.h"
 
 namespace {
@@ -584,9 +586,16 @@ int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t ro
   GVGridvale* report = child ? child->report : nullptr;
   if (!report) return -1;
   gvNestedTakeDeviceState(parent, child);
-  int64_t height = report->HeaderHeight();
+  const int32_t page = gvNestedParentPageHeight(parent);
+  // On paper the child's rows are placed as the printer lays them out.
+  if (page > 0) gvRequestLayout(report, nullptr, 1);
+  const int32_t header = report->HeaderHeight();
+  int64_t height = header;
   const int32_t rows = child->rowData->RowCount(0);
-  for (int32_t at = 0; at < rows; ++at) height += gvRowHeight(child->rowData, at);
+  // The rows with their group bands; on a printed page the rows that cross its bottom
+  // continue on the next page.
+  if (rows > 0)
+    height += gvNestedRowsOnPages(child, page > 0 ? gvNestedRowsPageY(parent, object, row, header) : 0, page, nullptr);
   if (child->summaryBand) height += gvUnitsToPixelsY(child, child->summaryBand->height);
   if (child->footerBand && (reinterpret_cast<GVReportGobRecord*>(object)->reportFlags & GV_REPORT_TRAIL_FOOTER))
     height += gvUnitsToPixelsY(child, child->footerBand->height);

@@ -324,4 +324,16 @@ TEST_F(PreviewPictures, PageAndPageCountCountThePreviewsPages) {
   }
 }
 
+// A host that turns the preview on asks page() and pagecount() before the window paints:
+// they answer the preview's pages already, the same as after the first paint.
+TEST_F(PreviewPictures, PageCountIsKnownBeforeThePreviewsFirstPaint) {
+  const std::wstring count = L"evaluate('pagecount()', 1)", page = L"evaluate('page()', 1)";
+  // The window is made (by a message to it) and has painted nothing when the preview goes on.
+  const std::string out = Gvtool(
+      {L"-", L"--send", L"0", L"0", L"0", L"-m", L"gridvale.print.preview.zoom=50", L"-m",
+       L"gridvale.print.preview=yes", L"-d", count, L"-d", page, L"--paint", Picture(), L"450x600", L"-d", count},
+      Report(100));
+  EXPECT_EQ(out, "0\n\n\n3\n1\n\n3\n");
+}
+
 }  // namespace

@@ -306,3 +306,43 @@ TEST_F(PrintJob, ANestedChildIsRefusedAndTheScreenScaleIsOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handed-in printer context: the job draws the pages into the host's document. With
+// print.overrideprintjob the context takes the report's settings (landscape here) for
+// the job and is given back with the driver's (portrait); without it the host's
+// settings stay throughout.
+TEST_F(PrintJob, AHandedContextTakesTheReportsSettingsForTheJobOnly) {
+  struct Case {
+    bool override;
+    bool landscapeDuringJob;
+  };
+  for (const Case& c : {Case{true, true}, Case{false, false}}) {
+    HDC dc = CreateDCW(L"winspool", L"KX PostScript", nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    ASSERT_LT(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)) << "the driver's default is portrait";
+    GVInstance* in = control.instance;
+    in->print.orientation = 1;
+    if (c.override) in->flags1 |= GV_F1_PRINT_OVERRIDEPRINTJOB;
+    else in->flags1 &= ~GV_F1_PRINT_OVERRIDEPRINTJOB;
+    static HDC handed;
+    handed = dc;
+    host.events.clear();
+    host.actOnPage = 1;
+    host.act = [](Host* h) { h->nested = GetDeviceCaps(handed, HORZRES) > GetDeviceCaps(handed, VERTRES) ? 1 : 0; };
+    DOCINFOW info = {sizeof(info), L"handed", path.c_str(), nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &info), 0);
+    EXPECT_EQ(gvPrintJob(in->report, 0, dc, 0), GV_PRINT_DONE);
+    EndDoc(dc);
+    EXPECT_EQ(host.nested, c.landscapeDuringJob ? 1 : 0) << "override " << c.override;
+    EXPECT_LT(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)) << "override " << c.override;
+    EXPECT_GE(host.Count(GV_NOTIFY_PRINT_PAGE), 1);
+    // No printer names are left behind.
+    EXPECT_EQ(in->printerDevice, nullptr);
+    DeleteDC(dc);
+  }
+  EXPECT_TRUE(Printed());
+}
+
+}  // namespace

@@ -10,7 +10,7 @@ import sys
 
 import kxcheck
 
-for tool in ("gs", "pdfinfo", "pdftotext"):
+for tool in ("gs", "pdfinfo", "pdftotext", "pdftoppm"):
     if not shutil.which(tool):
         sys.exit(f"{tool} is missing: tools/setup/setup.sh installs ghostscript and poppler-utils")
 
@@ -68,6 +68,16 @@ class Printed:
 
     def result(self):
         return self.lines[-1] if self.lines else ""
+
+
+def page_pixel(pdf, page, x, y):
+    """The colour of a page at a fraction of its width and height, rendered at 20 dpi."""
+    ppm = subprocess.run(["pdftoppm", "-r", "20", "-f", str(page), "-l", str(page), pdf],
+                         check=True, stdout=subprocess.PIPE).stdout
+    fields = ppm.split(maxsplit=4)  # P6, width, height, maximum, pixels
+    width, height = int(fields[1]), int(fields[2])
+    at = (int(height * y) * width + int(width * x)) * 3
+    return tuple(fields[4][at:at + 3])
 
 
 c = kxcheck.Checks()
@@ -166,6 +176,15 @@ with kxcheck.temp_dir() as folder:
     stamps = [re.findall(r"At (\d\d:\d\d:\d\d\.\d{6})", stamped.text(page)) for page in range(1, stamped.pages + 1)]
     c.true(f"stamped: one time on every page {stamps}", len(stamps) == 3 and all(len(s) == 1 for s in stamps)
            and len({s[0] for s in stamps}) == 1)
+
+    # A report that prints its background fills each page's printable area with its
+    # colour (yellow), below the rows too; one that does not leaves the paper white.
+    for setting, colour in (("yes", (255, 255, 0)), ("no", (255, 255, 255))):
+        filled = Printed(folder, "background_" + setting, source(rows=60).replace(
+            "color=16777215", f"color=65535 print.background={setting}"))
+        c.equal(f"background {setting}: pages", filled.pages, 2)
+        for page in range(1, filled.pages + 1):
+            c.equal(f"background {setting}: page {page} below the rows", page_pixel(filled.pdf, page, 0.5, 0.8), colour)
 
     # A print into the file of an earlier, longer one: the file holds the new document only.
     again = Printed(folder, "long", source(rows=2))
