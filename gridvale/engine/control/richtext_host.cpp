@@ -34,6 +34,7 @@
 #include "rowstore/table_data.h"
 #include "styles/richtext_report.h"
 #include "layout/page_layout.h"
+#include "layout/print_service.h"
 
 namespace {
 
@@ -84,12 +85,56 @@ void setUpRunTimeSide(GVInstance* instance, HWND window, uint32_t style) {
   }
   if (window) {
     SendMessageW(window, GV_RTH_MSG_LOAD_SETTINGS, 0, 0);
-    SendMessageW(window, GV_RTH_MSG_LOAD_TEXT, 0, 0);
-    if (rows) SendMessageW(window, GV_RTH_MSG_FILL_FROM_ROWS, 0, 0);
+    gvRichTextLoadReport(instance, window);
   }
 }
 
+// The rows the window shows, as the window's property (the count plus one).
+const wchar_t kShownRowsProperty[] = L"gvrtrows";
+
 }  // namespace
+
+// The semantic table's maker (the interfaces' export).
+extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
+
+namespace {
+
+// The data services the control calls back: one table for the process.
+IKX_GV_SemanticFunctions* dataServices() {
+  static IKX_GV_SemanticFunctions* table = CreateSemanticFunctions();
+  return table;
+}
+
+int32_t rowCountOf(GVInstance* instance) {
+  const int32_t rows = instance->rowData && instance->report ? gvReportRowCount(instance->report) : 0;
+  return rows > 0 ? rows : 0;
+}
+
+void showRows(GVInstance* instance, HWND window) {
+  const int32_t rows = rowCountOf(instance);
+  SendMessageW(window, GV_RTH_MSG_FILL_FROM_ROWS, static_cast<WPARAM>(rows), 0);
+  SetPropW(window, kShownRowsProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(rows) + 1));
+}
+
+}  // namespace
+
+void gvRichTextLoadReport(GVInstance* instance, HWND window) {
+  if (!instance || !window || !IsWindow(window) || !instance->report) return;
+  if (!instance->richText) gvRichTextBindFields(instance->report);
+  const auto* definition = static_cast<const GVRichTextDefinition*>(instance->richText);
+  if (!definition) return;
+  const GVRichTextSettings* settings = instance->richTextSettings;
+  KXRTC_REPORT record = {sizeof(KXRTC_REPORT), dataServices(),        instance,
+                         &definition->columns, &definition->computes, settings ? settings->detailText : nullptr};
+  SendMessageW(window, GV_RTH_MSG_LOAD_TEXT, sizeof(record), reinterpret_cast<LPARAM>(&record));
+  showRows(instance, window);
+}
+
+void gvRichTextRefreshRows(GVInstance* instance, HWND window) {
+  if (!instance || !window || !instance->richText) return;
+  const INT_PTR shown = reinterpret_cast<INT_PTR>(GetPropW(window, kShownRowsProperty));
+  if (shown != rowCountOf(instance) + 1) showRows(instance, window);
+}
 
 void gvFillRichTextSettings(const GVInstance* instance, uint32_t style, GVRichTextCreateRecord* record) {
   if (!instance || !record) return;
@@ -240,6 +285,15 @@ LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, 
       SetWindowLongPtrW(window, sizeof(LONG_PTR), 0);
       return DefWindowProcW(window, message, wParam, lParam);
     }
+    case GV_MSG_PRINT: {
+      // The report prints its pages through the print job, which hands them to the
+      // control: wParam 0x10 asks for gvPrintEx, 0x1 for the cancel dialog.
+      GVInstance* instance = gvInstanceFromWindow(window);
+      if (!instance || !gvHasInstanceTag(instance)) return GV_PRINT_FAILED;
+      const int cancelDialog = (wParam & 0x1) ? 1 : 0;
+      return (wParam & 0x10) ? gvPrintEx(instance, cancelDialog, reinterpret_cast<void*>(lParam))
+                             : gvPrint(instance, cancelDialog, reinterpret_cast<void*>(lParam));
+    }
     case WM_NCDESTROY: {
       if (WNDPROC procedure = GetPropW(window, KXRTC_STATE_PROPERTY) ? controlProcedure() : nullptr)
         CallWindowProcW(procedure, window, message, wParam, lParam);
@@ -251,6 +305,11 @@ LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, 
       // the module owns the window, and nothing in its state is taken for code.
       WNDPROC procedure = GetPropW(window, KXRTC_STATE_PROPERTY) ? controlProcedure() : nullptr;
       if (!procedure) return DefWindowProcW(window, message, wParam, lParam);
+      // Rows retrieved, inserted or deleted since they were shown are shown before a paint.
+      if (message == WM_PAINT || message == WM_PRINTCLIENT) {
+        GVInstance* instance = gvInstanceFromWindow(window);
+        if (instance && gvHasInstanceTag(instance)) gvRichTextRefreshRows(instance, window);
+      }
       return CallWindowProcW(procedure, window, message, wParam, lParam);
     }
   }

@@ -46,12 +46,6 @@ bool onByDefault(UINT option) {
 
 bool isColour(UINT option) { return option == KXRTC_OPT_BACKCOLOR || option == KXRTC_OPT_INPUTFIELD_BACKCOLOR; }
 
-template <class Record>
-const Record* sizedRecord(WPARAM size, LPARAM pointer) {
-  if (size != sizeof(Record) || !pointer) return nullptr;
-  return reinterpret_cast<const Record*>(pointer);
-}
-
 std::wstring widenFile(const std::string& bytes) {
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / sizeof(wchar_t));
@@ -522,6 +516,18 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return KXRTC_OK;
     case KXRTC_MSG_PAGE_COUNT:
       return 1;
+    case KXRTC_MSG_PRINT_PAGES:
+      return PrintPages(wParam, lParam);
+    case KXRTC_MSG_FILL_FROM_ROWS:
+      return FillFromRows(static_cast<int32_t>(wParam));
+    case KXRTC_MSG_LOAD_REPORT:
+      return LoadReport(wParam, lParam);
+    case KXRTC_MSG_LOAD_SETTINGS:
+      ApplyOptions();
+      return KXRTC_OK;
+    case WM_PRINTCLIENT:
+      PaintClient(reinterpret_cast<HDC>(wParam));
+      return 0;
     case KXRTC_MSG_SETTINGS:
       ApplyOptions();
       return KXRTC_OK;
