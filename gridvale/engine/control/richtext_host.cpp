@@ -89,19 +89,22 @@ void setUpRunTimeSide(GVInstance* instance, HWND window, uint32_t style) {
   }
 }
 
-// The rows the window shows, as the window's property (the count plus one).
-const wchar_t kShownRowsProperty[] = L"gvrtrows";
-
 }  // namespace
 
-// The semantic table's maker (the interfaces' export).
+// The makers of the semantic and external tables (the interfaces' exports).
 extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
+extern "C" IKX_GV_ExternalFunctions* GV_STDCALL CreateExternalFunctions();
 
 namespace {
 
-// The data services the control calls back: one table for the process.
+// The data services the control calls back, and the pool it gives their texts back
+// to: one table each for the process.
 IKX_GV_SemanticFunctions* dataServices() {
   static IKX_GV_SemanticFunctions* table = CreateSemanticFunctions();
+  return table;
+}
+IKX_GV_ExternalFunctions* poolServices() {
+  static IKX_GV_ExternalFunctions* table = CreateExternalFunctions();
   return table;
 }
 
@@ -111,9 +114,7 @@ int32_t rowCountOf(GVInstance* instance) {
 }
 
 void showRows(GVInstance* instance, HWND window) {
-  const int32_t rows = rowCountOf(instance);
-  SendMessageW(window, GV_RTH_MSG_FILL_FROM_ROWS, static_cast<WPARAM>(rows), 0);
-  SetPropW(window, kShownRowsProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(rows) + 1));
+  SendMessageW(window, GV_RTH_MSG_FILL_FROM_ROWS, static_cast<WPARAM>(rowCountOf(instance)), 0);
 }
 
 }  // namespace
@@ -124,16 +125,19 @@ void gvRichTextLoadReport(GVInstance* instance, HWND window) {
   const auto* definition = static_cast<const GVRichTextDefinition*>(instance->richText);
   if (!definition) return;
   const GVRichTextSettings* settings = instance->richTextSettings;
-  KXRTC_REPORT record = {sizeof(KXRTC_REPORT), dataServices(),        instance,
-                         &definition->columns, &definition->computes, settings ? settings->detailText : nullptr};
+  KXRTC_REPORT record = {sizeof(KXRTC_REPORT),
+                         dataServices(),
+                         poolServices(),
+                         instance,
+                         &definition->columns,
+                         &definition->computes,
+                         settings ? settings->detailText : nullptr};
   SendMessageW(window, GV_RTH_MSG_LOAD_TEXT, sizeof(record), reinterpret_cast<LPARAM>(&record));
   showRows(instance, window);
 }
 
 void gvRichTextRefreshRows(GVInstance* instance, HWND window) {
-  if (!instance || !window || !instance->richText) return;
-  const INT_PTR shown = reinterpret_cast<INT_PTR>(GetPropW(window, kShownRowsProperty));
-  if (shown != rowCountOf(instance) + 1) showRows(instance, window);
+  if (instance && window && instance->richText) showRows(instance, window);
 }
 
 void gvFillRichTextSettings(const GVInstance* instance, uint32_t style, GVRichTextCreateRecord* record) {
@@ -305,7 +309,7 @@ LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, 
       // the module owns the window, and nothing in its state is taken for code.
       WNDPROC procedure = GetPropW(window, KXRTC_STATE_PROPERTY) ? controlProcedure() : nullptr;
       if (!procedure) return DefWindowProcW(window, message, wParam, lParam);
-      // Rows retrieved, inserted or deleted since they were shown are shown before a paint.
+      // Each paint shows the rows as they are now: retrieved, inserted, deleted or edited.
       if (message == WM_PAINT || message == WM_PRINTCLIENT) {
         GVInstance* instance = gvInstanceFromWindow(window);
         if (instance && gvHasInstanceTag(instance)) gvRichTextRefreshRows(instance, window);

@@ -69,7 +69,7 @@ int gvAttachRichTextWindow(GVInstance* instance, HWND window);
 // Hands the report's window its document text and fields (binding them when needed)
 // and shows its rows: one document per row, its input fields filled.
 void gvRichTextLoadReport(GVInstance* instance, HWND window);
-// Shows the rows again when their count changed since the window last showed them.
+// Shows the rows again as they are now (before each paint).
 void gvRichTextRefreshRows(GVInstance* instance, HWND window);
 // Fills the settings fields of a creation record from the instance's rich-text settings
 // and view values (scroll fields from `style`); every other field becomes 0 and the

@@ -59,6 +59,7 @@ int RichControl::LoadReport(WPARAM size, LPARAM pointer) {
   auto* instance = static_cast<GVInstance*>(record->instance);
   Report report;
   report.services = record->services;
+  report.externals = record->externals;
   report.instance = record->instance;
   report.detailText = record->detailText ? record->detailText : L"";
   if (IsRtf(report.detailText.c_str()) && !RtfIsWellFormed(report.detailText.c_str())) return KXRTC_ERROR;
@@ -113,7 +114,11 @@ std::wstring RichControl::FieldValue(const ReportField& field, int32_t row, bool
   } else if (!s->RtcComputeText(self, instance, field.object, row - 1, pageForm ? 1 : 0, &text)) {
     return {};
   }
-  return text ? text : L"";
+  std::wstring value = text ? text : L"";
+  // The engine's text goes back to its pool.
+  auto* externals = static_cast<IKX_GV_ExternalFunctions*>(report_.externals);
+  if (text && externals && externals->lpVtbl) externals->lpVtbl->PoolFree(externals, instance, text);
+  return value;
 }
 
 std::wstring RichControl::RowDocument(int32_t row, int32_t page) {

@@ -52,6 +52,7 @@ class RichControl {
   };
   struct Report {
     void* services = nullptr;
+    void* externals = nullptr;
     void* instance = nullptr;
     std::wstring detailText;
     std::vector<ReportField> fields;

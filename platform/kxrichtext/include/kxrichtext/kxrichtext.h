@@ -178,10 +178,12 @@ typedef struct KXRTC_DOCUMENT {
 // table, whose entries 157 and 160 describe the fields of the two lists, 158 finds a
 // column's field, 163 formats a column's item (rows from 1) and 162 a computed
 // field's text (rows from 0; in print with the page flag, "$$PAGENO$$" standing for
-// the page number).
+// the page number). The texts they answer go back to the engine through `externals`,
+// its external function table (slot 19).
 typedef struct KXRTC_REPORT {
   uint32_t size;              // sizeof(KXRTC_REPORT)
   void* services;             // the semantic function table, kept for the window's life
+  void* externals;            // the external function table, kept for the window's life
   void* instance;             // the report's instance handle, passed back to the services
   const void* columns;        // field list of column fields: int32_t count, void** objects
   const void* computes;       // field list of computed fields
@@ -257,5 +259,5 @@ static_assert(sizeof(void*) != 4 || sizeof(KXRTC_FIELD_DEFINITION) == 20, "the f
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_REQUEST) == 42, "the print request is 42 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_SETTINGS) == 62, "the print settings are 62 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_DOCUMENT) == 12, "a document is 12 bytes");
-static_assert(sizeof(void*) != 4 || sizeof(KXRTC_REPORT) == 24, "a report is 24 bytes");
+static_assert(sizeof(void*) != 4 || sizeof(KXRTC_REPORT) == 28, "a report is 28 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PAGE_REQUEST) == 20, "a page request is 20 bytes");
