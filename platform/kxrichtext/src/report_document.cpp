@@ -4,6 +4,8 @@
 #include <richedit.h>
 #include <wchar.h>
 
+#include <algorithm>
+
 #include "gvnetengine.h"
 #include "rich_control_internal.h"
 
@@ -181,26 +183,44 @@ int RichControl::FillFromRows(int32_t rows) {
 
 namespace {
 
-// A paragraph of the document with the format of its first character.
-struct Paragraph {
+// A stretch of a paragraph in one character format.
+struct Run {
   std::wstring text;
   CHARFORMAT2W format;
 };
 
-std::vector<Paragraph> paragraphsOf(HWND editor) {
-  std::vector<Paragraph> out;
+bool sameFormat(const CHARFORMAT2W& a, const CHARFORMAT2W& b) {
+  constexpr DWORD kEffects = CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT | CFE_AUTOCOLOR;
+  return a.yHeight == b.yHeight && (a.dwEffects & kEffects) == (b.dwEffects & kEffects) &&
+         a.crTextColor == b.crTextColor && wcscmp(a.szFaceName, b.szFaceName) == 0;
+}
+
+CHARFORMAT2W formatAt(HWND editor, LONG position) {
+  CHARFORMAT2W format = {};
+  format.cbSize = sizeof(format);
+  CHARRANGE one = {position, position + 1};
+  SendMessageW(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&one));
+  SendMessageW(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  return format;
+}
+
+// The document's paragraphs, each as its runs; an empty paragraph holds one empty run in
+// the format of its mark.
+std::vector<std::vector<Run>> paragraphsOf(HWND editor) {
+  std::vector<std::vector<Run>> out;
   const std::wstring text = EditorPositionText(editor);
   size_t at = 0;
-  while (at <= text.size()) {
+  while (at < text.size()) {
     size_t end = text.find(L'\r', at);
     if (end == std::wstring::npos) end = text.size();
-    Paragraph paragraph{text.substr(at, end - at), {}};
-    paragraph.format.cbSize = sizeof(paragraph.format);
-    CHARRANGE first = {static_cast<LONG>(at), static_cast<LONG>(at + (end > at ? 1 : 0))};
-    SendMessageW(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&first));
-    SendMessageW(editor, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&paragraph.format));
-    // The document's closing paragraph mark ends no paragraph of its own.
-    if (end < text.size() || !paragraph.text.empty()) out.push_back(std::move(paragraph));
+    std::vector<Run> runs;
+    if (end == at) runs.push_back({L"", formatAt(editor, static_cast<LONG>(at))});
+    for (size_t i = at; i < end; ++i) {
+      const CHARFORMAT2W format = formatAt(editor, static_cast<LONG>(i));
+      if (runs.empty() || !sameFormat(runs.back().format, format)) runs.push_back({L"", format});
+      runs.back().text += text[i] == L'\t' ? std::wstring(4, L' ') : std::wstring(1, text[i]);
+    }
+    out.push_back(std::move(runs));
     at = end + 1;
   }
   return out;
@@ -215,9 +235,77 @@ HFONT fontOf(HDC dc, const CHARFORMAT2W& format) {
   font.lfUnderline = (format.dwEffects & CFE_UNDERLINE) ? TRUE : FALSE;
   font.lfStrikeOut = (format.dwEffects & CFE_STRIKEOUT) ? TRUE : FALSE;
   font.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynW(font.lfFaceName, (format.dwMask & CFM_FACE) && format.szFaceName[0] ? format.szFaceName : L"Arial",
-            LF_FACESIZE);
+  lstrcpynW(font.lfFaceName, format.szFaceName[0] ? format.szFaceName : L"Arial", LF_FACESIZE);
   return CreateFontIndirectW(&font);
+}
+
+// A run's fonts and metrics on the device, for the length of a paragraph.
+struct RunFont {
+  HFONT font = nullptr;
+  int ascent = 0;
+  int descent = 0;
+  COLORREF colour = 0;
+};
+
+// A word of a run (with the spaces after it) placed on a line.
+struct Piece {
+  size_t run;
+  std::wstring text;
+  int x;
+};
+
+struct Line {
+  std::vector<Piece> pieces;
+  int ascent = 0;
+  int height = 0;
+};
+
+// The paragraph's lines at `width` pixels: words go on a line while they fit, a word
+// wider than the line stands on its own.
+std::vector<Line> layOut(HDC dc, const std::vector<Run>& runs, const std::vector<RunFont>& fonts, int width) {
+  std::vector<Line> lines(1);
+  int x = 0;
+  auto measure = [&](const RunFont& font, const std::wstring& text) {
+    SelectObject(dc, font.font);
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  auto grow = [&](Line& line, const RunFont& font) {
+    line.ascent = std::max(line.ascent, font.ascent);
+    line.height = std::max(line.height, line.ascent + font.descent);
+  };
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const std::wstring& text = runs[r].text;
+    grow(lines.back(), fonts[r]);
+    for (size_t at = 0; at < text.size();) {
+      size_t end = at;
+      while (end < text.size() && text[end] != L' ') ++end;
+      while (end < text.size() && text[end] == L' ') ++end;
+      const std::wstring word = text.substr(at, end - at);
+      size_t trimmed = word.size();
+      while (trimmed > 0 && word[trimmed - 1] == L' ') --trimmed;
+      const int inked = measure(fonts[r], word.substr(0, trimmed));
+      if (x > 0 && x + inked > width) {
+        lines.emplace_back();
+        x = 0;
+        grow(lines.back(), fonts[r]);
+      }
+      lines.back().pieces.push_back({r, word, x});
+      x += measure(fonts[r], word);
+      at = end;
+    }
+  }
+  // A line's height takes every font on it.
+  for (Line& line : lines) {
+    int descent = 0;
+    for (const Piece& piece : line.pieces) {
+      line.ascent = std::max(line.ascent, fonts[piece.run].ascent);
+      descent = std::max(descent, fonts[piece.run].descent);
+    }
+    line.height = std::max(line.height, line.ascent + descent);
+  }
+  return lines;
 }
 
 }  // namespace
@@ -230,44 +318,52 @@ int RichControl::PrintPages(WPARAM size, LPARAM pointer) {
   const int32_t rows = rowsShown_;
   int pages = 0;
   bool failed = false, pageOpen = false;
-  // The paragraphs are drawn as text onto the device, wrapped at the area's width, each
-  // in the format of its first character; one that does not fit the rest of a page
-  // starts the next.
+  const int state = SaveDC(dc);
+  // The document is drawn as text onto the device: each run in its own font and colour,
+  // words wrapped at the area's width, a line that does not fit the rest of a page
+  // starting the next.
   for (int32_t row = 1; row <= rows && !failed; ++row) {
     if (!SetDocument(RowDocument(row, pages + 1).c_str())) {
       failed = true;
       break;
     }
     int y = request->top;
-    for (const Paragraph& paragraph : paragraphsOf(editor_)) {
-      HFONT font = fontOf(dc, paragraph.format);
-      HGDIOBJ old = SelectObject(dc, font);
-      RECT box = {request->left, 0, request->right, 0};
-      const UINT flags = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS | DT_LEFT | DT_TOP;
-      const wchar_t* text = paragraph.text.empty() ? L" " : paragraph.text.c_str();
-      DrawTextW(dc, text, -1, &box, flags | DT_CALCRECT);
-      const int height = box.bottom - box.top;
-      if (pageOpen && y > request->top && y + height > request->bottom) {
-        if (EndPage(dc) <= 0) failed = true;
-        pageOpen = false;
+    for (const std::vector<Run>& runs : paragraphsOf(editor_)) {
+      std::vector<RunFont> fonts(runs.size());
+      for (size_t r = 0; r < runs.size(); ++r) {
+        fonts[r].font = fontOf(dc, runs[r].format);
+        SelectObject(dc, fonts[r].font);
+        TEXTMETRICW metrics = {};
+        GetTextMetricsW(dc, &metrics);
+        fonts[r].ascent = metrics.tmAscent;
+        fonts[r].descent = metrics.tmDescent;
+        const CHARFORMAT2W& f = runs[r].format;
+        fonts[r].colour = (f.dwEffects & CFE_AUTOCOLOR) ? RGB(0, 0, 0) : f.crTextColor;
       }
-      if (!pageOpen && !failed) {
-        if (StartPage(dc) <= 0) failed = true;
-        pageOpen = !failed;
-        ++pages;
-        y = request->top;
-        SelectObject(dc, font);
-      }
-      if (pageOpen) {
-        RECT at = {request->left, y, request->right, y + height};
+      for (const Line& line : layOut(dc, runs, fonts, request->right - request->left)) {
+        if (pageOpen && y > request->top && y + line.height > request->bottom) {
+          if (EndPage(dc) <= 0) failed = true;
+          pageOpen = false;
+        }
+        if (!pageOpen && !failed) {
+          if (StartPage(dc) <= 0) failed = true;
+          pageOpen = !failed;
+          ++pages;
+          y = request->top;
+        }
+        if (!pageOpen) break;
         SetBkMode(dc, TRANSPARENT);
-        const bool autoColour = !(paragraph.format.dwMask & CFM_COLOR) || (paragraph.format.dwEffects & CFE_AUTOCOLOR);
-        SetTextColor(dc, autoColour ? RGB(0, 0, 0) : paragraph.format.crTextColor);
-        DrawTextW(dc, text, -1, &at, flags);
-        y += height;
+        for (const Piece& piece : line.pieces) {
+          const RunFont& font = fonts[piece.run];
+          SelectObject(dc, font.font);
+          SetTextColor(dc, font.colour);
+          TextOutW(dc, request->left + piece.x, y + line.ascent - font.ascent, piece.text.c_str(),
+                   static_cast<int>(piece.text.size()));
+        }
+        y += line.height;
       }
-      SelectObject(dc, old);
-      DeleteObject(font);
+      SelectObject(dc, GetStockObject(SYSTEM_FONT));
+      for (RunFont& font : fonts) DeleteObject(font.font);
       if (failed) break;
     }
     // Each row's document starts a page.
@@ -276,6 +372,7 @@ int RichControl::PrintPages(WPARAM size, LPARAM pointer) {
       pageOpen = false;
     }
   }
+  if (state) RestoreDC(dc, state);
   FillFromRows(rows);
   return failed ? KXRTC_ERROR : pages;
 }

@@ -5,7 +5,7 @@ PostScript" printer; Ghostscript turns the file into PDF and poppler reads it ba
 row's document starts a page of its own: every row's values are printed once, in the
 rows' order, each on its own page, the page number in place of page(), and no RTF
 source or field marker reaches the paper. A report without its own text prints one line
-per field."""
+per field; a document longer than a page goes on over the next pages, every line once."""
 import os
 import re
 import shutil
@@ -21,14 +21,14 @@ for tool in ("gs", "pdftotext"):
 NAMES = ["ann", "bob", "cy", "dee", "eve"]
 
 
-def report(detail):
+def report(detail, names=NAMES):
     return (
         "release 17;\r\ngridvale(processing=7)\r\n" + detail +
         'table(column=(type=char(20) name=who dbname="who") column=(type=long name=n dbname="n") '
         'retrieve="select who, n from t")\r\n'
         "column(band=detail id=1 name=who)\r\ncolumn(band=detail id=2 name=n)\r\n"
         "compute(band=detail name=pageline expression=\"'page ' + string(page())\")\r\n"
-        "data(" + ", ".join(f'"{name}" {i + 1}' for i, name in enumerate(NAMES)) + ")\r\n")
+        "data(" + ", ".join(f'"{name}" {i + 1}' for i, name in enumerate(names)) + ")\r\n")
 
 
 def printed(folder, name, source):
@@ -64,4 +64,20 @@ with kxcheck.temp_dir() as folder:
     c.equal("a report without text prints one line per field",
             [re.sub(r"\s*\n\s*", " | ", page) for page in pages],
             [f"who: {name} | n: {i + 1} | pageline: page {i + 1}" for i, name in enumerate(NAMES)])
+
+    # A document longer than a page goes on over the next ones, line by line; the next
+    # row starts a page of its own and its page() is that page.
+    LINES = 100
+    long = ('detail(text="{\\rtf1\\ansi <<PageLine>>\\par ' +
+            "".join(f"<<who>> line {k}\\par " for k in range(1, LINES + 1)) + '}")\r\n')
+    pages = printed(folder, "long", report(long, ["ann", "bob"]))
+    lines = [[line.strip() for line in page.splitlines() if line.strip()] for page in pages]
+    c.true(f"each row's document takes more than one page: {[len(p) for p in lines]}", len(lines) >= 4)
+    starts = [i for i, page in enumerate(lines) if page and page[0].startswith("page ")]
+    c.equal("each row's first page shows its page number", [lines[i][0] for i in starts],
+            [f"page {i + 1}" for i in starts])
+    c.equal("two rows start pages", len(starts), 2)
+    flat = [line for page in lines for line in page if not line.startswith("page ")]
+    c.equal("every line once, in order", flat,
+            [f"{name} line {k}" for name in ("ann", "bob") for k in range(1, LINES + 1)])
 c.done()
