@@ -136,8 +136,39 @@ void gvRichTextLoadReport(GVInstance* instance, HWND window) {
   showRows(instance, window);
 }
 
+namespace {
+
+// In print preview the window shows the pages as the report's printer gets them.
+void showPreview(GVInstance* instance, HWND window) {
+  if (!(instance->stateFlags & GV_STATE_PRINT_PREVIEW) || !instance->report) {
+    SendMessageW(window, KXRTC_MSG_PREVIEW, 0, 0);
+    return;
+  }
+  GVPrintService* service = instance->report->PrintService();
+  HDC printer = service ? service->CreatePrinterDC(0) : nullptr;
+  if (!printer) {
+    SendMessageW(window, KXRTC_MSG_PREVIEW, 0, 0);
+    return;
+  }
+  const int width = GetDeviceCaps(printer, HORZRES), height = GetDeviceCaps(printer, VERTRES);
+  // The margins as the print job takes them; the instance keeps its own.
+  int16_t saved[std::size(instance->printMarginPixels)];
+  memcpy(saved, instance->printMarginPixels, sizeof saved);
+  service->ComputeMargins(printer, height, width);
+  const int16_t* m = instance->printMarginPixels;
+  const int zoom = instance->previewZoom > 0 ? instance->previewZoom : 100;
+  KXRTC_PAGE_REQUEST request = {printer, m[0], m[1], width - m[2], height - m[3], zoom};
+  memcpy(instance->printMarginPixels, saved, sizeof saved);
+  SendMessageW(window, KXRTC_MSG_PREVIEW, sizeof(request), reinterpret_cast<LPARAM>(&request));
+  DeleteDC(printer);
+}
+
+}  // namespace
+
 void gvRichTextRefreshRows(GVInstance* instance, HWND window) {
-  if (instance && window && instance->richText) showRows(instance, window);
+  if (!instance || !window || !instance->richText) return;
+  showRows(instance, window);
+  showPreview(instance, window);
 }
 
 void gvFillRichTextSettings(const GVInstance* instance, uint32_t style, GVRichTextCreateRecord* record) {

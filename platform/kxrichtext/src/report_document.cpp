@@ -310,15 +310,13 @@ std::vector<Line> layOut(HDC dc, const std::vector<Run>& runs, const std::vector
 
 }  // namespace
 
-int RichControl::PrintPages(WPARAM size, LPARAM pointer) {
-  const auto* request = sizedRecord<KXRTC_PAGE_REQUEST>(size, pointer);
-  if (!bound_ || !request || !request->dc || GetObjectType(request->dc) == 0) return KXRTC_ERROR;
-  HDC dc = request->dc;
-  if (request->right <= request->left || request->bottom <= request->top) return KXRTC_ERROR;
+template <class Begin, class End>
+int RichControl::DrawPages(const KXRTC_PAGE_REQUEST& request, Begin&& begin, End&& end) {
+  HDC reference = request.dc;
   const int32_t rows = rowsShown_;
   int pages = 0;
-  bool failed = false, pageOpen = false;
-  const int state = SaveDC(dc);
+  bool failed = false;
+  HDC dc = nullptr;
   // The document is drawn as text onto the device: each run in its own font and colour,
   // words wrapped at the area's width, a line that does not fit the rest of a page
   // starting the next.
@@ -327,60 +325,153 @@ int RichControl::PrintPages(WPARAM size, LPARAM pointer) {
       failed = true;
       break;
     }
-    int y = request->top;
+    int y = request.top;
     for (const std::vector<Run>& runs : paragraphsOf(editor_)) {
       std::vector<RunFont> fonts(runs.size());
       for (size_t r = 0; r < runs.size(); ++r) {
-        fonts[r].font = fontOf(dc, runs[r].format);
-        SelectObject(dc, fonts[r].font);
+        fonts[r].font = fontOf(reference, runs[r].format);
+        HGDIOBJ old = SelectObject(reference, fonts[r].font);
         TEXTMETRICW metrics = {};
-        GetTextMetricsW(dc, &metrics);
+        GetTextMetricsW(reference, &metrics);
+        SelectObject(reference, old);
         fonts[r].ascent = metrics.tmAscent;
         fonts[r].descent = metrics.tmDescent;
         const CHARFORMAT2W& f = runs[r].format;
         fonts[r].colour = (f.dwEffects & CFE_AUTOCOLOR) ? RGB(0, 0, 0) : f.crTextColor;
       }
-      for (const Line& line : layOut(dc, runs, fonts, request->right - request->left)) {
-        if (pageOpen && y > request->top && y + line.height > request->bottom) {
-          if (EndPage(dc) <= 0) failed = true;
-          pageOpen = false;
+      const int state = SaveDC(reference);
+      const std::vector<Line> lines = layOut(reference, runs, fonts, request.right - request.left);
+      if (state) RestoreDC(reference, state);
+      for (const Line& line : lines) {
+        if (dc && y > request.top && y + line.height > request.bottom) {
+          failed = !end(dc);
+          dc = nullptr;
         }
-        if (!pageOpen && !failed) {
-          if (StartPage(dc) <= 0) failed = true;
-          pageOpen = !failed;
-          ++pages;
-          y = request->top;
+        if (!dc && !failed) {
+          dc = begin();
+          failed = !dc;
+          if (dc) ++pages;
+          y = request.top;
         }
-        if (!pageOpen) break;
+        if (!dc) break;
+        const int saved = SaveDC(dc);
         SetBkMode(dc, TRANSPARENT);
         for (const Piece& piece : line.pieces) {
           const RunFont& font = fonts[piece.run];
           SelectObject(dc, font.font);
           SetTextColor(dc, font.colour);
-          TextOutW(dc, request->left + piece.x, y + line.ascent - font.ascent, piece.text.c_str(),
+          TextOutW(dc, request.left + piece.x, y + line.ascent - font.ascent, piece.text.c_str(),
                    static_cast<int>(piece.text.size()));
         }
+        if (saved) RestoreDC(dc, saved);
         y += line.height;
       }
-      SelectObject(dc, GetStockObject(SYSTEM_FONT));
       for (RunFont& font : fonts) DeleteObject(font.font);
       if (failed) break;
     }
     // Each row's document starts a page.
-    if (pageOpen) {
-      if (EndPage(dc) <= 0) failed = true;
-      pageOpen = false;
+    if (dc) {
+      failed = !end(dc) || failed;
+      dc = nullptr;
     }
   }
-  if (state) RestoreDC(dc, state);
   FillFromRows(rows);
   return failed ? KXRTC_ERROR : pages;
+}
+
+namespace {
+
+bool validRequest(const KXRTC_PAGE_REQUEST* request) {
+  return request && request->dc && GetObjectType(request->dc) != 0 && request->right > request->left &&
+         request->bottom > request->top;
+}
+
+}  // namespace
+
+int RichControl::PrintPages(WPARAM size, LPARAM pointer) {
+  const auto* request = sizedRecord<KXRTC_PAGE_REQUEST>(size, pointer);
+  if (!bound_ || !validRequest(request)) return KXRTC_ERROR;
+  HDC dc = request->dc;
+  return DrawPages(
+      *request, [&]() -> HDC { return StartPage(dc) > 0 ? dc : nullptr; }, [&](HDC) { return EndPage(dc) > 0; });
+}
+
+void RichControl::EndPreview() {
+  for (HENHMETAFILE page : previewPages_) DeleteEnhMetaFile(page);
+  previewPages_.clear();
+  if (previewing_) {
+    previewing_ = false;
+    ShowWindow(editor_, SW_SHOW);
+    InvalidateRect(window_, nullptr, TRUE);
+  }
+}
+
+void RichControl::SetReportPreview(bool on) {
+  if (!bound_) return;
+  auto* self = static_cast<IKX_GV_SemanticFunctions*>(report_.services);
+  self->lpVtbl->RtcSetPreview(self, static_cast<GVInstance*>(report_.instance), on ? 1 : 0);
+  if (!on) EndPreview();
+  // The engine hands the pages over before the next paint.
+  InvalidateRect(window_, nullptr, TRUE);
+}
+
+int RichControl::Preview(WPARAM size, LPARAM pointer) {
+  if (size == 0 && pointer == 0) {
+    EndPreview();
+    return 0;
+  }
+  const auto* request = sizedRecord<KXRTC_PAGE_REQUEST>(size, pointer);
+  if (!bound_ || !validRequest(request)) return KXRTC_ERROR;
+  HDC printer = request->dc;
+  for (HENHMETAFILE page : previewPages_) DeleteEnhMetaFile(page);
+  previewPages_.clear();
+  // Each page is recorded as the printer would get it and played onto a sheet.
+  const int width = GetDeviceCaps(printer, HORZRES), height = GetDeviceCaps(printer, VERTRES);
+  const RECT frame = {0, 0, MulDiv(width, 2540, GetDeviceCaps(printer, LOGPIXELSX)),
+                      MulDiv(height, 2540, GetDeviceCaps(printer, LOGPIXELSY))};
+  std::vector<HENHMETAFILE> pages;
+  const int drawn = DrawPages(
+      *request, [&]() { return CreateEnhMetaFileW(printer, nullptr, &frame, nullptr); },
+      [&](HDC page) {
+        HENHMETAFILE made = CloseEnhMetaFile(page);
+        if (made) pages.push_back(made);
+        return made != nullptr;
+      });
+  previewPages_ = std::move(pages);
+  HDC screen = GetDC(nullptr);
+  const int zoom = request->zoom > 0 ? request->zoom : 100;
+  previewSheet_ = {MulDiv(width, GetDeviceCaps(screen, LOGPIXELSX) * zoom, GetDeviceCaps(printer, LOGPIXELSX) * 100),
+                   MulDiv(height, GetDeviceCaps(screen, LOGPIXELSY) * zoom, GetDeviceCaps(printer, LOGPIXELSY) * 100)};
+  ReleaseDC(nullptr, screen);
+  previewing_ = true;
+  ShowWindow(editor_, SW_HIDE);
+  InvalidateRect(window_, nullptr, TRUE);
+  return drawn;
+}
+
+void RichControl::PaintPreview(HDC dc, const RECT& client) {
+  // The sheets stand one below the other on a grey ground, a gap around each.
+  constexpr int kGap = 10;
+  FillRect(dc, &client, GetSysColorBrush(COLOR_APPWORKSPACE));
+  int y = kGap;
+  for (HENHMETAFILE page : previewPages_) {
+    if (y >= client.bottom) break;
+    RECT sheet = {kGap, y, kGap + previewSheet_.cx, y + previewSheet_.cy};
+    FillRect(dc, &sheet, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FrameRect(dc, &sheet, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    PlayEnhMetaFile(dc, page, &sheet);
+    y = sheet.bottom + kGap;
+  }
 }
 
 void RichControl::PaintClient(HDC dc) {
   if (!dc) return;
   RECT client = {};
   GetClientRect(window_, &client);
+  if (previewing_) {
+    PaintPreview(dc, client);
+    return;
+  }
   const auto background = options_.find(KXRTC_OPT_BACKCOLOR);
   HBRUSH brush = background != options_.end() ? CreateSolidBrush(static_cast<COLORREF>(background->second))
                                               : GetSysColorBrush(COLOR_WINDOW);

@@ -140,6 +140,8 @@ RichControl* RichControl::Of(HWND window) {
 }
 
 void RichControl::Destroy() {
+  for (HENHMETAFILE page : previewPages_) DeleteEnhMetaFile(page);
+  previewPages_.clear();
   {
     std::lock_guard<std::mutex> hold(liveLock);
     liveControls().erase(window_);
@@ -518,6 +520,18 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case KXRTC_MSG_PRINT_PAGES:
       return PrintPages(wParam, lParam);
+    case KXRTC_MSG_PREVIEW:
+      return Preview(wParam, lParam);
+    case WM_PAINT:
+      if (previewing_) {
+        PAINTSTRUCT paint = {};
+        if (HDC dc = BeginPaint(window_, &paint)) {
+          PaintClient(dc);
+          EndPaint(window_, &paint);
+        }
+        return 0;
+      }
+      break;
     case KXRTC_MSG_FILL_FROM_ROWS:
       return FillFromRows(static_cast<int32_t>(wParam));
     case KXRTC_MSG_LOAD_REPORT:
@@ -530,6 +544,7 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case KXRTC_MSG_SETTINGS:
       ApplyOptions();
+      SetReportPreview(wParam != 0);
       return KXRTC_OK;
     case KXRTC_MSG_AUTOSELECT_OFF:
     case KXRTC_MSG_AUTOSELECT_ON:

@@ -74,12 +74,21 @@ class RichControl {
   int LoadReport(WPARAM size, LPARAM report);
   int FillFromRows(int32_t rows);
   int PrintPages(WPARAM size, LPARAM request);
+  int Preview(WPARAM size, LPARAM request);
+  void EndPreview();
+  // Tells the engine the bound report's preview is on or off; off shows the document.
+  void SetReportPreview(bool on);
+  // Draws the rows' pages on the request's device: `begin` gives each page's context
+  // (null ends the pages with a failure), `end` closes it (false: a failure).
+  template <class Begin, class End>
+  int DrawPages(const KXRTC_PAGE_REQUEST& request, Begin&& begin, End&& end);
   // A row's document (rows from 1): the template with its fields' values; with a page
   // number the computed fields are asked for their page form and it stands in for it.
   std::wstring RowDocument(int32_t row, int32_t page);
   std::wstring FieldValue(const ReportField& field, int32_t row, bool pageForm);
   bool AppendDocument(const std::wstring& text);
   void PaintClient(HDC dc);
+  void PaintPreview(HDC dc, const RECT& client);
   LRESULT CopyTo(const std::wstring& text, WPARAM size, LPARAM buffer) const;
   void ApplyOptions();
   void Notify(UINT code);
@@ -95,6 +104,9 @@ class RichControl {
   Report report_;
   bool bound_ = false;
   int32_t rowsShown_ = 0;
+  std::vector<HENHMETAFILE> previewPages_;  // the preview's sheets, while it is shown
+  SIZE previewSheet_ = {};                  // a sheet's size on screen
+  bool previewing_ = false;
   std::wstring parts_[3];  // the texts of the parts not being edited: 0 detail, 1 header, 2 footer
   int currentPart_ = 0;
   bool autoSelect_ = false;

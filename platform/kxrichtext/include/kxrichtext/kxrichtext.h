@@ -47,10 +47,15 @@ enum : int32_t {
 enum : UINT {
   KXRTC_MSG_REFRESH = 3001,           // repaint the document
   KXRTC_MSG_PAGE_COUNT = 3010,        // answer: pages of the document (this module: 1)
+  KXRTC_MSG_PREVIEW = 3011,           // (sizeof(KXRTC_PAGE_REQUEST), request) show the bound report's
+                                      // pages as they print on the request's printer, as sheets;
+                                      // (0, 0) the document again; answer: the pages shown
   KXRTC_MSG_PRINT_PAGES = 3012,       // (sizeof(KXRTC_PAGE_REQUEST), request) print the bound report's
                                       // rows as pages (StartPage/EndPage) into the request's context,
                                       // whose document the caller started; answer: pages printed
-  KXRTC_MSG_SETTINGS = 3013,          // (0, 0) apply the options set so far (as 3070/3134)
+  KXRTC_MSG_SETTINGS = 3013,          // (preview, 0) apply the options set so far (as 3070/3134); a
+                                      // bound report's print preview goes on (1) or off (0), told
+                                      // to the engine through its entry 174
   KXRTC_MSG_AUTOSELECT_OFF = 3022,    // (0, 0) auto-select off
   KXRTC_MSG_AUTOSELECT_ON = 3023,     // (0, 0) auto-select on: focusing the editor selects all
   KXRTC_MSG_TRUNCATE = 3041,          // (0, 0) undo the last change (the text exceeded its column)
@@ -192,12 +197,15 @@ typedef struct KXRTC_REPORT {
 
 // Pages of the bound report (3012), in pixels of the context: the printable area's
 // rectangle the text is laid out in. Each row's document starts a page.
+// For a preview (3011) the context is the printer's, only measured, and the zoom is
+// the sheets' size on screen in percent (0 is 100).
 typedef struct KXRTC_PAGE_REQUEST {
   HDC dc;
   int32_t left;
   int32_t top;
   int32_t right;
   int32_t bottom;
+  int32_t zoom;
 } KXRTC_PAGE_REQUEST;
 
 // Computed-field definition (3095).
@@ -260,4 +268,4 @@ static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_REQUEST) == 42, "the prin
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_SETTINGS) == 62, "the print settings are 62 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_DOCUMENT) == 12, "a document is 12 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_REPORT) == 28, "a report is 28 bytes");
-static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PAGE_REQUEST) == 20, "a page request is 20 bytes");
+static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PAGE_REQUEST) == 24, "a page request is 24 bytes");
