@@ -166,10 +166,22 @@ int RichControl::FillFromRows(int32_t rows) {
   if (!bound_ || rows < 0) return KXRTC_ERROR;
   SendMessageW(editor_, WM_SETREDRAW, FALSE, 0);
   SetDocument(L"");
+  // What a plain text or a row's separator shows in is the plain format, whatever an
+  // earlier document left at the end.
+  CHARFORMAT2W plain = PlainFormat();
+  SendMessageW(editor_, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&plain));
   int32_t shown = 0;
   for (int32_t row = 1; row <= rows; ++row) {
     // Rows follow each other, each on a paragraph of its own.
-    if (row > 1 && !AppendDocument(L"\r")) break;
+    if (row > 1) {
+      if (!AppendDocument(L"\r")) break;
+      GETTEXTLENGTHEX length = {GTL_DEFAULT | GTL_PRECISE | GTL_NUMCHARS, 1200};
+      const LONG end =
+          static_cast<LONG>(SendMessageW(editor_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0));
+      CHARRANGE separator = {end > 0 ? end - 1 : 0, end};
+      SendMessageW(editor_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&separator));
+      SendMessageW(editor_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&plain));
+    }
     if (!AppendDocument(RowDocument(row, 0))) break;
     ++shown;
   }

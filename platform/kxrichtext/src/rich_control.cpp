@@ -86,6 +86,16 @@ class EditorSize {
 RichControl::RichControl(HWND window, HWND editor, HGLOBAL property)
     : window_(window), editor_(editor), property_(property) {}
 
+CHARFORMAT2W PlainFormat() {
+  CHARFORMAT2W plain = {};
+  plain.cbSize = sizeof(plain);
+  plain.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_FACE | CFM_SIZE | CFM_COLOR;
+  plain.dwEffects = CFE_AUTOCOLOR;
+  plain.yHeight = 10 * 20;
+  lstrcpynW(plain.szFaceName, L"Arial", LF_FACESIZE);
+  return plain;
+}
+
 bool RichControl::Create(HWND window) {
   if (Of(window)) return true;
   RECT client = {};
@@ -97,11 +107,7 @@ bool RichControl::Create(HWND window) {
   if (!editor) return false;
   // A document that sets no character format of its own (no \\plain) takes the editor's
   // default, which is the bold System font: give it a regular face instead.
-  CHARFORMAT2W plain = {};
-  plain.cbSize = sizeof(plain);
-  plain.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_FACE | CFM_SIZE;
-  plain.yHeight = 10 * 20;
-  lstrcpynW(plain.szFaceName, L"Arial", LF_FACESIZE);
+  CHARFORMAT2W plain = PlainFormat();
   SendMessageW(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&plain));
   HGLOBAL property = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(void*));
   if (!property) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <richedit.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -114,6 +116,9 @@ class RichControl {
   std::wstring face_;  // the face name the last 3071 answered
   int quiet_ = 0;  // nonzero while the module itself changes the document  // pixels, from the last EN_REQUESTRESIZE
 };
+
+// The character format of a text that sets none: regular 10-point Arial.
+CHARFORMAT2W PlainFormat();
 
 // Texts and documents of the rich-edit window (rtf_text.cpp).
 bool IsRtf(const wchar_t* text);

@@ -6,6 +6,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,4 +179,54 @@ TEST(RichTextReportWindow, ThePaintShowsEveryRowsDocument) {
   EXPECT_NEAR(bands[1].first - bands[0].first, bands[2].first - bands[1].first, 1);
   EXPECT_LE(lastInk, bands[2].second + 2);
   EXPECT_LT(bands[2].second, height / 2);
+}
+
+// In print preview the window shows the pages as the printer gets them: one white sheet
+// per row's document on a grey ground, each sheet holding its row's red ink and nothing
+// else; leaving the preview paints the documents again, as before it.
+TEST(RichTextReportWindow, ThePreviewShowsEachRowsSheet) {
+  SHOW(shown, Report(L"detail(text=\"{\\rtf1\\ansi{\\colortbl;\\red255\\green0\\blue0;}\\fs96\\cf1 "
+                     L"<<who>>WWW\\cf0\\par}\")\r\n"));
+  // Room for three sheets of A4 or letter at a fifth of their size.
+  MoveWindow(shown.Window(), 0, 0, 300, 800, FALSE);
+  int width = 0, height = 0;
+  const std::vector<uint32_t> before = shown.Picture(&width, &height);
+  shown.Instance()->previewZoom = 20;
+  SendMessageW(shown.Window(), KXRTC_MSG_SETTINGS, 1, 0);
+  ASSERT_NE(shown.Instance()->stateFlags & GV_STATE_PRINT_PREVIEW, 0u) << "the control told the engine";
+  const std::vector<uint32_t> preview = shown.Picture(&width, &height);
+  // The sheets: runs of lines whose left column (past the gap) is white.
+  const int column = 150;  // right of the ink, inside a sheet a fifth of A4 or letter wide
+  std::vector<std::pair<int, int>> sheets, reds;
+  for (int y = 0; y < height; ++y) {
+    const bool white = (preview[static_cast<size_t>(y) * width + column] & 0xFFFFFF) == 0xFFFFFF;
+    if (white && (sheets.empty() || sheets.back().second != y - 1)) sheets.push_back({y, y});
+    else if (white) sheets.back().second = y;
+    bool red = false;
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = preview[static_cast<size_t>(y) * width + x] & 0xFFFFFF;
+      red = red || (((p >> 16) & 0xFF) > 160 && ((p >> 8) & 0xFF) < 120 && (p & 0xFF) < 120);
+    }
+    if (red && (reds.empty() || reds.back().second < y - 3)) reds.push_back({y, y});
+    else if (red) reds.back().second = y;
+  }
+  if (sheets.empty()) GTEST_SKIP() << "no printer to preview on";
+  ASSERT_EQ(sheets.size(), 3u);
+  ASSERT_EQ(reds.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_GE(reds[i].first, sheets[i].first) << i;
+    EXPECT_LE(reds[i].second, sheets[i].first + (sheets[i].second - sheets[i].first) / 4) << i;
+  }
+  SendMessageW(shown.Window(), KXRTC_MSG_SETTINGS, 0, 0);
+  EXPECT_EQ(shown.Instance()->stateFlags & GV_STATE_PRINT_PREVIEW, 0u);
+  const std::vector<uint32_t> after = shown.Picture(&width, &height);
+  int differ = 0, top = height, bottom = -1, left = width, right = -1;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (after[static_cast<size_t>(y) * width + x] != before[static_cast<size_t>(y) * width + x]) {
+        ++differ;
+        top = std::min(top, y), bottom = std::max(bottom, y), left = std::min(left, x), right = std::max(right, x);
+      }
+  EXPECT_EQ(differ, 0) << "the documents again after the preview: " << left << "," << top << " - " << right << ","
+                       << bottom;
 }
