@@ -157,7 +157,7 @@ void showPreview(GVInstance* instance, HWND window) {
   service->ComputeMargins(printer, height, width);
   const int16_t* m = instance->printMarginPixels;
   const int zoom = instance->previewZoom > 0 ? instance->previewZoom : 100;
-  KXRTC_PAGE_REQUEST request = {printer, m[0], m[1], width - m[2], height - m[3], zoom};
+  KXRTC_PAGE_REQUEST request = {printer, m[0], m[1], width - m[2], height - m[3], zoom, -1};
   memcpy(instance->printMarginPixels, saved, sizeof saved);
   SendMessageW(window, KXRTC_MSG_PREVIEW, sizeof(request), reinterpret_cast<LPARAM>(&request));
   DeleteDC(printer);

@@ -592,7 +592,9 @@ intptr_t Job::PrintRichTextPages() {
   SetAbortProc(dc, gvPrintAbortProc);
   StartDocument();
   if (g_printCancelled) return GV_PRINT_FAILED;
-  KXRTC_PAGE_REQUEST request = {dc, margins[0], margins[1], width - margins[2], height - margins[3], 0};
+  // The rows as they are now: a window made before its rows came (a print proxy's) shows none.
+  const int32_t rows = in_->rowData ? std::max(0, in_->rowData->RowCount(0)) : 0;
+  KXRTC_PAGE_REQUEST request = {dc, margins[0], margins[1], width - margins[2], height - margins[3], 0, rows};
   const LRESULT pages =
       SendMessageW(window_, KXRTC_MSG_PRINT_PAGES, sizeof(request), reinterpret_cast<LPARAM>(&request));
   if (!Live()) return GV_PRINT_FAILED;

@@ -325,7 +325,7 @@ std::vector<Line> layOut(HDC dc, const std::vector<Run>& runs, const std::vector
 template <class Begin, class End>
 int RichControl::DrawPages(const KXRTC_PAGE_REQUEST& request, Begin&& begin, End&& end) {
   HDC reference = request.dc;
-  const int32_t rows = rowsShown_;
+  const int32_t rows = request.rows >= 0 ? request.rows : rowsShown_;
   int pages = 0;
   bool failed = false;
   HDC dc = nullptr;

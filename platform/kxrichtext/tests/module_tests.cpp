@@ -503,7 +503,7 @@ TEST_F(RichTextModule, AReportIsBoundOnlyThroughItsRecord) {
   EXPECT_EQ(Send(KXRTC_MSG_PRINT_PAGES, sizeof(pages) - 4, &pages), KXRTC_ERROR);
   EXPECT_EQ(Send(KXRTC_MSG_PRINT_PAGES, sizeof(pages), &pages), KXRTC_ERROR);  // no device context
   HDC screen = GetDC(nullptr);
-  pages = {screen, 10, 10, 5, 100, 0};  // an empty area
+  pages = {screen, 10, 10, 5, 100, 0, -1};  // an empty area
   EXPECT_EQ(Send(KXRTC_MSG_PRINT_PAGES, sizeof(pages), &pages), KXRTC_ERROR);
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(Plain(), L"Hello <<x>>\r\nHello <<x>>");

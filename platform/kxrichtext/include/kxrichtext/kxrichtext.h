@@ -206,6 +206,7 @@ typedef struct KXRTC_PAGE_REQUEST {
   int32_t right;
   int32_t bottom;
   int32_t zoom;
+  int32_t rows;  // the report's rows, shown first; -1 the rows shown already
 } KXRTC_PAGE_REQUEST;
 
 // Computed-field definition (3095).
@@ -268,4 +269,4 @@ static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_REQUEST) == 42, "the prin
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_SETTINGS) == 62, "the print settings are 62 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_DOCUMENT) == 12, "a document is 12 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_REPORT) == 28, "a report is 28 bytes");
-static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PAGE_REQUEST) == 24, "a page request is 24 bytes");
+static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PAGE_REQUEST) == 28, "a page request is 28 bytes");
