@@ -34,6 +34,7 @@
 #include "rowstore/table_data.h"
 #include "styles/richtext_report.h"
 #include "layout/page_layout.h"
+#include "layout/print_service.h"
 
 namespace {
 
@@ -84,12 +85,91 @@ void setUpRunTimeSide(GVInstance* instance, HWND window, uint32_t style) {
   }
   if (window) {
     SendMessageW(window, GV_RTH_MSG_LOAD_SETTINGS, 0, 0);
-    SendMessageW(window, GV_RTH_MSG_LOAD_TEXT, 0, 0);
-    if (rows) SendMessageW(window, GV_RTH_MSG_FILL_FROM_ROWS, 0, 0);
+    gvRichTextLoadReport(instance, window);
   }
 }
 
 }  // namespace
+
+// The makers of the semantic and external tables (the interfaces' exports).
+extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
+extern "C" IKX_GV_ExternalFunctions* GV_STDCALL CreateExternalFunctions();
+
+namespace {
+
+// The data services the control calls back, and the pool it gives their texts back
+// to: one table each for the process.
+IKX_GV_SemanticFunctions* dataServices() {
+  static IKX_GV_SemanticFunctions* table = CreateSemanticFunctions();
+  return table;
+}
+IKX_GV_ExternalFunctions* poolServices() {
+  static IKX_GV_ExternalFunctions* table = CreateExternalFunctions();
+  return table;
+}
+
+int32_t rowCountOf(GVInstance* instance) {
+  const int32_t rows = instance->rowData && instance->report ? gvReportRowCount(instance->report) : 0;
+  return rows > 0 ? rows : 0;
+}
+
+void showRows(GVInstance* instance, HWND window) {
+  SendMessageW(window, GV_RTH_MSG_FILL_FROM_ROWS, static_cast<WPARAM>(rowCountOf(instance)), 0);
+}
+
+}  // namespace
+
+void gvRichTextLoadReport(GVInstance* instance, HWND window) {
+  if (!instance || !window || !IsWindow(window) || !instance->report) return;
+  if (!instance->richText) gvRichTextBindFields(instance->report);
+  const auto* definition = static_cast<const GVRichTextDefinition*>(instance->richText);
+  if (!definition) return;
+  const GVRichTextSettings* settings = instance->richTextSettings;
+  KXRTC_REPORT record = {sizeof(KXRTC_REPORT),
+                         dataServices(),
+                         poolServices(),
+                         instance,
+                         &definition->columns,
+                         &definition->computes,
+                         settings ? settings->detailText : nullptr};
+  SendMessageW(window, GV_RTH_MSG_LOAD_TEXT, sizeof(record), reinterpret_cast<LPARAM>(&record));
+  showRows(instance, window);
+}
+
+namespace {
+
+// In print preview the window shows the pages as the report's printer gets them.
+void showPreview(GVInstance* instance, HWND window) {
+  if (!(instance->stateFlags & GV_STATE_PRINT_PREVIEW) || !instance->report) {
+    SendMessageW(window, KXRTC_MSG_PREVIEW, 0, 0);
+    return;
+  }
+  GVPrintService* service = instance->report->PrintService();
+  HDC printer = service ? service->CreatePrinterDC(0) : nullptr;
+  if (!printer) {
+    SendMessageW(window, KXRTC_MSG_PREVIEW, 0, 0);
+    return;
+  }
+  const int width = GetDeviceCaps(printer, HORZRES), height = GetDeviceCaps(printer, VERTRES);
+  // The margins as the print job takes them; the instance keeps its own.
+  int16_t saved[std::size(instance->printMarginPixels)];
+  memcpy(saved, instance->printMarginPixels, sizeof saved);
+  service->ComputeMargins(printer, height, width);
+  const int16_t* m = instance->printMarginPixels;
+  const int zoom = instance->previewZoom > 0 ? instance->previewZoom : 100;
+  KXRTC_PAGE_REQUEST request = {printer, m[0], m[1], width - m[2], height - m[3], zoom, -1};
+  memcpy(instance->printMarginPixels, saved, sizeof saved);
+  SendMessageW(window, KXRTC_MSG_PREVIEW, sizeof(request), reinterpret_cast<LPARAM>(&request));
+  DeleteDC(printer);
+}
+
+}  // namespace
+
+void gvRichTextRefreshRows(GVInstance* instance, HWND window) {
+  if (!instance || !window || !instance->richText) return;
+  showRows(instance, window);
+  showPreview(instance, window);
+}
 
 void gvFillRichTextSettings(const GVInstance* instance, uint32_t style, GVRichTextCreateRecord* record) {
   if (!instance || !record) return;
@@ -240,6 +320,15 @@ LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, 
       SetWindowLongPtrW(window, sizeof(LONG_PTR), 0);
       return DefWindowProcW(window, message, wParam, lParam);
     }
+    case GV_MSG_PRINT: {
+      // The report prints its pages through the print job, which hands them to the
+      // control: wParam 0x10 asks for gvPrintEx, 0x1 for the cancel dialog.
+      GVInstance* instance = gvInstanceFromWindow(window);
+      if (!instance || !gvHasInstanceTag(instance)) return GV_PRINT_FAILED;
+      const int cancelDialog = (wParam & 0x1) ? 1 : 0;
+      return (wParam & 0x10) ? gvPrintEx(instance, cancelDialog, reinterpret_cast<void*>(lParam))
+                             : gvPrint(instance, cancelDialog, reinterpret_cast<void*>(lParam));
+    }
     case WM_NCDESTROY: {
       if (WNDPROC procedure = GetPropW(window, KXRTC_STATE_PROPERTY) ? controlProcedure() : nullptr)
         CallWindowProcW(procedure, window, message, wParam, lParam);
@@ -251,6 +340,11 @@ LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, 
       // the module owns the window, and nothing in its state is taken for code.
       WNDPROC procedure = GetPropW(window, KXRTC_STATE_PROPERTY) ? controlProcedure() : nullptr;
       if (!procedure) return DefWindowProcW(window, message, wParam, lParam);
+      // Each paint shows the rows as they are now: retrieved, inserted, deleted or edited.
+      if (message == WM_PAINT || message == WM_PRINTCLIENT) {
+        GVInstance* instance = gvInstanceFromWindow(window);
+        if (instance && gvHasInstanceTag(instance)) gvRichTextRefreshRows(instance, window);
+      }
       return CallWindowProcW(procedure, window, message, wParam, lParam);
     }
   }

@@ -66,6 +66,11 @@ HWND gvCreateRichTextControl(const wchar_t* windowText, uint32_t style, uint32_t
 // for another instance, a window of another class or thread, or an instance or window
 // already attached.
 int gvAttachRichTextWindow(GVInstance* instance, HWND window);
+// Hands the report's window its document text and fields (binding them when needed)
+// and shows its rows: one document per row, its input fields filled.
+void gvRichTextLoadReport(GVInstance* instance, HWND window);
+// Shows the rows again as they are now (before each paint).
+void gvRichTextRefreshRows(GVInstance* instance, HWND window);
 // Fills the settings fields of a creation record from the instance's rich-text settings
 // and view values (scroll fields from `style`); every other field becomes 0 and the
 // record's control parameters stay as they were.

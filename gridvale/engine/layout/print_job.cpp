@@ -20,6 +20,7 @@
 #include "gobs/gob_base.h"
 #include "kxcommon/kc_background.h"
 #include "kxcommon/kc_datetime.h"
+#include "kxrichtext/kxrichtext.h"
 #include "layout/colours.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
@@ -262,6 +263,10 @@ class Job {
   // its page, found by drawing it into a metafile first: false once the instance is
   // gone, else true with `blank` set.
   bool ProbeBlankSheet(bool* blank);
+  // Starts the printer's document, into the print file when one is set.
+  void StartDocument();
+  // The rich-text report's pages, which its control window lays out and draws.
+  intptr_t PrintRichTextPages();
   void PumpMessages() {
     if (sink_) sink_->PumpMessages();
     else gvPrintPumpMessages();
@@ -639,6 +644,46 @@ bool Job::ProbeBlankSheet(bool* blank) {
   return true;
 }
 
+void Job::StartDocument() {
+  DOCINFOW info = {};
+  info.cbSize = sizeof(info);
+  wchar_t name[256] = L"Gridvale";
+  if (in_->print.documentName && *in_->print.documentName) wcsncpy_s(name, in_->print.documentName, _TRUNCATE);
+  info.lpszDocName = name;
+  // A print file the host set is where this document goes; it serves one document.
+  std::wstring output = in_->print.fileName ? in_->print.fileName : L"";
+  if (!output.empty()) {
+    info.lpszOutput = output.c_str();
+    EmptyExistingFile(output);
+  }
+  if (StartDocW(res_.dc, &info) <= 0) {
+    g_printCancelled = 1;
+  } else {
+    res_.document = true;
+    if (in_->print.fileName) KcPoolFree(in_->pool, in_->print.fileName);
+    in_->print.fileName = nullptr;
+  }
+}
+
+intptr_t Job::PrintRichTextPages() {
+  HDC dc = res_.dc;
+  if (!window_ || !IsWindow(window_)) return GV_PRINT_FAILED;
+  Start();
+  const int width = GetDeviceCaps(dc, HORZRES), height = GetDeviceCaps(dc, VERTRES);
+  service_->ComputeMargins(dc, height, width);
+  const int16_t* margins = in_->printMarginPixels;
+  SetAbortProc(dc, gvPrintAbortProc);
+  StartDocument();
+  if (g_printCancelled) return GV_PRINT_FAILED;
+  // The rows as they are now: a window made before its rows came (a print proxy's) shows none.
+  const int32_t rows = in_->rowData ? std::max(0, in_->rowData->RowCount(0)) : 0;
+  KXRTC_PAGE_REQUEST request = {dc, margins[0], margins[1], width - margins[2], height - margins[3], 0, rows};
+  const LRESULT pages =
+      SendMessageW(window_, KXRTC_MSG_PRINT_PAGES, sizeof(request), reinterpret_cast<LPARAM>(&request));
+  if (!Live()) return GV_PRINT_FAILED;
+  return pages > 0 && !g_printCancelled ? GV_PRINT_DONE : GV_PRINT_FAILED;
+}
+
 intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   if ((in_->stateFlags & GV_STATE_PRINT_RICHTEXT_DC) && ((in_->stateFlags & GV_STATE_PRINTING) || g_cancelDialog))
     return GV_PRINT_FAILED;
@@ -668,7 +713,8 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
     // The rich-text report draws its own pages into the prepared context; it has
     // none to give a sink.
     if (sink_) return GV_PRINT_FAILED;
-    if (handed) in_->stateFlags |= GV_STATE_PRINT_RICHTEXT_DC;
+    if (!handed) return PrintRichTextPages();
+    in_->stateFlags |= GV_STATE_PRINT_RICHTEXT_DC;
     res_.owned = false;
     // The context keeps the report's settings for the pages the caller draws.
     if (driverDefaults_) KcPoolFree(in_->pool, driverDefaults_);
@@ -742,26 +788,7 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   if (detail > page) in_->paintFlags |= GV_PAINT_TALL_ROWS;
   if (res_.owned) SetAbortProc(dc, gvPrintAbortProc);
 
-  if (res_.owned) {
-    DOCINFOW info = {};
-    info.cbSize = sizeof(info);
-    wchar_t name[256] = L"Gridvale";
-    if (in_->print.documentName && *in_->print.documentName) wcsncpy_s(name, in_->print.documentName, _TRUNCATE);
-    info.lpszDocName = name;
-    // A print file the host set is where this document goes; it serves one document.
-    std::wstring output = in_->print.fileName ? in_->print.fileName : L"";
-    if (!output.empty()) {
-      info.lpszOutput = output.c_str();
-      EmptyExistingFile(output);
-    }
-    if (StartDocW(dc, &info) <= 0) {
-      g_printCancelled = 1;
-    } else {
-      res_.document = true;
-      if (in_->print.fileName) KcPoolFree(in_->pool, in_->print.fileName);
-      in_->print.fileName = nullptr;
-    }
-  }
+  if (res_.owned) StartDocument();
 
   columns_ = in_->print.columns;
   int64_t across = 0, total = 0;

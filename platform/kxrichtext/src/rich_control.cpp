@@ -46,12 +46,6 @@ bool onByDefault(UINT option) {
 
 bool isColour(UINT option) { return option == KXRTC_OPT_BACKCOLOR || option == KXRTC_OPT_INPUTFIELD_BACKCOLOR; }
 
-template <class Record>
-const Record* sizedRecord(WPARAM size, LPARAM pointer) {
-  if (size != sizeof(Record) || !pointer) return nullptr;
-  return reinterpret_cast<const Record*>(pointer);
-}
-
 std::wstring widenFile(const std::string& bytes) {
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / sizeof(wchar_t));
@@ -92,6 +86,16 @@ class EditorSize {
 RichControl::RichControl(HWND window, HWND editor, HGLOBAL property)
     : window_(window), editor_(editor), property_(property) {}
 
+CHARFORMAT2W PlainFormat() {
+  CHARFORMAT2W plain = {};
+  plain.cbSize = sizeof(plain);
+  plain.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_FACE | CFM_SIZE | CFM_COLOR;
+  plain.dwEffects = CFE_AUTOCOLOR;
+  plain.yHeight = 10 * 20;
+  lstrcpynW(plain.szFaceName, L"Arial", LF_FACESIZE);
+  return plain;
+}
+
 bool RichControl::Create(HWND window) {
   if (Of(window)) return true;
   RECT client = {};
@@ -103,11 +107,7 @@ bool RichControl::Create(HWND window) {
   if (!editor) return false;
   // A document that sets no character format of its own (no \\plain) takes the editor's
   // default, which is the bold System font: give it a regular face instead.
-  CHARFORMAT2W plain = {};
-  plain.cbSize = sizeof(plain);
-  plain.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_FACE | CFM_SIZE;
-  plain.yHeight = 10 * 20;
-  lstrcpynW(plain.szFaceName, L"Arial", LF_FACESIZE);
+  CHARFORMAT2W plain = PlainFormat();
   SendMessageW(editor, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&plain));
   HGLOBAL property = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(void*));
   if (!property) {
@@ -146,6 +146,8 @@ RichControl* RichControl::Of(HWND window) {
 }
 
 void RichControl::Destroy() {
+  for (HENHMETAFILE page : previewPages_) DeleteEnhMetaFile(page);
+  previewPages_.clear();
   {
     std::lock_guard<std::mutex> hold(liveLock);
     liveControls().erase(window_);
@@ -522,8 +524,33 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return KXRTC_OK;
     case KXRTC_MSG_PAGE_COUNT:
       return 1;
+    case KXRTC_MSG_PRINT_PAGES:
+      return PrintPages(wParam, lParam);
+    case KXRTC_MSG_PREVIEW:
+      return Preview(wParam, lParam);
+    case WM_PAINT:
+      if (previewing_) {
+        PAINTSTRUCT paint = {};
+        if (HDC dc = BeginPaint(window_, &paint)) {
+          PaintClient(dc);
+          EndPaint(window_, &paint);
+        }
+        return 0;
+      }
+      break;
+    case KXRTC_MSG_FILL_FROM_ROWS:
+      return FillFromRows(static_cast<int32_t>(wParam));
+    case KXRTC_MSG_LOAD_REPORT:
+      return LoadReport(wParam, lParam);
+    case KXRTC_MSG_LOAD_SETTINGS:
+      ApplyOptions();
+      return KXRTC_OK;
+    case WM_PRINTCLIENT:
+      PaintClient(reinterpret_cast<HDC>(wParam));
+      return 0;
     case KXRTC_MSG_SETTINGS:
       ApplyOptions();
+      SetReportPreview(wParam != 0);
       return KXRTC_OK;
     case KXRTC_MSG_AUTOSELECT_OFF:
     case KXRTC_MSG_AUTOSELECT_ON:

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <richedit.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -11,6 +13,13 @@
 #include <kxrichtext/kxrichtext.h>
 
 namespace kxrtc {
+
+// A record of a message whose wParam is its size: null unless the size matches.
+template <class Record>
+const Record* sizedRecord(WPARAM size, LPARAM pointer) {
+  if (size != sizeof(Record) || !pointer) return nullptr;
+  return reinterpret_cast<const Record*>(pointer);
+}
 
 class RichControl {
  public:
@@ -35,6 +44,21 @@ class RichControl {
     std::wstring expression;
     std::wstring format;
   };
+  // An input field of the bound report: a column (its table column) or a computed field.
+  struct ReportField {
+    std::wstring name;
+    void* object = nullptr;
+    bool column = false;
+    int32_t columnNumber = 0;
+    const wchar_t* format = nullptr;  // the engine's copy, kept with the report
+  };
+  struct Report {
+    void* services = nullptr;
+    void* externals = nullptr;
+    void* instance = nullptr;
+    std::wstring detailText;
+    std::vector<ReportField> fields;
+  };
 
   RichControl(HWND window, HWND editor, HGLOBAL property);
 
@@ -48,6 +72,25 @@ class RichControl {
   int SelectPart(int part);
   int SetPartText(int part, const wchar_t* text);
   int DefineField(WPARAM size, LPARAM definition);
+  // The bound report (report_document.cpp).
+  int LoadReport(WPARAM size, LPARAM report);
+  int FillFromRows(int32_t rows);
+  int PrintPages(WPARAM size, LPARAM request);
+  int Preview(WPARAM size, LPARAM request);
+  void EndPreview();
+  // Tells the engine the bound report's preview is on or off; off shows the document.
+  void SetReportPreview(bool on);
+  // Draws the rows' pages on the request's device: `begin` gives each page's context
+  // (null ends the pages with a failure), `end` closes it (false: a failure).
+  template <class Begin, class End>
+  int DrawPages(const KXRTC_PAGE_REQUEST& request, Begin&& begin, End&& end);
+  // A row's document (rows from 1): the template with its fields' values; with a page
+  // number the computed fields are asked for their page form and it stands in for it.
+  std::wstring RowDocument(int32_t row, int32_t page);
+  std::wstring FieldValue(const ReportField& field, int32_t row, bool pageForm);
+  bool AppendDocument(const std::wstring& text);
+  void PaintClient(HDC dc);
+  void PaintPreview(HDC dc, const RECT& client);
   LRESULT CopyTo(const std::wstring& text, WPARAM size, LPARAM buffer) const;
   void ApplyOptions();
   void Notify(UINT code);
@@ -60,6 +103,12 @@ class RichControl {
   HGLOBAL property_;
   std::map<UINT, LPARAM> options_;
   std::vector<Field> fields_;
+  Report report_;
+  bool bound_ = false;
+  int32_t rowsShown_ = 0;
+  std::vector<HENHMETAFILE> previewPages_;  // the preview's sheets, while it is shown
+  SIZE previewSheet_ = {};                  // a sheet's size on screen
+  bool previewing_ = false;
   std::wstring parts_[3];  // the texts of the parts not being edited: 0 detail, 1 header, 2 footer
   int currentPart_ = 0;
   bool autoSelect_ = false;
@@ -68,12 +117,17 @@ class RichControl {
   int quiet_ = 0;  // nonzero while the module itself changes the document  // pixels, from the last EN_REQUESTRESIZE
 };
 
+// The character format of a text that sets none: regular 10-point Arial.
+CHARFORMAT2W PlainFormat();
+
 // Texts and documents of the rich-edit window (rtf_text.cpp).
 bool IsRtf(const wchar_t* text);
 // Whether an RTF text's groups are balanced and close at its end.
 bool RtfIsWellFormed(const wchar_t* text);
 // Replaces the window's document; false for bad RTF (the document is then unchanged).
 bool SetEditorText(HWND editor, const wchar_t* text);
+// Puts a text (RTF or plain) at the end of the document; false for bad RTF.
+bool AppendEditorText(HWND editor, const wchar_t* text);
 std::wstring EditorRtf(HWND editor);
 // The plain text with CR LF line ends.
 std::wstring EditorPlainText(HWND editor);

@@ -107,6 +107,28 @@ bool SetEditorText(HWND editor, const wchar_t* text) {
   return true;
 }
 
+bool AppendEditorText(HWND editor, const wchar_t* text) {
+  if (!text || !*text) return true;
+  GETTEXTLENGTHEX length = {GTL_DEFAULT | GTL_PRECISE | GTL_NUMCHARS, 1200};
+  const LRESULT end = SendMessageW(editor, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length), 0);
+  CHARRANGE at = {static_cast<LONG>(end > 0 ? end : 0), static_cast<LONG>(end > 0 ? end : 0)};
+  SendMessageW(editor, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&at));
+  if (IsRtf(text)) {
+    if (!RtfIsWellFormed(text)) return false;
+    const std::string bytes = rtfBytes(text);
+    InStream in = {&bytes, 0};
+    EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&in), 0, readBytes};
+    SendMessageW(editor, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+    if (stream.dwError != 0) return false;
+  } else {
+    SETTEXTEX set = {ST_SELECTION, 1200};
+    SendMessageW(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&set), reinterpret_cast<LPARAM>(text));
+  }
+  SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0);
+  SendMessageW(editor, EM_SETMODIFY, FALSE, 0);
+  return true;
+}
+
 std::wstring EditorRtf(HWND editor) {
   std::string bytes;
   EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&bytes), 0, writeBytes};

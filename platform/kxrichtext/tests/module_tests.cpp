@@ -469,3 +469,42 @@ TEST_F(RichTextModule, SavedFormsOfTheDocument) {
 }
 
 }  // namespace
+
+// A report is bound only through its sized record with the engine's services and a
+// readable text; the rows are shown, printed and previewed only for a bound report, and
+// each row's document is the text with its fields (none here) filled.
+TEST_F(RichTextModule, AReportIsBoundOnlyThroughItsRecord) {
+  EXPECT_EQ(Send(KXRTC_MSG_FILL_FROM_ROWS, 2), KXRTC_ERROR);
+  KXRTC_PAGE_REQUEST pages = {};
+  EXPECT_EQ(Send(KXRTC_MSG_PRINT_PAGES, sizeof(pages), &pages), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_PREVIEW, sizeof(pages), &pages), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_PREVIEW), 0);  // no preview to end
+
+  // A services table whose slots are never reached: the report has no fields.
+  static void* const kSlots[200] = {};
+  struct {
+    void* const* slots;
+  } services = {kSlots};
+  KXRTC_REPORT report = {sizeof(report), &services, nullptr, nullptr, nullptr, nullptr, L"Hello <<x>>"};
+  EXPECT_EQ(Send(KXRTC_MSG_LOAD_REPORT, 0, &report), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_LOAD_REPORT, sizeof(report) - 4, &report), KXRTC_ERROR);
+  report.services = nullptr;
+  EXPECT_EQ(Send(KXRTC_MSG_LOAD_REPORT, sizeof(report), &report), KXRTC_ERROR);
+  report.services = &services;
+  report.detailText = L"{\\rtf1 {unclosed}";
+  EXPECT_EQ(Send(KXRTC_MSG_LOAD_REPORT, sizeof(report), &report), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_FILL_FROM_ROWS, 2), KXRTC_ERROR) << "a refused report binds nothing";
+
+  report.detailText = L"Hello <<x>>";
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_REPORT, sizeof(report), &report), KXRTC_OK);
+  EXPECT_EQ(Send(KXRTC_MSG_FILL_FROM_ROWS, static_cast<WPARAM>(-1)), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_FILL_FROM_ROWS, 2), 2);
+  EXPECT_EQ(Plain(), L"Hello <<x>>\r\nHello <<x>>");
+  EXPECT_EQ(Send(KXRTC_MSG_PRINT_PAGES, sizeof(pages) - 4, &pages), KXRTC_ERROR);
+  EXPECT_EQ(Send(KXRTC_MSG_PRINT_PAGES, sizeof(pages), &pages), KXRTC_ERROR);  // no device context
+  HDC screen = GetDC(nullptr);
+  pages = {screen, 10, 10, 5, 100, 0, -1};  // an empty area
+  EXPECT_EQ(Send(KXRTC_MSG_PRINT_PAGES, sizeof(pages), &pages), KXRTC_ERROR);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(Plain(), L"Hello <<x>>\r\nHello <<x>>");
+}

@@ -47,7 +47,15 @@ enum : int32_t {
 enum : UINT {
   KXRTC_MSG_REFRESH = 3001,           // repaint the document
   KXRTC_MSG_PAGE_COUNT = 3010,        // answer: pages of the document (this module: 1)
-  KXRTC_MSG_SETTINGS = 3013,          // (0, 0) apply the options set so far (as 3070/3134)
+  KXRTC_MSG_PREVIEW = 3011,           // (sizeof(KXRTC_PAGE_REQUEST), request) show the bound report's
+                                      // pages as they print on the request's printer, as sheets;
+                                      // (0, 0) the document again; answer: the pages shown
+  KXRTC_MSG_PRINT_PAGES = 3012,       // (sizeof(KXRTC_PAGE_REQUEST), request) print the bound report's
+                                      // rows as pages (StartPage/EndPage) into the request's context,
+                                      // whose document the caller started; answer: pages printed
+  KXRTC_MSG_SETTINGS = 3013,          // (preview, 0) apply the options set so far (as 3070/3134); a
+                                      // bound report's print preview goes on (1) or off (0), told
+                                      // to the engine through its entry 174
   KXRTC_MSG_AUTOSELECT_OFF = 3022,    // (0, 0) auto-select off
   KXRTC_MSG_AUTOSELECT_ON = 3023,     // (0, 0) auto-select on: focusing the editor selects all
   KXRTC_MSG_TRUNCATE = 3041,          // (0, 0) undo the last change (the text exceeded its column)
@@ -55,6 +63,8 @@ enum : UINT {
                                       // wParam 0 means the size the answer of 3049 plus 1
   KXRTC_MSG_GET_TEXT_LENGTH = 3049,   // (0, 0) answer: the current part's RTF length in characters
   KXRTC_MSG_SET_PART_TEXT = 3050,     // (part, text) set a part's text: part 0 detail, 1 header, 2 footer
+  KXRTC_MSG_FILL_FROM_ROWS = 3051,    // (row count, 0) show the bound report's rows: one document per
+                                      // row, its input fields filled; answer: the rows shown
   KXRTC_MSG_SELECT_HEADER = 3057,     // (0, 0) make the header the current part
   KXRTC_MSG_SELECT_FOOTER = 3058,     // (0, 0) make the footer the current part
   KXRTC_MSG_SELECT_DETAIL = 3059,     // (0, 0) make the detail the current part
@@ -63,6 +73,9 @@ enum : UINT {
   KXRTC_MSG_DEFINE_FIELD = 3095,      // (sizeof(KXRTC_FIELD_DEFINITION), definition) define or redefine
                                       // a computed input field (names ignore case); answer: the
                                       // number of fields defined
+  KXRTC_MSG_LOAD_REPORT = 3104,       // (sizeof(KXRTC_REPORT), report) bind the window to a report: its
+                                      // document text and fields (texts are copied)
+  KXRTC_MSG_LOAD_SETTINGS = 3106,     // (0, 0) apply the options set so far (as 3070/3134)
   KXRTC_MSG_PAGE_ROW = 3096,          // (0 first, 1 last, 0) answer: the row shown first or last on the
                                       // page (this module shows no rows itself: 0)
   KXRTC_MSG_OWNS_WINDOW = 3136,       // (window, 0) answer: nonzero when that window belongs to the editor
@@ -162,6 +175,40 @@ typedef struct KXRTC_DOCUMENT {
   const wchar_t* text;  // at least `length` characters
 } KXRTC_DOCUMENT;
 
+// A report the window shows (3104). Its document text (the detail part's) is RTF or
+// plain text in which an input field stands as <<name>>, name being a column or
+// computed field of the report in any letter case; other text between << and >> stays
+// as it is. Without a text each row shows one line per field, "name: value". The
+// values come from the engine's data services: `services` is its semantic function
+// table, whose entries 157 and 160 describe the fields of the two lists, 158 finds a
+// column's field, 163 formats a column's item (rows from 1) and 162 a computed
+// field's text (rows from 0; in print with the page flag, "$$PAGENO$$" standing for
+// the page number). The texts they answer go back to the engine through `externals`,
+// its external function table (slot 19).
+typedef struct KXRTC_REPORT {
+  uint32_t size;              // sizeof(KXRTC_REPORT)
+  void* services;             // the semantic function table, kept for the window's life
+  void* externals;            // the external function table, kept for the window's life
+  void* instance;             // the report's instance handle, passed back to the services
+  const void* columns;        // field list of column fields: int32_t count, void** objects
+  const void* computes;       // field list of computed fields
+  const wchar_t* detailText;  // may be null or empty
+} KXRTC_REPORT;
+
+// Pages of the bound report (3012), in pixels of the context: the printable area's
+// rectangle the text is laid out in. Each row's document starts a page.
+// For a preview (3011) the context is the printer's, only measured, and the zoom is
+// the sheets' size on screen in percent (0 is 100).
+typedef struct KXRTC_PAGE_REQUEST {
+  HDC dc;
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+  int32_t zoom;
+  int32_t rows;  // the report's rows, shown first; -1 the rows shown already
+} KXRTC_PAGE_REQUEST;
+
 // Computed-field definition (3095).
 typedef struct KXRTC_FIELD_DEFINITION {
   const wchar_t* name;
@@ -221,3 +268,5 @@ static_assert(sizeof(void*) != 4 || sizeof(KXRTC_FIELD_DEFINITION) == 20, "the f
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_REQUEST) == 42, "the print request is 42 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_SETTINGS) == 62, "the print settings are 62 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_DOCUMENT) == 12, "a document is 12 bytes");
+static_assert(sizeof(void*) != 4 || sizeof(KXRTC_REPORT) == 28, "a report is 28 bytes");
+static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PAGE_REQUEST) == 28, "a page request is 28 bytes");
