@@ -1101,7 +1101,7 @@ const wchar_t* GveWalkItemValue(GveWalk* walk, int item, const wchar_t* attribut
   return walk->ItemValue(walk->items[static_cast<size_t>(item) - 1], attribute);
 }
 
-const wchar_t* GveWalkSparseNames(GveWalk* walk) { return walk ? walk->Attribute(L"gridvale.table.sparse") : nullptr; }
+const wchar_t* GveWalkSparseNames(GveWalk* walk) { return walk ? walk->Attribute(L"gridvale.sparse") : nullptr; }
 
 const wchar_t* GveWalkSyntax(GveWalk* walk) { return walk ? walk->syntax.c_str() : nullptr; }
 

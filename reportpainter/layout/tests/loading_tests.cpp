@@ -1800,6 +1800,18 @@ TEST_F(Layout, ColumnGroupColourAndFont) {
 
 // A web-service data source keeps every field its source names (quoted texts with their
 // escapes) and, with an assembly, the column list built from it for the generator.
+// The suppression list of repeating values comes from the report's sparse section.
+TEST_F(Layout, RepeatingValueSuppressionListIsLoaded) {
+  const std::wstring source = L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+                              L"table(column=(type=char(10) name=a dbname=\"a\") column=(type=char(10) name=b "
+                              L"dbname=\"b\") retrieve=\"select a, b from t\")\r\n"
+                              L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"18\" width=\"50\" name=a)\r\n"
+                              L"sparse(names=\"a\")\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  ASSERT_NE(context_.layout->sparse, nullptr);
+  EXPECT_STREQ(context_.layout->sparse, L"a");
+}
+
 TEST_F(Layout, WebServiceSourceFields) {
   const std::wstring source =
       L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
