@@ -1,0 +1,209 @@
+// The OLE control object: creation, inserting and opening its object, and drawing it.
+#include "ole/ole_control.h"
+
+#include <ocidl.h>
+#include <string.h>
+#include <wchar.h>
+
+namespace {
+
+void GV_THISCALL emptyHook(QFCPPMEM*) {}
+
+template <typename T>
+void releaseInto(T*& pointer) {
+  if (pointer) pointer->Release();
+  pointer = nullptr;
+}
+
+// The persistence sub-storage of an ActiveX control.
+const wchar_t kControlStorage[] = L"KXControlStorage";
+
+IStorage* temporaryStorage() {
+  IStorage* storage = nullptr;
+  const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE;
+  return SUCCEEDED(StgCreateDocfile(nullptr, mode, 0, &storage)) ? storage : nullptr;
+}
+
+}  // namespace
+
+const QFCPPMEMVtbl KXOLECONTROL::kVtbl = {emptyHook, KXOLECONTROL::DeletingDestructor};
+
+KXOLECONTROL::KXOLECONTROL() noexcept
+    : applicationData(nullptr),
+      object(nullptr),
+      view(nullptr),
+      view2(nullptr),
+      storage(nullptr),
+      persistStorage(nullptr),
+      drawFormat{0, nullptr, DVASPECT_CONTENT, -1, TYMED_NULL},
+      miscStatus(0),
+      isControl(0),
+      linkKind(0),
+      drawing(0),
+      status(1) {
+  vtbl = &kVtbl;
+}
+
+int32_t KXOLECONTROL::Create(KXOLECONTROL** out) {
+  if (!out) return KX_OLE_NO_MEMORY;
+  *out = nullptr;
+  KXROIAPPLICATION* application = roiCurrentApplication();
+  if (!application || !application->OleData()) return ROI_NOT_ATTACHED;
+  auto* control = new (application) KXOLECONTROL;
+  if (!control) return KX_OLE_NO_MEMORY;
+  control->applicationData = application->OleData();
+  *out = control;
+  return 0;
+}
+
+void* GV_THISCALL KXOLECONTROL::DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
+  static_cast<KXOLECONTROL*>(self)->ReleaseObject();
+  return QFCPPMEM::Destroy(self, flags);
+}
+
+void KXOLECONTROL::ReleaseObject() {
+  releaseInto(view2);
+  releaseInto(view);
+  if (object) {
+    object->Close(OLECLOSE_NOSAVE);
+    object->SetClientSite(nullptr);
+  }
+  releaseInto(object);
+  releaseInto(persistStorage);
+  releaseInto(storage);
+  isControl = 0;
+  linkKind = 0;
+  miscStatus = 0;
+}
+
+// The view objects and the misc status of a new or loaded object.
+int32_t KXOLECONTROL::Complete() {
+  object->GetMiscStatus(DVASPECT_CONTENT, &miscStatus);
+  object->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&view2));
+  object->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view));
+  IOleLink* link = nullptr;
+  if (SUCCEEDED(object->QueryInterface(IID_IOleLink, reinterpret_cast<void**>(&link))) && link) {
+    linkKind = 1;
+    link->Release();
+  }
+  if (linkKind == 0) OleSetContainedObject(object, TRUE);
+  return 0;
+}
+
+int32_t KXOLECONTROL::InsertNew(const wchar_t* progId) {
+  ReleaseObject();
+  CLSID clsid;
+  if (!progId || !*progId || FAILED(CLSIDFromProgID(progId, &clsid))) return KX_OLE_UNKNOWN_PROGID;
+  storage = temporaryStorage();
+  if (!storage) return KX_OLE_NO_STORAGE;
+  const HRESULT created = OleCreate(clsid, IID_IOleObject, OLERENDER_DRAW, &drawFormat, nullptr, storage,
+                                    reinterpret_cast<void**>(&object));
+  if (FAILED(created) || !object) {
+    object = nullptr;
+    ReleaseObject();
+    return KX_OLE_CANNOT_CREATE;
+  }
+  return Complete();
+}
+
+int32_t KXOLECONTROL::InsertOleControl(const CLSID& requested) {
+  ReleaseObject();
+  CLSID clsid = requested;
+  CLSID converted;
+  if (OleGetAutoConvert(requested, &converted) == S_OK) clsid = converted;
+  IUnknown* unknown = nullptr;
+  if (FAILED(
+          CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&unknown))) ||
+      !unknown)
+    return KX_OLE_CONTROL_NOT_CREATED;
+  const HRESULT asked = unknown->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object));
+  unknown->Release();
+  if (FAILED(asked) || !object) {
+    object = nullptr;
+    return KX_OLE_CONTROL_NO_OBJECT;
+  }
+  isControl = 1;
+  storage = temporaryStorage();
+  IPersistStorage* persist = nullptr;
+  IPersistStreamInit* streamInit = nullptr;
+  if (storage && SUCCEEDED(object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist)))) {
+    const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+    if (SUCCEEDED(storage->CreateStorage(kControlStorage, mode, 0, 0, &persistStorage)) &&
+        SUCCEEDED(persist->InitNew(persistStorage))) {
+      WriteClassStg(persistStorage, clsid);
+      OleSave(persist, persistStorage, FALSE);
+      persist->SaveCompleted(nullptr);
+    }
+    persist->Release();
+  } else if (SUCCEEDED(object->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&streamInit)))) {
+    streamInit->InitNew();
+    streamInit->Release();
+  }
+  if (FAILED(OleRun(object))) {
+    ReleaseObject();
+    return KX_OLE_CONTROL_NOT_RUN;
+  }
+  IOleCache* cache = nullptr;
+  if (SUCCEEDED(object->QueryInterface(IID_IOleCache, reinterpret_cast<void**>(&cache))) && cache) {
+    FORMATETC format = {0, nullptr, DVASPECT_CONTENT, -1, TYMED_NULL};
+    DWORD connection = 0;
+    cache->Cache(&format, ADVF_NODATA, &connection);
+    IDataObject* data = nullptr;
+    if (SUCCEEDED(object->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data))) && data) {
+      cache->InitCache(data);
+      data->Release();
+    }
+    cache->Release();
+  }
+  return Complete();
+}
+
+int32_t KXOLECONTROL::Open(const wchar_t* path) {
+  ReleaseObject();
+  if (!path || !*path) return KX_OLE_NO_FILE;
+  if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return KX_OLE_NO_FILE;
+  if (StgIsStorageFile(path) != S_OK) return KX_OLE_NOT_COMPOUND_FILE;
+  if (FAILED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage)) || !storage) {
+    storage = nullptr;
+    return KX_OLE_CANNOT_OPEN_FILE;
+  }
+  // A compound file that names no class holds no object.
+  CLSID clsid = CLSID_NULL;
+  if (FAILED(ReadClassStg(storage, &clsid)) || IsEqualCLSID(clsid, CLSID_NULL) ||
+      FAILED(OleLoad(storage, IID_IOleObject, nullptr, reinterpret_cast<void**>(&object))) || !object) {
+    object = nullptr;
+    ReleaseObject();
+    return KX_OLE_LOAD_FAILED;
+  }
+  return Complete();
+}
+
+int32_t KXOLECONTROL::Draw(const KXOLEDRAWREQUEST& request) {
+  if (!object || drawing || !request.dc) return 0;
+  drawing = 1;
+  const RECTL bounds = {request.rect.left, request.rect.top, request.rect.right, request.rect.bottom};
+  // A recording context is known by its object type too: not every system answers
+  // DT_METAFILE for one.
+  const int technology = GetDeviceCaps(request.dc, TECHNOLOGY);
+  const DWORD type = GetObjectType(request.dc);
+  if (technology == DT_RASPRINTER || technology == DT_METAFILE || type == OBJ_ENHMETADC || type == OBJ_METADC) {
+    OleDraw(object, drawFormat.dwAspect, request.dc, &request.rect);
+  } else if (IViewObject* drawer = view2 ? view2 : view) {
+    drawer->Draw(drawFormat.dwAspect, -1, nullptr, nullptr, nullptr, request.dc, &bounds, nullptr, nullptr, 0);
+  }
+  drawing = 0;
+  return 0;
+}
+
+int32_t KXOLECONTROL::GetUserType(wchar_t* buffer, int32_t length) const {
+  if (!buffer || length <= 0) return KX_OLE_NO_OBJECT;
+  buffer[0] = L'\0';
+  if (!object) return KX_OLE_NO_OBJECT;
+  LPOLESTR type = nullptr;
+  const HRESULT asked = object->GetUserType(USERCLASSTYPE_FULL, &type);
+  if (FAILED(asked) || !type) return asked == S_OK ? E_FAIL : asked;
+  wcsncpy(buffer, type, static_cast<size_t>(length) - 1);
+  buffer[length - 1] = L'\0';
+  CoTaskMemFree(type);
+  return 0;
+}

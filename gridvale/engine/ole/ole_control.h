@@ -1,0 +1,85 @@
+// The OLE control object: one OLE object or ActiveX control a report shows.
+//
+// A control lives in the pool of its thread's application object (ole/layer/ole_thread.h),
+// so it is made on an attached thread and deleted there before the thread's last detach.
+// It holds the object's interfaces and the storage the object lives in: a temporary
+// compound file deleted on release for a new object, the opened compound file for an
+// object opened from a file. Every operation answers 0 or a negative engine code; after a
+// failed insertion or opening the control holds no object.
+#pragma once
+
+#include <ole2.h>
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "ole/layer/ole_thread.h"
+
+enum : int32_t {
+  KX_OLE_NO_OBJECT = -4008,
+  KX_OLE_NOT_COMPOUND_FILE = -4057,
+  KX_OLE_NO_FILE = -4094,
+  KX_OLE_UNKNOWN_PROGID = -4101,
+  KX_OLE_NO_MEMORY = -6013,
+  KX_OLE_CANNOT_OPEN_FILE = -6073,
+  KX_OLE_CANNOT_CREATE = -6077,
+  KX_OLE_LOAD_FAILED = -6165,
+  KX_OLE_NO_STORAGE = -6167,
+  KX_OLE_CONTROL_NOT_CREATED = -6197,
+  KX_OLE_CONTROL_NOT_RUN = -6200,
+  KX_OLE_CONTROL_NO_OBJECT = -6205,
+};
+
+// What a draw request gives: the context and the rectangle in its units.
+struct KXOLEDRAWREQUEST {
+  HDC dc;
+  RECT rect;
+  int32_t reserved[2];
+};
+
+class KXOLECONTROL : public QFCPPMEM {
+ public:
+  // Makes a control in the calling thread's pool: 0, ROI_NOT_ATTACHED without an attached
+  // thread, KX_OLE_NO_MEMORY.
+  static int32_t Create(KXOLECONTROL** out);
+
+  // A new object of the class a ProgID names, drawn through the OLE cache.
+  int32_t InsertNew(const wchar_t* progId);
+  // A new ActiveX control of a class id.
+  int32_t InsertOleControl(const CLSID& clsid);
+  // The object a compound file holds.
+  int32_t Open(const wchar_t* path);
+  // Releases the object and its storage; the control stays usable.
+  void ReleaseObject();
+
+  // Draws the object into the request's rectangle: through OleDraw on a printer or a
+  // metafile, through the object's view object on a screen; nothing without an object
+  // or while a drawing is under way. 0.
+  int32_t Draw(const KXOLEDRAWREQUEST& request);
+  // The object's user type (full form) in `buffer`: 0, KX_OLE_NO_OBJECT, or the object's
+  // failure.
+  int32_t GetUserType(wchar_t* buffer, int32_t length) const;
+
+  bool HasObject() const { return object != nullptr; }
+  bool IsControl() const { return isControl != 0; }
+
+  static const QFCPPMEMVtbl kVtbl;
+
+  KXOLEAPPLICATIONDATA* applicationData;
+  IOleObject* object;
+  IViewObject* view;
+  IViewObject2* view2;
+  IStorage* storage;
+  IStorage* persistStorage;  // an ActiveX control's own data
+  FORMATETC drawFormat;
+  DWORD miscStatus;
+  int32_t isControl;
+  int32_t linkKind;  // 0 embedded, 1 linked
+  int32_t drawing;
+  int32_t status;  // 1 ready
+
+ private:
+  KXOLECONTROL() noexcept;
+  int32_t Complete();
+  static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags);
+};
