@@ -40,7 +40,9 @@ KXOLECONTROL::KXOLECONTROL() noexcept
       isControl(0),
       linkKind(0),
       drawing(0),
-      status(1) {
+      status(1),
+      designMode(1),
+      site(nullptr) {
   vtbl = &kVtbl;
 }
 
@@ -57,7 +59,9 @@ int32_t KXOLECONTROL::Create(KXOLECONTROL** out) {
 }
 
 void* GV_THISCALL KXOLECONTROL::DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
-  static_cast<KXOLECONTROL*>(self)->ReleaseObject();
+  auto* control = static_cast<KXOLECONTROL*>(self);
+  control->ReleaseObject();
+  control->SetSite(nullptr);
   return QFCPPMEM::Destroy(self, flags);
 }
 
@@ -76,6 +80,36 @@ void KXOLECONTROL::ReleaseObject() {
   miscStatus = 0;
 }
 
+void KXOLECONTROL::SetSite(IROIControlSite* newSite) {
+  if (newSite) newSite->vtbl->AddRef(newSite);
+  if (site) site->vtbl->Release(site);
+  site = newSite;
+}
+
+int32_t KXOLECONTROL::Invalidate() {
+  if (!site) return -99;
+  int32_t failed = 0;
+  site->vtbl->Invalidate(site, &failed);
+  return failed;
+}
+
+int32_t KXOLECONTROL::RefreshDesignMode() {
+  if (site) {
+    int32_t failed = 0, mode = designMode;
+    site->vtbl->GetDesignMode(site, &mode, &failed);
+    if (!failed) designMode = mode;
+  }
+  return designMode;
+}
+
+void KXOLECONTROL::Announce() {
+  Invalidate();
+  if (site) {
+    int32_t failed = 0;
+    site->vtbl->OnObjectChanged(site, 0, &failed);
+  }
+}
+
 // The view objects and the misc status of a new or loaded object.
 int32_t KXOLECONTROL::Complete() {
   object->GetMiscStatus(DVASPECT_CONTENT, &miscStatus);
@@ -92,6 +126,7 @@ int32_t KXOLECONTROL::Complete() {
 
 int32_t KXOLECONTROL::InsertNew(const wchar_t* progId) {
   ReleaseObject();
+  RefreshDesignMode();
   CLSID clsid;
   if (!progId || !*progId || FAILED(CLSIDFromProgID(progId, &clsid))) return KX_OLE_UNKNOWN_PROGID;
   storage = temporaryStorage();
@@ -103,11 +138,14 @@ int32_t KXOLECONTROL::InsertNew(const wchar_t* progId) {
     ReleaseObject();
     return KX_OLE_CANNOT_CREATE;
   }
-  return Complete();
+  Complete();
+  Announce();
+  return 0;
 }
 
 int32_t KXOLECONTROL::InsertOleControl(const CLSID& requested) {
   ReleaseObject();
+  RefreshDesignMode();
   CLSID clsid = requested;
   CLSID converted;
   if (OleGetAutoConvert(requested, &converted) == S_OK) clsid = converted;
@@ -160,6 +198,7 @@ int32_t KXOLECONTROL::InsertOleControl(const CLSID& requested) {
 
 int32_t KXOLECONTROL::Open(const wchar_t* path) {
   ReleaseObject();
+  RefreshDesignMode();
   if (!path || !*path) return KX_OLE_NO_FILE;
   if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return KX_OLE_NO_FILE;
   if (StgIsStorageFile(path) != S_OK) return KX_OLE_NOT_COMPOUND_FILE;
@@ -175,7 +214,9 @@ int32_t KXOLECONTROL::Open(const wchar_t* path) {
     ReleaseObject();
     return KX_OLE_LOAD_FAILED;
   }
-  return Complete();
+  Complete();
+  Announce();
+  return 0;
 }
 
 int32_t KXOLECONTROL::Draw(const KXOLEDRAWREQUEST& request) {

@@ -13,6 +13,7 @@
 
 #include <stdint.h>
 
+#include "ole/control_site.h"
 #include "ole/layer/ole_thread.h"
 
 enum : int32_t {
@@ -52,6 +53,13 @@ class KXOLECONTROL : public QFCPPMEM {
   // Releases the object and its storage; the control stays usable.
   void ReleaseObject();
 
+  // Holds a reference on the new site and drops the one on the old.
+  void SetSite(IROIControlSite* newSite);
+  // Asks the site to repaint: the site's failure flag, -99 without a site.
+  int32_t Invalidate();
+  // The site's design mode (slot 55) when it serves it; 1 until a site says otherwise.
+  int32_t RefreshDesignMode();
+
   // Draws the object into the request's rectangle: through OleDraw on a printer or a
   // metafile, through the object's view object on a screen; nothing without an object
   // or while a drawing is under way. 0.
@@ -77,9 +85,13 @@ class KXOLECONTROL : public QFCPPMEM {
   int32_t linkKind;  // 0 embedded, 1 linked
   int32_t drawing;
   int32_t status;  // 1 ready
+  int32_t designMode;
+  IROIControlSite* site;
 
  private:
   KXOLECONTROL() noexcept;
   int32_t Complete();
+  // After a new or opened object: the site repaints and hears of the change.
+  void Announce();
   static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags);
 };

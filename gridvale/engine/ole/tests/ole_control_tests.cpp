@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "ole/control_site.h"
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_control.h"
 
@@ -62,6 +63,46 @@ class Canvas {
   HDC dc_;
   HBITMAP bitmap_;
   HGDIOBJ old_;
+};
+
+// A site that counts what the control tells it; only the slots the control calls here
+// are filled.
+struct RecordingSite : IROIControlSite {
+  LONG refs = 1;
+  int invalidated = 0, changed = 0;
+  int32_t designMode = 0;
+
+  static RecordingSite* Of(IROIControlSite* site) { return static_cast<RecordingSite*>(site); }
+  static ULONG STDMETHODCALLTYPE AddRef(IROIControlSite* site) { return ++Of(site)->refs; }
+  static ULONG STDMETHODCALLTYPE Release(IROIControlSite* site) { return --Of(site)->refs; }
+  static HRESULT STDMETHODCALLTYPE Invalidate(IROIControlSite* site, int32_t* failed) {
+    ++Of(site)->invalidated;
+    *failed = 0;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE OnObjectChanged(IROIControlSite* site, int32_t, int32_t* failed) {
+    ++Of(site)->changed;
+    *failed = 0;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE GetDesignMode(IROIControlSite* site, int32_t* out, int32_t* failed) {
+    *out = Of(site)->designMode;
+    *failed = 0;
+    return S_OK;
+  }
+  static const IROIControlSiteVtbl* Table() {
+    static const IROIControlSiteVtbl table = [] {
+      IROIControlSiteVtbl t{};
+      t.AddRef = AddRef;
+      t.Release = Release;
+      t.Invalidate = Invalidate;
+      t.OnObjectChanged = OnObjectChanged;
+      t.GetDesignMode = GetDesignMode;
+      return t;
+    }();
+    return &table;
+  }
+  RecordingSite() { vtbl = Table(); }
 };
 
 class OleControl : public ::testing::Test {
@@ -220,6 +261,26 @@ TEST_F(OleControl, OnPaperTheObjectDrawsThroughItsMetafile) {
   EXPECT_EQ(canvas.At((kBox.left + kBox.right) / 2, (kBox.top + kBox.bottom) / 2), kNewColor);
   EXPECT_EQ(canvas.At(kBox.left + 1, kBox.top + 1), kNewColor);
   EXPECT_EQ(canvas.At(kBox.left - 2, kBox.top - 2), kWhite);
+}
+
+TEST_F(OleControl, TheSiteIsHeldAndHearsOfEachNewObject) {
+  EXPECT_EQ(control_->Invalidate(), -99);  // no site
+  EXPECT_EQ(control_->designMode, 1);
+  RecordingSite site;
+  control_->SetSite(&site);
+  EXPECT_EQ(site.refs, 2);
+  EXPECT_EQ(control_->Invalidate(), 0);
+  EXPECT_EQ(site.invalidated, 1);
+  ASSERT_EQ(control_->InsertNew(L"KxTest.Drawing"), 0);
+  EXPECT_EQ(control_->designMode, 0);  // the site's run mode
+  EXPECT_EQ(site.invalidated, 2);
+  EXPECT_EQ(site.changed, 1);
+  // A failed insertion announces nothing.
+  EXPECT_EQ(control_->InsertNew(L"KxTest.NoSuchClass"), KX_OLE_UNKNOWN_PROGID);
+  EXPECT_EQ(site.changed, 1);
+  control_->Delete();
+  control_ = nullptr;
+  EXPECT_EQ(site.refs, 1);  // the control's reference went with it
 }
 
 TEST(OleControlThread, AControlIsMadeOnlyOnAnAttachedThread) {
