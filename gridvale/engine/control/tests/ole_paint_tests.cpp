@@ -1,0 +1,130 @@
+// An `ole(` gob of a report draws its object in its box, on screen and into a recording
+// context as on paper; a class that cannot be had gives a clear code and an empty box.
+// The object comes from the tests' own in-process server, kxtestole.dll, registered here.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stdint.h>
+
+#include <string>
+
+#include "control/tests/paint_fixture.h"
+#include "core/band_record.h"
+#include "gobs/gob_ole_control.h"
+#include "kxsupport/utf8.h"
+#include "ole/ole_control.h"
+
+namespace {
+
+using painttest::Dib;
+
+constexpr COLORREF kDrawn = 0x000080FF;  // what KxTest.Drawing fills its box with
+constexpr COLORREF kWhite = 0x00FFFFFF;
+const RECT kBox = {10, 4, 50, 34};  // the gob's box in the control's pixels
+
+const wchar_t kReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=40)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=a dbname=\"a\"))\r\n"
+    L"ole(band=header x=\"10\" y=\"4\" height=\"30\" width=\"40\" name=o)\r\n";
+
+GVOleGobRecord* OleGob(GVInstance* instance) {
+  GVOleGobRecord* found = nullptr;
+  gvForEachBand(instance, [&](GVBandRecord* band) {
+    for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob && !found; gob = gob->next)
+      if (gob->kind == GV_GOB_OLE) found = reinterpret_cast<GVOleGobRecord*>(gob);
+  });
+  return found;
+}
+
+class OlePaint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
+    ASSERT_NE(server, nullptr);
+    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
+    ASSERT_NE(reg, nullptr);
+    ASSERT_EQ(reg(), S_OK);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
+    gob = OleGob(control.instance);
+    ASSERT_NE(gob, nullptr);
+  }
+  // The box holds `inside` everywhere, and the pixels just outside it are white.
+  void ExpectBox(const Dib& dib, COLORREF inside) {
+    const int area = (kBox.right - kBox.left) * (kBox.bottom - kBox.top);
+    EXPECT_EQ(dib.Count(inside, kBox.left, kBox.top, kBox.right, kBox.bottom), area);
+    for (int x = kBox.left; x < kBox.right; ++x) {
+      EXPECT_EQ(dib.Pixel(x, kBox.top - 1), kWhite) << x;
+      EXPECT_EQ(dib.Pixel(x, kBox.bottom), kWhite) << x;
+    }
+    for (int y = kBox.top; y < kBox.bottom; ++y) {
+      EXPECT_EQ(dib.Pixel(kBox.left - 1, y), kWhite) << y;
+      EXPECT_EQ(dib.Pixel(kBox.right, y), kWhite) << y;
+    }
+  }
+
+  painttest::Control control{kReport, 120, 80};
+  GVOleGobRecord* gob = nullptr;
+};
+
+TEST_F(OlePaint, TheObjectOfAClassIsDrawnInTheGobsBox) {
+  const struct {
+    const wchar_t* classText;
+    int32_t code;
+    COLORREF inside;  // white: an empty box
+  } cases[] = {
+      {L"KxTest.Drawing", 0, kDrawn},
+      {L"{6B1F3A10-2C4D-4E5F-9A01-0000000000D1}", 0, kDrawn},
+      {L"KxTest.NoSuchClass", KX_OLE_UNKNOWN_PROGID, kWhite},
+      {L"{6B1F3A10-2C4D-4E5F-9A01-0000000000EE}", KX_OLE_CONTROL_NOT_CREATED, kWhite},
+      {L"{not a class id}", KX_OLE_CONTROL_NOT_CREATED, kWhite},
+      {L"", KX_OLE_UNKNOWN_PROGID, kWhite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(kxsupport::Narrow(c.classText));
+    // Each insertion replaces what the gob showed before.
+    ASSERT_EQ(gvOleGobInsert(gob, L"KxTest.Drawing"), 0);
+    EXPECT_EQ(gvOleGobInsert(gob, c.classText), c.code);
+    KXOLECONTROL* held = gvOleGobControl(gob);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->HasObject(), c.code == 0);
+    Dib dib(120, 80);
+    control.Print(dib);
+    ExpectBox(dib, c.inside);
+  }
+}
+
+TEST_F(OlePaint, ARecordedPageDrawsTheObjectToo) {
+  ASSERT_EQ(gvOleGobInsert(gob, L"KxTest.Drawing"), 0);
+  HDC screen = GetDC(nullptr);
+  const RECT frame = {0, 0, 120 * 2540 / GetDeviceCaps(screen, LOGPIXELSX),
+                      80 * 2540 / GetDeviceCaps(screen, LOGPIXELSY)};
+  HDC record = CreateEnhMetaFileW(screen, nullptr, &frame, nullptr);
+  ReleaseDC(nullptr, screen);
+  ASSERT_NE(record, nullptr);
+  SendMessageW(control.window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(record), PRF_CLIENT);
+  HENHMETAFILE page = CloseEnhMetaFile(record);
+  ASSERT_NE(page, nullptr);
+  Dib dib(120, 80);
+  const RECT all = {0, 0, 120, 80};
+  PlayEnhMetaFile(dib.dc(), page, &all);
+  DeleteEnhMetaFile(page);
+  EXPECT_EQ(dib.Pixel((kBox.left + kBox.right) / 2, (kBox.top + kBox.bottom) / 2), kDrawn);
+  EXPECT_EQ(dib.Pixel(kBox.left + 1, kBox.top + 1), kDrawn);
+  EXPECT_EQ(dib.Pixel(kBox.right - 2, kBox.bottom - 2), kDrawn);
+  EXPECT_NE(dib.Pixel(kBox.right + 3, kBox.bottom + 3), kDrawn);
+}
+
+TEST_F(OlePaint, AGobWithoutAnObjectShowsAnEmptyBox) {
+  EXPECT_EQ(gvOleGobControl(gob), nullptr);
+  Dib dib(120, 80);
+  control.Print(dib);
+  ExpectBox(dib, kWhite);
+  EXPECT_EQ(gvOleGobOpen(gob, L"C:\\no\\such\\file.stg"), KX_OLE_NO_FILE);
+  control.Print(dib);
+  ExpectBox(dib, kWhite);
+}
+
+}  // namespace
