@@ -7,10 +7,12 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 #include "control/tests/paint_fixture.h"
 #include "core/band_record.h"
 #include "gobs/gob_ole_control.h"
+#include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "ole/ole_control.h"
 
@@ -125,6 +127,41 @@ TEST_F(OlePaint, AGobWithoutAnObjectShowsAnEmptyBox) {
   EXPECT_EQ(gvOleGobOpen(gob, L"C:\\no\\such\\file.stg"), KX_OLE_NO_FILE);
   control.Print(dib);
   ExpectBox(dib, kWhite);
+}
+
+// gvtool as a host: the gob given its object through the engine's exports, what it holds
+// read back, and the painted picture read with the system's bitmap reader.
+TEST_F(OlePaint, AHostGivesTheGobItsObjectThroughTheExports) {
+  const std::wstring tool = kxsupport::ProgramDir() + L"gvtool.exe";
+  ASSERT_NE(GetFileAttributesW(tool.c_str()), INVALID_FILE_ATTRIBUTES);
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring report = std::wstring(folder) + L"kx_ole_tool.srd";
+  const std::wstring painted = std::wstring(folder) + L"kx_ole_tool.bmp";
+  FILE* f = _wfopen(report.c_str(), L"wb");
+  ASSERT_NE(f, nullptr);
+  const std::string text = kxsupport::Narrow(kReport);
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+  const auto run =
+      kxsupport::RunProcess(tool, {report, L"--ole-info", L"o", L"--ole-insert", L"o", L"KxTest.NoSuchClass",
+                                   L"--ole-info", L"o", L"--ole-insert", L"o", L"KxTest.Drawing", L"--ole-info", L"o",
+                                   L"--ole-insert", L"nothere", L"KxTest.Drawing", L"--paint", painted, L"120x80"});
+  EXPECT_EQ(run.out, "-\n-4101\n0\t0\t0\t\n0\n1\t0\t0\tKX Test Drawing\n-1\n\n");
+  HBITMAP bitmap = static_cast<HBITMAP>(
+      LoadImageW(nullptr, painted.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+  ASSERT_NE(bitmap, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (const POINT& p : {POINT{kBox.left, kBox.top}, POINT{30, 20}, POINT{kBox.right - 1, kBox.bottom - 1}})
+    EXPECT_EQ(GetPixel(dc, p.x, p.y), kDrawn) << p.x << "," << p.y;
+  for (const POINT& p : {POINT{kBox.left - 1, 20}, POINT{kBox.right, 20}, POINT{30, kBox.bottom}})
+    EXPECT_EQ(GetPixel(dc, p.x, p.y), kWhite) << p.x << "," << p.y;
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  DeleteFileW(report.c_str());
+  DeleteFileW(painted.c_str());
 }
 
 }  // namespace
