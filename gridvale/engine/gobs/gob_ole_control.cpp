@@ -7,6 +7,7 @@
 
 #include "core/band_record.h"
 #include "core/instance.h"
+#include "gobs/ole_object_site.h"
 #include "ole/ole_control.h"
 
 namespace {
@@ -49,6 +50,9 @@ GVOleControlEntry* entryMade(GVOleGobRecord* record, int32_t* code) {
     return nullptr;
   }
   memset(entry, 0, sizeof(*entry));
+  // The control holds the site; a site that cannot be made leaves the control without
+  // one, which only loses its repaints.
+  control->SetSite(gvNewOleObjectSite(record));
   entry->control = control;
   list[0] = entry;
   record->objects = list;

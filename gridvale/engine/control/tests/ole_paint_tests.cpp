@@ -12,6 +12,7 @@
 #include "control/tests/paint_fixture.h"
 #include "core/band_record.h"
 #include "gobs/gob_ole_control.h"
+#include "gobs/ole_object_site.h"
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "ole/ole_control.h"
@@ -127,6 +128,48 @@ TEST_F(OlePaint, AGobWithoutAnObjectShowsAnEmptyBox) {
   EXPECT_EQ(gvOleGobOpen(gob, L"C:\\no\\such\\file.stg"), KX_OLE_NO_FILE);
   control.Print(dib);
   ExpectBox(dib, kWhite);
+}
+
+// The gob's control reports to the report through its site: a new object repaints the
+// report window while it is shown, and the site answers its own interface only.
+TEST_F(OlePaint, TheGobsSiteRepaintsTheReportWhileItIsShown) {
+  Dib dib(120, 80);
+  control.Print(dib);
+  UpdateWindow(control.window);
+  RECT dirty = {};
+  ASSERT_FALSE(GetUpdateRect(control.window, &dirty, FALSE));
+  ASSERT_EQ(gvOleGobInsert(gob, L"KxTest.Drawing"), 0);
+  EXPECT_TRUE(GetUpdateRect(control.window, &dirty, FALSE));
+  ValidateRect(control.window, nullptr);
+
+  KXOLECONTROL* held = gvOleGobControl(gob);
+  ASSERT_NE(held, nullptr);
+  IROIControlSite* site = held->site;
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(gvOleSiteReportWindow(control.instance), control.window);
+  int32_t failed = -1, mode = -1;
+  EXPECT_EQ(site->vtbl->GetDesignMode(site, &mode, &failed), S_OK);
+  EXPECT_EQ(mode, 0);
+  EXPECT_EQ(failed, 0);
+  COLORREF color = 0;
+  site->vtbl->GetBackColor(site, &color, &failed);
+  EXPECT_NE(failed, 0);  // not served: the control keeps its default
+  RECT rect = {};
+  EXPECT_EQ(site->vtbl->GetFrameBorder(site, &rect, &failed), E_NOTIMPL);
+  EXPECT_EQ(failed, 0);
+  void* other = reinterpret_cast<void*>(1);
+  EXPECT_EQ(site->vtbl->QueryInterface(site, IID_IDispatch, &other), E_NOINTERFACE);
+  EXPECT_EQ(other, nullptr);
+  void* same = nullptr;
+  ASSERT_EQ(site->vtbl->QueryInterface(site, IID_IROIControlSite, &same), S_OK);
+  EXPECT_EQ(same, site);
+  site->vtbl->Release(site);
+
+  // Hidden, the report is not repainted.
+  ShowWindow(control.window, SW_HIDE);
+  ASSERT_EQ(gvOleGobInsert(gob, L"KxTest.Drawing"), 0);
+  EXPECT_FALSE(GetUpdateRect(control.window, &dirty, FALSE));
+  ShowWindow(control.window, SW_SHOW);
 }
 
 // gvtool as a host: the gob given its object through the engine's exports, what it holds
