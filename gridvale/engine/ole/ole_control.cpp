@@ -42,7 +42,13 @@ KXOLECONTROL::KXOLECONTROL() noexcept
       drawing(0),
       status(1),
       designMode(1),
-      site(nullptr) {
+      site(nullptr),
+      adviseSink(this),
+      adviseCookie(0),
+      cacheWidth(0),
+      cacheHeight(0),
+      cacheBitmap(nullptr),
+      cacheStale(0) {
   vtbl = &kVtbl;
 }
 
@@ -65,7 +71,32 @@ void* GV_THISCALL KXOLECONTROL::DeletingDestructor(QFCPPMEM* self, uint32_t flag
   return QFCPPMEM::Destroy(self, flags);
 }
 
+STDMETHODIMP KXIADVISESINK::QueryInterface(REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IAdviseSink)) return E_NOINTERFACE;
+  *out = static_cast<IAdviseSink*>(this);
+  return S_OK;
+}
+
+STDMETHODIMP_(void) KXIADVISESINK::OnViewChange(DWORD, LONG) {
+  if (owner_) owner_->RedrawRequest();
+}
+
+void KXOLECONTROL::RedrawRequest() {
+  if (drawing) return;
+  cacheStale = 1;
+  Invalidate();
+}
+
 void KXOLECONTROL::ReleaseObject() {
+  if (view) view->SetAdvise(DVASPECT_CONTENT, 0, nullptr);
+  if (object && adviseCookie) object->Unadvise(adviseCookie);
+  adviseCookie = 0;
+  if (cacheBitmap) DeleteObject(cacheBitmap);
+  cacheBitmap = nullptr;
+  cacheWidth = cacheHeight = 0;
+  cacheStale = 0;
   releaseInto(view2);
   releaseInto(view);
   if (object) {
@@ -121,6 +152,8 @@ int32_t KXOLECONTROL::Complete() {
     link->Release();
   }
   if (linkKind == 0) OleSetContainedObject(object, TRUE);
+  object->Advise(&adviseSink, &adviseCookie);
+  if (view) view->SetAdvise(DVASPECT_CONTENT, 0, &adviseSink);
   return 0;
 }
 
@@ -222,16 +255,49 @@ int32_t KXOLECONTROL::Open(const wchar_t* path) {
 int32_t KXOLECONTROL::Draw(const KXOLEDRAWREQUEST& request) {
   if (!object || drawing || !request.dc) return 0;
   drawing = 1;
-  const RECTL bounds = {request.rect.left, request.rect.top, request.rect.right, request.rect.bottom};
   // A recording context is known by its object type too: not every system answers
   // DT_METAFILE for one.
   const int technology = GetDeviceCaps(request.dc, TECHNOLOGY);
   const DWORD type = GetObjectType(request.dc);
   if (technology == DT_RASPRINTER || technology == DT_METAFILE || type == OBJ_ENHMETADC || type == OBJ_METADC) {
     OleDraw(object, drawFormat.dwAspect, request.dc, &request.rect);
-  } else if (IViewObject* drawer = view2 ? view2 : view) {
-    drawer->Draw(drawFormat.dwAspect, -1, nullptr, nullptr, nullptr, request.dc, &bounds, nullptr, nullptr, 0);
+    drawing = 0;
+    return 0;
   }
+  IViewObject* drawer = view2 ? view2 : view;
+  const int32_t width = request.rect.right - request.rect.left, height = request.rect.bottom - request.rect.top;
+  if (!drawer || width <= 0 || height <= 0) {
+    drawing = 0;
+    return 0;
+  }
+  if (cacheStale || width != cacheWidth || height != cacheHeight) {
+    if (cacheBitmap) DeleteObject(cacheBitmap);
+    cacheBitmap = nullptr;
+    cacheWidth = width;
+    cacheHeight = height;
+    cacheStale = 0;
+  }
+  HDC memory = CreateCompatibleDC(request.dc);
+  if (!cacheBitmap && memory) {
+    cacheBitmap = CreateCompatibleBitmap(request.dc, width, height);
+    if (cacheBitmap) {
+      HGDIOBJ old = SelectObject(memory, cacheBitmap);
+      // The background the object draws over: the request context's.
+      HBRUSH brush = CreateSolidBrush(GetBkColor(request.dc));
+      const RECT all = {0, 0, width, height};
+      FillRect(memory, &all, brush);
+      DeleteObject(brush);
+      const RECTL inside = {0, 0, width, height};
+      drawer->Draw(drawFormat.dwAspect, -1, nullptr, nullptr, nullptr, memory, &inside, nullptr, nullptr, 0);
+      SelectObject(memory, old);
+    }
+  }
+  if (cacheBitmap && memory) {
+    HGDIOBJ old = SelectObject(memory, cacheBitmap);
+    BitBlt(request.dc, request.rect.left, request.rect.top, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+  }
+  if (memory) DeleteDC(memory);
   drawing = 0;
   return 0;
 }

@@ -38,6 +38,26 @@ struct KXOLEDRAWREQUEST {
   int32_t reserved[2];
 };
 
+class KXOLECONTROL;
+
+// The advise sink the control gives its object: a view change marks the cached picture
+// stale and asks the site to repaint. It lives and dies with the control.
+class KXIADVISESINK : public IAdviseSink {
+ public:
+  explicit KXIADVISESINK(KXOLECONTROL* owner) : owner_(owner) {}
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP_(void) OnDataChange(FORMATETC*, STGMEDIUM*) override {}
+  STDMETHODIMP_(void) OnViewChange(DWORD aspect, LONG index) override;
+  STDMETHODIMP_(void) OnRename(IMoniker*) override {}
+  STDMETHODIMP_(void) OnSave() override {}
+  STDMETHODIMP_(void) OnClose() override {}
+
+ private:
+  KXOLECONTROL* owner_;
+};
+
 class KXOLECONTROL : public QFCPPMEM {
  public:
   // Makes a control in the calling thread's pool: 0, ROI_NOT_ATTACHED without an attached
@@ -61,12 +81,17 @@ class KXOLECONTROL : public QFCPPMEM {
   int32_t RefreshDesignMode();
 
   // Draws the object into the request's rectangle: through OleDraw on a printer or a
-  // metafile, through the object's view object on a screen; nothing without an object
-  // or while a drawing is under way. 0.
+  // metafile; on a screen from the cached picture, drawn again through the object's view
+  // object when it is stale or of another size. Nothing without an object or while a
+  // drawing is under way. 0.
   int32_t Draw(const KXOLEDRAWREQUEST& request);
   // The object's user type (full form) in `buffer`: 0, KX_OLE_NO_OBJECT, or the object's
   // failure.
   int32_t GetUserType(wchar_t* buffer, int32_t length) const;
+
+  // A view change: nothing while a drawing is under way; otherwise the cached picture is
+  // marked stale and the site asked to repaint.
+  void RedrawRequest();
 
   bool HasObject() const { return object != nullptr; }
   bool IsControl() const { return isControl != 0; }
@@ -87,6 +112,12 @@ class KXOLECONTROL : public QFCPPMEM {
   int32_t status;  // 1 ready
   int32_t designMode;
   IROIControlSite* site;
+  KXIADVISESINK adviseSink;
+  DWORD adviseCookie;
+  // The off-screen copy of the object's last drawing on a screen.
+  int32_t cacheWidth, cacheHeight;
+  HBITMAP cacheBitmap;
+  int32_t cacheStale;
 
  private:
   KXOLECONTROL() noexcept;

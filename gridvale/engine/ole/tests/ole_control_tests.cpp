@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <stdint.h>
+#include <string.h>
 
 #include <string>
 #include <thread>
@@ -281,6 +282,42 @@ TEST_F(OleControl, TheSiteIsHeldAndHearsOfEachNewObject) {
   control_->Delete();
   control_ = nullptr;
   EXPECT_EQ(site.refs, 1);  // the control's reference went with it
+}
+
+// The screen drawing comes from a cached picture that a view change makes stale: the
+// object's new colour shows at the next drawing, and the site is asked to repaint.
+TEST_F(OleControl, AViewChangeRedrawsTheCachedPicture) {
+  RecordingSite site;
+  control_->SetSite(&site);
+  ASSERT_EQ(control_->InsertNew(L"KxTest.Drawing"), 0);
+  Canvas first;
+  Draw(first.dc(), kBox);
+  first.ExpectBox(kBox, kNewColor);
+  const int repaints = site.invalidated;
+
+  IDataObject* data = nullptr;
+  ASSERT_EQ(control_->object->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data)), S_OK);
+  HGLOBAL text = GlobalAlloc(GMEM_MOVEABLE, 8);
+  memcpy(GlobalLock(text), "#112233", 8);
+  GlobalUnlock(text);
+  FORMATETC format = {CF_TEXT, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+  STGMEDIUM medium = {};
+  medium.tymed = TYMED_HGLOBAL;
+  medium.hGlobal = text;
+  ASSERT_EQ(data->SetData(&format, &medium, TRUE), S_OK);
+  data->Release();
+  EXPECT_EQ(site.invalidated, repaints + 1);
+
+  Canvas second;
+  Draw(second.dc(), kBox);
+  second.ExpectBox(kBox, RGB(0x11, 0x22, 0x33));
+  // Another size draws afresh too; the same one comes from the cache.
+  const RECT wider = {4, 4, 60, 40};
+  Canvas third;
+  Draw(third.dc(), wider);
+  third.ExpectBox(wider, RGB(0x11, 0x22, 0x33));
+  control_->Delete();
+  control_ = nullptr;
 }
 
 TEST(OleControlThread, AControlIsMadeOnlyOnAnAttachedThread) {
