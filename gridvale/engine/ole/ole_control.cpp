@@ -2,6 +2,7 @@
 #include "ole/ole_control.h"
 
 #include <ocidl.h>
+#include <olectl.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -48,7 +49,8 @@ KXOLECONTROL::KXOLECONTROL() noexcept
       cacheWidth(0),
       cacheHeight(0),
       cacheBitmap(nullptr),
-      cacheStale(0) {
+      cacheStale(0),
+      runningLocked(0) {
   vtbl = &kVtbl;
 }
 
@@ -97,6 +99,8 @@ void KXOLECONTROL::ReleaseObject() {
   cacheBitmap = nullptr;
   cacheWidth = cacheHeight = 0;
   cacheStale = 0;
+  if (object && runningLocked) OleLockRunning(object, FALSE, TRUE);
+  runningLocked = 0;
   releaseInto(view2);
   releaseInto(view);
   if (object) {
@@ -299,6 +303,67 @@ int32_t KXOLECONTROL::Draw(const KXOLEDRAWREQUEST& request) {
   }
   if (memory) DeleteDC(memory);
   drawing = 0;
+  return 0;
+}
+
+int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
+  if (!object || !request) return KX_OLE_NO_OBJECT;
+  if (request->kind < 0 || request->kind > 8) return KX_OLE_BAD_VERB_KIND;
+  if (request->kind == 8) return 0;
+  static const LONG kVerbs[] = {OLEIVERB_OPEN,
+                                OLEIVERB_SHOW,
+                                OLEIVERB_HIDE,
+                                OLEIVERB_UIACTIVATE,
+                                OLEIVERB_PRIMARY,
+                                OLEIVERB_DISCARDUNDOSTATE,
+                                0,
+                                OLEIVERB_PRIMARY};
+  LONG verb = request->kind == 6 ? request->verb : kVerbs[request->kind];
+  if (isControl) verb = OLEIVERB_PROPERTIES;
+  // The rectangle from 0.1 mm to the screen's pixels.
+  if (HDC screen = GetDC(nullptr)) {
+    const int mode = SetMapMode(screen, MM_LOMETRIC);
+    POINT corners[2] = {{request->rect.left, request->rect.top}, {request->rect.right, request->rect.bottom}};
+    LPtoDP(screen, corners, 2);
+    request->rect = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    SetMapMode(screen, mode);
+    ReleaseDC(nullptr, screen);
+  }
+  HRESULT done = object->DoVerb(verb, request->message, nullptr, -1, request->parent, &request->rect);
+  if (done == OLE_E_CLASSDIFF) {
+    // A link whose source changed class: bound again once, then the verb again.
+    IOleLink* link = nullptr;
+    if (FAILED(object->QueryInterface(IID_IOleLink, reinterpret_cast<void**>(&link))) || !link)
+      return KX_OLE_VERB_OTHER;
+    IBindCtx* context = nullptr;
+    if (FAILED(CreateBindCtx(0, &context)) || !context) {
+      link->Release();
+      return KX_OLE_NO_BIND_CONTEXT;
+    }
+    const HRESULT bound = link->BindToSource(OLELINKBIND_EVENIFCLASSDIFF, context);
+    context->Release();
+    link->Release();
+    if (FAILED(bound)) return KX_OLE_REBIND_FAILED;
+    done = object->DoVerb(verb, request->message, nullptr, -1, request->parent, &request->rect);
+  }
+  if (FAILED(done)) {
+    switch (done) {
+      case E_NOTIMPL:
+        return KX_OLE_VERB_NOT_IMPLEMENTED;
+      case static_cast<HRESULT>(0x80040068):
+        return KX_OLE_VERB_REFUSED;
+      case OLEOBJ_E_NOVERBS:
+        return KX_OLE_NO_VERBS;
+      default:
+        return KX_OLE_VERB_OTHER;
+    }
+  }
+  if (verb == OLEIVERB_INPLACEACTIVATE && !runningLocked && SUCCEEDED(OleLockRunning(object, TRUE, FALSE)))
+    runningLocked = 1;
+  if (verb == OLEIVERB_PROPERTIES && site) {
+    int32_t failed = 0;
+    site->vtbl->OnSave(site, 8, &failed);
+  }
   return 0;
 }
 

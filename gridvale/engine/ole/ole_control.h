@@ -31,6 +31,30 @@ enum : int32_t {
   KX_OLE_CONTROL_NO_OBJECT = -6205,
 };
 
+enum : int32_t {
+  KX_OLE_VERB_FAILED = -4106,
+  KX_OLE_VERB_REFUSED = -4107,
+  KX_OLE_NO_VERBS = -4108,
+  KX_OLE_VERB_NOT_IMPLEMENTED = -4109,
+  KX_OLE_VERB_OTHER = -4110,
+  KX_OLE_REBIND_FAILED = -4124,
+  KX_OLE_BAD_VERB_KIND = -6055,
+  KX_OLE_NO_BIND_CONTEXT = -6118,
+};
+
+// A verb request: what to do with the object, the window and rectangle (0.1 mm, turned
+// into device pixels in place) it does it in, and the message that asked.
+#pragma pack(push, 2)
+struct KXOLEVERBREQUEST {
+  int32_t kind;  // 0 open, 1 show, 2 hide, 3 UI-activate, 4 and 7 primary, 5 discard undo, 6 the verb, 8 deactivate
+  int16_t verb;
+  HWND parent;
+  RECT rect;
+  MSG* message;
+};
+#pragma pack(pop)
+static_assert(sizeof(KXOLEVERBREQUEST) == 30, "verb request: 2-byte packing");
+
 // What a draw request gives: the context and the rectangle in its units.
 struct KXOLEDRAWREQUEST {
   HDC dc;
@@ -85,6 +109,10 @@ class KXOLECONTROL : public QFCPPMEM {
   // object when it is stale or of another size. Nothing without an object or while a
   // drawing is under way. 0.
   int32_t Draw(const KXOLEDRAWREQUEST& request);
+  // Runs the verb a request asks for (an ActiveX control always gets its properties
+  // verb): 0 or a code. Kind 8 ends in-place activation, of which a control out of place
+  // has none.
+  int32_t DoVerb(KXOLEVERBREQUEST* request);
   // The object's user type (full form) in `buffer`: 0, KX_OLE_NO_OBJECT, or the object's
   // failure.
   int32_t GetUserType(wchar_t* buffer, int32_t length) const;
@@ -118,6 +146,7 @@ class KXOLECONTROL : public QFCPPMEM {
   int32_t cacheWidth, cacheHeight;
   HBITMAP cacheBitmap;
   int32_t cacheStale;
+  int32_t runningLocked;  // locked running after in-place activation
 
  private:
   KXOLECONTROL() noexcept;

@@ -3,6 +3,7 @@
 // screen context and into a metafile, read back by pixels.
 #include <gtest/gtest.h>
 #include <ole2.h>
+#include <olectl.h>
 #include <windows.h>
 
 #include <stdint.h>
@@ -10,6 +11,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ole/control_site.h"
 #include "ole/layer/ole_thread.h"
@@ -72,6 +74,7 @@ struct RecordingSite : IROIControlSite {
   LONG refs = 1;
   int invalidated = 0, changed = 0;
   int32_t designMode = 0;
+  std::vector<int32_t> saves;
 
   static RecordingSite* Of(IROIControlSite* site) { return static_cast<RecordingSite*>(site); }
   static ULONG STDMETHODCALLTYPE AddRef(IROIControlSite* site) { return ++Of(site)->refs; }
@@ -83,6 +86,11 @@ struct RecordingSite : IROIControlSite {
   }
   static HRESULT STDMETHODCALLTYPE OnObjectChanged(IROIControlSite* site, int32_t, int32_t* failed) {
     ++Of(site)->changed;
+    *failed = 0;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE OnSave(IROIControlSite* site, int32_t code, int32_t* failed) {
+    Of(site)->saves.push_back(code);
     *failed = 0;
     return S_OK;
   }
@@ -99,6 +107,7 @@ struct RecordingSite : IROIControlSite {
       t.Invalidate = Invalidate;
       t.OnObjectChanged = OnObjectChanged;
       t.GetDesignMode = GetDesignMode;
+      t.OnSave = OnSave;
       return t;
     }();
     return &table;
@@ -316,6 +325,70 @@ TEST_F(OleControl, AViewChangeRedrawsTheCachedPicture) {
   Canvas third;
   Draw(third.dc(), wider);
   third.ExpectBox(wider, RGB(0x11, 0x22, 0x33));
+  control_->Delete();
+  control_ = nullptr;
+}
+
+TEST_F(OleControl, VerbRequestsRunTheVerbOfTheirKind) {
+  auto lastVerb =
+      reinterpret_cast<LONG(WINAPI*)(RECT*)>(reinterpret_cast<void*>(GetProcAddress(server_, "KxTestLastVerb")));
+  ASSERT_NE(lastVerb, nullptr);
+  KXOLEVERBREQUEST request = {1, 0, nullptr, {0, 0, 254, 254}, nullptr};
+  EXPECT_EQ(control_->DoVerb(&request), KX_OLE_NO_OBJECT);
+  ASSERT_EQ(control_->InsertNew(L"KxTest.Drawing"), 0);
+  const struct {
+    int32_t kind;
+    int16_t verb;
+    LONG asked;  // what the object was asked for
+    int32_t code;
+  } cases[] = {
+      {0, 0, OLEIVERB_OPEN, 0},
+      {1, 0, OLEIVERB_SHOW, 0},
+      {2, 0, OLEIVERB_HIDE, 0},
+      {3, 0, OLEIVERB_UIACTIVATE, 0},
+      {4, 9, OLEIVERB_PRIMARY, 0},
+      {5, 0, OLEIVERB_DISCARDUNDOSTATE, 0},
+      {6, 3, 3, 0},
+      {6, OLEIVERB_INPLACEACTIVATE, OLEIVERB_INPLACEACTIVATE, 0},
+      {6, 5, 5, KX_OLE_VERB_NOT_IMPLEMENTED},
+      {6, 6, 6, KX_OLE_NO_VERBS},
+      {6, 7, 7, KX_OLE_VERB_OTHER},
+      {7, 0, OLEIVERB_PRIMARY, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind * 100 + c.verb);
+    request = {c.kind, c.verb, nullptr, {0, 0, 254, 254}, nullptr};
+    EXPECT_EQ(control_->DoVerb(&request), c.code);
+    RECT seen = {};
+    EXPECT_EQ(lastVerb(&seen), c.asked);
+    // One inch in 0.1 mm became the screen's pixels per inch, given to the object too.
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(request.rect.right, GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(seen.right, request.rect.right);
+  }
+  EXPECT_EQ(control_->runningLocked, 1);  // after the in-place verb
+  // Kinds the object is not asked about.
+  const LONG before = lastVerb(nullptr);
+  for (int32_t kind : {8, 9, -1}) {
+    request = {kind, 1, nullptr, {}, nullptr};
+    EXPECT_EQ(control_->DoVerb(&request), kind == 8 ? 0 : KX_OLE_BAD_VERB_KIND) << kind;
+  }
+  EXPECT_EQ(lastVerb(nullptr), before);
+}
+
+TEST_F(OleControl, AControlAlwaysGetsItsPropertiesVerbAndReportsTheSave) {
+  RecordingSite site;
+  control_->SetSite(&site);
+  ASSERT_EQ(control_->InsertOleControl(kDrawingClass), 0);
+  auto lastVerb =
+      reinterpret_cast<LONG(WINAPI*)(RECT*)>(reinterpret_cast<void*>(GetProcAddress(server_, "KxTestLastVerb")));
+  for (int32_t kind : {0, 1, 6}) {
+    KXOLEVERBREQUEST request = {kind, 3, nullptr, {}, nullptr};
+    EXPECT_EQ(control_->DoVerb(&request), 0);
+    EXPECT_EQ(lastVerb(nullptr), OLEIVERB_PROPERTIES);
+  }
+  EXPECT_EQ(site.saves, (std::vector<int32_t>{8, 8, 8}));
   control_->Delete();
   control_ = nullptr;
 }

@@ -4,7 +4,8 @@
 // (IOleObject, IViewObject2, IDataObject, IPersistStorage) with misc status 0 that fills
 // the rectangle it is drawn into with one colour, COLORREF 0x000080FF when new. Its
 // storage holds the colour in a "Contents" stream (four bytes, little-endian). SetData of
-// CF_TEXT is taken: a text "#RRGGBB" changes the colour. DllRegisterServer registers
+// CF_TEXT is taken: a text "#RRGGBB" changes the colour. DoVerb answers S_OK but for
+// verbs 5, 6 and 7, and KxTestLastVerb tells the last verb asked for. DllRegisterServer registers
 // the class and its ProgID under HKEY_CLASSES_ROOT, DllUnregisterServer removes them.
 #include <ole2.h>
 #include <olectl.h>
@@ -26,6 +27,8 @@ constexpr COLORREF kNewColor = 0x000080FF;
 HMODULE module = nullptr;
 LONG liveObjects = 0;
 LONG serverLocks = 0;
+LONG lastVerb = 0x7FFFFFFF;  // none yet
+RECT lastVerbRect = {};
 
 class Drawing final : public IOleObject, public IViewObject2, public IDataObject, public IPersistStorage {
  public:
@@ -81,7 +84,15 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
     if (out) *out = nullptr;
     return E_NOTIMPL;
   }
-  STDMETHODIMP DoVerb(LONG, LPMSG, IOleClientSite*, LONG, HWND, LPCRECT) override { return S_OK; }
+  // Verbs 5, 6 and 7 are refused with E_NOTIMPL, OLEOBJ_E_NOVERBS and E_FAIL.
+  STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND, LPCRECT rect) override {
+    lastVerb = verb;
+    if (rect) lastVerbRect = *rect;
+    if (verb == 5) return E_NOTIMPL;
+    if (verb == 6) return OLEOBJ_E_NOVERBS;
+    if (verb == 7) return E_FAIL;
+    return S_OK;
+  }
   STDMETHODIMP EnumVerbs(IEnumOLEVERB** out) override { return OleRegEnumVerbs(kDrawingClass, out); }
   STDMETHODIMP Update() override { return S_OK; }
   STDMETHODIMP IsUpToDate() override { return S_OK; }
@@ -306,6 +317,12 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   *out = nullptr;
   if (clsid != kDrawingClass) return CLASS_E_CLASSNOTAVAILABLE;
   return factory.QueryInterface(iid, out);
+}
+
+// The verb and rectangle of the last DoVerb of any object, for the tests.
+LONG WINAPI KxTestLastVerb(RECT* rect) {
+  if (rect) *rect = lastVerbRect;
+  return lastVerb;
 }
 
 STDAPI DllCanUnloadNow() { return liveObjects == 0 && serverLocks == 0 ? S_OK : S_FALSE; }
