@@ -3296,6 +3296,12 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvOleOpenObject)(GVInstance* instance, const 
 #define GV_ORDINAL_gvOleObjectInfo 687
 typedef int32_t(GV_STDCALL* GV_PFN_gvOleObjectInfo)(GVInstance* instance, const wchar_t* object, wchar_t* buffer,
                                                     int32_t capacity);
+/* Runs a verb on the gob's object (KIND 0 open, 1 show, 2 hide, 3 UI-activate, 4 and 7
+ * primary, 5 discard undo, 6 VERB, 8 in-place deactivation) in the box it was last drawn
+ * in: 0, or the container's code (-4008 without an object, -6055 for a bad kind). */
+#define GV_ORDINAL_gvOleObjectVerb 688
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleObjectVerb)(GVInstance* instance, const wchar_t* object, int32_t kind,
+                                                    int32_t verb);
 
 #ifdef __cplusplus
 }

@@ -32,6 +32,16 @@ void OleOpen(Session& session, const std::vector<std::wstring>& args) {
   if (open) Print(Number(open(session.instance(), args[0].c_str(), args[1].c_str())));
 }
 
+// --ole-verb OBJECT KIND [VERB]: 0, or the container's negative code.
+void OleVerb(Session& session, const std::vector<std::wstring>& args) {
+  auto run = Need<GV_PFN_gvOleObjectVerb>("gvOleObjectVerb");
+  if (!run) return;
+  long kind = -1, verb = 0;
+  if (!WholeNumber(args[1], &kind)) kind = -1;
+  if (args.size() > 2 && !WholeNumber(args[2], &verb)) verb = 0;
+  Print(Number(run(session.instance(), args[0].c_str(), static_cast<int32_t>(kind), static_cast<int32_t>(verb))));
+}
+
 // --ole-info OBJECT: has object, is control, link kind and user type, tab-separated; "-"
 // without a control.
 void OleInfo(Session& session, const std::vector<std::wstring>& args) {
@@ -47,6 +57,7 @@ const ToolOperation kOperations[] = {
      "--ole-insert OBJECT CLASS a new object of a ProgID or a braced class id in the ole( gob: 0, or the code"},
     {L"--ole-open", 2, 0, OleOpen,
      "--ole-open OBJECT PATH the object a compound file holds in the gob: 0, or the code"},
+    {L"--ole-verb", 2, 1, OleVerb, "--ole-verb OBJECT KIND [VERB] runs a verb on the gob's object: 0, or the code"},
     {L"--ole-info", 1, 0, OleInfo,
      "--ole-info OBJECT has object, is control, link kind and user type, tab-separated; - without a control"},
 };

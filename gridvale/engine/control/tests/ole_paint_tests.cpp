@@ -186,11 +186,36 @@ TEST_F(OlePaint, AHostGivesTheGobItsObjectThroughTheExports) {
   const std::string text = kxsupport::Narrow(kReport);
   fwrite(text.data(), 1, text.size(), f);
   fclose(f);
-  const auto run =
-      kxsupport::RunProcess(tool, {report, L"--ole-info", L"o", L"--ole-insert", L"o", L"KxTest.NoSuchClass",
-                                   L"--ole-info", L"o", L"--ole-insert", L"o", L"KxTest.Drawing", L"--ole-info", L"o",
-                                   L"--ole-insert", L"nothere", L"KxTest.Drawing", L"--paint", painted, L"120x80"});
-  EXPECT_EQ(run.out, "-\n-4101\n0\t0\t0\t\n0\n1\t0\t0\tKX Test Drawing\n-1\n\n");
+  const auto run = kxsupport::RunProcess(tool, {report,
+                                                L"--ole-info",
+                                                L"o",
+                                                L"--ole-insert",
+                                                L"o",
+                                                L"KxTest.NoSuchClass",
+                                                L"--ole-info",
+                                                L"o",
+                                                L"--ole-insert",
+                                                L"o",
+                                                L"KxTest.Drawing",
+                                                L"--ole-info",
+                                                L"o",
+                                                L"--ole-verb",
+                                                L"o",
+                                                L"1",
+                                                L"--ole-verb",
+                                                L"o",
+                                                L"6",
+                                                L"5",
+                                                L"--ole-verb",
+                                                L"o",
+                                                L"9",
+                                                L"--ole-insert",
+                                                L"nothere",
+                                                L"KxTest.Drawing",
+                                                L"--paint",
+                                                painted,
+                                                L"120x80"});
+  EXPECT_EQ(run.out, "-\n-4101\n0\t0\t0\t\n0\n1\t0\t0\tKX Test Drawing\n0\n-4109\n-6055\n-1\n\n");
   HBITMAP bitmap = static_cast<HBITMAP>(
       LoadImageW(nullptr, painted.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
   ASSERT_NE(bitmap, nullptr);

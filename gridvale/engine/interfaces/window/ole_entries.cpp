@@ -56,6 +56,27 @@ int32_t GV_STDCALL gvOleOpenObject(GVInstance* instance, const wchar_t* object, 
   return onGob(instance, object, [&](GVOleGobRecord* gob) { return gvOleGobOpen(gob, path); });
 }
 
+int32_t GV_STDCALL gvOleObjectVerb(GVInstance* instance, const wchar_t* object, int32_t kind, int32_t verb) {
+  return onGob(instance, object, [&](GVOleGobRecord* gob) -> int32_t {
+    KXOLECONTROL* control = gvOleGobControl(gob);
+    if (!control) return KX_OLE_NO_OBJECT;
+    // The box the gob was last drawn in, in 0.1 mm of the screen.
+    RECT box = {};
+    if (const GVOleControlEntry* entry = static_cast<const GVOleControlEntry*>(gob->objects[0])) box = entry->rect;
+    HDC screen = GetDC(nullptr);
+    const int across = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96,
+              down = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen) ReleaseDC(nullptr, screen);
+    KXOLEVERBREQUEST request = {kind,
+                                static_cast<int16_t>(verb),
+                                instance->window,
+                                {MulDiv(box.left, 254, across), MulDiv(box.top, 254, down),
+                                 MulDiv(box.right, 254, across), MulDiv(box.bottom, 254, down)},
+                                nullptr};
+    return control->DoVerb(&request);
+  });
+}
+
 int32_t GV_STDCALL gvOleObjectInfo(GVInstance* instance, const wchar_t* object, wchar_t* buffer, int32_t capacity) {
   if (buffer && capacity > 0) buffer[0] = L'\0';
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
@@ -83,3 +104,4 @@ int32_t GV_STDCALL gvOleObjectInfo(GVInstance* instance, const wchar_t* object, 
 static_assert(std::is_same_v<decltype(&gvOleInsertObject), GV_PFN_gvOleInsertObject>);
 static_assert(std::is_same_v<decltype(&gvOleOpenObject), GV_PFN_gvOleOpenObject>);
 static_assert(std::is_same_v<decltype(&gvOleObjectInfo), GV_PFN_gvOleObjectInfo>);
+static_assert(std::is_same_v<decltype(&gvOleObjectVerb), GV_PFN_gvOleObjectVerb>);
