@@ -3281,6 +3281,28 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobSetData)(GVInstance* instance, int
 typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobGetData)(GVInstance* instance, int32_t row, int32_t column, void* buffer,
                                                        int32_t capacity);
 
+/* OLE objects. OBJECT names an ole( gob; each call answers -1 when the report has no
+ * such gob, -5 for a bad handle. The gob's object is made on the calling thread. */
+/* Gives the gob a new object of CLASS: a ProgID, or a braced class id (an ActiveX
+ * control). 0, or the container's negative code (the gob then shows nothing). */
+#define GV_ORDINAL_gvOleInsertObject 685
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleInsertObject)(GVInstance* instance, const wchar_t* object,
+                                                      const wchar_t* classText);
+/* Gives the gob the object the compound file PATH holds: 0 or the container's code. */
+#define GV_ORDINAL_gvOleOpenObject 686
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleOpenObject)(GVInstance* instance, const wchar_t* object, const wchar_t* path);
+/* What the gob holds: "-" without a control, else has object, is control, link kind and
+ * user type, tab-separated. The text's length. */
+#define GV_ORDINAL_gvOleObjectInfo 687
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleObjectInfo)(GVInstance* instance, const wchar_t* object, wchar_t* buffer,
+                                                    int32_t capacity);
+/* Runs a verb on the gob's object (KIND 0 open, 1 show, 2 hide, 3 UI-activate, 4 and 7
+ * primary, 5 discard undo, 6 VERB, 8 in-place deactivation) in the box it was last drawn
+ * in: 0, or the container's code (-4008 without an object, -6055 for a bad kind). */
+#define GV_ORDINAL_gvOleObjectVerb 688
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleObjectVerb)(GVInstance* instance, const wchar_t* object, int32_t kind,
+                                                    int32_t verb);
+
 #ifdef __cplusplus
 }
 #endif

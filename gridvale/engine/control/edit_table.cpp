@@ -402,13 +402,18 @@ int gvAppendEditEntry(GVInstance* instance) { return instance ? takeEntry(instan
 void gvCreateEditControl(GVInstance* instance, GVColumnGobRecord* column, int release) {
   GVEditService* service = instance && instance->report ? instance->report->EditService() : nullptr;
   if (!service || !column) return;
-  const uint32_t code = gvColumnEditCode(instance, column);
-  if (code & kCodeInk) return;
+  uint32_t code = gvColumnEditCode(instance, column);
+  const bool windowless = !instance->window || !IsWindow(instance->window);
+  if ((code & kCodeInk) && !windowless) {
+    // No ink host can be made here (the ink edit control is not on this system): the
+    // column is edited as a plain edit, its options kept, for the rest of the report's life.
+    column->editStyle = (column->editStyle & ~static_cast<uint32_t>(kCodeInk)) | kCodeEdit;
+    code = gvColumnEditCode(instance, column);
+  }
   if (code & kCodeRich) {
     if (GVRichTextHost* host = instance->report->RichTextHost()) host->CreateColumnEditor(&column->head, nullptr);
     return;
   }
-  const bool windowless = !instance->window || !IsWindow(instance->window);
   const bool current = isCurrentColumn(instance, column);
   SavedText saved;
 

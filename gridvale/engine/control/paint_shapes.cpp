@@ -1,6 +1,6 @@
 // The picture and shape painters of the paint service: pictures in their boxes,
 // rectangles, round rectangles, ellipses, lines, group boxes and buttons; and the kinds
-// this service does not draw (graphs, OLE objects, ink pictures).
+// this service does not draw itself (graphs and OLE objects draw through their own objects, ink pictures).
 #include <windows.h>
 
 #include "control/paint_gobs_internal.h"
@@ -11,6 +11,7 @@
 #include "gobs/button_picture.h"
 #include "gobs/gob_graph.h"
 #include "gobs/gob_objects.h"
+#include "gobs/gob_ole_control.h"
 #include "gobs/graph_requests.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_picture.h"
@@ -310,9 +311,21 @@ int GVPaintService::VisitGraph(GVGraphGob* gob) {
   return 1;
 }
 
-// --- kinds this service does not draw ----------------------------------------------------------------------
-// OLE objects: the visit only says whether there was an object.
+// --- OLE objects -------------------------------------------------------------------------------------------
+// The object the gob's control holds, drawn into the gob's box; a gob without one shows
+// an empty box.
 
-int GVPaintService::VisitOle(GVOleGob* gob) { return gob ? 1 : 0; }
+int GVPaintService::VisitOle(GVOleGob* gob) {
+  GVPaintContext* context = context_;
+  GVGobRecord* gobRecord = gob ? gob->Record() : nullptr;
+  if (!gob) return 0;
+  if (!Instance() || !context || !context->dc || !gobRecord || gobRecord->kind != GV_GOB_OLE) return 1;
+  const RECT rect = gvPaintGobRect(this, gob, GV_HEIGHT_VALUE, false);
+  if (!gvPaintMeets(context, &rect) || rect.right <= rect.left || rect.bottom <= rect.top) return 1;
+  gvOleGobDraw(reinterpret_cast<GVOleGobRecord*>(gobRecord), context->dc, rect);
+  return 1;
+}
+
+// --- kinds this service does not draw ----------------------------------------------------------------------
 // Records of kind 16 carry no drawing of their own.
 int GVPaintService::VisitNode(GVVisualObject* node) { return node ? 1 : 0; }

@@ -17,6 +17,7 @@
 #include "expr/expr_node.h"
 #include "gobs/gob_embedded.h"
 #include "gobs/gob_objects.h"
+#include "gobs/gob_ole_control.h"
 #include "model/grid_columns.h"
 #include "model/layout_requests.h"
 #include "model/report_services.h"
@@ -51,6 +52,7 @@ GVGridvale::GVGridvale(GVInstance* instance) : instance_(instance) {
 
 GVGridvale::~GVGridvale() {
   FreeGraphInstances();
+  gvReleaseOleGobControls(instance_);
   EndServices(true);
   while (firstHeader_) {
     GVHeaderBand* next = firstHeader_->next;

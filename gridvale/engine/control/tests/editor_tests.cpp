@@ -73,7 +73,8 @@ std::wstring WindowText(HWND window) {
 
 class Editors : public painttest::EditorTest {
  protected:
-  Editors() : EditorTest(kReport, 420, 200) {}
+  explicit Editors(const wchar_t* source = kReport, int width = 420, int height = 200)
+      : EditorTest(source, width, height) {}
 
   // Types the characters into the editor as a keyboard does (key-down, character, key-up).
   void Type(HWND editor, const std::wstring& text) {
@@ -475,6 +476,59 @@ TEST_F(ReportSources, TypingIntoADropDownReportsStaticSelectsTheFirstMatchingRow
     EXPECT_EQ(gvReportCurrentRow(child), k.row);
     EXPECT_EQ(WindowText(editor), k.shown);
   }
+}
+
+// Ink-edit columns where no ink edit control can be hosted: each is edited in a plain
+// edit window that keeps the column's options.
+const wchar_t kInkReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=0)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=memo dbname=\"memo\")\r\n"
+    L" column=(type=char(10) name=sign dbname=\"sign\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=memo inkedit.limit=5 "
+    L"inkedit.case=upper inkedit.autohscroll=yes)\r\n"
+    L"column(band=detail id=2 x=\"82\" y=\"2\" height=\"20\" width=\"80\" name=sign inkedit.displayonly=yes)\r\n"
+    L"data(\"ann\", \"pen\", \"bob\", \"ink\")\r\n";
+
+class InkEditors : public Editors {
+ protected:
+  InkEditors() : Editors(kInkReport, 300, 100) {}
+};
+
+TEST_F(InkEditors, InkColumnsAreEditedAsPlainEditsWithTheirOptions) {
+  HWND memo = Edit(2, 1);
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(ClassOf(memo), L"Edit");
+  EXPECT_TRUE(IsWindowVisible(memo));
+  EXPECT_EQ(GetFocus(), memo);
+  EXPECT_EQ(WindowText(memo), L"BOB");
+  const LONG style = GetWindowLongW(memo, GWL_STYLE);
+  EXPECT_TRUE(style & ES_UPPERCASE);
+  EXPECT_TRUE(style & ES_AUTOHSCROLL);
+  EXPECT_FALSE(style & ES_READONLY);
+  const GVEditEntry* entry = gvCurrentEditEntry(instance);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->editCode & GV_EDIT_STYLE_MASK, static_cast<uint32_t>(GV_EDIT_STYLE_EDIT));
+  Retype(memo, L"quills");
+  EXPECT_EQ(WindowText(memo), L"QUILL");
+  EXPECT_EQ(gvReportAcceptText(report), 1);
+  EXPECT_EQ(Item(2, 1), L"QUILL");
+
+  // The display-only column shows its text and takes no typing.
+  HWND sign = Edit(2, 2);
+  ASSERT_NE(sign, nullptr);
+  EXPECT_EQ(ClassOf(sign), L"Edit");
+  EXPECT_TRUE(GetWindowLongW(sign, GWL_STYLE) & ES_READONLY);
+  EXPECT_EQ(WindowText(sign), L"ink");
+  Retype(sign, L"x");
+  EXPECT_EQ(WindowText(sign), L"ink");
+  EXPECT_EQ(Item(2, 2), L"ink");
+
+  // Back on the first column the plain editor comes again.
+  memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(ClassOf(memo), L"Edit");
+  EXPECT_EQ(WindowText(memo), L"ANN");
 }
 
 }  // namespace

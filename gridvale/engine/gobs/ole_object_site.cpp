@@ -1,0 +1,208 @@
+// The control site of an `ole(` gob's control.
+#include "gobs/ole_object_site.h"
+
+#include <windows.h>
+
+#include <new>
+
+#include "core/instance.h"
+
+namespace {
+
+struct KXROIControlSite_GVG : IROIControlSite {
+  LONG refs;
+  GVOleGobRecord* record;
+  GVInstance* instance;
+};
+
+KXROIControlSite_GVG* siteOf(IROIControlSite* site) { return static_cast<KXROIControlSite_GVG*>(site); }
+
+// The whole report window is invalidated with erasing while it is visible.
+void repaint(IROIControlSite* site) {
+  HWND window = gvOleSiteReportWindow(siteOf(site)->instance);
+  if (window && IsWindowVisible(window)) InvalidateRect(window, nullptr, TRUE);
+}
+
+HRESULT served(int32_t* failed) {
+  if (failed) *failed = 0;
+  return S_OK;
+}
+
+HRESULT notImplemented(int32_t* failed) {
+  if (failed) *failed = 0;
+  return E_NOTIMPL;
+}
+
+HRESULT notServed(int32_t* failed) {
+  if (failed) *failed = 1;
+  return E_NOTIMPL;
+}
+
+HRESULT STDMETHODCALLTYPE queryInterface(IROIControlSite* self, REFIID iid, void** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!IsEqualIID(iid, IID_IROIControlSite) && !IsEqualIID(iid, IID_IUnknown)) return E_NOINTERFACE;
+  *out = self;
+  self->vtbl->AddRef(self);
+  return S_OK;
+}
+ULONG STDMETHODCALLTYPE addRef(IROIControlSite* self) { return InterlockedIncrement(&siteOf(self)->refs); }
+ULONG STDMETHODCALLTYPE release(IROIControlSite* self) {
+  const LONG left = InterlockedDecrement(&siteOf(self)->refs);
+  if (left == 0) self->vtbl->DeletingDestructor(self, 1);
+  return left;
+}
+void* GV_THISCALL deletingDestructor(IROIControlSite* self, uint32_t flags) {
+  if (flags & 1) delete siteOf(self);
+  return self;
+}
+
+// Slots that repaint.
+HRESULT STDMETHODCALLTYPE repaintFlag(IROIControlSite* self, int32_t* failed) {
+  repaint(self);
+  return served(failed);
+}
+HRESULT STDMETHODCALLTYPE repaintValue(IROIControlSite* self, int32_t, int32_t* failed) {
+  repaint(self);
+  return served(failed);
+}
+
+// Slots answered E_NOTIMPL with the flag clear, by their argument shapes.
+HRESULT STDMETHODCALLTYPE noFlag(IROIControlSite*, int32_t* failed) { return notImplemented(failed); }
+HRESULT STDMETHODCALLTYPE noValue(IROIControlSite*, int32_t, int32_t* failed) { return notImplemented(failed); }
+HRESULT STDMETHODCALLTYPE noRect(IROIControlSite*, const RECT*, int32_t* failed) { return notImplemented(failed); }
+HRESULT STDMETHODCALLTYPE noOutRect(IROIControlSite*, RECT*, int32_t* failed) { return notImplemented(failed); }
+HRESULT STDMETHODCALLTYPE noSaved(IROIControlSite*, const ROISAVEDDATA*, int32_t* failed) {
+  return notImplemented(failed);
+}
+HRESULT STDMETHODCALLTYPE noAccelerator(IROIControlSite*, MSG*, int32_t, int32_t*, int32_t* failed) {
+  return notImplemented(failed);
+}
+HRESULT STDMETHODCALLTYPE noScroll(IROIControlSite*, int32_t, int32_t, int32_t* failed) {
+  return notImplemented(failed);
+}
+HRESULT STDMETHODCALLTYPE noText(IROIControlSite*, const wchar_t*, int32_t* failed) { return notImplemented(failed); }
+HRESULT STDMETHODCALLTYPE noWindow(IROIControlSite*, HWND*, int32_t* failed) { return notImplemented(failed); }
+HRESULT STDMETHODCALLTYPE noOutValue(IROIControlSite*, int32_t* out, int32_t* failed) {
+  (void)out;
+  return notImplemented(failed);
+}
+HRESULT STDMETHODCALLTYPE noAccelerators(IROIControlSite*, HACCEL*, int32_t*, int32_t* failed) {
+  return notImplemented(failed);
+}
+HRESULT STDMETHODCALLTYPE noOutMenu(IROIControlSite*, HMENU*, int32_t* failed) { return notImplemented(failed); }
+HRESULT STDMETHODCALLTYPE noMenu(IROIControlSite*, HMENU, int32_t* failed) { return notImplemented(failed); }
+HRESULT STDMETHODCALLTYPE colorNotServed(IROIControlSite*, COLORREF*, int32_t* failed) { return notServed(failed); }
+HRESULT STDMETHODCALLTYPE valueNotServed(IROIControlSite*, int32_t*, int32_t* failed) { return notServed(failed); }
+
+// Slots with answers.
+HRESULT STDMETHODCALLTYPE hostWindow(IROIControlSite* self, HWND* out, int32_t* failed) {
+  HWND window = gvOleSiteReportWindow(siteOf(self)->instance);
+  if (out) *out = window ? GetParent(window) : nullptr;
+  return served(failed);
+}
+HRESULT STDMETHODCALLTYPE reportWindow(IROIControlSite* self, HWND* out, int32_t* failed) {
+  if (out) *out = gvOleSiteReportWindow(siteOf(self)->instance);
+  served(failed);
+  return E_NOTIMPL;  // the value is set all the same
+}
+HRESULT STDMETHODCALLTYPE opensOutOfPlace(IROIControlSite* self, int32_t* out, int32_t* failed) {
+  // The gob's activation keyword: 1 opens the object in place.
+  if (out) *out = siteOf(self)->record->activation == 1 ? 0 : 1;
+  return served(failed);
+}
+HRESULT STDMETHODCALLTYPE designMode(IROIControlSite*, int32_t* out, int32_t* failed) {
+  if (out) *out = 0;  // run mode
+  return served(failed);
+}
+HRESULT STDMETHODCALLTYPE canInPlaceActivate(IROIControlSite*, int32_t* out, int32_t* failed) {
+  if (out) *out = 1;
+  return served(failed);
+}
+
+const IROIControlSiteVtbl kTable = {
+    queryInterface,
+    addRef,
+    release,
+    repaintFlag,  // 3 Invalidate
+    noFlag,       // 4 OnInPlaceDeactivate
+    repaintValue,
+    repaintValue,
+    repaintValue,  // 5-7 drag enter, over, leave
+    repaintValue,  // 8 OnViewChange
+    repaintValue,  // 9
+    repaintValue,  // 10 OnSave
+    noSaved,       // 11 OnDataSaved
+    repaintValue,  // 12 OnRename
+    repaintValue,  // 13 OnClose
+    noFlag,
+    noFlag,
+    noFlag,         // 14-16 feedback
+    noFlag,         // 17 OnDrop
+    noFlag,         // 18 OnUIActivate
+    noFlag,         // 19 OnUIDeactivate
+    noFlag,         // 20 RequestUIDeactivate
+    noAccelerator,  // 21 TranslateAccelerator
+    noValue,
+    noValue,
+    noValue,
+    noValue,   // 22-25
+    noScroll,  // 26 Scroll
+    noValue,
+    noValue,
+    noValue,  // 27-29
+    noRect,   // 30 OnPositionRectChange
+    noValue,  // 31
+    noRect,
+    noRect,   // 32, 33 border space
+    noValue,  // 34 EnableModeless
+    noText,   // 35 SetStatusText
+    noValue,  // 36 ContextSensitiveHelp
+    noRect,   // 37 SetControlRect
+    noOutRect,
+    noOutRect,       // 38, 39 frame and window borders
+    hostWindow,      // 40 GetHostWindow
+    reportWindow,    // 41 GetWindow
+    noWindow,        // 42 GetFrameWindow
+    noOutValue,      // 43 GetFrameIsTopLevel
+    noAccelerators,  // 44 GetAccelerators
+    noOutRect,
+    noOutRect,
+    noOutRect,  // 45-47 position, layout, clip
+    noRect,
+    noRect,     // 48, 49
+    noOutMenu,  // 50 GetFrameMenu
+    noMenu,     // 51 SetFrameMenu
+    opensOutOfPlace,
+    opensOutOfPlace,  // 52, 53
+    noValue,          // 54
+    designMode,       // 55 GetDesignMode
+    colorNotServed,
+    colorNotServed,  // 56, 57 fore and back colours
+    valueNotServed,
+    valueNotServed,      // 58, 59 GetTextAlign
+    canInPlaceActivate,  // 60
+    deletingDestructor,  // 61
+};
+
+}  // namespace
+
+HWND gvOleSiteReportWindow(GVInstance* instance) {
+  if (!instance) return nullptr;
+  if (instance->modeFlags & GV_MODE_NESTED_CHILD) {
+    const auto* entry = static_cast<const GVNestedEntry*>(instance->nestedBlock);
+    if (entry && entry->parent) return entry->parent->window;
+  }
+  return instance->window;
+}
+
+IROIControlSite* gvNewOleObjectSite(GVOleGobRecord* record) {
+  if (!record) return nullptr;
+  auto* site = new (std::nothrow) KXROIControlSite_GVG;
+  if (!site) return nullptr;
+  site->vtbl = &kTable;
+  site->refs = 0;
+  site->record = record;
+  site->instance = record->instance;
+  return site;
+}
