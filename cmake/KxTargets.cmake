@@ -28,9 +28,10 @@ endfunction()
 # their own. PRINTER tests print through the prefix's printer, which Wine's PostScript
 # driver does not serve to two programs at once reliably: they take turns too. CLIPBOARD
 # tests put text on the clipboard and read it back; the desktop has one clipboard for
-# every program, so they take turns.
+# every program, so they take turns. OLESERVER tests register the test OLE server in the
+# prefix's one class registry and remove it again: they take turns too.
 function(kx_add_test name)
-  cmake_parse_arguments(arg "SCREEN;DATABASE;FOCUS;PRINTER;LOCALE;CLIPBOARD" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "SCREEN;DATABASE;FOCUS;PRINTER;LOCALE;CLIPBOARD;OLESERVER" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${arg_SOURCES} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KX_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
@@ -60,6 +61,9 @@ function(kx_add_test name)
   endif()
   if(arg_CLIPBOARD)
     set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_clipboard)
+  endif()
+  if(arg_OLESERVER)
+    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_ole_server)
   endif()
   # A program that changes the user's regional settings changes them for every program
   # of the Wine prefix, so it runs alone.

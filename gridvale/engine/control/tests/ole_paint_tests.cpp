@@ -1,3 +1,4 @@
+// kx_add_test: OLESERVER
 // An `ole(` gob of a report draws its object in its box, on screen and into a recording
 // context as on paper; a class that cannot be had gives a clear code and an empty box.
 // The object comes from the tests' own in-process server, kxtestole.dll, registered here.

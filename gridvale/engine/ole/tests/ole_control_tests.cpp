@@ -1,3 +1,4 @@
+// kx_add_test: OLESERVER
 // The OLE control object over a real in-process server (kxtestole.dll, registered by the
 // test): inserting by ProgID and class id, opening a compound file, and drawing on a
 // screen context and into a metafile, read back by pixels.
