@@ -141,15 +141,26 @@ bool gvCrosstabRebuildInPlace(GVInstance* shown, GVInstance* source, const GVCro
   // widths of the header texts that span runs of columns.
   wchar_t error[512] = {};
   HeldInstance made(gvCompile(syntax.c_str(), error, nullptr, nullptr));
-  // Its objects stand in bands the shown report must have already.
-  if (!made || !made->report || headerBandCount(made.get()) != headerBandCount(shown) ||
-      groupCount(made.get()) != groupCount(shown))
-    return false;
+  if (!made || !made->report) return false;
+  // The shown report gets the header bands and groups of the new one where their
+  // numbers differ: further header bands are added or removed at the end, and other
+  // groups replace its groups.
+  const int headers = headerBandCount(made.get());
+  const int shownHeaders = headerBandCount(shown);
+  const bool regroup = groupCount(made.get()) != groupCount(shown);
 
-  std::wstring table, objects;
+  std::wstring table, objects, bands;
   for (const GVSyntaxSection& section : gvCrosstabSplitSections(syntax)) {
-    if (_wcsicmp(section.keyword.c_str(), L"table") == 0) table = section.text;
-    else if (objectSection(section.keyword)) objects += L" create " + section.text;
+    const wchar_t* keyword = section.keyword.c_str();
+    if (_wcsicmp(keyword, L"table") == 0) {
+      table = section.text;
+    } else if (objectSection(section.keyword)) {
+      objects += L" create " + section.text;
+    } else if (_wcsnicmp(keyword, L"header[", 7) == 0 && _wtoi(keyword + 7) > shownHeaders) {
+      bands += L" create " + section.text;
+    } else if (regroup && _wcsicmp(keyword, L"group") == 0) {
+      bands += L" create " + section.text;
+    }
   }
   if (table.empty()) return false;
   const int32_t onePixel = std::max(1, gvPixelsToUnitsX(shown, 1));
@@ -169,7 +180,14 @@ bool gvCrosstabRebuildInPlace(GVInstance* shown, GVInstance* source, const GVCro
   // is replaced, so that no new column takes over an old column's object.
   CrossTabCleanupDynamic(shown);
   removeObjects(shown);
+  // The bands the new report lacks go once they are empty, before the table they
+  // group by is replaced.
+  for (int index = shownHeaders; index > headers && index >= 2; --index)
+    if (!shown->report->RemoveHeaderBand(index)) return false;
+  for (int number = regroup ? groupCount(shown) : 0; number >= 1; --number)
+    if (!shown->report->RemoveGroup(number)) return false;
   if (!modifyWith(shown, table)) return false;
+  if (!modifyWith(shown, bands)) return false;
   // The report's create requests refuse a column object in a crosstab (a user cannot
   // add one); the rebuild makes its columns while the report reads as a grid.
   const int16_t style = shown->presentationStyle;
