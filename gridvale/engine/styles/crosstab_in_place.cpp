@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "core/band_record.h"
 #include "core/gob_record.h"
@@ -16,10 +17,16 @@
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
+#include "rowdata/filter_sort.h"
+#include "rowdata/visible_rows.h"
+#include "expr/agg_recalc.h"
 #include "styles/crosstab_build.h"
 #include "styles/crosstab_header_texts.h"
 #include "styles/crosstab_objects.h"
 #include "styles/crosstab_rebuild.h"
+#include "styles/crosstab_retrieve.h"
+#include "styles/crosstab_source.h"
+#include "styles/crosstab_source_rows.h"
 #include "styles/crosstab_template.h"
 #include "styles/report_styles.h"
 
@@ -196,4 +203,34 @@ bool gvCrosstabRebuildInPlace(GVInstance* shown, GVInstance* source, const GVCro
   shown->presentationStyle = style;
   const bool finished = modifyWith(shown, finish);
   return created && finished;
+}
+
+void GVCrosstabGV::ModifyCrosstabGob(GVModifyContext*, GVGob* gob) {
+  if (gob) {
+    templateChanged_ = true;
+    return;
+  }
+  GVInstance* instance = Instance();
+  if (!std::exchange(templateChanged_, false) || applyingTemplate_ || !instance || !template_ ||
+      !gvCrosstabHoldsComputedRows(instance))
+    return;
+  auto* definition = reinterpret_cast<GVCrosstabGobRecord*>(FindCrosstabObject());
+  if (!definition || !definition->dynamic) return;
+  // The rows it shows were computed from the kept source rows: computed again, they
+  // give the same columns, now made in the template's look.
+  HeldInstance source(gvCrosstabReadSource(instance));
+  if (!source || !gvCrosstabTakeDefinition(instance, source.get())) return;
+  struct Applying {
+    bool& flag;
+    ~Applying() { flag = false; }
+  } applying{applyingTemplate_};
+  applyingTemplate_ = true;
+  std::unique_ptr<GVCrosstabBuild> build;
+  const GVCrosstabOutcome outcome = gvCrosstabComputeRows(source.get(), &build);
+  if (!outcome.computed || !build || !gvCrosstabRebuildInPlace(instance, source.get(), *build)) return;
+  int message = outcome.message;
+  gvCrosstabShowBuild(instance, source.get(), *build, 1, &message);
+  gvSort(instance, 0);
+  gvRecalcAggregates(instance);
+  gvComputeVisibleRows(instance, 0);
 }
