@@ -198,6 +198,13 @@ def main():
                      ["", "4", "2000\t2001\t2002", "east", "3.5", "17.5", "north", "4", "true", "",
                       "5", "amount_3", "2000\t2001\t2002\t2003", "2003", "9", "true", "west",
                       "255", "255", "700", "128"])
+        # After the rebuild a change of its template shows at once: every data column of
+        # the changed column takes its look, and the cells stay.
+        out = reload("dynamic", "-r", "-m", "amount.color=65280", "-m", "gridvale.crosstab.staticmode=yes",
+                     "-d", "gridvale.column.count amount.color amount_1.color amount_3.color region.font.weight",
+                     "-d", "evaluate('amount_3', 2) evaluate('region', 4)")
+        checks.equal("a template change shown at once", out,
+                     ["4", "", "", "5", "65280", "65280", "65280", "400", "9", "west"])
         checks.equal("a static crosstab whose headers do not fit its columns",
                      reload("static", "-m", "gridvale.table.crosstabdata(1)=\"2000 2\"", "-r",
                             "--item", "1", "1"),
