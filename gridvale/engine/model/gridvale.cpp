@@ -1,4 +1,5 @@
 #include "model/gridvale.h"
+#include "model/band_records.h"
 #include "model/describe.h"
 #include "model/geometry.h"
 #include "model/modify.h"
@@ -359,20 +360,114 @@ void GVGridvale::CreateBandObjectFor(GVBandRecord* record) {
     if (!foreground_) foreground_ = new (std::nothrow) GVForegroundBand(record);
     return;
   }
-  if (firstHeader_) return;
+  if (FindBand(record)) return;
+  // The band object goes after the objects of the header records before its own.
+  GVHeaderBand* after = nullptr;
   for (GVBandRecord* header = instance_->headerBands; header; header = header->next) {
-    if (header != record) continue;
+    if (header != record) {
+      for (GVHeaderBand* band = firstHeader_; band; band = band->next)
+        if (band->Record() == header) after = band;
+      continue;
+    }
     auto* band = new (std::nothrow) GVHeaderBand(record);
     if (!band) return;
-    if (record == instance_->headerBands) {
+    if (!after) {
       band->next = firstHeader_;
       firstHeader_ = band;
-      if (!lastHeader_) lastHeader_ = band;
     } else {
-      AppendHeaderBand(band);
+      band->next = after->next;
+      after->next = band;
     }
+    if (!band->next) lastHeader_ = band;
     return;
   }
+}
+
+namespace {
+
+// The group levels number the groups from 0 in list order, and the groups' header
+// heights add up to the instance's group header height.
+void renumberGroups(GVInstance* instance) {
+  int32_t height = 0;
+  int16_t level = 0;
+  uint16_t count = 0;
+  for (GVGroupRecord* group = instance->groups; group; group = group->next) {
+    height += group->header.height;
+    group->level = level++;
+    ++count;
+  }
+  instance->groupHeaderHeight = height;
+  instance->groupCount = count;
+}
+
+}  // namespace
+
+GVGroup* GVGridvale::CreateGroupObjectFor(GVGroupRecord* record) {
+  if (!record || !instance_ || FindGroup(record)) return nullptr;
+  GVGroup* after = nullptr;
+  bool found = false;
+  for (GVGroupRecord* each = instance_->groups; each && !found; each = each->next) {
+    if (each == record) found = true;
+    else if (GVGroup* group = FindGroup(each)) after = group;
+  }
+  if (!found) return nullptr;
+  auto* group = new (std::nothrow) GVGroup(record);
+  if (!group) return nullptr;
+  group->previous = after;
+  group->next = after ? after->next : firstGroup_;
+  if (group->next) group->next->previous = group;
+  else lastGroup_ = group;
+  if (after) after->next = group;
+  else firstGroup_ = group;
+  renumberGroups(instance_);
+  UpdateGroupFlags();
+  return group;
+}
+
+bool GVGridvale::RemoveHeaderBand(int index) {
+  if (!instance_ || index < 2) return false;
+  GVBandRecord* record = gvFindHeaderBandRecord(instance_, index);
+  if (!record || record->firstGob) return false;
+  GVHeaderBand* band = firstHeader_;
+  GVHeaderBand* before = nullptr;
+  while (band && band->Record() != record) {
+    before = band;
+    band = band->next;
+  }
+  if (band) {
+    if (before) before->next = band->next;
+    else firstHeader_ = band->next;
+    if (lastHeader_ == band) lastHeader_ = before;
+    delete band;
+  }
+  if (record->previous) record->previous->next = record->next;
+  else instance_->headerBands = record->next;
+  if (record->next) record->next->previous = record->previous;
+  for (GVBandRecord* later = record->next; later; later = later->next)
+    if (later->headerIndex > 0) --later->headerIndex;
+  record->next = record->previous = nullptr;
+  return true;
+}
+
+bool GVGridvale::RemoveGroup(int number) {
+  if (!instance_ || number < 1) return false;
+  GVGroupRecord* record = instance_->groups;
+  for (int n = 1; record && n < number; ++n) record = record->next;
+  if (!record || record->header.firstGob || record->trailer.firstGob) return false;
+  if (GVGroup* group = FindGroup(record)) {
+    if (group->previous) group->previous->next = group->next;
+    else firstGroup_ = group->next;
+    if (group->next) group->next->previous = group->previous;
+    else lastGroup_ = group->previous;
+    delete group;
+  }
+  if (record->previous) record->previous->next = record->next;
+  else instance_->groups = record->next;
+  if (record->next) record->next->previous = record->previous;
+  record->next = record->previous = nullptr;
+  renumberGroups(instance_);
+  UpdateGroupFlags();
+  return true;
 }
 
 int GVGridvale::MoveObjectToBand(const wchar_t* objectName, const wchar_t* bandName, int front) {

@@ -160,7 +160,18 @@ class GVGridvale : public GVVisualObject {
 
   GVGroup* AppendGroup(GVGroup* group);
   void SetTree(GVVisualObject* tree);
+  // Makes the band object of a band record that has none yet: the background or
+  // foreground band, or a header band linked where its record stands in the header list.
   void CreateBandObjectFor(GVBandRecord* record);
+  // Makes the group object of a group record that has none yet, linked where the record
+  // stands in the instance's group list; the group levels and flags follow. Null when
+  // the record is not the instance's or has its object already.
+  GVGroup* CreateGroupObjectFor(GVGroupRecord* record);
+  // Removes header band `index` (2 and up; later header bands move up one number) or
+  // group `number` (from 1; later groups move up one level) with its record, when no
+  // band of it holds an object. False, changing nothing, otherwise.
+  bool RemoveHeaderBand(int index);
+  bool RemoveGroup(int number);
   // Moves a named object into the named band; 0, or -5 for an unknown object or a
   // nested child report. The band name is lower-cased by the call.
   int MoveObjectToBand(const wchar_t* objectName, const wchar_t* bandName, int front);

@@ -2,9 +2,15 @@
 // rich-text parts' texts and their backgrounds.
 #include <windows.h>
 
+#include <wchar.h>
+
 #include "core/instance.h"
+#include "expr/section_readers.h"
 #include "gobs/gob_attrs.h"
 #include "gobs/gob_modify.h"
+#include "kxcommon/kc_lex.h"
+#include "kxcommon/kc_list.h"
+#include "model/band_records.h"
 #include "model/bands.h"
 #include "model/gridvale.h"
 #include "model/modify_internal.h"
@@ -171,4 +177,101 @@ int gvModifyGroup(GVModifyContext* context, GVGroup* group, const wchar_t* attri
       return takePointer(context, &band.pointer) ? 1 : 0;
     }
   }
+}
+
+// --- creating and removing header bands and groups ------------------------------------
+
+namespace {
+
+// "[" number "]" after "header"; false without one.
+bool takeHeaderIndex(GVCompileContext* parser, int32_t* index) {
+  KcLexToken* open = gvSyntaxTake(parser, KC_LEX_PUNCT);
+  const bool opened = open && wcscmp(open->text, L"[") == 0;
+  gvSyntaxDrop(parser, open);
+  if (!opened || gvSyntaxTakeInteger(parser, index)) return false;
+  KcLexToken* close = gvSyntaxTake(parser, KC_LEX_PUNCT);
+  bool closed = close && wcscmp(close->text, L"]") == 0;
+  if (!closed && close && wcscmp(close->text, L"])") == 0) closed = KcLexBackUp(parser->scanner, 1) != 0;
+  gvSyntaxDrop(parser, close);
+  return closed;
+}
+
+// The report is laid out again once the requests have run.
+void bandsChanged(GVModifyContext* context) {
+  context->flags.fullRefresh = 1;
+  context->flags.gridRebuild = 1;
+  context->displaySize = 1;
+  gvModifyInvalidateWindow(context->instance, TRUE);
+}
+
+int createHeader(GVGridvale* report, GVModifyContext* context) {
+  GVInstance* instance = context->instance;
+  GVCompileContext* parser = gvModifyParser(context);
+  int32_t index = 0;
+  if (!takeHeaderIndex(parser, &index) || index < 2 || index > 32767 || gvFindHeaderBandRecord(instance, index))
+    return 1;
+  if (!KcLexTakeToken(context->scanner, KC_LEX_OPEN)) return 1;
+  const int read = gvSyntaxParseHeader(parser, index);
+  GVBandRecord* record = gvFindHeaderBandRecord(instance, index);
+  if (read != 0 || !record || !KcLexTakeToken(context->scanner, KC_LEX_CLOSE)) {
+    if (record) report->RemoveHeaderBand(index);
+    return 1;
+  }
+  report->CreateBandObjectFor(record);
+  if (!report->FindBand(record)) {
+    report->RemoveHeaderBand(index);
+    return 1;
+  }
+  bandsChanged(context);
+  return 0;
+}
+
+int createGroup(GVGridvale* report, GVModifyContext* context) {
+  GVInstance* instance = context->instance;
+  if (!KcLexTakeToken(context->scanner, KC_LEX_OPEN)) return 1;
+  // The section names its level from 1, as the source does: the groups there are
+  // numbered so while it is read.
+  for (GVGroupRecord* group = instance->groups; group; group = group->next) ++group->level;
+  GVCompileContext* parser = gvModifyParser(context);
+  parser->placeholders = KcListCreate(context->pool, context->sub);
+  const int read = parser->placeholders ? gvSyntaxParseGroup(parser) : 1;
+  const bool unresolved = parser->placeholders && KcListCount(parser->placeholders) > 0;
+  if (parser->placeholders) KcListDestroyWithItems(parser->placeholders);
+  parser->placeholders = nullptr;
+  GVGroupRecord* made = nullptr;
+  int position = 0;
+  for (GVGroupRecord* group = instance->groups; group && !made; group = group->next) {
+    ++position;
+    if (!report->FindGroup(group)) made = group;
+  }
+  // Two groups of one level would break the rows at the same place twice.
+  const bool clash = made && ((made->previous && made->previous->level == made->level) ||
+                              (made->next && made->next->level == made->level));
+  const bool closed = read == 0 && made && !unresolved && !clash && KcLexTakeToken(context->scanner, KC_LEX_CLOSE);
+  if (!closed || !report->CreateGroupObjectFor(made)) {
+    // Removing the new group numbers the others from 0 again.
+    if (made) report->RemoveGroup(position);
+    else
+      for (GVGroupRecord* group = instance->groups; group; group = group->next) --group->level;
+    return 1;
+  }
+  bandsChanged(context);
+  return 0;
+}
+
+}  // namespace
+
+int gvModifyCreateBand(GVGridvale* report, GVModifyContext* context, bool group) {
+  if (!report || !context || !context->instance) return 1;
+  return group ? createGroup(report, context) : createHeader(report, context);
+}
+
+int gvModifyDestroyBand(GVGridvale* report, GVModifyContext* context, bool group) {
+  if (!report || !context || !context->instance) return 1;
+  GVCompileContext* parser = gvModifyParser(context);
+  int32_t number = 0;
+  const bool taken = group ? gvSyntaxTakeInteger(parser, &number) == 0 : takeHeaderIndex(parser, &number);
+  if (!taken || !(group ? report->RemoveGroup(number) : report->RemoveHeaderBand(number))) return 1;
+  bandsChanged(context);
+  return 0;
 }

@@ -95,6 +95,9 @@ int modifyPath(GVGridvale* report, GVModifyContext* context, const wchar_t* word
     if (instance->presentationStyle == GV_PRESENTATION_LABEL) context->flags.labelHooks = 1;
     if (!gvModifyTakeEquals(context)) return 1;
     const int result = gvModifyGobRecord(context, record, rest.c_str());
+    // A change of a crosstab's template is shown by the crosstab once the requests ran.
+    if (result == 0 && context->crosstabDisplay && context->crosstabDisplay->report)
+      context->crosstabDisplay->report->ModifyCrosstabGob(context, report->FindGob(record));
     // A grid lays its columns out again after any change of a gob, and builds its
     // table again when a column's constant visibility changed.
     if (result == 0 && instance->gridColumns) {
@@ -333,6 +336,8 @@ wchar_t* gvModify(GVGridvale* report, const wchar_t* text) {
   if (result != 0 && !context.errorText) gvModifySyntaxError(&context);
   gvRecover(instance, 0, [&] {
     gvModifyAfterRequests(&context);
+    if (context.crosstabDisplay && context.crosstabDisplay->report)
+      context.crosstabDisplay->report->ModifyCrosstabGob(&context, nullptr);
     return 0;
   });
   wchar_t* error = context.errorText;

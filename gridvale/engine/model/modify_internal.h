@@ -20,6 +20,12 @@ int gvModifyGroup(GVModifyContext* context, GVGroup* group, const wchar_t* attri
 // The request forms after their keyword; 0 done.
 int gvModifyCreate(GVGridvale* report, GVModifyContext* context);
 int gvModifyDestroy(GVGridvale* report, GVModifyContext* context);
+// "create header[N](...)" and "create group(...)" after the section word: a further
+// header band (N from 2, not yet in the report) or a group, read as the source reads
+// them. "destroy header[N]" and "destroy group N" after the word: a header band or
+// group none of whose bands holds an object. 0 done.
+int gvModifyCreateBand(GVGridvale* report, GVModifyContext* context, bool group);
+int gvModifyDestroyBand(GVGridvale* report, GVModifyContext* context, bool group);
 // After the "#n" token: ". word = value".
 int gvModifyColumnNumber(GVGridvale* report, GVModifyContext* context, int column);
 // After the "*" token: -1 when the rest of the text ran as name.rest for every named

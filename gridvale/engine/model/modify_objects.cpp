@@ -165,6 +165,8 @@ int gvModifyCreate(GVGridvale* report, GVModifyContext* context) {
   if (!word) return 1;
   const int16_t section = gvLookupKeyword(word->text, gvSectionKeywords, GV_SECTION_COUNT);
   KcLexRelease(context->pool, word);
+  if (section == GV_SECTION_HEADER || section == GV_SECTION_GROUP)
+    return gvModifyCreateBand(report, context, section == GV_SECTION_GROUP);
   const int kind = section < 0 ? -2 : createdKind(section);
   if (kind == -2) return 1;
   KcLexToken* open = KcLexTakeValue(context->scanner, KC_LEX_OPEN);
@@ -294,6 +296,9 @@ int gvModifyDestroy(GVGridvale* report, GVModifyContext* context) {
   int result = 1;
   if (_wcsicmp(name.c_str(), L"column") == 0) {
     result = gvModifyDestroyColumn(report, context);
+  } else if ((_wcsicmp(name.c_str(), L"header") == 0 && KcLexNextKind(context->scanner) == KC_LEX_PUNCT) ||
+             (_wcsicmp(name.c_str(), L"group") == 0 && KcLexNextKind(context->scanner) == KC_LEX_INTEGER)) {
+    result = gvModifyDestroyBand(report, context, name[0] == L'g' || name[0] == L'G');
   } else if (name.size() <= kMaxColumnWord) {
     CharLowerBuffW(name.data(), static_cast<DWORD>(name.size()));
     GVGobRecord* record = report->FindObjectByName(name.c_str());

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "core/band_record.h"
 #include "core/gob_record.h"
@@ -16,10 +17,16 @@
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
+#include "rowdata/filter_sort.h"
+#include "rowdata/visible_rows.h"
+#include "expr/agg_recalc.h"
 #include "styles/crosstab_build.h"
 #include "styles/crosstab_header_texts.h"
 #include "styles/crosstab_objects.h"
 #include "styles/crosstab_rebuild.h"
+#include "styles/crosstab_retrieve.h"
+#include "styles/crosstab_source.h"
+#include "styles/crosstab_source_rows.h"
 #include "styles/crosstab_template.h"
 #include "styles/report_styles.h"
 
@@ -141,15 +148,26 @@ bool gvCrosstabRebuildInPlace(GVInstance* shown, GVInstance* source, const GVCro
   // widths of the header texts that span runs of columns.
   wchar_t error[512] = {};
   HeldInstance made(gvCompile(syntax.c_str(), error, nullptr, nullptr));
-  // Its objects stand in bands the shown report must have already.
-  if (!made || !made->report || headerBandCount(made.get()) != headerBandCount(shown) ||
-      groupCount(made.get()) != groupCount(shown))
-    return false;
+  if (!made || !made->report) return false;
+  // The shown report gets the header bands and groups of the new one where their
+  // numbers differ: further header bands are added or removed at the end, and other
+  // groups replace its groups.
+  const int headers = headerBandCount(made.get());
+  const int shownHeaders = headerBandCount(shown);
+  const bool regroup = groupCount(made.get()) != groupCount(shown);
 
-  std::wstring table, objects;
+  std::wstring table, objects, bands;
   for (const GVSyntaxSection& section : gvCrosstabSplitSections(syntax)) {
-    if (_wcsicmp(section.keyword.c_str(), L"table") == 0) table = section.text;
-    else if (objectSection(section.keyword)) objects += L" create " + section.text;
+    const wchar_t* keyword = section.keyword.c_str();
+    if (_wcsicmp(keyword, L"table") == 0) {
+      table = section.text;
+    } else if (objectSection(section.keyword)) {
+      objects += L" create " + section.text;
+    } else if (_wcsnicmp(keyword, L"header[", 7) == 0 && _wtoi(keyword + 7) > shownHeaders) {
+      bands += L" create " + section.text;
+    } else if (regroup && _wcsicmp(keyword, L"group") == 0) {
+      bands += L" create " + section.text;
+    }
   }
   if (table.empty()) return false;
   const int32_t onePixel = std::max(1, gvPixelsToUnitsX(shown, 1));
@@ -169,7 +187,14 @@ bool gvCrosstabRebuildInPlace(GVInstance* shown, GVInstance* source, const GVCro
   // is replaced, so that no new column takes over an old column's object.
   CrossTabCleanupDynamic(shown);
   removeObjects(shown);
+  // The bands the new report lacks go once they are empty, before the table they
+  // group by is replaced.
+  for (int index = shownHeaders; index > headers && index >= 2; --index)
+    if (!shown->report->RemoveHeaderBand(index)) return false;
+  for (int number = regroup ? groupCount(shown) : 0; number >= 1; --number)
+    if (!shown->report->RemoveGroup(number)) return false;
   if (!modifyWith(shown, table)) return false;
+  if (!modifyWith(shown, bands)) return false;
   // The report's create requests refuse a column object in a crosstab (a user cannot
   // add one); the rebuild makes its columns while the report reads as a grid.
   const int16_t style = shown->presentationStyle;
@@ -178,4 +203,34 @@ bool gvCrosstabRebuildInPlace(GVInstance* shown, GVInstance* source, const GVCro
   shown->presentationStyle = style;
   const bool finished = modifyWith(shown, finish);
   return created && finished;
+}
+
+void GVCrosstabGV::ModifyCrosstabGob(GVModifyContext*, GVGob* gob) {
+  if (gob) {
+    templateChanged_ = true;
+    return;
+  }
+  GVInstance* instance = Instance();
+  if (!std::exchange(templateChanged_, false) || applyingTemplate_ || !instance || !template_ ||
+      !gvCrosstabHoldsComputedRows(instance))
+    return;
+  auto* definition = reinterpret_cast<GVCrosstabGobRecord*>(FindCrosstabObject());
+  if (!definition || !definition->dynamic) return;
+  // The rows it shows were computed from the kept source rows: computed again, they
+  // give the same columns, now made in the template's look.
+  HeldInstance source(gvCrosstabReadSource(instance));
+  if (!source || !gvCrosstabTakeDefinition(instance, source.get())) return;
+  struct Applying {
+    bool& flag;
+    ~Applying() { flag = false; }
+  } applying{applyingTemplate_};
+  applyingTemplate_ = true;
+  std::unique_ptr<GVCrosstabBuild> build;
+  const GVCrosstabOutcome outcome = gvCrosstabComputeRows(source.get(), &build);
+  if (!outcome.computed || !build || !gvCrosstabRebuildInPlace(instance, source.get(), *build)) return;
+  int message = outcome.message;
+  gvCrosstabShowBuild(instance, source.get(), *build, 1, &message);
+  gvSort(instance, 0);
+  gvRecalcAggregates(instance);
+  gvComputeVisibleRows(instance, 0);
 }

@@ -27,6 +27,7 @@ std::vector<GVSyntaxSection> gvCrosstabSplitSections(const std::wstring& syntax)
 // (row columns, then the data columns group by group), the objects and header texts
 // of the new columns are made as a generation makes them, in the look of the shown
 // report's template, and the shown rows are dropped. False when the template cannot
-// be made, the report cannot be generated, or its header bands differ from the shown
-// report's: the report is then left as it was.
+// be made or the report cannot be generated: the report is then left as it was. The
+// shown report takes the new report's number of header bands and, where their number
+// differs, its groups.
 bool gvCrosstabRebuildInPlace(GVInstance* shown, GVInstance* source, const GVCrosstabBuild& build);

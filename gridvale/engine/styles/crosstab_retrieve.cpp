@@ -249,9 +249,15 @@ void gvCrosstabDropSnapshot(GVInstance* instance) {
 
 int gvCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result) {
   if (result) *result = -1;
-  if (!result || !instance || instance->presentationStyle != GV_PRESENTATION_CROSSTAB ||
-      !gvCrosstabHoldsComputedRows(instance) || !crosstabOf(instance))
+  if (!result || !instance || instance->presentationStyle != GV_PRESENTATION_CROSSTAB || !crosstabOf(instance))
     return 0;
+  if (!gvCrosstabHoldsComputedRows(instance)) {
+    // A report of the crosstab style over its source rows, with a dynamic definition,
+    // is its own source: it keeps its source and is rebuilt in place into the crosstab
+    // of the rows it retrieves.
+    if (!crosstabOf(instance)->dynamic || instance->crosstabStaticMode || !gvCrosstabKeepSource(instance, instance))
+      return 0;
+  }
   // Without the source it was computed from (a crosstab read from its syntax), the
   // source is made from its SELECT; without either its rows cannot be made again.
   gvCrosstabDescribeSource(instance);
@@ -266,7 +272,12 @@ int gvCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result) {
   const Snapshot snapshot(instance);
   const auto* values = static_cast<const GVRetrieveValues*>(instance->rowData->retrieveValues);
   // A source that cannot be retrieved leaves the crosstab as it is.
-  if (gvRetrieve(source.get(), 0, values && values->count > 0 ? values : nullptr) < 0) return 1;
+  // The source retrieves its own rows, also when it is a report of the crosstab style.
+  const uint8_t sourceMode = source->crosstabStaticMode;
+  source->crosstabStaticMode = 1;
+  const int32_t retrieved = gvRetrieve(source.get(), 0, values && values->count > 0 ? values : nullptr);
+  source->crosstabStaticMode = sourceMode;
+  if (retrieved < 0) return 1;
 
   std::unique_ptr<GVCrosstabBuild> build;
   const GVCrosstabOutcome outcome = gvCrosstabComputeRows(source.get(), &build);

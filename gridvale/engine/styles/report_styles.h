@@ -55,6 +55,11 @@ class GVCrosstabGV : public GVGridvale {
   // outermost down to that level run together.
   int CrosstabColumnInGroup3(int column, int group, int level, const wchar_t* text) override;
 
+  // A modify of the template: `gob`, a template object a request changed, is noted; a
+  // null `gob` (the requests have run) shows the noted changes at once, the shown
+  // crosstab rebuilt in place from the rows it was computed from in the template's look.
+  void ModifyCrosstabGob(GVModifyContext* context, GVGob* gob) override;
+
   // A copy of `templateText` in which every "@" and the characters after it up to the
   // next blank (or the end) are replaced by `text`.
   static std::wstring ExpandPlaceholders(const std::wstring& text, const std::wstring& templateText);
@@ -68,6 +73,8 @@ class GVCrosstabGV : public GVGridvale {
   const std::vector<std::vector<std::wstring>>& Headers(int dataColumns);
 
   GVInstance* template_ = nullptr;
+  bool templateChanged_ = false;
+  bool applyingTemplate_ = false;
   uint32_t crosstabFlags_ = 0;
   std::vector<Copy> copies_;
   SourceCache source_;

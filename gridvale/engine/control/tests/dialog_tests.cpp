@@ -728,9 +728,8 @@ extern "C" HWND GV_STDCALL gvCrossTabDefDynamic(GVInstance* instance, GVInstance
 
 // A generated crosstab is defined over the source rows it keeps: Source Data lists the
 // source's columns, and OK with a new column expression rebuilds the same report in
-// place (its instance and window stay) from those rows, without retrieving. A change
-// the report's bands cannot follow (a second row expression makes a group) leaves it
-// as it was.
+// place (its instance and window stay) from those rows, without retrieving, also when
+// a second row expression makes a group.
 TEST(CrosstabDialog, RedefinesAGeneratedCrosstabFromItsKeptRows) {
   Control c(CrosstabReport(), 300, 200);
   ASSERT_TRUE(c.ok());
@@ -766,13 +765,20 @@ TEST(CrosstabDialog, RedefinesAGeneratedCrosstabFromItsKeptRows) {
   EXPECT_EQ(Describe(made, L"gridvale.column.count #4.name gridvale.table.crosstabdata"), L"4\namount_2\na\tb\tc");
   EXPECT_EQ(Describe(made, L"evaluate('region', 1) evaluate('amount_1', 1) evaluate('amount_2', 2)"), L"east\n2\n4");
 
+  // A second row expression gives the same report a group.
   EXPECT_EQ(redefine([&](ListDrags& d, HWND dialog) {
               d.Drag(GetDlgItem(dialog, kCrosstabSource), 2, GetDlgItem(dialog, kCrosstabRows), d.Before(2));
             }),
-            0);
-  EXPECT_EQ(Describe(made, L"gridvale.crosstab.rows gridvale.column.count"), L"region\n4");
+            1);
+  EXPECT_EQ(gvInstanceFromWindow(window), made);
+  EXPECT_EQ(Describe(made, L"gridvale.crosstab.rows"), L"region, year");
   made->crosstabStaticMode = 1;
-  EXPECT_EQ(Describe(made, L"gridvale.column.count amount_2_t.text evaluate('amount_2', 2)"), L"4\nc\n4");
+  EXPECT_EQ(Describe(made,
+                     L"gridvale.column.count #2.name amount_2_t.text evaluate('year', 2) "
+                     L"evaluate('amount_1', 2) evaluate('amount_2', 3)"),
+            L"5\nyear\nc\n2001\n2\n4");
+  const std::wstring bands = Describe(made, L"gridvale.bands");
+  EXPECT_NE(bands.find(L"\theader.1\ttrailer.1"), std::wstring::npos) << kxsupport::Narrow(bands);
   DestroyWindow(window);
 }
 

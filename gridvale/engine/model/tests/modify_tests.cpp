@@ -405,6 +405,37 @@ const Case kCreateCases[] = {
 
 TEST(Modify, CreateAndDestroyObjectsAndColumns) { RunCases(kCreateCases, std::size(kCreateCases)); }
 
+// Header bands and groups made and removed on a report that is set up: a band or
+// group made takes objects, one that exists, does not read or would break the rows
+// at a level that has a group is not made, and only an empty one goes.
+const Case kBandCases[] = {
+    {L"create header[3](height=30) create text(band=header[3] text=\"A\" x=\"1\" y=\"2\" height=\"3\" "
+     L"width=\"4\" name=t_3)",
+     kOk, L"gridvale.bands gridvale.header[3].height t_3.band",
+     L"header[1]\theader[2]\theader[3]\tdetail\tsummary\tfooter\theader.1\ttrailer.1\n30\nheader[3]"},
+    {L"create header[2](height=30)", At(1, 17), L"gridvale.header[2].height", L"20"},
+    {L"create header(height=30)", At(1, 14), L"gridvale.header[1].height", L"40"},
+    {L"create header[3](height=30", At(1, 27), L"gridvale.bands",
+     L"header[1]\theader[2]\tdetail\tsummary\tfooter\theader.1\ttrailer.1"},
+    {L"create group(level=2 header.height=7 trailer.height=3 by=(\"pay\")) create text(band=header.2 "
+     L"text=\"A\" x=\"1\" y=\"2\" height=\"3\" width=\"4\" name=t_g)",
+     kOk, L"gridvale.bands gridvale.header.1.height gridvale.header.2.height t_g.band",
+     L"header[1]\theader[2]\tdetail\tsummary\tfooter\theader.1\ttrailer.1\theader.2\ttrailer.2\n15\n7\nheader.2"},
+    {L"create group(level=1 header.height=7 by=(\"pay\"))", At(1, 48), L"gridvale.bands gridvale.header.1.height",
+     L"header[1]\theader[2]\tdetail\tsummary\tfooter\theader.1\ttrailer.1\n15"},
+    {L"create group(level=2 header.height=7 by=(\"nosuch\"))", At(1, 51), L"gridvale.bands",
+     L"header[1]\theader[2]\tdetail\tsummary\tfooter\theader.1\ttrailer.1"},
+    {L"destroy header[2]", kOk, L"gridvale.bands t_title.band",
+     L"header\tdetail\tsummary\tfooter\theader.1\ttrailer.1\nheader"},
+    {L"destroy header[1]", At(1, 18), L"gridvale.header[1].height", L"40"},
+    {L"destroy group 1", At(1, 16), L"gridvale.header.1.height o_dot.band", L"15\nheader.1"},
+    {L"destroy o_dot destroy p_logo destroy group 1", kOk, L"gridvale.bands",
+     L"header[1]\theader[2]\tdetail\tsummary\tfooter"},
+    {L"destroy group 2", At(1, 16), L"gridvale.header.1.height", L"15"},
+};
+
+TEST(Modify, CreateAndDestroyHeaderBandsAndGroups) { RunCases(kBandCases, std::size(kBandCases)); }
+
 // --- the table section replaced --------------------------------------------------------------------
 
 const Case kTableSectionCases[] = {

@@ -33,10 +33,10 @@ def load(connect, folder, name, text):
     kxcheck.run("odbcprobe", connect, "-f", kxcheck.windows_path(path), "select 1")
 
 
-def gvtool(folder, name, connect, values, *operations, crosstab=CROSSTAB):
+def gvtool(folder, name, connect, values, *operations, crosstab=CROSSTAB, report=REPORT):
     path = os.path.join(folder, name + ".srd")
     with open(path, "w", encoding="utf-8") as f:
-        f.write(REPORT.replace("{crosstab}", crosstab).replace("{values}", values))
+        f.write(report.replace("{crosstab}", crosstab).replace("{values}", values))
     _, out = kxcheck.run("gvtool", kxcheck.windows_path(path), "--db", "ODBC", connect, "-r", *operations)
     return out.splitlines()
 
@@ -198,6 +198,13 @@ def main():
                      ["", "4", "2000\t2001\t2002", "east", "3.5", "17.5", "north", "4", "true", "",
                       "5", "amount_3", "2000\t2001\t2002\t2003", "2003", "9", "true", "west",
                       "255", "255", "700", "128"])
+        # After the rebuild a change of its template shows at once: every data column of
+        # the changed column takes its look, and the cells stay.
+        out = reload("dynamic", "-r", "-m", "amount.color=65280", "-m", "gridvale.crosstab.staticmode=yes",
+                     "-d", "gridvale.column.count amount.color amount_1.color amount_3.color region.font.weight",
+                     "-d", "evaluate('amount_3', 2) evaluate('region', 4)")
+        checks.equal("a template change shown at once", out,
+                     ["4", "", "", "5", "65280", "65280", "65280", "400", "9", "west"])
         checks.equal("a static crosstab whose headers do not fit its columns",
                      reload("static", "-m", "gridvale.table.crosstabdata(1)=\"2000 2\"", "-r",
                             "--item", "1", "1"),
@@ -286,6 +293,36 @@ def main():
         checks.equal("source names of a generated report", out, ["5", "1", "r\ty\ta", "r", "y", "sum(a for crosstab)"])
         out = gvtool(folder, "none", connect, "", "--crosstab-lists", crosstab="")
         checks.equal("a report without a crosstab", out, ["5", "-1"])
+
+        # A plain report of the crosstab style with a dynamic definition retrieves into
+        # the crosstab of its rows, rebuilt in place with the second header band it
+        # needs, again on every retrieve; a definition with two row expressions gives it
+        # a group, one row expression takes it away again.
+        plain = REPORT.replace("processing=4)", "processing=4 crosstab.dynamic=yes)")
+        shown = ["-d", "gridvale.column.count #1.name #2.name #3.name #4.name gridvale.table.crosstabdata",
+                 "-d", "evaluate('region', 2) evaluate('amount', 2) evaluate('amount_2', 3)",
+                 "-d", "amount_t.text amount_t.band amount_2_t.text"]
+        out = gvtool(folder, "plain", connect, "sum(amount for crosstab)", "--messages",
+                     "-m", "gridvale.crosstab.staticmode=yes", *shown, "-r", *shown, report=plain)
+        rebuilt = ["4", "region", "amount", "amount_1", "amount_2", "2000\t2001\t2002",
+                   "east", "3", "7", "2000", "header[2]", "2002"]
+        checks.equal("a plain crosstab-style report retrieved into its crosstab", out,
+                     ["3", ""] + rebuilt + ["3"] + rebuilt)
+
+        def groups(*define):
+            out = gvtool(folder, "grouped", connect, "sum(amount for crosstab)", "-m",
+                         "gridvale.crosstab.staticmode=yes", *define, "-d", "gridvale.syntax", report=plain)
+            return [line.split(" by=")[1].strip() for line in out if line.startswith("group(")]
+
+        two = ["--crosstab-define", "year", "region, amount", "count(amount for crosstab)"]
+        one = ["--crosstab-define", "year", "region", "count(amount for crosstab)"]
+        checks.equal("the groups of two row expressions and of one", [groups(*two), groups(*two, *one)],
+                     [['("region"  ) )'], []])
+        out = gvtool(folder, "regrouped", connect, "sum(amount for crosstab)", "-m",
+                     "gridvale.crosstab.staticmode=yes", *two,
+                     "-d", "gridvale.column.count #2.name evaluate('region', 1) evaluate('amount', 1)",
+                     "-d", "evaluate('amount_1', 1) evaluate('amount_1', 2)", report=plain)
+        checks.equal("the cells of two row expressions", out, ["3", "", "0", "5", "amount", "a_b", "10", "1", "1"])
 
         # 150 column values with two values: 299 columns and the warning once.
         load(connect, folder, "many.sql", "".join(f"insert into sales values ('r', {3000 + v}, 1);\n"

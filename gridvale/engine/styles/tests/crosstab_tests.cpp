@@ -26,6 +26,7 @@
 #include "styles/crosstab_in_place.h"
 #include "styles/crosstab_names.h"
 #include "styles/crosstab_rebuild.h"
+#include "styles/crosstab_retrieve.h"
 #include "rowstore/table_data.h"
 #include "styles/crosstab_source.h"
 #include "styles/crosstab_copy.h"
@@ -926,6 +927,31 @@ TEST(CrosstabInPlace, AGeneratedCrosstabGrowsByANewColumnValue) {
   ASSERT_NE(none.instance, nullptr) << none.error;
   EXPECT_FALSE(gvCrosstabRebuildInPlace(r, none.instance, *build));
   EXPECT_EQ(Describe(r, L"gridvale.column.count #4.name"), L"4\namount_2");
+}
+
+// After a rebuild, a change of the template's objects shows at once: every data
+// column made from the changed column takes its look, the rows computed again.
+TEST(CrosstabInPlace, AChangedTemplateShowsAtOnce) {
+  std::wstring head = kHead;
+  head.replace(head.find(L"processing=4)"), 13, L"processing=4 crosstab.dynamic=yes)");
+  const std::wstring definition =
+      L"crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\" "
+      L"crosstabonly=yes)\r\n";
+  Report report(true, head + L"data(\"east\" 2000 1 \"east\" 2001 5 \"west\" 2002 7)\r\n" + definition);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  Report rebuilt(gvCrosstabRebuild(report.instance));
+  ASSERT_NE(rebuilt.instance, nullptr);
+  GVInstance* r = rebuilt.instance;
+  std::unique_ptr<GVCrosstabBuild> build;
+  ASSERT_TRUE(gvCrosstabComputeRows(report.instance, &build).computed);
+  ASSERT_TRUE(gvCrosstabRebuildInPlace(r, report.instance, *build));
+  gvCrosstabShowBuild(r, report.instance, *build, 0, nullptr);
+
+  ASSERT_EQ(gvModify(r->report, L"amount.color=65280 region.font.weight=700"), nullptr);
+  r->crosstabStaticMode = 1;
+  EXPECT_EQ(Describe(r, L"amount.color amount_1.color amount_2.color region.font.weight gridvale.column.count"),
+            L"65280\n65280\n65280\n700\n4");
+  EXPECT_EQ(Describe(r, L"evaluate('region', 2) evaluate('amount_2', 2)"), L"west\n7");
 }
 
 // Two row expressions: the report is made, sorted on both row columns.
