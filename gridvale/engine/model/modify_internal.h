@@ -21,7 +21,7 @@ int gvModifyGroup(GVModifyContext* context, GVGroup* group, const wchar_t* attri
 int gvModifyCreate(GVGridvale* report, GVModifyContext* context);
 int gvModifyDestroy(GVGridvale* report, GVModifyContext* context);
 // "create header[N](...)" and "create group(...)" after the section word: a further
-// header band (N from 2, not yet in the report) or a group, read as the source reads
+// header band (N from 2, which the report does not hold) or a group, read as the source reads
 // them. "destroy header[N]" and "destroy group N" after the word: a header band or
 // group none of whose bands holds an object. 0 done.
 int gvModifyCreateBand(GVGridvale* report, GVModifyContext* context, bool group);
