@@ -1,3 +1,4 @@
+// kx_add_test: FOCUS
 // The Direct3D bridge inside the report painter (a module named gvdesign.dll in the process)
 // when kxchart3d is missing: the paint draws flat and posts the DirectX setup offer instead
 // of running it; while it is pending further graphs draw flat without loading anything; once
