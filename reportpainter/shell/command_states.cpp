@@ -97,7 +97,7 @@ void CKXWS_GridvalePainter::UpdateCommandStates(const KX_CommandStates* list) {
   const int sourceKind = definition ? definition->sourceKind : 0;
   auto open = [&](const wchar_t* id) {
     const std::wstring view = id;
-    // A web-service report has no column specification to show.
+    // A web-service report has no column view to show.
     if (sourceKind == 5 && view == L"GVCS") return true;
     if (style == 7 && (view == L"KXPL" || view == L"GVEH")) return true;
     if (style == 5 && (view == L"GVCS" || view == L"GVDA" || view == L"GVEH")) return true;
