@@ -84,12 +84,20 @@ void waitFor(HANDLE process, HWND top) {
   }
 }
 
+// The boxes' owner: the foreground window when it is one of this process's. Another
+// program's window may close while the box waits on it, and the box then fails to appear.
+HWND boxOwner() {
+  HWND foreground = GetForegroundWindow();
+  DWORD process = 0;
+  if (foreground) GetWindowThreadProcessId(foreground, &process);
+  return process == GetCurrentProcessId() ? foreground : nullptr;
+}
+
 int doInstall() {
   const std::wstring question = loadText(IDS_QUESTION, kMessageLimit);
   const std::wstring questionCaption = loadText(IDS_QUESTION_CAPTION, kCaptionLimit);
   // A quiet process answers no: nothing is installed without someone there to agree.
-  const int answer =
-      KcMessageBox(GetForegroundWindow(), question.c_str(), questionCaption.c_str(), MB_YESNO | MB_TASKMODAL, IDNO);
+  const int answer = KcMessageBox(boxOwner(), question.c_str(), questionCaption.c_str(), MB_YESNO | MB_TASKMODAL, IDNO);
   if (answer != IDYES) return answer;
 
   DWORD size = 1000;
@@ -135,7 +143,7 @@ int doInstall() {
   const std::wstring host = modulePath(nullptr, size);
   const bool ide = host.size() >= 9 && (host[host.size() - 9] == L'K' || host[host.size() - 9] == L'k');
   const std::wstring done = loadText(ide ? IDS_RESTART_IDE : IDS_RESTART_RUNTIME, kMessageLimit);
-  return KcMessageBox(GetForegroundWindow(), done.c_str(), doneCaption.c_str(), MB_OK | MB_TASKMODAL, IDOK);
+  return KcMessageBox(boxOwner(), done.c_str(), doneCaption.c_str(), MB_OK | MB_TASKMODAL, IDOK);
 }
 
 }  // namespace
