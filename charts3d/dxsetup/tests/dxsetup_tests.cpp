@@ -13,6 +13,7 @@
 
 #include "kxcommon/kc_base.h"
 #include "kxdxsetup.h"
+#include "kxsupport/box_answerer.h"
 
 namespace fs = std::filesystem;
 
@@ -65,47 +66,6 @@ class DxSetup : public ::testing::Test {
   HMODULE library_ = nullptr;
 };
 
-// Answers the boxes as a user would: the first button named for each caption in turn, and
-// keeps every box's text.
-class BoxAnswerer {
- public:
-  BoxAnswerer(std::vector<std::pair<std::wstring, int>> answers) : answers_(std::move(answers)) {
-    thread_ = std::thread([this] { run(); });
-  }
-  ~BoxAnswerer() { finish(); }
-  // Stops answering and gives the texts of the boxes answered.
-  std::vector<std::wstring> finish() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    return texts_;
-  }
-
- private:
-  // Answers until the test stops it: a box that comes late, on a loaded machine, is still
-  // answered, so the call waiting on it returns (a box that never comes is the test
-  // runner's timeout to find).
-  void run() {
-    size_t next = 0;
-    while (!stop_ && next < answers_.size()) {
-      HWND box = FindWindowW(L"#32770", answers_[next].first.c_str());
-      if (box && IsWindowVisible(box)) {
-        wchar_t text[512] = {};
-        GetDlgItemTextW(box, 0xFFFF, text, 512);
-        texts_.push_back(text);
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(answers_[next].second, BN_CLICKED), 0);
-        ++next;
-        const DWORD until = GetTickCount() + 20000;
-        while (IsWindow(box) && GetTickCount() < until) Sleep(20);
-      }
-      Sleep(20);
-    }
-  }
-  std::vector<std::pair<std::wstring, int>> answers_;
-  std::vector<std::wstring> texts_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 TEST_F(DxSetup, AQuietProcessDeclinesAndStartsNothing) {
   installProgram();
   KcSetQuiet(1);
@@ -121,7 +81,7 @@ TEST_F(DxSetup, DecliningTheQuestionStartsNothing) {
   int result = 0;
   std::vector<std::wstring> texts;
   {
-    BoxAnswerer answerer({{L"New 3D Graph Rendering Prerequisites", IDNO}});
+    kxsupport::BoxAnswerer answerer({{L"New 3D Graph Rendering Prerequisites", IDNO}});
     result = install();
     texts = answerer.finish();
   }
@@ -147,7 +107,8 @@ TEST_F(DxSetup, TheSetupBesideTheLibraryRunsInItsFolderAndTheUserIsToldToRestart
     int result = 0;
     std::vector<std::wstring> texts;
     {
-      BoxAnswerer answerer({{L"New 3D Graph Rendering Prerequisites", IDYES}, {L"Installation Completed", IDOK}});
+      kxsupport::BoxAnswerer answerer(
+          {{L"New 3D Graph Rendering Prerequisites", IDYES}, {L"Installation Completed", IDOK}});
       result = install();
       texts = answerer.finish();
     }

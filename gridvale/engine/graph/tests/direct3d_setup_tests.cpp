@@ -24,6 +24,7 @@
 #include "graph/tests/graph_canvas.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsupport/box_answerer.h"
 
 namespace fs = std::filesystem;
 
@@ -137,40 +138,6 @@ OfferFolder offerFolder() {
   return f;
 }
 
-// Answers the boxes as the user would, in the order given, and keeps each box's caption.
-class BoxAnswerer {
- public:
-  explicit BoxAnswerer(std::vector<std::pair<std::wstring, int>> answers) : answers_(std::move(answers)) {
-    thread_ = std::thread([this] { run(); });
-  }
-  ~BoxAnswerer() { finish(); }
-  std::vector<std::wstring> finish() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    return captions_;
-  }
-
- private:
-  void run() {
-    size_t next = 0;
-    while (!stop_ && next < answers_.size()) {
-      HWND box = FindWindowW(L"#32770", answers_[next].first.c_str());
-      if (box && IsWindowVisible(box)) {
-        captions_.push_back(answers_[next].first);
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(answers_[next].second, BN_CLICKED), 0);
-        ++next;
-        const DWORD until = GetTickCount() + 20000;
-        while (IsWindow(box) && GetTickCount() < until) Sleep(20);
-      }
-      Sleep(20);
-    }
-  }
-  std::vector<std::pair<std::wstring, int>> answers_;
-  std::vector<std::wstring> captions_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
 const Scene* sceneAsked() {
   wchar_t name[64] = {};
   if (!GetEnvironmentVariableW(L"KX_D3D_OFFER_SCENE", name, 64)) return nullptr;
@@ -262,7 +229,7 @@ TEST(Direct3DOfferScene, OneScene) {
   {
     std::vector<std::pair<std::wstring, int>> answers{{kQuestionCaption, scene->answer}};
     if (scene->answer == IDYES) answers.emplace_back(kDoneCaption, IDOK);
-    BoxAnswerer answerer(answers);
+    kxsupport::BoxAnswerer answerer(answers);
     EXPECT_EQ(bgrPaint(first, canvas.dc(), 0, 0, 200, 150), 0);
     EXPECT_EQ(bgrGetDirect3DStatus(first, &loads, &charts, &held), scene->offered ? 3 : 1);
     EXPECT_EQ(bgrPaint(second, canvas.dc(), 0, 0, 200, 150), 0);
@@ -272,7 +239,8 @@ TEST(Direct3DOfferScene, OneScene) {
     // The posted offer runs; the repaint it asks for stays pending, to be seen below.
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_POSTMESSAGE)) DispatchMessageW(&msg);
-    captions = answerer.finish();
+    answerer.finish();
+    captions = answerer.captions();
   }
 
   const bool installed = scene->offered && scene->answer == IDYES;
