@@ -81,8 +81,21 @@ void Close(HWND frame) {
   if (IsWindow(frame)) SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
 }
 
+// A subscriber living on the test's stack: no reference counting, no interfaces beyond
+// its own, nothing done on publish; each test subscriber says what it does with a code.
+class TestSubscriber : public IKX_Subscriber {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
+};
+
 // Records what the painter publishes: each code with the message data record it came with.
-class Listener final : public IKX_Subscriber {
+class Listener final : public TestSubscriber {
  public:
   struct Heard {
     uint32_t code;
@@ -90,12 +103,6 @@ class Listener final : public IKX_Subscriber {
     WPARAM wparam;
     void* context;
   };
-  STDMETHODIMP QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
     if (code >= 34000 && code < 36000) {
       Heard heard{code, 0, 0, nullptr};
@@ -109,7 +116,6 @@ class Listener final : public IKX_Subscriber {
     }
     return S_OK;
   }
-  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
   std::vector<Heard> heard_;
 };
 
@@ -301,19 +307,12 @@ class TestView final : public gvd::CKXWS_View {
 };
 
 // Every code the publisher carries, in order.
-class Codes final : public IKX_Subscriber {
+class Codes final : public TestSubscriber {
  public:
-  STDMETHODIMP QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnNotify(uint32_t code, void*, int32_t*) override {
     heard.push_back(code);
     return S_OK;
   }
-  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
   std::vector<uint32_t> heard;
 };
 
@@ -1309,14 +1308,8 @@ namespace {
 
 // Answers the save question's veto (35046) and the properties view's search (0x70000036
 // "KXPL") as told, and keeps the preview titles of 35001.
-class Answerer final : public IKX_Subscriber {
+class Answerer final : public TestSubscriber {
  public:
-  STDMETHODIMP QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override {
     if (code == 35046u && veto && answer) *answer = 1;
     if (code == KXN_FIND_VIEW && propertiesOpen && answer && data && wcscmp(static_cast<wchar_t*>(data), L"KXPL") == 0)
@@ -1327,7 +1320,6 @@ class Answerer final : public IKX_Subscriber {
     }
     return S_OK;
   }
-  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
   bool veto = false;
   bool propertiesOpen = false;
   std::vector<std::wstring> titles;
@@ -1681,18 +1673,11 @@ TEST(PainterShell, LayoutChangeClosesUnusedViews) {
   OpenPainter open;
   ASSERT_NE(open.painter, nullptr);
   GvPainterContext* context = open.painter->context();
-  struct Closed final : IKX_Subscriber {
-    STDMETHODIMP QueryInterface(REFIID, void** object) override {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
+  struct Closed final : TestSubscriber {
     STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
       if (code == KXN_CLOSE_VIEW && data) ids += std::wstring(static_cast<wchar_t*>(data)) + L" ";
       return S_OK;
     }
-    STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
     std::wstring ids;
   } closed;
   open.painter->publisher()->Subscribe(&closed);
@@ -1891,14 +1876,8 @@ class FailingStep final : public IKX_Undo {
 };
 
 // Command 256's record as the views hear it.
-class ViewCommands final : public IKX_Subscriber {
+class ViewCommands final : public TestSubscriber {
  public:
-  STDMETHODIMP QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
     if (code == 256 && data) {
       const auto* record = static_cast<const uint32_t*>(data);
@@ -1906,7 +1885,6 @@ class ViewCommands final : public IKX_Subscriber {
     }
     return S_OK;
   }
-  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
   std::vector<std::pair<uint32_t, uint32_t>> heard;
 };
 
@@ -2660,19 +2638,12 @@ LRESULT CALLBACK PreviewStandIn(HWND window, UINT message, WPARAM wparam, LPARAM
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-class PreviewAnswer final : public IKX_Subscriber {
+class PreviewAnswer final : public TestSubscriber {
  public:
-  STDMETHODIMP QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnNotify(uint32_t code, void*, int32_t* answer) override {
     if (code == 35018u && answer) *answer = static_cast<int32_t>(reinterpret_cast<intptr_t>(preview));
     return S_OK;
   }
-  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
   HWND preview = nullptr;
 };
 
@@ -2953,19 +2924,12 @@ TEST(PainterFrame, MenuItemsCarryTheirCommands) {
 namespace {
 
 // Answers 35018 with a window standing for the preview's report control.
-class PreviewControl final : public IKX_Subscriber {
+class PreviewControl final : public TestSubscriber {
  public:
-  STDMETHODIMP QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
     if (code == 35018u && data) *static_cast<HWND*>(data) = control;
     return S_OK;
   }
-  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
   HWND control = nullptr;
 };
 
