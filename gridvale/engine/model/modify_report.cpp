@@ -1001,7 +1001,11 @@ int ReportModifier::Apply(int16_t token) {
     case GV_RPT_CROSSTAB_STATICMODE: {
       bool on = false;
       if (!Boolean(&on)) return 1;
-      if (!c_->crosstabDisplay && !in->crosstabSource) return 1;
+      // A generated crosstab (one showing computed rows) has its template made on its
+      // first rebuild; until then the mode is kept for it.
+      if (!c_->crosstabDisplay && !in->crosstabSource &&
+          !(in->presentationStyle == GV_PRESENTATION_CROSSTAB && in->rowData && in->rowData->crosstabData))
+        return 1;
       (c_->crosstabDisplay ? c_->crosstabDisplay : in)->crosstabStaticMode = on ? 1 : 0;
       c_->flags.stop = 1;
       c_->flags.crosstabSynced = 1;
