@@ -245,6 +245,27 @@ def main():
         checks.equal("two values of a dynamic crosstab rebuilt in place", lines[:15],
                      ["4", "1", "5", "3", "", "7", "amount_4", "amount_5", "2000\t2000\t2001\t2001\t2002\t2002",
                       "west", "7", "1", "5", "1", "3"])
+        # crosstab.staticmode right after the generation and after a new definition: it
+        # describes as no, takes yes and describes as yes.
+        mode = ["-d", "gridvale.crosstab.staticmode", "-m", "gridvale.crosstab.staticmode=yes",
+                "-d", "gridvale.crosstab.staticmode"]
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(years), "--db", "ODBC", connect, "--arg", "2001", "-r",
+                             "--crosstab-def", "dynamic", *mode,
+                             "--crosstab-define", "year", "region", "sum(amount for crosstab)", *mode)
+        checks.equal("crosstab.staticmode after --crosstab-def and --crosstab-define", out.splitlines(),
+                     ["4", "1", "no", "", "yes", "0", "no", "", "yes"])
+        # Set before the crosstab grows in place, it keeps describe and modify on the shown
+        # report, which has the new year's columns; cleared, they go to its template, the
+        # report as generated. A change of the shown report in static mode stays on it.
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(years), "--db", "ODBC", connect, "--arg", "2001", "-r",
+                             "--crosstab-def", "dynamic", "-m", "gridvale.crosstab.staticmode=yes",
+                             "--arg", "2002", "-r", "-d", "gridvale.column.count #7.name",
+                             "-m", "amount_4.color=255", "-d", "amount_4.color",
+                             "-m", "gridvale.crosstab.staticmode=no",
+                             "-d", "gridvale.crosstab.staticmode gridvale.column.count #5.name",
+                             "-d", "evaluate('amount_4', 3)")
+        checks.equal("what crosstab.staticmode selects", out.splitlines(),
+                     ["4", "1", "", "3", "7", "amount_5", "", "255", "", "no", "5", "amount_3", "7"])
         # Retrieved again without 2002 it shrinks back: no object of the dropped year stays.
         checks.equal("the crosstab shrunk again", lines[15:18], ["2", "5", "2000\t2000\t2001\t2001"])
         checks.equal("the objects of the shrunk crosstab",

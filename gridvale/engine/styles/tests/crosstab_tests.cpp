@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gvnetengine.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -952,6 +953,57 @@ TEST(CrosstabInPlace, AChangedTemplateShowsAtOnce) {
   EXPECT_EQ(Describe(r, L"amount.color amount_1.color amount_2.color region.font.weight gridvale.column.count"),
             L"65280\n65280\n65280\n700\n4");
   EXPECT_EQ(Describe(r, L"evaluate('region', 2) evaluate('amount_2', 2)"), L"west\n7");
+}
+
+extern "C" GVCrosstabMatch* GV_STDCALL gvCrosstabMatchDefinition(GVInstance* instance, const wchar_t* columns,
+                                                                 const wchar_t* rows, const wchar_t* values);
+extern "C" HWND GV_STDCALL gvCrosstabModifyStatic(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match);
+
+// A generated crosstab takes crosstab.staticmode before its template exists. In static
+// mode a new definition given through gvCrosstabModifyStatic makes a static crosstab of
+// the rows it keeps, with a column group per column value those rows hold; shown rows
+// that bring another column value later fill the columns it has and add none.
+TEST(CrosstabRebuild, StaticModeAndTheStaticRebuildOfANewDefinition) {
+  std::wstring head = kHead;
+  head.replace(head.find(L"processing=4)"), 13, L"processing=4 crosstab.dynamic=yes)");
+  Report report(true, head + L"data(\"east\" 2000 1 \"east\" 2001 5 \"west\" 2000 2)\r\n" +
+                          L"crosstab(band=foreground columns=\"year\" rows=\"region\" "
+                          L"values=\"sum(amount for crosstab)\" crosstabonly=yes)\r\n");
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  Report generated(gvCrosstabRebuild(report.instance));
+  ASSERT_NE(generated.instance, nullptr);
+  GVInstance* g = generated.instance;
+  ASSERT_EQ(g->crosstabSource, nullptr);
+  EXPECT_EQ(Describe(g, L"gridvale.crosstab.staticmode"), L"no");
+  EXPECT_EQ(Modify(g, L"gridvale.crosstab.staticmode=yes"), L"");
+  EXPECT_EQ(Describe(g, L"gridvale.crosstab.staticmode"), L"yes");
+
+  GVInstance* made = nullptr;
+  gvCrosstabModifyStatic(g, &made, gvCrosstabMatchDefinition(g, L"region", L"year", L"sum(amount for crosstab)"));
+  ASSERT_NE(made, nullptr);
+  Report swapped(made);
+  EXPECT_EQ(Describe(made, L"gridvale.crosstab.dynamic gridvale.crosstab.columns gridvale.crosstab.staticmode"),
+            L"no\nregion\nno");
+  EXPECT_EQ(Describe(made, L"gridvale.column.count #1.name #2.name #3.name gridvale.table.crosstabdata"),
+            L"3\nyear\namount\namount_1\neast\twest");
+  EXPECT_EQ(Describe(made,
+                     L"evaluate('year', 1) evaluate('amount', 1) evaluate('amount_1', 1) "
+                     L"evaluate('amount', 2) evaluate('isnull(amount_1)', 2)"),
+            L"2000\n1\n2\n5\ntrue");
+
+  Report more(true, head + L"data(\"east\" 2000 1 \"north\" 2000 8 \"west\" 2001 3)\r\n" +
+                        L"crosstab(band=foreground columns=\"region\" rows=\"year\" "
+                        L"values=\"sum(amount for crosstab)\" crosstabonly=yes)\r\n");
+  ASSERT_NE(more.instance, nullptr) << more.error;
+  std::unique_ptr<GVCrosstabBuild> build;
+  ASSERT_TRUE(gvCrosstabComputeRows(more.instance, &build).computed);
+  int message = 0;
+  EXPECT_EQ(gvCrosstabShowBuild(made, more.instance, *build, 0, &message), 2);
+  EXPECT_EQ(message, 0);
+  EXPECT_EQ(Describe(made,
+                     L"gridvale.column.count gridvale.table.crosstabdata evaluate('amount', 1) "
+                     L"evaluate('amount_1', 2)"),
+            L"3\neast\twest\n1\n3");
 }
 
 // Two row expressions: the report is made, sorted on both row columns.
