@@ -982,16 +982,17 @@ TEST(GvtoolDialogs, AnswersTheDialogsByScript) {
 }
 
 // --crosstab-dialog answered by --dialog: OK writes the definition back as a dynamic one
-// (1), Cancel gives 0.
+// and rebuilds the report into its crosstab (1), Cancel gives 0.
 TEST(GvtoolDialogs, AnswersTheCrosstabDialog) {
   const std::wstring report = kxsupport::FreshTempPath(L"gvdlg", L"crosstab.srd");
   ASSERT_TRUE(WriteBytes(report, kxsupport::ToUtf8(CrosstabReport())));
   const kxsupport::ProcessRun run = kxsupport::RunProcess(
       kxsupport::ProgramDir() + L"gvtool.exe",
-      {report, L"--dialog", L"1|2", L"--crosstab-dialog", L"-d", L"gridvale.crosstab.dynamic", L"--crosstab-dialog"});
+      {report, L"--dialog", L"1|2", L"--crosstab-dialog", L"-d",
+       L"gridvale.crosstab.dynamic gridvale.column.count gridvale.table.crosstabdata", L"--crosstab-dialog"});
   DeleteFileW(report.c_str());
   EXPECT_EQ(run.exitCode, 0u);
-  EXPECT_EQ(run.out, "DIALOG: Crosstab Definition\n1\nyes\nDIALOG: Crosstab Definition\n0\n");
+  EXPECT_EQ(run.out, "DIALOG: Crosstab Definition\n1\nyes\n3\n2000\t2001\nDIALOG: Crosstab Definition\n0\n");
 }
 
 }  // namespace

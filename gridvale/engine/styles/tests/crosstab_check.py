@@ -330,6 +330,21 @@ def main():
         checks.equal("a plain crosstab-style report retrieved into its crosstab", out,
                      ["3", ""] + rebuilt + ["3"] + rebuilt)
 
+        # A plain report of the crosstab style shows its source rows; OK in its crosstab
+        # dialog rebuilds it in place into the crosstab of those rows, which then
+        # retrieves as a dynamic crosstab does and grows by a new year.
+        shown = ["-m", "gridvale.crosstab.staticmode=yes",
+                 "-d", "gridvale.column.count #2.name gridvale.table.crosstabdata",
+                 "-d", "evaluate('region', 2) evaluate('amount', 2) evaluate('amount_1', 2)"]
+        out = gvtool(folder, "dialog", connect, "sum(amount for crosstab)", "-d", "gridvale.column.count",
+                     "--dialog", "1", "--crosstab-dialog", *shown,
+                     "--exec", "insert into sales values ('east', 2003, 9)", "-r",
+                     "-d", "gridvale.column.count gridvale.table.crosstabdata evaluate('amount_3', 2)",
+                     "--exec", "delete from sales where year = 2003")
+        checks.equal("a plain report rebuilt into its crosstab by the dialog", out,
+                     ["5", "3", "DIALOG: Crosstab Definition", "1", "", "4", "amount", "2000\t2001\t2002",
+                      "east", "3", "5", "1", "3", "5", "2000\t2001\t2002\t2003", "9", "1"])
+
         def groups(*define):
             out = gvtool(folder, "grouped", connect, "sum(amount for crosstab)", "-m",
                          "gridvale.crosstab.staticmode=yes", *define, "-d", "gridvale.syntax", report=plain)
