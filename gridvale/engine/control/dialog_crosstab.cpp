@@ -385,7 +385,7 @@ int rebuildFrom(GVInstance* instance, GVCrosstabGobRecord* crosstab, GVInstance*
   GVExprNode* parsed[3] = {};
   GVExprNode* shown[3] = {};
   for (int i = 0; i < 3; ++i) {
-    parsed[i] = gvCrosstabParseListText(source, texts[i]->c_str());
+    parsed[i] = gvCrosstabParseListOver(source, source, texts[i]->c_str());
     shown[i] = gvCrosstabParseListOver(instance, source, texts[i]->c_str());
   }
   auto freeAll = [&] {

@@ -786,6 +786,43 @@ TEST(CrosstabDialog, OkRebuildsAPlainReportIntoTheCrosstabOfItsRows) {
             L"5\neast\teast\twest\twest\n1\n4");
 }
 
+// A definition over the crosstab's source names (its source columns renamed) is applied
+// too, to the plain report and again to the crosstab it became.
+TEST(CrosstabDialog, OkAppliesADefinitionOverSourceNames) {
+  std::wstring source = CrosstabReport();
+  const std::wstring definition = L"columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\"";
+  source.replace(source.find(definition), definition.size(),
+                 L"columns=\"y\" rows=\"r\" values=\"sum(a for crosstab)\" sourcenames=\"r, y, a, n\"");
+  Control c(source, 300, 200);
+  ASSERT_TRUE(c.ok()) << kxsupport::Narrow(c.error);
+  GVGridvaleCtrl* control = ControlOf(c);
+  std::vector<int> counts;
+  auto redefine = [&](auto steps) {
+    bool ran = false;
+    std::thread user([&] { OnCrosstabDialog(steps, &ran); });
+    const int answer = control->CrosstabDialog();
+    user.join();
+    EXPECT_TRUE(ran);
+    return answer;
+  };
+  // As it is, then with the columns n (a, b, c).
+  EXPECT_EQ(redefine([](ListDrags&, HWND) {}), 1);
+  EXPECT_EQ(Describe(c.instance, L"gridvale.column.count gridvale.table.crosstabdata evaluate('a_1', 1)"),
+            L"3\n2000\t2001\n2");
+  EXPECT_EQ(redefine([&](ListDrags& d, HWND dialog) {
+              HWND columns = GetDlgItem(dialog, kCrosstabColumns), from = GetDlgItem(dialog, kCrosstabSource);
+              counts.push_back(d.Rows(from));
+              d.Drag(from, 4, columns, d.Before(1));
+              d.Drag(columns, 2, columns, OutsideTheLists(dialog, columns));
+            }),
+            1);
+  EXPECT_EQ(counts, std::vector<int>{4});
+  EXPECT_EQ(Describe(c.instance,
+                     L"gridvale.crosstab.columns gridvale.column.count gridvale.table.crosstabdata "
+                     L"evaluate('a_2', 2)"),
+            L"n\n4\na\tb\tc\n4");
+}
+
 // A definition the report's rows cannot be computed by (here: it has none) is refused
 // with message 100; the report stays as it was, with its own definition and objects,
 // and keeps no source.
