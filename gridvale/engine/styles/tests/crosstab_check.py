@@ -312,6 +312,16 @@ def main():
                  'sourcenames="r, y, a" crosstabonly=yes)')
         out = gvtool(folder, "named", connect, "", "--crosstab-def", "static", "--crosstab-lists", crosstab=named)
         checks.equal("source names of a generated report", out, ["5", "1", "r\ty\ta", "r", "y", "sum(a for crosstab)"])
+        # A new definition over the source names reads, for the source report and for
+        # the crosstab generated from it.
+        out = gvtool(folder, "named_define", connect, "", "--crosstab-define", "r", "y", "count(a for crosstab)",
+                     "-d", "gridvale.table.crosstabdata", crosstab=named)
+        checks.equal("a new definition over source names", out, ["5", "0", "a_b\teast\twest"])
+        out = gvtool(folder, "named_again", connect, "", "--crosstab-def", "dynamic",
+                     "--crosstab-define", "y", "r", "count(a for crosstab)",
+                     "-d", "gridvale.table.crosstabdata evaluate('a', 2)", crosstab=named)
+        checks.equal("a generated crosstab's new definition over source names", out,
+                     ["5", "1", "0", "2000\t2001\t2002", "2"])
         out = gvtool(folder, "none", connect, "", "--crosstab-lists", crosstab="")
         checks.equal("a report without a crosstab", out, ["5", "-1"])
 

@@ -40,6 +40,12 @@
 #include "kxcommon/kc_hash.h"
 #include "gobs/gob_objects.h"
 
+// The crosstab entries a host reaches by name.
+extern "C" GVCrosstabMatch* GV_STDCALL gvCrosstabMatchDefinition(GVInstance* instance, const wchar_t* columns,
+                                                                 const wchar_t* rows, const wchar_t* values);
+extern "C" HWND GV_STDCALL gvCrosstabModifyStatic(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match);
+extern "C" HWND GV_STDCALL gvCrosstabModifyDynamic(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match);
+
 namespace {
 
 const wchar_t kHead[] =
@@ -771,6 +777,43 @@ TEST(CrosstabRows, SourceNamesNameTheColumnsWhileTheCrosstabComputes) {
   EXPECT_EQ(Describe(report.instance, L"evaluate('amount', 3)"), L"5");
 }
 
+// A generated crosstab whose definition names its source columns by source names: a
+// changed list of the shown report reads over its kept source, the source's columns
+// named by them, and a new definition matched against it reads so too.
+TEST(CrosstabRows, ListsOverSourceNamesReadAgainstTheKeptSource) {
+  Report report(true, WithRows(L"crosstab(band=foreground columns=\"yr\" rows=\"area\" "
+                               L"values=\"sum(total for crosstab)\" sourcenames=\"area, yr, total\" "
+                               L"crosstabonly=yes)\r\n",
+                               L"\"east\" 2000 1, \"east\" 2000 2, \"west\" 2001 5"));
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  Report generated(gvCrosstabRebuild(report.instance));
+  ASSERT_NE(generated.instance, nullptr);
+  GVInstance* g = generated.instance;
+  Report source(gvCrosstabReadSource(g));
+  ASSERT_NE(source.instance, nullptr);
+  GVCrosstabGobRecord* shown = CrosstabOf(g);
+  GVExprNode* columns = gvCrosstabParseListOver(g, source.instance, L"area");
+  GVExprNode* rows = gvCrosstabParseListOver(g, source.instance, L"yr");
+  ASSERT_NE(columns, nullptr);
+  ASSERT_NE(rows, nullptr);
+  gvExprFree(g, shown->columns);
+  gvExprFree(g, shown->rows);
+  shown->columns = columns;
+  shown->rows = rows;
+  ASSERT_TRUE(gvCrosstabTakeDefinition(g, source.instance));
+  EXPECT_EQ(ListText(CrosstabOf(source.instance)->columns), L"area");
+  std::unique_ptr<GVCrosstabBuild> build;
+  ASSERT_TRUE(gvCrosstabComputeRows(source.instance, &build).computed);
+  EXPECT_EQ(Grid(*build), (std::vector<std::wstring>{L"2000|3|-", L"2001|-|5"}));
+
+  GVInstance* made = nullptr;
+  gvCrosstabModifyDynamic(g, &made, gvCrosstabMatchDefinition(g, L"yr", L"area", L"count(total for crosstab)"));
+  ASSERT_NE(made, nullptr);
+  Report redefined(made);
+  EXPECT_EQ(Describe(made, L"gridvale.table.crosstabdata evaluate('total', 1) evaluate('total_1', 2)"),
+            L"2000\t2001\n2\n1");
+}
+
 TEST(CrosstabRows, SeparatesRowKeysThatOnlyAJoiningUnderscoreWouldMerge) {
   std::wstring head = kHead;
   head.replace(head.find(L" column=(type=long"), 0,
@@ -954,10 +997,6 @@ TEST(CrosstabInPlace, AChangedTemplateShowsAtOnce) {
             L"65280\n65280\n65280\n700\n4");
   EXPECT_EQ(Describe(r, L"evaluate('region', 2) evaluate('amount_2', 2)"), L"west\n7");
 }
-
-extern "C" GVCrosstabMatch* GV_STDCALL gvCrosstabMatchDefinition(GVInstance* instance, const wchar_t* columns,
-                                                                 const wchar_t* rows, const wchar_t* values);
-extern "C" HWND GV_STDCALL gvCrosstabModifyStatic(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match);
 
 // A generated crosstab takes crosstab.staticmode before its template exists. In static
 // mode a new definition given through gvCrosstabModifyStatic makes a static crosstab of
