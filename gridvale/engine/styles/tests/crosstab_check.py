@@ -355,6 +355,22 @@ def main():
                      ["5", "3", "DIALOG: Crosstab Definition", "1", "", "4", "amount", "2000\t2001\t2002",
                       "east", "3", "5", "1", "3", "5", "2000\t2001\t2002\t2003", "9", "1"])
 
+        # crosstab.columns and .rows of a generated crosstab read over its source's
+        # columns, right after it was made and once describe and modify address its
+        # template; the next retrieve rebuilds it by them.
+        lists = ["-d", "gridvale.crosstab.columns gridvale.crosstab.rows"]
+        out = gvtool(folder, "relisted", connect, "sum(amount for crosstab)", "--crosstab-def", "dynamic",
+                     "-m", "gridvale.crosstab.columns='region' gridvale.crosstab.rows='year'", *lists, "-r", *lists,
+                     "-m", "gridvale.crosstab.staticmode=yes",
+                     "-d", "gridvale.column.count gridvale.table.crosstabdata #1.name",
+                     "-d", "evaluate('year', 1) evaluate('amount', 1) evaluate('amount_1', 1)",
+                     "-m", "gridvale.crosstab.staticmode=no", "-m", "gridvale.crosstab.columns='year'",
+                     "-m", "gridvale.crosstab.rows='region'", *lists, "-r", "-m", "gridvale.crosstab.staticmode=yes",
+                     "-d", "gridvale.column.count gridvale.table.crosstabdata #1.name")
+        checks.equal("a generated crosstab's lists changed by modify", out,
+                     ["5", "1", "", "region", "year", "3", "region", "year", "", "4", "a_b\teast\twest", "year",
+                      "2000", "10", "3", "", "", "", "year", "region", "3", "", "4", "2000\t2001\t2002", "region"])
+
         def groups(*define):
             out = gvtool(folder, "grouped", connect, "sum(amount for crosstab)", "-m",
                          "gridvale.crosstab.staticmode=yes", *define, "-d", "gridvale.syntax", report=plain)
