@@ -3,8 +3,10 @@
 // within a list, dropped off a list to remove them and edited as expressions. A column
 // dragged into Values becomes "sum(x for crosstab)" (a number) or "count(x for
 // crosstab)" (anything else); a value dragged out of Values gives its argument back. OK
-// writes the three lists back into the crosstab definition, which the crosstab is then
-// computed by; the previous definition stays when it does not compute.
+// writes the three lists back into the crosstab definition and rebuilds the report in
+// place into the crosstab they compute (from the source rows a generated crosstab keeps,
+// or from a plain report's own rows); when they do not compute, a message says so and
+// the previous definition and report stay.
 #include <windows.h>
 
 #include <wchar.h>
@@ -24,6 +26,7 @@
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "core/loader_requests.h"
 #include "core/text.h"
 #include "expr/expr_node.h"
 #include "expr/syntax_context.h"
@@ -348,41 +351,6 @@ INT_PTR CALLBACK crosstabProcedure(HWND dialog, UINT message, WPARAM wParam, LPA
 
 const wchar_t* keptText(const GVExprNode* list) { return gvAttrKeptText(list); }
 
-// Writes the collected lists into the definition (dynamic) and computes the crosstab by
-// them: 0 done; 1 when a list does not compile over the source columns or the crosstab
-// cannot be computed by them, the previous definition then kept.
-int applyTexts(GVInstance* instance, GVCrosstabGobRecord* crosstab, const CrosstabRecord& record) {
-  const std::wstring* texts[3] = {&record.columnsText, &record.rowsText, &record.valuesText};
-  if (!gvCrosstabListsCompile(instance, texts[0]->c_str(), texts[1]->c_str(), texts[2]->c_str())) return 1;
-  GVExprNode* GVCrosstabGobRecord::*slots[3] = {&GVCrosstabGobRecord::columns, &GVCrosstabGobRecord::rows,
-                                                &GVCrosstabGobRecord::values};
-  GVExprNode* parsed[3] = {};
-  GVExprNode* kept[3] = {};
-  for (int i = 0; i < 3; ++i) parsed[i] = gvCrosstabParseListText(instance, texts[i]->c_str());
-  if (!parsed[0] || !parsed[1] || !parsed[2]) {
-    for (GVExprNode* list : parsed)
-      if (list) gvExprFree(instance, list);
-    return 1;
-  }
-  const uint8_t dynamic = crosstab->dynamic;
-  for (int i = 0; i < 3; ++i) {
-    kept[i] = crosstab->*slots[i];
-    crosstab->*slots[i] = parsed[i];
-  }
-  crosstab->dynamic = 1;
-  GVInstance* made = gvCrosstabRebuild(instance);
-  const bool done = made != nullptr;
-  if (made) gvDestroyInstance(made);
-  GVExprNode** freed = done ? kept : parsed;
-  if (!done) {
-    crosstab->dynamic = dynamic;
-    for (int i = 0; i < 3; ++i) crosstab->*slots[i] = kept[i];
-  }
-  for (int i = 0; i < 3; ++i)
-    if (freed[i]) gvExprFree(instance, freed[i]);
-  return done ? 0 : 1;
-}
-
 struct DestroyInstance {
   void operator()(GVInstance* instance) const { gvDestroyInstance(instance); }
 };
@@ -399,22 +367,25 @@ void markCrosstab(GVInstance* instance, uint32_t flag, bool on) {
   flags = on ? flags | flag : flags & ~flag;
 }
 
-// The collected lists applied to a generated crosstab: its kept source rows take the
-// new definition (dynamic), the crosstab is computed from them and the shown report
-// rebuilt in place, its definition then the new one. 0 done; 1 when a list does not
-// read over the source columns or the report cannot be rebuilt by it, the previous
-// definition and report then kept.
-int applyGenerated(GVInstance* instance, GVCrosstabGobRecord* crosstab, const CrosstabRecord& record) {
-  GVInstance* source = record.definer;
+// The collected lists computed over `source`, a report of the source rows made for the
+// dialog (it takes them for good), and shown in `instance`, rebuilt in place from the
+// crosstab they compute; the instance's definition is then the new one. With `checked`
+// the new report is generated and compiled once before the instance changes. 0 done,
+// or the message of the refusal, the instance's definition and report then kept: 38
+// when a list does not read over the source columns, 100 when the crosstab cannot be
+// computed or the report cannot be rebuilt by it.
+int rebuildFrom(GVInstance* instance, GVCrosstabGobRecord* crosstab, GVInstance* source, const CrosstabRecord& record,
+                bool checked) {
   GVCrosstabGobRecord* target = crosstabOf(source);
   const std::wstring* texts[3] = {&record.columnsText, &record.rowsText, &record.valuesText};
-  if (!target || !gvCrosstabListsCompile(source, texts[0]->c_str(), texts[1]->c_str(), texts[2]->c_str())) return 1;
+  if (!target || !gvCrosstabListsCompile(source, texts[0]->c_str(), texts[1]->c_str(), texts[2]->c_str()))
+    return kMsgRecreate;
   GVExprNode* GVCrosstabGobRecord::*slots[3] = {&GVCrosstabGobRecord::columns, &GVCrosstabGobRecord::rows,
                                                 &GVCrosstabGobRecord::values};
   GVExprNode* parsed[3] = {};
   GVExprNode* shown[3] = {};
   for (int i = 0; i < 3; ++i) {
-    parsed[i] = gvCrosstabParseListText(source, texts[i]->c_str());
+    parsed[i] = gvCrosstabParseListOver(source, source, texts[i]->c_str());
     shown[i] = gvCrosstabParseListOver(instance, source, texts[i]->c_str());
   }
   auto freeAll = [&] {
@@ -425,9 +396,8 @@ int applyGenerated(GVInstance* instance, GVCrosstabGobRecord* crosstab, const Cr
   };
   if (!parsed[0] || !parsed[1] || !parsed[2] || !shown[0] || !shown[1] || !shown[2]) {
     freeAll();
-    return 1;
+    return kMsgRecreate;
   }
-  // The source report is the dialog's own copy: it takes the lists for good.
   for (int i = 0; i < 3; ++i) {
     if (target->*slots[i]) gvExprFree(source, target->*slots[i]);
     target->*slots[i] = parsed[i];
@@ -437,7 +407,15 @@ int applyGenerated(GVInstance* instance, GVCrosstabGobRecord* crosstab, const Cr
   markCrosstab(instance, GVCrosstabGV::DefinitionChanged, true);
   std::unique_ptr<GVCrosstabBuild> build;
   const GVCrosstabOutcome outcome = gvCrosstabComputeRows(source, &build);
-  const bool rebuilt = outcome.computed && build && gvCrosstabRebuildInPlace(instance, source, *build);
+  bool rebuilt = outcome.computed && build;
+  if (rebuilt && checked) {
+    const std::wstring syntax = gvCrosstabResultSyntax(source, *build, nullptr, instance);
+    wchar_t error[512] = {};
+    GVInstance* made = syntax.empty() ? nullptr : gvCompile(syntax.c_str(), error, nullptr, nullptr);
+    rebuilt = made && made->report;
+    if (made) gvDestroyInstance(made);
+  }
+  rebuilt = rebuilt && gvCrosstabRebuildInPlace(instance, source, *build);
   if (rebuilt) {
     for (int i = 0; i < 3; ++i) {
       if (crosstab->*slots[i]) gvExprFree(instance, crosstab->*slots[i]);
@@ -455,7 +433,38 @@ int applyGenerated(GVInstance* instance, GVCrosstabGobRecord* crosstab, const Cr
   }
   markCrosstab(instance, GVCrosstabGV::DefinitionChanged, false);
   freeAll();
-  return rebuilt ? 0 : 1;
+  return rebuilt ? 0 : GV_CROSSTAB_MESSAGE_REFRESH;
+}
+
+// The collected lists applied to a generated crosstab: its kept source rows (read into
+// the dialog's own report) take the new definition, and the shown report is rebuilt
+// in place from them.
+int applyGenerated(GVInstance* instance, GVCrosstabGobRecord* crosstab, const CrosstabRecord& record) {
+  return rebuildFrom(instance, crosstab, record.definer, record, false);
+}
+
+// The collected lists applied to a report of the crosstab style over its own rows: it
+// keeps those rows as its source, as a dynamic one does when it retrieves, and is
+// rebuilt in place into their crosstab by the new definition, becoming a crosstab that
+// shows computed rows. Refused, it keeps no source and stays the report it was.
+int applyPlain(GVInstance* instance, GVCrosstabGobRecord* crosstab, const CrosstabRecord& record) {
+  if (!gvCrosstabListsCompile(instance, record.columnsText.c_str(), record.rowsText.c_str(), record.valuesText.c_str()))
+    return kMsgRecreate;
+  auto* report = static_cast<GVCrosstabGV*>(instance->report);
+  GVCrosstabGV::SourceCache& cache = report->Source();
+  GVCrosstabGV::SourceCache before = std::move(cache);
+  cache = GVCrosstabGV::SourceCache{};
+  HeldInstance source;
+  if (gvCrosstabKeepSource(instance, instance)) source.reset(gvCrosstabReadSource(instance));
+  // A report that has no template yet is checked before it changes: a rebuild refused
+  // after its template was made would leave it addressed to that template.
+  const int refused = source ? rebuildFrom(instance, crosstab, source.get(), record, report->Template() == nullptr)
+                             : GV_CROSSTAB_MESSAGE_REFRESH;
+  const GVCrosstabGV::SourceCache& dropped = refused ? cache : before;
+  if (!dropped.streamFile.empty() && dropped.streamFile != (refused ? before : cache).streamFile)
+    gvLoaderRequests().dropCrosstabSource(dropped.streamFile.c_str());
+  if (refused) cache = std::move(before);
+  return refused;
 }
 
 }  // namespace
@@ -506,8 +515,13 @@ int GVGridvaleCtrl::CrosstabDialog() {
       InvalidateRect(window_, nullptr, TRUE);
       return 0;
     }
-    if ((generated ? applyGenerated(instance, crosstab, record) : applyTexts(instance, crosstab, record)) != 0)
+    if (const int refused =
+            generated ? applyGenerated(instance, crosstab, record) : applyPlain(instance, crosstab, record)) {
+      // The report stays as it was; the refusal says why.
+      if (gvIsKnownInstance(instance)) gvCrosstabShowMessage(instance, refused);
+      InvalidateRect(window_, nullptr, TRUE);
       return 0;
+    }
     gvRunLayout(report_, nullptr, 0);
     gvComputeVisibleRows(instance, 1);
     report_->UpdateScrollBars();

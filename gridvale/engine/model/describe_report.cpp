@@ -511,7 +511,9 @@ int ReportAnswer::Answer(int16_t token) {
     // --- crosstab ---
     case GV_RPT_CROSSTAB_STATICMODE:
       if (c_->crosstabDisplay) return Boolean(c_->crosstabDisplay->crosstabStaticMode != 0);
-      if (in->crosstabSource) return Boolean(in->crosstabStaticMode != 0);
+      if (in->crosstabSource ||
+          (in->presentationStyle == GV_PRESENTATION_CROSSTAB && in->rowData && in->rowData->crosstabData))
+        return Boolean(in->crosstabStaticMode != 0);
       return 1;
     case GV_RPT_CROSSTAB_DYNAMIC:
     case GV_RPT_CROSSTAB_IGNORENEW: {

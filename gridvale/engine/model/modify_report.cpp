@@ -119,35 +119,64 @@ class ReportModifier {
     KcPoolFree(c_->pool, text);
     return 0;
   }
-  // A crosstab definition list from a quoted text; 1 without a crosstab object, for a
-  // text that does not parse or names no expression (the old list stays).
-  int CrosstabList(int16_t token) {
-    GVInstance* in = I();
-    auto* crosstab = in->report ? reinterpret_cast<GVCrosstabGobRecord*>(in->report->FindCrosstabObject()) : nullptr;
-    wchar_t* text = gvModifyTakeString(c_);
-    if (!text) return 1;
+  // A definition list's text parsed for `instance` over `table` (its own when null): the
+  // list, or null when it does not parse or names no expression.
+  static GVExprNode* ParseCrosstabList(GVInstance* instance, const wchar_t* text, GVTableData* table) {
+    GVTableData* own = instance->rowData;
+    if (table) instance->rowData = table;
+    GVExprContext* context = table || !instance->exprContext ? gvExprContextInit(instance) : instance->exprContext;
     GVExprNode* list = nullptr;
-    if (crosstab) {
-      if (GVExprContext* context = in->exprContext ? in->exprContext : gvExprContextInit(in)) {
-        wchar_t error[GV_EXPR_ERROR_SIZE] = {};
-        context->text = text;
-        list = gvExprParse(context, GV_EXPR_LIST, 0, error);
-        context->text = nullptr;
-      }
+    if (context) {
+      std::wstring copy(text);
+      wchar_t error[GV_EXPR_ERROR_SIZE] = {};
+      context->text = copy.data();
+      list = gvExprParse(context, GV_EXPR_LIST, 0, error);
+      context->text = nullptr;
     }
-    KcPoolFree(c_->pool, text);
+    if (table) {
+      instance->rowData = own;
+      gvExprContextInit(instance);
+    }
     if (list && (list->code != GV_EXPR_LIST || reinterpret_cast<GVExprList*>(list)->count == 0)) {
-      gvExprFree(in, list);
+      gvExprFree(instance, list);
       list = nullptr;
     }
-    if (!list) return 1;
-    GVExprNode*& slot = token == GV_RPT_CROSSTAB_COLUMNS ? crosstab->columns
-                        : token == GV_RPT_CROSSTAB_ROWS  ? crosstab->rows
-                                                         : crosstab->values;
-    if (slot) gvExprFree(in, slot);
-    slot = list;
-    crosstab->dynamic = 1;
-    return 0;
+    return list;
+  }
+  // A crosstab definition list from a quoted text; 1 without a crosstab object, for a
+  // text that does not parse or names no expression (the old list stays). A crosstab
+  // that shows computed rows reads it over the columns of the source it was computed
+  // from; when the request is redirected to its template, both take the list.
+  int CrosstabList(int16_t token) {
+    GVInstance* targets[2] = {I(), Display() != I() ? Display() : nullptr};
+    GVCrosstabGobRecord* crosstabs[2] = {};
+    for (int i = 0; i < 2; ++i)
+      if (targets[i] && targets[i]->report)
+        crosstabs[i] = reinterpret_cast<GVCrosstabGobRecord*>(targets[i]->report->FindCrosstabObject());
+    wchar_t* text = gvModifyTakeString(c_);
+    if (!text) return 1;
+    GVGridvale* shown = Display()->report;
+    GVTableData* source = shown ? shown->CrosstabSourceTable() : nullptr;
+    GVExprNode* lists[2] = {};
+    bool read = crosstabs[0] != nullptr;
+    for (int i = 0; i < 2 && read; ++i)
+      if (crosstabs[i]) read = (lists[i] = ParseCrosstabList(targets[i], text, source)) != nullptr;
+    KcPoolFree(c_->pool, text);
+    for (int i = 0; i < 2; ++i) {
+      if (!lists[i]) continue;
+      if (!read) {
+        gvExprFree(targets[i], lists[i]);
+        continue;
+      }
+      GVCrosstabGobRecord* crosstab = crosstabs[i];
+      GVExprNode*& slot = token == GV_RPT_CROSSTAB_COLUMNS ? crosstab->columns
+                          : token == GV_RPT_CROSSTAB_ROWS  ? crosstab->rows
+                                                           : crosstab->values;
+      if (slot) gvExprFree(targets[i], slot);
+      slot = lists[i];
+      crosstab->dynamic = 1;
+    }
+    return read ? 0 : 1;
   }
   // A yes/no setting kept as a bit of one of the flag words.
   int FlagBit(uint32_t GVInstance::*word, uint32_t bit, bool twin) {
@@ -1001,7 +1030,11 @@ int ReportModifier::Apply(int16_t token) {
     case GV_RPT_CROSSTAB_STATICMODE: {
       bool on = false;
       if (!Boolean(&on)) return 1;
-      if (!c_->crosstabDisplay && !in->crosstabSource) return 1;
+      // A generated crosstab (one showing computed rows) has its template made on its
+      // first rebuild; until then the mode is kept for it.
+      if (!c_->crosstabDisplay && !in->crosstabSource &&
+          !(in->presentationStyle == GV_PRESENTATION_CROSSTAB && in->rowData && in->rowData->crosstabData))
+        return 1;
       (c_->crosstabDisplay ? c_->crosstabDisplay : in)->crosstabStaticMode = on ? 1 : 0;
       c_->flags.stop = 1;
       c_->flags.crosstabSynced = 1;

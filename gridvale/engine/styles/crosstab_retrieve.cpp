@@ -66,7 +66,7 @@ bool takeDefinition(GVInstance* shown, GVInstance* source) {
     if (!text) {
       read = false;
     } else if (!sameText(text, listText(to->*slots[i]))) {
-      made[i] = gvCrosstabParseListText(source, text);
+      made[i] = gvCrosstabParseListOver(source, source, text);
       if (!made[i]) read = false;
     }
   }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -169,3 +171,35 @@ GVInstance* gvCrosstabSourceReport(GVInstance* instance, bool withRows) {
 }
 
 GVInstance* gvCrosstabReadSource(GVInstance* instance) { return gvCrosstabSourceReport(instance, true); }
+
+GVTableData* GVCrosstabGV::CrosstabSourceTable() {
+  GVInstance* in = Instance();
+  if (!gvCrosstabHoldsComputedRows(in) || source_.syntax.empty()) return nullptr;
+  if (definer_ && definerSyntax_ == source_.syntax) return definer_->rowData;
+  if (definer_) gvDestroyInstance(definer_);
+  definer_ = nullptr;
+  definerSyntax_.clear();
+  wchar_t error[512] = {};
+  GVInstance* made = gvCompile(source_.syntax.c_str(), error, nullptr, nullptr);
+  if (!made) return nullptr;
+  gvInitDataSide(made);
+  auto* crosstab = made->report ? reinterpret_cast<GVCrosstabGobRecord*>(made->report->FindCrosstabObject()) : nullptr;
+  GVTableData* table = made->rowData;
+  if (!crosstab || !table) {
+    gvDestroyInstance(made);
+    return nullptr;
+  }
+  // The columns take the source names for good: the report serves only to read lists.
+  std::vector<std::wstring> names;
+  if (crosstab->sourceNames && gvCrosstabSourceNames(crosstab->sourceNames, &names)) {
+    const int count = std::min(static_cast<int>(names.size()), static_cast<int>(table->ColumnCount()));
+    for (int c = 1; c <= count; ++c) {
+      std::wstring name = names[static_cast<size_t>(c - 1)];
+      if (!name.empty()) CharLowerBuffW(&name[0], static_cast<DWORD>(name.size()));
+      if (wchar_t* copy = KcPoolStrDup(made->pool, name.c_str(), made->subPool)) table->columns[c].name = copy;
+    }
+  }
+  definer_ = made;
+  definerSyntax_ = source_.syntax;
+  return table;
+}

@@ -42,6 +42,7 @@ bool gvMakeStyleReport(GVInstance* instance, GVGridvale** made) {
 
 GVCrosstabGV::~GVCrosstabGV() {
   if (!source_.streamFile.empty()) gvLoaderRequests().dropCrosstabSource(source_.streamFile.c_str());
+  if (definer_) gvDestroyInstance(definer_);
   if (!template_) return;
   if (GVInstance* in = Instance(); in && in->crosstabSource == template_) in->crosstabSource = nullptr;
   gvDestroyInstance(template_);

@@ -55,6 +55,11 @@ class GVCrosstabGV : public GVGridvale {
   // outermost down to that level run together.
   int CrosstabColumnInGroup3(int column, int group, int level, const wchar_t* text) override;
 
+  // The table a generated crosstab's definition reads: the columns of the source it was
+  // computed from, named by the definition's source names (a report of the kept source's
+  // syntax, made on first need); null for a report that keeps no source.
+  GVTableData* CrosstabSourceTable() override;
+
   // A modify of the template: `gob`, a template object a request changed, is noted; a
   // null `gob` (the requests have run) shows the noted changes at once, the shown
   // crosstab rebuilt in place from the rows it was computed from in the template's look.
@@ -73,6 +78,9 @@ class GVCrosstabGV : public GVGridvale {
   const std::vector<std::vector<std::wstring>>& Headers(int dataColumns);
 
   GVInstance* template_ = nullptr;
+  // The report CrosstabSourceTable answers from, and the kept syntax it was made of.
+  GVInstance* definer_ = nullptr;
+  std::wstring definerSyntax_;
   bool templateChanged_ = false;
   bool applyingTemplate_ = false;
   uint32_t crosstabFlags_ = 0;

@@ -583,14 +583,15 @@ TEST(SortDialog, EditsACriterionInModifyExpression) {
 
 // --- the crosstab dialog --------------------------------------------------------------------
 
-std::wstring CrosstabReport(const std::wstring& columns = L"year", const std::wstring& presentation = L"4") {
+std::wstring CrosstabReport(const std::wstring& columns = L"year", const std::wstring& presentation = L"4",
+                            bool rows = true) {
   return L"release 17;\r\ngridvale(units=1 processing=" + presentation +
          L")\r\nheader(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
          L"table(column=(type=char(10) name=region dbname=\"region\") column=(type=long name=year dbname=\"year\")\r\n"
-         L" column=(type=number name=amount dbname=\"amount\") column=(type=char(10) name=note dbname=\"note\"))\r\n"
-         L"data(\"east\" 2000 1 \"a\" \"east\" 2001 2 \"b\" \"west\" 2000 4 \"c\")\r\n"
-         L"crosstab(band=foreground columns=\"" +
-         columns + L"\" rows=\"region\" values=\"sum(amount for crosstab)\")\r\n";
+         L" column=(type=number name=amount dbname=\"amount\") column=(type=char(10) name=note dbname=\"note\"))\r\n" +
+         std::wstring(rows ? L"data(\"east\" 2000 1 \"a\" \"east\" 2001 2 \"b\" \"west\" 2000 4 \"c\")\r\n" : L"") +
+         L"crosstab(band=foreground columns=\"" + columns +
+         L"\" rows=\"region\" values=\"sum(amount for crosstab)\")\r\n";
 }
 
 constexpr int kCrosstabColumns = 111, kCrosstabRows = 112, kCrosstabValues = 113, kCrosstabSource = 114;
@@ -724,6 +725,132 @@ TEST(CrosstabDialog, EditsAnItemAndEnterConfirms) {
   EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.values"), L"count(region for crosstab)");
 }
 
+std::vector<std::wstring> heard;
+void __stdcall Hear(const GVInstance*, const wchar_t* text) { heard.push_back(text ? text : L""); }
+
+// OK on a report of the crosstab style over its own rows rebuilds that report in place
+// (its instance and window stay) into the crosstab of those rows by the new
+// definition: its columns, rows and cells are the crosstab's, and it keeps its rows as
+// the source a later definition is computed from.
+TEST(CrosstabDialog, OkRebuildsAPlainReportIntoTheCrosstabOfItsRows) {
+  Control c(CrosstabReport(), 300, 200);
+  ASSERT_TRUE(c.ok());
+  GVGridvaleCtrl* control = ControlOf(c);
+  ASSERT_EQ(Describe(c.instance, L"gridvale.column.count #4.name evaluate('note', 3)"), L"4\nnote\nc");
+  auto redefine = [&](auto steps) {
+    bool ran = false;
+    std::thread user([&] { OnCrosstabDialog(steps, &ran); });
+    const int answer = control->CrosstabDialog();
+    user.join();
+    EXPECT_TRUE(ran);
+    return answer;
+  };
+  // Columns: note; rows: year; values: sum(amount), count(region).
+  EXPECT_EQ(redefine([&](ListDrags& d, HWND dialog) {
+              HWND columns = GetDlgItem(dialog, kCrosstabColumns), rows = GetDlgItem(dialog, kCrosstabRows);
+              HWND values = GetDlgItem(dialog, kCrosstabValues), source = GetDlgItem(dialog, kCrosstabSource);
+              d.Drag(source, 4, columns, d.Before(1));
+              d.Drag(columns, 2, columns, OutsideTheLists(dialog, columns));
+              d.Drag(source, 2, rows, d.Before(1));
+              d.Drag(rows, 2, rows, OutsideTheLists(dialog, rows));
+              d.Drag(source, 1, values, d.Before(2));
+            }),
+            1);
+  EXPECT_EQ(gvInstanceFromWindow(c.window), c.instance);
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.columns gridvale.crosstab.rows gridvale.crosstab.values"),
+            L"note\nyear\nsum(amount for crosstab), count(region for crosstab)");
+  // 2000: a 1 (east), c 4 (west); 2001: b 2 (east).
+  EXPECT_EQ(Describe(c.instance,
+                     L"gridvale.column.count #1.name #2.name #3.name #4.name #7.name "
+                     L"gridvale.table.crosstabdata"),
+            L"7\nyear\namount\nregion\namount_1\nregion_2\na\ta\tb\tb\tc\tc");
+  EXPECT_EQ(gvReportRowCount(c.instance->report), 2);
+  EXPECT_EQ(Describe(c.instance,
+                     L"evaluate('year', 1) evaluate('amount', 1) evaluate('region', 1) "
+                     L"evaluate('isnull(amount_1)', 1) evaluate('amount_2', 1) evaluate('year', 2) "
+                     L"evaluate('amount_1', 2) evaluate('isnull(amount)', 2)"),
+            L"2000\n1\n1\ntrue\n4\n2001\n2\ntrue");
+
+  // It keeps the rows it was computed from: another definition is computed from them.
+  EXPECT_EQ(redefine([&](ListDrags& d, HWND dialog) {
+              HWND columns = GetDlgItem(dialog, kCrosstabColumns), source = GetDlgItem(dialog, kCrosstabSource);
+              EXPECT_EQ(d.Rows(source), 4);
+              d.Drag(source, 1, columns, d.Before(1));
+              d.Drag(columns, 2, columns, OutsideTheLists(dialog, columns));
+            }),
+            1);
+  EXPECT_EQ(gvInstanceFromWindow(c.window), c.instance);
+  EXPECT_EQ(Describe(c.instance,
+                     L"gridvale.column.count gridvale.table.crosstabdata evaluate('amount', 1) "
+                     L"evaluate('amount_1', 1)"),
+            L"5\neast\teast\twest\twest\n1\n4");
+}
+
+// A definition over the crosstab's source names (its source columns renamed) is applied
+// too, to the plain report and again to the crosstab it became.
+TEST(CrosstabDialog, OkAppliesADefinitionOverSourceNames) {
+  std::wstring source = CrosstabReport();
+  const std::wstring definition = L"columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\"";
+  source.replace(source.find(definition), definition.size(),
+                 L"columns=\"y\" rows=\"r\" values=\"sum(a for crosstab)\" sourcenames=\"r, y, a, n\"");
+  Control c(source, 300, 200);
+  ASSERT_TRUE(c.ok()) << kxsupport::Narrow(c.error);
+  GVGridvaleCtrl* control = ControlOf(c);
+  std::vector<int> counts;
+  auto redefine = [&](auto steps) {
+    bool ran = false;
+    std::thread user([&] { OnCrosstabDialog(steps, &ran); });
+    const int answer = control->CrosstabDialog();
+    user.join();
+    EXPECT_TRUE(ran);
+    return answer;
+  };
+  // As it is, then with the columns n (a, b, c).
+  EXPECT_EQ(redefine([](ListDrags&, HWND) {}), 1);
+  EXPECT_EQ(Describe(c.instance, L"gridvale.column.count gridvale.table.crosstabdata evaluate('a_1', 1)"),
+            L"3\n2000\t2001\n2");
+  EXPECT_EQ(redefine([&](ListDrags& d, HWND dialog) {
+              HWND columns = GetDlgItem(dialog, kCrosstabColumns), from = GetDlgItem(dialog, kCrosstabSource);
+              counts.push_back(d.Rows(from));
+              d.Drag(from, 4, columns, d.Before(1));
+              d.Drag(columns, 2, columns, OutsideTheLists(dialog, columns));
+            }),
+            1);
+  EXPECT_EQ(counts, std::vector<int>{4});
+  EXPECT_EQ(Describe(c.instance,
+                     L"gridvale.crosstab.columns gridvale.column.count gridvale.table.crosstabdata "
+                     L"evaluate('a_2', 2)"),
+            L"n\n4\na\tb\tc\n4");
+}
+
+// A definition the report's rows cannot be computed by (here: it has none) is refused
+// with message 100; the report stays as it was, with its own definition and objects,
+// and keeps no source.
+TEST(CrosstabDialog, ARefusedDefinitionLeavesThePlainReportAsItWas) {
+  Control c(CrosstabReport(L"year", L"4", false), 300, 200);
+  ASSERT_TRUE(c.ok());
+  const std::wstring syntax = Describe(c.instance, L"gridvale.syntax");
+  heard.clear();
+  gvSetMessageListener(Hear);
+  bool ran = false;
+  std::thread user([&] {
+    OnCrosstabDialog(
+        [&](ListDrags& d, HWND dialog) {
+          d.Drag(GetDlgItem(dialog, kCrosstabSource), 4, GetDlgItem(dialog, kCrosstabColumns), d.Before(1));
+        },
+        &ran);
+  });
+  EXPECT_EQ(ControlOf(c)->CrosstabDialog(), 0);
+  user.join();
+  gvSetMessageListener(nullptr);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(heard, (std::vector<std::wstring>{L"Please refresh your crosstab definition."}));
+  EXPECT_EQ(Describe(c.instance, L"gridvale.syntax"), syntax);
+  EXPECT_EQ(Describe(c.instance, L"gridvale.column.count gridvale.crosstab.columns"), L"4\nyear");
+  EXPECT_EQ(Describe(c.instance, L"gridvale.crosstab.staticmode"), L"!");
+  EXPECT_EQ(gvInstanceFromWindow(c.window), c.instance);
+}
+
 extern "C" HWND GV_STDCALL gvCrossTabDefDynamic(GVInstance* instance, GVInstance** made);
 
 // A generated crosstab is defined over the source rows it keeps: Source Data lists the
@@ -781,9 +908,6 @@ TEST(CrosstabDialog, RedefinesAGeneratedCrosstabFromItsKeptRows) {
   EXPECT_NE(bands.find(L"\theader.1\ttrailer.1"), std::wstring::npos) << kxsupport::Narrow(bands);
   DestroyWindow(window);
 }
-
-std::vector<std::wstring> heard;
-void __stdcall Hear(const GVInstance*, const wchar_t* text) { heard.push_back(text ? text : L""); }
 
 // No dialog for a report that is no crosstab or suppresses dialogs; a definition that
 // does not compile over the source columns says so and shows no dialog.
@@ -895,16 +1019,17 @@ TEST(GvtoolDialogs, AnswersTheDialogsByScript) {
 }
 
 // --crosstab-dialog answered by --dialog: OK writes the definition back as a dynamic one
-// (1), Cancel gives 0.
+// and rebuilds the report into its crosstab (1), Cancel gives 0.
 TEST(GvtoolDialogs, AnswersTheCrosstabDialog) {
   const std::wstring report = kxsupport::FreshTempPath(L"gvdlg", L"crosstab.srd");
   ASSERT_TRUE(WriteBytes(report, kxsupport::ToUtf8(CrosstabReport())));
   const kxsupport::ProcessRun run = kxsupport::RunProcess(
       kxsupport::ProgramDir() + L"gvtool.exe",
-      {report, L"--dialog", L"1|2", L"--crosstab-dialog", L"-d", L"gridvale.crosstab.dynamic", L"--crosstab-dialog"});
+      {report, L"--dialog", L"1|2", L"--crosstab-dialog", L"-d",
+       L"gridvale.crosstab.dynamic gridvale.column.count gridvale.table.crosstabdata", L"--crosstab-dialog"});
   DeleteFileW(report.c_str());
   EXPECT_EQ(run.exitCode, 0u);
-  EXPECT_EQ(run.out, "DIALOG: Crosstab Definition\n1\nyes\nDIALOG: Crosstab Definition\n0\n");
+  EXPECT_EQ(run.out, "DIALOG: Crosstab Definition\n1\nyes\n3\n2000\t2001\nDIALOG: Crosstab Definition\n0\n");
 }
 
 }  // namespace

@@ -20,8 +20,9 @@
 
 // A new definition read against a report: its three parsed lists (owned until a rebuild
 // takes them) and what differs from the definition the report holds. The lists are read
-// against the report's source: the report itself, or for a generated crosstab a report
-// of the source rows it keeps (owned by the match).
+// against the report's source, its columns named by the definition's source names: the
+// report itself, or for a generated crosstab a report of the source rows it keeps
+// (owned by the match).
 struct GVCrosstabMatch {
   GVInstance* instance;
   GVInstance* source;
@@ -135,9 +136,9 @@ GVCrosstabMatch* GV_STDCALL gvCrosstabMatchDefinition(GVInstance* instance, cons
       if (source != instance) gvDestroyInstance(source);
       return nullptr;
     }
-    match->columns = gvCrosstabParseListText(source, columns);
-    match->rows = gvCrosstabParseListText(source, rows);
-    match->values = gvCrosstabParseListText(source, values);
+    match->columns = gvCrosstabParseListOver(source, source, columns);
+    match->rows = gvCrosstabParseListOver(source, source, rows);
+    match->values = gvCrosstabParseListOver(source, source, values);
     if (!match->columns || !match->rows || !match->values) {
       freeMatch(match);
       return nullptr;

@@ -245,6 +245,27 @@ def main():
         checks.equal("two values of a dynamic crosstab rebuilt in place", lines[:15],
                      ["4", "1", "5", "3", "", "7", "amount_4", "amount_5", "2000\t2000\t2001\t2001\t2002\t2002",
                       "west", "7", "1", "5", "1", "3"])
+        # crosstab.staticmode right after the generation and after a new definition: it
+        # describes as no, takes yes and describes as yes.
+        mode = ["-d", "gridvale.crosstab.staticmode", "-m", "gridvale.crosstab.staticmode=yes",
+                "-d", "gridvale.crosstab.staticmode"]
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(years), "--db", "ODBC", connect, "--arg", "2001", "-r",
+                             "--crosstab-def", "dynamic", *mode,
+                             "--crosstab-define", "year", "region", "sum(amount for crosstab)", *mode)
+        checks.equal("crosstab.staticmode after --crosstab-def and --crosstab-define", out.splitlines(),
+                     ["4", "1", "no", "", "yes", "0", "no", "", "yes"])
+        # Set before the crosstab grows in place, it keeps describe and modify on the shown
+        # report, which has the new year's columns; cleared, they go to its template, the
+        # report as generated. A change of the shown report in static mode stays on it.
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(years), "--db", "ODBC", connect, "--arg", "2001", "-r",
+                             "--crosstab-def", "dynamic", "-m", "gridvale.crosstab.staticmode=yes",
+                             "--arg", "2002", "-r", "-d", "gridvale.column.count #7.name",
+                             "-m", "amount_4.color=255", "-d", "amount_4.color",
+                             "-m", "gridvale.crosstab.staticmode=no",
+                             "-d", "gridvale.crosstab.staticmode gridvale.column.count #5.name",
+                             "-d", "evaluate('amount_4', 3)")
+        checks.equal("what crosstab.staticmode selects", out.splitlines(),
+                     ["4", "1", "", "3", "7", "amount_5", "", "255", "", "no", "5", "amount_3", "7"])
         # Retrieved again without 2002 it shrinks back: no object of the dropped year stays.
         checks.equal("the crosstab shrunk again", lines[15:18], ["2", "5", "2000\t2000\t2001\t2001"])
         checks.equal("the objects of the shrunk crosstab",
@@ -291,6 +312,16 @@ def main():
                  'sourcenames="r, y, a" crosstabonly=yes)')
         out = gvtool(folder, "named", connect, "", "--crosstab-def", "static", "--crosstab-lists", crosstab=named)
         checks.equal("source names of a generated report", out, ["5", "1", "r\ty\ta", "r", "y", "sum(a for crosstab)"])
+        # A new definition over the source names reads, for the source report and for
+        # the crosstab generated from it.
+        out = gvtool(folder, "named_define", connect, "", "--crosstab-define", "r", "y", "count(a for crosstab)",
+                     "-d", "gridvale.table.crosstabdata", crosstab=named)
+        checks.equal("a new definition over source names", out, ["5", "0", "a_b\teast\twest"])
+        out = gvtool(folder, "named_again", connect, "", "--crosstab-def", "dynamic",
+                     "--crosstab-define", "y", "r", "count(a for crosstab)",
+                     "-d", "gridvale.table.crosstabdata evaluate('a', 2)", crosstab=named)
+        checks.equal("a generated crosstab's new definition over source names", out,
+                     ["5", "1", "0", "2000\t2001\t2002", "2"])
         out = gvtool(folder, "none", connect, "", "--crosstab-lists", crosstab="")
         checks.equal("a report without a crosstab", out, ["5", "-1"])
 
@@ -308,6 +339,37 @@ def main():
                    "east", "3", "7", "2000", "header[2]", "2002"]
         checks.equal("a plain crosstab-style report retrieved into its crosstab", out,
                      ["3", ""] + rebuilt + ["3"] + rebuilt)
+
+        # A plain report of the crosstab style shows its source rows; OK in its crosstab
+        # dialog rebuilds it in place into the crosstab of those rows, which then
+        # retrieves as a dynamic crosstab does and grows by a new year.
+        shown = ["-m", "gridvale.crosstab.staticmode=yes",
+                 "-d", "gridvale.column.count #2.name gridvale.table.crosstabdata",
+                 "-d", "evaluate('region', 2) evaluate('amount', 2) evaluate('amount_1', 2)"]
+        out = gvtool(folder, "dialog", connect, "sum(amount for crosstab)", "-d", "gridvale.column.count",
+                     "--dialog", "1", "--crosstab-dialog", *shown,
+                     "--exec", "insert into sales values ('east', 2003, 9)", "-r",
+                     "-d", "gridvale.column.count gridvale.table.crosstabdata evaluate('amount_3', 2)",
+                     "--exec", "delete from sales where year = 2003")
+        checks.equal("a plain report rebuilt into its crosstab by the dialog", out,
+                     ["5", "3", "DIALOG: Crosstab Definition", "1", "", "4", "amount", "2000\t2001\t2002",
+                      "east", "3", "5", "1", "3", "5", "2000\t2001\t2002\t2003", "9", "1"])
+
+        # crosstab.columns and .rows of a generated crosstab read over its source's
+        # columns, right after it was made and once describe and modify address its
+        # template; the next retrieve rebuilds it by them.
+        lists = ["-d", "gridvale.crosstab.columns gridvale.crosstab.rows"]
+        out = gvtool(folder, "relisted", connect, "sum(amount for crosstab)", "--crosstab-def", "dynamic",
+                     "-m", "gridvale.crosstab.columns='region' gridvale.crosstab.rows='year'", *lists, "-r", *lists,
+                     "-m", "gridvale.crosstab.staticmode=yes",
+                     "-d", "gridvale.column.count gridvale.table.crosstabdata #1.name",
+                     "-d", "evaluate('year', 1) evaluate('amount', 1) evaluate('amount_1', 1)",
+                     "-m", "gridvale.crosstab.staticmode=no", "-m", "gridvale.crosstab.columns='year'",
+                     "-m", "gridvale.crosstab.rows='region'", *lists, "-r", "-m", "gridvale.crosstab.staticmode=yes",
+                     "-d", "gridvale.column.count gridvale.table.crosstabdata #1.name")
+        checks.equal("a generated crosstab's lists changed by modify", out,
+                     ["5", "1", "", "region", "year", "3", "region", "year", "", "4", "a_b\teast\twest", "year",
+                      "2000", "10", "3", "", "", "", "year", "region", "3", "", "4", "2000\t2001\t2002", "region"])
 
         def groups(*define):
             out = gvtool(folder, "grouped", connect, "sum(amount for crosstab)", "-m",

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gvnetengine.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -38,6 +39,12 @@
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_hash.h"
 #include "gobs/gob_objects.h"
+
+// The crosstab entries a host reaches by name.
+extern "C" GVCrosstabMatch* GV_STDCALL gvCrosstabMatchDefinition(GVInstance* instance, const wchar_t* columns,
+                                                                 const wchar_t* rows, const wchar_t* values);
+extern "C" HWND GV_STDCALL gvCrosstabModifyStatic(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match);
+extern "C" HWND GV_STDCALL gvCrosstabModifyDynamic(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match);
 
 namespace {
 
@@ -770,6 +777,43 @@ TEST(CrosstabRows, SourceNamesNameTheColumnsWhileTheCrosstabComputes) {
   EXPECT_EQ(Describe(report.instance, L"evaluate('amount', 3)"), L"5");
 }
 
+// A generated crosstab whose definition names its source columns by source names: a
+// changed list of the shown report reads over its kept source, the source's columns
+// named by them, and a new definition matched against it reads so too.
+TEST(CrosstabRows, ListsOverSourceNamesReadAgainstTheKeptSource) {
+  Report report(true, WithRows(L"crosstab(band=foreground columns=\"yr\" rows=\"area\" "
+                               L"values=\"sum(total for crosstab)\" sourcenames=\"area, yr, total\" "
+                               L"crosstabonly=yes)\r\n",
+                               L"\"east\" 2000 1, \"east\" 2000 2, \"west\" 2001 5"));
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  Report generated(gvCrosstabRebuild(report.instance));
+  ASSERT_NE(generated.instance, nullptr);
+  GVInstance* g = generated.instance;
+  Report source(gvCrosstabReadSource(g));
+  ASSERT_NE(source.instance, nullptr);
+  GVCrosstabGobRecord* shown = CrosstabOf(g);
+  GVExprNode* columns = gvCrosstabParseListOver(g, source.instance, L"area");
+  GVExprNode* rows = gvCrosstabParseListOver(g, source.instance, L"yr");
+  ASSERT_NE(columns, nullptr);
+  ASSERT_NE(rows, nullptr);
+  gvExprFree(g, shown->columns);
+  gvExprFree(g, shown->rows);
+  shown->columns = columns;
+  shown->rows = rows;
+  ASSERT_TRUE(gvCrosstabTakeDefinition(g, source.instance));
+  EXPECT_EQ(ListText(CrosstabOf(source.instance)->columns), L"area");
+  std::unique_ptr<GVCrosstabBuild> build;
+  ASSERT_TRUE(gvCrosstabComputeRows(source.instance, &build).computed);
+  EXPECT_EQ(Grid(*build), (std::vector<std::wstring>{L"2000|3|-", L"2001|-|5"}));
+
+  GVInstance* made = nullptr;
+  gvCrosstabModifyDynamic(g, &made, gvCrosstabMatchDefinition(g, L"yr", L"area", L"count(total for crosstab)"));
+  ASSERT_NE(made, nullptr);
+  Report redefined(made);
+  EXPECT_EQ(Describe(made, L"gridvale.table.crosstabdata evaluate('total', 1) evaluate('total_1', 2)"),
+            L"2000\t2001\n2\n1");
+}
+
 TEST(CrosstabRows, SeparatesRowKeysThatOnlyAJoiningUnderscoreWouldMerge) {
   std::wstring head = kHead;
   head.replace(head.find(L" column=(type=long"), 0,
@@ -952,6 +996,53 @@ TEST(CrosstabInPlace, AChangedTemplateShowsAtOnce) {
   EXPECT_EQ(Describe(r, L"amount.color amount_1.color amount_2.color region.font.weight gridvale.column.count"),
             L"65280\n65280\n65280\n700\n4");
   EXPECT_EQ(Describe(r, L"evaluate('region', 2) evaluate('amount_2', 2)"), L"west\n7");
+}
+
+// A generated crosstab takes crosstab.staticmode before its template exists. In static
+// mode a new definition given through gvCrosstabModifyStatic makes a static crosstab of
+// the rows it keeps, with a column group per column value those rows hold; shown rows
+// that bring another column value later fill the columns it has and add none.
+TEST(CrosstabRebuild, StaticModeAndTheStaticRebuildOfANewDefinition) {
+  std::wstring head = kHead;
+  head.replace(head.find(L"processing=4)"), 13, L"processing=4 crosstab.dynamic=yes)");
+  Report report(true, head + L"data(\"east\" 2000 1 \"east\" 2001 5 \"west\" 2000 2)\r\n" +
+                          L"crosstab(band=foreground columns=\"year\" rows=\"region\" "
+                          L"values=\"sum(amount for crosstab)\" crosstabonly=yes)\r\n");
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  Report generated(gvCrosstabRebuild(report.instance));
+  ASSERT_NE(generated.instance, nullptr);
+  GVInstance* g = generated.instance;
+  ASSERT_EQ(g->crosstabSource, nullptr);
+  EXPECT_EQ(Describe(g, L"gridvale.crosstab.staticmode"), L"no");
+  EXPECT_EQ(Modify(g, L"gridvale.crosstab.staticmode=yes"), L"");
+  EXPECT_EQ(Describe(g, L"gridvale.crosstab.staticmode"), L"yes");
+
+  GVInstance* made = nullptr;
+  gvCrosstabModifyStatic(g, &made, gvCrosstabMatchDefinition(g, L"region", L"year", L"sum(amount for crosstab)"));
+  ASSERT_NE(made, nullptr);
+  Report swapped(made);
+  EXPECT_EQ(Describe(made, L"gridvale.crosstab.dynamic gridvale.crosstab.columns gridvale.crosstab.staticmode"),
+            L"no\nregion\nno");
+  EXPECT_EQ(Describe(made, L"gridvale.column.count #1.name #2.name #3.name gridvale.table.crosstabdata"),
+            L"3\nyear\namount\namount_1\neast\twest");
+  EXPECT_EQ(Describe(made,
+                     L"evaluate('year', 1) evaluate('amount', 1) evaluate('amount_1', 1) "
+                     L"evaluate('amount', 2) evaluate('isnull(amount_1)', 2)"),
+            L"2000\n1\n2\n5\ntrue");
+
+  Report more(true, head + L"data(\"east\" 2000 1 \"north\" 2000 8 \"west\" 2001 3)\r\n" +
+                        L"crosstab(band=foreground columns=\"region\" rows=\"year\" "
+                        L"values=\"sum(amount for crosstab)\" crosstabonly=yes)\r\n");
+  ASSERT_NE(more.instance, nullptr) << more.error;
+  std::unique_ptr<GVCrosstabBuild> build;
+  ASSERT_TRUE(gvCrosstabComputeRows(more.instance, &build).computed);
+  int message = 0;
+  EXPECT_EQ(gvCrosstabShowBuild(made, more.instance, *build, 0, &message), 2);
+  EXPECT_EQ(message, 0);
+  EXPECT_EQ(Describe(made,
+                     L"gridvale.column.count gridvale.table.crosstabdata evaluate('amount', 1) "
+                     L"evaluate('amount_1', 2)"),
+            L"3\neast\twest\n1\n3");
 }
 
 // Two row expressions: the report is made, sorted on both row columns.
