@@ -269,6 +269,8 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   void Preview();
   // Ends tab-order editing when it is on.
   void LeaveTabOrder();
+  // Item 1468 of the frame menu checked while tab-order editing is on.
+  void CheckTabOrderItem(bool on);
   // The embedded hosts' modified state: the first mode's modified service, the second
   // mode's grid window.
   void TellHostModified();

@@ -222,6 +222,7 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
         MarkChanged();
       } else if (context_->canvas && kxDrawStartTab(context_->canvas, nullptr)) {
         context_->tabOrderEditing = 1;
+        CheckTabOrderItem(true);
       }
       selection = true;
       break;

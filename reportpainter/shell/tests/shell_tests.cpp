@@ -1865,7 +1865,7 @@ TEST(PainterFrame, MenuUpdate) {
   EXPECT_FALSE(grayed(1348));
   undo->Clear();
 
-  EXPECT_FALSE(grayed(1452));
+  EXPECT_FALSE(grayed(2308));
   context->reportLoaded = 0;
   SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   for (UINT id : {1452u, 1438u, 2130u, 2136u, 3350u, 2308u}) EXPECT_TRUE(grayed(id)) << id;
@@ -2942,12 +2942,38 @@ TEST(PainterFrame, MenuItemsCarryTheirCommands) {
     UINT command;
     const wchar_t* text;
     int16_t kind;
-  } inserts[] = {{1420, L"&Text", 2}, {1742, L"&Column", 3}, {1398, L"&Line", 5}, {1410, L"&Rectangle", 4}};
+  } inserts[] = {{1420, L"&Text", 2},        {1742, L"&Column", 3},           {1398, L"&Line", 5},
+                 {1410, L"&Rectangle", 4},   {1436, L"P&icture", 7},          {1738, L"Computed &Field", 8},
+                 {1404, L"O&val", 9},        {1412, L"Ro&und Rectangle", 10}, {1432, L"&Graph", 14},
+                 {1750, L"Toda&y()", 16},    {1748, L"&Page n of n", 17},     {1756, L"R&eport", 18},
+                 {1442, L"&OLE Object", 19}, {1392, L"&Button", 20},          {1394, L"Group Bo&x", 21},
+                 {1492, L"I&nkPicture", 22}, {1818, L"Table &Blob", 23},      {1800, L"OLE &Database Blob", 13}};
   for (const auto& insert : inserts) {
     EXPECT_EQ(MenuText(menu, insert.command), insert.text);
     SendMessageW(open.frame, WM_COMMAND, insert.command, 0);
     EXPECT_EQ(open.painter->context()->insertKind, insert.kind) << insert.command;
   }
+  // The file, view and design items carry the ids of the commands their texts name.
+  const struct {
+    UINT command;
+    const wchar_t* text;
+  } items[] = {{2308, L"&Save"},
+               {3009, L"Save &As..."},
+               {1438, L"&Print..."},
+               {20005, L"&Rulers"},
+               {1468, L"&Tab Order"},
+               {1274, L"&Data Source..."},
+               {1322, L"&Options..."},
+               {3097, L"C&olumn Specifications..."},
+               {3082, L"Suppress Repeating &Values..."}};
+  for (const auto& item : items) EXPECT_EQ(MenuText(menu, item.command), item.text) << item.command;
+  // Tab Order switches tab-order editing on and off, checking its item while it is on.
+  SendMessageW(open.frame, WM_COMMAND, 1468, 0);
+  EXPECT_EQ(open.painter->context()->tabOrderEditing, 1);
+  EXPECT_TRUE(GetMenuState(menu, 1468, MF_BYCOMMAND) & MF_CHECKED);
+  SendMessageW(open.frame, WM_COMMAND, 1468, 0);
+  EXPECT_EQ(open.painter->context()->tabOrderEditing, 0);
+  EXPECT_FALSE(GetMenuState(menu, 1468, MF_BYCOMMAND) & MF_CHECKED);
 }
 
 namespace {

@@ -140,10 +140,32 @@ with temp_dir() as tmp:
 
     # The frame menu as WM_INITMENU leaves it: nothing to undo or redo, the report's and the
     # file commands enabled.
-    checks.equal("menu", painter("--painter", "report", copy, "--menu", "1258", "--menu", "1348", "--menu", "1452",
+    checks.equal("menu", painter("--painter", "report", copy, "--menu", "1258", "--menu", "1348", "--menu", "2308",
                                  "--menu", "3139"),
-                 ["opened", "grayed Cannot &Undo\\tCtrl+Z", "grayed Cannot &Redo\\tCtrl+Y", "enabled &Print...",
+                 ["opened", "grayed Cannot &Undo\\tCtrl+Z", "grayed Cannot &Redo\\tCtrl+Y", "enabled &Save",
                   "enabled Open &File..."])
+    # Each item of the File, View, Insert and Design menus carries the id of the command its
+    # text names.
+    items = [("2308", "&Save"), ("3009", "Save &As..."), ("1438", "&Print..."), ("20005", "&Rulers"),
+             ("1468", "&Tab Order"), ("1274", "&Data Source..."), ("1322", "&Options..."),
+             ("3097", "C&olumn Specifications..."), ("3082", "Suppress Repeating &Values..."),
+             ("1750", "Toda&y()"), ("1748", "&Page n of n"),
+             ("1436", "P&icture"), ("1738", "Computed &Field"), ("1404", "O&val"), ("1412", "Ro&und Rectangle"),
+             ("1432", "&Graph"), ("1756", "R&eport"), ("1442", "&OLE Object"), ("1392", "&Button"),
+             ("1394", "Group Bo&x"), ("1492", "I&nkPicture"), ("1818", "Table &Blob"),
+             ("1800", "OLE &Database Blob"), ("2290", None), ("1440", None), ("1452", None)]
+    lines = painter("--painter", "report", copy, *sum((["--menu", item] for item, _ in items), []))
+    checks.equal("menu items", lines[1:], ["enabled " + text if text else "none" for _, text in items])
+    # Tab Order runs tab-order editing: its item is checked while it is on.
+    checks.equal("Tab Order command", painter("--painter", "report", copy, "--send", "frame", "273", "1468",
+                                              "--menu", "1468", "--send", "frame", "273", "1468", "--menu", "1468"),
+                 ["opened", "0", "enabled checked &Tab Order", "0", "enabled &Tab Order"])
+    # Save As asks for a file name and saves the report there, which becomes its file.
+    save_as = os.path.join(tmp, "save_as.srd")
+    lines = painter("--painter", "report", copy, "--file-answer", save_as, "--send", "frame", "273", "3009", "--title")
+    checks.equal("Save As command", lines[-2:], ["0", "Gridvale - %s " % windows_path(save_as)])
+    checks.equal("Save As writes the report", describe(save_as, ["gridvale.objects"]),
+                 describe(copy, ["gridvale.objects"]))
 
     # The save question before the report goes (1082, 1083): nothing is asked while the report
     # is unchanged; after a change (3202) No keeps the file as it was, Yes writes it, and gvtool
