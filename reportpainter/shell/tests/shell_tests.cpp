@@ -30,6 +30,7 @@
 #include "layout/preview_request.h"
 #include "layout/query_save.h"
 #include "layout/report_loader.h"
+#include "shell/group_commands.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
 #include "shell/report_dialogs.h"
@@ -2926,6 +2927,78 @@ TEST(PainterDialogs, SortDialog) {
   command(1452);
   EXPECT_EQ(ReadUtf16(path).find(L"sort="), std::wstring::npos);
   KxsHostSetListener(nullptr, nullptr);
+}
+
+// A reload while a selection group is current frees its members' records with the rest:
+// reloading takes no more of the pool than a reload without a selection.
+TEST(PainterFrame, ReloadWithASelectionGroupFreesItsMembers) {
+  OpenPainter open(EditingReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  const std::wstring source = context->syntax;
+  ASSERT_EQ(pgvReloadReport(context, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  KcPoolStatsRecord plain{};
+  KcPoolStats(context->pool, &plain);
+  for (int i = 0; i < 3; ++i) {
+    SendMessageW(open.frame, WM_COMMAND, 1268, 0);
+    const auto* group = static_cast<const GvControlRecord*>(
+        kxDrawGetUserData(context->canvas, static_cast<KXDrawGob*>(context->currentControl)));
+    ASSERT_TRUE(group && group->kind == GV_KIND_SELECTION);
+    ASSERT_EQ(pgvReloadReport(context, source.c_str(), GV_RELOAD_SYNTAX), 0);
+    KcPoolStatsRecord after{};
+    KcPoolStats(context->pool, &after);
+    EXPECT_EQ(after.count, plain.count) << i;
+  }
+}
+
+// Deleting a group level: an index outside the group table changes nothing; a level's
+// bands and controls go, the next level takes its number and the report is modified.
+TEST(PainterFrame, DeleteGroupLevels) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"groups.srd");
+  pgvWriteSourceText(path.c_str(),
+                     L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+                     L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") "
+                     L"column=(type=long name=b dbname=\"t.b\") retrieve=\"select a, b from t\")\r\n"
+                     L"group(level=1 header.height=20 trailer.height=10 by=(\"a\"))\r\n"
+                     L"group(level=2 header.height=20 trailer.height=10 by=(\"b\"))\r\n"
+                     L"column(band=header.1 id=1 x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=a)\r\n"
+                     L"text(band=trailer.1 text=\"t\" x=\"1\" y=\"1\" height=\"8\" width=\"10\" name=t_a)\r\n"
+                     L"column(band=header.2 id=2 x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=b)\r\n");
+  OpenPainter open(path);
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HWND canvas = context->canvas;
+  auto bands = [&] {
+    std::vector<std::wstring> labels;
+    for (KXDrawBand* band = kxDrawGetSectionFirst(canvas); band; band = kxDrawGetSectionNext(canvas, band))
+      labels.push_back(kxDrawGetSectionText(canvas, band));
+    return labels;
+  };
+  auto controls = [&] {
+    std::wstring names;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob))
+      if (auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob)))
+        names += std::wstring(record->name ? record->name : L"?") + L" ";
+    return names;
+  };
+  const std::vector<std::wstring> all = bands();
+  ASSERT_EQ(all.size(), 8u);
+  for (int index : {-1, 2, 99}) {
+    EXPECT_EQ(pgvDeleteGroup(context, index), 0) << index;
+    EXPECT_EQ(bands(), all) << index;
+  }
+  EXPECT_EQ(context->modified, 0);
+  ASSERT_EQ(pgvDeleteGroup(context, 0), 1);
+  EXPECT_EQ(context->modified, 1);
+  EXPECT_EQ(context->layout->data->levelCount, 1);
+  EXPECT_EQ(controls(), L"b ");
+  EXPECT_EQ(bands(), (std::vector<std::wstring>{L" Header", L" 1: Header group b", L" Detail", L" 1: Trailer group b",
+                                                L" Summary", L" Footer"}));
+  ASSERT_EQ(pgvDeleteGroup(context, 0), 1);
+  EXPECT_EQ(context->layout->data->levelCount, 0);
+  EXPECT_EQ(controls(), L"");
+  EXPECT_EQ(bands().size(), 4u);
+  EXPECT_EQ(pgvDeleteGroup(context, 0), 0);
 }
 
 // The frame menu's Select All, Sort, Filter and Insert items carry the commands the
