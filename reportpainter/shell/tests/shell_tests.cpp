@@ -2929,6 +2929,73 @@ TEST(PainterDialogs, SortDialog) {
   KxsHostSetListener(nullptr, nullptr);
 }
 
+// Showing the selection: a text's escaped text in the edit pane, its font, colours and
+// alignment in the painter bar, the record's toggles and slide command; a shape's pen and
+// fill colours with an emptied pane; a column's border and alignment from its record.
+TEST(PainterFrame, SelectionIsShownInTheFrame) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"shown.srd");
+  pgvWriteSourceText(
+      path.c_str(),
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=60)\r\ndetail(height=60)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") "
+      L"retrieve=\"select a from t\")\r\n"
+      L"text(band=header text=\"a\" alignment=\"1\" color=\"255\" background.mode=\"0\" "
+      L"background.color=\"65280\" x=\"10\" y=\"5\" height=\"10\" width=\"30\" font.face=\"Courier New\" "
+      L"font.height=\"-12\" font.weight=\"700\" slideleft=yes slideup=allabove name=t_a)\r\n"
+      L"rectangle(band=header x=\"10\" y=\"40\" height=\"10\" width=\"10\" pen.color=\"16711680\" "
+      L"brush.hatch=\"6\" brush.color=\"255\" name=r_1)\r\n"
+      L"column(band=detail id=1 alignment=\"2\" border=\"2\" x=\"60\" y=\"30\" height=\"10\" width=\"30\" "
+      L"name=a)\r\n");
+  OpenPainter open(path);
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto pane = [&](int which) {
+    wchar_t text[300] = L"";
+    SyGetPaneText(open.frame, which, text, 300);
+    return std::wstring(text);
+  };
+  auto bar = [&](UINT control) {
+    intptr_t value = -1;
+    SyGetPainterBar(open.frame, control, &value);
+    return value;
+  };
+  kxDrawSetTextString(context->canvas, GobNamed(context, L"t_a"), L"a\tb~c\r\n\v\f", 0);
+  pgvOnSelectionChanged(context, GobNamed(context, L"t_a"));
+  EXPECT_EQ(pane(1), L"a~tb~~c~r~n~v~f");
+  // The escaped text ends after 256 characters.
+  kxDrawSetTextString(context->canvas, GobNamed(context, L"t_a"), std::wstring(300, L'~').c_str(), 0);
+  pgvOnSelectionChanged(context, GobNamed(context, L"t_a"));
+  EXPECT_EQ(pane(1), std::wstring(256, L'~'));
+  LOGFONTW font{};
+  ASSERT_EQ(SyGetPainterFont(open.frame, &font), 1);
+  EXPECT_STREQ(font.lfFaceName, L"Courier New");
+  EXPECT_EQ(font.lfWeight, 700);
+  EXPECT_EQ(context->bar.bold, 1);
+  EXPECT_EQ(bar(700), 255);
+  EXPECT_EQ(bar(702), 65280);
+  EXPECT_EQ(context->bar.alignment, 1096);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1096), 4);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1092), 0);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1802), 4);
+  EXPECT_EQ(bar(734), 1804);
+
+  pgvOnSelectionChanged(context, GobNamed(context, L"r_1"));
+  EXPECT_EQ(pane(0), L"");
+  EXPECT_EQ(bar(700), 16711680);
+  EXPECT_EQ(bar(702), 255);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1802), 0);
+  EXPECT_EQ(bar(734), 1812);
+
+  pgvOnSelectionChanged(context, GobNamed(context, L"a"));
+  EXPECT_EQ(context->bar.alignment, 1094);
+  EXPECT_EQ(bar(728), pgvBorderCommand(2));
+
+  // Nothing selected: the pane is emptied and nothing else changes.
+  pgvOnSelectionChanged(context, nullptr);
+  EXPECT_EQ(pane(0), L"");
+  EXPECT_EQ(context->bar.alignment, 1094);
+}
+
 // A reload while a selection group is current frees its members' records with the rest:
 // reloading takes no more of the pool than a reload without a selection.
 TEST(PainterFrame, ReloadWithASelectionGroupFreesItsMembers) {
