@@ -112,7 +112,8 @@ int pgvDeleteGroup(GvPainterContext* context, int index) {
     Relabel(context, data->levels[i].header, i + 1, false);
     Relabel(context, data->levels[i].trailer, i + 1, true);
   }
-  if (context->currentGroup >= data->levelCount) context->currentGroup = static_cast<int16_t>(data->levelCount - 1);
+  // No group is current once one went: a second 3023 deletes nothing.
+  context->currentGroup = -1;
   // The items of the levels after the first come back for the levels that are left.
   if (data->levelCount > 1 && context->frame)
     if (HMENU menu = SyGetFrameMenu(nullptr, context->frame)) {

@@ -3055,8 +3055,10 @@ TEST(PainterFrame, DeleteGroupLevels) {
     EXPECT_EQ(bands(), all) << index;
   }
   EXPECT_EQ(context->modified, 0);
+  context->currentGroup = 0;
   ASSERT_EQ(pgvDeleteGroup(context, 0), 1);
   EXPECT_EQ(context->modified, 1);
+  EXPECT_EQ(context->currentGroup, -1);
   EXPECT_EQ(context->layout->data->levelCount, 1);
   EXPECT_EQ(controls(), L"b ");
   EXPECT_EQ(bands(), (std::vector<std::wstring>{L" Header", L" 1: Header group b", L" Detail", L" 1: Trailer group b",
