@@ -176,4 +176,6 @@ typedef struct GvLayoutRecord {
   int16_t rowResize;
   // The report's crosstab definition (a record of kind 15 without a gob), or null.
   GvControlRecord* crosstab;
+  // The group levels whose bands the load put on the canvas.
+  int16_t loadedLevels;
 } GvLayoutRecord;

@@ -207,6 +207,29 @@ void DropNames(std::wstring* syntax, const std::vector<std::wstring>& madeUp) {
   }
 }
 
+// The groups of the loaded report (numbered from 1) whose header and trailer bands the
+// canvas no longer shows, highest first.
+std::vector<int> DeletedGroups(GvPainterContext* context, GveObject* scratch, const std::set<std::wstring>& shown) {
+  std::vector<int> deleted;
+  const int loaded = context->layout ? context->layout->loadedLevels : 0;
+  if (loaded <= 0) return deleted;
+  wchar_t* bands = GveDescribe(scratch, L"gridvale.bands");
+  const std::vector<std::wstring> names = SplitTabs(bands);
+  GveFreeString(bands);
+  for (int number = loaded; number >= 1; --number) {
+    const std::wstring suffix = L"." + std::to_wstring(number);
+    bool present = false, gone = true;
+    for (const std::wstring& name : names) {
+      const bool level = name == L"header" + suffix || name == L"tree.level" + suffix || name == L"trailer" + suffix;
+      if (!level) continue;
+      present = true;
+      if (shown.count(name)) gone = false;
+    }
+    if (present && gone) deleted.push_back(number);
+  }
+  return deleted;
+}
+
 struct BuiltReport {
   GveObject* scratch = nullptr;
   std::vector<std::wstring> madeUp;  // names the engine made up for unnamed controls
@@ -224,9 +247,11 @@ BuiltReport Build(GvPainterContext* context) {
   const std::wstring placeholder = L"\x1";
   std::set<int> kept;
   std::wstring modify;
+  std::set<std::wstring> shownBands;
   for (KXDrawBand* band = kxDrawGetSectionFirst(canvas); band; band = kxDrawGetSectionNext(canvas, band)) {
     const auto* record = static_cast<const GvBandRecord*>(kxDrawSectionGetUserdata(canvas, band));
     if (!record || !record->name || !record->name[0]) continue;
+    shownBands.insert(record->name);
     const int height = kxDrawGetSectionHeight(canvas, band);
     if (height != record->loadedHeight)
       modify += L" gridvale." + std::wstring(record->name) + L".height=" +
@@ -266,7 +291,8 @@ BuiltReport Build(GvPainterContext* context) {
     GveFreeString(sort);
     if (_wcsicmp(had.c_str(), sorted.c_str()) != 0) modify += L" gridvale.table.sort=" + Quoted(sorted.c_str());
   }
-  bool changed = !modify.empty();
+  const std::vector<int> deletedGroups = DeletedGroups(context, scratch, shownBands);
+  bool changed = !modify.empty() || !deletedGroups.empty();
   for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
     const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
     if (!record) continue;
@@ -307,6 +333,9 @@ BuiltReport Build(GvPainterContext* context) {
     GveFreeString(band);
     if (shown) modify += L" destroy " + names[i];
   }
+  // The deleted groups go once their controls have: the highest first, so that every
+  // request names a group by its number as loaded.
+  for (int number : deletedGroups) modify += L" destroy group " + std::to_wstring(number);
   if (!modify.empty()) {
     // A change the engine refuses fails the save rather than writing the report without it.
     wchar_t* error = GveModify(scratch, modify.c_str());

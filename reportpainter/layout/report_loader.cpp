@@ -746,6 +746,7 @@ int LoadBandsAndControls(LoadState& state) {
     }
     for (int item = GveWalkFirstItem(state.walk); item; item = GveWalkNextItem(state.walk)) CreateControl(state, item);
   }
+  layout->loadedLevels = layout->data->levelCount;
   // The group menus: levels after the first get their items.
   if (layout->data->levelCount > 1 && context->frame) {
     if (HMENU menu = SyGetFrameMenu(nullptr, context->frame)) {

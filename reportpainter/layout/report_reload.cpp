@@ -107,12 +107,20 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
   context->currentControl = nullptr;
   if (canvas) {
     SendMessageW(canvas, WM_SETREDRAW, 0, 0);
-    // Every record with every text it owns goes, then the gobs, bands and layout columns.
-    for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob))
+    // Every record with every text it owns goes, the members' of a group included, then
+    // the gobs, bands and layout columns.
+    auto freeRecord = [&](KXDrawGob* gob) {
       if (auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob))) {
         kxDrawSetUserData(canvas, gob, nullptr);
         pgvFreeControlRecord(context, record);
       }
+    };
+    for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+      if (gob->kind == KXDRAW_GROUP)
+        for (KXDrawGob* member = kxDrawGetGroupFirst(canvas, gob); member; member = kxDrawGetGroupNext(canvas, member))
+          freeRecord(member);
+      freeRecord(gob);
+    }
     pgvFreeBandRecords(context, nullptr);
     kxDrawGobPurge(canvas);
     kxDrawColumnDelete(canvas, nullptr, 0, context);

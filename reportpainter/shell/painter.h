@@ -267,8 +267,13 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   // Command 3158: a new run request, the preview view shown and, when the setting asks for
   // it and the preview holds no rows, a retrieval (20029) posted to the frame.
   void Preview();
+  // Deletes the group level at `index` (from 0), shows the report's properties when the
+  // properties view is open and marks the report changed: 1 when a level was deleted.
+  int DeleteGroupCommand(int index);
   // Ends tab-order editing when it is on.
   void LeaveTabOrder();
+  // Item 1468 of the frame menu checked while tab-order editing is on.
+  void CheckTabOrderItem(bool on);
   // The embedded hosts' modified state: the first mode's modified service, the second
   // mode's grid window.
   void TellHostModified();

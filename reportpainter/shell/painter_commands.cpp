@@ -13,6 +13,7 @@
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "shell/file_commands.h"
+#include "shell/group_commands.h"
 #include "shell/painter.h"
 #include "shell/report_dialogs.h"
 #include "shell/selection_editing.h"
@@ -44,6 +45,15 @@ void CKXWS_GridvalePainter::MarkChanged() {
   Publish(PGVN_DESIGN_CHANGED, nullptr);
 }
 
+int CKXWS_GridvalePainter::DeleteGroupCommand(int index) {
+  if (!context_ || !pgvDeleteGroup(context_, index)) return 0;
+  if (Publish(KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL"))) ShowReportProperties();
+  MarkChanged();
+  SyRefreshCommandUI(ide_, frame_);
+  if (context_->modified != shownModified_) RefreshTitle(context_->displayName);
+  return 1;
+}
+
 void CKXWS_GridvalePainter::ChangeViewState(const wchar_t* id, int position) {
   if (Publish(KXN_FIND_VIEW, const_cast<wchar_t*>(id))) {
     Publish(KXN_SHOW_VIEW, const_cast<wchar_t*>(id));
@@ -60,20 +70,22 @@ void CKXWS_GridvalePainter::ChangeViewState(const wchar_t* id, int position) {
 
 STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT code) {
   // A group of the report: an even offset from 3350 edits group (id - 3350) / 2, showing its
-  // band in the properties view; an odd one names group (id - 3349) / 2 for deletion, which
-  // leaves the report as it is (the painter deletes no group level).
+  // band in the properties view; an odd one deletes group (id - 3349) / 2.
   if (command >= 3351 && command <= 32766 && context_ && context_->layout && context_->layout->data) {
     const int group = static_cast<int>((command - 3350 + 1) / 2);
     const GvDataDefinition* data = context_->layout->data;
     if (group <= data->levelCount) {
-      // Editing a group shows its header band in the properties view.
-      if ((command - 3350) % 2 == 0 && data->levels) {
-        context_->currentGroup = static_cast<int16_t>(group - 1);
-        ChangeViewState(L"KXPL", VS_DOCK_RIGHT);
-        const GvGroupLevel& level = data->levels[group - 1];
-        if (KXDrawBand* band = level.header ? level.header : level.trailer) pgvNotifyBandSelected(context_, band);
+      if ((command - 3350) % 2 == 0) {
+        // Editing a group shows its header band in the properties view.
+        if (data->levels) {
+          context_->currentGroup = static_cast<int16_t>(group - 1);
+          ChangeViewState(L"KXPL", VS_DOCK_RIGHT);
+          const GvGroupLevel& level = data->levels[group - 1];
+          if (KXDrawBand* band = level.header ? level.header : level.trailer) pgvNotifyBandSelected(context_, band);
+        }
+        return S_OK;
       }
-      return S_OK;
+      return DeleteGroupCommand(group - 1) ? S_OK : S_FALSE;
     }
   }
   bool selection = false;  // the command changes the selection's state
@@ -222,6 +234,7 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
         MarkChanged();
       } else if (context_->canvas && kxDrawStartTab(context_->canvas, nullptr)) {
         context_->tabOrderEditing = 1;
+        CheckTabOrderItem(true);
       }
       selection = true;
       break;
@@ -299,11 +312,8 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
       HtmlPreviewCommand(this);
       break;
     case 3023:
-      // The current group; its deletion runs as the group's delete command does.
-      if (context_ && context_->layout && context_->layout->data && context_->currentGroup >= 0 &&
-          context_->currentGroup < context_->layout->data->levelCount &&
-          Publish(KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL")))
-        ShowReportProperties();
+      // The current group, deleted as its delete command does.
+      if (context_) DeleteGroupCommand(context_->currentGroup);
       break;
     case 3158:
       Preview();

@@ -397,6 +397,13 @@ void CKXWS_GridvalePainter::LeaveTabOrder() {
   if (!context_ || !context_->tabOrderEditing) return;
   if (context_->canvas) kxDrawStopTab(context_->canvas);
   context_->tabOrderEditing = 0;
+  CheckTabOrderItem(false);
+}
+
+void CKXWS_GridvalePainter::CheckTabOrderItem(bool on) {
+  HMENU menu = frame_ ? SyGetFrameMenu(this, frame_) : nullptr;
+  if (!menu) menu = frameMenu_;
+  if (menu) CheckMenuItem(menu, 1468, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
 }
 
 int32_t CKXWS_GridvalePainter::Forward(uint32_t code, WPARAM wparam, LPARAM lparam) {

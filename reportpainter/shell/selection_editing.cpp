@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_graph.h"
 #include "kxcommon/kc_base.h"
 #include "layout/column_controls.h"
 #include "layout/column_insert.h"
 #include "layout/editable_session.h"
+#include "layout/painter_bar.h"
+#include "layout/painter_utils.h"
 #include "shell/painter.h"
 
 namespace {
@@ -82,11 +85,61 @@ bool OnSide(const RECT& r, const RECT& reference, int selector) {
   }
 }
 
-// Makes the gob the current control: shown in the property list and highlighted.
+// Makes the gob the current control: a single control is shown in the frame and the
+// property list, a selection group announced to the property list.
 void MakeCurrent(GvPainterContext* context, KXDrawGob* gob) {
   context->currentControl = gob;
   kxDrawSetGob(context->canvas, gob);
-  if (gob) pgvNotifySelection(context, pgvRecordOf(context, gob), gob);
+  if (!gob) return;
+  if (IsGroup(pgvRecordOf(context, gob))) pgvNotifySelection(context, pgvRecordOf(context, gob), gob);
+  else pgvOnSelectionChanged(context, gob);
+}
+
+// The pane's form of a control's text: tab, line feed, vertical tab, form feed and carriage
+// return as "~t", "~n", "~v", "~f", "~r", "~" as "~~"; it ends after 256 characters.
+std::wstring PaneText(const wchar_t* text) {
+  std::wstring out;
+  for (const wchar_t* c = text ? text : L""; *c && out.size() < 256; ++c) {
+    switch (*c) {
+      case L'\t':
+        out += L"~t";
+        break;
+      case L'\n':
+        out += L"~n";
+        break;
+      case L'\v':
+        out += L"~v";
+        break;
+      case L'\f':
+        out += L"~f";
+        break;
+      case L'\r':
+        out += L"~r";
+        break;
+      case L'~':
+        out += L"~~";
+        break;
+      default:
+        out += *c;
+        break;
+    }
+  }
+  if (out.size() > 256) out.resize(256);
+  return out;
+}
+
+uint32_t BackgroundColour(HWND canvas, KXDrawGob* gob) {
+  KXDrawBkInfo bk{};
+  KXDrawAttribute* record = kxDrawGetGobBk(canvas, gob);
+  return record && kxDrawGetBk(canvas, record, &bk) ? bk.color : 0;
+}
+
+// The alignment as the context's text-alignment command and the four alignment buttons.
+void ShowAlignment(GvPainterContext* context, int alignment) {
+  if (alignment < 0 || alignment > 3) return;
+  static const int kCommands[] = {1092, 1096, 1094, 1098};
+  context->bar.alignment = kCommands[alignment];
+  pgvUpdateAlignButtons(context, context->bar.alignment);
 }
 
 // A new selection group holding the gobs in order.
@@ -134,6 +187,108 @@ int Toggle(GvPainterContext* context, KXDrawGob* gob, uint16_t flag, uint32_t st
 GvControlRecord* pgvRecordOf(GvPainterContext* context, KXDrawGob* gob) {
   if (!context || !context->canvas || !gob) return nullptr;
   return static_cast<GvControlRecord*>(kxDrawGetUserData(context->canvas, gob));
+}
+
+int pgvShowSelectionFont(GvPainterContext* context, KXDrawGob* gob) {
+  if (!context || !context->canvas || !gob) return -1;
+  KXDrawAttribute* record = kxDrawGetTextFont(context->canvas, gob);
+  KXDrawFontInfo info{};
+  if (!record || record == reinterpret_cast<KXDrawAttribute*>(-1) || !kxDrawGetFont(context->canvas, record, &info))
+    return -1;
+  LOGFONTW font{};
+  font.lfHeight = info.height;
+  font.lfWidth = info.width;
+  font.lfWeight = info.weight;
+  font.lfItalic = info.italic;
+  font.lfUnderline = info.underline;
+  font.lfStrikeOut = info.strikeOut;
+  font.lfCharSet = info.charSet;
+  font.lfPitchAndFamily = static_cast<BYTE>(info.pitch | info.family);
+  wcsncpy(font.lfFaceName, info.face, 31);
+  SyPainterFont(context, context->frame, &font);
+  GvPainterBar& bar = context->bar;
+  bar.fontHeight = info.height;
+  bar.bold = info.weight > 400;
+  bar.italic = info.italic != 0;
+  bar.underline = info.underline != 0;
+  bar.strike = info.strikeOut != 0;
+  return info.underline;
+}
+
+void pgvOnSelectionChanged(GvPainterContext* context, KXDrawGob* gob) {
+  if (!context || !context->canvas) return;
+  HWND canvas = context->canvas;
+  SetFocus(canvas);
+  GvControlRecord* record = pgvRecordOf(context, gob);
+  if (!gob || !record) {
+    SySetPaneText(context, context->frame, L"", 0);
+    return;
+  }
+  const int kind = record->kind;
+  const bool texts = kind == GV_KIND_TEXT || kind == GV_KIND_GRAPH || kind == GV_KIND_BUTTON ||
+                     kind == GV_KIND_GROUPBOX || kind == GV_KIND_WPF;
+  if (!texts) SySetPaneText(context, context->frame, L"", 0);
+  int borderGroup = -1, colourKind = -1;
+  pgvBarGroupsOfKind(kind, &borderGroup, &colourKind);
+  int accent = kxDrawGetTextAccent(canvas, gob);
+  const bool styleGob = pgvIsStyleGob(context, gob) != 0;
+  if (texts) {
+    void* graph = kind == GV_KIND_GRAPH ? kxDrawGraphGetHandle(canvas, gob) : nullptr;
+    const std::wstring pane = PaneText(graph ? GveGraphGetTitle(graph) : kxDrawGetText(canvas, gob));
+    context->flags |= 0x100;
+    SySetPaneText(context, context->frame, pane.c_str(), 1);
+    context->flags &= ~0x100u;
+    if (kind != GV_KIND_GRAPH) {
+      pgvShowSelectionFont(context, gob);
+      pgvSetToolbarColors(context, kind == GV_KIND_BUTTON ? 5 : 2,
+                          static_cast<uint32_t>(kxDrawGetTextColor(canvas, gob)), BackgroundColour(canvas, gob));
+      ShowAlignment(context, kxDrawGetTextAlign(canvas, gob));
+    }
+  } else if (kind == GV_KIND_COLUMN) {
+    // The column's field is the last member of its group.
+    KXDrawGob* field = gob->kind == KXDRAW_GROUP ? kxDrawGetGroupLast(canvas, gob) : gob;
+    if (!field) field = gob;
+    pgvShowSelectionFont(context, field);
+    pgvSetToolbarColors(context, 3, static_cast<uint32_t>(kxDrawGetTextColor(canvas, field)),
+                        BackgroundColour(canvas, field));
+    ShowAlignment(context, record->alignment);
+    accent = record->borderValue;
+  } else if (kind == GV_KIND_COMPUTE) {
+    pgvShowSelectionFont(context, gob);
+    pgvSetToolbarColors(context, 3, static_cast<uint32_t>(kxDrawGetTextColor(canvas, gob)),
+                        BackgroundColour(canvas, gob));
+    ShowAlignment(context, record->alignment);
+  } else if (kind == GV_KIND_RECTANGLE || kind == GV_KIND_OVAL || kind == GV_KIND_ROUNDRECT || kind == GV_KIND_LINE) {
+    KXDrawPenInfo pen{};
+    KXDrawAttribute* penRecord = kxDrawGetGobPen(canvas, gob);
+    if (penRecord) kxDrawGetPen(canvas, penRecord, &pen);
+    uint32_t fill = BackgroundColour(canvas, gob);
+    if (kind != GV_KIND_LINE) {
+      KXDrawBrushInfo brush{};
+      KXDrawAttribute* brushRecord = kxDrawGetGobBrush(canvas, gob);
+      if (brushRecord && kxDrawGetBrush(canvas, brushRecord, &brush) && brush.style >= 6) fill = brush.color;
+    }
+    pgvSetToolbarColors(context, 1, pen.color, fill);
+  } else {
+    accent = -1;
+  }
+  // The border tool, the toggles and the slide command follow the control.
+  if (accent >= 0) {
+    context->bar.border = pgvBorderCommand(accent);
+    pgvShowBorderKind(context, borderGroup, accent);
+  }
+  const uint16_t flags = record->flags;
+  context->flags &= ~static_cast<uint32_t>(0x10000 | 0x8000 | 0x20000);
+  if (flags & GV_RECORD_HIDE_SNAKED) context->flags |= 0x10000;
+  if (flags & GV_RECORD_SLIDE_LEFT) context->flags |= 0x8000;
+  if (flags & GV_RECORD_HEIGHT_AUTOSIZE) context->flags |= 0x20000;
+  context->bar.slide = (flags & GV_RECORD_SLIDE_ALL_ABOVE)        ? 1804
+                       : (flags & GV_RECORD_SLIDE_DIRECTLY_ABOVE) ? 1806
+                                                                  : 1812;
+  pgvUpdateToggleButtons(context);
+  // The property list: every control but the report's own graph or OLE gob.
+  if (!styleGob) pgvNotifySelection(context, record, gob);
+  else if (context->site && context->style == 3) pgvShowReportProperties(context);
 }
 
 int pgvIsStyleGob(GvPainterContext* context, KXDrawGob* gob) {

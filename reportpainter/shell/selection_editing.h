@@ -15,6 +15,14 @@ GvControlRecord* pgvRecordOf(GvPainterContext* context, KXDrawGob* gob);
 // selected with other controls.
 int pgvIsStyleGob(GvPainterContext* context, KXDrawGob* gob);
 
+// Shows the control (null: none) as the selection in the frame: its text in the edit pane
+// (escaped), its font, colours, alignment, border and toggles in the painter bar, and the
+// control in the property list.
+void pgvOnSelectionChanged(GvPainterContext* context, KXDrawGob* gob);
+// Shows the control's font in the frame's font bar and keeps it as the bar's font: -1 when
+// the control has no font, else its underline flag.
+int pgvShowSelectionFont(GvPainterContext* context, KXDrawGob* gob);
+
 // Clears the selection: a selection group is dissolved and its record freed, the edit pane
 // emptied, the current control and the highlight removed. 0.
 int pgvClearSelection(GvPainterContext* context);

@@ -12,7 +12,7 @@
 //   --close                 "closed" or "refused"
 //   --title                 the caption of the frame's parent
 //   --open-views            the ids of the open views (0x70000036 answers)
-//   --menu ID               "enabled TEXT", "grayed TEXT" or "none"
+//   --menu ID               "enabled TEXT", "grayed TEXT" or "none"; "checked " before a checked TEXT
 //   --send frame|view|canvas MSG [W [L]]   the answer
 // Without an open painter the operations on it print "no painter".
 #include <windows.h>
@@ -217,7 +217,8 @@ void OpMenu(const std::vector<std::wstring>& args, size_t& next) {
   }
   wchar_t text[256] = L"";
   GetMenuStringW(menu, static_cast<UINT>(id), text, 256, MF_BYCOMMAND);
-  HostLine(std::wstring((state & (MF_GRAYED | MF_DISABLED)) ? L"grayed " : L"enabled ") + Escaped(text));
+  HostLine(std::wstring((state & (MF_GRAYED | MF_DISABLED)) ? L"grayed " : L"enabled ") +
+           ((state & MF_CHECKED) ? L"checked " : L"") + Escaped(text));
 }
 
 void OpSend(const std::vector<std::wstring>& args, size_t& next) {

@@ -30,6 +30,7 @@
 #include "layout/preview_request.h"
 #include "layout/query_save.h"
 #include "layout/report_loader.h"
+#include "shell/group_commands.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
 #include "shell/report_dialogs.h"
@@ -1850,7 +1851,7 @@ TEST(PainterFrame, MenuUpdate) {
   EXPECT_FALSE(grayed(1348));
   undo->Clear();
 
-  EXPECT_FALSE(grayed(1452));
+  EXPECT_FALSE(grayed(2308));
   context->reportLoaded = 0;
   SendMessageW(open.frame, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
   for (UINT id : {1452u, 1438u, 2130u, 2136u, 3350u, 2308u}) EXPECT_TRUE(grayed(id)) << id;
@@ -2899,6 +2900,147 @@ TEST(PainterDialogs, SortDialog) {
   KxsHostSetListener(nullptr, nullptr);
 }
 
+// Showing the selection: a text's escaped text in the edit pane, its font, colours and
+// alignment in the painter bar, the record's toggles and slide command; a shape's pen and
+// fill colours with an emptied pane; a column's border and alignment from its record.
+TEST(PainterFrame, SelectionIsShownInTheFrame) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"shown.srd");
+  pgvWriteSourceText(
+      path.c_str(),
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=60)\r\ndetail(height=60)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") "
+      L"retrieve=\"select a from t\")\r\n"
+      L"text(band=header text=\"a\" alignment=\"1\" color=\"255\" background.mode=\"0\" "
+      L"background.color=\"65280\" x=\"10\" y=\"5\" height=\"10\" width=\"30\" font.face=\"Courier New\" "
+      L"font.height=\"-12\" font.weight=\"700\" slideleft=yes slideup=allabove name=t_a)\r\n"
+      L"rectangle(band=header x=\"10\" y=\"40\" height=\"10\" width=\"10\" pen.color=\"16711680\" "
+      L"brush.hatch=\"6\" brush.color=\"255\" name=r_1)\r\n"
+      L"column(band=detail id=1 alignment=\"2\" border=\"2\" x=\"60\" y=\"30\" height=\"10\" width=\"30\" "
+      L"name=a)\r\n");
+  OpenPainter open(path);
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto pane = [&](int which) {
+    wchar_t text[300] = L"";
+    SyGetPaneText(open.frame, which, text, 300);
+    return std::wstring(text);
+  };
+  auto bar = [&](UINT control) {
+    intptr_t value = -1;
+    SyGetPainterBar(open.frame, control, &value);
+    return value;
+  };
+  kxDrawSetTextString(context->canvas, GobNamed(context, L"t_a"), L"a\tb~c\r\n\v\f", 0);
+  pgvOnSelectionChanged(context, GobNamed(context, L"t_a"));
+  EXPECT_EQ(pane(1), L"a~tb~~c~r~n~v~f");
+  // The escaped text ends after 256 characters.
+  kxDrawSetTextString(context->canvas, GobNamed(context, L"t_a"), std::wstring(300, L'~').c_str(), 0);
+  pgvOnSelectionChanged(context, GobNamed(context, L"t_a"));
+  EXPECT_EQ(pane(1), std::wstring(256, L'~'));
+  LOGFONTW font{};
+  ASSERT_EQ(SyGetPainterFont(open.frame, &font), 1);
+  EXPECT_STREQ(font.lfFaceName, L"Courier New");
+  EXPECT_EQ(font.lfWeight, 700);
+  EXPECT_EQ(context->bar.bold, 1);
+  EXPECT_EQ(bar(700), 255);
+  EXPECT_EQ(bar(702), 65280);
+  EXPECT_EQ(context->bar.alignment, 1096);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1096), 4);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1092), 0);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1802), 4);
+  EXPECT_EQ(bar(734), 1804);
+
+  pgvOnSelectionChanged(context, GobNamed(context, L"r_1"));
+  EXPECT_EQ(pane(0), L"");
+  EXPECT_EQ(bar(700), 16711680);
+  EXPECT_EQ(bar(702), 255);
+  EXPECT_EQ(SyGetCommandState(open.frame, 1802), 0);
+  EXPECT_EQ(bar(734), 1812);
+
+  pgvOnSelectionChanged(context, GobNamed(context, L"a"));
+  EXPECT_EQ(context->bar.alignment, 1094);
+  EXPECT_EQ(bar(728), pgvBorderCommand(2));
+
+  // Nothing selected: the pane is emptied and nothing else changes.
+  pgvOnSelectionChanged(context, nullptr);
+  EXPECT_EQ(pane(0), L"");
+  EXPECT_EQ(context->bar.alignment, 1094);
+}
+
+// A reload while a selection group is current frees its members' records with the rest:
+// reloading takes no more of the pool than a reload without a selection.
+TEST(PainterFrame, ReloadWithASelectionGroupFreesItsMembers) {
+  OpenPainter open(EditingReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  const std::wstring source = context->syntax;
+  ASSERT_EQ(pgvReloadReport(context, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  KcPoolStatsRecord plain{};
+  KcPoolStats(context->pool, &plain);
+  for (int i = 0; i < 3; ++i) {
+    SendMessageW(open.frame, WM_COMMAND, 1268, 0);
+    const auto* group = static_cast<const GvControlRecord*>(
+        kxDrawGetUserData(context->canvas, static_cast<KXDrawGob*>(context->currentControl)));
+    ASSERT_TRUE(group && group->kind == GV_KIND_SELECTION);
+    ASSERT_EQ(pgvReloadReport(context, source.c_str(), GV_RELOAD_SYNTAX), 0);
+    KcPoolStatsRecord after{};
+    KcPoolStats(context->pool, &after);
+    EXPECT_EQ(after.count, plain.count) << i;
+  }
+}
+
+// Deleting a group level: an index outside the group table changes nothing; a level's
+// bands and controls go, the next level takes its number and the report is modified.
+TEST(PainterFrame, DeleteGroupLevels) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"groups.srd");
+  pgvWriteSourceText(path.c_str(),
+                     L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+                     L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") "
+                     L"column=(type=long name=b dbname=\"t.b\") retrieve=\"select a, b from t\")\r\n"
+                     L"group(level=1 header.height=20 trailer.height=10 by=(\"a\"))\r\n"
+                     L"group(level=2 header.height=20 trailer.height=10 by=(\"b\"))\r\n"
+                     L"column(band=header.1 id=1 x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=a)\r\n"
+                     L"text(band=trailer.1 text=\"t\" x=\"1\" y=\"1\" height=\"8\" width=\"10\" name=t_a)\r\n"
+                     L"column(band=header.2 id=2 x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=b)\r\n");
+  OpenPainter open(path);
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HWND canvas = context->canvas;
+  auto bands = [&] {
+    std::vector<std::wstring> labels;
+    for (KXDrawBand* band = kxDrawGetSectionFirst(canvas); band; band = kxDrawGetSectionNext(canvas, band))
+      labels.push_back(kxDrawGetSectionText(canvas, band));
+    return labels;
+  };
+  auto controls = [&] {
+    std::wstring names;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob))
+      if (auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob)))
+        names += std::wstring(record->name ? record->name : L"?") + L" ";
+    return names;
+  };
+  const std::vector<std::wstring> all = bands();
+  ASSERT_EQ(all.size(), 8u);
+  for (int index : {-1, 2, 99}) {
+    EXPECT_EQ(pgvDeleteGroup(context, index), 0) << index;
+    EXPECT_EQ(bands(), all) << index;
+  }
+  EXPECT_EQ(context->modified, 0);
+  context->currentGroup = 0;
+  ASSERT_EQ(pgvDeleteGroup(context, 0), 1);
+  EXPECT_EQ(context->modified, 1);
+  EXPECT_EQ(context->currentGroup, -1);
+  EXPECT_EQ(context->layout->data->levelCount, 1);
+  EXPECT_EQ(controls(), L"b ");
+  EXPECT_EQ(bands(), (std::vector<std::wstring>{L" Header", L" 1: Header group b", L" Detail", L" 1: Trailer group b",
+                                                L" Summary", L" Footer"}));
+  ASSERT_EQ(pgvDeleteGroup(context, 0), 1);
+  EXPECT_EQ(context->layout->data->levelCount, 0);
+  EXPECT_EQ(controls(), L"");
+  EXPECT_EQ(bands().size(), 4u);
+  EXPECT_EQ(pgvDeleteGroup(context, 0), 0);
+}
+
 // The frame menu's Select All, Sort, Filter and Insert items carry the commands the
 // painter runs for them.
 TEST(PainterFrame, MenuItemsCarryTheirCommands) {
@@ -2913,12 +3055,38 @@ TEST(PainterFrame, MenuItemsCarryTheirCommands) {
     UINT command;
     const wchar_t* text;
     int16_t kind;
-  } inserts[] = {{1420, L"&Text", 2}, {1742, L"&Column", 3}, {1398, L"&Line", 5}, {1410, L"&Rectangle", 4}};
+  } inserts[] = {{1420, L"&Text", 2},        {1742, L"&Column", 3},           {1398, L"&Line", 5},
+                 {1410, L"&Rectangle", 4},   {1436, L"P&icture", 7},          {1738, L"Computed &Field", 8},
+                 {1404, L"O&val", 9},        {1412, L"Ro&und Rectangle", 10}, {1432, L"&Graph", 14},
+                 {1750, L"Toda&y()", 16},    {1748, L"&Page n of n", 17},     {1756, L"R&eport", 18},
+                 {1442, L"&OLE Object", 19}, {1392, L"&Button", 20},          {1394, L"Group Bo&x", 21},
+                 {1492, L"I&nkPicture", 22}, {1818, L"Table &Blob", 23},      {1800, L"OLE &Database Blob", 13}};
   for (const auto& insert : inserts) {
     EXPECT_EQ(MenuText(menu, insert.command), insert.text);
     SendMessageW(open.frame, WM_COMMAND, insert.command, 0);
     EXPECT_EQ(open.painter->context()->insertKind, insert.kind) << insert.command;
   }
+  // The file, view and design items carry the ids of the commands their texts name.
+  const struct {
+    UINT command;
+    const wchar_t* text;
+  } items[] = {{2308, L"&Save"},
+               {3009, L"Save &As..."},
+               {1438, L"&Print..."},
+               {20005, L"&Rulers"},
+               {1468, L"&Tab Order"},
+               {1274, L"&Data Source..."},
+               {1322, L"&Options..."},
+               {3097, L"C&olumn Specifications..."},
+               {3082, L"Suppress Repeating &Values..."}};
+  for (const auto& item : items) EXPECT_EQ(MenuText(menu, item.command), item.text) << item.command;
+  // Tab Order switches tab-order editing on and off, checking its item while it is on.
+  SendMessageW(open.frame, WM_COMMAND, 1468, 0);
+  EXPECT_EQ(open.painter->context()->tabOrderEditing, 1);
+  EXPECT_TRUE(GetMenuState(menu, 1468, MF_BYCOMMAND) & MF_CHECKED);
+  SendMessageW(open.frame, WM_COMMAND, 1468, 0);
+  EXPECT_EQ(open.painter->context()->tabOrderEditing, 0);
+  EXPECT_FALSE(GetMenuState(menu, 1468, MF_BYCOMMAND) & MF_CHECKED);
 }
 
 namespace {

@@ -140,10 +140,32 @@ with temp_dir() as tmp:
 
     # The frame menu as WM_INITMENU leaves it: nothing to undo or redo, the report's and the
     # file commands enabled.
-    checks.equal("menu", painter("--painter", "report", copy, "--menu", "1258", "--menu", "1348", "--menu", "1452",
+    checks.equal("menu", painter("--painter", "report", copy, "--menu", "1258", "--menu", "1348", "--menu", "2308",
                                  "--menu", "3139"),
-                 ["opened", "grayed Cannot &Undo\\tCtrl+Z", "grayed Cannot &Redo\\tCtrl+Y", "enabled &Print...",
+                 ["opened", "grayed Cannot &Undo\\tCtrl+Z", "grayed Cannot &Redo\\tCtrl+Y", "enabled &Save",
                   "enabled Open &File..."])
+    # Each item of the File, View, Insert and Design menus carries the id of the command its
+    # text names.
+    items = [("2308", "&Save"), ("3009", "Save &As..."), ("1438", "&Print..."), ("20005", "&Rulers"),
+             ("1468", "&Tab Order"), ("1274", "&Data Source..."), ("1322", "&Options..."),
+             ("3097", "C&olumn Specifications..."), ("3082", "Suppress Repeating &Values..."),
+             ("1750", "Toda&y()"), ("1748", "&Page n of n"),
+             ("1436", "P&icture"), ("1738", "Computed &Field"), ("1404", "O&val"), ("1412", "Ro&und Rectangle"),
+             ("1432", "&Graph"), ("1756", "R&eport"), ("1442", "&OLE Object"), ("1392", "&Button"),
+             ("1394", "Group Bo&x"), ("1492", "I&nkPicture"), ("1818", "Table &Blob"),
+             ("1800", "OLE &Database Blob"), ("2290", None), ("1440", None), ("1452", None)]
+    lines = painter("--painter", "report", copy, *sum((["--menu", item] for item, _ in items), []))
+    checks.equal("menu items", lines[1:], ["enabled " + text if text else "none" for _, text in items])
+    # Tab Order runs tab-order editing: its item is checked while it is on.
+    checks.equal("Tab Order command", painter("--painter", "report", copy, "--send", "frame", "273", "1468",
+                                              "--menu", "1468", "--send", "frame", "273", "1468", "--menu", "1468"),
+                 ["opened", "0", "enabled checked &Tab Order", "0", "enabled &Tab Order"])
+    # Save As asks for a file name and saves the report there, which becomes its file.
+    save_as = os.path.join(tmp, "save_as.srd")
+    lines = painter("--painter", "report", copy, "--file-answer", save_as, "--send", "frame", "273", "3009", "--title")
+    checks.equal("Save As command", lines[-2:], ["0", "Gridvale - %s " % windows_path(save_as)])
+    checks.equal("Save As writes the report", describe(save_as, ["gridvale.objects"]),
+                 describe(copy, ["gridvale.objects"]))
 
     # The save question before the report goes (1082, 1083): nothing is asked while the report
     # is unchanged; after a change (3202) No keeps the file as it was, Yes writes it, and gvtool
@@ -258,6 +280,44 @@ with temp_dir() as tmp:
     checks.equal("the records move applies", modified, "")
     checks.equal("describe answers of the saved records report", describe(moved, asked),
                  re.sub(r"obj_\d+", "obj_N", expected))
+
+    # Deleting a group level (3351 + 2 (n - 1) for group n, 3023 for the current group): its
+    # bands and their controls leave the canvas, the later level takes its number, the menu
+    # loses the last group's items, and the saved file compiles without the group.
+    groups = os.path.join(tmp, "groups.srd")
+    shutil.copy(os.path.join(DATA, "groups.srd"), groups)
+    one_group = ["O&REPORT&99&0", "O&t_title&2&8,2,200,18", "O&dept_id&3&30,43,60,18&30,33,25,12",
+                 "O&t_1&2&100,43,120,18", "O&emp_id&3&30,81,60,18&30,71,25,12",
+                 "O&salary&3&100,81,100,18&100,71,25,12", "O&dept_total&8&30,117,120,18", "O&total&8&100,155,100,18",
+                 "B& Header&0&0,24,781,15", "B& 1: Header group dept_id&0&0,65,781,15", "B& Detail&0&0,100,781,15",
+                 "B& 1: Trailer group dept_id&0&0,139,781,15", "B& Summary&0&0,174,781,15",
+                 "B& Footer&0&0,189,781,15", "end"]
+    deleted = os.path.join(tmp, "groups_deleted.srd")
+    lines = [re.sub(r"^O&[^&]*&99&", "O&REPORT&99&", line) for line in painter(
+        "--qa-hook", os.path.join(tmp, "hook.ini"), "--dump-file", os.path.join(tmp, "dump.txt"),
+        "--painter", "report", groups, "--menu", "3353", "--send", "frame", "273", "3351", "--dump", "5",
+        "--menu", "3351", "--menu", "3353", "--send", "frame", "1104", "--save-as-file", deleted)]
+    checks.equal("group 1 deleted", lines, ["opened", "enabled 2", "0"] + one_group +
+                 ["enabled 1", "none", "1", "1"])
+    checks.equal("saved without group 1",
+                 describe(deleted, ["gridvale.bands", "gridvale.objects", "gridvale.header.1.height",
+                                    "gridvale.trailer.1.height", "dept_id.band", "dept_total.band"]).splitlines(),
+                 ["header\tdetail\tsummary\tfooter\theader.1\ttrailer.1",
+                  "location\tt_title\temp_id\tsalary\ttotal\tdept_id\tobj_N\tdept_total", "26", "24", "header.1",
+                  "trailer.1"])
+    checks.equal("reopened without group 1", dump_of(tmp, deleted), ["opened"] + one_group)
+    # The inner group, current after its edit command, goes with 3023.
+    inner = os.path.join(tmp, "groups_inner.srd")
+    lines = painter("--painter", "report", groups, "--send", "frame", "273", "3354", "--send", "frame", "273", "3023",
+                    "--save-as-file", inner)
+    checks.equal("group 2 deleted", lines, ["opened", "0", "0", "1"])
+    checks.equal("saved without group 2",
+                 describe(inner, ["gridvale.bands", "gridvale.objects", "location.band", "l_loc.band"]).splitlines(),
+                 ["header\tdetail\tsummary\tfooter\theader.1\ttrailer.1",
+                  "dept_id\tt_title\temp_id\tsalary\ttotal\tlocation\tl_loc", "header.1", "trailer.1"])
+    # A group number past the report's groups changes nothing.
+    lines = painter("--painter", "report", groups, "--send", "frame", "273", "3355", "--send", "frame", "1104")
+    checks.equal("no group 3", lines, ["opened", "0", "0"])
 
     # The arrangement kept on closing, read back with reg query.
     painter("--layout", "KXTR{0 GVLO{1 }100 }", "--painter", "report", copy, "--close")
