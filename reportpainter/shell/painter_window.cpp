@@ -16,6 +16,7 @@
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/query_save.h"
+#include "layout/selection_display.h"
 #include "layout/test_dump.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
@@ -528,9 +529,9 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
       TakeDataSourceResult(wparam, reinterpret_cast<HGLOBAL>(lparam));
       return 0;
     case 1064:
-      // With a current control the selection's own update keeps the bar; without one the
-      // bar shows the defaults.
+      // The bar and the pane show the current control, or the defaults without one.
       if (context_ && !context_->currentControl) pgvResetPainterBar(context_);
+      else if (context_) pgvOnSelectionChanged(context_, static_cast<KXDrawGob*>(context_->currentControl));
       return 0;
     case 1065:
     case 1066:
