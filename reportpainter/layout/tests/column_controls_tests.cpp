@@ -1,4 +1,5 @@
-// Edit styles of column controls: the attribute texts of each style, applied to the source
+// Column controls: inserting one (default placement, the grid heading, the painter's font
+// and attributes), and edit styles: the attribute texts of each style, applied to the source
 // kept at load (read back through the engine's describe answers), the control rebuilt in
 // its new style, and the Edit Style dialog's save step for the style its list has chosen.
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
 #include "layout/column_controls.h"
+#include "layout/column_insert.h"
 #include "layout/control_record.h"
 #include "layout/edit_style.h"
 #include "layout/painter_utils.h"
@@ -39,7 +41,7 @@ const wchar_t kSource[] =
     L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=code)\r\n"
     L"column(band=detail id=2 x=\"90\" y=\"2\" height=\"16\" width=\"60\" name=id)\r\n";
 
-class EditStyles : public ::testing::Test {
+class ColumnControls : public ::testing::Test {
  protected:
   void SetUp() override {
     SyIdeContext* ide = Ide();
@@ -54,11 +56,12 @@ class EditStyles : public ::testing::Test {
                                       reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
     ASSERT_NE(context_.canvas, nullptr);
     ASSERT_TRUE(pgvMakeNameTable(&context_));
-    ASSERT_EQ(pgvReloadReport(&context_, kSource, GV_RELOAD_SYNTAX), 0);
+    ASSERT_EQ(pgvReloadReport(&context_, Source(), GV_RELOAD_SYNTAX), 0);
     code_ = Named(L"code");
     ASSERT_NE(code_, nullptr);
     context_.modified = 0;
   }
+  virtual const wchar_t* Source() { return kSource; }
   void TearDown() override {
     pgvFreeLayout(&context_);
     pgvClearNameTable(&context_);
@@ -92,7 +95,7 @@ class EditStyles : public ::testing::Test {
 
 // Each style's text reaches the report: the kept source describes the column in its new
 // style with the record's settings, and the record takes the style.
-TEST_F(EditStyles, EachStyleIsAppliedToTheKeptSource) {
+TEST_F(ColumnControls, EachStyleIsAppliedToTheKeptSource) {
   const struct {
     const char* what;
     GvEditStyleRecord style;
@@ -145,7 +148,7 @@ TEST_F(EditStyles, EachStyleIsAppliedToTheKeptSource) {
 }
 
 // A text the report refuses changes nothing; the drop-down report entries agree.
-TEST_F(EditStyles, RefusedTextsChangeNothing) {
+TEST_F(ColumnControls, RefusedTextsChangeNothing) {
   const std::wstring before = context_.syntax;
   GvEditStyleRecord style{nullptr, 0, GV_EDIT_DDDW, nullptr, nullptr, nullptr, nullptr, 0, 0, L"bad name!", L"id"};
   GvAttributeRequest request{&context_, code_, &style, 0};
@@ -161,7 +164,7 @@ TEST_F(EditStyles, RefusedTextsChangeNothing) {
 
 // OK of the Edit Style dialog saves the style its list has chosen; the check-box page needs
 // its values; a value outside 130-135 saves nothing.
-TEST_F(EditStyles, TheDialogSavesTheChosenStyle) {
+TEST_F(ColumnControls, TheDialogSavesTheChosenStyle) {
   HWND dialog = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
   HWND list = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 100, 100, dialog,
                               reinterpret_cast<HMENU>(113), nullptr, nullptr);
@@ -196,4 +199,93 @@ TEST_F(EditStyles, TheDialogSavesTheChosenStyle) {
   for (int value : {130, 131, 132, 133, 134, 135}) EXPECT_NE(pgvEditStyleOfChoice(value), 0u);
   EXPECT_EQ(pgvEditStyleOfChoice(136), 0u);
   DestroyWindow(dialog);
+}
+
+namespace {
+
+const wchar_t kGrid[] =
+    L"release 17;\r\ngridvale(units=1 processing=1)\r\nheader(height=24)\r\ndetail(height=20)\r\n"
+    L"summary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=code dbname=\"code\") column=(type=long name=id dbname=\"id\") "
+    L"column=(type=char(6) name=unit_price dbname=\"item.unit_price\") retrieve=\"select code, id, unit_price from "
+    L"t\")\r\n"
+    L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=code)\r\n";
+
+class GridColumns : public ColumnControls {
+ protected:
+  const wchar_t* Source() override { return kGrid; }
+};
+
+}  // namespace
+
+// Without a band and a place the control goes into the detail right of every control, in
+// the painter's default font, and in a grid report it gets its heading in the header band.
+TEST_F(GridColumns, DefaultPlacementAndHeading) {
+  HWND canvas = context_.canvas;
+  context_.defaultFont = kxDrawFont(canvas, -13, 0, 700, 0, 0, 0, 0, 2, 2, L"Arial", 1);
+  context_.bar.alignment = 1094;  // centred headings
+  const int rightmost = pgvRightmostEdge(&context_);
+  GvInsertColumnRequest request{};
+  request.index = 2;
+  request.textColor = 255;
+  KXDrawGob* made = pgvInsertColumnEx(&context_, &request);
+  ASSERT_NE(made, nullptr);
+  auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, made));
+  ASSERT_NE(record, nullptr);
+  EXPECT_STREQ(record->name, L"unit_price");
+  EXPECT_EQ(record->editStyle, 1u);
+  EXPECT_EQ(kxDrawGetSection(canvas, made), context_.layout->detail);
+  RECT box{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, made, &box));
+  EXPECT_GT(box.left, rightmost);  // its layout column's start, right of every control
+  EXPECT_EQ(box.top, kxDrawGetSectionStart(canvas, context_.layout->detail) + 1);
+  KXDrawGob* member = kxDrawGetGroupLast(canvas, made);
+  EXPECT_EQ(kxDrawGetTextFont(canvas, member), context_.defaultFont);
+  EXPECT_EQ(kxDrawGetTextColor(canvas, member), 255);
+
+  KXDrawGob* heading = Named(L"unit_price_t");
+  ASSERT_NE(heading, nullptr);
+  EXPECT_EQ(static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, heading))->kind, GV_KIND_TEXT);
+  EXPECT_STREQ(kxDrawGetText(canvas, heading), L"Unit Price");
+  EXPECT_EQ(kxDrawGetTextAlign(canvas, heading), 2);
+  KXDrawBand* header = kxDrawGetSectionFirst(canvas);
+  EXPECT_EQ(kxDrawGetSection(canvas, heading), header);
+  RECT at{};
+  kxDrawGetGobRect(canvas, heading, &at);
+  EXPECT_EQ(at.left, box.left);
+  EXPECT_EQ(at.right - at.left, 100);
+  EXPECT_EQ(at.top, kxDrawGetSectionStart(canvas, header) + kxDrawGetPYtoLY(canvas, 1));
+
+  // A control outside the detail gets no heading.
+  const int32_t x = 400, y = 2;
+  request = GvInsertColumnRequest{};
+  request.band = header;
+  request.x = &x;
+  request.y = &y;
+  request.index = 1;
+  request.textColor = -1;
+  ASSERT_NE(pgvInsertColumnEx(&context_, &request), nullptr);
+  EXPECT_EQ(Named(L"id_t"), nullptr);
+}
+
+// The height and minimum width the caller gives, in pixels, and the font's line as the
+// least height.
+TEST_F(ColumnControls, HeightAndMinimumWidth) {
+  HWND canvas = context_.canvas;
+  const int32_t x = 200, y = 2;
+  GvInsertColumnRequest request{};
+  request.band = context_.layout->detail;
+  request.x = &x;
+  request.y = &y;
+  request.index = 0;
+  request.heightPixels = 30;
+  request.minWidthPixels = 700;
+  request.textColor = -1;
+  KXDrawGob* made = pgvInsertColumnEx(&context_, &request);
+  ASSERT_NE(made, nullptr);
+  RECT box{};
+  ASSERT_TRUE(pgvGetGroupRect(&context_, made, &box));
+  EXPECT_EQ(box.bottom - box.top, kxDrawGetPYtoLY(canvas, 30));
+  EXPECT_EQ(box.right - box.left, kxDrawGetPXtoLX(canvas, 700));
+  EXPECT_EQ(box.left, 200);
 }
