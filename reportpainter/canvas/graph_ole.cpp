@@ -82,6 +82,18 @@ bool GraphDraw(void* graph, HDC dc, int x, int y, int width, int height) {
   return graph && e.paint && e.paint(static_cast<BGRGRAPH*>(graph), dc, x, y, width, height) != 0;
 }
 
+bool OleClickOutside(KXDrawCanvas* c, POINT point) {
+  if (!(c->flags & 0x80)) return false;
+  for (KXDrawGob* gob = c->firstGob; gob; gob = gob->next) {
+    if (gob->kind != KXDRAW_OLE || !(PartOf<KXDrawOlePart>(gob)->flags & 0x80)) continue;
+    auto* site = static_cast<KXDrawOleSite*>(PartOf<KXDrawOlePart>(gob)->site);
+    if (site && site->vtbl->PointTest(site, point)) return false;
+    Notify(c, KXDRAWN_OLE_OUTSIDE);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace kxgvd
 
 KXDRAW_API void* kxDrawGraphGetHandle(HWND window, KXDrawGob* gob) {

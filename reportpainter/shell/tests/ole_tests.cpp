@@ -279,6 +279,16 @@ TEST_F(OleControls, LeavingInPlaceActivation) {
   EXPECT_TRUE(IsWindow(open.frame));
   EXPECT_EQ(open.context->flags & GVF_OLE_IN_PLACE, 0u);
 
+  // A canvas click inside the object's box is the object's; one beside it deactivates it.
+  ASSERT_EQ(pgvOpenOleObject(open.context, open.gob, OLEIVERB_UIACTIVATE), 0);
+  RECT box{};
+  kxDrawGetGobScreenRect(open.context->canvas, open.gob, &box);
+  SendMessageW(open.context->canvas, WM_LBUTTONUP, 0, MAKELPARAM(box.left + 2, box.top + 2));
+  EXPECT_NE(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+  SendMessageW(open.context->canvas, WM_LBUTTONUP, 0, MAKELPARAM(box.right + 20, box.bottom + 20));
+  EXPECT_EQ(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+  EXPECT_EQ(open.Middle(), kDrawn);
+
   // A double click on the canvas opens the current OLE control.
   SendMessageW(open.context->viewWindow, WM_COMMAND, MAKEWPARAM(1, KXDRAWN_DBLCLK),
                reinterpret_cast<LPARAM>(open.context->canvas));
