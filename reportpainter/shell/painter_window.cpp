@@ -528,6 +528,14 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
     case 1062:
       TakeDataSourceResult(wparam, reinterpret_cast<HGLOBAL>(lparam));
       return 0;
+    case 1063:
+      // Back from the data source painter: without its result for a pending source the
+      // title is shown again from the display name; the canvas takes the focus.
+      if (context_) {
+        if (!context_->pendingSource || !context_->dataSourceResult) RefreshTitle(context_->displayName);
+        if (context_->canvas) SetFocus(context_->canvas);
+      }
+      return 0;
     case 1064:
       // The bar and the pane show the current control, or the defaults without one.
       if (context_ && !context_->currentControl) pgvResetPainterBar(context_);
