@@ -8,6 +8,7 @@
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
@@ -40,6 +41,11 @@ const wchar_t kSource[] =
     L"retrieve=\"select code, id from t\")\r\n"
     L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=code)\r\n"
     L"column(band=detail id=2 x=\"90\" y=\"2\" height=\"16\" width=\"60\" name=id)\r\n";
+
+std::vector<std::wstring> g_boxes;
+void CALLBACK HearBoxes(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t*, const wchar_t* text) {
+  if (event == KXS_EVENT_BOX) g_boxes.push_back(text ? text : L"");
+}
 
 class ColumnControls : public ::testing::Test {
  protected:
@@ -179,6 +185,8 @@ TEST_F(ColumnControls, TheDialogSavesTheChosenStyle) {
   SendMessageW(list, CB_SETCURSEL, 0, 0);                 // 129
   EXPECT_EQ(pgvSaveChosenEditStyle(dialog, &record), 0);
 
+  g_boxes.clear();
+  KxsHostSetListener(HearBoxes, nullptr);
   SendMessageW(list, CB_SETCURSEL, 1, 0);                 // 130 check box
   EXPECT_EQ(pgvSaveChosenEditStyle(dialog, &record), 0);  // no on value
   record.onValue = L"1";
@@ -187,6 +195,9 @@ TEST_F(ColumnControls, TheDialogSavesTheChosenStyle) {
   record.threeStates = 1;
   EXPECT_EQ(pgvSaveChosenEditStyle(dialog, &record), 0);  // no other value
   EXPECT_EQ(Describe(L"code.edit.style"), L"edit");
+  KxsHostSetListener(nullptr, nullptr);
+  EXPECT_EQ(g_boxes,
+            (std::vector<std::wstring>{L"Need ON data value.", L"Need OFF data value.", L"Need OTHER data value."}));
   record.otherValue = L"?";
   EXPECT_EQ(pgvSaveChosenEditStyle(dialog, &record), 1);
   EXPECT_EQ(Describe(L"code.edit.style code.checkbox.other"), L"checkbox\n?");
