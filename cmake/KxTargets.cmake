@@ -140,6 +140,10 @@ function(kx_add_script_folder prefix)
       if(mark MATCHES "PRINTER")
         set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_printer)
       endif()
+      # A check that registers the test OLE server takes turns with the programs that do.
+      if(mark MATCHES "OLESERVER")
+        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_ole_server)
+      endif()
       # A check that reads a real screen runs its programs on the X display (Xvfb).
       if(mark MATCHES "SCREEN")
         set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KX_SCREEN=1")

@@ -108,6 +108,9 @@ RECT ClientRect(KXDrawCanvas* canvas, KXDrawGob* gob);
 int MoveGob(KXDrawCanvas* canvas, KXDrawGob* gob, int32_t dl, int32_t dt, int32_t dr, int32_t db);
 // Invalidate a gob's rectangle with the handle margin.
 int InvalidateGob(KXDrawCanvas* canvas, KXDrawGob* gob);
+// A left button-up at the client point while an OLE gob is in-place active and its site
+// does not take the point as its object's: the owner is told (code 22). True when told.
+bool OleClickOutside(KXDrawCanvas* canvas, POINT point);
 
 // Gob life.
 KXDrawGob* NewGob(KXDrawCanvas* canvas, KXDrawBand* bandOrLayer, void* ownerData, int kind);

@@ -428,6 +428,8 @@ int DrawOle(KXDrawCanvas* c, KXDrawGob* gob) {
   SelectObject(dc, pen);
   SelectObject(dc, brush);
   SetBkMode(dc, mode);
+  // The painter's site paints the object's picture over the white box.
+  if (auto* site = static_cast<KXDrawOleSite*>(p->site)) site->vtbl->Paint(site, dc, &r, c->window);
   return 1;
 }
 

@@ -1,5 +1,6 @@
-// Graph and OLE gobs: the engine's graph through its bgr exports, and the graph-only and
-// OLE-only modes in which one gob fills the canvas.
+// Graph and OLE gobs: the engine's graph through its bgr exports, an OLE gob's site and its
+// in-place activation, and the graph-only and OLE-only modes in which one gob fills the
+// canvas.
 #include <windows.h>
 
 #include "canvas/canvas_internal.h"
@@ -81,6 +82,18 @@ bool GraphDraw(void* graph, HDC dc, int x, int y, int width, int height) {
   return graph && e.paint && e.paint(static_cast<BGRGRAPH*>(graph), dc, x, y, width, height) != 0;
 }
 
+bool OleClickOutside(KXDrawCanvas* c, POINT point) {
+  if (!(c->flags & 0x80)) return false;
+  for (KXDrawGob* gob = c->firstGob; gob; gob = gob->next) {
+    if (gob->kind != KXDRAW_OLE || !(PartOf<KXDrawOlePart>(gob)->flags & 0x80)) continue;
+    auto* site = static_cast<KXDrawOleSite*>(PartOf<KXDrawOlePart>(gob)->site);
+    if (site && site->vtbl->PointTest(site, point)) return false;
+    Notify(c, KXDRAWN_OLE_OUTSIDE);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace kxgvd
 
 KXDRAW_API void* kxDrawGraphGetHandle(HWND window, KXDrawGob* gob) {
@@ -116,6 +129,38 @@ KXDRAW_API intptr_t kxDrawSetOleControl(HWND window, KXDrawGob* gob, void* site)
   KXDrawCanvas* c = Live(window, gob);
   if (!c || !gob || gob->kind != KXDRAW_OLE) return 0;
   PartOf<KXDrawOlePart>(gob)->site = site;
+  return reinterpret_cast<intptr_t>(c);
+}
+
+KXDRAW_API void* kxDrawGetOleControl(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = Live(window, gob);
+  return c && gob && gob->kind == KXDRAW_OLE ? PartOf<KXDrawOlePart>(gob)->site : nullptr;
+}
+
+KXDRAW_API intptr_t kxDrawSetOleIPActiveOn(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = Live(window, gob);
+  if (!c || !gob || gob->kind != KXDRAW_OLE) return 0;
+  PartOf<KXDrawOlePart>(gob)->flags |= 0x80;
+  c->flags |= 0x80;
+  kxDrawHilite(window, nullptr);
+  if (c->captured) {
+    ReleaseCapture();
+    c->captured = 0;
+  }
+  if (c->dragTimer) {
+    KillTimer(window, c->dragTimer);
+    c->dragTimer = 0;
+  }
+  c->dragging = 0;
+  return reinterpret_cast<intptr_t>(c);
+}
+
+KXDRAW_API intptr_t kxDrawSetOleIPActiveOff(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = Live(window, gob);
+  if (!c || !gob || gob->kind != KXDRAW_OLE) return 0;
+  PartOf<KXDrawOlePart>(gob)->flags &= static_cast<uint8_t>(~0x80u);
+  c->flags &= static_cast<uint8_t>(~0x80u);
+  InvalidateGob(c, gob);
   return reinterpret_cast<intptr_t>(c);
 }
 

@@ -761,5 +761,23 @@ KXDRAW_API intptr_t kxDrawGroupBoxTextResize(HWND canvas, KXDrawGob* gob);
 KXDRAW_API void* kxDrawGraphGetHandle(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawGraphOnly(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawOleOnly(HWND canvas, KXDrawGob* gob);
+// The site of an OLE gob (kxDrawSetOleControl) is a KXDrawOleSite: the canvas asks it to
+// paint the object's picture into the gob's client rectangle of the drawing context (1 when
+// it painted) and whether a point of the canvas's client belongs to an in-place object.
+typedef struct KXDrawOleSite KXDrawOleSite;
+typedef struct KXDrawOleSiteVtbl {
+  int32_t (*Paint)(KXDrawOleSite* site, HDC dc, const RECT* rect, HWND canvas);
+  int32_t (*PointTest)(KXDrawOleSite* site, POINT point);
+} KXDrawOleSiteVtbl;
+struct KXDrawOleSite {
+  const KXDrawOleSiteVtbl* vtbl;
+};
 KXDRAW_API intptr_t kxDrawSetOleControl(HWND canvas, KXDrawGob* gob, void* site);
+// The site an OLE gob holds, or null.
+KXDRAW_API void* kxDrawGetOleControl(HWND canvas, KXDrawGob* gob);
+// In-place activation of an OLE gob: on marks the gob and the canvas (bit 7), removes the
+// highlight and ends a capture, a drag timer and dragging, so that the object gets the mouse;
+// the gob is then left to the object's window. Off clears both marks and repaints the gob.
+KXDRAW_API intptr_t kxDrawSetOleIPActiveOn(HWND canvas, KXDrawGob* gob);
+KXDRAW_API intptr_t kxDrawSetOleIPActiveOff(HWND canvas, KXDrawGob* gob);
 KXDRAW_API const wchar_t* kxDrawSetReportName(HWND canvas, KXDrawGob* gob, const wchar_t* name);

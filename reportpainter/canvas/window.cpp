@@ -230,8 +230,11 @@ KXDRAW_API LRESULT kxDrawWinProc(HWND window, UINT message, WPARAM wParam, LPARA
         if (message == WM_LBUTTONDBLCLK && c->mode != 1) Notify(c, KXDRAWN_DBLCLK);
       }
       return 0;
-    case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
+      // A click beside an object active in place asks the owner to deactivate it.
+      if (editable) OleClickOutside(c, {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      return 0;
+    case WM_MOUSEMOVE:
       return 0;
     case WM_QUERYNEWPALETTE:
       return Palette(c, true);

@@ -123,6 +123,22 @@ void NameFromColumn(GvPainterContext* context, GvControlRecord* record, const Gv
 
 }  // namespace
 
+std::wstring pgvEditStyleOptionText(const wchar_t* name, uint32_t editStyle) {
+  std::wstring text;
+  if (!name || !*name) return text;
+  const uint32_t style = editStyle & 0xFF;
+  for (const StyleOption& option : kOptions)
+    if (option.style == style)
+      text += std::wstring(L" ") + name + L"." + option.attribute + ((editStyle >> option.bit) & 1 ? L"=yes" : L"=no");
+  for (const CaseOption& option : kCases)
+    if (option.style == style)
+      text += std::wstring(L" ") + name + L"." + option.attribute +
+              ((editStyle >> option.upper) & 1   ? L"=upper"
+               : (editStyle >> option.lower) & 1 ? L"=lower"
+                                                 : L"=any");
+  return text;
+}
+
 uint32_t pgvColumnEditStyle(GveWalk* walk, int item, int16_t* columnsAcross) {
   if (columnsAcross) *columnsAcross = 0;
   const wchar_t* word = GveWalkItemValue(walk, item, L"edit.style");

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_walk.h"
 #include "layout/control_record.h"
@@ -49,6 +51,10 @@ void pgvFreeValueList(GvPainterContext* context, GvTextList* list);
 // The edit style flags a column control of the walk has (its style and option bits), and
 // the radio buttons' columns across.
 uint32_t pgvColumnEditStyle(GveWalk* walk, int item, int16_t* columnsAcross);
+// The option settings of the edit style flags as attribute text: " NAME.OPTION=yes" or
+// "=no" for every option of the style, and its case ("upper", "lower" or "any") when it has
+// one; empty without a name.
+std::wstring pgvEditStyleOptionText(const wchar_t* name, uint32_t editStyle);
 // The accent a text member shows for the edit style flags (a border code 7-12), 0 for none.
 int pgvColumnAccent(uint32_t editStyle);
 // The data definition's entry of the record's column, or null.

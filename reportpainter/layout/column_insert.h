@@ -18,6 +18,31 @@ KXDrawBand* pgvBandAtY(GvPainterContext* context, int32_t y);
 // (a row chosen in a detail of several rows names the control "column_row"); null when the
 // developer cancels or for an index outside the data definition.
 KXDrawGob* pgvInsertColumn(GvPainterContext* context, KXDrawBand* band, int32_t x, int32_t y, int index);
+// What pgvInsertColumnEx places: the band and the place (band, x and y all null: the detail,
+// one unit below its top and right of every control), the column (negative: asked), the
+// height and minimum width in pixels (0: 16 and none), and the attributes (null: the
+// painter's default font, its standard background of colour slot 3, its default text
+// colour for -1).
+typedef struct GvInsertColumnRequest {
+  KXDrawBand* band;
+  const int32_t* x;
+  const int32_t* y;
+  int index;
+  int32_t heightPixels;
+  int32_t minWidthPixels;
+  const KXDrawBackground* background;
+  const uint32_t* tooltip;
+  const int32_t* transparency;
+  KXDrawAttribute* font;
+  KXDrawAttribute* bk;
+  int64_t textColor;
+} GvInsertColumnRequest;
+// pgvInsertColumn with every choice of the request. The control is built as the loader
+// builds column controls (an edit, the painter's current column border), spanning its
+// layout column in the grid styles, where a control in the detail also gets its heading:
+// a text control in the header band named after it ("_t"), showing the column's name in
+// heading form.
+KXDrawGob* pgvInsertColumnEx(GvPainterContext* context, const GvInsertColumnRequest* request);
 // A column (numbered from 1) dropped at the screen point: placed in the band under the
 // point (the detail band in label style, the background layer in graph style); 0 with a
 // beep when no band is there, else 1 with the new control in `made`.

@@ -13,6 +13,7 @@
 #include "layout/control_record.h"
 #include "layout/definition_print.h"
 #include "layout/editable_session.h"
+#include "layout/ole_objects.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
@@ -221,6 +222,8 @@ GvPainterContext* pgvCreateLayoutContext(HWND view, HWND frame, void* creation) 
 void pgvFreeLayoutContext(GvPainterContext* context) {
   if (!context || !context->pool) return;
   if (context->undo) context->undo->Clear();
+  // The OLE objects go before the canvas they are shown on.
+  pgvReleaseOleObjects(context);
   // The session lets go of its property objects.
   IGV_EditableSession* session = nullptr;
   if (context->site &&

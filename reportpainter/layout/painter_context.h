@@ -199,4 +199,6 @@ typedef struct GvPainterContext {
   struct KcList* previewObjects;
   // The column list of a web-service data source with an assembly (a GvColumnListRequest).
   struct GvColumnListRequest* webServiceColumns;
+  // The OLE gobs' sites, the gob active in place and the Insert Object answer (ole_objects.h).
+  struct GvOleState* ole;
 } GvPainterContext;

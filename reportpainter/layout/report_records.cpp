@@ -10,6 +10,7 @@
 
 #include "layout/painter_services.h"
 #include "layout/report_loader.h"
+#include "layout/richtext_fields.h"
 
 namespace {
 
@@ -249,6 +250,7 @@ void LoadRichText(GvPainterContext* context, GveWalk* walk, GvReportRecords& rec
   rich->backColor = static_cast<uint32_t>(pgvAttributeNumber(colour[0], 0xFFFFFF));
   rich->inputFieldBackColor = static_cast<uint32_t>(pgvAttributeNumber(colour[1], 0xFFFFFF));
   rich->texts[0] = Value(context, GveWalkReportAttribute(walk, L"richtext.initialfile"));
+  pgvLoadInputFields(context, walk, &rich->computedFields, &rich->columnFields);
   records.richText = rich;
 }
 
@@ -274,6 +276,8 @@ void pgvClearReportRecords(GvPainterContext* context) {
     for (HWND window : rich->windows)
       if (window && IsWindow(window)) DestroyWindow(window);
     for (wchar_t*& text : rich->texts) Free(context, text);
+    pgvFreeInputFields(context, &rich->computedFields);
+    pgvFreeInputFields(context, &rich->columnFields);
     KcPoolFree(context->pool, rich);
   }
   memset(&r, 0, sizeof r);

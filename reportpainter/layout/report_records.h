@@ -78,6 +78,9 @@ typedef struct GvRichTextSettings {
   int16_t setting;
   uint32_t backColor, inputFieldBackColor, thirdColor;
   HMODULE module;
+  // The input fields (layout/richtext_fields.h): computed fields and column fields.
+  struct GvInputField* computedFields;
+  struct GvInputField* columnFields;
 } GvRichTextSettings;
 
 typedef struct GvReportRecords {

@@ -8,15 +8,16 @@
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "canvas/kxdraw.h"
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_file.h"
 #include "kxdevcore_dragdrop.h"
 #include "kxruntime/rt_session.h"
-#include "canvas/kxdraw.h"
 #include "layout/column_insert.h"
 #include "layout/editable_session.h"
 #include "layout/layout_context.h"
 #include "layout/layout_writer.h"
+#include "layout/ole_objects.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_module.h"
 #include "layout/painter_services.h"
@@ -353,6 +354,25 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
   }
 
   GvPainterContext* context() const { return context_; }
+
+  // The canvas's notifications of OLE objects: a double click opens the OLE control under
+  // it; a click outside the object active in place asks it to leave.
+  LRESULT OnCommand(UINT command, HWND control, UINT code) override {
+    if (context_ && control && control == context_->canvas) {
+      if (code == KXDRAWN_DBLCLK && context_->reportLoaded) {
+        auto* gob = static_cast<KXDrawGob*>(context_->currentControl);
+        if (!gob) gob = kxDrawGetGob(control);
+        const auto* record = gob ? static_cast<const GvControlRecord*>(kxDrawGetUserData(control, gob)) : nullptr;
+        if (record && record->kind == GV_KIND_OLE) pgvOpenOleObject(context_, gob, 0);
+        return 0;
+      }
+      if (code == KXDRAWN_OLE_OUTSIDE) {
+        pgvOleMenuCommand(context_, 0, 0);
+        return 0;
+      }
+    }
+    return CKXWS_View::OnCommand(command, control, code);
+  }
 
   // Messages reflected to the view are taken and answered 0.
   int OnReflectedMessage(UINT, WPARAM, LPARAM, LRESULT* result) override {

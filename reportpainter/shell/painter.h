@@ -260,6 +260,8 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   GvPainterContext* FetchContext();
   // The commands of the painter base: the views' commands, the rest published as 256.
   HRESULT OnBaseCommand(UINT command, HWND control, UINT code);
+  // The OLE commands 3142, 3143, 3146 and 3147 on the current control: true when the report changed.
+  bool OleCommand(UINT command);
   // Shows a view (open: brought forward; else opened at the position).
   void ChangeViewState(const wchar_t* id, int position);
   // The design changed: the run request is dropped and 35017 published.

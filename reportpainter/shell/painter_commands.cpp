@@ -9,6 +9,7 @@
 #include "layout/data_definition.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
+#include "layout/ole_objects.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
@@ -87,6 +88,13 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
       }
       return DeleteGroupCommand(group - 1) ? S_OK : S_FALSE;
     }
+  }
+  // The OLE object commands of the current control.
+  if (command == 3142 || command == 3143 || command == 3146 || command == 3147) {
+    if (OleCommand(command)) MarkChanged();
+    SyRefreshCommandUI(ide_, frame_);
+    if (context_ && context_->modified != shownModified_) RefreshTitle(context_->displayName);
+    return S_OK;
   }
   bool selection = false;  // the command changes the selection's state
   bool known = true;
@@ -337,6 +345,23 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
   if (selection) Publish(35022, nullptr);
   if (context_ && context_->modified != shownModified_) RefreshTitle(context_->displayName);
   return S_OK;
+}
+
+bool CKXWS_GridvalePainter::OleCommand(UINT command) {
+  auto* gob = context_ ? static_cast<KXDrawGob*>(context_->currentControl) : nullptr;
+  const auto* record = gob ? static_cast<const GvControlRecord*>(kxDrawGetUserData(context_->canvas, gob)) : nullptr;
+  if (!record || record->kind != GV_KIND_OLE) return false;
+  switch (command) {
+    case 3142:
+      return pgvClearOleObject(context_, gob) == 1;
+    case 3143:
+      return pgvActivateOleControl(context_, gob) == 1;
+    case 3146:
+      pgvOpenOleObject(context_, gob, 0);
+      return false;
+    default:
+      return pgvPasteSpecialOle(context_, gob) == 1;
+  }
 }
 
 HRESULT CKXWS_GridvalePainter::OnBaseCommand(UINT command, HWND control, UINT code) {

@@ -11,10 +11,12 @@
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
+#include "layout/ole_objects.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/query_save.h"
+#include "layout/selection_display.h"
 #include "layout/test_dump.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
@@ -483,6 +485,12 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
     }
     case WM_CLOSE:
     case WM_QUERYENDSESSION:
+      // An object active in place is deactivated before the painter closes: the close is
+      // refused now and asked again through 1225 once the object left.
+      if (message == WM_CLOSE && context_ && (context_->flags & GVF_OLE_IN_PLACE)) {
+        PostMessageW(frame_, 1225, 0, WM_CLOSE);
+        return 1;
+      }
       Publish(PGVN_FRAME_CLOSING, nullptr);
       closing_ = 1;
       return CloseQuery(lparam != 0);
@@ -527,17 +535,35 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
     case 1062:
       TakeDataSourceResult(wparam, reinterpret_cast<HGLOBAL>(lparam));
       return 0;
+    case 1063:
+      // Back from the data source painter: without its result for a pending source the
+      // title is shown again from the display name; the canvas takes the focus.
+      if (context_) {
+        if (!context_->pendingSource || !context_->dataSourceResult) RefreshTitle(context_->displayName);
+        if (context_->canvas) SetFocus(context_->canvas);
+      }
+      return 0;
     case 1064:
-      // With a current control the selection's own update keeps the bar; without one the
-      // bar shows the defaults.
+      // The bar and the pane show the current control, or the defaults without one.
       if (context_ && !context_->currentControl) pgvResetPainterBar(context_);
+      else if (context_) pgvOnSelectionChanged(context_, static_cast<KXDrawGob*>(context_->currentControl));
       return 0;
     case 1065:
     case 1066:
+      // The frame was activated or deactivated: an object active in place shows its window
+      // again, or leaves its picture to the canvas meanwhile.
+      if (context_ && (context_->flags & GVF_OLE_IN_PLACE)) pgvOleSetInPlaceMode(context_, message == 1065);
+      return 0;
     case 1071:
+      if (context_ && (context_->flags & GVF_OLE_IN_PLACE)) pgvOleResizeActive(context_);
+      return 0;
     case 1225:
-      // No control of the layout is active in place (flag 0x2000 stays clear), so there is
-      // no object to tell and none that handles the close.
+      // The in-place object is asked to give up the painter's close; when it did, the close
+      // it held back goes on: the frame's sheet closes (and asks the frame again).
+      if (context_ && pgvOleMenuCommand(context_, 1, 0) == 1 && lparam == WM_CLOSE) {
+        HWND sheet = GetParent(frame_);
+        PostMessageW(sheet ? sheet : frame_, WM_CLOSE, 0, 0);
+      }
       return 0;
     case 1224:
       // Nested reports are not laid out on the canvas: no gob shows another report.

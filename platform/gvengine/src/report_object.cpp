@@ -1,12 +1,13 @@
 // Report objects over the engine's external function table: slot 9 builds an instance
 // from source text, slot 16 saves it into a library, slot 15 destroys it, slot 104 checks
-// an expression and slot 0 releases the table.
+// an expression and slot 0 releases the table; the gvOle exports reach its OLE objects.
 #include <windows.h>
 
 #include <cstdlib>
 #include <cwchar>
 
 #include "gvengine/gve_object.h"
+#include "gvengine/gve_ole.h"
 #include "gvnetengine.h"
 
 struct GveObject {
@@ -214,4 +215,37 @@ int GveWriteObjectFile(GveObject* object, const wchar_t* library, const wchar_t*
 
 void GveDestroyObject(GveObject* object) {
   if (object) Free(object);
+}
+
+// ---- OLE objects of the report's ole( controls ---------------------------------------------
+
+namespace {
+
+template <class F>
+F OleExport(GveObject* object, const char* name) {
+  if (!object || !object->engine || !object->instance) return nullptr;
+  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(object->engine, name)));
+}
+
+}  // namespace
+
+int GveOleInsertObject(GveObject* object, const wchar_t* control, const wchar_t* classText) {
+  auto insert = OleExport<GV_PFN_gvOleInsertObject>(object, "gvOleInsertObject");
+  return insert ? insert(object->instance, control, classText ? classText : L"") : GVE_OLE_NO_ENGINE;
+}
+
+int GveOleOpenObject(GveObject* object, const wchar_t* control, const wchar_t* path) {
+  auto open = OleExport<GV_PFN_gvOleOpenObject>(object, "gvOleOpenObject");
+  return open ? open(object->instance, control, path ? path : L"") : GVE_OLE_NO_ENGINE;
+}
+
+int GveOleObjectInfo(GveObject* object, const wchar_t* control, wchar_t* buffer, int capacity) {
+  if (buffer && capacity > 0) buffer[0] = L'\0';
+  auto info = OleExport<GV_PFN_gvOleObjectInfo>(object, "gvOleObjectInfo");
+  return info ? info(object->instance, control, buffer, capacity) : GVE_OLE_NO_ENGINE;
+}
+
+int GveOleObjectVerb(GveObject* object, const wchar_t* control, int kind, int verb) {
+  auto run = OleExport<GV_PFN_gvOleObjectVerb>(object, "gvOleObjectVerb");
+  return run ? run(object->instance, control, kind, verb) : GVE_OLE_NO_ENGINE;
 }

@@ -3328,3 +3328,18 @@ TEST(PainterDialogs, SelectColumn) {
   EXPECT_EQ(g_columnSeen.selected, -1);  // every column has its control now
   EXPECT_FALSE(g_columnSeen.okEnabled);
 }
+
+// Back from the data source painter (1063) the frame's title is shown again from the
+// display name.
+TEST(PainterFrame, ReturnFromTheDataSourcePainterShowsTheTitle) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ASSERT_NE(context, nullptr);
+  SetWindowTextW(GetParent(open.frame), L"stale");
+  EXPECT_EQ(SendMessageW(open.frame, 1063, 0, 0), 0);
+  wchar_t text[1024] = L"";
+  GetWindowTextW(GetParent(open.frame), text, 1024);
+  EXPECT_NE(std::wstring(text), L"stale");
+  EXPECT_NE(std::wstring(text).find(context->painterName ? context->painterName : L"?"), std::wstring::npos);
+}

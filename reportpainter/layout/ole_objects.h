@@ -1,0 +1,62 @@
+// OLE object controls of the layout: each OLE gob's site holds its object in a one-control
+// report of the engine (an `ole(` control that fills the report) with a hidden control
+// window over the gob; the site paints the object's picture on the canvas, and the painter
+// inserts, opens, clears and activates the object in place through it.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "canvas/kxdraw.h"
+#include "layout/painter_context.h"
+
+// Context flags: the report holds OLE objects of sites (released with the context), an
+// object is active in place.
+#define GVF_OLE_OBJECTS 0x1000
+#define GVF_OLE_IN_PLACE 0x2000
+
+// What the Insert Object step takes: nothing (the step answers as cancelled), a new object
+// of a class (a ProgID or a braced class id) or the object a compound file holds.
+enum GvOleChoiceKind { GV_OLE_CHOICE_NONE = 0, GV_OLE_CHOICE_CLASS = 1, GV_OLE_CHOICE_FILE = 2 };
+
+// The site of an OLE gob, made for the gob when it is missing (`isNew`: the control is new
+// in the report). 1 when the gob has its site, 0 for a gob that is no OLE control or when
+// the engine cannot make the object's report.
+int pgvCreateOleObject(GvPainterContext* context, KXDrawGob* gob, int isNew);
+// Sets what the next Insert Object step takes (a pool copy of `text`; kind 0 clears it).
+void pgvSetOleChoice(GvPainterContext* context, int kind, const wchar_t* text);
+// Insert Object (3143): the chosen class or file gives the gob a new object, which replaces
+// the one it held only when it was made. 1 done (modified, repainted), 0 cancelled or not
+// an OLE control, else the container's negative code (the old object stays).
+int pgvActivateOleControl(GvPainterContext* context, KXDrawGob* gob);
+// Clear (3142): the gob's object released. 1 when it held one.
+int pgvClearOleObject(GvPainterContext* context, KXDrawGob* gob);
+// Open (3146 with verb 0, a double click): the verb run on the gob's object in its box; the
+// in-place verbs (-4, -5) activate it in place. 0 or the container's code, 1 without an
+// object.
+int pgvOpenOleObject(GvPainterContext* context, KXDrawGob* gob, int verb);
+// Paste Special (3147): the painter has no clipboard path into an object; the step answers
+// as a cancelled dialog (0) and changes nothing.
+int pgvPasteSpecialOle(GvPainterContext* context, KXDrawGob* gob);
+// What the gob's object is (has object, is control, link kind, user type, tab-separated;
+// "-" without an object holder) in `buffer`: the length, or a negative code.
+int pgvOleObjectInfo(GvPainterContext* context, KXDrawGob* gob, wchar_t* buffer, int capacity);
+// The gob active in place, or null.
+KXDrawGob* pgvOleActiveGob(GvPainterContext* context);
+// The command routing of an in-place object: without one 0. The object is asked to leave
+// in-place activation; when it stays active and `flag` is 0, message 1225 with `argument`
+// is posted to the frame (answer 0); when it left, the focus goes back to the IDE's main
+// window, its menu bar is redrawn and the current control highlighted (answer 1).
+int pgvOleMenuCommand(GvPainterContext* context, int flag, LPARAM argument);
+// The frame was activated (on) or deactivated: an in-place object's window is shown over its
+// gob, or hidden while the canvas paints the object's picture.
+void pgvOleSetInPlaceMode(GvPainterContext* context, int on);
+// The in-place object's window fitted to its gob's place on the canvas again.
+void pgvOleResizeActive(GvPainterContext* context);
+// Releases every site's object and window (the context's end).
+void pgvReleaseOleObjects(GvPainterContext* context);
+
+// The Insert Object step's answer for the next Insert Object of the painter whose canvas is
+// given (kind and text as pgvSetOleChoice): 1, or 0 for a window of no painter.
+extern "C" int32_t __stdcall PGV_OleChoice(HWND canvas, int32_t kind, const wchar_t* text);

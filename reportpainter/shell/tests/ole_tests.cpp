@@ -1,0 +1,296 @@
+// kx_add_test: OLESERVER
+// OLE object controls in the painter: Insert Object, Clear and Open on the current control,
+// the object's picture on the canvas, in-place activation and the frame messages that go
+// with it. The objects come from the tests' in-process server kxtestole.dll (KxTest.Drawing
+// fills its box with one colour), registered here.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <ole2.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_module.h"
+#include "canvas/kxdraw.h"
+#include "kxcommon/kc_base.h"
+#include "kxsupport/temp.h"
+#include "layout/control_record.h"
+#include "layout/layout_writer.h"
+#include "layout/ole_objects.h"
+#include "layout/painter_utils.h"
+#include "shell/painter.h"
+#include "shell/selection_editing.h"
+
+namespace {
+
+constexpr COLORREF kDrawn = 0x000080FF;  // a new KxTest.Drawing
+constexpr COLORREF kWhite = 0x00FFFFFF;
+
+SyIdeContext* Ide() {
+  static SyIdeContext* ide = [] {
+    KcSetQuiet(1);
+    SyIdeContext* made = KxsHostCreate(0);
+    kxgvd::SetModule(GetModuleHandleW(nullptr));
+    KXGVD_Init(GetModuleHandleW(nullptr));
+    wchar_t root[64];
+    swprintf(root, 64, L"Software\\GvdesignOleTests\\%lu", GetCurrentProcessId());
+    KxsHostSetRegistryRoot(root);
+    SyRegSetValue(made, L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }");
+    return made;
+  }();
+  return ide;
+}
+
+HMODULE Server() {
+  static HMODULE server = [] {
+    HMODULE loaded = LoadLibraryW(L"" KX_TESTOLE_DLL);
+    auto reg = loaded ? reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(loaded, "DllRegisterServer")) : nullptr;
+    return reg && reg() == S_OK ? loaded : nullptr;
+  }();
+  return server;
+}
+
+// The verb the server was last asked for.
+LONG LastVerb() {
+  auto last =
+      reinterpret_cast<LONG(WINAPI*)(RECT*)>(reinterpret_cast<void*>(GetProcAddress(Server(), "KxTestLastVerb")));
+  return last ? last(nullptr) : -1;
+}
+
+std::wstring Report() {
+  static const std::wstring path = [] {
+    const std::wstring made = kxsupport::FreshTempPath(L"gvole", L"r.srd");
+    pgvWriteSourceText(made.c_str(),
+                       L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=60)\r\ndetail(height=20)\r\n"
+                       L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") "
+                       L"retrieve=\"select a from t\")\r\n"
+                       L"ole(band=header x=\"20\" y=\"10\" height=\"30\" width=\"60\" border=\"0\" name=o_1)\r\n");
+    return made;
+  }();
+  return path;
+}
+
+// A compound file holding a KxTest.Drawing of the colour.
+std::wstring DrawingFile(COLORREF color) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvole", L"d.stg");
+  const CLSID drawing = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD1}};
+  IStorage* storage = nullptr;
+  if (StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage) != S_OK)
+    return L"";
+  WriteClassStg(storage, drawing);
+  IStream* stream = nullptr;
+  storage->CreateStream(L"Contents", STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
+  if (stream) {
+    stream->Write(&color, 4, nullptr);
+    stream->Release();
+  }
+  storage->Release();
+  return path;
+}
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+struct OpenPainter {
+  OpenPainter() {
+    auto* request = static_cast<GvOpenRequest*>(KcPoolAlloc(Ide()->pool, sizeof(GvOpenRequest), 0));
+    memset(request, 0, sizeof(GvOpenRequest));
+    wcsncpy(request->path, Report().c_str(), 259);
+    request->requestKind = GV_REQUEST_FILE;
+    request->recordKind = GV_RECORD_KIND;
+    frame = PGV_Create(0, 0, 0, request, Ide());
+    context = frame ? gvd::PainterOfFrame(frame)->context() : nullptr;
+    if (!context) return;
+    for (KXDrawGob* g = kxDrawGetGobFirst(context->canvas); g; g = kxDrawGetGobNext(context->canvas, g))
+      if (GvControlRecord* record = pgvRecordOf(context, g); record && record->kind == GV_KIND_OLE) gob = g;
+    context->currentControl = gob;
+  }
+  ~OpenPainter() {
+    if (context) context->modified = 0;
+    if (IsWindow(frame)) SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
+  }
+  void Command(UINT id) { SendMessageW(frame, WM_COMMAND, id, 0); }
+  std::wstring Info() {
+    wchar_t text[128] = {};
+    pgvOleObjectInfo(context, gob, text, 128);
+    return text;
+  }
+  // The colour in the middle of the gob's box when the canvas paints itself.
+  COLORREF Middle() {
+    RECT client{}, box{};
+    GetClientRect(context->canvas, &client);
+    kxDrawGetGobScreenRect(context->canvas, gob, &box);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(context->canvas, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    const COLORREF middle = GetPixel(dc, (box.left + box.right) / 2, (box.top + box.bottom) / 2) & 0xFFFFFF;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return middle;
+  }
+  HWND frame = nullptr;
+  GvPainterContext* context = nullptr;
+  KXDrawGob* gob = nullptr;
+};
+
+class OleControls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(Ide(), nullptr);
+    ASSERT_NE(Server(), nullptr);
+    ASSERT_NE(open.context, nullptr);
+    ASSERT_NE(open.gob, nullptr);
+  }
+  OpenPainter open;
+};
+
+}  // namespace
+
+// Insert Object without an answer is a cancelled dialog; with a class or a file the control
+// gets its object, which the canvas shows in the gob's box; a class or file that cannot be
+// had gives the container's code and keeps the object held before.
+TEST_F(OleControls, InsertObjectGivesTheControlItsObject) {
+  open.Command(3143);
+  EXPECT_EQ(open.context->modified, 0);
+  EXPECT_EQ(open.Middle(), kWhite);
+
+  const std::wstring file = DrawingFile(0x00112233);
+  const struct {
+    const char* what;
+    int kind;
+    std::wstring text;
+    int answer;  // pgvActivateOleControl
+    COLORREF shown;
+  } cases[] = {
+      {"ProgID", GV_OLE_CHOICE_CLASS, L"KxTest.Drawing", 1, kDrawn},
+      {"unknown ProgID keeps it", GV_OLE_CHOICE_CLASS, L"KxTest.NoSuchClass", -1, kDrawn},
+      {"compound file", GV_OLE_CHOICE_FILE, file, 1, 0x00112233},
+      {"missing file keeps it", GV_OLE_CHOICE_FILE, file + L".none", -1, 0x00112233},
+      {"class id", GV_OLE_CHOICE_CLASS, L"{6B1F3A10-2C4D-4E5F-9A01-0000000000D1}", 1, kDrawn},
+      {"no answer", GV_OLE_CHOICE_NONE, L"", 0, kDrawn},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    open.context->modified = 0;
+    pgvSetOleChoice(open.context, c.kind, c.text.c_str());
+    const int answer = pgvActivateOleControl(open.context, open.gob);
+    if (c.answer < 0) EXPECT_LT(answer, 0);
+    else EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(open.context->modified, c.answer == 1 ? 1 : 0);
+    EXPECT_EQ(open.Info().substr(0, 2), L"1\t");
+    EXPECT_EQ(open.Middle(), c.shown);
+  }
+  EXPECT_NE(open.context->flags & GVF_OLE_OBJECTS, 0u);
+  DeleteFileW(file.c_str());
+}
+
+// The command path: the answer set through the export for the canvas, then 3143; Clear
+// (3142) releases the object; neither acts on a current control of another kind or none.
+TEST_F(OleControls, InsertAndClearCommandsOnTheCurrentControl) {
+  EXPECT_EQ(PGV_OleChoice(open.frame, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing"), 0);  // not a canvas
+  ASSERT_EQ(PGV_OleChoice(open.context->canvas, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing"), 1);
+  open.context->currentControl = nullptr;
+  open.Command(3143);
+  EXPECT_EQ(open.Middle(), kWhite);
+  open.context->currentControl = open.gob;
+  open.Command(3143);
+  EXPECT_EQ(open.Middle(), kDrawn);
+  EXPECT_EQ(open.Info(), L"1\t0\t0\tKX Test Drawing");
+  EXPECT_EQ(open.context->modified, 1);
+
+  open.context->modified = 0;
+  open.Command(3147);  // Paste Special answers as cancelled
+  EXPECT_EQ(open.context->modified, 0);
+  EXPECT_EQ(open.Middle(), kDrawn);
+  open.Command(3142);
+  EXPECT_EQ(open.context->modified, 1);
+  EXPECT_EQ(open.Middle(), kWhite);
+  EXPECT_NE(open.Info().substr(0, 2), L"1\t");
+  open.context->modified = 0;
+  open.Command(3142);  // nothing left to clear
+  EXPECT_EQ(open.context->modified, 0);
+}
+
+// Open runs the primary verb; an in-place verb makes the object active in place: the canvas
+// leaves its box to the object's window, 1066 and 1065 give the picture back and take it
+// again, and closing the painter first deactivates the object through 1225.
+TEST_F(OleControls, OpenAndInPlaceActivation) {
+  EXPECT_EQ(pgvOpenOleObject(open.context, open.gob, 0), 1);  // no object yet
+  pgvSetOleChoice(open.context, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing");
+  ASSERT_EQ(pgvActivateOleControl(open.context, open.gob), 1);
+  open.Command(3146);
+  EXPECT_EQ(LastVerb(), 0);
+  EXPECT_EQ(pgvOpenOleObject(open.context, open.gob, 7), -4110);  // the server refuses verb 7
+  EXPECT_EQ(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+
+  // Without an object active in place the frame messages change nothing.
+  for (UINT message : {1065u, 1066u, 1071u, 1225u}) EXPECT_EQ(SendMessageW(open.frame, message, 0, 0), 0);
+  EXPECT_EQ(pgvOleMenuCommand(open.context, 1, 0), 0);
+  EXPECT_EQ(open.Middle(), kDrawn);
+
+  ASSERT_EQ(pgvOpenOleObject(open.context, open.gob, OLEIVERB_UIACTIVATE), 0);
+  EXPECT_EQ(LastVerb(), OLEIVERB_UIACTIVATE);
+  EXPECT_NE(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+  EXPECT_EQ(pgvOleActiveGob(open.context), open.gob);
+  EXPECT_EQ(open.Middle(), kWhite);  // the object's own window shows it
+  SendMessageW(open.frame, 1066, 0, 0);
+  EXPECT_EQ(open.Middle(), kDrawn);
+  SendMessageW(open.frame, 1065, 0, 0);
+  EXPECT_EQ(open.Middle(), kWhite);
+  SendMessageW(open.frame, 1071, 0, 0);
+  EXPECT_NE(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+
+  // The close is held back until the object left.
+  open.context->modified = 0;
+  EXPECT_EQ(SendMessageW(open.frame, WM_CLOSE, 0, 0), 1);
+  EXPECT_TRUE(IsWindow(open.frame));
+  EXPECT_NE(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+  Pump();
+  EXPECT_FALSE(IsWindow(open.frame));
+  open.context = nullptr;
+}
+
+// A click outside the object active in place (canvas code 22) deactivates it and the canvas
+// shows its picture again; 1225 with another message only deactivates.
+TEST_F(OleControls, LeavingInPlaceActivation) {
+  pgvSetOleChoice(open.context, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing");
+  ASSERT_EQ(pgvActivateOleControl(open.context, open.gob), 1);
+  ASSERT_EQ(pgvOpenOleObject(open.context, open.gob, OLEIVERB_INPLACEACTIVATE), 0);
+  SendMessageW(open.context->viewWindow, WM_COMMAND, MAKEWPARAM(1, KXDRAWN_OLE_OUTSIDE),
+               reinterpret_cast<LPARAM>(open.context->canvas));
+  EXPECT_EQ(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+  EXPECT_EQ(pgvOleActiveGob(open.context), nullptr);
+  EXPECT_EQ(open.Middle(), kDrawn);
+
+  ASSERT_EQ(pgvOpenOleObject(open.context, open.gob, OLEIVERB_UIACTIVATE), 0);
+  EXPECT_EQ(SendMessageW(open.frame, 1225, 0, WM_COMMAND), 0);
+  Pump();
+  EXPECT_TRUE(IsWindow(open.frame));
+  EXPECT_EQ(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+
+  // A canvas click inside the object's box is the object's; one beside it deactivates it.
+  ASSERT_EQ(pgvOpenOleObject(open.context, open.gob, OLEIVERB_UIACTIVATE), 0);
+  RECT box{};
+  kxDrawGetGobScreenRect(open.context->canvas, open.gob, &box);
+  SendMessageW(open.context->canvas, WM_LBUTTONUP, 0, MAKELPARAM(box.left + 2, box.top + 2));
+  EXPECT_NE(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+  SendMessageW(open.context->canvas, WM_LBUTTONUP, 0, MAKELPARAM(box.right + 20, box.bottom + 20));
+  EXPECT_EQ(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+  EXPECT_EQ(open.Middle(), kDrawn);
+
+  // A double click on the canvas opens the current OLE control.
+  SendMessageW(open.context->viewWindow, WM_COMMAND, MAKEWPARAM(1, KXDRAWN_DBLCLK),
+               reinterpret_cast<LPARAM>(open.context->canvas));
+  EXPECT_EQ(LastVerb(), 0);
+}
