@@ -14,6 +14,7 @@
 #include "layout/editable_session.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
+#include "layout/selection_display.h"
 #include "shell/painter.h"
 
 namespace {
@@ -93,39 +94,6 @@ void MakeCurrent(GvPainterContext* context, KXDrawGob* gob) {
   if (!gob) return;
   if (IsGroup(pgvRecordOf(context, gob))) pgvNotifySelection(context, pgvRecordOf(context, gob), gob);
   else pgvOnSelectionChanged(context, gob);
-}
-
-// The pane's form of a control's text: tab, line feed, vertical tab, form feed and carriage
-// return as "~t", "~n", "~v", "~f", "~r", "~" as "~~"; it ends after 256 characters.
-std::wstring PaneText(const wchar_t* text) {
-  std::wstring out;
-  for (const wchar_t* c = text ? text : L""; *c && out.size() < 256; ++c) {
-    switch (*c) {
-      case L'\t':
-        out += L"~t";
-        break;
-      case L'\n':
-        out += L"~n";
-        break;
-      case L'\v':
-        out += L"~v";
-        break;
-      case L'\f':
-        out += L"~f";
-        break;
-      case L'\r':
-        out += L"~r";
-        break;
-      case L'~':
-        out += L"~~";
-        break;
-      default:
-        out += *c;
-        break;
-    }
-  }
-  if (out.size() > 256) out.resize(256);
-  return out;
 }
 
 uint32_t BackgroundColour(HWND canvas, KXDrawGob* gob) {
@@ -234,9 +202,9 @@ void pgvOnSelectionChanged(GvPainterContext* context, KXDrawGob* gob) {
   const bool styleGob = pgvIsStyleGob(context, gob) != 0;
   if (texts) {
     void* graph = kind == GV_KIND_GRAPH ? kxDrawGraphGetHandle(canvas, gob) : nullptr;
-    const std::wstring pane = PaneText(graph ? GveGraphGetTitle(graph) : kxDrawGetText(canvas, gob));
+    const std::wstring pane = pgvEscapePaneText(graph ? GveGraphGetTitle(graph) : kxDrawGetText(canvas, gob));
     context->flags |= 0x100;
-    SySetPaneText(context, context->frame, pane.c_str(), 1);
+    SySetPaneText(context, context->frame, pane.c_str(), 0);
     context->flags &= ~0x100u;
     if (kind != GV_KIND_GRAPH) {
       pgvShowSelectionFont(context, gob);
@@ -262,13 +230,18 @@ void pgvOnSelectionChanged(GvPainterContext* context, KXDrawGob* gob) {
     KXDrawPenInfo pen{};
     KXDrawAttribute* penRecord = kxDrawGetGobPen(canvas, gob);
     if (penRecord) kxDrawGetPen(canvas, penRecord, &pen);
-    uint32_t fill = BackgroundColour(canvas, gob);
-    if (kind != GV_KIND_LINE) {
+    if (kind == GV_KIND_LINE) {
+      // A line shows its background colour and its pen's.
+      pgvSetToolbarColors(context, 1, BackgroundColour(canvas, gob), pen.color);
+    } else {
+      // A shape shows its pen's colour and its fill: the brush's, or the background below
+      // brush style 6.
+      uint32_t fill = BackgroundColour(canvas, gob);
       KXDrawBrushInfo brush{};
       KXDrawAttribute* brushRecord = kxDrawGetGobBrush(canvas, gob);
       if (brushRecord && kxDrawGetBrush(canvas, brushRecord, &brush) && brush.style >= 6) fill = brush.color;
+      pgvSetToolbarColors(context, 1, pen.color, fill);
     }
-    pgvSetToolbarColors(context, 1, pen.color, fill);
   } else {
     accent = -1;
   }

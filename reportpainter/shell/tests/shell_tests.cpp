@@ -2932,11 +2932,11 @@ TEST(PainterFrame, SelectionIsShownInTheFrame) {
   };
   kxDrawSetTextString(context->canvas, GobNamed(context, L"t_a"), L"a\tb~c\r\n\v\f", 0);
   pgvOnSelectionChanged(context, GobNamed(context, L"t_a"));
-  EXPECT_EQ(pane(1), L"a~tb~~c~r~n~v~f");
+  EXPECT_EQ(pane(0), L"a~tb~~c~r~n~v~f");
   // The escaped text ends after 256 characters.
   kxDrawSetTextString(context->canvas, GobNamed(context, L"t_a"), std::wstring(300, L'~').c_str(), 0);
   pgvOnSelectionChanged(context, GobNamed(context, L"t_a"));
-  EXPECT_EQ(pane(1), std::wstring(256, L'~'));
+  EXPECT_EQ(pane(0), std::wstring(256, L'~'));
   LOGFONTW font{};
   ASSERT_EQ(SyGetPainterFont(open.frame, &font), 1);
   EXPECT_STREQ(font.lfFaceName, L"Courier New");
