@@ -32,6 +32,7 @@
 #include "model/geometry.h"
 #include "model/grid_columns.h"
 #include "model/gridvale.h"
+#include "model/line_breaks.h"
 #include "model/paint_interface.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/visible_rows.h"
@@ -265,6 +266,10 @@ class Job {
   bool ProbeBlankSheet(bool* blank);
   // Starts the printer's document, into the print file when one is set.
   void StartDocument();
+  // With the KX_ForcePrintLineBreakSame switch on (and no native document made) the
+  // report measures its text on a context of its window, so that the printed text
+  // breaks into lines as it does on screen.
+  void TakeScreenMeasuringDC();
   // The rich-text report's pages, which its control window lays out and draws.
   intptr_t PrintRichTextPages();
   void PumpMessages() {
@@ -466,6 +471,14 @@ void Job::Restore() {
     in_->screenRenderer->UpdateWindow(window_);
   }
   if (focus_ && IsWindow(focus_)) SetFocus(focus_);
+}
+
+void Job::TakeScreenMeasuringDC() {
+  if ((in_->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT) || !gvForcePrintLineBreakSame() || !window_) return;
+  HDC screen = GetDC(window_);
+  if (!screen) return;
+  if (HDC previous = report_->WindowDC()) ReleaseDC(window_, previous);
+  report_->SetWindowDC(screen);
 }
 
 bool Job::DrawSheet() {
@@ -772,6 +785,7 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   const int64_t page = in_->detailBand ? in_->detailBand->layout[3] - in_->detailBand->layout[1] : 0;
   in_->visibleHeight = static_cast<int32_t>(page);
   if (GVLayoutState* state = gvLayoutState(in_)) state->pageHeight = static_cast<int32_t>(page);
+  TakeScreenMeasuringDC();
   gvRunLayout(report_, dc, 0);
   if (!Live()) return GV_PRINT_FAILED;
   in_->printPass = 1;

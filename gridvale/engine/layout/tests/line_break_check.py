@@ -1,0 +1,95 @@
+# kx_add_test: PRINTER
+"""Printed text that breaks into lines as on the screen: the same wrapped text in boxes of
+several widths, painted into the report's metafile picture (save-as 21, the screen's
+paint pass) and printed through the "KX PostScript" printer, read back with Ghostscript
+and pdftotext. At the printer's resolution the text breaks elsewhere in some boxes; with
+KX_ForcePrintLineBreakSame=1 every box prints the lines the screen shows."""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+
+import kxcheck
+
+for tool in ("gs", "pdftotext"):
+    if not shutil.which(tool):
+        sys.exit(f"{tool} is missing: tools/setup/setup.sh installs ghostscript and poppler-utils")
+
+TEXT = ("Illicit lilies fill little willow hills while mimosa mummies hum in amazing winter "
+        "wind over quiet waves")
+WIDTHS = range(100, 260, 12)
+STEP = 110
+
+
+def source():
+    columns = "".join(
+        f'column(band=detail id=1 x="10" y="{4 + k * STEP}" height="{STEP - 10}" width="{w}" name=c{k} '
+        'font.face="Arial" font.height="-9")\r\n' for k, w in enumerate(WIDTHS))
+    return ("release 17;\r\ngridvale(units=1 color=16777215)\r\nheader(height=0)\r\n"
+            f"detail(height={STEP * len(WIDTHS) + 10})\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+            'table(column=(type=char(200) name=a dbname="a") retrieve="select a from t")\r\n'
+            f'{columns}data("{TEXT}")\r\n')
+
+
+def words(line):
+    return " ".join(line.split())
+
+
+def metafile_lines(path):
+    """The texts an enhanced metafile draws, one record each, in its order."""
+    with open(path, "rb") as f:
+        data = f.read()
+    lines, at = [], 0
+    while at + 8 <= len(data):
+        kind, size = struct.unpack_from("<II", data, at)
+        if size < 8:
+            break
+        if kind == 84:  # EMR_EXTTEXTOUTW
+            chars, offset = struct.unpack_from("<II", data, at + 36 + 8)
+            text = data[at + offset:at + offset + 2 * chars].decode("utf-16-le")
+            if words(text):
+                lines.append(words(text))
+        at += size
+    return lines
+
+
+def printed_lines(folder, name, report, switch):
+    ps, pdf = os.path.join(folder, name + ".ps"), os.path.join(folder, name + ".pdf")
+    environment = dict(os.environ)
+    environment.pop("KX_ForcePrintLineBreakSame", None)
+    if switch:
+        environment["KX_ForcePrintLineBreakSame"] = switch
+    old = dict(os.environ)
+    os.environ.clear()
+    os.environ.update(environment)
+    try:
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(report), "--send", "0", "--print",
+                             kxcheck.windows_path(ps))
+    finally:
+        os.environ.clear()
+        os.environ.update(old)
+    c.equal(f"{name}: printed", out.splitlines()[-1:], ["0"])
+    subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", f"-sOutputFile={pdf}", ps],
+                   check=True, stdout=subprocess.DEVNULL)
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], check=True, stdout=subprocess.PIPE,
+                          text=True).stdout
+    return [words(line) for line in text.splitlines() if words(line)]
+
+
+c = kxcheck.Checks()
+with kxcheck.temp_dir() as folder:
+    report = os.path.join(folder, "wrap.srd")
+    with open(report, "w", encoding="utf-8") as f:
+        f.write(source())
+    emf = os.path.join(folder, "screen.emf")
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(report), "--send", "0", "--save-as", "21",
+                         kxcheck.windows_path(emf))
+    screen = metafile_lines(emf)
+    c.equal("every box's words on screen", " ".join(screen), " ".join([TEXT] * len(WIDTHS)))
+    plain = printed_lines(folder, "plain", report, None)
+    same = printed_lines(folder, "same", report, "1")
+    c.equal("every box's words on paper", " ".join(plain), " ".join([TEXT] * len(WIDTHS)))
+    c.true("the printer's resolution breaks some box elsewhere", plain != screen)
+    c.equal("with the switch on the paper breaks as the screen", same, screen)
+c.done()
