@@ -272,6 +272,9 @@ class Job {
   void TakeScreenMeasuringDC();
   // The rich-text report's pages, which its control window lays out and draws.
   intptr_t PrintRichTextPages();
+  // The same pages laid out on the sink's reference context, each drawn into a page of
+  // the sink.
+  intptr_t PrintRichTextToSink();
   void PumpMessages() {
     if (sink_) sink_->PumpMessages();
     else gvPrintPumpMessages();
@@ -697,6 +700,36 @@ intptr_t Job::PrintRichTextPages() {
   return pages > 0 && !g_printCancelled ? GV_PRINT_DONE : GV_PRINT_FAILED;
 }
 
+namespace {
+
+HDC CALLBACK BeginSinkPage(void* sink) { return static_cast<GVPageSink*>(sink)->BeginPage(); }
+int32_t CALLBACK EndSinkPage(void* sink, HDC) { return static_cast<GVPageSink*>(sink)->EndPage(); }
+
+}  // namespace
+
+intptr_t Job::PrintRichTextToSink() {
+  HDC dc = res_.dc;
+  if (!window_ || !IsWindow(window_)) return GV_PRINT_FAILED;
+  Start();
+  pageWidth_ = sink_->PageWidth();
+  pageHeight_ = sink_->PageHeight();
+  // The sink's page is the whole paper, its margins reaching past the reference
+  // printer's printable border as the printer's own pages do.
+  const GVPrintBorder border = gvPrintableBorder(dc);
+  gvComputeMarginsWith(in_, border, pageHeight_ - border.top - border.bottom, pageWidth_ - border.left - border.right);
+  const int16_t* m = in_->printMarginPixels;
+  const int32_t rows = in_->rowData ? std::max(0, in_->rowData->RowCount(0)) : 0;
+  KXRTC_PAGE_SINK request = {{dc, m[0] + border.left, m[1] + border.top, pageWidth_ - m[2] - border.right,
+                              pageHeight_ - m[3] - border.bottom, 0, rows},
+                             &BeginSinkPage,
+                             &EndSinkPage,
+                             sink_};
+  const LRESULT pages =
+      SendMessageW(window_, KXRTC_MSG_DRAW_PAGES, sizeof(request), reinterpret_cast<LPARAM>(&request));
+  if (!Live()) return GV_PRINT_FAILED;
+  return pages > 0 && !g_printCancelled ? GV_PRINT_DONE : GV_PRINT_FAILED;
+}
+
 intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   if ((in_->stateFlags & GV_STATE_PRINT_RICHTEXT_DC) && ((in_->stateFlags & GV_STATE_PRINTING) || g_cancelDialog))
     return GV_PRINT_FAILED;
@@ -723,9 +756,9 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   if (!res_.dc) return GV_PRINT_FAILED;
   if (window_ && (GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL)) SetLayout(res_.dc, LAYOUT_RTL);
   if (in_->presentationStyle == GV_PRESENTATION_RICHTEXT) {
-    // The rich-text report draws its own pages into the prepared context; it has
-    // none to give a sink.
-    if (sink_) return GV_PRINT_FAILED;
+    // The rich-text report draws its own pages into the prepared context, or into the
+    // sink's pages.
+    if (sink_) return PrintRichTextToSink();
     if (!handed) return PrintRichTextPages();
     in_->stateFlags |= GV_STATE_PRINT_RICHTEXT_DC;
     res_.owned = false;
