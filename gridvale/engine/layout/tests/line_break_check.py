@@ -3,8 +3,11 @@
 several widths, painted into the report's metafile picture (save-as 21, the screen's
 paint pass) and printed through the "KX PostScript" printer, read back with Ghostscript
 and pdftotext. At the printer's resolution the text breaks elsewhere in some boxes; with
-KX_ForcePrintLineBreakSame=1 every box prints the lines the screen shows."""
+KX_ForcePrintLineBreakSame=1 every box prints the lines the screen shows. Rows of other
+texts in a box whose height grows with its lines break into more lines on screen than on
+paper: with the switch on the grown boxes hold every line the screen shows."""
 import os
+import random
 import shutil
 import struct
 import subprocess
@@ -20,6 +23,7 @@ TEXT = ("Illicit lilies fill little willow hills while mimosa mummies hum in ama
         "wind over quiet waves")
 WIDTHS = range(100, 260, 12)
 STEP = 110
+ROWS = 40
 
 
 def source():
@@ -30,6 +34,19 @@ def source():
             f"detail(height={STEP * len(WIDTHS) + 10})\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
             'table(column=(type=char(200) name=a dbname="a") retrieve="select a from t")\r\n'
             f'{columns}data("{TEXT}")\r\n')
+
+
+def grown_source():
+    """Rows of different texts in one box whose height grows with its lines."""
+    pick = random.Random(7)
+    vocabulary = TEXT.split() + ["a", "mill", "wimple", "ill", "moment", "WWW", "jiffy", "lilt"]
+    texts = [" ".join(pick.choice(vocabulary) for _ in range(pick.randint(8, 16))) for _ in range(ROWS)]
+    return texts, ("release 17;\r\ngridvale(units=1 color=16777215)\r\nheader(height=0)\r\n"
+                   "detail(height=20 height.autosize=yes)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+                   'table(column=(type=char(200) name=a dbname="a") retrieve="select a from t")\r\n'
+                   'column(band=detail id=1 x="10" y="2" height="16" width="130" height.autosize=yes name=a '
+                   'font.face="Arial" font.height="-9")\r\n'
+                   "data(" + " ".join(f'"{text}"' for text in texts) + ")\r\n")
 
 
 def words(line):
@@ -92,4 +109,18 @@ with kxcheck.temp_dir() as folder:
     c.equal("every box's words on paper", " ".join(plain), " ".join([TEXT] * len(WIDTHS)))
     c.true("the printer's resolution breaks some box elsewhere", plain != screen)
     c.equal("with the switch on the paper breaks as the screen", same, screen)
+    # A box that grows with its lines holds every line the screen breaks its text into.
+    texts, grown = grown_source()
+    report = os.path.join(folder, "grown.srd")
+    with open(report, "w", encoding="utf-8") as f:
+        f.write(grown)
+    emf = os.path.join(folder, "grown.emf")
+    kxcheck.run("gvtool", kxcheck.windows_path(report), "--send", "0", "--save-as", "21", kxcheck.windows_path(emf))
+    screen = metafile_lines(emf)
+    c.equal("every row's words on screen", " ".join(screen), " ".join(texts))
+    plain = printed_lines(folder, "grownplain", report, None)
+    same = printed_lines(folder, "grownsame", report, "1")
+    c.equal("every row's words on paper", " ".join(plain), " ".join(texts))
+    c.true("the printer's resolution breaks some row elsewhere", plain != screen)
+    c.equal("with the switch on every grown box prints the screen's lines", same, screen)
 c.done()
