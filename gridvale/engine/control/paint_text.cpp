@@ -357,7 +357,6 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     if (rightToLeft) flags |= DT_RTLREADING;
     GVTextLook look = effectsLook(instance, record->effects);
     look.formatted = !rightToLeft && (gob->Record()->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE);
-    look.layoutWidth = rect.right - rect.left;
     gvPaintText(this, context, text.get(), &rect, flags, look);
   }
   if (focus) gvPaintFocusRect(instance, dc, &rect);

@@ -5,7 +5,8 @@ paint pass) and printed through the "KX PostScript" printer, read back with Ghos
 and pdftotext. At the printer's resolution the text breaks elsewhere in some boxes; with
 KX_ForcePrintLineBreakSame=1 every box prints the lines the screen shows. Rows of other
 texts in a box whose height grows with its lines break into more lines on screen than on
-paper: with the switch on the grown boxes hold every line the screen shows."""
+paper: with the switch on the grown boxes hold every line the screen shows. A justified
+box prints all its words, several to a line."""
 import os
 import random
 import shutil
@@ -123,4 +124,13 @@ with kxcheck.temp_dir() as folder:
     c.equal("every row's words on paper", " ".join(plain), " ".join(texts))
     c.true("the printer's resolution breaks some row elsewhere", plain != screen)
     c.equal("with the switch on every grown box prints the screen's lines", same, screen)
+
+    # Justified text breaks at its box's width like any other: every word printed once,
+    # several to a line.
+    report = os.path.join(folder, "justified.srd")
+    with open(report, "w", encoding="utf-8") as f:
+        f.write(source().replace('width="100"', 'width="100" alignment="3"'))
+    lines = printed_lines(folder, "justified", report, None)
+    c.equal("a justified box's words on paper, in order", " ".join(lines), " ".join([TEXT] * len(WIDTHS)))
+    c.true(f"a justified box puts several words on a line: {lines[:2]}", len(lines[0].split()) > 1)
 c.done()
