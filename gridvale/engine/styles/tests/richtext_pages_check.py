@@ -88,8 +88,10 @@ with kxcheck.temp_dir() as folder:
         c.equal(f"long, {kind}: the page count is the pages shown", len(pages), count)
         c.true(f"long, {kind}: every page between a header and a footer",
                all(page[0].startswith("Head of ") and re.fullmatch(r"Foot page \d+", page[-1]) for page in pages))
-        c.equal(f"long, {kind}: the footers count the pages", [page[-1] for page in pages][:1],
-                ["Foot page 1"])
+        c.equal(f"long, {kind}: the footers count the pages", [page[-1] for page in pages],
+                [f"Foot page {k}" for k in range(1, count + 1)])
+        c.equal(f"long, {kind}: the headers name each page's row", [page[0] for page in pages],
+                [f"Head of {name}" for name in NAMES for _ in range(count // len(NAMES))])
         flat = [line for page in pages for line in page[1:-1]]
         c.equal(f"long, {kind}: every line once, in order", flat,
                 [f"{name} line {k}" for name in NAMES for k in range(1, LINES + 1)])
