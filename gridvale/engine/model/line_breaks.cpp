@@ -17,6 +17,13 @@ int gvForcePrintLineBreakSame() {
 }
 
 HDC gvLineBreakContext(const GVInstance* instance, HDC target) {
+  // A nested child breaks its text as the report that prints it does.
+  for (int depth = 0; instance && (instance->modeFlags & GV_MODE_NESTED_CHILD) && instance->nestedBlock && depth < 64;
+       ++depth) {
+    const GVInstance* parent = static_cast<const GVNestedEntry*>(instance->nestedBlock)->parent;
+    if (!parent) break;
+    instance = parent;
+  }
   if (!instance || !instance->report || !target || !(instance->stateFlags & GV_STATE_PRINTING)) return nullptr;
   HDC measure = instance->report->WindowDC();
   return measure && measure != target ? measure : nullptr;

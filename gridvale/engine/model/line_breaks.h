@@ -14,8 +14,9 @@ struct GVInstance;
 int gvForcePrintLineBreakSame();
 
 // The context the report's text is broken into lines on while it prints on `target`:
-// the report object's measuring context when it holds one and it is another context,
-// else null (the text breaks on the target itself).
+// the report object's measuring context (a nested child's: that of the report that
+// holds it, at the top) when it holds one and it is another context, else null (the
+// text breaks on the target itself).
 HDC gvLineBreakContext(const GVInstance* instance, HDC target);
 
 // `text` (`length` characters, -1: up to its NUL) with its lines as `measure` breaks

@@ -5,8 +5,9 @@ paint pass) and printed through the "KX PostScript" printer, read back with Ghos
 and pdftotext. At the printer's resolution the text breaks elsewhere in some boxes; with
 KX_ForcePrintLineBreakSame=1 every box prints the lines the screen shows. Rows of other
 texts in a box whose height grows with its lines break into more lines on screen than on
-paper: with the switch on the grown boxes hold every line the screen shows. A justified
-box prints all its words, several to a line."""
+paper: with the switch on the grown boxes hold every line the screen shows, and a nested
+child's rows break as the screen breaks them too. A justified box prints all its words,
+several to a line."""
 import os
 import random
 import shutil
@@ -25,6 +26,7 @@ TEXT = ("Illicit lilies fill little willow hills while mimosa mummies hum in ama
 WIDTHS = range(100, 260, 12)
 STEP = 110
 ROWS = 40
+CHILD_ROWS = 10
 
 
 def source():
@@ -37,11 +39,11 @@ def source():
             f'{columns}data("{TEXT}")\r\n')
 
 
-def grown_source():
+def grown_source(rows=ROWS):
     """Rows of different texts in one box whose height grows with its lines."""
     pick = random.Random(7)
     vocabulary = TEXT.split() + ["a", "mill", "wimple", "ill", "moment", "WWW", "jiffy", "lilt"]
-    texts = [" ".join(pick.choice(vocabulary) for _ in range(pick.randint(8, 16))) for _ in range(ROWS)]
+    texts = [" ".join(pick.choice(vocabulary) for _ in range(pick.randint(8, 16))) for _ in range(rows)]
     return texts, ("release 17;\r\ngridvale(units=1 color=16777215)\r\nheader(height=0)\r\n"
                    "detail(height=20 height.autosize=yes)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
                    'table(column=(type=char(200) name=a dbname="a") retrieve="select a from t")\r\n'
@@ -72,7 +74,7 @@ def metafile_lines(path):
     return lines
 
 
-def printed_lines(folder, name, report, switch):
+def printed_lines(folder, name, report, switch, *options):
     ps, pdf = os.path.join(folder, name + ".ps"), os.path.join(folder, name + ".pdf")
     environment = dict(os.environ)
     environment.pop("KX_ForcePrintLineBreakSame", None)
@@ -82,7 +84,7 @@ def printed_lines(folder, name, report, switch):
     os.environ.clear()
     os.environ.update(environment)
     try:
-        _, out = kxcheck.run("gvtool", kxcheck.windows_path(report), "--send", "0", "--print",
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(report), *options, "--send", "0", "--print",
                              kxcheck.windows_path(ps))
     finally:
         os.environ.clear()
@@ -124,6 +126,39 @@ with kxcheck.temp_dir() as folder:
     c.equal("every row's words on paper", " ".join(plain), " ".join(texts))
     c.true("the printer's resolution breaks some row elsewhere", plain != screen)
     c.equal("with the switch on every grown box prints the screen's lines", same, screen)
+
+    # A nested child's text breaks as the report that prints it breaks its own (a child
+    # that fits one page, its rows of a fixed height).
+    texts, child = grown_source(CHILD_ROWS)
+    library = os.path.join(folder, "children.kxl")
+    kxcheck.run("kxlibtool", "create", kxcheck.windows_path(library))
+    childPath = os.path.join(folder, "child.srd")
+    with open(childPath, "w", encoding="utf-8") as f:
+        # Without a SELECT the child shows its own rows, in boxes tall enough for them.
+        f.write(child.replace(' retrieve="select a from t"', "")
+                .replace("detail(height=20 height.autosize=yes)", "detail(height=84)")
+                .replace('height="16" width="130" height.autosize=yes', 'height="80" width="130"'))
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(childPath), "--save-library", kxcheck.windows_path(library),
+                         "child")
+    c.equal("child saved", out, "1\n")
+    report = os.path.join(folder, "parent.srd")
+    with open(report, "w", encoding="utf-8") as f:
+        f.write("release 17;\r\ngridvale(units=1 color=16777215)\r\nheader(height=0)\r\n"
+                "detail(height=24 height.autosize=yes)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+                'table(column=(type=long name=id dbname="id") retrieve="select id from p")\r\n'
+                'report(band=detail x="10" y="2" height="20" width="300" name=kid dataobject="child" '
+                "height.autosize=yes)\r\ndata(1)\r\n")
+    lib = ("--lib", kxcheck.windows_path(library))
+    emf = os.path.join(folder, "parent.emf")
+    kxcheck.run("gvtool", kxcheck.windows_path(report), *lib, "--send", "0", "--save-as", "21",
+                kxcheck.windows_path(emf))
+    screen = metafile_lines(emf)
+    c.equal("every child row's words on screen", " ".join(screen), " ".join(texts))
+    plain = printed_lines(folder, "kidplain", report, None, *lib)
+    same = printed_lines(folder, "kidsame", report, "1", *lib)
+    c.equal("every child row's words on paper", " ".join(plain), " ".join(texts))
+    c.true("the printer's resolution breaks some child row elsewhere", plain != screen)
+    c.equal("with the switch on the child prints the screen's lines", same, screen)
 
     # Justified text breaks at its box's width like any other: every word printed once,
     # several to a line.
