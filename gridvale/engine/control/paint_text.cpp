@@ -8,6 +8,7 @@
 #include <wchar.h>
 
 #include <optional>
+#include <string>
 
 #include "control/cell_selection.h"
 #include "control/control_object.h"
@@ -28,6 +29,7 @@
 #include "core/units.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
+#include "model/line_breaks.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/shown_text.h"
 #include "rowstore/item_values.h"
@@ -231,6 +233,15 @@ void gvPaintText(GVPaintService* service, GVPaintContext* context, const wchar_t
   GVRenderingEngine* engine = instance->renderer;
   std::optional<GVRenderingEngine> plain;
   if (!engine) engine = &plain.emplace(instance, nullptr);
+  // A report that breaks its printed text as its measuring context does draws the
+  // lines measured there.
+  std::wstring lines;
+  if ((flags & DT_WORDBREAK) && !(flags & (DT_SINGLELINE | DT_CALCRECT | kJustify)))
+    if (HDC measure = gvLineBreakContext(instance, dc)) {
+      lines = gvBreakLinesAs(measure, dc, text, -1, rect->right - rect->left);
+      text = lines.c_str();
+      flags &= ~static_cast<UINT>(DT_WORDBREAK);
+    }
   const int length = static_cast<int>(wcslen(text));
   RECT area = *rect;
   if (font && font->lfEscapement) {
@@ -346,7 +357,6 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     if (rightToLeft) flags |= DT_RTLREADING;
     GVTextLook look = effectsLook(instance, record->effects);
     look.formatted = !rightToLeft && (gob->Record()->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE);
-    look.layoutWidth = rect.right - rect.left;
     gvPaintText(this, context, text.get(), &rect, flags, look);
   }
   if (focus) gvPaintFocusRect(instance, dc, &rect);

@@ -133,6 +133,11 @@ void gvRichTextLoadReport(GVInstance* instance, HWND window) {
                          &definition->computes,
                          settings ? settings->detailText : nullptr};
   SendMessageW(window, GV_RTH_MSG_LOAD_TEXT, sizeof(record), reinterpret_cast<LPARAM>(&record));
+  // The header and footer texts head and end each printed page.
+  SendMessageW(window, KXRTC_MSG_SET_PART_TEXT, 1,
+               reinterpret_cast<LPARAM>(settings && settings->headerText ? settings->headerText : L""));
+  SendMessageW(window, KXRTC_MSG_SET_PART_TEXT, 2,
+               reinterpret_cast<LPARAM>(settings && settings->footerText ? settings->footerText : L""));
   showRows(instance, window);
 }
 

@@ -244,12 +244,6 @@ int32_t GVPrintService::PrintToNativePDF(GVPdfRenderRequest* q) {
   const bool toMemory = q->toMemory != 0;
   std::wstring pdf = q->fileName ? q->fileName : L"";
   if (!toMemory && pdf.empty()) return GV_PRINT_FAILED;
-  // A rich-text report draws its own pages, which give no metafiles: no PDF.
-  if (in->presentationStyle == GV_PRESENTATION_RICHTEXT) {
-    if (q->handedInMark) in->stateFlags |= GV_STATE_PRINT_RICHTEXT_DC;
-    SetExportMessage(in, L"A rich-text report has no native PDF pages");
-    return GV_PRINT_FAILED;
-  }
   q->noPrinter = 0;
   ReferenceDC reference(this, &q->noPrinter);
   if (!reference.get()) return GV_PRINT_FAILED;

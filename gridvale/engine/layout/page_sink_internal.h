@@ -27,6 +27,7 @@ class GVPageSink {
 
 // The print job's steps with the pages going to `sink`: laid out on `reference` (the
 // caller's, which it releases), one pass whatever the copies, no document, cancel
-// dialog or abort procedure. GV_PRINT_DONE, or GV_PRINT_FAILED (a refused page, a
-// cancel, a rich-text report, a job already running).
+// dialog or abort procedure; a rich-text report's control draws its own pages into the
+// sink's. GV_PRINT_DONE, or GV_PRINT_FAILED (a refused page, a cancel, a job already
+// running).
 intptr_t gvPrintJobToSink(GVPrintService* service, HDC reference, GVPageSink* sink);

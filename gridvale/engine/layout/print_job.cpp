@@ -32,6 +32,7 @@
 #include "model/geometry.h"
 #include "model/grid_columns.h"
 #include "model/gridvale.h"
+#include "model/line_breaks.h"
 #include "model/paint_interface.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/visible_rows.h"
@@ -265,8 +266,15 @@ class Job {
   bool ProbeBlankSheet(bool* blank);
   // Starts the printer's document, into the print file when one is set.
   void StartDocument();
+  // With the KX_ForcePrintLineBreakSame switch on (and no native document made) the
+  // report measures its text on a context of its window, so that the printed text
+  // breaks into lines as it does on screen.
+  void TakeScreenMeasuringDC();
   // The rich-text report's pages, which its control window lays out and draws.
   intptr_t PrintRichTextPages();
+  // The same pages laid out on the sink's reference context, each drawn into a page of
+  // the sink.
+  intptr_t PrintRichTextToSink();
   void PumpMessages() {
     if (sink_) sink_->PumpMessages();
     else gvPrintPumpMessages();
@@ -466,6 +474,14 @@ void Job::Restore() {
     in_->screenRenderer->UpdateWindow(window_);
   }
   if (focus_ && IsWindow(focus_)) SetFocus(focus_);
+}
+
+void Job::TakeScreenMeasuringDC() {
+  if ((in_->modeFlags & GV_LAYOUT_MODE_NATIVE_DOCUMENT) || !gvForcePrintLineBreakSame() || !window_) return;
+  HDC screen = GetDC(window_);
+  if (!screen) return;
+  if (HDC previous = report_->WindowDC()) ReleaseDC(window_, previous);
+  report_->SetWindowDC(screen);
 }
 
 bool Job::DrawSheet() {
@@ -684,6 +700,36 @@ intptr_t Job::PrintRichTextPages() {
   return pages > 0 && !g_printCancelled ? GV_PRINT_DONE : GV_PRINT_FAILED;
 }
 
+namespace {
+
+HDC CALLBACK BeginSinkPage(void* sink) { return static_cast<GVPageSink*>(sink)->BeginPage(); }
+int32_t CALLBACK EndSinkPage(void* sink, HDC) { return static_cast<GVPageSink*>(sink)->EndPage(); }
+
+}  // namespace
+
+intptr_t Job::PrintRichTextToSink() {
+  HDC dc = res_.dc;
+  if (!window_ || !IsWindow(window_)) return GV_PRINT_FAILED;
+  Start();
+  pageWidth_ = sink_->PageWidth();
+  pageHeight_ = sink_->PageHeight();
+  // The sink's page is the whole paper, its margins reaching past the reference
+  // printer's printable border as the printer's own pages do.
+  const GVPrintBorder border = gvPrintableBorder(dc);
+  gvComputeMarginsWith(in_, border, pageHeight_ - border.top - border.bottom, pageWidth_ - border.left - border.right);
+  const int16_t* m = in_->printMarginPixels;
+  const int32_t rows = in_->rowData ? std::max(0, in_->rowData->RowCount(0)) : 0;
+  KXRTC_PAGE_SINK request = {{dc, m[0] + border.left, m[1] + border.top, pageWidth_ - m[2] - border.right,
+                              pageHeight_ - m[3] - border.bottom, 0, rows},
+                             &BeginSinkPage,
+                             &EndSinkPage,
+                             sink_};
+  const LRESULT pages =
+      SendMessageW(window_, KXRTC_MSG_DRAW_PAGES, sizeof(request), reinterpret_cast<LPARAM>(&request));
+  if (!Live()) return GV_PRINT_FAILED;
+  return pages > 0 && !g_printCancelled ? GV_PRINT_DONE : GV_PRINT_FAILED;
+}
+
 intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   if ((in_->stateFlags & GV_STATE_PRINT_RICHTEXT_DC) && ((in_->stateFlags & GV_STATE_PRINTING) || g_cancelDialog))
     return GV_PRINT_FAILED;
@@ -710,9 +756,9 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   if (!res_.dc) return GV_PRINT_FAILED;
   if (window_ && (GetWindowLongW(window_, GWL_EXSTYLE) & WS_EX_LAYOUTRTL)) SetLayout(res_.dc, LAYOUT_RTL);
   if (in_->presentationStyle == GV_PRESENTATION_RICHTEXT) {
-    // The rich-text report draws its own pages into the prepared context; it has
-    // none to give a sink.
-    if (sink_) return GV_PRINT_FAILED;
+    // The rich-text report draws its own pages into the prepared context, or into the
+    // sink's pages.
+    if (sink_) return PrintRichTextToSink();
     if (!handed) return PrintRichTextPages();
     in_->stateFlags |= GV_STATE_PRINT_RICHTEXT_DC;
     res_.owned = false;
@@ -772,6 +818,7 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
   const int64_t page = in_->detailBand ? in_->detailBand->layout[3] - in_->detailBand->layout[1] : 0;
   in_->visibleHeight = static_cast<int32_t>(page);
   if (GVLayoutState* state = gvLayoutState(in_)) state->pageHeight = static_cast<int32_t>(page);
+  TakeScreenMeasuringDC();
   gvRunLayout(report_, dc, 0);
   if (!Live()) return GV_PRINT_FAILED;
   in_->printPass = 1;

@@ -7,6 +7,8 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include <string>
+
 #include "core/instance.h"
 #include "expr/attr_eval.h"
 #include "expr/expr_node.h"
@@ -18,6 +20,7 @@
 #include "gobs/gob_nested.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
+#include "model/line_breaks.h"
 #include "model/sliding.h"
 #include "model/style_requests.h"
 #include "core/units.h"
@@ -85,7 +88,7 @@ HFONT makeFont(GVInstance* instance, HDC dc, GVFontRecord* font) {
 // The font is made from the font record's values evaluated for the current row.
 class MeasuringDC {
  public:
-  MeasuringDC(GVInstance* instance, GVPaintContext* paint, GVFontRecord* font) {
+  MeasuringDC(GVInstance* instance, GVPaintContext* paint, GVFontRecord* font) : instance_(instance) {
     dc_ = paint && paint->dc ? paint->dc : nullptr;
     if (!dc_) {
       dc_ = CreateCompatibleDC(nullptr);
@@ -105,11 +108,18 @@ class MeasuringDC {
 
   HDC dc() const { return dc_; }
 
-  // The height of `text` broken into lines of `width` pixels.
+  // The height of `text` broken into lines of `width` pixels: broken where the report's
+  // measuring context breaks it when the report measures on one.
   int32_t TextHeight(const wchar_t* text, int32_t width, UINT flags) const {
     if (!dc_) return 0;
     RECT area = {0, 0, width > 0 ? width : 1, 0};
-    DrawTextW(dc_, text, -1, &area, flags);
+    HDC measure = (flags & DT_WORDBREAK) && text ? gvLineBreakContext(instance_, dc_) : nullptr;
+    if (measure) {
+      const std::wstring lines = gvBreakLinesAs(measure, dc_, text, -1, area.right);
+      DrawTextW(dc_, lines.c_str(), static_cast<int>(lines.size()), &area, flags & ~static_cast<UINT>(DT_WORDBREAK));
+    } else {
+      DrawTextW(dc_, text, -1, &area, flags);
+    }
     return area.bottom - area.top;
   }
   // The width of the widest line of `text`.
@@ -121,6 +131,7 @@ class MeasuringDC {
   }
 
  private:
+  GVInstance* instance_;
   HDC dc_ = nullptr;
   bool owned_ = false;
   HFONT font_ = nullptr;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "kxcommon/kc_fontlink.h"
+
 #include "gvnetengine.h"
 #include "rich_control_internal.h"
 
@@ -124,11 +126,17 @@ std::wstring RichControl::FieldValue(const ReportField& field, int32_t row, bool
 }
 
 std::wstring RichControl::RowDocument(int32_t row, int32_t page) {
-  const bool rtf = IsRtf(report_.detailText.c_str());
   std::wstring text = report_.detailText;
   if (text.empty()) {
     for (const ReportField& field : report_.fields) text += field.name + L": <<" + field.name + L">>\r";
   }
+  return FillFields(text, row, page);
+}
+
+std::wstring RichControl::PartText(int part) const { return part == currentPart_ ? EditorRtf(editor_) : parts_[part]; }
+
+std::wstring RichControl::FillFields(const std::wstring& text, int32_t row, int32_t page) {
+  const bool rtf = IsRtf(text.c_str());
   std::wstring out;
   for (size_t at = 0;;) {
     const size_t open = text.find(L"<<", at);
@@ -272,6 +280,28 @@ struct Line {
   int height = 0;
 };
 
+// The width of a text on one line; characters the font lacks (those beyond the basic
+// plane among them) are measured in the faces that draw them.
+int extentOf(HDC dc, const std::wstring& text) {
+  if (text.empty()) return 0;
+  RECT area = {0, 0, 0, 0};
+  if (KcDrawLinkedText(dc, text.c_str(), static_cast<int>(text.size()), &area,
+                       DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP) >= 0)
+    return area.right - area.left;
+  SIZE size = {};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  return static_cast<int>(size.cx);
+}
+
+// The text at a point on one line, drawn as extentOf measures it.
+void drawText(HDC dc, int x, int y, const std::wstring& text) {
+  RECT area = {x, y, x + 0x4000, y + 0x4000};
+  if (KcDrawLinkedText(dc, text.c_str(), static_cast<int>(text.size()), &area,
+                       DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP) >= 0)
+    return;
+  TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
 // The paragraph's lines at `width` pixels: words go on a line while they fit, a word
 // wider than the line stands on its own.
 std::vector<Line> layOut(HDC dc, const std::vector<Run>& runs, const std::vector<RunFont>& fonts, int width) {
@@ -279,9 +309,7 @@ std::vector<Line> layOut(HDC dc, const std::vector<Run>& runs, const std::vector
   int x = 0;
   auto measure = [&](const RunFont& font, const std::wstring& text) {
     SelectObject(dc, font.font);
-    SIZE size = {};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    return static_cast<int>(size.cx);
+    return extentOf(dc, text);
   };
   auto grow = [&](Line& line, const RunFont& font) {
     line.ascent = std::max(line.ascent, font.ascent);
@@ -322,13 +350,105 @@ std::vector<Line> layOut(HDC dc, const std::vector<Run>& runs, const std::vector
 
 }  // namespace
 
+namespace {
+
+// A document laid out at a width on a device: the fonts of its runs and its lines, whose
+// pieces name those fonts.
+struct LaidOut {
+  std::vector<RunFont> fonts;
+  std::vector<Line> lines;
+  int height = 0;
+  LaidOut() = default;
+  ~LaidOut() {
+    for (RunFont& font : fonts)
+      if (font.font) DeleteObject(font.font);
+  }
+  LaidOut(const LaidOut&) = delete;
+  LaidOut& operator=(const LaidOut&) = delete;
+};
+
+// The editor's document laid out on `reference` at `width` pixels.
+void layOutEditor(HWND editor, HDC reference, int width, LaidOut* out) {
+  for (const std::vector<Run>& runs : paragraphsOf(editor)) {
+    std::vector<RunFont> fonts(runs.size());
+    for (size_t r = 0; r < runs.size(); ++r) {
+      fonts[r].font = fontOf(reference, runs[r].format);
+      HGDIOBJ old = SelectObject(reference, fonts[r].font);
+      TEXTMETRICW metrics = {};
+      GetTextMetricsW(reference, &metrics);
+      SelectObject(reference, old);
+      fonts[r].ascent = metrics.tmAscent;
+      fonts[r].descent = metrics.tmDescent;
+      const CHARFORMAT2W& f = runs[r].format;
+      fonts[r].colour = (f.dwEffects & CFE_AUTOCOLOR) ? RGB(0, 0, 0) : f.crTextColor;
+    }
+    const int state = SaveDC(reference);
+    std::vector<Line> lines = layOut(reference, runs, fonts, width);
+    if (state) RestoreDC(reference, state);
+    const size_t base = out->fonts.size();
+    out->fonts.insert(out->fonts.end(), fonts.begin(), fonts.end());
+    for (Line& line : lines) {
+      for (Piece& piece : line.pieces) piece.run += base;
+      out->height += line.height;
+      out->lines.push_back(std::move(line));
+    }
+  }
+}
+
+// One line of a laid-out document with its top at `y`.
+void drawLine(HDC dc, const LaidOut& document, const Line& line, int left, int y) {
+  const int saved = SaveDC(dc);
+  SetBkMode(dc, TRANSPARENT);
+  for (const Piece& piece : line.pieces) {
+    const RunFont& font = document.fonts[piece.run];
+    SelectObject(dc, font.font);
+    SetTextColor(dc, font.colour);
+    drawText(dc, left + piece.x, y + line.ascent - font.ascent, piece.text);
+  }
+  if (saved) RestoreDC(dc, saved);
+}
+
+}  // namespace
+
 template <class Begin, class End>
 int RichControl::DrawPages(const KXRTC_PAGE_REQUEST& request, Begin&& begin, End&& end) {
   HDC reference = request.dc;
   const int32_t rows = request.rows >= 0 ? request.rows : rowsShown_;
+  const int width = request.right - request.left;
+  // The header and footer, while they are on, head and end every page.
+  const bool parts = Option(KXRTC_OPT_HEADERFOOTER) != 0;
+  const std::wstring header = parts ? PartText(1) : std::wstring(), footer = parts ? PartText(2) : std::wstring();
   int pages = 0;
   bool failed = false;
   HDC dc = nullptr;
+  int top = request.top, bottom = request.bottom;
+  // A new page for the row: the header laid out and drawn at its top, the footer at its
+  // bottom; the body goes between them (over the whole area when they leave no room).
+  auto startPage = [&](int32_t row) {
+    dc = begin();
+    if (!dc) return false;
+    ++pages;
+    top = request.top;
+    bottom = request.bottom;
+    for (int part = 1; part <= 2; ++part) {
+      const std::wstring& text = part == 1 ? header : footer;
+      if (text.empty() || !SetDocument(FillFields(text, row, pages).c_str())) continue;
+      LaidOut laid;
+      layOutEditor(editor_, reference, width, &laid);
+      int y = part == 1 ? request.top : request.bottom - laid.height;
+      if (part == 1) top += laid.height;
+      else bottom = y;
+      for (const Line& line : laid.lines) {
+        drawLine(dc, laid, line, request.left, y);
+        y += line.height;
+      }
+    }
+    if (bottom <= top) {
+      top = request.top;
+      bottom = request.bottom;
+    }
+    return true;
+  };
   // The document is drawn as text onto the device: each run in its own font and colour,
   // words wrapped at the area's width, a line that does not fit the rest of a page
   // starting the next.
@@ -337,49 +457,21 @@ int RichControl::DrawPages(const KXRTC_PAGE_REQUEST& request, Begin&& begin, End
       failed = true;
       break;
     }
-    int y = request.top;
-    for (const std::vector<Run>& runs : paragraphsOf(editor_)) {
-      std::vector<RunFont> fonts(runs.size());
-      for (size_t r = 0; r < runs.size(); ++r) {
-        fonts[r].font = fontOf(reference, runs[r].format);
-        HGDIOBJ old = SelectObject(reference, fonts[r].font);
-        TEXTMETRICW metrics = {};
-        GetTextMetricsW(reference, &metrics);
-        SelectObject(reference, old);
-        fonts[r].ascent = metrics.tmAscent;
-        fonts[r].descent = metrics.tmDescent;
-        const CHARFORMAT2W& f = runs[r].format;
-        fonts[r].colour = (f.dwEffects & CFE_AUTOCOLOR) ? RGB(0, 0, 0) : f.crTextColor;
+    LaidOut body;
+    layOutEditor(editor_, reference, width, &body);
+    int y = top;
+    for (const Line& line : body.lines) {
+      if (dc && y > top && y + line.height > bottom) {
+        failed = !end(dc);
+        dc = nullptr;
       }
-      const int state = SaveDC(reference);
-      const std::vector<Line> lines = layOut(reference, runs, fonts, request.right - request.left);
-      if (state) RestoreDC(reference, state);
-      for (const Line& line : lines) {
-        if (dc && y > request.top && y + line.height > request.bottom) {
-          failed = !end(dc);
-          dc = nullptr;
-        }
-        if (!dc && !failed) {
-          dc = begin();
-          failed = !dc;
-          if (dc) ++pages;
-          y = request.top;
-        }
-        if (!dc) break;
-        const int saved = SaveDC(dc);
-        SetBkMode(dc, TRANSPARENT);
-        for (const Piece& piece : line.pieces) {
-          const RunFont& font = fonts[piece.run];
-          SelectObject(dc, font.font);
-          SetTextColor(dc, font.colour);
-          TextOutW(dc, request.left + piece.x, y + line.ascent - font.ascent, piece.text.c_str(),
-                   static_cast<int>(piece.text.size()));
-        }
-        if (saved) RestoreDC(dc, saved);
-        y += line.height;
+      if (!dc && !failed) {
+        failed = !startPage(row);
+        y = top;
       }
-      for (RunFont& font : fonts) DeleteObject(font.font);
-      if (failed) break;
+      if (!dc) break;
+      drawLine(dc, body, line, request.left, y);
+      y += line.height;
     }
     // Each row's document starts a page.
     if (dc) {
@@ -406,6 +498,14 @@ int RichControl::PrintPages(WPARAM size, LPARAM pointer) {
   HDC dc = request->dc;
   return DrawPages(
       *request, [&]() -> HDC { return StartPage(dc) > 0 ? dc : nullptr; }, [&](HDC) { return EndPage(dc) > 0; });
+}
+
+int RichControl::DrawToSink(WPARAM size, LPARAM pointer) {
+  const auto* sink = sizedRecord<KXRTC_PAGE_SINK>(size, pointer);
+  if (!bound_ || !sink || !sink->beginPage || !sink->endPage || !validRequest(&sink->page)) return KXRTC_ERROR;
+  return DrawPages(
+      sink->page, [&]() { return sink->beginPage(sink->context); },
+      [&](HDC page) { return sink->endPage(sink->context, page) == 1; });
 }
 
 void RichControl::EndPreview() {

@@ -526,6 +526,8 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case KXRTC_MSG_PRINT_PAGES:
       return PrintPages(wParam, lParam);
+    case KXRTC_MSG_DRAW_PAGES:
+      return DrawToSink(wParam, lParam);
     case KXRTC_MSG_PREVIEW:
       return Preview(wParam, lParam);
     case WM_PAINT:

@@ -76,6 +76,7 @@ class RichControl {
   int LoadReport(WPARAM size, LPARAM report);
   int FillFromRows(int32_t rows);
   int PrintPages(WPARAM size, LPARAM request);
+  int DrawToSink(WPARAM size, LPARAM sink);
   int Preview(WPARAM size, LPARAM request);
   void EndPreview();
   // Tells the engine the bound report's preview is on or off; off shows the document.
@@ -87,6 +88,11 @@ class RichControl {
   // A row's document (rows from 1): the template with its fields' values; with a page
   // number the computed fields are asked for their page form and it stands in for it.
   std::wstring RowDocument(int32_t row, int32_t page);
+  // A text (RTF or plain) with its input fields filled from the row (rows from 1); with a
+  // page number the computed fields show it for their page calls.
+  std::wstring FillFields(const std::wstring& text, int32_t row, int32_t page);
+  // A part's text: the editor's while it is the current part.
+  std::wstring PartText(int part) const;
   std::wstring FieldValue(const ReportField& field, int32_t row, bool pageForm);
   bool AppendDocument(const std::wstring& text);
   void PaintClient(HDC dc);

@@ -508,3 +508,97 @@ TEST_F(RichTextModule, AReportIsBoundOnlyThroughItsRecord) {
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(Plain(), L"Hello <<x>>\r\nHello <<x>>");
 }
+
+namespace {
+
+// Pages a test takes through message 3014: each an enhanced metafile on the screen, its
+// texts read back top down.
+struct RecordedPages {
+  struct Placed {
+    LONG y, x;
+    std::wstring text;
+  };
+  HDC reference = nullptr;
+  std::vector<std::vector<std::wstring>> texts;
+  int refuseAt = 0;  // the page (from 1) whose begin answers null; 0 none
+  HDC page = nullptr;
+
+  static HDC CALLBACK Begin(void* self) {
+    auto* pages = static_cast<RecordedPages*>(self);
+    if (static_cast<int>(pages->texts.size()) + 1 == pages->refuseAt) return nullptr;
+    pages->page = CreateEnhMetaFileW(pages->reference, nullptr, nullptr, nullptr);
+    return pages->page;
+  }
+  static int CALLBACK Read(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM data) {
+    if (record->iType == EMR_EXTTEXTOUTW) {
+      const auto* text = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
+      const auto* chars =
+          reinterpret_cast<const wchar_t*>(reinterpret_cast<const BYTE*>(record) + text->emrtext.offString);
+      std::wstring piece(chars, text->emrtext.nChars);
+      while (!piece.empty() && piece.back() == L' ') piece.pop_back();
+      if (!piece.empty())
+        reinterpret_cast<std::vector<Placed>*>(data)->push_back(
+            {text->emrtext.ptlReference.y, text->emrtext.ptlReference.x, piece});
+    }
+    return 1;
+  }
+  static int32_t CALLBACK End(void* self, HDC page) {
+    auto* pages = static_cast<RecordedPages*>(self);
+    HENHMETAFILE made = CloseEnhMetaFile(page);
+    std::vector<Placed> placed;
+    if (made) {
+      EnumEnhMetaFile(nullptr, made, &Read, &placed, nullptr);
+      DeleteEnhMetaFile(made);
+    }
+    // Read top down, each line from the left.
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    pages->texts.emplace_back();
+    for (const Placed& p : placed) pages->texts.back().push_back(p.text);
+    return made ? 1 : 0;
+  }
+};
+
+}  // namespace
+
+// A bound report's pages go to the pages a caller gives, each row's document on a page
+// of its own between the header and the footer while they are on; a sink record of
+// another size, without callbacks or whose page cannot begin is refused.
+TEST_F(RichTextModule, PagesGoToTheCallersPagesBetweenHeaderAndFooter) {
+  static void* const kSlots[200] = {};
+  struct {
+    void* const* slots;
+  } services = {kSlots};
+  KXRTC_REPORT report = {sizeof(report), &services, nullptr, nullptr, nullptr, nullptr, L"Body text"};
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_REPORT, sizeof(report), &report), KXRTC_OK);
+  ASSERT_EQ(Send(KXRTC_MSG_FILL_FROM_ROWS, 2), 2);
+  EXPECT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 1, L"Top line"), KXRTC_OK);
+  EXPECT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 2, L"{\\rtf1\\ansi Bottom line\\par}"), KXRTC_OK);
+
+  HDC screen = GetDC(nullptr);
+  RecordedPages pages;
+  pages.reference = screen;
+  KXRTC_PAGE_SINK sink = {{screen, 10, 10, 400, 300, 0, -1}, &RecordedPages::Begin, &RecordedPages::End, &pages};
+  EXPECT_EQ(Send(KXRTC_MSG_DRAW_PAGES, sizeof(sink) - 4, &sink), KXRTC_ERROR);
+  KXRTC_PAGE_SINK none = sink;
+  none.beginPage = nullptr;
+  EXPECT_EQ(Send(KXRTC_MSG_DRAW_PAGES, sizeof(none), &none), KXRTC_ERROR);
+  EXPECT_TRUE(pages.texts.empty());
+
+  ASSERT_EQ(Send(KXRTC_MSG_DRAW_PAGES, sizeof(sink), &sink), 2);
+  const std::vector<std::wstring> page = {L"Top", L"line", L"Body", L"text", L"Bottom", L"line"};
+  EXPECT_EQ(pages.texts, (std::vector<std::vector<std::wstring>>{page, page}));
+
+  pages.texts.clear();
+  Send(KXRTC_MSG_SET_OPTION, KXRTC_OPT_HEADERFOOTER, 0);
+  ASSERT_EQ(Send(KXRTC_MSG_DRAW_PAGES, sizeof(sink), &sink), 2);
+  const std::vector<std::wstring> body = {L"Body", L"text"};
+  EXPECT_EQ(pages.texts, (std::vector<std::vector<std::wstring>>{body, body})) << "the option off: the body only";
+
+  pages.texts.clear();
+  pages.refuseAt = 2;
+  EXPECT_EQ(Send(KXRTC_MSG_DRAW_PAGES, sizeof(sink), &sink), KXRTC_ERROR);
+  EXPECT_EQ(pages.texts.size(), 1u);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(Plain(), L"Body text\r\nBody text") << "the rows are shown again afterwards";
+}

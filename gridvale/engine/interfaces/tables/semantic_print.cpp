@@ -1,6 +1,6 @@
 // The print slots of the semantic table: gvPrint, gvPrintEx and the cancel, with the
 // table's status rule. A rich-text report with a window prints through its own
-// control's message.
+// control's message; without one gvPrintEx prints it through a proxy.
 #include "interfaces/tables/semantic_table_internal.h"
 #include "layout/print_service.h"
 #include "model/gridvale.h"
@@ -16,6 +16,10 @@ int32_t GV_STDCALL SemPrint(Self*, GVInstance* instance, int32_t cancelDialog, i
 }
 
 int32_t GV_STDCALL SemPrintEx(Self*, GVInstance* instance, int32_t cancelDialog, int32_t* out) {
+  // A rich-text report without a window prints through a proxy that has one.
+  if (GVGridvale* report = gvsem::ReportOf(instance);
+      report && gvsem::IsRichText(instance) && !gvsem::WindowOf(instance))
+    return Call(instance, out, [&](GVGridvale*) { return gvPrintEx(instance, cancelDialog, nullptr); });
   return CallRouted(
       instance, out, {GV_MSG_PRINT, static_cast<WPARAM>(cancelDialog ? 17 : 16), 0},
       [&](GVGridvale*) { return gvPrintEx(instance, cancelDialog, nullptr); }, GV_PRINT_FAILED);

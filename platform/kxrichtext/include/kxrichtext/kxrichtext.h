@@ -53,6 +53,9 @@ enum : UINT {
   KXRTC_MSG_PRINT_PAGES = 3012,       // (sizeof(KXRTC_PAGE_REQUEST), request) print the bound report's
                                       // rows as pages (StartPage/EndPage) into the request's context,
                                       // whose document the caller started; answer: pages printed
+  KXRTC_MSG_DRAW_PAGES = 3014,        // (sizeof(KXRTC_PAGE_SINK), sink) draw the bound report's rows as
+                                      // pages laid out on the sink's context, each page into the context
+                                      // its begin callback gives; answer: pages drawn
   KXRTC_MSG_SETTINGS = 3013,          // (preview, 0) apply the options set so far (as 3070/3134); a
                                       // bound report's print preview goes on (1) or off (0), told
                                       // to the engine through its entry 174
@@ -196,7 +199,10 @@ typedef struct KXRTC_REPORT {
 } KXRTC_REPORT;
 
 // Pages of the bound report (3012), in pixels of the context: the printable area's
-// rectangle the text is laid out in. Each row's document starts a page.
+// rectangle the text is laid out in. Each row's document starts a page. The header
+// part's text (3050, part 1) heads every page and the footer part's ends it, their input
+// fields filled from the page's row and page number, while the header-and-footer
+// option is on.
 // For a preview (3011) the context is the printer's, only measured, and the zoom is
 // the sheets' size on screen in percent (0 is 100).
 typedef struct KXRTC_PAGE_REQUEST {
@@ -208,6 +214,19 @@ typedef struct KXRTC_PAGE_REQUEST {
   int32_t zoom;
   int32_t rows;  // the report's rows, shown first; -1 the rows shown already
 } KXRTC_PAGE_REQUEST;
+
+// Pages drawn elsewhere than on a printer's document (3014): the request's context is
+// the one the pages are laid out on (only measured); each page is drawn into the context
+// `beginPage` answers (null ends the pages with a failure) and handed back to `endPage`,
+// which answers 1 to go on.
+typedef HDC(CALLBACK* KXRTC_BEGIN_PAGE)(void* context);
+typedef int32_t(CALLBACK* KXRTC_END_PAGE)(void* context, HDC page);
+typedef struct KXRTC_PAGE_SINK {
+  KXRTC_PAGE_REQUEST page;
+  KXRTC_BEGIN_PAGE beginPage;
+  KXRTC_END_PAGE endPage;
+  void* context;
+} KXRTC_PAGE_SINK;
 
 // Computed-field definition (3095).
 typedef struct KXRTC_FIELD_DEFINITION {
@@ -270,3 +289,4 @@ static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_SETTINGS) == 62, "the pri
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_DOCUMENT) == 12, "a document is 12 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_REPORT) == 28, "a report is 28 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PAGE_REQUEST) == 28, "a page request is 28 bytes");
+static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PAGE_SINK) == 40, "a page sink is 40 bytes");

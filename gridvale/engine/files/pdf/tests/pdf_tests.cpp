@@ -404,17 +404,27 @@ TEST_F(PdfSettings, SavesLeaveNoTemporaryFiles) {
   else EXPECT_EQ(message, nullptr);
 }
 
-// A rich-text report draws its own pages and gives no metafiles: no PDF, and why.
-TEST_F(PdfSettings, RichTextReportSavesNoPdf) {
+// A window-less rich-text report is saved through a proxy whose control draws its pages
+// into the PDF; the save leaves no message. (Its text is read back by
+// styles/tests/richtext_pages_check.py.)
+TEST_F(PdfSettings, RichTextReportSavesItsPages) {
   Report report(
       std::wstring(L"release 17;\r\ngridvale(processing=7)\r\n"
                    L"table(column=(type=char(20) name=who dbname=\"who\") retrieve=\"select who from t\")\r\n"
                    L"column(band=detail id=1 name=who)\r\ndata(\"ann\", \"bob\")\r\n"));
   ASSERT_NE(report.instance, nullptr) << kxsupport::Narrow(report.error);
   const std::wstring pdf = kxsupport::FreshTempPath(L"pdf", L"rich.pdf");
-  EXPECT_EQ(GVPDFSaver(report.report()).SaveAsPDF(pdf.c_str()), -1);
-  EXPECT_FALSE(Exists(pdf));
-  EXPECT_STREQ(GVXMLLastErrorText(report.instance), L"A rich-text report has no native PDF pages");
+  EXPECT_EQ(GVPDFSaver(report.report()).SaveAsPDF(pdf.c_str()), 0);
+  EXPECT_TRUE(Exists(pdf));
+  EXPECT_EQ(GVXMLLastErrorText(report.instance), nullptr);
+  void* block = nullptr;
+  int32_t length = 0;
+  EXPECT_EQ(GVPDFSaver(report.report()).SaveToBuffer(&block, &length), 1);
+  ASSERT_NE(block, nullptr);
+  EXPECT_GT(length, 4);
+  EXPECT_EQ(std::string(static_cast<const char*>(block), 4), "%PDF");
+  KcDelete(block);
+  DeleteFileW(pdf.c_str());
 }
 
 // Methods 0 and 1 are saved natively, and the trace says so.

@@ -1,0 +1,171 @@
+# kx_add_test: PRINTER
+"""Printed text that breaks into lines as on the screen: the same wrapped text in boxes of
+several widths, painted into the report's metafile picture (save-as 21, the screen's
+paint pass) and printed through the "KX PostScript" printer, read back with Ghostscript
+and pdftotext. At the printer's resolution the text breaks elsewhere in some boxes; with
+KX_ForcePrintLineBreakSame=1 every box prints the lines the screen shows. Rows of other
+texts in a box whose height grows with its lines break into more lines on screen than on
+paper: with the switch on the grown boxes hold every line the screen shows, and a nested
+child's rows break as the screen breaks them too. A justified box prints all its words,
+several to a line."""
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+
+import kxcheck
+
+for tool in ("gs", "pdftotext"):
+    if not shutil.which(tool):
+        sys.exit(f"{tool} is missing: tools/setup/setup.sh installs ghostscript and poppler-utils")
+
+TEXT = ("Illicit lilies fill little willow hills while mimosa mummies hum in amazing winter "
+        "wind over quiet waves")
+WIDTHS = range(100, 260, 12)
+STEP = 110
+ROWS = 40
+CHILD_ROWS = 10
+
+
+def source():
+    columns = "".join(
+        f'column(band=detail id=1 x="10" y="{4 + k * STEP}" height="{STEP - 10}" width="{w}" name=c{k} '
+        'font.face="Arial" font.height="-9")\r\n' for k, w in enumerate(WIDTHS))
+    return ("release 17;\r\ngridvale(units=1 color=16777215)\r\nheader(height=0)\r\n"
+            f"detail(height={STEP * len(WIDTHS) + 10})\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+            'table(column=(type=char(200) name=a dbname="a") retrieve="select a from t")\r\n'
+            f'{columns}data("{TEXT}")\r\n')
+
+
+def grown_source(rows=ROWS):
+    """Rows of different texts in one box whose height grows with its lines."""
+    pick = random.Random(7)
+    vocabulary = TEXT.split() + ["a", "mill", "wimple", "ill", "moment", "WWW", "jiffy", "lilt"]
+    texts = [" ".join(pick.choice(vocabulary) for _ in range(pick.randint(8, 16))) for _ in range(rows)]
+    return texts, ("release 17;\r\ngridvale(units=1 color=16777215)\r\nheader(height=0)\r\n"
+                   "detail(height=20 height.autosize=yes)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+                   'table(column=(type=char(200) name=a dbname="a") retrieve="select a from t")\r\n'
+                   'column(band=detail id=1 x="10" y="2" height="16" width="130" height.autosize=yes name=a '
+                   'font.face="Arial" font.height="-9")\r\n'
+                   "data(" + " ".join(f'"{text}"' for text in texts) + ")\r\n")
+
+
+def words(line):
+    return " ".join(line.split())
+
+
+def metafile_lines(path):
+    """The texts an enhanced metafile draws, one record each, in its order."""
+    with open(path, "rb") as f:
+        data = f.read()
+    lines, at = [], 0
+    while at + 8 <= len(data):
+        kind, size = struct.unpack_from("<II", data, at)
+        if size < 8:
+            break
+        if kind == 84:  # EMR_EXTTEXTOUTW
+            chars, offset = struct.unpack_from("<II", data, at + 36 + 8)
+            text = data[at + offset:at + offset + 2 * chars].decode("utf-16-le")
+            if words(text):
+                lines.append(words(text))
+        at += size
+    return lines
+
+
+def printed_lines(folder, name, report, switch, *options):
+    ps, pdf = os.path.join(folder, name + ".ps"), os.path.join(folder, name + ".pdf")
+    environment = dict(os.environ)
+    environment.pop("KX_ForcePrintLineBreakSame", None)
+    if switch:
+        environment["KX_ForcePrintLineBreakSame"] = switch
+    old = dict(os.environ)
+    os.environ.clear()
+    os.environ.update(environment)
+    try:
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(report), *options, "--send", "0", "--print",
+                             kxcheck.windows_path(ps))
+    finally:
+        os.environ.clear()
+        os.environ.update(old)
+    c.equal(f"{name}: printed", out.splitlines()[-1:], ["0"])
+    subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", f"-sOutputFile={pdf}", ps],
+                   check=True, stdout=subprocess.DEVNULL)
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], check=True, stdout=subprocess.PIPE,
+                          text=True).stdout
+    return [words(line) for line in text.splitlines() if words(line)]
+
+
+c = kxcheck.Checks()
+with kxcheck.temp_dir() as folder:
+    report = os.path.join(folder, "wrap.srd")
+    with open(report, "w", encoding="utf-8") as f:
+        f.write(source())
+    emf = os.path.join(folder, "screen.emf")
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(report), "--send", "0", "--save-as", "21",
+                         kxcheck.windows_path(emf))
+    screen = metafile_lines(emf)
+    c.equal("every box's words on screen", " ".join(screen), " ".join([TEXT] * len(WIDTHS)))
+    plain = printed_lines(folder, "plain", report, None)
+    same = printed_lines(folder, "same", report, "1")
+    c.equal("every box's words on paper", " ".join(plain), " ".join([TEXT] * len(WIDTHS)))
+    c.true("the printer's resolution breaks some box elsewhere", plain != screen)
+    c.equal("with the switch on the paper breaks as the screen", same, screen)
+    # A box that grows with its lines holds every line the screen breaks its text into.
+    texts, grown = grown_source()
+    report = os.path.join(folder, "grown.srd")
+    with open(report, "w", encoding="utf-8") as f:
+        f.write(grown)
+    emf = os.path.join(folder, "grown.emf")
+    kxcheck.run("gvtool", kxcheck.windows_path(report), "--send", "0", "--save-as", "21", kxcheck.windows_path(emf))
+    screen = metafile_lines(emf)
+    c.equal("every row's words on screen", " ".join(screen), " ".join(texts))
+    plain = printed_lines(folder, "grownplain", report, None)
+    same = printed_lines(folder, "grownsame", report, "1")
+    c.equal("every row's words on paper", " ".join(plain), " ".join(texts))
+    c.true("the printer's resolution breaks some row elsewhere", plain != screen)
+    c.equal("with the switch on every grown box prints the screen's lines", same, screen)
+
+    # A nested child's text breaks as the report that prints it breaks its own (a child
+    # that fits one page, its rows of a fixed height).
+    texts, child = grown_source(CHILD_ROWS)
+    library = os.path.join(folder, "children.kxl")
+    kxcheck.run("kxlibtool", "create", kxcheck.windows_path(library))
+    childPath = os.path.join(folder, "child.srd")
+    with open(childPath, "w", encoding="utf-8") as f:
+        # Without a SELECT the child shows its own rows, in boxes tall enough for them.
+        f.write(child.replace(' retrieve="select a from t"', "")
+                .replace("detail(height=20 height.autosize=yes)", "detail(height=84)")
+                .replace('height="16" width="130" height.autosize=yes', 'height="80" width="130"'))
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(childPath), "--save-library", kxcheck.windows_path(library),
+                         "child")
+    c.equal("child saved", out, "1\n")
+    report = os.path.join(folder, "parent.srd")
+    with open(report, "w", encoding="utf-8") as f:
+        f.write("release 17;\r\ngridvale(units=1 color=16777215)\r\nheader(height=0)\r\n"
+                "detail(height=24 height.autosize=yes)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+                'table(column=(type=long name=id dbname="id") retrieve="select id from p")\r\n'
+                'report(band=detail x="10" y="2" height="20" width="300" name=kid dataobject="child" '
+                "height.autosize=yes)\r\ndata(1)\r\n")
+    lib = ("--lib", kxcheck.windows_path(library))
+    emf = os.path.join(folder, "parent.emf")
+    kxcheck.run("gvtool", kxcheck.windows_path(report), *lib, "--send", "0", "--save-as", "21",
+                kxcheck.windows_path(emf))
+    screen = metafile_lines(emf)
+    c.equal("every child row's words on screen", " ".join(screen), " ".join(texts))
+    plain = printed_lines(folder, "kidplain", report, None, *lib)
+    same = printed_lines(folder, "kidsame", report, "1", *lib)
+    c.equal("every child row's words on paper", " ".join(plain), " ".join(texts))
+    c.true("the printer's resolution breaks some child row elsewhere", plain != screen)
+    c.equal("with the switch on the child prints the screen's lines", same, screen)
+
+    # Justified text breaks at its box's width like any other: every word printed once,
+    # several to a line.
+    report = os.path.join(folder, "justified.srd")
+    with open(report, "w", encoding="utf-8") as f:
+        f.write(source().replace('width="100"', 'width="100" alignment="3"'))
+    lines = printed_lines(folder, "justified", report, None)
+    c.equal("a justified box's words on paper, in order", " ".join(lines), " ".join([TEXT] * len(WIDTHS)))
+    c.true(f"a justified box puts several words on a line: {lines[:2]}", len(lines[0].split()) > 1)
+c.done()
