@@ -554,6 +554,10 @@ void GVXHTMLRenderer::WritePageScript() {
   }
   templateArgs_->Init(-1, -1);
   Expand(L"ControlCreation", &script);
+  // The page's element ids begin with the client name, which differs from the object's
+  // name for an unnamed report ("webGV2_total_0" on the page of "webGV").
+  const std::wstring client = object + L".clientName = \"" + ScriptEscaped(args_->clientName.c_str()) + L"\";\r\n";
+  KcTextBufAppend(&script, client.c_str(), static_cast<int>(client.size()));
   if (report_ && report_->HasResourceLocator()) {
     const std::wstring line = object + L".oKXNETData = null;\r\n";
     KcTextBufAppend(&script, line.c_str(), static_cast<int>(line.size()));

@@ -169,6 +169,7 @@ function HTGV_GridvaleClass(name)
     this.sortAscending = true;
     this.action = "";
     this.gvControlId = name + "_gridvale";
+    this.clientName = null;
     this.indicatorRow = -1;
     this.rowCount = 0;
     this.deletedCount = 0;
@@ -411,9 +412,14 @@ HTGV_GridvaleClass.prototype.findColumn = function(col)
         if (this.cols[c] && this.cols[c].name == col) return c;
     return -1;
 };
+// The element of GOB on ROW. An XHTML page names its elements with its client name, the
+// control's name and, in row-bound bands, the row counted from the page's first row.
 HTGV_GridvaleClass.prototype.findControl = function(gob, row)
 {
     if (typeof(document) != "object" || !gob) return null;
+    if (this.clientName)
+        return document.getElementById(this.clientName + "_" + gob.name + "_" + (row - this.firstRow)) ||
+               document.getElementById(this.clientName + "_" + gob.name);
     return document.getElementById(this.name + "_" + row + "_" + gob.colNum) || document.getElementById(this.name + "_" + gob.name);
 };
 HTGV_GridvaleClass.prototype.refreshControl = function(gob, row, except)
@@ -638,7 +644,7 @@ function GV_HideCalendar(frameName)
 }
 
 var GV_editMasks = {};
-function GV_RegisterEditMask(elementName, mask, type) { GV_editMasks[elementName] = { mask: mask, type: type }; }
+function GV_RegisterEditMask(elementName, type, mask) { GV_editMasks[elementName] = { mask: mask, type: type }; }
 //#endif // INPUTFORM
 
 //#ifdef DYNAMICEVENTHOOK

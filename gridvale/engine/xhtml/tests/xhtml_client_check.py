@@ -55,6 +55,13 @@ PROBE = """(function () {
     webGV.rows[0][4] = 10;
     return webGV.compute(webGV.gobs.total, 0);
   });
+  step("editMask", function () { return [GV_editMasks.webGV_day.type, GV_editMasks.webGV_day.mask]; });
+  step("redrawn", function () {
+    var field = document.getElementById(webGV.clientName + "_total_1");
+    var before = field ? field.value : null;
+    webGV.SetItem(2, "qty", 6);
+    return [webGV.clientName, before, field ? field.value : null];
+  });
   return out;
 })()"""
 
@@ -131,6 +138,11 @@ def main():
         checks.equal("the computed field of each row", answer.get("computed"), [3, 9])
         checks.equal("the computed field in its format", answer.get("shown"), "9.00")
         checks.equal("the computed field after a change", answer.get("recomputed"), 15)
+        checks.equal("the edit mask registered by type and mask", answer.get("editMask"), ["3", "mm/dd/yyyy"])
+        redrawn = answer.get("redrawn") or [None, None, None]
+        checks.true(f"the page object knows the numbered client name: {redrawn}",
+                    bool(re.fullmatch(r"webGV\d+", redrawn[0] or "")))
+        checks.equal("the computed field redrawn on the page after SetItem", redrawn[1:], ["9.00", "13.50"])
     checks.done()
 
 
