@@ -256,6 +256,8 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
     formOpen_ = 0;
   }
   if (args_->documentsOnly) return;
+  // The calendar frame stands inside the page's root, so that the page stays one element.
+  if (!args_->nested && args_->inputForm && args_->generateJavaScript) WriteCalendarFrame();
   // The second pass of client-side paging only writes the style sheet.
   if (!args_->nested && args_->generateJavaScript && !args_->secondPass) WriteRowScript();
   const std::wstring object = args_->objectName ? args_->objectName : L"";
@@ -578,17 +580,19 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
   else if (kind == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, style, text, 0);
   else if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 0);
   else if (kind == GV_EDIT_STYLE_EDIT && editable) WriteEditColumn(control, style, text);
-  else if (kind == GV_EDIT_STYLE_EDITMASK && editable) WriteEditMaskColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_EDITMASK && editable) WriteCalendarColumn(control, style, text);
   else WriteTextControl(control, style, text, 0);
 }
 
 void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
   GVXHTML10* writer = args_->writer;
+  const std::wstring events = EditEvents(control);
+  const wchar_t* eventText = events.empty() ? nullptr : events.c_str();
   const std::wstring id = GetControlName(control, style, -1);
   if (style->multiLine) {
-    if (writer->BeginTextArea(id.c_str(), style->lineCount, -1, (column->editStyle & kEditNoSoftWrap) ? 0 : 1, nullptr,
-                              style, nullptr) < 0)
+    if (writer->BeginTextArea(id.c_str(), style->lineCount, -1, (column->editStyle & kEditNoSoftWrap) ? 0 : 1,
+                              eventText, style, nullptr) < 0)
       return;
     writer->AppendText(text);
     writer->EndTextArea();
@@ -597,18 +601,15 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   const int32_t size =
       style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
   const int32_t limit = column->limit > 0 ? column->limit : 0;
-  if (column->editStyle & kEditPassword) writer->PasswordField(id.c_str(), size, limit, text, style, nullptr, nullptr);
-  else writer->TextField(id.c_str(), size, limit, text, style, nullptr, nullptr);
+  if (column->editStyle & kEditPassword)
+    writer->PasswordField(id.c_str(), size, limit, text, style, eventText, nullptr);
+  else writer->TextField(id.c_str(), size, limit, text, style, eventText, nullptr);
 }
 
 void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   // The mask's style bits are its own: the edit's password and wrap bits are the mask's
   // read-only and code-table words, and a tall mask is still one line.
-  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
-  const std::wstring id = GetControlName(control, style, -1);
-  const int32_t size =
-      style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
-  args_->writer->TextField(id.c_str(), size, column->limit > 0 ? column->limit : 0, text, style, nullptr, nullptr);
+  WriteCalendarColumn(control, style, text);
 }
 
 void GVXHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly) {
@@ -665,7 +666,8 @@ void GVXHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle*
   GVXHTML10* writer = args_->writer;
   const std::wstring id = GetControlName(control, style, -1);
   const std::wstring value = ColumnDataText(control);
-  if (writer->BeginSelect(id.c_str(), nullptr, style, nullptr) < 0) return;
+  const std::wstring events = ListEvents(control);
+  if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style, nullptr) < 0) return;
   bool selected = false;
   for (int16_t i = 0; i < table->count; ++i) {
     const GVCodeEntry& entry = table->entries[i];
@@ -708,7 +710,8 @@ void GVXHTMLRenderer::WriteDDGVColumn(GVGobRecord* control, GVTextStyle* style, 
   GVXHTML10* writer = args_->writer;
   const std::wstring id = GetControlName(control, style, -1);
   const std::wstring shown = text ? text : L"";
-  if (writer->BeginSelect(id.c_str(), nullptr, style, nullptr) < 0) return;
+  const std::wstring events = ListEvents(control);
+  if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style, nullptr) < 0) return;
   auto item = [&](int32_t row, int32_t item, std::wstring* out) {
     wchar_t buffer[257] = {};
     int32_t length = 257;
@@ -817,10 +820,11 @@ void GVXHTMLRenderer::WriteCompute(GVGobRecord* control, GVTextStyle* style, con
     return;
   }
   style->readOnly = 1;
+  const std::wstring events = ComputeEvents(control);
   const std::wstring id = GetControlName(control, style, -1);
   const int32_t size =
       style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
-  args_->writer->TextField(id.c_str(), size, 0, text, style, nullptr, nullptr);
+  args_->writer->TextField(id.c_str(), size, 0, text, style, events.empty() ? nullptr : events.c_str(), nullptr);
 }
 
 void GVXHTMLRenderer::WritePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName) {

@@ -60,8 +60,10 @@ class GVXHTMLRenderer : public GVTextRenderer {
   virtual void WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int label);
   virtual void WriteColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
-  // An edit mask (with or without its drop-down calendar): always a one-line text input.
+  // An edit mask: always a one-line text input.
   virtual void WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  // An edit mask with its events, which drop the calendar down when the mask has one.
+  virtual void WriteCalendarColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly);
   virtual void WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   // A select of the drop-down report's rows (data value, display label), the row whose
@@ -169,6 +171,18 @@ class GVXHTMLRenderer : public GVTextRenderer {
   bool WriteTransform(GVTextBuffer* output);
   // Expands a template section with the current arguments.
   void Expand(const wchar_t* section, GVTextBuffer* out);
+  // The template arguments of a control's events (row, column, the control's name, the
+  // required flag, band id and level); false when the page writes no events.
+  bool BeginEvents(GVGobRecord* control, bool column);
+  // The attribute text of an event section expanded with the arguments of BeginEvents.
+  std::wstring EventText(const wchar_t* section);
+  // Internet Explorer pages that hook their elements' events themselves.
+  bool UsesEventAttributes() const;
+  std::wstring EditEvents(GVGobRecord* control);
+  std::wstring ListEvents(GVGobRecord* control);
+  std::wstring ComputeEvents(GVGobRecord* control);
+  // The hidden frame the date inputs drop their calendar into, once a page has one.
+  void WriteCalendarFrame();
   // A script element for a library file, once per page: false when the reference is empty
   // or cannot be resolved.
   bool IncludeLibrary(const wchar_t* reference);
@@ -193,6 +207,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::wstring highlightColour_;
   std::wstring selectedNode_;
   std::vector<int32_t> treeNodes_;
+  std::wstring eventName_;
+  int calendarWritten_ = 0;
 };
 
 class GVXHTMLAbsPositionRenderer : public GVXHTMLRenderer {

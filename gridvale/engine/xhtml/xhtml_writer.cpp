@@ -453,6 +453,23 @@ int32_t GVXHTML10::Image(const wchar_t* name, const wchar_t* src, const wchar_t*
   return status < 0 ? status : Append(element.get(), false);
 }
 
+int32_t GVXHTML10::CalendarFrame(const std::wstring& id) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"iframe", &element);
+  const wchar_t* const attributes[][2] = {
+      {L"src", L"javascript:false;"},
+      {L"style", L"display:none;position:absolute;width:172px;height:182px;z-index:32767;"},
+      {L"id", id.c_str()},
+      {L"marginheight", L"0"},
+      {L"marginwidth", L"0"},
+      {L"noresize", L"noresize"},
+      {L"frameborder", L"0"},
+      {L"scrolling", L"no"}};
+  for (const auto& attribute : attributes)
+    if (status >= 0) status = Set(element.get(), attribute[0], attribute[1]);
+  return status < 0 ? status : Append(element.get(), false);
+}
+
 int32_t GVXHTML10::HorizontalRule(GVTextStyle* style, uint32_t group) {
   ++ruleCounter_;
   const std::wstring name = sharedStyles_

@@ -187,6 +187,8 @@ class GVXHTML10 {
   int32_t AppendComment(const wchar_t* text);
   // Appends CR LF and the text to the raw text.
   void WriteRawLine(const wchar_t* text);
+  // The hidden iframe `id` the client draws its drop-down calendar into.
+  int32_t CalendarFrame(const std::wstring& id);
   // The element, serialized, moves from the page to the raw text (an XSLT page writes
   // its scripts and submit form as text beside the transform).
   int32_t MoveToRawText(IKcXmlNode* element);

@@ -148,6 +148,9 @@ HTGV_DependCompute.prototype.refresh = function(page, row, except) { page.refres
 function HTGV_DependColumn(gob) { this.gob = gob; }
 HTGV_DependColumn.prototype.refresh = HTGV_DependCompute.prototype.refresh;
 
+// An element's tag name in upper case: a page parsed as XML names its elements in lower case.
+function GV_TagName(e) { return e && e.tagName ? String(e.tagName).toUpperCase() : ""; }
+
 // The plain text of a value: numbers with ".", date-times in their own form.
 function GV_ValueText(value)
 {
@@ -351,7 +354,7 @@ HTGV_GridvaleClass.prototype.itemClicked = function(row, col, name, band, group)
 {
 //#if INPUTFORM
     var control = this.currentControl;
-    if (control && (control.type == "checkbox" || control.type == "radio" || control.tagName == "SELECT"))
+    if (control && (control.type == "checkbox" || control.type == "radio" || GV_TagName(control) == "SELECT"))
         if (this.AcceptText() != 1) return false;
 //#eif
     this.clickedRow = row;
@@ -553,7 +556,7 @@ HTGV_GridvaleClass.prototype.acceptValue = function(control, row, col, gob)
 {
     var column = this.cols[col], old = this.rows[row][col];
     var text = control.value == null ? "" : String(control.value);
-    var isList = control.tagName == "SELECT";
+    var isList = GV_TagName(control) == "SELECT";
     if (isList && !control.bChanged) return 1;
     var shown = gob.format(old, false), edited = gob.format(old, true);
     if (isList) text = text.replace(/\s+$$/, "");
@@ -654,7 +657,7 @@ HTGV_GridvaleClass.prototype.hookElementsEvent = function()
     var page = document.getElementById(this.gvControlId);
     if (!page) return;
     this.hookBandElementsEvent(page);
-    if (page.tagName == "TABLE") {
+    if (GV_TagName(page) == "TABLE") {
         var footer = document.getElementById(this.name + "_footer");
         if (footer) this.hookBandElementsEvent(footer);
     }
@@ -698,7 +701,7 @@ function GV_HookAttributes(page, e)
 }
 function GV_HookElement(page, e)
 {
-    var tag = e.tagName, type = (e.type || "").toLowerCase();
+    var tag = GV_TagName(e), type = (e.type || "").toLowerCase();
     var edit = tag == "INPUT" && (type == "text" || type == "password") || tag == "TEXTAREA" || tag == "SELECT";
     var choice = tag == "INPUT" && (type == "checkbox" || type == "radio") && e.getAttribute("kxnetreadonly") == null;
     if (edit || choice) {
@@ -751,8 +754,8 @@ function GV_IsTabStop(e)
 {
     if (e.disabled || !(e.tabIndex > 0)) return false;
     var type = (e.type || "").toLowerCase();
-    if (e.tagName == "INPUT" && type == "hidden") return false;
-    if (e.readOnly && e.tagName == "INPUT" && (type == "text" || type == "password") &&
+    if (GV_TagName(e) == "INPUT" && type == "hidden") return false;
+    if (e.readOnly && GV_TagName(e) == "INPUT" && (type == "text" || type == "password") &&
         !(e.getAttribute && e.getAttribute("isddgv") == "1")) return false;
     return true;
 }
@@ -787,7 +790,7 @@ HTGV_GridvaleClass.prototype.nextTabControl = function(current, backwards)
 // Arrow keys on a drop-down input: the previous or next option becomes its value.
 HTGV_GridvaleClass.prototype.stepDDGVOption = function(control, step)
 {
-    if (control.tagName == "SELECT") {
+    if (GV_TagName(control) == "SELECT") {
         var index = control.selectedIndex + step;
         if (index < 0 || index >= control.options.length) return;
         control.selectedIndex = index;

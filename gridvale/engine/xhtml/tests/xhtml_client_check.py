@@ -62,6 +62,24 @@ PROBE = """(function () {
     webGV.SetItem(2, "qty", 6);
     return [webGV.clientName, before, field ? field.value : null];
   });
+  // The events of the inputs: an edit's change reaches the row and redraws the field; the
+  // date input drops its calendar down into the page's frame and hides it again.
+  step("edited", function () {
+    var qty = document.getElementById(webGV.clientName + "_qty_0");
+    qty.onfocus();
+    qty.value = "7";
+    qty.onchange();
+    qty.onblur();
+    return [webGV.rows[0][4], document.getElementById(webGV.clientName + "_total_0").value];
+  });
+  step("calendar", function () {
+    var frame = document.getElementById("webGV_calFrame"), day = document.getElementById(webGV.clientName + "_day_1");
+    day.onfocus();
+    var shown = frame.style.display, drawn = frame.contentDocument && frame.contentDocument.body ?
+        frame.contentDocument.body.textContent.indexOf("2024") >= 0 : false;
+    day.onblur();
+    return [frame.tagName, shown, drawn, frame.style.display];
+  });
   return out;
 })()"""
 
@@ -143,6 +161,10 @@ def main():
         checks.true(f"the page object knows the numbered client name: {redrawn}",
                     bool(re.fullmatch(r"webGV\d+", redrawn[0] or "")))
         checks.equal("the computed field redrawn on the page after SetItem", redrawn[1:], ["9.00", "13.50"])
+        checks.equal("an edit's events set the row and redraw the field", answer.get("edited"), [7, "10.50"])
+        checks.equal("the date input's calendar drops down into the frame and hides on blur",
+                     answer.get("calendar"), ["iframe", "block", True, "none"])
+        checks.equal("one calendar frame on the page", page_text.count('id="webGV_calFrame"'), 1)
     checks.done()
 
 
