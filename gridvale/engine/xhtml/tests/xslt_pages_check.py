@@ -233,6 +233,11 @@ def main():
         checks.equal("a value with braces is selected as it is", got.get(3, {}).get("colour"), [("a{b}", "Bl{ue}")])
         checks.equal("the computed field the client computes", [got.get(r, {}).get("twice") for r in range(4)],
                      [("input", str(2 * (r + 1)), "readonly") for r in range(4)])
+        # Each rebuilt edit tells the page object its own row when it takes the focus.
+        focus = [re.search(r"itemGainFocus\((\d+),", e.get("onfocus") or "") for e in result.iter("input")
+                 if re.search(r"_name_\d+$", e.get("name") or "")]
+        checks.equal("the rebuilt edits' events name their rows", [m.group(1) if m else None for m in focus],
+                     ["0", "1", "2", "3"])
         ids = [e.get("id") for e in result.iter() if e.get("id")]
         checks.equal("one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
         document = os.path.join(folder, "wrapped.xhtml")
