@@ -404,6 +404,49 @@ TEST(XHTMLPage, DocumentsForTheCaller) {
   static_cast<IKcXmlDocument*>(css)->Release();
 }
 
+// The report object hands out both forms of the page, as the window and instance entries
+// take them: the two documents, and the page text as a pool string of the caller's pool.
+TEST(XHTMLPage, ReportObjectRendersDocumentsAndText) {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows = L"\"a&b\" 1";
+  parts.sections = kOrderControls;
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  GVGridvale* object = report.instance->report;
+  void* page = nullptr;
+  void* css = nullptr;
+  ASSERT_EQ(object->RenderXHTML(&page, &css), 0);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(css, nullptr);
+  IKcString* written = nullptr;
+  ASSERT_EQ(static_cast<IKcXmlDocument*>(page)->WriteToString(0, nullptr, &written), S_OK);
+  const std::wstring documentText = gvXmlTakeText(written);
+  EXPECT_NE(documentText.find(L"value=\"a&amp;b\""), std::wstring::npos) << documentText;
+  static_cast<IKcXmlDocument*>(page)->Release();
+  static_cast<IKcXmlDocument*>(css)->Release();
+
+  for (int mode : {0, 1}) {
+    wchar_t* text = nullptr;
+    uint32_t length = 0, room = 0;
+    object->RenderXHTMLText(mode, report.instance->pool, report.instance->subPool, nullptr, nullptr, nullptr, &text,
+                            &length, &room);
+    ASSERT_NE(text, nullptr) << mode;
+    const std::wstring pageText(text, length);
+    KcPoolFree(report.instance->pool, text);
+    EXPECT_EQ(pageText.size(), wcslen(pageText.c_str())) << mode;
+    if (mode == 0) {
+      Service xml;
+      EXPECT_TRUE(Parsed(xml.service.get(), pageText)) << pageText;
+      EXPECT_NE(pageText.find(L"value=\"a&amp;b\""), std::wstring::npos) << pageText;
+    } else {
+      // XSLT mode: the page loads its rows through the client transform.
+      EXPECT_NE(pageText.find(L"_rowscript"), std::wstring::npos) << pageText;
+    }
+  }
+}
+
 // --- the template parser -----------------------------------------------------------------------
 
 namespace templates {
