@@ -82,7 +82,8 @@ GVXHTMLGenArgs::GVXHTMLGenArgs(GVInstance* instance_, const GVXHTMLRunOptions& o
   const GVHTMLGenRecord* gen = gvHtmlGenRecord(instance, 0);
   if (xslMode && !instance->window && gen) pagingMethod = gen->pagingMethod;
   const int32_t perDetail = instance->rowsPerDetail > 0 ? instance->rowsPerDetail : 1;
-  const int32_t rows = Rows(instance);
+  templateRow = options.templateRow && !options.secondPass ? 1 : 0;
+  const int32_t rows = Rows(instance) - templateRow;
   if (pagingMethod == GV_PAGING_XMLCLIENTSIDE) {
     if (pageSize == 0 || rows < pageSize * perDetail) pagingMethod = GV_PAGING_POSTBACK;
     else firstRowOnPage = 0;

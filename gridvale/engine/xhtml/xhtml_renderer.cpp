@@ -130,8 +130,19 @@ void GVXHTMLRenderer::BeginReport(GVInstance* instance) {
   if (args_ && args_->writer) onePixel_ = std::max(PixelsToOutputUnits(1), 1);
 }
 
+int32_t GVXHTMLRenderer::PageRows() const {
+  // The facade's template row shows only with the client-side paging it was made for.
+  const bool hidden = args_ && args_->templateRow && args_->pagingMethod != GV_PAGING_XMLCLIENTSIDE;
+  return std::max(Rows(instance_) - (hidden ? 1 : 0), 0);
+}
+
+bool GVXHTMLRenderer::IsTemplateRow(int32_t row) const {
+  return args_ && args_->templateRow && args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE && row >= 0 &&
+         row == Rows(instance_) - 1;
+}
+
 void GVXHTMLRenderer::GetRowRange(int32_t* first, int32_t* end, int32_t* step) {
-  const int32_t rows = Rows(instance_);
+  const int32_t rows = PageRows();
   const int32_t perDetail = instance_ && instance_->rowsPerDetail > 0 ? instance_->rowsPerDetail : 1;
   int32_t f = 0, e = rows;
   bool paged = args_ && args_->pageSize != 0 && !args_->documentsOnly && !args_->nested;
@@ -169,7 +180,7 @@ void GVXHTMLRenderer::BeginDocument() {
 }
 
 void GVXHTMLRenderer::BeginRow(int32_t row, int section) {
-  currentRow_ = row == 0 && Rows(instance_) == 0 ? -1 : row;
+  currentRow_ = row == 0 && PageRows() == 0 ? -1 : row;
   sectionFlag_ = section;
 }
 
@@ -179,9 +190,8 @@ void GVXHTMLRenderer::EndRow(int32_t row, int section) {
   const int32_t before = rowScript_.length;
   if (created) WriteRowCreation(&rowScript_, row);
   // The template row of a client-side first pass has no row information.
-  const bool templateRow =
-      args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE && !args_->secondPass && row >= Rows(instance_) - 1;
-  if (args_->clientScriptable && !templateRow) WriteRowInfoCreation(&rowScript_, row, rowScript_.length > before);
+  if (args_->clientScriptable && !IsTemplateRow(row))
+    WriteRowInfoCreation(&rowScript_, row, rowScript_.length > before);
 }
 
 // --- context and row data ------------------------------------------------------------------
@@ -203,6 +213,7 @@ GVClientRowsArgs GVXHTMLRenderer::ClientRowsArgs() {
   rowsForm_.treeNodeCount = static_cast<int32_t>(treeNodes_.size());
   rowsForm_.selectedNode = selectedNode_.empty() ? nullptr : selectedNode_.c_str();
   rowsForm_.clientSidePaging = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
+  rowsForm_.templateRow = args_->templateRow ? Rows(instance_) - 1 : -1;
   rowsForm_.scriptEscape = &GVXHTML10::AppendScriptEscaped;
   // A selected row shows the detail band's background.
   GVBandRecord* detail = instance_ ? instance_->detailBand : nullptr;
@@ -240,10 +251,13 @@ void GVXHTMLRenderer::WriteRowInfoCreation(GVTextBuffer* buffer, int32_t row, in
   GVClientRowWriter(ClientRowsArgs()).WriteRowInfoCreation(buffer, row, created != 0);
 }
 
-void GVXHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord*) {
+void GVXHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* band) {
   if (!buffer || !args_ || !args_->xslMode || args_->documentsOnly) return;
+  // The template row's detail is row -1, which no page shows and the client copies.
+  int32_t row = currentRow_;
+  if (IsTemplateRow(row)) row = band && instance_ && band == instance_->detailBand ? -1 : Rows(instance_) - 2;
   if (!args_->generateJavaScript || !args_->clientEvents) {
-    const std::wstring text = L" row=\"" + std::to_wstring(currentRow_) + L"\"";
+    const std::wstring text = L" row=\"" + std::to_wstring(row) + L"\"";
     KcTextBufAppend(buffer, text.c_str(), static_cast<int>(text.size()));
   }
 }
@@ -309,7 +323,7 @@ bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
   settings.expandPicture = args_->expandPicture ? args_->expandPicture : L"";
   settings.pagingMethod = args_->pagingMethod;
   settings.firstRowOnPage = args_->firstRowOnPage;
-  settings.rowCount = Rows(instance_);
+  settings.rowCount = PageRows();
   GVXSLTGenerator generator(settings);
   HRESULT status = generator.Status();
   if (status >= 0) status = generator.GenerateNode(reinterpret_cast<IKcXmlNode*>(writer->PageDocument()));

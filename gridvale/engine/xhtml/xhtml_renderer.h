@@ -163,6 +163,10 @@ class GVXHTMLRenderer : public GVTextRenderer {
 
  private:
   GVClientRowsArgs ClientRowsArgs();
+  // The primary rows the page shows (without a template row client-side paging did not take).
+  int32_t PageRows() const;
+  // The facade's template row of client-side paging's first pass.
+  bool IsTemplateRow(int32_t row) const;
   // An XSLT page writes its scripts and submit form as text, outside the transformed page.
   bool AsText() const;
   // XSLT mode: the page walked into the style sheet and the data document, which are

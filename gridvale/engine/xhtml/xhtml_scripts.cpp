@@ -609,7 +609,7 @@ void GVXHTMLRenderer::WriteRowScript() {
   }
   templateArgs_->Init(-1, -1);
   int32_t primary = data ? RowsOf(data->primary) : 0;
-  if (clientSide && !args_->secondPass && primary > 0) --primary;  // the template row
+  if (args_->templateRow && primary > 0) --primary;  // the template row
   templateArgs_->numbers[0] = primary;
   templateArgs_->numbers[1] = data ? RowsOf(data->deleted) : 0;
   templateArgs_->numbers[2] = data ? RowsOf(data->filter) : 0;

@@ -447,6 +447,30 @@ TEST(XHTMLPage, ReportObjectRendersDocumentsAndText) {
   }
 }
 
+// Client-side paging renders a template row for the client's new rows and takes it away
+// again: the report keeps its rows, with nothing deleted or changed.
+TEST(XHTMLPage, ClientPagingTemplateRowLeavesTheRows) {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows = L"\"a\" 1, \"b\" 2, \"c\" 3";
+  parts.sections = std::wstring(kOrderControls) + L"htmlgen(pagingmethod=2 pagesize=\"2\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  GVGridvale* object = report.instance->report;
+  wchar_t* text = nullptr;
+  uint32_t length = 0, room = 0;
+  object->RenderXHTMLText(1, report.instance->pool, report.instance->subPool, nullptr, nullptr, nullptr, &text, &length,
+                          &room);
+  const std::wstring page(text ? text : L"", length);
+  if (text) KcPoolFree(report.instance->pool, text);
+  ASSERT_NE(page.find(L"GV_PAGING_XMLCLIENTSIDE"), std::wstring::npos) << page;
+  EXPECT_EQ(gvItemRowCount(report.instance->rowData, 0), 3);
+  EXPECT_EQ(gvReportDeletedCount(object), 0);
+  EXPECT_EQ(gvReportModifiedCount(object), 0);
+  for (int32_t row = 1; row <= 3; ++row) EXPECT_EQ(gvGetItemStatus(object, row, 0, 0), 0) << row;
+}
+
 // --- the template parser -----------------------------------------------------------------------
 
 namespace templates {

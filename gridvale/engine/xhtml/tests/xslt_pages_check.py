@@ -126,8 +126,20 @@ def check_client_paging(checks, folder, expected):
     checks.true(f"client paging's documents: {xsl} {data}", len(xsl) == 1 and len(data) == 1)
     if len(xsl) != 1 or len(data) != 1:
         return
-    checks.equal("client paging's data holds every row",
-                 [d.get("row") for d in ET.parse(data[0]).getroot().iter("detail")], ["0", "1", "2", "3"])
+    # Every row and, last, the template row the client copies for a new row.
+    checks.equal("client paging's data holds every row and the template row",
+                 [d.get("row") for d in ET.parse(data[0]).getroot().iter("detail")], ["0", "1", "2", "3", "4"])
+    scripts = "".join(open(os.path.join(places["js"], n), encoding="ascii").read() for n in os.listdir(places["js"]))
+    creation = re.findall(r"^webGV\.rowCreation = .*$", scripts, re.M)
+    checks.equal("one template row creation", len(creation), 1)
+    checks.true("the template row has no row object", "webGV.rows[4]" not in scripts)
+    if creation:
+        probe = ("var webGV = {}; function HTGV_RowClass() { return Array.prototype.slice.call(arguments); }\n" +
+                 creation[0] + "\nconsole.log(JSON.stringify(new Function('return ' + webGV.rowCreation)()));")
+        done = subprocess.run(["node", "-e", probe], capture_output=True, text=True)
+        # A new row of the five columns, every value null.
+        checks.equal(f"the client's new row from the template:\n{done.stderr}",
+                     json.loads(done.stdout or "null"), ["()", 2, None, None, None, None, None])
     done = subprocess.run(["xsltproc", "--nonet", xsl[0], data[0]], capture_output=True)
     checks.true(f"xsltproc over client paging:\n{done.stderr.decode('utf-8', 'replace')}",
                 done.returncode == 0 and not done.stderr)
