@@ -106,6 +106,23 @@ def check_tree(checks, folder):
         return
     checks.equal("the tree's first level", ["".join(e.itertext()) for e in result.iter("div")
                                              if re.search(r"_g1$", e.get("id") or "")], ["A&", "B<"])
+    # Every level in the page's order: each group below its outer group, each row below
+    # its innermost group.
+    def shown(root):
+        out = []
+        for e in root.iter("div"):
+            found = re.search(r"^webGV\d+_(g1|g2|n)(?:_\d+)?$", e.get("id") or "")
+            if found:
+                out.append((found.group(1), "".join(e.itertext()).strip()))
+        return out
+    rebuilt = shown(result)
+    checks.equal("the tree's levels and rows", rebuilt,
+                 [("g1", "A&"), ("g2", "x"), ("n", "1"), ("n", "2"), ("g2", "y"), ("n", "3"), ("g1", "B<"),
+                  ("g2", "z"), ("n", "4"), ("n", "5")])
+    plain = os.path.join(folder, "tree_plain.xhtml")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
+    with open(plain, encoding="utf-8") as f:
+        checks.equal("the rebuilt tree shows what the plain page shows", rebuilt, shown(ET.fromstring(f.read())))
 
 
 def check_client_paging(checks, folder, expected):
