@@ -7,13 +7,17 @@
 #include <algorithm>
 #include <string>
 
+#include "core/band_record.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
+#include "core/units.h"
 #include "core/module_init.h"
 #include "html/control_styles.h"
 #include "html/script_template.h"
 #include "html/text_style.h"
+#include "model/gridvale.h"
 #include "model/settings/settings_records.h"
+#include "styles/tree.h"
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_renderer.h"
 #include "xhtml/xhtml_writer.h"
@@ -116,4 +120,47 @@ void GVXHTMLRenderer::WriteCalendarFrame() {
   if (!calendarWritten_ || !writtenSections_.count(L"DatetimeManagement") || !args_ || !args_->writer) return;
   const std::wstring object = args_->objectName ? args_->objectName : L"";
   args_->writer->CalendarFrame((object.empty() ? std::wstring(L"htmlgv") : object) + L"_calFrame");
+}
+
+// The plus and minus icons in front of a group row of a tree: the style sheet gives them the
+// pictures of its parameters and the client shows one of them by the node's state.
+void GVXHTMLRenderer::WriteTreeExpandIcons(int32_t level, int32_t rowHeight) {
+  if (!instance_ || !args_ || !args_->writer) return;
+  const std::wstring object = args_->objectName ? args_->objectName : L"";
+  const GVTree* tree = report_ ? gvReportTree(report_) : nullptr;
+  const GVTreeDef* definition = tree ? tree->Definition() : nullptr;
+  const int32_t indent = definition ? definition->indent : 0;
+  const int align = definition ? definition->stateIconAlign : 0;
+  const bool pixels = instance_->units == GV_UNITS_PIXELS;
+  int32_t x = 0, y = 0;
+  if (pixels) {
+    x = indent * level + 10;
+    y = align == 1 ? 4 : align == 2 ? rowHeight - 12 : rowHeight / 2 - 4;
+  } else {
+    x = static_cast<int32_t>((instance_->units == GV_UNITS_REPORT ? 2.4 : 1.0) * indent * level) + 100;
+    y = align == 1 ? 45 : align == 2 ? rowHeight - 135 : rowHeight / 2 - 45;
+  }
+  const wchar_t* const kinds[2][3] = {{L"_plusicon", L"TVExpandIconEvents", L"{$plusicon}"},
+                                      {L"_minusicon", L"TVCollapseIconEvents", L"{$minusicon}"}};
+  for (const auto& kind : kinds) {
+    const std::wstring icon = object + kind[0] + std::to_wstring(level + 1);
+    const std::wstring rowId = icon + L"_" + std::to_wstring(currentRow_);
+    GVTextStyle style;
+    style.Reset();
+    style.absolute = 1;
+    style.x = UnitsToOutputUnits(x);
+    style.y = UnitsToOutputUnits(y);
+    if (level > expandIconLevel_) {
+      lstrcpynW(style.className, icon.c_str(), GVTextStyle::kClassNameCapacity);
+      style.useOwnClassName = 1;
+    }
+    std::wstring events = L" id=\"" + rowId + L"\"";
+    if (args_->generateJavaScript && templateArgs_) {
+      templateArgs_->Init(-1, -1);
+      templateArgs_->string = rowId.c_str();
+      events = EventText(kind[1]);
+    }
+    args_->writer->Image(rowId.c_str(), kind[2], L"", -1, -1, events.c_str(), &style);
+  }
+  expandIconLevel_ = std::max<int32_t>(expandIconLevel_, level);
 }

@@ -1149,6 +1149,10 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
                            bandId.empty() ? nullptr : bandId.c_str(), static_cast<uint32_t>(args->nestedRowOffset));
   KcTextBufFree(&attributes);
   if (opened < 0) return;
+  // A group row of a tree in XSLT mode has the icons that expand and collapse it.
+  if (TreeStyle(instance_) && args->xslMode)
+    for (GVGroupRecord* group = instance_->groups; group; group = group->next)
+      if (&group->header == band_) renderer_->WriteTreeExpandIcons(group->level, band_->height);
   const int32_t saved = renderer_->CurrentRow();
   const int32_t across = band_ == instance_->detailBand && instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
   std::vector<bool> begun(static_cast<size_t>(across), false);

@@ -187,6 +187,12 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::wstring ComputeEvents(GVGobRecord* control);
   // The hidden frame the date inputs drop their calendar into, once a page has one.
   void WriteCalendarFrame();
+
+ public:
+  // A tree's plus and minus icons of a group row at `level` (0 the outermost).
+  virtual void WriteTreeExpandIcons(int32_t level, int32_t rowHeight);
+
+ private:
   // A script element for a library file, once per page: false when the reference is empty
   // or cannot be resolved.
   bool IncludeLibrary(const wchar_t* reference);
@@ -213,6 +219,7 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::vector<int32_t> treeNodes_;
   std::wstring eventName_;
   int calendarWritten_ = 0;
+  int32_t expandIconLevel_ = -1;
 };
 
 class GVXHTMLAbsPositionRenderer : public GVXHTMLRenderer {

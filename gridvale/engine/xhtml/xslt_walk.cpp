@@ -180,6 +180,7 @@ HRESULT GVXSLTGenerator::CloseTemplate() {
   } else if (treeGroupHeader) {
     treeGroupHeader = 0;
     iconCallWritten = 0;
+    iconCalls.clear();
   } else if (detailPending) {
     if ((status = AddWithParam(apply.node(), L"pagerow", L"$pagerow")) < 0) return status;
     detailPending = 0;

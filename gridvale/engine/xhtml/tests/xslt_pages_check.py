@@ -119,6 +119,17 @@ def check_tree(checks, folder):
     checks.equal("the tree's levels and rows", rebuilt,
                  [("g1", "A&"), ("g2", "x"), ("n", "1"), ("n", "2"), ("g2", "y"), ("n", "3"), ("g1", "B<"),
                   ("g2", "z"), ("n", "4"), ("n", "5")])
+    # Each group row has its plus and minus icons, numbered by its level and its first row,
+    # with the pictures the style sheet names.
+    icons = [(e.get("id"), e.get("src")) for e in result.iter("img")]
+    want = []
+    for level, row in ((1, 0), (2, 0), (2, 2), (1, 3), (2, 3)):
+        want += [(f"webGV_plusicon{level}_{row}", "./fn1499plusxp.bmp"),
+                 (f"webGV_minusicon{level}_{row}", "./fn1498minusxp.bmp")]
+    checks.equal("the tree's expand and collapse icons", icons, want)
+    checks.true("the icons expand and collapse their node",
+                all("TVExpandByClick(this)" in (e.get("onclick") or "") or
+                    "TVCollapseByClick(this)" in (e.get("onclick") or "") for e in result.iter("img")))
     plain = os.path.join(folder, "tree_plain.xhtml")
     kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
     with open(plain, encoding="utf-8") as f:
