@@ -285,6 +285,15 @@ void GVXHTMLGenArgs::ChooseNames(GVInstance* instance) {
     objectName = new wchar_t[name.size() + 1];
     wmemcpy(objectName, name.c_str(), name.size() + 1);
   }
+  if (nested && nestedRowOffset >= 0) {
+    // A nested child is written once for every row of its parent: its ids carry the row,
+    // so that they stay one element each on the parent's page.
+    const std::wstring name = std::wstring(objectName) + L"_" + std::to_wstring(nestedRowOffset);
+    delete[] objectName;
+    objectName = new wchar_t[name.size() + 1];
+    wmemcpy(objectName, name.c_str(), name.size() + 1);
+    if (!clientName.empty()) clientName += L"_" + std::to_wstring(nestedRowOffset);
+  }
   if (clientName.empty()) clientName = objectName;
   if (clientName.rfind(L"objWebGridvaleControl", 0) == 0) clientName = L"gv" + clientName.substr(21);
 }

@@ -560,6 +560,9 @@ void GVXHTMLRenderer::WriteControlElement(GVGobRecord* control, GVTextStyle* sty
     case GV_GOB_GROUPBOX:
       WriteGroupBox(control, style, text);
       break;
+    case GV_GOB_REPORT:
+      WriteNestedReport(control, style);
+      break;
     default:
       break;
   }
@@ -895,6 +898,9 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
   const int netscape = args_ && args_->isNetscape ? 1 : 0;
   const int32_t evalRow = row >= 0 ? row : 0;
   switch (control->kind) {
+    case GV_GOB_REPORT:
+      PrepareNestedReport(control, style, row);
+      break;
     case GV_GOB_COLUMN: {
       auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
       uint32_t colour = 0;

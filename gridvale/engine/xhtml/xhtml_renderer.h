@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "html/script_template.h"
 #include "html/text_renderer.h"
 #include "kxcommon/kc_textbuf.h"
+#include "xhtml/xhtml_writer.h"
 
 class GVGridvale;
 class GVXHTMLGenArgs;
@@ -191,6 +193,10 @@ class GVXHTMLRenderer : public GVTextRenderer {
  public:
   // A tree's plus and minus icons of a group row at `level` (0 the outermost).
   virtual void WriteTreeExpandIcons(int32_t level, int32_t rowHeight);
+  // A nested report's child for `row` rendered as a page document of its own, kept until
+  // WriteNestedReport imports it at the control's place.
+  void PrepareNestedReport(GVGobRecord* control, GVTextStyle* style, int32_t row);
+  virtual void WriteNestedReport(GVGobRecord* control, GVTextStyle* style);
 
  private:
   // A script element for a library file, once per page: false when the reference is empty
@@ -220,6 +226,7 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::wstring eventName_;
   int calendarWritten_ = 0;
   int32_t expandIconLevel_ = -1;
+  std::map<GVGobRecord*, GVXmlRef<IKcXmlDocument>> nestedDocuments_;
 };
 
 class GVXHTMLAbsPositionRenderer : public GVXHTMLRenderer {

@@ -453,6 +453,31 @@ int32_t GVXHTML10::Image(const wchar_t* name, const wchar_t* src, const wchar_t*
   return status < 0 ? status : Append(element.get(), false);
 }
 
+int32_t GVXHTML10::ImportPositionedElement(IKcXmlDocument* document, const GVTextStyle* style, int detail) {
+  if (!document || !page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_POINTER);
+  GVXmlRef<IKcXmlNode> root, copy;
+  HRESULT status = document->GetDocumentElement(root.out());
+  if (status != S_OK || !root) return ReportError(GV_XHTML_MSG_ELEMENT, status < 0 ? status : E_FAIL);
+  if ((status = page_->ImportNode(root.get(), 1, copy.out())) < 0 || !copy)
+    return ReportError(GV_XHTML_MSG_ELEMENT, status < 0 ? status : E_FAIL);
+  GVXmlRef<IKcXmlElement> element;
+  copy->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(element.out()));
+  if (!element) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  GVXmlText styleName(L"style");
+  IKcString* value = nullptr;
+  std::wstring text = element->GetAttribute(styleName.get(), &value) == S_OK ? gvXmlTakeText(value) : L"";
+  if (!text.empty() && style) {
+    // The nested page stands at its control's place.
+    text += (style->rtl ? L" right:" : L" left:") + FormatLength(style->x) + L"; top:" + FormatLength(style->y) + L";";
+    if ((status = Set(element.get(), L"style", text.c_str())) < 0) return status;
+  }
+  if (detail && (status = Set(element.get(), L"__kxband", L"detail")) < 0) return status;
+  status = current_->AppendChild(copy.get(), nullptr);
+  if (status < 0) return ReportError(GV_XHTML_MSG_ELEMENT, status);
+  last_ = copy;
+  return S_OK;
+}
+
 int32_t GVXHTML10::CalendarFrame(const std::wstring& id) {
   GVXmlRef<IKcXmlElement> element;
   int32_t status = Create(L"iframe", &element);
