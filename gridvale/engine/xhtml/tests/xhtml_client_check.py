@@ -147,6 +147,12 @@ def main():
         checks.true("the date mask is registered in its regional form",
                     'GV_RegisterEditMask("webGV_day", "3", "mm/dd/yyyy");' in control)
 
+        # The masked inputs show the rows' values, not their regional masks.
+        inputs = {e.get("id"): e.get("value") for e in root.iter("input") if e.get("id")}
+        shown = [inputs.get(name) for name in sorted(inputs) if re.search(r"_(day|amt)_\d$", name)]
+        checks.equal("the amounts in their inputs", shown[:2], ["1.5", "2.25"])
+        checks.true(f"the dates in their inputs: {shown[2:]}",
+                    len(shown) == 4 and "2009" in shown[2] and "2024" in shown[3] and "[" not in "".join(shown))
         answer = run_page(chromium(), wrapped(page_text), os.path.join(folder, "run.xhtml"))
         checks.equal("uncaught errors", answer.get("errors"), [])
         checks.equal("the edit formats", answer.get("editFormats"), ["mm/dd/yyyy", "$#,###,###.00", "#,##0"])
