@@ -661,6 +661,26 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
 
 // --- the report object's output methods ----------------------------------------------
 
+int32_t GVGridvale::RenderXHTML(void** page, void** second) {
+  if (!renderer_) {
+    if (page) *page = nullptr;
+    if (second) *second = nullptr;
+    return GV_OUTPUT_NOTHING;
+  }
+  return renderer_->GenerateXHTML(page, second);
+}
+
+void GVGridvale::RenderXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subPool, void* unused1, void* unused2, void* unused3,
+                                 wchar_t** text, uint32_t* length, uint32_t* capacity) {
+  if (!renderer_) {
+    if (text) *text = nullptr;
+    if (length) *length = 0;
+    if (capacity) *capacity = 0;
+    return;
+  }
+  renderer_->GenerateXHTMLText(mode, pool, subPool, unused1, unused2, unused3, text, length, capacity);
+}
+
 int32_t GVGridvale::SaveAs(GVSaveAsRecord* request) {
   return renderer_ ? renderer_->SaveAs(request) : GV_OUTPUT_NOTHING;
 }

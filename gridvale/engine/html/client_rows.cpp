@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <string>
 #include <system_error>
 
 #include "control/report_ops.h"
@@ -360,6 +361,35 @@ int GVClientRowWriter::WriteKeyString(GVTextBuffer* out, int32_t row, bool singl
 }
 
 int GVClientRowWriter::WriteRowCreation(GVTextBuffer* out, int32_t row) {
+  const GVClientRowsXHTML* xhtml = args_.xhtml;
+  if (xhtml && row >= 0 && row == xhtml->templateRow && out) {
+    // The template row's call, "new HTGV_RowClass(...)", goes into the page object as a
+    // script string that the client evaluates for each new row.
+    GVTextBuffer call = {};
+    int rc = WriteRowCall(&call, row);
+    const std::wstring text = call.text ? std::wstring(call.text, static_cast<size_t>(call.length)) : L"";
+    KcTextBufFree(&call);
+    const size_t open = text.find(L"new HTGV_RowClass(");
+    if (rc != KC_TEXTBUF_OK || open == std::wstring::npos) return rc;
+    std::wstring arguments = text.substr(open + 18);
+    while (!arguments.empty() && (arguments.back() == L'\n' || arguments.back() == L'\r' || arguments.back() == L';'))
+      arguments.pop_back();
+    rc = OpenRowObject(out, L"ClientSideRowCreation", row);
+    if (rc == KC_TEXTBUF_OK) {
+      // The section leaves the string open after the call's opening.
+      while (out->length > 0 && (out->text[out->length - 1] == L'\n' || out->text[out->length - 1] == L'\r' ||
+                                 out->text[out->length - 1] == L';' || out->text[out->length - 1] == L'"'))
+        out->text[--out->length] = 0;
+      if (xhtml->scriptEscape) xhtml->scriptEscape(out, arguments.c_str());
+      else gvAppendScriptEscaped(out, arguments.c_str());
+      rc = Put(out, L"\";\r\n");
+    }
+    return rc;
+  }
+  return WriteRowCall(out, row);
+}
+
+int GVClientRowWriter::WriteRowCall(GVTextBuffer* out, int32_t row) {
   GVInstance* instance = args_.instance;
   const GVDataBuffer* primary = BufferOf(instance, 0);
   if (!primary || !primary->RowAt(row)) return KC_TEXTBUF_OK;
@@ -488,7 +518,7 @@ int GVClientRowWriter::WriteContextChanges(GVTextBuffer* out) {
     if (const GVDataBuffer* primary = BufferOf(instance, 0))
       for (int32_t r = 0; rc == KC_TEXTBUF_OK && r < primary->rowCount; ++r) {
         const uint16_t state = RowState(primary, r);
-        if (state & leftOut) continue;
+        if ((state & leftOut) || (xhtml && r == xhtml->templateRow)) continue;
         if ((state & GV_ROW_NEW) && reportInserts) {
           swprintf(text, 64, L"(InsertRow %d (", static_cast<int>(r));
           rc = Put(out, text);

@@ -62,6 +62,9 @@ struct GVClientRowsXHTML {
   int32_t treeNodeCount = 0;
   const wchar_t* selectedNode = nullptr;  // the selected tree node text, or null
   bool clientSidePaging = false;
+  // The row the client makes its new rows from (client-side paging), -1 none: it is
+  // created as the page object's rowCreation text and is no change of the context.
+  int32_t templateRow = -1;
   // The script-string escape of the page's writer (null: gvAppendScriptEscaped).
   void (*scriptEscape)(GVTextBuffer* out, const wchar_t* text) = nullptr;
 };
@@ -92,7 +95,8 @@ class GVClientRowWriter {
  public:
   explicit GVClientRowWriter(const GVClientRowsArgs& args) : args_(args) {}
 
-  // `$N.rows[$R] = new HTGV_RowClass("key",status,v1,...);` and a line end.
+  // `$N.rows[$R] = new HTGV_RowClass("key",status,v1,...);` and a line end; for the
+  // XHTML template row `$N.rowCreation = "new HTGV_RowClass(...)";`.
   int WriteRowCreation(GVTextBuffer* out, int32_t row);
   // `$N.rowInfos[$R] = new HTGV_RowInfoClass(key,id[,"colour",1]);`; with keyKnown the
   // key is taken from the row object written before it.
@@ -112,6 +116,8 @@ class GVClientRowWriter {
  private:
   // The template section that opens a row object of row `row`.
   int OpenRowObject(GVTextBuffer* out, const wchar_t* section, int32_t row);
+  // "$N.rows[$R] = new HTGV_RowClass(key, status, values...);" of one primary row.
+  int WriteRowCall(GVTextBuffer* out, int32_t row);
   // The primary row's key as a script string.
   int WriteKeyString(GVTextBuffer* out, int32_t row, bool singleQuote = false);
   // A script string in the page's escape, between double or single quotes.

@@ -251,7 +251,8 @@ bool maskedText(GVInstance* instance, int32_t row, const GVColumnGobRecord* colu
   if (format && !typeDefault && !gvIsGeneralFormat(format) && wcschr(format, L'[')) return false;
   const wchar_t* own = typeDefault || gvIsGeneralFormat(format) ? gvEvalAttrString(instance, settings->mask) : format;
   const std::wstring mask = own ? own : L"";
-  if (mask.empty()) return false;
+  // A regional mask ("[date]", "[currency(7)]") is no picture the formatter can fill.
+  if (mask.empty() || mask.find(L'[') != std::wstring::npos) return false;
   GVFetchedItem value(data->primary, row, number);
   const std::wstring input = maskInput(value.get(), type);
   // The column's formatter, made once for its mask and the report's locale.

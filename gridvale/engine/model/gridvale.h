@@ -461,6 +461,11 @@ class GVGridvale : public GVVisualObject {
   // The facade made with the report object (null when memory ran out); the output
   // methods below forward to it and answer -5 (-1 for text files) without one.
   GVGridvaleRenderer* Renderer() const { return renderer_; }
+  // The XHTML page and style documents (IKcXmlDocument references the caller releases).
+  int32_t RenderXHTML(void** page, void** second);
+  // The XHTML page as a pool string of `pool` (mode 0 a plain page, 1 XSLT mode).
+  void RenderXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subPool, void* unused1, void* unused2, void* unused3,
+                       wchar_t** text, uint32_t* length, uint32_t* capacity);
   int32_t SaveAs(GVSaveAsRecord* request);
   int32_t PDFPageSize(GVSaveAsRecord* request);
   int32_t GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote, const wchar_t* lineEnd,

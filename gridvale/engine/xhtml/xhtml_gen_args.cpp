@@ -82,7 +82,8 @@ GVXHTMLGenArgs::GVXHTMLGenArgs(GVInstance* instance_, const GVXHTMLRunOptions& o
   const GVHTMLGenRecord* gen = gvHtmlGenRecord(instance, 0);
   if (xslMode && !instance->window && gen) pagingMethod = gen->pagingMethod;
   const int32_t perDetail = instance->rowsPerDetail > 0 ? instance->rowsPerDetail : 1;
-  const int32_t rows = Rows(instance);
+  templateRow = options.templateRow && !options.secondPass ? 1 : 0;
+  const int32_t rows = Rows(instance) - templateRow;
   if (pagingMethod == GV_PAGING_XMLCLIENTSIDE) {
     if (pageSize == 0 || rows < pageSize * perDetail) pagingMethod = GV_PAGING_POSTBACK;
     else firstRowOnPage = 0;
@@ -283,6 +284,15 @@ void GVXHTMLGenArgs::ChooseNames(GVInstance* instance) {
     delete[] objectName;
     objectName = new wchar_t[name.size() + 1];
     wmemcpy(objectName, name.c_str(), name.size() + 1);
+  }
+  if (nested && nestedRowOffset >= 0) {
+    // A nested child is written once for every row of its parent: its ids carry the row,
+    // so that they stay one element each on the parent's page.
+    const std::wstring name = std::wstring(objectName) + L"_" + std::to_wstring(nestedRowOffset);
+    delete[] objectName;
+    objectName = new wchar_t[name.size() + 1];
+    wmemcpy(objectName, name.c_str(), name.size() + 1);
+    if (!clientName.empty()) clientName += L"_" + std::to_wstring(nestedRowOffset);
   }
   if (clientName.empty()) clientName = objectName;
   if (clientName.rfind(L"objWebGridvaleControl", 0) == 0) clientName = L"gv" + clientName.substr(21);

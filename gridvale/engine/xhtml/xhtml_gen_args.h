@@ -41,6 +41,7 @@ struct GVXHTMLRunOptions {
   const wchar_t* scriptPublishPath = nullptr;  // override the jsgen settings when given
   const wchar_t* scriptResourceBase = nullptr;
   int32_t nestedRowOffset = 0;
+  int templateRow = 0;  // the last primary row is the client's template for new rows
 };
 
 class GVXHTMLGenArgs : public GVWebGenArgs {
@@ -80,6 +81,7 @@ class GVXHTMLGenArgs : public GVWebGenArgs {
   int32_t inlineXmlData = 0;
   int32_t pagingMethod = 0;  // GV_PAGING_*
   int32_t secondPass = 0;
+  int32_t templateRow = 0;  // the last primary row is the client's template for new rows
   int32_t stylesSuppressed = 0;
   int32_t rowScriptSuppressed = 0;
   int32_t sessionSpecific = 0;

@@ -130,8 +130,19 @@ void GVXHTMLRenderer::BeginReport(GVInstance* instance) {
   if (args_ && args_->writer) onePixel_ = std::max(PixelsToOutputUnits(1), 1);
 }
 
+int32_t GVXHTMLRenderer::PageRows() const {
+  // The facade's template row shows only with the client-side paging it was made for.
+  const bool hidden = args_ && args_->templateRow && args_->pagingMethod != GV_PAGING_XMLCLIENTSIDE;
+  return std::max(Rows(instance_) - (hidden ? 1 : 0), 0);
+}
+
+bool GVXHTMLRenderer::IsTemplateRow(int32_t row) const {
+  return args_ && args_->templateRow && args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE && row >= 0 &&
+         row == Rows(instance_) - 1;
+}
+
 void GVXHTMLRenderer::GetRowRange(int32_t* first, int32_t* end, int32_t* step) {
-  const int32_t rows = Rows(instance_);
+  const int32_t rows = PageRows();
   const int32_t perDetail = instance_ && instance_->rowsPerDetail > 0 ? instance_->rowsPerDetail : 1;
   int32_t f = 0, e = rows;
   bool paged = args_ && args_->pageSize != 0 && !args_->documentsOnly && !args_->nested;
@@ -169,7 +180,7 @@ void GVXHTMLRenderer::BeginDocument() {
 }
 
 void GVXHTMLRenderer::BeginRow(int32_t row, int section) {
-  currentRow_ = row == 0 && Rows(instance_) == 0 ? -1 : row;
+  currentRow_ = row == 0 && PageRows() == 0 ? -1 : row;
   sectionFlag_ = section;
 }
 
@@ -179,9 +190,8 @@ void GVXHTMLRenderer::EndRow(int32_t row, int section) {
   const int32_t before = rowScript_.length;
   if (created) WriteRowCreation(&rowScript_, row);
   // The template row of a client-side first pass has no row information.
-  const bool templateRow =
-      args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE && !args_->secondPass && row >= Rows(instance_) - 1;
-  if (args_->clientScriptable && !templateRow) WriteRowInfoCreation(&rowScript_, row, rowScript_.length > before);
+  if (args_->clientScriptable && !IsTemplateRow(row))
+    WriteRowInfoCreation(&rowScript_, row, rowScript_.length > before);
 }
 
 // --- context and row data ------------------------------------------------------------------
@@ -203,6 +213,7 @@ GVClientRowsArgs GVXHTMLRenderer::ClientRowsArgs() {
   rowsForm_.treeNodeCount = static_cast<int32_t>(treeNodes_.size());
   rowsForm_.selectedNode = selectedNode_.empty() ? nullptr : selectedNode_.c_str();
   rowsForm_.clientSidePaging = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
+  rowsForm_.templateRow = args_->templateRow ? Rows(instance_) - 1 : -1;
   rowsForm_.scriptEscape = &GVXHTML10::AppendScriptEscaped;
   // A selected row shows the detail band's background.
   GVBandRecord* detail = instance_ ? instance_->detailBand : nullptr;
@@ -240,10 +251,13 @@ void GVXHTMLRenderer::WriteRowInfoCreation(GVTextBuffer* buffer, int32_t row, in
   GVClientRowWriter(ClientRowsArgs()).WriteRowInfoCreation(buffer, row, created != 0);
 }
 
-void GVXHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord*) {
+void GVXHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* band) {
   if (!buffer || !args_ || !args_->xslMode || args_->documentsOnly) return;
+  // The template row's detail is row -1, which no page shows and the client copies.
+  int32_t row = currentRow_;
+  if (IsTemplateRow(row)) row = band && instance_ && band == instance_->detailBand ? -1 : Rows(instance_) - 2;
   if (!args_->generateJavaScript || !args_->clientEvents) {
-    const std::wstring text = L" row=\"" + std::to_wstring(currentRow_) + L"\"";
+    const std::wstring text = L" row=\"" + std::to_wstring(row) + L"\"";
     KcTextBufAppend(buffer, text.c_str(), static_cast<int>(text.size()));
   }
 }
@@ -256,6 +270,8 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
     formOpen_ = 0;
   }
   if (args_->documentsOnly) return;
+  // The calendar frame stands inside the page's root, so that the page stays one element.
+  if (!args_->nested && args_->inputForm && args_->generateJavaScript) WriteCalendarFrame();
   // The second pass of client-side paging only writes the style sheet.
   if (!args_->nested && args_->generateJavaScript && !args_->secondPass) WriteRowScript();
   const std::wstring object = args_->objectName ? args_->objectName : L"";
@@ -307,7 +323,7 @@ bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
   settings.expandPicture = args_->expandPicture ? args_->expandPicture : L"";
   settings.pagingMethod = args_->pagingMethod;
   settings.firstRowOnPage = args_->firstRowOnPage;
-  settings.rowCount = Rows(instance_);
+  settings.rowCount = PageRows();
   GVXSLTGenerator generator(settings);
   HRESULT status = generator.Status();
   if (status >= 0) status = generator.GenerateNode(reinterpret_cast<IKcXmlNode*>(writer->PageDocument()));
@@ -544,6 +560,9 @@ void GVXHTMLRenderer::WriteControlElement(GVGobRecord* control, GVTextStyle* sty
     case GV_GOB_GROUPBOX:
       WriteGroupBox(control, style, text);
       break;
+    case GV_GOB_REPORT:
+      WriteNestedReport(control, style);
+      break;
     default:
       break;
   }
@@ -578,17 +597,19 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
   else if (kind == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, style, text, 0);
   else if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 0);
   else if (kind == GV_EDIT_STYLE_EDIT && editable) WriteEditColumn(control, style, text);
-  else if (kind == GV_EDIT_STYLE_EDITMASK && editable) WriteEditMaskColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_EDITMASK && editable) WriteCalendarColumn(control, style, text);
   else WriteTextControl(control, style, text, 0);
 }
 
 void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
   GVXHTML10* writer = args_->writer;
+  const std::wstring events = EditEvents(control);
+  const wchar_t* eventText = events.empty() ? nullptr : events.c_str();
   const std::wstring id = GetControlName(control, style, -1);
   if (style->multiLine) {
-    if (writer->BeginTextArea(id.c_str(), style->lineCount, -1, (column->editStyle & kEditNoSoftWrap) ? 0 : 1, nullptr,
-                              style, nullptr) < 0)
+    if (writer->BeginTextArea(id.c_str(), style->lineCount, -1, (column->editStyle & kEditNoSoftWrap) ? 0 : 1,
+                              eventText, style, nullptr) < 0)
       return;
     writer->AppendText(text);
     writer->EndTextArea();
@@ -597,18 +618,15 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   const int32_t size =
       style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
   const int32_t limit = column->limit > 0 ? column->limit : 0;
-  if (column->editStyle & kEditPassword) writer->PasswordField(id.c_str(), size, limit, text, style, nullptr, nullptr);
-  else writer->TextField(id.c_str(), size, limit, text, style, nullptr, nullptr);
+  if (column->editStyle & kEditPassword)
+    writer->PasswordField(id.c_str(), size, limit, text, style, eventText, nullptr);
+  else writer->TextField(id.c_str(), size, limit, text, style, eventText, nullptr);
 }
 
 void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   // The mask's style bits are its own: the edit's password and wrap bits are the mask's
   // read-only and code-table words, and a tall mask is still one line.
-  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
-  const std::wstring id = GetControlName(control, style, -1);
-  const int32_t size =
-      style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
-  args_->writer->TextField(id.c_str(), size, column->limit > 0 ? column->limit : 0, text, style, nullptr, nullptr);
+  WriteCalendarColumn(control, style, text);
 }
 
 void GVXHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly) {
@@ -665,7 +683,8 @@ void GVXHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle*
   GVXHTML10* writer = args_->writer;
   const std::wstring id = GetControlName(control, style, -1);
   const std::wstring value = ColumnDataText(control);
-  if (writer->BeginSelect(id.c_str(), nullptr, style, nullptr) < 0) return;
+  const std::wstring events = ListEvents(control);
+  if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style, nullptr) < 0) return;
   bool selected = false;
   for (int16_t i = 0; i < table->count; ++i) {
     const GVCodeEntry& entry = table->entries[i];
@@ -708,7 +727,8 @@ void GVXHTMLRenderer::WriteDDGVColumn(GVGobRecord* control, GVTextStyle* style, 
   GVXHTML10* writer = args_->writer;
   const std::wstring id = GetControlName(control, style, -1);
   const std::wstring shown = text ? text : L"";
-  if (writer->BeginSelect(id.c_str(), nullptr, style, nullptr) < 0) return;
+  const std::wstring events = ListEvents(control);
+  if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style, nullptr) < 0) return;
   auto item = [&](int32_t row, int32_t item, std::wstring* out) {
     wchar_t buffer[257] = {};
     int32_t length = 257;
@@ -817,10 +837,11 @@ void GVXHTMLRenderer::WriteCompute(GVGobRecord* control, GVTextStyle* style, con
     return;
   }
   style->readOnly = 1;
+  const std::wstring events = ComputeEvents(control);
   const std::wstring id = GetControlName(control, style, -1);
   const int32_t size =
       style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
-  args_->writer->TextField(id.c_str(), size, 0, text, style, nullptr, nullptr);
+  args_->writer->TextField(id.c_str(), size, 0, text, style, events.empty() ? nullptr : events.c_str(), nullptr);
 }
 
 void GVXHTMLRenderer::WritePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName) {
@@ -877,6 +898,9 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
   const int netscape = args_ && args_->isNetscape ? 1 : 0;
   const int32_t evalRow = row >= 0 ? row : 0;
   switch (control->kind) {
+    case GV_GOB_REPORT:
+      PrepareNestedReport(control, style, row);
+      break;
     case GV_GOB_COLUMN: {
       auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
       uint32_t colour = 0;
@@ -1131,6 +1155,10 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
                            bandId.empty() ? nullptr : bandId.c_str(), static_cast<uint32_t>(args->nestedRowOffset));
   KcTextBufFree(&attributes);
   if (opened < 0) return;
+  // A group row of a tree in XSLT mode has the icons that expand and collapse it.
+  if (TreeStyle(instance_) && args->xslMode)
+    for (GVGroupRecord* group = instance_->groups; group; group = group->next)
+      if (&group->header == band_) renderer_->WriteTreeExpandIcons(group->level, band_->height);
   const int32_t saved = renderer_->CurrentRow();
   const int32_t across = band_ == instance_->detailBand && instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
   std::vector<bool> begun(static_cast<size_t>(across), false);

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +18,7 @@
 #include "html/script_template.h"
 #include "html/text_renderer.h"
 #include "kxcommon/kc_textbuf.h"
+#include "xhtml/xhtml_writer.h"
 
 class GVGridvale;
 class GVXHTMLGenArgs;
@@ -60,8 +62,10 @@ class GVXHTMLRenderer : public GVTextRenderer {
   virtual void WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int label);
   virtual void WriteColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
-  // An edit mask (with or without its drop-down calendar): always a one-line text input.
+  // An edit mask: always a one-line text input.
   virtual void WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  // An edit mask with its events, which drop the calendar down when the mask has one.
+  virtual void WriteCalendarColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   virtual void WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly);
   virtual void WriteDropDownListColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
   // A select of the drop-down report's rows (data value, display label), the row whose
@@ -161,6 +165,10 @@ class GVXHTMLRenderer : public GVTextRenderer {
 
  private:
   GVClientRowsArgs ClientRowsArgs();
+  // The primary rows the page shows (without a template row client-side paging did not take).
+  int32_t PageRows() const;
+  // The facade's template row of client-side paging's first pass.
+  bool IsTemplateRow(int32_t row) const;
   // An XSLT page writes its scripts and submit form as text, outside the transformed page.
   bool AsText() const;
   // XSLT mode: the page walked into the style sheet and the data document, which are
@@ -169,6 +177,28 @@ class GVXHTMLRenderer : public GVTextRenderer {
   bool WriteTransform(GVTextBuffer* output);
   // Expands a template section with the current arguments.
   void Expand(const wchar_t* section, GVTextBuffer* out);
+  // The template arguments of a control's events (row, column, the control's name, the
+  // required flag, band id and level); false when the page writes no events.
+  bool BeginEvents(GVGobRecord* control, bool column);
+  // The attribute text of an event section expanded with the arguments of BeginEvents.
+  std::wstring EventText(const wchar_t* section);
+  // Internet Explorer pages that hook their elements' events themselves.
+  bool UsesEventAttributes() const;
+  std::wstring EditEvents(GVGobRecord* control);
+  std::wstring ListEvents(GVGobRecord* control);
+  std::wstring ComputeEvents(GVGobRecord* control);
+  // The hidden frame the date inputs drop their calendar into, once a page has one.
+  void WriteCalendarFrame();
+
+ public:
+  // A tree's plus and minus icons of a group row at `level` (0 the outermost).
+  virtual void WriteTreeExpandIcons(int32_t level, int32_t rowHeight);
+  // A nested report's child for `row` rendered as a page document of its own, kept until
+  // WriteNestedReport imports it at the control's place.
+  void PrepareNestedReport(GVGobRecord* control, GVTextStyle* style, int32_t row);
+  virtual void WriteNestedReport(GVGobRecord* control, GVTextStyle* style);
+
+ private:
   // A script element for a library file, once per page: false when the reference is empty
   // or cannot be resolved.
   bool IncludeLibrary(const wchar_t* reference);
@@ -193,6 +223,10 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::wstring highlightColour_;
   std::wstring selectedNode_;
   std::vector<int32_t> treeNodes_;
+  std::wstring eventName_;
+  int calendarWritten_ = 0;
+  int32_t expandIconLevel_ = -1;
+  std::map<GVGobRecord*, GVXmlRef<IKcXmlDocument>> nestedDocuments_;
 };
 
 class GVXHTMLAbsPositionRenderer : public GVXHTMLRenderer {

@@ -554,6 +554,10 @@ void GVXHTMLRenderer::WritePageScript() {
   }
   templateArgs_->Init(-1, -1);
   Expand(L"ControlCreation", &script);
+  // The page's element ids begin with the client name, which differs from the object's
+  // name for an unnamed report ("webGV2_total_0" on the page of "webGV").
+  const std::wstring client = object + L".clientName = \"" + ScriptEscaped(args_->clientName.c_str()) + L"\";\r\n";
+  KcTextBufAppend(&script, client.c_str(), static_cast<int>(client.size()));
   if (report_ && report_->HasResourceLocator()) {
     const std::wstring line = object + L".oKXNETData = null;\r\n";
     KcTextBufAppend(&script, line.c_str(), static_cast<int>(line.size()));
@@ -605,7 +609,7 @@ void GVXHTMLRenderer::WriteRowScript() {
   }
   templateArgs_->Init(-1, -1);
   int32_t primary = data ? RowsOf(data->primary) : 0;
-  if (clientSide && !args_->secondPass && primary > 0) --primary;  // the template row
+  if (args_->templateRow && primary > 0) --primary;  // the template row
   templateArgs_->numbers[0] = primary;
   templateArgs_->numbers[1] = data ? RowsOf(data->deleted) : 0;
   templateArgs_->numbers[2] = data ? RowsOf(data->filter) : 0;

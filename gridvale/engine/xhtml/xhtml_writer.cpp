@@ -240,7 +240,10 @@ int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* tex
     while (space(*p)) ++p;
     if (!*p) return S_OK;
     std::wstring name;
-    while (*p && *p != L'=' && !space(*p)) name += static_cast<wchar_t>(towlower(*p++));
+    const wchar_t* nameStart = p;
+    while (*p && *p != L'=' && !space(*p)) ++p;
+    name.assign(nameStart, p);
+    for (wchar_t& c : name) c = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c < 0x80 ? c : towlower(c);
     const wchar_t* after = p;
     while (space(*after)) ++after;
     std::wstring value;
@@ -250,12 +253,16 @@ int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* tex
     } else {
       p = after + 1;
       while (space(*p)) ++p;
+      const wchar_t* valueStart = p;
       if (*p == L'"' || *p == L'\'') {
         const wchar_t quote = *p++;
-        while (*p && *p != quote) value += *p++;
+        valueStart = p;
+        while (*p && *p != quote) ++p;
+        value.assign(valueStart, p);
         if (*p) ++p;
       } else {
-        while (*p && !space(*p)) value += *p++;
+        while (*p && !space(*p)) ++p;
+        value.assign(valueStart, p);
       }
     }
     if (name.empty()) {
@@ -450,6 +457,48 @@ int32_t GVXHTML10::Image(const wchar_t* name, const wchar_t* src, const wchar_t*
   // An image declares no tab index and no read-only state.
   if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 0);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  return status < 0 ? status : Append(element.get(), false);
+}
+
+int32_t GVXHTML10::ImportPositionedElement(IKcXmlDocument* document, const GVTextStyle* style, int detail) {
+  if (!document || !page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_POINTER);
+  GVXmlRef<IKcXmlNode> root, copy;
+  HRESULT status = document->GetDocumentElement(root.out());
+  if (status != S_OK || !root) return ReportError(GV_XHTML_MSG_ELEMENT, status < 0 ? status : E_FAIL);
+  if ((status = page_->ImportNode(root.get(), 1, copy.out())) < 0 || !copy)
+    return ReportError(GV_XHTML_MSG_ELEMENT, status < 0 ? status : E_FAIL);
+  GVXmlRef<IKcXmlElement> element;
+  copy->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(element.out()));
+  if (!element) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  GVXmlText styleName(L"style");
+  IKcString* value = nullptr;
+  std::wstring text = element->GetAttribute(styleName.get(), &value) == S_OK ? gvXmlTakeText(value) : L"";
+  if (!text.empty() && style) {
+    // The nested page stands at its control's place.
+    text += (style->rtl ? L" right:" : L" left:") + FormatLength(style->x) + L"; top:" + FormatLength(style->y) + L";";
+    if ((status = Set(element.get(), L"style", text.c_str())) < 0) return status;
+  }
+  if (detail && (status = Set(element.get(), L"__kxband", L"detail")) < 0) return status;
+  status = current_->AppendChild(copy.get(), nullptr);
+  if (status < 0) return ReportError(GV_XHTML_MSG_ELEMENT, status);
+  last_ = copy;
+  return S_OK;
+}
+
+int32_t GVXHTML10::CalendarFrame(const std::wstring& id) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"iframe", &element);
+  const wchar_t* const attributes[][2] = {
+      {L"src", L"javascript:false;"},
+      {L"style", L"display:none;position:absolute;width:172px;height:182px;z-index:32767;"},
+      {L"id", id.c_str()},
+      {L"marginheight", L"0"},
+      {L"marginwidth", L"0"},
+      {L"noresize", L"noresize"},
+      {L"frameborder", L"0"},
+      {L"scrolling", L"no"}};
+  for (const auto& attribute : attributes)
+    if (status >= 0) status = Set(element.get(), attribute[0], attribute[1]);
   return status < 0 ? status : Append(element.get(), false);
 }
 
@@ -766,7 +815,6 @@ void GVXHTML10::AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text) {
 std::wstring GVXHTML10::MakeStyleKey(const GVTextStyle* style) const {
   std::wstring key;
   if (!style) return key;
-  wchar_t number[16];
   key += gridLike_ ? L'G' : L'N';
   key += style->font;
   key += style->italic ? L'I' : L'N';
@@ -777,12 +825,13 @@ std::wstring GVXHTML10::MakeStyleKey(const GVTextStyle* style) const {
   for (const int32_t value : {static_cast<int32_t>(style->alignment), static_cast<int32_t>(style->borderStyle),
                               style->borderWidthKind, style->overflow, style->wordBreak})
     key += static_cast<wchar_t>(48 + static_cast<uint16_t>(value));
-  swprintf(number, 16, L"%04X", static_cast<unsigned>(static_cast<uint16_t>(style->fontWeight)));
-  key += number;
-  for (const int32_t value : {style->textColor, style->backColor, style->borderWidth}) {
-    swprintf(number, 16, L"%08X", static_cast<unsigned>(value));
-    key += number;
-  }
+  // Fixed-width upper-case hexadecimal, as "%04X" and "%08X" write it.
+  const auto hex = [&](uint32_t value, int digits) {
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) key += L"0123456789ABCDEF"[(value >> shift) & 0xF];
+  };
+  hex(static_cast<uint16_t>(style->fontWeight), 4);
+  for (const int32_t value : {style->textColor, style->backColor, style->borderWidth})
+    hex(static_cast<uint32_t>(value), 8);
   key += static_cast<wchar_t>(48 + style->cursor);
   return key;
 }
@@ -839,14 +888,12 @@ std::wstring GVXHTML10::ColorText(int32_t colour) const {
 }
 
 std::wstring GVXHTML10::FormatLength(int32_t value) const {
-  wchar_t text[32];
-  if (instance_ && instance_->units == GV_UNITS_PIXELS) {
-    swprintf(text, 32, L"%ldpx", static_cast<long>(value));
-    return text;
-  }
+  if (instance_ && instance_->units == GV_UNITS_PIXELS) return std::to_wstring(value) + L"px";
+  // Thousandths of an inch as inches with three decimals ("%04ld" with a point before
+  // the last three digits).
   const bool negative = value < 0;
-  swprintf(text, 32, L"%04ld", static_cast<long>(negative ? -static_cast<int64_t>(value) : value));
-  std::wstring digits = text;
+  std::wstring digits = std::to_wstring(negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), L'0');
   digits.insert(digits.size() - 3, L".");
   return (negative ? L"-" : L"") + digits + L"in";
 }

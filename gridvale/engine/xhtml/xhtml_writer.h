@@ -187,6 +187,11 @@ class GVXHTML10 {
   int32_t AppendComment(const wchar_t* text);
   // Appends CR LF and the text to the raw text.
   void WriteRawLine(const wchar_t* text);
+  // The root of another page document (a nested report's) imported with its subtree at
+  // the position of `style`; `detail` marks it as a tree's detail content.
+  int32_t ImportPositionedElement(IKcXmlDocument* document, const GVTextStyle* style, int detail);
+  // The hidden iframe `id` the client draws its drop-down calendar into.
+  int32_t CalendarFrame(const std::wstring& id);
   // The element, serialized, moves from the page to the raw text (an XSLT page writes
   // its scripts and submit form as text beside the transform).
   int32_t MoveToRawText(IKcXmlNode* element);

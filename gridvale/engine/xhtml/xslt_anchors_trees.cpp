@@ -98,7 +98,10 @@ HRESULT GVXSLTGenerator::MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* e
   const std::wstring kind = prefix.substr(start, std::min<size_t>(4, end - start));
   const std::wstring name = kind + level;
   HRESULT status = S_OK;
-  if (lastRow == firstRow) {
+  // Each level's icon is one named template, which every group row of the level calls.
+  const bool made = iconTemplates.count(name) != 0;
+  if (!made && (kind != L"plus" && kind != L"minu" ? lastRow == firstRow : true)) {
+    iconTemplates.insert(name);
     // The template that holds the current one, and the one before it.
     GVXmlRef<IKcXmlNode> holder = currentParent;
     while (holder && NodeName(holder.get()) != L"xsl:template") holder = Parent(holder.get());
@@ -124,14 +127,19 @@ HRESULT GVXSLTGenerator::MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* e
     if (templ) {
       GVXmlRef<IKcXmlNode> copy;
       if ((status = Import(styleSheet_.get(), node, 0, &copy)) < 0) return status;
-      if ((status = SetAttribute(ElementOf(copy.get()).get(), L"id", prefix + L"_{@row}")) < 0) return status;
       if ((status = EscapeBraces(copy.get(), 0)) < 0) return status;
+      // A group row's icons take the number of the group's first row, as on the page.
+      const bool group = kind == L"plus" || kind == L"minu";
+      if ((status = SetAttribute(ElementOf(copy.get()).get(), L"id",
+                                 prefix + (group ? L"_{descendant::detail[1]/@row}" : L"_{@row}"))) < 0)
+        return status;
       if ((status = templ->AppendChild(copy.get(), nullptr)) < 0) return status;
     }
   }
-  if (!iconCallWritten) {
+  if (!iconCalls.count(name)) {
     GVXmlRef<IKcXmlElement> call;
     if ((status = Append(currentParent.get(), L"xsl:call-template", &call, L"name", name.c_str())) < 0) return status;
+    iconCalls.insert(name);
     iconCallWritten = 1;
   }
   return S_OK;

@@ -164,6 +164,8 @@ class GVXSLTGenerator {
   int32_t detailFirstRow = 0;
   int32_t groupDepth = 0;
   std::set<std::wstring> knownClasses;
+  // The named icon templates made so far, and those the open group template calls.
+  std::set<std::wstring> iconTemplates, iconCalls;
 
  private:
   HRESULT WalkElement(IKcXmlNode* node, IKcXmlElement* element);

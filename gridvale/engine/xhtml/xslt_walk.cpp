@@ -140,6 +140,13 @@ HRESULT GVXSLTGenerator::CloseTemplate() {
     status = SetAttribute(apply.get(), L"select", clientSide ? L"band_header" : L"*[not(self::detail)]");
   } else if (treeGroupHeader) {
     status = SetAttribute(apply.get(), L"select", L"*[not(starts-with(name(),'band') or self::detail)]");
+    // The group's inner levels and its rows follow its own region, as on the page.
+    GVXmlRef<IKcXmlNode> templ = currentParent;
+    while (status >= 0 && templ && NodeName(templ.get()) != L"xsl:template") templ = Parent(templ.get());
+    GVXmlRef<IKcXmlElement> inner;
+    if (status >= 0 && templ)
+      status = Append(templ.get(), L"xsl:apply-templates", &inner, L"select",
+                      L"*[starts-with(name(),'band') or self::detail]");
   } else if (!settings_.isStyle9) {
     rowsPending = 0;
   }
@@ -173,6 +180,7 @@ HRESULT GVXSLTGenerator::CloseTemplate() {
   } else if (treeGroupHeader) {
     treeGroupHeader = 0;
     iconCallWritten = 0;
+    iconCalls.clear();
   } else if (detailPending) {
     if ((status = AddWithParam(apply.node(), L"pagerow", L"$pagerow")) < 0) return status;
     detailPending = 0;

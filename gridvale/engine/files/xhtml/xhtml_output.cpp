@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "control/report_ops.h"
 #include "core/instance.h"
 #include "expr/syntax_writer.h"
 #include "model/gridvale.h"
@@ -83,11 +84,26 @@ void GVGridvaleRenderer::GenerateXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subP
   GVXHTMLRunOptions options;
   options.xslMode = mode;
   GVTextBuffer page = {};
+  // Client-side paging renders one more row, new and unchanged, at the end: the template
+  // the client makes its new rows from. It is deleted again after the first pass.
+  const GVHTMLGenRecord* gen = mode == 1 && !instance->window ? gvHtmlGenRecord(instance, 0) : nullptr;
+  int32_t templateRow = 0;
+  if (gen && gen->pagingMethod == GV_PAGING_XMLCLIENTSIDE && instance->presentationStyle != GV_PRESENTATION_CROSSTAB) {
+    templateRow = gvReportInsertRow(report_, 0, 0);
+    if (templateRow > 0) {
+      gvSetItemStatus(report_, templateRow, 0, 0, 2);  // new
+      gvSetItemStatus(report_, templateRow, 0, 0, 0);  // not modified
+      options.templateRow = 1;
+    }
+  }
   std::unique_ptr<GVXHTMLAbsPositionRenderer> first = Run(instance, options, &page);
+  const bool clientSide = first && mode == 1 && first->Args()->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
+  first.reset();
+  if (templateRow > 0) gvReportDeleteRow(report_, templateRow, 0);
+  options.templateRow = 0;
   // Client-side paging: the first pass wrote every row's data; a second pass over the
   // page's rows writes the style sheet that shows them.
-  if (first && mode == 1 && first->Args()->pagingMethod == GV_PAGING_XMLCLIENTSIDE) {
-    first.reset();
+  if (clientSide) {
     GVXHTMLRunOptions second = options;
     second.secondPass = 1;
     GVTextBuffer scratch = {};

@@ -148,6 +148,9 @@ HTGV_DependCompute.prototype.refresh = function(page, row, except) { page.refres
 function HTGV_DependColumn(gob) { this.gob = gob; }
 HTGV_DependColumn.prototype.refresh = HTGV_DependCompute.prototype.refresh;
 
+// An element's tag name in upper case: a page parsed as XML names its elements in lower case.
+function GV_TagName(e) { return e && e.tagName ? String(e.tagName).toUpperCase() : ""; }
+
 // The plain text of a value: numbers with ".", date-times in their own form.
 function GV_ValueText(value)
 {
@@ -169,6 +172,7 @@ function HTGV_GridvaleClass(name)
     this.sortAscending = true;
     this.action = "";
     this.gvControlId = name + "_gridvale";
+    this.clientName = null;
     this.indicatorRow = -1;
     this.rowCount = 0;
     this.deletedCount = 0;
@@ -350,7 +354,7 @@ HTGV_GridvaleClass.prototype.itemClicked = function(row, col, name, band, group)
 {
 //#if INPUTFORM
     var control = this.currentControl;
-    if (control && (control.type == "checkbox" || control.type == "radio" || control.tagName == "SELECT"))
+    if (control && (control.type == "checkbox" || control.type == "radio" || GV_TagName(control) == "SELECT"))
         if (this.AcceptText() != 1) return false;
 //#eif
     this.clickedRow = row;
@@ -411,9 +415,14 @@ HTGV_GridvaleClass.prototype.findColumn = function(col)
         if (this.cols[c] && this.cols[c].name == col) return c;
     return -1;
 };
+// The element of GOB on ROW. An XHTML page names its elements with its client name, the
+// control's name and, in row-bound bands, the row counted from the page's first row.
 HTGV_GridvaleClass.prototype.findControl = function(gob, row)
 {
     if (typeof(document) != "object" || !gob) return null;
+    if (this.clientName)
+        return document.getElementById(this.clientName + "_" + gob.name + "_" + (row - this.firstRow)) ||
+               document.getElementById(this.clientName + "_" + gob.name);
     return document.getElementById(this.name + "_" + row + "_" + gob.colNum) || document.getElementById(this.name + "_" + gob.name);
 };
 HTGV_GridvaleClass.prototype.refreshControl = function(gob, row, except)
@@ -547,7 +556,7 @@ HTGV_GridvaleClass.prototype.acceptValue = function(control, row, col, gob)
 {
     var column = this.cols[col], old = this.rows[row][col];
     var text = control.value == null ? "" : String(control.value);
-    var isList = control.tagName == "SELECT";
+    var isList = GV_TagName(control) == "SELECT";
     if (isList && !control.bChanged) return 1;
     var shown = gob.format(old, false), edited = gob.format(old, true);
     if (isList) text = text.replace(/\s+$$/, "");
@@ -638,7 +647,7 @@ function GV_HideCalendar(frameName)
 }
 
 var GV_editMasks = {};
-function GV_RegisterEditMask(elementName, mask, type) { GV_editMasks[elementName] = { mask: mask, type: type }; }
+function GV_RegisterEditMask(elementName, type, mask) { GV_editMasks[elementName] = { mask: mask, type: type }; }
 //#endif // INPUTFORM
 
 //#ifdef DYNAMICEVENTHOOK
@@ -648,7 +657,7 @@ HTGV_GridvaleClass.prototype.hookElementsEvent = function()
     var page = document.getElementById(this.gvControlId);
     if (!page) return;
     this.hookBandElementsEvent(page);
-    if (page.tagName == "TABLE") {
+    if (GV_TagName(page) == "TABLE") {
         var footer = document.getElementById(this.name + "_footer");
         if (footer) this.hookBandElementsEvent(footer);
     }
@@ -692,7 +701,7 @@ function GV_HookAttributes(page, e)
 }
 function GV_HookElement(page, e)
 {
-    var tag = e.tagName, type = (e.type || "").toLowerCase();
+    var tag = GV_TagName(e), type = (e.type || "").toLowerCase();
     var edit = tag == "INPUT" && (type == "text" || type == "password") || tag == "TEXTAREA" || tag == "SELECT";
     var choice = tag == "INPUT" && (type == "checkbox" || type == "radio") && e.getAttribute("kxnetreadonly") == null;
     if (edit || choice) {
@@ -745,8 +754,8 @@ function GV_IsTabStop(e)
 {
     if (e.disabled || !(e.tabIndex > 0)) return false;
     var type = (e.type || "").toLowerCase();
-    if (e.tagName == "INPUT" && type == "hidden") return false;
-    if (e.readOnly && e.tagName == "INPUT" && (type == "text" || type == "password") &&
+    if (GV_TagName(e) == "INPUT" && type == "hidden") return false;
+    if (e.readOnly && GV_TagName(e) == "INPUT" && (type == "text" || type == "password") &&
         !(e.getAttribute && e.getAttribute("isddgv") == "1")) return false;
     return true;
 }
@@ -781,7 +790,7 @@ HTGV_GridvaleClass.prototype.nextTabControl = function(current, backwards)
 // Arrow keys on a drop-down input: the previous or next option becomes its value.
 HTGV_GridvaleClass.prototype.stepDDGVOption = function(control, step)
 {
-    if (control.tagName == "SELECT") {
+    if (GV_TagName(control) == "SELECT") {
         var index = control.selectedIndex + step;
         if (index < 0 || index >= control.options.length) return;
         control.selectedIndex = index;

@@ -194,7 +194,8 @@ function GV_PlaceCalendar(frame, input)
 // The document and element the calendar is drawn into.
 function GV_CalendarTarget(frame)
 {
-    if (frame.tagName != "IFRAME") return frame;
+    // A page parsed as XML names its elements in lower case.
+    if (String(frame.tagName).toUpperCase() != "IFRAME") return frame;
     var doc = frame.contentDocument || (frame.contentWindow ? frame.contentWindow.document : null);
     if (!doc) return null;
     if (!doc.body) {

@@ -9,8 +9,7 @@ int32_t GV_STDCALL gvWndGenerateXHTML(HWND window, void* output) {
   // `output` takes the page document; the style document is not handed out here.
   return gvWndForward<int32_t>(window, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
     void* second = nullptr;
-    GVGridvaleRenderer* facade = report->Renderer();
-    const int32_t result = facade ? facade->GenerateXHTML(static_cast<void**>(output), &second) : GV_ERR_NOT_BUILT;
+    const int32_t result = report->RenderXHTML(static_cast<void**>(output), &second);
     if (second) static_cast<IUnknown*>(second)->Release();
     return result;
   });

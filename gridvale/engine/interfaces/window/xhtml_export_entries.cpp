@@ -34,12 +34,10 @@ int32_t GV_STDCALL gvGenerateXHTMLText(GVInstance* instance, int32_t mode, wchar
   if (buffer && capacity > 0) buffer[0] = L'\0';
   if (mode != GV_XHTML_PAGE && mode != GV_XHTML_XSLT) return GV_ERR_NOT_REPORT;
   return gvInstanceForward<int32_t>(instance, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
-    GVGridvaleRenderer* facade = report->Renderer();
-    if (!facade) return 0;
     GVInstance* own = report->Instance();
     wchar_t* text = nullptr;
     uint32_t length = 0, room = 0;
-    facade->GenerateXHTMLText(mode, own->pool, own->subPool, nullptr, nullptr, nullptr, &text, &length, &room);
+    report->RenderXHTMLText(mode, own->pool, own->subPool, nullptr, nullptr, nullptr, &text, &length, &room);
     if (buffer && capacity > 0) lstrcpynW(buffer, text ? text : L"", capacity);
     if (text) KcPoolFree(own->pool, text);
     return static_cast<int32_t>(length);
@@ -49,11 +47,9 @@ int32_t GV_STDCALL gvGenerateXHTMLText(GVInstance* instance, int32_t mode, wchar
 int32_t GV_STDCALL gvGenerateXHTMLDocuments(GVInstance* instance, const wchar_t* pagePath, const wchar_t* cssPath) {
   if (!pagePath || !*pagePath || !cssPath || !*cssPath) return GV_OUTPUT_FILE_ERROR;
   return gvInstanceForward<int32_t>(instance, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
-    GVGridvaleRenderer* facade = report->Renderer();
-    if (!facade) return GV_OUTPUT_NOTHING;
     void* page = nullptr;
     void* css = nullptr;
-    int32_t result = facade->GenerateXHTML(&page, &css);
+    int32_t result = report->RenderXHTML(&page, &css);
     if (result >= 0 && page && !WriteDocument(static_cast<IKcXmlDocument*>(page), pagePath))
       result = GV_OUTPUT_FILE_ERROR;
     if (result >= 0 && css && !WriteDocument(static_cast<IKcXmlDocument*>(css), cssPath)) result = GV_OUTPUT_FILE_ERROR;

@@ -55,6 +55,31 @@ PROBE = """(function () {
     webGV.rows[0][4] = 10;
     return webGV.compute(webGV.gobs.total, 0);
   });
+  step("editMask", function () { return [GV_editMasks.webGV_day.type, GV_editMasks.webGV_day.mask]; });
+  step("redrawn", function () {
+    var field = document.getElementById(webGV.clientName + "_total_1");
+    var before = field ? field.value : null;
+    webGV.SetItem(2, "qty", 6);
+    return [webGV.clientName, before, field ? field.value : null];
+  });
+  // The events of the inputs: an edit's change reaches the row and redraws the field; the
+  // date input drops its calendar down into the page's frame and hides it again.
+  step("edited", function () {
+    var qty = document.getElementById(webGV.clientName + "_qty_0");
+    qty.onfocus();
+    qty.value = "7";
+    qty.onchange();
+    qty.onblur();
+    return [webGV.rows[0][4], document.getElementById(webGV.clientName + "_total_0").value];
+  });
+  step("calendar", function () {
+    var frame = document.getElementById("webGV_calFrame"), day = document.getElementById(webGV.clientName + "_day_1");
+    day.onfocus();
+    var shown = frame.style.display, drawn = frame.contentDocument && frame.contentDocument.body ?
+        frame.contentDocument.body.textContent.indexOf("2024") >= 0 : false;
+    day.onblur();
+    return [frame.tagName, shown, drawn, frame.style.display];
+  });
   return out;
 })()"""
 
@@ -122,6 +147,12 @@ def main():
         checks.true("the date mask is registered in its regional form",
                     'GV_RegisterEditMask("webGV_day", "3", "mm/dd/yyyy");' in control)
 
+        # The masked inputs show the rows' values, not their regional masks.
+        inputs = {e.get("id"): e.get("value") for e in root.iter("input") if e.get("id")}
+        shown = [inputs.get(name) for name in sorted(inputs) if re.search(r"_(day|amt)_\d$", name)]
+        checks.equal("the amounts in their inputs", shown[:2], ["1.5", "2.25"])
+        checks.true(f"the dates in their inputs: {shown[2:]}",
+                    len(shown) == 4 and "2009" in shown[2] and "2024" in shown[3] and "[" not in "".join(shown))
         answer = run_page(chromium(), wrapped(page_text), os.path.join(folder, "run.xhtml"))
         checks.equal("uncaught errors", answer.get("errors"), [])
         checks.equal("the edit formats", answer.get("editFormats"), ["mm/dd/yyyy", "$#,###,###.00", "#,##0"])
@@ -131,6 +162,15 @@ def main():
         checks.equal("the computed field of each row", answer.get("computed"), [3, 9])
         checks.equal("the computed field in its format", answer.get("shown"), "9.00")
         checks.equal("the computed field after a change", answer.get("recomputed"), 15)
+        checks.equal("the edit mask registered by type and mask", answer.get("editMask"), ["3", "mm/dd/yyyy"])
+        redrawn = answer.get("redrawn") or [None, None, None]
+        checks.true(f"the page object knows the numbered client name: {redrawn}",
+                    bool(re.fullmatch(r"webGV\d+", redrawn[0] or "")))
+        checks.equal("the computed field redrawn on the page after SetItem", redrawn[1:], ["9.00", "13.50"])
+        checks.equal("an edit's events set the row and redraw the field", answer.get("edited"), [7, "10.50"])
+        checks.equal("the date input's calendar drops down into the frame and hides on blur",
+                     answer.get("calendar"), ["iframe", "block", True, "none"])
+        checks.equal("one calendar frame on the page", page_text.count('id="webGV_calFrame"'), 1)
     checks.done()
 
 

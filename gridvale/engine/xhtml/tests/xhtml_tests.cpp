@@ -404,6 +404,73 @@ TEST(XHTMLPage, DocumentsForTheCaller) {
   static_cast<IKcXmlDocument*>(css)->Release();
 }
 
+// The report object hands out both forms of the page, as the window and instance entries
+// take them: the two documents, and the page text as a pool string of the caller's pool.
+TEST(XHTMLPage, ReportObjectRendersDocumentsAndText) {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows = L"\"a&b\" 1";
+  parts.sections = kOrderControls;
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  GVGridvale* object = report.instance->report;
+  void* page = nullptr;
+  void* css = nullptr;
+  ASSERT_EQ(object->RenderXHTML(&page, &css), 0);
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(css, nullptr);
+  IKcString* written = nullptr;
+  ASSERT_EQ(static_cast<IKcXmlDocument*>(page)->WriteToString(0, nullptr, &written), S_OK);
+  const std::wstring documentText = gvXmlTakeText(written);
+  EXPECT_NE(documentText.find(L"value=\"a&amp;b\""), std::wstring::npos) << documentText;
+  static_cast<IKcXmlDocument*>(page)->Release();
+  static_cast<IKcXmlDocument*>(css)->Release();
+
+  for (int mode : {0, 1}) {
+    wchar_t* text = nullptr;
+    uint32_t length = 0, room = 0;
+    object->RenderXHTMLText(mode, report.instance->pool, report.instance->subPool, nullptr, nullptr, nullptr, &text,
+                            &length, &room);
+    ASSERT_NE(text, nullptr) << mode;
+    const std::wstring pageText(text, length);
+    KcPoolFree(report.instance->pool, text);
+    EXPECT_EQ(pageText.size(), wcslen(pageText.c_str())) << mode;
+    if (mode == 0) {
+      Service xml;
+      EXPECT_TRUE(Parsed(xml.service.get(), pageText)) << pageText;
+      EXPECT_NE(pageText.find(L"value=\"a&amp;b\""), std::wstring::npos) << pageText;
+    } else {
+      // XSLT mode: the page loads its rows through the client transform.
+      EXPECT_NE(pageText.find(L"_rowscript"), std::wstring::npos) << pageText;
+    }
+  }
+}
+
+// Client-side paging renders a template row for the client's new rows and takes it away
+// again: the report keeps its rows, with nothing deleted or changed.
+TEST(XHTMLPage, ClientPagingTemplateRowLeavesTheRows) {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows = L"\"a\" 1, \"b\" 2, \"c\" 3";
+  parts.sections = std::wstring(kOrderControls) + L"htmlgen(pagingmethod=2 pagesize=\"2\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  GVGridvale* object = report.instance->report;
+  wchar_t* text = nullptr;
+  uint32_t length = 0, room = 0;
+  object->RenderXHTMLText(1, report.instance->pool, report.instance->subPool, nullptr, nullptr, nullptr, &text, &length,
+                          &room);
+  const std::wstring page(text ? text : L"", length);
+  if (text) KcPoolFree(report.instance->pool, text);
+  ASSERT_NE(page.find(L"GV_PAGING_XMLCLIENTSIDE"), std::wstring::npos) << page;
+  EXPECT_EQ(gvItemRowCount(report.instance->rowData, 0), 3);
+  EXPECT_EQ(gvReportDeletedCount(object), 0);
+  EXPECT_EQ(gvReportModifiedCount(object), 0);
+  for (int32_t row = 1; row <= 3; ++row) EXPECT_EQ(gvGetItemStatus(object, row, 0, 0), 0) << row;
+}
+
 // --- the template parser -----------------------------------------------------------------------
 
 namespace templates {
@@ -605,6 +672,71 @@ TEST(XHTMLPage, EditMasksAreOneLineTextInputs) {
   EXPECT_EQ(page.find(L"<textarea"), std::wstring::npos) << page;
 }
 
+// Each input column carries the events of its kind, which call the page object with the
+// row, the column and the control's own name; only a date input hides the calendar, whose
+// frame the page holds once.
+TEST(XHTMLPage, InputColumnsCarryTheirEvents) {
+  Parts parts;
+  parts.bands = L"detail(height=24)\r\n";
+  parts.columns =
+      L"column=(type=char(10) name=code dbname=\"code\") column=(type=date name=day dbname=\"day\") "
+      L"column=(type=char(4) name=colour dbname=\"colour\" values=\"Red~tR/Green~tG/\") "
+      L"column=(type=number name=n dbname=\"n\")";
+  parts.rows = L"\"AB-12\" 2009-03-05 \"R\" 1, \"CD-34\" 2024-12-24 \"G\" 2";
+  parts.sections =
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"80\" name=code tabsequence=10 "
+      L"editmask.mask=\"XX-##\")\r\n"
+      L"column(band=detail id=2 x=\"90\" y=\"1\" height=\"18\" width=\"80\" name=day tabsequence=20 "
+      L"editmask.mask=\"mm/dd/yyyy\" editmask.ddcalendar=yes)\r\n"
+      L"column(band=detail id=3 x=\"180\" y=\"1\" height=\"18\" width=\"60\" name=colour tabsequence=30 "
+      L"ddlb.limit=0)\r\n"
+      L"column(band=detail id=4 x=\"250\" y=\"1\" height=\"18\" width=\"40\" name=n tabsequence=40 "
+      L"edit.limit=0)\r\n"
+      L"compute(band=detail x=\"300\" y=\"1\" height=\"16\" width=\"60\" expression=\"n * 2\" name=twice)\r\n"
+      L"htmlgen(clientscriptable=\"yes\" clientcomputedfields=\"yes\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring page = PageOf(report.instance);
+  Service xml;
+  ASSERT_TRUE(Parsed(xml.service.get(), page)) << page;
+  const std::wstring client = L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
+  const struct {
+    const wchar_t* id;
+    const wchar_t* element;
+    std::vector<const wchar_t*> has;
+    std::vector<const wchar_t*> lacks;
+  } cases[] = {
+      {L"code_1",
+       L"<input",
+       {L"onfocus=\"{webGV.itemGainFocus(1,1,this,webGV.gobs.code); webGV.selectControlContent(this);}\"",
+        L"onblur=\"{webGV.itemLoseFocus (this);}\""},
+       {L"GV_HideCalendar"}},
+      {L"day_0", L"<input", {L"itemGainFocus(0,2,this,webGV.gobs.day)", L"GV_HideCalendar('webGV_calFrame');"}, {}},
+      {L"colour_1",
+       L"<select",
+       {L"itemGainFocus(1,3,this,webGV.gobs.colour)", L"onchange=\"{this.bChanged = true;webGV.AcceptText();}\""},
+       {}},
+      {L"n_0", L"<input", {L"itemGainFocus(0,4,this,webGV.gobs.n)", L"itemLoseFocus"}, {L"GV_HideCalendar"}},
+      {L"twice_1", L"<input", {L"onfocus=\"{this.blur();}\"", L"readonly=\"readonly\""}, {L"itemGainFocus"}},
+  };
+  for (const auto& c : cases) {
+    const std::wstring id = L"id=\"" + client + L"_" + c.id + L"\"";
+    const size_t at = page.find(id);
+    ASSERT_NE(at, std::wstring::npos) << id << L"\n" << page;
+    const size_t start = page.rfind(L'<', at);
+    const std::wstring tag = page.substr(start, page.find(L'>', at) - start);
+    EXPECT_EQ(tag.rfind(c.element, 0), 0u) << tag;
+    for (const wchar_t* text : c.has) EXPECT_NE(tag.find(text), std::wstring::npos) << text << L"\n" << tag;
+    for (const wchar_t* text : c.lacks) EXPECT_EQ(tag.find(text), std::wstring::npos) << text << L"\n" << tag;
+  }
+  const size_t frame = page.find(L"<iframe");
+  ASSERT_NE(frame, std::wstring::npos) << page;
+  EXPECT_NE(page.find(L"id=\"webGV_calFrame\"", frame), std::wstring::npos);
+  EXPECT_EQ(page.find(L"<iframe", frame + 1), std::wstring::npos);
+  // The frame stands inside the page's one root element.
+  EXPECT_LT(frame, page.rfind(L"</div>"));
+}
+
 const wchar_t kTowns[] =
     L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=20)\r\n"
     L"table(column=(type=char(20) name=code dbname=\"code\") column=(type=char(20) name=shown dbname=\"shown\"))\r\n"
@@ -669,6 +801,12 @@ TEST(XHTMLPage, DropDownReportColumns) {
                                  L"<option value=\"XX\" selected=\"selected\">XX",
                              }))
       << page;
+  // Each select accepts its text on a change, for its own row.
+  const size_t second = page.find(L"<select", page.find(L"<select") + 1);
+  ASSERT_NE(second, std::wstring::npos);
+  const std::wstring tag = page.substr(second, page.find(L'>', second) - second);
+  EXPECT_NE(tag.find(L"onfocus=\"{webGV.itemGainFocus(1,1,this,webGV.gobs.town);"), std::wstring::npos) << tag;
+  EXPECT_NE(tag.find(L"onchange=\"{this.bChanged = true;webGV.AcceptText();}\""), std::wstring::npos) << tag;
 }
 
 // --- context and row data -------------------------------------------------------------------

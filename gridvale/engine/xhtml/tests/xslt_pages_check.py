@@ -106,6 +106,34 @@ def check_tree(checks, folder):
         return
     checks.equal("the tree's first level", ["".join(e.itertext()) for e in result.iter("div")
                                              if re.search(r"_g1$", e.get("id") or "")], ["A&", "B<"])
+    # Every level in the page's order: each group below its outer group, each row below
+    # its innermost group.
+    def shown(root):
+        out = []
+        for e in root.iter("div"):
+            found = re.search(r"^webGV\d+_(g1|g2|n)(?:_\d+)?$", e.get("id") or "")
+            if found:
+                out.append((found.group(1), "".join(e.itertext()).strip()))
+        return out
+    rebuilt = shown(result)
+    checks.equal("the tree's levels and rows", rebuilt,
+                 [("g1", "A&"), ("g2", "x"), ("n", "1"), ("n", "2"), ("g2", "y"), ("n", "3"), ("g1", "B<"),
+                  ("g2", "z"), ("n", "4"), ("n", "5")])
+    # Each group row has its plus and minus icons, numbered by its level and its first row,
+    # with the pictures the style sheet names.
+    icons = [(e.get("id"), e.get("src")) for e in result.iter("img")]
+    want = []
+    for level, row in ((1, 0), (2, 0), (2, 2), (1, 3), (2, 3)):
+        want += [(f"webGV_plusicon{level}_{row}", "./fn1499plusxp.bmp"),
+                 (f"webGV_minusicon{level}_{row}", "./fn1498minusxp.bmp")]
+    checks.equal("the tree's expand and collapse icons", icons, want)
+    checks.true("the icons expand and collapse their node",
+                all("TVExpandByClick(this)" in (e.get("onclick") or "") or
+                    "TVCollapseByClick(this)" in (e.get("onclick") or "") for e in result.iter("img")))
+    plain = os.path.join(folder, "tree_plain.xhtml")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
+    with open(plain, encoding="utf-8") as f:
+        checks.equal("the rebuilt tree shows what the plain page shows", rebuilt, shown(ET.fromstring(f.read())))
 
 
 def check_client_paging(checks, folder, expected):
@@ -126,8 +154,20 @@ def check_client_paging(checks, folder, expected):
     checks.true(f"client paging's documents: {xsl} {data}", len(xsl) == 1 and len(data) == 1)
     if len(xsl) != 1 or len(data) != 1:
         return
-    checks.equal("client paging's data holds every row",
-                 [d.get("row") for d in ET.parse(data[0]).getroot().iter("detail")], ["0", "1", "2", "3"])
+    # Every row and, last, the template row the client copies for a new row.
+    checks.equal("client paging's data holds every row and the template row",
+                 [d.get("row") for d in ET.parse(data[0]).getroot().iter("detail")], ["0", "1", "2", "3", "4"])
+    scripts = "".join(open(os.path.join(places["js"], n), encoding="ascii").read() for n in os.listdir(places["js"]))
+    creation = re.findall(r"^webGV\.rowCreation = .*$", scripts, re.M)
+    checks.equal("one template row creation", len(creation), 1)
+    checks.true("the template row has no row object", "webGV.rows[4]" not in scripts)
+    if creation:
+        probe = ("var webGV = {}; function HTGV_RowClass() { return Array.prototype.slice.call(arguments); }\n" +
+                 creation[0] + "\nconsole.log(JSON.stringify(new Function('return ' + webGV.rowCreation)()));")
+        done = subprocess.run(["node", "-e", probe], capture_output=True, text=True)
+        # A new row of the five columns, every value null.
+        checks.equal(f"the client's new row from the template:\n{done.stderr}",
+                     json.loads(done.stdout or "null"), ["()", 2, None, None, None, None, None])
     done = subprocess.run(["xsltproc", "--nonet", xsl[0], data[0]], capture_output=True)
     checks.true(f"xsltproc over client paging:\n{done.stderr.decode('utf-8', 'replace')}",
                 done.returncode == 0 and not done.stderr)
@@ -233,6 +273,11 @@ def main():
         checks.equal("a value with braces is selected as it is", got.get(3, {}).get("colour"), [("a{b}", "Bl{ue}")])
         checks.equal("the computed field the client computes", [got.get(r, {}).get("twice") for r in range(4)],
                      [("input", str(2 * (r + 1)), "readonly") for r in range(4)])
+        # Each rebuilt edit tells the page object its own row when it takes the focus.
+        focus = [re.search(r"itemGainFocus\((\d+),", e.get("onfocus") or "") for e in result.iter("input")
+                 if re.search(r"_name_\d+$", e.get("name") or "")]
+        checks.equal("the rebuilt edits' events name their rows", [m.group(1) if m else None for m in focus],
+                     ["0", "1", "2", "3"])
         ids = [e.get("id") for e in result.iter() if e.get("id")]
         checks.equal("one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
         document = os.path.join(folder, "wrapped.xhtml")

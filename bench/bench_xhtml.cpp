@@ -1,0 +1,124 @@
+// XHTML pages against the HTML 4.0 page of the same report: a 10,000-row, 8-column report
+// with client script written as a plain XHTML page (its style rules in the page), and in
+// XSLT mode as the page with its XSLT style sheet and XML data document written to their
+// folders, each against the report's HTML 4.0 page in the same run.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "bench_ratio.h"
+#include "core/instance.h"
+#include "kxcommon/kc_base.h"
+#include "kxcommon/kc_pool.h"
+#include "model/gridvale.h"
+#include "model/output_facade.h"
+#include "report_rows.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kColumns = 8;
+
+// A folder of its own under the temporary folder for the XSLT mode's documents.
+const std::wstring& DocumentFolder() {
+  static const std::wstring folder = [] {
+    wchar_t base[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, base);
+    std::wstring made = std::wstring(base) + L"kx_bench_xhtml_" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(made.c_str(), nullptr);
+    for (const wchar_t* sub : {L"\\xml", L"\\xsl", L"\\js", L"\\css"}) CreateDirectoryW((made + sub).c_str(), nullptr);
+    return made;
+  }();
+  return folder;
+}
+
+std::wstring Escaped(const std::wstring& path) {
+  std::wstring out;
+  for (wchar_t c : path) out += c == L'\\' ? std::wstring(L"\\\\") : std::wstring(1, c);
+  return out;
+}
+
+std::wstring PageReport(bool documents) {
+  std::wstring source = L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=20)\r\ntable(";
+  for (int c = 1; c <= kColumns; ++c)
+    source += L"column=(type=" + std::wstring(c % 2 ? L"char(20)" : L"number") + L" name=c" + std::to_wstring(c) +
+              L" dbname=\"c" + std::to_wstring(c) + L"\") ";
+  source += L")\r\n";
+  for (int c = 1; c <= kColumns; ++c)
+    source += L"column(band=detail id=" + std::to_wstring(c) + L" x=\"" + std::to_wstring(c * 70) +
+              L"\" y=\"2\" height=\"16\" width=\"66\" name=c" + std::to_wstring(c) + L" tabsequence=" +
+              std::to_wstring(c * 10) + L" edit.limit=0)\r\n";
+  source += L"htmlgen(pagesize=\"0\" clientscriptable=\"yes\")\r\n";
+  if (documents)
+    for (const wchar_t* kind : {L"xmlgen:xml", L"xsltgen:xsl", L"jsgen:js", L"cssgen:css"}) {
+      const std::wstring k(kind);
+      const std::wstring name = k.substr(0, k.find(L':')), sub = k.substr(k.find(L':') + 1);
+      source += name + L"(publishPath=\"" + Escaped(DocumentFolder() + L"\\" + sub) + L"\" resourceBase=\"" + sub +
+                L"\")\r\n";
+    }
+  source += L"data(";
+  for (int r = 0; r < kRows; ++r)
+    for (int c = 1; c <= kColumns; ++c)
+      source += std::wstring(r || c > 1 ? L", " : L"") +
+                (c % 2 ? L"\"row " + std::to_wstring(r) + L" <&> \"" : std::to_wstring(r * 1.25));
+  return source + L")\r\n";
+}
+
+GVInstance* Page() {
+  static GVInstance* instance = CompileReportOrExit(PageReport(false), "page");
+  return instance;
+}
+
+GVInstance* XsltPage() {
+  static GVInstance* instance = CompileReportOrExit(PageReport(true), "xslt page");
+  return instance;
+}
+
+void HtmlPage(benchmark::State& state) {
+  GVInstance* instance = Page();
+  GVGridvaleRenderer* facade = instance->report->Renderer();
+  for (auto _ : state) {
+    wchar_t* page = nullptr;
+    uint32_t length = 0, capacity = 0;
+    facade->GenerateHTMLDefault(0, 0, instance->pool, nullptr, &page, &length, &capacity, nullptr, nullptr, nullptr);
+    if (length < 10000) state.SkipWithError("the page was not rendered");
+    benchmark::DoNotOptimize(page);
+    if (page) KcPoolFree(instance->pool, page);
+  }
+}
+
+void XhtmlPage(benchmark::State& state, GVInstance* instance, int mode) {
+  for (auto _ : state) {
+    wchar_t* page = nullptr;
+    uint32_t length = 0, capacity = 0;
+    instance->report->RenderXHTMLText(mode, instance->pool, instance->subPool, nullptr, nullptr, nullptr, &page,
+                                      &length, &capacity);
+    if (length < (mode ? 100u : 10000u)) state.SkipWithError("the page was not rendered");
+    benchmark::DoNotOptimize(page);
+    if (page) KcPoolFree(instance->pool, page);
+  }
+}
+
+void PlainXhtml(benchmark::State& state) { XhtmlPage(state, Page(), 0); }
+void XsltXhtml(benchmark::State& state) { XhtmlPage(state, XsltPage(), 1); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  KcSetQuiet(1);
+  Page();
+  XsltPage();
+  std::printf("page: %d rows x %d columns; XSLT documents in %ls\n", kRows, kColumns, DocumentFolder().c_str());
+  kxbench::RatioTable table;
+  // Each side five times: the table keeps each one's fastest run.
+  for (int run = 0; run < 5; ++run) {
+    table.Add("xhtml/html40_page_10000x8", HtmlPage, 1)->Unit(benchmark::kMillisecond);
+    table.Add("xhtml/plain_page_10000x8", PlainXhtml, 1)->Unit(benchmark::kMillisecond);
+    table.Add("xhtml/xslt_page_xsl_data_10000x8", XsltXhtml, 1)->Unit(benchmark::kMillisecond);
+  }
+  return table.Run(
+      argc, argv,
+      {{"plain XHTML page over the HTML 4.0 page", "xhtml/plain_page_10000x8", "xhtml/html40_page_10000x8"},
+       {"XSLT page, XSL and data over HTML 4.0", "xhtml/xslt_page_xsl_data_10000x8", "xhtml/html40_page_10000x8"}});
+}

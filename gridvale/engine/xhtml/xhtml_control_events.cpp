@@ -1,0 +1,166 @@
+// The XHTML renderer's control events: the event attributes that connect a control's element
+// to the page object of the client script, the input columns that carry them (edits, edit
+// masks with their drop-down calendar, drop-down lists and reports, computed fields) and the
+// hidden calendar frame the date inputs drop down.
+#include <wchar.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/band_record.h"
+#include "core/gob_record.h"
+#include "core/instance.h"
+#include "core/units.h"
+#include "core/module_init.h"
+#include "html/control_styles.h"
+#include "html/script_template.h"
+#include "html/text_style.h"
+#include "model/gridvale.h"
+#include "model/settings/settings_records.h"
+#include "styles/tree.h"
+#include "xhtml/xhtml_gen_args.h"
+#include "xhtml/xhtml_renderer.h"
+#include "xhtml/xhtml_writer.h"
+
+namespace {
+
+constexpr int16_t kNoTabOrder = 32766;
+constexpr uint32_t kEditCaseUpper = 0x80000000u, kEditCaseLower = 0x40000000u, kEditAutoSelect = 0x20000000u,
+                   kEditNilIsNull = 0x100000u, kMaskSpin = 0x20000000u, kMaskCalendar = 0x2000000u;
+
+std::wstring TextOf(const GVTextBuffer& buffer) {
+  return buffer.text ? std::wstring(buffer.text, static_cast<size_t>(buffer.length)) : std::wstring();
+}
+
+}  // namespace
+
+bool GVXHTMLRenderer::BeginEvents(GVGobRecord* control, bool column) {
+  if (!control || !args_ || !args_->writer || !templateArgs_ || !args_->generateJavaScript || args_->stylesSuppressed)
+    return false;
+  auto* record = column && control->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(control) : nullptr;
+  // The gobs of the client are keyed by the control's own name, not by its element id.
+  eventName_ = control->name && *control->name ? control->name : L"";
+  templateArgs_->Init(currentRow_, record ? record->columnNumber : -1, eventName_.c_str(),
+                      record ? record->rowInDetail : 0);
+  if (record) templateArgs_->booleans[0] = gvEditStyleRequired(record->editStyle);
+  int32_t id = 0, level = 0;
+  GetBandInfo(control->band, &id, &level);
+  templateArgs_->numbers[1] = id;
+  templateArgs_->numbers[2] = level;
+  return true;
+}
+
+std::wstring GVXHTMLRenderer::EventText(const wchar_t* section) {
+  GVTextBuffer events = {};
+  Expand(section, &events);
+  std::wstring text = TextOf(events);
+  KcTextBufFree(&events);
+  return text;
+}
+
+bool GVXHTMLRenderer::UsesEventAttributes() const {
+  if (!args_ || !args_->isExplorer || args_->nested) return false;
+  return (args_->pagingState && args_->pagingState->dynamicEventHook) || gvModule().htmlDynamicEventHook;
+}
+
+std::wstring GVXHTMLRenderer::EditEvents(GVGobRecord* control) {
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  if (!BeginEvents(control, true)) return std::wstring();
+  const uint32_t flags = column->editStyle;
+  templateArgs_->autoSelect = (flags & kEditAutoSelect) ? 1 : 0;
+  templateArgs_->booleans[1] = (flags & kEditNilIsNull) ? 1 : 0;
+  templateArgs_->numbers[0] = (flags & kEditCaseUpper) ? 1 : (flags & kEditCaseLower) ? 2 : 0;
+  const auto* settings = static_cast<const GVEditSettings*>(column->editSettings);
+  templateArgs_->booleans[2] = settings && settings->focusRectangle ? 1 : 0;
+  templateArgs_->booleans[3] = 0;
+  return EventText(gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents");
+}
+
+// An edit mask, with or without its drop-down calendar: a one-line text input whose events
+// select its content on focus, and drop the calendar down when it has one.
+void GVXHTMLRenderer::WriteCalendarColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  const uint32_t flags = column->editStyle;
+  const bool calendar = (flags & kMaskCalendar) != 0;
+  std::wstring events;
+  if (BeginEvents(control, true)) {
+    templateArgs_->autoSelect = 1;
+    templateArgs_->booleans[2] = (flags & kMaskSpin) ? 1 : 0;
+    templateArgs_->booleans[3] = calendar ? 1 : 0;
+    if (UsesEventAttributes()) {
+      // The page hooks its elements itself: the events are plain attributes it reads.
+      int32_t id = 0, level = 0;
+      GetBandInfo(control->band, &id, &level);
+      events = L" rowno=\"" + std::to_wstring(currentRow_) + L"\" colno=\"" + std::to_wstring(column->columnNumber) +
+               L"\" gobname=\"" + eventName_ + L"\" autoselect=\"1\"" + (calendar ? L" iscalendar=\"1\"" : L"") +
+               L" bandid=\"" + std::to_wstring(id) + L"\" grouplevel=\"" + std::to_wstring(level) + L"\"";
+    } else {
+      events = EventText(calendar ? L"InputEventsCalendar" : L"InputEvents");
+    }
+  }
+  if (calendar) calendarWritten_ = 1;
+  const std::wstring id = GetControlName(control, style, -1);
+  const int32_t size =
+      style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+  args_->writer->TextField(id.c_str(), size, column->limit > 0 ? column->limit : 0, text, style,
+                           events.empty() ? nullptr : events.c_str(), nullptr);
+}
+
+std::wstring GVXHTMLRenderer::ListEvents(GVGobRecord* control) {
+  if (!BeginEvents(control, true)) return std::wstring();
+  return EventText(L"InputEventsWithAcceptText");
+}
+
+std::wstring GVXHTMLRenderer::ComputeEvents(GVGobRecord* control) {
+  if (!BeginEvents(control, false)) return std::wstring();
+  return EventText(L"ComputeEvents");
+}
+
+void GVXHTMLRenderer::WriteCalendarFrame() {
+  if (!calendarWritten_ || !writtenSections_.count(L"DatetimeManagement") || !args_ || !args_->writer) return;
+  const std::wstring object = args_->objectName ? args_->objectName : L"";
+  args_->writer->CalendarFrame((object.empty() ? std::wstring(L"htmlgv") : object) + L"_calFrame");
+}
+
+// The plus and minus icons in front of a group row of a tree: the style sheet gives them the
+// pictures of its parameters and the client shows one of them by the node's state.
+void GVXHTMLRenderer::WriteTreeExpandIcons(int32_t level, int32_t rowHeight) {
+  if (!instance_ || !args_ || !args_->writer) return;
+  const std::wstring object = args_->objectName ? args_->objectName : L"";
+  const GVTree* tree = report_ ? gvReportTree(report_) : nullptr;
+  const GVTreeDef* definition = tree ? tree->Definition() : nullptr;
+  const int32_t indent = definition ? definition->indent : 0;
+  const int align = definition ? definition->stateIconAlign : 0;
+  const bool pixels = instance_->units == GV_UNITS_PIXELS;
+  int32_t x = 0, y = 0;
+  if (pixels) {
+    x = indent * level + 10;
+    y = align == 1 ? 4 : align == 2 ? rowHeight - 12 : rowHeight / 2 - 4;
+  } else {
+    x = static_cast<int32_t>((instance_->units == GV_UNITS_REPORT ? 2.4 : 1.0) * indent * level) + 100;
+    y = align == 1 ? 45 : align == 2 ? rowHeight - 135 : rowHeight / 2 - 45;
+  }
+  const wchar_t* const kinds[2][3] = {{L"_plusicon", L"TVExpandIconEvents", L"{$plusicon}"},
+                                      {L"_minusicon", L"TVCollapseIconEvents", L"{$minusicon}"}};
+  for (const auto& kind : kinds) {
+    const std::wstring icon = object + kind[0] + std::to_wstring(level + 1);
+    const std::wstring rowId = icon + L"_" + std::to_wstring(currentRow_);
+    GVTextStyle style;
+    style.Reset();
+    style.absolute = 1;
+    style.x = UnitsToOutputUnits(x);
+    style.y = UnitsToOutputUnits(y);
+    if (level > expandIconLevel_) {
+      lstrcpynW(style.className, icon.c_str(), GVTextStyle::kClassNameCapacity);
+      style.useOwnClassName = 1;
+    }
+    std::wstring events = L" id=\"" + rowId + L"\"";
+    if (args_->generateJavaScript && templateArgs_) {
+      templateArgs_->Init(-1, -1);
+      templateArgs_->string = rowId.c_str();
+      events = EventText(kind[1]);
+    }
+    args_->writer->Image(rowId.c_str(), kind[2], L"", -1, -1, events.c_str(), &style);
+  }
+  expandIconLevel_ = std::max<int32_t>(expandIconLevel_, level);
+}
