@@ -176,6 +176,10 @@ class ReportModifier {
       slot = lists[i];
       crosstab->dynamic = 1;
     }
+    // A crosstab showing computed rows in static mode is rebuilt by its new definition
+    // once the requests ran, as a static crosstab of the values its rows hold.
+    if (read && !c_->crosstabDisplay && I()->crosstabStaticMode && I()->rowData && I()->rowData->crosstabData)
+      c_->flags.crosstabRedefined = 1;
     return read ? 0 : 1;
   }
   // A yes/no setting kept as a bit of one of the flag words.
@@ -1051,7 +1055,8 @@ int ReportModifier::Apply(int16_t token) {
       return 0;
     }
     // A new list replaces the old one once it parses against the report's columns, and
-    // the crosstab becomes dynamic, so that its data columns follow the new definition.
+    // the crosstab becomes dynamic, so that its data columns follow the new definition;
+    // in static mode it is rebuilt static by it at once.
     case GV_RPT_CROSSTAB_COLUMNS:
     case GV_RPT_CROSSTAB_ROWS:
     case GV_RPT_CROSSTAB_VALUES:

@@ -245,15 +245,15 @@ def main():
         checks.equal("two values of a dynamic crosstab rebuilt in place", lines[:15],
                      ["4", "1", "5", "3", "", "7", "amount_4", "amount_5", "2000\t2000\t2001\t2001\t2002\t2002",
                       "west", "7", "1", "5", "1", "3"])
-        # crosstab.staticmode right after the generation and after a new definition: it
-        # describes as no, takes yes and describes as yes.
+        # crosstab.staticmode right after the generation: it describes as no, takes yes
+        # and describes as yes; a new definition rebuilds the same report, which keeps it.
         mode = ["-d", "gridvale.crosstab.staticmode", "-m", "gridvale.crosstab.staticmode=yes",
                 "-d", "gridvale.crosstab.staticmode"]
         _, out = kxcheck.run("gvtool", kxcheck.windows_path(years), "--db", "ODBC", connect, "--arg", "2001", "-r",
                              "--crosstab-def", "dynamic", *mode,
                              "--crosstab-define", "year", "region", "sum(amount for crosstab)", *mode)
         checks.equal("crosstab.staticmode after --crosstab-def and --crosstab-define", out.splitlines(),
-                     ["4", "1", "no", "", "yes", "0", "no", "", "yes"])
+                     ["4", "1", "no", "", "yes", "0", "yes", "", "yes"])
         # Set before the crosstab grows in place, it keeps describe and modify on the shown
         # report, which has the new year's columns; cleared, they go to its template, the
         # report as generated. A change of the shown report in static mode stays on it.

@@ -763,7 +763,7 @@ TEST(CrosstabRows, EveryWayOfComputingGivesTheSameCells) {
   }
 }
 
-TEST(CrosstabRows, SourceNamesNameTheColumnsWhileTheCrosstabComputes) {
+TEST(CrosstabRows, SourceNamesNameTheSourceColumns) {
   Report report(true, WithRows(L"crosstab(band=foreground columns=\"yr\" rows=\"area\" "
                                L"values=\"sum(total for crosstab)\" sourcenames=\"Area, yr,total\")\r\n",
                                L"\"east\" 2000 1, \"east\" 2000 2, \"west\" 2001 5"));
@@ -772,9 +772,9 @@ TEST(CrosstabRows, SourceNamesNameTheColumnsWhileTheCrosstabComputes) {
   ASSERT_TRUE(gvCrosstabComputeRows(report.instance, &build).computed);
   EXPECT_EQ(Names(*build), (std::vector<std::wstring>{L"area", L"total", L"total_1"}));
   EXPECT_EQ(Grid(*build), (std::vector<std::wstring>{L"east|3|-", L"west|-|5"}));
-  // The report's columns keep their own names.
-  EXPECT_EQ(Describe(report.instance, L"#1.name #3.name"), L"region\namount");
-  EXPECT_EQ(Describe(report.instance, L"evaluate('amount', 3)"), L"5");
+  // The report's columns are the source columns: they keep the source names.
+  EXPECT_EQ(Describe(report.instance, L"#1.name #2.name #3.name"), L"area\nyr\ntotal");
+  EXPECT_EQ(Describe(report.instance, L"evaluate('total', 3)"), L"5");
 }
 
 // A generated crosstab whose definition names its source columns by source names: a
