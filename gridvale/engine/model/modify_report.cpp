@@ -179,7 +179,7 @@ class ReportModifier {
     // A crosstab showing computed rows in static mode is rebuilt by its new definition
     // once the requests ran, as a static crosstab of the values its rows hold.
     if (read && !c_->crosstabDisplay && I()->crosstabStaticMode && I()->rowData && I()->rowData->crosstabData)
-      c_->flags.crosstabRedefined = 1;
+      c_->flags.crosstabRedef = 1;
     return read ? 0 : 1;
   }
   // A yes/no setting kept as a bit of one of the flag words.

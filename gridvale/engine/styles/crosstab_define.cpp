@@ -144,8 +144,7 @@ int applyPlain(GVInstance* instance, GVCrosstabGobRecord* crosstab, const Lists&
 
 int gvCrosstabApplyDefinition(GVInstance* instance, const wchar_t* columns, const wchar_t* rows, const wchar_t* values,
                               GVInstance* source) {
-  if (!instance || !instance->report || instance->presentationStyle != GV_PRESENTATION_CROSSTAB ||
-      !instance->rowData)
+  if (!instance || !instance->report || instance->presentationStyle != GV_PRESENTATION_CROSSTAB || !instance->rowData)
     return -1;
   GVCrosstabGobRecord* crosstab = crosstabOf(instance);
   if (!crosstab) return -1;

@@ -213,10 +213,10 @@ void GVCrosstabGV::ModifyCrosstabGob(GVModifyContext* context, GVGob* gob) {
     return;
   }
   GVInstance* instance = Instance();
-  if (context && context->flags.crosstabRedefined) {
+  if (context && context->flags.crosstabRedef) {
     // A definition list changed in static mode: the report is rebuilt by the lists it
     // holds now, as a static crosstab.
-    context->flags.crosstabRedefined = 0;
+    context->flags.crosstabRedef = 0;
     auto* definition = reinterpret_cast<GVCrosstabGobRecord*>(FindCrosstabObject());
     std::vector<std::wstring> texts[3];
     if (!instance || !definition || !gvCrosstabListTexts(definition->columns, &texts[0]) ||

@@ -31,6 +31,7 @@
 #include "rowstore/table_data.h"
 #include "styles/crosstab_source.h"
 #include "styles/crosstab_copy.h"
+#include "styles/crosstab_define.h"
 #include "styles/crosstab_template.h"
 #include "styles/crosstab_objects.h"
 #include "styles/crosstab_source_rows.h"
@@ -996,6 +997,31 @@ TEST(CrosstabInPlace, AChangedTemplateShowsAtOnce) {
   EXPECT_EQ(Describe(r, L"amount.color amount_1.color amount_2.color region.font.weight gridvale.column.count"),
             L"65280\n65280\n65280\n700\n4");
   EXPECT_EQ(Describe(r, L"evaluate('region', 2) evaluate('amount_2', 2)"), L"west\n7");
+}
+
+// A definition given at run time rebuilds the same generated crosstab in place: static
+// while it is in static mode, dynamic otherwise; a refused one keeps the definition.
+TEST(CrosstabInPlace, ADefinitionIsStaticInStaticMode) {
+  const std::wstring definition =
+      L"crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\" "
+      L"crosstabonly=yes)\r\n";
+  Report report(true, std::wstring(kHead) + L"data(\"east\" 2000 1 \"east\" 2001 5 \"west\" 2002 7)\r\n" + definition);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  for (const uint8_t mode : {uint8_t{1}, uint8_t{0}}) {
+    SCOPED_TRACE(mode);
+    Report rebuilt(gvCrosstabRebuild(report.instance));
+    ASSERT_NE(rebuilt.instance, nullptr);
+    GVInstance* r = rebuilt.instance;
+    r->crosstabStaticMode = mode;
+    ASSERT_EQ(gvCrosstabApplyDefinition(r, L"year", L"region", L"count(amount for crosstab)"), 0);
+    EXPECT_EQ(CrosstabOf(r)->dynamic, mode ? 0 : 1);
+    EXPECT_EQ(r->crosstabStaticMode, mode);
+    r->crosstabStaticMode = 1;
+    EXPECT_EQ(Describe(r, L"gridvale.crosstab.values gridvale.table.crosstabdata evaluate('amount_1', 1)"),
+              L"count(amount for crosstab)\n2000\t2001\t2002\n1");
+    EXPECT_EQ(gvCrosstabApplyDefinition(r, L"nosuch", L"region", L"count(amount for crosstab)"), 38);
+    EXPECT_EQ(Describe(r, L"gridvale.crosstab.columns gridvale.column.count"), L"year\n4");
+  }
 }
 
 // A generated crosstab takes crosstab.staticmode before its template exists. In static
