@@ -162,6 +162,10 @@ class ReportModifier {
     for (int i = 0; i < 2 && read; ++i)
       if (crosstabs[i]) read = (lists[i] = ParseCrosstabList(targets[i], text, source)) != nullptr;
     KcPoolFree(c_->pool, text);
+    // A crosstab showing computed rows in static mode is rebuilt by its new definition
+    // once the requests ran, as a static crosstab of the values its rows hold; until
+    // then it keeps its kind.
+    const bool rebuilt = !c_->crosstabDisplay && I()->crosstabStaticMode && I()->rowData && I()->rowData->crosstabData;
     for (int i = 0; i < 2; ++i) {
       if (!lists[i]) continue;
       if (!read) {
@@ -174,12 +178,9 @@ class ReportModifier {
                                                            : crosstab->values;
       if (slot) gvExprFree(targets[i], slot);
       slot = lists[i];
-      crosstab->dynamic = 1;
+      if (!rebuilt) crosstab->dynamic = 1;
     }
-    // A crosstab showing computed rows in static mode is rebuilt by its new definition
-    // once the requests ran, as a static crosstab of the values its rows hold.
-    if (read && !c_->crosstabDisplay && I()->crosstabStaticMode && I()->rowData && I()->rowData->crosstabData)
-      c_->flags.crosstabRedef = 1;
+    if (read && rebuilt) c_->flags.crosstabRedef = 1;
     return read ? 0 : 1;
   }
   // A yes/no setting kept as a bit of one of the flag words.

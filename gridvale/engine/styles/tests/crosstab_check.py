@@ -290,6 +290,14 @@ def main():
                                "-m", "gridvale.crosstab.values='count(amount for crosstab)'"), ["", ""] + static)
         checks.equal("a definition given in dynamic mode", redefined(*define),
                      ["0", "yes", "2000\t2001", "2", "3", "", "4", "2000\t2001\t2002", "yes"])
+        # So does OK in the crosstab dialog.
+        for mode, after in (("yes", ["5", "2000\t2000\t2001\t2001", "no"]),
+                            ("no", ["7", "2000\t2000\t2001\t2001\t2002\t2002", "yes"])):
+            _, out = kxcheck.run("gvtool", kxcheck.windows_path(years), "--db", "ODBC", connect, "--arg", "2001",
+                                 "-r", "--crosstab-def", "dynamic", "-m", "gridvale.crosstab.staticmode=" + mode,
+                                 "--dialog", "1", "--crosstab-dialog", *grown)
+            checks.equal("the crosstab dialog's OK with crosstab.staticmode=" + mode, out.splitlines()[2:],
+                         ["", "DIALOG: Crosstab Definition", "1", "3", ""] + after)
         # Refused lists show why, and the definition stays.
         _, out = kxcheck.run("gvtool", kxcheck.windows_path(years), "--db", "ODBC", connect, "--arg", "2001", "-r",
                              "--crosstab-def", "dynamic", "--messages", "--crosstab-define", "year", "", "amount",
