@@ -2249,6 +2249,17 @@ typedef HWND(GV_STDCALL* GV_PFN_gvCrosstabModifyDynamic)(GVInstance* instance, G
 typedef HWND(GV_STDCALL* GV_PFN_gvCrosstabModifyStatic)(GVInstance* instance, GVInstance** made,
                                                         GVCrosstabMatch* match);
 
+/* A new definition for the instance's crosstab, as OK in its crosstab dialog gives it:
+   the same instance (and window) rebuilt in place into the crosstab of the three list
+   texts over its source rows (those a generated crosstab keeps, or the report's own),
+   static while its crosstab.staticmode is set, else dynamic. 0 when applied; else the
+   message shown for the refusal, the definition and report then kept: 38 when a list
+   does not read over the source columns, 100 when the crosstab cannot be computed or
+   rebuilt; -1 when the instance shows no crosstab. */
+#define GV_ORDINAL_gvCrosstabDefine 594
+typedef int32_t(GV_STDCALL* GV_PFN_gvCrosstabDefine)(GVInstance* instance, const wchar_t* columns, const wchar_t* rows,
+                                                     const wchar_t* values);
+
 /* ==== Graph handles (by name, from ordinal 600) ========================== */
 
 /* A business graph behind a graph handle: created from a settings record or empty for a

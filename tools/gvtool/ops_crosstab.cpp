@@ -37,21 +37,17 @@ void CrosstabDef(Session& session, const std::vector<std::wstring>& args) {
   AdoptMade(session, made, L"1", L"0");
 }
 
-// --crosstab-define COLUMNS ROWS VALUES: the crosstab of the rows by a new definition
-// (matched against the report, then rebuilt dynamic) becomes the tool's instance: 0, or
-// 1 when the definition does not read or no report was made.
+// --crosstab-define COLUMNS ROWS VALUES: the dialog's OK with these three list texts:
+// the tool's report (the same instance and window) rebuilt in place into the crosstab
+// they compute: 0, or 1 when they are refused (the refusal shows its message).
 void CrosstabDefine(Session& session, const std::vector<std::wstring>& args) {
-  auto match = g_engine->Export<GV_PFN_gvCrosstabMatchDefinition>("gvCrosstabMatchDefinition");
-  auto modify = g_engine->Export<GV_PFN_gvCrosstabModifyDynamic>("gvCrosstabModifyDynamic");
-  if (!match || !modify) {
+  auto define = g_engine->Export<GV_PFN_gvCrosstabDefine>("gvCrosstabDefine");
+  if (!define) {
     Print(L"! the engine has no crosstab definition change");
     return;
   }
   session.EnsureData();
-  GVInstance* made = nullptr;
-  if (GVCrosstabMatch* matched = match(session.instance(), args[0].c_str(), args[1].c_str(), args[2].c_str()))
-    modify(session.instance(), &made, matched);
-  AdoptMade(session, made, L"0", L"1");
+  Print(define(session.instance(), args[0].c_str(), args[1].c_str(), args[2].c_str()) == 0 ? L"0" : L"1");
 }
 
 // --crosstab-lists: the definition through external slot 111, four tab-separated lines
@@ -96,8 +92,8 @@ const ToolOperation kOperations[] = {
     {L"--crosstab-def", 1, 0, CrosstabDef,
      "--crosstab-def static|dynamic  the crosstab of the rows as the tool's report: 1, or 0 when none was made"},
     {L"--crosstab-define", 3, 0, CrosstabDefine,
-     "--crosstab-define COLUMNS ROWS VALUES  the crosstab of the rows by a new definition as the tool's report: 0, "
-     "or 1"},
+     "--crosstab-define COLUMNS ROWS VALUES  the report rebuilt in place by a new crosstab definition (the "
+     "dialog's OK): 0, or 1"},
     {L"--crosstab-lists", 0, 0, CrosstabLists,
      "--crosstab-lists  the crosstab definition: source names, rows, columns, values (tab-separated lines), or -1/-2"},
     {L"--crosstab-dialog", 0, 0, CrosstabDialog,

@@ -198,6 +198,10 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   int RunTestHook(int kind);
 
   // --- helpers the slots and other parts use ---
+  // The crosstab dialog's OK with these three list texts: the report rebuilt in place
+  // by them (see gvCrosstabApplyDefinition, `source` as there) and shown from its first
+  // row. 0, or the message of the refusal (shown), or -1 for no crosstab report.
+  int CrosstabDefine(const wchar_t* columns, const wchar_t* rows, const wchar_t* values, GVInstance* source = nullptr);
   // Applies a modify text to the report, keeping its "modified" state.
   void ModifyKeepingModified(const wchar_t* text);
   // 1 when the control's top-level window belongs to the dialog editor.

@@ -46,6 +46,7 @@
 #include "rowdata/filter_sort.h"
 #include "expr/agg_recalc.h"
 #include "styles/crosstab_build.h"
+#include "styles/crosstab_define.h"
 
 namespace {
 
@@ -356,115 +357,10 @@ struct DestroyInstance {
 };
 using HeldInstance = std::unique_ptr<GVInstance, DestroyInstance>;
 
-GVCrosstabGobRecord* crosstabOf(GVInstance* instance) {
-  return instance && instance->report ? reinterpret_cast<GVCrosstabGobRecord*>(instance->report->FindCrosstabObject())
-                                      : nullptr;
-}
-
 // Sets or clears one of the crosstab's run-time flags.
 void markCrosstab(GVInstance* instance, uint32_t flag, bool on) {
   uint32_t& flags = static_cast<GVCrosstabGV*>(instance->report)->CrosstabFlags();
   flags = on ? flags | flag : flags & ~flag;
-}
-
-// The collected lists computed over `source`, a report of the source rows made for the
-// dialog (it takes them for good), and shown in `instance`, rebuilt in place from the
-// crosstab they compute; the instance's definition is then the new one. With `checked`
-// the new report is generated and compiled once before the instance changes. 0 done,
-// or the message of the refusal, the instance's definition and report then kept: 38
-// when a list does not read over the source columns, 100 when the crosstab cannot be
-// computed or the report cannot be rebuilt by it.
-int rebuildFrom(GVInstance* instance, GVCrosstabGobRecord* crosstab, GVInstance* source, const CrosstabRecord& record,
-                bool checked) {
-  GVCrosstabGobRecord* target = crosstabOf(source);
-  const std::wstring* texts[3] = {&record.columnsText, &record.rowsText, &record.valuesText};
-  if (!target || !gvCrosstabListsCompile(source, texts[0]->c_str(), texts[1]->c_str(), texts[2]->c_str()))
-    return kMsgRecreate;
-  GVExprNode* GVCrosstabGobRecord::*slots[3] = {&GVCrosstabGobRecord::columns, &GVCrosstabGobRecord::rows,
-                                                &GVCrosstabGobRecord::values};
-  GVExprNode* parsed[3] = {};
-  GVExprNode* shown[3] = {};
-  for (int i = 0; i < 3; ++i) {
-    parsed[i] = gvCrosstabParseListOver(source, source, texts[i]->c_str());
-    shown[i] = gvCrosstabParseListOver(instance, source, texts[i]->c_str());
-  }
-  auto freeAll = [&] {
-    for (int i = 0; i < 3; ++i) {
-      if (parsed[i]) gvExprFree(source, parsed[i]);
-      if (shown[i]) gvExprFree(instance, shown[i]);
-    }
-  };
-  if (!parsed[0] || !parsed[1] || !parsed[2] || !shown[0] || !shown[1] || !shown[2]) {
-    freeAll();
-    return kMsgRecreate;
-  }
-  for (int i = 0; i < 3; ++i) {
-    if (target->*slots[i]) gvExprFree(source, target->*slots[i]);
-    target->*slots[i] = parsed[i];
-    parsed[i] = nullptr;
-  }
-  target->dynamic = 1;
-  markCrosstab(instance, GVCrosstabGV::DefinitionChanged, true);
-  std::unique_ptr<GVCrosstabBuild> build;
-  const GVCrosstabOutcome outcome = gvCrosstabComputeRows(source, &build);
-  bool rebuilt = outcome.computed && build;
-  if (rebuilt && checked) {
-    const std::wstring syntax = gvCrosstabResultSyntax(source, *build, nullptr, instance);
-    wchar_t error[512] = {};
-    GVInstance* made = syntax.empty() ? nullptr : gvCompile(syntax.c_str(), error, nullptr, nullptr);
-    rebuilt = made && made->report;
-    if (made) gvDestroyInstance(made);
-  }
-  rebuilt = rebuilt && gvCrosstabRebuildInPlace(instance, source, *build);
-  if (rebuilt) {
-    for (int i = 0; i < 3; ++i) {
-      if (crosstab->*slots[i]) gvExprFree(instance, crosstab->*slots[i]);
-      crosstab->*slots[i] = shown[i];
-      shown[i] = nullptr;
-    }
-    crosstab->dynamic = 1;
-    int message = outcome.message;
-    gvCrosstabShowBuild(instance, source, *build, 1, &message);
-    gvSort(instance, 0);
-    gvRecalcAggregates(instance);
-    // Describe and modify address the report as it is now.
-    gvCrosstabTemplateRenew(instance);
-    gvCrosstabShowMessage(instance, message);
-  }
-  markCrosstab(instance, GVCrosstabGV::DefinitionChanged, false);
-  freeAll();
-  return rebuilt ? 0 : GV_CROSSTAB_MESSAGE_REFRESH;
-}
-
-// The collected lists applied to a generated crosstab: its kept source rows (read into
-// the dialog's own report) take the new definition, and the shown report is rebuilt
-// in place from them.
-int applyGenerated(GVInstance* instance, GVCrosstabGobRecord* crosstab, const CrosstabRecord& record) {
-  return rebuildFrom(instance, crosstab, record.definer, record, false);
-}
-
-// The collected lists applied to a report of the crosstab style over its own rows: it
-// keeps those rows as its source, as a dynamic one does when it retrieves, and is
-// rebuilt in place into their crosstab by the new definition, becoming a crosstab that
-// shows computed rows. Refused, it keeps no source and stays the report it was.
-int applyPlain(GVInstance* instance, GVCrosstabGobRecord* crosstab, const CrosstabRecord& record) {
-  if (!gvCrosstabListsCompile(instance, record.columnsText.c_str(), record.rowsText.c_str(), record.valuesText.c_str()))
-    return kMsgRecreate;
-  auto* report = static_cast<GVCrosstabGV*>(instance->report);
-  GVCrosstabGV::SourceCache& cache = report->Source();
-  GVCrosstabGV::SourceCache before = std::move(cache);
-  cache = GVCrosstabGV::SourceCache{};
-  HeldInstance source;
-  if (gvCrosstabKeepSource(instance, instance)) source.reset(gvCrosstabReadSource(instance));
-  // A report that has no template yet is checked before it changes: a rebuild refused
-  // after its template was made would leave it addressed to that template.
-  const int refused = source ? rebuildFrom(instance, crosstab, source.get(), record, report->Template() == nullptr)
-                             : GV_CROSSTAB_MESSAGE_REFRESH;
-  const GVCrosstabGV::SourceCache& dropped = refused ? cache : before;
-  if (!dropped.streamFile.empty() && dropped.streamFile != (refused ? before : cache).streamFile)
-    gvLoaderRequests().dropCrosstabSource(dropped.streamFile.c_str());
-  if (refused) cache = std::move(before);
-  return refused;
 }
 
 }  // namespace
@@ -515,13 +411,29 @@ int GVGridvaleCtrl::CrosstabDialog() {
       InvalidateRect(window_, nullptr, TRUE);
       return 0;
     }
-    if (const int refused =
-            generated ? applyGenerated(instance, crosstab, record) : applyPlain(instance, crosstab, record)) {
-      // The report stays as it was; the refusal says why.
-      if (gvIsKnownInstance(instance)) gvCrosstabShowMessage(instance, refused);
-      InvalidateRect(window_, nullptr, TRUE);
-      return 0;
+    // The report stays as it was when the lists are refused; the refusal says why.
+    return CrosstabDefine(record.columnsText.c_str(), record.rowsText.c_str(), record.valuesText.c_str(),
+                          record.definer != instance ? record.definer : nullptr) == 0
+               ? 1
+               : 0;
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
+int GVGridvaleCtrl::CrosstabDefine(const wchar_t* columns, const wchar_t* rows, const wchar_t* values,
+                                   GVInstance* source) {
+  GVInstance* instance = instance_;
+  if (!instance || !report_) return -1;
+  try {
+    const int refused = gvCrosstabApplyDefinition(instance, columns, rows, values, source);
+    if (!gvIsKnownInstance(instance)) return refused ? refused : -1;
+    const bool shown = window_ && IsWindow(window_);
+    if (refused) {
+      if (shown) InvalidateRect(window_, nullptr, TRUE);
+      return refused;
     }
+    if (!shown) return 0;
     gvRunLayout(report_, nullptr, 0);
     gvComputeVisibleRows(instance, 1);
     report_->UpdateScrollBars();
@@ -529,8 +441,8 @@ int GVGridvaleCtrl::CrosstabDialog() {
     gvComputeVisibleRows(instance, 1);
     InvalidateRect(window_, nullptr, TRUE);
     UpdateWindow(window_);
-    return 1;
-  } catch (const std::bad_alloc&) {
     return 0;
+  } catch (const std::bad_alloc&) {
+    return GV_CROSSTAB_MESSAGE_REFRESH;
   }
 }

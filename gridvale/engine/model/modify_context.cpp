@@ -338,6 +338,7 @@ wchar_t* gvModify(GVGridvale* report, const wchar_t* text) {
     gvModifyAfterRequests(&context);
     if (context.crosstabDisplay && context.crosstabDisplay->report)
       context.crosstabDisplay->report->ModifyCrosstabGob(&context, nullptr);
+    else if (context.flags.crosstabRedef && instance->report) instance->report->ModifyCrosstabGob(&context, nullptr);
     return 0;
   });
   wchar_t* error = context.errorText;

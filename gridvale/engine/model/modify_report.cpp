@@ -162,6 +162,10 @@ class ReportModifier {
     for (int i = 0; i < 2 && read; ++i)
       if (crosstabs[i]) read = (lists[i] = ParseCrosstabList(targets[i], text, source)) != nullptr;
     KcPoolFree(c_->pool, text);
+    // A crosstab showing computed rows in static mode is rebuilt by its new definition
+    // once the requests ran, as a static crosstab of the values its rows hold; until
+    // then it keeps its kind.
+    const bool rebuilt = !c_->crosstabDisplay && I()->crosstabStaticMode && I()->rowData && I()->rowData->crosstabData;
     for (int i = 0; i < 2; ++i) {
       if (!lists[i]) continue;
       if (!read) {
@@ -174,8 +178,9 @@ class ReportModifier {
                                                            : crosstab->values;
       if (slot) gvExprFree(targets[i], slot);
       slot = lists[i];
-      crosstab->dynamic = 1;
+      if (!rebuilt) crosstab->dynamic = 1;
     }
+    if (read && rebuilt) c_->flags.crosstabRedef = 1;
     return read ? 0 : 1;
   }
   // A yes/no setting kept as a bit of one of the flag words.
@@ -1051,7 +1056,8 @@ int ReportModifier::Apply(int16_t token) {
       return 0;
     }
     // A new list replaces the old one once it parses against the report's columns, and
-    // the crosstab becomes dynamic, so that its data columns follow the new definition.
+    // the crosstab becomes dynamic, so that its data columns follow the new definition;
+    // in static mode it is rebuilt static by it at once.
     case GV_RPT_CROSSTAB_COLUMNS:
     case GV_RPT_CROSSTAB_ROWS:
     case GV_RPT_CROSSTAB_VALUES:

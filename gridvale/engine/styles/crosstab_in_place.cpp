@@ -13,6 +13,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/units.h"
+#include "expr/modify_context.h"
 #include "expr/syntax_context.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
@@ -21,6 +22,7 @@
 #include "rowdata/visible_rows.h"
 #include "expr/agg_recalc.h"
 #include "styles/crosstab_build.h"
+#include "styles/crosstab_define.h"
 #include "styles/crosstab_header_texts.h"
 #include "styles/crosstab_objects.h"
 #include "styles/crosstab_rebuild.h"
@@ -205,12 +207,28 @@ bool gvCrosstabRebuildInPlace(GVInstance* shown, GVInstance* source, const GVCro
   return created && finished;
 }
 
-void GVCrosstabGV::ModifyCrosstabGob(GVModifyContext*, GVGob* gob) {
+void GVCrosstabGV::ModifyCrosstabGob(GVModifyContext* context, GVGob* gob) {
   if (gob) {
     templateChanged_ = true;
     return;
   }
   GVInstance* instance = Instance();
+  if (context && context->flags.crosstabRedef) {
+    // A definition list changed in static mode: the report is rebuilt by the lists it
+    // holds now, as a static crosstab.
+    context->flags.crosstabRedef = 0;
+    auto* definition = reinterpret_cast<GVCrosstabGobRecord*>(FindCrosstabObject());
+    std::vector<std::wstring> texts[3];
+    if (!instance || !definition || !gvCrosstabListTexts(definition->columns, &texts[0]) ||
+        !gvCrosstabListTexts(definition->rows, &texts[1]) || !gvCrosstabListTexts(definition->values, &texts[2]))
+      return;
+    std::wstring joined[3];
+    for (int i = 0; i < 3; ++i)
+      for (const std::wstring& text : texts[i]) joined[i] += (joined[i].empty() ? L"" : L", ") + text;
+    if (gvCrosstabApplyDefinition(instance, joined[0].c_str(), joined[1].c_str(), joined[2].c_str()) == 0)
+      gvComputeVisibleRows(instance, 0);
+    return;
+  }
   if (!std::exchange(templateChanged_, false) || applyingTemplate_ || !instance || !template_ ||
       !gvCrosstabHoldsComputedRows(instance))
     return;

@@ -252,6 +252,8 @@ int gvCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result) {
   if (!result || !instance || instance->presentationStyle != GV_PRESENTATION_CROSSTAB || !crosstabOf(instance))
     return 0;
   if (!gvCrosstabHoldsComputedRows(instance)) {
+    // Its columns are the source columns: they take the source names on every retrieve.
+    gvCrosstabNameSourceColumns(instance);
     // A report of the crosstab style over its source rows, with a dynamic definition,
     // is its own source: it keeps its source and is rebuilt in place into the crosstab
     // of the rows it retrieves.

@@ -365,6 +365,29 @@ class SourceNames {
   std::vector<wchar_t*> kept_;
 };
 
+// The definition's source names given to the instance's columns for good, in order,
+// the first included (lower case); a column already so named keeps its name. True when
+// a column was renamed, the expression context then made again from the names.
+bool nameColumns(GVInstance* instance, const wchar_t* text) {
+  GVTableData* data = instance->rowData;
+  std::vector<std::wstring> names;
+  if (!text || !data || !gvCrosstabSourceNames(text, &names)) return false;
+  const int count = std::min(static_cast<int>(names.size()), static_cast<int>(data->ColumnCount()));
+  bool renamed = false;
+  for (int c = 1; c <= count; ++c) {
+    std::wstring name = names[static_cast<size_t>(c - 1)];
+    if (!name.empty()) CharLowerBuffW(&name[0], static_cast<DWORD>(name.size()));
+    const wchar_t* old = data->columns[c].name;
+    if (name.empty() || (old && name == old)) continue;
+    if (wchar_t* copy = KcPoolStrDup(instance->pool, name.c_str(), instance->subPool)) {
+      data->columns[c].name = copy;
+      renamed = true;
+    }
+  }
+  if (renamed) gvExprContextInit(instance);
+  return renamed;
+}
+
 }  // namespace
 
 bool gvCrosstabListTexts(const GVExprNode* node, std::vector<std::wstring>* texts) {
@@ -471,9 +494,9 @@ GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GV
   if (!crosstab || !crosstab->columns || !crosstab->rows || !crosstab->values) return outcome;
   if (!instance->rowData || instance->rowData->RowCount(GV_EVAL_PRIMARY) <= 0) return outcome;
 
-  // The parsing context is made afresh, so that the current column names are known.
-  SourceNames renamed(instance, crosstab->sourceNames);
-  if (!renamed.Applied()) gvExprContextInit(instance);
+  // The source columns take the source names; the parsing context is made afresh, so
+  // that the current column names are known.
+  if (!nameColumns(instance, crosstab->sourceNames)) gvExprContextInit(instance);
   std::vector<std::wstring> columnTexts, rowTexts, valueTexts;
   std::vector<Parsed> columns = parseList(instance, listText(crosstab->columns), &columnTexts);
   std::vector<Parsed> parsedValues = parseList(instance, listText(crosstab->values), &valueTexts);
@@ -504,6 +527,13 @@ GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GV
   if (made->Overflowed()) outcome.message = GV_CROSSTAB_MESSAGE_OVERFLOW;
   *build = std::move(made);
   return outcome;
+}
+
+bool gvCrosstabNameSourceColumns(GVInstance* instance) {
+  GVCrosstabGobRecord* crosstab = instance && instance->report && !gvCrosstabHoldsComputedRows(instance)
+                                      ? reinterpret_cast<GVCrosstabGobRecord*>(instance->report->FindCrosstabObject())
+                                      : nullptr;
+  return crosstab && nameColumns(instance, crosstab->sourceNames);
 }
 
 void gvCrosstabShowStatus(GVInstance* instance, int id) {

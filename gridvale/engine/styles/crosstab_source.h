@@ -75,6 +75,12 @@ int gvCrosstabDefinitionLists(GVInstance* instance, std::vector<std::wstring>* s
                               std::vector<std::wstring>* rows, std::vector<std::wstring>* columns,
                               std::vector<std::wstring>* values);
 
+// The columns of a report whose table is its crosstab's source (not one showing
+// computed rows) take its definition's source names for good, in order and the first
+// included, as every retrieve and computation of its crosstab gives them. True when a
+// column was renamed.
+bool gvCrosstabNameSourceColumns(GVInstance* instance);
+
 // Status notification 2338 with status text `id` (168-173) as its text argument, when
 // the host asks for it (bit 0x2000 of the first event mask).
 void gvCrosstabShowStatus(GVInstance* instance, int id);

@@ -1,11 +1,13 @@
 // Host entry points of the crosstab that no table slot gives: the generation of a
 // crosstab report from a report's rows and its crosstab definition, and the change of
-// that definition at run time (a new definition matched, then the report rebuilt).
+// that definition at run time (a new definition matched, then a new report made; or
+// the report rebuilt in place by it, as the crosstab dialog's OK does).
 #include <windows.h>
 
 #include <cwchar>
 #include <new>
 
+#include "control/control_object.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -14,6 +16,7 @@
 #include "expr/tree_helpers.h"
 #include "gvnetengine.h"
 #include "model/gridvale.h"
+#include "styles/crosstab_define.h"
 #include "styles/crosstab_rebuild.h"
 #include "styles/crosstab_source.h"
 #include "styles/crosstab_source_rows.h"
@@ -158,6 +161,20 @@ HWND GV_STDCALL gvCrosstabModifyDynamic(GVInstance* instance, GVInstance** made,
 
 HWND GV_STDCALL gvCrosstabModifyStatic(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match) {
   return modify(instance, made, match, false);
+}
+
+int32_t GV_STDCALL gvCrosstabDefine(GVInstance* instance, const wchar_t* columns, const wchar_t* rows,
+                                    const wchar_t* values) {
+  if (!crosstabOf(instance)) return -1;
+  try {
+    // A report with a control window is shown again from its first row, as after the
+    // dialog's OK.
+    GVGridvaleCtrl* control = nullptr;
+    if (gvControlOfInstance(instance, &control) && control) return control->CrosstabDefine(columns, rows, values);
+    return gvCrosstabApplyDefinition(instance, columns, rows, values);
+  } catch (...) {
+    return -1;
+  }
 }
 
 }  // extern "C"

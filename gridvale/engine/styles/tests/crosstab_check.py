@@ -3,7 +3,9 @@ rows, computes the cells (sums, nulls where a row key has no row for a column va
 makes one data column per distinct column value, and warns once when the column values
 do not fit 300 columns. The definition's lists read back through external slot 111
 (gvtool --crosstab-lists). A new definition given at run time (gvtool --crosstab-define)
-rebuilds the crosstab by it: its columns and cells read back. A generated crosstab
+rebuilds the same report in place by it, static in static mode and dynamic otherwise:
+its columns and cells read back. Source names name the source columns on every
+retrieve. A generated crosstab
 retrieves again from its source (kept, or made from its SELECT when it was read from its
 syntax), with its retrieval arguments bound as values."""
 import os
@@ -245,15 +247,15 @@ def main():
         checks.equal("two values of a dynamic crosstab rebuilt in place", lines[:15],
                      ["4", "1", "5", "3", "", "7", "amount_4", "amount_5", "2000\t2000\t2001\t2001\t2002\t2002",
                       "west", "7", "1", "5", "1", "3"])
-        # crosstab.staticmode right after the generation and after a new definition: it
-        # describes as no, takes yes and describes as yes.
+        # crosstab.staticmode right after the generation: it describes as no, takes yes
+        # and describes as yes; a new definition rebuilds the same report, which keeps it.
         mode = ["-d", "gridvale.crosstab.staticmode", "-m", "gridvale.crosstab.staticmode=yes",
                 "-d", "gridvale.crosstab.staticmode"]
         _, out = kxcheck.run("gvtool", kxcheck.windows_path(years), "--db", "ODBC", connect, "--arg", "2001", "-r",
                              "--crosstab-def", "dynamic", *mode,
                              "--crosstab-define", "year", "region", "sum(amount for crosstab)", *mode)
         checks.equal("crosstab.staticmode after --crosstab-def and --crosstab-define", out.splitlines(),
-                     ["4", "1", "no", "", "yes", "0", "no", "", "yes"])
+                     ["4", "1", "no", "", "yes", "0", "yes", "", "yes"])
         # Set before the crosstab grows in place, it keeps describe and modify on the shown
         # report, which has the new year's columns; cleared, they go to its template, the
         # report as generated. A change of the shown report in static mode stays on it.
@@ -266,6 +268,44 @@ def main():
                              "-d", "evaluate('amount_4', 3)")
         checks.equal("what crosstab.staticmode selects", out.splitlines(),
                      ["4", "1", "", "3", "7", "amount_5", "", "255", "", "no", "5", "amount_3", "7"])
+        # A new definition (--crosstab-define, or a list changed by modify) while
+        # crosstab.staticmode is set rebuilds the crosstab static: its columns are those of
+        # the years its rows hold, and a retrieve letting 2002 in adds none. Without the
+        # mode it is rebuilt dynamic and grows by 2002.
+        define = ["--crosstab-define", "year", "region", "count(amount for crosstab)"]
+        made = ["-d", "gridvale.crosstab.dynamic gridvale.table.crosstabdata evaluate('amount', 2)"]
+        grown = ["--arg", "2002", "-r", "-m", "gridvale.crosstab.staticmode=yes",
+                 "-d", "gridvale.column.count gridvale.table.crosstabdata gridvale.crosstab.dynamic"]
+
+        def redefined(*change):
+            _, out = kxcheck.run("gvtool", kxcheck.windows_path(years), "--db", "ODBC", connect, "--arg", "2001",
+                                 "-r", "--crosstab-def", "dynamic", *change, *made, *grown)
+            return out.splitlines()[2:]
+
+        static = ["no", "2000\t2001", "2", "3", "", "3", "2000\t2001", "no"]
+        checks.equal("a definition given in static mode", redefined("-m", "gridvale.crosstab.staticmode=yes", *define),
+                     ["", "0"] + static)
+        checks.equal("a list modified in static mode",
+                     redefined("-m", "gridvale.crosstab.staticmode=yes",
+                               "-m", "gridvale.crosstab.values='count(amount for crosstab)'"), ["", ""] + static)
+        checks.equal("a definition given in dynamic mode", redefined(*define),
+                     ["0", "yes", "2000\t2001", "2", "3", "", "4", "2000\t2001\t2002", "yes"])
+        # So does OK in the crosstab dialog.
+        for mode, after in (("yes", ["5", "2000\t2000\t2001\t2001", "no"]),
+                            ("no", ["7", "2000\t2000\t2001\t2001\t2002\t2002", "yes"])):
+            _, out = kxcheck.run("gvtool", kxcheck.windows_path(years), "--db", "ODBC", connect, "--arg", "2001",
+                                 "-r", "--crosstab-def", "dynamic", "-m", "gridvale.crosstab.staticmode=" + mode,
+                                 "--dialog", "1", "--crosstab-dialog", *grown)
+            checks.equal("the crosstab dialog's OK with crosstab.staticmode=" + mode, out.splitlines()[2:],
+                         ["", "DIALOG: Crosstab Definition", "1", "3", ""] + after)
+        # Refused lists show why, and the definition stays.
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(years), "--db", "ODBC", connect, "--arg", "2001", "-r",
+                             "--crosstab-def", "dynamic", "--messages", "--crosstab-define", "year", "", "amount",
+                             "--crosstab-define", "nosuch", "region", "amount", "-d", "gridvale.crosstab.columns")
+        refused = ["MESSAGE: Cannot recreate the base environment.", "Please synchronize source names with expressions.",
+                   "1"]
+        checks.equal("definitions refused with message 38", out.splitlines()[2:], refused + refused + ["year"])
+
         # Retrieved again without 2002 it shrinks back: no object of the dropped year stays.
         checks.equal("the crosstab shrunk again", lines[15:18], ["2", "5", "2000\t2000\t2001\t2001"])
         checks.equal("the objects of the shrunk crosstab",
@@ -322,6 +362,15 @@ def main():
                      "-d", "gridvale.table.crosstabdata evaluate('a', 2)", crosstab=named)
         checks.equal("a generated crosstab's new definition over source names", out,
                      ["5", "1", "0", "2000\t2001\t2002", "2"])
+        # The source names name the columns of a report over its source rows from its
+        # first retrieve on; a new definition reads over them.
+        renamed = ('crosstab(band=foreground columns="yr" rows="area" values="sum(total for crosstab)" '
+                   'sourcenames="Area, yr, total" crosstabonly=yes)')
+        out = gvtool(folder, "renamed", connect, "", "-d", "#1.name #2.name #3.name evaluate('total', 3)", "-r",
+                     "-d", "#1.name #3.name", "--crosstab-define", "area", "yr", "count(total for crosstab)",
+                     "-d", "gridvale.table.crosstabdata evaluate('total', 1)", crosstab=renamed)
+        checks.equal("source names on every retrieve", out,
+                     ["5", "area", "yr", "total", "5", "5", "area", "total", "0", "a_b\teast\twest", "1"])
         out = gvtool(folder, "none", connect, "", "--crosstab-lists", crosstab="")
         checks.equal("a report without a crosstab", out, ["5", "-1"])
 

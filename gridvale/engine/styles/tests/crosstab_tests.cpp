@@ -31,6 +31,7 @@
 #include "rowstore/table_data.h"
 #include "styles/crosstab_source.h"
 #include "styles/crosstab_copy.h"
+#include "styles/crosstab_define.h"
 #include "styles/crosstab_template.h"
 #include "styles/crosstab_objects.h"
 #include "styles/crosstab_source_rows.h"
@@ -763,7 +764,7 @@ TEST(CrosstabRows, EveryWayOfComputingGivesTheSameCells) {
   }
 }
 
-TEST(CrosstabRows, SourceNamesNameTheColumnsWhileTheCrosstabComputes) {
+TEST(CrosstabRows, SourceNamesNameTheSourceColumns) {
   Report report(true, WithRows(L"crosstab(band=foreground columns=\"yr\" rows=\"area\" "
                                L"values=\"sum(total for crosstab)\" sourcenames=\"Area, yr,total\")\r\n",
                                L"\"east\" 2000 1, \"east\" 2000 2, \"west\" 2001 5"));
@@ -772,9 +773,9 @@ TEST(CrosstabRows, SourceNamesNameTheColumnsWhileTheCrosstabComputes) {
   ASSERT_TRUE(gvCrosstabComputeRows(report.instance, &build).computed);
   EXPECT_EQ(Names(*build), (std::vector<std::wstring>{L"area", L"total", L"total_1"}));
   EXPECT_EQ(Grid(*build), (std::vector<std::wstring>{L"east|3|-", L"west|-|5"}));
-  // The report's columns keep their own names.
-  EXPECT_EQ(Describe(report.instance, L"#1.name #3.name"), L"region\namount");
-  EXPECT_EQ(Describe(report.instance, L"evaluate('amount', 3)"), L"5");
+  // The report's columns are the source columns: they keep the source names.
+  EXPECT_EQ(Describe(report.instance, L"#1.name #2.name #3.name"), L"area\nyr\ntotal");
+  EXPECT_EQ(Describe(report.instance, L"evaluate('total', 3)"), L"5");
 }
 
 // A generated crosstab whose definition names its source columns by source names: a
@@ -996,6 +997,31 @@ TEST(CrosstabInPlace, AChangedTemplateShowsAtOnce) {
   EXPECT_EQ(Describe(r, L"amount.color amount_1.color amount_2.color region.font.weight gridvale.column.count"),
             L"65280\n65280\n65280\n700\n4");
   EXPECT_EQ(Describe(r, L"evaluate('region', 2) evaluate('amount_2', 2)"), L"west\n7");
+}
+
+// A definition given at run time rebuilds the same generated crosstab in place: static
+// while it is in static mode, dynamic otherwise; a refused one keeps the definition.
+TEST(CrosstabInPlace, ADefinitionIsStaticInStaticMode) {
+  const std::wstring definition =
+      L"crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\" "
+      L"crosstabonly=yes)\r\n";
+  Report report(true, std::wstring(kHead) + L"data(\"east\" 2000 1 \"east\" 2001 5 \"west\" 2002 7)\r\n" + definition);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  for (const uint8_t mode : {uint8_t{1}, uint8_t{0}}) {
+    SCOPED_TRACE(mode);
+    Report rebuilt(gvCrosstabRebuild(report.instance));
+    ASSERT_NE(rebuilt.instance, nullptr);
+    GVInstance* r = rebuilt.instance;
+    r->crosstabStaticMode = mode;
+    ASSERT_EQ(gvCrosstabApplyDefinition(r, L"year", L"region", L"count(amount for crosstab)"), 0);
+    EXPECT_EQ(CrosstabOf(r)->dynamic, mode ? 0 : 1);
+    EXPECT_EQ(r->crosstabStaticMode, mode);
+    r->crosstabStaticMode = 1;
+    EXPECT_EQ(Describe(r, L"gridvale.crosstab.values gridvale.table.crosstabdata evaluate('amount_1', 1)"),
+              L"count(amount for crosstab)\n2000\t2001\t2002\n1");
+    EXPECT_EQ(gvCrosstabApplyDefinition(r, L"nosuch", L"region", L"count(amount for crosstab)"), 38);
+    EXPECT_EQ(Describe(r, L"gridvale.crosstab.columns gridvale.column.count"), L"year\n4");
+  }
 }
 
 // A generated crosstab takes crosstab.staticmode before its template exists. In static

@@ -1,0 +1,168 @@
+#include "styles/crosstab_define.h"
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "core/gob_record.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/loader_requests.h"
+#include "expr/agg_recalc.h"
+#include "expr/expr_node.h"
+#include "expr/syntax_context.h"
+#include "expr/tree_helpers.h"
+#include "model/gridvale.h"
+#include "rowdata/filter_sort.h"
+#include "rowstore/table_data.h"
+#include "styles/crosstab_build.h"
+#include "styles/crosstab_in_place.h"
+#include "styles/crosstab_rebuild.h"
+#include "styles/crosstab_retrieve.h"
+#include "styles/crosstab_source.h"
+#include "styles/crosstab_source_rows.h"
+#include "styles/crosstab_template.h"
+#include "styles/report_styles.h"
+
+namespace {
+
+constexpr int kMsgRecreate = 38;  // "Cannot recreate the base environment. ..."
+
+struct DestroyInstance {
+  void operator()(GVInstance* instance) const { gvDestroyInstance(instance); }
+};
+using HeldInstance = std::unique_ptr<GVInstance, DestroyInstance>;
+
+GVCrosstabGobRecord* crosstabOf(GVInstance* instance) {
+  return instance && instance->report ? reinterpret_cast<GVCrosstabGobRecord*>(instance->report->FindCrosstabObject())
+                                      : nullptr;
+}
+
+// Sets or clears one of the crosstab's run-time flags.
+void markCrosstab(GVInstance* instance, uint32_t flag, bool on) {
+  uint32_t& flags = static_cast<GVCrosstabGV*>(instance->report)->CrosstabFlags();
+  flags = on ? flags | flag : flags & ~flag;
+}
+
+struct Lists {
+  const wchar_t* texts[3];
+};
+
+// The lists computed over `source`, a report of the source rows (it takes them for
+// good), and shown in `instance`, rebuilt in place from the crosstab they compute; the
+// instance's definition is then the new one, dynamic unless the instance is in static
+// mode. With `checked` the new report is generated and compiled once before the
+// instance changes. 0 done, else 38 or 100 as gvCrosstabApplyDefinition answers.
+int rebuildFrom(GVInstance* instance, GVCrosstabGobRecord* crosstab, GVInstance* source, const Lists& lists,
+                bool checked) {
+  GVCrosstabGobRecord* target = crosstabOf(source);
+  if (!target || !gvCrosstabListsCompile(source, lists.texts[0], lists.texts[1], lists.texts[2])) return kMsgRecreate;
+  GVExprNode* GVCrosstabGobRecord::*slots[3] = {&GVCrosstabGobRecord::columns, &GVCrosstabGobRecord::rows,
+                                                &GVCrosstabGobRecord::values};
+  GVExprNode* parsed[3] = {};
+  GVExprNode* shown[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    parsed[i] = gvCrosstabParseListOver(source, source, lists.texts[i]);
+    shown[i] = gvCrosstabParseListOver(instance, source, lists.texts[i]);
+  }
+  auto freeAll = [&] {
+    for (int i = 0; i < 3; ++i) {
+      if (parsed[i]) gvExprFree(source, parsed[i]);
+      if (shown[i]) gvExprFree(instance, shown[i]);
+    }
+  };
+  if (!parsed[0] || !parsed[1] || !parsed[2] || !shown[0] || !shown[1] || !shown[2]) {
+    freeAll();
+    return kMsgRecreate;
+  }
+  // In static mode the crosstab takes the columns of the values the rows hold now and
+  // keeps them; otherwise its columns follow the values of every computation.
+  const uint8_t dynamic = instance->crosstabStaticMode ? 0 : 1;
+  for (int i = 0; i < 3; ++i) {
+    if (target->*slots[i]) gvExprFree(source, target->*slots[i]);
+    target->*slots[i] = parsed[i];
+    parsed[i] = nullptr;
+  }
+  target->dynamic = dynamic;
+  markCrosstab(instance, GVCrosstabGV::DefinitionChanged, true);
+  std::unique_ptr<GVCrosstabBuild> build;
+  const GVCrosstabOutcome outcome = gvCrosstabComputeRows(source, &build);
+  bool rebuilt = outcome.computed && build;
+  if (rebuilt && checked) {
+    const std::wstring syntax = gvCrosstabResultSyntax(source, *build, nullptr, instance);
+    wchar_t error[512] = {};
+    GVInstance* made = syntax.empty() ? nullptr : gvCompile(syntax.c_str(), error, nullptr, nullptr);
+    rebuilt = made && made->report;
+    if (made) gvDestroyInstance(made);
+  }
+  rebuilt = rebuilt && gvCrosstabRebuildInPlace(instance, source, *build);
+  if (rebuilt) {
+    for (int i = 0; i < 3; ++i) {
+      if (crosstab->*slots[i]) gvExprFree(instance, crosstab->*slots[i]);
+      crosstab->*slots[i] = shown[i];
+      shown[i] = nullptr;
+    }
+    crosstab->dynamic = dynamic;
+    int message = outcome.message;
+    gvCrosstabShowBuild(instance, source, *build, 1, &message);
+    gvSort(instance, 0);
+    gvRecalcAggregates(instance);
+    // Describe and modify address the report as it is now.
+    gvCrosstabTemplateRenew(instance);
+    gvCrosstabShowMessage(instance, message);
+  }
+  markCrosstab(instance, GVCrosstabGV::DefinitionChanged, false);
+  freeAll();
+  return rebuilt ? 0 : GV_CROSSTAB_MESSAGE_REFRESH;
+}
+
+// The lists applied to a report of the crosstab style over its own rows: it keeps
+// those rows as its source, as a dynamic one does when it retrieves, and is rebuilt in
+// place into their crosstab by the new definition, becoming a crosstab that shows
+// computed rows. Refused, it keeps no source and stays the report it was.
+int applyPlain(GVInstance* instance, GVCrosstabGobRecord* crosstab, const Lists& lists) {
+  if (!gvCrosstabListsCompile(instance, lists.texts[0], lists.texts[1], lists.texts[2])) return kMsgRecreate;
+  auto* report = static_cast<GVCrosstabGV*>(instance->report);
+  GVCrosstabGV::SourceCache& cache = report->Source();
+  GVCrosstabGV::SourceCache before = std::move(cache);
+  cache = GVCrosstabGV::SourceCache{};
+  HeldInstance source;
+  if (gvCrosstabKeepSource(instance, instance)) source.reset(gvCrosstabReadSource(instance));
+  // A report that has no template yet is checked before it changes: a rebuild refused
+  // after its template was made would leave it addressed to that template.
+  const int refused = source ? rebuildFrom(instance, crosstab, source.get(), lists, report->Template() == nullptr)
+                             : GV_CROSSTAB_MESSAGE_REFRESH;
+  const GVCrosstabGV::SourceCache& dropped = refused ? cache : before;
+  if (!dropped.streamFile.empty() && dropped.streamFile != (refused ? before : cache).streamFile)
+    gvLoaderRequests().dropCrosstabSource(dropped.streamFile.c_str());
+  if (refused) cache = std::move(before);
+  return refused;
+}
+
+}  // namespace
+
+int gvCrosstabApplyDefinition(GVInstance* instance, const wchar_t* columns, const wchar_t* rows, const wchar_t* values,
+                              GVInstance* source) {
+  if (!instance || !instance->report || instance->presentationStyle != GV_PRESENTATION_CROSSTAB || !instance->rowData)
+    return -1;
+  GVCrosstabGobRecord* crosstab = crosstabOf(instance);
+  if (!crosstab) return -1;
+  const Lists lists{{columns ? columns : L"", rows ? rows : L"", values ? values : L""}};
+  int refused = 0;
+  if (!gvCrosstabHoldsComputedRows(instance)) {
+    refused = applyPlain(instance, crosstab, lists);
+  } else {
+    // A generated crosstab is defined over the source rows it keeps, read back into a
+    // report of their own with the crosstab's definition as it is now.
+    HeldInstance read;
+    if (!source) {
+      read.reset(gvCrosstabReadSource(instance));
+      source = read && gvCrosstabTakeDefinition(instance, read.get()) ? read.get() : nullptr;
+    }
+    refused = source ? rebuildFrom(instance, crosstab, source, lists, false) : GV_CROSSTAB_MESSAGE_REFRESH;
+  }
+  // The report stays as it was; the refusal says why.
+  if (refused && gvIsKnownInstance(instance)) gvCrosstabShowMessage(instance, refused);
+  return refused;
+}
