@@ -1,6 +1,8 @@
 // The OLE control object: creation, inserting and opening its object, and drawing it.
 #include "ole/ole_control.h"
 
+#include "ole/call_guard.h"
+
 #include <ocidl.h>
 #include <olectl.h>
 #include <string.h>
@@ -264,7 +266,7 @@ int32_t KXOLECONTROL::Draw(const KXOLEDRAWREQUEST& request) {
   const int technology = GetDeviceCaps(request.dc, TECHNOLOGY);
   const DWORD type = GetObjectType(request.dc);
   if (technology == DT_RASPRINTER || technology == DT_METAFILE || type == OBJ_ENHMETADC || type == OBJ_METADC) {
-    OleDraw(object, drawFormat.dwAspect, request.dc, &request.rect);
+    kxGuarded([&] { return OleDraw(object, drawFormat.dwAspect, request.dc, &request.rect); });
     drawing = 0;
     return 0;
   }
@@ -292,7 +294,9 @@ int32_t KXOLECONTROL::Draw(const KXOLEDRAWREQUEST& request) {
       FillRect(memory, &all, brush);
       DeleteObject(brush);
       const RECTL inside = {0, 0, width, height};
-      drawer->Draw(drawFormat.dwAspect, -1, nullptr, nullptr, nullptr, memory, &inside, nullptr, nullptr, 0);
+      kxGuarded([&] {
+        return drawer->Draw(drawFormat.dwAspect, -1, nullptr, nullptr, nullptr, memory, &inside, nullptr, nullptr, 0);
+      });
       SelectObject(memory, old);
     }
   }
@@ -329,7 +333,8 @@ int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
     SetMapMode(screen, mode);
     ReleaseDC(nullptr, screen);
   }
-  HRESULT done = object->DoVerb(verb, request->message, nullptr, -1, request->parent, &request->rect);
+  HRESULT done =
+      kxGuarded([&] { return object->DoVerb(verb, request->message, nullptr, -1, request->parent, &request->rect); });
   if (done == OLE_E_CLASSDIFF) {
     // A link whose source changed class: bound again once, then the verb again.
     IOleLink* link = nullptr;

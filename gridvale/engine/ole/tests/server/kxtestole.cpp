@@ -23,6 +23,7 @@ const wchar_t kDrawingId[] = L"{6B1F3A10-2C4D-4E5F-9A01-0000000000D1}";
 const wchar_t kDrawingProgId[] = L"KxTest.Drawing";
 const wchar_t kDrawingUserType[] = L"KX Test Drawing";
 constexpr COLORREF kNewColor = 0x000080FF;
+constexpr LONG kFaultingVerb = 13;
 
 HMODULE module = nullptr;
 LONG liveObjects = 0;
@@ -84,13 +85,15 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
     if (out) *out = nullptr;
     return E_NOTIMPL;
   }
-  // Verbs 5, 6 and 7 are refused with E_NOTIMPL, OLEOBJ_E_NOVERBS and E_FAIL.
+  // Verbs 5, 6 and 7 are refused with E_NOTIMPL, OLEOBJ_E_NOVERBS and E_FAIL; verb 13
+  // writes through a null pointer.
   STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND, LPCRECT rect) override {
     lastVerb = verb;
     if (rect) lastVerbRect = *rect;
     if (verb == 5) return E_NOTIMPL;
     if (verb == 6) return OLEOBJ_E_NOVERBS;
     if (verb == 7) return E_FAIL;
+    if (verb == kFaultingVerb) *static_cast<volatile int*>(nullptr) = verb;  // a server fault
     return S_OK;
   }
   STDMETHODIMP EnumVerbs(IEnumOLEVERB** out) override { return OleRegEnumVerbs(kDrawingClass, out); }
