@@ -54,6 +54,7 @@ KXOLECONTROL::KXOLECONTROL() noexcept
       cacheStale(0),
       runningLocked(0) {
   vtbl = &kVtbl;
+  sites.Bind(this);
 }
 
 int32_t KXOLECONTROL::Create(KXOLECONTROL** out) {
@@ -71,6 +72,7 @@ int32_t KXOLECONTROL::Create(KXOLECONTROL** out) {
 void* GV_THISCALL KXOLECONTROL::DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
   auto* control = static_cast<KXOLECONTROL*>(self);
   control->ReleaseObject();
+  control->sites.Unbind();
   control->SetSite(nullptr);
   return QFCPPMEM::Destroy(self, flags);
 }
@@ -94,6 +96,8 @@ void KXOLECONTROL::RedrawRequest() {
 }
 
 void KXOLECONTROL::ReleaseObject() {
+  sites.InPlaceDeactivate();
+  sites.ReleaseActivation();
   if (view) view->SetAdvise(DVASPECT_CONTENT, 0, nullptr);
   if (object && adviseCookie) object->Unadvise(adviseCookie);
   adviseCookie = 0;
@@ -158,6 +162,7 @@ int32_t KXOLECONTROL::Complete() {
     link->Release();
   }
   if (linkKind == 0) OleSetContainedObject(object, TRUE);
+  object->SetClientSite(&sites.client);
   object->Advise(&adviseSink, &adviseCookie);
   if (view) view->SetAdvise(DVASPECT_CONTENT, 0, &adviseSink);
   return 0;
@@ -170,7 +175,7 @@ int32_t KXOLECONTROL::InsertNew(const wchar_t* progId) {
   if (!progId || !*progId || FAILED(CLSIDFromProgID(progId, &clsid))) return KX_OLE_UNKNOWN_PROGID;
   storage = temporaryStorage();
   if (!storage) return KX_OLE_NO_STORAGE;
-  const HRESULT created = OleCreate(clsid, IID_IOleObject, OLERENDER_DRAW, &drawFormat, nullptr, storage,
+  const HRESULT created = OleCreate(clsid, IID_IOleObject, OLERENDER_DRAW, &drawFormat, &sites.client, storage,
                                     reinterpret_cast<void**>(&object));
   if (FAILED(created) || !object) {
     object = nullptr;
@@ -248,7 +253,7 @@ int32_t KXOLECONTROL::Open(const wchar_t* path) {
   // A compound file that names no class holds no object.
   CLSID clsid = CLSID_NULL;
   if (FAILED(ReadClassStg(storage, &clsid)) || IsEqualCLSID(clsid, CLSID_NULL) ||
-      FAILED(OleLoad(storage, IID_IOleObject, nullptr, reinterpret_cast<void**>(&object))) || !object) {
+      FAILED(OleLoad(storage, IID_IOleObject, &sites.client, reinterpret_cast<void**>(&object))) || !object) {
     object = nullptr;
     ReleaseObject();
     return KX_OLE_LOAD_FAILED;
@@ -313,7 +318,7 @@ int32_t KXOLECONTROL::Draw(const KXOLEDRAWREQUEST& request) {
 int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
   if (!object || !request) return KX_OLE_NO_OBJECT;
   if (request->kind < 0 || request->kind > 8) return KX_OLE_BAD_VERB_KIND;
-  if (request->kind == 8) return 0;
+  if (request->kind == 8) return sites.InPlaceDeactivate();
   static const LONG kVerbs[] = {OLEIVERB_OPEN,
                                 OLEIVERB_SHOW,
                                 OLEIVERB_HIDE,
@@ -329,12 +334,14 @@ int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
     const int mode = SetMapMode(screen, MM_LOMETRIC);
     POINT corners[2] = {{request->rect.left, request->rect.top}, {request->rect.right, request->rect.bottom}};
     LPtoDP(screen, corners, 2);
-    request->rect = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    // The metric mode's y axis points up: the device's down is its negative.
+    request->rect = {corners[0].x, -corners[0].y, corners[1].x, -corners[1].y};
     SetMapMode(screen, mode);
     ReleaseDC(nullptr, screen);
   }
-  HRESULT done =
-      kxGuarded([&] { return object->DoVerb(verb, request->message, nullptr, -1, request->parent, &request->rect); });
+  sites.position = sites.clip = request->rect;
+  HRESULT done = kxGuarded(
+      [&] { return object->DoVerb(verb, request->message, &sites.client, -1, request->parent, &request->rect); });
   if (done == OLE_E_CLASSDIFF) {
     // A link whose source changed class: bound again once, then the verb again.
     IOleLink* link = nullptr;
@@ -349,7 +356,8 @@ int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
     context->Release();
     link->Release();
     if (FAILED(bound)) return KX_OLE_REBIND_FAILED;
-    done = object->DoVerb(verb, request->message, nullptr, -1, request->parent, &request->rect);
+    done = kxGuarded(
+        [&] { return object->DoVerb(verb, request->message, &sites.client, -1, request->parent, &request->rect); });
   }
   if (FAILED(done)) {
     switch (done) {
@@ -383,4 +391,24 @@ int32_t KXOLECONTROL::GetUserType(wchar_t* buffer, int32_t length) const {
   buffer[length - 1] = L'\0';
   CoTaskMemFree(type);
   return 0;
+}
+
+int32_t KXOLECONTROL::SaveObjectStorage() {
+  IStorage* into = persistStorage ? persistStorage : storage;
+  if (!object || !into) return KX_OLE_NO_STORAGE;
+  IPersistStorage* persist = nullptr;
+  if (FAILED(object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist))) || !persist)
+    return KX_OLE_NO_STORAGE;
+  const HRESULT saved = kxGuarded([&] { return OleSave(persist, into, TRUE); });
+  kxGuarded([&] { return persist->SaveCompleted(nullptr); });
+  persist->Release();
+  return FAILED(saved) ? KX_OLE_NO_STORAGE : 0;
+}
+
+int32_t KXOLECONTROL::SetObjectRects(const RECT& position, const RECT& clip) {
+  sites.position = position;
+  sites.clip = clip;
+  IOleInPlaceObject* inPlace = sites.inPlaceObject;
+  if (!inPlace) return 0;
+  return FAILED(kxGuarded([&] { return inPlace->SetObjectRects(&position, &clip); })) ? KX_OLE_VERB_OTHER : 0;
 }

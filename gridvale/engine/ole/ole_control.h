@@ -15,6 +15,7 @@
 
 #include "ole/control_site.h"
 #include "ole/layer/ole_thread.h"
+#include "ole/ole_sites.h"
 
 enum : int32_t {
   KX_OLE_NO_OBJECT = -4008,
@@ -121,6 +122,13 @@ class KXOLECONTROL : public QFCPPMEM {
   // marked stale and the site asked to repaint.
   void RedrawRequest();
 
+  // Saves the object into its own storage (the client site's SaveObject): 0, or
+  // KX_OLE_NO_STORAGE.
+  int32_t SaveObjectStorage();
+  // New position and clip rectangles (pixels of the object's window) for an in-place
+  // object: 0, or KX_OLE_VERB_OTHER when the object refused them.
+  int32_t SetObjectRects(const RECT& position, const RECT& clip);
+
   bool HasObject() const { return object != nullptr; }
   bool IsControl() const { return isControl != 0; }
 
@@ -147,6 +155,7 @@ class KXOLECONTROL : public QFCPPMEM {
   HBITMAP cacheBitmap;
   int32_t cacheStale;
   int32_t runningLocked;  // locked running after in-place activation
+  KXOLESITESET sites;     // the client and in-place sites and their state
 
  private:
   KXOLECONTROL() noexcept;

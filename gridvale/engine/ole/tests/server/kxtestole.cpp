@@ -16,6 +16,8 @@
 
 #include <new>
 
+#include "kxtestole_inplace.h"
+
 namespace {
 
 const CLSID kDrawingClass = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD1}};
@@ -49,6 +51,8 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
     else if (iid == IID_IViewObject || iid == IID_IViewObject2) *out = static_cast<IViewObject2*>(this);
     else if (iid == IID_IDataObject) *out = static_cast<IDataObject*>(this);
     else if (iid == IID_IPersistStorage || iid == IID_IPersist) *out = static_cast<IPersistStorage*>(this);
+    else if (iid == IID_IOleInPlaceObject || iid == IID_IOleWindow) *out = static_cast<IOleInPlaceObject*>(&inPlace_);
+    else if (iid == IID_IOleInPlaceActiveObject) *out = static_cast<IOleInPlaceActiveObject*>(&inPlace_);
     else return E_NOINTERFACE;
     AddRef();
     return S_OK;
@@ -74,7 +78,10 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
     return S_OK;
   }
   STDMETHODIMP SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
-  STDMETHODIMP Close(DWORD) override { return S_OK; }
+  STDMETHODIMP Close(DWORD) override {
+    inPlace_.InPlaceDeactivate();
+    return S_OK;
+  }
   STDMETHODIMP SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
   STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** out) override {
     if (out) *out = nullptr;
@@ -87,9 +94,11 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
   }
   // Verbs 5, 6 and 7 are refused with E_NOTIMPL, OLEOBJ_E_NOVERBS and E_FAIL; verb 13
   // writes through a null pointer.
-  STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND, LPCRECT rect) override {
+  STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite* active, LONG, HWND parent, LPCRECT rect) override {
     lastVerb = verb;
     if (rect) lastVerbRect = *rect;
+    HRESULT activated = S_OK;
+    if (inPlace_.Verb(verb, active ? active : site_, parent, rect, &activated)) return activated;
     if (verb == 5) return E_NOTIMPL;
     if (verb == 6) return OLEOBJ_E_NOVERBS;
     if (verb == 7) return E_FAIL;
@@ -261,6 +270,7 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
   IAdviseSink* viewSink_ = nullptr;
   DWORD viewAspects_ = 0, viewFlags_ = 0;
   IOleAdviseHolder* adviseHolder_ = nullptr;
+  InPlaceDrawing inPlace_{static_cast<IOleObject*>(this), &color_};
 };
 
 class Factory final : public IClassFactory {
