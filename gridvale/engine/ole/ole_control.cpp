@@ -52,9 +52,11 @@ KXOLECONTROL::KXOLECONTROL() noexcept
       cacheHeight(0),
       cacheBitmap(nullptr),
       cacheStale(0),
-      runningLocked(0) {
+      runningLocked(0),
+      eventConnection(0) {
   vtbl = &kVtbl;
   sites.Bind(this);
+  controlSites.Bind(this);
 }
 
 int32_t KXOLECONTROL::Create(KXOLECONTROL** out) {
@@ -73,6 +75,7 @@ void* GV_THISCALL KXOLECONTROL::DeletingDestructor(QFCPPMEM* self, uint32_t flag
   auto* control = static_cast<KXOLECONTROL*>(self);
   control->ReleaseObject();
   control->sites.Unbind();
+  control->controlSites.Unbind();
   control->SetSite(nullptr);
   return QFCPPMEM::Destroy(self, flags);
 }
@@ -96,6 +99,8 @@ void KXOLECONTROL::RedrawRequest() {
 }
 
 void KXOLECONTROL::ReleaseObject() {
+  controlSites.releasing = 1;
+  kxOleDisconnectControlEvents(this);
   sites.InPlaceDeactivate();
   sites.ReleaseActivation();
   if (view) view->SetAdvise(DVASPECT_CONTENT, 0, nullptr);
@@ -119,6 +124,7 @@ void KXOLECONTROL::ReleaseObject() {
   isControl = 0;
   linkKind = 0;
   miscStatus = 0;
+  controlSites.releasing = 0;
 }
 
 void KXOLECONTROL::SetSite(IROIControlSite* newSite) {
@@ -205,6 +211,7 @@ int32_t KXOLECONTROL::InsertOleControl(const CLSID& requested) {
     return KX_OLE_CONTROL_NO_OBJECT;
   }
   isControl = 1;
+  object->SetClientSite(&sites.client);  // controls want their site before their data
   storage = temporaryStorage();
   IPersistStorage* persist = nullptr;
   IPersistStreamInit* streamInit = nullptr;
@@ -237,7 +244,10 @@ int32_t KXOLECONTROL::InsertOleControl(const CLSID& requested) {
     }
     cache->Release();
   }
-  return Complete();
+  Complete();
+  // A control without events or connection points still works: the code is kept.
+  eventConnection = kxOleConnectControlEvents(this);
+  return 0;
 }
 
 int32_t KXOLECONTROL::Open(const wchar_t* path) {

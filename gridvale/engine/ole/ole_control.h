@@ -14,6 +14,7 @@
 #include <stdint.h>
 
 #include "ole/control_site.h"
+#include "ole/activex_sites.h"
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_sites.h"
 
@@ -154,8 +155,10 @@ class KXOLECONTROL : public QFCPPMEM {
   int32_t cacheWidth, cacheHeight;
   HBITMAP cacheBitmap;
   int32_t cacheStale;
-  int32_t runningLocked;  // locked running after in-place activation
-  KXOLESITESET sites;     // the client and in-place sites and their state
+  int32_t runningLocked;          // locked running after in-place activation
+  KXOLESITESET sites;             // the client and in-place sites and their state
+  KXACTIVEXSITESET controlSites;  // an ActiveX control's sites and their state
+  int32_t eventConnection;        // the code of connecting an ActiveX control's events
 
  private:
   KXOLECONTROL() noexcept;

@@ -16,6 +16,7 @@
 
 #include <new>
 
+#include "kxtestole_control.h"
 #include "kxtestole_inplace.h"
 
 namespace {
@@ -328,6 +329,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
+  if (clsid == kKxTestControlClass) return kxTestControlClassObject(iid, out);
   if (clsid != kDrawingClass) return CLASS_E_CLASSNOTAVAILABLE;
   return factory.QueryInterface(iid, out);
 }
@@ -338,7 +340,7 @@ LONG WINAPI KxTestLastVerb(RECT* rect) {
   return lastVerb;
 }
 
-STDAPI DllCanUnloadNow() { return liveObjects == 0 && serverLocks == 0 ? S_OK : S_FALSE; }
+STDAPI DllCanUnloadNow() { return liveObjects == 0 && serverLocks == 0 && kxTestControlsLive() == 0 ? S_OK : S_FALSE; }
 
 STDAPI DllRegisterServer() {
   wchar_t path[MAX_PATH] = {};
@@ -353,7 +355,8 @@ STDAPI DllRegisterServer() {
   swprintf(classKey, 64, L"%ls\\CLSID", kDrawingProgId);
   const bool done = setValue(key, nullptr, kDrawingUserType) && setValue(server, nullptr, path) &&
                     setValue(server, L"ThreadingModel", L"Apartment") && setValue(progIdKey, nullptr, kDrawingProgId) &&
-                    setValue(kDrawingProgId, nullptr, kDrawingUserType) && setValue(classKey, nullptr, kDrawingId);
+                    setValue(kDrawingProgId, nullptr, kDrawingUserType) && setValue(classKey, nullptr, kDrawingId) &&
+                    kxTestControlRegister(path);
   return done ? S_OK : SELFREG_E_CLASS;
 }
 
@@ -362,6 +365,7 @@ STDAPI DllUnregisterServer() {
   swprintf(key, 128, L"CLSID\\%ls", kDrawingId);
   RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
   RegDeleteTreeW(HKEY_CLASSES_ROOT, kDrawingProgId);
+  kxTestControlUnregister();
   return S_OK;
 }
 
