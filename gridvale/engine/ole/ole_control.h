@@ -14,6 +14,7 @@
 #include <stdint.h>
 
 #include "ole/control_site.h"
+#include "ole/ink_events.h"
 #include "ole/activex_sites.h"
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_sites.h"
@@ -159,6 +160,7 @@ class KXOLECONTROL : public QFCPPMEM {
   KXOLESITESET sites;             // the client and in-place sites and their state
   KXACTIVEXSITESET controlSites;  // an ActiveX control's sites and their state
   int32_t eventConnection;        // the code of connecting an ActiveX control's events
+  KXOLEINKSTATE ink;              // an ink picture's active cell and ink source
 
  private:
   KXOLECONTROL() noexcept;

@@ -33,6 +33,7 @@ struct HostSite : IROIControlSite {
   int32_t colorsServed = 0;
   int32_t textAlign = 0, textAlignServed = 0;
   std::vector<KXOLEMENUENTRY> menus;
+  std::vector<ROISAVEDDATA> saved;  // OnDataSaved records; their blocks are the site's
 
   static HostSite* Of(IROIControlSite* site) { return static_cast<HostSite*>(site); }
   static HRESULT Served(int32_t* failed) {
@@ -55,6 +56,10 @@ struct HostSite : IROIControlSite {
       t.OnObjectChanged = [](IROIControlSite*, int32_t, int32_t* f) KX_HOST_CALL { return Served(f); };
       t.OnSave = [](IROIControlSite* s, int32_t code, int32_t* f)
                      KX_HOST_CALL { return Note(s, code == 11 ? "OnSave 11" : "OnSave 8", f); };
+      t.OnDataSaved = [](IROIControlSite* s, const ROISAVEDDATA* data, int32_t* f) KX_HOST_CALL {
+        Of(s)->saved.push_back(*data);
+        return Served(f);
+      };
       t.OnViewChange = [](IROIControlSite* s, int32_t, int32_t* f) KX_HOST_CALL { return Note(s, "OnViewChange", f); };
       t.OnInPlaceActivate = [](IROIControlSite* s, int32_t, int32_t* f)
                                 KX_HOST_CALL { return Note(s, "OnInPlaceActivate", f); };
