@@ -945,7 +945,7 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
 /* Slots the engine answers without carrying out their operation: they keep their
  * argument count and null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result
  * argument (null where it is a text) and return 1. */
-#define GV_SEMANTIC_NOT_BUILT_SLOTS 5, 30, 99, 105
+#define GV_SEMANTIC_NOT_BUILT_SLOTS 5, 30
 
 /* ==== data tables (semantic slots 97 and 98) ================================== */
 

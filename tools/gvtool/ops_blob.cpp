@@ -144,6 +144,24 @@ void InkSet(Session& session, const std::vector<std::wstring>& args) {
   Print(Number(code));
 }
 
+// --ink-reset OBJECT START: the ink picture's cells from row START (0: all) drawn again
+// (semantic slot 99): 1, or the slot's code.
+void InkReset(Session& session, const std::vector<std::wstring>& args) {
+  session.EnsureData();
+  int32_t code = 0;
+  SEM(InkResetCells, session.instance(), args[0].c_str(), RowOf(args[1]), &code);
+  Print(Number(code));
+}
+
+// --ink-place OBJECT ROW: the row's ink control placed over its cell (semantic slot
+// 105): 1, or the slot's code.
+void InkPlace(Session& session, const std::vector<std::wstring>& args) {
+  session.EnsureData();
+  int32_t code = 0;
+  SEM(InkPlaceCell, session.instance(), args[0].c_str(), RowOf(args[1]), nullptr, 0, 0, &code);
+  Print(Number(code));
+}
+
 const ToolOperation kOperations[] = {
     {L"--blob-read", 1, 1, BlobRead,
      "--blob-read ROW [COLUMN] reads the row's table-blob and ink cells from the database: 1, or 0 and the message"},
@@ -157,6 +175,10 @@ const ToolOperation kOperations[] = {
      "--ink-data OBJECT ROW PATH writes the ink picture's ink bytes to PATH: their length, or the negative code"},
     {L"--ink-set", 3, 0, InkSet,
      "--ink-set OBJECT ROW PATH the file's bytes become the ink picture's ink: 1, or the negative code"},
+    {L"--ink-reset", 2, 0, InkReset,
+     "--ink-reset OBJECT START the ink picture's cells from row START (0 all) drawn again: 1, or the code"},
+    {L"--ink-place", 2, 0, InkPlace,
+     "--ink-place OBJECT ROW the row's ink control placed over its cell: 1, or the code"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 
