@@ -88,12 +88,8 @@ STDMETHODIMP KXIADVISESINK::QueryInterface(REFIID iid, void** out) {
   return S_OK;
 }
 
-STDMETHODIMP_(void) KXIADVISESINK::OnViewChange(DWORD, LONG) {
-  if (owner_) owner_->RedrawRequest();
-}
-
 void KXOLECONTROL::RedrawRequest() {
-  if (drawing) return;
+  if (drawing || sites.uiActive) return;
   cacheStale = 1;
   Invalidate();
 }

@@ -67,19 +67,21 @@ struct KXOLEDRAWREQUEST {
 
 class KXOLECONTROL;
 
-// The advise sink the control gives its object: a view change marks the cached picture
-// stale and asks the site to repaint. It lives and dies with the control.
+// The advise sink the control gives its object: in run mode it tells the host of view
+// changes, saves, renames and closes; a view change then marks the cached picture stale
+// and asks the site to repaint (ole/ole_sites.cpp). It lives and dies with the control.
 class KXIADVISESINK : public IAdviseSink {
  public:
   explicit KXIADVISESINK(KXOLECONTROL* owner) : owner_(owner) {}
+  KXOLECONTROL* Owner() const { return owner_; }
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
   STDMETHODIMP_(ULONG) AddRef() override { return 2; }
   STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP_(void) OnDataChange(FORMATETC*, STGMEDIUM*) override {}
   STDMETHODIMP_(void) OnViewChange(DWORD aspect, LONG index) override;
-  STDMETHODIMP_(void) OnRename(IMoniker*) override {}
-  STDMETHODIMP_(void) OnSave() override {}
-  STDMETHODIMP_(void) OnClose() override {}
+  STDMETHODIMP_(void) OnRename(IMoniker*) override;
+  STDMETHODIMP_(void) OnSave() override;
+  STDMETHODIMP_(void) OnClose() override;
 
  private:
   KXOLECONTROL* owner_;

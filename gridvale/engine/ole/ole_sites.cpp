@@ -187,6 +187,55 @@ void KXOLESITESET::Unbind() {
   Bind(nullptr);
 }
 
+// --- advise sink -------------------------------------------------------------------
+
+namespace {
+
+// The owner of a notification, when it has an object; its host is told only in run mode.
+KXOLECONTROL* notified(KXIADVISESINK* sink, bool* runMode) {
+  KXOLECONTROL* owner = sink->Owner();
+  if (!owner || !owner->object) return nullptr;
+  *runMode = owner->RefreshDesignMode() == 0;
+  return owner;
+}
+
+// A host slot of the sink's notifications; a host without that slot is not told.
+template <class Slot>
+int32_t tell(KXOLECONTROL* owner, Slot slot, int32_t code) {
+  IROIControlSite* site = owner->site;
+  if (!site || !(site->vtbl->*slot)) return 0;
+  int32_t failed = 0;
+  (site->vtbl->*slot)(site, code, &failed);
+  return failed;
+}
+
+}  // namespace
+
+STDMETHODIMP_(void) KXIADVISESINK::OnViewChange(DWORD, LONG) {
+  bool runMode = false;
+  KXOLECONTROL* owner = notified(this, &runMode);
+  if (!owner || owner->sites.inViewChange) return;
+  owner->sites.inViewChange = 1;
+  const int32_t failed = runMode ? tell(owner, &IROIControlSiteVtbl::OnViewChange, 7) : 0;
+  if (failed >= 0) owner->RedrawRequest();
+  owner->sites.inViewChange = 0;
+}
+
+STDMETHODIMP_(void) KXIADVISESINK::OnRename(IMoniker*) {
+  bool runMode = false;
+  if (KXOLECONTROL* owner = notified(this, &runMode); owner && runMode) tell(owner, &IROIControlSiteVtbl::OnRename, 9);
+}
+
+STDMETHODIMP_(void) KXIADVISESINK::OnSave() {
+  bool runMode = false;
+  if (KXOLECONTROL* owner = notified(this, &runMode); owner && runMode) tell(owner, &IROIControlSiteVtbl::OnSave, 8);
+}
+
+STDMETHODIMP_(void) KXIADVISESINK::OnClose() {
+  bool runMode = false;
+  if (KXOLECONTROL* owner = notified(this, &runMode); owner && runMode) tell(owner, &IROIControlSiteVtbl::OnClose, 10);
+}
+
 // --- client site -------------------------------------------------------------------
 
 STDMETHODIMP KXIOLECLIENTSITE::QueryInterface(REFIID iid, void** out) { return ask(owner, iid, out); }

@@ -306,4 +306,44 @@ TEST_F(OleSites, TheClientSiteSavesAndLaysOutTheObject) {
   EXPECT_EQ(control_->sites.client.GetContainer(&container), E_FAIL);
 }
 
+// The advise sink tells the host in run mode only and redraws unless a view change is
+// under way or the object is UI-active.
+TEST_F(OleSites, TheAdviseSinkTellsTheHostInRunMode) {
+  IAdviseSink& sink = control_->adviseSink;
+  sink.OnViewChange(DVASPECT_CONTENT, -1);  // no object yet: nothing
+  EXPECT_TRUE(site_.events.empty());
+  ASSERT_EQ(control_->InsertNew(L"KxTest.Drawing"), 0);
+  site_.events.clear();
+  int before = site_.invalidated;
+  sink.OnViewChange(DVASPECT_CONTENT, -1);
+  sink.OnSave();
+  EXPECT_EQ(site_.events, (Events{"OnViewChange", "OnSave 8"}));
+  EXPECT_EQ(site_.invalidated, before + 1);
+  EXPECT_EQ(control_->cacheStale, 1);
+  EXPECT_EQ(control_->sites.inViewChange, 0);
+  // In the painter the host is not told, the picture is redrawn all the same.
+  site_.designMode = 1;
+  site_.events.clear();
+  before = site_.invalidated;
+  sink.OnViewChange(DVASPECT_CONTENT, -1);
+  sink.OnSave();
+  sink.OnClose();
+  EXPECT_TRUE(site_.events.empty());
+  EXPECT_EQ(site_.invalidated, before + 1);
+  site_.designMode = 0;
+  // A view change arriving while one is handled is dropped.
+  control_->sites.inViewChange = 1;
+  before = site_.invalidated;
+  sink.OnViewChange(DVASPECT_CONTENT, -1);
+  EXPECT_TRUE(site_.events.empty());
+  EXPECT_EQ(site_.invalidated, before);
+  control_->sites.inViewChange = 0;
+  // A UI-active object paints itself: the host hears of it, nothing is redrawn.
+  control_->sites.uiActive = 1;
+  sink.OnViewChange(DVASPECT_CONTENT, -1);
+  EXPECT_EQ(site_.events, (Events{"OnViewChange"}));
+  EXPECT_EQ(site_.invalidated, before);
+  control_->sites.uiActive = 0;
+}
+
 }  // namespace
