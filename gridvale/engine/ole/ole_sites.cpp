@@ -178,6 +178,7 @@ int32_t KXOLESITESET::InPlaceDeactivate() {
   if (uiActive) kxGuarded([&] { return object->UIDeactivate(); });
   done = kxGuarded([&] { return object->InPlaceDeactivate(); });
   object->Release();
+  if (done == RPC_E_CALL_REJECTED || done == RPC_E_SERVERCALL_RETRYLATER) return KX_OLE_OBJECT_BUSY;
   return FAILED(done) ? KX_OLE_VERB_OTHER : 0;
 }
 

@@ -34,6 +34,9 @@ struct KXOLEMENUGROUP {
   KXOLEMENUENTRY* entries;
 };
 
+// An object busy in a call of its own: its in-place activation cannot end yet.
+enum : int32_t { KX_OLE_OBJECT_BUSY = -4149 };
+
 enum : int32_t { KX_OLE_DISPLAY_ICON = 0, KX_OLE_DISPLAY_CONTENT = 1, KX_OLE_DISPLAY_DOCUMENT = 2 };
 
 #define KX_SITE_IUNKNOWN                                        \
@@ -148,8 +151,8 @@ struct KXOLESITESET {
   void Bind(KXOLECONTROL* owner);
   // Ends an in-place activation, releases what the sites hold and unbinds them.
   void Unbind();
-  // Ends the object's in-place activation (UI deactivation first): 0, or KX_OLE_VERB_OTHER
-  // when the object failed.
+  // Ends the object's in-place activation (UI deactivation first): 0, KX_OLE_OBJECT_BUSY
+  // when the object is busy in a call, or KX_OLE_VERB_OTHER when it failed.
   int32_t InPlaceDeactivate();
   // Releases what an in-place activation left (the object's own interfaces).
   void ReleaseActivation();
