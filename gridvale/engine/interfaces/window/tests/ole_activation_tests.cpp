@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ocidl.h>
 #include <stdint.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
 
 #include "control/tests/paint_fixture.h"
 #include "core/band_record.h"
@@ -113,6 +118,43 @@ TEST_F(OleActivation, AnObjectEndingItsOwnActivationIsForgotten) {
   EXPECT_EQ(InPlaceWindow(), nullptr);
   EXPECT_EQ(gvOleUIActiveGob(control.instance), nullptr);
   EXPECT_EQ(UIDeactivate(control.window), 0);
+}
+
+// An ActiveX control in a report's gob: its ambients come from the report's site (run
+// mode, the gob's name), its events have a listener and its extended control its names,
+// as the control logs them when it is saved.
+TEST_F(OleActivation, AControlInAReportHearsItsAmbients) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring log = std::wstring(folder) + L"kx_ole_activation.log";
+  DeleteFileW(log.c_str());
+  SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log.c_str());
+  ASSERT_EQ(gvOleInsertObject(control.instance, L"o", L"{6B1F3A10-2C4D-4E5F-9A01-0000000000C1}"), 0);
+  KXOLECONTROL* held = gvOleGobControl(gob);
+  ASSERT_NE(held, nullptr);
+  ASSERT_TRUE(held->IsControl());
+  EXPECT_EQ(held->eventConnection, 0);
+  IPersistStreamInit* persist = nullptr;
+  ASSERT_EQ(held->object->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist)), S_OK);
+  IStream* stream = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+  EXPECT_EQ(persist->Save(stream, TRUE), S_OK);
+  stream->Release();
+  persist->Release();
+  SetEnvironmentVariableW(L"KX_TESTOLE_LOG", nullptr);
+  std::vector<std::string> lines;
+  if (FILE* f = _wfopen(log.c_str(), L"rb")) {
+    char line[256];
+    while (fgets(line, sizeof line, f)) {
+      std::string text(line);
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      lines.push_back(text);
+    }
+    fclose(f);
+  }
+  DeleteFileW(log.c_str());
+  EXPECT_EQ(lines, (std::vector<std::string>{"UserMode=-1", "DisplayName=o", "EventMethod=0x00000000",
+                                             "EventGet=0x80020003", "ExtNames=0x80020006 0x8001CC00 0xFFFFFFFF"}));
 }
 
 }  // namespace
