@@ -2,7 +2,8 @@
 // reports repaints the report, and it answers the report's windows, its run mode and
 // whether the object opens in place. The calls about in-place frames, menus and border
 // space are answered E_NOTIMPL with the failure flag clear, so the control keeps its
-// defaults; the ambient colours and alignment are not served (flag set).
+// defaults; the ambient colours and alignment are not served (flag set). The site records
+// the report's UI-active object while the object is UI-active in place.
 #pragma once
 
 #include "gobs/gob_embedded.h"
