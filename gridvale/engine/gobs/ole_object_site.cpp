@@ -6,6 +6,7 @@
 #include <map>
 #include <new>
 
+#include "core/band_record.h"
 #include "core/instance_api.h"
 #include "gobs/gob_ole_control.h"
 #include "ole/ole_control.h"
@@ -248,7 +249,18 @@ GVOleGobRecord* gvOleUIActiveGob(GVInstance* instance) {
   const auto found = uiActive().find(instance);
   GVOleGobRecord* record = found == uiActive().end() ? nullptr : found->second;
   LeaveCriticalSection(uiActiveLock());
-  return record;
+  if (!record) return nullptr;
+  // Only a gob the report still has: a report gone while its object was active leaves
+  // nothing another report at its place could reach.
+  bool held = false;
+  if (gvIsKnownInstance(instance)) {
+    gvForEachBand(instance, [&](GVBandRecord* band) {
+      for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob && !held; gob = gob->next)
+        held = gob == &record->head;
+    });
+  }
+  if (!held) setUIActive(instance, nullptr);
+  return held ? record : nullptr;
 }
 
 int32_t gvOleUIDeactivate(HWND window, int32_t noRetry, void* data) {
