@@ -12,6 +12,7 @@ namespace {
 
 constexpr LCID kDefaultLocale = 0x400;
 constexpr DISPID kUnknownName = -1;
+constexpr UINT kCaptionString = 8010;
 
 template <class Call>
 bool host(KXOLECONTROL* control, Call&& call) {
@@ -302,7 +303,14 @@ STDMETHODIMP KXIOLECONTROLSITE::ShowPropertyFrame() {
   if (!owner) return E_NOTIMPL;
   KXACTIVEXSITESET& sites = owner->controlSites;
   wchar_t caption[128] = {};
-  if (!LoadStringW(GetModuleHandleW(nullptr), 8010, caption, 128)) wcscpy(caption, L"Properties");
+  // The caption is the engine's own string 8010, from the module this code is in.
+  HMODULE engine = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&kxOleResolveColor), &engine);
+  if (!engine || LoadStringW(engine, kCaptionString, caption, 128) <= 0) {
+    sites.lastPageCode = KX_OLE_NO_CAPTION_MEMORY;
+    return E_FAIL;
+  }
   ISpecifyPropertyPages* specify = nullptr;
   if (!owner->object ||
       FAILED(owner->object->QueryInterface(IID_ISpecifyPropertyPages, reinterpret_cast<void**>(&specify))) ||

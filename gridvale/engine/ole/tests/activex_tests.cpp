@@ -301,7 +301,10 @@ TEST_F(ActiveX, TheControlSiteConvertsAndLocks) {
   // The test control has no property pages.
   ASSERT_EQ(control_->InsertOleControl(kControlClass), 0);
   EXPECT_EQ(site.ShowPropertyFrame(), E_FAIL);
-  EXPECT_EQ(control_->controlSites.lastPageCode, KX_OLE_NO_PROPERTY_PAGES);
+  EXPECT_EQ(control_->controlSites.lastPageCode, KX_OLE_NO_PROPERTY_PAGES);  // the caption was found first
+  wchar_t caption[32] = {};
+  EXPECT_GT(LoadStringW(GetModuleHandleW(nullptr), 8010, caption, 32), 0);  // the tests carry the string table
+  EXPECT_STREQ(caption, L"Properties");
   // The client site hands out the control sites.
   void* out = nullptr;
   ASSERT_EQ(control_->sites.client.QueryInterface(IID_IOleControlSite, &out), S_OK);
