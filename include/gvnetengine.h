@@ -945,7 +945,7 @@ typedef IKX_GV_SemanticFunctions*(GV_STDCALL* GV_PFN_CreateSemanticFunctions)(vo
 /* Slots the engine answers without carrying out their operation: they keep their
  * argument count and null-handle rule, store GV_ERR_NOT_BUILT (-5) in their result
  * argument (null where it is a text) and return 1. */
-#define GV_SEMANTIC_NOT_BUILT_SLOTS 5, 30, 99, 105
+#define GV_SEMANTIC_NOT_BUILT_SLOTS 5, 30
 
 /* ==== data tables (semantic slots 97 and 98) ================================== */
 
@@ -3291,6 +3291,18 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobSetData)(GVInstance* instance, int
 #define GV_ORDINAL_gvTableBlobGetData 684
 typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobGetData)(GVInstance* instance, int32_t row, int32_t column, void* buffer,
                                                        int32_t capacity);
+/* A new OLE object in a table blob's cell: of the file the table blob's template names,
+ * else of its OLE class (a ProgID, or the template's text), stored as the object's
+ * compound file with the row marked changed: 0, -1 for a bad row or a column without an
+ * OLE table blob, or the container's negative code. */
+#define GV_ORDINAL_gvTableBlobInsert 697
+typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobInsert)(GVInstance* instance, int32_t row, int32_t column);
+/* What the cell holds, as gvOleObjectInfo's text ("-" for no object), read from the
+ * stored compound file without loading the object: the text's length, -1 for a bad row
+ * or column. */
+#define GV_ORDINAL_gvTableBlobInfo 698
+typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobInfo)(GVInstance* instance, int32_t row, int32_t column, wchar_t* buffer,
+                                                    int32_t capacity);
 
 /* OLE objects. OBJECT names an ole( gob; each call answers -1 when the report has no
  * such gob, -5 for a bad handle. The gob's object is made on the calling thread. */

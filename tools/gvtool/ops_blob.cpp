@@ -144,6 +144,44 @@ void InkSet(Session& session, const std::vector<std::wstring>& args) {
   Print(Number(code));
 }
 
+// --blob-insert ROW COLUMN: a new OLE object of the column's table blob stored in the
+// cell, the row marked changed: 0, or the negative code.
+void BlobInsert(Session& session, const std::vector<std::wstring>& args) {
+  auto insert = Need<GV_PFN_gvTableBlobInsert>("gvTableBlobInsert");
+  if (!insert) return;
+  session.EnsureData();
+  Print(Number(insert(session.instance(), RowOf(args[0]), static_cast<int32_t>(ColumnOf(args[1])))));
+}
+
+// --blob-info ROW COLUMN: has object, is control, link kind and user type of the cell's
+// object, tab-separated; "-" for none; the negative code for a bad row or column.
+void BlobInfo(Session& session, const std::vector<std::wstring>& args) {
+  auto info = Need<GV_PFN_gvTableBlobInfo>("gvTableBlobInfo");
+  if (!info) return;
+  session.EnsureData();
+  wchar_t text[300] = {};
+  const int32_t result = info(session.instance(), RowOf(args[0]), static_cast<int32_t>(ColumnOf(args[1])), text, 300);
+  Print(result < 0 ? Number(result) : std::wstring(text));
+}
+
+// --ink-reset OBJECT START: the ink picture's cells from row START (0: all) drawn again
+// (semantic slot 99): 1, or the slot's code.
+void InkReset(Session& session, const std::vector<std::wstring>& args) {
+  session.EnsureData();
+  int32_t code = 0;
+  SEM(InkResetCells, session.instance(), args[0].c_str(), RowOf(args[1]), &code);
+  Print(Number(code));
+}
+
+// --ink-place OBJECT ROW: the row's ink control placed over its cell (semantic slot
+// 105): 1, or the slot's code.
+void InkPlace(Session& session, const std::vector<std::wstring>& args) {
+  session.EnsureData();
+  int32_t code = 0;
+  SEM(InkPlaceCell, session.instance(), args[0].c_str(), RowOf(args[1]), nullptr, 0, 0, &code);
+  Print(Number(code));
+}
+
 const ToolOperation kOperations[] = {
     {L"--blob-read", 1, 1, BlobRead,
      "--blob-read ROW [COLUMN] reads the row's table-blob and ink cells from the database: 1, or 0 and the message"},
@@ -157,6 +195,14 @@ const ToolOperation kOperations[] = {
      "--ink-data OBJECT ROW PATH writes the ink picture's ink bytes to PATH: their length, or the negative code"},
     {L"--ink-set", 3, 0, InkSet,
      "--ink-set OBJECT ROW PATH the file's bytes become the ink picture's ink: 1, or the negative code"},
+    {L"--blob-insert", 2, 0, BlobInsert,
+     "--blob-insert ROW COLUMN a new OLE object of the column's table blob into the cell: 0, or the code"},
+    {L"--blob-info", 2, 0, BlobInfo,
+     "--blob-info ROW COLUMN has object, is control, link kind and user type of the cell's object, or -"},
+    {L"--ink-reset", 2, 0, InkReset,
+     "--ink-reset OBJECT START the ink picture's cells from row START (0 all) drawn again: 1, or the code"},
+    {L"--ink-place", 2, 0, InkPlace,
+     "--ink-place OBJECT ROW the row's ink control placed over its cell: 1, or the code"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

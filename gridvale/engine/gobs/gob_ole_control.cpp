@@ -82,6 +82,8 @@ int32_t gvOleGobInsert(GVOleGobRecord* record, const wchar_t* classText) {
     entry->control->ReleaseObject();
     return KX_OLE_CONTROL_NOT_CREATED;
   }
+  // A control's ambient display name is its gob's name.
+  entry->control->controlSites.SetName(record->head.name);
   return entry->control->InsertOleControl(clsid);
 }
 

@@ -3,7 +3,13 @@
 
 #include <windows.h>
 
+#include <map>
 #include <new>
+
+#include "core/band_record.h"
+#include "core/instance_api.h"
+#include "gobs/gob_ole_control.h"
+#include "ole/ole_control.h"
 
 #include "core/instance.h"
 
@@ -36,6 +42,37 @@ HRESULT notImplemented(int32_t* failed) {
 HRESULT notServed(int32_t* failed) {
   if (failed) *failed = 1;
   return E_NOTIMPL;
+}
+
+// The UI-active gob of each report with one (reports live on one thread each; the map is
+// the process's).
+std::map<GVInstance*, GVOleGobRecord*>& uiActive() {
+  static std::map<GVInstance*, GVOleGobRecord*> active;
+  return active;
+}
+CRITICAL_SECTION* uiActiveLock() {
+  static CRITICAL_SECTION lock = [] {
+    CRITICAL_SECTION made;
+    InitializeCriticalSection(&made);
+    return made;
+  }();
+  return &lock;
+}
+void setUIActive(GVInstance* instance, GVOleGobRecord* record) {
+  EnterCriticalSection(uiActiveLock());
+  if (record) uiActive()[instance] = record;
+  else uiActive().erase(instance);
+  LeaveCriticalSection(uiActiveLock());
+}
+
+HRESULT STDMETHODCALLTYPE onUIActivate(IROIControlSite* self, int32_t* failed) {
+  setUIActive(siteOf(self)->instance, siteOf(self)->record);
+  return served(failed);
+}
+// An object out of in-place activation is UI-active no more.
+HRESULT STDMETHODCALLTYPE onInPlaceDeactivate(IROIControlSite* self, int32_t* failed) {
+  if (gvOleUIActiveGob(siteOf(self)->instance) == siteOf(self)->record) setUIActive(siteOf(self)->instance, nullptr);
+  return notImplemented(failed);
 }
 
 HRESULT STDMETHODCALLTYPE queryInterface(IROIControlSite* self, REFIID iid, void** out) {
@@ -124,8 +161,8 @@ const IROIControlSiteVtbl kTable = {
     queryInterface,
     addRef,
     release,
-    repaintFlag,  // 3 Invalidate
-    noFlag,       // 4 OnInPlaceDeactivate
+    repaintFlag,          // 3 Invalidate
+    onInPlaceDeactivate,  // 4 OnInPlaceDeactivate
     repaintValue,
     repaintValue,
     repaintValue,  // 5-7 drag enter, over, leave
@@ -139,7 +176,7 @@ const IROIControlSiteVtbl kTable = {
     noFlag,
     noFlag,         // 14-16 feedback
     noFlag,         // 17 OnDrop
-    noFlag,         // 18 OnUIActivate
+    onUIActivate,   // 18 OnUIActivate
     noFlag,         // 19 OnUIDeactivate
     noFlag,         // 20 RequestUIDeactivate
     noAccelerator,  // 21 TranslateAccelerator
@@ -205,4 +242,57 @@ IROIControlSite* gvNewOleObjectSite(GVOleGobRecord* record) {
   site->record = record;
   site->instance = record->instance;
   return site;
+}
+
+GVOleGobRecord* gvOleUIActiveGob(GVInstance* instance) {
+  EnterCriticalSection(uiActiveLock());
+  const auto found = uiActive().find(instance);
+  GVOleGobRecord* record = found == uiActive().end() ? nullptr : found->second;
+  LeaveCriticalSection(uiActiveLock());
+  if (!record) return nullptr;
+  // Only a gob the report still has: a report gone while its object was active leaves
+  // nothing another report at its place could reach.
+  bool held = false;
+  if (gvIsKnownInstance(instance)) {
+    gvForEachBand(instance, [&](GVBandRecord* band) {
+      for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob && !held; gob = gob->next)
+        held = gob == &record->head;
+    });
+  }
+  if (!held) setUIActive(instance, nullptr);
+  return held ? record : nullptr;
+}
+
+int32_t gvOleUIDeactivate(HWND window, int32_t noRetry, void* data) {
+  GVInstance* instance = window && IsWindow(window) ? gvInstanceFromWindow(window) : nullptr;
+  if (!instance) return 0;
+  GVOleGobRecord* record = gvOleUIActiveGob(instance);
+  if (!record) return 0;
+  KXOLECONTROL* control = gvOleGobControl(record);
+  if (!control) return 1;
+  const int32_t ended = control->sites.InPlaceDeactivate();
+  if (ended == KX_OLE_OBJECT_BUSY) {
+    if (!noRetry) PostMessageW(window, 1360, reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(data));
+    return 0;
+  }
+  if (ended != 0) return 1;
+  setUIActive(instance, nullptr);
+  HWND frame = GetParent(gvOleSiteReportWindow(instance));
+  if (frame) {
+    SetFocus(frame);
+    DrawMenuBar(frame);
+  }
+  return 1;
+}
+
+int32_t gvOleFitActiveObject(HWND window) {
+  GVInstance* instance = window && IsWindow(window) ? gvInstanceFromWindow(window) : nullptr;
+  GVOleGobRecord* record = instance ? gvOleUIActiveGob(instance) : nullptr;
+  KXOLECONTROL* control = record ? gvOleGobControl(record) : nullptr;
+  HWND active = control ? control->sites.activeWindow : nullptr;
+  HWND parent = active ? GetParent(active) : nullptr;
+  RECT client = {};
+  if (parent && GetClientRect(parent, &client))
+    MoveWindow(active, 0, 0, client.right - client.left, client.bottom - client.top, TRUE);
+  return 1;
 }

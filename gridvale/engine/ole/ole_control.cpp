@@ -1,6 +1,8 @@
 // The OLE control object: creation, inserting and opening its object, and drawing it.
 #include "ole/ole_control.h"
 
+#include "ole/call_guard.h"
+
 #include <ocidl.h>
 #include <olectl.h>
 #include <string.h>
@@ -50,8 +52,11 @@ KXOLECONTROL::KXOLECONTROL() noexcept
       cacheHeight(0),
       cacheBitmap(nullptr),
       cacheStale(0),
-      runningLocked(0) {
+      runningLocked(0),
+      eventConnection(0) {
   vtbl = &kVtbl;
+  sites.Bind(this);
+  controlSites.Bind(this);
 }
 
 int32_t KXOLECONTROL::Create(KXOLECONTROL** out) {
@@ -69,6 +74,8 @@ int32_t KXOLECONTROL::Create(KXOLECONTROL** out) {
 void* GV_THISCALL KXOLECONTROL::DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
   auto* control = static_cast<KXOLECONTROL*>(self);
   control->ReleaseObject();
+  control->sites.Unbind();
+  control->controlSites.Unbind();
   control->SetSite(nullptr);
   return QFCPPMEM::Destroy(self, flags);
 }
@@ -81,17 +88,17 @@ STDMETHODIMP KXIADVISESINK::QueryInterface(REFIID iid, void** out) {
   return S_OK;
 }
 
-STDMETHODIMP_(void) KXIADVISESINK::OnViewChange(DWORD, LONG) {
-  if (owner_) owner_->RedrawRequest();
-}
-
 void KXOLECONTROL::RedrawRequest() {
-  if (drawing) return;
+  if (drawing || sites.uiActive) return;
   cacheStale = 1;
   Invalidate();
 }
 
 void KXOLECONTROL::ReleaseObject() {
+  controlSites.releasing = 1;
+  kxOleDisconnectControlEvents(this);
+  sites.InPlaceDeactivate();
+  sites.ReleaseActivation();
   if (view) view->SetAdvise(DVASPECT_CONTENT, 0, nullptr);
   if (object && adviseCookie) object->Unadvise(adviseCookie);
   adviseCookie = 0;
@@ -113,6 +120,7 @@ void KXOLECONTROL::ReleaseObject() {
   isControl = 0;
   linkKind = 0;
   miscStatus = 0;
+  controlSites.releasing = 0;
 }
 
 void KXOLECONTROL::SetSite(IROIControlSite* newSite) {
@@ -156,6 +164,7 @@ int32_t KXOLECONTROL::Complete() {
     link->Release();
   }
   if (linkKind == 0) OleSetContainedObject(object, TRUE);
+  object->SetClientSite(&sites.client);
   object->Advise(&adviseSink, &adviseCookie);
   if (view) view->SetAdvise(DVASPECT_CONTENT, 0, &adviseSink);
   return 0;
@@ -168,7 +177,7 @@ int32_t KXOLECONTROL::InsertNew(const wchar_t* progId) {
   if (!progId || !*progId || FAILED(CLSIDFromProgID(progId, &clsid))) return KX_OLE_UNKNOWN_PROGID;
   storage = temporaryStorage();
   if (!storage) return KX_OLE_NO_STORAGE;
-  const HRESULT created = OleCreate(clsid, IID_IOleObject, OLERENDER_DRAW, &drawFormat, nullptr, storage,
+  const HRESULT created = OleCreate(clsid, IID_IOleObject, OLERENDER_DRAW, &drawFormat, &sites.client, storage,
                                     reinterpret_cast<void**>(&object));
   if (FAILED(created) || !object) {
     object = nullptr;
@@ -198,6 +207,7 @@ int32_t KXOLECONTROL::InsertOleControl(const CLSID& requested) {
     return KX_OLE_CONTROL_NO_OBJECT;
   }
   isControl = 1;
+  object->SetClientSite(&sites.client);  // controls want their site before their data
   storage = temporaryStorage();
   IPersistStorage* persist = nullptr;
   IPersistStreamInit* streamInit = nullptr;
@@ -230,7 +240,10 @@ int32_t KXOLECONTROL::InsertOleControl(const CLSID& requested) {
     }
     cache->Release();
   }
-  return Complete();
+  Complete();
+  // A control without events or connection points still works: the code is kept.
+  eventConnection = kxOleConnectControlEvents(this);
+  return 0;
 }
 
 int32_t KXOLECONTROL::Open(const wchar_t* path) {
@@ -246,7 +259,7 @@ int32_t KXOLECONTROL::Open(const wchar_t* path) {
   // A compound file that names no class holds no object.
   CLSID clsid = CLSID_NULL;
   if (FAILED(ReadClassStg(storage, &clsid)) || IsEqualCLSID(clsid, CLSID_NULL) ||
-      FAILED(OleLoad(storage, IID_IOleObject, nullptr, reinterpret_cast<void**>(&object))) || !object) {
+      FAILED(OleLoad(storage, IID_IOleObject, &sites.client, reinterpret_cast<void**>(&object))) || !object) {
     object = nullptr;
     ReleaseObject();
     return KX_OLE_LOAD_FAILED;
@@ -264,7 +277,7 @@ int32_t KXOLECONTROL::Draw(const KXOLEDRAWREQUEST& request) {
   const int technology = GetDeviceCaps(request.dc, TECHNOLOGY);
   const DWORD type = GetObjectType(request.dc);
   if (technology == DT_RASPRINTER || technology == DT_METAFILE || type == OBJ_ENHMETADC || type == OBJ_METADC) {
-    OleDraw(object, drawFormat.dwAspect, request.dc, &request.rect);
+    kxGuarded([&] { return OleDraw(object, drawFormat.dwAspect, request.dc, &request.rect); });
     drawing = 0;
     return 0;
   }
@@ -292,7 +305,9 @@ int32_t KXOLECONTROL::Draw(const KXOLEDRAWREQUEST& request) {
       FillRect(memory, &all, brush);
       DeleteObject(brush);
       const RECTL inside = {0, 0, width, height};
-      drawer->Draw(drawFormat.dwAspect, -1, nullptr, nullptr, nullptr, memory, &inside, nullptr, nullptr, 0);
+      kxGuarded([&] {
+        return drawer->Draw(drawFormat.dwAspect, -1, nullptr, nullptr, nullptr, memory, &inside, nullptr, nullptr, 0);
+      });
       SelectObject(memory, old);
     }
   }
@@ -309,7 +324,7 @@ int32_t KXOLECONTROL::Draw(const KXOLEDRAWREQUEST& request) {
 int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
   if (!object || !request) return KX_OLE_NO_OBJECT;
   if (request->kind < 0 || request->kind > 8) return KX_OLE_BAD_VERB_KIND;
-  if (request->kind == 8) return 0;
+  if (request->kind == 8) return sites.InPlaceDeactivate();
   static const LONG kVerbs[] = {OLEIVERB_OPEN,
                                 OLEIVERB_SHOW,
                                 OLEIVERB_HIDE,
@@ -325,11 +340,14 @@ int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
     const int mode = SetMapMode(screen, MM_LOMETRIC);
     POINT corners[2] = {{request->rect.left, request->rect.top}, {request->rect.right, request->rect.bottom}};
     LPtoDP(screen, corners, 2);
-    request->rect = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    // The metric mode's y axis points up: the device's down is its negative.
+    request->rect = {corners[0].x, -corners[0].y, corners[1].x, -corners[1].y};
     SetMapMode(screen, mode);
     ReleaseDC(nullptr, screen);
   }
-  HRESULT done = object->DoVerb(verb, request->message, nullptr, -1, request->parent, &request->rect);
+  sites.position = sites.clip = request->rect;
+  HRESULT done = kxGuarded(
+      [&] { return object->DoVerb(verb, request->message, &sites.client, -1, request->parent, &request->rect); });
   if (done == OLE_E_CLASSDIFF) {
     // A link whose source changed class: bound again once, then the verb again.
     IOleLink* link = nullptr;
@@ -344,7 +362,8 @@ int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
     context->Release();
     link->Release();
     if (FAILED(bound)) return KX_OLE_REBIND_FAILED;
-    done = object->DoVerb(verb, request->message, nullptr, -1, request->parent, &request->rect);
+    done = kxGuarded(
+        [&] { return object->DoVerb(verb, request->message, &sites.client, -1, request->parent, &request->rect); });
   }
   if (FAILED(done)) {
     switch (done) {
@@ -378,4 +397,24 @@ int32_t KXOLECONTROL::GetUserType(wchar_t* buffer, int32_t length) const {
   buffer[length - 1] = L'\0';
   CoTaskMemFree(type);
   return 0;
+}
+
+int32_t KXOLECONTROL::SaveObjectStorage() {
+  IStorage* into = persistStorage ? persistStorage : storage;
+  if (!object || !into) return KX_OLE_NO_STORAGE;
+  IPersistStorage* persist = nullptr;
+  if (FAILED(object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist))) || !persist)
+    return KX_OLE_NO_STORAGE;
+  const HRESULT saved = kxGuarded([&] { return OleSave(persist, into, TRUE); });
+  kxGuarded([&] { return persist->SaveCompleted(nullptr); });
+  persist->Release();
+  return FAILED(saved) ? KX_OLE_NO_STORAGE : 0;
+}
+
+int32_t KXOLECONTROL::SetObjectRects(const RECT& position, const RECT& clip) {
+  sites.position = position;
+  sites.clip = clip;
+  IOleInPlaceObject* inPlace = sites.inPlaceObject;
+  if (!inPlace) return 0;
+  return FAILED(kxGuarded([&] { return inPlace->SetObjectRects(&position, &clip); })) ? KX_OLE_VERB_OTHER : 0;
 }

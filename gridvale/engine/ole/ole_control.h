@@ -14,7 +14,10 @@
 #include <stdint.h>
 
 #include "ole/control_site.h"
+#include "ole/ink_events.h"
+#include "ole/activex_sites.h"
 #include "ole/layer/ole_thread.h"
+#include "ole/ole_sites.h"
 
 enum : int32_t {
   KX_OLE_NO_OBJECT = -4008,
@@ -64,19 +67,21 @@ struct KXOLEDRAWREQUEST {
 
 class KXOLECONTROL;
 
-// The advise sink the control gives its object: a view change marks the cached picture
-// stale and asks the site to repaint. It lives and dies with the control.
+// The advise sink the control gives its object: in run mode it tells the host of view
+// changes, saves, renames and closes; a view change then marks the cached picture stale
+// and asks the site to repaint (ole/ole_sites.cpp). It lives and dies with the control.
 class KXIADVISESINK : public IAdviseSink {
  public:
   explicit KXIADVISESINK(KXOLECONTROL* owner) : owner_(owner) {}
+  KXOLECONTROL* Owner() const { return owner_; }
   STDMETHODIMP QueryInterface(REFIID iid, void** out) override;
   STDMETHODIMP_(ULONG) AddRef() override { return 2; }
   STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP_(void) OnDataChange(FORMATETC*, STGMEDIUM*) override {}
   STDMETHODIMP_(void) OnViewChange(DWORD aspect, LONG index) override;
-  STDMETHODIMP_(void) OnRename(IMoniker*) override {}
-  STDMETHODIMP_(void) OnSave() override {}
-  STDMETHODIMP_(void) OnClose() override {}
+  STDMETHODIMP_(void) OnRename(IMoniker*) override;
+  STDMETHODIMP_(void) OnSave() override;
+  STDMETHODIMP_(void) OnClose() override;
 
  private:
   KXOLECONTROL* owner_;
@@ -121,6 +126,13 @@ class KXOLECONTROL : public QFCPPMEM {
   // marked stale and the site asked to repaint.
   void RedrawRequest();
 
+  // Saves the object into its own storage (the client site's SaveObject): 0, or
+  // KX_OLE_NO_STORAGE.
+  int32_t SaveObjectStorage();
+  // New position and clip rectangles (pixels of the object's window) for an in-place
+  // object: 0, or KX_OLE_VERB_OTHER when the object refused them.
+  int32_t SetObjectRects(const RECT& position, const RECT& clip);
+
   bool HasObject() const { return object != nullptr; }
   bool IsControl() const { return isControl != 0; }
 
@@ -146,7 +158,11 @@ class KXOLECONTROL : public QFCPPMEM {
   int32_t cacheWidth, cacheHeight;
   HBITMAP cacheBitmap;
   int32_t cacheStale;
-  int32_t runningLocked;  // locked running after in-place activation
+  int32_t runningLocked;          // locked running after in-place activation
+  KXOLESITESET sites;             // the client and in-place sites and their state
+  KXACTIVEXSITESET controlSites;  // an ActiveX control's sites and their state
+  int32_t eventConnection;        // the code of connecting an ActiveX control's events
+  KXOLEINKSTATE ink;              // an ink picture's active cell and ink source
 
  private:
   KXOLECONTROL() noexcept;

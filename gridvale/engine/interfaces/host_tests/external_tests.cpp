@@ -122,7 +122,7 @@ const NullRule kNullRules[] = {
     {30, 2, kNone, false, kNone, 1, 0},
     {31, 2, 0, true, 1, 0, kKeep},
     {32, 2, 0, true, kNone, 1, 0},
-    {33, 4, 0, true, 3, 1, GV_ERR_NOT_BUILT},
+    {33, 4, 0, true, 3, 1, 0},  // no window: nothing was UI-active
     {34, 1, 0, true, kNone, 1, 0},
     {35, 3, 1, false, 2, 0, kKeep},
     {36, 3, 0, false, 2, 1, 0},

@@ -1,9 +1,11 @@
-// External slots the engine answers without carrying out their operation: OLE. Each
+// External slots the engine answers without carrying out their whole operation: OLE
+// (slots 33 and 34 end and fit the report's active object). Each
 // keeps its argument count and its null-handle rule; a result argument gets GV_ERR_NOT_BUILT, a null
 // text, window or block, and a slot whose return is the operation's outcome reports
 // that nothing was done. The client-script library slot writes the library.
 #include <windows.h>
 
+#include "gobs/ole_object_site.h"
 #include "html/script_library.h"
 #include "interfaces/tables/external_slots_internal.h"
 
@@ -26,12 +28,12 @@ int32_t GV_STDCALL gvExtGetOleManager(GVExternal*, HWND window, void** out) {
 
 int32_t GV_STDCALL gvExtOleActiveObjectCommand(GVExternal*, HWND, int32_t) { return 1; }
 
-int32_t GV_STDCALL gvExtOleUIDeactivate(GVExternal*, HWND, int32_t, void*, int32_t* out) {
-  Put(out, GV_ERR_NOT_BUILT);
+int32_t GV_STDCALL gvExtOleUIDeactivate(GVExternal*, HWND window, int32_t noRetry, void* data, int32_t* out) {
+  Put(out, gvOleUIDeactivate(window, noRetry, data));
   return 1;
 }
 
-int32_t GV_STDCALL gvExtOleFitActiveObject(GVExternal*, HWND) { return 1; }
+int32_t GV_STDCALL gvExtOleFitActiveObject(GVExternal*, HWND window) { return gvOleFitActiveObject(window); }
 
 // ---- import, export and web generation ----
 

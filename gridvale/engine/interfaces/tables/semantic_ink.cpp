@@ -1,3 +1,7 @@
+// Slot 99: an ink picture's cells from a start row redrawn from their ink. Slot 105: a
+// cell's ink control placed over the cell; the system has no ink picture control, so
+// ink pictures are unavailable and the slot answers -1 for a cell.
+//
 // Slots 106 and 107: a row's ink-picture cell handed to the host, and replaced by the
 // host, as a data block: its 32-bit byte count, then the ink's bytes (the format of
 // ole/ink_strokes.h). The block handed out comes from the instance's pool.
@@ -103,6 +107,46 @@ int32_t inkCellSetData(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row
 }
 
 }  // namespace
+
+int32_t GV_STDCALL SemInkResetCells(Self*, GVInstance* instance, const wchar_t* name, int32_t start, int32_t* out) {
+  GVGridvale* report = gvsem::ReportOf(instance);
+  if (!report) {
+    Store(out, GV_ERR_NO_INSTANCE);
+    return 0;
+  }
+  const int32_t rows = instance->rowData ? gvItemRowCount(instance->rowData, 0) : 0;
+  if (start > (rows > 0 ? rows : 0)) {
+    Store(out, GV_ERR_NOT_BUILT);
+    return 0;
+  }
+  Store(out, gvsem::Guarded(kNoCell, [&] {
+          return gvRecover(instance, kNoCell, [&]() -> int32_t {
+            GVInkPicGobRecord* gob = inkPictureNamed(report, name);
+            if (!gob || start < -1) return GV_ERR_NOT_BUILT;
+            GVTableData* data = instance->rowData;
+            if (!data || !data->primary || gob->id < 1 || gob->id > data->ColumnCount() ||
+                !data->columns[gob->id].IsBlob())
+              return kNoCell;
+            // The cells keep no drawing of their own: each is drawn again from its ink.
+            bool any = false;
+            GVDataBuffer* primary = data->primary;
+            for (int32_t row = start > 0 ? start - 1 : 0; row < primary->rowCount && !any; ++row) {
+              void* value = primary->GetItem(row, gob->id);
+              any = value != nullptr;
+              primary->ReleaseItem(row, gob->id, value);
+            }
+            if (!any) return kNoCell;
+            if (HWND window = gvsem::WindowOf(instance)) InvalidateRect(window, nullptr, TRUE);
+            return 1;
+          });
+        }));
+  return 1;
+}
+
+int32_t GV_STDCALL SemInkPlaceCell(Self*, GVInstance* instance, const wchar_t* name, int32_t row, void*, int32_t,
+                                   int32_t, int32_t* out) {
+  return inkCellSlot(instance, name, row, out, [](GVInkPicGobRecord*, int32_t, GVDataBuffer*) { return kNoCell; });
+}
 
 int32_t GV_STDCALL SemInkGetCellData(Self*, GVInstance* instance, const wchar_t* name, int32_t row, void** block,
                                      int32_t* out) {

@@ -13,7 +13,11 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
+#include "core/band_record.h"
+#include "expr/eval.h"
+#include "gobs/gob_embedded.h"
 #include "gvnetengine.h"
+#include "ole/ole_blob.h"
 #include "rowdata/blob_statements.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/retrieve_db.h"
@@ -48,6 +52,29 @@ int32_t runRow(GVInstance* instance, int32_t row, int32_t column, bool write, wc
     if (!done) copyMessage(error, message, capacity);
     return done;
   });
+}
+
+// The table blob of blob column `column`, or null.
+GVTableBlobGobRecord* tableBlobOf(GVInstance* instance, int32_t column) {
+  GVTableBlobGobRecord* found = nullptr;
+  gvForEachBand(instance, [&](GVBandRecord* band) {
+    for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob && !found; gob = gob->next) {
+      auto* blob = reinterpret_cast<GVTableBlobGobRecord*>(gob);
+      if (gob->kind == GV_GOB_TABLEBLOB && blob->id == column) found = blob;
+    }
+  });
+  return found;
+}
+
+// An expression's text for a 0-based row; empty without one.
+std::wstring textFor(GVInstance* instance, const GVExprNode* tree, int32_t row) {
+  if (!tree) return std::wstring();
+  GVEvalContext context;
+  gvEvalContextInit(&context, instance, row, GV_EVAL_PRIMARY);
+  GVTextValue* value = gvEvalString(tree, &context);
+  std::wstring text = value ? value->text : L"";
+  if (value) gvTextRelease(instance, value);
+  return text;
 }
 
 }  // namespace
@@ -121,6 +148,44 @@ int32_t GV_STDCALL gvTableBlobGetData(GVInstance* instance, int32_t row, int32_t
   });
 }
 
+int32_t GV_STDCALL gvTableBlobInsert(GVInstance* instance, int32_t row, int32_t column) {
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  // The object's code runs outside the report's recovery: its faults are guarded.
+  std::wstring classText, file;
+  const int32_t found = gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
+    GVTableData* data = rowTable(instance, row);
+    if (!data || column < 1 || column > data->ColumnCount() || !data->columns[column].IsBlob()) return -1;
+    GVTableBlobGobRecord* blob = tableBlobOf(instance, column);
+    if (!blob || blob->fileType != GV_BLOB_FILE_OLE) return -1;
+    // A template that names a file gives the object of that file; else the class.
+    const std::wstring given = textFor(instance, blob->templateName, row - 1);
+    if (!given.empty() && GetFileAttributesW(given.c_str()) != INVALID_FILE_ATTRIBUTES) file = given;
+    classText = textFor(instance, blob->oleClass, row - 1);
+    if (classText.empty() && file.empty()) classText = given;
+    return 0;
+  });
+  if (found != 0) return found;
+  std::vector<uint8_t> bytes;
+  const int32_t made = kxOleBlobNewObject(classText.c_str(), file.c_str(), &bytes);
+  if (made != 0) return made;
+  return gvTableBlobSetData(instance, row, column, bytes.data(), static_cast<int32_t>(bytes.size())) == 1 ? 0 : -1;
+}
+
+int32_t GV_STDCALL gvTableBlobInfo(GVInstance* instance, int32_t row, int32_t column, wchar_t* buffer,
+                                   int32_t capacity) {
+  if (buffer && capacity > 0) buffer[0] = L'\0';
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
+    GVTableData* data = rowTable(instance, row);
+    if (!data || column < 1 || column > data->ColumnCount() || !data->columns[column].IsBlob()) return -1;
+    auto* value = static_cast<GVBlobValue*>(data->primary->GetItem(row - 1, column));
+    const int32_t length = value ? kxOleBlobDescribe(value->bytes, value->length, buffer, capacity)
+                                 : kxOleBlobDescribe(nullptr, 0, buffer, capacity);
+    data->primary->ReleaseItem(row - 1, column, value);
+    return length;
+  });
+}
+
 }  // extern "C"
 
 static_assert(std::is_same_v<decltype(&gvTableBlobRead), GV_PFN_gvTableBlobRead>);
@@ -128,3 +193,5 @@ static_assert(std::is_same_v<decltype(&gvTableBlobWrite), GV_PFN_gvTableBlobWrit
 static_assert(std::is_same_v<decltype(&gvTableBlobWhere), GV_PFN_gvTableBlobWhere>);
 static_assert(std::is_same_v<decltype(&gvTableBlobSetData), GV_PFN_gvTableBlobSetData>);
 static_assert(std::is_same_v<decltype(&gvTableBlobGetData), GV_PFN_gvTableBlobGetData>);
+static_assert(std::is_same_v<decltype(&gvTableBlobInsert), GV_PFN_gvTableBlobInsert>);
+static_assert(std::is_same_v<decltype(&gvTableBlobInfo), GV_PFN_gvTableBlobInfo>);

@@ -4,6 +4,9 @@
 
 #include <ole2.h>
 #include <string.h>
+#include <new>
+
+#include "ole/message_filter.h"
 
 namespace {
 
@@ -103,7 +106,8 @@ KXOLEAPPLICATIONDATA::KXOLEAPPLICATIONDATA(KXROIAPPLICATION* application) noexce
       objects(nullptr),
       timeout(kRoiDefaultTimeout),
       state(kNew),
-      oleInitialised(false) {
+      oleInitialised(false),
+      messageFilter(nullptr) {
   vtbl = &kVtbl;
   if (!application) {
     state = kNoApplication;
@@ -124,6 +128,7 @@ KXOLEAPPLICATIONDATA::KXOLEAPPLICATIONDATA(KXROIAPPLICATION* application) noexce
     return;
   }
   oleInitialised = true;
+  messageFilter = new (std::nothrow) KXOLEMESSAGEFILTER(&timeout);
   cfEmbedSource = RegisterClipboardFormatW(L"Embed Source");
   cfEmbeddedObject = RegisterClipboardFormatW(L"Embedded Object");
   cfObjectDescriptor = RegisterClipboardFormatW(L"Object Descriptor");
@@ -146,6 +151,8 @@ KXOLEAPPLICATIONDATA::KXOLEAPPLICATIONDATA(KXROIAPPLICATION* application) noexce
 void* GV_THISCALL KXOLEAPPLICATIONDATA::DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
   auto* data = static_cast<KXOLEAPPLICATIONDATA*>(self);
   if (data->oleInitialised) OleFlushClipboard();
+  delete data->messageFilter;
+  data->messageFilter = nullptr;
   if (data->objects) data->objects->Delete();
   data->objects = nullptr;
   // Only a successful initialise is paired: a thread whose apartment was set up in the

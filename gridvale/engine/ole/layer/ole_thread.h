@@ -48,6 +48,7 @@ class KXROIFACILITYDATA : public QFCPPMEM {
 };
 
 class KXROIAPPLICATION;
+class KXOLEMESSAGEFILTER;
 
 // A thread's OLE application data, facility slot 0 of its application object.
 class KXOLEAPPLICATIONDATA : public KXROIFACILITYDATA {
@@ -93,6 +94,7 @@ class KXOLEAPPLICATIONDATA : public KXROIFACILITYDATA {
   int32_t timeout;
   int32_t state;
   bool oleInitialised;
+  KXOLEMESSAGEFILTER* messageFilter;  // registered while OLE is initialised here
 
  private:
   static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags);

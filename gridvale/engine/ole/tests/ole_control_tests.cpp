@@ -354,6 +354,7 @@ TEST_F(OleControl, VerbRequestsRunTheVerbOfTheirKind) {
       {6, 5, 5, KX_OLE_VERB_NOT_IMPLEMENTED},
       {6, 6, 6, KX_OLE_NO_VERBS},
       {6, 7, 7, KX_OLE_VERB_OTHER},
+      {6, 13, 13, KX_OLE_VERB_OTHER},  // the server faults: the call ends, the host goes on
       {7, 0, OLEIVERB_PRIMARY, 0},
   };
   for (const auto& c : cases) {

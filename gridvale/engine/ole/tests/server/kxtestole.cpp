@@ -16,6 +16,9 @@
 
 #include <new>
 
+#include "kxtestole_control.h"
+#include "kxtestole_inplace.h"
+
 namespace {
 
 const CLSID kDrawingClass = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD1}};
@@ -23,6 +26,7 @@ const wchar_t kDrawingId[] = L"{6B1F3A10-2C4D-4E5F-9A01-0000000000D1}";
 const wchar_t kDrawingProgId[] = L"KxTest.Drawing";
 const wchar_t kDrawingUserType[] = L"KX Test Drawing";
 constexpr COLORREF kNewColor = 0x000080FF;
+constexpr LONG kFaultingVerb = 13;
 
 HMODULE module = nullptr;
 LONG liveObjects = 0;
@@ -48,6 +52,8 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
     else if (iid == IID_IViewObject || iid == IID_IViewObject2) *out = static_cast<IViewObject2*>(this);
     else if (iid == IID_IDataObject) *out = static_cast<IDataObject*>(this);
     else if (iid == IID_IPersistStorage || iid == IID_IPersist) *out = static_cast<IPersistStorage*>(this);
+    else if (iid == IID_IOleInPlaceObject || iid == IID_IOleWindow) *out = static_cast<IOleInPlaceObject*>(&inPlace_);
+    else if (iid == IID_IOleInPlaceActiveObject) *out = static_cast<IOleInPlaceActiveObject*>(&inPlace_);
     else return E_NOINTERFACE;
     AddRef();
     return S_OK;
@@ -73,7 +79,10 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
     return S_OK;
   }
   STDMETHODIMP SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
-  STDMETHODIMP Close(DWORD) override { return S_OK; }
+  STDMETHODIMP Close(DWORD) override {
+    inPlace_.InPlaceDeactivate();
+    return S_OK;
+  }
   STDMETHODIMP SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
   STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker** out) override {
     if (out) *out = nullptr;
@@ -84,13 +93,17 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
     if (out) *out = nullptr;
     return E_NOTIMPL;
   }
-  // Verbs 5, 6 and 7 are refused with E_NOTIMPL, OLEOBJ_E_NOVERBS and E_FAIL.
-  STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite*, LONG, HWND, LPCRECT rect) override {
+  // Verbs 5, 6 and 7 are refused with E_NOTIMPL, OLEOBJ_E_NOVERBS and E_FAIL; verb 13
+  // writes through a null pointer.
+  STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite* active, LONG, HWND parent, LPCRECT rect) override {
     lastVerb = verb;
     if (rect) lastVerbRect = *rect;
+    HRESULT activated = S_OK;
+    if (inPlace_.Verb(verb, active ? active : site_, parent, rect, &activated)) return activated;
     if (verb == 5) return E_NOTIMPL;
     if (verb == 6) return OLEOBJ_E_NOVERBS;
     if (verb == 7) return E_FAIL;
+    if (verb == kFaultingVerb) *static_cast<volatile int*>(nullptr) = verb;  // a server fault
     return S_OK;
   }
   STDMETHODIMP EnumVerbs(IEnumOLEVERB** out) override { return OleRegEnumVerbs(kDrawingClass, out); }
@@ -258,6 +271,7 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
   IAdviseSink* viewSink_ = nullptr;
   DWORD viewAspects_ = 0, viewFlags_ = 0;
   IOleAdviseHolder* adviseHolder_ = nullptr;
+  InPlaceDrawing inPlace_{static_cast<IOleObject*>(this), &color_};
 };
 
 class Factory final : public IClassFactory {
@@ -315,6 +329,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
+  if (clsid == kKxTestControlClass) return kxTestControlClassObject(iid, out);
   if (clsid != kDrawingClass) return CLASS_E_CLASSNOTAVAILABLE;
   return factory.QueryInterface(iid, out);
 }
@@ -325,7 +340,7 @@ LONG WINAPI KxTestLastVerb(RECT* rect) {
   return lastVerb;
 }
 
-STDAPI DllCanUnloadNow() { return liveObjects == 0 && serverLocks == 0 ? S_OK : S_FALSE; }
+STDAPI DllCanUnloadNow() { return liveObjects == 0 && serverLocks == 0 && kxTestControlsLive() == 0 ? S_OK : S_FALSE; }
 
 STDAPI DllRegisterServer() {
   wchar_t path[MAX_PATH] = {};
@@ -340,7 +355,8 @@ STDAPI DllRegisterServer() {
   swprintf(classKey, 64, L"%ls\\CLSID", kDrawingProgId);
   const bool done = setValue(key, nullptr, kDrawingUserType) && setValue(server, nullptr, path) &&
                     setValue(server, L"ThreadingModel", L"Apartment") && setValue(progIdKey, nullptr, kDrawingProgId) &&
-                    setValue(kDrawingProgId, nullptr, kDrawingUserType) && setValue(classKey, nullptr, kDrawingId);
+                    setValue(kDrawingProgId, nullptr, kDrawingUserType) && setValue(classKey, nullptr, kDrawingId) &&
+                    kxTestControlRegister(path);
   return done ? S_OK : SELFREG_E_CLASS;
 }
 
@@ -349,6 +365,7 @@ STDAPI DllUnregisterServer() {
   swprintf(key, 128, L"CLSID\\%ls", kDrawingId);
   RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
   RegDeleteTreeW(HKEY_CLASSES_ROOT, kDrawingProgId);
+  kxTestControlUnregister();
   return S_OK;
 }
 

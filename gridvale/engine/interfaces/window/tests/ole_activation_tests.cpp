@@ -1,0 +1,160 @@
+// kx_add_test: OLESERVER
+// An `ole(` gob's drawing UI-activated in place in the report's host window through the
+// engine's exports, the report's UI-active object recorded by its site, and the activation
+// ended and the active window fitted through the external table's slots 33 and 34.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <ocidl.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "control/tests/paint_fixture.h"
+#include "core/band_record.h"
+#include "gobs/gob_ole_control.h"
+#include "gobs/ole_object_site.h"
+#include "gvnetengine.h"
+#include "kxsupport/utf8.h"
+#include "ole/ole_control.h"
+
+extern "C" IKX_GV_ExternalFunctions* GV_STDCALL CreateExternalFunctions();
+extern "C" int32_t GV_STDCALL gvOleInsertObject(GVInstance* instance, const wchar_t* object, const wchar_t* classText);
+extern "C" int32_t GV_STDCALL gvOleObjectVerb(GVInstance* instance, const wchar_t* object, int32_t kind, int32_t verb);
+
+namespace {
+
+const wchar_t kReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=40)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=a dbname=\"a\"))\r\n"
+    L"ole(band=header x=\"10\" y=\"4\" height=\"30\" width=\"40\" name=o)\r\n";
+
+GVOleGobRecord* OleGob(GVInstance* instance) {
+  GVOleGobRecord* found = nullptr;
+  gvForEachBand(instance, [&](GVBandRecord* band) {
+    for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob && !found; gob = gob->next)
+      if (gob->kind == GV_GOB_OLE) found = reinterpret_cast<GVOleGobRecord*>(gob);
+  });
+  return found;
+}
+
+class OleActivation : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
+    ASSERT_NE(server, nullptr);
+    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
+    ASSERT_NE(reg, nullptr);
+    ASSERT_EQ(reg(), S_OK);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
+    gob = OleGob(control.instance);
+    ASSERT_NE(gob, nullptr);
+    external = CreateExternalFunctions();
+    ASSERT_NE(external, nullptr);
+  }
+  void TearDown() override {
+    if (external) external->lpVtbl->Release(external);
+  }
+  HWND InPlaceWindow() const { return FindWindowExW(control.parent, nullptr, L"KxTestInPlace", nullptr); }
+  int32_t UIDeactivate(HWND window, int32_t noRetry = 0) {
+    int32_t out = -99;
+    EXPECT_EQ(external->lpVtbl->OleUIDeactivate(external, window, noRetry, nullptr, &out), 1);
+    return out;
+  }
+
+  painttest::Control control{kReport, 120, 80};
+  GVOleGobRecord* gob = nullptr;
+  IKX_GV_ExternalFunctions* external = nullptr;
+};
+
+TEST_F(OleActivation, AnObjectActiveInPlaceIsEndedThroughTheExternalTable) {
+  ASSERT_EQ(gvOleInsertObject(control.instance, L"o", L"KxTest.Drawing"), 0);
+  painttest::Dib dib(120, 80);
+  control.Print(dib);                          // the gob's box is known once drawn
+  EXPECT_EQ(UIDeactivate(control.window), 0);  // nothing is UI-active
+  EXPECT_EQ(gvOleUIActiveGob(control.instance), nullptr);
+
+  ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 3, 0), 0);
+  HWND shown = InPlaceWindow();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(gvOleUIActiveGob(control.instance), gob);
+  KXOLECONTROL* held = gvOleGobControl(gob);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->sites.uiActive, 1);
+
+  // Slot 34 fits the active object's window to its parent's client area.
+  EXPECT_EQ(external->lpVtbl->OleFitActiveObject(external, control.window), 1);
+  RECT client = {}, place = {};
+  GetClientRect(control.parent, &client);
+  GetClientRect(shown, &place);
+  EXPECT_EQ(place.right, client.right);
+  EXPECT_EQ(place.bottom, client.bottom);
+
+  // Slot 33 ends the activation: the object's window goes, the report has no active object.
+  EXPECT_EQ(UIDeactivate(control.window), 1);
+  EXPECT_FALSE(IsWindow(shown));
+  EXPECT_EQ(gvOleUIActiveGob(control.instance), nullptr);
+  EXPECT_EQ(held->sites.inPlaceActive, 0);
+  EXPECT_EQ(UIDeactivate(control.window), 0);
+  // A window that is no report, and none.
+  EXPECT_EQ(UIDeactivate(control.parent), 0);
+  EXPECT_EQ(UIDeactivate(nullptr), 0);
+  EXPECT_EQ(external->lpVtbl->OleFitActiveObject(external, control.window), 1);
+}
+
+// An object that leaves in-place activation by itself is no longer the report's active one.
+TEST_F(OleActivation, AnObjectEndingItsOwnActivationIsForgotten) {
+  ASSERT_EQ(gvOleInsertObject(control.instance, L"o", L"KxTest.Drawing"), 0);
+  painttest::Dib dib(120, 80);
+  control.Print(dib);
+  ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 3, 0), 0);
+  ASSERT_EQ(gvOleUIActiveGob(control.instance), gob);
+  ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 8, 0), 0);
+  EXPECT_EQ(InPlaceWindow(), nullptr);
+  EXPECT_EQ(gvOleUIActiveGob(control.instance), nullptr);
+  EXPECT_EQ(UIDeactivate(control.window), 0);
+}
+
+// An ActiveX control in a report's gob: its ambients come from the report's site (run
+// mode, the gob's name), its events have a listener and its extended control its names,
+// as the control logs them when it is saved.
+TEST_F(OleActivation, AControlInAReportHearsItsAmbients) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring log = std::wstring(folder) + L"kx_ole_activation.log";
+  DeleteFileW(log.c_str());
+  SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log.c_str());
+  ASSERT_EQ(gvOleInsertObject(control.instance, L"o", L"{6B1F3A10-2C4D-4E5F-9A01-0000000000C1}"), 0);
+  KXOLECONTROL* held = gvOleGobControl(gob);
+  ASSERT_NE(held, nullptr);
+  ASSERT_TRUE(held->IsControl());
+  EXPECT_EQ(held->eventConnection, 0);
+  IPersistStreamInit* persist = nullptr;
+  ASSERT_EQ(held->object->QueryInterface(IID_IPersistStreamInit, reinterpret_cast<void**>(&persist)), S_OK);
+  IStream* stream = nullptr;
+  ASSERT_EQ(CreateStreamOnHGlobal(nullptr, TRUE, &stream), S_OK);
+  EXPECT_EQ(persist->Save(stream, TRUE), S_OK);
+  stream->Release();
+  persist->Release();
+  SetEnvironmentVariableW(L"KX_TESTOLE_LOG", nullptr);
+  std::vector<std::string> lines;
+  if (FILE* f = _wfopen(log.c_str(), L"rb")) {
+    char line[256];
+    while (fgets(line, sizeof line, f)) {
+      std::string text(line);
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      lines.push_back(text);
+    }
+    fclose(f);
+  }
+  DeleteFileW(log.c_str());
+  EXPECT_EQ(lines, (std::vector<std::string>{"UserMode=-1", "DisplayName=o", "EventMethod=0x00000000",
+                                             "EventGet=0x80020003", "ExtNames=0x80020006 0x8001CC00 0xFFFFFFFF"}));
+}
+
+}  // namespace

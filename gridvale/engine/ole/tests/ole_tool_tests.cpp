@@ -1,0 +1,73 @@
+// kx_add_test: OLESERVER
+// gvtool as a host: an ActiveX control and a drawing given to a report's `ole(` gob
+// through the engine's exports, a drawing activated in place and ended, and a server
+// that faults inside a verb, after which the host goes on.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stdio.h>
+
+#include <string>
+
+#include "kxsupport/process.h"
+#include "kxsupport/utf8.h"
+
+namespace {
+
+const wchar_t kReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=40)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=a dbname=\"a\"))\r\n"
+    L"ole(band=header x=\"10\" y=\"4\" height=\"30\" width=\"40\" name=o)\r\n";
+
+class OleTool : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = LoadLibraryW(L"" KX_TESTOLE_DLL);
+    ASSERT_NE(server_, nullptr);
+    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllRegisterServer"));
+    ASSERT_NE(reg, nullptr);
+    ASSERT_EQ(reg(), S_OK);
+  }
+  static void TearDownTestSuite() {
+    if (auto unreg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllUnregisterServer"))) unreg();
+  }
+  void SetUp() override {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    report_ = std::wstring(folder) + L"kx_ole_tool_sites.srd";
+    FILE* f = _wfopen(report_.c_str(), L"wb");
+    ASSERT_NE(f, nullptr);
+    const std::string text = kxsupport::Narrow(kReport);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+  void TearDown() override { DeleteFileW(report_.c_str()); }
+  static inline HMODULE server_ = nullptr;
+  std::wstring report_;
+};
+
+TEST_F(OleTool, ControlsAndDrawingsThroughTheExports) {
+  const std::wstring tool = kxsupport::ProgramDir() + L"gvtool.exe";
+  ASSERT_NE(GetFileAttributesW(tool.c_str()), INVALID_FILE_ATTRIBUTES);
+  const auto run = kxsupport::RunProcess(tool, {report_,       L"--ole-insert",
+                                                L"o",          L"{6B1F3A10-2C4D-4E5F-9A01-0000000000C1}",
+                                                L"--ole-info", L"o",
+                                                L"--ole-verb", L"o",
+                                                L"1",          L"--ole-insert",
+                                                L"o",          L"KxTest.Drawing",
+                                                L"--ole-verb", L"o",
+                                                L"6",          L"13",
+                                                L"--ole-info", L"o",
+                                                L"--ole-verb", L"o",
+                                                L"3",          L"--ole-verb",
+                                                L"o",          L"8",
+                                                L"--ole-info", L"o"});
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(run.out,
+            "0\n1\t1\t0\tKX Test Control\n0\n"      // the control, its properties verb
+            "0\n-4110\n1\t0\t0\tKX Test Drawing\n"  // the server's fault ends its verb only
+            "0\n0\n1\t0\t0\tKX Test Drawing\n");    // activated and ended
+}
+
+}  // namespace
