@@ -3303,6 +3303,18 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvOleObjectInfo)(GVInstance* instance, const 
 typedef int32_t(GV_STDCALL* GV_PFN_gvOleObjectVerb)(GVInstance* instance, const wchar_t* object, int32_t kind,
                                                     int32_t verb);
 
+/* OLE data of reports. The classes whose stored objects (report files, blobs) may be
+ * loaded: ProgIDs and braced class ids separated by '|'; an empty or null list allows
+ * none. The number of entries kept. */
+#define GV_ORDINAL_gvSetOleAllowList 810
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetOleAllowList)(const wchar_t* list);
+/* Gives the gob's object a text in a clipboard format (1 CF_TEXT: multibyte; any other:
+ * UTF-16), each with its terminator: 0, or the container's code (-6185 no data object,
+ * -6188 refused, -4008 without a control). */
+#define GV_ORDINAL_gvOleSetDataText 811
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleSetDataText)(GVInstance* instance, const wchar_t* object, int32_t format,
+                                                     const wchar_t* text);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,6 +1,7 @@
 // The report-file writers: the definition saves, the complete save, child reports in
 // "gvstg" with "gvlookup", OLE objects in "olestg", and the data saves (the data
 // streams themselves are data_streams.h's).
+#include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -12,6 +13,7 @@
 #include "files/reportfile/data_streams.h"
 #include "files/reportfile/qfr_internal.h"
 #include "gobs/gob_nested.h"
+#include "gobs/gob_ole_data.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
@@ -201,6 +203,8 @@ int32_t gvSaveStorageStgEx(GVStorage* storage, const wchar_t* source, GVInstance
 
 int32_t GVQFRFile::SaveToStorage(GVStorage* storage, GVInstance* instance, int rowHeaders) {
   if (!storage || !instance) return GV_QFR_MISSING;
+  // The definition names each OLE object's data by its number.
+  gvNumberOleGobs(instance);
   std::wstring source;
   if (!sourceOf(instance, &source)) return -1;
   OwnedInstance fresh(gvQFRCompile(source.c_str(), instance->runtimeContext));
@@ -251,7 +255,19 @@ int32_t GVQFRFile::SaveOleObjects(GVStorage* storage, GVInstance* instance) {
   if (!storage || FAILED(storage->OpenStorage(L"olestg", nullptr, GV_QFR_OPEN_WRITE, nullptr, 0, &raw)) || !raw)
     return GV_QFR_STREAM;
   GVStorageHold ole(raw);
-  // No OLE object of this engine holds data of its own yet: there is nothing to write.
+  // One stream per gob with data, named by its OLE number: the data block as the gob
+  // keeps it (a u32 length, then the compound file), its object saved into it first.
+  gvNumberOleGobs(instance);
+  for (GVOleGobRecord* gob : gvOleGobsOf(instance)) {
+    if (gob->binaryIndex <= 0) continue;
+    // An object that cannot save keeps the data it was given.
+    if (gvOleGobSaveBlock(gob) != 0) gvQFRWarn(L"An OLE object could not be saved: its stored data is written.");
+    const GVOleDataBlock* block = gob->objectData;
+    if (!block) continue;
+    wchar_t name[32];
+    swprintf(name, 32, L"ole_%d", static_cast<int>(gob->binaryIndex));
+    if (!gvQFRWriteStream(ole.get(), name, block, sizeof(uint32_t) + size_t{block->length})) return GV_QFR_STREAM;
+  }
   return 0;
 }
 

@@ -1,0 +1,54 @@
+// The host entry points of a report's OLE data: the classes stored objects may be loaded
+// for, and plain data given to a gob's object.
+#include <windows.h>
+
+#include <string.h>
+#include <wchar.h>
+
+#include <type_traits>
+
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/recovery.h"
+#include "gobs/gob_ole_control.h"
+#include "gvnetengine.h"
+#include "model/gridvale.h"
+#include "ole/ole_allow_list.h"
+#include "ole/ole_control.h"
+
+namespace {
+
+// The instance's `ole(` gob of that name, or null.
+GVOleGobRecord* namedOleGob(GVInstance* instance, const wchar_t* name) {
+  GVGridvale* report = instance->report;
+  if (!report || !name || !*name) return nullptr;
+  wchar_t lower[391];
+  wcsncpy(lower, name, 390);
+  lower[390] = L'\0';
+  _wcslwr(lower);
+  if (!instance->nameTable) report->RebuildNameTables();
+  GVGobRecord* gob = report->FindObjectByName(lower);
+  return gob && gob->kind == GV_GOB_OLE ? reinterpret_cast<GVOleGobRecord*>(gob) : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+int32_t GV_STDCALL gvSetOleAllowList(const wchar_t* list) { return roiSetOleAllowList(list); }
+
+int32_t GV_STDCALL gvOleSetDataText(GVInstance* instance, const wchar_t* object, int32_t format, const wchar_t* text) {
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
+    GVOleGobRecord* gob = namedOleGob(instance, object);
+    if (!gob) return -1;
+    KXOLECONTROL* control = gvOleGobControl(gob);
+    if (!control) return KX_OLE_NO_OBJECT;
+    return control->SetDataText(static_cast<CLIPFORMAT>(format), text);
+  });
+}
+
+}  // extern "C"
+
+static_assert(std::is_same_v<decltype(&gvSetOleAllowList), GV_PFN_gvSetOleAllowList>);
+static_assert(std::is_same_v<decltype(&gvOleSetDataText), GV_PFN_gvOleSetDataText>);
