@@ -3314,6 +3314,12 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvSetOleAllowList)(const wchar_t* list);
 #define GV_ORDINAL_gvOleSetDataText 811
 typedef int32_t(GV_STDCALL* GV_PFN_gvOleSetDataText)(GVInstance* instance, const wchar_t* object, int32_t format,
                                                      const wchar_t* text);
+/* The gob's links as a links dialog sees them: "N\tHRESULT\tNAME", N the first link's
+ * number (1), HRESULT (0x%08X) and NAME the source's display name from GetLinkSource
+ * (empty without a link); "-" without a control. The text's length. */
+#define GV_ORDINAL_gvOleObjectLinks 812
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleObjectLinks)(GVInstance* instance, const wchar_t* object, wchar_t* buffer,
+                                                     int32_t capacity);
 
 #ifdef __cplusplus
 }

@@ -80,11 +80,23 @@ void OleText(Session& session, const std::vector<std::wstring>& args) {
   Print(Number(set(session.instance(), args[0].c_str(), static_cast<int32_t>(format), args[2].c_str())));
 }
 
+// --ole-links OBJECT: GetNextLink(0), GetLinkSource's HRESULT and name, tab-separated; "-"
+// without a control.
+void OleLinks(Session& session, const std::vector<std::wstring>& args) {
+  auto links = Need<GV_PFN_gvOleObjectLinks>("gvOleObjectLinks");
+  if (!links) return;
+  wchar_t text[1024] = {};
+  const int32_t length = links(session.instance(), args[0].c_str(), text, 1024);
+  Print(length < 0 ? Number(length) : std::wstring(text));
+}
+
 const ToolOperation kOperations[] = {
     {L"--ole-allow", 1, 0, OleAllow,
      "--ole-allow LIST the classes (ProgIDs, braced ids, |-separated) report-file OLE data may load: the count"},
     {L"--ole-save", 1, 0, OleSave, "--ole-save PATH the report's OLE objects into a new file's \"olestg\": 0"},
     {L"--ole-load", 1, 0, OleLoad, "--ole-load PATH the OLE objects of a file's \"olestg\" given to the gobs"},
+    {L"--ole-links", 1, 0, OleLinks,
+     "--ole-links OBJECT the first link, GetLinkSource's HRESULT and name, tab-separated; - without a control"},
     {L"--ole-text", 3, 0, OleText,
      "--ole-text OBJECT FORMAT TEXT gives the gob's object a text in a clipboard format: 0, or the code"},
 };

@@ -50,7 +50,8 @@ KXOLECONTROL::KXOLECONTROL() noexcept
       cacheHeight(0),
       cacheBitmap(nullptr),
       cacheStale(0),
-      runningLocked(0) {
+      runningLocked(0),
+      linkSourceAvailable(0) {
   vtbl = &kVtbl;
 }
 
@@ -112,6 +113,7 @@ void KXOLECONTROL::ReleaseObject() {
   releaseInto(storage);
   isControl = 0;
   linkKind = 0;
+  linkSourceAvailable = 0;
   miscStatus = 0;
 }
 
@@ -150,11 +152,6 @@ int32_t KXOLECONTROL::Complete() {
   object->GetMiscStatus(DVASPECT_CONTENT, &miscStatus);
   object->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&view2));
   object->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view));
-  IOleLink* link = nullptr;
-  if (SUCCEEDED(object->QueryInterface(IID_IOleLink, reinterpret_cast<void**>(&link))) && link) {
-    linkKind = 1;
-    link->Release();
-  }
   if (linkKind == 0) OleSetContainedObject(object, TRUE);
   object->Advise(&adviseSink, &adviseCookie);
   if (view) view->SetAdvise(DVASPECT_CONTENT, 0, &adviseSink);
@@ -251,6 +248,7 @@ int32_t KXOLECONTROL::Open(const wchar_t* path) {
     ReleaseObject();
     return KX_OLE_LOAD_FAILED;
   }
+  LinkSetUp();
   Complete();
   Announce();
   return 0;

@@ -202,13 +202,16 @@ class KXOLECONTROL : public QFCPPMEM {
   int32_t cacheWidth, cacheHeight;
   HBITMAP cacheBitmap;
   int32_t cacheStale;
-  int32_t runningLocked;  // locked running after in-place activation
+  int32_t runningLocked;        // locked running after in-place activation
+  int32_t linkSourceAvailable;  // a validated new link source named a class (ole_links.cpp)
 
  private:
   KXOLECONTROL() noexcept;
   int32_t Complete();
   // Loads the object a storage holds, which the control takes over: 0 or KX_OLE_LOAD_FAILED.
   int32_t LoadStorage(IStorage* from);
+  // A loaded object that answers IOleLink makes the control's link kind 1 (ole_links.cpp).
+  void LinkSetUp();
   int32_t SetData(CLIPFORMAT format, const void* bytes, uint32_t count);
   // After a new or opened object: the site repaints and hears of the change.
   void Announce();

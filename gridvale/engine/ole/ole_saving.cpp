@@ -118,6 +118,7 @@ int32_t KXOLECONTROL::LoadStorage(IStorage* from) {
     ReleaseObject();
     return KX_OLE_LOAD_FAILED;
   }
+  LinkSetUp();
   return Complete();
 }
 

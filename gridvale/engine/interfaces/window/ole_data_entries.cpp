@@ -2,9 +2,11 @@
 // for, and plain data given to a gob's object.
 #include <windows.h>
 
+#include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 
+#include <string>
 #include <type_traits>
 
 #include "core/instance.h"
@@ -15,6 +17,7 @@
 #include "model/gridvale.h"
 #include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
+#include "ole/ole_links.h"
 
 namespace {
 
@@ -48,7 +51,39 @@ int32_t GV_STDCALL gvOleSetDataText(GVInstance* instance, const wchar_t* object,
   });
 }
 
+int32_t GV_STDCALL gvOleObjectLinks(GVInstance* instance, const wchar_t* object, wchar_t* buffer, int32_t capacity) {
+  if (buffer && capacity > 0) buffer[0] = L'\0';
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
+    GVOleGobRecord* gob = namedOleGob(instance, object);
+    if (!gob) return -1;
+    std::wstring text = L"-";
+    if (KXOLECONTROL* control = gvOleGobControl(gob)) {
+      auto* links = new KXIOLEUILINKCONTAINER(control);
+      const DWORD first = links->GetNextLink(0);
+      LPWSTR name = nullptr;
+      ULONG fileLength = 0;
+      const HRESULT got = links->GetLinkSource(first, &name, &fileLength, nullptr, nullptr, nullptr, nullptr);
+      wchar_t head[40];
+      swprintf(head, 40, L"%lu\t0x%08X\t", static_cast<unsigned long>(first), static_cast<unsigned>(got));
+      text = head;
+      if (name) {
+        text += name;
+        CoTaskMemFree(name);
+      }
+      links->Release();
+    }
+    const int32_t length = static_cast<int32_t>(text.size());
+    if (buffer && capacity > 0) {
+      wcsncpy(buffer, text.c_str(), static_cast<size_t>(capacity - 1));
+      buffer[capacity - 1] = L'\0';
+    }
+    return length;
+  });
+}
+
 }  // extern "C"
 
 static_assert(std::is_same_v<decltype(&gvSetOleAllowList), GV_PFN_gvSetOleAllowList>);
 static_assert(std::is_same_v<decltype(&gvOleSetDataText), GV_PFN_gvOleSetDataText>);
+static_assert(std::is_same_v<decltype(&gvOleObjectLinks), GV_PFN_gvOleObjectLinks>);

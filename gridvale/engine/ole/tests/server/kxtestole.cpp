@@ -17,6 +17,8 @@
 
 #include <new>
 
+#include "kxtestole_link.h"
+
 namespace {
 
 const CLSID kDrawingClass = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD1}};
@@ -350,6 +352,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
+  if (clsid == kKxTestLinkClass) return KxTestLinkClassObject(iid, out);
   if (clsid != kDrawingClass) return CLASS_E_CLASSNOTAVAILABLE;
   return factory.QueryInterface(iid, out);
 }
@@ -360,7 +363,7 @@ LONG WINAPI KxTestLastVerb(RECT* rect) {
   return lastVerb;
 }
 
-STDAPI DllCanUnloadNow() { return liveObjects == 0 && serverLocks == 0 ? S_OK : S_FALSE; }
+STDAPI DllCanUnloadNow() { return liveObjects == 0 && serverLocks == 0 && KxTestLiveLinks() == 0 ? S_OK : S_FALSE; }
 
 STDAPI DllRegisterServer() {
   wchar_t path[MAX_PATH] = {};
@@ -376,7 +379,7 @@ STDAPI DllRegisterServer() {
   const bool done = setValue(key, nullptr, kDrawingUserType) && setValue(server, nullptr, path) &&
                     setValue(server, L"ThreadingModel", L"Apartment") && setValue(progIdKey, nullptr, kDrawingProgId) &&
                     setValue(kDrawingProgId, nullptr, kDrawingUserType) && setValue(classKey, nullptr, kDrawingId);
-  return done ? S_OK : SELFREG_E_CLASS;
+  return done && KxTestRegisterLink(path) ? S_OK : SELFREG_E_CLASS;
 }
 
 STDAPI DllUnregisterServer() {
@@ -384,6 +387,7 @@ STDAPI DllUnregisterServer() {
   swprintf(key, 128, L"CLSID\\%ls", kDrawingId);
   RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
   RegDeleteTreeW(HKEY_CLASSES_ROOT, kDrawingProgId);
+  KxTestUnregisterLink();
   return S_OK;
 }
 
