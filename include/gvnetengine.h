@@ -3320,6 +3320,16 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvOleSetDataText)(GVInstance* instance, const
 #define GV_ORDINAL_gvOleObjectLinks 812
 typedef int32_t(GV_STDCALL* GV_PFN_gvOleObjectLinks)(GVInstance* instance, const wchar_t* object, wchar_t* buffer,
                                                      int32_t capacity);
+/* Puts a private copy of the gob's object on the clipboard (its formats, an object
+ * descriptor, "Embedded Object" and its user type as text): 0, -4008 without an object,
+ * or the failing HRESULT. */
+#define GV_ORDINAL_gvOleCopyObject 813
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleCopyObject)(GVInstance* instance, const wchar_t* object);
+/* Gives the gob the clipboard's object, embedded (LINK 0) or linked: 0, -4033 when the
+ * clipboard holds nothing that can be taken (the gob is then empty), -6057 without a
+ * clipboard, -6116 when no object can be made of the data. */
+#define GV_ORDINAL_gvOlePasteObject 814
+typedef int32_t(GV_STDCALL* GV_PFN_gvOlePasteObject)(GVInstance* instance, const wchar_t* object, int32_t link);
 
 #ifdef __cplusplus
 }

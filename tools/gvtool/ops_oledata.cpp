@@ -90,6 +90,21 @@ void OleLinks(Session& session, const std::vector<std::wstring>& args) {
   Print(length < 0 ? Number(length) : std::wstring(text));
 }
 
+// --ole-copy OBJECT: the gob's object put on the clipboard: 0, or the code.
+void OleCopy(Session& session, const std::vector<std::wstring>& args) {
+  auto copy = Need<GV_PFN_gvOleCopyObject>("gvOleCopyObject");
+  if (copy) Print(Number(copy(session.instance(), args[0].c_str())));
+}
+
+// --ole-paste OBJECT [LINK]: the clipboard's object given to the gob: 0, or the code.
+void OlePaste(Session& session, const std::vector<std::wstring>& args) {
+  auto paste = Need<GV_PFN_gvOlePasteObject>("gvOlePasteObject");
+  if (!paste) return;
+  long link = 0;
+  if (args.size() > 1 && !WholeNumber(args[1], &link)) link = 0;
+  Print(Number(paste(session.instance(), args[0].c_str(), static_cast<int32_t>(link))));
+}
+
 const ToolOperation kOperations[] = {
     {L"--ole-allow", 1, 0, OleAllow,
      "--ole-allow LIST the classes (ProgIDs, braced ids, |-separated) report-file OLE data may load: the count"},
@@ -97,6 +112,10 @@ const ToolOperation kOperations[] = {
     {L"--ole-load", 1, 0, OleLoad, "--ole-load PATH the OLE objects of a file's \"olestg\" given to the gobs"},
     {L"--ole-links", 1, 0, OleLinks,
      "--ole-links OBJECT the first link, GetLinkSource's HRESULT and name, tab-separated; - without a control"},
+    {L"--ole-copy", 1, 0, OleCopy,
+     "--ole-copy OBJECT puts a copy of the gob's object on the clipboard: 0, or the code"},
+    {L"--ole-paste", 1, 1, OlePaste,
+     "--ole-paste OBJECT [LINK] gives the gob the clipboard's object (LINK 1: linked): 0, or the code"},
     {L"--ole-text", 3, 0, OleText,
      "--ole-text OBJECT FORMAT TEXT gives the gob's object a text in a clipboard format: 0, or the code"},
 };

@@ -51,6 +51,10 @@ enum : int32_t {
   KX_OLE_GET_NO_DATA_OBJECT = -6193,
   KX_OLE_GET_REFUSED = -6194,
   KX_OLE_CLASS_NOT_ALLOWED = -6301,
+  KX_OLE_CLIPBOARD_EMPTY = -4033,
+  KX_OLE_NO_CLIPBOARD = -6057,
+  KX_OLE_NOT_A_LINK = -6115,
+  KX_OLE_FROM_DATA_FAILED = -6116,
 };
 
 // An object's data as a report keeps it: a 32-bit byte count, then the bytes (for an OLE
@@ -172,6 +176,21 @@ class KXOLECONTROL : public QFCPPMEM {
   int32_t SetDataText(CLIPFORMAT format, const wchar_t* text);
   // The braced class id of the object: 0, E_FAIL without an object, or a code.
   int32_t GetClassIdText(wchar_t* buffer, int32_t length) const;
+
+  // --- the clipboard (ole_clipboard_paste.cpp) -------------------------------------------
+  // Whether the clipboard holds what a paste (kind 0), a paste link (1) or either (2)
+  // can take, given the contents allowed (0 embedded only, 1 linked only, 2 either): 0
+  // with `*flag` 1 or 0.
+  int32_t CanPaste(int32_t kind, int32_t contentsAllowed, int32_t* flag);
+  // Replaces the object by the clipboard's, embedded or linked: 0, KX_OLE_CLIPBOARD_EMPTY
+  // (nothing that can be taken), KX_OLE_NO_CLIPBOARD, or a creation code. The control is
+  // empty after a failure.
+  int32_t Paste(int32_t link);
+  // A new object from a data object (paste and drop), embedded or linked: 0 or a code.
+  int32_t CreateFromData(IDataObject* data, int32_t link);
+  // Puts a private copy of the object on the clipboard through the thread's clipboard
+  // data object: 0, KX_OLE_NO_OBJECT, or the failing HRESULT.
+  int32_t CopyToClipboard();
 
   // A view change: nothing while a drawing is under way; otherwise the cached picture is
   // marked stale and the site asked to repaint.

@@ -82,8 +82,34 @@ int32_t GV_STDCALL gvOleObjectLinks(GVInstance* instance, const wchar_t* object,
   });
 }
 
+int32_t GV_STDCALL gvOleCopyObject(GVInstance* instance, const wchar_t* object) {
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
+    GVOleGobRecord* gob = namedOleGob(instance, object);
+    if (!gob) return -1;
+    KXOLECONTROL* control = gvOleGobControl(gob);
+    return control ? control->CopyToClipboard() : KX_OLE_NO_OBJECT;
+  });
+}
+
+int32_t GV_STDCALL gvOlePasteObject(GVInstance* instance, const wchar_t* object, int32_t link) {
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
+    GVOleGobRecord* gob = namedOleGob(instance, object);
+    if (!gob) return -1;
+    int32_t code = 0;
+    KXOLECONTROL* control = gvOleGobEnsureControl(gob, &code);
+    if (!control) return code;
+    const int32_t result = control->Paste(link);
+    if (instance->window && IsWindow(instance->window)) InvalidateRect(instance->window, nullptr, TRUE);
+    return result;
+  });
+}
+
 }  // extern "C"
 
 static_assert(std::is_same_v<decltype(&gvSetOleAllowList), GV_PFN_gvSetOleAllowList>);
 static_assert(std::is_same_v<decltype(&gvOleSetDataText), GV_PFN_gvOleSetDataText>);
 static_assert(std::is_same_v<decltype(&gvOleObjectLinks), GV_PFN_gvOleObjectLinks>);
+static_assert(std::is_same_v<decltype(&gvOleCopyObject), GV_PFN_gvOleCopyObject>);
+static_assert(std::is_same_v<decltype(&gvOlePasteObject), GV_PFN_gvOlePasteObject>);
