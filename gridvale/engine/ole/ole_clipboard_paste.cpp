@@ -19,6 +19,9 @@ int32_t KXOLECONTROL::CreateFromData(IDataObject* data, int32_t link) {
   ReleaseObject();
   RefreshDesignMode();
   if (!data) return KX_OLE_FROM_DATA_FAILED;
+  // OLE names the embedding formats by the numbers its clipboard registers: ask it about
+  // the clipboard first, so that a drop that never met the clipboard finds them too.
+  OleIsCurrentClipboard(data);
   IStorage* made = nullptr;
   const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE;
   if (FAILED(StgCreateDocfile(nullptr, mode, 0, &made)) || !made) return KX_OLE_NO_STORAGE;
