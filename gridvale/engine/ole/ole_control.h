@@ -52,6 +52,10 @@ enum : int32_t {
   KX_OLE_GET_REFUSED = -6194,
   KX_OLE_CLASS_NOT_ALLOWED = -6301,
   KX_OLE_CLIPBOARD_EMPTY = -4033,
+  KX_OLE_PACKAGE_NO_FILE = -4187,
+  KX_OLE_FILE_NOT_CREATED = -6069,
+  KX_OLE_FILE_NOT_FILLED = -6070,
+  KX_OLE_FILE_NOT_COMMITTED = -6071,
   KX_OLE_NO_CLIPBOARD = -6057,
   KX_OLE_NOT_A_LINK = -6115,
   KX_OLE_FROM_DATA_FAILED = -6116,
@@ -176,6 +180,16 @@ class KXOLECONTROL : public QFCPPMEM {
   int32_t SetDataText(CLIPFORMAT format, const wchar_t* text);
   // The braced class id of the object: 0, E_FAIL without an object, or a code.
   int32_t GetClassIdText(wchar_t* buffer, int32_t length) const;
+
+  // --- files (ole_control_files.cpp) -----------------------------------------------------
+  // Copies the object's storage into a new compound file, which becomes the object's
+  // storage, saves the object there and commits: 0, KX_OLE_FILE_NOT_CREATED,
+  // KX_OLE_FILE_NOT_FILLED, KX_OLE_FILE_NOT_COMMITTED (the object is released then).
+  int32_t SaveToFile(const wchar_t* path);
+  // Writes the "Package" stream of the object's storage to a new file: 0,
+  // KX_OLE_PACKAGE_NO_FILE, or KX_OLE_NO_PERSIST_STORAGE without the stream (no file is
+  // left then).
+  int32_t ExtractPackage(const wchar_t* path);
 
   // --- the clipboard (ole_clipboard_paste.cpp) -------------------------------------------
   // Whether the clipboard holds what a paste (kind 0), a paste link (1) or either (2)

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -168,6 +169,63 @@ TEST_F(OleStorage, ControlsAreSavedWithTheHolderAndReleasedWithItsContents) {
   EXPECT_EQ(holder_->ReleaseContents(), 0);
   EXPECT_FALSE(control->HasObject());
   EXPECT_EQ(holder_->useCount, 1);
+  control->Delete();
+}
+
+}  // namespace
+
+namespace {
+
+class OleControlFiles : public OleStorage {};
+
+// The object saved into a file of its own opens again from it; a package is written out
+// byte for byte, and an object without one leaves no file.
+TEST_F(OleControlFiles, AnObjectIsSavedToItsOwnFileAndAPackageExtracted) {
+  KXOLECONTROL* control = nullptr;
+  ASSERT_EQ(KXOLECONTROL::Create(&control), 0);
+  ASSERT_EQ(control->InsertNew(L"KxTest.Drawing"), 0);
+  ASSERT_EQ(control->SetDataText(CF_TEXT, L"#102030"), 0);
+  const std::wstring file = TempPath(L"kx_ole_holder2.stg");
+  const std::wstring extracted = TempPath(L"kx_ole_package.bin");
+  DeleteFileW(extracted.c_str());
+  EXPECT_EQ(control->ExtractPackage(extracted.c_str()), KX_OLE_NO_PERSIST_STORAGE);
+  EXPECT_EQ(GetFileAttributesW(extracted.c_str()), INVALID_FILE_ATTRIBUTES);
+  ASSERT_EQ(control->SaveToFile(file.c_str()), 0);
+  EXPECT_EQ(control->SaveToFile(L""), KX_OLE_FILE_NOT_CREATED);
+  // A package stream beside the object's data.
+  std::string bytes(10000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+  IStream* stream = nullptr;
+  ASSERT_EQ(control->storage->CreateStream(L"Package", STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream),
+            S_OK);
+  stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+  stream->Release();
+  control->storage->Commit(STGC_DEFAULT);
+  ASSERT_EQ(control->ExtractPackage(extracted.c_str()), 0);
+  std::string back;
+  if (FILE* f = _wfopen(extracted.c_str(), L"rb")) {
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) back.append(chunk, n);
+    fclose(f);
+  }
+  EXPECT_EQ(back, bytes);
+  control->Delete();
+  DeleteFileW(extracted.c_str());
+  // The file holds the object: opened again, it has its colour.
+  ASSERT_EQ(KXOLECONTROL::Create(&control), 0);
+  ASSERT_EQ(control->Open(file.c_str()), 0);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 20, 20);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  KXOLEDRAWREQUEST request = {dc, {0, 0, 20, 20}, {0, 0}};
+  control->Draw(request);
+  EXPECT_EQ(GetPixel(dc, 10, 10) & 0xFFFFFF, 0x00302010u);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
   control->Delete();
 }
 
