@@ -217,6 +217,36 @@ TEST_F(OleSaving, BlocksThatHoldNoObjectAreRefusedAndLeaveTheControlEmpty) {
   EXPECT_EQ(other_->LoadFromBlock(nullptr), 0);
 }
 
+// Blocks damaged at random places load an object or refuse cleanly, and leave no
+// temporary file behind.
+TEST_F(OleSaving, DamagedBlocksAreLoadedOrRefusedCleanly) {
+  KXOLEDATABLOCK* good = SavedDrawing();
+  ASSERT_NE(good, nullptr);
+  const std::string compound(reinterpret_cast<const char*>(good->bytes), good->length);
+  const int before = TemporaryFiles();
+  uint32_t seed = 12345;
+  auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
+  int loaded = 0, refused = 0;
+  for (int round = 0; round < 150; ++round) {
+    std::string bytes = compound;
+    const int flips = 1 + static_cast<int>(next() % 8);
+    for (int i = 0; i < flips; ++i) bytes[(next() >> 8) % bytes.size()] = static_cast<char>(next() >> 16);
+    if (round % 5 == 0) bytes.resize((next() >> 8) % bytes.size());
+    const int32_t code = other_->LoadFromBlock(Block(bytes));
+    if (code == 0) {
+      ++loaded;
+      EXPECT_TRUE(other_->HasObject()) << round;
+    } else {
+      ++refused;
+      EXPECT_LT(code, 0) << round;
+      EXPECT_FALSE(other_->HasObject()) << round;
+    }
+  }
+  EXPECT_EQ(loaded + refused, 150);
+  EXPECT_GT(refused, 0);
+  EXPECT_EQ(TemporaryFiles(), before);
+}
+
 TEST_F(OleSaving, TextIsGivenInItsFormsWithItsTerminator) {
   const std::wstring log = TempPath(L"kx_ole_setdata.log");
   DeleteFileW(log.c_str());
