@@ -71,6 +71,25 @@ int32_t saveDefinition(GVStorage* storage, const wchar_t* source, GVInstance* in
   return GV_QFR_WRITTEN;
 }
 
+// One stream per gob with data, named by its OLE number ("ole_N", or "ole_N_C" for child
+// C): the data block as the gob keeps it (a u32 length, then the compound file), its
+// object saved into it first. 0 or -8.
+int32_t writeOleStreams(GVStorage* ole, GVInstance* instance, int32_t child) {
+  gvNumberOleGobs(instance);
+  for (GVOleGobRecord* gob : gvOleGobsOf(instance)) {
+    if (gob->binaryIndex <= 0) continue;
+    // An object that cannot save keeps the data it was given.
+    if (gvOleGobSaveBlock(gob) != 0) gvQFRWarn(L"An OLE object could not be saved: its stored data is written.");
+    const GVOleDataBlock* block = gob->objectData;
+    if (!block) continue;
+    wchar_t name[40];
+    if (child < 0) swprintf(name, 40, L"ole_%d", static_cast<int>(gob->binaryIndex));
+    else swprintf(name, 40, L"ole_%d_%d", static_cast<int>(gob->binaryIndex), static_cast<int>(child));
+    if (!gvQFRWriteStream(ole, name, block, sizeof(uint32_t) + size_t{block->length})) return GV_QFR_STREAM;
+  }
+  return 0;
+}
+
 // --- children ---------------------------------------------------------------------------------
 
 struct ChildSave {
@@ -132,6 +151,8 @@ int saveChild(GVInstance* child, const wchar_t* name, ChildSave* save) {
     return 1;
   }
   const uint16_t number = save->table.Add(name);
+  // The child's definition names its OLE objects' data by their numbers.
+  gvNumberOleGobs(child);
   std::wstring source;
   if (!number || !sourceOf(child, &source)) {
     save->failed = true;
@@ -142,6 +163,17 @@ int saveChild(GVInstance* child, const wchar_t* name, ChildSave* save) {
   if (!fresh || writeDefinitionStreams(save->childStorage, source.c_str(), fresh.get(), number) != GV_QFR_WRITTEN) {
     save->failed = true;
     return 1;
+  }
+  // Its OLE objects go into the file's "olestg", when the file has one.
+  if (!gvOleGobsOf(child).empty()) {
+    GVStorage* raw = nullptr;
+    if (SUCCEEDED(save->root->OpenStorage(L"olestg", nullptr, GV_QFR_OPEN_WRITE, nullptr, 0, &raw)) && raw) {
+      GVStorageHold ole(raw);
+      if (writeOleStreams(ole.get(), child, number) != 0) {
+        save->failed = true;
+        return 1;
+      }
+    }
   }
   saveChildrenOf(child, save);
   return save->failed ? 1 : 0;
@@ -255,20 +287,7 @@ int32_t GVQFRFile::SaveOleObjects(GVStorage* storage, GVInstance* instance) {
   if (!storage || FAILED(storage->OpenStorage(L"olestg", nullptr, GV_QFR_OPEN_WRITE, nullptr, 0, &raw)) || !raw)
     return GV_QFR_STREAM;
   GVStorageHold ole(raw);
-  // One stream per gob with data, named by its OLE number: the data block as the gob
-  // keeps it (a u32 length, then the compound file), its object saved into it first.
-  gvNumberOleGobs(instance);
-  for (GVOleGobRecord* gob : gvOleGobsOf(instance)) {
-    if (gob->binaryIndex <= 0) continue;
-    // An object that cannot save keeps the data it was given.
-    if (gvOleGobSaveBlock(gob) != 0) gvQFRWarn(L"An OLE object could not be saved: its stored data is written.");
-    const GVOleDataBlock* block = gob->objectData;
-    if (!block) continue;
-    wchar_t name[32];
-    swprintf(name, 32, L"ole_%d", static_cast<int>(gob->binaryIndex));
-    if (!gvQFRWriteStream(ole.get(), name, block, sizeof(uint32_t) + size_t{block->length})) return GV_QFR_STREAM;
-  }
-  return 0;
+  return writeOleStreams(ole.get(), instance, -1);
 }
 
 int32_t GVQFRFile::SaveChildren(GVStorage* storage, GVInstance* instance) {
