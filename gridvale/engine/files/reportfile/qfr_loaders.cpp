@@ -1,5 +1,6 @@
 // The report-file loaders: the reader choice, a report from a file or storage, its
 // children when first needed, its OLE objects and its data.
+#include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -344,22 +345,19 @@ GVInstance* gvQFRLoadChild(GVInstance* owner, const wchar_t* name) {
 
 void GVQFRFile::LoadOleObjects(GVStorage* oleStorage, GVInstance* instance, int32_t child) {
   if (!oleStorage || !instance) return;
-  // The streams of this report (or child) in "olestg": "ole_N" or "ole_N_C".
-  IEnumSTATSTG* elements = nullptr;
-  if (FAILED(oleStorage->EnumElements(0, nullptr, 0, &elements)) || !elements) return;
+  // The stream of each numbered gob of this report (or child) in "olestg", by name: "ole_N"
+  // or "ole_N_C" (storage trees in memory enumerate no elements).
   std::vector<std::pair<std::wstring, int32_t>> streams;
-  STATSTG status{};
-  ULONG fetched = 0;
-  while (elements->Next(1, &status, &fetched) == S_OK && fetched == 1) {
-    const wchar_t* name = status.pwcsName ? status.pwcsName : L"";
-    const wchar_t* rest = wcsncmp(name, L"ole_", 4) == 0 ? wcschr(name + 4, L'_') : nullptr;
-    const bool mine =
-        wcsncmp(name, L"ole_", 4) == 0 && (child < 0 ? rest == nullptr : rest && _wtoi(rest + 1) == child);
-    if (status.type == STGTY_STREAM && mine) streams.emplace_back(name, _wtoi(name + 4));
-    CoTaskMemFree(status.pwcsName);
-    status.pwcsName = nullptr;
+  for (const GVOleGobRecord* gob : gvOleGobsOf(instance)) {
+    if (gob->binaryIndex <= 0) continue;
+    wchar_t name[40];
+    if (child < 0) swprintf(name, 40, L"ole_%d", static_cast<int>(gob->binaryIndex));
+    else swprintf(name, 40, L"ole_%d_%d", static_cast<int>(gob->binaryIndex), static_cast<int>(child));
+    GVStream* probe = nullptr;
+    if (FAILED(oleStorage->OpenStream(name, nullptr, GV_QFR_OPEN_READ, 0, &probe)) || !probe) continue;
+    probe->Release();
+    streams.emplace_back(name, gob->binaryIndex);
   }
-  elements->Release();
   // OLE data starts a server of the file's choosing: every gob keeps its data, and an
   // object is made only when the host allows OLE data and the class it names.
   const bool allowed = gvQFROleDataAllowed() != 0;

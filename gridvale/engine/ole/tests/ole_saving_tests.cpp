@@ -410,6 +410,18 @@ TEST_F(OleReportFile, ASavedReportDrawsItsObjectAgainInAFreshProcessWhenItsClass
   }
 }
 
+// A storage image file (save-as type 12) keeps its object as a compound file does.
+TEST_F(OleReportFile, AStorageImageFileKeepsItsObjectToo) {
+  const std::wstring image = Temp(L"kx_ole_image.qfr"), painted = Temp(L"kx_ole_image.bmp");
+  EXPECT_EQ(Run({report_, L"--ole-insert", L"o", L"KxTest.Drawing", L"--ole-text", L"o", L"1", L"#102030",
+                 L"--save-qfr", image}),
+            "0\n0\n0\n");
+  EXPECT_EQ(Run({report_, L"--ole-allow", L"KxTest.Drawing", L"--load-qfr", image, L"--ole-info", L"o", L"--paint",
+                 painted, L"120x80"}),
+            "1\n1 0\n1\t0\t0\tKX Test Drawing\n\n");
+  EXPECT_EQ(Pixel(painted, 30, 20), kGiven);
+}
+
 TEST_F(OleReportFile, DataNotLoadedIsKeptByTheNextSave) {
   const std::wstring qfr = Temp(L"kx_ole_keep.qfr"), again = Temp(L"kx_ole_keep2.qfr");
   Run({report_, L"--ole-insert", L"o", L"KxTest.Drawing", L"--save-storage", qfr});

@@ -1,8 +1,10 @@
 // kx_add_test: OLESERVER
 // A nested child report's OLE object in a report file: the children's save numbers it in
 // the child's definition and writes it into "olestg" as "ole_N_C" (its number, then the
-// child's), a length word and the object's compound file. The object comes from the
-// tests' in-process server, kxtestole.dll, registered here.
+// child's), a length word and the object's compound file; the child loaded from the file
+// when first shown draws it again when the host allows its class. The file is a storage
+// tree in memory, which enumerates no elements. The object comes from the tests'
+// in-process server, kxtestole.dll, registered here.
 #include <gtest/gtest.h>
 #include <objbase.h>
 #include <ole2.h>
@@ -67,7 +69,7 @@ class OleChildren : public ::testing::Test {
   }
 };
 
-TEST_F(OleChildren, AChildsObjectIsSavedUnderItsNumbers) {
+TEST_F(OleChildren, AChildsObjectIsSavedUnderItsNumbersAndDrawnAgain) {
   const std::wstring folder = kxsupport::FreshTempPath(L"gvqfrole", L"");
   CreateDirectoryW(folder.c_str(), nullptr);
   const std::wstring library = folder + L"\\children.kxl";
@@ -133,6 +135,34 @@ TEST_F(OleChildren, AChildsObjectIsSavedUnderItsNumbers) {
   EXPECT_TRUE(roiOleBlockClass(bytes.data() + 4, length, &named));
   EXPECT_TRUE(IsEqualCLSID(named, kDrawingClass));
 
+  // Loaded again with the class allowed, the child shown first draws its object.
+  roiSetOleAllowList(L"KxTest.Drawing");
+  gvQFRAllowOleData(1);
+  GVInstance* back = gvLoadFromQFRStorage(root, nullptr, 0, nullptr);
+  ASSERT_NE(nullptr, back);
+  ASSERT_TRUE(back->report->InitData());
+  GVInstance* kid = childOf(back);
+  ASSERT_NE(nullptr, kid);
+  gobs = gvOleGobsOf(kid);
+  ASSERT_EQ(gobs.size(), 1u);
+  EXPECT_EQ(gobs[0]->binaryIndex, 1);
+  KXOLECONTROL* control = gvOleGobControl(gobs[0]);
+  ASSERT_NE(nullptr, control);
+  ASSERT_TRUE(control->HasObject());
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 20, 20);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  KXOLEDRAWREQUEST request = {dc, {0, 0, 20, 20}, {0, 0}};
+  control->Draw(request);
+  EXPECT_EQ(GetPixel(dc, 10, 10) & 0xFFFFFF, 0x00302010u);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  gvDestroyInstance(back);
+  roiSetOleAllowList(nullptr);
+  gvQFRAllowOleData(0);
   root->Release();
   DeleteFileW(library.c_str());
   RemoveDirectoryW(folder.c_str());
