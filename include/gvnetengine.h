@@ -3326,6 +3326,34 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvOleObjectInfo)(GVInstance* instance, const 
 typedef int32_t(GV_STDCALL* GV_PFN_gvOleObjectVerb)(GVInstance* instance, const wchar_t* object, int32_t kind,
                                                     int32_t verb);
 
+/* OLE data of reports. The classes whose stored objects (report files, blobs) may be
+ * loaded: ProgIDs and braced class ids separated by '|'; an empty or null list allows
+ * none. The number of entries kept. */
+#define GV_ORDINAL_gvSetOleAllowList 810
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetOleAllowList)(const wchar_t* list);
+/* Gives the gob's object a text in a clipboard format (1 CF_TEXT: multibyte; any other:
+ * UTF-16), each with its terminator: 0, or the container's code (-6185 no data object,
+ * -6188 refused, -4008 without a control). */
+#define GV_ORDINAL_gvOleSetDataText 811
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleSetDataText)(GVInstance* instance, const wchar_t* object, int32_t format,
+                                                     const wchar_t* text);
+/* The gob's links as a links dialog sees them: "N\tHRESULT\tNAME", N the first link's
+ * number (1), HRESULT (0x%08X) and NAME the source's display name from GetLinkSource
+ * (empty without a link); "-" without a control. The text's length. */
+#define GV_ORDINAL_gvOleObjectLinks 812
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleObjectLinks)(GVInstance* instance, const wchar_t* object, wchar_t* buffer,
+                                                     int32_t capacity);
+/* Puts a private copy of the gob's object on the clipboard (its formats, an object
+ * descriptor, "Embedded Object" and its user type as text): 0, -4008 without an object,
+ * or the failing HRESULT. */
+#define GV_ORDINAL_gvOleCopyObject 813
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleCopyObject)(GVInstance* instance, const wchar_t* object);
+/* Gives the gob the clipboard's object, embedded (LINK 0) or linked: 0, -4033 when the
+ * clipboard holds nothing that can be taken (the gob is then empty), -6057 without a
+ * clipboard, -6116 when no object can be made of the data. */
+#define GV_ORDINAL_gvOlePasteObject 814
+typedef int32_t(GV_STDCALL* GV_PFN_gvOlePasteObject)(GVInstance* instance, const wchar_t* object, int32_t link);
+
 #ifdef __cplusplus
 }
 #endif

@@ -968,6 +968,8 @@ GVGobRecord* gvObjectImageReadGob(GVImageReader* reader, uint32_t ref, GVBandRec
     getExprs(reader, v, 36, g->tooltip, GV_TIP_SLOT_COUNT);
     readKindPart(reader, v, g);
     if (reader->Failed()) break;
+    // An OLE object's control is made in its report's pool.
+    if (kind == GV_GOB_OLE) reinterpret_cast<GVOleGobRecord*>(g)->instance = reader->instance;
     build.Done(g);
     if (previous) previous->next = g;
     else first = g;

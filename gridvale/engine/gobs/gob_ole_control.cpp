@@ -67,6 +67,17 @@ KXOLECONTROL* gvOleGobControl(const GVOleGobRecord* record) {
   return entry ? entry->control : nullptr;
 }
 
+KXOLECONTROL* gvOleGobEnsureControl(GVOleGobRecord* record, int32_t* code) {
+  int32_t ignored = 0;
+  if (!code) code = &ignored;
+  if (!record) {
+    *code = KX_OLE_NO_MEMORY;
+    return nullptr;
+  }
+  GVOleControlEntry* entry = entryMade(record, code);
+  return entry ? entry->control : nullptr;
+}
+
 int32_t gvOleGobInsert(GVOleGobRecord* record, const wchar_t* classText) {
   if (!record) return KX_OLE_UNKNOWN_PROGID;
   if (!classText || !*classText) {

@@ -20,6 +20,9 @@ struct GVOleControlEntry {
 
 // The gob's control, or null.
 KXOLECONTROL* gvOleGobControl(const GVOleGobRecord* record);
+// The gob's control, made when missing: null with `*code` when the thread cannot attach
+// or there is no memory.
+KXOLECONTROL* gvOleGobEnsureControl(GVOleGobRecord* record, int32_t* code);
 // Gives the gob a new object of a class: a text beginning with "{" is a class id (an
 // ActiveX control), any other a ProgID. 0 or the container's code; after a failure the
 // gob shows nothing.

@@ -53,7 +53,8 @@ KXOLECONTROL::KXOLECONTROL() noexcept
       cacheBitmap(nullptr),
       cacheStale(0),
       runningLocked(0),
-      eventConnection(0) {
+      eventConnection(0),
+      linkSourceAvailable(0) {
   vtbl = &kVtbl;
   sites.Bind(this);
   controlSites.Bind(this);
@@ -119,6 +120,7 @@ void KXOLECONTROL::ReleaseObject() {
   releaseInto(storage);
   isControl = 0;
   linkKind = 0;
+  linkSourceAvailable = 0;
   miscStatus = 0;
   controlSites.releasing = 0;
 }
@@ -158,11 +160,6 @@ int32_t KXOLECONTROL::Complete() {
   object->GetMiscStatus(DVASPECT_CONTENT, &miscStatus);
   object->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&view2));
   object->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view));
-  IOleLink* link = nullptr;
-  if (SUCCEEDED(object->QueryInterface(IID_IOleLink, reinterpret_cast<void**>(&link))) && link) {
-    linkKind = 1;
-    link->Release();
-  }
   if (linkKind == 0) OleSetContainedObject(object, TRUE);
   object->SetClientSite(&sites.client);
   object->Advise(&adviseSink, &adviseCookie);
@@ -264,6 +261,7 @@ int32_t KXOLECONTROL::Open(const wchar_t* path) {
     ReleaseObject();
     return KX_OLE_LOAD_FAILED;
   }
+  LinkSetUp();
   Complete();
   Announce();
   return 0;

@@ -34,6 +34,43 @@ enum : int32_t {
   KX_OLE_CONTROL_NO_OBJECT = -6205,
 };
 
+// Saving, loading and data exchange (ole_saving.cpp).
+enum : int32_t {
+  KX_OLE_NO_PERSIST_STORAGE = -6027,
+  KX_OLE_SAVE_FAILED = -6028,
+  KX_OLE_BLOCK_NO_MEMORY = -6125,
+  KX_OLE_BLOCK_NO_LOCK = -6126,
+  KX_OLE_GLOBAL_NO_LOCKBYTES = -6129,
+  KX_OLE_GLOBAL_NOT_COMPOUND = -6130,
+  KX_OLE_GLOBAL_NO_OPEN = -6131,
+  KX_OLE_SAVE_NO_LOCKBYTES = -6132,
+  KX_OLE_SAVE_NO_FILE = -6133,
+  KX_OLE_SAVE_NO_LOCK = -6134,
+  KX_OLE_SET_NO_DATA_OBJECT = -6185,
+  KX_OLE_SET_NO_MEMORY = -6186,
+  KX_OLE_SET_NO_LOCK = -6187,
+  KX_OLE_SET_REFUSED = -6188,
+  KX_OLE_GET_NO_LOCK = -6189,
+  KX_OLE_GET_NO_DATA_OBJECT = -6193,
+  KX_OLE_GET_REFUSED = -6194,
+  KX_OLE_CLASS_NOT_ALLOWED = -6301,
+  KX_OLE_CLIPBOARD_EMPTY = -4033,
+  KX_OLE_PACKAGE_NO_FILE = -4187,
+  KX_OLE_FILE_NOT_CREATED = -6069,
+  KX_OLE_FILE_NOT_FILLED = -6070,
+  KX_OLE_FILE_NOT_COMMITTED = -6071,
+  KX_OLE_NO_CLIPBOARD = -6057,
+  KX_OLE_NOT_A_LINK = -6115,
+  KX_OLE_FROM_DATA_FAILED = -6116,
+};
+
+// An object's data as a report keeps it: a 32-bit byte count, then the bytes (for an OLE
+// object a compound file).
+struct KXOLEDATABLOCK {
+  uint32_t length;
+  uint8_t bytes[1];
+};
+
 enum : int32_t {
   KX_OLE_VERB_FAILED = -4106,
   KX_OLE_VERB_REFUSED = -4107,
@@ -122,6 +159,58 @@ class KXOLECONTROL : public QFCPPMEM {
   // failure.
   int32_t GetUserType(wchar_t* buffer, int32_t length) const;
 
+  // --- saving, loading and data exchange (ole_saving.cpp) ---------------------------------
+  // Saves the object into `target` (the object's own storage when null) through its
+  // IPersistStorage and commits it: 0 (also without an object), KX_OLE_NO_PERSIST_STORAGE,
+  // KX_OLE_SAVE_FAILED.
+  int32_t Save(int32_t sameAsLoad, IStorage* target = nullptr);
+  // Saves the object into a new compound file on global memory: `*handle` (a new block
+  // when null) receives the memory, which the caller owns, also after a failed save.
+  int32_t SaveToGlobal(HGLOBAL* handle);
+  // The object as a data block allocated from `pool` (freed with it): 0 or a code.
+  int32_t SaveToBlock(KCPOOL pool, KCSUBPOOL subPool, KXOLEDATABLOCK** out);
+  // Replaces the object by the one a compound file on global memory holds; the control
+  // owns the handle from here on (it is freed at once after a failure). A null handle
+  // leaves the control empty: 0.
+  int32_t LoadFromGlobal(HGLOBAL handle);
+  // The same from a data block's compound file (copied; the block stays the caller's). A
+  // null or empty block leaves the control empty: 0.
+  int32_t LoadFromBlock(const KXOLEDATABLOCK* block);
+  // The object's data in a clipboard format through its IDataObject, as a block of
+  // `pool`; an object that was not running is run for it and closed again.
+  int32_t GetDataBlock(KCPOOL pool, KCSUBPOOL subPool, CLIPFORMAT format, KXOLEDATABLOCK** out);
+  // Gives the object data in a clipboard format (SetData on global memory, then Update).
+  int32_t SetDataBlock(CLIPFORMAT format, const KXOLEDATABLOCK* block);
+  // A text: multibyte with its terminator for CF_TEXT, else UTF-16 with its terminator.
+  int32_t SetDataText(CLIPFORMAT format, const wchar_t* text);
+  // The braced class id of the object: 0, E_FAIL without an object, or a code.
+  int32_t GetClassIdText(wchar_t* buffer, int32_t length) const;
+
+  // --- files (ole_control_files.cpp) -----------------------------------------------------
+  // Copies the object's storage into a new compound file, which becomes the object's
+  // storage, saves the object there and commits: 0, KX_OLE_FILE_NOT_CREATED,
+  // KX_OLE_FILE_NOT_FILLED, KX_OLE_FILE_NOT_COMMITTED (the object is released then).
+  int32_t SaveToFile(const wchar_t* path);
+  // Writes the "Package" stream of the object's storage to a new file: 0,
+  // KX_OLE_PACKAGE_NO_FILE, or KX_OLE_NO_PERSIST_STORAGE without the stream (no file is
+  // left then).
+  int32_t ExtractPackage(const wchar_t* path);
+
+  // --- the clipboard (ole_clipboard_paste.cpp) -------------------------------------------
+  // Whether the clipboard holds what a paste (kind 0), a paste link (1) or either (2)
+  // can take, given the contents allowed (0 embedded only, 1 linked only, 2 either): 0
+  // with `*flag` 1 or 0.
+  int32_t CanPaste(int32_t kind, int32_t contentsAllowed, int32_t* flag);
+  // Replaces the object by the clipboard's, embedded or linked: 0, KX_OLE_CLIPBOARD_EMPTY
+  // (nothing that can be taken), KX_OLE_NO_CLIPBOARD, or a creation code. The control is
+  // empty after a failure.
+  int32_t Paste(int32_t link);
+  // A new object from a data object (paste and drop), embedded or linked: 0 or a code.
+  int32_t CreateFromData(IDataObject* data, int32_t link);
+  // Puts a private copy of the object on the clipboard through the thread's clipboard
+  // data object: 0, KX_OLE_NO_OBJECT, or the failing HRESULT.
+  int32_t CopyToClipboard();
+
   // A view change: nothing while a drawing is under way; otherwise the cached picture is
   // marked stale and the site asked to repaint.
   void RedrawRequest();
@@ -163,10 +252,16 @@ class KXOLECONTROL : public QFCPPMEM {
   KXACTIVEXSITESET controlSites;  // an ActiveX control's sites and their state
   int32_t eventConnection;        // the code of connecting an ActiveX control's events
   KXOLEINKSTATE ink;              // an ink picture's active cell and ink source
+  int32_t linkSourceAvailable;    // a validated new link source named a class (ole_links.cpp)
 
  private:
   KXOLECONTROL() noexcept;
   int32_t Complete();
+  // Loads the object a storage holds, which the control takes over: 0 or KX_OLE_LOAD_FAILED.
+  int32_t LoadStorage(IStorage* from);
+  // A loaded object that answers IOleLink makes the control's link kind 1 (ole_links.cpp).
+  void LinkSetUp();
+  int32_t SetData(CLIPFORMAT format, const void* bytes, uint32_t count);
   // After a new or opened object: the site repaints and hears of the change.
   void Announce();
   static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags);

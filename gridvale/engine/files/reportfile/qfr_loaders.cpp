@@ -1,17 +1,23 @@
 // The report-file loaders: the reader choice, a report from a file or storage, its
 // children when first needed, its OLE objects and its data.
+#include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 
 #include <functional>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "files/reportfile/data_streams.h"
 #include "files/reportfile/data_streams_internal.h"
 #include "files/reportfile/qfr_internal.h"
+#include "gobs/gob_ole_data.h"
 #include "kxcommon/kc_pool.h"
+#include "ole/ole_control.h"
 
 namespace {
 
@@ -339,27 +345,46 @@ GVInstance* gvQFRLoadChild(GVInstance* owner, const wchar_t* name) {
 
 void GVQFRFile::LoadOleObjects(GVStorage* oleStorage, GVInstance* instance, int32_t child) {
   if (!oleStorage || !instance) return;
-  // The streams of this report (or child) in "olestg": "ole_N" or "ole_N_C".
-  IEnumSTATSTG* elements = nullptr;
-  if (FAILED(oleStorage->EnumElements(0, nullptr, 0, &elements)) || !elements) return;
-  int found = 0;
-  STATSTG status{};
-  ULONG fetched = 0;
-  while (elements->Next(1, &status, &fetched) == S_OK && fetched == 1) {
-    const wchar_t* name = status.pwcsName ? status.pwcsName : L"";
-    const wchar_t* rest = wcsncmp(name, L"ole_", 4) == 0 ? wcschr(name + 4, L'_') : nullptr;
-    const bool mine =
-        wcsncmp(name, L"ole_", 4) == 0 && (child < 0 ? rest == nullptr : rest && _wtoi(rest + 1) == child);
-    if (status.type == STGTY_STREAM && mine) ++found;
-    CoTaskMemFree(status.pwcsName);
-    status.pwcsName = nullptr;
+  // The stream of each numbered gob of this report (or child) in "olestg", by name: "ole_N"
+  // or "ole_N_C" (storage trees in memory enumerate no elements).
+  std::vector<std::pair<std::wstring, int32_t>> streams;
+  for (const GVOleGobRecord* gob : gvOleGobsOf(instance)) {
+    if (gob->binaryIndex <= 0) continue;
+    wchar_t name[40];
+    if (child < 0) swprintf(name, 40, L"ole_%d", static_cast<int>(gob->binaryIndex));
+    else swprintf(name, 40, L"ole_%d_%d", static_cast<int>(gob->binaryIndex), static_cast<int>(child));
+    GVStream* probe = nullptr;
+    if (FAILED(oleStorage->OpenStream(name, nullptr, GV_QFR_OPEN_READ, 0, &probe)) || !probe) continue;
+    probe->Release();
+    streams.emplace_back(name, gob->binaryIndex);
   }
-  elements->Release();
-  // OLE data starts a server of the file's choosing: only a host that allows it may
-  // have it, and none can be handed over yet.
-  if (found)
-    gvQFRWarn(gvQFROleDataAllowed() ? L"OLE objects of the report file are not loaded: no OLE container."
-                                    : L"OLE objects of the report file are skipped: the host does not allow OLE data.");
+  // OLE data starts a server of the file's choosing: every gob keeps its data, and an
+  // object is made only when the host allows OLE data and the class it names.
+  const bool allowed = gvQFROleDataAllowed() != 0;
+  for (const auto& [name, number] : streams) {
+    GVOleGobRecord* gob = gvOleGobByNumber(instance, number);
+    std::vector<uint8_t> bytes;
+    uint32_t length = 0;
+    if (!gob) continue;
+    if (!gvQFRReadStream(oleStorage, name.c_str(), &bytes) || bytes.size() < sizeof length) {
+      gvQFRWarn(L"An OLE object stream of the report file cannot be read.");
+      continue;
+    }
+    memcpy(&length, bytes.data(), sizeof length);
+    if (length != bytes.size() - sizeof length) {
+      gvQFRWarn(L"An OLE object stream of the report file has a wrong length: it is skipped.");
+      continue;
+    }
+    if (!allowed) {
+      gvOleGobKeepBlock(gob, bytes.data() + sizeof length, length);
+      gvQFRWarn(L"OLE objects of the report file are kept, not loaded: the host does not allow OLE data.");
+      continue;
+    }
+    const int32_t code = gvOleGobLoadBlock(gob, bytes.data() + sizeof length, length);
+    if (code == KX_OLE_CLASS_NOT_ALLOWED)
+      gvQFRWarn(L"An OLE object of the report file is kept, not loaded: the host does not allow its class.");
+    else if (code != 0) gvQFRWarn(L"An OLE object of the report file cannot be loaded.");
+  }
 }
 
 // --- data ------------------------------------------------------------------------------------

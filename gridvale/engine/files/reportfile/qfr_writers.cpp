@@ -1,6 +1,7 @@
 // The report-file writers: the definition saves, the complete save, child reports in
 // "gvstg" with "gvlookup", OLE objects in "olestg", and the data saves (the data
 // streams themselves are data_streams.h's).
+#include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -12,6 +13,7 @@
 #include "files/reportfile/data_streams.h"
 #include "files/reportfile/qfr_internal.h"
 #include "gobs/gob_nested.h"
+#include "gobs/gob_ole_data.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_pool.h"
@@ -67,6 +69,25 @@ int32_t saveDefinition(GVStorage* storage, const wchar_t* source, GVInstance* in
   if (result != GV_QFR_WRITTEN) return result;
   if (rsm && !gvQFRWriteStream(storage, L"RSM", nullptr, 0)) return 0;
   return GV_QFR_WRITTEN;
+}
+
+// One stream per gob with data, named by its OLE number ("ole_N", or "ole_N_C" for child
+// C): the data block as the gob keeps it (a u32 length, then the compound file), its
+// object saved into it first. 0 or -8.
+int32_t writeOleStreams(GVStorage* ole, GVInstance* instance, int32_t child) {
+  gvNumberOleGobs(instance);
+  for (GVOleGobRecord* gob : gvOleGobsOf(instance)) {
+    if (gob->binaryIndex <= 0) continue;
+    // An object that cannot save keeps the data it was given.
+    if (gvOleGobSaveBlock(gob) != 0) gvQFRWarn(L"An OLE object could not be saved: its stored data is written.");
+    const GVOleDataBlock* block = gob->objectData;
+    if (!block) continue;
+    wchar_t name[40];
+    if (child < 0) swprintf(name, 40, L"ole_%d", static_cast<int>(gob->binaryIndex));
+    else swprintf(name, 40, L"ole_%d_%d", static_cast<int>(gob->binaryIndex), static_cast<int>(child));
+    if (!gvQFRWriteStream(ole, name, block, sizeof(uint32_t) + size_t{block->length})) return GV_QFR_STREAM;
+  }
+  return 0;
 }
 
 // --- children ---------------------------------------------------------------------------------
@@ -130,6 +151,8 @@ int saveChild(GVInstance* child, const wchar_t* name, ChildSave* save) {
     return 1;
   }
   const uint16_t number = save->table.Add(name);
+  // The child's definition names its OLE objects' data by their numbers.
+  gvNumberOleGobs(child);
   std::wstring source;
   if (!number || !sourceOf(child, &source)) {
     save->failed = true;
@@ -140,6 +163,17 @@ int saveChild(GVInstance* child, const wchar_t* name, ChildSave* save) {
   if (!fresh || writeDefinitionStreams(save->childStorage, source.c_str(), fresh.get(), number) != GV_QFR_WRITTEN) {
     save->failed = true;
     return 1;
+  }
+  // Its OLE objects go into the file's "olestg", when the file has one.
+  if (!gvOleGobsOf(child).empty()) {
+    GVStorage* raw = nullptr;
+    if (SUCCEEDED(save->root->OpenStorage(L"olestg", nullptr, GV_QFR_OPEN_WRITE, nullptr, 0, &raw)) && raw) {
+      GVStorageHold ole(raw);
+      if (writeOleStreams(ole.get(), child, number) != 0) {
+        save->failed = true;
+        return 1;
+      }
+    }
   }
   saveChildrenOf(child, save);
   return save->failed ? 1 : 0;
@@ -201,6 +235,8 @@ int32_t gvSaveStorageStgEx(GVStorage* storage, const wchar_t* source, GVInstance
 
 int32_t GVQFRFile::SaveToStorage(GVStorage* storage, GVInstance* instance, int rowHeaders) {
   if (!storage || !instance) return GV_QFR_MISSING;
+  // The definition names each OLE object's data by its number.
+  gvNumberOleGobs(instance);
   std::wstring source;
   if (!sourceOf(instance, &source)) return -1;
   OwnedInstance fresh(gvQFRCompile(source.c_str(), instance->runtimeContext));
@@ -251,8 +287,7 @@ int32_t GVQFRFile::SaveOleObjects(GVStorage* storage, GVInstance* instance) {
   if (!storage || FAILED(storage->OpenStorage(L"olestg", nullptr, GV_QFR_OPEN_WRITE, nullptr, 0, &raw)) || !raw)
     return GV_QFR_STREAM;
   GVStorageHold ole(raw);
-  // No OLE object of this engine holds data of its own yet: there is nothing to write.
-  return 0;
+  return writeOleStreams(ole.get(), instance, -1);
 }
 
 int32_t GVQFRFile::SaveChildren(GVStorage* storage, GVInstance* instance) {

@@ -5,7 +5,8 @@
 // the rectangle it is drawn into with one colour, COLORREF 0x000080FF when new. Its
 // storage holds the colour in a "Contents" stream (four bytes, little-endian). SetData of
 // CF_TEXT is taken: a text "#RRGGBB" changes the colour. DoVerb answers S_OK but for
-// verbs 5, 6 and 7, and KxTestLastVerb tells the last verb asked for. DllRegisterServer registers
+// verbs 5, 6 and 7, and KxTestLastVerb tells the last verb asked for. Every SetData on
+// global memory is logged to the file KX_TESTOLE_LOG names: "SetData F BYTES". DllRegisterServer registers
 // the class and its ProgID under HKEY_CLASSES_ROOT, DllUnregisterServer removes them.
 #include <ole2.h>
 #include <olectl.h>
@@ -18,6 +19,7 @@
 
 #include "kxtestole_control.h"
 #include "kxtestole_inplace.h"
+#include "kxtestole_link.h"
 
 namespace {
 
@@ -33,6 +35,39 @@ LONG liveObjects = 0;
 LONG serverLocks = 0;
 LONG lastVerb = 0x7FFFFFFF;  // none yet
 RECT lastVerbRect = {};
+
+// One line of the log KX_TESTOLE_LOG names (nothing without it), in UTF-8.
+void logLine(const char* text) {
+  wchar_t path[MAX_PATH] = {};
+  if (!GetEnvironmentVariableW(L"KX_TESTOLE_LOG", path, MAX_PATH) || !path[0]) return;
+  if (FILE* log = _wfopen(path, L"ab")) {
+    fprintf(log, "%s\n", text);
+    fclose(log);
+  }
+}
+
+// "SetData F BYTES": the format number, then the bytes up to the first NUL (or the end of
+// the block), with tab, carriage return and line feed escaped.
+void logSetData(CLIPFORMAT format, HGLOBAL handle) {
+  char line[600];
+  int at = snprintf(line, sizeof line, "SetData %u ", static_cast<unsigned>(format));
+  const SIZE_T size = GlobalSize(handle);
+  if (const char* bytes = static_cast<const char*>(GlobalLock(handle))) {
+    for (SIZE_T i = 0; i < size && bytes[i] && at < 590; ++i) {
+      const char c = bytes[i];
+      const char* escaped = c == '\t' ? "\\t" : c == '\r' ? "\\r" : c == '\n' ? "\\n" : nullptr;
+      if (escaped) {
+        line[at++] = escaped[0];
+        line[at++] = escaped[1];
+      } else {
+        line[at++] = c;
+      }
+    }
+    GlobalUnlock(handle);
+  }
+  line[at] = '\0';
+  logLine(line);
+}
 
 class Drawing final : public IOleObject, public IViewObject2, public IDataObject, public IPersistStorage {
  public:
@@ -202,6 +237,7 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
     return E_NOTIMPL;
   }
   STDMETHODIMP SetData(FORMATETC* format, STGMEDIUM* medium, BOOL release) override {
+    if (format && medium && medium->tymed == TYMED_HGLOBAL) logSetData(format->cfFormat, medium->hGlobal);
     if (!format || !medium || format->cfFormat != CF_TEXT || medium->tymed != TYMED_HGLOBAL) return DV_E_FORMATETC;
     if (const char* text = static_cast<const char*>(GlobalLock(medium->hGlobal))) {
       unsigned r = 0, g = 0, b = 0;
@@ -330,6 +366,7 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (clsid == kKxTestControlClass) return kxTestControlClassObject(iid, out);
+  if (clsid == kKxTestLinkClass) return KxTestLinkClassObject(iid, out);
   if (clsid != kDrawingClass) return CLASS_E_CLASSNOTAVAILABLE;
   return factory.QueryInterface(iid, out);
 }
@@ -340,7 +377,9 @@ LONG WINAPI KxTestLastVerb(RECT* rect) {
   return lastVerb;
 }
 
-STDAPI DllCanUnloadNow() { return liveObjects == 0 && serverLocks == 0 && kxTestControlsLive() == 0 ? S_OK : S_FALSE; }
+STDAPI DllCanUnloadNow() {
+  return liveObjects == 0 && serverLocks == 0 && kxTestControlsLive() == 0 && KxTestLiveLinks() == 0 ? S_OK : S_FALSE;
+}
 
 STDAPI DllRegisterServer() {
   wchar_t path[MAX_PATH] = {};
@@ -357,7 +396,7 @@ STDAPI DllRegisterServer() {
                     setValue(server, L"ThreadingModel", L"Apartment") && setValue(progIdKey, nullptr, kDrawingProgId) &&
                     setValue(kDrawingProgId, nullptr, kDrawingUserType) && setValue(classKey, nullptr, kDrawingId) &&
                     kxTestControlRegister(path);
-  return done ? S_OK : SELFREG_E_CLASS;
+  return done && KxTestRegisterLink(path) ? S_OK : SELFREG_E_CLASS;
 }
 
 STDAPI DllUnregisterServer() {
@@ -366,6 +405,7 @@ STDAPI DllUnregisterServer() {
   RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
   RegDeleteTreeW(HKEY_CLASSES_ROOT, kDrawingProgId);
   kxTestControlUnregister();
+  KxTestUnregisterLink();
   return S_OK;
 }
 
