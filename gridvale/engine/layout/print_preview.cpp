@@ -205,16 +205,17 @@ int32_t gvPreviewRulerSize(const GVInstance* instance, int vertical) {
 
 void gvUpdatePreviewLayout(GVGridvale* report) {
   GVInstance* in = report ? report->Instance() : nullptr;
-  // A window-less report has no sheet to show; its rows keep the pass's own pages.
-  if (!inPreview(in) || !in->window) return;
+  if (!inPreview(in)) return;
   GVLayoutState* state = gvLayoutState(in);
   if (!state) return;
   memset(in->previewMargins, 0, sizeof(in->previewMargins));
   in->splitOffset = 0;
   const int32_t rx = gvPreviewRulerSize(in, 0), ry = gvPreviewRulerSize(in, 1);
 
+  // A window-less report measures its sheet on the screen, as a window would: its
+  // pages, and so page() and pagecount(), are the ones the preview shows.
   HDC printer = previewPrinterDC(report);
-  HDC dc = printer ? printer : (in->window ? GetDC(in->window) : nullptr);
+  HDC dc = printer ? printer : GetDC(in->window);
   const int32_t sx = resolution(in->screenResolutionX), sy = resolution(in->screenResolutionY);
   if (dc) {
     in->resolutionX = static_cast<int16_t>(GetDeviceCaps(dc, LOGPIXELSX));

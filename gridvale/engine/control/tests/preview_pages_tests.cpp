@@ -336,4 +336,35 @@ TEST_F(PreviewPictures, PageCountIsKnownBeforeThePreviewsFirstPaint) {
   EXPECT_EQ(out, "0\n\n\n3\n1\n\n3\n");
 }
 
+// A report without a window counts the preview's pages as a windowed one does: the
+// pages of a Letter sheet at the screen's resolution, whatever the zoom; outside preview
+// it has one page.
+TEST_F(PreviewPictures, AWindowlessReportCountsThePreviewsPages) {
+  const std::wstring count = L"evaluate('pagecount()', 1)";
+  const std::string out = Gvtool({L"-",
+                                  L"-d",
+                                  count,
+                                  L"-m",
+                                  L"gridvale.print.preview=yes",
+                                  L"-d",
+                                  count,
+                                  L"-m",
+                                  L"gridvale.print.preview.zoom=50",
+                                  L"-d",
+                                  count,
+                                  L"-m",
+                                  L"gridvale.print.preview=no",
+                                  L"-d",
+                                  count,
+                                  L"-m",
+                                  L"gridvale.print.preview=yes",
+                                  L"--paint",
+                                  Picture(),
+                                  L"450x600",
+                                  L"-d",
+                                  count},
+                                 Report(100));
+  EXPECT_EQ(out, "1\n\n3\n\n3\n\n1\n\n\n3\n");
+}
+
 }  // namespace
