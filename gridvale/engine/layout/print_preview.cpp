@@ -23,12 +23,14 @@
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "core/units.h"
+#include "expr/agg.h"
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/layout_state.h"
 #include "model/modify.h"
+#include "rowstore/table_data.h"
 
 namespace {
 
@@ -92,7 +94,8 @@ struct Scroll {
   int32_t x, y;
 };
 Scroll scrollOf(const GVInstance* in, int pane) {
-  return {pane ? in->horizontalPosition2 : in->horizontalPosition, in->verticalPosition - gvPreviewShownPageTop(in)};
+  return {pane ? in->horizontalPosition2 : in->horizontalPosition,
+          in->verticalPosition - gvPreviewShownPageTop(in) + in->previewPageOffset};
 }
 
 // The preview page's size (rulers included) from the layout state.
@@ -577,6 +580,47 @@ int32_t gvPreviewShownPage(const GVInstance* in) {
   while (current < state->lastPage && gvPreviewPageStart(in, state->pages[current + 1]) <= in->verticalPosition)
     ++current;
   return current;
+}
+
+void gvShowPreviewPageRows(GVInstance* in) {
+  if (!inPreview(in) || (in->stateFlags & GV_STATE_PRINTING) || (in->modeFlags & GV_MODE_NESTED_CHILD)) return;
+  GVTableData* data = in->rowData;
+  const GVLayoutState* state = gvLayoutStateIfAny(in);
+  if (!data || !state || !state->pages || state->lastPage < 0) return;
+  const GVPageRecord& page = state->pages[gvPreviewShownPage(in)];
+  if (data->firstShownRow == page.firstRow && data->lastShownRow == page.lastRow) return;
+  data->firstShownRow = page.firstRow;
+  data->lastShownRow = page.lastRow;
+  gvEvaluatePageAggregates(in);
+}
+
+int32_t gvPreviewSheetWidth(const GVInstance* in) {
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  return state ? state->previewPageWidth : 0;
+}
+
+int32_t gvPreviewSheetHeight(const GVInstance* in) {
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  return state ? state->previewPageHeight : 0;
+}
+
+int32_t gvPreviewStripWidth(const GVInstance* in) {
+  if (!in) return 1;
+  return std::max(gvPreviewSheetWidth(in) - in->previewMargins[0] - in->previewMargins[2], int32_t{1});
+}
+
+int32_t gvPreviewStripCount(const GVInstance* in) {
+  if (!inPreview(in) || in->presentationStyle == GV_PRESENTATION_LABEL) return 1;
+  const int64_t width = gvUnitsToPixelsX(in, in->reportWidth);
+  const int64_t strip = gvPreviewStripWidth(in);
+  return static_cast<int32_t>(std::clamp<int64_t>((width + strip - 1) / strip, 1, INT32_MAX));
+}
+
+int32_t gvPreviewSetStrip(GVInstance* in, int32_t strip) {
+  if (!in) return 0;
+  in->previewStrip = std::clamp(strip, int32_t{0}, gvPreviewStripCount(in) - 1);
+  in->previewStripX = in->previewStrip * gvPreviewStripWidth(in);
+  return in->previewStrip;
 }
 
 void gvUpdatePreviewPageNumbers(GVInstance* in) {

@@ -63,6 +63,20 @@ int32_t gvPreviewShownPageTop(const GVInstance* instance);
 // The index in the page table of the page shown: the last one that starts at or above
 // the vertical position (0 without a table).
 int32_t gvPreviewShownPage(const GVInstance* instance);
+// The sheet's size in preview pixels, rulers included (0 before the first layout).
+int32_t gvPreviewSheetWidth(const GVInstance* instance);
+int32_t gvPreviewSheetHeight(const GVInstance* instance);
+// A report wider than the paper is previewed in pages across, as it prints: each shows
+// the width between the sheet's margins, the first from the report's left edge.
+// gvPreviewStripCount answers how many (at least 1); gvPreviewSetStrip shows page
+// across `strip` (kept within them) and answers the one shown.
+int32_t gvPreviewStripWidth(const GVInstance* instance);
+int32_t gvPreviewStripCount(const GVInstance* instance);
+int32_t gvPreviewSetStrip(GVInstance* instance, int32_t strip);
+// In preview the rows shown are those of the page shown, however large the window:
+// puts them back after the window's rows were computed (nothing for a nested child or
+// while a job prints).
+void gvShowPreviewPageRows(GVInstance* instance);
 // In preview, page() and pagecount() answer the page shown and the pages of the page
 // table, the pages the page keys step through; nothing while a job prints.
 void gvUpdatePreviewPageNumbers(GVInstance* instance);
