@@ -290,6 +290,9 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   // the detail band's region (paint_tree.cpp); leaves the context's clip region cleared.
   void PaintTreeOutline(int32_t firstRow, int32_t lastRow, HRGN detailRegion);
   void RestartAnimations();
+  // The report's bands in paint order: background, headers, detail, footer, the grid's
+  // lines, foreground. 0 when a band stopped the pass.
+  int PaintBands(GVGridvale* report);
   int Aborted() const;
 
   int32_t paintDC_ = 0;

@@ -173,8 +173,10 @@ int32_t GVScrollManager::MovePreviewPage(int action, int32_t argument) {
   GVTableData* data = in ? in->rowData : nullptr;
   const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
   if (!data || !state || !state->pages || state->lastPage < 0) return 0;
-  const int32_t last = state->lastPage;
-  const int32_t current = gvPreviewShownPage(in);
+  // The sheets: a page of newspaper columns holds a record of the page table each.
+  const int32_t columns = gvPreviewColumns(in);
+  const int32_t last = gvPreviewSheetCount(in) - 1;
+  const int32_t current = gvPreviewShownSheet(in);
   // A page's pages across come one after the other, in the order they print.
   const int32_t strips = gvPreviewStripCount(in);
   int32_t target = current, strip = 0;
@@ -205,22 +207,20 @@ int32_t GVScrollManager::MovePreviewPage(int action, int32_t argument) {
     case GV_NAV_TO_ROW: {
       const int32_t row = argument > 0 ? argument - 1 : 0;
       target = 0;
-      while (target < last && state->pages[target + 1].firstRow <= row) ++target;
+      while (target < state->lastPage && state->pages[target + 1].firstRow <= row) ++target;
+      target /= columns;
       break;
     }
     case GV_PREVIEW_TO_POSITION:
       target = 0;
-      while (target < last && gvPreviewPageStart(in, state->pages[target + 1]) <= argument) ++target;
+      while (target < state->lastPage && gvPreviewPageStart(in, state->pages[target + 1]) <= argument) ++target;
+      target /= columns;
       break;
     default:
       // Column moves and the rest leave the page as it is.
       return 0;
   }
-  const GVPageRecord& page = state->pages[target];
-  const bool rowsChanged = data->firstShownRow != page.firstRow || data->lastShownRow != page.lastRow;
-  data->firstShownRow = page.firstRow;
-  data->lastShownRow = page.lastRow;
-  in->verticalPosition = gvPreviewPageStart(in, page);
+  const bool rowsChanged = gvPreviewShowSheet(in, target);
   in->previewPageOffset = 0;
   gvPreviewSetStrip(in, strip);
   gvUpdatePreviewPageNumbers(in);
@@ -263,11 +263,11 @@ int32_t GVScrollManager::ScrollPreviewToThumb(int32_t thumb) {
   const int32_t maximum = in->previewScrollMaximum;
   const int64_t at = GVScrollScale::Of(std::min(client, sheet), maximum).PositionOf(thumb, maximum);
   const int32_t strips = gvPreviewStripCount(in);
-  const int64_t index = std::min<int64_t>(at / sheet, int64_t{state->lastPage + 1} * strips - 1);
+  const int64_t index = std::min<int64_t>(at / sheet, int64_t{gvPreviewSheetCount(in)} * strips - 1);
   const int32_t page = static_cast<int32_t>(index / strips);
   const int32_t strip = static_cast<int32_t>(index % strips);
   // To the page, then across it to the page across, then down the sheet.
-  MovePreviewPage(GV_PREVIEW_TO_POSITION, gvPreviewPageStart(in, state->pages[page]));
+  MovePreviewPage(GV_PREVIEW_TO_POSITION, gvPreviewPageStart(in, state->pages[page * gvPreviewColumns(in)]));
   gvPreviewSetStrip(in, strip);
   in->previewPageOffset =
       static_cast<int32_t>(std::clamp<int64_t>(at - index * sheet, 0, sheet > client ? sheet - client : 0));

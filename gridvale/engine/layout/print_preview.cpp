@@ -584,14 +584,65 @@ int32_t gvPreviewShownPage(const GVInstance* in) {
 
 void gvShowPreviewPageRows(GVInstance* in) {
   if (!inPreview(in) || (in->stateFlags & GV_STATE_PRINTING) || (in->modeFlags & GV_MODE_NESTED_CHILD)) return;
-  GVTableData* data = in->rowData;
   const GVLayoutState* state = gvLayoutStateIfAny(in);
-  if (!data || !state || !state->pages || state->lastPage < 0) return;
-  const GVPageRecord& page = state->pages[gvPreviewShownPage(in)];
-  if (data->firstShownRow == page.firstRow && data->lastShownRow == page.lastRow) return;
-  data->firstShownRow = page.firstRow;
-  data->lastShownRow = page.lastRow;
-  gvEvaluatePageAggregates(in);
+  if (!in->rowData || !state || !state->pages || state->lastPage < 0) return;
+  const int32_t top = in->verticalPosition;
+  if (gvPreviewShowSheet(in, gvPreviewShownSheet(in))) gvEvaluatePageAggregates(in);
+  in->verticalPosition = top;
+}
+
+bool gvPreviewBeginColumn(GVInstance* in, int32_t column, GVPreviewColumnState* saved) {
+  GVTableData* data = in ? in->rowData : nullptr;
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  if (!data || !state || !state->pages || state->lastPage < 0 || !saved) return false;
+  const int32_t columns = gvPreviewColumns(in);
+  const int32_t record = gvPreviewShownSheet(in) * columns + column;
+  if (column < 0 || column >= columns || record > state->lastPage) return false;
+  *saved = {data->firstShownRow, data->lastShownRow, in->verticalPosition, in->previewMargins[0]};
+  data->firstShownRow = state->pages[record].firstRow;
+  data->lastShownRow = state->pages[record].lastRow;
+  in->verticalPosition = gvPreviewPageStart(in, state->pages[record]);
+  in->newspaperColumn = static_cast<int16_t>(column + 1);
+  const int64_t left = saved->marginLeft + int64_t{column} * gvUnitsToPixelsX(in, in->print.columnsWidth);
+  in->previewMargins[0] = static_cast<int16_t>(std::clamp<int64_t>(left, INT16_MIN, INT16_MAX));
+  return true;
+}
+
+void gvPreviewEndColumn(GVInstance* in, const GVPreviewColumnState& saved) {
+  if (!in || !in->rowData) return;
+  in->rowData->firstShownRow = saved.firstShown;
+  in->rowData->lastShownRow = saved.lastShown;
+  in->verticalPosition = saved.verticalPosition;
+  in->previewMargins[0] = saved.marginLeft;
+  in->newspaperColumn = 0;
+}
+
+int32_t gvPreviewColumns(const GVInstance* in) {
+  if (!in || in->presentationStyle == GV_PRESENTATION_LABEL || in->print.columns < 2) return 1;
+  return in->print.columns;
+}
+
+int32_t gvPreviewShownSheet(const GVInstance* in) { return gvPreviewShownPage(in) / gvPreviewColumns(in); }
+
+int32_t gvPreviewSheetCount(const GVInstance* in) {
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  if (!state || !state->pages || state->lastPage < 0) return 0;
+  return state->lastPage / gvPreviewColumns(in) + 1;
+}
+
+bool gvPreviewShowSheet(GVInstance* in, int32_t sheet) {
+  GVTableData* data = in ? in->rowData : nullptr;
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  if (!data || !state || !state->pages || state->lastPage < 0) return false;
+  const int32_t columns = gvPreviewColumns(in);
+  const int32_t first = std::clamp(sheet, int32_t{0}, state->lastPage / columns) * columns;
+  const int32_t last = std::min(first + columns - 1, state->lastPage);
+  const bool changed =
+      data->firstShownRow != state->pages[first].firstRow || data->lastShownRow != state->pages[last].lastRow;
+  data->firstShownRow = state->pages[first].firstRow;
+  data->lastShownRow = state->pages[last].lastRow;
+  in->verticalPosition = gvPreviewPageStart(in, state->pages[first]);
+  return changed;
 }
 
 int32_t gvPreviewSheetWidth(const GVInstance* in) {
@@ -610,7 +661,8 @@ int32_t gvPreviewStripWidth(const GVInstance* in) {
 }
 
 int32_t gvPreviewStripCount(const GVInstance* in) {
-  if (!inPreview(in) || in->presentationStyle == GV_PRESENTATION_LABEL) return 1;
+  // Newspaper columns print one page across, as wide as the columns.
+  if (!inPreview(in) || in->presentationStyle == GV_PRESENTATION_LABEL || gvPreviewColumns(in) > 1) return 1;
   const int64_t width = gvUnitsToPixelsX(in, in->reportWidth);
   const int64_t strip = gvPreviewStripWidth(in);
   return static_cast<int32_t>(std::clamp<int64_t>((width + strip - 1) / strip, 1, INT32_MAX));
@@ -631,8 +683,8 @@ void gvUpdatePreviewPageNumbers(GVInstance* in) {
     in->printPageCount = 0;
     return;
   }
-  in->printPageCount = state->lastPage + 1;
-  in->currentPrintPage = gvPreviewShownPage(in) + 1;
+  in->printPageCount = gvPreviewSheetCount(in);
+  in->currentPrintPage = gvPreviewShownSheet(in) + 1;
 }
 
 void gvPreviewPageRegion(GVGridvale* report, int kind, GVBand* band) {

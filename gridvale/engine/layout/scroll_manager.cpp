@@ -280,9 +280,7 @@ int GVScrollManager::UpdateVerticalPreview() {
   const int32_t sheet = gvPreviewSheetHeight(in);
   const int32_t client = in->clientHeight > 0 ? in->clientHeight : 0;
   in->verticalLineStep = sheet > client ? std::max(client / 5, 1) : std::max(sheet, 1);
-  const GVLayoutState* state = gvLayoutStateIfAny(in);
-  const int64_t pages = state && state->pages && state->lastPage >= 0 ? state->lastPage + 1 : 1;
-  const int64_t sheets = pages * gvPreviewStripCount(in);
+  const int64_t sheets = int64_t{std::max(gvPreviewSheetCount(in), int32_t{1})} * gvPreviewStripCount(in);
   in->previewPageOffset = std::clamp(in->previewPageOffset, int32_t{0}, std::max(sheet - client, int32_t{0}));
   const int64_t range = sheets * sheet - std::min(client, sheet);
   in->previewScrollMaximum = static_cast<int32_t>(std::clamp<int64_t>(range, 0, INT32_MAX));
@@ -317,7 +315,7 @@ void GVScrollManager::SetPreviewThumb() {
   HWND childVertical = childBar(in, kVerticalBar);
   const int32_t sheet = gvPreviewSheetHeight(in);
   const int32_t client = in->clientHeight > 0 ? in->clientHeight : 0;
-  const int64_t before = int64_t{gvPreviewShownPage(in)} * gvPreviewStripCount(in) + in->previewStrip;
+  const int64_t before = int64_t{gvPreviewShownSheet(in)} * gvPreviewStripCount(in) + in->previewStrip;
   const int64_t position = before * sheet + in->previewPageOffset;
   setThumb(childVertical ? childVertical : in->window, childVertical ? SB_CTL : SB_VERT, std::min(client, sheet),
            in->previewScrollMaximum, static_cast<int32_t>(std::clamp<int64_t>(position, 0, INT32_MAX)));

@@ -509,4 +509,58 @@ TEST_F(PreviewPictures, PagesAcrossComeInTheOrderPrintTakesThem) {
   EXPECT_EQ(DarkPixels(three, 100, 16, 400, 520), 0);
 }
 
+// Newspaper columns in the preview as print draws them: two columns 300 pixels apart
+// (150 at 50 %) each show a page's rows with the header above them, so the first
+// sheet's second column is, pixel for pixel, the second page of the same report
+// without columns; the sheets count as the pages (page() and pagecount()).
+TEST_F(PreviewPictures, NewspaperColumnsStandSideBySideOnTheSheet) {
+  std::string columns = Report(100);
+  columns.replace(columns.find("print.printername"), 0, "print.columns=2 print.columns.width=300 ");
+  const std::wstring sheet = Picture(), last = Picture(), back = Picture(), plain = Picture();
+  const std::wstring count = L"evaluate('pagecount()', 1)", page = L"evaluate('page()', 1)";
+  const std::string out = Gvtool({L"-",
+                                  L"-m",
+                                  L"gridvale.print.preview.zoom=50",
+                                  L"-m",
+                                  L"gridvale.print.preview=yes",
+                                  L"-d",
+                                  count,
+                                  L"--paint",
+                                  sheet,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"PGDN",
+                                  L"-d",
+                                  page,
+                                  L"--paint",
+                                  last,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"PGUP",
+                                  L"--paint",
+                                  back,
+                                  L"450x600"},
+                                 columns);
+  EXPECT_EQ(out, "\n\n2\n\n2050\t85\t100\n2\n\n0\t1\t84\n\n");
+  Gvtool({L"-", L"-m", L"gridvale.print.preview.zoom=50", L"-m", L"gridvale.print.preview=yes", L"--page-key", L"PGDN",
+          L"--paint", plain, L"450x600"},
+         Report(100));
+  const Pixels one = styletest::ReadBmp(sheet), two = styletest::ReadBmp(last), second = styletest::ReadBmp(plain);
+  ASSERT_EQ(one.size(), 600u);
+  ASSERT_EQ(two.size(), 600u);
+  ASSERT_EQ(second.size(), 600u);
+  EXPECT_EQ(styletest::ReadBmp(back), one);
+  int differing = 0;
+  for (int y = 1; y < 520; ++y)
+    for (int x = 1; x < 150; ++x) differing += one[y][x + 150] != second[y][x] ? 1 : 0;
+  EXPECT_EQ(differing, 0) << "the second column is page 2's rows (43-84) and header";
+  EXPECT_GT(DarkPixels(one, 1, 16, 75, 27), 0) << "Row 1";
+  EXPECT_GT(DarkPixels(one, 1, 508, 75, 520), 0) << "Row 42";
+  // The last sheet: rows 85-100 in its first column, nothing in the second below its
+  // header.
+  EXPECT_GT(DarkPixels(two, 1, 196, 75, 207), 0) << "Row 100";
+  EXPECT_EQ(DarkPixels(two, 1, 210, 400, 520), 0);
+  EXPECT_EQ(DarkPixels(two, 151, 16, 400, 520), 0);
+}
+
 }  // namespace
