@@ -293,6 +293,9 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   // The report's bands in paint order: background, headers, detail, footer, the grid's
   // lines, foreground. 0 when a band stopped the pass.
   int PaintBands(GVGridvale* report);
+  // Whether the print pass's message pump looks at the queue now (every few
+  // milliseconds).
+  bool PumpDue();
   int Aborted() const;
 
   int32_t paintDC_ = 0;
@@ -306,6 +309,7 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   GVRadioButtonService* radioButton_ = nullptr;
   GVRichTextHost* richText_ = nullptr;
   GVPaintContext* context_ = nullptr;
+  DWORD pumpedAt_ = 0;  // when the print pass last looked at the message queue
 };
 
 // The paint service of a report object, or null when memory ran out.
