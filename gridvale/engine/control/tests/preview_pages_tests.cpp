@@ -428,9 +428,15 @@ TEST_F(PreviewPictures, ASheetTallerAndWiderThanTheWindowScrollsInsideItsPage) {
                                   L"gridvale.firstrowonpage",
                                   L"--paint",
                                   back,
-                                  L"400x300"},
+                                  L"400x300",
+                                  L"--send",
+                                  L"277",
+                                  L"327680004",  // SB_THUMBPOSITION at 5000 of 10000
+                                  L"-d",
+                                  L"gridvale.firstrowonpage"},
                                  Report(100));
-  EXPECT_EQ(out, "\n\n0\n\n0\n\n0\n0\n1\n0\n0\n43\n\n0\n1\n\n");
+  // The thumb halfway down the three sheets' 3,168 pixels: the second sheet, 528 down it.
+  EXPECT_EQ(out, "\n\n0\n\n0\n\n0\n0\n1\n0\n0\n43\n\n0\n1\n\n0\n43\n");
   const Pixels a = styletest::ReadBmp(top), b = styletest::ReadBmp(down), c = styletest::ReadBmp(across);
   ASSERT_EQ(a.size(), 300u);
   ASSERT_EQ(b.size(), 300u);
