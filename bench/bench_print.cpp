@@ -4,7 +4,7 @@
 // through the print job); the baseline opens the same printer, starts a document on a
 // file and draws the same texts of the same rows with TextOutW between StartPage and
 // EndPage, page by page. The ratio is what the proxy, the job, the layout and the paint
-// service cost over the bare printing (goal: under 3).
+// service cost over the bare printing (goal: under 1.8).
 #include <windows.h>
 
 #include <algorithm>
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     table.Add("print_20000_rows/gdi_loop", PrintBaseline, 1)->Unit(benchmark::kMillisecond);
   }
   const int result = table.Run(
-      argc, argv, {{"print 20,000 rows (goal < 3)", "print_20000_rows/proxy_job", "print_20000_rows/gdi_loop"}});
+      argc, argv, {{"print 20,000 rows (goal < 1.8)", "print_20000_rows/proxy_job", "print_20000_rows/gdi_loop"}});
   RemoveDirectoryW(TheScene().folder.c_str());
   return result;
 }

@@ -14,6 +14,7 @@
 #include "core/notify.h"
 #include "kxcommon/kc_background.h"
 #include "kxcommon/kc_picture.h"
+#include "layout/print_preview.h"
 #include "layout/colours.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
@@ -362,6 +363,7 @@ int GVGridvaleCtrl::OnSize(int width, int height, UINT sizeType) {
   }
   report->UpdateScrollBars();
   gvComputeVisibleRows(in, 0);
+  gvShowPreviewPageRows(in);
   if (in->rowData && in->rowData->primary && in->verticalMaximum > 0 && in->verticalPosition >= in->verticalMaximum)
     gvRetrieveMore(in, 0);
   if (printing) in->stateFlags = (in->stateFlags & ~GV_STATE_PRINT_PREVIEW) | GV_STATE_PRINTING;

@@ -65,10 +65,21 @@ bool hasColor(const GVBandRecord* band) {
 
 // --- the message pump of printing ----------------------------------------------------
 
+bool GVPaintService::PumpDue() {
+  // Each look at the queue costs a trip to the window system: a page's rows look at
+  // most every few milliseconds, which keeps the host as responsive as a look per row.
+  constexpr DWORD kInterval = 10;
+  const DWORD now = GetTickCount();
+  if (pumpedAt_ && now - pumpedAt_ < kInterval) return false;
+  pumpedAt_ = now ? now : 1;
+  return true;
+}
+
 int GVPaintService::PumpPrintMessages() {
   GVInstance* in = Instance();
   if (!in || (context_ && context_->noPump == 1)) return 0;
   if (Aborted()) return 1;
+  if (!PumpDue()) return 0;
   const int32_t evalRow = in->evalRow;
   GVRecoveryFrame saved{};
   if (in->recoveryFrame) saved = *in->recoveryFrame;

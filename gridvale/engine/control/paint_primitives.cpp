@@ -57,6 +57,14 @@ bool printerDC(HDC dc) {
   return technology == DT_RASPRINTER || technology == DT_PLOTTER;
 }
 
+// Selects `font` with its character extra into `dc`, unless both are in it already: a
+// printer's driver realizes the font again on every selection, once for each cell.
+void selectFont(HDC dc, HFONT font, int extra) {
+  if (GetCurrentObject(dc, OBJ_FONT) == font && GetTextCharacterExtra(dc) == extra) return;
+  SelectObject(dc, font);
+  SetTextCharacterExtra(dc, extra);
+}
+
 int32_t applyPercent(int32_t value, int percent) {
   return percent == 100 ? value : static_cast<int32_t>(static_cast<int64_t>(value) * percent / 100);
 }
@@ -174,8 +182,7 @@ void GVPaintService::SelectFont(GVFontRecord* font, GVPaintContext* context, int
   HFONT* slot = measure ? &entry->measureFont : printer ? &entry->printerFont : &entry->screenFont;
   if (*slot) {
     if (measure) return;
-    SelectObject(dc, *slot);
-    SetTextCharacterExtra(dc, entry->charExtra);
+    selectFont(dc, *slot, entry->charExtra);
     if (mirror) {
       SelectObject(context->referenceDC, *slot);
       SetTextCharacterExtra(context->referenceDC, entry->charExtra);

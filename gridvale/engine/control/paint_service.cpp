@@ -140,14 +140,20 @@ int GVPaintService::VisitGridvale(GVGridvale* report) {
     // The preview sheet and its rulers lie under the bands, drawn once per pass.
     if (preview && !nested && in->newspaperColumn <= 1) gvDrawPreviewPage(pc, in);
 
-    int go = 1;
-    if (report->BackgroundBand()) go = report->BackgroundBand()->Accept(this);
-    for (GVHeaderBand* header = report->FirstHeaderBand(); go && header; header = header->next)
-      go = header->Accept(this);
-    if (go && !Aborted() && report->DetailBand()) go = report->DetailBand()->Accept(this);
-    if (go && !Aborted() && report->FooterBand()) go = report->FooterBand()->Accept(this);
-    if (go && !Aborted() && gvIsGridStyle(in)) report->PaintGridLines(pc);
-    if (go && !Aborted() && report->ForegroundBand()) report->ForegroundBand()->Accept(this);
+    const int32_t columns = preview && !nested ? gvPreviewColumns(in) : 1;
+    if (columns > 1) {
+      // Newspaper columns side by side on the sheet, each with its own rows, as print
+      // draws them.
+      for (int32_t c = 0; c < columns && !Aborted(); ++c) {
+        GVPreviewColumnState saved{};
+        if (!gvPreviewBeginColumn(in, c, &saved)) break;
+        gvPlacePreviewBands(report);
+        PaintBands(report);
+        gvPreviewEndColumn(in, saved);
+      }
+    } else {
+      PaintBands(report);
+    }
 
     if (pc->textBuffer) KcPoolFree(in->pool, pc->textBuffer);
     pc->textBuffer = nullptr;
@@ -159,6 +165,18 @@ int GVPaintService::VisitGridvale(GVGridvale* report) {
   }
   RestartAnimations();
   return 1;
+}
+
+int GVPaintService::PaintBands(GVGridvale* report) {
+  GVInstance* in = report->Instance();
+  int go = 1;
+  if (report->BackgroundBand()) go = report->BackgroundBand()->Accept(this);
+  for (GVHeaderBand* header = report->FirstHeaderBand(); go && header; header = header->next) go = header->Accept(this);
+  if (go && !Aborted() && report->DetailBand()) go = report->DetailBand()->Accept(this);
+  if (go && !Aborted() && report->FooterBand()) go = report->FooterBand()->Accept(this);
+  if (go && !Aborted() && gvIsGridStyle(in)) report->PaintGridLines(context_);
+  if (go && !Aborted() && report->ForegroundBand()) go = report->ForegroundBand()->Accept(this);
+  return go;
 }
 
 void GVPaintService::RestartAnimations() {

@@ -290,6 +290,12 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   // the detail band's region (paint_tree.cpp); leaves the context's clip region cleared.
   void PaintTreeOutline(int32_t firstRow, int32_t lastRow, HRGN detailRegion);
   void RestartAnimations();
+  // The report's bands in paint order: background, headers, detail, footer, the grid's
+  // lines, foreground. 0 when a band stopped the pass.
+  int PaintBands(GVGridvale* report);
+  // Whether the print pass's message pump looks at the queue now (every few
+  // milliseconds).
+  bool PumpDue();
   int Aborted() const;
 
   int32_t paintDC_ = 0;
@@ -303,6 +309,7 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
   GVRadioButtonService* radioButton_ = nullptr;
   GVRichTextHost* richText_ = nullptr;
   GVPaintContext* context_ = nullptr;
+  DWORD pumpedAt_ = 0;  // when the print pass last looked at the message queue
 };
 
 // The paint service of a report object, or null when memory ran out.

@@ -368,6 +368,10 @@ struct GVInstance {
   int32_t previewPhysicalHeight;
   int32_t previewRowAreaHeight;  // printer pixels of a page less margins, header and footer
   int16_t previewMargins[4];     // left, top, right, bottom in preview pixels from the sheet's outer edge
+  int32_t previewPageOffset;     // how far the sheet is scrolled down inside the page shown
+  int32_t previewStrip;          // the page across shown of a report wider than the paper (0 the first)
+  int32_t previewStripX;         // where that page across starts in the report, preview pixels
+  int32_t previewScrollMaximum;  // the vertical bar's range over every sheet, less the part shown
 
   // --- the print proxy and per-row objects ---
 

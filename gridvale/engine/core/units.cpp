@@ -240,8 +240,12 @@ GVClientOrigin gvClientOriginOf(const GVInstance* instance) {
     origin.marginLeft = instance->printMarginPixels[0];
   // The preview sheet's left margin, rulers and paper border included; a nested
   // child's box already stands inside it.
-  else if ((instance->stateFlags & GV_STATE_PRINT_PREVIEW) && !(instance->modeFlags & GV_MODE_NESTED_CHILD))
+  else if ((instance->stateFlags & GV_STATE_PRINT_PREVIEW) && !(instance->modeFlags & GV_MODE_NESTED_CHILD)) {
     origin.marginLeft = instance->previewMargins[0];
+    // The sheet scrolled down inside its page, and the page across it shows.
+    origin.scrollY += instance->previewPageOffset;
+    origin.leftScrollX += instance->previewStripX;
+  }
   // The frame width is a system setting read once: these run for every coordinate.
   static const int32_t splitBar = GetSystemMetrics(SM_CXFRAME) * 5 / 4;
   origin.splitBarWidth = splitBar;

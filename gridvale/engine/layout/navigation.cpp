@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -171,9 +173,13 @@ int32_t GVScrollManager::MovePreviewPage(int action, int32_t argument) {
   GVTableData* data = in ? in->rowData : nullptr;
   const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
   if (!data || !state || !state->pages || state->lastPage < 0) return 0;
-  const int32_t last = state->lastPage;
-  const int32_t current = gvPreviewShownPage(in);
-  int32_t target = current;
+  // The sheets: a page of newspaper columns holds a record of the page table each.
+  const int32_t columns = gvPreviewColumns(in);
+  const int32_t last = gvPreviewSheetCount(in) - 1;
+  const int32_t current = gvPreviewShownSheet(in);
+  // A page's pages across come one after the other, in the order they print.
+  const int32_t strips = gvPreviewStripCount(in);
+  int32_t target = current, strip = 0;
   switch (action) {
     case GV_NAV_FIRST_ROW:
       target = 0;
@@ -182,35 +188,91 @@ int32_t GVScrollManager::MovePreviewPage(int action, int32_t argument) {
       target = last;
       break;
     case GV_NAV_PRIOR_PAGE:
+      if (in->previewStrip > 0) {
+        strip = in->previewStrip - 1;
+        break;
+      }
       if (current == 0) return 1;
       target = current - 1;
+      strip = strips - 1;
       break;
     case GV_NAV_NEXT_PAGE:
+      if (in->previewStrip < strips - 1) {
+        strip = in->previewStrip + 1;
+        break;
+      }
       if (current == last) return 1;
       target = current + 1;
       break;
     case GV_NAV_TO_ROW: {
       const int32_t row = argument > 0 ? argument - 1 : 0;
       target = 0;
-      while (target < last && state->pages[target + 1].firstRow <= row) ++target;
+      while (target < state->lastPage && state->pages[target + 1].firstRow <= row) ++target;
+      target /= columns;
       break;
     }
     case GV_PREVIEW_TO_POSITION:
       target = 0;
-      while (target < last && gvPreviewPageStart(in, state->pages[target + 1]) <= argument) ++target;
+      while (target < state->lastPage && gvPreviewPageStart(in, state->pages[target + 1]) <= argument) ++target;
+      target /= columns;
       break;
     default:
       // Column moves and the rest leave the page as it is.
       return 0;
   }
-  const GVPageRecord& page = state->pages[target];
-  const bool rowsChanged = data->firstShownRow != page.firstRow || data->lastShownRow != page.lastRow;
-  data->firstShownRow = page.firstRow;
-  data->lastShownRow = page.lastRow;
-  in->verticalPosition = gvPreviewPageStart(in, page);
+  const bool rowsChanged = gvPreviewShowSheet(in, target);
+  in->previewPageOffset = 0;
+  gvPreviewSetStrip(in, strip);
   gvUpdatePreviewPageNumbers(in);
+  SetPreviewThumb();
   if (in->window) InvalidateRect(in->window, nullptr, TRUE);
   if (rowsChanged) gvEvaluatePageAggregates(in);
+  return 0;
+}
+
+int32_t GVScrollManager::ScrollPreviewSheet(int32_t delta) {
+  GVInstance* in = Instance();
+  if (!in || delta == 0) return 0;
+  const int32_t sheet = gvPreviewSheetHeight(in);
+  const int32_t client = in->clientHeight > 0 ? in->clientHeight : 0;
+  const int32_t bottom = sheet > client ? sheet - client : 0;
+  const int64_t target = int64_t{in->previewPageOffset} + delta;
+  if (target < 0) {
+    // Up to the sheet's top first; from there to the sheet before, shown at its bottom.
+    if (in->previewPageOffset > 0) in->previewPageOffset = 0;
+    else if (MovePreviewPage(GV_NAV_PRIOR_PAGE, 0) == 1) return 1;
+    else in->previewPageOffset = bottom;
+  } else if (target > bottom) {
+    // Down to its bottom first; from there to the next sheet, from its top.
+    if (in->previewPageOffset < bottom) in->previewPageOffset = bottom;
+    else if (MovePreviewPage(GV_NAV_NEXT_PAGE, 0) == 1) return 1;
+  } else {
+    in->previewPageOffset = static_cast<int32_t>(target);
+  }
+  SetPreviewThumb();
+  if (in->window) InvalidateRect(in->window, nullptr, TRUE);
+  return 0;
+}
+
+int32_t GVScrollManager::ScrollPreviewToThumb(int32_t thumb) {
+  GVInstance* in = Instance();
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  if (!state || !state->pages || state->lastPage < 0) return 0;
+  const int32_t sheet = std::max(gvPreviewSheetHeight(in), int32_t{1});
+  const int32_t client = in->clientHeight > 0 ? in->clientHeight : 0;
+  const int32_t maximum = in->previewScrollMaximum;
+  const int64_t at = GVScrollScale::Of(std::min(client, sheet), maximum).PositionOf(thumb, maximum);
+  const int32_t strips = gvPreviewStripCount(in);
+  const int64_t index = std::min<int64_t>(at / sheet, int64_t{gvPreviewSheetCount(in)} * strips - 1);
+  const int32_t page = static_cast<int32_t>(index / strips);
+  const int32_t strip = static_cast<int32_t>(index % strips);
+  // To the page, then across it to the page across, then down the sheet.
+  MovePreviewPage(GV_PREVIEW_TO_POSITION, gvPreviewPageStart(in, state->pages[page * gvPreviewColumns(in)]));
+  gvPreviewSetStrip(in, strip);
+  in->previewPageOffset =
+      static_cast<int32_t>(std::clamp<int64_t>(at - index * sheet, 0, sheet > client ? sheet - client : 0));
+  SetPreviewThumb();
+  if (in->window) InvalidateRect(in->window, nullptr, TRUE);
   return 0;
 }
 

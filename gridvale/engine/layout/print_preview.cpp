@@ -23,12 +23,14 @@
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "core/units.h"
+#include "expr/agg.h"
 #include "model/band_records.h"
 #include "model/bands.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "model/layout_state.h"
 #include "model/modify.h"
+#include "rowstore/table_data.h"
 
 namespace {
 
@@ -92,7 +94,8 @@ struct Scroll {
   int32_t x, y;
 };
 Scroll scrollOf(const GVInstance* in, int pane) {
-  return {pane ? in->horizontalPosition2 : in->horizontalPosition, in->verticalPosition - gvPreviewShownPageTop(in)};
+  return {pane ? in->horizontalPosition2 : in->horizontalPosition,
+          in->verticalPosition - gvPreviewShownPageTop(in) + in->previewPageOffset};
 }
 
 // The preview page's size (rulers included) from the layout state.
@@ -205,16 +208,17 @@ int32_t gvPreviewRulerSize(const GVInstance* instance, int vertical) {
 
 void gvUpdatePreviewLayout(GVGridvale* report) {
   GVInstance* in = report ? report->Instance() : nullptr;
-  // A window-less report has no sheet to show; its rows keep the pass's own pages.
-  if (!inPreview(in) || !in->window) return;
+  if (!inPreview(in)) return;
   GVLayoutState* state = gvLayoutState(in);
   if (!state) return;
   memset(in->previewMargins, 0, sizeof(in->previewMargins));
   in->splitOffset = 0;
   const int32_t rx = gvPreviewRulerSize(in, 0), ry = gvPreviewRulerSize(in, 1);
 
+  // A window-less report measures its sheet on the screen, as a window would: its
+  // pages, and so page() and pagecount(), are the ones the preview shows.
   HDC printer = previewPrinterDC(report);
-  HDC dc = printer ? printer : (in->window ? GetDC(in->window) : nullptr);
+  HDC dc = printer ? printer : GetDC(in->window);
   const int32_t sx = resolution(in->screenResolutionX), sy = resolution(in->screenResolutionY);
   if (dc) {
     in->resolutionX = static_cast<int16_t>(GetDeviceCaps(dc, LOGPIXELSX));
@@ -578,6 +582,99 @@ int32_t gvPreviewShownPage(const GVInstance* in) {
   return current;
 }
 
+void gvShowPreviewPageRows(GVInstance* in) {
+  if (!inPreview(in) || (in->stateFlags & GV_STATE_PRINTING) || (in->modeFlags & GV_MODE_NESTED_CHILD)) return;
+  const GVLayoutState* state = gvLayoutStateIfAny(in);
+  if (!in->rowData || !state || !state->pages || state->lastPage < 0) return;
+  const int32_t top = in->verticalPosition;
+  if (gvPreviewShowSheet(in, gvPreviewShownSheet(in))) gvEvaluatePageAggregates(in);
+  in->verticalPosition = top;
+}
+
+bool gvPreviewBeginColumn(GVInstance* in, int32_t column, GVPreviewColumnState* saved) {
+  GVTableData* data = in ? in->rowData : nullptr;
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  if (!data || !state || !state->pages || state->lastPage < 0 || !saved) return false;
+  const int32_t columns = gvPreviewColumns(in);
+  const int32_t record = gvPreviewShownSheet(in) * columns + column;
+  if (column < 0 || column >= columns || record > state->lastPage) return false;
+  *saved = {data->firstShownRow, data->lastShownRow, in->verticalPosition, in->previewMargins[0]};
+  data->firstShownRow = state->pages[record].firstRow;
+  data->lastShownRow = state->pages[record].lastRow;
+  in->verticalPosition = gvPreviewPageStart(in, state->pages[record]);
+  in->newspaperColumn = static_cast<int16_t>(column + 1);
+  const int64_t left = saved->marginLeft + int64_t{column} * gvUnitsToPixelsX(in, in->print.columnsWidth);
+  in->previewMargins[0] = static_cast<int16_t>(std::clamp<int64_t>(left, INT16_MIN, INT16_MAX));
+  return true;
+}
+
+void gvPreviewEndColumn(GVInstance* in, const GVPreviewColumnState& saved) {
+  if (!in || !in->rowData) return;
+  in->rowData->firstShownRow = saved.firstShown;
+  in->rowData->lastShownRow = saved.lastShown;
+  in->verticalPosition = saved.verticalPosition;
+  in->previewMargins[0] = saved.marginLeft;
+  in->newspaperColumn = 0;
+}
+
+int32_t gvPreviewColumns(const GVInstance* in) {
+  if (!in || in->presentationStyle == GV_PRESENTATION_LABEL || in->print.columns < 2) return 1;
+  return in->print.columns;
+}
+
+int32_t gvPreviewShownSheet(const GVInstance* in) { return gvPreviewShownPage(in) / gvPreviewColumns(in); }
+
+int32_t gvPreviewSheetCount(const GVInstance* in) {
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  if (!state || !state->pages || state->lastPage < 0) return 0;
+  return state->lastPage / gvPreviewColumns(in) + 1;
+}
+
+bool gvPreviewShowSheet(GVInstance* in, int32_t sheet) {
+  GVTableData* data = in ? in->rowData : nullptr;
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  if (!data || !state || !state->pages || state->lastPage < 0) return false;
+  const int32_t columns = gvPreviewColumns(in);
+  const int32_t first = std::clamp(sheet, int32_t{0}, state->lastPage / columns) * columns;
+  const int32_t last = std::min(first + columns - 1, state->lastPage);
+  const bool changed =
+      data->firstShownRow != state->pages[first].firstRow || data->lastShownRow != state->pages[last].lastRow;
+  data->firstShownRow = state->pages[first].firstRow;
+  data->lastShownRow = state->pages[last].lastRow;
+  in->verticalPosition = gvPreviewPageStart(in, state->pages[first]);
+  return changed;
+}
+
+int32_t gvPreviewSheetWidth(const GVInstance* in) {
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  return state ? state->previewPageWidth : 0;
+}
+
+int32_t gvPreviewSheetHeight(const GVInstance* in) {
+  const GVLayoutState* state = in ? gvLayoutStateIfAny(in) : nullptr;
+  return state ? state->previewPageHeight : 0;
+}
+
+int32_t gvPreviewStripWidth(const GVInstance* in) {
+  if (!in) return 1;
+  return std::max(gvPreviewSheetWidth(in) - in->previewMargins[0] - in->previewMargins[2], int32_t{1});
+}
+
+int32_t gvPreviewStripCount(const GVInstance* in) {
+  // Newspaper columns print one page across, as wide as the columns.
+  if (!inPreview(in) || in->presentationStyle == GV_PRESENTATION_LABEL || gvPreviewColumns(in) > 1) return 1;
+  const int64_t width = gvUnitsToPixelsX(in, in->reportWidth);
+  const int64_t strip = gvPreviewStripWidth(in);
+  return static_cast<int32_t>(std::clamp<int64_t>((width + strip - 1) / strip, 1, INT32_MAX));
+}
+
+int32_t gvPreviewSetStrip(GVInstance* in, int32_t strip) {
+  if (!in) return 0;
+  in->previewStrip = std::clamp(strip, int32_t{0}, gvPreviewStripCount(in) - 1);
+  in->previewStripX = in->previewStrip * gvPreviewStripWidth(in);
+  return in->previewStrip;
+}
+
 void gvUpdatePreviewPageNumbers(GVInstance* in) {
   if (!in || !(in->stateFlags & GV_STATE_PRINT_PREVIEW) || (in->stateFlags & GV_STATE_PRINTING)) return;
   const GVLayoutState* state = gvLayoutStateIfAny(in);
@@ -586,8 +683,8 @@ void gvUpdatePreviewPageNumbers(GVInstance* in) {
     in->printPageCount = 0;
     return;
   }
-  in->printPageCount = state->lastPage + 1;
-  in->currentPrintPage = gvPreviewShownPage(in) + 1;
+  in->printPageCount = gvPreviewSheetCount(in);
+  in->currentPrintPage = gvPreviewShownSheet(in) + 1;
 }
 
 void gvPreviewPageRegion(GVGridvale* report, int kind, GVBand* band) {

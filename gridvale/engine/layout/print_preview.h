@@ -63,6 +63,40 @@ int32_t gvPreviewShownPageTop(const GVInstance* instance);
 // The index in the page table of the page shown: the last one that starts at or above
 // the vertical position (0 without a table).
 int32_t gvPreviewShownPage(const GVInstance* instance);
+// The sheet's size in preview pixels, rulers included (0 before the first layout).
+int32_t gvPreviewSheetWidth(const GVInstance* instance);
+int32_t gvPreviewSheetHeight(const GVInstance* instance);
+// A report wider than the paper is previewed in pages across, as it prints: each shows
+// the width between the sheet's margins, the first from the report's left edge.
+// gvPreviewStripCount answers how many (at least 1); gvPreviewSetStrip shows page
+// across `strip` (kept within them) and answers the one shown.
+int32_t gvPreviewStripWidth(const GVInstance* instance);
+int32_t gvPreviewStripCount(const GVInstance* instance);
+int32_t gvPreviewSetStrip(GVInstance* instance, int32_t strip);
+// Newspaper columns on the preview sheet, as print lays them out: each column shows a
+// record of the page table (its rows at the page's height), side by side from the left
+// margin, `print.columns.width` apart. gvPreviewColumns answers how many (1 without);
+// a sheet holds that many records, gvPreviewShownSheet answers the sheet shown and
+// gvPreviewSheetCount how many there are (0 without a page table).
+int32_t gvPreviewColumns(const GVInstance* instance);
+int32_t gvPreviewShownSheet(const GVInstance* instance);
+int32_t gvPreviewSheetCount(const GVInstance* instance);
+// Shows sheet `sheet` (kept within the sheets): its columns' rows become the shown
+// rows and its first record's start the vertical position. True when the rows changed.
+bool gvPreviewShowSheet(GVInstance* instance, int32_t sheet);
+// Paints newspaper column `column` (from 0) of the sheet shown: the rows of its record
+// at its place across the sheet. gvPreviewEndColumn puts the sheet's rows, position
+// and margin back.
+struct GVPreviewColumnState {
+  int32_t firstShown, lastShown, verticalPosition;
+  int16_t marginLeft;
+};
+bool gvPreviewBeginColumn(GVInstance* instance, int32_t column, GVPreviewColumnState* saved);
+void gvPreviewEndColumn(GVInstance* instance, const GVPreviewColumnState& saved);
+// In preview the rows shown are those of the page shown, however large the window:
+// puts them back after the window's rows were computed (nothing for a nested child or
+// while a job prints).
+void gvShowPreviewPageRows(GVInstance* instance);
 // In preview, page() and pagecount() answer the page shown and the pages of the page
 // table, the pages the page keys step through; nothing while a job prints.
 void gvUpdatePreviewPageNumbers(GVInstance* instance);

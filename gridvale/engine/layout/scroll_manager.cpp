@@ -2,15 +2,19 @@
 // requests of every code, the split view, and the repaint after a move.
 #include "layout/scroll_manager.h"
 
+#include <algorithm>
+
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
 #include "layout/colours.h"
 #include "layout/navigation.h"
 #include "layout/page_layout.h"
+#include "layout/print_preview.h"
 #include "layout/screen_renderer.h"
 #include "core/units.h"
 #include "model/band_records.h"
+#include "model/layout_state.h"
 #include "model/gridvale.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/visible_rows.h"
@@ -132,7 +136,11 @@ void GVScrollManager::UpdateScrollBars() {
   if (!in || (in->style & (0x400u | 0x40u)) || (in->paintFlags & GV_PAINT_UPDATING_BARS)) return;
   in->paintFlags |= GV_PAINT_UPDATING_BARS;
   if (!gvIsGridStyle(in)) gvComputeReportWidth(in);
-  const int32_t extent = gvUnitsToPixelsX(in, in->reportWidth) + (gvIsGridStyle(in) ? 1 : 0);
+  // The preview scrolls over its sheet, the pages across standing one at a time on it.
+  const bool preview = (in->stateFlags & GV_STATE_PRINT_PREVIEW) != 0;
+  if (preview) gvPreviewSetStrip(in, in->previewStrip);
+  const int32_t extent =
+      preview ? gvPreviewSheetWidth(in) : gvUnitsToPixelsX(in, in->reportWidth) + (gvIsGridStyle(in) ? 1 : 0);
   // The vertical bar coming or going changes the width the rows have, which may bring
   // or take the horizontal bar and with it the height: a few rounds settle it.
   for (int round = 0; round < 3; ++round) {
@@ -150,6 +158,7 @@ void GVScrollManager::UpdateScrollBars() {
   }
   PlaceChildBars(extent);
   gvComputeVisibleRows(in, 0);
+  gvShowPreviewPageRows(in);
   in->paintFlags &= ~GV_PAINT_UPDATING_BARS;
 }
 
@@ -222,6 +231,7 @@ int GVScrollManager::UpdateHorizontal(int32_t extent) {
 
 int GVScrollManager::UpdateVertical() {
   GVInstance* in = Instance();
+  if (in->stateFlags & GV_STATE_PRINT_PREVIEW) return UpdateVerticalPreview();
   const int32_t visible = in->visibleHeight;
   const int32_t detail = detailPixels(in);
   // One row taller than the detail area scrolls by pixels inside the current row.
@@ -261,6 +271,54 @@ int GVScrollManager::UpdateVertical() {
   }
   // Only the window's own bar takes client width away when it comes or goes.
   return changed && wanted && !childVertical;
+}
+
+int GVScrollManager::UpdateVerticalPreview() {
+  GVInstance* in = Instance();
+  in->paintFlags &= ~GV_PAINT_TALL_ROWS;
+  in->tallRowOffset = 0;
+  const int32_t sheet = gvPreviewSheetHeight(in);
+  const int32_t client = in->clientHeight > 0 ? in->clientHeight : 0;
+  in->verticalLineStep = sheet > client ? std::max(client / 5, 1) : std::max(sheet, 1);
+  const int64_t sheets = int64_t{std::max(gvPreviewSheetCount(in), int32_t{1})} * gvPreviewStripCount(in);
+  in->previewPageOffset = std::clamp(in->previewPageOffset, int32_t{0}, std::max(sheet - client, int32_t{0}));
+  const int64_t range = sheets * sheet - std::min(client, sheet);
+  in->previewScrollMaximum = static_cast<int32_t>(std::clamp<int64_t>(range, 0, INT32_MAX));
+  HWND childVertical = childBar(in, kVerticalBar);
+  HWND bar = childVertical ? childVertical : in->window;
+  const int kind = childVertical ? SB_CTL : SB_VERT;
+  const bool wanted = in->window && (in->style & WS_VSCROLL);
+  int changed = 0;
+  if ((sheet <= client && sheets <= 1) || in->previewScrollMaximum < 1) {
+    in->previewScrollMaximum = 0;
+    in->previewPageOffset = 0;
+    if (in->paintFlags & GV_PAINT_VBAR_SHOWN) changed = 1;
+    in->paintFlags &= ~GV_PAINT_VBAR_SHOWN;
+    if (wanted) SetScrollRange(bar, kind, 0, 0, TRUE);
+  } else {
+    if (wanted) {
+      if (!(in->paintFlags & GV_PAINT_VBAR_SHOWN)) {
+        changed = 1;
+        if (in->renderer) in->renderer->InvalidateRect(in->window, nullptr, TRUE);
+      }
+      SetScrollRange(bar, kind, 0, kBarRange, FALSE);
+    }
+    in->paintFlags |= GV_PAINT_VBAR_SHOWN;
+    SetPreviewThumb();
+  }
+  return changed && wanted && !childVertical;
+}
+
+void GVScrollManager::SetPreviewThumb() {
+  GVInstance* in = Instance();
+  if (!in || !in->window || !(in->style & WS_VSCROLL) || in->previewScrollMaximum < 1) return;
+  HWND childVertical = childBar(in, kVerticalBar);
+  const int32_t sheet = gvPreviewSheetHeight(in);
+  const int32_t client = in->clientHeight > 0 ? in->clientHeight : 0;
+  const int64_t before = int64_t{gvPreviewShownSheet(in)} * gvPreviewStripCount(in) + in->previewStrip;
+  const int64_t position = before * sheet + in->previewPageOffset;
+  setThumb(childVertical ? childVertical : in->window, childVertical ? SB_CTL : SB_VERT, std::min(client, sheet),
+           in->previewScrollMaximum, static_cast<int32_t>(std::clamp<int64_t>(position, 0, INT32_MAX)));
 }
 
 int GVScrollManager::UpdateVerticalTall() {
@@ -435,12 +493,20 @@ int32_t GVScrollManager::VerticalScroll(HWND, int32_t position, int code) {
   GVTableData* data = in ? in->rowData : nullptr;
   if (!data) return 0;
   if (in->stateFlags & GV_STATE_PRINT_PREVIEW) {
-    // The preview moves by pages.
+    // The preview scrolls down its sheet and from sheet to sheet.
+    const int32_t page = std::max(in->clientHeight > 0 ? int32_t{in->clientHeight} : 0, in->verticalLineStep);
     switch (code) {
+      case SB_LINEUP:
+        return ScrollPreviewSheet(-in->verticalLineStep);
+      case SB_LINEDOWN:
+        return ScrollPreviewSheet(in->verticalLineStep);
       case SB_PAGEUP:
-        return MovePreviewPage(GV_NAV_PRIOR_PAGE, 0);
+        return ScrollPreviewSheet(-page);
       case SB_PAGEDOWN:
-        return MovePreviewPage(GV_NAV_NEXT_PAGE, 0);
+        return ScrollPreviewSheet(page);
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION:
+        return ScrollPreviewToThumb(position);
       case SB_TOP:
         return MovePreviewPage(GV_NAV_FIRST_ROW, 0);
       case SB_BOTTOM:

@@ -123,6 +123,18 @@ class GVScrollManager {
   int UpdateVertical();
   // Tall-row mode: the range is the current row's height less the view's.
   int UpdateVerticalTall();
+  // Print preview: the range runs over every sheet (each page, and each page across
+  // of it), the part shown the smaller of the window and the sheet.
+  int UpdateVerticalPreview();
+  // Print preview: the bar's position (the sheets before the one shown and the offset
+  // down it) set on the vertical bar.
+  void SetPreviewThumb();
+  // Print preview: moves down the sheet by `delta` pixels; a move past its top or
+  // bottom shows the sheet before (at its bottom) or after (at its top). 0, or 1 at
+  // the first or last sheet's end.
+  int32_t ScrollPreviewSheet(int32_t delta);
+  // Print preview: shows the sheet and the offset down it that a thumb position picks.
+  int32_t ScrollPreviewToThumb(int32_t thumb);
   // A vertical request in tall-row mode: moves the offset inside the current row.
   void ScrollInsideRow(int32_t position, int code);
   // Places the child bars, the split box and the corner (split-scroll style).

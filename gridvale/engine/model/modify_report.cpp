@@ -544,6 +544,10 @@ int ReportModifier::PrintPreview() {
     // vertical position of the one is no position of the other.
     target->verticalPosition = 0;
     target->tallRowOffset = 0;
+    target->horizontalPosition = 0;
+    target->previewPageOffset = 0;
+    target->previewStrip = 0;
+    target->previewStripX = 0;
     windowScaleChanged(target);
     gvComputeVisibleRows(target, 0);
   }

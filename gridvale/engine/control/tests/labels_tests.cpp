@@ -98,17 +98,18 @@ TEST(Labels, RowsPerDetailAndDetailHeightFollowTheSheet) {
     const char* label;
     const char* rowsPerDetail;
     const char* rowHeight;  // of every row in --layout: the detail band's height
+    const char* pages;      // on Letter sheets at the screen's resolution, 1056 pixels high
   } cases[] = {
-      {"label.width=100 label.height=50 label.rows=10 label.rows.spacing=4 label.columns=3", "30", "540"},
-      {"label.width=100 label.height=50 label.rows=10 label.columns=0", "1", "500"},
-      {"label.width=100 label.height=20 label.rows=2 label.rows.spacing=5 label.columns=-4", "1", "50"},
+      {"label.width=100 label.height=50 label.rows=10 label.rows.spacing=4 label.columns=3", "30", "540", "pages 1"},
+      {"label.width=100 label.height=50 label.rows=10 label.columns=0", "1", "500", "pages 4"},
+      {"label.width=100 label.height=20 label.rows=2 label.rows.spacing=5 label.columns=-4", "1", "50", "pages 1"},
   };
   for (const Case& c : cases) {
     const std::vector<std::string> out =
         Gvtool(LabelReport(c.label), {L"-d", L"gridvale.rows_per_detail", L"--layout"});
     ASSERT_GE(out.size(), 3u) << c.label;
     EXPECT_EQ(out[0], c.rowsPerDetail) << c.label;
-    EXPECT_EQ(out[1], "pages 1") << c.label;
+    EXPECT_EQ(out[1], c.pages) << c.label;
     EXPECT_EQ(out[2], std::string("1 0 ") + c.rowHeight) << c.label;
   }
 }

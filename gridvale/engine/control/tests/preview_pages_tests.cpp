@@ -336,4 +336,237 @@ TEST_F(PreviewPictures, PageCountIsKnownBeforeThePreviewsFirstPaint) {
   EXPECT_EQ(out, "0\n\n\n3\n1\n\n3\n");
 }
 
+// A report without a window counts the preview's pages as a windowed one does: the
+// pages of a Letter sheet at the screen's resolution, whatever the zoom; outside preview
+// it has one page.
+TEST_F(PreviewPictures, AWindowlessReportCountsThePreviewsPages) {
+  const std::wstring count = L"evaluate('pagecount()', 1)";
+  const std::string out = Gvtool({L"-",
+                                  L"-d",
+                                  count,
+                                  L"-m",
+                                  L"gridvale.print.preview=yes",
+                                  L"-d",
+                                  count,
+                                  L"-m",
+                                  L"gridvale.print.preview.zoom=50",
+                                  L"-d",
+                                  count,
+                                  L"-m",
+                                  L"gridvale.print.preview=no",
+                                  L"-d",
+                                  count,
+                                  L"-m",
+                                  L"gridvale.print.preview=yes",
+                                  L"--paint",
+                                  Picture(),
+                                  L"450x600",
+                                  L"-d",
+                                  count},
+                                 Report(100));
+  EXPECT_EQ(out, "1\n\n3\n\n3\n\n1\n\n\n3\n");
+}
+
+// Pixels of `moved` that differ from `before` shifted by (dx, dy): moved[y][x] against
+// before[y + dy][x + dx] over the part both show.
+int Unshifted(const Pixels& before, const Pixels& moved, int dx, int dy) {
+  int differing = 0;
+  const int height = static_cast<int>(moved.size()), width = height ? static_cast<int>(moved[0].size()) : 0;
+  for (int y = 0; y + dy < height; ++y)
+    for (int x = 0; x + dx < width; ++x) differing += moved[y][x] != before[y + dy][x + dx] ? 1 : 0;
+  return differing;
+}
+
+// A Letter sheet at 100 % (816 x 1056) in a 400 x 300 window scrolls inside its page: a
+// line down moves it up a fifth of the window, a line right an eighth across, the
+// rows of the page shown staying those of the page (rows 12 and on appear below);
+// page down goes on to the sheet's bottom, then to the next page's top, and line up
+// from there back to the first page's bottom.
+TEST_F(PreviewPictures, ASheetTallerAndWiderThanTheWindowScrollsInsideItsPage) {
+  const std::wstring top = Picture(), down = Picture(), across = Picture(), next = Picture(), back = Picture();
+  const std::string out = Gvtool({L"-",
+                                  L"-m",
+                                  L"gridvale.print.preview=yes",
+                                  L"--paint",
+                                  top,
+                                  L"400x300",
+                                  L"--send",
+                                  L"277",
+                                  L"1",  // WM_VSCROLL SB_LINEDOWN
+                                  L"--paint",
+                                  down,
+                                  L"400x300",
+                                  L"--send",
+                                  L"276",
+                                  L"1",  // WM_HSCROLL SB_LINERIGHT
+                                  L"--paint",
+                                  across,
+                                  L"400x300",
+                                  L"--send",
+                                  L"277",
+                                  L"3",  // SB_PAGEDOWN: 360, 660
+                                  L"--send",
+                                  L"277",
+                                  L"3",
+                                  L"-d",
+                                  L"gridvale.firstrowonpage",
+                                  L"--send",
+                                  L"277",
+                                  L"3",  // 756, the sheet's bottom
+                                  L"--send",
+                                  L"277",
+                                  L"3",  // the next page
+                                  L"-d",
+                                  L"gridvale.firstrowonpage",
+                                  L"--paint",
+                                  next,
+                                  L"400x300",
+                                  L"--send",
+                                  L"277",
+                                  L"0",  // SB_LINEUP: the first page's bottom
+                                  L"-d",
+                                  L"gridvale.firstrowonpage",
+                                  L"--paint",
+                                  back,
+                                  L"400x300",
+                                  L"--send",
+                                  L"277",
+                                  L"327680004",  // SB_THUMBPOSITION at 5000 of 10000
+                                  L"-d",
+                                  L"gridvale.firstrowonpage"},
+                                 Report(100));
+  // The thumb halfway down the three sheets' 3,168 pixels: the second sheet, 528 down it.
+  EXPECT_EQ(out, "\n\n0\n\n0\n\n0\n0\n1\n0\n0\n43\n\n0\n1\n\n0\n43\n");
+  const Pixels a = styletest::ReadBmp(top), b = styletest::ReadBmp(down), c = styletest::ReadBmp(across);
+  ASSERT_EQ(a.size(), 300u);
+  ASSERT_EQ(b.size(), 300u);
+  ASSERT_EQ(c.size(), 300u);
+  EXPECT_EQ(Unshifted(a, b, 0, 60), 0) << "a line down moves the sheet up by 60 pixels";
+  EXPECT_EQ(Unshifted(b, c, 50, 0), 0) << "a line right moves it left by 50 pixels";
+  // Rows 12 and 13 (sheet y 294-342) come into the window's bottom.
+  EXPECT_GT(DarkPixels(b, 2, 240, 100, 282), 0);
+  EXPECT_GT(DarkPixels(c, 0, 240, 60, 282), 0) << "row 12's text moved left";
+  // The next page starts with its header at the top, as the first did (across by 50).
+  const Pixels n = styletest::ReadBmp(next);
+  ASSERT_EQ(n.size(), 300u);
+  int header = 0;
+  for (int y = 1; y < 30; ++y)
+    for (int x = 0; x < 350; ++x) header += n[y][x] != a[y][x + 50] ? 1 : 0;
+  EXPECT_EQ(header, 0);
+  // Back on the first page at its bottom (sheet y 756-1056): row 42 ends at sheet y
+  // 30 + 42 x 24 = 1038, window y 282.
+  const Pixels p = styletest::ReadBmp(back);
+  ASSERT_EQ(p.size(), 300u);
+  EXPECT_GT(DarkPixels(p, 0, 200, 100, 286), 0) << "rows 40-42";
+  EXPECT_EQ(DarkPixels(p, 0, 286, 350, 298), 0) << "nothing below the last row";
+}
+
+// A report wider than the paper previews its pages across in the order print takes
+// them: page down shows the first page's second part across (the column at x 900 at
+// 50 % from the sheet's left), then the second page; page up comes back the same way.
+TEST_F(PreviewPictures, PagesAcrossComeInTheOrderPrintTakesThem) {
+  std::string report = Report(100);
+  report.insert(report.find("data("),
+                "compute(band=detail x=\"900\" y=\"2\" height=\"20\" width=\"150\" font.face=\"Arial\" "
+                "font.height=\"-12\" expression=\"name + ' far'\" name=c_far)\n");
+  const std::wstring first = Picture(), second = Picture(), third = Picture(), back = Picture();
+  const std::string out = Gvtool({L"-",
+                                  L"-m",
+                                  L"gridvale.print.preview.zoom=50",
+                                  L"-m",
+                                  L"gridvale.print.preview=yes",
+                                  L"--paint",
+                                  first,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"PGDN",
+                                  L"--paint",
+                                  second,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"PGDN",
+                                  L"--paint",
+                                  third,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"PGUP",
+                                  L"--page-key",
+                                  L"PGUP",
+                                  L"--paint",
+                                  back,
+                                  L"450x600"},
+                                 report);
+  EXPECT_EQ(out, "\n\n\n0\t1\t42\n\n1024\t43\t84\n\n0\t1\t42\n0\t1\t42\n\n");
+  const Pixels one = styletest::ReadBmp(first), two = styletest::ReadBmp(second), three = styletest::ReadBmp(third);
+  ASSERT_EQ(one.size(), 600u);
+  ASSERT_EQ(two.size(), 600u);
+  ASSERT_EQ(three.size(), 600u);
+  EXPECT_EQ(styletest::ReadBmp(back), one) << "page up comes back to the first part of page 1";
+  // The first part: the names at x 1-75, nothing at x 100-400 (the far column lies
+  // beyond the sheet's right edge at x 408).
+  EXPECT_GT(DarkPixels(one, 1, 16, 75, 520), 0);
+  EXPECT_EQ(DarkPixels(one, 100, 16, 400, 520), 0);
+  // The second part: the far column from x 450 - 408 = 42, row 1 to row 42, and no names.
+  EXPECT_EQ(DarkPixels(two, 1, 16, 40, 520), 0);
+  EXPECT_GT(DarkPixels(two, 42, 16, 120, 27), 0) << "Row 1 far";
+  EXPECT_GT(DarkPixels(two, 42, 508, 120, 520), 0) << "Row 42 far";
+  // The second page begins at its first part with row 43.
+  EXPECT_GT(DarkPixels(three, 1, 16, 75, 27), 0);
+  EXPECT_EQ(DarkPixels(three, 100, 16, 400, 520), 0);
+}
+
+// Newspaper columns in the preview as print draws them: two columns 300 pixels apart
+// (150 at 50 %) each show a page's rows with the header above them, so the first
+// sheet's second column is, pixel for pixel, the second page of the same report
+// without columns; the sheets count as the pages (page() and pagecount()).
+TEST_F(PreviewPictures, NewspaperColumnsStandSideBySideOnTheSheet) {
+  std::string columns = Report(100);
+  columns.replace(columns.find("print.printername"), 0, "print.columns=2 print.columns.width=300 ");
+  const std::wstring sheet = Picture(), last = Picture(), back = Picture(), plain = Picture();
+  const std::wstring count = L"evaluate('pagecount()', 1)", page = L"evaluate('page()', 1)";
+  const std::string out = Gvtool({L"-",
+                                  L"-m",
+                                  L"gridvale.print.preview.zoom=50",
+                                  L"-m",
+                                  L"gridvale.print.preview=yes",
+                                  L"-d",
+                                  count,
+                                  L"--paint",
+                                  sheet,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"PGDN",
+                                  L"-d",
+                                  page,
+                                  L"--paint",
+                                  last,
+                                  L"450x600",
+                                  L"--page-key",
+                                  L"PGUP",
+                                  L"--paint",
+                                  back,
+                                  L"450x600"},
+                                 columns);
+  EXPECT_EQ(out, "\n\n2\n\n2050\t85\t100\n2\n\n0\t1\t84\n\n");
+  Gvtool({L"-", L"-m", L"gridvale.print.preview.zoom=50", L"-m", L"gridvale.print.preview=yes", L"--page-key", L"PGDN",
+          L"--paint", plain, L"450x600"},
+         Report(100));
+  const Pixels one = styletest::ReadBmp(sheet), two = styletest::ReadBmp(last), second = styletest::ReadBmp(plain);
+  ASSERT_EQ(one.size(), 600u);
+  ASSERT_EQ(two.size(), 600u);
+  ASSERT_EQ(second.size(), 600u);
+  EXPECT_EQ(styletest::ReadBmp(back), one);
+  int differing = 0;
+  for (int y = 1; y < 520; ++y)
+    for (int x = 1; x < 150; ++x) differing += one[y][x + 150] != second[y][x] ? 1 : 0;
+  EXPECT_EQ(differing, 0) << "the second column is page 2's rows (43-84) and header";
+  EXPECT_GT(DarkPixels(one, 1, 16, 75, 27), 0) << "Row 1";
+  EXPECT_GT(DarkPixels(one, 1, 508, 75, 520), 0) << "Row 42";
+  // The last sheet: rows 85-100 in its first column, nothing in the second below its
+  // header.
+  EXPECT_GT(DarkPixels(two, 1, 196, 75, 207), 0) << "Row 100";
+  EXPECT_EQ(DarkPixels(two, 1, 210, 400, 520), 0);
+  EXPECT_EQ(DarkPixels(two, 151, 16, 400, 520), 0);
+}
+
 }  // namespace
