@@ -587,8 +587,9 @@ int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t ro
   if (!report) return -1;
   gvNestedTakeDeviceState(parent, child);
   const int32_t page = gvNestedParentPageHeight(parent);
-  // On paper the child's rows are placed as the printer lays them out.
-  if (page > 0) gvRequestLayout(report, nullptr, 1);
+  // On paper the child's rows are laid out as the printer lays them out: measured on
+  // its context, as the painter lays them out on the page.
+  if (page > 0) gvRequestLayout(report, gvNestedParentPageDC(parent), 1);
   const int32_t header = report->HeaderHeight();
   int64_t height = header;
   const int32_t rows = child->rowData->RowCount(0);
