@@ -6,7 +6,8 @@ back. Every child row is printed once, in order, whole on one page: a page that 
 a child starts with its next row right under the page header, and no row reaches below
 the rows of a full page. With two newspaper columns the child goes on in the second, and
 saved as PDF it holds the same rows. A child without rows draws nothing and takes no room,
-its header and summary bands included, on paper and on screen."""
+its header and summary bands included, on paper and on screen. A child wider than the page
+prints its right part on the page across, each row at its height on the first page."""
 import os
 import re
 import shutil
@@ -232,4 +233,31 @@ with kxcheck.temp_dir() as folder:
             if len(names) >= 6 else names, [24, 24])
     c.equal("empty children on screen: header, two rows and summary of each child with rows",
             len(text_tops(bmp, 145, 400)), 4 * sum(1 for n in EMPTY_KIDS.values() if n))
+
+    # A child wider than the page: its column past the page's right edge prints on the
+    # page across, on the line of its row.
+    wide = os.path.join(folder, "wide.kxl")
+    kxcheck.run("kxlibtool", "create", kxcheck.windows_path(wide))
+    kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "wide.srd", CHILD + (
+        "compute(band=detail expression=\"v + 'far'\" x=\"1000\" y=\"1\" height=\"18\" width=\"200\" "
+        "name=far)\r\n"))), "--save-library", kxcheck.windows_path(wide), "child")
+    ps, pdf = os.path.join(folder, "wide.ps"), os.path.join(folder, "wide.pdf")
+    kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "parent.srd", PARENT.replace('width="260"', 'width="1300"'))),
+                "--lib", kxcheck.windows_path(wide), "--db", "ODBC",
+                f"DRIVER=SQLite3;Database={os.path.abspath(empty_db)}", "-r", "--print", kxcheck.windows_path(ps))
+    subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", f"-sOutputFile={pdf}", ps],
+                   check=True, stdout=subprocess.DEVNULL)
+    bbox = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, stdout=subprocess.PIPE, text=True).stdout
+    # Each page's words top down, left to right.
+    sheets = [[(top, w) for top, _, w in sorted((round(float(m.group(2)), 1), float(m.group(1)), m.group(4))
+                                              for m in WORD.finditer(page) if m.group(4) != "Parents")]
+              for page in bbox.split("<page ")[1:]]
+    kid_rows = [f"kid{i:02d}x{k}" for i, n in EMPTY_KIDS.items() for k in range(1, n + 1)]
+    c.equal("wide child: two pages across", len(sheets), 2)
+    if len(sheets) == 2:
+        c.equal("wide child: the left page holds the parents and the rows",
+                [w for _, w in sheets[0]], [w for i, n in EMPTY_KIDS.items()
+                                            for w in [f"parent{i:02d}"] + [f"kid{i:02d}x{k}" for k in range(1, n + 1)]])
+        c.equal("wide child: the page across holds each row's right part on its line", sheets[1],
+                [(top, w + "far") for top, w in sheets[0] if w in kid_rows])
 c.done()
