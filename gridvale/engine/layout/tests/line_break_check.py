@@ -8,8 +8,8 @@ texts in a box whose height grows with its lines break into more lines on screen
 paper: with the switch on the grown boxes hold every line the screen shows, and a nested
 child's rows break as the screen breaks them too. A nested child whose rows grow with their
 text and reach over pages prints every row, each whole on one page, in order and once, each
-page filled before the next begins, with the switch off and on. A justified box prints all
-its words, several to a line."""
+page filled before the next begins, with the switch off and on, and saved as PDF. A
+justified box prints all its words, several to a line."""
 import os
 import re
 import random
@@ -242,6 +242,13 @@ with kxcheck.temp_dir() as folder:
         check_rows_on_pages(what, pages, texts)
         if switch:
             c.equal(f"{what}: the screen's lines", [text for page in pages for _, _, text in page], screen)
+    # Saved as PDF (pages drawn into metafiles on the printer's measure): the same.
+    saved = os.path.join(folder, "grownkid.pdf")
+    kxcheck.run("gvtool", kxcheck.windows_path(report), *lib, "--send", "0", "--save-as", "19",
+                kxcheck.windows_path(saved))
+    pages = printed_pages(saved) if os.path.exists(saved) else []
+    c.true(f"grown child saved as PDF: three pages or so ({len(pages)})", 2 <= len(pages) <= 4)
+    check_rows_on_pages("grown child saved as PDF", pages, texts)
 
     # Justified text breaks at its box's width like any other: every word printed once,
     # several to a line.
