@@ -406,6 +406,7 @@ int32_t GVLayoutPass::Run(int flags) {
   GVDataBuffer* primary = data_->primary;
   state_->totalHeight = 0;
   state_->nestedPageHeight = 0;
+  state_->nestedPageDC = nullptr;
   if (flags == 1) MeasureReportBands();
   const int32_t rows = primary->rowCount;
   gvTreeBeginLayout(instance_, rows);
@@ -415,6 +416,8 @@ int32_t GVLayoutPass::Run(int flags) {
                   !gvHasNestedParent(instance_) && instance_->detailBand && instance_->detailBand->autoSize;
   designDetail_ = instance_->detailBand ? gvUnitsToPixelsY(instance_, instance_->detailBand->height) : 0;
   state_->nestedPageHeight = nestedPaging_ ? pageHeight_ : 0;
+  // The children measure their rows on the printer's context as the page's rows are.
+  state_->nestedPageDC = nestedPaging_ && !releaseWindowDC_ ? dc_ : nullptr;
   const GVTreeDef* treeDefinition = gvReportTree(report_) ? gvReportTree(report_)->Definition() : nullptr;
   const bool tree = treeDefinition != nullptr;
   const bool treeType1 = tree && treeDefinition->type == 1;

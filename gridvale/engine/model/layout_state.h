@@ -6,6 +6,7 @@
 // Positions and heights are device pixels unless said otherwise.
 #pragma once
 
+#include <windows.h>
 #include <stdint.h>
 
 struct GVInstance;
@@ -88,8 +89,10 @@ struct GVLayoutState {
   // page where it will start, so that its nested reports place their rows on the pages.
   int32_t pagedRow;
   int32_t pagedRowY;
-  // The page height the last pass placed the rows of nested reports on (0: none).
+  // The page height the last pass placed the rows of nested reports on (0: none), and
+  // the printer's context that pass measured its rows with (null: none given).
   int32_t nestedPageHeight;
+  HDC nestedPageDC;
 };
 
 // The state of an instance, made on first use; null for a null instance or when the

@@ -32,6 +32,12 @@ int32_t gvNestedParentPageHeight(const GVInstance* parent) {
   return state && state->nestedPageHeight > 0 ? state->nestedPageHeight : 0;
 }
 
+HDC gvNestedParentPageDC(const GVInstance* parent) {
+  if (gvNestedParentPageHeight(parent) <= 0) return nullptr;
+  const GVLayoutState* state = gvLayoutStateIfAny(parent);
+  return state ? state->nestedPageDC : nullptr;
+}
+
 int32_t gvNestedRowsPageY(GVInstance* parent, GVGobRecord* object, int32_t row, int32_t childHeader) {
   const int32_t page = gvNestedParentPageHeight(parent);
   if (page <= 0 || !parent->rowData) return 0;

@@ -5,6 +5,7 @@
 // their moves in the child's extent, the painter draws them where they were moved.
 #pragma once
 
+#include <windows.h>
 #include <stdint.h>
 
 #include <vector>
@@ -16,6 +17,11 @@ struct GVGobRecord;
 // (not in preview, not into a native document, not as a nested child itself) and its
 // last layout pass placed its nested reports' rows on such pages, else 0.
 int32_t gvNestedParentPageHeight(const GVInstance* parent);
+
+// The context the pass that placed `parent`'s rows on pages measured them with (the
+// printer's), while `gvNestedParentPageHeight` is above 0; else null. A child measures
+// its rows on it, so that its extent counts the rows as the printed page draws them.
+HDC gvNestedParentPageDC(const GVInstance* parent);
 
 // Where the rows of the child of `object` for `row` begin, as y within the parent's
 // page (0 to page height - 1): from the row's place on its page, the object's y in the

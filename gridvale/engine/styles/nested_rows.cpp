@@ -587,17 +587,20 @@ int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t ro
   if (!report) return -1;
   gvNestedTakeDeviceState(parent, child);
   const int32_t page = gvNestedParentPageHeight(parent);
-  // On paper the child's rows are placed as the printer lays them out.
-  if (page > 0) gvRequestLayout(report, nullptr, 1);
+  // On paper the child's rows are laid out as the printer lays them out: measured on
+  // its context, as the painter lays them out on the page.
+  if (page > 0) gvRequestLayout(report, gvNestedParentPageDC(parent), 1);
   const int32_t header = report->HeaderHeight();
-  int64_t height = header;
   const int32_t rows = child->rowData->RowCount(0);
+  // A child without rows draws nothing, its bands included: it takes no room either.
+  int64_t height = rows > 0 ? header : 0;
   // The rows with their group bands; on a printed page the rows that cross its bottom
   // continue on the next page.
   if (rows > 0)
     height += gvNestedRowsOnPages(child, page > 0 ? gvNestedRowsPageY(parent, object, row, header) : 0, page, nullptr);
-  if (child->summaryBand) height += gvUnitsToPixelsY(child, child->summaryBand->height);
-  if (child->footerBand && (reinterpret_cast<GVReportGobRecord*>(object)->reportFlags & GV_REPORT_TRAIL_FOOTER))
+  if (rows > 0 && child->summaryBand) height += gvUnitsToPixelsY(child, child->summaryBand->height);
+  if (rows > 0 && child->footerBand &&
+      (reinterpret_cast<GVReportGobRecord*>(object)->reportFlags & GV_REPORT_TRAIL_FOOTER))
     height += gvUnitsToPixelsY(child, child->footerBand->height);
   if (GVNestedRowEntry* entry = gvNestedContextOf(child)->entry) entry->totalHeight = static_cast<int32_t>(height);
   return height > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(height);

@@ -6,9 +6,12 @@ and pdftotext. At the printer's resolution the text breaks elsewhere in some box
 KX_ForcePrintLineBreakSame=1 every box prints the lines the screen shows. Rows of other
 texts in a box whose height grows with its lines break into more lines on screen than on
 paper: with the switch on the grown boxes hold every line the screen shows, and a nested
-child's rows break as the screen breaks them too. A justified box prints all its words,
-several to a line."""
+child's rows break as the screen breaks them too. A nested child whose rows grow with their
+text and reach over pages prints every row, each whole on one page, in order and once, each
+page filled before the next begins, with the switch off and on, and saved as PDF. A
+justified box prints all its words, several to a line."""
 import os
+import re
 import random
 import shutil
 import struct
@@ -27,6 +30,8 @@ WIDTHS = range(100, 260, 12)
 STEP = 110
 ROWS = 40
 CHILD_ROWS = 10
+GROWN_CHILD_ROWS = 46  # about three printed pages
+WORD = re.compile(r'<word xMin="[\d.]+" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>')
 
 
 def source():
@@ -39,11 +44,14 @@ def source():
             f'{columns}data("{TEXT}")\r\n')
 
 
-def grown_source(rows=ROWS):
-    """Rows of different texts in one box whose height grows with its lines."""
+def grown_source(rows=ROWS, tagged=False):
+    """Rows of different texts in one box whose height grows with its lines; tagged, each
+    text begins with its row's name (row00, row01...)."""
     pick = random.Random(7)
     vocabulary = TEXT.split() + ["a", "mill", "wimple", "ill", "moment", "WWW", "jiffy", "lilt"]
     texts = [" ".join(pick.choice(vocabulary) for _ in range(pick.randint(8, 16))) for _ in range(rows)]
+    if tagged:
+        texts = [f"row{k:02d} {text}" for k, text in enumerate(texts)]
     return texts, ("release 17;\r\ngridvale(units=1 color=16777215)\r\nheader(height=0)\r\n"
                    "detail(height=20 height.autosize=yes)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
                    'table(column=(type=char(200) name=a dbname="a") retrieve="select a from t")\r\n'
@@ -74,7 +82,9 @@ def metafile_lines(path):
     return lines
 
 
-def printed_lines(folder, name, report, switch, *options):
+def printed_pdf(folder, name, report, switch, *options):
+    """Prints the report with KX_ForcePrintLineBreakSame set to `switch` (unset for None)
+    and gives the PDF Ghostscript makes of the printed file."""
     ps, pdf = os.path.join(folder, name + ".ps"), os.path.join(folder, name + ".pdf")
     environment = dict(os.environ)
     environment.pop("KX_ForcePrintLineBreakSame", None)
@@ -92,9 +102,57 @@ def printed_lines(folder, name, report, switch, *options):
     c.equal(f"{name}: printed", out.splitlines()[-1:], ["0"])
     subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", f"-sOutputFile={pdf}", ps],
                    check=True, stdout=subprocess.DEVNULL)
+    return pdf
+
+
+def printed_lines(folder, name, report, switch, *options):
+    pdf = printed_pdf(folder, name, report, switch, *options)
     text = subprocess.run(["pdftotext", "-layout", pdf, "-"], check=True, stdout=subprocess.PIPE,
                           text=True).stdout
     return [words(line) for line in text.splitlines() if words(line)]
+
+
+def printed_pages(pdf):
+    """Each page's lines (words at one height joined) as (top, bottom, text) in points."""
+    bbox = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, stdout=subprocess.PIPE, text=True).stdout
+    pages = []
+    for page in bbox.split("<page ")[1:]:
+        lines = []
+        for m in WORD.finditer(page):
+            top, bottom, word = float(m.group(1)), float(m.group(2)), m.group(3)
+            if lines and abs(lines[-1][0] - top) < 1:
+                lines[-1] = (lines[-1][0], max(lines[-1][1], bottom), lines[-1][2] + " " + word)
+            else:
+                lines.append((top, bottom, word))
+        pages.append(lines)
+    return pages
+
+
+def check_rows_on_pages(what, pages, texts):
+    """Every row of `texts` printed whole on one page, in order and once, and no page
+    broken while the next page's first row had room left on it."""
+    rows, at = [], 0  # per page: the (top, bottom) of each of its rows
+    for number, page in enumerate(pages, 1):
+        placed, line = [], 0
+        while at < len(texts) and line < len(page) and page[line][2].startswith(texts[at].split()[0] + " "):
+            taken, top = [], page[line][0]
+            while line < len(page) and len(" ".join(taken).split()) < len(texts[at].split()):
+                taken.append(page[line][2])
+                line += 1
+            c.equal(f"{what}: page {number}: row {at} whole", " ".join(taken), texts[at])
+            placed.append((top, page[line - 1][1]))
+            at += 1
+        c.equal(f"{what}: page {number}: nothing but whole rows", page[line:], [])
+        rows.append(placed)
+    c.equal(f"{what}: rows printed", at, len(texts))
+    bottom = max((b for placed in rows for _, b in placed), default=0)
+    for number in range(1, len(rows)):
+        if rows[number - 1] and rows[number]:
+            room = bottom - rows[number - 1][-1][1]
+            top, end = rows[number][0]
+            # The row's box is a few points taller than its text.
+            c.true(f"{what}: page {number} had room for the next row ({room:.1f} for {end - top:.1f})",
+                   room < end - top + 6)
 
 
 c = kxcheck.Checks()
@@ -159,6 +217,38 @@ with kxcheck.temp_dir() as folder:
     c.equal("every child row's words on paper", " ".join(plain), " ".join(texts))
     c.true("the printer's resolution breaks some child row elsewhere", plain != screen)
     c.equal("with the switch on the child prints the screen's lines", same, screen)
+
+    # A child whose rows grow with their text and reach over pages: every row printed,
+    # each whole on one page, the pages filled in order; with the switch on, the lines the
+    # screen shows.
+    texts, child = grown_source(GROWN_CHILD_ROWS, tagged=True)
+    grownLibrary = os.path.join(folder, "grown.kxl")
+    kxcheck.run("kxlibtool", "create", kxcheck.windows_path(grownLibrary))
+    with open(childPath, "w", encoding="utf-8") as f:
+        f.write(child.replace(' retrieve="select a from t"', ""))
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(childPath), "--save-library",
+                         kxcheck.windows_path(grownLibrary), "child")
+    c.equal("grown child saved", out, "1\n")
+    lib = ("--lib", kxcheck.windows_path(grownLibrary))
+    emf = os.path.join(folder, "grownkid.emf")
+    kxcheck.run("gvtool", kxcheck.windows_path(report), *lib, "--send", "0", "--save-as", "21",
+                kxcheck.windows_path(emf))
+    screen = metafile_lines(emf)
+    c.equal("every grown child row's words on screen", " ".join(screen), " ".join(texts))
+    for switch in (None, "1"):
+        what = f"grown child, switch {switch or 'off'}"
+        pages = printed_pages(printed_pdf(folder, f"grownkid{switch or 0}", report, switch, *lib))
+        c.true(f"{what}: three pages or so ({len(pages)})", 2 <= len(pages) <= 4)
+        check_rows_on_pages(what, pages, texts)
+        if switch:
+            c.equal(f"{what}: the screen's lines", [text for page in pages for _, _, text in page], screen)
+    # Saved as PDF (pages drawn into metafiles on the printer's measure): the same.
+    saved = os.path.join(folder, "grownkid.pdf")
+    kxcheck.run("gvtool", kxcheck.windows_path(report), *lib, "--send", "0", "--save-as", "19",
+                kxcheck.windows_path(saved))
+    pages = printed_pages(saved) if os.path.exists(saved) else []
+    c.true(f"grown child saved as PDF: three pages or so ({len(pages)})", 2 <= len(pages) <= 4)
+    check_rows_on_pages("grown child saved as PDF", pages, texts)
 
     # Justified text breaks at its box's width like any other: every word printed once,
     # several to a line.

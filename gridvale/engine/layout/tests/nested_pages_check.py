@@ -5,7 +5,9 @@ on its page, through the "KX PostScript" printer; Ghostscript and poppler read t
 back. Every child row is printed once, in order, whole on one page: a page that continues
 a child starts with its next row right under the page header, and no row reaches below
 the rows of a full page. With two newspaper columns the child goes on in the second, and
-saved as PDF it holds the same rows."""
+saved as PDF it holds the same rows. A child without rows draws nothing and takes no room,
+its header and summary bands included, on paper and on screen. A child wider than the page
+prints its right part on the page across, each row at its height on the first page."""
 import os
 import re
 import shutil
@@ -63,19 +65,24 @@ def write(folder, name, text):
 
 
 def text_lines(bmp, left, right):
-    """The runs of pixel rows of a 24-bit BMP holding dark pixels between two x, below
-    the window's frame line."""
+    return len(text_tops(bmp, left, right))
+
+
+def text_tops(bmp, left, right):
+    """The first pixel row of each run of pixel rows of a 24-bit BMP holding dark pixels
+    between two x, below the window's frame line."""
     data = open(bmp, "rb").read()
     offset, = struct.unpack_from("<I", data, 10)
     width, height = struct.unpack_from("<ii", data, 18)
     stride = (width * 3 + 3) & ~3
-    runs, inked = 0, False
+    tops, inked = [], False
     for y in range(2, abs(height)):
         row = offset + (abs(height) - 1 - y if height > 0 else y) * stride
         dark = any(sum(data[row + 3 * x: row + 3 * x + 3]) < 300 for x in range(left, right))
-        runs += dark and not inked
+        if dark and not inked:
+            tops.append(y)
         inked = dark
-    return runs
+    return tops
 
 
 def kids(parent):
@@ -185,4 +192,72 @@ with kxcheck.temp_dir() as folder:
         # The child that begins low on its page goes on at the next page's top.
         starts = [page[1][2] if len(page) > 1 else "" for page in pages]
         c.true("a page begins inside the fourth child", any(w in kids(4)[1:] for w in starts))
+
+    # Children with a header and a summary, every other one without rows: an empty child
+    # draws none of its bands and its parent row keeps the detail's designed height (24
+    # pixels, 18 points on paper), where a child with rows grows it.
+    EMPTY_KIDS = {i: 2 * (i % 2) for i in range(1, 7)}
+    empty_db = os.path.join(folder, "empty.db")
+    with sqlite3.connect(empty_db) as db:
+        db.execute("CREATE TABLE p (id INTEGER, name VARCHAR(20))")
+        db.execute("CREATE TABLE c (pk INTEGER, k INTEGER, v VARCHAR(20))")
+        db.executemany("INSERT INTO p VALUES (?, ?)", [(i, f"parent{i:02d}") for i in EMPTY_KIDS])
+        db.executemany("INSERT INTO c VALUES (?, ?, ?)",
+                       [(i, k, f"kid{i:02d}x{k}") for i, n in EMPTY_KIDS.items() for k in range(1, n + 1)])
+    banded = os.path.join(folder, "banded.kxl")
+    kxcheck.run("kxlibtool", "create", kxcheck.windows_path(banded))
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "banded.srd", CHILD.replace(
+        "header(height=0) detail(height=20) summary(height=0)", "header(height=30) detail(height=20) summary(height=20)")
+        + 'text(band=header text="top" x="4" y="2" height="16" width="120" name=h)\r\n'
+        'text(band=summary text="sum" x="4" y="2" height="16" width="120" name=s)\r\n')),
+        "--save-library", kxcheck.windows_path(banded), "child")
+    c.equal("banded child saved", out, "1\n")
+    run = (kxcheck.windows_path(write(folder, "parent.srd", PARENT)), "--lib", kxcheck.windows_path(banded), "--db",
+           "ODBC", f"DRIVER=SQLite3;Database={os.path.abspath(empty_db)}", "-r")
+    ps, pdf = os.path.join(folder, "empty.ps"), os.path.join(folder, "empty.pdf")
+    kxcheck.run("gvtool", *run, "--print", kxcheck.windows_path(ps))
+    subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", f"-sOutputFile={pdf}", ps],
+                   check=True, stdout=subprocess.DEVNULL)
+    bbox = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, stdout=subprocess.PIPE, text=True).stdout
+    printed_words = [(float(m.group(2)), m.group(4)) for m in WORD.finditer(bbox) if m.group(4) != "Parents"]
+    c.equal("empty children on paper: the bands of the children with rows only", [w for _, w in printed_words],
+            [w for i, n in EMPTY_KIDS.items()
+             for w in [f"parent{i:02d}"] + (["top"] + [f"kid{i:02d}x{k}" for k in range(1, n + 1)] + ["sum"]) * (n > 0)])
+    tops = {w: top for top, w in printed_words}
+    gaps = [round(tops.get(f"parent{i + 1:02d}", 0) - tops.get(f"parent{i:02d}", 0), 1) for i in (2, 4)]
+    c.equal("empty children on paper: their rows 18 points tall", gaps, [18.0, 18.0])
+    bmp = os.path.join(folder, "empty.bmp")
+    kxcheck.run("gvtool", *run, "--paint", kxcheck.windows_path(bmp), "500x400")
+    names = text_tops(bmp, 12, 130)[1:]  # the parents under the header's text
+    c.equal("empty children on screen: their rows 24 pixels tall", [names[2] - names[1], names[4] - names[3]]
+            if len(names) >= 6 else names, [24, 24])
+    c.equal("empty children on screen: header, two rows and summary of each child with rows",
+            len(text_tops(bmp, 145, 400)), 4 * sum(1 for n in EMPTY_KIDS.values() if n))
+
+    # A child wider than the page: its column past the page's right edge prints on the
+    # page across, on the line of its row.
+    wide = os.path.join(folder, "wide.kxl")
+    kxcheck.run("kxlibtool", "create", kxcheck.windows_path(wide))
+    kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "wide.srd", CHILD + (
+        "compute(band=detail expression=\"v + 'far'\" x=\"1000\" y=\"1\" height=\"18\" width=\"200\" "
+        "name=far)\r\n"))), "--save-library", kxcheck.windows_path(wide), "child")
+    ps, pdf = os.path.join(folder, "wide.ps"), os.path.join(folder, "wide.pdf")
+    kxcheck.run("gvtool", kxcheck.windows_path(write(folder, "parent.srd", PARENT.replace('width="260"', 'width="1300"'))),
+                "--lib", kxcheck.windows_path(wide), "--db", "ODBC",
+                f"DRIVER=SQLite3;Database={os.path.abspath(empty_db)}", "-r", "--print", kxcheck.windows_path(ps))
+    subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", f"-sOutputFile={pdf}", ps],
+                   check=True, stdout=subprocess.DEVNULL)
+    bbox = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, stdout=subprocess.PIPE, text=True).stdout
+    # Each page's words top down, left to right.
+    sheets = [[(top, w) for top, _, w in sorted((round(float(m.group(2)), 1), float(m.group(1)), m.group(4))
+                                              for m in WORD.finditer(page) if m.group(4) != "Parents")]
+              for page in bbox.split("<page ")[1:]]
+    kid_rows = [f"kid{i:02d}x{k}" for i, n in EMPTY_KIDS.items() for k in range(1, n + 1)]
+    c.equal("wide child: two pages across", len(sheets), 2)
+    if len(sheets) == 2:
+        c.equal("wide child: the left page holds the parents and the rows",
+                [w for _, w in sheets[0]], [w for i, n in EMPTY_KIDS.items()
+                                            for w in [f"parent{i:02d}"] + [f"kid{i:02d}x{k}" for k in range(1, n + 1)]])
+        c.equal("wide child: the page across holds each row's right part on its line", sheets[1],
+                [(top, w + "far") for top, w in sheets[0] if w in kid_rows])
 c.done()
