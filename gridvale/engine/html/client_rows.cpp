@@ -345,7 +345,11 @@ int GVClientRowWriter::OpenRowObject(GVTextBuffer* out, const wchar_t* section, 
     switches.objectName = args_.objectName;
     GVHTMLTemplateArgs templateArgs(&switches);
     templateArgs.Init(row, -1);
-    rc = SH_TEMPLATE_EXPANDER().ExpandTemplateSection(section, out, &templateArgs);
+    if (args_.expander) {
+      rc = args_.expander->ExpandTemplateSection(section, out, &templateArgs);
+    } else {
+      rc = SH_TEMPLATE_EXPANDER().ExpandTemplateSection(section, out, &templateArgs);
+    }
   }
   return rc == KC_TEMPLATE_OK ? KC_TEXTBUF_OK : rc == KC_TEMPLATE_ENOMEM ? KC_TEXTBUF_ENOMEM : KC_TEXTBUF_EINVAL;
 }

@@ -19,6 +19,7 @@ struct GVInstance;
 struct GVTableData;
 class GVHTML32;
 class GVHTMLTemplateArgs;
+class SH_TEMPLATE_EXPANDER;
 
 // --- script literals -----------------------------------------------------------------
 
@@ -82,6 +83,9 @@ struct GVClientRowsArgs {
   GVHTML32* writer = nullptr;
   const wchar_t* templateText = nullptr;
   GVHTMLTemplateArgs* templateArgs = nullptr;
+  // The expander of the engine's own template the caller keeps from row to row (null: one
+  // is made for each row, and finds its sections again).
+  SH_TEMPLATE_EXPANDER* expander = nullptr;
   // A buffer for a row's key that the caller keeps from row to row (null: one of the
   // writer's own for each row).
   GVTextBuffer* keyScratch = nullptr;

@@ -200,6 +200,7 @@ GVClientRowsArgs GVXHTMLRenderer::ClientRowsArgs() {
   GVClientRowsArgs rows;
   rows.instance = instance_;
   rows.keyScratch = &rowKey_;
+  rows.expander = &expander_;
   rows.xhtml = &rowsForm_;
   if (!args_) return rows;
   rows.objectName = args_->objectName;

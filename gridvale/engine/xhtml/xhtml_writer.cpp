@@ -175,19 +175,30 @@ int32_t GVXHTML10::FinishRaw(GVTextBuffer* out) {
 
 // --- element plumbing -------------------------------------------------------------------
 
+IKcString* GVXHTML10::NameText(const wchar_t* name) {
+  if (!name) return nullptr;
+  const std::wstring_view key(name);
+  auto found = names_.find(key);
+  if (found == names_.end()) {
+    GVXmlRef<IKcString> text;
+    if (KcStringCreate(name, text.out()) < 0 || !text) return nullptr;
+    found = names_.emplace(std::wstring(key), text).first;
+  }
+  return found->second.get();
+}
+
 int32_t GVXHTML10::Create(const wchar_t* name, GVXmlRef<IKcXmlElement>* element) {
   if (!page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
-  GVXmlText tag(name);
   GVXmlRef<IKcXmlNode> node;
-  HRESULT status = page_->CreateElement(tag.get(), node.out());
+  HRESULT status = page_->CreateElement(NameText(name), node.out());
   if (status < 0 || !node) return ReportError(GV_XHTML_MSG_ELEMENT, Failed(status));
   status = node->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(element->out()));
   return status < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
 }
 
 int32_t GVXHTML10::Set(IKcXmlElement* element, const wchar_t* name, const wchar_t* value) {
-  GVXmlText attribute(name), text(value ? value : L"");
-  const HRESULT status = element->SetAttribute(attribute.get(), text.get());
+  GVXmlText text(value ? value : L"");
+  const HRESULT status = element->SetAttribute(NameText(name), text.get());
   return status < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
 }
 
@@ -903,9 +914,8 @@ std::wstring GVXHTML10::FormatLength(int32_t value) const {
 int32_t GVXHTML10::AddCssDeclaration(const wchar_t* name, const wchar_t* value) {
   if (!css_ || !cssCurrent_) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   if (name) {
-    GVXmlText tag(name);
     GVXmlRef<IKcXmlNode> element;
-    if (css_->CreateElement(tag.get(), element.out()) < 0 || cssCurrent_->AppendChild(element.get(), nullptr) < 0)
+    if (css_->CreateElement(NameText(name), element.out()) < 0 || cssCurrent_->AppendChild(element.get(), nullptr) < 0)
       return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
     cssCurrent_ = element;
   }

@@ -12,7 +12,9 @@
 
 #include <stdint.h>
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "kxcommon/kc_textbuf.h"
@@ -283,4 +285,8 @@ class GVXHTML10 {
   wchar_t selectorMark_ = L'.';  // "#" while an element the template names is styled
   int32_t ruleCounter_ = 0;
   int32_t lastMessage_ = 0;
+  // The string objects of the tag and attribute names the writer has used: a page names
+  // the same few for every element.
+  std::map<std::wstring, GVXmlRef<IKcString>, std::less<>> names_;
+  IKcString* NameText(const wchar_t* name);
 };
