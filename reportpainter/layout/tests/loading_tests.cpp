@@ -1094,6 +1094,57 @@ TEST_F(Layout, CrosstabDefinitionKept) {
   EXPECT_EQ(context_.layout->crosstab, nullptr);
 }
 
+// "for group N" after deleted groups (numbers as loaded): later groups drop by the deleted
+// ones below them, in compute expressions and attribute expressions, not in texts or string
+// literals; an expression still naming a deleted group is told.
+TEST(LayoutWriter, GroupReferencesRenumbered) {
+  const struct {
+    const wchar_t* before;
+    std::vector<int> deleted;
+    const wchar_t* after;
+    int result;
+  } cases[] = {
+      {L"compute(expression=\"sum(x for group 2)\")", {1}, L"compute(expression=\"sum(x for group 1)\")", 1},
+      {L"compute(expression=\"sum(x FOR  Group 3) + count(y for group 2)\")",
+       {1},
+       L"compute(expression=\"sum(x FOR  Group 2) + count(y for group 1)\")",
+       1},
+      {L"compute(expression=\"sum(x for group 4)\")", {3, 1}, L"compute(expression=\"sum(x for group 2)\")", 1},
+      {L"compute(expression=\"sum(x for group 1)\")", {2}, L"compute(expression=\"sum(x for group 1)\")", 0},
+      {L"compute(expression=\"sum(x for group 1) + sum(x for group 2)\")",
+       {1},
+       L"compute(expression=\"sum(x for group 1) + sum(x for group 1)\")",
+       -1},
+      {L"text(color=\"0~tif(sum(x for group 2) > 0, 255, 0)\" text=\"for group 2\")",
+       {1},
+       L"text(color=\"0~tif(sum(x for group 1) > 0, 255, 0)\" text=\"for group 2\")",
+       1},
+      {L"text(color=\"0\tif(sum(x for group 3) > 0, 255, 0)\")",
+       {2},
+       L"text(color=\"0\tif(sum(x for group 2) > 0, 255, 0)\")",
+       1},
+      {L"compute(expression=\"'for group 2' + string(sum(x for group 2))\")",
+       {1},
+       L"compute(expression=\"'for group 2' + string(sum(x for group 1))\")",
+       1},
+      {L"compute(expression=\"~\"for group 2~\" + sum(x for group 12)\")",
+       {1},
+       L"compute(expression=\"~\"for group 2~\" + sum(x for group 11)\")",
+       1},
+      {L"compute(expression=\"sum(x for group 2x) + sum(x for groups 2) + sum(x before group 2)\")",
+       {1},
+       L"compute(expression=\"sum(x for group 2x) + sum(x for groups 2) + sum(x before group 2)\")",
+       0},
+      {L"compute(expression=\"sum(x for group", {1}, L"compute(expression=\"sum(x for group", 0},
+  };
+  for (const auto& c : cases) {
+    std::wstring text = c.before;
+    EXPECT_EQ(pgvRenumberGroupReferences(&text, c.deleted), c.result) << Narrow(c.before);
+    EXPECT_EQ(text, c.after) << Narrow(c.before);
+  }
+  EXPECT_EQ(pgvRenumberGroupReferences(nullptr, {1}), 0);
+}
+
 // The parse requests: the engine's terms of each text, a key naming a leading table column
 // by its number and type, values as expressions, the source names the definition reads
 // over (the table's columns when it names none); a reload gives every list back.

@@ -3041,6 +3041,68 @@ TEST(PainterFrame, DeleteGroupLevels) {
   EXPECT_EQ(pgvDeleteGroup(context, 0), 0);
 }
 
+// After a group level goes, expressions naming a later group name it by its new number in
+// the written source, which compiles to that aggregate; one still naming the deleted group
+// leaves the report unwritten.
+TEST(PainterFrame, DeletedGroupRenumbersLaterReferences) {
+  const wchar_t* const head =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+      L"summary(height=20)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") "
+      L"column=(type=long name=b dbname=\"t.b\") retrieve=\"select a, b from t\")\r\n"
+      L"group(level=1 header.height=20 trailer.height=10 by=(\"a\"))\r\n"
+      L"group(level=2 header.height=20 trailer.height=20 by=(\"b\"))\r\n"
+      L"compute(band=trailer.2 expression=\"sum(b for group 2)\" x=\"1\" y=\"1\" height=\"10\" width=\"40\" "
+      L"name=inner_sum color=\"0~tif(count(b for group 2) > 1, 255, 0)\")\r\n";
+  struct Case {
+    const wchar_t* summary;
+    int index;                  // the level deleted, from 0
+    const wchar_t* expression;  // inner_sum's, null when not written
+    const wchar_t* color;
+  } cases[] = {
+      {L"", 0, L"sum(b for group 1)", L"0\tif(count(b for group 1) > 1, 255, 0)"},
+      {L"compute(band=summary expression=\"count(a for group 1)\" x=\"1\" y=\"1\" height=\"10\" width=\"40\" "
+       L"name=outer)\r\n",
+       0, nullptr, nullptr},
+      {L"compute(band=summary expression=\"count(a for group 1)\" x=\"1\" y=\"1\" height=\"10\" width=\"40\" "
+       L"name=outer)\r\n",
+       1, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"renumber.srd");
+    pgvWriteSourceText(path.c_str(), (std::wstring(head) + c.summary).c_str());
+    OpenPainter open(path);
+    ASSERT_NE(open.painter, nullptr);
+    GvPainterContext* context = open.painter->context();
+    ASSERT_EQ(pgvDeleteGroup(context, c.index), 1);
+    wchar_t* written = pgvPrepareSource(context);
+    if (c.index == 1) {
+      // The inner level went with its compute; the summary still names group 1.
+      ASSERT_NE(written, nullptr);
+      GveObject* report = GveCreateFromSyntax(written, nullptr, nullptr, 0);
+      ASSERT_NE(report, nullptr);
+      wchar_t* outer = GveDescribe(report, L"outer.expression");
+      EXPECT_STREQ(outer, L"count(a for group 1)");
+      GveFreeString(outer);
+      GveDestroyObject(report);
+    } else if (!c.expression) {
+      EXPECT_EQ(written, nullptr);
+    } else {
+      ASSERT_NE(written, nullptr);
+      GveObject* report = GveCreateFromSyntax(written, nullptr, nullptr, 0);
+      ASSERT_NE(report, nullptr);
+      wchar_t* bands = GveDescribe(report, L"gridvale.bands inner_sum.band inner_sum.expression inner_sum.color");
+      EXPECT_EQ(std::wstring(bands ? bands : L""),
+                L"header\tdetail\tsummary\tfooter\theader.1\ttrailer.1\n"
+                L"trailer.1\n" +
+                    std::wstring(c.expression) + L"\n" + L"\"" + c.color + L"\"");
+      GveFreeString(bands);
+      GveDestroyObject(report);
+    }
+    if (written) KcPoolFree(context->pool, written);
+  }
+}
+
 // The frame menu's Select All, Sort, Filter and Insert items carry the commands the
 // painter runs for them.
 TEST(PainterFrame, MenuItemsCarryTheirCommands) {

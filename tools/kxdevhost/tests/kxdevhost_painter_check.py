@@ -301,10 +301,11 @@ with temp_dir() as tmp:
                  ["enabled 1", "none", "1", "1"])
     checks.equal("saved without group 1",
                  describe(deleted, ["gridvale.bands", "gridvale.objects", "gridvale.header.1.height",
-                                    "gridvale.trailer.1.height", "dept_id.band", "dept_total.band"]).splitlines(),
+                                    "gridvale.trailer.1.height", "dept_id.band", "dept_total.band",
+                                    "dept_total.expression"]).splitlines(),
                  ["header\tdetail\tsummary\tfooter\theader.1\ttrailer.1",
                   "location\tt_title\temp_id\tsalary\ttotal\tdept_id\tobj_N\tdept_total", "26", "24", "header.1",
-                  "trailer.1"])
+                  "trailer.1", "sum(salary for group 1)"])
     checks.equal("reopened without group 1", dump_of(tmp, deleted), ["opened"] + one_group)
     # The inner group, current after its edit command, goes with 3023.
     inner = os.path.join(tmp, "groups_inner.srd")
