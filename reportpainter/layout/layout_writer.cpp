@@ -548,3 +548,5 @@ int pgvSaveToLibrary(GvPainterContext* context) {
   if (stored) context->modified = 0;
   return stored ? 1 : 0;
 }
+
+std::wstring pgvQuotedValue(const wchar_t* text) { return Quoted(text); }

@@ -33,3 +33,5 @@ int pgvWriteSourceText(const wchar_t* path, const wchar_t* text);
 // alone. 1 when anything changed, 0 when nothing did, -1 when an expression names a
 // deleted group (the others renumbered).
 int pgvRenumberGroupReferences(std::wstring* syntax, const std::vector<int>& deleted);
+// A modify value in double quotes, its quotes, tildes, TABs and line ends escaped.
+std::wstring pgvQuotedValue(const wchar_t* text);

@@ -113,6 +113,7 @@ class Listener final : public TestSubscriber {
         heard.wparam = record[1];
         heard.context = reinterpret_cast<void*>(record[2]);
       }
+      if (code == 35042) heard.context = data;  // the gob made current
       heard_.push_back(heard);
     }
     return S_OK;
@@ -2965,6 +2966,74 @@ TEST(PainterFrame, SelectionIsShownInTheFrame) {
   pgvOnSelectionChanged(context, nullptr);
   EXPECT_EQ(pane(0), L"");
   EXPECT_EQ(context->bar.alignment, 1094);
+}
+
+// Back from the data source painter (1063) with its result for the pending source: a
+// changed statement is the report's after a reload (quotes and tildes kept), the current
+// control is made current again, the pending source and the result go; the same
+// statement changes nothing.
+TEST(PainterFrame, ReturnFromTheDataSourceAppliesItsStatement) {
+  OpenPainter open(EditingReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto result = [&](const wchar_t* text) {
+    // The pending source (no edit active), then the result kept for the edit.
+    HGLOBAL made[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      made[i] = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
+      auto* bytes = static_cast<BYTE*>(GlobalLock(made[i]));
+      const uint16_t kind = 13, flags = i ? 0x2000 : 0;
+      memcpy(bytes, &flags, 2);
+      memcpy(bytes + 2, &kind, 2);
+      memcpy(bytes + 14, &text, 4);
+      GlobalUnlock(made[i]);
+    }
+    context->pendingRequest = 5;
+    SendMessageW(open.frame, 1062, 5, reinterpret_cast<LPARAM>(made[0]));
+    int edit = 0;
+    context->dataSourceEdit = &edit;
+    context->pendingRequest = 6;
+    SendMessageW(open.frame, 1062, 6, reinterpret_cast<LPARAM>(made[1]));
+    context->dataSourceEdit = nullptr;
+    EXPECT_TRUE(context->pendingSource && context->dataSourceResult);
+    open.listener.heard_.clear();
+    SendMessageW(open.frame, 1063, 0, 0);
+    EXPECT_EQ(context->pendingSource, nullptr);
+    EXPECT_EQ(context->dataSourceResult, nullptr);
+    std::vector<uint32_t> codes;
+    void* current = nullptr;
+    for (const auto& heard : open.listener.heard_) {
+      codes.push_back(heard.code);
+      if (heard.code == 35042) current = heard.context;
+    }
+    return std::make_pair(codes, current);
+  };
+  context->currentControl = GobNamed(context, L"t_b");
+  ASSERT_NE(context->currentControl, nullptr);
+  const wchar_t* statement = L"select a from t where a <> 0 and 'x~y' = \"b\"";
+  auto [codes, current] = result(statement);
+  // The reload's own notifications come first.
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(std::vector<uint32_t>(codes.end() - 2, codes.end()), (std::vector<uint32_t>{PGVN_DESIGN_CHANGED, 35042}));
+  EXPECT_EQ(current, GobNamed(context, L"t_b"));
+  ASSERT_NE(current, nullptr);
+  EXPECT_STREQ(context->layout->data->source, statement);
+  EXPECT_EQ(context->modified, 1);
+  wchar_t* written = pgvPrepareSource(context);
+  ASSERT_NE(written, nullptr);
+  GveObject* report = GveCreateFromSyntax(written, nullptr, nullptr, 0);
+  KcPoolFree(context->pool, written);
+  ASSERT_NE(report, nullptr);
+  wchar_t* select = GveDescribe(report, L"gridvale.table.select");
+  // The engine answers in source form: quotes and tildes escaped by a tilde.
+  EXPECT_STREQ(select, L"select a from t where a <> 0 and 'x~~y' = ~\"b~\"");
+  GveFreeString(select);
+  GveDestroyObject(report);
+  // The statement the report already has: nothing is reloaded or published.
+  context->modified = 0;
+  auto [same, none] = result(statement);
+  EXPECT_EQ(same, std::vector<uint32_t>{});
+  EXPECT_EQ(context->modified, 0);
 }
 
 // A reload while a selection group is current frees its members' records with the rest:
