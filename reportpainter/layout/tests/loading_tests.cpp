@@ -1199,6 +1199,13 @@ TEST_F(Layout, CrosstabDefinitionParsed) {
     for (int i = 0; crosstab->crosstabSources && i < crosstab->crosstabSources->count; ++i)
       sources.push_back(crosstab->crosstabSources->texts[i]);
     EXPECT_EQ(sources, c.sources);
+    // Reloading frees the parsed forms and the source names with the record.
+    KcPoolStatsRecord once{};
+    KcPoolStats(context_.pool, &once);
+    ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+    KcPoolStatsRecord again{};
+    KcPoolStats(context_.pool, &again);
+    EXPECT_EQ(again.count, once.count);
   }
   // A request without the engine's lists or a text parses nothing.
   GvCrosstabParseRequest request{};
