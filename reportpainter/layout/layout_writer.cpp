@@ -416,6 +416,7 @@ BuiltReport Build(GvPainterContext* context) {
     // An expression still naming a deleted group has nothing left to name: the report is
     // not written rather than written with it pointing at another group.
     const int renumbered = pgvRenumberGroupReferences(&text, deletedGroups);
+    if (renumbered < 0) pgvMessageBox(context, nullptr, MB_ICONEXCLAMATION, 8534);
     if (renumbered != 0) {
       GveDestroyObject(built.scratch);
       built.scratch = renumbered > 0 ? GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0) : nullptr;
