@@ -121,6 +121,10 @@ typedef struct GvControlRecord {
   int16_t borderValue;
   int16_t alignment;
   KXDrawColumn* layoutColumn;
+  // A crosstab definition's parsed columns, rows and values (layout/crosstab_parse.h) and
+  // the source names the engine reads it over.
+  struct GvCrosstabParsed* crosstabParsed[3];
+  struct GvTextList* crosstabSources;
 } GvControlRecord;
 
 #define GV_BAND_TEXTS (GV_FIRST_BLOCK_TEXTS + 1)

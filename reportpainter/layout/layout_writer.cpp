@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -230,6 +231,68 @@ std::vector<int> DeletedGroups(GvPainterContext* context, GveObject* scratch, co
   return deleted;
 }
 
+// The group a "for group N" names once the deleted groups (loaded numbers) are gone: N less
+// the deleted groups below it; 0 for a deleted group.
+int Renumbered(int number, const std::vector<int>& deleted) {
+  if (std::find(deleted.begin(), deleted.end(), number) != deleted.end()) return 0;
+  int below = 0;
+  for (int gone : deleted) below += gone < number ? 1 : 0;
+  return number - below;
+}
+
+bool IdentifierChar(wchar_t c) { return iswalnum(c) || c == L'_' || c == L'$' || c == L'#' || c == L'%'; }
+
+// Renumbers "for group N" in an expression, outside its string literals ('...' and ~"...~").
+// `*named` is set when one names a deleted group (left as it is).
+void RenumberExpression(std::wstring* text, size_t from, size_t to, const std::vector<int>& deleted, bool* changed,
+                        bool* named) {
+  static const wchar_t kFor[] = L"for";
+  for (size_t at = from; at < to && at < text->size();) {
+    const wchar_t c = (*text)[at];
+    if (c == L'\'') {
+      const size_t end = text->find(L'\'', at + 1);
+      at = end == std::wstring::npos || end >= to ? to : end + 1;
+      continue;
+    }
+    if (c == L'~' && at + 1 < to && (*text)[at + 1] == L'"') {
+      const size_t end = text->find(L"~\"", at + 2);
+      at = end == std::wstring::npos || end >= to ? to : end + 2;
+      continue;
+    }
+    if (_wcsnicmp(text->c_str() + at, kFor, 3) != 0 || (at > 0 && IdentifierChar((*text)[at - 1]))) {
+      ++at;
+      continue;
+    }
+    size_t p = at + 3;
+    const size_t gap1 = p;
+    while (p < to && iswspace((*text)[p])) ++p;
+    if (p == gap1 || p + 5 > to || _wcsnicmp(text->c_str() + p, L"group", 5) != 0) {
+      ++at;
+      continue;
+    }
+    p += 5;
+    const size_t gap2 = p;
+    while (p < to && iswspace((*text)[p])) ++p;
+    const size_t digits = p;
+    while (p < to && iswdigit((*text)[p])) ++p;
+    if (p == gap2 || p == digits || p - digits > 4 || (p < to && IdentifierChar((*text)[p]))) {
+      at = p > at ? p : at + 1;
+      continue;
+    }
+    const int number = _wtoi(text->substr(digits, p - digits).c_str());
+    const int now = Renumbered(number, deleted);
+    if (now == 0) *named = true;
+    if (now != 0 && now != number) {
+      const std::wstring written = std::to_wstring(now);
+      text->replace(digits, p - digits, written);
+      to = to - (p - digits) + written.size();
+      p = digits + written.size();
+      *changed = true;
+    }
+    at = p;
+  }
+}
+
 struct BuiltReport {
   GveObject* scratch = nullptr;
   std::vector<std::wstring> madeUp;  // names the engine made up for unnamed controls
@@ -345,6 +408,20 @@ BuiltReport Build(GvPainterContext* context) {
     }
     GveFreeString(error);
   }
+  // Expressions naming a later group by its number as loaded name it as it is now.
+  if (built.scratch && !deletedGroups.empty()) {
+    wchar_t* written = GveDescribe(built.scratch, L"gridvale.syntax");
+    std::wstring text = written ? written : L"";
+    GveFreeString(written);
+    // An expression still naming a deleted group has nothing left to name: the report is
+    // not written rather than written with it pointing at another group.
+    const int renumbered = pgvRenumberGroupReferences(&text, deletedGroups);
+    if (renumbered < 0) pgvMessageBox(context, nullptr, MB_ICONEXCLAMATION, 8534);
+    if (renumbered != 0) {
+      GveDestroyObject(built.scratch);
+      built.scratch = renumbered > 0 ? GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0) : nullptr;
+    }
+  }
   return built;
 }
 
@@ -373,6 +450,39 @@ void pgvWrittenState(HWND canvas, KXDrawGob* gob, GvWrittenState* out) {
     out->border = kxDrawGetTextAccent(canvas, shown);
   if (k == KXDRAW_TEXT) out->alignment = kxDrawGetTextAlign(canvas, shown);
   out->tabOrder = kxDrawGetTabOrder(canvas, gob);
+}
+
+int pgvRenumberGroupReferences(std::wstring* syntax, const std::vector<int>& deleted) {
+  if (!syntax || deleted.empty()) return 0;
+  bool changed = false, named = false;
+  // Every quoted attribute value: a compute's expression whole, any other value after the
+  // "~t" that starts its expression.
+  for (size_t at = syntax->find(L"=\""); at != std::wstring::npos; at = syntax->find(L"=\"", at)) {
+    size_t nameStart = at;
+    while (nameStart > 0 && (IdentifierChar((*syntax)[nameStart - 1]) || (*syntax)[nameStart - 1] == L'.')) --nameStart;
+    const std::wstring name = syntax->substr(nameStart, at - nameStart);
+    const size_t start = at + 2;
+    size_t end = start;
+    while (end < syntax->size() && (*syntax)[end] != L'"') end += (*syntax)[end] == L'~' ? 2 : 1;
+    if (end > syntax->size()) end = syntax->size();
+    size_t from = std::wstring::npos;
+    if (_wcsicmp(name.c_str(), L"expression") == 0) {
+      from = start;
+    } else {
+      // The expression follows the value's TAB, written "~t" or as the character.
+      const size_t escaped = syntax->find(L"~t", start), tab = syntax->find(L'\t', start);
+      if (escaped != std::wstring::npos && escaped < end && (tab == std::wstring::npos || escaped < tab))
+        from = escaped + 2;
+      else if (tab != std::wstring::npos && tab < end) from = tab + 1;
+    }
+    if (from != std::wstring::npos) {
+      const size_t before = syntax->size();
+      RenumberExpression(syntax, from, end, deleted, &changed, &named);
+      end = end + syntax->size() - before;
+    }
+    at = end + 1;
+  }
+  return named ? -1 : changed ? 1 : 0;
 }
 
 GveObject* pgvBuildReport(GvPainterContext* context) { return Build(context).scratch; }
@@ -439,3 +549,5 @@ int pgvSaveToLibrary(GvPainterContext* context) {
   if (stored) context->modified = 0;
   return stored ? 1 : 0;
 }
+
+std::wstring pgvQuotedValue(const wchar_t* text) { return Quoted(text); }

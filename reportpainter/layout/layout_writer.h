@@ -5,6 +5,9 @@
 // still unnamed.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "gvengine/gve_object.h"
 #include "layout/control_record.h"
 #include "layout/painter_context.h"
@@ -24,3 +27,11 @@ int pgvSaveToFile(GvPainterContext* context);
 int pgvSaveToLibrary(GvPainterContext* context);
 // Writes the text to the path as UTF-16LE with a mark and CR LF line ends: 1, else 0.
 int pgvWriteSourceText(const wchar_t* path, const wchar_t* text);
+// Renumbers the "for group N" of the source's expressions (compute expressions and the
+// expressions of attribute values) after the groups `deleted` (numbers as loaded) went:
+// a later group's number drops by the deleted groups below it; string literals are left
+// alone. 1 when anything changed, 0 when nothing did, -1 when an expression names a
+// deleted group (the others renumbered).
+int pgvRenumberGroupReferences(std::wstring* syntax, const std::vector<int>& deleted);
+// A modify value in double quotes, its quotes, tildes, TABs and line ends escaped.
+std::wstring pgvQuotedValue(const wchar_t* text);

@@ -15,6 +15,7 @@
 #include "layout/column_controls.h"
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
+#include "layout/crosstab_parse.h"
 #include "layout/data_definition.h"
 #include "layout/graph_settings.h"
 #include "layout/layout_writer.h"
@@ -867,6 +868,11 @@ void pgvFreeControlRecord(GvPainterContext* context, GvControlRecord* record) {
   for (wchar_t*& text : record->kindTexts) Free(context, text);
   Free(context, record->source);
   if (record->graph) KcPoolFree(context->pool, record->graph);
+  for (GvCrosstabParsed*& parsed : record->crosstabParsed) pgvFreeCrosstabParsed(context->pool, parsed);
+  if (GvTextList* sources = record->crosstabSources) {
+    for (int i = 0; i < sources->count; ++i) Free(context, sources->texts[i]);
+    KcPoolFree(context->pool, sources);
+  }
   KcPoolFree(context->pool, record);
 }
 
@@ -959,6 +965,7 @@ void pgvLoadReport(GvPainterContext* context, GveObject* report, bool disposable
   LoadReportAttributes(state);
   pgvLoadDataDefinition(context, walk);
   if (context->style == 4) layout->crosstab = pgvLoadCrosstabDefinition(context, walk);
+  if (layout->crosstab) pgvParseCrosstabDefinition(context, report, layout->crosstab);
   layout->sparse = pgvAttributeValue(context, GveWalkSparseNames(walk));
   if (context->style != 7) {
     // The gobs are painted together once they are all there.

@@ -255,6 +255,7 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   void SetDisplayFormat(const wchar_t* text);
   // Message 1062: the data source painter's answer to the request id.
   void TakeDataSourceResult(WPARAM request, HGLOBAL block);
+  void ReturnFromDataSource();
   // WM_NOTIFY of the painter bars: the answer, or -1 for the base.
   LRESULT Notify(const NMHDR* header);
   GvPainterContext* FetchContext();

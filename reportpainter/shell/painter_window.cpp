@@ -9,6 +9,7 @@
 #include "canvas/kxdraw.h"
 #include "kxdevcore_props.h"
 #include "layout/control_record.h"
+#include "layout/data_source_apply.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
 #include "layout/ole_objects.h"
@@ -452,6 +453,55 @@ void CKXWS_GridvalePainter::TakeDataSourceResult(WPARAM request, HGLOBAL block) 
   SyStatusText(ide_, kxgvd::Module(), 3600, 0);
 }
 
+// Back from the data source painter with its result for the pending source: a changed
+// statement is applied to the report, which is reloaded; the pending source and the result
+// (when it owns itself) go; the preview and the current control hear of the reload.
+void CKXWS_GridvalePainter::ReturnFromDataSource() {
+  HGLOBAL block = context_->dataSourceResult;
+  context_->dataSourceResult = nullptr;
+  auto* result =
+      GlobalSize(block) >= sizeof(DataSourceResult) ? static_cast<DataSourceResult*>(GlobalLock(block)) : nullptr;
+  bool reloaded = false, reset = false;
+  if (result) {
+    const GvDataDefinition* data = context_->layout ? context_->layout->data : nullptr;
+    const wchar_t* before = data && data->source ? data->source : L"";
+    if (result->text && wcscmp(result->text, before) != 0) {
+      reset = true;
+      // The current control, by name: the reload makes every gob anew.
+      std::wstring current;
+      if (context_->currentControl && context_->canvas)
+        if (auto* record = static_cast<const GvControlRecord*>(
+                kxDrawGetUserData(context_->canvas, static_cast<KXDrawGob*>(context_->currentControl))))
+          if (record->name) current = record->name;
+      reloaded = pgvApplyDataSourceStatement(context_, result->text, data ? data->arguments : nullptr) != 0;
+      if (reloaded) {
+        context_->runRequest = nullptr;
+        Publish(PGVN_DESIGN_CHANGED, nullptr);
+        KXDrawGob* again = nullptr;
+        for (KXDrawGob* gob = kxDrawGetGobFirst(context_->canvas); gob && !current.empty() && context_->style != 3;
+             gob = kxDrawGetGobNext(context_->canvas, gob)) {
+          auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context_->canvas, gob));
+          if (record && record->name && current == record->name) again = gob;
+        }
+        Publish(35042, again);
+      }
+    }
+    const bool frees = (result->flags & 0x2000) != 0;
+    GlobalUnlock(block);
+    if (frees) GlobalFree(block);
+  }
+  KcPoolFree(context_->pool, context_->pendingSource);
+  context_->pendingSource = nullptr;
+  if (reset) {
+    if (!SyProfileGetInt(ide_, L"gridvale", L"previewretrieve", 1))
+      pgvMessageBox(context_, frame_, MB_ICONEXCLAMATION, 3237);
+    if (!reloaded) {
+      context_->runRequest = nullptr;
+      Publish(PGVN_DESIGN_CHANGED, nullptr);
+    }
+  }
+}
+
 LRESULT CKXWS_GridvalePainter::Notify(const NMHDR* header) {
   switch (static_cast<int>(header->code)) {
     case 100:
@@ -540,6 +590,7 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
       // title is shown again from the display name; the canvas takes the focus.
       if (context_) {
         if (!context_->pendingSource || !context_->dataSourceResult) RefreshTitle(context_->displayName);
+        else ReturnFromDataSource();
         if (context_->canvas) SetFocus(context_->canvas);
       }
       return 0;

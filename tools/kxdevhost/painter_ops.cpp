@@ -49,6 +49,7 @@ int g_width = 800, g_height = 600;
 std::wstring g_layout = L"KXTR{0 GVLO{1 }100 }";
 bool g_layoutGiven = false;
 std::wstring g_dumpFile = L"gvdump.txt";
+std::wstring g_options;  // the option text of the next open request; empty gives none
 
 HMODULE Painter() {
   if (g_painter) return g_painter;
@@ -132,6 +133,8 @@ void OpPainter(const std::vector<std::wstring>& args, size_t& next) {
     Fail(L"--painter takes report FILE or entry LIB ENTRY");
   }
   request->recordKind = 1006;
+  // The request's option text lives in the IDE pool, as the IDE's own does.
+  if (!g_options.empty()) request->optionText = KcPoolStrDup(ide->pool, g_options.c_str(), 0);
   if (!g_layoutGiven) SyRegSetValue(ide, L"Layout\\Default", L"Gridvale", g_layout.c_str());
   HWND shown = Entry<CreateFn>("PGV_Create")(0, 0, 0, request, ide);
   Settle();
@@ -238,9 +241,9 @@ void OpSend(const std::vector<std::wstring>& args, size_t& next) {
 }  // namespace
 
 bool IsPainterOperation(const std::wstring& name) {
-  static const wchar_t* const kNames[] = {L"--qa-hook", L"--size",       L"--layout",       L"--dump-file",
-                                          L"--painter", L"--dump",       L"--save-as-file", L"--close",
-                                          L"--title",   L"--open-views", L"--menu",         L"--send"};
+  static const wchar_t* const kNames[] = {L"--qa-hook", L"--size",         L"--layout", L"--dump-file", L"--painter",
+                                          L"--dump",    L"--save-as-file", L"--close",  L"--title",     L"--open-views",
+                                          L"--menu",    L"--send",         L"--options"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -270,6 +273,8 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
     SyRegSetValue(SyGetIdeContext(), L"Layout\\Default", L"Gridvale", g_layout.c_str());
   } else if (name == L"--dump-file") {
     g_dumpFile = TakeArgument(args, next, L"PATH");
+  } else if (name == L"--options") {
+    g_options = TakeArgument(args, next, L"TEXT");
   } else if (name == L"--painter") {
     OpPainter(args, next);
   } else if (name == L"--dump") {

@@ -1,6 +1,7 @@
 // Report objects over the engine's external function table: slot 9 builds an instance
 // from source text, slot 16 saves it into a library, slot 15 destroys it, slot 104 checks
-// an expression and slot 0 releases the table; the gvOle exports reach its OLE objects.
+// an expression, slot 111 answers the parsed crosstab definition and slot 0 releases the
+// table; the gvOle exports reach its OLE objects.
 #include <windows.h>
 
 #include <cstdlib>
@@ -206,6 +207,33 @@ int GveCheckExpression(GveObject* object, const wchar_t* text, int kind, wchar_t
   if (!Slots(object->table)->CheckExpression(object->table, object->instance, text, kind, &valid, error, errorLength))
     return -1;
   return valid ? 1 : 0;
+}
+
+int GveGetCrosstabNames(GveObject* object, GveCrosstabNames* names) {
+  if (!names) return -1;
+  *names = GveCrosstabNames{};
+  if (!object || !object->instance) return -1;
+  int32_t counts[4] = {};
+  int32_t status = 0;
+  Slots(object->table)
+      ->GetCrosstabDefinition(object->table, object->instance, &names->lists[0], &counts[0], &names->lists[1],
+                              &counts[1], &names->lists[2], &counts[2], &names->lists[3], &counts[3], &status);
+  for (int i = 0; i < 4; ++i) names->counts[i] = names->lists[i] ? counts[i] : 0;
+  if (status <= 0) GveReleaseCrosstabNames(object, names);
+  return status;
+}
+
+void GveReleaseCrosstabNames(GveObject* object, GveCrosstabNames* names) {
+  if (!names) return;
+  for (int i = 0; i < 4; ++i) {
+    if (names->lists[i] && object && object->instance) {
+      for (int t = 0; t < names->counts[i]; ++t)
+        Slots(object->table)->PoolFree(object->table, object->instance, names->lists[i][t]);
+      Slots(object->table)->PoolFree(object->table, object->instance, names->lists[i]);
+    }
+    names->lists[i] = nullptr;
+    names->counts[i] = 0;
+  }
 }
 
 int GveWriteObjectFile(GveObject* object, const wchar_t* library, const wchar_t* entry) {

@@ -18,6 +18,7 @@
 #include "kxcommon/kc_profile.h"
 #include "kxcommon/kc_string.h"
 #include "layout/column_controls.h"
+#include "layout/crosstab_parse.h"
 #include "layout/column_insert.h"
 #include "layout/column_lists.h"
 #include "layout/control_kinds.h"
@@ -1091,6 +1092,131 @@ TEST_F(Layout, CrosstabDefinitionKept) {
   EXPECT_EQ(Names(), std::vector<std::wstring>{});
   ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, L"").c_str(), GV_RELOAD_SYNTAX), 0);
   EXPECT_EQ(context_.layout->crosstab, nullptr);
+}
+
+// "for group N" after deleted groups (numbers as loaded): later groups drop by the deleted
+// ones below them, in compute expressions and attribute expressions, not in texts or string
+// literals; an expression still naming a deleted group is told.
+TEST(LayoutWriter, GroupReferencesRenumbered) {
+  const struct {
+    const wchar_t* before;
+    std::vector<int> deleted;
+    const wchar_t* after;
+    int result;
+  } cases[] = {
+      {L"compute(expression=\"sum(x for group 2)\")", {1}, L"compute(expression=\"sum(x for group 1)\")", 1},
+      {L"compute(expression=\"sum(x FOR  Group 3) + count(y for group 2)\")",
+       {1},
+       L"compute(expression=\"sum(x FOR  Group 2) + count(y for group 1)\")",
+       1},
+      {L"compute(expression=\"sum(x for group 4)\")", {3, 1}, L"compute(expression=\"sum(x for group 2)\")", 1},
+      {L"compute(expression=\"sum(x for group 1)\")", {2}, L"compute(expression=\"sum(x for group 1)\")", 0},
+      {L"compute(expression=\"sum(x for group 1) + sum(x for group 2)\")",
+       {1},
+       L"compute(expression=\"sum(x for group 1) + sum(x for group 1)\")",
+       -1},
+      {L"text(color=\"0~tif(sum(x for group 2) > 0, 255, 0)\" text=\"for group 2\")",
+       {1},
+       L"text(color=\"0~tif(sum(x for group 1) > 0, 255, 0)\" text=\"for group 2\")",
+       1},
+      {L"text(color=\"0\tif(sum(x for group 3) > 0, 255, 0)\")",
+       {2},
+       L"text(color=\"0\tif(sum(x for group 2) > 0, 255, 0)\")",
+       1},
+      {L"compute(expression=\"'for group 2' + string(sum(x for group 2))\")",
+       {1},
+       L"compute(expression=\"'for group 2' + string(sum(x for group 1))\")",
+       1},
+      {L"compute(expression=\"~\"for group 2~\" + sum(x for group 12)\")",
+       {1},
+       L"compute(expression=\"~\"for group 2~\" + sum(x for group 11)\")",
+       1},
+      {L"compute(expression=\"sum(x for group 2x) + sum(x for groups 2) + sum(x before group 2)\")",
+       {1},
+       L"compute(expression=\"sum(x for group 2x) + sum(x for groups 2) + sum(x before group 2)\")",
+       0},
+      {L"compute(expression=\"sum(x for group", {1}, L"compute(expression=\"sum(x for group", 0},
+  };
+  for (const auto& c : cases) {
+    std::wstring text = c.before;
+    EXPECT_EQ(pgvRenumberGroupReferences(&text, c.deleted), c.result) << Narrow(c.before);
+    EXPECT_EQ(text, c.after) << Narrow(c.before);
+  }
+  EXPECT_EQ(pgvRenumberGroupReferences(nullptr, {1}), 0);
+}
+
+// The parse requests: the engine's terms of each text, a key naming a leading table column
+// by its number and type, values as expressions, the source names the definition reads
+// over (the table's columns when it names none); a reload gives every list back.
+TEST_F(Layout, CrosstabDefinitionParsed) {
+  struct Case {
+    const wchar_t* definition;
+    std::vector<std::wstring> columns, rows, values, sources;
+    int columnNumber, rowNumber;
+  } cases[] = {
+      {L"columns=\"dept_id\" rows=\"dept_name\" values=\"count(dept_id for crosstab)\" "
+       L"sourcenames=\"dept_id, dept_name\"",
+       {L"dept_id"},
+       {L"dept_name"},
+       {L"count(dept_id for crosstab)"},
+       {L"dept_id", L"dept_name"},
+       1,
+       2},
+      {L"columns=\"dept_name\" rows=\"dept_id\" values=\"count(dept_id for crosstab), max(dept_id for crosstab)\"",
+       {L"dept_name"},
+       {L"dept_id"},
+       {L"count(dept_id for crosstab)", L"max(dept_id for crosstab)"},
+       {L"dept_id", L"dept_name"},
+       2,
+       1},
+  };
+  auto terms = [](const GvCrosstabParsed* parsed) {
+    std::vector<std::wstring> out;
+    for (int i = 0; parsed && i < parsed->count; ++i) out.push_back(parsed->terms[i].text);
+    return out;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.definition));
+    std::wstring source = Source(4, kPlainBands, L"");
+    source += L"crosstab(band=foreground crosstabonly=yes " + std::wstring(c.definition) + L")\r\n";
+    ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+    const GvControlRecord* crosstab = context_.layout->crosstab;
+    ASSERT_NE(crosstab, nullptr);
+    EXPECT_EQ(terms(crosstab->crosstabParsed[GV_CROSSTAB_PART_COLUMNS]), c.columns);
+    EXPECT_EQ(terms(crosstab->crosstabParsed[GV_CROSSTAB_PART_ROWS]), c.rows);
+    EXPECT_EQ(terms(crosstab->crosstabParsed[GV_CROSSTAB_PART_VALUES]), c.values);
+    ASSERT_NE(crosstab->crosstabParsed[GV_CROSSTAB_PART_COLUMNS], nullptr);
+    ASSERT_NE(crosstab->crosstabParsed[GV_CROSSTAB_PART_ROWS], nullptr);
+    const GvCrosstabTerm& column = crosstab->crosstabParsed[GV_CROSSTAB_PART_COLUMNS]->terms[0];
+    EXPECT_EQ(column.column, c.columnNumber);
+    EXPECT_EQ(column.type, context_.layout->data->columns[c.columnNumber - 1].type);
+    EXPECT_EQ(crosstab->crosstabParsed[GV_CROSSTAB_PART_ROWS]->terms[0].column, c.rowNumber);
+    for (int i = 0; crosstab->crosstabParsed[GV_CROSSTAB_PART_VALUES] &&
+                    i < crosstab->crosstabParsed[GV_CROSSTAB_PART_VALUES]->count;
+         ++i)
+      EXPECT_EQ(crosstab->crosstabParsed[GV_CROSSTAB_PART_VALUES]->terms[i].column, 0);
+    std::vector<std::wstring> sources;
+    for (int i = 0; crosstab->crosstabSources && i < crosstab->crosstabSources->count; ++i)
+      sources.push_back(crosstab->crosstabSources->texts[i]);
+    EXPECT_EQ(sources, c.sources);
+    // Reloading frees the parsed forms and the source names with the record.
+    KcPoolStatsRecord once{};
+    KcPoolStats(context_.pool, &once);
+    ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+    KcPoolStatsRecord again{};
+    KcPoolStats(context_.pool, &again);
+    EXPECT_EQ(again.count, once.count);
+  }
+  // A request without the engine's lists or a text parses nothing.
+  GvCrosstabParseRequest request{};
+  request.pool = context_.pool;
+  request.text = L"dept_id";
+  EXPECT_EQ(pgvParseCrosstabText(&request), nullptr);
+  GveCrosstabNames none{};
+  request.lists = &none;
+  EXPECT_EQ(pgvParseCrosstabText(&request), nullptr);
+  EXPECT_EQ(pgvParseCrosstabText(nullptr), nullptr);
+  EXPECT_EQ(GveGetCrosstabNames(nullptr, &none), -1);
 }
 
 // Column controls: the visible member the edit style chooses, the accent of drop-downs and

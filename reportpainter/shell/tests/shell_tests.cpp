@@ -113,6 +113,7 @@ class Listener final : public TestSubscriber {
         heard.wparam = record[1];
         heard.context = reinterpret_cast<void*>(record[2]);
       }
+      if (code == 35042) heard.context = data;  // the gob made current
       heard_.push_back(heard);
     }
     return S_OK;
@@ -2967,6 +2968,74 @@ TEST(PainterFrame, SelectionIsShownInTheFrame) {
   EXPECT_EQ(context->bar.alignment, 1094);
 }
 
+// Back from the data source painter (1063) with its result for the pending source: a
+// changed statement is the report's after a reload (quotes and tildes kept), the current
+// control is made current again, the pending source and the result go; the same
+// statement changes nothing.
+TEST(PainterFrame, ReturnFromTheDataSourceAppliesItsStatement) {
+  OpenPainter open(EditingReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  auto result = [&](const wchar_t* text) {
+    // The pending source (no edit active), then the result kept for the edit.
+    HGLOBAL made[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      made[i] = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
+      auto* bytes = static_cast<BYTE*>(GlobalLock(made[i]));
+      const uint16_t kind = 13, flags = i ? 0x2000 : 0;
+      memcpy(bytes, &flags, 2);
+      memcpy(bytes + 2, &kind, 2);
+      memcpy(bytes + 14, &text, 4);
+      GlobalUnlock(made[i]);
+    }
+    context->pendingRequest = 5;
+    SendMessageW(open.frame, 1062, 5, reinterpret_cast<LPARAM>(made[0]));
+    int edit = 0;
+    context->dataSourceEdit = &edit;
+    context->pendingRequest = 6;
+    SendMessageW(open.frame, 1062, 6, reinterpret_cast<LPARAM>(made[1]));
+    context->dataSourceEdit = nullptr;
+    EXPECT_TRUE(context->pendingSource && context->dataSourceResult);
+    open.listener.heard_.clear();
+    SendMessageW(open.frame, 1063, 0, 0);
+    EXPECT_EQ(context->pendingSource, nullptr);
+    EXPECT_EQ(context->dataSourceResult, nullptr);
+    std::vector<uint32_t> codes;
+    void* current = nullptr;
+    for (const auto& heard : open.listener.heard_) {
+      codes.push_back(heard.code);
+      if (heard.code == 35042) current = heard.context;
+    }
+    return std::make_pair(codes, current);
+  };
+  context->currentControl = GobNamed(context, L"t_b");
+  ASSERT_NE(context->currentControl, nullptr);
+  const wchar_t* statement = L"select a from t where a <> 0 and 'x~y' = \"b\"";
+  auto [codes, current] = result(statement);
+  // The reload's own notifications come first.
+  ASSERT_GE(codes.size(), 2u);
+  EXPECT_EQ(std::vector<uint32_t>(codes.end() - 2, codes.end()), (std::vector<uint32_t>{PGVN_DESIGN_CHANGED, 35042}));
+  EXPECT_EQ(current, GobNamed(context, L"t_b"));
+  ASSERT_NE(current, nullptr);
+  EXPECT_STREQ(context->layout->data->source, statement);
+  EXPECT_EQ(context->modified, 1);
+  wchar_t* written = pgvPrepareSource(context);
+  ASSERT_NE(written, nullptr);
+  GveObject* report = GveCreateFromSyntax(written, nullptr, nullptr, 0);
+  KcPoolFree(context->pool, written);
+  ASSERT_NE(report, nullptr);
+  wchar_t* select = GveDescribe(report, L"gridvale.table.select");
+  // The engine answers in source form: quotes and tildes escaped by a tilde.
+  EXPECT_STREQ(select, L"select a from t where a <> 0 and 'x~~y' = ~\"b~\"");
+  GveFreeString(select);
+  GveDestroyObject(report);
+  // The statement the report already has: nothing is reloaded or published.
+  context->modified = 0;
+  auto [same, none] = result(statement);
+  EXPECT_EQ(same, std::vector<uint32_t>{});
+  EXPECT_EQ(context->modified, 0);
+}
+
 // A reload while a selection group is current frees its members' records with the rest:
 // reloading takes no more of the pool than a reload without a selection.
 TEST(PainterFrame, ReloadWithASelectionGroupFreesItsMembers) {
@@ -3039,6 +3108,68 @@ TEST(PainterFrame, DeleteGroupLevels) {
   EXPECT_EQ(controls(), L"");
   EXPECT_EQ(bands().size(), 4u);
   EXPECT_EQ(pgvDeleteGroup(context, 0), 0);
+}
+
+// After a group level goes, expressions naming a later group name it by its new number in
+// the written source, which compiles to that aggregate; one still naming the deleted group
+// leaves the report unwritten.
+TEST(PainterFrame, DeletedGroupRenumbersLaterReferences) {
+  const wchar_t* const head =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+      L"summary(height=20)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") "
+      L"column=(type=long name=b dbname=\"t.b\") retrieve=\"select a, b from t\")\r\n"
+      L"group(level=1 header.height=20 trailer.height=10 by=(\"a\"))\r\n"
+      L"group(level=2 header.height=20 trailer.height=20 by=(\"b\"))\r\n"
+      L"compute(band=trailer.2 expression=\"sum(b for group 2)\" x=\"1\" y=\"1\" height=\"10\" width=\"40\" "
+      L"name=inner_sum color=\"0~tif(count(b for group 2) > 1, 255, 0)\")\r\n";
+  struct Case {
+    const wchar_t* summary;
+    int index;                  // the level deleted, from 0
+    const wchar_t* expression;  // inner_sum's, null when not written
+    const wchar_t* color;
+  } cases[] = {
+      {L"", 0, L"sum(b for group 1)", L"0\tif(count(b for group 1) > 1, 255, 0)"},
+      {L"compute(band=summary expression=\"count(a for group 1)\" x=\"1\" y=\"1\" height=\"10\" width=\"40\" "
+       L"name=outer)\r\n",
+       0, nullptr, nullptr},
+      {L"compute(band=summary expression=\"count(a for group 1)\" x=\"1\" y=\"1\" height=\"10\" width=\"40\" "
+       L"name=outer)\r\n",
+       1, nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"renumber.srd");
+    pgvWriteSourceText(path.c_str(), (std::wstring(head) + c.summary).c_str());
+    OpenPainter open(path);
+    ASSERT_NE(open.painter, nullptr);
+    GvPainterContext* context = open.painter->context();
+    ASSERT_EQ(pgvDeleteGroup(context, c.index), 1);
+    wchar_t* written = pgvPrepareSource(context);
+    if (c.index == 1) {
+      // The inner level went with its compute; the summary still names group 1.
+      ASSERT_NE(written, nullptr);
+      GveObject* report = GveCreateFromSyntax(written, nullptr, nullptr, 0);
+      ASSERT_NE(report, nullptr);
+      wchar_t* outer = GveDescribe(report, L"outer.expression");
+      EXPECT_STREQ(outer, L"count(a for group 1)");
+      GveFreeString(outer);
+      GveDestroyObject(report);
+    } else if (!c.expression) {
+      EXPECT_EQ(written, nullptr);
+    } else {
+      ASSERT_NE(written, nullptr);
+      GveObject* report = GveCreateFromSyntax(written, nullptr, nullptr, 0);
+      ASSERT_NE(report, nullptr);
+      wchar_t* bands = GveDescribe(report, L"gridvale.bands inner_sum.band inner_sum.expression inner_sum.color");
+      EXPECT_EQ(std::wstring(bands ? bands : L""),
+                L"header\tdetail\tsummary\tfooter\theader.1\ttrailer.1\n"
+                L"trailer.1\n" +
+                    std::wstring(c.expression) + L"\n" + L"\"" + c.color + L"\"");
+      GveFreeString(bands);
+      GveDestroyObject(report);
+    }
+    if (written) KcPoolFree(context->pool, written);
+  }
 }
 
 // The frame menu's Select All, Sort, Filter and Insert items carry the commands the

@@ -301,10 +301,11 @@ with temp_dir() as tmp:
                  ["enabled 1", "none", "1", "1"])
     checks.equal("saved without group 1",
                  describe(deleted, ["gridvale.bands", "gridvale.objects", "gridvale.header.1.height",
-                                    "gridvale.trailer.1.height", "dept_id.band", "dept_total.band"]).splitlines(),
+                                    "gridvale.trailer.1.height", "dept_id.band", "dept_total.band",
+                                    "dept_total.expression"]).splitlines(),
                  ["header\tdetail\tsummary\tfooter\theader.1\ttrailer.1",
                   "location\tt_title\temp_id\tsalary\ttotal\tdept_id\tobj_N\tdept_total", "26", "24", "header.1",
-                  "trailer.1"])
+                  "trailer.1", "sum(salary for group 1)"])
     checks.equal("reopened without group 1", dump_of(tmp, deleted), ["opened"] + one_group)
     # The inner group, current after its edit command, goes with 3023.
     inner = os.path.join(tmp, "groups_inner.srd")
@@ -315,6 +316,18 @@ with temp_dir() as tmp:
                  describe(inner, ["gridvale.bands", "gridvale.objects", "location.band", "l_loc.band"]).splitlines(),
                  ["header\tdetail\tsummary\tfooter\theader.1\ttrailer.1",
                   "dept_id\tt_title\temp_id\tsalary\ttotal\tlocation\tl_loc", "header.1", "trailer.1"])
+    # An expression outside the deleted level still naming it: the box, and no file.
+    with open(os.path.join(DATA, "groups.srd"), "rb") as f:
+        source = f.read().decode("utf-8")
+    named = os.path.join(tmp, "groups_named.srd")
+    with open(named, "w", encoding="utf-8", newline="") as f:
+        f.write(source.replace("sum(salary for all)", "sum(salary for group 1)"))
+    refused = os.path.join(tmp, "groups_refused.srd")
+    lines = painter("--painter", "report", named, "--send", "frame", "273", "3351", "--save-as-file", refused)
+    checks.equal("a deleted group still named", lines,
+                 ["opened", "0", "box Gridvale|An expression still names a group level that was deleted.\\r\\n"
+                  "Change or remove that expression first.", "0"])
+    checks.true("no file written for it", not os.path.exists(refused))
     # A group number past the report's groups changes nothing.
     lines = painter("--painter", "report", groups, "--send", "frame", "273", "3355", "--send", "frame", "1104")
     checks.equal("no group 3", lines, ["opened", "0", "0"])

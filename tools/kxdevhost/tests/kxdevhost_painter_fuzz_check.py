@@ -1,6 +1,7 @@
 """Damaged and outsized reports through kxdevhost --painter report: cut and byte-flipped
 sources, 300 bands, 5,000 controls, 1,000-character names, odd attribute texts and
-value lists, and damaged dump settings. Every one opens (and dumps) or shows the 3238 box;
+value lists, damaged dump settings and start arguments (the open request's option text).
+Every one opens (and dumps) or shows the 3238 box;
 none crashes or hangs the host."""
 import os
 import random
@@ -16,12 +17,14 @@ with open(os.path.join(DATA, "free0.srd"), "rb") as f:
     BASE = f.read()
 
 
-def attempt(tmp, name, data, hook_text=None):
+def attempt(tmp, name, data, hook_text=None, options=None):
     path = os.path.join(tmp, name)
     with open(path, "wb") as f:
         f.write(data)
     hook = os.path.join(tmp, "hook.ini")
-    args = ["--qa-hook", hook, "--dump-file", os.path.join(tmp, "dump.txt"), "--painter", "report", path]
+    args = ["--qa-hook", hook, "--dump-file", os.path.join(tmp, "dump.txt")]
+    args += ["--options", options] if options is not None else []
+    args += ["--painter", "report", path]
     if hook_text is None:
         args += ["--dump", "5"]
     else:
@@ -77,5 +80,14 @@ with temp_dir() as tmp:
     attempt(tmp, "hook1.srd", BASE, "[Output]\nFilename=%s\n" % ("C:\\" + "d" * 2000))
     attempt(tmp, "hook2.srd", BASE, "[Output]\nFilename=Q:\\no\\such\\folder\\x.txt\n[Object]\nObjectType=zz\n")
     attempt(tmp, "hook3.srd", BASE, "".join(chr(rng.randrange(1, 256)) for _ in range(3000)))
+    # Start arguments: the no-save-as mark, a bare and a cut mark, connection texts, long
+    # and noisy texts; the report opens to the same dump whatever they say.
+    plain = attempt(tmp, "start.srd", BASE)
+    for n, options in enumerate(["-NSA", "-NSA ", "-N", "-", "-NSA -NSA x", "DSN=nosuch;UID=a;PWD=b",
+                                 "-NSA DSN=" + "d" * 3000, " " * 500, "".join(chr(rng.randrange(33, 127))
+                                                                             for _ in range(2000))]):
+        lines = attempt(tmp, "start%d.srd" % n, BASE, options=options)
+        # The report's own line names its file.
+        checks.equal("start argument %d: the same dump" % n, lines[:1] + lines[2:], plain[:1] + plain[2:])
 
 checks.done()

@@ -42,6 +42,20 @@ enum GveExpressionKind { GVE_EXPR_ANY = -1, GVE_EXPR_BOOLEAN = 0, GVE_EXPR_NUMBE
 // without an object or text.
 int GveCheckExpression(GveObject* object, const wchar_t* text, int kind, wchar_t* error, int errorLength);
 
+// The report's crosstab definition as the engine parsed it: source names (the table's
+// columns when the definition names none), rows, columns and values, each a list of texts
+// in the report's pool, released with GveReleaseCrosstabNames.
+enum { GVE_CROSSTAB_SOURCES = 0, GVE_CROSSTAB_ROWS = 1, GVE_CROSSTAB_COLUMNS = 2, GVE_CROSSTAB_VALUES = 3 };
+typedef struct GveCrosstabNames {
+  wchar_t** lists[4];
+  int counts[4];
+} GveCrosstabNames;
+// Fills `names`: positive when the report holds a crosstab definition, else the engine's
+// status (0 the lists could not be made, negative none or no object) with every list empty.
+int GveGetCrosstabNames(GveObject* object, GveCrosstabNames* names);
+// Gives the lists' texts back to the report's pool and empties `names`.
+void GveReleaseCrosstabNames(GveObject* object, GveCrosstabNames* names);
+
 // The painter's class of report control windows: a superclass of the engine's control
 // class, registered in this module on first use.
 #define GVE_CONTROL_CLASS L"kxgv170"
