@@ -358,8 +358,8 @@ HWND Session::EnsureWindow() {
   ShowWindow(frame_, SW_SHOWNOACTIVATE);
   SetWindowLongPtrW(frame_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   HWND window = nullptr;
-  EXT(CreateControlEx, 0, L"rerizir170", L"", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, frame_, 1, 0, instance_,
-      &window);
+  EXT(CreateControlEx, 0, L"rerizir170", L"", WS_CHILD | WS_VISIBLE | windowStyle_, 0, 0, kWidth, kHeight, frame_, 1, 0,
+      instance_, &window);
   if (!window) {
     DestroyWindow(frame_);
     frame_ = nullptr;

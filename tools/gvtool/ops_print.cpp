@@ -28,8 +28,17 @@ void PrintTo(Session& session, const std::vector<std::wstring>& args) {
   Print(Number(result));
 }
 
+// --right-to-left: the control window is made now, with the right-to-left style (0x800),
+// so that the report is shown and printed right to left; given before anything makes
+// the window.
+void RightToLeft(Session& session, const std::vector<std::wstring>&) {
+  if (!session.SetWindowStyle(0x800)) Print(L"! the window is made already");
+  else if (!session.EnsureWindow()) Print(L"! no window");
+}
+
 const ToolOperation kOperations[] = {
     {L"--print", 1, 0, PrintTo, "--print PATH           prints the report into the file PATH: 0, or -1"},
+    {L"--right-to-left", 0, 0, RightToLeft, "--right-to-left        the control window is made now, right to left"},
 };
 const ToolOperationTable kTable(kOperations, std::size(kOperations));
 

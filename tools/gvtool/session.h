@@ -240,6 +240,13 @@ class Session {
   // of a top-level window of the tool, with a client of 400x300. Null when it could
   // not be made. Operations after it act on the windowed instance.
   HWND EnsureWindow();
+  // Style bits the control window is made with, added to WS_CHILD | WS_VISIBLE; false
+  // when the window is made already.
+  bool SetWindowStyle(uint32_t style) {
+    if (control_) return false;
+    windowStyle_ = style;
+    return true;
+  }
   // Destroys the windows, and with them the instance: false when there were none.
   bool CloseWindow();
   // Makes `next` the tool's instance in place of the current one, which is destroyed
@@ -307,6 +314,7 @@ class Session {
   HWND frame_ = nullptr;    // the tool's top-level window
   HWND control_ = nullptr;  // the report's control window, its child
   bool dataReady_ = false;
+  uint32_t windowStyle_ = 0;
   bool preview_ = false;
   bool callbackSet_ = false;
   std::vector<NotifyListener> listeners_;

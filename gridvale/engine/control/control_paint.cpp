@@ -94,6 +94,8 @@ struct Offscreen {
 
   bool Make(HDC target, SIZE size) {
     dc = CreateCompatibleDC(target);
+    // A right-to-left window's buffer is drawn mirrored as the window is.
+    if (dc) SetLayout(dc, GetLayout(target));
     if (dc) bitmap = CreateCompatibleBitmap(target, size.cx, size.cy);
     if (!bitmap) {
       if (dc) DeleteDC(dc);
@@ -315,7 +317,13 @@ int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
       HRGN callerClip = callerDC ? CreateRectRgn(0, 0, 0, 0) : nullptr;
       const bool callerHadClip = callerClip && GetClipRgn(callerDC, callerClip) == 1;
       if (callerDC) SelectClipRgn(callerDC, region);
+      // In a right-to-left window the buffer already holds the mirrored picture: it is
+      // copied pixel for pixel, since a blit into a mirrored context would turn it again.
+      const DWORD targetLayout = GetLayout(target.dc), drawLayout = GetLayout(draw);
+      const bool mirrored = (targetLayout & LAYOUT_RTL) != 0;
+      if (mirrored) SetLayout(target.dc, 0), SetLayout(draw, 0);
       BitBlt(target.dc, 0, 0, display.cx, display.cy, draw, 0, 0, SRCCOPY);
+      if (mirrored) SetLayout(target.dc, targetLayout), SetLayout(draw, drawLayout);
       // The caller's context keeps the clip it came with.
       if (callerDC) SelectClipRgn(callerDC, callerHadClip ? callerClip : nullptr);
       if (callerClip) DeleteObject(callerClip);
