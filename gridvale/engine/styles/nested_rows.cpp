@@ -595,6 +595,9 @@ int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t ro
   if (page > 0) {
     context->pageStart = gvNestedRowsPageY(parent, object, row, report->HeaderHeight());
     gvRequestLayout(report, gvNestedParentPageDC(parent), 1);
+  } else if (child->modeFlags & GV_MODE_HAS_NESTED) {
+    // Its rows' heights count its own children's, which are this parent row's.
+    gvRequestLayout(report, nullptr, 1);
   }
   const int32_t header = report->HeaderHeight();
   if (page > 0) context->pageStart = gvNestedRowsPageY(parent, object, row, header);

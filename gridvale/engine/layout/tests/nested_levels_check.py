@@ -1,25 +1,17 @@
 # kx_add_test: PRINTER
 """A nested child inside another nested child on paper: the innermost child's rows grow
 with their text and reach over about three pages, its parent (the middle child) holds it
-in one tall row, and the printed report holds the middle child in one row. Printed
-through the "KX PostScript" printer and read back with Ghostscript and pdftotext, and
-saved as PDF: every innermost row is printed whole on one page, in order and once, each
-page filled before the next begins."""
+in one tall row, and the printed report holds the middle child in one row. The screen's
+picture (save-as 21) shows every innermost row. Printed through the "KX PostScript"
+printer and read back with Ghostscript and pdftotext, and saved as PDF: every innermost
+row is printed whole on one page, in order and once, no page left empty, each page
+filled before the next begins."""
 import os
-import sys
 
 import kxcheck
-
-# The fixture and the readers of the line-break check.
-sys.argv = sys.argv[:1]
-here = os.path.dirname(os.path.abspath(__file__))
-with open(os.path.join(here, "line_break_check.py"), encoding="utf-8") as f:
-    helpers = f.read().split("\nc = kxcheck.Checks()")[0]
-exec(compile(helpers, "line_break_check.py", "exec"))
+from printed_rows import check_rows_on_pages, grown_source, metafile_lines, printed_pages, printed_pdf
 
 ROWS = 46
-NESTED = ('report(band=detail x="10" y="2" height="20" width="300" name={name} dataobject="{child}" '
-          "height.autosize=yes)\r\n")
 
 
 def holder(table, child, value):
@@ -27,7 +19,8 @@ def holder(table, child, value):
     return ("release 17;\r\ngridvale(units=1 color=16777215)\r\nheader(height=0)\r\n"
             "detail(height=24 height.autosize=yes)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
             f'table(column=(type=long name=id dbname="id"){table})\r\n'
-            + NESTED.format(name="kid", child=child) + f"data({value})\r\n")
+            f'report(band=detail x="10" y="2" height="20" width="300" name=kid dataobject="{child}" '
+            f"height.autosize=yes)\r\ndata({value})\r\n")
 
 
 c = kxcheck.Checks()
@@ -48,17 +41,21 @@ with kxcheck.temp_dir() as folder:
     with open(report, "w", encoding="utf-8") as f:
         f.write(holder(' retrieve="select id from p"', "middle", 1))
     lib = ("--lib", kxcheck.windows_path(library))
+    emf = os.path.join(folder, "outer.emf")
+    kxcheck.run("gvtool", kxcheck.windows_path(report), *lib, "--send", "0", "--save-as", "21",
+                kxcheck.windows_path(emf))
+    c.equal("every innermost row's words on screen", " ".join(metafile_lines(emf)), " ".join(texts))
     for switch in (None, "1"):
         what = f"three levels, switch {switch or 'off'}"
-        pages = printed_pages(printed_pdf(folder, f"levels{switch or 0}", report, switch, *lib))
+        pages = printed_pages(printed_pdf(c, folder, f"levels{switch or 0}", report, switch, *lib))
         c.true(f"{what}: three pages or so ({len(pages)})", 2 <= len(pages) <= 4)
         c.equal(f"{what}: no empty page", [k + 1 for k, page in enumerate(pages) if not page], [])
-        check_rows_on_pages(what, pages, texts)
+        check_rows_on_pages(c, what, pages, texts)
     saved = os.path.join(folder, "levels.pdf")
     kxcheck.run("gvtool", kxcheck.windows_path(report), *lib, "--send", "0", "--save-as", "19",
                 kxcheck.windows_path(saved))
     pages = printed_pages(saved) if os.path.exists(saved) else []
     c.true(f"three levels saved as PDF: three pages or so ({len(pages)})", 2 <= len(pages) <= 4)
     c.equal("three levels saved as PDF: no empty page", [k + 1 for k, page in enumerate(pages) if not page], [])
-    check_rows_on_pages("three levels saved as PDF", pages, texts)
+    check_rows_on_pages(c, "three levels saved as PDF", pages, texts)
 c.done()
