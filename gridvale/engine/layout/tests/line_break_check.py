@@ -12,8 +12,10 @@ page filled before the next begins, with the switch off and on, and saved as PDF
 justified box prints all its words, several to a line."""
 import os
 import subprocess
+import sys
 
-import kxcheck
+sys.dont_write_bytecode = True  # the shared readers leave no compiled copy in the tree
+import kxcheck  # noqa: E402
 from printed_rows import (ROWS, TEXT, check_rows_on_pages, grown_source, metafile_lines, printed_pages,
                           printed_pdf, words)
 

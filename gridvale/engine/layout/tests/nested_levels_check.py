@@ -7,8 +7,10 @@ printer and read back with Ghostscript and pdftotext, and saved as PDF: every in
 row is printed whole on one page, in order and once, no page left empty, each page
 filled before the next begins."""
 import os
+import sys
 
-import kxcheck
+sys.dont_write_bytecode = True  # the shared readers leave no compiled copy in the tree
+import kxcheck  # noqa: E402
 from printed_rows import check_rows_on_pages, grown_source, metafile_lines, printed_pages, printed_pdf
 
 ROWS = 46
