@@ -113,6 +113,12 @@ void paintChild(GVInstance* parent, GVInstance* child, GVPaintContext* pc, const
   if (rows <= 0) return;
   gvNestedTakeDeviceState(parent, child);
   MarginsAside margins(child);
+  // On paper the child's own nested children are measured from where its rows begin on
+  // the page.
+  const int32_t page = gvNestedParentPageHeight(parent);
+  GVNestedContext* context = gvNestedContextOf(child);
+  if (page > 0 && context)
+    context->pageStart = gvNestedPageY(parent, std::min<LONG>(box.top + report->HeaderHeight(), box.bottom));
   gvRunLayout(report, pc->dc, 1);
 
   // What this paint shows of the box: on paper the part on this page.
@@ -130,11 +136,10 @@ void paintChild(GVInstance* parent, GVInstance* child, GVPaintContext* pc, const
   // that begin on it, the header on the page where the box begins and the footer on the
   // page where it ends.
   std::vector<int32_t> moves;
-  const int32_t page = gvNestedParentPageHeight(parent);
   const bool paged = page > 0 && parent->detailBand;
   if (paged) {
-    const int64_t start = static_cast<int64_t>(y) - parent->detailBand->layout[1] + parent->verticalPosition;
-    gvNestedRowsOnPages(child, ((start % page) + page) % page, page, &moves);
+    if (context) context->pageStart = gvNestedPageY(parent, y);
+    gvNestedRowsOnPages(child, gvNestedPageY(parent, y), page, &moves);
   }
   RowsOnPages placed(child, moves);
   const bool headerShown = !paged || box.top >= shown.top;
@@ -163,6 +168,11 @@ void paintChild(GVInstance* parent, GVInstance* child, GVPaintContext* pc, const
   if (paged) {
     const LONG low = std::max<LONG>(shown.top, y), high = std::min<LONG>(shown.bottom, footerTop);
     while (first < rows && y + gvRowYOffset(data, first) < low) ++first;
+    // A row begun on an earlier page that holds nested reports goes on with them here
+    // (they draw only their rows that begin on this page).
+    if (first > 0 && (child->modeFlags & GV_MODE_HAS_NESTED) &&
+        y + gvRowYOffset(data, first - 1) + gvRowHeight(data, first - 1) > low)
+      --first;
     last = first;
     while (last < rows && y + gvRowYOffset(data, last) < high) ++last;
     --last;

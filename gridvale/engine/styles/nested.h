@@ -79,6 +79,9 @@ struct GVNestedContext {
   uint16_t useCount;
   uint16_t flags;  // GV_NESTED_CTX_*
   uint16_t depth;  // 1 for a child of the root
+  // While the root prints with page breaks: where this child's rows begin, y within the
+  // root's page, as the measure of the child that holds them placed it.
+  int32_t pageStart;
 };
 
 // --- lookups ------------------------------------------------------------------------------

@@ -172,6 +172,7 @@ GVInstance* gvNestedLoadChild(GVInstance* parent, GVNestedSlot* slot) {
   context->root = root;
   context->object = slot->object;
   context->parentRow = -1;
+  context->pageStart = 0;
   context->depth = static_cast<uint16_t>(gvNestedReportDepth(parent, 1));
   child->nestedBlock = context;
   child->modeFlags |= GV_MODE_NESTED_CHILD;

@@ -14,14 +14,19 @@ struct GVInstance;
 struct GVGobRecord;
 
 // The height of the rows area of a page while `parent` is printed with page breaks
-// (not in preview, not into a native document, not as a nested child itself) and its
-// last layout pass placed its nested reports' rows on such pages, else 0.
+// (not in preview, not into a native document) and its last layout pass placed its
+// nested reports' rows on such pages, else 0. A nested parent prints on the pages of
+// its outermost report, while that report does so.
 int32_t gvNestedParentPageHeight(const GVInstance* parent);
 
 // The context the pass that placed `parent`'s rows on pages measured them with (the
 // printer's), while `gvNestedParentPageHeight` is above 0; else null. A child measures
 // its rows on it, so that its extent counts the rows as the printed page draws them.
 HDC gvNestedParentPageDC(const GVInstance* parent);
+
+// Device y `y` of the page being painted for `parent`, as y within its page's rows area
+// (0 to page height - 1), while `gvNestedParentPageHeight` is above 0; else 0.
+int32_t gvNestedPageY(const GVInstance* parent, int32_t y);
 
 // Where the rows of the child of `object` for `row` begin, as y within the parent's
 // page (0 to page height - 1): from the row's place on its page, the object's y in the

@@ -589,19 +589,28 @@ int32_t gvNestedExtentForRow(GVInstance* parent, GVGobRecord* object, int32_t ro
   const int32_t page = gvNestedParentPageHeight(parent);
   // On paper the child's rows are laid out as the printer lays them out: measured on
   // its context, as the painter lays them out on the page.
-  if (page > 0) gvRequestLayout(report, gvNestedParentPageDC(parent), 1);
+  // Its own nested children lie on the same pages: they are measured from where its rows
+  // begin there.
+  GVNestedContext* context = gvNestedContextOf(child);
+  if (page > 0) {
+    context->pageStart = gvNestedRowsPageY(parent, object, row, report->HeaderHeight());
+    gvRequestLayout(report, gvNestedParentPageDC(parent), 1);
+  } else if (child->modeFlags & GV_MODE_HAS_NESTED) {
+    // Its rows' heights count its own children's, which are this parent row's.
+    gvRequestLayout(report, nullptr, 1);
+  }
   const int32_t header = report->HeaderHeight();
+  if (page > 0) context->pageStart = gvNestedRowsPageY(parent, object, row, header);
   const int32_t rows = child->rowData->RowCount(0);
   // A child without rows draws nothing, its bands included: it takes no room either.
   int64_t height = rows > 0 ? header : 0;
   // The rows with their group bands; on a printed page the rows that cross its bottom
   // continue on the next page.
-  if (rows > 0)
-    height += gvNestedRowsOnPages(child, page > 0 ? gvNestedRowsPageY(parent, object, row, header) : 0, page, nullptr);
+  if (rows > 0) height += gvNestedRowsOnPages(child, page > 0 ? context->pageStart : 0, page, nullptr);
   if (rows > 0 && child->summaryBand) height += gvUnitsToPixelsY(child, child->summaryBand->height);
   if (rows > 0 && child->footerBand &&
       (reinterpret_cast<GVReportGobRecord*>(object)->reportFlags & GV_REPORT_TRAIL_FOOTER))
     height += gvUnitsToPixelsY(child, child->footerBand->height);
-  if (GVNestedRowEntry* entry = gvNestedContextOf(child)->entry) entry->totalHeight = static_cast<int32_t>(height);
+  if (GVNestedRowEntry* entry = context->entry) entry->totalHeight = static_cast<int32_t>(height);
   return height > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int32_t>(height);
 }
