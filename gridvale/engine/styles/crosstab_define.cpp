@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/gob_record.h"
 #include "core/instance.h"
@@ -13,11 +14,14 @@
 #include "expr/expr_node.h"
 #include "expr/syntax_context.h"
 #include "expr/tree_helpers.h"
+#include "kxcommon/kc_pool.h"
+#include "model/describe.h"
 #include "model/gridvale.h"
 #include "rowdata/filter_sort.h"
 #include "rowstore/table_data.h"
 #include "styles/crosstab_build.h"
 #include "styles/crosstab_in_place.h"
+#include "styles/crosstab_names.h"
 #include "styles/crosstab_rebuild.h"
 #include "styles/crosstab_retrieve.h"
 #include "styles/crosstab_source.h"
@@ -165,4 +169,64 @@ int gvCrosstabApplyDefinition(GVInstance* instance, const wchar_t* columns, cons
   // The report stays as it was; the refusal says why.
   if (refused && gvIsKnownInstance(instance)) gvCrosstabShowMessage(instance, refused);
   return refused;
+}
+
+namespace {
+
+// The source-name text kept by a crosstab object of `instance`, in its pool; null for
+// an empty text.
+bool keptNames(GVInstance* instance, const wchar_t* names, wchar_t** copy) {
+  *copy = *names ? KcPoolStrDup(instance->pool, names, instance->subPool) : nullptr;
+  return !*names || *copy;
+}
+
+}  // namespace
+
+int GVCrosstabGV::RenameCrosstabSource(GVInstance* also, const wchar_t* names) {
+  GVInstance* instance = Instance();
+  GVCrosstabGobRecord* crosstab = instance ? crosstabOf(instance) : nullptr;
+  std::vector<std::wstring> parsed;
+  if (!crosstab || !names || (*names && !gvCrosstabSourceNames(names, &parsed))) return 1;
+  // The definition as it is must read over the columns so named.
+  std::wstring lists[3];
+  const GVExprNode* held[3] = {crosstab->columns, crosstab->rows, crosstab->values};
+  bool defined = true;
+  for (int i = 0; i < 3; ++i) {
+    std::vector<std::wstring> texts;
+    if (!gvCrosstabListTexts(held[i], &texts)) defined = false;
+    for (const std::wstring& text : texts) lists[i] += (lists[i].empty() ? L"" : L", ") + text;
+  }
+  auto readsOver = [&](GVInstance* over) {
+    return !defined || gvCrosstabListsCompile(over, lists[0].c_str(), lists[1].c_str(), lists[2].c_str());
+  };
+  GVCrosstabGobRecord* twin = also && also != instance ? crosstabOf(also) : nullptr;
+  wchar_t* copy = nullptr;
+  wchar_t* twinCopy = nullptr;
+  if (!keptNames(instance, names, &copy) || (twin && !keptNames(also, names, &twinCopy))) return 1;
+  wchar_t* old = crosstab->sourceNames;
+  if (!gvCrosstabHoldsComputedRows(instance)) {
+    // The report's own columns are the source columns.
+    crosstab->sourceNames = copy;
+    if (!readsOver(instance)) {
+      crosstab->sourceNames = old;
+      return 1;
+    }
+    gvCrosstabNameSourceColumns(instance);
+  } else {
+    // The kept source takes the names into its syntax; its report reads the lists.
+    gvCrosstabDescribeSource(instance);
+    HeldInstance source(gvCrosstabSourceReport(instance, false));
+    GVCrosstabGobRecord* kept = source ? crosstabOf(source.get()) : nullptr;
+    wchar_t* keptCopy = nullptr;
+    if (!kept || gvInitDataSide(source.get()) != 1 || !keptNames(source.get(), names, &keptCopy)) return 1;
+    kept->sourceNames = keptCopy;
+    if (!readsOver(source.get())) return 1;
+    wchar_t* syntax = gvGridvaleDescribe(source->report, L"gridvale.syntax");
+    if (!syntax) return 1;
+    source_.syntax = syntax;
+    KcPoolFree(source->pool, syntax);
+    crosstab->sourceNames = copy;
+  }
+  if (twin) twin->sourceNames = twinCopy;
+  return 0;
 }

@@ -65,6 +65,12 @@ class GVCrosstabGV : public GVGridvale {
   // crosstab rebuilt in place from the rows it was computed from in the template's look.
   void ModifyCrosstabGob(GVModifyContext* context, GVGob* gob) override;
 
+  // New source names (an empty text removes them): refused when they are not valid
+  // names or the definition lists do not read over the columns so named. A report over
+  // its source rows renames its columns at once; a generated crosstab's kept source
+  // takes them into its syntax, so that the next computation names its columns so.
+  int RenameCrosstabSource(GVInstance* also, const wchar_t* names) override;
+
   // A copy of `templateText` in which every "@" and the characters after it up to the
   // next blank (or the end) are replaced by `text`.
   static std::wstring ExpandPlaceholders(const std::wstring& text, const std::wstring& templateText);
