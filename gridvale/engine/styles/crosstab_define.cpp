@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "rowdata/filter_sort.h"
 #include "rowstore/table_data.h"
 #include "styles/crosstab_build.h"
+#include "styles/crosstab_copy.h"
 #include "styles/crosstab_in_place.h"
 #include "styles/crosstab_names.h"
 #include "styles/crosstab_rebuild.h"
@@ -180,6 +182,53 @@ bool keptNames(GVInstance* instance, const wchar_t* names, wchar_t** copy) {
   return !*names || *copy;
 }
 
+// The names the source columns go by under `names` (the table's own names where there
+// are none), in order.
+std::vector<std::wstring> namesUnder(const wchar_t* names, const GVTableData* table) {
+  std::vector<std::wstring> listed;
+  if (!names || !gvCrosstabSourceNames(names, &listed)) listed.clear();
+  std::vector<std::wstring> result;
+  for (int c = 1; table && c <= table->ColumnCount(); ++c) {
+    const size_t at = static_cast<size_t>(c - 1);
+    result.push_back(at < listed.size() ? listed[at] : (table->columns[c].name ? table->columns[c].name : L""));
+  }
+  return result;
+}
+
+// The list text with each column's old name written as its new one: through a name no
+// text holds first, so that names trading places stay apart.
+std::wstring renamedList(std::wstring text, const std::vector<std::wstring>& from,
+                         const std::vector<std::wstring>& to) {
+  const size_t count = std::min(from.size(), to.size());
+  for (size_t i = 0; i < count; ++i)
+    if (!from[i].empty() && !to[i].empty())
+      text = gvCrosstabRenameInText(text, from[i], L"xsrcname_" + std::to_wstring(i) + L"_");
+  for (size_t i = 0; i < count; ++i)
+    if (!from[i].empty() && !to[i].empty())
+      text = gvCrosstabRenameInText(text, L"xsrcname_" + std::to_wstring(i) + L"_", to[i]);
+  return text;
+}
+
+// The three lists of `record` parsed again from `texts` over `over`'s columns; all or
+// none replaced.
+bool replaceLists(GVInstance* instance, GVCrosstabGobRecord* record, GVInstance* over, const std::wstring* texts) {
+  GVExprNode* GVCrosstabGobRecord::*slots[3] = {&GVCrosstabGobRecord::columns, &GVCrosstabGobRecord::rows,
+                                                &GVCrosstabGobRecord::values};
+  GVExprNode* parsed[3] = {};
+  bool read = true;
+  for (int i = 0; i < 3; ++i) read = read && (parsed[i] = gvCrosstabParseListOver(instance, over, texts[i].c_str()));
+  for (int i = 0; i < 3; ++i) {
+    if (!parsed[i]) continue;
+    if (!read) {
+      gvExprFree(instance, parsed[i]);
+      continue;
+    }
+    if (record->*slots[i]) gvExprFree(instance, record->*slots[i]);
+    record->*slots[i] = parsed[i];
+  }
+  return read;
+}
+
 }  // namespace
 
 int GVCrosstabGV::RenameCrosstabSource(GVInstance* also, const wchar_t* names) {
@@ -187,7 +236,6 @@ int GVCrosstabGV::RenameCrosstabSource(GVInstance* also, const wchar_t* names) {
   GVCrosstabGobRecord* crosstab = instance ? crosstabOf(instance) : nullptr;
   std::vector<std::wstring> parsed;
   if (!crosstab || !names || (*names && !gvCrosstabSourceNames(names, &parsed))) return 1;
-  // The definition as it is must read over the columns so named.
   std::wstring lists[3];
   const GVExprNode* held[3] = {crosstab->columns, crosstab->rows, crosstab->values};
   bool defined = true;
@@ -196,36 +244,56 @@ int GVCrosstabGV::RenameCrosstabSource(GVInstance* also, const wchar_t* names) {
     if (!gvCrosstabListTexts(held[i], &texts)) defined = false;
     for (const std::wstring& text : texts) lists[i] += (lists[i].empty() ? L"" : L", ") + text;
   }
-  auto readsOver = [&](GVInstance* over) {
-    return !defined || gvCrosstabListsCompile(over, lists[0].c_str(), lists[1].c_str(), lists[2].c_str());
-  };
   GVCrosstabGobRecord* twin = also && also != instance ? crosstabOf(also) : nullptr;
   wchar_t* copy = nullptr;
   wchar_t* twinCopy = nullptr;
   if (!keptNames(instance, names, &copy) || (twin && !keptNames(also, names, &twinCopy))) return 1;
-  wchar_t* old = crosstab->sourceNames;
+
+  // `over` holds the source columns and a crosstab object that now carries the new
+  // names. The definition reads over them as it is, or with each column's old name in
+  // it written as the column's new one; else the names are refused.
+  const wchar_t* old = crosstab->sourceNames;
+  auto definitionOver = [&](GVInstance* over, GVCrosstabGobRecord* record, const std::vector<std::wstring>& before) {
+    if (!defined || gvCrosstabListsCompile(over, lists[0].c_str(), lists[1].c_str(), lists[2].c_str())) return true;
+    const std::vector<std::wstring> after = namesUnder(names, over->rowData);
+    std::wstring renamed[3];
+    for (int i = 0; i < 3; ++i) renamed[i] = renamedList(lists[i], before, after);
+    if (!gvCrosstabListsCompile(over, renamed[0].c_str(), renamed[1].c_str(), renamed[2].c_str())) return false;
+    if (!replaceLists(over, record, over, renamed)) return false;
+    for (int i = 0; i < 3; ++i) lists[i] = renamed[i];
+    return true;
+  };
+  HeldInstance source;
   if (!gvCrosstabHoldsComputedRows(instance)) {
     // The report's own columns are the source columns.
+    const std::vector<std::wstring> before = namesUnder(old, instance->rowData);
+    wchar_t* kept = crosstab->sourceNames;
     crosstab->sourceNames = copy;
-    if (!readsOver(instance)) {
-      crosstab->sourceNames = old;
+    if (!definitionOver(instance, crosstab, before) || (twin && !replaceLists(also, twin, instance, lists))) {
+      crosstab->sourceNames = kept;
       return 1;
     }
     gvCrosstabNameSourceColumns(instance);
   } else {
-    // The kept source takes the names into its syntax; its report reads the lists.
+    // The kept source takes the names, and the lists written over them, into its
+    // syntax; the shown report's lists (and its template's) read over it.
     gvCrosstabDescribeSource(instance);
-    HeldInstance source(gvCrosstabSourceReport(instance, false));
+    source.reset(gvCrosstabSourceReport(instance, false));
     GVCrosstabGobRecord* kept = source ? crosstabOf(source.get()) : nullptr;
     wchar_t* keptCopy = nullptr;
     if (!kept || gvInitDataSide(source.get()) != 1 || !keptNames(source.get(), names, &keptCopy)) return 1;
+    const std::vector<std::wstring> before = namesUnder(kept->sourceNames, source->rowData);
     kept->sourceNames = keptCopy;
-    if (!readsOver(source.get())) return 1;
+    if (!definitionOver(source.get(), kept, before)) return 1;
     wchar_t* syntax = gvGridvaleDescribe(source->report, L"gridvale.syntax");
     if (!syntax) return 1;
-    source_.syntax = syntax;
+    std::wstring made = syntax;
     KcPoolFree(source->pool, syntax);
+    if (twin && !replaceLists(also, twin, source.get(), lists)) return 1;
+    if (!replaceLists(instance, crosstab, source.get(), lists)) return 1;
+    source_.syntax = std::move(made);
     crosstab->sourceNames = copy;
+    crosstabFlags_ |= SourceRenamed;
   }
   if (twin) twin->sourceNames = twinCopy;
   return 0;

@@ -36,8 +36,9 @@ class GVCrosstabGV : public GVGridvale {
   std::vector<Copy>& Copies() { return copies_; }
 
   // The crosstab's run-time state: its source rows were taken from the kept source
-  // (the definition dialog), its definition was changed at run time.
-  enum : uint32_t { SourceFromCache = 0x8, DefinitionChanged = 0x10000 };
+  // (the definition dialog), its definition was changed at run time, its source names
+  // were changed at run time (a dynamic crosstab is then rebuilt by its next retrieve).
+  enum : uint32_t { SourceFromCache = 0x8, DefinitionChanged = 0x10000, SourceRenamed = 0x20000 };
   uint32_t& CrosstabFlags() { return crosstabFlags_; }
 
   // The source rows a generated crosstab keeps for computing it again: the source
