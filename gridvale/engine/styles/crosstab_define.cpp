@@ -250,18 +250,21 @@ int GVCrosstabGV::RenameCrosstabSource(GVInstance* also, const wchar_t* names) {
   if (!keptNames(instance, names, &copy) || (twin && !keptNames(also, names, &twinCopy))) return 1;
 
   // `over` holds the source columns and a crosstab object that now carries the new
-  // names. The definition reads over them as it is, or with each column's old name in
-  // it written as the column's new one; else the names are refused.
+  // names. The definition keeps its meaning: each column's old name in it is written as
+  // the column's new one. Lists that do not read so but read as they are (they name the
+  // columns by their new names already) stay; else the names are refused.
   const wchar_t* old = crosstab->sourceNames;
   auto definitionOver = [&](GVInstance* over, GVCrosstabGobRecord* record, const std::vector<std::wstring>& before) {
-    if (!defined || gvCrosstabListsCompile(over, lists[0].c_str(), lists[1].c_str(), lists[2].c_str())) return true;
+    if (!defined) return true;
     const std::vector<std::wstring> after = namesUnder(names, over->rowData);
     std::wstring renamed[3];
     for (int i = 0; i < 3; ++i) renamed[i] = renamedList(lists[i], before, after);
-    if (!gvCrosstabListsCompile(over, renamed[0].c_str(), renamed[1].c_str(), renamed[2].c_str())) return false;
-    if (!replaceLists(over, record, over, renamed)) return false;
-    for (int i = 0; i < 3; ++i) lists[i] = renamed[i];
-    return true;
+    if (gvCrosstabListsCompile(over, renamed[0].c_str(), renamed[1].c_str(), renamed[2].c_str())) {
+      if (!replaceLists(over, record, over, renamed)) return false;
+      for (int i = 0; i < 3; ++i) lists[i] = renamed[i];
+      return true;
+    }
+    return gvCrosstabListsCompile(over, lists[0].c_str(), lists[1].c_str(), lists[2].c_str());
   };
   HeldInstance source;
   if (!gvCrosstabHoldsComputedRows(instance)) {
