@@ -399,6 +399,20 @@ def main():
                      crosstab=named)
         checks.equal("a static generated crosstab's source names", out,
                      ["5", "1", "", "", "g, yy, amt", "g", "yy", "g", "2000\t2001\t2002", "east", "3"])
+        # The report file keeps the kept source's new names: loaded, a new definition
+        # reads over them.
+        renamed_qfr = os.path.join(folder, "renamed.qfr")
+        out = gvtool(folder, "rename_saved", connect, "", "--crosstab-def", "dynamic",
+                     "-m", "gridvale.crosstab.sourcenames='g, yy, amt'", "--save-qfr",
+                     kxcheck.windows_path(renamed_qfr), crosstab=named)
+        checks.equal("renamed source names saved", out, ["5", "1", "", "3"])
+        _, loaded = kxcheck.run("gvtool", kxcheck.windows_path(os.path.join(folder, "rename_saved.srd")),
+                                "--load-qfr", kxcheck.windows_path(renamed_qfr),
+                                "-d", "gridvale.crosstab.sourcenames",
+                                "--crosstab-define", "yy", "g", "count(amt for crosstab)",
+                                "-d", "gridvale.table.crosstabdata")
+        checks.equal("renamed source names loaded from the report file", loaded.splitlines()[1:],
+                     ["g, yy, amt", "0", "2000\t2001\t2002"])
         refused = []
         for names in ["g, g, amt", "g, data, amt", "1g, yy, amt", "g,, amt"]:
             refused += ["-m", f"gridvale.crosstab.sourcenames='{names}'"]
