@@ -169,6 +169,7 @@ int GVGridvale::CrosstabColumnInGroup(int, int) { return 0; }
 int GVGridvale::CrosstabColumnInGroup3(int, int, int, const wchar_t*) { return 0; }
 GVTableData* GVGridvale::CrosstabSourceTable() { return nullptr; }
 void GVGridvale::ModifyCrosstabGob(GVModifyContext*, GVGob*) {}
+int GVGridvale::RenameCrosstabSource(GVInstance*, const wchar_t*) { return 1; }
 void GVGridvale::CrosstabReloadState(int) {}
 void GVGridvale::LabelSetup() {}
 void GVGridvale::PaintLabelShapes(HDC, int32_t, int32_t) {}

@@ -75,6 +75,10 @@ class GVGridvale : public GVVisualObject {
   // The label outlines of one detail row, its band's origin at (bandLeft, bandTop).
   virtual void PaintLabelShapes(HDC dc, int32_t bandLeft, int32_t bandTop);  // 17
   virtual void LabelSettingChanged();                                        // 18
+  // A new source-name text for the report's crosstab, also given to the crosstab of
+  // `also` (its template) when not null; 0 when taken, 1 when refused (nothing then
+  // changes). The base report object refuses it.
+  virtual int RenameCrosstabSource(GVInstance* also, const wchar_t* names);  // 19
 
   // Lookups; null when nothing matches.
   GVGobRecord* FindObjectByName(const wchar_t* lowerName) const;

@@ -183,6 +183,20 @@ class ReportModifier {
     if (read && rebuilt) c_->flags.crosstabRedef = 1;
     return read ? 0 : 1;
   }
+  // New source names for the crosstab the report shows, and for its template when the
+  // request is redirected there; a crosstab showing computed rows in static mode is
+  // rebuilt over the renamed source columns once the requests ran.
+  int CrosstabSourceNames() {
+    wchar_t* text = gvModifyTakeString(c_);
+    if (!text) return 1;
+    GVInstance* shown = Display();
+    const bool rebuilt = !c_->crosstabDisplay && I()->crosstabStaticMode && I()->rowData && I()->rowData->crosstabData;
+    const int refused = shown->report ? shown->report->RenameCrosstabSource(shown != I() ? I() : nullptr, text) : 1;
+    KcPoolFree(c_->pool, text);
+    if (refused) return 1;
+    if (rebuilt) c_->flags.crosstabRedef = 1;
+    return 0;
+  }
   // A yes/no setting kept as a bit of one of the flag words.
   int FlagBit(uint32_t GVInstance::*word, uint32_t bit, bool twin) {
     bool on = false;
@@ -1067,7 +1081,7 @@ int ReportModifier::Apply(int16_t token) {
     case GV_RPT_CROSSTAB_VALUES:
       return CrosstabList(token);
     case GV_RPT_CROSSTAB_SOURCENAMES:
-      return 1;
+      return CrosstabSourceNames();
 
     // "richtext.initialfile" takes no value here: a value after it is read as a
     // request of its own.

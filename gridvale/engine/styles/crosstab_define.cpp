@@ -2,8 +2,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/gob_record.h"
 #include "core/instance.h"
@@ -13,11 +15,15 @@
 #include "expr/expr_node.h"
 #include "expr/syntax_context.h"
 #include "expr/tree_helpers.h"
+#include "kxcommon/kc_pool.h"
+#include "model/describe.h"
 #include "model/gridvale.h"
 #include "rowdata/filter_sort.h"
 #include "rowstore/table_data.h"
 #include "styles/crosstab_build.h"
+#include "styles/crosstab_copy.h"
 #include "styles/crosstab_in_place.h"
+#include "styles/crosstab_names.h"
 #include "styles/crosstab_rebuild.h"
 #include "styles/crosstab_retrieve.h"
 #include "styles/crosstab_source.h"
@@ -165,4 +171,133 @@ int gvCrosstabApplyDefinition(GVInstance* instance, const wchar_t* columns, cons
   // The report stays as it was; the refusal says why.
   if (refused && gvIsKnownInstance(instance)) gvCrosstabShowMessage(instance, refused);
   return refused;
+}
+
+namespace {
+
+// The source-name text kept by a crosstab object of `instance`, in its pool; null for
+// an empty text.
+bool keptNames(GVInstance* instance, const wchar_t* names, wchar_t** copy) {
+  *copy = *names ? KcPoolStrDup(instance->pool, names, instance->subPool) : nullptr;
+  return !*names || *copy;
+}
+
+// The names the source columns go by under `names` (the table's own names where there
+// are none), in order.
+std::vector<std::wstring> namesUnder(const wchar_t* names, const GVTableData* table) {
+  std::vector<std::wstring> listed;
+  if (!names || !gvCrosstabSourceNames(names, &listed)) listed.clear();
+  std::vector<std::wstring> result;
+  for (int c = 1; table && c <= table->ColumnCount(); ++c) {
+    const size_t at = static_cast<size_t>(c - 1);
+    result.push_back(at < listed.size() ? listed[at] : (table->columns[c].name ? table->columns[c].name : L""));
+  }
+  return result;
+}
+
+// The list text with each column's old name written as its new one: through a name no
+// text holds first, so that names trading places stay apart.
+std::wstring renamedList(std::wstring text, const std::vector<std::wstring>& from,
+                         const std::vector<std::wstring>& to) {
+  const size_t count = std::min(from.size(), to.size());
+  for (size_t i = 0; i < count; ++i)
+    if (!from[i].empty() && !to[i].empty())
+      text = gvCrosstabRenameInText(text, from[i], L"xsrcname_" + std::to_wstring(i) + L"_");
+  for (size_t i = 0; i < count; ++i)
+    if (!from[i].empty() && !to[i].empty())
+      text = gvCrosstabRenameInText(text, L"xsrcname_" + std::to_wstring(i) + L"_", to[i]);
+  return text;
+}
+
+// The three lists of `record` parsed again from `texts` over `over`'s columns; all or
+// none replaced.
+bool replaceLists(GVInstance* instance, GVCrosstabGobRecord* record, GVInstance* over, const std::wstring* texts) {
+  GVExprNode* GVCrosstabGobRecord::*slots[3] = {&GVCrosstabGobRecord::columns, &GVCrosstabGobRecord::rows,
+                                                &GVCrosstabGobRecord::values};
+  GVExprNode* parsed[3] = {};
+  bool read = true;
+  for (int i = 0; i < 3; ++i) read = read && (parsed[i] = gvCrosstabParseListOver(instance, over, texts[i].c_str()));
+  for (int i = 0; i < 3; ++i) {
+    if (!parsed[i]) continue;
+    if (!read) {
+      gvExprFree(instance, parsed[i]);
+      continue;
+    }
+    if (record->*slots[i]) gvExprFree(instance, record->*slots[i]);
+    record->*slots[i] = parsed[i];
+  }
+  return read;
+}
+
+}  // namespace
+
+int GVCrosstabGV::RenameCrosstabSource(GVInstance* also, const wchar_t* names) {
+  GVInstance* instance = Instance();
+  GVCrosstabGobRecord* crosstab = instance ? crosstabOf(instance) : nullptr;
+  std::vector<std::wstring> parsed;
+  if (!crosstab || !names || (*names && !gvCrosstabSourceNames(names, &parsed))) return 1;
+  std::wstring lists[3];
+  const GVExprNode* held[3] = {crosstab->columns, crosstab->rows, crosstab->values};
+  bool defined = true;
+  for (int i = 0; i < 3; ++i) {
+    std::vector<std::wstring> texts;
+    if (!gvCrosstabListTexts(held[i], &texts)) defined = false;
+    for (const std::wstring& text : texts) lists[i] += (lists[i].empty() ? L"" : L", ") + text;
+  }
+  GVCrosstabGobRecord* twin = also && also != instance ? crosstabOf(also) : nullptr;
+  wchar_t* copy = nullptr;
+  wchar_t* twinCopy = nullptr;
+  if (!keptNames(instance, names, &copy) || (twin && !keptNames(also, names, &twinCopy))) return 1;
+
+  // `over` holds the source columns and a crosstab object that now carries the new
+  // names. The definition keeps its meaning: each column's old name in it is written as
+  // the column's new one. Lists that do not read so but read as they are (they name the
+  // columns by their new names already) stay; else the names are refused.
+  const wchar_t* old = crosstab->sourceNames;
+  auto definitionOver = [&](GVInstance* over, GVCrosstabGobRecord* record, const std::vector<std::wstring>& before) {
+    if (!defined) return true;
+    const std::vector<std::wstring> after = namesUnder(names, over->rowData);
+    std::wstring renamed[3];
+    for (int i = 0; i < 3; ++i) renamed[i] = renamedList(lists[i], before, after);
+    if (gvCrosstabListsCompile(over, renamed[0].c_str(), renamed[1].c_str(), renamed[2].c_str())) {
+      if (!replaceLists(over, record, over, renamed)) return false;
+      for (int i = 0; i < 3; ++i) lists[i] = renamed[i];
+      return true;
+    }
+    return gvCrosstabListsCompile(over, lists[0].c_str(), lists[1].c_str(), lists[2].c_str());
+  };
+  HeldInstance source;
+  if (!gvCrosstabHoldsComputedRows(instance)) {
+    // The report's own columns are the source columns.
+    const std::vector<std::wstring> before = namesUnder(old, instance->rowData);
+    wchar_t* kept = crosstab->sourceNames;
+    crosstab->sourceNames = copy;
+    if (!definitionOver(instance, crosstab, before) || (twin && !replaceLists(also, twin, instance, lists))) {
+      crosstab->sourceNames = kept;
+      return 1;
+    }
+    gvCrosstabNameSourceColumns(instance);
+  } else {
+    // The kept source takes the names, and the lists written over them, into its
+    // syntax; the shown report's lists (and its template's) read over it.
+    gvCrosstabDescribeSource(instance);
+    source.reset(gvCrosstabSourceReport(instance, false));
+    GVCrosstabGobRecord* kept = source ? crosstabOf(source.get()) : nullptr;
+    wchar_t* keptCopy = nullptr;
+    if (!kept || gvInitDataSide(source.get()) != 1 || !keptNames(source.get(), names, &keptCopy)) return 1;
+    const std::vector<std::wstring> before = namesUnder(kept->sourceNames, source->rowData);
+    kept->sourceNames = keptCopy;
+    if (!definitionOver(source.get(), kept, before)) return 1;
+    wchar_t* syntax = gvGridvaleDescribe(source->report, L"gridvale.syntax");
+    if (!syntax) return 1;
+    std::wstring made = syntax;
+    KcPoolFree(source->pool, syntax);
+    if (twin && !replaceLists(also, twin, source.get(), lists)) return 1;
+    if (!replaceLists(instance, crosstab, source.get(), lists)) return 1;
+    source_.syntax = std::move(made);
+    crosstab->sourceNames = copy;
+    crosstabFlags_ |= SourceRenamed;
+  }
+  if (twin) twin->sourceNames = twinCopy;
+  return 0;
 }

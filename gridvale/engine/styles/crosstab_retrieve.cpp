@@ -196,10 +196,14 @@ int32_t gvCrosstabShowBuild(GVInstance* instance, GVInstance* source, const GVCr
   std::vector<int> from;
   int unnamed = 0;
   bool placed = placeColumns(instance, build, valueCount, &from, &unnamed);
-  // A dynamic crosstab whose column values are not those it has columns for is
-  // rebuilt in place by the values the source rows now hold.
+  // A dynamic crosstab whose column values are not those it has columns for, or whose
+  // source names changed, is rebuilt in place by the values the source rows now hold.
+  auto* report =
+      instance->presentationStyle == GV_PRESENTATION_CROSSTAB ? static_cast<GVCrosstabGV*>(instance->report) : nullptr;
+  const bool renamed = report && (report->CrosstabFlags() & GVCrosstabGV::SourceRenamed) != 0;
   if (crosstabOf(instance)->dynamic &&
-      (!placed || unnamed > 0 || groupsOf(instance, build, valueCount) != build.GroupCount())) {
+      (renamed || !placed || unnamed > 0 || groupsOf(instance, build, valueCount) != build.GroupCount())) {
+    if (report) report->CrosstabFlags() &= ~GVCrosstabGV::SourceRenamed;
     if (gvCrosstabRebuildInPlace(instance, source, build))
       placed = placeColumns(instance, build, valueCount, &from, &unnamed);
   }

@@ -36,8 +36,9 @@ class GVCrosstabGV : public GVGridvale {
   std::vector<Copy>& Copies() { return copies_; }
 
   // The crosstab's run-time state: its source rows were taken from the kept source
-  // (the definition dialog), its definition was changed at run time.
-  enum : uint32_t { SourceFromCache = 0x8, DefinitionChanged = 0x10000 };
+  // (the definition dialog), its definition was changed at run time, its source names
+  // were changed at run time (a dynamic crosstab is then rebuilt by its next retrieve).
+  enum : uint32_t { SourceFromCache = 0x8, DefinitionChanged = 0x10000, SourceRenamed = 0x20000 };
   uint32_t& CrosstabFlags() { return crosstabFlags_; }
 
   // The source rows a generated crosstab keeps for computing it again: the source
@@ -64,6 +65,12 @@ class GVCrosstabGV : public GVGridvale {
   // null `gob` (the requests have run) shows the noted changes at once, the shown
   // crosstab rebuilt in place from the rows it was computed from in the template's look.
   void ModifyCrosstabGob(GVModifyContext* context, GVGob* gob) override;
+
+  // New source names (an empty text removes them): refused when they are not valid
+  // names or the definition lists do not read over the columns so named. A report over
+  // its source rows renames its columns at once; a generated crosstab's kept source
+  // takes them into its syntax, so that the next computation names its columns so.
+  int RenameCrosstabSource(GVInstance* also, const wchar_t* names) override;
 
   // A copy of `templateText` in which every "@" and the characters after it up to the
   // next blank (or the end) are replaced by `text`.

@@ -371,6 +371,58 @@ def main():
                      "-d", "gridvale.table.crosstabdata evaluate('total', 1)", crosstab=renamed)
         checks.equal("source names on every retrieve", out,
                      ["5", "area", "yr", "total", "5", "5", "area", "total", "0", "a_b\teast\twest", "1"])
+        # New source names at run time: the lists follow the columns, by position (names
+        # trading places keep the crosstab's meaning). A report over its source rows
+        # renames its columns at once; a dynamic generated crosstab keeps its picture until
+        # its next retrieve rebuilds it; a static one is rebuilt at once. Its kept source
+        # takes the names, so a new definition reads over them. Names that are no names
+        # are refused and change nothing.
+        definition = "gridvale.crosstab.sourcenames gridvale.crosstab.rows gridvale.crosstab.columns"
+        out = gvtool(folder, "rename_source", connect, "", "-m", "gridvale.crosstab.sourcenames='G, yy, amt'",
+                     "-d", definition + " gridvale.crosstab.values #1.name #3.name", "-r",
+                     "-d", "evaluate('g', 1) evaluate('amt', 3)", crosstab=named)
+        checks.equal("source names renamed over the source rows", out,
+                     ["5", "", "G, yy, amt", "G", "yy", "sum(amt for crosstab)", "g", "amt", "5", "east", "5"])
+        shown = ["-m", "gridvale.crosstab.staticmode=yes", "-d", "#1.name gridvale.table.crosstabdata",
+                 "-d", "evaluate('#1', 1) evaluate('#2', 1)", "-m", "gridvale.crosstab.staticmode=no"]
+        out = gvtool(folder, "rename_dynamic", connect, "", "--crosstab-def", "dynamic",
+                     "-m", "gridvale.crosstab.sourcenames='y, r, a'", "-d", definition, *shown, "-r", *shown,
+                     "--crosstab-lists", "--crosstab-define", "r", "y", "count(a for crosstab)",
+                     "-d", "gridvale.table.crosstabdata", crosstab=named)
+        checks.equal("a dynamic generated crosstab's source names", out,
+                     ["5", "1", "", "y, r, a", "y", "r", "", "r", "2000\t2001\t2002", "a_b", "10", "",
+                      "3", "", "y", "2000\t2001\t2002", "a_b", "10", "",
+                      "y\tr\ta", "y", "r", "sum(a for crosstab)", "0", "2000\t2001\t2002"])
+        out = gvtool(folder, "rename_static", connect, "", "--crosstab-def", "static",
+                     "-m", "gridvale.crosstab.staticmode=yes", "-m", "gridvale.crosstab.sourcenames='g, yy, amt'",
+                     "-d", definition + " #1.name gridvale.table.crosstabdata evaluate('g', 2) evaluate('#2', 2)",
+                     crosstab=named)
+        checks.equal("a static generated crosstab's source names", out,
+                     ["5", "1", "", "", "g, yy, amt", "g", "yy", "g", "2000\t2001\t2002", "east", "3"])
+        # The report file keeps the kept source's new names: loaded, a new definition
+        # reads over them.
+        renamed_qfr = os.path.join(folder, "renamed.qfr")
+        out = gvtool(folder, "rename_saved", connect, "", "--crosstab-def", "dynamic",
+                     "-m", "gridvale.crosstab.sourcenames='g, yy, amt'", "--save-qfr",
+                     kxcheck.windows_path(renamed_qfr), crosstab=named)
+        checks.equal("renamed source names saved", out, ["5", "1", "", "3"])
+        _, loaded = kxcheck.run("gvtool", kxcheck.windows_path(os.path.join(folder, "rename_saved.srd")),
+                                "--load-qfr", kxcheck.windows_path(renamed_qfr),
+                                "-d", "gridvale.crosstab.sourcenames",
+                                "--crosstab-define", "yy", "g", "count(amt for crosstab)",
+                                "-d", "gridvale.table.crosstabdata")
+        checks.equal("renamed source names loaded from the report file", loaded.splitlines()[1:],
+                     ["g, yy, amt", "0", "2000\t2001\t2002"])
+        refused = []
+        for names in ["g, g, amt", "g, data, amt", "1g, yy, amt", "g,, amt"]:
+            refused += ["-m", f"gridvale.crosstab.sourcenames='{names}'"]
+        for generated in [[], ["--crosstab-def", "dynamic"]]:
+            out = gvtool(folder, "rename_refused", connect, "", *generated, *refused, "-d", definition + " #1.name", "-r", "-d", "#1.name evaluate('#1', 1)", crosstab=named)
+            head = 2 if generated else 1
+            checks.equal(f"source names refused {generated}", out[head + 4:],
+                         ["r, y, a", "r", "y", "r", "3" if generated else "5", "r", "a_b" if generated else "east"])
+            checks.true(f"each refusal says so {generated}: {out[head:head + 4]}",
+                        all("incorrect syntax" in line for line in out[head:head + 4]))
         out = gvtool(folder, "none", connect, "", "--crosstab-lists", crosstab="")
         checks.equal("a report without a crosstab", out, ["5", "-1"])
 
