@@ -459,6 +459,12 @@ HRESULT GVXSLTGenerator::MakeTextTemplate(IKcXmlNode* node, IKcXmlElement* cell,
   const bool templateMode = !rowControl || firstRows;
   const std::wstring suffix = settings_.isTree && !inDetail ? std::wstring() : RowSuffix(classRow - detailFirstRow);
   const std::wstring dataName = !rowControl ? name : settings_.isTree ? GetShortName(prefix) : prefix;
+  // A tree's rebuilt rows repeat one template: the id takes the row's number, a group
+  // level's the number of its first row, as on the plain page.
+  const std::wstring idSuffix = !settings_.isTree || inDetail || !idNamed || textArea ? suffix
+                                : NodeName(currentData.get()) == L"detail"
+                                    ? std::wstring(L"_{../@row}")
+                                    : std::wstring(L"_{../descendant::detail[1]/@row}");
   GVXmlRef<IKcXmlNode> data;
   HRESULT status = AppendData(dataName, nullptr, &data);
   if (status < 0) return status;
@@ -486,6 +492,8 @@ HRESULT GVXSLTGenerator::MakeTextTemplate(IKcXmlNode* node, IKcXmlElement* cell,
     }
   }
   if ((status = EscapeBraces(copy.get(), 0)) < 0) return status;
+  if (rowControl && idSuffix != suffix && (status = SetAttribute(view.get(), L"id", prefix + idSuffix)) < 0)
+    return status;
   if ((status = templ->AppendChild(copy.get(), nullptr)) < 0) return status;
   GVXmlRef<IKcXmlElement> value;
   if (valueIsMarkup) {

@@ -105,7 +105,7 @@ def check_tree(checks, folder):
         checks.true(f"the tree's page is not well-formed: {error}", False)
         return
     checks.equal("the tree's first level", ["".join(e.itertext()) for e in result.iter("div")
-                                             if re.search(r"_g1$", e.get("id") or "")], ["A&", "B<"])
+                                             if re.search(r"_g1_\d+$", e.get("id") or "")], ["A&", "B<"])
     # Every level in the page's order: each group below its outer group, each row below
     # its innermost group.
     def shown(root):
@@ -133,7 +133,14 @@ def check_tree(checks, folder):
     plain = os.path.join(folder, "tree_plain.xhtml")
     kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
     with open(plain, encoding="utf-8") as f:
-        checks.equal("the rebuilt tree shows what the plain page shows", rebuilt, shown(ET.fromstring(f.read())))
+        plain_root = ET.fromstring(f.read())
+    checks.equal("the rebuilt tree shows what the plain page shows", rebuilt, shown(plain_root))
+    # Each level's and row's control keeps the plain page's id, numbered by its row.
+    def control_ids(root):
+        return [e.get("id") for e in root.iter("div") if re.search(r"^webGV\d+_(g1|g2|n)", e.get("id") or "")]
+    checks.equal("the rebuilt tree's control ids", control_ids(result), control_ids(plain_root))
+    ids = [e.get("id") for e in result.iter() if e.get("id")]
+    checks.equal("the rebuilt tree has one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
 
 
 def check_client_paging(checks, folder, expected):
