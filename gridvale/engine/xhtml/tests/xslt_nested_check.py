@@ -3,7 +3,8 @@ a child from a library and writes the page in XSLT mode. The data document carri
 parent row's child page below that row's element; xsltproc turns the style sheet and the
 data back into a page whose parent rows hold the same child rows, in order and with the
 same texts, as the plain page, each child at its control's place; every id is one
-element's and the rebuilt page validates as XHTML 1.0 Transitional."""
+element's, the rebuilt page validates as XHTML 1.0 Transitional, and the children's
+classes have their rules in the page's style sheet."""
 import os
 import re
 import sqlite3
@@ -92,6 +93,16 @@ def main():
             f.write(pages.wrapped(done.stdout.decode("utf-8")))
         for error in pages.validation_errors(document):
             checks.true(f"xmllint: {error}", False)
+        # The children's classes have their rules in the page's style sheet.
+        selectors = set()
+        for name in os.listdir(places["css"]):
+            with open(os.path.join(places["css"], name), "rb") as f:
+                for line in f.read().decode("utf-8").split("\r\n"):
+                    selectors.update(s.strip() for s in line.split("{")[0].split(","))
+        classes = {c for e in result.iter() for c in (e.get("class") or "").split() if c.startswith("child_")}
+        checks.true("the children's classes are on the page", len(classes) > 0)
+        for name in sorted(classes):
+            checks.true(f"the class {name} has no rule", "." + name in selectors)
     checks.done()
 
 
