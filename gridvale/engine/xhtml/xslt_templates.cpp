@@ -379,7 +379,10 @@ HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell)
   int firstRows = 0;
   const int rowControl = name.empty() ? 0 : ParseRowSuffix(name, &prefix, &firstRows);
   const bool templateMode = !rowControl || firstRows;
-  const std::wstring suffix = settings_.isTree && !inDetail ? std::wstring() : RowSuffix(classRow - detailFirstRow);
+  // A tree's rows repeat one template: a row's edit takes the row's number, as on the plain page.
+  const std::wstring suffix = !settings_.isTree || inDetail              ? RowSuffix(classRow - detailFirstRow)
+                              : NodeName(currentData.get()) == L"detail" ? std::wstring(L"_{../@row}")
+                                                                         : std::wstring();
   const std::wstring dataName = !rowControl ? name : settings_.isTree ? GetShortName(prefix) : prefix;
   const std::wstring value = Attribute(cell, L"value");
   const std::wstring tab = Attribute(cell, L"tabindex");

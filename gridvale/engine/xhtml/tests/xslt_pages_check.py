@@ -143,6 +143,42 @@ def check_tree(checks, folder):
     checks.equal("the rebuilt tree has one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
 
 
+def check_tree_edits(checks, folder):
+    """A tree whose rows are edits: each rebuilt row's input keeps the plain page's id, name
+    and value, so that no id repeats and every row posts under its own name."""
+    places = {}
+    source = os.path.join(folder, "tree_edit.srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(TREE_REPORT.replace("name=n)", "name=n tabsequence=10)"))
+        for kind, sub in (("cssgen", "css"), ("jsgen", "js"), ("xmlgen", "xml"), ("xsltgen", "xsl")):
+            places[sub] = os.path.join(folder, "tree_edit_" + sub)
+            os.mkdir(places[sub])
+            f.write(f'{kind}(publishPath="{kxcheck.windows_path(places[sub])}" resourceBase="tree_edit_{sub}")\n')
+    plain = os.path.join(folder, "tree_edit.xhtml")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1",
+                kxcheck.windows_path(os.path.join(folder, "tree_edit.txt")))
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
+    xsl = [os.path.join(places["xsl"], n) for n in os.listdir(places["xsl"])]
+    data = [os.path.join(places["xml"], n) for n in os.listdir(places["xml"])]
+    checks.true(f"the edit tree's documents: {xsl} {data}", len(xsl) == 1 and len(data) == 1)
+    if len(xsl) != 1 or len(data) != 1:
+        return
+    done = subprocess.run(["xsltproc", "--nonet", xsl[0], data[0]], capture_output=True)
+    checks.true(f"xsltproc over the edit tree:\n{done.stderr.decode('utf-8', 'replace')}",
+                done.returncode == 0 and not done.stderr)
+    result = ET.fromstring(done.stdout)
+
+    def edits(root):
+        return [(e.get("id"), e.get("name"), e.get("value")) for e in root.iter("input")
+                if (e.get("name") or "").startswith("webGV2_n")]
+    with open(plain, encoding="utf-8") as f:
+        want = edits(ET.fromstring(f.read()))
+    checks.equal("the plain page's row edits", [v for _, _, v in want], ["1", "2", "3", "4", "5"])
+    checks.equal("the rebuilt tree's row edits", edits(result), want)
+    ids = [e.get("id") for e in result.iter() if e.get("id")]
+    checks.equal("the edit tree has one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
+
+
 def check_client_paging(checks, folder, expected):
     """Client-side paging of two rows a page: the data document holds every row, and the
     style sheet shows exactly the page's rows with the plain page's values."""
@@ -330,6 +366,7 @@ def main():
             checks.equal("uncaught errors of the client transform",
                          shown.get("errors") if isinstance(shown, dict) else shown, [])
         check_tree(checks, folder)
+        check_tree_edits(checks, folder)
         check_client_paging(checks, folder, expected)
     checks.done()
 
