@@ -1,6 +1,6 @@
 // The XHTML renderer's nested reports: each row's child rendered as a page document of its
 // own (sharing the parent's style document and class table) and imported at the control's
-// place on the parent's page.
+// place on the parent's page; in XSLT mode the page walk moves it into the row's data.
 #include <memory>
 #include <new>
 
@@ -16,8 +16,7 @@
 void GVXHTMLRenderer::PrepareNestedReport(GVGobRecord* control, GVTextStyle* style, int32_t row) {
   nestedDocuments_.erase(control);
   gvControlPosition(instance_, control, style);
-  // The style sheet of XSLT mode has no place for a nested page: it is left out there.
-  if (!args_ || !args_->writer || row < 0 || args_->xslMode) return;
+  if (!args_ || !args_->writer || row < 0) return;
   GVNestedReport holder;
   GVInstance* child = holder.AttachRetrieved(instance_, control, row);
   if (!child) return;
@@ -46,6 +45,18 @@ void GVXHTMLRenderer::WriteNestedReport(GVGobRecord* control, GVTextStyle* style
   const bool treeDetail = instance_ && control->band == instance_->detailBand &&
                           (instance_->presentationStyle == GV_PRESENTATION_TREE ||
                            instance_->presentationStyle == GV_PRESENTATION_GRID_TREE);
+  // In XSLT mode the page walk moves the marked page into the row's data.
+  if (args_->xslMode) {
+    GVXmlRef<IKcXmlNode> root;
+    GVXmlRef<IKcXmlElement> element;
+    if (found->second->GetDocumentElement(root.out()) == S_OK && root)
+      root->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(element.out()));
+    GVXmlText name(L"__kxnested"), value(L"1");
+    if (!element || element->SetAttribute(name.get(), value.get()) < 0) {
+      nestedDocuments_.erase(found);
+      return;
+    }
+  }
   args_->writer->ImportPositionedElement(found->second.get(), style, treeDetail ? 1 : 0);
   nestedDocuments_.erase(found);
 }

@@ -88,6 +88,9 @@ class GVXSLTGenerator {
 
   // Anchors, the foreground, tree icons, images, field sets, row scripts and buttons.
   HRESULT MakeAnchorTemplate(IKcXmlNode* node);
+  // A nested report's page (its root marked "__kxnested"): the data document carries the
+  // page with the child's rows under the row's element, and one template copies it out.
+  HRESULT MakeNestedTemplate(IKcXmlNode* node, IKcXmlElement* root);
   HRESULT MoveForegroundToDiv(IKcXmlNode* node);
   HRESULT MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* element);
   HRESULT CopyTreeImage(IKcXmlNode* node, IKcXmlElement* element, GVXmlRef<IKcXmlNode>* appended);
@@ -160,7 +163,8 @@ class GVXSLTGenerator {
   int32_t lastRow = -1;
   // Walk state: flags in document order.
   int rootTemplateWritten = 0, dataOpened = 0, templateOpen = 0, rowsPending = 0, treeGroupHeader = 0,
-      iconCallWritten = 0, detailPending = 0, detailSeen = 0, trailerSeen = 0, summarySeen = 0;
+      iconCallWritten = 0, detailPending = 0, detailSeen = 0, trailerSeen = 0, summarySeen = 0,
+      nestedTemplateWritten = 0;
   int32_t detailFirstRow = 0;
   int32_t groupDepth = 0;
   std::set<std::wstring> knownClasses;

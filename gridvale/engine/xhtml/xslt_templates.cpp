@@ -1,5 +1,5 @@
 // The XSLT generator's templates per control kind: check boxes, radio groups, drop-down
-// lists, edits and texts. Each writes the row's value into the data document; for the
+// lists, edits, texts and nested reports. Each writes the row's value into the data document; for the
 // page's first rows and for controls without a row number it also writes a template that
 // rebuilds the control from such a data element.
 #include <wchar.h>
@@ -9,6 +9,9 @@
 using namespace gvxslt;
 
 namespace {
+
+// The data element holding one nested report's page for a row.
+constexpr const wchar_t* kNestedDataName = L"gvnested";
 
 // An XPath string literal of a data text: quoted with the quote it does not hold, or,
 // holding both, joined with concat().
@@ -376,7 +379,10 @@ HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell)
   int firstRows = 0;
   const int rowControl = name.empty() ? 0 : ParseRowSuffix(name, &prefix, &firstRows);
   const bool templateMode = !rowControl || firstRows;
-  const std::wstring suffix = settings_.isTree && !inDetail ? std::wstring() : RowSuffix(classRow - detailFirstRow);
+  // A tree's rows repeat one template: a row's edit takes the row's number, as on the plain page.
+  const std::wstring suffix = !settings_.isTree || inDetail              ? RowSuffix(classRow - detailFirstRow)
+                              : NodeName(currentData.get()) == L"detail" ? std::wstring(L"_{../@row}")
+                                                                         : std::wstring();
   const std::wstring dataName = !rowControl ? name : settings_.isTree ? GetShortName(prefix) : prefix;
   const std::wstring value = Attribute(cell, L"value");
   const std::wstring tab = Attribute(cell, L"tabindex");
@@ -456,6 +462,12 @@ HRESULT GVXSLTGenerator::MakeTextTemplate(IKcXmlNode* node, IKcXmlElement* cell,
   const bool templateMode = !rowControl || firstRows;
   const std::wstring suffix = settings_.isTree && !inDetail ? std::wstring() : RowSuffix(classRow - detailFirstRow);
   const std::wstring dataName = !rowControl ? name : settings_.isTree ? GetShortName(prefix) : prefix;
+  // A tree's rebuilt rows repeat one template: the id takes the row's number, a group
+  // level's the number of its first row, as on the plain page.
+  const std::wstring idSuffix = !settings_.isTree || inDetail || !idNamed || textArea ? suffix
+                                : NodeName(currentData.get()) == L"detail"
+                                    ? std::wstring(L"_{../@row}")
+                                    : std::wstring(L"_{../descendant::detail[1]/@row}");
   GVXmlRef<IKcXmlNode> data;
   HRESULT status = AppendData(dataName, nullptr, &data);
   if (status < 0) return status;
@@ -483,6 +495,8 @@ HRESULT GVXSLTGenerator::MakeTextTemplate(IKcXmlNode* node, IKcXmlElement* cell,
     }
   }
   if ((status = EscapeBraces(copy.get(), 0)) < 0) return status;
+  if (rowControl && idSuffix != suffix && (status = SetAttribute(view.get(), L"id", prefix + idSuffix)) < 0)
+    return status;
   if ((status = templ->AppendChild(copy.get(), nullptr)) < 0) return status;
   GVXmlRef<IKcXmlElement> value;
   if (valueIsMarkup) {
@@ -498,4 +512,22 @@ HRESULT GVXSLTGenerator::MakeTextTemplate(IKcXmlNode* node, IKcXmlElement* cell,
   }
   if ((status = SetAttribute(templ.get(), L"match", dataName)) < 0) return status;
   return currentParent->AppendChild(templ.node(), nullptr);
+}
+
+HRESULT GVXSLTGenerator::MakeNestedTemplate(IKcXmlNode* node, IKcXmlElement* root) {
+  if (!node || !root) return E_POINTER;
+  RemoveAttribute(root, L"__kxnested");
+  RemoveAttribute(root, L"__kxband");
+  GVXmlRef<IKcXmlNode> data, content;
+  HRESULT status = AppendData(kNestedDataName, nullptr, &data);
+  if (status < 0) return status;
+  if ((status = Import(dataDoc_.get(), node, 1, &content)) < 0) return status;
+  if ((status = data->AppendChild(content.get(), nullptr)) < 0) return status;
+  if (nestedTemplateWritten) return S_OK;
+  GVXmlRef<IKcXmlElement> templ, copy;
+  if ((status = Append(nullptr, L"xsl:template", &templ, L"match", kNestedDataName)) < 0) return status;
+  if ((status = Append(templ.node(), L"xsl:copy-of", &copy, L"select", L"node()")) < 0) return status;
+  if ((status = styleRoot_.node()->AppendChild(templ.node(), nullptr)) < 0) return status;
+  nestedTemplateWritten = 1;
+  return S_OK;
 }

@@ -54,6 +54,10 @@ HRESULT GVXSLTGenerator::WalkElement(IKcXmlNode* node, IKcXmlElement* element) {
   const std::wstring name = NodeName(node);
   Kind kind = Kind::Plain;
   int markup = 0;
+  if (!Attribute(element, L"__kxnested").empty()) {
+    HRESULT status = CloseTemplate();
+    return status < 0 ? status : MakeNestedTemplate(node, element);
+  }
   if (name == L"div" || name == L"span" || name == L"textarea") {
     if (Attribute(element, L"id") == settings_.objectName + L"_foreground") {
       kind = Kind::Foreground;

@@ -105,7 +105,7 @@ def check_tree(checks, folder):
         checks.true(f"the tree's page is not well-formed: {error}", False)
         return
     checks.equal("the tree's first level", ["".join(e.itertext()) for e in result.iter("div")
-                                             if re.search(r"_g1$", e.get("id") or "")], ["A&", "B<"])
+                                             if re.search(r"_g1_\d+$", e.get("id") or "")], ["A&", "B<"])
     # Every level in the page's order: each group below its outer group, each row below
     # its innermost group.
     def shown(root):
@@ -133,7 +133,50 @@ def check_tree(checks, folder):
     plain = os.path.join(folder, "tree_plain.xhtml")
     kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
     with open(plain, encoding="utf-8") as f:
-        checks.equal("the rebuilt tree shows what the plain page shows", rebuilt, shown(ET.fromstring(f.read())))
+        plain_root = ET.fromstring(f.read())
+    checks.equal("the rebuilt tree shows what the plain page shows", rebuilt, shown(plain_root))
+    # Each level's and row's control keeps the plain page's id, numbered by its row.
+    def control_ids(root):
+        return [e.get("id") for e in root.iter("div") if re.search(r"^webGV\d+_(g1|g2|n)", e.get("id") or "")]
+    checks.equal("the rebuilt tree's control ids", control_ids(result), control_ids(plain_root))
+    ids = [e.get("id") for e in result.iter() if e.get("id")]
+    checks.equal("the rebuilt tree has one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
+
+
+def check_tree_edits(checks, folder):
+    """A tree whose rows are edits: each rebuilt row's input keeps the plain page's id, name
+    and value, so that no id repeats and every row posts under its own name."""
+    places = {}
+    source = os.path.join(folder, "tree_edit.srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(TREE_REPORT.replace("name=n)", "name=n tabsequence=10)"))
+        for kind, sub in (("cssgen", "css"), ("jsgen", "js"), ("xmlgen", "xml"), ("xsltgen", "xsl")):
+            places[sub] = os.path.join(folder, "tree_edit_" + sub)
+            os.mkdir(places[sub])
+            f.write(f'{kind}(publishPath="{kxcheck.windows_path(places[sub])}" resourceBase="tree_edit_{sub}")\n')
+    plain = os.path.join(folder, "tree_edit.xhtml")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1",
+                kxcheck.windows_path(os.path.join(folder, "tree_edit.txt")))
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
+    xsl = [os.path.join(places["xsl"], n) for n in os.listdir(places["xsl"])]
+    data = [os.path.join(places["xml"], n) for n in os.listdir(places["xml"])]
+    checks.true(f"the edit tree's documents: {xsl} {data}", len(xsl) == 1 and len(data) == 1)
+    if len(xsl) != 1 or len(data) != 1:
+        return
+    done = subprocess.run(["xsltproc", "--nonet", xsl[0], data[0]], capture_output=True)
+    checks.true(f"xsltproc over the edit tree:\n{done.stderr.decode('utf-8', 'replace')}",
+                done.returncode == 0 and not done.stderr)
+    result = ET.fromstring(done.stdout)
+
+    def edits(root):
+        return [(e.get("id"), e.get("name"), e.get("value")) for e in root.iter("input")
+                if (e.get("name") or "").startswith("webGV2_n")]
+    with open(plain, encoding="utf-8") as f:
+        want = edits(ET.fromstring(f.read()))
+    checks.equal("the plain page's row edits", [v for _, _, v in want], ["1", "2", "3", "4", "5"])
+    checks.equal("the rebuilt tree's row edits", edits(result), want)
+    ids = [e.get("id") for e in result.iter() if e.get("id")]
+    checks.equal("the edit tree has one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
 
 
 def check_client_paging(checks, folder, expected):
@@ -323,6 +366,7 @@ def main():
             checks.equal("uncaught errors of the client transform",
                          shown.get("errors") if isinstance(shown, dict) else shown, [])
         check_tree(checks, folder)
+        check_tree_edits(checks, folder)
         check_client_paging(checks, folder, expected)
     checks.done()
 
