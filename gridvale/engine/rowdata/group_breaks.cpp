@@ -12,6 +12,7 @@
 #include "expr/agg.h"
 #include "expr/agg_state.h"
 #include "expr/comparators.h"
+#include "rowdata/control_requests.h"
 #include "core/band_record.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
@@ -242,9 +243,18 @@ void gvRecalcComputedValues(GVInstance* instance) {
     instance->stateFlags |= GV_STATE_AGGREGATES_DUE;
     return;
   }
+  // A pending mark may stand for a regroup put off while rows arrived (gvRecalcAndRegroup
+  // with the window hidden): the breaks are made then, groups with aggregates or not.
+  const bool pending = (instance->stateFlags & GV_STATE_AGGREGATES_DUE) != 0;
   instance->stateFlags &= ~GV_STATE_AGGREGATES_DUE;
   gvRecalcAllAggregates(instance);
   gvEvaluatePageAggregates(instance);
-  if (anyGroupAggregates(instance)) gvComputeGroupBreaks(instance, 1);
+  if (pending && gvGroupNodes(instance)) {
+    // The rows were laid out without their group headers: they move.
+    gvComputeGroupBreaks(instance, 1);
+    if (instance->report) gvRequestLayout(instance);
+  } else if (anyGroupAggregates(instance)) {
+    gvComputeGroupBreaks(instance, 1);
+  }
   invalidateWindow(instance);
 }

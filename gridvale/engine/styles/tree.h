@@ -122,6 +122,10 @@ class GVTree : public GVVisualObject {
     *shown = parentShown_;
     return true;
   }
+  // Forgets the nodes of `row` and every row after it (their groups changed while the
+  // row count stayed): the rows before keep their nodes and expansion, and the layout
+  // adds the dropped rows' nodes again.
+  void DropRowsFrom(int32_t row);
   GVTreeNode* FindNode(int32_t row, int level) const;
   GVTreeNode* FirstNodeOfRow(int32_t row) const;
   int IsCollapsed(int32_t row, int level) const;

@@ -164,6 +164,11 @@ int gvTreeLayoutRow(GVInstance* instance, int32_t row, int firstLevel, const int
   if (definition->type == 1) {
     // A row that begins no group still refreshes its nodes from the leaf.
     if (firstLevel < 0 || firstLevel > leaf) firstLevel = leaf;
+    // Nodes kept from a pass before the groups were known (or before a row's group
+    // value changed) no longer match the groups beginning here: this row's nodes and
+    // the later rows' are built again.
+    const GVTreeNode* first = tree->FirstNodeOfRow(row);
+    if (first && first->level != firstLevel) tree->DropRowsFrom(row);
     for (int level = firstLevel; level < leaf; ++level) {
       const int32_t height = headerHeights ? headerHeights[level] : 0;
       GVTreeNode* node = tree->FindNode(row, level);

@@ -102,6 +102,20 @@ void GVTree::RevertState() {
   savedCount_ = savedCapacity_ = 0;
 }
 
+void GVTree::DropRowsFrom(int32_t row) {
+  if (row < 0 || row >= rowCount_) return;
+  // Siblings and children follow in row order: the first link into a dropped row ends
+  // the chain.
+  for (int32_t kept = 0; kept < row; ++kept)
+    for (GVTreeNode* node = table_[kept]; node; node = node->nextInRow) {
+      if (node->nextSibling && node->nextSibling->row >= row) node->nextSibling = nullptr;
+      if (node->firstChild && node->firstChild->row >= row) node->firstChild = nullptr;
+    }
+  rowCount_ = row;
+  lastLeaf_ = nullptr;
+  if (selected_ && selected_->row >= row) selected_ = nullptr;
+}
+
 GVTreeNode* GVTree::FirstNodeOfRow(int32_t row) const { return row >= 0 && row < rowCount_ ? table_[row] : nullptr; }
 
 GVTreeNode* GVTree::FindNode(int32_t row, int level) const {

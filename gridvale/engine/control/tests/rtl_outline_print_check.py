@@ -80,7 +80,7 @@ with kxcheck.temp_dir() as folder:
     icons = spans(image, lambda p: p == RED)
     lines = spans(image, lambda p: p == LINE)
     frame = spans(image, lambda p: p in FRAME)
-    c.equal("an icon for each node: the group and its three rows", len(icons), 4)
+    c.equal("an icon for each node: the two groups and the three rows", len(icons), 5)
     c.true("the outline stands in the right half of the page",
            bool(icons) and all(left > image.size[0] / 2 for _, _, left, _ in icons))
     for name in ("1", "2", "3"):

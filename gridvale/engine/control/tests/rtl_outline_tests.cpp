@@ -144,6 +144,13 @@ TEST(RightToLeftScreen, TheOutlineFrameAndTextsAreMirrored) {
     EXPECT_EQ(boxOf(rtl, y, y + 20, red), mirrored(left)) << "row at " << y;
   }
 
+  // Both groups ("A" over rows 1 and 2, "B" over row 3) and the three rows each have a
+  // node line of their own, the first one whole under the 40-pixel header.
+  for (int line = 0; line < 5; ++line) {
+    const Box icon = boxOf(ltr, 40 + 20 * line, 60 + 20 * line, red);
+    EXPECT_EQ(icon.bottom - icon.top, 15) << "node line " << line;
+  }
+
   // The group box's frame in the header, with its caption's gap, and each row's text:
   // the same boxes, mirrored; the glyphs themselves read left to right in both.
   const auto notWhite = [](COLORREF c) { return c != RGB(255, 255, 255); };

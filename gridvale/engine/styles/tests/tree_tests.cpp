@@ -177,6 +177,22 @@ TEST(Tree, SortingBuildsTheTreeAgain) {
   EXPECT_EQ(Groups(filtered.substr(filtered.find("selected none\n") + 14)), "1 1 c|1 2 c|2 1 c|2 2 c|") << filtered;
 }
 
+// A row whose group value changes moves to the other group with the row count kept: the
+// outline and the layout follow it (a group aggregate makes the change regroup).
+TEST(Tree, ARowMovedToAnotherGroupGetsItsNodes) {
+  std::string source = TreeReport("tree(type=1 defaultexpandtolevel=3 indent=64 showconnectlines=yes)\n");
+  source.insert(source.find("data("),
+                "compute(band=header.1 expression=\"count(n for group 1)\" x=\"1\" y=\"1\" height=\"8\" "
+                "width=\"50\" name=c1)\n");
+  const std::string out = Gvtool(source, {L"--tree-state", L"--set", L"4", L"g1", L"A", L"--layout", L"--tree-state"});
+  const size_t layout = out.find("pages 1\n");
+  ASSERT_NE(layout, std::string::npos) << out;
+  EXPECT_EQ(Groups(out.substr(0, layout)), "1 1 e|1 2 e|3 2 e|4 1 e|4 2 e|") << out;
+  // Rows now: A/x 1-2, A/y 3, A/z 4, B/z 5.
+  EXPECT_EQ(Groups(out.substr(layout)), "1 1 e|1 2 e|3 2 e|4 2 e|5 1 e|5 2 e|") << out;
+  EXPECT_NE(out.find("pages 1\n1 20 20\n2 40 20\n3 70 20\n4 100 20\n5 140 20\n"), std::string::npos) << out;
+}
+
 // Hidden rows take no room: a collapsed group shows its header only.
 TEST(Tree, TheLayoutLeavesOutWhatIsHidden) {
   const std::string collapsed = Gvtool(TreeReport(kTree), {L"--layout"});
