@@ -26,21 +26,7 @@ constexpr int kRows = 10000;
 constexpr int kColumns = 8;
 
 std::wstring PageReport() {
-  std::wstring source = L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=20)\r\ntable(";
-  for (int c = 1; c <= kColumns; ++c)
-    source += L"column=(type=" + std::wstring(c % 2 ? L"char(20)" : L"number") + L" name=c" + std::to_wstring(c) +
-              L" dbname=\"c" + std::to_wstring(c) + L"\") ";
-  source += L")\r\n";
-  for (int c = 1; c <= kColumns; ++c)
-    source += L"column(band=detail id=" + std::to_wstring(c) + L" x=\"" + std::to_wstring(c * 70) +
-              L"\" y=\"2\" height=\"16\" width=\"66\" name=c" + std::to_wstring(c) + L" tabsequence=" +
-              std::to_wstring(c * 10) + L" edit.limit=0)\r\n";
-  source += L"htmlgen(pagesize=\"0\" clientscriptable=\"yes\")\r\ndata(";
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 1; c <= kColumns; ++c)
-      source += std::wstring(r || c > 1 ? L", " : L"") +
-                (c % 2 ? L"\"row " + std::to_wstring(r) + L" <&> \"" : std::to_wstring(r * 1.25));
-  return source + L")\r\n";
+  return GridReportSource(kRows, kColumns, true, L"htmlgen(pagesize=\"0\" clientscriptable=\"yes\")\r\n");
 }
 
 GVInstance* Page() {

@@ -40,29 +40,15 @@ std::wstring Escaped(const std::wstring& path) {
 }
 
 std::wstring PageReport(bool documents) {
-  std::wstring source = L"release 17;\r\ngridvale(processing=0)\r\ndetail(height=20)\r\ntable(";
-  for (int c = 1; c <= kColumns; ++c)
-    source += L"column=(type=" + std::wstring(c % 2 ? L"char(20)" : L"number") + L" name=c" + std::to_wstring(c) +
-              L" dbname=\"c" + std::to_wstring(c) + L"\") ";
-  source += L")\r\n";
-  for (int c = 1; c <= kColumns; ++c)
-    source += L"column(band=detail id=" + std::to_wstring(c) + L" x=\"" + std::to_wstring(c * 70) +
-              L"\" y=\"2\" height=\"16\" width=\"66\" name=c" + std::to_wstring(c) + L" tabsequence=" +
-              std::to_wstring(c * 10) + L" edit.limit=0)\r\n";
-  source += L"htmlgen(pagesize=\"0\" clientscriptable=\"yes\")\r\n";
+  std::wstring sections = L"htmlgen(pagesize=\"0\" clientscriptable=\"yes\")\r\n";
   if (documents)
     for (const wchar_t* kind : {L"xmlgen:xml", L"xsltgen:xsl", L"jsgen:js", L"cssgen:css"}) {
       const std::wstring k(kind);
       const std::wstring name = k.substr(0, k.find(L':')), sub = k.substr(k.find(L':') + 1);
-      source += name + L"(publishPath=\"" + Escaped(DocumentFolder() + L"\\" + sub) + L"\" resourceBase=\"" + sub +
-                L"\")\r\n";
+      sections += name + L"(publishPath=\"" + Escaped(DocumentFolder() + L"\\" + sub) + L"\" resourceBase=\"" + sub +
+                  L"\")\r\n";
     }
-  source += L"data(";
-  for (int r = 0; r < kRows; ++r)
-    for (int c = 1; c <= kColumns; ++c)
-      source += std::wstring(r || c > 1 ? L", " : L"") +
-                (c % 2 ? L"\"row " + std::to_wstring(r) + L" <&> \"" : std::to_wstring(r * 1.25));
-  return source + L")\r\n";
+  return GridReportSource(kRows, kColumns, true, sections);
 }
 
 GVInstance* Page() {
