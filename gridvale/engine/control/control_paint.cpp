@@ -23,6 +23,7 @@
 #include "layout/scroll_manager.h"
 #include "core/units.h"
 #include "model/gridvale.h"
+#include "model/line_breaks.h"
 #include "rowdata/group_breaks.h"
 #include "rowdata/retrieve_driver.h"
 #include "rowdata/visible_rows.h"
@@ -277,8 +278,7 @@ int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
     HDC keptScreenDC = nullptr;
     if (report && inPreview(in) && state && state->previewZoom != 0 && state->previewZoom != 100 &&
         !report->WindowDC()) {
-      const char* setting = getenv("KX_ForcePrintLineBreakSame");
-      if (setting && (setting[0] == '1' || setting[0] == 'y' || setting[0] == 'Y')) {
+      if (gvForcePrintLineBreakSame()) {
         keptScreenDC = GetDC(window);
         report->SetWindowDC(keptScreenDC);
       }
