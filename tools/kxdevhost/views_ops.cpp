@@ -689,12 +689,31 @@ void ViewsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     }
     HostLine(L"");
   } else if (op == L"titlebar") {
-    // The height of the shown title bar along the view's top edge, or "none".
+    // The height of the shown title bar along the view's top edge, or "none". With an
+    // expected answer and a time in milliseconds, messages are handled until the answer
+    // is the expected one or the time has passed (a slide runs on timers).
     TestView* view = ViewOf(TakeArgument(args, next, L"ID"));
-    HWND bar = view ? SlidingBarOf(view) : nullptr;
-    RECT box{};
-    if (bar) GetWindowRect(bar, &box);
-    HostLine(bar && box.bottom > box.top ? std::to_wstring(box.bottom - box.top) : L"none");
+    auto height = [view] {
+      HWND bar = view ? SlidingBarOf(view) : nullptr;
+      RECT box{};
+      if (bar) GetWindowRect(bar, &box);
+      return bar && box.bottom > box.top ? std::to_wstring(box.bottom - box.top) : std::wstring(L"none");
+    };
+    std::wstring answer = height();
+    if (HasArgument(args, next)) {
+      const std::wstring expected = TakeArgument(args, next, L"EXPECTED");
+      const DWORD until = GetTickCount() + static_cast<DWORD>(TakeNumber(args, next, L"MS"));
+      while (answer != expected && static_cast<LONG>(until - GetTickCount()) > 0) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+          TranslateMessage(&message);
+          DispatchMessageW(&message);
+        }
+        Sleep(5);
+        answer = height();
+      }
+    }
+    HostLine(answer);
   } else if (op == L"hover") {
     // A drag of the painter's own held over a frame point (the pointer there) for MS
     // milliseconds, then released there.
@@ -856,19 +875,25 @@ std::wstring ItemName(int index) {
 }
 
 // Starts editing the name with a command of the dialog, types the text and ends the
-// edit with Enter.
+// edit with Enter. Another process taking the foreground ends a label edit before it is
+// typed into; the edit is then started again as a rename of the selected item (the item
+// the first command made or chose), when the first command made or chose one.
 void EditName(int command, const std::wstring& name) {
-  SendMessageW(g_layouts, WM_COMMAND, static_cast<WPARAM>(command), 0);
-  Settle();
-  HWND edit = reinterpret_cast<HWND>(SendMessageW(LayoutList(), LVM_GETEDITCONTROL, 0, 0));
-  if (!edit) {
-    HostLine(L"no edit");
-    return;
+  const LRESULT items = SendMessageW(LayoutList(), LVM_GETITEMCOUNT, 0, 0);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SendMessageW(g_layouts, WM_COMMAND, static_cast<WPARAM>(attempt == 0 ? command : 1072), 0);
+    Settle();
+    HWND edit = reinterpret_cast<HWND>(SendMessageW(LayoutList(), LVM_GETEDITCONTROL, 0, 0));
+    if (edit && SetWindowTextW(edit, name.c_str())) {
+      SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+      Settle();
+      HostLine(L"");
+      return;
+    }
+    const bool made = command == 1072 || SendMessageW(LayoutList(), LVM_GETITEMCOUNT, 0, 0) > items;
+    if (!made) break;
   }
-  SetWindowTextW(edit, name.c_str());
-  SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
-  Settle();
-  HostLine(L"");
+  HostLine(L"no edit");
 }
 
 struct TipsSearch {
