@@ -125,6 +125,9 @@ typedef struct GvControlRecord {
   // the source names the engine reads it over.
   struct GvCrosstabParsed* crosstabParsed[3];
   struct GvTextList* crosstabSources;
+  // The definition was rebuilt around a changed data source: the writer writes its source
+  // names.
+  int32_t crosstabRebuilt;
 } GvControlRecord;
 
 #define GV_BAND_TEXTS (GV_FIRST_BLOCK_TEXTS + 1)

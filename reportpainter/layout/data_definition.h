@@ -149,6 +149,8 @@ typedef struct GvDataDefinition {
   int32_t retrieveAsNeeded;
   int32_t rowsInMemory;
   GvTextList* crosstabData;
+  // The retrieval arguments were replaced since the load: the writer writes them.
+  int32_t argumentsChanged;
   GvProcedureMethod* methods[GV_UPDATE_METHODS];
   GvColumnEntry* columns;
   GvWebServiceSource* webService;  // source kind 5 only
