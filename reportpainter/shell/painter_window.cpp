@@ -13,6 +13,7 @@
 #include "layout/data_source_apply.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
+#include "layout/nested_refresh.h"
 #include "layout/ole_objects.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
@@ -637,7 +638,8 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
       }
       return 0;
     case 1224:
-      // Nested reports are not laid out on the canvas: no gob shows another report.
+      // The IDE saved a report: the nested reports that show it are brought up to date.
+      if (context_) pgvRefreshNestedReports(context_, frame_);
       return 0;
     case 3203:
     case 3252:

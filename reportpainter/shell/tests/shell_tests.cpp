@@ -15,6 +15,7 @@
 #include "kxcommon/kc_dialogs.h"
 #include "kxsupport/temp.h"
 #include "kxcommon/kc_db.h"
+#include "kxcommon/kc_lib.h"
 #include "kxruntime/rt_session.h"
 #include "layout/column_insert.h"
 #include "layout/column_lists.h"
@@ -22,6 +23,7 @@
 #include "layout/editable_session.h"
 #include "layout/expression_check.h"
 #include "layout/layout_writer.h"
+#include "layout/nested_refresh.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/painter_bar.h"
@@ -3169,6 +3171,128 @@ TEST(PainterFrame, ReturnFromTheDataSourceTakesArgumentsAndColumns) {
     // Saved and reopened, the painter holds what it wrote.
     ASSERT_EQ(pgvSaveToFile(context), 1);
   }
+}
+
+// Message 1224 after the IDE saved a report: without the record of a painter's open request
+// (none, another kind, a short one) or without a nested report on the canvas nothing
+// changes and nothing is taken from the pool. A nested report naming the saved entry takes
+// its declared arguments and its height plus 8 pixels from its top; its argument values
+// stay while the declared list matches and go when an entry differs; a nested report of
+// another report is left alone; the reload frees what the records hold.
+TEST(PainterFrame, NestedReportsRefreshedAfterASave) {
+  OpenPainter open(EditingReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HWND canvas = context->canvas;
+  auto rects = [&] {
+    std::vector<std::vector<long>> out;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+      RECT r{};
+      kxDrawGetGobRect(canvas, gob, &r);
+      out.push_back({r.left, r.top, r.right, r.bottom});
+    }
+    return out;
+  };
+  const std::wstring library = kxsupport::FreshTempPath(L"gvshell", L"nested.kxl");
+  DeleteFileW(library.c_str());
+  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), nullptr), 0);
+  auto store = [&](const wchar_t* argumentType) {
+    const std::wstring child =
+        std::wstring(
+            L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=30)\r\n"
+            L"summary(height=4)\r\nfooter(height=0)\r\ntable(column=(type=long name=id dbname=\"t.id\") "
+            L"retrieve=\"select id from t where id = :id\" arguments=((\"id\", ") +
+        argumentType + L")))\r\n";
+    GveObject* report = GveCreateFromSyntax(child.c_str(), nullptr, nullptr, 0);
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(GveWriteObjectFile(report, library.c_str(), L"child"), 0);
+    GveDestroyObject(report);
+  };
+  store(L"number");
+  auto saved = [&](const wchar_t* entry, uint16_t kind, int bytes) {
+    GvOpenRequest request{};
+    wcsncpy(request.entry, entry, 259);
+    wcsncpy(request.path, library.c_str(), 259);
+    request.recordKind = kind;
+    SySetLastSavedObject(context->ide, &request, bytes);
+  };
+  const std::vector<std::vector<long>> before = rects();
+  KcPoolStatsRecord plain{};
+  KcPoolStats(context->pool, &plain);
+  const struct {
+    const wchar_t* entry;
+    uint16_t kind;
+    int bytes;
+  } nothing[] = {{L"child", GV_RECORD_KIND, 0},
+                 {L"child", 7, sizeof(GvOpenRequest)},
+                 {L"child", GV_RECORD_KIND, 1040},
+                 {L"child", GV_RECORD_KIND, sizeof(GvOpenRequest)},
+                 {L"child", GV_RECORD_KIND_VARIANT, sizeof(GvOpenRequest)}};
+  for (const auto& c : nothing) {
+    saved(c.entry, c.kind, c.bytes);
+    EXPECT_EQ(pgvRefreshNestedReports(context, open.frame), c.bytes == sizeof(GvOpenRequest) && c.kind != 7 ? 0 : -1);
+    SendMessageW(open.frame, 1224, 0, 0);
+    EXPECT_EQ(rects(), before);
+    KcPoolStatsRecord after{};
+    KcPoolStats(context->pool, &after);
+    EXPECT_EQ(after.count, plain.count) << c.kind << " " << c.bytes;
+  }
+
+  // Two nested reports in the detail: one of the saved report, one of another.
+  auto nested = [&](const wchar_t* name, int32_t top) {
+    auto* record = static_cast<GvControlRecord*>(KcPoolAlloc(context->pool, sizeof(GvControlRecord), context->subPool));
+    memset(record, 0, sizeof *record);
+    record->kind = GV_KIND_REPORT;
+    record->nested = static_cast<GvNestedReport*>(KcPoolAlloc(context->pool, sizeof(GvNestedReport), context->subPool));
+    memset(record->nested, 0, sizeof(GvNestedReport));
+    record->nested->dataObject = KcPoolStrDup(context->pool, name, context->subPool);
+    record->nested->declared = pgvCopyArgumentLines(context, L"id\tnumber");
+    record->nested->arguments =
+        static_cast<GvTextList*>(KcPoolAlloc(context->pool, sizeof(GvTextList), context->subPool));
+    record->nested->arguments->count = 1;
+    record->nested->arguments->texts[0] = KcPoolStrDup(context->pool, L"5", context->subPool);
+    KXDrawGob* gob =
+        kxDrawReport(canvas, context->layout->detail, record, nullptr, nullptr, 10, top, 110, top + 12, name);
+    EXPECT_NE(gob, nullptr);
+    return gob;
+  };
+  KXDrawGob* mine = nested(L"CHILD", 4);
+  KXDrawGob* other = nested(L"other", 20);
+  auto height = [&](KXDrawGob* gob) {
+    RECT r{};
+    kxDrawGetGobRect(canvas, gob, &r);
+    return std::make_pair(r.top, r.bottom - r.top);
+  };
+  auto record = [&](KXDrawGob* gob) { return static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob))->nested; };
+  saved(L"child.srd", GV_RECORD_KIND, sizeof(GvOpenRequest));
+  SendMessageW(open.frame, 1224, 0, 0);
+  EXPECT_EQ(height(mine), std::make_pair(4L, 20L + 30L + 4L + 8L));
+  EXPECT_EQ(height(other), std::make_pair(20L, 12L));
+  ASSERT_NE(record(mine)->arguments, nullptr);  // the same declared list: the values stay
+  EXPECT_STREQ(record(mine)->arguments->texts[0], L"5");
+  // The saved report declares its argument as a string now: the values go.
+  store(L"string");
+  saved(L"child", GV_RECORD_KIND, sizeof(GvOpenRequest));
+  EXPECT_EQ(pgvRefreshNestedReports(context, open.frame), 1);
+  EXPECT_EQ(record(mine)->arguments, nullptr);
+  ASSERT_NE(record(mine)->declared, nullptr);
+  EXPECT_EQ(record(mine)->declared->entries[0].type, GV_ARGUMENT_STRING);
+  ASSERT_NE(record(other)->arguments, nullptr);
+  // An entry the library does not hold refreshes nothing.
+  saved(L"other", GV_RECORD_KIND, sizeof(GvOpenRequest));
+  EXPECT_EQ(pgvRefreshNestedReports(context, open.frame), 0);
+  EXPECT_EQ(height(other), std::make_pair(20L, 12L));
+  // The reload frees both records with what they hold.
+  ASSERT_EQ(pgvReloadReport(context, context->syntax, GV_RELOAD_SYNTAX), 0);
+  KcPoolStatsRecord reloaded{};
+  KcPoolStats(context->pool, &reloaded);
+  ASSERT_EQ(pgvReloadReport(context, context->syntax, GV_RELOAD_SYNTAX), 0);
+  KcPoolStatsRecord again{};
+  KcPoolStats(context->pool, &again);
+  EXPECT_EQ(again.count, reloaded.count);
+  EXPECT_EQ(again.count, plain.count);
+  SySetLastSavedObject(context->ide, nullptr, 0);
+  DeleteFileW(library.c_str());
 }
 
 // A reload while a selection group is current frees its members' records with the rest:
