@@ -523,6 +523,13 @@ KXSAPI int SyGetBuildMode(SyIdeContext* context);
 #define SY_NOTICE_KIND 523
 KXSAPI void SySetCurrentNotice(SyIdeContext* context, const wchar_t* record);
 KXSAPI const wchar_t* SyGetCurrentNotice(SyIdeContext* context);
+// The record of the object the IDE saved last (a painter's open request: entry, path and
+// kinds), kept as a copy of at most SY_LAST_SAVED_BYTES bytes; a null record or 0 bytes
+// clears it. The getter copies it into `record` (cut to `size`): its length in bytes, 0
+// when the IDE has saved nothing since.
+#define SY_LAST_SAVED_BYTES 4096
+KXSAPI void SySetLastSavedObject(SyIdeContext* context, const void* record, int bytes);
+KXSAPI int SyGetLastSavedObject(SyIdeContext* context, void* record, int size);
 // The output of a migration or build run: its start (flag 1), the compiler's errors
 // shown in the IDE's error list, the end of the output, and the run's result text (a
 // string object with a reference for the caller, or null when there is none).

@@ -68,6 +68,16 @@ typedef struct GvGraphPart {
   double roundTo[3];
 } GvGraphPart;
 
+// A nested report's own part: the report object it shows (its data-object name), its
+// criteria, the argument values passed to it and the retrieval arguments that report
+// declares (null when it could not be opened). Texts and lists are pool copies.
+typedef struct GvNestedReport {
+  wchar_t* dataObject;
+  wchar_t* criteria;
+  struct GvTextList* arguments;
+  struct GvArgumentList* declared;
+} GvNestedReport;
+
 // The common part of every control's record; the texts are pool copies it owns.
 typedef struct GvControlRecord {
   wchar_t* expressions[GV_FIRST_BLOCK_TEXTS];  // 12 background expressions, 9 further slots
@@ -125,6 +135,10 @@ typedef struct GvControlRecord {
   // the source names the engine reads it over.
   struct GvCrosstabParsed* crosstabParsed[3];
   struct GvTextList* crosstabSources;
+  // The definition was rebuilt around a changed data source: the writer writes its source
+  // names.
+  int32_t crosstabRebuilt;
+  GvNestedReport* nested;  // nested reports (kind 18) only
 } GvControlRecord;
 
 #define GV_BAND_TEXTS (GV_FIRST_BLOCK_TEXTS + 1)

@@ -209,6 +209,16 @@ void pgvColumnDefaultName(int number, const wchar_t* compute, const wchar_t* dbN
   out[size - 1] = L'\0';
 }
 
+GvArgumentList* pgvCopyArgumentLines(GvPainterContext* context, const wchar_t* text) {
+  return context ? CopyArguments(context, text) : nullptr;
+}
+
+void pgvFreeArgumentList(GvPainterContext* context, GvArgumentList* list) {
+  if (!context || !list) return;
+  for (int i = 0; i < list->count; ++i) Free(context, list->entries[i].name);
+  KcPoolFree(context->pool, list);
+}
+
 GvSortList* pgvCopySortList(GvPainterContext* context, const wchar_t* text) {
   if (!context || !text) return nullptr;
   const std::vector<std::wstring> keys = Split(text, L',');

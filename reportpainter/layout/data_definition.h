@@ -149,6 +149,8 @@ typedef struct GvDataDefinition {
   int32_t retrieveAsNeeded;
   int32_t rowsInMemory;
   GvTextList* crosstabData;
+  // The retrieval arguments were replaced since the load: the writer writes them.
+  int32_t argumentsChanged;
   GvProcedureMethod* methods[GV_UPDATE_METHODS];
   GvColumnEntry* columns;
   GvWebServiceSource* webService;  // source kind 5 only
@@ -166,6 +168,10 @@ void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data);
 // The arguments of a method's argument text ("( ( "a", COLUMN=("t.id", ORIG, OUT)), ...
 // )") into `method`: 1 when the text reads as such a list (none gives 0 arguments).
 int pgvCopyMethodArguments(GvPainterContext* context, GvProcedureMethod* method, const wchar_t* text);
+// The argument list of the engine's "name\ttype" lines (one a line), or null for none;
+// freed with pgvFreeArgumentList.
+GvArgumentList* pgvCopyArgumentLines(GvPainterContext* context, const wchar_t* text);
+void pgvFreeArgumentList(GvPainterContext* context, GvArgumentList* list);
 // The sort list of a sort text ("a A,b D"), or null for none.
 GvSortList* pgvCopySortList(GvPainterContext* context, const wchar_t* text);
 // The type code of a column type word ("char(20)" 1 with length 20, "decimal(2)" 10 with two

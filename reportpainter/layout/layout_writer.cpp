@@ -14,6 +14,7 @@
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/painter_utils.h"
+#include "layout/table_section.h"
 
 namespace {
 
@@ -298,7 +299,7 @@ struct BuiltReport {
   std::vector<std::wstring> madeUp;  // names the engine made up for unnamed controls
 };
 
-BuiltReport Build(GvPainterContext* context) {
+BuiltReport BuildLayout(GvPainterContext* context) {
   BuiltReport built;
   if (!context || !context->syntax) return built;
   built.scratch = GveCreateFromSyntax(context->syntax, nullptr, nullptr, 0);
@@ -422,6 +423,57 @@ BuiltReport Build(GvPainterContext* context) {
       built.scratch = renumbered > 0 ? GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0) : nullptr;
     }
   }
+  return built;
+}
+
+// What the engine takes no modify request for is written into the text: the replaced
+// retrieval arguments and the data definition's new columns the table does not hold yet;
+// a crosstab's source names follow its definition.
+void WriteTable(GvPainterContext* context, BuiltReport* built) {
+  const GvDataDefinition* data = context->layout ? context->layout->data : nullptr;
+  if (!built->scratch || !data) return;
+  const GvControlRecord* crosstab = context->style == 4 ? context->layout->crosstab : nullptr;
+  if (crosstab && crosstab->crosstabRebuilt && crosstab->crosstabSources) {
+    std::wstring names;
+    for (int i = 0; i < crosstab->crosstabSources->count; ++i)
+      names += (i ? L", " : L"") +
+               std::wstring(crosstab->crosstabSources->texts[i] ? crosstab->crosstabSources->texts[i] : L"");
+    wchar_t* had = GveDescribe(built->scratch, L"gridvale.crosstab.sourcenames");
+    const bool same = had && names == had;
+    GveFreeString(had);
+    if (!same) {
+      wchar_t* error = GveModify(built->scratch, (L"gridvale.crosstab.sourcenames=" + Quoted(names.c_str())).c_str());
+      if (error && error[0]) {
+        GveDestroyObject(built->scratch);
+        built->scratch = nullptr;
+      }
+      GveFreeString(error);
+      if (!built->scratch) return;
+    }
+  }
+  bool fresh = false;
+  for (int i = 0; data->columns && i < data->columnCount && !fresh; ++i) fresh = data->columns[i].newColumn != 0;
+  if (!data->argumentsChanged && !fresh) return;
+  wchar_t* written = GveDescribe(built->scratch, L"gridvale.syntax");
+  std::wstring text = written ? written : L"";
+  GveFreeString(written);
+  bool changed = data->argumentsChanged && pgvSetTableArguments(&text, data->arguments);
+  const std::vector<std::wstring> held = pgvTableColumnNames(text);
+  for (int i = 0; fresh && data->columns && i < data->columnCount; ++i) {
+    const GvColumnEntry& column = data->columns[i];
+    if (!column.newColumn || !column.name || !column.name[0] || (column.compute && column.compute[0])) continue;
+    bool there = false;
+    for (const std::wstring& name : held) there = there || _wcsicmp(name.c_str(), column.name) == 0;
+    if (!there) changed = pgvAppendTableColumn(&text, column) || changed;
+  }
+  if (!changed) return;
+  GveDestroyObject(built->scratch);
+  built->scratch = GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+}
+
+BuiltReport Build(GvPainterContext* context) {
+  BuiltReport built = BuildLayout(context);
+  if (built.scratch) WriteTable(context, &built);
   return built;
 }
 

@@ -16,6 +16,7 @@
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
 #include "layout/crosstab_parse.h"
+#include "layout/nested_refresh.h"
 #include "layout/data_definition.h"
 #include "layout/graph_settings.h"
 #include "layout/layout_writer.h"
@@ -872,6 +873,13 @@ void pgvFreeControlRecord(GvPainterContext* context, GvControlRecord* record) {
   if (GvTextList* sources = record->crosstabSources) {
     for (int i = 0; i < sources->count; ++i) Free(context, sources->texts[i]);
     KcPoolFree(context->pool, sources);
+  }
+  if (GvNestedReport* nested = record->nested) {
+    Free(context, nested->dataObject);
+    Free(context, nested->criteria);
+    pgvFreeNestedArgumentValues(context, nested);
+    pgvFreeArgumentList(context, nested->declared);
+    KcPoolFree(context->pool, nested);
   }
   KcPoolFree(context->pool, record);
 }

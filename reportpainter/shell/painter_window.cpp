@@ -9,14 +9,17 @@
 #include "canvas/kxdraw.h"
 #include "kxdevcore_props.h"
 #include "layout/control_record.h"
+#include "layout/crosstab_definition.h"
 #include "layout/data_source_apply.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
+#include "layout/nested_refresh.h"
 #include "layout/ole_objects.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/query_save.h"
+#include "layout/report_loader.h"
 #include "layout/selection_display.h"
 #include "layout/test_dump.h"
 #include "shell/painter.h"
@@ -454,8 +457,11 @@ void CKXWS_GridvalePainter::TakeDataSourceResult(WPARAM request, HGLOBAL block) 
 }
 
 // Back from the data source painter with its result for the pending source: a changed
-// statement is applied to the report, which is reloaded; the pending source and the result
-// (when it owns itself) go; the preview and the current control hear of the reload.
+// statement is applied to the report, which is reloaded (in crosstab style around its
+// rebuilt crosstab definition); new retrieval arguments alone replace the report's. The
+// pending source and the result (when it owns itself) go; the preview and the current
+// control hear of the change. The result's second pointer is the data source painter's
+// retrieval arguments block (null: the arguments stay).
 void CKXWS_GridvalePainter::ReturnFromDataSource() {
   HGLOBAL block = context_->dataSourceResult;
   context_->dataSourceResult = nullptr;
@@ -465,15 +471,27 @@ void CKXWS_GridvalePainter::ReturnFromDataSource() {
   if (result) {
     const GvDataDefinition* data = context_->layout ? context_->layout->data : nullptr;
     const wchar_t* before = data && data->source ? data->source : L"";
+    const auto* arguments = static_cast<const GvRetrieveArgumentList*>(result->second);
+    const bool crosstab = context_->style == 4 && context_->layout && context_->layout->crosstab;
     if (result->text && wcscmp(result->text, before) != 0) {
       reset = true;
+      if (crosstab)
+        if (GvControlRecord* rebuilt = pgvRebuildCrosstab(context_, context_->layout->crosstab, 1)) {
+          pgvFreeControlRecord(context_, context_->layout->crosstab);
+          context_->layout->crosstab = rebuilt;
+        }
       // The current control, by name: the reload makes every gob anew.
       std::wstring current;
       if (context_->currentControl && context_->canvas)
         if (auto* record = static_cast<const GvControlRecord*>(
                 kxDrawGetUserData(context_->canvas, static_cast<KXDrawGob*>(context_->currentControl))))
           if (record->name) current = record->name;
-      reloaded = pgvApplyDataSourceStatement(context_, result->text, data ? data->arguments : nullptr) != 0;
+      reloaded = pgvApplyDataSourceStatement(context_, result->text, arguments) != 0;
+      // The Crosstab dialog over the reloaded definition; the report is modified either way.
+      if (crosstab && context_->layout && context_->layout->crosstab) {
+        pgvCrosstabDialog(context_, context_->layout->crosstab, 0);
+        context_->modified = 1;
+      }
       if (reloaded) {
         context_->runRequest = nullptr;
         Publish(PGVN_DESIGN_CHANGED, nullptr);
@@ -485,6 +503,9 @@ void CKXWS_GridvalePainter::ReturnFromDataSource() {
         }
         Publish(35042, again);
       }
+    } else if (arguments && data) {
+      // Only the retrieval arguments changed.
+      reset = pgvReplaceRetrievalArguments(context_, arguments) != 0;
     }
     const bool frees = (result->flags & 0x2000) != 0;
     GlobalUnlock(block);
@@ -617,7 +638,8 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
       }
       return 0;
     case 1224:
-      // Nested reports are not laid out on the canvas: no gob shows another report.
+      // The IDE saved a report: the nested reports that show it are brought up to date.
+      if (context_) pgvRefreshNestedReports(context_, frame_);
       return 0;
     case 3203:
     case 3252:

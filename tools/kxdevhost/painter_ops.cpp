@@ -241,9 +241,9 @@ void OpSend(const std::vector<std::wstring>& args, size_t& next) {
 }  // namespace
 
 bool IsPainterOperation(const std::wstring& name) {
-  static const wchar_t* const kNames[] = {L"--qa-hook", L"--size",         L"--layout", L"--dump-file", L"--painter",
-                                          L"--dump",    L"--save-as-file", L"--close",  L"--title",     L"--open-views",
-                                          L"--menu",    L"--send",         L"--options"};
+  static const wchar_t* const kNames[] = {
+      L"--qa-hook", L"--size",  L"--layout",     L"--dump-file", L"--painter", L"--dump",    L"--save-as-file",
+      L"--close",   L"--title", L"--open-views", L"--menu",      L"--send",    L"--options", L"--saved-object"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -275,6 +275,21 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
     g_dumpFile = TakeArgument(args, next, L"PATH");
   } else if (name == L"--options") {
     g_options = TakeArgument(args, next, L"TEXT");
+  } else if (name == L"--saved-object") {
+    // The IDE's record of the object it saved last: a library entry's open request of the
+    // record kind given ("-" clears the record).
+    const std::wstring library = TakeArgument(args, next, L"LIB");
+    if (library == L"-") {
+      SySetLastSavedObject(SyGetIdeContext(), nullptr, 0);
+    } else {
+      OpenRequest saved{};
+      const std::wstring entry = TakeArgument(args, next, L"ENTRY");
+      wcsncpy(saved.entry, entry.c_str(), 259);
+      wcsncpy(saved.path, WinePathOf(library).c_str(), 259);
+      saved.requestKind = 2;
+      saved.recordKind = static_cast<uint16_t>(_wtoi(TakeArgument(args, next, L"KIND").c_str()));
+      SySetLastSavedObject(SyGetIdeContext(), &saved, sizeof saved);
+    }
   } else if (name == L"--painter") {
     OpPainter(args, next);
   } else if (name == L"--dump") {

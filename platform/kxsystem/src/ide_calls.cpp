@@ -3,6 +3,7 @@
 // them reaches the host's listener.
 #include <windows.h>
 
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -226,6 +227,22 @@ KXSAPI int SyGetBuildMode(SyIdeContext*) { return kxs::TheHost().building; }
 KXSAPI void SySetCurrentNotice(SyIdeContext*, const wchar_t* record) { kxs::TheHost().notice = record; }
 
 KXSAPI const wchar_t* SyGetCurrentNotice(SyIdeContext*) { return kxs::TheHost().notice; }
+
+KXSAPI void SySetLastSavedObject(SyIdeContext*, const void* record, int bytes) {
+  std::vector<unsigned char>& kept = kxs::TheHost().lastSaved;
+  kept.clear();
+  if (!record || bytes <= 0) return;
+  const auto* from = static_cast<const unsigned char*>(record);
+  kept.assign(from, from + (bytes < SY_LAST_SAVED_BYTES ? bytes : SY_LAST_SAVED_BYTES));
+}
+
+KXSAPI int SyGetLastSavedObject(SyIdeContext*, void* record, int size) {
+  const std::vector<unsigned char>& kept = kxs::TheHost().lastSaved;
+  if (kept.empty() || !record || size <= 0) return 0;
+  const size_t bytes = kept.size() < static_cast<size_t>(size) ? kept.size() : static_cast<size_t>(size);
+  memcpy(record, kept.data(), bytes);
+  return static_cast<int>(bytes);
+}
 
 KXSAPI void SyRegisterDialog(SyIdeContext*, HWND) {}
 

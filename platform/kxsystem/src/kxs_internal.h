@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <vector>
 #include <string>
 
 #include "kxsystem.h"
@@ -85,8 +86,9 @@ struct Host {
   int outputInUse = 0;         // what the output tabs answer
   int outputStop = 0;
   int outputTitleKept = 0;
-  HMODULE sourceControl = nullptr;  // the source-control module, or null
-  const wchar_t* notice = nullptr;  // the current notice record, or null
+  HMODULE sourceControl = nullptr;       // the source-control module, or null
+  const wchar_t* notice = nullptr;       // the current notice record, or null
+  std::vector<unsigned char> lastSaved;  // the record of the object saved last
 };
 
 Host& TheHost();

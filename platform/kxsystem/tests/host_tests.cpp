@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -158,4 +159,30 @@ TEST_F(HostTest, RegistrySettings) {
   EXPECT_EQ(buffer[2047], L'\0');
   EXPECT_STREQ(SyGetRegistryKey(0), L"Software\\Talvern\\Korvexstudio\\17.0");
   EXPECT_STREQ(KxsHostRegistryRoot(), root_.c_str());
+}
+
+// The record of the object saved last: a copy, cut to the reader's buffer and to the
+// kept maximum; a later save replaces it, a null record clears it.
+TEST_F(HostTest, LastSavedObject) {
+  unsigned char out[16] = {};
+  SySetLastSavedObject(context_, nullptr, 0);
+  EXPECT_EQ(SyGetLastSavedObject(context_, out, sizeof out), 0);
+  std::vector<unsigned char> record(10);
+  for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<unsigned char>(i + 1);
+  SySetLastSavedObject(context_, record.data(), static_cast<int>(record.size()));
+  record[0] = 99;  // the kept record is a copy
+  EXPECT_EQ(SyGetLastSavedObject(context_, out, sizeof out), 10);
+  EXPECT_EQ(out[0], 1);
+  EXPECT_EQ(out[9], 10);
+  memset(out, 0, sizeof out);
+  EXPECT_EQ(SyGetLastSavedObject(context_, out, 4), 4);
+  EXPECT_EQ(out[3], 4);
+  EXPECT_EQ(out[4], 0);
+  EXPECT_EQ(SyGetLastSavedObject(context_, nullptr, 4), 0);
+  std::vector<unsigned char> large(SY_LAST_SAVED_BYTES + 100, 7);
+  SySetLastSavedObject(context_, large.data(), static_cast<int>(large.size()));
+  std::vector<unsigned char> back(large.size());
+  EXPECT_EQ(SyGetLastSavedObject(context_, back.data(), static_cast<int>(back.size())), SY_LAST_SAVED_BYTES);
+  SySetLastSavedObject(context_, nullptr, 10);
+  EXPECT_EQ(SyGetLastSavedObject(context_, out, sizeof out), 0);
 }

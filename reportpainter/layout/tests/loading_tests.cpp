@@ -31,6 +31,7 @@
 #include "layout/layout_writer.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
+#include "layout/table_section.h"
 #include "layout/test_dump.h"
 #include "kxsupport/temp.h"
 #include "kxcommon/kc_base.h"
@@ -1217,6 +1218,60 @@ TEST_F(Layout, CrosstabDefinitionParsed) {
   EXPECT_EQ(pgvParseCrosstabText(&request), nullptr);
   EXPECT_EQ(pgvParseCrosstabText(nullptr), nullptr);
   EXPECT_EQ(GveGetCrosstabNames(nullptr, &none), -1);
+}
+
+// The table section rewritten as text: arguments replaced, added and removed, columns
+// appended after the last one; quoted values that look like items are passed over, and a
+// source without a table section is left alone.
+TEST(TableSection, ArgumentsAndColumnsRewritten) {
+  GvArgument entries[2] = {{const_cast<wchar_t*>(L"lo\"w"), GV_ARGUMENT_NUMBER},
+                           {const_cast<wchar_t*>(L"names"), GV_ARGUMENT_STRING | GV_ARGUMENT_LIST}};
+  alignas(GvArgumentList) unsigned char storage[sizeof(GvArgumentList) + sizeof(GvArgument)];
+  auto* two = reinterpret_cast<GvArgumentList*>(storage);
+  two->capacity = two->count = 2;
+  memcpy(two->entries, entries, sizeof entries);
+  const wchar_t* const head = L"release 17;\r\nheader(height=1)\r\n";
+  const struct {
+    const wchar_t* table;
+    const GvArgumentList* arguments;
+    const wchar_t* after;
+  } cases[] = {
+      {L"table(column=(type=long name=a) retrieve=\"select ~\"arguments=(x)~\" from t\" arguments=((\"x\", number)))",
+       two,
+       L"table(column=(type=long name=a) retrieve=\"select ~\"arguments=(x)~\" from t\" "
+       L"arguments=((\"lo~\"w\", number), (\"names\", stringlist)))"},
+      {L"table(column=(type=long name=a) retrieve=\"select a from t\")", two,
+       L"table(column=(type=long name=a) retrieve=\"select a from t\" arguments=((\"lo~\"w\", number), "
+       L"(\"names\", stringlist))\r\n)"},
+      {L"table(column=(type=long name=a) arguments=((\"x\", number)) retrieve=\"s\")", nullptr,
+       L"table(column=(type=long name=a)  retrieve=\"s\")"},
+      {L"text(text=\"table(\")", two, L"text(text=\"table(\")"},
+  };
+  for (const auto& c : cases) {
+    std::wstring text = std::wstring(head) + c.table + L"\r\n";
+    const bool found = wcsncmp(c.table, L"table", 5) == 0;
+    EXPECT_EQ(pgvSetTableArguments(&text, c.arguments), found ? 1 : 0) << Narrow(c.table);
+    EXPECT_EQ(text, std::wstring(head) + c.after + L"\r\n") << Narrow(c.table);
+  }
+  std::wstring text = std::wstring(head) +
+                      L"table(column=(type=long name=a dbname=\"t.name=z\")\r\ncolumn=(type=char(4) "
+                      L"dbname=\"x\" name=b) retrieve=\"select a, b from t\")\r\n";
+  EXPECT_EQ(pgvTableColumnNames(text), (std::vector<std::wstring>{L"a", L"b"}));
+  GvColumnEntry added{};
+  added.name = const_cast<wchar_t*>(L"c");
+  added.dbName = const_cast<wchar_t*>(L"t.\"c\"");
+  added.type = GV_COLUMN_DECIMAL;
+  added.decimals = 2;
+  ASSERT_EQ(pgvAppendTableColumn(&text, added), 1);
+  EXPECT_EQ(pgvTableColumnNames(text), (std::vector<std::wstring>{L"a", L"b", L"c"}));
+  EXPECT_NE(text.find(L"name=b)\r\ncolumn=(type=decimal(2) name=c dbname=\"t.~\"c~\"\") retrieve="),
+            std::wstring::npos);
+  EXPECT_EQ(pgvSetTableValue(&text, L"retrieve", L"\"select c from t\""), 1);
+  EXPECT_NE(text.find(L" retrieve=\"select c from t\")"), std::wstring::npos);
+  EXPECT_EQ(pgvSetTableValue(&text, L"procedure", L"\"p\""), 0);
+  std::wstring none = head;
+  EXPECT_EQ(pgvAppendTableColumn(&none, added), 0);
+  EXPECT_EQ(none, head);
 }
 
 // Column controls: the visible member the edit style chooses, the accent of drop-downs and

@@ -15,11 +15,15 @@
 #include "kxcommon/kc_dialogs.h"
 #include "kxsupport/temp.h"
 #include "kxcommon/kc_db.h"
+#include "kxcommon/kc_lib.h"
 #include "kxruntime/rt_session.h"
 #include "layout/column_insert.h"
+#include "layout/column_lists.h"
+#include "layout/control_kinds.h"
 #include "layout/editable_session.h"
 #include "layout/expression_check.h"
 #include "layout/layout_writer.h"
+#include "layout/nested_refresh.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/painter_bar.h"
@@ -3034,6 +3038,261 @@ TEST(PainterFrame, ReturnFromTheDataSourceAppliesItsStatement) {
   auto [same, none] = result(statement);
   EXPECT_EQ(same, std::vector<uint32_t>{});
   EXPECT_EQ(context->modified, 0);
+}
+
+// Back from the data source painter in grid-free and crosstab style: a changed statement
+// with new arguments and a new column of the data definition, then new arguments alone.
+// The written source, compiled, answers the statement, the arguments and the column; a
+// plain report gets a column control for the new column, a crosstab report reads over it.
+TEST(PainterFrame, ReturnFromTheDataSourceTakesArgumentsAndColumns) {
+  for (const int style : {0, 4}) {
+    SCOPED_TRACE(style);
+    const std::wstring path =
+        kxsupport::FreshTempPath(L"gvshell", style ? L"crosstab_source.srd" : L"plain_source.srd");
+    std::wstring text = L"release 17;\r\ngridvale(units=1 processing=" + std::to_wstring(style) +
+                        L")\r\nheader(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+                        L"table(column=(type=long name=a dbname=\"t.a\") retrieve=\"select a from t\" "
+                        L"arguments=((\"x\", number)))\r\n"
+                        L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" width=\"20\" name=a)\r\n";
+    if (style)
+      text +=
+          L"crosstab(band=foreground crosstabonly=yes columns=\"a\" rows=\"a\" values=\"count(a for crosstab)\" "
+          L"sourcenames=\"a\")\r\n";
+    pgvWriteSourceText(path.c_str(), text.c_str());
+    OpenPainter open(path);
+    ASSERT_NE(open.painter, nullptr);
+    GvPainterContext* context = open.painter->context();
+    ASSERT_EQ(context->style, style);
+    // The arguments block of the data source painter: two counts, 460-byte entries.
+    auto block = [](std::vector<std::pair<std::wstring, int>> arguments) {
+      std::vector<BYTE> bytes(4 + 460 * (arguments.size() + 1));
+      auto* list = reinterpret_cast<GvRetrieveArgumentList*>(bytes.data());
+      list->count = list->countCopy = static_cast<int16_t>(arguments.size());
+      for (size_t i = 0; i < arguments.size(); ++i) {
+        wcsncpy(list->entries[i].name, arguments[i].first.c_str(), 127);
+        list->entries[i].type = static_cast<uint8_t>(arguments[i].second);
+      }
+      return bytes;
+    };
+    auto back = [&](const wchar_t* statement, std::vector<BYTE>* arguments) {
+      HGLOBAL made[2] = {};
+      for (int i = 0; i < 2; ++i) {
+        made[i] = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 64);
+        auto* bytes = static_cast<BYTE*>(GlobalLock(made[i]));
+        const uint16_t kind = 13, flags = 0x2000;
+        const void* second = arguments ? arguments->data() : nullptr;
+        memcpy(bytes, &flags, 2);
+        memcpy(bytes + 2, &kind, 2);
+        memcpy(bytes + 10, &second, 4);
+        memcpy(bytes + 14, &statement, 4);
+        GlobalUnlock(made[i]);
+      }
+      context->pendingRequest = 5;
+      SendMessageW(open.frame, 1062, 5, reinterpret_cast<LPARAM>(made[0]));
+      int edit = 0;
+      context->dataSourceEdit = &edit;
+      context->pendingRequest = 6;
+      SendMessageW(open.frame, 1062, 6, reinterpret_cast<LPARAM>(made[1]));
+      context->dataSourceEdit = nullptr;
+      open.listener.heard_.clear();
+      SendMessageW(open.frame, 1063, 0, 0);
+      std::vector<uint32_t> codes;
+      for (const auto& heard : open.listener.heard_) codes.push_back(heard.code);
+      return codes;
+    };
+    auto written = [&](const wchar_t* what) {
+      wchar_t* source = pgvPrepareSource(context);
+      GveObject* report = source ? GveCreateFromSyntax(source, nullptr, nullptr, 0) : nullptr;
+      KcPoolFree(context->pool, source);
+      wchar_t* answer = report ? GveDescribe(report, what) : nullptr;
+      std::wstring out = answer ? answer : L"(none)";
+      GveFreeString(answer);
+      GveDestroyObject(report);
+      return out;
+    };
+    // A column the data definition gained (as the Data view adds one): flagged new.
+    GvDataDefinition* data = context->layout->data;
+    const int count = data->columnCount;
+    auto* columns =
+        static_cast<GvColumnEntry*>(KcPoolAlloc(context->pool, sizeof(GvColumnEntry) * (count + 1), context->subPool));
+    memset(columns, 0, sizeof(GvColumnEntry) * (count + 1));
+    memcpy(columns, data->columns, sizeof(GvColumnEntry) * count);
+    columns[count].name = KcPoolStrDup(context->pool, L"b", context->subPool);
+    columns[count].dbName = KcPoolStrDup(context->pool, L"t.b", context->subPool);
+    columns[count].type = GV_COLUMN_CHAR;
+    columns[count].charLength = 12;
+    columns[count].newColumn = 1;
+    KcPoolFree(context->pool, data->columns);
+    data->columns = columns;
+    data->columnCount = static_cast<int16_t>(count + 1);
+
+    std::vector<BYTE> two = block({{L"low", 1}, {L"names", 4}});
+    context->modified = 0;
+    back(L"select a, b from t where a > :low", &two);
+    EXPECT_EQ(context->modified, 1);
+    EXPECT_EQ(written(L"gridvale.table.select"), L"select a, b from t where a > :low");
+    EXPECT_EQ(written(L"gridvale.table.arguments"), L"low\tnumber\nnames\tstringlist");
+    EXPECT_EQ(written(L"b.coltype"), L"char(12)");
+    EXPECT_EQ(written(L"b.dbname"), L"t.b");
+    // The new column gets its control outside crosstab style; its flag is cleared.
+    data = context->layout->data;
+    ASSERT_EQ(data->columnCount, 2);
+    EXPECT_EQ(data->columns[1].newColumn, 0);
+    EXPECT_EQ(GobNamed(context, L"b") != nullptr, style == 0);
+    EXPECT_EQ(written(L"b.band"), style ? L"?" : L"detail");
+    if (style) {
+      EXPECT_EQ(written(L"gridvale.crosstab.sourcenames"), L"a, b");
+      ASSERT_NE(context->layout->crosstab, nullptr);
+      EXPECT_STREQ(pgvKindField(context->layout->crosstab, L"values"), L"count(a for crosstab)");
+    }
+
+    // The same statement with other arguments: they replace the report's, nothing is
+    // reloaded, the preview is told; the same arguments again change nothing.
+    std::vector<BYTE> one = block({{L"low", 1}, {L"when", 7}});
+    context->modified = 0;
+    EXPECT_EQ(back(L"select a, b from t where a > :low", &one), std::vector<uint32_t>{PGVN_DESIGN_CHANGED});
+    EXPECT_EQ(context->modified, 1);
+    EXPECT_EQ(written(L"gridvale.table.arguments"), L"low\tnumber\nwhen\tdate");
+    EXPECT_EQ(written(L"gridvale.table.select"), L"select a, b from t where a > :low");
+    context->modified = 0;
+    EXPECT_EQ(back(L"select a, b from t where a > :low", &one), std::vector<uint32_t>{});
+    EXPECT_EQ(back(L"select a, b from t where a > :low", nullptr), std::vector<uint32_t>{});
+    EXPECT_EQ(context->modified, 0);
+    // Arguments the statement cannot take (it names "low") leave the report's own.
+    std::vector<BYTE> none = block({});
+    EXPECT_EQ(back(L"select a, b from t where a > :low", &none), std::vector<uint32_t>{});
+    EXPECT_EQ(context->modified, 0);
+    EXPECT_EQ(written(L"gridvale.table.arguments"), L"low\tnumber\nwhen\tdate");
+    // A statement without arguments and none: the written table has none.
+    back(L"select a, b from t", &none);
+    EXPECT_EQ(context->modified, 1);
+    EXPECT_EQ(written(L"gridvale.table.arguments"), L"?");
+    EXPECT_EQ(written(L"gridvale.table.select"), L"select a, b from t");
+    // Saved and reopened, the painter holds what it wrote.
+    ASSERT_EQ(pgvSaveToFile(context), 1);
+  }
+}
+
+// Message 1224 after the IDE saved a report: without the record of a painter's open request
+// (none, another kind, a short one) or without a nested report on the canvas nothing
+// changes and nothing is taken from the pool. A nested report naming the saved entry takes
+// its declared arguments and its height plus 8 pixels from its top; its argument values
+// stay while the declared list matches and go when an entry differs; a nested report of
+// another report is left alone; the reload frees what the records hold.
+TEST(PainterFrame, NestedReportsRefreshedAfterASave) {
+  OpenPainter open(EditingReport());
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  HWND canvas = context->canvas;
+  auto rects = [&] {
+    std::vector<std::vector<long>> out;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+      RECT r{};
+      kxDrawGetGobRect(canvas, gob, &r);
+      out.push_back({r.left, r.top, r.right, r.bottom});
+    }
+    return out;
+  };
+  const std::wstring library = kxsupport::FreshTempPath(L"gvshell", L"nested.kxl");
+  DeleteFileW(library.c_str());
+  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), nullptr), 0);
+  auto store = [&](const wchar_t* argumentType) {
+    const std::wstring child =
+        std::wstring(
+            L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=30)\r\n"
+            L"summary(height=4)\r\nfooter(height=0)\r\ntable(column=(type=long name=id dbname=\"t.id\") "
+            L"retrieve=\"select id from t where id = :id\" arguments=((\"id\", ") +
+        argumentType + L")))\r\n";
+    GveObject* report = GveCreateFromSyntax(child.c_str(), nullptr, nullptr, 0);
+    ASSERT_NE(report, nullptr);
+    ASSERT_NE(GveWriteObjectFile(report, library.c_str(), L"child"), 0);
+    GveDestroyObject(report);
+  };
+  store(L"number");
+  auto saved = [&](const wchar_t* entry, uint16_t kind, int bytes) {
+    GvOpenRequest request{};
+    wcsncpy(request.entry, entry, 259);
+    wcsncpy(request.path, library.c_str(), 259);
+    request.recordKind = kind;
+    SySetLastSavedObject(context->ide, &request, bytes);
+  };
+  const std::vector<std::vector<long>> before = rects();
+  KcPoolStatsRecord plain{};
+  KcPoolStats(context->pool, &plain);
+  const struct {
+    const wchar_t* entry;
+    uint16_t kind;
+    int bytes;
+  } nothing[] = {{L"child", GV_RECORD_KIND, 0},
+                 {L"child", 7, sizeof(GvOpenRequest)},
+                 {L"child", GV_RECORD_KIND, 1040},
+                 {L"child", GV_RECORD_KIND, sizeof(GvOpenRequest)},
+                 {L"child", GV_RECORD_KIND_VARIANT, sizeof(GvOpenRequest)}};
+  for (const auto& c : nothing) {
+    saved(c.entry, c.kind, c.bytes);
+    EXPECT_EQ(pgvRefreshNestedReports(context, open.frame), c.bytes == sizeof(GvOpenRequest) && c.kind != 7 ? 0 : -1);
+    SendMessageW(open.frame, 1224, 0, 0);
+    EXPECT_EQ(rects(), before);
+    KcPoolStatsRecord after{};
+    KcPoolStats(context->pool, &after);
+    EXPECT_EQ(after.count, plain.count) << c.kind << " " << c.bytes;
+  }
+
+  // Two nested reports in the detail: one of the saved report, one of another.
+  auto nested = [&](const wchar_t* name, int32_t top) {
+    auto* record = static_cast<GvControlRecord*>(KcPoolAlloc(context->pool, sizeof(GvControlRecord), context->subPool));
+    memset(record, 0, sizeof *record);
+    record->kind = GV_KIND_REPORT;
+    record->nested = static_cast<GvNestedReport*>(KcPoolAlloc(context->pool, sizeof(GvNestedReport), context->subPool));
+    memset(record->nested, 0, sizeof(GvNestedReport));
+    record->nested->dataObject = KcPoolStrDup(context->pool, name, context->subPool);
+    record->nested->declared = pgvCopyArgumentLines(context, L"id\tnumber");
+    record->nested->arguments =
+        static_cast<GvTextList*>(KcPoolAlloc(context->pool, sizeof(GvTextList), context->subPool));
+    record->nested->arguments->count = 1;
+    record->nested->arguments->texts[0] = KcPoolStrDup(context->pool, L"5", context->subPool);
+    KXDrawGob* gob =
+        kxDrawReport(canvas, context->layout->detail, record, nullptr, nullptr, 10, top, 110, top + 12, name);
+    EXPECT_NE(gob, nullptr);
+    return gob;
+  };
+  KXDrawGob* mine = nested(L"CHILD", 4);
+  KXDrawGob* other = nested(L"other", 20);
+  auto height = [&](KXDrawGob* gob) {
+    RECT r{};
+    kxDrawGetGobRect(canvas, gob, &r);
+    return std::make_pair(r.top, r.bottom - r.top);
+  };
+  auto record = [&](KXDrawGob* gob) { return static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob))->nested; };
+  saved(L"child.srd", GV_RECORD_KIND, sizeof(GvOpenRequest));
+  SendMessageW(open.frame, 1224, 0, 0);
+  EXPECT_EQ(height(mine), std::make_pair(4L, 20L + 30L + 4L + 8L));
+  EXPECT_EQ(height(other), std::make_pair(20L, 12L));
+  ASSERT_NE(record(mine)->arguments, nullptr);  // the same declared list: the values stay
+  EXPECT_STREQ(record(mine)->arguments->texts[0], L"5");
+  // The saved report declares its argument as a string now: the values go.
+  store(L"string");
+  saved(L"child", GV_RECORD_KIND, sizeof(GvOpenRequest));
+  EXPECT_EQ(pgvRefreshNestedReports(context, open.frame), 1);
+  EXPECT_EQ(record(mine)->arguments, nullptr);
+  ASSERT_NE(record(mine)->declared, nullptr);
+  EXPECT_EQ(record(mine)->declared->entries[0].type, GV_ARGUMENT_STRING);
+  ASSERT_NE(record(other)->arguments, nullptr);
+  // An entry the library does not hold refreshes nothing.
+  saved(L"other", GV_RECORD_KIND, sizeof(GvOpenRequest));
+  EXPECT_EQ(pgvRefreshNestedReports(context, open.frame), 0);
+  EXPECT_EQ(height(other), std::make_pair(20L, 12L));
+  // The reload frees both records with what they hold.
+  ASSERT_EQ(pgvReloadReport(context, context->syntax, GV_RELOAD_SYNTAX), 0);
+  KcPoolStatsRecord reloaded{};
+  KcPoolStats(context->pool, &reloaded);
+  ASSERT_EQ(pgvReloadReport(context, context->syntax, GV_RELOAD_SYNTAX), 0);
+  KcPoolStatsRecord again{};
+  KcPoolStats(context->pool, &again);
+  EXPECT_EQ(again.count, reloaded.count);
+  EXPECT_EQ(again.count, plain.count);
+  SySetLastSavedObject(context->ide, nullptr, 0);
+  DeleteFileW(library.c_str());
 }
 
 // A reload while a selection group is current frees its members' records with the rest:

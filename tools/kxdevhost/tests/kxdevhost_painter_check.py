@@ -332,6 +332,19 @@ with temp_dir() as tmp:
     lines = painter("--painter", "report", groups, "--send", "frame", "273", "3355", "--send", "frame", "1104")
     checks.equal("no group 3", lines, ["opened", "0", "0"])
 
+    # Message 1224 after the IDE saved a report, over a canvas without nested reports: the
+    # record of another kind, none, or the saved entry's (of either record kind) change
+    # nothing on the canvas and nothing in the report (1104 answers it unmodified).
+    hook = ["--qa-hook", os.path.join(tmp, "hook.ini"), "--dump-file", os.path.join(tmp, "dump.txt")]
+    lines = [re.sub(r"^O&[^&]*&99&", "O&REPORT&99&", line) for line in painter(
+        *hook, "--painter", "report", groups, "--saved-object", os.path.join(tmp, "lib.kxl"), "groups", "7",
+        "--send", "frame", "1224", "--saved-object", "-", "--send", "frame", "1224",
+        "--saved-object", os.path.join(tmp, "lib.kxl"), "groups", "1006", "--send", "frame", "1224",
+        "--saved-object", os.path.join(tmp, "lib.kxl"), "groups.srd", "1034", "--send", "frame", "1224",
+        "--dump", "5", "--send", "frame", "1104")]
+    checks.equal("1224 without nested reports", lines,
+                 ["opened", "0", "0", "0", "0"] + dump_of(tmp, groups)[1:] + ["0"])
+
     # The arrangement kept on closing, read back with reg query.
     painter("--layout", "KXTR{0 GVLO{1 }100 }", "--painter", "report", copy, "--close")
     proc = subprocess.run([WINE_RUN, "reg", "query", "HKCU\\" + root + "\\Layout\\Default", "/v", "Gridvale"],

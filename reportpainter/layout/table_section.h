@@ -1,0 +1,34 @@
+// The table section of a written report source: its retrieval arguments and its columns,
+// rewritten in the text where the engine takes no modify request for them, and the
+// retrieval arguments a data source painter hands back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "layout/column_lists.h"
+#include "layout/data_definition.h"
+#include "layout/painter_context.h"
+
+// The painter's argument list of an arguments block (type codes 1 number, 3 string, 5
+// datetime, 7 date, 9 time, 11 decimal, each code plus one a list of them; any other
+// code a number), in the context's pool; null for a null block or one without arguments.
+GvArgumentList* pgvArgumentsFromBlock(GvPainterContext* context, const GvRetrieveArgumentList* block);
+// Whether two argument lists hold the same names (compared exactly) and types in order; a
+// null list is an empty one.
+int pgvSameArguments(const GvArgumentList* a, const GvArgumentList* b);
+// The source form of an argument list: `(("name", number), ("other", stringlist))`.
+std::wstring pgvArgumentsText(const GvArgumentList* arguments);
+// The source form of a column entry: `column=(type=char(10) name=n dbname="t.n")`.
+std::wstring pgvColumnText(const GvColumnEntry& column);
+// Replaces the `arguments=` of the table section of `syntax` by `arguments` (removed for
+// none, added when the section had none): 1 when the section was found.
+int pgvSetTableArguments(std::wstring* syntax, const GvArgumentList* arguments);
+// Replaces the value of the table section's item `keyword` (`retrieve`, ...) by `value`
+// (in source form): 1 when the section has that item, else 0 and nothing changes.
+int pgvSetTableValue(std::wstring* syntax, const wchar_t* keyword, const std::wstring& value);
+// The names given by the table section's column entries, in order.
+std::vector<std::wstring> pgvTableColumnNames(const std::wstring& syntax);
+// Appends a column entry to the table section of `syntax` after its last one (at the
+// section's start when it has none): 1 when the section was found.
+int pgvAppendTableColumn(std::wstring* syntax, const GvColumnEntry& column);
