@@ -100,14 +100,16 @@ HRESULT GVXSLTGenerator::MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* e
   HRESULT status = S_OK;
   // Each level's icon is one named template, which every group row of the level calls.
   const bool made = iconTemplates.count(name) != 0;
-  if (!made && (kind != L"plus" && kind != L"minu" ? lastRow == firstRow : true)) {
+  // A group's node pictures are called like its expand icons.
+  const bool group = kind == L"plus" || kind == L"minu" || kind == L"clps" || kind == L"expd";
+  if (!made && (!group ? lastRow == firstRow : true)) {
     iconTemplates.insert(name);
     // The template that holds the current one, and the one before it.
     GVXmlRef<IKcXmlNode> holder = currentParent;
     while (holder && NodeName(holder.get()) != L"xsl:template") holder = Parent(holder.get());
     if (!holder) return E_FAIL;
     GVXmlRef<IKcXmlNode> place;
-    if (kind == L"plus" || kind == L"minu") {
+    if (group) {
       place = holder;
     } else {
       holder->GetPreviousSibling(place.out());
@@ -118,7 +120,7 @@ HRESULT GVXSLTGenerator::MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* e
       }
     }
     GVXmlRef<IKcXmlElement> templ;
-    if (kind == L"plus" || kind == L"minu") {
+    if (group) {
       if ((status = Append(nullptr, L"xsl:template", &templ, L"name", name.c_str())) < 0) return status;
       if ((status = styleRoot_->InsertBefore(templ.node(), place.get(), nullptr)) < 0) return status;
     } else if (place) {
@@ -129,7 +131,6 @@ HRESULT GVXSLTGenerator::MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* e
       if ((status = Import(styleSheet_.get(), node, 0, &copy)) < 0) return status;
       if ((status = EscapeBraces(copy.get(), 0)) < 0) return status;
       // A group row's icons take the number of the group's first row, as on the page.
-      const bool group = kind == L"plus" || kind == L"minu";
       if ((status = SetAttribute(ElementOf(copy.get()).get(), L"id",
                                  prefix + (group ? L"_{descendant::detail[1]/@row}" : L"_{@row}"))) < 0)
         return status;
@@ -155,7 +156,14 @@ HRESULT GVXSLTGenerator::CopyTreeImage(IKcXmlNode* node, IKcXmlElement* element,
   GVXmlRef<IKcXmlNode> copy;
   HRESULT status = Import(styleSheet_.get(), node, 0, &copy);
   if (status < 0) return status;
-  if ((status = SetAttribute(ElementOf(copy.get()).get(), L"class", prefix)) < 0) return status;
+  // A row's node picture keeps the first row's class, whose rule the page has, and takes
+  // the row's number in its id.
+  const std::wstring lead = settings_.objectName + L"_";
+  const bool nodePicture = prefix.rfind(lead, 0) == 0 && (prefix.compare(lead.size(), 9, L"clpsdicon") == 0 ||
+                                                          prefix.compare(lead.size(), 8, L"expdicon") == 0);
+  if (nodePicture) status = SetAttribute(ElementOf(copy.get()).get(), L"id", prefix + L"_{@row}");
+  else status = SetAttribute(ElementOf(copy.get()).get(), L"class", prefix);
+  if (status < 0) return status;
   if ((status = EscapeBraces(copy.get(), 0)) < 0) return status;
   if ((status = currentParent->AppendChild(copy.get(), nullptr)) < 0) return status;
   if (appended) *appended = copy;

@@ -185,6 +185,8 @@ class GVXSLTGenerator {
   HRESULT AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made);
   HRESULT StepDataUp();
   std::wstring RowSuffix(int32_t offset) const;
+  // The row suffix of a row control's id and name in a template (a tree's rows too).
+  std::wstring TreeRowSuffix(bool inDetail) const;
 
   // A new style-sheet element, appended to `parent` when one is given.
   HRESULT Append(IKcXmlNode* parent, const wchar_t* name, GVXmlRef<IKcXmlElement>* element,
