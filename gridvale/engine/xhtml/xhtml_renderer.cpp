@@ -870,7 +870,8 @@ void GVXHTMLRenderer::WriteGraph(GVGobRecord* control, GVTextStyle* style) {
 
 void GVXHTMLRenderer::WriteButton(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   const std::wstring id = GetControlName(control, style, -1);
-  args_->writer->Button(id.c_str(), LabelText(text).c_str(), nullptr, style);
+  const std::wstring marker = TreeMarker(control);
+  args_->writer->Button(id.c_str(), LabelText(text).c_str(), marker.empty() ? nullptr : marker.c_str(), style);
 }
 
 void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {

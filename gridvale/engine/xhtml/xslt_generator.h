@@ -187,6 +187,7 @@ class GVXSLTGenerator {
   std::wstring RowSuffix(int32_t offset) const;
   // The row suffix of a row control's id and name in a template (a tree's rows too).
   std::wstring TreeRowSuffix(bool inDetail) const;
+  HRESULT NumberTreeButton(IKcXmlNode* copy);
 
   // A new style-sheet element, appended to `parent` when one is given.
   HRESULT Append(IKcXmlNode* parent, const wchar_t* name, GVXmlRef<IKcXmlElement>* element,

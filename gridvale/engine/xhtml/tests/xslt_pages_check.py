@@ -289,8 +289,9 @@ def check_tree_pictures(checks, folder):
                   "webGV_expdicon2_3"])
 
 
-# A tree whose rows hold an edit shown by an expression, a check box, a drop-down list and
-# a radio group, below a group header with its own column.
+# A tree whose rows hold an edit shown by an expression, a check box, a drop-down list, a
+# radio group and two buttons (one shown by an expression), below a group header with its
+# own column.
 TREE_CONTROLS = (
     'release 17;\ngridvale(units=1 processing=8)\nheader(height=0) detail(height=24) summary(height=0) footer(height=0)\n'
     'table(column=(type=char(5) name=g1 dbname="g1") column=(type=long name=n dbname="n") '
@@ -305,13 +306,16 @@ TREE_CONTROLS = (
     'checkbox.on="Y" checkbox.off="N")\n'
     'column(band=detail id=4 x="160" y="1" height="18" width="70" name=colour tabsequence=30 ddlb.limit=0)\n'
     'column(band=detail id=5 x="240" y="1" height="20" width="160" name=size tabsequence=40 radiobuttons.columns=2)\n'
+    'button(band=detail x="410" y="1" height="18" width="40" text="Go" action="0" name=go '
+    'visible="1~tif(n > 0, 1, 0)")\n'
+    'button(band=detail x="460" y="1" height="18" width="40" text="Do" action="0" name=do)\n'
     'data("A" 1 "Y" "R" "S", "A" 2 "N" "G" "L", "B" 3 "Y" "G" "S")\n'
     'tree(type=1 defaultexpandtolevel=2 indent=64 showconnectlines=yes)\n')
 
 
 def check_tree_controls(checks, folder):
-    """A rebuilt tree's check boxes, drop-down lists, radio groups and edits keep the plain
-    page's ids, names, values and states row by row, every id one element's; the lists' and
+    """A rebuilt tree's check boxes, drop-down lists, radio groups, edits and buttons keep the
+    plain page's ids, names, values and states row by row, every id one element's; the lists' and
     edits' events name their own rows; the group headers keep their groups' ids. The edit
     shown by an expression is marked as a row control: its template numbers it by the row."""
     source, places = tree_run(folder, "controls", TREE_CONTROLS)
@@ -326,10 +330,16 @@ def check_tree_controls(checks, folder):
         for e in root.iter():
             if e.tag not in ("input", "select") or not (e.get("name") or "").startswith("webGV2_"):
                 continue
+            if e.get("type") == "button":
+                continue
             focus = re.search(r"\((\d+),", e.get("onfocus") or "")
             out.append((e.tag, e.get("id"), e.get("name"), e.get("type"), e.get("value"), e.get("checked"),
                         [o.get("value") for o in e.iter("option") if o.get("selected")], focus and focus.group(1)))
         return out
+
+    def buttons(root):
+        return sorted((e.get("id"), e.get("name"), e.get("value")) for e in root.iter("input")
+                      if e.get("type") == "button")
 
     def regions(root):
         return [e.get("id") for e in root.iter("div") if re.search(r"^webGV2_(g1|flag|size)", e.get("id") or "")]
@@ -350,6 +360,9 @@ def check_tree_controls(checks, folder):
     if result is None:
         return
     checks.equal("the rebuilt tree's row controls", inputs(result), want)
+    checks.equal("the plain tree's buttons", [i for i, _, _ in buttons(plain_root)],
+                 [f"webGV2_{b}_{r}" for b in ("do", "go") for r in range(3)])
+    checks.equal("the rebuilt tree's buttons", buttons(result), buttons(plain_root))
     checks.equal("the rebuilt tree's group headers and row regions", regions(result), regions(plain_root))
     ids = [e.get("id") for e in result.iter() if e.get("id")]
     checks.equal("the tree of controls has one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
