@@ -291,3 +291,12 @@ void GVXHTMLRenderer::TakeTreeState() {
   treeNodes_.assign(state->postedTreeNodes, state->postedTreeNodes + state->postedTreeNodeCount);
   treeListKept_ = treeListGiven_ = true;
 }
+
+bool GVXHTMLRenderer::RowsPictureByExpression() const {
+  const GVTree* tree = report_ && instance_ && IsTreeReport(instance_) ? gvReportTree(report_) : nullptr;
+  const GVTreeDef* definition = tree ? tree->Definition() : nullptr;
+  if (!definition || !definition->showNodeIcon) return false;
+  const GVTreeLevel* entry = definition->firstLevel;
+  for (int32_t i = 0; entry && i < tree->LevelCount(); ++i) entry = entry->next;
+  return entry && IsRowExpression(entry->expandedIcon);
+}

@@ -315,6 +315,7 @@ bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
   settings.xmlService = args_->xmlService;
   settings.rowsPerDetail = perDetail;
   settings.isTree = TreeStyle(instance_) ? 1 : 0;
+  settings.treePictureByExpression = RowsPictureByExpression() ? 1 : 0;
   settings.isStyle9 = instance_->presentationStyle == GV_PRESENTATION_GRID_TREE ? 1 : 0;
   settings.isLabel = instance_->presentationStyle == GV_PRESENTATION_LABEL ? 1 : 0;
   settings.pageSize = args_->pageSize;

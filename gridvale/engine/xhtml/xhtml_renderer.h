@@ -198,6 +198,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
   virtual void WriteTreeNodeIcons(int32_t level, int32_t rowHeight);
   // The node pictures of a group header's level, or of the rows' level for the detail band.
   void WriteBandNodeIcons(GVBandRecord* band);
+  // The tree's node pictures are on and the rows' expanded picture is computed per row.
+  bool RowsPictureByExpression() const;
   // " __kxband=\"detail\"" for a tree's detail control whose visibility is computed per
   // row, in XSLT mode: the style sheet makes its template per row.
   std::wstring TreeMarker(GVGobRecord* control) const;
