@@ -137,6 +137,10 @@ HRESULT GVXSLTGenerator::MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* e
       if ((status = templ->AppendChild(copy.get(), nullptr)) < 0) return status;
     }
   }
+  // A group's node picture may differ from group to group: the group's first row chooses it.
+  if ((kind == L"clps" || kind == L"expd") &&
+      (status = AddGroupPictureChoice(name, id, Attribute(element, L"src"))) < 0)
+    return status;
   if (!iconCalls.count(name)) {
     GVXmlRef<IKcXmlElement> call;
     if ((status = Append(currentParent.get(), L"xsl:call-template", &call, L"name", name.c_str())) < 0) return status;
@@ -144,6 +148,40 @@ HRESULT GVXSLTGenerator::MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* e
     iconCallWritten = 1;
   }
   return S_OK;
+}
+
+HRESULT GVXSLTGenerator::AddGroupPictureChoice(const std::wstring& name, const std::wstring& id,
+                                               const std::wstring& source) {
+  std::wstring prefix, suffix;
+  if (source.empty() || !SplitRowSuffix(id, &prefix, &suffix)) return S_OK;
+  GVXmlRef<IKcXmlNode> templ;
+  for (GVXmlRef<IKcXmlNode> child = FirstChild(styleRoot_.node()); child && !templ; child = NextSibling(child.get()))
+    if (NodeName(child.get()) == L"xsl:template" && Attribute(ElementOf(child.get()).get(), L"name") == name)
+      templ = child;
+  GVXmlRef<IKcXmlNode> image = templ ? FirstChild(templ.get()) : GVXmlRef<IKcXmlNode>();
+  if (!image || NodeName(image.get()) != L"img") return S_OK;
+  HRESULT status = S_OK;
+  GVXmlRef<IKcXmlNode> choose;
+  for (GVXmlRef<IKcXmlNode> child = FirstChild(image.get()); child && !choose; child = NextSibling(child.get()))
+    if (NodeName(child.get()) == L"xsl:attribute") choose = FirstChild(child.get());
+  if (!choose) {
+    // The first group's picture stands for a group the style sheet has not seen.
+    RemoveAttribute(ElementOf(image.get()).get(), L"src");
+    GVXmlRef<IKcXmlElement> attribute, made, otherwise;
+    if ((status = Append(image.get(), L"xsl:attribute", &attribute, L"name", L"src")) < 0) return status;
+    if ((status = Append(attribute.node(), L"xsl:choose", &made)) < 0) return status;
+    if ((status = Append(made.node(), L"xsl:otherwise", &otherwise)) < 0) return status;
+    if ((status = AppendText(otherwise.node(), source.c_str())) < 0) return status;
+    choose = GVXmlRef<IKcXmlNode>(made.node());
+    made->AddRef();
+  }
+  GVXmlRef<IKcXmlElement> when;
+  const std::wstring test = L"descendant::detail[1]/@row=" + suffix;
+  if ((status = Append(nullptr, L"xsl:when", &when, L"test", test.c_str())) < 0) return status;
+  if ((status = AppendText(when.node(), source.c_str())) < 0) return status;
+  GVXmlRef<IKcXmlNode> last;
+  choose->GetLastChild(last.out());
+  return choose->InsertBefore(when.node(), last.get(), nullptr);
 }
 
 HRESULT GVXSLTGenerator::CopyTreeImage(IKcXmlNode* node, IKcXmlElement* element, GVXmlRef<IKcXmlNode>* appended) {

@@ -229,16 +229,18 @@ def hidden_classes(root):
     return hidden
 
 
-# Node pictures per level: the groups' collapsed and expanded ones, the rows' by their value.
-PICTURES = (' showtreenodeicon=yes level=(collapsedtreenodeiconname="c1.gif" expandedtreenodeiconname="e1.gif") '
+# Node pictures per level: the groups' collapsed and expanded ones (the first level's
+# expanded one by the group's value), the rows' by their value.
+PICTURES = (' showtreenodeicon=yes level=(collapsedtreenodeiconname="c1.gif" '
+            'expandedtreenodeiconname="e1.gif~tif(g1 = \'A&\', \'ea.gif\', \'eb.gif\')") '
             'level=(collapsedtreenodeiconname="c2.gif" expandedtreenodeiconname="e2.gif") '
             'level=(collapsedtreenodeiconname="leaf.gif" '
             'expandedtreenodeiconname="small.gif~tif(n > 2, \'big.gif\', \'small.gif\')")')
 
 
 def check_tree_pictures(checks, folder):
-    """A tree with node pictures: every group and row shows its level's pictures (the rows'
-    computed from their values), the one of the node's state visible (the first level expanded, the second collapsed), and the
+    """A tree with node pictures: every group and row shows its level's pictures (some
+    computed from the group's or row's values), the one of the node's state visible (the first level expanded, the second collapsed), and the
     rebuilt tree shows the same pictures under the same ids. The page context lists the
     expanded nodes; a posted context's list comes back on the page rebuilt from it, whose
     pictures follow it."""
@@ -259,9 +261,9 @@ def check_tree_pictures(checks, folder):
         return [e.get("id") for e in root.iter("img") if "dicon" in (e.get("id") or "") and e.get("class") not in hidden]
     want = []
     for level, row in ((1, 0), (2, 0), (3, 0), (3, 1), (2, 2), (3, 2), (1, 3), (2, 3), (3, 3), (3, 4)):
-        leaf = "big.gif" if row >= 2 else "small.gif"
+        expanded = {1: "eb.gif" if row else "ea.gif", 2: "e2.gif", 3: "big.gif" if row >= 2 else "small.gif"}
         want += [(f"webGV_clpsdicon{level}_{row}", "leaf.gif" if level == 3 else f"c{level}.gif"),
-                 (f"webGV_expdicon{level}_{row}", leaf if level == 3 else f"e{level}.gif")]
+                 (f"webGV_expdicon{level}_{row}", expanded[level])]
     checks.equal("the plain tree's node pictures", pictures(plain_root), want)
     # The first level's nodes are expanded, the second's collapsed; a row is a leaf.
     checks.equal("the pictures of the nodes' states", shown(plain_root),
