@@ -138,9 +138,10 @@ HRESULT GVXSLTGenerator::MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* e
     }
   }
   // A group's node picture may differ from group to group: the group's first row chooses it.
-  if ((kind == L"clps" || kind == L"expd") &&
-      (status = AddGroupPictureChoice(name, id, Attribute(element, L"src"))) < 0)
-    return status;
+  // Its class says whether the group's state shows it.
+  if (kind == L"clps" || kind == L"expd")
+    for (const wchar_t* attribute : {L"src", L"class"})
+      if ((status = AddGroupPictureChoice(name, id, attribute, Attribute(element, attribute))) < 0) return status;
   if (!iconCalls.count(name)) {
     GVXmlRef<IKcXmlElement> call;
     if ((status = Append(currentParent.get(), L"xsl:call-template", &call, L"name", name.c_str())) < 0) return status;
@@ -151,7 +152,7 @@ HRESULT GVXSLTGenerator::MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* e
 }
 
 HRESULT GVXSLTGenerator::AddGroupPictureChoice(const std::wstring& name, const std::wstring& id,
-                                               const std::wstring& source) {
+                                               const wchar_t* attributeName, const std::wstring& source) {
   std::wstring prefix, suffix;
   if (source.empty() || !SplitRowSuffix(id, &prefix, &suffix)) return S_OK;
   GVXmlRef<IKcXmlNode> templ;
@@ -163,12 +164,13 @@ HRESULT GVXSLTGenerator::AddGroupPictureChoice(const std::wstring& name, const s
   HRESULT status = S_OK;
   GVXmlRef<IKcXmlNode> choose;
   for (GVXmlRef<IKcXmlNode> child = FirstChild(image.get()); child && !choose; child = NextSibling(child.get()))
-    if (NodeName(child.get()) == L"xsl:attribute") choose = FirstChild(child.get());
+    if (NodeName(child.get()) == L"xsl:attribute" && Attribute(ElementOf(child.get()).get(), L"name") == attributeName)
+      choose = FirstChild(child.get());
   if (!choose) {
-    // The first group's picture stands for a group the style sheet has not seen.
-    RemoveAttribute(ElementOf(image.get()).get(), L"src");
+    // The first group's stands for a group the style sheet has not seen.
+    RemoveAttribute(ElementOf(image.get()).get(), attributeName);
     GVXmlRef<IKcXmlElement> attribute, made, otherwise;
-    if ((status = Append(image.get(), L"xsl:attribute", &attribute, L"name", L"src")) < 0) return status;
+    if ((status = Append(image.get(), L"xsl:attribute", &attribute, L"name", attributeName)) < 0) return status;
     if ((status = Append(attribute.node(), L"xsl:choose", &made)) < 0) return status;
     if ((status = Append(made.node(), L"xsl:otherwise", &otherwise)) < 0) return status;
     if ((status = AppendText(otherwise.node(), source.c_str())) < 0) return status;

@@ -188,8 +188,10 @@ class GVXSLTGenerator {
   // The row suffix of a row control's id and name in a template (a tree's rows too).
   std::wstring TreeRowSuffix(bool inDetail) const;
   HRESULT NumberTreeButton(IKcXmlNode* copy);
-  // The picture `source` of the group whose node picture `id` is, in the named template.
-  HRESULT AddGroupPictureChoice(const std::wstring& name, const std::wstring& id, const std::wstring& source);
+  // The attribute's value (the picture or its class) of the group whose node picture `id`
+  // is, chosen in the named template by the group's first row.
+  HRESULT AddGroupPictureChoice(const std::wstring& name, const std::wstring& id, const wchar_t* attributeName,
+                                const std::wstring& source);
 
   // A new style-sheet element, appended to `parent` when one is given.
   HRESULT Append(IKcXmlNode* parent, const wchar_t* name, GVXmlRef<IKcXmlElement>* element,

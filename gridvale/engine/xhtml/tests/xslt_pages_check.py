@@ -274,6 +274,7 @@ def check_tree_pictures(checks, folder):
     result = rebuilt(checks, places, "the tree with pictures")
     if result is not None:
         checks.equal("the rebuilt tree's node pictures", pictures(result), want)
+        checks.equal("the rebuilt tree shows the pictures of the nodes' states", shown(result), shown(plain_root))
         ids = [e.get("id") for e in result.iter() if e.get("id")]
         checks.equal("the rebuilt tree with pictures has one element an id",
                      sorted({i for i in ids if ids.count(i) > 1}), [])
@@ -281,8 +282,8 @@ def check_tree_pictures(checks, folder):
     # same rows shows the second group's first level expanded and the first's collapsed.
     posted = os.path.join(folder, "posted.xhtml")
     kxcheck.run("gvtool", kxcheck.windows_path(source), "--web-context", "", "(webGV 0)(xsl 2 1 (tree 3) 7 )",
-                "--xhtml", "1", kxcheck.windows_path(os.path.join(folder, "posted.txt")), "--xhtml", "0",
-                kxcheck.windows_path(posted))
+                "--xhtml", "0", kxcheck.windows_path(posted), "--xhtml", "1",
+                kxcheck.windows_path(os.path.join(folder, "posted.txt")))
     checks.true(f"the rebuilt page's context keeps the posted nodes: {page_context(places)}",
                 "(tree 3) " in (page_context(places) or ""))
     with open(posted, encoding="utf-8") as f:
@@ -290,6 +291,10 @@ def check_tree_pictures(checks, folder):
     checks.equal("the pictures of the posted states", [i for i in shown(posted_root) if "dicon3" not in i],
                  ["webGV_clpsdicon1_0", "webGV_clpsdicon2_0", "webGV_clpsdicon2_2", "webGV_expdicon1_3",
                   "webGV_expdicon2_3"])
+    result = rebuilt(checks, places, "the posted tree")
+    if result is not None:
+        checks.equal("the rebuilt posted tree shows the pictures of the nodes' states", shown(result),
+                     shown(posted_root))
 
 
 # A tree whose rows hold an edit shown by an expression, a check box, a drop-down list, a
