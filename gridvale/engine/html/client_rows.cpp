@@ -458,7 +458,7 @@ int GVClientRowWriter::WriteXHTMLPrefix(GVTextBuffer* out) {
   const GVInstance* instance = args_.instance;
   const bool tree = instance && (instance->presentationStyle == GV_PRESENTATION_TREE ||
                                  instance->presentationStyle == GV_PRESENTATION_GRID_TREE);
-  if (!tree || !x.treeNodes || x.treeNodeCount <= 0) return rc;
+  if (!tree || !x.treeNodes || x.treeNodeCount < 0) return rc;
   if (rc == KC_TEXTBUF_OK) rc = Put(out, L"(tree");
   for (int32_t i = 0; rc == KC_TEXTBUF_OK && i < x.treeNodeCount; ++i) {
     swprintf(text, 64, L" %d", static_cast<int>(x.treeNodes[i]));

@@ -59,7 +59,7 @@ enum : uint32_t {
 struct GVClientRowsXHTML {
   int32_t serialBase = 0;
   int32_t generationCount = 0;
-  const int32_t* treeNodes = nullptr;  // the expanded tree nodes (a tree report's)
+  const int32_t* treeNodes = nullptr;  // the expanded tree nodes (a tree report's; any count with a list)
   int32_t treeNodeCount = 0;
   const wchar_t* selectedNode = nullptr;  // the selected tree node text, or null
   bool clientSidePaging = false;

@@ -90,6 +90,7 @@ struct Context {
   std::optional<std::wstring> sortString;
   size_t signedLength = 0;  // characters of the header and serial group
   std::optional<std::wstring_view> tag;
+  std::optional<std::vector<int32_t>> treeNodes;  // an XHTML page's expanded tree nodes
 };
 
 // --- the tag -----------------------------------------------------------------------
@@ -520,8 +521,11 @@ class Parser {
     if (!Open() || !Word(&word)) return false;
     if (WordIs(word, L"tree")) {
       int32_t node;
-      while (!Is(kCloseToken))
+      out_->treeNodes.emplace();
+      while (!Is(kCloseToken)) {
         if (!Count() || !Number(&node)) return false;
+        out_->treeNodes->push_back(node);
+      }
     }
     if (!Close()) return false;
     if (!Is(kOpenToken)) return true;
@@ -931,6 +935,30 @@ GVHTMLGenState* PagingState(GVInstance* instance) {
   return record ? record->state : nullptr;
 }
 
+// The posted tree list, kept for the XHTML page of the same first row; rows outside the
+// report are dropped.
+void StoreTreeNodes(GVInstance* instance, const std::vector<int32_t>& nodes, int32_t firstRow) {
+  GVHTMLGenState* state = PagingState(instance);
+  if (!state) return;
+  if (state->postedTreeNodes) KcPoolFree(instance->pool, state->postedTreeNodes);
+  state->postedTreeNodes = nullptr;
+  state->postedTreeNodeCount = 0;
+  state->postedTreeGiven = 0;
+  const int32_t rows = RowCount(instance);
+  std::vector<int32_t> kept;
+  for (int32_t node : nodes)
+    if (node >= 0 && node < rows && std::find(kept.begin(), kept.end(), node) == kept.end()) kept.push_back(node);
+  if (!kept.empty()) {
+    auto* block = static_cast<int32_t*>(KcPoolAlloc(instance->pool, kept.size() * sizeof(int32_t), nullptr));
+    if (!block) return;
+    std::copy(kept.begin(), kept.end(), block);
+    state->postedTreeNodes = block;
+    state->postedTreeNodeCount = static_cast<int32_t>(kept.size());
+  }
+  state->postedTreeFirstRow = firstRow;
+  state->postedTreeGiven = 1;
+}
+
 void StoreSortText(GVInstance* instance, GVHTMLGenState* state, const wchar_t* text) {
   if (state->postedSortText) KcPoolFree(instance->pool, state->postedSortText);
   state->postedSortText = text ? KcPoolStrDup(instance->pool, text, nullptr) : nullptr;
@@ -968,6 +996,7 @@ int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, w
   }
   if (context.firstRow != -1)
     if (int32_t* paging = gvHtmlPagingWords(instance)) paging[0] = paging[1] = context.firstRow;
+  if (context.treeNodes) StoreTreeNodes(instance, *context.treeNodes, context.firstRow);
   if (context.currentRow != -1)
     gvReportSetCurrentCell(instance->report, context.currentRow + 1,
                            context.currentCol != -1 ? context.currentCol : gvReportCurrentColumn(instance->report));

@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/band_record.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/units.h"
 #include "core/module_init.h"
+#include "expr/attr_eval.h"
+#include "expr/expr_node.h"
+#include "html/element_writer.h"
 #include "html/control_styles.h"
 #include "html/script_template.h"
 #include "html/text_style.h"
@@ -73,7 +77,7 @@ std::wstring GVXHTMLRenderer::EditEvents(GVGobRecord* control) {
   const auto* settings = static_cast<const GVEditSettings*>(column->editSettings);
   templateArgs_->booleans[2] = settings && settings->focusRectangle ? 1 : 0;
   templateArgs_->booleans[3] = 0;
-  return EventText(gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents");
+  return EventText(gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents") + TreeMarker(control);
 }
 
 // An edit mask, with or without its drop-down calendar: a one-line text input whose events
@@ -97,6 +101,7 @@ void GVXHTMLRenderer::WriteCalendarColumn(GVGobRecord* control, GVTextStyle* sty
     } else {
       events = EventText(calendar ? L"InputEventsCalendar" : L"InputEvents");
     }
+    events += TreeMarker(control);
   }
   if (calendar) calendarWritten_ = 1;
   const std::wstring id = GetControlName(control, style, -1);
@@ -108,12 +113,15 @@ void GVXHTMLRenderer::WriteCalendarColumn(GVGobRecord* control, GVTextStyle* sty
 
 std::wstring GVXHTMLRenderer::ListEvents(GVGobRecord* control) {
   if (!BeginEvents(control, true)) return std::wstring();
-  return EventText(L"InputEventsWithAcceptText");
+  // A drop-down report's select has no per-row template in a tree.
+  const bool list =
+      (reinterpret_cast<GVColumnGobRecord*>(control)->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_DDLB;
+  return EventText(L"InputEventsWithAcceptText") + (list ? TreeMarker(control) : std::wstring());
 }
 
 std::wstring GVXHTMLRenderer::ComputeEvents(GVGobRecord* control) {
   if (!BeginEvents(control, false)) return std::wstring();
-  return EventText(L"ComputeEvents");
+  return EventText(L"ComputeEvents") + TreeMarker(control);
 }
 
 void GVXHTMLRenderer::WriteCalendarFrame() {
@@ -163,4 +171,132 @@ void GVXHTMLRenderer::WriteTreeExpandIcons(int32_t level, int32_t rowHeight) {
     args_->writer->Image(rowId.c_str(), kind[2], L"", -1, -1, events.c_str(), &style);
   }
   expandIconLevel_ = std::max<int32_t>(expandIconLevel_, level);
+  RecordTreeNode(level);
+}
+
+namespace {
+
+// An attribute whose value the report computes per row, not a constant.
+bool IsTreeReport(const GVInstance* instance) {
+  return instance->presentationStyle == GV_PRESENTATION_TREE ||
+         instance->presentationStyle == GV_PRESENTATION_GRID_TREE;
+}
+
+bool IsRowExpression(const GVExprNode* attribute) {
+  const auto* value = reinterpret_cast<const GVExprValue*>(attribute);
+  return value && (value->evaluate || value->tree);
+}
+
+}  // namespace
+
+std::wstring GVXHTMLRenderer::TreeMarker(GVGobRecord* control) const {
+  if (!control || !instance_ || !args_ || !args_->xslMode || !IsTreeReport(instance_)) return std::wstring();
+  if (control->band != instance_->detailBand || !IsRowExpression(control->visible)) return std::wstring();
+  return L" __kxband=\"detail\"";
+}
+
+bool GVXHTMLRenderer::IsNodeExpanded(int32_t row, int32_t level) const {
+  // The posted context's list, when the page shows the rows it was made for.
+  if (treeListKept_) return std::find(treeNodes_.begin(), treeNodes_.end(), row) != treeNodes_.end();
+  const GVTree* tree = report_ ? gvReportTree(report_) : nullptr;
+  if (tree && tree->FindNode(row, level)) return tree->IsCollapsed(row, level) == 0;
+  const GVTreeDef* definition = tree ? tree->Definition() : nullptr;
+  return definition && level < definition->expandToLevel;
+}
+
+void GVXHTMLRenderer::RecordTreeNode(int32_t level) {
+  if (treeListKept_ || !instance_) return;
+  const GVTree* tree = report_ ? gvReportTree(report_) : nullptr;
+  if (!tree || level >= tree->LevelCount()) return;
+  if (IsNodeExpanded(currentRow_, level) &&
+      std::find(treeNodes_.begin(), treeNodes_.end(), currentRow_) == treeNodes_.end())
+    treeNodes_.push_back(currentRow_);
+  treeListGiven_ = true;
+}
+
+// The pictures of a tree node at `level` (the group levels, then the rows' level): the
+// level's collapsed and expanded pictures, the one of the node's state shown, each under
+// an id of its kind, level and row.
+void GVXHTMLRenderer::WriteTreeNodeIcons(int32_t level, int32_t rowHeight) {
+  if (!instance_ || !args_ || !args_->writer || !report_) return;
+  const GVTree* tree = gvReportTree(report_);
+  const GVTreeDef* definition = tree ? tree->Definition() : nullptr;
+  if (!definition || !definition->showNodeIcon) return;
+  const GVTreeLevel* entry = definition->firstLevel;
+  for (int32_t i = 0; entry && i < level; ++i) entry = entry->next;
+  if (!entry) return;
+  const int32_t indent = definition->indent;
+  const int align = definition->stateIconAlign;
+  int32_t x = 0, y = 0;
+  if (instance_->units == GV_UNITS_PIXELS) {
+    x = level * indent + 30;
+    y = align == 1 ? 0 : align == 2 ? rowHeight - 16 : rowHeight / 2 - 8;
+  } else {
+    x = static_cast<int32_t>(2.4 * indent * level) + 300;
+    y = align == 1 ? 0 : align == 2 ? rowHeight - 180 : rowHeight / 2 - 90;
+  }
+  GVEvalRowScope scope(instance_, currentRow_ >= 0 ? currentRow_ : 0);
+  const bool leaf = level >= tree->LevelCount();
+  const bool expanded = leaf || IsNodeExpanded(currentRow_, level);
+  const std::wstring object = args_->objectName ? args_->objectName : L"";
+  struct Kind {
+    const wchar_t* word;
+    GVExprNode* picture;
+    bool shown;
+  };
+  const Kind kinds[2] = {{L"_clpsdicon", entry->collapsedIcon, !expanded},
+                         {L"_expdicon", entry->expandedIcon, expanded}};
+  for (const Kind& kind : kinds) {
+    if (!kind.picture) continue;
+    const wchar_t* value = gvEvalAttrString(instance_, kind.picture);
+    std::wstring source = value ? value : L"";
+    if (source.empty()) continue;
+    std::vector<wchar_t> located(1024, L'\0');
+    if (report_->CallResourceLocator(source.c_str(), located.data(), static_cast<int>(located.size()), 1, 1) &&
+        located[0])
+      source = located.data();
+    std::replace(source.begin(), source.end(), L'\\', L'/');
+    if (!gvHtmlIsSafeUrl(source.c_str())) continue;
+    const std::wstring icon = object + kind.word + std::to_wstring(level + 1);
+    const std::wstring rowId = icon + L"_" + std::to_wstring(currentRow_);
+    GVTextStyle style;
+    style.Reset();
+    style.absolute = 1;
+    style.x = UnitsToOutputUnits(x);
+    style.y = UnitsToOutputUnits(y);
+    style.width = style.height = PixelsToOutputUnits(16);
+    // Each picture's class is its own: its rule says whether the node's state shows it.
+    style.hidden = kind.shown ? 0 : 1;
+    const std::wstring attributes = L" id=\"" + rowId + L"\"";
+    args_->writer->Image(rowId.c_str(), source.c_str(), L"", 16, 16, attributes.c_str(), &style);
+  }
+}
+
+void GVXHTMLRenderer::WriteBandNodeIcons(GVBandRecord* band) {
+  if (!band || !instance_) return;
+  int32_t levels = 0;
+  for (GVGroupRecord* group = instance_->groups; group; group = group->next, ++levels)
+    if (&group->header == band) WriteTreeNodeIcons(group->level, band->height);
+  if (band == instance_->detailBand) WriteTreeNodeIcons(levels, band->height);
+}
+
+void GVXHTMLRenderer::TakeTreeState() {
+  treeListKept_ = treeListGiven_ = false;
+  treeNodes_.clear();
+  if (!instance_ || !args_ || args_->nested || !IsTreeReport(instance_)) return;
+  const GVHTMLGenRecord* record = gvHtmlGenRecord(instance_, 0);
+  const GVHTMLGenState* state = record ? record->state : nullptr;
+  // A page of other rows starts from the tree's own state.
+  if (!state || !state->postedTreeGiven || state->postedTreeFirstRow != args_->firstRowOnPage) return;
+  treeNodes_.assign(state->postedTreeNodes, state->postedTreeNodes + state->postedTreeNodeCount);
+  treeListKept_ = treeListGiven_ = true;
+}
+
+bool GVXHTMLRenderer::RowsPictureByExpression() const {
+  const GVTree* tree = report_ && instance_ && IsTreeReport(instance_) ? gvReportTree(report_) : nullptr;
+  const GVTreeDef* definition = tree ? tree->Definition() : nullptr;
+  if (!definition || !definition->showNodeIcon) return false;
+  const GVTreeLevel* entry = definition->firstLevel;
+  for (int32_t i = 0; entry && i < tree->LevelCount(); ++i) entry = entry->next;
+  return entry && IsRowExpression(entry->expandedIcon);
 }

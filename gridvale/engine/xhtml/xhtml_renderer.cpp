@@ -128,6 +128,7 @@ void GVXHTMLRenderer::BeginReport(GVInstance* instance) {
   includedLibraries_.clear();
   if (args_) templateArgs_.reset(new (std::nothrow) GVHTMLTemplateArgs(static_cast<const GVWebGenArgs*>(args_)));
   if (args_ && args_->writer) onePixel_ = std::max(PixelsToOutputUnits(1), 1);
+  TakeTreeState();
 }
 
 int32_t GVXHTMLRenderer::PageRows() const {
@@ -210,7 +211,8 @@ GVClientRowsArgs GVXHTMLRenderer::ClientRowsArgs() {
   if (args_->disableRowSelectedState) rows.flags |= GV_CLIENTROWS_DISABLE_SELECTED_STATE;
   rowsForm_.serialBase = args_->serialBase;
   rowsForm_.generationCount = args_->generationCount;
-  rowsForm_.treeNodes = treeNodes_.empty() ? nullptr : treeNodes_.data();
+  static const int32_t kNoNode = -1;
+  rowsForm_.treeNodes = !treeNodes_.empty() ? treeNodes_.data() : treeListGiven_ ? &kNoNode : nullptr;
   rowsForm_.treeNodeCount = static_cast<int32_t>(treeNodes_.size());
   rowsForm_.selectedNode = selectedNode_.empty() ? nullptr : selectedNode_.c_str();
   rowsForm_.clientSidePaging = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
@@ -313,6 +315,7 @@ bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
   settings.xmlService = args_->xmlService;
   settings.rowsPerDetail = perDetail;
   settings.isTree = TreeStyle(instance_) ? 1 : 0;
+  settings.treePictureByExpression = RowsPictureByExpression() ? 1 : 0;
   settings.isStyle9 = instance_->presentationStyle == GV_PRESENTATION_GRID_TREE ? 1 : 0;
   settings.isLabel = instance_->presentationStyle == GV_PRESENTATION_LABEL ? 1 : 0;
   settings.pageSize = args_->pageSize;
@@ -633,7 +636,8 @@ void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* sty
 void GVXHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly) {
   GVXHTML10* writer = args_->writer;
   const std::wstring id = GetControlName(control, style, -1);
-  if (writer->BeginDiv(id.c_str(), nullptr, style, nullptr, id.c_str()) < 0) return;
+  const std::wstring marker = TreeMarker(control);
+  if (writer->BeginDiv(id.c_str(), marker.empty() ? nullptr : marker.c_str(), style, nullptr, id.c_str()) < 0) return;
   GVTextStyle box = *style;
   box.styleId = static_cast<int32_t>(KcNextSerial());
   box.textColor = box.backColor = -1;
@@ -867,7 +871,8 @@ void GVXHTMLRenderer::WriteGraph(GVGobRecord* control, GVTextStyle* style) {
 
 void GVXHTMLRenderer::WriteButton(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   const std::wstring id = GetControlName(control, style, -1);
-  args_->writer->Button(id.c_str(), LabelText(text).c_str(), nullptr, style);
+  const std::wstring marker = TreeMarker(control);
+  args_->writer->Button(id.c_str(), LabelText(text).c_str(), marker.empty() ? nullptr : marker.c_str(), style);
 }
 
 void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
@@ -1160,6 +1165,8 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   if (TreeStyle(instance_) && args->xslMode)
     for (GVGroupRecord* group = instance_->groups; group; group = group->next)
       if (&group->header == band_) renderer_->WriteTreeExpandIcons(group->level, band_->height);
+  // Its node pictures, and each row's after its groups' levels.
+  if (TreeStyle(instance_)) renderer_->WriteBandNodeIcons(band_);
   const int32_t saved = renderer_->CurrentRow();
   const int32_t across = band_ == instance_->detailBand && instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
   std::vector<bool> begun(static_cast<size_t>(across), false);

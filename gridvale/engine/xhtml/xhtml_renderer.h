@@ -193,6 +193,16 @@ class GVXHTMLRenderer : public GVTextRenderer {
  public:
   // A tree's plus and minus icons of a group row at `level` (0 the outermost).
   virtual void WriteTreeExpandIcons(int32_t level, int32_t rowHeight);
+  // A tree node's collapsed and expanded pictures at `level` (the rows' level after the
+  // group levels), with the tree's node pictures switched on.
+  virtual void WriteTreeNodeIcons(int32_t level, int32_t rowHeight);
+  // The node pictures of a group header's level, or of the rows' level for the detail band.
+  void WriteBandNodeIcons(GVBandRecord* band);
+  // The tree's node pictures are on and the rows' expanded picture is computed per row.
+  bool RowsPictureByExpression() const;
+  // " __kxband=\"detail\"" for a tree's detail control whose visibility is computed per
+  // row, in XSLT mode: the style sheet makes its template per row.
+  std::wstring TreeMarker(GVGobRecord* control) const;
   // A nested report's child for `row` rendered as a page document of its own, kept until
   // WriteNestedReport imports it at the control's place.
   void PrepareNestedReport(GVGobRecord* control, GVTextStyle* style, int32_t row);
@@ -226,6 +236,14 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::wstring eventName_;
   int calendarWritten_ = 0;
   int32_t expandIconLevel_ = -1;
+  // The expanded tree nodes (their first rows) the page context reports: the posted list
+  // kept while the page shows the same rows, else the nodes the page finds expanded.
+  bool IsNodeExpanded(int32_t row, int32_t level) const;
+  void RecordTreeNode(int32_t level);
+  // The expanded nodes a posted context listed for this page's first row.
+  void TakeTreeState();
+  bool treeListKept_ = false;
+  bool treeListGiven_ = false;
   std::map<GVGobRecord*, GVXmlRef<IKcXmlDocument>> nestedDocuments_;
 };
 

@@ -100,14 +100,16 @@ HRESULT GVXSLTGenerator::MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* e
   HRESULT status = S_OK;
   // Each level's icon is one named template, which every group row of the level calls.
   const bool made = iconTemplates.count(name) != 0;
-  if (!made && (kind != L"plus" && kind != L"minu" ? lastRow == firstRow : true)) {
+  // A group's node pictures are called like its expand icons.
+  const bool group = kind == L"plus" || kind == L"minu" || kind == L"clps" || kind == L"expd";
+  if (!made && (!group ? lastRow == firstRow : true)) {
     iconTemplates.insert(name);
     // The template that holds the current one, and the one before it.
     GVXmlRef<IKcXmlNode> holder = currentParent;
     while (holder && NodeName(holder.get()) != L"xsl:template") holder = Parent(holder.get());
     if (!holder) return E_FAIL;
     GVXmlRef<IKcXmlNode> place;
-    if (kind == L"plus" || kind == L"minu") {
+    if (group) {
       place = holder;
     } else {
       holder->GetPreviousSibling(place.out());
@@ -118,7 +120,7 @@ HRESULT GVXSLTGenerator::MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* e
       }
     }
     GVXmlRef<IKcXmlElement> templ;
-    if (kind == L"plus" || kind == L"minu") {
+    if (group) {
       if ((status = Append(nullptr, L"xsl:template", &templ, L"name", name.c_str())) < 0) return status;
       if ((status = styleRoot_->InsertBefore(templ.node(), place.get(), nullptr)) < 0) return status;
     } else if (place) {
@@ -129,13 +131,17 @@ HRESULT GVXSLTGenerator::MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* e
       if ((status = Import(styleSheet_.get(), node, 0, &copy)) < 0) return status;
       if ((status = EscapeBraces(copy.get(), 0)) < 0) return status;
       // A group row's icons take the number of the group's first row, as on the page.
-      const bool group = kind == L"plus" || kind == L"minu";
       if ((status = SetAttribute(ElementOf(copy.get()).get(), L"id",
                                  prefix + (group ? L"_{descendant::detail[1]/@row}" : L"_{@row}"))) < 0)
         return status;
       if ((status = templ->AppendChild(copy.get(), nullptr)) < 0) return status;
     }
   }
+  // A group's node picture may differ from group to group: the group's first row chooses it.
+  // Its class says whether the group's state shows it.
+  if (kind == L"clps" || kind == L"expd")
+    for (const wchar_t* attribute : {L"src", L"class"})
+      if ((status = AddGroupPictureChoice(name, id, attribute, Attribute(element, attribute))) < 0) return status;
   if (!iconCalls.count(name)) {
     GVXmlRef<IKcXmlElement> call;
     if ((status = Append(currentParent.get(), L"xsl:call-template", &call, L"name", name.c_str())) < 0) return status;
@@ -143,6 +149,41 @@ HRESULT GVXSLTGenerator::MakeTreeIconTemplate(IKcXmlNode* node, IKcXmlElement* e
     iconCallWritten = 1;
   }
   return S_OK;
+}
+
+HRESULT GVXSLTGenerator::AddGroupPictureChoice(const std::wstring& name, const std::wstring& id,
+                                               const wchar_t* attributeName, const std::wstring& source) {
+  std::wstring prefix, suffix;
+  if (source.empty() || !SplitRowSuffix(id, &prefix, &suffix)) return S_OK;
+  GVXmlRef<IKcXmlNode> templ;
+  for (GVXmlRef<IKcXmlNode> child = FirstChild(styleRoot_.node()); child && !templ; child = NextSibling(child.get()))
+    if (NodeName(child.get()) == L"xsl:template" && Attribute(ElementOf(child.get()).get(), L"name") == name)
+      templ = child;
+  GVXmlRef<IKcXmlNode> image = templ ? FirstChild(templ.get()) : GVXmlRef<IKcXmlNode>();
+  if (!image || NodeName(image.get()) != L"img") return S_OK;
+  HRESULT status = S_OK;
+  GVXmlRef<IKcXmlNode> choose;
+  for (GVXmlRef<IKcXmlNode> child = FirstChild(image.get()); child && !choose; child = NextSibling(child.get()))
+    if (NodeName(child.get()) == L"xsl:attribute" && Attribute(ElementOf(child.get()).get(), L"name") == attributeName)
+      choose = FirstChild(child.get());
+  if (!choose) {
+    // The first group's stands for a group the style sheet has not seen.
+    RemoveAttribute(ElementOf(image.get()).get(), attributeName);
+    GVXmlRef<IKcXmlElement> attribute, made, otherwise;
+    if ((status = Append(image.get(), L"xsl:attribute", &attribute, L"name", attributeName)) < 0) return status;
+    if ((status = Append(attribute.node(), L"xsl:choose", &made)) < 0) return status;
+    if ((status = Append(made.node(), L"xsl:otherwise", &otherwise)) < 0) return status;
+    if ((status = AppendText(otherwise.node(), source.c_str())) < 0) return status;
+    choose = GVXmlRef<IKcXmlNode>(made.node());
+    made->AddRef();
+  }
+  GVXmlRef<IKcXmlElement> when;
+  const std::wstring test = L"descendant::detail[1]/@row=" + suffix;
+  if ((status = Append(nullptr, L"xsl:when", &when, L"test", test.c_str())) < 0) return status;
+  if ((status = AppendText(when.node(), source.c_str())) < 0) return status;
+  GVXmlRef<IKcXmlNode> last;
+  choose->GetLastChild(last.out());
+  return choose->InsertBefore(when.node(), last.get(), nullptr);
 }
 
 HRESULT GVXSLTGenerator::CopyTreeImage(IKcXmlNode* node, IKcXmlElement* element, GVXmlRef<IKcXmlNode>* appended) {
@@ -155,7 +196,14 @@ HRESULT GVXSLTGenerator::CopyTreeImage(IKcXmlNode* node, IKcXmlElement* element,
   GVXmlRef<IKcXmlNode> copy;
   HRESULT status = Import(styleSheet_.get(), node, 0, &copy);
   if (status < 0) return status;
-  if ((status = SetAttribute(ElementOf(copy.get()).get(), L"class", prefix)) < 0) return status;
+  // A row's node picture keeps the first row's class, whose rule the page has, and takes
+  // the row's number in its id.
+  const std::wstring lead = settings_.objectName + L"_";
+  const bool nodePicture = prefix.rfind(lead, 0) == 0 && (prefix.compare(lead.size(), 9, L"clpsdicon") == 0 ||
+                                                          prefix.compare(lead.size(), 8, L"expdicon") == 0);
+  if (nodePicture) status = SetAttribute(ElementOf(copy.get()).get(), L"id", prefix + L"_{@row}");
+  else status = SetAttribute(ElementOf(copy.get()).get(), L"class", prefix);
+  if (status < 0) return status;
   if ((status = EscapeBraces(copy.get(), 0)) < 0) return status;
   if ((status = currentParent->AppendChild(copy.get(), nullptr)) < 0) return status;
   if (appended) *appended = copy;

@@ -510,8 +510,14 @@ HRESULT GVXSLTGenerator::AddImageSource(IKcXmlNode* node, IKcXmlElement* element
   detail->GetLastChild(copied.out());
   if (!copied) return S_OK;
   GVXmlRef<IKcXmlNode> image, target;
+  std::wstring picturePrefix;
   if (treePicture) {
-    copied->GetFirstChild(image.out());
+    // The rows' picture the first row copied, numbered by the row.
+    SplitRowSuffix(id, &picturePrefix, nullptr);
+    for (GVXmlRef<IKcXmlNode> child = FirstChild(copied.get()); child && !image; child = NextSibling(child.get()))
+      if (NodeName(child.get()) == L"img" &&
+          Attribute(ElementOf(child.get()).get(), L"id") == picturePrefix + L"_{@row}")
+        image = child;
   } else {
     copied->GetLastChild(image.out());
     if (image && NodeName(image.get()) != L"img") image.Reset();
@@ -529,6 +535,9 @@ HRESULT GVXSLTGenerator::AddImageSource(IKcXmlNode* node, IKcXmlElement* element
     if ((status = Import(styleSheet_.get(), node, 0, &copy)) < 0) return status;
     GVXmlRef<IKcXmlElement> view = ElementOf(copy.get());
     RemoveAttribute(view.get(), L"src");
+    if (treePicture && !picturePrefix.empty() &&
+        (status = SetAttribute(view.get(), L"id", picturePrefix + L"_{@row}")) < 0)
+      return status;
     if (!treePicture) {
       RemoveAttribute(view.get(), L"colsrc");
       std::wstring prefix;
@@ -546,7 +555,10 @@ HRESULT GVXSLTGenerator::AddImageSource(IKcXmlNode* node, IKcXmlElement* element
     attribute->AddRef();
   }
   GVXmlRef<IKcXmlElement> test;
-  const std::wstring condition = L"$pagerow=" + rowText;
+  // A tree's row is its detail's: the page's first row and the region's place.
+  const std::wstring row =
+      treePicture && settings_.isTree ? std::to_wstring(settings_.firstRowOnPage + detailFirstRow) : rowText;
+  const std::wstring condition = L"$pagerow=" + row;
   if ((status = Append(target.get(), L"xsl:if", &test, L"test", condition.c_str())) < 0) return status;
   return AppendText(test.node(), source.c_str());
 }

@@ -185,6 +185,13 @@ class GVXSLTGenerator {
   HRESULT AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made);
   HRESULT StepDataUp();
   std::wstring RowSuffix(int32_t offset) const;
+  // The row suffix of a row control's id and name in a template (a tree's rows too).
+  std::wstring TreeRowSuffix(bool inDetail) const;
+  HRESULT NumberTreeButton(IKcXmlNode* copy);
+  // The attribute's value (the picture or its class) of the group whose node picture `id`
+  // is, chosen in the named template by the group's first row.
+  HRESULT AddGroupPictureChoice(const std::wstring& name, const std::wstring& id, const wchar_t* attributeName,
+                                const std::wstring& source);
 
   // A new style-sheet element, appended to `parent` when one is given.
   HRESULT Append(IKcXmlNode* parent, const wchar_t* name, GVXmlRef<IKcXmlElement>* element,

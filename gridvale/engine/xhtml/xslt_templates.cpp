@@ -43,6 +43,13 @@ bool HasValue(IKcXmlElement* element) { return HasAttribute(element, L"value") !
 
 std::wstring gvXPathLiteral(const std::wstring& text) { return XPathLiteral(text); }
 
+// A tree's rows repeat one template: a row's control takes the row's number, as on the plain
+// page; a group band's control keeps its id (the group's number is in it).
+std::wstring GVXSLTGenerator::TreeRowSuffix(bool inDetail) const {
+  if (!settings_.isTree || inDetail) return RowSuffix(classRow - detailFirstRow);
+  return NodeName(currentData.get()) == L"detail" ? std::wstring(L"_{../@row}") : std::wstring();
+}
+
 HRESULT GVXSLTGenerator::MakeCheckboxTemplate(IKcXmlNode* node, IKcXmlElement* cell) {
   if (!node || !cell) return E_POINTER;
   std::wstring name = Attribute(cell, L"id");
@@ -54,7 +61,7 @@ HRESULT GVXSLTGenerator::MakeCheckboxTemplate(IKcXmlNode* node, IKcXmlElement* c
   int firstRows = 0;
   const int rowControl = name.empty() ? 0 : ParseRowSuffix(name, &prefix, &firstRows);
   const bool templateMode = !rowControl || firstRows;
-  const std::wstring suffix = settings_.isTree && !inDetail ? std::wstring() : RowSuffix(classRow - detailFirstRow);
+  const std::wstring suffix = TreeRowSuffix(inDetail);
   std::wstring dataName = rowControl ? prefix : name;
   HRESULT status = S_OK;
   GVXmlRef<IKcXmlElement> templ;
@@ -143,7 +150,7 @@ HRESULT GVXSLTGenerator::MakeRadioTemplate(IKcXmlNode* node, IKcXmlElement* cell
   int firstRows = 0;
   const int rowControl = name.empty() ? 0 : ParseRowSuffix(name, &prefix, &firstRows);
   const bool templateMode = !rowControl || firstRows;
-  const std::wstring suffix = settings_.isTree ? std::wstring() : RowSuffix(classRow - detailFirstRow);
+  const std::wstring suffix = TreeRowSuffix(false);
   const std::wstring inputSuffix = settings_.isTree ? std::wstring(L"_{$pagerow}") : suffix;
   const std::wstring dataName = rowControl ? prefix : name;
   const std::wstring tabName = prefix + L"_tabindex";
@@ -248,7 +255,7 @@ HRESULT GVXSLTGenerator::MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cel
   const int rowControl = name.empty() ? 0 : ParseRowSuffix(name, &prefix, &firstRows);
   const bool templateMode = !rowControl || firstRows;
   const bool optionTemplate = rowControl && firstRows;
-  const std::wstring suffix = settings_.isTree && !inDetail ? std::wstring() : RowSuffix(classRow - detailFirstRow);
+  const std::wstring suffix = TreeRowSuffix(inDetail);
   const std::wstring dataName = rowControl ? prefix : name;
   const std::wstring optionName = prefix + L"_option";
   HRESULT status = S_OK;
@@ -379,10 +386,7 @@ HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell)
   int firstRows = 0;
   const int rowControl = name.empty() ? 0 : ParseRowSuffix(name, &prefix, &firstRows);
   const bool templateMode = !rowControl || firstRows;
-  // A tree's rows repeat one template: a row's edit takes the row's number, as on the plain page.
-  const std::wstring suffix = !settings_.isTree || inDetail              ? RowSuffix(classRow - detailFirstRow)
-                              : NodeName(currentData.get()) == L"detail" ? std::wstring(L"_{../@row}")
-                                                                         : std::wstring();
+  const std::wstring suffix = TreeRowSuffix(inDetail);
   const std::wstring dataName = !rowControl ? name : settings_.isTree ? GetShortName(prefix) : prefix;
   const std::wstring value = Attribute(cell, L"value");
   const std::wstring tab = Attribute(cell, L"tabindex");

@@ -324,6 +324,21 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
   return S_OK;
 }
 
+// A button of a tree's row template: every row's takes its own row in its id and name.
+HRESULT GVXSLTGenerator::NumberTreeButton(IKcXmlNode* copy) {
+  GVXmlRef<IKcXmlElement> view = ElementOf(copy);
+  if (!view || Attribute(view.get(), L"type") != L"button") return S_OK;
+  HRESULT status = S_OK;
+  for (const wchar_t* attribute : {L"id", L"name"}) {
+    std::wstring prefix;
+    int firstRows = 0;
+    if (ParseRowSuffix(Attribute(view.get(), attribute), &prefix, &firstRows) && firstRows &&
+        (status = SetAttribute(view.get(), attribute, prefix + L"_{@row}")) < 0)
+      return status;
+  }
+  return S_OK;
+}
+
 HRESULT GVXSLTGenerator::CopyPlain(IKcXmlNode* node, IKcXmlElement* element, int resolveRows) {
   const std::wstring name = NodeName(node);
   HRESULT status = S_OK;
@@ -337,6 +352,8 @@ HRESULT GVXSLTGenerator::CopyPlain(IKcXmlNode* node, IKcXmlElement* element, int
   }
   GVXmlRef<IKcXmlNode> copy;
   if ((status = Import(styleSheet_.get(), node, 0, &copy)) < 0) return status;
+  if (settings_.isTree && detailPending && name == L"input" && (status = NumberTreeButton(copy.get())) < 0)
+    return status;
   if (resolveRows && (status = ResolveRowOffsets(copy.get())) < 0) return status;
   if ((status = EscapeBraces(copy.get(), 0)) < 0) return status;
   if ((status = currentParent->AppendChild(copy.get(), nullptr)) < 0) return status;
@@ -376,6 +393,7 @@ HRESULT GVXSLTGenerator::AttachToRowTemplate(IKcXmlNode* node, IKcXmlElement* el
   bool firstOccurrence = false;
   std::wstring newName;  // the rewritten id or class, empty: unchanged
   GVXmlRef<IKcXmlNode> candidate;
+  bool treeRow = false;  // the tree's row template
   if (calendarFrame) {
     for (candidate = FirstChild(currentParent.get()); candidate; candidate = NextSibling(candidate.get()))
       if (NodeName(candidate.get()) == L"xsl:template") break;
@@ -395,6 +413,7 @@ HRESULT GVXSLTGenerator::AttachToRowTemplate(IKcXmlNode* node, IKcXmlElement* el
             knownClasses.insert(prefix);
             firstOccurrence = true;
             target = candidate;
+            treeRow = true;
           }
         }
       } else if (NodeName(candidate.get()) == L"xsl:template" && match.rfind(L"band", 0) == 0) {
@@ -420,6 +439,7 @@ HRESULT GVXSLTGenerator::AttachToRowTemplate(IKcXmlNode* node, IKcXmlElement* el
   if (!target) return S_OK;
   GVXmlRef<IKcXmlNode> copy;
   if ((status = Import(styleSheet_.get(), node, 1, &copy)) < 0) return status;
+  if (treeRow && name == L"input" && (status = NumberTreeButton(copy.get())) < 0) return status;
   GVXmlRef<IKcXmlElement> view = ElementOf(copy.get());
   if (!newName.empty() && (status = SetAttribute(view.get(), byId ? L"id" : L"class", newName)) < 0) return status;
   if (firstOccurrence) {

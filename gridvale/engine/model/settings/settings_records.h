@@ -80,6 +80,12 @@ struct GVHTMLGenState {
   wchar_t* hostText;
   // The host's picture callback for graphs on pages (gvSetPictureCallback), or null.
   GV_PICTURE_CALLBACK pictureCallback;
+  // The expanded tree nodes (their first rows) an XHTML page's posted context listed, for
+  // the page of the first row it named (pool block, or null; `postedTreeGiven` 0: none).
+  int32_t* postedTreeNodes;
+  int32_t postedTreeNodeCount;
+  int32_t postedTreeFirstRow;
+  int32_t postedTreeGiven;
 };
 
 // Paging methods of the HTML generation.

@@ -179,6 +179,208 @@ def check_tree_edits(checks, folder):
     checks.equal("the edit tree has one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
 
 
+def tree_run(folder, name, report):
+    """Writes REPORT with its companion folders below FOLDER; the source and the folders."""
+    places = {}
+    source = os.path.join(folder, name + ".srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(report)
+        for kind, sub in (("cssgen", "css"), ("jsgen", "js"), ("xmlgen", "xml"), ("xsltgen", "xsl")):
+            places[sub] = os.path.join(folder, f"{name}_{sub}")
+            os.mkdir(places[sub])
+            f.write(f'{kind}(publishPath="{kxcheck.windows_path(places[sub])}" resourceBase="{name}_{sub}")\n')
+    return source, places
+
+
+def rebuilt(checks, places, what):
+    """xsltproc over the one style sheet and data document of PLACES: the page's root, or None."""
+    xsl = [os.path.join(places["xsl"], n) for n in os.listdir(places["xsl"])]
+    data = [os.path.join(places["xml"], n) for n in os.listdir(places["xml"])]
+    checks.true(f"{what}: one style sheet and one data document: {xsl} {data}", len(xsl) == 1 and len(data) == 1)
+    if len(xsl) != 1 or len(data) != 1:
+        return None
+    done = subprocess.run(["xsltproc", "--nonet", xsl[0], data[0]], capture_output=True)
+    checks.true(f"xsltproc over {what}:\n{done.stderr.decode('utf-8', 'replace')}",
+                done.returncode == 0 and not done.stderr)
+    try:
+        return ET.fromstring(done.stdout)
+    except ET.ParseError as error:
+        checks.true(f"{what}: the rebuilt page is not well-formed: {error}", False)
+        return None
+
+
+def page_context(places):
+    """The page context the last XSLT run's row script gives the page object."""
+    for name in os.listdir(places["js"]):
+        with open(os.path.join(places["js"], name), encoding="ascii") as f:
+            found = re.search(r'\.context = "(\(webGV [^"]*)"', f.read())
+        if found:
+            return found.group(1)
+    return None
+
+
+def hidden_classes(root):
+    """The classes whose rules in the page's style element hide their elements."""
+    text = "".join("".join(e.itertext()) for e in root.iter("style"))
+    hidden = set()
+    for selectors, body in re.findall(r"([^{}]+)\{([^}]*)\}", text):
+        if "visibility:hidden" in body.replace(" ", ""):
+            hidden.update(s.strip().lstrip(".") for s in selectors.split(","))
+    return hidden
+
+
+# Node pictures per level: the groups' collapsed and expanded ones (the first level's
+# expanded one by the group's value), the rows' by their value.
+PICTURES = (' showtreenodeicon=yes level=(collapsedtreenodeiconname="c1.gif" '
+            'expandedtreenodeiconname="e1.gif~tif(g1 = \'A&\', \'ea.gif\', \'eb.gif\')") '
+            'level=(collapsedtreenodeiconname="c2.gif" expandedtreenodeiconname="e2.gif") '
+            'level=(collapsedtreenodeiconname="leaf.gif" '
+            'expandedtreenodeiconname="small.gif~tif(n > 2, \'big.gif\', \'small.gif\')")')
+
+
+def check_tree_pictures(checks, folder):
+    """A tree with node pictures: every group and row shows its level's pictures (some
+    computed from the group's or row's values), the one of the node's state visible (the first level expanded, the second collapsed), and the
+    rebuilt tree shows the same pictures under the same ids. The page context lists the
+    expanded nodes; a posted context's list comes back on the page rebuilt from it, whose
+    pictures follow it."""
+    report = TREE_REPORT.replace("defaultexpandtolevel=3", "defaultexpandtolevel=2").replace(
+        "showconnectlines=yes", "showconnectlines=yes" + PICTURES)
+    source, places = tree_run(folder, "pictures", report)
+    plain = os.path.join(folder, "pictures.xhtml")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain), "--xhtml", "1",
+                kxcheck.windows_path(os.path.join(folder, "pictures.txt")))
+    with open(plain, encoding="utf-8") as f:
+        plain_root = ET.fromstring(f.read())
+
+    def pictures(root):
+        return [(e.get("id"), e.get("src")) for e in root.iter("img") if "dicon" in (e.get("id") or "")]
+
+    def shown(root):
+        hidden = hidden_classes(root)
+        return [e.get("id") for e in root.iter("img") if "dicon" in (e.get("id") or "") and e.get("class") not in hidden]
+    want = []
+    for level, row in ((1, 0), (2, 0), (3, 0), (3, 1), (2, 2), (3, 2), (1, 3), (2, 3), (3, 3), (3, 4)):
+        expanded = {1: "eb.gif" if row else "ea.gif", 2: "e2.gif", 3: "big.gif" if row >= 2 else "small.gif"}
+        want += [(f"webGV_clpsdicon{level}_{row}", "leaf.gif" if level == 3 else f"c{level}.gif"),
+                 (f"webGV_expdicon{level}_{row}", expanded[level])]
+    checks.equal("the plain tree's node pictures", pictures(plain_root), want)
+    # The first level's nodes are expanded, the second's collapsed; a row is a leaf.
+    checks.equal("the pictures of the nodes' states", shown(plain_root),
+                 [f"webGV_{'clps' if level == 2 else 'exp'}dicon{level}_{row}" for level, row in
+                  ((1, 0), (2, 0), (3, 0), (3, 1), (2, 2), (3, 2), (1, 3), (2, 3), (3, 3), (3, 4))])
+    checks.true(f"the context lists the expanded nodes: {page_context(places)}",
+                "(tree 0 3) " in (page_context(places) or ""))
+    result = rebuilt(checks, places, "the tree with pictures")
+    if result is not None:
+        checks.equal("the rebuilt tree's node pictures", pictures(result), want)
+        checks.equal("the rebuilt tree shows the pictures of the nodes' states", shown(result), shown(plain_root))
+        ids = [e.get("id") for e in result.iter() if e.get("id")]
+        checks.equal("the rebuilt tree with pictures has one element an id",
+                     sorted({i for i in ids if ids.count(i) > 1}), [])
+    # The client collapsed the first group: its context comes back, and the page of the
+    # same rows shows the second group's first level expanded and the first's collapsed.
+    posted = os.path.join(folder, "posted.xhtml")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--web-context", "", "(webGV 0)(xsl 2 1 (tree 3) 7 )",
+                "--xhtml", "0", kxcheck.windows_path(posted), "--xhtml", "1",
+                kxcheck.windows_path(os.path.join(folder, "posted.txt")))
+    checks.true(f"the rebuilt page's context keeps the posted nodes: {page_context(places)}",
+                "(tree 3) " in (page_context(places) or ""))
+    with open(posted, encoding="utf-8") as f:
+        posted_root = ET.fromstring(f.read())
+    checks.equal("the pictures of the posted states", [i for i in shown(posted_root) if "dicon3" not in i],
+                 ["webGV_clpsdicon1_0", "webGV_clpsdicon2_0", "webGV_clpsdicon2_2", "webGV_expdicon1_3",
+                  "webGV_expdicon2_3"])
+    result = rebuilt(checks, places, "the posted tree")
+    if result is not None:
+        checks.equal("the rebuilt posted tree shows the pictures of the nodes' states", shown(result),
+                     shown(posted_root))
+
+
+# A tree whose rows hold an edit shown by an expression, a check box, a drop-down list, a
+# radio group and two buttons (one shown by an expression), below a group header with its
+# own column.
+TREE_CONTROLS = (
+    'release 17;\ngridvale(units=1 processing=8)\nheader(height=0) detail(height=24) summary(height=0) footer(height=0)\n'
+    'table(column=(type=char(5) name=g1 dbname="g1") column=(type=long name=n dbname="n") '
+    'column=(type=char(1) name=flag dbname="flag") '
+    'column=(type=char(4) name=colour dbname="colour" values="Red~tR/Green~tG/") '
+    'column=(type=char(4) name=size dbname="size" values="Small~tS/Large~tL/") '
+    'retrieve="select g1, n, flag, colour, size from t")\n'
+    'group(level=1 header.height=20 trailer.height=0 by=("g1"))\n'
+    'column(band=header.1 id=1 x="20" y="1" height="18" width="50" name=g1 tabsequence=5)\n'
+    'column(band=detail id=2 x="60" y="1" height="18" width="40" name=n tabsequence=10 visible="1~tif(n > 0, 1, 0)")\n'
+    'column(band=detail id=3 x="110" y="1" height="18" width="40" name=flag tabsequence=20 checkbox.text="F" '
+    'checkbox.on="Y" checkbox.off="N")\n'
+    'column(band=detail id=4 x="160" y="1" height="18" width="70" name=colour tabsequence=30 ddlb.limit=0)\n'
+    'column(band=detail id=5 x="240" y="1" height="20" width="160" name=size tabsequence=40 radiobuttons.columns=2)\n'
+    'button(band=detail x="410" y="1" height="18" width="40" text="Go" action="0" name=go '
+    'visible="1~tif(n > 0, 1, 0)")\n'
+    'button(band=detail x="460" y="1" height="18" width="40" text="Do" action="0" name=do)\n'
+    'data("A" 1 "Y" "R" "S", "A" 2 "N" "G" "L", "B" 3 "Y" "G" "S")\n'
+    'tree(type=1 defaultexpandtolevel=2 indent=64 showconnectlines=yes)\n')
+
+
+def check_tree_controls(checks, folder):
+    """A rebuilt tree's check boxes, drop-down lists, radio groups, edits and buttons keep the
+    plain page's ids, names, values and states row by row, every id one element's; the lists' and
+    edits' events name their own rows; the group headers keep their groups' ids. The edit
+    shown by an expression is marked as a row control: its template numbers it by the row."""
+    source, places = tree_run(folder, "controls", TREE_CONTROLS)
+    plain = os.path.join(folder, "controls.xhtml")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain), "--xhtml", "1",
+                kxcheck.windows_path(os.path.join(folder, "controls.txt")))
+    with open(plain, encoding="utf-8") as f:
+        plain_root = ET.fromstring(f.read())
+
+    def inputs(root):
+        out = []
+        for e in root.iter():
+            if e.tag not in ("input", "select") or not (e.get("name") or "").startswith("webGV2_"):
+                continue
+            if e.get("type") == "button":
+                continue
+            focus = re.search(r"\((\d+),", e.get("onfocus") or "")
+            out.append((e.tag, e.get("id"), e.get("name"), e.get("type"), e.get("value"), e.get("checked"),
+                        [o.get("value") for o in e.iter("option") if o.get("selected")], focus and focus.group(1)))
+        return out
+
+    def buttons(root):
+        return sorted((e.get("id"), e.get("name"), e.get("value")) for e in root.iter("input")
+                      if e.get("type") == "button")
+
+    def regions(root):
+        return [e.get("id") for e in root.iter("div") if re.search(r"^webGV2_(g1|flag|size)", e.get("id") or "")]
+    want = inputs(plain_root)
+    checks.equal("the plain tree's row controls", [(t, n, v, c, o, f) for t, _, n, _, v, c, o, f in want], [
+        ("input", "webGV2_n_0", "1", None, [], "0"), ("input", "webGV2_flag_0", "Y", "checked", [], None),
+        ("select", "webGV2_colour_0", None, None, ["R"], "0"), ("input", "webGV2_size_0", "S", "checked", [], None),
+        ("input", "webGV2_size_0", "L", None, [], None),
+        ("input", "webGV2_n_1", "2", None, [], "1"), ("input", "webGV2_flag_1", "N", None, [], None),
+        ("select", "webGV2_colour_1", None, None, ["G"], "1"), ("input", "webGV2_size_1", "S", None, [], None),
+        ("input", "webGV2_size_1", "L", "checked", [], None),
+        ("input", "webGV2_n_2", "3", None, [], "2"), ("input", "webGV2_flag_2", "Y", "checked", [], None),
+        ("select", "webGV2_colour_2", None, None, ["G"], "2"), ("input", "webGV2_size_2", "S", "checked", [], None),
+        ("input", "webGV2_size_2", "L", None, [], None)])
+    with open(next(os.path.join(places["xsl"], n) for n in os.listdir(places["xsl"])), encoding="utf-8") as f:
+        checks.true("the edit shown by an expression has a row template", 'name="webGV2_n_{$pagerow}"' in f.read())
+    result = rebuilt(checks, places, "the tree of controls")
+    if result is None:
+        return
+    checks.equal("the rebuilt tree's row controls", inputs(result), want)
+    checks.equal("the plain tree's buttons", [i for i, _, _ in buttons(plain_root)],
+                 [f"webGV2_{b}_{r}" for b in ("do", "go") for r in range(3)])
+    checks.equal("the rebuilt tree's buttons", buttons(result), buttons(plain_root))
+    checks.equal("the rebuilt tree's group headers and row regions", regions(result), regions(plain_root))
+    ids = [e.get("id") for e in result.iter() if e.get("id")]
+    checks.equal("the tree of controls has one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
+    document = os.path.join(folder, "controls_wrapped.xhtml")
+    with open(document, "w", encoding="utf-8") as f:
+        f.write(pages.wrapped(ET.tostring(result, encoding="unicode")))
+    for error in pages.validation_errors(document):
+        checks.true(f"xmllint over the tree of controls: {error}", False)
+
+
 def check_client_paging(checks, folder, expected):
     """Client-side paging of two rows a page: the data document holds every row, and the
     style sheet shows exactly the page's rows with the plain page's values."""
@@ -367,6 +569,8 @@ def main():
                          shown.get("errors") if isinstance(shown, dict) else shown, [])
         check_tree(checks, folder)
         check_tree_edits(checks, folder)
+        check_tree_pictures(checks, folder)
+        check_tree_controls(checks, folder)
         check_client_paging(checks, folder, expected)
     checks.done()
 
