@@ -438,8 +438,9 @@ STDMETHODIMP KXIOLEINPLACEFRAME::InsertMenus(HMENU shared, LPOLEMENUGROUPWIDTHS 
   owner->sites.menuGroup = group;
   HMENU counted = nullptr;
   if (host(owner, [&](IROIControlSite* s, int32_t* f) { s->vtbl->GetFrameMenu(s, &counted, f); })) {
+    // A host that answers its frame menu itself gives no entries to merge.
     const intptr_t count = reinterpret_cast<intptr_t>(counted);
-    group->count = count > 0 && count <= 0x7FFF ? static_cast<int16_t>(count) : 0;
+    group->count = count > 0 && count <= 0x7FFF && !IsMenu(counted) ? static_cast<int16_t>(count) : 0;
   }
   if (group->count > 0) {
     group->entries = static_cast<KXOLEMENUENTRY*>(owner->Alloc(sizeof(KXOLEMENUENTRY) * group->count));
@@ -519,7 +520,9 @@ STDMETHODIMP KXIOLEINPLACEFRAME::SetMenu(HMENU shared, HOLEMENU descriptor, HWND
     if (sites.menuGroup)
       SendMessageW(mdiClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(show),
                    reinterpret_cast<LPARAM>(sites.menuGroup->windowPopup));
-  } else if (show && frame) {
+  } else if (frame && (show || !(shared || descriptor))) {
+    // Restoring puts the frame's own menu back, also none: the shared menu is the
+    // object's, which destroys it.
     ::SetMenu(frame, show);
   }
   sites.sharedMenuInstalled = shared || descriptor ? 1 : 0;

@@ -18,6 +18,7 @@
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_control.h"
 #include "ole/tests/host_site.h"
+#include "ole/tests/server/kxtestole_inplace.h"
 
 namespace {
 
@@ -150,7 +151,19 @@ TEST_F(OleLocalServer, ActivationInPlaceShowsTheServersWindowUntilDeactivated) {
   EXPECT_EQ(sites.inPlaceObject, nullptr);
   EXPECT_EQ(sites.activeObject, nullptr);
   EXPECT_EQ(Verb(8), 0);  // nothing left to end
-  EXPECT_EQ(ReadFile(log_), "LocalDrawing DoVerb -4\n");
+  // The server asked the frame across the processes as an object in this one does.
+  EXPECT_EQ(ReadFile(log_),
+            "LocalDrawing DoVerb -4\n"
+            "InPlace GetBorder 0x00000000 0 0 100 80\n"
+            "InPlace RequestBorderSpace 0x00000000\n"
+            "InPlace SetBorderSpace 0x00000000\n"
+            "InPlace SetStatusText 0x00000000\n"
+            "InPlace InsertMenus 0x00000000 0 0 0 0\n"
+            "InPlace SetMenu 0x00000000\n"
+            "InPlace RestoreMenu 0x00000000\n"
+            "InPlace RemoveMenus 0x00000000 1\n");
+  EXPECT_EQ(site_.statusText, L"KX Test Drawing");
+  EXPECT_EQ(site_.lastBorder.top, kKxTestToolHeight);
 }
 
 TEST_F(OleLocalServer, ReleasingAnActiveObjectDeactivatesItAndEndsTheServer) {
