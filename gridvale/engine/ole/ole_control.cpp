@@ -2,6 +2,7 @@
 #include "ole/ole_control.h"
 
 #include "ole/call_guard.h"
+#include "ole/ink_picture.h"
 
 #include <ocidl.h>
 #include <olectl.h>
@@ -110,6 +111,7 @@ void KXOLECONTROL::RedrawRequest() {
 
 void KXOLECONTROL::ReleaseObject() {
   controlSites.releasing = 1;
+  kxInkRelease(this);
   kxOleDisconnectControlEvents(this);
   sites.InPlaceDeactivate();
   sites.ReleaseActivation();
