@@ -386,15 +386,15 @@ int32_t kxInkDraw(KXOLECONTROL* control, KXOLEINKDRAW* request) {
   const int technology = GetDeviceCaps(request->dc, TECHNOLOGY);
   const DWORD type = GetObjectType(request->dc);
   if (technology == DT_RASPRINTER || technology == DT_METAFILE || type == OBJ_ENHMETADC || type == OBJ_METADC) {
-    // On paper the object itself draws the cell: picture, then ink.
+    // On paper the live control draws the cell itself, its picture with the ink over it.
     if (IKXInkPicture* live = host->liveWrapper) {
       live->ClearPicture();
       live->ClearInk();
       if (request->picture) live->LoadPicture(request->picture);
-      if (control->object)
-        kxGuarded([&] { return OleDraw(control->object, DVASPECT_CONTENT, request->dc, &request->rect); });
       if (request->ink) live->LoadInk(request->ink, 0);
     }
+    if (control->object)
+      kxGuarded([&] { return OleDraw(control->object, DVASPECT_CONTENT, request->dc, &request->rect); });
     control->drawing = 0;
     return 0;
   }

@@ -269,6 +269,37 @@ TEST_F(InkPicture, CellsAreDrawnFromTheOffscreenControlIntoTheirBitmaps) {
   DeleteDC(dc);
 }
 
+TEST_F(InkPicture, OnPaperTheLiveControlDrawsTheCellWithItsInk) {
+  HDC screen = GetDC(nullptr);
+  const RECT frame = {0, 0, 100 * 2540 / GetDeviceCaps(screen, LOGPIXELSX),
+                      60 * 2540 / GetDeviceCaps(screen, LOGPIXELSY)};
+  HDC record = CreateEnhMetaFileW(screen, nullptr, &frame, nullptr);
+  ReleaseDC(nullptr, screen);
+  ASSERT_NE(record, nullptr);
+  void* ink = InkBlock(3);
+  KXOLEINKDRAW request = {1, 1, record, {10, 5, 50, 35}, {0, 0}, L"C:\\pad.bmp", ink, 0, 0, nullptr};
+  EXPECT_EQ(kxInkDraw(control_, &request), 0);
+  HENHMETAFILE page = CloseEnhMetaFile(record);
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(calls, (Calls{"live ClearPicture", "live ClearInk", "live LoadPicture C:\\pad.bmp", "live LoadInk 3 0"}));
+  EXPECT_EQ(request.cachedBitmap, nullptr);  // no picture cache on paper
+  HDC dc = CreateCompatibleDC(nullptr);
+  HDC reference = GetDC(nullptr);
+  HBITMAP target = CreateCompatibleBitmap(reference, 100, 60);
+  ReleaseDC(nullptr, reference);
+  HGDIOBJ old = SelectObject(dc, target);
+  const RECT all = {0, 0, 100, 60};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  PlayEnhMetaFile(dc, page, &all);
+  EXPECT_EQ(GetPixel(dc, 30, 20), kDrawn);
+  EXPECT_EQ(GetPixel(dc, 70, 20), 0x00FFFFFFu);
+  SelectObject(dc, old);
+  DeleteObject(target);
+  DeleteDC(dc);
+  DeleteEnhMetaFile(page);
+  CoTaskMemFree(ink);
+}
+
 TEST_F(InkPicture, MouseMessagesReachTheReportAtTheCellsPlace) {
   EXPECT_EQ(Activate(1, 0, 1), KX_INK_ACTIVATED_IN_PLACE);  // the ink rectangle is the cell's
   MSG drained;
