@@ -186,6 +186,10 @@ typedef struct GVInstance GVInstance;
 #define GV_NOTIFY_NC_LBUTTON_DOWN 2339
 #define GV_NOTIFY_NC_LBUTTON_DBLCLK 2340
 #define GV_NOTIFY_CONNECTION_MISSING 2341
+#define GV_NOTIFY_OLE_UI_ACTIVATE 2342    /* an OLE object of the report becomes UI-active */
+#define GV_NOTIFY_OLE_UI_DEACTIVATE 2343  /* it leaves UI activation */
+#define GV_NOTIFY_OLE_GET_FRAME_MENU 2344 /* its frame menu is about to be read */
+#define GV_NOTIFY_OLE_FRAME_MENU_SET 2345 /* its frame menu was set */
 #define GV_NOTIFY_BUTTON_CLICKING 2355
 #define GV_NOTIFY_BUTTON_CLICKED 2356
 #define GV_NOTIFY_DRAG_ENDED 2357         /* a drag moved or resized columns or objects */

@@ -8,6 +8,7 @@
 
 #include "core/band_record.h"
 #include "core/instance_api.h"
+#include "core/notify.h"
 #include "gobs/gob_ole_control.h"
 #include "ole/ole_control.h"
 
@@ -44,11 +45,18 @@ HRESULT notServed(int32_t* failed) {
   return E_NOTIMPL;
 }
 
-// The UI-active gob of each report with one (reports live on one thread each; the map is
-// the process's).
-std::map<GVInstance*, GVOleGobRecord*>& uiActive() {
-  static std::map<GVInstance*, GVOleGobRecord*> active;
-  return active;
+// The in-place state of each report with one: its UI-active gob, the frame menu set
+// through the site, whether the frame is the top-level window and the child window moved
+// aside for border space (reports live on one thread each; the map is the process's).
+struct GVOleInPlaceState {
+  GVOleGobRecord* record = nullptr;
+  HMENU frameMenu = nullptr;
+  int16_t topLevelFrame = 0;
+  HWND movedChild = nullptr;
+};
+std::map<GVInstance*, GVOleInPlaceState>& inPlaceStates() {
+  static std::map<GVInstance*, GVOleInPlaceState> states;
+  return states;
 }
 CRITICAL_SECTION* uiActiveLock() {
   static CRITICAL_SECTION lock = [] {
@@ -58,17 +66,138 @@ CRITICAL_SECTION* uiActiveLock() {
   }();
   return &lock;
 }
-void setUIActive(GVInstance* instance, GVOleGobRecord* record) {
+// A copy of the report's state (all empty for none).
+GVOleInPlaceState stateOf(GVInstance* instance) {
   EnterCriticalSection(uiActiveLock());
-  if (record) uiActive()[instance] = record;
-  else uiActive().erase(instance);
+  const auto found = inPlaceStates().find(instance);
+  const GVOleInPlaceState state = found == inPlaceStates().end() ? GVOleInPlaceState{} : found->second;
   LeaveCriticalSection(uiActiveLock());
+  return state;
+}
+template <typename Change>
+void changeState(GVInstance* instance, Change change) {
+  EnterCriticalSection(uiActiveLock());
+  GVOleInPlaceState& state = inPlaceStates()[instance];
+  change(state);
+  if (!state.record && !state.frameMenu && !state.topLevelFrame && !state.movedChild) inPlaceStates().erase(instance);
+  LeaveCriticalSection(uiActiveLock());
+}
+void setUIActive(GVInstance* instance, GVOleGobRecord* record) {
+  changeState(instance, [&](GVOleInPlaceState& state) { state.record = record; });
+}
+
+// The parent window of the report (of the parent report for a nested child), and the
+// frame window: the parent, or its top-level ancestor when the frame is the top level.
+HWND parentWindow(GVInstance* instance) {
+  HWND window = gvOleSiteReportWindow(instance);
+  return window ? GetParent(window) : nullptr;
+}
+HWND frameWindowOf(GVInstance* instance) {
+  HWND frame = parentWindow(instance);
+  if (frame && stateOf(instance).topLevelFrame)
+    for (HWND up = GetParent(frame); up; up = GetParent(up)) frame = up;
+  return frame;
+}
+// The rectangle the gob's control was last drawn in (report window pixels).
+RECT controlRect(const GVOleGobRecord* record) {
+  if (record && record->objectCount > 0 && record->objects && record->objects[0])
+    return static_cast<const GVOleControlEntry*>(record->objects[0])->rect;
+  return RECT{};
+}
+// The object of a report with a UI-active object, activated in place and no ActiveX
+// control, shows in the parent window: its rectangles are the parent's.
+bool showsInParent(IROIControlSite* self) {
+  const GVOleGobRecord* record = siteOf(self)->record;
+  KXOLECONTROL* control = gvOleGobControl(record);
+  return record->activation == 1 && gvOleUIActiveGob(siteOf(self)->instance) && control && !control->IsControl();
 }
 
 HRESULT STDMETHODCALLTYPE onUIActivate(IROIControlSite* self, int32_t* failed) {
-  setUIActive(siteOf(self)->instance, siteOf(self)->record);
+  GVInstance* instance = siteOf(self)->instance;
+  gvNotify(instance, GV_NOTIFY_OLE_UI_ACTIVATE);
+  setUIActive(instance, siteOf(self)->record);
   return served(failed);
 }
+HRESULT STDMETHODCALLTYPE onUIDeactivate(IROIControlSite* self, int32_t* failed) {
+  gvNotify(siteOf(self)->instance, GV_NOTIFY_OLE_UI_DEACTIVATE);
+  return served(failed);
+}
+HRESULT STDMETHODCALLTYPE requestUIDeactivate(IROIControlSite* self, int32_t* failed) {
+  gvOleUIDeactivate(gvOleSiteReportWindow(siteOf(self)->instance), 0, nullptr);
+  return served(failed);
+}
+
+// Border space: the object's tools go between the report window and its parent's client
+// edges when they fit there; in a top-level frame with a child window moved aside, that
+// window makes room for them instead.
+HRESULT STDMETHODCALLTYPE setFrameBorderSpace(IROIControlSite* self, const RECT* widths, int32_t* failed) {
+  GVInstance* instance = siteOf(self)->instance;
+  const RECT w = widths ? *widths : RECT{};
+  const GVOleInPlaceState state = stateOf(instance);
+  if (state.topLevelFrame && state.movedChild) {
+    RECT client = {};
+    GetClientRect(frameWindowOf(instance), &client);
+    KXOLECONTROL* control = gvOleGobControl(siteOf(self)->record);
+    // A plain object's window has a pixel of frame on each side.
+    const int edge = control && control->IsControl() ? 0 : 1;
+    SetWindowPos(state.movedChild, nullptr, client.left + w.left - edge, client.top + w.top - edge,
+                 client.right - w.left - w.right + 2 * edge, client.bottom - w.top - w.bottom + 2 * edge,
+                 SWP_NOACTIVATE | SWP_NOZORDER);
+    return served(failed);
+  }
+  HWND window = gvOleSiteReportWindow(instance);
+  HWND parent = parentWindow(instance);
+  RECT report = {}, client = {};
+  if (!window || !parent || !GetWindowRect(window, &report) || !GetClientRect(parent, &client)) {
+    if (failed) *failed = 1;
+    return S_OK;
+  }
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&report), 2);
+  const bool fits = report.top - client.top >= w.top && report.left - client.left >= w.left &&
+                    client.right - report.right >= w.right && client.bottom - report.bottom >= w.bottom;
+  if (failed) *failed = fits ? 0 : 1;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE frameBorder(IROIControlSite* self, RECT* out, int32_t* failed) {
+  RECT client = {};
+  GetClientRect(frameWindowOf(siteOf(self)->instance), &client);
+  if (out) *out = client;
+  return served(failed);
+}
+HRESULT STDMETHODCALLTYPE frameWindow(IROIControlSite* self, HWND* out, int32_t* failed) {
+  if (out) *out = frameWindowOf(siteOf(self)->instance);
+  return served(failed);
+}
+HRESULT STDMETHODCALLTYPE frameIsTopLevel(IROIControlSite* self, int32_t* out, int32_t* failed) {
+  if (out) *out = stateOf(siteOf(self)->instance).topLevelFrame;
+  return served(failed);
+}
+HRESULT STDMETHODCALLTYPE positionRect(IROIControlSite* self, RECT* out, int32_t* failed) {
+  RECT rect = controlRect(siteOf(self)->record);
+  HWND window = gvOleSiteReportWindow(siteOf(self)->instance);
+  if (window && showsInParent(self)) MapWindowPoints(window, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+  if (out) *out = rect;
+  return served(failed);
+}
+HRESULT STDMETHODCALLTYPE clipRect(IROIControlSite* self, RECT* out, int32_t* failed) {
+  RECT client = {};
+  GetClientRect(parentWindow(siteOf(self)->instance), &client);
+  if (showsInParent(self)) InflateRect(&client, -1, -1);
+  if (out) *out = client;
+  return served(failed);
+}
+// The frame menu: the host hears that it is about to be read, and that it was set.
+HRESULT STDMETHODCALLTYPE getFrameMenu(IROIControlSite* self, HMENU* out, int32_t* failed) {
+  gvNotify(siteOf(self)->instance, GV_NOTIFY_OLE_GET_FRAME_MENU);
+  if (out) *out = stateOf(siteOf(self)->instance).frameMenu;
+  return served(failed);
+}
+HRESULT STDMETHODCALLTYPE setFrameMenu(IROIControlSite* self, HMENU menu, int32_t* failed) {
+  changeState(siteOf(self)->instance, [&](GVOleInPlaceState& state) { state.frameMenu = menu; });
+  gvNotify(siteOf(self)->instance, GV_NOTIFY_OLE_FRAME_MENU_SET);
+  return served(failed);
+}
+
 // An object out of in-place activation is UI-active no more.
 HRESULT STDMETHODCALLTYPE onInPlaceDeactivate(IROIControlSite* self, int32_t* failed) {
   if (gvOleUIActiveGob(siteOf(self)->instance) == siteOf(self)->record) setUIActive(siteOf(self)->instance, nullptr);
@@ -108,7 +237,6 @@ HRESULT STDMETHODCALLTYPE repaintValue(IROIControlSite* self, int32_t, int32_t* 
 HRESULT STDMETHODCALLTYPE noFlag(IROIControlSite*, int32_t* failed) { return notImplemented(failed); }
 HRESULT STDMETHODCALLTYPE noValue(IROIControlSite*, int32_t, int32_t* failed) { return notImplemented(failed); }
 HRESULT STDMETHODCALLTYPE noRect(IROIControlSite*, const RECT*, int32_t* failed) { return notImplemented(failed); }
-HRESULT STDMETHODCALLTYPE noOutRect(IROIControlSite*, RECT*, int32_t* failed) { return notImplemented(failed); }
 HRESULT STDMETHODCALLTYPE noSaved(IROIControlSite*, const ROISAVEDDATA*, int32_t* failed) {
   return notImplemented(failed);
 }
@@ -119,16 +247,9 @@ HRESULT STDMETHODCALLTYPE noScroll(IROIControlSite*, int32_t, int32_t, int32_t* 
   return notImplemented(failed);
 }
 HRESULT STDMETHODCALLTYPE noText(IROIControlSite*, const wchar_t*, int32_t* failed) { return notImplemented(failed); }
-HRESULT STDMETHODCALLTYPE noWindow(IROIControlSite*, HWND*, int32_t* failed) { return notImplemented(failed); }
-HRESULT STDMETHODCALLTYPE noOutValue(IROIControlSite*, int32_t* out, int32_t* failed) {
-  (void)out;
-  return notImplemented(failed);
-}
 HRESULT STDMETHODCALLTYPE noAccelerators(IROIControlSite*, HACCEL*, int32_t*, int32_t* failed) {
   return notImplemented(failed);
 }
-HRESULT STDMETHODCALLTYPE noOutMenu(IROIControlSite*, HMENU*, int32_t* failed) { return notImplemented(failed); }
-HRESULT STDMETHODCALLTYPE noMenu(IROIControlSite*, HMENU, int32_t* failed) { return notImplemented(failed); }
 HRESULT STDMETHODCALLTYPE colorNotServed(IROIControlSite*, COLORREF*, int32_t* failed) { return notServed(failed); }
 HRESULT STDMETHODCALLTYPE valueNotServed(IROIControlSite*, int32_t*, int32_t* failed) { return notServed(failed); }
 
@@ -174,12 +295,12 @@ const IROIControlSiteVtbl kTable = {
     repaintValue,  // 13 OnClose
     noFlag,
     noFlag,
-    noFlag,         // 14-16 feedback
-    noFlag,         // 17 OnDrop
-    onUIActivate,   // 18 OnUIActivate
-    noFlag,         // 19 OnUIDeactivate
-    noFlag,         // 20 RequestUIDeactivate
-    noAccelerator,  // 21 TranslateAccelerator
+    noFlag,               // 14-16 feedback
+    noFlag,               // 17 OnDrop
+    onUIActivate,         // 18 OnUIActivate
+    onUIDeactivate,       // 19 OnUIDeactivate
+    requestUIDeactivate,  // 20 RequestUIDeactivate
+    noAccelerator,        // 21 TranslateAccelerator
     noValue,
     noValue,
     noValue,
@@ -190,26 +311,26 @@ const IROIControlSiteVtbl kTable = {
     noValue,  // 27-29
     noRect,   // 30 OnPositionRectChange
     noValue,  // 31
-    noRect,
+    setFrameBorderSpace,
     noRect,   // 32, 33 border space
     noValue,  // 34 EnableModeless
     noText,   // 35 SetStatusText
     noValue,  // 36 ContextSensitiveHelp
     noRect,   // 37 SetControlRect
-    noOutRect,
-    noOutRect,       // 38, 39 frame and window borders
-    hostWindow,      // 40 GetHostWindow
-    reportWindow,    // 41 GetWindow
-    noWindow,        // 42 GetFrameWindow
-    noOutValue,      // 43 GetFrameIsTopLevel
-    noAccelerators,  // 44 GetAccelerators
-    noOutRect,
-    noOutRect,
-    noOutRect,  // 45-47 position, layout, clip
+    frameBorder,
+    frameBorder,      // 38, 39 frame and window borders
+    hostWindow,       // 40 GetHostWindow
+    reportWindow,     // 41 GetWindow
+    frameWindow,      // 42 GetFrameWindow
+    frameIsTopLevel,  // 43 GetFrameIsTopLevel
+    noAccelerators,   // 44 GetAccelerators
+    positionRect,
+    positionRect,
+    clipRect,  // 45-47 position, layout, clip
     noRect,
-    noRect,     // 48, 49
-    noOutMenu,  // 50 GetFrameMenu
-    noMenu,     // 51 SetFrameMenu
+    noRect,        // 48, 49
+    getFrameMenu,  // 50 GetFrameMenu
+    setFrameMenu,  // 51 SetFrameMenu
     opensOutOfPlace,
     opensOutOfPlace,  // 52, 53
     noValue,          // 54
@@ -245,10 +366,7 @@ IROIControlSite* gvNewOleObjectSite(GVOleGobRecord* record) {
 }
 
 GVOleGobRecord* gvOleUIActiveGob(GVInstance* instance) {
-  EnterCriticalSection(uiActiveLock());
-  const auto found = uiActive().find(instance);
-  GVOleGobRecord* record = found == uiActive().end() ? nullptr : found->second;
-  LeaveCriticalSection(uiActiveLock());
+  GVOleGobRecord* record = stateOf(instance).record;
   if (!record) return nullptr;
   // Only a gob the report still has: a report gone while its object was active leaves
   // nothing another report at its place could reach.

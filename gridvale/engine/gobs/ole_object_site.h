@@ -1,9 +1,12 @@
 // The control site of an `ole(` gob's control (KXROIControlSite_GVG): what the control
 // reports repaints the report, and it answers the report's windows, its run mode and
-// whether the object opens in place. The calls about in-place frames, menus and border
-// space are answered E_NOTIMPL with the failure flag clear, so the control keeps its
-// defaults; the ambient colours and alignment are not served (flag set). The site records
-// the report's UI-active object while the object is UI-active in place.
+// whether the object opens in place. For in-place activation it gives the frame window
+// (the report's parent), its client area as the frame border, border space between the
+// report window and the parent's client edges, the object's position and clip
+// rectangles, and keeps the frame menu; UI activation and deactivation and the frame menu
+// are told to the host (notifications 2342-2345). The ambient colours and alignment are
+// not served (flag set). The site records the report's UI-active object while the
+// object is UI-active in place.
 #pragma once
 
 #include "gobs/gob_embedded.h"

@@ -16,6 +16,7 @@
 #include <stdint.h>
 
 class KXOLECONTROL;
+struct KXOLEINKHOST;
 
 // {60FF4FEE-22FF-4484-ACC1-D308D9CD7EA3}
 constexpr IID DIID_KXIInkPictureEvents = {0x60FF4FEE, 0x22FF, 0x4484, {0xAC, 0xC1, 0xD3, 0x08, 0xD9, 0xCD, 0x7E, 0xA3}};
@@ -58,6 +59,7 @@ struct KXOLEINKSTATE {
   int32_t sinkBusy = 0;      // set by the event sink from a mouse-down to a mouse-up or stroke
   int32_t enabled = 1;
   IKXInkSource* live = nullptr;
+  KXOLEINKHOST* host = nullptr;  // the ink picture controls and wrappers (ink_picture.h)
 };
 
 class KXInkPictureEvents : public IDispatch {

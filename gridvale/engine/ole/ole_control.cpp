@@ -2,6 +2,7 @@
 #include "ole/ole_control.h"
 
 #include "ole/call_guard.h"
+#include "ole/ink_picture.h"
 
 #include <ocidl.h>
 #include <olectl.h>
@@ -25,6 +26,19 @@ IStorage* temporaryStorage() {
   IStorage* storage = nullptr;
   const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE;
   return SUCCEEDED(StgCreateDocfile(nullptr, mode, 0, &storage)) ? storage : nullptr;
+}
+
+// An object whose presentation comes through a cache that was asked for any format (the
+// default handler's, for an object of a server in a process of its own) is given a
+// metafile picture entry too, filled at once when the object runs: a cache entry of no
+// format takes no data on every system.
+void cacheMetafilePicture(IOleObject* object) {
+  IOleCache* cache = nullptr;
+  if (FAILED(object->QueryInterface(IID_IOleCache, reinterpret_cast<void**>(&cache))) || !cache) return;
+  FORMATETC picture = {CF_METAFILEPICT, nullptr, DVASPECT_CONTENT, -1, TYMED_MFPICT};
+  DWORD connection = 0;
+  cache->Cache(&picture, ADVF_PRIMEFIRST, &connection);
+  cache->Release();
 }
 
 }  // namespace
@@ -97,6 +111,7 @@ void KXOLECONTROL::RedrawRequest() {
 
 void KXOLECONTROL::ReleaseObject() {
   controlSites.releasing = 1;
+  kxInkRelease(this);
   kxOleDisconnectControlEvents(this);
   sites.InPlaceDeactivate();
   sites.ReleaseActivation();
@@ -181,6 +196,7 @@ int32_t KXOLECONTROL::InsertNew(const wchar_t* progId) {
     ReleaseObject();
     return KX_OLE_CANNOT_CREATE;
   }
+  cacheMetafilePicture(object);
   Complete();
   Announce();
   return 0;

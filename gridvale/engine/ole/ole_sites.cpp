@@ -57,6 +57,10 @@ HRESULT setActiveObject(KXOLECONTROL* control, IOleInPlaceActiveObject* object, 
     if (SUCCEEDED(kxGuarded([&] { return object->GetWindow(&window); }))) sites.activeWindow = window;
     if (sites.activeWindow && !control->IsControl())
       SetWindowPos(sites.activeWindow, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // An object behind the system's handler (a server in a process of its own) gives its
+    // in-place object through its active object only.
+    if (!sites.inPlaceObject && sites.inPlaceActive)
+      object->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&sites.inPlaceObject));
   }
   return S_OK;
 }
@@ -171,6 +175,19 @@ void KXOLESITESET::ReleaseActivation() {
 }
 
 int32_t KXOLESITESET::InPlaceDeactivate() {
+  if (!inPlaceObject && inPlaceActive && client.owner && client.owner->object) {
+    // In place without an in-place object of its own to ask (an object of a server in a
+    // process of its own, through the system's handler): the object is asked to hide,
+    // which ends its activation.
+    IOleObject* shown = client.owner->object;
+    shown->AddRef();
+    const HRESULT hidden = kxGuarded([&] {
+      return shown->DoVerb(OLEIVERB_HIDE, nullptr, &client, 0, kxOleContainerWindow(client.owner), &position);
+    });
+    shown->Release();
+    if (hidden == RPC_E_CALL_REJECTED || hidden == RPC_E_SERVERCALL_RETRYLATER) return KX_OLE_OBJECT_BUSY;
+    return FAILED(hidden) ? KX_OLE_VERB_OTHER : 0;
+  }
   if (!inPlaceObject) return 0;
   IOleInPlaceObject* object = inPlaceObject;
   object->AddRef();
@@ -421,8 +438,9 @@ STDMETHODIMP KXIOLEINPLACEFRAME::InsertMenus(HMENU shared, LPOLEMENUGROUPWIDTHS 
   owner->sites.menuGroup = group;
   HMENU counted = nullptr;
   if (host(owner, [&](IROIControlSite* s, int32_t* f) { s->vtbl->GetFrameMenu(s, &counted, f); })) {
+    // A host that answers its frame menu itself gives no entries to merge.
     const intptr_t count = reinterpret_cast<intptr_t>(counted);
-    group->count = count > 0 && count <= 0x7FFF ? static_cast<int16_t>(count) : 0;
+    group->count = count > 0 && count <= 0x7FFF && !IsMenu(counted) ? static_cast<int16_t>(count) : 0;
   }
   if (group->count > 0) {
     group->entries = static_cast<KXOLEMENUENTRY*>(owner->Alloc(sizeof(KXOLEMENUENTRY) * group->count));
@@ -502,7 +520,9 @@ STDMETHODIMP KXIOLEINPLACEFRAME::SetMenu(HMENU shared, HOLEMENU descriptor, HWND
     if (sites.menuGroup)
       SendMessageW(mdiClient, WM_MDISETMENU, reinterpret_cast<WPARAM>(show),
                    reinterpret_cast<LPARAM>(sites.menuGroup->windowPopup));
-  } else if (show && frame) {
+  } else if (frame && (show || !(shared || descriptor))) {
+    // Restoring puts the frame's own menu back, also none: the shared menu is the
+    // object's, which destroys it.
     ::SetMenu(frame, show);
   }
   sites.sharedMenuInstalled = shared || descriptor ? 1 : 0;

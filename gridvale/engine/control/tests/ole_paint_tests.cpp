@@ -155,9 +155,12 @@ TEST_F(OlePaint, TheGobsSiteRepaintsTheReportWhileItIsShown) {
   COLORREF color = 0;
   site->vtbl->GetBackColor(site, &color, &failed);
   EXPECT_NE(failed, 0);  // not served: the control keeps its default
-  RECT rect = {};
-  EXPECT_EQ(site->vtbl->GetFrameBorder(site, &rect, &failed), E_NOTIMPL);
+  // The frame border is the client area of the report's parent.
+  RECT rect = {}, client = {};
+  EXPECT_EQ(site->vtbl->GetFrameBorder(site, &rect, &failed), S_OK);
   EXPECT_EQ(failed, 0);
+  GetClientRect(control.parent, &client);
+  EXPECT_TRUE(EqualRect(&rect, &client));
   void* other = reinterpret_cast<void*>(1);
   EXPECT_EQ(site->vtbl->QueryInterface(site, IID_IDispatch, &other), E_NOINTERFACE);
   EXPECT_EQ(other, nullptr);

@@ -33,6 +33,8 @@ struct HostSite : IROIControlSite {
   int32_t colorsServed = 0;
   int32_t textAlign = 0, textAlignServed = 0;
   std::vector<KXOLEMENUENTRY> menus;
+  std::wstring statusText;
+  RECT controlRect = {};            // SetControlRect
   std::vector<ROISAVEDDATA> saved;  // OnDataSaved records; their blocks are the site's
 
   static HostSite* Of(IROIControlSite* site) { return static_cast<HostSite*>(site); }
@@ -108,6 +110,14 @@ struct HostSite : IROIControlSite {
       };
       t.GetClipRect = [](IROIControlSite* s, RECT* out, int32_t* f) KX_HOST_CALL {
         *out = Of(s)->layout;
+        return Served(f);
+      };
+      t.SetStatusText = [](IROIControlSite* s, const wchar_t* text, int32_t* f) KX_HOST_CALL {
+        Of(s)->statusText = text ? text : L"";
+        return Served(f);
+      };
+      t.SetControlRect = [](IROIControlSite* s, const RECT* rect, int32_t* f) KX_HOST_CALL {
+        Of(s)->controlRect = *rect;
         return Served(f);
       };
       t.GetFrameBorder = [](IROIControlSite*, RECT* out, int32_t* f) KX_HOST_CALL {

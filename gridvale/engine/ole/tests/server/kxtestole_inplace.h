@@ -1,7 +1,13 @@
 // The in-place activation of the test server's drawing: a child window of the site's
 // window, filled with the drawing's colour, with the in-place and in-place active
 // object interfaces. The drawing owns it and forwards its QueryInterface, AddRef and
-// Release.
+// Release. UI activation asks the frame as an object with tools and a menu does: its
+// border, border space for a tool bar, a status text, and a shared menu with a pop-up
+// of its own, which UI deactivation takes off again. Each answer is a line of the log
+// KX_TESTOLE_LOG names: "InPlace GetBorder HR L T R B", "InPlace RequestBorderSpace HR",
+// "InPlace SetBorderSpace HR", "InPlace SetStatusText HR", "InPlace InsertMenus HR
+// FILE CONTAINER WINDOW ITEMS", "InPlace SetMenu HR", "InPlace RestoreMenu HR",
+// "InPlace RemoveMenus HR ITEMS" (HRESULTs as 0x%08X, ITEMS the shared menu's count).
 #pragma once
 
 #include <ole2.h>
@@ -41,6 +47,10 @@ class InPlaceDrawing final : public IOleInPlaceObject, public IOleInPlaceActiveO
   STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
 
  private:
+  // The frame's tools and menus while UI-active.
+  void ShowTools();
+  void HideTools();
+
   IUnknown* outer_;
   const COLORREF* color_;
   IOleInPlaceSite* site_ = nullptr;
@@ -48,4 +58,9 @@ class InPlaceDrawing final : public IOleInPlaceObject, public IOleInPlaceActiveO
   IOleInPlaceUIWindow* document_ = nullptr;
   HWND window_ = nullptr;
   bool uiActive_ = false;
+  HMENU sharedMenu_ = nullptr;
+  HOLEMENU menuDescriptor_ = nullptr;
 };
+
+// The height of the tool bar the drawing asks border space for, in pixels.
+constexpr LONG kKxTestToolHeight = 4;

@@ -1,0 +1,221 @@
+// kx_add_test: OLESERVER
+// The `ole(` gob's site during an in-place activation of the test server's drawing, which
+// asks its frame for its border, border space for a tool bar, a status text and a shared
+// menu: what the report's frame gives, what the host is told (notifications 2342-2345),
+// the frame's menu while the object is active and after, and the site's rectangles.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "control/tests/paint_fixture.h"
+#include "core/band_record.h"
+#include "core/notify.h"
+#include "gobs/gob_ole_control.h"
+#include "gobs/ole_object_site.h"
+#include "gvnetengine.h"
+#include "kxsupport/utf8.h"
+#include "ole/ole_control.h"
+
+extern "C" int32_t GV_STDCALL gvOleInsertObject(GVInstance* instance, const wchar_t* object, const wchar_t* classText);
+extern "C" int32_t GV_STDCALL gvOleObjectVerb(GVInstance* instance, const wchar_t* object, int32_t kind, int32_t verb);
+
+namespace {
+
+const wchar_t kReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=40)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=a dbname=\"a\"))\r\n"
+    L"ole(band=header x=\"10\" y=\"4\" height=\"30\" width=\"40\" name=o)\r\n";
+
+GVOleGobRecord* OleGob(GVInstance* instance) {
+  GVOleGobRecord* found = nullptr;
+  gvForEachBand(instance, [&](GVBandRecord* band) {
+    for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob && !found; gob = gob->next)
+      if (gob->kind == GV_GOB_OLE) found = reinterpret_cast<GVOleGobRecord*>(gob);
+  });
+  return found;
+}
+
+std::vector<int> notified;
+LRESULT CALLBACK RecordNotification(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  notified.push_back(HIWORD(wParam));
+  return 0;
+}
+
+std::string ReadFile(const std::wstring& path) {
+  std::string text;
+  if (FILE* f = _wfopen(path.c_str(), L"rb")) {
+    char buffer[512];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, got);
+    fclose(f);
+  }
+  return text;
+}
+
+class OleObjectSite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
+    ASSERT_NE(server, nullptr);
+    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
+    ASSERT_NE(reg, nullptr);
+    ASSERT_EQ(reg(), S_OK);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
+    gob = OleGob(control.instance);
+    ASSERT_NE(gob, nullptr);
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    log = std::wstring(folder) + L"kx_ole_object_site.log";
+    DeleteFileW(log.c_str());
+    SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log.c_str());
+    notified.clear();
+    gvSetHostCallback(control.instance, RecordNotification, 0);
+    ASSERT_EQ(gvOleInsertObject(control.instance, L"o", L"KxTest.Drawing"), 0);
+    painttest::Dib dib(120, 80);
+    control.Print(dib);  // the gob's box is known once drawn
+  }
+  void TearDown() override {
+    SetEnvironmentVariableW(L"KX_TESTOLE_LOG", nullptr);
+    DeleteFileW(log.c_str());
+  }
+  // The report window `top` pixels down its parent's client area.
+  void PlaceReport(int top) { SetWindowPos(control.window, nullptr, 0, top, 120, 80, SWP_NOZORDER | SWP_NOACTIVATE); }
+  std::string Border() const {
+    RECT client = {};
+    GetClientRect(control.parent, &client);
+    char line[96];
+    snprintf(line, sizeof line, "InPlace GetBorder 0x00000000 0 0 %ld %ld\n", client.right, client.bottom);
+    return line;
+  }
+
+  painttest::Control control{kReport, 120, 80};
+  GVOleGobRecord* gob = nullptr;
+  std::wstring log;
+};
+
+TEST_F(OleObjectSite, AnActiveObjectGetsTheFramesBorderMenuAndStatusUntilDeactivated) {
+  PlaceReport(4);                       // room for the drawing's 4-pixel tool bar above the report
+  const std::string border = Border();  // before the frame shows a menu bar
+  notified.clear();
+  ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 3, 0), 0);
+  EXPECT_EQ(ReadFile(log), border +
+                               "InPlace RequestBorderSpace 0x00000000\n"
+                               "InPlace SetBorderSpace 0x00000000\n"
+                               "InPlace SetStatusText 0x00000000\n"
+                               "InPlace InsertMenus 0x00000000 0 0 0 0\n"
+                               "InPlace SetMenu 0x00000000\n");
+  EXPECT_EQ(notified, (std::vector<int>{GV_NOTIFY_OLE_UI_ACTIVATE, GV_NOTIFY_OLE_GET_FRAME_MENU}));
+  // The frame shows the shared menu: the object's own pop-up.
+  HMENU shown = GetMenu(control.parent);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(GetMenuItemCount(shown), 1);
+  wchar_t text[32] = {};
+  GetMenuStringW(shown, 0, text, 32, MF_BYPOSITION);
+  EXPECT_STREQ(text, L"&Drawing");
+
+  // The site's rectangles: the object's box in the parent's client area, and the parent's
+  // client area less a pixel on each side.
+  KXOLECONTROL* held = gvOleGobControl(gob);
+  ASSERT_NE(held, nullptr);
+  RECT position = {}, clip = {}, client = {};
+  int32_t failed = -1;
+  held->site->vtbl->GetPositionRect(held->site, &position, &failed);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(position.left, 10);
+  EXPECT_EQ(position.top, 8);
+  EXPECT_EQ(position.right, 50);
+  EXPECT_EQ(position.bottom, 38);
+  held->site->vtbl->GetClipRect(held->site, &clip, &failed);
+  GetClientRect(control.parent, &client);
+  EXPECT_EQ(clip.left, 1);
+  EXPECT_EQ(clip.top, 1);
+  EXPECT_EQ(clip.right, client.right - 1);
+  EXPECT_EQ(clip.bottom, client.bottom - 1);
+  HWND frame = nullptr;
+  int32_t topLevel = -1;
+  held->site->vtbl->GetFrameWindow(held->site, &frame, &failed);
+  EXPECT_EQ(frame, control.parent);
+  held->site->vtbl->GetFrameIsTopLevel(held->site, &topLevel, &failed);
+  EXPECT_EQ(topLevel, 0);
+
+  notified.clear();
+  DeleteFileW(log.c_str());
+  ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 8, 0), 0);
+  EXPECT_EQ(ReadFile(log), "InPlace RestoreMenu 0x00000000\nInPlace RemoveMenus 0x00000000 1\n");
+  EXPECT_EQ(notified, (std::vector<int>{GV_NOTIFY_OLE_UI_DEACTIVATE}));
+  // The frame had no menu of its own, and has none again.
+  EXPECT_EQ(GetMenu(control.parent), nullptr);
+  EXPECT_EQ(gvOleUIActiveGob(control.instance), nullptr);
+  // Out of activation the rectangles are the report window's again.
+  held->site->vtbl->GetPositionRect(held->site, &position, &failed);
+  EXPECT_EQ(position.top, 4);
+}
+
+TEST_F(OleObjectSite, BorderSpaceIsGrantedOnlyWhereItFits) {
+  const struct {
+    int top;
+    const char* answer;
+  } cases[] = {
+      {4, "0x00000000"},  // exactly the tool bar's height
+      {3, "0x800401A1"},  // a pixel short: INPLACE_E_NOTOOLSPACE
+      {0, "0x800401A1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.top);
+    PlaceReport(c.top);
+    DeleteFileW(log.c_str());
+    ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 3, 0), 0);
+    const std::string seen = ReadFile(log);
+    EXPECT_NE(seen.find(std::string("InPlace SetBorderSpace ") + c.answer + "\n"), std::string::npos) << seen;
+    ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 8, 0), 0);
+  }
+  // The site answers the widths on every side.
+  KXOLECONTROL* held = gvOleGobControl(gob);
+  ASSERT_NE(held, nullptr);
+  RECT client = {};
+  GetClientRect(control.parent, &client);
+  SetWindowPos(control.window, nullptr, 2, 3, client.right - 2 - 5, client.bottom - 3 - 7, SWP_NOZORDER);
+  const struct {
+    RECT widths;
+    int32_t failed;
+  } sides[] = {
+      {{2, 3, 5, 7}, 0}, {{3, 3, 5, 7}, 1}, {{2, 4, 5, 7}, 1}, {{2, 3, 6, 7}, 1}, {{2, 3, 5, 8}, 1}, {{0, 0, 0, 0}, 0},
+  };
+  for (const auto& side : sides) {
+    int32_t failed = -1;
+    held->site->vtbl->SetFrameBorderSpace(held->site, &side.widths, &failed);
+    EXPECT_EQ(failed, side.failed) << side.widths.left << " " << side.widths.top << " " << side.widths.right << " "
+                                   << side.widths.bottom;
+  }
+}
+
+TEST_F(OleObjectSite, TheFrameMenuIsKeptAndTheHostTold) {
+  KXOLECONTROL* held = gvOleGobControl(gob);
+  ASSERT_NE(held, nullptr);
+  IROIControlSite* site = held->site;
+  HMENU menu = CreateMenu();
+  int32_t failed = -1;
+  site->vtbl->SetFrameMenu(site, menu, &failed);
+  EXPECT_EQ(failed, 0);
+  HMENU read = nullptr;
+  site->vtbl->GetFrameMenu(site, &read, &failed);
+  EXPECT_EQ(read, menu);
+  EXPECT_EQ(notified, (std::vector<int>{GV_NOTIFY_OLE_FRAME_MENU_SET, GV_NOTIFY_OLE_GET_FRAME_MENU}));
+  // A frame menu is a menu, no count of entries: merging inserts none of it.
+  DeleteFileW(log.c_str());
+  ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 3, 0), 0);
+  EXPECT_NE(ReadFile(log).find("InPlace InsertMenus 0x00000000 0 0 0 0\n"), std::string::npos) << ReadFile(log);
+  ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 8, 0), 0);
+  site->vtbl->SetFrameMenu(site, nullptr, &failed);
+  DestroyMenu(menu);
+}
+
+}  // namespace

@@ -1,0 +1,610 @@
+// Ink picture hosting (ink_picture.h).
+#include "ole/ink_picture.h"
+
+#include <ocidl.h>
+#include <olectl.h>
+#include <stdio.h>
+#include <string.h>
+#include <wchar.h>
+
+#include <new>
+
+#include "ole/call_guard.h"
+#include "ole/ole_control.h"
+
+namespace {
+
+constexpr int32_t kInkUnavailable = 2;
+// {E85662E0-379A-40D7-9B5C-757D233F9923}: the ink picture's own interface.
+constexpr IID kIID_IInkPicture = {0xE85662E0, 0x379A, 0x40D7, {0x9B, 0x5C, 0x75, 0x7D, 0x23, 0x3F, 0x99, 0x23}};
+LONG inkState = 0;  // the process's: kInkUnavailable after a failed creation
+
+IKXInkPicture* makeDispatchWrapper();
+KXInkPictureMaker maker = makeDispatchWrapper;
+
+template <typename T>
+void releaseInto(T*& pointer) {
+  if (pointer) pointer->Release();
+  pointer = nullptr;
+}
+
+// --- the wrapper over the ink picture's automation ------------------------------------
+
+HRESULT dispatchCall(IDispatch* target, const wchar_t* name, WORD flags, VARIANT* args, UINT count, VARIANT* result) {
+  if (!target) return E_FAIL;
+  DISPID id = 0;
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
+  HRESULT hr = kxGuarded([&] { return target->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id); });
+  if (FAILED(hr)) return hr;
+  DISPID put = DISPID_PROPERTYPUT;
+  DISPPARAMS params = {args, nullptr, count, 0};
+  if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+    params.rgdispidNamedArgs = &put;
+    params.cNamedArgs = 1;
+  }
+  return kxGuarded(
+      [&] { return target->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, nullptr); });
+}
+
+// An object property of an automation object, or null.
+IDispatch* objectProperty(IDispatch* target, const wchar_t* name) {
+  VARIANT value;
+  VariantInit(&value);
+  if (FAILED(dispatchCall(target, name, DISPATCH_PROPERTYGET, nullptr, 0, &value)) || value.vt != VT_DISPATCH) {
+    VariantClear(&value);
+    return nullptr;
+  }
+  return value.pdispVal;  // the reference is the caller's
+}
+
+// The members that are the drawing attributes' (the wrapper's base), with their names there.
+const wchar_t* drawingAttribute(const wchar_t* member) {
+  static const struct {
+    const wchar_t* member;
+    const wchar_t* attribute;
+  } kAttributes[] = {{L"InkAntiAliased", L"AntiAliased"},
+                     {L"IgnorePressure", L"IgnorePressure"},
+                     {L"InkColor", L"Color"},
+                     {L"InkHeight", L"Height"},
+                     {L"InkWidth", L"Width"},
+                     {L"PenTip", L"PenTip"},
+                     {L"InkTransparency", L"Transparency"}};
+  for (const auto& a : kAttributes)
+    if (wcscmp(member, a.member) == 0) return a.attribute;
+  return nullptr;
+}
+
+bool writeFile(const wchar_t* path, const void* bytes, DWORD count) {
+  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool done = WriteFile(file, bytes, count, &written, nullptr) && written == count;
+  CloseHandle(file);
+  if (!done) DeleteFileW(path);
+  return done;
+}
+
+class KXInkPictureDispatch final : public IKXInkPicture {
+ public:
+  ~KXInkPictureDispatch() override { releaseInto(picture_); }
+  bool Init(IUnknown* inkPicture) override {
+    releaseInto(picture_);
+    return inkPicture && SUCCEEDED(inkPicture->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&picture_))) &&
+           picture_;
+  }
+  HRESULT LoadPicture(const wchar_t* path) override {
+    if (!picture_ || !path || !*path) return E_FAIL;
+    IPictureDisp* loaded = nullptr;
+    HRESULT hr = OleLoadPicturePath(const_cast<LPOLESTR>(path), nullptr, 0, 0, IID_IPictureDisp,
+                                    reinterpret_cast<void**>(&loaded));
+    if (FAILED(hr) || !loaded) return FAILED(hr) ? hr : E_FAIL;
+    VARIANT value;
+    value.vt = VT_DISPATCH;
+    value.pdispVal = loaded;
+    hr = dispatchCall(picture_, L"Picture", DISPATCH_PROPERTYPUTREF, &value, 1, nullptr);
+    loaded->Release();
+    return hr;
+  }
+  HRESULT ClearPicture() override {
+    VARIANT none;
+    none.vt = VT_DISPATCH;
+    none.pdispVal = nullptr;
+    return dispatchCall(picture_, L"Picture", DISPATCH_PROPERTYPUTREF, &none, 1, nullptr);
+  }
+  HRESULT LoadInk(const void* block, int32_t) override {
+    if (!picture_ || !block) return E_FAIL;
+    uint32_t count = 0;
+    memcpy(&count, block, sizeof count);
+    ClearInk();
+    IDispatch* ink = objectProperty(picture_, L"Ink");
+    if (!ink) return E_FAIL;
+    VARIANT data;
+    data.vt = VT_ARRAY | VT_UI1;
+    data.parray = SafeArrayCreateVector(VT_UI1, 0, count);
+    HRESULT hr = data.parray ? S_OK : E_OUTOFMEMORY;
+    void* bytes = nullptr;
+    if (SUCCEEDED(hr) && SUCCEEDED(hr = SafeArrayAccessData(data.parray, &bytes))) {
+      memcpy(bytes, static_cast<const uint8_t*>(block) + sizeof count, count);
+      SafeArrayUnaccessData(data.parray);
+      hr = dispatchCall(ink, L"Load", DISPATCH_METHOD, &data, 1, nullptr);
+    }
+    VariantClear(&data);
+    ink->Release();
+    return hr;
+  }
+  HRESULT ClearInk() override {
+    IDispatch* ink = objectProperty(picture_, L"Ink");
+    if (!ink) return E_FAIL;
+    const HRESULT hr = dispatchCall(ink, L"DeleteStrokes", DISPATCH_METHOD, nullptr, 0, nullptr);
+    ink->Release();
+    return hr;
+  }
+  HRESULT GetInkEnabled(int32_t* enabled) override {
+    VARIANT value;
+    VariantInit(&value);
+    const HRESULT hr = dispatchCall(picture_, L"InkEnabled", DISPATCH_PROPERTYGET, nullptr, 0, &value);
+    if (SUCCEEDED(hr) && enabled) *enabled = value.vt == VT_BOOL && value.boolVal != VARIANT_FALSE ? 1 : 0;
+    VariantClear(&value);
+    return hr;
+  }
+  HRESULT Put(const wchar_t* member, const VARIANT& value) override {
+    VARIANT copy = value;
+    if (const wchar_t* attribute = drawingAttribute(member)) {
+      IDispatch* attributes = objectProperty(picture_, L"DefaultDrawingAttributes");
+      if (!attributes) return E_FAIL;
+      const HRESULT hr = dispatchCall(attributes, attribute, DISPATCH_PROPERTYPUT, &copy, 1, nullptr);
+      attributes->Release();
+      return hr;
+    }
+    return dispatchCall(picture_, member, DISPATCH_PROPERTYPUT, &copy, 1, nullptr);
+  }
+  void* SaveInk(int32_t format, int32_t compression) override {
+    return picture_ ? KXInkPictureSource(picture_).SaveInk(format, compression) : nullptr;
+  }
+  int32_t SaveInkFile(const wchar_t* path, int32_t format, int32_t compression) override {
+    void* block = path ? SaveInk(format, compression) : nullptr;
+    if (!block) return 0;
+    uint32_t count = 0;
+    memcpy(&count, block, sizeof count);
+    const bool done = writeFile(path, static_cast<const uint8_t*>(block) + sizeof count, count);
+    CoTaskMemFree(block);
+    return done ? 1 : 0;
+  }
+  int32_t SavePictureFile(const wchar_t* path, int16_t, int32_t) override {
+    IDispatch* shown = path ? objectProperty(picture_, L"Picture") : nullptr;
+    IPicture* picture = nullptr;
+    if (!shown || FAILED(shown->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&picture))) || !picture) {
+      if (shown) shown->Release();
+      return 0;
+    }
+    shown->Release();
+    IStream* stream = nullptr;
+    bool done = false;
+    LONG size = 0;
+    if (SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) &&
+        SUCCEEDED(picture->SaveAsFile(stream, TRUE, &size))) {
+      HGLOBAL memory = nullptr;
+      if (SUCCEEDED(GetHGlobalFromStream(stream, &memory)))
+        if (const void* bytes = GlobalLock(memory)) {
+          done = writeFile(path, bytes, static_cast<DWORD>(size));
+          GlobalUnlock(memory);
+        }
+    }
+    if (stream) stream->Release();
+    picture->Release();
+    return done ? 1 : 0;
+  }
+
+ private:
+  IDispatch* picture_ = nullptr;
+};
+
+IKXInkPicture* makeDispatchWrapper() { return new (std::nothrow) KXInkPictureDispatch; }
+
+// --- the control's two instances ------------------------------------------------------
+
+KXOLEINKHOST* hostOf(KXOLECONTROL* control) { return control ? control->ink.host : nullptr; }
+
+LONG verbOfKind(const KXOLEINKACTIVATION* request) {
+  static const LONG kVerbs[] = {OLEIVERB_OPEN,
+                                OLEIVERB_SHOW,
+                                OLEIVERB_HIDE,
+                                OLEIVERB_UIACTIVATE,
+                                OLEIVERB_PRIMARY,
+                                OLEIVERB_DISCARDUNDOSTATE,
+                                0,
+                                OLEIVERB_PRIMARY};
+  return request->kind == 6 ? request->verb : kVerbs[request->kind];
+}
+
+void loadCell(IKXInkPicture* wrapper, const wchar_t* picture, const void* ink, int32_t live) {
+  if (!wrapper) return;
+  if (!picture || FAILED(wrapper->LoadPicture(picture))) wrapper->ClearPicture();
+  if (!ink || FAILED(wrapper->LoadInk(ink, live))) wrapper->ClearInk();
+}
+
+VARIANT longValue(int32_t value) {
+  VARIANT v;
+  v.vt = VT_I4;
+  v.lVal = value;
+  return v;
+}
+VARIANT shortValue(int32_t value) {
+  VARIANT v;
+  v.vt = VT_I2;
+  v.iVal = static_cast<SHORT>(value);
+  return v;
+}
+VARIANT truthValue(int32_t value) {
+  VARIANT v;
+  v.vt = VT_BOOL;
+  v.boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return v;
+}
+
+// The object swapped for the off-screen control while `work` runs.
+template <typename Work>
+void withOffscreen(KXOLECONTROL* control, Work work) {
+  KXOLEINKHOST* host = hostOf(control);
+  if (!host || !host->offscreen) return;
+  IOleObject* own = control->object;
+  control->object = host->offscreen;
+  work();
+  control->object = own;
+}
+
+}  // namespace
+
+IKXInkPicture* kxNewInkPictureWrapper() { return maker ? maker() : nullptr; }
+void kxSetInkPictureMaker(KXInkPictureMaker made) { maker = made ? made : makeDispatchWrapper; }
+bool kxInkPicturesUnavailable() { return InterlockedCompareExchange(&inkState, 0, 0) == kInkUnavailable; }
+
+int32_t kxInkCreate(KXOLECONTROL* control, const CLSID& requested) {
+  if (!control) return KX_OLE_CONTROL_NOT_CREATED;
+  control->ReleaseObject();
+  control->ink.activeRow = control->ink.activeColumn = 0;
+  control->ink.enabled = 1;
+  control->RefreshDesignMode();
+  control->linkKind = 0;
+  CLSID clsid = requested;
+  CLSID converted;
+  if (OleGetAutoConvert(requested, &converted) == S_OK) clsid = converted;
+  IUnknown* made = nullptr;
+  if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&made))) ||
+      !made) {
+    InterlockedExchange(&inkState, kInkUnavailable);
+    return KX_OLE_CONTROL_NOT_CREATED;
+  }
+  auto* host = new (std::nothrow) KXOLEINKHOST;
+  IOleObject* object = nullptr;
+  IOleObject* second = nullptr;
+  if (!host || FAILED(made->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&object))) || !object ||
+      FAILED(
+          CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject, reinterpret_cast<void**>(&second))) ||
+      !second) {
+    releaseInto(object);
+    releaseInto(second);
+    made->Release();
+    delete host;
+    return KX_OLE_CONTROL_NO_OBJECT;
+  }
+  control->object = object;
+  IOleControl* isControl = nullptr;
+  if (SUCCEEDED(object->QueryInterface(IID_IOleControl, reinterpret_cast<void**>(&isControl))) && isControl) {
+    control->isControl = 1;
+    isControl->Release();
+  }
+  host->offscreen = second;
+  control->ink.host = host;
+  DWORD status = 0;
+  object->GetMiscStatus(DVASPECT_CONTENT, &status);
+  control->miscStatus = status;
+  if (status & OLEMISC_SETCLIENTSITEFIRST) object->SetClientSite(&control->sites.client);
+  host->liveWrapper = kxNewInkPictureWrapper();
+  host->offscreenWrapper = kxNewInkPictureWrapper();
+  control->ink.live = host->liveWrapper;
+  IUnknown* ink = nullptr;
+  if (SUCCEEDED(made->QueryInterface(kIID_IInkPicture, reinterpret_cast<void**>(&ink))) && ink) {
+    host->sink = new (std::nothrow) KXInkPicEventSink(control, &control->ink.sinkBusy);
+    if (host->sink) host->sink->Connect(ink);
+    if (host->liveWrapper) host->liveWrapper->Init(ink);
+    if (host->offscreenWrapper) host->offscreenWrapper->Init(second);
+    ink->Release();
+  }
+  object->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&control->view2));
+  object->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&control->view));
+  made->Release();
+  control->status = 1;
+  return 0;
+}
+
+int32_t kxInkActivate(KXOLECONTROL* control, const KXOLEINKACTIVATION* request) {
+  KXOLEINKHOST* host = hostOf(control);
+  if (!host || !request || kxInkPicturesUnavailable()) return 0;
+  if (!control->ink.enabled || control->ink.sinkBusy) return 0;
+  if (request->kind == KX_INK_KIND_LOAD_ONLY) {
+    loadCell(host->offscreenWrapper, request->picture, request->ink, 1);
+    return 0;
+  }
+  if (request->kind < 0 || request->kind > 8) return KX_OLE_BAD_VERB_KIND;
+  if (request->kind == 8) return control->sites.InPlaceDeactivate();
+  HWND window = kxOleContainerWindow(control);
+  LONG verb = verbOfKind(request);
+  IOleObject* object = control->object;
+  const bool hide = request->kind == 2 || (request->kind == 6 && verb == OLEIVERB_HIDE);
+  if (hide) {
+    if (object) kxGuarded([&] { return object->Close(OLECLOSE_SAVEIFDIRTY); });
+  } else {
+    IKXInkPicture* live = host->liveWrapper;
+    int32_t inkEnabled = 1;
+    if (live) live->GetInkEnabled(&inkEnabled);
+    if (control->ink.activeColumn == 0 && verb == OLEIVERB_SHOW) verb = OLEIVERB_INPLACEACTIVATE;
+    if (object) {
+      DWORD status = 0;
+      object->GetMiscStatus(DVASPECT_CONTENT, &status);
+      if (status & OLEMISC_SETCLIENTSITEFIRST) object->SetClientSite(&control->sites.client);
+      if (control->linkKind == 0) OleSetContainedObject(object, TRUE);
+    }
+    loadCell(live, request->picture, request->ink, 1);
+    if (object && !OleIsRunning(object)) {
+      HCURSOR old = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+      OleRun(object);
+      SetCursor(old);
+    }
+    if (live) live->Put(L"InkEnabled", truthValue(inkEnabled));
+    if (request->rect.left != request->rect.right) kxInkSetRect(control, request->rect, 0);
+  }
+  HRESULT done = S_OK;
+  if (window && object) {
+    const RECT place = control->sites.position;
+    done = kxGuarded([&] { return object->DoVerb(verb, nullptr, &control->sites.client, 0, window, &place); });
+  }
+  if (!object) return 0;
+  if (hide) {
+    control->ink.activeColumn = 0;
+    return 0;
+  }
+  control->ink.activeRow = request->row;
+  control->ink.activeColumn = request->column;
+  if (verb == OLEIVERB_SHOW && control->sites.inPlaceObject) {
+    HWND shown = nullptr;
+    if (SUCCEEDED(control->sites.inPlaceObject->GetWindow(&shown)) && shown)
+      SetWindowPos(shown, HWND_BOTTOM, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE);
+  }
+  return verb == OLEIVERB_INPLACEACTIVATE && SUCCEEDED(done) ? KX_INK_ACTIVATED_IN_PLACE : 0;
+}
+
+int32_t kxInkDraw(KXOLECONTROL* control, KXOLEINKDRAW* request) {
+  KXOLEINKHOST* host = hostOf(control);
+  if (!host || !request || !request->dc || kxInkPicturesUnavailable()) return 0;
+  // The active cell is painted by the live control itself.
+  if (control->ink.activeColumn > 0 && request->row == control->ink.activeRow &&
+      request->column == control->ink.activeColumn)
+    return 0;
+  if (control->drawing) return 0;
+  control->drawing = 1;
+  const int technology = GetDeviceCaps(request->dc, TECHNOLOGY);
+  const DWORD type = GetObjectType(request->dc);
+  if (technology == DT_RASPRINTER || technology == DT_METAFILE || type == OBJ_ENHMETADC || type == OBJ_METADC) {
+    // On paper the live control draws the cell itself, its picture with the ink over it.
+    if (IKXInkPicture* live = host->liveWrapper) {
+      live->ClearPicture();
+      live->ClearInk();
+      if (request->picture) live->LoadPicture(request->picture);
+      if (request->ink) live->LoadInk(request->ink, 0);
+    }
+    if (control->object)
+      kxGuarded([&] { return OleDraw(control->object, DVASPECT_CONTENT, request->dc, &request->rect); });
+    control->drawing = 0;
+    return 0;
+  }
+  const int32_t width = request->rect.right - request->rect.left;
+  const int32_t height = request->rect.bottom - request->rect.top;
+  control->RefreshDesignMode();
+  if (width != request->cachedWidth || height != request->cachedHeight) {
+    if (request->cachedWidth < 0) host->extentSet = 0;
+    request->cachedWidth = width;
+    request->cachedHeight = height;
+    if (request->cachedBitmap) DeleteObject(request->cachedBitmap);
+    request->cachedBitmap = nullptr;
+  }
+  HDC memory = CreateCompatibleDC(request->dc);
+  if (!request->cachedBitmap && width > 0 && height > 0 && memory) {
+    HWND active = GetActiveWindow();
+    HDC windowDc = active ? GetDC(active) : nullptr;
+    const COLORREF back = GetBkColor(windowDc ? windowDc : request->dc);
+    if (windowDc) ReleaseDC(active, windowDc);
+    HBRUSH brush = CreateSolidBrush(back);
+    request->cachedBitmap = CreateCompatibleBitmap(request->dc, width, height);
+    if (request->cachedBitmap) {
+      HGDIOBJ oldBitmap = SelectObject(memory, request->cachedBitmap);
+      HGDIOBJ oldBrush = SelectObject(memory, brush);
+      SelectObject(memory, GetStockObject(NULL_PEN));
+      Rectangle(memory, 0, 0, width + 10, height + 10);
+      if (!host->extentSet) {
+        host->extentSet = 1;
+        withOffscreen(control, [&] {
+          SIZEL extent = {MulDiv(width, 2540, GetDeviceCaps(request->dc, LOGPIXELSX)),
+                          MulDiv(height, 2540, GetDeviceCaps(request->dc, LOGPIXELSY))};
+          control->object->SetExtent(DVASPECT_CONTENT, &extent);
+        });
+      }
+      loadCell(host->offscreenWrapper, request->picture, request->ink, 1);
+      IViewObject* drawer = nullptr;
+      if (host->offscreen &&
+          SUCCEEDED(host->offscreen->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&drawer))) && drawer) {
+        const RECTL inside = {0, 0, width, height};
+        kxGuarded([&] {
+          return drawer->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, memory, &inside, nullptr, nullptr, 0);
+        });
+        drawer->Release();
+      }
+      SelectObject(memory, oldBrush);
+      SelectObject(memory, oldBitmap);
+    }
+    DeleteObject(brush);
+  }
+  if (request->cachedBitmap && memory) {
+    HGDIOBJ old = SelectObject(memory, request->cachedBitmap);
+    BitBlt(request->dc, request->rect.left, request->rect.top, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+  }
+  if (memory) DeleteDC(memory);
+  control->drawing = 0;
+  return 0;
+}
+
+int32_t kxInkSetProperty(KXOLECONTROL* control, const KXOLEINKPROPERTY* property) {
+  KXOLEINKHOST* host = hostOf(control);
+  if (!host || !property || !property->value) return 0;
+  enum Kind { kLong, kShort, kTruth };
+  static const struct {
+    int32_t code;
+    const wchar_t* member;
+    Kind kind;
+    bool both;
+  } kProperties[] = {
+      {23, L"BackColor", kLong, true},         {24, L"CollectionMode", kShort, false},
+      {25, L"DynamicRendering", kLong, false}, {26, L"EditingMode", kShort, false},
+      {27, L"Enabled", kLong, false},          {28, L"EraserMode", kShort, false},
+      {29, L"EraserWidth", kLong, false},      {30, L"SupportHighContrastInk", kLong, false},
+      {31, L"InkEnabled", kLong, false},       {32, L"MarginX", kLong, false},
+      {33, L"MarginY", kLong, false},          {34, L"MousePointer", kLong, false},
+      {35, L"SizeMode", kShort, true},         {36, L"InkAntiAliased", kTruth, false},
+      {38, L"IgnorePressure", kTruth, false},  {39, L"InkColor", kLong, false},
+      {40, L"InkHeight", kLong, false},        {41, L"InkWidth", kLong, false},
+      {42, L"PenTip", kShort, false},          {44, L"InkTransparency", kShort, false},
+  };
+  const int32_t value = *property->value;
+  for (const auto& p : kProperties) {
+    if (p.code != property->code) continue;
+    const VARIANT given = p.kind == kShort   ? shortValue(value)
+                          : p.kind == kTruth ? truthValue(value)
+                                             : longValue(value);
+    if (host->liveWrapper) host->liveWrapper->Put(p.member, given);
+    if (p.both && host->offscreenWrapper) host->offscreenWrapper->Put(p.member, given);
+    if (p.code == 27) control->ink.enabled = value ? 1 : 0;
+    break;
+  }
+  return 0;
+}
+
+int32_t kxInkSaveInkFile(KXOLECONTROL* control, const wchar_t* path, int32_t format, int32_t compression) {
+  KXOLEINKHOST* host = hostOf(control);
+  return host && host->offscreenWrapper ? host->offscreenWrapper->SaveInkFile(path, format, compression) : 0;
+}
+
+int32_t kxInkSavePictureFile(KXOLECONTROL* control, const wchar_t* path, int16_t value, int32_t format) {
+  KXOLEINKHOST* host = hostOf(control);
+  return host && host->liveWrapper ? host->liveWrapper->SavePictureFile(path, value, format) : 0;
+}
+
+void kxInkForwardMouse(KXOLECONTROL* control, UINT message, int32_t x, int32_t y) {
+  HWND window = control ? kxOleContainerWindow(control) : nullptr;
+  if (!window) return;
+  if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP) {
+    const RECT& place = control->sites.position;
+    const WORD low = static_cast<WORD>(static_cast<int16_t>(x + place.left));
+    const WORD high = static_cast<WORD>(static_cast<int16_t>(y + place.top));
+    PostMessageW(window, message, 0, MAKELPARAM(low, high));
+    return;
+  }
+  PostMessageW(window, message, static_cast<WPARAM>(x), static_cast<LPARAM>(y));
+}
+
+int32_t kxInkSetRect(KXOLECONTROL* control, const RECT& rect, int32_t force) {
+  KXOLEINKHOST* host = hostOf(control);
+  if (!host) return 0;
+  RECT& stored = control->sites.position;
+  bool changed = !EqualRect(&stored, &rect);
+  if (!host->positionStored && !host->extentPending) {
+    stored = control->sites.clip = rect;
+    host->positionStored = 1;
+    changed = false;
+  }
+  if (control->site) {
+    int32_t failed = 1;
+    control->site->vtbl->SetControlRect(control->site, &rect, &failed);
+  }
+  if (!changed && !force) return 0;
+  stored = control->sites.clip = rect;
+  host->positionStored = 1;
+  host->extentPending = 0;
+  if (!control->object) return 0;
+  HDC screen = GetDC(nullptr);
+  SIZEL extent = {MulDiv(rect.right - rect.left, 2540, GetDeviceCaps(screen, LOGPIXELSX)),
+                  MulDiv(rect.bottom - rect.top, 2540, GetDeviceCaps(screen, LOGPIXELSY))};
+  ReleaseDC(nullptr, screen);
+  IOleObject* object = control->object;
+  const HRESULT set = kxGuarded([&] { return object->SetExtent(DVASPECT_CONTENT, &extent); });
+  if (control->sites.inPlaceObject) control->SetObjectRects(rect, rect);
+  return FAILED(set) && set != E_NOTIMPL ? KX_OLE_VERB_OTHER : 0;
+}
+
+void kxInkRelease(KXOLECONTROL* control) {
+  KXOLEINKHOST* host = hostOf(control);
+  if (!host) return;
+  control->ink.host = nullptr;
+  control->ink.live = nullptr;
+  control->ink.activeColumn = 0;
+  delete host->sink;
+  delete host->liveWrapper;
+  delete host->offscreenWrapper;
+  if (host->offscreen) {
+    IOleObject* offscreen = host->offscreen;
+    kxGuarded([&] { return offscreen->Close(OLECLOSE_NOSAVE); });
+    offscreen->Release();
+  }
+  delete host;
+}
+
+int32_t kxInkCellKeep(KXINKCELLDATA* cell, void* block) {
+  if (!cell) return 0;
+  kxInkCellClear(cell);
+  if (!block) return 1;
+  uint32_t count = 0;
+  memcpy(&count, block, sizeof count);
+  if (count <= KX_INK_MEMORY_LIMIT) {
+    cell->block = block;
+    return 1;
+  }
+  wchar_t folder[MAX_PATH] = {};
+  const bool written = GetTempPathW(MAX_PATH, folder) && GetTempFileNameW(folder, L"kxi", 0, cell->file) &&
+                       writeFile(cell->file, block, sizeof count + count);
+  CoTaskMemFree(block);
+  if (!written) {
+    if (cell->file[0]) DeleteFileW(cell->file);
+    cell->file[0] = L'\0';
+    return 0;
+  }
+  return 1;
+}
+
+const void* kxInkCellBlock(KXINKCELLDATA* cell) {
+  if (!cell) return nullptr;
+  if (cell->block || !cell->file[0]) return cell->block;
+  HANDLE file = CreateFileW(cell->file, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  const DWORD size = GetFileSize(file, nullptr);
+  void* block = size != INVALID_FILE_SIZE && size >= sizeof(uint32_t) ? CoTaskMemAlloc(size) : nullptr;
+  DWORD read = 0;
+  uint32_t count = 0;
+  if (block && ReadFile(file, block, size, &read, nullptr) && read == size) memcpy(&count, block, sizeof count);
+  CloseHandle(file);
+  if (!block || read != size || count != size - sizeof count) {
+    CoTaskMemFree(block);
+    return nullptr;
+  }
+  DeleteFileW(cell->file);
+  cell->file[0] = L'\0';
+  cell->block = block;
+  return block;
+}
+
+void kxInkCellClear(KXINKCELLDATA* cell) {
+  if (!cell) return;
+  CoTaskMemFree(cell->block);
+  cell->block = nullptr;
+  if (cell->file[0]) DeleteFileW(cell->file);
+  cell->file[0] = L'\0';
+}
