@@ -9,6 +9,9 @@
 //   --dump TYPE [NAME|KIND] the settings file written, 9999 sent to the frame, the dump's
 //                           lines and "end", or "no file"
 //   --save-as-file FILE     message 1110 with {entry "", path FILE}: the result
+//   --save-as-entry LIB ENTRY  message 1110 with {entry ENTRY, path LIB}: the result
+//   --ole-allow LIST        the engine's allow list of OLE classes whose stored objects load
+//                           (gvSetOleAllowList): the number of entries kept
 //   --close                 "closed" or "refused"
 //   --title                 the caption of the frame's parent
 //   --open-views            the ids of the open views (0x70000036 answers)
@@ -190,6 +193,27 @@ void OpSaveAs(const std::vector<std::wstring>& args, size_t& next) {
   HostLine(std::to_wstring(result));
 }
 
+void OpSaveAsEntry(const std::vector<std::wstring>& args, size_t& next) {
+  OpenRequest save{};
+  const std::wstring library = WinePathOf(TakeArgument(args, next, L"LIB"));
+  const std::wstring entry = TakeArgument(args, next, L"ENTRY");
+  wcsncpy(save.path, library.c_str(), 259);
+  wcsncpy(save.entry, entry.c_str(), 259);
+  const LRESULT result = SendMessageW(Frame(), 1110, 0, reinterpret_cast<LPARAM>(&save));
+  HostLine(std::to_wstring(result));
+}
+
+void OpOleAllow(const std::vector<std::wstring>& args, size_t& next) {
+  const std::wstring list = TakeArgument(args, next, L"LIST");
+  // The list lives in the engine, which stays loaded from here on.
+  HMODULE engine = LoadBeside(L"gvnetengine.dll");
+  using SetFn = int32_t(__stdcall*)(const wchar_t*);
+  auto set =
+      engine ? reinterpret_cast<SetFn>(reinterpret_cast<void*>(GetProcAddress(engine, "gvSetOleAllowList"))) : nullptr;
+  if (!set) Fail(L"gvnetengine.dll lacks gvSetOleAllowList");
+  HostLine(std::to_wstring(set(list.c_str())));
+}
+
 void OpClose() {
   HWND sheet = GetParent(Frame());
   SendMessageW(sheet, WM_CLOSE, 0, 0);
@@ -241,17 +265,18 @@ void OpSend(const std::vector<std::wstring>& args, size_t& next) {
 }  // namespace
 
 bool IsPainterOperation(const std::wstring& name) {
-  static const wchar_t* const kNames[] = {L"--qa-hook", L"--size",         L"--layout", L"--dump-file", L"--painter",
-                                          L"--dump",    L"--save-as-file", L"--close",  L"--title",     L"--open-views",
-                                          L"--menu",    L"--send",         L"--options"};
+  static const wchar_t* const kNames[] = {L"--qa-hook", L"--size",          L"--layout",       L"--dump-file",
+                                          L"--painter", L"--dump",          L"--save-as-file", L"--close",
+                                          L"--title",   L"--open-views",    L"--menu",         L"--send",
+                                          L"--options", L"--save-as-entry", L"--ole-allow"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
 }
 
 void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
-  static const wchar_t* const kOnPainter[] = {L"--dump",       L"--save-as-file", L"--close", L"--title",
-                                              L"--open-views", L"--menu",         L"--send"};
+  static const wchar_t* const kOnPainter[] = {L"--dump",  L"--save-as-file", L"--save-as-entry", L"--close",
+                                              L"--title", L"--open-views",   L"--menu",          L"--send"};
   for (const wchar_t* needs : kOnPainter)
     if (name == needs && !Frame()) {
       // Its arguments are taken all the same, so that the next operation is read right.
@@ -281,6 +306,10 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
     OpDump(args, next);
   } else if (name == L"--save-as-file") {
     OpSaveAs(args, next);
+  } else if (name == L"--save-as-entry") {
+    OpSaveAsEntry(args, next);
+  } else if (name == L"--ole-allow") {
+    OpOleAllow(args, next);
   } else if (name == L"--close") {
     OpClose();
   } else if (name == L"--title") {
