@@ -335,3 +335,38 @@ GveObject* GveReadFromStorage(IStorage* storage, void*) {
   if (load) object->instance = load(storage, nullptr, 0, nullptr);
   return Built(object);
 }
+
+HMETAFILE GveDrawMetafile(GveObject* object, int width, int height) {
+  if (!object || !object->instance || width <= 0 || height <= 0) return nullptr;
+  width = width > 32767 ? 32767 : width;
+  height = height > 32767 ? 32767 : height;
+  HDC dc = CreateMetaFileW(nullptr);
+  if (!dc) return nullptr;
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  SetWindowExtEx(dc, width, height, nullptr);
+  const RECT box = {0, 0, width, height};
+  const int painted = Slots(object->table)->PaintToDevice(object->table, object->instance, dc, &box);
+  HMETAFILE picture = CloseMetaFile(dc);
+  if (painted != 1 && picture) {
+    DeleteMetaFile(picture);
+    picture = nullptr;
+  }
+  return picture;
+}
+
+int GveReadRetainedData(GveObject* object, const wchar_t* path) {
+  auto read = OleExport<GV_PFN_gvLoadDataFromFile>(object, "gvLoadDataFromFile");
+  if (!read) return GVE_OLE_NO_ENGINE;
+  if (!path || !path[0] || StgIsStorageFile(path) != S_OK) return -1;
+  return read(object->instance, path);
+}
+
+int GveCopyStorageToFile(IStorage* storage, const wchar_t* path) {
+  if (!storage || !path || !path[0]) return 0;
+  IStorage* file = nullptr;
+  if (FAILED(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &file)) || !file) return 0;
+  const bool copied = SUCCEEDED(storage->CopyTo(0, nullptr, nullptr, file)) && SUCCEEDED(file->Commit(STGC_DEFAULT));
+  file->Release();
+  return copied ? 1 : 0;
+}

@@ -16,3 +16,12 @@ int GveSaveReportFile(GveObject* object, const wchar_t* path);
 // or loaded where the engine allows them), or null. `session` is the caller's and is not
 // read.
 GveObject* GveReadFromStorage(IStorage* storage, void* session);
+
+// A Windows metafile of the report painted at `width` x `height` pixels (each at most
+// 32767) by its control (GveCreateControl made one over the object), or null.
+HMETAFILE GveDrawMetafile(GveObject* object, int width, int height);
+// The stored rows of the report file `path` (a compound file as GveSaveReportFile or
+// GveCopyStorageToFile wrote it) read into the report: 0, or a negative code.
+int GveReadRetainedData(GveObject* object, const wchar_t* path);
+// Copies the whole storage into a new compound file at `path` (replacing it): 1, else 0.
+int GveCopyStorageToFile(IStorage* storage, const wchar_t* path);
