@@ -4,7 +4,7 @@ rows: the extent is 1000 x 1000 for the content aspect only; the two data
 formats are offered and others refused; the report saved into a compound file (read on the
 Linux side with olefile) and loaded into a fresh OLE-document painter gives the same dump
 and the same text of its data, which is the report's stored rows; the metafile picture has
-the asked size; a painter without a report gives no text; closing a modified document asks
+the asked size; a painter without a report gives no text and saves nothing; closing a modified document asks
 the container's callback to save (code 0) and the close waits (the close query 1082
 answers 1)."""
 import os
@@ -51,14 +51,15 @@ with temp_dir() as tmp:
     _, out = run("gvtool", windows_path(report), "--save-storage", windows_path(start))
     checks.equal("the container's storage", out, "3\n")
 
-    lines = painter(*hook, "--painter", "ole", "--ole-doc", "getdata", "13", "--ole-doc", "load", start,
+    lines = painter(*hook, "--painter", "ole", "--ole-doc", "getdata", "13",
+                    "--ole-doc", "save", os.path.join(tmp, "empty.stg"), "--ole-doc", "load", start,
                     "--dump", "5", "--ole-doc", "extent", "1", "--ole-doc", "extent", "4",
                     "--ole-doc", "query", "3", "32", "--ole-doc", "query", "13", "1", "--ole-doc", "query", "1", "1",
                     "--ole-doc", "query", "3", "1",
                     "--ole-doc", "getdata", "13", "--ole-doc", "getdata", "3", "300x150",
                     "--ole-doc", "getdata", "3", "40000x40000", "--ole-doc", "getdata", "2",
                     "--ole-doc", "save", document, "--send", "frame", "1104")
-    checks.equal("empty document: no text, loaded", lines[:3], ["opened", NO_FORMAT, "1"])
+    checks.equal("empty document: no text, no save; loaded", lines[:4], ["opened", NO_FORMAT, "0", "1"])
     first = dumped(lines)
     checks.equal("loaded: the report's controls", [line.split("&")[1] for line in first[1:4]], ["t_title", "a", "n"])
     rest = lines[lines.index("end") + 1:]

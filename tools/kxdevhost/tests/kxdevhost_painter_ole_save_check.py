@@ -5,7 +5,8 @@ Read back on the Linux side, the report file's "olestg" holds the object's compo
 a fresh painter allowed the class shows the object again in its box, from the report file
 and from the entry, and a fresh gvtool process gives the control the object with its
 colour. A painter that is not allowed the class shows an empty box but keeps the data: its
-next save still holds the object."""
+next save still holds the object. Save As to an entry leaves the file the report came from
+alone, and an entry whose companion is damaged opens without the object."""
 # kx_add_test: OLESERVER
 import io
 import os
@@ -15,7 +16,7 @@ import subprocess
 import olefile
 from PIL import Image
 
-from kxcheck import Checks, WINE_RUN, run, temp_dir, windows_path
+from kxcheck import Checks, WINE_RUN, library_entry, put_entry, run, temp_dir, windows_path
 
 checks = Checks()
 root = "Software\\KxdevhostPainterOleSave\\%d" % os.getpid()
@@ -84,6 +85,11 @@ try:
                      "--save-as-entry", library, "drawn", "--save-as-file", qfr)
         checks.equal("inserted, saved to the entry and the file", out.splitlines()[-2:], ["1", "1"])
         checks.equal("the report file holds the drawing", drawing_of(qfr), (DRAWING, bytes([0xFF, 0x80, 0, 0])))
+        with open(report, "rb") as f:
+            checks.equal("save-as to an entry leaves the file the report came from", f.read(),
+                         b"\xff\xfe" + REPORT.encode("utf-16-le"))
+        companion = library_entry(library, "drawn.bin")
+        checks.true("the entry's companion holds the object", companion is not None and companion[:8] == b"GVOLEDA1")
 
         lines, colour = reopened("report", qfr)
         checks.equal("report file reopened", lines[:2], ["1", "opened"])
@@ -92,6 +98,13 @@ try:
         lines, colour = reopened("entry", library, "drawn.srd")
         checks.equal("entry reopened", lines[:2], ["1", "opened"])
         checks.equal("entry: the object in its box", colour, DRAWN)
+
+        # A damaged companion (a length past its end): the entry opens without the object.
+        put_entry(library, "broken.gvo", library_entry(library, "drawn.gvo"))
+        put_entry(library, "broken.bin", companion[:12] + struct.pack("<II", 1, 1 << 20) + companion[20:40])
+        lines, colour = reopened("entry", library, "broken.srd")
+        checks.equal("damaged companion: opened", lines[:2], ["1", "opened"])
+        checks.equal("damaged companion: an empty box", colour, WHITE)
 
         # Not allowed: nothing is started, the box stays empty, a save keeps the data.
         kept = os.path.join(folder, "kept.qfr")
