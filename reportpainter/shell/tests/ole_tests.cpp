@@ -294,3 +294,37 @@ TEST_F(OleControls, LeavingInPlaceActivation) {
                reinterpret_cast<LPARAM>(open.context->canvas));
   EXPECT_EQ(LastVerb(), 0);
 }
+
+// A layout change hands the report to the view that replaces the layout view: the OLE
+// control's object goes with it and the new view's canvas shows it again.
+TEST_F(OleControls, LayoutChangeKeepsTheObject) {
+  // The engine loads stored objects only of the classes its host allows.
+  HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
+  auto allow = engine ? reinterpret_cast<int32_t(__stdcall*)(const wchar_t*)>(
+                            reinterpret_cast<void*>(GetProcAddress(engine, "gvSetOleAllowList")))
+                      : nullptr;
+  ASSERT_NE(allow, nullptr);
+  ASSERT_EQ(allow(L"KxTest.Drawing"), 1);
+  pgvSetOleChoice(open.context, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing");
+  ASSERT_EQ(pgvActivateOleControl(open.context, open.gob), 1);
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(open.frame);
+  ASSERT_NE(painter, nullptr);
+  HWND firstView = open.context->viewWindow;
+  IKcString* layout = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(KcStringCreate(L"KXTR{0 GVLO{1 }100 }", &layout));
+  int32_t answer = 0;
+  painter->publisher()->PublishEx(nullptr, KXN_LAYOUT_CHANGING, &answer, &answer);
+  ASSERT_HRESULT_SUCCEEDED(painter->views()->LoadLayout(layout));
+  painter->publisher()->PublishEx(nullptr, KXN_LAYOUT_APPLIED, nullptr, &answer);
+  layout->Release();
+  ASSERT_FALSE(IsWindow(firstView));
+  open.context = painter->context();
+  ASSERT_NE(open.context, nullptr);
+  open.gob = nullptr;
+  for (KXDrawGob* g = kxDrawGetGobFirst(open.context->canvas); g; g = kxDrawGetGobNext(open.context->canvas, g))
+    if (GvControlRecord* record = pgvRecordOf(open.context, g); record && record->kind == GV_KIND_OLE) open.gob = g;
+  ASSERT_NE(open.gob, nullptr);
+  EXPECT_EQ(open.Info().substr(0, 1), L"1");
+  EXPECT_EQ(open.Middle(), kDrawn);
+  allow(L"");
+}
