@@ -14,6 +14,8 @@
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "gvengine/gve_object.h"
+#include "gvengine/gve_ole.h"
 #include "kxcommon/kc_base.h"
 #include "kxsupport/temp.h"
 #include "layout/control_record.h"
@@ -327,4 +329,45 @@ TEST_F(OleControls, LayoutChangeKeepsTheObject) {
   EXPECT_EQ(open.Info().substr(0, 1), L"1");
   EXPECT_EQ(open.Middle(), kDrawn);
   allow(L"");
+}
+
+// The stored data of an `ole(` control through the engine: bad requests are refused with a
+// code and change nothing; data that is no compound file is kept but makes no object; the
+// data a control gives is what it was given.
+TEST(OleObjectData, GivenKeptAndRefused) {
+  GveObject* report = GveCreateFromSyntax(
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=60)\r\ndetail(height=20)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\"))\r\n"
+      L"ole(band=header x=\"0\" y=\"0\" height=\"30\" width=\"60\" name=o)\r\n"
+      L"text(band=header text=\"t\" x=\"0\" y=\"40\" height=\"16\" width=\"60\" name=t)\r\n",
+      nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  const char junk[] = "not a compound file";
+  const struct {
+    const char* what;
+    const wchar_t* control;
+    const void* bytes;
+    int length;
+    int load;
+    int answer;
+  } cases[] = {
+      {"no such control", L"none", junk, 4, 0, -1},  {"not an ole control", L"t", junk, 4, 0, -1},
+      {"a negative length", L"o", junk, -1, 0, -1},  {"bytes missing", L"o", nullptr, 4, 0, -1},
+      {"kept without loading", L"o", junk, 4, 0, 0}, {"no compound file to load", L"o", junk, sizeof junk, 1, -6165},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GveOleSetObjectData(report, c.control, c.bytes, c.length, c.load), c.answer) << c.what;
+  // The last data given is kept as it was, with no object made of it.
+  char back[64] = {};
+  EXPECT_EQ(GveOleGetObjectData(report, L"o", nullptr, 0), static_cast<int>(sizeof junk));
+  EXPECT_EQ(GveOleGetObjectData(report, L"o", back, 4), static_cast<int>(sizeof junk));  // too small: not copied
+  EXPECT_EQ(back[0], 0);
+  EXPECT_EQ(GveOleGetObjectData(report, L"o", back, sizeof back), static_cast<int>(sizeof junk));
+  EXPECT_STREQ(back, junk);
+  wchar_t info[64] = {};
+  GveOleObjectInfo(report, L"o", info, 64);
+  EXPECT_NE(info[0], L'1');
+  EXPECT_EQ(GveOleGetObjectData(report, L"none", nullptr, 0), -1);
+  EXPECT_EQ(GveOleGetObjectData(nullptr, L"o", nullptr, 0), GVE_OLE_NO_ENGINE);
+  GveDestroyObject(report);
 }
