@@ -3358,6 +3358,35 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvOleCopyObject)(GVInstance* instance, const 
 #define GV_ORDINAL_gvOlePasteObject 814
 typedef int32_t(GV_STDCALL* GV_PFN_gvOlePasteObject)(GVInstance* instance, const wchar_t* object, int32_t link);
 
+/* The stored data of ole( gobs, for a host that keeps a gob's object in another report.
+ * The gob's data block (its object saved into it first, else the data it was given): the
+ * compound file's length, copied into BUFFER when CAPACITY holds it; 0 for a gob without
+ * data, -1 no such gob, -5 for a bad handle, or the container's code of a failed save. */
+#define GV_ORDINAL_gvOleGetObjectData 830
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleGetObjectData)(GVInstance* instance, const wchar_t* object, void* buffer,
+                                                       int32_t capacity);
+/* Gives the gob LENGTH bytes of a compound file as its data: kept only (LOAD 0), or also
+ * loaded as its object when the allow list (gvSetOleAllowList) takes the class the data
+ * names: 0, -6301 class not allowed (the data kept), -1 no such gob, -5 bad handle, or the
+ * container's code. */
+#define GV_ORDINAL_gvOleSetObjectData 831
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleSetObjectData)(GVInstance* instance, const wchar_t* object, const void* bytes,
+                                                       int32_t length, int32_t load);
+/* The data of the report's ole( gobs as the companion entry (ENTRY's name with ".bin") of
+ * library entry ENTRY in LIBRARY, each gob by its place in band and gob order; without
+ * data an earlier companion of this form is deleted. The number of gobs written, or -1
+ * when the library cannot be written, -5 for a bad handle. */
+#define GV_ORDINAL_gvOleSaveLibraryObjects 832
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleSaveLibraryObjects)(GVInstance* instance, const wchar_t* library,
+                                                            const wchar_t* entry);
+/* The companion gvOleSaveLibraryObjects wrote given back to the report's gobs: kept only
+ * (LOAD 0), or also loaded where the allow list takes the class: the number of gobs given
+ * data, 0 without a companion of this form, -1 when it cannot be read, -5 for a bad
+ * handle. */
+#define GV_ORDINAL_gvOleLoadLibraryObjects 833
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleLoadLibraryObjects)(GVInstance* instance, const wchar_t* library,
+                                                            const wchar_t* entry, int32_t load);
+
 #ifdef __cplusplus
 }
 #endif

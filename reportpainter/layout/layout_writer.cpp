@@ -8,11 +8,15 @@
 #include <cwctype>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas/kxdraw.h"
+#include "gvengine/gve_ole.h"
+#include "gvengine/gve_storage.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
+#include "layout/ole_objects.h"
 #include "layout/painter_utils.h"
 #include "layout/table_section.h"
 
@@ -297,6 +301,8 @@ void RenumberExpression(std::wstring* text, size_t from, size_t to, const std::v
 struct BuiltReport {
   GveObject* scratch = nullptr;
   std::vector<std::wstring> madeUp;  // names the engine made up for unnamed controls
+  // The OLE gobs with a site (their objects go with the saves) and their controls' names.
+  std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
 };
 
 BuiltReport BuildLayout(GvPainterContext* context) {
@@ -365,6 +371,8 @@ BuiltReport BuildLayout(GvPainterContext* context) {
       continue;
     }
     kept.insert(record->item);
+    // An OLE gob's object is given to its control by name, so the names are asked for.
+    if (record->kind == GV_KIND_OLE && kxDrawGetOleControl(canvas, gob)) changed = true;
     std::wstring probe;
     ControlChanges(canvas, gob, record, placeholder, &probe);
     changed = changed || !probe.empty();
@@ -382,7 +390,10 @@ BuiltReport BuildLayout(GvPainterContext* context) {
     }
     if (record->item > static_cast<int>(names.size())) continue;
     const std::wstring& name = names[static_cast<size_t>(record->item) - 1];
-    if (record->unnamed) built.madeUp.push_back(name);
+    const bool site = record->kind == GV_KIND_OLE && kxDrawGetOleControl(canvas, gob);
+    if (site) built.oleNames.emplace_back(gob, name);
+    // A control holding an object keeps the name its object is found by.
+    if (record->unnamed && !site) built.madeUp.push_back(name);
     ControlChanges(canvas, gob, record, name, &modify);
   }
   // Controls of the report the canvas no longer shows were deleted.
@@ -539,19 +550,46 @@ int pgvRenumberGroupReferences(std::wstring* syntax, const std::vector<int>& del
 
 GveObject* pgvBuildReport(GvPainterContext* context) { return Build(context).scratch; }
 
-wchar_t* pgvPrepareSource(GvPainterContext* context) {
+namespace {
+
+// The written source (false when none can be built), with the OLE gobs' control names.
+bool WrittenSource(GvPainterContext* context, std::wstring* text,
+                   std::vector<std::pair<KXDrawGob*, std::wstring>>* oleNames) {
   BuiltReport built = Build(context);
-  if (!built.scratch) return nullptr;
+  if (!built.scratch) return false;
   wchar_t* syntax = GveDescribe(built.scratch, L"gridvale.syntax");
-  wchar_t* copy = nullptr;
+  const bool written = syntax != nullptr;
   if (syntax) {
-    std::wstring text = syntax;
-    DropNames(&text, built.madeUp);
-    copy = KcPoolStrDup(context->pool, text.c_str(), context->subPool);
+    *text = syntax;
+    DropNames(text, built.madeUp);
   }
   GveFreeString(syntax);
   GveDestroyObject(built.scratch);
-  return copy;
+  if (oleNames) *oleNames = std::move(built.oleNames);
+  return written;
+}
+
+}  // namespace
+
+wchar_t* pgvPrepareSource(GvPainterContext* context) {
+  std::wstring text;
+  if (!WrittenSource(context, &text, nullptr)) return nullptr;
+  return KcPoolStrDup(context->pool, text.c_str(), context->subPool);
+}
+
+GveObject* pgvBuildSavedReport(GvPainterContext* context) {
+  std::wstring text;
+  std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
+  if (!WrittenSource(context, &text, &oleNames)) return nullptr;
+  GveObject* report = GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+  for (const auto& [gob, name] : oleNames) {
+    // An object that cannot be written fails the save rather than going missing from it.
+    if (report && pgvGiveOleObjectData(context, gob, report, name.c_str()) != 0) {
+      GveDestroyObject(report);
+      report = nullptr;
+    }
+  }
+  return report;
 }
 
 int pgvWriteSourceText(const wchar_t* path, const wchar_t* text) {
@@ -573,6 +611,14 @@ int pgvWriteSourceText(const wchar_t* path, const wchar_t* text) {
 int pgvSaveToFile(GvPainterContext* context) {
   if (!context) return 0;
   const wchar_t* path = context->fileName && context->fileName[0] ? context->fileName : context->displayName;
+  if (pgvIsReportFileName(path)) {
+    // A report file is written whole, the OLE controls' objects with it.
+    GveObject* report = pgvBuildSavedReport(context);
+    const int saved = report && GveSaveReportFile(report, path) >= 0 ? 1 : 0;
+    GveDestroyObject(report);
+    if (saved) context->modified = 0;
+    return saved;
+  }
   wchar_t* source = pgvPrepareSource(context);
   if (!source) return 0;
   const int written = pgvWriteSourceText(path, source);
@@ -590,16 +636,21 @@ int pgvSaveToLibrary(GvPainterContext* context) {
   // The entry name without the ".srd" the split adds.
   std::wstring bare = entry;
   if (bare.size() > 4) bare.resize(bare.size() - 4);
-  // Compiled from the written source, so the entry keeps the source's unnamed controls unnamed.
-  wchar_t* source = pgvPrepareSource(context);
-  GveObject* scratch = source ? GveCreateFromSyntax(source, nullptr, nullptr, 0) : nullptr;
-  if (source) KcPoolFree(context->pool, source);
-  const int stored = scratch ? GveWriteObjectFile(scratch, library, bare.c_str()) : 0;
+  // Compiled from the written source, so the entry keeps the source's unnamed controls
+  // unnamed; the OLE controls' objects go into the entry's companion.
+  GveObject* scratch = pgvBuildSavedReport(context);
+  const int stored = scratch && GveWriteObjectFile(scratch, library, bare.c_str()) &&
+                     GveOleSaveLibraryObjects(scratch, library, bare.c_str()) >= 0;
   GveDestroyObject(scratch);
   KcPoolFree(context->pool, library);
   KcPoolFree(context->pool, entry);
   if (stored) context->modified = 0;
   return stored ? 1 : 0;
+}
+
+int pgvIsReportFileName(const wchar_t* path) {
+  const wchar_t* dot = path ? wcsrchr(path, L'.') : nullptr;
+  return dot && _wcsicmp(dot, L".qfr") == 0 ? 1 : 0;
 }
 
 std::wstring pgvQuotedValue(const wchar_t* text) { return Quoted(text); }

@@ -19,11 +19,18 @@ void pgvWrittenState(HWND canvas, KXDrawGob* gob, GvWrittenState* out);
 wchar_t* pgvPrepareSource(GvPainterContext* context);
 // A report object built from the layout, or null (also when the engine refuses a change).
 GveObject* pgvBuildReport(GvPainterContext* context);
-// Writes the source to the file name (set by save-as), else the display name: UTF-16LE
-// with a mark, lines ended by CR LF. 1 when written, else 0.
+// The report object the saves write: compiled from the written source, each OLE gob's
+// object data given to its control. Null when it cannot be built or an object's data
+// cannot be had.
+GveObject* pgvBuildSavedReport(GvPainterContext* context);
+// 1 for a report file's name (".qfr"), else 0.
+int pgvIsReportFileName(const wchar_t* path);
+// Writes the report to the file name (set by save-as), else the display name: a report
+// file (".qfr") whole as a compound file, the OLE controls' objects with it; any other
+// name gets the source, UTF-16LE with a mark, lines ended by CR LF. 1 when written, else 0.
 int pgvSaveToFile(GvPainterContext* context);
 // Stores the report as the library entry of its library-and-entry name (else the display
-// name): 1 when stored, else 0.
+// name), the OLE controls' objects in the entry's companion: 1 when stored, else 0.
 int pgvSaveToLibrary(GvPainterContext* context);
 // Writes the text to the path as UTF-16LE with a mark and CR LF line ends: 1, else 0.
 int pgvWriteSourceText(const wchar_t* path, const wchar_t* text);

@@ -352,6 +352,51 @@ void pgvReleaseOleObjects(GvPainterContext* context) {
   context->flags &= ~static_cast<uint32_t>(GVF_OLE_OBJECTS | GVF_OLE_IN_PLACE);
 }
 
+int pgvOleObjectData(GvPainterContext* context, KXDrawGob* gob, std::vector<uint8_t>* out) {
+  if (out) out->clear();
+  GvOleSite* site = SiteOf(context, gob);
+  if (!site || !out) return 0;
+  const int length = GveOleGetObjectData(site->object.report, kObject, nullptr, 0);
+  if (length <= 0) return length;
+  out->resize(static_cast<size_t>(length));
+  const int again = GveOleGetObjectData(site->object.report, kObject, out->data(), length);
+  if (again != length) {
+    out->clear();
+    return again < 0 ? again : -1;
+  }
+  return length;
+}
+
+int pgvGiveOleObjectData(GvPainterContext* context, KXDrawGob* gob, GveObject* report, const wchar_t* control) {
+  std::vector<uint8_t> data;
+  const int length = pgvOleObjectData(context, gob, &data);
+  if (length <= 0) return length;
+  return GveOleSetObjectData(report, control, data.data(), length, 0);
+}
+
+int pgvTakeOleObjects(GvPainterContext* context, GveObject* report) {
+  if (!context || !context->canvas || !report) return 0;
+  int taken = 0;
+  std::vector<uint8_t> data;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context->canvas); gob; gob = kxDrawGetGobNext(context->canvas, gob)) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, gob));
+    if (!record || record->kind != GV_KIND_OLE || record->unnamed || !record->name) continue;
+    const int length = GveOleGetObjectData(report, record->name, nullptr, 0);
+    if (length <= 0) continue;
+    data.resize(static_cast<size_t>(length));
+    if (GveOleGetObjectData(report, record->name, data.data(), length) != length) continue;
+    if (!pgvCreateOleObject(context, gob, 0)) continue;
+    GvOleSite* site = SiteOf(context, gob);
+    // Where the engine does not allow the class the data names, the data is kept without
+    // an object: the next save writes it again.
+    const int code = site ? GveOleSetObjectData(site->object.report, kObject, data.data(), length, 1) : -1;
+    if (code == 0 || HasObject(site->object) || GveOleGetObjectData(site->object.report, kObject, nullptr, 0) > 0)
+      ++taken;
+  }
+  if (taken) Repaint(context);
+  return taken;
+}
+
 extern "C" int32_t __stdcall PGV_OleChoice(HWND canvas, int32_t kind, const wchar_t* text) {
   GvPainterContext* context = canvas && IsWindow(canvas) ? pgvContextOfWindow(GetParent(canvas)) : nullptr;
   if (!context || context->canvas != canvas) return 0;

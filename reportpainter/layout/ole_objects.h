@@ -8,6 +8,10 @@
 
 #include <stdint.h>
 
+#include <vector>
+
+#include "gvengine/gve_object.h"
+
 #include "canvas/kxdraw.h"
 #include "layout/painter_context.h"
 
@@ -56,6 +60,17 @@ void pgvOleSetInPlaceMode(GvPainterContext* context, int on);
 void pgvOleResizeActive(GvPainterContext* context);
 // Releases every site's object and window (the context's end).
 void pgvReleaseOleObjects(GvPainterContext* context);
+
+// The gob's object data (its object saved as a compound file, else the data it was given)
+// in `out`: the length, 0 without data or site, or a negative code.
+int pgvOleObjectData(GvPainterContext* context, KXDrawGob* gob, std::vector<uint8_t>* out);
+// Gives the gob's object data to the `ole(` control `control` of another report (kept,
+// not loaded there): 0, also without data, or a negative code.
+int pgvGiveOleObjectData(GvPainterContext* context, KXDrawGob* gob, GveObject* report, const wchar_t* control);
+// After a load: each named OLE gob whose control in `report` holds data gets a site whose
+// object is made from it (where the engine allows the class; else the site keeps the
+// data). The number of gobs given data.
+int pgvTakeOleObjects(GvPainterContext* context, GveObject* report);
 
 // The Insert Object step's answer for the next Insert Object of the painter whose canvas is
 // given (kind and text as pgvSetOleChoice): 1, or 0 for a window of no painter.

@@ -6,6 +6,7 @@
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "gvengine/gve_ole.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_file.h"
 #include "layout/control_record.h"
@@ -83,6 +84,9 @@ GveObject* pgvLoadLibraryEntry(GvPainterContext* context, const wchar_t* name, i
     if (dot != std::wstring::npos) report = GveLoadObject(library.c_str(), entry.substr(0, dot).c_str());
   }
   if (report) {
+    // The OLE controls' objects kept beside the entry: their data only, which the load
+    // gives to the canvas's sites.
+    GveOleLoadLibraryObjects(report, library.c_str(), entry.c_str(), 0);
     wcsncpy(context->displayName, text.c_str(), GV_DISPLAY_NAME - 1);
     context->displayName[GV_DISPLAY_NAME - 1] = L'\0';
   }

@@ -6,6 +6,7 @@
 #include "canvas/canvas_module.h"
 #include "kxdevcore.h"
 #include "layout/layout_writer.h"
+#include "layout/ole_document.h"
 
 namespace {
 
@@ -48,7 +49,11 @@ int pgvQuerySave(GvPainterContext* context) {
   int32_t refused = 0;
   if (Publish(context, PGVN_QUERY_SAVE, &refused) == 1 || refused == 1) return 1;
   if (!pgvIsReportModified(context)) return 0;
-  if (context->flags & GVF_IN_OLE) return 1;
+  // The container saves the document: it is asked to (code 0) and the close waits for it.
+  if (context->flags & GVF_IN_OLE) {
+    pgvOleDocumentNotify(context, 0);
+    return 1;
+  }
   wchar_t name[kShownName + 1];
   pgvQuerySaveName(context->displayName, name);
   const int button = SyMessageBox(context->ide, context->viewWindow, context->painterName ? context->painterName : L"",

@@ -19,6 +19,7 @@
 #include "layout/nested_refresh.h"
 #include "layout/data_definition.h"
 #include "layout/graph_settings.h"
+#include "layout/ole_objects.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
@@ -980,6 +981,7 @@ void pgvLoadReport(GvPainterContext* context, GveObject* report, bool disposable
     kxgvd::HoldInvalidation(context->canvas, true);
     LoadBandsAndControls(state);
     kxgvd::HoldInvalidation(context->canvas, false);
+    pgvTakeOleObjects(context, report);
   }
   if (context->style == 3 && state.lastGraph) {
     kxDrawGraphOnly(context->canvas, state.lastGraph);

@@ -170,11 +170,8 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     if (!painter_) return S_OK;
     painter_->SetContext(nullptr);
     pgvDissolveSelectionGroup(context_);
-    if (wchar_t* source = pgvPrepareSource(context_)) {
-      if (wcslen(source) > 1)
-        painter_->SetHandedOver(GveCreateFromSyntax(source, nullptr, ide_ ? ide_->session : nullptr, 0));
-      KcPoolFree(context_->pool, source);
-    }
+    // With its OLE controls' objects, which the next view's sites take again.
+    painter_->SetHandedOver(pgvBuildSavedReport(context_));
     painter_->SetSavedEntryFlag(context_->flags & GVF_NOT_ENTRY);
     Publish(PGVN_HAND_OVER, painter_);
     return S_OK;

@@ -373,7 +373,9 @@ int CKXWS_GridvalePainter::SaveAs(const GvOpenRequest* save) {
     }
   }
   int result;
-  if ((context_->flags & GVF_NOT_ENTRY) || context_->fileMode == 1 || (save && !save->entry[0])) {
+  // A save-as names its target; a plain save goes where the report came from.
+  const bool toFile = save ? !save->entry[0] : (context_->flags & GVF_NOT_ENTRY) || context_->fileMode == 1;
+  if (toFile) {
     result = pgvSaveToFile(context_);
     if (result && save) {
       wcsncpy(context_->displayName, save->path, GV_DISPLAY_NAME - 1);

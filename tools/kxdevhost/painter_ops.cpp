@@ -5,10 +5,19 @@
 //   --size WxH              the painter sheet's client size (800x600)
 //   --layout TEXT           the stored arrangement of the painter's views
 //   --dump-file PATH        where the dump writes (gvdump.txt)
-//   --painter report FILE | entry LIB ENTRY     "opened" or "not opened"
+//   --painter report FILE | entry LIB ENTRY | ole     "opened" or "not opened" (ole: an
+//                           OLE document's painter, empty until its storage is loaded)
 //   --dump TYPE [NAME|KIND] the settings file written, 9999 sent to the frame, the dump's
 //                           lines and "end", or "no file"
 //   --save-as-file FILE     message 1110 with {entry "", path FILE}: the result
+//   --save-as-entry LIB ENTRY  message 1110 with {entry ENTRY, path LIB}: the result
+//   --ole-doc create [ANSWER] | destroy | notify CODE | extent ASPECT | save FILE | load FILE
+//           | hostnames NAME | query FORMAT TYMED | getdata FORMAT [WxH]
+//                           the painter as an OLE document through the PGV_ole_* exports
+//                           on its layout view: the answers (see OpOleDocument); the
+//                           container's callback prints "callback CODE" and answers ANSWER
+//   --ole-allow LIST        the engine's allow list of OLE classes whose stored objects load
+//                           (gvSetOleAllowList): the number of entries kept
 //   --close                 "closed" or "refused"
 //   --title                 the caption of the frame's parent
 //   --open-views            the ids of the open views (0x70000036 answers)
@@ -16,6 +25,7 @@
 //   --send frame|view|canvas MSG [W [L]]   the answer
 // Without an open painter the operations on it print "no painter".
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -123,6 +133,8 @@ void OpPainter(const std::vector<std::wstring>& args, size_t& next) {
     const std::wstring path = WinePathOf(TakeArgument(args, next, L"FILE"));
     wcsncpy(request->path, path.c_str(), 259);
     request->requestKind = 4;
+  } else if (kind == L"ole") {
+    request->requestKind = 5;
   } else if (kind == L"entry") {
     const std::wstring library = WinePathOf(TakeArgument(args, next, L"LIB"));
     const std::wstring entry = TakeArgument(args, next, L"ENTRY");
@@ -130,7 +142,7 @@ void OpPainter(const std::vector<std::wstring>& args, size_t& next) {
     wcsncpy(request->entry, entry.c_str(), 259);
     request->requestKind = 2;
   } else {
-    Fail(L"--painter takes report FILE or entry LIB ENTRY");
+    Fail(L"--painter takes report FILE, entry LIB ENTRY or ole");
   }
   request->recordKind = 1006;
   // The request's option text lives in the IDE pool, as the IDE's own does.
@@ -190,6 +202,123 @@ void OpSaveAs(const std::vector<std::wstring>& args, size_t& next) {
   HostLine(std::to_wstring(result));
 }
 
+void OpSaveAsEntry(const std::vector<std::wstring>& args, size_t& next) {
+  OpenRequest save{};
+  const std::wstring library = WinePathOf(TakeArgument(args, next, L"LIB"));
+  const std::wstring entry = TakeArgument(args, next, L"ENTRY");
+  wcsncpy(save.path, library.c_str(), 259);
+  wcsncpy(save.entry, entry.c_str(), 259);
+  const LRESULT result = SendMessageW(Frame(), 1110, 0, reinterpret_cast<LPARAM>(&save));
+  HostLine(std::to_wstring(result));
+}
+
+void OpOleAllow(const std::vector<std::wstring>& args, size_t& next) {
+  const std::wstring list = TakeArgument(args, next, L"LIST");
+  // The list lives in the engine, which stays loaded from here on.
+  HMODULE engine = LoadBeside(L"gvnetengine.dll");
+  using SetFn = int32_t(__stdcall*)(const wchar_t*);
+  auto set =
+      engine ? reinterpret_cast<SetFn>(reinterpret_cast<void*>(GetProcAddress(engine, "gvSetOleAllowList"))) : nullptr;
+  if (!set) Fail(L"gvnetengine.dll lacks gvSetOleAllowList");
+  HostLine(std::to_wstring(set(list.c_str())));
+}
+
+int32_t g_callbackAnswer = 0;
+
+int32_t __stdcall DocumentCallback(int32_t code, void*, int32_t) {
+  HostLine(L"callback " + std::to_wstring(code));
+  return g_callbackAnswer;
+}
+
+std::wstring Hex(HRESULT value) {
+  wchar_t text[16];
+  swprintf(text, 16, L"0x%08lX", static_cast<unsigned long>(value));
+  return text;
+}
+
+// The painter as an OLE document: create prints 1 when the callback record was made;
+// notify, load, save and hostnames print the export's answer; extent "ANSWER CX CY";
+// query the HRESULT; getdata 3 "HRESULT mm xExt yExt BYTES" (the metafile's bits), getdata
+// 13 "HRESULT TEXT" (TABs as \t, line ends as \n).
+void OpOleDocument(const std::vector<std::wstring>& args, size_t& next) {
+  const std::wstring what = TakeArgument(args, next, L"create|destroy|notify|extent|save|load|hostnames|query|getdata");
+  HWND view = FindView(Frame());
+  if (what == L"create") {
+    g_callbackAnswer = HasArgument(args, next) ? static_cast<int32_t>(TakeNumber(args, next, L"ANSWER")) : 0;
+    using Fn = void*(__stdcall*)(HWND, void*, int32_t(__stdcall*)(int32_t, void*, int32_t));
+    HostLine(Entry<Fn>("PGV_ole_create")(view, nullptr, DocumentCallback) ? L"1" : L"0");
+  } else if (what == L"destroy") {
+    Entry<void(__stdcall*)(HWND)>("PGV_ole_destroy")(view);
+    HostLine(L"");
+  } else if (what == L"notify") {
+    const long code = TakeNumber(args, next, L"CODE");
+    HostLine(std::to_wstring(Entry<int32_t(__stdcall*)(HWND, int32_t)>("PGV_ole_notify")(view, code)));
+  } else if (what == L"extent") {
+    const long aspect = TakeNumber(args, next, L"ASPECT");
+    SIZE size{};
+    const int32_t answer = Entry<int32_t(__stdcall*)(HWND, int32_t, SIZE*)>("PGV_ole_getextent")(view, aspect, &size);
+    HostLine(std::to_wstring(answer) + L" " + std::to_wstring(size.cx) + L" " + std::to_wstring(size.cy));
+  } else if (what == L"save" || what == L"load") {
+    const std::wstring path = WinePathOf(TakeArgument(args, next, L"FILE"));
+    IStorage* storage = nullptr;
+    const HRESULT opened =
+        what == L"save"
+            ? StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage)
+            : StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage);
+    if (FAILED(opened) || !storage) Fail(L"the compound file cannot be opened");
+    using Fn = int32_t(__stdcall*)(HWND, IStorage*);
+    int32_t answer = Entry<Fn>(what == L"save" ? "PGV_ole_savetostorage" : "PGV_ole_loadfromstorage")(view, storage);
+    if (what == L"save" && answer && FAILED(storage->Commit(STGC_DEFAULT))) answer = -1;
+    storage->Release();
+    Settle();
+    HostLine(std::to_wstring(answer));
+  } else if (what == L"hostnames") {
+    const std::wstring name = TakeArgument(args, next, L"NAME");
+    using Fn = int32_t(__stdcall*)(HWND, const wchar_t*, const wchar_t*);
+    HostLine(std::to_wstring(Entry<Fn>("PGV_ole_sethostnames")(view, L"kxdevhost", name.c_str())));
+  } else if (what == L"query" || what == L"getdata") {
+    FORMATETC format{};
+    format.cfFormat = static_cast<CLIPFORMAT>(TakeNumber(args, next, L"FORMAT"));
+    format.dwAspect = DVASPECT_CONTENT;
+    format.lindex = -1;
+    if (what == L"query") {
+      format.tymed = static_cast<DWORD>(TakeNumber(args, next, L"TYMED"));
+      HostLine(Hex(Entry<HRESULT(__stdcall*)(HWND, const FORMATETC*)>("PGV_ole_querygetdata")(view, &format)));
+      return;
+    }
+    int width = 0, height = 0;
+    if (HasArgument(args, next) && swscanf(TakeArgument(args, next, L"WxH").c_str(), L"%dx%d", &width, &height) != 2)
+      Fail(L"getdata takes WxH");
+    format.tymed = format.cfFormat == CF_METAFILEPICT ? TYMED_MFPICT : TYMED_HGLOBAL;
+    STGMEDIUM medium{};
+    using Fn = HRESULT(__stdcall*)(HWND, const FORMATETC*, STGMEDIUM*, int32_t, int32_t);
+    const HRESULT got = Entry<Fn>("PGV_ole_getdata")(view, &format, &medium, width, height);
+    std::wstring line = Hex(got);
+    if (SUCCEEDED(got) && medium.tymed == TYMED_MFPICT && medium.hMetaFilePict) {
+      if (const auto* header = static_cast<const METAFILEPICT*>(GlobalLock(medium.hMetaFilePict))) {
+        line += L" " + std::to_wstring(header->mm) + L" " + std::to_wstring(header->xExt) + L" " +
+                std::to_wstring(header->yExt) + L" " + std::to_wstring(GetMetaFileBitsEx(header->hMF, 0, nullptr));
+        GlobalUnlock(medium.hMetaFilePict);
+      }
+    } else if (SUCCEEDED(got) && medium.tymed == TYMED_HGLOBAL && medium.hGlobal) {
+      if (const auto* text = static_cast<const wchar_t*>(GlobalLock(medium.hGlobal))) {
+        std::wstring shown;
+        for (const wchar_t* c = text; *c; ++c) {
+          if (*c == L'\t') shown += L"\\t";
+          else if (*c == L'\n') shown += L"\\n";
+          else if (*c != L'\r') shown += *c;
+        }
+        line += L" " + shown;
+        GlobalUnlock(medium.hGlobal);
+      }
+    }
+    if (SUCCEEDED(got)) ReleaseStgMedium(&medium);
+    HostLine(line);
+  } else {
+    Fail(L"--ole-doc takes create, destroy, notify, extent, save, load, hostnames, query or getdata");
+  }
+}
+
 void OpClose() {
   HWND sheet = GetParent(Frame());
   SendMessageW(sheet, WM_CLOSE, 0, 0);
@@ -242,16 +371,18 @@ void OpSend(const std::vector<std::wstring>& args, size_t& next) {
 
 bool IsPainterOperation(const std::wstring& name) {
   static const wchar_t* const kNames[] = {
-      L"--qa-hook", L"--size",  L"--layout",     L"--dump-file", L"--painter", L"--dump",    L"--save-as-file",
-      L"--close",   L"--title", L"--open-views", L"--menu",      L"--send",    L"--options", L"--saved-object"};
+      L"--qa-hook",      L"--size",         L"--layout",        L"--dump-file",  L"--painter", L"--dump",
+      L"--save-as-file", L"--close",        L"--title",         L"--open-views", L"--menu",    L"--send",
+      L"--options",      L"--saved-object", L"--save-as-entry", L"--ole-allow",  L"--ole-doc"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
 }
 
 void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
-  static const wchar_t* const kOnPainter[] = {L"--dump",       L"--save-as-file", L"--close", L"--title",
-                                              L"--open-views", L"--menu",         L"--send"};
+  static const wchar_t* const kOnPainter[] = {L"--dump",  L"--save-as-file", L"--save-as-entry",
+                                              L"--close", L"--title",        L"--open-views",
+                                              L"--menu",  L"--send",         L"--ole-doc"};
   for (const wchar_t* needs : kOnPainter)
     if (name == needs && !Frame()) {
       // Its arguments are taken all the same, so that the next operation is read right.
@@ -296,6 +427,12 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
     OpDump(args, next);
   } else if (name == L"--save-as-file") {
     OpSaveAs(args, next);
+  } else if (name == L"--save-as-entry") {
+    OpSaveAsEntry(args, next);
+  } else if (name == L"--ole-allow") {
+    OpOleAllow(args, next);
+  } else if (name == L"--ole-doc") {
+    OpOleDocument(args, next);
   } else if (name == L"--close") {
     OpClose();
   } else if (name == L"--title") {

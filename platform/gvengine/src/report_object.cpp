@@ -6,9 +6,11 @@
 
 #include <cstdlib>
 #include <cwchar>
+#include <string>
 
 #include "gvengine/gve_object.h"
 #include "gvengine/gve_ole.h"
+#include "gvengine/gve_storage.h"
 #include "gvnetengine.h"
 
 struct GveObject {
@@ -276,4 +278,95 @@ int GveOleObjectInfo(GveObject* object, const wchar_t* control, wchar_t* buffer,
 int GveOleObjectVerb(GveObject* object, const wchar_t* control, int kind, int verb) {
   auto run = OleExport<GV_PFN_gvOleObjectVerb>(object, "gvOleObjectVerb");
   return run ? run(object->instance, control, kind, verb) : GVE_OLE_NO_ENGINE;
+}
+
+int GveOleGetObjectData(GveObject* object, const wchar_t* control, void* buffer, int capacity) {
+  auto get = OleExport<GV_PFN_gvOleGetObjectData>(object, "gvOleGetObjectData");
+  return get ? get(object->instance, control, buffer, capacity) : GVE_OLE_NO_ENGINE;
+}
+
+int GveOleSetObjectData(GveObject* object, const wchar_t* control, const void* bytes, int length, int load) {
+  auto set = OleExport<GV_PFN_gvOleSetObjectData>(object, "gvOleSetObjectData");
+  return set ? set(object->instance, control, bytes, length, load ? 1 : 0) : GVE_OLE_NO_ENGINE;
+}
+
+int GveOleSaveLibraryObjects(GveObject* object, const wchar_t* library, const wchar_t* entry) {
+  auto save = OleExport<GV_PFN_gvOleSaveLibraryObjects>(object, "gvOleSaveLibraryObjects");
+  return save ? save(object->instance, library, entry) : GVE_OLE_NO_ENGINE;
+}
+
+int GveOleLoadLibraryObjects(GveObject* object, const wchar_t* library, const wchar_t* entry, int load) {
+  auto read = OleExport<GV_PFN_gvOleLoadLibraryObjects>(object, "gvOleLoadLibraryObjects");
+  return read ? read(object->instance, library, entry, load ? 1 : 0) : GVE_OLE_NO_ENGINE;
+}
+
+// ---- reports in OLE storages -----------------------------------------------------------------
+
+int GveSaveToStorage(GveObject* object, IStorage* storage) {
+  auto save = OleExport<GV_PFN_gvSaveReportToStorage>(object, "gvSaveReportToStorage");
+  if (!save) return GVE_OLE_NO_ENGINE;
+  if (!storage) return -1;
+  return save(storage, object->instance, -1);
+}
+
+int GveSaveReportFile(GveObject* object, const wchar_t* path) {
+  if (!object || !object->instance) return GVE_OLE_NO_ENGINE;
+  if (!path || !path[0]) return -1;
+  // Written beside the file first, so that a failed save leaves the earlier one.
+  const std::wstring fresh = std::wstring(path) + L".new";
+  IStorage* storage = nullptr;
+  if (FAILED(StgCreateDocfile(fresh.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage)) ||
+      !storage)
+    return -1;
+  int rows = GveSaveToStorage(object, storage);
+  if (rows >= 0 && FAILED(storage->Commit(STGC_DEFAULT))) rows = -1;
+  storage->Release();
+  if (rows >= 0 && !MoveFileExW(fresh.c_str(), path, MOVEFILE_REPLACE_EXISTING)) rows = -1;
+  if (rows < 0) DeleteFileW(fresh.c_str());
+  return rows;
+}
+
+GveObject* GveReadFromStorage(IStorage* storage, void*) {
+  if (!storage) return nullptr;
+  GveObject* object = NewObject();
+  if (!object) return nullptr;
+  auto load = reinterpret_cast<GV_PFN_gvLoadFromQFRStorage>(
+      reinterpret_cast<void*>(GetProcAddress(object->engine, "gvLoadFromQFRStorage")));
+  if (load) object->instance = load(storage, nullptr, 0, nullptr);
+  return Built(object);
+}
+
+HMETAFILE GveDrawMetafile(GveObject* object, int width, int height) {
+  if (!object || !object->instance || width <= 0 || height <= 0) return nullptr;
+  width = width > 32767 ? 32767 : width;
+  height = height > 32767 ? 32767 : height;
+  HDC dc = CreateMetaFileW(nullptr);
+  if (!dc) return nullptr;
+  SetMapMode(dc, MM_ANISOTROPIC);
+  SetWindowOrgEx(dc, 0, 0, nullptr);
+  SetWindowExtEx(dc, width, height, nullptr);
+  const RECT box = {0, 0, width, height};
+  const int painted = Slots(object->table)->PaintToDevice(object->table, object->instance, dc, &box);
+  HMETAFILE picture = CloseMetaFile(dc);
+  if (painted != 1 && picture) {
+    DeleteMetaFile(picture);
+    picture = nullptr;
+  }
+  return picture;
+}
+
+int GveReadRetainedData(GveObject* object, const wchar_t* path) {
+  auto read = OleExport<GV_PFN_gvLoadDataFromFile>(object, "gvLoadDataFromFile");
+  if (!read) return GVE_OLE_NO_ENGINE;
+  if (!path || !path[0] || StgIsStorageFile(path) != S_OK) return -1;
+  return read(object->instance, path);
+}
+
+int GveCopyStorageToFile(IStorage* storage, const wchar_t* path) {
+  if (!storage || !path || !path[0]) return 0;
+  IStorage* file = nullptr;
+  if (FAILED(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &file)) || !file) return 0;
+  const bool copied = SUCCEEDED(storage->CopyTo(0, nullptr, nullptr, file)) && SUCCEEDED(file->Commit(STGC_DEFAULT));
+  file->Release();
+  return copied ? 1 : 0;
 }

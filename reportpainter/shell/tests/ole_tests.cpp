@@ -14,6 +14,8 @@
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "gvengine/gve_object.h"
+#include "gvengine/gve_ole.h"
 #include "kxcommon/kc_base.h"
 #include "kxsupport/temp.h"
 #include "layout/control_record.h"
@@ -293,4 +295,79 @@ TEST_F(OleControls, LeavingInPlaceActivation) {
   SendMessageW(open.context->viewWindow, WM_COMMAND, MAKEWPARAM(1, KXDRAWN_DBLCLK),
                reinterpret_cast<LPARAM>(open.context->canvas));
   EXPECT_EQ(LastVerb(), 0);
+}
+
+// A layout change hands the report to the view that replaces the layout view: the OLE
+// control's object goes with it and the new view's canvas shows it again.
+TEST_F(OleControls, LayoutChangeKeepsTheObject) {
+  // The engine loads stored objects only of the classes its host allows.
+  HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
+  auto allow = engine ? reinterpret_cast<int32_t(__stdcall*)(const wchar_t*)>(
+                            reinterpret_cast<void*>(GetProcAddress(engine, "gvSetOleAllowList")))
+                      : nullptr;
+  ASSERT_NE(allow, nullptr);
+  ASSERT_EQ(allow(L"KxTest.Drawing"), 1);
+  pgvSetOleChoice(open.context, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing");
+  ASSERT_EQ(pgvActivateOleControl(open.context, open.gob), 1);
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(open.frame);
+  ASSERT_NE(painter, nullptr);
+  HWND firstView = open.context->viewWindow;
+  IKcString* layout = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(KcStringCreate(L"KXTR{0 GVLO{1 }100 }", &layout));
+  int32_t answer = 0;
+  painter->publisher()->PublishEx(nullptr, KXN_LAYOUT_CHANGING, &answer, &answer);
+  ASSERT_HRESULT_SUCCEEDED(painter->views()->LoadLayout(layout));
+  painter->publisher()->PublishEx(nullptr, KXN_LAYOUT_APPLIED, nullptr, &answer);
+  layout->Release();
+  ASSERT_FALSE(IsWindow(firstView));
+  open.context = painter->context();
+  ASSERT_NE(open.context, nullptr);
+  open.gob = nullptr;
+  for (KXDrawGob* g = kxDrawGetGobFirst(open.context->canvas); g; g = kxDrawGetGobNext(open.context->canvas, g))
+    if (GvControlRecord* record = pgvRecordOf(open.context, g); record && record->kind == GV_KIND_OLE) open.gob = g;
+  ASSERT_NE(open.gob, nullptr);
+  EXPECT_EQ(open.Info().substr(0, 1), L"1");
+  EXPECT_EQ(open.Middle(), kDrawn);
+  allow(L"");
+}
+
+// The stored data of an `ole(` control through the engine: bad requests are refused with a
+// code and change nothing; data that is no compound file is kept but makes no object; the
+// data a control gives is what it was given.
+TEST(OleObjectData, GivenKeptAndRefused) {
+  GveObject* report = GveCreateFromSyntax(
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=60)\r\ndetail(height=20)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\"))\r\n"
+      L"ole(band=header x=\"0\" y=\"0\" height=\"30\" width=\"60\" name=o)\r\n"
+      L"text(band=header text=\"t\" x=\"0\" y=\"40\" height=\"16\" width=\"60\" name=t)\r\n",
+      nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  const char junk[] = "not a compound file";
+  const struct {
+    const char* what;
+    const wchar_t* control;
+    const void* bytes;
+    int length;
+    int load;
+    int answer;
+  } cases[] = {
+      {"no such control", L"none", junk, 4, 0, -1},  {"not an ole control", L"t", junk, 4, 0, -1},
+      {"a negative length", L"o", junk, -1, 0, -1},  {"bytes missing", L"o", nullptr, 4, 0, -1},
+      {"kept without loading", L"o", junk, 4, 0, 0}, {"no compound file to load", L"o", junk, sizeof junk, 1, -6165},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(GveOleSetObjectData(report, c.control, c.bytes, c.length, c.load), c.answer) << c.what;
+  // The last data given is kept as it was, with no object made of it.
+  char back[64] = {};
+  EXPECT_EQ(GveOleGetObjectData(report, L"o", nullptr, 0), static_cast<int>(sizeof junk));
+  EXPECT_EQ(GveOleGetObjectData(report, L"o", back, 4), static_cast<int>(sizeof junk));  // too small: not copied
+  EXPECT_EQ(back[0], 0);
+  EXPECT_EQ(GveOleGetObjectData(report, L"o", back, sizeof back), static_cast<int>(sizeof junk));
+  EXPECT_STREQ(back, junk);
+  wchar_t info[64] = {};
+  GveOleObjectInfo(report, L"o", info, 64);
+  EXPECT_NE(info[0], L'1');
+  EXPECT_EQ(GveOleGetObjectData(report, L"none", nullptr, 0), -1);
+  EXPECT_EQ(GveOleGetObjectData(nullptr, L"o", nullptr, 0), GVE_OLE_NO_ENGINE);
+  GveDestroyObject(report);
 }

@@ -21,3 +21,16 @@ int GveOleObjectInfo(GveObject* object, const wchar_t* control, wchar_t* buffer,
 // Runs a verb on the control's object in the box it was last drawn in (kind 0 open, 1 show,
 // 2 hide, 3 activate in place, 6 `verb`, 8 leave in-place activation): 0 or the code.
 int GveOleObjectVerb(GveObject* object, const wchar_t* control, int kind, int verb);
+
+// The control's stored data (its object saved into a compound file, else the data it was
+// given), in `buffer` when `capacity` bytes hold it: the length, 0 without data, or a
+// negative code.
+int GveOleGetObjectData(GveObject* object, const wchar_t* control, void* buffer, int capacity);
+// Gives the control `length` bytes of a compound file as its data, kept only or (`load`)
+// also loaded as its object when the engine's allow list takes the class: 0 or a code.
+int GveOleSetObjectData(GveObject* object, const wchar_t* control, const void* bytes, int length, int load);
+// The data of the report's `ole(` controls written beside the library entry, or read back
+// from there (kept only, or with `load` also loaded where the allow list takes the class):
+// the number of controls, or a negative code.
+int GveOleSaveLibraryObjects(GveObject* object, const wchar_t* library, const wchar_t* entry);
+int GveOleLoadLibraryObjects(GveObject* object, const wchar_t* library, const wchar_t* entry, int load);
