@@ -200,4 +200,62 @@ TEST_P(BlobCells, ACellIsDrawnWithItsObjectAndGoesWithItsRows) {
   DeleteFileW(refused.c_str());
 }
 
+// An import adds rows and leaves the blob columns alone: the cells of the rows it kept
+// keep their objects and files, its new rows have none; a retrieve then clears the rows
+// and their cells, and a deleted row's cell goes with the next import's refresh.
+TEST_P(BlobCells, AnImportKeepsTheCellsOfItsRowsAndTheirRefreshFreesTheRest) {
+  const std::string out = Tool(Source(), {L"-r",
+                                          L"--ole-allow",
+                                          L"KxTest.Drawing",
+                                          L"--blob-insert",
+                                          L"1",
+                                          L"2",
+                                          L"--blob-activate",
+                                          L"1",
+                                          L"2",
+                                          L"--blob-activate",
+                                          L"2",
+                                          L"2",
+                                          L"--blob-file",
+                                          L"1",
+                                          L"2",
+                                          L"--import-text",
+                                          L"258",
+                                          L"7\r\n8\r\n",
+                                          L"--blob-file",
+                                          L"1",
+                                          L"2",
+                                          L"--blob-file",
+                                          L"3",
+                                          L"2",
+                                          L"--blob-info",
+                                          L"1",
+                                          L"2",
+                                          L"--delete",
+                                          L"2",
+                                          L"--import-text",
+                                          L"258",
+                                          L"9\r\n",
+                                          L"--blob-release",
+                                          L"0",
+                                          L"0",
+                                          L"-r",
+                                          L"--blob-file",
+                                          L"1",
+                                          L"2"});
+  const std::vector<std::string> lines = Lines(out);
+  ASSERT_EQ(lines.size(), 15u) << out;
+  EXPECT_EQ(lines[3], "0");
+  EXPECT_EQ(lines[4], "-4008 -9");  // row 2's null cell: a cell without object
+  EXPECT_EQ(lines[5].substr(lines[5].size() - 2), "\t1") << out;
+  EXPECT_EQ(lines[6], "2") << out;  // rows imported
+  EXPECT_EQ(lines[7], lines[5]);    // the same file, still there
+  EXPECT_EQ(lines[8], "-2");        // the new row has no cell
+  EXPECT_EQ(lines[9], "1\t0\t0\tKX Test Drawing");
+  EXPECT_EQ(lines[12], "1") << out;  // only row 1's cell is left after the refresh
+  EXPECT_EQ(lines[14], "-2");
+  const std::wstring file = Wide(lines[5].substr(0, lines[5].find('\t')));
+  EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 }  // namespace
