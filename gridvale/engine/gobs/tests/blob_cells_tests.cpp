@@ -258,4 +258,54 @@ TEST_P(BlobCells, AnImportKeepsTheCellsOfItsRowsAndTheirRefreshFreesTheRest) {
   EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A temporary folder near the longest the system gives: the cell's file name takes its
+// path past 255 characters and past the plain form's limit, and the file is made there and
+// deleted by its whole path, so nothing is left in the folder.
+TEST_P(BlobCells, ACellsFileInALongTemporaryFolderIsDeletedByItsWholePath) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  std::vector<std::wstring> folders{std::wstring(L"\\\\?\\") + temp + L"kx_blobcells_long"};
+  constexpr size_t kFolderChars = 250;  // without the long form's prefix and the last separator
+  while (folders.back().size() - 4 < kFolderChars) {
+    const size_t left = kFolderChars - (folders.back().size() - 4) - 1;
+    folders.push_back(folders.back() + L"\\" + std::wstring(left < 60 ? left : 60, L'd'));
+  }
+  for (const std::wstring& folder : folders)
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::wstring longTemp = folders.back().substr(4) + L"\\";
+  wchar_t savedTmp[4096] = {}, savedTemp[4096] = {};
+  const bool hadTmp = GetEnvironmentVariableW(L"TMP", savedTmp, 4096) > 0;
+  const bool hadTemp = GetEnvironmentVariableW(L"TEMP", savedTemp, 4096) > 0;
+  // The object goes into the database first: a server's own temporary storage needs a
+  // folder of the usual length.
+  ASSERT_EQ(Tool(Source(), {L"-r", L"--blob-insert", L"1", L"2", L"-u"}), "2\n0\n0\n");
+  SetEnvironmentVariableW(L"TMP", longTemp.c_str());
+  SetEnvironmentVariableW(L"TEMP", longTemp.c_str());
+  const std::string out = Tool(Source(), {L"-r", L"--blob-control", L"1", L"2", L"--blob-file", L"1", L"2",
+                                          L"--blob-release", L"1", L"2", L"--blob-file", L"1", L"2"});
+  SetEnvironmentVariableW(L"TMP", hadTmp ? savedTmp : nullptr);
+  SetEnvironmentVariableW(L"TEMP", hadTemp ? savedTemp : nullptr);
+  const std::vector<std::string> lines = Lines(out);
+  ASSERT_EQ(lines.size(), 5u) << out;
+  EXPECT_EQ(lines[1], "0");  // the class is not allowed: a cell with its file, no object
+  const std::string file = lines[2].substr(0, lines[2].find('\t'));
+  EXPECT_EQ(lines[2].substr(file.size()), "\t1");
+  EXPECT_GT(file.size(), 260u);
+  EXPECT_EQ(Wide(file.substr(0, longTemp.size())), longTemp);
+  EXPECT_EQ(lines[3], "1");
+  EXPECT_EQ(lines[4], "-2");
+  // The folder is empty again: the file went by its whole path, no shortened one.
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folders.back() + L"\\*").c_str(), &found);
+  std::vector<std::wstring> left;
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0) left.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  EXPECT_TRUE(left.empty()) << Narrow(left.empty() ? std::wstring() : left.front());
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) RemoveDirectoryW(folder->c_str());
+}
+
 }  // namespace
