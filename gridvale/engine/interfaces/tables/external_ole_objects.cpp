@@ -11,8 +11,8 @@
 #include "ole/ole_control.h"
 
 int32_t GV_STDCALL gvExtGetOleManager(GVExternal*, HWND window, void** out) {
+  // Without a report the out value is left as it was.
   GVInstance* instance = gvExtLiveFromWindow(window);
-  if (out) *out = nullptr;
   if (!instance) return 0;
   GVBlobCellManager* manager = gvBlobCellManager(instance, true);
   if (out) *out = manager;
