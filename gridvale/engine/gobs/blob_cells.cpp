@@ -296,6 +296,7 @@ void closeControl(GVBlobCell* cell) {
 bool fillFromRow(GVBlobCell* cell, GVTableData* data) {
   auto* value = static_cast<GVBlobValue*>(data->primary->GetItem(cell->row, cell->column));
   const bool written = writeFile(cell->dataFile, value ? value->bytes : nullptr, value ? value->length : 0);
+  cell->source = value;
   data->primary->ReleaseItem(cell->row, cell->column, value);
   return written;
 }
@@ -342,8 +343,16 @@ GVBlobCell* gvBlobCellAt(GVInstance* instance, int32_t row, int column) {
   if (!manager) return nullptr;
   const auto found = manager->cells.find({data->primary->RowAt(row), column});
   if (found == manager->cells.end()) return nullptr;
-  found->second->row = row;
-  return found->second;
+  GVBlobCell* cell = found->second;
+  cell->row = row;
+  const void* value = data->primary->GetItem(row, column);
+  data->primary->ReleaseItem(row, column, const_cast<void*>(value));
+  if (value != cell->source) {
+    manager->cells.erase(found);
+    freeCell(cell);
+    return nullptr;
+  }
+  return cell;
 }
 
 GVTableBlobGobRecord* gvOleTableBlobOf(GVInstance* instance, int column) {
@@ -425,6 +434,8 @@ int32_t gvTableBlobStore(GVBlobCell* cell, bool markRow) {
           KcPoolFree(instance->pool, value);
           result = KX_OLE_NO_MEMORY;
         } else {
+          cell->source = data->primary->GetItem(cell->row, cell->column);
+          data->primary->ReleaseItem(cell->row, cell->column, const_cast<void*>(cell->source));
           cell->flags |= GV_BLOBCELL_STORED;
           changed = true;
         }

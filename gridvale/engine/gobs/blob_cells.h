@@ -31,6 +31,7 @@ struct GVBlobCell {
   void** rowRecord;       // the row's record in the primary buffer
   int32_t row;            // 0-based, as last looked up
   std::wstring dataFile;  // the whole path of the cell's temporary file
+  const void* source;     // the row's value the file holds
   int16_t column;
   int16_t buffer;  // 0 primary
   RECT rect;       // client pixels of the last placement
@@ -40,7 +41,8 @@ struct GVBlobCell {
 
 // The report's manager (made when `make` and missing), or null.
 GVBlobCellManager* gvBlobCellManager(GVInstance* instance, bool make);
-// The cell of a 0-based primary row and a blob column, or null when it has none.
+// The cell of a 0-based primary row and a blob column, or null when it has none. A cell
+// whose row holds another value than its file (a value replaced without the cell) goes.
 GVBlobCell* gvBlobCellAt(GVInstance* instance, int32_t row, int column);
 // The cell made (with its temporary file holding the row's blob) when missing: null for a
 // row or column that is not a table blob's OLE cell.
