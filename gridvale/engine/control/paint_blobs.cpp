@@ -53,7 +53,13 @@ int GVPaintService::VisitTableBlob(GVTableBlobGob* gob) {
   const int32_t row = instance->evalRow;
   // An OLE cell shows its object, made from the cell's data when its class is allowed.
   if (record->fileType == GV_BLOB_FILE_OLE) {
-    if (rect.right > rect.left && rect.bottom > rect.top) gvBlobCellDraw(instance, record, row, context->dc, rect);
+    if (rect.right > rect.left && rect.bottom > rect.top) {
+      try {
+        gvBlobCellDraw(instance, record, row, context->dc, rect);
+      } catch (...) {
+        // without memory for the cell the object is not shown
+      }
+    }
     return 1;
   }
   if (record->fileType != GV_BLOB_FILE_IMG || !data || !data->primary || row < 0 || row >= data->primary->rowCount ||

@@ -489,8 +489,12 @@ int32_t gvReleaseOrphanBlobCells(GVInstance* instance) {
   if (!manager || manager->cells.empty()) return 0;
   GVTableData* data = instance->rowData;
   std::set<void**> rows;
-  if (data && data->primary)
-    for (int32_t row = 0; row < data->primary->rowCount; ++row) rows.insert(data->primary->RowAt(row));
+  try {
+    if (data && data->primary)
+      for (int32_t row = 0; row < data->primary->rowCount; ++row) rows.insert(data->primary->RowAt(row));
+  } catch (...) {
+    return 0;  // without memory for the sweep the cells wait for the rows' next clearing
+  }
   int32_t released = 0;
   for (auto it = manager->cells.begin(); it != manager->cells.end();) {
     if (rows.count(it->first.first)) {

@@ -14,7 +14,12 @@ int32_t GV_STDCALL gvExtGetOleManager(GVExternal*, HWND window, void** out) {
   // Without a report the out value is left as it was.
   GVInstance* instance = gvExtLiveFromWindow(window);
   if (!instance) return 0;
-  GVBlobCellManager* manager = gvBlobCellManager(instance, true);
+  GVBlobCellManager* manager = nullptr;
+  try {
+    manager = gvBlobCellManager(instance, true);
+  } catch (...) {
+    return 0;  // no memory for it
+  }
   if (out) *out = manager;
   return manager ? 1 : 0;
 }
@@ -31,6 +36,9 @@ int32_t GV_STDCALL gvExtOleActiveObjectCommand(GVExternal*, HWND window, int32_t
     }
     return 1;
   }
-  gvBlobCellCommand(instance, argument);
+  try {
+    gvBlobCellCommand(instance, argument);
+  } catch (...) {
+  }
   return 1;
 }

@@ -97,6 +97,17 @@ int32_t packed(int32_t code) {
   return static_cast<int32_t>((static_cast<uint32_t>(code) << 16) | (static_cast<uint32_t>(kind) & 0xFFFFu));
 }
 
+// The cells' work: memory running out there ends the call with `failure`, never crosses
+// the module's boundary.
+template <class F>
+int32_t cellWork(int32_t failure, F&& work) noexcept {
+  try {
+    return work();
+  } catch (...) {
+    return failure;
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -213,26 +224,29 @@ int32_t GV_STDCALL gvTableBlobActivate(GVInstance* instance, int32_t row, int32_
       instance, 0, [&]() -> int32_t { return rowTable(instance, row) && oleColumn(instance, column); });
   if (!cell) return -1;
   // The object's code runs outside the report's recovery: its faults are guarded.
-  const int32_t code = gvBlobCellActivate(instance, row - 1, column, verb);
-  return packed(code);
+  return cellWork(-1, [&] { return packed(gvBlobCellActivate(instance, row - 1, column, verb)); });
 }
 
 int32_t GV_STDCALL gvTableBlobControlAt(GVInstance* instance, int32_t row, int32_t column, RECT* rect) {
   if (rect) *rect = RECT{};
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   if (!rowTable(instance, row) || !oleColumn(instance, column)) return -1;
-  RECT placed = {};
-  if (!gvBlobCellControlAt(instance, row - 1, column, &placed, nullptr)) return 0;
-  if (rect) *rect = placed;
-  return 1;
+  return cellWork(-1, [&]() -> int32_t {
+    RECT placed = {};
+    if (!gvBlobCellControlAt(instance, row - 1, column, &placed, nullptr)) return 0;
+    if (rect) *rect = placed;
+    return 1;
+  });
 }
 
 int32_t GV_STDCALL gvTableBlobStoreCell(GVInstance* instance, int32_t row, int32_t column, int32_t mark) {
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   if (!rowTable(instance, row) || !oleColumn(instance, column)) return -1;
-  GVBlobCell* cell = gvBlobCellAt(instance, row - 1, column);
-  if (!cell || !cell->control) return -1;
-  return gvTableBlobStore(cell, mark != 0);
+  return cellWork(-1, [&]() -> int32_t {
+    GVBlobCell* cell = gvBlobCellAt(instance, row - 1, column);
+    if (!cell || !cell->control) return -1;
+    return gvTableBlobStore(cell, mark != 0);
+  });
 }
 
 int32_t GV_STDCALL gvTableBlobCellFile(GVInstance* instance, int32_t row, int32_t column, wchar_t* buffer,
@@ -240,21 +254,25 @@ int32_t GV_STDCALL gvTableBlobCellFile(GVInstance* instance, int32_t row, int32_
   if (buffer && capacity > 0) buffer[0] = L'\0';
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   if (!rowTable(instance, row) || !oleColumn(instance, column)) return -1;
-  const GVBlobCell* cell = gvBlobCellAt(instance, row - 1, column);
-  if (!cell) return -2;
-  copyMessage(cell->dataFile, buffer, capacity);
-  return static_cast<int32_t>(cell->dataFile.size());
+  return cellWork(-1, [&]() -> int32_t {
+    const GVBlobCell* cell = gvBlobCellAt(instance, row - 1, column);
+    if (!cell) return -2;
+    copyMessage(cell->dataFile, buffer, capacity);
+    return static_cast<int32_t>(cell->dataFile.size());
+  });
 }
 
 int32_t GV_STDCALL gvTableBlobReleaseCell(GVInstance* instance, int32_t row, int32_t column) {
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
-  if (row == 0) {
-    const int32_t count = gvBlobCellCount(instance);
-    gvReleaseBlobCells(instance);
-    return count;
-  }
-  if (!rowTable(instance, row) || !oleColumn(instance, column)) return -1;
-  return gvBlobCellForget(instance, row - 1, column);
+  return cellWork(-1, [&]() -> int32_t {
+    if (row == 0) {
+      const int32_t count = gvBlobCellCount(instance);
+      gvReleaseBlobCells(instance);
+      return count;
+    }
+    if (!rowTable(instance, row) || !oleColumn(instance, column)) return -1;
+    return gvBlobCellForget(instance, row - 1, column);
+  });
 }
 
 }  // extern "C"
