@@ -3307,6 +3307,34 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobInsert)(GVInstance* instance, int3
 #define GV_ORDINAL_gvTableBlobInfo 698
 typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobInfo)(GVInstance* instance, int32_t row, int32_t column, wchar_t* buffer,
                                                     int32_t capacity);
+/* The OLE objects of a table blob's cells: a cell shown, placed or activated holds its
+ * object in a control of its own and the object's data in a temporary file; the object is
+ * made from the cell's data only when the class it names is on gvSetOleAllowList. */
+/* Runs verb VERB on the cell's object (made from the cell's data when missing); an object
+ * that saved itself is stored into the row: 0, the container's code packed as the high
+ * half with a class in the low half (-6301 and class -1 for a class not allowed, class -9
+ * for other failures), or -1 for a bad row or a column without an OLE table blob. */
+#define GV_ORDINAL_gvTableBlobActivate 825
+typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobActivate)(GVInstance* instance, int32_t row, int32_t column,
+                                                        int32_t verb);
+/* The cell's control placed for the row, its rectangle in `rect`: 1, 0 when the cell has
+ * no object (or its class is not allowed), -1 for a bad row or column. */
+#define GV_ORDINAL_gvTableBlobControlAt 826
+typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobControlAt)(GVInstance* instance, int32_t row, int32_t column, RECT* rect);
+/* Stores the cell's object into its file and, with `mark`, into the row (marked changed):
+ * 0, the container's negative code, -1 for a bad row or column or a cell without object. */
+#define GV_ORDINAL_gvTableBlobStoreCell 827
+typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobStoreCell)(GVInstance* instance, int32_t row, int32_t column,
+                                                         int32_t mark);
+/* The whole path of the cell's temporary file: its length, -2 when the row has no cell,
+ * -1 for a bad row or column. */
+#define GV_ORDINAL_gvTableBlobCellFile 828
+typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobCellFile)(GVInstance* instance, int32_t row, int32_t column,
+                                                        wchar_t* buffer, int32_t capacity);
+/* Releases the cell of a row (its object closed, its file deleted): 1, 0 when it had none;
+ * row 0 releases every cell of the report and answers their number. -1 for a bad row. */
+#define GV_ORDINAL_gvTableBlobReleaseCell 829
+typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobReleaseCell)(GVInstance* instance, int32_t row, int32_t column);
 
 /* OLE objects. OBJECT names an ole( gob; each call answers -1 when the report has no
  * such gob, -5 for a bad handle. The gob's object is made on the calling thread. */

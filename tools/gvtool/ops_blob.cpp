@@ -182,6 +182,91 @@ void InkPlace(Session& session, const std::vector<std::wstring>& args) {
   Print(Number(code));
 }
 
+// A packed container result as its two signed halves, "0" for success.
+std::wstring Halves(int32_t packed) {
+  if (packed == 0) return L"0";
+  return Number(static_cast<int16_t>(static_cast<uint32_t>(packed) >> 16)) + L" " +
+         Number(static_cast<int16_t>(packed & 0xFFFF));
+}
+
+// --blob-activate ROW COLUMN [VERB]: the verb (0 by default) on the cell's object: CODE
+// CLASS, "0" when it ran, -1 for a bad row or column.
+void BlobActivate(Session& session, const std::vector<std::wstring>& args) {
+  auto activate = Need<GV_PFN_gvTableBlobActivate>("gvTableBlobActivate");
+  if (!activate) return;
+  session.EnsureData();
+  long verb = 0;
+  if (args.size() > 2 && !WholeNumber(args[2], &verb)) verb = 0;
+  const int32_t result =
+      activate(session.instance(), RowOf(args[0]), static_cast<int32_t>(ColumnOf(args[1])), static_cast<int32_t>(verb));
+  Print(result == -1 ? Number(-1) : Halves(result));
+}
+
+// --blob-control ROW COLUMN: the rectangle the cell's control is placed in ("L T R B"), or
+// the result (0 no object, -1 bad row or column).
+void BlobControl(Session& session, const std::vector<std::wstring>& args) {
+  auto at = Need<GV_PFN_gvTableBlobControlAt>("gvTableBlobControlAt");
+  if (!at) return;
+  session.EnsureData();
+  RECT rect = {};
+  const int32_t result = at(session.instance(), RowOf(args[0]), static_cast<int32_t>(ColumnOf(args[1])), &rect);
+  Print(result == 1
+            ? Number(rect.left) + L" " + Number(rect.top) + L" " + Number(rect.right) + L" " + Number(rect.bottom)
+            : Number(result));
+}
+
+// --blob-store ROW COLUMN: the cell's object stored into its file and its row: 0 or the
+// code.
+void BlobStore(Session& session, const std::vector<std::wstring>& args) {
+  auto store = Need<GV_PFN_gvTableBlobStoreCell>("gvTableBlobStoreCell");
+  if (!store) return;
+  session.EnsureData();
+  Print(Number(store(session.instance(), RowOf(args[0]), static_cast<int32_t>(ColumnOf(args[1])), 1)));
+}
+
+// --blob-file ROW COLUMN: the cell's temporary file and whether it exists (1 or 0),
+// tab-separated; -2 without a cell, -1 for a bad row or column.
+void BlobFile(Session& session, const std::vector<std::wstring>& args) {
+  auto file = Need<GV_PFN_gvTableBlobCellFile>("gvTableBlobCellFile");
+  if (!file) return;
+  session.EnsureData();
+  const int32_t row = RowOf(args[0]);
+  const int32_t column = static_cast<int32_t>(ColumnOf(args[1]));
+  const int32_t length = file(session.instance(), row, column, nullptr, 0);
+  if (length < 0) {
+    Print(Number(length));
+    return;
+  }
+  std::vector<wchar_t> path(static_cast<size_t>(length) + 1, L'\0');
+  file(session.instance(), row, column, path.data(), length + 1);
+  std::wstring whole(path.data());
+  const std::wstring opened = whole.size() >= MAX_PATH ? L"\\\\?\\" + whole : whole;
+  Print(whole + L"\t" + (GetFileAttributesW(opened.c_str()) != INVALID_FILE_ATTRIBUTES ? L"1" : L"0"));
+}
+
+// --blob-release ROW COLUMN: the row's cell released (1, 0 without one); row 0 releases
+// every cell and prints their number.
+void BlobRelease(Session& session, const std::vector<std::wstring>& args) {
+  auto release = Need<GV_PFN_gvTableBlobReleaseCell>("gvTableBlobReleaseCell");
+  if (!release) return;
+  session.EnsureData();
+  Print(Number(release(session.instance(), RowOf(args[0]), static_cast<int32_t>(ColumnOf(args[1])))));
+}
+
+// --ole-command VERB: external slot 32 with the verb for the report's active object, then
+// whether slot 31 gives the report's OLE manager (1 or 0), blank-separated.
+void OleCommand(Session& session, const std::vector<std::wstring>& args) {
+  HWND window = session.EnsureWindow();
+  long verb = 0;
+  if (!WholeNumber(args[0], &verb)) verb = 0;
+  const int32_t done = EXT(OleActiveObjectCommand, window, static_cast<int32_t>(verb));
+  void* manager = nullptr;
+  const int32_t got = EXT(GetOleManager, window, &manager);
+  void* again = nullptr;
+  EXT(GetOleManager, window, &again);
+  Print(Number(done) + L" " + Number(got && manager && manager == again ? 1 : 0));
+}
+
 const ToolOperation kOperations[] = {
     {L"--blob-read", 1, 1, BlobRead,
      "--blob-read ROW [COLUMN] reads the row's table-blob and ink cells from the database: 1, or 0 and the message"},
@@ -199,6 +284,17 @@ const ToolOperation kOperations[] = {
      "--blob-insert ROW COLUMN a new OLE object of the column's table blob into the cell: 0, or the code"},
     {L"--blob-info", 2, 0, BlobInfo,
      "--blob-info ROW COLUMN has object, is control, link kind and user type of the cell's object, or -"},
+    {L"--blob-activate", 2, 1, BlobActivate,
+     "--blob-activate ROW COLUMN [VERB] runs the verb on the cell's OLE object: CODE CLASS, 0 when it ran"},
+    {L"--blob-control", 2, 0, BlobControl,
+     "--blob-control ROW COLUMN the rectangle of the cell's placed control, or 0 without object, -1"},
+    {L"--blob-store", 2, 0, BlobStore, "--blob-store ROW COLUMN the cell's object stored into its row: 0 or the code"},
+    {L"--blob-file", 2, 0, BlobFile,
+     "--blob-file ROW COLUMN the cell's temporary file and 1 or 0 for whether it exists; -2 without a cell"},
+    {L"--blob-release", 2, 0, BlobRelease,
+     "--blob-release ROW COLUMN releases the cell (its object and file): 1 or 0; row 0 every cell, their number"},
+    {L"--ole-command", 1, 0, OleCommand,
+     "--ole-command VERB external slot 32 with the verb, then 1 when slot 31 gives the report's OLE manager"},
     {L"--ink-reset", 2, 0, InkReset,
      "--ink-reset OBJECT START the ink picture's cells from row START (0 all) drawn again: 1, or the code"},
     {L"--ink-place", 2, 0, InkPlace,

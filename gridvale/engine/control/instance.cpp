@@ -17,6 +17,7 @@
 #include "core/recovery.h"
 #include "core/loader_requests.h"
 #include "expr/report_queries.h"
+#include "gobs/blob_cells.h"
 #include "gobs/gob_objects.h"
 #include "gobs/report_requests.h"
 #include "kxcommon/kc_base.h"
@@ -101,7 +102,8 @@ class EngineServiceMaker final : public GVReportServiceMaker {
 EngineServiceMaker engineServices;
 
 // What the row-data layer asks of the control: its dialogs, the in-place editor, a new
-// layout, the report's table object and named objects, and the nested rows of cleared rows.
+// layout, the report's table object and named objects, and the nested rows and blob cells
+// of cleared rows.
 void layOutReport(GVInstance* instance) { gvRunLayout(instance->report, nullptr, 0); }
 GVTable* reportTable(const GVInstance* instance) { return instance->report ? instance->report->Table() : nullptr; }
 const GVGobRecord* reportObject(const GVInstance* instance, const wchar_t* lowerName) {
@@ -109,6 +111,7 @@ const GVGobRecord* reportObject(const GVInstance* instance, const wchar_t* lower
 }
 void rowsCleared(GVInstance* instance) {
   if (instance->nestedReports) gvNestedReleaseRowData(instance);
+  gvReleaseBlobCells(instance);  // the cells' objects and files go with their rows
 }
 const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText,
                                            gvEditorShownValue,     layOutReport,    reportTable,

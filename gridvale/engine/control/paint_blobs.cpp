@@ -1,6 +1,7 @@
 // Painting table blobs: a cell of file type img shows the picture its blob holds,
 // fitted into the object's rectangle at its top-left corner with its aspect ratio kept;
-// the other file types are the OLE container's and rich-text editor's to draw. An ink
+// a cell of file type ole shows its OLE object (gobs/blob_cells.h); rich text is the
+// rich-text editor's to draw. An ink
 // picture's cell draws its border, its back colour, the picture its back image names
 // (fitted the same way) and over it the pen strokes its blob holds (ole/ink_strokes.h), on screen and on
 // paper alike; a cell without ink, or whose bytes are no ink, shows no strokes.
@@ -12,6 +13,7 @@
 #include "control/paint_service_internal.h"
 #include "core/instance.h"
 #include "expr/attr_eval.h"
+#include "gobs/blob_cells.h"
 #include "gobs/gob_embedded.h"
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_picture.h"
@@ -49,6 +51,17 @@ int GVPaintService::VisitTableBlob(GVTableBlobGob* gob) {
   if (border) DrawBorder(context, gob, &rect, border, nullptr);
   GVTableData* data = instance->rowData;
   const int32_t row = instance->evalRow;
+  // An OLE cell shows its object, made from the cell's data when its class is allowed.
+  if (record->fileType == GV_BLOB_FILE_OLE) {
+    if (rect.right > rect.left && rect.bottom > rect.top) {
+      try {
+        gvBlobCellDraw(instance, record, row, context->dc, rect);
+      } catch (...) {
+        // without memory for the cell the object is not shown
+      }
+    }
+    return 1;
+  }
   if (record->fileType != GV_BLOB_FILE_IMG || !data || !data->primary || row < 0 || row >= data->primary->rowCount ||
       rect.right <= rect.left || rect.bottom <= rect.top)
     return 1;

@@ -15,6 +15,7 @@
 #include "control/dialog_common.h"
 #include "core/instance.h"
 #include "expr/attr_eval.h"
+#include "gobs/blob_cells.h"
 #include "files/import/import_dbase.h"
 #include "files/import/import_text.h"
 #include "files/import/import_xml.h"
@@ -714,7 +715,10 @@ int16_t GVGridvale::ApplyWebContext(const wchar_t* action, const wchar_t* contex
 }
 
 int32_t GVGridvale::ImportFile(const GVImportRequest* request) {
-  return renderer_ ? renderer_->ImportFile(request) : GV_OUTPUT_NOTHING;
+  const int32_t result = renderer_ ? renderer_->ImportFile(request) : GV_OUTPUT_NOTHING;
+  // The blob cells of rows the import's refresh dropped go; the kept rows keep theirs.
+  gvReleaseOrphanBlobCells(instance_);
+  return result;
 }
 
 int32_t GVGridvale::LoadRowsFromValues(const GVValueArrayRequest* request) {

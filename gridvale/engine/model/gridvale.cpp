@@ -16,6 +16,7 @@
 #include "core/instance_api.h"
 #include "expr/expr_context.h"
 #include "expr/expr_node.h"
+#include "gobs/blob_cells.h"
 #include "gobs/gob_embedded.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_ole_control.h"
@@ -54,6 +55,7 @@ GVGridvale::GVGridvale(GVInstance* instance) : instance_(instance) {
 GVGridvale::~GVGridvale() {
   FreeGraphInstances();
   gvReleaseOleGobControls(instance_);
+  gvReleaseBlobCells(instance_);
   EndServices(true);
   while (firstHeader_) {
     GVHeaderBand* next = firstHeader_->next;

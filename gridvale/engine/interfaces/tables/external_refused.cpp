@@ -20,14 +20,6 @@ void Put(T* out, T value) {
 
 // ---- OLE ----
 
-int32_t GV_STDCALL gvExtGetOleManager(GVExternal*, HWND window, void** out) {
-  if (!gvExtLiveFromWindow(window)) return 0;
-  Put<void*>(out, nullptr);
-  return 1;
-}
-
-int32_t GV_STDCALL gvExtOleActiveObjectCommand(GVExternal*, HWND, int32_t) { return 1; }
-
 int32_t GV_STDCALL gvExtOleUIDeactivate(GVExternal*, HWND window, int32_t noRetry, void* data, int32_t* out) {
   Put(out, gvOleUIDeactivate(window, noRetry, data));
   return 1;

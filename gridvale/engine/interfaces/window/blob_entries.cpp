@@ -15,7 +15,9 @@
 #include "core/recovery.h"
 #include "core/band_record.h"
 #include "expr/eval.h"
+#include "gobs/blob_cells.h"
 #include "gobs/gob_embedded.h"
+#include "ole/ole_control.h"
 #include "gvnetengine.h"
 #include "ole/ole_blob.h"
 #include "rowdata/blob_statements.h"
@@ -49,6 +51,9 @@ int32_t runRow(GVInstance* instance, int32_t row, int32_t column, bool write, wc
     if (column && targets.empty()) return -1;
     std::wstring error;
     const int done = gvBlobRunRow(instance, row - 1, targets, write, &error);
+    // Cells read again hold the database's objects: their old objects and files go.
+    if (!write)
+      for (const GVBlobColumnTarget& target : targets) gvBlobCellForget(instance, row - 1, target.column);
     if (!done) copyMessage(error, message, capacity);
     return done;
   });
@@ -75,6 +80,32 @@ std::wstring textFor(GVInstance* instance, const GVExprNode* tree, int32_t row) 
   std::wstring text = value ? value->text : L"";
   if (value) gvTextRelease(instance, value);
   return text;
+}
+
+// Whether blob column `column` has an OLE table blob.
+bool oleColumn(GVInstance* instance, int32_t column) {
+  GVTableData* data = instance->rowData;
+  return data && column >= 1 && column <= data->ColumnCount() && data->columns[column].IsBlob() &&
+         gvOleTableBlobOf(instance, column);
+}
+
+// A container code as the OLE control functions give it: the code in the high half, the
+// class in the low half, -1 for the refusals callers expect (a class not allowed).
+int32_t packed(int32_t code) {
+  if (code == 0) return 0;
+  const int32_t kind = code == KX_OLE_CLASS_NOT_ALLOWED ? -1 : -9;
+  return static_cast<int32_t>((static_cast<uint32_t>(code) << 16) | (static_cast<uint32_t>(kind) & 0xFFFFu));
+}
+
+// The cells' work: memory running out there ends the call with `failure`, never crosses
+// the module's boundary.
+template <class F>
+int32_t cellWork(int32_t failure, F&& work) noexcept {
+  try {
+    return work();
+  } catch (...) {
+    return failure;
+  }
 }
 
 }  // namespace
@@ -128,6 +159,7 @@ int32_t GV_STDCALL gvTableBlobSetData(GVInstance* instance, int32_t row, int32_t
       KcPoolFree(instance->pool, value);
       return -1;
     }
+    gvBlobCellForget(instance, row - 1, column);  // the cell's object was of the old bytes
     return 1;
   });
 }
@@ -186,6 +218,63 @@ int32_t GV_STDCALL gvTableBlobInfo(GVInstance* instance, int32_t row, int32_t co
   });
 }
 
+int32_t GV_STDCALL gvTableBlobActivate(GVInstance* instance, int32_t row, int32_t column, int32_t verb) {
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  const bool cell = gvRecover<int32_t>(
+      instance, 0, [&]() -> int32_t { return rowTable(instance, row) && oleColumn(instance, column); });
+  if (!cell) return -1;
+  // The object's code runs outside the report's recovery: its faults are guarded.
+  return cellWork(-1, [&] { return packed(gvBlobCellActivate(instance, row - 1, column, verb)); });
+}
+
+int32_t GV_STDCALL gvTableBlobControlAt(GVInstance* instance, int32_t row, int32_t column, RECT* rect) {
+  if (rect) *rect = RECT{};
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  if (!rowTable(instance, row) || !oleColumn(instance, column)) return -1;
+  return cellWork(-1, [&]() -> int32_t {
+    RECT placed = {};
+    if (!gvBlobCellControlAt(instance, row - 1, column, &placed, nullptr)) return 0;
+    if (rect) *rect = placed;
+    return 1;
+  });
+}
+
+int32_t GV_STDCALL gvTableBlobStoreCell(GVInstance* instance, int32_t row, int32_t column, int32_t mark) {
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  if (!rowTable(instance, row) || !oleColumn(instance, column)) return -1;
+  return cellWork(-1, [&]() -> int32_t {
+    GVBlobCell* cell = gvBlobCellAt(instance, row - 1, column);
+    if (!cell || !cell->control) return -1;
+    return gvTableBlobStore(cell, mark != 0);
+  });
+}
+
+int32_t GV_STDCALL gvTableBlobCellFile(GVInstance* instance, int32_t row, int32_t column, wchar_t* buffer,
+                                       int32_t capacity) {
+  if (buffer && capacity > 0) buffer[0] = L'\0';
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  if (!rowTable(instance, row) || !oleColumn(instance, column)) return -1;
+  return cellWork(-1, [&]() -> int32_t {
+    const GVBlobCell* cell = gvBlobCellAt(instance, row - 1, column);
+    if (!cell) return -2;
+    copyMessage(cell->dataFile, buffer, capacity);
+    return static_cast<int32_t>(cell->dataFile.size());
+  });
+}
+
+int32_t GV_STDCALL gvTableBlobReleaseCell(GVInstance* instance, int32_t row, int32_t column) {
+  if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  return cellWork(-1, [&]() -> int32_t {
+    if (row == 0) {
+      const int32_t count = gvBlobCellCount(instance);
+      gvReleaseBlobCells(instance);
+      return count;
+    }
+    if (!rowTable(instance, row) || !oleColumn(instance, column)) return -1;
+    return gvBlobCellForget(instance, row - 1, column);
+  });
+}
+
 }  // extern "C"
 
 static_assert(std::is_same_v<decltype(&gvTableBlobRead), GV_PFN_gvTableBlobRead>);
@@ -195,3 +284,8 @@ static_assert(std::is_same_v<decltype(&gvTableBlobSetData), GV_PFN_gvTableBlobSe
 static_assert(std::is_same_v<decltype(&gvTableBlobGetData), GV_PFN_gvTableBlobGetData>);
 static_assert(std::is_same_v<decltype(&gvTableBlobInsert), GV_PFN_gvTableBlobInsert>);
 static_assert(std::is_same_v<decltype(&gvTableBlobInfo), GV_PFN_gvTableBlobInfo>);
+static_assert(std::is_same_v<decltype(&gvTableBlobActivate), GV_PFN_gvTableBlobActivate>);
+static_assert(std::is_same_v<decltype(&gvTableBlobControlAt), GV_PFN_gvTableBlobControlAt>);
+static_assert(std::is_same_v<decltype(&gvTableBlobStoreCell), GV_PFN_gvTableBlobStoreCell>);
+static_assert(std::is_same_v<decltype(&gvTableBlobCellFile), GV_PFN_gvTableBlobCellFile>);
+static_assert(std::is_same_v<decltype(&gvTableBlobReleaseCell), GV_PFN_gvTableBlobReleaseCell>);
