@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ole/ole_control_persist.h"
+
 namespace {
 
 SRWLOCK lock = SRWLOCK_INIT;
@@ -82,7 +84,7 @@ bool roiOleBlockClass(const void* bytes, uint32_t length, CLSID* clsid) {
       SUCCEEDED(
           StgOpenStorageOnILockBytes(lockBytes, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage)) &&
       storage) {
-    found = SUCCEEDED(ReadClassStg(storage, clsid)) && !IsEqualCLSID(*clsid, CLSID_NULL);
+    found = kxOleStorageObjectClass(storage, clsid);
     storage->Release();
   }
   lockBytes->Release();

@@ -2,6 +2,7 @@
 #include "ole/ole_control.h"
 
 #include "ole/call_guard.h"
+#include "ole/ole_control_persist.h"
 
 #include <ocidl.h>
 #include <olectl.h>
@@ -17,9 +18,6 @@ void releaseInto(T*& pointer) {
   if (pointer) pointer->Release();
   pointer = nullptr;
 }
-
-// The persistence sub-storage of an ActiveX control.
-const wchar_t kControlStorage[] = L"KXControlStorage";
 
 IStorage* temporaryStorage() {
   IStorage* storage = nullptr;
@@ -210,7 +208,8 @@ int32_t KXOLECONTROL::InsertOleControl(const CLSID& requested) {
   IPersistStreamInit* streamInit = nullptr;
   if (storage && SUCCEEDED(object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist)))) {
     const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-    if (SUCCEEDED(storage->CreateStorage(kControlStorage, mode, 0, 0, &persistStorage)) &&
+    wchar_t name[64];
+    if (kxOleControlStorageName(name, 64) && SUCCEEDED(storage->CreateStorage(name, mode, 0, 0, &persistStorage)) &&
         SUCCEEDED(persist->InitNew(persistStorage))) {
       WriteClassStg(persistStorage, clsid);
       OleSave(persist, persistStorage, FALSE);

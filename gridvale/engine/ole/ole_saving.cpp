@@ -7,6 +7,7 @@
 #include <wchar.h>
 
 #include "ole/ole_control.h"
+#include "ole/ole_control_persist.h"
 
 namespace {
 
@@ -44,6 +45,14 @@ bool runForExchange(IOleObject* object) {
 int32_t KXOLECONTROL::Save(int32_t sameAsLoad, IStorage* target) {
   if (!object) return 0;
   IStorage* into = target ? target : storage;
+  // An ActiveX control saves its properties and its own data; one that cannot is saved
+  // as an OLE object.
+  if (isControl && into) {
+    if (applicationData) applicationData->BusyUp();
+    const int32_t saved = SaveControl(into);
+    if (applicationData) applicationData->BusyDown();
+    if (saved == 0) return 0;
+  }
   IPersistStorage* persist = nullptr;
   if (!into || FAILED(object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist))) || !persist)
     return KX_OLE_NO_PERSIST_STORAGE;
@@ -109,6 +118,7 @@ int32_t KXOLECONTROL::SaveToBlock(KCPOOL pool, KCSUBPOOL subPool, KXOLEDATABLOCK
 }
 
 int32_t KXOLECONTROL::LoadStorage(IStorage* from) {
+  if (kxOleStorageHoldsControl(from)) return LoadControl(from);
   storage = from;
   // A compound file that names no class holds no object.
   CLSID clsid = CLSID_NULL;
