@@ -345,6 +345,8 @@ int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
   sites.position = sites.clip = request->rect;
   HRESULT done = kxGuarded(
       [&] { return object->DoVerb(verb, request->message, &sites.client, -1, request->parent, &request->rect); });
+  // A control that does not run its properties verb gets its property pages shown.
+  if (FAILED(done) && isControl && verb == OLEIVERB_PROPERTIES) done = controlSites.controlSite.ShowPropertyFrame();
   if (done == OLE_E_CLASSDIFF) {
     // A link whose source changed class: bound again once, then the verb again.
     IOleLink* link = nullptr;

@@ -3,7 +3,8 @@
 // and for property changes, IOleControl and IPersistStreamInit only (its data is the
 // text "Caption=kx;", the caption being "kx" until the property Caption is set); it has
 // no IDataObject and its properties verb (-7) answers S_OK without showing anything. A
-// stream that is not "Caption=TEXT;" (at most 256 characters) is refused.
+// stream that is not "Caption=TEXT;" (at most 256 characters) is refused. Its property
+// page is KxTest.ControlPage (ISpecifyPropertyPages).
 //
 // At each save it writes to the log KX_TESTOLE_LOG names, one item a line:
 //   UserMode=-1 or 0, DisplayName=the text (the container's ambient properties -709 and
@@ -13,6 +14,8 @@
 //   GetIDsOfNames("Left", "foo"), blank-separated (the HRESULT of GetExtendedControl
 //   alone when the container gives none).
 #include "kxtestole_control.h"
+
+#include "kxtestole_page.h"
 
 #include <ocidl.h>
 #include <olectl.h>
@@ -186,6 +189,7 @@ class Control final : public IOleObject,
                       public IPersistStreamInit,
                       public IProvideClassInfo,
                       public IConnectionPointContainer,
+                      public ISpecifyPropertyPages,
                       public IDispatch {
  public:
   Control() { InterlockedIncrement(&live); }
@@ -205,6 +209,7 @@ class Control final : public IOleObject,
     else if (iid == IID_IPersistStreamInit || iid == IID_IPersist) *out = static_cast<IPersistStreamInit*>(this);
     else if (iid == IID_IProvideClassInfo) *out = static_cast<IProvideClassInfo*>(this);
     else if (iid == IID_IConnectionPointContainer) *out = static_cast<IConnectionPointContainer*>(this);
+    else if (iid == IID_ISpecifyPropertyPages) *out = static_cast<ISpecifyPropertyPages*>(this);
     else if (iid == IID_IDispatch || iid == kDefaultInterface) *out = static_cast<IDispatch*>(this);
     else return E_NOINTERFACE;
     AddRef();
@@ -396,6 +401,19 @@ class Control final : public IOleObject,
     return S_OK;
   }
 
+  // ISpecifyPropertyPages
+  STDMETHODIMP GetPages(CAUUID* pages) override {
+    if (!pages) return E_POINTER;
+    pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+    if (!pages->pElems) {
+      pages->cElems = 0;
+      return E_OUTOFMEMORY;
+    }
+    pages->cElems = 1;
+    pages->pElems[0] = kKxTestControlPageClass;
+    return S_OK;
+  }
+
   // IDispatch: the property Caption (DISPID_CAPTION), a text of at most 256 characters.
   STDMETHODIMP GetTypeInfoCount(UINT* count) override {
     if (count) *count = 0;
@@ -544,12 +562,14 @@ bool kxTestControlRegister(const wchar_t* serverPath) {
          setValue((key + L"\\InprocServer32").c_str(), L"ThreadingModel", L"Apartment") &&
          setValue((key + L"\\ProgID").c_str(), nullptr, kControlProgId) &&
          setValue((key + L"\\Control").c_str(), nullptr, L"") && setValue(kControlProgId, nullptr, kControlUserType) &&
-         setValue((std::wstring(kControlProgId) + L"\\CLSID").c_str(), nullptr, kControlId);
+         setValue((std::wstring(kControlProgId) + L"\\CLSID").c_str(), nullptr, kControlId) &&
+         kxTestControlPageRegister(serverPath);
 }
 
 void kxTestControlUnregister() {
   RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + kControlId).c_str());
   RegDeleteTreeW(HKEY_CLASSES_ROOT, kControlProgId);
+  kxTestControlPageUnregister();
 }
 
 LONG kxTestControlsLive() { return InterlockedCompareExchange(&live, 0, 0); }
