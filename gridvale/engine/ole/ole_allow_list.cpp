@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ole/ole_compound_check.h"
 #include "ole/ole_control_persist.h"
 
 namespace {
@@ -63,7 +64,7 @@ bool roiOleClassAllowed(const CLSID& clsid) {
 bool roiOleBlockClass(const void* bytes, uint32_t length, CLSID* clsid) {
   if (!clsid) return false;
   *clsid = CLSID_NULL;
-  if (!bytes || length == 0) return false;
+  if (!bytes || length == 0 || !kxOleCompoundFileSound(bytes, length)) return false;
   HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE, length);
   if (!handle) return false;
   void* at = GlobalLock(handle);

@@ -6,6 +6,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "ole/ole_compound_check.h"
 #include "ole/ole_control.h"
 #include "ole/ole_control_persist.h"
 
@@ -136,6 +137,16 @@ int32_t KXOLECONTROL::LoadFromGlobal(HGLOBAL handle) {
   ReleaseObject();
   RefreshDesignMode();
   if (!handle) return 0;
+  // Bytes whose directory or chains loop would keep the system's reader going for ever.
+  bool sound = false;
+  if (const void* at = GlobalLock(handle)) {
+    sound = kxOleCompoundFileSound(at, GlobalSize(handle));
+    GlobalUnlock(handle);
+  }
+  if (!sound) {
+    GlobalFree(handle);
+    return KX_OLE_GLOBAL_NOT_COMPOUND;
+  }
   ILockBytes* bytes = nullptr;
   if (FAILED(CreateILockBytesOnHGlobal(handle, TRUE, &bytes)) || !bytes) {
     GlobalFree(handle);

@@ -1,6 +1,7 @@
 // kx_add_test: OLESERVER
 // Damaged OLE data, over the test server's KxTest.Drawing and KxTest.Control: data blocks
-// cut, byte-flipped and with lengths inside the compound file past its end or huge, given
+// cut, byte-flipped, with lengths inside the compound file past its end or huge, and with
+// a directory chain, a directory tree or a stream's chain that loops, given
 // to LoadFromBlock and to the allow list's class reader; and "olestg" streams of a report
 // file with such blocks and with length words that do not match, loaded by a fresh gvtool
 // process. Every case loads an object or is refused with a negative code and no object;
@@ -98,6 +99,29 @@ std::vector<Damage> Damages(const std::string& name, const std::string& good, co
       snprintf(what, sizeof what, " entry +%u = 0x%08X", static_cast<unsigned>(field), value);
       out.push_back({name + what, bytes});
     }
+  }
+  // Loops: the directory's sector chain, the stream's entry its own sibling, the stream's
+  // mini-sector chain.
+  auto u32 = [&good](size_t at) {
+    uint32_t value = 0;
+    if (at + 4 <= good.size()) memcpy(&value, good.data() + at, 4);
+    return value;
+  };
+  const size_t fat = (size_t{u32(0x4C)} + 1) * 512, directory = u32(0x30), miniFat = (size_t{u32(0x3C)} + 1) * 512;
+  {
+    std::string bytes = good;
+    PutU32(&bytes, fat + 4 * directory, static_cast<uint32_t>(directory));
+    out.push_back({name + " directory chain looping", bytes});
+  }
+  if (entry != std::string::npos) {
+    const auto index = static_cast<uint32_t>((entry - (directory + 1) * 512) / 128);
+    std::string bytes = good;
+    PutU32(&bytes, entry + 68, index);
+    out.push_back({name + " entry its own sibling", bytes});
+    bytes = good;
+    const uint32_t start = u32(entry + 116);
+    PutU32(&bytes, miniFat + 4 * size_t{start}, start);
+    out.push_back({name + " mini chain looping", bytes});
   }
   uint32_t seed = 20261230;
   auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
