@@ -82,7 +82,8 @@ class Reader {
   }
 
   // Every entry reached from the root once at most, each child tree inside the directory.
-  bool CheckTree() const {
+  // Entries the tree does not reach are free, whatever their bytes hold.
+  bool CheckTree() {
     std::vector<bool> seen(entries_.size(), false);
     std::vector<uint32_t> pending = {0};
     seen[0] = true;
@@ -91,6 +92,7 @@ class Reader {
       pending.pop_back();
       const uint8_t type = entry[66];
       if (type != 1 && type != 2 && type != 5) return false;
+      if (type == 2) streams_.push_back(entry);
       for (const size_t field : {size_t{68}, size_t{72}, size_t{76}}) {
         const uint32_t next = u32(entry + field);
         if (next == kNoEntry) continue;
@@ -116,9 +118,7 @@ class Reader {
     std::vector<uint32_t> rootChain;
     if (rootStart != kFree && !Chain(fat_, rootStart, sectors_, &rootChain)) return false;
     const size_t miniSectors = rootChain.size() * (sector_ / 64);
-    for (size_t i = 1; i < entries_.size(); ++i) {
-      const uint8_t* entry = entries_[i];
-      if (entry[66] != 2) continue;
+    for (const uint8_t* entry : streams_) {
       const uint32_t start = u32(entry + 116), size = u32(entry + 120);
       if (size == 0 || start == kFree) continue;
       const bool small = size < cutoff;
@@ -133,6 +133,7 @@ class Reader {
   size_t sectors_ = 0;
   std::vector<uint32_t> fat_;
   std::vector<const uint8_t*> entries_;
+  std::vector<const uint8_t*> streams_;  // the streams the tree reaches
 };
 
 }  // namespace
