@@ -3414,6 +3414,14 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvOleSaveLibraryObjects)(GVInstance* instance
 #define GV_ORDINAL_gvOleLoadLibraryObjects 833
 typedef int32_t(GV_STDCALL* GV_PFN_gvOleLoadLibraryObjects)(GVInstance* instance, const wchar_t* library,
                                                             const wchar_t* entry, int32_t load);
+/* A property of the gob's ActiveX control, by name through its automation interface:
+ * VALUE (when not null) is set first as a text, then the property is read as a text into
+ * BUFFER. The text's length, -1 without such a gob, -4008 without an object, or the
+ * failing HRESULT. */
+#define GV_ORDINAL_gvOleControlProperty 815
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleControlProperty)(GVInstance* instance, const wchar_t* object,
+                                                         const wchar_t* name, const wchar_t* value, wchar_t* buffer,
+                                                         int32_t capacity);
 
 #ifdef __cplusplus
 }

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ole/ole_compound_check.h"
+#include "ole/ole_control_persist.h"
+
 namespace {
 
 SRWLOCK lock = SRWLOCK_INIT;
@@ -61,7 +64,7 @@ bool roiOleClassAllowed(const CLSID& clsid) {
 bool roiOleBlockClass(const void* bytes, uint32_t length, CLSID* clsid) {
   if (!clsid) return false;
   *clsid = CLSID_NULL;
-  if (!bytes || length == 0) return false;
+  if (!bytes || length == 0 || !kxOleCompoundFileSound(bytes, length)) return false;
   HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE, length);
   if (!handle) return false;
   void* at = GlobalLock(handle);
@@ -82,7 +85,7 @@ bool roiOleBlockClass(const void* bytes, uint32_t length, CLSID* clsid) {
       SUCCEEDED(
           StgOpenStorageOnILockBytes(lockBytes, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage)) &&
       storage) {
-    found = SUCCEEDED(ReadClassStg(storage, clsid)) && !IsEqualCLSID(*clsid, CLSID_NULL);
+    found = kxOleStorageObjectClass(storage, clsid);
     storage->Release();
   }
   lockBytes->Release();

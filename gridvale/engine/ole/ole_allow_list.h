@@ -12,6 +12,7 @@
 int32_t roiSetOleAllowList(const wchar_t* list);
 // Whether the class is in the list (a ProgID counts by the class it names now).
 bool roiOleClassAllowed(const CLSID& clsid);
-// The class a data block's compound file records: false when the bytes are no compound
-// file or name no class.
+// The class loading a data block's compound file creates (for an ActiveX control the
+// class its persistence sub-storage names): false when the bytes are no compound file or
+// name no class.
 bool roiOleBlockClass(const void* bytes, uint32_t length, CLSID* clsid);

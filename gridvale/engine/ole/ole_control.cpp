@@ -3,6 +3,7 @@
 
 #include "ole/call_guard.h"
 #include "ole/ink_picture.h"
+#include "ole/ole_control_persist.h"
 
 #include <ocidl.h>
 #include <olectl.h>
@@ -18,9 +19,6 @@ void releaseInto(T*& pointer) {
   if (pointer) pointer->Release();
   pointer = nullptr;
 }
-
-// The persistence sub-storage of an ActiveX control.
-const wchar_t kControlStorage[] = L"KXControlStorage";
 
 IStorage* temporaryStorage() {
   IStorage* storage = nullptr;
@@ -226,7 +224,8 @@ int32_t KXOLECONTROL::InsertOleControl(const CLSID& requested) {
   IPersistStreamInit* streamInit = nullptr;
   if (storage && SUCCEEDED(object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist)))) {
     const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
-    if (SUCCEEDED(storage->CreateStorage(kControlStorage, mode, 0, 0, &persistStorage)) &&
+    wchar_t name[64];
+    if (kxOleControlStorageName(name, 64) && SUCCEEDED(storage->CreateStorage(name, mode, 0, 0, &persistStorage)) &&
         SUCCEEDED(persist->InitNew(persistStorage))) {
       WriteClassStg(persistStorage, clsid);
       OleSave(persist, persistStorage, FALSE);
@@ -362,6 +361,8 @@ int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
   sites.position = sites.clip = request->rect;
   HRESULT done = kxGuarded(
       [&] { return object->DoVerb(verb, request->message, &sites.client, -1, request->parent, &request->rect); });
+  // A control that does not run its properties verb gets its property pages shown.
+  if (FAILED(done) && isControl && verb == OLEIVERB_PROPERTIES) done = controlSites.controlSite.ShowPropertyFrame();
   if (done == OLE_E_CLASSDIFF) {
     // A link whose source changed class: bound again once, then the verb again.
     IOleLink* link = nullptr;

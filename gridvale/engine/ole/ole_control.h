@@ -186,6 +186,18 @@ class KXOLECONTROL : public QFCPPMEM {
   // The braced class id of the object: 0, E_FAIL without an object, or a code.
   int32_t GetClassIdText(wchar_t* buffer, int32_t length) const;
 
+  // --- an ActiveX control's persistence (ole_control_persist.cpp) -----------------------
+  // Writes the control property stream of `into` (the object storage when null) from
+  // `from` (the control's object when null): through its data object, else its
+  // IPersistStreamInit or IPersistStream. 0, or KX_OLE_PROPERTIES_NOT_SAVED when the
+  // object cannot write them.
+  int32_t SaveControlProperties(IOleObject* from, IStorage* into);
+  // Gives `into` (the control's object when null) the properties of `from`'s control
+  // property stream (the object storage when null), or the data of `loadStorage` when
+  // given through its IPersistStorage: 0, or KX_OLE_PROPERTIES_NOT_LOADED when the object
+  // refuses them.
+  int32_t LoadControlProperties(IOleObject* into, IStorage* from, IStorage* loadStorage);
+
   // --- files (ole_control_files.cpp) -----------------------------------------------------
   // Copies the object's storage into a new compound file, which becomes the object's
   // storage, saves the object there and commits: 0, KX_OLE_FILE_NOT_CREATED,
@@ -259,6 +271,11 @@ class KXOLECONTROL : public QFCPPMEM {
   int32_t Complete();
   // Loads the object a storage holds, which the control takes over: 0 or KX_OLE_LOAD_FAILED.
   int32_t LoadStorage(IStorage* from);
+  // An ActiveX control's save into `target`: its properties, then its persistence
+  // sub-storage when the target has none (ole_control_persist.cpp).
+  int32_t SaveControl(IStorage* target);
+  // The ActiveX control an object storage holds, which the control takes over: 0 or a code.
+  int32_t LoadControl(IStorage* from);
   // A loaded object that answers IOleLink makes the control's link kind 1 (ole_links.cpp).
   void LinkSetUp();
   int32_t SetData(CLIPFORMAT format, const void* bytes, uint32_t count);

@@ -6,7 +6,9 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "ole/ole_compound_check.h"
 #include "ole/ole_control.h"
+#include "ole/ole_control_persist.h"
 
 namespace {
 
@@ -44,6 +46,14 @@ bool runForExchange(IOleObject* object) {
 int32_t KXOLECONTROL::Save(int32_t sameAsLoad, IStorage* target) {
   if (!object) return 0;
   IStorage* into = target ? target : storage;
+  // An ActiveX control saves its properties and its own data; one that cannot is saved
+  // as an OLE object.
+  if (isControl && into) {
+    if (applicationData) applicationData->BusyUp();
+    const int32_t saved = SaveControl(into);
+    if (applicationData) applicationData->BusyDown();
+    if (saved == 0) return 0;
+  }
   IPersistStorage* persist = nullptr;
   if (!into || FAILED(object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist))) || !persist)
     return KX_OLE_NO_PERSIST_STORAGE;
@@ -109,6 +119,7 @@ int32_t KXOLECONTROL::SaveToBlock(KCPOOL pool, KCSUBPOOL subPool, KXOLEDATABLOCK
 }
 
 int32_t KXOLECONTROL::LoadStorage(IStorage* from) {
+  if (kxOleStorageHoldsControl(from)) return LoadControl(from);
   storage = from;
   // A compound file that names no class holds no object.
   CLSID clsid = CLSID_NULL;
@@ -126,6 +137,16 @@ int32_t KXOLECONTROL::LoadFromGlobal(HGLOBAL handle) {
   ReleaseObject();
   RefreshDesignMode();
   if (!handle) return 0;
+  // Bytes whose directory or chains loop would keep the system's reader going for ever.
+  bool sound = false;
+  if (const void* at = GlobalLock(handle)) {
+    sound = kxOleCompoundFileSound(at, GlobalSize(handle));
+    GlobalUnlock(handle);
+  }
+  if (!sound) {
+    GlobalFree(handle);
+    return KX_OLE_GLOBAL_NOT_COMPOUND;
+  }
   ILockBytes* bytes = nullptr;
   if (FAILED(CreateILockBytesOnHGlobal(handle, TRUE, &bytes)) || !bytes) {
     GlobalFree(handle);

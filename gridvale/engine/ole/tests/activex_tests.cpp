@@ -298,10 +298,11 @@ TEST_F(ActiveX, TheControlSiteConvertsAndLocks) {
   site.LockInPlaceActive(FALSE);
   EXPECT_EQ(control_->controlSites.lockCount, 0);
   EXPECT_EQ(site.TranslateAccelerator(nullptr, 0), E_NOTIMPL);
-  // The test control has no property pages.
-  ASSERT_EQ(control_->InsertOleControl(kControlClass), 0);
+  // The test drawing has no property pages.
+  ASSERT_EQ(control_->InsertNew(L"KxTest.Drawing"), 0);
   EXPECT_EQ(site.ShowPropertyFrame(), E_FAIL);
   EXPECT_EQ(control_->controlSites.lastPageCode, KX_OLE_NO_PROPERTY_PAGES);  // the caption was found first
+  ASSERT_EQ(control_->InsertOleControl(kControlClass), 0);
   wchar_t caption[32] = {};
   EXPECT_GT(LoadStringW(GetModuleHandleW(nullptr), 8010, caption, 32), 0);  // the tests carry the string table
   EXPECT_STREQ(caption, L"Properties");

@@ -196,7 +196,8 @@ TEST_F(OleSaving, BlocksThatHoldNoObjectAreRefusedAndLeaveTheControlEmpty) {
   } cases[] = {
       {"plain text", "not a compound file at all", KX_OLE_GLOBAL_NOT_COMPOUND, false},
       {"the signature alone", compound.substr(0, 8), 0, false},
-      {"half a compound file", compound.substr(0, compound.size() / 2), 0, true},
+      // Its chains leave the bytes: refused before the system reads it.
+      {"half a compound file", compound.substr(0, compound.size() / 2), KX_OLE_GLOBAL_NOT_COMPOUND, false},
       {"a compound file of no class", classless, KX_OLE_LOAD_FAILED, false},
   };
   const int before = TemporaryFiles();

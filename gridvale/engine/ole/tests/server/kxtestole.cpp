@@ -20,6 +20,7 @@
 #include "kxtestole_control.h"
 #include "kxtestole_inplace.h"
 #include "kxtestole_link.h"
+#include "kxtestole_page.h"
 
 namespace {
 
@@ -366,6 +367,7 @@ STDAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (clsid == kKxTestControlClass) return kxTestControlClassObject(iid, out);
+  if (clsid == kKxTestControlPageClass) return kxTestControlPageClassObject(iid, out);
   if (clsid == kKxTestLinkClass) return KxTestLinkClassObject(iid, out);
   if (clsid != kDrawingClass) return CLASS_E_CLASSNOTAVAILABLE;
   return factory.QueryInterface(iid, out);

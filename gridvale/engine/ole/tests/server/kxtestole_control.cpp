@@ -1,8 +1,10 @@
 // KxTest.Control: an ActiveX control with a type library made in memory (a default
 // dispatch interface and a default source interface), connection points for its events
 // and for property changes, IOleControl and IPersistStreamInit only (its data is the
-// text "Caption=kx;"); it has no IDataObject and its properties verb (-7) answers S_OK
-// without showing anything.
+// text "Caption=kx;", the caption being "kx" until the property Caption is set); it has
+// no IDataObject and its properties verb (-7) answers S_OK without showing anything. A
+// stream that is not "Caption=TEXT;" (at most 256 characters) is refused. Its property
+// page is KxTest.ControlPage (ISpecifyPropertyPages).
 //
 // At each save it writes to the log KX_TESTOLE_LOG names, one item a line:
 //   UserMode=-1 or 0, DisplayName=the text (the container's ambient properties -709 and
@@ -12,6 +14,8 @@
 //   GetIDsOfNames("Left", "foo"), blank-separated (the HRESULT of GetExtendedControl
 //   alone when the container gives none).
 #include "kxtestole_control.h"
+
+#include "kxtestole_page.h"
 
 #include <ocidl.h>
 #include <olectl.h>
@@ -32,7 +36,8 @@ const IID kEventInterface = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00
 const wchar_t kControlId[] = L"{6B1F3A10-2C4D-4E5F-9A01-0000000000C1}";
 const wchar_t kControlProgId[] = L"KxTest.Control";
 const wchar_t kControlUserType[] = L"KX Test Control";
-const char kSaved[] = "Caption=kx;";
+const char kSavedHead[] = "Caption=";
+constexpr size_t kCaptionMost = 256;
 
 LONG live = 0;
 
@@ -184,6 +189,7 @@ class Control final : public IOleObject,
                       public IPersistStreamInit,
                       public IProvideClassInfo,
                       public IConnectionPointContainer,
+                      public ISpecifyPropertyPages,
                       public IDispatch {
  public:
   Control() { InterlockedIncrement(&live); }
@@ -203,6 +209,7 @@ class Control final : public IOleObject,
     else if (iid == IID_IPersistStreamInit || iid == IID_IPersist) *out = static_cast<IPersistStreamInit*>(this);
     else if (iid == IID_IProvideClassInfo) *out = static_cast<IProvideClassInfo*>(this);
     else if (iid == IID_IConnectionPointContainer) *out = static_cast<IConnectionPointContainer*>(this);
+    else if (iid == IID_ISpecifyPropertyPages) *out = static_cast<ISpecifyPropertyPages*>(this);
     else if (iid == IID_IDispatch || iid == kDefaultInterface) *out = static_cast<IDispatch*>(this);
     else return E_NOINTERFACE;
     AddRef();
@@ -338,22 +345,33 @@ class Control final : public IOleObject,
   STDMETHODIMP IsDirty() override { return dirty_ ? S_OK : S_FALSE; }
   STDMETHODIMP Load(LPSTREAM stream) override {
     if (!stream) return E_POINTER;
-    char text[sizeof(kSaved)] = {};
-    ULONG read = 0;
-    const HRESULT hr = stream->Read(text, sizeof(kSaved) - 1, &read);
-    if (FAILED(hr)) return hr;
-    return read == sizeof(kSaved) - 1 && memcmp(text, kSaved, read) == 0 ? S_OK : E_FAIL;
+    // The head, the caption and its ';', read a byte at a time up to the ';'.
+    std::string text;
+    for (;;) {
+      char c = 0;
+      ULONG read = 0;
+      const HRESULT hr = stream->Read(&c, 1, &read);
+      if (FAILED(hr)) return hr;
+      if (read != 1 || text.size() > kCaptionMost + sizeof(kSavedHead)) return E_FAIL;
+      if (c == ';') break;
+      text += c;
+    }
+    if (text.compare(0, sizeof(kSavedHead) - 1, kSavedHead) != 0) return E_FAIL;
+    caption_ = text.substr(sizeof(kSavedHead) - 1);
+    dirty_ = false;
+    return S_OK;
   }
   STDMETHODIMP Save(LPSTREAM stream, BOOL clearDirty) override {
     if (!stream) return E_POINTER;
-    const HRESULT hr = stream->Write(kSaved, sizeof(kSaved) - 1, nullptr);
+    const std::string text = kSavedHead + caption_ + ";";
+    const HRESULT hr = stream->Write(text.data(), static_cast<ULONG>(text.size()), nullptr);
     if (SUCCEEDED(hr) && clearDirty) dirty_ = false;
     LogContainer();
     return hr;
   }
   STDMETHODIMP GetSizeMax(ULARGE_INTEGER* size) override {
     if (!size) return E_POINTER;
-    size->QuadPart = sizeof(kSaved) - 1;
+    size->QuadPart = sizeof(kSavedHead) + caption_.size();
     return S_OK;
   }
   STDMETHODIMP InitNew() override {
@@ -383,7 +401,20 @@ class Control final : public IOleObject,
     return S_OK;
   }
 
-  // IDispatch (the default interface has no members)
+  // ISpecifyPropertyPages
+  STDMETHODIMP GetPages(CAUUID* pages) override {
+    if (!pages) return E_POINTER;
+    pages->pElems = static_cast<GUID*>(CoTaskMemAlloc(sizeof(GUID)));
+    if (!pages->pElems) {
+      pages->cElems = 0;
+      return E_OUTOFMEMORY;
+    }
+    pages->cElems = 1;
+    pages->pElems[0] = kKxTestControlPageClass;
+    return S_OK;
+  }
+
+  // IDispatch: the property Caption (DISPID_CAPTION), a text of at most 256 characters.
   STDMETHODIMP GetTypeInfoCount(UINT* count) override {
     if (count) *count = 0;
     return S_OK;
@@ -392,9 +423,37 @@ class Control final : public IOleObject,
     if (out) *out = nullptr;
     return DISP_E_BADINDEX;
   }
-  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-  STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
+  STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    if (!names || !ids) return E_POINTER;
+    HRESULT hr = S_OK;
+    for (UINT i = 0; i < count; ++i) {
+      ids[i] = i == 0 && names[0] && _wcsicmp(names[0], L"Caption") == 0 ? DISPID_CAPTION : DISPID_UNKNOWN;
+      if (ids[i] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+  }
+  STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
+                      UINT*) override {
+    if (id != DISPID_CAPTION) return DISP_E_MEMBERNOTFOUND;
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+      if (!params || params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
+      VARIANT text;
+      VariantInit(&text);
+      if (FAILED(VariantChangeType(&text, &params->rgvarg[0], 0, VT_BSTR))) return DISP_E_TYPEMISMATCH;
+      const std::string given = narrow(text.bstrVal);
+      VariantClear(&text);
+      if (given.size() > kCaptionMost || given.find(';') != std::string::npos) return E_INVALIDARG;
+      caption_ = given;
+      dirty_ = true;
+      return S_OK;
+    }
+    if (!(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
+    if (!result) return E_POINTER;
+    VariantInit(result);
+    const std::wstring wide(caption_.begin(), caption_.end());
+    result->vt = VT_BSTR;
+    result->bstrVal = SysAllocString(wide.c_str());
+    return result->bstrVal ? S_OK : E_OUTOFMEMORY;
   }
 
  private:
@@ -447,6 +506,7 @@ class Control final : public IOleObject,
 
   LONG refs_ = 1;
   bool dirty_ = false;
+  std::string caption_ = "kx";
   SIZEL extent_ = {2540, 1270};
   IOleClientSite* site_ = nullptr;
   IOleAdviseHolder* adviseHolder_ = nullptr;
@@ -502,12 +562,14 @@ bool kxTestControlRegister(const wchar_t* serverPath) {
          setValue((key + L"\\InprocServer32").c_str(), L"ThreadingModel", L"Apartment") &&
          setValue((key + L"\\ProgID").c_str(), nullptr, kControlProgId) &&
          setValue((key + L"\\Control").c_str(), nullptr, L"") && setValue(kControlProgId, nullptr, kControlUserType) &&
-         setValue((std::wstring(kControlProgId) + L"\\CLSID").c_str(), nullptr, kControlId);
+         setValue((std::wstring(kControlProgId) + L"\\CLSID").c_str(), nullptr, kControlId) &&
+         kxTestControlPageRegister(serverPath);
 }
 
 void kxTestControlUnregister() {
   RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + kControlId).c_str());
   RegDeleteTreeW(HKEY_CLASSES_ROOT, kControlProgId);
+  kxTestControlPageUnregister();
 }
 
 LONG kxTestControlsLive() { return InterlockedCompareExchange(&live, 0, 0); }
