@@ -421,6 +421,8 @@ void XmlNode::PutAttribute(std::wstring_view attributeName, std::wstring_view at
 void XmlNode::AddNewAttribute(std::wstring attributeName, std::wstring attributeValue) {
   auto* attribute = new XmlNode(KC_XML_ATTRIBUTE, std::move(attributeName), std::move(attributeValue));
   try {
+    // Elements mostly carry a few attributes: room for them at once spares the growth.
+    if (attributes.empty()) attributes.reserve(8);
     attributes.push_back(attribute);
   } catch (...) {
     attribute->Release();

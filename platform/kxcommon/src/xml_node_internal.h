@@ -8,6 +8,7 @@
 #pragma once
 
 #include "kxcommon/kc_xml.h"
+#include "xml_node_pool_internal.h"
 
 #include <windows.h>
 
@@ -40,6 +41,15 @@ class XmlNode : public IKcXmlElement,
  public:
   // A node of the kind; the caller owns the one reference. Throws std::bad_alloc.
   XmlNode(int type, std::wstring name, std::wstring value);
+
+  // Plain nodes come from the node blocks; a document, being larger, from the heap.
+  static void* operator new(size_t size) {
+    return size == sizeof(XmlNode) ? kcXmlNodeTake(size) : ::operator new(size);
+  }
+  static void operator delete(void* memory, size_t size) {
+    if (size == sizeof(XmlNode)) kcXmlNodeGive(memory);
+    else ::operator delete(memory);
+  }
 
   // The node of an interface pointer when it is one of ours, else null (borrowed).
   static XmlNode* From(IUnknown* object);
