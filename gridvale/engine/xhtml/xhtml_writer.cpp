@@ -24,6 +24,74 @@ bool Given(const wchar_t* text) { return text && *text; }
 
 HRESULT Failed(HRESULT status) { return status < 0 ? status : E_FAIL; }
 
+// A string object over the caller's text, for the calls that copy what they are given
+// (attribute values, text nodes): a page passes hundreds of thousands of texts, and a
+// string object of its own for each cost a heap block and a copy. It lives on the stack
+// and is never kept; what is not a read of the text goes through a string object.
+class BorrowedText final : public IKcString {
+ public:
+  explicit BorrowedText(const wchar_t* text) : text_(text ? text : L""), length_(static_cast<int>(wcslen(text_)) + 1) {}
+  BorrowedText(const BorrowedText&) = delete;
+  BorrowedText& operator=(const BorrowedText&) = delete;
+  IKcString* get() { return this; }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKcString) ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP Compare(IKcString* other, int* result) override {
+    return Through([&](IKcString* real) { return real->Compare(other, result); });
+  }
+  STDMETHODIMP GetLength(int* length) override {
+    if (!length) return E_POINTER;
+    *length = length_;
+    return S_OK;
+  }
+  STDMETHODIMP GetText(const wchar_t** text) override {
+    if (!text) return E_POINTER;
+    *text = text_;
+    return S_OK;
+  }
+  STDMETHODIMP CompareNoCase(IKcString* other, int* result) override {
+    return Through([&](IKcString* real) { return real->CompareNoCase(other, result); });
+  }
+  STDMETHODIMP Mid(int start, int count, IKcString** out) override {
+    return Through([&](IKcString* real) { return real->Mid(start, count, out); });
+  }
+  STDMETHODIMP Find(const wchar_t* what, int start, int* position) override {
+    return Through([&](IKcString* real) { return real->Find(what, start, position); });
+  }
+  STDMETHODIMP Concat(IKcString* other, IKcString** out) override {
+    return Through([&](IKcString* real) { return real->Concat(other, out); });
+  }
+  STDMETHODIMP GetAt(int position, wchar_t* unit) override {
+    return Through([&](IKcString* real) { return real->GetAt(position, unit); });
+  }
+  STDMETHODIMP Trim(wchar_t unit, IKcString** out) override {
+    return Through([&](IKcString* real) { return real->Trim(unit, out); });
+  }
+  STDMETHODIMP ToLower(IKcString** out) override {
+    return Through([&](IKcString* real) { return real->ToLower(out); });
+  }
+
+ private:
+  template <class F>
+  HRESULT Through(F call) {
+    IKcString* real = nullptr;
+    const HRESULT made = KcStringCreate(text_, &real);
+    if (made < 0 || !real) return made < 0 ? made : E_OUTOFMEMORY;
+    const HRESULT status = call(real);
+    real->Release();
+    return status;
+  }
+
+  const wchar_t* text_;
+  int length_;
+};
+
 }  // namespace
 
 GVXmlText::GVXmlText(const wchar_t* text) {
@@ -197,7 +265,7 @@ int32_t GVXHTML10::Create(const wchar_t* name, GVXmlRef<IKcXmlElement>* element)
 }
 
 int32_t GVXHTML10::Set(IKcXmlElement* element, const wchar_t* name, const wchar_t* value) {
-  GVXmlText text(value ? value : L"");
+  BorrowedText text(value);
   const HRESULT status = element->SetAttribute(NameText(name), text.get());
   return status < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
 }
@@ -222,7 +290,7 @@ int32_t GVXHTML10::End() {
   int children = 0;
   current_->HasChildNodes(&children);
   if (!children && page_) {
-    GVXmlText empty(L"");
+    BorrowedText empty(L"");
     GVXmlRef<IKcXmlNode> text;
     if (page_->CreateTextNode(empty.get(), text.out()) >= 0 && text) current_->AppendChild(text.get(), nullptr);
   }
@@ -696,7 +764,7 @@ int32_t GVXHTML10::EndScript(const wchar_t* body) {
 int32_t GVXHTML10::AppendText(const wchar_t* text) {
   if (!text) return S_OK;
   if (!page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
-  GVXmlText value(text);
+  BorrowedText value(text);
   GVXmlRef<IKcXmlNode> node;
   if (page_->CreateTextNode(value.get(), node.out()) < 0 || current_->AppendChild(node.get(), nullptr) < 0)
     return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
@@ -920,7 +988,7 @@ int32_t GVXHTML10::AddCssDeclaration(const wchar_t* name, const wchar_t* value) 
     cssCurrent_ = element;
   }
   if (value) {
-    GVXmlText text(value);
+    BorrowedText text(value);
     GVXmlRef<IKcXmlNode> node;
     if (css_->CreateTextNode(text.get(), node.out()) < 0 || cssCurrent_->AppendChild(node.get(), nullptr) < 0)
       return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
