@@ -1137,6 +1137,7 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
       return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
     entry.rule = ruleElement;
     cssCurrent_ = rule;
+    entry.NoteSelector(selectorMark_ + name);
     int32_t status = AddCssDeclaration(L"selector", (selectorMark_ + name).c_str());
     if (status >= 0) status = AddCssDeclaration(L"declarations", nullptr);
     if (status >= 0) status = ClassDeclarations(element, style);
@@ -1145,13 +1146,25 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
   }
   const std::wstring name = Given(className) ? std::wstring(className) : MakeClassName(found->second.number);
   const std::wstring selector = selectorMark_ + name;
-  GVXmlRef<IKcXmlElement> rule = found->second.rule ? found->second.rule : FindRuleByKey(key);
+  GVXHTMLClassEntry& entry = found->second;
+  GVXmlRef<IKcXmlElement> rule = entry.rule ? entry.rule : FindRuleByKey(key);
   cssCurrent_ = root;
   if (!rule) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   GVXmlRef<IKcXmlNode> child;
-  rule->GetFirstChild(child.out());
+  if (!sharedStyles_ && entry.rule) {
+    // The page's own rule: its first two selectors are known, and a new one goes before
+    // the declarations, the rule's last child.
+    for (int i = 0; i < entry.selectorCount && i < 2; ++i)
+      if (entry.firstSelectors[i] == selector) {
+        if (existing) *existing = 1;
+        return S_OK;
+      }
+    rule->GetLastChild(child.out());
+  } else {
+    rule->GetFirstChild(child.out());
+  }
   int compared = 0;
-  while (child) {
+  while (child && (sharedStyles_ || !entry.rule)) {
     IKcString* tag = nullptr;
     if (child->GetNodeName(&tag) != S_OK || gvXmlTakeText(tag) != L"selector") break;
     if (!sharedStyles_ && compared == 2) {
@@ -1170,11 +1183,12 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
     child->GetNextSibling(next.out());
     child = next;
   }
-  GVXmlText tag(L"selector"), text(selector);
+  BorrowedText text(selector.c_str());
   GVXmlRef<IKcXmlNode> node, value;
-  if (css_->CreateElement(tag.get(), node.out()) < 0 || css_->CreateTextNode(text.get(), value.out()) < 0 ||
+  if (css_->CreateElement(NameText(L"selector"), node.out()) < 0 || css_->CreateTextNode(text.get(), value.out()) < 0 ||
       node->AppendChild(value.get(), nullptr) < 0 || rule->InsertBefore(node.get(), child.get(), nullptr) < 0)
     return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  entry.NoteSelector(selector);
   return S_OK;
 }
 

@@ -97,6 +97,13 @@ std::wstring gvXmlTakeText(IKcString* object);
 struct GVXHTMLClassEntry {
   int32_t number;
   GVXmlRef<IKcXmlElement> rule;
+  // The rule's first two selectors (the ones a page's own elements are compared with).
+  std::wstring firstSelectors[2];
+  int selectorCount = 0;
+  void NoteSelector(const std::wstring& selector) {
+    if (selectorCount < 2) firstSelectors[selectorCount] = selector;
+    ++selectorCount;
+  }
 };
 struct GVXHTMLClassTable {
   std::unordered_map<std::wstring, GVXHTMLClassEntry> keys;
