@@ -228,12 +228,19 @@ int32_t GVXHTML10::BeginStyleSheet() {
 
 int32_t GVXHTML10::Finish(GVTextBuffer* out) {
   if (!out || !page_) return E_FAIL;
-  IKcString* text = nullptr;
-  const HRESULT status = page_->WriteToString(1, nullptr, &text);
+  GVXmlRef<IKcString> text;
+  const HRESULT status = page_->WriteToString(1, nullptr, text.out());
   if (status < 0) return ReportError(GV_XHTML_MSG_ELEMENT, status);
-  const std::wstring page = gvXmlTakeText(text);
-  if (KcTextBufAppend(out, page.c_str(), static_cast<int>(page.size())) < 0) return E_OUTOFMEMORY;
-  return S_OK;
+  // The page goes from the string object to the buffer in one copy.
+  const wchar_t* chars = nullptr;
+  int length = 0;
+  if (!text || text->GetText(&chars) < 0 || !chars || text->GetLength(&length) < 0 || length < 0) {
+    chars = L"";
+    length = 0;
+  } else if (length > 0 && chars[length - 1] == 0) {
+    --length;
+  }
+  return KcTextBufAppend(out, chars, length) < 0 ? E_OUTOFMEMORY : S_OK;
 }
 
 int32_t GVXHTML10::FinishRaw(GVTextBuffer* out) {
