@@ -88,7 +88,32 @@ bool gvXHTMLWriteFile(const wchar_t* path, const char* bytes, size_t size) {
   return fclose(file) == 0 && ok;
 }
 
-bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out) {
+void GVCSSWriter::FormatPendingRules(const std::wstring& rules, const char* lineEnd, std::string* out) {
+  const std::wstring_view all(rules);
+  size_t at = 0;
+  auto next = [&]() {
+    const size_t end = all.find(L'\0', at);
+    const std::wstring_view part = all.substr(at, end - at);
+    at = end + 1;
+    return part;
+  };
+  while (at < all.size()) {
+    const int count = all[at++];
+    AppendAscii(out, next());
+    *out += '{';
+    for (int i = 0; i < count; ++i) {
+      AppendAscii(out, next());
+      *out += ':';
+      AppendAscii(out, next());
+      *out += ';';
+    }
+    *out += '}';
+    *out += lineEnd;
+  }
+}
+
+bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out,
+                              const std::wstring* pendingRules) {
   GVXmlRef<IKcXmlNode> root;
   if (!document || document->GetDocumentElement(root.out()) != S_OK || !root) return false;
   for (GVXmlRef<IKcXmlNode> rule = First(root.get()); rule; rule = Next(rule.get())) {
@@ -124,12 +149,13 @@ bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std
     *out += line;
     *out += lineEnd;
   }
+  if (pendingRules) FormatPendingRules(*pendingRules, lineEnd, out);
   return true;
 }
 
-int32_t GVCSSWriter::WriteToText(IKcXmlDocument* document, std::wstring* text) {
+int32_t GVCSSWriter::WriteToText(IKcXmlDocument* document, std::wstring* text, const std::wstring* pendingRules) {
   std::string rules;
-  if (!FormatRules(document, "\n", &rules)) {
+  if (!FormatRules(document, "\n", &rules, pendingRules)) {
     errorCode_ = GV_XHTML_MSG_CSS_FORMAT;
     return E_FAIL;
   }
@@ -138,7 +164,7 @@ int32_t GVCSSWriter::WriteToText(IKcXmlDocument* document, std::wstring* text) {
 }
 
 int32_t GVCSSWriter::WriteToFiles(IKcXmlDocument* document, const wchar_t* path, const wchar_t* secondPath,
-                                  int* secondUsed) {
+                                  int* secondUsed, const std::wstring* pendingRules) {
   if (secondUsed) *secondUsed = 0;
   if (!path || !*path) {
     errorCode_ = GV_XHTML_MSG_CSS_OPEN;
@@ -146,7 +172,7 @@ int32_t GVCSSWriter::WriteToFiles(IKcXmlDocument* document, const wchar_t* path,
   }
   std::string rules;
   int32_t result = S_OK;
-  if (!FormatRules(document, "\r\n", &rules)) {
+  if (!FormatRules(document, "\r\n", &rules, pendingRules)) {
     errorCode_ = GV_XHTML_MSG_CSS_FORMAT;
     result = E_FAIL;
   }

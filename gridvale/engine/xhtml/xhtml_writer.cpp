@@ -1129,6 +1129,8 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
   const std::wstring key = selectorMark_ == L'#' && template_ ? L"#" + template_->CurrentName() : MakeStyleKey(style);
   const auto found = classes_->keys.find(key);
   if (found == classes_->keys.end()) {
+    // The new rule comes after every position rule made before it.
+    if (const int32_t flushed = FlushPendingRules(); flushed < 0) return flushed;
     GVXHTMLClassEntry& entry = classes_->keys[key];
     entry.number = style->styleId;
     const std::wstring name = Given(className) ? std::wstring(className) : MakeClassName(style->styleId);
@@ -1203,12 +1205,20 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
   GVXmlRef<IKcXmlNode> root;
   if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   cssCurrent_ = root;
-  int32_t status = AddCssDeclaration(L"rule", nullptr);
-  if (status >= 0) status = AddCssDeclaration(L"selector", (selectorMark_ + std::wstring(name)).c_str());
-  if (status >= 0) status = AddCssDeclaration(L"declarations", nullptr);
-  auto add = [&](const wchar_t* property, const std::wstring& value) {
-    if (status >= 0) status = AddCssDeclaration(property, value.c_str());
+  // A record: the number of declarations, the selector, then each name and value, every
+  // text ended by a zero.
+  std::wstring record(1, L'\0');
+  auto text = [&](std::wstring_view part) {
+    record += part;
+    record += L'\0';
   };
+  auto add = [&](const wchar_t* property, const std::wstring& value) {
+    ++record[0];
+    text(property);
+    text(value);
+  };
+  record += selectorMark_;
+  text(name);
   add(L"position", style->absolute ? L"absolute" : L"relative");
   if (style->x != -1) add(style->rtl ? L"right" : L"left", FormatLength(style->x));
   if (style->y != -1) add(L"top", FormatLength(style->y));
@@ -1216,8 +1226,58 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
     add(L"width", style->widthInPercent ? std::to_wstring(style->width) + L"%" : FormatLength(style->width));
   if (style->height != -1) add(L"height", FormatLength(style->height));
   if (style->zIndex != 0) add(L"z-index", std::to_wstring(style->zIndex));
+  // A page's own position rules wait as text after the document's rules: the CSS writer
+  // formats them from there, and they become nodes only when the document is handed out.
+  // A page sharing its parent's document adds its rules to it at once.
+  int32_t status = S_OK;
+  if (sharedStyles_) status = AddRuleNodes(record);
+  else pendingRules_ += record;
   cssCurrent_ = root;
   return status;
+}
+
+int32_t GVXHTML10::AddRuleNodes(std::wstring_view record) {
+  GVXmlRef<IKcXmlNode> root;
+  if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  cssCurrent_ = root;
+  const int count = record.empty() ? 0 : record[0];
+  size_t at = 1;
+  auto next = [&]() {
+    const size_t end = record.find(L'\0', at);
+    const std::wstring part(record.substr(at, end - at));
+    at = end + 1;
+    return part;
+  };
+  int32_t status = AddCssDeclaration(L"rule", nullptr);
+  if (status >= 0) status = AddCssDeclaration(L"selector", next().c_str());
+  if (status >= 0) status = AddCssDeclaration(L"declarations", nullptr);
+  for (int i = 0; i < count && status >= 0; ++i) {
+    const std::wstring property = next();
+    status = AddCssDeclaration(property.c_str(), next().c_str());
+  }
+  cssCurrent_ = root;
+  return status;
+}
+
+int32_t GVXHTML10::FlushPendingRules() {
+  if (pendingRules_.empty()) return S_OK;
+  std::wstring pending;
+  pending.swap(pendingRules_);
+  const std::wstring_view rules(pending);
+  int32_t status = S_OK;
+  for (size_t at = 0; at < rules.size() && status >= 0;) {
+    // The record's end: past its selector and twice its count of texts.
+    size_t end = at + 1;
+    for (int texts = 1 + 2 * rules[at]; texts > 0; --texts) end = rules.find(L'\0', end) + 1;
+    status = AddRuleNodes(rules.substr(at, end - at));
+    at = end;
+  }
+  return status;
+}
+
+IKcXmlDocument* GVXHTML10::CssDocument() {
+  FlushPendingRules();
+  return css_.get();
 }
 
 int32_t GVXHTML10::AddGridLineRule() {
