@@ -64,6 +64,13 @@ HRESULT kcXmlOutOptional(const std::optional<std::wstring>& text, IKcString** ou
   return kcXmlOutString(*text, out);
 }
 
+HRESULT kcXmlOutOptional(const XmlOptionalText& text, IKcString** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!text) return S_FALSE;
+  return kcXmlOutString(*text, out);
+}
+
 bool kcXmlIsName(std::wstring_view name) {
   if (name.empty()) return false;
   return xercesc::XMLChar1_0::isValidName(reinterpret_cast<const XMLCh*>(name.data()), name.size());
@@ -522,7 +529,7 @@ STDMETHODIMP XmlNode::GetTarget(IKcString** out) { return kcXmlOutString(name, o
 
 namespace {
 
-HRESULT setOptional(std::optional<std::wstring>& field, IKcString* text) {
+HRESULT setOptional(XmlOptionalText& field, IKcString* text) {
   try {
     if (text) field = std::wstring(kcXmlText(text));
     else field.reset();
