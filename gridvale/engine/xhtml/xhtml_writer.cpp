@@ -322,17 +322,19 @@ int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* tex
   if (!element || !text) return S_OK;
   const wchar_t* p = text;
   auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
+  // The writer's own two strings: every input parses its events, and fresh strings for
+  // each name and value cost two heap blocks an attribute.
+  std::wstring& name = parsedName_;
+  std::wstring& value = parsedValue_;
   for (;;) {
     while (space(*p)) ++p;
     if (!*p) return S_OK;
-    std::wstring name;
     const wchar_t* nameStart = p;
     while (*p && *p != L'=' && !space(*p)) ++p;
     name.assign(nameStart, p);
     for (wchar_t& c : name) c = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c < 0x80 ? c : towlower(c);
     const wchar_t* after = p;
     while (space(*after)) ++after;
-    std::wstring value;
     if (*after != L'=') {
       value = name;
       p = after;

@@ -297,6 +297,7 @@ class GVXHTML10 {
   bool ownsClasses_;
   std::wstring raw_;
   std::wstring pendingRules_;
+  std::wstring parsedName_, parsedValue_;  // ParseAttributeText's
   GVXHTMLTemplateParser* template_ = nullptr;
   GVXmlRef<IKcXmlNode> last_;
   wchar_t selectorMark_ = L'.';  // "#" while an element the template names is styled
