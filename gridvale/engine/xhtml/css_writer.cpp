@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "xhtml/xhtml_writer.h"
@@ -92,7 +93,8 @@ void GVCSSWriter::FormatPendingRules(const std::wstring& rules, const char* line
   const std::wstring_view all(rules);
   size_t at = 0;
   auto next = [&]() {
-    const size_t end = all.find(L'\0', at);
+    if (at >= all.size()) return std::wstring_view();
+    const size_t end = std::min(all.find(L'\0', at), all.size());
     const std::wstring_view part = all.substr(at, end - at);
     at = end + 1;
     return part;

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <wchar.h>
 
+#include <algorithm>
 #include <map>
 
 #include "core/instance.h"
@@ -1208,32 +1209,38 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
   if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   cssCurrent_ = root;
   // A record: the number of declarations, the selector, then each name and value, every
-  // text ended by a zero.
-  std::wstring record(1, L'\0');
+  // text ended by a zero. A page's own rule is written straight after the waiting ones.
+  std::wstring shared;
+  std::wstring& record = sharedStyles_ ? shared : pendingRules_;
+  const size_t start = record.size();
+  record += L'\0';
   auto text = [&](std::wstring_view part) {
     record += part;
     record += L'\0';
   };
   auto add = [&](const wchar_t* property, const std::wstring& value) {
-    ++record[0];
+    ++record[start];
     text(property);
     text(value);
   };
-  record += selectorMark_;
-  text(name);
-  add(L"position", style->absolute ? L"absolute" : L"relative");
-  if (style->x != -1) add(style->rtl ? L"right" : L"left", FormatLength(style->x));
-  if (style->y != -1) add(L"top", FormatLength(style->y));
-  if (style->width != -1)
-    add(L"width", style->widthInPercent ? std::to_wstring(style->width) + L"%" : FormatLength(style->width));
-  if (style->height != -1) add(L"height", FormatLength(style->height));
-  if (style->zIndex != 0) add(L"z-index", std::to_wstring(style->zIndex));
+  try {
+    record += selectorMark_;
+    text(name);
+    add(L"position", style->absolute ? L"absolute" : L"relative");
+    if (style->x != -1) add(style->rtl ? L"right" : L"left", FormatLength(style->x));
+    if (style->y != -1) add(L"top", FormatLength(style->y));
+    if (style->width != -1)
+      add(L"width", style->widthInPercent ? std::to_wstring(style->width) + L"%" : FormatLength(style->width));
+    if (style->height != -1) add(L"height", FormatLength(style->height));
+    if (style->zIndex != 0) add(L"z-index", std::to_wstring(style->zIndex));
+  } catch (...) {
+    record.resize(start);  // no part of a record is left waiting
+    throw;
+  }
   // A page's own position rules wait as text after the document's rules: the CSS writer
   // formats them from there, and they become nodes only when the document is handed out.
   // A page sharing its parent's document adds its rules to it at once.
-  int32_t status = S_OK;
-  if (sharedStyles_) status = AddRuleNodes(record);
-  else pendingRules_ += record;
+  const int32_t status = sharedStyles_ ? AddRuleNodes(record) : S_OK;
   cssCurrent_ = root;
   return status;
 }
@@ -1245,7 +1252,8 @@ int32_t GVXHTML10::AddRuleNodes(std::wstring_view record) {
   const int count = record.empty() ? 0 : record[0];
   size_t at = 1;
   auto next = [&]() {
-    const size_t end = record.find(L'\0', at);
+    if (at >= record.size()) return std::wstring();
+    const size_t end = std::min(record.find(L'\0', at), record.size());
     const std::wstring part(record.substr(at, end - at));
     at = end + 1;
     return part;
@@ -1270,7 +1278,11 @@ int32_t GVXHTML10::FlushPendingRules() {
   for (size_t at = 0; at < rules.size() && status >= 0;) {
     // The record's end: past its selector and twice its count of texts.
     size_t end = at + 1;
-    for (int texts = 1 + 2 * rules[at]; texts > 0; --texts) end = rules.find(L'\0', end) + 1;
+    for (int texts = 1 + 2 * rules[at]; texts > 0 && end <= rules.size(); --texts) {
+      const size_t zero = rules.find(L'\0', end);
+      end = zero == std::wstring_view::npos ? rules.size() + 1 : zero + 1;
+    }
+    if (end > rules.size()) break;
     status = AddRuleNodes(rules.substr(at, end - at));
     at = end;
   }
