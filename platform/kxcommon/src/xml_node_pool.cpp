@@ -3,8 +3,8 @@
 // them than building the tree does. Nodes of the one common size come from 64 KB blocks
 // instead: a block hands out its slots in order, keeps the ones given back on a list of
 // its own, and goes back to the system as soon as none of its slots is in use (one empty
-// block is kept), so a freed document leaves no memory behind. One lock guards the blocks: documents may be
-// built on any thread.
+// block is kept), so a freed document leaves no memory behind. One lock guards the
+// blocks: documents may be built on any thread.
 #include "xml_node_pool_internal.h"
 
 #include <windows.h>
@@ -43,7 +43,8 @@ class Pool {
   SRWLOCK lock_ = SRWLOCK_INIT;
   size_t slotSize_ = 0;
   Block* partial_ = nullptr;  // blocks that can hand out a slot
-  Block* spare_ = nullptr;    // one empty block kept, so that a node made and freed in turn costs no block
+  // One empty block kept, so that a node made and freed in turn costs no block.
+  Block* spare_ = nullptr;
 };
 
 size_t Rounded(size_t size) { return (size + 15) & ~static_cast<size_t>(15); }
