@@ -3,13 +3,16 @@
 
 #include <stdio.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "xhtml/xhtml_writer.h"
 
 namespace {
 
 // A text as ASCII: characters beyond it as CSS escapes ("\" and six hexadecimal digits,
 // which need no blank after them), a surrogate pair as its one code point.
-void AppendAscii(std::string* out, const std::wstring& text) {
+void AppendAscii(std::string* out, std::wstring_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     uint32_t code = text[i];
     if (code < 0x80) {
@@ -26,14 +29,43 @@ void AppendAscii(std::string* out, const std::wstring& text) {
   }
 }
 
-std::wstring NameOf(IKcXmlNode* node) {
+// A string object the service answered and its text, read in place ("" for none).
+class HeldText {
+ public:
+  std::wstring_view view() const { return view_; }
+  // Takes over the object a successful call gave.
+  void Take(HRESULT status, IKcString* object) {
+    object_.Reset(object);
+    view_ = {};
+    const wchar_t* chars = nullptr;
+    int length = 0;
+    // The length counts the terminating zero.
+    if (status == S_OK && object && object->GetText(&chars) >= 0 && chars && object->GetLength(&length) >= 0 &&
+        length > 0)
+      view_ = std::wstring_view(chars, static_cast<size_t>(chars[length - 1] == 0 ? length - 1 : length));
+  }
+
+ private:
+  GVXmlRef<IKcString> object_;
+  std::wstring_view view_;
+};
+
+HeldText NameOf(IKcXmlNode* node) {
+  HeldText held;
   IKcString* name = nullptr;
-  return node->GetNodeName(&name) == S_OK ? gvXmlTakeText(name) : std::wstring();
+  const HRESULT status = node->GetNodeName(&name);
+  held.Take(status, status == S_OK ? name : nullptr);
+  if (status != S_OK && name) name->Release();
+  return held;
 }
 
-std::wstring TextOf(IKcXmlNode* node) {
+HeldText TextOf(IKcXmlNode* node) {
+  HeldText held;
   IKcString* text = nullptr;
-  return node->GetTextContent(&text) == S_OK ? gvXmlTakeText(text) : std::wstring();
+  const HRESULT status = node->GetTextContent(&text);
+  held.Take(status, status == S_OK ? text : nullptr);
+  if (status != S_OK && text) text->Release();
+  return held;
 }
 
 GVXmlRef<IKcXmlNode> Next(IKcXmlNode* node) {
@@ -57,19 +89,46 @@ bool gvXHTMLWriteFile(const wchar_t* path, const char* bytes, size_t size) {
   return fclose(file) == 0 && ok;
 }
 
-bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out) {
+void GVCSSWriter::FormatPendingRules(const std::wstring& rules, const char* lineEnd, std::string* out) {
+  const std::wstring_view all(rules);
+  size_t at = 0;
+  auto next = [&]() {
+    if (at >= all.size()) return std::wstring_view();
+    const size_t end = std::min(all.find(L'\0', at), all.size());
+    const std::wstring_view part = all.substr(at, end - at);
+    at = end + 1;
+    return part;
+  };
+  while (at < all.size()) {
+    const int count = all[at++];
+    AppendAscii(out, next());
+    *out += '{';
+    for (int i = 0; i < count; ++i) {
+      AppendAscii(out, next());
+      *out += ':';
+      AppendAscii(out, next());
+      *out += ';';
+    }
+    *out += '}';
+    *out += lineEnd;
+  }
+}
+
+bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out,
+                              const std::wstring* pendingRules) {
   GVXmlRef<IKcXmlNode> root;
   if (!document || document->GetDocumentElement(root.out()) != S_OK || !root) return false;
   for (GVXmlRef<IKcXmlNode> rule = First(root.get()); rule; rule = Next(rule.get())) {
-    if (NameOf(rule.get()) != L"rule") continue;
+    if (NameOf(rule.get()).view() != L"rule") continue;
     std::string line;
     bool selectors = false;
     GVXmlRef<IKcXmlNode> declarations;
     for (GVXmlRef<IKcXmlNode> child = First(rule.get()); child; child = Next(child.get())) {
-      const std::wstring name = NameOf(child.get());
+      const HeldText held = NameOf(child.get());
+      const std::wstring_view name = held.view();
       if (name == L"selector") {
         if (selectors) line += ',';
-        AppendAscii(&line, TextOf(child.get()));
+        AppendAscii(&line, TextOf(child.get()).view());
         selectors = true;
       } else if (name == L"declarations" && !declarations) {
         declarations = child;
@@ -82,9 +141,9 @@ bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std
         int type = 0;
         item->GetNodeType(&type);
         if (type != KC_XML_ELEMENT) continue;
-        AppendAscii(&line, NameOf(item.get()));
+        AppendAscii(&line, NameOf(item.get()).view());
         line += ':';
-        AppendAscii(&line, TextOf(item.get()));
+        AppendAscii(&line, TextOf(item.get()).view());
         line += ';';
       }
     }
@@ -92,12 +151,13 @@ bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std
     *out += line;
     *out += lineEnd;
   }
+  if (pendingRules) FormatPendingRules(*pendingRules, lineEnd, out);
   return true;
 }
 
-int32_t GVCSSWriter::WriteToText(IKcXmlDocument* document, std::wstring* text) {
+int32_t GVCSSWriter::WriteToText(IKcXmlDocument* document, std::wstring* text, const std::wstring* pendingRules) {
   std::string rules;
-  if (!FormatRules(document, "\n", &rules)) {
+  if (!FormatRules(document, "\n", &rules, pendingRules)) {
     errorCode_ = GV_XHTML_MSG_CSS_FORMAT;
     return E_FAIL;
   }
@@ -106,7 +166,7 @@ int32_t GVCSSWriter::WriteToText(IKcXmlDocument* document, std::wstring* text) {
 }
 
 int32_t GVCSSWriter::WriteToFiles(IKcXmlDocument* document, const wchar_t* path, const wchar_t* secondPath,
-                                  int* secondUsed) {
+                                  int* secondUsed, const std::wstring* pendingRules) {
   if (secondUsed) *secondUsed = 0;
   if (!path || !*path) {
     errorCode_ = GV_XHTML_MSG_CSS_OPEN;
@@ -114,7 +174,7 @@ int32_t GVCSSWriter::WriteToFiles(IKcXmlDocument* document, const wchar_t* path,
   }
   std::string rules;
   int32_t result = S_OK;
-  if (!FormatRules(document, "\r\n", &rules)) {
+  if (!FormatRules(document, "\r\n", &rules, pendingRules)) {
     errorCode_ = GV_XHTML_MSG_CSS_FORMAT;
     result = E_FAIL;
   }

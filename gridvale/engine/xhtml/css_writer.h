@@ -26,17 +26,23 @@ class GVCSSWriter {
 
   // The rules as text, lines ended by "\n": 0, or E_FAIL with ErrorCode() set and `text`
   // untouched.
-  int32_t WriteToText(IKcXmlDocument* document, std::wstring* text);
+  // `pendingRules` (may be null) are rules after the document's, as the XHTML writer keeps
+  // them (GVXHTML10::PendingRules).
+  int32_t WriteToText(IKcXmlDocument* document, std::wstring* text, const std::wstring* pendingRules = nullptr);
   // The rules into the file at `path` (lines ended by CR LF), the part past the split
   // point into `secondPath` when the file is longer than GV_CSS_SPLIT_SIZE; `secondUsed`
   // tells whether it was. 0, or E_FAIL with ErrorCode() set.
-  int32_t WriteToFiles(IKcXmlDocument* document, const wchar_t* path, const wchar_t* secondPath, int* secondUsed);
+  int32_t WriteToFiles(IKcXmlDocument* document, const wchar_t* path, const wchar_t* secondPath, int* secondUsed,
+                       const std::wstring* pendingRules = nullptr);
   // 139: a file could not be opened; 140: the document could not be read.
   int32_t ErrorCode() const { return errorCode_; }
 
   // The rules of the document appended to `out`, each line ended by `lineEnd`: false when
   // the document could not be read (what was formatted stays in `out`).
-  static bool FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out);
+  static bool FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out,
+                          const std::wstring* pendingRules = nullptr);
+  // The waiting rules alone, in the same form.
+  static void FormatPendingRules(const std::wstring& rules, const char* lineEnd, std::string* out);
 
  private:
   GVInstance* instance_;

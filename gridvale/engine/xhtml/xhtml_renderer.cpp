@@ -278,17 +278,20 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
   // The second pass of client-side paging only writes the style sheet.
   if (!args_->nested && args_->generateJavaScript && !args_->secondPass) WriteRowScript();
   const std::wstring object = args_->objectName ? args_->objectName : L"";
-  if ((args_->firstGeneration || args_->refreshStyleFiles) && !args_->nested && writer->CssDocument()) {
+  if ((args_->firstGeneration || args_->refreshStyleFiles) && !args_->nested && writer->StyleDocument()) {
     GVCSSWriter css(instance_);
-    // Without a file to publish to, the rules stand in the page.
+    // Without a file to publish to, the rules stand in the page. The position rules still
+    // waiting as text are formatted from there.
     const bool embedded = TreeStyle(instance_) || args_->useResourceLocator || args_->cssPath.empty();
     if (embedded) {
       std::wstring text;
-      if (css.WriteToText(writer->CssDocument(), &text) < 0) writer->ReportError(css.ErrorCode(), E_FAIL);
+      if (css.WriteToText(writer->StyleDocument(), &text, &writer->PendingRules()) < 0)
+        writer->ReportError(css.ErrorCode(), E_FAIL);
       else writer->StyleElement(text.c_str(), (object + L"_stylesheet").c_str(), 0);
     } else {
       int second = 0;
-      if (css.WriteToFiles(writer->CssDocument(), args_->cssPath.c_str(), args_->css2Path.c_str(), &second) < 0)
+      if (css.WriteToFiles(writer->StyleDocument(), args_->cssPath.c_str(), args_->css2Path.c_str(), &second,
+                           &writer->PendingRules()) < 0)
         writer->ReportError(css.ErrorCode(), E_FAIL);
       if (second && !args_->css2Url.empty())
         writer->StyleSheetLink(args_->css2Url.c_str(), (object + L"_stylesheet1").c_str());

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <wchar.h>
 
+#include <algorithm>
 #include <map>
 
 #include "core/instance.h"
@@ -23,6 +24,74 @@ constexpr size_t kStylePiece = 150000;
 bool Given(const wchar_t* text) { return text && *text; }
 
 HRESULT Failed(HRESULT status) { return status < 0 ? status : E_FAIL; }
+
+// A string object over the caller's text, for the calls that copy what they are given
+// (attribute values, text nodes): a page passes hundreds of thousands of texts, and a
+// string object of its own for each cost a heap block and a copy. It lives on the stack
+// and is never kept; what is not a read of the text goes through a string object.
+class BorrowedText final : public IKcString {
+ public:
+  explicit BorrowedText(const wchar_t* text) : text_(text ? text : L""), length_(static_cast<int>(wcslen(text_)) + 1) {}
+  BorrowedText(const BorrowedText&) = delete;
+  BorrowedText& operator=(const BorrowedText&) = delete;
+  IKcString* get() { return this; }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKcString) ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP Compare(IKcString* other, int* result) override {
+    return Through([&](IKcString* real) { return real->Compare(other, result); });
+  }
+  STDMETHODIMP GetLength(int* length) override {
+    if (!length) return E_POINTER;
+    *length = length_;
+    return S_OK;
+  }
+  STDMETHODIMP GetText(const wchar_t** text) override {
+    if (!text) return E_POINTER;
+    *text = text_;
+    return S_OK;
+  }
+  STDMETHODIMP CompareNoCase(IKcString* other, int* result) override {
+    return Through([&](IKcString* real) { return real->CompareNoCase(other, result); });
+  }
+  STDMETHODIMP Mid(int start, int count, IKcString** out) override {
+    return Through([&](IKcString* real) { return real->Mid(start, count, out); });
+  }
+  STDMETHODIMP Find(const wchar_t* what, int start, int* position) override {
+    return Through([&](IKcString* real) { return real->Find(what, start, position); });
+  }
+  STDMETHODIMP Concat(IKcString* other, IKcString** out) override {
+    return Through([&](IKcString* real) { return real->Concat(other, out); });
+  }
+  STDMETHODIMP GetAt(int position, wchar_t* unit) override {
+    return Through([&](IKcString* real) { return real->GetAt(position, unit); });
+  }
+  STDMETHODIMP Trim(wchar_t unit, IKcString** out) override {
+    return Through([&](IKcString* real) { return real->Trim(unit, out); });
+  }
+  STDMETHODIMP ToLower(IKcString** out) override {
+    return Through([&](IKcString* real) { return real->ToLower(out); });
+  }
+
+ private:
+  template <class F>
+  HRESULT Through(F call) {
+    IKcString* real = nullptr;
+    const HRESULT made = KcStringCreate(text_, &real);
+    if (made < 0 || !real) return made < 0 ? made : E_OUTOFMEMORY;
+    const HRESULT status = call(real);
+    real->Release();
+    return status;
+  }
+
+  const wchar_t* text_;
+  int length_;
+};
 
 }  // namespace
 
@@ -160,12 +229,19 @@ int32_t GVXHTML10::BeginStyleSheet() {
 
 int32_t GVXHTML10::Finish(GVTextBuffer* out) {
   if (!out || !page_) return E_FAIL;
-  IKcString* text = nullptr;
-  const HRESULT status = page_->WriteToString(1, nullptr, &text);
+  GVXmlRef<IKcString> text;
+  const HRESULT status = page_->WriteToString(1, nullptr, text.out());
   if (status < 0) return ReportError(GV_XHTML_MSG_ELEMENT, status);
-  const std::wstring page = gvXmlTakeText(text);
-  if (KcTextBufAppend(out, page.c_str(), static_cast<int>(page.size())) < 0) return E_OUTOFMEMORY;
-  return S_OK;
+  // The page goes from the string object to the buffer in one copy.
+  const wchar_t* chars = nullptr;
+  int length = 0;
+  if (!text || text->GetText(&chars) < 0 || !chars || text->GetLength(&length) < 0 || length < 0) {
+    chars = L"";
+    length = 0;
+  } else if (length > 0 && chars[length - 1] == 0) {
+    --length;
+  }
+  return KcTextBufAppend(out, chars, length) < 0 ? E_OUTOFMEMORY : S_OK;
 }
 
 int32_t GVXHTML10::FinishRaw(GVTextBuffer* out) {
@@ -197,7 +273,7 @@ int32_t GVXHTML10::Create(const wchar_t* name, GVXmlRef<IKcXmlElement>* element)
 }
 
 int32_t GVXHTML10::Set(IKcXmlElement* element, const wchar_t* name, const wchar_t* value) {
-  GVXmlText text(value ? value : L"");
+  BorrowedText text(value);
   const HRESULT status = element->SetAttribute(NameText(name), text.get());
   return status < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
 }
@@ -222,7 +298,7 @@ int32_t GVXHTML10::End() {
   int children = 0;
   current_->HasChildNodes(&children);
   if (!children && page_) {
-    GVXmlText empty(L"");
+    BorrowedText empty(L"");
     GVXmlRef<IKcXmlNode> text;
     if (page_->CreateTextNode(empty.get(), text.out()) >= 0 && text) current_->AppendChild(text.get(), nullptr);
   }
@@ -247,17 +323,19 @@ int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* tex
   if (!element || !text) return S_OK;
   const wchar_t* p = text;
   auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
+  // The writer's own two strings: every input parses its events, and fresh strings for
+  // each name and value cost two heap blocks an attribute.
+  std::wstring& name = parsedName_;
+  std::wstring& value = parsedValue_;
   for (;;) {
     while (space(*p)) ++p;
     if (!*p) return S_OK;
-    std::wstring name;
     const wchar_t* nameStart = p;
     while (*p && *p != L'=' && !space(*p)) ++p;
     name.assign(nameStart, p);
     for (wchar_t& c : name) c = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c < 0x80 ? c : towlower(c);
     const wchar_t* after = p;
     while (space(*after)) ++after;
-    std::wstring value;
     if (*after != L'=') {
       value = name;
       p = after;
@@ -696,7 +774,7 @@ int32_t GVXHTML10::EndScript(const wchar_t* body) {
 int32_t GVXHTML10::AppendText(const wchar_t* text) {
   if (!text) return S_OK;
   if (!page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
-  GVXmlText value(text);
+  BorrowedText value(text);
   GVXmlRef<IKcXmlNode> node;
   if (page_->CreateTextNode(value.get(), node.out()) < 0 || current_->AppendChild(node.get(), nullptr) < 0)
     return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
@@ -920,7 +998,7 @@ int32_t GVXHTML10::AddCssDeclaration(const wchar_t* name, const wchar_t* value) 
     cssCurrent_ = element;
   }
   if (value) {
-    GVXmlText text(value);
+    BorrowedText text(value);
     GVXmlRef<IKcXmlNode> node;
     if (css_->CreateTextNode(text.get(), node.out()) < 0 || cssCurrent_->AppendChild(node.get(), nullptr) < 0)
       return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
@@ -1054,6 +1132,8 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
   const std::wstring key = selectorMark_ == L'#' && template_ ? L"#" + template_->CurrentName() : MakeStyleKey(style);
   const auto found = classes_->keys.find(key);
   if (found == classes_->keys.end()) {
+    // The new rule comes after every position rule made before it.
+    if (const int32_t flushed = FlushPendingRules(); flushed < 0) return flushed;
     GVXHTMLClassEntry& entry = classes_->keys[key];
     entry.number = style->styleId;
     const std::wstring name = Given(className) ? std::wstring(className) : MakeClassName(style->styleId);
@@ -1069,6 +1149,7 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
       return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
     entry.rule = ruleElement;
     cssCurrent_ = rule;
+    entry.NoteSelector(selectorMark_ + name);
     int32_t status = AddCssDeclaration(L"selector", (selectorMark_ + name).c_str());
     if (status >= 0) status = AddCssDeclaration(L"declarations", nullptr);
     if (status >= 0) status = ClassDeclarations(element, style);
@@ -1077,13 +1158,25 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
   }
   const std::wstring name = Given(className) ? std::wstring(className) : MakeClassName(found->second.number);
   const std::wstring selector = selectorMark_ + name;
-  GVXmlRef<IKcXmlElement> rule = found->second.rule ? found->second.rule : FindRuleByKey(key);
+  GVXHTMLClassEntry& entry = found->second;
+  GVXmlRef<IKcXmlElement> rule = entry.rule ? entry.rule : FindRuleByKey(key);
   cssCurrent_ = root;
   if (!rule) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   GVXmlRef<IKcXmlNode> child;
-  rule->GetFirstChild(child.out());
+  if (!sharedStyles_ && entry.rule) {
+    // The page's own rule: its first two selectors are known, and a new one goes before
+    // the declarations, the rule's last child.
+    for (int i = 0; i < entry.selectorCount && i < 2; ++i)
+      if (entry.firstSelectors[i] == selector) {
+        if (existing) *existing = 1;
+        return S_OK;
+      }
+    rule->GetLastChild(child.out());
+  } else {
+    rule->GetFirstChild(child.out());
+  }
   int compared = 0;
-  while (child) {
+  while (child && (sharedStyles_ || !entry.rule)) {
     IKcString* tag = nullptr;
     if (child->GetNodeName(&tag) != S_OK || gvXmlTakeText(tag) != L"selector") break;
     if (!sharedStyles_ && compared == 2) {
@@ -1102,11 +1195,12 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
     child->GetNextSibling(next.out());
     child = next;
   }
-  GVXmlText tag(L"selector"), text(selector);
+  BorrowedText text(selector.c_str());
   GVXmlRef<IKcXmlNode> node, value;
-  if (css_->CreateElement(tag.get(), node.out()) < 0 || css_->CreateTextNode(text.get(), value.out()) < 0 ||
+  if (css_->CreateElement(NameText(L"selector"), node.out()) < 0 || css_->CreateTextNode(text.get(), value.out()) < 0 ||
       node->AppendChild(value.get(), nullptr) < 0 || rule->InsertBefore(node.get(), child.get(), nullptr) < 0)
     return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  entry.NoteSelector(selector);
   return S_OK;
 }
 
@@ -1114,21 +1208,90 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
   GVXmlRef<IKcXmlNode> root;
   if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   cssCurrent_ = root;
-  int32_t status = AddCssDeclaration(L"rule", nullptr);
-  if (status >= 0) status = AddCssDeclaration(L"selector", (selectorMark_ + std::wstring(name)).c_str());
-  if (status >= 0) status = AddCssDeclaration(L"declarations", nullptr);
-  auto add = [&](const wchar_t* property, const std::wstring& value) {
-    if (status >= 0) status = AddCssDeclaration(property, value.c_str());
+  // A record: the number of declarations, the selector, then each name and value, every
+  // text ended by a zero. A page's own rule is written straight after the waiting ones.
+  std::wstring shared;
+  std::wstring& record = sharedStyles_ ? shared : pendingRules_;
+  const size_t start = record.size();
+  record += L'\0';
+  auto text = [&](std::wstring_view part) {
+    record += part;
+    record += L'\0';
   };
-  add(L"position", style->absolute ? L"absolute" : L"relative");
-  if (style->x != -1) add(style->rtl ? L"right" : L"left", FormatLength(style->x));
-  if (style->y != -1) add(L"top", FormatLength(style->y));
-  if (style->width != -1)
-    add(L"width", style->widthInPercent ? std::to_wstring(style->width) + L"%" : FormatLength(style->width));
-  if (style->height != -1) add(L"height", FormatLength(style->height));
-  if (style->zIndex != 0) add(L"z-index", std::to_wstring(style->zIndex));
+  auto add = [&](const wchar_t* property, const std::wstring& value) {
+    ++record[start];
+    text(property);
+    text(value);
+  };
+  try {
+    record += selectorMark_;
+    text(name);
+    add(L"position", style->absolute ? L"absolute" : L"relative");
+    if (style->x != -1) add(style->rtl ? L"right" : L"left", FormatLength(style->x));
+    if (style->y != -1) add(L"top", FormatLength(style->y));
+    if (style->width != -1)
+      add(L"width", style->widthInPercent ? std::to_wstring(style->width) + L"%" : FormatLength(style->width));
+    if (style->height != -1) add(L"height", FormatLength(style->height));
+    if (style->zIndex != 0) add(L"z-index", std::to_wstring(style->zIndex));
+  } catch (...) {
+    record.resize(start);  // no part of a record is left waiting
+    throw;
+  }
+  // A page's own position rules wait as text after the document's rules: the CSS writer
+  // formats them from there, and they become nodes only when the document is handed out.
+  // A page sharing its parent's document adds its rules to it at once.
+  const int32_t status = sharedStyles_ ? AddRuleNodes(record) : S_OK;
   cssCurrent_ = root;
   return status;
+}
+
+int32_t GVXHTML10::AddRuleNodes(std::wstring_view record) {
+  GVXmlRef<IKcXmlNode> root;
+  if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  cssCurrent_ = root;
+  const int count = record.empty() ? 0 : record[0];
+  size_t at = 1;
+  auto next = [&]() {
+    if (at >= record.size()) return std::wstring();
+    const size_t end = std::min(record.find(L'\0', at), record.size());
+    const std::wstring part(record.substr(at, end - at));
+    at = end + 1;
+    return part;
+  };
+  int32_t status = AddCssDeclaration(L"rule", nullptr);
+  if (status >= 0) status = AddCssDeclaration(L"selector", next().c_str());
+  if (status >= 0) status = AddCssDeclaration(L"declarations", nullptr);
+  for (int i = 0; i < count && status >= 0; ++i) {
+    const std::wstring property = next();
+    status = AddCssDeclaration(property.c_str(), next().c_str());
+  }
+  cssCurrent_ = root;
+  return status;
+}
+
+int32_t GVXHTML10::FlushPendingRules() {
+  if (pendingRules_.empty()) return S_OK;
+  std::wstring pending;
+  pending.swap(pendingRules_);
+  const std::wstring_view rules(pending);
+  int32_t status = S_OK;
+  for (size_t at = 0; at < rules.size() && status >= 0;) {
+    // The record's end: past its selector and twice its count of texts.
+    size_t end = at + 1;
+    for (int texts = 1 + 2 * rules[at]; texts > 0 && end <= rules.size(); --texts) {
+      const size_t zero = rules.find(L'\0', end);
+      end = zero == std::wstring_view::npos ? rules.size() + 1 : zero + 1;
+    }
+    if (end > rules.size()) break;
+    status = AddRuleNodes(rules.substr(at, end - at));
+    at = end;
+  }
+  return status;
+}
+
+IKcXmlDocument* GVXHTML10::CssDocument() {
+  FlushPendingRules();
+  return css_.get();
 }
 
 int32_t GVXHTML10::AddGridLineRule() {

@@ -97,6 +97,13 @@ std::wstring gvXmlTakeText(IKcString* object);
 struct GVXHTMLClassEntry {
   int32_t number;
   GVXmlRef<IKcXmlElement> rule;
+  // The rule's first two selectors (the ones a page's own elements are compared with).
+  std::wstring firstSelectors[2];
+  int selectorCount = 0;
+  void NoteSelector(const std::wstring& selector) {
+    if (selectorCount < 2) firstSelectors[selectorCount] = selector;
+    ++selectorCount;
+  }
 };
 struct GVXHTMLClassTable {
   std::unordered_map<std::wstring, GVXHTMLClassEntry> keys;
@@ -122,7 +129,13 @@ class GVXHTML10 {
   // rule first.
   int32_t BeginStyleSheet();
   IKcXmlDocument* PageDocument() const { return page_.get(); }
-  IKcXmlDocument* CssDocument() const { return css_.get(); }
+  // The style document with every rule made so far.
+  IKcXmlDocument* CssDocument();
+  // The style document without the position rules still waiting as text, and those rules
+  // (records of the number of declarations, then the selector, names and values, each
+  // text ended by a zero), which follow the document's rules.
+  IKcXmlDocument* StyleDocument() const { return css_.get(); }
+  const std::wstring& PendingRules() const { return pendingRules_; }
   GVXHTMLClassTable* ClassTable() const { return classes_; }
   IKcXmlNode* CurrentNode() const { return current_.get(); }
   // The page document's root element, or null.
@@ -262,6 +275,9 @@ class GVXHTML10 {
   int32_t AddCssDeclaration(const wchar_t* name, const wchar_t* value);
   int32_t AddClassRule(IKcXmlElement* element, GVTextStyle* style, const wchar_t* className, int* existing);
   int32_t AddPositionRule(const GVTextStyle* style, const wchar_t* name);
+  // A position rule's nodes from its record; the waiting rules as nodes.
+  int32_t AddRuleNodes(std::wstring_view record);
+  int32_t FlushPendingRules();
   int32_t AddGridLineRule();
   GVXmlRef<IKcXmlElement> FindRuleByKey(const std::wstring& key);
   int32_t ClassDeclarations(IKcXmlElement* element, const GVTextStyle* style);
@@ -280,6 +296,8 @@ class GVXHTML10 {
   GVXHTMLClassTable* classes_;
   bool ownsClasses_;
   std::wstring raw_;
+  std::wstring pendingRules_;
+  std::wstring parsedName_, parsedValue_;  // ParseAttributeText's
   GVXHTMLTemplateParser* template_ = nullptr;
   GVXmlRef<IKcXmlNode> last_;
   wchar_t selectorMark_ = L'.';  // "#" while an element the template names is styled

@@ -64,6 +64,13 @@ HRESULT kcXmlOutOptional(const std::optional<std::wstring>& text, IKcString** ou
   return kcXmlOutString(*text, out);
 }
 
+HRESULT kcXmlOutOptional(const XmlOptionalText& text, IKcString** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!text) return S_FALSE;
+  return kcXmlOutString(*text, out);
+}
+
 bool kcXmlIsName(std::wstring_view name) {
   if (name.empty()) return false;
   return xercesc::XMLChar1_0::isValidName(reinterpret_cast<const XMLCh*>(name.data()), name.size());
@@ -421,6 +428,8 @@ void XmlNode::PutAttribute(std::wstring_view attributeName, std::wstring_view at
 void XmlNode::AddNewAttribute(std::wstring attributeName, std::wstring attributeValue) {
   auto* attribute = new XmlNode(KC_XML_ATTRIBUTE, std::move(attributeName), std::move(attributeValue));
   try {
+    // Elements mostly carry a few attributes: room for them at once spares the growth.
+    if (attributes.empty()) attributes.reserve(8);
     attributes.push_back(attribute);
   } catch (...) {
     attribute->Release();
@@ -520,7 +529,7 @@ STDMETHODIMP XmlNode::GetTarget(IKcString** out) { return kcXmlOutString(name, o
 
 namespace {
 
-HRESULT setOptional(std::optional<std::wstring>& field, IKcString* text) {
+HRESULT setOptional(XmlOptionalText& field, IKcString* text) {
   try {
     if (text) field = std::wstring(kcXmlText(text));
     else field.reset();

@@ -8,9 +8,11 @@
 #pragma once
 
 #include "kxcommon/kc_xml.h"
+#include "xml_node_pool_internal.h"
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,12 +22,43 @@
 // service's own nodes only), so that nodes of other makers are refused.
 inline constexpr IID IID_KcXmlNodeImpl = {0x5c0e7d2f, 0x8a43, 0x4f1b, {0xb6, 0xd2, 0x3e, 0x9a, 0x01, 0xc4, 0xf7, 0xa8}};
 
+// An optional text kept behind a pointer: few nodes carry one, and every node of a large
+// document is smaller for it.
+class XmlOptionalText {
+ public:
+  XmlOptionalText() = default;
+  XmlOptionalText(const XmlOptionalText& other) { *this = other; }
+  XmlOptionalText& operator=(const XmlOptionalText& other) {
+    if (this != &other) text_ = other.text_ ? std::make_unique<std::wstring>(*other.text_) : nullptr;
+    return *this;
+  }
+  XmlOptionalText& operator=(std::wstring text) {
+    text_ = std::make_unique<std::wstring>(std::move(text));
+    return *this;
+  }
+  XmlOptionalText& operator=(const std::optional<std::wstring>& text) {
+    if (text) *this = *text;
+    else text_.reset();
+    return *this;
+  }
+  explicit operator bool() const { return text_ != nullptr; }
+  const std::wstring& operator*() const { return *text_; }
+  operator std::optional<std::wstring>() const {
+    return text_ ? std::optional<std::wstring>(*text_) : std::optional<std::wstring>();
+  }
+  void reset() { text_.reset(); }
+
+ private:
+  std::unique_ptr<std::wstring> text_;
+};
+
 // The text of a string object argument (empty for null).
 std::wstring_view kcXmlText(IKcString* text);
 // A new string object for the text in *out.
 HRESULT kcXmlOutString(std::wstring_view text, IKcString** out);
 // The same, S_FALSE and null for an absent value.
 HRESULT kcXmlOutOptional(const std::optional<std::wstring>& text, IKcString** out);
+HRESULT kcXmlOutOptional(const XmlOptionalText& text, IKcString** out);
 // 1 when the text is an XML 1.0 name.
 bool kcXmlIsName(std::wstring_view name);
 
@@ -40,6 +73,15 @@ class XmlNode : public IKcXmlElement,
  public:
   // A node of the kind; the caller owns the one reference. Throws std::bad_alloc.
   XmlNode(int type, std::wstring name, std::wstring value);
+
+  // Plain nodes come from the node blocks; a document, being larger, from the heap.
+  static void* operator new(size_t size) {
+    return size == sizeof(XmlNode) ? kcXmlNodeTake(size) : ::operator new(size);
+  }
+  static void operator delete(void* memory, size_t size) {
+    if (size == sizeof(XmlNode)) kcXmlNodeGive(memory);
+    else ::operator delete(memory);
+  }
 
   // The node of an interface pointer when it is one of ours, else null (borrowed).
   static XmlNode* From(IUnknown* object);
@@ -117,7 +159,7 @@ class XmlNode : public IKcXmlElement,
   std::wstring value;  // attribute, text, CDATA, comment, PI data; the declaration's version
   // Document type, entity and notation ids; document type internal subset (without
   // its brackets); declaration encoding (first) and standalone (second).
-  std::optional<std::wstring> first, second, subset;
+  XmlOptionalText first, second, subset;
   XmlNode* parent = nullptr;  // the owner element for attributes
   XmlNode* firstChild = nullptr;
   XmlNode* lastChild = nullptr;

@@ -8,6 +8,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <optional>
 #include <vector>
 
@@ -502,7 +503,45 @@ std::wstring kcXmlReferenceUnheld(std::wstring_view text, const XmlEncoding& enc
   return out;
 }
 
+namespace {
+
+// About the length of the node written: its names, values and markup without escapes
+// (which only lengthen it), with a line break and indentation for each node when indented.
+size_t estimatedLength(const XmlNode& root, bool indent) {
+  size_t total = 0;
+  size_t depth = 0;
+  const XmlNode* at = &root;
+  while (at) {
+    total += at->name.size() * 2 + at->value.size() + 12 + (indent ? depth * 2 + 2 : 0);
+    for (const XmlNode* attribute : at->attributes) total += attribute->name.size() + attribute->value.size() + 4;
+    if (at->firstChild) {
+      at = at->firstChild;
+      ++depth;
+      continue;
+    }
+    while (at && at != &root && !at->next) {
+      at = at->parent;
+      --depth;
+    }
+    at = at && at != &root ? at->next : nullptr;
+  }
+  return total;
+}
+
+}  // namespace
+
 bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, std::wstring* out, std::wstring* failure) {
+  // A large document's text is made at its length at once instead of growing through
+  // copies of ever larger blocks; without room for that it grows as it is written.
+  if (out->empty()) {
+    const size_t estimate = estimatedLength(node, request.indent);
+    if (estimate > 4096) {
+      try {
+        out->reserve(estimate + estimate / 16);
+      } catch (const std::exception&) {
+      }
+    }
+  }
   Writer writer(request, *out, *failure);
   return node.type == KC_XML_DOCUMENT ? writer.Document(node) : writer.Node(node);
 }

@@ -625,6 +625,53 @@ TEST_F(Fixture, EditsTheTree) {
   EXPECT_EQ(value, nullptr);
 }
 
+// Nodes are made in blocks of many: thousands of them freed in a scattered order, their
+// room used again and some kept past their document still hold their own names and texts.
+TEST_F(Fixture, ManyNodesFreedAndMadeAgainKeepTheirTexts) {
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"r"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root;
+  doc->GetDocumentElement(&root);
+  constexpr int kCount = 6000;
+  std::vector<Ref<IKcXmlNode>> kept;
+  for (int i = 0; i < kCount; ++i) {
+    Ref<IKcXmlNode> node = element(L"e");
+    Ref<IKcXmlElement> made;
+    as(node.get(), IID_IKcXmlElement, made);
+    made->SetAttribute(Str(L"n"), Str(L"value number " + std::to_wstring(i)));
+    ASSERT_EQ(root->AppendChild(node.get(), nullptr), S_OK);
+    if (i % 7 == 0) kept.push_back(std::move(node));
+  }
+  // Every other child goes, then new ones take their room.
+  Ref<IKcXmlNode> child;
+  root->GetFirstChild(&child);
+  for (int i = 0; child; ++i) {
+    Ref<IKcXmlNode> next;
+    child->GetNextSibling(&next);
+    if (i % 2) root->RemoveChild(child.get(), nullptr);
+    child = std::move(next);
+  }
+  for (int i = 0; i < kCount / 2; ++i) {
+    Ref<IKcXmlNode> node = element(L"f");
+    Ref<IKcXmlNode> text;
+    doc->CreateTextNode(Str(L"text " + std::to_wstring(i)), &text);
+    node->AppendChild(text.get(), nullptr);
+    root->AppendChild(node.get(), nullptr);
+  }
+  std::wstring expected = L"<r>";
+  for (int i = 0; i < kCount; i += 2) expected += L"<e n=\"value number " + std::to_wstring(i) + L"\"/>";
+  for (int i = 0; i < kCount / 2; ++i) expected += L"<f>text " + std::to_wstring(i) + L"</f>";
+  EXPECT_EQ(write(), expected + L"</r>");
+  root = Ref<IKcXmlNode>();
+  doc = Ref<IKcXmlDocument>();
+  for (size_t k = 0; k < kept.size(); ++k) {
+    Ref<IKcXmlElement> element;
+    as(kept[k].get(), IID_IKcXmlElement, element);
+    IKcString* value = nullptr;
+    ASSERT_EQ(element->GetAttribute(Str(L"n"), &value), S_OK);
+    EXPECT_EQ(take(value), L"value number " + std::to_wstring(k * 7));
+  }
+}
+
 // Leaves the UTF-8 and UTF-16LE forms of the sample for xmllint.
 TEST_F(Fixture, WritesSamplesForXmllint) {
   buildSample(*this);

@@ -164,6 +164,43 @@ TEST(XHTMLWriter, EqualStylesShareOneClassRule) {
             L"  <div class=\"c_b_0\" id=\"c_b_0\">&lt;&amp;&gt;</div>\r\n  <div class=\"c_b_0\"></div>\r\n</div>");
 }
 
+// Position rules wait as text until the style document is handed out: formatted from
+// there or made nodes, the rules are the same and in the order they were made, a new class
+// rule after the position rules before it.
+TEST(XHTMLWriter, WaitingPositionRulesKeepTheirOrder) {
+  Service xml;
+  GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(writer.BeginStyleSheet(), 0);
+  GVTextStyle plain = PlainStyle(), bold = PlainStyle();
+  bold.styleId = plain.styleId + 1;
+  bold.underline = 1;
+  plain.x = 1000;
+  plain.y = 0;
+  bold.x = 3000;
+  bold.y = 500;
+  bold.zIndex = 2;
+  EXPECT_EQ(writer.TextField(L"c_a_0", 0, 0, L"1", &plain, nullptr, nullptr), 0);
+  EXPECT_EQ(writer.TextField(L"c_b_0", 0, 0, L"2", &bold, nullptr, nullptr), 0);
+  plain.x = 2000;
+  EXPECT_EQ(writer.TextField(L"c_a_1", 0, 0, L"3", &plain, nullptr, nullptr), 0);
+  std::wstring waiting;
+  GVCSSWriter css(nullptr);
+  ASSERT_EQ(css.WriteToText(writer.StyleDocument(), &waiting, &writer.PendingRules()), 0);
+  EXPECT_FALSE(writer.PendingRules().empty());
+  const std::wstring made = CssOf(writer);  // the rules as nodes
+  EXPECT_TRUE(writer.PendingRules().empty());
+  EXPECT_EQ(waiting, made);
+  std::vector<std::wstring> selectors;
+  for (size_t at = 0; at < made.size();) {
+    const size_t end = made.find(L'\n', at);
+    selectors.push_back(made.substr(at, made.find(L'{', at) - at));
+    at = end + 1;
+  }
+  EXPECT_EQ(selectors, (std::vector<std::wstring>{L".c_a_0,.c_a_1", L".c_a_0", L".c_b_0", L".c_b_0", L".c_a_1"}));
+  EXPECT_NE(made.find(L".c_b_0{position:absolute;left:3.000in;top:0.500in;z-index:2;}\n"), std::wstring::npos);
+}
+
 TEST(XHTMLWriter, BordersCursorsAndTheDummyFont) {
   Service xml;
   GVXHTML10 grid(nullptr, xml.service.get(), L"o", 0, L"c", 1, 0, 1, nullptr, nullptr);

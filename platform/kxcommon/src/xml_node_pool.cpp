@@ -1,0 +1,135 @@
+// The XML service's node blocks. A page of a few thousand elements makes hundreds of
+// thousands of nodes that live and die together; the process heap spends more time on
+// them than building the tree does. Nodes of the one common size come from 64 KB blocks
+// instead: a block hands out its slots in order, keeps the ones given back on a list of
+// its own, and goes back to the system as soon as none of its slots is in use (one empty
+// block is kept), so a freed document leaves no memory behind. One lock guards the
+// blocks: documents may be built on any thread.
+#include "xml_node_pool_internal.h"
+
+#include <windows.h>
+
+#include <new>
+
+namespace {
+
+constexpr size_t kBlockSize = 0x10000;  // VirtualAlloc's granularity: blocks are aligned to it
+
+struct Block;
+
+struct Slot {
+  Slot* next;
+};
+
+struct Block {
+  Block* previous;  // in the list of blocks with free slots
+  Block* next;
+  Slot* free;    // slots given back
+  char* unused;  // the first slot never handed out
+  char* end;
+  size_t live;
+  bool listed;
+};
+
+class Pool {
+ public:
+  void* Take(size_t size);
+  void Give(void* slot);
+
+ private:
+  void List(Block* block);
+  void Unlist(Block* block);
+
+  SRWLOCK lock_ = SRWLOCK_INIT;
+  size_t slotSize_ = 0;
+  Block* partial_ = nullptr;  // blocks that can hand out a slot
+  // One empty block kept, so that a node made and freed in turn costs no block.
+  Block* spare_ = nullptr;
+};
+
+size_t Rounded(size_t size) { return (size + 15) & ~static_cast<size_t>(15); }
+
+char* FirstSlot(Block* block) { return reinterpret_cast<char*>(block) + Rounded(sizeof(Block)); }
+
+void Pool::List(Block* block) {
+  block->previous = nullptr;
+  block->next = partial_;
+  if (partial_) partial_->previous = block;
+  partial_ = block;
+  block->listed = true;
+}
+
+void Pool::Unlist(Block* block) {
+  if (block->previous) block->previous->next = block->next;
+  else partial_ = block->next;
+  if (block->next) block->next->previous = block->previous;
+  block->previous = block->next = nullptr;
+  block->listed = false;
+}
+
+void* Pool::Take(size_t size) {
+  AcquireSRWLockExclusive(&lock_);
+  if (!slotSize_) slotSize_ = Rounded(size);
+  Block* block = partial_;
+  if (!block) {
+    void* memory = VirtualAlloc(nullptr, kBlockSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (!memory) {
+      ReleaseSRWLockExclusive(&lock_);
+      throw std::bad_alloc();
+    }
+    block = static_cast<Block*>(memory);
+    block->free = nullptr;
+    block->unused = FirstSlot(block);
+    block->end = reinterpret_cast<char*>(block) + kBlockSize;
+    block->live = 0;
+    List(block);
+  }
+  void* slot;
+  if (block->free) {
+    slot = block->free;
+    block->free = block->free->next;
+  } else {
+    slot = block->unused;
+    block->unused += slotSize_;
+  }
+  ++block->live;
+  if (block == spare_) spare_ = nullptr;
+  if (!block->free && block->unused + slotSize_ > block->end) Unlist(block);
+  ReleaseSRWLockExclusive(&lock_);
+  return slot;
+}
+
+void Pool::Give(void* memory) {
+  Block* block = reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(memory) & ~(kBlockSize - 1));
+  AcquireSRWLockExclusive(&lock_);
+  if (--block->live == 0 && !spare_) {
+    block->free = nullptr;
+    block->unused = FirstSlot(block);
+    if (!block->listed) List(block);
+    spare_ = block;
+    ReleaseSRWLockExclusive(&lock_);
+    return;
+  }
+  if (block->live == 0) {
+    if (block->listed) Unlist(block);
+    ReleaseSRWLockExclusive(&lock_);
+    VirtualFree(block, 0, MEM_RELEASE);
+    return;
+  }
+  auto* slot = static_cast<Slot*>(memory);
+  slot->next = block->free;
+  block->free = slot;
+  if (!block->listed) List(block);
+  ReleaseSRWLockExclusive(&lock_);
+}
+
+Pool& NodePool() {
+  static Pool pool;
+  return pool;
+}
+
+}  // namespace
+
+void* kcXmlNodeTake(size_t size) { return NodePool().Take(size); }
+
+void kcXmlNodeGive(void* slot) { NodePool().Give(slot); }
