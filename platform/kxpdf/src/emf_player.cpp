@@ -955,6 +955,20 @@ bool Player::Text(const Record& r, const EMRTEXT& e, bool ansi) {
                 true, true);
     return p;
   };
+  if (dc_.clip.rectsActive) {
+    // A text the clip hides wholly is left out: nothing of it would show, and a reader
+    // of the page's text would find it all the same.
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const auto& op : box(font->ascent * em, -font->descent * em)) {
+      if (op.kind == PathOp::Close) continue;
+      x0 = std::min(x0, op.p[0].x), x1 = std::max(x1, op.p[0].x);
+      y0 = std::min(y0, op.p[0].y), y1 = std::max(y1, op.p[0].y);
+    }
+    const bool shows = std::any_of(dc_.clip.rects.begin(), dc_.clip.rects.end(), [&](const RECT& c) {
+      return c.left < x1 && x0 < c.right && c.top < y1 && y0 < c.bottom;
+    });
+    if (!shows) return true;
+  }
   if (dc_.bkMode == OPAQUE && !(e.fOptions & ETO_OPAQUE)) {
     SetFill(dc_.bkColor);
     Emit(box(font->ascent * em, -font->descent * em));

@@ -265,6 +265,7 @@ def check_mirrored(checks, path, work):
 
     width_points = 794 * 0.75
     plain = page_words(path, 1)
+    # A text the clip hides wholly is not in the page's text either.
     checks.equal("mirrored.pdf's first page shows its words", sorted(plain), ["L", "Leftward", "Rightward"])
     for page in (2, 3):
         words = page_words(path, page)

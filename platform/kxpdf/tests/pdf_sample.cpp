@@ -214,6 +214,7 @@ void DrawMirroredPage(kxpdf_test::PageMetafile& page, int number) {
   DeleteObject(clip);
   RECT black{100, 600, 200, 700};
   FillRect(dc, &black, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  page.Text(300, 650, L"Arial", 24, L"Hidden");  // wholly outside the clip
   SelectClipRgn(dc, nullptr);
 }
 
