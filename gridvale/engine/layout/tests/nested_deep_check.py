@@ -3,10 +3,11 @@
 parent row's key: the outermost report holds two rows, each holding several middle rows,
 each holding rows of the next level, down to leaves of which some parents have none and
 some have enough to reach over pages, so that middle rows go on from page to page.
-Printed through the "KX PostScript" printer (read back by Ghostscript and pdftotext),
-saved as PDF, and on screen (the metafile picture of the paint pass, save-as 21): every row of
-every level once, in its parent's order, each level's texts at its own indent inside its
-parent's box, every page's rows below the ones before them, no page empty."""
+Printed through the "KX PostScript" printer (read back by Ghostscript and pdftotext), also
+with KX_ForcePrintLineBreakSame set, saved as PDF, and on screen (the metafile picture of
+the paint pass, save-as 21): every row of every level once, in its parent's order, each
+level's texts at its own indent right of its parent's, no page empty, and middle rows
+going on over pages."""
 import os
 import re
 import shutil
@@ -17,7 +18,7 @@ import sys
 
 sys.dont_write_bytecode = True  # the shared readers leave no compiled copy in the tree
 import kxcheck  # noqa: E402
-from printed_rows import printed_pages  # noqa: E402
+from printed_rows import printed_pdf  # noqa: E402
 
 # Rows per parent row at each level below the outermost; the leaves' counts go round.
 MIDDLE = 3
@@ -139,7 +140,9 @@ with kxcheck.temp_dir() as folder:
         subprocess.run(["gs", "-q", "-dNOPAUSE", "-dBATCH", "-sDEVICE=pdfwrite", f"-sOutputFile={pdf}", ps],
                        check=True, stdout=subprocess.DEVNULL)
         kxcheck.run("gvtool", *run, "--save-as", "19", kxcheck.windows_path(saved))
-        for how, path in (("paper", pdf), ("PDF", saved)):
+        # With KX_ForcePrintLineBreakSame the rows are measured on the screen's context.
+        switched = printed_pdf(c, folder, f"deep{levels}_switch", report, "1", *run[1:])
+        for how, path in (("paper", pdf), ("PDF", saved), ("paper, line-break switch on", switched)):
             if not os.path.exists(path):
                 c.true(f"{what} on {how}: written", False)
                 continue
