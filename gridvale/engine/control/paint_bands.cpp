@@ -249,8 +249,11 @@ int GVPaintService::VisitDetailBand(GVDetailBand* band) {
   const bool printing = gvPaintPrinting(in);
   const bool preview = gvPaintPreview(in);
   const bool nested = gvPaintNested(in);
-  // A row shown only in part at the bottom is painted too.
-  if (last + 1 < rows) {
+  // A row shown only in part at the bottom is painted too. A printed page holds the rows
+  // its layout placed on it, each row of an N-up line included: the next row belongs to
+  // the next page, and a device that keeps what is drawn outside the clip (the metafile
+  // of a PDF page) would show it on both.
+  if (last + 1 < rows && !printing) {
     const GVRowLayout* lastLayout = rowLayout(in, last);
     const GVRowLayout* next = rowLayout(in, last + 1);
     const bool sameLine = lastLayout && next && lastLayout->sectionKey == next->sectionKey;

@@ -930,6 +930,8 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
                   g_printCancelled = 1;
                   break;
                 }
+                // A sink's page is drawn right to left as the printer's pages are.
+                if (const DWORD layout = GetLayout(dc); layout & LAYOUT_RTL) SetLayout(pageDC_, layout);
               } else {
                 pageDC_ = dc;
                 StartPage(dc);

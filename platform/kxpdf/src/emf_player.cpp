@@ -83,7 +83,8 @@ struct DcState {
   unsigned textAlign = 0;
   int fillMode = ALTERNATE;
   int arcDirection = AD_COUNTERCLOCKWISE;
-  Point current;  // logical
+  DWORD layout = 0;  // LAYOUT_RTL mirrors x about the page's width
+  Point current;     // logical
   Clip clip;
   unsigned clipVersion = 0;
 };
@@ -149,7 +150,7 @@ class Player {
         pictures_(resources.pictures),
         patterns_(resources.patterns) {}
 
-  bool Play(HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight, std::wstring& error);
+  bool Play(HENHMETAFILE metafile, int dpiX, int dpiY, int pageWidth, HPDF_REAL pageHeight, std::wstring& error);
 
  private:
   static int CALLBACK Enumerate(HDC, HANDLETABLE*, const ENHMETARECORD* record, int, LPARAM self);
@@ -223,6 +224,7 @@ class Player {
   DcState dc_;
   std::vector<DcState> saved_;
   int dpiX_ = 96, dpiY_ = 96;
+  int pageWidth_ = 0;  // device pixels
   HPDF_REAL pageHeight_ = 0;
   std::map<std::string, HPDF_Dict>& patterns_;
   std::map<DWORD, GdiObject> objects_;
@@ -288,6 +290,12 @@ void Player::UpdateTransform() {
   m_[3] = w.eM22 * sy;
   m_[4] = (w.eDx - dc_.windowOrg.x) * sx + dc_.viewportOrg.x;
   m_[5] = (w.eDy - dc_.windowOrg.y) * sy + dc_.viewportOrg.y;
+  if (dc_.layout & LAYOUT_RTL) {
+    // The page seen in a mirror: x counts from its right edge.
+    m_[0] = -m_[0];
+    m_[2] = -m_[2];
+    m_[4] = pageWidth_ - m_[4];
+  }
   transformDirty_ = false;
 }
 
@@ -879,6 +887,11 @@ bool Player::Text(const Record& r, const EMRTEXT& e, bool ansi) {
   double len = std::hypot(dir.x, dir.y);
   if (len <= 0) return true;
   dir = {dir.x / len, dir.y / len};
+  // A right-to-left layout mirrors where the text stands, not its glyphs: the text is
+  // placed along the mirrored direction and drawn from its far end, reading as ever.
+  const bool mirrored = (dc_.layout & LAYOUT_RTL) != 0;
+  const Point along = dir;
+  if (mirrored) dir = {-dir.x, -dir.y};
   Point up{dir.y, -dir.x};
 
   double scale = em / kFontUnit;
@@ -906,10 +919,10 @@ bool Player::Text(const Record& r, const EMRTEXT& e, bool ansi) {
   Point origin = fromCurrent ? Map(dc_.current.x, dc_.current.y) : Map(e.ptlReference);
   switch (dc_.textAlign & (TA_LEFT | TA_RIGHT | TA_CENTER)) {
     case TA_CENTER:
-      origin = {origin.x - dir.x * advance / 2, origin.y - dir.y * advance / 2};
+      origin = {origin.x - along.x * advance / 2, origin.y - along.y * advance / 2};
       break;
     case TA_RIGHT:
-      origin = {origin.x - dir.x * advance, origin.y - dir.y * advance};
+      origin = {origin.x - along.x * advance, origin.y - along.y * advance};
       break;
     default:
       break;
@@ -925,6 +938,7 @@ bool Player::Text(const Record& r, const EMRTEXT& e, bool ansi) {
       baseline = {origin.x - up.x * font->ascent * em, origin.y - up.y * font->ascent * em};
       break;
   }
+  if (mirrored) baseline = {baseline.x + along.x * advance, baseline.y + along.y * advance};
   if (fromCurrent && (dc_.textAlign & (TA_LEFT | TA_RIGHT | TA_CENTER)) == TA_LEFT && len > 0) {
     // The current position moves along the text by its advance, in logical units.
     double logical = advance / std::max(ScaleX(), 1e-9);
@@ -941,6 +955,20 @@ bool Player::Text(const Record& r, const EMRTEXT& e, bool ansi) {
                 true, true);
     return p;
   };
+  if (dc_.clip.rectsActive) {
+    // A text the clip hides wholly is left out: nothing of it would show, and a reader
+    // of the page's text would find it all the same.
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const auto& op : box(font->ascent * em, -font->descent * em)) {
+      if (op.kind == PathOp::Close) continue;
+      x0 = std::min(x0, op.p[0].x), x1 = std::max(x1, op.p[0].x);
+      y0 = std::min(y0, op.p[0].y), y1 = std::max(y1, op.p[0].y);
+    }
+    const bool shows = std::any_of(dc_.clip.rects.begin(), dc_.clip.rects.end(), [&](const RECT& c) {
+      return c.left < x1 && x0 < c.right && c.top < y1 && y0 < c.bottom;
+    });
+    if (!shows) return true;
+  }
   if (dc_.bkMode == OPAQUE && !(e.fOptions & ETO_OPAQUE)) {
     SetFill(dc_.bkColor);
     Emit(box(font->ascent * em, -font->descent * em));
@@ -1000,8 +1028,11 @@ bool Player::Text(const Record& r, const EMRTEXT& e, bool ansi) {
 // give. The bitmap is decoded by GDI into 32-bit pixels, so every depth, palette and
 // compression GDI knows comes out the same.
 bool Player::Picture(const Record& r, const RECTL& dest, const Source& source) {
-  Point topLeft = Map(dest.left, dest.top), topRight = Map(dest.right, dest.top),
-        bottomLeft = Map(dest.left, dest.bottom);
+  // A mirrored layout mirrors the pictures too, unless it keeps their orientation.
+  const bool keepOrientation = (dc_.layout & (LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED)) ==
+                               (LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED);
+  const LONG left = keepOrientation ? dest.right : dest.left, right = keepOrientation ? dest.left : dest.right;
+  Point topLeft = Map(left, dest.top), topRight = Map(right, dest.top), bottomLeft = Map(left, dest.bottom);
   const uint64_t cbBmi = source.cbBmi, cbBits = source.cbBits;
   const BYTE* bmi = r.At(source.offBmi, 1, cbBmi);
   const BYTE* bits = r.At(source.offBits, 1, cbBits);
@@ -1265,6 +1296,13 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       transformDirty_ = true;
       return true;
     }
+    case EMR_SETLAYOUT: {
+      const auto* e = r.As<EMRSETLAYOUT>();
+      if (!e) return Fail(L"a short record");
+      dc_.layout = e->iMode;
+      transformDirty_ = true;
+      return true;
+    }
     case EMR_SETMAPMODE: {
       const auto* e = r.As<EMRSETMAPMODE>();
       if (!e) return Fail(L"a short record");
@@ -1472,6 +1510,10 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
       }
       std::vector<RECT> rects;
       if (!Region(r, offsetof(EMREXTSELECTCLIPRGN, RgnData), e->cbRgnData, rects)) return false;
+      // The region is in the device's pixels as the program sees them: a mirrored
+      // layout mirrors it as GDI does.
+      if (dc_.layout & LAYOUT_RTL)
+        for (auto& rc : rects) rc = {pageWidth_ - rc.right, rc.top, pageWidth_ - rc.left, rc.bottom};
       switch (e->iMode) {
         case RGN_COPY:
           c.rects = rects;
@@ -1774,9 +1816,10 @@ bool Player::OnRecord(const ENHMETARECORD* raw) {
   }
 }
 
-bool Player::Play(HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight, std::wstring& error) {
+bool Player::Play(HENHMETAFILE metafile, int dpiX, int dpiY, int pageWidth, HPDF_REAL pageHeight, std::wstring& error) {
   dpiX_ = dpiX;
   dpiY_ = dpiY;
+  pageWidth_ = pageWidth;
   pageHeight_ = pageHeight;
   // Device pixels from here on: x to the right, y down from the page's top.
   HPDF_Page_Concat(page_, static_cast<HPDF_REAL>(72.0 / dpiX), 0, 0, static_cast<HPDF_REAL>(-72.0 / dpiY), 0,
@@ -1794,10 +1837,10 @@ bool Player::Play(HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeigh
 
 }  // namespace
 
-bool PlayMetafile(HPDF_Doc pdf, HPDF_Page page, HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight,
-                  DocumentResources& resources, std::wstring& error) {
+bool PlayMetafile(HPDF_Doc pdf, HPDF_Page page, HENHMETAFILE metafile, int dpiX, int dpiY, int pageWidth,
+                  HPDF_REAL pageHeight, DocumentResources& resources, std::wstring& error) {
   Player player(pdf, page, resources);
-  return player.Play(metafile, dpiX, dpiY, pageHeight, error);
+  return player.Play(metafile, dpiX, dpiY, pageWidth, pageHeight, error);
 }
 
 }  // namespace kxpdf

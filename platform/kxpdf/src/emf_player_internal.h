@@ -23,8 +23,9 @@ struct DocumentResources {
 };
 
 // The metafile's device pixels become points at dpiX and dpiY, with the page's top at
-// pageHeight. False with the reason in error when a record cannot be drawn.
-bool PlayMetafile(HPDF_Doc pdf, HPDF_Page page, HENHMETAFILE metafile, int dpiX, int dpiY, HPDF_REAL pageHeight,
-                  DocumentResources& resources, std::wstring& error);
+// pageHeight; a right-to-left layout mirrors about pageWidth, the page's width in device
+// pixels. False with the reason in error when a record cannot be drawn.
+bool PlayMetafile(HPDF_Doc pdf, HPDF_Page page, HENHMETAFILE metafile, int dpiX, int dpiY, int pageWidth,
+                  HPDF_REAL pageHeight, DocumentResources& resources, std::wstring& error);
 
 }  // namespace kxpdf

@@ -203,7 +203,7 @@ int PdfDocument::AddPage(HENHMETAFILE metafile, HDC dc) {
   std::wstring why;
   libraryError_ = libraryDetail_ = 0;
   // A page that fails stays half drawn in the document, which then gives no PDF at all.
-  if (!PlayMetafile(pdf_, page, metafile, dpiX, dpiY, h, resources_, why) || HPDF_GetError(pdf_) != HPDF_OK) {
+  if (!PlayMetafile(pdf_, page, metafile, dpiX, dpiY, width_, h, resources_, why) || HPDF_GetError(pdf_) != HPDF_OK) {
     brokenPage_ = true;
     return Fail(why.empty() ? L"the page cannot be drawn" : why), 0;
   }

@@ -61,7 +61,7 @@ def main():
         kxcheck.run("kxpdf_sample", kxcheck.windows_path(work))
         pdf = {name: os.path.join(work, name + ".pdf")
                for name in ("pages", "buffer", "secured", "restricted", "pdfa", "layout", "jpeg", "records",
-                            "markup")}
+                            "markup", "mirrored")}
         for name, path in pdf.items():
             checks.true(f"{name}.pdf was written", os.path.exists(path))
 
@@ -170,6 +170,7 @@ def main():
             height = words["Scaled"][3] - words["Scaled"][1]
             checks.true(f"Scaled is drawn twice its size: {height} points high", 13 <= height <= 19)
         check_records(checks, pdf["records"], work)
+        check_mirrored(checks, pdf["mirrored"], work)
         check_markup(checks, pdf["markup"])
     checks.done()
 
@@ -247,6 +248,78 @@ def check_records(checks, path, work):
             checks.true(f"{what} shows {colour} over a third of its box: {share:.2f}", share > 0.35)
         grey = sum(n for p, n in counts.items() if near(p, (128, 128, 128), 20)) / total
         checks.true(f"{what} has no grey: {grey:.2f}", grey < 0.05)
+
+
+def page_words(path, page):
+    _, boxes = tool("pdftotext", "-bbox", "-f", str(page), "-l", str(page), path, "-")
+    return {m.group(5): tuple(float(m.group(i)) for i in range(1, 5)) for m in re.finditer(
+        r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', boxes)}
+
+
+def check_mirrored(checks, path, work):
+    """The page drawn left to right, right to left, and right to left keeping pictures
+    unmirrored: each word, box, picture and clip of the mirrored pages at the mirrored
+    place of the first page's, the glyphs and (on the third page) the picture reading
+    as on the first."""
+    from PIL import Image
+
+    width_points = 794 * 0.75
+    plain = page_words(path, 1)
+    # A text the clip hides wholly is not in the page's text either.
+    checks.equal("mirrored.pdf's first page shows its words", sorted(plain), ["L", "Leftward", "Rightward"])
+    for page in (2, 3):
+        words = page_words(path, page)
+        checks.equal(f"mirrored page {page} shows the same words", sorted(words), sorted(plain))
+        for word, box in plain.items():
+            got = words.get(word)
+            want = (width_points - box[2], box[1], width_points - box[0], box[3])
+            checks.true(f"page {page}: {word} at the mirrored place {want}: {got}",
+                        got is not None and all(abs(a - b) <= 1.5 for a, b in zip(got, want)))
+    base = os.path.join(work, "mirrored")
+    code, _ = tool("pdftoppm", "-r", "96", "-aa", "no", "-aaVector", "no", "-png", path, base)
+    checks.equal("pdftoppm renders mirrored.pdf", code, 0)
+    if code != 0:
+        return
+    red, blue, green, black = (255, 0, 0), (0, 0, 255), (0, 255, 0), (0, 0, 0)
+    for page in (1, 2, 3):
+        image = Image.open(f"{base}-{page}.png").convert("RGB")
+        width = image.size[0]
+
+        def at(x):
+            return x if page == 1 else width - 1 - x
+
+        def runs(y, colour):
+            xs = [x for x in range(width) if image.getpixel((x, y)) == colour]
+            return (min(xs), max(xs)) if xs else None
+
+        def near(got, want):
+            return got is not None and all(abs(a - b) <= 2 for a, b in zip(got, want))
+
+        red_run = runs(520, red)
+        checks.true(f"page {page}: the red box spans {sorted((at(100), at(199)))}: {red_run}",
+                    near(red_run, sorted((at(100), at(199)))))
+        black_run = runs(650, black)
+        checks.true(f"page {page}: the clip leaves {sorted((at(100), at(149)))} black: {black_run}",
+                    near(black_run, sorted((at(100), at(149)))))
+        # The picture turns with the page on page 2 only.
+        turned = page == 2
+        blue_run, green_run = runs(520, blue), runs(520, green)
+        left, right = sorted((at(400), at(559)))
+        middle = (left + right) // 2
+        want_blue = (middle + 1, right) if turned else (left, middle)
+        want_green = (left, middle) if turned else (middle + 1, right)
+        checks.true(f"page {page}: the picture's blue half at {want_blue}: {blue_run}", near(blue_run, want_blue))
+        checks.true(f"page {page}: the picture's green half at {want_green}: {green_run}", near(green_run, want_green))
+        # The L's upright: its ink's left columns reach far higher than its right ones.
+        ink = [(x, y) for y in range(300, 420) for x in range(width) if image.getpixel((x, y)) == black]
+        if not ink:
+            checks.true(f"page {page}: the L is drawn", False)
+            continue
+        x0, x1 = min(x for x, _ in ink), max(x for x, _ in ink)
+        third = (x1 - x0) // 3
+        tall = lambda lo, hi: len({y for x, y in ink if lo <= x <= hi})
+        checks.true(f"page {page}: the L reads as an L, its upright on the left",
+                    tall(x0, x0 + third) > 2 * tall(x1 - third, x1))
 
 
 def check_markup(checks, path):

@@ -187,6 +187,37 @@ void DrawLayoutPage(kxpdf_test::PageMetafile& page, int) {
   DeleteObject(font);
 }
 
+// The same drawing on each page: left to right on the first, in a right-to-left layout on
+// the second, one that keeps pictures unmirrored on the third. The check finds each
+// thing of the later pages at the mirrored place of the first page's.
+void DrawMirroredPage(kxpdf_test::PageMetafile& page, int number) {
+  HDC dc = page.dc();
+  if (number == 2) SetLayout(dc, LAYOUT_RTL);
+  if (number == 3) SetLayout(dc, LAYOUT_RTL | LAYOUT_BITMAPORIENTATIONPRESERVED);
+  page.Text(96, 96, L"Arial", 24, L"Leftward");
+  SetTextAlign(dc, TA_RIGHT | TA_TOP);
+  page.Text(700, 200, L"Arial", 24, L"Rightward");
+  SetTextAlign(dc, TA_LEFT | TA_TOP);
+  page.Text(300, 300, L"Arial", 96, L"L");  // its upright stands at its left
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT box{100, 500, 200, 540};
+  FillRect(dc, &box, red);
+  DeleteObject(red);
+  // Two pixels, blue then green, stretched to 160 by 40.
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 1, 1, 32, BI_RGB};
+  const DWORD pixels[2] = {0x000000FF, 0x0000FF00};
+  StretchDIBits(dc, 400, 500, 160, 40, 0, 0, 2, 1, pixels, &info, DIB_RGB_COLORS, SRCCOPY);
+  // A clip region 50 pixels wide over a black box twice as wide.
+  HRGN clip = CreateRectRgn(100, 600, 150, 700);
+  SelectClipRgn(dc, clip);
+  DeleteObject(clip);
+  RECT black{100, 600, 200, 700};
+  FillRect(dc, &black, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  page.Text(300, 650, L"Arial", 24, L"Hidden");  // wholly outside the clip
+  SelectClipRgn(dc, nullptr);
+}
+
 const int kWidth = 794, kHeight = 1123;  // A4 at 96 pixels an inch
 
 bool Write(kxpdf_test::Writer& writer, const std::wstring& folder, const Sample& sample) {
@@ -258,6 +289,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"restricted.pdf", with({{KXPDF_KEY_PERMISSIONS, L"4"}}), false, 1},
       {L"pdfa.pdf", with({{KXPDF_KEY_STANDARD, L"PDFA-1b"}}), false, 1},
       {L"layout.pdf", {}, false, 1, DrawLayoutPage},
+      {L"mirrored.pdf", {}, false, 3, DrawMirroredPage},
       {L"jpeg.pdf", {{KXPDF_KEY_IMAGE_FORMAT, L"jpg"}}, false, 1},
       {L"records.pdf", {}, false, 1, DrawRecordsPage, AppendTextRecords},
       {L"markup.pdf",

@@ -128,6 +128,10 @@ with kxcheck.temp_dir() as folder:
         got = text(path)
         missing = [row_text(i) for i in range(1, ROWS + 1) if row_text(i) not in got]
         c.equal(f"{name}: rows missing from the text", missing[:3], [])
+        # A page's rows end where its layout ends them: the next page's first row is not
+        # drawn below them as well.
+        twice = [i for i in range(1, ROWS + 1) if got.count(f"R{i:03d} ") > 1]
+        c.equal(f"{name}: rows drawn on two pages", twice[:3], [])
         c.true(f"{name}: the heading", "Zeilen Γραμμές Строки" in got)
         listed = fonts(path)
         c.true(f"{name}: fonts listed", len(listed) > 0)
