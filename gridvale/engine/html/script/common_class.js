@@ -306,6 +306,7 @@ HTGV_GridvaleClass.prototype.performAction = function(action)
     this.action = action;
 //#if XMLWEB
     if (this.pagingMode == GV_PAGING_XMLCLIENTSIDE && this.xmlRenderer && this.xmlRenderer.clientAction(action)) return;
+    if (this.xmlRenderer && this.xmlRenderer.treeState && this.xmlRenderer.clientTreeAction(action, this.actionRow)) return;
 //#eif
     if (this.b4GLWeb) {
         if (this.pagingMode == GV_PAGING_CALLBACK && typeof(callback) == "function") callback(this.callbackHandlerOf(), action);
@@ -1595,6 +1596,49 @@ XMLGV_RendererClass.prototype.TVSetExpanded = function(row, expand, level)
     this.transformTree();
     p.fireEvent(expand ? "Expanded" : "Collapsed", [row + 1]);
     return 1;
+};
+// The innermost node whose group holds row ROW's detail, or null.
+XMLGV_RendererClass.prototype.rowNode = function(row)
+{
+    var nodes = this.xml ? this.treeNodes(this.xml) : [], open = [];
+    for (var i = 0; i < nodes.length; i++) {
+        var n = nodes[i];
+        if (n.header && n.band.indexOf("band_header") == 0) {
+            while (open.length && open[open.length - 1].level >= n.level) open.length--;
+            open[open.length] = n;
+        } else if (n.band == "detail" && n.row == row) return open.length ? open[open.length - 1] : null;
+    }
+    return null;
+};
+// The page object's tree action ACTION for row ROW (0-based) done on the client, whose
+// "Expanding" or "Collapsing" event has been raised: true when it was one. Expand and Collapse
+// name the innermost node holding the row, the "AllChildren" forms that node and the nodes
+// inside it, the "All" forms every node.
+XMLGV_RendererClass.prototype.clientTreeAction = function(action, row)
+{
+    var expand = action.indexOf("Expand") == 0, nodes = this.xml ? this.treeNodes(this.xml) : [], pick = [];
+    if (action == "ExpandAll" || action == "CollapseAll") pick = nodes;
+    else if (action == "Expand" || action == "Collapse" || action == "ExpandAllChildren" || action == "CollapseAllChildren") {
+        var node = this.rowNode(row);
+        if (!node) return false;
+        pick = [node];
+        if (action.indexOf("AllChildren") > 0) {
+            var i = 0;
+            while (i < nodes.length && nodes[i].element != node.element) i++;
+            for (i++; i < nodes.length && !(nodes[i].header && nodes[i].level <= node.level); i++) pick[pick.length] = nodes[i];
+        }
+    } else return false;
+    var state = this.tree();
+    for (var k = 0; k < pick.length; k++) {
+        var n = pick[k];
+        if (!n.header || n.band.indexOf("band_header") != 0) continue;
+        if (expand) delete state.collapsed[XMLGV_NodeKey(n.level, n.row)];
+        else state.collapsed[XMLGV_NodeKey(n.level, n.row)] = n.level;
+    }
+    this.updateTreeContext();
+    this.transformTree();
+    this.page.fireEvent(expand ? "Expanded" : "Collapsed", pick === nodes ? [] : [row + 1]);
+    return true;
 };
 // The row and level of a tree icon: the numbers after and before the last "_" of its id.
 function XMLGV_IconRow(element)
