@@ -1454,7 +1454,8 @@ XMLGV_RendererClass.prototype.refresh = function(text)
 // Tree views. The nodes are the group rows of the data document: flat "band_header" + level
 // elements keyed by their row attribute, or, as an XSLT tree page's data nests them, "band_" +
 // number elements holding their group's bands and details, a level deeper than the band
-// around them and keyed by their first detail's row. A node's key is a row, shared by the
+// around them and keyed by their first detail's row (a "band_" element without details that
+// follows a group's is the group's trailer). A node's key is a row, shared by the
 // nodes of every level that start at that row; the client keeps each node's state by level and
 // key. A collapsed node hides what follows it up to the next node of its level or above; a
 // band filter keeps one band's rows and the nodes above them; a level shows the nodes above it.
@@ -1485,9 +1486,16 @@ XMLGV_RendererClass.prototype.treeNodes = function(doc)
             var name = e.nodeName, kind = XMLGV_BandLevel(name);
             if (kind) list[list.length] = { element: e, header: kind.header, level: kind.level, row: XMLGV_Row(e), band: name };
             else if (name == "detail") list[list.length] = { element: e, header: false, level: XMLGV_DETAIL_LEVEL, row: XMLGV_Row(e), band: name, nested: depth > 1 };
-            else if (/^band_\d+$$/.test(name)) {
+            else if (/^band_\d+$$/.test(name) && e.getElementsByTagName("detail").length) {
                 list[list.length] = { element: e, header: true, level: depth, row: XMLGV_FirstDetailRow(e), band: "band_header" + depth, nested: true };
                 walk(e, depth + 1);
+            } else if (/^band_\d+$$/.test(name)) {
+                // A group's trailer follows the group's band, numbered by its last detail.
+                var before = e.previousSibling, details;
+                while (before && before.nodeType != 1) before = before.previousSibling;
+                details = before ? before.getElementsByTagName("detail") : [];
+                list[list.length] = { element: e, header: false, level: depth, row: details.length ? XMLGV_Row(details[details.length - 1]) : -1,
+                                      band: "band_trailer" + depth, nested: true };
             }
         }
     }
@@ -1545,7 +1553,8 @@ XMLGV_RendererClass.prototype.showTreeState = function()
     for (var i = 0; i < nodes.length; i++) {
         var n = nodes[i];
         if (n.nested) {
-            var row = document.getElementById(this.name + (n.header ? "_groupheader" + n.level + "_" : "_detail_") + n.row);
+            var kind = n.header ? "_groupheader" + n.level : n.band == "detail" ? "_detail" : "_grouptrailer" + n.level;
+            var row = document.getElementById(this.name + kind + "_" + n.row);
             if (row) row.style.display = n.hidden ? "none" : "";
         }
         if (!n.header || n.band.indexOf("band_header") != 0) continue;

@@ -164,6 +164,34 @@ def check_xslt(checks, folder):
                  ["plusicon1_0", "A&", "minusicon1_3", "B<", "minusicon2_3", "z", "4", "5"])
 
 
+# The same tree with a trailer of the first level summing its rows.
+TRAILER_REPORT = REPORT.replace("group(level=1 header.height=10 trailer.height=0",
+                                "group(level=1 header.height=10 trailer.height=10") + (
+    'compute(band=trailer.1 x="60" y="1" height="8" width="50" expression="sum(n for group 1)" name=t1)\n')
+
+TRAILER_STEPS = """
+window.kxSteps = function (step, click, root) {
+  step("collapsed", function () { return click("webGV_minusicon1_0"); });
+  step("expanded", function () { return click("webGV_plusicon1_0"); });
+};
+"""
+
+
+def check_xslt_trailer(checks, folder):
+    """A collapsed group hides its trailer, the other group's stays."""
+    source, _ = xslt.tree_run(folder, "trailer", TRAILER_REPORT)
+    page = os.path.join(folder, "trailer.txt")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(page))
+    got = run_page(page, os.path.join(folder, "trailer.probe.html"), "webGV", TRAILER_STEPS)
+    checks.equal(f"XSLT trailer: uncaught errors ({got})", got.get("errors"), [])
+    start = ["minusicon1_0", "A&", "minusicon2_0", "x", "1", "2", "plusicon2_2", "y", "6",
+             "minusicon1_3", "B<", "minusicon2_3", "z", "4", "5", "9"]
+    checks.equal("XSLT trailer: every group's trailer", got.get("before"), start)
+    checks.equal("XSLT trailer: the collapsed group without its trailer", got.get("collapsed"),
+                 ["plusicon1_0", "A&"] + start[9:])
+    checks.equal("XSLT trailer: expanded again", got.get("expanded"), start)
+
+
 def check_postback(checks, folder, what, option, name, root):
     """A page whose tree lives on the server: every row shown, Collapse posts the action."""
     source = os.path.join(folder, name + ".srd")
@@ -186,6 +214,7 @@ def main():
     checks = kxcheck.Checks()
     with kxcheck.temp_dir() as folder:
         check_xslt(checks, folder)
+        check_xslt_trailer(checks, folder)
         check_postback(checks, folder, "HTML", ["--html"], "html_tree", "webGV_dataForm")
         check_postback(checks, folder, "XHTML", ["--xhtml", "0"], "plain_tree", "webGV_gridvale")
     return checks.done()
