@@ -192,6 +192,24 @@ def check_xslt_trailer(checks, folder):
     checks.equal("XSLT trailer: expanded again", got.get("expanded"), start)
 
 
+def check_xslt_pictures(checks, folder):
+    """A group's node picture follows its state: the collapsed one after a collapse."""
+    source, _ = xslt.tree_run(folder, "pictures", REPORT.replace("showconnectlines=yes",
+                                                                  "showconnectlines=yes" + xslt.PICTURES))
+    page = os.path.join(folder, "pictures.txt")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(page))
+    got = run_page(page, os.path.join(folder, "pictures.probe.html"), "webGV", TRAILER_STEPS)
+    checks.equal(f"XSLT pictures: uncaught errors ({got})", got.get("errors"), [])
+
+    def pictures(shown):
+        return [i for i in shown or [] if "dicon1_" in i or "dicon2_" in i]
+    start = ["expdicon1_0", "expdicon2_0", "clpsdicon2_2", "expdicon1_3", "expdicon2_3"]
+    checks.equal("XSLT pictures: the groups' pictures", pictures(got.get("before")), start)
+    checks.equal("XSLT pictures: the collapsed group's picture", pictures(got.get("collapsed")),
+                 ["clpsdicon1_0", "expdicon1_3", "expdicon2_3"])
+    checks.equal("XSLT pictures: expanded again", pictures(got.get("expanded")), start)
+
+
 def check_postback(checks, folder, what, option, name, root):
     """A page whose tree lives on the server: every row shown, Collapse posts the action."""
     source = os.path.join(folder, name + ".srd")
@@ -215,6 +233,7 @@ def main():
     with kxcheck.temp_dir() as folder:
         check_xslt(checks, folder)
         check_xslt_trailer(checks, folder)
+        check_xslt_pictures(checks, folder)
         check_postback(checks, folder, "HTML", ["--html"], "html_tree", "webGV_dataForm")
         check_postback(checks, folder, "XHTML", ["--xhtml", "0"], "plain_tree", "webGV_gridvale")
     return checks.done()
