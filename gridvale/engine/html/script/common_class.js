@@ -306,6 +306,7 @@ HTGV_GridvaleClass.prototype.performAction = function(action)
     this.action = action;
 //#if XMLWEB
     if (this.pagingMode == GV_PAGING_XMLCLIENTSIDE && this.xmlRenderer && this.xmlRenderer.clientAction(action)) return;
+    if (this.xmlRenderer && this.xmlRenderer.treeState && this.xmlRenderer.clientTreeAction(action, this.actionRow)) return;
 //#eif
     if (this.b4GLWeb) {
         if (this.pagingMode == GV_PAGING_CALLBACK && typeof(callback) == "function") callback(this.callbackHandlerOf(), action);
@@ -1450,106 +1451,240 @@ XMLGV_RendererClass.prototype.refresh = function(text)
     return 0;
 };
 
-// Tree views: group headers ("band_header" + level) are the nodes, keyed by their row. A
-// collapsed node hides what follows it up to the next node of its level or above; a band
-// filter keeps one band's rows and the nodes above them; a level shows the nodes above it.
+// Tree views. The nodes are the group rows of the data document: flat "band_header" + level
+// elements keyed by their row attribute, or, as an XSLT tree page's data nests them, "band_" +
+// number elements holding their group's bands and details, a level deeper than the band
+// around them and keyed by their first detail's row (a "band_" element without details that
+// follows a group's is the group's trailer). A node's key is a row, shared by the
+// nodes of every level that start at that row; the client keeps each node's state by level and
+// key. A collapsed node hides what follows it up to the next node of its level or above; a
+// band filter keeps one band's rows and the nodes above them; a level shows the nodes above it.
+// Flat elements that are hidden leave the transformed copy; nested ones stay in it (the style
+// sheet numbers a group's ids by its first detail) and their group rows and details are
+// hidden on the page.
+var XMLGV_DETAIL_LEVEL = 0x7fffffff;
 function XMLGV_BandLevel(name)
 {
     var m = /^band_(header|trailer)(\d+)/.exec(name);
     return m ? { header: m[1] == "header", level: parseInt(m[2], 10) } : null;
 }
+// The row of the first detail inside ELEMENT, -1 without one.
+function XMLGV_FirstDetailRow(element)
+{
+    var list = element.getElementsByTagName("detail");
+    return list.length ? XMLGV_Row(list[0]) : -1;
+}
+// The tree's nodes and rows of DOC in document order: { element, header, level, row, band }
+// where band is the name a band filter gives ("band_header" + level, "band_trailer" + level
+// or "detail").
+XMLGV_RendererClass.prototype.treeNodes = function(doc)
+{
+    var list = [];
+    function walk(parent, depth) {
+        for (var e = parent.firstChild; e; e = e.nextSibling) {
+            if (e.nodeType != 1) continue;
+            var name = e.nodeName, kind = XMLGV_BandLevel(name);
+            if (kind) list[list.length] = { element: e, header: kind.header, level: kind.level, row: XMLGV_Row(e), band: name };
+            else if (name == "detail") list[list.length] = { element: e, header: false, level: XMLGV_DETAIL_LEVEL, row: XMLGV_Row(e), band: name, nested: depth > 1 };
+            else if (/^band_\d+$$/.test(name) && e.getElementsByTagName("detail").length) {
+                list[list.length] = { element: e, header: true, level: depth, row: XMLGV_FirstDetailRow(e), band: "band_header" + depth, nested: true };
+                walk(e, depth + 1);
+            } else if (/^band_\d+$$/.test(name)) {
+                // A group's trailer follows the group's band, numbered by its last detail.
+                var before = e.previousSibling, details;
+                while (before && before.nodeType != 1) before = before.previousSibling;
+                details = before ? before.getElementsByTagName("detail") : [];
+                list[list.length] = { element: e, header: false, level: depth, row: details.length ? XMLGV_Row(details[details.length - 1]) : -1,
+                                      band: "band_trailer" + depth, nested: true };
+            }
+        }
+    }
+    if (doc && doc.documentElement) walk(doc.documentElement, 1);
+    return list;
+};
+function XMLGV_NodeKey(level, row) { return level + ":" + row; }
 XMLGV_RendererClass.prototype.tree = function()
 {
     if (!this.treeState) {
         this.treeState = { collapsed: {}, band: null };
         var m = /\(tree([ 0-9]*)\)/.exec(this.page.context || "");
         if (m && this.xml) {
-            var open = {}, keys = m[1].split(" ");
+            var open = {}, keys = m[1].split(" "), nodes = this.treeNodes(this.xml);
             for (var k = 0; k < keys.length; k++) if (keys[k] != "") open[keys[k]] = true;
-            for (var e = this.xml.documentElement.firstChild; e; e = e.nextSibling) {
-                var kind = e.nodeType == 1 ? XMLGV_BandLevel(e.nodeName) : null;
-                if (kind && kind.header && !open[e.getAttribute("row")]) this.treeState.collapsed[e.getAttribute("row")] = kind.level;
+            for (var i = 0; i < nodes.length; i++) {
+                var n = nodes[i];
+                if (n.header && !open[String(n.row)]) this.treeState.collapsed[XMLGV_NodeKey(n.level, n.row)] = n.level;
             }
         }
     }
     return this.treeState;
 };
+// Marks each of NODES hidden that the collapsed nodes and the band filter hide.
+XMLGV_RendererClass.prototype.markHidden = function(nodes)
+{
+    var state = this.tree(), hideBelow = 0;
+    var bandLevel = state.band ? (XMLGV_BandLevel(state.band) || { level: XMLGV_DETAIL_LEVEL }).level : 0;
+    for (var i = 0; i < nodes.length; i++) {
+        var n = nodes[i], level = n.level;
+        if (hideBelow && n.header && level <= hideBelow) hideBelow = 0;
+        n.hidden = hideBelow && level > hideBelow || !n.header && n.band != "detail" && hideBelow && level >= hideBelow;
+        if (!n.hidden && state.band && n.band != state.band && !(n.header && level < bandLevel)) n.hidden = true;
+        if (!n.hidden && n.header && state.collapsed[XMLGV_NodeKey(level, n.row)] != null) hideBelow = level;
+    }
+    return nodes;
+};
 XMLGV_RendererClass.prototype.filterTree = function(doc)
 {
-    var state = this.tree(), root = doc.documentElement, hideBelow = 0, remove = [];
-    var bandLevel = state.band ? (XMLGV_BandLevel(state.band) || { level: this.groupCount + 1 }).level : 0;
-    for (var e = root.firstChild; e; e = e.nextSibling) {
-        if (e.nodeType != 1) continue;
-        var kind = XMLGV_BandLevel(e.nodeName), level = kind ? kind.level : e.nodeName == "detail" ? this.groupCount + 1 : 0;
-        if (hideBelow && kind && kind.header && level <= hideBelow) hideBelow = 0;
-        var hidden = hideBelow && level > hideBelow || kind && !kind.header && hideBelow && level >= hideBelow;
-        if (!hidden && state.band && level && e.nodeName != state.band && !(kind && kind.header && level < bandLevel)) hidden = true;
-        if (hidden) remove[remove.length] = e;
-        else if (kind && kind.header && state.collapsed[e.getAttribute("row")] != null) hideBelow = level;
-    }
-    for (var i = 0; i < remove.length; i++) root.removeChild(remove[i]);
+    var nodes = this.markHidden(this.treeNodes(doc)), remove = [];
+    for (var i = 0; i < nodes.length; i++) if (nodes[i].hidden && !nodes[i].nested) remove[remove.length] = nodes[i].element;
+    for (var r = 0; r < remove.length; r++) if (remove[r].parentNode) remove[r].parentNode.removeChild(remove[r]);
 };
-// The tree context posted back: the page's context with the expanded nodes in its tree list.
+// After a transform: the group rows and details of hidden nested nodes are hidden, the others
+// shown; each group row shows the icon and the node picture of its state: the plus icon and
+// the collapsed picture when collapsed, else the minus icon and the expanded picture.
+XMLGV_RendererClass.prototype.showTreeState = function()
+{
+    if (typeof(document) != "object" || !this.xml) return;
+    var state = this.tree(), nodes = this.markHidden(this.treeNodes(this.xml));
+    function show(id, visible) {
+        var element = document.getElementById(id);
+        if (element) element.style.visibility = visible ? "visible" : "hidden";
+    }
+    for (var i = 0; i < nodes.length; i++) {
+        var n = nodes[i];
+        if (n.nested) {
+            var kind = n.header ? "_groupheader" + n.level : n.band == "detail" ? "_detail" : "_grouptrailer" + n.level;
+            var row = document.getElementById(this.name + kind + "_" + n.row);
+            if (row) row.style.display = n.hidden ? "none" : "";
+        }
+        if (!n.header || n.band.indexOf("band_header") != 0) continue;
+        var collapsed = state.collapsed[XMLGV_NodeKey(n.level, n.row)] != null, at = n.level + "_" + n.row;
+        show(this.name + "_plusicon" + at, collapsed);
+        show(this.name + "_minusicon" + at, !collapsed);
+        show(this.name + "_clpsdicon" + at, collapsed);
+        show(this.name + "_expdicon" + at, !collapsed);
+    }
+};
+XMLGV_RendererClass.prototype.transformTree = function()
+{
+    this.transform();
+    this.showTreeState();
+};
+// The tree context posted back: the page's context with the expanded nodes' rows in its tree
+// list (a row once, when the outermost node that starts there is expanded).
 XMLGV_RendererClass.prototype.updateTreeContext = function()
 {
-    var state = this.tree(), list = "";
-    if (this.xml)
-        for (var e = this.xml.documentElement.firstChild; e; e = e.nextSibling) {
-            var kind = e.nodeType == 1 ? XMLGV_BandLevel(e.nodeName) : null;
-            if (kind && kind.header && state.collapsed[e.getAttribute("row")] == null) list += " " + XMLGV_Row(e);
-        }
+    var state = this.tree(), list = "", listed = {}, nodes = this.xml ? this.treeNodes(this.xml) : [];
+    for (var i = 0; i < nodes.length; i++) {
+        var n = nodes[i];
+        if (!n.header || n.band.indexOf("band_header") != 0 || listed[n.row]) continue;
+        listed[n.row] = true;
+        if (state.collapsed[XMLGV_NodeKey(n.level, n.row)] == null) list += " " + n.row;
+    }
     var context = this.page.context || "";
     if (/\(tree[ 0-9]*\)/.test(context)) context = context.replace(/\(tree[ 0-9]*\)/, "(tree" + list + ")");
     else context = context.replace(/\((xsl|xml) -?\d+ -?\d+ /, function(head) { return head + "(tree" + list + ") "; });
     this.treeContext = context;
 };
-// Expands or collapses the node of row ROW; "Expanding"/"Collapsing" may cancel by 1.
-XMLGV_RendererClass.prototype.TVSetExpanded = function(row, expand)
+// Expands or collapses the node of row ROW at LEVEL (the first node of that row when LEVEL is
+// left out or names none); "Expanding"/"Collapsing" may cancel by 1.
+XMLGV_RendererClass.prototype.TVSetExpanded = function(row, expand, level)
 {
-    var p = this.page, state = this.tree(), key = String(row);
+    var p = this.page, state = this.tree(), nodes = this.xml ? this.treeNodes(this.xml) : [], found = 0;
     if (p.fireEvent(expand ? "Expanding" : "Collapsing", [row + 1]) == 1) return -1;
-    var level = 0;
-    for (var e = this.xml ? this.xml.documentElement.firstChild : null; e; e = e.nextSibling) {
-        var kind = e.nodeType == 1 ? XMLGV_BandLevel(e.nodeName) : null;
-        if (kind && kind.header && e.getAttribute("row") == key) { level = kind.level; break; }
+    for (var i = 0; i < nodes.length; i++) {
+        var n = nodes[i];
+        if (!n.header || n.band.indexOf("band_header") != 0 || n.row != row) continue;
+        if (!found) found = n.level;
+        if (n.level == level) { found = level; break; }
     }
-    if (!level) return -1;
-    if (expand) delete state.collapsed[key]; else state.collapsed[key] = level;
+    if (!found) return -1;
+    var key = XMLGV_NodeKey(found, row);
+    if (expand) delete state.collapsed[key]; else state.collapsed[key] = found;
     this.updateTreeContext();
-    this.transform();
+    this.transformTree();
     p.fireEvent(expand ? "Expanded" : "Collapsed", [row + 1]);
     return 1;
 };
-// The row of a tree icon: the number after the last "_" of its id.
+// The innermost node whose group holds row ROW's detail, or null.
+XMLGV_RendererClass.prototype.rowNode = function(row)
+{
+    var nodes = this.xml ? this.treeNodes(this.xml) : [], open = [];
+    for (var i = 0; i < nodes.length; i++) {
+        var n = nodes[i];
+        if (n.header && n.band.indexOf("band_header") == 0) {
+            while (open.length && open[open.length - 1].level >= n.level) open.length--;
+            open[open.length] = n;
+        } else if (n.band == "detail" && n.row == row) return open.length ? open[open.length - 1] : null;
+    }
+    return null;
+};
+// The page object's tree action ACTION for row ROW (0-based) done on the client, whose
+// "Expanding" or "Collapsing" event has been raised: true when it was one. Expand and Collapse
+// name the innermost node holding the row, the "AllChildren" forms that node and the nodes
+// inside it, the "All" forms every node.
+XMLGV_RendererClass.prototype.clientTreeAction = function(action, row)
+{
+    var expand = action.indexOf("Expand") == 0, nodes = this.xml ? this.treeNodes(this.xml) : [], pick = [];
+    if (action == "ExpandAll" || action == "CollapseAll") pick = nodes;
+    else if (action == "Expand" || action == "Collapse" || action == "ExpandAllChildren" || action == "CollapseAllChildren") {
+        var node = this.rowNode(row);
+        if (!node) return false;
+        pick = [node];
+        if (action.indexOf("AllChildren") > 0) {
+            var i = 0;
+            while (i < nodes.length && nodes[i].element != node.element) i++;
+            for (i++; i < nodes.length && !(nodes[i].header && nodes[i].level <= node.level); i++) pick[pick.length] = nodes[i];
+        }
+    } else return false;
+    var state = this.tree();
+    for (var k = 0; k < pick.length; k++) {
+        var n = pick[k];
+        if (!n.header || n.band.indexOf("band_header") != 0) continue;
+        if (expand) delete state.collapsed[XMLGV_NodeKey(n.level, n.row)];
+        else state.collapsed[XMLGV_NodeKey(n.level, n.row)] = n.level;
+    }
+    this.updateTreeContext();
+    this.transformTree();
+    this.page.fireEvent(expand ? "Expanded" : "Collapsed", pick === nodes ? [] : [row + 1]);
+    return true;
+};
+// The row and level of a tree icon: the numbers after and before the last "_" of its id.
 function XMLGV_IconRow(element)
 {
     var m = element && element.id ? /_(\d+)\D*$$/.exec(element.id) : null;
     return m ? parseInt(m[1], 10) : -1;
 }
-XMLGV_RendererClass.prototype.TVCollapseByClick = function(element) { return this.TVSetExpanded(XMLGV_IconRow(element), false); };
-XMLGV_RendererClass.prototype.TVExpandByClick = function(element) { return this.TVSetExpanded(XMLGV_IconRow(element), true); };
+function XMLGV_IconLevel(element)
+{
+    var m = element && element.id ? /(\d+)_\d+\D*$$/.exec(element.id) : null;
+    return m ? parseInt(m[1], 10) : 0;
+}
+XMLGV_RendererClass.prototype.TVCollapseByClick = function(element) { return this.TVSetExpanded(XMLGV_IconRow(element), false, XMLGV_IconLevel(element)); };
+XMLGV_RendererClass.prototype.TVExpandByClick = function(element) { return this.TVSetExpanded(XMLGV_IconRow(element), true, XMLGV_IconLevel(element)); };
 // Shows the nodes above LEVEL expanded and those at it or below collapsed.
 XMLGV_RendererClass.prototype.TVExpandLevel = function(level)
 {
-    var state = this.tree();
+    var state = this.tree(), nodes = this.xml ? this.treeNodes(this.xml) : [];
     state.collapsed = {};
-    for (var e = this.xml ? this.xml.documentElement.firstChild : null; e; e = e.nextSibling) {
-        var kind = e.nodeType == 1 ? XMLGV_BandLevel(e.nodeName) : null;
-        if (kind && kind.header && kind.level >= level) state.collapsed[e.getAttribute("row")] = kind.level;
+    for (var i = 0; i < nodes.length; i++) {
+        var n = nodes[i];
+        if (n.header && n.band.indexOf("band_header") == 0 && n.level >= level) state.collapsed[XMLGV_NodeKey(n.level, n.row)] = n.level;
     }
     this.updateTreeContext();
-    this.transform();
+    this.transformTree();
     return 1;
 };
 // Keeps only the rows of band BAND (a data element name such as "detail" or
-// "band_header2") and the nodes above them; null shows every band again.
+// "band_header2", which also names the second level of a nested tree) and the nodes above
+// them; null shows every band again.
 XMLGV_RendererClass.prototype.TVFilterByBand = function(band)
 {
     this.tree().band = band || null;
-    this.transform();
+    this.transformTree();
     return 1;
 };
-XMLGV_RendererClass.prototype.renderTree = function() { this.tree(); this.updateTreeContext(); this.transform(); };
+XMLGV_RendererClass.prototype.renderTree = function() { this.tree(); this.updateTreeContext(); this.transformTree(); };
 // The page object's renderer over one XML document (its text when `inline`) and a
 // style sheet; a tree page restores its tree context and renders the tree.
 function XMLGV_Transform(page, name, cssName, groupCount, bMSXML25, bMozilla, xml, inline, xsl, tree)

@@ -1,0 +1,243 @@
+"""Expanding and collapsing a two-level tree in headless Chromium. gvtool writes one tree
+report as an HTML page, a plain XHTML page and an XSLT page. On the XSLT page, whose data
+nests each group's bands and details, a click on a group's minus icon hides the group's rows
+and shows its plus icon, a click on the plus icon shows them again; the group of the same
+row one level down keeps its own state; the page object's Collapse and ExpandAllChildren do
+the same for a row's group; the band filter keeps the first level; the expanded nodes go
+into the posted context, and the page gvtool writes again from that context starts with
+them. The HTML and plain XHTML pages show every row and post the page object's Collapse
+back to the server with its row, their rows unchanged."""
+import html
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+import kxcheck
+import xslt_pages_check as xslt
+
+USER_AGENT = "Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0"
+
+# Level 1 groups "A&" (rows 0-2) and "B<" (rows 3-4); level 2 groups "x" (rows 0-1), "y" (row
+# 2) and "z" (rows 3-4). The first level starts expanded, the second collapsed; the page
+# context lists rows 0 and 3, so the groups starting there are expanded at both levels.
+REPORT = xslt.TREE_REPORT.replace("defaultexpandtolevel=3", "defaultexpandtolevel=2") + (
+    'htmlgen(objectName="webGV" generateJavaScript="yes" clientScriptable="yes" clientEvents="yes" pagesize="0")\n')
+
+HEAD = ('<script type="text/javascript">window.__kxErrors=[];window.onerror=function(m,s,l)'
+        '{window.__kxErrors.push(m+" "+s+":"+l);};</script>')
+
+# The texts and tree icons a user sees under ROOT, in order; tree events; the submit form
+# caught so that a posted action stays on the page.
+PROBE = """
+function kxShown(root) {
+  var list = [], all = root ? root.getElementsByTagName("*") : [];
+  for (var i = 0; i < all.length; i++) {
+    var e = all[i], tag = e.tagName.toUpperCase();
+    if (tag == "SCRIPT" || tag == "STYLE" || !e.getClientRects().length || getComputedStyle(e).visibility == "hidden") continue;
+    if (tag == "IMG") { if (/icon/.test(e.id)) list.push(e.id.replace(/^webGV_/, "")); continue; }
+    if (!e.children.length && e.textContent.replace(/\\s/g, "")) list.push(e.textContent);
+  }
+  return list;
+}
+window.setTimeout(function () {
+  var out = {}, root = document.getElementById(window.kxRoot) || document.getElementsByName(window.kxRoot)[0], events = [], posted = [];
+  function step(name, f) { try { out[name] = f(); } catch (e) { out[name + "Error"] = String(e); } }
+  function click(id) { var e = document.getElementById(id); if (!e) throw new Error("no " + id); e.click(); return kxShown(root); }
+  step("hook", function () {
+    ["Collapsing", "Collapsed", "Expanding", "Expanded"].forEach(function (name) {
+      webGV[name] = function () { events.push(name + " " + arguments[arguments.length - 1]); return 0; };
+    });
+    if (webGV.submitForm) webGV.submitForm.submit = function () {
+      posted.push([webGV.actionField.value, webGV.contextField.value]);
+    };
+    return true;
+  });
+  step("before", function () { return kxShown(root); });
+  (window.kxSteps || function () {})(step, click, root);
+  out.events = events;
+  out.posted = posted;
+  out.errors = window.__kxErrors;
+  var p = document.createElement("pre"); p.id = "kxprobe"; p.textContent = JSON.stringify(out); document.body.appendChild(p);
+}, 500);
+"""
+
+XSLT_STEPS = """
+window.kxSteps = function (step, click, root) {
+  step("collapsed", function () { return click("webGV_minusicon1_0"); });
+  step("context", function () { return webGV.GetFullContext(); });
+  step("expanded", function () { return click("webGV_plusicon1_0"); });
+  step("innerOpened", function () { return click("webGV_plusicon2_2"); });
+  step("innerClosed", function () { return click("webGV_minusicon2_0"); });
+  step("collapseCall", function () { return [webGV.Collapse(4), kxShown(root)]; });
+  step("expandCall", function () { return [webGV.ExpandAllChildren(1), kxShown(root)]; });
+  step("filtered", function () { webGV.xmlRenderer.TVFilterByBand("band_header1"); return kxShown(root); });
+  step("unfiltered", function () { webGV.xmlRenderer.TVFilterByBand(null); return kxShown(root); });
+  step("last", function () { click("webGV_minusicon1_0"); return webGV.GetFullContext(); });
+};
+"""
+
+POSTBACK_STEPS = """
+window.kxSteps = function (step, click, root) {
+  step("collapseCall", function () { return [webGV.Collapse(1), kxShown(root)]; });
+};
+"""
+
+
+def run_page(page, path, root, steps):
+    """The text of PAGE (a document or the fragment gvtool returns) as an HTML document with
+    the error hook first and, at the end, STEPS and the probe over the element ROOT (an id
+    or a name); what the probe reports after Chromium ran the page."""
+    with open(page, encoding="utf-8-sig") as f:
+        text = f.read()
+    probe = f'<script type="text/javascript">//<![CDATA[\nwindow.kxRoot = "{root}";{steps}{PROBE}\n//]]></script>'
+    head = re.search(r"<head[^>]*>", text, re.I)
+    end = re.search(r"</body>", text, re.I)
+    if head and end:
+        text = text[:head.end()] + HEAD + text[head.end():end.start()] + probe + text[end.start():]
+    else:
+        # An XHTML page's fragment is parsed as XHTML (its scripts stand in CDATA sections).
+        space = ' xmlns="http://www.w3.org/1999/xhtml"' if path.endswith(".xhtml") else ""
+        text = f"<html{space}><head>{HEAD}</head><body>{text}{probe}</body></html>"
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    browser = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not browser:
+        sys.exit("xhtml_tree_client_check: chromium is missing: install Debian's chromium (tools/setup/setup.sh does)")
+    done = subprocess.run([browser, "--headless=new", "--no-sandbox", "--disable-gpu", "--allow-file-access-from-files",
+                           "--user-agent=" + USER_AGENT, "--virtual-time-budget=5000", "--dump-dom",
+                           "file://" + os.path.abspath(path)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                          timeout=120)
+    found = re.search(r'<pre id="kxprobe">(.*?)</pre>', done.stdout.decode("utf-8", "replace"), re.S)
+    if not found:
+        raise AssertionError("the probe did not run:\n" + done.stdout.decode("utf-8", "replace")[:3000])
+    return json.loads(html.unescape(found.group(1)))
+
+
+EVERY_ROW = ["A&", "x", "1", "2", "y", "3", "B<", "z", "4", "5"]
+
+
+def check_xslt(checks, folder):
+    source, places = xslt.tree_run(folder, "tree", REPORT)
+    page = os.path.join(folder, "tree.txt")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(page))
+    got = run_page(page, os.path.join(folder, "tree.probe.html"), "webGV", XSLT_STEPS)
+    checks.equal(f"XSLT: uncaught errors ({got})", got.get("errors"), [])
+    start = ["minusicon1_0", "A&", "minusicon2_0", "x", "1", "2", "plusicon2_2", "y",
+             "minusicon1_3", "B<", "minusicon2_3", "z", "4", "5"]
+    checks.equal("XSLT: the first level expanded, the group starting at row 2 collapsed", got.get("before"), start)
+    closed = ["plusicon1_0", "A&", "minusicon1_3", "B<", "minusicon2_3", "z", "4", "5"]
+    checks.equal("XSLT: the first group collapsed by its minus icon", got.get("collapsed"), closed)
+    checks.true(f"XSLT: its context lists the other group's row: {got.get('context')}",
+                "(tree 3) " in (got.get("context") or ""))
+    checks.equal("XSLT: expanded again by its plus icon", got.get("expanded"), start)
+    opened = start[:6] + ["minusicon2_2", "y", "3"] + start[8:]
+    checks.equal("XSLT: the inner group of row 2 expanded", got.get("innerOpened"), opened)
+    inner = ["minusicon1_0", "A&", "plusicon2_0", "x", "minusicon2_2", "y", "3"] + start[8:]
+    checks.equal("XSLT: the inner group of row 0 collapsed, its outer group left open", got.get("innerClosed"), inner)
+    checks.equal("XSLT: Collapse(4) collapses the inner group of row 3",
+                 got.get("collapseCall"), [1, inner[:7] + ["minusicon1_3", "B<", "plusicon2_3", "z"]])
+    checks.equal("XSLT: ExpandAllChildren(1) opens the first group and all inside it",
+                 got.get("expandCall"), [1, opened[:9] + ["minusicon1_3", "B<", "plusicon2_3", "z"]])
+    checks.equal("XSLT: the band filter keeps the first level", got.get("filtered"), ["minusicon1_0", "A&", "minusicon1_3", "B<"])
+    checks.equal("XSLT: every band again", got.get("unfiltered"), got.get("expandCall", [0, None])[1])
+    checks.equal("XSLT: the events of clicks and calls", got.get("events"),
+                 ["Collapsing 1", "Collapsed 1", "Expanding 1", "Expanded 1", "Expanding 3", "Expanded 3",
+                  "Collapsing 1", "Collapsed 1", "Collapsing 4", "Collapsed 4", "Expanding 1", "Expanded 1",
+                  "Collapsing 1", "Collapsed 1"])
+    checks.equal("XSLT: nothing posted", got.get("posted"), [])
+    # The last context posted with a page action: the page gvtool writes from it starts with
+    # the first group collapsed.
+    context = got.get("last")
+    # Row 0's outer group collapsed, row 2's group and row 3's outer group expanded.
+    checks.true(f"XSLT: the posted context: {context}", "(tree 2 3) " in (context or ""))
+    if not isinstance(context, str):
+        return
+    again = os.path.join(folder, "again.txt")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--web-context", "", context,
+                "--xhtml", "1", kxcheck.windows_path(again))
+    got = run_page(again, os.path.join(folder, "again.probe.html"), "webGV", "")
+    checks.equal(f"XSLT again: uncaught errors ({got})", got.get("errors"), [])
+    checks.equal("XSLT again: the page from the posted context starts as the client left it", got.get("before"),
+                 ["plusicon1_0", "A&", "minusicon1_3", "B<", "minusicon2_3", "z", "4", "5"])
+
+
+# The same tree with a trailer of the first level summing its rows.
+TRAILER_REPORT = REPORT.replace("group(level=1 header.height=10 trailer.height=0",
+                                "group(level=1 header.height=10 trailer.height=10") + (
+    'compute(band=trailer.1 x="60" y="1" height="8" width="50" expression="sum(n for group 1)" name=t1)\n')
+
+TRAILER_STEPS = """
+window.kxSteps = function (step, click, root) {
+  step("collapsed", function () { return click("webGV_minusicon1_0"); });
+  step("expanded", function () { return click("webGV_plusicon1_0"); });
+};
+"""
+
+
+def check_xslt_trailer(checks, folder):
+    """A collapsed group hides its trailer, the other group's stays."""
+    source, _ = xslt.tree_run(folder, "trailer", TRAILER_REPORT)
+    page = os.path.join(folder, "trailer.txt")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(page))
+    got = run_page(page, os.path.join(folder, "trailer.probe.html"), "webGV", TRAILER_STEPS)
+    checks.equal(f"XSLT trailer: uncaught errors ({got})", got.get("errors"), [])
+    start = ["minusicon1_0", "A&", "minusicon2_0", "x", "1", "2", "plusicon2_2", "y", "6",
+             "minusicon1_3", "B<", "minusicon2_3", "z", "4", "5", "9"]
+    checks.equal("XSLT trailer: every group's trailer", got.get("before"), start)
+    checks.equal("XSLT trailer: the collapsed group without its trailer", got.get("collapsed"),
+                 ["plusicon1_0", "A&"] + start[9:])
+    checks.equal("XSLT trailer: expanded again", got.get("expanded"), start)
+
+
+def check_xslt_pictures(checks, folder):
+    """A group's node picture follows its state: the collapsed one after a collapse."""
+    source, _ = xslt.tree_run(folder, "pictures", REPORT.replace("showconnectlines=yes",
+                                                                  "showconnectlines=yes" + xslt.PICTURES))
+    page = os.path.join(folder, "pictures.txt")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(page))
+    got = run_page(page, os.path.join(folder, "pictures.probe.html"), "webGV", TRAILER_STEPS)
+    checks.equal(f"XSLT pictures: uncaught errors ({got})", got.get("errors"), [])
+
+    def pictures(shown):
+        return [i for i in shown or [] if "dicon1_" in i or "dicon2_" in i]
+    start = ["expdicon1_0", "expdicon2_0", "clpsdicon2_2", "expdicon1_3", "expdicon2_3"]
+    checks.equal("XSLT pictures: the groups' pictures", pictures(got.get("before")), start)
+    checks.equal("XSLT pictures: the collapsed group's picture", pictures(got.get("collapsed")),
+                 ["clpsdicon1_0", "expdicon1_3", "expdicon2_3"])
+    checks.equal("XSLT pictures: expanded again", pictures(got.get("expanded")), start)
+
+
+def check_postback(checks, folder, what, option, name, root):
+    """A page whose tree lives on the server: every row shown, Collapse posts the action."""
+    source = os.path.join(folder, name + ".srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(REPORT)
+    page = os.path.join(folder, name + ".page")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), *option, kxcheck.windows_path(page))
+    probe = os.path.join(folder, name + (".probe.xhtml" if "--xhtml" in option else ".probe.html"))
+    got = run_page(page, probe, root, POSTBACK_STEPS)
+    checks.equal(f"{what}: uncaught errors ({got})", got.get("errors"), [])
+    checks.equal(f"{what}: every row shown", got.get("before"), EVERY_ROW)
+    checks.equal(f"{what}: Collapse(1) leaves the rows to the server", got.get("collapseCall"), [1, EVERY_ROW])
+    posted = got.get("posted") or [["", ""]]
+    checks.equal(f"{what}: the posted action", [p[0] for p in posted], ["Collapse"])
+    checks.true(f"{what}: the posted context names the row ({posted})", "(row 0)" in posted[0][1])
+    checks.equal(f"{what}: the events", got.get("events"), ["Collapsing 1"])
+
+
+def main():
+    checks = kxcheck.Checks()
+    with kxcheck.temp_dir() as folder:
+        check_xslt(checks, folder)
+        check_xslt_trailer(checks, folder)
+        check_xslt_pictures(checks, folder)
+        check_postback(checks, folder, "HTML", ["--html"], "html_tree", "webGV_dataForm")
+        check_postback(checks, folder, "XHTML", ["--xhtml", "0"], "plain_tree", "webGV_gridvale")
+    return checks.done()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
