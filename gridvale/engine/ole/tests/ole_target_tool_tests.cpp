@@ -75,7 +75,8 @@ class OleTarget : public ::testing::Test {
 
   // gvtool over the report with three rows (the second and third in one group of k),
   // the drawing inserted, then `more`; the server's log lines.
-  std::string Run(const std::string& report, const std::vector<std::wstring>& more) {
+  std::string Run(const std::string& report, const std::vector<std::wstring>& more,
+                  const wchar_t* classText = L"KxTest.Drawing") {
     WriteFile(report_, report);
     DeleteFileW(log_.c_str());
     SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log_.c_str());
@@ -86,7 +87,7 @@ class OleTarget : public ::testing::Test {
       args.insert(args.end(), {L"--insert", L"0"});
       for (int c = 0; c < 3; ++c) args.insert(args.end(), {L"--set", row, std::to_wstring(c + 1), rows[i][c]});
     }
-    args.insert(args.end(), {L"--ole-insert", L"o", L"KxTest.Drawing"});
+    args.insert(args.end(), {L"--ole-insert", L"o", classText});
     args.insert(args.end(), more.begin(), more.end());
     const auto run = kxsupport::RunProcess(tool_, args);
     EXPECT_EQ(run.exitCode, 0u) << run.out;
@@ -142,6 +143,15 @@ TEST_F(OleTarget, TheSameRowsAreGivenOnce) {
   std::string report = Report("id", 0);
   report.replace(report.find(" target=\"id\""), 12, "");
   EXPECT_EQ(Run(report, {L"--paint", picture_}), "") << out_;
+}
+
+// An ActiveX control has no data object: it is given nothing, and the report paints on
+// (the tool prints the insert's and the paint's answers).
+TEST_F(OleTarget, AnObjectWithoutADataObjectIsGivenNothing) {
+  std::string log = Run(Report("id k t", 0), {L"--paint", picture_}, L"{6B1F3A10-2C4D-4E5F-9A01-0000000000C1}");
+  EXPECT_EQ(log.find("SetData"), std::string::npos) << log;
+  EXPECT_NE(out_.find("0\n"), std::string::npos) << out_;
+  EXPECT_NE(GetFileAttributesW(picture_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace
