@@ -12,6 +12,7 @@
 #include "gobs/gob_graph.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_ole_control.h"
+#include "gobs/gob_ole_target.h"
 #include "gobs/graph_requests.h"
 #include "core/gob_record.h"
 #include "kxcommon/kc_picture.h"
@@ -312,8 +313,8 @@ int GVPaintService::VisitGraph(GVGraphGob* gob) {
 }
 
 // --- OLE objects -------------------------------------------------------------------------------------------
-// The object the gob's control holds, drawn into the gob's box; a gob without one shows
-// an empty box.
+// The object the gob's control holds, fed with its target list's rows and drawn into the
+// gob's box; a gob without one shows an empty box.
 
 int GVPaintService::VisitOle(GVOleGob* gob) {
   GVPaintContext* context = context_;
@@ -322,7 +323,10 @@ int GVPaintService::VisitOle(GVOleGob* gob) {
   if (!Instance() || !context || !context->dc || !gobRecord || gobRecord->kind != GV_GOB_OLE) return 1;
   const RECT rect = gvPaintGobRect(this, gob, GV_HEIGHT_VALUE, false);
   if (!gvPaintMeets(context, &rect) || rect.right <= rect.left || rect.bottom <= rect.top) return 1;
-  gvOleGobDraw(reinterpret_cast<GVOleGobRecord*>(gobRecord), context->dc, rect);
+  auto* ole = reinterpret_cast<GVOleGobRecord*>(gobRecord);
+  // A gob with a target list gives its object the rows' data before it is drawn.
+  gvOleGobFeedTarget(ole);
+  gvOleGobDraw(ole, context->dc, rect);
   return 1;
 }
 

@@ -16,6 +16,8 @@ struct GVInstance;
 struct GVOleControlEntry {
   KXOLECONTROL* control;
   RECT rect;
+  size_t fedDigest;  // of the last data the gob's target list gave the object
+  int32_t fed;       // 1 once data was given
 };
 
 // The gob's control, or null.

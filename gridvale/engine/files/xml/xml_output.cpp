@@ -1,5 +1,8 @@
 // The output facade's XML operations: the data document, its XML Schema and DTD as
 // text, and the XML file of save-as type 17 with its schema or DTD beside it.
+#include <windows.h>
+
+#include <stdint.h>
 #include <wchar.h>
 
 #include <memory>
@@ -61,6 +64,45 @@ std::unique_ptr<GVXMLRendererBase> RunExport(GVInstance* instance, Kind kind) {
   std::unique_ptr<GVXMLRendererBase> renderer = MakeRenderer(kind, options);
   if (FAILED(GVRenderScope(renderer.get(), instance).Run())) return nullptr;
   return renderer;
+}
+
+// A file name as a relative URI reference: the characters a URI takes as they are stay,
+// every other one (blanks, "%", "#", "?", "\\", controls, non-ASCII characters) is
+// percent-encoded in UTF-8.
+std::wstring UriReference(const wchar_t* name) {
+  static const wchar_t kKept[] = L"-._~!$&'()*+,;=:@/";
+  static const wchar_t kDigits[] = L"0123456789ABCDEF";
+  std::wstring out;
+  for (const wchar_t* c = name ? name : L""; *c; ++c) {
+    if ((*c >= L'a' && *c <= L'z') || (*c >= L'A' && *c <= L'Z') || (*c >= L'0' && *c <= L'9') || wcschr(kKept, *c)) {
+      out += *c;
+      continue;
+    }
+    uint32_t code = *c;
+    if (IS_HIGH_SURROGATE(c[0]) && IS_LOW_SURROGATE(c[1])) {
+      code = 0x10000u + ((c[0] - 0xD800u) << 10) + (c[1] - 0xDC00u);
+      ++c;
+    }
+    unsigned char bytes[4];
+    int n = 0;
+    if (code < 0x80) {
+      bytes[n++] = static_cast<unsigned char>(code);
+    } else if (code < 0x800) {
+      bytes[n++] = static_cast<unsigned char>(0xC0 | (code >> 6));
+      bytes[n++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      bytes[n++] = static_cast<unsigned char>(0xE0 | (code >> 12));
+      bytes[n++] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+      bytes[n++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    } else {
+      bytes[n++] = static_cast<unsigned char>(0xF0 | (code >> 18));
+      bytes[n++] = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+      bytes[n++] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+      bytes[n++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    }
+    for (int i = 0; i < n; ++i) out += {L'%', kDigits[bytes[i] >> 4], kDigits[bytes[i] & 15]};
+  }
+  return out;
 }
 
 // The text of an export, or empty when it failed; the service's own string, not a copy
@@ -134,6 +176,8 @@ int32_t GVGridvaleRenderer::SaveAsXMLFile(const wchar_t* fileName) {
   const CKX_String path(fileName), filePart(file.c_str());
   if (external && FAILED(GVXMLMetadataFileName(filePart.GetObject(), metadata, &options->schemaLocation)))
     return GV_OUTPUT_FILE_ERROR;
+  // The document names its metadata file by a URI reference, which a reader resolves.
+  if (external) options->schemaLocation.AssignText(nullptr, UriReference(options->schemaLocation.GetText()).c_str());
   const CKX_String templateName = options->templateName;
   GVXMLRenderer renderer(options);
   if (FAILED(GVRenderScope(&renderer, instance).Run())) return GV_OUTPUT_FILE_ERROR;
