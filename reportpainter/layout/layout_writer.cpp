@@ -569,6 +569,18 @@ bool WrittenSource(GvPainterContext* context, std::wstring* text,
   return written;
 }
 
+// The warning before a source file is written for a report whose OLE controls hold objects.
+constexpr UINT kOleNotInSourceText = 8535;
+
+// Whether any of the OLE gobs holds an object (or the data of one).
+bool HoldsOleObjects(GvPainterContext* context, const std::vector<std::pair<KXDrawGob*, std::wstring>>& oleNames) {
+  for (const auto& named : oleNames) {
+    std::vector<uint8_t> data;
+    if (pgvOleObjectData(context, named.first, &data) > 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 wchar_t* pgvPrepareSource(GvPainterContext* context) {
@@ -619,10 +631,14 @@ int pgvSaveToFile(GvPainterContext* context) {
     if (saved) context->modified = 0;
     return saved;
   }
-  wchar_t* source = pgvPrepareSource(context);
-  if (!source) return 0;
-  const int written = pgvWriteSourceText(path, source);
-  KcPoolFree(context->pool, source);
+  std::wstring text;
+  std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
+  if (!WrittenSource(context, &text, &oleNames)) return 0;
+  // A source file carries no object data: the objects would go without a word.
+  if (HoldsOleObjects(context, oleNames) &&
+      pgvMessageBox(context, nullptr, MB_OKCANCEL | MB_ICONWARNING, kOleNotInSourceText) != IDOK)
+    return 0;
+  const int written = pgvWriteSourceText(path, text.c_str());
   if (written) context->modified = 0;
   return written;
 }

@@ -27,7 +27,9 @@ GveObject* pgvBuildSavedReport(GvPainterContext* context);
 int pgvIsReportFileName(const wchar_t* path);
 // Writes the report to the file name (set by save-as), else the display name: a report
 // file (".qfr") whole as a compound file, the OLE controls' objects with it; any other
-// name gets the source, UTF-16LE with a mark, lines ended by CR LF. 1 when written, else 0.
+// name gets the source, UTF-16LE with a mark, lines ended by CR LF; since a source keeps no
+// object data, a report whose OLE controls hold objects asks first (box 8535, OK/Cancel) and
+// Cancel writes nothing. 1 when written, else 0.
 int pgvSaveToFile(GvPainterContext* context);
 // Stores the report as the library entry of its library-and-entry name (else the display
 // name), the OLE controls' objects in the entry's companion: 1 when stored, else 0.

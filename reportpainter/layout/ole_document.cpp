@@ -136,7 +136,9 @@ int pgvSaveToStorage(GvPainterContext* context, IStorage* storage) {
   GveObject* report = pgvBuildSavedReport(context);
   int saved = 0;
   if (!report) {
-    pgvMessageBox(context, nullptr, MB_ICONSTOP, 3776, context->displayName);
+    // A rich-text report's source fails on its contents; any other has no source.
+    if (context->style == 7) pgvMessageBox(context, nullptr, MB_ICONSTOP, 3974);
+    else pgvMessageBox(context, nullptr, MB_ICONSTOP, 3776, context->displayName);
   } else {
     TakeRetainedRows(context, report);
     saved = GveSaveToStorage(report, storage) >= 0 ? 1 : 0;

@@ -1,5 +1,6 @@
 // The preview's run request: the report object of the report as the painter holds it,
-// loaded again from its file or entry while unchanged, else compiled from the layout.
+// loaded again from its file or entry while unchanged, else compiled from the layout with
+// the OLE controls' objects.
 #include "layout/preview_request.h"
 
 #include <wchar.h>
@@ -90,12 +91,10 @@ void pgvBuildPreviewRequest(GvPainterContext* context) {
     if (entry) KcPoolFree(context->pool, entry);
   }
   if (!report) {
-    if (wchar_t* source = pgvPrepareSource(context)) {
-      report = GveCreateFromSyntax(source, nullptr, nullptr, 0);
-      KcPoolFree(context->pool, source);
-      if (report && reportFile && !context->untitled && !inOle && !CanvasModified(context))
-        GveAttachRetainedData(report, FilePath(context));
-    }
+    // Built as a save builds it, so the OLE controls show the objects the painter holds.
+    report = pgvBuildSavedReport(context);
+    if (report && reportFile && !context->untitled && !inOle && !CanvasModified(context))
+      GveAttachRetainedData(report, FilePath(context));
   }
   SetCursor(previous);
   const std::wstring name = pgvPreviewReportName(context);

@@ -22,6 +22,7 @@
 #include "layout/layout_writer.h"
 #include "layout/ole_objects.h"
 #include "layout/painter_utils.h"
+#include "layout/preview_request.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
 
@@ -90,6 +91,36 @@ std::wstring DrawingFile(COLORREF color) {
   }
   storage->Release();
   return path;
+}
+
+// The class and the Contents stream of the compound file held in `bytes`.
+std::pair<std::wstring, std::vector<uint8_t>> DrawingOf(const std::vector<uint8_t>& bytes) {
+  std::pair<std::wstring, std::vector<uint8_t>> found;
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (!memory) return found;
+  memcpy(GlobalLock(memory), bytes.data(), bytes.size());
+  GlobalUnlock(memory);
+  ILockBytes* lock = nullptr;
+  IStorage* storage = nullptr;
+  if (SUCCEEDED(CreateILockBytesOnHGlobal(memory, TRUE, &lock)) &&
+      SUCCEEDED(StgOpenStorageOnILockBytes(lock, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage))) {
+    STATSTG status{};
+    wchar_t text[64] = L"";
+    if (SUCCEEDED(storage->Stat(&status, STATFLAG_NONAME))) StringFromGUID2(status.clsid, text, 64);
+    found.first = text;
+    IStream* stream = nullptr;
+    if (SUCCEEDED(storage->OpenStream(L"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) {
+      uint8_t chunk[64];
+      ULONG read = 0;
+      while (SUCCEEDED(stream->Read(chunk, sizeof chunk, &read)) && read)
+        found.second.insert(found.second.end(), chunk, chunk + read);
+      stream->Release();
+    }
+    storage->Release();
+  }
+  if (lock) lock->Release();
+  else GlobalFree(memory);
+  return found;
 }
 
 void Pump() {
@@ -329,6 +360,40 @@ TEST_F(OleControls, LayoutChangeKeepsTheObject) {
   EXPECT_EQ(open.Info().substr(0, 1), L"1");
   EXPECT_EQ(open.Middle(), kDrawn);
   allow(L"");
+}
+
+// A modified report previews with the objects its OLE controls hold: the preview's report
+// gives the control the data the painter's site has, and shows it as the control's object.
+TEST_F(OleControls, PreviewReportHoldsTheObject) {
+  pgvSetOleChoice(open.context, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing");
+  ASSERT_EQ(pgvActivateOleControl(open.context, open.gob), 1);
+  ASSERT_EQ(open.context->modified, 1);
+  Pump();
+  std::vector<uint8_t> held;
+  ASSERT_GT(pgvOleObjectData(open.context, open.gob, &held), 0);
+  open.context->runRequest = nullptr;
+  pgvBuildPreviewRequest(open.context);
+  auto* request = static_cast<GvRunRequest*>(open.context->runRequest);
+  ASSERT_NE(request, nullptr);
+  ASSERT_NE(request->report, nullptr);
+  const int length = GveOleGetObjectData(request->report, L"o_1", nullptr, 0);
+  ASSERT_GT(length, 0);
+  std::vector<uint8_t> given(length);
+  ASSERT_EQ(GveOleGetObjectData(request->report, L"o_1", given.data(), length), length);
+  // The same object: its class and contents (the compound file's layout may differ).
+  const auto drawn = DrawingOf(held);
+  EXPECT_EQ(drawn.first, L"{6B1F3A10-2C4D-4E5F-9A01-0000000000D1}");
+  EXPECT_EQ(drawn.second, std::vector<uint8_t>({0xFF, 0x80, 0x00, 0x00}));
+  EXPECT_EQ(DrawingOf(given), drawn);
+  open.context->runRequest = nullptr;
+
+  // Cleared, the control previews empty.
+  ASSERT_EQ(pgvClearOleObject(open.context, open.gob), 1);
+  pgvBuildPreviewRequest(open.context);
+  request = static_cast<GvRunRequest*>(open.context->runRequest);
+  ASSERT_NE(request, nullptr);
+  EXPECT_EQ(GveOleGetObjectData(request->report, L"o_1", nullptr, 0), 0);
+  open.context->runRequest = nullptr;
 }
 
 // The stored data of an `ole(` control through the engine: bad requests are refused with a

@@ -23,6 +23,7 @@
 #include "layout/editable_session.h"
 #include "layout/expression_check.h"
 #include "layout/layout_writer.h"
+#include "layout/ole_document.h"
 #include "layout/nested_refresh.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
@@ -3628,6 +3629,52 @@ TEST(PainterShell, PreviewOfAnUnbuildableReport) {
   context->runRequest = nullptr;
   context->flags = flags;
   wcscpy(context->displayName, display);
+}
+
+// A report whose source cannot be written is not saved into a storage: a rich-text report
+// shows 3974, any other 3776 with its name; the storage stays empty and the report modified.
+TEST(PainterShell, SaveToStorageOfAnUnwritableReport) {
+  OpenPainter open;
+  ASSERT_NE(open.painter, nullptr);
+  GvPainterContext* context = open.painter->context();
+  ILockBytes* bytes = nullptr;
+  IStorage* storage = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(CreateILockBytesOnHGlobal(nullptr, TRUE, &bytes));
+  ASSERT_HRESULT_SUCCEEDED(
+      StgCreateDocfileOnILockBytes(bytes, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage));
+  const int16_t style = context->style;
+  wchar_t* syntax = context->syntax;
+  context->syntax = const_cast<wchar_t*>(L"not a report");
+  kxDrawSetTextCoord(context->canvas, kxDrawGetGobFirst(context->canvas), 2, 1, 12, 11);
+  const std::wstring name = context->displayName;
+  const struct {
+    int16_t style;
+    std::wstring box;
+  } cases[] = {
+      {7, pgvFormatString(3974)},
+      {0, pgvFormatString(3776, name.c_str())},
+  };
+  for (const auto& c : cases) {
+    g_boxes.clear();
+    context->modified = 1;
+    context->style = c.style;
+    KxsHostSetListener(HearBoxes, nullptr);
+    EXPECT_EQ(pgvSaveToStorage(context, storage), 0) << c.style;
+    KxsHostSetListener(nullptr, nullptr);
+    EXPECT_EQ(g_boxes, std::vector<std::wstring>{c.box}) << c.style;
+    EXPECT_EQ(context->modified, 1) << c.style;
+    IEnumSTATSTG* entries = nullptr;
+    STATSTG entry{};
+    ASSERT_HRESULT_SUCCEEDED(storage->EnumElements(0, nullptr, 0, &entries));
+    EXPECT_EQ(entries->Next(1, &entry, nullptr), S_FALSE) << c.style;
+    entries->Release();
+  }
+  EXPECT_NE(pgvFormatString(3974), L"");
+  context->style = style;
+  context->syntax = syntax;
+  context->modified = 0;
+  storage->Release();
+  bytes->Release();
 }
 
 namespace {

@@ -6,7 +6,8 @@ a fresh painter allowed the class shows the object again in its box, from the re
 and from the entry, and a fresh gvtool process gives the control the object with its
 colour. A painter that is not allowed the class shows an empty box but keeps the data: its
 next save still holds the object. Save As to an entry leaves the file the report came from
-alone, and an entry whose companion is damaged opens without the object."""
+alone, and an entry whose companion is damaged opens without the object. Saving to a source
+file, which keeps no objects, asks first when the control holds one."""
 # kx_add_test: OLESERVER
 import io
 import os
@@ -116,6 +117,33 @@ try:
         checks.equal("refused class: an empty box", middle(picture, box_of(lines)), WHITE)
         checks.equal("refused class: saved", lines[-1], "1")
         checks.equal("refused class: the data kept", drawing_of(kept), (DRAWING, bytes([0xFF, 0x80, 0, 0])))
+
+        # A source file keeps no objects: saving one for a report whose control holds an
+        # object asks first (OK saves, Cancel writes nothing and the report stays modified);
+        # a report without objects is saved without a question.
+        WARNING = ("box |The OLE objects in this report are not kept in a source file.\\r\\n"
+                   "Save it as a report file or in a library to keep them.")
+        plain = os.path.join(folder, "plain.srd")
+        _, out = run("kxdevhost", "--reg-root", root, "--painter", "report", report, "--save-as-file", plain)
+        lines = out.splitlines()
+        checks.equal("no objects: saved without a box", [l for l in lines if l.startswith("box")], [])
+        checks.equal("no objects: saved", lines[-1], "1")
+        checks.true("no objects: the source written", os.path.exists(plain))
+        warned = os.path.join(folder, "warned.srd")
+        refused = os.path.join(folder, "refused.srd")
+        _, out = run("kxdevhost", "--reg-root", root, "--painter", "report", report, "--send", "frame", "273", "1268",
+                     "--draw", "PGV_OleChoice", "1", "s:KxTest.Drawing", "--send", "frame", "273", "3143",
+                     "--answer", "2", "--save-as-file", refused, "--send", "frame", "1104",
+                     "--answer", "1", "--save-as-file", warned, "--send", "frame", "1104")
+        lines = out.splitlines()
+        boxes = [l for l in lines if l.startswith("box")]
+        checks.equal("objects: a box before each save", [b[b.index("|"):] for b in boxes],
+                     [WARNING[WARNING.index("|"):]] * 2)
+        checks.equal("objects: Cancel, not saved and still modified; OK saved", [l for l in lines if not l.startswith("box")][-4:], ["0", "1", "1", "0"])
+        checks.true("objects: Cancel wrote nothing", not os.path.exists(refused))
+        with open(warned, "rb") as f:
+            text = f.read().decode("utf-16")
+        checks.true("objects: OK wrote the source with its control", "ole(" in text and "name=o_1" in text)
 
         painted = os.path.join(folder, "gvtool.bmp")
         _, out = run("gvtool", windows_path(report), "--ole-allow", "KxTest.Drawing", "--load-qfr", windows_path(qfr),
