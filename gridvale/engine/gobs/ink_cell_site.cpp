@@ -137,6 +137,7 @@ HRESULT STDMETHODCALLTYPE onDataSaved(IROIControlSite* self, const ROISAVEDDATA*
   KXROIControlSite_GVI* site = siteOf(self);
   if (saved && site->cell && saved->block) {
     storeInk(site->instance, site->cell->gob, saved->row, saved->block);
+    gvInkCellChanged(site->instance, site->cell->gob, saved->row);
     CoTaskMemFree(saved->block);  // the block is the site's
   }
   repaint(self);
@@ -158,9 +159,10 @@ HRESULT STDMETHODCALLTYPE storedRect(IROIControlSite* self, RECT* out, int32_t* 
   if (out) *out = siteOf(self)->rect;
   return served(failed);
 }
+// The cell control lives in the report window itself: its rectangles are the cells',
+// in the report's pixels, and the mouse it forwards lands on the report.
 HRESULT STDMETHODCALLTYPE hostWindow(IROIControlSite* self, HWND* out, int32_t* failed) {
-  HWND window = gvOleSiteReportWindow(siteOf(self)->instance);
-  if (out) *out = window ? GetParent(window) : nullptr;
+  if (out) *out = gvOleSiteReportWindow(siteOf(self)->instance);
   return served(failed);
 }
 HRESULT STDMETHODCALLTYPE reportWindow(IROIControlSite* self, HWND* out, int32_t* failed) {
@@ -246,7 +248,7 @@ const IROIControlSiteVtbl kTable = {
     hostWindow,      // 40 GetHostWindow
     reportWindow,    // 41 GetWindow
     frameWindow,     // 42 GetFrameWindow
-    valueNotServed,  // 43 GetFrameIsTopLevel
+    zeroValue,       // 43 GetFrameIsTopLevel: no MDI frame
     noAccelerators,  // 44 GetAccelerators
     storedRect,
     storedRect,
@@ -301,29 +303,38 @@ void freeColumn(GVInkColumn* column) {
   delete column;
 }
 
-// The column's control, made (and the gob's settings applied) when missing; null when
-// no ink control can be had.
-GVInkColumn* columnMade(GVInstance* instance, GVInkPicGobRecord* gob) {
+// The column's entry, made when missing (without a control); null without memory.
+GVInkColumn* columnEntry(GVInstance* instance, GVInkPicGobRecord* gob) {
   if (GVInkColumn* column = columnOf(instance, gob)) return column;
+  auto* column = new (std::nothrow) GVInkColumn;
+  if (!column) return nullptr;
+  column->instance = instance;
+  column->gob = gob;
+  columns()[instance].push_back(column);
+  return column;
+}
+
+// The column with its control, made (and the gob's settings applied) when missing; null
+// when no ink control can be had.
+GVInkColumn* columnMade(GVInstance* instance, GVInkPicGobRecord* gob) {
+  GVInkColumn* column = columnEntry(instance, gob);
+  if (!column) return nullptr;
+  if (column->control) return column;
   if (kxInkPicturesUnavailable() || roiAttachThread() != 0) return nullptr;
   KXOLECONTROL* control = nullptr;
-  auto* column = new (std::nothrow) GVInkColumn;
-  if (!column || !roiCurrentApplication() || KXOLECONTROL::Create(&control) != 0) {
-    delete column;
+  if (!roiCurrentApplication() || KXOLECONTROL::Create(&control) != 0) {
     roiDetachThread();
     return nullptr;
   }
-  column->instance = instance;
-  column->gob = gob;
-  column->control = control;
   control->SetSite(newSite(column));
   if (kxInkCreate(control, inkClass) != 0) {
-    freeColumn(column);
+    control->Delete();
+    roiDetachThread();
     return nullptr;
   }
+  column->control = control;
   ControlTarget target(control);
   gvInkApplySettings(instance, gob, false, &target);
-  columns()[instance].push_back(column);
   return column;
 }
 
@@ -360,17 +371,18 @@ int32_t gvInkPlaceCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row
   if (!instance || !gob || row < 0) return -1;
   GVInkColumn* column = columnMade(instance, gob);
   if (!column) return -1;
+  HWND window = gvOleSiteReportWindow(instance);
+  // A cell not drawn yet gets its place from the report's next painting.
+  if (IsRectEmpty(&column->Cell(row).rect) && window && IsWindowVisible(window)) {
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+  }
   std::vector<uint8_t> ink;
   const bool hasInk = cellInk(instance, gob, row, &ink);
-  const KXOLEINKACTIVATION request = {row,
-                                      gob->id,
-                                      1,  // show: in place the first time
-                                      0,
-                                      gvOleSiteReportWindow(instance),
-                                      column->Cell(row).rect,
-                                      nullptr,
-                                      cellPicture(instance, gob),
-                                      hasInk ? ink.data() : nullptr};
+  const KXOLEINKACTIVATION request = {
+      row, gob->id,
+      1,  // show: in place the first time
+      0,   window,  column->Cell(row).rect, nullptr, cellPicture(instance, gob), hasInk ? ink.data() : nullptr};
   const int32_t answer = kxInkActivate(column->control, &request);
   if (answer < 0) return answer;
   if (answer == KX_INK_ACTIVATED_IN_PLACE && gob->editMode) {
@@ -381,10 +393,13 @@ int32_t gvInkPlaceCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row
 }
 
 int gvInkDrawCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row, HDC dc, const RECT& rect) {
-  GVInkColumn* column = columnOf(instance, gob);
-  if (!column || !dc || row < 0 || kxInkPicturesUnavailable()) return 0;
+  if (!instance || !gob || !dc || row < 0) return 0;
+  // The cell's place is kept for placing the live control over it later.
+  GVInkColumn* column = kxInkPicturesUnavailable() ? columnOf(instance, gob) : columnEntry(instance, gob);
+  if (!column) return 0;
   GVInkCellPicture& cell = column->Cell(row);
   cell.rect = rect;
+  if (!column->control || kxInkPicturesUnavailable()) return 0;
   std::vector<uint8_t> ink;
   const bool hasInk = cellInk(instance, gob, row, &ink);
   KXOLEINKDRAW request = {row,
@@ -402,6 +417,12 @@ int gvInkDrawCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row, HDC
   cell.cachedHeight = request.cachedHeight;
   cell.cachedBitmap = request.cachedBitmap;
   return 1;
+}
+
+void gvInkCellChanged(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row) {
+  GVInkColumn* column = columnOf(instance, gob);
+  if (column && row >= 0 && row < static_cast<int32_t>(column->cells.size()))
+    column->cells[static_cast<size_t>(row)].cachedWidth = 0;
 }
 
 void gvReleaseInkCellControls(GVInstance* instance) {

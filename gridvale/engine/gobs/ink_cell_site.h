@@ -34,5 +34,8 @@ int32_t gvInkPlaceCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row
 // control and the caller draws the cell itself.
 int gvInkDrawCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row, HDC dc, const RECT& rect);
 
+// The cell of `row` has new ink: its cached picture is drawn again.
+void gvInkCellChanged(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row);
+
 // Releases every ink control of the instance and the cells' cached pictures.
 void gvReleaseInkCellControls(GVInstance* instance);

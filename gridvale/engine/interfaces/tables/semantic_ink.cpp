@@ -104,6 +104,7 @@ int32_t inkCellSetData(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row
     KcPoolFree(instance->pool, value);
     return kNoCell;
   }
+  gvInkCellChanged(instance, gob, row);
   if (HWND window = gvsem::WindowOf(instance)) InvalidateRect(window, nullptr, FALSE);
   return 1;
 }
