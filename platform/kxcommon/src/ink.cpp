@@ -277,8 +277,9 @@ int32_t CKXInkPicture::SavePicture(const wchar_t* path, int16_t, int32_t) {
 HRESULT CKXInkPicture::get_InkEnabled(int32_t* enabled) {
   VARIANT value;
   VariantInit(&value);
-  const HRESULT hr = Get(L"InkEnabled", &value);
-  if (SUCCEEDED(hr) && enabled) *enabled = value.vt == VT_BOOL && value.boolVal != VARIANT_FALSE ? 1 : 0;
+  HRESULT hr = Get(L"InkEnabled", &value);
+  if (SUCCEEDED(hr)) hr = VariantChangeType(&value, &value, 0, VT_BOOL);
+  if (SUCCEEDED(hr) && enabled) *enabled = value.boolVal != VARIANT_FALSE ? 1 : 0;
   VariantClear(&value);
   return hr;
 }
