@@ -52,7 +52,9 @@ struct KXROIControlSite_GVI : IROIControlSite {
   RECT rect;
 };
 
-// Reports live on one thread each; the map is the process's.
+// Reports live on one thread each; the map is the process's, and its lock is held only
+// while the map itself is read or changed.
+SRWLOCK columnsLock = SRWLOCK_INIT;
 std::map<GVInstance*, std::vector<GVInkColumn*>>& columns() {
   static std::map<GVInstance*, std::vector<GVInkColumn*>> all;
   return all;
@@ -61,11 +63,14 @@ std::map<GVInstance*, std::vector<GVInkColumn*>>& columns() {
 CLSID inkClass = CLSID_KXInkPicture;
 
 GVInkColumn* columnOf(GVInstance* instance, const GVInkPicGobRecord* gob) {
+  AcquireSRWLockShared(&columnsLock);
+  GVInkColumn* held = nullptr;
   auto found = columns().find(instance);
-  if (found == columns().end()) return nullptr;
-  for (GVInkColumn* column : found->second)
-    if (column->gob == gob) return column;
-  return nullptr;
+  if (found != columns().end())
+    for (GVInkColumn* column : found->second)
+      if (column->gob == gob) held = column;
+  ReleaseSRWLockShared(&columnsLock);
+  return held;
 }
 
 KXROIControlSite_GVI* siteOf(IROIControlSite* site) { return static_cast<KXROIControlSite_GVI*>(site); }
@@ -310,7 +315,9 @@ GVInkColumn* columnEntry(GVInstance* instance, GVInkPicGobRecord* gob) {
   if (!column) return nullptr;
   column->instance = instance;
   column->gob = gob;
+  AcquireSRWLockExclusive(&columnsLock);
   columns()[instance].push_back(column);
+  ReleaseSRWLockExclusive(&columnsLock);
   return column;
 }
 
@@ -426,9 +433,13 @@ void gvInkCellChanged(GVInstance* instance, const GVInkPicGobRecord* gob, int32_
 }
 
 void gvReleaseInkCellControls(GVInstance* instance) {
+  std::vector<GVInkColumn*> held;
+  AcquireSRWLockExclusive(&columnsLock);
   auto found = columns().find(instance);
-  if (found == columns().end()) return;
-  std::vector<GVInkColumn*> held = std::move(found->second);
-  columns().erase(found);
+  if (found != columns().end()) {
+    held = std::move(found->second);
+    columns().erase(found);
+  }
+  ReleaseSRWLockExclusive(&columnsLock);
   for (GVInkColumn* column : held) freeColumn(column);
 }
