@@ -405,7 +405,8 @@ int gvInkDrawCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row, HDC
   GVInkColumn* column = kxInkPicturesUnavailable() ? columnOf(instance, gob) : columnEntry(instance, gob);
   if (!column) return 0;
   GVInkCellPicture& cell = column->Cell(row);
-  cell.rect = rect;
+  // Only the screen's painting gives the place the live control goes to.
+  if (!(instance->stateFlags & GV_STATE_PRINTING)) cell.rect = rect;
   if (!column->control || kxInkPicturesUnavailable()) return 0;
   std::vector<uint8_t> ink;
   const bool hasInk = cellInk(instance, gob, row, &ink);
