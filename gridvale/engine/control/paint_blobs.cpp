@@ -19,6 +19,7 @@
 #include "kxcommon/kc_picture.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
+#include "gobs/ink_cell_site.h"
 #include "ole/ink_strokes.h"
 #include "rowdata/blob_values.h"
 #include "rowstore/row_buffers.h"
@@ -98,6 +99,8 @@ int GVPaintService::VisitInkPic(GVInkPicGob* gob) {
   if (!gvPaintMeets(context, &outer)) return 1;
   if (border) DrawBorder(context, gob, &rect, border, nullptr);
   auto* record = reinterpret_cast<GVInkPicGobRecord*>(gob->Record());
+  // A column with a live ink control draws its cells through it.
+  if (gvInkDrawCell(instance, record, instance->evalRow, context->dc, rect)) return 1;
   // A back colour set on the object fills the box (0 leaves the band's colour).
   if (record->backColor) {
     if (HBRUSH brush = CreateSolidBrush(gvSystemColorWord(static_cast<uint32_t>(record->backColor)))) {

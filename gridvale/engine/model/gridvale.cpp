@@ -20,6 +20,7 @@
 #include "gobs/gob_embedded.h"
 #include "gobs/gob_objects.h"
 #include "gobs/gob_ole_control.h"
+#include "gobs/ink_cell_site.h"
 #include "model/grid_columns.h"
 #include "model/layout_requests.h"
 #include "model/report_services.h"
@@ -56,6 +57,7 @@ GVGridvale::~GVGridvale() {
   FreeGraphInstances();
   gvReleaseOleGobControls(instance_);
   gvReleaseBlobCells(instance_);
+  gvReleaseInkCellControls(instance_);
   EndServices(true);
   while (firstHeader_) {
     GVHeaderBand* next = firstHeader_->next;

@@ -19,8 +19,8 @@ constexpr int32_t kInkUnavailable = 2;
 constexpr IID kIID_IInkPicture = {0xE85662E0, 0x379A, 0x40D7, {0x9B, 0x5C, 0x75, 0x7D, 0x23, 0x3F, 0x99, 0x23}};
 LONG inkState = 0;  // the process's: kInkUnavailable after a failed creation
 
-IKXInkPicture* makeDispatchWrapper();
-KXInkPictureMaker maker = makeDispatchWrapper;
+CKXInkPicture* makeKxcommonWrapper() { return new (std::nothrow) CKXInkPicture; }
+KXInkPictureMaker maker = makeKxcommonWrapper;
 
 template <typename T>
 void releaseInto(T*& pointer) {
@@ -28,50 +28,11 @@ void releaseInto(T*& pointer) {
   pointer = nullptr;
 }
 
-// --- the wrapper over the ink picture's automation ------------------------------------
-
-HRESULT dispatchCall(IDispatch* target, const wchar_t* name, WORD flags, VARIANT* args, UINT count, VARIANT* result) {
-  if (!target) return E_FAIL;
-  DISPID id = 0;
-  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
-  HRESULT hr = kxGuarded([&] { return target->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id); });
-  if (FAILED(hr)) return hr;
-  DISPID put = DISPID_PROPERTYPUT;
-  DISPPARAMS params = {args, nullptr, count, 0};
-  if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
-    params.rgdispidNamedArgs = &put;
-    params.cNamedArgs = 1;
-  }
-  return kxGuarded(
-      [&] { return target->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, nullptr, nullptr); });
-}
-
-// An object property of an automation object, or null.
-IDispatch* objectProperty(IDispatch* target, const wchar_t* name) {
-  VARIANT value;
-  VariantInit(&value);
-  if (FAILED(dispatchCall(target, name, DISPATCH_PROPERTYGET, nullptr, 0, &value)) || value.vt != VT_DISPATCH) {
-    VariantClear(&value);
-    return nullptr;
-  }
-  return value.pdispVal;  // the reference is the caller's
-}
-
-// The members that are the drawing attributes' (the wrapper's base), with their names there.
-const wchar_t* drawingAttribute(const wchar_t* member) {
-  static const struct {
-    const wchar_t* member;
-    const wchar_t* attribute;
-  } kAttributes[] = {{L"InkAntiAliased", L"AntiAliased"},
-                     {L"IgnorePressure", L"IgnorePressure"},
-                     {L"InkColor", L"Color"},
-                     {L"InkHeight", L"Height"},
-                     {L"InkWidth", L"Width"},
-                     {L"PenTip", L"PenTip"},
-                     {L"InkTransparency", L"Transparency"}};
-  for (const auto& a : kAttributes)
-    if (wcscmp(member, a.member) == 0) return a.attribute;
-  return nullptr;
+// A wrapper member's answer, run under the call guard (a fault in the control is a
+// failure).
+template <typename Work>
+HRESULT guarded(Work work) {
+  return kxGuarded([&] { return work(); });
 }
 
 bool writeFile(const wchar_t* path, const void* bytes, DWORD count) {
@@ -83,123 +44,6 @@ bool writeFile(const wchar_t* path, const void* bytes, DWORD count) {
   if (!done) DeleteFileW(path);
   return done;
 }
-
-class KXInkPictureDispatch final : public IKXInkPicture {
- public:
-  ~KXInkPictureDispatch() override { releaseInto(picture_); }
-  bool Init(IUnknown* inkPicture) override {
-    releaseInto(picture_);
-    return inkPicture && SUCCEEDED(inkPicture->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&picture_))) &&
-           picture_;
-  }
-  HRESULT LoadPicture(const wchar_t* path) override {
-    if (!picture_ || !path || !*path) return E_FAIL;
-    IPictureDisp* loaded = nullptr;
-    HRESULT hr = OleLoadPicturePath(const_cast<LPOLESTR>(path), nullptr, 0, 0, IID_IPictureDisp,
-                                    reinterpret_cast<void**>(&loaded));
-    if (FAILED(hr) || !loaded) return FAILED(hr) ? hr : E_FAIL;
-    VARIANT value;
-    value.vt = VT_DISPATCH;
-    value.pdispVal = loaded;
-    hr = dispatchCall(picture_, L"Picture", DISPATCH_PROPERTYPUTREF, &value, 1, nullptr);
-    loaded->Release();
-    return hr;
-  }
-  HRESULT ClearPicture() override {
-    VARIANT none;
-    none.vt = VT_DISPATCH;
-    none.pdispVal = nullptr;
-    return dispatchCall(picture_, L"Picture", DISPATCH_PROPERTYPUTREF, &none, 1, nullptr);
-  }
-  HRESULT LoadInk(const void* block, int32_t) override {
-    if (!picture_ || !block) return E_FAIL;
-    uint32_t count = 0;
-    memcpy(&count, block, sizeof count);
-    ClearInk();
-    IDispatch* ink = objectProperty(picture_, L"Ink");
-    if (!ink) return E_FAIL;
-    VARIANT data;
-    data.vt = VT_ARRAY | VT_UI1;
-    data.parray = SafeArrayCreateVector(VT_UI1, 0, count);
-    HRESULT hr = data.parray ? S_OK : E_OUTOFMEMORY;
-    void* bytes = nullptr;
-    if (SUCCEEDED(hr) && SUCCEEDED(hr = SafeArrayAccessData(data.parray, &bytes))) {
-      memcpy(bytes, static_cast<const uint8_t*>(block) + sizeof count, count);
-      SafeArrayUnaccessData(data.parray);
-      hr = dispatchCall(ink, L"Load", DISPATCH_METHOD, &data, 1, nullptr);
-    }
-    VariantClear(&data);
-    ink->Release();
-    return hr;
-  }
-  HRESULT ClearInk() override {
-    IDispatch* ink = objectProperty(picture_, L"Ink");
-    if (!ink) return E_FAIL;
-    const HRESULT hr = dispatchCall(ink, L"DeleteStrokes", DISPATCH_METHOD, nullptr, 0, nullptr);
-    ink->Release();
-    return hr;
-  }
-  HRESULT GetInkEnabled(int32_t* enabled) override {
-    VARIANT value;
-    VariantInit(&value);
-    const HRESULT hr = dispatchCall(picture_, L"InkEnabled", DISPATCH_PROPERTYGET, nullptr, 0, &value);
-    if (SUCCEEDED(hr) && enabled) *enabled = value.vt == VT_BOOL && value.boolVal != VARIANT_FALSE ? 1 : 0;
-    VariantClear(&value);
-    return hr;
-  }
-  HRESULT Put(const wchar_t* member, const VARIANT& value) override {
-    VARIANT copy = value;
-    if (const wchar_t* attribute = drawingAttribute(member)) {
-      IDispatch* attributes = objectProperty(picture_, L"DefaultDrawingAttributes");
-      if (!attributes) return E_FAIL;
-      const HRESULT hr = dispatchCall(attributes, attribute, DISPATCH_PROPERTYPUT, &copy, 1, nullptr);
-      attributes->Release();
-      return hr;
-    }
-    return dispatchCall(picture_, member, DISPATCH_PROPERTYPUT, &copy, 1, nullptr);
-  }
-  void* SaveInk(int32_t format, int32_t compression) override {
-    return picture_ ? KXInkPictureSource(picture_).SaveInk(format, compression) : nullptr;
-  }
-  int32_t SaveInkFile(const wchar_t* path, int32_t format, int32_t compression) override {
-    void* block = path ? SaveInk(format, compression) : nullptr;
-    if (!block) return 0;
-    uint32_t count = 0;
-    memcpy(&count, block, sizeof count);
-    const bool done = writeFile(path, static_cast<const uint8_t*>(block) + sizeof count, count);
-    CoTaskMemFree(block);
-    return done ? 1 : 0;
-  }
-  int32_t SavePictureFile(const wchar_t* path, int16_t, int32_t) override {
-    IDispatch* shown = path ? objectProperty(picture_, L"Picture") : nullptr;
-    IPicture* picture = nullptr;
-    if (!shown || FAILED(shown->QueryInterface(IID_IPicture, reinterpret_cast<void**>(&picture))) || !picture) {
-      if (shown) shown->Release();
-      return 0;
-    }
-    shown->Release();
-    IStream* stream = nullptr;
-    bool done = false;
-    LONG size = 0;
-    if (SUCCEEDED(CreateStreamOnHGlobal(nullptr, TRUE, &stream)) &&
-        SUCCEEDED(picture->SaveAsFile(stream, TRUE, &size))) {
-      HGLOBAL memory = nullptr;
-      if (SUCCEEDED(GetHGlobalFromStream(stream, &memory)))
-        if (const void* bytes = GlobalLock(memory)) {
-          done = writeFile(path, bytes, static_cast<DWORD>(size));
-          GlobalUnlock(memory);
-        }
-    }
-    if (stream) stream->Release();
-    picture->Release();
-    return done ? 1 : 0;
-  }
-
- private:
-  IDispatch* picture_ = nullptr;
-};
-
-IKXInkPicture* makeDispatchWrapper() { return new (std::nothrow) KXInkPictureDispatch; }
 
 // --- the control's two instances ------------------------------------------------------
 
@@ -217,10 +61,12 @@ LONG verbOfKind(const KXOLEINKACTIVATION* request) {
   return request->kind == 6 ? request->verb : kVerbs[request->kind];
 }
 
-void loadCell(IKXInkPicture* wrapper, const wchar_t* picture, const void* ink, int32_t live) {
+void loadCell(CKXInkPicture* wrapper, const wchar_t* picture, const void* ink, int32_t live) {
   if (!wrapper) return;
-  if (!picture || FAILED(wrapper->LoadPicture(picture))) wrapper->ClearPicture();
-  if (!ink || FAILED(wrapper->LoadInk(ink, live))) wrapper->ClearInk();
+  if (!picture || FAILED(guarded([&] { return wrapper->LoadPicture(picture); })))
+    guarded([&] { return wrapper->ClearPicture(); });
+  if (!ink || FAILED(guarded([&] { return wrapper->LoadInk(ink, live); })))
+    guarded([&] { return wrapper->ClearInk(); });
 }
 
 VARIANT longValue(int32_t value) {
@@ -255,8 +101,18 @@ void withOffscreen(KXOLECONTROL* control, Work work) {
 
 }  // namespace
 
-IKXInkPicture* kxNewInkPictureWrapper() { return maker ? maker() : nullptr; }
-void kxSetInkPictureMaker(KXInkPictureMaker made) { maker = made ? made : makeDispatchWrapper; }
+CKXInkPicture* kxNewInkPictureWrapper() { return maker ? maker() : nullptr; }
+void kxSetInkPictureMaker(KXInkPictureMaker made) { maker = made ? made : makeKxcommonWrapper; }
+
+void* KXInkWrapperSource::SaveInk(int32_t persistenceFormat, int32_t compression) {
+  void* block = nullptr;
+  if (wrapper)
+    guarded([&] {
+      block = wrapper->SaveInkData(persistenceFormat, compression);
+      return S_OK;
+    });
+  return block;
+}
 bool kxInkPicturesUnavailable() { return InterlockedCompareExchange(&inkState, 0, 0) == kInkUnavailable; }
 
 int32_t kxInkCreate(KXOLECONTROL* control, const CLSID& requested) {
@@ -302,13 +158,14 @@ int32_t kxInkCreate(KXOLECONTROL* control, const CLSID& requested) {
   if (status & OLEMISC_SETCLIENTSITEFIRST) object->SetClientSite(&control->sites.client);
   host->liveWrapper = kxNewInkPictureWrapper();
   host->offscreenWrapper = kxNewInkPictureWrapper();
-  control->ink.live = host->liveWrapper;
+  host->liveSource.wrapper = host->liveWrapper;
+  control->ink.live = host->liveWrapper ? &host->liveSource : nullptr;
   IUnknown* ink = nullptr;
   if (SUCCEEDED(made->QueryInterface(kIID_IInkPicture, reinterpret_cast<void**>(&ink))) && ink) {
     host->sink = new (std::nothrow) KXInkPicEventSink(control, &control->ink.sinkBusy);
     if (host->sink) host->sink->Connect(ink);
-    if (host->liveWrapper) host->liveWrapper->Init(ink);
-    if (host->offscreenWrapper) host->offscreenWrapper->Init(second);
+    if (CKXInkPicture* live = host->liveWrapper) guarded([&] { return live->Init(ink) ? S_OK : E_FAIL; });
+    if (CKXInkPicture* off = host->offscreenWrapper) guarded([&] { return off->Init(second) ? S_OK : E_FAIL; });
     ink->Release();
   }
   object->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&control->view2));
@@ -335,9 +192,9 @@ int32_t kxInkActivate(KXOLECONTROL* control, const KXOLEINKACTIVATION* request) 
   if (hide) {
     if (object) kxGuarded([&] { return object->Close(OLECLOSE_SAVEIFDIRTY); });
   } else {
-    IKXInkPicture* live = host->liveWrapper;
+    CKXInkPicture* live = host->liveWrapper;
     int32_t inkEnabled = 1;
-    if (live) live->GetInkEnabled(&inkEnabled);
+    if (live) guarded([&] { return live->get_InkEnabled(&inkEnabled); });
     if (control->ink.activeColumn == 0 && verb == OLEIVERB_SHOW) verb = OLEIVERB_INPLACEACTIVATE;
     if (object) {
       DWORD status = 0;
@@ -351,7 +208,7 @@ int32_t kxInkActivate(KXOLECONTROL* control, const KXOLEINKACTIVATION* request) 
       OleRun(object);
       SetCursor(old);
     }
-    if (live) live->Put(L"InkEnabled", truthValue(inkEnabled));
+    if (live) guarded([&] { return live->put_InkEnabled(inkEnabled != 0); });
     if (request->rect.left != request->rect.right) kxInkSetRect(control, request->rect, 0);
   }
   HRESULT done = S_OK;
@@ -387,12 +244,14 @@ int32_t kxInkDraw(KXOLECONTROL* control, KXOLEINKDRAW* request) {
   const DWORD type = GetObjectType(request->dc);
   if (technology == DT_RASPRINTER || technology == DT_METAFILE || type == OBJ_ENHMETADC || type == OBJ_METADC) {
     // On paper the live control draws the cell itself, its picture with the ink over it.
-    if (IKXInkPicture* live = host->liveWrapper) {
-      live->ClearPicture();
-      live->ClearInk();
-      if (request->picture) live->LoadPicture(request->picture);
-      if (request->ink) live->LoadInk(request->ink, 0);
-    }
+    if (CKXInkPicture* live = host->liveWrapper)
+      guarded([&] {
+        live->ClearPicture();
+        live->ClearInk();
+        if (request->picture) live->LoadPicture(request->picture);
+        if (request->ink) live->LoadInk(request->ink, 0);
+        return S_OK;
+      });
     if (control->object)
       kxGuarded([&] { return OleDraw(control->object, DVASPECT_CONTENT, request->dc, &request->rect); });
     control->drawing = 0;
@@ -481,8 +340,9 @@ int32_t kxInkSetProperty(KXOLECONTROL* control, const KXOLEINKPROPERTY* property
     const VARIANT given = p.kind == kShort   ? shortValue(value)
                           : p.kind == kTruth ? truthValue(value)
                                              : longValue(value);
-    if (host->liveWrapper) host->liveWrapper->Put(p.member, given);
-    if (p.both && host->offscreenWrapper) host->offscreenWrapper->Put(p.member, given);
+    if (CKXInkPicture* live = host->liveWrapper) guarded([&] { return live->Put(p.member, given); });
+    if (CKXInkPicture* off = p.both ? host->offscreenWrapper : nullptr)
+      guarded([&] { return off->Put(p.member, given); });
     if (p.code == 27) control->ink.enabled = value ? 1 : 0;
     break;
   }
@@ -491,12 +351,26 @@ int32_t kxInkSetProperty(KXOLECONTROL* control, const KXOLEINKPROPERTY* property
 
 int32_t kxInkSaveInkFile(KXOLECONTROL* control, const wchar_t* path, int32_t format, int32_t compression) {
   KXOLEINKHOST* host = hostOf(control);
-  return host && host->offscreenWrapper ? host->offscreenWrapper->SaveInkFile(path, format, compression) : 0;
+  CKXInkPicture* off = host ? host->offscreenWrapper : nullptr;
+  int32_t saved = 0;
+  if (off)
+    guarded([&] {
+      saved = off->SaveInk(path, format, compression);
+      return S_OK;
+    });
+  return saved;
 }
 
 int32_t kxInkSavePictureFile(KXOLECONTROL* control, const wchar_t* path, int16_t value, int32_t format) {
   KXOLEINKHOST* host = hostOf(control);
-  return host && host->liveWrapper ? host->liveWrapper->SavePictureFile(path, value, format) : 0;
+  CKXInkPicture* live = host ? host->liveWrapper : nullptr;
+  int32_t saved = 0;
+  if (live)
+    guarded([&] {
+      saved = live->SavePicture(path, value, format);
+      return S_OK;
+    });
+  return saved;
 }
 
 void kxInkForwardMouse(KXOLECONTROL* control, UINT message, int32_t x, int32_t y) {

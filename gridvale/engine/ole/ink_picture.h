@@ -1,8 +1,8 @@
 // Ink picture hosting: an ink picture column's OLE control holds two ink picture
 // controls, a live one activated in place over the current cell for the pen, and an
 // off-screen one that paints every other cell into a bitmap the cell keeps. Both are
-// driven through an ink picture wrapper (IKXInkPicture): picture and ink loading, the
-// properties the column's settings give, and saving.
+// driven through kxcommon's ink picture wrapper (CKXInkPicture): picture and ink loading,
+// the properties the column's settings give, and saving.
 //
 // A process whose system has no ink picture class makes no ink control: the first failed
 // creation makes ink pictures unavailable for the rest of the process, after which
@@ -14,6 +14,7 @@
 
 #include <stdint.h>
 
+#include "kxcommon/kc_ink.h"
 #include "ole/ink_events.h"
 
 class KXOLECONTROL;
@@ -28,40 +29,28 @@ enum : int32_t {
   KX_INK_MEMORY_LIMIT = 10240,
 };
 
-// The wrapper of one ink picture control. `Put` sets one of the wrapper's properties by
-// its member name without "put_" (BackColor, CollectionMode, DynamicRendering,
-// EditingMode, Enabled, EraserMode, EraserWidth, SupportHighContrastInk, InkEnabled,
-// MarginX, MarginY, MousePointer, SizeMode, and of the drawing attributes InkAntiAliased,
-// IgnorePressure, InkColor, InkHeight, InkWidth, PenTip, InkTransparency). SaveInk (of
-// IKXInkSource) gives the ink as a block of a 32-bit count and its bytes.
-class IKXInkPicture : public IKXInkSource {
- public:
-  virtual ~IKXInkPicture() = default;
-  // Wraps an ink picture (its IInkPicture); false when it is none.
-  virtual bool Init(IUnknown* inkPicture) = 0;
-  virtual HRESULT LoadPicture(const wchar_t* path) = 0;
-  virtual HRESULT ClearPicture() = 0;
-  // Loads ink from a block (32-bit count, bytes); `live` 1 for the control the pen
-  // writes on, 0 for ink loaded to be drawn.
-  virtual HRESULT LoadInk(const void* block, int32_t live) = 0;
-  virtual HRESULT ClearInk() = 0;
-  virtual HRESULT GetInkEnabled(int32_t* enabled) = 0;
-  virtual HRESULT Put(const wchar_t* member, const VARIANT& value) = 0;
-  // The ink or the picture saved as a file: 1, or 0.
-  virtual int32_t SaveInkFile(const wchar_t* path, int32_t format, int32_t compression) = 0;
-  virtual int32_t SavePictureFile(const wchar_t* path, int16_t value, int32_t format) = 0;
-};
-
-// Makes the wrappers of a control: the system's through automation unless a host (the
-// tests) gives another maker; the maker owns nothing it returns.
-using KXInkPictureMaker = IKXInkPicture* (*)();
-IKXInkPicture* kxNewInkPictureWrapper();
+// The wrapper of one ink picture control is kxcommon's CKXInkPicture (kc_ink.h): picture
+// and ink loading, the properties the column's settings give (by member name through its
+// Put), and saving. The hosting calls every wrapper member under the call guard.
+//
+// Makes the wrappers of a control: kxcommon's over the control's automation unless a
+// host (the tests) gives another maker; the hosting deletes what it returns.
+using KXInkPictureMaker = CKXInkPicture* (*)();
+CKXInkPicture* kxNewInkPictureWrapper();
 void kxSetInkPictureMaker(KXInkPictureMaker maker);
+
+// The live wrapper's ink as the event sink's ink source.
+class KXInkWrapperSource final : public IKXInkSource {
+ public:
+  CKXInkPicture* wrapper = nullptr;
+  void* SaveInk(int32_t persistenceFormat, int32_t compression) override;
+};
 
 // The ink state of a control beyond the event sink's (ink_events.h).
 struct KXOLEINKHOST {
-  IKXInkPicture* liveWrapper = nullptr;
-  IKXInkPicture* offscreenWrapper = nullptr;
+  CKXInkPicture* liveWrapper = nullptr;
+  CKXInkPicture* offscreenWrapper = nullptr;
+  KXInkWrapperSource liveSource;
   IOleObject* offscreen = nullptr;
   KXInkPicEventSink* sink = nullptr;
   int32_t extentSet = 0;

@@ -1,5 +1,6 @@
-// Slot 99: an ink picture's cells from a start row redrawn from their ink. Slot 105: a
-// cell's ink control placed over the cell; the system has no ink picture control, so
+// Slot 99: an ink picture's cells from a start row redrawn from their ink. Slot 105: the
+// column's live ink control placed over the row's cell and activated (the column's
+// control is made on first use, gobs/ink_cell_site.h); where no ink control can be had
 // ink pictures are unavailable and the slot answers -1 for a cell.
 //
 // Slots 106 and 107: a row's ink-picture cell handed to the host, and replaced by the
@@ -18,6 +19,7 @@
 #include "core/instance.h"
 #include "core/recovery.h"
 #include "gobs/gob_embedded.h"
+#include "gobs/ink_cell_site.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
@@ -102,6 +104,7 @@ int32_t inkCellSetData(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row
     KcPoolFree(instance->pool, value);
     return kNoCell;
   }
+  gvInkCellChanged(instance, gob, row);
   if (HWND window = gvsem::WindowOf(instance)) InvalidateRect(window, nullptr, FALSE);
   return 1;
 }
@@ -145,7 +148,9 @@ int32_t GV_STDCALL SemInkResetCells(Self*, GVInstance* instance, const wchar_t* 
 
 int32_t GV_STDCALL SemInkPlaceCell(Self*, GVInstance* instance, const wchar_t* name, int32_t row, void*, int32_t,
                                    int32_t, int32_t* out) {
-  return inkCellSlot(instance, name, row, out, [](GVInkPicGobRecord*, int32_t, GVDataBuffer*) { return kNoCell; });
+  return inkCellSlot(instance, name, row, out, [&](GVInkPicGobRecord* gob, int32_t index, GVDataBuffer*) {
+    return gvInkPlaceCell(instance, gob, index);
+  });
 }
 
 int32_t GV_STDCALL SemInkGetCellData(Self*, GVInstance* instance, const wchar_t* name, int32_t row, void** block,

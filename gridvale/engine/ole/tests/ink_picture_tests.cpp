@@ -42,7 +42,7 @@ std::string Text(const VARIANT& value) {
   return text;
 }
 
-class RecordingInk final : public IKXInkPicture {
+class RecordingInk final : public CKXInkPicture {
  public:
   explicit RecordingInk(const char* name) : name_(name) {}
   bool Init(IUnknown*) override { return Note("Init"), true; }
@@ -58,7 +58,7 @@ class RecordingInk final : public IKXInkPicture {
     return S_OK;
   }
   HRESULT ClearInk() override { return Note("ClearInk"), S_OK; }
-  HRESULT GetInkEnabled(int32_t* enabled) override {
+  HRESULT get_InkEnabled(int32_t* enabled) override {
     Note("GetInkEnabled");
     *enabled = 1;
     return S_OK;
@@ -67,12 +67,12 @@ class RecordingInk final : public IKXInkPicture {
     Note("put_" + kxsupport::Narrow(member) + " " + Text(value));
     return S_OK;
   }
-  void* SaveInk(int32_t, int32_t) override { return nullptr; }
-  int32_t SaveInkFile(const wchar_t* path, int32_t format, int32_t compression) override {
+  void* SaveInkData(int32_t, int32_t) override { return nullptr; }
+  int32_t SaveInk(const wchar_t* path, int32_t format, int32_t compression) override {
     Note("SaveInkFile " + kxsupport::Narrow(path) + " " + std::to_string(format) + " " + std::to_string(compression));
     return 1;
   }
-  int32_t SavePictureFile(const wchar_t* path, int16_t value, int32_t format) override {
+  int32_t SavePicture(const wchar_t* path, int16_t value, int32_t format) override {
     Note("SavePictureFile " + kxsupport::Narrow(path) + " " + std::to_string(value) + " " + std::to_string(format));
     return 1;
   }
@@ -82,7 +82,7 @@ class RecordingInk final : public IKXInkPicture {
   const char* name_;
 };
 
-IKXInkPicture* MakeRecording() { return new RecordingInk(made++ % 2 == 0 ? "live" : "off"); }
+CKXInkPicture* MakeRecording() { return new RecordingInk(made++ % 2 == 0 ? "live" : "off"); }
 
 // A block of `count` bytes after its count word, from the task allocator.
 void* InkBlock(uint32_t count) {

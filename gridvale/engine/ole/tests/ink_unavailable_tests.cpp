@@ -63,21 +63,23 @@ TEST(InkUnavailable, AFailedCreationEndsInkPicturesForTheProcess) {
 }
 
 TEST(InkUnavailable, TheAutomationWrapperWithoutAnInkPictureAnswersFailures) {
-  IKXInkPicture* wrapper = kxNewInkPictureWrapper();
+  CKXInkPicture* wrapper = kxNewInkPictureWrapper();
   ASSERT_NE(wrapper, nullptr);
   EXPECT_FALSE(wrapper->Init(nullptr));
   EXPECT_TRUE(FAILED(wrapper->LoadPicture(L"C:\\none.bmp")));
   EXPECT_TRUE(FAILED(wrapper->ClearInk()));
   int32_t enabled = -1;
-  EXPECT_TRUE(FAILED(wrapper->GetInkEnabled(&enabled)));
+  EXPECT_TRUE(FAILED(wrapper->get_InkEnabled(&enabled)));
   EXPECT_EQ(enabled, -1);
   VARIANT value;
   value.vt = VT_I4;
   value.lVal = 1;
   EXPECT_TRUE(FAILED(wrapper->Put(L"InkColor", value)));
-  EXPECT_EQ(wrapper->SaveInk(0, 0), nullptr);
-  EXPECT_EQ(wrapper->SaveInkFile(L"C:\\none.isf", 0, 0), 0);
-  EXPECT_EQ(wrapper->SavePictureFile(L"C:\\none.gif", 0, 0), 0);
+  EXPECT_TRUE(FAILED(wrapper->put_InkColor(1)));
+  EXPECT_TRUE(FAILED(wrapper->put_BackColor(1)));
+  EXPECT_EQ(wrapper->SaveInkData(0, 0), nullptr);
+  EXPECT_EQ(wrapper->SaveInk(L"C:\\none.isf", 0, 0), 0);
+  EXPECT_EQ(wrapper->SavePicture(L"C:\\none.gif", 0, 0), 0);
   delete wrapper;
 }
 

@@ -1,0 +1,232 @@
+// kx_add_test: OLESERVER
+// An ink picture column of a shown report with a recording ink picture wrapper and the
+// test server's drawing standing in for the ink picture class (the system has none):
+// semantic slot 105 makes the column's control with the gob's settings and activates
+// the live control in place over the row's cell; the paint visitor then draws the other
+// cells through the off-screen control; the ink the pen hands back through the cell
+// control's site lands in the row's blob cell.
+#include <gtest/gtest.h>
+#include <ole2.h>
+#include <windows.h>
+
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "control/tests/paint_fixture.h"
+#include "core/band_record.h"
+#include "gobs/ink_cell_site.h"
+#include "kxsupport/utf8.h"
+#include "ole/control_site.h"
+#include "ole/ink_picture.h"
+#include "ole/ole_control.h"
+#include "rowdata/blob_values.h"
+#include "rowdata/row_edit.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
+
+extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
+
+namespace {
+
+using Calls = std::vector<std::string>;
+using painttest::Dib;
+
+const CLSID kDrawingClass = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD1}};
+constexpr COLORREF kDrawn = 0x000080FF;  // what KxTest.Drawing fills its box with
+// The cell of row 1 and of row 2 in the control's pixels.
+const RECT kFirst = {10, 5, 50, 35};
+const RECT kSecond = {10, 45, 50, 75};
+
+const wchar_t kReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\nheader(height=0)\r\n"
+    L"summary(height=0)\r\nfooter(height=0)\r\ndetail(height=40)\r\n"
+    L"table(column=(type=long name=id dbname=\"id\") column=(type=blob name=ink dbname=\"ink\"))\r\n"
+    L"inkpic(band=detail id=2 name=pad x=\"10\" y=\"5\" height=\"30\" width=\"40\" table=\"t\" "
+    L"keyclause=\"id = :id\" backimage=\"pad.bmp\" inkpic.marginx=7 inkpic.editmode=2)\r\n";
+
+Calls calls;
+int made = 0;
+
+class RecordingInk final : public CKXInkPicture {
+ public:
+  explicit RecordingInk(const char* name) : name_(name) {}
+  bool Init(IUnknown*) override { return true; }
+  HRESULT LoadPicture(const wchar_t* path) override {
+    Note("LoadPicture " + kxsupport::Narrow(path ? path : L""));
+    return S_OK;
+  }
+  HRESULT ClearPicture() override { return S_OK; }
+  HRESULT LoadInk(const void* block, int32_t live) override {
+    uint32_t count = 0;
+    if (block) memcpy(&count, block, sizeof count);
+    Note("LoadInk " + std::to_string(count) + " " + std::to_string(live));
+    return S_OK;
+  }
+  HRESULT ClearInk() override { return Note("ClearInk"), S_OK; }
+  HRESULT get_InkEnabled(int32_t* enabled) override {
+    *enabled = 1;
+    return S_OK;
+  }
+  HRESULT Put(const wchar_t* member, const VARIANT& value) override {
+    VARIANT text;
+    VariantInit(&text);
+    VariantChangeType(&text, const_cast<VARIANT*>(&value), 0, VT_BSTR);
+    Note("put_" + kxsupport::Narrow(member) + " " + kxsupport::Narrow(text.bstrVal ? text.bstrVal : L""));
+    VariantClear(&text);
+    return S_OK;
+  }
+
+ private:
+  void Note(const std::string& what) { calls.push_back(std::string(name_) + " " + what); }
+  const char* name_;
+};
+
+CKXInkPicture* MakeRecording() { return new RecordingInk(made++ % 2 == 0 ? "live" : "off"); }
+
+bool Has(const std::string& call) {
+  for (const auto& c : calls)
+    if (c == call) return true;
+  return false;
+}
+
+GVInkPicGobRecord* InkGob(GVInstance* instance) {
+  GVInkPicGobRecord* found = nullptr;
+  gvForEachBand(instance, [&](GVBandRecord* band) {
+    for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob && !found; gob = gob->next)
+      if (gob->kind == GV_GOB_INKPIC) found = reinterpret_cast<GVInkPicGobRecord*>(gob);
+  });
+  return found;
+}
+
+int Area(const RECT& r) { return (r.right - r.left) * (r.bottom - r.top); }
+
+class InkCellSite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
+    ASSERT_NE(server, nullptr);
+    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
+    ASSERT_NE(reg, nullptr);
+    ASSERT_EQ(reg(), S_OK);
+    kxSetInkPictureMaker(MakeRecording);
+    gvSetInkCellClass(&kDrawingClass);
+  }
+  static void TearDownTestSuite() {
+    gvSetInkCellClass(nullptr);
+    kxSetInkPictureMaker(nullptr);
+  }
+  void SetUp() override {
+    ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
+    gob = InkGob(control.instance);
+    ASSERT_NE(gob, nullptr);
+    ASSERT_EQ(gvInsertRow(control.instance, 0, 0, 1), 1);
+    ASSERT_EQ(gvInsertRow(control.instance, 0, 0, 1), 2);
+    calls.clear();
+    made = 0;
+  }
+  int32_t Place(const wchar_t* name, int32_t row, int32_t expected = 1) {
+    IKX_GV_SemanticFunctions* sem = CreateSemanticFunctions();
+    int32_t code = 0;
+    const int32_t answer = sem->lpVtbl->InkPlaceCell(sem, control.instance, name, row, nullptr, 0, 0, &code);
+    EXPECT_EQ(answer, expected);
+    return code;
+  }
+  HWND InPlaceWindow() const { return FindWindowExW(control.window, nullptr, L"KxTestInPlace", nullptr); }
+
+  painttest::Control control{kReport, 120, 100};
+  GVInkPicGobRecord* gob = nullptr;
+};
+
+TEST_F(InkCellSite, PlacingACellActivatesTheLiveControlOverItAndCellsDrawThroughTheColumn) {
+  // Without a control the cells keep their own drawing: no object draws them.
+  Dib before(120, 100);
+  control.Print(before);
+  EXPECT_EQ(before.Count(kDrawn, kSecond.left, kSecond.top, kSecond.right, kSecond.bottom), 0);
+  EXPECT_EQ(gvInkCellControl(control.instance, gob), nullptr);
+
+  EXPECT_EQ(Place(L"PAD", 1), 1);
+  KXOLECONTROL* made = gvInkCellControl(control.instance, gob);
+  ASSERT_NE(made, nullptr);
+  // The gob's settings reach the new control, and the in-place activation sends the
+  // edit mode again; the live control gets the cell's picture.
+  EXPECT_TRUE(Has("live put_MarginX 7"));
+  EXPECT_TRUE(Has("live put_EditingMode 2"));
+  EXPECT_TRUE(Has("live LoadPicture pad.bmp"));
+  EXPECT_TRUE(Has("live put_InkEnabled -1"));
+  EXPECT_EQ(made->ink.activeRow, 0);
+  EXPECT_EQ(made->ink.activeColumn, 2);
+  // The live control shows in place over the cell it was drawn in.
+  HWND shown = InPlaceWindow();
+  ASSERT_NE(shown, nullptr);
+  RECT place = {};
+  GetWindowRect(shown, &place);
+  MapWindowPoints(nullptr, control.window, reinterpret_cast<POINT*>(&place), 2);
+  EXPECT_EQ(place.left, kFirst.left);
+  EXPECT_EQ(place.top, kFirst.top);
+  EXPECT_EQ(place.right, kFirst.right);
+  EXPECT_EQ(place.bottom, kFirst.bottom);
+
+  // The other row's cell is drawn by the off-screen control; the active one is left to
+  // the live control's own window.
+  calls.clear();
+  Dib after(120, 100);
+  control.Print(after);
+  EXPECT_EQ(after.Count(kDrawn, kSecond.left, kSecond.top, kSecond.right, kSecond.bottom), Area(kSecond));
+  EXPECT_EQ(after.Count(kDrawn, kFirst.left, kFirst.top, kFirst.right, kFirst.bottom), 0);
+  EXPECT_TRUE(Has("off LoadPicture pad.bmp"));
+
+  // A second place shows the control (no new one is made); a row past the rows and a
+  // name that is no ink picture keep the slot's answers.
+  EXPECT_EQ(Place(L"pad", 2), 1);
+  EXPECT_EQ(gvInkCellControl(control.instance, gob), made);
+  EXPECT_EQ(made->ink.activeRow, 1);
+  EXPECT_EQ(Place(L"pad", 3, 0), -5);
+  EXPECT_EQ(Place(L"nosuch", 1), -5);
+}
+
+TEST_F(InkCellSite, InkHandedBackThroughTheSiteIsKeptInTheRowsCell) {
+  ASSERT_EQ(Place(L"pad", 2), 1);
+  KXOLECONTROL* made = gvInkCellControl(control.instance, gob);
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(made->site, nullptr);
+  const uint8_t bytes[] = {'K', 'X', 'I', 'K', 1, 0, 0, 0};
+  auto* block = static_cast<uint8_t*>(CoTaskMemAlloc(sizeof(uint32_t) + sizeof bytes));
+  const uint32_t count = sizeof bytes;
+  memcpy(block, &count, sizeof count);
+  memcpy(block + sizeof count, bytes, sizeof bytes);
+  const ROISAVEDDATA saved = {1, 2, block};
+  int32_t failed = 1;
+  made->site->vtbl->OnDataSaved(made->site, &saved, &failed);
+  EXPECT_EQ(failed, 0);
+  GVDataBuffer* primary = control.instance->rowData->primary;
+  auto* value = static_cast<GVBlobValue*>(primary->GetItem(1, 2));
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(value->bytes, value->bytes + value->length),
+            std::vector<uint8_t>(bytes, bytes + sizeof bytes));
+  primary->ReleaseItem(1, 2, value);
+  value = static_cast<GVBlobValue*>(primary->GetItem(0, 2));
+  EXPECT_TRUE(!value || value->length == 0);
+  primary->ReleaseItem(0, 2, value);
+
+  // The kept ink is what the off-screen control draws the cell from.
+  ASSERT_EQ(Place(L"pad", 1), 1);
+  calls.clear();
+  Dib dib(120, 100);
+  control.Print(dib);
+  EXPECT_TRUE(Has("off LoadInk 8 1"));
+  EXPECT_EQ(dib.Count(kDrawn, kSecond.left, kSecond.top, kSecond.right, kSecond.bottom), Area(kSecond));
+
+  // The site answers the rectangle the control stored and the report's window.
+  RECT stored = {};
+  made->site->vtbl->GetPositionRect(made->site, &stored, &failed);
+  EXPECT_EQ(failed, 0);
+  EXPECT_TRUE(EqualRect(&stored, &kFirst));
+  HWND window = nullptr;
+  made->site->vtbl->GetWindow(made->site, &window, &failed);
+  EXPECT_EQ(window, control.window);
+}
+
+}  // namespace

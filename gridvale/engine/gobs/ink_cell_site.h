@@ -1,0 +1,41 @@
+// The ink controls of a report's ink picture columns: one OLE control per column holding
+// the two ink picture controls (ole/ink_picture.h), made when a cell of the column is
+// first placed, with its control site (KXROIControlSite_GVI). Placing a row's cell
+// activates the live control over the cell; drawing a cell paints it from the off-screen
+// control into the cell's cached picture; the ink the pen writes comes back through the
+// site into the row's blob cell. Where no ink control can be made (the system has no ink
+// picture class) ink pictures are unavailable and nothing here draws or places a cell.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "gobs/gob_embedded.h"
+
+class KXOLECONTROL;
+struct GVInstance;
+
+// The class the ink controls are made of: the system's ink picture unless a host (the
+// tests) names another; null restores the system's.
+void gvSetInkCellClass(const CLSID* clsid);
+
+// The column's control, or null when none has been made.
+KXOLECONTROL* gvInkCellControl(GVInstance* instance, const GVInkPicGobRecord* gob);
+
+// Places the live ink control over the cell of `row` (0-based, of the primary rows) and
+// activates it, making the column's control (with the gob's settings applied) when it
+// has none: 1, or -1 when no ink control can be had. The cell's rectangle is the one it
+// was last drawn in.
+int32_t gvInkPlaceCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row);
+
+// Draws the cell of `row` in `rect` of `dc` through the column's control: 1 when the
+// control drew it (or the live control shows it in place), 0 when the column has no
+// control and the caller draws the cell itself.
+int gvInkDrawCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row, HDC dc, const RECT& rect);
+
+// The cell of `row` has new ink: its cached picture is drawn again.
+void gvInkCellChanged(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row);
+
+// Releases every ink control of the instance and the cells' cached pictures.
+void gvReleaseInkCellControls(GVInstance* instance);
