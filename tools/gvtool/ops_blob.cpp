@@ -267,6 +267,38 @@ void OleCommand(Session& session, const std::vector<std::wstring>& args) {
   Print(Number(done) + L" " + Number(got && manager && manager == again ? 1 : 0));
 }
 
+// --pump MS: the thread's messages (posted ones, timers) dispatched for MS milliseconds, as
+// a host's message loop does while it waits; prints nothing.
+void PumpFor(Session&, const std::vector<std::wstring>& args) {
+  long span = 0;
+  if (!WholeNumber(args[0], &span) || span < 0) span = 0;
+  const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(span);
+  MSG message;
+  for (;;) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) break;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+  }
+}
+
+// --count-files PATTERN: the number of files a wildcard path finds (0 when none).
+void CountFiles(Session&, const std::vector<std::wstring>& args) {
+  int32_t count = 0;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(args[0].c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) ++count;
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  Print(Number(count));
+}
+
 const ToolOperation kOperations[] = {
     {L"--blob-read", 1, 1, BlobRead,
      "--blob-read ROW [COLUMN] reads the row's table-blob and ink cells from the database: 1, or 0 and the message"},
@@ -293,6 +325,8 @@ const ToolOperation kOperations[] = {
      "--blob-file ROW COLUMN the cell's temporary file and 1 or 0 for whether it exists; -2 without a cell"},
     {L"--blob-release", 2, 0, BlobRelease,
      "--blob-release ROW COLUMN releases the cell (its object and file): 1 or 0; row 0 every cell, their number"},
+    {L"--pump", 1, 0, PumpFor, "--pump MS dispatches the thread's messages for MS milliseconds; prints nothing"},
+    {L"--count-files", 1, 0, CountFiles, "--count-files PATTERN the number of files the wildcard path finds"},
     {L"--ole-command", 1, 0, OleCommand,
      "--ole-command VERB external slot 32 with the verb, then 1 when slot 31 gives the report's OLE manager"},
     {L"--ink-reset", 2, 0, InkReset,

@@ -9,6 +9,7 @@
 #include "control/report_ops.h"
 #include "control/row_focus.h"
 #include "core/gob_record.h"
+#include "gobs/blob_cells.h"
 #include "gvnetengine.h"
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
@@ -154,8 +155,8 @@ LRESULT GVGridvaleCtrl::HandlePrivateMessage(UINT message, WPARAM wParam, LPARAM
       return 0;
     case GV_MSG_CANCEL_PRINT:  // cancel printing
       return gvCancelPrint(report);
-    case GV_MSG_OLE_NOTICE:  // an OLE notification
-      return 0;
+    case GV_MSG_OLE_NOTICE:  // an OLE notification: a blob cell's object saved is stored into its row
+      return gvBlobCellSavedNotice(instance, reinterpret_cast<const void*>(lParam));
     case GV_MSG_EDIT_CONTROL_WINDOW:
       return reinterpret_cast<LRESULT>(gvReportEditControlWindow(report));
     case GV_MSG_GRAPH_BY_NAME:  // a graph object by name

@@ -19,6 +19,7 @@
 #include "core/units.h"
 #include "model/band_records.h"
 #include "expr/syntax_context.h"
+#include "gobs/blob_cells.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/data_notify.h"
 #include "rowdata/group_breaks.h"
@@ -90,7 +91,10 @@ int32_t gvReportDeleteRow(GVGridvale* report, int32_t row, int32_t) {
   const int32_t deleted = gvRecover(instance, int32_t{-1}, [&] {
     GVTreeRowChange tree(instance);
     const int32_t deleted = static_cast<int32_t>(gvDeleteRow(instance, row, 0));
-    if (deleted > 0) tree.Done(report, row - 1, -1);
+    if (deleted > 0) {
+      tree.Done(report, row - 1, -1);
+      gvReleaseOrphanBlobCells(instance);  // a deleted row's OLE objects and their files go with it
+    }
     return deleted;
   });
   if (deleted > 0) lock.SaveBack();

@@ -115,6 +115,9 @@ GVTableData* primaryTable(GVInstance* instance, int32_t row, int column) {
   return data;
 }
 
+// The report window's OLE notice (its wparam 0, its lparam the cell).
+constexpr UINT kCellSavedNotice = 1352;
+
 void repaint(GVBlobCell* cell) {
   if (!cell || (cell->flags & GV_BLOBCELL_DRAWING)) return;
   HWND window = gvOleSiteReportWindow(cell->instance);
@@ -173,11 +176,17 @@ HRESULT STDMETHODCALLTYPE repaintValue(IROIControlSite* self, int32_t, int32_t* 
   repaint(cellOf(self));
   return served(failed);
 }
-// A save the object made (any code but 8, the control's own) is stored with the next
-// activation's end or the cell's store.
+// A save the object made (any code but 8, the control's own) is told to the report
+// window, which stores the cell into its row once the object's call is over; without a
+// window to tell, the save waits for the verb's end or the cell's store.
 HRESULT STDMETHODCALLTYPE onSave(IROIControlSite* self, int32_t code, int32_t* failed) {
-  if (code != 8 && cellOf(self)) cellOf(self)->flags |= GV_BLOBCELL_SAVED;
-  repaint(cellOf(self));
+  GVBlobCell* cell = cellOf(self);
+  if (code != 8 && cell) {
+    HWND window = gvOleSiteReportWindow(cell->instance);
+    if (!window || !PostMessageW(window, kCellSavedNotice, 0, reinterpret_cast<LPARAM>(cell)))
+      cell->flags |= GV_BLOBCELL_SAVED;
+  }
+  repaint(cell);
   return served(failed);
 }
 HRESULT STDMETHODCALLTYPE onClose(IROIControlSite*, int32_t, int32_t* failed) { return served(failed); }
@@ -509,6 +518,24 @@ int32_t gvReleaseOrphanBlobCells(GVInstance* instance) {
   return released;
 }
 
+int32_t gvBlobCellSavedNotice(GVInstance* instance, const void* notice) {
+  GVBlobCellManager* manager = notice ? gvBlobCellManager(instance, false) : nullptr;
+  if (!manager) return 0;
+  GVBlobCell* cell = nullptr;
+  for (const auto& entry : manager->cells)
+    if (entry.second == notice) cell = entry.second;
+  if (!cell) return 0;  // a cell released since, or another notice
+  // Rows inserted or deleted since the cell was last looked up move its row.
+  GVTableData* data = instance->rowData;
+  int32_t row = -1;
+  for (int32_t at = 0; data && data->primary && at < data->primary->rowCount && row < 0; ++at)
+    if (data->primary->RowAt(at) == cell->rowRecord) row = at;
+  if (row < 0) return 1;
+  cell->row = row;
+  if (cell->control && cell->control->HasObject()) gvTableBlobStore(cell, true);
+  return 1;
+}
+
 int32_t gvBlobCellCount(GVInstance* instance) {
   GVBlobCellManager* manager = gvBlobCellManager(instance, false);
   return manager ? static_cast<int32_t>(manager->cells.size()) : 0;
@@ -592,7 +619,7 @@ int32_t gvBlobCellActivate(GVInstance* instance, int32_t row, int column, int32_
     return done;
   }
   if (manager) manager->activated = cell;
-  // An object that saved itself during the verb is stored into its row.
+  // An object that saved itself during the verb with no window to tell is stored now.
   if (cell->flags & GV_BLOBCELL_SAVED) gvTableBlobStore(cell, true);
   repaint(cell);
   return 0;

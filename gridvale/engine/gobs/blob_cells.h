@@ -21,7 +21,7 @@ enum : uint16_t {
   GV_BLOBCELL_ACTIVATED = 0x08,  // a verb is running on the object
   GV_BLOBCELL_DRAWING = 0x10,    // being placed or drawn
   GV_BLOBCELL_TAKEN = 0x20,      // the object's data was taken from the control
-  GV_BLOBCELL_SAVED = 0x40,      // the object told of a save not stored yet
+  GV_BLOBCELL_SAVED = 0x40,      // a save no report window was told of, not stored yet
   GV_BLOBCELL_STORED = 0x80,     // stored into the row
 };
 
@@ -66,6 +66,11 @@ int32_t gvBlobCellForget(GVInstance* instance, int32_t row, int column);
 void gvReleaseBlobCells(GVInstance* instance);
 // Releases the cells whose rows the primary buffer no longer holds: the number released.
 int32_t gvReleaseOrphanBlobCells(GVInstance* instance);
+// The report window's notice of a save of a cell's object (`notice` the cell, as the
+// cell's site posted it): the object is stored into its row, marking it changed. 1 when
+// `notice` is one of the report's cells, 0 for anything else (another notice, a cell
+// released since).
+int32_t gvBlobCellSavedNotice(GVInstance* instance, const void* notice);
 // The number of cells the report holds.
 int32_t gvBlobCellCount(GVInstance* instance);
 

@@ -3,6 +3,8 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "gobs/gob_objects.h"
+#include "gobs/gob_ole_control.h"
+#include "gobs/gob_ole_data.h"
 #include "gobs/graph_requests.h"
 #include "expr/attr_eval.h"
 #include "core/band_record.h"
@@ -147,10 +149,30 @@ void* gvGraphObjectRefresh(GVGridvale* report, GVGob* graph, int32_t width, int3
                                     reinterpret_cast<HDC>(static_cast<intptr_t>(dc)));
 }
 
+namespace {
+
+// The OLE objects an `ole(` gob holds in its object entries: with `release` 0 only marked
+// for release, otherwise each entry's control closed and the list freed. An object's data
+// is saved into the gob's data block first, so a report saved afterwards still has it and
+// the object can be loaded from it again.
+void freeOleRowObjects(GVOleGobRecord* gob, int release) {
+  if (!release) {
+    gob->oleFlags |= GV_OLE_RELEASE_PENDING;
+    return;
+  }
+  if (gob->objectCount > 0) {
+    gob->oleFlags |= GV_OLE_CLOSING;
+    gvOleGobSaveBlock(gob);  // an object that gives no data keeps the block the gob had
+    gvOleGobRelease(gob);
+  }
+  gob->oleFlags &= static_cast<uint16_t>(~(GV_OLE_CLOSING | GV_OLE_RELEASE_PENDING));
+}
+
+}  // namespace
+
 void gvReleaseOleRowObjects(HWND window, int release) {
   GVInstance* instance = gvInstanceFromWindow(window);
   if (!instance || !(instance->modeFlags & GV_MODE_OLE_ROW_OBJECTS)) return;
-  // The OLE objects' own per-row lists come with the OLE container; the mark says
-  // they are pending release until a releasing call.
+  for (GVOleGobRecord* gob : gvOleGobsOf(instance)) freeOleRowObjects(gob, release);
   if (release) instance->modeFlags &= ~GV_MODE_OLE_ROW_OBJECTS;
 }

@@ -28,7 +28,7 @@ enum : int {
 
 // The chart refresh of a graph object; null without a report or object.
 void* gvGraphObjectRefresh(GVGridvale* report, GVGob* graph, int32_t a, int32_t b, int32_t c);
-// Frees (release nonzero) or only marks for release (0) the per-row OLE objects of the
-// control window's report; nothing unless the report has per-row OLE objects, and
-// with `release` their mark is cleared.
+// Frees (release nonzero) or only marks for release (0) the OLE objects of the control
+// window's `ole(` gobs; nothing unless the report has OLE objects to release, and with
+// `release` their mark is cleared. A freed object's data stays in its gob's data block.
 void gvReleaseOleRowObjects(HWND window, int release);

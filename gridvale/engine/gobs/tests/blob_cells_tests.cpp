@@ -39,6 +39,31 @@ std::vector<std::string> Lines(const std::string& text) {
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
+// The colour a drawing's compound file holds in its "Contents" stream, read with the
+// system's storage reader; CLR_INVALID when the file holds none.
+COLORREF DrawingColor(const std::wstring& path) {
+  IStorage* storage = nullptr;
+  if (FAILED(StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage)))
+    return CLR_INVALID;
+  COLORREF color = CLR_INVALID;
+  IStream* stream = nullptr;
+  if (SUCCEEDED(storage->OpenStream(L"Contents", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream))) {
+    ULONG read = 0;
+    COLORREF value = 0;
+    if (SUCCEEDED(stream->Read(&value, sizeof value, &read)) && read == sizeof value) color = value;
+    stream->Release();
+  }
+  storage->Release();
+  return color;
+}
+
+// The wildcard that finds the cells' files in the temporary folder.
+std::wstring CellFilePattern() {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  return std::wstring(folder) + L"gvb*.tmp";
+}
+
 class BlobCells : public GvtoolTest {
  protected:
   static void SetUpTestSuite() {
@@ -256,6 +281,133 @@ TEST_P(BlobCells, AnImportKeepsTheCellsOfItsRowsAndTheirRefreshFreesTheRest) {
   EXPECT_EQ(lines[14], "-2");
   const std::wstring file = Wide(lines[5].substr(0, lines[5].find('\t')));
   EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A save the server makes reaches the report window as message 1352, which stores the
+// cell into its row: the row is marked changed and its bytes are the saved object (the
+// drawing turned green), which the update writes. The store waits for the message loop,
+// so a save made after the verb (15) is stored too; a verb that saves nothing leaves the
+// row alone, a notice that names no cell does nothing, and a report without a window
+// stores a save made during the verb (14) at the verb's end.
+TEST_P(BlobCells, AServersSaveIsStoredIntoTheRowThroughTheReportWindow) {
+  const COLORREF green = 0x0000FF00;
+  const std::wstring saved = TempFile(L"kx_blobcells_saved_");
+  for (const wchar_t* verb : {L"14", L"15"}) {
+    SCOPED_TRACE(Narrow(verb));
+    ASSERT_EQ(Tool(Source(), {L"-r", L"--blob-insert", L"1", L"2", L"-u"}), "2\n0\n0\n");
+    const std::string out = Tool(Source(), {L"-r",
+                                            L"--ole-allow",
+                                            L"KxTest.Drawing",
+                                            L"--send",
+                                            L"1352",
+                                            L"0",
+                                            L"0",
+                                            L"--blob-activate",
+                                            L"1",
+                                            L"2",
+                                            L"0",
+                                            L"--pump",
+                                            L"100",
+                                            L"--status",
+                                            L"1",
+                                            L"--blob-activate",
+                                            L"1",
+                                            L"2",
+                                            verb,
+                                            L"--status",
+                                            L"1",
+                                            L"--pump",
+                                            L"300",
+                                            L"--status",
+                                            L"1",
+                                            L"--status",
+                                            L"1",
+                                            L"2",
+                                            L"--blob-get",
+                                            L"1",
+                                            L"2",
+                                            saved,
+                                            L"-u"});
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 11u) << out;
+    EXPECT_EQ(lines[2], "0");  // a notice naming no cell
+    EXPECT_EQ(lines[3], "0");
+    EXPECT_EQ(lines[4], "notmodified");  // verb 0 saved nothing
+    EXPECT_EQ(lines[5], "0");
+    EXPECT_EQ(lines[6], "notmodified");  // not before the message loop
+    EXPECT_EQ(lines[7], "datamodified");
+    EXPECT_EQ(lines[8], "datamodified");
+    EXPECT_GT(std::stol(lines[9]), 0) << out;
+    EXPECT_EQ(lines[10], "0") << out;  // the update
+    EXPECT_EQ(DrawingColor(saved), green);
+    DeleteFileW(saved.c_str());
+    // The database holds the saved drawing.
+    Tool(Source(), {L"-r", L"--blob-get", L"1", L"2", saved});
+    EXPECT_EQ(DrawingColor(saved), green);
+    DeleteFileW(saved.c_str());
+  }
+
+  ASSERT_EQ(Tool(Source(), {L"-r", L"--blob-insert", L"1", L"2", L"-u"}), "2\n0\n0\n");
+  const std::string windowless = Tool(Source(), {L"-r", L"--ole-allow", L"KxTest.Drawing", L"--blob-activate", L"1",
+                                                 L"2", L"14", L"--status", L"1", L"--blob-get", L"1", L"2", saved});
+  const std::vector<std::string> plain = Lines(windowless);
+  ASSERT_EQ(plain.size(), 5u) << windowless;
+  EXPECT_EQ(plain[2], "0");
+  EXPECT_EQ(plain[3], "datamodified");
+  EXPECT_EQ(DrawingColor(saved), green);
+  DeleteFileW(saved.c_str());
+}
+
+// Deleting a row releases its cell at once: its object is closed (the report's activated
+// object goes with it) and its temporary file is deleted, while the other rows keep theirs.
+TEST_P(BlobCells, ADeletedRowsCellGoesAtTheDelete) {
+  const std::wstring pattern = CellFilePattern();
+  const std::string before = std::to_string(before_.size());
+  const std::string out = Tool(Source(), {L"-r",
+                                          L"--ole-allow",
+                                          L"KxTest.Drawing",
+                                          L"--blob-insert",
+                                          L"1",
+                                          L"2",
+                                          L"--blob-insert",
+                                          L"2",
+                                          L"2",
+                                          L"--blob-activate",
+                                          L"2",
+                                          L"2",
+                                          L"--blob-activate",
+                                          L"1",
+                                          L"2",
+                                          L"--count-files",
+                                          pattern,
+                                          L"--blob-file",
+                                          L"2",
+                                          L"2",
+                                          L"--delete",
+                                          L"1",
+                                          L"--count-files",
+                                          pattern,
+                                          L"--blob-file",
+                                          L"1",
+                                          L"2",
+                                          L"--ole-command",
+                                          L"0",
+                                          L"--blob-release",
+                                          L"0",
+                                          L"0",
+                                          L"--count-files",
+                                          pattern});
+  const std::vector<std::string> lines = Lines(out);
+  ASSERT_EQ(lines.size(), 14u) << out;
+  EXPECT_EQ(lines[4], "0");
+  EXPECT_EQ(lines[5], "0");
+  EXPECT_EQ(lines[6], std::to_string(before_.size() + 2));  // both rows' files
+  EXPECT_EQ(lines[8], "1");                                 // deleted
+  EXPECT_EQ(lines[9], std::to_string(before_.size() + 1)) << out;
+  EXPECT_EQ(lines[10], lines[7]);  // the row left keeps its cell and file
+  EXPECT_EQ(lines[11], "1 1");     // the active object went with its row: nothing of it is run
+  EXPECT_EQ(lines[12], "1");       // only the row left had a cell
+  EXPECT_EQ(lines[13], before);
 }
 
 // A temporary folder near the longest the system gives: the cell's file name takes its

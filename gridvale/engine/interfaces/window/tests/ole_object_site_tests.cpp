@@ -16,9 +16,12 @@
 #include "core/band_record.h"
 #include "core/notify.h"
 #include "gobs/gob_ole_control.h"
+#include "gobs/gob_ole_data.h"
 #include "gobs/ole_object_site.h"
 #include "gvnetengine.h"
 #include "kxsupport/utf8.h"
+#include "model/per_row_objects.h"
+#include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
 
 extern "C" int32_t GV_STDCALL gvOleInsertObject(GVInstance* instance, const wchar_t* object, const wchar_t* classText);
@@ -219,3 +222,43 @@ TEST_F(OleObjectSite, TheFrameMenuIsKeptAndTheHostTold) {
 }
 
 }  // namespace
+
+// Releasing the report's OLE row objects: a marking call (0) only marks the gob and keeps
+// its object; a releasing call closes the gob's control, clears both marks and keeps the
+// object's data in the gob's block, from which an allowed class's object is loaded again
+// and drawn as it was.
+TEST_F(OleObjectSite, ReleasedRowObjectsKeepTheirDataInTheGob) {
+  const COLORREF orange = RGB(0xFF, 0x80, 0x00);
+  painttest::Dib drawn(120, 80);
+  control.Print(drawn);
+  ASSERT_EQ(drawn.Pixel(30, 19), orange);
+  ASSERT_EQ(gob->objectData, nullptr);
+  ASSERT_NE(control.instance->modeFlags & GV_MODE_OLE_ROW_OBJECTS, 0u);
+
+  gvReleaseOleRowObjects(control.window, 0);
+  EXPECT_NE(gob->oleFlags & GV_OLE_RELEASE_PENDING, 0);
+  EXPECT_NE(control.instance->modeFlags & GV_MODE_OLE_ROW_OBJECTS, 0u);
+  ASSERT_NE(gvOleGobControl(gob), nullptr);
+  EXPECT_TRUE(gvOleGobControl(gob)->HasObject());
+
+  gvReleaseOleRowObjects(control.window, 1);
+  EXPECT_EQ(gvOleGobControl(gob), nullptr);
+  EXPECT_EQ(gob->objectCount, 0);
+  EXPECT_EQ(gob->oleFlags & (GV_OLE_RELEASE_PENDING | GV_OLE_CLOSING), 0);
+  EXPECT_EQ(control.instance->modeFlags & GV_MODE_OLE_ROW_OBJECTS, 0u);
+  ASSERT_NE(gob->objectData, nullptr);
+  ASSERT_GT(gob->objectData->length, 0u);
+  painttest::Dib released(120, 80);
+  control.Print(released);
+  EXPECT_NE(released.Pixel(30, 19), orange);
+  gvReleaseOleRowObjects(control.window, 1);  // nothing left to release
+  EXPECT_NE(gob->objectData, nullptr);
+
+  ASSERT_EQ(roiSetOleAllowList(L"KxTest.Drawing"), 1);
+  const std::vector<uint8_t> bytes(gob->objectData->bytes, gob->objectData->bytes + gob->objectData->length);
+  EXPECT_EQ(gvOleGobLoadBlock(gob, bytes.data(), static_cast<uint32_t>(bytes.size())), 0);
+  roiSetOleAllowList(L"");
+  painttest::Dib again(120, 80);
+  control.Print(again);
+  EXPECT_EQ(again.Pixel(30, 19), orange);
+}

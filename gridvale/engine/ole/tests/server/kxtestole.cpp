@@ -5,9 +5,13 @@
 // the rectangle it is drawn into with one colour, COLORREF 0x000080FF when new. Its
 // storage holds the colour in a "Contents" stream (four bytes, little-endian). SetData of
 // CF_TEXT is taken: a text "#RRGGBB" changes the colour. DoVerb answers S_OK but for
-// verbs 5, 6 and 7, and KxTestLastVerb tells the last verb asked for. Every SetData on
-// global memory is logged to the file KX_TESTOLE_LOG names: "SetData F BYTES". DllRegisterServer registers
-// the class and its ProgID under HKEY_CLASSES_ROOT, DllUnregisterServer removes them.
+// verbs 5, 6 and 7; verb 14 turns the drawing green (0x0000FF00) and saves it through
+// its client site, as a user's edit and save in the server do, and verb 15 does the same
+// once the verb has returned (from a thread timer, a save the user makes later in the
+// server's window). KxTestLastVerb tells the last verb asked for. Every SetData on global
+// memory is logged to the file KX_TESTOLE_LOG names: "SetData F BYTES". DllRegisterServer
+// registers the class and its ProgID under HKEY_CLASSES_ROOT, DllUnregisterServer
+// removes them.
 #include <ole2.h>
 #include <olectl.h>
 #include <windows.h>
@@ -30,6 +34,9 @@ const wchar_t kDrawingProgId[] = L"KxTest.Drawing";
 const wchar_t kDrawingUserType[] = L"KX Test Drawing";
 constexpr COLORREF kNewColor = 0x000080FF;
 constexpr LONG kFaultingVerb = 13;
+constexpr LONG kSavingVerb = 14;
+constexpr LONG kLaterSavingVerb = 15;
+constexpr COLORREF kSavedColor = 0x0000FF00;
 
 HMODULE module = nullptr;
 LONG liveObjects = 0;
@@ -130,7 +137,8 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
     return E_NOTIMPL;
   }
   // Verbs 5, 6 and 7 are refused with E_NOTIMPL, OLEOBJ_E_NOVERBS and E_FAIL; verb 13
-  // writes through a null pointer.
+  // writes through a null pointer; verb 14 turns the drawing green and saves it, verb 15
+  // does it from a timer after the verb.
   STDMETHODIMP DoVerb(LONG verb, LPMSG, IOleClientSite* active, LONG, HWND parent, LPCRECT rect) override {
     lastVerb = verb;
     if (rect) lastVerbRect = *rect;
@@ -140,6 +148,12 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
     if (verb == 6) return OLEOBJ_E_NOVERBS;
     if (verb == 7) return E_FAIL;
     if (verb == kFaultingVerb) *static_cast<volatile int*>(nullptr) = verb;  // a server fault
+    if (verb == kSavingVerb) SaveGreen();
+    if (verb == kLaterSavingVerb && !laterSave_) {
+      laterSave_ = this;
+      AddRef();
+      SetTimer(nullptr, 0, 10, SaveLater);
+    }
     return S_OK;
   }
   STDMETHODIMP EnumVerbs(IEnumOLEVERB** out) override { return OleRegEnumVerbs(kDrawingClass, out); }
@@ -304,6 +318,21 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
   COLORREF color_ = kNewColor;
   bool dirty_ = false;
   SIZEL extent_ = {2540, 2540};
+  void SaveGreen() {
+    color_ = kSavedColor;
+    if (site_) site_->SaveObject();
+  }
+
+  static void CALLBACK SaveLater(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    Drawing* drawing = laterSave_;
+    laterSave_ = nullptr;
+    if (!drawing) return;
+    drawing->SaveGreen();
+    drawing->Release();
+  }
+
+  static inline Drawing* laterSave_ = nullptr;  // the drawing verb 15 saves
   IOleClientSite* site_ = nullptr;
   IAdviseSink* viewSink_ = nullptr;
   DWORD viewAspects_ = 0, viewFlags_ = 0;
