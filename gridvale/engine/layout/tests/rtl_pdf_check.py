@@ -1,3 +1,4 @@
+# kx_add_test: PRINTER
 """A right-to-left tree report saved as native PDF (save-as 19) against its left-to-right
 twin, read back with pdftotext -bbox and pdftoppm: every word of the right-to-left
 document stands at the mirrored place of its twin's (mirrored about the page's width),
