@@ -37,5 +37,29 @@ int gvInkDrawCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row, HDC
 // The cell of `row` has new ink: its cached picture is drawn again.
 void gvInkCellChanged(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row);
 
+// Hides the live ink control of every ink picture column (activation kind 2 with the
+// report window), or of `control` alone: what a row change and a scroll do. The number
+// of controls sent the request; nothing while ink pictures are unavailable.
+int32_t gvInkDeactivateAll(GVInstance* instance);
+int32_t gvInkDeactivate(GVInstance* instance, KXOLECONTROL* control);
+
+// The ink the live control holds for the cell of `row` is handed back into the row's
+// cell (marking the row changed): 1 when the control was active over that cell, else 0.
+int32_t gvInkSaveActiveCell(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row);
+
+// The cell of `row` was given ink from outside the pen: a live control over it is
+// placed again and so loaded with the cell's new ink (the pen then adds to that ink, not
+// to the old). 1 when the control was active over that cell, else 0.
+int32_t gvInkReloadActiveCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row);
+
+// Unloads the cell of `row`: a live control over it hands its ink back into the row and
+// is hidden, and the cell's cached picture and place go. 1 when the cell had a control.
+int32_t gvInkUnloadCell(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row);
+
+// The rows changed under the cells (cleared, deleted, read again): every live control is
+// hidden without handing back (its row may be gone) and every cell's cached picture and
+// place go; the columns keep their controls.
+void gvInkUnloadCells(GVInstance* instance);
+
 // Releases every ink control of the instance and the cells' cached pictures.
 void gvReleaseInkCellControls(GVInstance* instance);
