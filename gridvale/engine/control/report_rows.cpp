@@ -181,6 +181,7 @@ int32_t gvReportRetrieveArguments(GVGridvale* report, int32_t count, const GVRet
 int32_t gvReportUpdate(GVGridvale* report, int32_t accept, int32_t reset) {
   GVInstance* instance = gvOpInstance(report);
   if (!instance) return GV_ERR_NOT_REPORT;
+  gvInkSaveActiveCells(instance);  // the rows are written with what the pen wrote
   return gvReportUpdate(instance, accept, reset ? 0 : 1);
 }
 

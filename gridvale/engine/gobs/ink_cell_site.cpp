@@ -490,6 +490,25 @@ int32_t gvInkReloadActiveCell(GVInstance* instance, GVInkPicGobRecord* gob, int3
   return 1;
 }
 
+void gvInkBlobWriting(GVInstance* instance, int32_t row, int column) {
+  for (GVInkColumn* held : columnsOf(instance))
+    if (held->gob->id == column) gvInkSaveActiveCell(instance, held->gob, row);
+}
+
+void gvInkSaveActiveCells(GVInstance* instance) {
+  for (GVInkColumn* held : columnsOf(instance))
+    if (held->control && held->control->ink.activeColumn > 0)
+      gvInkSaveActiveCell(instance, held->gob, held->control->ink.activeRow);
+}
+
+void gvInkBlobChanged(GVInstance* instance, int32_t row, int column) {
+  for (GVInkColumn* held : columnsOf(instance))
+    if (held->gob->id == column) {
+      gvInkCellChanged(instance, held->gob, row);
+      gvInkReloadActiveCell(instance, held->gob, row);
+    }
+}
+
 int32_t gvInkUnloadCell(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row) {
   GVInkColumn* column = columnOf(instance, gob);
   if (!column || row < 0) return 0;

@@ -52,6 +52,15 @@ int32_t gvInkSaveActiveCell(GVInstance* instance, const GVInkPicGobRecord* gob, 
 // to the old). 1 when the control was active over that cell, else 0.
 int32_t gvInkReloadActiveCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row);
 
+// The blob of `row` (0-based) in `column` is about to be written to the database: a
+// live control over an ink cell of that column hands its ink back first, so the row
+// writes what the pen wrote. And the blob came to hold other bytes (read again, set): the
+// cell's cached picture is drawn again and a live control over it loads the new ink.
+void gvInkBlobWriting(GVInstance* instance, int32_t row, int column);
+// Before the report's update: every live control hands back the ink of its cell.
+void gvInkSaveActiveCells(GVInstance* instance);
+void gvInkBlobChanged(GVInstance* instance, int32_t row, int column);
+
 // Unloads the cell of `row`: a live control over it hands its ink back into the row and
 // is hidden, and the cell's cached picture and place go. 1 when the cell had a control.
 int32_t gvInkUnloadCell(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row);

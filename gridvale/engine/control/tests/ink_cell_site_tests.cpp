@@ -30,6 +30,8 @@
 #include "rowstore/table_data.h"
 
 extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
+extern "C" int32_t GV_STDCALL gvTableBlobSetData(GVInstance* instance, int32_t row, int32_t column, const void* bytes,
+                                                 int32_t length);
 
 namespace {
 
@@ -362,6 +364,30 @@ TEST_F(InkCellSite, DeletingARowHidesTheLiveControlWithoutWritingIntoAnotherRow)
   Dib dib(120, 100);
   control.Print(dib);
   EXPECT_EQ(dib.Count(kDrawn, kFirst.left, kFirst.top, kFirst.right, kFirst.bottom), Area(kFirst));
+}
+
+TEST_F(InkCellSite, ABlobGivenOtherBytesReachesTheLiveControlAndAnUpdateTakesThePensInk) {
+  ASSERT_EQ(Place(L"pad", 1), 1);
+  KXOLECONTROL* made = gvInkCellControl(control.instance, gob);
+  ASSERT_NE(made, nullptr);
+  // New bytes for the active cell's blob are loaded into the live control.
+  calls.clear();
+  const uint8_t bytes[] = {'N', 'E', 'W'};
+  ASSERT_EQ(gvTableBlobSetData(control.instance, 1, 2, bytes, sizeof bytes), 1);
+  EXPECT_TRUE(Has("live LoadInk 3 1"));
+  // Another row's: its cell is drawn again from them, the live control is left alone.
+  calls.clear();
+  ASSERT_EQ(gvTableBlobSetData(control.instance, 2, 2, bytes, 2), 1);
+  EXPECT_FALSE(Has("live LoadInk 2 1"));
+  Dib dib(120, 100);
+  control.Print(dib);
+  EXPECT_TRUE(Has("off LoadInk 2 1"));
+
+  // The report's update writes the rows with what the pen wrote into the live control.
+  penInk = {'U', 'P', 'D'};
+  gvReportUpdate(control.instance->report, 1, 0);
+  EXPECT_EQ(CellBytes(0), penInk);
+  EXPECT_EQ(CellBytes(1), std::vector<uint8_t>(bytes, bytes + 2));
 }
 
 }  // namespace
