@@ -467,7 +467,10 @@ void gvInkCellChanged(GVInstance* instance, const GVInkPicGobRecord* gob, int32_
 
 int32_t gvInkDeactivateAll(GVInstance* instance) {
   int32_t sent = 0;
-  for (GVInkColumn* column : columnsOf(instance)) sent += hide(instance, column->control);
+  // A control over no cell is hidden already: closing it again on every row change or
+  // scroll would only run its object for nothing.
+  for (GVInkColumn* column : columnsOf(instance))
+    if (column->control && column->control->ink.activeColumn > 0) sent += hide(instance, column->control);
   return sent;
 }
 

@@ -37,9 +37,9 @@ int gvInkDrawCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row, HDC
 // The cell of `row` has new ink: its cached picture is drawn again.
 void gvInkCellChanged(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row);
 
-// Hides the live ink control of every ink picture column (activation kind 2 with the
-// report window), or of `control` alone: what a row change and a scroll do. The number
-// of controls sent the request; nothing while ink pictures are unavailable.
+// Hides the live ink control of every ink picture column that is over a cell (activation
+// kind 2 with the report window), or `control` alone: what a row change and a scroll do.
+// The number of controls sent the request; nothing while ink pictures are unavailable.
 int32_t gvInkDeactivateAll(GVInstance* instance);
 int32_t gvInkDeactivate(GVInstance* instance, KXOLECONTROL* control);
 

@@ -298,7 +298,10 @@ TEST_F(InkCellSite, ARowChangeAScrollOrARequestHidesTheLiveControl) {
   EXPECT_EQ(gvInkDeactivate(control.instance, made), 1);
   EXPECT_EQ(made->ink.activeColumn, 0);
   EXPECT_FALSE(Shown());
+  EXPECT_EQ(gvInkDeactivateAll(control.instance), 0);  // a hidden control is left alone
+  ASSERT_EQ(Place(L"pad", 1), 1);
   EXPECT_EQ(gvInkDeactivateAll(control.instance), 1);
+  EXPECT_FALSE(Shown());
 }
 
 TEST_F(InkCellSite, TheInkSlotsReadAndWriteTheCellThroughTheLiveControl) {
