@@ -22,6 +22,7 @@
 #include "model/gridvale.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
+#include "gobs/ink_cell_site.h"
 
 namespace {
 
@@ -183,6 +184,7 @@ void GVGridvale::ChangeCurrentRow(int32_t newRow, int32_t oldRow, int notify) {
     if (newRow >= 0) gvReportSelectRow(this, newRow + 1, 1, 0);
   }
   RepaintRowIndicator(oldRow);
+  if (newRow != oldRow) gvInkDeactivateAll(in);  // the live ink control stays with its row's cell
   const GVExprDependency* dependents = gvRowSetDependencies(data);
   if (dependents) {
     // Their look at the old row is repainted with the old row current.

@@ -50,6 +50,7 @@
 #include "styles/nested.h"
 #include "styles/report_styles.h"
 #include "styles/tree.h"
+#include "gobs/ink_cell_site.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ const GVGobRecord* reportObject(const GVInstance* instance, const wchar_t* lower
 void rowsCleared(GVInstance* instance) {
   if (instance->nestedReports) gvNestedReleaseRowData(instance);
   gvReleaseBlobCells(instance);  // the cells' objects and files go with their rows
+  gvInkUnloadCells(instance);
 }
 const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText,
                                            gvEditorShownValue,     layOutReport,    reportTable,

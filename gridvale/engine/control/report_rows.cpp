@@ -34,6 +34,7 @@
 #include "rowstore/table_data.h"
 #include "styles/data_owner.h"
 #include "styles/tree.h"
+#include "gobs/ink_cell_site.h"
 
 int32_t gvReportDeletedCount(GVGridvale* report) {
   if (!report) return GV_ERR_NOT_REPORT;
@@ -94,6 +95,7 @@ int32_t gvReportDeleteRow(GVGridvale* report, int32_t row, int32_t) {
     if (deleted > 0) {
       tree.Done(report, row - 1, -1);
       gvReleaseOrphanBlobCells(instance);  // a deleted row's OLE objects and their files go with it
+      gvInkUnloadCells(instance);          // the ink cells' places and pictures were by row
     }
     return deleted;
   });
@@ -179,6 +181,7 @@ int32_t gvReportRetrieveArguments(GVGridvale* report, int32_t count, const GVRet
 int32_t gvReportUpdate(GVGridvale* report, int32_t accept, int32_t reset) {
   GVInstance* instance = gvOpInstance(report);
   if (!instance) return GV_ERR_NOT_REPORT;
+  gvInkSaveActiveCells(instance);  // the rows are written with what the pen wrote
   return gvReportUpdate(instance, accept, reset ? 0 : 1);
 }
 

@@ -360,6 +360,38 @@ bool cellInk(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row, std::vec
   return !block->empty();
 }
 
+// The instance's columns (the entries outlive the lock: only the report's own thread
+// releases them).
+std::vector<GVInkColumn*> columnsOf(GVInstance* instance) {
+  std::vector<GVInkColumn*> held;
+  AcquireSRWLockShared(&columnsLock);
+  auto found = columns().find(instance);
+  if (found != columns().end()) held = found->second;
+  ReleaseSRWLockShared(&columnsLock);
+  return held;
+}
+
+// Sends activation kind 2 (hide) with the report window: 1 when sent.
+int32_t hide(GVInstance* instance, KXOLECONTROL* control) {
+  if (!control || kxInkPicturesUnavailable()) return 0;
+  KXOLEINKACTIVATION request = {};
+  request.kind = 2;
+  request.parent = gvOleSiteReportWindow(instance);
+  kxInkActivate(control, &request);
+  return 1;
+}
+
+bool activeOver(const GVInkColumn* column, int32_t row) {
+  const KXOLECONTROL* control = column ? column->control : nullptr;
+  return control && control->ink.activeColumn > 0 && control->ink.activeColumn == column->gob->id &&
+         control->ink.activeRow == row;
+}
+
+void dropPicture(GVInkCellPicture& cell) {
+  if (cell.cachedBitmap) DeleteObject(cell.cachedBitmap);
+  cell = GVInkCellPicture();
+}
+
 const wchar_t* cellPicture(GVInstance* instance, GVInkPicGobRecord* gob) {
   const wchar_t* name = gob->backImage ? gvEvalAttrString(instance, gob->backImage) : nullptr;
   return name && *name ? name : nullptr;
@@ -431,6 +463,72 @@ void gvInkCellChanged(GVInstance* instance, const GVInkPicGobRecord* gob, int32_
   GVInkColumn* column = columnOf(instance, gob);
   if (column && row >= 0 && row < static_cast<int32_t>(column->cells.size()))
     column->cells[static_cast<size_t>(row)].cachedWidth = 0;
+}
+
+int32_t gvInkDeactivateAll(GVInstance* instance) {
+  int32_t sent = 0;
+  // A control over no cell is hidden already: closing it again on every row change or
+  // scroll would only run its object for nothing.
+  for (GVInkColumn* column : columnsOf(instance))
+    if (column->control && column->control->ink.activeColumn > 0) sent += hide(instance, column->control);
+  return sent;
+}
+
+int32_t gvInkDeactivate(GVInstance* instance, KXOLECONTROL* control) {
+  for (GVInkColumn* column : columnsOf(instance))
+    if (column->control == control) return hide(instance, control);
+  return 0;
+}
+
+int32_t gvInkSaveActiveCell(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row) {
+  GVInkColumn* column = columnOf(instance, gob);
+  if (!activeOver(column, row) || kxInkPicturesUnavailable()) return 0;
+  kxInkHandBack(column->control, &column->control->ink);
+  return 1;
+}
+
+int32_t gvInkReloadActiveCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row) {
+  if (!activeOver(columnOf(instance, gob), row) || kxInkPicturesUnavailable()) return 0;
+  gvInkPlaceCell(instance, gob, row);
+  return 1;
+}
+
+void gvInkBlobWriting(GVInstance* instance, int32_t row, int column) {
+  for (GVInkColumn* held : columnsOf(instance))
+    if (held->gob->id == column) gvInkSaveActiveCell(instance, held->gob, row);
+}
+
+void gvInkSaveActiveCells(GVInstance* instance) {
+  for (GVInkColumn* held : columnsOf(instance))
+    if (held->control && held->control->ink.activeColumn > 0)
+      gvInkSaveActiveCell(instance, held->gob, held->control->ink.activeRow);
+}
+
+void gvInkBlobChanged(GVInstance* instance, int32_t row, int column) {
+  for (GVInkColumn* held : columnsOf(instance))
+    if (held->gob->id == column) {
+      gvInkCellChanged(instance, held->gob, row);
+      gvInkReloadActiveCell(instance, held->gob, row);
+    }
+}
+
+int32_t gvInkUnloadCell(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row) {
+  GVInkColumn* column = columnOf(instance, gob);
+  if (!column || row < 0) return 0;
+  if (activeOver(column, row)) {
+    gvInkSaveActiveCell(instance, gob, row);
+    hide(instance, column->control);
+  }
+  if (row < static_cast<int32_t>(column->cells.size())) dropPicture(column->cells[static_cast<size_t>(row)]);
+  return column->control ? 1 : 0;
+}
+
+void gvInkUnloadCells(GVInstance* instance) {
+  for (GVInkColumn* column : columnsOf(instance)) {
+    if (column->control && column->control->ink.activeColumn > 0) hide(instance, column->control);
+    for (GVInkCellPicture& cell : column->cells) dropPicture(cell);
+    column->cells.clear();
+  }
 }
 
 void gvReleaseInkCellControls(GVInstance* instance) {

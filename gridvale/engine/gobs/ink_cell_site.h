@@ -37,5 +37,38 @@ int gvInkDrawCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row, HDC
 // The cell of `row` has new ink: its cached picture is drawn again.
 void gvInkCellChanged(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row);
 
+// Hides the live ink control of every ink picture column that is over a cell (activation
+// kind 2 with the report window), or `control` alone: what a row change and a scroll do.
+// The number of controls sent the request; nothing while ink pictures are unavailable.
+int32_t gvInkDeactivateAll(GVInstance* instance);
+int32_t gvInkDeactivate(GVInstance* instance, KXOLECONTROL* control);
+
+// The ink the live control holds for the cell of `row` is handed back into the row's
+// cell (marking the row changed): 1 when the control was active over that cell, else 0.
+int32_t gvInkSaveActiveCell(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row);
+
+// The cell of `row` was given ink from outside the pen: a live control over it is
+// placed again and so loaded with the cell's new ink (the pen then adds to that ink, not
+// to the old). 1 when the control was active over that cell, else 0.
+int32_t gvInkReloadActiveCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row);
+
+// The blob of `row` (0-based) in `column` is about to be written to the database: a
+// live control over an ink cell of that column hands its ink back first, so the row
+// writes what the pen wrote. And the blob came to hold other bytes (read again, set): the
+// cell's cached picture is drawn again and a live control over it loads the new ink.
+void gvInkBlobWriting(GVInstance* instance, int32_t row, int column);
+// Before the report's update: every live control hands back the ink of its cell.
+void gvInkSaveActiveCells(GVInstance* instance);
+void gvInkBlobChanged(GVInstance* instance, int32_t row, int column);
+
+// Unloads the cell of `row`: a live control over it hands its ink back into the row and
+// is hidden, and the cell's cached picture and place go. 1 when the cell had a control.
+int32_t gvInkUnloadCell(GVInstance* instance, const GVInkPicGobRecord* gob, int32_t row);
+
+// The rows changed under the cells (cleared, deleted, read again): every live control is
+// hidden without handing back (its row may be gone) and every cell's cached picture and
+// place go; the columns keep their controls.
+void gvInkUnloadCells(GVInstance* instance);
+
 // Releases every ink control of the instance and the cells' cached pictures.
 void gvReleaseInkCellControls(GVInstance* instance);

@@ -20,6 +20,7 @@
 #include "rowdata/visible_rows.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
+#include "gobs/ink_cell_site.h"
 
 namespace {
 
@@ -710,6 +711,7 @@ void GVScrollManager::AfterScroll(int32_t horizontal, int32_t vertical, int32_t 
   GVInstance* in = Instance();
   if (!in) return;
   if (dy) gvComputeVisibleRows(in, 0);
+  if (dx || dy) gvInkDeactivateAll(in);  // a live ink control does not move with its cell
   if (dx && gvNotifyWanted(in, 0, kMaskAHorizontalScroll)) {
     in->eventArgs[0] = static_cast<uint32_t>(gvPixelsToUnitsX(in, horizontal));
     in->eventArgs[1] = static_cast<uint32_t>(pane + 1);

@@ -287,6 +287,8 @@ HRESULT CKXInkPicture::get_InkEnabled(int32_t* enabled) {
 HRESULT CKXInkPicture::put_InkEnabled(bool value) { return PutTruth(L"InkEnabled", value); }
 HRESULT CKXInkPicture::put_BackColor(long value) { return PutLong(L"BackColor", value); }
 HRESULT CKXInkPicture::put_CollectionMode(short value) { return PutShort(L"CollectionMode", value); }
+HRESULT CKXInkPicture::PostCreateControlInitialization() { return control_ ? S_OK : E_FAIL; }
+
 HRESULT CKXInkPicture::put_DynamicRendering(long value) { return PutLong(L"DynamicRendering", value); }
 HRESULT CKXInkPicture::put_EditingMode(short value) { return PutShort(L"EditingMode", value); }
 HRESULT CKXInkPicture::put_Enabled(long value) { return PutLong(L"Enabled", value); }
@@ -323,6 +325,21 @@ long CKXInkEdit::get_Status() {
 
 HRESULT CKXInkEdit::Recognize() {
   return control_ ? dispatchCall(control_, L"Recognize", DISPATCH_METHOD, nullptr, 0, nullptr) : E_FAIL;
+}
+
+HRESULT CKXInkEdit::PostCreateControlInitialization() { return control_ && get_hWnd() ? S_OK : E_FAIL; }
+
+HRESULT CKXInkEdit::PostCreateInitialization() { return control_ ? put_InkInsertMode(0) : E_FAIL; }
+
+HRESULT CKXInkEdit::AttachPenInputPanel(IDispatch* panel) {
+  if (!panel) return E_POINTER;
+  HWND window = get_hWnd();
+  if (!window) return E_FAIL;
+  VARIANT attached = variantOf(VT_I4, static_cast<long>(reinterpret_cast<LONG_PTR>(window)));
+  HRESULT hr = dispatchCall(panel, L"AttachedEditWindow", DISPATCH_PROPERTYPUT, &attached, 1, nullptr);
+  if (FAILED(hr)) return hr;
+  VARIANT show = variantOf(VT_BOOL, 0);
+  return dispatchCall(panel, L"AutoShow", DISPATCH_PROPERTYPUT, &show, 1, nullptr);
 }
 
 HRESULT CKXInkEdit::put_Text(const wchar_t* text) { return PutText(L"Text", text); }

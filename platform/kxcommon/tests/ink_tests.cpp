@@ -207,6 +207,32 @@ TEST(InkWrappers, TheInkEditSetsItsTextAndReadsItsStatus) {
                           "attributes Color 7", "get Status", "get hWnd", "call Recognize"}));
 }
 
+// After creation the editor needs its window and inserts recognized ink as text; a pen
+// input panel is attached to that window with its automatic showing off.
+TEST(InkWrappers, TheInkEditInitializesAfterCreationAndAttachesAPenInputPanel) {
+  Calls calls;
+  RecordingControl control(L"DrawingAttributes", &calls);
+  CKXInkEdit edit;
+  EXPECT_EQ(edit.PostCreateControlInitialization(), E_FAIL);
+  EXPECT_EQ(edit.PostCreateInitialization(), E_FAIL);
+  ASSERT_TRUE(edit.Init(&control));
+  EXPECT_EQ(edit.PostCreateControlInitialization(), S_OK);
+  EXPECT_EQ(edit.PostCreateInitialization(), S_OK);
+  Calls panelCalls;
+  RecordingControl panel(L"", &panelCalls);
+  EXPECT_EQ(edit.AttachPenInputPanel(nullptr), E_POINTER);
+  EXPECT_EQ(edit.AttachPenInputPanel(&panel), S_OK);
+  EXPECT_EQ(calls, (Calls{"get hWnd", "put InkInsertMode I4 0", "get hWnd"}));
+  EXPECT_EQ(panelCalls, (Calls{"put AttachedEditWindow I4 4660", "put AutoShow BOOL 0"}));
+  EXPECT_EQ(panel.refs(), 1u);  // the panel is the caller's
+
+  CKXInkPicture picture;
+  EXPECT_EQ(picture.PostCreateControlInitialization(), E_FAIL);
+  RecordingControl pictureControl(L"DefaultDrawingAttributes", &calls);
+  ASSERT_TRUE(picture.Init(&pictureControl));
+  EXPECT_EQ(picture.PostCreateControlInitialization(), S_OK);
+}
+
 TEST(InkWrappers, WithoutAControlEveryMemberFails) {
   CKXInkPicture picture;
   EXPECT_FALSE(picture.Init(nullptr));
@@ -225,6 +251,10 @@ TEST(InkWrappers, WithoutAControlEveryMemberFails) {
   EXPECT_EQ(edit.get_Status(), 0);
   EXPECT_TRUE(FAILED(edit.Recognize()));
   EXPECT_TRUE(FAILED(edit.put_Text(L"x")));
+  Calls panelCalls;
+  RecordingControl panel(L"", &panelCalls);
+  EXPECT_EQ(edit.AttachPenInputPanel(&panel), E_FAIL);  // no window to attach to
+  EXPECT_TRUE(panelCalls.empty());
 }
 
 // A control whose ink is no ink object: loading and saving fail and leave no file.

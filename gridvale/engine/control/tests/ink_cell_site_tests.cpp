@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
 #include "core/band_record.h"
 #include "gobs/ink_cell_site.h"
 #include "kxsupport/utf8.h"
+#include "model/gridvale.h"
 #include "ole/control_site.h"
 #include "ole/ink_picture.h"
 #include "ole/ole_control.h"
@@ -28,6 +30,8 @@
 #include "rowstore/table_data.h"
 
 extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
+extern "C" int32_t GV_STDCALL gvTableBlobSetData(GVInstance* instance, int32_t row, int32_t column, const void* bytes,
+                                                 int32_t length);
 
 namespace {
 
@@ -49,6 +53,15 @@ const wchar_t kReport[] =
 
 Calls calls;
 int made = 0;
+std::vector<uint8_t> penInk;  // what the live control's pen has written, as SaveInkData gives it
+
+void* Block(const std::vector<uint8_t>& bytes) {
+  auto* block = static_cast<uint8_t*>(CoTaskMemAlloc(sizeof(uint32_t) + bytes.size()));
+  const auto count = static_cast<uint32_t>(bytes.size());
+  memcpy(block, &count, sizeof count);
+  if (!bytes.empty()) memcpy(block + sizeof count, bytes.data(), bytes.size());
+  return block;
+}
 
 class RecordingInk final : public CKXInkPicture {
  public:
@@ -66,6 +79,10 @@ class RecordingInk final : public CKXInkPicture {
     return S_OK;
   }
   HRESULT ClearInk() override { return Note("ClearInk"), S_OK; }
+  void* SaveInkData(int32_t, int32_t) override {
+    Note("SaveInkData");
+    return penInk.empty() ? nullptr : Block(penInk);
+  }
   HRESULT get_InkEnabled(int32_t* enabled) override {
     *enabled = 1;
     return S_OK;
@@ -126,6 +143,7 @@ class InkCellSite : public ::testing::Test {
     ASSERT_EQ(gvInsertRow(control.instance, 0, 0, 1), 2);
     calls.clear();
     made = 0;
+    penInk.clear();
   }
   int32_t Place(const wchar_t* name, int32_t row, int32_t expected = 1) {
     IKX_GV_SemanticFunctions* sem = CreateSemanticFunctions();
@@ -135,6 +153,21 @@ class InkCellSite : public ::testing::Test {
     return code;
   }
   HWND InPlaceWindow() const { return FindWindowExW(control.window, nullptr, L"KxTestInPlace", nullptr); }
+  bool Shown() const {
+    HWND window = InPlaceWindow();
+    return window && IsWindowVisible(window);
+  }
+  std::vector<uint8_t> CellBytes(int32_t row) const {
+    GVDataBuffer* primary = control.instance->rowData->primary;
+    auto* value = static_cast<GVBlobValue*>(primary->GetItem(row, 2));
+    std::vector<uint8_t> bytes;
+    if (value) bytes.assign(value->bytes, value->bytes + value->length);
+    primary->ReleaseItem(row, 2, value);
+    return bytes;
+  }
+  bool RowChanged(int32_t row) const {
+    return (gvRowHeader(control.instance->rowData->primary->rows[row])->state & GV_ROW_MODIFIED) != 0;
+  }
 
   painttest::Control control{kReport, 120, 100};
   GVInkPicGobRecord* gob = nullptr;
@@ -227,6 +260,137 @@ TEST_F(InkCellSite, InkHandedBackThroughTheSiteIsKeptInTheRowsCell) {
   HWND window = nullptr;
   made->site->vtbl->GetWindow(made->site, &window, &failed);
   EXPECT_EQ(window, control.window);
+}
+
+TEST_F(InkCellSite, ARowChangeAScrollOrARequestHidesTheLiveControl) {
+  for (int i = 0; i < 6; ++i) ASSERT_GT(gvInsertRow(control.instance, 0, 0, 1), 0);
+  Dib first(120, 100);
+  control.Print(first);
+  GVGridvale* report = control.instance->report;
+
+  // A row change: the control hides and its cell is drawn again by the off-screen one.
+  ASSERT_EQ(Place(L"pad", 1), 1);
+  KXOLECONTROL* made = gvInkCellControl(control.instance, gob);
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(Shown());
+  ASSERT_EQ(report->SetCurrentCell(2, 0), 0);
+  EXPECT_EQ(made->ink.activeColumn, 0);
+  EXPECT_FALSE(Shown());
+  Dib dib(120, 100);
+  control.Print(dib);
+  EXPECT_EQ(dib.Count(kDrawn, kFirst.left, kFirst.top, kFirst.right, kFirst.bottom), Area(kFirst));
+
+  // A scroll.
+  ASSERT_EQ(Place(L"pad", 2), 1);
+  ASSERT_TRUE(Shown());
+  const int32_t current = control.instance->rowData->currentRow;
+  SendMessageW(control.window, 1025, 0, 0);  // the bars take the new rows
+  SendMessageW(control.window, WM_VSCROLL, SB_LINEDOWN, 0);
+  ASSERT_GT(control.instance->topRow, 0);
+  EXPECT_EQ(control.instance->rowData->currentRow, current);
+  EXPECT_EQ(made->ink.activeColumn, 0);
+  EXPECT_FALSE(Shown());
+
+  // One control by request; another control is not the report's.
+  ASSERT_EQ(Place(L"pad", 3), 1);
+  EXPECT_EQ(gvInkDeactivate(control.instance, nullptr), 0);
+  EXPECT_EQ(made->ink.activeColumn, 2);
+  EXPECT_EQ(gvInkDeactivate(control.instance, made), 1);
+  EXPECT_EQ(made->ink.activeColumn, 0);
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(gvInkDeactivateAll(control.instance), 0);  // a hidden control is left alone
+  ASSERT_EQ(Place(L"pad", 1), 1);
+  EXPECT_EQ(gvInkDeactivateAll(control.instance), 1);
+  EXPECT_FALSE(Shown());
+}
+
+TEST_F(InkCellSite, TheInkSlotsReadAndWriteTheCellThroughTheLiveControl) {
+  ASSERT_EQ(Place(L"pad", 2), 1);
+  KXOLECONTROL* made = gvInkCellControl(control.instance, gob);
+  ASSERT_NE(made, nullptr);
+  IKX_GV_SemanticFunctions* sem = CreateSemanticFunctions();
+
+  // Reading the active cell hands back what the pen wrote first: the row changes.
+  penInk = {'P', 'E', 'N', '1'};
+  EXPECT_FALSE(RowChanged(1));
+  void* read = nullptr;
+  int32_t code = 0;
+  ASSERT_EQ(sem->lpVtbl->InkGetCellData(sem, control.instance, L"pad", 2, &read, &code), 1);
+  ASSERT_EQ(code, 1);
+  ASSERT_NE(read, nullptr);
+  uint32_t count = 0;
+  memcpy(&count, read, sizeof count);
+  EXPECT_EQ(std::vector<uint8_t>(static_cast<uint8_t*>(read) + 4, static_cast<uint8_t*>(read) + 4 + count), penInk);
+  EXPECT_EQ(CellBytes(1), penInk);
+  EXPECT_TRUE(RowChanged(1));
+  EXPECT_TRUE(CellBytes(0).empty());
+  // Another row's cell is read without asking the control.
+  calls.clear();
+  ASSERT_EQ(sem->lpVtbl->InkGetCellData(sem, control.instance, L"pad", 1, &read, &code), 1);
+  EXPECT_FALSE(Has("live SaveInkData"));
+  EXPECT_FALSE(RowChanged(0));
+
+  // Ink set on the active cell is loaded into the live control, so the pen writes on it.
+  const std::vector<uint8_t> given = {'S', 'E', 'T', '2', '2'};
+  void* block = Block(given);
+  calls.clear();
+  ASSERT_EQ(sem->lpVtbl->InkSetCellData(sem, control.instance, L"pad", 2, block, 0, 0, &code), 1);
+  EXPECT_EQ(code, 1);
+  CoTaskMemFree(block);
+  EXPECT_EQ(CellBytes(1), given);
+  EXPECT_TRUE(Has("live LoadInk 5 1"));
+  EXPECT_EQ(made->ink.activeRow, 1);
+
+  // Unloading the cell hands its ink back and hides the control; unloading a cell the
+  // control is not over changes nothing in the row.
+  penInk = {'P', 'E', 'N', '3', '3', '3'};
+  EXPECT_EQ(gvInkUnloadCell(control.instance, gob, 1), 1);
+  EXPECT_EQ(CellBytes(1), penInk);
+  EXPECT_EQ(made->ink.activeColumn, 0);
+  EXPECT_FALSE(Shown());
+  calls.clear();
+  EXPECT_EQ(gvInkUnloadCell(control.instance, gob, 0), 1);
+  EXPECT_FALSE(Has("live SaveInkData"));
+  EXPECT_TRUE(CellBytes(0).empty());
+}
+
+TEST_F(InkCellSite, DeletingARowHidesTheLiveControlWithoutWritingIntoAnotherRow) {
+  ASSERT_EQ(Place(L"pad", 1), 1);
+  KXOLECONTROL* made = gvInkCellControl(control.instance, gob);
+  ASSERT_NE(made, nullptr);
+  penInk = {'G', 'O', 'N', 'E'};
+  ASSERT_EQ(gvReportDeleteRow(control.instance->report, 1, 0), 1);
+  EXPECT_EQ(made->ink.activeColumn, 0);
+  EXPECT_FALSE(Shown());
+  EXPECT_TRUE(CellBytes(0).empty());  // the row that moved up keeps its own (empty) ink
+  // The remaining row's cell is drawn where it now lies.
+  Dib dib(120, 100);
+  control.Print(dib);
+  EXPECT_EQ(dib.Count(kDrawn, kFirst.left, kFirst.top, kFirst.right, kFirst.bottom), Area(kFirst));
+}
+
+TEST_F(InkCellSite, ABlobGivenOtherBytesReachesTheLiveControlAndAnUpdateTakesThePensInk) {
+  ASSERT_EQ(Place(L"pad", 1), 1);
+  KXOLECONTROL* made = gvInkCellControl(control.instance, gob);
+  ASSERT_NE(made, nullptr);
+  // New bytes for the active cell's blob are loaded into the live control.
+  calls.clear();
+  const uint8_t bytes[] = {'N', 'E', 'W'};
+  ASSERT_EQ(gvTableBlobSetData(control.instance, 1, 2, bytes, sizeof bytes), 1);
+  EXPECT_TRUE(Has("live LoadInk 3 1"));
+  // Another row's: its cell is drawn again from them, the live control is left alone.
+  calls.clear();
+  ASSERT_EQ(gvTableBlobSetData(control.instance, 2, 2, bytes, 2), 1);
+  EXPECT_FALSE(Has("live LoadInk 2 1"));
+  Dib dib(120, 100);
+  control.Print(dib);
+  EXPECT_TRUE(Has("off LoadInk 2 1"));
+
+  // The report's update writes the rows with what the pen wrote into the live control.
+  penInk = {'U', 'P', 'D'};
+  gvReportUpdate(control.instance->report, 1, 0);
+  EXPECT_EQ(CellBytes(0), penInk);
+  EXPECT_EQ(CellBytes(1), std::vector<uint8_t>(bytes, bytes + 2));
 }
 
 }  // namespace

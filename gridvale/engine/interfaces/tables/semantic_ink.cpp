@@ -72,8 +72,10 @@ int32_t inkCellSlot(GVInstance* instance, const wchar_t* name, int32_t row, int3
   return 1;
 }
 
-// The cell's ink as a new block; -1 for a cell without ink.
+// The cell's ink as a new block; -1 for a cell without ink. A live control over the
+// cell first hands back what the pen wrote.
 int32_t inkCellData(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row, GVDataBuffer* primary, void** block) {
+  gvInkSaveActiveCell(instance, gob, row);
   auto* value = static_cast<GVBlobValue*>(primary->GetItem(row, gob->id));
   auto* copy = value ? static_cast<uint8_t*>(gvInstanceAlloc(instance, sizeof(uint32_t) + value->length)) : nullptr;
   if (copy) {
@@ -87,7 +89,8 @@ int32_t inkCellData(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row, G
 }
 
 // Store ink: the block's bytes become the cell's ink (a picture part the cell carries
-// is kept) and the row is marked changed, so the next update writes the cell.
+// is kept) and the row is marked changed, so the next update writes the cell; a live
+// control over the cell is loaded with it.
 int32_t inkCellSetData(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row, GVDataBuffer* primary,
                        const void* block) {
   if (!block) return kNoCell;
@@ -105,6 +108,7 @@ int32_t inkCellSetData(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row
     return kNoCell;
   }
   gvInkCellChanged(instance, gob, row);
+  gvInkReloadActiveCell(instance, gob, row);
   if (HWND window = gvsem::WindowOf(instance)) InvalidateRect(window, nullptr, FALSE);
   return 1;
 }

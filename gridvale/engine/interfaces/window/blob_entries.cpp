@@ -16,6 +16,7 @@
 #include "core/band_record.h"
 #include "expr/eval.h"
 #include "gobs/blob_cells.h"
+#include "gobs/ink_cell_site.h"
 #include "gobs/gob_embedded.h"
 #include "ole/ole_control.h"
 #include "gvnetengine.h"
@@ -50,10 +51,16 @@ int32_t runRow(GVInstance* instance, int32_t row, int32_t column, bool write, wc
     const std::vector<GVBlobColumnTarget> targets = gvBlobColumnTargets(data, column);
     if (column && targets.empty()) return -1;
     std::wstring error;
+    // A live ink control hands back what the pen wrote before its cell is written.
+    if (write)
+      for (const GVBlobColumnTarget& target : targets) gvInkBlobWriting(instance, row - 1, target.column);
     const int done = gvBlobRunRow(instance, row - 1, targets, write, &error);
     // Cells read again hold the database's objects: their old objects and files go.
     if (!write)
-      for (const GVBlobColumnTarget& target : targets) gvBlobCellForget(instance, row - 1, target.column);
+      for (const GVBlobColumnTarget& target : targets) {
+        gvBlobCellForget(instance, row - 1, target.column);
+        gvInkBlobChanged(instance, row - 1, target.column);
+      }
     if (!done) copyMessage(error, message, capacity);
     return done;
   });
@@ -160,6 +167,7 @@ int32_t GV_STDCALL gvTableBlobSetData(GVInstance* instance, int32_t row, int32_t
       return -1;
     }
     gvBlobCellForget(instance, row - 1, column);  // the cell's object was of the old bytes
+    gvInkBlobChanged(instance, row - 1, column);
     return 1;
   });
 }

@@ -80,6 +80,8 @@ class KC_INK_CLASS CKXInkPicture : public CKXInkBase {
   virtual int32_t SavePicture(const wchar_t* path, int16_t value, int32_t format);
   // Whether the pen writes on the control (1 or 0).
   virtual HRESULT get_InkEnabled(int32_t* enabled);
+  // After the control is made in its container window: S_OK when a control is wrapped.
+  virtual HRESULT PostCreateControlInitialization();
 
   HRESULT put_InkEnabled(bool value);
   HRESULT put_BackColor(long value);
@@ -110,6 +112,15 @@ class KC_INK_CLASS CKXInkEdit : public CKXInkBase {
   virtual long get_Status();
   // Recognizes the ink the control holds.
   virtual HRESULT Recognize();
+  // After the control is made in its container window: S_OK when a control is wrapped
+  // and has its window.
+  virtual HRESULT PostCreateControlInitialization();
+  // The editor's starting state: recognized ink is inserted as text (InkInsertMode 0).
+  virtual HRESULT PostCreateInitialization();
+  // Attaches a pen input panel (its automation interface) to the control's window and
+  // turns the panel's automatic showing off: S_OK, E_POINTER without a panel, E_FAIL
+  // without a window, else the panel's failure.
+  HRESULT AttachPenInputPanel(IDispatch* panel);
 
   HRESULT put_Text(const wchar_t* text);
   HRESULT put_Locked(bool value);
