@@ -4,6 +4,7 @@
 #include "ole/call_guard.h"
 #include "ole/ink_picture.h"
 #include "ole/ole_control_persist.h"
+#include "ole/ole_storage.h"
 
 #include <ocidl.h>
 #include <olectl.h>
@@ -22,8 +23,7 @@ void releaseInto(T*& pointer) {
 
 IStorage* temporaryStorage() {
   IStorage* storage = nullptr;
-  const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE;
-  return SUCCEEDED(StgCreateDocfile(nullptr, mode, 0, &storage)) ? storage : nullptr;
+  return SUCCEEDED(kxOleCreateTemporaryStorage(0, &storage)) ? storage : nullptr;
 }
 
 // An object whose presentation comes through a cache that was asked for any format (the
@@ -263,7 +263,7 @@ int32_t KXOLECONTROL::Open(const wchar_t* path) {
   RefreshDesignMode();
   if (!path || !*path) return KX_OLE_NO_FILE;
   if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return KX_OLE_NO_FILE;
-  if (StgIsStorageFile(path) != S_OK) return KX_OLE_NOT_COMPOUND_FILE;
+  if (StgIsStorageFile(path) != S_OK || kxOleCompoundFileAtPathSound(path) == 0) return KX_OLE_NOT_COMPOUND_FILE;
   if (FAILED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage)) || !storage) {
     storage = nullptr;
     return KX_OLE_CANNOT_OPEN_FILE;
