@@ -4,6 +4,7 @@
 #include "ole/call_guard.h"
 #include "ole/ink_picture.h"
 #include "ole/ole_control_persist.h"
+#include "ole/message_filter.h"
 #include "ole/ole_storage.h"
 
 #include <ocidl.h>
@@ -359,8 +360,16 @@ int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
     ReleaseDC(nullptr, screen);
   }
   sites.position = sites.clip = request->rect;
-  HRESULT done = kxGuarded(
-      [&] { return object->DoVerb(verb, request->message, &sites.client, -1, request->parent, &request->rect); });
+  // A busy server's refusal is tried again as the thread's message filter allows.
+  KXOLEMESSAGEFILTER* filter = applicationData ? applicationData->messageFilter : nullptr;
+  auto runVerb = [&] {
+    auto once = [&] {
+      return kxGuarded(
+          [&] { return object->DoVerb(verb, request->message, &sites.client, -1, request->parent, &request->rect); });
+    };
+    return filter ? filter->RetryWhileRejected(once) : once();
+  };
+  HRESULT done = runVerb();
   // A control that does not run its properties verb gets its property pages shown.
   if (FAILED(done) && isControl && verb == OLEIVERB_PROPERTIES) done = controlSites.controlSite.ShowPropertyFrame();
   if (done == OLE_E_CLASSDIFF) {
@@ -377,8 +386,7 @@ int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
     context->Release();
     link->Release();
     if (FAILED(bound)) return KX_OLE_REBIND_FAILED;
-    done = kxGuarded(
-        [&] { return object->DoVerb(verb, request->message, &sites.client, -1, request->parent, &request->rect); });
+    done = runVerb();
   }
   if (FAILED(done)) {
     switch (done) {
