@@ -184,10 +184,17 @@ TEST_F(OleActivation, AnObjectsDataIsGivenRightAfterItsInsert) {
     CLSID named = CLSID_NULL;
     EXPECT_TRUE(roiOleBlockClass(bytes.data(), static_cast<uint32_t>(length), &named)) << name;
     EXPECT_TRUE(IsEqualCLSID(named, c.clsid)) << name;
-    painttest::Control other{kReport, 120, 80};
-    ASSERT_TRUE(other.ok());
-    EXPECT_EQ(gvOleSetObjectData(other.instance, L"o", bytes.data(), length, 1), 0) << name;
-    EXPECT_GT(gvOleGetObjectData(other.instance, L"o", nullptr, 0), 512) << name;
+    // A report made by the host without a window, given the data and asked for it again.
+    wchar_t error[512] = {};
+    GVInstance* bare = nullptr;
+    external->lpVtbl->Create(external, kReport, nullptr, error, 0, &bare);
+    ASSERT_NE(bare, nullptr) << name;
+    external->lpVtbl->InitData(external, bare);
+    EXPECT_EQ(gvOleSetObjectData(bare, L"o", bytes.data(), length, 1), 0) << name;
+    EXPECT_GT(gvOleGetObjectData(bare, L"o", nullptr, 0), 512) << name;
+    EXPECT_EQ(gvOleInsertObject(bare, L"o", c.classText), 0) << name;
+    EXPECT_GT(gvOleGetObjectData(bare, L"o", nullptr, 0), 512) << name;
+    external->lpVtbl->DestroyInstance(external, bare);
   }
   roiSetOleAllowList(nullptr);
 }
