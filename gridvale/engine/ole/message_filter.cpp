@@ -68,6 +68,18 @@ bool KXOLEMESSAGEFILTER::InputWaiting() {
   return false;
 }
 
+void KXOLEMESSAGEFILTER::WaitBeforeRetry(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  for (DWORD passed = 0; passed < milliseconds; passed = GetTickCount() - start) {
+    if (MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_PAINT) != WAIT_OBJECT_0) continue;
+    MSG paint;
+    for (int left = kMostPaints; left > 0 && PeekMessageW(&paint, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); --left)
+      DispatchMessageW(&paint);
+    // A window that leaves its update region valid is offered WM_PAINT again at once.
+    if (GetQueueStatus(QS_PAINT) & QS_PAINT) Sleep(10);
+  }
+}
+
 STDMETHODIMP_(DWORD) KXOLEMESSAGEFILTER::MessagePending(HTASK callee, DWORD ticks, DWORD pendingType) {
   if (previous_) {
     DWORD answer = PENDINGMSG_WAITNOPROCESS;

@@ -44,6 +44,26 @@ class KXOLEMESSAGEFILTER final : public IMessageFilter {
   // True when a mouse button press or a key press that is not an auto-repeat is queued.
   static bool InputWaiting();
 
+  // Runs `call` (an HRESULT answer) again while the server turns it away (the call is
+  // rejected, or to be tried later), for as long as RetryRejectedCall allows over the time
+  // since the first try, keeping the thread's windows painting between tries; the last
+  // answer. A system that retries by itself hands the rejection over only once the
+  // filter gave up, which a later try finds past the time-out at once.
+  template <class Call>
+  HRESULT RetryWhileRejected(Call&& call) {
+    const DWORD start = GetTickCount();
+    HRESULT hr = call();
+    while (hr == RPC_E_CALL_REJECTED || hr == RPC_E_SERVERCALL_RETRYLATER) {
+      const DWORD wait = RetryRejectedCall(nullptr, GetTickCount() - start, SERVERCALL_RETRYLATER);
+      if (wait == static_cast<DWORD>(-1)) break;
+      WaitBeforeRetry(wait < 100 ? 10 : wait);
+      hr = call();
+    }
+    return hr;
+  }
+  // Waits `milliseconds`, dispatching the paint messages that come meanwhile.
+  static void WaitBeforeRetry(DWORD milliseconds);
+
  private:
   IMessageFilter* previous_;
   const int32_t* timeout_;

@@ -4,6 +4,8 @@
 #include "ole/call_guard.h"
 #include "ole/ink_picture.h"
 #include "ole/ole_control_persist.h"
+#include "ole/message_filter.h"
+#include "ole/ole_storage.h"
 
 #include <ocidl.h>
 #include <olectl.h>
@@ -22,8 +24,7 @@ void releaseInto(T*& pointer) {
 
 IStorage* temporaryStorage() {
   IStorage* storage = nullptr;
-  const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE;
-  return SUCCEEDED(StgCreateDocfile(nullptr, mode, 0, &storage)) ? storage : nullptr;
+  return SUCCEEDED(kxOleCreateTemporaryStorage(0, &storage)) ? storage : nullptr;
 }
 
 // An object whose presentation comes through a cache that was asked for any format (the
@@ -263,7 +264,7 @@ int32_t KXOLECONTROL::Open(const wchar_t* path) {
   RefreshDesignMode();
   if (!path || !*path) return KX_OLE_NO_FILE;
   if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) return KX_OLE_NO_FILE;
-  if (StgIsStorageFile(path) != S_OK) return KX_OLE_NOT_COMPOUND_FILE;
+  if (StgIsStorageFile(path) != S_OK || kxOleCompoundFileAtPathSound(path) == 0) return KX_OLE_NOT_COMPOUND_FILE;
   if (FAILED(StgOpenStorage(path, nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage)) || !storage) {
     storage = nullptr;
     return KX_OLE_CANNOT_OPEN_FILE;
@@ -359,8 +360,16 @@ int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
     ReleaseDC(nullptr, screen);
   }
   sites.position = sites.clip = request->rect;
-  HRESULT done = kxGuarded(
-      [&] { return object->DoVerb(verb, request->message, &sites.client, -1, request->parent, &request->rect); });
+  // A busy server's refusal is tried again as the thread's message filter allows.
+  KXOLEMESSAGEFILTER* filter = applicationData ? applicationData->messageFilter : nullptr;
+  auto runVerb = [&] {
+    auto once = [&] {
+      return kxGuarded(
+          [&] { return object->DoVerb(verb, request->message, &sites.client, -1, request->parent, &request->rect); });
+    };
+    return filter ? filter->RetryWhileRejected(once) : once();
+  };
+  HRESULT done = runVerb();
   // A control that does not run its properties verb gets its property pages shown.
   if (FAILED(done) && isControl && verb == OLEIVERB_PROPERTIES) done = controlSites.controlSite.ShowPropertyFrame();
   if (done == OLE_E_CLASSDIFF) {
@@ -377,8 +386,7 @@ int32_t KXOLECONTROL::DoVerb(KXOLEVERBREQUEST* request) {
     context->Release();
     link->Release();
     if (FAILED(bound)) return KX_OLE_REBIND_FAILED;
-    done = kxGuarded(
-        [&] { return object->DoVerb(verb, request->message, &sites.client, -1, request->parent, &request->rect); });
+    done = runVerb();
   }
   if (FAILED(done)) {
     switch (done) {

@@ -1,9 +1,14 @@
 // The compound-file storage holder of OLE objects.
 #include "ole/ole_storage.h"
 
+#include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 
+#include <atomic>
+#include <string>
+
+#include "ole/ole_compound_check.h"
 #include "ole/ole_control.h"
 
 namespace {
@@ -38,6 +43,64 @@ int32_t elementCode(HRESULT hr, bool rename) {
 }
 
 }  // namespace
+
+int32_t kxOleCompoundFileAtPathSound(const wchar_t* path) {
+  if (!path) return -1;
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  LARGE_INTEGER size = {};
+  int32_t sound = 0;
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart <= 0x7FFFFFFF) {
+    if (HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr)) {
+      if (const void* bytes = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)) {
+        sound = kxOleCompoundFileSound(bytes, static_cast<size_t>(size.QuadPart)) ? 1 : 0;
+        UnmapViewOfFile(bytes);
+      }
+      CloseHandle(mapping);
+    }
+  }
+  CloseHandle(file);
+  return sound;
+}
+
+HRESULT kxOleCreateTemporaryStorage(DWORD mode, IStorage** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  mode |= STGM_DELETEONRELEASE | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+  const HRESULT system = StgCreateDocfile(nullptr, mode, 0, out);
+  if (SUCCEEDED(system) && *out) return system;
+  *out = nullptr;
+  const DWORD needed = GetTempPathW(0, nullptr);
+  if (needed == 0) return system;
+  std::wstring folder(needed, L'\0');
+  const DWORD length = GetTempPathW(needed, folder.data());
+  if (length == 0 || length >= needed) return system;
+  folder.resize(length);
+  if (folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+  // A folder near or past MAX_PATH is reached through the long-path form of its name.
+  if (folder.size() + 16 >= MAX_PATH && folder.compare(0, 4, L"\\\\?\\") != 0) {
+    const DWORD full = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
+    std::wstring whole(full, L'\0');
+    const DWORD got = full ? GetFullPathNameW(folder.c_str(), full, whole.data(), nullptr) : 0;
+    if (got > 0 && got < full) {
+      whole.resize(got);
+      folder = (whole.compare(0, 2, L"\\\\") == 0 ? L"\\\\?\\UNC\\" + whole.substr(2) : L"\\\\?\\" + whole);
+    }
+  }
+  static std::atomic<uint32_t> made{0};
+  HRESULT hr = STG_E_FILEALREADYEXISTS;
+  for (int attempt = 0; attempt < 64 && hr == STG_E_FILEALREADYEXISTS; ++attempt) {
+    wchar_t name[40];
+    swprintf(name, 40, L"KXO%04X%04X.tmp", static_cast<unsigned>(GetCurrentProcessId() & 0xFFFF),
+             static_cast<unsigned>((GetTickCount() + made.fetch_add(1)) & 0xFFFF));
+    const std::wstring path = folder + name;
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+    hr = StgCreateDocfile(path.c_str(), (mode & ~static_cast<DWORD>(STGM_CREATE)) | STGM_FAILIFTHERE, 0, out);
+    if (FAILED(hr)) *out = nullptr;
+  }
+  return hr;
+}
 
 const QFCPPMEMVtbl KXOLESTORAGE::kVtbl = {emptyHook, KXOLESTORAGE::DeletingDestructor};
 
@@ -211,7 +274,7 @@ int32_t KXOLESTORAGE::Open(KXOLESTORAGEOPEN* request) {
     if (tested == STG_E_FILENOTFOUND || (tested != S_OK && GetFileAttributesW(text) == INVALID_FILE_ATTRIBUTES)) {
       if (!writes) return KX_STG_NOT_COMPOUND_FILE;
       request->create = 1;
-    } else if (tested != S_OK) {
+    } else if (tested != S_OK || kxOleCompoundFileAtPathSound(text) == 0) {
       return KX_STG_NOT_COMPOUND_FILE;
     }
   } else if (!request->parent->storage) {
@@ -246,8 +309,7 @@ int32_t KXOLESTORAGE::CreateTemporary() {
     if (const int32_t released = ReleaseContents(); released != 0) return released;
   }
   IStorage* made = nullptr;
-  const DWORD mode = STGM_DELETEONRELEASE | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-  if (FAILED(StgCreateDocfile(nullptr, mode, 0, &made)) || !made) return KX_STG_NO_TEMPORARY;
+  if (FAILED(kxOleCreateTemporaryStorage(0, &made)) || !made) return KX_STG_NO_TEMPORARY;
   storage = made;
   commit = 1;
   state = kOpen;

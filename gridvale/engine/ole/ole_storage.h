@@ -115,6 +115,19 @@ class KXOLESTORAGE : public QFCPPMEM {
   static void* GV_THISCALL DeletingDestructor(QFCPPMEM* self, uint32_t flags);
 };
 
+// What the structural check (ole_compound_check.h) says of the compound file at `path`,
+// its bytes mapped read-only: 1 sound, 0 unsound or not to be mapped whole, -1 when the
+// file cannot be opened for reading (the system's reader answers for it then). A file's
+// directory tree or sector chain that loops keeps the system's reader searching for ever.
+int32_t kxOleCompoundFileAtPathSound(const wchar_t* path);
+
+// A new compound file deleted on its last release (`mode` gets STGM_DELETEONRELEASE,
+// STGM_CREATE, STGM_SHARE_EXCLUSIVE and STGM_READWRITE added) in the temporary folder by
+// its whole path, however long the folder's name: the system names its own temporary
+// files in buffers of MAX_PATH characters, so a name of our own is made when the
+// system cannot make one. S_OK or the failure.
+HRESULT kxOleCreateTemporaryStorage(DWORD mode, IStorage** out);
+
 // The flat functions: packed codes ((code << 16) + 0xFFF7 for the storage codes).
 int32_t roiStorageCreate(int32_t value, KXOLESTORAGE** out);
 // 0 when the holder was deleted, else (remaining uses << 16) + 0xFFF7.

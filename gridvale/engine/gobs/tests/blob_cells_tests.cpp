@@ -460,4 +460,46 @@ TEST_P(BlobCells, ACellsFileInALongTemporaryFolderIsDeletedByItsWholePath) {
   for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) RemoveDirectoryW(folder->c_str());
 }
 
+// A new object made while the temporary folder's name is near the longest the system
+// gives: the object's temporary storage is made there by its whole path, the cell gets
+// its object, and nothing is left in the folder.
+TEST_P(BlobCells, AnObjectIsInsertedWithTheTemporaryFolderNearTheLongestPath) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  std::vector<std::wstring> folders{std::wstring(L"\\\\?\\") + temp + L"kx_blobcells_longer"};
+  constexpr size_t kFolderChars = 250;
+  while (folders.back().size() - 4 < kFolderChars) {
+    const size_t left = kFolderChars - (folders.back().size() - 4) - 1;
+    folders.push_back(folders.back() + L"\\" + std::wstring(left < 60 ? left : 60, L'e'));
+  }
+  for (const std::wstring& folder : folders)
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::wstring longTemp = folders.back().substr(4) + L"\\";
+  wchar_t savedTmp[4096] = {}, savedTemp[4096] = {};
+  const bool hadTmp = GetEnvironmentVariableW(L"TMP", savedTmp, 4096) > 0;
+  const bool hadTemp = GetEnvironmentVariableW(L"TEMP", savedTemp, 4096) > 0;
+  SetEnvironmentVariableW(L"TMP", longTemp.c_str());
+  SetEnvironmentVariableW(L"TEMP", longTemp.c_str());
+  const std::string out = Tool(Source(), {L"-r", L"--blob-insert", L"1", L"2", L"--blob-info", L"1", L"2", L"-u"});
+  SetEnvironmentVariableW(L"TMP", hadTmp ? savedTmp : nullptr);
+  SetEnvironmentVariableW(L"TEMP", hadTemp ? savedTemp : nullptr);
+  EXPECT_EQ(out, "2\n0\n1\t0\t0\tKX Test Drawing\n0\n");
+  // Stored into the row: read again with the folder of the usual length.
+  EXPECT_EQ(Tool(Source(), {L"-r", L"--blob-info", L"1", L"2"}), "2\n1\t0\t0\tKX Test Drawing\n");
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folders.back() + L"\\*").c_str(), &found);
+  std::vector<std::wstring> left;
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      // The report file the tool was given is the test's own.
+      if (name.rfind(L"kx_tool_", 0) == 0) DeleteFileW((folders.back() + L"\\" + name).c_str());
+      else if (name != L"." && name != L"..") left.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  EXPECT_TRUE(left.empty()) << Narrow(left.empty() ? std::wstring() : left.front());
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) RemoveDirectoryW(folder->c_str());
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "ole/layer/ole_thread.h"
+#include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
 #include "ole/tests/host_site.h"
 #include "ole/tests/server/kxtestole_inplace.h"
@@ -179,6 +180,51 @@ TEST_F(OleLocalServer, ReleasingAnActiveObjectDeactivatesItAndEndsTheServer) {
   EXPECT_EQ(control_->sites.inPlaceActive, 0);
   EXPECT_TRUE(LogGets(log_, "LocalServer exit")) << ReadFile(log_);
   EXPECT_EQ(ReadFile(log_).rfind("LocalDrawing DoVerb -5\n", 0), 0u) << ReadFile(log_);
+}
+
+// Saved right after its insert, with no message handled between: the compound file names
+// the server's class.
+TEST_F(OleLocalServer, TheObjectIsSavedRightAfterItsInsert) {
+  ASSERT_EQ(control_->InsertNew(L"KxTest.LocalDrawing"), 0);
+  KcPool* pool = KcPoolCreate(0);
+  ASSERT_NE(pool, nullptr);
+  KXOLEDATABLOCK* block = nullptr;
+  EXPECT_EQ(control_->SaveToBlock(pool, nullptr, &block), 0);
+  ASSERT_NE(block, nullptr);
+  CLSID named = CLSID_NULL;
+  EXPECT_TRUE(roiOleBlockClass(block->bytes, block->length, &named));
+  const CLSID local = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xB1}};
+  EXPECT_TRUE(IsEqualCLSID(named, local));
+  KcPoolDestroy(pool);
+}
+
+// A server made busy by its verb 7 turns calls away for 1.5 s: the container's
+// filter retries a call until the server takes it; with a time-out shorter than the busy
+// spell the call is given up with the verb's code, and the object takes verbs again once
+// the server is ready.
+TEST_F(OleLocalServer, ABusyServersCallIsRetriedOrGivenUpAtTheTimeOut) {
+  SetEnvironmentVariableW(L"KX_TESTOLE_BUSY_MS", L"1500");
+  ASSERT_EQ(control_->InsertNew(L"KxTest.LocalDrawing"), 0);
+  SetEnvironmentVariableW(L"KX_TESTOLE_BUSY_MS", nullptr);
+  ASSERT_NE(control_->applicationData, nullptr);
+  ASSERT_EQ(Verb(6, 7), 0);
+  DWORD start = GetTickCount();
+  EXPECT_EQ(Verb(6, 1), 0);
+  EXPECT_GE(GetTickCount() - start, 1400u);
+  EXPECT_EQ(ReadFile(log_), "LocalDrawing DoVerb 7\nLocalServer rejected\nLocalServer ready\nLocalDrawing DoVerb 1\n");
+
+  control_->applicationData->SetTimeout(600);
+  ASSERT_EQ(Verb(6, 7), 0);
+  start = GetTickCount();
+  EXPECT_EQ(Verb(6, 2), KX_OLE_VERB_OTHER);
+  const DWORD waited = GetTickCount() - start;
+  EXPECT_GE(waited, 500u);
+  Sleep(1500 - (waited < 1500 ? waited : 1500) + 100);
+  EXPECT_EQ(Verb(6, 3), 0);
+  control_->applicationData->SetTimeout(0);
+  EXPECT_EQ(ReadFile(log_),
+            "LocalDrawing DoVerb 7\nLocalServer rejected\nLocalServer ready\nLocalDrawing DoVerb 1\n"
+            "LocalDrawing DoVerb 7\nLocalServer rejected\nLocalServer ready\nLocalDrawing DoVerb 3\n");
 }
 
 TEST_F(OleLocalServer, GvtoolInsertsPaintsActivatesAndDeactivatesTheObject) {

@@ -444,6 +444,32 @@ TEST_F(OleReportFile, OlestgAloneCarriesTheObjectsOfAReportThatNumbersThem) {
   EXPECT_EQ(Pixel(painted, 30, 20), kGiven);
 }
 
+// A control made again from a report file in a fresh process hears its gob's name as its
+// ambient display name, as the inserted one did: the control logs it at each save.
+TEST_F(OleReportFile, ALoadedControlHearsItsGobsNameAsItsDisplayName) {
+  const std::wstring qfr = Temp(L"kx_ole_named.qfr"), again = Temp(L"kx_ole_named2.qfr");
+  const std::wstring log = Temp(L"kx_ole_named.log");
+  auto displayNames = [&](const std::vector<std::wstring>& args, const char* out) {
+    DeleteFileW(log.c_str());
+    SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log.c_str());
+    EXPECT_EQ(Run(args), out);
+    SetEnvironmentVariableW(L"KX_TESTOLE_LOG", nullptr);
+    std::string names;
+    const std::string text = ReadFile(log);
+    for (size_t at = text.find("DisplayName="); at != std::string::npos; at = text.find("DisplayName=", at + 1))
+      names += text.substr(at, text.find_first_of("\r\n", at) - at) + ";";
+    return names;
+  };
+  EXPECT_EQ(
+      displayNames({report_, L"--ole-insert", L"o", L"{6B1F3A10-2C4D-4E5F-9A01-0000000000C1}", L"--save-storage", qfr},
+                   "0\n0\n"),
+      "DisplayName=o;");
+  EXPECT_EQ(displayNames({report_, L"--ole-allow", L"KxTest.Control", L"--load-qfr", qfr, L"--save-storage", again},
+                         "1\n1 0\n0\n"),
+            "DisplayName=o;");
+  EXPECT_FALSE(OleStream(again, L"ole_1").empty());
+}
+
 TEST_F(OleReportFile, DamagedStreamsAreSkippedWithoutAnObject) {
   const std::wstring qfr = Temp(L"kx_ole_damaged.qfr");
   Run({report_, L"--ole-insert", L"o", L"KxTest.Drawing", L"--save-storage", qfr});

@@ -2,7 +2,8 @@
 // The storage holder of OLE objects over real compound files: opening files and
 // sub-storages with their access and sharing, temporary storages, element tests,
 // renames, deletes and lists, saving its controls' objects and saving under a new name;
-// the use count of the flat functions.
+// the use count of the flat functions; compound files on disk whose directory or sector
+// chains loop refused by a child process that ends in time.
 #include <gtest/gtest.h>
 #include <ole2.h>
 #include <windows.h>
@@ -13,6 +14,8 @@
 
 #include <string>
 #include <vector>
+
+#include "kxsupport/process.h"
 
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_control.h"
@@ -227,6 +230,137 @@ TEST_F(OleControlFiles, AnObjectIsSavedToItsOwnFileAndAPackageExtracted) {
   DeleteObject(bitmap);
   DeleteDC(dc);
   control->Delete();
+}
+
+// --- compound files on disk that loop -----------------------------------------------------
+
+void PutU32(std::string* bytes, size_t at, uint32_t value) {
+  if (at + 4 <= bytes->size()) memcpy(bytes->data() + at, &value, 4);
+}
+uint32_t GetU32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  if (at + 4 <= bytes.size()) memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+std::string ReadAll(const std::wstring& path) {
+  std::string bytes;
+  if (FILE* f = _wfopen(path.c_str(), L"rb")) {
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
+    fclose(f);
+  }
+  return bytes;
+}
+
+void WriteAll(const std::wstring& path, const std::string& bytes) {
+  FILE* f = _wfopen(path.c_str(), L"wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+// Runs this test program on the child test with KX_STORAGE_CHILD_FILE naming `path`: true
+// when it ended within 30 seconds with its test passed (a child still running is ended).
+bool ChildRefuses(const std::wstring& path, std::string* why) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring line = kxsupport::QuoteArgument(self) + L" --gtest_filter=OleStorageChild.*";
+  SetEnvironmentVariableW(L"KX_STORAGE_CHILD_FILE", path.c_str());
+  STARTUPINFOW startup = {sizeof startup};
+  PROCESS_INFORMATION child = {};
+  const BOOL started =
+      CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
+  SetEnvironmentVariableW(L"KX_STORAGE_CHILD_FILE", nullptr);
+  if (!started) {
+    *why = "not started";
+    return false;
+  }
+  const bool ended = WaitForSingleObject(child.hProcess, 30000) == WAIT_OBJECT_0;
+  DWORD code = 0;
+  if (!ended) TerminateProcess(child.hProcess, 99);
+  else GetExitCodeProcess(child.hProcess, &code);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  *why = ended ? "exit code " + std::to_string(code) : "still running after 30 s";
+  return ended && code == 0;
+}
+
+// A compound file with a stream and a sub-storage, and the same file with its directory's
+// sector chain, its stream's entry (its own sibling) and its stream's mini chain looping.
+TEST_F(OleStorage, AFileOnDiskThatLoopsIsRefusedWithoutHanging) {
+  const std::wstring good = TempPath(L"kx_ole_loop_good.stg");
+  IStorage* made = nullptr;
+  ASSERT_EQ(StgCreateDocfile(good.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &made), S_OK);
+  IStream* stream = nullptr;
+  ASSERT_EQ(made->CreateStream(L"data", STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream), S_OK);
+  const std::string payload(300, 'k');
+  stream->Write(payload.data(), static_cast<ULONG>(payload.size()), nullptr);
+  stream->Release();
+  IStorage* sub = nullptr;
+  ASSERT_EQ(made->CreateStorage(L"inner", STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &sub), S_OK);
+  sub->Release();
+  made->Commit(STGC_DEFAULT);
+  made->Release();
+  const std::string bytes = ReadAll(good);
+  ASSERT_GE(bytes.size(), 1536u);
+  const size_t fat = (size_t{GetU32(bytes, 0x4C)} + 1) * 512, directory = GetU32(bytes, 0x30);
+  const size_t miniFat = (size_t{GetU32(bytes, 0x3C)} + 1) * 512;
+  size_t entry = std::string::npos;
+  for (size_t at = (directory + 1) * 512; at + 128 <= bytes.size(); at += 128)
+    if (memcmp(bytes.data() + at, L"data", 10) == 0) entry = at;
+  ASSERT_NE(entry, std::string::npos);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  std::vector<Case> cases(3, {"", bytes});
+  cases[0].what = "directory chain looping";
+  PutU32(&cases[0].bytes, fat + 4 * directory, static_cast<uint32_t>(directory));
+  cases[1].what = "entry its own sibling";
+  PutU32(&cases[1].bytes, entry + 68, static_cast<uint32_t>((entry - (directory + 1) * 512) / 128));
+  cases[2].what = "mini chain looping";
+  PutU32(&cases[2].bytes, miniFat + 4 * size_t{GetU32(bytes, entry + 116)}, GetU32(bytes, entry + 116));
+  const std::wstring damaged = TempPath(L"kx_ole_loop.stg");
+  for (const Case& c : cases) {
+    WriteAll(damaged, c.bytes);
+    std::string why;
+    EXPECT_TRUE(ChildRefuses(damaged, &why)) << c.what << ": " << why;
+  }
+  // The sound file opens as before.
+  KXOLESTORAGEOPEN open = Request(good, 1, 3);
+  EXPECT_EQ(roiStorageOpen(holder_, &open), 0);
+  int32_t found = 0;
+  EXPECT_EQ(holder_->HasElement(L"inner", &found), 0);
+  EXPECT_NE(found, 0);
+  EXPECT_EQ(holder_->Close(), 0);
+  DeleteFileW(good.c_str());
+  DeleteFileW(damaged.c_str());
+}
+
+// Run by the test above in a child process only: the file it names is refused by the
+// storage holder and by a control opening it, and a lookup in a storage opened all the
+// same comes back.
+TEST(OleStorageChild, TheNamedFileIsRefused) {
+  wchar_t path[MAX_PATH] = {};
+  if (!GetEnvironmentVariableW(L"KX_STORAGE_CHILD_FILE", path, MAX_PATH)) GTEST_SKIP() << "run as a child only";
+  ASSERT_EQ(roiAttachThread(), 0);
+  KXOLESTORAGE* holder = nullptr;
+  ASSERT_EQ(roiStorageCreate(0, &holder), 0);
+  KXOLESTORAGEOPEN open = Request(path, 1, 3);
+  const int32_t opened = roiStorageOpen(holder, &open);
+  EXPECT_EQ(opened, -1);
+  if (opened == 0) {
+    int32_t found = 0;
+    holder->HasElement(L"none", &found);
+  }
+  roiStorageRelease(holder);
+  KXOLECONTROL* control = nullptr;
+  ASSERT_EQ(KXOLECONTROL::Create(&control), 0);
+  EXPECT_EQ(control->Open(path), KX_OLE_NOT_COMPOUND_FILE);
+  control->Delete();
+  roiDetachThread();
 }
 
 }  // namespace

@@ -18,11 +18,16 @@
 #include "gobs/ole_object_site.h"
 #include "gvnetengine.h"
 #include "kxsupport/utf8.h"
+#include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
 
 extern "C" IKX_GV_ExternalFunctions* GV_STDCALL CreateExternalFunctions();
 extern "C" int32_t GV_STDCALL gvOleInsertObject(GVInstance* instance, const wchar_t* object, const wchar_t* classText);
 extern "C" int32_t GV_STDCALL gvOleObjectVerb(GVInstance* instance, const wchar_t* object, int32_t kind, int32_t verb);
+extern "C" int32_t GV_STDCALL gvOleGetObjectData(GVInstance* instance, const wchar_t* object, void* buffer,
+                                                 int32_t capacity);
+extern "C" int32_t GV_STDCALL gvOleSetObjectData(GVInstance* instance, const wchar_t* object, const void* bytes,
+                                                 int32_t length, int32_t load);
 
 namespace {
 
@@ -155,6 +160,43 @@ TEST_F(OleActivation, AControlInAReportHearsItsAmbients) {
   DeleteFileW(log.c_str());
   EXPECT_EQ(lines, (std::vector<std::string>{"UserMode=-1", "DisplayName=o", "EventMethod=0x00000000",
                                              "EventGet=0x80020003", "ExtNames=0x80020006 0x8001CC00 0xFFFFFFFF"}));
+}
+
+// The gob's data asked for right after the insert, with no message handled between: the
+// object's compound file, of its class, which a fresh gob loads again.
+TEST_F(OleActivation, AnObjectsDataIsGivenRightAfterItsInsert) {
+  const struct {
+    const wchar_t* classText;
+    CLSID clsid;
+  } cases[] = {
+      {L"KxTest.Drawing", {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD1}}},
+      {L"{6B1F3A10-2C4D-4E5F-9A01-0000000000C1}",
+       {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC1}}},
+  };
+  ASSERT_EQ(roiSetOleAllowList(L"KxTest.Drawing|KxTest.Control"), 2);
+  for (const auto& c : cases) {
+    const std::string name = kxsupport::Narrow(c.classText);
+    ASSERT_EQ(gvOleInsertObject(control.instance, L"o", c.classText), 0) << name;
+    const int32_t length = gvOleGetObjectData(control.instance, L"o", nullptr, 0);
+    ASSERT_GT(length, 512) << name;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    ASSERT_EQ(gvOleGetObjectData(control.instance, L"o", bytes.data(), length), length) << name;
+    CLSID named = CLSID_NULL;
+    EXPECT_TRUE(roiOleBlockClass(bytes.data(), static_cast<uint32_t>(length), &named)) << name;
+    EXPECT_TRUE(IsEqualCLSID(named, c.clsid)) << name;
+    // A report made by the host without a window, given the data and asked for it again.
+    wchar_t error[512] = {};
+    GVInstance* bare = nullptr;
+    external->lpVtbl->Create(external, kReport, nullptr, error, 0, &bare);
+    ASSERT_NE(bare, nullptr) << name;
+    external->lpVtbl->InitData(external, bare);
+    EXPECT_EQ(gvOleSetObjectData(bare, L"o", bytes.data(), length, 1), 0) << name;
+    EXPECT_GT(gvOleGetObjectData(bare, L"o", nullptr, 0), 512) << name;
+    EXPECT_EQ(gvOleInsertObject(bare, L"o", c.classText), 0) << name;
+    EXPECT_GT(gvOleGetObjectData(bare, L"o", nullptr, 0), 512) << name;
+    external->lpVtbl->DestroyInstance(external, bare);
+  }
+  roiSetOleAllowList(nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,11 @@
 // filled with the colour; the hide verb ends it. Each step is a line of the log
 // KX_TESTOLE_LOG names: "LocalDrawing DoVerb V", "LocalDrawing Close", "LocalServer exit".
 //
+// Verb 7 makes the server busy: for the milliseconds KX_TESTOLE_BUSY_MS gives (1000 when
+// unset) its message filter turns every incoming call away (SERVERCALL_REJECTED), logging
+// "LocalServer rejected" at the first call it turns away and "LocalServer ready" at the
+// first it takes again.
+//
 // "/RegServer" registers the class (local server, the system's default handler in process,
 // ProgID, user type "KX Test Local Drawing"), "/UnregServer" removes it; "-Embedding" is
 // how the system starts it: the class object is offered until the last object and lock go.
@@ -43,6 +48,45 @@ void logLine(const char* text) {
     fprintf(log, "%s\n", text);
     fclose(log);
   }
+}
+
+// The server's message filter: busy until `busyUntil` (a tick count), while `busy`.
+bool busy = false;
+DWORD busyUntil = 0;
+bool rejected = false;
+
+class BusyFilter final : public IMessageFilter {
+ public:
+  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
+    if (!out) return E_POINTER;
+    *out = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMessageFilter) ? this : nullptr;
+    return *out ? S_OK : E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP_(DWORD) HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override {
+    if (busy && static_cast<LONG>(GetTickCount() - busyUntil) < 0) {
+      if (!rejected) logLine("LocalServer rejected");
+      rejected = true;
+      return SERVERCALL_REJECTED;
+    }
+    if (busy && rejected) logLine("LocalServer ready");
+    busy = rejected = false;
+    return SERVERCALL_ISHANDLED;
+  }
+  STDMETHODIMP_(DWORD) RetryRejectedCall(HTASK, DWORD, DWORD) override { return static_cast<DWORD>(-1); }
+  STDMETHODIMP_(DWORD) MessagePending(HTASK, DWORD, DWORD) override { return PENDINGMSG_WAITDEFPROCESS; }
+};
+BusyFilter busyFilter;
+
+void becomeBusy() {
+  wchar_t text[32] = {};
+  DWORD milliseconds = 1000;
+  if (GetEnvironmentVariableW(L"KX_TESTOLE_BUSY_MS", text, 32) && text[0])
+    milliseconds = static_cast<DWORD>(wcstoul(text, nullptr, 10));
+  busy = true;
+  rejected = false;
+  busyUntil = GetTickCount() + milliseconds;
 }
 
 // The last object or lock gone: the server ends.
@@ -161,6 +205,7 @@ class LocalDrawing final : public IOleObject, public IDataObject, public IPersis
       inPlace_.InPlaceDeactivate();
       return S_OK;
     }
+    if (verb == 7) becomeBusy();
     return verb >= OLEIVERB_HIDE ? S_OK : OLEOBJ_S_INVALIDVERB;
   }
   STDMETHODIMP EnumVerbs(IEnumOLEVERB** out) override { return OleRegEnumVerbs(kLocalClass, out); }
@@ -474,6 +519,8 @@ int serve() {
     OleUninitialize();
     return 1;
   }
+  IMessageFilter* previous = nullptr;
+  CoRegisterMessageFilter(&busyFilter, &previous);
   // A server nobody asks anything of does not stay.
   const UINT_PTR idle = SetTimer(nullptr, 0, kIdleMilliseconds, nullptr);
   MSG message;
@@ -487,6 +534,7 @@ int serve() {
     DispatchMessageW(&message);
   }
   CoRevokeClassObject(cookie);
+  CoRegisterMessageFilter(previous, nullptr);
   logLine("LocalServer exit");
   OleUninitialize();
   return 0;
