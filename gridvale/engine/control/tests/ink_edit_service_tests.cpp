@@ -159,7 +159,7 @@ TEST_F(InkEditService, WithoutAnInkControlTheColumnIsAPlainEdit) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->inkHost, nullptr);
   EXPECT_EQ(entry->editCode & GV_EDIT_STYLE_MASK, static_cast<uint32_t>(GV_EDIT_STYLE_EDIT));
-  EXPECT_EQ(WindowText(memo), L"bob");
+  EXPECT_EQ(Item(2, 1), L"bob");
 }
 
 TEST(InkFactoid, PlusSignsBecomeBarsInFactoidsOfMoreThanTwoCharacters) {
