@@ -6,11 +6,10 @@ the file without an error) and saves it as PDF; pdftotext -bbox reads both back.
 salaries show every employee's number, name and salary, each department's heading,
 headcount and subtotal after its rows, and the total last, in order and once; each
 department's staff stand in order inside its row's box (below its name, above the next
-department's); the labels hold every employee's name, department and location once. The
-check's copy of the staff report lets the department rows grow with their staff (the
-example keeps their designed height, which shows a department's first members only).
-The words of East Asian scripts (東京) are drawn by a fallback face on paper too, and
-read back from the printed file as from the PDF."""
+department's, the department rows growing with their staff); the labels hold every
+employee's name, department and location once. The words of East Asian scripts (東京)
+are drawn by a fallback face on paper too, and read back from the printed file as from
+the PDF."""
 import collections
 import html
 import os
@@ -122,16 +121,9 @@ with kxcheck.temp_dir() as folder:
         c.true(f"{what}: every row, heading, headcount, subtotal and the total once, in order: "
                f"{first_difference(got, want)}", got == want)
 
-    # Departments with their staff in the nested report's box. The example's department
-    # rows keep their designed height, which shows a department's first members only:
-    # here they grow with their staff.
-    staff_source = os.path.join(folder, "department_staff.srd")
-    with open(kxcheck.fixture(REPORTS, "department_staff.srd"), encoding="utf-8") as f:
-        text = f.read()
-    c.true("the staff report's detail band", "detail(height=60)" in text)
-    with open(staff_source, "w", encoding="utf-8") as f:
-        f.write(text.replace("detail(height=60)", "detail(height=60 height.autosize=yes)"))
-    for what, pages in outputs("department_staff", "--lib", kxcheck.windows_path(library), source=staff_source):
+    # Departments with their staff in the nested report's box: the department rows grow
+    # with their staff.
+    for what, pages in outputs("department_staff", "--lib", kxcheck.windows_path(library)):
         placed = [(number, y, x, w) for number, page in enumerate(pages) for x, y, w in page if w != "Departments"]
         placed.sort()
         left = [w for _, _, x, w in placed if x < 180]  # the department's own columns
