@@ -158,17 +158,17 @@ void GVXHTMLRenderer::WriteTreeExpandIcons(int32_t level, int32_t rowHeight) {
     style.absolute = 1;
     style.x = UnitsToOutputUnits(x);
     style.y = UnitsToOutputUnits(y);
-    if (level > expandIconLevel_) {
-      lstrcpynW(style.className, icon.c_str(), GVTextStyle::kClassNameCapacity);
-      style.useOwnClassName = 1;
-    }
+    // Every icon of a level carries the level's class; its rule is written with the first.
+    lstrcpynW(style.className, icon.c_str(), GVTextStyle::kClassNameCapacity);
+    style.useOwnClassName = 1;
+    if (level <= expandIconLevel_) style.noCss = 1;
     std::wstring events = L" id=\"" + rowId + L"\"";
     if (args_->generateJavaScript && templateArgs_) {
       templateArgs_->Init(-1, -1);
       templateArgs_->string = rowId.c_str();
       events = EventText(kind[1]);
     }
-    args_->writer->Image(rowId.c_str(), kind[2], L"", -1, -1, events.c_str(), &style);
+    args_->writer->Image(nullptr, kind[2], L"", -1, -1, events.c_str(), &style);
   }
   expandIconLevel_ = std::max<int32_t>(expandIconLevel_, level);
   RecordTreeNode(level);
