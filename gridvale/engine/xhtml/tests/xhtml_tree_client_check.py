@@ -14,6 +14,7 @@ import re
 import shutil
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 import kxcheck
 import xslt_pages_check as xslt
@@ -179,9 +180,17 @@ window.kxSteps = function (step, click, root) {
 
 def check_xslt_trailer(checks, folder):
     """A collapsed group hides its trailer, the other group's stays."""
-    source, _ = xslt.tree_run(folder, "trailer", TRAILER_REPORT)
+    source, places = xslt.tree_run(folder, "trailer", TRAILER_REPORT)
     page = os.path.join(folder, "trailer.txt")
     kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(page))
+    # Each group's data, the one after a trailer too, names its values as the first group's.
+    data = ET.parse(os.path.join(places["xml"], os.listdir(places["xml"])[0])).getroot()
+
+    groups = [sorted({e.tag for e in g.iter() if e is not g and not e.tag.startswith("band") and e.tag != "detail"})
+              for g in data if g.find(".//detail") is not None]
+    checks.equal("XSLT trailer: the groups' data names", groups, [["c1", "c2", "c3"]] * 2)
+    checks.equal("XSLT trailer: the trailers' data names",
+                 [[c.tag for c in g] for g in data if g.find(".//detail") is None], [["webGV_t1_2"], ["webGV_t1_4"]])
     got = run_page(page, os.path.join(folder, "trailer.probe.html"), "webGV", TRAILER_STEPS)
     checks.equal(f"XSLT trailer: uncaught errors ({got})", got.get("errors"), [])
     start = ["minusicon1_0", "A&", "minusicon2_0", "x", "1", "2", "plusicon2_2", "y", "6",
