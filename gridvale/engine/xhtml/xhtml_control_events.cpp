@@ -163,15 +163,29 @@ void GVXHTMLRenderer::WriteTreeExpandIcons(int32_t level, int32_t rowHeight) {
     style.useOwnClassName = 1;
     if (level <= expandIconLevel_) style.noCss = 1;
     std::wstring events = L" id=\"" + rowId + L"\"";
-    if (args_->generateJavaScript && templateArgs_) {
+    const bool plus = &kind == &kinds[0];
+    if (!args_->xslMode) {
+      // A plain page's tree lives on the server: the icon of the node's state is shown and
+      // posts the opposite action for the node's row.
+      const bool expanded = IsNodeExpanded(currentRow_, level);
+      if (plus == expanded) events += L" style=\"visibility:hidden\"";
+      if (args_->generateJavaScript && !object.empty())
+        events +=
+            L" onclick=\"" + object + (plus ? L".Expand(" : L".Collapse(") + std::to_wstring(currentRow_ + 1) + L");\"";
+    } else if (args_->generateJavaScript && templateArgs_) {
       templateArgs_->Init(-1, -1);
       templateArgs_->string = rowId.c_str();
       events = EventText(kind[1]);
     }
-    args_->writer->Image(nullptr, kind[2], L"", -1, -1, events.c_str(), &style);
+    const wchar_t* picture = kind[2];
+    if (!args_->xslMode) {
+      const wchar_t* given = plus ? args_->expandPicture : args_->collapsePicture;
+      picture = given && *given ? given : plus ? L"./fn1499plusxp.bmp" : L"./fn1498minusxp.bmp";
+    }
+    args_->writer->Image(nullptr, picture, L"", -1, -1, events.c_str(), &style);
   }
   expandIconLevel_ = std::max<int32_t>(expandIconLevel_, level);
-  RecordTreeNode(level);
+  if (args_->xslMode) RecordTreeNode(level);
 }
 
 namespace {

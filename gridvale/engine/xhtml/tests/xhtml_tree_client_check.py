@@ -6,7 +6,9 @@ row one level down keeps its own state; the page object's Collapse and ExpandAll
 the same for a row's group; the band filter keeps the first level; the expanded nodes go
 into the posted context, and the page gvtool writes again from that context starts with
 them. The HTML and plain XHTML pages show every row and post the page object's Collapse
-back to the server with its row, their rows unchanged."""
+back to the server with its row, their rows unchanged; the plain XHTML page's group rows
+show the icon of their node's state, placed by their level's rule, and a click on a plus
+icon posts the node's expansion."""
 import html
 import json
 import os
@@ -83,6 +85,7 @@ window.kxSteps = function (step, click, root) {
 POSTBACK_STEPS = """
 window.kxSteps = function (step, click, root) {
   step("collapseCall", function () { return [webGV.Collapse(1), kxShown(root)]; });
+  if (document.getElementById("webGV_plusicon2_0")) step("iconClick", function () { return click("webGV_plusicon2_0"); });
 };
 """
 
@@ -117,6 +120,8 @@ def run_page(page, path, root, steps):
     return json.loads(html.unescape(found.group(1)))
 
 
+# The plain page's icons by the server's tree: the first level expanded, the second collapsed.
+PLAIN_ICONS = ["minusicon1_0", "plusicon2_0", "plusicon2_2", "minusicon1_3", "plusicon2_3"]
 EVERY_ROW = ["A&", "x", "1", "2", "y", "3", "B<", "z", "4", "5"]
 
 
@@ -219,7 +224,7 @@ def check_xslt_pictures(checks, folder):
     checks.equal("XSLT pictures: expanded again", pictures(got.get("expanded")), start)
 
 
-def check_postback(checks, folder, what, option, name, root):
+def check_postback(checks, folder, what, option, name, root, icons=None):
     """A page whose tree lives on the server: every row shown, Collapse posts the action."""
     source = os.path.join(folder, name + ".srd")
     with open(source, "w", encoding="utf-8") as f:
@@ -229,12 +234,26 @@ def check_postback(checks, folder, what, option, name, root):
     probe = os.path.join(folder, name + (".probe.xhtml" if "--xhtml" in option else ".probe.html"))
     got = run_page(page, probe, root, POSTBACK_STEPS)
     checks.equal(f"{what}: uncaught errors ({got})", got.get("errors"), [])
-    checks.equal(f"{what}: every row shown", got.get("before"), EVERY_ROW)
-    checks.equal(f"{what}: Collapse(1) leaves the rows to the server", got.get("collapseCall"), [1, EVERY_ROW])
+
+    def rows(shown):
+        return [i for i in shown or [] if "icon" not in i]
+    checks.equal(f"{what}: every row shown", rows(got.get("before")), EVERY_ROW)
+    collapse = got.get("collapseCall") or [None, None]
+    checks.equal(f"{what}: Collapse(1) leaves the rows to the server", [collapse[0], rows(collapse[1])], [1, EVERY_ROW])
     posted = got.get("posted") or [["", ""]]
-    checks.equal(f"{what}: the posted action", [p[0] for p in posted], ["Collapse"])
     checks.true(f"{what}: the posted context names the row ({posted})", "(row 0)" in posted[0][1])
-    checks.equal(f"{what}: the events", got.get("events"), ["Collapsing 1"])
+    if icons is None:
+        checks.equal(f"{what}: the posted action", [p[0] for p in posted], ["Collapse"])
+        checks.equal(f"{what}: the events", got.get("events"), ["Collapsing 1"])
+        return
+    # Each group row shows the icon of its node's state, placed by its level's rule; a click
+    # on a collapsed node's plus icon posts its expansion.
+    checks.equal(f"{what}: the shown icons", [i for i in got.get("before") or [] if "icon" in i], icons)
+    checks.equal(f"{what}: the posted actions", [p[0] for p in posted], ["Collapse", "Expand"])
+    checks.true(f"{what}: the icon's context names its row ({posted})", len(posted) > 1 and "(row 0)" in posted[1][1])
+    checks.equal(f"{what}: the events", got.get("events"), ["Collapsing 1", "Expanding 1"])
+    with open(page, encoding="utf-8") as f:
+        checks.equal(f"{what}: every icon placed by its class", xslt.unplaced_icons(ET.fromstring(f.read())), [])
 
 
 def main():
@@ -244,7 +263,7 @@ def main():
         check_xslt_trailer(checks, folder)
         check_xslt_pictures(checks, folder)
         check_postback(checks, folder, "HTML", ["--html"], "html_tree", "webGV_dataForm")
-        check_postback(checks, folder, "XHTML", ["--xhtml", "0"], "plain_tree", "webGV_gridvale")
+        check_postback(checks, folder, "XHTML", ["--xhtml", "0"], "plain_tree", "webGV_gridvale", PLAIN_ICONS)
     return checks.done()
 
 
