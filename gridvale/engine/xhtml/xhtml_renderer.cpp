@@ -1127,6 +1127,9 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   }
   GVTextBuffer attributes = {};
   renderer_->WriteRegionAttributes(&attributes, band_);
+  // A plain page leaves the rows of collapsed nodes out of sight.
+  if (TreeStyle(instance_) && !args->xslMode && !args->documentsOnly && !renderer_->PlainTreeBandShown(band_, row))
+    KcTextBufAppend(&attributes, L" style=\"display:none\"", -1);
 
   // The controls' styles first: the region grows to the lowest of them when its band
   // slides.
