@@ -286,6 +286,32 @@ def check_plain_trailer(checks, folder):
     checks.equal("XHTML trailer: expanded again", got.get("expanded"), start)
 
 
+GRID_STEPS = """
+window.kxSteps = function (step, click, root) {
+  step("innerOpened", function () { return click("webGV_plusicon2_0"); });
+  step("outerClosed", function () { return click("webGV_minusicon1_0"); });
+};
+"""
+
+
+def check_plain_tree_grid(checks, folder):
+    """A plain tree grid page expands and collapses its nodes on the client as a tree does."""
+    source = os.path.join(folder, "plain_grid.srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(REPORT.replace("processing=8", "processing=9"))
+    page = os.path.join(folder, "plain_grid.page")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(page))
+    got = run_page(page, os.path.join(folder, "plain_grid.probe.xhtml"), "webGV_gridvale", GRID_STEPS)
+    checks.equal(f"XHTML grid: uncaught errors ({got})", got.get("errors"), [])
+    checks.equal("XHTML grid: the collapsed second level's rows out of sight", got.get("before"),
+                 ["minusicon1_0", "A&", "plusicon2_0", "x", "plusicon2_2", "y", "minusicon1_3", "B<", "plusicon2_3", "z"])
+    checks.equal("XHTML grid: the inner node of row 0 expanded", got.get("innerOpened"),
+                 ["minusicon1_0", "A&", "minusicon2_0", "x", "1", "2", "plusicon2_2", "y",
+                  "minusicon1_3", "B<", "plusicon2_3", "z"])
+    checks.equal("XHTML grid: the outer node collapsed", got.get("outerClosed"),
+                 ["plusicon1_0", "A&", "minusicon1_3", "B<", "plusicon2_3", "z"])
+
+
 def main():
     checks = kxcheck.Checks()
     with kxcheck.temp_dir() as folder:
@@ -295,6 +321,7 @@ def main():
         check_postback(checks, folder, "HTML", ["--html"], "html_tree", "webGV_dataForm")
         check_postback(checks, folder, "XHTML", ["--xhtml", "0"], "plain_tree", "webGV_gridvale", PLAIN_ICONS)
         check_plain_trailer(checks, folder)
+        check_plain_tree_grid(checks, folder)
     return checks.done()
 
 
