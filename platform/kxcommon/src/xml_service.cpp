@@ -195,6 +195,8 @@ class XmlDocument final : public XmlNode, public IKcXmlDocument {
     return S_OK;
   }
   STDMETHODIMP WriteToString(int indent, IKcString* encoding, IKcString** text) override;
+  // The text WriteToString writes without an encoding, as it is.
+  HRESULT WriteText(int indent, std::wstring* text);
   STDMETHODIMP WriteToFile(IKcString* path, IKcString* encoding, int indent) override;
 
  private:
@@ -350,6 +352,12 @@ HRESULT XmlDocument::WriteToString(int indent, IKcString* encoding, IKcString** 
   }
 }
 
+HRESULT XmlDocument::WriteText(int indent, std::wstring* text) {
+  XmlWriteRequest request;
+  request.indent = indent != 0;
+  return Render(request, text);
+}
+
 HRESULT XmlDocument::WriteToFile(IKcString* path, IKcString* encoding, int indent) {
   try {
     std::wstring_view name = kcXmlText(encoding);
@@ -444,6 +452,23 @@ class XmlService final : public KcSharedObject<IKcXmlService, IID_IKcXmlService>
 }  // namespace
 
 HRESULT kcXmlCreateError(const XmlMessage& message, IKcXmlError** out) { return giveError(message, out); }
+
+KCAPI HRESULT KcXmlWriteToTextBuffer(IKcXmlDocument* document, int indent, int32_t front, GVTextBuffer* out) {
+  auto* own = dynamic_cast<XmlDocument*>(document);
+  if (!own || !out || front < 0) return E_INVALIDARG;
+  try {
+    std::wstring written;
+    const HRESULT status = own->WriteText(indent, &written);
+    if (FAILED(status)) return status;
+    if (written.size() > static_cast<size_t>(INT32_MAX / 2 - front)) return E_OUTOFMEMORY;
+    const auto length = static_cast<int32_t>(written.size());
+    if (out->length == 0 && front > 0 && KcTextBufReserveFront(out, front) < 0) return E_OUTOFMEMORY;
+    if (KcTextBufReserve(out, out->length + length) < 0) return E_OUTOFMEMORY;
+    return KcTextBufAppend(out, written.data(), length) < 0 ? E_OUTOFMEMORY : S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
 
 KCAPI HRESULT KcXmlServiceCreate(IKcXmlService** service) {
   if (!service) return E_POINTER;
