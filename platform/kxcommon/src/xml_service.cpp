@@ -195,8 +195,8 @@ class XmlDocument final : public XmlNode, public IKcXmlDocument {
     return S_OK;
   }
   STDMETHODIMP WriteToString(int indent, IKcString* encoding, IKcString** text) override;
-  // The text WriteToString writes without an encoding, as it is.
-  HRESULT WriteText(int indent, std::wstring* text);
+  // The text WriteToString writes without an encoding, appended to `out`.
+  HRESULT WriteText(int indent, GVTextBuffer* out);
   STDMETHODIMP WriteToFile(IKcString* path, IKcString* encoding, int indent) override;
 
  private:
@@ -352,10 +352,13 @@ HRESULT XmlDocument::WriteToString(int indent, IKcString* encoding, IKcString** 
   }
 }
 
-HRESULT XmlDocument::WriteText(int indent, std::wstring* text) {
+HRESULT XmlDocument::WriteText(int indent, GVTextBuffer* out) {
   XmlWriteRequest request;
   request.indent = indent != 0;
-  return Render(request, text);
+  request.expandEmptyTags = (options_ & KC_XML_EXPAND_EMPTY_TAGS) != 0;
+  std::wstring failure;
+  if (!kcXmlWrite(*this, request, out, &failure)) return Fail(E_FAIL, failure);
+  return S_OK;
 }
 
 HRESULT XmlDocument::WriteToFile(IKcString* path, IKcString* encoding, int indent) {
@@ -457,14 +460,8 @@ KCAPI HRESULT KcXmlWriteToTextBuffer(IKcXmlDocument* document, int indent, int32
   auto* own = dynamic_cast<XmlDocument*>(document);
   if (!own || !out || front < 0) return E_INVALIDARG;
   try {
-    std::wstring written;
-    const HRESULT status = own->WriteText(indent, &written);
-    if (FAILED(status)) return status;
-    if (written.size() > static_cast<size_t>(INT32_MAX / 2 - front)) return E_OUTOFMEMORY;
-    const auto length = static_cast<int32_t>(written.size());
     if (out->length == 0 && front > 0 && KcTextBufReserveFront(out, front) < 0) return E_OUTOFMEMORY;
-    if (KcTextBufReserve(out, out->length + length) < 0) return E_OUTOFMEMORY;
-    return KcTextBufAppend(out, written.data(), length) < 0 ? E_OUTOFMEMORY : S_OK;
+    return own->WriteText(indent, out);
   } catch (...) {
     return E_OUTOFMEMORY;
   }
