@@ -20,6 +20,7 @@
 #include "kxsupport/utf8.h"
 #include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
+#include "ole/tests/ole_test_server.h"
 
 extern "C" IKX_GV_ExternalFunctions* GV_STDCALL CreateExternalFunctions();
 extern "C" int32_t GV_STDCALL gvOleInsertObject(GVInstance* instance, const wchar_t* object, const wchar_t* classText);
@@ -48,13 +49,7 @@ GVOleGobRecord* OleGob(GVInstance* instance) {
 
 class OleActivation : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
+  static void SetUpTestSuite() { RegisterTestServer(); }
   void SetUp() override {
     ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
     gob = OleGob(control.instance);

@@ -23,6 +23,7 @@
 #include "model/per_row_objects.h"
 #include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
+#include "ole/tests/ole_test_server.h"
 
 extern "C" int32_t GV_STDCALL gvOleInsertObject(GVInstance* instance, const wchar_t* object, const wchar_t* classText);
 extern "C" int32_t GV_STDCALL gvOleObjectVerb(GVInstance* instance, const wchar_t* object, int32_t kind, int32_t verb);
@@ -63,13 +64,7 @@ std::string ReadFile(const std::wstring& path) {
 
 class OleObjectSite : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
+  static void SetUpTestSuite() { RegisterTestServer(); }
   void SetUp() override {
     ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
     gob = OleGob(control.instance);
