@@ -42,11 +42,7 @@ class PropertyPages : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterTestServer(&server_); }
   void SetUp() override {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    log_ = std::wstring(folder) + L"kx_property_pages.log";
-    DeleteFileW(log_.c_str());
-    SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log_.c_str());
+    log_ = StartTestServerLog(L"kx_property_pages.log");
     ASSERT_EQ(roiAttachThread(), 0);
     window_ =
         CreateWindowW(L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <string>
+
 // Loads the server and registers its classes; the module goes to `kept` when given.
 inline void RegisterTestServer(HMODULE* kept = nullptr) {
   HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
@@ -18,4 +20,14 @@ inline void RegisterTestServer(HMODULE* kept = nullptr) {
 // Removes the server's classes again.
 inline void UnregisterTestServer(HMODULE server) {
   if (auto unreg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllUnregisterServer"))) unreg();
+}
+
+// A new, empty log for the server (KX_TESTOLE_LOG) named `name` in the temporary folder.
+inline std::wstring StartTestServerLog(const wchar_t* name) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring log = std::wstring(folder) + name;
+  DeleteFileW(log.c_str());
+  SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log.c_str());
+  return log;
 }

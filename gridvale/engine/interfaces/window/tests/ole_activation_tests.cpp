@@ -124,11 +124,7 @@ TEST_F(OleActivation, AnObjectEndingItsOwnActivationIsForgotten) {
 // mode, the gob's name), its events have a listener and its extended control its names,
 // as the control logs them when it is saved.
 TEST_F(OleActivation, AControlInAReportHearsItsAmbients) {
-  wchar_t folder[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, folder);
-  const std::wstring log = std::wstring(folder) + L"kx_ole_activation.log";
-  DeleteFileW(log.c_str());
-  SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log.c_str());
+  const std::wstring log = StartTestServerLog(L"kx_ole_activation.log");
   ASSERT_EQ(gvOleInsertObject(control.instance, L"o", L"{6B1F3A10-2C4D-4E5F-9A01-0000000000C1}"), 0);
   KXOLECONTROL* held = gvOleGobControl(gob);
   ASSERT_NE(held, nullptr);

@@ -69,11 +69,7 @@ class OleObjectSite : public ::testing::Test {
     ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
     gob = OleGob(control.instance);
     ASSERT_NE(gob, nullptr);
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    log = std::wstring(folder) + L"kx_ole_object_site.log";
-    DeleteFileW(log.c_str());
-    SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log.c_str());
+    log = StartTestServerLog(L"kx_ole_object_site.log");
     notified.clear();
     gvSetHostCallback(control.instance, RecordNotification, 0);
     ASSERT_EQ(gvOleInsertObject(control.instance, L"o", L"KxTest.Drawing"), 0);
