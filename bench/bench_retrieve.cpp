@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_odbc.h"
 #include "bench_ratio.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -112,13 +113,7 @@ int32_t PlainOdbc(const wchar_t* query) {
   SQLHENV env = nullptr;
   SQLHDBC dbc = nullptr;
   SQLHSTMT stmt = nullptr;
-  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-  std::wstring connect = g_connect;
-  if (!SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(connect.data()), SQL_NTS, nullptr, 0,
-                                       nullptr, SQL_DRIVER_NOPROMPT)))
-    Fail("the plain loop cannot connect");
+  if (!bench_odbc::PlainConnect(g_connect, &env, &dbc)) Fail("the plain loop cannot connect");
   SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
   std::wstring text = query;
   if (!SQL_SUCCEEDED(SQLExecDirectW(stmt, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS))) Fail("SQLExecDirect");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_odbc.h"
 #include "bench_ratio.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -45,20 +46,11 @@ int g_round = 0;  // every round writes other values than the one before
 
 void MakeDatabase(const std::wstring& path) {
   DeleteFileW(path.c_str());
-  KCPOOL pool = KcPoolCreate(0);
-  KcDbTransaction* t = nullptr;
-  const std::wstring params = L"ConnectString='" + g_connect + L"',AutoCommit=1";
-  KcDbTransInit(pool, L"ODBC", L"", L"", L"", params.c_str(), 0, &t);
-  if (!t || t->errorCode) Fail("no transaction", t ? t->message : L"");
-  KcDbConnect(t, L"", L"", L"", 0);
-  if (t->errorCode) Fail("cannot connect:", t->message);
   const std::wstring fill = L"INSERT INTO u WITH RECURSIVE r(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM r WHERE x < " +
                             std::to_wstring(kRows) + L") SELECT x, 'row ' || x, x * 0.5 FROM r";
-  if (!KcDbExecImmediate(t, L"CREATE TABLE u (id INTEGER PRIMARY KEY, s VARCHAR(20), n DOUBLE PRECISION)") ||
-      !KcDbExecImmediate(t, fill.c_str()))
-    Fail("cannot fill:", t->message);
-  KcDbTransFree(t);
-  KcPoolDestroy(pool);
+  const std::wstring failed = bench_odbc::ExecuteAll(
+      g_connect, {L"CREATE TABLE u (id INTEGER PRIMARY KEY, s VARCHAR(20), n DOUBLE PRECISION)", fill});
+  if (!failed.empty()) Fail("cannot make the database:", failed);
 }
 
 void OpenReport() {
@@ -71,9 +63,7 @@ void OpenReport() {
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
   g_report = gvCompile(source, error, nullptr, nullptr);
   if (!g_report || !g_report->report || !g_report->report->InitData()) Fail("the report does not compile:", error);
-  gvSetConnectionSetting(g_report, 1, L"ODBC");
-  for (int n = 2; n <= 7; ++n) gvSetConnectionSetting(g_report, n, L"");
-  gvSetConnectionSetting(g_report, 8, (L"ConnectString='" + g_connect + L"'").c_str());
+  bench_odbc::ConnectReport(g_report, g_connect);
   if (gvRetrieve(g_report, 0, nullptr) != kRows) Fail("the retrieve failed");
 }
 
@@ -110,13 +100,7 @@ void PlainOdbc(int round) {
   SQLHENV env = nullptr;
   SQLHDBC dbc = nullptr;
   SQLHSTMT stmt = nullptr;
-  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
-  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-  std::wstring connect = g_connect;
-  if (!SQL_SUCCEEDED(SQLDriverConnectW(dbc, nullptr, reinterpret_cast<SQLWCHAR*>(connect.data()), SQL_NTS, nullptr, 0,
-                                       nullptr, SQL_DRIVER_NOPROMPT)))
-    Fail("the plain loop cannot connect");
+  if (!bench_odbc::PlainConnect(g_connect, &env, &dbc)) Fail("the plain loop cannot connect");
   SQLSetConnectAttrW(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0);
   SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt);
   std::wstring text = kUpdate;

@@ -18,6 +18,7 @@
 #include "kxcommon/kc_pool.h"
 #include "gobs/gob_embedded.h"
 #include "gobs/ole_object_site.h"
+#include "gobs/site_slots.h"
 #include "ole/call_guard.h"
 #include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
@@ -134,27 +135,11 @@ struct KXROIControlSite_GVB : IROIControlSite {
 
 GVBlobCell* cellOf(IROIControlSite* site) { return static_cast<KXROIControlSite_GVB*>(site)->cell; }
 
-HRESULT served(int32_t* failed) {
-  if (failed) *failed = 0;
-  return S_OK;
-}
-HRESULT notImplemented(int32_t* failed) {
-  if (failed) *failed = 0;
-  return E_NOTIMPL;
-}
-HRESULT notServed(int32_t* failed) {
-  if (failed) *failed = 1;
-  return E_NOTIMPL;
-}
+using gv_site_slots::notImplemented;
+using gv_site_slots::notServed;
+using gv_site_slots::served;
 
-HRESULT STDMETHODCALLTYPE queryInterface(IROIControlSite* self, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!IsEqualIID(iid, IID_IROIControlSite) && !IsEqualIID(iid, IID_IUnknown)) return E_NOINTERFACE;
-  *out = self;
-  self->vtbl->AddRef(self);
-  return S_OK;
-}
+using gv_site_slots::queryInterface;
 ULONG STDMETHODCALLTYPE addRef(IROIControlSite* self) {
   return InterlockedIncrement(&static_cast<KXROIControlSite_GVB*>(self)->refs);
 }

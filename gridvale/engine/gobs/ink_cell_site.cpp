@@ -14,6 +14,7 @@
 #include "expr/attr_eval.h"
 #include "gobs/ink_manager.h"
 #include "gobs/ole_object_site.h"
+#include "gobs/site_slots.h"
 #include "kxcommon/kc_pool.h"
 #include "ole/ink_picture.h"
 #include "ole/ole_control.h"
@@ -75,18 +76,9 @@ GVInkColumn* columnOf(GVInstance* instance, const GVInkPicGobRecord* gob) {
 
 KXROIControlSite_GVI* siteOf(IROIControlSite* site) { return static_cast<KXROIControlSite_GVI*>(site); }
 
-HRESULT served(int32_t* failed) {
-  if (failed) *failed = 0;
-  return S_OK;
-}
-HRESULT notImplemented(int32_t* failed) {
-  if (failed) *failed = 0;
-  return E_NOTIMPL;
-}
-HRESULT notServed(int32_t* failed) {
-  if (failed) *failed = 1;
-  return E_NOTIMPL;
-}
+using gv_site_slots::notImplemented;
+using gv_site_slots::notServed;
+using gv_site_slots::served;
 
 void repaint(IROIControlSite* site) {
   HWND window = gvOleSiteReportWindow(siteOf(site)->instance);
@@ -111,14 +103,7 @@ void storeInk(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row, const v
   if (primary->SetItemTracked(row, gob->id, value) != 0) KcPoolFree(instance->pool, value);
 }
 
-HRESULT STDMETHODCALLTYPE queryInterface(IROIControlSite* self, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!IsEqualIID(iid, IID_IROIControlSite) && !IsEqualIID(iid, IID_IUnknown)) return E_NOINTERFACE;
-  *out = self;
-  self->vtbl->AddRef(self);
-  return S_OK;
-}
+using gv_site_slots::queryInterface;
 ULONG STDMETHODCALLTYPE addRef(IROIControlSite* self) { return InterlockedIncrement(&siteOf(self)->refs); }
 ULONG STDMETHODCALLTYPE release(IROIControlSite* self) {
   const LONG left = InterlockedDecrement(&siteOf(self)->refs);

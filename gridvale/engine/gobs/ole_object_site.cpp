@@ -1,5 +1,6 @@
 // The control site of an `ole(` gob's control.
 #include "gobs/ole_object_site.h"
+#include "gobs/site_slots.h"
 
 #include <windows.h>
 
@@ -30,20 +31,11 @@ void repaint(IROIControlSite* site) {
   if (window && IsWindowVisible(window)) InvalidateRect(window, nullptr, TRUE);
 }
 
-HRESULT served(int32_t* failed) {
-  if (failed) *failed = 0;
-  return S_OK;
-}
+using gv_site_slots::served;
 
-HRESULT notImplemented(int32_t* failed) {
-  if (failed) *failed = 0;
-  return E_NOTIMPL;
-}
+using gv_site_slots::notImplemented;
 
-HRESULT notServed(int32_t* failed) {
-  if (failed) *failed = 1;
-  return E_NOTIMPL;
-}
+using gv_site_slots::notServed;
 
 // The in-place state of each report with one: its UI-active gob, the frame menu set
 // through the site, whether the frame is the top-level window and the child window moved
@@ -204,14 +196,7 @@ HRESULT STDMETHODCALLTYPE onInPlaceDeactivate(IROIControlSite* self, int32_t* fa
   return notImplemented(failed);
 }
 
-HRESULT STDMETHODCALLTYPE queryInterface(IROIControlSite* self, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!IsEqualIID(iid, IID_IROIControlSite) && !IsEqualIID(iid, IID_IUnknown)) return E_NOINTERFACE;
-  *out = self;
-  self->vtbl->AddRef(self);
-  return S_OK;
-}
+using gv_site_slots::queryInterface;
 ULONG STDMETHODCALLTYPE addRef(IROIControlSite* self) { return InterlockedIncrement(&siteOf(self)->refs); }
 ULONG STDMETHODCALLTYPE release(IROIControlSite* self) {
   const LONG left = InterlockedDecrement(&siteOf(self)->refs);

@@ -148,6 +148,10 @@ void GVXHTMLRenderer::WriteTreeExpandIcons(int32_t level, int32_t rowHeight) {
     x = static_cast<int32_t>((instance_->units == GV_UNITS_REPORT ? 2.4 : 1.0) * indent * level) + 100;
     y = align == 1 ? 45 : align == 2 ? rowHeight - 135 : rowHeight / 2 - 45;
   }
+  if (!args_->xslMode && args_->generateJavaScript && !plainTreeScript_) {
+    plainTreeScript_ = true;
+    WritePlainTreeScript();
+  }
   const wchar_t* const kinds[2][3] = {{L"_plusicon", L"TVExpandIconEvents", L"{$plusicon}"},
                                       {L"_minusicon", L"TVCollapseIconEvents", L"{$minusicon}"}};
   for (const auto& kind : kinds) {
@@ -158,20 +162,34 @@ void GVXHTMLRenderer::WriteTreeExpandIcons(int32_t level, int32_t rowHeight) {
     style.absolute = 1;
     style.x = UnitsToOutputUnits(x);
     style.y = UnitsToOutputUnits(y);
-    if (level > expandIconLevel_) {
-      lstrcpynW(style.className, icon.c_str(), GVTextStyle::kClassNameCapacity);
-      style.useOwnClassName = 1;
-    }
+    // Every icon of a level carries the level's class; its rule is written with the first.
+    lstrcpynW(style.className, icon.c_str(), GVTextStyle::kClassNameCapacity);
+    style.useOwnClassName = 1;
+    if (level <= expandIconLevel_) style.noCss = 1;
     std::wstring events = L" id=\"" + rowId + L"\"";
-    if (args_->generateJavaScript && templateArgs_) {
+    const bool plus = &kind == &kinds[0];
+    if (!args_->xslMode) {
+      // A plain page's tree lives on the server: the icon of the node's state is shown and
+      // posts the opposite action for the node's row.
+      const bool expanded = IsNodeExpanded(currentRow_, level);
+      if (plus == expanded) events += L" style=\"visibility:hidden\"";
+      if (args_->generateJavaScript)
+        events += plus ? L" onclick=\"return GVTree_Toggle(this, true);\""
+                       : L" onclick=\"return GVTree_Toggle(this, false);\"";
+    } else if (args_->generateJavaScript && templateArgs_) {
       templateArgs_->Init(-1, -1);
       templateArgs_->string = rowId.c_str();
       events = EventText(kind[1]);
     }
-    args_->writer->Image(rowId.c_str(), kind[2], L"", -1, -1, events.c_str(), &style);
+    const wchar_t* picture = kind[2];
+    if (!args_->xslMode) {
+      const wchar_t* given = plus ? args_->expandPicture : args_->collapsePicture;
+      picture = given && *given ? given : plus ? L"./fn1499plusxp.bmp" : L"./fn1498minusxp.bmp";
+    }
+    args_->writer->Image(nullptr, picture, L"", -1, -1, events.c_str(), &style);
   }
   expandIconLevel_ = std::max<int32_t>(expandIconLevel_, level);
-  RecordTreeNode(level);
+  if (args_->xslMode) RecordTreeNode(level);
 }
 
 namespace {
@@ -299,4 +317,71 @@ bool GVXHTMLRenderer::RowsPictureByExpression() const {
   const GVTreeLevel* entry = definition->firstLevel;
   for (int32_t i = 0; entry && i < tree->LevelCount(); ++i) entry = entry->next;
   return entry && IsRowExpression(entry->expandedIcon);
+}
+
+bool GVXHTMLRenderer::PlainTreeBandShown(GVBandRecord* band, int32_t row) {
+  if (!band || !instance_) return true;
+  // A group's header is shown while its outer groups are expanded; its trailer and rows
+  // while the group itself is too. A header notes its node's state for what follows.
+  int32_t level = -1;
+  bool header = false;
+  for (GVGroupRecord* group = instance_->groups; group; group = group->next) {
+    if (&group->header == band) level = group->level, header = true;
+    if (&group->trailer == band) level = group->level + 1;
+  }
+  if (band == instance_->detailBand) level = static_cast<int32_t>(plainCollapsed_.size());
+  if (level < 0) return true;
+  bool shown = true;
+  for (int32_t k = 0; k < level && k < static_cast<int32_t>(plainCollapsed_.size()); ++k)
+    if (plainCollapsed_[k]) shown = false;
+  if (header) {
+    int32_t levels = 0;
+    for (GVGroupRecord* group = instance_->groups; group; group = group->next) ++levels;
+    plainCollapsed_.resize(static_cast<size_t>(levels), false);
+    if (level < levels) {
+      plainCollapsed_[level] = !IsNodeExpanded(row, level);
+      for (int32_t k = level + 1; k < levels; ++k) plainCollapsed_[k] = false;
+    }
+  }
+  return shown;
+}
+
+// A plain page holds every row of its tree: a click on a group's icon shows or hides the
+// regions after the group's header up to its trailer, an inner collapsed group keeping its
+// rows hidden, and swaps the group's icons and node pictures.
+void GVXHTMLRenderer::WritePlainTreeScript() {
+  static const wchar_t kScript[] =
+      LR"(function GVTree_Toggle(icon, expand) {
+  var m = /^(.*)_(plus|minus)icon(\d+)_(\d+)$/.exec(icon.id || "");
+  if (!m) return false;
+  var name = m[1], level = parseInt(m[3], 10), row = parseInt(m[4], 10), page = window[name];
+  if (page && page.fireEvent && page.fireEvent(expand ? "Expanding" : "Collapsing", [row + 1]) == 1) return false;
+  function show(id, on) { var e = document.getElementById(id); if (e) e.style.visibility = on ? "visible" : "hidden"; }
+  function collapsed(l, r) { var e = document.getElementById(name + "_plusicon" + l + "_" + r); return e && e.style.visibility != "hidden"; }
+  var at = level + "_" + row;
+  show(name + "_plusicon" + at, !expand); show(name + "_minusicon" + at, expand);
+  show(name + "_clpsdicon" + at, !expand); show(name + "_expdicon" + at, expand);
+  var header = document.getElementById(name + "_groupheader" + at), closed = 0;
+  for (var e = header ? header.nextSibling : null; e; e = e.nextSibling) {
+    var b = e.nodeType == 1 ? /^(.*)_(groupheader|grouptrailer|detail)(\d*)_(\d+)$/.exec(e.id || "") : null;
+    if (!b || b[1] != name) continue;
+    var kind = b[2], l = b[3] ? parseInt(b[3], 10) : 0, hidden = !expand;
+    if (kind == "groupheader" && l <= level || kind == "grouptrailer" && l < level) break;
+    if (expand && kind == "groupheader") {
+      if (closed && l <= closed) closed = 0;
+      hidden = closed != 0;
+      if (!hidden && collapsed(l, b[4])) closed = l;
+    } else if (expand && kind == "grouptrailer") {
+      hidden = closed != 0 && l >= closed;
+      if (closed && l <= closed) closed = 0;
+    } else if (expand) {
+      hidden = closed != 0;
+    }
+    e.style.display = hidden ? "none" : "";
+    if (kind == "grouptrailer" && l == level) break;
+  }
+  if (page && page.fireEvent) page.fireEvent(expand ? "Expanded" : "Collapsed", [row + 1]);
+  return false;
+})";
+  if (args_->writer->BeginScript(L"text/javascript", nullptr, nullptr) >= 0) args_->writer->EndScript(kScript);
 }

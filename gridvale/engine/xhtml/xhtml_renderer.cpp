@@ -1127,6 +1127,9 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   }
   GVTextBuffer attributes = {};
   renderer_->WriteRegionAttributes(&attributes, band_);
+  // A plain page leaves the rows of collapsed nodes out of sight.
+  if (TreeStyle(instance_) && !args->xslMode && !args->documentsOnly && !renderer_->PlainTreeBandShown(band_, row))
+    KcTextBufAppend(&attributes, L" style=\"display:none\"", -1);
 
   // The controls' styles first: the region grows to the lowest of them when its band
   // slides.
@@ -1164,8 +1167,8 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
                            bandId.empty() ? nullptr : bandId.c_str(), static_cast<uint32_t>(args->nestedRowOffset));
   KcTextBufFree(&attributes);
   if (opened < 0) return;
-  // A group row of a tree in XSLT mode has the icons that expand and collapse it.
-  if (TreeStyle(instance_) && args->xslMode)
+  // A group row of a tree has the icons that expand and collapse it.
+  if (TreeStyle(instance_) && (args->xslMode || !args->documentsOnly))
     for (GVGroupRecord* group = instance_->groups; group; group = group->next)
       if (&group->header == band_) renderer_->WriteTreeExpandIcons(group->level, band_->height);
   // Its node pictures, and each row's after its groups' levels.

@@ -192,6 +192,10 @@ class GVXHTMLRenderer : public GVTextRenderer {
 
  public:
   // A tree's plus and minus icons of a group row at `level` (0 the outermost).
+  // Whether a plain page shows `band` of `row` by the node states of the groups above it.
+  bool PlainTreeBandShown(GVBandRecord* band, int32_t row);
+  // The script that expands and collapses a plain page's tree on the client.
+  void WritePlainTreeScript();
   virtual void WriteTreeExpandIcons(int32_t level, int32_t rowHeight);
   // A tree node's collapsed and expanded pictures at `level` (the rows' level after the
   // group levels), with the tree's node pictures switched on.
@@ -236,6 +240,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::wstring eventName_;
   int calendarWritten_ = 0;
   int32_t expandIconLevel_ = -1;
+  bool plainTreeScript_ = false;      // the plain page's tree script is written
+  std::vector<bool> plainCollapsed_;  // per group level: its current node is collapsed
   // The expanded tree nodes (their first rows) the page context reports: the posted list
   // kept while the page shows the same rows, else the nodes the page finds expanded.
   bool IsNodeExpanded(int32_t row, int32_t level) const;

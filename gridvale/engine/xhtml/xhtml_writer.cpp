@@ -20,6 +20,9 @@
 namespace {
 
 constexpr size_t kStylePiece = 150000;
+// Characters kept in front of the page text for a pool's bookkeeping, so that the text
+// becomes the caller's block where it lies.
+constexpr int32_t kHandOverRoom = 64;
 
 bool Given(const wchar_t* text) { return text && *text; }
 
@@ -229,10 +232,13 @@ int32_t GVXHTML10::BeginStyleSheet() {
 
 int32_t GVXHTML10::Finish(GVTextBuffer* out) {
   if (!out || !page_) return E_FAIL;
+  // The page goes from the serializer to the buffer in one copy, with room in front of an
+  // empty buffer's text for the pool block the page is handed over as.
+  HRESULT status = KcXmlWriteToTextBuffer(page_.get(), 1, kHandOverRoom, out);
+  if (status != E_INVALIDARG) return status < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
   GVXmlRef<IKcString> text;
-  const HRESULT status = page_->WriteToString(1, nullptr, text.out());
+  status = page_->WriteToString(1, nullptr, text.out());
   if (status < 0) return ReportError(GV_XHTML_MSG_ELEMENT, status);
-  // The page goes from the string object to the buffer in one copy.
   const wchar_t* chars = nullptr;
   int length = 0;
   if (!text || text->GetText(&chars) < 0 || !chars || text->GetLength(&length) < 0 || length < 0) {
@@ -246,6 +252,10 @@ int32_t GVXHTML10::Finish(GVTextBuffer* out) {
 
 int32_t GVXHTML10::FinishRaw(GVTextBuffer* out) {
   if (!out) return E_FAIL;
+  if (out->length == 0 && KcTextBufReserveFront(out, kHandOverRoom) < 0) return E_OUTOFMEMORY;
+  if (raw_.size() > static_cast<size_t>(INT32_MAX / 2) ||
+      KcTextBufReserve(out, out->length + static_cast<int32_t>(raw_.size())) < 0)
+    return E_OUTOFMEMORY;
   return KcTextBufAppend(out, raw_.c_str(), static_cast<int>(raw_.size())) < 0 ? E_OUTOFMEMORY : S_OK;
 }
 

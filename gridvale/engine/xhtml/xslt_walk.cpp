@@ -220,6 +220,8 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
       int32_t level = -1;
       if ((level = LevelAfter(id, L"groupheader")) < 0 && (level = LevelAfter(id, L"grouptrailer")) >= 0)
         trailerSeen = 1;
+      // A tree's next group starts rows again: its controls are named like the first group's.
+      else if (level >= 0 && settings_.isTree) trailerSeen = 0;
       if (level < 0 && Contains(id, L"summary")) {
         summarySeen = 1;
         level = 1;

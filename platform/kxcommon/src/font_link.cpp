@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -188,7 +191,84 @@ struct Item {
   WORD code;
   int width;
   bool space, lineFeed;
+  char32_t character = 0;
 };
+
+// A PostScript printer names the glyphs of a face without glyph names by their index
+// ("g" and four hex digits) in the file it writes, so a reader of the file cannot tell
+// their characters. Before a fallback face's run is drawn, the file is given those
+// names' characters in a table per face that the face's font dictionary receives as
+// its FontInfo's GlyphNames2Unicode when the driver defines it; Ghostscript reads the
+// table into the PDF's text, and a printer ignores it.
+bool PostScriptDevice(HDC dc) {
+  int escape = POSTSCRIPT_PASSTHROUGH;
+  return ExtEscape(dc, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), 0, nullptr) > 0;
+}
+
+// The PostScript name of the font selected into the DC (the 'name' table's name 6),
+// else its face without spaces, as the driver names the font it defines.
+std::string PostScriptName(HDC dc) {
+  std::vector<BYTE> names;
+  const DWORD tag = 0x656d616e;  // 'name'
+  DWORD size = GetFontData(dc, tag, 0, nullptr, 0);
+  if (size != GDI_ERROR && size > 6 && size < 4u * 1024 * 1024) {
+    names.resize(size);
+    if (GetFontData(dc, tag, 0, names.data(), size) != size) names.clear();
+  }
+  const uint32_t count = Big16(names, 2), strings = Big16(names, 4);
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t at = 6 + 12 * size_t(i);
+    const uint32_t platform = Big16(names, at), id = Big16(names, at + 6), length = Big16(names, at + 8);
+    const size_t from = size_t(strings) + Big16(names, at + 10);
+    if (id != 6 || from + length > names.size() || (platform != 1 && platform != 3)) continue;
+    std::string out;
+    for (size_t k = 0; k < length; k += platform == 3 ? 2 : 1) {
+      const uint32_t c = platform == 3 ? Big16(names, from + k) : names[from + k];
+      if (c > 0x20 && c < 0x7F && !strchr("()<>[]{}/%", int(c))) out += char(c);
+    }
+    if (!out.empty()) return out;
+  }
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  std::string out;
+  for (const wchar_t* p = face; *p; ++p)
+    if (*p > 0x20 && *p < 0x7F && !wcschr(L"()<>[]{}/%", *p)) out += char(*p);
+  return out;
+}
+
+void PassThrough(HDC dc, const std::string& code) {
+  for (size_t at = 0; at < code.size();) {
+    const size_t part = std::min<size_t>(code.size() - at, 60000);
+    std::string data(2, '\0');
+    data[0] = static_cast<char>(part & 0xFF);
+    data[1] = static_cast<char>(part >> 8);
+    data.append(code, at, part);
+    ExtEscape(dc, POSTSCRIPT_PASSTHROUGH, static_cast<int>(data.size()), data.data(), 0, nullptr);
+    at += part;
+  }
+}
+
+// The table of the run's glyphs (indexes in the font selected into the DC) for the font
+// the driver defines under `name`.
+void NameGlyphs(HDC dc, const std::string& name, const std::vector<std::pair<WORD, char32_t>>& glyphs) {
+  if (name.empty() || glyphs.empty()) return;
+  std::string code =
+      "\nuserdict /KXG2U known not {userdict /KXG2U 8 dict put userdict /definefont {1 index KXG2U exch known "
+      "{dup /FontInfo known not {dup /FontInfo 2 dict put} if dup /FontInfo get /GlyphNames2Unicode KXG2U 4 "
+      "index get put} if systemdict /definefont get exec} bind put} if\nKXG2U /" +
+      name + " known not {KXG2U /" + name + " 256 dict put} if KXG2U /" + name + " get begin";
+  char entry[48];
+  for (const auto& [glyph, c] : glyphs) {
+    if (c < 0x10000) snprintf(entry, sizeof entry, " /g%04x <%04X> def", glyph, static_cast<unsigned>(c));
+    else
+      snprintf(entry, sizeof entry, " /g%04x <%04X%04X> def", glyph,
+               static_cast<unsigned>(0xD800 + ((c - 0x10000) >> 10)),
+               static_cast<unsigned>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    code += entry;
+  }
+  code += " end\n";
+  PassThrough(dc, code);
+}
 
 // A glyph index of a character beyond the basic plane in the font selected into the DC
 // (a bold face's glyphs are not the regular one's); -1 none.
@@ -251,7 +331,7 @@ int DrawLinked(HDC dc, std::wstring text, RECT* rect, UINT format) {
       ++i;
     }
     if (c == L'\r') continue;
-    Item item{0, false, static_cast<WORD>(c < 0x10000 ? c : 0xFFFD), 0, c == L' ' || c == L'\t', c == L'\n'};
+    Item item{0, false, static_cast<WORD>(c < 0x10000 ? c : 0xFFFD), 0, c == L' ' || c == L'\t', c == L'\n', c};
     if (c == L'\t') item.code = L' ';
     if (item.lineFeed && single) item = {0, false, L' ', 0, true, false};
     if (c >= 0x20 && !item.lineFeed) {
@@ -270,7 +350,7 @@ int DrawLinked(HDC dc, std::wstring text, RECT* rect, UINT format) {
           HGDIOBJ before = item.font ? SelectObject(dc, fonts[item.font - 1]) : nullptr;
           int glyph = SupplementaryGlyphIn(dc, c);
           if (before) SelectObject(dc, before);
-          if (glyph >= 0) item = {item.font, true, static_cast<WORD>(glyph), 0, false, false};
+          if (glyph >= 0) item = {item.font, true, static_cast<WORD>(glyph), 0, false, false, c};
           else item.font = 0;
         }
       }
@@ -327,6 +407,7 @@ int DrawLinked(HDC dc, std::wstring text, RECT* rect, UINT format) {
     for (HFONT f : fonts) DeleteObject(f);
     return height;
   }
+  const bool postScript = !fonts.empty() && PostScriptDevice(dc);
   const int saved = SaveDC(dc);
   if (!(format & DT_NOCLIP)) IntersectClipRect(dc, rect->left, rect->top, rect->right, rect->bottom);
   SetTextAlign(dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
@@ -350,6 +431,17 @@ int DrawLinked(HDC dc, std::wstring text, RECT* rect, UINT format) {
         ++j;
       }
       HGDIOBJ before = items[i].font ? SelectObject(dc, fonts[items[i].font - 1]) : nullptr;
+      if (postScript && items[i].font) {
+        std::vector<std::pair<WORD, char32_t>> glyphs;
+        for (size_t k = i; k < j; ++k) {
+          WORD glyph = items[k].code;
+          wchar_t w = static_cast<wchar_t>(items[k].code);
+          if (!items[k].glyph && GetGlyphIndicesW(dc, &w, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+            continue;
+          if (glyph != 0xFFFF && items[k].character >= 0x20) glyphs.emplace_back(glyph, items[k].character);
+        }
+        NameGlyphs(dc, PostScriptName(dc), glyphs);
+      }
       ExtTextOutW(dc, x, baseline, items[i].glyph ? ETO_GLYPH_INDEX : 0, nullptr,
                   reinterpret_cast<const wchar_t*>(codes.data()), static_cast<UINT>(codes.size()), advances.data());
       if (before) SelectObject(dc, before);

@@ -195,6 +195,8 @@ class XmlDocument final : public XmlNode, public IKcXmlDocument {
     return S_OK;
   }
   STDMETHODIMP WriteToString(int indent, IKcString* encoding, IKcString** text) override;
+  // The text WriteToString writes without an encoding, appended to `out`.
+  HRESULT WriteText(int indent, GVTextBuffer* out);
   STDMETHODIMP WriteToFile(IKcString* path, IKcString* encoding, int indent) override;
 
  private:
@@ -350,6 +352,15 @@ HRESULT XmlDocument::WriteToString(int indent, IKcString* encoding, IKcString** 
   }
 }
 
+HRESULT XmlDocument::WriteText(int indent, GVTextBuffer* out) {
+  XmlWriteRequest request;
+  request.indent = indent != 0;
+  request.expandEmptyTags = (options_ & KC_XML_EXPAND_EMPTY_TAGS) != 0;
+  std::wstring failure;
+  if (!kcXmlWrite(*this, request, out, &failure)) return Fail(E_FAIL, failure);
+  return S_OK;
+}
+
 HRESULT XmlDocument::WriteToFile(IKcString* path, IKcString* encoding, int indent) {
   try {
     std::wstring_view name = kcXmlText(encoding);
@@ -444,6 +455,17 @@ class XmlService final : public KcSharedObject<IKcXmlService, IID_IKcXmlService>
 }  // namespace
 
 HRESULT kcXmlCreateError(const XmlMessage& message, IKcXmlError** out) { return giveError(message, out); }
+
+KCAPI HRESULT KcXmlWriteToTextBuffer(IKcXmlDocument* document, int indent, int32_t front, GVTextBuffer* out) {
+  auto* own = dynamic_cast<XmlDocument*>(document);
+  if (!own || !out || front < 0) return E_INVALIDARG;
+  try {
+    if (out->length == 0 && front > 0 && KcTextBufReserveFront(out, front) < 0) return E_OUTOFMEMORY;
+    return own->WriteText(indent, out);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
 
 KCAPI HRESULT KcXmlServiceCreate(IKcXmlService** service) {
   if (!service) return E_POINTER;

@@ -6,8 +6,10 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <wchar.h>
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 #include <optional>
 #include <vector>
@@ -64,7 +66,57 @@ bool isXmlChar(long code) {
          (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
 
-void appendCode(std::wstring& out, long code) {
+// Where the writer puts its text: a string, or a text buffer it writes into directly.
+class TextSink {
+ public:
+  explicit TextSink(std::wstring* text) : text_(text) {}
+  explicit TextSink(GVTextBuffer* buffer) : buffer_(buffer) {}
+  void append(const wchar_t* text, size_t count) {
+    if (text_) {
+      text_->append(text, count);
+      return;
+    }
+    wchar_t* to = Room(count);
+    for (size_t i = 0; i < count; ++i) to[i] = text[i];
+    buffer_->length += static_cast<int32_t>(count);
+  }
+  void append(size_t count, wchar_t unit) {
+    if (text_) {
+      text_->append(count, unit);
+      return;
+    }
+    wchar_t* to = Room(count);
+    for (size_t i = 0; i < count; ++i) to[i] = unit;
+    buffer_->length += static_cast<int32_t>(count);
+  }
+  TextSink& operator+=(const wchar_t* text) {
+    append(text, wcslen(text));
+    return *this;
+  }
+  TextSink& operator+=(wchar_t unit) {
+    append(1, unit);
+    return *this;
+  }
+
+ private:
+  // Room for `count` more characters and the terminator after the buffer's text.
+  wchar_t* Room(size_t count) {
+    const size_t needed = static_cast<size_t>(buffer_->length) + count + 1;
+    if (needed > static_cast<size_t>(buffer_->capacity)) {
+      if (needed > static_cast<size_t>(INT32_MAX / 2)) throw std::bad_alloc();
+      size_t grown = buffer_->capacity < 256 ? 256 : static_cast<size_t>(buffer_->capacity);
+      while (grown < needed) grown *= 2;
+      if (grown > static_cast<size_t>(INT32_MAX / 2)) grown = needed;
+      if (KcTextBufReserve(buffer_, static_cast<int32_t>(grown - 1)) < 0) throw std::bad_alloc();
+    }
+    return buffer_->text + buffer_->length;
+  }
+
+  std::wstring* text_ = nullptr;
+  GVTextBuffer* buffer_ = nullptr;
+};
+
+void appendCode(TextSink& out, long code) {
   if (code >= 0x10000) {
     code -= 0x10000;
     out += static_cast<wchar_t>(0xD800 + (code >> 10));
@@ -74,7 +126,7 @@ void appendCode(std::wstring& out, long code) {
   }
 }
 
-void appendReference(std::wstring& out, long code) {
+void appendReference(TextSink& out, long code) {
   wchar_t reference[16];
   _snwprintf(reference, 16, L"&#x%lX;", code);
   reference[15] = L'\0';
@@ -91,7 +143,7 @@ std::wstring describe(long code) {
 
 class Writer {
  public:
-  Writer(const XmlWriteRequest& request, std::wstring& out, std::wstring& failure)
+  Writer(const XmlWriteRequest& request, TextSink& out, std::wstring& failure)
       : request_(request), out_(out), failure_(failure) {}
 
   bool Node(const XmlNode& root);
@@ -122,7 +174,7 @@ class Writer {
   static bool Blank(const XmlNode& node);
 
   const XmlWriteRequest& request_;
-  std::wstring& out_;
+  TextSink& out_;
   std::wstring& failure_;
 };
 
@@ -493,11 +545,12 @@ std::string kcXmlEncode(std::wstring_view text, const XmlEncoding& encoding) {
 std::wstring kcXmlReferenceUnheld(std::wstring_view text, const XmlEncoding& encoding) {
   std::wstring out;
   out.reserve(text.size());
+  TextSink sink(&out);
   size_t at = 0;
   while (at < text.size()) {
     size_t start = at;
     long code = nextCode(text, at);
-    if (code >= 0 && !encoding.Holds(static_cast<char32_t>(code))) appendReference(out, code);
+    if (code >= 0 && !encoding.Holds(static_cast<char32_t>(code))) appendReference(sink, code);
     else out.append(text.substr(start, at - start));
   }
   return out;
@@ -542,8 +595,31 @@ bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, std::wstrin
       }
     }
   }
-  Writer writer(request, *out, *failure);
+  TextSink text(out);
+  Writer writer(request, text, *failure);
   return node.type == KC_XML_DOCUMENT ? writer.Document(node) : writer.Node(node);
+}
+
+bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, GVTextBuffer* out, std::wstring* failure) {
+  const int32_t held = out->length;
+  const size_t estimate = estimatedLength(node, request.indent);
+  if (estimate > 4096) {
+    const size_t room = static_cast<size_t>(held) + estimate + estimate / 16;
+    if (room < static_cast<size_t>(INT32_MAX / 2)) KcTextBufReserve(out, static_cast<int32_t>(room));
+  }
+  TextSink text(out);
+  Writer writer(request, text, *failure);
+  bool written = false;
+  try {
+    written = node.type == KC_XML_DOCUMENT ? writer.Document(node) : writer.Node(node);
+  } catch (...) {
+    out->length = held;
+    if (out->text) out->text[held] = L'\0';
+    throw;
+  }
+  if (!written) out->length = held;
+  if (out->text) out->text[out->length] = L'\0';
+  return written;
 }
 
 bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure) {

@@ -1,6 +1,7 @@
 // The XML service's writer: a node tree as text, and text as the bytes of an encoding.
 #pragma once
 
+#include "kxcommon/kc_textbuf.h"
 #include "xml_node_internal.h"
 
 #include <string>
@@ -39,6 +40,8 @@ struct XmlWriteRequest {
 // stands in a name, comment or processing instruction the encoding cannot hold).
 // Throws std::bad_alloc.
 bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, std::wstring* out, std::wstring* failure);
+// The same appended to a text buffer; on failure the buffer holds what it held.
+bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, GVTextBuffer* out, std::wstring* failure);
 
 // Writes bytes to a new file (replacing one); false with the reason in `failure`.
 bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure);

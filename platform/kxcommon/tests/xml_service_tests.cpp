@@ -294,6 +294,46 @@ TEST_F(Fixture, ExpandsEmptyTagsWithOption) {
   EXPECT_EQ(write(), L"<a><b></b></a>");
 }
 
+TEST_F(Fixture, WritesIntoATextBufferWhatItWritesAsAString) {
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root, text;
+  doc->GetDocumentElement(&root);
+  ASSERT_EQ(root->AppendChild(element(L"b").get(), nullptr), S_OK);
+  ASSERT_EQ(doc->CreateTextNode(Str(L"x<&\u00e9"), &text), S_OK);
+  ASSERT_EQ(root->AppendChild(text.get(), nullptr), S_OK);
+  const std::wstring want = write(1);
+  // An empty buffer gets the room in front, so that a pool takes the text where it lies.
+  GVTextBuffer buffer = {};
+  ASSERT_EQ(KcXmlWriteToTextBuffer(doc.get(), 1, 64, &buffer), S_OK);
+  EXPECT_EQ(std::wstring(buffer.text, static_cast<size_t>(buffer.length)), want);
+  EXPECT_GE(buffer.front, 64);
+  KCPOOL pool = KcPoolCreate(0);
+  ASSERT_NE(pool, nullptr);
+  const wchar_t* storage = buffer.text;
+  uint32_t capacity = 0;
+  wchar_t* block = KcTextBufToPool(&buffer, pool, nullptr, &capacity);
+  EXPECT_EQ(block, storage);
+  EXPECT_EQ(std::wstring(block), want);
+  KcPoolFree(pool, block);
+  KcPoolDestroy(pool);
+  // A buffer with text has the document appended; no room is made in front of it.
+  GVTextBuffer held = {};
+  ASSERT_EQ(KcTextBufAppend(&held, L"head:", -1), 0);
+  ASSERT_EQ(KcXmlWriteToTextBuffer(doc.get(), 0, 64, &held), S_OK);
+  EXPECT_EQ(std::wstring(held.text, static_cast<size_t>(held.length)), L"head:" + write(0));
+  EXPECT_EQ(held.front, 0);
+  // What cannot be written leaves the buffer as it was; a document of no service is refused.
+  Ref<IKcXmlNode> bad;
+  ASSERT_EQ(doc->CreateTextNode(Str(L"\x01"), &bad), S_OK);
+  ASSERT_EQ(root->AppendChild(bad.get(), nullptr), S_OK);
+  const int32_t length = held.length;
+  EXPECT_EQ(KcXmlWriteToTextBuffer(doc.get(), 0, 0, &held), E_FAIL);
+  EXPECT_EQ(held.length, length);
+  EXPECT_EQ(KcXmlWriteToTextBuffer(nullptr, 0, 0, &held), E_INVALIDARG);
+  EXPECT_EQ(KcXmlWriteToTextBuffer(doc.get(), 0, 0, nullptr), E_INVALIDARG);
+  KcTextBufFree(&held);
+}
+
 TEST_F(Fixture, BreaksUpDoubleHyphensInComments) {
   ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
   Ref<IKcXmlNode> root, comment, data, instruction;

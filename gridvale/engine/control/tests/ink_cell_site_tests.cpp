@@ -28,6 +28,7 @@
 #include "rowdata/row_edit.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
+#include "ole/tests/ole_test_server.h"
 
 extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
 extern "C" int32_t GV_STDCALL gvTableBlobSetData(GVInstance* instance, int32_t row, int32_t column, const void* bytes,
@@ -123,11 +124,8 @@ int Area(const RECT& r) { return (r.right - r.left) * (r.bottom - r.top); }
 class InkCellSite : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
+    RegisterTestServer();
+    if (::testing::Test::HasFatalFailure()) return;
     kxSetInkPictureMaker(MakeRecording);
     gvSetInkCellClass(&kDrawingClass);
   }

@@ -17,6 +17,7 @@
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "ole/ole_control.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -43,13 +44,7 @@ GVOleGobRecord* OleGob(GVInstance* instance) {
 
 class OlePaint : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
+  static void SetUpTestSuite() { RegisterTestServer(); }
   void SetUp() override {
     ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
     gob = OleGob(control.instance);

@@ -110,8 +110,21 @@ void GVGridvaleRenderer::GenerateXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subP
     Run(instance, second, &scratch);
     KcTextBufFree(&scratch);
   }
-  if (page.text && page.length > 0)
-    gvBufAppendTextOf(pool ? pool : instance->pool, pool ? subPool : instance->subPool, text, capacity, length,
-                      page.text, static_cast<uint32_t>(page.length));
+  KCPOOL target = pool ? pool : instance->pool;
+  KCSUBPOOL targetSub = pool ? subPool : instance->subPool;
+  // An empty output takes the page's own storage as a block of the pool; text already
+  // there has the page appended.
+  const uint32_t pageLength = static_cast<uint32_t>(page.length);
+  uint32_t blockCapacity = 0;
+  wchar_t* handed = page.text && page.length > 0 && !*text && *length == 0 && target
+                        ? KcTextBufToPool(&page, target, targetSub, &blockCapacity)
+                        : nullptr;
+  if (handed) {
+    *text = handed;
+    *length = pageLength;
+    *capacity = blockCapacity;
+  } else if (page.text && page.length > 0) {
+    gvBufAppendTextOf(target, targetSub, text, capacity, length, page.text, pageLength);
+  }
   KcTextBufFree(&page);
 }

@@ -5,6 +5,7 @@
 // in its cell; each cell keeps its data in a temporary file of its own, deleted by its
 // path when the cell, its rows or the report go.
 #include "rowdata/tests/tool_fixture.h"
+#include "ole/tests/ole_test_server.h"
 
 #include <ole2.h>
 
@@ -66,16 +67,8 @@ std::wstring CellFilePattern() {
 
 class BlobCells : public GvtoolTest {
  protected:
-  static void SetUpTestSuite() {
-    server_ = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server_, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
-  static void TearDownTestSuite() {
-    if (auto unreg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllUnregisterServer"))) unreg();
-  }
+  static void SetUpTestSuite() { RegisterTestServer(&server_); }
+  static void TearDownTestSuite() { UnregisterTestServer(server_); }
   void SetUp() override {
     GvtoolTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;

@@ -6,11 +6,10 @@ the file without an error) and saves it as PDF; pdftotext -bbox reads both back.
 salaries show every employee's number, name and salary, each department's heading,
 headcount and subtotal after its rows, and the total last, in order and once; each
 department's staff stand in order inside its row's box (below its name, above the next
-department's); the labels hold every employee's name, department and location once. The
-check's copy of the staff report lets the department rows grow with their staff (the
-example keeps their designed height, which shows a department's first members only).
-On paper the words of East Asian scripts are left out of the comparison: the printer's
-driver draws them with faces that lack them."""
+department's, the department rows growing with their staff); the labels hold every
+employee's name, department and location once. The words of East Asian scripts (東京)
+are drawn by a fallback face on paper too, and read back from the printed file as from
+the PDF."""
 import collections
 import html
 import os
@@ -60,10 +59,6 @@ def lines_of(pages):
     return lines
 
 
-def east_asian(word):
-    return any(ord(ch) >= 0x2E80 or ch == "\x01" for ch in word)
-
-
 def first_difference(got, want):
     at = next((k for k, (a, b) in enumerate(zip(got, want)) if a != b), min(len(got), len(want)))
     return f"{len(got)} words for {len(want)}, from word {at}: {got[at:at + 6]} for {want[at:at + 6]}"
@@ -86,8 +81,7 @@ with kxcheck.temp_dir() as folder:
 
     def outputs(name, *options, source=None):
         """The printed pages (through Ghostscript) and the saved PDF's pages, each page's
-        words without those of East Asian scripts on paper (the printer's driver prints
-        them with faces that lack them)."""
+        words."""
         source = kxcheck.windows_path(source or kxcheck.fixture(REPORTS, name + ".srd"))
         ps, printed, saved = (os.path.join(folder, name + end) for end in (".ps", ".pdf", "_saved.pdf"))
         _, out = kxcheck.run("gvtool", source, *options, *connect, "-r", "--print", kxcheck.windows_path(ps))
@@ -101,8 +95,6 @@ with kxcheck.temp_dir() as folder:
         found = []
         for how, path in (("paper", printed), ("PDF", saved)):
             pages = pages_of(path) if os.path.exists(path) else []
-            if how == "paper":
-                pages = [[word for word in page if not east_asian(word[2])] for page in pages]
             c.true(f"{name} on {how}: pages ({len(pages)})", len(pages) >= 1)
             if os.environ.get("KX_KEEP_PRINT") and os.path.exists(path):
                 shutil.copy(path, os.environ["KX_KEEP_PRINT"] + f".{name}_{how}.pdf")
@@ -126,27 +118,18 @@ with kxcheck.temp_dir() as folder:
     want.append(money(total))
     for what, pages in outputs("department_salaries"):
         got = [w for line in lines_of(pages) if not set(line) <= heading for w in line]
-        shown = [w for w in want if not (what.endswith("paper") and east_asian(w))]
         c.true(f"{what}: every row, heading, headcount, subtotal and the total once, in order: "
-               f"{first_difference(got, shown)}", got == shown)
+               f"{first_difference(got, want)}", got == want)
 
-    # Departments with their staff in the nested report's box. The example's department
-    # rows keep their designed height, which shows a department's first members only:
-    # here they grow with their staff.
-    staff_source = os.path.join(folder, "department_staff.srd")
-    with open(kxcheck.fixture(REPORTS, "department_staff.srd"), encoding="utf-8") as f:
-        text = f.read()
-    c.true("the staff report's detail band", "detail(height=60)" in text)
-    with open(staff_source, "w", encoding="utf-8") as f:
-        f.write(text.replace("detail(height=60)", "detail(height=60 height.autosize=yes)"))
-    for what, pages in outputs("department_staff", "--lib", kxcheck.windows_path(library), source=staff_source):
+    # Departments with their staff in the nested report's box: the department rows grow
+    # with their staff.
+    for what, pages in outputs("department_staff", "--lib", kxcheck.windows_path(library)):
         placed = [(number, y, x, w) for number, page in enumerate(pages) for x, y, w in page if w != "Departments"]
         placed.sort()
         left = [w for _, _, x, w in placed if x < 180]  # the department's own columns
         right = [(number, y, w) for number, y, x, w in placed if x >= 180]  # the nested staff
         want_left = [w for _, name, location, budget in departments
-                     for w in name.split() + location.split() + [money(budget)] if not (
-                         what.endswith("paper") and east_asian(w))]
+                     for w in name.split() + location.split() + [money(budget)]]
         c.true(f"{what}: every department's name, location and budget once, in order: "
                f"{first_difference(left, want_left)}", left == want_left)
         members = [(dept, [*e[1].split(), *e[2].split(), e[4]]) for dept, (dept_id, *_) in enumerate(departments)
@@ -175,8 +158,6 @@ with kxcheck.temp_dir() as folder:
         for w in " ".join([first, last, *names[dept_id]]).split())
     for what, pages in outputs("employee_labels"):
         got_words = collections.Counter(w for page in pages for _, _, w in page)
-        wanted = collections.Counter({w: n for w, n in want_words.items()
-                                      if not (what.endswith("paper") and east_asian(w))})
         c.equal(f"{what}: the labels' words against the employees'",
-                sorted((got_words - wanted).items())[:5] + sorted((wanted - got_words).items())[:5], [])
+                sorted((got_words - want_words).items())[:5] + sorted((want_words - got_words).items())[:5], [])
 c.done()

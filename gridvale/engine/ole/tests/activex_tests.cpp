@@ -19,6 +19,7 @@
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_control.h"
 #include "ole/tests/host_site.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -42,22 +43,10 @@ std::vector<std::string> ReadLines(const std::wstring& path) {
 
 class ActiveX : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    server_ = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server_, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
-  static void TearDownTestSuite() {
-    if (auto unreg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllUnregisterServer"))) unreg();
-  }
+  static void SetUpTestSuite() { RegisterTestServer(&server_); }
+  static void TearDownTestSuite() { UnregisterTestServer(server_); }
   void SetUp() override {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    log_ = std::wstring(folder) + L"kx_activex_tests.log";
-    DeleteFileW(log_.c_str());
-    SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log_.c_str());
+    log_ = StartTestServerLog(L"kx_activex_tests.log");
     ASSERT_EQ(roiAttachThread(), 0);
     window_ =
         CreateWindowW(L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);

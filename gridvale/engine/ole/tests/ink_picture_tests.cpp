@@ -21,6 +21,7 @@
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_control.h"
 #include "ole/tests/host_site.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -95,16 +96,13 @@ void* InkBlock(uint32_t count) {
 class InkPicture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    server_ = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server_, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
+    RegisterTestServer(&server_);
+    if (::testing::Test::HasFatalFailure()) return;
     kxSetInkPictureMaker(MakeRecording);
   }
   static void TearDownTestSuite() {
     kxSetInkPictureMaker(nullptr);
-    if (auto unreg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllUnregisterServer"))) unreg();
+    UnregisterTestServer(server_);
   }
   void SetUp() override {
     ASSERT_EQ(roiAttachThread(), 0);

@@ -13,17 +13,16 @@
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_control.h"
 #include "ole/tests/host_site.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
 const CLSID kDrawingClass = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD1}};
 
 TEST(InkUnavailable, AFailedCreationEndsInkPicturesForTheProcess) {
-  HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
-  ASSERT_NE(server, nullptr);
-  auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
-  ASSERT_NE(reg, nullptr);
-  ASSERT_EQ(reg(), S_OK);
+  HMODULE server = nullptr;
+  RegisterTestServer(&server);
+  if (::testing::Test::HasFatalFailure()) return;
   ASSERT_EQ(roiAttachThread(), 0);
   HWND report =
       CreateWindowW(L"STATIC", L"report", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
@@ -59,7 +58,7 @@ TEST(InkUnavailable, AFailedCreationEndsInkPicturesForTheProcess) {
   ink->Delete();
   DestroyWindow(report);
   roiDetachThread();
-  if (auto unreg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllUnregisterServer"))) unreg();
+  UnregisterTestServer(server);
 }
 
 TEST(InkUnavailable, TheAutomationWrapperWithoutAnInkPictureAnswersFailures) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kxsupport/process.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -32,16 +33,8 @@ std::wstring TempPath(const wchar_t* name) {
 
 class OleBlobTool : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    server_ = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server_, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
-  static void TearDownTestSuite() {
-    if (auto unreg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllUnregisterServer"))) unreg();
-  }
+  static void SetUpTestSuite() { RegisterTestServer(&server_); }
+  static void TearDownTestSuite() { UnregisterTestServer(server_); }
   void SetUp() override {
     report_ = TempPath(L"kx_ole_blob.srd");
     cell_ = TempPath(L"kx_ole_blob.cell");

@@ -19,6 +19,7 @@
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_clipboard.h"
 #include "ole/ole_control.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -62,13 +63,7 @@ FORMATETC Format(UINT format, DWORD medium, DWORD aspect = DVASPECT_CONTENT) {
 
 class OleClipboard : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
+  static void SetUpTestSuite() { RegisterTestServer(); }
   void SetUp() override {
     ASSERT_EQ(roiAttachThread(), 0);
     ASSERT_EQ(KXOLECONTROL::Create(&control_), 0);

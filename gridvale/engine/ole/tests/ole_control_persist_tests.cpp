@@ -20,6 +20,7 @@
 #include "ole/ole_control.h"
 #include "ole/ole_control_persist.h"
 #include "ole/tests/host_site.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -113,13 +114,7 @@ std::wstring Caption(KXOLECONTROL* control, const wchar_t* value = nullptr) {
 
 class ControlPersist : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    server_ = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server_, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
+  static void SetUpTestSuite() { RegisterTestServer(&server_); }
   void SetUp() override {
     ASSERT_EQ(roiAttachThread(), 0);
     pool_ = KcPoolCreate(0);

@@ -13,6 +13,7 @@
 #include "ole/ole_clipboard.h"
 #include "ole/ole_control.h"
 #include "ole/ole_drop.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -35,13 +36,7 @@ COLORREF DrawnColour(IOleObject* object) {
 
 class OleDrop : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
+  static void SetUpTestSuite() { RegisterTestServer(); }
   void SetUp() override {
     ASSERT_EQ(roiAttachThread(), 0);
     ASSERT_EQ(KXOLECONTROL::Create(&source_), 0);

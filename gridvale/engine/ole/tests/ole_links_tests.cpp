@@ -18,6 +18,7 @@
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_control.h"
 #include "ole/ole_links.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -25,13 +26,7 @@ const wchar_t kSource[] = L"C:\\kxtest\\link.txt";
 
 class OleLinks : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
+  static void SetUpTestSuite() { RegisterTestServer(); }
   void SetUp() override {
     ASSERT_EQ(roiAttachThread(), 0);
     pool_ = KcPoolCreate(0);

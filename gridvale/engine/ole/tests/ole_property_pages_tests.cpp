@@ -17,6 +17,7 @@
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_control.h"
 #include "ole/tests/host_site.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -39,19 +40,9 @@ std::vector<std::string> PageLines(const std::wstring& path) {
 
 class PropertyPages : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    server_ = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server_, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
+  static void SetUpTestSuite() { RegisterTestServer(&server_); }
   void SetUp() override {
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    log_ = std::wstring(folder) + L"kx_property_pages.log";
-    DeleteFileW(log_.c_str());
-    SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log_.c_str());
+    log_ = StartTestServerLog(L"kx_property_pages.log");
     ASSERT_EQ(roiAttachThread(), 0);
     window_ =
         CreateWindowW(L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);

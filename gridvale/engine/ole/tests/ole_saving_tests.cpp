@@ -20,6 +20,7 @@
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -78,13 +79,7 @@ COLORREF DrawnColour(KXOLECONTROL* control) {
 
 class OleSaving : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    server_ = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server_, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
+  static void SetUpTestSuite() { RegisterTestServer(&server_); }
   void SetUp() override {
     ASSERT_EQ(roiAttachThread(), 0);
     pool_ = KcPoolCreate(0);

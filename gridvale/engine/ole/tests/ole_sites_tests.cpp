@@ -14,6 +14,7 @@
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_control.h"
 #include "ole/tests/host_site.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -21,16 +22,8 @@ using Events = std::vector<std::string>;
 
 class OleSites : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    server_ = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server_, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
-  static void TearDownTestSuite() {
-    if (auto unreg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllUnregisterServer"))) unreg();
-  }
+  static void SetUpTestSuite() { RegisterTestServer(&server_); }
+  static void TearDownTestSuite() { UnregisterTestServer(server_); }
   void SetUp() override {
     ASSERT_EQ(roiAttachThread(), 0);
     frame_ =

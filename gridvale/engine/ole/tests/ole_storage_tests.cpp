@@ -20,6 +20,7 @@
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_control.h"
 #include "ole/ole_storage.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -41,13 +42,7 @@ KXOLESTORAGEOPEN Request(const std::wstring& name, int32_t access, int32_t shari
 
 class OleStorage : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
+  static void SetUpTestSuite() { RegisterTestServer(); }
   void SetUp() override {
     ASSERT_EQ(roiAttachThread(), 0);
     path_ = TempPath(L"kx_ole_holder.stg");

@@ -11,6 +11,7 @@
 
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -22,16 +23,8 @@ const wchar_t kReport[] =
 
 class OleTool : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    server_ = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server_, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
-  static void TearDownTestSuite() {
-    if (auto unreg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server_, "DllUnregisterServer"))) unreg();
-  }
+  static void SetUpTestSuite() { RegisterTestServer(&server_); }
+  static void TearDownTestSuite() { UnregisterTestServer(server_); }
   void SetUp() override {
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);

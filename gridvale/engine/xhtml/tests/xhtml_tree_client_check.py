@@ -5,8 +5,11 @@ and shows its plus icon, a click on the plus icon shows them again; the group of
 row one level down keeps its own state; the page object's Collapse and ExpandAllChildren do
 the same for a row's group; the band filter keeps the first level; the expanded nodes go
 into the posted context, and the page gvtool writes again from that context starts with
-them. The HTML and plain XHTML pages show every row and post the page object's Collapse
-back to the server with its row, their rows unchanged."""
+them. The HTML and plain XHTML pages post the page object's Collapse
+back to the server with its row. The HTML page shows every row; the plain XHTML page leaves
+the rows of collapsed nodes out of sight, its group rows show the icon of their node's
+state, placed by their level's rule, and a click on an icon shows or hides the node's rows,
+its trailer included, on the client."""
 import html
 import json
 import os
@@ -14,6 +17,7 @@ import re
 import shutil
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 import kxcheck
 import xslt_pages_check as xslt
@@ -82,6 +86,10 @@ window.kxSteps = function (step, click, root) {
 POSTBACK_STEPS = """
 window.kxSteps = function (step, click, root) {
   step("collapseCall", function () { return [webGV.Collapse(1), kxShown(root)]; });
+  if (!document.getElementById("webGV_plusicon2_0")) return;
+  step("innerOpened", function () { return click("webGV_plusicon2_0"); });
+  step("outerClosed", function () { return click("webGV_minusicon1_0"); });
+  step("outerOpened", function () { return click("webGV_plusicon1_0"); });
 };
 """
 
@@ -116,6 +124,10 @@ def run_page(page, path, root, steps):
     return json.loads(html.unescape(found.group(1)))
 
 
+# The plain page's icons by the server's tree: the first level expanded, the second collapsed.
+PLAIN_ICONS = ["minusicon1_0", "plusicon2_0", "plusicon2_2", "minusicon1_3", "plusicon2_3"]
+# What the plain page shows of them: the collapsed second level's rows left out of sight.
+PLAIN_ROWS = ["A&", "x", "y", "B<", "z"]
 EVERY_ROW = ["A&", "x", "1", "2", "y", "3", "B<", "z", "4", "5"]
 
 
@@ -179,9 +191,17 @@ window.kxSteps = function (step, click, root) {
 
 def check_xslt_trailer(checks, folder):
     """A collapsed group hides its trailer, the other group's stays."""
-    source, _ = xslt.tree_run(folder, "trailer", TRAILER_REPORT)
+    source, places = xslt.tree_run(folder, "trailer", TRAILER_REPORT)
     page = os.path.join(folder, "trailer.txt")
     kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(page))
+    # Each group's data, the one after a trailer too, names its values as the first group's.
+    data = ET.parse(os.path.join(places["xml"], os.listdir(places["xml"])[0])).getroot()
+
+    groups = [sorted({e.tag for e in g.iter() if e is not g and not e.tag.startswith("band") and e.tag != "detail"})
+              for g in data if g.find(".//detail") is not None]
+    checks.equal("XSLT trailer: the groups' data names", groups, [["c1", "c2", "c3"]] * 2)
+    checks.equal("XSLT trailer: the trailers' data names",
+                 [[c.tag for c in g] for g in data if g.find(".//detail") is None], [["webGV_t1_2"], ["webGV_t1_4"]])
     got = run_page(page, os.path.join(folder, "trailer.probe.html"), "webGV", TRAILER_STEPS)
     checks.equal(f"XSLT trailer: uncaught errors ({got})", got.get("errors"), [])
     start = ["minusicon1_0", "A&", "minusicon2_0", "x", "1", "2", "plusicon2_2", "y", "6",
@@ -210,7 +230,7 @@ def check_xslt_pictures(checks, folder):
     checks.equal("XSLT pictures: expanded again", pictures(got.get("expanded")), start)
 
 
-def check_postback(checks, folder, what, option, name, root):
+def check_postback(checks, folder, what, option, name, root, icons=None):
     """A page whose tree lives on the server: every row shown, Collapse posts the action."""
     source = os.path.join(folder, name + ".srd")
     with open(source, "w", encoding="utf-8") as f:
@@ -220,12 +240,76 @@ def check_postback(checks, folder, what, option, name, root):
     probe = os.path.join(folder, name + (".probe.xhtml" if "--xhtml" in option else ".probe.html"))
     got = run_page(page, probe, root, POSTBACK_STEPS)
     checks.equal(f"{what}: uncaught errors ({got})", got.get("errors"), [])
-    checks.equal(f"{what}: every row shown", got.get("before"), EVERY_ROW)
-    checks.equal(f"{what}: Collapse(1) leaves the rows to the server", got.get("collapseCall"), [1, EVERY_ROW])
+
+    def rows(shown):
+        return [i for i in shown or [] if "icon" not in i]
+    shown = EVERY_ROW if icons is None else PLAIN_ROWS
+    checks.equal(f"{what}: the rows shown", rows(got.get("before")), shown)
+    collapse = got.get("collapseCall") or [None, None]
+    checks.equal(f"{what}: Collapse(1) leaves the rows to the server", [collapse[0], rows(collapse[1])], [1, shown])
     posted = got.get("posted") or [["", ""]]
-    checks.equal(f"{what}: the posted action", [p[0] for p in posted], ["Collapse"])
     checks.true(f"{what}: the posted context names the row ({posted})", "(row 0)" in posted[0][1])
-    checks.equal(f"{what}: the events", got.get("events"), ["Collapsing 1"])
+    if icons is None:
+        checks.equal(f"{what}: the posted action", [p[0] for p in posted], ["Collapse"])
+        checks.equal(f"{what}: the events", got.get("events"), ["Collapsing 1"])
+        return
+    # Each group row shows the icon of its node's state, placed by its level's rule; a click
+    # on an icon shows or hides the node's rows on the client, an inner collapsed node
+    # keeping its own hidden.
+    checks.equal(f"{what}: the shown icons", [i for i in got.get("before") or [] if "icon" in i], icons)
+    opened = ["minusicon1_0", "A&", "minusicon2_0", "x", "1", "2", "plusicon2_2", "y",
+              "minusicon1_3", "B<", "plusicon2_3", "z"]
+    checks.equal(f"{what}: the inner node of row 0 expanded by its plus icon", got.get("innerOpened"), opened)
+    checks.equal(f"{what}: the outer node collapsed by its minus icon", got.get("outerClosed"),
+                 ["plusicon1_0", "A&", "minusicon1_3", "B<", "plusicon2_3", "z"])
+    checks.equal(f"{what}: expanded again with its inner nodes as they were", got.get("outerOpened"), opened)
+    checks.equal(f"{what}: the posted action", [p[0] for p in posted], ["Collapse"])
+    checks.equal(f"{what}: the events", got.get("events"),
+                 ["Collapsing 1", "Expanding 1", "Expanded 1", "Collapsing 1", "Collapsed 1", "Expanding 1", "Expanded 1"])
+    with open(page, encoding="utf-8") as f:
+        checks.equal(f"{what}: every icon placed by its class", xslt.unplaced_icons(ET.fromstring(f.read())), [])
+
+
+def check_plain_trailer(checks, folder):
+    """On a plain page a collapsed group hides its trailer, the other group's stays."""
+    source = os.path.join(folder, "plain_trailer.srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(TRAILER_REPORT)
+    page = os.path.join(folder, "plain_trailer.page")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(page))
+    got = run_page(page, os.path.join(folder, "plain_trailer.probe.xhtml"), "webGV_gridvale", TRAILER_STEPS)
+    checks.equal(f"XHTML trailer: uncaught errors ({got})", got.get("errors"), [])
+    start = ["minusicon1_0", "A&", "plusicon2_0", "x", "plusicon2_2", "y", "6", "minusicon1_3", "B<", "plusicon2_3", "z", "9"]
+    checks.equal("XHTML trailer: every group's trailer", got.get("before"), start)
+    checks.equal("XHTML trailer: the collapsed group without its trailer", got.get("collapsed"),
+                 ["plusicon1_0", "A&"] + start[7:])
+    checks.equal("XHTML trailer: expanded again", got.get("expanded"), start)
+
+
+GRID_STEPS = """
+window.kxSteps = function (step, click, root) {
+  step("innerOpened", function () { return click("webGV_plusicon2_0"); });
+  step("outerClosed", function () { return click("webGV_minusicon1_0"); });
+};
+"""
+
+
+def check_plain_tree_grid(checks, folder):
+    """A plain tree grid page expands and collapses its nodes on the client as a tree does."""
+    source = os.path.join(folder, "plain_grid.srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(REPORT.replace("processing=8", "processing=9"))
+    page = os.path.join(folder, "plain_grid.page")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(page))
+    got = run_page(page, os.path.join(folder, "plain_grid.probe.xhtml"), "webGV_gridvale", GRID_STEPS)
+    checks.equal(f"XHTML grid: uncaught errors ({got})", got.get("errors"), [])
+    checks.equal("XHTML grid: the collapsed second level's rows out of sight", got.get("before"),
+                 ["minusicon1_0", "A&", "plusicon2_0", "x", "plusicon2_2", "y", "minusicon1_3", "B<", "plusicon2_3", "z"])
+    checks.equal("XHTML grid: the inner node of row 0 expanded", got.get("innerOpened"),
+                 ["minusicon1_0", "A&", "minusicon2_0", "x", "1", "2", "plusicon2_2", "y",
+                  "minusicon1_3", "B<", "plusicon2_3", "z"])
+    checks.equal("XHTML grid: the outer node collapsed", got.get("outerClosed"),
+                 ["plusicon1_0", "A&", "minusicon1_3", "B<", "plusicon2_3", "z"])
 
 
 def main():
@@ -235,7 +319,9 @@ def main():
         check_xslt_trailer(checks, folder)
         check_xslt_pictures(checks, folder)
         check_postback(checks, folder, "HTML", ["--html"], "html_tree", "webGV_dataForm")
-        check_postback(checks, folder, "XHTML", ["--xhtml", "0"], "plain_tree", "webGV_gridvale")
+        check_postback(checks, folder, "XHTML", ["--xhtml", "0"], "plain_tree", "webGV_gridvale", PLAIN_ICONS)
+        check_plain_trailer(checks, folder)
+        check_plain_tree_grid(checks, folder)
     return checks.done()
 
 

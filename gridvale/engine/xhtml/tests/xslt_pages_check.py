@@ -130,6 +130,7 @@ def check_tree(checks, folder):
     checks.true("the icons expand and collapse their node",
                 all("TVExpandByClick(this)" in (e.get("onclick") or "") or
                     "TVCollapseByClick(this)" in (e.get("onclick") or "") for e in result.iter("img")))
+    checks.equal("every tree icon's class has a rule that places it", unplaced_icons(result), [])
     plain = os.path.join(folder, "tree_plain.xhtml")
     kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
     with open(plain, encoding="utf-8") as f:
@@ -217,6 +218,26 @@ def page_context(places):
         if found:
             return found.group(1)
     return None
+
+
+def class_rules(root):
+    """The declarations of each class selector in the page's style elements, joined."""
+    text = "".join("".join(e.itertext()) for e in root.iter() if e.tag.rsplit("}", 1)[-1] == "style")
+    rules = {}
+    for selectors, body in re.findall(r"([^{}]+)\{([^}]*)\}", text):
+        for selector in selectors.split(","):
+            selector = selector.strip()
+            if selector.startswith("."):
+                rules[selector[1:]] = rules.get(selector[1:], "") + body.replace(" ", "") + ";"
+    return rules
+
+
+def unplaced_icons(root):
+    """The tree icons (images whose id names an icon) without a class whose rule gives them
+    an absolute position: their ids with their classes."""
+    rules = class_rules(root)
+    return [(e.get("id"), e.get("class")) for e in root.iter() if e.tag.rsplit("}", 1)[-1] == "img"
+            and "icon" in (e.get("id") or "") and "position:absolute" not in rules.get(e.get("class") or "", "")]
 
 
 def hidden_classes(root):

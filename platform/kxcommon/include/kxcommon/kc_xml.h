@@ -21,6 +21,7 @@
 #pragma once
 
 #include "kxcommon/kc_string.h"
+#include "kxcommon/kc_textbuf.h"
 
 #include <objbase.h>
 
@@ -411,3 +412,9 @@ __CRT_UUID_DECL(IKcXmlService, 0x5c0e7d24, 0x8a43, 0x4f1b, 0xb6, 0xd2, 0x3e, 0x9
 KCAPI HRESULT KcXmlServiceCreate(IKcXmlService** service);
 // 1 when `name` is an XML 1.0 name, else 0 (null gives 0).
 KCAPI int KcXmlIsName(const wchar_t* name);
+// Appends the document's text, as WriteToString writes it without an encoding, to `out`:
+// the writer writes into the buffer itself. `front` characters of room are kept before an
+// empty buffer's text (KcTextBufReserveFront), so that the text can be handed on in
+// place. E_INVALIDARG for a document the service did not make; on failure `out` holds
+// what it held.
+KCAPI HRESULT KcXmlWriteToTextBuffer(IKcXmlDocument* document, int indent, int32_t front, GVTextBuffer* out);

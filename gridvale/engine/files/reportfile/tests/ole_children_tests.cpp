@@ -29,6 +29,7 @@
 #include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
 #include "styles/nested.h"
+#include "ole/tests/ole_test_server.h"
 
 namespace {
 
@@ -60,13 +61,7 @@ GVInstance* childOf(GVInstance* parent) {
 
 class OleChildren : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
+  static void SetUpTestSuite() { RegisterTestServer(); }
 };
 
 TEST_F(OleChildren, AChildsObjectIsSavedUnderItsNumbersAndDrawnAgain) {

@@ -20,6 +20,7 @@
 #include "kxsupport/utf8.h"
 #include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
+#include "ole/tests/ole_test_server.h"
 
 extern "C" IKX_GV_ExternalFunctions* GV_STDCALL CreateExternalFunctions();
 extern "C" int32_t GV_STDCALL gvOleInsertObject(GVInstance* instance, const wchar_t* object, const wchar_t* classText);
@@ -48,13 +49,7 @@ GVOleGobRecord* OleGob(GVInstance* instance) {
 
 class OleActivation : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
+  static void SetUpTestSuite() { RegisterTestServer(); }
   void SetUp() override {
     ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
     gob = OleGob(control.instance);
@@ -129,11 +124,7 @@ TEST_F(OleActivation, AnObjectEndingItsOwnActivationIsForgotten) {
 // mode, the gob's name), its events have a listener and its extended control its names,
 // as the control logs them when it is saved.
 TEST_F(OleActivation, AControlInAReportHearsItsAmbients) {
-  wchar_t folder[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, folder);
-  const std::wstring log = std::wstring(folder) + L"kx_ole_activation.log";
-  DeleteFileW(log.c_str());
-  SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log.c_str());
+  const std::wstring log = StartTestServerLog(L"kx_ole_activation.log");
   ASSERT_EQ(gvOleInsertObject(control.instance, L"o", L"{6B1F3A10-2C4D-4E5F-9A01-0000000000C1}"), 0);
   KXOLECONTROL* held = gvOleGobControl(gob);
   ASSERT_NE(held, nullptr);

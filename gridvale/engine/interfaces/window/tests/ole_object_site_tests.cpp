@@ -23,6 +23,7 @@
 #include "model/per_row_objects.h"
 #include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
+#include "ole/tests/ole_test_server.h"
 
 extern "C" int32_t GV_STDCALL gvOleInsertObject(GVInstance* instance, const wchar_t* object, const wchar_t* classText);
 extern "C" int32_t GV_STDCALL gvOleObjectVerb(GVInstance* instance, const wchar_t* object, int32_t kind, int32_t verb);
@@ -63,22 +64,12 @@ std::string ReadFile(const std::wstring& path) {
 
 class OleObjectSite : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    HMODULE server = LoadLibraryW(L"" KX_TESTOLE_DLL);
-    ASSERT_NE(server, nullptr);
-    auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(GetProcAddress(server, "DllRegisterServer"));
-    ASSERT_NE(reg, nullptr);
-    ASSERT_EQ(reg(), S_OK);
-  }
+  static void SetUpTestSuite() { RegisterTestServer(); }
   void SetUp() override {
     ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
     gob = OleGob(control.instance);
     ASSERT_NE(gob, nullptr);
-    wchar_t folder[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, folder);
-    log = std::wstring(folder) + L"kx_ole_object_site.log";
-    DeleteFileW(log.c_str());
-    SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log.c_str());
+    log = StartTestServerLog(L"kx_ole_object_site.log");
     notified.clear();
     gvSetHostCallback(control.instance, RecordNotification, 0);
     ASSERT_EQ(gvOleInsertObject(control.instance, L"o", L"KxTest.Drawing"), 0);

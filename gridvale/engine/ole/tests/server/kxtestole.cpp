@@ -25,6 +25,7 @@
 #include "kxtestole_inplace.h"
 #include "kxtestole_link.h"
 #include "kxtestole_page.h"
+#include "kxtestole_shared.h"
 
 namespace {
 
@@ -164,14 +165,7 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
     *out = kDrawingClass;
     return S_OK;
   }
-  STDMETHODIMP GetUserType(DWORD, LPOLESTR* out) override {
-    if (!out) return E_POINTER;
-    const size_t bytes = sizeof(kDrawingUserType);
-    *out = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
-    if (!*out) return E_OUTOFMEMORY;
-    memcpy(*out, kDrawingUserType, bytes);
-    return S_OK;
-  }
+  STDMETHODIMP GetUserType(DWORD, LPOLESTR* out) override { return kxTestCopyText(kDrawingUserType, out); }
   STDMETHODIMP SetExtent(DWORD, SIZEL* size) override {
     if (!size) return E_POINTER;
     extent_ = *size;
@@ -340,45 +334,12 @@ class Drawing final : public IOleObject, public IViewObject2, public IDataObject
   InPlaceDrawing inPlace_{static_cast<IOleObject*>(this), &color_};
 };
 
-class Factory final : public IClassFactory {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-    *out = static_cast<IClassFactory*>(this);
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* drawing = new (std::nothrow) Drawing;
-    if (!drawing) return E_OUTOFMEMORY;
-    const HRESULT hr = static_cast<IOleObject*>(drawing)->QueryInterface(iid, out);
-    static_cast<IOleObject*>(drawing)->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL lock) override {
-    if (lock) InterlockedIncrement(&serverLocks);
-    else InterlockedDecrement(&serverLocks);
-    return S_OK;
-  }
-};
-
-Factory factory;
-
-bool setValue(const wchar_t* key, const wchar_t* name, const wchar_t* value) {
-  HKEY handle = nullptr;
-  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) != ERROR_SUCCESS)
-    return false;
-  const LONG set = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                                  static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
-  RegCloseKey(handle);
-  return set == ERROR_SUCCESS;
+void lockServer(BOOL lock) {
+  if (lock) InterlockedIncrement(&serverLocks);
+  else InterlockedDecrement(&serverLocks);
 }
+
+KxTestFactory<Drawing, IOleObject> factory{lockServer};
 
 }  // namespace
 
@@ -415,26 +376,13 @@ STDAPI DllCanUnloadNow() {
 STDAPI DllRegisterServer() {
   wchar_t path[MAX_PATH] = {};
   if (!GetModuleFileNameW(module, path, MAX_PATH)) return SELFREG_E_CLASS;
-  wchar_t key[128];
-  swprintf(key, 128, L"CLSID\\%ls", kDrawingId);
-  wchar_t server[160];
-  swprintf(server, 160, L"%ls\\InprocServer32", key);
-  wchar_t progIdKey[160];
-  swprintf(progIdKey, 160, L"%ls\\ProgID", key);
-  wchar_t classKey[64];
-  swprintf(classKey, 64, L"%ls\\CLSID", kDrawingProgId);
-  const bool done = setValue(key, nullptr, kDrawingUserType) && setValue(server, nullptr, path) &&
-                    setValue(server, L"ThreadingModel", L"Apartment") && setValue(progIdKey, nullptr, kDrawingProgId) &&
-                    setValue(kDrawingProgId, nullptr, kDrawingUserType) && setValue(classKey, nullptr, kDrawingId) &&
-                    kxTestControlRegister(path);
+  const bool done = kxTestRegisterClass(kDrawingId, kDrawingUserType, kDrawingProgId) &&
+                    kxTestRegisterInproc(kDrawingId, path) && kxTestControlRegister(path);
   return done && KxTestRegisterLink(path) ? S_OK : SELFREG_E_CLASS;
 }
 
 STDAPI DllUnregisterServer() {
-  wchar_t key[128];
-  swprintf(key, 128, L"CLSID\\%ls", kDrawingId);
-  RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
-  RegDeleteTreeW(HKEY_CLASSES_ROOT, kDrawingProgId);
+  kxTestUnregisterClass(kDrawingId, kDrawingProgId);
   kxTestControlUnregister();
   KxTestUnregisterLink();
   return S_OK;

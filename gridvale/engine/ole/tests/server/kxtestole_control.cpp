@@ -16,6 +16,7 @@
 #include "kxtestole_control.h"
 
 #include "kxtestole_page.h"
+#include "kxtestole_shared.h"
 
 #include <ocidl.h>
 #include <olectl.h>
@@ -261,13 +262,7 @@ class Control final : public IOleObject,
     *out = kKxTestControlClass;
     return S_OK;
   }
-  STDMETHODIMP GetUserType(DWORD, LPOLESTR* out) override {
-    if (!out) return E_POINTER;
-    *out = static_cast<LPOLESTR>(CoTaskMemAlloc(sizeof(kControlUserType)));
-    if (!*out) return E_OUTOFMEMORY;
-    memcpy(*out, kControlUserType, sizeof(kControlUserType));
-    return S_OK;
-  }
+  STDMETHODIMP GetUserType(DWORD, LPOLESTR* out) override { return kxTestCopyText(kControlUserType, out); }
   STDMETHODIMP SetExtent(DWORD, SIZEL* size) override {
     if (!size) return E_POINTER;
     extent_ = *size;
@@ -515,60 +510,21 @@ class Control final : public IOleObject,
   Point properties_{this, IID_IPropertyNotifySink};
 };
 
-class Factory final : public IClassFactory {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-    *out = static_cast<IClassFactory*>(this);
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* control = new (std::nothrow) Control;
-    if (!control) return E_OUTOFMEMORY;
-    const HRESULT hr = static_cast<IOleObject*>(control)->QueryInterface(iid, out);
-    static_cast<IOleObject*>(control)->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
-
-Factory factory;
-
-bool setValue(const wchar_t* key, const wchar_t* name, const wchar_t* value) {
-  HKEY handle = nullptr;
-  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) != ERROR_SUCCESS)
-    return false;
-  const LONG set = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                                  static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
-  RegCloseKey(handle);
-  return set == ERROR_SUCCESS;
-}
+KxTestFactory<Control, IOleObject> factory;
 
 }  // namespace
 
 HRESULT kxTestControlClassObject(REFIID iid, void** out) { return factory.QueryInterface(iid, out); }
 
 bool kxTestControlRegister(const wchar_t* serverPath) {
-  std::wstring key = std::wstring(L"CLSID\\") + kControlId;
-  return setValue(key.c_str(), nullptr, kControlUserType) &&
-         setValue((key + L"\\InprocServer32").c_str(), nullptr, serverPath) &&
-         setValue((key + L"\\InprocServer32").c_str(), L"ThreadingModel", L"Apartment") &&
-         setValue((key + L"\\ProgID").c_str(), nullptr, kControlProgId) &&
-         setValue((key + L"\\Control").c_str(), nullptr, L"") && setValue(kControlProgId, nullptr, kControlUserType) &&
-         setValue((std::wstring(kControlProgId) + L"\\CLSID").c_str(), nullptr, kControlId) &&
+  return kxTestRegisterClass(kControlId, kControlUserType, kControlProgId) &&
+         kxTestRegisterInproc(kControlId, serverPath) &&
+         kxTestSetValue(kxTestClassKey(kControlId) + L"\\Control", nullptr, L"") &&
          kxTestControlPageRegister(serverPath);
 }
 
 void kxTestControlUnregister() {
-  RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + kControlId).c_str());
-  RegDeleteTreeW(HKEY_CLASSES_ROOT, kControlProgId);
+  kxTestUnregisterClass(kControlId, kControlProgId);
   kxTestControlPageUnregister();
 }
 

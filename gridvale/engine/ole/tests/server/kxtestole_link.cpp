@@ -15,6 +15,8 @@
 #include <new>
 #include <string>
 
+#include "kxtestole_shared.h"
+
 const CLSID kKxTestLinkClass = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xA1}};
 
 namespace {
@@ -26,15 +28,6 @@ const wchar_t kDefaultSource[] = L"C:\\kxtest\\link.txt";
 constexpr COLORREF kLinkColor = 0x0000A000;
 
 LONG liveLinks = 0;
-
-HRESULT copyText(const std::wstring& text, LPOLESTR* out) {
-  if (!out) return E_POINTER;
-  const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-  *out = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
-  if (!*out) return E_OUTOFMEMORY;
-  memcpy(*out, text.c_str(), bytes);
-  return S_OK;
-}
 
 class Link final : public IOleObject, public IOleLink, public IViewObject2, public IPersistStorage {
  public:
@@ -104,7 +97,7 @@ class Link final : public IOleObject, public IOleLink, public IViewObject2, publ
     return S_OK;
   }
   STDMETHODIMP GetUserType(DWORD kind, LPOLESTR* out) override {
-    return copyText(kind == USERCLASSTYPE_SHORT ? L"Link" : kLinkUserType, out);
+    return kxTestCopyText(kind == USERCLASSTYPE_SHORT ? L"Link" : kLinkUserType, out);
   }
   STDMETHODIMP SetExtent(DWORD, SIZEL* size) override {
     if (!size) return E_POINTER;
@@ -187,7 +180,7 @@ class Link final : public IOleObject, public IOleLink, public IViewObject2, publ
       if (out) *out = nullptr;
       return MK_E_NOOBJECT;
     }
-    return copyText(source_, out);
+    return kxTestCopyText(source_.c_str(), out);
   }
   STDMETHODIMP BindToSource(DWORD, IBindCtx*) override { return MK_E_NOOBJECT; }
   STDMETHODIMP BindIfRunning() override { return S_OK; }
@@ -283,41 +276,7 @@ class Link final : public IOleObject, public IOleLink, public IViewObject2, publ
   IMoniker* moniker_ = nullptr;  // the moniker last set, or none
 };
 
-class LinkFactory final : public IClassFactory {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-    *out = static_cast<IClassFactory*>(this);
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* link = new (std::nothrow) Link;
-    if (!link) return E_OUTOFMEMORY;
-    const HRESULT hr = static_cast<IOleObject*>(link)->QueryInterface(iid, out);
-    static_cast<IOleObject*>(link)->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
-
-LinkFactory linkFactory;
-
-bool setValue(const wchar_t* key, const wchar_t* name, const wchar_t* value) {
-  HKEY handle = nullptr;
-  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) != ERROR_SUCCESS)
-    return false;
-  const LONG set = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                                  static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
-  RegCloseKey(handle);
-  return set == ERROR_SUCCESS;
-}
+KxTestFactory<Link, IOleObject> linkFactory;
 
 }  // namespace
 
@@ -326,19 +285,7 @@ HRESULT KxTestLinkClassObject(REFIID iid, void** out) { return linkFactory.Query
 LONG KxTestLiveLinks() { return liveLinks; }
 
 bool KxTestRegisterLink(const wchar_t* path) {
-  wchar_t key[128], server[160], progIdKey[160], classKey[64];
-  swprintf(key, 128, L"CLSID\\%ls", kLinkId);
-  swprintf(server, 160, L"%ls\\InprocServer32", key);
-  swprintf(progIdKey, 160, L"%ls\\ProgID", key);
-  swprintf(classKey, 64, L"%ls\\CLSID", kLinkProgId);
-  return setValue(key, nullptr, kLinkUserType) && setValue(server, nullptr, path) &&
-         setValue(server, L"ThreadingModel", L"Apartment") && setValue(progIdKey, nullptr, kLinkProgId) &&
-         setValue(kLinkProgId, nullptr, kLinkUserType) && setValue(classKey, nullptr, kLinkId);
+  return kxTestRegisterClass(kLinkId, kLinkUserType, kLinkProgId) && kxTestRegisterInproc(kLinkId, path);
 }
 
-void KxTestUnregisterLink() {
-  wchar_t key[128];
-  swprintf(key, 128, L"CLSID\\%ls", kLinkId);
-  RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
-  RegDeleteTreeW(HKEY_CLASSES_ROOT, kLinkProgId);
-}
+void KxTestUnregisterLink() { kxTestUnregisterClass(kLinkId, kLinkProgId); }

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "kxtestole_shared.h"
+
 const CLSID kKxTestControlPageClass = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC2}};
 
 namespace {
@@ -156,51 +158,14 @@ class Page final : public IPropertyPage {
   std::vector<IUnknown*> objects_;
 };
 
-class Factory final : public IClassFactory {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-    *out = static_cast<IClassFactory*>(this);
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* page = new (std::nothrow) Page;
-    if (!page) return E_OUTOFMEMORY;
-    const HRESULT hr = page->QueryInterface(iid, out);
-    page->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL) override { return S_OK; }
-};
-
-Factory factory;
-
-bool setValue(const std::wstring& key, const wchar_t* name, const wchar_t* value) {
-  HKEY handle = nullptr;
-  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) !=
-      ERROR_SUCCESS)
-    return false;
-  const LONG set = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                                  static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
-  RegCloseKey(handle);
-  return set == ERROR_SUCCESS;
-}
+KxTestFactory<Page, IPropertyPage> factory;
 
 }  // namespace
 
 HRESULT kxTestControlPageClassObject(REFIID iid, void** out) { return factory.QueryInterface(iid, out); }
 
 bool kxTestControlPageRegister(const wchar_t* serverPath) {
-  const std::wstring key = std::wstring(L"CLSID\\") + kPageId;
-  return setValue(key, nullptr, kTitle) && setValue(key + L"\\InprocServer32", nullptr, serverPath) &&
-         setValue(key + L"\\InprocServer32", L"ThreadingModel", L"Apartment");
+  return kxTestRegisterClass(kPageId, kTitle, nullptr) && kxTestRegisterInproc(kPageId, serverPath);
 }
 
-void kxTestControlPageUnregister() { RegDeleteTreeW(HKEY_CLASSES_ROOT, (std::wstring(L"CLSID\\") + kPageId).c_str()); }
+void kxTestControlPageUnregister() { kxTestUnregisterClass(kPageId, nullptr); }

@@ -26,6 +26,7 @@
 #include <new>
 
 #include "kxtestole_inplace.h"
+#include "kxtestole_shared.h"
 
 namespace {
 
@@ -216,13 +217,7 @@ class LocalDrawing final : public IOleObject, public IDataObject, public IPersis
     *out = kLocalClass;
     return S_OK;
   }
-  STDMETHODIMP GetUserType(DWORD, LPOLESTR* out) override {
-    if (!out) return E_POINTER;
-    *out = static_cast<LPOLESTR>(CoTaskMemAlloc(sizeof(kLocalUserType)));
-    if (!*out) return E_OUTOFMEMORY;
-    memcpy(*out, kLocalUserType, sizeof(kLocalUserType));
-    return S_OK;
-  }
+  STDMETHODIMP GetUserType(DWORD, LPOLESTR* out) override { return kxTestCopyText(kLocalUserType, out); }
   STDMETHODIMP SetExtent(DWORD, SIZEL* size) override {
     if (!size) return E_POINTER;
     extent_ = *size;
@@ -436,74 +431,30 @@ HRESULT LocalDrawing::enumOneFormat(const FORMATETC& format, IEnumFORMATETC** ou
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-class Factory final : public IClassFactory {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (iid != IID_IUnknown && iid != IID_IClassFactory) return E_NOINTERFACE;
-    *out = static_cast<IClassFactory*>(this);
-    return S_OK;
+void lockServer(BOOL lock) {
+  if (lock) {
+    InterlockedIncrement(&serverLocks);
+  } else {
+    InterlockedDecrement(&serverLocks);
+    mayLeave();
   }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP CreateInstance(IUnknown* outer, REFIID iid, void** out) override {
-    if (!out) return E_POINTER;
-    *out = nullptr;
-    if (outer) return CLASS_E_NOAGGREGATION;
-    auto* drawing = new (std::nothrow) LocalDrawing;
-    if (!drawing) return E_OUTOFMEMORY;
-    const HRESULT hr = static_cast<IOleObject*>(drawing)->QueryInterface(iid, out);
-    static_cast<IOleObject*>(drawing)->Release();
-    return hr;
-  }
-  STDMETHODIMP LockServer(BOOL lock) override {
-    if (lock) {
-      InterlockedIncrement(&serverLocks);
-    } else {
-      InterlockedDecrement(&serverLocks);
-      mayLeave();
-    }
-    return S_OK;
-  }
-};
-
-Factory factory;
-
-bool setValue(const wchar_t* key, const wchar_t* name, const wchar_t* value) {
-  HKEY handle = nullptr;
-  if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key, 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr) != ERROR_SUCCESS)
-    return false;
-  const LONG set = RegSetValueExW(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
-                                  static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
-  RegCloseKey(handle);
-  return set == ERROR_SUCCESS;
 }
+
+KxTestFactory<LocalDrawing, IOleObject> factory{lockServer};
 
 bool registerServer() {
   wchar_t path[MAX_PATH] = {};
   if (!GetModuleFileNameW(nullptr, path, MAX_PATH)) return false;
   wchar_t command[MAX_PATH + 2];
   swprintf(command, MAX_PATH + 2, L"\"%ls\"", path);
-  wchar_t key[128], local[160], handler[160], progIdKey[160], miscKey[160], classKey[64];
-  swprintf(key, 128, L"CLSID\\%ls", kLocalId);
-  swprintf(local, 160, L"%ls\\LocalServer32", key);
-  swprintf(handler, 160, L"%ls\\InprocHandler32", key);
-  swprintf(progIdKey, 160, L"%ls\\ProgID", key);
-  swprintf(miscKey, 160, L"%ls\\MiscStatus", key);
-  swprintf(classKey, 64, L"%ls\\CLSID", kLocalProgId);
-  return setValue(key, nullptr, kLocalUserType) && setValue(local, nullptr, command) &&
-         setValue(handler, nullptr, L"ole32.dll") && setValue(progIdKey, nullptr, kLocalProgId) &&
-         setValue(miscKey, nullptr, L"0") && setValue(kLocalProgId, nullptr, kLocalUserType) &&
-         setValue(classKey, nullptr, kLocalId);
+  const std::wstring key = kxTestClassKey(kLocalId);
+  return kxTestRegisterClass(kLocalId, kLocalUserType, kLocalProgId) &&
+         kxTestSetValue(key + L"\\LocalServer32", nullptr, command) &&
+         kxTestSetValue(key + L"\\InprocHandler32", nullptr, L"ole32.dll") &&
+         kxTestSetValue(key + L"\\MiscStatus", nullptr, L"0");
 }
 
-void unregisterServer() {
-  wchar_t key[128];
-  swprintf(key, 128, L"CLSID\\%ls", kLocalId);
-  RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
-  RegDeleteTreeW(HKEY_CLASSES_ROOT, kLocalProgId);
-}
+void unregisterServer() { kxTestUnregisterClass(kLocalId, kLocalProgId); }
 
 bool hasSwitch(const wchar_t* line, const wchar_t* name) {
   for (const wchar_t* at = line; (at = wcspbrk(at, L"/-")) != nullptr; ++at)
