@@ -407,6 +407,23 @@ bool makeInkEntry(GVInstance* instance, GVColumnGobRecord* column, COLORREF colo
   return true;
 }
 
+// Makes an ink-edit column a plain edit column: its code (the ink edit's bits are the
+// edit's) and its settings block, which every reader of a plain edit column takes as the
+// edit's (format, focus rectangle), keeping the focus-rectangle option. False when the
+// block cannot be made (the column is left as it was).
+bool makePlainEditColumn(GVInstance* instance, GVColumnGobRecord* column) {
+  auto* edit = static_cast<GVEditSettings*>(gvInstanceAlloc(instance, sizeof(GVEditSettings)));
+  if (!edit) return false;
+  if (const auto* ink = static_cast<const GVInkEditSettings*>(column->editSettings)) {
+    edit->focusRectangle = static_cast<uint16_t>((ink->flags & GV_INKEDIT_FOCUSRECTANGLE) != 0);
+    KcPoolFree(instance->pool, ink->factoid);
+    KcPoolFree(instance->pool, column->editSettings);
+  }
+  column->editSettings = edit;
+  column->editStyle = (column->editStyle & ~static_cast<uint32_t>(kCodeInk)) | kCodeEdit;
+  return true;
+}
+
 }  // namespace
 
 int gvEditEntryCount(const GVInstance* instance) {
@@ -455,8 +472,8 @@ void gvCreateEditControl(GVInstance* instance, GVColumnGobRecord* column, int re
   if ((code & kCodeInk) && !windowless) {
     if (makeInkEntry(instance, column, service->ColumnBackColor(column), code)) return;
     // No ink host can be made here (the ink edit control is not on this system): the
-    // column is edited as a plain edit, its options kept, for the rest of the report's life.
-    column->editStyle = (column->editStyle & ~static_cast<uint32_t>(kCodeInk)) | kCodeEdit;
+    // column is a plain edit column, its style options kept, for the rest of the report's life.
+    if (!makePlainEditColumn(instance, column)) return;
     code = gvColumnEditCode(instance, column);
   }
   if (code & kCodeRich) {

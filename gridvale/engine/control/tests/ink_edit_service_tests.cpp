@@ -159,7 +159,16 @@ TEST_F(InkEditService, WithoutAnInkControlTheColumnIsAPlainEdit) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->inkHost, nullptr);
   EXPECT_EQ(entry->editCode & GV_EDIT_STYLE_MASK, static_cast<uint32_t>(GV_EDIT_STYLE_EDIT));
-  EXPECT_EQ(Item(2, 1), L"bob");
+  // The plain editor is a normal in-place edit showing the cell's text, and typing in
+  // it reaches the item.
+  EXPECT_TRUE(IsWindowVisible(memo));
+  EXPECT_EQ(WindowText(memo), L"bob");
+  EXPECT_FALSE(GetWindowLongW(memo, GWL_STYLE) & ES_PASSWORD);
+  Retype(memo, L"pens");
+  EXPECT_EQ(WindowText(memo), L"pens");
+  EXPECT_EQ(gvReportAcceptText(report), 1);
+  EXPECT_EQ(Item(2, 1), L"pens");
+  EXPECT_EQ(Item(1, 1), L"ann");
 }
 
 TEST(InkFactoid, PlusSignsBecomeBarsInFactoidsOfMoreThanTwoCharacters) {
