@@ -547,6 +547,14 @@ void gvCreateEditControl(GVInstance* instance, GVColumnGobRecord* column, int re
   if (saved.text) KcPoolFree(instance->pool, saved.text);
 }
 
+bool gvInkEditorHoldsCurrentCell(GVInstance* instance) {
+  int32_t row = -1;
+  GVColumnGobRecord* column = instance ? gvcells::CurrentColumn(instance, &row) : nullptr;
+  if (!column || !(gvColumnEditCode(instance, column) & kCodeInk)) return false;
+  GVEditEntry* entry = gvEditEntryAt(instance, column->editIndex);
+  return entry && gvInkEditorHoldsCell(static_cast<GVAxInkEdit*>(entry->inkHost), column);
+}
+
 void gvPositionEditControl(GVInstance* instance, const RECT* cell) {
   GVGridvale* report = instance ? instance->report : nullptr;
   GVEditService* service = report ? report->EditService() : nullptr;

@@ -102,4 +102,19 @@ void gvApplyInkEditSettings(GVAxInkEdit* host, GVColumnGobRecord* column, uint32
   if (settings) settings->flags &= static_cast<uint16_t>(~kSettingsChanged);
 }
 
+bool gvInkEditorHoldsCell(GVAxInkEdit* host, GVColumnGobRecord* column) {
+  CKXInkEdit* ink = host ? host->Edit() : nullptr;
+  if (!ink || !column) return false;
+  long status = 0;
+  kxGuarded([&] {
+    status = ink->get_Status();
+    return S_OK;
+  });
+  if (status != 0) return true;
+  auto* settings =
+      (column->editStyle & GV_EDIT_STYLE_INKEDIT) ? static_cast<GVInkEditSettings*>(column->editSettings) : nullptr;
+  if (settings && (settings->flags & kSettingsChanged)) guarded([&] { ink->Recognize(); });
+  return false;
+}
+
 void gvDeleteInkEditor(void* host) { delete static_cast<GVAxInkEdit*>(host); }

@@ -35,5 +35,10 @@ void gvAttachInkEditor(GVAxInkEdit* host, HWND controlWindow, int entry);
 void gvApplyInkEditSettings(GVAxInkEdit* host, GVColumnGobRecord* column, uint32_t style, uint32_t exStyle,
                             COLORREF back);
 
+// The ink editor of `column` as its cell is left: true while the control is still
+// recognizing (its status non-zero: the cell keeps the focus); otherwise, when the
+// column's settings changed since they were applied, its ink is recognized first.
+bool gvInkEditorHoldsCell(GVAxInkEdit* host, GVColumnGobRecord* column);
+
 // Frees a container made by gvNewInkEditor (null: nothing).
 void gvDeleteInkEditor(void* host);

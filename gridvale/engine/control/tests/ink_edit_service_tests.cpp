@@ -7,9 +7,12 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/edit_table.h"
+#include "control/paint_cells_internal.h"
+#include "control/report_ops.h"
 #include "control/tests/editor_fixture.h"
 #include "control/tests/paint_fixture.h"
 #include "core/gob_record.h"
@@ -23,9 +26,11 @@ namespace {
 
 using kxsupport::Narrow;
 using painttest::ClassOf;
+using painttest::Pump;
 
 std::vector<std::string> puts;
 int livingEdits = 0;
+long inkStatus = 0;  // the recording control's recognition status
 
 // The ink edit control: a plain edit window in the container stands in for its window;
 // every property set is recorded as "Member value".
@@ -40,6 +45,11 @@ class RecordingInkEdit final : public CKXInkEdit {
   HWND get_hWnd() override { return window_; }
   HRESULT PostCreateControlInitialization() override { return window_ ? S_OK : E_FAIL; }
   HRESULT PostCreateInitialization() override { return S_OK; }
+  long get_Status() override { return inkStatus; }
+  HRESULT Recognize() override {
+    puts.push_back("Recognize");
+    return S_OK;
+  }
   HRESULT Put(const wchar_t* member, const VARIANT& value) override {
     std::string text;
     if (value.vt == VT_BSTR) text = Narrow(value.bstrVal ? value.bstrVal : L"");
@@ -86,6 +96,7 @@ class InkEditService : public painttest::EditorTest {
  protected:
   InkEditService() : EditorTest(kInkReport, 300, 100) {
     puts.clear();
+    inkStatus = 0;
     kxSetInkEditMaker(MakeRecordingEdit);
     kxSetPenInputPanelMaker(MakeNoPanel);
   }
@@ -141,6 +152,66 @@ TEST_F(InkEditService, AnInkColumnIsEditedInTheInkControlWithItsSettings) {
   EXPECT_TRUE(Has("Locked -1"));
   EXPECT_TRUE(Has("Factoid a+"));
   EXPECT_FALSE(Has("InkColor 255"));
+}
+
+// Two ink columns with tab stops: the tab key moves between them.
+const wchar_t kTabbedInkReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=0)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=memo dbname=\"memo\")\r\n"
+    L" column=(type=char(10) name=sign dbname=\"sign\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=memo tabsequence=10 "
+    L"inkedit.factoid=\"a+b+c\")\r\n"
+    L"column(band=detail id=2 x=\"82\" y=\"2\" height=\"20\" width=\"80\" name=sign tabsequence=20 "
+    L"inkedit.factoid=\"a+\")\r\n"
+    L"data(\"ann\", \"pen\", \"bob\", \"ink\")\r\n";
+
+class TabbedInkEdit : public painttest::EditorTest {
+ protected:
+  TabbedInkEdit() : EditorTest(kTabbedInkReport, 300, 100) {
+    puts.clear();
+    inkStatus = 0;
+    kxSetInkEditMaker(MakeRecordingEdit);
+    kxSetPenInputPanelMaker(MakeNoPanel);
+  }
+  ~TabbedInkEdit() override {
+    kxSetInkEditMaker(nullptr);
+    kxSetPenInputPanelMaker(nullptr);
+  }
+};
+
+TEST_F(TabbedInkEdit, LeavingTheCellWaitsForRecognitionAndRecognizesChangedSettings) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  int32_t row = -1;
+  GVColumnGobRecord* column = gvcells::CurrentColumn(instance, &row);
+  ASSERT_NE(column, nullptr);
+  auto* settings = static_cast<GVInkEditSettings*>(column->editSettings);
+  ASSERT_NE(settings, nullptr);
+  using Cell = std::pair<int32_t, int32_t>;
+  // The tab key in the ink editor, as typed; the column's settings marked changed
+  // after the editor applied them.
+  const auto tab = [&](bool settingsChanged) {
+    if (settingsChanged) settings->flags |= 0x10;
+    SendMessageW(memo, WM_KEYDOWN, VK_TAB, 1);
+    return Cell(gvReportCurrentRow(report), gvReportCurrentColumn(report));
+  };
+
+  // Still recognizing: the cell keeps the focus and nothing more is recognized.
+  inkStatus = 1;
+  EXPECT_EQ(tab(true), Cell(1, 1));
+  EXPECT_FALSE(Has("Recognize"));
+
+  // Done: the changed settings are recognized first, then the cell is left.
+  inkStatus = 0;
+  EXPECT_EQ(tab(true), Cell(1, 2));
+  EXPECT_TRUE(Has("Recognize"));
+
+  // Settings applied and unchanged: leaving recognizes nothing.
+  EXPECT_EQ(Edit(1, 1), memo);
+  puts.clear();
+  EXPECT_EQ(tab(false), Cell(1, 2));
+  EXPECT_FALSE(Has("Recognize"));
 }
 
 TEST_F(InkEditService, TheInkControlGoesWithTheReport) {
