@@ -108,8 +108,13 @@ LRESULT GVInkEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
     case WM_KEYUP: {
       const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+      // Up on the first line and Down on the last leave the text for the row above or
+      // below.
+      const LRESULT line = SendMessageW(window_, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0);
+      const bool outOfText = (wParam == VK_UP && line <= 0) ||
+                             (wParam == VK_DOWN && line >= SendMessageW(window_, EM_GETLINECOUNT, 0, 0) - 1);
       const bool moves = wParam == VK_TAB || wParam == VK_ESCAPE || wParam == VK_PRIOR || wParam == VK_NEXT ||
-                         (ctrl && (wParam == VK_HOME || wParam == VK_END));
+                         (ctrl && (wParam == VK_HOME || wParam == VK_END)) || outOfText;
       if (!moves) return PassOn(message, wParam, lParam);
       // The report control moves the current cell; the ink edit never sees the key.
       if (message == WM_KEYDOWN) SendMessageW(control_, message, wParam, lParam);

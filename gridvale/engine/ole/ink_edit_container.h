@@ -2,8 +2,9 @@
 // window (class "KXInkEditContainer", cloned from the system's "STATIC") holding an ink
 // edit control and its wrapper, made and initialized together with its pen input panel
 // (ink_edit_host.h). GVInkEditCtrl subclasses the ink edit control's window: it hands
-// the report control the keys that move the current cell, forwards focus and wheel
-// messages to it and passes everything else to the control's own procedure.
+// the report control the keys that move the current cell (with Up on the text's first
+// line and Down on its last), forwards focus and wheel messages to it and passes
+// everything else to the control's own procedure.
 #pragma once
 
 #include <oaidl.h>

@@ -32,13 +32,13 @@ std::vector<std::string> puts;
 int livingEdits = 0;
 long inkStatus = 0;  // the recording control's recognition status
 
-// The ink edit control: a plain edit window in the container stands in for its window;
+// The ink edit control: a multi-line edit window in the container stands in for its window;
 // every property set is recorded as "Member value".
 class RecordingInkEdit final : public CKXInkEdit {
  public:
   explicit RecordingInkEdit(HWND container) {
-    window_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 0, 0, 10, 10, container, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+    window_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL, 0, 0, 10, 10,
+                              container, nullptr, GetModuleHandleW(nullptr), nullptr);
     ++livingEdits;
   }
   ~RecordingInkEdit() override { --livingEdits; }
@@ -212,6 +212,29 @@ TEST_F(TabbedInkEdit, LeavingTheCellWaitsForRecognitionAndRecognizesChangedSetti
   puts.clear();
   EXPECT_EQ(tab(false), Cell(1, 2));
   EXPECT_FALSE(Has("Recognize"));
+}
+
+TEST_F(TabbedInkEdit, UpOnTheFirstLineAndDownOnTheLastMoveToAnotherRow) {
+  const struct {
+    int32_t row;
+    const wchar_t* text;
+    bool caretAtEnd;
+    WPARAM key;
+    int32_t after;
+  } cases[] = {{1, L"ann", false, VK_DOWN, 2}, {1, L"a\r\nb", false, VK_DOWN, 1}, {1, L"a\r\nb", true, VK_DOWN, 2},
+               {2, L"a\r\nb", true, VK_UP, 2}, {2, L"a\r\nb", false, VK_UP, 1},   {2, L"bob", true, VK_UP, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.text) + (c.key == VK_UP ? " up" : " down") + (c.caretAtEnd ? " at the end" : ""));
+    HWND memo = Edit(c.row, 1);
+    ASSERT_NE(memo, nullptr);
+    SetWindowTextW(memo, c.text);
+    const int caret = c.caretAtEnd ? GetWindowTextLengthW(memo) : 0;
+    SendMessageW(memo, EM_SETSEL, caret, caret);
+    SendMessageW(memo, WM_KEYDOWN, c.key, 1);
+    SendMessageW(memo, WM_KEYUP, c.key, 1);
+    EXPECT_EQ(gvReportCurrentRow(report), c.after);
+    EXPECT_EQ(gvReportCurrentColumn(report), 1);
+  }
 }
 
 TEST_F(InkEditService, TheInkControlGoesWithTheReport) {
