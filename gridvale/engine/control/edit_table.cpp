@@ -394,6 +394,13 @@ bool makeInkEntry(GVInstance* instance, GVColumnGobRecord* column, COLORREF colo
     }
     entry->inkHost = host;
     entry->editWindow = host->EditWindow();
+    host->SetEnterRule(
+        [](void* context) {
+          auto* owner = static_cast<GVInstance*>(context);
+          GVEditService* edits = owner->report ? owner->report->EditService() : nullptr;
+          return edits && edits->EnterMakesNewLine() != 0;
+        },
+        instance);
     entry->useCount = 1;
     gvAttachInkEditor(host, instance->window, index);
   }

@@ -114,7 +114,8 @@ LRESULT GVInkEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const bool outOfText = (wParam == VK_UP && line <= 0) ||
                              (wParam == VK_DOWN && line >= SendMessageW(window_, EM_GETLINECOUNT, 0, 0) - 1);
       const bool moves = wParam == VK_TAB || wParam == VK_ESCAPE || wParam == VK_PRIOR || wParam == VK_NEXT ||
-                         (ctrl && (wParam == VK_HOME || wParam == VK_END)) || outOfText;
+                         (ctrl && (wParam == VK_HOME || wParam == VK_END)) || outOfText ||
+                         (wParam == VK_RETURN && !(host_ && host_->KeepsEnter()));
       if (!moves) return PassOn(message, wParam, lParam);
       // The report control moves the current cell; the ink edit never sees the key.
       if (message == WM_KEYDOWN) SendMessageW(control_, message, wParam, lParam);
@@ -122,6 +123,7 @@ LRESULT GVInkEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CHAR:
       if (wParam == L'\t' || wParam == 27) return 0;
+      if (wParam == L'\r' && !(host_ && host_->KeepsEnter())) return 0;
       return PassOn(message, wParam, lParam);
     default:
       return PassOn(message, wParam, lParam);

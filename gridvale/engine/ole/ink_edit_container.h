@@ -37,6 +37,15 @@ class GVAxInkEdit {
   // The control's window, or null.
   HWND EditWindow() const;
   IDispatch* Panel() const { return panel_; }
+  // Whether Enter makes a new line in the cell being edited (else it moves the current
+  // cell, as in the other editors): the report's rule, called with its context; without
+  // one Enter moves.
+  using EnterRule = bool (*)(void* context);
+  void SetEnterRule(EnterRule rule, void* context) {
+    enterRule_ = rule;
+    enterContext_ = context;
+  }
+  bool KeepsEnter() const { return enterRule_ && enterRule_(enterContext_); }
   // The control window's procedure before the ink cell editor took it.
   WNDPROC OldProc() const { return oldProc_; }
   void SetOldProc(WNDPROC proc) { oldProc_ = proc; }
@@ -46,6 +55,8 @@ class GVAxInkEdit {
   CKXInkEdit* edit_ = nullptr;
   IDispatch* panel_ = nullptr;
   WNDPROC oldProc_ = nullptr;
+  EnterRule enterRule_ = nullptr;
+  void* enterContext_ = nullptr;
 };
 
 // The window procedure the ink cell editor installs on the ink edit control's window

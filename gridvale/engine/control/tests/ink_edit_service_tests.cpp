@@ -237,6 +237,20 @@ TEST_F(TabbedInkEdit, UpOnTheFirstLineAndDownOnTheLastMoveToAnotherRow) {
   }
 }
 
+TEST_F(TabbedInkEdit, EnterInAOneLineCellMovesToTheNextRowWithoutANewLine) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  SendMessageW(memo, WM_KEYDOWN, VK_RETURN, 1);
+  SendMessageW(memo, WM_CHAR, L'\r', 1);
+  SendMessageW(memo, WM_KEYUP, VK_RETURN, 1);
+  EXPECT_EQ(gvReportCurrentRow(report), 2);
+  EXPECT_EQ(gvReportCurrentColumn(report), 1);
+  EXPECT_EQ(WindowText(memo), L"bob");
+  EXPECT_EQ(gvReportAcceptText(report), 1);
+  EXPECT_EQ(Item(1, 1), L"ann");
+  EXPECT_EQ(Item(2, 1), L"bob");
+}
+
 TEST_F(InkEditService, TheInkControlGoesWithTheReport) {
   ASSERT_NE(Edit(1, 1), nullptr);
   EXPECT_EQ(livingEdits, 1);
