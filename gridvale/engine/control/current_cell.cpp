@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "control/control_object.h"
+#include "control/edit_table.h"
 #include "control/report_ops.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -281,6 +282,8 @@ int32_t gvMoveToCell(GVInstance* instance, int32_t row, int32_t item, int notify
   GVGridvale* report = instance ? instance->report : nullptr;
   if (!report || !instance->rowData) return -1;
   if (instance->presentationStyle == GV_PRESENTATION_RICHTEXT) return instance->rowData->currentRow;
+  // An ink editor still recognizing keeps its cell: the move waits for the ink.
+  if (gvInkEditorHoldsCurrentCell(instance)) return instance->rowData->currentRow;
   // The text typed into the cell being left goes to its item first.
   if (gvReportAcceptText(report) != 1) return -2;
   return gvSetCurrentItem(instance, row, item, 1, notify, -1, 0);

@@ -24,6 +24,7 @@
 #include "layout/colours.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"
+#include "ole/ink_edit_service.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/row_edit.h"
@@ -214,6 +215,10 @@ void freeEntry(GVInstance* instance, int index) {
   if (entry->dropDownWindow && IsWindow(entry->dropDownWindow)) DestroyWindow(entry->dropDownWindow);
   if (entry->dropDownInstance && gvIsKnownInstance(entry->dropDownInstance)) gvDestroyInstance(entry->dropDownInstance);
   if (entry->maskObject) KcEditMaskDestroy(entry->maskObject);
+  if (entry->inkHost) {
+    gvDeleteInkEditor(entry->inkHost);
+    entry->editWindow = nullptr;
+  }
   if (entry->editWindow && IsWindow(entry->editWindow)) DestroyWindow(entry->editWindow);
   if (entry->pendingText) KcPoolFree(instance->pool, entry->pendingText);
   const uint32_t keep = entry->editCode & GV_EDIT_ENTRY_NO_REUSE;
@@ -359,6 +364,73 @@ void saveText(GVInstance* instance, GVEditEntry* entry, SavedText* saved) {
                reinterpret_cast<LPARAM>(&saved->end));
 }
 
+// The column's ink editor: the report's one ink entry, taken over and recoloured for this
+// column, else a new entry over a new ink container. False when no ink control can be
+// made (the column is then edited as a plain edit).
+bool makeInkEntry(GVInstance* instance, GVColumnGobRecord* column, COLORREF color, uint32_t code) {
+  uint32_t exStyle = 0;
+  uint32_t style = gvInkEditorStyle(code, (column->head.flags & GV_GOB_FLAG_RIGHTTOLEFT) != 0, &exStyle);
+  const bool ownBackground = !(instance->style & (GV_STYLE_NESTED | GV_STYLE_DATA_ONLY)) &&
+                             !(instance->modeFlags & (GV_MODE_NESTED_CHILD | GV_MODE_HAS_NESTED));
+  GVEditTable* table = tableOf(instance);
+  int index = -1;
+  for (int i = 0; table && i < table->count && index < 0; ++i)
+    if (table->entries[i].inkHost) index = i;
+  GVEditEntry* entry = gvEditEntryAt(instance, index);
+  if (entry) {
+    if (entry->brush) DeleteObject(entry->brush);
+    if (entry->pendingText) KcPoolFree(instance->pool, entry->pendingText);
+    entry->pendingText = nullptr;
+    ++entry->useCount;
+    style |= WS_VISIBLE;
+  } else {
+    GVAxInkEdit* host = gvNewInkEditor(instance->window);
+    if (!host) return false;
+    index = gvAppendEditEntry(instance);
+    entry = gvEditEntryAt(instance, index);
+    if (!entry) {
+      gvDeleteInkEditor(host);
+      return false;
+    }
+    entry->inkHost = host;
+    entry->editWindow = host->EditWindow();
+    host->SetEnterRule(
+        [](void* context) {
+          auto* owner = static_cast<GVInstance*>(context);
+          GVEditService* edits = owner->report ? owner->report->EditService() : nullptr;
+          return edits && edits->EnterMakesNewLine() != 0;
+        },
+        instance);
+    entry->useCount = 1;
+    gvAttachInkEditor(host, instance->window, index);
+  }
+  entry->brush = ownBackground ? CreateSolidBrush(color) : nullptr;
+  entry->backColor = color;
+  entry->style = style;
+  entry->exStyle = exStyle;
+  entry->editCode = code;
+  column->editIndex = static_cast<int16_t>(index);
+  gvApplyInkEditSettings(static_cast<GVAxInkEdit*>(entry->inkHost), column, style, exStyle, color);
+  return true;
+}
+
+// Makes an ink-edit column a plain edit column: its code (the ink edit's bits are the
+// edit's) and its settings block, which every reader of a plain edit column takes as the
+// edit's (format, focus rectangle), keeping the focus-rectangle option. False when the
+// block cannot be made (the column is left as it was).
+bool makePlainEditColumn(GVInstance* instance, GVColumnGobRecord* column) {
+  auto* edit = static_cast<GVEditSettings*>(gvInstanceAlloc(instance, sizeof(GVEditSettings)));
+  if (!edit) return false;
+  if (const auto* ink = static_cast<const GVInkEditSettings*>(column->editSettings)) {
+    edit->focusRectangle = static_cast<uint16_t>((ink->flags & GV_INKEDIT_FOCUSRECTANGLE) != 0);
+    KcPoolFree(instance->pool, ink->factoid);
+    KcPoolFree(instance->pool, column->editSettings);
+  }
+  column->editSettings = edit;
+  column->editStyle = (column->editStyle & ~static_cast<uint32_t>(kCodeInk)) | kCodeEdit;
+  return true;
+}
+
 }  // namespace
 
 int gvEditEntryCount(const GVInstance* instance) {
@@ -405,9 +477,10 @@ void gvCreateEditControl(GVInstance* instance, GVColumnGobRecord* column, int re
   uint32_t code = gvColumnEditCode(instance, column);
   const bool windowless = !instance->window || !IsWindow(instance->window);
   if ((code & kCodeInk) && !windowless) {
+    if (makeInkEntry(instance, column, service->ColumnBackColor(column), code)) return;
     // No ink host can be made here (the ink edit control is not on this system): the
-    // column is edited as a plain edit, its options kept, for the rest of the report's life.
-    column->editStyle = (column->editStyle & ~static_cast<uint32_t>(kCodeInk)) | kCodeEdit;
+    // column is a plain edit column, its style options kept, for the rest of the report's life.
+    if (!makePlainEditColumn(instance, column)) return;
     code = gvColumnEditCode(instance, column);
   }
   if (code & kCodeRich) {
@@ -479,6 +552,14 @@ void gvCreateEditControl(GVInstance* instance, GVColumnGobRecord* column, int re
     instance->editWindow = nullptr;
   }
   if (saved.text) KcPoolFree(instance->pool, saved.text);
+}
+
+bool gvInkEditorHoldsCurrentCell(GVInstance* instance) {
+  int32_t row = -1;
+  GVColumnGobRecord* column = instance ? gvcells::CurrentColumn(instance, &row) : nullptr;
+  if (!column || !(gvColumnEditCode(instance, column) & kCodeInk)) return false;
+  GVEditEntry* entry = gvEditEntryAt(instance, column->editIndex);
+  return entry && gvInkEditorHoldsCell(static_cast<GVAxInkEdit*>(entry->inkHost), column);
 }
 
 void gvPositionEditControl(GVInstance* instance, const RECT* cell) {

@@ -73,6 +73,10 @@ void gvPositionEditControl(GVInstance* instance, const RECT* cell);
 // (check boxes, radio buttons, no current cell).
 int gvPlaceEditControl(GVInstance* instance);
 
+// Whether the current cell keeps the focus because its ink editor is still recognizing
+// (gvInkEditorHoldsCell); false for any other cell.
+bool gvInkEditorHoldsCurrentCell(GVInstance* instance);
+
 // When (x, y) lies on the drop-down button of the current cell's masked edit with a
 // calendar: opens the calendar. 0.
 int gvEditMaskButtonHit(GVInstance* instance, int x, int y);

@@ -5,12 +5,26 @@
 #include <ole2.h>
 #include <string.h>
 
+#include <string>
+
 #include "core/band_record.h"
 #include "core/instance.h"
 #include "gobs/ole_object_site.h"
 #include "ole/ole_control.h"
 
 namespace {
+
+// Whether the class is registered as an ActiveX control (its class key has "Control").
+bool registeredAsControl(const CLSID& clsid) {
+  LPOLESTR text = nullptr;
+  if (FAILED(StringFromCLSID(clsid, &text)) || !text) return false;
+  const std::wstring key = std::wstring(L"CLSID\\") + text + L"\\Control";
+  CoTaskMemFree(text);
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+  RegCloseKey(opened);
+  return true;
+}
 
 GVOleControlEntry* entryOf(const GVOleGobRecord* record) {
   return record && record->objectCount > 0 && record->objects ? static_cast<GVOleControlEntry*>(record->objects[0])
@@ -87,9 +101,13 @@ int32_t gvOleGobInsert(GVOleGobRecord* record, const wchar_t* classText) {
   int32_t code = 0;
   GVOleControlEntry* entry = entryMade(record, &code);
   if (!entry) return code;
-  if (classText[0] != L'{') return entry->control->InsertNew(classText);
   CLSID clsid;
-  if (FAILED(CLSIDFromString(const_cast<LPOLESTR>(classText), &clsid))) {
+  if (classText[0] != L'{') {
+    // A ProgID of an ActiveX control names the control as its class id does; any other
+    // names an embeddable object.
+    if (FAILED(CLSIDFromProgID(classText, &clsid)) || !registeredAsControl(clsid))
+      return entry->control->InsertNew(classText);
+  } else if (FAILED(CLSIDFromString(const_cast<LPOLESTR>(classText), &clsid))) {
     entry->control->ReleaseObject();
     return KX_OLE_CONTROL_NOT_CREATED;
   }

@@ -26,8 +26,9 @@ KXOLECONTROL* gvOleGobControl(const GVOleGobRecord* record);
 // or there is no memory.
 KXOLECONTROL* gvOleGobEnsureControl(GVOleGobRecord* record, int32_t* code);
 // Gives the gob a new object of a class: a text beginning with "{" is a class id (an
-// ActiveX control), any other a ProgID. 0 or the container's code; after a failure the
-// gob shows nothing.
+// ActiveX control), any other a ProgID, which names an ActiveX control when its class is
+// registered as one and an embeddable object otherwise. 0 or the container's code; after
+// a failure the gob shows nothing.
 int32_t gvOleGobInsert(GVOleGobRecord* record, const wchar_t* classText);
 // Gives the gob the object a compound file holds: 0 or the container's code.
 int32_t gvOleGobOpen(GVOleGobRecord* record, const wchar_t* path);

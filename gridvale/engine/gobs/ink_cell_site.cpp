@@ -20,6 +20,7 @@
 #include "ole/ole_control.h"
 #include "rowdata/blob_values.h"
 #include "rowstore/row_buffers.h"
+#include "rowstore/row_file.h"
 #include "rowstore/table_data.h"
 
 namespace {
@@ -478,15 +479,35 @@ int32_t gvInkReloadActiveCell(GVInstance* instance, GVInkPicGobRecord* gob, int3
   return 1;
 }
 
+namespace {
+
+// The instances with ink columns that show the rows of `instance`: itself, the one
+// owning its rows and every other sharing them.
+std::vector<GVInstance*> showingTheRows(GVInstance* instance) {
+  std::vector<GVInstance*> showing;
+  if (!instance) return showing;
+  GVInstance* owner = gvRowsOwner(instance);
+  AcquireSRWLockShared(&columnsLock);
+  for (const auto& held : columns())
+    if (held.first == instance || (owner && gvIsKnownInstance(held.first) && gvRowsOwner(held.first) == owner))
+      showing.push_back(held.first);
+  ReleaseSRWLockShared(&columnsLock);
+  return showing;
+}
+
+}  // namespace
+
 void gvInkBlobWriting(GVInstance* instance, int32_t row, int column) {
-  for (GVInkColumn* held : columnsOf(instance))
-    if (held->gob->id == column) gvInkSaveActiveCell(instance, held->gob, row);
+  for (GVInstance* showing : showingTheRows(instance))
+    for (GVInkColumn* held : columnsOf(showing))
+      if (held->gob->id == column) gvInkSaveActiveCell(showing, held->gob, row);
 }
 
 void gvInkSaveActiveCells(GVInstance* instance) {
-  for (GVInkColumn* held : columnsOf(instance))
-    if (held->control && held->control->ink.activeColumn > 0)
-      gvInkSaveActiveCell(instance, held->gob, held->control->ink.activeRow);
+  for (GVInstance* showing : showingTheRows(instance))
+    for (GVInkColumn* held : columnsOf(showing))
+      if (held->control && held->control->ink.activeColumn > 0)
+        gvInkSaveActiveCell(showing, held->gob, held->control->ink.activeRow);
 }
 
 void gvInkBlobChanged(GVInstance* instance, int32_t row, int column) {

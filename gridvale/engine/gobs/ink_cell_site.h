@@ -56,6 +56,8 @@ int32_t gvInkReloadActiveCell(GVInstance* instance, GVInkPicGobRecord* gob, int3
 // live control over an ink cell of that column hands its ink back first, so the row
 // writes what the pen wrote. And the blob came to hold other bytes (read again, set): the
 // cell's cached picture is drawn again and a live control over it loads the new ink.
+// The writing and the update reach the live controls of every report showing the rows
+// (the one owning them and those sharing them).
 void gvInkBlobWriting(GVInstance* instance, int32_t row, int column);
 // Before the report's update: every live control hands back the ink of its cell.
 void gvInkSaveActiveCells(GVInstance* instance);

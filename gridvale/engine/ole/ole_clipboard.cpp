@@ -7,6 +7,8 @@
 
 #include <new>
 
+#include "ole/ole_storage.h"
+
 namespace {
 
 FORMATETC entry(UINT format, DWORD medium, DWORD aspect = DVASPECT_CONTENT) {
@@ -284,8 +286,7 @@ STDMETHODIMP KXOLECLIPBOARDDATAOBJECT::GetData(FORMATETC* format, STGMEDIUM* med
   }
   if (format->cfFormat == cfEmbedded_ && (format->tymed & TYMED_ISTORAGE)) {
     IStorage* copy = nullptr;
-    const HRESULT made =
-        StgCreateDocfile(nullptr, STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_CREATE | STGM_DELETEONRELEASE, 0, &copy);
+    const HRESULT made = kxOleCreateTemporaryStorage(0, &copy);
     if (FAILED(made)) return made;
     medium->tymed = TYMED_ISTORAGE;
     medium->pstg = copy;

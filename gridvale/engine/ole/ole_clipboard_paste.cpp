@@ -2,6 +2,7 @@
 // its object put on the clipboard.
 #include "ole/ole_clipboard.h"
 #include "ole/ole_control.h"
+#include "ole/ole_storage.h"
 
 int32_t KXOLECONTROL::CanPaste(int32_t kind, int32_t contentsAllowed, int32_t* flag) {
   if (!flag) return 0;
@@ -23,8 +24,7 @@ int32_t KXOLECONTROL::CreateFromData(IDataObject* data, int32_t link) {
   // the clipboard first, so that a drop that never met the clipboard finds them too.
   OleIsCurrentClipboard(data);
   IStorage* made = nullptr;
-  const DWORD mode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE | STGM_DELETEONRELEASE;
-  if (FAILED(StgCreateDocfile(nullptr, mode, 0, &made)) || !made) return KX_OLE_NO_STORAGE;
+  if (FAILED(kxOleCreateTemporaryStorage(0, &made)) || !made) return KX_OLE_NO_STORAGE;
   storage = made;
   const HRESULT created = link ? OleCreateLinkFromData(data, IID_IOleObject, OLERENDER_DRAW, nullptr, nullptr, storage,
                                                        reinterpret_cast<void**>(&object))

@@ -96,7 +96,15 @@ HRESULT kxOleCreateTemporaryStorage(DWORD mode, IStorage** out) {
              static_cast<unsigned>((GetTickCount() + made.fetch_add(1)) & 0xFFFF));
     const std::wstring path = folder + name;
     if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
-    hr = StgCreateDocfile(path.c_str(), (mode & ~static_cast<DWORD>(STGM_CREATE)) | STGM_FAILIFTHERE, 0, out);
+    const DWORD named = (mode & ~static_cast<DWORD>(STGM_CREATE)) | STGM_FAILIFTHERE;
+    hr = StgCreateDocfile(path.c_str(), named, 0, out);
+    // A transacted file keeps its changes in a scratch file the system names in the
+    // same temporary folder, which it cannot: the file is then written directly.
+    if (FAILED(hr) && hr != STG_E_FILEALREADYEXISTS && (named & STGM_TRANSACTED)) {
+      *out = nullptr;
+      DeleteFileW(path.c_str());
+      hr = StgCreateDocfile(path.c_str(), named & ~static_cast<DWORD>(STGM_TRANSACTED), 0, out);
+    }
     if (FAILED(hr)) *out = nullptr;
   }
   return hr;

@@ -125,7 +125,8 @@ int32_t kxOleCompoundFileAtPathSound(const wchar_t* path);
 // STGM_CREATE, STGM_SHARE_EXCLUSIVE and STGM_READWRITE added) in the temporary folder by
 // its whole path, however long the folder's name: the system names its own temporary
 // files in buffers of MAX_PATH characters, so a name of our own is made when the
-// system cannot make one. S_OK or the failure.
+// system cannot make one; a transacted one asked for there is made direct, the system
+// being unable to name its scratch file either. S_OK or the failure.
 HRESULT kxOleCreateTemporaryStorage(DWORD mode, IStorage** out);
 
 // The flat functions: packed codes ((code << 16) + 0xFFF7 for the storage codes).

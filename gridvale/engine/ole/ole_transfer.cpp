@@ -4,12 +4,11 @@
 #include <new>
 
 #include "ole/ole_clipboard.h"
+#include "ole/ole_storage.h"
 
 namespace {
 
 const wchar_t kSourceOfCopy[] = L"Korvexstudio";
-
-const DWORD kTemporary = STGM_DELETEONRELEASE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE | STGM_CREATE;
 
 }  // namespace
 
@@ -36,7 +35,7 @@ KXOLEXFEROBJ::~KXOLEXFEROBJ() {
 KXOLEXFEROBJ* KXOLEXFEROBJ::Create(IOleObject* object, IStorage* storage, const SIZEL* extent, const POINTL* position) {
   auto* made = new (std::nothrow) KXOLEXFEROBJ;
   if (!made) return nullptr;
-  if (FAILED(StgCreateDocfile(nullptr, kTemporary, 0, &made->storage_)) || !made->storage_) {
+  if (FAILED(kxOleCreateTemporaryStorage(0, &made->storage_)) || !made->storage_) {
     made->storage_ = nullptr;
     delete made;
     return nullptr;
@@ -89,7 +88,7 @@ HRESULT KXOLEXFEROBJ::SaveEmbedded(FORMATETC* format, STGMEDIUM* medium) {
   if (medium->tymed == TYMED_NULL) {
     if (!(format->tymed & TYMED_ISTORAGE)) return DV_E_FORMATETC;
     IStorage* into = nullptr;
-    if (FAILED(StgCreateDocfile(nullptr, kTemporary | STGM_TRANSACTED, 0, &into)) || !into) return E_OUTOFMEMORY;
+    if (FAILED(kxOleCreateTemporaryStorage(STGM_TRANSACTED, &into)) || !into) return E_OUTOFMEMORY;
     medium->tymed = TYMED_ISTORAGE;
     medium->pstg = into;
     medium->pUnkForRelease = nullptr;

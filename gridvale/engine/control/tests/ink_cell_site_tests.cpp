@@ -26,6 +26,7 @@
 #include "ole/ole_control.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/row_edit.h"
+#include "rowdata/share_rows.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "ole/tests/ole_test_server.h"
@@ -389,6 +390,30 @@ TEST_F(InkCellSite, ABlobGivenOtherBytesReachesTheLiveControlAndAnUpdateTakesThe
   gvReportUpdate(control.instance->report, 1, 0);
   EXPECT_EQ(CellBytes(0), penInk);
   EXPECT_EQ(CellBytes(1), std::vector<uint8_t>(bytes, bytes + 2));
+}
+
+TEST_F(InkCellSite, AnUpdateTakesThePensInkFromEveryReportShowingTheRows) {
+  // A second report shares the first one's rows; each has its own live control.
+  painttest::Control other{kReport, 120, 100};
+  ASSERT_TRUE(other.ok());
+  ASSERT_EQ(gvShareData(control.instance, other.instance), 0);
+  IKX_GV_SemanticFunctions* sem = CreateSemanticFunctions();
+  const struct {
+    const char* what;
+    GVInstance* live;     // the report whose live control the pen wrote into
+    GVInstance* updated;  // the report whose update runs
+    int32_t row;
+  } cases[] = {{"the sharing report's pen, the owner's update", other.instance, control.instance, 1},
+               {"the owner's pen, the sharing report's update", control.instance, other.instance, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t code = 0;
+    ASSERT_EQ(sem->lpVtbl->InkPlaceCell(sem, c.live, L"pad", c.row, nullptr, 0, 0, &code), 1);
+    penInk = {'P', static_cast<uint8_t>('0' + c.row)};
+    gvReportUpdate(c.updated->report, 1, 0);
+    EXPECT_EQ(CellBytes(c.row - 1), penInk);
+  }
+  gvShareDataOff(control.instance, other.instance);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kxsupport/process.h"
+#include "kxsupport/utf8.h"
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_clipboard.h"
 #include "ole/ole_control.h"
@@ -262,6 +263,96 @@ TEST_F(OleClipboard, TheTransferObjectServesAPrivateCopy) {
   ReleaseStgMedium(&medium);
   EXPECT_EQ(transfer->SetData(&picture, &medium, FALSE), E_NOTIMPL);
   EXPECT_EQ(transfer->Release(), 0u);
+}
+
+// The temporary folder (TMP and TEMP) moved, while it lives, to a new folder whose name
+// is 250 characters long; the folders are removed again at its end.
+class LongTemporaryFolder {
+ public:
+  LongTemporaryFolder() {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    folders_.push_back(std::wstring(L"\\\\?\\") + temp + L"kx_clipboard_longer");
+    constexpr size_t kFolderChars = 250;
+    while (folders_.back().size() - 4 < kFolderChars) {
+      const size_t left = kFolderChars - (folders_.back().size() - 4) - 1;
+      folders_.push_back(folders_.back() + L"\\" + std::wstring(left < 60 ? left : 60, L'c'));
+    }
+    for (const std::wstring& folder : folders_) CreateDirectoryW(folder.c_str(), nullptr);
+    hadTmp_ = GetEnvironmentVariableW(L"TMP", savedTmp_, 4096) > 0;
+    hadTemp_ = GetEnvironmentVariableW(L"TEMP", savedTemp_, 4096) > 0;
+    const std::wstring longTemp = folders_.back().substr(4) + L"\\";
+    SetEnvironmentVariableW(L"TMP", longTemp.c_str());
+    SetEnvironmentVariableW(L"TEMP", longTemp.c_str());
+  }
+  ~LongTemporaryFolder() {
+    Restore();
+    for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder) RemoveDirectoryW(folder->c_str());
+  }
+  void Restore() {
+    SetEnvironmentVariableW(L"TMP", hadTmp_ ? savedTmp_ : nullptr);
+    SetEnvironmentVariableW(L"TEMP", hadTemp_ ? savedTemp_ : nullptr);
+  }
+  // The names of the files in the folder.
+  std::vector<std::wstring> Files() const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folders_.back() + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::wstring name = found.cFileName;
+      if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+  }
+  bool Exists() const { return GetFileAttributesW(folders_.back().c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+ private:
+  std::vector<std::wstring> folders_;
+  wchar_t savedTmp_[4096] = {}, savedTemp_[4096] = {};
+  bool hadTmp_ = false, hadTemp_ = false;
+};
+
+TEST_F(OleClipboard, CopiesPastesAndTransfersWorkWithTheTemporaryFolderNearTheLongestPath) {
+  Drawing();
+  LongTemporaryFolder temporary;
+  ASSERT_TRUE(temporary.Exists());
+  const FORMATETC embedded = Format(cfEmbedded_, TYMED_ISTORAGE);
+  // The embedding's storage as each data object gives it: the object in it draws as
+  // the copied one.
+  const auto drawsTheObject = [&](IDataObject* data) {
+    FORMATETC format = embedded;
+    STGMEDIUM medium = {};
+    if (data->GetData(&format, &medium) != S_OK || medium.tymed != TYMED_ISTORAGE) return false;
+    IOleObject* loaded = nullptr;
+    const bool drawn = OleLoad(medium.pstg, IID_IOleObject, nullptr, reinterpret_cast<void**>(&loaded)) == S_OK &&
+                       DrawnColour(loaded) == kGiven;
+    if (loaded) loaded->Release();
+    ReleaseStgMedium(&medium);
+    return drawn;
+  };
+
+  ASSERT_EQ(control_->CopyToClipboard(), 0);
+  KXOLECLIPBOARDDATAOBJECT* clipboard = roiThreadClipboardObject();
+  ASSERT_NE(clipboard, nullptr);
+  EXPECT_TRUE(drawsTheObject(clipboard));
+  // Pasting makes the new object in a temporary storage of its own.
+  ASSERT_EQ(other_->Paste(0), 0);
+  EXPECT_TRUE(other_->HasObject());
+  EXPECT_EQ(DrawnColour(other_->object), kGiven);
+
+  KXOLEXFEROBJ* transfer = KXOLEXFEROBJ::Create(control_->object, nullptr, nullptr, nullptr);
+  ASSERT_NE(transfer, nullptr);
+  EXPECT_TRUE(drawsTheObject(transfer));
+  EXPECT_EQ(transfer->Release(), 0u);
+
+  // Every temporary storage is gone with its last release.
+  OleSetClipboard(nullptr);
+  other_->Delete();
+  ASSERT_EQ(KXOLECONTROL::Create(&other_), 0);
+  const std::vector<std::wstring> left = temporary.Files();
+  EXPECT_TRUE(left.empty()) << kxsupport::Narrow(left.empty() ? std::wstring() : left.front());
 }
 
 TEST_F(OleClipboard, ALinksDescriptorNamesItsSource) {

@@ -63,4 +63,16 @@ TEST_F(OleTool, ControlsAndDrawingsThroughTheExports) {
             "0\n0\n1\t0\t0\tKX Test Drawing\n");    // activated and ended
 }
 
+TEST_F(OleTool, AControlNamedByItsProgIdIsInsertedAsByItsClassId) {
+  const std::wstring tool = kxsupport::ProgramDir() + L"gvtool.exe";
+  // The control by either name: inserted as a control, its properties verb run.
+  for (const wchar_t* name : {L"{6B1F3A10-2C4D-4E5F-9A01-0000000000C1}", L"KxTest.Control"}) {
+    SCOPED_TRACE(kxsupport::Narrow(name));
+    const auto run = kxsupport::RunProcess(
+        tool, {report_, L"--ole-insert", L"o", name, L"--ole-info", L"o", L"--ole-verb", L"o", L"1"});
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.out, "0\n1\t1\t0\tKX Test Control\n0\n");
+  }
+}
+
 }  // namespace

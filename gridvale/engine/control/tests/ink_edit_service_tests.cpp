@@ -1,0 +1,291 @@
+// kx_add_test: FOCUS
+// Ink-edit columns edited in place in an ink edit control (a recording control here: the
+// system has none): the control's window is the cell's editor and takes typing into the
+// item, the column's ink settings and factoid reach the control, a second ink column
+// takes over the report's one ink editor, and the factoid rule.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "control/edit_table.h"
+#include "control/paint_cells_internal.h"
+#include "control/report_ops.h"
+#include "control/tests/editor_fixture.h"
+#include "control/tests/paint_fixture.h"
+#include "core/gob_record.h"
+#include "core/instance.h"
+#include "kxsupport/utf8.h"
+#include "ole/ink_edit_host.h"
+#include "ole/ink_edit_service.h"
+#include "rowdata/accept_text.h"
+
+namespace {
+
+using kxsupport::Narrow;
+using painttest::ClassOf;
+using painttest::Pump;
+
+std::vector<std::string> puts;
+int livingEdits = 0;
+long inkStatus = 0;  // the recording control's recognition status
+
+// The ink edit control: a multi-line edit window in the container stands in for its window;
+// every property set is recorded as "Member value".
+class RecordingInkEdit final : public CKXInkEdit {
+ public:
+  explicit RecordingInkEdit(HWND container) {
+    window_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL, 0, 0, 10, 10,
+                              container, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ++livingEdits;
+  }
+  ~RecordingInkEdit() override { --livingEdits; }
+  HWND get_hWnd() override { return window_; }
+  HRESULT PostCreateControlInitialization() override { return window_ ? S_OK : E_FAIL; }
+  HRESULT PostCreateInitialization() override { return S_OK; }
+  long get_Status() override { return inkStatus; }
+  HRESULT Recognize() override {
+    puts.push_back("Recognize");
+    return S_OK;
+  }
+  HRESULT Put(const wchar_t* member, const VARIANT& value) override {
+    std::string text;
+    if (value.vt == VT_BSTR) text = Narrow(value.bstrVal ? value.bstrVal : L"");
+    else if (value.vt == VT_BOOL) text = std::to_string(value.boolVal);
+    else if (value.vt == VT_I2) text = std::to_string(value.iVal);
+    else text = std::to_string(value.lVal);
+    puts.push_back(Narrow(member) + " " + text);
+    return S_OK;
+  }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+CKXInkEdit* MakeRecordingEdit(HWND container) { return new RecordingInkEdit(container); }
+CKXInkEdit* MakeNoEdit(HWND) { return nullptr; }
+IDispatch* MakeNoPanel() { return nullptr; }
+
+bool Has(const std::string& call) {
+  for (const auto& p : puts)
+    if (p == call) return true;
+  return false;
+}
+
+std::wstring WindowText(HWND window) {
+  wchar_t buffer[256] = {};
+  GetWindowTextW(window, buffer, 256);
+  return buffer;
+}
+
+const wchar_t kInkReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=0)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=memo dbname=\"memo\")\r\n"
+    L" column=(type=char(10) name=sign dbname=\"sign\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=memo inkedit.limit=5 "
+    L"inkedit.factoid=\"a+b+c\" inkedit.usemouseforinput=yes inkedit.recognitiontimer=1500 ink.color=255 "
+    L"ink.pentip=1)\r\n"
+    L"column(band=detail id=2 x=\"82\" y=\"2\" height=\"20\" width=\"80\" name=sign inkedit.factoid=\"a+\" "
+    L"inkedit.displayonly=yes)\r\n"
+    L"data(\"ann\", \"pen\", \"bob\", \"ink\")\r\n";
+
+class InkEditService : public painttest::EditorTest {
+ protected:
+  InkEditService() : EditorTest(kInkReport, 300, 100) {
+    puts.clear();
+    inkStatus = 0;
+    kxSetInkEditMaker(MakeRecordingEdit);
+    kxSetPenInputPanelMaker(MakeNoPanel);
+  }
+  ~InkEditService() override {
+    kxSetInkEditMaker(nullptr);
+    kxSetPenInputPanelMaker(nullptr);
+  }
+  // Types the characters as a keyboard does.
+  void Retype(HWND editor, const std::wstring& text) {
+    SendMessageW(editor, EM_SETSEL, 0, -1);
+    for (wchar_t c : text) SendMessageW(editor, WM_CHAR, c, 1);
+    instance->stateFlags |= GV_STATE_EDIT_CHANGED;
+  }
+};
+
+TEST_F(InkEditService, AnInkColumnIsEditedInTheInkControlWithItsSettings) {
+  HWND memo = Edit(2, 1);
+  ASSERT_NE(memo, nullptr);
+  const GVEditEntry* entry = gvCurrentEditEntry(instance);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->inkHost, nullptr);
+  EXPECT_EQ(entry->editCode & GV_EDIT_STYLE_MASK, static_cast<uint32_t>(GV_EDIT_STYLE_INKEDIT));
+  EXPECT_EQ(memo, static_cast<GVAxInkEdit*>(entry->inkHost)->EditWindow());
+  EXPECT_EQ(GetParent(memo), instance->window);
+  EXPECT_EQ(ClassOf(static_cast<GVAxInkEdit*>(entry->inkHost)->Window()), L"KXInkEditContainer");
+  EXPECT_FALSE(IsWindowVisible(static_cast<GVAxInkEdit*>(entry->inkHost)->Window()));
+  EXPECT_EQ(GetWindowLongPtrW(memo, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(gvInkEditCtrlWndProc));
+  EXPECT_NE(GetPropW(memo, L"gvinkedit"), nullptr);
+  EXPECT_TRUE(IsWindowVisible(memo));
+  EXPECT_EQ(WindowText(memo), L"bob");
+  EXPECT_TRUE(GetWindowLongW(memo, GWL_STYLE) & ES_MULTILINE);
+  EXPECT_FALSE(GetWindowLongW(memo, GWL_STYLE) & ES_READONLY);
+
+  for (const char* call : {"Locked 0", "RightToLeft 0", "RecognitionTimeout 1500", "Factoid a|b|c", "InkInsertMode 0",
+                           "UseMouseForInput -1", "InkColor 255", "PenTip 1"}) {
+    SCOPED_TRACE(call);
+    EXPECT_TRUE(Has(call));
+  }
+
+  // Typing goes through the ink editor into the item, cut to the column's limit.
+  Retype(memo, L"quills");
+  EXPECT_EQ(WindowText(memo), L"quill");
+  EXPECT_EQ(gvReportAcceptText(report), 1);
+  EXPECT_EQ(Item(2, 1), L"quill");
+
+  // The second ink column takes over the same ink control, locked and with its factoid.
+  puts.clear();
+  HWND sign = Edit(2, 2);
+  EXPECT_EQ(sign, memo);
+  EXPECT_EQ(gvEditEntryCount(instance), 1);
+  EXPECT_EQ(WindowText(sign), L"ink");
+  EXPECT_TRUE(GetWindowLongW(sign, GWL_STYLE) & ES_READONLY);
+  EXPECT_TRUE(Has("Locked -1"));
+  EXPECT_TRUE(Has("Factoid a+"));
+  EXPECT_FALSE(Has("InkColor 255"));
+}
+
+// Two ink columns with tab stops: the tab key moves between them.
+const wchar_t kTabbedInkReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=0)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=memo dbname=\"memo\")\r\n"
+    L" column=(type=char(10) name=sign dbname=\"sign\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=memo tabsequence=10 "
+    L"inkedit.factoid=\"a+b+c\")\r\n"
+    L"column(band=detail id=2 x=\"82\" y=\"2\" height=\"20\" width=\"80\" name=sign tabsequence=20 "
+    L"inkedit.factoid=\"a+\")\r\n"
+    L"data(\"ann\", \"pen\", \"bob\", \"ink\")\r\n";
+
+class TabbedInkEdit : public painttest::EditorTest {
+ protected:
+  TabbedInkEdit() : EditorTest(kTabbedInkReport, 300, 100) {
+    puts.clear();
+    inkStatus = 0;
+    kxSetInkEditMaker(MakeRecordingEdit);
+    kxSetPenInputPanelMaker(MakeNoPanel);
+  }
+  ~TabbedInkEdit() override {
+    kxSetInkEditMaker(nullptr);
+    kxSetPenInputPanelMaker(nullptr);
+  }
+};
+
+TEST_F(TabbedInkEdit, LeavingTheCellWaitsForRecognitionAndRecognizesChangedSettings) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  int32_t row = -1;
+  GVColumnGobRecord* column = gvcells::CurrentColumn(instance, &row);
+  ASSERT_NE(column, nullptr);
+  auto* settings = static_cast<GVInkEditSettings*>(column->editSettings);
+  ASSERT_NE(settings, nullptr);
+  using Cell = std::pair<int32_t, int32_t>;
+  // The tab key in the ink editor, as typed; the column's settings marked changed
+  // after the editor applied them.
+  const auto tab = [&](bool settingsChanged) {
+    if (settingsChanged) settings->flags |= 0x10;
+    SendMessageW(memo, WM_KEYDOWN, VK_TAB, 1);
+    return Cell(gvReportCurrentRow(report), gvReportCurrentColumn(report));
+  };
+
+  // Still recognizing: the cell keeps the focus and nothing more is recognized.
+  inkStatus = 1;
+  EXPECT_EQ(tab(true), Cell(1, 1));
+  EXPECT_FALSE(Has("Recognize"));
+
+  // Done: the changed settings are recognized first, then the cell is left.
+  inkStatus = 0;
+  EXPECT_EQ(tab(true), Cell(1, 2));
+  EXPECT_TRUE(Has("Recognize"));
+
+  // Settings applied and unchanged: leaving recognizes nothing.
+  EXPECT_EQ(Edit(1, 1), memo);
+  puts.clear();
+  EXPECT_EQ(tab(false), Cell(1, 2));
+  EXPECT_FALSE(Has("Recognize"));
+}
+
+TEST_F(TabbedInkEdit, UpOnTheFirstLineAndDownOnTheLastMoveToAnotherRow) {
+  const struct {
+    int32_t row;
+    const wchar_t* text;
+    bool caretAtEnd;
+    WPARAM key;
+    int32_t after;
+  } cases[] = {{1, L"ann", false, VK_DOWN, 2}, {1, L"a\r\nb", false, VK_DOWN, 1}, {1, L"a\r\nb", true, VK_DOWN, 2},
+               {2, L"a\r\nb", true, VK_UP, 2}, {2, L"a\r\nb", false, VK_UP, 1},   {2, L"bob", true, VK_UP, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.text) + (c.key == VK_UP ? " up" : " down") + (c.caretAtEnd ? " at the end" : ""));
+    HWND memo = Edit(c.row, 1);
+    ASSERT_NE(memo, nullptr);
+    SetWindowTextW(memo, c.text);
+    const int caret = c.caretAtEnd ? GetWindowTextLengthW(memo) : 0;
+    SendMessageW(memo, EM_SETSEL, caret, caret);
+    SendMessageW(memo, WM_KEYDOWN, c.key, 1);
+    SendMessageW(memo, WM_KEYUP, c.key, 1);
+    EXPECT_EQ(gvReportCurrentRow(report), c.after);
+    EXPECT_EQ(gvReportCurrentColumn(report), 1);
+  }
+}
+
+TEST_F(TabbedInkEdit, EnterInAOneLineCellMovesToTheNextRowWithoutANewLine) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  SendMessageW(memo, WM_KEYDOWN, VK_RETURN, 1);
+  SendMessageW(memo, WM_CHAR, L'\r', 1);
+  SendMessageW(memo, WM_KEYUP, VK_RETURN, 1);
+  EXPECT_EQ(gvReportCurrentRow(report), 2);
+  EXPECT_EQ(gvReportCurrentColumn(report), 1);
+  EXPECT_EQ(WindowText(memo), L"bob");
+  EXPECT_EQ(gvReportAcceptText(report), 1);
+  EXPECT_EQ(Item(1, 1), L"ann");
+  EXPECT_EQ(Item(2, 1), L"bob");
+}
+
+TEST_F(InkEditService, TheInkControlGoesWithTheReport) {
+  ASSERT_NE(Edit(1, 1), nullptr);
+  EXPECT_EQ(livingEdits, 1);
+  gvDestroyEditTable(instance);
+  EXPECT_EQ(livingEdits, 0);
+}
+
+TEST_F(InkEditService, WithoutAnInkControlTheColumnIsAPlainEdit) {
+  kxSetInkEditMaker(MakeNoEdit);
+  HWND memo = Edit(2, 1);
+  ASSERT_NE(memo, nullptr);
+  EXPECT_EQ(ClassOf(memo), L"Edit");
+  const GVEditEntry* entry = gvCurrentEditEntry(instance);
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->inkHost, nullptr);
+  EXPECT_EQ(entry->editCode & GV_EDIT_STYLE_MASK, static_cast<uint32_t>(GV_EDIT_STYLE_EDIT));
+  // The plain editor is a normal in-place edit showing the cell's text, and typing in
+  // it reaches the item.
+  EXPECT_TRUE(IsWindowVisible(memo));
+  EXPECT_EQ(WindowText(memo), L"bob");
+  EXPECT_FALSE(GetWindowLongW(memo, GWL_STYLE) & ES_PASSWORD);
+  Retype(memo, L"pens");
+  EXPECT_EQ(WindowText(memo), L"pens");
+  EXPECT_EQ(gvReportAcceptText(report), 1);
+  EXPECT_EQ(Item(2, 1), L"pens");
+  EXPECT_EQ(Item(1, 1), L"ann");
+}
+
+TEST(InkFactoid, PlusSignsBecomeBarsInFactoidsOfMoreThanTwoCharacters) {
+  const struct {
+    const wchar_t* factoid;
+    const wchar_t* passed;
+  } cases[] = {{nullptr, L"DEFAULT"}, {L"", L"DEFAULT"},    {L"+", L"+"},    {L"a+", L"a+"},
+               {L"a+b", L"a|b"},      {L"a+b+c", L"a|b|c"}, {L"WEB", L"WEB"}};
+  for (const auto& c : cases) EXPECT_EQ(gvInkFactoidText(c.factoid), c.passed);
+}
+
+}  // namespace
