@@ -2,6 +2,7 @@
 // the notifications that ask the owner before a change and tell it afterwards.
 #include <windows.h>
 
+#include "canvas/canvas_draw.h"
 #include "canvas/canvas_internal.h"
 
 using namespace kxgvd;
@@ -53,6 +54,16 @@ void LeftButtonDown(KXDrawCanvas* c, POINT client) {
   if (UpdateHit(c, client) == 0) {
     KXDrawGob* first = GobAt(c, client);
     if (!first && Notify(c, KXDRAWN_EMPTY_CLICK)) {
+      for (KXDrawBand* b = c->firstBand; b; b = b->next) {
+        RECT expand{}, marker{};
+        const int boxes = BandTreeBoxes(c, b, &expand, &marker);
+        if (((boxes & 1) && PtInRect(&expand, client)) || ((boxes & 2) && PtInRect(&marker, client))) {
+          c->resizingBand = b;
+          Notify(c, KXDRAWN_BAND);
+          c->dragging = 0;
+          return;
+        }
+      }
       c->lassoMode = 1;
       StartLasso(c, client);
       return;

@@ -357,6 +357,20 @@ TEST_F(Interaction, LassoFromEmptySpaceAndFromShift) {
   EXPECT_EQ(kxDrawLassoState(canvas_), 1);
 }
 
+TEST_F(Interaction, TreeBoxClickMakesItsBandCurrentInsteadOfALasso) {
+  KXDrawBand* band = Band(100, L"Level");
+  band->extraIndent = 1;
+  band->treeIndent = 30;
+  record()->treeView = 1;
+  script_.lassoOnEmpty = true;
+  SendMessageW(canvas_, WM_LBUTTONDOWN, MK_LBUTTON, At(25, 6));  // the expand box: x 22 to 31, y 3 to 12
+  SendMessageW(canvas_, WM_LBUTTONUP, 0, At(25, 6));
+  EXPECT_EQ(Codes(), (std::vector<int>{19, 7}));
+  EXPECT_EQ(kxDrawGetSectionCurrent(canvas_), band);
+  EXPECT_EQ(kxDrawLassoState(canvas_), 0);
+  EXPECT_EQ(record()->captured, 0u);
+}
+
 TEST_F(Interaction, NothingWhileZoomedAndDoubleClickTells) {
   KXDrawGob* gob = Rect(nullptr, 100, 100, 200, 150);
   kxDrawHilite(canvas_, gob);
