@@ -283,10 +283,8 @@ void MouseMove(KXDrawCanvas* c, WPARAM buttons, POINT client) {
 }
 
 void LeftButtonUp(KXDrawCanvas* c, POINT client) {
-  KXDrawGob* hit = c->currentGob;
-  if ((c->flags & 0x80) && hit && hit->kind == KXDRAW_OLE && (PartOf<KXDrawOlePart>(hit)->flags & 0x80) &&
-      PartOf<KXDrawOlePart>(hit)->site && OleClickOutside(c, client))
-    return;
+  // A click beside an object active in place asks the owner to deactivate it.
+  if (OleClickOutside(c, client)) return;
   if (c->captured) {
     ReleaseCapture();
     c->captured = 0;
