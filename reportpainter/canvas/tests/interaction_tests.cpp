@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "canvas/canvas_internal.h"
@@ -384,6 +385,62 @@ TEST_F(Interaction, NothingWhileZoomedAndDoubleClickTells) {
   Key(VK_RIGHT);
   EXPECT_TRUE(Codes().empty());
   EXPECT_TRUE(Same(RectOf(gob), {100, 100, 200, 150}));
+}
+
+TEST_F(Interaction, RandomInputNeverLosesAGob) {
+  KXDrawBand* bands[2] = {Band(150, L"First"), Band(300, L"Second")};
+  std::vector<KXDrawGob*> gobs;
+  for (int i = 0; i < 6; ++i)
+    gobs.push_back(Rect(bands[i % 2], 10 + i * 50, 20 + (i % 2) * 150, 50 + i * 50, 60 + (i % 2) * 150));
+  kxDrawSetUnits(canvas_, 1);
+  gobs.push_back(kxDrawLine(canvas_, bands[0], nullptr, nullptr, nullptr, nullptr, nullptr, 20, 100, 200, 100));
+  std::mt19937 random(54);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  static const WPARAM kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_TAB, VK_RETURN, VK_DELETE, 'A'};
+  for (int i = 0; i < 10000; ++i) {
+    script_.refuseAll = pick(4) == 0;
+    script_.refuseVertical = pick(3) == 0;
+    script_.snapX = pick(2) == 0;
+    script_.lassoOnEmpty = pick(2) == 0;
+    if (pick(50) == 0) kxDrawHilite(canvas_, pick(3) ? gobs[pick(static_cast<int>(gobs.size()))] : nullptr);
+    if (pick(100) == 0) kxDrawSnapGrid(canvas_, pick(2));
+    if (kxDrawLassoState(canvas_) && pick(3) == 0) kxDrawLasso(canvas_, 0);
+    SetKeys(pick(8) == 0, pick(16) == 0);
+    const LPARAM at = At(pick(460) - 30, pick(360) - 30);
+    switch (pick(8)) {
+      case 0:
+        SendMessageW(canvas_, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        break;
+      case 1:
+      case 2:
+        SendMessageW(canvas_, WM_MOUSEMOVE, pick(4) ? MK_LBUTTON : 0, at);
+        break;
+      case 3:
+        SendMessageW(canvas_, WM_LBUTTONUP, 0, at);
+        break;
+      case 4:
+        SendMessageW(canvas_, pick(2) ? WM_RBUTTONDOWN : WM_LBUTTONDBLCLK, MK_RBUTTON, at);
+        break;
+      case 5:
+        SendMessageW(canvas_, WM_KEYDOWN, kKeys[pick(8)], 1 + pick(4));
+        break;
+      case 6:
+        SendMessageW(canvas_, WM_TIMER, pick(2) ? kxgvd::kDragTimer : kxgvd::kLassoTimer, 0);
+        break;
+      default:
+        SendMessageW(canvas_, WM_CHAR, 'x', 1);
+        break;
+    }
+  }
+  SetKeys(false, false);
+  SendMessageW(canvas_, WM_LBUTTONUP, 0, At(0, 0));
+  for (KXDrawGob* gob : gobs) {
+    RECT r = RectOf(gob);
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_NE(kxDrawGetSection(canvas_, gob), nullptr);
+  }
+  EXPECT_LT(kxDrawGetSectionPos(canvas_, bands[0]), kxDrawGetSectionPos(canvas_, bands[1]));
 }
 
 }  // namespace
