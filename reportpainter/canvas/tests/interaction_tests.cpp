@@ -338,6 +338,29 @@ TEST_F(Interaction, BandBarStopsAtTheBandAbove) {
   EXPECT_EQ(kxDrawGetSectionPos(canvas_, second), 115) << "right under the bar above";
 }
 
+TEST_F(Interaction, ColumnLineDragLaysTheColumnsOutAgain) {
+  KXDrawBand* band = Band(250);
+  KXDrawGob* inside = Rect(band, 10, 20, 290, 40);
+  kxDrawSetUnits(canvas_, 1);
+  KXDrawColumn* column = kxDrawColumn(canvas_, 0, 300, 0);
+  Drag({300, 100}, {340, 100}, 4);
+  int32_t x = -1, width = -1;
+  kxDrawColumnPosition(canvas_, column, &x, &width);
+  EXPECT_EQ(width, 341);
+  EXPECT_TRUE(Same(RectOf(inside), {10, 20, 330, 40})) << "the column's control widens with it";
+  EXPECT_EQ(Codes(), (std::vector<int>{11, 14}));
+  EXPECT_EQ(record()->movingColumn, nullptr);
+  // Shift+Right on a control in a band widens the column it lies in, by keyboard.
+  kxDrawHilite(canvas_, inside);
+  canvas_tests::Notifications().clear();
+  SetKeys(true, false);
+  Key(VK_RIGHT, 10);
+  SetKeys(false, false);
+  kxDrawColumnPosition(canvas_, column, &x, &width);
+  EXPECT_EQ(width, 351);
+  EXPECT_EQ(Codes(), std::vector<int>{14});
+}
+
 TEST_F(Interaction, LassoFromEmptySpaceAndFromShift) {
   Rect(nullptr, 10, 10, 20, 20);
   script_.lassoOnEmpty = true;
