@@ -142,6 +142,41 @@ void TabEditorChar(KXDrawCanvas* canvas, wchar_t ch);
 void TabEditorKey(KXDrawCanvas* canvas, WPARAM key);
 void TabEditorClick(KXDrawCanvas* canvas, POINT client);
 
+// Hit testing (client points): the gob under a point (the topmost wins), the band bar and
+// the layout-column line under it (each also made current), and the hit code with its
+// cursor (UpdateHit also shows and stores them).
+KXDrawGob* GobAt(KXDrawCanvas* canvas, POINT client);
+KXDrawBand* BandBarAt(KXDrawCanvas* canvas, POINT client);
+RECT BandBarRect(const KXDrawCanvas* canvas, const KXDrawBand* band);
+KXDrawColumn* ColumnAt(KXDrawCanvas* canvas, POINT client);
+int HitZone(KXDrawCanvas* canvas, POINT client, HCURSOR* cursor);
+int UpdateHit(KXDrawCanvas* canvas, POINT client);
+// The repaint queue: a gob's document rectangle kept, and all kept ones invalidated.
+void QueueGob(KXDrawCanvas* canvas, KXDrawGob* gob);
+void FlushQueue(KXDrawCanvas* canvas);
+// The inverted handles of a gob and its drag outline at the accepted deltas; drawing
+// either twice takes it away.
+void HighlightGob(KXDrawCanvas* canvas, KXDrawGob* gob, HDC dc);
+void DragOutline(KXDrawCanvas* canvas, KXDrawGob* gob, HDC dc);
+void ToggleOutline(KXDrawCanvas* canvas);
+void ToggleLasso(KXDrawCanvas* canvas);
+// The layout columns laid out again after a column's boundary moved from oldBoundary.
+void LayOutColumns(KXDrawCanvas* canvas, KXDrawColumn* column, int32_t oldBoundary);
+
+// Mouse and keys (the window procedure's input handlers).
+void LeftButtonDown(KXDrawCanvas* canvas, POINT client);
+void RightButtonDown(KXDrawCanvas* canvas, POINT client);
+void KeyDown(KXDrawCanvas* canvas, WPARAM key, LPARAM flags);
+void MouseMove(KXDrawCanvas* canvas, WPARAM buttons, POINT client);
+void LeftButtonUp(KXDrawCanvas* canvas, POINT client);
+void StartLasso(KXDrawCanvas* canvas, POINT client);
+void LassoMove(KXDrawCanvas* canvas, POINT client);
+void LassoUp(KXDrawCanvas* canvas);
+void TimerTick(KXDrawCanvas* canvas, UINT_PTR id);
+// The drag timer's and the lasso timer's ids.
+constexpr UINT_PTR kLassoTimer = 2;
+constexpr UINT_PTR kDragTimer = 3;
+
 // The window procedure's painter: paints the whole client (or the paint rectangle) on dc.
 void PaintCanvas(KXDrawCanvas* canvas, HDC target, const RECT& paintRect);
 

@@ -86,6 +86,10 @@ void Reindent(KXDrawCanvas* c, KXDrawColumn* col) {
 
 }  // namespace
 
+void kxgvd::LayOutColumns(KXDrawCanvas* c, KXDrawColumn* col, int32_t oldBoundary) {
+  ColumnMove(c, col, oldBoundary, true, true);
+}
+
 KXDRAW_API KXDrawColumn* kxDrawColumn(HWND window, int32_t position, int32_t boundary, int32_t width) {
   KXDrawCanvas* c = CanvasOf(window);
   if (!c) return nullptr;

@@ -213,6 +213,7 @@ KXDRAW_API intptr_t kxDrawHilite(HWND window, KXDrawGob* gob) {
   if (c->highlightedGob && IsWindowVisible(c->window)) RedrawHighlight(c, c->highlightedGob);
   c->highlightedGob = gob;
   if (gob && IsWindowVisible(c->window)) RedrawHighlight(c, gob);
+  FlushQueue(c);
   return 0;
 }
 KXDRAW_API KXDrawGob* kxDrawGetHilite(HWND window) {

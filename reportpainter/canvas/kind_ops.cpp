@@ -233,23 +233,6 @@ int MoveGroup(KXDrawCanvas* c, KXDrawGob* gob, int32_t dl, int32_t dt, int32_t d
   return 1;
 }
 
-// ---- highlight and drag outline: the handles around the gob's client rectangle ----
-void HighlightRect(KXDrawCanvas* c, KXDrawGob* gob, HDC dc) {
-  RECT r = Normalized(ClientRect(c, gob));
-  const int w = c->handleWidth, h = c->handleHeight;
-  const POINT corners[8] = {
-      {r.left, r.top},     {(r.left + r.right) / 2, r.top},    {r.right, r.top},   {r.right, (r.top + r.bottom) / 2},
-      {r.right, r.bottom}, {(r.left + r.right) / 2, r.bottom}, {r.left, r.bottom}, {r.left, (r.top + r.bottom) / 2}};
-  for (const POINT& p : corners) PatBlt(dc, p.x - w / 2, p.y - h / 2, w, h, DSTINVERT);
-}
-void OutlineRect(KXDrawCanvas* c, KXDrawGob* gob, HDC dc) {
-  RECT r = Normalized(ClientRect(c, gob));
-  r.left -= c->acceptedMove[0];
-  r.top -= c->acceptedMove[1];
-  r.right -= c->acceptedMove[2];
-  r.bottom -= c->acceptedMove[3];
-  DrawFocusRect(dc, &r);
-}
 // Printing: the gob drawn through its draw entry on the print context's device.
 int PrintThroughDraw(KXDrawCanvas* c, KXDrawGob* gob, void*) { return kDrawOps[gob->kind](c, gob); }
 
@@ -258,12 +241,12 @@ int PrintThroughDraw(KXDrawCanvas* c, KXDrawGob* gob, void*) { return kDrawOps[g
 // Kinds in order: arc, bitmap, check box, chord, ellipse, graph, group, line, OLE, pie,
 // radio buttons, rectangle, nested report, round rectangle, text, button, group box.
 const KXDrawHighlightOp kHighlightOps[KXDRAW_KIND_COUNT + 1] = {
-    HighlightRect, HighlightRect, HighlightRect, HighlightRect, HighlightRect, HighlightRect,
-    HighlightRect, HighlightRect, HighlightRect, HighlightRect, HighlightRect, HighlightRect,
-    HighlightRect, HighlightRect, HighlightRect, HighlightRect, HighlightRect, nullptr};
+    HighlightGob, HighlightGob, HighlightGob, HighlightGob, HighlightGob, HighlightGob,
+    HighlightGob, HighlightGob, HighlightGob, HighlightGob, HighlightGob, HighlightGob,
+    HighlightGob, HighlightGob, HighlightGob, HighlightGob, HighlightGob, nullptr};
 const KXDrawOutlineOp kOutlineOps[KXDRAW_KIND_COUNT + 1] = {
-    OutlineRect, OutlineRect, OutlineRect, OutlineRect, OutlineRect, OutlineRect, OutlineRect, OutlineRect, OutlineRect,
-    OutlineRect, OutlineRect, OutlineRect, OutlineRect, OutlineRect, OutlineRect, OutlineRect, OutlineRect, nullptr};
+    DragOutline, DragOutline, DragOutline, DragOutline, DragOutline, DragOutline, DragOutline, DragOutline, DragOutline,
+    DragOutline, DragOutline, DragOutline, DragOutline, DragOutline, DragOutline, DragOutline, DragOutline, nullptr};
 const KXDrawPrintOp kPrintOps[KXDRAW_KIND_COUNT + 1] = {
     PrintThroughDraw, PrintThroughDraw, PrintThroughDraw, PrintThroughDraw, PrintThroughDraw, PrintThroughDraw,
     PrintThroughDraw, PrintThroughDraw, PrintThroughDraw, PrintThroughDraw, PrintThroughDraw, PrintThroughDraw,

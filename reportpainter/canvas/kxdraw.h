@@ -697,6 +697,10 @@ KXDRAW_API int32_t kxDrawGetGridSnap(HWND canvas);
 // Outline mode frames every control; setting it repaints the whole client area.
 KXDRAW_API intptr_t kxDrawOutline(HWND canvas, int32_t flag);
 KXDRAW_API int32_t kxDrawOutlineState(HWND canvas);
+KXDRAW_API intptr_t kxDrawLasso(HWND canvas, int32_t flag);
+KXDRAW_API int32_t kxDrawLassoState(HWND canvas);
+// The lasso, normalized, in logical units while lasso mode is on; the result is the mode.
+KXDRAW_API int32_t kxDrawLassoRect(HWND canvas, RECT* out);
 KXDRAW_API int32_t kxDrawGetTabOrder(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawSetTabOrder(HWND canvas, KXDrawGob* gob, int32_t number);
 KXDRAW_API int32_t kxDrawStartTab(HWND canvas, KXDrawBand* band);

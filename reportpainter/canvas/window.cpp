@@ -151,6 +151,8 @@ void Scroll(KXDrawCanvas* c, bool horizontal, WPARAM wParam) {
 // and nothing is repainted.
 LRESULT Palette(KXDrawCanvas*, bool) { return 0; }
 
+POINT ClientPoint(LPARAM lParam) { return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
+
 void Paint(KXDrawCanvas* c) {
   PAINTSTRUCT ps{};
   HDC dc = BeginPaint(c->window, &ps);
@@ -209,8 +211,10 @@ KXDRAW_API LRESULT kxDrawWinProc(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_KEYDOWN:
       if (editable && c->mode == 1) TabEditorKey(c, wParam);
+      else if (editable) KeyDown(c, wParam, lParam);
       return 0;
     case WM_TIMER:
+      TimerTick(c, wParam);
       return 0;
     case WM_HSCROLL:
       Scroll(c, true, wParam);
@@ -218,23 +222,32 @@ KXDRAW_API LRESULT kxDrawWinProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_VSCROLL:
       Scroll(c, false, wParam);
       return 0;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      SetFocus(GetParent(window));
-      if (editable) {
-        POINT p = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        c->mouseDown[0] = DocumentX(c, p.x);
-        c->mouseDown[1] = DocumentY(c, p.y);
-        if (message == WM_LBUTTONDOWN && c->mode == 1) TabEditorClick(c, p);
-        if (message == WM_LBUTTONDBLCLK && c->mode != 1) Notify(c, KXDRAWN_DBLCLK);
+    case WM_MOUSEMOVE:
+      if (editable && c->mode != 1) {
+        if (c->lassoMode) LassoMove(c, ClientPoint(lParam));
+        else MouseMove(c, wParam, ClientPoint(lParam));
       }
       return 0;
-    case WM_LBUTTONUP:
-      // A click beside an object active in place asks the owner to deactivate it.
-      if (editable) OleClickOutside(c, {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+    case WM_LBUTTONDOWN:
+      SetFocus(GetParent(window));
+      if (!editable) return 0;
+      if (c->mode == 1) TabEditorClick(c, ClientPoint(lParam));
+      else if (c->lassoMode) StartLasso(c, ClientPoint(lParam));
+      else LeftButtonDown(c, ClientPoint(lParam));
       return 0;
-    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+      if (editable && c->mode != 1) {
+        if (c->lassoMode) LassoUp(c);
+        else LeftButtonUp(c, ClientPoint(lParam));
+      }
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      SetFocus(GetParent(window));
+      if (editable && c->mode != 1) Notify(c, KXDRAWN_DBLCLK);
+      return 0;
+    case WM_RBUTTONDOWN:
+      SetFocus(GetParent(window));
+      if (editable && c->mode != 1) RightButtonDown(c, ClientPoint(lParam));
       return 0;
     case WM_QUERYNEWPALETTE:
       return Palette(c, true);

@@ -41,6 +41,7 @@
 #include "kxsupport/dialog_script.h"
 #include "kxsystem.h"
 #include "host_ops.h"
+#include "input_ops.h"
 #include "painter_ops.h"
 #include "debug_ops.h"
 #include "git_ops.h"
@@ -894,6 +895,8 @@ void Usage() {
            L"entry LIB ENTRY | --dump TYPE [NAME|KIND] | --save-as-file FILE | --close | --title | --open-views | "
            L"--menu ID | --send frame|view|canvas MSG [W [L]] | --save-as-entry LIB ENTRY | --ole-doc OP ARGS... | "
            L"--ole-allow LIST (settings --options TEXT, --saved-object LIB|- ENTRY KIND)\n"
+           L"painter input: --click X Y [MODS] | --rclick X Y | --dblclick X Y | --drag X1 Y1 X2 Y2 [STEPS [MODS]] | "
+           L"--key VK [MODS] [REPEAT] | --chars TEXT | --screen-grab FILE\n"
            L"generators: --classnames LIB CLASS | --build OPERATION ARGS...\n"
            L"components: --generator-double CLSID | --component OPERATION ARGS...\n"
            L"code assistants: --class-source FILE | --assist com|ocl|ws CLASS MAX | --assist-vars com|ocl CLASS MAX | "
@@ -1116,8 +1119,9 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
   while (cmd.next < cmd.args.size()) {
     const std::wstring name = cmd.args[cmd.next++];
-    if (kxdevhost::IsPainterOperation(name)) {
-      kxdevhost::PainterOperation(name, cmd.args, cmd.next);
+    if (kxdevhost::IsInputOperation(name) || kxdevhost::IsPainterOperation(name)) {
+      if (kxdevhost::IsInputOperation(name)) kxdevhost::InputOperation(name, cmd.args, cmd.next);
+      else kxdevhost::PainterOperation(name, cmd.args, cmd.next);
       KxsHostPumpMessages();
       fflush(stdout);
       continue;
