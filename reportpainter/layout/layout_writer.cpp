@@ -611,12 +611,18 @@ int pgvWriteSourceText(const wchar_t* path, const wchar_t* text) {
     if (*p == L'\n' && (p == text || p[-1] != L'\r')) out += L'\r';
     out += *p;
   }
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The text goes into a file beside the old one, which it replaces only once every
+  // character is written: a failed write leaves the old report as it was.
+  const std::wstring temporary = std::wstring(path) + L".~tmp";
+  HANDLE file =
+      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
   const DWORD bytes = static_cast<DWORD>(out.size() * sizeof(wchar_t));
   DWORD written = 0;
-  const bool ok = WriteFile(file, out.data(), bytes, &written, nullptr) && written == bytes;
-  CloseHandle(file);
+  bool ok = WriteFile(file, out.data(), bytes, &written, nullptr) && written == bytes;
+  ok = CloseHandle(file) && ok;
+  ok = ok && MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileW(temporary.c_str());
   return ok ? 1 : 0;
 }
 

@@ -1,0 +1,202 @@
+// The layout's undo records: a control added or deleted, and a change of tab order.
+#include "shell/undo_records.h"
+
+#include <new>
+#include <vector>
+
+#include "canvas/canvas_module.h"
+#include "kxcommon/kc_string.h"
+#include "kxdevcore.h"
+#include "layout/control_record.h"
+#include "shell/control_delete.h"
+#include "shell/selection_editing.h"
+
+namespace {
+
+constexpr uint32_t kDesignChanged = 35017;
+constexpr uint32_t kSelectedChanged = 35020;
+
+class GridvaleUndo : public IKX_Undo {
+ public:
+  GridvaleUndo(IKcServiceSite* site, GvPainterContext* context, UINT description)
+      : site_(site), context_(context), description_(description) {
+    if (site_) site_->AddRef();
+  }
+  virtual ~GridvaleUndo() {
+    if (site_) site_->Release();
+  }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_Undo)) return E_NOINTERFACE;
+    AddRef();
+    *object = static_cast<IKX_Undo*>(this);
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const LONG left = InterlockedDecrement(&references_);
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  STDMETHODIMP GetDescription(IKcString** description) override {
+    if (!description) return E_POINTER;
+    wchar_t text[256] = L"";
+    LoadStringW(kxgvd::Module(), description_, text, 256);
+    return KcStringCreate(text, description);
+  }
+
+ protected:
+  // Publishes to the painter's views through the painter's publisher.
+  void Publish(uint32_t code) {
+    IKX_Publisher* publisher = nullptr;
+    if (site_ &&
+        SUCCEEDED(site_->QueryService(IID_IKX_Publisher, IID_IKX_Publisher, reinterpret_cast<void**>(&publisher))) &&
+        publisher) {
+      int32_t answer = 0;
+      publisher->PublishEx(nullptr, code, nullptr, &answer);
+      publisher->Release();
+    }
+  }
+  void DesignChanged() {
+    if (context_) context_->runRequest = nullptr;
+    Publish(kDesignChanged);
+  }
+
+  IKcServiceSite* site_;
+  GvPainterContext* context_;
+
+ private:
+  UINT description_;
+  LONG references_ = 1;
+};
+
+// The gobs a control stands for: the members of a selection group, else the control.
+std::vector<KXDrawGob*> MembersOf(GvPainterContext* context, KXDrawGob* gob) {
+  std::vector<KXDrawGob*> members;
+  if (!context || !context->canvas || !gob) return members;
+  const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, gob));
+  if (record && record->kind == GV_KIND_SELECTION) {
+    for (KXDrawGob* m = kxDrawGetGroupFirst(context->canvas, gob); m; m = kxDrawGetGroupNext(context->canvas, m))
+      members.push_back(m);
+  } else {
+    members.push_back(gob);
+  }
+  return members;
+}
+
+class ControlUndo final : public GridvaleUndo {
+ public:
+  ControlUndo(IKcServiceSite* site, GvPainterContext* context, GvSavedControls* saved, KXDrawGob* gob, int state)
+      : GridvaleUndo(site, context, state ? PGV_UNDO_CONTROL_ADD : PGV_UNDO_CONTROL_DELETE),
+        saved_(saved),
+        members_(MembersOf(context, gob)),
+        state_(state ? 1 : 0) {}
+  ~ControlUndo() override { pgvFreeSavedControls(saved_); }
+
+  // Undo and Redo are one toggle. The controls are kept by their own gobs, not by a
+  // selection group, which goes as soon as the selection changes.
+  STDMETHODIMP Undo() override {
+    GvPainterContext* context = context_;
+    if (!context || !context->canvas) return E_FAIL;
+    KXDrawGob* shown = nullptr;
+    if (state_ == 1) {
+      pgvClearSelection(context);
+      pgvFreeSavedControls(saved_);
+      saved_ = pgvCreateSavedControls();
+      for (KXDrawGob* gob : members_) {
+        if (!kxDrawGetUserData(context->canvas, gob)) continue;
+        pgvSaveControl(context, gob, saved_);
+        pgvDeleteControl(context, gob, 0);
+      }
+      members_.clear();
+      state_ = 0;
+    } else {
+      shown = pgvRestoreControls(context, saved_, GV_RESTORE_SAME, nullptr);
+      members_ = MembersOf(context, shown);
+      state_ = 1;
+    }
+    DesignChanged();
+    if (shown) {
+      kxDrawHilite(context->canvas, shown);
+      context->currentControl = shown;
+      kxDrawSetGob(context->canvas, shown);
+      pgvOnSelectionChanged(context, shown);
+      Publish(kSelectedChanged);
+    }
+    if (context->viewWindow) SetFocus(context->viewWindow);
+    return S_OK;
+  }
+  STDMETHODIMP Redo() override { return Undo(); }
+
+ private:
+  GvSavedControls* saved_;
+  std::vector<KXDrawGob*> members_;
+  int state_;
+};
+
+class TabOrderUndo final : public GridvaleUndo {
+ public:
+  TabOrderUndo(IKcServiceSite* site, GvPainterContext* context, std::vector<GvTabEntry> before,
+               std::vector<GvTabEntry> after)
+      : GridvaleUndo(site, context, PGV_UNDO_TAB_ORDER), before_(std::move(before)), after_(std::move(after)) {}
+
+  STDMETHODIMP Undo() override { return Apply(before_); }
+  STDMETHODIMP Redo() override { return Apply(after_); }
+
+ private:
+  HRESULT Apply(const std::vector<GvTabEntry>& entries) {
+    if (!context_ || !context_->canvas) return E_FAIL;
+    for (const GvTabEntry& entry : entries) {
+      if (auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(context_->canvas, entry.gob)))
+        record->tabSequence = entry.number;
+      kxDrawSetTabOrder(context_->canvas, entry.gob, entry.number);
+    }
+    DesignChanged();
+    return S_OK;
+  }
+
+  std::vector<GvTabEntry> before_, after_;
+};
+
+}  // namespace
+
+HRESULT pgvCreateControlUndo(IKcServiceSite* site, GvPainterContext* context, GvSavedControls* saved, KXDrawGob* gob,
+                             int state, IKX_Undo** out) {
+  if (!out) return E_POINTER;
+  *out = new (std::nothrow) ControlUndo(site, context, saved, gob, state);
+  if (!*out) {
+    pgvFreeSavedControls(saved);
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT pgvCreateTabOrderUndo(IKcServiceSite* site, GvPainterContext* context, const GvTabEntry* before,
+                              const GvTabEntry* after, int count, IKX_Undo** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (count < 0 || (count > 0 && (!before || !after))) return E_INVALIDARG;
+  try {
+    std::vector<GvTabEntry> was(before, before + count), now(after, after + count);
+    *out = new TabOrderUndo(site, context, std::move(was), std::move(now));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+HRESULT pgvAddUndo(IKcServiceSite* site, IKX_Undo* unit) {
+  if (!unit) return E_POINTER;
+  IKX_UndoManager* manager = nullptr;
+  HRESULT result = E_FAIL;
+  if (site &&
+      SUCCEEDED(site->QueryService(IID_IKX_UndoManager, IID_IKX_UndoManager, reinterpret_cast<void**>(&manager))) &&
+      manager) {
+    result = manager->Add(unit);
+    manager->Release();
+  }
+  unit->Release();
+  return result;
+}

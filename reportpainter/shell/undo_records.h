@@ -1,0 +1,42 @@
+// The report painter's undo records of the layout: a control added or deleted (with every
+// member of a group) and a change of tab order. Each is an IKX_Undo unit handed to the
+// painter's undo manager; it tells the painter's views through the painter's publisher
+// what changed.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include "canvas/kxdraw.h"
+#include "kxcommon/kc_site.h"
+#include "kxdevcore_undo.h"
+#include "layout/painter_context.h"
+#include "shell/saved_controls.h"
+
+// Description ids.
+#define PGV_UNDO_CONTROL_ADD 8305
+#define PGV_UNDO_CONTROL_DELETE 8306
+#define PGV_UNDO_TAB_ORDER 8307
+
+// A control added (state 1: `gob` is on the canvas, `saved` null) or about to be deleted
+// (state 0: `saved` holds what goes; the record takes the list). Undo and Redo take the
+// control off the canvas and put it back in turn. S_OK, or E_OUTOFMEMORY with a null out.
+HRESULT pgvCreateControlUndo(IKcServiceSite* site, GvPainterContext* context, GvSavedControls* saved, KXDrawGob* gob,
+                             int state, IKX_Undo** out);
+
+// One control's tab number.
+typedef struct GvTabEntry {
+  KXDrawGob* gob;
+  int16_t number;
+} GvTabEntry;
+
+// A change of tab order: Undo gives each control its number of `before`, Redo of `after`,
+// in array order. Both arrays are copied. S_OK, E_INVALIDARG without arrays, or
+// E_OUTOFMEMORY with a null out.
+HRESULT pgvCreateTabOrderUndo(IKcServiceSite* site, GvPainterContext* context, const GvTabEntry* before,
+                              const GvTabEntry* after, int count, IKX_Undo** out);
+
+// Adds the record to the undo manager the site offers and releases the caller's reference:
+// the Add's result (E_FAIL while the manager is locked or without a manager).
+HRESULT pgvAddUndo(IKcServiceSite* site, IKX_Undo* unit);
