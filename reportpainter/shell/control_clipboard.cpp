@@ -115,7 +115,9 @@ void pgvFreeClipboardControls(void) {
 }
 
 void pgvReleaseClipboardControls(GvPainterContext* context) {
-  if (!context || context != g_owner) return;
+  if (!context) return;
+  // The held controls of another painter still open stay pasteable.
+  if (g_owner && context != g_owner) return;
   pgvFreeClipboardControls();
   pgvReleaseClipboard(ClipboardWindow(context));
 }

@@ -24,8 +24,9 @@ KXDrawGob* pgvPasteControls(GvPainterContext* context);
 int pgvCanPasteControls(GvPainterContext* context);
 // Frees the holding list, whichever painter made it.
 void pgvFreeClipboardControls(void);
-// A painter closes: when it made the held controls they are freed and the clipboard's
-// block of this process is emptied, so that no painter offers to paste what is gone.
+// A painter closes: unless another painter still open made the held controls, the held
+// controls are freed and the clipboard's block of this process is emptied, so that no
+// painter offers to paste what is gone.
 void pgvReleaseClipboardControls(GvPainterContext* context);
 // The painter that made the held controls and how many it holds (tests and the host).
 GvPainterContext* pgvClipboardOwner(int* count);
