@@ -41,6 +41,7 @@
 #include "kxsupport/dialog_script.h"
 #include "kxsystem.h"
 #include "host_ops.h"
+#include "clip_ops.h"
 #include "painter_ops.h"
 #include "debug_ops.h"
 #include "git_ops.h"
@@ -894,6 +895,8 @@ void Usage() {
            L"entry LIB ENTRY | --dump TYPE [NAME|KIND] | --save-as-file FILE | --close | --title | --open-views | "
            L"--menu ID | --send frame|view|canvas MSG [W [L]] | --save-as-entry LIB ENTRY | --ole-doc OP ARGS... | "
            L"--ole-allow LIST (settings --options TEXT, --saved-object LIB|- ENTRY KIND)\n"
+           L"clipboard: --use N | --pid | --clip-formats | --clip-data NAME | --clip-text TEXT | --touch PATH | "
+           L"--wait-file PATH SECS\n"
            L"generators: --classnames LIB CLASS | --build OPERATION ARGS...\n"
            L"components: --generator-double CLSID | --component OPERATION ARGS...\n"
            L"code assistants: --class-source FILE | --assist com|ocl|ws CLASS MAX | --assist-vars com|ocl CLASS MAX | "
@@ -1028,6 +1031,14 @@ int wmain(int argc, wchar_t** argv) {
       {L"--dnd", [](Command& c) { kxdevhost::DndOperation(g_devcore, c.args, c.next); }},
       {L"--grid", [](Command& c) { kxdevhost::GridOperation(g_devcore, c.args, c.next); }},
       {L"--canvas", [](Command& c) { kxdevhost::CanvasOperation(L"--canvas", c.args, c.next); }},
+      // The clipboard and process group (clip_ops.cpp).
+      {L"--use", [](Command& c) { kxdevhost::ClipOperation(L"--use", c.args, c.next); }},
+      {L"--pid", [](Command& c) { kxdevhost::ClipOperation(L"--pid", c.args, c.next); }},
+      {L"--clip-formats", [](Command& c) { kxdevhost::ClipOperation(L"--clip-formats", c.args, c.next); }},
+      {L"--clip-data", [](Command& c) { kxdevhost::ClipOperation(L"--clip-data", c.args, c.next); }},
+      {L"--clip-text", [](Command& c) { kxdevhost::ClipOperation(L"--clip-text", c.args, c.next); }},
+      {L"--touch", [](Command& c) { kxdevhost::ClipOperation(L"--touch", c.args, c.next); }},
+      {L"--wait-file", [](Command& c) { kxdevhost::ClipOperation(L"--wait-file", c.args, c.next); }},
       {L"--draw", [](Command& c) { kxdevhost::CanvasOperation(L"--draw", c.args, c.next); }},
       {L"--picture", [](Command& c) { kxdevhost::CanvasOperation(L"--picture", c.args, c.next); }},
       {L"--syscolor", [](Command& c) { kxdevhost::CanvasOperation(L"--syscolor", c.args, c.next); }},

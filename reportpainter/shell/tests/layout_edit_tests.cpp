@@ -1,3 +1,4 @@
+// kx_add_test: CLIPBOARD
 // Deleting, copying, pasting and duplicating the layout's controls through the frame's
 // commands, their undo records, and the process-wide holding list behind the clipboard.
 // What the painter writes afterwards is compiled by the engine and read back.
