@@ -26,9 +26,10 @@ void Forget(KcList* list, KXDrawGob* gob) {
     }
 }
 
-// Deletes one control (not a group): its gob, then its record. The layout column it had
+// Deletes one control (not a group): its gob (repainted where it was when asked), then its
+// record. The layout column it had
 // in a grid style is handed back for the caller to delete once every gob has gone.
-KXDrawColumn* DeleteOne(GvPainterContext* context, KXDrawGob* gob) {
+KXDrawColumn* DeleteOne(GvPainterContext* context, KXDrawGob* gob, bool repaint) {
   HWND canvas = context->canvas;
   auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob));
   KXDrawColumn* column = nullptr;
@@ -41,7 +42,7 @@ KXDrawColumn* DeleteOne(GvPainterContext* context, KXDrawGob* gob) {
   if (gob == context->currentControl) context->currentControl = nullptr;
   pgvNotifyRefresh(context, gob);
   kxDrawSetUserData(canvas, gob, nullptr);
-  kxDrawGobDelete(canvas, gob, 1);
+  kxDrawGobDelete(canvas, gob, repaint ? 1 : 0);
   if (record) {
     if (record->name) pgvUnregisterControlName(context, record->name);
     pgvFreeControlRecord(context, record);
@@ -68,7 +69,7 @@ int pgvDeleteControl(GvPainterContext* context, KXDrawGob* gob, int columnMode) 
   const bool wasCurrent = gob == context->currentControl;
   auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob));
   if (!record || record->kind != GV_KIND_SELECTION) {
-    KXDrawColumn* column = DeleteOne(context, gob);
+    KXDrawColumn* column = DeleteOne(context, gob, true);
     DeleteColumn(context, column, columnMode);
   } else {
     SendMessageW(canvas, WM_SETREDRAW, FALSE, 0);
@@ -81,7 +82,8 @@ int pgvDeleteControl(GvPainterContext* context, KXDrawGob* gob, int columnMode) 
         kxDrawGroupRemove(canvas, gob, member);
         continue;
       }
-      if (KXDrawColumn* column = DeleteOne(context, member)) columns.push_back(column);
+      // The canvas is painted once, after the whole group.
+      if (KXDrawColumn* column = DeleteOne(context, member, false)) columns.push_back(column);
     }
     for (KXDrawColumn* column : columns) DeleteColumn(context, column, columnMode);
     // The emptied selection group goes with its record rather than staying current.
