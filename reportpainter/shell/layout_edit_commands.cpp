@@ -70,10 +70,7 @@ int pgvLayoutEditCommand(GvPainterContext* context, IKcServiceSite* site, UINT c
       case 1264:
         if (command == 1264 || result) {
           // The pasted controls are one "Control Add".
-          if (KXDrawGob* made = pgvPasteControls(context)) {
-            IKX_Undo* unit = nullptr;
-            if (SUCCEEDED(pgvCreateControlUndo(site, context, nullptr, made, 1, &unit))) pgvAddUndo(site, unit);
-          }
+          pgvRecordControlAdd(site, context, pgvPasteControls(context));
           Changed(context, site);
           SetFocus(context->canvas);
         }

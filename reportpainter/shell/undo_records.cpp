@@ -200,3 +200,38 @@ HRESULT pgvAddUndo(IKcServiceSite* site, IKX_Undo* unit) {
   unit->Release();
   return result;
 }
+
+std::vector<GvTabEntry> pgvTabOrderEntries(GvPainterContext* context) {
+  std::vector<GvTabEntry> entries;
+  if (!context || !context->canvas) return entries;
+  HWND canvas = context->canvas;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob))
+    for (KXDrawGob* one : MembersOf(context, gob))
+      if (kxDrawGetUserData(canvas, one))
+        entries.push_back({one, static_cast<int16_t>(kxDrawGetTabOrder(canvas, one))});
+  return entries;
+}
+
+HRESULT pgvRecordTabOrderChange(IKcServiceSite* site, GvPainterContext* context,
+                                const std::vector<GvTabEntry>& before) {
+  std::vector<GvTabEntry> was, now;
+  for (const GvTabEntry& entry : before) {
+    if (!context || !context->canvas || !kxDrawGetUserData(context->canvas, entry.gob)) continue;
+    const int16_t number = static_cast<int16_t>(kxDrawGetTabOrder(context->canvas, entry.gob));
+    if (number == entry.number) continue;
+    was.push_back(entry);
+    now.push_back({entry.gob, number});
+  }
+  if (was.empty()) return S_FALSE;
+  IKX_Undo* unit = nullptr;
+  const HRESULT made =
+      pgvCreateTabOrderUndo(site, context, was.data(), now.data(), static_cast<int>(was.size()), &unit);
+  return SUCCEEDED(made) ? pgvAddUndo(site, unit) : made;
+}
+
+HRESULT pgvRecordControlAdd(IKcServiceSite* site, GvPainterContext* context, KXDrawGob* gob) {
+  if (!gob || !context) return S_FALSE;
+  IKX_Undo* unit = nullptr;
+  const HRESULT made = pgvCreateControlUndo(site, context, nullptr, gob, 1, &unit);
+  return SUCCEEDED(made) ? pgvAddUndo(site, unit) : made;
+}

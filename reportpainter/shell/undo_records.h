@@ -37,6 +37,22 @@ typedef struct GvTabEntry {
 HRESULT pgvCreateTabOrderUndo(IKcServiceSite* site, GvPainterContext* context, const GvTabEntry* before,
                               const GvTabEntry* after, int count, IKX_Undo** out);
 
+#ifdef __cplusplus
+#include <vector>
+// The tab number of every control of the canvas (the members of a selection group each),
+// in canvas order: what a change of tab order is compared with.
+std::vector<GvTabEntry> pgvTabOrderEntries(GvPainterContext* context);
+// Records one "TabOrder" when a number differs from `before` (the entries taken when tab
+// order editing began): the entries that changed, with their numbers then and now. S_OK,
+// S_FALSE when nothing changed, or the undo manager's refusal.
+HRESULT pgvRecordTabOrderChange(IKcServiceSite* site, GvPainterContext* context, const std::vector<GvTabEntry>& before);
+#endif
+
+// Records one "Control Add" for a control just made (the members of a selection group
+// each): S_OK, S_FALSE for a null gob (nothing was made, nothing is recorded), or the undo
+// manager's refusal.
+HRESULT pgvRecordControlAdd(IKcServiceSite* site, GvPainterContext* context, KXDrawGob* gob);
+
 // Adds the record to the undo manager the site offers and releases the caller's reference:
 // the Add's result (E_FAIL while the manager is locked or without a manager).
 HRESULT pgvAddUndo(IKcServiceSite* site, IKX_Undo* unit);

@@ -467,3 +467,41 @@ TEST(LayoutEdit, CopyRefusedByTheClipboard) {
   p.Command(1264);
   EXPECT_EQ(p.Names(), L"t_x r_1 b");
 }
+
+// Tab numbers taken when editing began and changed since make one "TabOrder" of the
+// changed controls only; nothing changed records nothing. A control made and recorded as
+// added goes on Undo and comes back on Redo; nothing made records nothing.
+TEST(LayoutEdit, TabOrderChangeAndControlAddRecorded) {
+  Painter p(Report(L"tabchange.srd", kBody));
+  ASSERT_NE(p.context, nullptr);
+  IKcServiceSite* site = p.painter->site();
+  p.painter->undo()->Clear();
+  const std::vector<GvTabEntry> before = pgvTabOrderEntries(p.context);
+  ASSERT_EQ(before.size(), 3u);
+  EXPECT_EQ(pgvRecordTabOrderChange(site, p.context, before), S_FALSE);
+  int32_t can = 1;
+  p.painter->undo()->CanUndo(&can);
+  EXPECT_EQ(can, 0);
+
+  KXDrawGob* column = p.Named(L"b");
+  const int was = kxDrawGetTabOrder(p.context->canvas, column);
+  kxDrawSetTabOrder(p.context->canvas, column, was + 30);
+  EXPECT_EQ(pgvRecordTabOrderChange(site, p.context, before), S_OK);
+  EXPECT_EQ(p.Description(false), L"TabOrder");
+  p.Command(1258);
+  EXPECT_EQ(kxDrawGetTabOrder(p.context->canvas, column), was);
+  p.Command(1348);
+  EXPECT_EQ(kxDrawGetTabOrder(p.context->canvas, column), was + 30);
+  EXPECT_EQ(p.Written(L"b.tabsequence"), std::to_wstring(was + 30));
+
+  EXPECT_EQ(pgvRecordControlAdd(site, p.context, nullptr), S_FALSE);
+  EXPECT_EQ(p.Description(false), L"TabOrder");
+  EXPECT_EQ(pgvRecordControlAdd(site, p.context, p.Named(L"r_1")), S_OK);
+  EXPECT_EQ(p.Description(false), L"Control Add");
+  p.Command(1258);
+  EXPECT_EQ(p.Named(L"r_1"), nullptr);
+  EXPECT_EQ(p.Description(true), L"Control Add");
+  p.Command(1348);
+  ASSERT_NE(p.Named(L"r_1"), nullptr);
+  EXPECT_EQ(p.Written(L"r_1.width"), L"20");
+}
