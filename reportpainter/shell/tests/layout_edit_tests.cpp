@@ -505,3 +505,21 @@ TEST(LayoutEdit, TabOrderChangeAndControlAddRecorded) {
   ASSERT_NE(p.Named(L"r_1"), nullptr);
   EXPECT_EQ(p.Written(L"r_1.width"), L"20");
 }
+
+// A move is told to the property model inside a "Size/Move" group; the model records
+// nothing there, so the empty group is dropped and Undo offers nothing.
+TEST(LayoutEdit, AMoveLeavesNoEmptyGroup) {
+  Painter p(Report(L"move.srd", kBody));
+  ASSERT_NE(p.context, nullptr);
+  p.painter->undo()->Clear();
+  KXDrawGob* shape = p.Named(L"r_1");
+  RECT rect = RectOf(p, shape);
+  OffsetRect(&rect, 10, 0);
+  ASSERT_EQ(pgvSetControlRect(p.context, shape, &rect, 1), 1);
+  int32_t can = 1, composing = 1;
+  p.painter->undo()->CanUndo(&can);
+  p.painter->undo()->InComposite(&composing);
+  EXPECT_EQ(can, 0);
+  EXPECT_EQ(composing, 0);
+  EXPECT_EQ(p.Written(L"r_1.x"), L"60");
+}
