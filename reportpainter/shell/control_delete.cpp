@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kxcommon/kc_list.h"
+#include "layout/column_controls.h"
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
 #include "layout/painter_utils.h"
@@ -104,6 +105,16 @@ int pgvDeleteControl(GvPainterContext* context, KXDrawGob* gob, int columnMode) 
     pgvOnSelectionChanged(context, nullptr);
   }
   return 1;
+}
+
+int pgvConfirmOperation(GvPainterContext* context, KXDrawGob* gob) {
+  if (!context || !context->canvas || !gob) return 0;
+  const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, gob));
+  if (!record || record->kind != GV_KIND_COLUMN || context->style != 4) return 1;
+  const GvColumnEntry* column = pgvColumnEntryOf(context, record);
+  if (!column || !column->compute || !column->compute[0]) return 1;
+  pgvMessageBox(context, nullptr, MB_ICONWARNING, 3875);
+  return 0;
 }
 
 void pgvFreeGobRecord(KXDrawGob* gob, void* painter) {

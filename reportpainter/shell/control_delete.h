@@ -12,5 +12,9 @@
 // graph or OLE object of the graph and OLE styles (inside a group that one is only taken
 // out of the group).
 int pgvDeleteControl(GvPainterContext* context, KXDrawGob* gob, int columnMode);
+// Whether a Delete of the control may go on: 0 without a gob, and for a crosstab's result
+// column computed from an expression (message 3875 says to use the crosstab definition);
+// 1 otherwise.
+int pgvConfirmOperation(GvPainterContext* context, KXDrawGob* gob);
 // The canvas's call when it deletes gobs with a layout column: frees the gob's record.
 void pgvFreeGobRecord(KXDrawGob* gob, void* painter);

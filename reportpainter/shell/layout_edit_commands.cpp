@@ -60,7 +60,7 @@ int pgvLayoutEditCommand(GvPainterContext* context, IKcServiceSite* site, UINT c
         context->insertTool = 1;
         break;
       case 1266:
-        result = DeleteCurrent(context, site);
+        if (!current || pgvConfirmOperation(context, current)) result = DeleteCurrent(context, site);
         context->insertTool = 1;
         break;
       case 20027:

@@ -19,7 +19,9 @@
 #include "layout/control_record.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_module.h"
+#include "layout/data_definition.h"
 #include "shell/control_clipboard.h"
+#include "shell/control_delete.h"
 #include "shell/painter.h"
 #include "shell/saved_controls.h"
 #include "shell/selection_editing.h"
@@ -522,4 +524,36 @@ TEST(LayoutEdit, AMoveLeavesNoEmptyGroup) {
   EXPECT_EQ(can, 0);
   EXPECT_EQ(composing, 0);
   EXPECT_EQ(p.Written(L"r_1.x"), L"60");
+}
+
+// In a crosstab, Delete of a result column computed from an expression is refused with
+// 3875; any other control, and that column outside a crosstab, is deleted.
+TEST(LayoutEdit, CrosstabResultColumnIsNotDeleted) {
+  KxsHostSetListener(Hear, nullptr);
+  g_boxes.clear();
+  Painter p(Report(L"crosstab.srd", kBody));
+  ASSERT_NE(p.context, nullptr);
+  ASSERT_NE(p.context->layout, nullptr);
+  GvDataDefinition* data = p.context->layout->data;
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->columnCount, 2);
+  wchar_t* had = data->columns[1].compute;
+  data->columns[1].compute = KcPoolStrDup(p.context->pool, L"sum(a for crosstab)", p.context->subPool);
+  const int16_t style = p.context->style;
+  p.context->style = 4;
+  KXDrawGob* column = p.Named(L"b");
+  EXPECT_EQ(pgvConfirmOperation(p.context, column), 0);
+  p.Select(column);
+  p.Command(1266);
+  EXPECT_NE(p.Named(L"b"), nullptr);
+  ASSERT_EQ(g_boxes.size(), 2u);
+  EXPECT_EQ(g_boxes[1],
+            L"Cannot delete result column.\r\nPlease use Crosstab Definition Dialog to achieve the desired effect.");
+  EXPECT_EQ(pgvConfirmOperation(p.context, p.Named(L"t_x")), 1);
+  EXPECT_EQ(pgvConfirmOperation(p.context, nullptr), 0);
+  p.context->style = style;
+  EXPECT_EQ(pgvConfirmOperation(p.context, column), 1);
+  KcPoolFree(p.context->pool, data->columns[1].compute);
+  data->columns[1].compute = had;
+  KxsHostSetListener(nullptr, nullptr);
 }
