@@ -1,6 +1,7 @@
 // The layout's undo records: a control added or deleted, and a change of tab order.
 #include "shell/undo_records.h"
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -160,7 +161,87 @@ class TabOrderUndo final : public GridvaleUndo {
   std::vector<GvTabEntry> before_, after_;
 };
 
+// A copy of the definition in the painter's pool: every header field, every column entry
+// with its own texts. The header's lists stay shared with the copy it came from, as the
+// definitions of one painter share them.
+GvDataDefinition* InstallCopy(GvPainterContext* context, const GvDataDefinition* from) {
+  if (!context || !from || !context->layout) return nullptr;
+  auto* data = static_cast<GvDataDefinition*>(KcPoolAlloc(context->pool, sizeof(GvDataDefinition), context->subPool));
+  if (!data) return nullptr;
+  memcpy(data, from, sizeof(GvDataDefinition));
+  data->columns = nullptr;
+  if (from->columnCount > 0 && from->columns) {
+    const size_t bytes = sizeof(GvColumnEntry) * static_cast<size_t>(from->columnCount);
+    data->columns = static_cast<GvColumnEntry*>(KcPoolAlloc(context->pool, bytes, context->subPool));
+    if (!data->columns) {
+      KcPoolFree(context->pool, data);
+      return nullptr;
+    }
+    memset(data->columns, 0, bytes);
+    auto dup = [&](const wchar_t* text) {
+      return text ? KcPoolStrDup(context->pool, text, context->subPool) : nullptr;
+    };
+    for (int i = 0; i < from->columnCount; ++i) {
+      const GvColumnEntry& a = from->columns[i];
+      GvColumnEntry& b = data->columns[i];
+      b = a;
+      b.name = dup(a.name);
+      b.dbName = dup(a.dbName);
+      b.dbAlias = dup(a.dbAlias);
+      b.validation = dup(a.validation);
+      b.validationMessage = dup(a.validationMessage);
+      b.values = dup(a.values);
+      b.compute = dup(a.compute);
+      b.initial = dup(a.initial);
+    }
+  }
+  context->layout->data = data;
+  return data;
+}
+
+class TableChangeUndo final : public GridvaleUndo {
+ public:
+  TableChangeUndo(IKcServiceSite* site, IVS_ViewService* views, IVS_ViewWindow* view, GvPainterContext* context,
+                  const GvDataDefinition* before, const GvDataDefinition* after, UINT description)
+      : GridvaleUndo(site, context, description), views_(views), view_(view), before_(before), after_(after) {
+    if (views_) views_->AddRef();
+    if (view_) view_->AddRef();
+  }
+  ~TableChangeUndo() override {
+    if (view_) view_->Release();
+    if (views_) views_->Release();
+  }
+  STDMETHODIMP Undo() override { return Apply(before_); }
+  STDMETHODIMP Redo() override { return Apply(after_); }
+
+ private:
+  // Whether the painter's view service still holds the view that recorded the change.
+  bool ViewOpen() {
+    int32_t contained = 0;
+    return views_ && view_ && SUCCEEDED(views_->ContainsView(view_, &contained)) && contained;
+  }
+  HRESULT Apply(const GvDataDefinition* data) {
+    if (!ViewOpen()) return E_FAIL;
+    if (!InstallCopy(context_, data)) return E_FAIL;
+    DesignChanged();
+    return S_OK;
+  }
+
+  IVS_ViewService* views_;
+  IVS_ViewWindow* view_;
+  const GvDataDefinition* before_;
+  const GvDataDefinition* after_;
+};
+
 }  // namespace
+
+HRESULT pgvCreateTableChangeUndo(IKcServiceSite* site, IVS_ViewService* views, IVS_ViewWindow* view,
+                                 GvPainterContext* context, const GvDataDefinition* before,
+                                 const GvDataDefinition* after, UINT description, IKX_Undo** out) {
+  if (!out) return E_POINTER;
+  *out = new (std::nothrow) TableChangeUndo(site, views, view, context, before, after, description);
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
 
 HRESULT pgvCreateControlUndo(IKcServiceSite* site, GvPainterContext* context, GvSavedControls* saved, KXDrawGob* gob,
                              int state, IKX_Undo** out) {

@@ -11,10 +11,12 @@
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_site.h"
 #include "kxdevcore_undo.h"
+#include "kxdevcore_views.h"
+#include "layout/data_definition.h"
 #include "layout/painter_context.h"
 #include "shell/saved_controls.h"
 
-// Description ids.
+// Description ids (the column specification's: 8312 "Add Column", 8313 "Delete Column").
 #define PGV_UNDO_CONTROL_ADD 8305
 #define PGV_UNDO_CONTROL_DELETE 8306
 #define PGV_UNDO_TAB_ORDER 8307
@@ -36,6 +38,15 @@ typedef struct GvTabEntry {
 // E_OUTOFMEMORY with a null out.
 HRESULT pgvCreateTabOrderUndo(IKcServiceSite* site, GvPainterContext* context, const GvTabEntry* before,
                               const GvTabEntry* after, int count, IKX_Undo** out);
+
+// A change of the column specification made in `view`: Undo installs a fresh copy of
+// `before` as the report's data definition, Redo of `after` (the copies live in the
+// painter's pool; the record frees neither). While the painter's view service `views` no
+// longer holds the view, Undo and Redo answer E_FAIL and change nothing. S_OK, or
+// E_OUTOFMEMORY.
+HRESULT pgvCreateTableChangeUndo(IKcServiceSite* site, IVS_ViewService* views, IVS_ViewWindow* view,
+                                 GvPainterContext* context, const GvDataDefinition* before,
+                                 const GvDataDefinition* after, UINT description, IKX_Undo** out);
 
 #ifdef __cplusplus
 #include <vector>

@@ -557,3 +557,54 @@ TEST(LayoutEdit, CrosstabResultColumnIsNotDeleted) {
   data->columns[1].compute = had;
   KxsHostSetListener(nullptr, nullptr);
 }
+
+// A column-specification change recorded in the layout view puts each definition back
+// while the view is open; once the painter (and its view) has gone, Undo answers E_FAIL
+// and touches nothing.
+TEST(LayoutEdit, TableChangeNeedsItsView) {
+  IKX_Undo* unit = nullptr;
+  IKcServiceSite* site = nullptr;
+  {
+    Painter p(Report(L"table.srd", kBody));
+    ASSERT_NE(p.context, nullptr);
+    IKcString* id = nullptr;
+    KcStringCreate(L"GVLO", &id);
+    IVS_View* view = nullptr;
+    p.painter->views()->OpenView(id, VS_DOCK_BOTTOM, &view);
+    id->Release();
+    ASSERT_NE(view, nullptr);
+    IVS_ViewWindow* window = nullptr;
+    view->GetViewWindow(&window);
+    ASSERT_NE(window, nullptr);
+    GvDataDefinition* before = p.context->layout->data;
+    ASSERT_EQ(before->columnCount, 2);
+    // The definition after the change: column b computed, as a specification edit makes it.
+    GvDataDefinition after = *before;
+    std::vector<GvColumnEntry> columns(before->columns, before->columns + 2);
+    columns[1].compute = const_cast<wchar_t*>(L"a * 2");
+    after.columns = columns.data();
+    site = p.painter->site();
+    site->AddRef();
+    ASSERT_EQ(pgvCreateTableChangeUndo(site, p.painter->views(), window, p.context, before, &after, 8312, &unit), S_OK);
+    EXPECT_EQ(unit->Redo(), S_OK);
+    GvDataDefinition* now = p.context->layout->data;
+    ASSERT_NE(now, before);
+    EXPECT_STREQ(now->columns[1].compute, L"a * 2");
+    EXPECT_NE(now->columns[1].compute, columns[1].compute);  // its own copy
+    EXPECT_STREQ(now->columns[0].name, L"a");
+    EXPECT_EQ(unit->Undo(), S_OK);
+    EXPECT_EQ(p.context->layout->data->columns[1].compute, nullptr);
+    IKcString* description = nullptr;
+    unit->GetDescription(&description);
+    const wchar_t* text = nullptr;
+    if (description) description->GetText(&text);
+    EXPECT_STREQ(text, L"Add Column");
+    if (description) description->Release();
+    window->Release();
+    view->Release();
+  }
+  EXPECT_EQ(unit->Undo(), E_FAIL);
+  EXPECT_EQ(unit->Redo(), E_FAIL);
+  unit->Release();
+  site->Release();
+}
