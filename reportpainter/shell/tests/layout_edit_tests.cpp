@@ -608,3 +608,32 @@ TEST(LayoutEdit, TableChangeNeedsItsView) {
   unit->Release();
   site->Release();
 }
+
+// With the focus in a text field of the painter, Paste follows the text on the clipboard;
+// elsewhere it follows the painter's block.
+TEST(LayoutEdit, PasteOfferedByTheFocus) {
+  Painter p(Report(L"focus.srd", kBody));
+  ASSERT_NE(p.context, nullptr);
+  p.Select(p.Named(L"r_1"));
+  p.Command(1262);
+  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, p.frame, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  ASSERT_EQ(GetFocus(), edit);
+  EXPECT_EQ(pgvCanPasteControls(p.context), 0);  // the block is there, but no text
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 4 * sizeof(wchar_t));
+  wcscpy(static_cast<wchar_t*>(GlobalLock(block)), L"abc");
+  GlobalUnlock(block);
+  SetClipboardData(CF_UNICODETEXT, block);
+  CloseClipboard();
+  EXPECT_EQ(pgvCanPasteControls(p.context), 1);
+  SetFocus(p.context->canvas);
+  EXPECT_EQ(pgvCanPasteControls(p.context), 1);  // the block stays beside the text
+  DestroyWindow(edit);
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+  EXPECT_EQ(pgvCanPasteControls(p.context), 0);
+}
