@@ -16,7 +16,7 @@
 #include "layout/painter_context.h"
 #include "shell/saved_controls.h"
 
-// Description ids (the column specification's: 8312 "Add Column", 8313 "Delete Column").
+// Description ids (a change of the report's columns: 8312 "Add Column", 8313 "Delete Column").
 #define PGV_UNDO_CONTROL_ADD 8305
 #define PGV_UNDO_CONTROL_DELETE 8306
 #define PGV_UNDO_TAB_ORDER 8307
@@ -39,7 +39,7 @@ typedef struct GvTabEntry {
 HRESULT pgvCreateTabOrderUndo(IKcServiceSite* site, GvPainterContext* context, const GvTabEntry* before,
                               const GvTabEntry* after, int count, IKX_Undo** out);
 
-// A change of the column specification made in `view`: Undo installs a fresh copy of
+// A change of the report's columns made in `view`: Undo installs a fresh copy of
 // `before` as the report's data definition, Redo of `after` (the copies live in the
 // painter's pool; the record frees neither). While the painter's view service `views` no
 // longer holds the view, Undo and Redo answer E_FAIL and change nothing. S_OK, or

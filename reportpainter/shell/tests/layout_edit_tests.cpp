@@ -431,7 +431,7 @@ TEST(LayoutEdit, RecordInterfaces) {
 }
 
 // While another thread holds the clipboard open, Copy answers 0 and holds nothing: a
-// later paste makes nothing rather than what an earlier copy held.
+// paste afterwards makes nothing rather than what an earlier copy held.
 TEST(LayoutEdit, CopyRefusedByTheClipboard) {
   Painter p(Report(L"refused.srd", kBody));
   ASSERT_NE(p.context, nullptr);
@@ -558,7 +558,7 @@ TEST(LayoutEdit, CrosstabResultColumnIsNotDeleted) {
   KxsHostSetListener(nullptr, nullptr);
 }
 
-// A column-specification change recorded in the layout view puts each definition back
+// A change of the report's columns recorded in the layout view puts each definition back
 // while the view is open; once the painter (and its view) has gone, Undo answers E_FAIL
 // and touches nothing.
 TEST(LayoutEdit, TableChangeNeedsItsView) {
@@ -578,7 +578,7 @@ TEST(LayoutEdit, TableChangeNeedsItsView) {
     ASSERT_NE(window, nullptr);
     GvDataDefinition* before = p.context->layout->data;
     ASSERT_EQ(before->columnCount, 2);
-    // The definition after the change: column b computed, as a specification edit makes it.
+    // The definition after the change: column b computed, as an edit of the columns makes it.
     GvDataDefinition after = *before;
     std::vector<GvColumnEntry> columns(before->columns, before->columns + 2);
     columns[1].compute = const_cast<wchar_t*>(L"a * 2");
