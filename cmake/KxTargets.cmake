@@ -106,7 +106,7 @@ endfunction()
 # Linux side: they start our programs through tools/wine-run and read what they wrote with
 # Linux tools (Ghostscript, poppler, html5lib, ...), which a program under Wine cannot run.
 # They import tools/scripttest/kxcheck.py; a script asks for kx_add_test's FOCUS, DATABASE,
-# PRINTER, LOCALE and SCREEN options in its first lines, e.g.
+# PRINTER, CLIPBOARD, LOCALE and SCREEN options in its first lines, e.g.
 #   # kx_add_test: FOCUS
 # The system's Python, which has the Debian packages the checks import (html5lib), even
 # where another python3 comes first on the PATH.
@@ -139,6 +139,10 @@ function(kx_add_script_folder prefix)
       endif()
       if(mark MATCHES "PRINTER")
         set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_printer)
+      endif()
+      # A check that uses the clipboard takes turns with the programs that do.
+      if(mark MATCHES "CLIPBOARD")
+        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_clipboard)
       endif()
       # A check that registers the test OLE server takes turns with the programs that do.
       if(mark MATCHES "OLESERVER")

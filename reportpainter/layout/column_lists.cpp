@@ -226,3 +226,96 @@ GvRetrieveArgumentList* pgvBuildArgumentListFromSource(KCPOOL pool, KCSUBPOOL su
   }
   return list;
 }
+
+void pgvCellSnapshotReset(GvCellSnapshot* snapshot) {
+  if (!snapshot) return;
+  memset(snapshot, 0, sizeof(*snapshot));
+  KcDecReset(&snapshot->decimal, 0);
+  snapshot->dateTime.year = static_cast<int16_t>(0x8001);
+  snapshot->dateTime.hour = 255;
+}
+
+int pgvCellSnapshotEqual(const GvCellSnapshot* a, const GvCellSnapshot* b, int type) {
+  if (!a || !b) return 0;
+  if (a->isNull || b->isNull) return a->isNull && b->isNull ? 1 : 0;
+  const GvCellDateTime& x = a->dateTime;
+  const GvCellDateTime& y = b->dateTime;
+  const bool sameDate = x.year == y.year && x.month == y.month && x.day == y.day;
+  const bool sameTime = x.hour == y.hour && x.minute == y.minute && x.second == y.second;
+  switch (type) {
+    case GV_COLTYPE_STRING:
+    case 6:
+      return wcscmp(a->text ? a->text : L"", b->text ? b->text : L"") == 0 ? 1 : 0;
+    case GV_COLTYPE_NUMBER:
+    case GV_COLTYPE_REAL:
+    case GV_COLTYPE_LONG:
+    case GV_COLTYPE_ULONG:
+      return a->number == b->number ? 1 : 0;
+    case GV_COLTYPE_DECIMAL: {
+      double p = 0, q = 0;
+      if (KcDecToDouble(&p, &a->decimal) != KC_DEC_OK || KcDecToDouble(&q, &b->decimal) != KC_DEC_OK) return 0;
+      return p == q ? 1 : 0;
+    }
+    case GV_COLTYPE_DATETIME:
+      return sameDate && sameTime ? 1 : 0;
+    case GV_COLTYPE_DATE:
+      return sameDate ? 1 : 0;
+    case GV_COLTYPE_TIME:
+      return sameTime ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+std::vector<GvCodePair> pgvParseCodeTable(const wchar_t* text) {
+  std::vector<GvCodePair> pairs;
+  if (!text) return pairs;
+  const wchar_t* p = text;
+  if (*p == L'/' && p[1] != L'/') ++p;
+  std::wstring values[2];
+  int part = 0;
+  bool open = false;
+  auto add = [&](wchar_t c) {
+    open = true;
+    if (values[part].size() < GV_CODE_TABLE_ITEM_CHARS) values[part] += c;
+  };
+  auto end = [&] {
+    if (open) pairs.emplace_back(values[0], values[1]);
+    values[0].clear();
+    values[1].clear();
+    part = 0;
+    open = false;
+  };
+  for (; *p; ++p) {
+    if (*p == L'/' && p[1] == L'/') {
+      add(L'/');
+      ++p;
+    } else if (*p == L'/') {
+      end();
+    } else if (*p == L'\t' && part == 0) {
+      part = 1;
+      open = true;
+    } else {
+      add(*p);
+    }
+  }
+  end();
+  return pairs;
+}
+
+std::wstring pgvCodeTableText(const std::vector<GvCodePair>& pairs) {
+  std::wstring text;
+  auto put = [&](const std::wstring& value) {
+    for (wchar_t c : value) {
+      text += c;
+      if (c == L'/') text += L'/';
+    }
+  };
+  for (const GvCodePair& pair : pairs) {
+    put(pair.first);
+    text += L'\t';
+    put(pair.second == L"NULL!" ? std::wstring(L"null!") : pair.second);
+    text += L'/';
+  }
+  return text;
+}

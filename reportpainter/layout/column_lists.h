@@ -7,7 +7,14 @@
 #include <stdint.h>
 #include <wchar.h>
 
+#include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_pool.h"
+
+#ifdef __cplusplus
+#include <string>
+#include <utility>
+#include <vector>
+#endif
 
 // Column type codes.
 #define GV_COLTYPE_STRING 1
@@ -99,3 +106,42 @@ GvColumnListRequest* pgvBuildColumnListFromSource(KCPOOL pool, KCSUBPOOL sub, co
 // one at the argument index; null when none remains.
 GvRetrieveArgumentList* pgvBuildArgumentListFromSource(KCPOOL pool, KCSUBPOOL sub,
                                                        const GvDataSourceDescription* source);
+
+// The typed value of one grid cell. Before a read the decimal holds the canonical zero
+// (its word at byte 14 is 512), the date's year 0x8001 (-32767) and its hour 255.
+typedef struct GvCellDateTime {
+  int32_t reserved;
+  int16_t year;
+  uint8_t month, day, hour, minute, second;
+} GvCellDateTime;
+typedef struct GvCellSnapshot {
+  int32_t isNull;
+  double number;            // types 2, 11, 12, 13
+  wchar_t* text;            // types 1 and 6
+  KcDecimal decimal;        // type 10
+  GvCellDateTime dateTime;  // types 3, 4, 5
+} GvCellSnapshot;
+
+// A snapshot before its value is read: not null, zero, no text, the presets above.
+void pgvCellSnapshotReset(GvCellSnapshot* snapshot);
+// Whether two cells of the type hold the same value: 1 equal, 0 different. Two nulls are
+// equal and one null is different; texts compare exactly (a missing text as empty);
+// numbers and decimals (as doubles) numerically; type 3 by year, month, day, hour, minute
+// and second, 4 by the date and 5 by the time; any other type, or a missing snapshot,
+// compares as different.
+int pgvCellSnapshotEqual(const GvCellSnapshot* a, const GvCellSnapshot* b, int type);
+
+#ifdef __cplusplus
+// The most characters a code table's display or data value keeps.
+#define GV_CODE_TABLE_ITEM_CHARS 300
+// One pair of a code table: the display value and the data value.
+typedef std::pair<std::wstring, std::wstring> GvCodePair;
+// The pairs of a code-table text, read as a code-table grid is filled: a leading "/" is
+// skipped, "//" stands for "/", a TAB moves from the display value to the data value, a
+// single "/" ends the pair; a pair without a TAB has an empty data value. Each value is cut
+// at GV_CODE_TABLE_ITEM_CHARS characters.
+std::vector<GvCodePair> pgvParseCodeTable(const wchar_t* text);
+// The code-table text of the pairs: display TAB data "/" for each, "/" inside a value
+// written twice and a data value "NULL!" written "null!". Reading it back gives the pairs.
+std::wstring pgvCodeTableText(const std::vector<GvCodePair>& pairs);
+#endif

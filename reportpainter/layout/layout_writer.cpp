@@ -381,11 +381,14 @@ BuiltReport BuildLayout(GvPainterContext* context) {
   wchar_t* objects = GveDescribe(scratch, L"gridvale.objects");
   const std::vector<std::wstring> names = SplitTabs(objects);
   GveFreeString(objects);
+  // New controls are made once the deleted ones have gone: a new control may take the
+  // name of one deleted.
+  std::wstring creates;
   for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
     const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
     if (!record) continue;
     if (record->item < 1) {
-      modify += CreateText(canvas, gob, record);
+      creates += CreateText(canvas, gob, record);
       continue;
     }
     if (record->item > static_cast<int>(names.size())) continue;
@@ -408,6 +411,7 @@ BuiltReport BuildLayout(GvPainterContext* context) {
     GveFreeString(band);
     if (shown) modify += L" destroy " + names[i];
   }
+  modify += creates;
   // The deleted groups go once their controls have: the highest first, so that every
   // request names a group by its number as loaded.
   for (int number : deletedGroups) modify += L" destroy group " + std::to_wstring(number);
@@ -611,12 +615,22 @@ int pgvWriteSourceText(const wchar_t* path, const wchar_t* text) {
     if (*p == L'\n' && (p == text || p[-1] != L'\r')) out += L'\r';
     out += *p;
   }
-  HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The text goes into a file beside the old one, which it replaces only once every
+  // character is written: a failed write leaves the old report as it was.
+  // A read-only report stays as it is, as writing over it would.
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return 0;
+  const std::wstring temporary = std::wstring(path) + L".~tmp";
+  HANDLE file =
+      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
   const DWORD bytes = static_cast<DWORD>(out.size() * sizeof(wchar_t));
   DWORD written = 0;
-  const bool ok = WriteFile(file, out.data(), bytes, &written, nullptr) && written == bytes;
-  CloseHandle(file);
+  bool ok = WriteFile(file, out.data(), bytes, &written, nullptr) && written == bytes;
+  ok = CloseHandle(file) && ok;
+  ok = ok && MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileW(temporary.c_str());
   return ok ? 1 : 0;
 }
 

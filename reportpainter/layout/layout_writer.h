@@ -34,7 +34,8 @@ int pgvSaveToFile(GvPainterContext* context);
 // Stores the report as the library entry of its library-and-entry name (else the display
 // name), the OLE controls' objects in the entry's companion: 1 when stored, else 0.
 int pgvSaveToLibrary(GvPainterContext* context);
-// Writes the text to the path as UTF-16LE with a mark and CR LF line ends: 1, else 0.
+// Writes the text to the path as UTF-16LE with a mark and CR LF line ends: 1, else 0. The
+// text is written beside the path first; the old file is replaced only by a whole write.
 int pgvWriteSourceText(const wchar_t* path, const wchar_t* text);
 // Renumbers the "for group N" of the source's expressions (compute expressions and the
 // expressions of attribute values) after the groups `deleted` (numbers as loaded) went:

@@ -25,6 +25,8 @@
 #include "layout/query_save.h"
 #include "layout/report_loader.h"
 #include "layout/test_dump.h"
+#include "shell/control_clipboard.h"
+#include "shell/layout_edit_commands.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
@@ -251,6 +253,8 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       return S_OK;
     }
     if (code == PGVN_MAY_CLOSE) return S_OK;
+    if (code == 256 && data && pgvLayoutEditCommand(context_, site(), *static_cast<const uint32_t*>(data), answer))
+      return S_OK;
     return CKXWS_View::OnNotify(code, data, answer);
   }
 
@@ -275,7 +279,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
           // The records of a selection's members are freed with the other controls'.
           pgvDissolveSelectionGroup(context);
           // The painter's clipboard block and its floating tool window go with it.
-          pgvReleaseClipboard(window());
+          pgvReleaseClipboardControls(context);
           if (context->toolWindow) {
             if (IsWindow(context->toolWindow)) DestroyWindow(context->toolWindow);
             context->toolWindow = nullptr;

@@ -42,6 +42,7 @@
 #include "kxsystem.h"
 #include "host_ops.h"
 #include "input_ops.h"
+#include "clip_ops.h"
 #include "painter_ops.h"
 #include "debug_ops.h"
 #include "git_ops.h"
@@ -897,6 +898,8 @@ void Usage() {
            L"--ole-allow LIST (settings --options TEXT, --saved-object LIB|- ENTRY KIND)\n"
            L"painter input: --click X Y [MODS] | --rclick X Y | --dblclick X Y | --drag X1 Y1 X2 Y2 [STEPS [MODS]] | "
            L"--key VK [MODS] [REPEAT] | --chars TEXT | --screen-grab FILE\n"
+           L"clipboard: --use N | --pid | --clip-formats | --clip-data NAME | --clip-text TEXT | --touch PATH | "
+           L"--wait-file PATH SECS\n"
            L"generators: --classnames LIB CLASS | --build OPERATION ARGS...\n"
            L"components: --generator-double CLSID | --component OPERATION ARGS...\n"
            L"code assistants: --class-source FILE | --assist com|ocl|ws CLASS MAX | --assist-vars com|ocl CLASS MAX | "
@@ -1031,6 +1034,14 @@ int wmain(int argc, wchar_t** argv) {
       {L"--dnd", [](Command& c) { kxdevhost::DndOperation(g_devcore, c.args, c.next); }},
       {L"--grid", [](Command& c) { kxdevhost::GridOperation(g_devcore, c.args, c.next); }},
       {L"--canvas", [](Command& c) { kxdevhost::CanvasOperation(L"--canvas", c.args, c.next); }},
+      // The clipboard and process group (clip_ops.cpp).
+      {L"--use", [](Command& c) { kxdevhost::ClipOperation(L"--use", c.args, c.next); }},
+      {L"--pid", [](Command& c) { kxdevhost::ClipOperation(L"--pid", c.args, c.next); }},
+      {L"--clip-formats", [](Command& c) { kxdevhost::ClipOperation(L"--clip-formats", c.args, c.next); }},
+      {L"--clip-data", [](Command& c) { kxdevhost::ClipOperation(L"--clip-data", c.args, c.next); }},
+      {L"--clip-text", [](Command& c) { kxdevhost::ClipOperation(L"--clip-text", c.args, c.next); }},
+      {L"--touch", [](Command& c) { kxdevhost::ClipOperation(L"--touch", c.args, c.next); }},
+      {L"--wait-file", [](Command& c) { kxdevhost::ClipOperation(L"--wait-file", c.args, c.next); }},
       {L"--draw", [](Command& c) { kxdevhost::CanvasOperation(L"--draw", c.args, c.next); }},
       {L"--picture", [](Command& c) { kxdevhost::CanvasOperation(L"--picture", c.args, c.next); }},
       {L"--syscolor", [](Command& c) { kxdevhost::CanvasOperation(L"--syscolor", c.args, c.next); }},

@@ -454,6 +454,14 @@ HWND PainterCanvas() {
   return view ? GetDlgItem(view, 1) : nullptr;
 }
 
+bool UsePainter(int number) {
+  HWND frames[64];
+  const int count = SyOpenPainters(frames, 64);
+  if (number < 1 || number > count || number > 64 || !IsWindow(frames[number - 1])) return false;
+  g_frame = frames[number - 1];
+  return true;
+}
+
 void PainterShutdown() {
   HWND frames[64];
   const int count = SyOpenPainters(frames, 64);

@@ -14,6 +14,9 @@ bool IsPainterOperation(const std::wstring& name);
 void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next);
 // The drawing canvas of the last painter opened, or null.
 HWND PainterCanvas();
+// Makes the N-th painter opened (from 1) the one the painter operations act on: false
+// when there is no such painter.
+bool UsePainter(int number);
 // Closes every painter still open.
 void PainterShutdown();
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
@@ -132,4 +133,97 @@ TEST(ColumnLists, ArgumentsFromADataSourceDescription) {
   EXPECT_EQ(pgvBuildArgumentListFromSource(pool.pool, nullptr, &source), nullptr);
   source.argumentText = nullptr;
   EXPECT_EQ(pgvBuildArgumentListFromSource(pool.pool, nullptr, &source), nullptr);
+}
+
+// Code-table texts: "//" for "/", TAB between display and data value, "/" after each pair,
+// "NULL!" written "null!"; values cut at 300 characters; a text read back gives its pairs.
+TEST(CodeTables, TextsAndPairs) {
+  const std::wstring longer(320, L'v');
+  const struct {
+    const wchar_t* text;
+    std::vector<GvCodePair> pairs;
+  } cases[] = {
+      {L"", {}},
+      {L"Yes\tY/No\tN/", {{L"Yes", L"Y"}, {L"No", L"N"}}},
+      {L"/Yes\tY/No\tN", {{L"Yes", L"Y"}, {L"No", L"N"}}},  // a leading "/", no closing one
+      {L"a//b\t1//2/", {{L"a/b", L"1/2"}}},
+      {L"only/", {{L"only", L""}}},
+      {L"x\ta\tb/", {{L"x", L"a\tb"}}},  // a second TAB belongs to the data value
+      {L"none\tnull!/", {{L"none", L"null!"}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(pgvParseCodeTable(c.text), c.pairs) << std::wstring(c.text).size();
+  }
+  EXPECT_TRUE(pgvParseCodeTable(nullptr).empty());
+  const std::vector<GvCodePair> cut = pgvParseCodeTable((longer + L"\t" + longer + L"/").c_str());
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].first, std::wstring(300, L'v'));
+  EXPECT_EQ(cut[0].second, std::wstring(300, L'v'));
+
+  const std::vector<GvCodePair> pairs = {{L"a/b", L"1"}, {L"Missing", L"NULL!"}, {L"", L"//"}};
+  const std::wstring text = pgvCodeTableText(pairs);
+  EXPECT_EQ(text, L"a//b\t1/Missing\tnull!/\t/////");
+  const std::vector<GvCodePair> back = pgvParseCodeTable(text.c_str());
+  const std::vector<GvCodePair> want = {{L"a/b", L"1"}, {L"Missing", L"null!"}, {L"", L"//"}};
+  EXPECT_EQ(back, want);
+}
+
+// Cell comparisons by type: nulls, exact texts, numbers, decimals as doubles, the parts of
+// a date and time each type compares, and types that never compare equal.
+TEST(CellSnapshots, EqualByType) {
+  auto cell = [] {
+    GvCellSnapshot s;
+    pgvCellSnapshotReset(&s);
+    return s;
+  };
+  GvCellSnapshot fresh = cell();
+  EXPECT_EQ(fresh.dateTime.year, -32767);
+  EXPECT_EQ(fresh.dateTime.hour, 255);
+  EXPECT_EQ(fresh.decimal.bytes[14] | (fresh.decimal.bytes[15] << 8), 512);
+
+  static wchar_t abc[] = L"abc", abd[] = L"abd", upper[] = L"ABC", empty[] = L"";
+  static wchar_t* const texts[4] = {abc, abd, upper, empty};
+  struct Case {
+    int type;
+    void (*a)(GvCellSnapshot*);
+    void (*b)(GvCellSnapshot*);
+    int equal;
+  };
+  const Case cases[] = {
+      {1, [](GvCellSnapshot* s) { s->isNull = 1; }, [](GvCellSnapshot* s) { s->isNull = 1; }, 1},
+      {1, [](GvCellSnapshot* s) { s->isNull = 1; }, [](GvCellSnapshot* s) { s->text = texts[3]; }, 0},
+      {1, [](GvCellSnapshot* s) { s->text = texts[0]; }, [](GvCellSnapshot* s) { s->text = texts[0]; }, 1},
+      {1, [](GvCellSnapshot* s) { s->text = texts[0]; }, [](GvCellSnapshot* s) { s->text = texts[1]; }, 0},
+      {6, [](GvCellSnapshot* s) { s->text = texts[0]; }, [](GvCellSnapshot* s) { s->text = texts[2]; }, 0},
+      {1, [](GvCellSnapshot*) {}, [](GvCellSnapshot* s) { s->text = texts[3]; }, 1},
+      {2, [](GvCellSnapshot* s) { s->number = 1.5; }, [](GvCellSnapshot* s) { s->number = 1.5; }, 1},
+      {12, [](GvCellSnapshot* s) { s->number = 7; }, [](GvCellSnapshot* s) { s->number = 8; }, 0},
+      {10, [](GvCellSnapshot* s) { KcDecFromText(&s->decimal, L"2.50"); },
+       [](GvCellSnapshot* s) { KcDecFromText(&s->decimal, L"2.5"); }, 1},
+      {10, [](GvCellSnapshot* s) { KcDecFromText(&s->decimal, L"2.5"); },
+       [](GvCellSnapshot* s) { KcDecFromText(&s->decimal, L"-2.5"); }, 0},
+      {3, [](GvCellSnapshot* s) { s->dateTime = {0, 2024, 5, 6, 7, 8, 9}; },
+       [](GvCellSnapshot* s) { s->dateTime = {1, 2024, 5, 6, 7, 8, 9}; }, 1},
+      {3, [](GvCellSnapshot* s) { s->dateTime = {0, 2024, 5, 6, 7, 8, 9}; },
+       [](GvCellSnapshot* s) { s->dateTime = {0, 2024, 5, 6, 7, 8, 10}; }, 0},
+      {4, [](GvCellSnapshot* s) { s->dateTime = {0, 2024, 5, 6, 7, 8, 9}; },
+       [](GvCellSnapshot* s) { s->dateTime = {0, 2024, 5, 6, 23, 0, 0}; }, 1},
+      {4, [](GvCellSnapshot* s) { s->dateTime = {0, 2024, 5, 6, 7, 8, 9}; },
+       [](GvCellSnapshot* s) { s->dateTime = {0, 2025, 5, 6, 7, 8, 9}; }, 0},
+      {5, [](GvCellSnapshot* s) { s->dateTime = {0, 2024, 5, 6, 7, 8, 9}; },
+       [](GvCellSnapshot* s) { s->dateTime = {0, 1999, 1, 1, 7, 8, 9}; }, 1},
+      {5, [](GvCellSnapshot* s) { s->dateTime = {0, 2024, 5, 6, 7, 8, 9}; },
+       [](GvCellSnapshot* s) { s->dateTime = {0, 2024, 5, 6, 7, 9, 9}; }, 0},
+      {7, [](GvCellSnapshot*) {}, [](GvCellSnapshot*) {}, 0},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    GvCellSnapshot a = cell(), b = cell();
+    c.a(&a);
+    c.b(&b);
+    EXPECT_EQ(pgvCellSnapshotEqual(&a, &b, c.type), c.equal) << "row " << row;
+    EXPECT_EQ(pgvCellSnapshotEqual(&b, &a, c.type), c.equal) << "row " << row << " swapped";
+    ++row;
+  }
+  EXPECT_EQ(pgvCellSnapshotEqual(&fresh, nullptr, 1), 0);
 }

@@ -2188,3 +2188,38 @@ TEST_F(Layout, InsertedColumnWidthAndTabOrder) {
   ASSERT_NE(inHeader, nullptr);
   EXPECT_EQ(kxDrawGetTabOrder(canvas, inHeader), 0);
 }
+
+// A source file is written beside the old one and replaces it only when written whole:
+// a write that cannot finish leaves the old report and no stray file; a shorter report
+// written over a longer one leaves nothing of the old behind.
+TEST(SourceFile, ReplacedOnlyWhenWrittenWhole) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvwrite", L"r.srd");
+  ASSERT_EQ(pgvWriteSourceText(path.c_str(), L"release 17;\nlonger text of the first report\n"), 1);
+  auto read = [&] {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::wstring text;
+    if (file == INVALID_HANDLE_VALUE) return text;
+    wchar_t buffer[256] = {};
+    DWORD got = 0;
+    ReadFile(file, buffer, sizeof(buffer) - sizeof(wchar_t), &got, nullptr);
+    CloseHandle(file);
+    return std::wstring(buffer, got / sizeof(wchar_t));
+  };
+  EXPECT_EQ(read(), L"\xFEFFrelease 17;\r\nlonger text of the first report\r\n");
+  ASSERT_EQ(pgvWriteSourceText(path.c_str(), L"short\n"), 1);
+  EXPECT_EQ(read(), L"\xFEFFshort\r\n");
+
+  // The file beside it cannot be made (a folder holds its name): the old report stays.
+  const std::wstring beside = path + L".~tmp";
+  ASSERT_TRUE(CreateDirectoryW(beside.c_str(), nullptr));
+  EXPECT_EQ(pgvWriteSourceText(path.c_str(), L"lost\n"), 0);
+  EXPECT_EQ(read(), L"\xFEFFshort\r\n");
+  RemoveDirectoryW(beside.c_str());
+
+  // The old file cannot be replaced (it is read-only): the old report stays, nothing beside.
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(pgvWriteSourceText(path.c_str(), L"lost\n"), 0);
+  EXPECT_EQ(read(), L"\xFEFFshort\r\n");
+  EXPECT_EQ(GetFileAttributesW(beside.c_str()), INVALID_FILE_ATTRIBUTES);
+  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
