@@ -180,6 +180,8 @@ int pgvShowSelectionFont(GvPainterContext* context, KXDrawGob* gob) {
   bar.italic = info.italic != 0;
   bar.underline = info.underline != 0;
   bar.strike = info.strikeOut != 0;
+  wcsncpy(context->fontFace, info.face, 31);
+  context->fontFace[31] = L'\0';
   return info.underline;
 }
 
