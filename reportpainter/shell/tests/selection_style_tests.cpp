@@ -1,6 +1,6 @@
 // The style of the selection: the style bar's font requests, colours, fills and pens by
-// control kind, the alignment commands, the position status and the change of units, on a
-// painter opened over a small report.
+// control kind, the alignment commands, the position status, the change of units and the
+// insert tool, on a painter opened over a small report.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
+#include "shell/insert_tool.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
 #include "shell/selection_style.h"
@@ -39,8 +40,8 @@ SyIdeContext* Ide() {
 
 // A report in the given units with a text, a second text, a line, a rectangle and a
 // computed field in the header and a column in the detail.
-std::wstring StyleReport(int units) {
-  const std::wstring made = kxsupport::FreshTempPath(L"gvstyle", (L"s" + std::to_wstring(units) + L".srd").c_str());
+std::wstring StyleReport(int units, const wchar_t* file = L"s") {
+  const std::wstring made = kxsupport::FreshTempPath(L"gvstyle", (file + std::to_wstring(units) + L".srd").c_str());
   const std::wstring text =
       L"release 17;\r\ngridvale(units=" + std::to_wstring(units) +
       L" processing=0)\r\nheader(height=60)\r\ndetail(height=60)\r\n"
@@ -517,4 +518,153 @@ TEST(UnitChange, Conversions) {
   EXPECT_EQ(report.labelRows, 7);
   pgvChangeUnits(context, 1);
   context->style = 0;
+}
+
+namespace {
+
+int CountGobs(GvPainterContext* context) {
+  int count = 0;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context->canvas); gob; gob = kxDrawGetGobNext(context->canvas, gob)) ++count;
+  return count;
+}
+
+// The mouse goes down at the canvas pixel (the report is in pixels), then the layout view's
+// click handler runs with the keys given held.
+void Click(GvPainterContext* context, int x, int y, bool shift = false, bool control = false) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  keys[VK_CONTROL] = control ? 0x80 : 0;
+  SetKeyboardState(keys);
+  SendMessageW(context->canvas, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
+  pgvOnCanvasClick(context);
+  keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+}
+
+}  // namespace
+
+// Each kind the insert tool makes at the click: its record, default name and size; the new
+// control is current and the tool goes back to the pointer.
+TEST(InsertTool, KindsAtTheClick) {
+  OpenPainter open(StyleReport(1));
+  ASSERT_NE(open.context, nullptr);
+  GvPainterContext* context = open.context;
+  const struct {
+    int tool;
+    const wchar_t* name;
+    int width, height;  // pixels
+  } cases[] = {
+      {GV_KIND_TEXT, L"t_1", 100, 20},   {GV_KIND_TEXT, L"t_2", 100, 20},       {GV_KIND_RECTANGLE, L"r_2", 30, 30},
+      {GV_KIND_OVAL, L"oval_1", 30, 30}, {GV_KIND_ROUNDRECT, L"rr_1", 30, 30},  {GV_KIND_LINE, L"l_2", 30, 0},
+      {GV_KIND_BUTTON, L"b_1", 70, 30},  {GV_KIND_GROUPBOX, L"gb_1", 150, 100},
+  };
+  int count = CountGobs(context);
+  for (const auto& c : cases) {
+    context->insertTool = static_cast<int16_t>(c.tool);
+    context->modified = 0;
+    Click(context, 20, 25);
+    auto* gob = static_cast<KXDrawGob*>(context->currentControl);
+    ASSERT_NE(gob, nullptr) << c.tool;
+    GvControlRecord* record = pgvRecordOf(context, gob);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->kind, c.tool);
+    EXPECT_STREQ(record->name, c.name) << c.tool;
+    RECT r{};
+    ASSERT_TRUE(pgvControlRect(context, gob, &r));
+    EXPECT_EQ(r.left, 20) << c.tool;
+    EXPECT_EQ(r.top, 25) << c.tool;
+    EXPECT_EQ(r.right - r.left, c.width) << c.tool;
+    EXPECT_EQ(r.bottom - r.top, c.height) << c.tool;
+    EXPECT_EQ(kxDrawGetSection(context->canvas, gob), kxDrawGetSection(context->canvas, open.Gob(L"t_a")));
+    EXPECT_EQ(context->insertTool, 1);
+    EXPECT_EQ(context->modified, 1);
+    EXPECT_EQ(CountGobs(context), ++count);
+    pgvClearSelection(context);
+  }
+  // A text takes the alignment command and the current font.
+  context->bar.alignment = 1096;
+  context->insertTool = GV_KIND_TEXT;
+  Click(context, 40, 70);
+  auto* text = static_cast<KXDrawGob*>(context->currentControl);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(kxDrawGetTextAlign(context->canvas, text), 1);
+  EXPECT_STREQ(kxDrawGetText(context->canvas, text), L"text");
+  EXPECT_NE(kxDrawGetSection(context->canvas, text), kxDrawGetSection(context->canvas, open.Gob(L"t_a")));
+  pgvClearSelection(context);
+}
+
+// Below the last band the text tool beeps and makes nothing: the tool stays chosen and the
+// selection is unchanged. Ctrl makes nothing; an insertion that made nothing (a computed
+// field whose expression dialog is cancelled) publishes nothing and leaves the report
+// unmodified; Shift with the pointer repeats the last kind without selecting it.
+TEST(InsertTool, RefusedCancelledAndRepeated) {
+  OpenPainter open(StyleReport(1));
+  ASSERT_NE(open.context, nullptr);
+  GvPainterContext* context = open.context;
+  const int count = CountGobs(context);
+  open.Current(L"t_b");
+  KXDrawGob* before = open.Gob(L"t_b");
+  context->modified = 0;
+  context->insertTool = GV_KIND_TEXT;
+  Click(context, 20, 400);
+  EXPECT_EQ(CountGobs(context), count);
+  EXPECT_EQ(context->insertTool, GV_KIND_TEXT);
+  EXPECT_EQ(context->currentControl, before);
+  Click(context, 20, 25, false, true);
+  EXPECT_EQ(CountGobs(context), count);
+  EXPECT_EQ(context->modified, 0);
+
+  context->insertTool = GV_KIND_COMPUTE;
+  Click(context, 20, 25);
+  EXPECT_EQ(CountGobs(context), count);
+  EXPECT_EQ(context->modified, 0);
+  EXPECT_EQ(context->insertTool, 1);
+  EXPECT_EQ(context->currentControl, before);
+
+  context->insertTool = GV_KIND_RECTANGLE;
+  Click(context, 20, 25);
+  KXDrawGob* made = static_cast<KXDrawGob*>(context->currentControl);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(pgvRecordOf(context, made)->kind, GV_KIND_RECTANGLE);
+  Click(context, 80, 25, true);
+  EXPECT_EQ(CountGobs(context), count + 2);
+  EXPECT_EQ(context->currentControl, made);
+  EXPECT_NE(open.Gob(L"r_3"), nullptr);
+  // The pointer without Shift makes nothing.
+  Click(context, 120, 25);
+  EXPECT_EQ(CountGobs(context), count + 2);
+  pgvClearSelection(context);
+}
+
+// A text made by the tool, a colour and an alignment are saved with the report and read
+// back by a fresh painter.
+TEST(InsertTool, SavedAndReadBack) {
+  const std::wstring path = StyleReport(1, L"saved");
+  {
+    OpenPainter open(path);
+    ASSERT_NE(open.context, nullptr);
+    GvPainterContext* context = open.context;
+    context->insertTool = GV_KIND_TEXT;
+    Click(context, 30, 35);
+    ASSERT_NE(context->currentControl, nullptr);
+    pgvColorSelection(context, 0x000000FFu);
+    context->bar.alignment = 1094;
+    pgvApplyAlignmentToSelection(context);
+    pgvClearSelection(context);
+    ASSERT_EQ(pgvSaveToFile(context), 1);
+  }
+  OpenPainter again(path);
+  ASSERT_NE(again.context, nullptr);
+  KXDrawGob* text = again.Gob(L"t_1");
+  ASSERT_NE(text, nullptr);
+  RECT r{};
+  ASSERT_TRUE(pgvControlRect(again.context, text, &r));
+  EXPECT_EQ(r.left, 30);
+  EXPECT_EQ(r.top, 35);
+  EXPECT_EQ(r.right, 130);
+  EXPECT_EQ(r.bottom, 55);
+  EXPECT_STREQ(kxDrawGetText(again.context->canvas, text), L"text");
+  EXPECT_EQ(kxDrawGetTextColor(again.context->canvas, text), 0x000000FF);
+  EXPECT_EQ(kxDrawGetTextAlign(again.context->canvas, text), 2);
 }
