@@ -454,15 +454,25 @@ TEST(PositionStatus, TextsOfControls) {
   EXPECT_EQ(position, L"");
   pgvClearSelection(context);
 
-  // The frame's items 2 and 3.
+  // The frame's items 2 and 3 follow the selection shown (message 1064).
   pixels.Current(L"r_1");
-  pgvUpdatePositionStatus(context);
+  SendMessageW(pixels.frame, 1064, 0, 0);
   intptr_t item = 0;
   ASSERT_EQ(SyGetPainterToolbarItem(pixels.frame, 2, &item), 1);
   EXPECT_STREQ(reinterpret_cast<const wchar_t*>(item), L"Rectangle: r_1");
   ASSERT_EQ(SyGetPainterToolbarItem(pixels.frame, 3, &item), 1);
-  EXPECT_NE(wcsstr(reinterpret_cast<const wchar_t*>(item), L"10x10"), nullptr);
+  EXPECT_STREQ(reinterpret_cast<const wchar_t*>(item), L"10,40 10x10");
+  // A move of the current control shows its new place.
+  const RECT moved{12, 41, 22, 51};
+  pgvSetControlRect(context, pixels.Gob(L"r_1"), &moved, 1);
+  ASSERT_EQ(SyGetPainterToolbarItem(pixels.frame, 3, &item), 1);
+  EXPECT_STREQ(reinterpret_cast<const wchar_t*>(item), L"12,41 10x10");
   pixels.Current(nullptr);
+  SendMessageW(pixels.frame, 1064, 0, 0);
+  ASSERT_EQ(SyGetPainterToolbarItem(pixels.frame, 2, &item), 1);
+  EXPECT_STREQ(reinterpret_cast<const wchar_t*>(item), L"Nothing Selected");
+  ASSERT_EQ(SyGetPainterToolbarItem(pixels.frame, 3, &item), 1);
+  EXPECT_STREQ(reinterpret_cast<const wchar_t*>(item), L"");
 }
 
 // The report's own measures pass through whole pixels into the new units; the layout does
