@@ -5,7 +5,7 @@
 
 #include "canvas/canvas_module.h"
 #include "kxcommon/kc_base.h"
-#include "kxcommon/kc_file.h"
+#include "kxcommon/kc_dialogs.h"
 #include "layout/column_insert.h"
 #include "layout/control_record.h"
 #include "layout/ole_objects.h"
@@ -109,7 +109,12 @@ KXDrawGob* pgvInsertControl(GvPainterContext* context, int tool, KXDrawBand* ban
       break;
     case GV_KIND_PICTURE: {
       wchar_t file[256] = L"";
-      if (KcBrowseResourceDialog(context->viewWindow, 3, file, 255, 41) != 1 || !file[0]) return nullptr;
+      KcFileDialogRequest request{};
+      request.owner = context->viewWindow;
+      request.title = L"Select Picture";
+      request.filter = L"Pictures (*.bmp;*.gif;*.jpg;*.png)|*.bmp;*.gif;*.jpg;*.jpeg;*.png|All files (*.*)|*.*";
+      request.filterIndex = 1;
+      if (!KcFileDialog(&request, file, 256) || !file[0]) return nullptr;
       if (!make(GV_KIND_PICTURE, 9)) return nullptr;
       record->flagByte |= 0x40;
       gob = kxDrawBitmap(canvas, band, record, record->tooltipBlock, &record->transparency, 0, file, x, y,

@@ -12,6 +12,7 @@
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_base.h"
+#include "kxcommon/kc_dialogs.h"
 #include "kxsupport/temp.h"
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
@@ -677,4 +678,74 @@ TEST(InsertTool, SavedAndReadBack) {
   EXPECT_STREQ(kxDrawGetText(again.context->canvas, text), L"text");
   EXPECT_EQ(kxDrawGetTextColor(again.context->canvas, text), 0x000000FF);
   EXPECT_EQ(kxDrawGetTextAlign(again.context->canvas, text), 2);
+}
+
+namespace {
+
+// The file dialog's answer: the picture path, or a cancel while it is empty.
+std::wstring g_picture;
+
+int CALLBACK AnswerPicture(void*, const wchar_t* kind, const wchar_t*, wchar_t* answer, int size) {
+  if (wcscmp(kind, L"file-dialog") != 0 || g_picture.empty()) return 0;
+  wcsncpy(answer, g_picture.c_str(), static_cast<size_t>(size) - 1);
+  answer[size - 1] = L'\0';
+  return 1;
+}
+
+// A 2 x 2 24-bit bitmap file.
+std::wstring WritePicture() {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvstyle", L"p.bmp");
+  BITMAPFILEHEADER file{};
+  BITMAPINFOHEADER info{};
+  const DWORD pixels = 16;  // two rows of 6 bytes, each padded to 8
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info;
+  file.bfSize = file.bfOffBits + pixels;
+  info.biSize = sizeof info;
+  info.biWidth = info.biHeight = 2;
+  info.biPlanes = 1;
+  info.biBitCount = 24;
+  const BYTE data[16] = {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0};
+  HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD written = 0;
+  WriteFile(out, &file, sizeof file, &written, nullptr);
+  WriteFile(out, &info, sizeof info, &written, nullptr);
+  WriteFile(out, data, pixels, &written, nullptr);
+  CloseHandle(out);
+  return path;
+}
+
+}  // namespace
+
+// The picture tool asks for the file: a cancel makes nothing and leaves the report
+// unmodified, a chosen file makes a 30 x 30 picture with the picture's default name.
+TEST(InsertTool, PictureChosenOrCancelled) {
+  OpenPainter open(StyleReport(1));
+  ASSERT_NE(open.context, nullptr);
+  GvPainterContext* context = open.context;
+  KcSetDialogAnswerer(AnswerPicture, nullptr);
+  const int count = CountGobs(context);
+  g_picture.clear();
+  context->modified = 0;
+  context->insertTool = GV_KIND_PICTURE;
+  Click(context, 20, 25);
+  EXPECT_EQ(CountGobs(context), count);
+  EXPECT_EQ(context->modified, 0);
+  EXPECT_EQ(context->currentControl, nullptr);
+
+  g_picture = WritePicture();
+  context->insertTool = GV_KIND_PICTURE;
+  Click(context, 20, 25);
+  KcSetDialogAnswerer(nullptr, nullptr);
+  auto* gob = static_cast<KXDrawGob*>(context->currentControl);
+  ASSERT_NE(gob, nullptr);
+  GvControlRecord* record = pgvRecordOf(context, gob);
+  EXPECT_EQ(record->kind, GV_KIND_PICTURE);
+  EXPECT_STREQ(record->name, L"p_1");
+  RECT r{};
+  ASSERT_TRUE(pgvControlRect(context, gob, &r));
+  EXPECT_EQ(r.right - r.left, 30);
+  EXPECT_EQ(r.bottom - r.top, 30);
+  EXPECT_EQ(CountGobs(context), count + 1);
+  pgvClearSelection(context);
 }
