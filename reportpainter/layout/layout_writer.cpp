@@ -168,6 +168,9 @@ std::wstring CreateText(HWND canvas, KXDrawGob* gob, const GvControlRecord* reco
                         : record->kind == GV_KIND_ROUNDRECT ? L"roundrectangle"
                         : record->kind == GV_KIND_LINE      ? L"line"
                         : record->kind == GV_KIND_COLUMN    ? L"column"
+                        : record->kind == GV_KIND_COMPUTE   ? L"compute"
+                        : record->kind == GV_KIND_BUTTON    ? L"button"
+                        : record->kind == GV_KIND_GROUPBOX  ? L"groupbox"
                                                             : nullptr;
   KXDrawBand* band = kxDrawGetSection(canvas, gob);
   const std::wstring bandName = BandName(canvas, band);
@@ -175,7 +178,8 @@ std::wstring CreateText(HWND canvas, KXDrawGob* gob, const GvControlRecord* reco
   if (!type || !record->name || !record->name[0] || bandName.empty() ||
       !kxDrawGetGobRect(canvas, record->kind == GV_KIND_COLUMN ? Shown(canvas, gob) : gob, &rect))
     return L"";
-  if (record->kind == GV_KIND_COLUMN && !record->source) return L"";
+  if ((record->kind == GV_KIND_COLUMN || record->kind == GV_KIND_COMPUTE) && (!record->source || !record->source[0]))
+    return L"";
   const bool layer = bandName == L"background" || bandName == L"foreground";
   const int top = layer ? 0 : kxDrawGetSectionStart(canvas, band);
   std::wstring text = L" create " + std::wstring(type) + L"(band=" + bandName;
@@ -186,7 +190,8 @@ std::wstring CreateText(HWND canvas, KXDrawGob* gob, const GvControlRecord* reco
     text += L" x=" + Number(rect.left) + L" y=" + Number(rect.top - top) + L" height=" +
             Number(rect.bottom - rect.top) + L" width=" + Number(rect.right - rect.left);
   }
-  if (record->kind == GV_KIND_TEXT) {
+  if (record->kind == GV_KIND_COMPUTE) text += L" expression=" + Quoted(record->source);
+  if (record->kind == GV_KIND_TEXT || record->kind == GV_KIND_BUTTON || record->kind == GV_KIND_GROUPBOX) {
     const wchar_t* shown = kxDrawGetText(canvas, gob);
     text += L" text=" + Quoted(shown ? shown : L"");
   }

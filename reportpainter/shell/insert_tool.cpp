@@ -2,6 +2,7 @@
 #include "shell/insert_tool.h"
 
 #include <cstring>
+#include <string>
 
 #include "canvas/canvas_module.h"
 #include "kxcommon/kc_base.h"
@@ -51,6 +52,20 @@ int Accent(GvPainterContext* context, int kind) {
 
 int32_t Px(GvPainterContext* context, int pixels) { return kxDrawGetPXtoLX(context->canvas, pixels); }
 int32_t Py(GvPainterContext* context, int pixels) { return kxDrawGetPYtoLY(context->canvas, pixels); }
+
+// The computed-field presets of the insert tool.
+constexpr int kToday = 16;
+constexpr int kPageOfPages = 17;
+
+// The Modify Expression dialog of a new computed field: true with the expression for OK. A
+// host's dialog answerer answers it (kind "modify-expression"); without one it is cancelled.
+bool AskExpression(GvPainterContext*, std::wstring* expression) {
+  wchar_t answer[2048] = L"";
+  int ok = 0;
+  if (!KcDialogAsk(L"modify-expression", expression->c_str(), answer, 2048, &ok) || !ok || !answer[0]) return false;
+  *expression = answer;
+  return true;
+}
 
 // The one place where an insertion that made a control reaches the undo manager, a
 // Shift-click repeat among them; the layout's undo records hold the control.
@@ -154,9 +169,51 @@ KXDrawGob* pgvInsertControl(GvPainterContext* context, int tool, KXDrawBand* ban
                            y + Py(context, 100), 0);
       break;
     }
+    case GV_KIND_COMPUTE:
+    case kToday:
+    case kPageOfPages: {
+      std::wstring expression, sample;
+      if (kind == kToday) {
+        expression = L"today()";
+        sample = L"10/15/1955";
+      } else if (kind == kPageOfPages) {
+        const std::wstring page = pgvFormatString(3954), of = pgvFormatString(3965);
+        expression = L"'" + page + L" ' + page() + ' " + of + L" ' + pageCount()";
+        sample = L"'" + page + L" ' + 999 + ' " + of + L" ' + 999";
+      }
+      if (!make(GV_KIND_COMPUTE, 1)) return nullptr;
+      record->flagByte |= 0x40;
+      KXDrawAttribute* font = pgvCurrentFont(context);
+      KXDrawFontInfo info{};
+      int32_t width = 64, height = 20;
+      if (font && kxDrawGetFont(canvas, font, &info)) {
+        if (info.width > 0) width = 8 * info.width;
+        else if (context->averageCharWidth > 0) width = 8 * Px(context, context->averageCharWidth);
+        height = info.height < 0 ? -info.height : info.height;
+        if (info.lineHeight > 0) height = info.lineHeight;
+      }
+      const bool grid = context->style == 1 || context->style == 4 || context->style == 9;
+      if (grid && context->layout && band == context->layout->detail)
+        record->layoutColumn = kxDrawColumn(canvas, x, x + width, 0);
+      gob = kxDrawText(canvas, band, record, nullptr, record->tooltipBlock, &record->transparency, font,
+                       pgvStandardBackground(context, 1, 3), sample.c_str(), context->bar.colours[3][0] & ~0x20000000u,
+                       Accent(context, GV_KIND_COMPUTE) << 16, x, y, x + width, y + height, 0, grid ? 1 : 0);
+      if (gob && kind == GV_KIND_COMPUTE && !AskExpression(context, &expression)) {
+        kxDrawGobDelete(canvas, gob, 1);
+        gob = nullptr;
+      }
+      if (!gob) {
+        if (record->layoutColumn) kxDrawColumnDelete(canvas, record->layoutColumn, 0, context);
+        break;
+      }
+      record->source = KcPoolStrDup(context->pool, expression.c_str(), context->subPool);
+      if (kind == GV_KIND_COMPUTE) kxDrawSetTextString(canvas, gob, expression.c_str(), 0);
+      kxDrawSetTabOrder(canvas, gob, 0);
+      break;
+    }
     default:
-      // Computed fields, blobs, graphs, nested reports and ink pictures are kept only when
-      // their content dialog ends with OK; the painter's dialogs for them answer Cancel.
+      // Blobs, graphs, nested reports and ink pictures are kept only when their content
+      // dialog ends with OK; the painter's dialogs for them answer Cancel.
       return nullptr;
   }
   if (!gob) {

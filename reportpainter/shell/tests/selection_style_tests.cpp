@@ -749,3 +749,112 @@ TEST(InsertTool, PictureChosenOrCancelled) {
   EXPECT_EQ(CountGobs(context), count + 1);
   pgvClearSelection(context);
 }
+
+namespace {
+
+// The Modify Expression dialog's answer: the expression, or a cancel while it is empty.
+std::wstring g_expression;
+std::wstring g_asked;
+
+int CALLBACK AnswerExpression(void*, const wchar_t* kind, const wchar_t*, wchar_t* answer, int size) {
+  g_asked += std::wstring(kind) + L";";
+  if (wcscmp(kind, L"modify-expression") != 0) return 0;
+  wcsncpy(answer, g_expression.c_str(), static_cast<size_t>(size) - 1);
+  answer[size - 1] = L'\0';
+  return g_expression.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+// A computed field keeps the expression its dialog gives, and a cancelled dialog leaves no
+// control and no name behind; the two presets need no dialog. Buttons, group boxes and
+// computed fields made by the tool are saved and read back by a fresh painter.
+TEST(InsertTool, ComputedFieldsAndPresetsSaved) {
+  const std::wstring path = StyleReport(1, L"computed");
+  {
+    OpenPainter open(path);
+    ASSERT_NE(open.context, nullptr);
+    GvPainterContext* context = open.context;
+    KcSetDialogAnswerer(AnswerExpression, nullptr);
+    const int count = CountGobs(context);
+    g_expression.clear();
+    g_asked.clear();
+    context->modified = 0;
+    context->insertTool = GV_KIND_COMPUTE;
+    Click(context, 20, 25);
+    EXPECT_EQ(g_asked, L"modify-expression;");
+    EXPECT_EQ(CountGobs(context), count);
+    EXPECT_EQ(context->modified, 0);
+    EXPECT_EQ(context->currentControl, nullptr);
+
+    // The name of the cancelled field is free again: the next one takes it.
+    g_expression = L"a * 2";
+    context->insertTool = GV_KIND_COMPUTE;
+    Click(context, 20, 25);
+    auto* gob = static_cast<KXDrawGob*>(context->currentControl);
+    ASSERT_NE(gob, nullptr);
+    GvControlRecord* record = pgvRecordOf(context, gob);
+    EXPECT_EQ(record->kind, GV_KIND_COMPUTE);
+    EXPECT_STREQ(record->name, L"compute_1");
+    EXPECT_STREQ(record->source, L"a * 2");
+    RECT r{};
+    ASSERT_TRUE(pgvControlRect(context, gob, &r));
+    EXPECT_GT(r.right - r.left, 0);
+    EXPECT_GT(r.bottom - r.top, 0);
+    pgvClearSelection(context);
+
+    g_asked.clear();
+    const struct {
+      int tool;
+      const wchar_t* expression;
+      const wchar_t* sample;
+    } presets[] = {
+        {16, L"today()", L"10/15/1955"},
+        {17, L"'Page ' + page() + ' of ' + pageCount()", L"'Page ' + 999 + ' of ' + 999"},
+    };
+    int y = 30;
+    for (const auto& p : presets) {
+      context->insertTool = static_cast<int16_t>(p.tool);
+      Click(context, 200, y += 10);
+      gob = static_cast<KXDrawGob*>(context->currentControl);
+      ASSERT_NE(gob, nullptr) << p.tool;
+      EXPECT_STREQ(pgvRecordOf(context, gob)->source, p.expression);
+      EXPECT_STREQ(kxDrawGetText(context->canvas, gob), p.sample);
+      pgvClearSelection(context);
+    }
+    EXPECT_EQ(g_asked, L"");
+    KcSetDialogAnswerer(nullptr, nullptr);
+
+    context->insertTool = GV_KIND_BUTTON;
+    Click(context, 300, 30);
+    context->insertTool = GV_KIND_GROUPBOX;
+    Click(context, 400, 5);
+    pgvClearSelection(context);
+    ASSERT_EQ(pgvSaveToFile(context), 1);
+  }
+  OpenPainter again(path);
+  ASSERT_NE(again.context, nullptr);
+  const struct {
+    const wchar_t* name;
+    int kind;
+    int left, top;
+    const wchar_t* source;
+  } saved[] = {{L"compute_1", GV_KIND_COMPUTE, 20, 25, L"a * 2"},
+               {L"compute_2", GV_KIND_COMPUTE, 200, 40, L"today()"},
+               {L"b_1", GV_KIND_BUTTON, 300, 30, nullptr},
+               {L"gb_1", GV_KIND_GROUPBOX, 400, 5, nullptr}};
+  for (const auto& c : saved) {
+    KXDrawGob* gob = again.Gob(c.name);
+    ASSERT_NE(gob, nullptr) << c.name;
+    GvControlRecord* record = pgvRecordOf(again.context, gob);
+    EXPECT_EQ(record->kind, c.kind) << c.name;
+    RECT r{};
+    ASSERT_TRUE(pgvControlRect(again.context, gob, &r));
+    EXPECT_EQ(r.left, c.left) << c.name;
+    EXPECT_EQ(r.top, c.top) << c.name;
+    if (c.source) {
+      EXPECT_STREQ(record->source, c.source) << c.name;
+    }
+  }
+  EXPECT_STREQ(kxDrawGetText(again.context->canvas, again.Gob(L"b_1")), L"none");
+}
