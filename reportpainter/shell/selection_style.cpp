@@ -220,29 +220,9 @@ int pgvApplyFontRequest(GvPainterContext* context, const GvFontRequest* request)
 // ---- Colours, fills and pens.
 
 int pgvColourSlotOfKind(int kind) {
-  switch (kind) {
-    case GV_KIND_TEXT:
-    case GV_KIND_GROUPBOX:
-      return 2;
-    case GV_KIND_COLUMN:
-    case GV_KIND_COMPUTE:
-    case GV_KIND_TABLEBLOB:
-      return 3;
-    case GV_KIND_RECTANGLE:
-    case GV_KIND_LINE:
-    case GV_KIND_OVAL:
-    case GV_KIND_ROUNDRECT:
-      return 1;
-    case GV_KIND_PICTURE:
-    case GV_KIND_GRAPH:
-    case GV_KIND_REPORT:
-    case GV_KIND_OLE:
-      return 0;
-    case GV_KIND_BUTTON:
-      return 5;
-    default:
-      return 4;
-  }
+  int group = -1, slot = 4;
+  pgvBarGroupsOfKind(kind, &group, &slot);
+  return slot;
 }
 
 KXDrawAttribute* pgvStandardBrush(GvPainterContext* context) {
