@@ -11,6 +11,7 @@
 #include "layout/control_record.h"
 #include "layout/ole_objects.h"
 #include "layout/painter_utils.h"
+#include "layout/report_loader.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
 #include "shell/selection_style.h"
@@ -34,13 +35,12 @@ GvControlRecord* NewRecord(GvPainterContext* context, int kind) {
   return record;
 }
 
+// A record whose control was not made: its name is free again, the record and its texts
+// are freed.
 void FreeRecord(GvPainterContext* context, GvControlRecord* record) {
   if (!record) return;
-  if (record->name) {
-    pgvUnregisterControlName(context, record->name);
-    KcPoolFree(context->pool, record->name);
-  }
-  KcPoolFree(context->pool, record);
+  if (record->name) pgvUnregisterControlName(context, record->name);
+  pgvFreeControlRecord(context, record);
 }
 
 // The border new controls of the kind take: the bar's border of the kind's border group.
