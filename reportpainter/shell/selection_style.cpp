@@ -518,6 +518,13 @@ void pgvChangeUnits(GvPainterContext* context, int units) {
               {&report.labelHeight, false},
               {&report.labelRowsSpacing, false},
               {&report.labelColumnsSpacing, true}};
+  // The bands' heights as the source gave them and as they were loaded, which the written
+  // source compares with the canvas's.
+  for (KXDrawBand* band = kxDrawGetSectionFirst(canvas); band; band = kxDrawGetSectionNext(canvas, band))
+    if (auto* record = static_cast<GvBandRecord*>(kxDrawSectionGetUserdata(canvas, band))) {
+      wide.push_back({&record->sourceHeight, false});
+      wide.push_back({&record->loadedHeight, false});
+    }
   // Through whole pixels in the old units, then back in the new ones.
   std::vector<int32_t> pixels;
   for (const Wide& m : wide)

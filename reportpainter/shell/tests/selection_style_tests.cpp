@@ -858,3 +858,39 @@ TEST(InsertTool, ComputedFieldsAndPresetsSaved) {
   }
   EXPECT_STREQ(kxDrawGetText(again.context->canvas, again.Gob(L"b_1")), L"none");
 }
+
+// A report whose units were changed is saved in the new units: a fresh painter reads the
+// same places in pixels, the converted measures and the band heights.
+TEST(UnitChange, SavedInTheNewUnits) {
+  const std::wstring path = StyleReport(1, L"units");
+  RECT pixels{};
+  int32_t headerPixels = 0;
+  {
+    OpenPainter open(path);
+    ASSERT_NE(open.context, nullptr);
+    GvPainterContext* context = open.context;
+    context->report.marginLeft = 96;
+    KXDrawGob* text = open.Gob(L"t_b");
+    RECT r{};
+    ASSERT_TRUE(pgvControlRect(context, text, &r));
+    pixels = r;
+    headerPixels = kxDrawGetSectionHeight(context->canvas, kxDrawGetSection(context->canvas, text));
+    pgvChangeUnits(context, 2);
+    ASSERT_EQ(pgvSaveToFile(context), 1);
+  }
+  OpenPainter again(path);
+  ASSERT_NE(again.context, nullptr);
+  GvPainterContext* context = again.context;
+  EXPECT_EQ(context->units, 2);
+  EXPECT_EQ(context->report.marginLeft, 1000);
+  KXDrawGob* text = again.Gob(L"t_b");
+  RECT r{};
+  ASSERT_TRUE(pgvControlRect(context, text, &r));
+  EXPECT_EQ(kxDrawGetLXtoPX(context->canvas, r.left), pixels.left);
+  EXPECT_EQ(kxDrawGetLYtoPY(context->canvas, r.top), pixels.top);
+  EXPECT_EQ(kxDrawGetLXtoPX(context->canvas, r.right), pixels.right);
+  EXPECT_EQ(kxDrawGetLYtoPY(context->canvas, r.bottom), pixels.bottom);
+  EXPECT_EQ(kxDrawGetLYtoPY(context->canvas,
+                            kxDrawGetSectionHeight(context->canvas, kxDrawGetSection(context->canvas, text))),
+            headerPixels);
+}
