@@ -17,6 +17,7 @@
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/ole_objects.h"
+#include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/table_section.h"
 
@@ -380,8 +381,11 @@ BuiltReport BuildLayout(GvPainterContext* context) {
     if (!record || !record->name || !record->name[0]) continue;
     shownBands.insert(record->name);
     const int height = kxDrawGetSectionHeight(canvas, band);
+    // A tree level's band is its group's header to the engine's modify requests.
+    std::wstring modified = record->name;
+    if (modified.rfind(L"tree.level.", 0) == 0) modified = L"header." + modified.substr(11);
     if (height != record->loadedHeight || unitsChanged)
-      modify += L" gridvale." + std::wstring(record->name) + L".height=" +
+      modify += L" gridvale." + modified + L".height=" +
                 Number(std::max(0, record->sourceHeight + height - record->loadedHeight));
   }
   // A change of units: the report's own measures in the new units (the controls' and bands'
@@ -392,6 +396,7 @@ BuiltReport BuildLayout(GvPainterContext* context) {
               Number(r.marginRight) + L" gridvale.print.margin.top=" + Number(r.marginTop) +
               L" gridvale.print.margin.bottom=" + Number(r.marginBottom) + L" gridvale.print.columns.width=" +
               Number(r.printColumnsWidth);
+    if (context->tree) modify += L" gridvale.tree.indent=" + Number(context->tree->indent);
     if (context->style == 2)
       modify += L" gridvale.label.width=" + Number(r.labelWidth) + L" gridvale.label.height=" + Number(r.labelHeight) +
                 L" gridvale.label.rows.spacing=" + Number(r.labelRowsSpacing) + L" gridvale.label.columns.spacing=" +

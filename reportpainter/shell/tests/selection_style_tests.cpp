@@ -17,6 +17,7 @@
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
+#include "layout/painter_services.h"
 #include "shell/insert_tool.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
@@ -893,4 +894,33 @@ TEST(UnitChange, SavedInTheNewUnits) {
   EXPECT_EQ(kxDrawGetLYtoPY(context->canvas,
                             kxDrawGetSectionHeight(context->canvas, kxDrawGetSection(context->canvas, text))),
             headerPixels);
+}
+
+// A tree report converts its indent and saves it and its level band in the new units.
+TEST(UnitChange, TreeIndentSaved) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvstyle", L"tree.srd");
+  int32_t levelPixels = 0;
+  ASSERT_TRUE(CopyFileW(KX_SOURCE_DIR L"/examples/reports/department_tree.srd", path.c_str(), FALSE));
+  {
+    OpenPainter open(path);
+    ASSERT_NE(open.context, nullptr);
+    ASSERT_NE(open.context->tree, nullptr);
+    EXPECT_EQ(open.context->tree->indent, 20);
+    KXDrawGob* node = open.Gob(L"dept_name");
+    ASSERT_NE(node, nullptr);
+    levelPixels = kxDrawGetSectionHeight(open.context->canvas, kxDrawGetSection(open.context->canvas, node));
+    pgvChangeUnits(open.context, 2);
+    EXPECT_EQ(open.context->tree->indent, 208);
+    ASSERT_EQ(pgvSaveToFile(open.context), 1);
+  }
+  OpenPainter again(path);
+  ASSERT_NE(again.context, nullptr);
+  EXPECT_EQ(again.context->units, 2);
+  ASSERT_NE(again.context->tree, nullptr);
+  EXPECT_EQ(again.context->tree->indent, 208);
+  // The tree level's band keeps its height in pixels.
+  KXDrawGob* node = again.Gob(L"dept_name");
+  ASSERT_NE(node, nullptr);
+  HWND canvas = again.context->canvas;
+  EXPECT_EQ(kxDrawGetLYtoPY(canvas, kxDrawGetSectionHeight(canvas, kxDrawGetSection(canvas, node))), levelPixels);
 }
