@@ -17,6 +17,7 @@
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/ole_objects.h"
+#include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/table_section.h"
 
@@ -168,6 +169,9 @@ std::wstring CreateText(HWND canvas, KXDrawGob* gob, const GvControlRecord* reco
                         : record->kind == GV_KIND_ROUNDRECT ? L"roundrectangle"
                         : record->kind == GV_KIND_LINE      ? L"line"
                         : record->kind == GV_KIND_COLUMN    ? L"column"
+                        : record->kind == GV_KIND_COMPUTE   ? L"compute"
+                        : record->kind == GV_KIND_BUTTON    ? L"button"
+                        : record->kind == GV_KIND_GROUPBOX  ? L"groupbox"
                                                             : nullptr;
   KXDrawBand* band = kxDrawGetSection(canvas, gob);
   const std::wstring bandName = BandName(canvas, band);
@@ -175,7 +179,8 @@ std::wstring CreateText(HWND canvas, KXDrawGob* gob, const GvControlRecord* reco
   if (!type || !record->name || !record->name[0] || bandName.empty() ||
       !kxDrawGetGobRect(canvas, record->kind == GV_KIND_COLUMN ? Shown(canvas, gob) : gob, &rect))
     return L"";
-  if (record->kind == GV_KIND_COLUMN && !record->source) return L"";
+  if ((record->kind == GV_KIND_COLUMN || record->kind == GV_KIND_COMPUTE) && (!record->source || !record->source[0]))
+    return L"";
   const bool layer = bandName == L"background" || bandName == L"foreground";
   const int top = layer ? 0 : kxDrawGetSectionStart(canvas, band);
   std::wstring text = L" create " + std::wstring(type) + L"(band=" + bandName;
@@ -186,7 +191,8 @@ std::wstring CreateText(HWND canvas, KXDrawGob* gob, const GvControlRecord* reco
     text += L" x=" + Number(rect.left) + L" y=" + Number(rect.top - top) + L" height=" +
             Number(rect.bottom - rect.top) + L" width=" + Number(rect.right - rect.left);
   }
-  if (record->kind == GV_KIND_TEXT) {
+  if (record->kind == GV_KIND_COMPUTE) text += L" expression=" + Quoted(record->source);
+  if (record->kind == GV_KIND_TEXT || record->kind == GV_KIND_BUTTON || record->kind == GV_KIND_GROUPBOX) {
     const wchar_t* shown = kxDrawGetText(canvas, gob);
     text += L" text=" + Quoted(shown ? shown : L"");
   }
@@ -305,11 +311,63 @@ struct BuiltReport {
   std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
 };
 
+// The source with the report line's units set: the "units=" of the "gridvale (" line outside
+// its quoted values replaced, or put first.
+std::wstring WithUnits(const wchar_t* syntax, int units) {
+  std::wstring text = syntax ? syntax : L"";
+  size_t start = 0;
+  for (size_t at = text.find(L"gridvale"); at != std::wstring::npos && !start; at = text.find(L"gridvale", at + 1)) {
+    if (at != 0 && text[at - 1] != L'\n' && text[at - 1] != L'\r') continue;
+    size_t open = at + 8;
+    while (open < text.size() && (text[open] == L' ' || text[open] == L'\t')) ++open;
+    if (open < text.size() && text[open] == L'(') start = open + 1;
+  }
+  if (!start) return text;
+  const std::wstring value = std::to_wstring(units);
+  bool quoted = false;
+  for (size_t i = start; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (quoted) {
+      if (c == L'~') ++i;
+      else if (c == L'"') quoted = false;
+      continue;
+    }
+    if (c == L'"') {
+      quoted = true;
+    } else if (c == L')') {
+      break;
+    } else if ((i == start || text[i - 1] == L' ' || text[i - 1] == L'\t' || text[i - 1] == L'\n' ||
+                text[i - 1] == L'\r') &&
+               _wcsnicmp(text.c_str() + i, L"units=", 6) == 0) {
+      size_t end = i + 6;
+      if (end < text.size() && text[end] == L'"') {
+        const size_t close = text.find(L'"', end + 1);
+        end = close == std::wstring::npos ? text.size() : close + 1;
+      } else {
+        while (end < text.size() && iswdigit(text[end])) ++end;
+      }
+      return text.replace(i, end - i, L"units=" + value);
+    }
+  }
+  return text.insert(start, L"units=" + value + L" ");
+}
+
 BuiltReport BuildLayout(GvPainterContext* context) {
   BuiltReport built;
   if (!context || !context->syntax) return built;
   built.scratch = GveCreateFromSyntax(context->syntax, nullptr, nullptr, 0);
   if (!built.scratch || !context->canvas) return built;
+  // The engine keeps a report's units as its source gives them: a change of units is
+  // written into the source's report line before anything else.
+  wchar_t* units = GveDescribe(built.scratch, L"gridvale.units");
+  const bool unitsChanged = units && iswdigit(units[0]) && _wtoi(units) != context->units;
+  GveFreeString(units);
+  if (unitsChanged) {
+    const std::wstring source = WithUnits(context->syntax, context->units);
+    GveDestroyObject(built.scratch);
+    built.scratch = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+    if (!built.scratch) return built;
+  }
   GveObject* scratch = built.scratch;
   HWND canvas = context->canvas;
   // The changes first, against placeholders: asking the scratch report for its object list
@@ -323,9 +381,26 @@ BuiltReport BuildLayout(GvPainterContext* context) {
     if (!record || !record->name || !record->name[0]) continue;
     shownBands.insert(record->name);
     const int height = kxDrawGetSectionHeight(canvas, band);
-    if (height != record->loadedHeight)
-      modify += L" gridvale." + std::wstring(record->name) + L".height=" +
+    // A tree level's band is its group's header to the engine's modify requests.
+    std::wstring modified = record->name;
+    if (modified.rfind(L"tree.level.", 0) == 0) modified = L"header." + modified.substr(11);
+    if (height != record->loadedHeight || unitsChanged)
+      modify += L" gridvale." + modified + L".height=" +
                 Number(std::max(0, record->sourceHeight + height - record->loadedHeight));
+  }
+  // A change of units: the report's own measures in the new units (the controls' and bands'
+  // places are written from the canvas, which presents them in the new units).
+  if (unitsChanged) {
+    const GvReportSettings& r = context->report;
+    modify += L" gridvale.print.margin.left=" + Number(r.marginLeft) + L" gridvale.print.margin.right=" +
+              Number(r.marginRight) + L" gridvale.print.margin.top=" + Number(r.marginTop) +
+              L" gridvale.print.margin.bottom=" + Number(r.marginBottom) + L" gridvale.print.columns.width=" +
+              Number(r.printColumnsWidth);
+    if (context->tree) modify += L" gridvale.tree.indent=" + Number(context->tree->indent);
+    if (context->style == 2)
+      modify += L" gridvale.label.width=" + Number(r.labelWidth) + L" gridvale.label.height=" + Number(r.labelHeight) +
+                L" gridvale.label.rows.spacing=" + Number(r.labelRowsSpacing) + L" gridvale.label.columns.spacing=" +
+                Number(r.labelColumnsSpacing);
   }
   // Rows As Needed, as the data definition holds it now.
   if (const GvDataDefinition* data = context->layout ? context->layout->data : nullptr) {

@@ -201,4 +201,11 @@ typedef struct GvPainterContext {
   struct GvColumnListRequest* webServiceColumns;
   // The OLE gobs' sites, the gob active in place and the Insert Object answer (ole_objects.h).
   struct GvOleState* ole;
+  // The style of new controls and of the selection: the face of the current font, the
+  // line style (0-14) of new lines and shapes (the fill command is menuState.second), and
+  // the texts of the frame's status items 2 (kind and name) and 3 (position and size).
+  wchar_t fontFace[32];
+  int16_t lineStyle;
+  wchar_t statusKind[180];
+  wchar_t statusPosition[64];
 } GvPainterContext;

@@ -28,6 +28,7 @@
 #include "shell/control_clipboard.h"
 #include "shell/layout_edit_commands.h"
 #include "shell/layout_rulers.h"
+#include "shell/insert_tool.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
 #include "shell/view_base.h"
@@ -367,6 +368,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         if (record && record->kind == GV_KIND_OLE) pgvOpenOleObject(context_, gob, 0);
         return 0;
       }
+      if (code == KXDRAWN_CLICK) return pgvOnCanvasClick(context_);
       if (code == KXDRAWN_OLE_OUTSIDE) {
         pgvOleMenuCommand(context_, 0, 0);
         return 0;

@@ -18,6 +18,7 @@
 #include "shell/painter.h"
 #include "shell/report_dialogs.h"
 #include "shell/selection_editing.h"
+#include "shell/selection_style.h"
 
 namespace gvd {
 
@@ -263,6 +264,7 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
       if (context_ && context_->style != 7) {
         context_->bar.alignment = static_cast<int32_t>(command);
         pgvUpdateAlignButtons(context_, static_cast<int>(command));
+        pgvApplyAlignmentToSelection(context_);
       }
       selection = true;
       break;

@@ -16,6 +16,7 @@
 #include "layout/painter_utils.h"
 #include "layout/selection_display.h"
 #include "shell/painter.h"
+#include "shell/selection_style.h"
 
 namespace {
 
@@ -180,6 +181,8 @@ int pgvShowSelectionFont(GvPainterContext* context, KXDrawGob* gob) {
   bar.italic = info.italic != 0;
   bar.underline = info.underline != 0;
   bar.strike = info.strikeOut != 0;
+  wcsncpy(context->fontFace, info.face, 31);
+  context->fontFace[31] = L'\0';
   return info.underline;
 }
 
@@ -190,6 +193,7 @@ void pgvOnSelectionChanged(GvPainterContext* context, KXDrawGob* gob) {
   GvControlRecord* record = pgvRecordOf(context, gob);
   if (!gob || !record) {
     SySetPaneText(context, context->frame, L"", 0);
+    pgvUpdatePositionStatus(context);
     return;
   }
   const int kind = record->kind;
@@ -262,6 +266,7 @@ void pgvOnSelectionChanged(GvPainterContext* context, KXDrawGob* gob) {
   // The property list: every control but the report's own graph or OLE gob.
   if (!styleGob) pgvNotifySelection(context, record, gob);
   else if (context->site && context->style == 3) pgvShowReportProperties(context);
+  pgvUpdatePositionStatus(context);
 }
 
 int pgvIsStyleGob(GvPainterContext* context, KXDrawGob* gob) {
@@ -282,6 +287,7 @@ int pgvClearSelection(GvPainterContext* context) {
     SySetPaneText(context, context->frame, L"", 0);
     context->currentControl = nullptr;
     kxDrawSetGob(context->canvas, nullptr);
+    pgvUpdatePositionStatus(context);
   }
   context->flags &= ~0x1u;
   return 0;
@@ -407,6 +413,7 @@ int pgvSetControlRect(GvPainterContext* context, KXDrawGob* gob, const RECT* rec
     else TellChanged(context, gob, {L"X", L"Y", L"Width", L"Height"});
   }
   if (context->undo) context->undo->EndComposite();
+  if (gob == context->currentControl) pgvUpdatePositionStatus(context);
   return 1;
 }
 
