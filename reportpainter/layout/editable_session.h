@@ -1,6 +1,8 @@
-// The painter's editable session in its least form: registered on the painter's service
-// site, it keeps no property objects and records every notify call the layout editing
-// makes (one text a call), so that the calls can be read back.
+// The painter's editable session: registered on the painter's service site, it makes the
+// property types of the selected controls with the property model's factory, caches them
+// per control, publishes them to the property list and drops them; it also records every
+// notify call the layout editing makes (one text a call), so that the calls can be read
+// back.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "kxcommon/kc_site.h"
+#include "kxmetamodel.h"
 #include "layout/painter_context.h"
 
 // {C4BB75C9-F36B-11D1-A10F-080009DCA351}
@@ -35,8 +38,16 @@ DECLARE_INTERFACE_(IGV_EditableSession, IUnknown) {
   // The deferred step a property object asked for with a frame message (3203, 3252, 3253,
   // 3334, 3335, 4080, 4081): runs only for an object the session handed out.
   STDMETHOD(RunDeferred)(THIS_ UINT message, void* object, LPARAM argument) PURE;
+  // S_OK when the object is one of the types the session handed out, else S_FALSE.
+  STDMETHOD(IsSessionObject)(THIS_ IUnknown * object) PURE;
 };
 #undef INTERFACE
+
+// The property types' factory (the property model registers it): S_OK with a new type
+// holding one reference.
+typedef HRESULT (*GvPropertyTypeFactory)(GvPainterContext* context, struct GvControlRecord* record,
+                                         struct KXDrawGob* gob, IMT_TypeQuery** type);
+void pgvSetPropertyTypeFactory(GvPropertyTypeFactory factory);
 
 // A new session over the site: S_OK, or E_OUTOFMEMORY with a null out value.
 HRESULT pgvCreateEditableSession(IKcServiceSite* site, IGV_EditableSession** session);
