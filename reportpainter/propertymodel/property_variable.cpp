@@ -447,6 +447,13 @@ STDMETHODIMP CMT_GV_VARIABLE::PropertySetTable::GetPropertyAsString(IKcString* k
   return S_OK;
 }
 
+STDMETHODIMP CMT_GV_VARIABLE::PropertySetTable::GetPropertyAsLong(IKcString* key, int32_t* value) {
+  if (!value) return E_POINTER;
+  if (wcscmp(TextOf(key), L"kx_id") != 0) return E_NOTIMPL;
+  *value = owner->id_;
+  return S_OK;
+}
+
 // The expression dialog comes with the painter's dialogs; a module built without them
 // answers Cancel.
 __attribute__((weak)) int pgvModifyComputeDialog(GvPainterContext*, HWND, GvExpressionCheck*, wchar_t**, int,

@@ -95,7 +95,9 @@ class CMT_GV_VARIABLE final : public IMT_VariableQuery {
     STDMETHODIMP SetPropertyAsString(IKcString*, IKcString*) override { return E_NOTIMPL; }
     STDMETHODIMP DeleteProperty(IKcString*) override { return E_NOTIMPL; }
     STDMETHODIMP Enumerate(IEnumUnknown**) override { return E_NOTIMPL; }
-    STDMETHODIMP GetPropertyAsLong(IKcString*, int32_t*) override { return E_NOTIMPL; }
+    // The key "kx_id" gives the property id (hosts list properties by id); other keys
+    // E_NOTIMPL.
+    STDMETHODIMP GetPropertyAsLong(IKcString* key, int32_t* value) override;
     STDMETHODIMP SetPropertyAsLong(IKcString*, int32_t) override { return E_NOTIMPL; }
     STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
     STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
