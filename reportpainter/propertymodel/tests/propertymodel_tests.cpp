@@ -27,6 +27,7 @@
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "propertymodel/gob_types.h"
+#include "propertymodel/interface_ptr.h"
 #include "propertymodel/property_names.h"
 #include "propertymodel/property_variable.h"
 #include "propertymodel/value_text.h"
@@ -871,6 +872,49 @@ TEST_F(PropertyModel, SessionListsItsTypesAndSubscribersHearChanges) {
   EXPECT_EQ(listener_.shown, 1);
   session_->ReleaseAllTypes();
   EXPECT_EQ(session_->IsSessionObject(text), S_FALSE);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts its references.
+class Counted final : public IUnknown {
+ public:
+  STDMETHODIMP QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++references); }
+  STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--references); }
+  int references = 1;
+};
+
+TEST(InterfacePtr, AssignHoldsOneAndHandsOutAnother) {
+  Counted first, second;
+  {
+    CKX_InterfacePtr holder;
+    IUnknown* out = nullptr;
+    EXPECT_EQ(holder.Assign(&out, &first), &out);
+    EXPECT_EQ(out, &first);
+    EXPECT_EQ(first.references, 3);  // the caller's, the holder's, the one handed out
+    out->Release();
+    holder.Assign(&out, &second);
+    EXPECT_EQ(first.references, 1);
+    EXPECT_EQ(second.references, 3);
+    out->Release();
+    holder.Assign(&out, &second);  // the same again keeps one hold
+    EXPECT_EQ(second.references, 3);
+    out->Release();
+    holder.Assign(nullptr, &first);
+    EXPECT_EQ(first.references, 2);
+    EXPECT_EQ(second.references, 1);
+    holder.Assign(&out, nullptr);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(first.references, 1);
+    holder.Assign(nullptr, &second);
+  }
+  EXPECT_EQ(second.references, 1);
 }
 
 }  // namespace
