@@ -11,12 +11,31 @@
 #include <vector>
 
 #include "kxcommon/kc_site.h"
+#include "kxdevcore_props.h"
 #include "kxmetamodel.h"
 #include "layout/painter_context.h"
 
 // {C4BB75C9-F36B-11D1-A10F-080009DCA351}
 inline constexpr IID IID_IGV_EditableSession = {
     0xC4BB75C9, 0xF36B, 0x11D1, {0xA1, 0x0F, 0x08, 0x00, 0x09, 0xDC, 0xA3, 0x51}};
+
+// {39F2C7E1-8AEA-11D2-8079-00104BA076F3}
+inline constexpr IID IID_IGV_GV_GraphGV = {
+    0x39F2C7E1, 0x8AEA, 0x11D2, {0x80, 0x79, 0x00, 0x10, 0x4B, 0xA0, 0x76, 0xF3}};
+
+// The property-list hook of a type: forwards to the type's slots 34, 37 and 36.
+#undef INTERFACE
+#define INTERFACE IGV_GV_GraphGV
+DECLARE_INTERFACE_(IGV_GV_GraphGV, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(AttachPropertyList)(THIS_ IKX_PropertyList * list, int32_t multiple) PURE;
+  STDMETHOD(OnPropertyEdit)(THIS_ IKX_Property * item) PURE;
+  STDMETHOD(OnPropertyCommand)
+  (THIS_ IKX_PropertyList * list, IKX_Property * item, intptr_t first, intptr_t second, int32_t multiple) PURE;
+};
+#undef INTERFACE
 
 #undef INTERFACE
 #define INTERFACE IGV_EditableSession

@@ -17,29 +17,12 @@
 #include "kxdevcore_undo.h"
 #include "kxmetamodel.h"
 #include "layout/control_record.h"
+#include "layout/editable_session.h"
 #include "layout/painter_context.h"
 
-// {39F2C7E1-8AEA-11D2-8079-00104BA076F3}
-inline constexpr IID IID_IGV_GV_GraphGV = {
-    0x39F2C7E1, 0x8AEA, 0x11D2, {0x80, 0x79, 0x00, 0x10, 0x4B, 0xA0, 0x76, 0xF3}};
 // {0DBABC66-1CFC-11D2-A12D-080009DCA351}
 inline constexpr IID IID_IGV_AttributeChange = {
     0x0DBABC66, 0x1CFC, 0x11D2, {0xA1, 0x2D, 0x08, 0x00, 0x09, 0xDC, 0xA3, 0x51}};
-// {C025C04B-9402-11D1-9847-0060B01AC697} is kxcommon's IID_IKX_PropertySet.
-
-// The property-list hook of a type: forwards to the type's slots 34, 37 and 36.
-#undef INTERFACE
-#define INTERFACE IGV_GV_GraphGV
-DECLARE_INTERFACE_(IGV_GV_GraphGV, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
-  STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(AttachPropertyList)(THIS_ IKX_PropertyList * list, int32_t multiple) PURE;
-  STDMETHOD(OnPropertyEdit)(THIS_ IKX_Property * item) PURE;
-  STDMETHOD(OnPropertyCommand)
-  (THIS_ IKX_PropertyList * list, IKX_Property * item, intptr_t first, intptr_t second, int32_t multiple) PURE;
-};
-#undef INTERFACE
 
 // A variable's re-read and re-apply after its value changed outside the property list.
 #undef INTERFACE

@@ -24,6 +24,7 @@
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
+#include "layout/extra_props.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "propertymodel/gob_types.h"
@@ -915,6 +916,75 @@ TEST(InterfacePtr, AssignHoldsOneAndHandsOutAnother) {
     holder.Assign(nullptr, &second);
   }
   EXPECT_EQ(second.references, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A positioned type that counts the hook calls it gets.
+class HookedType final : public CMT_GV_TYPE_positionGob {
+ public:
+  HookedType(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob)
+      : CMT_GV_TYPE_positionGob(context, record, gob, 0, 0) {}
+  STDMETHODIMP AttachPropertyList(IKX_PropertyList*, int32_t multiple) override {
+    attached += 1 + multiple;
+    return S_OK;
+  }
+  STDMETHODIMP OnPropertyChanged(IKX_PropertyList*, IKX_Property*, int32_t) override {
+    ++changed;
+    return S_OK;
+  }
+  STDMETHODIMP OnPropertyCommand(IKX_PropertyList*, IKX_Property*, intptr_t, intptr_t, int32_t multiple) override {
+    commands += multiple ? 10 : 1;
+    return S_OK;
+  }
+  int attached = 0, changed = 0, commands = 0;
+};
+
+TEST_F(PropertyModel, ExtraPropsForwardTheListsEventsToTheTypes) {
+  KXDrawGob* gob = Named(L"r_1");
+  auto* one = new HookedType(&context_, Record(gob), gob);
+  auto* two = new HookedType(&context_, Record(gob), gob);
+  one->AddRef();
+  two->AddRef();
+  context_.reportLoaded = 1;
+  {
+    CGV_ExtraProps extra(publisher_, undo_, &context_);
+    auto* list = reinterpret_cast<IKX_PropertyList*>(&extra);  // never called through: only passed on
+    IUnknown* single[] = {static_cast<IMT_TypeQuery*>(one), nullptr};
+    KX_PropertiesFilled filled = {single, list, nullptr};
+    int32_t answer = 0;
+    publisher_->PublishEx(nullptr, KXN_PROPERTIES_FILLED, &filled, &answer);
+    EXPECT_EQ(filled.extraCallBack, static_cast<IKX_PropertyCallBack*>(&extra));
+    EXPECT_EQ(one->attached, 1);
+    extra.OnPropertyChanged(nullptr);
+    extra.OnPropertyCommand(nullptr, 1, nullptr);
+    EXPECT_EQ(one->changed, 1);
+    EXPECT_EQ(one->commands, 1);
+    // A graph report with its graph current: the change is not the type's.
+    context_.style = 3;
+    extra.OnPropertyChanged(nullptr);
+    EXPECT_EQ(one->changed, 1);
+    context_.style = 0;
+    // Two shown: no attach and no change, commands to both with multiple set.
+    IUnknown* both[] = {static_cast<IMT_TypeQuery*>(one), static_cast<IMT_TypeQuery*>(two), nullptr};
+    filled = {both, list, nullptr};
+    publisher_->PublishEx(nullptr, KXN_PROPERTIES_FILLED, &filled, &answer);
+    extra.OnPropertyChanged(nullptr);
+    extra.OnPropertyCommand(nullptr, 1, nullptr);
+    EXPECT_EQ(one->attached, 1);
+    EXPECT_EQ(two->attached, 0);
+    EXPECT_EQ(one->changed, 1);
+    EXPECT_EQ(one->commands, 11);
+    EXPECT_EQ(two->commands, 10);
+    // Any other notification changes nothing.
+    publisher_->PublishEx(nullptr, 35017, nullptr, &answer);
+    extra.OnPropertyCommand(nullptr, 1, nullptr);
+    EXPECT_EQ(two->commands, 20);
+  }
+  EXPECT_EQ(one->Release(), 0u);
+  EXPECT_EQ(two->Release(), 0u);
 }
 
 }  // namespace
