@@ -89,6 +89,21 @@ class CGV_EditableSession final : public IGV_EditableSession {
     DropTypes();
     return S_OK;
   }
+  STDMETHODIMP ForgetRecord(void* record) override {
+    if (!record) return S_FALSE;
+    std::vector<Entry> kept, forgotten;
+    for (const Entry& entry : types_) (entry.record == record ? forgotten : kept).push_back(entry);
+    types_.swap(kept);
+    for (const Entry& entry : forgotten) {
+      IGV_RecordHolder* holder = nullptr;
+      if (SUCCEEDED(entry.type->QueryInterface(IID_IGV_RecordHolder, reinterpret_cast<void**>(&holder))) && holder) {
+        holder->ForgetRecord();
+        holder->Release();
+      }
+      entry.type->Release();
+    }
+    return S_OK;
+  }
   STDMETHODIMP IsSessionObject(IUnknown* object) override {
     if (!object) return S_FALSE;
     for (const Entry& entry : types_)
@@ -124,7 +139,15 @@ class CGV_EditableSession final : public IGV_EditableSession {
   void DropTypes() {
     std::vector<Entry> types;
     types.swap(types_);
-    for (const Entry& entry : types) entry.type->Release();
+    // A type held elsewhere after this never reaches the records the painter frees next.
+    for (const Entry& entry : types) {
+      IGV_RecordHolder* holder = nullptr;
+      if (SUCCEEDED(entry.type->QueryInterface(IID_IGV_RecordHolder, reinterpret_cast<void**>(&holder))) && holder) {
+        holder->ForgetRecord();
+        holder->Release();
+      }
+      entry.type->Release();
+    }
   }
   std::vector<Entry> types_;
   IKcServiceSite* site_;
@@ -236,6 +259,14 @@ int pgvNotifyRefresh(GvPainterContext* context, void*) {
 void pgvRunDeferredStep(GvPainterContext* context, UINT message, void* object, LPARAM argument) {
   if (IGV_EditableSession* session = SessionOf(context)) {
     session->RunDeferred(message, object, argument);
+    session->Release();
+  }
+}
+
+void pgvForgetControlRecord(GvPainterContext* context, const void* record) {
+  if (!record) return;
+  if (IGV_EditableSession* session = SessionOf(context)) {
+    session->ForgetRecord(const_cast<void*>(record));
     session->Release();
   }
 }

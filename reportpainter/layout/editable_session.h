@@ -59,6 +59,22 @@ DECLARE_INTERFACE_(IGV_EditableSession, IUnknown) {
   STDMETHOD(RunDeferred)(THIS_ UINT message, void* object, LPARAM argument) PURE;
   // S_OK when the object is one of the types the session handed out, else S_FALSE.
   STDMETHOD(IsSessionObject)(THIS_ IUnknown * object) PURE;
+  // The control record is about to be freed: every type made over it forgets it (and is
+  // dropped from the cache), so that a type still held elsewhere never reads freed memory.
+  STDMETHOD(ForgetRecord)(THIS_ void* record) PURE;
+};
+
+// {5E3A1C20-7B4D-4C1E-9F2A-3D6B8E0C4A51}
+inline constexpr IID IID_IGV_RecordHolder = {
+    0x5E3A1C20, 0x7B4D, 0x4C1E, {0x9F, 0x2A, 0x3D, 0x6B, 0x8E, 0x0C, 0x4A, 0x51}};
+// A property type over a control record: forgets the record and its canvas object.
+#undef INTERFACE
+#define INTERFACE IGV_RecordHolder
+DECLARE_INTERFACE_(IGV_RecordHolder, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(ForgetRecord)(THIS) PURE;
 };
 #undef INTERFACE
 
@@ -82,5 +98,7 @@ int pgvNotifySelection(GvPainterContext* context, const void* record, void* gob)
 int pgvNotifyBandSelected(GvPainterContext* context, void* band);
 // Hands a deferred step to the context's session.
 void pgvRunDeferredStep(GvPainterContext* context, UINT message, void* object, LPARAM argument);
+// Tells the context's session that the control record is about to be freed.
+void pgvForgetControlRecord(GvPainterContext* context, const void* record);
 // Records one call in the context's session.
 void pgvRecordCall(GvPainterContext* context, const wchar_t* call);

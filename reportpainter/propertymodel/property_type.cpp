@@ -175,6 +175,7 @@ CMT_GV_TYPE::CMT_GV_TYPE(GvPainterContext* context, GvControlRecord* record, KXD
   services_ = context ? context->site : nullptr;
   propertySet_.owner = this;
   hook_.owner = this;
+  holder_.owner = this;
   if (InterlockedIncrement(&gLiveTypes) == 1) pgvCreatePropertyNames();
 }
 
@@ -198,6 +199,7 @@ STDMETHODIMP CMT_GV_TYPE::QueryInterface(REFIID iid, void** object) {
   if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMT_TypeQuery)) *object = static_cast<IMT_TypeQuery*>(this);
   else if (IsEqualIID(iid, IID_IKX_PropertySet)) *object = static_cast<IKX_PropertySet*>(&propertySet_);
   else if (IsEqualIID(iid, IID_IGV_GV_GraphGV)) *object = static_cast<IGV_GV_GraphGV*>(&hook_);
+  else if (IsEqualIID(iid, IID_IGV_RecordHolder)) *object = static_cast<IGV_RecordHolder*>(&holder_);
   else {
     *object = nullptr;
     return E_NOINTERFACE;

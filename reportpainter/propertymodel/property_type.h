@@ -95,6 +95,12 @@ class CMT_GV_TYPE : public IMT_TypeQuery {
   static HRESULT LoadResourceText(UINT id, IKcString** text);
   // Sends the item's value to the report as "NAME.ITEM='VALUE'" (escaped, never cut).
   HRESULT ApplyItemValue(IKX_Property* item);
+  // Forgets the control record and canvas object (about to be freed): later reads and
+  // writes of the kind's properties find no object.
+  void ForgetRecord() {
+    record_ = nullptr;
+    gob_ = nullptr;
+  }
 
   // The type name as text ("Untitled" without one).
   const wchar_t* TypeNameText() const;
@@ -136,6 +142,16 @@ class CMT_GV_TYPE : public IMT_TypeQuery {
     STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
     STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
   } propertySet_;
+  struct HolderTable : IGV_RecordHolder {
+    CMT_GV_TYPE* owner;
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return owner->QueryInterface(iid, object); }
+    STDMETHODIMP_(ULONG) AddRef() override { return owner->AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return owner->Release(); }
+    STDMETHODIMP ForgetRecord() override {
+      owner->ForgetRecord();
+      return S_OK;
+    }
+  } holder_;
   struct HookTable : IGV_GV_GraphGV {
     CMT_GV_TYPE* owner;
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return owner->QueryInterface(iid, object); }

@@ -340,14 +340,14 @@ class PropertyModel : public ::testing::Test {
     Text value;
     const HRESULT result = variable->GetInitialValueAsString(value.out());
     if (FAILED(result)) return L"!" + std::to_wstring(static_cast<unsigned>(result));
-    return value.str();
+    return value.object ? value.str() : L"-";
   }
   std::wstring Expression(IMT_TypeQuery* type, const wchar_t* name) {
     CMT_GV_VARIABLE* variable = Variable(type, name);
     if (!variable) return L"(no property)";
     Text value;
     if (variable->GetExpression(value.out()) == E_ACCESSDENIED) return L"(denied)";
-    return value.str();
+    return value.object ? value.str() : L"-";
   }
   HRESULT Set(IMT_TypeQuery* type, const wchar_t* name, const wchar_t* value) {
     CMT_GV_VARIABLE* variable = Variable(type, name);
@@ -921,6 +921,24 @@ TEST(InterfacePtr, AssignHoldsOneAndHandsOutAnother) {
 }  // namespace
 
 namespace {
+
+// A type still held after its control was freed (a reload) reads and writes nothing of it.
+TEST_F(PropertyModel, TypesOutlivingTheirControlTouchNothing) {
+  IMT_TypeQuery* text = TypeOf(L"code_t");
+  ASSERT_NE(text, nullptr);
+  ASSERT_EQ(Set(text, L"Tag", L"before"), S_OK);
+  ASSERT_EQ(pgvReloadReport(&context_, Source(), GV_RELOAD_SYNTAX), 0);
+  EXPECT_EQ(session_->IsSessionObject(text), S_FALSE);
+  EXPECT_EQ(Value(text, L"Tag"), L"-");
+  EXPECT_EQ(Value(text, L"X"), L"!" + std::to_wstring(static_cast<unsigned>(E_FAIL)));
+  EXPECT_EQ(Set(text, L"Tag", L"after"), E_FAIL);
+  EXPECT_EQ(Expression(text, L"Visible"), L"-");
+  // The new control's type is a new one.
+  IMT_TypeQuery* again = TypeOf(L"code_t");
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, text);
+  EXPECT_EQ(Value(again, L"Tag"), L"");
+}
 
 // A positioned type that counts the hook calls it gets.
 class HookedType final : public CMT_GV_TYPE_positionGob {
