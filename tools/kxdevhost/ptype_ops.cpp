@@ -11,6 +11,10 @@
 //                               the result "0x%08x"
 //   --expr OBJECT NAME EXPR|-   the conditional expression set ("-" clears it): the result
 //   --edit-expr OBJECT NAME [empty]  the expression dialog: the result
+//   --list                      a property list made for the last OBJECT's type: a row per
+//                               property with its value, the type attached to the list,
+//                               then "item NAME<TAB>VALUE<TAB>shown|hidden enabled|disabled"
+//                               per row
 //   --publisher                 from now on every notification of the painter's publisher
 //                               prints "publish 0x%08x" (34003: and the modify text)
 // Unknown names print "! no object NAME" and "! no property NAME"; without an open painter
@@ -26,6 +30,7 @@
 #include "kxcommon/kc_site.h"
 #include "kxcommon/kc_string.h"
 #include "kxdevcore.h"
+#include "kxdevcore_props.h"
 #include "kxmetamodel.h"
 #include "painter_ops.h"
 
@@ -83,8 +88,11 @@ struct Text {
   }
 };
 
+std::wstring g_lastObject;  // the OBJECT of the last operation, for --list
+
 // The property type of OBJECT, or null after printing why.
 IMT_TypeQuery* TypeOf(const std::wstring& object) {
+  g_lastObject = object;
   HWND canvas = PainterCanvas();
   if (!canvas) {
     HostLine(L"no painter");
@@ -245,10 +253,80 @@ void OpPublisher() {
   site->Release();
 }
 
+void OpList() {
+  if (g_lastObject.empty()) {
+    HostLine(L"! no object");
+    return;
+  }
+  IMT_TypeQuery* type = TypeOf(g_lastObject);
+  if (!type) return;
+  HMODULE devcore = LoadBeside(L"kxdevcore.dll");
+  using CreateFn = HRESULT (*)(ISyServiceProvider*, HWND, int, int, int, int, IKX_PropertyList**);
+  auto create =
+      devcore ? reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(devcore, "KX_CreatePropertyList")))
+              : nullptr;
+  if (!create) Fail(L"kxdevcore.dll has no KX_CreatePropertyList");
+  HWND frame = CreateWindowExW(0, L"STATIC", L"kxdevhost", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 320, 600,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  IKX_PropertyList* list = nullptr;
+  if (!frame || FAILED(create(nullptr, frame, 0, 0, 300, 560, &list)) || !list) {
+    HostLine(L"! no list");
+    if (frame) DestroyWindow(frame);
+    type->Release();
+    return;
+  }
+  IEnumUnknown* all = nullptr;
+  if (SUCCEEDED(type->GetVariables(IID_IMT_VariableQuery, &all)) && all) {
+    IUnknown* element = nullptr;
+    ULONG fetched = 0;
+    while (all->Next(1, &element, &fetched) == S_OK && fetched && element) {
+      auto* variable = static_cast<IMT_VariableQuery*>(element);
+      Text name, descriptor, value, key(L"kx_format");
+      variable->GetName(&name.object);
+      IKX_PropertySet* keys = nullptr;
+      if (SUCCEEDED(variable->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&keys))) && keys) {
+        keys->GetPropertyAsString(key.object, &descriptor.object);
+        keys->Release();
+      }
+      IKX_Property* row = nullptr;
+      if (SUCCEEDED(list->AddProperty(name.object, descriptor.object, &row)) && row) {
+        if (SUCCEEDED(variable->GetInitialValueAsString(&value.object)) && value.object)
+          row->SetValueAsString(value.object);
+        row->Release();
+      }
+      element->Release();
+      element = nullptr;
+    }
+    all->Release();
+  }
+  type->AttachPropertyList(list, 0);
+  IKX_PropertyEnum* rows = nullptr;
+  if (SUCCEEDED(list->EnumProperties(&rows)) && rows) {
+    IKX_Property* row = nullptr;
+    while (rows->Next(1, &row, nullptr) == S_OK && row) {
+      Text name, value;
+      row->GetName(&name.object);
+      row->GetValueAsString(&value.object);
+      int shown = 0, enabled = 0;
+      row->GetVisible(&shown);
+      row->GetEnabled(&enabled);
+      HostLine(L"item " + Shown(TextOf(name.object)) + L"\t" + Shown(TextOf(value.object)) + L"\t" +
+               (shown ? L"shown" : L"hidden") + L" " + (enabled ? L"enabled" : L"disabled"));
+      row->Release();
+      row = nullptr;
+    }
+    rows->Release();
+  }
+  list->Release();
+  DestroyWindow(frame);
+  type->Release();
+}
+
 }  // namespace
 
 bool IsPropertyTypeOperation(const std::wstring& name) {
-  static const wchar_t* const kNames[] = {L"--ptype", L"--prop", L"--set", L"--expr", L"--edit-expr", L"--publisher"};
+  static const wchar_t* const kNames[] = {L"--ptype",     L"--prop",      L"--set", L"--expr",
+                                          L"--edit-expr", L"--publisher", L"--list"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -279,6 +357,8 @@ void PropertyTypeOperation(const std::wstring& name, const std::vector<std::wstr
     OpChange(Change::kEdit, object, property, L"", empty);
   } else if (name == L"--publisher") {
     OpPublisher();
+  } else if (name == L"--list") {
+    OpList();
   }
 }
 

@@ -59,6 +59,14 @@ for report in sorted(os.listdir(REPORTS)):
         checks.equal("%s %s: ids unique" % (report, name), len(ids), len(set(ids)))
     checks.true(report + ": the first missing object", any(l.startswith("! no object #") for l in lines))
 
+# The label report's first control in a property list: its rows and values, no Visible.
+lines = host("--painter", "report", os.path.join(REPORTS, "employee_labels.srd"), "--prop", "#1", "Name", "--list")
+items = {l.split("\t")[0][5:]: l.split("\t")[1:] for l in lines if l.startswith("item ")}
+checks.true("list rows", len(items) > 20)
+checks.true("no Visible row in a label report", "Visible" not in items)
+checks.equal("list Name row", items.get("Name"), [lines[1].split("\t")[2], "shown enabled"])
+checks.true("list X row shown", items.get("X", ["", ""])[1] == "shown enabled")
+
 SOURCE = ("release 17;\r\ngridvale(units=%d processing=0)\r\nheader(height=40)\r\ndetail(height=400)\r\n"
           "summary(height=0)\r\nfooter(height=0)\r\n"
           "table(column=(type=char(10) name=code dbname=\"code\") retrieve=\"select code from t\")\r\n"
