@@ -940,6 +940,31 @@ TEST_F(PropertyModel, TypesOutlivingTheirControlTouchNothing) {
   EXPECT_EQ(Value(again, L"Tag"), L"");
 }
 
+// A list item's value sent as a modify text: escaped, never cut.
+TEST_F(PropertyModel, ApplyItemValueSendsTheItemsValue) {
+  IMT_TypeQuery* rect = TypeOf(L"r_1");
+  ASSERT_NE(rect, nullptr);
+  IKX_PropertyList* list = nullptr;
+  ASSERT_EQ(KX_CreatePropertyList(nullptr, parent_, 0, 0, 300, 400, &list), S_OK);
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* value;
+    const wchar_t* sent;
+  } cases[] = {{L"Pen.Width", L"4", L"r_1.Pen.Width='4'"}, {L"Tag", L"a'b\"c~", L"r_1.Tag='a~'b~\"c~~'"}};
+  for (const Case& c : cases) {
+    Text name(c.name), description(L"DataType=string\tGroup=General\tStyle=EditText\tLabel=x"), value(c.value);
+    IKX_Property* row = nullptr;
+    ASSERT_EQ(list->AddProperty(name.object, description.object, &row), S_OK);
+    row->SetValueAsString(value.object);
+    g_modifies.clear();
+    EXPECT_EQ(static_cast<CMT_GV_TYPE*>(rect)->ApplyItemValue(row), S_OK);
+    ASSERT_EQ(g_modifies.size(), 1u) << c.name;
+    EXPECT_EQ(g_modifies[0], c.sent);
+    row->Release();
+  }
+  list->Release();
+}
+
 // A positioned type that counts the hook calls it gets.
 class HookedType final : public CMT_GV_TYPE_positionGob {
  public:
