@@ -329,13 +329,31 @@ HRESULT CMT_GV_VARIABLE::OnAttributeChanged() {
 
 HRESULT CMT_GV_VARIABLE::ApplyToReport(const wchar_t* value) {
   std::wstring typeName = type_->TypeNameText();
+  const bool tree = context_ && context_->tree;
+  if (tree) {
+    const size_t level = typeName.find(L"tree.level", 1);
+    if (level != std::wstring::npos) typeName.replace(level, 10, L"header");
+  }
   const wchar_t* name = NameText();
   if (StartsWith(name, L"bogus")) return S_OK;
   if (context_) {
-    if (StartsWith(name, L"redo") || StartsWith(name, L"ROW_IN_DETAIL")) {
+    const bool gridTree = tree && (context_->style == 1 || context_->style == 4 || context_->style == 9);
+    if (StartsWith(name, L"redo") || StartsWith(name, L"ROW_IN_DETAIL") ||
+        (gridTree && (_wcsicmp(name, L"Tree.showtreenodeicon") == 0 || _wcsicmp(name, L"Tree.Indent") == 0))) {
       context_->pendingRequest = 0;
       gvprop::PublishNotification(context_, 35017, nullptr);
       return S_OK;
+    }
+  }
+  // The attribute path: tree properties of a tree report name the tree's own paths.
+  std::wstring path = typeName + L"." + name;
+  if (tree && StartsWith(name, L"tree", true)) {
+    if (StartsWith(name, L"tree.level", true)) {
+      std::wstring owner = typeName == L"gridvale.detail" ? L"gridvale.tree.leaf" : typeName;
+      const wchar_t* last = wcsrchr(name, L'.');
+      path = owner + (last ? last : L"");
+    } else {
+      path = std::wstring(L"gridvale.") + name;
     }
   }
   std::wstring shown = value ? value : L"";
@@ -348,7 +366,7 @@ HRESULT CMT_GV_VARIABLE::ApplyToReport(const wchar_t* value) {
     if (context_) ::pgvSendModifyText(context_, mode.c_str(), 0);
   }
   // The value and the expression are escaped as a whole: neither can end the quoted text.
-  std::wstring text = typeName + L"." + name + L"='";
+  std::wstring text = path + L"='";
   pgvAppendEscaped(text, shown.c_str());
   IKcString* expression = nullptr;
   if (SUCCEEDED(GetExpression(&expression)) && expression) {

@@ -965,6 +965,48 @@ TEST_F(PropertyModel, ApplyItemValueSendsTheItemsValue) {
   list->Release();
 }
 
+// In a tree report the tree properties name the tree's paths, and two of them are only
+// announced in the grid styles.
+TEST_F(PropertyModel, TreeReportPaths) {
+  IMT_TypeQuery* rect = TypeOf(L"r_1");
+  ASSERT_NE(rect, nullptr);
+  auto* type = static_cast<CMT_GV_TYPE*>(rect);
+  ASSERT_EQ(type->AddPropertyText(L"Tree.Level.Indent", 900, L"DataType=string"), S_OK);
+  ASSERT_EQ(type->AddPropertyText(L"tree.showconnectlines", 901, L"DataType=string"), S_OK);
+  ASSERT_EQ(type->AddPropertyText(L"Tree.Indent", 902, L"DataType=string"), S_OK);
+  context_.tree = reinterpret_cast<GvTreeDefinition*>(&context_);  // only its presence is read
+  struct Case {
+    const wchar_t* typeName;
+    const wchar_t* property;
+    int style;
+    const wchar_t* sent;  // null: announced only
+  } cases[] = {{L"gridvale.detail", L"Tree.Level.Indent", 0, L"gridvale.tree.leaf.Indent='v'"},
+               {L"gridvale.tree.level.2", L"Tree.Level.Indent", 0, L"gridvale.header.2.Indent='v'"},
+               {L"r_1", L"tree.showconnectlines", 0, L"gridvale.tree.showconnectlines='v'"},
+               {L"r_1", L"Tree.Indent", 0, L"gridvale.Tree.Indent='v'"},
+               {L"r_1", L"Tree.Indent", 1, nullptr},
+               {L"x.tree.level.1", L"Tag", 9, L"x.header.1.Tag='v'"}};
+  for (const Case& c : cases) {
+    Text name(c.typeName);
+    type->SetTypeName(name.object);
+    context_.style = static_cast<int16_t>(c.style);
+    listener_.codes.clear();
+    g_modifies.clear();
+    CMT_GV_VARIABLE* variable = Variable(rect, c.property);
+    ASSERT_NE(variable, nullptr);
+    variable->OnAttributeChanged();
+    if (c.sent) {
+      ASSERT_EQ(g_modifies.size(), 1u) << c.property;
+      EXPECT_EQ(g_modifies[0].substr(0, g_modifies[0].find(L"='") + 2) + L"v'", c.sent);
+    } else {
+      EXPECT_TRUE(g_modifies.empty());
+      EXPECT_NE(std::find(listener_.codes.begin(), listener_.codes.end(), 35017u), listener_.codes.end());
+    }
+  }
+  context_.tree = nullptr;
+  context_.style = 0;
+}
+
 // A positioned type that counts the hook calls it gets.
 class HookedType final : public CMT_GV_TYPE_positionGob {
  public:
