@@ -3,11 +3,16 @@
 
 #include <cwchar>
 #include <new>
+#include <vector>
 
 #include "kxcommon/kc_string.h"
+#include "kxdevcore.h"
+#include "kxdevcore_props.h"
 #include "layout/control_record.h"
 
 namespace {
+
+GvPropertyTypeFactory gFactory = nullptr;
 
 class CGV_EditableSession final : public IGV_EditableSession {
  public:
@@ -35,19 +40,75 @@ class CGV_EditableSession final : public IGV_EditableSession {
     Record((L"GetReportType " + std::to_wstring(request ? request[0] : 0)).c_str());
     return E_NOTIMPL;
   }
-  STDMETHODIMP GetControlType(GvPainterContext*, void*, void*, IUnknown** type) override {
-    if (type) *type = nullptr;
-    return E_NOTIMPL;
+  // The cached type of the control, or a new one from the factory (kept for later asks).
+  STDMETHODIMP GetControlType(GvPainterContext* context, void* record, void* gob, IUnknown** type) override {
+    if (!type) return E_POINTER;
+    *type = nullptr;
+    for (auto at = types_.begin(); at != types_.end(); ++at) {
+      if (at->gob != gob) continue;
+      if (at->record == record) {
+        *type = at->type;
+        at->type->AddRef();
+        return S_OK;
+      }
+      at->type->Release();  // the control's record was made anew
+      types_.erase(at);
+      break;
+    }
+    if (!gFactory) return E_NOTIMPL;
+    IMT_TypeQuery* made = nullptr;
+    const HRESULT result =
+        gFactory(context, static_cast<GvControlRecord*>(record), static_cast<KXDrawGob*>(gob), &made);
+    if (FAILED(result) || !made) return FAILED(result) ? result : E_FAIL;
+    try {
+      types_.push_back({gob, record, made});
+    } catch (...) {
+      made->Release();
+      return E_OUTOFMEMORY;
+    }
+    made->AddRef();
+    *type = made;
+    return S_OK;
   }
   STDMETHODIMP GetBandType(GvPainterContext*, void*, IUnknown** type) override {
     if (type) *type = nullptr;
     return E_NOTIMPL;
   }
   STDMETHODIMP_(int32_t) ReleaseReportType(const int32_t*) override { return 1; }
-  STDMETHODIMP_(int32_t) ReleaseControlType(void*) override { return 1; }
+  STDMETHODIMP_(int32_t) ReleaseControlType(void* gob) override {
+    for (auto at = types_.begin(); at != types_.end(); ++at)
+      if (at->gob == gob) {
+        at->type->Release();
+        types_.erase(at);
+        return 1;
+      }
+    return 1;
+  }
   STDMETHODIMP ReleaseAllTypes() override {
     Record(L"ReleaseAllTypes");
+    DropTypes();
     return S_OK;
+  }
+  STDMETHODIMP ForgetRecord(void* record) override {
+    if (!record) return S_FALSE;
+    std::vector<Entry> kept, forgotten;
+    for (const Entry& entry : types_) (entry.record == record ? forgotten : kept).push_back(entry);
+    types_.swap(kept);
+    for (const Entry& entry : forgotten) {
+      IGV_RecordHolder* holder = nullptr;
+      if (SUCCEEDED(entry.type->QueryInterface(IID_IGV_RecordHolder, reinterpret_cast<void**>(&holder))) && holder) {
+        holder->ForgetRecord();
+        holder->Release();
+      }
+      entry.type->Release();
+    }
+    return S_OK;
+  }
+  STDMETHODIMP IsSessionObject(IUnknown* object) override {
+    if (!object) return S_FALSE;
+    for (const Entry& entry : types_)
+      if (static_cast<IUnknown*>(entry.type) == object) return S_OK;
+    return S_FALSE;
   }
   STDMETHODIMP Record(const wchar_t* call) override {
     calls_ += call ? call : L"";
@@ -60,15 +121,35 @@ class CGV_EditableSession final : public IGV_EditableSession {
   }
   // The session keeps no property objects, so no object is one of its own: the step is
   // recorded and nothing is called.
-  STDMETHODIMP RunDeferred(UINT message, void*, LPARAM) override {
+  STDMETHODIMP RunDeferred(UINT message, void* object, LPARAM) override {
     Record((L"Deferred " + std::to_wstring(message)).c_str());
-    return S_FALSE;
+    return IsSessionObject(static_cast<IUnknown*>(object)) == S_OK ? S_OK : S_FALSE;
   }
 
  private:
+  struct Entry {
+    void* gob;
+    void* record;
+    IMT_TypeQuery* type;
+  };
   ~CGV_EditableSession() {
+    DropTypes();
     if (site_) site_->Release();
   }
+  void DropTypes() {
+    std::vector<Entry> types;
+    types.swap(types_);
+    // A type held elsewhere after this never reaches the records the painter frees next.
+    for (const Entry& entry : types) {
+      IGV_RecordHolder* holder = nullptr;
+      if (SUCCEEDED(entry.type->QueryInterface(IID_IGV_RecordHolder, reinterpret_cast<void**>(&holder))) && holder) {
+        holder->ForgetRecord();
+        holder->Release();
+      }
+      entry.type->Release();
+    }
+  }
+  std::vector<Entry> types_;
   IKcServiceSite* site_;
   LONG references_ = 1;
   std::wstring calls_;
@@ -92,6 +173,8 @@ void RecordCall(GvPainterContext* context, const std::wstring& call) {
 
 }  // namespace
 
+void pgvSetPropertyTypeFactory(GvPropertyTypeFactory factory) { gFactory = factory; }
+
 HRESULT pgvCreateEditableSession(IKcServiceSite* site, IGV_EditableSession** session) {
   if (!session) return E_POINTER;
   *session = new (std::nothrow) CGV_EditableSession(site);
@@ -110,9 +193,48 @@ int pgvNotifyReportSelected(GvPainterContext* context, int32_t, const int32_t* r
   return 0;
 }
 
-int pgvNotifySelection(GvPainterContext* context, const void* record, void*) {
+int pgvNotifySelection(GvPainterContext* context, const void* record, void* gob) {
   const auto* control = static_cast<const GvControlRecord*>(record);
   RecordCall(context, std::wstring(L"Selection ") + (control && control->name ? control->name : L""));
+  IGV_EditableSession* session = SessionOf(context);
+  if (!session || !control || !gob) {
+    if (session) session->Release();
+    return 0;
+  }
+  // The types of the control, or of every member of a group, to the property list.
+  std::vector<IUnknown*> types;
+  auto add = [&](void* member) {
+    IUnknown* type = nullptr;
+    void* memberRecord =
+        context->canvas ? kxDrawGetUserData(context->canvas, static_cast<KXDrawGob*>(member)) : nullptr;
+    if (!memberRecord) return;
+    if (SUCCEEDED(session->GetControlType(context, memberRecord, member, &type)) && type) types.push_back(type);
+  };
+  if (control->kind == GV_KIND_SELECTION && context->canvas) {
+    for (KXDrawGob* member = kxDrawGetGroupFirst(context->canvas, static_cast<KXDrawGob*>(gob)); member;
+         member = kxDrawGetGroupNext(context->canvas, member))
+      add(member);
+  } else {
+    IUnknown* type = nullptr;
+    if (SUCCEEDED(session->GetControlType(context, const_cast<void*>(record), gob, &type)) && type)
+      types.push_back(type);
+  }
+  session->Release();
+  if (!types.empty()) {
+    types.push_back(nullptr);
+    if (context->site) {
+      IKX_Publisher* publisher = nullptr;
+      if (SUCCEEDED(context->site->QueryService(IID_IKX_Publisher, IID_IKX_Publisher,
+                                                reinterpret_cast<void**>(&publisher))) &&
+          publisher) {
+        int32_t answer = 0;
+        publisher->PublishEx(nullptr, KXN_SHOW_OBJECTS, types.data(), &answer);
+        publisher->Release();
+      }
+    }
+    for (IUnknown* type : types)
+      if (type) type->Release();
+  }
   return 0;
 }
 
@@ -137,6 +259,14 @@ int pgvNotifyRefresh(GvPainterContext* context, void*) {
 void pgvRunDeferredStep(GvPainterContext* context, UINT message, void* object, LPARAM argument) {
   if (IGV_EditableSession* session = SessionOf(context)) {
     session->RunDeferred(message, object, argument);
+    session->Release();
+  }
+}
+
+void pgvForgetControlRecord(GvPainterContext* context, const void* record) {
+  if (!record) return;
+  if (IGV_EditableSession* session = SessionOf(context)) {
+    session->ForgetRecord(const_cast<void*>(record));
     session->Release();
   }
 }

@@ -1,6 +1,8 @@
-// The painter's editable session in its least form: registered on the painter's service
-// site, it keeps no property objects and records every notify call the layout editing
-// makes (one text a call), so that the calls can be read back.
+// The painter's editable session: registered on the painter's service site, it makes the
+// property types of the selected controls with the property model's factory, caches them
+// per control, publishes them to the property list and drops them; it also records every
+// notify call the layout editing makes (one text a call), so that the calls can be read
+// back.
 #pragma once
 
 #include <windows.h>
@@ -9,11 +11,31 @@
 #include <vector>
 
 #include "kxcommon/kc_site.h"
+#include "kxdevcore_props.h"
+#include "kxmetamodel.h"
 #include "layout/painter_context.h"
 
 // {C4BB75C9-F36B-11D1-A10F-080009DCA351}
 inline constexpr IID IID_IGV_EditableSession = {
     0xC4BB75C9, 0xF36B, 0x11D1, {0xA1, 0x0F, 0x08, 0x00, 0x09, 0xDC, 0xA3, 0x51}};
+
+// {39F2C7E1-8AEA-11D2-8079-00104BA076F3}
+inline constexpr IID IID_IGV_GV_GraphGV = {
+    0x39F2C7E1, 0x8AEA, 0x11D2, {0x80, 0x79, 0x00, 0x10, 0x4B, 0xA0, 0x76, 0xF3}};
+
+// The property-list hook of a type: forwards to the type's slots 34, 37 and 36.
+#undef INTERFACE
+#define INTERFACE IGV_GV_GraphGV
+DECLARE_INTERFACE_(IGV_GV_GraphGV, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(AttachPropertyList)(THIS_ IKX_PropertyList * list, int32_t multiple) PURE;
+  STDMETHOD(OnPropertyEdit)(THIS_ IKX_Property * item) PURE;
+  STDMETHOD(OnPropertyCommand)
+  (THIS_ IKX_PropertyList * list, IKX_Property * item, intptr_t first, intptr_t second, int32_t multiple) PURE;
+};
+#undef INTERFACE
 
 #undef INTERFACE
 #define INTERFACE IGV_EditableSession
@@ -35,8 +57,32 @@ DECLARE_INTERFACE_(IGV_EditableSession, IUnknown) {
   // The deferred step a property object asked for with a frame message (3203, 3252, 3253,
   // 3334, 3335, 4080, 4081): runs only for an object the session handed out.
   STDMETHOD(RunDeferred)(THIS_ UINT message, void* object, LPARAM argument) PURE;
+  // S_OK when the object is one of the types the session handed out, else S_FALSE.
+  STDMETHOD(IsSessionObject)(THIS_ IUnknown * object) PURE;
+  // The control record is about to be freed: every type made over it forgets it (and is
+  // dropped from the cache), so that a type still held elsewhere never reads freed memory.
+  STDMETHOD(ForgetRecord)(THIS_ void* record) PURE;
+};
+
+// {5E3A1C20-7B4D-4C1E-9F2A-3D6B8E0C4A51}
+inline constexpr IID IID_IGV_RecordHolder = {
+    0x5E3A1C20, 0x7B4D, 0x4C1E, {0x9F, 0x2A, 0x3D, 0x6B, 0x8E, 0x0C, 0x4A, 0x51}};
+// A property type over a control record: forgets the record and its canvas object.
+#undef INTERFACE
+#define INTERFACE IGV_RecordHolder
+DECLARE_INTERFACE_(IGV_RecordHolder, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(ForgetRecord)(THIS) PURE;
 };
 #undef INTERFACE
+
+// The property types' factory (the property model registers it): S_OK with a new type
+// holding one reference.
+typedef HRESULT (*GvPropertyTypeFactory)(GvPainterContext* context, struct GvControlRecord* record,
+                                         struct KXDrawGob* gob, IMT_TypeQuery** type);
+void pgvSetPropertyTypeFactory(GvPropertyTypeFactory factory);
 
 // A new session over the site: S_OK, or E_OUTOFMEMORY with a null out value.
 HRESULT pgvCreateEditableSession(IKcServiceSite* site, IGV_EditableSession** session);
@@ -52,5 +98,7 @@ int pgvNotifySelection(GvPainterContext* context, const void* record, void* gob)
 int pgvNotifyBandSelected(GvPainterContext* context, void* band);
 // Hands a deferred step to the context's session.
 void pgvRunDeferredStep(GvPainterContext* context, UINT message, void* object, LPARAM argument);
+// Tells the context's session that the control record is about to be freed.
+void pgvForgetControlRecord(GvPainterContext* context, const void* record);
 // Records one call in the context's session.
 void pgvRecordCall(GvPainterContext* context, const wchar_t* call);

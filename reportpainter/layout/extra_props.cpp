@@ -1,6 +1,9 @@
 // The painter's extra properties object.
 #include "layout/extra_props.h"
 
+#include "kxmetamodel.h"
+#include "layout/editable_session.h"
+
 CGV_ExtraProps::CGV_ExtraProps(IKX_Publisher* publisher, IKX_UndoManager* undo, GvPainterContext* context)
     : publisher_(publisher), undo_(undo), context_(context) {
   if (publisher_) {
@@ -11,6 +14,7 @@ CGV_ExtraProps::CGV_ExtraProps(IKX_Publisher* publisher, IKX_UndoManager* undo, 
 }
 
 CGV_ExtraProps::~CGV_ExtraProps() {
+  SetObjects(nullptr, nullptr);
   if (publisher_) {
     if (subscribed_) publisher_->Unsubscribe(this);
     publisher_->Release();
@@ -39,7 +43,52 @@ STDMETHODIMP CGV_ExtraProps::GetExpression(IKX_Property*, IUnknown** expression)
 STDMETHODIMP CGV_ExtraProps::OnNotify(uint32_t code, void* data, int32_t*) {
   if (code != KXN_PROPERTIES_FILLED || !data) return S_OK;
   auto* filled = static_cast<KX_PropertiesFilled*>(data);
-  if (!context_ || !context_->reportLoaded || !filled->objects || !filled->objects[0]) return S_OK;
+  if (!context_ || !context_->reportLoaded || !filled->objects || !filled->objects[0]) {
+    SetObjects(nullptr, nullptr);
+    return S_OK;
+  }
   if (!filled->extraCallBack) filled->extraCallBack = this;
+  SetObjects(filled->objects, filled->list);
+  return S_OK;
+}
+
+void CGV_ExtraProps::SetObjects(IUnknown** objects, IKX_PropertyList* list) {
+  std::vector<IUnknown*> previous;
+  previous.swap(objects_);
+  for (IUnknown** at = objects; at && *at; ++at) {
+    (*at)->AddRef();
+    objects_.push_back(*at);
+  }
+  for (IUnknown* object : previous) object->Release();
+  if (objects_.size() != 1 || !list) return;
+  IGV_GV_GraphGV* hook = nullptr;
+  if (SUCCEEDED(objects_[0]->QueryInterface(IID_IGV_GV_GraphGV, reinterpret_cast<void**>(&hook))) && hook) {
+    hook->AttachPropertyList(list, 0);
+    hook->Release();
+  }
+}
+
+STDMETHODIMP CGV_ExtraProps::OnPropertyChanged(IKX_Property* item) {
+  if (objects_.size() != 1) return S_OK;
+  // A graph report's own graph (or no current control) is the graph-only type's to handle.
+  if (context_ && context_->style == 3 &&
+      (!context_->currentControl || context_->currentControl == context_->mainControl))
+    return S_OK;
+  IMT_TypeQuery* type = nullptr;
+  if (SUCCEEDED(objects_[0]->QueryInterface(IID_IMT_TypeQuery, reinterpret_cast<void**>(&type))) && type) {
+    type->OnPropertyChanged(nullptr, item, 0);
+    type->Release();
+  }
+  return S_OK;
+}
+
+STDMETHODIMP CGV_ExtraProps::OnPropertyCommand(IKX_Property* item, int code, KX_PropertyCommand* command) {
+  const std::vector<IUnknown*> objects = objects_;
+  for (IUnknown* object : objects) {
+    IGV_GV_GraphGV* hook = nullptr;
+    if (FAILED(object->QueryInterface(IID_IGV_GV_GraphGV, reinterpret_cast<void**>(&hook))) || !hook) continue;
+    hook->OnPropertyCommand(nullptr, item, code, reinterpret_cast<intptr_t>(command), objects.size() > 1 ? 1 : 0);
+    hook->Release();
+  }
   return S_OK;
 }

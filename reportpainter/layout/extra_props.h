@@ -1,9 +1,12 @@
 // The painter's extra properties in the property list: a subscriber of the painter's
 // publisher that offers itself as the list's extra call-back whenever the list shows
-// objects of the painter's report.
+// objects of the painter's report, lets a single selected object's property type adjust
+// the list and forwards the list's events to the types.
 #pragma once
 
 #include <windows.h>
+
+#include <vector>
 
 #include "kxdevcore.h"
 #include "kxdevcore_props.h"
@@ -26,9 +29,14 @@ class CGV_ExtraProps final : public IKX_PropertyCallBack, public IKX_Subscriber 
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
   STDMETHODIMP_(ULONG) AddRef() override { return 2; }
   STDMETHODIMP_(ULONG) Release() override { return 1; }
-  // IKX_PropertyCallBack: the extra rows change nothing of the report.
-  STDMETHODIMP OnPropertyChanged(IKX_Property*) override { return S_OK; }
-  STDMETHODIMP OnPropertyCommand(IKX_Property*, int, KX_PropertyCommand*) override { return S_OK; }
+  // Takes the shown objects (a copy of the zero-ended array, each referenced while held)
+  // and, for a single one, asks its hook to adjust the list.
+  void SetObjects(IUnknown** objects, IKX_PropertyList* list);
+  // IKX_PropertyCallBack: a changed value goes to the single selected type's slot 35 (not
+  // in a graph report while its graph or nothing is current); a command to every type's
+  // hook, with multiple 1 when several are shown.
+  STDMETHODIMP OnPropertyChanged(IKX_Property* item) override;
+  STDMETHODIMP OnPropertyCommand(IKX_Property* item, int code, KX_PropertyCommand* command) override;
   STDMETHODIMP OnPropertyFocus(IKX_Property*) override { return S_OK; }
   STDMETHODIMP EditExpression(IKX_Property*) override { return E_NOTIMPL; }
   STDMETHODIMP GetExpression(IKX_Property*, IUnknown** expression) override;
@@ -42,4 +50,5 @@ class CGV_ExtraProps final : public IKX_PropertyCallBack, public IKX_Subscriber 
   IKX_UndoManager* undo_;
   GvPainterContext* context_;
   bool subscribed_ = false;
+  std::vector<IUnknown*> objects_;
 };

@@ -16,6 +16,7 @@
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
 #include "layout/crosstab_parse.h"
+#include "layout/editable_session.h"
 #include "layout/nested_refresh.h"
 #include "layout/data_definition.h"
 #include "layout/graph_settings.h"
@@ -864,6 +865,7 @@ wchar_t* pgvAttributeValue(GvPainterContext* context, const wchar_t* text) {
 
 void pgvFreeControlRecord(GvPainterContext* context, GvControlRecord* record) {
   if (!context || !record) return;
+  pgvForgetControlRecord(context, record);
   wchar_t** texts = reinterpret_cast<wchar_t**>(record);
   const size_t count = offsetof(GvControlRecord, visible) / sizeof(wchar_t*);
   for (size_t i = 0; i < count; ++i) Free(context, texts[i]);

@@ -44,6 +44,7 @@
 #include "input_ops.h"
 #include "clip_ops.h"
 #include "painter_ops.h"
+#include "ptype_ops.h"
 #include "debug_ops.h"
 #include "git_ops.h"
 #include "gitsvn_ops.h"
@@ -1133,6 +1134,12 @@ int wmain(int argc, wchar_t** argv) {
     if (kxdevhost::IsInputOperation(name) || kxdevhost::IsPainterOperation(name)) {
       if (kxdevhost::IsInputOperation(name)) kxdevhost::InputOperation(name, cmd.args, cmd.next);
       else kxdevhost::PainterOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    if (kxdevhost::IsPropertyTypeOperation(name)) {
+      kxdevhost::PropertyTypeOperation(name, cmd.args, cmd.next);
       KxsHostPumpMessages();
       fflush(stdout);
       continue;

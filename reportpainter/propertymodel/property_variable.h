@@ -1,0 +1,131 @@
+// CMT_GV_VARIABLE: one property of one property type. The property list reads its name,
+// descriptor, value and expression and writes new ones; the variable files an undo record
+// for every change, calls its type's per-kind operations and sends the report modify text
+// to the painter window.
+#pragma once
+
+#include <windows.h>
+
+#include "kxmetamodel.h"
+#include "propertymodel/property_type.h"
+
+class CMT_GV_VARIABLE final : public IMT_VariableQuery {
+ public:
+  // Painter mode (with flags) and control-window mode.
+  CMT_GV_VARIABLE(GvPainterContext* context, IKcString* name, int32_t id, IKcString* descriptor, CMT_GV_TYPE* type,
+                  uint32_t flags = 0);
+  CMT_GV_VARIABLE(IKcServiceSite* services, HWND control, IKcString* name, int32_t id, IKcString* descriptor,
+                  CMT_GV_TYPE* type);
+  CMT_GV_VARIABLE(const CMT_GV_VARIABLE&) = delete;
+  CMT_GV_VARIABLE& operator=(const CMT_GV_VARIABLE&) = delete;
+
+  // IUnknown
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
+  // IMT_VariableQuery
+  STDMETHODIMP GetName(IKcString** name) override;
+  STDMETHODIMP GetType(REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP GetVariableScope(int32_t*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetInitialValueAsString(IKcString** value) override;
+  STDMETHODIMP GetInitialValueAsInt(int32_t* value) override;
+  STDMETHODIMP GetInitialValueAsBool(int32_t* value) override;
+  STDMETHODIMP GetExpression(IKcString** expression) override;
+  STDMETHODIMP GetDeclaringType(REFIID iid, void** type) override;
+  STDMETHODIMP GetDeclaringMethod(REFIID, void**) override { return E_NOTIMPL; }
+  STDMETHODIMP_(void) Destroy(uint32_t flags) override;
+
+  // IMT_VariableModify
+  HRESULT SetInitialValueAsString(IKcString* value);
+  HRESULT SetInitialValueAsInt(int32_t value);
+  HRESULT SetInitialValueAsBool(int32_t value);
+  HRESULT SetExpression(IKcString* expression);
+  // IKX_VariableExprHandler
+  HRESULT EditExpression(int32_t startEmpty);
+  // IGV_AttributeChange
+  HRESULT OnAttributeChanged();
+  // IMT_Notify
+  HRESULT Subscribe(REFIID callbackIid, IUnknown* subscriber, uintptr_t* cookie);
+  HRESULT UnSubscribe(uintptr_t cookie);
+
+  const wchar_t* NameText() const;
+  int32_t id() const { return id_; }
+  IKcString* descriptor() const { return descriptor_; }
+  void SetControlWindow(HWND window) { controlWindow_ = window; }
+  HWND controlWindow() const { return controlWindow_; }
+
+ private:
+  ~CMT_GV_VARIABLE();
+  HRESULT FileUndo(bool expression, IKcString* oldText, IKcString* newText);
+  HRESULT ApplyToReport(const wchar_t* value);
+  void NotifySubscribers();
+  static void Keep(IKcString** field, IKcString* text);
+
+  LONG references_ = 0;
+  IKcString* name_ = nullptr;
+  int32_t id_ = 0;
+  IKcString* descriptor_ = nullptr;
+  IKcString* value_ = nullptr;
+  IKcString* expression_ = nullptr;
+  CMT_GV_TYPE* type_ = nullptr;
+  GvPainterContext* context_ = nullptr;
+  std::vector<IMT_VariableCallback*> subscribers_;  // newest first; not referenced
+  IKcServiceSite* services_ = nullptr;
+  HWND controlWindow_ = nullptr;
+  uint32_t flags_ = 0;
+
+  template <class Interface>
+  struct Table : Interface {
+    CMT_GV_VARIABLE* owner;
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return owner->QueryInterface(iid, object); }
+    STDMETHODIMP_(ULONG) AddRef() override { return owner->AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return owner->Release(); }
+  };
+  struct ModifyTable : Table<IMT_VariableModify> {
+    STDMETHODIMP SetName(IKcString*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetType(IUnknown*) override { return E_NOTIMPL; }
+    STDMETHODIMP SetScope(int32_t) override { return E_NOTIMPL; }
+    STDMETHODIMP SetInitialValueAsString(IKcString* value) override { return owner->SetInitialValueAsString(value); }
+    STDMETHODIMP SetInitialValueAsInt(int32_t value) override { return owner->SetInitialValueAsInt(value); }
+    STDMETHODIMP SetInitialValueAsBool(int32_t value) override { return owner->SetInitialValueAsBool(value); }
+    STDMETHODIMP SetExpression(IKcString* expression) override { return owner->SetExpression(expression); }
+  } modify_;
+  struct PropertySetTable : Table<IKX_PropertySet> {
+    STDMETHODIMP GetPropertyAsString(IKcString* key, IKcString** value) override;
+    STDMETHODIMP SetPropertyAsString(IKcString*, IKcString*) override { return E_NOTIMPL; }
+    STDMETHODIMP DeleteProperty(IKcString*) override { return E_NOTIMPL; }
+    STDMETHODIMP Enumerate(IEnumUnknown**) override { return E_NOTIMPL; }
+    // The key "kx_id" gives the property id (hosts list properties by id); other keys
+    // E_NOTIMPL.
+    STDMETHODIMP GetPropertyAsLong(IKcString* key, int32_t* value) override;
+    STDMETHODIMP SetPropertyAsLong(IKcString*, int32_t) override { return E_NOTIMPL; }
+    STDMETHODIMP GetPropertyEditFormat(IKcString*, IKcString**) override { return E_NOTIMPL; }
+    STDMETHODIMP SetPropertyEditFormat(IKcString*, IKcString*) override { return E_NOTIMPL; }
+  } propertySet_;
+  struct ExprTable : Table<IKX_VariableExprHandler> {
+    STDMETHODIMP EditExpression(int32_t startEmpty) override { return owner->EditExpression(startEmpty); }
+    STDMETHODIMP GetExpressionText(IKcString** expression) override { return owner->GetExpression(expression); }
+    STDMETHODIMP SetExpressionText(IKcString* expression) override { return owner->SetExpression(expression); }
+  } expr_;
+  struct NotifyTable : Table<IMT_Notify> {
+    STDMETHODIMP Subscribe(REFIID iid, IUnknown* subscriber, uintptr_t* cookie) override {
+      return owner->Subscribe(iid, subscriber, cookie);
+    }
+    STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return owner->UnSubscribe(cookie); }
+  } notify_;
+  struct ChangeTable : Table<IGV_AttributeChange> {
+    STDMETHODIMP OnAttributeChanged() override { return owner->OnAttributeChanged(); }
+  } change_;
+};
+
+// The undo record of a property change ("Property Change"): undo sets the old text, redo
+// the new one, with the undo manager locked.
+HRESULT CMT_GV_UndoProperty_Create(IKcServiceSite* services, int expression, IMT_VariableModify* variable,
+                                   IKcString* oldText, IKcString* newText, IKX_Undo** out);
+
+// The expression dialog of a pool-text expression: 1 confirmed (the text a new pool text),
+// 32767 cleared, anything else cancelled.
+int pgvModifyComputeDialog(GvPainterContext* context, HWND owner, struct GvExpressionCheck* check, wchar_t** text,
+                           int type, const wchar_t* title);
+
+extern "C" HRESULT __stdcall PGV_ResetHwnd(IMT_TypeQuery* type, IKcString* name, HWND window);
