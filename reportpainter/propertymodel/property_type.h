@@ -48,7 +48,7 @@ class CMT_GV_TYPE : public IMT_TypeQuery {
   CMT_GV_TYPE(const CMT_GV_TYPE&) = delete;
   CMT_GV_TYPE& operator=(const CMT_GV_TYPE&) = delete;
 
-  // The live-type count (types constructed and not yet destroyed).
+  // The live-type count (types constructed and still alive).
   static int LiveTypes();
 
   // IUnknown

@@ -548,8 +548,9 @@ void Click(GvPainterContext* context, int x, int y, bool shift = false, bool con
   keys[VK_SHIFT] = shift ? 0x80 : 0;
   keys[VK_CONTROL] = control ? 0x80 : 0;
   SetKeyboardState(keys);
+  // The canvas tells the layout view of the click, which hands it to the insert tool.
   SendMessageW(context->canvas, WM_LBUTTONDOWN, 0, MAKELPARAM(x, y));
-  pgvOnCanvasClick(context);
+  SendMessageW(context->canvas, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
   keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
   SetKeyboardState(keys);
 }
@@ -597,7 +598,7 @@ TEST(InsertTool, KindsAtTheClick) {
   // A text takes the alignment command and the current font.
   context->bar.alignment = 1096;
   context->insertTool = GV_KIND_TEXT;
-  Click(context, 40, 70);
+  Click(context, 40, 95);
   auto* text = static_cast<KXDrawGob*>(context->currentControl);
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(kxDrawGetTextAlign(context->canvas, text), 1);
