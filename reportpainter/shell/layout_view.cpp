@@ -607,7 +607,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
 
   // The library painter's delete-object dialog for reports.
   void DeleteObjectDialog() {
-    using DeleteFn = int(__stdcall*)(void*, int, HWND);
+    using DeleteFn = int (*)(void*, int, HWND);
     static HMODULE library = LoadLibraryW(L"kxlibrary.dll");
     auto fn = library
                   ? reinterpret_cast<DeleteFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_DeleteObjectDlg")))
