@@ -26,6 +26,8 @@
 //   --frame-command ID [CODE]  WM_COMMAND to the frame: the answer
 //   --show-panes            "pane N TEXT" for each status pane set, "pane edit TEXT" for
 //                           the edit pane (texts cut at 256 characters)
+//   --trace-props           "prop NAME PROPERTY" for each property change the layout editing
+//                           told the property list since the last --trace-props
 //   --entry-answer LIB ENTRY N  the library dialogs' next answer: LIB(ENTRY) with status N
 //   --expr-answer TEXT|cancel|clear  the expression dialog's next answer: OK with TEXT,
 //                           Cancel, or OK with the text cleared
@@ -58,6 +60,7 @@ struct OpenRequest {
 
 using CreateFn = HWND(__stdcall*)(uint32_t, uint32_t, uint32_t, void*, SyIdeContext*);
 using PublishFn = int32_t(__stdcall*)(HWND, uint32_t, void*);
+using CallsFn = int32_t(__stdcall*)(HWND, wchar_t*, int32_t);
 
 HMODULE g_painter = nullptr;
 HWND g_frame = nullptr;
@@ -397,6 +400,31 @@ void OpShowPanes() {
   if (text(0, &shown)) HostLine(L"pane edit " + shown);
 }
 
+// The property changes recorded since the last call ("ControlChanged NAME PROPERTY").
+void OpTraceProps() {
+  static size_t shown = 0;
+  static HWND shownFor = nullptr;
+  auto calls = Entry<CallsFn>("PGV_PainterCalls");
+  HWND frame = Frame();
+  if (frame != shownFor) shown = 0;
+  shownFor = frame;
+  const int32_t length = calls(frame, nullptr, 0);
+  if (length < 0) return;
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  calls(frame, text.data(), length + 1);
+  text.resize(static_cast<size_t>(length));
+  size_t line = 0, start = 0;
+  const std::wstring mark = L"ControlChanged ";
+  while (start < text.size()) {
+    size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos) end = text.size();
+    const std::wstring call = text.substr(start, end - start);
+    if (line++ >= shown && call.compare(0, mark.size(), mark) == 0) HostLine(L"prop " + call.substr(mark.size()));
+    start = end + 1;
+  }
+  shown = line;
+}
+
 }  // namespace
 
 bool IsPainterOperation(const std::wstring& name) {
@@ -404,7 +432,7 @@ bool IsPainterOperation(const std::wstring& name) {
       L"--qa-hook",      L"--size",         L"--layout",        L"--dump-file",  L"--painter", L"--dump",
       L"--save-as-file", L"--close",        L"--title",         L"--open-views", L"--menu",    L"--send",
       L"--options",      L"--saved-object", L"--save-as-entry", L"--ole-allow",  L"--ole-doc", L"--frame-command",
-      L"--show-panes",   L"--entry-answer", L"--expr-answer"};
+      L"--show-panes",   L"--entry-answer", L"--expr-answer",   L"--trace-props"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -413,7 +441,7 @@ bool IsPainterOperation(const std::wstring& name) {
 void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
   static const wchar_t* const kOnPainter[] = {L"--dump",    L"--save-as-file",  L"--save-as-entry", L"--close",
                                               L"--title",   L"--open-views",    L"--menu",          L"--send",
-                                              L"--ole-doc", L"--frame-command", L"--show-panes"};
+                                              L"--ole-doc", L"--frame-command", L"--show-panes",    L"--trace-props"};
   for (const wchar_t* needs : kOnPainter)
     if (name == needs && !Frame()) {
       // Its arguments are taken all the same, so that the next operation is read right.
@@ -480,6 +508,8 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
     OpFrameCommand(args, next);
   } else if (name == L"--show-panes") {
     OpShowPanes();
+  } else if (name == L"--trace-props") {
+    OpTraceProps();
   } else if (name == L"--entry-answer") {
     const std::wstring library = WinePathOf(TakeArgument(args, next, L"LIB"));
     const std::wstring entry = TakeArgument(args, next, L"ENTRY");

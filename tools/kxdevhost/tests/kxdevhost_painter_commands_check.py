@@ -2,7 +2,8 @@
 edit items follow the selection and the style once the layout view publishes its command
 states (Select All in a free-form report enables Align Left; in a grid report Align Left
 stays grayed while Top is enabled); the edit pane shows the selected text cut at 256
-characters; the delete-object dialog (3123) answers Cancel with nothing queued and
+characters; Original Size tells the property list of the text's width and height; the
+delete-object dialog (3123) answers Cancel with nothing queued and
 deletes the queued library entry, which then no longer opens."""
 import os
 
@@ -58,6 +59,13 @@ with temp_dir() as tmp:
     checks.equal("nothing selected: empty pane", edits[0], "pane edit ")
     shown = edits[-1][len("pane edit "):]
     checks.equal("text cut at 256", shown, "w" * 256)
+
+    # Original Size on the selected text tells the property list of its new width and
+    # height; each --trace-props shows only what came since the last one.
+    lines = painter("--painter", "report", source, "--frame-command", "3037", "--trace-props", "--frame-command",
+                    "3207", "--trace-props", "--trace-props", "--close")
+    checks.equal("original size traced", [line for line in lines if line.startswith("prop ")],
+                 ["prop t_x Width", "prop t_x Height"])
 
     # The delete-object dialog: Cancel with nothing queued, the queued entry deleted.
     library = os.path.join(tmp, "t.kxl")
