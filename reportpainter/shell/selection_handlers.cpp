@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwctype>
 #include <vector>
 
+#include "gvengine/gve_graph.h"
 #include "kxcommon/kc_base.h"
 #include "layout/column_insert.h"
 #include "layout/editable_session.h"
@@ -406,4 +408,73 @@ void pgvMoveToBand(GvPainterContext* context, KXDrawGob* gob, KXDrawBand* band) 
   if (record->kind == GV_KIND_COLUMN)
     for (KXDrawGob* m = kxDrawGetGroupFirst(canvas, gob); m; m = kxDrawGetGroupNext(canvas, m))
       if (!IsLayer(kxDrawGetSection(canvas, m))) kxDrawSetSection(canvas, m, band);
+}
+
+std::wstring pgvUnescapePaneText(const wchar_t* text) {
+  std::wstring out;
+  if (!text) return out;
+  const size_t length = wcsnlen(text, 256);
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] != L'~' || i + 1 >= length) {
+      out += text[i];
+      continue;
+    }
+    const wchar_t next = text[i + 1];
+    wchar_t made = 0;
+    switch (towlower(next)) {
+      case L'f':
+        made = L'\f';
+        break;
+      case L'n':
+        made = L'\n';
+        break;
+      case L'r':
+        made = L'\r';
+        break;
+      case L't':
+        made = L'\t';
+        break;
+      case L'v':
+        made = L'\v';
+        break;
+      case L'~':
+        made = L'~';
+        break;
+      default:
+        break;
+    }
+    if (made) {
+      out += made;
+      ++i;
+    } else {
+      out += L'~';
+    }
+  }
+  return out;
+}
+
+int pgvApplyPaneText(GvPainterContext* context, HWND edit) {
+  if (!context || !context->canvas || !edit || (context->flags & GVF_CLEARING_SELECTION)) return 0;
+  KXDrawGob* gob = Current(context);
+  GvControlRecord* record = pgvRecordOf(context, gob);
+  if (!record) return 0;
+  const int kind = record->kind;
+  if (kind != GV_KIND_TEXT && kind != GV_KIND_GRAPH && kind != GV_KIND_BUTTON && kind != GV_KIND_GROUPBOX) return 0;
+  wchar_t pane[257] = L"";
+  GetWindowTextW(edit, pane, 257);
+  const std::wstring text = pgvUnescapePaneText(pane);
+  if (kind == GV_KIND_GRAPH) {
+    if (void* graph = kxDrawGraphGetHandle(context->canvas, gob)) {
+      GveGraphSetTitle(graph, text.c_str());
+      InvalidateRect(context->canvas, nullptr, FALSE);
+      context->modified = 1;
+    }
+  } else {
+    const wchar_t* now = kxDrawGetText(context->canvas, gob);
+    if (now && text == now) return 0;
+    kxDrawSetTextString(context->canvas, gob, text.c_str(), 1);
+  }
+  for (const wchar_t* property : {L"Text", L"Width", L"Height"})
+    pgvNotifyControlChanged(context, record, gob, property);
+  return 0;
 }

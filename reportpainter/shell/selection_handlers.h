@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "canvas/kxdraw.h"
 #include "layout/control_record.h"
 #include "layout/painter_context.h"
@@ -47,3 +49,12 @@ int pgvCheckControlPlacement(GvPainterContext* context);
 void pgvMoveToBand(GvPainterContext* context, KXDrawGob* gob, KXDrawBand* band);
 // Ordering of two controls for sorting (-1, 0, 1): side by side by left edge, else by top.
 int pgvCompareControlPositions(const RECT* a, const RECT* b);
+
+// The edit pane's text as a control text: "~f", "~n", "~r", "~t", "~v" (either case) give
+// form feed, line feed, carriage return, tab and vertical tab, "~~" gives "~", a "~" before
+// any other character stays; at most 256 characters of the pane are read.
+std::wstring pgvUnescapePaneText(const wchar_t* text);
+// The frame's edit pane was edited: a text, graph, button or group box control takes the
+// pane's text (a graph as its title) and the property list hears of its Text, Width and
+// Height. Nothing while the selection is being cleared. 0.
+int pgvApplyPaneText(GvPainterContext* context, HWND edit);

@@ -13,6 +13,7 @@
 #include "kxcommon/kc_base.h"
 #include "kxsupport/temp.h"
 #include "layout/control_record.h"
+#include "layout/editable_session.h"
 #include "layout/layout_writer.h"
 #include "shell/layout_commands.h"
 #include "shell/painter.h"
@@ -327,4 +328,55 @@ TEST_F(LayoutSelection, CanvasAnswersByStyleAndTool) {
   EXPECT_NE(context_->flags & GVF_DRAGGING, 0u);
   EXPECT_EQ(Notify(KXDRAWN_MOVED), 0);
   EXPECT_EQ(context_->flags & GVF_DRAGGING, 0u);
+}
+
+TEST(PaneText, Unescaped) {
+  const struct {
+    std::wstring pane, text;
+  } cases[] = {
+      {L"a~nb", L"a\nb"}, {L"~f~N~r~T~v", L"\f\n\r\t\v"},
+      {L"x~~y", L"x~y"},  {L"~~n", L"~n"},
+      {L"50~%", L"50~%"}, {L"end~", L"end~"},
+      {L"", L""},         {std::wstring(300, L'w'), std::wstring(256, L'w')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pgvUnescapePaneText(c.pane.c_str()), c.text) << c.pane.c_str();
+  EXPECT_EQ(pgvUnescapePaneText(nullptr), L"");
+}
+
+// The painter bar's text box edited (600, EN_CHANGE): the current text control takes the
+// text, and the property list hears of its Text, Width and Height; a shape takes nothing.
+TEST_F(LayoutSelection, PaneTextReachesTheCurrentControl) {
+  Open(0);
+  KXDrawGob* text = Named(L"t_x");
+  ASSERT_NE(text, nullptr);
+  HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 50, 20, context_->viewWindow, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  IGV_EditableSession* session = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(gvd::PainterOfFrame(frame_)->site()->QueryService(
+      IID_IGV_EditableSession, IID_IGV_EditableSession, reinterpret_cast<void**>(&session)));
+  auto calls = [&] {
+    IKcString* record = nullptr;
+    const wchar_t* chars = nullptr;
+    session->GetRecord(&record);
+    if (record) record->GetText(&chars);
+    std::wstring out = chars ? chars : L"";
+    if (record) record->Release();
+    return out;
+  };
+  Click(text);
+  SetWindowTextW(edit, L"one~ntwo~~");
+  const size_t before = calls().size();
+  SendMessageW(frame_, WM_COMMAND, MAKEWPARAM(600, EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+  EXPECT_STREQ(kxDrawGetText(context_->canvas, text), L"one\ntwo~");
+  EXPECT_EQ(calls().substr(before), L"ControlChanged t_x Text\nControlChanged t_x Width\nControlChanged t_x Height\n");
+
+  // The same text again changes nothing; a rectangle has no text to take.
+  const size_t same = calls().size();
+  SendMessageW(frame_, WM_COMMAND, MAKEWPARAM(600, EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+  EXPECT_EQ(calls().size(), same);
+  Click(Named(L"r_1"));
+  SendMessageW(frame_, WM_COMMAND, MAKEWPARAM(600, EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+  EXPECT_EQ(calls().find(L"ControlChanged r_1"), std::wstring::npos);
+  session->Release();
+  DestroyWindow(edit);
 }
