@@ -380,3 +380,32 @@ TEST_F(LayoutSelection, PaneTextReachesTheCurrentControl) {
   session->Release();
   DestroyWindow(edit);
 }
+
+// A move that left a control's top below every band: finishing it puts the control at the
+// start of the band after its own, keeping its size, and reports the band change.
+TEST_F(LayoutSelection, FinishedMovePullsTheControlBackIntoABand) {
+  Open(0);
+  KXDrawGob* shape = Named(L"r_1");
+  ASSERT_NE(shape, nullptr);
+  HWND canvas = context_->canvas;
+  KXDrawBand* header = kxDrawGetSection(canvas, shape);
+  KXDrawBand* detail = kxDrawGetSectionNext(canvas, header);
+  ASSERT_NE(detail, nullptr);
+  RECT before{};
+  ASSERT_TRUE(pgvControlRect(context_, shape, &before));
+  Click(shape);
+  kxDrawSetRectCoord(canvas, shape, before.left, 900, before.right, 900 + (before.bottom - before.top));
+  Notify(KXDRAWN_MOVED);
+  RECT after{};
+  ASSERT_TRUE(pgvControlRect(context_, shape, &after));
+  EXPECT_EQ(kxDrawGetSection(canvas, shape), detail);
+  EXPECT_EQ(after.top, kxDrawGetSectionStart(canvas, detail));
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+  EXPECT_EQ(after.left, before.left);
+  // A control inside its band stays where it is.
+  Notify(KXDRAWN_MOVED);
+  RECT again{};
+  pgvControlRect(context_, shape, &again);
+  EXPECT_EQ(again.top, after.top);
+  EXPECT_EQ(kxDrawGetSection(canvas, shape), detail);
+}
