@@ -538,7 +538,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     KXDrawBand* band = resizedBand_;
     resizedBand_ = nullptr;
     if (!band) return;
-    pgvNotifyBandSelected(context_, band);
+    pgvNotifyBandChanged(context_, band, L"Height");
     if (context_->style == 4 && kxDrawGetSectionHeight(context_->canvas, band) != resizedHeight_)
       DesignChanged(PGVN_DESIGN_CHANGED);
   }

@@ -478,3 +478,11 @@ int pgvApplyPaneText(GvPainterContext* context, HWND edit) {
     pgvNotifyControlChanged(context, record, gob, property);
   return 0;
 }
+
+int pgvNotifyBandChanged(GvPainterContext* context, KXDrawBand* band, const wchar_t* property) {
+  if (!context || !context->canvas || !band) return 0;
+  const wchar_t* text = kxDrawGetSectionText(context->canvas, band);
+  pgvRecordCall(context,
+                (std::wstring(L"BandChanged ") + (text ? text : L"") + L" " + (property ? property : L"")).c_str());
+  return 0;
+}

@@ -58,3 +58,6 @@ std::wstring pgvUnescapePaneText(const wchar_t* text);
 // pane's text (a graph as its title) and the property list hears of its Text, Width and
 // Height. Nothing while the selection is being cleared. 0.
 int pgvApplyPaneText(GvPainterContext* context, HWND edit);
+// The property list is told that a band's property changed (recorded as "BandChanged TEXT
+// PROPERTY" by the painter's session). 0.
+int pgvNotifyBandChanged(GvPainterContext* context, KXDrawBand* band, const wchar_t* property);

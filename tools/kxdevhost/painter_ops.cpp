@@ -26,8 +26,9 @@
 //   --frame-command ID [CODE]  WM_COMMAND to the frame: the answer
 //   --show-panes            "pane N TEXT" for each status pane set, "pane edit TEXT" for
 //                           the edit pane (texts cut at 256 characters)
-//   --trace-props           "prop NAME PROPERTY" for each property change the layout editing
-//                           told the property list since the last --trace-props
+//   --trace-props           "prop NAME PROPERTY" for each control property change the layout
+//                           editing told the property list since the last --trace-props,
+//                           "prop band TEXT PROPERTY" for each band property change
 //   --entry-answer LIB ENTRY N  the library dialogs' next answer: LIB(ENTRY) with status N
 //   --expr-answer TEXT|cancel|clear  the expression dialog's next answer: OK with TEXT,
 //                           Cancel, or OK with the text cleared
@@ -414,12 +415,15 @@ void OpTraceProps() {
   calls(frame, text.data(), length + 1);
   text.resize(static_cast<size_t>(length));
   size_t line = 0, start = 0;
-  const std::wstring mark = L"ControlChanged ";
+  const std::wstring mark = L"ControlChanged ", band = L"BandChanged ";
   while (start < text.size()) {
     size_t end = text.find(L'\n', start);
     if (end == std::wstring::npos) end = text.size();
     const std::wstring call = text.substr(start, end - start);
-    if (line++ >= shown && call.compare(0, mark.size(), mark) == 0) HostLine(L"prop " + call.substr(mark.size()));
+    if (line++ >= shown) {
+      if (call.compare(0, mark.size(), mark) == 0) HostLine(L"prop " + call.substr(mark.size()));
+      else if (call.compare(0, band.size(), band) == 0) HostLine(L"prop band " + call.substr(band.size()));
+    }
     start = end + 1;
   }
   shown = line;
