@@ -409,3 +409,30 @@ TEST_F(LayoutSelection, FinishedMovePullsTheControlBackIntoABand) {
   EXPECT_EQ(again.top, after.top);
   EXPECT_EQ(kxDrawGetSection(canvas, shape), detail);
 }
+
+// Commands the painter passes to its views (notification 256): 3065-3067 make 1092 (left),
+// 1096 (right) or 1094 (centre) the text-alignment command and check its button; 3001
+// toggles its option and its menu item.
+TEST_F(LayoutSelection, ViewCommandsFromTheFrame) {
+  Open(0);
+  const struct {
+    UINT command;
+    int32_t alignment;
+  } cases[] = {{3066, 1096}, {3067, 1094}, {3065, 1092}};
+  for (const auto& c : cases) {
+    SendMessageW(frame_, WM_COMMAND, c.command, 0);
+    EXPECT_EQ(context_->bar.alignment, c.alignment) << c.command;
+    for (int id : {1092, 1094, 1096, 1098})
+      EXPECT_EQ(SyGetCommandState(frame_, id) == 4, id == c.alignment) << c.command << " " << id;
+  }
+  HMENU menu = SyGetFrameMenu(nullptr, frame_);
+  ASSERT_NE(menu, nullptr);
+  AppendMenuW(menu, MF_STRING, 3001, L"option");
+  const uint32_t flags = context_->flags;
+  SendMessageW(frame_, WM_COMMAND, 3001, 0);
+  EXPECT_NE(context_->flags, flags);
+  EXPECT_TRUE(GetMenuState(menu, 3001, MF_BYCOMMAND) & MF_CHECKED);
+  SendMessageW(frame_, WM_COMMAND, 3001, 0);
+  EXPECT_EQ(context_->flags, flags);
+  EXPECT_FALSE(GetMenuState(menu, 3001, MF_BYCOMMAND) & MF_CHECKED);
+}
