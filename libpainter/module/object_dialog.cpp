@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kxcommon/kc_dialogs.h"
+#include "kxcommon/kc_lib.h"
 #include "kxsystem.h"
 
 namespace {
@@ -44,4 +45,69 @@ extern "C" void* PL_OpenObjectInObjectDlg(void* record, SyIdeContext* context, i
   // Without an answerer no dialog window is built yet: the record stays cancelled.
   (void)owner;
   return record;
+}
+
+namespace {
+
+// The open-object dialog's record: the entry name, then the library (260 characters each),
+// the status (0 chosen, 1 cancelled, 3 Inherit) and the dialog's mode.
+struct OpenEntryResult {
+  wchar_t entry[260];
+  wchar_t library[260];
+  int32_t status;
+  int32_t mode;
+};
+static_assert(sizeof(OpenEntryResult) == 1048, "the open-object dialog's record is 1048 bytes");
+
+// An answer "LIBRARY<TAB>ENTRY[<TAB>STATUS]" split into its parts; false when it has no
+// entry.
+bool SplitEntryAnswer(const std::wstring& answer, std::wstring* library, std::wstring* entry, int* status) {
+  const size_t first = answer.find(L'\t');
+  if (first == std::wstring::npos) return false;
+  const size_t second = answer.find(L'\t', first + 1);
+  *library = answer.substr(0, first);
+  *entry = answer.substr(first + 1, second == std::wstring::npos ? std::wstring::npos : second - first - 1);
+  *status = second == std::wstring::npos ? 0 : _wtoi(answer.c_str() + second + 1);
+  return !entry->empty();
+}
+
+}  // namespace
+
+// The library painter's open-object dialog for entries of a kind. A host without a user
+// answers it through the dialog answerer (kind "open-object", told the object kind); with
+// no answer the record says the dialog was cancelled.
+extern "C" void* PL_OpenObjectDlg(void* record, SyIdeContext* context, int kind, HWND owner) {
+  if (!record) return record;
+  auto* result = static_cast<OpenEntryResult*>(record);
+  std::memset(result, 0, sizeof(*result));
+  result->status = 1;
+  (void)context;
+  (void)owner;
+  wchar_t answer[600] = {};
+  int ok = 0;
+  if (!KcDialogAsk(L"open-object", std::to_wstring(kind).c_str(), answer, 600, &ok) || !ok) return record;
+  std::wstring library, entry;
+  int status = 0;
+  if (!SplitEntryAnswer(answer, &library, &entry, &status)) return record;
+  wcsncpy(result->entry, entry.c_str(), 259);
+  wcsncpy(result->library, library.c_str(), 259);
+  result->status = status;
+  return record;
+}
+
+// The library painter's delete-object dialog: an answered dialog ("LIBRARY<TAB>ENTRY",
+// kind "delete-object") deletes that entry from the library. 1 when an entry was deleted.
+extern "C" int PL_DeleteObjectDlg(SyIdeContext* context, int kind, HWND owner) {
+  (void)owner;
+  wchar_t answer[600] = {};
+  int ok = 0;
+  if (!KcDialogAsk(L"delete-object", std::to_wstring(kind).c_str(), answer, 600, &ok) || !ok) return 0;
+  std::wstring library, entry;
+  int status = 0;
+  if (!SplitEntryAnswer(answer, &library, &entry, &status) || !context) return 0;
+  KCLIB handle = KcLibOpen(context->pool, library.c_str(), KC_LIB_READWRITE, 0);
+  if (!handle) return 0;
+  const int deleted = KcLibEntryDelete(handle, entry.c_str()) == 0;
+  KcLibClose(handle);
+  return deleted;
 }

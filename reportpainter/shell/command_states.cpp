@@ -70,7 +70,11 @@ void CKXWS_GridvalePainter::UpdateCommandStates(const KX_CommandStates* list) {
         break;
       case 20022:
       case 20023:
-        if (context_) SetSaveText(menu, static_cast<UINT>(id));
+        // The print item, grayed above, takes the entry's text and its enabling.
+        if (context_) {
+          SetSaveText(menu, static_cast<UINT>(id));
+          EnableCommand(menu, 1438, enabled);
+        }
         break;
       case 20021: {
         if (!context_) break;
@@ -198,8 +202,10 @@ UINT RichUndoText(int kind) {
 
 void CKXWS_GridvalePainter::UpdateMenu(HMENU menu) {
   if (!menu) return;
-  Publish(KXN_UPDATE_COMMANDS, nullptr);
+  // The format list first: the edit list that follows decides the print item, which every
+  // applied list grays first.
   Publish(35023, nullptr);
+  Publish(KXN_UPDATE_COMMANDS, nullptr);
   if (Publish(KXN_FIND_VIEW, const_cast<wchar_t*>(L"GVPR"))) EnableMenuItem(menu, 20007, MF_BYCOMMAND | MF_ENABLED);
   if (!context_->reportLoaded)
     Gray(menu,

@@ -27,10 +27,12 @@
 #include "layout/test_dump.h"
 #include "shell/control_clipboard.h"
 #include "shell/layout_edit_commands.h"
+#include "shell/layout_commands.h"
 #include "shell/layout_rulers.h"
 #include "shell/insert_tool.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
+#include "shell/selection_handlers.h"
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
 
@@ -253,9 +255,47 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       }
       return S_OK;
     }
-    if (code == PGVN_MAY_CLOSE) return S_OK;
-    if (code == 256 && data && pgvLayoutEditCommand(context_, site(), *static_cast<const uint32_t*>(data), answer))
-      return S_OK;
+    switch (code) {
+      case 256:
+        if (const auto* record = static_cast<const PainterCommandRecord*>(data)) {
+          if (pgvLayoutEditCommand(context_, site(), record->id, answer)) return S_OK;
+          OnCommand(record->id, record->control, record->code);
+        }
+        break;
+      case PGVN_MAY_CLOSE:
+        return S_OK;
+      case 35019:
+        if (context_) pgvClearSelection(context_);
+        break;
+      case 35022:
+        if (context_) {
+          Activate();
+          PublishCommandStates();
+        }
+        break;
+      case 35023:
+        PublishFormatStates();
+        break;
+      case PGVN_FRAME_CLOSING:
+        closing_ = true;
+        break;
+      case KXN_ACTIVE_VIEW_CLOSED:
+        if (!closing_) PublishCommandStates();
+        break;
+      case KXN_VIEW_ACTIVATED:
+        if (active() && context_) {
+          if (context_->tabOrderEditing && painter_) painter_->OnCommand(1468, nullptr, 0);
+          KX_CommandStates list{};
+          for (int id : {20001, 20002, 20003, 20008, 20012}) pgvAddCommandState(&list, id, KX_COMMAND_DISABLED);
+          Publish(KXN_COMMAND_STATES, &list);
+        }
+        break;
+      case KXN_UPDATE_COMMANDS:
+        if (active() && !closing_) PublishCommandStates();
+        return S_OK;
+      default:
+        break;
+    }
     return CKXWS_View::OnNotify(code, data, answer);
   }
 
@@ -357,26 +397,21 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
 
   GvPainterContext* context() const { return context_; }
 
-  // The canvas's notifications of OLE objects: a double click opens the OLE control under
-  // it; a click outside the object active in place asks it to leave.
+  // The canvas's notifications (control id 1) go to their handlers and answer at once; the
+  // painter's commands reach the view through notification 256.
   LRESULT OnCommand(UINT command, HWND control, UINT code) override {
-    if (context_ && control && control == context_->canvas) {
-      if (code == KXDRAWN_DBLCLK && context_->reportLoaded) {
-        auto* gob = static_cast<KXDrawGob*>(context_->currentControl);
-        if (!gob) gob = kxDrawGetGob(control);
-        const auto* record = gob ? static_cast<const GvControlRecord*>(kxDrawGetUserData(control, gob)) : nullptr;
-        if (record && record->kind == GV_KIND_OLE) pgvOpenOleObject(context_, gob, 0);
-        return 0;
-      }
-      if (code == KXDRAWN_CLICK) return pgvOnCanvasClick(context_);
-      if (code == KXDRAWN_OLE_OUTSIDE) {
-        pgvOleMenuCommand(context_, 0, 0);
-        return 0;
-      }
+    if (!context_ || !active()) return 0;
+    if (control && control == context_->canvas) return CanvasNotify(code);
+    if (control && (command == 13 || command == 14)) {
+      if (code == 1) AlignByRuler(command);
+      return 0;
     }
-    return CKXWS_View::OnCommand(command, control, code);
+    bool handled = true;
+    const LRESULT answer = ViewCommand(command, code, &handled);
+    if (!handled) return CKXWS_View::OnCommand(command, control, code);
+    if (ide_) SyRefreshCommandUI(ide_, frame_);
+    return answer;
   }
-
   // Messages reflected to the view are taken and answered 0.
   int OnReflectedMessage(UINT, WPARAM, LPARAM, LRESULT* result) override {
     if (result) *result = 0;
@@ -384,6 +419,227 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
   }
 
  private:
+  // The record of notification 256: a painter command for the views.
+  struct PainterCommandRecord {
+    uint32_t id;
+    HWND control;
+    uint32_t code;
+  };
+
+  void PublishFormatStates() {
+    if (!context_ || closing_) return;
+    KX_CommandStates list{};
+    pgvFormatCommandStates(context_, &list);
+    Publish(KXN_COMMAND_STATES, &list);
+  }
+
+  // The format and insert list first, then the edit list.
+  void PublishCommandStates() {
+    if (!context_ || closing_) return;
+    PublishFormatStates();
+    KX_CommandStates list{};
+    pgvEditCommandStates(context_, &list, 0);
+    Publish(KXN_COMMAND_STATES, &list);
+  }
+
+  void FocusCanvas() {
+    if (context_->canvas) ::SetFocus(context_->canvas);
+  }
+
+  // Commands 13 and 14 of the rulers: the members' top (13) or left (14) edges aligned to
+  // the first member, laid out with the counter's gap while it is 0 or more.
+  void AlignByRuler(UINT command) {
+    int16_t& counter = command == 13 ? rulerCounters_[0] : rulerCounters_[1];
+    pgvAlignSelection(context_, command == 13 ? 4 : 1, counter);
+    ++counter;
+  }
+
+  LRESULT CanvasNotify(UINT code) {
+    HWND canvas = context_->canvas;
+    switch (code) {
+      case KXDRAWN_CLICK:
+        rulerCounters_[0] = rulerCounters_[1] = -1;
+        FocusCanvas();
+        return pgvOnCanvasClick(context_);
+      case KXDRAWN_HIT: {
+        const int answer = pgvSelectHitControl(context_, kxDrawGetGob(canvas));
+        Publish(PGVN_SELECTED_CHANGED, nullptr);
+        FocusCanvas();
+        return answer;
+      }
+      case KXDRAWN_DBLCLK:
+        if (context_->reportLoaded) {
+          auto* gob = static_cast<KXDrawGob*>(context_->currentControl);
+          if (!gob) gob = kxDrawGetGob(canvas);
+          const auto* record = gob ? static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob)) : nullptr;
+          if (record && record->kind == GV_KIND_OLE) pgvOpenOleObject(context_, gob, 0);
+        }
+        return 0;
+      case KXDRAWN_ENTER:
+        return pgvActivateControl(context_, 0);
+      case KXDRAWN_BAND_RESIZED:
+        BandResized();
+        return 0;
+      case KXDRAWN_MOVE_PROPOSED: {
+        int32_t refuse = 0;
+        Publish(35043, &refuse);
+        return refuse ? 1 : pgvShowDragStatus(context_);
+      }
+      case KXDRAWN_MOVED:
+        if (pgvCheckControlPlacement(context_)) DesignChanged(PGVN_DESIGN_CHANGED);
+        return 0;
+      case KXDRAWN_BAND:
+        pgvClearSelection(context_);
+        Publish(35025, nullptr);
+        context_->bandSelected = 1;
+        resizedBand_ = kxDrawGetSectionCurrent(canvas);
+        resizedHeight_ = resizedBand_ ? kxDrawGetSectionHeight(canvas, resizedBand_) : 0;
+        if (resizedBand_) pgvNotifyBandSelected(context_, resizedBand_);
+        return 0;
+      case KXDRAWN_TAB:
+      case KXDRAWN_BACKTAB:
+        return pgvSelectAdjacentControl(context_, static_cast<int>(code));
+      case KXDRAWN_COLUMN:
+        return pgvClearSelection(context_);
+      case KXDRAWN_COLUMNS_LAID_OUT:
+        if (pgvIsGridStyle(context_->style) && !(context_->style == 9 && (context_->flags & 0x4))) {
+          DesignChanged(PGVN_DESIGN_CHANGED2);
+          kxDrawSetGob(canvas, static_cast<KXDrawGob*>(context_->currentControl));
+          pgvOnSelectionChanged(context_, static_cast<KXDrawGob*>(context_->currentControl));
+        }
+        return 0;
+      case KXDRAWN_RBUTTON:
+        FocusCanvas();
+        return 0;
+      case KXDRAWN_VSCROLL:
+      case KXDRAWN_HSCROLL:
+        if (context_->rulersShown) pgvInvalidateRulers(context_, code == KXDRAWN_VSCROLL, code == KXDRAWN_HSCROLL);
+        return 0;
+      case KXDRAWN_EMPTY_CLICK:
+        return pgvEmptyClickAnswer(context_);
+      case KXDRAWN_CHAR:
+        TypedCharacter();
+        return 0;
+      case KXDRAWN_OLE_OUTSIDE:
+        pgvOleMenuCommand(context_, 0, 0);
+        return 0;
+      case KXDRAWN_SNAP_X:
+        return pgvSnapXAnswer(context_);
+      default:
+        return 0;
+    }
+  }
+
+  void DesignChanged(uint32_t code) {
+    context_->runRequest = nullptr;
+    Publish(code, nullptr);
+  }
+
+  // The end of a band resize: the property list hears of the band's new height; a crosstab
+  // whose band changed height rebuilds its preview.
+  void BandResized() {
+    context_->bandSelected = 0;
+    if (context_->rulersShown) pgvInvalidateRulers(context_, 1, 0);
+    KXDrawBand* band = resizedBand_;
+    resizedBand_ = nullptr;
+    if (!band) return;
+    pgvNotifyBandChanged(context_, band, L"Height");
+    if (context_->style == 4 && kxDrawGetSectionHeight(context_->canvas, band) != resizedHeight_)
+      DesignChanged(PGVN_DESIGN_CHANGED);
+  }
+
+  // A character typed on the canvas goes into the frame's edit pane, which takes the focus.
+  void TypedCharacter() {
+    const int typed = kxDrawGetChar(context_->canvas);
+    if (!typed || typed == 8 || typed == 9 || typed == 10 || typed == 13) return;
+    if (!ide_ || !SyPainterQuery(ide_, frame_)) return;
+    const wchar_t text[2] = {static_cast<wchar_t>(typed), L'\0'};
+    SySetPaneText(context_, frame_, text, 1);
+    PostMessageW(window(), WM_COMMAND, 3080, 0);
+  }
+
+  // The view's own commands; `handled` false for an id it does not know.
+  LRESULT ViewCommand(UINT command, UINT code, bool* handled) {
+    auto* current = static_cast<KXDrawGob*>(context_->currentControl);
+    const GvControlRecord* record = pgvRecordOf(context_, current);
+    switch (command) {
+      case 602:
+      case 604:
+        if (record) context_->modified = 1;
+        return 0;
+      case 728:
+        pgvSetBorder(context_, current, static_cast<int>(code));
+        if (ide_) SyRefreshCommandUI(ide_, frame_);
+        pgvSetSlideUp(context_, current, static_cast<int>(code));
+        return 0;
+      case 734:
+        pgvSetSlideUp(context_, current, static_cast<int>(code));
+        return 0;
+      case 3001: {
+        context_->flags ^= kOption3001;
+        if (HMENU menu = painter_ ? SyGetFrameMenu(painter_, frame_) : nullptr)
+          CheckMenuItem(menu, 3001, MF_BYCOMMAND | ((context_->flags & kOption3001) ? MF_CHECKED : MF_UNCHECKED));
+        return 0;
+      }
+      case 3017:
+      case 3018:
+        if (current) (command == 3017 ? kxDrawGobTop : kxDrawGobBottom)(context_->canvas, current);
+        return 0;
+      case 3065:
+      case 3066:
+      case 3067:
+        if (context_->style != 7) {
+          context_->bar.alignment = command == 3065 ? 1092 : command == 3066 ? 1096 : 1094;
+          pgvUpdateAlignButtons(context_, context_->bar.alignment);
+        }
+        return 0;
+      case 3080:
+        return 0;
+      case 3081:
+        FocusCanvas();
+        return 0;
+      case 3123:
+        DeleteObjectDialog();
+        return 0;
+      case 3207:
+        OriginalSize(current);
+        return 0;
+      default:
+        *handled = false;
+        return 0;
+    }
+  }
+
+  // The library painter's delete-object dialog for reports.
+  void DeleteObjectDialog() {
+    using DeleteFn = int (*)(void*, int, HWND);
+    static HMODULE library = LoadLibraryW(L"kxlibrary.dll");
+    auto fn = library
+                  ? reinterpret_cast<DeleteFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_DeleteObjectDlg")))
+                  : nullptr;
+    if (fn) fn(ide_, 25, window());
+  }
+
+  // A text's or picture's own size back, inside one "Size/Move" undo group.
+  void OriginalSize(KXDrawGob* gob) {
+    const GvControlRecord* record = pgvRecordOf(context_, gob);
+    if (!record) return;
+    if (record->kind == GV_KIND_TEXT) kxDrawSetTextString(context_->canvas, gob, nullptr, 1);
+    else if (record->kind == GV_KIND_PICTURE) kxDrawSetPicture(context_->canvas, gob, nullptr, 1, 1);
+    else return;
+    IKcString* name = nullptr;
+    KcStringCreate(pgvFormatString(4150).c_str(), &name);
+    if (context_->undo) context_->undo->BeginComposite(name);
+    if (name) name->Release();
+    HWND window = frame_ ? frame_ : this->window();
+    SendMessageW(window, WM_SETREDRAW, FALSE, 0);
+    pgvNotifyControlChanged(context_, record, gob, L"Width");
+    pgvNotifyControlChanged(context_, record, gob, L"Height");
+    SendMessageW(window, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_INVALIDATE);
+    if (context_->undo) context_->undo->EndComposite();
+  }
+
   // Message 1079: the entry (inside the last parentheses of the display name) at the start
   // of the buffer, the library (before them) at character 260, the record kind at 523.
   LRESULT ObjectName(wchar_t* buffer) {
@@ -565,6 +821,11 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
   HWND frame_ = nullptr;
   GvPainterContext* context_ = nullptr;
   IKX_DragDrop* dragDrop_ = nullptr;
+  bool closing_ = false;
+  int16_t rulerCounters_[2] = {-1, -1};
+  KXDrawBand* resizedBand_ = nullptr;
+  int32_t resizedHeight_ = 0;
+  static constexpr uint32_t kOption3001 = 0x1000000;
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "shell/report_dialogs.h"
 #include "shell/selection_editing.h"
 #include "shell/selection_style.h"
+#include "shell/selection_handlers.h"
 
 namespace gvd {
 
@@ -124,6 +125,11 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
         const HRESULT done = command == 1258 ? undo_->Undo() : undo_->Redo();
         if (done == E_FAIL) PostMessageW(frame_, 3234, 0, 0);
       }
+      break;
+    case 600:
+      // The painter bar's text box changed: the current control's text follows it.
+      if (context_ && code == EN_CHANGE) pgvApplyPaneText(context_, control);
+      selection = true;
       break;
     case 1386:
       if (context_) context_->insertTool = context_->insertKind = 1;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <deque>
+#include <map>
 
 #include "kxcommon/kc_dialogs.h"
 
@@ -58,6 +59,12 @@ namespace {
 
 // The queued answers of each kind of dialog.
 std::deque<std::wstring> g_fileAnswers, g_menuAnswers, g_objectAnswers;
+std::map<std::wstring, std::deque<std::wstring>> g_kindAnswers;
+
+std::wstring QueueOfKind(const wchar_t* kind) {
+  const std::wstring name = kind ? kind : L"";
+  return name == L"delete-object" ? L"open-object" : name;
+}
 
 // Control characters of a told dialog print as escapes.
 std::wstring Shown(const wchar_t* text) {
@@ -73,7 +80,11 @@ std::wstring Shown(const wchar_t* text) {
 
 int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
   HostLine(std::wstring(kind) + L" " + Shown(request));
-  std::deque<std::wstring>& answers = wcscmp(kind, L"menu") == 0            ? g_menuAnswers
+  // The library and expression dialogs take only their own answers.
+  const std::wstring queue = QueueOfKind(kind);
+  const bool own = queue == L"open-object" || queue == L"expression";
+  std::deque<std::wstring>& answers = own                                   ? g_kindAnswers[queue]
+                                      : wcscmp(kind, L"menu") == 0          ? g_menuAnswers
                                       : wcscmp(kind, L"object-dialog") == 0 ? g_objectAnswers
                                                                             : g_fileAnswers;
   if (answers.empty()) return 0;
@@ -100,6 +111,11 @@ void QueueMenuAnswer(const std::wstring& answer) {
 void QueueObjectAnswer(const std::wstring& answer) {
   AnswerDialogs();
   g_objectAnswers.push_back(answer);
+}
+
+void QueueKindAnswer(const std::wstring& kind, const std::wstring& answer) {
+  AnswerDialogs();
+  g_kindAnswers[QueueOfKind(kind.c_str())].push_back(answer);
 }
 
 void AnswerDialogs() { KcSetDialogAnswerer(Answer, nullptr); }

@@ -38,6 +38,9 @@ void QueueFileAnswer(const std::wstring& answer);
 void QueueMenuAnswer(const std::wstring& answer);
 // The open-object dialog's answer: the chosen object name, or "-".
 void QueueObjectAnswer(const std::wstring& answer);
+// An answer for the dialogs of one kind ("open-object" and "delete-object" share the
+// library dialogs' queue); "-" cancels.
+void QueueKindAnswer(const std::wstring& kind, const std::wstring& answer);
 void AnswerDialogs();
 
 // A 24-bit top-down DIB section with its device context, saved as a BMP file.

@@ -23,6 +23,15 @@
 //   --open-views            the ids of the open views (0x70000036 answers)
 //   --menu ID               "enabled TEXT", "grayed TEXT" or "none"; "checked " before a checked TEXT
 //   --send frame|view|canvas MSG [W [L]]   the answer
+//   --frame-command ID [CODE]  WM_COMMAND to the frame: the answer
+//   --show-panes            "pane N TEXT" for each status pane set, "pane edit TEXT" for
+//                           the edit pane (texts cut at 256 characters)
+//   --trace-props           "prop NAME PROPERTY" for each control property change the layout
+//                           editing told the property list since the last --trace-props,
+//                           "prop band TEXT PROPERTY" for each band property change
+//   --entry-answer LIB ENTRY N  the library dialogs' next answer: LIB(ENTRY) with status N
+//   --expr-answer TEXT|cancel|clear  the expression dialog's next answer: OK with TEXT,
+//                           Cancel, or OK with the text cleared
 // Without an open painter the operations on it print "no painter".
 #include <windows.h>
 #include <objbase.h>
@@ -52,6 +61,7 @@ struct OpenRequest {
 
 using CreateFn = HWND(__stdcall*)(uint32_t, uint32_t, uint32_t, void*, SyIdeContext*);
 using PublishFn = int32_t(__stdcall*)(HWND, uint32_t, void*);
+using CallsFn = int32_t(__stdcall*)(HWND, wchar_t*, int32_t);
 
 HMODULE g_painter = nullptr;
 HWND g_frame = nullptr;
@@ -367,22 +377,75 @@ void OpSend(const std::vector<std::wstring>& args, size_t& next) {
   HostLine(std::to_wstring(static_cast<long>(answer)));
 }
 
+void OpFrameCommand(const std::vector<std::wstring>& args, size_t& next) {
+  const long id = TakeNumber(args, next, L"ID");
+  const long code = HasArgument(args, next) ? TakeNumber(args, next, L"CODE") : 0;
+  const LRESULT answer = SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(id, code), 0);
+  Settle();
+  HostLine(std::to_wstring(static_cast<long>(answer)));
+}
+
+// The frame's pane texts, each cut at 256 characters.
+void OpShowPanes() {
+  HWND frame = Frame();
+  auto text = [&](int pane, std::wstring* out) {
+    wchar_t buffer[257] = L"";
+    if (SyGetPaneText(frame, pane, buffer, 257) < 0) return false;
+    buffer[256] = L'\0';
+    *out = Escaped(buffer);
+    return true;
+  };
+  std::wstring shown;
+  for (int pane = 1; pane <= 16; ++pane)
+    if (text(pane, &shown)) HostLine(L"pane " + std::to_wstring(pane) + L" " + shown);
+  if (text(0, &shown)) HostLine(L"pane edit " + shown);
+}
+
+// The property changes recorded since the last call ("ControlChanged NAME PROPERTY").
+void OpTraceProps() {
+  static size_t shown = 0;
+  static HWND shownFor = nullptr;
+  auto calls = Entry<CallsFn>("PGV_PainterCalls");
+  HWND frame = Frame();
+  if (frame != shownFor) shown = 0;
+  shownFor = frame;
+  const int32_t length = calls(frame, nullptr, 0);
+  if (length < 0) return;
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  calls(frame, text.data(), length + 1);
+  text.resize(static_cast<size_t>(length));
+  size_t line = 0, start = 0;
+  const std::wstring mark = L"ControlChanged ", band = L"BandChanged ";
+  while (start < text.size()) {
+    size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos) end = text.size();
+    const std::wstring call = text.substr(start, end - start);
+    if (line++ >= shown) {
+      if (call.compare(0, mark.size(), mark) == 0) HostLine(L"prop " + call.substr(mark.size()));
+      else if (call.compare(0, band.size(), band) == 0) HostLine(L"prop band " + call.substr(band.size()));
+    }
+    start = end + 1;
+  }
+  shown = line;
+}
+
 }  // namespace
 
 bool IsPainterOperation(const std::wstring& name) {
   static const wchar_t* const kNames[] = {
       L"--qa-hook",      L"--size",         L"--layout",        L"--dump-file",  L"--painter", L"--dump",
       L"--save-as-file", L"--close",        L"--title",         L"--open-views", L"--menu",    L"--send",
-      L"--options",      L"--saved-object", L"--save-as-entry", L"--ole-allow",  L"--ole-doc"};
+      L"--options",      L"--saved-object", L"--save-as-entry", L"--ole-allow",  L"--ole-doc", L"--frame-command",
+      L"--show-panes",   L"--entry-answer", L"--expr-answer",   L"--trace-props"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
 }
 
 void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
-  static const wchar_t* const kOnPainter[] = {L"--dump",  L"--save-as-file", L"--save-as-entry",
-                                              L"--close", L"--title",        L"--open-views",
-                                              L"--menu",  L"--send",         L"--ole-doc"};
+  static const wchar_t* const kOnPainter[] = {L"--dump",    L"--save-as-file",  L"--save-as-entry", L"--close",
+                                              L"--title",   L"--open-views",    L"--menu",          L"--send",
+                                              L"--ole-doc", L"--frame-command", L"--show-panes",    L"--trace-props"};
   for (const wchar_t* needs : kOnPainter)
     if (name == needs && !Frame()) {
       // Its arguments are taken all the same, so that the next operation is read right.
@@ -445,6 +508,20 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
     OpMenu(args, next);
   } else if (name == L"--send") {
     OpSend(args, next);
+  } else if (name == L"--frame-command") {
+    OpFrameCommand(args, next);
+  } else if (name == L"--show-panes") {
+    OpShowPanes();
+  } else if (name == L"--trace-props") {
+    OpTraceProps();
+  } else if (name == L"--entry-answer") {
+    const std::wstring library = WinePathOf(TakeArgument(args, next, L"LIB"));
+    const std::wstring entry = TakeArgument(args, next, L"ENTRY");
+    const std::wstring status = TakeArgument(args, next, L"N");
+    QueueKindAnswer(L"open-object", library + L"\t" + entry + L"\t" + status);
+  } else if (name == L"--expr-answer") {
+    const std::wstring answer = TakeArgument(args, next, L"TEXT|cancel|clear");
+    QueueKindAnswer(L"expression", answer == L"cancel" ? L"-" : answer == L"clear" ? L"" : answer);
   }
 }
 

@@ -403,7 +403,12 @@ TEST(PainterFrame, ForwardsIdeMessagesAndBarNotifications) {
     UINT_PTR control;
     int code;
     std::vector<uint32_t> codes;
-  } notes[] = {{5, 100, {35011, 35022}}, {700, -1001, {35012, 35022}}, {702, -1001, {35013, 35022}}, {701, -1001, {}}};
+  } notes[] = {{5, 100, {35011, 35033, 35033, 35022}},
+               {700, -1001, {35012, 35033, 35033, 35022}},
+               {702, -1001, {35013, 35033, 35033, 35022}},
+               {701, -1001, {}}};
+  // (35022 makes the layout view publish its two command-state lists; the painter asks
+  // 35033 for each list it applies.)
   for (const auto& n : notes) {
     open.listener.heard_.clear();
     SendNotify(open.frame, n.control, n.code);
