@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <string>
 
+#include "gvengine/gve_object.h"
 #include "layout/painter_utils.h"
 
 GvSourceWriter* pgvNewSourceWriter(GvPainterContext* painter, int scratchBytes) {
@@ -39,6 +41,7 @@ wchar_t* pgvTakeSourceText(GvSourceWriter* writer, int* length) {
 
 void pgvFreeSourceWriter(GvSourceWriter* writer) {
   if (!writer) return;
+  if (writer->kept) GveDestroyObject(writer->kept);
   if (writer->text) KcPoolFree(writer->pool, writer->text);
   if (writer->scratch) KcPoolFree(writer->pool, writer->scratch);
   KcPoolFree(writer->pool, writer);
@@ -85,6 +88,23 @@ void pgvWriterQuoted(GvSourceWriter* writer, const wchar_t* name, const wchar_t*
   pgvWriterAppend(writer, name);
   pgvWriterAppend(writer, L"=\"");
   pgvWriterAppendEscaped(writer, text ? text : L"");
+  pgvWriterAppend(writer, L"\" ");
+}
+
+void pgvWriterQuotedList(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text) {
+  if (!writer || !name) return;
+  std::wstring escaped;
+  for (const wchar_t* p = text; p && *p; ++p) {
+    if (*p == L'"' || *p == L'~') escaped += L'~';
+    if (*p == L'\r' || *p == L'\n') {
+      escaped += *p == L'\r' ? L"~r" : L"~n";
+      continue;
+    }
+    escaped += *p;
+  }
+  pgvWriterAppend(writer, name);
+  pgvWriterAppend(writer, L"=\"");
+  pgvWriterAppend(writer, escaped.c_str());
   pgvWriterAppend(writer, L"\" ");
 }
 
@@ -153,4 +173,23 @@ void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t
     pgvWriterAppendEscaped(writer, expression);
   }
   pgvWriterAppend(writer, L"\" ");
+}
+
+wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path) {
+  if (!writer || !path || !writer->painter) return nullptr;
+  if (!writer->keptTried) {
+    writer->keptTried = 1;
+    if (writer->painter->syntax) writer->kept = GveCreateFromSyntax(writer->painter->syntax, nullptr, nullptr, 0);
+  }
+  if (!writer->kept) return nullptr;
+  wchar_t* value = GveDescribe(writer->kept, path);
+  wchar_t* copy = nullptr;
+  if (value && wcscmp(value, L"?") != 0 && wcscmp(value, L"!") != 0) {
+    std::wstring text = value;
+    const size_t tab = text.find(L'\t');
+    if (tab != std::wstring::npos) text.resize(tab);
+    copy = KcPoolStrDup(writer->pool, text.c_str(), writer->subPool);
+  }
+  GveFreeString(value);
+  return copy;
 }

@@ -23,7 +23,16 @@ typedef struct GvSourceWriter {
   int32_t length;    // characters
   HINSTANCE module;  // the painter module (its string table)
   int32_t scratchChars;
+  uint32_t binaryIndex;  // the OLE controls with data written so far in this generation
+  // The report compiled from the source kept at load, made on first use: it answers what
+  // the painter's records do not keep (a check box's texts).
+  struct GveObject* kept;
+  int32_t keptTried;
 } GvSourceWriter;
+
+// The value the report kept at load describes at the path ("name.attribute"), its
+// expression cut off: a pool text the caller frees, or null when there is none.
+wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path);
 
 // A writer context over the painter's pool with a scratch buffer of `scratchBytes`; null
 // when the pool has no room.
@@ -43,6 +52,10 @@ void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...);
 void pgvWriterAppendEscaped(GvSourceWriter* writer, const wchar_t* text);
 // Appends "name=\"escaped text\" ".
 void pgvWriterQuoted(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text);
+
+// Appends "name=\"escaped text\" " for a list text (a column's values, a code table) whose
+// TABs part each row's display value from its data value: they stay TABs.
+void pgvWriterQuotedList(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text);
 
 // The number of occurrences of the character in the text (0 for null).
 int pgvCountChar(const wchar_t* text, wchar_t character);
