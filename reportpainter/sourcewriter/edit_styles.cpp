@@ -72,7 +72,9 @@ void pgvWriteCheckBoxTexts(GvSourceWriter* w, const wchar_t* values) {
       continue;
     }
     if (*p == L'/' || *p == L'\0') {
-      if (!(first && *p == L'\0')) {
+      // A "/" at the very end closes the last field: the end opens no further one.
+      const bool closed = *p == L'\0' && p > values && p[-1] == L'/' && !(p - 1 > values && p[-2] == L'/');
+      if (!(first && *p == L'\0') && !closed) {
         if (value < 3) pgvWriterQuoted(w, kValueNames[value], field.c_str());
         ++value;
       }
