@@ -6,6 +6,7 @@
 
 #include "canvas/kxdraw.h"
 #include "layout/control_kinds.h"
+#include "gvengine/gve_object.h"
 #include "layout/data_definition.h"
 #include "sourcewriter/source_sections.h"
 
@@ -78,10 +79,20 @@ RECT Rect(HWND canvas, KXDrawGob* gob) {
 int AtLeast0(int value) { return value < 1 ? 0 : value; }
 
 void Position(GvSourceWriter* w, const GvControlRecord* r, const RECT& rect, const Place& place) {
-  pgvWriteLongAttr(w, L"x", AtLeast0(rect.left), r->xExpression);
-  pgvWriteLongAttr(w, L"y", AtLeast0(rect.top - place.start), r->yExpression);
-  pgvWriteLongAttr(w, L"height", AtLeast0(rect.bottom - rect.top), r->heightExpression);
-  pgvWriteLongAttr(w, L"width", AtLeast0(rect.right - rect.left), r->widthExpression);
+  int x = rect.left, y = rect.top - place.start, width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (r->item > 0) {
+    // The canvas keeps whole pixels: a loaded control keeps its report values, moved and
+    // sized by what changed on the canvas.
+    const RECT& was = r->loadedRect;
+    x = r->loadedX + (rect.left - was.left);
+    y = r->loadedY + (rect.top - was.top);
+    width = r->loadedWidth + ((rect.right - rect.left) - (was.right - was.left));
+    height = r->loadedHeight + ((rect.bottom - rect.top) - (was.bottom - was.top));
+  }
+  pgvWriteLongAttr(w, L"x", AtLeast0(x), r->xExpression);
+  pgvWriteLongAttr(w, L"y", AtLeast0(y), r->yExpression);
+  pgvWriteLongAttr(w, L"height", AtLeast0(height), r->heightExpression);
+  pgvWriteLongAttr(w, L"width", AtLeast0(width), r->widthExpression);
 }
 
 void Border(GvSourceWriter* w, const GvControlRecord* r, int32_t value) { KindNumber(w, r, L"border", value); }
@@ -164,6 +175,18 @@ void WriteShape(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   } else {
     RECT corner{};
     kxDrawGetGobRoundRect(canvas, gob, &corner);
+    // The canvas keeps the corner in whole pixels: a corner it still shows as loaded keeps
+    // the report's value.
+    if (r->item > 0 && r->name && !r->unnamed) {
+      wchar_t* width = pgvKeptValue(w, (std::wstring(r->name) + L".ellipsewidth").c_str());
+      wchar_t* height = pgvKeptValue(w, (std::wstring(r->name) + L".ellipseheight").c_str());
+      if (width && kxDrawGetPXtoLX(canvas, kxDrawGetLXtoPX(canvas, _wtoi(width))) == corner.left)
+        corner.left = _wtoi(width);
+      if (height && kxDrawGetPYtoLY(canvas, kxDrawGetLYtoPY(canvas, _wtoi(height))) == corner.top)
+        corner.top = _wtoi(height);
+      if (width) KcPoolFree(w->pool, width);
+      if (height) KcPoolFree(w->pool, height);
+    }
     pgvWriterFormat(w, L"roundrectangle(band=%ls ellipseheight=\"%ld\" ellipsewidth=\"%ld\" ", place.band.c_str(),
                     static_cast<long>(corner.top), static_cast<long>(corner.left));
   }
@@ -378,6 +401,53 @@ void WriteNested(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   pgvWriterAppend(w, L")\r\n");
 }
 
+// The attributes of `names` the report kept at load gives the control, quoted.
+void KeptAttributes(GvSourceWriter* w, const std::wstring& control, const wchar_t* const* names, size_t count,
+                    const wchar_t* prefix = L"") {
+  for (size_t i = 0; i < count; ++i) {
+    const std::wstring attribute = std::wstring(prefix) + names[i];
+    wchar_t* value = pgvKeptValue(w, (control + L"." + attribute).c_str());
+    // A graph's range is a number the compiler takes bare.
+    if (value && attribute == L"range") pgvWriterFormat(w, L"range=%d ", _wtoi(value));
+    else if (value) pgvWriterQuoted(w, attribute.c_str(), value);
+    if (value) KcPoolFree(w->pool, value);
+  }
+}
+
+// A graph: its place and common attributes from the painter, the graph's own settings and
+// axes as the report kept at load holds them.
+void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  if (!r->name || !kxDrawGraphGetHandle(canvas, gob)) return;
+  pgvWriterFormat(w, L"graph(band=%ls ", place.band.c_str());
+  Position(w, r, Rect(canvas, gob), place);
+  pgvWriteTooltip(w, gob, r);
+  TabSequence(w, canvas, gob, r);
+  Enabled(w, r, 0x40);
+  Focus(w, r);
+  pgvWriteCommonAttrs(w, r);
+  static const wchar_t* const kGraph[] = {L"graphtype", L"render3d",     L"perspective", L"rotation", L"color",
+                                          L"backcolor", L"shadecolor",   L"range",       L"border",   L"overlappercent",
+                                          L"spacing",   L"plotnulldata", L"elevation",   L"depth",    L"series",
+                                          L"category",  L"values",       L"title",       L"legend"};
+  KeptAttributes(w, r->name, kGraph, sizeof kGraph / sizeof kGraph[0]);
+  static const wchar_t* const kAxis[] = {L"autoscale",      L"displayeverynlabels",
+                                         L"droplines",      L"frame",
+                                         L"label",          L"majordivisions",
+                                         L"majorgridline",  L"majortic",
+                                         L"maximumvalue",   L"minimumvalue",
+                                         L"minordivisions", L"minorgridline",
+                                         L"minortic",       L"originline",
+                                         L"primaryline",    L"roundto",
+                                         L"roundtounit",    L"scaletype",
+                                         L"scalevalue",     L"secondaryline",
+                                         L"shadebackedge",  L"sort"};
+  for (const wchar_t* axis : {L"series.", L"category.", L"values."})
+    KeptAttributes(w, r->name, kAxis, sizeof kAxis / sizeof kAxis[0], axis);
+  Accessibility(w, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
 void WriteOne(GvSourceWriter* w, KXDrawGob* gob);
 
 void WriteGroup(GvSourceWriter* w, KXDrawGob* group) {
@@ -434,6 +504,9 @@ void WriteOne(GvSourceWriter* w, KXDrawGob* gob) {
     case GV_KIND_BUTTON:
       WriteButton(w, gob, r, place);
       break;
+    case GV_KIND_GRAPH:
+      WriteGraph(w, gob, r, place);
+      break;
     case GV_KIND_GROUPBOX:
       WriteGroupBox(w, gob, r, place);
       break;
@@ -454,4 +527,53 @@ int pgvGraphTypeCode(int t) {
 void pgvWriteControls(GvSourceWriter* w, KXDrawGob* first) {
   if (!w || !w->painter || !w->painter->canvas) return;
   for (KXDrawGob* gob = first; gob; gob = kxDrawGetGobNext(w->painter->canvas, gob)) WriteOne(w, gob);
+  pgvWriteKeptNestedReports(w);
+}
+
+void pgvWriteKeptNestedReports(GvSourceWriter* w) {
+  HWND canvas = w->painter->canvas;
+  wchar_t* objects = pgvKeptValue(w, L"gridvale.objects");
+  if (!objects) return;
+  // The names of the report kept at load, separated by TABs: pgvKeptValue cut them at the
+  // first, so they are asked for whole.
+  KcPoolFree(w->pool, objects);
+  GveObject* kept = w->kept;
+  wchar_t* all = kept ? GveDescribe(kept, L"gridvale.objects") : nullptr;
+  const std::wstring names = all ? all : L"";
+  GveFreeString(all);
+  for (size_t start = 0; start < names.size();) {
+    size_t end = names.find(L'\t', start);
+    if (end == std::wstring::npos) end = names.size();
+    const std::wstring name = names.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    wchar_t* type = pgvKeptValue(w, (name + L".type").c_str());
+    const bool nested = type && wcscmp(type, L"report") == 0;
+    if (type) KcPoolFree(w->pool, type);
+    if (!nested) continue;
+    // A nested report the canvas shows is written with the controls.
+    bool shown = false;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob && !shown; gob = kxDrawGetGobNext(canvas, gob)) {
+      const auto* r = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+      shown = r && r->kind == GV_KIND_REPORT && r->name && _wcsicmp(r->name, name.c_str()) == 0;
+    }
+    if (shown) continue;
+    wchar_t* band = pgvKeptValue(w, (name + L".band").c_str());
+    pgvWriterFormat(w, L"report(band=%ls ", band ? band : L"detail");
+    if (band) KcPoolFree(w->pool, band);
+    static const wchar_t* const kQuoted[] = {L"x", L"y", L"height", L"width", L"border", L"dataobject", L"criteria"};
+    KeptAttributes(w, name, kQuoted, sizeof kQuoted / sizeof kQuoted[0]);
+    // The argument list stands as the engine gives it: a list, not a quoted text.
+    wchar_t* arguments = pgvKeptValue(w, (name + L".nest_arguments").c_str());
+    if (arguments && arguments[0] == L'(') pgvWriterFormat(w, L"nest_arguments=%ls ", arguments);
+    if (arguments) KcPoolFree(w->pool, arguments);
+    static const wchar_t* const kFlags[] = {L"newpage", L"trail_footer", L"height.autosize"};
+    for (const wchar_t* flag : kFlags) {
+      wchar_t* value = pgvKeptValue(w, (name + L"." + flag).c_str());
+      if (value && (_wcsicmp(value, L"yes") == 0 || wcscmp(value, L"1") == 0)) pgvWriterFormat(w, L"%ls=yes ", flag);
+      if (value) KcPoolFree(w->pool, value);
+    }
+    if (iswalpha(name[0]) && name.compare(0, 4, L"obj_") != 0) pgvWriterFormat(w, L"name=%ls ", name.c_str());
+    pgvWriterAppend(w, L")\r\n");
+  }
 }

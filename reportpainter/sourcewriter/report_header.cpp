@@ -232,5 +232,6 @@ int pgvWriteReportHeader(GvSourceWriter* w) {
   }
   pgvWriteTable(w, layout->data);
   WriteGroups(w, layout->data);
+  pgvWriteTree(w);
   return 0;
 }

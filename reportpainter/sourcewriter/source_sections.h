@@ -26,6 +26,9 @@ void pgvWriteArguments(GvSourceWriter* writer, const GvArgumentList* arguments);
 
 // Every control section from the object along the canvas list (groups by their members).
 void pgvWriteControls(GvSourceWriter* writer, KXDrawGob* first);
+// The nested reports of the report kept at load that the canvas does not show (the loader
+// puts none on it), from what that report gives them.
+void pgvWriteKeptNestedReports(GvSourceWriter* writer);
 
 // The attribute groups of controls and bands.
 void pgvWriteBackground(GvSourceWriter* writer, KXDrawGob* gob, const GvControlRecord* record);
@@ -47,6 +50,10 @@ void pgvWriteEditStyle(GvSourceWriter* writer, const GvControlRecord* record, co
 unsigned pgvEditStyleKind(uint32_t editStyle);
 // The written graph type of an engine graph type.
 int pgvGraphTypeCode(int engineType);
+
+// The tree(...) section with its levels; nothing without a tree definition. It follows the
+// group sections: the controls of the tree's levels name its bands.
+void pgvWriteTree(GvSourceWriter* writer);
 
 // " crosstab(band = foreground ... sourcenames = \"...\")" of the report's definition.
 void pgvAppendCrosstab(GvSourceWriter* writer);

@@ -4,6 +4,7 @@
 
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
+#include "layout/painter_services.h"
 #include "layout/report_records.h"
 #include "sourcewriter/source_sections.h"
 
@@ -53,6 +54,30 @@ void WriteViewport(GvSourceWriter* w) {
 }
 
 }  // namespace
+
+void pgvWriteTree(GvSourceWriter* w) {
+  const GvTreeDefinition* tree = w && w->painter ? w->painter->tree : nullptr;
+  if (!tree) return;
+  pgvWriterFormat(w,
+                  L"tree(type=1 showconnectlines=%ls showleafnodeconnectLines=%ls  indent=%d showtreenodeicon=%ls "
+                  L"defaultexpandtolevel=%d stateiconalignmode=%d selectnodebymouse=%ls rtollayout=%ls ",
+                  pgvYesNo(tree->showConnectLines), pgvYesNo(tree->showLeafConnectLines),
+                  static_cast<int>(tree->indent), pgvYesNo(tree->showTreeNodeIcon),
+                  static_cast<int>(tree->defaultExpandToLevel), tree->iconAlignment, pgvYesNo(tree->selectNodeByMouse),
+                  pgvYesNo(tree->rtolLayout));
+  for (const GvTreeLevel* level = tree->first; level; level = level->next) {
+    pgvWriterAppend(w, L"\r\nlevel=(");
+    pgvWriteTextAttr(w, L"expandedtreenodeiconname", level->expandedIcon, level->expressions[0]);
+    pgvWriteTextAttr(w, L"collapsedtreenodeIconname", level->collapsedIcon, level->expressions[1]);
+    pgvWriteLongAttr(w, L"expandedtreenodeicontranscolor", static_cast<int32_t>(level->transparentColors[0]),
+                     level->expressions[2]);
+    pgvWriteLongAttr(w, L"collapsedtreenodeicontranscolor", static_cast<int32_t>(level->transparentColors[1]),
+                     level->expressions[3]);
+    pgvWriterAppend(w, L")");
+    if (level == tree->last) break;
+  }
+  pgvWriterAppend(w, L"\r\n)\r\n");
+}
 
 int pgvViewport3dEnabled() {
   static int enabled = -1;

@@ -1028,6 +1028,8 @@ int wmain(int argc, wchar_t** argv) {
       {L"--dnd", [](Command& c) { kxdevhost::DndOperation(g_devcore, c.args, c.next); }},
       {L"--grid", [](Command& c) { kxdevhost::GridOperation(g_devcore, c.args, c.next); }},
       {L"--canvas", [](Command& c) { kxdevhost::CanvasOperation(L"--canvas", c.args, c.next); }},
+      {L"--write-source", [](Command& c) { kxdevhost::SourceOperation(L"--write-source", c.args, c.next); }},
+      {L"--crosstab-source", [](Command& c) { kxdevhost::SourceOperation(L"--crosstab-source", c.args, c.next); }},
       {L"--draw", [](Command& c) { kxdevhost::CanvasOperation(L"--draw", c.args, c.next); }},
       {L"--picture", [](Command& c) { kxdevhost::CanvasOperation(L"--picture", c.args, c.next); }},
       {L"--syscolor", [](Command& c) { kxdevhost::CanvasOperation(L"--syscolor", c.args, c.next); }},

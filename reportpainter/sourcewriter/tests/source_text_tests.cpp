@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -245,6 +246,53 @@ TEST_F(SourceText, QuotedTextsKeepEveryCharacter) {
     GveFreeString(expected);
     GveDestroyObject(report);
     GveDestroyObject(plain);
+  }
+}
+
+// Generated texts with quotes, tildes, line breaks and up to 64,000 characters in a
+// control's tag and pointer: the written source always compiles back with the same texts
+// the engine keeps when it is given them itself.
+TEST_F(SourceText, GeneratedTextsAlwaysCompileBack) {
+  const std::wstring plain =
+      Report(0, kBands, L"text(band=detail text=\"x\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=t_a)\r\n");
+  ASSERT_EQ(Written(plain).rfind(L"release 17;", 0), 0u);
+  GvControlRecord* record = nullptr;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob && !record;
+       gob = kxDrawGetGobNext(context_.canvas, gob))
+    record = static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob));
+  ASSERT_NE(record, nullptr);
+  std::mt19937 random(56);
+  const wchar_t pieces[] = L"ab \"~\r\n'\\()=;x";
+  for (int round = 0; round < 12; ++round) {
+    const size_t length = round == 11 ? 64000 : random() % 300;
+    std::wstring text;
+    for (size_t i = 0; i < length; ++i) text += pieces[random() % (sizeof pieces / sizeof pieces[0] - 1)];
+    for (wchar_t** field : {&record->tag, &record->pointer}) {
+      if (*field) KcPoolFree(context_.pool, *field);
+      *field = KcPoolStrDup(context_.pool, text.c_str(), context_.subPool);
+    }
+    wchar_t* written = nullptr;
+    ASSERT_GT(pgvPrepareSource(&context_, &written), 0);
+    const std::wstring source = written;
+    KcPoolFree(context_.pool, written);
+    const std::vector<std::wstring> paths = {L"t_a.tag", L"t_a.pointer"};
+    const std::vector<std::wstring> got = Described(source, paths);
+    ASSERT_EQ(got[0].rfind(L"! not compiled", 0), std::wstring::npos) << round << " " << Narrow(got[0]);
+    // The engine's own form of the same texts, set through a modify request.
+    std::wstring quoted;
+    for (wchar_t c : text) {
+      if (c == L'"' || c == L'~') quoted += L'~';
+      quoted += c == L'\r' ? std::wstring(L"~r") : c == L'\n' ? std::wstring(L"~n") : std::wstring(1, c);
+    }
+    GveObject* given = GveCreateFromSyntax(plain.c_str(), nullptr, nullptr, 0);
+    ASSERT_NE(given, nullptr);
+    GveFreeString(GveModify(given, (L"t_a.tag=\"" + quoted + L"\" t_a.pointer=\"" + quoted + L"\"").c_str()));
+    for (size_t i = 0; i < paths.size(); ++i) {
+      wchar_t* expected = GveDescribe(given, paths[i].c_str());
+      EXPECT_EQ(got[i], paths[i] + L"=" + (expected ? expected : L"(null)")) << round;
+      GveFreeString(expected);
+    }
+    GveDestroyObject(given);
   }
 }
 
