@@ -75,8 +75,16 @@ void WriteOpening(GvSourceWriter* w) {
                     L"label.columns.spacing=%d label.topdown=%ls label.sheet=%ls ",
                     r.labelWidth, r.labelHeight, r.labelRows, r.labelRowsSpacing, r.labelColumns, r.labelColumnsSpacing,
                     pgvYesNo(r.labelTopDown), pgvYesNo(r.labelSheet));
-    if (r.labelShape == 3) pgvWriterAppend(w, L"label.shape=oval ");
-    else if (r.labelShape == 5) pgvWriterAppend(w, L"label.shape=rectangle ");
+    int shape = r.labelShape;
+    if (shape == 0) {
+      // A shape read from its word ("oval", "rectangle") leaves no code: the word decides.
+      wchar_t* word = pgvKeptValue(w, L"gridvale.label.shape");
+      if (word && _wcsicmp(word, L"oval") == 0) shape = 3;
+      if (word && _wcsicmp(word, L"rectangle") == 0) shape = 5;
+      if (word) KcPoolFree(w->pool, word);
+    }
+    if (shape == 3) pgvWriterAppend(w, L"label.shape=oval ");
+    else if (shape == 5) pgvWriterAppend(w, L"label.shape=rectangle ");
     else
       pgvWriterFormat(w, L"label.shape=roundrectangle label.ellipse_height=%d label.ellipse_width=%d ",
                       r.labelEllipseHeight, r.labelEllipseWidth);

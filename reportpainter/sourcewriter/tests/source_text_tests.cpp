@@ -193,6 +193,23 @@ TEST_F(SourceText, CompilesBackToTheSameReport) {
               L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" width=\"30\" edit.limit=0 "
               L"edit.case=any edit.autoselect=no tabsequence=10 name=c_id)\r\n"),
        {L"gridvale.processing", L"t_id.text", L"t_id.x", L"c_id.x", L"c_id.width", L"c_id.id"}},
+      {"a label report",
+       L"release 17;\r\ngridvale(units=1 processing=2 label.width=200 label.height=100 label.rows=3 "
+       L"label.rows.spacing=5 label.columns=2 label.columns.spacing=6 label.topdown=yes label.shape=oval "
+       L"label.name=\"Avery ~\"5160~\"\")\r\ndetail(height=100)\r\n" +
+           std::wstring(kTable) +
+           L"column(band=detail id=2 x=\"1\" y=\"1\" height=\"10\" width=\"30\" edit.limit=0 edit.case=any "
+           L"edit.autoselect=no name=c_name)\r\n",
+       {L"gridvale.processing", L"gridvale.label.width", L"gridvale.label.height", L"gridvale.label.rows",
+        L"gridvale.label.columns", L"gridvale.label.topdown", L"gridvale.label.shape", L"gridvale.label.name",
+        L"gridvale.bands", L"c_name.x"}},
+      {"a crosstab report",
+       Report(4, kBands,
+              L"text(band=header text=\"Dept\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=t_dept)\r\n"
+              L" crosstab(band = foreground crosstabonly = yes columns = \"dept_name\" rows = \"dept_id\" "
+              L"values = \"sum(amount for crosstab)\" sourcenames = \"dept_id, dept_name, amount\")\r\n"),
+       {L"gridvale.processing", L"gridvale.crosstab.columns", L"gridvale.crosstab.rows", L"gridvale.crosstab.values",
+        L"gridvale.crosstab.sourcenames", L"t_dept.text"}},
   };
   for (const Case& c : cases) {
     const std::vector<std::wstring> expected = Described(c.source, c.paths);
