@@ -15,6 +15,17 @@ const GvBandRecord* BandRecord(HWND canvas, KXDrawBand* band) {
   return band ? static_cast<const GvBandRecord*>(kxDrawSectionGetUserdata(canvas, band)) : nullptr;
 }
 
+// The band's height in report units: the canvas keeps whole pixels, so a loaded band keeps
+// its source height, changed by what changed on the canvas.
+long BandHeight(HWND canvas, KXDrawBand* band) {
+  if (!band) return 0;
+  const int height = kxDrawGetSectionHeight(canvas, band);
+  const GvBandRecord* record = BandRecord(canvas, band);
+  if (!record || !record->name || !record->name[0]) return height;
+  const int written = record->sourceHeight + height - record->loadedHeight;
+  return written < 0 ? 0 : written;
+}
+
 void WriteOpening(GvSourceWriter* w) {
   GvPainterContext* p = w->painter;
   const GvReportSettings& r = p->report;
@@ -134,12 +145,10 @@ void WriteGroups(GvSourceWriter* w, const GvDataDefinition* data) {
   HWND canvas = w->painter->canvas;
   for (int n = 0; data && data->levels && n < data->levelCount; ++n) {
     const GvGroupLevel& level = data->levels[n];
-    pgvWriterFormat(w, L"group(level=%d header.height=%ld", n + 1,
-                    static_cast<long>(level.header ? kxDrawGetSectionHeight(canvas, level.header) : 0));
+    pgvWriterFormat(w, L"group(level=%d header.height=%ld", n + 1, BandHeight(canvas, level.header));
     if (level.header && kxDrawGetSectionAutoSize(canvas, level.header))
       pgvWriterAppend(w, L" header.height.autosize=yes");
-    pgvWriterFormat(w, L" trailer.height=%ld",
-                    static_cast<long>(level.trailer ? kxDrawGetSectionHeight(canvas, level.trailer) : 0));
+    pgvWriterFormat(w, L" trailer.height=%ld", BandHeight(canvas, level.trailer));
     if (level.trailer && kxDrawGetSectionAutoSize(canvas, level.trailer))
       pgvWriterAppend(w, L" trailer.height.autosize=yes");
     WriteByNames(w, level.columns);
@@ -167,7 +176,7 @@ void WriteGroups(GvSourceWriter* w, const GvDataDefinition* data) {
 
 void pgvWriteBand(GvSourceWriter* w, HWND canvas, const wchar_t* name, KXDrawBand* band) {
   if (!w || !band || !name) return;
-  pgvWriterFormat(w, L"%ls(height=%ld ", name, static_cast<long>(kxDrawGetSectionHeight(canvas, band)));
+  pgvWriterFormat(w, L"%ls(height=%ld ", name, BandHeight(canvas, band));
   const GvBandRecord* record = BandRecord(canvas, band);
   pgvWriteBandBackground(w, band, record, L"");
   pgvWriteTextAttr(w, L"pointer", kxDrawGetSectionPointer(canvas, band), record ? record->pointerExpression : nullptr);

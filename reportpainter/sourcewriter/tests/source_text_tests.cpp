@@ -202,7 +202,7 @@ TEST_F(SourceText, CompilesBackToTheSameReport) {
            L"edit.autoselect=no name=c_name)\r\n",
        {L"gridvale.processing", L"gridvale.label.width", L"gridvale.label.height", L"gridvale.label.rows",
         L"gridvale.label.columns", L"gridvale.label.topdown", L"gridvale.label.shape", L"gridvale.label.name",
-        L"gridvale.bands", L"c_name.x"}},
+        L"gridvale.bands", L"detail.height", L"c_name.x"}},
       {"a crosstab report",
        Report(4, kBands,
               L"text(band=header text=\"Dept\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=t_dept)\r\n"
@@ -263,6 +263,67 @@ TEST_F(SourceText, QuotedTextsKeepEveryCharacter) {
     GveFreeString(expected);
     GveDestroyObject(report);
     GveDestroyObject(plain);
+  }
+}
+
+// What the written text holds and leaves out, per kind of report header and band list.
+TEST_F(SourceText, HeaderBandsAndGroupsAsWritten) {
+  const std::wstring grid = Report(1, kBands, L"");
+  const std::wstring label =
+      L"release 17;\r\ngridvale(units=1 processing=2 label.width=200 label.height=100 label.shape=rectangle)\r\n"
+      L"detail(height=100)\r\n" +
+      std::wstring(kTable);
+  struct Case {
+    const char* what;
+    std::wstring source;
+    std::vector<const wchar_t*> present, absent;
+  } cases[] = {
+      {"one header band",
+       Report(0, kBands, L""),
+       {L"\r\nheader(height=20 ", L"\r\nsummary(height=10 ", L"\r\nfooter(height=5 ", L"\r\ndetail(height=24 ",
+        L" processing=0 HTMLGV=no ", L"hidegrayline=no showbackcoloronxp=no "},
+       {L"header[", L"grid.lines", L"rows_per_detail"}},
+      {"three header bands",
+       Report(0,
+              L"header[1](height=10)\r\nheader[2](height=12)\r\nheader[3](height=14)\r\nsummary(height=0)\r\n"
+              L"footer(height=0)\r\ndetail(height=20)\r\n",
+              L""),
+       {L"\r\nheader[1](height=10 ", L"\r\nheader[2](height=12 ", L"\r\nheader[3](height=14 "},
+       {L"\r\nheader(height="}},
+      {"a grid report", grid, {L"grid.lines=0 "}, {L"grid.columnmove", L"selected.mouse"}},
+      {"a grid report without moving or mouse selection",
+       L"release 17;\r\ngridvale(units=1 processing=1 grid.lines=2 grid.columnmove=no selected.mouse=no)\r\n" +
+           std::wstring(kBands) + kTable,
+       {L"grid.lines=2 grid.columnmove=no selected.mouse=no "},
+       {}},
+      {"a label report",
+       label,
+       {L"label.width=200 label.height=100 ", L"label.shape=rectangle ", L"\r\ndetail(height=100 "},
+       {L"\r\nheader(", L"\r\nsummary(", L"\r\nfooter(", L"rows_per_detail", L"grid.lines"}},
+      {"two by-names",
+       Report(0, kBands, L"group(level=1 header.height=16 trailer.height=12 by=(\"dept_id\" , \"dept_name\" ))\r\n"),
+       {L"group(level=1 header.height=16 trailer.height=12 by=(\"dept_id\" , \"dept_name\" ) "},
+       {L"newpage"}},
+      {"the table's sort", Report(0, kBands, L""), {L" sort=\"dept_id A dept_name D \" "}, {}},
+      {"a crosstab report",
+       Report(4, kBands,
+              L" crosstab(band = foreground columns = \"dept_name\" rows = \"dept_id\" values = \"sum(amount for "
+              L"crosstab)\" sourcenames = \"dept_id, dept_name\")\r\n"),
+       {L" crosstab(band = foreground ", L" columns = \"dept_name\" rows = \"dept_id\" ", L"grid.lines="},
+       {}},
+      {"a picture without file",
+       Report(0, kBands, L"bitmap(band=detail filename=\"\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=p_a)\r\n"),
+       {},
+       {L"bitmap("}},
+  };
+  for (const Case& c : cases) {
+    const std::wstring written = Written(c.source);
+    ASSERT_EQ(written.rfind(L"release 17;\r\ngridvale(units=", 0), 0u) << c.what << "\n" << Narrow(written);
+    EXPECT_EQ(written.back(), L' ') << c.what;
+    for (const wchar_t* text : c.present)
+      EXPECT_NE(written.find(text), std::wstring::npos) << c.what << ": " << Narrow(text) << "\n" << Narrow(written);
+    for (const wchar_t* text : c.absent)
+      EXPECT_EQ(written.find(text), std::wstring::npos) << c.what << ": " << Narrow(text);
   }
 }
 
