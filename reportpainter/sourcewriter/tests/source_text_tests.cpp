@@ -327,6 +327,32 @@ TEST_F(SourceText, HeaderBandsAndGroupsAsWritten) {
   }
 }
 
+// A rich-text report: its shorter opening, the rich-text settings, the band texts (an
+// empty footer ends its line), the table, one section per input field bound to a column and
+// the fixed htmltable.
+TEST_F(SourceText, RichTextReportSource) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(processing=7)\r\ndetail(text=\"<<who>> <<twice>>\")\r\n"
+      L"table(column=(type=char(20) name=who dbname=\"who\") column=(type=long name=n dbname=\"n\") "
+      L"retrieve=\"select who, n from t\")\r\n"
+      L"column(band=detail id=1 name=who format=\"#,##0\" width=\"80\" lineremove=yes)\r\n"
+      L"column(band=detail id=2 name=N multiline=yes)\r\n"
+      L"compute(band=detail name=twice expression=\"n * 2\")\r\n";
+  const std::wstring written = Written(source);
+  ASSERT_EQ(written.rfind(L"release 17;\r\ngridvale(units=2 ", 0), 0u) << Narrow(written);
+  const wchar_t* const present[] = {
+      L" processing=7 print.printername =\"",
+      L"richtext.headerfooter=",
+      L"\r\nfooter(text=\"\")\r\ntable(",
+      L"compute(name=twice visible=\"",
+      L"format=\"[general]\" expression=\"n * 2\" )\r\n",
+      L"column(name=who id=1 ",
+      L"htmltable(border=\"1\" cellpadding=\"0\" cellspacing=\"0\" generatecss=\"no\" nowrap=\"yes\")\r\n"};
+  for (const wchar_t* text : present)
+    EXPECT_NE(written.find(text), std::wstring::npos) << Narrow(text) << "\n" << Narrow(written);
+  EXPECT_EQ(written.find(L"column(name=N "), std::wstring::npos) << Narrow(written);
+}
+
 // Generated texts with quotes, tildes, line breaks and up to 64,000 characters in a
 // control's tag and pointer: the written source always compiles back with the same texts
 // the engine keeps when it is given them itself.
