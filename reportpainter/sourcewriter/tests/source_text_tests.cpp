@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
+#include "kxcommon/kc_list.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/painter_utils.h"
@@ -351,6 +353,61 @@ TEST_F(SourceText, RichTextReportSource) {
   for (const wchar_t* text : present)
     EXPECT_NE(written.find(text), std::wstring::npos) << Narrow(text) << "\n" << Narrow(written);
   EXPECT_EQ(written.find(L"column(name=N "), std::wstring::npos) << Narrow(written);
+}
+
+// Blob controls are numbered on from the table's columns in the order the painter made
+// them, and the OLE controls holding data get binary indexes 1, 2, ... in canvas order.
+TEST_F(SourceText, BlobNumbersAndBinaryIndexes) {
+  ASSERT_EQ(Written(Report(0, kBands, L"")).rfind(L"release 17;", 0), 0u);
+  HWND canvas = context_.canvas;
+  KXDrawBand* detail = context_.layout->detail;
+  const int top = kxDrawGetSectionStart(canvas, detail);
+  auto record = [&](int kind, const wchar_t* name) {
+    auto* r = static_cast<GvControlRecord*>(KcPoolAlloc(context_.pool, sizeof(GvControlRecord), context_.subPool));
+    memset(r, 0, sizeof(GvControlRecord));
+    r->kind = static_cast<int16_t>(kind);
+    r->visible = 1;
+    EXPECT_EQ(pgvRegisterControlName(&context_, r, name), 1);
+    return r;
+  };
+  context_.tableBlobGobs = KcListCreate(context_.pool, context_.subPool);
+  for (const wchar_t* name : {L"b_one", L"b_two", L"b_three"}) {
+    KXDrawGob* gob = kxDrawRect(canvas, detail, record(GV_KIND_TABLEBLOB, name), nullptr, nullptr, nullptr, nullptr,
+                                nullptr, 1, top + 1, 20, top + 10);
+    ASSERT_NE(gob, nullptr);
+    KcListAppend(context_.tableBlobGobs, gob);
+  }
+  GvControlRecord* withData = record(GV_KIND_OLE, L"o_one");
+  withData->flagByte = 0x80;
+  GvControlRecord* without = record(GV_KIND_OLE, L"o_none");
+  GvControlRecord* second = record(GV_KIND_OLE, L"o_two");
+  second->flagByte = 0x80;
+  for (GvControlRecord* r : {withData, without, second})
+    ASSERT_NE(kxDrawOle(canvas, detail, r, nullptr, 30, top + 1, 60, top + 10, 0), nullptr);
+  wchar_t* text = nullptr;
+  ASSERT_GT(pgvPrepareSource(&context_, &text), 0);
+  const std::wstring written = text;
+  KcPoolFree(context_.pool, text);
+  // The table has three columns: the blobs are its columns 4, 5 and 6.
+  EXPECT_NE(written.find(L"column=(type=blob name=b_one )\r\n column=(type=blob name=b_two )\r\n "
+                         L"column=(type=blob name=b_three )\r\n "),
+            std::wstring::npos)
+      << Narrow(written);
+  for (const wchar_t* id : {L"id=4 ", L"id=5 ", L"id=6 "})
+    EXPECT_NE(written.find(id), std::wstring::npos) << Narrow(id);
+  const size_t one = written.find(L"binaryindex=1 "), two = written.find(L"binaryindex=2 ");
+  EXPECT_NE(one, std::wstring::npos) << Narrow(written);
+  EXPECT_NE(two, std::wstring::npos);
+  EXPECT_LT(one, two);
+  EXPECT_EQ(written.find(L"binaryindex=3"), std::wstring::npos);
+  auto lineAt = [&](size_t at) {
+    const size_t start = written.rfind(L'\n', at), end = written.find(L'\n', at);
+    return written.substr(start + 1, end - start);
+  };
+  EXPECT_NE(lineAt(one).find(L"name=o_one "), std::wstring::npos);
+  EXPECT_NE(lineAt(two).find(L"name=o_two "), std::wstring::npos);
+  KcListDestroy(context_.tableBlobGobs);
+  context_.tableBlobGobs = nullptr;
 }
 
 // Generated texts with quotes, tildes, line breaks and up to 64,000 characters in a
