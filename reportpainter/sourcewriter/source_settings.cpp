@@ -53,6 +53,93 @@ void WriteViewport(GvSourceWriter* w) {
   pgvWriterAppend(w, L")");
 }
 
+// Set: a value not 0, or one with an expression.
+void NumberIfSet(GvSourceWriter* w, const wchar_t* name, int32_t value, const wchar_t* expression) {
+  if (value || expression) pgvWriteLongAttr(w, name, value, expression);
+}
+
+void WriteHtml(GvSourceWriter* w) {
+  const GvReportRecords* records = w->painter->records;
+  if (!records) return;
+  const GvHtmlSettings& h = records->html;
+  // The expressions as the records keep them: generatecss, nowrap, border, cellspacing,
+  // cellpadding; the width's apart.
+  wchar_t* const* t = h.tableExpressions;
+  pgvWriterAppend(w, L"htmltable(");
+  pgvWriteLongAttr(w, L"border", h.border, t[2]);
+  NumberIfSet(w, L"cellpadding", h.cellPadding, t[4]);
+  NumberIfSet(w, L"cellspacing", h.cellSpacing, t[3]);
+  NumberIfSet(w, L"generatecss", h.generateCss, t[0]);
+  NumberIfSet(w, L"nowrap", h.noWrap, t[1]);
+  NumberIfSet(w, L"width", h.width, h.widthExpression);
+  if (h.styleSheet && *h.styleSheet) pgvWriterQuoted(w, L"stylesheet", h.styleSheet);
+  pgvWriterAppend(w, L")\r\n");
+  // generatejavascript, clientevents, clientvalidation, clientcomputedfields,
+  // clientformatting, clientscriptable, pagesize, selflink, encodeselflinkargs, the nine
+  // texts, netscapelayers, tabindexbase, generateddgvframes.
+  wchar_t* const* g = h.genExpressions;
+  pgvWriterAppend(w, L"htmlgen(");
+  pgvWriteLongAttr(w, L"clientevents", h.clientEvents, g[1]);
+  pgvWriteLongAttr(w, L"clientvalidation", h.clientValidation, g[2]);
+  pgvWriteLongAttr(w, L"clientcomputedfields", h.clientComputedFields, g[3]);
+  pgvWriteLongAttr(w, L"clientformatting", h.clientFormatting, g[4]);
+  pgvWriteLongAttr(w, L"clientscriptable", h.clientScriptable, g[5]);
+  pgvWriteLongAttr(w, L"generatejavascript", h.generateJavaScript, g[0]);
+  NumberIfSet(w, L"pagesize", h.pageSize, g[6]);
+  pgvWriteTextAttr(w, L"selflink", h.selfLink, g[7]);
+  if (h.selfLinkArgs && *h.selfLinkArgs) pgvWriterQuoted(w, L"selflinkargs", h.selfLinkArgs);
+  pgvWriteLongAttr(w, L"encodeselflinkargs", h.encodeSelfLinkArgs, g[8]);
+  // The records' order of the texts: objectname, browser, htmlversion, resourcebase,
+  // commonjsfile, datejsfile, numberjsfile, stringjsfile, userjsfile.
+  static const struct {
+    const wchar_t* name;
+    int at;
+  } kTexts[] = {{L"objectname", 0},   {L"browser", 1},    {L"htmlversion", 2},
+                {L"commonjsfile", 4}, {L"datejsfile", 5}, {L"numberjsfile", 6},
+                {L"stringjsfile", 7}, {L"userjsfile", 8}, {L"resourcebase", 3}};
+  for (const auto& text : kTexts) pgvWriteTextAttr(w, text.name, h.texts[text.at], g[9 + text.at]);
+  pgvWriteLongAttr(w, L"netscapelayers", h.netscapeLayers, g[18]);
+  NumberIfSet(w, L"tabindexbase", h.tabIndexBase, g[19]);
+  pgvWriterFormat(w, L"pagingmethod=%d ", h.pagingMethod);
+  pgvWriteLongAttr(w, L"generateddgvframes", h.generateDdgvFrames, g[20]);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+void WriteWebGen(GvSourceWriter* w) {
+  const GvReportRecords* records = w->painter->records;
+  if (!records) return;
+  const GvWebGenSettings& g = records->webGen;
+  // xhtmlgen browser, cssgen resourcebase, publishpath, sessionspecific, xmlgen
+  // resourcebase, publishpath, inline, xsltgen resourcebase, publishpath, jsgen
+  // resourcebase, publishpath.
+  pgvWriterAppend(w, L"xhtmlgen(");
+  pgvWriteTextAttr(w, L"browser", g.texts[0], g.expressions[0]);
+  pgvWriterAppend(w, L") cssgen(");
+  pgvWriteTextAttr(w, L"publishpath", g.texts[2], g.expressions[2]);
+  pgvWriteTextAttr(w, L"resourcebase", g.texts[1], g.expressions[1]);
+  pgvWriteLongAttr(w, L"sessionspecific", g.sessionSpecific, g.expressions[3]);
+  pgvWriterAppend(w, L")\r\nxmlgen(");
+  pgvWriteTextAttr(w, L"publishpath", g.texts[5], g.expressions[5]);
+  pgvWriteTextAttr(w, L"resourcebase", g.texts[4], g.expressions[4]);
+  pgvWriteLongAttr(w, L"inline", g.inlineData, g.expressions[6]);
+  pgvWriterAppend(w, L")\r\nxsltgen(");
+  pgvWriteTextAttr(w, L"publishpath", g.texts[8], g.expressions[8]);
+  pgvWriteTextAttr(w, L"resourcebase", g.texts[7], g.expressions[7]);
+  pgvWriterAppend(w, L")\r\njsgen(");
+  pgvWriteTextAttr(w, L"publishpath", g.texts[10], g.expressions[10]);
+  pgvWriteTextAttr(w, L"resourcebase", g.texts[9], g.expressions[9]);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+void WriteImport(GvSourceWriter* w) {
+  const GvReportRecords* records = w->painter->records;
+  if (!records || (!records->import.trace && !records->import.traceFile)) return;
+  pgvWriterAppend(w, L"import.xml(");
+  if (records->import.trace) pgvWriterAppend(w, L"trace=yes ");
+  if (records->import.traceFile) pgvWriterQuoted(w, L"tracefile", records->import.traceFile);
+  pgvWriterAppend(w, L")\r\n");
+}
+
 }  // namespace
 
 void pgvWriteTree(GvSourceWriter* w) {
@@ -116,6 +203,9 @@ void pgvWriteSettings(GvSourceWriter* w) {
     pgvWriterAppendEscaped(w, layout->sparse);
     pgvWriterAppend(w, L"\")");
   }
+  WriteHtml(w);
+  WriteWebGen(w);
+  WriteImport(w);
   if (pgvViewport3dEnabled()) WriteViewport(w);
   pgvWriterAppend(w, L" ");
 }

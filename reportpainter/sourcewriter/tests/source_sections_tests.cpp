@@ -14,6 +14,7 @@
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
+#include "layout/report_records.h"
 #include "sourcewriter/source_sections.h"
 
 namespace {
@@ -252,6 +253,32 @@ TEST_F(Sections, CrosstabClauseAndTrailingSections) {
   EXPECT_EQ(Text(), L"\r\nsparse(names=\"a, b\") ");
   layout_.sparse = nullptr;
   layout_.crosstab = nullptr;
+}
+
+TEST_F(Sections, WebSettingsSections) {
+  // Without the report records no web section is written.
+  pgvWriteSettings(writer_);
+  EXPECT_EQ(Text(), L" ");
+  GvReportRecords records{};
+  records.html.border = 1;
+  records.html.pagingMethod = 2;
+  records.html.clientEvents = 1;
+  painter_.records = &records;
+  Fresh();
+  pgvWriteSettings(writer_);
+  EXPECT_EQ(Text().rfind(L"htmltable(border=\"1\" )\r\nhtmlgen(clientevents=\"1\" ", 0), 0u) << Text().c_str();
+  EXPECT_NE(Text().find(L"pagingmethod=2 "), std::wstring::npos);
+  EXPECT_NE(Text().find(L"xhtmlgen() cssgen("), std::wstring::npos);
+  EXPECT_EQ(Text().find(L"import.xml("), std::wstring::npos);
+  // Cell padding 0 is left out, unless it has an expression.
+  EXPECT_EQ(Text().find(L"cellpadding"), std::wstring::npos);
+  records.html.tableExpressions[4] = Dup(L"if(a>1,2,0)");
+  records.import.trace = 1;
+  Fresh();
+  pgvWriteSettings(writer_);
+  EXPECT_NE(Text().find(L"cellpadding=\"0~tif(a>1,2,0)\" "), std::wstring::npos);
+  EXPECT_NE(Text().find(L"import.xml(trace=yes )\r\n"), std::wstring::npos);
+  painter_.records = nullptr;
 }
 
 TEST_F(Sections, ViewportSwitchIsReadOnce) {
