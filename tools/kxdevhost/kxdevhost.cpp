@@ -894,6 +894,7 @@ void Usage() {
            L"entry LIB ENTRY | --dump TYPE [NAME|KIND] | --save-as-file FILE | --close | --title | --open-views | "
            L"--menu ID | --send frame|view|canvas MSG [W [L]] | --save-as-entry LIB ENTRY | --ole-doc OP ARGS... | "
            L"--ole-allow LIST (settings --options TEXT, --saved-object LIB|- ENTRY KIND)\n"
+           L"report source: --write-source PATH | --crosstab-source PATH\n"
            L"generators: --classnames LIB CLASS | --build OPERATION ARGS...\n"
            L"components: --generator-double CLSID | --component OPERATION ARGS...\n"
            L"code assistants: --class-source FILE | --assist com|ocl|ws CLASS MAX | --assist-vars com|ocl CLASS MAX | "

@@ -1,7 +1,8 @@
-"""The report source written from the painter (kxdevhost --write-source) for every example
-and fixture report: the file is UTF-16LE with a byte-order mark and the printed length,
-gvtool compiles it and describes every attribute the original source gives as the original
-does, and loading the written source and writing it again gives the same bytes."""
+"""The report source written from the painter (kxdevhost --write-source, --crosstab-source)
+for every example and fixture report: the file is UTF-16LE with a byte-order mark and the
+printed length, gvtool compiles it and describes every attribute the original source gives
+as the original does, and loading the written source and writing it again gives the same
+bytes."""
 import glob
 import os
 import re
@@ -117,8 +118,19 @@ with temp_dir() as tmp:
     for report in REPORTS:
         name = os.path.basename(report)
         written = os.path.join(tmp, name + ".written.srd")
-        code, out = run("kxdevhost", "--painter", "report", report, "--write-source", written, check=False)
+        crosstab = os.path.join(tmp, name + ".crosstab.srd")
+        code, out = run("kxdevhost", "--painter", "report", report, "--write-source", written,
+                        "--crosstab-source", crosstab, check=False)
         lines = out.split("\n")
+        # The crosstab-only source: the header and trailing sections, no control.
+        if os.path.exists(crosstab):
+            part = open(crosstab, "rb").read()[2:].decode("utf-16-le")
+            checks.true(name + ": crosstab source length", len(lines) > 2 and lines[2].strip() == str(len(part)))
+            checks.true(name + ": crosstab source holds no control",
+                        part.startswith("release 17;\r\ngridvale(") and "\ntext(band=" not in part and
+                        "\ncolumn(band=" not in part)
+        else:
+            checks.true(name + ": crosstab source written", False)
         checks.equal(name + ": exit code", code, 0)
         if "opened" not in lines or not os.path.exists(written):
             checks.true(name + ": opened and written: %r" % lines[-3:], False)
