@@ -13,8 +13,8 @@ checks = Checks()
 REPORTS = sorted(glob.glob(fixture("examples", "reports", "*.srd")) +
                  glob.glob(fixture("examples", "reports", "nested", "*.srd")) +
                  glob.glob(fixture("tools", "kxdevhost", "tests", "data", "painter", "*.srd")))
-# What the engine's compiler does not take yet from the written source (another issue's):
-# attributes left out of the comparison.
+# Attributes the engine's compiler refuses in the written source for some kinds: left out
+# of the comparison.
 NOT_COMPARED = {"sizetodisplay", "enabled", "focusrectangle", "width.autosize", "height.autosize"}
 # Attributes the text form does not carry for the kind (a text's blur).
 NOT_WRITTEN = {"blur"}
