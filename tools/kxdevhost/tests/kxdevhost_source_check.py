@@ -13,9 +13,6 @@ checks = Checks()
 REPORTS = sorted(glob.glob(fixture("examples", "reports", "*.srd")) +
                  glob.glob(fixture("examples", "reports", "nested", "*.srd")) +
                  glob.glob(fixture("tools", "kxdevhost", "tests", "data", "painter", "*.srd")))
-# Attributes the engine's compiler refuses in the written source for some kinds: left out
-# of the comparison.
-NOT_COMPARED = {"sizetodisplay", "enabled", "focusrectangle", "width.autosize", "height.autosize"}
 # Attributes the text form does not carry for the kind (a text's blur).
 NOT_WRITTEN = {"blur"}
 
@@ -101,7 +98,7 @@ def paths(text):
         m = re.search(r"(?:^|\s)name=(\w+)", body)
         if not m or keyword in ("table", "group", "release", "column=", "crosstab"):
             continue
-        found += [m.group(1) + "." + n for n in names if n not in ("name", "band") and n not in NOT_COMPARED | NOT_WRITTEN]
+        found += [m.group(1) + "." + n for n in names if n not in ("name", "band") and n not in NOT_WRITTEN]
     return found
 
 
