@@ -1,0 +1,174 @@
+// The attribute groups several control kinds and the bands share: background, tooltip,
+// transparency, brush, pen, font and the common attributes.
+#include <cwctype>
+#include <string>
+
+#include "canvas/kxdraw.h"
+#include "layout/control_kinds.h"
+#include "sourcewriter/source_sections.h"
+
+namespace {
+
+const wchar_t* const kBackgroundNames[12] = {L"color",
+                                             L"transparency",
+                                             L"gradient.color",
+                                             L"gradient.transparency",
+                                             L"gradient.angle",
+                                             L"brushmode",
+                                             L"gradient.repetition.mode",
+                                             L"gradient.repetition.count",
+                                             L"gradient.repetition.length",
+                                             L"gradient.focus",
+                                             L"gradient.scale",
+                                             L"gradient.spread"};
+// Where each of the names above keeps its expression in the records (brush mode first).
+const int kBackgroundSlots[12] = {1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 11};
+
+void BackgroundValues(const KXDrawBackground& b, int32_t out[12]) {
+  const int32_t values[12] = {static_cast<int32_t>(b.color),
+                              b.transparency,
+                              static_cast<int32_t>(b.gradientColor),
+                              b.gradientTransparency,
+                              b.gradientAngle,
+                              b.brushMode,
+                              b.gradientRepetitionMode,
+                              b.gradientRepetitionCount,
+                              b.gradientRepetitionLength,
+                              b.gradientFocus,
+                              b.gradientScale,
+                              b.gradientSpread};
+  for (int i = 0; i < 12; ++i) out[i] = values[i];
+}
+
+const wchar_t* KindExpression(const GvControlRecord* record, const wchar_t* name) {
+  const int at = record ? pgvKindFieldIndex(record->kind, name) : -1;
+  return at < 0 ? nullptr : record->kindExpressions[at];
+}
+
+}  // namespace
+
+void pgvWriteBackground(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {
+  HWND canvas = w->painter->canvas;
+  KXDrawBackground b{};
+  kxDrawGetGobBackground(canvas, gob, &b);
+  KXDrawBkInfo bk{};
+  int mode = 0;
+  if (KXDrawAttribute* attribute = kxDrawGetGobBk(canvas, gob)) {
+    kxDrawGetBk(canvas, attribute, &bk);
+    // The canvas's mode 1 is the report's transparent 1, its 2 the opaque 0.
+    mode = bk.mode == 1 ? 1 : 0;
+  }
+  const wchar_t* colorExpression = record ? record->expressions[1] : nullptr;
+  pgvWriterFormat(w, L" background.mode=\"%d\" ", colorExpression ? 0 : mode);
+  int32_t values[12];
+  BackgroundValues(b, values);
+  // The colour is the shared attribute's, its transparency mark taken off.
+  if (kxDrawGetGobBk(canvas, gob)) values[0] = static_cast<int32_t>(bk.mode == 1 ? bk.color & ~0x20000000u : bk.color);
+  for (int i = 0; i < 12; ++i) {
+    const std::wstring name = std::wstring(L"background.") + kBackgroundNames[i];
+    pgvWriteLongAttr(w, name.c_str(), values[i], record ? record->expressions[kBackgroundSlots[i]] : nullptr);
+  }
+}
+
+void pgvWriteBandBackground(GvSourceWriter* w, KXDrawBand* band, const GvBandRecord* record, const wchar_t* prefix) {
+  KXDrawBackground b{};
+  if (!kxDrawGetSectionBackground(w->painter->canvas, band, &b)) return;
+  int32_t values[12];
+  BackgroundValues(b, values);
+  for (int i = 0; i < 12; ++i) {
+    const std::wstring name = std::wstring(prefix ? prefix : L"") + kBackgroundNames[i];
+    pgvWriteLongAttr(w, name.c_str(), values[i], record ? record->texts[kBackgroundSlots[i]] : nullptr);
+  }
+}
+
+void pgvWriteTooltip(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {
+  static const wchar_t* const kNames[GV_TOOLTIP_TEXTS] = {
+      L"tooltip.backcolor",      L"tooltip.delay.initial", L"tooltip.delay.visible", L"tooltip.enabled",
+      L"tooltip.hasclosebutton", L"tooltip.icon",          L"tooltip.isbubble",      L"tooltip.maxwidth",
+      L"tooltip.textcolor",      L"tooltip.tip",           L"tooltip.title",         L"tooltip.transparency"};
+  uint32_t block[GV_TOOLTIP_TEXTS] = {};
+  if (!kxDrawGetGobTooltip(w->painter->canvas, gob, block) && record)
+    for (int i = 0; i < GV_TOOLTIP_TEXTS; ++i) block[i] = record->tooltipBlock[i];
+  for (int i = 0; i < GV_TOOLTIP_TEXTS; ++i) {
+    const wchar_t* expression = record ? record->tooltip[i] : nullptr;
+    if (i == 9 || i == 10) {
+      // The canvas's block points at the texts it shows; the record's copies stand in.
+      const wchar_t* text = block[i] ? reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(block[i]))
+                            : record ? (i == 9 ? record->tooltipTip : record->tooltipTitle)
+                                     : nullptr;
+      pgvWriteTextAttr(w, kNames[i], text, expression);
+    } else {
+      pgvWriteLongAttr(w, kNames[i], static_cast<int32_t>(block[i]), expression);
+    }
+  }
+}
+
+void pgvWriteTransparency(GvSourceWriter* w, KXDrawGob* gob, const wchar_t* expression) {
+  const int32_t value = kxDrawGetGobTransparency(w->painter->canvas, gob);
+  if (value < 0) return;
+  pgvWriteLongAttr(w, L"transparency", static_cast<int16_t>(value), expression);
+}
+
+void pgvWriteBrush(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {
+  KXDrawBrushInfo brush{};
+  KXDrawAttribute* attribute = kxDrawGetGobBrush(w->painter->canvas, gob);
+  if (!attribute || !kxDrawGetBrush(w->painter->canvas, attribute, &brush)) return;
+  pgvWriteLongAttr(w, L"brush.hatch", brush.style, KindExpression(record, L"brush.hatch"));
+  pgvWriteLongAttr(w, L"brush.color", static_cast<int32_t>(brush.color), KindExpression(record, L"brush.color"));
+}
+
+void pgvWritePen(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {
+  KXDrawPenInfo pen{};
+  KXDrawAttribute* attribute = kxDrawGetGobPen(w->painter->canvas, gob);
+  if (!attribute || !kxDrawGetPen(w->painter->canvas, attribute, &pen)) return;
+  pgvWriteLongAttr(w, L"pen.style", pen.style, KindExpression(record, L"pen.style"));
+  pgvWriteLongAttr(w, L"pen.width", pen.width, KindExpression(record, L"pen.width"));
+  pgvWriteLongAttr(w, L"pen.color", static_cast<int32_t>(pen.color), KindExpression(record, L"pen.color"));
+}
+
+void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {
+  HWND canvas = w->painter->canvas;
+  KXDrawAttribute* attribute = kxDrawGetTextFont(canvas, gob);
+  KXDrawFontInfo font{};
+  if (!attribute || attribute == reinterpret_cast<KXDrawAttribute*>(-1) || !kxDrawGetFont(canvas, attribute, &font))
+    return;
+  // The face is quoted like every other text.
+  pgvWriterAppend(w, L" ");
+  pgvWriterQuoted(w, L"font.face", font.face);
+  pgvWriteLongAttr(w, L"font.height", font.height, KindExpression(record, L"font.height"));
+  pgvWriteLongAttr(w, L"font.weight", font.weight, KindExpression(record, L"font.weight"));
+  pgvWriterFormat(w, L" font.family=\"%d\" font.pitch=\"%d\" font.charset=\"%d\" ", font.family, font.pitch,
+                  font.charSet);
+  struct {
+    const wchar_t* name;
+    int value;
+  } flags[] = {
+      {L"font.italic", font.italic}, {L"font.underline", font.underline}, {L"font.strikethrough", font.strikeOut}};
+  for (const auto& flag : flags) {
+    const wchar_t* expression = KindExpression(record, flag.name);
+    if (expression) pgvWriteLongAttr(w, flag.name, flag.value ? 1 : 0, expression);
+    else if (flag.value) pgvWriterFormat(w, L" %ls=\"1\" ", flag.name);
+  }
+  if (const wchar_t* escapement = KindExpression(record, L"font.escapement"))
+    pgvWriteLongAttr(w, L"font.escapement", 0, escapement);
+}
+
+void pgvWriteCommonAttrs(GvSourceWriter* w, const GvControlRecord* record) {
+  if (!record) return;
+  if (record->name && !record->unnamed && iswalpha(record->name[0])) pgvWriterFormat(w, L" name=%ls ", record->name);
+  if (record->tag) {
+    pgvWriterAppend(w, L" ");
+    pgvWriterQuoted(w, L"tag", record->tag);
+  }
+  pgvWriteTextAttr(w, L"pointer", record->pointer, record->pointerExpression);
+  pgvWriteLongAttr(w, L"visible", record->visible, record->visibleExpression);
+  if (record->kind != GV_KIND_REPORT) {
+    if (record->flags & GV_RECORD_RESIZEABLE) pgvWriterAppend(w, L" resizeable=1 ");
+    if (record->flags & GV_RECORD_MOVEABLE) pgvWriterAppend(w, L" moveable=1 ");
+  }
+  if (record->flags & GV_RECORD_SIZE_TO_DISPLAY) pgvWriterAppend(w, L" sizetodisplay=1 ");
+  if (record->flags & GV_RECORD_HIDE_SNAKED) pgvWriterAppend(w, L" hidesnaked=1 ");
+  if (record->flags & GV_RECORD_SLIDE_LEFT) pgvWriterAppend(w, L" slideleft=yes ");
+  if (record->flags & GV_RECORD_SLIDE_ALL_ABOVE) pgvWriterAppend(w, L" slideup=allabove ");
+  else if (record->flags & GV_RECORD_SLIDE_DIRECTLY_ABOVE) pgvWriterAppend(w, L" slideup=directlyabove ");
+}

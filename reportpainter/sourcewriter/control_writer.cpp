@@ -1,0 +1,579 @@
+// The control sections of the report source: the walk along the canvas and one section per
+// object by its kind.
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+#include "canvas/kxdraw.h"
+#include "layout/control_kinds.h"
+#include "gvengine/gve_object.h"
+#include "layout/data_definition.h"
+#include "sourcewriter/source_sections.h"
+
+namespace {
+
+struct Place {
+  std::wstring band;
+  int start = 0;  // the band's content start
+};
+
+const wchar_t* Field(const GvControlRecord* r, const wchar_t* name) { return pgvKindField(r, name); }
+const wchar_t* FieldExpression(const GvControlRecord* r, const wchar_t* name) {
+  const int at = pgvKindFieldIndex(r->kind, name);
+  return at < 0 ? nullptr : r->kindExpressions[at];
+}
+int FieldNumber(const GvControlRecord* r, const wchar_t* name, int fallback) {
+  const wchar_t* text = Field(r, name);
+  return text && *text ? _wtoi(text) : fallback;
+}
+
+// A kind field as a text attribute with its expression (nothing when it has neither).
+void KindText(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, bool expression = true) {
+  pgvWriteTextAttr(w, name, Field(r, name), expression ? FieldExpression(r, name) : nullptr);
+}
+// A kind field as a numeric attribute: its value (or `fallback`) and expression.
+void KindNumber(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, int32_t value) {
+  pgvWriteLongAttr(w, name, value, FieldExpression(r, name));
+}
+void KindNumberIfSet(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name) {
+  if (Field(r, name) || FieldExpression(r, name)) KindNumber(w, r, name, FieldNumber(r, name, 0));
+}
+
+void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {
+  KindText(w, r, L"html.link");
+  KindText(w, r, L"html.linktarget");
+  KindText(w, r, L"html.linkargs", false);
+  if (valueIsHtml) KindNumberIfSet(w, r, L"html.valueishtml");
+  KindText(w, r, L"html.appendedhtml");
+}
+
+void Accessibility(GvSourceWriter* w, const GvControlRecord* r) {
+  KindText(w, r, L"accessibledescription");
+  KindText(w, r, L"accessiblename");
+  const int role = FieldNumber(r, L"accessiblerole", 0);
+  if (role) pgvWriterFormat(w, L"accessiblerole=%ld ", static_cast<long>(role));
+}
+
+void TabSequence(GvSourceWriter* w, HWND canvas, KXDrawGob* gob, const GvControlRecord* r) {
+  int tab = kxDrawGetTabOrder(canvas, gob);
+  if (tab < 0) tab = r->tabSequence;
+  if (tab != 0 && tab != 32766) pgvWriterFormat(w, L" tabsequence=%d ", tab);
+}
+
+// "enabled" only for a disabled control or one with an expression.
+void Enabled(GvSourceWriter* w, const GvControlRecord* r, uint8_t bit) {
+  const bool enabled = (r->flagByte & bit) != 0;
+  if (!enabled || r->enabledExpression) pgvWriteLongAttr(w, L"enabled", enabled ? 1 : 0, r->enabledExpression);
+}
+
+void Focus(GvSourceWriter* w, const GvControlRecord* r) {
+  if (r->flags & GV_RECORD_FOCUS_RECTANGLE) pgvWriterAppend(w, L" focusrectangle=yes ");
+}
+
+RECT Rect(HWND canvas, KXDrawGob* gob) {
+  RECT rect{};
+  kxDrawGetGobRect(canvas, gob, &rect);
+  return rect;
+}
+
+int AtLeast0(int value) { return value < 1 ? 0 : value; }
+
+void Position(GvSourceWriter* w, const GvControlRecord* r, const RECT& rect, const Place& place) {
+  int x = rect.left, y = rect.top - place.start, width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (r->item > 0) {
+    // The canvas keeps whole pixels: a loaded control keeps its report values, moved and
+    // sized by what changed on the canvas.
+    const RECT& was = r->loadedRect;
+    x = r->loadedX + (rect.left - was.left);
+    y = r->loadedY + (rect.top - was.top);
+    width = r->loadedWidth + ((rect.right - rect.left) - (was.right - was.left));
+    height = r->loadedHeight + ((rect.bottom - rect.top) - (was.bottom - was.top));
+  }
+  pgvWriteLongAttr(w, L"x", AtLeast0(x), r->xExpression);
+  pgvWriteLongAttr(w, L"y", AtLeast0(y), r->yExpression);
+  pgvWriteLongAttr(w, L"height", AtLeast0(height), r->heightExpression);
+  pgvWriteLongAttr(w, L"width", AtLeast0(width), r->widthExpression);
+}
+
+void Border(GvSourceWriter* w, const GvControlRecord* r, int32_t value) { KindNumber(w, r, L"border", value); }
+void Color(GvSourceWriter* w, const GvControlRecord* r, int32_t value) { KindNumber(w, r, L"color", value); }
+
+int32_t Accent(HWND canvas, KXDrawGob* gob) {
+  const int32_t accent = kxDrawGetTextAccent(canvas, gob);
+  return accent < 0 ? 0 : accent;
+}
+
+void WriteText(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  pgvWriterFormat(w, L"text(band=%ls alignment=\"%d\" ", place.band.c_str(), kxDrawGetTextAlign(canvas, gob));
+  // A text control always carries its text, empty when the canvas shows none.
+  const wchar_t* text = kxDrawGetText(canvas, gob);
+  pgvWriteTextAttr(w, L"text", text ? text : L"", r->kindTexts[0]);
+  TabSequence(w, canvas, gob, r);
+  Enabled(w, r, 0x40);
+  Focus(w, r);
+  Border(w, r, Accent(canvas, gob));
+  Color(w, r, kxDrawGetTextColor(canvas, gob));
+  Position(w, r, Rect(canvas, gob), place);
+  Html(w, r, true);
+  pgvWriteCommonAttrs(w, r);
+  pgvWriteFont(w, gob, r);
+  pgvWriteBackground(w, gob, r);
+  pgvWriteTooltip(w, gob, r);
+  pgvWriteTransparency(w, gob, r->transparencyExpressions[0]);
+  if (r->flags & GV_RECORD_HEIGHT_AUTOSIZE) pgvWriterAppend(w, L" height.autosize=yes ");
+  Accessibility(w, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+const GvColumnEntry* TableColumn(GvSourceWriter* w, int index) {
+  const GvLayoutRecord* layout = w->painter->layout;
+  const GvDataDefinition* data = layout ? layout->data : nullptr;
+  return data && data->columns && index >= 0 && index < data->columnCount ? &data->columns[index] : nullptr;
+}
+
+void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  // The column's display is the last member of its group.
+  KXDrawGob* shown = gob;
+  if (gob->kind == KXDRAW_GROUP && kxDrawGetGroupLast(canvas, gob)) shown = kxDrawGetGroupLast(canvas, gob);
+  int tab = kxDrawGetTabOrder(canvas, gob);
+  if (tab < 0) tab = r->tabSequence;
+  pgvWriterFormat(w, L"column(band=%ls id=%d alignment=\"%d\" tabsequence=%d ", place.band.c_str(), r->columnIndex + 1,
+                  r->alignment, tab);
+  Border(w, r, r->borderValue);
+  Color(w, r, kxDrawGetTextColor(canvas, shown));
+  Position(w, r, Rect(canvas, gob), place);
+  KindText(w, r, L"format");
+  Html(w, r, true);
+  if (const wchar_t* protect = FieldExpression(r, L"protect")) pgvWriteLongAttr(w, L"protect", 0, protect);
+  pgvWriteCommonAttrs(w, r);
+  if (r->flags & GV_RECORD_HEIGHT_AUTOSIZE) pgvWriterAppend(w, L"height.autosize=yes ");
+  if (const wchar_t* accelerator = Field(r, L"accelerator"))
+    if (*accelerator) pgvWriterFormat(w, L"accelerator=\"%lc\" ", accelerator[0]);
+  if (r->flagByte & 0x10) pgvWriterAppend(w, L"righttoleft=1 ");
+  if (const wchar_t* name = Field(r, L"edit.name")) pgvWriterQuoted(w, L"edit.name", name);
+  const GvColumnEntry* column = TableColumn(w, r->columnIndex);
+  pgvWriteEditStyle(w, r, column ? column->values : nullptr);
+  if (r->flagByte & 0x80) pgvWriterAppend(w, L"criteria.required=yes ");
+  if (r->flagByte & 0x40) pgvWriterAppend(w, L"criteria.override_edit=yes ");
+  if (r->flagByte & 0x20) pgvWriterAppend(w, L"crosstab.repeat=yes ");
+  pgvWriteFont(w, shown, r);
+  pgvWriteBackground(w, shown, r);
+  pgvWriteTooltip(w, shown, r);
+  pgvWriteTransparency(w, shown, r->transparencyExpressions[0]);
+  Accessibility(w, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+void WriteShape(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  if (r->kind == GV_KIND_RECTANGLE) {
+    pgvWriterFormat(w, L"rectangle(band=%ls ", place.band.c_str());
+  } else if (r->kind == GV_KIND_OVAL) {
+    pgvWriterFormat(w, L"ellipse(band=%ls ", place.band.c_str());
+  } else {
+    RECT corner{};
+    kxDrawGetGobRoundRect(canvas, gob, &corner);
+    // The canvas keeps the corner in whole pixels: a corner it still shows as loaded keeps
+    // the report's value.
+    if (r->item > 0 && r->name && !r->unnamed) {
+      wchar_t* width = pgvKeptValue(w, (std::wstring(r->name) + L".ellipsewidth").c_str());
+      wchar_t* height = pgvKeptValue(w, (std::wstring(r->name) + L".ellipseheight").c_str());
+      if (width && kxDrawGetPXtoLX(canvas, kxDrawGetLXtoPX(canvas, _wtoi(width))) == corner.left)
+        corner.left = _wtoi(width);
+      if (height && kxDrawGetPYtoLY(canvas, kxDrawGetLYtoPY(canvas, _wtoi(height))) == corner.top)
+        corner.top = _wtoi(height);
+      if (width) KcPoolFree(w->pool, width);
+      if (height) KcPoolFree(w->pool, height);
+    }
+    pgvWriterFormat(w, L"roundrectangle(band=%ls ellipseheight=\"%ld\" ellipsewidth=\"%ld\" ", place.band.c_str(),
+                    static_cast<long>(corner.top), static_cast<long>(corner.left));
+  }
+  Position(w, r, Rect(canvas, gob), place);
+  pgvWriteCommonAttrs(w, r);
+  pgvWriteBrush(w, gob, r);
+  pgvWritePen(w, gob, r);
+  pgvWriteBackground(w, gob, r);
+  pgvWriteTooltip(w, gob, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+void WriteLine(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  const RECT rect = Rect(canvas, gob);
+  // A line keeps its direction: its ends as loaded, moved with its rectangle.
+  int x1 = rect.left, y1 = rect.top - place.start, x2 = rect.right, y2 = rect.bottom - place.start;
+  if (r->item > 0) {
+    const RECT& was = r->loadedRect;
+    x1 = r->loadedX + (rect.left - was.left);
+    y1 = r->loadedY + (rect.top - was.top);
+    x2 = r->loadedWidth + (rect.right - was.right);
+    y2 = r->loadedHeight + (rect.bottom - was.bottom);
+  }
+  pgvWriterFormat(w, L"line(band=%ls ", place.band.c_str());
+  pgvWriteLongAttr(w, L"x1", AtLeast0(x1), r->xExpression);
+  pgvWriteLongAttr(w, L"y1", AtLeast0(y1), r->yExpression);
+  pgvWriteLongAttr(w, L"x2", AtLeast0(x2), r->widthExpression);
+  pgvWriteLongAttr(w, L"y2", AtLeast0(y2), r->heightExpression);
+  pgvWriteCommonAttrs(w, r);
+  pgvWritePen(w, gob, r);
+  pgvWriteBackground(w, gob, r);
+  pgvWriteTooltip(w, gob, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+void WritePicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  const wchar_t* file = r->kindTexts[0];
+  if (!file || !*file) return;
+  pgvWriterFormat(w, L"bitmap(band=%ls ", place.band.c_str());
+  pgvWriterQuoted(w, L"filename", file);
+  Position(w, r, Rect(canvas, gob), place);
+  Border(w, r, Accent(canvas, gob));
+  TabSequence(w, canvas, gob, r);
+  Enabled(w, r, 0x40);
+  Focus(w, r);
+  Html(w, r, false);
+  pgvWriteTooltip(w, gob, r);
+  if (r->flagByte & 0x80) pgvWriterAppend(w, L"originalsize=yes ");
+  if (kxDrawGetBitmapInvert(canvas, gob)) pgvWriterAppend(w, L" invert=\"1\" ");
+  pgvWriteCommonAttrs(w, r);
+  const uint32_t transparent = static_cast<uint32_t>(FieldNumber(r, L"transparentcolor", 0x20000000));
+  if (transparent != 0x20000000) pgvWriteLongAttr(w, L"transparentcolor", static_cast<int32_t>(transparent), nullptr);
+  pgvWriteLongAttr(w, L"transparency", static_cast<int16_t>(kxDrawGetBitmapTransparency(canvas, gob)),
+                   r->transparencyExpressions[0]);
+  Accessibility(w, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  pgvWriterFormat(w, L"compute(band=%ls alignment=\"%d\" expression=\"", place.band.c_str(), r->alignment);
+  pgvWriterAppendEscaped(w, r->source ? r->source : L"");
+  pgvWriterAppend(w, L"\" ");
+  TabSequence(w, canvas, gob, r);
+  Enabled(w, r, 0x40);
+  Border(w, r, r->borderValue);
+  Color(w, r, kxDrawGetTextColor(canvas, gob));
+  Position(w, r, Rect(canvas, gob), place);
+  KindText(w, r, L"format");
+  Html(w, r, true);
+  pgvWriteCommonAttrs(w, r);
+  pgvWriteFont(w, gob, r);
+  pgvWriteBackground(w, gob, r);
+  pgvWriteTooltip(w, gob, r);
+  pgvWriteTransparency(w, gob, r->transparencyExpressions[0]);
+  if (r->flags & GV_RECORD_HEIGHT_AUTOSIZE) pgvWriterAppend(w, L" height.autosize=yes ");
+  if (r->flagByte & 0x80) pgvWriterAppend(w, L"crosstab.repeat=yes ");
+  Focus(w, r);
+  Accessibility(w, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  pgvWriterFormat(w, L"button(band=%ls ", place.band.c_str());
+  TabSequence(w, canvas, gob, r);
+  const wchar_t* text = kxDrawGetText(canvas, gob);
+  pgvWriteTextAttr(w, L"text", text ? text : L"", r->kindTexts[0]);
+  pgvWriteTextAttr(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob), FieldExpression(r, L"filename"));
+  if (r->flagByte & 0x80) pgvWriterAppend(w, L"defaultpicture=yes ");
+  if (r->flagByte & 0x40) pgvWriterAppend(w, L"suppresseventprocessing=yes ");
+  if (r->enabledExpression) pgvWriteLongAttr(w, L"enabled", (r->flagByte & 0x20) ? 1 : 0, r->enabledExpression);
+  else pgvWriterAppend(w, (r->flagByte & 0x20) ? L"enabled=yes " : L"enabled=no ");
+  if (r->flagByte & 0x10) pgvWriterAppend(w, L"originalsize=yes ");
+  KindNumber(w, r, L"action", kxDrawGetButtonAction(canvas, gob));
+  Border(w, r, Accent(canvas, gob));
+  Color(w, r, kxDrawGetTextColor(canvas, gob));
+  Position(w, r, Rect(canvas, gob), place);
+  KindNumber(w, r, L"vtextalign", kxDrawGetButtonVTextAlign(canvas, gob));
+  KindNumber(w, r, L"htextalign", kxDrawGetButtonHTextAlign(canvas, gob));
+  pgvWriteCommonAttrs(w, r);
+  pgvWriteFont(w, gob, r);
+  pgvWriteBackground(w, gob, r);
+  pgvWriteTooltip(w, gob, r);
+  pgvWriteTransparency(w, gob, r->transparencyExpressions[0]);
+  Accessibility(w, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+void WriteGroupBox(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  pgvWriterFormat(w, L"groupbox(band=%ls ", place.band.c_str());
+  const wchar_t* text = kxDrawGetText(canvas, gob);
+  pgvWriteTextAttr(w, L"text", text ? text : L"", r->kindTexts[0]);
+  Border(w, r, Accent(canvas, gob));
+  Color(w, r, kxDrawGetTextColor(canvas, gob));
+  Position(w, r, Rect(canvas, gob), place);
+  pgvWriteCommonAttrs(w, r);
+  pgvWriteFont(w, gob, r);
+  pgvWriteBackground(w, gob, r);
+  pgvWriteTooltip(w, gob, r);
+  pgvWriteTransparency(w, gob, r->transparencyExpressions[0]);
+  if (r->flags & GV_RECORD_HEIGHT_AUTOSIZE) pgvWriterAppend(w, L" height.autosize=yes ");
+  if (r->flagByte & 0x80) pgvWriterAppend(w, L" righttoleft=1 ");
+  Accessibility(w, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  pgvWriterFormat(w, L"tableblob (band=%ls ", place.band.c_str());
+  pgvWriterQuoted(w, L"table", Field(r, L"table"));
+  pgvWriterQuoted(w, L"keyclause", Field(r, L"keyclause"));
+  const wchar_t* fileType = Field(r, L"filetype");
+  if (fileType && *fileType) pgvWriterQuoted(w, L"filetype", fileType);
+  else pgvWriterQuoted(w, L"template", Field(r, L"template"));
+  pgvWriterFormat(w, L"id=%d ", r->columnIndex);
+  Position(w, r, Rect(canvas, gob), place);
+  Border(w, r, Accent(canvas, gob));
+  if (r->flags & GV_RECORD_HEIGHT_AUTOSIZE) pgvWriterAppend(w, L" height.autosize=yes ");
+  TabSequence(w, canvas, gob, r);
+  Enabled(w, r, 0x40);
+  Focus(w, r);
+  if (const wchar_t* oleClass = Field(r, L"oleclass")) pgvWriterQuoted(w, L" oleclass", oleClass);
+  if (const wchar_t* client = Field(r, L"clientname")) {
+    pgvWriterQuoted(w, L" clientname", client);
+    pgvWriteTooltip(w, gob, r);
+  }
+  for (const wchar_t* flag : {L"richedit.autoselect", L"richedit.displayonly", L"richedit.vscrollbar"})
+    if (FieldNumber(r, flag, 0) || (Field(r, flag) && _wcsicmp(Field(r, flag), L"yes") == 0))
+      pgvWriterFormat(w, L" %ls=yes ", flag);
+  pgvWriteCommonAttrs(w, r);
+  Accessibility(w, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+void WriteOle(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  pgvWriterFormat(w, L"ole(band=%ls ", place.band.c_str());
+  Position(w, r, Rect(canvas, gob), place);
+  Border(w, r, Accent(canvas, gob));
+  TabSequence(w, canvas, gob, r);
+  Enabled(w, r, 0x40);
+  Focus(w, r);
+  pgvWriteTooltip(w, gob, r);
+  if (const wchar_t* text = Field(r, L"groupby")) pgvWriterQuoted(w, L"groupby", text);
+  if (const wchar_t* text = Field(r, L"target")) pgvWriterQuoted(w, L"target", text);
+  if (const wchar_t* text = Field(r, L"clientname")) pgvWriterQuoted(w, L" clientname", text);
+  pgvWriterFormat(w, L"range=%d ", FieldNumber(r, L"range", 0));
+  if (r->flagByte & 0x80) pgvWriterFormat(w, L"binaryindex=%u ", ++w->binaryIndex);
+  pgvWriterFormat(w, L"activation=%d linkupdateoptions=%d contentsallowed=%d displaytype=%d ",
+                  FieldNumber(r, L"activation", 0), FieldNumber(r, L"linkupdateoptions", 0),
+                  FieldNumber(r, L"contentsallowed", 0), FieldNumber(r, L"displaytype", 0));
+  pgvWriteCommonAttrs(w, r);
+  Accessibility(w, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+void WriteNestArguments(GvSourceWriter* w, const GvTextList* arguments) {
+  if (!arguments || arguments->count <= 0) return;
+  pgvWriterAppend(w, L"nest_arguments=(");
+  for (int i = 0; i < arguments->count; ++i) {
+    if (i) pgvWriterAppend(w, L",");
+    pgvWriterAppend(w, L"(\"");
+    pgvWriterAppendEscaped(w, arguments->texts[i] ? arguments->texts[i] : L"");
+    pgvWriterAppend(w, L"\")");
+  }
+  pgvWriterAppend(w, L") ");
+}
+
+void WriteNested(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  const GvNestedReport* nested = r->nested;
+  pgvWriterFormat(w, L"report(band=%ls ", place.band.c_str());
+  pgvWriterQuoted(w, L"dataobject", nested ? nested->dataObject : L"");
+  Position(w, r, Rect(canvas, gob), place);
+  Border(w, r, Accent(canvas, gob));
+  TabSequence(w, canvas, gob, r);
+  Enabled(w, r, 0x10);
+  Focus(w, r);
+  pgvWriteTooltip(w, gob, r);
+  if (r->flags & GV_RECORD_HEIGHT_AUTOSIZE) pgvWriterAppend(w, L" height.autosize=yes ");
+  pgvWriterQuoted(w, L"criteria", nested ? nested->criteria : L"");
+  if (nested) WriteNestArguments(w, nested->arguments);
+  if (r->flagByte & 0x80) pgvWriterAppend(w, L"newpage = yes ");
+  if (r->flagByte & 0x20) pgvWriterAppend(w, L"showbackground = yes ");
+  pgvWriterAppend(w, (r->flagByte & 0x40) ? L"trail_footer = yes " : L"trail_footer = no ");
+  pgvWriteCommonAttrs(w, r);
+  Accessibility(w, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+// The attributes of `names` the report kept at load gives the control, quoted.
+void KeptAttributes(GvSourceWriter* w, const std::wstring& control, const wchar_t* const* names, size_t count,
+                    const wchar_t* prefix = L"") {
+  for (size_t i = 0; i < count; ++i) {
+    const std::wstring attribute = std::wstring(prefix) + names[i];
+    wchar_t* value = pgvKeptValue(w, (control + L"." + attribute).c_str());
+    // A graph's range is a number the compiler takes bare.
+    if (value && attribute == L"range") pgvWriterFormat(w, L"range=%d ", _wtoi(value));
+    else if (value) pgvWriterQuoted(w, attribute.c_str(), value);
+    if (value) KcPoolFree(w->pool, value);
+  }
+}
+
+// A graph: its place and common attributes from the painter, the graph's own settings and
+// axes as the report kept at load holds them.
+void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  if (!r->name || !kxDrawGraphGetHandle(canvas, gob)) return;
+  pgvWriterFormat(w, L"graph(band=%ls ", place.band.c_str());
+  Position(w, r, Rect(canvas, gob), place);
+  pgvWriteTooltip(w, gob, r);
+  TabSequence(w, canvas, gob, r);
+  Enabled(w, r, 0x40);
+  Focus(w, r);
+  pgvWriteCommonAttrs(w, r);
+  static const wchar_t* const kGraph[] = {L"graphtype", L"render3d",     L"perspective", L"rotation", L"color",
+                                          L"backcolor", L"shadecolor",   L"range",       L"border",   L"overlappercent",
+                                          L"spacing",   L"plotnulldata", L"elevation",   L"depth",    L"series",
+                                          L"category",  L"values",       L"title",       L"legend"};
+  KeptAttributes(w, r->name, kGraph, sizeof kGraph / sizeof kGraph[0]);
+  static const wchar_t* const kAxis[] = {L"autoscale",      L"displayeverynlabels",
+                                         L"droplines",      L"frame",
+                                         L"label",          L"majordivisions",
+                                         L"majorgridline",  L"majortic",
+                                         L"maximumvalue",   L"minimumvalue",
+                                         L"minordivisions", L"minorgridline",
+                                         L"minortic",       L"originline",
+                                         L"primaryline",    L"roundto",
+                                         L"roundtounit",    L"scaletype",
+                                         L"scalevalue",     L"secondaryline",
+                                         L"shadebackedge",  L"sort"};
+  for (const wchar_t* axis : {L"series.", L"category.", L"values."})
+    KeptAttributes(w, r->name, kAxis, sizeof kAxis / sizeof kAxis[0], axis);
+  Accessibility(w, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
+void WriteOne(GvSourceWriter* w, KXDrawGob* gob);
+
+void WriteGroup(GvSourceWriter* w, KXDrawGob* group) {
+  HWND canvas = w->painter->canvas;
+  for (KXDrawGob* member = kxDrawGetGroupFirst(canvas, group); member; member = kxDrawGetGroupNext(canvas, member))
+    WriteOne(w, member);
+}
+
+void WriteOne(GvSourceWriter* w, KXDrawGob* gob) {
+  HWND canvas = w->painter->canvas;
+  const auto* r = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+  if (!r) return;
+  if (r->kind == GV_KIND_SELECTION) {
+    WriteGroup(w, gob);
+    return;
+  }
+  Place place;
+  wchar_t band[64];
+  KXDrawBand* section = kxDrawGetSection(canvas, gob);
+  pgvBandName(w, section, band, 64);
+  place.band = band;
+  const bool layer = place.band == L"background" || place.band == L"foreground";
+  place.start = layer || !section ? 0 : kxDrawGetSectionStart(canvas, section);
+  switch (r->kind) {
+    case GV_KIND_TEXT:
+      WriteText(w, gob, r, place);
+      break;
+    case GV_KIND_COLUMN:
+      WriteColumn(w, gob, r, place);
+      break;
+    case GV_KIND_RECTANGLE:
+    case GV_KIND_OVAL:
+    case GV_KIND_ROUNDRECT:
+      WriteShape(w, gob, r, place);
+      break;
+    case GV_KIND_LINE:
+      WriteLine(w, gob, r, place);
+      break;
+    case GV_KIND_PICTURE:
+      WritePicture(w, gob, r, place);
+      break;
+    case GV_KIND_COMPUTE:
+      WriteCompute(w, gob, r, place);
+      break;
+    case GV_KIND_TABLEBLOB:
+      WriteTableBlob(w, gob, r, place);
+      break;
+    case GV_KIND_REPORT:
+      WriteNested(w, gob, r, place);
+      break;
+    case GV_KIND_OLE:
+      WriteOle(w, gob, r, place);
+      break;
+    case GV_KIND_BUTTON:
+      WriteButton(w, gob, r, place);
+      break;
+    case GV_KIND_GRAPH:
+      WriteGraph(w, gob, r, place);
+      break;
+    case GV_KIND_GROUPBOX:
+      WriteGroupBox(w, gob, r, place);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int pgvGraphTypeCode(int t) {
+  if (t >= 0 && t <= 13) return t + 1;
+  if (t == 14) return 17;
+  if (t == 15 || t == 16) return t;
+  return 7;
+}
+
+void pgvWriteControls(GvSourceWriter* w, KXDrawGob* first) {
+  if (!w || !w->painter || !w->painter->canvas) return;
+  for (KXDrawGob* gob = first; gob; gob = kxDrawGetGobNext(w->painter->canvas, gob)) WriteOne(w, gob);
+  pgvWriteKeptNestedReports(w);
+}
+
+void pgvWriteKeptNestedReports(GvSourceWriter* w) {
+  HWND canvas = w->painter->canvas;
+  wchar_t* objects = pgvKeptValue(w, L"gridvale.objects");
+  if (!objects) return;
+  // The names of the report kept at load, separated by TABs: pgvKeptValue cut them at the
+  // first, so they are asked for whole.
+  KcPoolFree(w->pool, objects);
+  GveObject* kept = w->kept;
+  wchar_t* all = kept ? GveDescribe(kept, L"gridvale.objects") : nullptr;
+  const std::wstring names = all ? all : L"";
+  GveFreeString(all);
+  for (size_t start = 0; start < names.size();) {
+    size_t end = names.find(L'\t', start);
+    if (end == std::wstring::npos) end = names.size();
+    const std::wstring name = names.substr(start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    wchar_t* type = pgvKeptValue(w, (name + L".type").c_str());
+    const bool nested = type && wcscmp(type, L"report") == 0;
+    if (type) KcPoolFree(w->pool, type);
+    if (!nested) continue;
+    // A nested report the canvas shows is written with the controls.
+    bool shown = false;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob && !shown; gob = kxDrawGetGobNext(canvas, gob)) {
+      const auto* r = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+      shown = r && r->kind == GV_KIND_REPORT && r->name && _wcsicmp(r->name, name.c_str()) == 0;
+    }
+    if (shown) continue;
+    wchar_t* band = pgvKeptValue(w, (name + L".band").c_str());
+    pgvWriterFormat(w, L"report(band=%ls ", band ? band : L"detail");
+    if (band) KcPoolFree(w->pool, band);
+    static const wchar_t* const kQuoted[] = {L"x", L"y", L"height", L"width", L"border", L"dataobject", L"criteria"};
+    KeptAttributes(w, name, kQuoted, sizeof kQuoted / sizeof kQuoted[0]);
+    // The argument list stands as the engine gives it: a list, not a quoted text.
+    wchar_t* arguments = pgvKeptValue(w, (name + L".nest_arguments").c_str());
+    if (arguments && arguments[0] == L'(') pgvWriterFormat(w, L"nest_arguments=%ls ", arguments);
+    if (arguments) KcPoolFree(w->pool, arguments);
+    static const wchar_t* const kFlags[] = {L"newpage", L"trail_footer", L"height.autosize"};
+    for (const wchar_t* flag : kFlags) {
+      wchar_t* value = pgvKeptValue(w, (name + L"." + flag).c_str());
+      if (value && (_wcsicmp(value, L"yes") == 0 || wcscmp(value, L"1") == 0)) pgvWriterFormat(w, L"%ls=yes ", flag);
+      if (value) KcPoolFree(w->pool, value);
+    }
+    if (iswalpha(name[0]) && name.compare(0, 4, L"obj_") != 0) pgvWriterFormat(w, L"name=%ls ", name.c_str());
+    pgvWriterAppend(w, L")\r\n");
+  }
+}

@@ -1,0 +1,69 @@
+// The section writers of the report source's text form, in the order the source lists
+// them: the header, bands, table and groups; the controls; the crosstab clause; the
+// trailing settings. Each appends to a writer context (source_writer.h).
+#pragma once
+
+#include <stddef.h>
+
+#include "layout/control_record.h"
+#include "layout/data_definition.h"
+#include "sourcewriter/source_writer.h"
+
+// The release line, the gridvale(...) section, the band sections, the table section and the
+// group sections: 0.
+int pgvWriteReportHeader(GvSourceWriter* writer);
+// "NAME(height=... )" with the band's background and pointer; nothing for a null band.
+void pgvWriteBand(GvSourceWriter* writer, HWND canvas, const wchar_t* name, KXDrawBand* band);
+// The source name of the band a control lies in ("detail" for one found nowhere).
+void pgvBandName(GvSourceWriter* writer, KXDrawBand* band, wchar_t* out, size_t capacity);
+
+// The table(...) section of the data definition and the retained rows after it.
+void pgvWriteTable(GvSourceWriter* writer, const GvDataDefinition* table);
+// " sort=\"EXPR A|D ...\" " after every expression checked; nothing (after message 8327) at
+// the first that fails.
+void pgvWriteSort(GvSourceWriter* writer, const GvSortList* sort);
+void pgvWriteArguments(GvSourceWriter* writer, const GvArgumentList* arguments);
+
+// Every control section from the object along the canvas list (groups by their members).
+void pgvWriteControls(GvSourceWriter* writer, KXDrawGob* first);
+// The nested reports of the report kept at load that the canvas does not show (the loader
+// puts none on it), from what that report gives them.
+void pgvWriteKeptNestedReports(GvSourceWriter* writer);
+
+// The attribute groups of controls and bands.
+void pgvWriteBackground(GvSourceWriter* writer, KXDrawGob* gob, const GvControlRecord* record);
+void pgvWriteBandBackground(GvSourceWriter* writer, KXDrawBand* band, const GvBandRecord* record,
+                            const wchar_t* prefix);
+void pgvWriteTooltip(GvSourceWriter* writer, KXDrawGob* gob, const GvControlRecord* record);
+void pgvWriteTransparency(GvSourceWriter* writer, KXDrawGob* gob, const wchar_t* expression);
+void pgvWriteBrush(GvSourceWriter* writer, KXDrawGob* gob, const GvControlRecord* record);
+void pgvWritePen(GvSourceWriter* writer, KXDrawGob* gob, const GvControlRecord* record);
+void pgvWriteFont(GvSourceWriter* writer, KXDrawGob* gob, const GvControlRecord* record);
+void pgvWriteCommonAttrs(GvSourceWriter* writer, const GvControlRecord* record);
+
+// The check box's text and values of a column's values text ("label\tON/OFF/OTHER").
+void pgvWriteCheckBoxTexts(GvSourceWriter* writer, const wchar_t* values);
+// The edit-style block of a column: the first style bit set of 0x01, 0x80, 0x40, 0x02, 0x04,
+// 0x10, 0x08, 0x20 chooses it.
+void pgvWriteEditStyle(GvSourceWriter* writer, const GvControlRecord* record, const wchar_t* values);
+// The style bit that chooses a column's edit-style block, or 0.
+unsigned pgvEditStyleKind(uint32_t editStyle);
+// The written graph type of an engine graph type.
+int pgvGraphTypeCode(int engineType);
+
+// The tree(...) section with its levels; nothing without a tree definition. It follows the
+// group sections: the controls of the tree's levels name its bands.
+void pgvWriteTree(GvSourceWriter* writer);
+
+// " crosstab(band = foreground ... sourcenames = \"...\")" of the report's definition.
+void pgvAppendCrosstab(GvSourceWriter* writer);
+// The sparse clause and the trailing settings sections, ended by one blank.
+void pgvWriteSettings(GvSourceWriter* writer);
+// 1 when KX12_POSTKX12ENABLED starts with T or t (read once per process), else 0.
+int pgvViewport3dEnabled();
+
+// The whole source of the painter's report (a pool text the caller frees) and its length;
+// 0 when it cannot be written.
+int pgvPrepareSource(GvPainterContext* painter, wchar_t** out);
+// The report header, the crosstab clause and the trailing sections only.
+int pgvPrepareCrosstabSource(GvPainterContext* painter, wchar_t** out);

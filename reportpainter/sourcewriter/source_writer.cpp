@@ -1,0 +1,195 @@
+// The writer context and the quoting and attribute forms of the report source.
+#include "sourcewriter/source_writer.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+#include "gvengine/gve_object.h"
+#include "layout/painter_utils.h"
+
+GvSourceWriter* pgvNewSourceWriter(GvPainterContext* painter, int scratchBytes) {
+  if (!painter || !painter->pool) return nullptr;
+  auto* writer = static_cast<GvSourceWriter*>(KcPoolAlloc(painter->pool, sizeof(GvSourceWriter), painter->subPool));
+  if (!writer) return nullptr;
+  memset(writer, 0, sizeof *writer);
+  writer->painter = painter;
+  writer->pool = painter->pool;
+  writer->subPool = painter->subPool;
+  writer->module = painter->module ? *painter->module : nullptr;
+  writer->scratchChars = scratchBytes / static_cast<int>(sizeof(wchar_t));
+  writer->scratch = static_cast<wchar_t*>(
+      KcPoolAlloc(writer->pool, static_cast<size_t>(writer->scratchChars) * sizeof(wchar_t), writer->subPool));
+  if (!writer->scratch) {
+    KcPoolFree(writer->pool, writer);
+    return nullptr;
+  }
+  return writer;
+}
+
+wchar_t* pgvTakeSourceText(GvSourceWriter* writer, int* length) {
+  if (length) *length = 0;
+  if (!writer) return nullptr;
+  wchar_t* text = writer->text;
+  if (length) *length = writer->length;
+  writer->text = nullptr;
+  pgvFreeSourceWriter(writer);
+  return text;
+}
+
+void pgvFreeSourceWriter(GvSourceWriter* writer) {
+  if (!writer) return;
+  if (writer->kept) GveDestroyObject(writer->kept);
+  if (writer->text) KcPoolFree(writer->pool, writer->text);
+  if (writer->scratch) KcPoolFree(writer->pool, writer->scratch);
+  KcPoolFree(writer->pool, writer);
+}
+
+void pgvWriterAppend(GvSourceWriter* writer, const wchar_t* piece) {
+  if (!writer || !piece) return;
+  pgvAppendText(writer->pool, writer->subPool, &writer->text, &writer->capacity, &writer->length, piece);
+}
+
+void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...) {
+  if (!writer || !format) return;
+  va_list args;
+  va_start(args, format);
+  va_list counted;
+  va_copy(counted, args);
+  const int needed = _vscwprintf(format, counted);
+  va_end(counted);
+  if (needed >= 0 && needed >= writer->scratchChars) {
+    // A long printer name, filter or expression: the scratch grows rather than cutting it.
+    const int chars = needed + 1;
+    auto* grown = static_cast<wchar_t*>(
+        KcPoolRealloc(writer->pool, writer->scratch, static_cast<size_t>(chars) * sizeof(wchar_t), writer->subPool));
+    if (grown) {
+      writer->scratch = grown;
+      writer->scratchChars = chars;
+    }
+  }
+  if (needed >= 0 && needed < writer->scratchChars) {
+    vswprintf(writer->scratch, static_cast<size_t>(writer->scratchChars), format, args);
+    pgvWriterAppend(writer, writer->scratch);
+  }
+  va_end(args);
+}
+
+void pgvWriterAppendEscaped(GvSourceWriter* writer, const wchar_t* text) {
+  if (!writer || !text) return;
+  wchar_t* escaped = pgvEscapeText(writer, text);
+  pgvWriterAppend(writer, escaped);
+  if (escaped) KcPoolFree(writer->pool, escaped);
+}
+
+void pgvWriterQuoted(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text) {
+  pgvWriterAppend(writer, name);
+  pgvWriterAppend(writer, L"=\"");
+  pgvWriterAppendEscaped(writer, text ? text : L"");
+  pgvWriterAppend(writer, L"\" ");
+}
+
+void pgvWriterQuotedList(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text) {
+  if (!writer || !name) return;
+  std::wstring escaped;
+  for (const wchar_t* p = text; p && *p; ++p) {
+    if (*p == L'"' || *p == L'~') escaped += L'~';
+    if (*p == L'\r' || *p == L'\n') {
+      escaped += *p == L'\r' ? L"~r" : L"~n";
+      continue;
+    }
+    escaped += *p;
+  }
+  pgvWriterAppend(writer, name);
+  pgvWriterAppend(writer, L"=\"");
+  pgvWriterAppend(writer, escaped.c_str());
+  pgvWriterAppend(writer, L"\" ");
+}
+
+int pgvCountChar(const wchar_t* text, wchar_t character) {
+  int count = 0;
+  for (const wchar_t* p = text; p && *p; ++p) count += *p == character ? 1 : 0;
+  return count;
+}
+
+wchar_t* pgvEscapeText(GvSourceWriter* writer, const wchar_t* text) {
+  if (!writer || !text) return nullptr;
+  // A line end or TAB inside a quoted value would end the value's line or start its
+  // expression: they take the tilde forms the compiler reads back.
+  const size_t size = wcslen(text) + static_cast<size_t>(pgvCountChar(text, L'"')) +
+                      static_cast<size_t>(pgvCountChar(text, L'~')) + static_cast<size_t>(pgvCountChar(text, L'\r')) +
+                      static_cast<size_t>(pgvCountChar(text, L'\n')) + static_cast<size_t>(pgvCountChar(text, L'\t')) +
+                      1;
+  auto* out = static_cast<wchar_t*>(KcPoolAlloc(writer->pool, size * sizeof(wchar_t), writer->subPool));
+  if (!out) return nullptr;
+  wchar_t* at = out;
+  for (const wchar_t* p = text; *p; ++p) {
+    switch (*p) {
+      case L'"':
+      case L'~':
+        *at++ = L'~';
+        *at++ = *p;
+        break;
+      case L'\r':
+        *at++ = L'~';
+        *at++ = L'r';
+        break;
+      case L'\n':
+        *at++ = L'~';
+        *at++ = L'n';
+        break;
+      case L'\t':
+        *at++ = L'~';
+        *at++ = L't';
+        break;
+      default:
+        *at++ = *p;
+    }
+  }
+  *at = L'\0';
+  return out;
+}
+
+void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value, const wchar_t* expression) {
+  if (!writer || !name) return;
+  if (!expression) {
+    pgvWriterFormat(writer, L"%ls=\"%ld\" ", name, static_cast<long>(value));
+    return;
+  }
+  pgvWriterFormat(writer, L"%ls=\"%ld~t", name, static_cast<long>(value));
+  pgvWriterAppendEscaped(writer, expression);
+  pgvWriterAppend(writer, L"\" ");
+}
+
+void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text, const wchar_t* expression) {
+  if (!writer || !name || (!text && !expression)) return;
+  pgvWriterAppend(writer, name);
+  pgvWriterAppend(writer, L"=\"");
+  pgvWriterAppendEscaped(writer, text ? text : L"");
+  if (expression) {
+    pgvWriterAppend(writer, L"~t");
+    pgvWriterAppendEscaped(writer, expression);
+  }
+  pgvWriterAppend(writer, L"\" ");
+}
+
+wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path) {
+  if (!writer || !path || !writer->painter) return nullptr;
+  if (!writer->keptTried) {
+    writer->keptTried = 1;
+    if (writer->painter->syntax) writer->kept = GveCreateFromSyntax(writer->painter->syntax, nullptr, nullptr, 0);
+  }
+  if (!writer->kept) return nullptr;
+  wchar_t* value = GveDescribe(writer->kept, path);
+  wchar_t* copy = nullptr;
+  if (value && wcscmp(value, L"?") != 0 && wcscmp(value, L"!") != 0) {
+    std::wstring text = value;
+    const size_t tab = text.find(L'\t');
+    if (tab != std::wstring::npos) text.resize(tab);
+    copy = KcPoolStrDup(writer->pool, text.c_str(), writer->subPool);
+  }
+  GveFreeString(value);
+  return copy;
+}

@@ -1,0 +1,73 @@
+// The writer context every report source writer appends to: one growing output text, the
+// painter's pool and a scratch buffer for formatting pieces; the quoting of texts and the
+// two attribute forms (a value, optionally followed by its conditional expression).
+#pragma once
+
+#include <stdint.h>
+
+#include "layout/painter_context.h"
+
+// The release the written source declares.
+#define GV_SOURCE_RELEASE 17
+// Scratch sizes in bytes: the full writer's and the crosstab-only writer's.
+#define GV_SCRATCH_BYTES 32000
+#define GV_CROSSTAB_SCRATCH_BYTES 16000
+
+typedef struct GvSourceWriter {
+  GvPainterContext* painter;
+  KCPOOL pool;
+  KCSUBPOOL subPool;
+  wchar_t* scratch;  // formatting room for one piece; grown when a piece needs more
+  wchar_t* text;     // the output, zero-terminated; null until the first append
+  int32_t capacity;  // characters
+  int32_t length;    // characters
+  HINSTANCE module;  // the painter module (its string table)
+  int32_t scratchChars;
+  uint32_t binaryIndex;  // the OLE controls with data written so far in this generation
+  // The report compiled from the source kept at load, made on first use: it answers what
+  // the painter's records do not keep (a check box's texts).
+  struct GveObject* kept;
+  int32_t keptTried;
+} GvSourceWriter;
+
+// The value the report kept at load describes at the path ("name.attribute"), its
+// expression cut off: a pool text the caller frees, or null when there is none.
+wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path);
+
+// A writer context over the painter's pool with a scratch buffer of `scratchBytes`; null
+// when the pool has no room.
+GvSourceWriter* pgvNewSourceWriter(GvPainterContext* painter, int scratchBytes);
+// Hands the output text to the caller (freed with KcPoolFree on the painter's pool; null
+// when nothing was written), stores its length and frees the context.
+wchar_t* pgvTakeSourceText(GvSourceWriter* writer, int* length);
+// Frees the context and whatever it wrote.
+void pgvFreeSourceWriter(GvSourceWriter* writer);
+
+// Appends a zero-terminated piece (the output grows by a quarter, at least 512 characters).
+void pgvWriterAppend(GvSourceWriter* writer, const wchar_t* piece);
+// Formats a piece (printf form, %ls for wide texts) and appends it.
+void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...);
+// Appends the text with a tilde before every double quote and tilde; line ends and TABs
+// are written ~r, ~n and ~t so that the quoted value stays on its line.
+void pgvWriterAppendEscaped(GvSourceWriter* writer, const wchar_t* text);
+// Appends "name=\"escaped text\" ".
+void pgvWriterQuoted(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text);
+
+// Appends "name=\"escaped text\" " for a list text (a column's values, a code table) whose
+// TABs part each row's display value from its data value: they stay TABs.
+void pgvWriterQuotedList(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text);
+
+// The number of occurrences of the character in the text (0 for null).
+int pgvCountChar(const wchar_t* text, wchar_t character);
+// A new pool copy of the text with a tilde before every double quote and tilde (the
+// caller frees it with KcPoolFree); null for a null text.
+wchar_t* pgvEscapeText(GvSourceWriter* writer, const wchar_t* text);
+
+// name="VALUE" , or name="VALUE~tEXPRESSION" with an expression.
+void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value, const wchar_t* expression);
+// name="TEXT" , name="TEXT~tEXPRESSION" with an expression (an empty text for a null one);
+// nothing with neither.
+void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text, const wchar_t* expression);
+
+// "yes" or "no".
+inline const wchar_t* pgvYesNo(int32_t flag) { return flag ? L"yes" : L"no"; }

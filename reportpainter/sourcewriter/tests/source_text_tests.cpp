@@ -1,0 +1,460 @@
+// The text form written from a report loaded onto the canvas: the engine compiles it back
+// to the report the source describes, a second load and write gives the same text, and
+// the sections carry what the painter's records hold.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_module.h"
+#include "canvas/kxdraw.h"
+#include "gvengine/gve_object.h"
+#include "kxcommon/kc_base.h"
+#include "kxcommon/kc_list.h"
+#include "layout/control_record.h"
+#include "layout/data_definition.h"
+#include "layout/painter_utils.h"
+#include "layout/report_loader.h"
+#include "sourcewriter/source_sections.h"
+
+namespace {
+
+SyIdeContext* Ide() {
+  static SyIdeContext* ide = [] {
+    KcSetQuiet(1);
+    SyIdeContext* made = KxsHostCreate(0);
+    kxgvd::SetModule(GetModuleHandleW(nullptr));
+    KXGVD_Init(GetModuleHandleW(nullptr));
+    return made;
+  }();
+  return ide;
+}
+
+std::string Narrow(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) out += c < 128 ? static_cast<char>(c) : '?';
+  return out;
+}
+
+class SourceText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SyIdeContext* ide = Ide();
+    ASSERT_NE(ide, nullptr);
+    context_.ide = ide;
+    context_.pool = ide->pool;
+    context_.subPool = KcSubPoolOpen(ide->pool);
+    context_.painterName = const_cast<wchar_t*>(L"Gridvale");
+    parent_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    context_.viewWindow = parent_;
+    context_.canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, parent_,
+                                      reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
+    ASSERT_NE(context_.canvas, nullptr);
+    ASSERT_TRUE(pgvMakeNameTable(&context_));
+  }
+  void TearDown() override {
+    pgvFreeLayout(&context_);
+    pgvClearNameTable(&context_);
+    if (context_.names) KcHashDestroy(context_.names);
+    DestroyWindow(parent_);
+    KcSubPoolClose(context_.pool, context_.subPool);
+  }
+  // Loads the source onto the canvas and writes it back.
+  std::wstring Written(const std::wstring& source) {
+    if (pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX) != 0) return L"! not loaded";
+    wchar_t* text = nullptr;
+    const int length = pgvPrepareSource(&context_, &text);
+    std::wstring written = text ? text : L"";
+    if (text) KcPoolFree(context_.pool, text);
+    EXPECT_EQ(length, static_cast<int>(written.size()));
+    return written;
+  }
+  GvPainterContext context_{};
+  HWND parent_ = nullptr;
+};
+
+const wchar_t kTable[] =
+    L"table(column=(type=long name=dept_id dbname=\"d.dept_id\" key=yes update=yes) column=(type=char(20) "
+    L"name=dept_name dbname=\"d.dept_name\" values=\"Yes/No\") column=(type=decimal(2) name=amount "
+    L"dbname=\"d.amount\") retrieve=\"select dept_id, dept_name, amount from d\" update=\"d\" updatewhere=1 "
+    L"updatekeyinplace=no arguments=((\"a_id\", number),(\"a_names\", stringlist)) sort=\"dept_id A dept_name D "
+    L"\")\r\n";
+
+std::wstring Report(int processing, const std::wstring& bands, const std::wstring& rest) {
+  return L"release 17;\r\ngridvale(units=1 processing=" + std::to_wstring(processing) + L")\r\n" + bands + kTable +
+         rest;
+}
+
+const wchar_t kBands[] = L"header(height=20)\r\nsummary(height=10)\r\nfooter(height=5)\r\ndetail(height=24)\r\n";
+
+// What the engine describes at each path of the source and of the text written from it.
+std::vector<std::wstring> Described(const std::wstring& source, const std::vector<std::wstring>& paths) {
+  std::vector<std::wstring> values;
+  wchar_t error[1024] = {};
+  GveObject* report = GveCreateFromSyntax(source.c_str(), error, nullptr, 0);
+  if (!report) return {std::wstring(L"! not compiled: ") + error};
+  for (const std::wstring& path : paths) {
+    wchar_t* value = GveDescribe(report, path.c_str());
+    values.push_back(path + L"=" + (value ? value : L"(null)"));
+    GveFreeString(value);
+  }
+  GveDestroyObject(report);
+  return values;
+}
+
+std::string Lines(const std::vector<std::wstring>& values) {
+  std::string out;
+  for (const std::wstring& value : values) out += Narrow(value) + "\n";
+  return out;
+}
+
+TEST_F(SourceText, CompilesBackToTheSameReport) {
+  struct Case {
+    const char* what;
+    std::wstring source;
+    std::vector<std::wstring> paths;
+  } cases[] = {
+      {"texts with escapes and expressions",
+       Report(0, kBands,
+              L"text(band=header alignment=\"2\" text=\"say ~\"hi~\"\" x=\"3\" y=\"2\" "
+              L"height=\"12\" width=\"90\" border=\"2\" color=\"255~tif(dept_id>1,255,0)\" name=t_title "
+              L"font.face=\"Arial\" font.height=\"-10\" font.weight=\"700\" font.italic=\"1\" tag=\"a ~\"tag~\"\")\r\n"
+              L"text(band=detail text=\"\" x=\"3\" y=\"2\" height=\"12\" width=\"40\" visible=\"1~tdept_id>2\" "
+              L"name=t_empty)\r\n"),
+       {L"t_title.text",
+        L"t_title.alignment",
+        L"t_title.x",
+        L"t_title.y",
+        L"t_title.height",
+        L"t_title.width",
+        L"t_title.border",
+        L"t_title.color",
+        L"t_title.font.face",
+        L"t_title.font.height",
+        L"t_title.font.weight",
+        L"t_title.font.italic",
+        L"t_title.tag",
+        L"t_title.band",
+        L"t_empty.text",
+        L"t_empty.visible",
+        L"gridvale.bands",
+        L"header.height",
+        L"summary.height",
+        L"footer.height",
+        L"detail.height",
+        L"gridvale.table.sort",
+        L"gridvale.table.arguments",
+        L"gridvale.table.update",
+        L"dept_name.values",
+        L"dept_id.key",
+        L"dept_id.update",
+        L"amount.type"}},
+      {"columns with edit styles",
+       Report(0, kBands,
+              L"column(band=detail id=1 x=\"3\" y=\"2\" height=\"12\" width=\"40\" edit.limit=5 edit.case=upper "
+              L"edit.autoselect=yes name=c_id tabsequence=10)\r\n"
+              L"column(band=detail id=2 x=\"50\" y=\"2\" height=\"12\" width=\"40\" checkbox.text=\"Yes\" "
+              L"checkbox.on=\"Y\" checkbox.off=\"N\" checkbox.scale=no checkbox.threed=yes name=c_name "
+              L"tabsequence=20)\r\n"
+              L"column(band=detail id=3 x=\"100\" y=\"2\" height=\"12\" width=\"40\" format=\"#,##0.00\" "
+              L"ddlb.limit=0 ddlb.allowedit=no ddlb.case=any ddlb.sorted=yes name=c_amount tabsequence=30)\r\n"),
+       {L"c_id.id", L"c_id.x", L"c_id.width", L"c_id.edit.limit", L"c_id.edit.case", L"c_id.edit.autoselect",
+        L"c_id.tabsequence", L"c_id.edit.style", L"c_name.edit.style", L"c_name.checkbox.text", L"c_name.checkbox.on",
+        L"c_name.checkbox.off", L"c_name.checkbox.threed", L"c_amount.format", L"c_amount.edit.style",
+        L"c_amount.ddlb.sorted", L"c_amount.tabsequence"}},
+      {"shapes and lines",
+       Report(0, kBands,
+              L"rectangle(band=header x=\"1\" y=\"1\" height=\"10\" width=\"20\" brush.hatch=\"6\" "
+              L"brush.color=\"255\" pen.style=\"0\" pen.width=\"2\" pen.color=\"0\" name=r_one)\r\n"
+              L"ellipse(band=footer x=\"1\" y=\"1\" height=\"4\" width=\"20\" brush.hatch=\"6\" brush.color=\"0\" "
+              L"pen.style=\"0\" pen.width=\"1\" pen.color=\"0\" name=e_one)\r\n"
+              L"line(band=detail x1=\"40\" y1=\"20\" x2=\"2\" y2=\"3\" pen.style=\"0\" pen.width=\"1\" "
+              L"pen.color=\"0\" name=l_back)\r\n"),
+       {L"r_one.x", L"r_one.height", L"r_one.brush.color", L"r_one.pen.width", L"e_one.band", L"e_one.brush.hatch",
+        L"l_back.x1", L"l_back.y1", L"l_back.x2", L"l_back.y2", L"l_back.band"}},
+      {"computed fields and groups",
+       Report(0, kBands,
+              L"group(level=1 header.height=16 trailer.height=12 by=(\"dept_id\" , \"dept_name\" ) newpage=yes)\r\n"
+              L"compute(band=trailer.1 alignment=\"1\" expression=\"sum(amount for group 1)\" x=\"2\" y=\"1\" "
+              L"height=\"10\" width=\"50\" format=\"#,##0\" name=c_sum)\r\n"),
+       {L"gridvale.bands", L"header.1.height", L"trailer.1.height", L"c_sum.expression", L"c_sum.band", L"c_sum.format",
+        L"c_sum.alignment", L"c_sum.x", L"c_sum.width"}},
+      {"three header bands",
+       Report(0,
+              L"header[1](height=10)\r\nheader[2](height=12)\r\nheader[3](height=14)\r\nsummary(height=0)\r\n"
+              L"footer(height=0)\r\ndetail(height=20)\r\n",
+              L"text(band=header[2] text=\"second\" x=\"1\" y=\"1\" height=\"8\" width=\"30\" name=t_two)\r\n"),
+       {L"gridvale.bands", L"t_two.band", L"t_two.y", L"header[1].height", L"header[2].height", L"header[3].height"}},
+      {"a grid report",
+       Report(1, kBands,
+              L"text(band=header text=\"Id\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=t_id)\r\n"
+              L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"10\" width=\"30\" edit.limit=0 "
+              L"edit.case=any edit.autoselect=no tabsequence=10 name=c_id)\r\n"),
+       {L"gridvale.processing", L"t_id.text", L"t_id.x", L"c_id.x", L"c_id.width", L"c_id.id"}},
+      {"a label report",
+       L"release 17;\r\ngridvale(units=1 processing=2 label.width=200 label.height=100 label.rows=3 "
+       L"label.rows.spacing=5 label.columns=2 label.columns.spacing=6 label.topdown=yes label.shape=oval "
+       L"label.name=\"Avery ~\"5160~\"\")\r\ndetail(height=100)\r\n" +
+           std::wstring(kTable) +
+           L"column(band=detail id=2 x=\"1\" y=\"1\" height=\"10\" width=\"30\" edit.limit=0 edit.case=any "
+           L"edit.autoselect=no name=c_name)\r\n",
+       {L"gridvale.processing", L"gridvale.label.width", L"gridvale.label.height", L"gridvale.label.rows",
+        L"gridvale.label.columns", L"gridvale.label.topdown", L"gridvale.label.shape", L"gridvale.label.name",
+        L"gridvale.bands", L"detail.height", L"c_name.x"}},
+      {"a crosstab report",
+       Report(4, kBands,
+              L"text(band=header text=\"Dept\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=t_dept)\r\n"
+              L" crosstab(band = foreground crosstabonly = yes columns = \"dept_name\" rows = \"dept_id\" "
+              L"values = \"sum(amount for crosstab)\" sourcenames = \"dept_id, dept_name, amount\")\r\n"),
+       {L"gridvale.processing", L"gridvale.crosstab.columns", L"gridvale.crosstab.rows", L"gridvale.crosstab.values",
+        L"gridvale.crosstab.sourcenames", L"t_dept.text"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::wstring> expected = Described(c.source, c.paths);
+    ASSERT_EQ(expected[0].rfind(L"! not compiled", 0), std::wstring::npos) << c.what << "\n" << Lines(expected);
+    const std::wstring written = Written(c.source);
+    ASSERT_EQ(written.rfind(L"release 17;\r\ngridvale(", 0), 0u) << c.what << "\n" << Narrow(written);
+    EXPECT_EQ(Lines(Described(written, c.paths)), Lines(expected)) << c.what << "\n" << Narrow(written);
+    // A second load and write gives the same text.
+    EXPECT_EQ(Written(written), written) << c.what;
+  }
+}
+
+// A text the painter holds with quotes, tildes and line ends is written so that the engine
+// reads back the same text ("C:\PROGRA~1\a.bmp" keeps its "~").
+TEST_F(SourceText, QuotedTextsKeepEveryCharacter) {
+  ASSERT_EQ(Written(Report(0, kBands,
+                           L"text(band=header text=\"x\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=t_a)\r\n"))
+                .rfind(L"release 17;", 0),
+            0u);
+  const wchar_t* const texts[] = {L"C:\\PROGRA~1\\a.bmp", L"say \"hi\" ~~ there", L"two\r\nlines", L"~"};
+  for (const wchar_t* text : texts) {
+    GvControlRecord* record = nullptr;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob && !record;
+         gob = kxDrawGetGobNext(context_.canvas, gob))
+      record = static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob));
+    ASSERT_NE(record, nullptr);
+    if (record->tag) KcPoolFree(context_.pool, record->tag);
+    record->tag = KcPoolStrDup(context_.pool, text, context_.subPool);
+    wchar_t* written = nullptr;
+    ASSERT_GT(pgvPrepareSource(&context_, &written), 0);
+    const std::wstring source = written;
+    KcPoolFree(context_.pool, written);
+    GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+    ASSERT_NE(report, nullptr) << Narrow(source);
+    wchar_t* tag = GveDescribe(report, L"t_a.tag");
+    GveObject* plain = GveCreateFromSyntax(
+        Report(0, kBands, L"text(band=header text=\"x\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=t_a)\r\n")
+            .c_str(),
+        nullptr, nullptr, 0);
+    ASSERT_NE(plain, nullptr);
+    // The engine's own form of the same text, set through a modify request.
+    std::wstring quoted;
+    for (const wchar_t* p = text; *p; ++p) {
+      if (*p == L'"' || *p == L'~') quoted += L'~';
+      quoted += *p == L'\r' ? std::wstring(L"~r") : *p == L'\n' ? std::wstring(L"~n") : std::wstring(1, *p);
+    }
+    GveFreeString(GveModify(plain, (L"t_a.tag=\"" + quoted + L"\"").c_str()));
+    wchar_t* expected = GveDescribe(plain, L"t_a.tag");
+    EXPECT_STREQ(tag, expected) << Narrow(text);
+    GveFreeString(tag);
+    GveFreeString(expected);
+    GveDestroyObject(report);
+    GveDestroyObject(plain);
+  }
+}
+
+// What the written text holds and leaves out, per kind of report header and band list.
+TEST_F(SourceText, HeaderBandsAndGroupsAsWritten) {
+  const std::wstring grid = Report(1, kBands, L"");
+  const std::wstring label =
+      L"release 17;\r\ngridvale(units=1 processing=2 label.width=200 label.height=100 label.shape=rectangle)\r\n"
+      L"detail(height=100)\r\n" +
+      std::wstring(kTable);
+  struct Case {
+    const char* what;
+    std::wstring source;
+    std::vector<const wchar_t*> present, absent;
+  } cases[] = {
+      {"one header band",
+       Report(0, kBands, L""),
+       {L"\r\nheader(height=20 ", L"\r\nsummary(height=10 ", L"\r\nfooter(height=5 ", L"\r\ndetail(height=24 ",
+        L" processing=0 HTMLGV=no ", L"hidegrayline=no showbackcoloronxp=no "},
+       {L"header[", L"grid.lines", L"rows_per_detail"}},
+      {"three header bands",
+       Report(0,
+              L"header[1](height=10)\r\nheader[2](height=12)\r\nheader[3](height=14)\r\nsummary(height=0)\r\n"
+              L"footer(height=0)\r\ndetail(height=20)\r\n",
+              L""),
+       {L"\r\nheader[1](height=10 ", L"\r\nheader[2](height=12 ", L"\r\nheader[3](height=14 "},
+       {L"\r\nheader(height="}},
+      {"a grid report", grid, {L"grid.lines=0 "}, {L"grid.columnmove", L"selected.mouse"}},
+      {"a grid report without moving or mouse selection",
+       L"release 17;\r\ngridvale(units=1 processing=1 grid.lines=2 grid.columnmove=no selected.mouse=no)\r\n" +
+           std::wstring(kBands) + kTable,
+       {L"grid.lines=2 grid.columnmove=no selected.mouse=no "},
+       {}},
+      {"a label report",
+       label,
+       {L"label.width=200 label.height=100 ", L"label.shape=rectangle ", L"\r\ndetail(height=100 "},
+       {L"\r\nheader(", L"\r\nsummary(", L"\r\nfooter(", L"rows_per_detail", L"grid.lines"}},
+      {"two by-names",
+       Report(0, kBands, L"group(level=1 header.height=16 trailer.height=12 by=(\"dept_id\" , \"dept_name\" ))\r\n"),
+       {L"group(level=1 header.height=16 trailer.height=12 by=(\"dept_id\" , \"dept_name\" ) "},
+       {L"newpage"}},
+      {"the table's sort", Report(0, kBands, L""), {L" sort=\"dept_id A dept_name D \" "}, {}},
+      {"a crosstab report",
+       Report(4, kBands,
+              L" crosstab(band = foreground columns = \"dept_name\" rows = \"dept_id\" values = \"sum(amount for "
+              L"crosstab)\" sourcenames = \"dept_id, dept_name\")\r\n"),
+       {L" crosstab(band = foreground ", L" columns = \"dept_name\" rows = \"dept_id\" ", L"grid.lines="},
+       {}},
+      {"a picture without file",
+       Report(0, kBands, L"bitmap(band=detail filename=\"\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=p_a)\r\n"),
+       {},
+       {L"bitmap("}},
+  };
+  for (const Case& c : cases) {
+    const std::wstring written = Written(c.source);
+    ASSERT_EQ(written.rfind(L"release 17;\r\ngridvale(units=", 0), 0u) << c.what << "\n" << Narrow(written);
+    EXPECT_EQ(written.back(), L' ') << c.what;
+    for (const wchar_t* text : c.present)
+      EXPECT_NE(written.find(text), std::wstring::npos) << c.what << ": " << Narrow(text) << "\n" << Narrow(written);
+    for (const wchar_t* text : c.absent)
+      EXPECT_EQ(written.find(text), std::wstring::npos) << c.what << ": " << Narrow(text);
+  }
+}
+
+// A rich-text report: its shorter opening, the rich-text settings, the band texts (an
+// empty footer ends its line), the table, one section per input field bound to a column and
+// the fixed htmltable.
+TEST_F(SourceText, RichTextReportSource) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(processing=7)\r\ndetail(text=\"<<who>> <<twice>>\")\r\n"
+      L"table(column=(type=char(20) name=who dbname=\"who\") column=(type=long name=n dbname=\"n\") "
+      L"retrieve=\"select who, n from t\")\r\n"
+      L"column(band=detail id=1 name=who format=\"#,##0\" width=\"80\" lineremove=yes)\r\n"
+      L"column(band=detail id=2 name=N multiline=yes)\r\n"
+      L"compute(band=detail name=twice expression=\"n * 2\")\r\n";
+  const std::wstring written = Written(source);
+  ASSERT_EQ(written.rfind(L"release 17;\r\ngridvale(units=2 ", 0), 0u) << Narrow(written);
+  const wchar_t* const present[] = {
+      L" processing=7 print.printername =\"",
+      L"richtext.headerfooter=",
+      L"\r\nfooter(text=\"\")\r\ntable(",
+      L"compute(name=twice visible=\"",
+      L"format=\"[general]\" expression=\"n * 2\" )\r\n",
+      L"column(name=who id=1 ",
+      L"htmltable(border=\"1\" cellpadding=\"0\" cellspacing=\"0\" generatecss=\"no\" nowrap=\"yes\")\r\n"};
+  for (const wchar_t* text : present)
+    EXPECT_NE(written.find(text), std::wstring::npos) << Narrow(text) << "\n" << Narrow(written);
+  EXPECT_EQ(written.find(L"column(name=N "), std::wstring::npos) << Narrow(written);
+}
+
+// Blob controls are numbered on from the table's columns in the order the painter made
+// them, and the OLE controls holding data get binary indexes 1, 2, ... in canvas order.
+TEST_F(SourceText, BlobNumbersAndBinaryIndexes) {
+  ASSERT_EQ(Written(Report(0, kBands, L"")).rfind(L"release 17;", 0), 0u);
+  HWND canvas = context_.canvas;
+  KXDrawBand* detail = context_.layout->detail;
+  const int top = kxDrawGetSectionStart(canvas, detail);
+  auto record = [&](int kind, const wchar_t* name) {
+    auto* r = static_cast<GvControlRecord*>(KcPoolAlloc(context_.pool, sizeof(GvControlRecord), context_.subPool));
+    memset(r, 0, sizeof(GvControlRecord));
+    r->kind = static_cast<int16_t>(kind);
+    r->visible = 1;
+    EXPECT_EQ(pgvRegisterControlName(&context_, r, name), 1);
+    return r;
+  };
+  context_.tableBlobGobs = KcListCreate(context_.pool, context_.subPool);
+  for (const wchar_t* name : {L"b_one", L"b_two", L"b_three"}) {
+    KXDrawGob* gob = kxDrawRect(canvas, detail, record(GV_KIND_TABLEBLOB, name), nullptr, nullptr, nullptr, nullptr,
+                                nullptr, 1, top + 1, 20, top + 10);
+    ASSERT_NE(gob, nullptr);
+    KcListAppend(context_.tableBlobGobs, gob);
+  }
+  GvControlRecord* withData = record(GV_KIND_OLE, L"o_one");
+  withData->flagByte = 0x80;
+  GvControlRecord* without = record(GV_KIND_OLE, L"o_none");
+  GvControlRecord* second = record(GV_KIND_OLE, L"o_two");
+  second->flagByte = 0x80;
+  for (GvControlRecord* r : {withData, without, second})
+    ASSERT_NE(kxDrawOle(canvas, detail, r, nullptr, 30, top + 1, 60, top + 10, 0), nullptr);
+  wchar_t* text = nullptr;
+  ASSERT_GT(pgvPrepareSource(&context_, &text), 0);
+  const std::wstring written = text;
+  KcPoolFree(context_.pool, text);
+  // The table has three columns: the blobs are its columns 4, 5 and 6.
+  EXPECT_NE(written.find(L"column=(type=blob name=b_one )\r\n column=(type=blob name=b_two )\r\n "
+                         L"column=(type=blob name=b_three )\r\n "),
+            std::wstring::npos)
+      << Narrow(written);
+  for (const wchar_t* id : {L"id=4 ", L"id=5 ", L"id=6 "})
+    EXPECT_NE(written.find(id), std::wstring::npos) << Narrow(id);
+  const size_t one = written.find(L"binaryindex=1 "), two = written.find(L"binaryindex=2 ");
+  EXPECT_NE(one, std::wstring::npos) << Narrow(written);
+  EXPECT_NE(two, std::wstring::npos);
+  EXPECT_LT(one, two);
+  EXPECT_EQ(written.find(L"binaryindex=3"), std::wstring::npos);
+  auto lineAt = [&](size_t at) {
+    const size_t start = written.rfind(L'\n', at), end = written.find(L'\n', at);
+    return written.substr(start + 1, end - start);
+  };
+  EXPECT_NE(lineAt(one).find(L"name=o_one "), std::wstring::npos);
+  EXPECT_NE(lineAt(two).find(L"name=o_two "), std::wstring::npos);
+  KcListDestroy(context_.tableBlobGobs);
+  context_.tableBlobGobs = nullptr;
+}
+
+// Generated texts with quotes, tildes, line breaks and up to 64,000 characters in a
+// control's tag and pointer: the written source always compiles back with the same texts
+// the engine keeps when it is given them itself.
+TEST_F(SourceText, GeneratedTextsAlwaysCompileBack) {
+  const std::wstring plain =
+      Report(0, kBands, L"text(band=detail text=\"x\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=t_a)\r\n");
+  ASSERT_EQ(Written(plain).rfind(L"release 17;", 0), 0u);
+  GvControlRecord* record = nullptr;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob && !record;
+       gob = kxDrawGetGobNext(context_.canvas, gob))
+    record = static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob));
+  ASSERT_NE(record, nullptr);
+  std::mt19937 random(56);
+  const wchar_t pieces[] = L"ab \"~\r\n'\\()=;x";
+  for (int round = 0; round < 12; ++round) {
+    const size_t length = round == 11 ? 64000 : random() % 300;
+    std::wstring text;
+    for (size_t i = 0; i < length; ++i) text += pieces[random() % (sizeof pieces / sizeof pieces[0] - 1)];
+    for (wchar_t** field : {&record->tag, &record->pointer}) {
+      if (*field) KcPoolFree(context_.pool, *field);
+      *field = KcPoolStrDup(context_.pool, text.c_str(), context_.subPool);
+    }
+    wchar_t* written = nullptr;
+    ASSERT_GT(pgvPrepareSource(&context_, &written), 0);
+    const std::wstring source = written;
+    KcPoolFree(context_.pool, written);
+    const std::vector<std::wstring> paths = {L"t_a.tag", L"t_a.pointer"};
+    const std::vector<std::wstring> got = Described(source, paths);
+    ASSERT_EQ(got[0].rfind(L"! not compiled", 0), std::wstring::npos) << round << " " << Narrow(got[0]);
+    // The engine's own form of the same texts, set through a modify request.
+    std::wstring quoted;
+    for (wchar_t c : text) {
+      if (c == L'"' || c == L'~') quoted += L'~';
+      quoted += c == L'\r' ? std::wstring(L"~r") : c == L'\n' ? std::wstring(L"~n") : std::wstring(1, c);
+    }
+    GveObject* given = GveCreateFromSyntax(plain.c_str(), nullptr, nullptr, 0);
+    ASSERT_NE(given, nullptr);
+    GveFreeString(GveModify(given, (L"t_a.tag=\"" + quoted + L"\" t_a.pointer=\"" + quoted + L"\"").c_str()));
+    for (size_t i = 0; i < paths.size(); ++i) {
+      wchar_t* expected = GveDescribe(given, paths[i].c_str());
+      EXPECT_EQ(got[i], paths[i] + L"=" + (expected ? expected : L"(null)")) << round;
+      GveFreeString(expected);
+    }
+    GveDestroyObject(given);
+  }
+}
+
+}  // namespace
