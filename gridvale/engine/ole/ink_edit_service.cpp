@@ -44,8 +44,8 @@ uint32_t gvInkEditorStyle(uint32_t code, bool rtl, uint32_t* exStyle) {
 GVAxInkEdit* gvNewInkEditor(HWND controlWindow) {
   if (!controlWindow || !IsWindow(controlWindow)) return nullptr;
   auto* host = new GVAxInkEdit();
-  if (!host->Create(0, 0, 10, 10, controlWindow, WS_CHILD | WS_VISIBLE) || !host->EditWindow()) {
-    delete host;
+  if (!host->Create(0, 0, 10, 10, controlWindow, WS_CHILD | WS_VISIBLE, 0) || !host->EditWindow()) {
+    host->Destroy();
     return nullptr;
   }
   return host;
@@ -117,4 +117,6 @@ bool gvInkEditorHoldsCell(GVAxInkEdit* host, GVColumnGobRecord* column) {
   return false;
 }
 
-void gvDeleteInkEditor(void* host) { delete static_cast<GVAxInkEdit*>(host); }
+void gvDeleteInkEditor(void* host) {
+  if (host) static_cast<GVAxInkEdit*>(host)->Destroy();
+}
