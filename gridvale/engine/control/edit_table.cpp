@@ -618,6 +618,14 @@ void gvPositionEditControl(GVInstance* instance, const RECT* cell) {
   if (!(instance->stateFlags & GV_STATE_EDIT_CHANGED) &&
       (instance->editCellRow != row || instance->editCellColumn != column->columnNumber))
     service->RestoreEditText();
+  // The ink editor takes the background colour of the row it edits.
+  if (entry->inkHost) {
+    const COLORREF color = service->ColumnBackColorAtRow(column, row);
+    if (color != entry->backColor) {
+      gvApplyInkBackColor(static_cast<GVAxInkEdit*>(entry->inkHost), color);
+      entry->backColor = color;
+    }
+  }
   HWND window = entry->editWindow;
   const int fontHeight = std::max<int>(1, instance->charHeight);
   if (memcmp(&rect, &instance->editRect, sizeof(RECT)) != 0) {

@@ -102,6 +102,10 @@ void gvApplyInkEditSettings(GVAxInkEdit* host, GVColumnGobRecord* column, uint32
   if (settings) settings->flags &= static_cast<uint16_t>(~kSettingsChanged);
 }
 
+void gvApplyInkBackColor(GVAxInkEdit* host, COLORREF back) {
+  if (CKXInkEdit* ink = host ? host->Edit() : nullptr) guarded([&] { ink->put_BackColor(static_cast<long>(back)); });
+}
+
 bool gvInkEditorHoldsCell(GVAxInkEdit* host, GVColumnGobRecord* column) {
   CKXInkEdit* ink = host ? host->Edit() : nullptr;
   if (!ink || !column) return false;

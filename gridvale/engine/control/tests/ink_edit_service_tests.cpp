@@ -527,4 +527,43 @@ TEST_F(RecognizingInk, CtrlXCutsInTextModeAndChangesNothingInInkMode) {
   }
 }
 
+// An ink column whose background is red on row 2 only.
+const wchar_t kRowColourReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=0)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=memo dbname=\"memo\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=memo inkedit.limit=9 "
+    L"background.mode=\"0\" "
+    L"background.color=\"16777215~tif(getrow() = 2, 255, 16777215)\")\r\n"
+    L"data(\"ann\", \"bob\", \"cat\")\r\n";
+
+class RowColouredInk : public painttest::EditorTest {
+ protected:
+  RowColouredInk() : EditorTest(kRowColourReport, 300, 100) {
+    puts.clear();
+    kxSetInkEditMaker(MakeRecordingEdit);
+    kxSetPenInputPanelMaker(MakeNoPanel);
+  }
+  ~RowColouredInk() override {
+    kxSetInkEditMaker(nullptr);
+    kxSetPenInputPanelMaker(nullptr);
+  }
+};
+
+TEST_F(RowColouredInk, TheEditorTakesEachRowsBackgroundColour) {
+  ASSERT_NE(Edit(1, 1), nullptr);
+  for (int32_t row : {2, 3, 2, 1}) {
+    SCOPED_TRACE(row);
+    puts.clear();
+    ASSERT_NE(Edit(row, 1), nullptr);
+    const COLORREF expected = row == 2 ? 255 : 16777215;
+    EXPECT_EQ(gvCurrentEditEntry(instance)->backColor, expected);
+    // The colour the control was given last.
+    std::string last;
+    for (const auto& p : puts)
+      if (p.rfind("BackColor ", 0) == 0) last = p;
+    EXPECT_EQ(last, "BackColor " + std::to_string(expected));
+  }
+}
+
 }  // namespace
