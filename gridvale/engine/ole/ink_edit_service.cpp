@@ -109,11 +109,15 @@ void gvApplyInkBackColor(GVAxInkEdit* host, COLORREF back) {
 bool gvInkEditorHoldsCell(GVAxInkEdit* host, GVColumnGobRecord* column) {
   CKXInkEdit* ink = host ? host->Edit() : nullptr;
   if (!ink || !column) return false;
+  // Only a control with a recognizer recognizes.
+  bool recognizer = false;
   long status = 0;
   kxGuarded([&] {
-    status = ink->get_Status();
+    recognizer = ink->get_Recognizer();
+    if (recognizer) status = ink->get_Status();
     return S_OK;
   });
+  if (!recognizer) return false;
   if (status != 0) return true;
   auto* settings =
       (column->editStyle & GV_EDIT_STYLE_INKEDIT) ? static_cast<GVInkEditSettings*>(column->editSettings) : nullptr;

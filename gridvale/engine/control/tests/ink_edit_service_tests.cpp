@@ -32,6 +32,7 @@ using painttest::Pump;
 std::vector<std::string> puts;
 int livingEdits = 0;
 long inkStatus = 0;  // the recording control's recognition status
+bool hasRecognizer = true;
 
 // Messages the ink edit's window received: scroll-bar requests and focus losses.
 std::vector<std::pair<WPARAM, LPARAM>> scrollBars;
@@ -72,6 +73,7 @@ class RecordingInkEdit final : public CKXInkEdit {
   HRESULT PostCreateControlInitialization() override { return window_ ? S_OK : E_FAIL; }
   HRESULT PostCreateInitialization() override { return S_OK; }
   long get_Status() override { return inkStatus; }
+  bool get_Recognizer() override { return hasRecognizer; }
   HRESULT Recognize() override {
     puts.push_back("Recognize");
     return S_OK;
@@ -197,6 +199,7 @@ class TabbedInkEdit : public painttest::EditorTest {
   TabbedInkEdit() : EditorTest(kTabbedInkReport, 300, 100) {
     puts.clear();
     inkStatus = 0;
+    hasRecognizer = true;
     kxSetInkEditMaker(MakeRecordingEdit);
     kxSetPenInputPanelMaker(MakeNoPanel);
   }
@@ -238,6 +241,20 @@ TEST_F(TabbedInkEdit, LeavingTheCellWaitsForRecognitionAndRecognizesChangedSetti
   puts.clear();
   EXPECT_EQ(tab(false), Cell(1, 2));
   EXPECT_FALSE(Has("Recognize"));
+}
+
+TEST_F(TabbedInkEdit, AControlWithoutARecognizerNeitherHoldsTheCellNorRecognizes) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  int32_t row = -1;
+  auto* settings = static_cast<GVInkEditSettings*>(gvcells::CurrentColumn(instance, &row)->editSettings);
+  hasRecognizer = false;
+  inkStatus = 1;
+  settings->flags |= 0x10;
+  SendMessageW(memo, WM_KEYDOWN, VK_TAB, 1);
+  EXPECT_EQ(gvReportCurrentColumn(report), 2);
+  EXPECT_FALSE(Has("Recognize"));
+  hasRecognizer = true;
 }
 
 TEST_F(TabbedInkEdit, UpOnTheFirstLineAndDownOnTheLastMoveToAnotherRow) {
