@@ -38,6 +38,7 @@ constexpr uint32_t kCodeEdit = GV_EDIT_STYLE_EDIT, kCodeDdlb = GV_EDIT_STYLE_DDL
                    kCodeRich = GV_EDIT_STYLE_RICHEDIT;
 constexpr uint32_t kChildStyle = 0x46000000u;  // WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
 constexpr int kIdBase = 10;
+constexpr uint32_t kStateReadOnly = 0x10u;  // the report takes no typing
 
 GVEditTable* tableOf(GVInstance* instance) { return static_cast<GVEditTable*>(instance->editTable); }
 
@@ -364,6 +365,29 @@ void saveText(GVInstance* instance, GVEditEntry* entry, SavedText* saved) {
                reinterpret_cast<LPARAM>(&saved->end));
 }
 
+// The ink editor's rules: Enter makes a new line where the report says so; the cell
+// edited is the current one, with its text colour and alignment at its row.
+bool inkKeepsEnter(void* context) {
+  auto* owner = static_cast<GVInstance*>(context);
+  GVEditService* edits = owner->report ? owner->report->EditService() : nullptr;
+  return edits && edits->EnterMakesNewLine() != 0;
+}
+
+bool inkCurrentCell(void* context, GVInkEditCell* cell) {
+  auto* owner = static_cast<GVInstance*>(context);
+  int32_t row = -1;
+  GVColumnGobRecord* column = gvcells::CurrentColumn(owner, &row);
+  if (!column || row < 0 || !(gvColumnEditCode(owner, column) & kCodeInk)) return false;
+  GVEvalRowScope scope(owner, row + column->rowInDetail);
+  cell->column = column;
+  cell->row = row;
+  cell->code = gvColumnEditCode(owner, column);
+  cell->textColor = column->color ? gvResolveColor(static_cast<uint32_t>(gvAttrLong(owner, column->color))) : 0;
+  cell->alignment = column->alignment ? gvAttrLong(owner, column->alignment) : 0;
+  cell->readOnly = (owner->stateFlags & kStateReadOnly) != 0;
+  return true;
+}
+
 // The column's ink editor: the report's one ink entry, taken over and recoloured for this
 // column, else a new entry over a new ink container. False when no ink control can be
 // made (the column is then edited as a plain edit).
@@ -394,13 +418,7 @@ bool makeInkEntry(GVInstance* instance, GVColumnGobRecord* column, COLORREF colo
     }
     entry->inkHost = host;
     entry->editWindow = host->EditWindow();
-    host->SetEnterRule(
-        [](void* context) {
-          auto* owner = static_cast<GVInstance*>(context);
-          GVEditService* edits = owner->report ? owner->report->EditService() : nullptr;
-          return edits && edits->EnterMakesNewLine() != 0;
-        },
-        instance);
+    host->SetReportRules(inkKeepsEnter, inkCurrentCell, instance);
     entry->useCount = 1;
     gvAttachInkEditor(host, instance->window, index);
   }
@@ -600,6 +618,14 @@ void gvPositionEditControl(GVInstance* instance, const RECT* cell) {
   if (!(instance->stateFlags & GV_STATE_EDIT_CHANGED) &&
       (instance->editCellRow != row || instance->editCellColumn != column->columnNumber))
     service->RestoreEditText();
+  // The ink editor takes the background colour of the row it edits.
+  if (entry->inkHost) {
+    const COLORREF color = service->ColumnBackColorAtRow(column, row);
+    if (color != entry->backColor) {
+      gvApplyInkBackColor(static_cast<GVAxInkEdit*>(entry->inkHost), color);
+      entry->backColor = color;
+    }
+  }
   HWND window = entry->editWindow;
   const int fontHeight = std::max<int>(1, instance->charHeight);
   if (memcmp(&rect, &instance->editRect, sizeof(RECT)) != 0) {

@@ -1,15 +1,21 @@
-// The ink edit's container window and the ink cell editor (ink_edit_container.h).
+// The ink controls' container windows and the ink cell editor (ink_edit_container.h).
 #include "ole/ink_edit_container.h"
 
 #include <ole2.h>
+#include <richedit.h>
 
+#include <string>
+
+#include "core/gob_record.h"
 #include "ole/call_guard.h"
 #include "ole/ink_edit_host.h"
 
 namespace {
 
-constexpr wchar_t kClassName[] = L"KXInkEditContainer";
 constexpr wchar_t kEditorProperty[] = L"gvinkedit";
+constexpr wchar_t kOriginalProcProperty[] = L"KXGVINK_ORG_PROC";
+constexpr wchar_t kHostProperty[] = L"KXGVINK_HOST";
+constexpr wchar_t kClassProcProperty[] = L"KXGVINK_CLASS_PROC";
 
 HINSTANCE thisModule() {
   HMODULE module = nullptr;
@@ -18,22 +24,54 @@ HINSTANCE thisModule() {
   return module;
 }
 
-// Living containers; the window class exists while there is one.
-int living = 0;
+// Living containers of each kind; a kind's window class exists while it has one.
+int livingEdits = 0;
+int livingPictures = 0;
 
-bool registerClass() {
-  WNDCLASSEXW wc{sizeof(wc)};
-  if (!GetClassInfoExW(nullptr, L"STATIC", &wc)) return false;
-  wc.lpszClassName = kClassName;
-  wc.hInstance = thisModule();
-  return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+// The container's own procedure: its children's commands and notifications go back to
+// them reflected; the rest to the class's ("STATIC").
+LRESULT CALLBACK containerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto classProc = reinterpret_cast<WNDPROC>(GetPropW(window, kClassProcProperty));
+  // The ink edit's window may have been moved into the report's window: its
+  // notifications still come here.
+  if (message == WM_COMMAND && lParam && IsWindow(reinterpret_cast<HWND>(lParam)))
+    return SendMessageW(reinterpret_cast<HWND>(lParam), GV_INK_REFLECTED_COMMAND, wParam, lParam);
+  if (message == WM_NOTIFY && lParam) {
+    HWND from = reinterpret_cast<const NMHDR*>(lParam)->hwndFrom;
+    if (from && IsWindow(from)) return SendMessageW(from, GV_INK_REFLECTED_NOTIFY, wParam, lParam);
+  }
+  const LRESULT result = classProc ? CallWindowProcW(classProc, window, message, wParam, lParam)
+                                   : DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) RemovePropW(window, kClassProcProperty);
+  return result;
 }
 
-CKXInkEdit* systemInkEdit(HWND) {
-  IUnknown* control = nullptr;
-  if (FAILED(CoCreateInstance(CLSID_KXInkEdit, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                              reinterpret_cast<void**>(&control))))
-    return nullptr;
+// The hook of the thread making a control, and the window it watches.
+thread_local HHOOK hook = nullptr;
+
+LONG_PTR procedureOf(HWND window) {
+  return IsWindowUnicode(window) ? GetWindowLongPtrW(window, GWLP_WNDPROC) : GetWindowLongPtrA(window, GWLP_WNDPROC);
+}
+
+LRESULT CALLBACK hookProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION && lParam) {
+    HWND window = reinterpret_cast<const CWPSTRUCT*>(lParam)->hwnd;
+    const auto original = reinterpret_cast<LONG_PTR>(GetPropW(window, kOriginalProcProperty));
+    if (original) {
+      const LONG_PTR installed = procedureOf(window);
+      if (installed != original && installed != reinterpret_cast<LONG_PTR>(kxInkHostProc)) {
+        // The host's procedure is called from the fixed one from now on.
+        SetPropW(window, kHostProperty, reinterpret_cast<HANDLE>(installed));
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(kxInkHostProc));
+      }
+    }
+  }
+  return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+CKXInkEdit* systemInkEdit(HWND container) {
+  IUnknown* control = kxAxCreateControl(container, CLSID_KXInkEdit);
+  if (!control) return nullptr;
   auto* edit = new CKXInkEdit();
   const bool wrapped = edit->Init(control);
   control->Release();
@@ -44,15 +82,117 @@ CKXInkEdit* systemInkEdit(HWND) {
   return edit;
 }
 
+CKXInkPicture* systemInkPicture(HWND container) {
+  IUnknown* control = kxAxCreateControl(container, CLSID_KXInkPicture);
+  if (!control) return nullptr;
+  auto* picture = new CKXInkPicture();
+  const bool wrapped = picture->Init(control);
+  control->Release();
+  if (!wrapped) {
+    delete picture;
+    return nullptr;
+  }
+  return picture;
+}
+
 KXInkEditMaker editMaker = systemInkEdit;
+KXInkPictureMaker pictureMaker = systemInkPicture;
 
 }  // namespace
 
 void kxSetInkEditMaker(KXInkEditMaker maker) { editMaker = maker ? maker : systemInkEdit; }
+void kxSetInkPictureMaker(KXInkPictureMaker maker) { pictureMaker = maker ? maker : systemInkPicture; }
 
-GVAxInkEdit::GVAxInkEdit() {
-  if (living++ == 0) registerClass();
+IUnknown* kxAxCreateControl(HWND window, const CLSID& clsid) {
+  LPOLESTR progId = nullptr;
+  if (FAILED(ProgIDFromCLSID(clsid, &progId)) || !progId) return nullptr;
+  IUnknown* control = nullptr;
+  if (HMODULE atl = LoadLibraryW(L"atl.dll")) {
+    using Create = HRESULT(WINAPI*)(LPCOLESTR, HWND, IStream*, IUnknown**);
+    using Get = HRESULT(WINAPI*)(HWND, IUnknown**);
+    auto create = reinterpret_cast<Create>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxCreateControl")));
+    auto get = reinterpret_cast<Get>(reinterpret_cast<void*>(GetProcAddress(atl, "AtlAxGetControl")));
+    IUnknown* host = nullptr;
+    if (create && get && SUCCEEDED(create(progId, window, nullptr, &host))) {
+      if (host) host->Release();
+      if (FAILED(get(window, &control))) control = nullptr;
+    }
+    // The library stays loaded: the host window's procedure lives in it.
+  }
+  CoTaskMemFree(progId);
+  return control;
 }
+
+LRESULT CALLBACK kxInkHostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto host = reinterpret_cast<WNDPROC>(GetPropW(window, kHostProperty));
+  const LRESULT result =
+      host ? CallWindowProcW(host, window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) RemovePropW(window, kHostProperty);
+  return result;
+}
+
+GVInkAxContainer::~GVInkAxContainer() {
+  if (window_ && IsWindow(window_)) DestroyWindow(window_);
+}
+
+void GVInkAxContainer::Enter(int* living) {
+  if ((*living)++ == 0) RegisterWindowClass();
+}
+
+void GVInkAxContainer::Leave(int* living) {
+  if (window_ && IsWindow(window_)) DestroyWindow(window_);
+  window_ = nullptr;
+  if (--*living == 0) UnregisterWindowClass();
+}
+
+int GVInkAxContainer::RegisterWindowClass() {
+  WNDCLASSEXW wc{sizeof(wc)};
+  if (!GetClassInfoExW(nullptr, L"STATIC", &wc)) return 1;
+  wc.lpszClassName = ClassName();
+  wc.hInstance = thisModule();
+  RegisterClassExW(&wc);
+  return 1;
+}
+
+int GVInkAxContainer::UnregisterWindowClass() {
+  UnregisterClassW(ClassName(), thisModule());
+  return 1;
+}
+
+bool GVInkAxContainer::PreCreate() { return true; }
+bool GVInkAxContainer::PostCreate() { return true; }
+
+bool GVInkAxContainer::Create(int left, int top, int right, int bottom, HWND parent, DWORD style, DWORD exStyle) {
+  if (window_) return false;
+  style_ = style;
+  exStyle_ = exStyle;
+  bool made = false;
+  kxGuarded([&] {
+    if (!PreCreate()) return S_OK;
+    window_ = CreateWindowExW(exStyle, ClassName(), L"", style, left, top, right - left, bottom - top, parent, nullptr,
+                              thisModule(), nullptr);
+    if (!window_) return S_OK;
+    SetPropW(
+        window_, kClassProcProperty,
+        reinterpret_cast<HANDLE>(SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(containerProc))));
+    made = CreateControl() && PostCreate();
+    return S_OK;
+  });
+  return made;
+}
+
+void GVInkAxContainer::BeginHook() {
+  SetPropW(window_, kOriginalProcProperty, reinterpret_cast<HANDLE>(procedureOf(window_)));
+  hook = SetWindowsHookExW(WH_CALLWNDPROC, hookProc, nullptr, GetCurrentThreadId());
+}
+
+void GVInkAxContainer::EndHook() {
+  if (hook) UnhookWindowsHookEx(hook);
+  hook = nullptr;
+  if (window_ && IsWindow(window_)) RemovePropW(window_, kOriginalProcProperty);
+}
+
+GVAxInkEdit::GVAxInkEdit() { Enter(&livingEdits); }
 
 GVAxInkEdit::~GVAxInkEdit() {
   if (panel_) panel_->Release();
@@ -62,21 +202,20 @@ GVAxInkEdit::~GVAxInkEdit() {
     return S_OK;
   });
   if (editWindow && IsWindow(editWindow)) DestroyWindow(editWindow);
-  if (window_ && IsWindow(window_)) DestroyWindow(window_);
-  if (--living == 0) UnregisterClassW(kClassName, thisModule());
+  Leave(&livingEdits);
 }
 
-bool GVAxInkEdit::Create(int x, int y, int width, int height, HWND parent, DWORD style) {
-  if (window_) return false;
-  window_ = CreateWindowExW(0, kClassName, L"", style, x, y, width, height, parent, nullptr, thisModule(), nullptr);
-  if (!window_) return false;
-  kxGuarded([&] {
-    edit_ = editMaker(window_);
-    return S_OK;
+bool GVAxInkEdit::CreateControl() {
+  return MakeHooked([&] {
+    kxGuarded([&] {
+      edit_ = editMaker(Window());
+      return S_OK;
+    });
+    return edit_ != nullptr;
   });
-  if (!edit_) return false;
-  return kxInkEditPostCreate(edit_, &panel_);
 }
+
+bool GVAxInkEdit::PostCreate() { return kxInkEditPostCreate(edit_, &panel_); }
 
 HWND GVAxInkEdit::EditWindow() const {
   HWND window = nullptr;
@@ -88,64 +227,24 @@ HWND GVAxInkEdit::EditWindow() const {
   return window && IsWindow(window) ? window : nullptr;
 }
 
-GVInkEditCtrl::GVInkEditCtrl(HWND window, GVAxInkEdit* host)
-    : window_(window), control_(GetParent(window)), host_(host) {}
+GVAxInkPicture::GVAxInkPicture() { Enter(&livingPictures); }
 
-LRESULT GVInkEditCtrl::PassOn(UINT message, WPARAM wParam, LPARAM lParam) {
-  WNDPROC old = host_ ? host_->OldProc() : nullptr;
-  return old ? CallWindowProcW(old, window_, message, wParam, lParam) : 0;
+GVAxInkPicture::~GVAxInkPicture() {
+  kxGuarded([&] {
+    delete picture_;
+    return S_OK;
+  });
+  Leave(&livingPictures);
 }
 
-LRESULT GVInkEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-    case WM_SETCURSOR:
-      SendMessageW(control_, message, wParam, lParam);
-      return PassOn(message, wParam, lParam);
-    case WM_MOUSEWHEEL:
-      return SendMessageW(control_, message, wParam, lParam);
-    case WM_KEYDOWN:
-    case WM_KEYUP: {
-      const bool ctrl = GetKeyState(VK_CONTROL) < 0;
-      // Up on the first line and Down on the last leave the text for the row above or
-      // below.
-      const LRESULT line = SendMessageW(window_, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0);
-      const bool outOfText = (wParam == VK_UP && line <= 0) ||
-                             (wParam == VK_DOWN && line >= SendMessageW(window_, EM_GETLINECOUNT, 0, 0) - 1);
-      const bool moves = wParam == VK_TAB || wParam == VK_ESCAPE || wParam == VK_PRIOR || wParam == VK_NEXT ||
-                         (ctrl && (wParam == VK_HOME || wParam == VK_END)) || outOfText ||
-                         (wParam == VK_RETURN && !(host_ && host_->KeepsEnter()));
-      if (!moves) return PassOn(message, wParam, lParam);
-      // The report control moves the current cell; the ink edit never sees the key.
-      if (message == WM_KEYDOWN) SendMessageW(control_, message, wParam, lParam);
-      return 0;
-    }
-    case WM_CHAR:
-      if (wParam == L'\t' || wParam == 27) return 0;
-      if (wParam == L'\r' && !(host_ && host_->KeepsEnter())) return 0;
-      return PassOn(message, wParam, lParam);
-    default:
-      return PassOn(message, wParam, lParam);
-  }
+bool GVAxInkPicture::CreateControl() {
+  return MakeHooked([&] {
+    kxGuarded([&] {
+      picture_ = pictureMaker(Window());
+      return S_OK;
+    });
+    return picture_ != nullptr;
+  });
 }
 
-LRESULT CALLBACK gvInkEditCtrlWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* editor = static_cast<GVInkEditCtrl*>(GetPropW(window, kEditorProperty));
-  if (message == GV_INKEDIT_ATTACH) {
-    if (!editor) {
-      auto* host = reinterpret_cast<GVAxInkEdit*>(lParam);
-      editor = new GVInkEditCtrl(window, host);
-      SetPropW(window, kEditorProperty, editor);
-    }
-    return 0;
-  }
-  if (!editor) return DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    RemovePropW(window, kEditorProperty);
-    const LRESULT result = editor->WindowProc(message, wParam, lParam);
-    delete editor;
-    return result;
-  }
-  return editor->WindowProc(message, wParam, lParam);
-}
+bool GVAxInkPicture::PostCreate() { return kxInkPicturePostCreate(picture_); }

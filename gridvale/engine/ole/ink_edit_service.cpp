@@ -44,8 +44,8 @@ uint32_t gvInkEditorStyle(uint32_t code, bool rtl, uint32_t* exStyle) {
 GVAxInkEdit* gvNewInkEditor(HWND controlWindow) {
   if (!controlWindow || !IsWindow(controlWindow)) return nullptr;
   auto* host = new GVAxInkEdit();
-  if (!host->Create(0, 0, 10, 10, controlWindow, WS_CHILD | WS_VISIBLE) || !host->EditWindow()) {
-    delete host;
+  if (!host->Create(0, 0, 10, 10, controlWindow, WS_CHILD | WS_VISIBLE, 0) || !host->EditWindow()) {
+    host->Destroy();
     return nullptr;
   }
   return host;
@@ -102,14 +102,22 @@ void gvApplyInkEditSettings(GVAxInkEdit* host, GVColumnGobRecord* column, uint32
   if (settings) settings->flags &= static_cast<uint16_t>(~kSettingsChanged);
 }
 
+void gvApplyInkBackColor(GVAxInkEdit* host, COLORREF back) {
+  if (CKXInkEdit* ink = host ? host->Edit() : nullptr) guarded([&] { ink->put_BackColor(static_cast<long>(back)); });
+}
+
 bool gvInkEditorHoldsCell(GVAxInkEdit* host, GVColumnGobRecord* column) {
   CKXInkEdit* ink = host ? host->Edit() : nullptr;
   if (!ink || !column) return false;
+  // Only a control with a recognizer recognizes.
+  bool recognizer = false;
   long status = 0;
   kxGuarded([&] {
-    status = ink->get_Status();
+    recognizer = ink->get_Recognizer();
+    if (recognizer) status = ink->get_Status();
     return S_OK;
   });
+  if (!recognizer) return false;
   if (status != 0) return true;
   auto* settings =
       (column->editStyle & GV_EDIT_STYLE_INKEDIT) ? static_cast<GVInkEditSettings*>(column->editSettings) : nullptr;
@@ -117,4 +125,6 @@ bool gvInkEditorHoldsCell(GVAxInkEdit* host, GVColumnGobRecord* column) {
   return false;
 }
 
-void gvDeleteInkEditor(void* host) { delete static_cast<GVAxInkEdit*>(host); }
+void gvDeleteInkEditor(void* host) {
+  if (host) static_cast<GVAxInkEdit*>(host)->Destroy();
+}

@@ -35,9 +35,13 @@ void gvAttachInkEditor(GVAxInkEdit* host, HWND controlWindow, int entry);
 void gvApplyInkEditSettings(GVAxInkEdit* host, GVColumnGobRecord* column, uint32_t style, uint32_t exStyle,
                             COLORREF back);
 
+// Gives the control the background colour of the row it edits.
+void gvApplyInkBackColor(GVAxInkEdit* host, COLORREF back);
+
 // The ink editor of `column` as its cell is left: true while the control is still
 // recognizing (its status non-zero: the cell keeps the focus); otherwise, when the
-// column's settings changed since they were applied, its ink is recognized first.
+// column's settings changed since they were applied, its ink is recognized first. A
+// control without a recognizer never holds the cell and recognizes nothing.
 bool gvInkEditorHoldsCell(GVAxInkEdit* host, GVColumnGobRecord* column);
 
 // Frees a container made by gvNewInkEditor (null: nothing).

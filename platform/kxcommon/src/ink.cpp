@@ -323,6 +323,15 @@ long CKXInkEdit::get_Status() {
   return status;
 }
 
+bool CKXInkEdit::get_Recognizer() {
+  VARIANT value;
+  VariantInit(&value);
+  const bool has = SUCCEEDED(Get(L"Recognizer", &value)) &&
+                   ((value.vt == VT_DISPATCH && value.pdispVal) || (value.vt == VT_UNKNOWN && value.punkVal));
+  VariantClear(&value);
+  return has;
+}
+
 HRESULT CKXInkEdit::Recognize() {
   return control_ ? dispatchCall(control_, L"Recognize", DISPATCH_METHOD, nullptr, 0, nullptr) : E_FAIL;
 }

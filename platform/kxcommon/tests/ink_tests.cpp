@@ -136,7 +136,7 @@ class RecordingControl final : public IDispatch {
     if (flags & DISPATCH_PROPERTYGET) {
       calls_->push_back("get " + Narrow(name.c_str()));
       if (!result) return E_POINTER;
-      if (name == attributesName_) {
+      if (name == attributesName_ || name == L"Recognizer") {
         result->vt = VT_DISPATCH;
         result->pdispVal = &attributes_;
         attributes_.AddRef();
@@ -203,8 +203,9 @@ TEST(InkWrappers, TheInkEditSetsItsTextAndReadsItsStatus) {
   EXPECT_EQ(edit.get_Status(), 3);
   EXPECT_EQ(edit.get_hWnd(), reinterpret_cast<HWND>(0x1234));
   EXPECT_EQ(edit.Recognize(), S_OK);
+  EXPECT_TRUE(edit.get_Recognizer());
   EXPECT_EQ(calls, (Calls{"put Text BSTR abc", "put Factoid BSTR DIGIT", "put Locked BOOL -1", "get DrawingAttributes",
-                          "attributes Color 7", "get Status", "get hWnd", "call Recognize"}));
+                          "attributes Color 7", "get Status", "get hWnd", "call Recognize", "get Recognizer"}));
 }
 
 // After creation the editor needs its window and inserts recognized ink as text; a pen
@@ -249,6 +250,7 @@ TEST(InkWrappers, WithoutAControlEveryMemberFails) {
   CKXInkEdit edit;
   EXPECT_EQ(edit.get_hWnd(), nullptr);
   EXPECT_EQ(edit.get_Status(), 0);
+  EXPECT_FALSE(edit.get_Recognizer());
   EXPECT_TRUE(FAILED(edit.Recognize()));
   EXPECT_TRUE(FAILED(edit.put_Text(L"x")));
   Calls panelCalls;

@@ -1,10 +1,11 @@
-// kx_add_test: FOCUS
+// kx_add_test: FOCUS CLIPBOARD
 // Ink-edit columns edited in place in an ink edit control (a recording control here: the
 // system has none): the control's window is the cell's editor and takes typing into the
 // item, the column's ink settings and factoid reach the control, a second ink column
 // takes over the report's one ink editor, and the factoid rule.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <richedit.h>
 
 #include <string>
 #include <utility>
@@ -31,14 +32,40 @@ using painttest::Pump;
 std::vector<std::string> puts;
 int livingEdits = 0;
 long inkStatus = 0;  // the recording control's recognition status
+bool hasRecognizer = true;
+
+// Messages the ink edit's window received: scroll-bar requests and focus losses.
+std::vector<std::pair<WPARAM, LPARAM>> scrollBars;
+int focusLosses = 0;
+WNDPROC editClassProc = nullptr;
+
+LRESULT CALLBACK InkTextBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == EM_SHOWSCROLLBAR) scrollBars.emplace_back(wParam, lParam);
+  if (message == WM_KILLFOCUS) ++focusLosses;
+  return CallWindowProcW(editClassProc, window, message, wParam, lParam);
+}
+
+// The ink edit's window class: a multi-line edit that notes what it is asked.
+const wchar_t* InkTextBoxClass() {
+  static bool registered = [] {
+    WNDCLASSEXW wc{sizeof(wc)};
+    GetClassInfoExW(nullptr, L"EDIT", &wc);
+    editClassProc = wc.lpfnWndProc;
+    wc.lpfnWndProc = InkTextBoxProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"INKTEXTBOX";
+    return RegisterClassExW(&wc) != 0;
+  }();
+  return registered ? L"INKTEXTBOX" : L"EDIT";
+}
 
 // The ink edit control: a multi-line edit window in the container stands in for its window;
 // every property set is recorded as "Member value".
 class RecordingInkEdit final : public CKXInkEdit {
  public:
   explicit RecordingInkEdit(HWND container) {
-    window_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL, 0, 0, 10, 10,
-                              container, nullptr, GetModuleHandleW(nullptr), nullptr);
+    window_ = CreateWindowExW(0, InkTextBoxClass(), L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOHSCROLL, 0, 0,
+                              10, 10, container, nullptr, GetModuleHandleW(nullptr), nullptr);
     ++livingEdits;
   }
   ~RecordingInkEdit() override { --livingEdits; }
@@ -46,6 +73,7 @@ class RecordingInkEdit final : public CKXInkEdit {
   HRESULT PostCreateControlInitialization() override { return window_ ? S_OK : E_FAIL; }
   HRESULT PostCreateInitialization() override { return S_OK; }
   long get_Status() override { return inkStatus; }
+  bool get_Recognizer() override { return hasRecognizer; }
   HRESULT Recognize() override {
     puts.push_back("Recognize");
     return S_OK;
@@ -171,6 +199,7 @@ class TabbedInkEdit : public painttest::EditorTest {
   TabbedInkEdit() : EditorTest(kTabbedInkReport, 300, 100) {
     puts.clear();
     inkStatus = 0;
+    hasRecognizer = true;
     kxSetInkEditMaker(MakeRecordingEdit);
     kxSetPenInputPanelMaker(MakeNoPanel);
   }
@@ -212,6 +241,20 @@ TEST_F(TabbedInkEdit, LeavingTheCellWaitsForRecognitionAndRecognizesChangedSetti
   puts.clear();
   EXPECT_EQ(tab(false), Cell(1, 2));
   EXPECT_FALSE(Has("Recognize"));
+}
+
+TEST_F(TabbedInkEdit, AControlWithoutARecognizerNeitherHoldsTheCellNorRecognizes) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  int32_t row = -1;
+  auto* settings = static_cast<GVInkEditSettings*>(gvcells::CurrentColumn(instance, &row)->editSettings);
+  hasRecognizer = false;
+  inkStatus = 1;
+  settings->flags |= 0x10;
+  SendMessageW(memo, WM_KEYDOWN, VK_TAB, 1);
+  EXPECT_EQ(gvReportCurrentColumn(report), 2);
+  EXPECT_FALSE(Has("Recognize"));
+  hasRecognizer = true;
 }
 
 TEST_F(TabbedInkEdit, UpOnTheFirstLineAndDownOnTheLastMoveToAnotherRow) {
@@ -286,6 +329,258 @@ TEST(InkFactoid, PlusSignsBecomeBarsInFactoidsOfMoreThanTwoCharacters) {
   } cases[] = {{nullptr, L"DEFAULT"}, {L"", L"DEFAULT"},    {L"+", L"+"},    {L"a+", L"a+"},
                {L"a+b", L"a|b"},      {L"a+b+c", L"a|b|c"}, {L"WEB", L"WEB"}};
   for (const auto& c : cases) EXPECT_EQ(gvInkFactoidText(c.factoid), c.passed);
+}
+
+// An ink column with a limit, a colour, an alignment and a vertical scroll bar, and one
+// written on with the pen (ink mode 1).
+const wchar_t kRecognizingReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=0)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=memo dbname=\"memo\")\r\n"
+    L" column=(type=char(10) name=sign dbname=\"sign\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=memo alignment=\"2\" color=\"255\" "
+    L"inkedit.limit=5 inkedit.vscrollbar=yes)\r\n"
+    L"column(band=detail id=2 x=\"82\" y=\"2\" height=\"20\" width=\"80\" name=sign inkedit.inkmode=1)\r\n"
+    L"data(\"ann\", \"pen\", \"bob\", \"ink\")\r\n";
+
+class RecognizingInk : public painttest::EditorTest {
+ protected:
+  RecognizingInk() : EditorTest(kRecognizingReport, 300, 100) {
+    puts.clear();
+    scrollBars.clear();
+    focusLosses = 0;
+    inkStatus = 0;
+    kxSetInkEditMaker(MakeRecordingEdit);
+    kxSetPenInputPanelMaker(MakeNoPanel);
+  }
+  ~RecognizingInk() override {
+    kxSetInkEditMaker(nullptr);
+    kxSetPenInputPanelMaker(nullptr);
+    BYTE keys[256] = {};
+    SetKeyboardState(keys);
+  }
+  HWND Container() { return static_cast<GVAxInkEdit*>(gvCurrentEditEntry(instance)->inkHost)->Window(); }
+  // The ink edit tells its container of a stroke or a finished recognition.
+  void Notify(HWND editor, UINT code) {
+    NMHDR header{editor, static_cast<UINT_PTR>(GetDlgCtrlID(editor)), code};
+    SendMessageW(Container(), WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+  }
+  // Whether the report heard of a change since Forget.
+  bool Reported() const { return (instance->stateFlags & GV_STATE_EDIT_TEXT_STALE) != 0; }
+  void Forget() { instance->stateFlags &= ~GV_STATE_EDIT_TEXT_STALE; }
+  static void Control(bool down) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+  }
+};
+
+TEST_F(RecognizingInk, RecognizedTextIsCutToTheLimitAndAnUnchangedTextIsNoChange) {
+  const struct {
+    const wchar_t* recognized;
+    const wchar_t* kept;
+    DWORD caret;
+    bool reported;
+  } cases[] = {{L"abcdefgh", L"abcde", 5, true}, {L"bob", L"bob", 3, false}, {L"abc", L"abc", 3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.recognized));
+    HWND memo = Edit(2, 1);
+    ASSERT_NE(memo, nullptr);
+    SetWindowTextW(memo, L"bob");
+    Forget();
+    // The control inserts recognized text past the column's limit.
+    SendMessageW(memo, EM_LIMITTEXT, 0, 0);
+    Notify(memo, 2049);
+    Notify(memo, 2051);
+    SendMessageW(memo, EM_SETSEL, 0, -1);
+    SendMessageW(memo, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(c.recognized));
+    EXPECT_EQ(WindowText(memo), c.kept);
+    DWORD start = 0, end = 0;
+    SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, c.caret);
+    EXPECT_EQ(end, c.caret);
+    EXPECT_EQ(Reported(), c.reported);
+    if (c.reported) {
+      EXPECT_EQ(gvReportAcceptText(report), 1);
+      EXPECT_EQ(Item(2, 1), c.kept);
+    }
+  }
+}
+
+TEST_F(RecognizingInk, OnlyTheUsersChangesReachTheReport) {
+  const struct {
+    const char* name;
+    void (*act)(HWND editor);
+    bool reported;
+  } cases[] = {
+      {"the program's text",
+       [](HWND e) {
+         SendMessageW(e, EM_SETSEL, 0, -1);
+         SendMessageW(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"zz"));
+       },
+       false},
+      {"a typed character",
+       [](HWND e) {
+         SendMessageW(e, EM_SETSEL, 2, 2);
+         SendMessageW(e, WM_CHAR, L'q', 1);
+       },
+       true},
+      {"backspace",
+       [](HWND e) {
+         SendMessageW(e, EM_SETSEL, 2, 2);
+         SendMessageW(e, WM_KEYDOWN, VK_BACK, 1);
+         SendMessageW(e, WM_CHAR, VK_BACK, 1);
+         SendMessageW(e, WM_KEYUP, VK_BACK, 1);
+       },
+       true},
+      {"the program's text again",
+       [](HWND e) {
+         SendMessageW(e, EM_SETSEL, 0, -1);
+         SendMessageW(e, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"yy"));
+       },
+       false},
+      {"delete before the end",
+       [](HWND e) {
+         SendMessageW(e, EM_SETSEL, 0, 0);
+         SendMessageW(e, WM_KEYDOWN, VK_DELETE, 1);
+         SendMessageW(e, WM_KEYUP, VK_DELETE, 1);
+       },
+       true},
+  };
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Forget();
+    puts.clear();
+    scrollBars.clear();
+    c.act(memo);
+    EXPECT_EQ(Reported(), c.reported);
+    // Every change gives the control the column's text colour, alignment and scroll bars.
+    EXPECT_TRUE(Has("SelColor 255"));
+    EXPECT_TRUE(Has("SelAlignment 2"));
+    EXPECT_EQ(scrollBars, (std::vector<std::pair<WPARAM, LPARAM>>{{SB_VERT, 1}, {SB_HORZ, 0}}));
+  }
+}
+
+TEST_F(RecognizingInk, AStrokeInProgressKeepsTheFocusUntilRecognized) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  int32_t row = -1;
+  auto* settings = static_cast<GVInkEditSettings*>(gvcells::CurrentColumn(instance, &row)->editSettings);
+  Notify(memo, 2049);
+  EXPECT_TRUE(settings->flags & GV_INKEDIT_INK_BUSY);
+  SendMessageW(memo, WM_KILLFOCUS, 0, 0);
+  EXPECT_EQ(focusLosses, 0);
+  Notify(memo, 2051);
+  EXPECT_FALSE(settings->flags & GV_INKEDIT_INK_BUSY);
+  SendMessageW(memo, WM_KILLFOCUS, 0, 0);
+  EXPECT_GT(focusLosses, 0);
+}
+
+TEST_F(RecognizingInk, TheScrollBarsFollowTheColumnsOptions) {
+  const struct {
+    int column;
+    LPARAM vertical;
+  } cases[] = {{1, 1}, {2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    HWND editor = Edit(1, c.column);
+    ASSERT_NE(editor, nullptr);
+    // On getting the focus and on a resize request.
+    scrollBars.clear();
+    SendMessageW(Container(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(editor), EN_SETFOCUS),
+                 reinterpret_cast<LPARAM>(editor));
+    Notify(editor, 1793);
+    EXPECT_EQ(scrollBars, (std::vector<std::pair<WPARAM, LPARAM>>{
+                              {SB_VERT, c.vertical}, {SB_HORZ, 0}, {SB_VERT, c.vertical}, {SB_HORZ, 0}}));
+  }
+}
+
+std::vector<std::pair<UINT, LPARAM>> controlMice;
+WNDPROC controlProc = nullptr;
+LRESULT CALLBACK RecordingControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEMOVE || message == WM_RBUTTONDOWN || message == WM_RBUTTONUP || message == WM_LBUTTONUP)
+    controlMice.emplace_back(message, lParam);
+  return CallWindowProcW(controlProc, window, message, wParam, lParam);
+}
+
+TEST_F(RecognizingInk, MouseMessagesReachTheReportInItsPixels) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  POINT origin{0, 0};
+  MapWindowPoints(memo, instance->window, &origin, 1);
+  controlMice.clear();
+  controlProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(instance->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordingControlProc)));
+  for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONUP}) SendMessageW(memo, message, 0, MAKELPARAM(3, 4));
+  SetWindowLongPtrW(instance->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProc));
+  const LPARAM point = MAKELPARAM(origin.x + 3, origin.y + 4);
+  EXPECT_EQ(controlMice, (std::vector<std::pair<UINT, LPARAM>>{{WM_MOUSEMOVE, point}, {WM_LBUTTONUP, point}}));
+}
+
+TEST_F(RecognizingInk, CtrlXCutsInTextModeAndChangesNothingInInkMode) {
+  const struct {
+    int column;
+    const wchar_t* before;
+    const wchar_t* after;
+    bool reported;
+  } cases[] = {{1, L"ann", L"", true}, {2, L"pen", L"pen", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    HWND editor = Edit(1, c.column);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(WindowText(editor), c.before);
+    Forget();
+    SendMessageW(editor, EM_SETSEL, 0, -1);
+    Control(true);
+    SendMessageW(editor, WM_KEYDOWN, 'X', 1);
+    SendMessageW(editor, WM_CHAR, 24, 1);
+    SendMessageW(editor, WM_KEYUP, 'X', 1);
+    Control(false);
+    EXPECT_EQ(WindowText(editor), c.after);
+    EXPECT_EQ(Reported(), c.reported);
+  }
+}
+
+// An ink column whose background is red on row 2 only.
+const wchar_t kRowColourReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=0)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=memo dbname=\"memo\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=memo inkedit.limit=9 "
+    L"background.mode=\"0\" "
+    L"background.color=\"16777215~tif(getrow() = 2, 255, 16777215)\")\r\n"
+    L"data(\"ann\", \"bob\", \"cat\")\r\n";
+
+class RowColouredInk : public painttest::EditorTest {
+ protected:
+  RowColouredInk() : EditorTest(kRowColourReport, 300, 100) {
+    puts.clear();
+    kxSetInkEditMaker(MakeRecordingEdit);
+    kxSetPenInputPanelMaker(MakeNoPanel);
+  }
+  ~RowColouredInk() override {
+    kxSetInkEditMaker(nullptr);
+    kxSetPenInputPanelMaker(nullptr);
+  }
+};
+
+TEST_F(RowColouredInk, TheEditorTakesEachRowsBackgroundColour) {
+  ASSERT_NE(Edit(1, 1), nullptr);
+  for (int32_t row : {2, 3, 2, 1}) {
+    SCOPED_TRACE(row);
+    puts.clear();
+    ASSERT_NE(Edit(row, 1), nullptr);
+    const COLORREF expected = row == 2 ? 255 : 16777215;
+    EXPECT_EQ(gvCurrentEditEntry(instance)->backColor, expected);
+    // The colour the control was given last.
+    std::string last;
+    for (const auto& p : puts)
+      if (p.rfind("BackColor ", 0) == 0) last = p;
+    EXPECT_EQ(last, "BackColor " + std::to_string(expected));
+  }
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ class KC_INK_CLASS CKXInkEdit : public CKXInkBase {
   virtual HWND get_hWnd();
   // The recognition status (0 idle), or 0 without a control.
   virtual long get_Status();
+  // Whether the control has a recognizer (its Recognizer is an object).
+  virtual bool get_Recognizer();
   // Recognizes the ink the control holds.
   virtual HRESULT Recognize();
   // After the control is made in its container window: S_OK when a control is wrapped
