@@ -572,11 +572,12 @@ bool WrittenSource(GvPainterContext* context, std::wstring* text,
 // The warning before a source file is written for a report whose OLE controls hold objects.
 constexpr UINT kOleNotInSourceText = 8535;
 
-// Whether any of the OLE gobs holds an object (or the data of one).
-bool HoldsOleObjects(GvPainterContext* context, const std::vector<std::pair<KXDrawGob*, std::wstring>>& oleNames) {
-  for (const auto& named : oleNames) {
+// Whether any of the OLE gobs of the canvas's list holds an object (or the data of one).
+bool HoldsOleObjects(GvPainterContext* context) {
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context->canvas); gob; gob = kxDrawGetGobNext(context->canvas, gob)) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, gob));
     std::vector<uint8_t> data;
-    if (pgvOleObjectData(context, named.first, &data) > 0) return true;
+    if (record && record->kind == GV_KIND_OLE && pgvOleObjectData(context, gob, &data) > 0) return true;
   }
   return false;
 }
@@ -623,24 +624,30 @@ int pgvWriteSourceText(const wchar_t* path, const wchar_t* text) {
 int pgvSaveToFile(GvPainterContext* context) {
   if (!context) return 0;
   const wchar_t* path = context->fileName && context->fileName[0] ? context->fileName : context->displayName;
-  if (pgvIsReportFileName(path)) {
+  const int written = pgvWriteFileTarget(context, path, pgvIsReportFileName(path) ? 0 : 1, nullptr);
+  if (written) context->modified = 0;
+  return written;
+}
+
+int pgvWriteFileTarget(GvPainterContext* context, const wchar_t* path, int source, const wchar_t* header) {
+  if (!context || !path || !path[0]) return 0;
+  if (!source) {
     // A report file is written whole, the OLE controls' objects with it.
     GveObject* report = pgvBuildSavedReport(context);
     const int saved = report && GveSaveReportFile(report, path) >= 0 ? 1 : 0;
     GveDestroyObject(report);
-    if (saved) context->modified = 0;
     return saved;
   }
-  std::wstring text;
-  std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
-  if (!WrittenSource(context, &text, &oleNames)) return 0;
+  wchar_t* prepared = pgvPrepareSource(context);
+  if (!prepared) return 0;
+  std::wstring text = prepared;
+  KcPoolFree(context->pool, prepared);
   // A source file carries no object data: the objects would go without a word.
-  if (HoldsOleObjects(context, oleNames) &&
+  if (HoldsOleObjects(context) &&
       pgvMessageBox(context, nullptr, MB_OKCANCEL | MB_ICONWARNING, kOleNotInSourceText) != IDOK)
     return 0;
-  const int written = pgvWriteSourceText(path, text.c_str());
-  if (written) context->modified = 0;
-  return written;
+  if (header) text.insert(0, header);
+  return pgvWriteSourceText(path, text.c_str());
 }
 
 int pgvSaveToLibrary(GvPainterContext* context) {
