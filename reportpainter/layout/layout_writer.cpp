@@ -572,12 +572,14 @@ bool WrittenSource(GvPainterContext* context, std::wstring* text,
 // The warning before a source file is written for a report whose OLE controls hold objects.
 constexpr UINT kOleNotInSourceText = 8535;
 
-// Whether any of the OLE gobs of the canvas's list holds an object (or the data of one).
+// Whether any OLE control of the written report holds an object (or the data of one).
 bool HoldsOleObjects(GvPainterContext* context) {
-  for (KXDrawGob* gob = kxDrawGetGobFirst(context->canvas); gob; gob = kxDrawGetGobNext(context->canvas, gob)) {
-    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, gob));
+  std::wstring written;
+  std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
+  if (!WrittenSource(context, &written, &oleNames)) return false;
+  for (const auto& named : oleNames) {
     std::vector<uint8_t> data;
-    if (record && record->kind == GV_KIND_OLE && pgvOleObjectData(context, gob, &data) > 0) return true;
+    if (pgvOleObjectData(context, named.first, &data) > 0) return true;
   }
   return false;
 }
@@ -624,9 +626,9 @@ int pgvWriteSourceText(const wchar_t* path, const wchar_t* text) {
 int pgvSaveToFile(GvPainterContext* context) {
   if (!context) return 0;
   const wchar_t* path = context->fileName && context->fileName[0] ? context->fileName : context->displayName;
-  const int written = pgvWriteFileTarget(context, path, pgvIsReportFileName(path) ? 0 : 1, nullptr);
+  const int written = pgvWriteFileTarget(context, path, pgvIsReportFileName(path) ? 0 : 1, nullptr) > 0;
   if (written) context->modified = 0;
-  return written;
+  return written ? 1 : 0;
 }
 
 int pgvWriteFileTarget(GvPainterContext* context, const wchar_t* path, int source, const wchar_t* header) {
@@ -634,18 +636,19 @@ int pgvWriteFileTarget(GvPainterContext* context, const wchar_t* path, int sourc
   if (!source) {
     // A report file is written whole, the OLE controls' objects with it.
     GveObject* report = pgvBuildSavedReport(context);
-    const int saved = report && GveSaveReportFile(report, path) >= 0 ? 1 : 0;
+    if (!report) return -1;
+    const int saved = GveSaveReportFile(report, path) >= 0 ? 1 : 0;
     GveDestroyObject(report);
     return saved;
   }
-  wchar_t* prepared = pgvPrepareSource(context);
-  if (!prepared) return 0;
-  std::wstring text = prepared;
-  KcPoolFree(context->pool, prepared);
   // A source file carries no object data: the objects would go without a word.
   if (HoldsOleObjects(context) &&
       pgvMessageBox(context, nullptr, MB_OKCANCEL | MB_ICONWARNING, kOleNotInSourceText) != IDOK)
-    return 0;
+    return -1;
+  wchar_t* prepared = pgvPrepareSource(context);
+  if (!prepared) return -1;
+  std::wstring text = prepared;
+  KcPoolFree(context->pool, prepared);
   if (header) text.insert(0, header);
   return pgvWriteSourceText(path, text.c_str());
 }

@@ -67,12 +67,12 @@ void pgvSendSavedNotice(GvPainterContext* context, int16_t state) {
   notice.state = state;
   notice.kind = kNoticeKind;
   HWND frame = context->ide ? context->ide->mainWindow : nullptr;
-  if (frame) {
-    SetPropW(frame, PGV_SAVED_NOTICE_PROPERTY, &notice);
-    SendMessageW(frame, PGV_MSG_SAVED, 2, 0);
+  if (context->ide) SySetCurrentNotice(context->ide, reinterpret_cast<const wchar_t*>(&notice));
+  if (frame) SendMessageW(frame, PGV_MSG_SAVED, 2, 0);
+  if (context->ide) {
+    SyBroadcastMessage(context->ide, PGV_MSG_SAVED, 2);
+    SySetCurrentNotice(context->ide, nullptr);
   }
-  if (context->ide) SyBroadcastMessage(context->ide, PGV_MSG_SAVED, 2);
-  if (frame) RemovePropW(frame, PGV_SAVED_NOTICE_PROPERTY);
 }
 
 int pgvSaveSource(GvPainterContext* context, int askForFile) {
@@ -109,11 +109,12 @@ int pgvSaveSource(GvPainterContext* context, int askForFile) {
     state = kStateSource;
     const std::wstring header = pgvExportHeader(context->displayName);
     result = pgvWriteFileTarget(context, path.c_str(), 1, header.c_str());
-    if (!result) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, path.c_str());
   } else {
     result = pgvWriteFileTarget(context, path.c_str(), 0, nullptr);
-    if (!result) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, path.c_str());
   }
+  // A write that failed is told here; a refused or cancelled one was told already.
+  if (result == 0) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, path.c_str());
+  if (result < 0) result = 0;
   SetCursor(cursor);
   Status(context, kReady);
   if (result == 1 && !askForFile) pgvSendSavedNotice(context, state);

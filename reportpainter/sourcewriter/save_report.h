@@ -9,25 +9,27 @@
 #include <cstdint>
 #include <string>
 
+#include "kxsystem.h"
 #include "layout/painter_context.h"
 
 // The message a save under the report's own name sends to the IDE frame (wParam 2,
-// lParam 0), then broadcasts; the frame finds its notice record in the window property
-// below for the length of the send.
+// lParam 0), then broadcasts; the IDE context's current notice points at its record for
+// the length of the send.
 #define PGV_MSG_SAVED 1033u
-#define PGV_SAVED_NOTICE_PROPERTY L"KXMSGRECORD"
 
-// The notice record of message 1033 (1052 bytes).
+// The notice record of message 1033 (526 UTF-16 units, kxsystem's current-notice layout).
 struct PgvSavedNotice {
   wchar_t entry[260];   // left empty
   wchar_t object[260];  // the report's current name, at most 259 characters
-  int16_t state;        // 4 written as a source, 5 stored through the engine
-  int16_t unused1[2];
-  int16_t kind;  // 1006
-  int16_t unused2[2];
+  uint16_t unused1[2];
+  uint16_t state;  // 4 written as a source, 5 stored through the engine
+  uint16_t kind;   // 1006
+  uint16_t unused2[2];
 };
-static_assert(sizeof(PgvSavedNotice) == 1052, "notice record");
-static_assert(offsetof(PgvSavedNotice, state) == 1040 && offsetof(PgvSavedNotice, kind) == 1046, "notice fields");
+static_assert(sizeof(PgvSavedNotice) == SY_NOTICE_UNITS * sizeof(wchar_t), "notice record");
+static_assert(offsetof(PgvSavedNotice, state) == SY_NOTICE_STATE * sizeof(wchar_t) &&
+                  offsetof(PgvSavedNotice, kind) == SY_NOTICE_KIND * sizeof(wchar_t),
+              "notice fields");
 
 // The longest target path a save takes; a longer one is refused (3776), never cut.
 constexpr size_t kPgvLongestTarget = 255;

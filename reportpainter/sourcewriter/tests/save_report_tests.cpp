@@ -49,7 +49,7 @@ Seen* g_seen = nullptr;
 LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == PGV_MSG_SAVED && g_seen) {
     g_seen->wparams.push_back(wparam);
-    if (auto* notice = static_cast<PgvSavedNotice*>(GetPropW(window, PGV_SAVED_NOTICE_PROPERTY)))
+    if (auto* notice = reinterpret_cast<const PgvSavedNotice*>(SyGetCurrentNotice(Ide())))
       g_seen->notices.push_back(*notice);
     return 0;
   }
