@@ -572,16 +572,17 @@ bool WrittenSource(GvPainterContext* context, std::wstring* text,
 // The warning before a source file is written for a report whose OLE controls hold objects.
 constexpr UINT kOleNotInSourceText = 8535;
 
-// Whether any OLE control of the written report holds an object (or the data of one).
-bool HoldsOleObjects(GvPainterContext* context) {
+// 1 when an OLE control of the written report holds an object (or the data of one), 0 when
+// none does, -1 when the report cannot be written (the refusal told already).
+int HoldsOleObjects(GvPainterContext* context) {
   std::wstring written;
   std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
-  if (!WrittenSource(context, &written, &oleNames)) return false;
+  if (!WrittenSource(context, &written, &oleNames)) return -1;
   for (const auto& named : oleNames) {
     std::vector<uint8_t> data;
-    if (pgvOleObjectData(context, named.first, &data) > 0) return true;
+    if (pgvOleObjectData(context, named.first, &data) > 0) return 1;
   }
-  return false;
+  return 0;
 }
 
 }  // namespace
@@ -642,8 +643,9 @@ int pgvWriteFileTarget(GvPainterContext* context, const wchar_t* path, int sourc
     return saved;
   }
   // A source file carries no object data: the objects would go without a word.
-  if (HoldsOleObjects(context) &&
-      pgvMessageBox(context, nullptr, MB_OKCANCEL | MB_ICONWARNING, kOleNotInSourceText) != IDOK)
+  const int holds = HoldsOleObjects(context);
+  if (holds < 0 ||
+      (holds > 0 && pgvMessageBox(context, nullptr, MB_OKCANCEL | MB_ICONWARNING, kOleNotInSourceText) != IDOK))
     return -1;
   wchar_t* prepared = pgvPrepareSource(context);
   if (!prepared) return -1;

@@ -8,9 +8,11 @@
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "kxsystem.h"
+#include "layout/layout_context.h"
 #include "layout/layout_writer.h"
 #include "layout/ole_document.h"
 #include "layout/painter_utils.h"
+#include "layout/query_save.h"
 
 namespace {
 
@@ -127,4 +129,32 @@ int pgvSaveToContainer(GvPainterContext* context, IStorage* storage) {
   const int saved = pgvSaveToStorage(context, storage);
   if (saved) context->untitled = 0;
   return saved;
+}
+
+namespace {
+
+GvPainterContext* ContextOfView(HWND view) {
+  if (!view || !IsWindow(view) || !GetPropW(view, L"PROPPGV")) return nullptr;
+  return pgvContextOfWindow(view);
+}
+
+}  // namespace
+
+int32_t __stdcall PGV_SaveSource(HWND view, int32_t askForFile) {
+  GvPainterContext* context = ContextOfView(view);
+  return context ? pgvSaveSource(context, askForFile) : 0;
+}
+
+int32_t __stdcall PGV_SaveState(HWND view, int32_t* second, int32_t* isNew, int32_t* canvas) {
+  GvPainterContext* context = ContextOfView(view);
+  if (!context) return 0;
+  if (second) *second = context->modified ? 1 : 0;
+  if (isNew) *isNew = context->untitled ? 1 : 0;
+  if (canvas) *canvas = context->canvas && kxDrawIsModified(context->canvas) ? 1 : 0;
+  return 1;
+}
+
+int32_t __stdcall PGV_QuerySave(HWND view) {
+  GvPainterContext* context = ContextOfView(view);
+  return context ? pgvQuerySave(context) : 0;
 }

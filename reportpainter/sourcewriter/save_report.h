@@ -48,3 +48,15 @@ int pgvSaveToContainer(GvPainterContext* context, IStorage* storage);
 std::wstring pgvExportHeader(const wchar_t* currentName);
 // Sends message 1033 with the notice of `state` for the current name, then broadcasts it.
 void pgvSendSavedNotice(GvPainterContext* context, int16_t state);
+
+// The exported saves over a painter's layout view (its context bound as "PROPPGV"): 0 for a
+// window without a painter.
+extern "C" {
+// pgvSaveSource.
+int32_t __stdcall PGV_SaveSource(HWND view, int32_t askForFile);
+// The save state: the painter's own modified flag, the new-object flag and the canvas's
+// modified flag. 1, or 0 for a window without a painter (nothing written).
+int32_t __stdcall PGV_SaveState(HWND view, int32_t* second, int32_t* isNew, int32_t* canvas);
+// pgvQuerySave: nonzero when the close must stop.
+int32_t __stdcall PGV_QuerySave(HWND view);
+}

@@ -42,6 +42,7 @@
 #include "kxsystem.h"
 #include "host_ops.h"
 #include "painter_ops.h"
+#include "save_ops.h"
 #include "debug_ops.h"
 #include "git_ops.h"
 #include "gitsvn_ops.h"
@@ -1118,6 +1119,12 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring name = cmd.args[cmd.next++];
     if (kxdevhost::IsPainterOperation(name)) {
       kxdevhost::PainterOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    if (kxdevhost::IsSaveOperation(name)) {
+      kxdevhost::SaveOperation(name, cmd.args, cmd.next);
       KxsHostPumpMessages();
       fflush(stdout);
       continue;

@@ -14,6 +14,11 @@ bool IsPainterOperation(const std::wstring& name);
 void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next);
 // The drawing canvas of the last painter opened, or null.
 HWND PainterCanvas();
+// The last painter's frame and its layout view, or null.
+HWND PainterFrame();
+HWND PainterView();
+// An export of gvdesign.dll (the host fails without it).
+FARPROC PainterExport(const char* name);
 // Closes every painter still open.
 void PainterShutdown();
 
