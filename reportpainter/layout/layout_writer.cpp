@@ -578,9 +578,11 @@ int HoldsOleObjects(GvPainterContext* context) {
   std::wstring written;
   std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
   if (!WrittenSource(context, &written, &oleNames)) return -1;
+  // An object whose data cannot be read at this moment counts as held: the developer is
+  // asked rather than the object lost without a word.
   for (const auto& named : oleNames) {
     std::vector<uint8_t> data;
-    if (pgvOleObjectData(context, named.first, &data) > 0) return 1;
+    if (pgvOleObjectData(context, named.first, &data) != 0) return 1;
   }
   return 0;
 }
