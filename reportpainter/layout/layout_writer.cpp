@@ -651,13 +651,19 @@ bool WrittenSource(GvPainterContext* context, std::wstring* text,
 // The warning before a source file is written for a report whose OLE controls hold objects.
 constexpr UINT kOleNotInSourceText = 8535;
 
-// Whether any of the OLE gobs holds an object (or the data of one).
-bool HoldsOleObjects(GvPainterContext* context, const std::vector<std::pair<KXDrawGob*, std::wstring>>& oleNames) {
+// 1 when an OLE control of the written report holds an object (or the data of one), 0 when
+// none does, -1 when the report cannot be written (the refusal told already).
+int HoldsOleObjects(GvPainterContext* context) {
+  std::wstring written;
+  std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
+  if (!WrittenSource(context, &written, &oleNames)) return -1;
+  // An object whose data cannot be read at this moment counts as held: the developer is
+  // asked rather than the object lost without a word.
   for (const auto& named : oleNames) {
     std::vector<uint8_t> data;
-    if (pgvOleObjectData(context, named.first, &data) > 0) return true;
+    if (pgvOleObjectData(context, named.first, &data) != 0) return 1;
   }
-  return false;
+  return 0;
 }
 
 }  // namespace
@@ -712,24 +718,32 @@ int pgvWriteSourceText(const wchar_t* path, const wchar_t* text) {
 int pgvSaveToFile(GvPainterContext* context) {
   if (!context) return 0;
   const wchar_t* path = context->fileName && context->fileName[0] ? context->fileName : context->displayName;
-  if (pgvIsReportFileName(path)) {
+  const int written = pgvWriteFileTarget(context, path, pgvIsReportFileName(path) ? 0 : 1, nullptr) > 0;
+  if (written) context->modified = 0;
+  return written ? 1 : 0;
+}
+
+int pgvWriteFileTarget(GvPainterContext* context, const wchar_t* path, int source, const wchar_t* header) {
+  if (!context || !path || !path[0]) return 0;
+  if (!source) {
     // A report file is written whole, the OLE controls' objects with it.
     GveObject* report = pgvBuildSavedReport(context);
-    const int saved = report && GveSaveReportFile(report, path) >= 0 ? 1 : 0;
+    if (!report) return -1;
+    const int saved = GveSaveReportFile(report, path) >= 0 ? 1 : 0;
     GveDestroyObject(report);
-    if (saved) context->modified = 0;
     return saved;
   }
-  std::wstring text;
-  std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
-  if (!WrittenSource(context, &text, &oleNames)) return 0;
   // A source file carries no object data: the objects would go without a word.
-  if (HoldsOleObjects(context, oleNames) &&
-      pgvMessageBox(context, nullptr, MB_OKCANCEL | MB_ICONWARNING, kOleNotInSourceText) != IDOK)
-    return 0;
-  const int written = pgvWriteSourceText(path, text.c_str());
-  if (written) context->modified = 0;
-  return written;
+  const int holds = HoldsOleObjects(context);
+  if (holds < 0 ||
+      (holds > 0 && pgvMessageBox(context, nullptr, MB_OKCANCEL | MB_ICONWARNING, kOleNotInSourceText) != IDOK))
+    return -1;
+  wchar_t* prepared = pgvPrepareSource(context);
+  if (!prepared) return -1;
+  std::wstring text = prepared;
+  KcPoolFree(context->pool, prepared);
+  if (header) text.insert(0, header);
+  return pgvWriteSourceText(path, text.c_str());
 }
 
 int pgvSaveToLibrary(GvPainterContext* context) {

@@ -31,6 +31,12 @@ int pgvIsReportFileName(const wchar_t* path);
 // object data, a report whose OLE controls hold objects asks first (box 8535, OK/Cancel) and
 // Cancel writes nothing. 1 when written, else 0.
 int pgvSaveToFile(GvPainterContext* context);
+// Writes the report to `path`: with `source` its source, `header` (or nothing) before it,
+// asking first (box 8535) when OLE controls hold objects a source cannot keep; else the
+// report file, compiled with the OLE controls' objects. 1 when written, 0 when the write
+// failed, -1 when nothing was written because the report could not be built (its own box
+// told why) or the developer cancelled; the modified flag is the caller's.
+int pgvWriteFileTarget(GvPainterContext* context, const wchar_t* path, int source, const wchar_t* header);
 // Stores the report as the library entry of its library-and-entry name (else the display
 // name), the OLE controls' objects in the entry's companion: 1 when stored, else 0.
 int pgvSaveToLibrary(GvPainterContext* context);

@@ -19,6 +19,7 @@
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/query_save.h"
+#include "sourcewriter/save_report.h"
 #include "layout/report_loader.h"
 #include "layout/selection_display.h"
 #include "layout/test_dump.h"
@@ -376,7 +377,7 @@ int CKXWS_GridvalePainter::SaveAs(const GvOpenRequest* save) {
   // A save-as names its target; a plain save goes where the report came from.
   const bool toFile = save ? !save->entry[0] : (context_->flags & GVF_NOT_ENTRY) || context_->fileMode == 1;
   if (toFile) {
-    result = pgvSaveToFile(context_);
+    result = pgvSaveSource(context_, 0);
     if (result && save) {
       wcsncpy(context_->displayName, save->path, GV_DISPLAY_NAME - 1);
       context_->displayName[GV_DISPLAY_NAME - 1] = L'\0';

@@ -45,6 +45,7 @@
 #include "clip_ops.h"
 #include "painter_ops.h"
 #include "ptype_ops.h"
+#include "save_ops.h"
 #include "debug_ops.h"
 #include "git_ops.h"
 #include "gitsvn_ops.h"
@@ -1144,6 +1145,12 @@ int wmain(int argc, wchar_t** argv) {
     }
     if (kxdevhost::IsPropertyTypeOperation(name)) {
       kxdevhost::PropertyTypeOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    if (kxdevhost::IsSaveOperation(name)) {
+      kxdevhost::SaveOperation(name, cmd.args, cmd.next);
       KxsHostPumpMessages();
       fflush(stdout);
       continue;

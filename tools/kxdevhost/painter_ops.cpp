@@ -442,6 +442,12 @@ bool IsPainterOperation(const std::wstring& name) {
   return false;
 }
 
+HWND PainterFrame() { return Frame(); }
+
+HWND PainterView() { return Frame() ? FindView(Frame()) : nullptr; }
+
+FARPROC PainterExport(const char* name) { return Entry<FARPROC>(name); }
+
 void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
   static const wchar_t* const kOnPainter[] = {L"--dump",    L"--save-as-file",  L"--save-as-entry", L"--close",
                                               L"--title",   L"--open-views",    L"--menu",          L"--send",

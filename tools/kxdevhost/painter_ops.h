@@ -17,6 +17,11 @@ HWND PainterCanvas();
 // Makes the N-th painter opened (from 1) the one the painter operations act on: false
 // when there is no such painter.
 bool UsePainter(int number);
+// The last painter's frame and its layout view, or null.
+HWND PainterFrame();
+HWND PainterView();
+// An export of gvdesign.dll (the host fails without it).
+FARPROC PainterExport(const char* name);
 // Closes every painter still open.
 void PainterShutdown();
 

@@ -248,9 +248,10 @@ struct GVColumnGobRecord {
   GVExprNode* accessibleName;
   GVExprNode* accessibleDescription;
   int32_t accessibleRole;
-  void* inkSettings;  // GVColumnInkSettings or null
-  uint32_t gridBits;  // the two grid width-mode bits (grid reports)
-  uint32_t reserved[7];
+  void* inkSettings;    // GVColumnInkSettings or null
+  uint32_t gridBits;    // the two grid width-mode bits (grid reports)
+  GVExprNode* enabled;  // null = enabled
+  uint32_t reserved[6];
 };
 
 // Edit-style bits of the column's edit-style word (the low byte names the style).

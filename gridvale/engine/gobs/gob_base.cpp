@@ -275,6 +275,7 @@ bool GVGobReader::Common(const wchar_t* keyword, GVGobCommonValues* common) {
   else if (wcscmp(keyword, L"POINTER") == 0) Pointer(&common->pointer);
   else if (wcscmp(keyword, L"BAND") == 0) Band(&common->band);
   else if (wcscmp(keyword, L"SLIDELEFT") == 0) BooleanFlag(&common->flags, GV_GOB_FLAG_SLIDELEFT);
+  else if (wcscmp(keyword, L"SIZETODISPLAY") == 0) IntegerFlag(&common->flags, GV_GOB_FLAG_SIZETODISPLAY);
   else if (wcscmp(keyword, L"SLIDEUP") == 0) SlideUp(&common->flags);
   else if (wcscmp(keyword, L"MOVEABLE") == 0) InteractiveFlag(&common->flags, GV_GOB_FLAG_MOVEABLE);
   else if (wcscmp(keyword, L"RESIZEABLE") == 0) InteractiveFlag(&common->flags, GV_GOB_FLAG_RESIZEABLE);

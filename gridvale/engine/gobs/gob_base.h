@@ -84,7 +84,8 @@ class GVGobReader {
   // `word`, when given, is the section's word already taken (and dropped here).
   const wchar_t* NextKeyword(const GVGobKeywordTable& table, KcLexToken* word = nullptr);
   // The common keywords (NAME, VISIBLE, TAG, POINTER, BAND, SLIDELEFT, SLIDEUP,
-  // MOVEABLE, RESIZEABLE, HIDESNAKED, RIGHTTOLEFT): true when `keyword` was one.
+  // MOVEABLE, RESIZEABLE, HIDESNAKED, RIGHTTOLEFT, SIZETODISPLAY): true when `keyword`
+  // was one.
   bool Common(const wchar_t* keyword, GVGobCommonValues* common);
 
   // A quoted value of `kind` (integers with their axis), shared when constant.

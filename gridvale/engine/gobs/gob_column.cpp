@@ -149,7 +149,7 @@ struct ColumnValues {
   GVEffectsBlock effects{};
   GVFontRecord font{};
   GVExprNode *x = nullptr, *y = nullptr, *height = nullptr, *width = nullptr, *color = nullptr, *alignment = nullptr,
-             *border = nullptr, *format = nullptr, *protect = nullptr, *accessibleName = nullptr,
+             *border = nullptr, *format = nullptr, *protect = nullptr, *enabled = nullptr, *accessibleName = nullptr,
              *accessibleDescription = nullptr, *valueIsHtml = nullptr, *appendedHtml = nullptr, *link = nullptr,
              *linkTarget = nullptr;
   wchar_t *linkArguments = nullptr, *editName = nullptr;
@@ -633,6 +633,12 @@ int gvColumnCompile(GVCompileContext* context, GVGobRecord** out) {
       case GV_CK_MULTILINE:
         reader.BooleanFlag(&v.columnFlags, GV_COLUMN_MULTILINE);
         break;
+      case GV_CK_ENABLED:
+        reader.Value(&v.enabled, GV_ATTR_INTEGER);
+        break;
+      case GV_CK_FOCUSRECTANGLE:
+        reader.BooleanFlag(&v.common.flags, GV_GOB_FLAG_FOCUSRECT);
+        break;
       case GV_CK_WIDTH_AUTOSIZE:
         if (grid) reader.Integer(&v.gridBits);
         else reader.BooleanFlag(&v.common.flags, GV_GOB_FLAG_WIDTH_AUTOSIZE);
@@ -717,6 +723,7 @@ int gvColumnCompile(GVCompileContext* context, GVGobRecord** out) {
   record->font = gvInternFont(context, &v.font);
   record->background = v.background;
   record->gridBits = grid ? static_cast<uint32_t>(v.gridBits & 3) : 0;
+  record->enabled = v.enabled;
   if (!applyEditStyle(reader, v, record, entry)) return 1;
   record->accessibleDescription = v.accessibleDescription;
   record->accessibleName = v.accessibleName;

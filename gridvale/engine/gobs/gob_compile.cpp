@@ -231,6 +231,8 @@ int gvSyntaxParseCompute(GVCompileContext* context, GVGobRecord** out) {
              *appendedHtml = nullptr, *enabled = nullptr;
   int32_t tabSequence = 0, gridBits = 0;
   int crosstabRepeat = 0, lineRemove = 0, multiLine = 0;
+  // A rich-text report's input fields name no band: they belong to its detail, as columns do.
+  if (richText) common.band = instance->detailBand;
   const auto offers = fontKind.Offers(common);
   reader.ReadSection(offers.data(), 4, gvComputeKeywords, [&](const wchar_t* keyword) {
     if (reader.Common(keyword, &common) || box.Take(reader, keyword, richText ? GV_AXIS_NONE : GV_AXIS_X) ||
@@ -473,6 +475,7 @@ int gvSyntaxParseGroupBox(GVCompileContext* context, GVGobRecord** out) {
       return;
     if (is(keyword, L"BORDER")) reader.Value(&border, GV_ATTR_INTEGER);
     else if (is(keyword, L"TEXT")) reader.Value(&text, GV_ATTR_TEXT);
+    else if (is(keyword, L"HEIGHT.AUTOSIZE")) reader.BooleanFlag(&common.flags, GV_GOB_FLAG_HEIGHT_AUTOSIZE);
     else reader.Fail();
   });
   if (!endsCleanly(reader) || !box.Complete()) return 1;

@@ -95,6 +95,7 @@ GVAnswer gvDescribeCommonGobAnswer(GVDescribeContext* context, const GVGobRecord
   if (is(keyword, L"MOVEABLE")) return answerFlag01(context, record, GV_GOB_FLAG_MOVEABLE);
   if (is(keyword, L"RESIZEABLE")) return answerFlag01(context, record, GV_GOB_FLAG_RESIZEABLE);
   if (is(keyword, L"HIDESNAKED")) return answerFlag01(context, record, GV_GOB_FLAG_HIDESNAKED);
+  if (is(keyword, L"SIZETODISPLAY")) return answerFlag01(context, record, GV_GOB_FLAG_SIZETODISPLAY);
   return GVAnswer::NotMine;
 }
 
@@ -290,6 +291,7 @@ GVAnswer describeGroupBox(GVDescribeContext* context, GVGobRecord* record, const
   if (is(k, L"TEXT")) return answerValue(context, r->text);
   if (is(k, L"COLOR")) return answerValue(context, r->color);
   if (is(k, L"BORDER")) return answerValue(context, r->border);
+  if (is(k, L"HEIGHT.AUTOSIZE")) return answerYesNo(context, record->flags & GV_GOB_FLAG_HEIGHT_AUTOSIZE);
   if ((result = accessibleAnswer(context, r, k)) != GVAnswer::NotMine) return result;
   return GVAnswer::Failed;  // RIGHTTOLEFT is compiled and modified, never described
 }

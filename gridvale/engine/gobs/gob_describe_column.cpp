@@ -287,15 +287,17 @@ GVAnswer ColumnAnswer::GobAnswer(int token) {
     case GV_CK_MOVEABLE:
     case GV_CK_RESIZEABLE:
     case GV_CK_RIGHTTOLEFT:
+    case GV_CK_SIZETODISPLAY:
     case GV_CK_HIDESNAKED: {
       if (!r_) {
         Text(L"?");
         return GVAnswer::Answered;
       }
-      const uint16_t bit = token == GV_CK_MOVEABLE      ? GV_GOB_FLAG_MOVEABLE
-                           : token == GV_CK_RESIZEABLE  ? GV_GOB_FLAG_RESIZEABLE
-                           : token == GV_CK_RIGHTTOLEFT ? GV_GOB_FLAG_RIGHTTOLEFT
-                                                        : GV_GOB_FLAG_HIDESNAKED;
+      const uint16_t bit = token == GV_CK_MOVEABLE        ? GV_GOB_FLAG_MOVEABLE
+                           : token == GV_CK_RESIZEABLE    ? GV_GOB_FLAG_RESIZEABLE
+                           : token == GV_CK_RIGHTTOLEFT   ? GV_GOB_FLAG_RIGHTTOLEFT
+                           : token == GV_CK_SIZETODISPLAY ? GV_GOB_FLAG_SIZETODISPLAY
+                                                          : GV_GOB_FLAG_HIDESNAKED;
       Text(head->flags & bit ? L"1" : L"0");
       return GVAnswer::Answered;
     }
@@ -318,6 +320,15 @@ GVAnswer ColumnAnswer::GobAnswer(int token) {
       if (!Grid()) return GVAnswer::Failed;
       if (!r_) Text(L"?");
       else Long(static_cast<long>(r_->gridBits));
+      return GVAnswer::Answered;
+    case GV_CK_ENABLED:
+      if (!r_) Text(L"?");
+      else if (!r_->enabled) Text(L"1");
+      else Value(r_->enabled);
+      return GVAnswer::Answered;
+    case GV_CK_FOCUSRECTANGLE:
+      if (!r_) Text(L"?");
+      else Boolean(head->flags & GV_GOB_FLAG_FOCUSRECT);
       return GVAnswer::Answered;
     case GV_CK_LINEREMOVE:
     case GV_CK_MULTILINE:

@@ -54,6 +54,7 @@ constexpr GVKeywordEntry kInkPic[] = {
     {L"POINTER", 11, 1},
     {L"RESIZEABLE", 19, 1},
     {L"ROW_IN_DETAIL", 47, 1},
+    {L"SIZETODISPLAY", 90, 1},
     {L"SLIDELEFT", 21, 1},
     {L"SLIDEUP", 22, 1},
     {L"TABLE", 13, 1},

@@ -122,6 +122,7 @@ const GVGobKeyword kBitmap[] = {
     {L"POINTER", 20, 1},
     {L"RESIZEABLE", 21, 1},
     {L"ROTATION", 22, 1},
+    {L"SIZETODISPLAY", 34, 1},
     {L"SLIDELEFT", 23, 1},
     {L"SLIDEUP", 24, 1},
     {L"STRETCH", 25, 1},
@@ -159,6 +160,7 @@ const GVGobKeyword kText[] = {
     {L"NAME", 7, 1},
     {L"POINTER", 8, 1},
     {L"RESIZEABLE", 16, 1},
+    {L"SIZETODISPLAY", 33, 1},
     {L"SLIDELEFT", 21, 1},
     {L"SLIDEUP", 22, 1},
     {L"TABSEQUENCE", 31, 1},
@@ -201,6 +203,7 @@ const GVGobKeyword kCompute[] = {
     {L"NAME", 7, 1},
     {L"POINTER", 8, 1},
     {L"RESIZEABLE", 23, 1},
+    {L"SIZETODISPLAY", 39, 1},
     {L"SLIDELEFT", 24, 1},
     {L"SLIDEUP", 25, 1},
     {L"TABSEQUENCE", 37, 1},
@@ -233,12 +236,14 @@ const GVGobKeyword kGroupBox[] = {
     {L"BORDER", 0, 1},
     {L"COLOR", 6, 1},
     {L"HEIGHT", 10, 1},
+    {L"HEIGHT.AUTOSIZE", 24, 1},
     {L"HIDESNAKED", 11, 0},
     {L"MOVEABLE", 16, 1},
     {L"NAME", 5, 1},
     {L"POINTER", 7, 1},
     {L"RESIZEABLE", 14, 1},
     {L"RIGHTTOLEFT", 15, 1},
+    {L"SIZETODISPLAY", 25, 1},
     {L"SLIDELEFT", 21, 1},
     {L"SLIDEUP", 22, 1},
     {L"TAG", 18, 1},
@@ -271,6 +276,7 @@ const GVGobKeyword kButton[] = {
     {L"POINTER", 8, 1},
     {L"RESIZEABLE", 21, 1},
     {L"ROTATION", 22, 1},
+    {L"SIZETODISPLAY", 34, 1},
     {L"SLIDELEFT", 28, 1},
     {L"SLIDEUP", 29, 1},
     {L"SUPPRESSEVENTPROCESSING", 30, 1},
@@ -286,29 +292,44 @@ const GVGobKeyword kButton[] = {
     {L"Y", 14, 1},
 };
 const GVGobKeyword kEllipse[] = {
-    {L"ATTRIBUTES", 0, 1}, {L"BAND", 6, 1},     {L"HEIGHT", 3, 1},  {L"HIDESNAKED", 14, 0},
-    {L"MOVEABLE", 11, 1},  {L"NAME", 4, 1},     {L"POINTER", 5, 1}, {L"RESIZEABLE", 10, 1},
-    {L"SLIDELEFT", 12, 1}, {L"SLIDEUP", 13, 1}, {L"TAG", 7, 1},     {L"TYPE", 8, 1},
-    {L"VISIBLE", 15, 1},   {L"WIDTH", 9, 1},    {L"X", 1, 1},       {L"Y", 2, 1},
+    {L"ATTRIBUTES", 0, 1}, {L"BAND", 6, 1},    {L"HEIGHT", 3, 1},      {L"HIDESNAKED", 14, 0},    {L"MOVEABLE", 11, 1},
+    {L"NAME", 4, 1},       {L"POINTER", 5, 1}, {L"RESIZEABLE", 10, 1}, {L"SIZETODISPLAY", 16, 1}, {L"SLIDELEFT", 12, 1},
+    {L"SLIDEUP", 13, 1},   {L"TAG", 7, 1},     {L"TYPE", 8, 1},        {L"VISIBLE", 15, 1},       {L"WIDTH", 9, 1},
+    {L"X", 1, 1},          {L"Y", 2, 1},
 };
 const GVGobKeyword kRect[] = {
-    {L"ATTRIBUTES", 0, 1}, {L"BAND", 3, 1},     {L"HEIGHT", 8, 1},  {L"HIDESNAKED", 14, 0},
-    {L"MOVEABLE", 11, 1},  {L"NAME", 1, 1},     {L"POINTER", 2, 1}, {L"RESIZEABLE", 10, 1},
-    {L"SLIDELEFT", 12, 1}, {L"SLIDEUP", 13, 1}, {L"TAG", 4, 1},     {L"TYPE", 5, 1},
-    {L"VISIBLE", 15, 1},   {L"WIDTH", 9, 1},    {L"X", 6, 1},       {L"Y", 7, 1},
+    {L"ATTRIBUTES", 0, 1}, {L"BAND", 3, 1},    {L"HEIGHT", 8, 1},      {L"HIDESNAKED", 14, 0},    {L"MOVEABLE", 11, 1},
+    {L"NAME", 1, 1},       {L"POINTER", 2, 1}, {L"RESIZEABLE", 10, 1}, {L"SIZETODISPLAY", 16, 1}, {L"SLIDELEFT", 12, 1},
+    {L"SLIDEUP", 13, 1},   {L"TAG", 4, 1},     {L"TYPE", 5, 1},        {L"VISIBLE", 15, 1},       {L"WIDTH", 9, 1},
+    {L"X", 6, 1},          {L"Y", 7, 1},
 };
 const GVGobKeyword kRoundRect[] = {
-    {L"ATTRIBUTES", 0, 1}, {L"BAND", 3, 1},        {L"ELLIPSEHEIGHT", 12, 1}, {L"ELLIPSEWIDTH", 13, 1},
-    {L"HEIGHT", 10, 1},    {L"HIDESNAKED", 16, 0}, {L"MOVEABLE", 7, 1},       {L"NAME", 1, 1},
-    {L"POINTER", 2, 1},    {L"RESIZEABLE", 6, 1},  {L"SLIDELEFT", 14, 1},     {L"SLIDEUP", 15, 1},
-    {L"TAG", 4, 1},        {L"TYPE", 5, 1},        {L"VISIBLE", 17, 1},       {L"WIDTH", 11, 1},
-    {L"X", 8, 1},          {L"Y", 9, 1},
+    {L"ATTRIBUTES", 0, 1},
+    {L"BAND", 3, 1},
+    {L"ELLIPSEHEIGHT", 12, 1},
+    {L"ELLIPSEWIDTH", 13, 1},
+    {L"HEIGHT", 10, 1},
+    {L"HIDESNAKED", 16, 0},
+    {L"MOVEABLE", 7, 1},
+    {L"NAME", 1, 1},
+    {L"POINTER", 2, 1},
+    {L"RESIZEABLE", 6, 1},
+    {L"SIZETODISPLAY", 18, 1},
+    {L"SLIDELEFT", 14, 1},
+    {L"SLIDEUP", 15, 1},
+    {L"TAG", 4, 1},
+    {L"TYPE", 5, 1},
+    {L"VISIBLE", 17, 1},
+    {L"WIDTH", 11, 1},
+    {L"X", 8, 1},
+    {L"Y", 9, 1},
 };
 const GVGobKeyword kLine[] = {
-    {L"ATTRIBUTES", 0, 1}, {L"BAND", 3, 1},    {L"HIDESNAKED", 14, 0}, {L"MOVEABLE", 11, 1},
-    {L"NAME", 1, 1},       {L"POINTER", 2, 1}, {L"RESIZEABLE", 10, 1}, {L"SLIDELEFT", 12, 1},
-    {L"SLIDEUP", 13, 1},   {L"TAG", 4, 1},     {L"TYPE", 5, 1},        {L"VISIBLE", 15, 1},
-    {L"X1", 6, 1},         {L"X2", 8, 1},      {L"Y1", 7, 1},          {L"Y2", 9, 1},
+    {L"ATTRIBUTES", 0, 1}, {L"BAND", 3, 1},     {L"HIDESNAKED", 14, 0}, {L"MOVEABLE", 11, 1},
+    {L"NAME", 1, 1},       {L"POINTER", 2, 1},  {L"RESIZEABLE", 10, 1}, {L"SIZETODISPLAY", 16, 1},
+    {L"SLIDELEFT", 12, 1}, {L"SLIDEUP", 13, 1}, {L"TAG", 4, 1},         {L"TYPE", 5, 1},
+    {L"VISIBLE", 15, 1},   {L"X1", 6, 1},       {L"X2", 8, 1},          {L"Y1", 7, 1},
+    {L"Y2", 9, 1},
 };
 const GVGobKeyword kColumn[] = {
     {L"ACCELERATOR", GV_CK_ACCELERATOR, 1},
@@ -406,6 +427,8 @@ const GVGobKeyword kColumn[] = {
     {L"EDITMASK.SPINRANGE", GV_CK_EDITMASK_SPINRANGE, 1},
     {L"EDITMASK.USEELLIPSIS", GV_CK_EDITMASK_USEELLIPSIS, 1},
     {L"EDITMASK.USEFORMAT", GV_CK_EDITMASK_USEFORMAT, 1},
+    {L"ENABLED", GV_CK_ENABLED, 1},
+    {L"FOCUSRECTANGLE", GV_CK_FOCUSRECTANGLE, 1},
     {L"FORMAT", GV_CK_FORMAT, 1},
     {L"HEIGHT", GV_CK_HEIGHT, 1},
     {L"HEIGHT.AUTOSIZE", GV_CK_HEIGHT_AUTOSIZE, 1},
@@ -477,6 +500,7 @@ const GVGobKeyword kColumn[] = {
     {L"RICHEDIT.VSCROLLBAR", GV_CK_RICHEDIT_VSCROLLBAR, 1},
     {L"RIGHTTOLEFT", GV_CK_RIGHTTOLEFT, 1},
     {L"ROW_IN_DETAIL", GV_CK_ROW_IN_DETAIL, 1},
+    {L"SIZETODISPLAY", GV_CK_SIZETODISPLAY, 1},
     {L"SLIDELEFT", GV_CK_SLIDELEFT, 1},
     {L"SLIDEUP", GV_CK_SLIDEUP, 1},
     {L"TABSEQUENCE", GV_CK_TABSEQUENCE, 1},
@@ -500,8 +524,8 @@ constexpr GVGobKeywordTable makeTable(const GVGobKeyword (&entries)[N]) {
   return GVGobKeywordTable{entries, static_cast<int16_t>(N)};
 }
 
-static_assert(std::size(kColumn) == 182, "column keywords");
-static_assert(GV_CK_TOKEN_COUNT == 181, "column tokens");
+static_assert(std::size(kColumn) == 185, "column keywords");
+static_assert(GV_CK_TOKEN_COUNT == 184, "column tokens");
 
 }  // namespace
 
@@ -549,7 +573,13 @@ const GVGobKeywordTable* const gvAllGobKeywordTables[] = {&gvBackgroundKeywords,
 const int gvAllGobKeywordTableCount = static_cast<int>(std::size(gvAllGobKeywordTables));
 
 const GVKeywordEntry* gvGobFindKeyword(const wchar_t* name, const GVGobKeywordTable& table) {
-  return gvFindKeyword(name, table.entries, static_cast<int16_t>(table.count));
+  const GVKeywordEntry* entry = gvFindKeyword(name, table.entries, static_cast<int16_t>(table.count));
+  if (entry || !name || _wcsnicmp(name, L"DDGV.", 5) != 0) return entry;
+  // The drop-down report keywords also go by the prefix "ddgv.", as the painter writes them.
+  wchar_t spelled[64] = L"DDDW.";
+  if (wcslen(name) >= std::size(spelled)) return nullptr;
+  wcscpy(spelled + 5, name + 5);
+  return gvFindKeyword(spelled, table.entries, static_cast<int16_t>(table.count));
 }
 
 int gvGobLookupKeyword(const wchar_t* name, const GVGobKeywordTable& table) {

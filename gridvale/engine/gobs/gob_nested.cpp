@@ -39,6 +39,7 @@ constexpr GVKeywordEntry kReport[] = {
     {L"POINTER", 18, 1},
     {L"RESIZEABLE", 19, 1},
     {L"SHOWBACKGROUND", 20, 1},
+    {L"SIZETODISPLAY", 90, 1},
     {L"SLIDELEFT", 21, 1},
     {L"SLIDEUP", 22, 1},
     {L"TABSEQUENCE", 23, 1},
@@ -287,6 +288,7 @@ int gvDescribeReportGob(GVDescribeContext* context, GVGobRecord* gob, const wcha
   if (is(k, L"MOVEABLE")) return oneZero(GV_GOB_FLAG_MOVEABLE);
   if (is(k, L"RESIZEABLE")) return oneZero(GV_GOB_FLAG_RESIZEABLE);
   if (is(k, L"HIDESNAKED")) return oneZero(GV_GOB_FLAG_HIDESNAKED);
+  if (is(k, L"SIZETODISPLAY")) return oneZero(GV_GOB_FLAG_SIZETODISPLAY);
   if (is(k, L"ACCESSIBLEROLE")) return gvDescribeAppendLong(context, r->accessibleRole), 0;
   if (is(k, L"TABSEQUENCE")) return gvDescribeAppendLong(context, r->tabSequence), 0;
   if (is(k, L"NEST_ARGUMENTS")) {

@@ -179,6 +179,7 @@ GVAnswer gvDescribeEmbeddedCommon(GVDescribeContext* context, const GVGobView& v
   if (is(k, L"MOVEABLE")) return oneZero(GV_GOB_FLAG_MOVEABLE);
   if (is(k, L"RESIZEABLE")) return oneZero(GV_GOB_FLAG_RESIZEABLE);
   if (is(k, L"HIDESNAKED")) return oneZero(GV_GOB_FLAG_HIDESNAKED);
+  if (is(k, L"SIZETODISPLAY")) return oneZero(GV_GOB_FLAG_SIZETODISPLAY);
   if (v.enabled && is(k, L"ENABLED")) return *v.enabled ? value(*v.enabled) : text(L"1");
   if (v.accessibleName && is(k, L"ACCESSIBLENAME")) return value(*v.accessibleName);
   if (v.accessibleDescription && is(k, L"ACCESSIBLEDESCRIPTION")) return value(*v.accessibleDescription);

@@ -42,6 +42,7 @@ constexpr GVKeywordEntry kTableBlob[] = {
     {L"RICHEDIT.AUTOSELECT", 31, 1},
     {L"RICHEDIT.DISPLAYONLY", 32, 1},
     {L"RICHEDIT.VSCROLLBAR", 33, 1},
+    {L"SIZETODISPLAY", 90, 1},
     {L"SLIDELEFT", 22, 1},
     {L"SLIDEUP", 23, 1},
     {L"TABLE", 14, 1},

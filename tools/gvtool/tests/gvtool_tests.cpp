@@ -980,3 +980,104 @@ TEST(Gvtool, ViewportPageSizeInExpressions) {
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   EXPECT_EQ(run.out, "1000\n\n\n6400480\n");
 }
+
+// The painter's source writers put attributes the engine's own writer leaves out; each
+// compiles and describes back as written.
+TEST(Gvtool, CompilesAndDescribesThePainterWrittenAttributes) {
+  const std::string table =
+      "table(column=(type=long name=id dbname=\"t.id\") column=(type=char(10) name=s dbname=\"t.s\") "
+      "column=(type=blob name=b dbname=\"t.b\") retrieve=\"select id, s from t\")\n";
+  const std::string freeform =
+      "release 17;\ngridvale(units=0 processing=0)\nheader(height=72) detail(height=80) summary(height=0) "
+      "footer(height=0)\n" +
+      table;
+  const std::string grid =
+      "release 17;\ngridvale(units=0 processing=1)\nheader(height=72) detail(height=80) summary(height=0) "
+      "footer(height=0)\n" +
+      table;
+  const std::string richText =
+      "release 17;\ngridvale(units=0 processing=7 richtext.wordwrap=yes )\ndetail(text=\"body\")\n"
+      "header(text=\"\")\nfooter(text=\"\")\n" +
+      table;
+  const char box[] = " x=\"1\" y=\"2\" height=\"10\" width=\"20\" name=o sizetodisplay=1)\n";
+  struct Case {
+    const std::string* report;
+    std::string control;
+    std::vector<std::wstring> describes;
+    std::string answers;
+  };
+  const Case cases[] = {
+      {&freeform, std::string("text(band=header text=\"a\"") + box, {L"o.sizetodisplay"}, "1\n"},
+      {&freeform, std::string("compute(band=detail expression=\"id + 1\"") + box, {L"o.sizetodisplay"}, "1\n"},
+      {&grid,
+       std::string("compute(band=detail expression=\"id + 1\" width.autosize=3") + box,
+       {L"o.sizetodisplay", L"o.width.autosize"},
+       "1\n3\n"},
+      {&freeform, std::string("rectangle(band=detail") + box, {L"o.sizetodisplay"}, "1\n"},
+      {&freeform, std::string("ellipse(band=detail") + box, {L"o.sizetodisplay"}, "1\n"},
+      {&freeform,
+       std::string("roundrectangle(band=detail ellipseheight=\"3\" ellipsewidth=\"3\"") + box,
+       {L"o.sizetodisplay"},
+       "1\n"},
+      {&freeform,
+       "line(band=detail x1=\"1\" y1=\"1\" x2=\"9\" y2=\"9\" name=o sizetodisplay=1)\n",
+       {L"o.sizetodisplay"},
+       "1\n"},
+      {&freeform, std::string("bitmap(band=detail filename=\"a.bmp\"") + box, {L"o.sizetodisplay"}, "1\n"},
+      {&freeform, std::string("button(band=detail text=\"b\"") + box, {L"o.sizetodisplay"}, "1\n"},
+      {&freeform, std::string("report(band=detail dataobject=\"d\"") + box, {L"o.sizetodisplay"}, "1\n"},
+      {&freeform, std::string("graph(band=detail") + box, {L"o.sizetodisplay"}, "1\n"},
+      {&freeform, std::string("ole(band=detail") + box, {L"o.sizetodisplay"}, "1\n"},
+      {&freeform,
+       std::string("tableblob(band=detail table=\"t\" keyclause=\"k\" filetype=\"rtf\" id=3") + box,
+       {L"o.sizetodisplay"},
+       "1\n"},
+      {&freeform,
+       std::string("inkpic(band=detail table=\"t\" keyclause=\"k\" id=3 backimage=\"\"") + box,
+       {L"o.sizetodisplay"},
+       "1\n"},
+      {&freeform,
+       std::string("groupbox(band=detail text=\"g\" height.autosize=yes") + box,
+       {L"o.sizetodisplay", L"o.height.autosize"},
+       "1\nyes\n"},
+      {&freeform,
+       std::string("column(band=detail id=1 enabled=\"0~tif(id > 1, 1, 0)\" focusrectangle=yes") + box,
+       {L"o.enabled", L"o.focusrectangle", L"o.sizetodisplay"},
+       "\"0\tif(id > 1, 1, 0)\"\nyes\n1\n"},
+      {&freeform,
+       "column(band=detail id=1 x=\"1\" y=\"2\" height=\"10\" width=\"20\" name=o)\n",
+       {L"o.enabled", L"o.focusrectangle", L"o.sizetodisplay"},
+       "1\nno\n0\n"},
+      {&grid,
+       std::string("column(band=detail id=1 width.autosize=2 enabled=\"0\"") + box,
+       {L"o.width.autosize", L"o.enabled"},
+       "2\n0\n"},
+      {&freeform,
+       std::string("column(band=detail id=2 ddgv.name=people ddgv.displaycolumn=name ddgv.datacolumn=id "
+                   "ddgv.percentwidth=150 ddgv.lines=3 ddgv.limit=7 ddgv.allowedit=yes ddgv.case=upper") +
+           box,
+       {L"o.edit.style", L"o.dddw.name", L"o.ddgv.lines", L"o.ddgv.limit", L"o.DDGV.AllowEdit", L"o.ddgv.case"},
+       "dddw\npeople\n3\n7\nyes\nupper\n"},
+      {&richText,
+       "compute(name=c1 visible=\"1\" lineremove=no multiline=no width.autosize=yes width=\"100\" alignment=\"0\" "
+       "format=\"[general]\" expression=\"id + 1\" )\n"
+       "column(name=id id=1 visible=\"1\" lineremove=no multiline=no width.autosize=no width=\"50\" alignment=\"0\" "
+       "tabsequence=1 format=\"[general]\" )\n",
+       {L"c1.band", L"c1.expression", L"c1.width.autosize", L"id.band", L"id.width.autosize"},
+       "detail\nid + 1\n1\ndetail\n0\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::wstring> args = {L"-"};
+    for (const std::wstring& describe : c.describes) {
+      args.push_back(L"-d");
+      args.push_back(describe);
+    }
+    const ToolRun run = RunTool(args, *c.report + c.control);
+    EXPECT_EQ(run.exitCode, 0u) << c.control << run.out;
+    EXPECT_EQ(run.out, c.answers) << c.control;
+  }
+  // A word of the drop-down report group under the painter's prefix is still checked.
+  const ToolRun refused =
+      RunTool({L"-"}, freeform + "column(band=detail id=2 ddgv.nosuch=1 x=\"1\" y=\"2\" height=\"10\" width=\"20\")\n");
+  EXPECT_EQ(refused.exitCode, 1u) << refused.out;
+}

@@ -25,6 +25,11 @@ def painter(*args):
     return out.splitlines()
 
 
+def saved_notice(name, state=4):
+    """The lines of message 1033 a save under the report's own name sends for it."""
+    return ["main 0x409 2 0", "notice 1006 %d |%s" % (state, windows_path(name)), "broadcast 0x409 2"]
+
+
 def dump_of(tmp, report, kind="5"):
     """The dump lines of a report, its report line's name replaced by REPORT."""
     lines = painter("--qa-hook", os.path.join(tmp, "hook.ini"), "--dump-file", os.path.join(tmp, "dump.txt"),
@@ -298,7 +303,7 @@ with temp_dir() as tmp:
         "--painter", "report", groups, "--menu", "3353", "--send", "frame", "273", "3351", "--dump", "5",
         "--menu", "3351", "--menu", "3353", "--send", "frame", "1104", "--save-as-file", deleted)]
     checks.equal("group 1 deleted", lines, ["opened", "enabled 2", "0"] + one_group +
-                 ["enabled 1", "none", "1", "1"])
+                 ["enabled 1", "none", "1"] + saved_notice(groups) + ["1"])
     checks.equal("saved without group 1",
                  describe(deleted, ["gridvale.bands", "gridvale.objects", "gridvale.header.1.height",
                                     "gridvale.trailer.1.height", "dept_id.band", "dept_total.band",
@@ -311,7 +316,7 @@ with temp_dir() as tmp:
     inner = os.path.join(tmp, "groups_inner.srd")
     lines = painter("--painter", "report", groups, "--send", "frame", "273", "3354", "--send", "frame", "273", "3023",
                     "--save-as-file", inner)
-    checks.equal("group 2 deleted", lines, ["opened", "0", "0", "1"])
+    checks.equal("group 2 deleted", lines, ["opened", "0", "0"] + saved_notice(groups) + ["1"])
     checks.equal("saved without group 2",
                  describe(inner, ["gridvale.bands", "gridvale.objects", "location.band", "l_loc.band"]).splitlines(),
                  ["header\tdetail\tsummary\tfooter\theader.1\ttrailer.1",

@@ -84,7 +84,9 @@ try:
                      "--send", "frame", "273", "1268",
                      "--draw", "PGV_OleChoice", "1", "s:KxTest.Drawing", "--send", "frame", "273", "3143",
                      "--save-as-entry", library, "drawn", "--save-as-file", qfr)
-        checks.equal("inserted, saved to the entry and the file", out.splitlines()[-2:], ["1", "1"])
+        # The save under the report's own name tells the frame (message 1033, a compiled target).
+        checks.equal("inserted, saved to the entry and the file", out.splitlines()[-5:],
+                     ["1", "main 0x409 2 0", "notice 1006 5 |" + windows_path(report), "broadcast 0x409 2", "1"])
         checks.equal("the report file holds the drawing", drawing_of(qfr), (DRAWING, bytes([0xFF, 0x80, 0, 0])))
         with open(report, "rb") as f:
             checks.equal("save-as to an entry leaves the file the report came from", f.read(),
@@ -139,7 +141,10 @@ try:
         boxes = [l for l in lines if l.startswith("box")]
         checks.equal("objects: a box before each save", [b[b.index("|"):] for b in boxes],
                      [WARNING[WARNING.index("|"):]] * 2)
-        checks.equal("objects: Cancel, not saved and still modified; OK saved", [l for l in lines if not l.startswith("box")][-4:], ["0", "1", "1", "0"])
+        checks.equal("objects: Cancel, not saved and still modified; OK saved",
+                     [l for l in lines if not l.startswith("box")][-7:],
+                     ["0", "1", "main 0x409 2 0", "notice 1006 4 |" + windows_path(report), "broadcast 0x409 2", "1",
+                      "0"])
         checks.true("objects: Cancel wrote nothing", not os.path.exists(refused))
         with open(warned, "rb") as f:
             text = f.read().decode("utf-16")

@@ -94,8 +94,8 @@ TEST(EmbeddedGobs, KeywordTablesAreSortedAndSearchable) {
     for (int i = 0; i < table->count; ++i)
       EXPECT_EQ(gvGobLookupKeyword(table->entries[i].name, *table), table->entries[i].token);
   }
-  EXPECT_EQ(gvTableBlobKeywords.count, 35);
-  EXPECT_EQ(gvInkPicKeywords.count, 48);
+  EXPECT_EQ(gvTableBlobKeywords.count, 36);
+  EXPECT_EQ(gvInkPicKeywords.count, 49);
 }
 
 // Each kind compiles into its record, and its written source compiles again to the

@@ -90,12 +90,18 @@ TEST(GobKeywords, TablesAreSortedAndSearchable) {
     for (int i = 0; i < table.count; ++i)
       EXPECT_EQ(gvGobLookupKeyword(table.entries[i].name, table), table.entries[i].token);
   }
-  EXPECT_EQ(gvColumnKeywords.count, 182);
-  EXPECT_EQ(gvTextKeywords.count, 34);
-  EXPECT_EQ(gvRoundRectKeywords.count, 18);
+  EXPECT_EQ(gvColumnKeywords.count, 185);
+  EXPECT_EQ(gvTextKeywords.count, 35);
+  EXPECT_EQ(gvRoundRectKeywords.count, 19);
   EXPECT_EQ(gvGobLookupKeyword(L"accent", gvTextKeywords), gvGobLookupKeyword(L"BORDER", gvTextKeywords));
   EXPECT_EQ(gvGobLookupKeyword(L"Font.Face", gvFontKeywords), GV_FONT_FACE);
   EXPECT_EQ(gvGobLookupKeyword(L"nosuch", gvColumnKeywords), -1);
+  for (const wchar_t* spelled : {L"ddgv.name", L"DDGV.LINES", L"Ddgv.AllowEdit"})
+    EXPECT_EQ(gvGobLookupKeyword(spelled, gvColumnKeywords),
+              gvGobLookupKeyword((std::wstring(L"dddw.") + (spelled + 5)).c_str(), gvColumnKeywords))
+        << spelled;
+  EXPECT_EQ(gvGobLookupKeyword(L"ddgv.nosuch", gvColumnKeywords), -1);
+  EXPECT_EQ(gvGobLookupKeyword(L"ddgv.name", gvTextKeywords), -1);
   EXPECT_EQ(gvGobLookupKeyword(nullptr, gvColumnKeywords), -1);
 }
 

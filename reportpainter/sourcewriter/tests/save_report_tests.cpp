@@ -1,0 +1,212 @@
+// Saving the report the painter holds: the source file with its mark and export header,
+// the report file, the refused and failed targets, the notice to the IDE frame.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_module.h"
+#include "canvas/kxdraw.h"
+#include "gvengine/gve_object.h"
+#include "kxcommon/kc_base.h"
+#include "kxsupport/temp.h"
+#include "layout/layout_context.h"
+#include "layout/painter_utils.h"
+#include "layout/report_loader.h"
+#include "sourcewriter/save_report.h"
+
+namespace {
+
+SyIdeContext* Ide() {
+  static SyIdeContext* ide = [] {
+    KcSetQuiet(1);
+    SyIdeContext* made = KxsHostCreate(0);
+    kxgvd::SetModule(GetModuleHandleW(nullptr));
+    KXGVD_Init(GetModuleHandleW(nullptr));
+    return made;
+  }();
+  return ide;
+}
+
+const wchar_t kReport[] =
+    L"release 17;\r\ngridvale(units=0 processing=0)\r\nheader(height=40) detail(height=30) summary(height=0) "
+    L"footer(height=0)\r\ntable(column=(type=long name=id dbname=\"t.id\") retrieve=\"select id from t\")\r\n"
+    L"text(band=header text=\"C:\\PROGRA~~1\" x=\"4\" y=\"2\" height=\"20\" width=\"200\" name=t_a)\r\n"
+    L"column(band=detail id=1 x=\"4\" y=\"2\" height=\"20\" width=\"80\" name=id)\r\n";
+
+// What the frame window saw of message 1033.
+struct Seen {
+  std::vector<WPARAM> wparams;
+  std::vector<PgvSavedNotice> notices;
+};
+Seen* g_seen = nullptr;
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == PGV_MSG_SAVED && g_seen) {
+    g_seen->wparams.push_back(wparam);
+    if (auto* notice = reinterpret_cast<const PgvSavedNotice*>(SyGetCurrentNotice(Ide())))
+      g_seen->notices.push_back(*notice);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+std::vector<char> Bytes(const std::wstring& path) {
+  std::ifstream in(std::filesystem::path(path), std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// A painter context with the report loaded on a canvas and a frame window that records
+// message 1033.
+class SaveReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SyIdeContext* ide = Ide();
+    ASSERT_NE(ide, nullptr);
+    WNDCLASSW type{};
+    type.lpfnWndProc = FrameProc;
+    type.hInstance = GetModuleHandleW(nullptr);
+    type.lpszClassName = L"SaveReportFrame";
+    RegisterClassW(&type);
+    frame_ = CreateWindowExW(0, L"SaveReportFrame", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    oldFrame_ = ide->mainWindow;
+    ide->mainWindow = frame_;
+    g_seen = &seen_;
+    context_.ide = ide;
+    context_.pool = ide->pool;
+    context_.subPool = KcSubPoolOpen(ide->pool);
+    context_.painterName = const_cast<wchar_t*>(L"Gridvale");
+    parent_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
+    context_.viewWindow = parent_;
+    context_.canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, parent_,
+                                      reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
+    ASSERT_NE(context_.canvas, nullptr);
+    ASSERT_TRUE(pgvMakeNameTable(&context_));
+    GveObject* report = GveCreateFromSyntax(kReport, nullptr, nullptr, 0);
+    ASSERT_NE(report, nullptr);
+    pgvLoadReport(&context_, report);
+  }
+  void TearDown() override {
+    g_seen = nullptr;
+    context_.ide->mainWindow = oldFrame_;
+    context_.fileName = nullptr;
+    pgvFreeLayout(&context_);
+    pgvClearNameTable(&context_);
+    if (context_.names) KcHashDestroy(context_.names);
+    DestroyWindow(parent_);
+    DestroyWindow(frame_);
+    KcSubPoolClose(context_.pool, context_.subPool);
+  }
+  void Modify() {
+    context_.modified = 1;
+    context_.untitled = 1;
+  }
+  GvPainterContext context_{};
+  HWND parent_ = nullptr, frame_ = nullptr, oldFrame_ = nullptr;
+  Seen seen_;
+};
+
+TEST(ExportHeader, NamesTheEntryOrTheFileWithSrd) {
+  const struct {
+    const wchar_t* name;
+    const wchar_t* header;
+  } cases[] = {
+      {L"C:\\lib\\a.kxl(emps)", L"$KXExportHeader$emps.srd\r\n"},
+      {L"C:\\reports\\sales.qfr", L"$KXExportHeader$sales.srd\r\n"},
+      {L"C:\\my.reports\\plain", L"$KXExportHeader$plain.srd\r\n"},
+      {L"sales.srd", L"$KXExportHeader$sales.srd\r\n"},
+      {L"", L"$KXExportHeader$Untitled.srd\r\n"},
+      {nullptr, L"$KXExportHeader$Untitled.srd\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pgvExportHeader(c.name), c.header) << (c.name ? c.name : L"(null)");
+}
+
+// A ".srd" target, its extension in any case, gets UTF-16LE with a mark, the export header
+// naming the current name and the source, which compiles back; the save under the current
+// name sends 1033 with state 4, then the report is no longer modified.
+TEST_F(SaveReport, SourceFileWithMarkAndHeader) {
+  for (const wchar_t* extension : {L".srd", L".SRD", L".Srdx"}) {
+    const std::wstring path = kxsupport::FreshTempPath(L"gvsave", (std::wstring(L"report") + extension).c_str());
+    DeleteFileW(path.c_str());
+    wcscpy(context_.displayName, path.c_str());
+    Modify();
+    seen_ = {};
+    ASSERT_EQ(pgvSaveSource(&context_, 0), 1);
+    const std::vector<char> bytes = Bytes(path);
+    ASSERT_GT(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xFE);
+    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    const std::wstring file = path.substr(path.find_last_of(L'\\') + 1);
+    const std::wstring header = L"$KXExportHeader$" + file.substr(0, file.rfind(L'.')) + L".srd\r\n";
+    EXPECT_EQ(text.rfind(header + L"release 17;", 0), 0u) << text.substr(0, 80);
+    GveObject* back = GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+    ASSERT_NE(back, nullptr) << extension;
+    wchar_t* value = GveDescribe(back, L"t_a.text");
+    EXPECT_EQ(std::wstring(value ? value : L""), L"C:\\PROGRA~1");
+    GveFreeString(value);
+    GveDestroyObject(back);
+    EXPECT_EQ(context_.modified, 0);
+    EXPECT_EQ(context_.untitled, 0);
+    ASSERT_EQ(seen_.notices.size(), 1u);
+    EXPECT_EQ(seen_.wparams[0], 2u);
+    EXPECT_EQ(seen_.notices[0].state, 4);
+    EXPECT_EQ(seen_.notices[0].kind, 1006);
+    EXPECT_EQ(std::wstring(seen_.notices[0].object), path.substr(0, 259));
+    EXPECT_EQ(seen_.notices[0].entry[0], L'\0');
+    DeleteFileW(path.c_str());
+  }
+}
+
+// Any other extension, or none, is compiled into a report file (a compound file).
+TEST_F(SaveReport, OtherTargetsAreCompiledReportFiles) {
+  for (const wchar_t* name : {L"report.qfr", L"report"}) {
+    const std::wstring path = kxsupport::FreshTempPath(L"gvsave", name);
+    DeleteFileW(path.c_str());
+    wcscpy(context_.displayName, path.c_str());
+    Modify();
+    seen_ = {};
+    ASSERT_EQ(pgvSaveSource(&context_, 0), 1) << name;
+    const std::vector<char> bytes = Bytes(path);
+    ASSERT_GE(bytes.size(), 8u);
+    EXPECT_EQ(std::string(bytes.data(), 4), "\xD0\xCF\x11\xE0") << name;
+    ASSERT_EQ(seen_.notices.size(), 1u);
+    EXPECT_EQ(seen_.notices[0].state, 5);
+    EXPECT_EQ(context_.modified, 0);
+    DeleteFileW(path.c_str());
+  }
+}
+
+// A save-as file target sends the notice only when the shell passes 0; one over 255
+// characters is refused whole, a write that fails answers 0: neither writes a file, sends
+// the notice or clears the modified state.
+TEST_F(SaveReport, RefusedAndFailedTargetsKeepTheReportModified) {
+  const std::wstring longPath = kxsupport::FreshTempPath(L"gvsave", L"") + std::wstring(260, L'a') + L".srd";
+  const std::wstring missing = kxsupport::FreshTempPath(L"gvsave", L"no\\such\\folder\\r.srd");
+  for (const std::wstring& target : {longPath, missing}) {
+    context_.fileName = const_cast<wchar_t*>(target.c_str());
+    Modify();
+    seen_ = {};
+    EXPECT_EQ(pgvSaveSource(&context_, 0), 0);
+    EXPECT_EQ(GetFileAttributesW(target.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(seen_.notices.empty());
+    EXPECT_EQ(context_.modified, 1);
+    EXPECT_EQ(context_.untitled, 1);
+  }
+  const std::wstring chosen = kxsupport::FreshTempPath(L"gvsave", L"chosen.srd");
+  DeleteFileW(chosen.c_str());
+  context_.fileName = const_cast<wchar_t*>(chosen.c_str());
+  seen_ = {};
+  EXPECT_EQ(pgvSaveSource(&context_, 1), 1);
+  EXPECT_TRUE(seen_.notices.empty());
+  EXPECT_EQ(context_.modified, 0);
+  DeleteFileW(chosen.c_str());
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+"""The painter's saves through kxdevhost: a report saved under its own name becomes a source
+file (UTF-16LE with its mark and export header) that gvtool compiles to the same report and
+the IDE frame hears of it (message 1033 with its notice); the modified state before and after;
+a save to a library entry that gvtool --library reads back; the save question of an unchanged
+report; a malformed library target and a missing painter are told."""
+import os
+import shutil
+
+from kxcheck import Checks, fixture, run, temp_dir, windows_path
+
+checks = Checks()
+root = "Software\\KxdevhostPainterSave\\%d" % os.getpid()
+ASKED = ["gridvale.bands", "gridvale.objects", "dept_total.expression", "t_title.text", "t_title.x"]
+
+
+def painter(*args):
+    _, out = run("kxdevhost", "--reg-root", root, *args)
+    return out.splitlines()
+
+
+def described(*opening):
+    _, out = run("gvtool", *opening, *sum((["-d", a] for a in ASKED), []))
+    return out.splitlines()
+
+
+with temp_dir() as folder:
+    report = os.path.join(folder, "groups.srd")
+    shutil.copy(fixture("tools", "kxdevhost", "tests", "data", "painter", "groups.srd"), report)
+    original = described(windows_path(report))
+
+    # The inner group deleted (its edit command, then 3023) leaves the report modified.
+    lines = painter("--painter", "report", report, "--modified", "--query-save", "--send", "frame", "273", "3354",
+                    "--send", "frame", "273", "3023", "--modified", "--save", "--modified")
+    checks.equal("unchanged at first", lines[:3], ["opened", "second=0 new=0 canvas=0", "0"])
+    checks.true("modified by the deletion", len(lines) > 5 and lines[5] != "second=0 new=0 canvas=0")
+    checks.equal("saved under its own name, the frame told", lines[6:],
+                 ["main 0x409 2 0", "notice 1006 4 |" + windows_path(report), "broadcast 0x409 2", "1",
+                  "second=0 new=0 canvas=0"])
+    with open(report, "rb") as f:
+        data = f.read()
+    checks.equal("the mark", data[:2], b"\xff\xfe")
+    text = data[2:].decode("utf-16-le")
+    checks.true("the export header, then the source", text.startswith("$KXExportHeader$groups.srd\r\nrelease 17;"))
+    saved = described(windows_path(report))
+    checks.equal("the saved source holds one group", saved[0], "header\tdetail\tsummary\tfooter\theader.1\ttrailer.1")
+    checks.equal("the saved source keeps the texts", saved[3:], original[3:])
+
+    library = os.path.join(folder, "saved.kxl")
+    run("kxlibtool", "create", library, "--unicode")
+    lines = painter("--painter", "report", report, "--save-as-library", windows_path(library) + "(grouped)",
+                    "--save-as-library", "grouped", "--modified")
+    checks.equal("saved to the entry", lines, ["opened", "1", "! not LIB(ENTRY)", "second=0 new=0 canvas=0"])
+    _, listed = run("kxlibtool", "list", library)
+    names = sorted(line.split("\t")[0] for line in listed.splitlines() if line)
+    checks.equal("the entry's compiled object, no companion without OLE data", names, ["grouped.gvo"])
+    checks.equal("the entry describes as the saved source", described("--library", windows_path(library), "grouped"),
+                 saved)
+
+    checks.equal("no painter", painter("--modified", "--save", "--query-save", "--save-as-library", "a(b)"),
+                 ["no painter"] * 4)
+checks.done()
