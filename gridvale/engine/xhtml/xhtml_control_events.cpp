@@ -335,6 +335,7 @@ void GVXHTMLRenderer::TakeTreeState() {
   const GVHTMLGenRecord* record = gvHtmlGenRecord(instance_, 0);
   GVHTMLGenState* state = record ? record->state : nullptr;
   if (!state) return;
+  // The selected node stays until a posted context names another.
   selectedNode_ = state->postedSelectedNode ? state->postedSelectedNode : L"";
   // A tree the server rebuilt since the list was posted starts from its own state.
   if (state->treeReset) {

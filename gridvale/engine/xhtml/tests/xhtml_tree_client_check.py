@@ -337,6 +337,44 @@ def check_postback(checks, folder, what, option, name, root, icons=None):
                   "Collapsing 4", "Collapsed 4", "Expanding 5", "Expanded 5", "Collapsing 3", "Collapsed 3"])
 
 
+# What a posted tree list, selected node and action leave for the plain page gvtool writes
+# next: its context's tree groups, or gvtool's result line for a context refused. Rows 0 and
+# 3 each start a node of both group levels. A sort rebuilds the tree, so the next page
+# takes the tree's own state: the first level expanded, the second collapsed.
+POSTED_TREES = [
+    ("", "(tree (0 1) 2 (3 2))(SelectNode n3)", "(tree (0 1) 2 (3 2))(SelectNode n3) "),
+    ("", "(tree 0 3)", "(tree 0 3) "),
+    ("", "(tree (0 2) (3 9) 7 -1)", "(tree (0 2)) "),
+    ("", "(tree)(SelectNode g2)", "(tree)(SelectNode g2) "),
+    ("Sort", "(tree 0 3)(SelectNode n3)", "(tree (0 1) (3 1))(SelectNode n3) "),
+    ("", "(tree (0 0))", "-5"),
+    ("", "(tree (0))", "-5"),
+    ("", "(tree)(SelectNode)", "-5"),
+]
+
+
+def check_posted_trees(checks, folder):
+    source = os.path.join(folder, "posted.srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(REPORT)
+    for i, (action, tree, want) in enumerate(POSTED_TREES):
+        client = "((sortString 'g1 A'))" if action == "Sort" else "()"
+        context = f"(webGV 0)(xsl 0 0 {tree} 0 ){client}"
+        page = os.path.join(folder, f"posted{i}.page")
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--web-context", action, context,
+                             "--xhtml", "0", kxcheck.windows_path(page))
+        result = out.strip().splitlines()[0] if out.strip() else ""
+        if want.startswith("-"):
+            checks.equal(f"posted {tree}: refused", result, want)
+            continue
+        checks.true(f"posted {action} {tree}: applied ({result})", result != "" and not result.startswith("-"))
+        with open(page, encoding="utf-8") as f:
+            found = re.search(r'\.context = "(\(webGV [^"]*)"', f.read())
+        written = found.group(1) if found else ""
+        checks.true(f"posted {action} {tree}: the page's context {written!r} holds {want!r}",
+                    re.search(r"\(xsl \d+ \d+ " + re.escape(want), written) is not None)
+
+
 def check_plain_trailer(checks, folder):
     """On a plain page a collapsed group hides its trailer, the other group's stays."""
     source = os.path.join(folder, "plain_trailer.srd")
@@ -389,6 +427,7 @@ def main():
         check_postback(checks, folder, "XHTML", ["--xhtml", "0"], "plain_tree", "webGV_gridvale", PLAIN_ICONS)
         check_plain_trailer(checks, folder)
         check_plain_tree_grid(checks, folder)
+        check_posted_trees(checks, folder)
     return checks.done()
 
 
