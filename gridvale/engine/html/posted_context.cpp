@@ -113,11 +113,39 @@ bool Hmac(const uint8_t* key, int keyLength, const void* data, size_t bytes, uin
   return ok;
 }
 
+// The signed part of a context: the text without the tree groups after "(xsl a b " or
+// "(xml a b ", which the page's client rewrites as the user expands and collapses nodes.
+std::wstring SignedForm(std::wstring_view t) {
+  size_t at = t.find(L')');
+  if (at == std::wstring_view::npos || (t.substr(at + 1, 5) != L"(xsl " && t.substr(at + 1, 5) != L"(xml "))
+    return std::wstring(t);
+  size_t p = at + 6;
+  for (int k = 0; k < 2; ++k) {
+    if (p < t.size() && t[p] == L'-') ++p;
+    while (p < t.size() && t[p] >= L'0' && t[p] <= L'9') ++p;
+    while (p < t.size() && t[p] == L' ') ++p;
+  }
+  size_t end = p;
+  for (const wchar_t* word : {L"(tree", L"(SelectNode"}) {
+    if (t.substr(end, wcslen(word)) != word) break;
+    int depth = 0;
+    size_t q = end;
+    for (; q < t.size(); ++q) {
+      if (t[q] == L'(') ++depth;
+      if (t[q] == L')' && --depth == 0) break;
+    }
+    if (q >= t.size()) break;
+    end = q + 1;
+  }
+  return std::wstring(t.substr(0, p)) + std::wstring(t.substr(end));
+}
+
 // The tag of `length` characters of `text` in lower-case hexadecimal, or empty.
 std::wstring TagOf(const GVInstance* instance, const wchar_t* text, size_t length) {
   uint8_t digest[32];
-  if (!instance->webContextSecret ||
-      !Hmac(instance->webContextSecret, instance->webContextSecretLength, text, length * sizeof(wchar_t), digest))
+  const std::wstring signedText = SignedForm(std::wstring_view(text, length));
+  if (!instance->webContextSecret || !Hmac(instance->webContextSecret, instance->webContextSecretLength,
+                                           signedText.data(), signedText.size() * sizeof(wchar_t), digest))
     return {};
   std::wstring hex;
   static const wchar_t kDigits[] = L"0123456789abcdef";
