@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/band_record.h"
@@ -232,8 +233,8 @@ void GVXHTMLRenderer::RecordTreeNode(int32_t level) {
   if (treeListKept_ || !instance_) return;
   const GVTree* tree = report_ ? gvReportTree(report_) : nullptr;
   if (!tree || level >= tree->LevelCount()) return;
-  for (const SeenTreeNode& seen : treeSeen_)
-    if (seen.row == currentRow_ && seen.level == level + 1) return;
+  const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(currentRow_)) << 32) | static_cast<uint32_t>(level);
+  if (!treeSeenKeys_.insert(key).second) return;
   treeSeen_.push_back({currentRow_, level + 1, IsNodeExpanded(currentRow_, level)});
   treeListGiven_ = true;
 }
@@ -243,17 +244,21 @@ void GVXHTMLRenderer::BuildTreeList() {
   treeBuiltFrom_ = treeSeen_.size();
   treeNodes_.clear();
   treeLevels_.clear();
+  // The nodes of each row, rows in the order the page met them.
   std::vector<int32_t> rows;
-  for (const SeenTreeNode& seen : treeSeen_)
-    if (std::find(rows.begin(), rows.end(), seen.row) == rows.end()) rows.push_back(seen.row);
+  std::unordered_map<int32_t, std::vector<const SeenTreeNode*>> byRow;
+  for (const SeenTreeNode& seen : treeSeen_) {
+    auto& nodes = byRow[seen.row];
+    if (nodes.empty()) rows.push_back(seen.row);
+    nodes.push_back(&seen);
+  }
   for (int32_t row : rows) {
-    bool every = true;
-    for (const SeenTreeNode& seen : treeSeen_)
-      if (seen.row == row && !seen.expanded) every = false;
-    for (const SeenTreeNode& seen : treeSeen_) {
-      if (seen.row != row || !seen.expanded) continue;
+    const auto& nodes = byRow[row];
+    const bool every = std::all_of(nodes.begin(), nodes.end(), [](const SeenTreeNode* n) { return n->expanded; });
+    for (const SeenTreeNode* seen : nodes) {
+      if (!seen->expanded) continue;
       treeNodes_.push_back(row);
-      treeLevels_.push_back(every ? 0 : seen.level);
+      treeLevels_.push_back(every ? 0 : seen->level);
       if (every) break;
     }
   }
@@ -330,6 +335,7 @@ void GVXHTMLRenderer::TakeTreeState() {
   treeNodes_.clear();
   treeLevels_.clear();
   treeSeen_.clear();
+  treeSeenKeys_.clear();
   treeBuiltFrom_ = 0;
   if (!instance_ || !args_ || args_->nested || !IsTreeReport(instance_)) return;
   const GVHTMLGenRecord* record = gvHtmlGenRecord(instance_, 0);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "html/client_rows.h"
@@ -255,6 +256,7 @@ class GVXHTMLRenderer : public GVTextRenderer {
     bool expanded;
   };
   std::vector<SeenTreeNode> treeSeen_;
+  std::unordered_set<uint64_t> treeSeenKeys_;  // row and level of each entry of treeSeen_
   size_t treeBuiltFrom_ = 0;
   // The expanded nodes a posted context listed for this page's first row.
   void TakeTreeState();

@@ -91,8 +91,8 @@ struct GVHTMLGenState {
   int32_t* postedTreeLevels;
   // The selected tree node text a posted context named (pool text, or null).
   wchar_t* postedSelectedNode;
-  // Set when the server changed or rebuilt the report's tree after a page was written: the
-  // next page takes the tree's own state, not the posted list. Cleared by that page.
+  // Set when a posted action rebuilt the report's tree (rows retrieved, sorted, inserted or
+  // deleted): the next page takes the tree's own state, not the posted list, and clears it.
   int32_t treeReset;
 };
 
