@@ -461,7 +461,9 @@ int GVClientRowWriter::WriteXHTMLPrefix(GVTextBuffer* out) {
   if (!tree || !x.treeNodes || x.treeNodeCount < 0) return rc;
   if (rc == KC_TEXTBUF_OK) rc = Put(out, L"(tree");
   for (int32_t i = 0; rc == KC_TEXTBUF_OK && i < x.treeNodeCount; ++i) {
-    swprintf(text, 64, L" %d", static_cast<int>(x.treeNodes[i]));
+    const int level = x.treeLevels ? static_cast<int>(x.treeLevels[i]) : 0;
+    if (level > 0) swprintf(text, 64, L" (%d %d)", static_cast<int>(x.treeNodes[i]), level);
+    else swprintf(text, 64, L" %d", static_cast<int>(x.treeNodes[i]));
     rc = Put(out, text);
   }
   if (rc == KC_TEXTBUF_OK) rc = Put(out, L")");

@@ -61,6 +61,9 @@ struct GVClientRowsXHTML {
   int32_t generationCount = 0;
   const int32_t* treeNodes = nullptr;  // the expanded tree nodes (a tree report's; any count with a list)
   int32_t treeNodeCount = 0;
+  // Per node the level it names (1 the outermost group), written "(row level)"; 0, or no
+  // array, for every node starting on the row, written as the bare row.
+  const int32_t* treeLevels = nullptr;
   const wchar_t* selectedNode = nullptr;  // the selected tree node text, or null
   bool clientSidePaging = false;
   // The row the client makes its new rows from (client-side paging), -1 none: it is

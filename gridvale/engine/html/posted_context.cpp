@@ -41,6 +41,7 @@
 #include "model/modify.h"
 #include "rowdata/query_mode.h"
 #include "rowstore/table_data.h"
+#include "styles/tree.h"
 
 namespace {
 
@@ -90,7 +91,10 @@ struct Context {
   std::optional<std::wstring> sortString;
   size_t signedLength = 0;  // characters of the header and serial group
   std::optional<std::wstring_view> tag;
-  std::optional<std::vector<int32_t>> treeNodes;  // an XHTML page's expanded tree nodes
+  // An XHTML page's expanded tree nodes: their row and the level named (1 the outermost
+  // group), 0 for every node starting on the row.
+  std::optional<std::vector<std::pair<int32_t, int32_t>>> treeNodes;
+  std::optional<std::wstring> selectedNode;  // the word of a "SelectNode" group
 };
 
 // --- the tag -----------------------------------------------------------------------
@@ -109,11 +113,39 @@ bool Hmac(const uint8_t* key, int keyLength, const void* data, size_t bytes, uin
   return ok;
 }
 
+// The signed part of a context: the text without the tree groups after "(xsl a b " or
+// "(xml a b ", which the page's client rewrites as the user expands and collapses nodes.
+std::wstring SignedForm(std::wstring_view t) {
+  size_t at = t.find(L')');
+  if (at == std::wstring_view::npos || (t.substr(at + 1, 5) != L"(xsl " && t.substr(at + 1, 5) != L"(xml "))
+    return std::wstring(t);
+  size_t p = at + 6;
+  for (int k = 0; k < 2; ++k) {
+    if (p < t.size() && t[p] == L'-') ++p;
+    while (p < t.size() && t[p] >= L'0' && t[p] <= L'9') ++p;
+    while (p < t.size() && t[p] == L' ') ++p;
+  }
+  size_t end = p;
+  for (const wchar_t* word : {L"(tree", L"(SelectNode"}) {
+    if (t.substr(end, wcslen(word)) != word) break;
+    int depth = 0;
+    size_t q = end;
+    for (; q < t.size(); ++q) {
+      if (t[q] == L'(') ++depth;
+      if (t[q] == L')' && --depth == 0) break;
+    }
+    if (q >= t.size()) break;
+    end = q + 1;
+  }
+  return std::wstring(t.substr(0, p)) + std::wstring(t.substr(end));
+}
+
 // The tag of `length` characters of `text` in lower-case hexadecimal, or empty.
 std::wstring TagOf(const GVInstance* instance, const wchar_t* text, size_t length) {
   uint8_t digest[32];
-  if (!instance->webContextSecret ||
-      !Hmac(instance->webContextSecret, instance->webContextSecretLength, text, length * sizeof(wchar_t), digest))
+  const std::wstring signedText = SignedForm(std::wstring_view(text, length));
+  if (!instance->webContextSecret || !Hmac(instance->webContextSecret, instance->webContextSecretLength,
+                                           signedText.data(), signedText.size() * sizeof(wchar_t), digest))
     return {};
   std::wstring hex;
   static const wchar_t kDigits[] = L"0123456789abcdef";
@@ -514,23 +546,35 @@ class Parser {
     reader_.Consume();
     return true;
   }
-  // "(" word number* ")" [ "(" word [word] ")" ], numbers only after "tree".
+  // "(" word node* ")" [ "(" word [word] ")" ], nodes only after "tree"; a node is a row
+  // (every node starting on it) or "(" row level ")" (the node of that level only).
   bool SkipTreePart() {
     if (!Is(kOpenToken)) return true;
     std::wstring_view word;
     if (!Open() || !Word(&word)) return false;
     if (WordIs(word, L"tree")) {
-      int32_t node;
+      int32_t row, level = 0;
       out_->treeNodes.emplace();
       while (!Is(kCloseToken)) {
-        if (!Count() || !Number(&node)) return false;
-        out_->treeNodes->push_back(node);
+        if (!Count()) return false;
+        if (Is(kOpenToken)) {
+          if (!Open() || !Number(&row) || !Number(&level) || !Close() || level < 1) return false;
+        } else if (!Number(&row)) {
+          return false;
+        } else {
+          level = 0;
+        }
+        out_->treeNodes->emplace_back(row, level);
       }
     }
     if (!Close()) return false;
     if (!Is(kOpenToken)) return true;
     if (!Open() || !Word(&word)) return false;
-    if (WordIs(word, L"SelectNode") && !Word(nullptr)) return false;
+    if (WordIs(word, L"SelectNode")) {
+      std::wstring_view node;
+      if (!Word(&node)) return false;
+      out_->selectedNode.emplace(node);
+    }
     return Close();
   }
   // "(" ( "(" column nullFlag [string] ")" )* ")"
@@ -936,27 +980,52 @@ GVHTMLGenState* PagingState(GVInstance* instance) {
 }
 
 // The posted tree list, kept for the XHTML page of the same first row; rows outside the
-// report are dropped.
-void StoreTreeNodes(GVInstance* instance, const std::vector<int32_t>& nodes, int32_t firstRow) {
+// report and levels below the tree's groups are dropped.
+void StoreTreeNodes(GVInstance* instance, const std::vector<std::pair<int32_t, int32_t>>& nodes, int32_t firstRow) {
   GVHTMLGenState* state = PagingState(instance);
   if (!state) return;
   if (state->postedTreeNodes) KcPoolFree(instance->pool, state->postedTreeNodes);
-  state->postedTreeNodes = nullptr;
+  if (state->postedTreeLevels) KcPoolFree(instance->pool, state->postedTreeLevels);
+  state->postedTreeNodes = state->postedTreeLevels = nullptr;
   state->postedTreeNodeCount = 0;
   state->postedTreeGiven = 0;
   const int32_t rows = RowCount(instance);
-  std::vector<int32_t> kept;
-  for (int32_t node : nodes)
-    if (node >= 0 && node < rows && std::find(kept.begin(), kept.end(), node) == kept.end()) kept.push_back(node);
+  const GVTree* tree = instance->report ? gvReportTree(instance->report) : nullptr;
+  const int32_t levels = tree ? tree->LevelCount() : 0;
+  std::vector<std::pair<int32_t, int32_t>> kept;
+  bool leveled = false;
+  for (const auto& node : nodes)
+    if (node.first >= 0 && node.first < rows && node.second <= levels &&
+        std::find(kept.begin(), kept.end(), node) == kept.end()) {
+      kept.push_back(node);
+      leveled = leveled || node.second != 0;
+    }
   if (!kept.empty()) {
-    auto* block = static_cast<int32_t*>(KcPoolAlloc(instance->pool, kept.size() * sizeof(int32_t), nullptr));
-    if (!block) return;
-    std::copy(kept.begin(), kept.end(), block);
+    const size_t bytes = kept.size() * sizeof(int32_t);
+    auto* block = static_cast<int32_t*>(KcPoolAlloc(instance->pool, bytes, nullptr));
+    auto* levelBlock = leveled ? static_cast<int32_t*>(KcPoolAlloc(instance->pool, bytes, nullptr)) : nullptr;
+    if (!block || (leveled && !levelBlock)) {
+      if (block) KcPoolFree(instance->pool, block);
+      return;
+    }
+    for (size_t i = 0; i < kept.size(); ++i) {
+      block[i] = kept[i].first;
+      if (levelBlock) levelBlock[i] = kept[i].second;
+    }
     state->postedTreeNodes = block;
+    state->postedTreeLevels = levelBlock;
     state->postedTreeNodeCount = static_cast<int32_t>(kept.size());
   }
   state->postedTreeFirstRow = firstRow;
   state->postedTreeGiven = 1;
+}
+
+// The posted selected node, kept for the pages that follow (its previous copy freed).
+void StoreSelectedNode(GVInstance* instance, const std::wstring& node) {
+  GVHTMLGenState* state = PagingState(instance);
+  if (!state) return;
+  if (state->postedSelectedNode) KcPoolFree(instance->pool, state->postedSelectedNode);
+  state->postedSelectedNode = KcPoolStrDup(instance->pool, node.c_str(), nullptr);
 }
 
 void StoreSortText(GVInstance* instance, GVHTMLGenState* state, const wchar_t* text) {
@@ -997,6 +1066,7 @@ int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, w
   if (context.firstRow != -1)
     if (int32_t* paging = gvHtmlPagingWords(instance)) paging[0] = paging[1] = context.firstRow;
   if (context.treeNodes) StoreTreeNodes(instance, *context.treeNodes, context.firstRow);
+  if (context.selectedNode) StoreSelectedNode(instance, *context.selectedNode);
   if (context.currentRow != -1)
     gvReportSetCurrentCell(instance->report, context.currentRow + 1,
                            context.currentCol != -1 ? context.currentCol : gvReportCurrentColumn(instance->report));
@@ -1178,6 +1248,11 @@ int gvApplyWebContext(GVInstance* instance, const wchar_t* action, const wchar_t
   } catch (const std::bad_alloc&) {
     result = -5;
   }
+  // Rows retrieved, sorted, inserted or deleted rebuild the report's tree: the posted tree
+  // list no longer names the nodes of the next page.
+  const bool rebuilt = token == GV_WEBACT_RETRIEVE || token == GV_WEBACT_SORT || token == GV_WEBACT_INSERTROW ||
+                       token == GV_WEBACT_APPENDROW || token == GV_WEBACT_DELETEROW;
+  if (rebuilt && result >= 0) state->treeReset = 1;
   StoreSortText(instance, state, nullptr);
   return result;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/band_record.h"
@@ -15,6 +16,7 @@
 #include "core/module_init.h"
 #include "expr/attr_eval.h"
 #include "expr/expr_node.h"
+#include "kxcommon/kc_pool.h"
 #include "html/element_writer.h"
 #include "html/control_styles.h"
 #include "html/script_template.h"
@@ -189,7 +191,7 @@ void GVXHTMLRenderer::WriteTreeExpandIcons(int32_t level, int32_t rowHeight) {
     args_->writer->Image(nullptr, picture, L"", -1, -1, events.c_str(), &style);
   }
   expandIconLevel_ = std::max<int32_t>(expandIconLevel_, level);
-  if (args_->xslMode) RecordTreeNode(level);
+  RecordTreeNode(level);
 }
 
 namespace {
@@ -215,7 +217,12 @@ std::wstring GVXHTMLRenderer::TreeMarker(GVGobRecord* control) const {
 
 bool GVXHTMLRenderer::IsNodeExpanded(int32_t row, int32_t level) const {
   // The posted context's list, when the page shows the rows it was made for.
-  if (treeListKept_) return std::find(treeNodes_.begin(), treeNodes_.end(), row) != treeNodes_.end();
+  if (treeListKept_) {
+    for (size_t i = 0; i < treeNodes_.size(); ++i)
+      if (treeNodes_[i] == row && (i >= treeLevels_.size() || treeLevels_[i] == 0 || treeLevels_[i] == level + 1))
+        return true;
+    return false;
+  }
   const GVTree* tree = report_ ? gvReportTree(report_) : nullptr;
   if (tree && tree->FindNode(row, level)) return tree->IsCollapsed(row, level) == 0;
   const GVTreeDef* definition = tree ? tree->Definition() : nullptr;
@@ -226,10 +233,35 @@ void GVXHTMLRenderer::RecordTreeNode(int32_t level) {
   if (treeListKept_ || !instance_) return;
   const GVTree* tree = report_ ? gvReportTree(report_) : nullptr;
   if (!tree || level >= tree->LevelCount()) return;
-  if (IsNodeExpanded(currentRow_, level) &&
-      std::find(treeNodes_.begin(), treeNodes_.end(), currentRow_) == treeNodes_.end())
-    treeNodes_.push_back(currentRow_);
+  const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(currentRow_)) << 32) | static_cast<uint32_t>(level);
+  if (!treeSeenKeys_.insert(key).second) return;
+  treeSeen_.push_back({currentRow_, level + 1, IsNodeExpanded(currentRow_, level)});
   treeListGiven_ = true;
+}
+
+void GVXHTMLRenderer::BuildTreeList() {
+  if (treeListKept_ || treeBuiltFrom_ == treeSeen_.size()) return;
+  treeBuiltFrom_ = treeSeen_.size();
+  treeNodes_.clear();
+  treeLevels_.clear();
+  // The nodes of each row, rows in the order the page met them.
+  std::vector<int32_t> rows;
+  std::unordered_map<int32_t, std::vector<const SeenTreeNode*>> byRow;
+  for (const SeenTreeNode& seen : treeSeen_) {
+    auto& nodes = byRow[seen.row];
+    if (nodes.empty()) rows.push_back(seen.row);
+    nodes.push_back(&seen);
+  }
+  for (int32_t row : rows) {
+    const auto& nodes = byRow[row];
+    const bool every = std::all_of(nodes.begin(), nodes.end(), [](const SeenTreeNode* n) { return n->expanded; });
+    for (const SeenTreeNode* seen : nodes) {
+      if (!seen->expanded) continue;
+      treeNodes_.push_back(row);
+      treeLevels_.push_back(every ? 0 : seen->level);
+      if (every) break;
+    }
+  }
 }
 
 // The pictures of a tree node at `level` (the group levels, then the rows' level): the
@@ -301,12 +333,31 @@ void GVXHTMLRenderer::WriteBandNodeIcons(GVBandRecord* band) {
 void GVXHTMLRenderer::TakeTreeState() {
   treeListKept_ = treeListGiven_ = false;
   treeNodes_.clear();
+  treeLevels_.clear();
+  treeSeen_.clear();
+  treeSeenKeys_.clear();
+  treeBuiltFrom_ = 0;
   if (!instance_ || !args_ || args_->nested || !IsTreeReport(instance_)) return;
   const GVHTMLGenRecord* record = gvHtmlGenRecord(instance_, 0);
-  const GVHTMLGenState* state = record ? record->state : nullptr;
+  GVHTMLGenState* state = record ? record->state : nullptr;
+  if (!state) return;
+  // The selected node stays until a posted context names another.
+  selectedNode_ = state->postedSelectedNode ? state->postedSelectedNode : L"";
+  // A tree the server rebuilt since the list was posted starts from its own state.
+  if (state->treeReset) {
+    state->treeReset = 0;
+    if (state->postedTreeNodes) KcPoolFree(instance_->pool, state->postedTreeNodes);
+    if (state->postedTreeLevels) KcPoolFree(instance_->pool, state->postedTreeLevels);
+    state->postedTreeNodes = state->postedTreeLevels = nullptr;
+    state->postedTreeNodeCount = 0;
+    state->postedTreeGiven = 0;
+    return;
+  }
   // A page of other rows starts from the tree's own state.
-  if (!state || !state->postedTreeGiven || state->postedTreeFirstRow != args_->firstRowOnPage) return;
+  if (!state->postedTreeGiven || state->postedTreeFirstRow != args_->firstRowOnPage) return;
   treeNodes_.assign(state->postedTreeNodes, state->postedTreeNodes + state->postedTreeNodeCount);
+  if (state->postedTreeLevels)
+    treeLevels_.assign(state->postedTreeLevels, state->postedTreeLevels + state->postedTreeNodeCount);
   treeListKept_ = treeListGiven_ = true;
 }
 
@@ -351,37 +402,96 @@ bool GVXHTMLRenderer::PlainTreeBandShown(GVBandRecord* band, int32_t row) {
 // rows hidden, and swaps the group's icons and node pictures.
 void GVXHTMLRenderer::WritePlainTreeScript() {
   static const wchar_t kScript[] =
-      LR"(function GVTree_Toggle(icon, expand) {
-  var m = /^(.*)_(plus|minus)icon(\d+)_(\d+)$/.exec(icon.id || "");
-  if (!m) return false;
-  var name = m[1], level = parseInt(m[3], 10), row = parseInt(m[4], 10), page = window[name];
-  if (page && page.fireEvent && page.fireEvent(expand ? "Expanding" : "Collapsing", [row + 1]) == 1) return false;
+      LR"js(function GVTree_Regions(name) {
+  var root = document.getElementById(name + "_gridvale") || document, all = root.getElementsByTagName("*"), list = [];
+  for (var i = 0; i < all.length; i++) {
+    var b = /^(.*)_(groupheader|grouptrailer|detail)(\d*)_(\d+)$/.exec(all[i].id || "");
+    if (b && b[1] == name) list.push({element: all[i], kind: b[2], level: b[3] ? parseInt(b[3], 10) : 0, row: parseInt(b[4], 10)});
+  }
+  return list;
+}
+function GVTree_IsExpanded(name, level, row) {
+  var e = document.getElementById(name + "_minusicon" + level + "_" + row);
+  return e != null && e.style.visibility != "hidden";
+}
+function GVTree_SetIcons(name, level, row, expand) {
   function show(id, on) { var e = document.getElementById(id); if (e) e.style.visibility = on ? "visible" : "hidden"; }
-  function collapsed(l, r) { var e = document.getElementById(name + "_plusicon" + l + "_" + r); return e && e.style.visibility != "hidden"; }
   var at = level + "_" + row;
   show(name + "_plusicon" + at, !expand); show(name + "_minusicon" + at, expand);
   show(name + "_clpsdicon" + at, !expand); show(name + "_expdicon" + at, expand);
-  var header = document.getElementById(name + "_groupheader" + at), closed = 0;
-  for (var e = header ? header.nextSibling : null; e; e = e.nextSibling) {
-    var b = e.nodeType == 1 ? /^(.*)_(groupheader|grouptrailer|detail)(\d*)_(\d+)$/.exec(e.id || "") : null;
-    if (!b || b[1] != name) continue;
-    var kind = b[2], l = b[3] ? parseInt(b[3], 10) : 0, hidden = !expand;
-    if (kind == "groupheader" && l <= level || kind == "grouptrailer" && l < level) break;
-    if (expand && kind == "groupheader") {
-      if (closed && l <= closed) closed = 0;
-      hidden = closed != 0;
-      if (!hidden && collapsed(l, b[4])) closed = l;
-    } else if (expand && kind == "grouptrailer") {
-      hidden = closed != 0 && l >= closed;
-      if (closed && l <= closed) closed = 0;
-    } else if (expand) {
-      hidden = closed != 0;
-    }
-    e.style.display = hidden ? "none" : "";
-    if (kind == "grouptrailer" && l == level) break;
+}
+function GVTree_Refresh(name) {
+  var regions = GVTree_Regions(name), open = [];
+  for (var i = 0; i < regions.length; i++) {
+    var r = regions[i], hidden = false;
+    if (r.kind == "groupheader") while (open.length && open[open.length - 1].level >= r.level) open.pop();
+    if (r.kind == "grouptrailer") while (open.length && open[open.length - 1].level > r.level) open.pop();
+    for (var k = 0; k < open.length; k++) if (open[k].closed && (r.kind != "groupheader" || open[k].level < r.level)) hidden = true;
+    r.element.style.display = hidden ? "none" : "";
+    if (r.kind == "groupheader") open.push({level: r.level, closed: !GVTree_IsExpanded(name, r.level, r.row)});
+    if (r.kind == "grouptrailer" && open.length && open[open.length - 1].level == r.level) open.pop();
   }
+  GVTree_Context(name);
+}
+function GVTree_Context(name) {
+  var page = window[name];
+  if (!page || typeof(page.context) != "string") return;
+  var all = document.getElementsByTagName("img"), rows = [], byRow = {};
+  for (var i = 0; i < all.length; i++) {
+    var m = /^(.*)_minusicon(\d+)_(\d+)$/.exec(all[i].id || "");
+    if (!m || m[1] != name) continue;
+    var row = m[3];
+    if (!byRow[row]) { byRow[row] = []; rows.push(row); }
+    byRow[row].push({level: m[2], expanded: all[i].style.visibility != "hidden"});
+  }
+  var list = "";
+  for (var j = 0; j < rows.length; j++) {
+    var nodes = byRow[rows[j]], every = true, part = "";
+    for (var k = 0; k < nodes.length; k++) {
+      if (!nodes[k].expanded) every = false;
+      else part += " (" + rows[j] + " " + nodes[k].level + ")";
+    }
+    list += every ? " " + rows[j] : part;
+  }
+  var group = /\(tree( -?\d+| \(\d+ \d+\))*\)/;
+  if (group.test(page.context)) page.context = page.context.replace(group, function () { return "(tree" + list + ")"; });
+  else page.context = page.context.replace(/\((xsl|xml) -?\d+ -?\d+ /, function (head) { return head + "(tree" + list + ") "; });
+}
+function GVTree_Toggle(icon, expand) {
+  var m = /^(.*)_(plus|minus)icon(\d+)_(\d+)$/.exec(icon.id || "");
+  if (!m) return false;
+  var name = m[1], row = parseInt(m[4], 10), page = window[name];
+  if (page && page.fireEvent && page.fireEvent(expand ? "Expanding" : "Collapsing", [row + 1]) == 1) return false;
+  GVTree_SetIcons(name, m[3], row, expand);
+  GVTree_Refresh(name);
   if (page && page.fireEvent) page.fireEvent(expand ? "Expanded" : "Collapsed", [row + 1]);
   return false;
-})";
+}
+// The page object's tree action ACTION for row ROW (0-based), its "Expanding" or
+// "Collapsing" event raised: Expand and Collapse name the innermost node holding the row,
+// the "AllChildren" forms that node and the nodes inside it, the "All" forms every node.
+function GVTree_Action(page, action, row) {
+  var name = page.name, regions = GVTree_Regions(name), open = [], nodes = [], node = null;
+  for (var i = 0; i < regions.length; i++) {
+    var r = regions[i];
+    if (r.kind == "groupheader") {
+      while (open.length && open[open.length - 1].level >= r.level) open.pop();
+      open.push(r);
+      nodes.push(r);
+    } else if (r.kind == "detail" && r.row == row && open.length && !node) node = open[open.length - 1];
+  }
+  var expand = action.indexOf("Expand") == 0, pick = [];
+  if (action == "ExpandAll" || action == "CollapseAll") pick = nodes;
+  else if (action == "Expand" || action == "Collapse" || action == "ExpandAllChildren" || action == "CollapseAllChildren") {
+    if (!node) return false;
+    pick = [node];
+    if (action.indexOf("AllChildren") > 0)
+      for (var k = nodes.indexOf(node) + 1; k < nodes.length && nodes[k].level > node.level; k++) pick.push(nodes[k]);
+  } else return false;
+  for (var p = 0; p < pick.length; p++) GVTree_SetIcons(name, pick[p].level, pick[p].row, expand);
+  GVTree_Refresh(name);
+  if (page.fireEvent) page.fireEvent(expand ? "Expanded" : "Collapsed", pick === nodes ? [] : [row + 1]);
+  return true;
+})js";
   if (args_->writer->BeginScript(L"text/javascript", nullptr, nullptr) >= 0) args_->writer->EndScript(kScript);
 }

@@ -212,6 +212,8 @@ GVClientRowsArgs GVXHTMLRenderer::ClientRowsArgs() {
   rowsForm_.serialBase = args_->serialBase;
   rowsForm_.generationCount = args_->generationCount;
   static const int32_t kNoNode = -1;
+  BuildTreeList();
+  rowsForm_.treeLevels = treeLevels_.size() == treeNodes_.size() && !treeLevels_.empty() ? treeLevels_.data() : nullptr;
   rowsForm_.treeNodes = !treeNodes_.empty() ? treeNodes_.data() : treeListGiven_ ? &kNoNode : nullptr;
   rowsForm_.treeNodeCount = static_cast<int32_t>(treeNodes_.size());
   rowsForm_.selectedNode = selectedNode_.empty() ? nullptr : selectedNode_.c_str();
@@ -228,6 +230,7 @@ GVClientRowsArgs GVXHTMLRenderer::ClientRowsArgs() {
 
 void GVXHTMLRenderer::SetTreeState(const int32_t* nodes, int32_t count, const wchar_t* selectedNode) {
   treeNodes_.assign(nodes, nodes + (nodes && count > 0 ? count : 0));
+  treeLevels_.clear();
   selectedNode_ = selectedNode ? selectedNode : L"";
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "html/client_rows.h"
@@ -237,6 +238,7 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::wstring highlightColour_;
   std::wstring selectedNode_;
   std::vector<int32_t> treeNodes_;
+  std::vector<int32_t> treeLevels_;  // per entry of treeNodes_ its level, 0 every node of the row
   std::wstring eventName_;
   int calendarWritten_ = 0;
   int32_t expandIconLevel_ = -1;
@@ -246,6 +248,16 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // kept while the page shows the same rows, else the nodes the page finds expanded.
   bool IsNodeExpanded(int32_t row, int32_t level) const;
   void RecordTreeNode(int32_t level);
+  // Turns the nodes the page recorded into the list the context reports: a row whose
+  // nodes are all expanded once, else each of its expanded nodes with its level.
+  void BuildTreeList();
+  struct SeenTreeNode {
+    int32_t row, level;  // level 1 the outermost group
+    bool expanded;
+  };
+  std::vector<SeenTreeNode> treeSeen_;
+  std::unordered_set<uint64_t> treeSeenKeys_;  // row and level of each entry of treeSeen_
+  size_t treeBuiltFrom_ = 0;
   // The expanded nodes a posted context listed for this page's first row.
   void TakeTreeState();
   bool treeListKept_ = false;

@@ -622,6 +622,7 @@ void GVXHTMLRenderer::WriteRowScript() {
   templateArgs_->displayFormat = paging;
   templateArgs_->booleans[1] = args_->rowFocusIndicator;
   templateArgs_->string = highlight.c_str();
+  BuildTreeList();
   templateArgs_->booleans[2] = IsTree(instance_) && !treeNodes_.empty();
   Expand(L"ControlState", &body);
 

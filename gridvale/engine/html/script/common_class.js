@@ -308,6 +308,7 @@ HTGV_GridvaleClass.prototype.performAction = function(action)
     if (this.pagingMode == GV_PAGING_XMLCLIENTSIDE && this.xmlRenderer && this.xmlRenderer.clientAction(action)) return;
     if (this.xmlRenderer && this.xmlRenderer.treeState && this.xmlRenderer.clientTreeAction(action, this.actionRow)) return;
 //#eif
+    if (typeof(GVTree_Action) == "function" && GVTree_Action(this, action, this.actionRow)) return;
     if (this.b4GLWeb) {
         if (this.pagingMode == GV_PAGING_CALLBACK && typeof(callback) == "function") callback(this.callbackHandlerOf(), action);
         else if (typeof(document) == "object" && document.forms.length > 0) document.forms[0].submit();
@@ -1227,8 +1228,11 @@ HTGV_GridvaleClass.prototype.SetScroll = function(how, where)
 };
 HTGV_GridvaleClass.prototype.treeAction = function(action, row)
 {
+    // A page without a tree of its own on the client has no node to act on.
+    if (action != "SelectTreeNode" && !(this.xmlRenderer && this.xmlRenderer.treeState) &&
+        typeof(GVTree_Action) != "function") return -1;
     var cancel = action.indexOf("Collapse") == 0 ? "Collapsing" : action.indexOf("Expand") == 0 ? "Expanding" : "TreeNodeSelecting";
-    if (this.fireEvent(cancel, [row]) == 1) return -1;
+    if (this.fireEvent(cancel, row == null ? [] : [row]) == 1) return -1;
     return this.acceptedAction(action, row == null ? null : row - 1);
 };
 HTGV_GridvaleClass.prototype.Collapse = function(row) { return this.treeAction("Collapse", row); };
@@ -1503,17 +1507,25 @@ XMLGV_RendererClass.prototype.treeNodes = function(doc)
     return list;
 };
 function XMLGV_NodeKey(level, row) { return level + ":" + row; }
+// The tree group of a page context; its first group holds the entries, bare rows and
+// "(row level)" pairs.
+var XMLGV_TREE_GROUP = /\(tree((?: -?\d+| \(\d+ \d+\))*)\)/;
 XMLGV_RendererClass.prototype.tree = function()
 {
     if (!this.treeState) {
         this.treeState = { collapsed: {}, band: null };
-        var m = /\(tree([ 0-9]*)\)/.exec(this.page.context || "");
+        var m = XMLGV_TREE_GROUP.exec(this.page.context || "");
         if (m && this.xml) {
-            var open = {}, keys = m[1].split(" "), nodes = this.treeNodes(this.xml);
-            for (var k = 0; k < keys.length; k++) if (keys[k] != "") open[keys[k]] = true;
+            // A bare row: every node starting on it is expanded; "(row level)": that node.
+            var open = {}, entry, entries = /\((\d+) (\d+)\)|(-?\d+)/g, nodes = this.treeNodes(this.xml);
+            while ((entry = entries.exec(m[1])) != null) {
+                if (entry[3] != null) open[entry[3]] = true;
+                else open[XMLGV_NodeKey(entry[2], entry[1])] = true;
+            }
             for (var i = 0; i < nodes.length; i++) {
                 var n = nodes[i];
-                if (n.header && !open[String(n.row)]) this.treeState.collapsed[XMLGV_NodeKey(n.level, n.row)] = n.level;
+                if (n.header && !open[String(n.row)] && !open[XMLGV_NodeKey(n.level, n.row)])
+                    this.treeState.collapsed[XMLGV_NodeKey(n.level, n.row)] = n.level;
             }
         }
     }
@@ -1574,15 +1586,25 @@ XMLGV_RendererClass.prototype.transformTree = function()
 // list (a row once, when the outermost node that starts there is expanded).
 XMLGV_RendererClass.prototype.updateTreeContext = function()
 {
-    var state = this.tree(), list = "", listed = {}, nodes = this.xml ? this.treeNodes(this.xml) : [];
+    var state = this.tree(), rows = [], byRow = {}, nodes = this.xml ? this.treeNodes(this.xml) : [];
     for (var i = 0; i < nodes.length; i++) {
         var n = nodes[i];
-        if (!n.header || n.band.indexOf("band_header") != 0 || listed[n.row]) continue;
-        listed[n.row] = true;
-        if (state.collapsed[XMLGV_NodeKey(n.level, n.row)] == null) list += " " + n.row;
+        if (!n.header || n.band.indexOf("band_header") != 0) continue;
+        if (!byRow[n.row]) { byRow[n.row] = []; rows[rows.length] = n.row; }
+        byRow[n.row][byRow[n.row].length] = n;
+    }
+    // A row whose nodes are all expanded is listed once, else each expanded node with its level.
+    var list = "";
+    for (var r = 0; r < rows.length; r++) {
+        var row = byRow[rows[r]], every = true, part = "";
+        for (var k = 0; k < row.length; k++) {
+            if (state.collapsed[XMLGV_NodeKey(row[k].level, row[k].row)] != null) every = false;
+            else part += " (" + row[k].row + " " + row[k].level + ")";
+        }
+        list += every ? " " + rows[r] : part;
     }
     var context = this.page.context || "";
-    if (/\(tree[ 0-9]*\)/.test(context)) context = context.replace(/\(tree[ 0-9]*\)/, "(tree" + list + ")");
+    if (XMLGV_TREE_GROUP.test(context)) context = context.replace(XMLGV_TREE_GROUP, function() { return "(tree" + list + ")"; });
     else context = context.replace(/\((xsl|xml) -?\d+ -?\d+ /, function(head) { return head + "(tree" + list + ") "; });
     this.treeContext = context;
 };

@@ -227,6 +227,60 @@ std::wstring PageContext(GVInstance* instance) {
   return context;
 }
 
+// A tree page's client rewrites the tree groups of its context as the user expands and
+// collapses nodes: the tag leaves them out, so the server group still replays, and the
+// rewritten tree reaches the paging state; a change to the rest of the signed text does not.
+TEST_F(Context, TheTagLeavesOutTheTreeGroupsTheClientRewrites) {
+  const std::wstring tree =
+      L"release 17;\r\ngridvale(processing=8)\r\ndetail(height=20)\r\n"
+      L"table(column=(type=long name=id dbname=\"id\" key=yes update=yes) "
+      L"column=(type=char(10) name=s dbname=\"s\" update=yes) update=\"t\")\r\n"
+      L"group(level=1 header.height=10 trailer.height=0 by=(\"id\"))\r\n"
+      L"column(band=detail id=1 x=\"0\" y=\"0\" height=\"16\" width=\"40\" name=id tabsequence=10 edit.limit=0)\r\n"
+      L"column(band=detail id=2 x=\"50\" y=\"0\" height=\"16\" width=\"80\" name=s tabsequence=20 edit.limit=0)\r\n"
+      L"htmlgen(pagesize=\"10\")\r\ndata(1, \"a\", 2, \"b\", 3, \"c\")\r\n"
+      L"tree(type=1 defaultexpandtolevel=1 indent=64)\r\n";
+  a = Open(tree);
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(gvSetWebContextSecret(a, "k3y", 3), 1);
+  ASSERT_EQ(gvItemSetString(a->rowData, a, 0, 2, 2, L"server"), 0);
+  const int32_t nodes[] = {0, 2};
+  GVClientRowsXHTML xhtml;
+  xhtml.treeNodes = nodes;
+  xhtml.treeNodeCount = 2;
+  xhtml.selectedNode = L"n0";
+  GVClientRowsArgs args = Args(a, 41);
+  args.xhtml = &xhtml;
+  GVTextBuffer out = {};
+  GVClientRowWriter(args).WriteContext(&out);
+  const std::wstring context = Text(&out);
+  const size_t at = context.find(L"(tree 0 2)(SelectNode n0) ");
+  ASSERT_NE(at, std::wstring::npos) << context;
+  ASSERT_NE(context.find(L"(ModifyRow "), std::wstring::npos) << context;
+
+  std::wstring rewritten = context;
+  rewritten.replace(at, 26, L"(tree (1 1) 2)(SelectNode n1) ");
+  b = Open(tree);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(gvSetWebContextSecret(b, "k3y", 3), 1);
+  std::wstring forged = rewritten;
+  forged.replace(forged.find(L"server"), 6, L"forged");
+  EXPECT_EQ(gvApplyWebContext(b, L"", forged.c_str()), -5) << forged;
+  EXPECT_EQ(gvApplyWebContext(b, L"", rewritten.c_str()), 0) << rewritten;
+  EXPECT_EQ(Item(b, 2, 2), L"server");
+  const GVHTMLGenRecord* record = gvHtmlGenRecord(b, 0);
+  ASSERT_TRUE(record && record->state);
+  const GVHTMLGenState& state = *record->state;
+  ASSERT_EQ(state.postedTreeNodeCount, 2);
+  ASSERT_NE(state.postedTreeLevels, nullptr);
+  EXPECT_EQ(state.postedTreeNodes[0], 1);
+  EXPECT_EQ(state.postedTreeLevels[0], 1);
+  EXPECT_EQ(state.postedTreeNodes[1], 2);
+  EXPECT_EQ(state.postedTreeLevels[1], 0);
+  ASSERT_NE(state.postedSelectedNode, nullptr);
+  EXPECT_STREQ(state.postedSelectedNode, L"n1");
+}
+
 TEST_F(Context, APagesOwnContextReplaysOnlyItsClientGroupOnItsInstance) {
   a = Open(Report(kRows));
   ASSERT_EQ(gvSetWebContextSecret(a, "k3y", 3), 1);

@@ -86,6 +86,14 @@ struct GVHTMLGenState {
   int32_t postedTreeNodeCount;
   int32_t postedTreeFirstRow;
   int32_t postedTreeGiven;
+  // Per posted node, the level it names (1 the outermost group), 0 for every node starting
+  // on its row (pool block beside `postedTreeNodes`, or null when every entry is 0).
+  int32_t* postedTreeLevels;
+  // The selected tree node text a posted context named (pool text, or null).
+  wchar_t* postedSelectedNode;
+  // Set when a posted action rebuilt the report's tree (rows retrieved, sorted, inserted or
+  // deleted): the next page takes the tree's own state, not the posted list, and clears it.
+  int32_t treeReset;
 };
 
 // Paging methods of the HTML generation.

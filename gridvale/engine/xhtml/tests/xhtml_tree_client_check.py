@@ -5,11 +5,16 @@ and shows its plus icon, a click on the plus icon shows them again; the group of
 row one level down keeps its own state; the page object's Collapse and ExpandAllChildren do
 the same for a row's group; the band filter keeps the first level; the expanded nodes go
 into the posted context, and the page gvtool writes again from that context starts with
-them. The HTML and plain XHTML pages post the page object's Collapse
-back to the server with its row. The HTML page shows every row; the plain XHTML page leaves
-the rows of collapsed nodes out of sight, its group rows show the icon of their node's
-state, placed by their level's rule, and a click on an icon shows or hides the node's rows,
-its trailer included, on the client."""
+them. The HTML page shows every row and holds no tree: the page object's Collapse answers
+-1 and posts nothing. The plain XHTML page leaves the rows of collapsed nodes out of sight,
+its group rows show the icon of their node's state, placed by their level's rule, a click
+on an icon or the page object's tree calls show or hide the node's rows, its trailer
+included, on the client, and the context the page posts carries the user's tree: the page
+written again from it shows it, an outer node open while the inner one starting on its row
+is closed, and the other way round, included.
+
+A posted tree list names a row alone when every node starting on it is expanded, else each
+expanded node of the row as "(row level)", the outermost group level 1."""
 import html
 import json
 import os
@@ -25,8 +30,9 @@ import xslt_pages_check as xslt
 USER_AGENT = "Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0"
 
 # Level 1 groups "A&" (rows 0-2) and "B<" (rows 3-4); level 2 groups "x" (rows 0-1), "y" (row
-# 2) and "z" (rows 3-4). The first level starts expanded, the second collapsed; the page
-# context lists rows 0 and 3, so the groups starting there are expanded at both levels.
+# 2) and "z" (rows 3-4). The first level starts expanded, the second collapsed. The XSLT
+# pages start from a posted context that lists rows 0 and 3, so the groups starting there
+# are expanded at both levels.
 REPORT = xslt.TREE_REPORT.replace("defaultexpandtolevel=3", "defaultexpandtolevel=2") + (
     'htmlgen(objectName="webGV" generateJavaScript="yes" clientScriptable="yes" clientEvents="yes" pagesize="0")\n')
 
@@ -90,8 +96,38 @@ window.kxSteps = function (step, click, root) {
   step("innerOpened", function () { return click("webGV_plusicon2_0"); });
   step("outerClosed", function () { return click("webGV_minusicon1_0"); });
   step("outerOpened", function () { return click("webGV_plusicon1_0"); });
+  // Row 0: the outer node open, the inner closed; row 2 open; row 3: the inner node open
+  // under its closed outer node.
+  step("mixed", function () {
+    ["webGV_minusicon2_0", "webGV_plusicon2_2", "webGV_plusicon2_3", "webGV_minusicon1_3"].forEach(click);
+    return kxShown(root);
+  });
+  step("context", function () { return webGV.GetFullContext(); });
 };
 """
+
+# The plain page written again from the posted context: the user's tree, its hidden inner
+# node included; then the page object's calls on the client.
+AGAIN_STEPS = """
+window.kxSteps = function (step, click, root) {
+  step("outerOpened", function () { return click("webGV_plusicon1_3"); });
+  step("collapseAll", function () { return [webGV.CollapseAll(), kxShown(root)]; });
+  step("expandAll", function () { return [webGV.ExpandAll(), kxShown(root)]; });
+  step("collapseChildren", function () { return [webGV.CollapseAllChildren(4), kxShown(root)]; });
+  step("expandCall", function () { return [webGV.Expand(5), kxShown(root)]; });
+  step("collapseCall", function () { return [webGV.Collapse(3), kxShown(root)]; });
+  step("context", function () { return webGV.GetFullContext(); });
+};
+"""
+
+# The first XSLT page's context: rows 0 and 3 expanded at every level.
+XSLT_START = "(webGV 0)(xsl 0 0 (tree 0 3) 0 )()"
+
+
+def write_xhtml(source, mode, page, context=None):
+    """gvtool writes SOURCE's XHTML page in MODE to PAGE, after the posted CONTEXT if given."""
+    posted = ["--web-context", "", context] if context else []
+    kxcheck.run("gvtool", kxcheck.windows_path(source), *posted, "--xhtml", mode, kxcheck.windows_path(page))
 
 
 def run_page(page, path, root, steps):
@@ -134,7 +170,7 @@ EVERY_ROW = ["A&", "x", "1", "2", "y", "3", "B<", "z", "4", "5"]
 def check_xslt(checks, folder):
     source, places = xslt.tree_run(folder, "tree", REPORT)
     page = os.path.join(folder, "tree.txt")
-    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(page))
+    write_xhtml(source, "1", page, XSLT_START)
     got = run_page(page, os.path.join(folder, "tree.probe.html"), "webGV", XSLT_STEPS)
     checks.equal(f"XSLT: uncaught errors ({got})", got.get("errors"), [])
     start = ["minusicon1_0", "A&", "minusicon2_0", "x", "1", "2", "plusicon2_2", "y",
@@ -142,8 +178,8 @@ def check_xslt(checks, folder):
     checks.equal("XSLT: the first level expanded, the group starting at row 2 collapsed", got.get("before"), start)
     closed = ["plusicon1_0", "A&", "minusicon1_3", "B<", "minusicon2_3", "z", "4", "5"]
     checks.equal("XSLT: the first group collapsed by its minus icon", got.get("collapsed"), closed)
-    checks.true(f"XSLT: its context lists the other group's row: {got.get('context')}",
-                "(tree 3) " in (got.get("context") or ""))
+    checks.true(f"XSLT: its context lists the other group's row and row 0's open inner node: {got.get('context')}",
+                "(tree (0 2) 3) " in (got.get("context") or ""))
     checks.equal("XSLT: expanded again by its plus icon", got.get("expanded"), start)
     opened = start[:6] + ["minusicon2_2", "y", "3"] + start[8:]
     checks.equal("XSLT: the inner group of row 2 expanded", got.get("innerOpened"), opened)
@@ -163,8 +199,9 @@ def check_xslt(checks, folder):
     # The last context posted with a page action: the page gvtool writes from it starts with
     # the first group collapsed.
     context = got.get("last")
-    # Row 0's outer group collapsed, row 2's group and row 3's outer group expanded.
-    checks.true(f"XSLT: the posted context: {context}", "(tree 2 3) " in (context or ""))
+    # Row 0's outer group collapsed over its open inner one, row 2's group expanded, row 3's
+    # outer group expanded over its collapsed inner one.
+    checks.true(f"XSLT: the posted context: {context}", "(tree (0 2) 2 (3 1)) " in (context or ""))
     if not isinstance(context, str):
         return
     again = os.path.join(folder, "again.txt")
@@ -173,7 +210,7 @@ def check_xslt(checks, folder):
     got = run_page(again, os.path.join(folder, "again.probe.html"), "webGV", "")
     checks.equal(f"XSLT again: uncaught errors ({got})", got.get("errors"), [])
     checks.equal("XSLT again: the page from the posted context starts as the client left it", got.get("before"),
-                 ["plusicon1_0", "A&", "minusicon1_3", "B<", "minusicon2_3", "z", "4", "5"])
+                 ["plusicon1_0", "A&", "minusicon1_3", "B<", "plusicon2_3", "z"])
 
 
 # The same tree with a trailer of the first level summing its rows.
@@ -193,7 +230,7 @@ def check_xslt_trailer(checks, folder):
     """A collapsed group hides its trailer, the other group's stays."""
     source, places = xslt.tree_run(folder, "trailer", TRAILER_REPORT)
     page = os.path.join(folder, "trailer.txt")
-    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(page))
+    write_xhtml(source, "1", page, XSLT_START)
     # Each group's data, the one after a trailer too, names its values as the first group's.
     data = ET.parse(os.path.join(places["xml"], os.listdir(places["xml"])[0])).getroot()
 
@@ -217,7 +254,7 @@ def check_xslt_pictures(checks, folder):
     source, _ = xslt.tree_run(folder, "pictures", REPORT.replace("showconnectlines=yes",
                                                                   "showconnectlines=yes" + xslt.PICTURES))
     page = os.path.join(folder, "pictures.txt")
-    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1", kxcheck.windows_path(page))
+    write_xhtml(source, "1", page, XSLT_START)
     got = run_page(page, os.path.join(folder, "pictures.probe.html"), "webGV", TRAILER_STEPS)
     checks.equal(f"XSLT pictures: uncaught errors ({got})", got.get("errors"), [])
 
@@ -231,7 +268,8 @@ def check_xslt_pictures(checks, folder):
 
 
 def check_postback(checks, folder, what, option, name, root, icons=None):
-    """A page whose tree lives on the server: every row shown, Collapse posts the action."""
+    """A tree page on the client: every row of the HTML page shown, the plain XHTML page's
+    tree expanded and collapsed in the browser and posted back."""
     source = os.path.join(folder, name + ".srd")
     with open(source, "w", encoding="utf-8") as f:
         f.write(REPORT)
@@ -246,13 +284,13 @@ def check_postback(checks, folder, what, option, name, root, icons=None):
     shown = EVERY_ROW if icons is None else PLAIN_ROWS
     checks.equal(f"{what}: the rows shown", rows(got.get("before")), shown)
     collapse = got.get("collapseCall") or [None, None]
-    checks.equal(f"{what}: Collapse(1) leaves the rows to the server", [collapse[0], rows(collapse[1])], [1, shown])
-    posted = got.get("posted") or [["", ""]]
-    checks.true(f"{what}: the posted context names the row ({posted})", "(row 0)" in posted[0][1])
+    checks.equal(f"{what}: nothing posted", got.get("posted"), [])
     if icons is None:
-        checks.equal(f"{what}: the posted action", [p[0] for p in posted], ["Collapse"])
-        checks.equal(f"{what}: the events", got.get("events"), ["Collapsing 1"])
+        checks.equal(f"{what}: Collapse(1) has no node to act on", [collapse[0], rows(collapse[1])], [-1, shown])
+        checks.equal(f"{what}: the events", got.get("events"), [])
         return
+    # Collapse(1) acts on the innermost node holding row 1, already collapsed.
+    checks.equal(f"{what}: Collapse(1) on the client", [collapse[0], rows(collapse[1])], [1, shown])
     # Each group row shows the icon of its node's state, placed by its level's rule; a click
     # on an icon shows or hides the node's rows on the client, an inner collapsed node
     # keeping its own hidden.
@@ -263,11 +301,78 @@ def check_postback(checks, folder, what, option, name, root, icons=None):
     checks.equal(f"{what}: the outer node collapsed by its minus icon", got.get("outerClosed"),
                  ["plusicon1_0", "A&", "minusicon1_3", "B<", "plusicon2_3", "z"])
     checks.equal(f"{what}: expanded again with its inner nodes as they were", got.get("outerOpened"), opened)
-    checks.equal(f"{what}: the posted action", [p[0] for p in posted], ["Collapse"])
+    mixed = ["minusicon1_0", "A&", "plusicon2_0", "x", "minusicon2_2", "y", "3", "plusicon1_3", "B<"]
+    checks.equal(f"{what}: row 0's inner node closed, row 2's opened, row 3's outer closed", got.get("mixed"), mixed)
     checks.equal(f"{what}: the events", got.get("events"),
-                 ["Collapsing 1", "Expanding 1", "Expanded 1", "Collapsing 1", "Collapsed 1", "Expanding 1", "Expanded 1"])
+                 ["Collapsing 1", "Collapsed 1", "Expanding 1", "Expanded 1", "Collapsing 1", "Collapsed 1",
+                  "Expanding 1", "Expanded 1", "Collapsing 1", "Collapsed 1", "Expanding 3", "Expanded 3",
+                  "Expanding 4", "Expanded 4", "Collapsing 4", "Collapsed 4"])
     with open(page, encoding="utf-8") as f:
         checks.equal(f"{what}: every icon placed by its class", xslt.unplaced_icons(ET.fromstring(f.read())), [])
+    context = got.get("context")
+    checks.true(f"{what}: the posted tree: {context}", "(tree (0 1) 2 (3 2)) " in (context or ""))
+    if not isinstance(context, str):
+        return
+    again = os.path.join(folder, name + ".again.page")
+    write_xhtml(source, "0", again, context)
+    got = run_page(again, os.path.join(folder, name + ".again.probe.xhtml"), root, AGAIN_STEPS)
+    checks.equal(f"{what} again: uncaught errors ({got})", got.get("errors"), [])
+    checks.equal(f"{what} again: the page starts as the user left it", got.get("before"), mixed)
+    every = ["minusicon1_0", "A&", "minusicon2_0", "x", "1", "2", "minusicon2_2", "y", "3",
+             "minusicon1_3", "B<", "minusicon2_3", "z", "4", "5"]
+    checks.equal(f"{what} again: row 3's outer node opened over its open inner node", got.get("outerOpened"),
+                 mixed[:7] + ["minusicon1_3", "B<", "minusicon2_3", "z", "4", "5"])
+    checks.equal(f"{what} again: CollapseAll", got.get("collapseAll"), [1, ["plusicon1_0", "A&", "plusicon1_3", "B<"]])
+    checks.equal(f"{what} again: ExpandAll", got.get("expandAll"), [1, every])
+    checks.equal(f"{what} again: CollapseAllChildren(4) closes the node holding row 4",
+                 got.get("collapseChildren"), [1, every[:9] + ["minusicon1_3", "B<", "plusicon2_3", "z"]])
+    checks.equal(f"{what} again: Expand(5) opens it again", got.get("expandCall"), [1, every])
+    checks.equal(f"{what} again: Collapse(3) closes row 3's group", got.get("collapseCall"),
+                 [1, every[:6] + ["plusicon2_2", "y"] + every[9:]])
+    checks.true(f"{what} again: the posted tree: {got.get('context')}", "(tree 0 3) " in (got.get("context") or ""))
+    checks.equal(f"{what} again: nothing posted", got.get("posted"), [])
+    checks.equal(f"{what} again: the events", got.get("events"),
+                 ["Expanding 4", "Expanded 4", "Collapsing undefined", "Collapsed undefined", "Expanding undefined",
+                  "Expanded undefined",
+                  "Collapsing 4", "Collapsed 4", "Expanding 5", "Expanded 5", "Collapsing 3", "Collapsed 3"])
+
+
+# What a posted tree list, selected node and action leave for the plain page gvtool writes
+# next: its context's tree groups, or gvtool's result line for a context refused. Rows 0 and
+# 3 each start a node of both group levels. A sort rebuilds the tree, so the next page
+# takes the tree's own state: the first level expanded, the second collapsed.
+POSTED_TREES = [
+    ("", "(tree (0 1) 2 (3 2))(SelectNode n3)", "(tree (0 1) 2 (3 2))(SelectNode n3) "),
+    ("", "(tree 0 3)", "(tree 0 3) "),
+    ("", "(tree (0 2) (3 9) 7 -1)", "(tree (0 2)) "),
+    ("", "(tree)(SelectNode g2)", "(tree)(SelectNode g2) "),
+    ("Sort", "(tree 0 3)(SelectNode n3)", "(tree (0 1) (3 1))(SelectNode n3) "),
+    ("", "(tree (0 0))", "-5"),
+    ("", "(tree (0))", "-5"),
+    ("", "(tree)(SelectNode)", "-5"),
+]
+
+
+def check_posted_trees(checks, folder):
+    source = os.path.join(folder, "posted.srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(REPORT)
+    for i, (action, tree, want) in enumerate(POSTED_TREES):
+        client = "((sortString 'g1 A'))" if action == "Sort" else "()"
+        context = f"(webGV 0)(xsl 0 0 {tree} 0 ){client}"
+        page = os.path.join(folder, f"posted{i}.page")
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--web-context", action, context,
+                             "--xhtml", "0", kxcheck.windows_path(page))
+        result = out.strip().splitlines()[0] if out.strip() else ""
+        if want.startswith("-"):
+            checks.equal(f"posted {tree}: refused", result, want)
+            continue
+        checks.true(f"posted {action} {tree}: applied ({result})", result != "" and not result.startswith("-"))
+        with open(page, encoding="utf-8") as f:
+            found = re.search(r'\.context = "(\(webGV [^"]*)"', f.read())
+        written = found.group(1) if found else ""
+        checks.true(f"posted {action} {tree}: the page's context {written!r} holds {want!r}",
+                    re.search(r"\(xsl \d+ \d+ " + re.escape(want), written) is not None)
 
 
 def check_plain_trailer(checks, folder):
@@ -322,6 +427,7 @@ def main():
         check_postback(checks, folder, "XHTML", ["--xhtml", "0"], "plain_tree", "webGV_gridvale", PLAIN_ICONS)
         check_plain_trailer(checks, folder)
         check_plain_tree_grid(checks, folder)
+        check_posted_trees(checks, folder)
     return checks.done()
 
 

@@ -290,8 +290,9 @@ def check_tree_pictures(checks, folder):
     checks.equal("the pictures of the nodes' states", shown(plain_root),
                  [f"webGV_{'clps' if level == 2 else 'exp'}dicon{level}_{row}" for level, row in
                   ((1, 0), (2, 0), (3, 0), (3, 1), (2, 2), (3, 2), (1, 3), (2, 3), (3, 3), (3, 4))])
+    # Rows 0 and 3 start a node of each group level: only the first level's is expanded.
     checks.true(f"the context lists the expanded nodes: {page_context(places)}",
-                "(tree 0 3) " in (page_context(places) or ""))
+                "(tree (0 1) (3 1)) " in (page_context(places) or ""))
     result = rebuilt(checks, places, "the tree with pictures")
     if result is not None:
         checks.equal("the rebuilt tree's node pictures", pictures(result), want)
