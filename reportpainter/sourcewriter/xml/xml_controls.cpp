@@ -6,6 +6,7 @@
 #include <string>
 
 #include "canvas/kxdraw.h"
+#include "gvengine/gve_object.h"
 #include "layout/control_kinds.h"
 #include "layout/data_definition.h"
 #include "sourcewriter/source_sections.h"
@@ -502,9 +503,63 @@ void WriteOne(GvSourceWriter* w, KXDrawGob* gob) {
   }
 }
 
+// The nested reports of the report kept at load that the canvas does not show (the loader
+// puts none on it), from what that report gives them.
+void WriteKeptNestedReports(GvSourceWriter* w) {
+  HWND canvas = Canvas(w);
+  wchar_t* objects = pgvKeptValue(w, L"gridvale.objects");
+  if (!objects) return;
+  KcPoolFree(w->pool, objects);
+  // The names are separated by TABs: pgvKeptValue cut them at the first.
+  wchar_t* all = w->kept ? GveDescribe(w->kept, L"gridvale.objects") : nullptr;
+  const std::wstring names = all ? all : L"";
+  GveFreeString(all);
+  auto kept = [&](const std::wstring& path) {
+    wchar_t* value = pgvKeptValue(w, path.c_str());
+    std::wstring text = value ? value : L"";
+    if (value) KcPoolFree(w->pool, value);
+    return std::make_pair(value != nullptr, text);
+  };
+  for (size_t start = 0; start < names.size();) {
+    size_t end = names.find(L'\t', start);
+    if (end == std::wstring::npos) end = names.size();
+    const std::wstring name = names.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || kept(name + L".type").second != L"report") continue;
+    bool shown = false;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob && !shown; gob = kxDrawGetGobNext(canvas, gob)) {
+      const auto* r = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+      shown = r && r->kind == GV_KIND_REPORT && r->name && _wcsicmp(r->name, name.c_str()) == 0;
+    }
+    if (shown) continue;
+    pgvXmlOpen(w, L"Report");
+    const auto band = kept(name + L".band");
+    std::wstring bandName = band.first ? band.second : L"detail";
+    if (!bandName.empty()) bandName[0] = static_cast<wchar_t>(towupper(bandName[0]));
+    pgvXmlEscaped(w, L"band", bandName.c_str());
+    pgvXmlEscaped(w, L"dataobject", kept(name + L".dataobject").second.c_str());
+    for (const wchar_t* number : {L"x", L"y", L"height", L"width", L"border"}) {
+      const auto value = kept(name + L"." + number);
+      if (value.first)
+        pgvXmlFormat(w, L"<%ls>%ld</%ls>\n", number, static_cast<long>(_wtol(value.second.c_str())), number);
+    }
+    const auto autosize = kept(name + L".height.autosize");
+    if (autosize.second == L"yes" || autosize.second == L"1")
+      pgvXmlFormat(w, L"<height.autosize>yes</height.autosize>\n");
+    pgvXmlEscaped(w, L"criteria", kept(name + L".criteria").second.c_str());
+    const auto newPage = kept(name + L".newpage");
+    if (newPage.second == L"yes" || newPage.second == L"1") pgvXmlFormat(w, L"<newpage>yes</newpage>\n");
+    const auto trail = kept(name + L".trail_footer");
+    pgvXmlYesNo(w, L"trail_footer", trail.second == L"yes" || trail.second == L"1");
+    if (iswalpha(name[0]) && name.compare(0, 4, L"obj_") != 0) pgvXmlEscaped(w, L"name", name.c_str());
+    pgvXmlClose(w, L"Report");
+  }
+}
+
 }  // namespace
 
 void pgvWriteXmlControls(GvSourceWriter* w, KXDrawGob* first) {
   if (!w || !w->painter || !w->painter->canvas) return;
   for (KXDrawGob* gob = first; gob; gob = kxDrawGetGobNext(w->painter->canvas, gob)) WriteOne(w, gob);
+  WriteKeptNestedReports(w);
 }

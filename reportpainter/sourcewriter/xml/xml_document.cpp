@@ -6,7 +6,6 @@
 
 #include "canvas/kxdraw.h"
 #include "layout/layout_context.h"
-#include "layout/layout_writer.h"
 #include "sourcewriter/xml/xml_writer.h"
 
 namespace {
@@ -44,6 +43,27 @@ const wchar_t* Replacement(const wchar_t* text, size_t i) {
   if (IsHigh(c) && !IsLow(text[i + 1])) return L"\xFFFD";
   if (IsLow(c) && (i == 0 || !IsHigh(text[i - 1]))) return L"\xFFFD";
   return nullptr;
+}
+
+// Stores the document as it stands (LF line ends) in UTF-16LE with a byte-order mark: into a
+// file beside the target that replaces it only once every character is written, so that a
+// failed write leaves the old file as it was. A read-only target is left alone.
+int WriteDocument(const wchar_t* path, const wchar_t* text) {
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return 0;
+  const std::wstring out = std::wstring(L"\xFEFF") + text;
+  const std::wstring temporary = std::wstring(path) + L".~tmp";
+  HANDLE file =
+      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  const DWORD bytes = static_cast<DWORD>(out.size() * sizeof(wchar_t));
+  DWORD written = 0;
+  bool ok = WriteFile(file, out.data(), bytes, &written, nullptr) && written == bytes;
+  ok = CloseHandle(file) && ok;
+  ok = ok && MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileW(temporary.c_str());
+  return ok ? 1 : 0;
 }
 
 }  // namespace
@@ -215,7 +235,7 @@ extern "C" int32_t __stdcall PGV_WriteXmlSourceFile(HWND window, const wchar_t* 
   wchar_t* text = nullptr;
   const int length = pgvWriteXmlSource(context, &text);
   if (!text) return -1;
-  const int written = pgvWriteSourceText(path, text);
+  const int written = WriteDocument(path, text);
   KcPoolFree(context->pool, text);
   return written ? length : -1;
 }
