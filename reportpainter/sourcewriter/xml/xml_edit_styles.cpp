@@ -62,24 +62,30 @@ void WriteCheckBoxTexts(GvSourceWriter* w, const GvControlRecord* r, const wchar
   }
   const wchar_t* p = values;
   if (*p == L'/') ++p;
-  if (const wchar_t* tab = wcschr(p, L'\t')) {
-    pgvXmlEscaped(w, L"text", std::wstring(p, static_cast<size_t>(tab - p)).c_str());
-    p = tab + 1;
-  }
+  // The text before a TAB is the check box's text; the values follow.
+  int index = wcschr(p, L'\t') ? 0 : 1;
   std::wstring field;
-  for (int value = 1; value < 4; ++p) {
+  for (;; ++p) {
     if (*p == L'/' && p[1] == L'/') {
       field += L'/';
       ++p;
       continue;
     }
-    if (*p == L'/' || *p == L'\0') {
-      if (!(*p == L'\0' && field.empty() && p > values && p[-1] == L'/'))
-        pgvXmlEscaped(w, kElements[value++], field.c_str());
+    if (index == 0 && *p == L'\t') {
+      pgvXmlEscaped(w, kElements[0], field.c_str());
       field.clear();
-      if (*p == L'\0') break;
+      index = 1;
       continue;
     }
+    if (index > 0 && (*p == L'/' || *p == L'\0')) {
+      // A "/" at the very end closes the last value: the end opens no further one.
+      const bool closed = *p == L'\0' && field.empty() && p > values && p[-1] == L'/';
+      if (!closed) pgvXmlEscaped(w, kElements[index++], field.c_str());
+      field.clear();
+      if (*p == L'\0' || index > 3) break;
+      continue;
+    }
+    if (*p == L'\0') break;
     field += *p;
   }
 }
