@@ -12,6 +12,8 @@
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
+#include "layout/report_records.h"
+#include "layout/richtext_fields.h"
 #include "sourcewriter/xml/xml_writer.h"
 
 namespace {
@@ -267,6 +269,71 @@ TEST_F(XmlWriter, CrosstabItems) {
             L"\t\t<values>\n\t\t\t<item>sum(x</item>\n\t\t\t<item>&lt;1)</item>\n\t\t</values>\n"
             L"\t\t<sourcenames>\n\t\t</sourcenames>\n\t</Crosstab>\n");
   layout_.crosstab = nullptr;
+}
+
+TEST_F(XmlWriter, RichTextDocument) {
+  GvColumnEntry columns[2]{};
+  columns[0].name = const_cast<wchar_t*>(L"id");
+  columns[0].type = GV_COLUMN_LONG;
+  columns[0].update = 1;
+  columns[1].name = const_cast<wchar_t*>(L"note");
+  columns[1].type = GV_COLUMN_LONG;
+  GvDataDefinition data{};
+  data.rowsInMemory = 1;
+  data.columns = columns;
+  data.columnCount = 2;
+  layout_.data = &data;
+  GvInputField columnField{};
+  columnField.name = const_cast<wchar_t*>(L"id");
+  columnField.flags = GV_INPUT_VISIBLE | GV_INPUT_NO_AUTOSIZE;
+  columnField.width = 40;
+  GvInputField compute{};
+  compute.name = const_cast<wchar_t*>(L"total");
+  compute.expression = const_cast<wchar_t*>(L"a < b & \"c\"");
+  compute.flags = GV_INPUT_MULTILINE | GV_INPUT_ALIGNMENT;
+  GvRichTextSettings rich{};
+  rich.setting = 2540;
+  rich.computedFields = &compute;
+  rich.columnFields = &columnField;
+  GvReportRecords records{};
+  records.richText = &rich;
+  painter_.records = &records;
+  painter_.style = 7;
+  wcscpy(painter_.report.printerName, L"P & Q");
+  pgvXmlSetLevel(5);
+  wchar_t* text = nullptr;
+  const int length = pgvWriteXmlSource(&painter_, &text);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(length, static_cast<int>(wcslen(text)));
+  const std::wstring doc = text;
+  KcPoolFree(pool_, text);
+  EXPECT_EQ(doc.rfind(L"<?xml version=\"1.0\" encoding=\"UTF-16LE\"?>\n<!DOCTYPE Talvern_eGridvale>\n"
+                      L"<Talvern_eGridvale>\n\t<Release>17</Release>\n\t<Gridvale>\n\t\t<units>3</units>\n",
+                      0),
+            0u);
+  const wchar_t* const parts[] = {
+      L"\t\t\t<printername>P &amp; Q</printername>\n",
+      L"\t\t\t<printpreviewshowsoutline>no</printpreviewshowsoutline>\n\t\t</print>\n\t\t<richtext>\n",
+      // Empty editors still give their bands, with an empty text.
+      L"\t<Band>\n\t\t<name>Detail</name>\n\t\t<text></text>\n\t</Band>\n",
+      L"\t<Band>\n\t\t<name>Footer</name>\n\t\t<text></text>\n\t</Band>\n\t<Table>\n",
+      L"\t<compute>\n\t\t<name>total</name>\n\t\t<visible>0</visible>\n\t\t<lineremove>no</lineremove>\n"
+      L"\t\t<multiline>yes</multiline>\n\t\t<width.autosize>yes</width.autosize>\n\t\t<width>0</width>\n"
+      L"\t\t<alignment>1</alignment>\n\t\t<format>[general]</format>\n"
+      L"\t\t<expression>a &lt; b &amp; &quot;c&quot;</expression>\n\t</compute>\n",
+      // Only the table column an input-field column names is written.
+      L"\t<column>\n\t\t<name>id</name>\n\t\t<id>1</id>\n\t\t<visible>1</visible>\n",
+      L"\t\t<width.autosize>no</width.autosize>\n\t\t<width>40</width>\n\t\t<alignment>0</alignment>\n"
+      L"\t\t<tabsequence>1</tabsequence>\n\t\t<format>[general]</format>\n\t</column>\n\t<htmltable>\n",
+      L"\t\t<nowrap>yes</nowrap>\n\t</htmltable>\n</Talvern_eGridvale>\n",
+  };
+  for (const wchar_t* part : parts) EXPECT_NE(doc.find(part), std::wstring::npos) << part;
+  EXPECT_EQ(doc.find(L"<id>2</id>"), std::wstring::npos);
+  EXPECT_EQ(doc.find(L'\r'), std::wstring::npos);
+  EXPECT_EQ(pgvXmlLevel(), 1);
+  painter_.records = nullptr;
+  painter_.style = 0;
+  layout_.data = nullptr;
 }
 
 }  // namespace
