@@ -3,7 +3,8 @@
 // rectangles) is loaded onto an 800x600 canvas once; ours writes the source text from the
 // canvas and the painter's records, the baseline asks the engine, which already holds the
 // compiled report, for "gridvale.syntax". The ratio is what the section writers cost over
-// the engine's own writer (goal: under 2.5).
+// the engine's own writer (goal: under 2.5). In the same run the XML document of the same
+// report is written against its text form (goal: under 2).
 #include <windows.h>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "sourcewriter/source_sections.h"
+#include "sourcewriter/xml/xml_writer.h"
 
 namespace {
 
@@ -106,6 +108,16 @@ void WriteSource(benchmark::State& state) {
   }
 }
 
+void WriteXml(benchmark::State& state) {
+  Scene& s = TheScene();
+  for (auto _ : state) {
+    wchar_t* text = nullptr;
+    if (pgvWriteXmlSource(&s.context, &text) <= 0) state.SkipWithError("not written");
+    benchmark::DoNotOptimize(text);
+    KcPoolFree(s.context.pool, text);
+  }
+}
+
 void EngineSyntax(benchmark::State& state) {
   Scene& s = TheScene();
   for (auto _ : state) {
@@ -121,6 +133,14 @@ void EngineSyntax(benchmark::State& state) {
 int main(int argc, char** argv) {
   KcSetQuiet(1);
   TheScene();
-  return kxbench::RunAlternating(argc, argv, "source of 500 controls", "WriteSource", WriteSource, "EngineSyntax",
-                                 EngineSyntax);
+  // The three take turns, five runs each; each ratio takes each side's fastest run.
+  kxbench::RatioTable table;
+  for (int run = 0; run < 5; ++run) {
+    table.Add("WriteSource", WriteSource, 1)->Unit(benchmark::kMillisecond);
+    table.Add("EngineSyntax", EngineSyntax, 1)->Unit(benchmark::kMillisecond);
+    table.Add("WriteXml", WriteXml, 1)->Unit(benchmark::kMillisecond);
+  }
+  return table.Run(argc, argv,
+                   {{"source of 500 controls", "WriteSource", "EngineSyntax"},
+                    {"XML document of 500 controls", "WriteXml", "WriteSource"}});
 }

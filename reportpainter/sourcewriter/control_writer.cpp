@@ -76,23 +76,13 @@ RECT Rect(HWND canvas, KXDrawGob* gob) {
   return rect;
 }
 
-int AtLeast0(int value) { return value < 1 ? 0 : value; }
-
 void Position(GvSourceWriter* w, const GvControlRecord* r, const RECT& rect, const Place& place) {
-  int x = rect.left, y = rect.top - place.start, width = rect.right - rect.left, height = rect.bottom - rect.top;
-  if (r->item > 0) {
-    // The canvas keeps whole pixels: a loaded control keeps its report values, moved and
-    // sized by what changed on the canvas.
-    const RECT& was = r->loadedRect;
-    x = r->loadedX + (rect.left - was.left);
-    y = r->loadedY + (rect.top - was.top);
-    width = r->loadedWidth + ((rect.right - rect.left) - (was.right - was.left));
-    height = r->loadedHeight + ((rect.bottom - rect.top) - (was.bottom - was.top));
-  }
-  pgvWriteLongAttr(w, L"x", AtLeast0(x), r->xExpression);
-  pgvWriteLongAttr(w, L"y", AtLeast0(y), r->yExpression);
-  pgvWriteLongAttr(w, L"height", AtLeast0(height), r->heightExpression);
-  pgvWriteLongAttr(w, L"width", AtLeast0(width), r->widthExpression);
+  int32_t g[4];
+  pgvControlGeometry(r, rect, place.start, g);
+  pgvWriteLongAttr(w, L"x", g[0], r->xExpression);
+  pgvWriteLongAttr(w, L"y", g[1], r->yExpression);
+  pgvWriteLongAttr(w, L"height", g[2], r->heightExpression);
+  pgvWriteLongAttr(w, L"width", g[3], r->widthExpression);
 }
 
 void Border(GvSourceWriter* w, const GvControlRecord* r, int32_t value) { KindNumber(w, r, L"border", value); }
@@ -125,6 +115,62 @@ void WriteText(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, cons
   Accessibility(w, r);
   pgvWriterAppend(w, L")\r\n");
 }
+
+int AtLeast0(int value) { return value < 1 ? 0 : value; }
+
+}  // namespace
+
+void pgvControlGeometry(const GvControlRecord* r, const RECT& rect, int start, int32_t out[4]) {
+  int x = rect.left, y = rect.top - start, width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (r->item > 0) {
+    // The canvas keeps whole pixels: a loaded control keeps its report values, moved and
+    // sized by what changed on the canvas.
+    const RECT& was = r->loadedRect;
+    x = r->loadedX + (rect.left - was.left);
+    y = r->loadedY + (rect.top - was.top);
+    width = r->loadedWidth + ((rect.right - rect.left) - (was.right - was.left));
+    height = r->loadedHeight + ((rect.bottom - rect.top) - (was.bottom - was.top));
+  }
+  out[0] = AtLeast0(x);
+  out[1] = AtLeast0(y);
+  out[2] = AtLeast0(height);
+  out[3] = AtLeast0(width);
+}
+
+void pgvLineEnds(const GvControlRecord* r, const RECT& rect, int start, int32_t out[4]) {
+  // A line keeps its direction: its ends as loaded, moved with its rectangle.
+  int x1 = rect.left, y1 = rect.top - start, x2 = rect.right, y2 = rect.bottom - start;
+  if (r->item > 0) {
+    const RECT& was = r->loadedRect;
+    x1 = r->loadedX + (rect.left - was.left);
+    y1 = r->loadedY + (rect.top - was.top);
+    x2 = r->loadedWidth + (rect.right - was.right);
+    y2 = r->loadedHeight + (rect.bottom - was.bottom);
+  }
+  out[0] = AtLeast0(x1);
+  out[1] = AtLeast0(y1);
+  out[2] = AtLeast0(x2);
+  out[3] = AtLeast0(y2);
+}
+
+void pgvRoundRectCorner(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, RECT* corner) {
+  HWND canvas = w->painter->canvas;
+  kxDrawGetGobRoundRect(canvas, gob, corner);
+  // The canvas keeps the corner in whole pixels: a corner it still shows as loaded keeps
+  // the report's value.
+  if (r->item > 0 && r->name && !r->unnamed) {
+    wchar_t* width = pgvKeptValue(w, (std::wstring(r->name) + L".ellipsewidth").c_str());
+    wchar_t* height = pgvKeptValue(w, (std::wstring(r->name) + L".ellipseheight").c_str());
+    if (width && kxDrawGetPXtoLX(canvas, kxDrawGetLXtoPX(canvas, _wtoi(width))) == corner->left)
+      corner->left = _wtoi(width);
+    if (height && kxDrawGetPYtoLY(canvas, kxDrawGetLYtoPY(canvas, _wtoi(height))) == corner->top)
+      corner->top = _wtoi(height);
+    if (width) KcPoolFree(w->pool, width);
+    if (height) KcPoolFree(w->pool, height);
+  }
+}
+
+namespace {
 
 const GvColumnEntry* TableColumn(GvSourceWriter* w, int index) {
   const GvLayoutRecord* layout = w->painter->layout;
@@ -174,19 +220,7 @@ void WriteShape(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
     pgvWriterFormat(w, L"ellipse(band=%ls ", place.band.c_str());
   } else {
     RECT corner{};
-    kxDrawGetGobRoundRect(canvas, gob, &corner);
-    // The canvas keeps the corner in whole pixels: a corner it still shows as loaded keeps
-    // the report's value.
-    if (r->item > 0 && r->name && !r->unnamed) {
-      wchar_t* width = pgvKeptValue(w, (std::wstring(r->name) + L".ellipsewidth").c_str());
-      wchar_t* height = pgvKeptValue(w, (std::wstring(r->name) + L".ellipseheight").c_str());
-      if (width && kxDrawGetPXtoLX(canvas, kxDrawGetLXtoPX(canvas, _wtoi(width))) == corner.left)
-        corner.left = _wtoi(width);
-      if (height && kxDrawGetPYtoLY(canvas, kxDrawGetLYtoPY(canvas, _wtoi(height))) == corner.top)
-        corner.top = _wtoi(height);
-      if (width) KcPoolFree(w->pool, width);
-      if (height) KcPoolFree(w->pool, height);
-    }
+    pgvRoundRectCorner(w, gob, r, &corner);
     pgvWriterFormat(w, L"roundrectangle(band=%ls ellipseheight=\"%ld\" ellipsewidth=\"%ld\" ", place.band.c_str(),
                     static_cast<long>(corner.top), static_cast<long>(corner.left));
   }
@@ -202,20 +236,13 @@ void WriteShape(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
 void WriteLine(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
   const RECT rect = Rect(canvas, gob);
-  // A line keeps its direction: its ends as loaded, moved with its rectangle.
-  int x1 = rect.left, y1 = rect.top - place.start, x2 = rect.right, y2 = rect.bottom - place.start;
-  if (r->item > 0) {
-    const RECT& was = r->loadedRect;
-    x1 = r->loadedX + (rect.left - was.left);
-    y1 = r->loadedY + (rect.top - was.top);
-    x2 = r->loadedWidth + (rect.right - was.right);
-    y2 = r->loadedHeight + (rect.bottom - was.bottom);
-  }
+  int32_t e[4];
+  pgvLineEnds(r, rect, place.start, e);
   pgvWriterFormat(w, L"line(band=%ls ", place.band.c_str());
-  pgvWriteLongAttr(w, L"x1", AtLeast0(x1), r->xExpression);
-  pgvWriteLongAttr(w, L"y1", AtLeast0(y1), r->yExpression);
-  pgvWriteLongAttr(w, L"x2", AtLeast0(x2), r->widthExpression);
-  pgvWriteLongAttr(w, L"y2", AtLeast0(y2), r->heightExpression);
+  pgvWriteLongAttr(w, L"x1", e[0], r->xExpression);
+  pgvWriteLongAttr(w, L"y1", e[1], r->yExpression);
+  pgvWriteLongAttr(w, L"x2", e[2], r->widthExpression);
+  pgvWriteLongAttr(w, L"y2", e[3], r->heightExpression);
   pgvWriteCommonAttrs(w, r);
   pgvWritePen(w, gob, r);
   pgvWriteBackground(w, gob, r);

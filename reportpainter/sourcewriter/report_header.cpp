@@ -15,17 +15,6 @@ const GvBandRecord* BandRecord(HWND canvas, KXDrawBand* band) {
   return band ? static_cast<const GvBandRecord*>(kxDrawSectionGetUserdata(canvas, band)) : nullptr;
 }
 
-// The band's height in report units: the canvas keeps whole pixels, so a loaded band keeps
-// its source height, changed by what changed on the canvas.
-long BandHeight(HWND canvas, KXDrawBand* band) {
-  if (!band) return 0;
-  const int height = kxDrawGetSectionHeight(canvas, band);
-  const GvBandRecord* record = BandRecord(canvas, band);
-  if (!record || !record->name || !record->name[0]) return height;
-  const int written = record->sourceHeight + height - record->loadedHeight;
-  return written < 0 ? 0 : written;
-}
-
 void WriteOpening(GvSourceWriter* w) {
   GvPainterContext* p = w->painter;
   const GvReportSettings& r = p->report;
@@ -86,14 +75,7 @@ void WriteOpening(GvSourceWriter* w) {
                     L"label.columns.spacing=%d label.topdown=%ls label.sheet=%ls ",
                     r.labelWidth, r.labelHeight, r.labelRows, r.labelRowsSpacing, r.labelColumns, r.labelColumnsSpacing,
                     pgvYesNo(r.labelTopDown), pgvYesNo(r.labelSheet));
-    int shape = r.labelShape;
-    if (shape == 0) {
-      // A shape read from its word ("oval", "rectangle") leaves no code: the word decides.
-      wchar_t* word = pgvKeptValue(w, L"gridvale.label.shape");
-      if (word && _wcsicmp(word, L"oval") == 0) shape = 3;
-      if (word && _wcsicmp(word, L"rectangle") == 0) shape = 5;
-      if (word) KcPoolFree(w->pool, word);
-    }
+    const int shape = pgvLabelShape(w);
     if (shape == 3) pgvWriterAppend(w, L"label.shape=oval ");
     else if (shape == 5) pgvWriterAppend(w, L"label.shape=rectangle ");
     else
@@ -145,10 +127,10 @@ void WriteGroups(GvSourceWriter* w, const GvDataDefinition* data) {
   HWND canvas = w->painter->canvas;
   for (int n = 0; data && data->levels && n < data->levelCount; ++n) {
     const GvGroupLevel& level = data->levels[n];
-    pgvWriterFormat(w, L"group(level=%d header.height=%ld", n + 1, BandHeight(canvas, level.header));
+    pgvWriterFormat(w, L"group(level=%d header.height=%ld", n + 1, pgvBandHeight(canvas, level.header));
     if (level.header && kxDrawGetSectionAutoSize(canvas, level.header))
       pgvWriterAppend(w, L" header.height.autosize=yes");
-    pgvWriterFormat(w, L" trailer.height=%ld", BandHeight(canvas, level.trailer));
+    pgvWriterFormat(w, L" trailer.height=%ld", pgvBandHeight(canvas, level.trailer));
     if (level.trailer && kxDrawGetSectionAutoSize(canvas, level.trailer))
       pgvWriterAppend(w, L" trailer.height.autosize=yes");
     WriteByNames(w, level.columns);
@@ -174,9 +156,32 @@ void WriteGroups(GvSourceWriter* w, const GvDataDefinition* data) {
 
 }  // namespace
 
+// The band's height in report units: the canvas keeps whole pixels, so a loaded band keeps
+// its source height, changed by what changed on the canvas.
+long pgvBandHeight(HWND canvas, KXDrawBand* band) {
+  if (!band) return 0;
+  const int height = kxDrawGetSectionHeight(canvas, band);
+  const GvBandRecord* record = BandRecord(canvas, band);
+  if (!record || !record->name || !record->name[0]) return height;
+  const int written = record->sourceHeight + height - record->loadedHeight;
+  return written < 0 ? 0 : written;
+}
+
+int pgvLabelShape(GvSourceWriter* w) {
+  int shape = w->painter->report.labelShape;
+  if (shape == 0) {
+    // A shape read from its word ("oval", "rectangle") leaves no code: the word decides.
+    wchar_t* word = pgvKeptValue(w, L"gridvale.label.shape");
+    if (word && _wcsicmp(word, L"oval") == 0) shape = 3;
+    if (word && _wcsicmp(word, L"rectangle") == 0) shape = 5;
+    if (word) KcPoolFree(w->pool, word);
+  }
+  return shape;
+}
+
 void pgvWriteBand(GvSourceWriter* w, HWND canvas, const wchar_t* name, KXDrawBand* band) {
   if (!w || !band || !name) return;
-  pgvWriterFormat(w, L"%ls(height=%ld ", name, BandHeight(canvas, band));
+  pgvWriterFormat(w, L"%ls(height=%ld ", name, pgvBandHeight(canvas, band));
   const GvBandRecord* record = BandRecord(canvas, band);
   pgvWriteBandBackground(w, band, record, L"");
   pgvWriteTextAttr(w, L"pointer", kxDrawGetSectionPointer(canvas, band), record ? record->pointerExpression : nullptr);

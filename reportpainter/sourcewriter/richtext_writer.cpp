@@ -42,6 +42,26 @@ void WriteFields(GvSourceWriter* w, const GvRichTextSettings* rich, const GvData
 
 }  // namespace
 
+wchar_t* pgvRichTextBandText(GvSourceWriter* w, int index) {
+  const GvReportRecords* records = w->painter->records;
+  const GvRichTextSettings* rich = records ? records->richText : nullptr;
+  if (!rich || index < 0 || index > 2) return nullptr;
+  static const wchar_t* const kPaths[] = {L"detail.text", L"header.text", L"footer.text"};
+  // The band's editor when the rich-text view has made it, else the text as loaded.
+  HWND editor = index < 2 ? rich->windows[index] : nullptr;
+  if (!editor || !IsWindow(editor)) return pgvKeptValue(w, kPaths[index]);
+  const LRESULT length = SendMessageW(editor, 3049, 0, 0);
+  auto* text = static_cast<wchar_t*>(
+      KcPoolAlloc(w->pool, (static_cast<size_t>(length > 0 ? length : 0) + 1) * sizeof(wchar_t), w->subPool));
+  if (!text) return nullptr;
+  text[0] = L'\0';
+  if (length > 0) {
+    SendMessageW(editor, 3048, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(text));
+    text[length] = L'\0';
+  }
+  return text;
+}
+
 int pgvWriteRichTextSource(GvSourceWriter* w) {
   GvPainterContext* p = w->painter;
   const GvReportRecords* records = p->records;
@@ -81,23 +101,11 @@ int pgvWriteRichTextSource(GvSourceWriter* w) {
                   static_cast<long>(rich->inputFieldBackColor), static_cast<long>(rich->backColor), pgvYesNo(s[10]),
                   pgvYesNo(s[9]), pgvYesNo(s[11]), pgvYesNo(s[12]));
   static const wchar_t* const kBands[] = {L"\r\ndetail(text=\"", L"\r\nheader(text=\"", L"\r\nfooter(text=\""};
-  static const wchar_t* const kPaths[] = {L"detail.text", L"header.text", L"footer.text"};
   for (int i = 0; i < 3; ++i) {
     pgvWriterAppend(w, kBands[i]);
-    // The band's editor when the rich-text view has made it, else the text as loaded.
-    std::wstring text;
-    HWND editor = i < 2 ? rich->windows[i] : nullptr;
-    if (editor && IsWindow(editor)) {
-      const LRESULT length = SendMessageW(editor, 3049, 0, 0);
-      if (length > 0) {
-        text.resize(static_cast<size_t>(length) + 1);
-        SendMessageW(editor, 3048, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(text.data()));
-        text.resize(wcslen(text.c_str()));
-      }
-    } else if (wchar_t* loaded = pgvKeptValue(w, kPaths[i])) {
-      text = loaded;
-      KcPoolFree(w->pool, loaded);
-    }
+    wchar_t* band = pgvRichTextBandText(w, i);
+    const std::wstring text = band ? band : L"";
+    if (band) KcPoolFree(w->pool, band);
     pgvWriterAppendEscaped(w, text.c_str());
     pgvWriterAppend(w, i == 2 && text.empty() ? L"\")\r\n" : L"\")");
   }

@@ -14,6 +14,11 @@
 int pgvWriteReportHeader(GvSourceWriter* writer);
 // "NAME(height=... )" with the band's background and pointer; nothing for a null band.
 void pgvWriteBand(GvSourceWriter* writer, HWND canvas, const wchar_t* name, KXDrawBand* band);
+// A band's height in report units: a loaded band keeps its source height, changed by what
+// changed on the canvas (which keeps whole pixels).
+long pgvBandHeight(HWND canvas, KXDrawBand* band);
+// The label shape code: 3 oval, 5 rectangle, any other a round rectangle.
+int pgvLabelShape(GvSourceWriter* writer);
 // The source name of the band a control lies in ("detail" for one found nowhere).
 void pgvBandName(GvSourceWriter* writer, KXDrawBand* band, wchar_t* out, size_t capacity);
 
@@ -23,6 +28,16 @@ void pgvWriteTable(GvSourceWriter* writer, const GvDataDefinition* table);
 // the first that fails.
 void pgvWriteSort(GvSourceWriter* writer, const GvSortList* sort);
 void pgvWriteArguments(GvSourceWriter* writer, const GvArgumentList* arguments);
+
+// A control's x, y, height and width (each below 1 as 0) in report units for its canvas
+// rectangle and its band's content start: a loaded control keeps its report values, moved
+// and sized by what changed on the canvas.
+void pgvControlGeometry(const GvControlRecord* record, const RECT& rect, int start, int32_t out[4]);
+// A line's x1, y1, x2, y2 the same way.
+void pgvLineEnds(const GvControlRecord* record, const RECT& rect, int start, int32_t out[4]);
+// A round rectangle's corner (left the width, top the height) with the report's values
+// where the canvas still shows them as loaded.
+void pgvRoundRectCorner(GvSourceWriter* writer, KXDrawGob* gob, const GvControlRecord* record, RECT* corner);
 
 // Every control section from the object along the canvas list (groups by their members).
 void pgvWriteControls(GvSourceWriter* writer, KXDrawGob* first);
@@ -59,6 +74,9 @@ void pgvWriteTree(GvSourceWriter* writer);
 void pgvAppendCrosstab(GvSourceWriter* writer);
 // The sparse clause and the trailing settings sections, ended by one blank.
 void pgvWriteSettings(GvSourceWriter* writer);
+// The text of a rich-text report's band 0 detail, 1 header, 2 footer: its editor's when the
+// rich-text view made one, else the text as loaded; a pool text the caller frees, or null.
+wchar_t* pgvRichTextBandText(GvSourceWriter* writer, int band);
 // 1 when KX12_POSTKX12ENABLED starts with T or t (read once per process), else 0.
 int pgvViewport3dEnabled();
 

@@ -126,7 +126,7 @@ void PopupShutdown();
 
 // The canvas group (--canvas, --draw, --picture, --syscolor): a bare canvas of gvdesign.dll.
 void CanvasOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);
-// --write-source PATH, --crosstab-source PATH (source_ops.cpp).
+// --write-source PATH, --write-xml PATH, --crosstab-source PATH (source_ops.cpp).
 void SourceOperation(const std::wstring& operation, const std::vector<std::wstring>& args, size_t& next);
 void CanvasShutdown();
 // --classnames LIB CLASS: the class-name iterator of the generator family.

@@ -903,7 +903,7 @@ void Usage() {
            L"--key VK [MODS] [REPEAT] | --chars TEXT | --screen-grab FILE\n"
            L"clipboard: --use N | --pid | --clip-formats | --clip-data NAME | --clip-text TEXT | --touch PATH | "
            L"--wait-file PATH SECS\n"
-           L"report source: --write-source PATH | --crosstab-source PATH\n"
+           L"report source: --write-source PATH | --write-xml PATH | --crosstab-source PATH\n"
            L"generators: --classnames LIB CLASS | --build OPERATION ARGS...\n"
            L"components: --generator-double CLSID | --component OPERATION ARGS...\n"
            L"code assistants: --class-source FILE | --assist com|ocl|ws CLASS MAX | --assist-vars com|ocl CLASS MAX | "
@@ -1048,6 +1048,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--wait-file", [](Command& c) { kxdevhost::ClipOperation(L"--wait-file", c.args, c.next); }},
       {L"--write-source", [](Command& c) { kxdevhost::SourceOperation(L"--write-source", c.args, c.next); }},
       {L"--crosstab-source", [](Command& c) { kxdevhost::SourceOperation(L"--crosstab-source", c.args, c.next); }},
+      {L"--write-xml", [](Command& c) { kxdevhost::SourceOperation(L"--write-xml", c.args, c.next); }},
       {L"--draw", [](Command& c) { kxdevhost::CanvasOperation(L"--draw", c.args, c.next); }},
       {L"--picture", [](Command& c) { kxdevhost::CanvasOperation(L"--picture", c.args, c.next); }},
       {L"--syscolor", [](Command& c) { kxdevhost::CanvasOperation(L"--syscolor", c.args, c.next); }},

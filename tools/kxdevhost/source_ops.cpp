@@ -1,7 +1,8 @@
 // kxdevhost's report source group: the source of the last painter's report written to a
-// file through gvdesign.dll's PGV_WriteSourceFile.
+// file through gvdesign.dll's PGV_WriteSourceFile and PGV_WriteXmlSourceFile.
 //
 //   --write-source PATH     the whole source, UTF-16LE with a byte-order mark: its length
+//   --write-xml PATH        the XML document, UTF-16LE with a byte-order mark: its length
 //   --crosstab-source PATH  the report header, crosstab clause and trailing sections
 // Without an open painter they print "no painter"; a source that cannot be written prints
 // "not written".
@@ -23,16 +24,29 @@ void SourceOperation(const std::wstring& operation, const std::vector<std::wstri
     HostLine(L"no painter");
     return;
   }
-  using WriteFn = int32_t(__stdcall*)(HWND, int32_t, const wchar_t*);
   HMODULE module = GetModuleHandleW(L"gvdesign.dll");
-  auto write = module
-                   ? reinterpret_cast<WriteFn>(reinterpret_cast<void*>(GetProcAddress(module, "PGV_WriteSourceFile")))
-                   : nullptr;
-  if (!write) {
-    HostLine(L"no painter");
-    return;
+  int32_t length = -1;
+  if (operation == L"--write-xml") {
+    using WriteXmlFn = int32_t(__stdcall*)(HWND, const wchar_t*);
+    auto write =
+        module ? reinterpret_cast<WriteXmlFn>(reinterpret_cast<void*>(GetProcAddress(module, "PGV_WriteXmlSourceFile")))
+               : nullptr;
+    if (!write) {
+      HostLine(L"no painter");
+      return;
+    }
+    length = write(view, path.c_str());
+  } else {
+    using WriteFn = int32_t(__stdcall*)(HWND, int32_t, const wchar_t*);
+    auto write = module
+                     ? reinterpret_cast<WriteFn>(reinterpret_cast<void*>(GetProcAddress(module, "PGV_WriteSourceFile")))
+                     : nullptr;
+    if (!write) {
+      HostLine(L"no painter");
+      return;
+    }
+    length = write(view, operation == L"--crosstab-source" ? 1 : 0, path.c_str());
   }
-  const int32_t length = write(view, operation == L"--crosstab-source" ? 1 : 0, path.c_str());
   HostLine(length < 0 ? std::wstring(L"not written") : std::to_wstring(length));
 }
 

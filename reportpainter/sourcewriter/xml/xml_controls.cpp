@@ -1,0 +1,565 @@
+// The XML control elements: one element per canvas object in canvas order, groups by their
+// members, with the geometry, band, common attributes and the font, background, brush, pen
+// and HTML groups the kinds share.
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+#include "canvas/kxdraw.h"
+#include "gvengine/gve_object.h"
+#include "layout/control_kinds.h"
+#include "layout/data_definition.h"
+#include "sourcewriter/source_sections.h"
+#include "sourcewriter/xml/xml_writer.h"
+
+namespace {
+
+struct Place {
+  wchar_t band[64];
+  int start = 0;  // the band's content start
+};
+
+const wchar_t* Field(const GvControlRecord* r, const wchar_t* name) { return pgvKindField(r, name); }
+const wchar_t* FieldExpression(const GvControlRecord* r, const wchar_t* name) {
+  const int at = pgvKindFieldIndex(r->kind, name);
+  return at < 0 ? nullptr : r->kindExpressions[at];
+}
+int FieldNumber(const GvControlRecord* r, const wchar_t* name, int fallback) {
+  const wchar_t* text = Field(r, name);
+  return text && *text ? _wtoi(text) : fallback;
+}
+
+HWND Canvas(GvSourceWriter* w) { return w->painter->canvas; }
+
+RECT Rect(HWND canvas, KXDrawGob* gob) {
+  RECT rect{};
+  kxDrawGetGobRect(canvas, gob, &rect);
+  return rect;
+}
+
+int32_t Accent(HWND canvas, KXDrawGob* gob) {
+  const int32_t accent = kxDrawGetTextAccent(canvas, gob);
+  return accent < 0 ? 0 : accent;
+}
+
+void Band(GvSourceWriter* w, const Place& place) { pgvXmlEscaped(w, L"band", place.band); }
+
+void Geometry(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  int32_t g[4];
+  pgvControlGeometry(r, Rect(Canvas(w), gob), place.start, g);
+  pgvXmlLongElement(w, L"x", g[0], r->xExpression);
+  pgvXmlLongElement(w, L"y", g[1], r->yExpression);
+  pgvXmlLongElement(w, L"height", g[2], r->heightExpression);
+  pgvXmlLongElement(w, L"width", g[3], r->widthExpression);
+}
+
+void Number(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, int32_t value) {
+  pgvXmlLongElement(w, name, value, FieldExpression(r, name));
+}
+
+void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {
+  pgvXmlOpen(w, L"html");
+  pgvXmlTextElement(w, L"link", Field(r, L"html.link"), FieldExpression(r, L"html.link"));
+  pgvXmlTextElement(w, L"linktarget", Field(r, L"html.linktarget"), FieldExpression(r, L"html.linktarget"));
+  if (const wchar_t* args = Field(r, L"html.linkargs"))
+    if (*args) pgvXmlEscaped(w, L"linkargs", args);
+  if (valueIsHtml) {
+    const wchar_t* expression = FieldExpression(r, L"html.valueishtml");
+    const wchar_t* value = Field(r, L"html.valueishtml");
+    const bool on = value && (_wcsicmp(value, L"yes") == 0 || _wtoi(value) != 0);
+    pgvXmlLongElement(w, L"valueishtml", on ? 1 : 0, expression);
+  }
+  pgvXmlTextElement(w, L"appendedhtml", Field(r, L"html.appendedhtml"), FieldExpression(r, L"html.appendedhtml"));
+  pgvXmlClose(w, L"html");
+}
+
+void Common(GvSourceWriter* w, const GvControlRecord* r) {
+  if (r->name && !r->unnamed && iswalpha(r->name[0])) pgvXmlEscaped(w, L"name", r->name);
+  if (r->tag) pgvXmlEscaped(w, L"tag", r->tag);
+  pgvXmlTextElement(w, L"pointer", r->pointer, r->pointerExpression);
+  pgvXmlLongElement(w, L"visible", r->visible, r->visibleExpression);
+  if (r->kind != GV_KIND_REPORT) {
+    if (r->flags & GV_RECORD_RESIZEABLE) pgvXmlFormat(w, L"<resizeable>1</resizeable>\n");
+    if (r->flags & GV_RECORD_MOVEABLE) pgvXmlFormat(w, L"<moveable>1</moveable>\n");
+  }
+  if (r->flags & GV_RECORD_SIZE_TO_DISPLAY) pgvXmlFormat(w, L"<sizetodisplay>1</sizetodisplay>\n");
+  if (r->flags & GV_RECORD_HIDE_SNAKED) pgvXmlFormat(w, L"<hidesnaked>1</hidesnaked>\n");
+  if (r->flags & GV_RECORD_SLIDE_LEFT) pgvXmlFormat(w, L"<slideleft>yes</slideleft>\n");
+  if (r->flags & GV_RECORD_SLIDE_ALL_ABOVE) pgvXmlFormat(w, L"<slideup>allabove</slideup>\n");
+  else if (r->flags & GV_RECORD_SLIDE_DIRECTLY_ABOVE) pgvXmlFormat(w, L"<slideup>directlyabove</slideup>\n");
+}
+
+void Font(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
+  HWND canvas = Canvas(w);
+  KXDrawAttribute* attribute = kxDrawGetTextFont(canvas, gob);
+  KXDrawFontInfo font{};
+  if (!attribute || attribute == reinterpret_cast<KXDrawAttribute*>(-1) || !kxDrawGetFont(canvas, attribute, &font))
+    return;
+  pgvXmlOpen(w, L"font");
+  pgvXmlEscaped(w, L"face", font.face);
+  pgvXmlLongElement(w, L"height", font.height, FieldExpression(r, L"font.height"));
+  pgvXmlLongElement(w, L"weight", font.weight, FieldExpression(r, L"font.weight"));
+  pgvXmlFormat(w, L"<family>%d</family>\n", font.family);
+  pgvXmlFormat(w, L"<pitch>%d</pitch>\n", font.pitch);
+  pgvXmlFormat(w, L"<charset>%d</charset>\n", font.charSet);
+  struct {
+    const wchar_t* element;
+    const wchar_t* field;
+    int value;
+  } flags[] = {{L"italic", L"font.italic", font.italic},
+               {L"underline", L"font.underline", font.underline},
+               {L"strikethrough", L"font.strikethrough", font.strikeOut}};
+  for (const auto& flag : flags) {
+    const wchar_t* expression = FieldExpression(r, flag.field);
+    if (expression) pgvXmlLongElement(w, flag.element, flag.value ? 1 : 0, expression);
+    else if (flag.value) pgvXmlFormat(w, L"<%ls>1</%ls>\n", flag.element, flag.element);
+  }
+  if (const wchar_t* escapement = FieldExpression(r, L"font.escapement"))
+    pgvXmlLongElement(w, L"escapement", 0, escapement);
+  pgvXmlClose(w, L"font");
+}
+
+void Background(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
+  HWND canvas = Canvas(w);
+  KXDrawBkInfo bk{};
+  int mode = 0;
+  uint32_t color = 0x00FFFFFF;
+  if (KXDrawAttribute* attribute = kxDrawGetGobBk(canvas, gob)) {
+    kxDrawGetBk(canvas, attribute, &bk);
+    // The canvas's mode 1 is the report's transparent 1, its 2 the opaque 0; the colour
+    // loses its transparency mark.
+    mode = bk.mode == 1 ? 1 : 0;
+    color = bk.mode == 1 ? bk.color & ~0x20000000u : bk.color;
+  }
+  const wchar_t* expression = r->expressions[1];
+  pgvXmlOpen(w, L"background");
+  pgvXmlFormat(w, L"<mode>%d</mode>\n", expression ? 0 : mode);
+  pgvXmlLongElement(w, L"color", static_cast<int32_t>(color), expression);
+  pgvXmlClose(w, L"background");
+}
+
+void Brush(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
+  KXDrawBrushInfo brush{};
+  KXDrawAttribute* attribute = kxDrawGetGobBrush(Canvas(w), gob);
+  if (!attribute || !kxDrawGetBrush(Canvas(w), attribute, &brush)) return;
+  pgvXmlOpen(w, L"brush");
+  pgvXmlLongElement(w, L"hatch", brush.style, FieldExpression(r, L"brush.hatch"));
+  pgvXmlLongElement(w, L"color", static_cast<int32_t>(brush.color), FieldExpression(r, L"brush.color"));
+  pgvXmlClose(w, L"brush");
+}
+
+void Pen(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
+  KXDrawPenInfo pen{};
+  KXDrawAttribute* attribute = kxDrawGetGobPen(Canvas(w), gob);
+  if (!attribute || !kxDrawGetPen(Canvas(w), attribute, &pen)) return;
+  pgvXmlOpen(w, L"pen");
+  pgvXmlLongElement(w, L"style", pen.style, FieldExpression(r, L"pen.style"));
+  pgvXmlLongElement(w, L"width", pen.width, FieldExpression(r, L"pen.width"));
+  pgvXmlLongElement(w, L"color", static_cast<int32_t>(pen.color), FieldExpression(r, L"pen.color"));
+  pgvXmlClose(w, L"pen");
+}
+
+void HeightAutosize(GvSourceWriter* w, const GvControlRecord* r) {
+  if (r->flags & GV_RECORD_HEIGHT_AUTOSIZE) pgvXmlFormat(w, L"<height.autosize>yes</height.autosize>\n");
+}
+
+void WriteText(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = Canvas(w);
+  pgvXmlOpen(w, L"Text");
+  Band(w, place);
+  pgvXmlFormat(w, L"<alignment>%d</alignment>\n", kxDrawGetTextAlign(canvas, gob));
+  // A text control always carries its text, empty when the canvas shows none.
+  const wchar_t* text = kxDrawGetText(canvas, gob);
+  pgvXmlTextElement(w, L"text", text ? text : L"", r->kindTexts[0]);
+  Number(w, r, L"border", Accent(canvas, gob));
+  Number(w, r, L"color", kxDrawGetTextColor(canvas, gob));
+  Geometry(w, gob, r, place);
+  Html(w, r, true);
+  Common(w, r);
+  Font(w, gob, r);
+  Background(w, gob, r);
+  HeightAutosize(w, r);
+  pgvXmlClose(w, L"Text");
+}
+
+const GvColumnEntry* TableColumn(GvSourceWriter* w, int index) {
+  const GvLayoutRecord* layout = w->painter->layout;
+  const GvDataDefinition* data = layout ? layout->data : nullptr;
+  return data && data->columns && index >= 0 && index < data->columnCount ? &data->columns[index] : nullptr;
+}
+
+void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = Canvas(w);
+  // The column's display is the last member of its group.
+  KXDrawGob* shown = gob;
+  if (gob->kind == KXDRAW_GROUP && kxDrawGetGroupLast(canvas, gob)) shown = kxDrawGetGroupLast(canvas, gob);
+  int tab = kxDrawGetTabOrder(canvas, gob);
+  if (tab < 0) tab = r->tabSequence;
+  pgvXmlOpen(w, L"Column");
+  Band(w, place);
+  pgvXmlFormat(w, L"<id>%d</id>\n", r->columnIndex + 1);
+  pgvXmlFormat(w, L"<alignment>%d</alignment>\n", r->alignment);
+  pgvXmlFormat(w, L"<tabsequence>%d</tabsequence>\n", tab);
+  Number(w, r, L"border", r->borderValue);
+  Number(w, r, L"color", kxDrawGetTextColor(canvas, shown));
+  Geometry(w, gob, r, place);
+  pgvXmlTextElement(w, L"format", Field(r, L"format"), FieldExpression(r, L"format"));
+  Html(w, r, true);
+  if (const wchar_t* protect = FieldExpression(r, L"protect")) pgvXmlLongElement(w, L"protect", 0, protect);
+  const GvLayoutRecord* layout = w->painter->layout;
+  const int32_t rows = layout ? layout->rowsPerDetail : w->painter->rowsPerDetail;
+  if (rows > 1)
+    pgvXmlFormat(w, L"<row_in_detail>%ld</row_in_detail>\n", static_cast<long>(FieldNumber(r, L"row_in_detail", 1)));
+  Common(w, r);
+  HeightAutosize(w, r);
+  if (const wchar_t* bitmap = Field(r, L"bitmapname"))
+    if (_wcsicmp(bitmap, L"yes") == 0) pgvXmlFormat(w, L"<bitmapname>yes</bitmapname>\n");
+  if (const wchar_t* accelerator = Field(r, L"accelerator"))
+    if (*accelerator) pgvXmlEscaped(w, L"accelerator", std::wstring(1, accelerator[0]).c_str());
+  if (r->flagByte & 0x10) pgvXmlFormat(w, L"<righttoleft>1</righttoleft>\n");
+  const GvColumnEntry* column = TableColumn(w, r->columnIndex);
+  pgvWriteXmlEditStyle(w, r, column ? column->values : nullptr);
+  if (r->flagByte & 0x80) pgvXmlFormat(w, L"<criteria.required>yes</criteria.required>\n");
+  if (r->flagByte & 0x40) pgvXmlFormat(w, L"<criteria.override_edit>yes</criteria.override_edit>\n");
+  if (r->flagByte & 0x20) pgvXmlFormat(w, L"<crosstab.repeat>yes</crosstab.repeat>\n");
+  Font(w, shown, r);
+  Background(w, shown, r);
+  pgvXmlClose(w, L"Column");
+}
+
+void WriteShape(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  const wchar_t* element = r->kind == GV_KIND_RECTANGLE ? L"Rectangle"
+                           : r->kind == GV_KIND_OVAL    ? L"Ellipse"
+                                                        : L"RoundRectangle";
+  pgvXmlOpen(w, element);
+  Band(w, place);
+  if (r->kind == GV_KIND_ROUNDRECT) {
+    RECT corner{};
+    pgvRoundRectCorner(w, gob, r, &corner);
+    pgvXmlFormat(w, L"<ellipseheight>%ld</ellipseheight>\n", static_cast<long>(corner.top));
+    pgvXmlFormat(w, L"<ellipsewidth>%ld</ellipsewidth>\n", static_cast<long>(corner.left));
+  }
+  Geometry(w, gob, r, place);
+  Common(w, r);
+  Brush(w, gob, r);
+  Pen(w, gob, r);
+  Background(w, gob, r);
+  pgvXmlClose(w, element);
+}
+
+void WriteLine(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  int32_t e[4];
+  pgvLineEnds(r, Rect(Canvas(w), gob), place.start, e);
+  pgvXmlOpen(w, L"Line");
+  Band(w, place);
+  pgvXmlLongElement(w, L"x1", e[0], r->xExpression);
+  pgvXmlLongElement(w, L"y1", e[1], r->yExpression);
+  pgvXmlLongElement(w, L"x2", e[2], r->widthExpression);
+  pgvXmlLongElement(w, L"y2", e[3], r->heightExpression);
+  Common(w, r);
+  Pen(w, gob, r);
+  Background(w, gob, r);
+  pgvXmlClose(w, L"Line");
+}
+
+void WritePicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = Canvas(w);
+  const wchar_t* file = r->kindTexts[0];
+  if (!file || !*file) return;
+  pgvXmlOpen(w, L"Bitmap");
+  Band(w, place);
+  pgvXmlEscaped(w, L"filename", file);
+  Geometry(w, gob, r, place);
+  Number(w, r, L"border", Accent(canvas, gob));
+  Html(w, r, false);
+  if (r->flagByte & 0x80) pgvXmlFormat(w, L"<originalsize>yes</originalsize>\n");
+  if (kxDrawGetBitmapInvert(canvas, gob)) pgvXmlFormat(w, L"<invert>1</invert>\n");
+  Common(w, r);
+  pgvXmlClose(w, L"Bitmap");
+}
+
+void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = Canvas(w);
+  pgvXmlOpen(w, L"Compute");
+  Band(w, place);
+  pgvXmlFormat(w, L"<alignment>%d</alignment>\n", r->alignment);
+  pgvXmlEscaped(w, L"expression", r->source ? r->source : L"");
+  Number(w, r, L"border", r->borderValue);
+  Number(w, r, L"color", kxDrawGetTextColor(canvas, gob));
+  Geometry(w, gob, r, place);
+  pgvXmlTextElement(w, L"format", Field(r, L"format"), FieldExpression(r, L"format"));
+  Html(w, r, true);
+  Common(w, r);
+  Font(w, gob, r);
+  Background(w, gob, r);
+  HeightAutosize(w, r);
+  if (r->flagByte & 0x80) pgvXmlFormat(w, L"<crosstab.repeat>yes</crosstab.repeat>\n");
+  pgvXmlClose(w, L"Compute");
+}
+
+void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = Canvas(w);
+  pgvXmlOpen(w, L"Button");
+  Band(w, place);
+  const wchar_t* text = kxDrawGetText(canvas, gob);
+  pgvXmlTextElement(w, L"text", text ? text : L"", r->kindTexts[0]);
+  pgvXmlTextElement(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob), FieldExpression(r, L"filename"));
+  if (r->flagByte & 0x80) pgvXmlFormat(w, L"<defaultpicture>yes</defaultpicture>\n");
+  if (r->flagByte & 0x40) pgvXmlFormat(w, L"<suppresseventprocessing>yes</suppresseventprocessing>\n");
+  if (r->enabledExpression) pgvXmlLongElement(w, L"enabled", (r->flagByte & 0x20) ? 1 : 0, r->enabledExpression);
+  else pgvXmlYesNo(w, L"enabled", r->flagByte & 0x20);
+  if (r->flagByte & 0x10) pgvXmlFormat(w, L"<originalsize>yes</originalsize>\n");
+  Number(w, r, L"action", kxDrawGetButtonAction(canvas, gob));
+  Number(w, r, L"border", Accent(canvas, gob));
+  Number(w, r, L"color", kxDrawGetTextColor(canvas, gob));
+  Geometry(w, gob, r, place);
+  Number(w, r, L"vtextalign", kxDrawGetButtonVTextAlign(canvas, gob));
+  Number(w, r, L"htextalign", kxDrawGetButtonHTextAlign(canvas, gob));
+  Common(w, r);
+  Font(w, gob, r);
+  Background(w, gob, r);
+  pgvXmlClose(w, L"Button");
+}
+
+void WriteGroupBox(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = Canvas(w);
+  pgvXmlOpen(w, L"GroupBox");
+  Band(w, place);
+  const wchar_t* text = kxDrawGetText(canvas, gob);
+  pgvXmlTextElement(w, L"text", text ? text : L"", r->kindTexts[0]);
+  Number(w, r, L"border", Accent(canvas, gob));
+  Number(w, r, L"color", kxDrawGetTextColor(canvas, gob));
+  Geometry(w, gob, r, place);
+  Common(w, r);
+  Font(w, gob, r);
+  Background(w, gob, r);
+  HeightAutosize(w, r);
+  if (r->flagByte & 0x80) pgvXmlFormat(w, L"<righttoleft>1</righttoleft>\n");
+  pgvXmlClose(w, L"GroupBox");
+}
+
+void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = Canvas(w);
+  pgvXmlOpen(w, L"TableBlob");
+  Band(w, place);
+  pgvXmlEscaped(w, L"table", Field(r, L"table"));
+  pgvXmlEscaped(w, L"keyclause", Field(r, L"keyclause"));
+  pgvXmlEscaped(w, L"template", Field(r, L"template"));
+  pgvXmlFormat(w, L"<id>%d</id>\n", r->columnIndex);
+  Geometry(w, gob, r, place);
+  Number(w, r, L"border", Accent(canvas, gob));
+  if (const wchar_t* oleClass = Field(r, L"oleclass")) pgvXmlEscaped(w, L"oleclass", oleClass);
+  if (const wchar_t* client = Field(r, L"clientname")) pgvXmlEscaped(w, L"clientname", client);
+  Common(w, r);
+  pgvXmlClose(w, L"TableBlob");
+}
+
+void WriteInkPicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = Canvas(w);
+  pgvXmlOpen(w, L"InkPicture");
+  Band(w, place);
+  pgvXmlEscaped(w, L"table", Field(r, L"table"));
+  pgvXmlEscaped(w, L"keyclause", Field(r, L"keyclause"));
+  pgvXmlFormat(w, L"<id>%d</id>\n", r->columnIndex);
+  Geometry(w, gob, r, place);
+  Number(w, r, L"border", Accent(canvas, gob));
+  pgvXmlEscaped(w, L"backimage", Field(r, L"backimage"));
+  Common(w, r);
+  pgvXmlClose(w, L"InkPicture");
+}
+
+void WriteOle(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = Canvas(w);
+  pgvXmlOpen(w, L"OleObject");
+  Band(w, place);
+  Geometry(w, gob, r, place);
+  Number(w, r, L"border", Accent(canvas, gob));
+  for (const wchar_t* name : {L"groupby", L"target", L"clientname"})
+    if (const wchar_t* text = Field(r, name)) pgvXmlEscaped(w, name, text);
+  pgvXmlFormat(w, L"<range>%d</range>\n", FieldNumber(r, L"range", 0));
+  if (r->flagByte & 0x80) pgvXmlFormat(w, L"<binaryindex>%u</binaryindex>\n", ++w->binaryIndex);
+  pgvXmlFormat(w, L"<activation>%d</activation>\n", FieldNumber(r, L"activation", 0));
+  pgvXmlFormat(w, L"<linkupdateoptions>%d</linkupdateoptions>\n", FieldNumber(r, L"linkupdateoptions", 0));
+  pgvXmlFormat(w, L"<contentsallowed>%d</contentsallowed>\n", FieldNumber(r, L"contentsallowed", 0));
+  pgvXmlFormat(w, L"<displaytype>%d</displaytype>\n", FieldNumber(r, L"displaytype", 0));
+  Common(w, r);
+  pgvXmlClose(w, L"OleObject");
+}
+
+void WriteNested(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = Canvas(w);
+  const GvNestedReport* nested = r->nested;
+  pgvXmlOpen(w, L"Report");
+  Band(w, place);
+  pgvXmlEscaped(w, L"dataobject", nested ? nested->dataObject : L"");
+  Geometry(w, gob, r, place);
+  Number(w, r, L"border", Accent(canvas, gob));
+  HeightAutosize(w, r);
+  pgvXmlEscaped(w, L"criteria", nested ? nested->criteria : nullptr);
+  if (nested && nested->arguments && nested->arguments->count > 0) {
+    pgvXmlOpen(w, L"nest_arguments");
+    for (int i = 0; i < nested->arguments->count; ++i) pgvXmlEscaped(w, L"arg", nested->arguments->texts[i]);
+    pgvXmlClose(w, L"nest_arguments");
+  }
+  if (r->flagByte & 0x80) pgvXmlFormat(w, L"<newpage>yes</newpage>\n");
+  pgvXmlYesNo(w, L"trail_footer", r->flagByte & 0x40);
+  Common(w, r);
+  pgvXmlClose(w, L"Report");
+}
+
+// A graph: its place and common attributes from the painter; its series, category, values
+// and title texts as the report kept at load holds them.
+void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = Canvas(w);
+  if (!r->name || !kxDrawGraphGetHandle(canvas, gob)) return;
+  pgvXmlOpen(w, L"Graph");
+  Band(w, place);
+  int32_t g[4];
+  pgvControlGeometry(r, Rect(canvas, gob), place.start, g);
+  pgvXmlFormat(w, L"<height>%ld</height>\n", static_cast<long>(g[2]));
+  pgvXmlFormat(w, L"<width>%ld</width>\n", static_cast<long>(g[3]));
+  for (const wchar_t* name : {L"graphtype", L"perspective", L"rotation", L"color", L"backcolor", L"shadecolor",
+                              L"range", L"border", L"overlappercent", L"spacing", L"elevation", L"depth"}) {
+    wchar_t* value = pgvKeptValue(w, (std::wstring(r->name) + L"." + name).c_str());
+    if (value) pgvXmlFormat(w, L"<%ls>%ld</%ls>\n", name, static_cast<long>(_wtol(value)), name);
+    if (value) KcPoolFree(w->pool, value);
+  }
+  Geometry(w, gob, r, place);
+  Common(w, r);
+  for (const wchar_t* name : {L"series", L"category", L"values", L"title"}) {
+    wchar_t* value = pgvKeptValue(w, (std::wstring(r->name) + L"." + name).c_str());
+    if (value && *value) pgvXmlEscaped(w, name, value);
+    if (value) KcPoolFree(w->pool, value);
+  }
+  pgvXmlClose(w, L"Graph");
+}
+
+void WriteOne(GvSourceWriter* w, KXDrawGob* gob);
+
+void WriteGroup(GvSourceWriter* w, KXDrawGob* group) {
+  HWND canvas = Canvas(w);
+  for (KXDrawGob* member = kxDrawGetGroupFirst(canvas, group); member; member = kxDrawGetGroupNext(canvas, member))
+    WriteOne(w, member);
+}
+
+void WriteOne(GvSourceWriter* w, KXDrawGob* gob) {
+  HWND canvas = Canvas(w);
+  const auto* r = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+  if (!r) return;
+  if (r->kind == GV_KIND_SELECTION) {
+    WriteGroup(w, gob);
+    return;
+  }
+  Place place;
+  KXDrawBand* section = kxDrawGetSection(canvas, gob);
+  pgvXmlBandName(w, section, place.band, 64);
+  const bool layer = section == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_BACKGROUND) ||
+                     section == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_FOREGROUND);
+  place.start = layer || !section ? 0 : kxDrawGetSectionStart(canvas, section);
+  switch (r->kind) {
+    case GV_KIND_TEXT:
+      WriteText(w, gob, r, place);
+      break;
+    case GV_KIND_COLUMN:
+      WriteColumn(w, gob, r, place);
+      break;
+    case GV_KIND_RECTANGLE:
+    case GV_KIND_OVAL:
+    case GV_KIND_ROUNDRECT:
+      WriteShape(w, gob, r, place);
+      break;
+    case GV_KIND_LINE:
+      WriteLine(w, gob, r, place);
+      break;
+    case GV_KIND_PICTURE:
+      WritePicture(w, gob, r, place);
+      break;
+    case GV_KIND_COMPUTE:
+      WriteCompute(w, gob, r, place);
+      break;
+    case GV_KIND_TABLEBLOB:
+      WriteTableBlob(w, gob, r, place);
+      break;
+    case GV_KIND_REPORT:
+      WriteNested(w, gob, r, place);
+      break;
+    case GV_KIND_OLE:
+      WriteOle(w, gob, r, place);
+      break;
+    case GV_KIND_BUTTON:
+      WriteButton(w, gob, r, place);
+      break;
+    case GV_KIND_GRAPH:
+      WriteGraph(w, gob, r, place);
+      break;
+    case GV_KIND_GROUPBOX:
+      WriteGroupBox(w, gob, r, place);
+      break;
+    case GV_KIND_INKPICTURE:
+      WriteInkPicture(w, gob, r, place);
+      break;
+    default:
+      break;
+  }
+}
+
+// The nested reports of the report kept at load that the canvas does not show (the loader
+// puts none on it), from what that report gives them.
+void WriteKeptNestedReports(GvSourceWriter* w) {
+  HWND canvas = Canvas(w);
+  wchar_t* objects = pgvKeptValue(w, L"gridvale.objects");
+  if (!objects) return;
+  KcPoolFree(w->pool, objects);
+  // The names are separated by TABs: pgvKeptValue cut them at the first.
+  wchar_t* all = w->kept ? GveDescribe(w->kept, L"gridvale.objects") : nullptr;
+  const std::wstring names = all ? all : L"";
+  GveFreeString(all);
+  auto kept = [&](const std::wstring& path) {
+    wchar_t* value = pgvKeptValue(w, path.c_str());
+    std::wstring text = value ? value : L"";
+    if (value) KcPoolFree(w->pool, value);
+    return std::make_pair(value != nullptr, text);
+  };
+  for (size_t start = 0; start < names.size();) {
+    size_t end = names.find(L'\t', start);
+    if (end == std::wstring::npos) end = names.size();
+    const std::wstring name = names.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || kept(name + L".type").second != L"report") continue;
+    bool shown = false;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob && !shown; gob = kxDrawGetGobNext(canvas, gob)) {
+      const auto* r = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+      shown = r && r->kind == GV_KIND_REPORT && r->name && _wcsicmp(r->name, name.c_str()) == 0;
+    }
+    if (shown) continue;
+    pgvXmlOpen(w, L"Report");
+    const auto band = kept(name + L".band");
+    std::wstring bandName = band.first ? band.second : L"detail";
+    if (!bandName.empty()) bandName[0] = static_cast<wchar_t>(towupper(bandName[0]));
+    pgvXmlEscaped(w, L"band", bandName.c_str());
+    pgvXmlEscaped(w, L"dataobject", kept(name + L".dataobject").second.c_str());
+    for (const wchar_t* number : {L"x", L"y", L"height", L"width", L"border"}) {
+      const auto value = kept(name + L"." + number);
+      if (value.first)
+        pgvXmlFormat(w, L"<%ls>%ld</%ls>\n", number, static_cast<long>(_wtol(value.second.c_str())), number);
+    }
+    const auto autosize = kept(name + L".height.autosize");
+    if (autosize.second == L"yes" || autosize.second == L"1")
+      pgvXmlFormat(w, L"<height.autosize>yes</height.autosize>\n");
+    pgvXmlEscaped(w, L"criteria", kept(name + L".criteria").second.c_str());
+    const auto newPage = kept(name + L".newpage");
+    if (newPage.second == L"yes" || newPage.second == L"1") pgvXmlFormat(w, L"<newpage>yes</newpage>\n");
+    const auto trail = kept(name + L".trail_footer");
+    pgvXmlYesNo(w, L"trail_footer", trail.second == L"yes" || trail.second == L"1");
+    if (iswalpha(name[0]) && name.compare(0, 4, L"obj_") != 0) pgvXmlEscaped(w, L"name", name.c_str());
+    pgvXmlClose(w, L"Report");
+  }
+}
+
+}  // namespace
+
+void pgvWriteXmlControls(GvSourceWriter* w, KXDrawGob* first) {
+  if (!w || !w->painter || !w->painter->canvas) return;
+  for (KXDrawGob* gob = first; gob; gob = kxDrawGetGobNext(w->painter->canvas, gob)) WriteOne(w, gob);
+  WriteKeptNestedReports(w);
+}
