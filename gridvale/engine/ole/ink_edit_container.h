@@ -136,6 +136,11 @@ class GVAxInkEdit final : public GVInkAxContainer {
     context_ = context;
   }
   bool KeepsEnter() const { return enterRule_ && enterRule_(context_); }
+  // The report's services to the editor's keys and clicks, called with the same context
+  // (GV_INK_REPORT_*); without them a request answers 0.
+  using ReportRequest = LRESULT (*)(void* context, int request, WPARAM key);
+  void SetReportRequests(ReportRequest requests) { requests_ = requests; }
+  LRESULT Request(int request, WPARAM key) const { return requests_ ? requests_(context_, request, key) : 0; }
   bool Cell(GVInkEditCell* cell) const { return cellRule_ && cellRule_(context_, cell) && cell->column; }
   // The control window's procedure before the ink cell editor took it.
   WNDPROC OldProc() const { return oldProc_; }
@@ -148,6 +153,7 @@ class GVAxInkEdit final : public GVInkAxContainer {
   WNDPROC oldProc_ = nullptr;
   EnterRule enterRule_ = nullptr;
   CellRule cellRule_ = nullptr;
+  ReportRequest requests_ = nullptr;
   void* context_ = nullptr;
 };
 
@@ -178,6 +184,14 @@ enum : UINT {
   GV_INK_STROKE_STARTED = 2049,                    // notification codes of the ink edit
   GV_INK_RECOGNIZED = 2051,
   GV_INK_RESIZE_REQUEST = 1793,
+};
+
+// What the ink editor asks of the report (GVAxInkEdit::Request):
+enum : int {
+  GV_INK_REPORT_KEY_EVENT = 1,        // the host hears of the key (when it asked for key events)
+  GV_INK_REPORT_TOGGLE_DROPDOWN = 2,  // nonzero when the key opened or closed a drop-down list
+  GV_INK_REPORT_DECIMAL = 3,          // the report's decimal separator character
+  GV_INK_REPORT_CLEAR_PRESSED = 4,    // a button the report shows pressed is released
 };
 
 // The ink-busy flag of an ink-edit column's settings: set while a stroke is collected.

@@ -18,6 +18,7 @@
 #include "control/tests/paint_fixture.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
+#include "core/notify.h"
 #include "kxsupport/utf8.h"
 #include "ole/ink_edit_host.h"
 #include "ole/ink_edit_service.h"
@@ -542,6 +543,112 @@ TEST_F(RecognizingInk, CtrlXCutsInTextModeAndChangesNothingInInkMode) {
     EXPECT_EQ(WindowText(editor), c.after);
     EXPECT_EQ(Reported(), c.reported);
   }
+}
+
+// The key events the host heard: the key and the Shift and Ctrl state with it.
+GVInstance* heardFrom = nullptr;
+std::vector<std::pair<uint32_t, uint32_t>> heardKeys;
+LRESULT CALLBACK HearKeys(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  if (HIWORD(wParam) == GV_NOTIFY_KEYDOWN && heardFrom)
+    heardKeys.emplace_back(heardFrom->eventArgs[0], heardFrom->eventArgs[1]);
+  return 0;
+}
+
+TEST_F(RecognizingInk, TheHostHearsOfTheKeysTheEditorKeeps) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  heardFrom = instance;
+  gvSetHostCallback(instance, HearKeys, 0);
+  instance->eventMask = 0x4;
+  using Heard = std::vector<std::pair<uint32_t, uint32_t>>;
+  const struct {
+    const char* name;
+    UINT message;
+    WPARAM key;
+    bool ctrl;
+    Heard heard;
+  } cases[] = {
+      {"a letter", WM_KEYDOWN, 'A', false, {{'A', 0}}},
+      {"a letter with Ctrl", WM_KEYDOWN, 'A', true, {{'A', 2}}},
+      {"the report's simulated key-down", 1280, 'A', false, {}},
+      {"a key going up", WM_KEYUP, 'A', false, {}},
+      {"Backspace", WM_KEYDOWN, VK_BACK, false, {{VK_BACK, 0}}},
+      {"Delete", WM_KEYDOWN, VK_DELETE, false, {{VK_DELETE, 0}}},
+      {"F4 in a column without a list", WM_KEYDOWN, VK_F4, false, {{VK_F4, 0}}},
+      {"Home within the text", WM_KEYDOWN, VK_HOME, false, {{VK_HOME, 0}}},
+      {"Ctrl+End, which the report takes", WM_KEYDOWN, VK_END, true, {}},
+      {"Tab, which the report takes", WM_KEYDOWN, VK_TAB, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Edit(1, 1), memo);
+    heardKeys.clear();
+    Control(c.ctrl);
+    SendMessageW(memo, c.message, c.key, 1);
+    Control(false);
+    EXPECT_EQ(heardKeys, c.heard);
+  }
+  // A read-only report still tells the host of Backspace, which changes nothing.
+  ASSERT_EQ(Edit(1, 1), memo);
+  SetWindowTextW(memo, L"ann");
+  SendMessageW(memo, EM_SETSEL, 3, 3);
+  heardKeys.clear();
+  instance->stateFlags |= 0x10u;
+  SendMessageW(memo, WM_KEYDOWN, VK_BACK, 1);
+  SendMessageW(memo, WM_CHAR, L'\b', 1);
+  instance->stateFlags &= ~0x10u;
+  EXPECT_EQ(heardKeys, (Heard{{VK_BACK, 0}}));
+  EXPECT_EQ(WindowText(memo), L"ann");
+  // Without the host's asking, it hears nothing.
+  instance->eventMask = 0;
+  heardKeys.clear();
+  SendMessageW(memo, WM_KEYDOWN, 'A', 1);
+  EXPECT_TRUE(heardKeys.empty());
+  gvSetHostCallback(instance, nullptr, 0);
+  heardFrom = nullptr;
+}
+
+TEST_F(RecognizingInk, TheKeypadDecimalKeyTypesTheReportsSeparatorOnce) {
+  const struct {
+    wchar_t separator;
+    const wchar_t* after;
+  } cases[] = {{L',', L"ann,"}, {L'.', L"ann."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(std::wstring(1, c.separator)));
+    HWND memo = Edit(1, 1);
+    ASSERT_NE(memo, nullptr);
+    SetWindowTextW(memo, L"ann");
+    SendMessageW(memo, EM_SETSEL, 3, 3);
+    Forget();
+    instance->decimalChar = c.separator;
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_DECIMAL] = 0x80;
+    keys[VK_NUMLOCK] = 0x01;
+    SetKeyboardState(keys);
+    SendMessageW(memo, WM_KEYDOWN, VK_DECIMAL, 1);
+    SendMessageW(memo, WM_CHAR, L'.', 1);  // what the key gives as a character
+    keys[VK_DECIMAL] = 0;
+    keys[VK_NUMLOCK] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(WindowText(memo), c.after);
+    EXPECT_TRUE(Reported());
+    ASSERT_EQ(gvReportAcceptText(report), 1);
+    EXPECT_EQ(Item(1, 1), c.after);
+  }
+}
+
+TEST_F(RecognizingInk, AClickInTheEditorReleasesAButtonShownPressed) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  int32_t row = -1;
+  instance->pressedButton = &gvcells::CurrentColumn(instance, &row)->head;
+  instance->pressedRow = 0;
+  // Released as the button goes down, before the button-up reaches the report.
+  SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  EXPECT_EQ(instance->pressedButton, nullptr);
+  EXPECT_EQ(instance->pressedRow, -1);
+  ReleaseCapture();
 }
 
 // An ink column whose background is red on row 2 only.
