@@ -1,6 +1,8 @@
 // The ink controls of a report's ink picture columns: one OLE control per column holding
 // the two ink picture controls (ole/ink_picture.h), made when a cell of the column is
-// first placed, with its control site (KXROIControlSite_GVI). Placing a row's cell
+// first placed, with its control site (KXROIControlSite_GVI), in a hidden ink picture
+// container window (GVAxInkPicture, ole/ink_edit_container.h) of the report window,
+// which initializes the live control; the container goes with the control. Placing a row's cell
 // activates the live control over the cell; drawing a cell paints it from the off-screen
 // control into the cell's cached picture; the ink the pen writes comes back through the
 // site into the row's blob cell. Where no ink control can be made (the system has no ink

@@ -24,21 +24,21 @@
 #include <stdint.h>
 
 #include "kxcommon/kc_ink.h"
+#include "ole/ink_picture.h"
 
+class KXOLECONTROL;
 struct GVColumnGobRecord;
 
 // {E5CA59F5-57C4-4DD8-9BD6-1DEEEDD27AF4}: the ink edit control.
 constexpr CLSID CLSID_KXInkEdit = {0xE5CA59F5, 0x57C4, 0x4DD8, {0x9B, 0xD6, 0x1D, 0xEE, 0xED, 0xD2, 0x7A, 0xF4}};
-// {04A1E553-FE36-4FDE-865E-344194E69424}: the ink picture control.
-constexpr CLSID CLSID_KXInkPicture = {0x04A1E553, 0xFE36, 0x4FDE, {0x86, 0x5E, 0x34, 0x41, 0x94, 0xE6, 0x94, 0x24}};
 
 // Makes the wrapper of an ink control made in `container` (the caller deletes it), or
 // null: the system's control hosted in the window unless a host (the tests) gives another
 // maker; null restores the system's. A maker runs while the container's hook is installed.
 using KXInkEditMaker = CKXInkEdit* (*)(HWND container);
 void kxSetInkEditMaker(KXInkEditMaker maker);
-using KXInkPictureMaker = CKXInkPicture* (*)(HWND container);
-void kxSetInkPictureMaker(KXInkPictureMaker maker);
+using KXInkHostedPictureMaker = CKXInkPicture* (*)(HWND container);
+void kxSetInkHostedPictureMaker(KXInkHostedPictureMaker maker);
 
 // The control of class `clsid` made in `window` by the system's ActiveX host (one
 // reference, the caller's), or null: no ProgID for the class, no host, or no control.
@@ -161,16 +161,32 @@ class GVAxInkPicture final : public GVInkAxContainer {
  public:
   GVAxInkPicture();
   void Destroy() override { delete this; }
+  // The ink picture control hosted in the window, or, for an ink picture column, the
+  // column's two ink picture instances put into its OLE control (kxInkCreate, under the
+  // hook), whose live one is then the container's picture.
   bool CreateControl() override;
   const wchar_t* ClassName() const override { return L"KXInkPictContainer"; }
   // The control's initialization.
   bool PostCreate() override;
+
+  // Before Create: the container is the one of an ink picture column whose OLE control
+  // (its site set) takes the instances of `clsid`. The control keeps its instances and
+  // wrappers; the container never deletes them.
+  void HoldColumnControl(KXOLECONTROL* control, const CLSID& clsid) {
+    column_ = control;
+    columnClass_ = clsid;
+  }
+  // What kxInkCreate answered for the column's control (0 made), or 0 without one.
+  int32_t ColumnAnswer() const { return columnAnswer_; }
 
   CKXInkPicture* Picture() const { return picture_; }
 
  private:
   ~GVAxInkPicture();
   CKXInkPicture* picture_ = nullptr;
+  KXOLECONTROL* column_ = nullptr;
+  CLSID columnClass_ = CLSID_KXInkPicture;
+  int32_t columnAnswer_ = 0;
 };
 
 // The window procedure the ink cell editor installs on the ink edit control's window

@@ -55,7 +55,8 @@ const wchar_t kReport[] =
 
 Calls calls;
 int made = 0;
-std::vector<uint8_t> penInk;  // what the live control's pen has written, as SaveInkData gives it
+bool initializationFails = false;  // the wrappers' initialization after creation fails
+std::vector<uint8_t> penInk;       // what the live control's pen has written, as SaveInkData gives it
 
 void* Block(const std::vector<uint8_t>& bytes) {
   auto* block = static_cast<uint8_t*>(CoTaskMemAlloc(sizeof(uint32_t) + bytes.size()));
@@ -88,6 +89,10 @@ class RecordingInk final : public CKXInkPicture {
   HRESULT get_InkEnabled(int32_t* enabled) override {
     *enabled = 1;
     return S_OK;
+  }
+  HRESULT PostCreateControlInitialization() override {
+    Note("PostCreateControlInitialization");
+    return initializationFails ? E_FAIL : S_OK;
   }
   HRESULT Put(const wchar_t* member, const VARIANT& value) override {
     VARIANT text;
@@ -143,6 +148,7 @@ class InkCellSite : public ::testing::Test {
     calls.clear();
     made = 0;
     penInk.clear();
+    initializationFails = false;
   }
   int32_t Place(const wchar_t* name, int32_t row, int32_t expected = 1) {
     IKX_GV_SemanticFunctions* sem = CreateSemanticFunctions();
@@ -217,6 +223,34 @@ TEST_F(InkCellSite, PlacingACellActivatesTheLiveControlOverItAndCellsDrawThrough
   EXPECT_EQ(made->ink.activeRow, 1);
   EXPECT_EQ(Place(L"pad", 3, 0), -5);
   EXPECT_EQ(Place(L"nosuch", 1), -5);
+}
+
+TEST_F(InkCellSite, TheColumnsControlIsMadeInAHiddenInkPictureContainerThatGoesWithIt) {
+  const auto container = [&] { return FindWindowExW(control.window, nullptr, L"KXInkPictContainer", nullptr); };
+  // A live control that fails its initialization leaves the column without a control
+  // (and no container), and ink pictures stay available for the next try.
+  initializationFails = true;
+  EXPECT_EQ(Place(L"pad", 1), -1);
+  EXPECT_TRUE(Has("live PostCreateControlInitialization"));
+  EXPECT_EQ(gvInkCellControl(control.instance, gob), nullptr);
+  EXPECT_EQ(container(), nullptr);
+  EXPECT_FALSE(kxInkPicturesUnavailable());
+
+  initializationFails = false;
+  calls.clear();
+  EXPECT_EQ(Place(L"pad", 1), 1);
+  EXPECT_TRUE(Has("live PostCreateControlInitialization"));
+  EXPECT_FALSE(Has("off PostCreateControlInitialization"));
+  HWND made = container();
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(IsWindowVisible(made));
+  // The live control is in place in the report window itself, not in the container.
+  EXPECT_NE(InPlaceWindow(), nullptr);
+  EXPECT_EQ(FindWindowExW(made, nullptr, L"KxTestInPlace", nullptr), nullptr);
+
+  gvReleaseInkCellControls(control.instance);
+  EXPECT_EQ(gvInkCellControl(control.instance, gob), nullptr);
+  EXPECT_FALSE(IsWindow(made));
 }
 
 TEST_F(InkCellSite, InkHandedBackThroughTheSiteIsKeptInTheRowsCell) {
