@@ -420,10 +420,10 @@ int32_t gvInkPlaceCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row
       0,   window,  column->Cell(row).rect, nullptr, cellPicture(instance, gob), hasInk ? ink.data() : nullptr};
   const int32_t answer = kxInkActivate(column->control, &request);
   if (answer < 0) return answer;
-  if (answer == KX_INK_ACTIVATED_IN_PLACE && gob->editMode) {
-    ControlTarget target(column->control);
-    gvInkApplySettings(instance, gob, true, &target);
-  }
+  ControlTarget target(column->control);
+  if (answer == KX_INK_ACTIVATED_IN_PLACE && gob->editMode) gvInkApplySettings(instance, gob, true, &target);
+  // The live control over the row shows the row's pointer.
+  gvInkSetPointer(instance, gob, row, GV_INK_PROP_POINTER, &target);
   return 1;
 }
 

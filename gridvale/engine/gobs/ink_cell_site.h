@@ -27,8 +27,9 @@ KXOLECONTROL* gvInkCellControl(GVInstance* instance, const GVInkPicGobRecord* go
 
 // Places the live ink control over the cell of `row` (0-based, of the primary rows) and
 // activates it, making the column's control (with the gob's settings applied) when it
-// has none: 1, or -1 when no ink control can be had. The cell's rectangle is the one it
-// was last drawn in.
+// has none, and sends the control the row's pointer when the gob has a pointer
+// expression: 1, or -1 when no ink control can be had. The cell's rectangle is the one
+// it was last drawn in.
 int32_t gvInkPlaceCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row);
 
 // Draws the cell of `row` in `rect` of `dc` through the column's control: 1 when the

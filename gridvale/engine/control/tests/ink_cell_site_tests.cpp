@@ -174,7 +174,9 @@ class InkCellSite : public ::testing::Test {
     return (gvRowHeader(control.instance->rowData->primary->rows[row])->state & GV_ROW_MODIFIED) != 0;
   }
 
-  painttest::Control control{kReport, 120, 100};
+  explicit InkCellSite(const wchar_t* source = kReport) : control{source, 120, 100} {}
+
+  painttest::Control control;
   GVInkPicGobRecord* gob = nullptr;
 };
 
@@ -251,6 +253,39 @@ TEST_F(InkCellSite, TheColumnsControlIsMadeInAHiddenInkPictureContainerThatGoesW
   gvReleaseInkCellControls(control.instance);
   EXPECT_EQ(gvInkCellControl(control.instance, gob), nullptr);
   EXPECT_FALSE(IsWindow(made));
+}
+
+// The column's pointer depends on the row.
+const wchar_t kPointedReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\nheader(height=0)\r\n"
+    L"summary(height=0)\r\nfooter(height=0)\r\ndetail(height=40)\r\n"
+    L"table(column=(type=long name=id dbname=\"id\") column=(type=blob name=ink dbname=\"ink\"))\r\n"
+    L"inkpic(band=detail id=2 name=pad x=\"10\" y=\"5\" height=\"30\" width=\"40\" table=\"t\" "
+    L"keyclause=\"id = :id\" backimage=\"pad.bmp\" pointer=\"Arrow!~tif(getrow() = 2, 'hyperlink!', 'Cross!')\")\r\n";
+
+class PointedInkCellSite : public InkCellSite {
+ protected:
+  PointedInkCellSite() : InkCellSite(kPointedReport) {}
+};
+
+TEST_F(PointedInkCellSite, PlacingACellSendsTheLiveControlItsRowsPointer) {
+  // Each placing (the first, which makes the control, and the later ones) sends the
+  // pointer evaluated for the row, in any case, to the live control only.
+  const struct {
+    int32_t row;
+    const char* sent;
+    const char* notSent;
+  } cases[] = {{1, "put_MousePointer 2", "put_MousePointer 14"},
+               {2, "put_MousePointer 14", "put_MousePointer 2"},
+               {1, "put_MousePointer 2", "put_MousePointer 14"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    calls.clear();
+    ASSERT_EQ(Place(L"pad", c.row), 1);
+    EXPECT_TRUE(Has(std::string("live ") + c.sent));
+    EXPECT_FALSE(Has(std::string("live ") + c.notSent));
+    EXPECT_FALSE(Has(std::string("off ") + c.sent));
+  }
 }
 
 TEST_F(InkCellSite, InkHandedBackThroughTheSiteIsKeptInTheRowsCell) {
