@@ -9,6 +9,7 @@
 #include <string>
 
 #include "control/cell_editor_internal.h"
+#include "control/control_object.h"
 #include "control/editor_service.h"
 #include "control/paint_cells_internal.h"
 #include "control/paint_service.h"
@@ -417,6 +418,23 @@ LRESULT inkReportRequest(void* context, int request, WPARAM key) {
         UpdateWindow(owner->window);
       }
       return 1;
+    case GV_INK_REPORT_SYSCHAR: {
+      // The report's own system keys first, then the host's; a key either takes has its
+      // system command swallowed.
+      auto* control = static_cast<GVGridvaleCtrl*>(owner->control);
+      if (control && control->OnSysKey(key)) return 1;
+      HWND window = owner->window;
+      owner->pendingSysChar = static_cast<uint16_t>(key);
+      const bool taken = gvNotify(owner, GV_NOTIFY_SYSCHAR) != 0;
+      if (gvIsLiveInstance(owner, window)) {
+        if (taken) owner->stateFlags |= GV_STATE_SYSKEY_TAKEN;
+        owner->pendingSysChar = 0;
+      }
+      return taken ? 1 : 0;
+    }
+    case GV_INK_REPORT_SYSCOMMAND:
+      owner->stateFlags &= ~GV_STATE_SYSKEY_TAKEN;
+      return 0;
     default:
       return 0;
   }

@@ -208,6 +208,8 @@ enum : int {
   GV_INK_REPORT_TOGGLE_DROPDOWN = 2,  // nonzero when the key opened or closed a drop-down list
   GV_INK_REPORT_DECIMAL = 3,          // the report's decimal separator character
   GV_INK_REPORT_CLEAR_PRESSED = 4,    // a button the report shows pressed is released
+  GV_INK_REPORT_SYSCHAR = 5,          // nonzero when the report or its host took the system character
+  GV_INK_REPORT_SYSCOMMAND = 6,       // a system command follows: a taken system key is forgotten
 };
 
 // The ink-busy flag of an ink-edit column's settings: set while a stroke is collected.

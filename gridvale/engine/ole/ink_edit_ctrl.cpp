@@ -125,6 +125,25 @@ LRESULT GVInkEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return PassOn(message, wParam, lParam);
     case WM_MOUSEWHEEL:
       return SendMessageW(control_, message, wParam, lParam);
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+    case WM_CONTEXTMENU:
+      // The report's own menu, when it shows one.
+      if (SendMessageW(control_, message, wParam, lParam)) {
+        if (GetCapture() == window_) ReleaseCapture();
+        return 0;
+      }
+      return PassOn(message, wParam, lParam);
+    case WM_SYSKEYDOWN:
+      if (host_) host_->Request(GV_INK_REPORT_TOGGLE_DROPDOWN, wParam);
+      SendMessageW(window_, WM_CHANGEUISTATE, 3, 0);
+      return PassOn(message, wParam, lParam);
+    case WM_SYSCHAR:
+      if (host_ && host_->Request(GV_INK_REPORT_SYSCHAR, wParam)) return 0;
+      return DefWindowProcW(window_, message, wParam, lParam);
+    case WM_SYSCOMMAND:
+      if (host_) host_->Request(GV_INK_REPORT_SYSCOMMAND, wParam);
+      return DefWindowProcW(window_, message, wParam, lParam);
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:

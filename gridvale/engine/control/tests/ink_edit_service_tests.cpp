@@ -608,6 +608,57 @@ TEST_F(RecognizingInk, TheHostHearsOfTheKeysTheEditorKeeps) {
   heardFrom = nullptr;
 }
 
+// The system characters the host heard; it takes 'x'.
+std::vector<uint16_t> heardSysChars;
+LRESULT CALLBACK HearSysChars(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  if (HIWORD(wParam) == GV_NOTIFY_SYSCHAR && heardFrom) {
+    heardSysChars.push_back(heardFrom->pendingSysChar);
+    if (heardFrom->pendingSysChar == L'x') heardFrom->notifyAnswer = 1;
+  }
+  return 0;
+}
+
+std::vector<UINT> controlMenus;
+WNDPROC menuControlProc = nullptr;
+// The report window, which shows its menu (and so answers 1) without a modal loop here.
+LRESULT CALLBACK MenuControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CONTEXTMENU) {
+    controlMenus.push_back(message);
+    return 1;
+  }
+  return CallWindowProcW(menuControlProc, window, message, wParam, lParam);
+}
+
+TEST_F(RecognizingInk, TheReportTakesTheEditorsDialogKeysMenuAndSystemCharacters) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  // In a dialog the editor keeps every key, Tab and Enter included.
+  EXPECT_EQ(SendMessageW(memo, WM_GETDLGCODE, 0, 0) & (DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTARROWS),
+            DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTARROWS);
+  // The context menu is the report's to show.
+  controlMenus.clear();
+  menuControlProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(instance->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MenuControlProc)));
+  SendMessageW(memo, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo), MAKELPARAM(5, 5));
+  SetWindowLongPtrW(instance->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(menuControlProc));
+  EXPECT_EQ(controlMenus, (std::vector<UINT>{WM_CONTEXTMENU}));
+  // A system character goes to the host; one it takes swallows the system command that
+  // follows, one it leaves does not.
+  heardFrom = instance;
+  heardSysChars.clear();
+  gvSetHostCallback(instance, HearSysChars, 0);
+  SendMessageW(memo, WM_SYSCHAR, L'q', 1 << 29);
+  EXPECT_FALSE(instance->stateFlags & GV_STATE_SYSKEY_TAKEN);
+  SendMessageW(memo, WM_SYSCHAR, L'x', 1 << 29);
+  EXPECT_TRUE(instance->stateFlags & GV_STATE_SYSKEY_TAKEN);
+  EXPECT_EQ(instance->pendingSysChar, 0);
+  EXPECT_EQ(heardSysChars, (std::vector<uint16_t>{L'q', L'x'}));
+  SendMessageW(memo, WM_SYSCOMMAND, 0, 0);
+  EXPECT_FALSE(instance->stateFlags & GV_STATE_SYSKEY_TAKEN);
+  gvSetHostCallback(instance, nullptr, 0);
+  heardFrom = nullptr;
+}
+
 TEST_F(RecognizingInk, TheKeypadDecimalKeyTypesTheReportsSeparatorOnce) {
   const struct {
     wchar_t separator;
