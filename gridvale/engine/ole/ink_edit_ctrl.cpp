@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/gob_record.h"
+#include "gvnetengine.h"
 #include "ole/call_guard.h"
 #include "ole/ink_edit_container.h"
 
@@ -125,6 +126,12 @@ LRESULT GVInkEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return PassOn(message, wParam, lParam);
     case WM_MOUSEWHEEL:
       return SendMessageW(control_, message, wParam, lParam);
+    case WM_GETOBJECT:
+      // The report tells accessibility clients of the cell being edited.
+      if (static_cast<LONG>(lParam) == OBJID_CLIENT)
+        SendMessageW(control_, GV_MSG_EDITOR_CLIENT_OBJECT, wParam, reinterpret_cast<LPARAM>(window_));
+      else SendMessageW(control_, GV_MSG_EDITOR_OBJECT, wParam, lParam);
+      return PassOn(message, wParam, lParam);
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
     case WM_CONTEXTMENU:

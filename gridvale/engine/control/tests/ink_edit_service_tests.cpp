@@ -626,10 +626,11 @@ LRESULT CALLBACK MenuControlProc(HWND window, UINT message, WPARAM wParam, LPARA
     controlMenus.push_back(message);
     return 1;
   }
+  if (message == GV_MSG_EDITOR_OBJECT || message == GV_MSG_EDITOR_CLIENT_OBJECT) controlMenus.push_back(message);
   return CallWindowProcW(menuControlProc, window, message, wParam, lParam);
 }
 
-TEST_F(RecognizingInk, TheReportTakesTheEditorsDialogKeysMenuAndSystemCharacters) {
+TEST_F(RecognizingInk, TheReportTakesTheEditorsDialogKeysMenuAccessibilityAndSystemCharacters) {
   HWND memo = Edit(1, 1);
   ASSERT_NE(memo, nullptr);
   // In a dialog the editor keeps every key, Tab and Enter included.
@@ -640,8 +641,11 @@ TEST_F(RecognizingInk, TheReportTakesTheEditorsDialogKeysMenuAndSystemCharacters
   menuControlProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(instance->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MenuControlProc)));
   SendMessageW(memo, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo), MAKELPARAM(5, 5));
+  // An accessibility client asking the editor reaches the report too.
+  SendMessageW(memo, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+  SendMessageW(memo, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_WINDOW));
   SetWindowLongPtrW(instance->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(menuControlProc));
-  EXPECT_EQ(controlMenus, (std::vector<UINT>{WM_CONTEXTMENU}));
+  EXPECT_EQ(controlMenus, (std::vector<UINT>{WM_CONTEXTMENU, GV_MSG_EDITOR_CLIENT_OBJECT, GV_MSG_EDITOR_OBJECT}));
   // A system character goes to the host; one it takes swallows the system command that
   // follows, one it leaves does not.
   heardFrom = instance;
