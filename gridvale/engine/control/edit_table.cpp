@@ -9,6 +9,7 @@
 #include <string>
 
 #include "control/cell_editor_internal.h"
+#include "control/control_object.h"
 #include "control/editor_service.h"
 #include "control/paint_cells_internal.h"
 #include "control/paint_service.h"
@@ -16,6 +17,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"
+#include "core/notify.h"
 #include "expr/attr_eval.h"
 #include "core/loader_requests.h"
 #include "core/gob_record.h"
@@ -39,6 +41,7 @@ constexpr uint32_t kCodeEdit = GV_EDIT_STYLE_EDIT, kCodeDdlb = GV_EDIT_STYLE_DDL
 constexpr uint32_t kChildStyle = 0x46000000u;  // WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN
 constexpr int kIdBase = 10;
 constexpr uint32_t kStateReadOnly = 0x10u;  // the report takes no typing
+constexpr uint32_t kMaskKeyEvents = 0x4u;   // the host hears of keys typed into the editor
 
 GVEditTable* tableOf(GVInstance* instance) { return static_cast<GVEditTable*>(instance->editTable); }
 
@@ -388,6 +391,55 @@ bool inkCurrentCell(void* context, GVInkEditCell* cell) {
   return true;
 }
 
+// What the ink editor asks of the report: the key event the host asked for (the key and
+// the Shift and Ctrl state), the drop-down toggle, the decimal separator, and releasing a
+// button shown pressed (the control window repainted at once).
+LRESULT inkReportRequest(void* context, int request, WPARAM key) {
+  auto* owner = static_cast<GVInstance*>(context);
+  switch (request) {
+    case GV_INK_REPORT_KEY_EVENT:
+      if (!(owner->eventMask & kMaskKeyEvents)) return 0;
+      owner->eventArgs[0] = static_cast<uint32_t>(key);
+      owner->eventArgs[1] = (GetKeyState(VK_SHIFT) < 0 ? 1u : 0u) | (GetKeyState(VK_CONTROL) < 0 ? 2u : 0u);
+      gvNotify(owner, GV_NOTIFY_KEYDOWN);
+      return 1;
+    case GV_INK_REPORT_TOGGLE_DROPDOWN: {
+      GVEditService* edits = owner->report ? owner->report->EditService() : nullptr;
+      return edits ? edits->ToggleDropDown(key) : 0;
+    }
+    case GV_INK_REPORT_DECIMAL:
+      return owner->decimalChar;
+    case GV_INK_REPORT_CLEAR_PRESSED:
+      if (!owner->pressedButton) return 0;
+      owner->pressedButton = nullptr;
+      owner->pressedRow = -1;
+      if (owner->window) {
+        InvalidateRect(owner->window, nullptr, FALSE);
+        UpdateWindow(owner->window);
+      }
+      return 1;
+    case GV_INK_REPORT_SYSCHAR: {
+      // The report's own system keys first, then the host's; a key either takes has its
+      // system command swallowed.
+      auto* control = static_cast<GVGridvaleCtrl*>(owner->control);
+      if (control && control->OnSysKey(key)) return 1;
+      HWND window = owner->window;
+      owner->pendingSysChar = static_cast<uint16_t>(key);
+      const bool taken = gvNotify(owner, GV_NOTIFY_SYSCHAR) != 0;
+      if (gvIsLiveInstance(owner, window)) {
+        if (taken) owner->stateFlags |= GV_STATE_SYSKEY_TAKEN;
+        owner->pendingSysChar = 0;
+      }
+      return taken ? 1 : 0;
+    }
+    case GV_INK_REPORT_SYSCOMMAND:
+      owner->stateFlags &= ~GV_STATE_SYSKEY_TAKEN;
+      return 0;
+    default:
+      return 0;
+  }
+}
+
 // The column's ink editor: the report's one ink entry, taken over and recoloured for this
 // column, else a new entry over a new ink container. False when no ink control can be
 // made (the column is then edited as a plain edit).
@@ -419,6 +471,7 @@ bool makeInkEntry(GVInstance* instance, GVColumnGobRecord* column, COLORREF colo
     entry->inkHost = host;
     entry->editWindow = host->EditWindow();
     host->SetReportRules(inkKeepsEnter, inkCurrentCell, instance);
+    host->SetReportRequests(inkReportRequest);
     entry->useCount = 1;
     gvAttachInkEditor(host, instance->window, index);
   }

@@ -16,6 +16,7 @@
 #include "gobs/ole_object_site.h"
 #include "gobs/site_slots.h"
 #include "kxcommon/kc_pool.h"
+#include "ole/ink_edit_container.h"
 #include "ole/ink_picture.h"
 #include "ole/ole_control.h"
 #include "rowdata/blob_values.h"
@@ -38,6 +39,7 @@ struct GVInkColumn {
   GVInstance* instance = nullptr;
   GVInkPicGobRecord* gob = nullptr;
   KXOLECONTROL* control = nullptr;
+  GVAxInkPicture* container = nullptr;  // the window the control was made in
   std::vector<GVInkCellPicture> cells;  // by 0-based row
 
   GVInkCellPicture& Cell(int32_t row) {
@@ -291,6 +293,7 @@ void freeColumn(GVInkColumn* column) {
     column->control->Delete();
     roiDetachThread();
   }
+  if (column->container) column->container->Destroy();
   delete column;
 }
 
@@ -320,12 +323,19 @@ GVInkColumn* columnMade(GVInstance* instance, GVInkPicGobRecord* gob) {
     return nullptr;
   }
   control->SetSite(newSite(column));
-  if (kxInkCreate(control, inkClass) != 0) {
+  // The control's ink picture instances are made in a hidden ink picture container in
+  // the report window; the live one still activates in place in the report window.
+  auto* container = new (std::nothrow) GVAxInkPicture();
+  HWND window = gvOleSiteReportWindow(instance);
+  if (container) container->HoldColumnControl(control, inkClass);
+  if (!container || !container->Create(0, 0, 0, 0, window ? window : HWND_MESSAGE, WS_CHILD, 0)) {
     control->Delete();
+    if (container) container->Destroy();
     roiDetachThread();
     return nullptr;
   }
   column->control = control;
+  column->container = container;
   ControlTarget target(control);
   gvInkApplySettings(instance, gob, false, &target);
   return column;
@@ -410,10 +420,10 @@ int32_t gvInkPlaceCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row
       0,   window,  column->Cell(row).rect, nullptr, cellPicture(instance, gob), hasInk ? ink.data() : nullptr};
   const int32_t answer = kxInkActivate(column->control, &request);
   if (answer < 0) return answer;
-  if (answer == KX_INK_ACTIVATED_IN_PLACE && gob->editMode) {
-    ControlTarget target(column->control);
-    gvInkApplySettings(instance, gob, true, &target);
-  }
+  ControlTarget target(column->control);
+  if (answer == KX_INK_ACTIVATED_IN_PLACE && gob->editMode) gvInkApplySettings(instance, gob, true, &target);
+  // The live control over the row shows the row's pointer.
+  gvInkSetPointer(instance, gob, row, GV_INK_PROP_POINTER, &target);
   return 1;
 }
 

@@ -1,6 +1,8 @@
 // The ink controls of a report's ink picture columns: one OLE control per column holding
 // the two ink picture controls (ole/ink_picture.h), made when a cell of the column is
-// first placed, with its control site (KXROIControlSite_GVI). Placing a row's cell
+// first placed, with its control site (KXROIControlSite_GVI), in a hidden ink picture
+// container window (GVAxInkPicture, ole/ink_edit_container.h) of the report window,
+// which initializes the live control; the container goes with the control. Placing a row's cell
 // activates the live control over the cell; drawing a cell paints it from the off-screen
 // control into the cell's cached picture; the ink the pen writes comes back through the
 // site into the row's blob cell. Where no ink control can be made (the system has no ink
@@ -25,8 +27,9 @@ KXOLECONTROL* gvInkCellControl(GVInstance* instance, const GVInkPicGobRecord* go
 
 // Places the live ink control over the cell of `row` (0-based, of the primary rows) and
 // activates it, making the column's control (with the gob's settings applied) when it
-// has none: 1, or -1 when no ink control can be had. The cell's rectangle is the one it
-// was last drawn in.
+// has none, and sends the control the row's pointer when the gob has a pointer
+// expression: 1, or -1 when no ink control can be had. The cell's rectangle is the one
+// it was last drawn in.
 int32_t gvInkPlaceCell(GVInstance* instance, GVInkPicGobRecord* gob, int32_t row);
 
 // Draws the cell of `row` in `rect` of `dc` through the column's control: 1 when the

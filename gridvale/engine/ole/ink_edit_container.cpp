@@ -9,6 +9,7 @@
 #include "core/gob_record.h"
 #include "ole/call_guard.h"
 #include "ole/ink_edit_host.h"
+#include "ole/ole_control.h"
 
 namespace {
 
@@ -96,12 +97,12 @@ CKXInkPicture* systemInkPicture(HWND container) {
 }
 
 KXInkEditMaker editMaker = systemInkEdit;
-KXInkPictureMaker pictureMaker = systemInkPicture;
+KXInkHostedPictureMaker pictureMaker = systemInkPicture;
 
 }  // namespace
 
 void kxSetInkEditMaker(KXInkEditMaker maker) { editMaker = maker ? maker : systemInkEdit; }
-void kxSetInkPictureMaker(KXInkPictureMaker maker) { pictureMaker = maker ? maker : systemInkPicture; }
+void kxSetInkHostedPictureMaker(KXInkHostedPictureMaker maker) { pictureMaker = maker ? maker : systemInkPicture; }
 
 IUnknown* kxAxCreateControl(HWND window, const CLSID& clsid) {
   LPOLESTR progId = nullptr;
@@ -230,14 +231,21 @@ HWND GVAxInkEdit::EditWindow() const {
 GVAxInkPicture::GVAxInkPicture() { Enter(&livingPictures); }
 
 GVAxInkPicture::~GVAxInkPicture() {
-  kxGuarded([&] {
-    delete picture_;
-    return S_OK;
-  });
+  if (!column_)
+    kxGuarded([&] {
+      delete picture_;
+      return S_OK;
+    });
   Leave(&livingPictures);
 }
 
 bool GVAxInkPicture::CreateControl() {
+  if (column_)
+    return MakeHooked([&] {
+      columnAnswer_ = kxInkCreate(column_, columnClass_);
+      picture_ = columnAnswer_ == 0 && column_->ink.host ? column_->ink.host->liveWrapper : nullptr;
+      return picture_ != nullptr;
+    });
   return MakeHooked([&] {
     kxGuarded([&] {
       picture_ = pictureMaker(Window());

@@ -24,21 +24,21 @@
 #include <stdint.h>
 
 #include "kxcommon/kc_ink.h"
+#include "ole/ink_picture.h"
 
+class KXOLECONTROL;
 struct GVColumnGobRecord;
 
 // {E5CA59F5-57C4-4DD8-9BD6-1DEEEDD27AF4}: the ink edit control.
 constexpr CLSID CLSID_KXInkEdit = {0xE5CA59F5, 0x57C4, 0x4DD8, {0x9B, 0xD6, 0x1D, 0xEE, 0xED, 0xD2, 0x7A, 0xF4}};
-// {04A1E553-FE36-4FDE-865E-344194E69424}: the ink picture control.
-constexpr CLSID CLSID_KXInkPicture = {0x04A1E553, 0xFE36, 0x4FDE, {0x86, 0x5E, 0x34, 0x41, 0x94, 0xE6, 0x94, 0x24}};
 
 // Makes the wrapper of an ink control made in `container` (the caller deletes it), or
 // null: the system's control hosted in the window unless a host (the tests) gives another
 // maker; null restores the system's. A maker runs while the container's hook is installed.
 using KXInkEditMaker = CKXInkEdit* (*)(HWND container);
 void kxSetInkEditMaker(KXInkEditMaker maker);
-using KXInkPictureMaker = CKXInkPicture* (*)(HWND container);
-void kxSetInkPictureMaker(KXInkPictureMaker maker);
+using KXInkHostedPictureMaker = CKXInkPicture* (*)(HWND container);
+void kxSetInkHostedPictureMaker(KXInkHostedPictureMaker maker);
 
 // The control of class `clsid` made in `window` by the system's ActiveX host (one
 // reference, the caller's), or null: no ProgID for the class, no host, or no control.
@@ -136,6 +136,11 @@ class GVAxInkEdit final : public GVInkAxContainer {
     context_ = context;
   }
   bool KeepsEnter() const { return enterRule_ && enterRule_(context_); }
+  // The report's services to the editor's keys and clicks, called with the same context
+  // (GV_INK_REPORT_*); without them a request answers 0.
+  using ReportRequest = LRESULT (*)(void* context, int request, WPARAM key);
+  void SetReportRequests(ReportRequest requests) { requests_ = requests; }
+  LRESULT Request(int request, WPARAM key) const { return requests_ ? requests_(context_, request, key) : 0; }
   bool Cell(GVInkEditCell* cell) const { return cellRule_ && cellRule_(context_, cell) && cell->column; }
   // The control window's procedure before the ink cell editor took it.
   WNDPROC OldProc() const { return oldProc_; }
@@ -148,6 +153,7 @@ class GVAxInkEdit final : public GVInkAxContainer {
   WNDPROC oldProc_ = nullptr;
   EnterRule enterRule_ = nullptr;
   CellRule cellRule_ = nullptr;
+  ReportRequest requests_ = nullptr;
   void* context_ = nullptr;
 };
 
@@ -155,16 +161,32 @@ class GVAxInkPicture final : public GVInkAxContainer {
  public:
   GVAxInkPicture();
   void Destroy() override { delete this; }
+  // The ink picture control hosted in the window, or, for an ink picture column, the
+  // column's two ink picture instances put into its OLE control (kxInkCreate, under the
+  // hook), whose live one is then the container's picture.
   bool CreateControl() override;
   const wchar_t* ClassName() const override { return L"KXInkPictContainer"; }
   // The control's initialization.
   bool PostCreate() override;
+
+  // Before Create: the container is the one of an ink picture column whose OLE control
+  // (its site set) takes the instances of `clsid`. The control keeps its instances and
+  // wrappers; the container never deletes them.
+  void HoldColumnControl(KXOLECONTROL* control, const CLSID& clsid) {
+    column_ = control;
+    columnClass_ = clsid;
+  }
+  // What kxInkCreate answered for the column's control (0 made), or 0 without one.
+  int32_t ColumnAnswer() const { return columnAnswer_; }
 
   CKXInkPicture* Picture() const { return picture_; }
 
  private:
   ~GVAxInkPicture();
   CKXInkPicture* picture_ = nullptr;
+  KXOLECONTROL* column_ = nullptr;
+  CLSID columnClass_ = CLSID_KXInkPicture;
+  int32_t columnAnswer_ = 0;
 };
 
 // The window procedure the ink cell editor installs on the ink edit control's window
@@ -178,6 +200,16 @@ enum : UINT {
   GV_INK_STROKE_STARTED = 2049,                    // notification codes of the ink edit
   GV_INK_RECOGNIZED = 2051,
   GV_INK_RESIZE_REQUEST = 1793,
+};
+
+// What the ink editor asks of the report (GVAxInkEdit::Request):
+enum : int {
+  GV_INK_REPORT_KEY_EVENT = 1,        // the host hears of the key (when it asked for key events)
+  GV_INK_REPORT_TOGGLE_DROPDOWN = 2,  // nonzero when the key opened or closed a drop-down list
+  GV_INK_REPORT_DECIMAL = 3,          // the report's decimal separator character
+  GV_INK_REPORT_CLEAR_PRESSED = 4,    // a button the report shows pressed is released
+  GV_INK_REPORT_SYSCHAR = 5,          // nonzero when the report or its host took the system character
+  GV_INK_REPORT_SYSCOMMAND = 6,       // a system command follows: a taken system key is forgotten
 };
 
 // The ink-busy flag of an ink-edit column's settings: set while a stroke is collected.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/gob_record.h"
+#include "gvnetengine.h"
 #include "ole/call_guard.h"
 #include "ole/ink_edit_container.h"
 
@@ -125,6 +126,31 @@ LRESULT GVInkEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return PassOn(message, wParam, lParam);
     case WM_MOUSEWHEEL:
       return SendMessageW(control_, message, wParam, lParam);
+    case WM_GETOBJECT:
+      // The report tells accessibility clients of the cell being edited.
+      if (static_cast<LONG>(lParam) == OBJID_CLIENT)
+        SendMessageW(control_, GV_MSG_EDITOR_CLIENT_OBJECT, wParam, reinterpret_cast<LPARAM>(window_));
+      else SendMessageW(control_, GV_MSG_EDITOR_OBJECT, wParam, lParam);
+      return PassOn(message, wParam, lParam);
+    case WM_GETDLGCODE:
+      return DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS;
+    case WM_CONTEXTMENU:
+      // The report's own menu, when it shows one.
+      if (SendMessageW(control_, message, wParam, lParam)) {
+        if (GetCapture() == window_) ReleaseCapture();
+        return 0;
+      }
+      return PassOn(message, wParam, lParam);
+    case WM_SYSKEYDOWN:
+      if (host_) host_->Request(GV_INK_REPORT_TOGGLE_DROPDOWN, wParam);
+      SendMessageW(window_, WM_CHANGEUISTATE, 3, 0);
+      return PassOn(message, wParam, lParam);
+    case WM_SYSCHAR:
+      if (host_ && host_->Request(GV_INK_REPORT_SYSCHAR, wParam)) return 0;
+      return DefWindowProcW(window_, message, wParam, lParam);
+    case WM_SYSCOMMAND:
+      if (host_) host_->Request(GV_INK_REPORT_SYSCOMMAND, wParam);
+      return DefWindowProcW(window_, message, wParam, lParam);
     case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
@@ -133,6 +159,8 @@ LRESULT GVInkEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (ToControl(message, wParam, lParam) && isButton(message)) return 0;
       return PassOn(message, wParam, lParam);
     case WM_LBUTTONDOWN: {
+      // A button the report shows pressed is released by a click in the editor.
+      if (host_) host_->Request(GV_INK_REPORT_CLEAR_PRESSED, 0);
       const DWORD time = static_cast<DWORD>(GetMessageTime());
       const bool doubleClick = lastClickTime_ && time != lastClickTime_ && time - lastClickTime_ < GetDoubleClickTime();
       lastClickTime_ = doubleClick ? 0 : time;
@@ -146,8 +174,20 @@ LRESULT GVInkEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
     case kSimulatedKeyDown:
     case WM_KEYUP: {
-      if (hasCell && cell.readOnly && (wParam == VK_BACK || wParam == VK_INSERT || wParam == VK_DELETE)) return 0;
+      const bool down = message != WM_KEYUP;
+      // The host hears of a key pressed (not of one the report simulates, nor of one
+      // going up), once.
+      bool heard = message != WM_KEYDOWN;
+      const auto keyEvent = [&] {
+        if (!heard && host_) host_->Request(GV_INK_REPORT_KEY_EVENT, wParam);
+        heard = true;
+      };
+      if (wParam == VK_BACK || wParam == VK_INSERT || wParam == VK_DELETE) {
+        keyEvent();
+        if (hasCell && cell.readOnly) return 0;
+      }
       if (ctrl && (wParam == 'V' || wParam == 'v' || wParam == 'X' || wParam == 'x')) {
+        keyEvent();
         // The report's own paste and cut, once, as the key goes up, in text mode; none
         // while the pen writes.
         if (message == WM_KEYUP && textMode) {
@@ -156,8 +196,8 @@ LRESULT GVInkEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
       }
-      if (message != WM_KEYUP && wParam == VK_BACK) state.changedByUser = true;
-      if (message != WM_KEYUP && wParam == VK_DELETE) {
+      if (down && wParam == VK_BACK) state.changedByUser = true;
+      if (down && wParam == VK_DELETE) {
         DWORD start = 0, end = 0;
         SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
         if (start != end || end < static_cast<DWORD>(GetWindowTextLengthW(window_))) state.changedByUser = true;
@@ -170,10 +210,24 @@ LRESULT GVInkEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       const bool moves = wParam == VK_TAB || wParam == VK_ESCAPE || wParam == VK_PRIOR || wParam == VK_NEXT ||
                          (ctrl && (wParam == VK_HOME || wParam == VK_END)) || outOfText ||
                          (wParam == VK_RETURN && !(host_ && host_->KeepsEnter()));
-      if (!moves) return PassOn(message == kSimulatedKeyDown ? WM_KEYDOWN : message, wParam, lParam);
-      // The report control moves the current cell; the ink edit never sees the key.
-      if (message != WM_KEYUP) SendMessageW(control_, WM_KEYDOWN, wParam, lParam);
-      return 0;
+      if (moves) {
+        // The report control moves the current cell; the ink edit never sees the key.
+        if (down) SendMessageW(control_, WM_KEYDOWN, wParam, lParam);
+        return 0;
+      }
+      if (down && wParam == VK_DECIMAL) {
+        keyEvent();
+        // The keypad's decimal key types the report's separator where it is not '.'.
+        const auto separator = static_cast<wchar_t>(host_ ? host_->Request(GV_INK_REPORT_DECIMAL, 0) : 0);
+        if (separator && separator != L'.') {
+          state.typed = true;
+          PassOn(WM_CHAR, separator, lParam);
+          return 0;
+        }
+      }
+      if (down && wParam == VK_F4 && host_ && host_->Request(GV_INK_REPORT_TOGGLE_DROPDOWN, wParam)) return 0;
+      if (down) keyEvent();
+      return PassOn(message == kSimulatedKeyDown ? WM_KEYDOWN : message, wParam, lParam);
     }
     case WM_CHAR:
       if (hasCell && cell.readOnly) return 1;
@@ -181,6 +235,11 @@ LRESULT GVInkEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (wParam == L'\r' && !(host_ && host_->KeepsEnter())) return 0;
       // Ctrl+V and Ctrl+X are the key-up's (text mode) or nothing (ink mode).
       if (wParam == 22 || wParam == 24) return 0;
+      // The keypad's decimal key typed the report's separator as it went down.
+      if ((wParam == L',' || wParam == L'.') && GetKeyState(VK_DECIMAL) < 0 && (GetKeyState(VK_NUMLOCK) & 1)) {
+        const auto separator = static_cast<wchar_t>(host_ ? host_->Request(GV_INK_REPORT_DECIMAL, 0) : 0);
+        if (separator && separator != L'.') return 0;
+      }
       state.typed = true;
       return PassOn(message, wParam, lParam);
     case GV_INK_REFLECTED_NOTIFY: {

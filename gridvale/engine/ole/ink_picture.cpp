@@ -152,21 +152,34 @@ int32_t kxInkCreate(KXOLECONTROL* control, const CLSID& requested) {
   }
   host->offscreen = second;
   control->ink.host = host;
-  DWORD status = 0;
-  object->GetMiscStatus(DVASPECT_CONTENT, &status);
-  control->miscStatus = status;
-  if (status & OLEMISC_SETCLIENTSITEFIRST) object->SetClientSite(&control->sites.client);
-  host->liveWrapper = kxNewInkPictureWrapper();
-  host->offscreenWrapper = kxNewInkPictureWrapper();
-  host->liveSource.wrapper = host->liveWrapper;
-  control->ink.live = host->liveWrapper ? &host->liveSource : nullptr;
-  IUnknown* ink = nullptr;
-  if (SUCCEEDED(made->QueryInterface(kIID_IInkPicture, reinterpret_cast<void**>(&ink))) && ink) {
-    host->sink = new (std::nothrow) KXInkPicEventSink(control, &control->ink.sinkBusy);
-    if (host->sink) host->sink->Connect(ink);
-    if (CKXInkPicture* live = host->liveWrapper) guarded([&] { return live->Init(ink) ? S_OK : E_FAIL; });
-    if (CKXInkPicture* off = host->offscreenWrapper) guarded([&] { return off->Init(second) ? S_OK : E_FAIL; });
-    ink->Release();
+  // The control's own code runs from here on: a fault in it while the client site, the
+  // wrappers and the event sink are set up fails the creation and leaves no object.
+  const HRESULT setUp = kxGuarded([&] {
+    DWORD status = 0;
+    object->GetMiscStatus(DVASPECT_CONTENT, &status);
+    control->miscStatus = status;
+    if (status & OLEMISC_SETCLIENTSITEFIRST) object->SetClientSite(&control->sites.client);
+    host->liveWrapper = kxNewInkPictureWrapper();
+    host->offscreenWrapper = kxNewInkPictureWrapper();
+    host->liveSource.wrapper = host->liveWrapper;
+    control->ink.live = host->liveWrapper ? &host->liveSource : nullptr;
+    IUnknown* ink = nullptr;
+    if (SUCCEEDED(made->QueryInterface(kIID_IInkPicture, reinterpret_cast<void**>(&ink))) && ink) {
+      host->sink = new (std::nothrow) KXInkPicEventSink(control, &control->ink.sinkBusy);
+      if (host->sink) host->sink->Connect(ink);
+      if (CKXInkPicture* live = host->liveWrapper) guarded([&] { return live->Init(ink) ? S_OK : E_FAIL; });
+      if (CKXInkPicture* off = host->offscreenWrapper) guarded([&] { return off->Init(second) ? S_OK : E_FAIL; });
+      ink->Release();
+    }
+    return S_OK;
+  });
+  if (FAILED(setUp)) {
+    kxGuarded([&] {
+      control->ReleaseObject();
+      made->Release();
+      return S_OK;
+    });
+    return KX_OLE_CONTROL_NOT_CREATED;
   }
   object->QueryInterface(IID_IViewObject2, reinterpret_cast<void**>(&control->view2));
   object->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&control->view));

@@ -55,7 +55,8 @@ const wchar_t kReport[] =
 
 Calls calls;
 int made = 0;
-std::vector<uint8_t> penInk;  // what the live control's pen has written, as SaveInkData gives it
+bool initializationFails = false;  // the wrappers' initialization after creation fails
+std::vector<uint8_t> penInk;       // what the live control's pen has written, as SaveInkData gives it
 
 void* Block(const std::vector<uint8_t>& bytes) {
   auto* block = static_cast<uint8_t*>(CoTaskMemAlloc(sizeof(uint32_t) + bytes.size()));
@@ -88,6 +89,10 @@ class RecordingInk final : public CKXInkPicture {
   HRESULT get_InkEnabled(int32_t* enabled) override {
     *enabled = 1;
     return S_OK;
+  }
+  HRESULT PostCreateControlInitialization() override {
+    Note("PostCreateControlInitialization");
+    return initializationFails ? E_FAIL : S_OK;
   }
   HRESULT Put(const wchar_t* member, const VARIANT& value) override {
     VARIANT text;
@@ -143,6 +148,7 @@ class InkCellSite : public ::testing::Test {
     calls.clear();
     made = 0;
     penInk.clear();
+    initializationFails = false;
   }
   int32_t Place(const wchar_t* name, int32_t row, int32_t expected = 1) {
     IKX_GV_SemanticFunctions* sem = CreateSemanticFunctions();
@@ -168,7 +174,9 @@ class InkCellSite : public ::testing::Test {
     return (gvRowHeader(control.instance->rowData->primary->rows[row])->state & GV_ROW_MODIFIED) != 0;
   }
 
-  painttest::Control control{kReport, 120, 100};
+  explicit InkCellSite(const wchar_t* source = kReport) : control{source, 120, 100} {}
+
+  painttest::Control control;
   GVInkPicGobRecord* gob = nullptr;
 };
 
@@ -217,6 +225,67 @@ TEST_F(InkCellSite, PlacingACellActivatesTheLiveControlOverItAndCellsDrawThrough
   EXPECT_EQ(made->ink.activeRow, 1);
   EXPECT_EQ(Place(L"pad", 3, 0), -5);
   EXPECT_EQ(Place(L"nosuch", 1), -5);
+}
+
+TEST_F(InkCellSite, TheColumnsControlIsMadeInAHiddenInkPictureContainerThatGoesWithIt) {
+  const auto container = [&] { return FindWindowExW(control.window, nullptr, L"KXInkPictContainer", nullptr); };
+  // A live control that fails its initialization leaves the column without a control
+  // (and no container), and ink pictures stay available for the next try.
+  initializationFails = true;
+  EXPECT_EQ(Place(L"pad", 1), -1);
+  EXPECT_TRUE(Has("live PostCreateControlInitialization"));
+  EXPECT_EQ(gvInkCellControl(control.instance, gob), nullptr);
+  EXPECT_EQ(container(), nullptr);
+  EXPECT_FALSE(kxInkPicturesUnavailable());
+
+  initializationFails = false;
+  calls.clear();
+  EXPECT_EQ(Place(L"pad", 1), 1);
+  EXPECT_TRUE(Has("live PostCreateControlInitialization"));
+  EXPECT_FALSE(Has("off PostCreateControlInitialization"));
+  HWND made = container();
+  ASSERT_NE(made, nullptr);
+  EXPECT_FALSE(IsWindowVisible(made));
+  // The live control is in place in the report window itself, not in the container.
+  EXPECT_NE(InPlaceWindow(), nullptr);
+  EXPECT_EQ(FindWindowExW(made, nullptr, L"KxTestInPlace", nullptr), nullptr);
+
+  gvReleaseInkCellControls(control.instance);
+  EXPECT_EQ(gvInkCellControl(control.instance, gob), nullptr);
+  EXPECT_FALSE(IsWindow(made));
+}
+
+// The column's pointer depends on the row.
+const wchar_t kPointedReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\nheader(height=0)\r\n"
+    L"summary(height=0)\r\nfooter(height=0)\r\ndetail(height=40)\r\n"
+    L"table(column=(type=long name=id dbname=\"id\") column=(type=blob name=ink dbname=\"ink\"))\r\n"
+    L"inkpic(band=detail id=2 name=pad x=\"10\" y=\"5\" height=\"30\" width=\"40\" table=\"t\" "
+    L"keyclause=\"id = :id\" backimage=\"pad.bmp\" pointer=\"Arrow!~tif(getrow() = 2, 'hyperlink!', 'Cross!')\")\r\n";
+
+class PointedInkCellSite : public InkCellSite {
+ protected:
+  PointedInkCellSite() : InkCellSite(kPointedReport) {}
+};
+
+TEST_F(PointedInkCellSite, PlacingACellSendsTheLiveControlItsRowsPointer) {
+  // Each placing (the first, which makes the control, and the later ones) sends the
+  // pointer evaluated for the row, in any case, to the live control only.
+  const struct {
+    int32_t row;
+    const char* sent;
+    const char* notSent;
+  } cases[] = {{1, "put_MousePointer 2", "put_MousePointer 14"},
+               {2, "put_MousePointer 14", "put_MousePointer 2"},
+               {1, "put_MousePointer 2", "put_MousePointer 14"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    calls.clear();
+    ASSERT_EQ(Place(L"pad", c.row), 1);
+    EXPECT_TRUE(Has(std::string("live ") + c.sent));
+    EXPECT_FALSE(Has(std::string("live ") + c.notSent));
+    EXPECT_FALSE(Has(std::string("off ") + c.sent));
+  }
 }
 
 TEST_F(InkCellSite, InkHandedBackThroughTheSiteIsKeptInTheRowsCell) {

@@ -18,6 +18,7 @@
 #include "control/tests/paint_fixture.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
+#include "core/notify.h"
 #include "kxsupport/utf8.h"
 #include "ole/ink_edit_host.h"
 #include "ole/ink_edit_service.h"
@@ -542,6 +543,167 @@ TEST_F(RecognizingInk, CtrlXCutsInTextModeAndChangesNothingInInkMode) {
     EXPECT_EQ(WindowText(editor), c.after);
     EXPECT_EQ(Reported(), c.reported);
   }
+}
+
+// The key events the host heard: the key and the Shift and Ctrl state with it.
+GVInstance* heardFrom = nullptr;
+std::vector<std::pair<uint32_t, uint32_t>> heardKeys;
+LRESULT CALLBACK HearKeys(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  if (HIWORD(wParam) == GV_NOTIFY_KEYDOWN && heardFrom)
+    heardKeys.emplace_back(heardFrom->eventArgs[0], heardFrom->eventArgs[1]);
+  return 0;
+}
+
+TEST_F(RecognizingInk, TheHostHearsOfTheKeysTheEditorKeeps) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  heardFrom = instance;
+  gvSetHostCallback(instance, HearKeys, 0);
+  instance->eventMask = 0x4;
+  using Heard = std::vector<std::pair<uint32_t, uint32_t>>;
+  const struct {
+    const char* name;
+    UINT message;
+    WPARAM key;
+    bool ctrl;
+    Heard heard;
+  } cases[] = {
+      {"a letter", WM_KEYDOWN, 'A', false, {{'A', 0}}},
+      {"a letter with Ctrl", WM_KEYDOWN, 'A', true, {{'A', 2}}},
+      {"the report's simulated key-down", 1280, 'A', false, {}},
+      {"a key going up", WM_KEYUP, 'A', false, {}},
+      {"Backspace", WM_KEYDOWN, VK_BACK, false, {{VK_BACK, 0}}},
+      {"Delete", WM_KEYDOWN, VK_DELETE, false, {{VK_DELETE, 0}}},
+      {"F4 in a column without a list", WM_KEYDOWN, VK_F4, false, {{VK_F4, 0}}},
+      {"Home within the text", WM_KEYDOWN, VK_HOME, false, {{VK_HOME, 0}}},
+      {"Ctrl+End, which the report takes", WM_KEYDOWN, VK_END, true, {}},
+      {"Tab, which the report takes", WM_KEYDOWN, VK_TAB, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Edit(1, 1), memo);
+    heardKeys.clear();
+    Control(c.ctrl);
+    SendMessageW(memo, c.message, c.key, 1);
+    Control(false);
+    EXPECT_EQ(heardKeys, c.heard);
+  }
+  // A read-only report still tells the host of Backspace, which changes nothing.
+  ASSERT_EQ(Edit(1, 1), memo);
+  SetWindowTextW(memo, L"ann");
+  SendMessageW(memo, EM_SETSEL, 3, 3);
+  heardKeys.clear();
+  instance->stateFlags |= 0x10u;
+  SendMessageW(memo, WM_KEYDOWN, VK_BACK, 1);
+  SendMessageW(memo, WM_CHAR, L'\b', 1);
+  instance->stateFlags &= ~0x10u;
+  EXPECT_EQ(heardKeys, (Heard{{VK_BACK, 0}}));
+  EXPECT_EQ(WindowText(memo), L"ann");
+  // Without the host's asking, it hears nothing.
+  instance->eventMask = 0;
+  heardKeys.clear();
+  SendMessageW(memo, WM_KEYDOWN, 'A', 1);
+  EXPECT_TRUE(heardKeys.empty());
+  gvSetHostCallback(instance, nullptr, 0);
+  heardFrom = nullptr;
+}
+
+// The system characters the host heard; it takes 'x'.
+std::vector<uint16_t> heardSysChars;
+LRESULT CALLBACK HearSysChars(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  if (HIWORD(wParam) == GV_NOTIFY_SYSCHAR && heardFrom) {
+    heardSysChars.push_back(heardFrom->pendingSysChar);
+    if (heardFrom->pendingSysChar == L'x') heardFrom->notifyAnswer = 1;
+  }
+  return 0;
+}
+
+std::vector<UINT> controlMenus;
+WNDPROC menuControlProc = nullptr;
+// The report window, which shows its menu (and so answers 1) without a modal loop here.
+LRESULT CALLBACK MenuControlProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CONTEXTMENU) {
+    controlMenus.push_back(message);
+    return 1;
+  }
+  if (message == GV_MSG_EDITOR_OBJECT || message == GV_MSG_EDITOR_CLIENT_OBJECT) controlMenus.push_back(message);
+  return CallWindowProcW(menuControlProc, window, message, wParam, lParam);
+}
+
+TEST_F(RecognizingInk, TheReportTakesTheEditorsDialogKeysMenuAccessibilityAndSystemCharacters) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  // In a dialog the editor keeps every key, Tab and Enter included.
+  EXPECT_EQ(SendMessageW(memo, WM_GETDLGCODE, 0, 0) & (DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTARROWS),
+            DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTARROWS);
+  // The context menu is the report's to show.
+  controlMenus.clear();
+  menuControlProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(instance->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(MenuControlProc)));
+  SendMessageW(memo, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo), MAKELPARAM(5, 5));
+  // An accessibility client asking the editor reaches the report too.
+  SendMessageW(memo, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+  SendMessageW(memo, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_WINDOW));
+  SetWindowLongPtrW(instance->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(menuControlProc));
+  EXPECT_EQ(controlMenus, (std::vector<UINT>{WM_CONTEXTMENU, GV_MSG_EDITOR_CLIENT_OBJECT, GV_MSG_EDITOR_OBJECT}));
+  // A system character goes to the host; one it takes swallows the system command that
+  // follows, one it leaves does not.
+  heardFrom = instance;
+  heardSysChars.clear();
+  gvSetHostCallback(instance, HearSysChars, 0);
+  SendMessageW(memo, WM_SYSCHAR, L'q', 1 << 29);
+  EXPECT_FALSE(instance->stateFlags & GV_STATE_SYSKEY_TAKEN);
+  SendMessageW(memo, WM_SYSCHAR, L'x', 1 << 29);
+  EXPECT_TRUE(instance->stateFlags & GV_STATE_SYSKEY_TAKEN);
+  EXPECT_EQ(instance->pendingSysChar, 0);
+  EXPECT_EQ(heardSysChars, (std::vector<uint16_t>{L'q', L'x'}));
+  SendMessageW(memo, WM_SYSCOMMAND, 0, 0);
+  EXPECT_FALSE(instance->stateFlags & GV_STATE_SYSKEY_TAKEN);
+  gvSetHostCallback(instance, nullptr, 0);
+  heardFrom = nullptr;
+}
+
+TEST_F(RecognizingInk, TheKeypadDecimalKeyTypesTheReportsSeparatorOnce) {
+  const struct {
+    wchar_t separator;
+    const wchar_t* after;
+  } cases[] = {{L',', L"ann,"}, {L'.', L"ann."}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(std::wstring(1, c.separator)));
+    HWND memo = Edit(1, 1);
+    ASSERT_NE(memo, nullptr);
+    SetWindowTextW(memo, L"ann");
+    SendMessageW(memo, EM_SETSEL, 3, 3);
+    Forget();
+    instance->decimalChar = c.separator;
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_DECIMAL] = 0x80;
+    keys[VK_NUMLOCK] = 0x01;
+    SetKeyboardState(keys);
+    SendMessageW(memo, WM_KEYDOWN, VK_DECIMAL, 1);
+    SendMessageW(memo, WM_CHAR, L'.', 1);  // what the key gives as a character
+    keys[VK_DECIMAL] = 0;
+    keys[VK_NUMLOCK] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(WindowText(memo), c.after);
+    EXPECT_TRUE(Reported());
+    ASSERT_EQ(gvReportAcceptText(report), 1);
+    EXPECT_EQ(Item(1, 1), c.after);
+  }
+}
+
+TEST_F(RecognizingInk, AClickInTheEditorReleasesAButtonShownPressed) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  int32_t row = -1;
+  instance->pressedButton = &gvcells::CurrentColumn(instance, &row)->head;
+  instance->pressedRow = 0;
+  // Released as the button goes down, before the button-up reaches the report.
+  SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  EXPECT_EQ(instance->pressedButton, nullptr);
+  EXPECT_EQ(instance->pressedRow, -1);
+  ReleaseCapture();
 }
 
 // An ink column whose background is red on row 2 only.

@@ -74,12 +74,12 @@ class InkContainer : public ::testing::Test {
     hostMessages.clear();
     childMessages.clear();
     postCreateFails = false;
-    kxSetInkPictureMaker(MakeHostedPicture);
+    kxSetInkHostedPictureMaker(MakeHostedPicture);
     kxSetInkEditMaker(MakeEdit);
     kxSetPenInputPanelMaker(MakeNoPanel);
   }
   ~InkContainer() override {
-    kxSetInkPictureMaker(nullptr);
+    kxSetInkHostedPictureMaker(nullptr);
     kxSetInkEditMaker(nullptr);
     kxSetPenInputPanelMaker(nullptr);
     DestroyWindow(parent);
@@ -162,14 +162,14 @@ TEST_F(InkContainer, AChildsCommandsAndNotificationsComeBackReflected) {
 TEST_F(InkContainer, CreateFailsWithoutAControlOrItsInitialization) {
   const struct {
     const char* name;
-    KXInkPictureMaker maker;
+    KXInkHostedPictureMaker maker;
     bool postCreateFails;
   } cases[] = {{"no control", MakeNoPicture, false},
                {"a failed initialization", MakeHostedPicture, true},
                {"the system's, without ink classes", nullptr, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    kxSetInkPictureMaker(c.maker);
+    kxSetInkHostedPictureMaker(c.maker);
     postCreateFails = c.postCreateFails;
     GVAxInkPicture* picture = new GVAxInkPicture();
     EXPECT_FALSE(picture->Create(0, 0, 40, 20, parent, WS_CHILD, 0));

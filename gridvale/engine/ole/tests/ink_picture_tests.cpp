@@ -84,6 +84,11 @@ class RecordingInk final : public CKXInkPicture {
 };
 
 CKXInkPicture* MakeRecording() { return new RecordingInk(made++ % 2 == 0 ? "live" : "off"); }
+// A wrapper maker that faults, as a control's code may while it is set up.
+CKXInkPicture* MakeFaulting() {
+  *reinterpret_cast<volatile int*>(static_cast<uintptr_t>(8)) = 1;
+  return nullptr;
+}
 
 // A block of `count` bytes after its count word, from the task allocator.
 void* InkBlock(uint32_t count) {
@@ -181,6 +186,23 @@ TEST_F(InkPicture, PropertyCodesReachTheirWrapperMembers) {
   EXPECT_EQ(Activate(1, 0, 1), 0);
   EXPECT_EQ(calls, Calls{});
   EXPECT_EQ(InPlaceWindow(), nullptr);
+}
+
+TEST_F(InkPicture, AFaultWhileTheControlIsSetUpFailsTheCreationAndLeavesNoObject) {
+  KXOLECONTROL* other = nullptr;
+  ASSERT_EQ(KXOLECONTROL::Create(&other), 0);
+  other->SetSite(&site_);
+  kxSetInkPictureMaker(MakeFaulting);
+  EXPECT_EQ(kxInkCreate(other, kDrawingClass), KX_OLE_CONTROL_NOT_CREATED);
+  kxSetInkPictureMaker(MakeRecording);
+  EXPECT_EQ(other->object, nullptr);
+  EXPECT_EQ(other->ink.host, nullptr);
+  EXPECT_EQ(other->ink.live, nullptr);
+  // The class is there: ink pictures stay available and the control can be made again.
+  EXPECT_FALSE(kxInkPicturesUnavailable());
+  EXPECT_EQ(kxInkCreate(other, kDrawingClass), 0);
+  EXPECT_NE(other->ink.host, nullptr);
+  other->Delete();
 }
 
 TEST_F(InkPicture, TheFirstShowActivatesInPlaceAndLaterOnesShow) {
