@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,43 @@ TEST(ValueText, TextsToValuesMarkTheReportModified) {
     ParseFlag(&context, &record, text.object, 0x100);
     EXPECT_EQ((record.flags & 0x100) != 0, c.set) << c.text;
     EXPECT_EQ(record.flags & 0x200, c.set ? 0 : 0x200) << c.text;
+  }
+}
+
+// Generated texts (digits, signs, blanks, quotes, tildes, line breaks, 64,000 characters) go
+// through every text-to-value parser: each answers, marks the report modified, and the
+// short, long and whole-number readings agree; a plain decimal reads with 32-bit wrap-around.
+TEST(ValueText, GeneratedTextsParseWithoutFault) {
+  GvPainterContext context{};
+  std::mt19937 random(27103);
+  const wchar_t pieces[] = L"0123456789- +\"~\r\n\tax.e!";
+  for (int round = 0; round < 400; ++round) {
+    const bool decimal = round % 2 == 0;
+    const size_t length = round == 399 ? 64000 : random() % 40;
+    std::wstring text = decimal && random() % 2 ? L"-" : L"";
+    for (size_t i = 0; i < length; ++i)
+      text += decimal ? static_cast<wchar_t>(L'0' + random() % 10)
+                      : pieces[random() % (sizeof pieces / sizeof pieces[0] - 1)];
+    Text given(text.c_str());
+    context.modified = 0;
+    const int32_t whole = ParseInt(&context, given.object);
+    EXPECT_EQ(context.modified, 1);
+    EXPECT_EQ(ParseLong(&context, given.object), whole);
+    EXPECT_EQ(ParseUShort(&context, given.object), static_cast<uint16_t>(whole));
+    if (decimal) {
+      uint32_t wrapped = 0;
+      for (wchar_t c : text)
+        if (c != L'-') wrapped = wrapped * 10u + static_cast<uint32_t>(c - L'0');
+      if (!text.empty() && text[0] == L'-') wrapped = 0u - wrapped;
+      EXPECT_EQ(static_cast<uint32_t>(whole), wrapped)
+          << std::string(text.begin(), text.begin() + std::min<size_t>(text.size(), 60));
+    }
+    ParseFloat(&context, given.object);
+    for (int (*parse)(GvPainterContext*, IKcString*) : {TextToCharset, TextToFontFamily, TextToFontPitch, ParseYes})
+      parse(&context, given.object);
+    GvControlRecord record{};
+    ParseFlag(&context, &record, given.object, 0x100);
+    EXPECT_EQ(record.flags & ~0x300u, 0u);
   }
 }
 
