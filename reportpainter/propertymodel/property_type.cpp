@@ -5,6 +5,7 @@
 #include <new>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_object.h"
 #include "kxcommon/kc_pool.h"
 #include "propertymodel/property_names.h"
 #include "propertymodel/property_variable.h"
@@ -344,7 +345,11 @@ HRESULT CMT_GV_TYPE::ApplyItemValue(IKX_Property* item) {
   text += L"'";
   if (name) name->Release();
   if (value) value->Release();
-  if (context_) pgvSendModifyText(context_, text.c_str(), 0);
+  if (context_) {
+    pgvSendModifyText(context_, text.c_str(), 0);
+  } else if (wchar_t* error = GveModifyWindow(controlWindow_, text.c_str())) {
+    GveFreeString(error);
+  }
   return S_OK;
 }
 

@@ -4,7 +4,9 @@
 #include <cwchar>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "gvengine/gve_object.h"
 #include "kxcommon/kc_pool.h"
 #include "kxdevcore.h"
 #include "layout/editable_session.h"
@@ -180,7 +182,7 @@ STDMETHODIMP CMT_GV_VARIABLE::GetName(IKcString** name) {
 STDMETHODIMP CMT_GV_VARIABLE::GetInitialValueAsString(IKcString** value) {
   if (!value) return E_POINTER;
   *value = nullptr;
-  if (!context_) return E_FAIL;  // the control-window describe belongs to a control the painter does not reach
+  if (!context_) return WindowValue(value);
   const HRESULT result = type_->GetPropertyValue(id_, value);
   if (SUCCEEDED(result) && *value) Keep(&value_, *value);
   return result;
@@ -218,7 +220,7 @@ STDMETHODIMP CMT_GV_VARIABLE::GetInitialValueAsBool(int32_t* value) {
 STDMETHODIMP CMT_GV_VARIABLE::GetExpression(IKcString** expression) {
   if (!expression) return E_POINTER;
   *expression = nullptr;
-  if (!context_) return E_FAIL;
+  if (!context_) return WindowExpression(expression);
   return type_->GetPropertyExpression(id_, expression);
 }
 
@@ -301,7 +303,7 @@ HRESULT CMT_GV_VARIABLE::SetInitialValueAsBool(int32_t value) {
 }
 
 HRESULT CMT_GV_VARIABLE::SetExpression(IKcString* expression) {
-  if (!context_) return E_FAIL;
+  if (!context_) return SetWindowExpression(expression);
   if (FAILED(FileUndo(true, expression_, expression))) return E_FAIL;
   if (FAILED(type_->SetPropertyExpression(id_, expression))) return E_FAIL;
   IKcString* kept = expression;
@@ -383,8 +385,106 @@ HRESULT CMT_GV_VARIABLE::ApplyToReport(const wchar_t* value) {
                                       L"Font.Face", L"Font.Height", L"Font.Italic", L"Font.Weight", L"Font.Underline",
                                       L"Font.Strikethrough", L"Color", L"Alignment", L"border"});
     ::pgvSendModifyText(context_, text.c_str(), rebuild ? 1 : 0);
+  } else {
+    ModifyWindow(text);
   }
   return S_OK;
+}
+
+// ---- Control-window mode: the variable's control window answers describe and modify
+// requests on the report it shows.
+
+std::wstring CMT_GV_VARIABLE::WindowPath() const { return std::wstring(type_->TypeNameText()) + L"." + NameText(); }
+
+HRESULT CMT_GV_VARIABLE::WindowValue(IKcString** value) {
+  wchar_t* answer = GveDescribeWindow(controlWindow_, WindowPath().c_str());
+  if (!answer) return E_FAIL;
+  std::wstring text = answer;
+  GveFreeString(answer);
+  if (text == L"!") return E_FAIL;
+  const wchar_t* name = NameText();
+  if (text == L"?") {
+    text.clear();
+  } else if (!text.empty() && text[0] == L'"') {
+    // A quoted answer: its text, or with an expression the value before the TAB.
+    const size_t tab = text.find(L'\t');
+    const size_t last = tab != std::wstring::npos ? tab : text.rfind(L'"');
+    const std::wstring quoted = last > 0 ? text.substr(1, last - 1) : text.substr(1);
+    // Each '"' inside comes as '~"'.
+    text.clear();
+    for (size_t i = 0; i < quoted.size(); ++i) {
+      if (quoted[i] == L'~' && i + 1 < quoted.size() && quoted[i + 1] == L'"') ++i;
+      text += quoted[i];
+    }
+  } else if (_wcsicmp(name, L"Values") == 0) {
+    if (text.empty() || text.back() != L'/') text += L'/';
+  } else if (_wcsicmp(name, L"Edit.Case") == 0) {
+    text = _wcsicmp(text.c_str(), L"upper") == 0 ? L"1" : _wcsicmp(text.c_str(), L"lower") == 0 ? L"2" : L"0";
+  }
+  if (_wcsicmp(name, L"Values") == 0 && text.empty()) text = L"/";
+  const HRESULT made = KcStringCreate(text.c_str(), value);
+  if (SUCCEEDED(made) && *value) Keep(&value_, *value);
+  return made;
+}
+
+HRESULT CMT_GV_VARIABLE::WindowExpression(IKcString** expression) {
+  if (_wcsicmp(NameText(), L"Values") == 0) return E_FAIL;
+  wchar_t* answer = GveDescribeWindow(controlWindow_, WindowPath().c_str());
+  if (!answer) return E_FAIL;
+  std::wstring text = answer;
+  GveFreeString(answer);
+  const size_t tab = text.find(L'\t');
+  if (tab == std::wstring::npos) return E_FAIL;
+  // The answer is the quoted value and expression: the closing quote goes, and each '"'
+  // of the expression is given as '~"'.
+  text.pop_back();
+  std::wstring plain;
+  for (size_t i = tab + 1; i < text.size(); ++i) {
+    if (text[i] == L'~' && i + 1 < text.size() && text[i + 1] == L'"') ++i;
+    plain += text[i];
+  }
+  return KcStringCreate(plain.c_str(), expression);
+}
+
+HRESULT CMT_GV_VARIABLE::SetWindowExpression(IKcString* expression) {
+  const std::wstring path = WindowPath();
+  wchar_t* answer = GveDescribeWindow(controlWindow_, path.c_str());
+  std::wstring current = answer ? answer : L"";
+  if (answer) GveFreeString(answer);
+  // The value part: the answer up to its TAB without its opening quote, else the whole
+  // answer; a '"' of the quoted form is given as '~"'.
+  const size_t tab = current.find(L'\t');
+  std::wstring value;
+  if (tab != std::wstring::npos) {
+    for (size_t i = 1; i < tab; ++i) {
+      if (current[i] == L'~' && i + 1 < tab && current[i + 1] == L'"') ++i;
+      value += current[i];
+    }
+  } else {
+    value = current;
+  }
+  std::wstring text = path + L"='";
+  pgvAppendEscaped(text, value.c_str());
+  const wchar_t* given = expression ? TextOf(expression) : L"";
+  if (given[0]) {
+    text += L"~t";
+    pgvAppendEscaped(text, given);
+  }
+  text += L"'";
+  if (ModifyWindow(text)) NotifySubscribers();
+  return S_OK;
+}
+
+bool CMT_GV_VARIABLE::ModifyWindow(const std::wstring& text) {
+  wchar_t* error = GveModifyWindow(controlWindow_, text.c_str());
+  const bool taken = !error;
+  if (error) GveFreeString(error);
+  if (taken && controlWindow_) {
+    const WORD id = static_cast<WORD>(GetWindowLongW(controlWindow_, GWL_ID) & 0xFFFF);
+    if (HWND parent = GetParent(controlWindow_))
+      SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, 0x0935), reinterpret_cast<LPARAM>(controlWindow_));
+  }
+  return taken;
 }
 
 void CMT_GV_VARIABLE::NotifySubscribers() {
@@ -415,7 +515,18 @@ HRESULT CMT_GV_VARIABLE::UnSubscribe(uintptr_t cookie) {
 }
 
 HRESULT CMT_GV_VARIABLE::EditExpression(int32_t startEmpty) {
-  if (!context_) return S_FALSE;
+  if (!context_) {
+    std::vector<wchar_t> buffer(4096, L'\0');
+    IKcString* current = nullptr;
+    if (!startEmpty && SUCCEEDED(GetExpression(&current)) && current) wcsncpy(buffer.data(), TextOf(current), 4095);
+    if (current) current->Release();
+    if (GveExpressionDialog(controlWindow_, GetParent(controlWindow_), buffer.data(), 4096) != 0) return S_FALSE;
+    IKcString* text = nullptr;
+    if (FAILED(KcStringCreate(buffer.data(), &text))) return E_OUTOFMEMORY;
+    SetExpression(text);
+    text->Release();
+    return S_OK;
+  }
   const wchar_t* name = NameText();
   std::wstring attribute = name;
   if (StartsWith(name, L"bogus")) attribute.erase(0, 5);

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "kxmetamodel.h"
 #include "propertymodel/property_type.h"
 
@@ -58,6 +60,13 @@ class CMT_GV_VARIABLE final : public IMT_VariableQuery {
   ~CMT_GV_VARIABLE();
   HRESULT FileUndo(bool expression, IKcString* oldText, IKcString* newText);
   HRESULT ApplyToReport(const wchar_t* value);
+  // Control-window mode: the describe path, the value and expression read from the control
+  // window, an expression set there, and a modify text applied there (true when taken).
+  std::wstring WindowPath() const;
+  HRESULT WindowValue(IKcString** value);
+  HRESULT WindowExpression(IKcString** expression);
+  HRESULT SetWindowExpression(IKcString* expression);
+  bool ModifyWindow(const std::wstring& text);
   void NotifySubscribers();
   static void Keep(IKcString** field, IKcString* text);
 

@@ -458,6 +458,14 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
                                           L"spacing",   L"plotnulldata", L"elevation",   L"depth",    L"series",
                                           L"category",  L"values",       L"title",       L"legend"};
   KeptAttributes(w, r->name, kGraph, sizeof kGraph / sizeof kGraph[0]);
+  // The display attributes of the graph's text parts, in the order the engine describes them.
+  static const wchar_t* const kDisplay[] = {
+      L"backcolor",      L"alignment",   L"autosize",    L"font.charset",     L"font.escapement", L"font.face",
+      L"font.family",    L"font.height", L"font.italic", L"font.orientation", L"font.pitch",      L"font.strikethrough",
+      L"font.underline", L"font.weight", L"font.width",  L"format",           L"textcolor",       L"displayexpression"};
+  const size_t displays = sizeof kDisplay / sizeof kDisplay[0];
+  for (const wchar_t* part : {L"title.dispattr.", L"pie.dispattr.", L"legend.dispattr."})
+    KeptAttributes(w, r->name, kDisplay, displays, part);
   static const wchar_t* const kAxis[] = {L"autoscale",      L"displayeverynlabels",
                                          L"droplines",      L"frame",
                                          L"label",          L"majordivisions",
@@ -469,8 +477,11 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
                                          L"roundtounit",    L"scaletype",
                                          L"scalevalue",     L"secondaryline",
                                          L"shadebackedge",  L"sort"};
-  for (const wchar_t* axis : {L"series.", L"category.", L"values."})
+  for (const wchar_t* axis : {L"series.", L"category.", L"values."}) {
     KeptAttributes(w, r->name, kAxis, sizeof kAxis / sizeof kAxis[0], axis);
+    KeptAttributes(w, r->name, kDisplay, displays, (std::wstring(axis) + L"dispattr.").c_str());
+    KeptAttributes(w, r->name, kDisplay, displays, (std::wstring(axis) + L"labeldispattr.").c_str());
+  }
   Accessibility(w, r);
   pgvWriterAppend(w, L")\r\n");
 }

@@ -140,6 +140,41 @@ void WriteImport(GvSourceWriter* w) {
   pgvWriterAppend(w, L")\r\n");
 }
 
+// One export section ("export.xml(", "export.pdf(", "export.xhtml(") as the engine writes
+// the report kept at load: its settings and every template with their texts.
+void WriteKeptSection(GvSourceWriter* w, const wchar_t* syntax, const wchar_t* opening) {
+  if (!syntax) return;
+  const size_t length = wcslen(opening);
+  const wchar_t* p = syntax;
+  bool quoted = false;
+  for (; *p; ++p) {
+    if (quoted) {
+      if (*p == L'~' && p[1]) ++p;
+      else if (*p == L'"') quoted = false;
+      continue;
+    }
+    if (*p == L'"') quoted = true;
+    else if ((p == syntax || p[-1] == L'\n') && _wcsnicmp(p, opening, length) == 0) break;
+  }
+  if (!*p) return;
+  int depth = 0;
+  quoted = false;
+  const wchar_t* end = p;
+  for (; *end; ++end) {
+    if (quoted) {
+      if (*end == L'~' && end[1]) ++end;
+      else if (*end == L'"') quoted = false;
+      continue;
+    }
+    if (*end == L'"') quoted = true;
+    else if (*end == L'(') ++depth;
+    else if (*end == L')' && --depth == 0) break;
+  }
+  if (!*end) return;
+  pgvWriterAppend(w, std::wstring(p, static_cast<size_t>(end - p) + 1).c_str());
+  pgvWriterAppend(w, L"\r\n");
+}
+
 }  // namespace
 
 void pgvWriteTree(GvSourceWriter* w) {
@@ -205,7 +240,12 @@ void pgvWriteSettings(GvSourceWriter* w) {
   }
   WriteHtml(w);
   WriteWebGen(w);
+  wchar_t* syntax = pgvKeptValue(w, L"gridvale.syntax");
+  WriteKeptSection(w, syntax, L"export.xml(");
   WriteImport(w);
+  WriteKeptSection(w, syntax, L"export.pdf(");
+  WriteKeptSection(w, syntax, L"export.xhtml(");
+  if (syntax) KcPoolFree(w->pool, syntax);
   if (pgvViewport3dEnabled()) WriteViewport(w);
   pgvWriterAppend(w, L" ");
 }

@@ -185,9 +185,19 @@ wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path) {
   wchar_t* value = GveDescribe(writer->kept, path);
   wchar_t* copy = nullptr;
   if (value && wcscmp(value, L"?") != 0 && wcscmp(value, L"!") != 0) {
+    // A plain answer is the text itself, TABs of a values list included; a value with its
+    // expression comes quoted, each '"' inside as '~"': the value is the part before the TAB.
     std::wstring text = value;
-    const size_t tab = text.find(L'\t');
-    if (tab != std::wstring::npos) text.resize(tab);
+    if (text.size() >= 2 && text.front() == L'"' && text.back() == L'"') {
+      std::wstring plain;
+      for (size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == L'~' && i + 2 < text.size() && text[i + 1] == L'"') ++i;
+        plain += text[i];
+      }
+      const size_t tab = plain.find(L'\t');
+      if (tab != std::wstring::npos) plain.resize(tab);
+      text = plain;
+    }
     copy = KcPoolStrDup(writer->pool, text.c_str(), writer->subPool);
   }
   GveFreeString(value);

@@ -202,6 +202,77 @@ wchar_t* GveModify(GveObject* object, const wchar_t* text) {
 
 void GveFreeString(wchar_t* text) { free(text); }
 
+namespace {
+
+// The engine's two tables for a request on a control window it made.
+struct WindowTables {
+  IKX_GV_ExternalFunctions* table = nullptr;
+  IKX_GV_SemanticFunctions* semantic = nullptr;
+  explicit WindowTables(HWND window) {
+    HMODULE engine = window && IsWindow(window) ? GetModuleHandleW(L"gvnetengine.dll") : nullptr;
+    if (!engine) return;
+    auto external = reinterpret_cast<GV_PFN_CreateExternalFunctions>(
+        reinterpret_cast<void*>(GetProcAddress(engine, MAKEINTRESOURCEA(GV_ORDINAL_CreateExternalFunctions))));
+    auto semantics = reinterpret_cast<GV_PFN_CreateSemanticFunctions>(
+        reinterpret_cast<void*>(GetProcAddress(engine, MAKEINTRESOURCEA(GV_ORDINAL_CreateSemanticFunctions))));
+    auto instance = reinterpret_cast<GV_PFN_gvWndGetInstance>(
+        reinterpret_cast<void*>(GetProcAddress(engine, MAKEINTRESOURCEA(GV_ORDINAL_gvWndGetInstance))));
+    // A window the engine does not know as a report control is left alone.
+    if (!external || !semantics || !instance || !instance(window)) return;
+    table = external();
+    semantic = semantics();
+  }
+  ~WindowTables() {
+    if (semantic) semantic->lpVtbl->Release(semantic);
+    if (table) table->lpVtbl->Release(table);
+  }
+  WindowTables(const WindowTables&) = delete;
+  WindowTables& operator=(const WindowTables&) = delete;
+  bool Ready() const { return table && semantic; }
+  // A copy of an engine text of the window's report, which goes back to its pool.
+  wchar_t* Taken(HWND window, wchar_t* text) const {
+    if (!text) return nullptr;
+    const size_t length = wcslen(text);
+    auto* copy = static_cast<wchar_t*>(malloc((length + 1) * sizeof(wchar_t)));
+    if (copy) wmemcpy(copy, text, length + 1);
+    table->lpVtbl->PoolFreeByWindow(table, window, text);
+    return copy;
+  }
+};
+
+}  // namespace
+
+wchar_t* GveDescribeWindow(HWND window, const wchar_t* request) {
+  if (!request) return nullptr;
+  WindowTables tables(window);
+  if (!tables.Ready()) return nullptr;
+  wchar_t* answer = nullptr;
+  tables.semantic->lpVtbl->DescribeByWindow(tables.semantic, window, request, &answer);
+  return tables.Taken(window, answer);
+}
+
+wchar_t* GveModifyWindow(HWND window, const wchar_t* text) {
+  WindowTables tables(window);
+  if (!text || !tables.Ready()) {
+    const wchar_t message[] = L"no report";
+    auto* copy = static_cast<wchar_t*>(malloc(sizeof(message)));
+    if (copy) wmemcpy(copy, message, sizeof(message) / sizeof(wchar_t));
+    return copy;
+  }
+  wchar_t* error = nullptr;
+  tables.semantic->lpVtbl->ModifyByWindow(tables.semantic, window, text, &error);
+  return tables.Taken(window, error);
+}
+
+int GveExpressionDialog(HWND window, HWND owner, wchar_t* text, int length) {
+  HMODULE engine = window && IsWindow(window) ? GetModuleHandleW(L"gvnetengine.dll") : nullptr;
+  auto dialog = engine ? reinterpret_cast<GV_PFN_gvWndExpressionDialog>(reinterpret_cast<void*>(
+                             GetProcAddress(engine, MAKEINTRESOURCEA(GV_ORDINAL_gvWndExpressionDialog))))
+                       : nullptr;
+  if (!dialog || !text || length <= 0) return -1;
+  return dialog(window, owner, length, text, 1);
+}
+
 int GveCheckExpression(GveObject* object, const wchar_t* text, int kind, wchar_t* error, int errorLength) {
   if (error && errorLength > 0) error[0] = L'\0';
   if (!object || !object->instance || !text) return -1;

@@ -41,10 +41,27 @@ std::vector<std::wstring> SplitTabs(const std::wstring& text) {
   return parts;
 }
 
-// An answer as an attribute text: quotes taken off, "~" escapes undone ("~t" a TAB).
+// A control's or band's answer as an attribute text. A plain answer is the text itself
+// ("C:\PROGRA~1" keeps its "~"); a value with its expression comes quoted, each '"' inside
+// as '~"' and every other character as it is.
 std::wstring Normalized(std::wstring text) {
   const bool quoted = text.size() >= 2 && text.front() == L'"' && text.back() == L'"';
-  // Most answers are plain words and numbers: kept as they are.
+  if (!quoted) return text;
+  text = text.substr(1, text.size() - 2);
+  std::wstring out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'~' && i + 1 < text.size() && text[i + 1] == L'"') ++i;
+    out += text[i];
+  }
+  return out;
+}
+
+// An answer the engine gives in the source's escaped form (the report's own texts, a blob's
+// table and key clause, an edit mask's spin range, an ink edit's factoid): quotes taken off,
+// "~" escapes undone ("~t" a TAB).
+std::wstring Unescaped(std::wstring text) {
+  const bool quoted = text.size() >= 2 && text.front() == L'"' && text.back() == L'"';
   if (!quoted && text.find(L'~') == std::wstring::npos) return text;
   if (quoted) text = text.substr(1, text.size() - 2);
   std::wstring out;
@@ -58,6 +75,17 @@ std::wstring Normalized(std::wstring text) {
     }
   }
   return out;
+}
+
+// The answer to REQUEST ("gridvale.NAME", "CONTROL.NAME") as an attribute text.
+std::wstring AnswerText(const std::wstring& request, std::wstring text) {
+  static const wchar_t* const kEscaped[] = {L".table", L".keyclause", L".editmask.spinrange", L".inkedit.factoid"};
+  bool escaped = _wcsnicmp(request.c_str(), L"gridvale.", 9) == 0;
+  for (const wchar_t* tail : kEscaped) {
+    const size_t n = wcslen(tail);
+    escaped = escaped || (request.size() > n && _wcsicmp(request.c_str() + request.size() - n, tail) == 0);
+  }
+  return escaped ? Unescaped(std::move(text)) : Normalized(std::move(text));
 }
 
 struct Item {
@@ -318,12 +346,12 @@ struct GveWalk {
   const wchar_t* Attribute(const std::wstring& request) {
     std::wstring answer;
     if (!Ask(request, &answer)) return nullptr;
-    return Keep(Normalized(answer));
+    return Keep(AnswerText(request, std::move(answer)));
   }
   int Number(const std::wstring& request, int fallback) {
     std::wstring answer;
     if (!Ask(request, &answer)) return fallback;
-    return _wtoi(Normalized(answer).c_str());
+    return _wtoi(AnswerText(request, std::move(answer)).c_str());
   }
   // Whether the source names a control so: "name=NAME" as a whole word.
   bool SourceNames(const std::wstring& name) const { return sourceNames.count(Lower(name)) != 0; }
@@ -551,8 +579,9 @@ void GveWalk::AskKept(const std::wstring& name, const wchar_t* lead, const std::
   AskTogether(name, attributes, &answers, lead);
   for (size_t i = 0; i < attributes.size(); ++i) {
     if (answers[i].state == BatchAnswer::kUnknown) continue;
-    (*kept)[attributes[i]] =
-        answers[i].state == BatchAnswer::kText ? Keep(Normalized(std::move(answers[i].text))) : nullptr;
+    (*kept)[attributes[i]] = answers[i].state == BatchAnswer::kText
+                                 ? Keep(AnswerText(name + L"." + attributes[i], std::move(answers[i].text)))
+                                 : nullptr;
   }
   // Whatever the list left unread is asked alone.
   for (const std::wstring& attribute : attributes)
@@ -669,7 +698,9 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
         list[where[i]].second = answers[i].state == BatchAnswer::kNone && answers[i].text == L"!";
         const size_t at = list[where[i]].first;
         if (at < item.asked.size() && item.asked[at]) continue;
-        record(at, answers[i].state == BatchAnswer::kText ? Keep(Normalized(std::move(answers[i].text))) : nullptr);
+        record(at, answers[i].state == BatchAnswer::kText
+                       ? Keep(AnswerText(item.engineName + L"." + asked[i], std::move(answers[i].text)))
+                       : nullptr);
         NoteDefault(item, at, item.answers[at]);
       }
       if (id < item.asked.size() && item.asked[id]) return item.answers[id];
@@ -1026,7 +1057,7 @@ int GveWalkReportSection(GveWalk* walk, const wchar_t* section, const wchar_t* c
     for (size_t i = 0; i < asked.size(); ++i)
       if (batch[i].state != BatchAnswer::kUnknown)
         walk->reportAnswers[asked[i]] =
-            batch[i].state == BatchAnswer::kText ? walk->Keep(Normalized(std::move(batch[i].text))) : nullptr;
+            batch[i].state == BatchAnswer::kText ? walk->Keep(Unescaped(std::move(batch[i].text))) : nullptr;
     for (const std::wstring& name : asked)
       if (!walk->reportAnswers.count(name)) walk->reportAnswers[name] = walk->Attribute(L"gridvale." + name);
   }

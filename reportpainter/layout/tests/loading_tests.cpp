@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,46 @@ TEST_F(Layout, AttributeTextsSplitIntoValueAndExpression) {
   EXPECT_STREQ(value, L"255");
   EXPECT_STREQ(expression, L"if(a>1,1,2)");
   EXPECT_EQ(pgvAttributeExpression(&context_, L"255"), nullptr);
+}
+
+// Texts come onto the records as the report holds them: a "~" stays a "~", quotes stay,
+// a values list keeps every TAB, and a value with an expression still splits at its TAB.
+TEST_F(Layout, LoadedTextsKeepTildesQuotesAndTabs) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) +
+      L"table(column=(type=char(1) name=active dbname=\"e.active\" values=\"Yes\tY/No\tN/\")\r\n"
+      L" column=(type=char(20) name=city dbname=\"C:\\PROGRA~~1\" values=\"Rome\tR/New//Old\tN/\")\r\n"
+      L" retrieve=\"select active, city from e\")\r\n"
+      L"text(band=header text=\"C:\\PROGRA~~1\\a.bmp\" x=\"1\" y=\"1\" height=\"10\" width=\"90\" name=t_a "
+      L"tag=\"~~start ~\"q~\" end~~\")\r\n"
+      L"text(band=header text=\"x\" x=\"100\" y=\"1\" height=\"10\" width=\"30\" name=t_b tag=\"a~~1\" "
+      L"color=\"255\tif(1>0,~\"x~\",~\"y~\")\")\r\n"
+      L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" name=active tag=\"x~~y\" "
+      L"ddlb.limit=0 ddlb.allowedit=no)\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  std::map<std::wstring, const GvControlRecord*> records;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob; gob = kxDrawGetGobNext(context_.canvas, gob))
+    if (auto* r = static_cast<const GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob)); r && r->name)
+      records[r->name] = r;
+  ASSERT_EQ(records.size(), 3u);
+  const struct {
+    const wchar_t* name;
+    const wchar_t* tag;
+  } kTags[] = {{L"t_a", L"~start \"q\" end~"}, {L"t_b", L"a~1"}, {L"active", L"x~y"}};
+  for (const auto& c : kTags) {
+    ASSERT_TRUE(records.count(c.name)) << Narrow(c.name);
+    EXPECT_STREQ(records[c.name]->tag, c.tag) << Narrow(c.name);
+  }
+  const int color = pgvKindFieldIndex(GV_KIND_TEXT, L"color");
+  ASSERT_GE(color, 0);
+  EXPECT_STREQ(records[L"t_b"]->kindValues[color], L"255");
+  EXPECT_STREQ(records[L"t_b"]->kindExpressions[color], L"if(1>0,\"x\",\"y\")");
+  const GvDataDefinition* data = context_.layout->data;
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->columnCount, 2);
+  EXPECT_STREQ(data->columns[0].values, L"Yes\tY/No\tN/");
+  EXPECT_STREQ(data->columns[1].values, L"Rome\tR/New//Old\tN/");
+  EXPECT_STREQ(data->columns[1].dbName, L"C:\\PROGRA~1");
 }
 
 TEST_F(Layout, BarTextsOfEveryBandKind) {

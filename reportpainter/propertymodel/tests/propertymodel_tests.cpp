@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "canvas/canvas_module.h"
@@ -141,6 +144,43 @@ TEST(ValueText, TextsToValuesMarkTheReportModified) {
     ParseFlag(&context, &record, text.object, 0x100);
     EXPECT_EQ((record.flags & 0x100) != 0, c.set) << c.text;
     EXPECT_EQ(record.flags & 0x200, c.set ? 0 : 0x200) << c.text;
+  }
+}
+
+// Generated texts (digits, signs, blanks, quotes, tildes, line breaks, 64,000 characters) go
+// through every text-to-value parser: each answers, marks the report modified, and the
+// short, long and whole-number readings agree; a plain decimal reads with 32-bit wrap-around.
+TEST(ValueText, GeneratedTextsParseWithoutFault) {
+  GvPainterContext context{};
+  std::mt19937 random(27103);
+  const wchar_t pieces[] = L"0123456789- +\"~\r\n\tax.e!";
+  for (int round = 0; round < 400; ++round) {
+    const bool decimal = round % 2 == 0;
+    const size_t length = round == 399 ? 64000 : random() % 40;
+    std::wstring text = decimal && random() % 2 ? L"-" : L"";
+    for (size_t i = 0; i < length; ++i)
+      text += decimal ? static_cast<wchar_t>(L'0' + random() % 10)
+                      : pieces[random() % (sizeof pieces / sizeof pieces[0] - 1)];
+    Text given(text.c_str());
+    context.modified = 0;
+    const int32_t whole = ParseInt(&context, given.object);
+    EXPECT_EQ(context.modified, 1);
+    EXPECT_EQ(ParseLong(&context, given.object), whole);
+    EXPECT_EQ(ParseUShort(&context, given.object), static_cast<uint16_t>(whole));
+    if (decimal) {
+      uint32_t wrapped = 0;
+      for (wchar_t c : text)
+        if (c != L'-') wrapped = wrapped * 10u + static_cast<uint32_t>(c - L'0');
+      if (!text.empty() && text[0] == L'-') wrapped = 0u - wrapped;
+      EXPECT_EQ(static_cast<uint32_t>(whole), wrapped)
+          << std::string(text.begin(), text.begin() + std::min<size_t>(text.size(), 60));
+    }
+    ParseFloat(&context, given.object);
+    for (int (*parse)(GvPainterContext*, IKcString*) : {TextToCharset, TextToFontFamily, TextToFontPitch, ParseYes})
+      parse(&context, given.object);
+    GvControlRecord record{};
+    ParseFlag(&context, &record, given.object, 0x100);
+    EXPECT_EQ(record.flags & ~0x300u, 0u);
   }
 }
 
@@ -967,6 +1007,106 @@ TEST_F(PropertyModel, ApplyItemValueSendsTheItemsValue) {
 
 // In a tree report the tree properties name the tree's paths, and two of them are only
 // announced in the grid styles.
+// A type of control-window mode with its own properties only: the variables do the work.
+class WindowType : public CMT_GV_TYPE {
+ public:
+  explicit WindowType(HWND control) : CMT_GV_TYPE(nullptr, control) {}
+  STDMETHODIMP GetPropertyValue(int32_t, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyValue(int32_t, IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP GetPropertyExpression(int32_t, IKcString**) override { return E_NOTIMPL; }
+  STDMETHODIMP SetPropertyExpression(int32_t, IKcString*) override { return E_NOTIMPL; }
+  STDMETHODIMP AttachPropertyList(IKX_PropertyList*, int32_t) override { return S_OK; }
+  STDMETHODIMP OnPropertyChanged(IKX_PropertyList*, IKX_Property*, int32_t) override { return S_OK; }
+  STDMETHODIMP OnPropertyCommand(IKX_PropertyList*, IKX_Property*, intptr_t, intptr_t, int32_t) override {
+    return S_OK;
+  }
+  STDMETHODIMP OnPropertyEdit(IKX_Property*) override { return S_OK; }
+};
+
+// The parent of a report control window: the WM_COMMAND notices it receives.
+std::vector<std::pair<WPARAM, LPARAM>> g_commands;
+LRESULT CALLBACK CommandParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND) g_commands.emplace_back(wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Without a painter a type's variables read and write the report a hidden control window
+// shows: values, expressions and the values list through describe and modify requests,
+// the control's parent told of every change taken.
+TEST_F(PropertyModel, ControlWindowVariablesReachTheirReport) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=24)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=char(1) name=active dbname=\"e.active\" values=\"Yes\tY/No\tN\")\r\n"
+      L" retrieve=\"select active from e\")\r\n"
+      L"text(band=header text=\"a ~\"b~\"\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=t_a tag=\"C:\\PROGRA~~1\" "
+      L"color=\"255\tif(1>0,~\"1~\",~\"2~\")\")\r\n"
+      L"column(band=detail id=1 x=\"2\" y=\"2\" height=\"16\" width=\"60\" name=active edit.case=upper)\r\n";
+  GveObject* report = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  WNDCLASSW kind{};
+  kind.lpfnWndProc = CommandParent;
+  kind.lpszClassName = L"GvPropertyModelParent";
+  RegisterClassW(&kind);
+  HWND parent =
+      CreateWindowExW(0, kind.lpszClassName, L"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  ASSERT_NE(GveRegisterControlClass(), 0);
+  HWND control = GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD, 0, 0, 300, 200, parent, 41, nullptr, report);
+  ASSERT_NE(control, nullptr);
+  auto typeOf = [&](const wchar_t* object, std::initializer_list<const wchar_t*> names) {
+    CMT_GV_TYPE* type = new WindowType(control);
+    type->AddRef();
+    Text name(object);
+    type->SetTypeName(name.object);
+    int32_t id = 1;
+    for (const wchar_t* property : names) type->AddPropertyText(property, id++, L"DataType=String");
+    return type;
+  };
+  CMT_GV_TYPE* text = typeOf(L"t_a", {L"Text", L"Tag", L"Color", L"Visible"});
+  CMT_GV_TYPE* column = typeOf(L"active", {L"Values", L"Edit.Case"});
+  const struct {
+    CMT_GV_TYPE* type;
+    const wchar_t* name;
+    const wchar_t* value;
+    const wchar_t* expression;
+  } kRead[] = {{text, L"Text", L"a \"b\"", L"-"},
+               {text, L"Tag", L"C:\\PROGRA~1", L"-"},
+               {text, L"Color", L"255", L"if(1>0,\"1\",\"2\")"},
+               {column, L"Values", L"Yes\tY/No\tN/", L"-"},
+               {column, L"Edit.Case", L"1", L"-"}};
+  for (const auto& c : kRead) {
+    EXPECT_EQ(Value(c.type, c.name), c.value) << std::string(c.name, c.name + wcslen(c.name));
+    EXPECT_EQ(Expression(c.type, c.name), c.expression) << std::string(c.name, c.name + wcslen(c.name));
+  }
+  // A value set goes to the report escaped, the control's parent told.
+  g_commands.clear();
+  ASSERT_EQ(Set(text, L"Tag", L"it's \"x\" ~ D:\\a~1"), S_OK);
+  ASSERT_EQ(g_commands.size(), 1u);
+  EXPECT_EQ(g_commands[0].first, MAKEWPARAM(41, 0x0935));
+  EXPECT_EQ(g_commands[0].second, reinterpret_cast<LPARAM>(control));
+  wchar_t* tag = GveDescribeWindow(control, L"t_a.tag");
+  ASSERT_NE(tag, nullptr);
+  EXPECT_STREQ(tag, L"it's \"x\" ~ D:\\a~1");
+  GveFreeString(tag);
+  // An expression set keeps the value; cleared, the value stays alone.
+  ASSERT_EQ(SetExpr(text, L"Visible", L"if(active = \"Y\", 0, 1)"), S_OK);
+  EXPECT_EQ(Expression(text, L"Visible"), L"if(active = \"Y\", 0, 1)");
+  ASSERT_EQ(SetExpr(text, L"Color", nullptr), S_OK);
+  EXPECT_EQ(Value(text, L"Color"), L"255");
+  EXPECT_EQ(Expression(text, L"Color"), L"-");
+  // A request the report refuses tells nobody; the engine's expression dialog gives no text.
+  g_commands.clear();
+  CMT_GV_TYPE* missing = typeOf(L"no_such", {L"Tag"});
+  EXPECT_EQ(Value(missing, L"Tag").rfind(L"!", 0), 0u);
+  Set(missing, L"Tag", L"x");
+  EXPECT_TRUE(g_commands.empty());
+  EXPECT_EQ(Variable(text, L"Tag")->EditExpression(0), S_FALSE);
+  for (CMT_GV_TYPE* type : {text, column, missing}) type->Release();
+  DestroyWindow(control);
+  DestroyWindow(parent);
+}
+
 TEST_F(PropertyModel, TreeReportPaths) {
   IMT_TypeQuery* rect = TypeOf(L"r_1");
   ASSERT_NE(rect, nullptr);

@@ -457,4 +457,62 @@ TEST_F(SourceText, GeneratedTextsAlwaysCompileBack) {
   }
 }
 
+// Generated reports whose texts hold quotes, tildes, line breaks and TABs in values lists are
+// loaded into the painter and written: the engine compiles the written source to the same
+// texts, and a second load and write gives the same source.
+TEST_F(SourceText, GeneratedReportsSurviveLoadAndWrite) {
+  std::mt19937 random(5603);
+  const wchar_t pieces[] = L"ab \"~\r\n'\\()=;x/";
+  auto generated = [&](size_t length) {
+    std::wstring text;
+    for (size_t i = 0; i < length; ++i) text += pieces[random() % (sizeof pieces / sizeof pieces[0] - 1)];
+    return text;
+  };
+  // The source form of a text: every quote and tilde escaped, line ends as ~r and ~n.
+  auto quoted = [](const std::wstring& text) {
+    std::wstring out;
+    for (wchar_t c : text) {
+      if (c == L'"' || c == L'~') out += L'~';
+      out += c == L'\r' ? std::wstring(L"~r") : c == L'\n' ? std::wstring(L"~n") : std::wstring(1, c);
+    }
+    return out;
+  };
+  const std::vector<std::wstring> paths = {L"t_a.text", L"t_a.tag", L"t_b.text", L"c_name.tag", L"dept_name.values"};
+  for (int round = 0; round < 10; ++round) {
+    const size_t length = round == 9 ? 64000 : random() % 200;
+    // A values list of display/data pairs, each "/" inside an entry doubled.
+    std::wstring values;
+    for (int i = 0; i < 3; ++i) {
+      std::wstring display = generated(1 + random() % 8), data = generated(1 + random() % 4);
+      for (std::wstring* part : {&display, &data}) {
+        std::wstring doubled;
+        for (wchar_t c : *part) doubled += c == L'/' ? std::wstring(L"//") : std::wstring(1, c);
+        *part = doubled;
+      }
+      values += display + L"\t" + data + L"/";
+    }
+    std::wstring table = kTable;
+    table.replace(table.find(L"values=\"Yes/No\""), 15, L"values=\"" + quoted(values) + L"\"");
+    const std::wstring source =
+        L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kBands) + table +
+        L"text(band=header text=\"" + quoted(generated(length)) +
+        L"\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" "
+        L"name=t_a tag=\"" +
+        quoted(generated(length)) +
+        L"\")\r\n"
+        L"text(band=header text=\"C:\\PROGRA~~1\\" +
+        quoted(generated(length % 40)) +
+        L"\" x=\"40\" y=\"1\" "
+        L"height=\"10\" width=\"30\" name=t_b)\r\n"
+        L"column(band=detail id=2 x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=c_name tag=\"" +
+        quoted(generated(length % 50)) + L"\" ddlb.limit=0 ddlb.allowedit=no)\r\n";
+    const std::vector<std::wstring> expected = Described(source, paths);
+    ASSERT_EQ(expected[0].rfind(L"! not compiled", 0), std::wstring::npos) << round << " " << Narrow(expected[0]);
+    const std::wstring written = Written(source);
+    ASSERT_EQ(written.rfind(L"release 17;", 0), 0u) << round;
+    EXPECT_EQ(Lines(Described(written, paths)), Lines(expected)) << round;
+    EXPECT_EQ(Written(written), written) << round;
+  }
+}
+
 }  // namespace

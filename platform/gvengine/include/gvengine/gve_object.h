@@ -33,6 +33,13 @@ wchar_t* GveDescribe(GveObject* object, const wchar_t* request);
 // Null when the report took the modify text, else the engine's message (GveFreeString).
 wchar_t* GveModify(GveObject* object, const wchar_t* text);
 void GveFreeString(wchar_t* text);
+// The same two requests on the report a report control window shows: null when the
+// window is no report control (describe) or "no report" (modify).
+wchar_t* GveDescribeWindow(HWND window, const wchar_t* request);
+wchar_t* GveModifyWindow(HWND window, const wchar_t* text);
+// The engine's expression dialog of a report control window, TEXT (LENGTH characters of
+// room) in and out: 0 when the user gave a new text.
+int GveExpressionDialog(HWND window, HWND owner, wchar_t* text, int length);
 
 // What GveCheckExpression asks an expression to give: any value, a boolean (a condition),
 // a number or a string.
