@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "canvas/canvas_module.h"
+#include "canvas/kxdraw.h"
 #include "kxdevcore.h"
 #include "layout/layout_writer.h"
 #include "layout/ole_document.h"
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr size_t kShownName = 90;
+
+int (*g_save)(GvPainterContext*) = nullptr;
 
 // Publishes on the painter's publisher (found on the context's site): the answer.
 int32_t Publish(GvPainterContext* context, uint32_t code, void* data) {
@@ -26,6 +29,8 @@ int32_t Publish(GvPainterContext* context, uint32_t code, void* data) {
 }
 
 }  // namespace
+
+void pgvSetQuerySaveHandler(int (*save)(GvPainterContext* context)) { g_save = save; }
 
 int pgvIsReportModified(GvPainterContext* context) { return context && context->modified ? 1 : 0; }
 
@@ -48,7 +53,9 @@ int pgvQuerySave(GvPainterContext* context) {
   if (!context) return 0;
   int32_t refused = 0;
   if (Publish(context, PGVN_QUERY_SAVE, &refused) == 1 || refused == 1) return 1;
-  if (!pgvIsReportModified(context)) return 0;
+  // Changes the canvas recorded and a report never saved count as well.
+  const bool canvasChanged = context->canvas && kxDrawIsModified(context->canvas);
+  if (!pgvIsReportModified(context) && !canvasChanged && !context->untitled) return 0;
   // The container saves the document: it is asked to (code 0) and the close waits for it.
   if (context->flags & GVF_IN_OLE) {
     pgvOleDocumentNotify(context, 0);
@@ -60,7 +67,8 @@ int pgvQuerySave(GvPainterContext* context) {
                                   MB_YESNOCANCEL | MB_ICONQUESTION, kxgvd::Module(), 3790, name);
   if (button == IDNO) return 0;
   if (button != IDYES) return 1;
-  const int saved =
-      (context->flags & GVF_NOT_ENTRY) || context->fileMode == 1 ? pgvSaveToFile(context) : pgvSaveToLibrary(context);
+  const int saved = g_save                                                       ? g_save(context)
+                    : (context->flags & GVF_NOT_ENTRY) || context->fileMode == 1 ? pgvSaveToFile(context)
+                                                                                 : pgvSaveToLibrary(context);
   return saved ? 0 : 1;
 }

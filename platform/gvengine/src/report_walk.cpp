@@ -41,7 +41,9 @@ std::vector<std::wstring> SplitTabs(const std::wstring& text) {
   return parts;
 }
 
-// An answer as an attribute text: quotes taken off, "~" escapes undone ("~t" a TAB).
+// An answer as an attribute text: quotes taken off, "~" escapes undone ("~t" a TAB). The
+// engine answers some values without quotes and already unescaped: there a "~" before any
+// other character than a quote, a tilde, t, n or r is the value's own.
 std::wstring Normalized(std::wstring text) {
   const bool quoted = text.size() >= 2 && text.front() == L'"' && text.back() == L'"';
   // Most answers are plain words and numbers: kept as they are.
@@ -50,7 +52,7 @@ std::wstring Normalized(std::wstring text) {
   std::wstring out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'~' && i + 1 < text.size()) {
+    if (text[i] == L'~' && i + 1 < text.size() && (quoted || wcschr(L"\"~tnr", text[i + 1]))) {
       const wchar_t next = text[++i];
       out += next == L't' ? L'\t' : next == L'n' ? L'\n' : next == L'r' ? L'\r' : next;
     } else {
