@@ -4,7 +4,6 @@
 #include <cwchar>
 
 #include "canvas/canvas_module.h"
-#include "canvas/kxdraw.h"
 #include "kxdevcore.h"
 #include "layout/layout_writer.h"
 #include "layout/ole_document.h"
@@ -53,9 +52,7 @@ int pgvQuerySave(GvPainterContext* context) {
   if (!context) return 0;
   int32_t refused = 0;
   if (Publish(context, PGVN_QUERY_SAVE, &refused) == 1 || refused == 1) return 1;
-  // Changes the canvas recorded and a report never saved count as well.
-  const bool canvasChanged = context->canvas && kxDrawIsModified(context->canvas);
-  if (!pgvIsReportModified(context) && !canvasChanged && !context->untitled) return 0;
+  if (!pgvIsReportModified(context)) return 0;
   // The container saves the document: it is asked to (code 0) and the close waits for it.
   if (context->flags & GVF_IN_OLE) {
     pgvOleDocumentNotify(context, 0);
