@@ -233,12 +233,9 @@ int pgvSaveSource(GvPainterContext* context, int askForFile) {
       state = kStateSource;
       const std::wstring header = pgvExportHeader(context->displayName);
       result = pgvWriteSourceTarget(context, path.c_str(), text, header.c_str());
-    } else if (GveObject* report = pgvCompileWrittenSource(context, text)) {
-      result = GveSaveReportFile(report, path.c_str()) >= 0 ? 1 : 0;
-      GveDestroyObject(report);
     } else {
-      // The compiler's own report is all the developer sees.
-      result = -1;
+      // A report file keeps the OLE controls' objects: written from the layout's report.
+      result = pgvWriteFileTarget(context, path.c_str(), 0, nullptr);
     }
     // A write that failed is told here; a cancelled one was told already.
     if (result == 0) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, path.c_str());
