@@ -705,25 +705,6 @@ std::vector<std::pair<KXDrawGob*, const GvControlRecord*>> OleSites(GvPainterCon
 
 }  // namespace
 
-GveObject* pgvCompileWrittenSource(GvPainterContext* context, const wchar_t* text) {
-  if (!context || !text || !text[0]) return nullptr;
-  GveObject* report = GveCreateFromSyntax(text, nullptr, nullptr, 0);
-  for (const auto& [gob, record] : OleSites(context)) {
-    if (!report) break;
-    std::vector<uint8_t> data;
-    const int held = pgvOleObjectData(context, gob, &data);
-    if (held == 0) continue;
-    // An object that cannot be written, or has no name to be found by, fails the save
-    // rather than going missing from it.
-    const bool named = record->name && record->name[0] && !record->unnamed;
-    if (held < 0 || !named || pgvGiveOleObjectData(context, gob, report, record->name) != 0) {
-      GveDestroyObject(report);
-      report = nullptr;
-    }
-  }
-  return report;
-}
-
 int pgvWriteSourceTarget(GvPainterContext* context, const wchar_t* path, const wchar_t* text, const wchar_t* header) {
   if (!context || !path || !path[0] || !text) return 0;
   bool holds = false;

@@ -23,10 +23,6 @@ GveObject* pgvBuildReport(GvPainterContext* context);
 // object data given to its control. Null when it cannot be built or an object's data
 // cannot be had.
 GveObject* pgvBuildSavedReport(GvPainterContext* context);
-// The report object compiled from a written source `text`, each OLE gob's object data given
-// to the control of the gob's name. Null when it does not compile, when an object's data
-// cannot be had or when a gob holding data has no name to give it by.
-GveObject* pgvCompileWrittenSource(GvPainterContext* context, const wchar_t* text);
 // Writes a written source `text` to `path`, `header` (or nothing) before it, asking first
 // (box 8535) when OLE controls hold objects a source cannot keep: 1 when written, 0 when
 // the write failed, -1 when the developer cancelled.

@@ -85,7 +85,6 @@ void pgvSendSavedNotice(GvPainterContext* context, int16_t state) {
 
 namespace {
 
-constexpr UINT kSavingReport = 3645;
 constexpr UINT kCannotOpenEntry = 3777;
 constexpr UINT kCannotWriteEntry = 3778;
 constexpr UINT kRichTextTooLarge = 3974;
@@ -333,7 +332,9 @@ int pgvSaveToLibrary(GvPainterContext* context, int saveAs) {
     // The entry's name without the ".srd" the split adds.
     std::wstring bare = entry;
     if (bare.size() > 4) bare.resize(bare.size() - 4);
-    if (GveObject* report = pgvCompileWrittenSource(context, text)) {
+    // The compiled entries come from the layout's report, which carries the OLE controls'
+    // objects.
+    if (GveObject* report = pgvBuildSavedReport(context)) {
       result = StoreInLibrary(context, library, bare, comment, text, length, report);
       GveDestroyObject(report);
     }
@@ -368,25 +369,12 @@ int pgvSaveReport(GvPainterContext* context, int saveAs) {
 
 int pgvSaveToContainer(GvPainterContext* context, IStorage* storage) {
   if (!context || !storage) return 0;
-  Status(context, kSavingReport);
-  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  int saved = 0;
-  wchar_t* text = nullptr;
-  if (PreparedText(context, context->displayName, &text) > 0) {
-    GveObject* report = pgvCompileWrittenSource(context, text);
-    KcPoolFree(context->pool, text);
-    if (report) {
-      saved = pgvStoreReport(context, storage, report);
-      if (!saved) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, context->displayName);
-      GveDestroyObject(report);
-    }
-  }
+  // The layout's report, with the OLE controls' objects and the retained rows.
+  const int saved = pgvSaveToStorage(context, storage);
   if (saved) {
     context->untitled = 0;
     ClearModified(context);
   }
-  SetCursor(cursor);
-  Status(context, kReady);
   return saved;
 }
 
