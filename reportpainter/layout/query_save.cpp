@@ -12,8 +12,6 @@ namespace {
 
 constexpr size_t kShownName = 90;
 
-int (*g_save)(GvPainterContext*) = nullptr;
-
 // Publishes on the painter's publisher (found on the context's site): the answer.
 int32_t Publish(GvPainterContext* context, uint32_t code, void* data) {
   if (!context->site) return 0;
@@ -28,8 +26,6 @@ int32_t Publish(GvPainterContext* context, uint32_t code, void* data) {
 }
 
 }  // namespace
-
-void pgvSetQuerySaveHandler(int (*save)(GvPainterContext* context)) { g_save = save; }
 
 int pgvIsReportModified(GvPainterContext* context) { return context && context->modified ? 1 : 0; }
 
@@ -64,8 +60,7 @@ int pgvQuerySave(GvPainterContext* context) {
                                   MB_YESNOCANCEL | MB_ICONQUESTION, kxgvd::Module(), 3790, name);
   if (button == IDNO) return 0;
   if (button != IDYES) return 1;
-  const int saved = g_save                                                       ? g_save(context)
-                    : (context->flags & GVF_NOT_ENTRY) || context->fileMode == 1 ? pgvSaveToFile(context)
-                                                                                 : pgvSaveToLibrary(context);
+  const int saved =
+      (context->flags & GVF_NOT_ENTRY) || context->fileMode == 1 ? pgvSaveToFile(context) : pgvSaveToLibrary(context);
   return saved ? 0 : 1;
 }

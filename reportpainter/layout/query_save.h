@@ -15,8 +15,5 @@ int pgvIsReportModified(GvPainterContext* context);
 // 90 characters: a longer name keeps its start and its end) and saves on Yes, into a file
 // when it is not a library entry, else into its library.
 int pgvQuerySave(GvPainterContext* context);
-// The save a Yes to the question runs (the report's own Save): 1 saved. Without one the
-// report is written by the layout's own saves.
-void pgvSetQuerySaveHandler(int (*save)(GvPainterContext* context));
 // The name the save question shows: at most 90 characters.
 void pgvQuerySaveName(const wchar_t* name, wchar_t* out);

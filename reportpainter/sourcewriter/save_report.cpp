@@ -18,7 +18,6 @@
 #include "layout/ole_document.h"
 #include "layout/painter_utils.h"
 #include "layout/query_save.h"
-#include "sourcewriter/source_sections.h"
 
 namespace {
 
@@ -87,20 +86,15 @@ namespace {
 
 constexpr UINT kCannotOpenEntry = 3777;
 constexpr UINT kCannotWriteEntry = 3778;
-constexpr UINT kRichTextTooLarge = 3974;
 constexpr size_t kLongestName = 360;
 constexpr UINT kTitleMessage = 3201;
 
-// The written source of the report (a pool text the caller frees) and its length; 0 after
-// the message of the style (3974 rich text, else 3776 with `name`).
-int PreparedText(GvPainterContext* context, const wchar_t* name, wchar_t** text) {
-  const int length = pgvPrepareSource(context, text);
-  if (length > 0 && *text) return length;
-  if (*text) KcPoolFree(context->pool, *text);
-  *text = nullptr;
-  if (context->style == 7) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kRichTextTooLarge);
-  else pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, name);
-  return 0;
+// The written source of the report (a pool text the caller frees) and its length; 0 when
+// it cannot be written (the writer's own box told why). The layout's writer: it keeps what
+// the painter's records do not hold (renumbered group references, retained settings).
+int PreparedText(GvPainterContext* context, wchar_t** text) {
+  *text = pgvPrepareSource(context);
+  return *text ? static_cast<int>(wcslen(*text)) : 0;
 }
 
 bool ConfirmationsOff(GvPainterContext* context) { return context->ide && (context->ide->mode & kConfirmationsOff); }
@@ -181,11 +175,6 @@ bool ReplaceAllowed(GvPainterContext* context, const std::wstring& path) {
          pgvMessageBox(context, nullptr, MB_YESNO | MB_ICONQUESTION, kReplaceExisting, path.c_str()) == IDYES;
 }
 
-int SaveForQuestion(GvPainterContext* context) { return pgvSaveReport(context, 0); }
-
-// The question before a close saves through the report's own save.
-const int kQuerySaveHooked = (pgvSetQuerySaveHandler(SaveForQuestion), 1);
-
 }  // namespace
 
 int pgvSaveSource(GvPainterContext* context, int askForFile) {
@@ -227,7 +216,7 @@ int pgvSaveSource(GvPainterContext* context, int askForFile) {
   if (BeginsWith(extension, L"xml")) {
     // No XML form is written by this painter: the target is refused rather than given text.
     pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, path.c_str());
-  } else if (PreparedText(context, path.c_str(), &text) > 0) {
+  } else if (PreparedText(context, &text) > 0) {
     if (BeginsWith(extension, L"srd")) {
       state = kStateSource;
       const std::wstring header = pgvExportHeader(context->displayName);
@@ -328,7 +317,7 @@ int pgvSaveToLibrary(GvPainterContext* context, int saveAs) {
   wchar_t* text = nullptr;
   if (!pgvSplitEntryName(context->pool, context->subPool, name.c_str(), &library, &entry, nullptr)) {
     pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, name.c_str());
-  } else if (const int length = PreparedText(context, name.c_str(), &text); length > 0) {
+  } else if (const int length = PreparedText(context, &text); length > 0) {
     // The entry's name without the ".srd" the split adds.
     std::wstring bare = entry;
     if (bare.size() > 4) bare.resize(bare.size() - 4);
