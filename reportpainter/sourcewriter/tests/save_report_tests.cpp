@@ -22,6 +22,7 @@
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "sourcewriter/save_report.h"
+#include "sourcewriter/source_sections.h"
 
 namespace {
 
@@ -165,6 +166,20 @@ TEST_F(SaveReport, SourceFileWithMarkAndHeader) {
     EXPECT_EQ(seen_.notices[0].entry[0], L'\0');
     DeleteFileW(path.c_str());
   }
+}
+
+// The loaded report's texts keep their tildes: the painter's written source compiles back
+// to "C:\PROGRA~1", not "C:\PROGRA1".
+TEST_F(SaveReport, WrittenSourceKeepsTheLoadedTildes) {
+  wchar_t* text = nullptr;
+  ASSERT_GT(pgvPrepareSource(&context_, &text), 0);
+  GveObject* back = GveCreateFromSyntax(text, nullptr, nullptr, 0);
+  KcPoolFree(context_.pool, text);
+  ASSERT_NE(back, nullptr);
+  wchar_t* value = GveDescribe(back, L"t_a.text");
+  EXPECT_EQ(std::wstring(value ? value : L""), L"C:\\PROGRA~1");
+  GveFreeString(value);
+  GveDestroyObject(back);
 }
 
 // Any other extension, or none, is compiled into a report file (a compound file).
