@@ -111,3 +111,74 @@ extern "C" int PL_DeleteObjectDlg(SyIdeContext* context, int kind, HWND owner) {
   KcLibClose(handle);
   return deleted;
 }
+
+namespace {
+
+// The save dialog's record: the comment typed, the entry and the library, the cancelled
+// flag and a 16-bit field.
+#pragma pack(push, 2)
+struct SaveObjectResult {
+  wchar_t comment[255];
+  wchar_t entry[260];
+  wchar_t library[260];
+  int32_t cancelled;
+  int16_t reserved;
+};
+#pragma pack(pop)
+static_assert(sizeof(SaveObjectResult) == 1556, "the save dialog's record is 1556 bytes");
+
+// The notice of message 1033 the dialog sends for the chosen names (kxsystem's layout).
+struct SavedNotice {
+  wchar_t entry[260];
+  wchar_t library[260];
+  uint16_t unused1[2];
+  uint16_t state;
+  uint16_t kind;  // 1006 a Gridvale, 1034 a report object
+  uint16_t unused2[2];
+};
+static_assert(sizeof(SavedNotice) == SY_NOTICE_UNITS * sizeof(wchar_t), "the notice record");
+
+}  // namespace
+
+// The library painter's Save As dialog of an entry (mode 0) and its save check of an
+// existing one (mode 1). A host without a user answers it through the dialog answerer
+// (kind "save-object", told "TYPE MODE LIBRARY(ENTRY)"; the answer
+// "LIBRARY<TAB>ENTRY<TAB>COMMENT"); with no answer the record says it was cancelled. A
+// chosen name is told to the IDE frame (message 1033, wParam 2) and broadcast.
+extern "C" void* PL_SaveObjectDlg(void* record, SyIdeContext* context, int type, HWND owner, const wchar_t* entry,
+                                  const wchar_t* library, int mode) {
+  if (!record) return record;
+  auto* result = static_cast<SaveObjectResult*>(record);
+  std::memset(result, 0, sizeof(*result));
+  result->cancelled = 1;
+  (void)owner;
+  const std::wstring told = std::to_wstring(type) + L" " + std::to_wstring(mode) + L" " + (library ? library : L"") +
+                            L"(" + (entry ? entry : L"") + L")";
+  wchar_t answer[900] = {};
+  int ok = 0;
+  if (!KcDialogAsk(L"save-object", told.c_str(), answer, 900, &ok) || !ok) return record;
+  const std::wstring text = answer;
+  const size_t first = text.find(L'\t');
+  if (first == std::wstring::npos) return record;
+  const size_t second = text.find(L'\t', first + 1);
+  const std::wstring chosenLibrary = text.substr(0, first);
+  const std::wstring chosenEntry =
+      text.substr(first + 1, second == std::wstring::npos ? std::wstring::npos : second - first - 1);
+  const std::wstring comment = second == std::wstring::npos ? L"" : text.substr(second + 1);
+  if (chosenLibrary.empty() || chosenEntry.empty() || chosenLibrary.size() > 259 || chosenEntry.size() > 259)
+    return record;
+  wcsncpy(result->entry, chosenEntry.c_str(), 259);
+  wcsncpy(result->library, chosenLibrary.c_str(), 259);
+  wcsncpy(result->comment, comment.c_str(), 254);
+  result->cancelled = 0;
+  if (!context) return record;
+  SavedNotice notice{};
+  wcsncpy(notice.entry, result->entry, 259);
+  wcsncpy(notice.library, result->library, 259);
+  notice.kind = type == 25 ? 1034 : 1006;
+  SySetCurrentNotice(context, reinterpret_cast<const wchar_t*>(&notice));
+  SyBroadcastMessage(context, 1033, 2);
+  if (context->mainWindow) SendMessageW(context->mainWindow, 1033, 2, 0);
+  SySetCurrentNotice(context, nullptr);
+  return record;
+}

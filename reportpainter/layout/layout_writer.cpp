@@ -689,6 +689,36 @@ GveObject* pgvBuildSavedReport(GvPainterContext* context) {
   return report;
 }
 
+namespace {
+
+// The OLE gobs of the canvas's list that have a site, with their records.
+std::vector<std::pair<KXDrawGob*, const GvControlRecord*>> OleSites(GvPainterContext* context) {
+  std::vector<std::pair<KXDrawGob*, const GvControlRecord*>> sites;
+  HWND canvas = context->canvas;
+  if (!canvas) return sites;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (record && record->kind == GV_KIND_OLE && kxDrawGetOleControl(canvas, gob)) sites.emplace_back(gob, record);
+  }
+  return sites;
+}
+
+}  // namespace
+
+int pgvWriteSourceTarget(GvPainterContext* context, const wchar_t* path, const wchar_t* text, const wchar_t* header) {
+  if (!context || !path || !path[0] || !text) return 0;
+  bool holds = false;
+  for (const auto& site : OleSites(context)) {
+    std::vector<uint8_t> data;
+    // An object whose data cannot be read at this moment counts as held.
+    if (pgvOleObjectData(context, site.first, &data) != 0) holds = true;
+  }
+  if (holds && pgvMessageBox(context, nullptr, MB_OKCANCEL | MB_ICONWARNING, kOleNotInSourceText) != IDOK) return -1;
+  std::wstring all = header ? header : L"";
+  all += text;
+  return pgvWriteSourceText(path, all.c_str());
+}
+
 int pgvWriteSourceText(const wchar_t* path, const wchar_t* text) {
   if (!path || !path[0] || !text) return 0;
   std::wstring out = L"\xFEFF";

@@ -23,6 +23,10 @@ GveObject* pgvBuildReport(GvPainterContext* context);
 // object data given to its control. Null when it cannot be built or an object's data
 // cannot be had.
 GveObject* pgvBuildSavedReport(GvPainterContext* context);
+// Writes a written source `text` to `path`, `header` (or nothing) before it, asking first
+// (box 8535) when OLE controls hold objects a source cannot keep: 1 when written, 0 when
+// the write failed, -1 when the developer cancelled.
+int pgvWriteSourceTarget(GvPainterContext* context, const wchar_t* path, const wchar_t* text, const wchar_t* header);
 // 1 for a report file's name (".qfr"), else 0.
 int pgvIsReportFileName(const wchar_t* path);
 // Writes the report to the file name (set by save-as), else the display name: a report

@@ -130,6 +130,22 @@ HRESULT TextData(GvPainterContext* context, STGMEDIUM* medium) {
 
 }  // namespace
 
+int pgvStoreReport(GvPainterContext* context, IStorage* storage, GveObject* report) {
+  if (!context || !storage || !report) return 0;
+  TakeRetainedRows(context, report);
+  if (GveSaveToStorage(report, storage) < 0) return 0;
+  // The report's own name, when it has one, names the document.
+  wchar_t* name = GveDescribe(report, L"gridvale.name");
+  if (name && name[0] && wcscmp(name, L"!") != 0 && wcscmp(name, L"?") != 0) {
+    wcsncpy(context->displayName, name, GV_DISPLAY_NAME - 1);
+    context->displayName[GV_DISPLAY_NAME - 1] = L'\0';
+  }
+  GveFreeString(name);
+  context->modified = 0;
+  if (context->canvas) kxDrawClearModified(context->canvas);
+  return 1;
+}
+
 int pgvSaveToStorage(GvPainterContext* context, IStorage* storage) {
   if (!context || !storage) return 0;
   SyStatusText(context->ide, kxgvd::Module(), 3645, 0);
@@ -140,19 +156,7 @@ int pgvSaveToStorage(GvPainterContext* context, IStorage* storage) {
     if (context->style == 7) pgvMessageBox(context, nullptr, MB_ICONSTOP, 3974);
     else pgvMessageBox(context, nullptr, MB_ICONSTOP, 3776, context->displayName);
   } else {
-    TakeRetainedRows(context, report);
-    saved = GveSaveToStorage(report, storage) >= 0 ? 1 : 0;
-    if (saved) {
-      // The report's own name, when it has one, names the document.
-      wchar_t* name = GveDescribe(report, L"gridvale.name");
-      if (name && name[0] && wcscmp(name, L"!") != 0 && wcscmp(name, L"?") != 0) {
-        wcsncpy(context->displayName, name, GV_DISPLAY_NAME - 1);
-        context->displayName[GV_DISPLAY_NAME - 1] = L'\0';
-      }
-      GveFreeString(name);
-      context->modified = 0;
-      if (context->canvas) kxDrawClearModified(context->canvas);
-    }
+    saved = pgvStoreReport(context, storage, report);
     GveDestroyObject(report);
   }
   SyStatusText(context->ide, kxgvd::Module(), 3600, 0);

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "gvengine/gve_object.h"
 #include "layout/painter_context.h"
 
 // The container's callback: (code, its user data, code) -> its answer.
@@ -18,6 +19,9 @@ typedef int32_t(__stdcall* PGV_OleDocumentCallback)(int32_t code, void* user, in
 // context and the canvas cleared, status 3600 at the end. 1 on success, else 0 (3776 with
 // the report's name when it cannot be built).
 int pgvSaveToStorage(GvPainterContext* context, IStorage* storage);
+// Stores the compiled `report` (the retained rows with it) in the storage: 1, the report
+// then not modified; 0 when the engine refused.
+int pgvStoreReport(GvPainterContext* context, IStorage* storage, GveObject* report);
 // Calls the container's callback of the context's view with the code: its answer, or 0
 // without a callback.
 int pgvOleDocumentNotify(GvPainterContext* context, int code);

@@ -6,6 +6,11 @@
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_object.h"
+#include "gvengine/gve_ole.h"
+#include "gvengine/gve_storage.h"
+#include "kxcommon/kc_dialogs.h"
+#include "kxcommon/kc_lib.h"
 #include "canvas/kxdraw.h"
 #include "kxsystem.h"
 #include "layout/layout_context.h"
@@ -77,17 +82,123 @@ void pgvSendSavedNotice(GvPainterContext* context, int16_t state) {
   }
 }
 
+namespace {
+
+constexpr UINT kCannotOpenEntry = 3777;
+constexpr UINT kCannotWriteEntry = 3778;
+constexpr size_t kLongestName = 360;
+constexpr UINT kTitleMessage = 3201;
+
+// The written source of the report (a pool text the caller frees) and its length; 0 when
+// it cannot be written (the writer's own box told why). The layout's writer: it keeps what
+// the painter's records do not hold (renumbered group references, retained settings).
+int PreparedText(GvPainterContext* context, wchar_t** text) {
+  *text = pgvPrepareSource(context);
+  return *text ? static_cast<int>(wcslen(*text)) : 0;
+}
+
+bool ConfirmationsOff(GvPainterContext* context) { return context->ide && (context->ide->mode & kConfirmationsOff); }
+
+// The library and the entry of a name: library(entry) when a "(" stands after the first
+// character (the entry cut at the last ")" and to `entryLength`), else the whole name as
+// the library and no entry.
+void SplitName(const wchar_t* name, size_t entryLength, size_t libraryLength, std::wstring* library,
+               std::wstring* entry) {
+  const std::wstring text = name ? name : L"";
+  const size_t open = text.rfind(L'(');
+  library->clear();
+  entry->clear();
+  if (open != std::wstring::npos && open > 0) {
+    *library = text.substr(0, open);
+    *entry = text.substr(open + 1);
+    const size_t close = entry->rfind(L')');
+    if (close != std::wstring::npos) entry->resize(close);
+    if (entry->size() > entryLength) entry->resize(entryLength);
+  } else {
+    *library = text;
+  }
+  if (library->size() > libraryLength) library->resize(libraryLength);
+}
+
+// Runs the library's save dialog: the record, or false when the dialog cannot be reached.
+bool SaveObjectDialog(GvPainterContext* context, const wchar_t* currentName, int mode, size_t entryLength,
+                      size_t libraryLength, PgvSaveObjectResult* result) {
+  using Dialog = void*(__cdecl*)(void*, SyIdeContext*, int, HWND, const wchar_t*, const wchar_t*, int);
+  std::wstring library, entry;
+  SplitName(currentName, entryLength, libraryLength, &library, &entry);
+  *result = PgvSaveObjectResult{};
+  result->cancelled = 1;
+  HMODULE module = LoadLibraryW(L"kxlibrary.dll");
+  auto dialog =
+      module ? reinterpret_cast<Dialog>(reinterpret_cast<void*>(GetProcAddress(module, "PL_SaveObjectDlg"))) : nullptr;
+  if (dialog) dialog(result, context->ide, 1, context->viewWindow, entry.c_str(), library.c_str(), mode);
+  if (module) FreeLibrary(module);
+  return dialog != nullptr;
+}
+
+// The compiled report stored in the library: its ".srd" entry with the comment, the OLE
+// data beside it, its ".gvo" entry. 1, or 0 after the message of what failed.
+int StoreInLibrary(GvPainterContext* context, const std::wstring& library, const std::wstring& entry,
+                   const wchar_t* comment, const wchar_t* text, int length, GveObject* report) {
+  KCLIB handle = KcLibOpen(context->pool, library.c_str(), KC_LIB_READWRITE, 0x2000);
+  if (!handle) {
+    pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, library.c_str());
+    return 0;
+  }
+  const std::wstring source = entry + L".srd";
+  KcLibEntryRecord description{};
+  if (comment) wcsncpy(description.comment, comment, KC_LIB_MAX_COMMENT);
+  if (KcLibEntryOpen(handle, source.c_str(), KC_LIB_READWRITE, &description) != 0) {
+    pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpenEntry, source.c_str(), library.c_str());
+    KcLibClose(handle);
+    return 0;
+  }
+  const uint32_t bytes = static_cast<uint32_t>(length) * sizeof(wchar_t);
+  const bool whole = KcLibEntryWrite(handle, text, bytes) == static_cast<int>(bytes);
+  if (!whole) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotWriteEntry, source.c_str(), library.c_str());
+  // A failed close ends the save without a message of its own.
+  const bool closed = KcLibEntryClose(handle) == 0;
+  if (KcLibClose(handle) != 0 || !whole || !closed) return 0;
+  // The compiled report and its OLE data (an entry only when a control holds data).
+  const std::wstring compiled = entry + L".gvo";
+  if (!GveWriteObjectFile(report, library.c_str(), entry.c_str()) ||
+      GveOleSaveLibraryObjects(report, library.c_str(), entry.c_str()) < 0) {
+    pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotWriteEntry, compiled.c_str(), library.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+// The file target of the report: the path, or empty after a refused overwrite.
+bool ReplaceAllowed(GvPainterContext* context, const std::wstring& path) {
+  return ConfirmationsOff(context) || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES ||
+         pgvMessageBox(context, nullptr, MB_YESNO | MB_ICONQUESTION, kReplaceExisting, path.c_str()) == IDYES;
+}
+
+}  // namespace
+
 int pgvSaveSource(GvPainterContext* context, int askForFile) {
   if (!context) return 0;
   const wchar_t* target = nullptr;
+  wchar_t chosen[MAX_PATH + 1] = {};
   if (context->fileName && context->fileName[0]) {
     target = context->fileName;
   } else if (!askForFile) {
     target = context->displayName;
   } else {
-    // The file is chosen by the shell, which names it as the file target.
-    Status(context, kReady);
-    return 0;
+    KcFileDialogRequest request{};
+    request.owner = context->viewWindow;
+    request.title = L"Select a File Name";
+    request.defaultExtension = L"srd";
+    request.filter =
+        L"Quenford Report (*.qfr)|*.qfr|Gridvale Source File (*.srd)|*.srd|Gridvale Source in XML (*.xml)|*.xml";
+    request.filterIndex = 2;
+    request.save = 1;
+    if (!KcFileDialog(&request, chosen, MAX_PATH + 1) || !chosen[0]) {
+      Status(context, kReady);
+      return 0;
+    }
+    target = chosen;
   }
   if (!target[0]) return 0;
   if (wcslen(target) > kPgvLongestTarget) {
@@ -95,39 +206,164 @@ int pgvSaveSource(GvPainterContext* context, int askForFile) {
     return 0;
   }
   const std::wstring path = target;
-  const bool confirm = !(context->ide && (context->ide->mode & kConfirmationsOff));
-  if (target == context->fileName && confirm && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
-      pgvMessageBox(context, nullptr, MB_YESNO | MB_ICONQUESTION, kReplaceExisting, path.c_str()) != IDYES)
-    return 0;
+  if ((target == context->fileName || target == chosen) && !ReplaceAllowed(context, path)) return 0;
   Status(context, kSavingGridvale);
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   const wchar_t* extension = Extension(path.c_str());
   int result = 0;
   int16_t state = kStateEngine;
+  wchar_t* text = nullptr;
   if (BeginsWith(extension, L"xml")) {
     // No XML form is written by this painter: the target is refused rather than given text.
     pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, path.c_str());
-  } else if (BeginsWith(extension, L"srd")) {
-    state = kStateSource;
-    const std::wstring header = pgvExportHeader(context->displayName);
-    result = pgvWriteFileTarget(context, path.c_str(), 1, header.c_str());
-  } else {
-    result = pgvWriteFileTarget(context, path.c_str(), 0, nullptr);
+  } else if (PreparedText(context, &text) > 0) {
+    if (BeginsWith(extension, L"srd")) {
+      state = kStateSource;
+      const std::wstring header = pgvExportHeader(context->displayName);
+      result = pgvWriteSourceTarget(context, path.c_str(), text, header.c_str());
+    } else {
+      // A report file keeps the OLE controls' objects: written from the layout's report.
+      result = pgvWriteFileTarget(context, path.c_str(), 0, nullptr);
+    }
+    // A write that failed is told here; a cancelled one was told already.
+    if (result == 0) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, path.c_str());
+    KcPoolFree(context->pool, text);
   }
-  // A write that failed is told here; a refused or cancelled one was told already.
-  if (result == 0) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, path.c_str());
   if (result < 0) result = 0;
   SetCursor(cursor);
   Status(context, kReady);
   if (result == 1 && !askForFile) pgvSendSavedNotice(context, state);
   if (result == 1) ClearModified(context);
+  if (result == 1 && target == chosen) {
+    // The report is kept in the chosen file from now on.
+    wcsncpy(context->displayName, chosen, GV_DISPLAY_NAME - 1);
+    context->displayName[GV_DISPLAY_NAME - 1] = L'\0';
+    context->flags &= ~static_cast<uint32_t>(GVF_QFR | GVF_SRD);
+    context->flags |= GVF_NOT_ENTRY | (pgvIsReportFileName(chosen) ? GVF_QFR : 0u) |
+                      (_wcsicmp(Extension(chosen), L"srd") == 0 ? GVF_SRD : 0u);
+  }
   return result;
+}
+
+int pgvSaveAsDialog(GvPainterContext* context, const wchar_t* currentName, wchar_t* comment, size_t capacity,
+                    std::wstring* chosen) {
+  if (!context) return 0;
+  PgvSaveObjectResult result;
+  if (!SaveObjectDialog(context, currentName, 0, 40, kLongestName, &result) || result.cancelled) return 0;
+  std::wstring library(result.library, wcsnlen(result.library, 260));
+  if (library.size() > kLongestName) library.resize(kLongestName);
+  const std::wstring entry(result.entry, wcsnlen(result.entry, 260));
+  if (chosen) *chosen = library + L"(" + entry + L")";
+  if (comment && capacity) {
+    wcsncpy(comment, result.comment, capacity - 1);
+    comment[capacity - 1] = L'\0';
+  }
+  return 1;
+}
+
+int pgvSaveConfirmDialog(GvPainterContext* context, const wchar_t* currentName) {
+  if (!context) return 0;
+  PgvSaveObjectResult result;
+  if (!SaveObjectDialog(context, currentName, 1, kLongestName, kLongestName - 1, &result)) return 0;
+  return result.cancelled ? 0 : 1;
+}
+
+int pgvSaveToLibrary(GvPainterContext* context, int saveAs) {
+  if (!context) return 0;
+  std::wstring name;
+  wchar_t comment[256] = {};
+  if (saveAs) {
+    if (!pgvSaveAsDialog(context, context->displayName, comment, 256, &name)) {
+      Status(context, kReady);
+      return 0;
+    }
+  } else if (context->fileName && context->fileName[0]) {
+    const int saved = pgvSaveSource(context, 0);
+    if (saved) ClearModified(context);
+    return saved;
+  } else if (context->entryName && context->entryName[0]) {
+    name.assign(context->entryName, wcsnlen(context->entryName, kLongestName));
+    wchar_t* library = nullptr;
+    wchar_t* entry = nullptr;
+    if (!pgvSplitEntryName(context->pool, context->subPool, name.c_str(), &library, &entry, nullptr)) {
+      pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, name.c_str());
+      return 0;
+    }
+    KCLIB handle = KcLibOpen(context->pool, library, KC_LIB_READ, 0);
+    KcLibEntryInfoRecord info{};
+    const bool exists = handle && KcLibEntryInfo(handle, entry, &info) == 0;
+    if (handle) KcLibClose(handle);
+    KcPoolFree(context->pool, library);
+    KcPoolFree(context->pool, entry);
+    if (!handle) {
+      pgvMessageBox(context, nullptr, MB_OK | MB_ICONWARNING, kCannotOpen, name.c_str());
+      return 0;
+    }
+    if (exists && !ConfirmationsOff(context) &&
+        pgvMessageBox(context, nullptr, MB_YESNO | MB_ICONQUESTION, kReplaceExisting, name.c_str()) != IDYES)
+      return 0;
+  } else {
+    if (!ConfirmationsOff(context) && !pgvSaveConfirmDialog(context, context->displayName)) {
+      Status(context, kReady);
+      return 0;
+    }
+    name.assign(context->displayName, wcsnlen(context->displayName, kLongestName));
+  }
+  Status(context, kSavingGridvale);
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  int result = 0;
+  wchar_t* library = nullptr;
+  wchar_t* entry = nullptr;
+  wchar_t* text = nullptr;
+  if (!pgvSplitEntryName(context->pool, context->subPool, name.c_str(), &library, &entry, nullptr)) {
+    pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, name.c_str());
+  } else if (const int length = PreparedText(context, &text); length > 0) {
+    // The entry's name without the ".srd" the split adds.
+    std::wstring bare = entry;
+    if (bare.size() > 4) bare.resize(bare.size() - 4);
+    // The compiled entries come from the layout's report, which carries the OLE controls'
+    // objects.
+    if (GveObject* report = pgvBuildSavedReport(context)) {
+      result = StoreInLibrary(context, library, bare, comment, text, length, report);
+      GveDestroyObject(report);
+    }
+  }
+  if (text) KcPoolFree(context->pool, text);
+  if (library) KcPoolFree(context->pool, library);
+  if (entry) KcPoolFree(context->pool, entry);
+  if (result) {
+    wcsncpy(context->displayName, name.c_str(), GV_DISPLAY_NAME - 1);
+    context->displayName[GV_DISPLAY_NAME - 1] = L'\0';
+    // The report is kept in the library from now on.
+    context->flags &= ~static_cast<uint32_t>(GVF_NOT_ENTRY | GVF_QFR | GVF_SRD);
+    if (context->fileMode == 1) context->fileMode = 0;
+    ClearModified(context);
+    struct {
+      wchar_t* name;
+      GvPainterContext* context;
+    } title{context->displayName, context};
+    if (context->frame) SendMessageW(context->frame, kTitleMessage, 0, reinterpret_cast<LPARAM>(&title));
+  }
+  SetCursor(cursor);
+  Status(context, kReady);
+  return result;
+}
+
+int pgvSaveReport(GvPainterContext* context, int saveAs) {
+  if (!context) return 0;
+  const bool inFile = (context->flags & GVF_NOT_ENTRY) || context->fileMode == 1;
+  if (inFile) return pgvSaveSource(context, saveAs ? 1 : context->untitled);
+  return pgvSaveToLibrary(context, saveAs ? 1 : context->untitled);
 }
 
 int pgvSaveToContainer(GvPainterContext* context, IStorage* storage) {
   if (!context || !storage) return 0;
+  // The layout's report, with the OLE controls' objects and the retained rows.
   const int saved = pgvSaveToStorage(context, storage);
-  if (saved) context->untitled = 0;
+  if (saved) {
+    context->untitled = 0;
+    ClearModified(context);
+  }
   return saved;
 }
 
@@ -157,4 +393,23 @@ int32_t __stdcall PGV_SaveState(HWND view, int32_t* second, int32_t* isNew, int3
 int32_t __stdcall PGV_QuerySave(HWND view) {
   GvPainterContext* context = ContextOfView(view);
   return context ? pgvQuerySave(context) : 0;
+}
+
+int32_t __stdcall PGV_SaveReport(HWND view, int32_t saveAs) {
+  GvPainterContext* context = ContextOfView(view);
+  return context ? pgvSaveReport(context, saveAs) : 0;
+}
+
+int32_t __stdcall PGV_SaveContainer(HWND view, const wchar_t* path) {
+  GvPainterContext* context = ContextOfView(view);
+  if (!context || !path || !path[0]) return 0;
+  IStorage* storage = nullptr;
+  if (FAILED(StgCreateDocfile(path, STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage)) || !storage)
+    return 0;
+  int saved = pgvSaveToContainer(context, storage);
+  if (saved && FAILED(storage->Commit(STGC_DEFAULT))) saved = 0;
+  storage->Release();
+  // A container that could not be written whole is not left behind.
+  if (!saved) DeleteFileW(path);
+  return saved;
 }

@@ -42,6 +42,36 @@ constexpr size_t kPgvLongestTarget = 255;
 int pgvSaveSource(GvPainterContext* context, int askForFile);
 // Saves into the container's storage (no notice). 1 saved, else 0.
 int pgvSaveToContainer(GvPainterContext* context, IStorage* storage);
+// Saves as the library entry: with `saveAs` 1 the one the Save As dialog names; else the
+// file target (through pgvSaveSource), the library target (asking 3608 before an existing
+// entry is replaced), or the current name after the save check of the entry. The entry's
+// source ("ENTRY.srd", with the dialog's comment), its OLE data ("ENTRY.bin", only when
+// an OLE control holds data) and its compiled report ("ENTRY.gvo"). 1 saved; 0 not saved,
+// the report still modified (3776 library, 3777 entry, 3778 write).
+int pgvSaveToLibrary(GvPainterContext* context, int saveAs);
+// The library's Save As dialog over `currentName` (library(entry), else a library): 1 with
+// the chosen library(entry) in `chosen` and the typed comment in `comment` (`capacity`
+// characters), 0 when cancelled.
+int pgvSaveAsDialog(GvPainterContext* context, const wchar_t* currentName, wchar_t* comment, size_t capacity,
+                    std::wstring* chosen);
+// The library's save check of the existing entry `currentName`: 1 go on, 0 cancelled.
+int pgvSaveConfirmDialog(GvPainterContext* context, const wchar_t* currentName);
+// The shell's Save (`saveAs` 0) and Save As (1): a report stored in a file through
+// pgvSaveSource, any other through pgvSaveToLibrary; the ask flag is 1 for Save As, else
+// the new-object flag.
+int pgvSaveReport(GvPainterContext* context, int saveAs);
+
+// The result record of the library's save dialog (PL_SaveObjectDlg).
+#pragma pack(push, 2)
+struct PgvSaveObjectResult {
+  wchar_t comment[255];
+  wchar_t entry[260];
+  wchar_t library[260];
+  int32_t cancelled;  // nonzero when the developer cancelled
+  int16_t reserved;
+};
+#pragma pack(pop)
+static_assert(sizeof(PgvSaveObjectResult) == 1556, "the save dialog's record");
 // The export header line of a source file: "$KXExportHeader$", the file name, CR LF. The
 // name is the entry of a library(entry) name, else the file name of a plain path, with
 // ".srd" in place of its extension; "Untitled.srd" without a name.
@@ -59,4 +89,8 @@ int32_t __stdcall PGV_SaveSource(HWND view, int32_t askForFile);
 int32_t __stdcall PGV_SaveState(HWND view, int32_t* second, int32_t* isNew, int32_t* canvas);
 // pgvQuerySave: nonzero when the close must stop.
 int32_t __stdcall PGV_QuerySave(HWND view);
+// pgvSaveReport: the shell's Save (0) or Save As (1).
+int32_t __stdcall PGV_SaveReport(HWND view, int32_t saveAs);
+// pgvSaveToContainer into a new compound file `path`, committed: 1 saved, else 0.
+int32_t __stdcall PGV_SaveContainer(HWND view, const wchar_t* path);
 }

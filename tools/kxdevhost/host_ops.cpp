@@ -82,7 +82,7 @@ int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t*
   HostLine(std::wstring(kind) + L" " + Shown(request));
   // The library and expression dialogs take only their own answers.
   const std::wstring queue = QueueOfKind(kind);
-  const bool own = queue == L"open-object" || queue == L"expression";
+  const bool own = queue == L"open-object" || queue == L"expression" || queue == L"save-object";
   std::deque<std::wstring>& answers = own                                   ? g_kindAnswers[queue]
                                       : wcscmp(kind, L"menu") == 0          ? g_menuAnswers
                                       : wcscmp(kind, L"object-dialog") == 0 ? g_objectAnswers

@@ -1,7 +1,12 @@
 // kxdevhost's report painter saves, on the last painter opened (gvdesign.dll's exports on
 // its layout view and its frame's message 1110):
 //
-//   --save                     the report under its own name (PGV_SaveSource, 0): the result
+//   --save                     the shell's Save (PGV_SaveReport, 0): a report kept in a file
+//                              under its own name, one kept in a library into its entry
+//   --save-as                  the shell's Save As (PGV_SaveReport, 1), through the library's
+//                              save dialog or the file dialog
+//   --save-container PATH      into a new compound file PATH, committed (PGV_SaveContainer)
+//   --saveas-answer LIB ENTRY COMMENT|-  the next save dialog's answer (- no comment)
 //   --save-as-library LIB(ENTRY)  message 1110 with {entry ENTRY, path LIB}: the result, or
 //                              "! not LIB(ENTRY)"
 //   --query-save               PGV_QuerySave: 1 (the close stops) or 0
@@ -41,18 +46,31 @@ Fn Export(const char* name) {
 }  // namespace
 
 bool IsSaveOperation(const std::wstring& name) {
-  return name == L"--save" || name == L"--save-as-library" || name == L"--query-save" || name == L"--modified";
+  return name == L"--save" || name == L"--save-as" || name == L"--save-container" || name == L"--saveas-answer" ||
+         name == L"--save-as-library" || name == L"--query-save" || name == L"--modified";
 }
 
 void SaveOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
-  const std::wstring target = name == L"--save-as-library" ? TakeArgument(args, next, L"LIB(ENTRY)") : L"";
+  if (name == L"--saveas-answer") {
+    const std::wstring library = WinePathOf(TakeArgument(args, next, L"LIB"));
+    const std::wstring entry = TakeArgument(args, next, L"ENTRY");
+    const std::wstring comment = TakeArgument(args, next, L"COMMENT|-");
+    QueueKindAnswer(L"save-object", library + L"\t" + entry + L"\t" + (comment == L"-" ? L"" : comment));
+    return;
+  }
+  const std::wstring target = name == L"--save-as-library"  ? TakeArgument(args, next, L"LIB(ENTRY)")
+                              : name == L"--save-container" ? WinePathOf(TakeArgument(args, next, L"PATH"))
+                                                            : L"";
   HWND view = PainterView();
   if (!PainterFrame() || !view) {
     HostLine(L"no painter");
     return;
   }
-  if (name == L"--save") {
-    HostLine(std::to_wstring(Export<int32_t(__stdcall*)(HWND, int32_t)>("PGV_SaveSource")(view, 0)));
+  if (name == L"--save" || name == L"--save-as") {
+    HostLine(std::to_wstring(Export<int32_t(__stdcall*)(HWND, int32_t)>("PGV_SaveReport")(view, name == L"--save-as")));
+  } else if (name == L"--save-container") {
+    HostLine(
+        std::to_wstring(Export<int32_t(__stdcall*)(HWND, const wchar_t*)>("PGV_SaveContainer")(view, target.c_str())));
   } else if (name == L"--query-save") {
     HostLine(std::to_wstring(Export<int32_t(__stdcall*)(HWND)>("PGV_QuerySave")(view)));
   } else if (name == L"--modified") {

@@ -1,5 +1,6 @@
 // Saving the report the painter holds: the source file with its mark and export header,
-// the report file, the refused and failed targets, the notice to the IDE frame.
+// the report file, the refused and failed targets, the notice to the IDE frame, the library
+// entries and the library's save dialog.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,11 +15,14 @@
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
+#include "kxcommon/kc_dialogs.h"
+#include "kxcommon/kc_lib.h"
 #include "kxsupport/temp.h"
 #include "layout/layout_context.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "sourcewriter/save_report.h"
+#include "sourcewriter/source_sections.h"
 
 namespace {
 
@@ -164,6 +168,20 @@ TEST_F(SaveReport, SourceFileWithMarkAndHeader) {
   }
 }
 
+// The loaded report's texts keep their tildes: the painter's written source compiles back
+// to "C:\PROGRA~1", not "C:\PROGRA1".
+TEST_F(SaveReport, WrittenSourceKeepsTheLoadedTildes) {
+  wchar_t* text = nullptr;
+  ASSERT_GT(pgvPrepareSource(&context_, &text), 0);
+  GveObject* back = GveCreateFromSyntax(text, nullptr, nullptr, 0);
+  KcPoolFree(context_.pool, text);
+  ASSERT_NE(back, nullptr);
+  wchar_t* value = GveDescribe(back, L"t_a.text");
+  EXPECT_EQ(std::wstring(value ? value : L""), L"C:\\PROGRA~1");
+  GveFreeString(value);
+  GveDestroyObject(back);
+}
+
 // Any other extension, or none, is compiled into a report file (a compound file).
 TEST_F(SaveReport, OtherTargetsAreCompiledReportFiles) {
   for (const wchar_t* name : {L"report.qfr", L"report"}) {
@@ -207,6 +225,154 @@ TEST_F(SaveReport, RefusedAndFailedTargetsKeepTheReportModified) {
   EXPECT_TRUE(seen_.notices.empty());
   EXPECT_EQ(context_.modified, 0);
   DeleteFileW(chosen.c_str());
+}
+
+// The boxes shown while a listener hears them.
+std::vector<std::wstring> g_boxes;
+void CALLBACK HearBoxes(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t*, const wchar_t* text) {
+  if (event == KXS_EVENT_BOX) g_boxes.push_back(text ? text : L"");
+}
+
+// The body of a library entry as text, or nothing when the entry cannot be read.
+std::wstring EntryText(const std::wstring& library, const wchar_t* entry, bool* found) {
+  *found = false;
+  KCLIB handle = KcLibOpen(Ide()->pool, library.c_str(), KC_LIB_READ, 0);
+  if (!handle) return L"";
+  std::string bytes;
+  if (KcLibEntryOpen(handle, entry, KC_LIB_READ, nullptr) == 0) {
+    *found = true;
+    char block[4096];
+    for (int got; (got = KcLibEntryRead(handle, block, sizeof block)) > 0;) bytes.append(block, got);
+    KcLibEntryClose(handle);
+  }
+  KcLibClose(handle);
+  return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+}
+
+// The dialogs the test answers: what each was told, and the answer it gets (empty cancels).
+struct DialogAnswers {
+  std::vector<std::wstring> told;
+  std::wstring answer;
+};
+
+int CALLBACK AnswerDialog(void* data, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+  auto* answers = static_cast<DialogAnswers*>(data);
+  answers->told.push_back(std::wstring(kind) + L" " + request);
+  if (answers->answer.empty()) return 0;
+  wcsncpy(answer, answers->answer.c_str(), static_cast<size_t>(size) - 1);
+  answer[size - 1] = L'\0';
+  return 1;
+}
+
+// A library target gets the entry's source (no mark, the report's text), its compiled
+// report and no OLE data entry; the report is then kept under that name, not modified. An
+// existing entry is replaced only after Yes to 3608; a target that is no library, or no
+// library(entry), saves nothing: each leaves the report modified.
+TEST_F(SaveReport, LibraryEntriesHoldTheSourceAndTheCompiledReport) {
+  const std::wstring library = kxsupport::FreshTempPath(L"gvsave", L"saved.kxl");
+  DeleteFileW(library.c_str());
+  ASSERT_EQ(KcLibCreate(Ide()->pool, library.c_str(), nullptr), 0);
+  std::wstring target = library + L"(emps)";
+  context_.entryName = target.data();
+  Modify();
+  ASSERT_EQ(pgvSaveToLibrary(&context_, 0), 1);
+  bool found = false;
+  const std::wstring source = EntryText(library, L"emps.srd", &found);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(source.rfind(L"release 17;", 0), 0u) << source.substr(0, 40);
+  EntryText(library, L"emps.bin", &found);
+  EXPECT_FALSE(found);
+  GveObject* fromSource = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+  GveObject* compiled = GveLoadObject(library.c_str(), L"emps");
+  ASSERT_NE(fromSource, nullptr);
+  ASSERT_NE(compiled, nullptr);
+  for (GveObject* report : {fromSource, compiled}) {
+    wchar_t* value = GveDescribe(report, L"t_a.text");
+    EXPECT_EQ(std::wstring(value ? value : L""), L"C:\\PROGRA~1");
+    GveFreeString(value);
+    GveDestroyObject(report);
+  }
+  EXPECT_EQ(context_.modified, 0);
+  EXPECT_EQ(context_.untitled, 0);
+  EXPECT_EQ(std::wstring(context_.displayName), target);
+
+  // The entry exists: No keeps it, Yes replaces it.
+  KxsHostSetListener(HearBoxes, nullptr);
+  for (const int button : {IDNO, IDYES}) {
+    Modify();
+    g_boxes.clear();
+    KxsHostQueueAnswer(button);
+    EXPECT_EQ(pgvSaveToLibrary(&context_, 0), button == IDYES ? 1 : 0);
+    EXPECT_EQ(context_.modified, button == IDYES ? 0 : 1);
+    ASSERT_FALSE(g_boxes.empty());
+    EXPECT_EQ(g_boxes[0], L"Replace existing " + target + L"?");
+  }
+  const std::wstring notLibrary = kxsupport::FreshTempPath(L"gvsave", L"plain.txt");
+  std::ofstream(std::filesystem::path(notLibrary)) << "not a library";
+  for (const std::wstring& bad : {notLibrary + L"(emps)", library}) {
+    target = bad;
+    context_.entryName = target.data();
+    Modify();
+    g_boxes.clear();
+    EXPECT_EQ(pgvSaveToLibrary(&context_, 0), 0);
+    EXPECT_EQ(context_.modified, 1);
+    EXPECT_EQ(g_boxes, std::vector<std::wstring>{L"Unable to open library '" + bad + L"'."});
+  }
+  KxsHostSetListener(nullptr, nullptr);
+  context_.entryName = nullptr;
+  DeleteFileW(notLibrary.c_str());
+  DeleteFileW(library.c_str());
+}
+
+// Save As asks the library's save dialog (type, mode 0, the current name) and saves into
+// the entry it names with its comment, which becomes the current name; the save check
+// (mode 1) stands before a plain Save under the current name. A cancelled dialog saves
+// nothing.
+TEST_F(SaveReport, SaveAsAndTheSaveCheckThroughTheLibrarysDialog) {
+  const std::wstring library = kxsupport::FreshTempPath(L"gvsave", L"dialog.kxl");
+  DeleteFileW(library.c_str());
+  ASSERT_EQ(KcLibCreate(Ide()->pool, library.c_str(), nullptr), 0);
+  const std::wstring current = library + L"(emps)";
+  wcscpy(context_.displayName, current.c_str());
+  DialogAnswers answers;
+  KcSetDialogAnswerer(AnswerDialog, &answers);
+  const struct {
+    int saveAs;
+    const wchar_t* answer;
+    const wchar_t* told;
+    int saved;
+    const wchar_t* entry;
+    const wchar_t* comment;
+  } cases[] = {
+      {1, L"", L"save-object 1 0 ", 0, nullptr, nullptr},
+      {1, L"\tcopy\tthe comment", L"save-object 1 0 ", 1, L"copy.srd", L"the comment"},
+      {0, L"", L"save-object 1 1 ", 0, nullptr, nullptr},
+      {0, L"\tcopy\t", L"save-object 1 1 ", 1, L"copy.srd", L""},
+  };
+  for (const auto& c : cases) {
+    answers.told.clear();
+    answers.answer = c.answer[0] ? library + c.answer : L"";
+    const std::wstring before = context_.displayName;
+    Modify();
+    seen_ = {};
+    EXPECT_EQ(pgvSaveToLibrary(&context_, c.saveAs), c.saved) << c.answer;
+    ASSERT_EQ(answers.told.size(), 1u) << c.answer;
+    EXPECT_EQ(answers.told[0], c.told + before) << c.answer;
+    EXPECT_EQ(context_.modified, c.saved ? 0 : 1) << c.answer;
+    if (!c.saved) continue;
+    // The dialog told the frame of the chosen names.
+    ASSERT_EQ(seen_.notices.size(), 1u);
+    EXPECT_EQ(std::wstring(seen_.notices[0].entry), std::wstring(c.entry).substr(0, wcslen(c.entry) - 4));
+    KCLIB handle = KcLibOpen(Ide()->pool, library.c_str(), KC_LIB_READ, 0);
+    ASSERT_NE(handle, nullptr);
+    KcLibEntryRecord record{};
+    EXPECT_EQ(KcLibEntryGetComment(handle, c.entry, &record), 0) << c.entry;
+    EXPECT_STREQ(record.comment, c.comment);
+    KcLibClose(handle);
+  }
+  EXPECT_EQ(std::wstring(context_.displayName), library + L"(copy)");
+  KcSetDialogAnswerer(nullptr, nullptr);
+  DeleteFileW(library.c_str());
 }
 
 }  // namespace
