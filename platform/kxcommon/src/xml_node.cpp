@@ -95,8 +95,8 @@ bool kcXmlMayContain(int parentType, int childType) {
   }
 }
 
-XmlNode::XmlNode(int kind, std::wstring nodeName, std::wstring nodeValue)
-    : type(kind), name(std::move(nodeName)), value(std::move(nodeValue)) {}
+XmlNode::XmlNode(int kind, std::wstring_view nodeName, std::wstring_view nodeValue)
+    : type(kind), name(nodeName), value(nodeValue) {}
 
 XmlNode::~XmlNode() { Clear(); }
 
@@ -109,7 +109,7 @@ void XmlNode::Clear() {
     child->Release();
     child = following;
   }
-  std::vector<XmlNode*> owned;
+  AttributeList owned;
   owned.swap(attributes);
   for (XmlNode* attribute : owned) {
     attribute->parent = nullptr;
@@ -422,11 +422,11 @@ void XmlNode::PutAttribute(std::wstring_view attributeName, std::wstring_view at
     existing->value = attributeValue;
     return;
   }
-  AddNewAttribute(std::wstring(attributeName), std::wstring(attributeValue));
+  AddNewAttribute(attributeName, attributeValue);
 }
 
-void XmlNode::AddNewAttribute(std::wstring attributeName, std::wstring attributeValue) {
-  auto* attribute = new XmlNode(KC_XML_ATTRIBUTE, std::move(attributeName), std::move(attributeValue));
+void XmlNode::AddNewAttribute(std::wstring_view attributeName, std::wstring_view attributeValue) {
+  auto* attribute = new XmlNode(KC_XML_ATTRIBUTE, attributeName, attributeValue);
   try {
     // Elements mostly carry a few attributes: room for them at once spares the growth.
     if (attributes.empty()) attributes.reserve(8);

@@ -4,7 +4,8 @@
 // instead: a block hands out its slots in order, keeps the ones given back on a list of
 // its own, and goes back to the system as soon as none of its slots is in use (one empty
 // block is kept), so a freed document leaves no memory behind. One lock guards the
-// blocks: documents may be built on any thread.
+// blocks: documents may be built on any thread. The elements' short attribute lists come
+// from blocks of their own in the same way.
 #include "xml_node_pool_internal.h"
 
 #include <windows.h>
@@ -128,8 +129,44 @@ Pool& NodePool() {
   return pool;
 }
 
+Pool& ListPool() {
+  static Pool pool;
+  return pool;
+}
+
 }  // namespace
 
 void* kcXmlNodeTake(size_t size) { return NodePool().Take(size); }
 
 void kcXmlNodeGive(void* slot) { NodePool().Give(slot); }
+
+void* kcXmlListTake() { return ListPool().Take(kKcXmlShortListBytes); }
+
+void kcXmlListGive(void* slot) { ListPool().Give(slot); }
+
+namespace {
+
+// The size classes of the texts: 32, 64, 128 and 256 bytes.
+Pool& TextPool(size_t bytes, size_t* slot) {
+  static Pool pools[4];
+  size_t index = 0, size = 32;
+  while (size < bytes) {
+    size *= 2;
+    ++index;
+  }
+  *slot = size;
+  return pools[index];
+}
+
+}  // namespace
+
+void* kcXmlTextTake(size_t bytes) {
+  size_t slot = 0;
+  Pool& pool = TextPool(bytes, &slot);
+  return pool.Take(slot);
+}
+
+void kcXmlTextGive(void* memory, size_t bytes) {
+  size_t slot = 0;
+  TextPool(bytes, &slot).Give(memory);
+}
