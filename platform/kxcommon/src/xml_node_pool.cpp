@@ -2,8 +2,8 @@
 // thousands of nodes that live and die together; the process heap spends more time on
 // them than building the tree does. Nodes of the one common size come from 64 KB blocks
 // instead: a block hands out its slots in order, keeps the ones given back on a list of
-// its own, and goes back to the system as soon as none of its slots is in use (one empty
-// block is kept), so a freed document leaves no memory behind. One lock guards the
+// its own, and goes back to the system as soon as none of its slots is in use, but for
+// the empty blocks kept for the next document (at most 64 MB in all). One lock guards the
 // blocks: documents may be built on any thread. The elements' short attribute lists come
 // from blocks of their own in the same way.
 #include "xml_node_pool_internal.h"
@@ -30,6 +30,7 @@ struct Block {
   char* end;
   size_t live;
   bool listed;
+  bool kept;  // empty and counted among the kept blocks
 };
 
 class Pool {
@@ -44,9 +45,13 @@ class Pool {
   SRWLOCK lock_ = SRWLOCK_INIT;
   size_t slotSize_ = 0;
   Block* partial_ = nullptr;  // blocks that can hand out a slot
-  // One empty block kept, so that a node made and freed in turn costs no block.
-  Block* spare_ = nullptr;
 };
+
+// Empty blocks are kept, up to this many in all the pools together, so that the next
+// document takes memory the process already has instead of fresh pages, each of which
+// costs a page fault and its clearing.
+constexpr long kKeptBlocks = 1024;  // 64 MB
+LONG gKeptBlocks = 0;
 
 size_t Rounded(size_t size) { return (size + 15) & ~static_cast<size_t>(15); }
 
@@ -83,7 +88,12 @@ void* Pool::Take(size_t size) {
     block->unused = FirstSlot(block);
     block->end = reinterpret_cast<char*>(block) + kBlockSize;
     block->live = 0;
+    block->kept = false;
     List(block);
+  }
+  if (block->kept) {
+    block->kept = false;
+    InterlockedDecrement(&gKeptBlocks);
   }
   void* slot;
   if (block->free) {
@@ -94,7 +104,6 @@ void* Pool::Take(size_t size) {
     block->unused += slotSize_;
   }
   ++block->live;
-  if (block == spare_) spare_ = nullptr;
   if (!block->free && block->unused + slotSize_ > block->end) Unlist(block);
   ReleaseSRWLockExclusive(&lock_);
   return slot;
@@ -103,14 +112,15 @@ void* Pool::Take(size_t size) {
 void Pool::Give(void* memory) {
   Block* block = reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(memory) & ~(kBlockSize - 1));
   AcquireSRWLockExclusive(&lock_);
-  if (--block->live == 0 && !spare_) {
+  if (--block->live == 0 && InterlockedIncrement(&gKeptBlocks) <= kKeptBlocks) {
     block->free = nullptr;
     block->unused = FirstSlot(block);
+    block->kept = true;
     if (!block->listed) List(block);
-    spare_ = block;
     ReleaseSRWLockExclusive(&lock_);
     return;
   }
+  if (block->live == 0) InterlockedDecrement(&gKeptBlocks);
   if (block->live == 0) {
     if (block->listed) Unlist(block);
     ReleaseSRWLockExclusive(&lock_);
