@@ -3,13 +3,14 @@
 // them than building the tree does. Nodes of the one common size come from 64 KB blocks
 // instead: a block hands out its slots in order, keeps the ones given back on a list of
 // its own, and goes back to the system as soon as none of its slots is in use, but for
-// the empty blocks kept for the next document (at most 64 MB in all). One lock guards the
-// blocks: documents may be built on any thread. The elements' short attribute lists come
-// from blocks of their own in the same way.
+// the empty blocks kept for the next document (at most 64 MB in all). The elements'
+// short attribute lists and the nodes' texts come from blocks of their own in the same
+// way. Each pool has a lock of its own: documents may be built on any thread.
 #include "xml_node_pool_internal.h"
 
 #include <windows.h>
 
+#include <atomic>
 #include <new>
 
 namespace {
@@ -17,6 +18,21 @@ namespace {
 constexpr size_t kBlockSize = 0x10000;  // VirtualAlloc's granularity: blocks are aligned to it
 
 struct Block;
+
+// The pools' lock: held for a few instructions, and mostly by one thread only, where an
+// SRW lock costs more than the work it guards (its release looks for waiters to wake).
+class SpinLock {
+ public:
+  void Lock() {
+    while (flag_.test_and_set(std::memory_order_acquire)) {
+      while (flag_.test(std::memory_order_relaxed)) SwitchToThread();
+    }
+  }
+  void Unlock() { flag_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
 
 struct Slot {
   Slot* next;
@@ -42,7 +58,7 @@ class Pool {
   void List(Block* block);
   void Unlist(Block* block);
 
-  SRWLOCK lock_ = SRWLOCK_INIT;
+  SpinLock lock_;
   size_t slotSize_ = 0;
   Block* partial_ = nullptr;  // blocks that can hand out a slot
 };
@@ -74,13 +90,13 @@ void Pool::Unlist(Block* block) {
 }
 
 void* Pool::Take(size_t size) {
-  AcquireSRWLockExclusive(&lock_);
+  lock_.Lock();
   if (!slotSize_) slotSize_ = Rounded(size);
   Block* block = partial_;
   if (!block) {
     void* memory = VirtualAlloc(nullptr, kBlockSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (!memory) {
-      ReleaseSRWLockExclusive(&lock_);
+      lock_.Unlock();
       throw std::bad_alloc();
     }
     block = static_cast<Block*>(memory);
@@ -105,25 +121,25 @@ void* Pool::Take(size_t size) {
   }
   ++block->live;
   if (!block->free && block->unused + slotSize_ > block->end) Unlist(block);
-  ReleaseSRWLockExclusive(&lock_);
+  lock_.Unlock();
   return slot;
 }
 
 void Pool::Give(void* memory) {
   Block* block = reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(memory) & ~(kBlockSize - 1));
-  AcquireSRWLockExclusive(&lock_);
+  lock_.Lock();
   if (--block->live == 0 && InterlockedIncrement(&gKeptBlocks) <= kKeptBlocks) {
     block->free = nullptr;
     block->unused = FirstSlot(block);
     block->kept = true;
     if (!block->listed) List(block);
-    ReleaseSRWLockExclusive(&lock_);
+    lock_.Unlock();
     return;
   }
   if (block->live == 0) InterlockedDecrement(&gKeptBlocks);
   if (block->live == 0) {
     if (block->listed) Unlist(block);
-    ReleaseSRWLockExclusive(&lock_);
+    lock_.Unlock();
     VirtualFree(block, 0, MEM_RELEASE);
     return;
   }
@@ -131,7 +147,7 @@ void Pool::Give(void* memory) {
   slot->next = block->free;
   block->free = slot;
   if (!block->listed) List(block);
-  ReleaseSRWLockExclusive(&lock_);
+  lock_.Unlock();
 }
 
 Pool& NodePool() {
