@@ -412,8 +412,14 @@ STDMETHODIMP XmlNode::GetTextContent(IKcString** out) {
 STDMETHODIMP XmlNode::GetTagName(IKcString** out) { return kcXmlOutString(name, out); }
 
 XmlNode* XmlNode::FindAttribute(std::wstring_view attributeName) const {
-  for (XmlNode* attribute : attributes)
-    if (attribute->name == attributeName) return attribute;
+  // Sizes and first letters first: most names differ in them, and the full comparison
+  // calls into the run-time library.
+  const size_t size = attributeName.size();
+  for (XmlNode* attribute : attributes) {
+    const XmlText& name = attribute->name;
+    if (name.size() == size && (size == 0 || (name[0] == attributeName[0] && kcXmlView(name) == attributeName)))
+      return attribute;
+  }
   return nullptr;
 }
 
