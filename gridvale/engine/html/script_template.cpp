@@ -269,6 +269,32 @@ int SH_TEMPLATE_EXPANDER::ExpandTemplateSection(const wchar_t* section, GVTextBu
 
 namespace {
 
+// The arguments of an expansion being kept: each question goes to the real arguments and
+// is handed to the noter with its answer. Nothing it calls may throw: the engine calls it
+// from another module.
+class NotingArgs final : public SH_TEMPLATE_ARGS {
+ public:
+  NotingArgs(SH_TEMPLATE_ARGS* real, std::function<void(const wchar_t*, bool)> flag,
+             std::function<void(wchar_t, const wchar_t*)> argument)
+      : real_(real), flag_(std::move(flag)), argument_(std::move(argument)) {}
+  ~NotingArgs() = default;
+  int IsFlagSet(const wchar_t* flag) override {
+    const int on = real_->IsFlagSet(flag);
+    flag_(flag, on != 0);
+    return on;
+  }
+  const wchar_t* GetArgument(wchar_t letter) override {
+    const wchar_t* text = real_->GetArgument(letter);
+    argument_(letter, text);
+    return text;
+  }
+
+ private:
+  SH_TEMPLATE_ARGS* real_;
+  std::function<void(const wchar_t*, bool)> flag_;
+  std::function<void(wchar_t, const wchar_t*)> argument_;
+};
+
 const wchar_t* loadTemplate() {
   HMODULE self = nullptr;
   if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -302,4 +328,84 @@ char* GVTextBufToMultiByte(const GVTextBuffer* buffer) {
   if (size) WideCharToMultiByte(CP_ACP, 0, text, length, out, size, nullptr, nullptr);
   out[size] = '\0';
   return out;
+}
+
+bool GVTemplateSectionCache::Replay(const Expansion& kept, GVTextBuffer* out, SH_TEMPLATE_ARGS* args, int* status) {
+  for (const Question& question : kept.questions)
+    if (!question.flag.empty() && (args->IsFlagSet(question.flag.c_str()) != 0) != question.on) return false;
+  const int32_t before = out->length;
+  size_t done = 0;
+  auto append = [&](const wchar_t* text, size_t length) {
+    return length == 0 || KcTextBufAppend(out, text, static_cast<int>(length)) == KC_TEXTBUF_OK;
+  };
+  bool appended = true;
+  for (const Question& question : kept.questions) {
+    if (!question.flag.empty()) continue;
+    const wchar_t* text = args->GetArgument(question.letter);
+    appended = append(kept.text.data() + done, question.at - done) && (!text || append(text, wcslen(text)));
+    if (!appended) break;
+    done = question.at + question.length;
+  }
+  if (appended) appended = append(kept.text.data() + done, kept.text.size() - done);
+  if (!appended) {
+    out->length = before;
+    if (out->text) out->text[before] = L'\0';
+  }
+  *status = appended ? KC_TEMPLATE_OK : KC_TEMPLATE_ENOMEM;
+  return true;
+}
+
+int GVTemplateSectionCache::Expand(SH_TEMPLATE_EXPANDER* expander, const wchar_t* section, GVTextBuffer* out,
+                                   SH_TEMPLATE_ARGS* args) {
+  if (!expander) return KC_TEMPLATE_ENOMEM;
+  if (!section || !out || !args) return expander->ExpandTemplateSection(section, out, args);
+  auto found = sections_.find(std::wstring_view(section));
+  if (found != sections_.end()) {
+    int status = KC_TEMPLATE_OK;
+    for (const Expansion& kept : found->second)
+      if (Replay(kept, out, args, &status)) return status;
+  }
+  Expansion made;
+  const int32_t start = out->length;
+  bool keep = true;  // every question noted, each argument's text where it was asked for
+  size_t end = 0;    // the end of the last argument's text
+  NotingArgs noting(
+      args,
+      [&](const wchar_t* flag, bool on) {
+        if (!keep) return;
+        try {
+          Question question;
+          question.flag = flag ? flag : L"";
+          question.on = on;
+          keep = !question.flag.empty();
+          made.questions.push_back(std::move(question));
+        } catch (...) {
+          keep = false;
+        }
+      },
+      [&](wchar_t letter, const wchar_t* text) {
+        if (!keep) return;
+        try {
+          Question question;
+          question.letter = letter;
+          question.at = static_cast<size_t>(out->length - start);
+          question.length = text ? wcslen(text) : 0;
+          keep = question.at >= end;
+          end = question.at + question.length;
+          made.questions.push_back(question);
+        } catch (...) {
+          keep = false;
+        }
+      });
+  const int status = expander->ExpandTemplateSection(section, out, &noting);
+  if (status != KC_TEMPLATE_OK || !keep || out->length < start || end > static_cast<size_t>(out->length - start))
+    return status;
+  try {
+    made.text.assign(out->text ? out->text + start : L"", static_cast<size_t>(out->length - start));
+    std::vector<Expansion>& kept = found != sections_.end() ? found->second : sections_[section];
+    if (kept.size() < kKeptPerSection) kept.push_back(std::move(made));
+  } catch (...) {
+    // Kept or not, the expansion stands.
+  }
+  return status;
 }

@@ -4,6 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "kxcommon/kc_template.h"
 
@@ -114,6 +118,38 @@ class SH_TEMPLATE_EXPANDER final : public SH_TEMPLATE_EXPANDER_IFC {
 
  private:
   KcTemplateExpander* engine_;
+};
+
+// Expansions of the template's sections remembered for the next expansion of the same
+// section. The text of a section depends on its flags' answers alone, and each argument's
+// text goes in where it is asked for: an expansion keeps the flags asked with their
+// answers, the places of the arguments and the text. The next expansion with the same
+// answers gives the kept text with the arguments' texts of the moment, without reading
+// the section again; one with other answers expands the section and keeps that as well.
+class GVTemplateSectionCache {
+ public:
+  // The expansion of `section` of the engine's template appended to `out`, as the
+  // expander's ExpandTemplateSection gives it.
+  int Expand(SH_TEMPLATE_EXPANDER* expander, const wchar_t* section, GVTextBuffer* out, SH_TEMPLATE_ARGS* args);
+
+ private:
+  struct Question {
+    std::wstring flag;   // empty for an argument
+    wchar_t letter = 0;  // the argument's letter
+    bool on = false;     // the flag's answer
+    size_t at = 0;       // where the argument's text went in the kept text
+    size_t length = 0;   // and its length
+  };
+  struct Expansion {
+    std::vector<Question> questions;
+    std::wstring text;
+  };
+  // Appends the kept expansion when every flag answers as it did; false otherwise.
+  static bool Replay(const Expansion& kept, GVTextBuffer* out, SH_TEMPLATE_ARGS* args, int* status);
+
+  // A few kept expansions a section: its flags rarely change within a page.
+  static constexpr size_t kKeptPerSection = 4;
+  std::map<std::wstring, std::vector<Expansion>, std::less<>> sections_;
 };
 
 // A text buffer freed with its holder.

@@ -14,11 +14,17 @@ namespace {
 // which need no blank after them), a surrogate pair as its one code point.
 void AppendAscii(std::string* out, std::wstring_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t code = text[i];
-    if (code < 0x80) {
-      *out += static_cast<char>(code);
+    // A run of ASCII goes in at once.
+    size_t run = i;
+    while (run < text.size() && text[run] < 0x80) ++run;
+    if (run > i) {
+      const size_t at = out->size();
+      out->resize(at + (run - i));
+      for (size_t k = i; k < run; ++k) (*out)[at + (k - i)] = static_cast<char>(text[k]);
+      i = run - 1;
       continue;
     }
+    uint32_t code = text[i];
     if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
       code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
       ++i;
@@ -99,6 +105,8 @@ void GVCSSWriter::FormatPendingRules(const std::wstring& rules, const char* line
     at = end + 1;
     return part;
   };
+  // The rules' ASCII text is about as long as the records.
+  out->reserve(out->size() + all.size());
   while (at < all.size()) {
     const int count = all[at++];
     AppendAscii(out, next());

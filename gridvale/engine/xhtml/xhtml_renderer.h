@@ -229,6 +229,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
   GVTextBuffer rowScript_ = {};
   std::unique_ptr<GVHTMLTemplateArgs> templateArgs_;
   SH_TEMPLATE_EXPANDER expander_;
+  // The event sections are expanded for every input of every row.
+  GVTemplateSectionCache expansions_;
   std::set<std::wstring> writtenSections_;
   std::set<std::wstring> includedLibraries_;
   std::wstring controlScript_;

@@ -227,7 +227,7 @@ std::wstring gvXHTMLRegionalEditMask(const GVRegionalFormats& regional, const st
 }
 
 void GVXHTMLRenderer::Expand(const wchar_t* section, GVTextBuffer* out) {
-  if (templateArgs_ && out) expander_.ExpandTemplateSection(section, out, templateArgs_.get());
+  if (templateArgs_ && out) expansions_.Expand(&expander_, section, out, templateArgs_.get());
 }
 
 bool GVXHTMLRenderer::IncludeLibrary(const wchar_t* reference) {

@@ -8,6 +8,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "core/instance.h"
@@ -263,6 +264,8 @@ int32_t GVXHTML10::FinishRaw(GVTextBuffer* out) {
 
 IKcString* GVXHTML10::NameText(const wchar_t* name) {
   if (!name) return nullptr;
+  RecentName& recent = recentNames_[(reinterpret_cast<uintptr_t>(name) / sizeof(wchar_t)) % std::size(recentNames_)];
+  if (recent.asked == name && wcscmp(recent.name, name) == 0) return recent.text;
   const std::wstring_view key(name);
   auto found = names_.find(key);
   if (found == names_.end()) {
@@ -270,6 +273,7 @@ IKcString* GVXHTML10::NameText(const wchar_t* name) {
     if (KcStringCreate(name, text.out()) < 0 || !text) return nullptr;
     found = names_.emplace(std::wstring(key), text).first;
   }
+  recent = {name, found->first.c_str(), found->second.get()};
   return found->second.get();
 }
 

@@ -306,5 +306,13 @@ class GVXHTML10 {
   // The string objects of the tag and attribute names the writer has used: a page names
   // the same few for every element.
   std::map<std::wstring, GVXmlRef<IKcString>, std::less<>> names_;
+  // The last names asked for by their address (mostly the literals of the writer and
+  // renderer), each with the name it had then: a hit still compares the texts.
+  struct RecentName {
+    const wchar_t* asked = nullptr;
+    const wchar_t* name = nullptr;  // the key in names_
+    IKcString* text = nullptr;      // names_'s object
+  };
+  RecentName recentNames_[64];
   IKcString* NameText(const wchar_t* name);
 };

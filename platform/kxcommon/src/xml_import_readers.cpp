@@ -29,7 +29,7 @@ XmlNode* NextElement(const XmlNode* node) { return node ? ElementFrom(node->next
 std::wstring TextOf(const XmlNode* node) {
   std::wstring out;
   if (!node) return out;
-  if (node->type == KC_XML_TEXT || node->type == KC_XML_CDATA) return node->value;
+  if (node->type == KC_XML_TEXT || node->type == KC_XML_CDATA) return kcXmlWide(node->value);
   std::vector<const XmlNode*> work;
   if (node->firstChild) work.push_back(node->firstChild);
   while (!work.empty()) {
@@ -43,26 +43,26 @@ std::wstring TextOf(const XmlNode* node) {
   return out;
 }
 
-const std::wstring* Find(const XmlNode* element, const wchar_t* name) {
+const XmlText* Find(const XmlNode* element, const wchar_t* name) {
   const XmlNode* attribute = element ? element->FindAttribute(name) : nullptr;
   return attribute ? &attribute->value : nullptr;
 }
 
 bool IsNil(const XmlNode* element) {
-  const std::wstring* nil = Find(element, L"xsi:nil");
+  const XmlText* nil = Find(element, L"xsi:nil");
   return nil && (*nil == L"true" || *nil == L"1");
 }
 
 bool HasMarker(const XmlNode* element, const wchar_t* band) {
-  const std::wstring* marker = Find(element, kBandMarker);
+  const XmlText* marker = Find(element, kBandMarker);
   return marker && *marker == band;
 }
 
-std::wstring Trimmed(const std::wstring& text) {
+std::wstring Trimmed(std::wstring_view text) {
   const size_t first = text.find_first_not_of(L" \t\r\n");
-  if (first == std::wstring::npos) return {};
+  if (first == std::wstring_view::npos) return {};
   const size_t last = text.find_last_not_of(L" \t\r\n");
-  return text.substr(first, last - first + 1);
+  return std::wstring(text.substr(first, last - first + 1));
 }
 
 // The common part of the readers: COM plumbing, settings and the value store.
@@ -109,6 +109,9 @@ class ReaderBase : public XmlValueReader {
  protected:
   void BeginRow() { rows_.push_back(values_.size()); }
   // A value of the current row: `text` null for a null value.
+  void AddValue(const XmlText* text, int16_t column) {
+    AddValue(text ? text->data() : nullptr, text ? text->size() : 0, column);
+  }
   void AddValue(const std::wstring* text, int16_t column) {
     AddValue(text ? text->data() : nullptr, text ? text->size() : 0, column);
   }
@@ -232,7 +235,7 @@ class DefaultReader final : public ReaderBase, private XmlEventSink {
     if (*column >= columns_) return;  // beyond the target columns
     ++*column;
     if (IsNil(leaf)) {
-      AddValue(nullptr, *column);
+      AddValue(static_cast<const std::wstring*>(nullptr), *column);
       return;
     }
     const std::wstring text = TextOf(leaf);
@@ -340,7 +343,8 @@ class TemplateReader final : public ReaderBase {
         work.push_back({inner, here});
       } else {
         const std::wstring column = Trimmed(TextOf(step.node));
-        if (!column.empty() && !Add(step.node->name, PathOf(here, detailAt), column, 0)) return E_OUTOFMEMORY;
+        if (!column.empty() && !Add(kcXmlWide(step.node->name), PathOf(here, detailAt), column, 0))
+          return E_OUTOFMEMORY;
       }
     }
     return AddEnclosing(detail) ? S_OK : E_OUTOFMEMORY;
@@ -359,10 +363,13 @@ class TemplateReader final : public ReaderBase {
   }
   // The names from below `top` down to `at`, joined by "/".
   std::wstring PathOf(size_t at, size_t top) const {
-    std::vector<const std::wstring*> parts;
+    std::vector<const XmlText*> parts;
     for (size_t i = at; i != top && i != kNone; i = names_[i].parent) parts.push_back(&names_[i].node->name);
     std::wstring out;
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part) out += (out.empty() ? L"" : L"/") + **part;
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
+      if (!out.empty()) out += L'/';
+      out += kcXmlView(**part);
+    }
     return out;
   }
 
@@ -379,12 +386,13 @@ class TemplateReader final : public ReaderBase {
       for (const XmlNode* attribute : owner->attributes) {
         if (attribute->name == kBandMarker) continue;
         const std::wstring column = Trimmed(attribute->value);
-        if (!column.empty() && !Add(attribute->name, up + L"@" + attribute->name, column, 0)) return false;
+        if (!column.empty() && !Add(kcXmlWide(attribute->name), up + L"@" + kcXmlWide(attribute->name), column, 0))
+          return false;
       }
       for (const XmlNode* child = FirstElement(owner); child; child = NextElement(child)) {
         if (child == path || FirstElement(child)) continue;
         const std::wstring column = Trimmed(TextOf(child));
-        if (!column.empty() && !Add(child->name, up + child->name, column, 0)) return false;
+        if (!column.empty() && !Add(kcXmlWide(child->name), up + kcXmlWide(child->name), column, 0)) return false;
       }
     }
     return true;
@@ -396,7 +404,9 @@ class TemplateReader final : public ReaderBase {
       const std::wstring column = Trimmed(attribute->value);
       if (column.empty()) continue;
       const std::wstring path = PathOf(at, top);
-      if (!Add(attribute->name, (path.empty() ? L"" : path + L"/") + L"@" + attribute->name, column, 0)) return false;
+      if (!Add(kcXmlWide(attribute->name), (path.empty() ? L"" : path + L"/") + L"@" + kcXmlWide(attribute->name),
+               column, 0))
+        return false;
     }
     return true;
   }
@@ -464,14 +474,14 @@ class MappedReader final : public ReaderBase {
     };
     const XmlNode* root = FirstElement(document);
     std::vector<Step> work;
-    if (root && root->name == rowPath_[0]) work.push_back({root, 0});
+    if (root && kcXmlView(root->name) == rowPath_[0]) work.push_back({root, 0});
     while (!work.empty()) {
       const Step step = work.back();
       work.pop_back();
       if (!step.node) continue;
       if (step.depth > 0) {
         work.push_back({NextElement(step.node), step.depth});
-        if (step.node->name != rowPath_[step.depth]) continue;
+        if (kcXmlView(step.node->name) != rowPath_[step.depth]) continue;
       }
       if (step.depth + 1 == rowPath_.size()) ReadRow(step.node, targets);
       else work.push_back({FirstElement(step.node), step.depth + 1});
@@ -497,15 +507,15 @@ class MappedReader final : public ReaderBase {
           continue;
         }
         const XmlNode* child = FirstElement(at);
-        while (child && child->name != name) child = NextElement(child);
+        while (child && kcXmlView(child->name) != name) child = NextElement(child);
         at = child;
         if (!at) break;
       }
       if (!at) continue;
       if (!target.attribute.empty()) {
-        if (const std::wstring* value = Find(at, target.attribute.c_str())) AddValue(value, target.column);
+        if (const XmlText* value = Find(at, target.attribute.c_str())) AddValue(value, target.column);
       } else if (IsNil(at)) {
-        AddValue(nullptr, target.column);
+        AddValue(static_cast<const std::wstring*>(nullptr), target.column);
       } else {
         const std::wstring text = TextOf(at);
         AddValue(&text, target.column);

@@ -95,8 +95,8 @@ bool kcXmlMayContain(int parentType, int childType) {
   }
 }
 
-XmlNode::XmlNode(int kind, std::wstring nodeName, std::wstring nodeValue)
-    : type(kind), name(std::move(nodeName)), value(std::move(nodeValue)) {}
+XmlNode::XmlNode(int kind, std::wstring_view nodeName, std::wstring_view nodeValue)
+    : type(kind), name(nodeName), value(nodeValue) {}
 
 XmlNode::~XmlNode() { Clear(); }
 
@@ -109,7 +109,7 @@ void XmlNode::Clear() {
     child->Release();
     child = following;
   }
-  std::vector<XmlNode*> owned;
+  AttributeList owned;
   owned.swap(attributes);
   for (XmlNode* attribute : owned) {
     attribute->parent = nullptr;
@@ -412,8 +412,14 @@ STDMETHODIMP XmlNode::GetTextContent(IKcString** out) {
 STDMETHODIMP XmlNode::GetTagName(IKcString** out) { return kcXmlOutString(name, out); }
 
 XmlNode* XmlNode::FindAttribute(std::wstring_view attributeName) const {
-  for (XmlNode* attribute : attributes)
-    if (attribute->name == attributeName) return attribute;
+  // Sizes and first letters first: most names differ in them, and the full comparison
+  // calls into the run-time library.
+  const size_t size = attributeName.size();
+  for (XmlNode* attribute : attributes) {
+    const XmlText& name = attribute->name;
+    if (name.size() == size && (size == 0 || (name[0] == attributeName[0] && kcXmlView(name) == attributeName)))
+      return attribute;
+  }
   return nullptr;
 }
 
@@ -422,11 +428,11 @@ void XmlNode::PutAttribute(std::wstring_view attributeName, std::wstring_view at
     existing->value = attributeValue;
     return;
   }
-  AddNewAttribute(std::wstring(attributeName), std::wstring(attributeValue));
+  AddNewAttribute(attributeName, attributeValue);
 }
 
-void XmlNode::AddNewAttribute(std::wstring attributeName, std::wstring attributeValue) {
-  auto* attribute = new XmlNode(KC_XML_ATTRIBUTE, std::move(attributeName), std::move(attributeValue));
+void XmlNode::AddNewAttribute(std::wstring_view attributeName, std::wstring_view attributeValue) {
+  auto* attribute = new XmlNode(KC_XML_ATTRIBUTE, attributeName, attributeValue);
   try {
     // Elements mostly carry a few attributes: room for them at once spares the growth.
     if (attributes.empty()) attributes.reserve(8);

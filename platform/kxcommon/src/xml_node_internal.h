@@ -52,6 +52,14 @@ class XmlOptionalText {
   std::unique_ptr<std::wstring> text_;
 };
 
+// A node's name or value, its room from the text blocks.
+using XmlText = std::basic_string<wchar_t, std::char_traits<wchar_t>, XmlTextAllocator<wchar_t>>;
+
+// A node's text as a string of the standard allocator.
+inline std::wstring kcXmlWide(const XmlText& text) { return std::wstring(text.data(), text.size()); }
+// The text as a view.
+inline std::wstring_view kcXmlView(const XmlText& text) { return std::wstring_view(text.data(), text.size()); }
+
 // The text of a string object argument (empty for null).
 std::wstring_view kcXmlText(IKcString* text);
 // A new string object for the text in *out.
@@ -72,7 +80,7 @@ class XmlNode : public IKcXmlElement,
                 public IKcXmlNotation {
  public:
   // A node of the kind; the caller owns the one reference. Throws std::bad_alloc.
-  XmlNode(int type, std::wstring name, std::wstring value);
+  XmlNode(int type, std::wstring_view name, std::wstring_view value);
 
   // Plain nodes come from the node blocks; a document, being larger, from the heap.
   static void* operator new(size_t size) {
@@ -155,8 +163,8 @@ class XmlNode : public IKcXmlElement,
 
   // The tree, for the parser, the writer and the document.
   int type;
-  std::wstring name;   // element, attribute, PI target, document type, entity, notation
-  std::wstring value;  // attribute, text, CDATA, comment, PI data; the declaration's version
+  XmlText name;   // element, attribute, PI target, document type, entity, notation
+  XmlText value;  // attribute, text, CDATA, comment, PI data; the declaration's version
   // Document type, entity and notation ids; document type internal subset (without
   // its brackets); declaration encoding (first) and standalone (second).
   XmlOptionalText first, second, subset;
@@ -165,7 +173,8 @@ class XmlNode : public IKcXmlElement,
   XmlNode* lastChild = nullptr;
   XmlNode* previous = nullptr;
   XmlNode* next = nullptr;
-  std::vector<XmlNode*> attributes;
+  using AttributeList = std::vector<XmlNode*, XmlListAllocator<XmlNode*>>;
+  AttributeList attributes;
 
   // Links `child` (ours, without parent) before `reference` (null: at the end),
   // taking over the caller's reference.
@@ -180,7 +189,7 @@ class XmlNode : public IKcXmlElement,
   void PutAttribute(std::wstring_view attributeName, std::wstring_view attributeValue);
   // Adds an attribute of a name the element does not have yet (a parsed element's,
   // which the parser has checked), without looking for it. Throws std::bad_alloc.
-  void AddNewAttribute(std::wstring attributeName, std::wstring attributeValue);
+  void AddNewAttribute(std::wstring_view attributeName, std::wstring_view attributeValue);
   // A copy (deep: with its descendants), without parent. Throws std::bad_alloc.
   XmlNode* Copy(bool deep) const;
 

@@ -2,13 +2,15 @@
 // thousands of nodes that live and die together; the process heap spends more time on
 // them than building the tree does. Nodes of the one common size come from 64 KB blocks
 // instead: a block hands out its slots in order, keeps the ones given back on a list of
-// its own, and goes back to the system as soon as none of its slots is in use (one empty
-// block is kept), so a freed document leaves no memory behind. One lock guards the
-// blocks: documents may be built on any thread.
+// its own, and goes back to the system as soon as none of its slots is in use, but for
+// the empty blocks kept for the next document (at most 64 MB in all). The elements'
+// short attribute lists and the nodes' texts come from blocks of their own in the same
+// way. Each pool has a lock of its own: documents may be built on any thread.
 #include "xml_node_pool_internal.h"
 
 #include <windows.h>
 
+#include <atomic>
 #include <new>
 
 namespace {
@@ -16,6 +18,21 @@ namespace {
 constexpr size_t kBlockSize = 0x10000;  // VirtualAlloc's granularity: blocks are aligned to it
 
 struct Block;
+
+// The pools' lock: held for a few instructions, and mostly by one thread only, where an
+// SRW lock costs more than the work it guards (its release looks for waiters to wake).
+class SpinLock {
+ public:
+  void Lock() {
+    while (flag_.test_and_set(std::memory_order_acquire)) {
+      while (flag_.test(std::memory_order_relaxed)) SwitchToThread();
+    }
+  }
+  void Unlock() { flag_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
 
 struct Slot {
   Slot* next;
@@ -29,6 +46,7 @@ struct Block {
   char* end;
   size_t live;
   bool listed;
+  bool kept;  // empty and counted among the kept blocks
 };
 
 class Pool {
@@ -40,12 +58,16 @@ class Pool {
   void List(Block* block);
   void Unlist(Block* block);
 
-  SRWLOCK lock_ = SRWLOCK_INIT;
+  SpinLock lock_;
   size_t slotSize_ = 0;
   Block* partial_ = nullptr;  // blocks that can hand out a slot
-  // One empty block kept, so that a node made and freed in turn costs no block.
-  Block* spare_ = nullptr;
 };
+
+// Empty blocks are kept, up to this many in all the pools together, so that the next
+// document takes memory the process already has instead of fresh pages, each of which
+// costs a page fault and its clearing.
+constexpr long kKeptBlocks = 1024;  // 64 MB
+LONG gKeptBlocks = 0;
 
 size_t Rounded(size_t size) { return (size + 15) & ~static_cast<size_t>(15); }
 
@@ -68,13 +90,13 @@ void Pool::Unlist(Block* block) {
 }
 
 void* Pool::Take(size_t size) {
-  AcquireSRWLockExclusive(&lock_);
+  lock_.Lock();
   if (!slotSize_) slotSize_ = Rounded(size);
   Block* block = partial_;
   if (!block) {
     void* memory = VirtualAlloc(nullptr, kBlockSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (!memory) {
-      ReleaseSRWLockExclusive(&lock_);
+      lock_.Unlock();
       throw std::bad_alloc();
     }
     block = static_cast<Block*>(memory);
@@ -82,7 +104,12 @@ void* Pool::Take(size_t size) {
     block->unused = FirstSlot(block);
     block->end = reinterpret_cast<char*>(block) + kBlockSize;
     block->live = 0;
+    block->kept = false;
     List(block);
+  }
+  if (block->kept) {
+    block->kept = false;
+    InterlockedDecrement(&gKeptBlocks);
   }
   void* slot;
   if (block->free) {
@@ -93,26 +120,26 @@ void* Pool::Take(size_t size) {
     block->unused += slotSize_;
   }
   ++block->live;
-  if (block == spare_) spare_ = nullptr;
   if (!block->free && block->unused + slotSize_ > block->end) Unlist(block);
-  ReleaseSRWLockExclusive(&lock_);
+  lock_.Unlock();
   return slot;
 }
 
 void Pool::Give(void* memory) {
   Block* block = reinterpret_cast<Block*>(reinterpret_cast<uintptr_t>(memory) & ~(kBlockSize - 1));
-  AcquireSRWLockExclusive(&lock_);
-  if (--block->live == 0 && !spare_) {
+  lock_.Lock();
+  if (--block->live == 0 && InterlockedIncrement(&gKeptBlocks) <= kKeptBlocks) {
     block->free = nullptr;
     block->unused = FirstSlot(block);
+    block->kept = true;
     if (!block->listed) List(block);
-    spare_ = block;
-    ReleaseSRWLockExclusive(&lock_);
+    lock_.Unlock();
     return;
   }
+  if (block->live == 0) InterlockedDecrement(&gKeptBlocks);
   if (block->live == 0) {
     if (block->listed) Unlist(block);
-    ReleaseSRWLockExclusive(&lock_);
+    lock_.Unlock();
     VirtualFree(block, 0, MEM_RELEASE);
     return;
   }
@@ -120,10 +147,15 @@ void Pool::Give(void* memory) {
   slot->next = block->free;
   block->free = slot;
   if (!block->listed) List(block);
-  ReleaseSRWLockExclusive(&lock_);
+  lock_.Unlock();
 }
 
 Pool& NodePool() {
+  static Pool pool;
+  return pool;
+}
+
+Pool& ListPool() {
   static Pool pool;
   return pool;
 }
@@ -133,3 +165,34 @@ Pool& NodePool() {
 void* kcXmlNodeTake(size_t size) { return NodePool().Take(size); }
 
 void kcXmlNodeGive(void* slot) { NodePool().Give(slot); }
+
+void* kcXmlListTake() { return ListPool().Take(kKcXmlShortListBytes); }
+
+void kcXmlListGive(void* slot) { ListPool().Give(slot); }
+
+namespace {
+
+// The size classes of the texts: 32, 64, 128 and 256 bytes.
+Pool& TextPool(size_t bytes, size_t* slot) {
+  static Pool pools[4];
+  size_t index = 0, size = 32;
+  while (size < bytes) {
+    size *= 2;
+    ++index;
+  }
+  *slot = size;
+  return pools[index];
+}
+
+}  // namespace
+
+void* kcXmlTextTake(size_t bytes) {
+  size_t slot = 0;
+  Pool& pool = TextPool(bytes, &slot);
+  return pool.Take(slot);
+}
+
+void kcXmlTextGive(void* memory, size_t bytes) {
+  size_t slot = 0;
+  TextPool(bytes, &slot).Give(memory);
+}

@@ -1,9 +1,71 @@
-// The blocks the XML service's nodes of one size are made in (xml_node_pool.cpp).
+// The blocks the XML service's nodes of one size are made in (xml_node_pool.cpp), and
+// the blocks of the elements' short attribute lists.
 #pragma once
 
 #include <stddef.h>
+
+#include <new>
 
 // A slot of `size` bytes (every call passes the same size). Throws std::bad_alloc.
 void* kcXmlNodeTake(size_t size);
 // Gives a slot back; its block is freed with its last slot.
 void kcXmlNodeGive(void* slot);
+
+// The room of a short attribute list (the lists of most elements), which comes from
+// blocks of its own instead of the heap.
+inline constexpr size_t kKcXmlShortListBytes = 32;
+// A slot of kKcXmlShortListBytes bytes. Throws std::bad_alloc.
+void* kcXmlListTake();
+// Gives a list slot back.
+void kcXmlListGive(void* slot);
+
+// The allocator of an element's attribute list: a list of up to kKcXmlShortListBytes
+// bytes takes a list slot, a longer one the heap.
+template <class T>
+struct XmlListAllocator {
+  using value_type = T;
+  XmlListAllocator() = default;
+  template <class U>
+  XmlListAllocator(const XmlListAllocator<U>&) {}
+  T* allocate(size_t count) {
+    if (count * sizeof(T) <= kKcXmlShortListBytes) return static_cast<T*>(kcXmlListTake());
+    return static_cast<T*>(::operator new(count * sizeof(T)));
+  }
+  void deallocate(T* memory, size_t count) {
+    if (count * sizeof(T) <= kKcXmlShortListBytes) kcXmlListGive(memory);
+    else ::operator delete(memory);
+  }
+  template <class U>
+  bool operator==(const XmlListAllocator<U>&) const {
+    return true;
+  }
+};
+
+// A slot for a text of up to `bytes` bytes (at most kKcXmlLongestPooledText), from the
+// blocks of its size class. Throws std::bad_alloc.
+inline constexpr size_t kKcXmlLongestPooledText = 256;
+void* kcXmlTextTake(size_t bytes);
+// Gives a text slot of the size asked for back.
+void kcXmlTextGive(void* slot, size_t bytes);
+
+// The allocator of the nodes' names and values: the short texts most nodes carry come
+// from blocks by size class instead of the heap, longer ones from the heap.
+template <class T>
+struct XmlTextAllocator {
+  using value_type = T;
+  XmlTextAllocator() = default;
+  template <class U>
+  XmlTextAllocator(const XmlTextAllocator<U>&) {}
+  T* allocate(size_t count) {
+    if (count * sizeof(T) <= kKcXmlLongestPooledText) return static_cast<T*>(kcXmlTextTake(count * sizeof(T)));
+    return static_cast<T*>(::operator new(count * sizeof(T)));
+  }
+  void deallocate(T* memory, size_t count) {
+    if (count * sizeof(T) <= kKcXmlLongestPooledText) kcXmlTextGive(memory, count * sizeof(T));
+    else ::operator delete(memory);
+  }
+  template <class U>
+  bool operator==(const XmlTextAllocator<U>&) const {
+    return true;
+  }
+};

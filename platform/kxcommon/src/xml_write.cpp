@@ -328,7 +328,7 @@ bool Writer::Leaf(const XmlNode& node) {
       out_ += L"<?";
       if (!Markup(node.name)) return false;
       if (!node.value.empty()) {
-        std::wstring data = node.value;
+        std::wstring data = kcXmlWide(node.value);
         for (size_t at; (at = data.find(L"?>")) != std::wstring::npos;) data.insert(at + 1, L" ");
         out_ += L' ';
         if (!Markup(data)) return false;

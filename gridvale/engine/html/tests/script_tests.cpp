@@ -106,6 +106,48 @@ TEST(ScriptTemplate, ResourceHoldsEverySectionOnceAndEachExpandsUnderAnySwitches
   EXPECT_EQ(status, KC_TEMPLATE_ENOSECTION);
 }
 
+// One cache over every section, expanded again and again with other rows, columns,
+// names and texts and with switches that change: each expansion is the expander's own.
+TEST(ScriptTemplate, KeptExpansionsAreTheExpandersOwn) {
+  const std::vector<std::wstring> names = SectionNames();
+  ASSERT_FALSE(names.empty());
+  GVScriptSwitches switches = AllSwitches(true);
+  int32_t* flags[] = {&switches.inputForm,        &switches.clientValidation, &switches.clientEvents,
+                      &switches.clientScriptable, &switches.clientFormatting, &switches.clientComputedFields,
+                      &switches.javaScript40,     &switches.web4GL,           &switches.xslMode,
+                      &switches.treeView,         &switches.dynamicEventHook, &switches.clientCallback};
+  GVHTMLTemplateArgs args(&switches);
+  SH_TEMPLATE_EXPANDER expander;
+  GVTemplateSectionCache cache;
+  std::mt19937 random(43);
+  const wchar_t* const texts[] = {L"", L"a'b", L"$R<&>", L"long text with $$ and #if inside"};
+  for (int round = 0; round < 12; ++round) {
+    // The switches change every fourth round only, so that kept expansions are replayed.
+    if (round % 4 == 3)
+      for (int32_t* flag : flags) *flag = static_cast<int32_t>(random() % 2);
+    for (const std::wstring& name : names) {
+      args.Init(static_cast<int32_t>(random() % 100000), static_cast<int32_t>(random() % 12), texts[random() % 4],
+                static_cast<int32_t>(random() % 3));
+      args.autoSelect = static_cast<int32_t>(random() % 2);
+      for (int32_t& number : args.numbers) number = static_cast<int32_t>(random() % 1000) - 500;
+      for (int32_t& flag : args.booleans) flag = static_cast<int32_t>(random() % 2);
+      args.action = texts[random() % 4];
+      args.string = texts[random() % 4];
+      args.rowText = random() % 2 ? L"'+row+'" : nullptr;
+      GVOwnedTextBuffer fresh, kept;
+      ASSERT_EQ(KcTextBufAppend(kept.get(), L"before ", 7), KC_TEXTBUF_OK);
+      const int want = expander.ExpandTemplateSection(name.c_str(), fresh.get(), &args);
+      const int got = cache.Expand(&expander, name.c_str(), kept.get(), &args);
+      EXPECT_EQ(got, want) << std::string(name.begin(), name.end());
+      EXPECT_EQ(std::wstring(kept.text()), L"before " + std::wstring(fresh.text()))
+          << std::string(name.begin(), name.end()) << " in round " << round;
+    }
+  }
+  GVOwnedTextBuffer none;
+  EXPECT_EQ(cache.Expand(&expander, L"NoSuchSection", none.get(), &args), KC_TEMPLATE_ENOSECTION);
+  EXPECT_EQ(none.length(), 0);
+}
+
 TEST(ScriptTemplate, LettersAfterInit) {
   GVScriptSwitches switches = AllSwitches(false);
   GVHTMLTemplateArgs args(&switches);

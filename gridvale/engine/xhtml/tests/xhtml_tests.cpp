@@ -262,6 +262,35 @@ TEST(CSSWriter, SplitsALargeStyleSheetAfterALine) {
   }
 }
 
+// The records of waiting rules in a literal, its zeros included.
+template <size_t N>
+std::wstring Records(const wchar_t (&text)[N]) {
+  return std::wstring(text, N - 1);
+}
+
+// Waiting rules as lines: ASCII runs as they are, other characters as six-digit CSS
+// escapes, a surrogate pair as its one code point.
+TEST(CSSWriter, FormatsWaitingRulesAsAsciiLines) {
+  const struct {
+    std::wstring rules;
+    std::string text;
+  } cases[] = {
+      {Records(L"\x01#a\0left\0"
+               L"1px\0"),
+       "#a{left:1px;}\r\n"},
+      {Records(L"\x02.caf\u00E9\0font-family\0\u00C5ngstr\u00F6m x\0top\0"
+               L"0\0"),
+       ".caf\\0000E9{font-family:\\0000C5ngstr\\0000F6m x;top:0;}\r\n"},
+      {Records(L"\x00#e\0\x01#s\U0001F600\0content\0\U0001F600\u4E2Dz\0"),
+       "#e{}\r\n#s\\01F600{content:\\01F600\\004E2Dz;}\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string out = "before\r\n";
+    GVCSSWriter::FormatPendingRules(c.rules, "\r\n", &out);
+    EXPECT_EQ(out, "before\r\n" + c.text);
+  }
+}
+
 TEST(CSSWriter, FailsCleanly) {
   GVCSSWriter css(nullptr);
   std::wstring text = L"kept";
