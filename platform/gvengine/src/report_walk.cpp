@@ -41,21 +41,16 @@ std::vector<std::wstring> SplitTabs(const std::wstring& text) {
   return parts;
 }
 
-// An answer as an attribute text: quotes taken off, "~" escapes undone ("~t" a TAB).
+// An answer as an attribute text. The describe answers hold the values themselves (a "~"
+// is a "~", a TAB a TAB); one wholly quoted loses its quotes and the quotes within it their
+// "~" mark.
 std::wstring Normalized(std::wstring text) {
-  const bool quoted = text.size() >= 2 && text.front() == L'"' && text.back() == L'"';
-  // Most answers are plain words and numbers: kept as they are.
-  if (!quoted && text.find(L'~') == std::wstring::npos) return text;
-  if (quoted) text = text.substr(1, text.size() - 2);
+  if (text.size() < 2 || text.front() != L'"' || text.back() != L'"') return text;
   std::wstring out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == L'~' && i + 1 < text.size()) {
-      const wchar_t next = text[++i];
-      out += next == L't' ? L'\t' : next == L'n' ? L'\n' : next == L'r' ? L'\r' : next;
-    } else {
-      out += text[i];
-    }
+  for (size_t i = 1; i + 1 < text.size(); ++i) {
+    if (text[i] == L'~' && text[i + 1] == L'"' && i + 2 < text.size()) ++i;
+    out += text[i];
   }
   return out;
 }
