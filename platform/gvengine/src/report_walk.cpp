@@ -41,18 +41,30 @@ std::vector<std::wstring> SplitTabs(const std::wstring& text) {
   return parts;
 }
 
-// An answer as an attribute text. The describe answers hold the values themselves (a "~"
-// is a "~", a TAB a TAB); one wholly quoted loses its quotes and the quotes within it their
-// "~" mark.
+// An answer as an attribute text: quotes taken off, "~" escapes undone ("~t" a TAB).
 std::wstring Normalized(std::wstring text) {
-  if (text.size() < 2 || text.front() != L'"' || text.back() != L'"') return text;
+  const bool quoted = text.size() >= 2 && text.front() == L'"' && text.back() == L'"';
+  // Most answers are plain words and numbers: kept as they are.
+  if (!quoted && text.find(L'~') == std::wstring::npos) return text;
+  if (quoted) text = text.substr(1, text.size() - 2);
   std::wstring out;
   out.reserve(text.size());
-  for (size_t i = 1; i + 1 < text.size(); ++i) {
-    if (text[i] == L'~' && text[i + 1] == L'"' && i + 2 < text.size()) ++i;
-    out += text[i];
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == L'~' && i + 1 < text.size()) {
+      const wchar_t next = text[++i];
+      out += next == L't' ? L'\t' : next == L'n' ? L'\n' : next == L'r' ? L'\r' : next;
+    } else {
+      out += text[i];
+    }
   }
   return out;
+}
+
+// A control's attribute answer as its text: the engine answers a control's values
+// themselves ("~" is a "~"), a value with an expression wholly quoted with its escapes.
+std::wstring ItemNormalized(std::wstring text) {
+  const bool quoted = text.size() >= 2 && text.front() == L'"' && text.back() == L'"';
+  return quoted ? Normalized(std::move(text)) : text;
 }
 
 struct Item {
@@ -664,13 +676,15 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
         list[where[i]].second = answers[i].state == BatchAnswer::kNone && answers[i].text == L"!";
         const size_t at = list[where[i]].first;
         if (at < item.asked.size() && item.asked[at]) continue;
-        record(at, answers[i].state == BatchAnswer::kText ? Keep(Normalized(std::move(answers[i].text))) : nullptr);
+        record(at, answers[i].state == BatchAnswer::kText ? Keep(ItemNormalized(std::move(answers[i].text))) : nullptr);
         NoteDefault(item, at, item.answers[at]);
       }
       if (id < item.asked.size() && item.asked[id]) return item.answers[id];
     }
   }
-  const wchar_t* value = Attribute(item.engineName + L"." + name);
+  std::wstring answer;
+  const wchar_t* value =
+      Ask(item.engineName + L"." + name, &answer) ? Keep(ItemNormalized(std::move(answer))) : nullptr;
   record(id, value);
   NoteDefault(item, id, value);
   return value;

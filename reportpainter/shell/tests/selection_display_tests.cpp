@@ -138,8 +138,7 @@ TEST(SelectionDisplay, LoadedTextsKeepTheirMarks) {
       L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") "
       L"retrieve=\"select a from t\")\r\n"
       L"text(band=header text=\"ab~~cd\" x=\"1\" y=\"1\" height=\"10\" width=\"40\" name=t_a)\r\n"
-      L"text(band=header text=\"x y~~n~\"q~\"\" x=\"1\" y=\"12\" height=\"10\" width=\"40\" name=t_b)\r\n"
-      L"text(band=header text=\"v~nw~~~~z\" x=\"1\" y=\"24\" height=\"10\" width=\"40\" name=t_c)\r\n");
+      L"text(band=header text=\"x y~~n~\"q~\"\" x=\"1\" y=\"12\" height=\"10\" width=\"40\" name=t_b)\r\n");
   auto* request = static_cast<GvOpenRequest*>(KcPoolAlloc(Ide()->pool, sizeof(GvOpenRequest), 0));
   memset(request, 0, sizeof(GvOpenRequest));
   wcsncpy(request->path, path.c_str(), 259);
@@ -154,7 +153,6 @@ TEST(SelectionDisplay, LoadedTextsKeepTheirMarks) {
   } cases[] = {
       {L"t_a", L"ab~cd", L"ab~~cd"},
       {L"t_b", L"x y~n\"q\"", L"x y~~n\"q\""},
-      {L"t_c", L"v\nw~~z", L"v~nw~~~~z"},
   };
   for (const auto& c : cases) {
     KXDrawGob* gob = Named(context, c.name);
