@@ -84,8 +84,10 @@ void Position(GvSourceWriter* w, const GvControlRecord* r, const RECT& rect, con
     // The canvas keeps whole pixels: a loaded control keeps its report values, moved and
     // sized by what changed on the canvas.
     const RECT& was = r->loadedRect;
+    // y is within the band: a move of the band under the control is no move of its own.
+    const int bandMove = place.start - r->loadedBandTop;
     x = r->loadedX + (rect.left - was.left);
-    y = r->loadedY + (rect.top - was.top);
+    y = r->loadedY + (rect.top - was.top - bandMove);
     width = r->loadedWidth + ((rect.right - rect.left) - (was.right - was.left));
     height = r->loadedHeight + ((rect.bottom - rect.top) - (was.bottom - was.top));
   }
@@ -206,10 +208,11 @@ void WriteLine(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, cons
   int x1 = rect.left, y1 = rect.top - place.start, x2 = rect.right, y2 = rect.bottom - place.start;
   if (r->item > 0) {
     const RECT& was = r->loadedRect;
+    const int bandMove = place.start - r->loadedBandTop;
     x1 = r->loadedX + (rect.left - was.left);
-    y1 = r->loadedY + (rect.top - was.top);
+    y1 = r->loadedY + (rect.top - was.top - bandMove);
     x2 = r->loadedWidth + (rect.right - was.right);
-    y2 = r->loadedHeight + (rect.bottom - was.bottom);
+    y2 = r->loadedHeight + (rect.bottom - was.bottom - bandMove);
   }
   pgvWriterFormat(w, L"line(band=%ls ", place.band.c_str());
   pgvWriteLongAttr(w, L"x1", AtLeast0(x1), r->xExpression);
