@@ -110,6 +110,7 @@ typedef struct GvControlRecord {
   int32_t item;
   int32_t loadedX, loadedY, loadedWidth, loadedHeight;
   RECT loadedRect;
+  int32_t loadedBandTop;  // the top of the gob's band (0 in a layer) when the rectangle was taken
   GvWrittenState loadedState;
   int32_t unnamed;  // the source gave the control no name: the written source gives it none
   // The gob's tooltip: back colour, initial and visible delays, enabled, close button, icon,

@@ -125,16 +125,19 @@ void ControlChanges(HWND canvas, KXDrawGob* gob, const GvControlRecord* record, 
   RECT now{};
   if (kxDrawGetGobRect(canvas, shown, &now)) {
     const RECT& was = record->loadedRect;
-    const int dx = now.left - was.left, dy = now.top - was.top;
+    // The report keeps y within the band: a move of the band under the control (a band above
+    // resized or deleted) is no move of the control's own.
+    const int bandMove = pgvBandTop(canvas, kxDrawGetSection(canvas, gob)) - record->loadedBandTop;
+    const int dx = now.left - was.left, dy = now.top - was.top - bandMove;
     auto set = [&](const wchar_t* attribute, int value) {
       *modify += L" " + name + L"." + attribute + L"=" + std::to_wstring(value);
     };
     if (record->kind == GV_KIND_LINE) {
-      if (dx || dy || now.right != was.right || now.bottom != was.bottom) {
+      if (dx || dy || now.right != was.right || now.bottom - bandMove != was.bottom) {
         set(L"x1", record->loadedX + dx);
         set(L"y1", record->loadedY + dy);
         set(L"x2", record->loadedWidth + (now.right - was.right));
-        set(L"y2", record->loadedHeight + (now.bottom - was.bottom));
+        set(L"y2", record->loadedHeight + (now.bottom - was.bottom - bandMove));
       }
     } else {
       if (dx) set(L"x", record->loadedX + dx);
@@ -181,8 +184,7 @@ std::wstring CreateText(HWND canvas, KXDrawGob* gob, const GvControlRecord* reco
     return L"";
   if ((record->kind == GV_KIND_COLUMN || record->kind == GV_KIND_COMPUTE) && (!record->source || !record->source[0]))
     return L"";
-  const bool layer = bandName == L"background" || bandName == L"foreground";
-  const int top = layer ? 0 : kxDrawGetSectionStart(canvas, band);
+  const int top = pgvBandTop(canvas, band);
   std::wstring text = L" create " + std::wstring(type) + L"(band=" + bandName;
   if (record->kind == GV_KIND_LINE) {
     text += L" x1=" + Number(rect.left) + L" y1=" + Number(rect.top - top) + L" x2=" + Number(rect.right) + L" y2=" +
@@ -568,6 +570,13 @@ BuiltReport Build(GvPainterContext* context) {
 }
 
 }  // namespace
+
+int pgvBandTop(HWND canvas, KXDrawBand* band) {
+  if (!band || band == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_BACKGROUND) ||
+      band == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_FOREGROUND))
+    return 0;
+  return kxDrawGetSectionStart(canvas, band);
+}
 
 void pgvWrittenState(HWND canvas, KXDrawGob* gob, GvWrittenState* out) {
   if (!out) return;

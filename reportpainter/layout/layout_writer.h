@@ -14,6 +14,9 @@
 
 // The attributes of the gob (a column: its visible member) the writer compares.
 void pgvWrittenState(HWND canvas, KXDrawGob* gob, GvWrittenState* out);
+// The y of the band's top on the canvas, which a control's y in the report is taken from;
+// 0 for a layer or no band.
+int pgvBandTop(HWND canvas, KXDrawBand* band);
 // The report source of the layout as a pool text (the caller frees it), or null when it
 // cannot be built.
 wchar_t* pgvPrepareSource(GvPainterContext* context);

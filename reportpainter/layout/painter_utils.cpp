@@ -8,6 +8,9 @@
 #include <cstdio>
 #include <cwchar>
 #include <cwctype>
+#include <map>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "canvas/canvas_module.h"
@@ -218,6 +221,36 @@ int pgvRegisterControlName(GvPainterContext* context, GvControlRecord* record, c
   return 1;
 }
 
+namespace {
+
+// The prefixes read while a PgvNamePrefixScope lives, by settings key.
+thread_local std::map<std::wstring, std::wstring>* t_prefixes = nullptr;
+
+// The default name prefix of the kind: the setting, else the resource string.
+std::wstring PrefixText(GvPainterContext* context, const Prefix& prefix) {
+  if (t_prefixes) {
+    const auto found = t_prefixes->find(prefix.key);
+    if (found != t_prefixes->end()) return found->second;
+  }
+  wchar_t setting[412] = L"";
+  SyProfileGetString(context->ide, L"gridvale", prefix.key, L"", setting, 412);
+  std::wstring text = setting[0] ? std::wstring(setting) : LoadText(prefix.string, 256);
+  if (t_prefixes) t_prefixes->emplace(prefix.key, text);
+  return text;
+}
+
+}  // namespace
+
+PgvNamePrefixScope::PgvNamePrefixScope() : outermost_(t_prefixes == nullptr) {
+  if (outermost_) t_prefixes = new (std::nothrow) std::map<std::wstring, std::wstring>;
+}
+
+PgvNamePrefixScope::~PgvNamePrefixScope() {
+  if (!outermost_) return;
+  delete t_prefixes;
+  t_prefixes = nullptr;
+}
+
 void pgvDefaultControlName(GvPainterContext* context, GvControlRecord* record, int kind) {
   if (!context || !record) return;
   std::wstring base;
@@ -236,9 +269,7 @@ void pgvDefaultControlName(GvPainterContext* context, GvControlRecord* record, i
     }
     base = tried + L"_";
   } else {
-    wchar_t setting[412] = L"";
-    SyProfileGetString(context->ide, L"gridvale", prefix->key, L"", setting, 412);
-    base = setting[0] ? std::wstring(setting) : LoadText(prefix->string, 256);
+    base = PrefixText(context, *prefix);
   }
   if (record->name) {
     pgvUnregisterControlName(context, record->name);

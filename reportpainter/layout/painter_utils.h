@@ -26,6 +26,18 @@ int pgvIsValidControlName(GvPainterContext* context, const wchar_t* name, int mu
 int pgvRegisterControlName(GvPainterContext* context, GvControlRecord* record, const wchar_t* name);
 int pgvUnregisterControlName(GvPainterContext* context, const wchar_t* name);
 void pgvDefaultControlName(GvPainterContext* context, GvControlRecord* record, int kind);
+// While one lives on the thread (the outermost of nested ones counts), each kind's default
+// name prefix is read from the settings once: a paste naming many controls reads it once.
+class PgvNamePrefixScope {
+ public:
+  PgvNamePrefixScope();
+  ~PgvNamePrefixScope();
+  PgvNamePrefixScope(const PgvNamePrefixScope&) = delete;
+  PgvNamePrefixScope& operator=(const PgvNamePrefixScope&) = delete;
+
+ private:
+  bool outermost_;
+};
 // The name kind of a painter-record kind.
 int pgvNameKind(int recordKind);
 // Makes the context's name table when it has none: 1 when there is one.

@@ -603,6 +603,7 @@ void CreateControl(LoadState& state, int item) {
   kxDrawGetGobRect(
       canvas, gob->kind == KXDRAW_GROUP && kxDrawGetGroupFirst(canvas, gob) ? kxDrawGetGroupFirst(canvas, gob) : gob,
       &record->loadedRect);
+  record->loadedBandTop = pgvBandTop(canvas, kxDrawGetSection(canvas, gob));
   pgvWrittenState(canvas, gob, &record->loadedState);
 }
 

@@ -68,6 +68,7 @@ void DeleteBand(GvPainterContext* context, KXDrawBand* band) {
     if (!record || !kxDrawGetGobRect(canvas, Measured(canvas, gob), &now)) continue;
     const int dx = now.left - was.left, dy = now.top - was.top;
     OffsetRect(&record->loadedRect, dx, dy);
+    record->loadedBandTop += dy;
   }
 }
 

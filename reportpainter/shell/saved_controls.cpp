@@ -367,6 +367,7 @@ KXDrawGob* pgvRestoreControls(GvPainterContext* context, const GvSavedControls* 
   if (!context || !context->canvas || !context->layout || !context->reportLoaded || !list) return nullptr;
   HWND canvas = context->canvas;
   pgvClearSelection(context);
+  const PgvNamePrefixScope prefixes;
   std::vector<KXDrawGob*> made;
   for (const auto& saved : list->controls) {
     const Made one = MakeGob(context, *saved, mode);

@@ -1,12 +1,16 @@
-// The layout's undo records: a control added or deleted, and a change of tab order.
+// The painter's undo records: a control added or deleted, a change of tab order or of the
+// report's columns, and the data view's rows and cells.
 #include "shell/undo_records.h"
 
 #include <cstring>
+#include <cwchar>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "canvas/canvas_module.h"
 #include "kxcommon/kc_string.h"
+#include "gvnetengine.h"
 #include "kxdevcore.h"
 #include "layout/control_record.h"
 #include "shell/control_delete.h"
@@ -315,4 +319,248 @@ HRESULT pgvRecordControlAdd(IKcServiceSite* site, GvPainterContext* context, KXD
   IKX_Undo* unit = nullptr;
   const HRESULT made = pgvCreateControlUndo(site, context, nullptr, gob, 1, &unit);
   return SUCCEEDED(made) ? pgvAddUndo(site, unit) : made;
+}
+
+namespace {
+
+constexpr uint32_t kRowsChanged = 35030;
+
+// A cell value that keeps its own text.
+struct HeldCell {
+  GvCellSnapshot value{};
+  std::wstring text;
+  bool hasText = false;
+
+  void Take(const GvCellSnapshot& from) {
+    value = from;
+    hasText = from.text != nullptr;
+    text = from.text ? from.text : L"";
+    value.text = nullptr;
+  }
+  GvCellSnapshot Value() const {
+    GvCellSnapshot out = value;
+    out.text = hasText ? const_cast<wchar_t*>(text.c_str()) : nullptr;
+    return out;
+  }
+};
+
+bool Handled(int type) { return (type >= 1 && type <= 6) || (type >= 10 && type <= 13); }
+
+// The records of the data view's grid: the view test and the grid looked up again.
+class GridUndo : public GridvaleUndo {
+ public:
+  GridUndo(IKcServiceSite* site, IVS_ViewService* views, IVS_ViewWindow* view, HWND viewWindow, UINT description)
+      : GridvaleUndo(site, nullptr, description), views_(views), view_(view), viewWindow_(viewWindow) {
+    if (views_) views_->AddRef();
+    if (view_) view_->AddRef();
+  }
+  ~GridUndo() override {
+    if (view_) view_->Release();
+    if (views_) views_->Release();
+  }
+
+ protected:
+  // The grid while the view service still holds the recording view, else null.
+  HWND OpenGrid() {
+    int32_t contained = 0;
+    if (!views_ || !view_ || FAILED(views_->ContainsView(view_, &contained)) || !contained) return nullptr;
+    grid_ = nullptr;
+    for (HWND child = viewWindow_ && IsWindow(viewWindow_) ? GetWindow(viewWindow_, GW_CHILD) : nullptr; child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+      wchar_t name[32] = L"";
+      GetClassNameW(child, name, 32);
+      if (_wcsicmp(name, L"kxgv170") == 0) {
+        grid_ = child;
+        break;
+      }
+    }
+    return grid_;
+  }
+  bool ViewOpen() {
+    int32_t contained = 0;
+    return views_ && view_ && SUCCEEDED(views_->ContainsView(view_, &contained)) && contained;
+  }
+  static LRESULT Send(HWND grid, UINT message, int row) {
+    return grid ? SendMessageW(grid, message, 0, static_cast<LPARAM>(row)) : 0;
+  }
+  void RowsChanged() { Publish(kRowsChanged); }
+
+  HWND grid_ = nullptr;
+
+ private:
+  IVS_ViewService* views_;
+  IVS_ViewWindow* view_;
+  HWND viewWindow_;
+};
+
+class InsertRowUndo final : public GridUndo {
+ public:
+  InsertRowUndo(IKcServiceSite* site, IVS_ViewService* views, IVS_ViewWindow* view, HWND viewWindow, int row,
+                UINT description)
+      : GridUndo(site, views, view, viewWindow, description), row_(row) {}
+  STDMETHODIMP Undo() override {
+    if (!ViewOpen()) return E_FAIL;
+    Send(OpenGrid(), GV_MSG_DELETE_ROW, row_);
+    RowsChanged();
+    return S_OK;
+  }
+  STDMETHODIMP Redo() override {
+    if (!ViewOpen()) return E_FAIL;
+    HWND grid = OpenGrid();
+    const LRESULT made = Send(grid, GV_MSG_INSERT_ROW, row_);
+    if (made > 0) Send(grid, GV_MSG_SCROLL_TO_ROW, static_cast<int>(made));
+    RowsChanged();
+    return S_OK;
+  }
+
+ private:
+  int row_;
+};
+
+class DeleteRowUndo final : public GridUndo {
+ public:
+  DeleteRowUndo(IKcServiceSite* site, IVS_ViewService* views, IVS_ViewWindow* view, HWND viewWindow,
+                const GvGridCells& cells, int row, UINT description)
+      : GridUndo(site, views, view, viewWindow, description), cells_(cells), row_(row) {}
+
+  // The cells of the rows about to go: none when the grid gives no column count.
+  bool Capture() {
+    HWND grid = OpenGrid();
+    const int columns = grid && cells_.columnCount ? cells_.columnCount(grid) : -1;
+    if (columns <= 0 || columns > 0x7FFF) return true;
+    columns_ = columns;
+    const int count = row_ == -1 ? static_cast<int>(Send(grid, GV_MSG_ROW_COUNT, 0)) : 1;
+    if (count <= 0) return true;
+    try {
+      types_.resize(static_cast<size_t>(columns_));
+      for (int c = 1; c <= columns_; ++c) types_[static_cast<size_t>(c) - 1] = cells_.columnType(grid, c);
+      rows_.assign(static_cast<size_t>(count), std::vector<HeldCell>(static_cast<size_t>(columns_)));
+      for (int r = 0; r < count; ++r) {
+        const int at = row_ == -1 ? r + 1 : row_;
+        for (int c = 1; c <= columns_; ++c) {
+          const int type = types_[static_cast<size_t>(c) - 1];
+          HeldCell& held = rows_[static_cast<size_t>(r)][static_cast<size_t>(c) - 1];
+          GvCellSnapshot value;
+          pgvCellSnapshotReset(&value);
+          if (!Handled(type) || !cells_.read) continue;
+          const int result = cells_.read(grid, at, c, type, &value);
+          if (result == -6 || result != 0) value.isNull = 1;
+          held.Take(value);
+        }
+      }
+    } catch (...) {
+      return false;
+    }
+    return true;
+  }
+  STDMETHODIMP Undo() override {
+    if (!ViewOpen()) return E_FAIL;
+    HWND grid = OpenGrid();
+    for (size_t r = 0; grid && r < rows_.size(); ++r) {
+      const int at = row_ == -1 ? static_cast<int>(r) + 1 : row_;
+      Send(grid, GV_MSG_INSERT_ROW, at);
+      for (int c = 1; c <= columns_ && cells_.write; ++c) {
+        const int type = types_[static_cast<size_t>(c) - 1];
+        const HeldCell& held = rows_[r][static_cast<size_t>(c) - 1];
+        if (!Handled(type) || held.value.isNull) continue;
+        const GvCellSnapshot value = held.Value();
+        cells_.write(grid, at, c, type, &value);
+      }
+    }
+    RowsChanged();
+    return S_OK;
+  }
+  STDMETHODIMP Redo() override {
+    if (!ViewOpen()) return E_FAIL;
+    HWND grid = OpenGrid();
+    if (row_ == -1) Send(grid, GV_MSG_RESET, 0);
+    else Send(grid, GV_MSG_DELETE_ROW, row_);
+    RowsChanged();
+    return S_OK;
+  }
+
+ private:
+  GvGridCells cells_;
+  int row_;
+  int columns_ = 0;
+  std::vector<int> types_;
+  std::vector<std::vector<HeldCell>> rows_;
+};
+
+class ItemChangeUndo final : public GridUndo {
+ public:
+  ItemChangeUndo(IKcServiceSite* site, IVS_ViewService* views, IVS_ViewWindow* view, HWND viewWindow,
+                 const GvGridCells& cells, int row, int column, int type, int notify, UINT description)
+      : GridUndo(site, views, view, viewWindow, description),
+        cells_(cells),
+        row_(row),
+        column_(column),
+        type_(type),
+        notify_(notify) {}
+  void Hold(const GvCellSnapshot& newValue, const GvCellSnapshot& oldValue) {
+    new_.Take(newValue);
+    old_.Take(oldValue);
+  }
+  STDMETHODIMP Undo() override { return Set(old_); }
+  STDMETHODIMP Redo() override { return Set(new_); }
+
+ private:
+  HRESULT Set(const HeldCell& held) {
+    if (!ViewOpen()) return E_FAIL;
+    HWND grid = OpenGrid();
+    if (grid && Handled(type_) && cells_.write) {
+      const GvCellSnapshot value = held.Value();
+      cells_.write(grid, row_, column_, type_, &value);
+    }
+    if (notify_) RowsChanged();
+    return S_OK;
+  }
+
+  GvGridCells cells_;
+  int row_, column_, type_, notify_;
+  HeldCell new_, old_;
+};
+
+}  // namespace
+
+HRESULT pgvCreateInsertRowUndo(IKcServiceSite* site, IVS_ViewService* views, IVS_ViewWindow* view, HWND viewWindow,
+                               int row, UINT description, IKX_Undo** out) {
+  if (!out) return E_POINTER;
+  *out = new (std::nothrow) InsertRowUndo(site, views, view, viewWindow, row, description);
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT pgvCreateDeleteRowUndo(IKcServiceSite* site, IVS_ViewService* views, IVS_ViewWindow* view, HWND viewWindow,
+                               const GvGridCells* cells, int row, UINT description, IKX_Undo** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!cells || !cells->columnCount || !cells->columnType) return E_INVALIDARG;
+  auto* record = new (std::nothrow) DeleteRowUndo(site, views, view, viewWindow, *cells, row, description);
+  if (!record) return E_OUTOFMEMORY;
+  if (!record->Capture()) {
+    record->Release();
+    return E_OUTOFMEMORY;
+  }
+  *out = record;
+  return S_OK;
+}
+
+HRESULT pgvCreateItemChangeUndo(IKcServiceSite* site, IVS_ViewService* views, IVS_ViewWindow* view, HWND viewWindow,
+                                const GvGridCells* cells, int row, int column, int type, int notify,
+                                const GvCellSnapshot* newValue, const GvCellSnapshot* oldValue, UINT description,
+                                IKX_Undo** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!cells || !newValue || !oldValue) return E_INVALIDARG;
+  auto* record =
+      new (std::nothrow) ItemChangeUndo(site, views, view, viewWindow, *cells, row, column, type, notify, description);
+  if (!record) return E_OUTOFMEMORY;
+  try {
+    record->Hold(*newValue, *oldValue);
+  } catch (...) {
+    record->Release();
+    return E_OUTOFMEMORY;
+  }
+  *out = record;
+  return S_OK;
 }

@@ -126,8 +126,10 @@ void pgvControlGeometry(const GvControlRecord* r, const RECT& rect, int start, i
     // The canvas keeps whole pixels: a loaded control keeps its report values, moved and
     // sized by what changed on the canvas.
     const RECT& was = r->loadedRect;
+    // y is within the band: a move of the band under the control is no move of its own.
+    const int bandMove = start - r->loadedBandTop;
     x = r->loadedX + (rect.left - was.left);
-    y = r->loadedY + (rect.top - was.top);
+    y = r->loadedY + (rect.top - was.top - bandMove);
     width = r->loadedWidth + ((rect.right - rect.left) - (was.right - was.left));
     height = r->loadedHeight + ((rect.bottom - rect.top) - (was.bottom - was.top));
   }
@@ -142,10 +144,11 @@ void pgvLineEnds(const GvControlRecord* r, const RECT& rect, int start, int32_t 
   int x1 = rect.left, y1 = rect.top - start, x2 = rect.right, y2 = rect.bottom - start;
   if (r->item > 0) {
     const RECT& was = r->loadedRect;
+    const int bandMove = start - r->loadedBandTop;
     x1 = r->loadedX + (rect.left - was.left);
-    y1 = r->loadedY + (rect.top - was.top);
+    y1 = r->loadedY + (rect.top - was.top - bandMove);
     x2 = r->loadedWidth + (rect.right - was.right);
-    y2 = r->loadedHeight + (rect.bottom - was.bottom);
+    y2 = r->loadedHeight + (rect.bottom - was.bottom - bandMove);
   }
   out[0] = AtLeast0(x1);
   out[1] = AtLeast0(y1);

@@ -14,6 +14,7 @@
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
+#include "kxcommon/kc_profile.h"
 #include "kxcommon/kc_string.h"
 #include "kxsupport/temp.h"
 #include "layout/control_record.h"
@@ -636,4 +637,26 @@ TEST(LayoutEdit, PasteOfferedByTheFocus) {
     CloseClipboard();
   }
   EXPECT_EQ(pgvCanPasteControls(p.context), 0);
+}
+
+// Pasted controls take their names from the prefix the settings give when the paste is made:
+// one paste names all its copies from one reading, the next paste reads it again.
+TEST(LayoutEdit, PastedNamesFollowThePrefixSetting) {
+  const std::wstring settings = kxsupport::FreshTempPath(L"gvedit", L"kx.ini");
+  ASSERT_EQ(KcProfileSetPath(settings.c_str()), 1);
+  ASSERT_EQ(KcProfileWriteString(L"gridvale", L"Text", L"lab_"), 1);
+  {
+    Painter p(Report(L"prefix.srd", kBody));
+    ASSERT_NE(p.context, nullptr);
+    p.Select(p.Named(L"t_x"));
+    p.Command(1262);
+    p.Command(1264);
+    p.Command(1264);
+    KcProfileWriteString(L"gridvale", L"Text", L"cap_");
+    p.Command(1264);
+    const std::wstring names = p.Names();
+    EXPECT_EQ(names, L"t_x r_1 b lab_1 lab_2 cap_1") << std::string(names.begin(), names.end());
+    EXPECT_EQ(p.Written(L"cap_1.text"), L"Heading");
+  }
+  KcProfileSetPath(nullptr);
 }

@@ -126,3 +126,43 @@ TEST(SelectionDisplay, CurrentControlOnThePaneAndTheBar) {
   context->modified = 0;
   SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
 }
+
+// The texts of a loaded report reach the canvas as the report holds them, "~" and quotes
+// included, and the pane shows them escaped once.
+TEST(SelectionDisplay, LoadedTextsKeepTheirMarks) {
+  ASSERT_NE(Ide(), nullptr);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvsel", L"marks.srd");
+  pgvWriteSourceText(
+      path.c_str(),
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=40)\r\ndetail(height=20)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=a dbname=\"t.a\") "
+      L"retrieve=\"select a from t\")\r\n"
+      L"text(band=header text=\"ab~~cd\" x=\"1\" y=\"1\" height=\"10\" width=\"40\" name=t_a)\r\n"
+      L"text(band=header text=\"x y~~n~\"q~\"\" x=\"1\" y=\"12\" height=\"10\" width=\"40\" name=t_b)\r\n");
+  auto* request = static_cast<GvOpenRequest*>(KcPoolAlloc(Ide()->pool, sizeof(GvOpenRequest), 0));
+  memset(request, 0, sizeof(GvOpenRequest));
+  wcsncpy(request->path, path.c_str(), 259);
+  request->requestKind = GV_REQUEST_FILE;
+  request->recordKind = GV_RECORD_KIND;
+  HWND frame = PGV_Create(0, 0, 0, request, Ide());
+  ASSERT_NE(frame, nullptr);
+  GvPainterContext* context = gvd::PainterOfFrame(frame)->context();
+  ASSERT_NE(context, nullptr);
+  const struct {
+    const wchar_t *name, *text, *pane;
+  } cases[] = {
+      {L"t_a", L"ab~cd", L"ab~~cd"},
+      {L"t_b", L"x y~n\"q\"", L"x y~~n\"q\""},
+  };
+  for (const auto& c : cases) {
+    KXDrawGob* gob = Named(context, c.name);
+    ASSERT_NE(gob, nullptr) << c.name;
+    const wchar_t* shown = kxDrawGetText(context->canvas, gob);
+    EXPECT_STREQ(shown ? shown : L"", c.text) << c.name;
+    context->currentControl = gob;
+    SendMessageW(frame, 1064, 0, 0);
+    EXPECT_EQ(Pane(frame), c.pane) << c.name;
+  }
+  context->modified = 0;
+  SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
+}

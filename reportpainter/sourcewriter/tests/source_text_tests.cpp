@@ -516,3 +516,21 @@ TEST_F(SourceText, GeneratedReportsSurviveLoadAndWrite) {
 }
 
 }  // namespace
+
+// A band sized on the canvas moves the controls below it on the page: the written source
+// keeps each control's y within its band.
+TEST_F(SourceText, BandResizeKeepsTheControlsY) {
+  const std::wstring source =
+      Report(0, kBands,
+             L"text(band=header text=\"t\" x=\"1\" y=\"3\" height=\"10\" width=\"30\" name=t_a)\r\n"
+             L"column(band=detail id=1 x=\"1\" y=\"4\" height=\"10\" width=\"30\" name=c_name)\r\n"
+             L"line(band=summary x1=\"1\" y1=\"2\" x2=\"40\" y2=\"6\" name=l_a)\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  ASSERT_EQ(kxDrawSectionSize(context_.canvas, kxDrawGetSectionFirst(context_.canvas), 30), 1);
+  wchar_t* text = nullptr;
+  pgvPrepareSource(&context_, &text);
+  const std::wstring written = text ? text : L"";
+  if (text) KcPoolFree(context_.pool, text);
+  EXPECT_EQ(Lines(Described(written, {L"gridvale.header.height", L"t_a.y", L"c_name.y", L"l_a.y1", L"l_a.y2"})),
+            "gridvale.header.height=50\nt_a.y=3\nc_name.y=4\nl_a.y1=2\nl_a.y2=6\n");
+}

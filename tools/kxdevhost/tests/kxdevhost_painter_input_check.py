@@ -1,7 +1,8 @@
 """Mouse and key input on the report painter's canvas through kxdevhost, each edit read back
 from the painter's dump and from the saved report as gvtool compiles it: a drag moving a
 text, a drag with the grid snapping landing a computed field's top on the grid of its band,
-a band bar dragged down taking the bands and controls below with it, arrow keys moving a
+a band bar dragged down (or the band sized through the canvas) taking the bands and controls
+below with it, each saved at its y within its band, arrow keys moving a
 control and Shift+arrows sizing it. A drag back to its start point changes nothing."""
 import os
 import re
@@ -81,6 +82,15 @@ with temp_dir() as tmp:
     checks.equal("summary line moved", resized["l_rule"], [9, 226, 591, 0])
     checks.equal("band resize saved", describe(saved, ["gridvale.header.height", "gridvale.detail.height",
                                                        "gridvale.summary.height"]), ["110", "84", "60"])
+    # The controls below moved with their bands: within its band each keeps its y.
+    within = ["t_title.y", "emp_id.y", "last_name.y", "c_count.y", "l_rule.y1", "l_rule.y2", "r_box.y"]
+    loaded = ["8", "8", "8", "4", "2", "2", "2"]
+    checks.equal("band resize keeps the controls' y", describe(saved, within), loaded)
+
+    # The header sized through the canvas's export: the same.
+    _, saved, _ = saved_values(tmp, "sized", "--draw", "kxDrawSectionSize", "#1", "30")
+    checks.equal("band sized saved", describe(saved, ["gridvale.header.height"]), ["110"])
+    checks.equal("band sized keeps the controls' y", describe(saved, within), loaded)
 
     # Arrow keys move by a pixel a press (grid off); Shift+arrows size from the right and
     # bottom edges; Ctrl+arrows do nothing.
