@@ -33,6 +33,7 @@
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
 #include "shell/selection_handlers.h"
+#include "shell/selection_style.h"
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
 
@@ -410,6 +411,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     const LRESULT answer = ViewCommand(command, code, &handled);
     if (!handled) return CKXWS_View::OnCommand(command, control, code);
     if (ide_) SyRefreshCommandUI(ide_, frame_);
+    if (context_->canvas) kxDrawLasso(context_->canvas, 0);
     return answer;
   }
   // Messages reflected to the view are taken and answered 0.
@@ -458,12 +460,35 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     HWND canvas = context_->canvas;
     switch (code) {
       case KXDRAWN_CLICK:
-        rulerCounters_[0] = rulerCounters_[1] = -1;
-        FocusCanvas();
-        return pgvOnCanvasClick(context_);
+        return CanvasClick();
       case KXDRAWN_HIT: {
+        // A click taken by the insert tool (made, refused or repeated) selects nothing more:
+        // a refused insertion leaves the selection as it was.
+        if (toolClick_) {
+          toolClick_ = false;
+          return 0;
+        }
         const int answer = pgvSelectHitControl(context_, kxDrawGetGob(canvas));
         Publish(PGVN_SELECTED_CHANGED, nullptr);
+        pgvUpdatePositionStatus(context_);
+        FocusCanvas();
+        return answer;
+      }
+      case KXDRAWN_LASSO: {
+        if (toolClick_) {
+          toolClick_ = false;
+          kxDrawLasso(canvas, 0);
+          return 0;
+        }
+        RECT lasso{};
+        int answer = 0;
+        if (kxDrawLassoRect(canvas, &lasso)) {
+          kxDrawLasso(canvas, 0);
+          answer = pgvSelectLassoControls(context_, &lasso);
+        }
+        Publish(PGVN_SELECTED_CHANGED, nullptr);
+        if (ide_) SyRefreshCommandUI(ide_, frame_);
+        pgvUpdatePositionStatus(context_);
         FocusCanvas();
         return answer;
       }
@@ -528,6 +553,34 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       default:
         return 0;
     }
+  }
+
+  // Code 1: a lasso starting clears the selection (unless Ctrl adds to it); any other
+  // left click goes to the insert tool. Shift with the pointer after an insertion repeats
+  // the last kind, even though the canvas starts a lasso for it.
+  LRESULT CanvasClick() {
+    HWND canvas = context_->canvas;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const int tool = context_->insertTool;
+    const bool repeat = tool <= 1 && shift && !control && context_->insertKind > 1;
+    toolClick_ = tool > 1 || repeat;
+    LRESULT answer = 0;
+    if (kxDrawLassoState(canvas) && !toolClick_) {
+      if (!control) {
+        KXDrawBackground background{};
+        kxDrawGetCanvasBackground(canvas, &background);
+        pgvSetToolbarColors(context_, 4, context_->bar.colours[4][0], background.color);
+        if (!context_->tree || !kxDrawGetSectionCurrent(canvas)) pgvShowReportProperties(context_);
+        pgvClearSelection(context_);
+      }
+    } else {
+      rulerCounters_[0] = rulerCounters_[1] = -1;
+      answer = pgvOnCanvasClick(context_);
+      pgvUpdatePositionStatus(context_);
+    }
+    FocusCanvas();
+    return answer;
   }
 
   void DesignChanged(uint32_t code) {
@@ -823,6 +876,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
   IKX_DragDrop* dragDrop_ = nullptr;
   bool closing_ = false;
   int16_t rulerCounters_[2] = {-1, -1};
+  bool toolClick_ = false;
   KXDrawBand* resizedBand_ = nullptr;
   int32_t resizedHeight_ = 0;
   static constexpr uint32_t kOption3001 = 0x1000000;

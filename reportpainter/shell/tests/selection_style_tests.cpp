@@ -643,7 +643,10 @@ TEST(InsertTool, RefusedCancelledAndRepeated) {
   Click(context, 80, 25, true);
   EXPECT_EQ(CountGobs(context), count + 2);
   EXPECT_EQ(context->currentControl, made);
-  EXPECT_NE(open.Gob(L"r_3"), nullptr);
+  ASSERT_NE(open.Gob(L"r_3"), nullptr);
+  RECT repeated{};
+  ASSERT_TRUE(pgvControlRect(context, open.Gob(L"r_3"), &repeated));
+  EXPECT_EQ(repeated.left, 80);  // at the Shift-click, not at the click before
   // The pointer without Shift makes nothing.
   Click(context, 120, 25);
   EXPECT_EQ(CountGobs(context), count + 2);
