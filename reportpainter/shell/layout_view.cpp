@@ -259,7 +259,11 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     switch (code) {
       case 256:
         if (const auto* record = static_cast<const PainterCommandRecord*>(data)) {
-          if (pgvLayoutEditCommand(context_, site(), record->id, answer)) return S_OK;
+          if (pgvLayoutEditCommand(context_, site(), record->id, answer)) {
+            if (record->id == 1266 && answer && *answer) pgvShowReportProperties(context_);
+            if (record->id == 1260 || record->id == 1266) pgvUpdatePositionStatus(context_);
+            return S_OK;
+          }
           OnCommand(record->id, record->control, record->code);
         }
         break;
@@ -524,6 +528,16 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       case KXDRAWN_TAB:
       case KXDRAWN_BACKTAB:
         return pgvSelectAdjacentControl(context_, static_cast<int>(code));
+      case KXDRAWN_DELETE: {
+        // The Delete key deletes as the Delete command does, keeping the chosen insert tool.
+        const int16_t tool = context_->insertTool;
+        int answer = 0;
+        pgvLayoutEditCommand(context_, site(), 1266, &answer);
+        context_->insertTool = tool;
+        if (answer) pgvShowReportProperties(context_);
+        pgvUpdatePositionStatus(context_);
+        return answer;
+      }
       case KXDRAWN_COLUMN:
         return pgvClearSelection(context_);
       case KXDRAWN_COLUMNS_LAID_OUT:
