@@ -272,6 +272,24 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       case 35019:
         if (context_) pgvClearSelection(context_);
         break;
+      case 35011:
+        if (context_ && data && context_->style != 7) {
+          const auto* chosen = static_cast<const KX_StyleFontNotify*>(data);
+          wchar_t face[32];
+          wcsncpy(face, chosen->face, 31);
+          face[31] = L'\0';
+          const GvFontRequest request{face, chosen->size, chosen->given, chosen->apply};
+          pgvApplyFontRequest(context_, &request);
+        }
+        break;
+      case 35012:
+      case 35013:
+        // Control 700 shows the selection's text (or pen) colour, 702 its background (or fill).
+        if (context_ && data && context_->style != 7) {
+          const uint32_t color = static_cast<const KX_StyleColorNotify*>(data)->color & ~0x80000000u;
+          pgvColorSelection(context_, code == 35013 ? color | 0x80000000u : color);
+        }
+        break;
       case 35022:
         if (context_) {
           Activate();
@@ -642,6 +660,18 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       case 734:
         pgvSetSlideUp(context_, current, static_cast<int>(code));
         return 0;
+      case 606:
+        return pgvColorSelection(context_, 0);
+      case 3055:
+      case 3056:
+      case 3057:
+      case 3058:
+      case 3059:
+      case 3060:
+      case 3061:
+        // The fill command is kept for new shapes and given to the selected ones.
+        context_->menuState.second = static_cast<int16_t>(command);
+        return pgvFillSelection(context_, current);
       case 3001: {
         context_->flags ^= kOption3001;
         if (HMENU menu = painter_ ? SyGetFrameMenu(painter_, frame_) : nullptr)
@@ -658,6 +688,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         if (context_->style != 7) {
           context_->bar.alignment = command == 3065 ? 1092 : command == 3066 ? 1096 : 1094;
           pgvUpdateAlignButtons(context_, context_->bar.alignment);
+          return pgvApplyAlignmentToSelection(context_);
         }
         return 0;
       case 3080:

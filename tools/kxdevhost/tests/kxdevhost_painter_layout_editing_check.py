@@ -2,7 +2,8 @@
 result saved as a file and compiled back by gvtool: a lasso around two texts then Align
 Left; the text tool refusing a click below the last band and making "t_1" at the next
 click; Delete, Undo and Redo with the Edit menu's texts at each step; a diagonal drag
-refused in a grid report while a vertical one is kept."""
+refused in a grid report while a vertical one is kept; the style bar's font and colours, a
+fill and an alignment command on clicked controls."""
 import os
 
 from kxcheck import Checks, run, temp_dir
@@ -103,5 +104,19 @@ with temp_dir() as tmp:
         checks.equal(label + " top", after[1], top)
         moved_x = after[0] - before[0]
         checks.equal(label + " x moved", moved_x, 30 if source == free else 0)
+
+    # The style bar and the format commands on the clicked control: the font (face and bold
+    # toggled), the text colour of control 700 and the background of control 702 on the text;
+    # a hatch fill (3057) on the rectangle and right alignment (3066) on the second text.
+    styled = os.path.join(tmp, "styled.srd")
+    lines = painter(tmp, free, "--click", "50", "10", "--style-font", "5", "5", "0", "Courier",
+                    "--style-color", "700", "255", "--style-color", "702", "65280",
+                    "--click", "320", "10", "--send", "frame", "273", "3057",
+                    "--click", "160", "38", "--send", "frame", "273", "3066", "--save-as-file", styled)
+    checks.equal("styled saved", lines[-1:], ["1"])
+    checks.equal("style bar on the text", describe(styled, "t_first.font.face", "t_first.font.weight", "t_first.color",
+                                                   "t_first.background.color"), ["Courier", "700", "255", "65280"])
+    checks.equal("fill and alignment", describe(styled, "r_box.brush.hatch", "t_second.alignment",
+                                                "t_second.font.face", "t_first.alignment"), ["1", "1", "?", "?"])
 
 checks.done()
