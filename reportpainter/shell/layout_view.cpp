@@ -462,7 +462,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     if (!context_ || closing_) return;
     PublishFormatStates();
     KX_CommandStates list{};
-    pgvEditCommandStates(context_, &list, 0);
+    pgvEditCommandStates(context_, &list, pgvCanPasteControls(context_));
     Publish(KXN_COMMAND_STATES, &list);
   }
 
