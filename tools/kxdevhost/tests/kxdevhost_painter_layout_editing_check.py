@@ -3,7 +3,8 @@ result saved as a file and compiled back by gvtool: a lasso around two texts the
 Left; the text tool refusing a click below the last band and making "t_1" at the next
 click; Delete, Undo and Redo with the Edit menu's texts at each step; a diagonal drag
 refused in a grid report while a vertical one is kept; the style bar's font and colours, a
-fill and an alignment command on clicked controls."""
+fill and an alignment command on clicked controls; a tab order typed on the badges, undone
+and redone."""
 import os
 
 from kxcheck import Checks, run, temp_dir
@@ -104,6 +105,26 @@ with temp_dir() as tmp:
         checks.equal(label + " top", after[1], top)
         moved_x = after[0] - before[0]
         checks.equal(label + " x moved", moved_x, 30 if source == free else 0)
+
+    # Tab order (1468): Tab moves to the second badge, "5" typed there puts the second text
+    # first; leaving the mode renumbers by tens and records one "TabOrder" step, which Undo
+    # and Redo take back and give again.
+    tabs = os.path.join(tmp, "tabs.srd")
+    with open(tabs, "wb") as f:
+        f.write(b"\xff\xfe" + (SOURCE % 0).replace("name=t_first)", "name=t_first tabsequence=10)")
+                .replace("name=t_second)", "name=t_second tabsequence=20)")
+                .replace("name=a)", "name=a tabsequence=30)").encode("utf-16-le"))
+    ordered, unordered, reordered = (os.path.join(tmp, n + ".srd") for n in ("ordered", "unordered", "reordered"))
+    lines = painter(tmp, tabs, "--send", "frame", "273", "1468", "--key", "tab", "--chars", "5",
+                    "--send", "frame", "273", "1468", "--menu", UNDO, "--save-as-file", ordered,
+                    "--send", "frame", "273", UNDO, "--menu", REDO, "--save-as-file", unordered,
+                    "--send", "frame", "273", REDO, "--save-as-file", reordered)
+    checks.equal("Edit menu after tab order", [line for line in lines if line.startswith(("enabled", "grayed"))],
+                 ["enabled &Undo TabOrder\\tCtrl+Z", "enabled &Redo TabOrder\\tCtrl+Y"])
+    numbers = ("t_first.tabsequence", "t_second.tabsequence", "a.tabsequence")
+    checks.equal("tab order typed", describe(ordered, *numbers), ["20", "10", "30"])
+    checks.equal("tab order undone", describe(unordered, *numbers), ["10", "20", "30"])
+    checks.equal("tab order redone", describe(reordered, *numbers), ["20", "10", "30"])
 
     # The style bar and the format commands on the clicked control: the font (face and bold
     # toggled), the text colour of control 700 and the background of control 702 on the text;
