@@ -30,6 +30,9 @@
 //                           text (700) or background (702) colour control: the answer
 //   --show-panes            "pane N TEXT" for each status pane set, "pane edit TEXT" for
 //                           the edit pane (texts cut at 256 characters)
+//   --show-status           "status kind TEXT" and "status position TEXT": the painter bar's
+//                           items 2 (the selection's kind and name) and 3 (its position and
+//                           size), "status none" for an item not set
 //   --trace-props           "prop NAME PROPERTY" for each control property change the layout
 //                           editing told the property list since the last --trace-props,
 //                           "prop band TEXT PROPERTY" for each band property change
@@ -429,6 +432,18 @@ void OpShowPanes() {
   if (text(0, &shown)) HostLine(L"pane edit " + shown);
 }
 
+// The painter bar's status items 2 and 3, texts the painter keeps for the frame.
+void OpShowStatus() {
+  HWND frame = Frame();
+  for (int item : {2, 3}) {
+    intptr_t value = 0;
+    const wchar_t* label = item == 2 ? L"status kind " : L"status position ";
+    if (SyGetPainterToolbarItem(frame, item, &value) && value)
+      HostLine(label + Escaped(std::wstring(reinterpret_cast<const wchar_t*>(value)).substr(0, 256)));
+    else HostLine(L"status none");
+  }
+}
+
 // The property changes recorded since the last call ("ControlChanged NAME PROPERTY").
 void OpTraceProps() {
   static size_t shown = 0;
@@ -461,10 +476,11 @@ void OpTraceProps() {
 
 bool IsPainterOperation(const std::wstring& name) {
   static const wchar_t* const kNames[] = {
-      L"--qa-hook",      L"--size",         L"--layout",        L"--dump-file",   L"--painter",    L"--dump",
-      L"--save-as-file", L"--close",        L"--title",         L"--open-views",  L"--menu",       L"--send",
-      L"--options",      L"--saved-object", L"--save-as-entry", L"--ole-allow",   L"--ole-doc",    L"--frame-command",
-      L"--show-panes",   L"--entry-answer", L"--expr-answer",   L"--trace-props", L"--style-font", L"--style-color"};
+      L"--qa-hook",     L"--size",         L"--layout",        L"--dump-file",    L"--painter",
+      L"--dump",        L"--save-as-file", L"--close",         L"--title",        L"--open-views",
+      L"--menu",        L"--send",         L"--options",       L"--saved-object", L"--save-as-entry",
+      L"--ole-allow",   L"--ole-doc",      L"--frame-command", L"--show-panes",   L"--entry-answer",
+      L"--expr-answer", L"--trace-props",  L"--style-font",    L"--style-color",  L"--show-status"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -474,7 +490,7 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
   static const wchar_t* const kOnPainter[] = {L"--dump",       L"--save-as-file",  L"--save-as-entry", L"--close",
                                               L"--title",      L"--open-views",    L"--menu",          L"--send",
                                               L"--ole-doc",    L"--frame-command", L"--show-panes",    L"--trace-props",
-                                              L"--style-font", L"--style-color"};
+                                              L"--style-font", L"--style-color",   L"--show-status"};
   for (const wchar_t* needs : kOnPainter)
     if (name == needs && !Frame()) {
       // Its arguments are taken all the same, so that the next operation is read right.
@@ -537,6 +553,8 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
     OpMenu(args, next);
   } else if (name == L"--send") {
     OpSend(args, next);
+  } else if (name == L"--show-status") {
+    OpShowStatus();
   } else if (name == L"--style-font" || name == L"--style-color") {
     OpStyleBar(name, args, next);
   } else if (name == L"--frame-command") {

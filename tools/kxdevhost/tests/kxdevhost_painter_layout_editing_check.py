@@ -4,7 +4,7 @@ Left; the text tool refusing a click below the last band and making "t_1" at the
 click; Delete, Undo and Redo with the Edit menu's texts at each step; a diagonal drag
 refused in a grid report while a vertical one is kept; the style bar's font and colours, a
 fill and an alignment command on clicked controls; a tab order typed on the badges, undone
-and redone."""
+and redone; the position panes after a click, a drag and a key."""
 import os
 
 from kxcheck import Checks, run, temp_dir
@@ -105,6 +105,18 @@ with temp_dir() as tmp:
         checks.equal(label + " top", after[1], top)
         moved_x = after[0] - before[0]
         checks.equal(label + " x moved", moved_x, 30 if source == free else 0)
+
+    # The position panes follow the selection: a click, a drag, an arrow key, then a click
+    # on empty space.
+    lines = painter(tmp, free, "--click", "50", "10", "--show-status", "--drag", "50", "10", "60", "30",
+                    "--show-status", "--key", "right", "none", "2", "--show-status", "--click", "500", "60",
+                    "--show-status")
+    checks.equal("position panes", [line for line in lines if line.startswith("status")], [
+        "status kind Text: t_first", "status position 20,4 80x16",
+        "status kind Text: t_first", "status position 30,24 80x16",
+        "status kind Text: t_first", "status position 32,24 80x16",
+        "status kind Nothing Selected", "status position ",
+    ])
 
     # Tab order (1468): Tab moves to the second badge, "5" typed there puts the second text
     # first; leaving the mode renumbers by tens and records one "TabOrder" step, which Undo
