@@ -25,6 +25,22 @@ inline constexpr IID IID_IVS_ViewService = {
     0x393A53A3, 0x9BE7, 0x11D1, {0x98, 0x5C, 0x00, 0x80, 0x5F, 0x8A, 0x88, 0x69}};
 #endif
 
+// The style bar's WM_NOTIFY records to its frame. Code 100: a font chosen; `given` says which
+// of the painter's current font values change and `apply` which of them the selection takes
+// (0x1 face, 0x2 size, 0x4 bold, 0x8 italic, 0x10 strike-out, 0x20 underline toggled).
+// Code -1001 from control 700 (text colour) or 702 (background colour): a colour chosen.
+typedef struct KX_StyleFontNotify {
+  NMHDR header;
+  uint32_t given;
+  int16_t size;
+  wchar_t face[32];
+  uint32_t apply;
+} KX_StyleFontNotify;
+typedef struct KX_StyleColorNotify {
+  NMHDR header;
+  uint32_t color;
+} KX_StyleColorNotify;
+
 // Capability bits of a view window.
 #define VS_CAP_GRIP 0x01
 #define VS_CAP_SLIDING_TITLE 0x02

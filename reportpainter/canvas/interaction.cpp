@@ -40,6 +40,9 @@ void ColumnFeedback(KXDrawCanvas* c, int32_t x);
 void LeftButtonDown(KXDrawCanvas* c, POINT client) {
   if (OleActiveHit(c)) return;
   if (Held(VK_SHIFT)) {
+    // The owner reads the mouse-down point at code 1 (Shift repeats the last insertion).
+    DocumentPoint(c, client, c->mouseDown);
+    if (c->snapToGrid) SnapToGrid(c, &c->mouseDown[0], &c->mouseDown[1]);
     c->lassoMode = 1;
     StartLasso(c, client);
     return;

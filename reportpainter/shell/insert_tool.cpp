@@ -1,5 +1,6 @@
 // The insert tool: making the chosen control at the click and selecting it.
 #include "shell/insert_tool.h"
+#include "shell/undo_records.h"
 
 #include <cstring>
 #include <string>
@@ -67,9 +68,9 @@ bool AskExpression(GvPainterContext*, std::wstring* expression) {
   return true;
 }
 
-// The one place where an insertion that made a control reaches the undo manager, a
-// Shift-click repeat among them; the layout's undo records hold the control.
-void AddInsertionUndo(GvPainterContext*, KXDrawGob*) {}
+// The one place where an insertion that made a control reaches the undo manager; the
+// layout's undo record holds the control.
+void AddInsertionUndo(GvPainterContext* context, KXDrawGob* gob) { pgvRecordControlAdd(context->site, context, gob); }
 
 }  // namespace
 
@@ -278,7 +279,8 @@ int pgvOnCanvasClick(GvPainterContext* context) {
     Publish(context, PGVN_SELECTED_CHANGED);
     if (context->viewWindow) SetFocus(context->viewWindow);
   }
-  AddInsertionUndo(context, gob);
+  // A Shift-click repeat is neither selected nor recorded for undo.
+  if (!repeat) AddInsertionUndo(context, gob);
   if (tool == GV_KIND_OLE && context->viewWindow) PostMessageW(context->viewWindow, WM_COMMAND, 3143, 0);
   pgvUpdatePositionStatus(context);
   return 0;

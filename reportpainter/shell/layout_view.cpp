@@ -33,6 +33,7 @@
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
 #include "shell/selection_handlers.h"
+#include "shell/selection_style.h"
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
 
@@ -258,7 +259,11 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     switch (code) {
       case 256:
         if (const auto* record = static_cast<const PainterCommandRecord*>(data)) {
-          if (pgvLayoutEditCommand(context_, site(), record->id, answer)) return S_OK;
+          if (pgvLayoutEditCommand(context_, site(), record->id, answer)) {
+            if (record->id == 1266 && answer && *answer) pgvShowReportProperties(context_);
+            if (record->id == 1260 || record->id == 1266) pgvUpdatePositionStatus(context_);
+            return S_OK;
+          }
           OnCommand(record->id, record->control, record->code);
         }
         break;
@@ -266,6 +271,24 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         return S_OK;
       case 35019:
         if (context_) pgvClearSelection(context_);
+        break;
+      case 35011:
+        if (context_ && data && context_->style != 7) {
+          const auto* chosen = static_cast<const KX_StyleFontNotify*>(data);
+          wchar_t face[32];
+          wcsncpy(face, chosen->face, 31);
+          face[31] = L'\0';
+          const GvFontRequest request{face, chosen->size, chosen->given, chosen->apply};
+          pgvApplyFontRequest(context_, &request);
+        }
+        break;
+      case 35012:
+      case 35013:
+        // Control 700 shows the selection's text (or pen) colour, 702 its background (or fill).
+        if (context_ && data && context_->style != 7) {
+          const uint32_t color = static_cast<const KX_StyleColorNotify*>(data)->color & ~0x80000000u;
+          pgvColorSelection(context_, code == 35013 ? color | 0x80000000u : color);
+        }
         break;
       case 35022:
         if (context_) {
@@ -410,6 +433,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     const LRESULT answer = ViewCommand(command, code, &handled);
     if (!handled) return CKXWS_View::OnCommand(command, control, code);
     if (ide_) SyRefreshCommandUI(ide_, frame_);
+    if (context_->canvas) kxDrawLasso(context_->canvas, 0);
     return answer;
   }
   // Messages reflected to the view are taken and answered 0.
@@ -438,7 +462,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     if (!context_ || closing_) return;
     PublishFormatStates();
     KX_CommandStates list{};
-    pgvEditCommandStates(context_, &list, 0);
+    pgvEditCommandStates(context_, &list, pgvCanPasteControls(context_));
     Publish(KXN_COMMAND_STATES, &list);
   }
 
@@ -458,12 +482,35 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     HWND canvas = context_->canvas;
     switch (code) {
       case KXDRAWN_CLICK:
-        rulerCounters_[0] = rulerCounters_[1] = -1;
-        FocusCanvas();
-        return pgvOnCanvasClick(context_);
+        return CanvasClick();
       case KXDRAWN_HIT: {
+        // A click taken by the insert tool (made, refused or repeated) selects nothing more:
+        // a refused insertion leaves the selection as it was.
+        if (toolClick_) {
+          toolClick_ = false;
+          return 0;
+        }
         const int answer = pgvSelectHitControl(context_, kxDrawGetGob(canvas));
         Publish(PGVN_SELECTED_CHANGED, nullptr);
+        pgvUpdatePositionStatus(context_);
+        FocusCanvas();
+        return answer;
+      }
+      case KXDRAWN_LASSO: {
+        if (toolClick_) {
+          toolClick_ = false;
+          kxDrawLasso(canvas, 0);
+          return 0;
+        }
+        RECT lasso{};
+        int answer = 0;
+        if (kxDrawLassoRect(canvas, &lasso)) {
+          kxDrawLasso(canvas, 0);
+          answer = pgvSelectLassoControls(context_, &lasso);
+        }
+        Publish(PGVN_SELECTED_CHANGED, nullptr);
+        if (ide_) SyRefreshCommandUI(ide_, frame_);
+        pgvUpdatePositionStatus(context_);
         FocusCanvas();
         return answer;
       }
@@ -499,6 +546,16 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       case KXDRAWN_TAB:
       case KXDRAWN_BACKTAB:
         return pgvSelectAdjacentControl(context_, static_cast<int>(code));
+      case KXDRAWN_DELETE: {
+        // The Delete key deletes as the Delete command does, keeping the chosen insert tool.
+        const int16_t tool = context_->insertTool;
+        int answer = 0;
+        pgvLayoutEditCommand(context_, site(), 1266, &answer);
+        context_->insertTool = tool;
+        if (answer) pgvShowReportProperties(context_);
+        pgvUpdatePositionStatus(context_);
+        return answer;
+      }
       case KXDRAWN_COLUMN:
         return pgvClearSelection(context_);
       case KXDRAWN_COLUMNS_LAID_OUT:
@@ -528,6 +585,34 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       default:
         return 0;
     }
+  }
+
+  // Code 1: a lasso starting clears the selection (unless Ctrl adds to it); any other
+  // left click goes to the insert tool. Shift with the pointer after an insertion repeats
+  // the last kind, even though the canvas starts a lasso for it.
+  LRESULT CanvasClick() {
+    HWND canvas = context_->canvas;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    const int tool = context_->insertTool;
+    const bool repeat = tool <= 1 && shift && !control && context_->insertKind > 1;
+    toolClick_ = tool > 1 || repeat;
+    LRESULT answer = 0;
+    if (kxDrawLassoState(canvas) && !toolClick_) {
+      if (!control) {
+        KXDrawBackground background{};
+        kxDrawGetCanvasBackground(canvas, &background);
+        pgvSetToolbarColors(context_, 4, context_->bar.colours[4][0], background.color);
+        if (!context_->tree || !kxDrawGetSectionCurrent(canvas)) pgvShowReportProperties(context_);
+        pgvClearSelection(context_);
+      }
+    } else {
+      rulerCounters_[0] = rulerCounters_[1] = -1;
+      answer = pgvOnCanvasClick(context_);
+      pgvUpdatePositionStatus(context_);
+    }
+    FocusCanvas();
+    return answer;
   }
 
   void DesignChanged(uint32_t code) {
@@ -575,6 +660,18 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       case 734:
         pgvSetSlideUp(context_, current, static_cast<int>(code));
         return 0;
+      case 606:
+        return pgvColorSelection(context_, 0);
+      case 3055:
+      case 3056:
+      case 3057:
+      case 3058:
+      case 3059:
+      case 3060:
+      case 3061:
+        // The fill command is kept for new shapes and given to the selected ones.
+        context_->menuState.second = static_cast<int16_t>(command);
+        return pgvFillSelection(context_, current);
       case 3001: {
         context_->flags ^= kOption3001;
         if (HMENU menu = painter_ ? SyGetFrameMenu(painter_, frame_) : nullptr)
@@ -591,6 +688,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         if (context_->style != 7) {
           context_->bar.alignment = command == 3065 ? 1092 : command == 3066 ? 1096 : 1094;
           pgvUpdateAlignButtons(context_, context_->bar.alignment);
+          return pgvApplyAlignmentToSelection(context_);
         }
         return 0;
       case 3080:
@@ -823,6 +921,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
   IKX_DragDrop* dragDrop_ = nullptr;
   bool closing_ = false;
   int16_t rulerCounters_[2] = {-1, -1};
+  bool toolClick_ = false;
   KXDrawBand* resizedBand_ = nullptr;
   int32_t resizedHeight_ = 0;
   static constexpr uint32_t kOption3001 = 0x1000000;

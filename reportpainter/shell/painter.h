@@ -7,6 +7,8 @@
 
 #include <stdint.h>
 
+#include <vector>
+
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_object.h"
 #include "kxdevcore.h"
@@ -17,6 +19,7 @@
 #include "layout/extra_props.h"
 #include "layout/painter_context.h"
 #include "shell/kxwnd.h"
+#include "shell/undo_records.h"
 
 // {00E541D1-...} the painter, {00E541D0-...} the report painter.
 inline constexpr IID IID_IKXWS_Painter = KXS_IDE_GUID(D1);
@@ -273,7 +276,9 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   // Deletes the group level at `index` (from 0), shows the report's properties when the
   // properties view is open and marks the report changed: 1 when a level was deleted.
   int DeleteGroupCommand(int index);
-  // Ends tab-order editing when it is on.
+  // Starts tab-order editing, noting each control's number for the undo record.
+  bool EnterTabOrder();
+  // Ends tab-order editing when it is on; a changed order is one "TabOrder" undo step.
   void LeaveTabOrder();
   // Item 1468 of the frame menu checked while tab-order editing is on.
   void CheckTabOrderItem(bool on);
@@ -308,6 +313,7 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   IGV_HostAdvise* hostAdvise_ = nullptr;          // the first embedded-host mode's advise service
   IKX_DBConnection* connectionHolder_ = nullptr;  // the host's connection (first embedded-host mode)
   CGV_ExtraProps* extraProps_ = nullptr;
+  std::vector<GvTabEntry> tabOrderBefore_;  // the numbers when tab-order editing began
 };
 
 // The first embedded-host mode's connection: the connection text "profile=NAME;

@@ -247,9 +247,8 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
       if (context_->tabOrderEditing) {
         LeaveTabOrder();
         MarkChanged();
-      } else if (context_->canvas && kxDrawStartTab(context_->canvas, nullptr)) {
-        context_->tabOrderEditing = 1;
-        CheckTabOrderItem(true);
+      } else {
+        EnterTabOrder();
       }
       selection = true;
       break;

@@ -402,11 +402,23 @@ int CKXWS_GridvalePainter::SaveAs(const GvOpenRequest* save) {
   return result;
 }
 
+bool CKXWS_GridvalePainter::EnterTabOrder() {
+  if (!context_ || !context_->canvas) return false;
+  std::vector<GvTabEntry> before = pgvTabOrderEntries(context_);
+  if (!kxDrawStartTab(context_->canvas, nullptr)) return false;
+  tabOrderBefore_ = std::move(before);
+  context_->tabOrderEditing = 1;
+  CheckTabOrderItem(true);
+  return true;
+}
+
 void CKXWS_GridvalePainter::LeaveTabOrder() {
   if (!context_ || !context_->tabOrderEditing) return;
   if (context_->canvas) kxDrawStopTab(context_->canvas);
   context_->tabOrderEditing = 0;
   CheckTabOrderItem(false);
+  pgvRecordTabOrderChange(site_, context_, tabOrderBefore_);
+  tabOrderBefore_.clear();
 }
 
 void CKXWS_GridvalePainter::CheckTabOrderItem(bool on) {

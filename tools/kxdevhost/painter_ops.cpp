@@ -24,8 +24,15 @@
 //   --menu ID               "enabled TEXT", "grayed TEXT" or "none"; "checked " before a checked TEXT
 //   --send frame|view|canvas MSG [W [L]]   the answer
 //   --frame-command ID [CODE]  WM_COMMAND to the frame: the answer
+//   --style-font GIVEN APPLY SIZE FACE  the style bar's font notification (code 100) to
+//                           the frame: the answer
+//   --style-color 700|702 COLOR  the style bar's colour notification (code -1001) from its
+//                           text (700) or background (702) colour control: the answer
 //   --show-panes            "pane N TEXT" for each status pane set, "pane edit TEXT" for
 //                           the edit pane (texts cut at 256 characters)
+//   --show-status           "status kind TEXT" and "status position TEXT": the painter bar's
+//                           items 2 (the selection's kind and name) and 3 (its position and
+//                           size), "status none" for an item not set
 //   --trace-props           "prop NAME PROPERTY" for each control property change the layout
 //                           editing told the property list since the last --trace-props,
 //                           "prop band TEXT PROPERTY" for each band property change
@@ -42,6 +49,7 @@
 #include <vector>
 
 #include "host_ops.h"
+#include "kxdevcore_views.h"
 #include "kxsystem.h"
 #include "painter_ops.h"
 
@@ -377,6 +385,29 @@ void OpSend(const std::vector<std::wstring>& args, size_t& next) {
   HostLine(std::to_wstring(static_cast<long>(answer)));
 }
 
+// The style bar's notifications as the frame receives them (WM_NOTIFY).
+void OpStyleBar(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
+  HWND frame = Frame();
+  LRESULT answer = 0;
+  if (name == L"--style-font") {
+    KX_StyleFontNotify chosen{};
+    chosen.given = static_cast<uint32_t>(TakeNumber(args, next, L"GIVEN"));
+    chosen.apply = static_cast<uint32_t>(TakeNumber(args, next, L"APPLY"));
+    chosen.size = static_cast<int16_t>(TakeNumber(args, next, L"SIZE"));
+    wcsncpy(chosen.face, TakeArgument(args, next, L"FACE").c_str(), 31);
+    chosen.header = {frame, 0, 100u};
+    answer = SendMessageW(frame, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&chosen));
+  } else {
+    KX_StyleColorNotify chosen{};
+    const long control = TakeNumber(args, next, L"700|702");
+    chosen.color = static_cast<uint32_t>(TakeNumber(args, next, L"COLOR"));
+    chosen.header = {frame, static_cast<UINT_PTR>(control), static_cast<UINT>(-1001)};
+    answer = SendMessageW(frame, WM_NOTIFY, static_cast<WPARAM>(control), reinterpret_cast<LPARAM>(&chosen));
+  }
+  Settle();
+  HostLine(std::to_wstring(static_cast<long>(answer)));
+}
+
 void OpFrameCommand(const std::vector<std::wstring>& args, size_t& next) {
   const long id = TakeNumber(args, next, L"ID");
   const long code = HasArgument(args, next) ? TakeNumber(args, next, L"CODE") : 0;
@@ -399,6 +430,18 @@ void OpShowPanes() {
   for (int pane = 1; pane <= 16; ++pane)
     if (text(pane, &shown)) HostLine(L"pane " + std::to_wstring(pane) + L" " + shown);
   if (text(0, &shown)) HostLine(L"pane edit " + shown);
+}
+
+// The painter bar's status items 2 and 3, texts the painter keeps for the frame.
+void OpShowStatus() {
+  HWND frame = Frame();
+  for (int item : {2, 3}) {
+    intptr_t value = 0;
+    const wchar_t* label = item == 2 ? L"status kind " : L"status position ";
+    if (SyGetPainterToolbarItem(frame, item, &value) && value)
+      HostLine(label + Escaped(std::wstring(reinterpret_cast<const wchar_t*>(value)).substr(0, 256)));
+    else HostLine(L"status none");
+  }
 }
 
 // The property changes recorded since the last call ("ControlChanged NAME PROPERTY").
@@ -433,10 +476,11 @@ void OpTraceProps() {
 
 bool IsPainterOperation(const std::wstring& name) {
   static const wchar_t* const kNames[] = {
-      L"--qa-hook",      L"--size",         L"--layout",        L"--dump-file",  L"--painter", L"--dump",
-      L"--save-as-file", L"--close",        L"--title",         L"--open-views", L"--menu",    L"--send",
-      L"--options",      L"--saved-object", L"--save-as-entry", L"--ole-allow",  L"--ole-doc", L"--frame-command",
-      L"--show-panes",   L"--entry-answer", L"--expr-answer",   L"--trace-props"};
+      L"--qa-hook",     L"--size",         L"--layout",        L"--dump-file",    L"--painter",
+      L"--dump",        L"--save-as-file", L"--close",         L"--title",        L"--open-views",
+      L"--menu",        L"--send",         L"--options",       L"--saved-object", L"--save-as-entry",
+      L"--ole-allow",   L"--ole-doc",      L"--frame-command", L"--show-panes",   L"--entry-answer",
+      L"--expr-answer", L"--trace-props",  L"--style-font",    L"--style-color",  L"--show-status"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -449,9 +493,10 @@ HWND PainterView() { return Frame() ? FindView(Frame()) : nullptr; }
 FARPROC PainterExport(const char* name) { return Entry<FARPROC>(name); }
 
 void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
-  static const wchar_t* const kOnPainter[] = {L"--dump",    L"--save-as-file",  L"--save-as-entry", L"--close",
-                                              L"--title",   L"--open-views",    L"--menu",          L"--send",
-                                              L"--ole-doc", L"--frame-command", L"--show-panes",    L"--trace-props"};
+  static const wchar_t* const kOnPainter[] = {L"--dump",       L"--save-as-file",  L"--save-as-entry", L"--close",
+                                              L"--title",      L"--open-views",    L"--menu",          L"--send",
+                                              L"--ole-doc",    L"--frame-command", L"--show-panes",    L"--trace-props",
+                                              L"--style-font", L"--style-color",   L"--show-status"};
   for (const wchar_t* needs : kOnPainter)
     if (name == needs && !Frame()) {
       // Its arguments are taken all the same, so that the next operation is read right.
@@ -514,6 +559,10 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
     OpMenu(args, next);
   } else if (name == L"--send") {
     OpSend(args, next);
+  } else if (name == L"--show-status") {
+    OpShowStatus();
+  } else if (name == L"--style-font" || name == L"--style-color") {
+    OpStyleBar(name, args, next);
   } else if (name == L"--frame-command") {
     OpFrameCommand(args, next);
   } else if (name == L"--show-panes") {

@@ -13,6 +13,7 @@
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_dialogs.h"
+#include "kxdevcore_undo.h"
 #include "kxsupport/temp.h"
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
@@ -643,9 +644,43 @@ TEST(InsertTool, RefusedCancelledAndRepeated) {
   Click(context, 80, 25, true);
   EXPECT_EQ(CountGobs(context), count + 2);
   EXPECT_EQ(context->currentControl, made);
-  EXPECT_NE(open.Gob(L"r_3"), nullptr);
+  ASSERT_NE(open.Gob(L"r_3"), nullptr);
+  RECT repeated{};
+  ASSERT_TRUE(pgvControlRect(context, open.Gob(L"r_3"), &repeated));
+  EXPECT_EQ(repeated.left, 80);  // at the Shift-click, not at the click before
   // The pointer without Shift makes nothing.
   Click(context, 120, 25);
+  EXPECT_EQ(CountGobs(context), count + 2);
+  pgvClearSelection(context);
+}
+
+// An insertion is one undo step: Undo takes the new text off the canvas, Redo puts it back.
+// A Shift-click repeat and a refused click add no step.
+TEST(InsertTool, InsertionUndoneAndRedone) {
+  OpenPainter open(StyleReport(1));
+  ASSERT_NE(open.context, nullptr);
+  GvPainterContext* context = open.context;
+  IKX_UndoManager* undo = open.painter->undo();
+  ASSERT_NE(undo, nullptr);
+  undo->Clear();
+  const int count = CountGobs(context);
+  context->insertTool = GV_KIND_TEXT;
+  Click(context, 20, 400);  // below the last band: refused
+  int32_t can = 0;
+  undo->CanUndo(&can);
+  EXPECT_EQ(can, 0);
+  Click(context, 40, 95);
+  ASSERT_NE(open.Gob(L"t_1"), nullptr);
+  Click(context, 120, 95, true);  // repeat: another text, not undoable
+  EXPECT_EQ(CountGobs(context), count + 2);
+  ASSERT_EQ(undo->Undo(), S_OK);
+  EXPECT_EQ(open.Gob(L"t_1"), nullptr);
+  EXPECT_EQ(CountGobs(context), count + 1);
+  can = 0;
+  undo->CanUndo(&can);
+  EXPECT_EQ(can, 0);
+  ASSERT_EQ(undo->Redo(), S_OK);
+  EXPECT_NE(open.Gob(L"t_1"), nullptr);
   EXPECT_EQ(CountGobs(context), count + 2);
   pgvClearSelection(context);
 }

@@ -60,10 +60,13 @@ with temp_dir() as tmp:
                  ["Heading", "3", "2", "60", "12"])
     checks.equal("redone", describe(redone, "t_x.text", "r_1.x"), ["!", "80"])
 
-    # A copy pasted twice lies over the copied control; Duplicate; Cut of the duplicate.
+    # A copy pasted twice lies over the copied control (the Edit menu offers Paste once the
+    # copy is on the clipboard); Duplicate; Cut of the duplicate.
     pasted = os.path.join(tmp, "pasted.srd")
-    painter("--painter", "report", source, *command(SELECT_TEXT), *command(COPY), *command(PASTE),
-            *command(PASTE), "--save-as-file", pasted)
+    lines = painter("--painter", "report", source, *command(SELECT_TEXT), *command(COPY), "--menu", PASTE,
+                    *command(PASTE), *command(PASTE), "--save-as-file", pasted)
+    checks.equal("Paste offered after Copy", [line for line in lines if line.startswith(("enabled", "grayed"))],
+                 ["enabled &Paste\\tCtrl+V"])
     checks.equal("pasted twice", describe(pasted, "t_1.text", "t_1.x", "t_1.y", "t_2.text", "t_2.width",
                                           "t_x.text"),
                  ["Heading", "3", "2", "Heading", "60", "Heading"])

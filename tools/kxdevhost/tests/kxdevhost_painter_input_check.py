@@ -62,14 +62,15 @@ with temp_dir() as tmp:
                  ["39", "29", "300"])
 
     # Snapping on with a grid of 8: the top of c_count (summary band from 194) lands on its
-    # band's grid; x is left as the owner asks (unsnapped).
+    # band's grid; a free-form report snaps x as well (the left edge 9 + 16 lands on 24).
     snapped, saved, _ = saved_values(tmp, "snapped", "--draw", "kxDrawSnapGrid", "1",
                                      "--draw", "kxDrawSetGridXY", "8", "8", "--draw", "kxDrawHilite", "@5",
                                      "--drag", "60", "220", "76", "236", "2")
-    checks.equal("snapped field", snapped["c_count"], [25, 210, 120, 52])
+    checks.equal("snapped field", snapped["c_count"], [24, 210, 120, 52])
     checks.true("its top on the band's grid", (snapped["c_count"][1] - 194) % 8 == 0)
+    checks.true("its left edge on the grid", snapped["c_count"][0] % 8 == 0)
     checks.equal("snapped field saved (y within its band)", describe(saved, ["c_count.x", "c_count.y"]),
-                 ["25", "16"])
+                 ["24", "16"])
 
     # The header's bar (y 80 to 95) dragged 30 pixels down: the header grows, everything
     # below moves down with it, the header's own text stays.
@@ -92,9 +93,9 @@ with temp_dir() as tmp:
     checks.equal("band sized saved", describe(saved, ["gridvale.header.height"]), ["110"])
     checks.equal("band sized keeps the controls' y", describe(saved, within), loaded)
 
-    # Arrow keys move by a pixel a press (grid off); Shift+arrows size from the right and
-    # bottom edges; Ctrl+arrows do nothing.
-    keyed, saved, _ = saved_values(tmp, "keyed", "--draw", "kxDrawHilite", "@7", "--key", "right", "none", "3",
+    # Arrow keys move the control selected by a click by a pixel a press (grid off);
+    # Shift+arrows size from the right and bottom edges; Ctrl+arrows do nothing.
+    keyed, saved, _ = saved_values(tmp, "keyed", "--click", "50", "279", "--key", "right", "none", "3",
                                    "--key", "up", "--key", "down", "shift", "5", "--key", "left", "shift", "20",
                                    "--key", "right", "ctrl", "4")
     checks.equal("keyed rectangle", keyed["r_box"], [12, 270, 80, 21])
@@ -105,5 +106,10 @@ with temp_dir() as tmp:
     back, _, _ = saved_values(tmp, "back", "--draw", "kxDrawHilite", "@1", "--drag", "100", "40", "150", "70", "3",
                               "--drag", "150", "70", "150", "70", "1")
     checks.equal("a drag back to its start", back["t_title"], [59, 38, 300, 64])
+
+    # Keys on a control the painter has not selected (only highlighted on the canvas) move
+    # nothing: the painter refuses each step.
+    unselected, _, _ = saved_values(tmp, "unselected", "--draw", "kxDrawHilite", "@7", "--key", "right", "none", "3")
+    checks.equal("keys without a selection", unselected["r_box"], original["r_box"])
 
 checks.done()
