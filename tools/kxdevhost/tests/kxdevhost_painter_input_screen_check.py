@@ -1,5 +1,5 @@
 """The painter's canvas on a real screen (Wine's X11 driver on Xvfb) while input edits it,
-as Pillow reads kxdevhost's screen grabs: a highlighted rectangle shows four inverted
+as Pillow reads kxdevhost's screen grabs: a rectangle selected by a click shows four inverted
 handle squares at its outer corners and none at the middle of its sides; after a drag
 the screen shows exactly what a fresh paint of the canvas gives, so no drag outline is
 left behind, and the squares follow the rectangle."""
@@ -42,10 +42,14 @@ with temp_dir() as folder:
     shot = {name: os.path.join(folder, name + ".bmp") for name in ("plain", "lit", "dragged", "painted")}
     # r_box lies at 9,271 to 109,287 in the footer.
     _, out = run("kxdevhost", "--reg-root", root, "--painter", "report", source, "--screen-grab", shot["plain"],
-                 "--draw", "kxDrawHilite", "@7", "--screen-grab", shot["lit"],
-                 "--drag", "50", "279", "80", "299", "6", "--screen-grab", shot["dragged"],
-                 "--picture", shot["painted"])
-    checks.equal("grabs written", out.splitlines()[-4:], ["", "", "", ""])
+                 "--click", "50", "279", "--screen-grab", shot["lit"],
+                 "--drag", "50", "279", "200", "279", "6", "--screen-grab", shot["dragged"],
+                 "--picture", shot["painted"], "--draw", "kxDrawGetGobScreenRect", "@7", "out:4")
+    lines = out.splitlines()
+    checks.equal("grabs written", lines[-6:-1], ["", "", "", "", ""])
+    # Where the painter placed the box after the drag (it snaps the move to its grid); the
+    # drag takes it clear of where it was, so its new squares invert the plain background.
+    moved = [int(v) for v in lines[-1].split(" ")[-1].split(",")]
     plain, lit, dragged, painted = (pixels(shot[n]) for n in ("plain", "lit", "dragged", "painted"))
     for point in corners(9, 271, 109, 287):
         checks.true("handle square at %s" % (point,), inverted(plain.getpixel(point), lit.getpixel(point)))
@@ -55,7 +59,8 @@ with temp_dir() as folder:
     differing = [(x, y) for y in range(dragged.size[1]) for x in range(dragged.size[0])
                  if dragged.getpixel((x, y)) != painted.getpixel((x, y))]
     checks.equal("the screen after the drag is a fresh paint", differing[:8], [])
-    for point in corners(39, 291, 139, 307):
+    checks.true("the drag moved the box", moved[:2] != [9, 271])
+    for point in corners(*moved):
         checks.true("handle square moved to %s" % (point,), inverted(plain.getpixel(point), dragged.getpixel(point)))
 
 checks.done()
