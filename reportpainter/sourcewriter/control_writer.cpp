@@ -559,6 +559,7 @@ void pgvWriteControls(GvSourceWriter* w, KXDrawGob* first) {
 
 void pgvWriteKeptNestedReports(GvSourceWriter* w) {
   HWND canvas = w->painter->canvas;
+  if (!pgvKeptMayNestReports(w)) return;
   wchar_t* objects = pgvKeptValue(w, L"gridvale.objects");
   if (!objects) return;
   // The names of the report kept at load, separated by TABs: pgvKeptValue cut them at the

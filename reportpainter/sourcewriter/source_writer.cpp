@@ -175,6 +175,19 @@ void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t
   pgvWriterAppend(writer, L"\" ");
 }
 
+bool pgvKeptMayNestReports(const GvSourceWriter* writer) {
+  const wchar_t* source = writer && writer->painter ? writer->painter->syntax : nullptr;
+  if (!source) return false;
+  static const wchar_t kWord[] = L"report";
+  for (const wchar_t* p = source; *p; ++p) {
+    if ((*p | 0x20) != kWord[0]) continue;
+    size_t i = 1;
+    while (kWord[i] && p[i] && (p[i] | 0x20) == kWord[i]) ++i;
+    if (!kWord[i]) return true;
+  }
+  return false;
+}
+
 wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path) {
   if (!writer || !path || !writer->painter) return nullptr;
   if (!writer->keptTried) {

@@ -33,6 +33,10 @@ typedef struct GvSourceWriter {
 // The value the report kept at load describes at the path ("name.attribute"), its
 // expression cut off: a pool text the caller frees, or null when there is none.
 wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path);
+// Whether the source kept at load can hold a nested report: only a source naming the
+// section's word (in any case) can, and for any other the kept report need not be made and
+// walked for one.
+bool pgvKeptMayNestReports(const GvSourceWriter* writer);
 
 // A writer context over the painter's pool with a scratch buffer of `scratchBytes`; null
 // when the pool has no room.

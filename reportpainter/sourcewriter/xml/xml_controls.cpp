@@ -507,6 +507,7 @@ void WriteOne(GvSourceWriter* w, KXDrawGob* gob) {
 // puts none on it), from what that report gives them.
 void WriteKeptNestedReports(GvSourceWriter* w) {
   HWND canvas = Canvas(w);
+  if (!pgvKeptMayNestReports(w)) return;
   wchar_t* objects = pgvKeptValue(w, L"gridvale.objects");
   if (!objects) return;
   KcPoolFree(w->pool, objects);
