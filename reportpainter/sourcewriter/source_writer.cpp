@@ -154,12 +154,24 @@ wchar_t* pgvEscapeText(GvSourceWriter* writer, const wchar_t* text) {
 
 void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value, const wchar_t* expression) {
   if (!writer || !name) return;
-  if (!expression) {
-    pgvWriterFormat(writer, L"%ls=\"%ld\" ", name, static_cast<long>(value));
-    return;
+  // The most written attribute form: its digits are made here rather than through the
+  // formatter, whose two passes over the format cost more than the whole piece.
+  wchar_t digits[16];
+  wchar_t* at = digits + 16;
+  *--at = L'\0';
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0) *--at = L'-';
+  pgvWriterAppend(writer, name);
+  pgvWriterAppend(writer, L"=\"");
+  pgvWriterAppend(writer, at);
+  if (expression) {
+    pgvWriterAppend(writer, L"~t");
+    pgvWriterAppendEscaped(writer, expression);
   }
-  pgvWriterFormat(writer, L"%ls=\"%ld~t", name, static_cast<long>(value));
-  pgvWriterAppendEscaped(writer, expression);
   pgvWriterAppend(writer, L"\" ");
 }
 
