@@ -41,8 +41,7 @@ void BackgroundValues(const KXDrawBackground& b, int32_t out[12]) {
 }
 
 const wchar_t* KindExpression(const GvControlRecord* record, const wchar_t* name) {
-  const int at = record ? pgvKindFieldIndex(record->kind, name) : -1;
-  return at < 0 ? nullptr : record->kindExpressions[at];
+  return pgvWriterFieldExpression(record, name);
 }
 
 }  // namespace

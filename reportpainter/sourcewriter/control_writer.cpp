@@ -17,10 +17,9 @@ struct Place {
   int start = 0;  // the band's content start
 };
 
-const wchar_t* Field(const GvControlRecord* r, const wchar_t* name) { return pgvKindField(r, name); }
+const wchar_t* Field(const GvControlRecord* r, const wchar_t* name) { return pgvWriterField(r, name); }
 const wchar_t* FieldExpression(const GvControlRecord* r, const wchar_t* name) {
-  const int at = pgvKindFieldIndex(r->kind, name);
-  return at < 0 ? nullptr : r->kindExpressions[at];
+  return pgvWriterFieldExpression(r, name);
 }
 int FieldNumber(const GvControlRecord* r, const wchar_t* name, int fallback) {
   const wchar_t* text = Field(r, name);

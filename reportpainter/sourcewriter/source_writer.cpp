@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gvengine/gve_object.h"
+#include "layout/control_kinds.h"
 #include "layout/painter_utils.h"
 
 GvSourceWriter* pgvNewSourceWriter(GvPainterContext* painter, int scratchBytes) {
@@ -185,6 +186,41 @@ void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t
     pgvWriterAppendEscaped(writer, expression);
   }
   pgvWriterAppend(writer, L"\" ");
+}
+
+namespace {
+
+// _wcsicmp(a, b) == 0: ASCII letters fold here, and a pair holding any other character
+// goes to _wcsicmp.
+bool SameName(const wchar_t* a, const wchar_t* b) {
+  for (const wchar_t *p = a, *q = b;; ++p, ++q) {
+    const wchar_t x = *p, y = *q;
+    if (x >= 0x80 || y >= 0x80) return _wcsicmp(a, b) == 0;
+    const wchar_t lx = x >= L'A' && x <= L'Z' ? static_cast<wchar_t>(x | 0x20) : x;
+    const wchar_t ly = y >= L'A' && y <= L'Z' ? static_cast<wchar_t>(y | 0x20) : y;
+    if (lx != ly) return false;
+    if (!x) return true;
+  }
+}
+
+}  // namespace
+
+int pgvWriterFieldIndex(int kind, const wchar_t* name) {
+  int count = 0;
+  const wchar_t* const* names = pgvKindFieldNames(kind, &count);
+  for (int i = 0; name && i < count; ++i)
+    if (SameName(names[i], name)) return i;
+  return -1;
+}
+
+const wchar_t* pgvWriterField(const GvControlRecord* record, const wchar_t* name) {
+  const int at = record ? pgvWriterFieldIndex(record->kind, name) : -1;
+  return at < 0 ? nullptr : record->kindValues[at];
+}
+
+const wchar_t* pgvWriterFieldExpression(const GvControlRecord* record, const wchar_t* name) {
+  const int at = record ? pgvWriterFieldIndex(record->kind, name) : -1;
+  return at < 0 ? nullptr : record->kindExpressions[at];
 }
 
 bool pgvKeptMayNestReports(const GvSourceWriter* writer) {

@@ -73,5 +73,13 @@ void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value
 // nothing with neither.
 void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text, const wchar_t* expression);
 
+// The slot of a kind field (-1 when the kind has none), as pgvKindFieldIndex finds it;
+// names of plain ASCII are compared without the locale, which the writers ask for many
+// times per control.
+int pgvWriterFieldIndex(int kind, const wchar_t* name);
+// The record's value and expression of a kind field (null when it has none).
+const wchar_t* pgvWriterField(const struct GvControlRecord* record, const wchar_t* name);
+const wchar_t* pgvWriterFieldExpression(const struct GvControlRecord* record, const wchar_t* name);
+
 // "yes" or "no".
 inline const wchar_t* pgvYesNo(int32_t flag) { return flag ? L"yes" : L"no"; }
