@@ -21,6 +21,19 @@ const wchar_t* const kBackgroundNames[12] = {L"color",
                                              L"gradient.focus",
                                              L"gradient.scale",
                                              L"gradient.spread"};
+// The same names as a control writes them.
+const wchar_t* const kControlBackgroundNames[12] = {L"background.color",
+                                                    L"background.transparency",
+                                                    L"background.gradient.color",
+                                                    L"background.gradient.transparency",
+                                                    L"background.gradient.angle",
+                                                    L"background.brushmode",
+                                                    L"background.gradient.repetition.mode",
+                                                    L"background.gradient.repetition.count",
+                                                    L"background.gradient.repetition.length",
+                                                    L"background.gradient.focus",
+                                                    L"background.gradient.scale",
+                                                    L"background.gradient.spread"};
 // Where each of the names above keeps its expression in the records (brush mode first).
 const int kBackgroundSlots[12] = {1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 11};
 
@@ -63,10 +76,9 @@ void pgvWriteBackground(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord
   BackgroundValues(b, values);
   // The colour is the shared attribute's, its transparency mark taken off.
   if (kxDrawGetGobBk(canvas, gob)) values[0] = static_cast<int32_t>(bk.mode == 1 ? bk.color & ~0x20000000u : bk.color);
-  for (int i = 0; i < 12; ++i) {
-    const std::wstring name = std::wstring(L"background.") + kBackgroundNames[i];
-    pgvWriteLongAttr(w, name.c_str(), values[i], record ? record->expressions[kBackgroundSlots[i]] : nullptr);
-  }
+  for (int i = 0; i < 12; ++i)
+    pgvWriteLongAttr(w, kControlBackgroundNames[i], values[i],
+                     record ? record->expressions[kBackgroundSlots[i]] : nullptr);
 }
 
 void pgvWriteBandBackground(GvSourceWriter* w, KXDrawBand* band, const GvBandRecord* record, const wchar_t* prefix) {
