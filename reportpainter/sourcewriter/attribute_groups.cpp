@@ -71,7 +71,9 @@ void pgvWriteBackground(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord
     mode = bk.mode == 1 ? 1 : 0;
   }
   const wchar_t* colorExpression = record ? record->expressions[1] : nullptr;
-  pgvWriterFormat(w, L" background.mode=\"%d\" ", colorExpression ? 0 : mode);
+  pgvWriterAppend(w, L" background.mode=\"");
+  pgvWriterAppendLong(w, colorExpression ? 0 : mode);
+  pgvWriterAppend(w, L"\" ");
   int32_t values[12];
   BackgroundValues(b, values);
   // The colour is the shared attribute's, its transparency mark taken off.
@@ -148,8 +150,13 @@ void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* reco
   pgvWriterQuoted(w, L"font.face", font.face);
   pgvWriteLongAttr(w, L"font.height", font.height, KindExpression(record, L"font.height"));
   pgvWriteLongAttr(w, L"font.weight", font.weight, KindExpression(record, L"font.weight"));
-  pgvWriterFormat(w, L" font.family=\"%d\" font.pitch=\"%d\" font.charset=\"%d\" ", font.family, font.pitch,
-                  font.charSet);
+  pgvWriterAppend(w, L" font.family=\"");
+  pgvWriterAppendLong(w, font.family);
+  pgvWriterAppend(w, L"\" font.pitch=\"");
+  pgvWriterAppendLong(w, font.pitch);
+  pgvWriterAppend(w, L"\" font.charset=\"");
+  pgvWriterAppendLong(w, font.charSet);
+  pgvWriterAppend(w, L"\" ");
   struct {
     const wchar_t* name;
     int value;
@@ -166,7 +173,11 @@ void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* reco
 
 void pgvWriteCommonAttrs(GvSourceWriter* w, const GvControlRecord* record) {
   if (!record) return;
-  if (record->name && !record->unnamed && iswalpha(record->name[0])) pgvWriterFormat(w, L" name=%ls ", record->name);
+  if (record->name && !record->unnamed && iswalpha(record->name[0])) {
+    pgvWriterAppend(w, L" name=");
+    pgvWriterAppend(w, record->name);
+    pgvWriterAppend(w, L" ");
+  }
   if (record->tag) {
     pgvWriterAppend(w, L" ");
     pgvWriterQuoted(w, L"tag", record->tag);

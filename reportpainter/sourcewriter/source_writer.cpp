@@ -153,10 +153,10 @@ wchar_t* pgvEscapeText(GvSourceWriter* writer, const wchar_t* text) {
   return out;
 }
 
-void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value, const wchar_t* expression) {
-  if (!writer || !name) return;
-  // The most written attribute form: its digits are made here rather than through the
-  // formatter, whose two passes over the format cost more than the whole piece.
+void pgvWriterAppendLong(GvSourceWriter* writer, int32_t value) {
+  if (!writer) return;
+  // Numbers are the pieces written most: their digits are made here rather than through
+  // the formatter, whose two passes over the format cost more than the whole piece.
   wchar_t digits[16];
   wchar_t* at = digits + 16;
   *--at = L'\0';
@@ -166,9 +166,14 @@ void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value
     magnitude /= 10;
   } while (magnitude);
   if (value < 0) *--at = L'-';
+  pgvWriterAppend(writer, at);
+}
+
+void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value, const wchar_t* expression) {
+  if (!writer || !name) return;
   pgvWriterAppend(writer, name);
   pgvWriterAppend(writer, L"=\"");
-  pgvWriterAppend(writer, at);
+  pgvWriterAppendLong(writer, value);
   if (expression) {
     pgvWriterAppend(writer, L"~t");
     pgvWriterAppendEscaped(writer, expression);

@@ -49,6 +49,8 @@ void pgvFreeSourceWriter(GvSourceWriter* writer);
 
 // Appends a zero-terminated piece (the output grows by a quarter, at least 512 characters).
 void pgvWriterAppend(GvSourceWriter* writer, const wchar_t* piece);
+// Appends the value in decimal (as %ld formats it).
+void pgvWriterAppendLong(GvSourceWriter* writer, int32_t value);
 // Formats a piece (printf form, %ls for wide texts) and appends it.
 void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...);
 // Appends the text with a tilde before every double quote and tilde; line ends and TABs
