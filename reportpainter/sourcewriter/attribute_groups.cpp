@@ -21,6 +21,19 @@ const wchar_t* const kBackgroundNames[12] = {L"color",
                                              L"gradient.focus",
                                              L"gradient.scale",
                                              L"gradient.spread"};
+// The same names as a control writes them.
+const wchar_t* const kControlBackgroundNames[12] = {L"background.color",
+                                                    L"background.transparency",
+                                                    L"background.gradient.color",
+                                                    L"background.gradient.transparency",
+                                                    L"background.gradient.angle",
+                                                    L"background.brushmode",
+                                                    L"background.gradient.repetition.mode",
+                                                    L"background.gradient.repetition.count",
+                                                    L"background.gradient.repetition.length",
+                                                    L"background.gradient.focus",
+                                                    L"background.gradient.scale",
+                                                    L"background.gradient.spread"};
 // Where each of the names above keeps its expression in the records (brush mode first).
 const int kBackgroundSlots[12] = {1, 2, 3, 4, 5, 0, 6, 7, 8, 9, 10, 11};
 
@@ -41,8 +54,7 @@ void BackgroundValues(const KXDrawBackground& b, int32_t out[12]) {
 }
 
 const wchar_t* KindExpression(const GvControlRecord* record, const wchar_t* name) {
-  const int at = record ? pgvKindFieldIndex(record->kind, name) : -1;
-  return at < 0 ? nullptr : record->kindExpressions[at];
+  return pgvWriterFieldExpression(record, name);
 }
 
 }  // namespace
@@ -59,15 +71,16 @@ void pgvWriteBackground(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord
     mode = bk.mode == 1 ? 1 : 0;
   }
   const wchar_t* colorExpression = record ? record->expressions[1] : nullptr;
-  pgvWriterFormat(w, L" background.mode=\"%d\" ", colorExpression ? 0 : mode);
+  pgvWriterAppend(w, L" background.mode=\"");
+  pgvWriterAppendLong(w, colorExpression ? 0 : mode);
+  pgvWriterAppend(w, L"\" ");
   int32_t values[12];
   BackgroundValues(b, values);
   // The colour is the shared attribute's, its transparency mark taken off.
   if (kxDrawGetGobBk(canvas, gob)) values[0] = static_cast<int32_t>(bk.mode == 1 ? bk.color & ~0x20000000u : bk.color);
-  for (int i = 0; i < 12; ++i) {
-    const std::wstring name = std::wstring(L"background.") + kBackgroundNames[i];
-    pgvWriteLongAttr(w, name.c_str(), values[i], record ? record->expressions[kBackgroundSlots[i]] : nullptr);
-  }
+  for (int i = 0; i < 12; ++i)
+    pgvWriteLongAttr(w, kControlBackgroundNames[i], values[i],
+                     record ? record->expressions[kBackgroundSlots[i]] : nullptr);
 }
 
 void pgvWriteBandBackground(GvSourceWriter* w, KXDrawBand* band, const GvBandRecord* record, const wchar_t* prefix) {
@@ -137,8 +150,13 @@ void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* reco
   pgvWriterQuoted(w, L"font.face", font.face);
   pgvWriteLongAttr(w, L"font.height", font.height, KindExpression(record, L"font.height"));
   pgvWriteLongAttr(w, L"font.weight", font.weight, KindExpression(record, L"font.weight"));
-  pgvWriterFormat(w, L" font.family=\"%d\" font.pitch=\"%d\" font.charset=\"%d\" ", font.family, font.pitch,
-                  font.charSet);
+  pgvWriterAppend(w, L" font.family=\"");
+  pgvWriterAppendLong(w, font.family);
+  pgvWriterAppend(w, L"\" font.pitch=\"");
+  pgvWriterAppendLong(w, font.pitch);
+  pgvWriterAppend(w, L"\" font.charset=\"");
+  pgvWriterAppendLong(w, font.charSet);
+  pgvWriterAppend(w, L"\" ");
   struct {
     const wchar_t* name;
     int value;
@@ -155,7 +173,11 @@ void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* reco
 
 void pgvWriteCommonAttrs(GvSourceWriter* w, const GvControlRecord* record) {
   if (!record) return;
-  if (record->name && !record->unnamed && iswalpha(record->name[0])) pgvWriterFormat(w, L" name=%ls ", record->name);
+  if (record->name && !record->unnamed && iswalpha(record->name[0])) {
+    pgvWriterAppend(w, L" name=");
+    pgvWriterAppend(w, record->name);
+    pgvWriterAppend(w, L" ");
+  }
   if (record->tag) {
     pgvWriterAppend(w, L" ");
     pgvWriterQuoted(w, L"tag", record->tag);

@@ -17,10 +17,9 @@ struct Place {
   int start = 0;  // the band's content start
 };
 
-const wchar_t* Field(const GvControlRecord* r, const wchar_t* name) { return pgvKindField(r, name); }
+const wchar_t* Field(const GvControlRecord* r, const wchar_t* name) { return pgvWriterField(r, name); }
 const wchar_t* FieldExpression(const GvControlRecord* r, const wchar_t* name) {
-  const int at = pgvKindFieldIndex(r->kind, name);
-  return at < 0 ? nullptr : r->kindExpressions[at];
+  return pgvWriterFieldExpression(r, name);
 }
 int FieldNumber(const GvControlRecord* r, const wchar_t* name, int fallback) {
   const wchar_t* text = Field(r, name);
@@ -70,6 +69,20 @@ void Focus(GvSourceWriter* w, const GvControlRecord* r) {
   if (r->flags & GV_RECORD_FOCUS_RECTANGLE) pgvWriterAppend(w, L" focusrectangle=yes ");
 }
 
+// "KIND(band=BAND " and, with an alignment, "alignment=\"N\" ": the head of a section.
+void Head(GvSourceWriter* w, const wchar_t* kind, const Place& place) {
+  pgvWriterAppend(w, kind);
+  pgvWriterAppend(w, L"(band=");
+  pgvWriterAppend(w, place.band.c_str());
+  pgvWriterAppend(w, L" ");
+}
+void Head(GvSourceWriter* w, const wchar_t* kind, const Place& place, int alignment) {
+  Head(w, kind, place);
+  pgvWriterAppend(w, L"alignment=\"");
+  pgvWriterAppendLong(w, alignment);
+  pgvWriterAppend(w, L"\" ");
+}
+
 RECT Rect(HWND canvas, KXDrawGob* gob) {
   RECT rect{};
   kxDrawGetGobRect(canvas, gob, &rect);
@@ -95,7 +108,7 @@ int32_t Accent(HWND canvas, KXDrawGob* gob) {
 
 void WriteText(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
-  pgvWriterFormat(w, L"text(band=%ls alignment=\"%d\" ", place.band.c_str(), kxDrawGetTextAlign(canvas, gob));
+  Head(w, L"text", place, kxDrawGetTextAlign(canvas, gob));
   // A text control always carries its text, empty when the canvas shows none.
   const wchar_t* text = kxDrawGetText(canvas, gob);
   pgvWriteTextAttr(w, L"text", text ? text : L"", r->kindTexts[0]);
@@ -218,9 +231,9 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
 void WriteShape(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
   if (r->kind == GV_KIND_RECTANGLE) {
-    pgvWriterFormat(w, L"rectangle(band=%ls ", place.band.c_str());
+    Head(w, L"rectangle", place);
   } else if (r->kind == GV_KIND_OVAL) {
-    pgvWriterFormat(w, L"ellipse(band=%ls ", place.band.c_str());
+    Head(w, L"ellipse", place);
   } else {
     RECT corner{};
     pgvRoundRectCorner(w, gob, r, &corner);
@@ -241,7 +254,7 @@ void WriteLine(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, cons
   const RECT rect = Rect(canvas, gob);
   int32_t e[4];
   pgvLineEnds(r, rect, place.start, e);
-  pgvWriterFormat(w, L"line(band=%ls ", place.band.c_str());
+  Head(w, L"line", place);
   pgvWriteLongAttr(w, L"x1", e[0], r->xExpression);
   pgvWriteLongAttr(w, L"y1", e[1], r->yExpression);
   pgvWriteLongAttr(w, L"x2", e[2], r->widthExpression);
@@ -279,7 +292,8 @@ void WritePicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
 
 void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
-  pgvWriterFormat(w, L"compute(band=%ls alignment=\"%d\" expression=\"", place.band.c_str(), r->alignment);
+  Head(w, L"compute", place, r->alignment);
+  pgvWriterAppend(w, L"expression=\"");
   pgvWriterAppendEscaped(w, r->source ? r->source : L"");
   pgvWriterAppend(w, L"\" ");
   TabSequence(w, canvas, gob, r);
@@ -573,6 +587,7 @@ void pgvWriteControls(GvSourceWriter* w, KXDrawGob* first) {
 
 void pgvWriteKeptNestedReports(GvSourceWriter* w) {
   HWND canvas = w->painter->canvas;
+  if (!pgvKeptMayNestReports(w)) return;
   wchar_t* objects = pgvKeptValue(w, L"gridvale.objects");
   if (!objects) return;
   // The names of the report kept at load, separated by TABs: pgvKeptValue cut them at the

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gvengine/gve_object.h"
+#include "layout/control_kinds.h"
 #include "layout/painter_utils.h"
 
 GvSourceWriter* pgvNewSourceWriter(GvPainterContext* painter, int scratchBytes) {
@@ -152,14 +153,31 @@ wchar_t* pgvEscapeText(GvSourceWriter* writer, const wchar_t* text) {
   return out;
 }
 
+void pgvWriterAppendLong(GvSourceWriter* writer, int32_t value) {
+  if (!writer) return;
+  // Numbers are the pieces written most: their digits are made here rather than through
+  // the formatter, whose two passes over the format cost more than the whole piece.
+  wchar_t digits[16];
+  wchar_t* at = digits + 16;
+  *--at = L'\0';
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  do {
+    *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0) *--at = L'-';
+  pgvWriterAppend(writer, at);
+}
+
 void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value, const wchar_t* expression) {
   if (!writer || !name) return;
-  if (!expression) {
-    pgvWriterFormat(writer, L"%ls=\"%ld\" ", name, static_cast<long>(value));
-    return;
+  pgvWriterAppend(writer, name);
+  pgvWriterAppend(writer, L"=\"");
+  pgvWriterAppendLong(writer, value);
+  if (expression) {
+    pgvWriterAppend(writer, L"~t");
+    pgvWriterAppendEscaped(writer, expression);
   }
-  pgvWriterFormat(writer, L"%ls=\"%ld~t", name, static_cast<long>(value));
-  pgvWriterAppendEscaped(writer, expression);
   pgvWriterAppend(writer, L"\" ");
 }
 
@@ -173,6 +191,54 @@ void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t
     pgvWriterAppendEscaped(writer, expression);
   }
   pgvWriterAppend(writer, L"\" ");
+}
+
+namespace {
+
+// _wcsicmp(a, b) == 0: ASCII letters fold here, and a pair holding any other character
+// goes to _wcsicmp.
+bool SameName(const wchar_t* a, const wchar_t* b) {
+  for (const wchar_t *p = a, *q = b;; ++p, ++q) {
+    const wchar_t x = *p, y = *q;
+    if (x >= 0x80 || y >= 0x80) return _wcsicmp(a, b) == 0;
+    const wchar_t lx = x >= L'A' && x <= L'Z' ? static_cast<wchar_t>(x | 0x20) : x;
+    const wchar_t ly = y >= L'A' && y <= L'Z' ? static_cast<wchar_t>(y | 0x20) : y;
+    if (lx != ly) return false;
+    if (!x) return true;
+  }
+}
+
+}  // namespace
+
+int pgvWriterFieldIndex(int kind, const wchar_t* name) {
+  int count = 0;
+  const wchar_t* const* names = pgvKindFieldNames(kind, &count);
+  for (int i = 0; name && i < count; ++i)
+    if (SameName(names[i], name)) return i;
+  return -1;
+}
+
+const wchar_t* pgvWriterField(const GvControlRecord* record, const wchar_t* name) {
+  const int at = record ? pgvWriterFieldIndex(record->kind, name) : -1;
+  return at < 0 ? nullptr : record->kindValues[at];
+}
+
+const wchar_t* pgvWriterFieldExpression(const GvControlRecord* record, const wchar_t* name) {
+  const int at = record ? pgvWriterFieldIndex(record->kind, name) : -1;
+  return at < 0 ? nullptr : record->kindExpressions[at];
+}
+
+bool pgvKeptMayNestReports(const GvSourceWriter* writer) {
+  const wchar_t* source = writer && writer->painter ? writer->painter->syntax : nullptr;
+  if (!source) return false;
+  static const wchar_t kWord[] = L"report";
+  for (const wchar_t* p = source; *p; ++p) {
+    if ((*p | 0x20) != kWord[0]) continue;
+    size_t i = 1;
+    while (kWord[i] && p[i] && (p[i] | 0x20) == kWord[i]) ++i;
+    if (!kWord[i]) return true;
+  }
+  return false;
 }
 
 wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path) {

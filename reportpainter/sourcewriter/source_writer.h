@@ -33,6 +33,10 @@ typedef struct GvSourceWriter {
 // The value the report kept at load describes at the path ("name.attribute"), its
 // expression cut off: a pool text the caller frees, or null when there is none.
 wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path);
+// Whether the source kept at load can hold a nested report: only a source naming the
+// section's word (in any case) can, and for any other the kept report need not be made and
+// walked for one.
+bool pgvKeptMayNestReports(const GvSourceWriter* writer);
 
 // A writer context over the painter's pool with a scratch buffer of `scratchBytes`; null
 // when the pool has no room.
@@ -45,6 +49,8 @@ void pgvFreeSourceWriter(GvSourceWriter* writer);
 
 // Appends a zero-terminated piece (the output grows by a quarter, at least 512 characters).
 void pgvWriterAppend(GvSourceWriter* writer, const wchar_t* piece);
+// Appends the value in decimal (as %ld formats it).
+void pgvWriterAppendLong(GvSourceWriter* writer, int32_t value);
 // Formats a piece (printf form, %ls for wide texts) and appends it.
 void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...);
 // Appends the text with a tilde before every double quote and tilde; line ends and TABs
@@ -68,6 +74,14 @@ void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value
 // name="TEXT" , name="TEXT~tEXPRESSION" with an expression (an empty text for a null one);
 // nothing with neither.
 void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text, const wchar_t* expression);
+
+// The slot of a kind field (-1 when the kind has none), as pgvKindFieldIndex finds it;
+// names of plain ASCII are compared without the locale, which the writers ask for many
+// times per control.
+int pgvWriterFieldIndex(int kind, const wchar_t* name);
+// The record's value and expression of a kind field (null when it has none).
+const wchar_t* pgvWriterField(const struct GvControlRecord* record, const wchar_t* name);
+const wchar_t* pgvWriterFieldExpression(const struct GvControlRecord* record, const wchar_t* name);
 
 // "yes" or "no".
 inline const wchar_t* pgvYesNo(int32_t flag) { return flag ? L"yes" : L"no"; }

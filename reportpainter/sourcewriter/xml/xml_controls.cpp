@@ -19,10 +19,9 @@ struct Place {
   int start = 0;  // the band's content start
 };
 
-const wchar_t* Field(const GvControlRecord* r, const wchar_t* name) { return pgvKindField(r, name); }
+const wchar_t* Field(const GvControlRecord* r, const wchar_t* name) { return pgvWriterField(r, name); }
 const wchar_t* FieldExpression(const GvControlRecord* r, const wchar_t* name) {
-  const int at = pgvKindFieldIndex(r->kind, name);
-  return at < 0 ? nullptr : r->kindExpressions[at];
+  return pgvWriterFieldExpression(r, name);
 }
 int FieldNumber(const GvControlRecord* r, const wchar_t* name, int fallback) {
   const wchar_t* text = Field(r, name);
@@ -507,6 +506,7 @@ void WriteOne(GvSourceWriter* w, KXDrawGob* gob) {
 // puts none on it), from what that report gives them.
 void WriteKeptNestedReports(GvSourceWriter* w) {
   HWND canvas = Canvas(w);
+  if (!pgvKeptMayNestReports(w)) return;
   wchar_t* objects = pgvKeptValue(w, L"gridvale.objects");
   if (!objects) return;
   KcPoolFree(w->pool, objects);
