@@ -18,11 +18,12 @@ REPORTS = sorted(glob.glob(fixture("examples", "reports", "*.srd")) +
                  glob.glob(fixture("tools", "kxdevhost", "tests", "data", "painter", "*.srd")))
 # Text control texts in the source's own escaping: quotes, tildes, a line break, a TAB,
 # reserved XML characters and text beyond the BMP, with the text the painter shows after
-# loading them. The loader drops a tilde and cuts a value at its TAB (kept as found here):
-# the document must still hold what the text form writes for them.
+# loading them (a TAB in the source separates a value from its expression, so "a~tb" is
+# the text "a" with the expression "b"): the document must hold what the text form
+# writes for them.
 AWKWARD = [
     ('Say ~"hi~"', 'Say "hi"'),
-    ('C:\\PROGRA~~1\\a & <b>', 'C:\\PROGRA1\\a & <b>'),
+    ('C:\\PROGRA~~1\\a & <b>', 'C:\\PROGRA~1\\a & <b>'),
     ("first~r~nsecond", "first\r\nsecond"),
     ("a~tb", "a"),
     ("it's \U0001F600 \u00e9 <&'~\">", "it's \U0001F600 \u00e9 <&'\">"),
