@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_painter.h"
 #include "bench_ratio.h"
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
@@ -64,25 +65,7 @@ struct Scene {
 Scene& TheScene() {
   static Scene scene = [] {
     Scene s;
-    SyIdeContext* ide = KxsHostCreate(0);
-    if (!ide) {
-      std::fprintf(stderr, "no host\n");
-      std::exit(1);
-    }
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    s.context.ide = ide;
-    s.context.pool = ide->pool;
-    s.context.subPool = KcSubPoolOpen(ide->pool);
-    s.context.painterName = const_cast<wchar_t*>(L"Gridvale");
-    s.parent = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    s.context.viewWindow = s.parent;
-    s.context.canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, s.parent,
-                                       reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
-    if (!s.context.canvas || !pgvMakeNameTable(&s.context)) {
-      std::fprintf(stderr, "the canvas was not made\n");
-      std::exit(1);
-    }
+    MakePainterCanvas(&s.context, &s.parent);
     const std::wstring source = kxsupport::FreshTempPath(L"gvpaste", L"report.srd");
     pgvWriteSourceText(source.c_str(), Report().c_str());
     if (pgvReloadReport(&s.context, source.c_str(), GV_RELOAD_FILE) != 0) {
