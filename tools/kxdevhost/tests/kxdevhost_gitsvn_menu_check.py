@@ -1,3 +1,4 @@
+# kx_add_test: FOCUS
 """kxlibrary's context menus of browser items for the Git and SVN module, and the files and
 paths the settings file object gives for an item, through kxdevhost's --item and --gitsvn
 menu, files, itempath and seltarget with the stand-in kxsrcctl.dll: each menu's entries

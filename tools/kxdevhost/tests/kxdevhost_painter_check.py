@@ -1,3 +1,4 @@
+# kx_add_test: FOCUS
 """The report painter through kxdevhost, read back on the Linux side: the test dump of
 free-form reports in units 0 and 1, a grid, a label, a tree with groups and two headers;
 the dump file's bytes (UTF-16LE without a mark, CR LF); no dump while KX_GVQAHOOK names no

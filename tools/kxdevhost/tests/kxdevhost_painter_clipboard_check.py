@@ -3,7 +3,7 @@ result saved and compiled back by gvtool: Delete, Undo and Redo with the Edit me
 a copy pasted twice over the copied control; Duplicate; Cut. Then the clipboard across two
 kxdevhost processes: A copies; B sees "PGVCLIP170" holding A's process id, and B's Paste
 adds nothing and shows status 3233; once A has closed, the format is gone."""
-# kx_add_test: CLIPBOARD
+# kx_add_test: CLIPBOARD FOCUS
 import os
 import subprocess
 import time

@@ -1,3 +1,4 @@
+# kx_add_test: FOCUS
 """The report painter's editing commands through kxdevhost: the alignment, spacing and
 edit items follow the selection and the style once the layout view publishes its command
 states (Select All in a free-form report enables Align Left; in a grid report Align Left

@@ -1,3 +1,4 @@
+# kx_add_test: FOCUS
 """Editing the selection in the report painter through kxdevhost, read back on the Linux
 side: the texts selected (Select Text), aligned left on the first one and given each
 alignment command, then saved as a file; gvtool compiles the saved file to the describe

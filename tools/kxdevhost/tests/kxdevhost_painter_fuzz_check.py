@@ -1,3 +1,4 @@
+# kx_add_test: FOCUS
 """Damaged and outsized reports through kxdevhost --painter report: cut and byte-flipped
 sources, 300 bands, 5,000 controls, 1,000-character names, odd attribute texts and
 value lists, damaged dump settings and start arguments (the open request's option text).

@@ -1,3 +1,4 @@
+# kx_add_test: FOCUS
 """Mouse and key input on the report painter's canvas through kxdevhost, each edit read back
 from the painter's dump and from the saved report as gvtool compiles it: a drag moving a
 text, a drag with the grid snapping landing a computed field's top on the grid of its band,

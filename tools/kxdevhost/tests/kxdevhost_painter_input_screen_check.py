@@ -3,7 +3,7 @@ as Pillow reads kxdevhost's screen grabs: a rectangle selected by a click shows 
 handle squares at its outer corners and none at the middle of its sides; after a drag
 the screen shows exactly what a fresh paint of the canvas gives, so no drag outline is
 left behind, and the squares follow the rectangle."""
-# kx_add_test: SCREEN
+# kx_add_test: SCREEN FOCUS
 import os
 import shutil
 import sys

@@ -1,3 +1,4 @@
+# kx_add_test: FOCUS
 """Editing a report's layout by the user's own clicks, drags and keys through kxdevhost, each
 result saved as a file and compiled back by gvtool: a lasso around two texts then Align
 Left; the text tool refusing a click below the last band and making "t_1" at the next

@@ -1,3 +1,4 @@
+# kx_add_test: FOCUS
 """The painter's Save As and Save through kxdevhost: a report kept in a library entry goes
 through the library's save dialog (answered from a queue) into another entry, which kxlibtool
 lists as ENTRY.srd beside ENTRY.gvo (no ENTRY.bin without OLE data); the .srd compiles to the

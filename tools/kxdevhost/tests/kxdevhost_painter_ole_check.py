@@ -4,7 +4,7 @@ Insert Object (3143) once the Insert Object answer is set through PGV_OleChoice,
 canvas then shows in the control's box, read back from the --picture BMP with Pillow; the
 report counts as modified (1104); without an answer Insert Object changes nothing, and
 Clear (3142) empties the box again."""
-# kx_add_test: OLESERVER
+# kx_add_test: OLESERVER FOCUS
 import os
 import subprocess
 

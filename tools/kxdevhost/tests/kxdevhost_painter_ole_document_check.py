@@ -1,3 +1,4 @@
+# kx_add_test: FOCUS
 """The painter as an OLE document through kxdevhost's --ole-doc (the PGV_ole_* exports on
 the layout view), loaded from a container's storage that gvtool wrote with the report's
 rows: the extent is 1000 x 1000 for the content aspect only; the two data

@@ -8,7 +8,7 @@ colour. A painter that is not allowed the class shows an empty box but keeps the
 next save still holds the object. Save As to an entry leaves the file the report came from
 alone, and an entry whose companion is damaged opens without the object. Saving to a source
 file, which keeps no objects, asks first when the control holds one."""
-# kx_add_test: OLESERVER
+# kx_add_test: OLESERVER FOCUS
 import io
 import os
 import struct

@@ -1,3 +1,4 @@
+# kx_add_test: FOCUS
 """The painter's saves through kxdevhost: a report saved under its own name becomes a source
 file (UTF-16LE with its mark and export header) that gvtool compiles to the same report and
 the IDE frame hears of it (message 1033 with its notice); the modified state before and after;

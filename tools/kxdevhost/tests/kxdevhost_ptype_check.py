@@ -1,3 +1,4 @@
+# kx_add_test: FOCUS
 """The property types of a painter's controls through kxdevhost --ptype, --prop, --set,
 --expr, --edit-expr and --publisher: every control of every example report gets a
 positioned-object type whose variables read back the control; values, expressions,

@@ -1,3 +1,4 @@
+# kx_add_test: FOCUS
 """The report source written from the painter (kxdevhost --write-source, --crosstab-source)
 for every example and fixture report: the file is UTF-16LE with a byte-order mark and the
 printed length, gvtool compiles it and describes every attribute the original source gives

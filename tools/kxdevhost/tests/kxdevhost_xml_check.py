@@ -1,3 +1,4 @@
+# kx_add_test: FOCUS
 """The report source's XML form written from the painter (kxdevhost --write-xml) for every
 example and fixture report and a report of awkward texts: a UTF-16LE file with a
 byte-order mark and the printed length, well-formed and valid against gvsource.dtd
