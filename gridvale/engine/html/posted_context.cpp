@@ -1290,8 +1290,9 @@ int RunTreeAction(GVInstance* instance, const TreeAction& action, int32_t row) {
                        action.kind == kTreeExpandAllChildren || action.kind == kTreeCollapseAllChildren ||
                        action.kind == kTreeSelectNode;
   if (rowCall && (row < 0 || row >= RowCount(instance))) return GV_ERR_NOT_REPORT;
+  // A level outside the group levels is refused before the host hears of the call.
   const bool levelCall = action.kind == kTreeExpandLevel || action.kind == kTreeCollapseLevel;
-  if (levelCall && action.level < 0) return GV_ERR_NOT_REPORT;
+  if (levelCall && (action.level < 1 || action.level > innermost)) return GV_ERR_NOT_REPORT;
   switch (action.kind) {
     case kTreeExpand:
       return gvTreeExpand(report, row + 1, innermost);

@@ -80,6 +80,7 @@ TEST(PostedTreeActions, ChangeTheReportsTree) {
       {L"ExpandLevel 2", -1, "1", "1 1 c|1 2 e|3 2 e|4 1 c|4 2 e|selected none"},
       {L"CollapseLevel 1", -1, "1", kAllCollapsed},
       {L"ExpandLevel 3", -1, "-5", kAllCollapsed},
+      {L"CollapseLevel 0", -1, "-5", kAllCollapsed},
       {L"ExpandLevel", -1, "-5", kAllCollapsed},
       {L"ExpandLevel 1x", -1, "-5", kAllCollapsed},
       {L"ExpandLevel  1", -1, "-5", kAllCollapsed},
@@ -100,7 +101,7 @@ TEST(PostedTreeActions, ChangeTheReportsTree) {
 }
 
 // The host is asked twice: the posted action (3072) and the tree's own event; either
-// answer 1 keeps the tree as it was.
+// answer 1 keeps the tree as it was. A level the tree lacks is refused before either.
 TEST(PostedTreeActions, TheHostMayRefuse) {
   EXPECT_EQ(Gvtool(TreeReport(kTree),
                    {L"--on", L"3072", L"1", L"--web-context", L"ExpandAll", Posted(-1), L"--tree", L"isexpanded 1 1"}),
@@ -108,6 +109,9 @@ TEST(PostedTreeActions, TheHostMayRefuse) {
   EXPECT_EQ(Gvtool(TreeReport(kTree),
                    {L"--on", L"3073", L"1", L"--web-context", L"Expand", Posted(0), L"--tree", L"isexpanded 1 2"}),
             "EVENT 3073 1 2\n0\n0 0\n");
+  EXPECT_EQ(Gvtool(TreeReport(kTree),
+                   {L"--on", L"3072", L"0", L"--on", L"3073", L"0", L"--web-context", L"ExpandLevel 3", Posted(-1)}),
+            "EVENT 3072 0 0\n-5\n");
 }
 
 TEST(PostedTreeActions, AReportWithoutATreeHasNoNodes) {
