@@ -36,6 +36,7 @@
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/layout_visitor.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
@@ -1033,7 +1034,33 @@ void StoreSortText(GVInstance* instance, GVHTMLGenState* state, const wchar_t* t
   state->postedSortText = text ? KcPoolStrDup(instance->pool, text, nullptr) : nullptr;
 }
 
-int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, wchar_t** sortText) {
+// The report's tree with a node for every row (a fresh instance has laid none out yet:
+// the layout pass makes them), or null for a report without a tree.
+GVTree* LaidOutTree(GVInstance* instance) {
+  GVTree* tree = instance->report ? gvReportTree(instance->report) : nullptr;
+  if (!tree || !tree->Definition()) return nullptr;
+  if (tree->RowCount() != RowCount(instance)) gvRunLayout(instance->report, nullptr, 1);
+  tree = gvReportTree(instance->report);
+  return tree && tree->Definition() ? tree : nullptr;
+}
+
+// A posted selected node "n" + row names the detail node of that row: the report's tree
+// selects it as the page's client did, without the events the client raised already.
+void SelectPostedNode(GVInstance* instance, const std::wstring& node) {
+  if (node.size() < 2 || node.size() > 11 || (node[0] != L'n' && node[0] != L'N')) return;
+  GVTree* tree = LaidOutTree(instance);
+  if (!tree) return;
+  long long row = 0;
+  for (size_t i = 1; i < node.size(); ++i) {
+    if (node[i] < L'0' || node[i] > L'9') return;
+    row = row * 10 + (node[i] - L'0');
+  }
+  if (row < RowCount(instance)) tree->SelectNode(static_cast<int32_t>(row), tree->LevelCount(), 1);
+}
+
+// `bareRow` (may be null) gets the ROW item's row whether or not a key came with it.
+int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, wchar_t** sortText,
+                int32_t* bareRow = nullptr) {
   Context context;
   {
     Parser parser(text, &context);
@@ -1066,7 +1093,10 @@ int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, w
   if (context.firstRow != -1)
     if (int32_t* paging = gvHtmlPagingWords(instance)) paging[0] = paging[1] = context.firstRow;
   if (context.treeNodes) StoreTreeNodes(instance, *context.treeNodes, context.firstRow);
-  if (context.selectedNode) StoreSelectedNode(instance, *context.selectedNode);
+  if (context.selectedNode) {
+    StoreSelectedNode(instance, *context.selectedNode);
+    SelectPostedNode(instance, *context.selectedNode);
+  }
   if (context.currentRow != -1)
     gvReportSetCurrentCell(instance->report, context.currentRow + 1,
                            context.currentCol != -1 ? context.currentCol : gvReportCurrentColumn(instance->report));
@@ -1077,6 +1107,7 @@ int ApplyPosted(GVInstance* instance, const wchar_t* text, int32_t* actionRow, w
   for (const Change& c : context.clientChanges)
     if (c.kind == kActionRow && c.result > 0) acted = c.result - 1;
   if (actionRow) *actionRow = context.actionKeyed ? acted : (context.actionRow != -1 ? -2 : -1);
+  if (bareRow) *bareRow = context.actionRow;
   if (sortText) {
     *sortText = nullptr;
     if (context.sortString) {
@@ -1180,6 +1211,115 @@ int RunAction(GVInstance* instance, GVHTMLGenState* state, int token) {
   }
 }
 
+// --- tree actions ------------------------------------------------------------------------
+//
+// The page object's tree calls on a page without a tree of its own on the client (an HTML
+// page) post these words; a level call adds a blank and the level ("ExpandLevel 2"), a row
+// call names its row in the context's ROW item. They change the report's tree, whose state
+// the next XHTML page and the report's window show.
+
+enum TreeActionKind {
+  kTreeExpand,
+  kTreeCollapse,
+  kTreeExpandAll,
+  kTreeCollapseAll,
+  kTreeExpandAllChildren,
+  kTreeCollapseAllChildren,
+  kTreeExpandLevel,
+  kTreeCollapseLevel,
+  kTreeSelectNode,
+};
+
+struct TreeActionWord {
+  const wchar_t* name;
+  TreeActionKind kind;
+};
+
+constexpr TreeActionWord kTreeActions[] = {
+    {L"Expand", kTreeExpand},
+    {L"Collapse", kTreeCollapse},
+    {L"ExpandAll", kTreeExpandAll},
+    {L"CollapseAll", kTreeCollapseAll},
+    {L"ExpandAllChildren", kTreeExpandAllChildren},
+    {L"CollapseAllChildren", kTreeCollapseAllChildren},
+    {L"ExpandLevel", kTreeExpandLevel},
+    {L"CollapseLevel", kTreeCollapseLevel},
+    {L"SelectTreeNode", kTreeSelectNode},
+};
+
+struct TreeAction {
+  TreeActionKind kind;
+  int32_t level = -1;  // the level of a level call, -1 when the text gave none
+};
+
+// The tree action of an action text: a tree word alone, or a level word, one blank and a
+// level of at most 9 digits. Nothing for any other text.
+std::optional<TreeAction> ParseTreeAction(const wchar_t* action) {
+  if (!action) return std::nullopt;
+  const std::wstring_view text(action);
+  const size_t blank = text.find(L' ');
+  const std::wstring_view word = text.substr(0, blank);
+  for (const TreeActionWord& entry : kTreeActions) {
+    if (!WordIs(word, entry.name)) continue;
+    TreeAction found{entry.kind};
+    if (blank == std::wstring_view::npos) return found;
+    if (entry.kind != kTreeExpandLevel && entry.kind != kTreeCollapseLevel) return std::nullopt;
+    const std::wstring_view digits = text.substr(blank + 1);
+    if (digits.empty() || digits.size() > 9) return std::nullopt;
+    int32_t level = 0;
+    for (wchar_t c : digits) {
+      if (c < L'0' || c > L'9') return std::nullopt;
+      level = level * 10 + (c - L'0');
+    }
+    found.level = level;
+    return found;
+  }
+  return std::nullopt;
+}
+
+// Runs a tree action on the report's tree: the tree call's result (1 done, 0 refused by the
+// host, -5 no such node or level, -16 a report without a tree), -5 for a row call without a
+// row or a level call without a level.
+int RunTreeAction(GVInstance* instance, const TreeAction& action, int32_t row) {
+  GVGridvale* report = instance->report;
+  const GVTree* tree = LaidOutTree(instance);
+  if (!tree) return GV_TREE_NOT_A_TREE;
+  // A row call names the innermost group node holding the row; selection the row's own node.
+  const int32_t innermost = tree->LevelCount();
+  const bool rowCall = action.kind == kTreeExpand || action.kind == kTreeCollapse ||
+                       action.kind == kTreeExpandAllChildren || action.kind == kTreeCollapseAllChildren ||
+                       action.kind == kTreeSelectNode;
+  if (rowCall && (row < 0 || row >= RowCount(instance))) return GV_ERR_NOT_REPORT;
+  // A level outside the group levels is refused before the host hears of the call.
+  const bool levelCall = action.kind == kTreeExpandLevel || action.kind == kTreeCollapseLevel;
+  if (levelCall && (action.level < 1 || action.level > innermost)) return GV_ERR_NOT_REPORT;
+  switch (action.kind) {
+    case kTreeExpand:
+      return gvTreeExpand(report, row + 1, innermost);
+    case kTreeCollapse:
+      return gvTreeCollapse(report, row + 1, innermost);
+    case kTreeExpandAll:
+      return gvTreeExpandAll(report);
+    case kTreeCollapseAll:
+      return gvTreeCollapseAll(report);
+    case kTreeExpandAllChildren:
+      return gvTreeExpandRecursive(report, row + 1, innermost);
+    case kTreeCollapseAllChildren:
+      return gvTreeCollapseRecursive(report, row + 1, innermost);
+    case kTreeExpandLevel:
+      return gvTreeExpandLevel(report, action.level);
+    case kTreeCollapseLevel:
+      return gvTreeCollapseLevel(report, action.level);
+    case kTreeSelectNode: {
+      const int rc = gvTreeSelectNode(report, row + 1, innermost + 1, 1);
+      // The next XHTML page names the node the server selected.
+      if (rc == 1) StoreSelectedNode(instance, L"n" + std::to_wstring(row));
+      return rc;
+    }
+  }
+  return GV_ERR_NOT_REPORT;
+}
+
 }  // namespace
 
 int gvWebActionToken(const wchar_t* word) {
@@ -1228,21 +1368,39 @@ int gvApplyWebContext(GVInstance* instance, const wchar_t* action, const wchar_t
     state->leading[2] = gvHtmlPageSizeSetting(instance);
   }
   const int token = action && *action ? gvWebActionToken(action) : -1;
+  const std::optional<TreeAction> treeAction = token < 0 ? ParseTreeAction(action) : std::nullopt;
   int result = 0;
+  int32_t treeRow = -1;
   if (token != GV_WEBACT_RETRIEVE && context && *context) {
     int32_t actionRow = -1;
     wchar_t* sort = nullptr;
-    result = gvApplyPostedContext(instance, context, &actionRow, &sort);
+    try {
+      result = ApplyPosted(instance, context, &actionRow, &sort, &treeRow);
+    } catch (const std::bad_alloc&) {
+      result = GV_ERR_NOT_REPORT;
+    }
     // A row action acts only on the row this very context named by its key.
     state->postedActionRow = result == 0 && actionRow >= 0 ? actionRow : -1;
     if (result == 0) StoreSortText(instance, state, sort);
     KcDelete(sort);
   }
   if (!action || !*action || result != 0) return result;
-  if (token < 0) return GV_ERR_NOT_REPORT;
+  if (token < 0 && !treeAction) return GV_ERR_NOT_REPORT;
   const int32_t answer = gvNotify(instance, GV_NOTIFY_POSTED_ACTION);
   if (answer == 1) return -4;
   if (answer < 0) return answer;
+  if (treeAction) {
+    try {
+      result = RunTreeAction(instance, *treeAction, treeRow);
+    } catch (const std::bad_alloc&) {
+      result = -5;
+    }
+    // The server's tree now holds the expansion: the next XHTML page starts from it rather
+    // than from the list the page posted. A selection leaves the expansion as posted.
+    if (result > 0 && treeAction->kind != kTreeSelectNode) state->treeReset = 1;
+    StoreSortText(instance, state, nullptr);
+    return result;
+  }
   try {
     result = RunAction(instance, state, token);
   } catch (const std::bad_alloc&) {

@@ -74,4 +74,11 @@ int gvApplyPostedContext(GVInstance* instance, const wchar_t* context, int32_t* 
 // row number; -2 an edit of a report without data columns or an update without an update
 // table; -4 cancelled by the host; -5 an unknown action, a bad context or a broken rule;
 // otherwise the failing report operation's result.
+//
+// The page object's tree calls post their own words (case-insensitive): Expand, Collapse,
+// ExpandAllChildren and CollapseAllChildren act on the innermost group node holding the
+// context's ROW row, SelectTreeNode selects that row's own node, ExpandAll and CollapseAll
+// every node, "ExpandLevel N" and "CollapseLevel N" every node of group level N (1 the
+// outermost). They answer the report's tree call: 1 done, 0 refused by the host, -5 for no
+// such row, node or level, -16 for a report without a tree.
 int gvApplyWebContext(GVInstance* instance, const wchar_t* action, const wchar_t* context);

@@ -467,22 +467,41 @@ function GVTree_Toggle(icon, expand) {
   if (page && page.fireEvent) page.fireEvent(expand ? "Expanded" : "Collapsed", [row + 1]);
   return false;
 }
-// The page object's tree action ACTION for row ROW (0-based), its "Expanding" or
-// "Collapsing" event raised: Expand and Collapse name the innermost node holding the row,
-// the "AllChildren" forms that node and the nodes inside it, the "All" forms every node.
-function GVTree_Action(page, action, row) {
-  var name = page.name, regions = GVTree_Regions(name), open = [], nodes = [], node = null;
+// The page object's tree action ACTION for row ROW (0-based) or level LEVEL (1 the
+// outermost), its "Expanding", "Collapsing" or "TreeNodeSelecting" event raised: Expand and
+// Collapse name the innermost node holding the row, the "AllChildren" forms that node and
+// the nodes inside it, the "All" forms every node, the "Level" forms every node of the
+// level; SelectTreeNode selects the row's own node, which the posted context names "n" and
+// the row. False when the page holds no such row, node or level.
+function GVTree_Action(page, action, row, level) {
+  var name = page.name, regions = GVTree_Regions(name), open = [], nodes = [], node = null, shown = false;
   for (var i = 0; i < regions.length; i++) {
     var r = regions[i];
     if (r.kind == "groupheader") {
       while (open.length && open[open.length - 1].level >= r.level) open.pop();
       open.push(r);
       nodes.push(r);
-    } else if (r.kind == "detail" && r.row == row && open.length && !node) node = open[open.length - 1];
+    } else if (r.kind == "detail" && r.row == row) {
+      shown = true;
+      if (open.length && !node) node = open[open.length - 1];
+    }
   }
-  var expand = action.indexOf("Expand") == 0, pick = [];
-  if (action == "ExpandAll" || action == "CollapseAll") pick = nodes;
-  else if (action == "Expand" || action == "Collapse" || action == "ExpandAllChildren" || action == "CollapseAllChildren") {
+  if (action == "SelectTreeNode") {
+    if (!shown || typeof(page.context) != "string") return false;
+    GVTree_Context(name);
+    page.context = GV_SelectNodeContext(page.context, "n" + row);
+    if (page.fireEvent) page.fireEvent("TreeNodeSelected", [row + 1]);
+    return true;
+  }
+  var expand = action.indexOf("Expand") == 0, pick = [], whole = false;
+  if (action == "ExpandAll" || action == "CollapseAll") {
+    pick = nodes;
+    whole = true;
+  } else if (action == "ExpandLevel" || action == "CollapseLevel") {
+    for (var l = 0; l < nodes.length; l++) if (nodes[l].level == level) pick.push(nodes[l]);
+    if (!pick.length) return false;
+    whole = true;
+  } else if (action == "Expand" || action == "Collapse" || action == "ExpandAllChildren" || action == "CollapseAllChildren") {
     if (!node) return false;
     pick = [node];
     if (action.indexOf("AllChildren") > 0)
@@ -490,7 +509,7 @@ function GVTree_Action(page, action, row) {
   } else return false;
   for (var p = 0; p < pick.length; p++) GVTree_SetIcons(name, pick[p].level, pick[p].row, expand);
   GVTree_Refresh(name);
-  if (page.fireEvent) page.fireEvent(expand ? "Expanded" : "Collapsed", pick === nodes ? [] : [row + 1]);
+  if (page.fireEvent) page.fireEvent(expand ? "Expanded" : "Collapsed", whole ? [] : [row + 1]);
   return true;
 })js";
   if (args_->writer->BeginScript(L"text/javascript", nullptr, nullptr) >= 0) args_->writer->EndScript(kScript);

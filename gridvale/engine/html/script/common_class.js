@@ -297,6 +297,18 @@ HTGV_GridvaleClass.prototype.GetFullContext = function()
     return text + ")";
 };
 
+// CONTEXT with its selected tree node group naming WORD, which follows the tree group; a
+// context without a tree group stays as it is.
+function GV_SelectNodeContext(context, word)
+{
+    var group = /\(SelectNode [^()\s]*\)/, tree = /\(tree(?: -?\d+| \(\d+ \d+\))*\)/;
+    if (group.test(context)) return context.replace(group, function() { return "(SelectNode " + word + ")"; });
+    var m = tree.exec(context);
+    if (!m) return context;
+    var end = m.index + m[0].length;
+    return context.substring(0, end) + "(SelectNode " + word + ")" + context.substring(end);
+}
+
 HTGV_GridvaleClass.prototype.performAction = function(action)
 {
     if (this.printPreview && (action == "InsertRow" || action == "AppendRow" || action == "DeleteRow")) return;
@@ -1226,23 +1238,39 @@ HTGV_GridvaleClass.prototype.SetScroll = function(how, where)
     }
     return 1;
 };
-HTGV_GridvaleClass.prototype.treeAction = function(action, row)
+// A tree call of the page object: ROW from 1 (null for calls without a row), LEVEL from 1
+// for the level calls. A page that holds its tree on the client acts there; any other tree
+// page posts the action, a level call as the word, a blank and the level.
+HTGV_GridvaleClass.prototype.treeAction = function(action, row, level)
 {
-    // A page without a tree of its own on the client has no node to act on.
-    if (action != "SelectTreeNode" && !(this.xmlRenderer && this.xmlRenderer.treeState) &&
-        typeof(GVTree_Action) != "function") return -1;
+    if (this.processing != 8 && this.processing != 9) return -1;
+    var levelCall = action.indexOf("Level") > 0;
+    if (levelCall && !(typeof(level) == "number" && level >= 1 && Math.floor(level) == level)) return -1;
     var cancel = action.indexOf("Collapse") == 0 ? "Collapsing" : action.indexOf("Expand") == 0 ? "Expanding" : "TreeNodeSelecting";
     if (this.fireEvent(cancel, row == null ? [] : [row]) == 1) return -1;
-    return this.acceptedAction(action, row == null ? null : row - 1);
+    if (this.AcceptText() != 1) return -1;
+    var r = row == null ? -1 : row - 1, done;
+    if (this.xmlRenderer && this.xmlRenderer.treeState) done = this.xmlRenderer.clientTreeAction(action, r, level);
+    else if (typeof(GVTree_Action) == "function") done = GVTree_Action(this, action, r, level);
+    else {
+        if (row != null) this.actionRow = r;
+        this.performAction(levelCall ? action + " " + level : action);
+        return 1;
+    }
+    // A row the client's tree lacks is never the action row of a page posted later.
+    if (!done) return -1;
+    if (row != null) this.actionRow = r;
+    this.action = action;
+    return 1;
 };
 HTGV_GridvaleClass.prototype.Collapse = function(row) { return this.treeAction("Collapse", row); };
 HTGV_GridvaleClass.prototype.CollapseAll = function() { return this.treeAction("CollapseAll", null); };
 HTGV_GridvaleClass.prototype.CollapseAllChildren = function(row) { return this.treeAction("CollapseAllChildren", row); };
-HTGV_GridvaleClass.prototype.CollapseLevel = function() { return this.treeAction("CollapseLevel", null); };
+HTGV_GridvaleClass.prototype.CollapseLevel = function(level) { return this.treeAction("CollapseLevel", null, level); };
 HTGV_GridvaleClass.prototype.Expand = function(row) { return this.treeAction("Expand", row); };
 HTGV_GridvaleClass.prototype.ExpandAll = function() { return this.treeAction("ExpandAll", null); };
 HTGV_GridvaleClass.prototype.ExpandAllChildren = function(row) { return this.treeAction("ExpandAllChildren", row); };
-HTGV_GridvaleClass.prototype.ExpandLevel = function() { return this.treeAction("ExpandLevel", null); };
+HTGV_GridvaleClass.prototype.ExpandLevel = function(level) { return this.treeAction("ExpandLevel", null, level); };
 HTGV_GridvaleClass.prototype.SelectTreeNode = function(row) { return this.treeAction("SelectTreeNode", row); };
 //#endif // CLIENTSCRIPTABLE
 
@@ -1513,7 +1541,8 @@ var XMLGV_TREE_GROUP = /\(tree((?: -?\d+| \(\d+ \d+\))*)\)/;
 XMLGV_RendererClass.prototype.tree = function()
 {
     if (!this.treeState) {
-        this.treeState = { collapsed: {}, band: null };
+        var chosen = /\(SelectNode ([^()\s]+)\)/.exec(this.page.context || "");
+        this.treeState = { collapsed: {}, band: null, selected: chosen ? chosen[1] : null };
         var m = XMLGV_TREE_GROUP.exec(this.page.context || "");
         if (m && this.xml) {
             // A bare row: every node starting on it is expanded; "(row level)": that node.
@@ -1606,6 +1635,7 @@ XMLGV_RendererClass.prototype.updateTreeContext = function()
     var context = this.page.context || "";
     if (XMLGV_TREE_GROUP.test(context)) context = context.replace(XMLGV_TREE_GROUP, function() { return "(tree" + list + ")"; });
     else context = context.replace(/\((xsl|xml) -?\d+ -?\d+ /, function(head) { return head + "(tree" + list + ") "; });
+    if (state.selected) context = GV_SelectNodeContext(context, state.selected);
     this.treeContext = context;
 };
 // Expands or collapses the node of row ROW at LEVEL (the first node of that row when LEVEL is
@@ -1645,10 +1675,16 @@ XMLGV_RendererClass.prototype.rowNode = function(row)
 // "Expanding" or "Collapsing" event has been raised: true when it was one. Expand and Collapse
 // name the innermost node holding the row, the "AllChildren" forms that node and the nodes
 // inside it, the "All" forms every node.
-XMLGV_RendererClass.prototype.clientTreeAction = function(action, row)
+XMLGV_RendererClass.prototype.clientTreeAction = function(action, row, level)
 {
     var expand = action.indexOf("Expand") == 0, nodes = this.xml ? this.treeNodes(this.xml) : [], pick = [];
+    if (action == "SelectTreeNode") return this.selectNode(row);
     if (action == "ExpandAll" || action == "CollapseAll") pick = nodes;
+    else if (action == "ExpandLevel" || action == "CollapseLevel") {
+        for (var l = 0; l < nodes.length; l++)
+            if (nodes[l].header && nodes[l].band.indexOf("band_header") == 0 && nodes[l].level == level) pick[pick.length] = nodes[l];
+        if (!pick.length) return false;
+    }
     else if (action == "Expand" || action == "Collapse" || action == "ExpandAllChildren" || action == "CollapseAllChildren") {
         var node = this.rowNode(row);
         if (!node) return false;
@@ -1668,7 +1704,19 @@ XMLGV_RendererClass.prototype.clientTreeAction = function(action, row)
     }
     this.updateTreeContext();
     this.transformTree();
-    this.page.fireEvent(expand ? "Expanded" : "Collapsed", pick === nodes ? [] : [row + 1]);
+    this.page.fireEvent(expand ? "Expanded" : "Collapsed", action.indexOf("All") > 0 && action.indexOf("Children") < 0 || level != null ? [] : [row + 1]);
+    return true;
+};
+// Selects the detail node of row ROW (0-based) when the data holds that row: the posted
+// context names it "n" and the row; "TreeNodeSelected" follows.
+XMLGV_RendererClass.prototype.selectNode = function(row)
+{
+    var nodes = this.xml ? this.treeNodes(this.xml) : [], found = false;
+    for (var i = 0; i < nodes.length && !found; i++) found = nodes[i].band == "detail" && nodes[i].row == row;
+    if (!found) return false;
+    this.tree().selected = "n" + row;
+    this.updateTreeContext();
+    this.page.fireEvent("TreeNodeSelected", [row + 1]);
     return true;
 };
 // The row and level of a tree icon: the numbers after and before the last "_" of its id.

@@ -57,7 +57,7 @@ window.setTimeout(function () {
   function step(name, f) { try { out[name] = f(); } catch (e) { out[name + "Error"] = String(e); } }
   function click(id) { var e = document.getElementById(id); if (!e) throw new Error("no " + id); e.click(); return kxShown(root); }
   step("hook", function () {
-    ["Collapsing", "Collapsed", "Expanding", "Expanded"].forEach(function (name) {
+    ["Collapsing", "Collapsed", "Expanding", "Expanded", "TreeNodeSelecting", "TreeNodeSelected"].forEach(function (name) {
       webGV[name] = function () { events.push(name + " " + arguments[arguments.length - 1]); return 0; };
     });
     if (webGV.submitForm) webGV.submitForm.submit = function () {
@@ -86,13 +86,22 @@ window.kxSteps = function (step, click, root) {
   step("filtered", function () { webGV.xmlRenderer.TVFilterByBand("band_header1"); return kxShown(root); });
   step("unfiltered", function () { webGV.xmlRenderer.TVFilterByBand(null); return kxShown(root); });
   step("last", function () { click("webGV_minusicon1_0"); return webGV.GetFullContext(); });
+  step("collapseLevel", function () { return [webGV.CollapseLevel(1), kxShown(root)]; });
+  step("expandLevels", function () { return [webGV.ExpandLevel(1), webGV.ExpandLevel(2), kxShown(root)]; });
+  step("badLevels", function () { return [webGV.ExpandLevel(3), webGV.CollapseLevel(0), webGV.ExpandLevel()]; });
+  step("select", function () { return [webGV.SelectTreeNode(5), webGV.SelectTreeNode(9), webGV.GetFullContext()]; });
 };
 """
 
 POSTBACK_STEPS = """
 window.kxSteps = function (step, click, root) {
   step("collapseCall", function () { return [webGV.Collapse(1), kxShown(root)]; });
-  if (!document.getElementById("webGV_plusicon2_0")) return;
+  if (!document.getElementById("webGV_plusicon2_0")) {
+    // A page without its tree on the client posts the calls.
+    step("levelCall", function () { return [webGV.ExpandLevel(2), webGV.ExpandLevel(0)]; });
+    step("selectCall", function () { return webGV.SelectTreeNode(3); });
+    return;
+  }
   step("innerOpened", function () { return click("webGV_plusicon2_0"); });
   step("outerClosed", function () { return click("webGV_minusicon1_0"); });
   step("outerOpened", function () { return click("webGV_plusicon1_0"); });
@@ -117,6 +126,11 @@ window.kxSteps = function (step, click, root) {
   step("expandCall", function () { return [webGV.Expand(5), kxShown(root)]; });
   step("collapseCall", function () { return [webGV.Collapse(3), kxShown(root)]; });
   step("context", function () { return webGV.GetFullContext(); });
+  step("collapseLevel", function () { return [webGV.CollapseLevel(2), kxShown(root)]; });
+  step("expandLevel", function () { return [webGV.ExpandLevel(2), kxShown(root)]; });
+  step("collapseOuter", function () { return [webGV.CollapseLevel(1), kxShown(root)]; });
+  step("badLevels", function () { return [webGV.ExpandLevel(3), webGV.ExpandLevel(0), webGV.ExpandLevel(), webGV.CollapseLevel("1")]; });
+  step("select", function () { return [webGV.SelectTreeNode(2), webGV.SelectTreeNode(7), webGV.GetFullContext()]; });
 };
 """
 
@@ -191,10 +205,23 @@ def check_xslt(checks, folder):
                  got.get("expandCall"), [1, opened[:9] + ["minusicon1_3", "B<", "plusicon2_3", "z"]])
     checks.equal("XSLT: the band filter keeps the first level", got.get("filtered"), ["minusicon1_0", "A&", "minusicon1_3", "B<"])
     checks.equal("XSLT: every band again", got.get("unfiltered"), got.get("expandCall", [0, None])[1])
+    every = ["minusicon1_0", "A&", "minusicon2_0", "x", "1", "2", "minusicon2_2", "y", "3",
+             "minusicon1_3", "B<", "minusicon2_3", "z", "4", "5"]
+    checks.equal("XSLT: CollapseLevel(1) closes every outer node", got.get("collapseLevel"),
+                 [1, ["plusicon1_0", "A&", "plusicon1_3", "B<"]])
+    checks.equal("XSLT: ExpandLevel(1) and ExpandLevel(2) open every node", got.get("expandLevels"), [1, 1, every])
+    checks.equal("XSLT: a level the tree lacks, level 0 and no level", got.get("badLevels"), [-1, -1, -1])
+    select = got.get("select") or [None, None, ""]
+    checks.equal("XSLT: SelectTreeNode(5) and a row the page lacks", select[:2], [1, -1])
+    checks.true(f"XSLT: the posted context names the selected node after the tree: {select[2]}",
+                "(tree 0 2 3)(SelectNode n4) " in (select[2] or ""))
     checks.equal("XSLT: the events of clicks and calls", got.get("events"),
                  ["Collapsing 1", "Collapsed 1", "Expanding 1", "Expanded 1", "Expanding 3", "Expanded 3",
                   "Collapsing 1", "Collapsed 1", "Collapsing 4", "Collapsed 4", "Expanding 1", "Expanded 1",
-                  "Collapsing 1", "Collapsed 1"])
+                  "Collapsing 1", "Collapsed 1",
+                  "Collapsing undefined", "Collapsed undefined", "Expanding undefined", "Expanded undefined",
+                  "Expanding undefined", "Expanded undefined", "Expanding undefined",
+                  "TreeNodeSelecting 5", "TreeNodeSelected 5", "TreeNodeSelecting 9"])
     checks.equal("XSLT: nothing posted", got.get("posted"), [])
     # The last context posted with a page action: the page gvtool writes from it starts with
     # the first group collapsed.
@@ -267,6 +294,33 @@ def check_xslt_pictures(checks, folder):
     checks.equal("XSLT pictures: expanded again", pictures(got.get("expanded")), start)
 
 
+def check_posted_calls(checks, source, what, got, collapse, rows, shown):
+    """A page without its tree on the client posts the page object's tree calls, a level
+    call with its level after a blank and a row call with its row; the server applies them
+    to the report's tree."""
+    checks.equal(f"{what}: Collapse(1) posts", [collapse[0], rows(collapse[1])], [1, shown])
+    checks.equal(f"{what}: ExpandLevel(2) posts, ExpandLevel(0) is refused", got.get("levelCall"), [1, -1])
+    checks.equal(f"{what}: SelectTreeNode(3) posts", got.get("selectCall"), 1)
+    posted = got.get("posted") or []
+    checks.equal(f"{what}: the posted actions", [p[0] for p in posted], ["Collapse", "ExpandLevel 2", "SelectTreeNode"])
+    if len(posted) == 3:
+        checks.true(f"{what}: the row calls name their rows: {posted}",
+                    "(row 0)" in posted[0][1] and "(row 2)" in posted[2][1])
+    checks.equal(f"{what}: the events", got.get("events"), ["Collapsing 1", "Expanding undefined", "TreeNodeSelecting 3"])
+    # The server applies the three posted pages in turn: the inner node of row 0 collapsed
+    # (it was), every second-level node expanded, row 2's node selected.
+    operations = []
+    for action, context in posted:
+        operations += ["--web-context", action, context]
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), *operations, "--tree-state")
+    lines = out.strip().splitlines()
+    checks.equal(f"{what}: the server's answers", lines[:3], ["1", "1", "1"])
+    groups = [line for line in lines if " expanded" in line or " collapsed" in line]
+    checks.equal(f"{what}: the server's tree", [" ".join(line.split()[:3]) for line in groups],
+                 ["1 1 expanded", "1 2 expanded", "3 2 expanded", "4 1 expanded", "4 2 expanded"])
+    checks.true(f"{what}: the server's selected node: {lines}", "selected 3 3" in lines)
+
+
 def check_postback(checks, folder, what, option, name, root, icons=None):
     """A tree page on the client: every row of the HTML page shown, the plain XHTML page's
     tree expanded and collapsed in the browser and posted back."""
@@ -284,11 +338,10 @@ def check_postback(checks, folder, what, option, name, root, icons=None):
     shown = EVERY_ROW if icons is None else PLAIN_ROWS
     checks.equal(f"{what}: the rows shown", rows(got.get("before")), shown)
     collapse = got.get("collapseCall") or [None, None]
-    checks.equal(f"{what}: nothing posted", got.get("posted"), [])
     if icons is None:
-        checks.equal(f"{what}: Collapse(1) has no node to act on", [collapse[0], rows(collapse[1])], [-1, shown])
-        checks.equal(f"{what}: the events", got.get("events"), [])
+        check_posted_calls(checks, source, what, got, collapse, rows, shown)
         return
+    checks.equal(f"{what}: nothing posted", got.get("posted"), [])
     # Collapse(1) acts on the innermost node holding row 1, already collapsed.
     checks.equal(f"{what}: Collapse(1) on the client", [collapse[0], rows(collapse[1])], [1, shown])
     # Each group row shows the icon of its node's state, placed by its level's rule; a click
@@ -330,11 +383,37 @@ def check_postback(checks, folder, what, option, name, root, icons=None):
     checks.equal(f"{what} again: Collapse(3) closes row 3's group", got.get("collapseCall"),
                  [1, every[:6] + ["plusicon2_2", "y"] + every[9:]])
     checks.true(f"{what} again: the posted tree: {got.get('context')}", "(tree 0 3) " in (got.get("context") or ""))
+    checks.equal(f"{what} again: CollapseLevel(2) closes every inner node", got.get("collapseLevel"),
+                 [1, ["minusicon1_0", "A&", "plusicon2_0", "x", "plusicon2_2", "y", "minusicon1_3", "B<", "plusicon2_3", "z"]])
+    checks.equal(f"{what} again: ExpandLevel(2) opens them", got.get("expandLevel"), [1, every])
+    checks.equal(f"{what} again: CollapseLevel(1) closes every outer node", got.get("collapseOuter"),
+                 [1, ["plusicon1_0", "A&", "plusicon1_3", "B<"]])
+    checks.equal(f"{what} again: a level the tree lacks, level 0, no level, a text", got.get("badLevels"), [-1, -1, -1, -1])
+    select = got.get("select") or [None, None, ""]
+    checks.equal(f"{what} again: SelectTreeNode(2) and a row the page lacks", select[:2], [1, -1])
+    context = select[2] or ""
+    checks.true(f"{what} again: the posted context names the selected node after the tree: {context}",
+                "(tree (0 2) 2 (3 2))(SelectNode n1) " in context)
     checks.equal(f"{what} again: nothing posted", got.get("posted"), [])
     checks.equal(f"{what} again: the events", got.get("events"),
                  ["Expanding 4", "Expanded 4", "Collapsing undefined", "Collapsed undefined", "Expanding undefined",
                   "Expanded undefined",
-                  "Collapsing 4", "Collapsed 4", "Expanding 5", "Expanded 5", "Collapsing 3", "Collapsed 3"])
+                  "Collapsing 4", "Collapsed 4", "Expanding 5", "Expanded 5", "Collapsing 3", "Collapsed 3",
+                  "Collapsing undefined", "Collapsed undefined", "Expanding undefined", "Expanded undefined",
+                  "Collapsing undefined", "Collapsed undefined", "Expanding undefined",
+                  "TreeNodeSelecting 2", "TreeNodeSelected 2", "TreeNodeSelecting 7"])
+    if "(SelectNode" not in context:
+        return
+    # The server reads the selection back: its tree selects row 1's node, and the page it
+    # writes next names the node and keeps the posted tree.
+    third = os.path.join(folder, name + ".third.page")
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--web-context", "", context, "--tree-state",
+                         "--xhtml", "0", kxcheck.windows_path(third))
+    checks.true(f"{what}: the server selects the posted node: {out}", "selected 2 3" in out.splitlines())
+    with open(third, encoding="utf-8") as f:
+        found = re.search(r'\.context = "(\(webGV [^"]*)"', f.read())
+    checks.true(f"{what}: the next page names the selected node: {found and found.group(1)}",
+                found is not None and "(tree (0 2) 2 (3 2))(SelectNode n1) " in found.group(1))
 
 
 # What a posted tree list, selected node and action leave for the plain page gvtool writes
