@@ -5,6 +5,7 @@
 #include "ole/ink_picture.h"
 #include "ole/ole_control_persist.h"
 #include "ole/message_filter.h"
+#include "ole/ole_drop.h"
 #include "ole/ole_storage.h"
 
 #include <ocidl.h>
@@ -67,7 +68,11 @@ KXOLECONTROL::KXOLECONTROL() noexcept
       cacheStale(0),
       runningLocked(0),
       eventConnection(0),
-      linkSourceAvailable(0) {
+      linkSourceAvailable(0),
+      dropTargetWanted(0),
+      contentsAllowed(KX_OLE_CONTENTS_EITHER),
+      linkUpdate(KX_OLE_LINK_AUTOMATIC),
+      dropTarget(nullptr) {
   vtbl = &kVtbl;
   sites.Bind(this);
   controlSites.Bind(this);
@@ -87,6 +92,10 @@ int32_t KXOLECONTROL::Create(KXOLECONTROL** out) {
 
 void* GV_THISCALL KXOLECONTROL::DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
   auto* control = static_cast<KXOLECONTROL*>(self);
+  // A control that took drops is no drop target any more.
+  control->SetDropTarget(0);
+  delete control->dropTarget;
+  control->dropTarget = nullptr;
   control->ReleaseObject();
   control->sites.Unbind();
   control->controlSites.Unbind();
@@ -178,6 +187,7 @@ int32_t KXOLECONTROL::Complete() {
   object->SetClientSite(&sites.client);
   object->Advise(&adviseSink, &adviseCookie);
   if (view) view->SetAdvise(DVASPECT_CONTENT, 0, &adviseSink);
+  AdjustDrawAspect();
   return 0;
 }
 
