@@ -522,8 +522,8 @@ TEST_F(CheckedInkCellSite, ACellIsPlacedOnlyWhenTheTextTypedIntoTheCurrentCellIs
   GetWindowRect(editor, &where);
   const struct {
     const wchar_t* typed;
-    int32_t code;   // the slot's answer for the cell
-    bool placed;    // the live control shows over row 1's cell
+    int32_t code;  // the slot's answer for the cell
+    bool placed;   // the live control shows over row 1's cell
     const wchar_t* item;
   } cases[] = {{L"500", -1, false, L""}, {L"42", 1, true, L"42"}};
   for (const auto& c : cases) {

@@ -94,8 +94,8 @@ TEST_F(OleControlSettings, ADropWishRegistersTheControlForItsSitesWindowWhenItCh
     int32_t wanted;
     int window;
     bool first, second;
-  } steps[] = {{1, 0, true, false}, {1, 1, true, false}, {0, 1, false, false}, {0, 0, false, false},
-               {1, 1, false, true}};
+  } steps[] = {
+      {1, 0, true, false}, {1, 1, true, false}, {0, 1, false, false}, {0, 0, false, false}, {1, 1, false, true}};
   for (const auto& s : steps) {
     site_.window = windows_[s.window];
     EXPECT_EQ(control_->SetDropTarget(s.wanted), 0) << s.wanted << " " << s.window;
