@@ -198,7 +198,9 @@ int32_t KXOLECONTROL::InsertNew(const wchar_t* progId) {
   if (!progId || !*progId || FAILED(CLSIDFromProgID(progId, &clsid))) return KX_OLE_UNKNOWN_PROGID;
   storage = temporaryStorage();
   if (!storage) return KX_OLE_NO_STORAGE;
-  const HRESULT created = OleCreate(clsid, IID_IOleObject, OLERENDER_DRAW, &drawFormat, &sites.client, storage,
+  // Drawn in the display type's aspect; a drawing cache names no format of its own.
+  FORMATETC drawn = {0, nullptr, drawFormat.dwAspect, -1, TYMED_NULL};
+  const HRESULT created = OleCreate(clsid, IID_IOleObject, OLERENDER_DRAW, &drawn, &sites.client, storage,
                                     reinterpret_cast<void**>(&object));
   if (FAILED(created) || !object) {
     object = nullptr;
