@@ -3298,7 +3298,8 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobGetData)(GVInstance* instance, int
 /* A new OLE object in a table blob's cell: of the file the table blob's template names,
  * else of its OLE class (a ProgID, or the template's text), stored as the object's
  * compound file with the row marked changed: 0, -1 for a bad row or a column without an
- * OLE table blob, or the container's negative code. */
+ * OLE table blob, -2 when the text typed into the current cell is refused by its item (or
+ * the report is a nested child): nothing is made then, or the container's negative code. */
 #define GV_ORDINAL_gvTableBlobInsert 697
 typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobInsert)(GVInstance* instance, int32_t row, int32_t column);
 /* What the cell holds, as gvOleObjectInfo's text ("-" for no object), read from the
@@ -3313,12 +3314,15 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobInfo)(GVInstance* instance, int32_
 /* Runs verb VERB on the cell's object (made from the cell's data when missing); an object
  * that saved itself is stored into the row: 0, the container's code packed as the high
  * half with a class in the low half (-6301 and class -1 for a class not allowed, class -9
- * for other failures), or -1 for a bad row or a column without an OLE table blob. */
+ * for other failures), -1 for a bad row or a column without an OLE table blob, or -2 when
+ * the text typed into the current cell is refused by its item (or the report is a nested
+ * child): nothing is activated then. */
 #define GV_ORDINAL_gvTableBlobActivate 825
 typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobActivate)(GVInstance* instance, int32_t row, int32_t column,
                                                         int32_t verb);
 /* The cell's control placed for the row, its rectangle in `rect`: 1, 0 when the cell has
- * no object (or its class is not allowed), -1 for a bad row or column. */
+ * no object (or its class is not allowed, or the text typed into the current cell is
+ * refused by its item, or the report is a nested child), -1 for a bad row or column. */
 #define GV_ORDINAL_gvTableBlobControlAt 826
 typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobControlAt)(GVInstance* instance, int32_t row, int32_t column, RECT* rect);
 /* Stores the cell's object into its file and, with `mark`, into the row (marked changed):

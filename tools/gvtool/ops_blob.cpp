@@ -190,7 +190,8 @@ std::wstring Halves(int32_t packed) {
 }
 
 // --blob-activate ROW COLUMN [VERB]: the verb (0 by default) on the cell's object: CODE
-// CLASS, "0" when it ran, -1 for a bad row or column.
+// CLASS, "0" when it ran, -1 for a bad row or column, -2 when the text typed into the
+// current cell is refused.
 void BlobActivate(Session& session, const std::vector<std::wstring>& args) {
   auto activate = Need<GV_PFN_gvTableBlobActivate>("gvTableBlobActivate");
   if (!activate) return;
@@ -199,7 +200,7 @@ void BlobActivate(Session& session, const std::vector<std::wstring>& args) {
   if (args.size() > 2 && !WholeNumber(args[2], &verb)) verb = 0;
   const int32_t result =
       activate(session.instance(), RowOf(args[0]), static_cast<int32_t>(ColumnOf(args[1])), static_cast<int32_t>(verb));
-  Print(result == -1 ? Number(-1) : Halves(result));
+  Print(result == -1 || result == -2 ? Number(result) : Halves(result));
 }
 
 // --blob-control ROW COLUMN: the rectangle the cell's control is placed in ("L T R B"), or

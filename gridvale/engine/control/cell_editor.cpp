@@ -280,6 +280,7 @@ LRESULT GVEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       SendMessageW(instance->window, message, wParam, ToControl(instance, lParam));
       break;
     case WM_LBUTTONDOWN: {
+      gvEditReleasePressedButton(instance);
       const DWORD time = static_cast<DWORD>(GetMessageTime());
       if (lastClickTime_ && time != lastClickTime_ && time - lastClickTime_ < GetDoubleClickTime()) {
         doubleClick = true;
@@ -347,4 +348,15 @@ LRESULT CALLBACK gvEditCtrlWndProc(HWND window, UINT message, WPARAM wParam, LPA
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int gvEditReleasePressedButton(GVInstance* instance) {
+  if (!instance || !instance->pressedButton) return 0;
+  instance->pressedButton = nullptr;
+  instance->pressedRow = -1;
+  if (instance->window) {
+    InvalidateRect(instance->window, nullptr, FALSE);
+    UpdateWindow(instance->window);
+  }
+  return 1;
 }

@@ -410,14 +410,7 @@ LRESULT inkReportRequest(void* context, int request, WPARAM key) {
     case GV_INK_REPORT_DECIMAL:
       return owner->decimalChar;
     case GV_INK_REPORT_CLEAR_PRESSED:
-      if (!owner->pressedButton) return 0;
-      owner->pressedButton = nullptr;
-      owner->pressedRow = -1;
-      if (owner->window) {
-        InvalidateRect(owner->window, nullptr, FALSE);
-        UpdateWindow(owner->window);
-      }
-      return 1;
+      return gvEditReleasePressedButton(owner);
     case GV_INK_REPORT_SYSCHAR: {
       // The report's own system keys first, then the host's; a key either takes has its
       // system command swallowed.

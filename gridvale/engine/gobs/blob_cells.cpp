@@ -306,6 +306,12 @@ int32_t makeControl(GVBlobCell* cell) {
     return made;
   }
   control->SetSite(newSite(cell));
+  // A cell takes no drops and shows its object's content; paste may embed or link, and
+  // a link updates itself.
+  control->SetDropTarget(0);
+  control->SetDisplayType(KX_OLE_DISPLAY_CONTENT);
+  control->SetContentsAllowed(KX_OLE_CONTENTS_EITHER);
+  control->SetLinkUpdate(KX_OLE_LINK_AUTOMATIC);
   cell->control = control;
   return 0;
 }

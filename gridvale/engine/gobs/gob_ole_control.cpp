@@ -67,6 +67,11 @@ GVOleControlEntry* entryMade(GVOleGobRecord* record, int32_t* code) {
   // The control holds the site; a site that cannot be made leaves the control without
   // one, which only loses its repaints.
   control->SetSite(gvNewOleObjectSite(record));
+  // The gob's settings: how the object is shown, what paste and drop may make and how a
+  // link is kept up to date.
+  control->SetDisplayType(record->displayType);
+  control->SetContentsAllowed(record->contentsAllowed);
+  control->SetLinkUpdate(record->linkUpdateOptions);
   entry->control = control;
   list[0] = entry;
   record->objects = list;

@@ -323,6 +323,10 @@ GVInkColumn* columnMade(GVInstance* instance, GVInkPicGobRecord* gob) {
     return nullptr;
   }
   control->SetSite(newSite(column));
+  control->SetDropTarget(0);
+  control->SetDisplayType(KX_OLE_DISPLAY_CONTENT);
+  control->SetContentsAllowed(KX_OLE_CONTENTS_EITHER);
+  control->SetLinkUpdate(KX_OLE_LINK_AUTOMATIC);
   // The control's ink picture instances are made in a hidden ink picture container in
   // the report window; the live one still activates in place in the report window.
   auto* container = new (std::nothrow) GVAxInkPicture();

@@ -5,6 +5,7 @@
 #include "ole/ink_picture.h"
 #include "ole/ole_control_persist.h"
 #include "ole/message_filter.h"
+#include "ole/ole_drop.h"
 #include "ole/ole_storage.h"
 
 #include <ocidl.h>
@@ -67,7 +68,11 @@ KXOLECONTROL::KXOLECONTROL() noexcept
       cacheStale(0),
       runningLocked(0),
       eventConnection(0),
-      linkSourceAvailable(0) {
+      linkSourceAvailable(0),
+      dropTargetWanted(0),
+      contentsAllowed(KX_OLE_CONTENTS_EITHER),
+      linkUpdate(KX_OLE_LINK_AUTOMATIC),
+      dropTarget(nullptr) {
   vtbl = &kVtbl;
   sites.Bind(this);
   controlSites.Bind(this);
@@ -87,6 +92,10 @@ int32_t KXOLECONTROL::Create(KXOLECONTROL** out) {
 
 void* GV_THISCALL KXOLECONTROL::DeletingDestructor(QFCPPMEM* self, uint32_t flags) {
   auto* control = static_cast<KXOLECONTROL*>(self);
+  // A control that took drops is no drop target any more.
+  control->SetDropTarget(0);
+  delete control->dropTarget;
+  control->dropTarget = nullptr;
   control->ReleaseObject();
   control->sites.Unbind();
   control->controlSites.Unbind();
@@ -178,6 +187,7 @@ int32_t KXOLECONTROL::Complete() {
   object->SetClientSite(&sites.client);
   object->Advise(&adviseSink, &adviseCookie);
   if (view) view->SetAdvise(DVASPECT_CONTENT, 0, &adviseSink);
+  AdjustDrawAspect();
   return 0;
 }
 
@@ -188,7 +198,9 @@ int32_t KXOLECONTROL::InsertNew(const wchar_t* progId) {
   if (!progId || !*progId || FAILED(CLSIDFromProgID(progId, &clsid))) return KX_OLE_UNKNOWN_PROGID;
   storage = temporaryStorage();
   if (!storage) return KX_OLE_NO_STORAGE;
-  const HRESULT created = OleCreate(clsid, IID_IOleObject, OLERENDER_DRAW, &drawFormat, &sites.client, storage,
+  // Drawn in the display type's aspect; a drawing cache names no format of its own.
+  FORMATETC drawn = {0, nullptr, drawFormat.dwAspect, -1, TYMED_NULL};
+  const HRESULT created = OleCreate(clsid, IID_IOleObject, OLERENDER_DRAW, &drawn, &sites.client, storage,
                                     reinterpret_cast<void**>(&object));
   if (FAILED(created) || !object) {
     object = nullptr;

@@ -103,6 +103,20 @@ struct KXOLEDRAWREQUEST {
 };
 
 class KXOLECONTROL;
+class KXIOLEDROPTARGET;
+
+// What the container lets a control hold (paste and drop rules).
+enum : int32_t {
+  KX_OLE_CONTENTS_EMBEDDED = 0,
+  KX_OLE_CONTENTS_LINKED = 1,
+  KX_OLE_CONTENTS_EITHER = 2,
+};
+
+// How a linked object is brought up to date.
+enum : int32_t {
+  KX_OLE_LINK_AUTOMATIC = 0,
+  KX_OLE_LINK_MANUAL = 1,
+};
 
 // The advise sink the control gives its object: in run mode it tells the host of view
 // changes, saves, renames and closes; a view change then marks the cached picture stale
@@ -234,6 +248,26 @@ class KXOLECONTROL : public QFCPPMEM {
   // object: 0, or KX_OLE_VERB_OTHER when the object refused them.
   int32_t SetObjectRects(const RECT& position, const RECT& clip);
 
+  // --- the container's settings (ole_control_settings.cpp) -------------------------------
+  // Whether the control takes drops. A changed wish is stored and the control registered
+  // as the drop target of its site's window, or revoked: 0, or KX_OLE_NO_DROP_WINDOW when
+  // the site gives no window (the wish stays stored). An unchanged wish answers 0 and
+  // leaves the registration alone.
+  int32_t SetDropTarget(int32_t wanted);
+  // The display type (KX_OLE_DISPLAY_ICON, _CONTENT or _DOCUMENT): ignored for an ActiveX
+  // control and when unchanged; otherwise stored and, with an object, the object is drawn
+  // again in the new aspect (an icon of its class for the icon). 0.
+  int32_t SetDisplayType(int32_t type);
+  int32_t DisplayType() const { return sites.displayType; }
+  // What paste and drop may make (KX_OLE_CONTENTS_*). 0.
+  int32_t SetContentsAllowed(int32_t allowed);
+  // The link update mode (KX_OLE_LINK_*): stored, and a linked object's update option
+  // made to match (automatic: OLEUPDATE_ALWAYS, manual: OLEUPDATE_ONCALL), changed only
+  // when it differs. 0, or the link's failure.
+  int32_t SetLinkUpdate(int32_t mode);
+  // CanPaste with the control's own contents allowed.
+  int32_t CanPaste(int32_t kind, int32_t* flag) { return CanPaste(kind, contentsAllowed, flag); }
+
   bool HasObject() const { return object != nullptr; }
   bool IsControl() const { return isControl != 0; }
 
@@ -265,6 +299,10 @@ class KXOLECONTROL : public QFCPPMEM {
   int32_t eventConnection;        // the code of connecting an ActiveX control's events
   KXOLEINKSTATE ink;              // an ink picture's active cell and ink source
   int32_t linkSourceAvailable;    // a validated new link source named a class (ole_links.cpp)
+  int32_t dropTargetWanted;       // the control takes drops
+  int32_t contentsAllowed;        // KX_OLE_CONTENTS_*, default either
+  int32_t linkUpdate;             // KX_OLE_LINK_*, default automatic
+  KXIOLEDROPTARGET* dropTarget;   // made at the first wish for drops
 
  private:
   KXOLECONTROL() noexcept;
@@ -278,6 +316,12 @@ class KXOLECONTROL : public QFCPPMEM {
   int32_t LoadControl(IStorage* from);
   // A loaded object that answers IOleLink makes the control's link kind 1 (ole_links.cpp).
   void LinkSetUp();
+  // The link's update option made to match the link update mode: 0 or the link's failure.
+  int32_t MatchLinkUpdate();
+  // The draw aspect of the display type: the icon aspect with the metafile-picture
+  // medium for an icon (the class's icon cached when the object gives none), else the
+  // content aspect.
+  void AdjustDrawAspect();
   int32_t SetData(CLIPFORMAT format, const void* bytes, uint32_t count);
   // After a new or opened object: the site repaints and hears of the change.
   void Announce();

@@ -9,6 +9,7 @@ void KXOLECONTROL::LinkSetUp() {
   if (!object || FAILED(object->QueryInterface(IID_IOleLink, reinterpret_cast<void**>(&link))) || !link) return;
   linkKind = 1;
   link->Release();
+  MatchLinkUpdate();
 }
 
 STDMETHODIMP KXIOLEUILINKCONTAINER::QueryInterface(REFIID iid, void** out) {

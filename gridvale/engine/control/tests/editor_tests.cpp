@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "control/edit_table.h"
 #include "control/editor_service.h"
@@ -26,6 +27,7 @@
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"
 #include "rowdata/accept_text.h"
+#include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 
 namespace {
@@ -476,6 +478,57 @@ TEST_F(ReportSources, TypingIntoADropDownReportsStaticSelectsTheFirstMatchingRow
     EXPECT_EQ(gvReportCurrentRow(child), k.row);
     EXPECT_EQ(WindowText(editor), k.shown);
   }
+}
+
+// A text column beside a button that appends a row, 200 x 60 client pixels.
+const wchar_t kButtonReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=0)\r\ndetail(height=24)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=memo dbname=\"memo\"))\r\n"
+    L"column(band=detail id=1 x=\"0\" y=\"2\" height=\"20\" width=\"80\" name=memo)\r\n"
+    L"button(band=detail text=\"Add\" action=\"11\" x=\"100\" y=\"2\" height=\"18\" width=\"40\" name=b_add)\r\n"
+    L"data(\"ann\")\r\n";
+
+class ButtonEditors : public Editors {
+ protected:
+  ButtonEditors() : Editors(kButtonReport, 200, 60) {}
+  // The button's face on the first row as printed.
+  std::vector<COLORREF> Face() {
+    painttest::Dib dib(200, 60);
+    control.Print(dib);
+    std::vector<COLORREF> pixels;
+    for (int y = 2; y < 20; ++y)
+      for (int x = 100; x < 140; ++x) pixels.push_back(dib.Pixel(x, y));
+    return pixels;
+  }
+};
+
+TEST_F(ButtonEditors, AClickInTheEditorReleasesAButtonShownPressed) {
+  HWND memo = Edit(1, 1);
+  ASSERT_NE(memo, nullptr);
+  const std::vector<COLORREF> up = Face();
+  // The button goes down in the report and is drawn pushed.
+  SendMessageW(control.window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(110, 10));
+  ASSERT_NE(instance->pressedButton, nullptr);
+  EXPECT_EQ(instance->pressedRow, 0);
+  EXPECT_NE(Face(), up);
+  ASSERT_EQ(instance->editWindow, memo);
+  // A click in the editor releases it at once: drawn up, and the button-up that follows
+  // over the button runs no action.
+  SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  EXPECT_EQ(instance->pressedButton, nullptr);
+  EXPECT_EQ(instance->pressedRow, -1);
+  EXPECT_EQ(Face(), up);
+  SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  SendMessageW(control.window, WM_LBUTTONUP, 0, MAKELPARAM(110, 10));
+  Pump();
+  EXPECT_EQ(instance->rowData->primary->rowCount, 1);
+  // A click with no button down changes nothing else: the editor keeps its text.
+  SendMessageW(memo, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+  SendMessageW(memo, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+  EXPECT_EQ(instance->pressedButton, nullptr);
+  EXPECT_EQ(WindowText(memo), L"ann");
+  ReleaseCapture();
 }
 
 // Ink-edit columns where no ink edit control can be hosted: each is edited in a plain

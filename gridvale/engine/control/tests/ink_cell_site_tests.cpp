@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "control/edit_table.h"
 #include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
 #include "core/band_record.h"
@@ -24,6 +25,7 @@
 #include "ole/control_site.h"
 #include "ole/ink_picture.h"
 #include "ole/ole_control.h"
+#include "rowdata/accept_text.h"
 #include "rowdata/blob_values.h"
 #include "rowdata/row_edit.h"
 #include "rowdata/share_rows.h"
@@ -483,6 +485,69 @@ TEST_F(InkCellSite, AnUpdateTakesThePensInkFromEveryReportShowingTheRows) {
     EXPECT_EQ(CellBytes(c.row - 1), penInk);
   }
   gvShareDataOff(control.instance, other.instance);
+}
+
+// A checked number column beside the ink picture.
+const wchar_t kCheckedReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\nheader(height=0)\r\n"
+    L"summary(height=0)\r\nfooter(height=0)\r\ndetail(height=40)\r\n"
+    L"table(column=(type=long name=id dbname=\"id\" validation=\"integer(gettext()) < 100\" "
+    L"validationmsg=\"'too big'\") column=(type=blob name=ink dbname=\"ink\"))\r\n"
+    L"column(band=detail id=1 x=\"60\" y=\"5\" height=\"20\" width=\"40\" name=id)\r\n"
+    L"inkpic(band=detail id=2 name=pad x=\"10\" y=\"5\" height=\"30\" width=\"40\" table=\"t\" "
+    L"keyclause=\"id = :id\" backimage=\"pad.bmp\")\r\n";
+
+class CheckedInkCellSite : public InkCellSite {
+ protected:
+  CheckedInkCellSite() : InkCellSite(kCheckedReport) {}
+  std::wstring Item(int32_t row, int column) {
+    wchar_t buffer[64] = {};
+    int32_t length = 64;
+    gvGetItemString(control.instance->report, row, column, 0, 0, buffer, &length);
+    return buffer;
+  }
+};
+
+TEST_F(CheckedInkCellSite, ACellIsPlacedOnlyWhenTheTextTypedIntoTheCurrentCellIsAccepted) {
+  GVInstance* in = control.instance;
+  in->stateFlags |= GV_STATE_HAS_FOCUS;
+  in->eventMask = 0;  // no host here to answer
+  ASSERT_EQ(gvReportSetCurrentCell(in->report, 2, 1), 0);
+  gvPlaceEditControl(in);
+  painttest::Pump();
+  HWND editor = in->editWindow;
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(IsWindowVisible(editor));
+  RECT where = {};
+  GetWindowRect(editor, &where);
+  const struct {
+    const wchar_t* typed;
+    int32_t code;  // the slot's answer for the cell
+    bool placed;   // the live control shows over row 1's cell
+    const wchar_t* item;
+  } cases[] = {{L"500", -1, false, L""}, {L"42", 1, true, L"42"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(kxsupport::Narrow(c.typed));
+    SetWindowTextW(editor, c.typed);
+    in->stateFlags |= GV_STATE_EDIT_CHANGED;  // what the editor's change notice does
+    EXPECT_EQ(Place(L"pad", 1), c.code);
+    EXPECT_EQ(Shown(), c.placed);
+    EXPECT_EQ(gvInkCellControl(in, gob) != nullptr, c.placed);
+    EXPECT_EQ(Item(2, 1), c.item);
+    // The editor stays over the cell being edited, with what was typed.
+    EXPECT_EQ(in->editWindow, editor);
+    EXPECT_TRUE(IsWindowVisible(editor));
+    RECT now = {};
+    GetWindowRect(editor, &now);
+    EXPECT_TRUE(EqualRect(&now, &where));
+    wchar_t shown[16] = {};
+    GetWindowTextW(editor, shown, 16);
+    EXPECT_EQ(std::wstring(shown), c.typed);
+    int32_t row = 0, column = 0;
+    gvReportCurrentPosition(in->report, &row, &column);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, 1);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // kx_add_test: OLESERVER
 // An `ole(` gob of a report draws its object in its box, on screen and into a recording
-// context as on paper; a class that cannot be had gives a clear code and an empty box.
-// The object comes from the tests' own in-process server, kxtestole.dll, registered here.
+// context as on paper, or its icon aspect when it is shown as an icon; a class that
+// cannot be had gives a clear code and an empty box. A table blob's cell object is made,
+// placed or activated only once the text typed into the current cell was accepted.
+// The objects come from the tests' own in-process server, kxtestole.dll, registered here.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -10,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "control/edit_table.h"
+#include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
 #include "core/band_record.h"
 #include "gobs/gob_ole_control.h"
@@ -17,7 +21,14 @@
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "ole/ole_control.h"
+#include "rowdata/accept_text.h"
+#include "rowdata/row_edit.h"
 #include "ole/tests/ole_test_server.h"
+
+extern "C" int32_t GV_STDCALL gvTableBlobInsert(GVInstance* instance, int32_t row, int32_t column);
+extern "C" int32_t GV_STDCALL gvTableBlobActivate(GVInstance* instance, int32_t row, int32_t column, int32_t verb);
+extern "C" int32_t GV_STDCALL gvTableBlobControlAt(GVInstance* instance, int32_t row, int32_t column, RECT* rect);
+extern "C" int32_t GV_STDCALL gvSetOleAllowList(const wchar_t* list);
 
 namespace {
 
@@ -64,7 +75,9 @@ class OlePaint : public ::testing::Test {
     }
   }
 
-  painttest::Control control{kReport, 120, 80};
+  explicit OlePaint(const wchar_t* source = kReport) : control{source, 120, 80} {}
+
+  painttest::Control control;
   GVOleGobRecord* gob = nullptr;
 };
 
@@ -229,6 +242,88 @@ TEST_F(OlePaint, AHostGivesTheGobItsObjectThroughTheExports) {
   DeleteObject(bitmap);
   DeleteFileW(report.c_str());
   DeleteFileW(painted.c_str());
+}
+
+// The same gob shown as an icon, with a manual link and only embedded contents.
+const wchar_t kIconReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=40)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=a dbname=\"a\"))\r\n"
+    L"ole(band=header x=\"10\" y=\"4\" height=\"30\" width=\"40\" name=o displaytype=0 contentsallowed=0 "
+    L"linkupdateoptions=1)\r\n";
+
+class IconOlePaint : public OlePaint {
+ protected:
+  IconOlePaint() : OlePaint(kIconReport) {}
+};
+
+// The drawing has no picture in its icon aspect: the box stays empty, where the content
+// gob draws the drawing (TheObjectOfAClassIsDrawnInTheGobsBox).
+TEST_F(IconOlePaint, AGobShownAsAnIconDrawsItsObjectsIconAspect) {
+  ASSERT_EQ(gvOleGobInsert(gob, L"KxTest.Drawing"), 0);
+  KXOLECONTROL* held = gvOleGobControl(gob);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->DisplayType(), KX_OLE_DISPLAY_ICON);
+  EXPECT_EQ(held->drawFormat.dwAspect, static_cast<DWORD>(DVASPECT_ICON));
+  EXPECT_EQ(held->contentsAllowed, KX_OLE_CONTENTS_EMBEDDED);
+  EXPECT_EQ(held->linkUpdate, KX_OLE_LINK_MANUAL);
+  Dib dib(120, 80);
+  control.Print(dib);
+  ExpectBox(dib, kWhite);
+  // Shown as content again, the drawing fills the box.
+  EXPECT_EQ(held->SetDisplayType(KX_OLE_DISPLAY_CONTENT), 0);
+  control.Print(dib);
+  ExpectBox(dib, kDrawn);
+}
+
+// A checked number beside a table blob of drawings.
+const wchar_t kBlobReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\nheader(height=0)\r\n"
+    L"summary(height=0)\r\nfooter(height=0)\r\ndetail(height=50)\r\n"
+    L"table(column=(type=long name=id dbname=\"id\" validation=\"integer(gettext()) < 100\" "
+    L"validationmsg=\"'too big'\") column=(type=blob name=doc dbname=\"doc\"))\r\n"
+    L"column(band=detail id=1 x=\"80\" y=\"5\" height=\"20\" width=\"30\" name=id)\r\n"
+    L"tableblob(band=detail id=2 x=\"10\" y=\"5\" height=\"40\" width=\"60\" table=\"t\" "
+    L"keyclause=\"id = :id\" clientname=\"kx\" oleclass=\"KxTest.Drawing\")\r\n";
+
+TEST(BlobCellEdits, ACellsObjectIsMadePlacedAndActivatedOnlyOnceTheTypedTextIsAccepted) {
+  RegisterTestServer();
+  ASSERT_EQ(gvSetOleAllowList(L"KxTest.Drawing"), 1);
+  painttest::Control control{kBlobReport, 120, 60};
+  ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
+  GVInstance* in = control.instance;
+  ASSERT_EQ(gvInsertRow(in, 0, 0, 1), 1);
+  in->stateFlags |= GV_STATE_HAS_FOCUS;
+  in->eventMask = 0;  // no host here to answer
+  ASSERT_EQ(gvReportSetCurrentCell(in->report, 1, 1), 0);
+  gvPlaceEditControl(in);
+  painttest::Pump();
+  HWND editor = in->editWindow;
+  ASSERT_NE(editor, nullptr);
+  const struct {
+    const wchar_t* typed;
+    int32_t inserted, activated, placed;
+  } cases[] = {{L"500", -2, -2, 0}, {L"42", 0, 0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(kxsupport::Narrow(c.typed));
+    SetWindowTextW(editor, c.typed);
+    in->stateFlags |= GV_STATE_EDIT_CHANGED;  // what the editor's change notice does
+    EXPECT_EQ(gvTableBlobInsert(in, 1, 2), c.inserted);
+    EXPECT_EQ(gvTableBlobActivate(in, 1, 2, 0), c.activated);
+    RECT rect = {};
+    EXPECT_EQ(gvTableBlobControlAt(in, 1, 2, &rect), c.placed);
+    // The editor keeps its cell and what was typed.
+    EXPECT_EQ(in->editWindow, editor);
+    EXPECT_TRUE(IsWindowVisible(editor));
+    wchar_t shown[16] = {};
+    GetWindowTextW(editor, shown, 16);
+    EXPECT_EQ(std::wstring(shown), c.typed);
+    int32_t row = 0, column = 0;
+    gvReportCurrentPosition(in->report, &row, &column);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(column, 1);
+  }
+  gvSetOleAllowList(L"");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Slot 99: an ink picture's cells from a start row redrawn from their ink. Slot 105: the
 // column's live ink control placed over the row's cell and activated (the column's
 // control is made on first use, gobs/ink_cell_site.h); where no ink control can be had
-// ink pictures are unavailable and the slot answers -1 for a cell.
+// ink pictures are unavailable and the slot answers -1 for a cell. The text typed into
+// the current cell goes to its item first: when the item refuses it (or the report is a
+// nested child) no cell is placed, the slot answers -1 and the editor stays where it was.
 //
 // Slots 106 and 107: a row's ink-picture cell handed to the host, and replaced by the
 // host, as a data block: its 32-bit byte count, then the ink's bytes (the format of
@@ -16,6 +18,7 @@
 
 #include <string>
 
+#include "control/report_ops.h"
 #include "core/instance.h"
 #include "core/recovery.h"
 #include "gobs/gob_embedded.h"
@@ -153,6 +156,8 @@ int32_t GV_STDCALL SemInkResetCells(Self*, GVInstance* instance, const wchar_t* 
 int32_t GV_STDCALL SemInkPlaceCell(Self*, GVInstance* instance, const wchar_t* name, int32_t row, void*, int32_t,
                                    int32_t, int32_t* out) {
   return inkCellSlot(instance, name, row, out, [&](GVInkPicGobRecord* gob, int32_t index, GVDataBuffer*) {
+    if (instance->modeFlags & GV_MODE_NESTED_CHILD) return kNoCell;
+    if (gvReportAcceptText(instance->report) != 1) return kNoCell;
     return gvInkPlaceCell(instance, gob, index);
   });
 }

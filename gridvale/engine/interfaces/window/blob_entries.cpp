@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "control/report_ops.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
@@ -94,6 +95,13 @@ bool oleColumn(GVInstance* instance, int32_t column) {
   GVTableData* data = instance->rowData;
   return data && column >= 1 && column <= data->ColumnCount() && data->columns[column].IsBlob() &&
          gvOleTableBlobOf(instance, column);
+}
+
+// Whether a cell's object may be made, placed or activated: not in a nested child
+// report, and only once the text typed into the current cell went to its item.
+bool pendingEditAccepted(GVInstance* instance) {
+  if (instance->modeFlags & GV_MODE_NESTED_CHILD) return false;
+  return gvReportAcceptText(instance->report) == 1;
 }
 
 // A container code as the OLE control functions give it: the code in the high half, the
@@ -190,6 +198,7 @@ int32_t GV_STDCALL gvTableBlobGetData(GVInstance* instance, int32_t row, int32_t
 
 int32_t GV_STDCALL gvTableBlobInsert(GVInstance* instance, int32_t row, int32_t column) {
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
+  if (rowTable(instance, row) && oleColumn(instance, column) && !pendingEditAccepted(instance)) return -2;
   // The object's code runs outside the report's recovery: its faults are guarded.
   std::wstring classText, file;
   const int32_t found = gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
@@ -231,6 +240,7 @@ int32_t GV_STDCALL gvTableBlobActivate(GVInstance* instance, int32_t row, int32_
   const bool cell = gvRecover<int32_t>(
       instance, 0, [&]() -> int32_t { return rowTable(instance, row) && oleColumn(instance, column); });
   if (!cell) return -1;
+  if (!pendingEditAccepted(instance)) return -2;
   // The object's code runs outside the report's recovery: its faults are guarded.
   return cellWork(-1, [&] { return packed(gvBlobCellActivate(instance, row - 1, column, verb)); });
 }
@@ -239,6 +249,7 @@ int32_t GV_STDCALL gvTableBlobControlAt(GVInstance* instance, int32_t row, int32
   if (rect) *rect = RECT{};
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   if (!rowTable(instance, row) || !oleColumn(instance, column)) return -1;
+  if (!pendingEditAccepted(instance)) return 0;
   return cellWork(-1, [&]() -> int32_t {
     RECT placed = {};
     if (!gvBlobCellControlAt(instance, row - 1, column, &placed, nullptr)) return 0;

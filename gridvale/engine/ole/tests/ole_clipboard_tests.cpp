@@ -193,7 +193,13 @@ TEST_F(OleClipboard, ACopiedObjectIsOfferedAsAnEmbeddingWithItsDescriptorAndType
   for (const auto& c : cases) {
     EXPECT_EQ(other_->CanPaste(c.kind, c.contents, &flag), 0);
     EXPECT_EQ(flag, c.flag) << c.kind << " " << c.contents;
+    // The same from the contents the control was set to allow.
+    flag = -1;
+    EXPECT_EQ(other_->SetContentsAllowed(c.contents), 0);
+    EXPECT_EQ(other_->CanPaste(c.kind, &flag), 0);
+    EXPECT_EQ(flag, c.flag) << c.kind << " " << c.contents << " kept";
   }
+  other_->SetContentsAllowed(KX_OLE_CONTENTS_EITHER);
   ASSERT_EQ(other_->Paste(0), 0);
   EXPECT_TRUE(other_->HasObject());
   EXPECT_EQ(DrawnColour(other_->object), kGiven);

@@ -126,6 +126,34 @@ TEST_F(OleLocalServer, TheObjectIsDrawnFromItsPresentationAndKnownByItsUserType)
   DeleteDC(dc);
 }
 
+// Made to be shown as an icon, the object draws its icon aspect, never the drawing (the
+// system gives the class an icon of its own only where it has one); shown as content,
+// the drawing comes back.
+TEST_F(OleLocalServer, AnObjectMadeToBeShownAsAnIconDrawsNoContentUntilShownAsContent) {
+  ASSERT_EQ(control_->SetDisplayType(KX_OLE_DISPLAY_ICON), 0);
+  ASSERT_EQ(control_->InsertNew(L"KxTest.LocalDrawing"), 0);
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 40, 30);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  const RECT all = {0, 0, 40, 30};
+  const auto drawn = [&] {
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    control_->Draw(KXOLEDRAWREQUEST{dc, all, {0, 0}});
+    int count = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) count += (GetPixel(dc, x, y) & 0xFFFFFF) == kDrawn;
+    return count;
+  };
+  EXPECT_EQ(drawn(), 0);
+  ASSERT_EQ(control_->SetDisplayType(KX_OLE_DISPLAY_CONTENT), 0);
+  EXPECT_EQ(drawn(), 40 * 30);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
 TEST_F(OleLocalServer, ActivationInPlaceShowsTheServersWindowUntilDeactivated) {
   ASSERT_EQ(control_->InsertNew(L"KxTest.LocalDrawing"), 0);
   site_.events.clear();

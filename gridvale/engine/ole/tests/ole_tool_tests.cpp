@@ -1,7 +1,7 @@
 // kx_add_test: OLESERVER
 // gvtool as a host: an ActiveX control and a drawing given to a report's `ole(` gob
-// through the engine's exports, a drawing activated in place and ended, and a server
-// that faults inside a verb, after which the host goes on.
+// through the engine's exports, a drawing activated in place and ended, a server that
+// faults inside a verb, after which the host goes on, and a gob shown as an icon.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -72,6 +72,39 @@ TEST_F(OleTool, AControlNamedByItsProgIdIsInsertedAsByItsClassId) {
         tool, {report_, L"--ole-insert", L"o", name, L"--ole-info", L"o", L"--ole-verb", L"o", L"1"});
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.out, "0\n1\t1\t0\tKX Test Control\n0\n");
+  }
+}
+
+// A gob shown as an icon: the drawing has no picture in its icon aspect, so the painted
+// box stays white where the same gob shown as content is filled.
+TEST_F(OleTool, AGobShownAsAnIconPaintsItsObjectsIconAspect) {
+  const std::wstring tool = kxsupport::ProgramDir() + L"gvtool.exe";
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::wstring painted = std::wstring(folder) + L"kx_ole_tool_icon.bmp";
+  const struct {
+    const wchar_t* displayType;
+    COLORREF centre;
+  } cases[] = {{L"0", 0x00FFFFFF}, {L"1", 0x000080FF}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(kxsupport::Narrow(c.displayType));
+    std::string source = kxsupport::Narrow(kReport);
+    const std::string gob = "name=o)";
+    source.replace(source.find(gob), gob.size(), "name=o displaytype=" + kxsupport::Narrow(c.displayType) + ")");
+    const auto run = kxsupport::RunProcess(
+        tool, {L"-", L"--ole-insert", L"o", L"KxTest.Drawing", L"--paint", painted, L"120x80"}, source);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.out, "0\n\n");
+    HBITMAP bitmap = static_cast<HBITMAP>(
+        LoadImageW(nullptr, painted.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (const POINT& p : {POINT{12, 6}, POINT{30, 20}, POINT{48, 32}}) EXPECT_EQ(GetPixel(dc, p.x, p.y), c.centre);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    DeleteFileW(painted.c_str());
   }
 }
 
