@@ -7,10 +7,12 @@
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "kxcommon/kc_base.h"
 #include "kxcommon/kc_dialogs.h"
 #include "layout/editable_session.h"
 #include "layout/ole_document.h"
 #include "layout/ole_objects.h"
+#include "layout/painter_dialogs.h"
 #include "layout/painter_utils.h"
 #include "layout/query_save.h"
 #include "shell/file_commands.h"
@@ -43,6 +45,22 @@ int pgvPrintCommand(GvPainterContext* context, HWND owner) {
   SyMessageBox(context->ide, owner, context->painterName ? context->painterName : L"", MB_ICONEXCLAMATION,
                kxgvd::Module(), 3727);
   return 0;
+}
+
+int pgvZoomCommand(GvPainterContext* context, HWND owner) {
+  if (!context || !context->canvas) return 0;
+  const int current = kxDrawZoom(context->canvas, 0);
+  wchar_t told[16], answer[16] = L"";
+  swprintf(told, 16, L"%d", current);
+  int ok = 0;
+  if (KcDialogAsk(L"zoom", told, answer, 16, &ok)) {
+    wchar_t* end = nullptr;
+    const long chosen = wcstol(answer, &end, 10);
+    if (ok && end != answer && !*end && chosen >= 1 && chosen <= 999) kxDrawZoom(context->canvas, chosen);
+    return kxDrawZoom(context->canvas, 0);
+  }
+  if (KcIsQuiet()) return current;
+  return pgvZoom(context, owner);
 }
 
 int pgvChooseReport(GvPainterContext* context, HWND owner, wchar_t* name, int room) {

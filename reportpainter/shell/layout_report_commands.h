@@ -14,6 +14,11 @@
 // 3727 in a warning box with the context's caption and 0.
 int pgvPrintCommand(GvPainterContext* context, HWND owner);
 
+// 1450, 2304, 20012: the zoom dialog sets the canvas's zoom. A host that answers dialogs
+// is told of it (kind "zoom", the current percentage) and its answer, a percentage from 1
+// to 999, is taken; a host without a user (quiet) cancels it. The zoom after it.
+int pgvZoomCommand(GvPainterContext* context, HWND owner);
+
 // The report chooser: in file mode 1 a report file, else a library entry through the
 // library painter's open dialog (kind 25 in the simplified variant, else 1), given back as
 // "library(entry)". 1 with the name (at most `room` characters and the terminator), 0

@@ -21,7 +21,6 @@
 #include "layout/layout_writer.h"
 #include "layout/ole_objects.h"
 #include "layout/painter_bar.h"
-#include "layout/painter_dialogs.h"
 #include "layout/painter_module.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
@@ -680,8 +679,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       case 1450:
       case 2304:
       case 20012:
-        pgvZoom(context_, window());
-        return 0;
+        return pgvZoomCommand(context_, window());
       case 2300:
       case 2306:
         return ChooseReport();

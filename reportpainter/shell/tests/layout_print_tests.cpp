@@ -271,6 +271,16 @@ TEST_F(Listing, PrintedPages) {
     EXPECT_EQ(PagesOf(file.Finish(false)), 3);
   }
   {
+    // A page with room for no more than its header still takes one line: the print ends.
+    PrinterFile file;
+    ASSERT_TRUE(file.started);
+    GvPrintJob job;
+    pgvFillPrintJob(&job, &context_, file.dc, nullptr);
+    job.linesPerPage = 3;
+    EXPECT_EQ(pgvPrintListingPages(L"a\nb\nc\n", &job, file.dc), 0);
+    EXPECT_EQ(PagesOf(file.Finish(false)), 3);
+  }
+  {
     PrinterFile file;
     ASSERT_TRUE(file.started);
     HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
@@ -366,20 +376,6 @@ struct OpenPainter {
   GvPainterContext* context = nullptr;
 };
 
-// Sets the zoom dialog's value and presses OK once it shows.
-std::wstring g_zoom;
-void CALLBACK AnswerZoom(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND dialog = FindWindowW(L"#32770", L"Zoom");
-  if (!dialog) return;
-  KillTimer(nullptr, timer);
-  if (g_zoom.empty()) {
-    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-    return;
-  }
-  SetDlgItemTextW(dialog, 116, g_zoom.c_str());
-  SendMessageW(dialog, WM_COMMAND, IDOK, 0);
-}
-
 // The rich-text control's stand-in: the messages it was sent, 1 for each.
 struct Heard {
   UINT message;
@@ -405,22 +401,30 @@ void CALLBACK HearBoxes(void*, int event, uint32_t, uintptr_t, intptr_t, const w
 
 }  // namespace
 
-// 1450, 2304 and 20012 open the zoom dialog on the canvas; its OK sets the zoom, Cancel
-// keeps it.
+// 1450, 2304 and 20012 ask for the zoom: a percentage from 1 to 999 is taken; Cancel, a
+// text that is no number and a value out of range keep the zoom; a host without a user
+// and without an answerer cancels.
 TEST(LayoutCommands, ZoomCommands) {
   OpenPainter open(WriteReport(L"z.srd", L""));
   ASSERT_NE(open.context, nullptr);
+  KcSetDialogAnswerer(Answer, nullptr);
   const struct {
     UINT command;
-    const wchar_t* answer;
+    const wchar_t* answer;  // "-" cancels
     int zoom;
-  } cases[] = {{1450, L"150", 150}, {2304, L"65", 65}, {20012, L"", 65}, {20012, L"100", 100}};
+  } cases[] = {{1450, L"150", 150}, {2304, L"65", 65},  {20012, L"-", 65},  {20012, L"0", 65},
+               {1450, L"1000", 65}, {1450, L"8x", 65},  {2304, L"999", 999}, {20012, L"100", 100}};
   for (const auto& c : cases) {
-    g_zoom = c.answer;
-    SetTimer(nullptr, 0, 20, AnswerZoom);
+    g_told.clear();
+    g_answers = {c.answer};
+    const int before = kxDrawZoom(open.context->canvas, 0);
     open.Command(c.command);
     EXPECT_EQ(kxDrawZoom(open.context->canvas, 0), c.zoom) << c.command << " " << c.answer;
+    EXPECT_EQ(g_told, std::vector<std::wstring>{L"zoom " + std::to_wstring(before)}) << c.command;
   }
+  KcSetDialogAnswerer(nullptr, nullptr);
+  open.Command(1450);
+  EXPECT_EQ(kxDrawZoom(open.context->canvas, 0), 100);
 }
 
 // 2300 in file mode 1 loads the chosen report file; a cancelled choice keeps the report;
