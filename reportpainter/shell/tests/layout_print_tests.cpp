@@ -15,6 +15,7 @@
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxsupport/temp.h"
@@ -554,4 +555,36 @@ TEST(LayoutCommands, CloseQuestion) {
   EXPECT_EQ(SendMessageW(open.frame, PGV_MSG_CLOSE_QUERY, 1, 0), 0);
   EXPECT_EQ(boxes.size(), 2u);
   KxsHostSetListener(nullptr, nullptr);
+}
+
+// 35021: the preview's report becomes the design; the report keeps its name and the undo
+// history goes. Without a report nothing changes.
+TEST(LayoutCommands, PreviewReportTakenBack) {
+  OpenPainter open(WriteReport(L"back.srd", L"text(band=header text=\"one\" x=\"1\" y=\"1\" height=\"10\" "
+                                             L"width=\"30\" name=t_one)\r\n"));
+  ASSERT_NE(open.context, nullptr);
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(open.frame);
+  const std::wstring name = open.context->displayName;
+  painter->Publish(35021, nullptr);
+  ASSERT_NE(open.Gob(GV_KIND_TEXT), nullptr);
+  EXPECT_STREQ(pgvRecordOf(open.context, open.Gob(GV_KIND_TEXT))->name, L"t_one");
+  // Something to undo first: a deletion.
+  open.context->currentControl = open.Gob(GV_KIND_TEXT);
+  open.Command(1266);
+  EXPECT_EQ(open.Gob(GV_KIND_TEXT), nullptr);
+  GveObject* report = GveCreateFromSyntax(
+      (L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kBands) +
+       L"table(column=(type=long name=a dbname=\"t.a\") retrieve=\"select a from t\")\r\n"
+       L"text(band=header text=\"two\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=t_two)\r\n")
+          .c_str(),
+      nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  EXPECT_EQ(painter->Publish(35021, report), 1);
+  GveDestroyObject(report);
+  ASSERT_NE(open.Gob(GV_KIND_TEXT), nullptr);
+  EXPECT_STREQ(pgvRecordOf(open.context, open.Gob(GV_KIND_TEXT))->name, L"t_two");
+  EXPECT_EQ(std::wstring(open.context->displayName), name);
+  open.Command(1258);  // Undo: nothing is left to undo
+  ASSERT_NE(open.Gob(GV_KIND_TEXT), nullptr);
+  EXPECT_STREQ(pgvRecordOf(open.context, open.Gob(GV_KIND_TEXT))->name, L"t_two");
 }
