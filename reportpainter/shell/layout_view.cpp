@@ -277,8 +277,9 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         TitleMade(static_cast<const TitleRecord*>(data));
         break;
       case 35021:
+        // The answer is the painter context, as for 35010 (pointers are 32-bit here).
         ReloadFromPreview(static_cast<GveObject*>(data));
-        if (context_ && data && answer) *answer = 1;
+        if (context_ && answer) *answer = static_cast<int32_t>(reinterpret_cast<intptr_t>(context_));
         break;
       case 35019:
         if (context_) pgvClearSelection(context_);
@@ -745,8 +746,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
     }
   }
 
-  // 35004: the close-confirmed question answered for this close, else tab-order mode ended
-  // and the report's close question asked.
+  // 35004: tab-order mode ended and the report's close question asked; 1 keeps it open.
   void MayClose(int32_t* answer) {
     if (!context_) return;
     if (context_->tabOrderEditing && painter_) painter_->OnCommand(1468, nullptr, 0);

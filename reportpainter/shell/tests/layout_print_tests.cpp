@@ -558,7 +558,7 @@ TEST(LayoutCommands, CloseQuestion) {
 }
 
 // 35021: the preview's report becomes the design; the report keeps its name and the undo
-// history goes. Without a report nothing changes.
+// history goes; the answer is the painter context. Without a report nothing changes.
 TEST(LayoutCommands, PreviewReportTakenBack) {
   OpenPainter open(WriteReport(L"back.srd", L"text(band=header text=\"one\" x=\"1\" y=\"1\" height=\"10\" "
                                              L"width=\"30\" name=t_one)\r\n"));
@@ -579,7 +579,7 @@ TEST(LayoutCommands, PreviewReportTakenBack) {
           .c_str(),
       nullptr, nullptr, 0);
   ASSERT_NE(report, nullptr);
-  EXPECT_EQ(painter->Publish(35021, report), 1);
+  EXPECT_EQ(painter->Publish(35021, report), static_cast<int32_t>(reinterpret_cast<intptr_t>(open.context)));
   GveDestroyObject(report);
   ASSERT_NE(open.Gob(GV_KIND_TEXT), nullptr);
   EXPECT_STREQ(pgvRecordOf(open.context, open.Gob(GV_KIND_TEXT))->name, L"t_two");
