@@ -588,3 +588,38 @@ TEST(LayoutCommands, PreviewReportTakenBack) {
   ASSERT_NE(open.Gob(GV_KIND_TEXT), nullptr);
   EXPECT_STREQ(pgvRecordOf(open.context, open.Gob(GV_KIND_TEXT))->name, L"t_two");
 }
+
+// The abort dialog takes the painter's title as its caption, greys Close and destroys
+// itself on Cancel.
+TEST(DefinitionPrint, AbortDialog) {
+  Ide();
+  HWND dialog = CreateDialogParamW(kxgvd::Module(), MAKEINTRESOURCEW(3425), nullptr, PGV_PrtAbortDlg,
+                                   reinterpret_cast<LPARAM>(L"Gridvale - amounts"));
+  ASSERT_NE(dialog, nullptr);
+  wchar_t caption[64] = L"";
+  GetWindowTextW(dialog, caption, 64);
+  EXPECT_STREQ(caption, L"Gridvale - amounts");
+  wchar_t text[64] = L"";
+  GetDlgItemTextW(dialog, 111, text, 64);
+  EXPECT_STREQ(text, L"Printing current definition.");
+  const UINT state = GetMenuState(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND);
+  EXPECT_NE(state & MF_GRAYED, 0u);
+  SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_FALSE(IsWindow(dialog));
+}
+
+// Print from the painter: the frame and the canvas take input again afterwards, the abort
+// dialog is gone and the focus is back where it was.
+TEST(LayoutCommands, PrintGivesThePainterBack) {
+  OpenPainter open(WriteReport(L"print.srd", L"text(band=header text=\"one\" x=\"1\" y=\"1\" height=\"10\" "
+                                              L"width=\"30\" name=t_one)\r\n"));
+  ASSERT_NE(open.context, nullptr);
+  SetFocus(open.context->canvas);
+  HWND focus = GetFocus();
+  open.Command(1438);
+  EXPECT_TRUE(IsWindowEnabled(open.context->frame ? open.context->frame : open.frame));
+  EXPECT_TRUE(IsWindowEnabled(open.context->canvas));
+  HWND left = FindWindowW(L"#32770", nullptr);
+  EXPECT_TRUE(!left || !GetDlgItem(left, 111));
+  EXPECT_EQ(GetFocus(), focus);
+}
