@@ -56,11 +56,15 @@ int pgvZoomCommand(GvPainterContext* context, HWND owner) {
   if (KcDialogAsk(L"zoom", told, answer, 16, &ok)) {
     wchar_t* end = nullptr;
     const long chosen = wcstol(answer, &end, 10);
-    if (ok && end != answer && !*end && chosen >= 1 && chosen <= 999) kxDrawZoom(context->canvas, chosen);
-    return kxDrawZoom(context->canvas, 0);
+    if (!ok || end == answer || *end || chosen < 1 || chosen > 999) return 0;
+    kxDrawZoom(context->canvas, chosen);
+    return 1;
   }
-  if (KcIsQuiet()) return current;
-  return pgvZoom(context, owner);
+  if (KcIsQuiet()) return 0;
+  const int chosen = pgvZoomDialog(context, owner);
+  if (!chosen) return 0;
+  kxDrawZoom(context->canvas, chosen);
+  return 1;
 }
 
 int pgvChooseReport(GvPainterContext* context, HWND owner, wchar_t* name, int room) {

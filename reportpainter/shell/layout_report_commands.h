@@ -16,7 +16,8 @@ int pgvPrintCommand(GvPainterContext* context, HWND owner);
 
 // 1450, 2304, 20012: the zoom dialog sets the canvas's zoom. A host that answers dialogs
 // is told of it (kind "zoom", the current percentage) and its answer, a percentage from 1
-// to 999, is taken; a host without a user (quiet) cancels it. The zoom after it.
+// to 999, is taken; a host without a user (quiet) cancels it. 1 when a zoom was chosen,
+// 0 when the dialog was cancelled.
 int pgvZoomCommand(GvPainterContext* context, HWND owner);
 
 // The report chooser: in file mode 1 a report file, else a library entry through the

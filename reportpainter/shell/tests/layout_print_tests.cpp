@@ -21,6 +21,7 @@
 #include "kxsupport/temp.h"
 #include "layout/control_record.h"
 #include "layout/layout_writer.h"
+#include "layout/ole_document.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "shell/layout_print.h"
@@ -622,4 +623,24 @@ TEST(LayoutCommands, PrintGivesThePainterBack) {
   HWND left = FindWindowW(L"#32770", nullptr);
   EXPECT_TRUE(!left || !GetDlgItem(left, 111));
   EXPECT_EQ(GetFocus(), focus);
+}
+
+// A new report inside an OLE container starts with the zoom command: cancelled, the new
+// document is refused (0); chosen, the command's answer 1 stands.
+TEST(LayoutCommands, OleInitNewZoom) {
+  auto* request = FileRequest(WriteReport(L"ole.srd", L""));
+  request->requestKind = GV_REQUEST_OLE;
+  HWND frame = PGV_Create(0, 0, 0, request, Ide());
+  ASSERT_NE(frame, nullptr);
+  GvPainterContext* context = gvd::PainterOfFrame(frame)->context();
+  ASSERT_NE(context, nullptr);
+  ASSERT_EQ(context->reportLoaded, 0);
+  KcSetDialogAnswerer(Answer, nullptr);
+  g_answers = {L"-", L"150"};
+  EXPECT_EQ(PGV_ole_initnew(context->viewWindow, nullptr), 0);
+  EXPECT_EQ(PGV_ole_initnew(context->viewWindow, nullptr), 1);
+  EXPECT_EQ(kxDrawZoom(context->canvas, 0), 150);
+  KcSetDialogAnswerer(nullptr, nullptr);
+  context->modified = 0;
+  SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
 }
