@@ -17,7 +17,6 @@
 #include "layout/definition_print.h"
 #include "layout/painter_utils.h"
 #include "shell/selection_editing.h"
-#include "shell/selection_handlers.h"
 
 namespace {
 
