@@ -52,8 +52,47 @@ bool Aborted(HWND abortWindow) {
 
 }  // namespace
 
+namespace {
+
+// The heading of a library entry's print: the report's name in bold at the top left.
+int NameHeading(void* data, HDC printer) {
+  auto* context = static_cast<GvPainterContext*>(data);
+  const int dpi = std::max(1, GetDeviceCaps(printer, LOGPIXELSY));
+  const int margin = dpi / 2;
+  HFONT font = CreateFontW(-MulDiv(12, dpi, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+  HGDIOBJ oldFont = font ? SelectObject(printer, font) : nullptr;
+  SetBkMode(printer, TRANSPARENT);
+  SetTextColor(printer, RGB(0, 0, 0));
+  const wchar_t* name = context->displayName[0] ? context->displayName : L"";
+  TextOutW(printer, margin, margin, name, static_cast<int>(wcslen(name)));
+  if (oldFont) SelectObject(printer, oldFont);
+  if (font) DeleteObject(font);
+  return margin + MulDiv(24, dpi, 72);
+}
+
+}  // namespace
+
 int pgvPrintDefinitionJob(GvPainterContext* context, HDC printer, HWND abortWindow) {
   if (!context || !context->canvas || !printer) return 0;
+  // A printer gets a job of its own; a preview's device is drawn on directly.
+  const bool job = GetDeviceCaps(printer, TECHNOLOGY) == DT_RASPRINTER;
+  if (job) {
+    DOCINFOW doc{};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = context->displayName[0] ? context->displayName : L"Gridvale";
+    if (StartDocW(printer, &doc) <= 0) return 0;
+  }
+  const int stopped = pgvPrintLayoutPages(context, printer, abortWindow, NameHeading, context);
+  if (job) {
+    if (stopped) AbortDoc(printer);
+    else EndDoc(printer);
+  }
+  return stopped ? 0 : 1;
+}
+
+int pgvPrintLayoutPages(GvPainterContext* context, HDC printer, HWND abortWindow, GvPrintHeading heading,
+                        void* data) {
+  if (!context || !context->canvas || !printer) return 1;
   HWND canvas = context->canvas;
   // The canvas shows the whole layout once, into a screen bitmap.
   const SIZE extent = LayoutExtent(canvas);
@@ -68,7 +107,7 @@ int pgvPrintDefinitionJob(GvPainterContext* context, HDC printer, HWND abortWind
   if (!memory || !picture) {
     if (picture) DeleteObject(picture);
     if (memory) DeleteDC(memory);
-    return 0;
+    return 1;
   }
   HGDIOBJ before = SelectObject(memory, picture);
   RECT all = {0, 0, extent.cx, extent.cy};
@@ -77,60 +116,35 @@ int pgvPrintDefinitionJob(GvPainterContext* context, HDC printer, HWND abortWind
   SetWindowPos(canvas, nullptr, 0, 0, old.right - old.left, old.bottom - old.top,
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
 
-  // A printer gets a job of its own; a preview's device is drawn on directly.
   const bool job = GetDeviceCaps(printer, TECHNOLOGY) == DT_RASPRINTER;
-  int printed = 1;
-  if (job) {
-    DOCINFOW doc{};
-    doc.cbSize = sizeof doc;
-    doc.lpszDocName = context->displayName[0] ? context->displayName : L"Gridvale";
-    if (StartDocW(printer, &doc) <= 0) printed = 0;
-  }
-  if (printed) {
-    const int dpi = std::max(1, GetDeviceCaps(printer, LOGPIXELSY));
-    const int pageWidth = GetDeviceCaps(printer, HORZRES), pageHeight = GetDeviceCaps(printer, VERTRES);
-    const int margin = dpi / 2;
-    const int scaledWidth = MulDiv(extent.cx, dpi, std::max(1, screenDpi));
-    const int scaledHeight = MulDiv(extent.cy, dpi, std::max(1, screenDpi));
-    // The heading: the report's name.
-    HFONT font = CreateFontW(-MulDiv(12, dpi, 72), 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
-    const int heading = MulDiv(24, dpi, 72);
-    // Pages of the layout's height, one after the other.
-    for (int top = 0; printed && top < scaledHeight;) {
-      const int room = std::max(1, pageHeight - 2 * margin - heading);
-      if (job && StartPage(printer) <= 0) {
-        printed = 0;
-        break;
-      }
-      HGDIOBJ oldFont = font ? SelectObject(printer, font) : nullptr;
-      SetBkMode(printer, TRANSPARENT);
-      SetTextColor(printer, RGB(0, 0, 0));
-      const wchar_t* name = context->displayName[0] ? context->displayName : L"";
-      TextOutW(printer, margin, margin, name, static_cast<int>(wcslen(name)));
-      if (oldFont) SelectObject(printer, oldFont);
-      const int height = std::min(room, scaledHeight - top);
-      const int sourceTop = MulDiv(top, extent.cy, scaledHeight);
-      const int sourceHeight = std::max(1, MulDiv(height, extent.cy, scaledHeight));
-      SetStretchBltMode(printer, COLORONCOLOR);
-      StretchBlt(printer, margin, margin + heading, std::min(scaledWidth, pageWidth - 2 * margin), height, memory, 0,
-                 sourceTop, std::min<LONG>(extent.cx, MulDiv(pageWidth - 2 * margin, extent.cx, scaledWidth)),
-                 sourceHeight, SRCCOPY);
-      if (job && EndPage(printer) <= 0) printed = 0;
-      top += height;
-      if (!job) break;  // a preview shows the first page
-      if (abortWindow && Aborted(abortWindow)) {
-        printed = 0;
-        break;
-      }
+  int stopped = 0;
+  const int dpi = std::max(1, GetDeviceCaps(printer, LOGPIXELSY));
+  const int pageWidth = GetDeviceCaps(printer, HORZRES), pageHeight = GetDeviceCaps(printer, VERTRES);
+  const int margin = dpi / 2;
+  const int scaledWidth = MulDiv(extent.cx, dpi, std::max(1, screenDpi));
+  const int scaledHeight = MulDiv(extent.cy, dpi, std::max(1, screenDpi));
+  // Pages of the layout's height, one after the other, each below the heading.
+  for (int top = 0; !stopped && top < scaledHeight;) {
+    if (job && StartPage(printer) <= 0) {
+      stopped = 1;
+      break;
     }
-    if (font) DeleteObject(font);
-    if (job) {
-      if (printed) EndDoc(printer);
-      else AbortDoc(printer);
-    }
+    const int below = heading ? heading(data, printer) : margin;
+    const int room = std::max(1, pageHeight - margin - below);
+    const int height = std::min(room, scaledHeight - top);
+    const int sourceTop = MulDiv(top, extent.cy, scaledHeight);
+    const int sourceHeight = std::max(1, MulDiv(height, extent.cy, scaledHeight));
+    SetStretchBltMode(printer, COLORONCOLOR);
+    StretchBlt(printer, margin, below, std::min(scaledWidth, pageWidth - 2 * margin), height, memory, 0, sourceTop,
+               std::min<LONG>(extent.cx, MulDiv(pageWidth - 2 * margin, extent.cx, scaledWidth)), sourceHeight,
+               SRCCOPY);
+    if (job && EndPage(printer) <= 0) stopped = 1;
+    top += height;
+    if (!job) break;  // a preview shows the first page
+    if (abortWindow && Aborted(abortWindow)) stopped = 1;
   }
   SelectObject(memory, before);
   DeleteObject(picture);
   DeleteDC(memory);
-  return printed;
+  return stopped;
 }

@@ -14,6 +14,8 @@
 #include "kxdevcore_dragdrop.h"
 #include "kxruntime/rt_session.h"
 #include "layout/column_insert.h"
+#include "layout/control_record.h"
+#include "layout/crosstab_definition.h"
 #include "layout/editable_session.h"
 #include "layout/layout_context.h"
 #include "layout/layout_writer.h"
@@ -28,6 +30,7 @@
 #include "shell/control_clipboard.h"
 #include "shell/layout_edit_commands.h"
 #include "shell/layout_commands.h"
+#include "shell/layout_report_commands.h"
 #include "shell/layout_rulers.h"
 #include "shell/insert_tool.h"
 #include "shell/painter.h"
@@ -268,7 +271,16 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         }
         break;
       case PGVN_MAY_CLOSE:
-        return S_OK;
+        MayClose(answer);
+        break;
+      case PGVN_TITLE_MADE:
+        TitleMade(static_cast<const TitleRecord*>(data));
+        break;
+      case 35021:
+        // The answer is the painter context, as for 35010 (pointers are 32-bit here).
+        ReloadFromPreview(static_cast<GveObject*>(data));
+        if (context_ && answer) *answer = static_cast<int32_t>(reinterpret_cast<intptr_t>(context_));
+        break;
       case 35019:
         if (context_) pgvClearSelection(context_);
         break;
@@ -662,6 +674,32 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         return 0;
       case 606:
         return pgvColorSelection(context_, 0);
+      case 1438:
+      case 3122:
+        return pgvPrintCommand(context_, window());
+      case 1450:
+      case 2304:
+      case 20012:
+        return pgvZoomCommand(context_, window());
+      case 2300:
+      case 2306:
+        return ChooseReport();
+      case 3098:
+        if (context_->layout && pgvCrosstabDialog(context_, context_->layout->crosstab, 0))
+          DesignChanged(PGVN_DESIGN_CHANGED);
+        return 0;
+      case 3130:
+      case 3131:
+        return pgvRichTextCaptionCommand(context_);
+      case 3478:
+        return pgvMakeColorTransparent(context_, current);
+      case 20001:
+      case 20002:
+      case 20003:
+      case 20008:
+        return pgvRichTextFindCommand(context_, static_cast<int>(command));
+      case 20025:
+        return pgvRichTextFileCommand(context_, window());
       case 3055:
       case 3056:
       case 3057:
@@ -706,6 +744,58 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         *handled = false;
         return 0;
     }
+  }
+
+  // 35004: tab-order mode ended and the report's close question asked; 1 keeps it open.
+  void MayClose(int32_t* answer) {
+    if (!context_) return;
+    if (context_->tabOrderEditing && painter_) painter_->OnCommand(1468, nullptr, 0);
+    if (pgvReportMayClose(context_, window()) && answer) *answer = 1;
+  }
+
+  // 35001: the painter's title record {name, context}; one of this view's context retitles it.
+  struct TitleRecord {
+    wchar_t* name;
+    GvPainterContext* context;
+  };
+  void TitleMade(const TitleRecord* record) {
+    if (record && context_ && record->context == context_) SetTitle(record->name);
+  }
+
+  // 35021: the report the preview holds becomes the design; the undo history and the
+  // report's property objects go, the report's name stays.
+  void ReloadFromPreview(GveObject* report) {
+    if (!context_ || !report) return;
+    if (context_->undo) context_->undo->Clear();
+    const int32_t request[6] = {pgvReportTypeId(context_->style), 0, 0, 0, 0, 2};
+    pgvNotifyReportRefresh(context_, request);
+    wchar_t name[GV_DISPLAY_NAME];
+    wcsncpy(name, context_->displayName, GV_DISPLAY_NAME - 1);
+    name[GV_DISPLAY_NAME - 1] = L'\0';
+    pgvReloadReport(context_, report, GV_RELOAD_OBJECT);
+    wcsncpy(context_->displayName, name, GV_DISPLAY_NAME - 1);
+    context_->displayName[GV_DISPLAY_NAME - 1] = L'\0';
+    pgvShowReportProperties(context_);
+    Publish(35025, nullptr);
+  }
+
+  // 2300, 2306: another report chosen (the open one first offered for saving) and loaded;
+  // without a choice a view that holds no report closes its painter. 4 when the save
+  // question refused, else the reload's answer (0 loaded).
+  LRESULT ChooseReport() {
+    if (context_->tabOrderEditing && painter_) painter_->OnCommand(1468, nullptr, 0);
+    if (pgvQuerySave(context_)) return 4;
+    wchar_t name[GV_CHOSEN_NAME_ROOM + 1] = L"";
+    if (!pgvChooseReport(context_, window(), name, GV_CHOSEN_NAME_ROOM)) {
+      if (!context_->reportLoaded && frame_) PostMessageW(GetParent(frame_), WM_CLOSE, 0, 0);
+      return 0;
+    }
+    const int failed = pgvReloadReport(context_, name, context_->fileMode == 1 ? GV_RELOAD_FILE : GV_RELOAD_ENTRY);
+    if (!failed) {
+      SetTitle(context_->displayName);
+      if (painter_) painter_->RefreshTitle(context_->displayName);
+    }
+    return failed;
   }
 
   // The library painter's delete-object dialog for reports.

@@ -80,9 +80,9 @@ std::wstring Shown(const wchar_t* text) {
 
 int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
   HostLine(std::wstring(kind) + L" " + Shown(request));
-  // The library and expression dialogs take only their own answers.
+  // The library, expression and zoom dialogs take only their own answers.
   const std::wstring queue = QueueOfKind(kind);
-  const bool own = queue == L"open-object" || queue == L"expression" || queue == L"save-object";
+  const bool own = queue == L"open-object" || queue == L"expression" || queue == L"save-object" || queue == L"zoom";
   std::deque<std::wstring>& answers = own                                   ? g_kindAnswers[queue]
                                       : wcscmp(kind, L"menu") == 0          ? g_menuAnswers
                                       : wcscmp(kind, L"object-dialog") == 0 ? g_objectAnswers

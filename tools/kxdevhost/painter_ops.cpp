@@ -39,6 +39,8 @@
 //   --entry-answer LIB ENTRY N  the library dialogs' next answer: LIB(ENTRY) with status N
 //   --expr-answer TEXT|cancel|clear  the expression dialog's next answer: OK with TEXT,
 //                           Cancel, or OK with the text cleared
+//   --zoom-answer N|-       the zoom dialog's next answer: OK with the percentage N, or
+//                           Cancel
 // Without an open painter the operations on it print "no painter".
 #include <windows.h>
 #include <objbase.h>
@@ -480,7 +482,7 @@ bool IsPainterOperation(const std::wstring& name) {
       L"--dump",        L"--save-as-file", L"--close",         L"--title",        L"--open-views",
       L"--menu",        L"--send",         L"--options",       L"--saved-object", L"--save-as-entry",
       L"--ole-allow",   L"--ole-doc",      L"--frame-command", L"--show-panes",   L"--entry-answer",
-      L"--expr-answer", L"--trace-props",  L"--style-font",    L"--style-color",  L"--show-status"};
+      L"--expr-answer",   L"--zoom-answer", L"--trace-props",  L"--style-font",    L"--style-color",  L"--show-status"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -577,6 +579,8 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
   } else if (name == L"--expr-answer") {
     const std::wstring answer = TakeArgument(args, next, L"TEXT|cancel|clear");
     QueueKindAnswer(L"expression", answer == L"cancel" ? L"-" : answer == L"clear" ? L"" : answer);
+  } else if (name == L"--zoom-answer") {
+    QueueKindAnswer(L"zoom", TakeArgument(args, next, L"N|-"));
   }
 }
 

@@ -83,8 +83,12 @@ std::wstring Report() {
   return path;
 }
 
+// Ends the painter without the save question: its edits are left unsaved.
 void Close(HWND frame) {
-  if (IsWindow(frame)) SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
+  if (!IsWindow(frame)) return;
+  if (gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame))
+    if (GvPainterContext* context = painter->context()) context->modified = 0;
+  SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
 }
 
 // A subscriber living on the test's stack: no reference counting, no interfaces beyond
