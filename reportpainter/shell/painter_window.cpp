@@ -405,7 +405,14 @@ int CKXWS_GridvalePainter::SaveAs(const GvOpenRequest* save) {
 bool CKXWS_GridvalePainter::EnterTabOrder() {
   if (!context_ || !context_->canvas) return false;
   std::vector<GvTabEntry> before = pgvTabOrderEntries(context_);
-  if (!kxDrawStartTab(context_->canvas, nullptr)) return false;
+  pgvClearSelection(context_);
+  // The tab sequence is that of the detail band's controls; without one the mode stays off.
+  KXDrawBand* detail = context_->layout ? context_->layout->detail : nullptr;
+  if (LOWORD(kxDrawStartTab(context_->canvas, detail)) == 0) {
+    kxDrawStopTab(context_->canvas);
+    pgvMessageBox(context_, nullptr, MB_ICONWARNING, 3971);
+    return false;
+  }
   tabOrderBefore_ = std::move(before);
   context_->tabOrderEditing = 1;
   CheckTabOrderItem(true);
