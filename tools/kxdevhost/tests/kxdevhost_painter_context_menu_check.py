@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: CLIPBOARD FOCUS
 """The layout's right-button menus through kxdevhost's right clicks, each chosen item saved
 and compiled back by gvtool: a control's menu deleting it, a rectangle duplicated, a copy
 pasted from a band's menu (Paste greyed until something is held), the menus of the band
