@@ -101,6 +101,8 @@ void ExpectPlaced(GvPainterContext* context, const char* report) {
     if (!kxDrawGetGobRect(canvas, gob, &rect)) return;
     const int32_t top = record->kind == GV_KIND_LINE ? std::min(rect.top, rect.bottom) : rect.top;
     EXPECT_GE(top, above) << report;
+    // The bar itself belongs to the band above it (the band under a point reaches to the
+    // bottom of its bar), so a top may lie on the bar but never below it.
     EXPECT_LE(top, kxDrawGetSectionPos(canvas, band) + kxDrawGetSectionBarHeight(canvas)) << report;
   };
   for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
