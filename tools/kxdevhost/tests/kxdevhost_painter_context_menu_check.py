@@ -3,7 +3,7 @@
 and compiled back by gvtool: a control's menu deleting it, a rectangle duplicated, a copy
 pasted from a band's menu (Paste greyed until something is held), the menus of the band
 bars and of empty space by style; then the report-level colour notice and the tab-order
-start refused in a report without tab-able controls."""
+start refused in a report without tab-able controls, and the menus it greys when it starts."""
 import os
 
 from kxcheck import Checks, run, temp_dir
@@ -119,6 +119,15 @@ with temp_dir() as tmp:
     checks.equal("tab order refused", [line for line in lines if line.startswith(("box", "enabled"))], [
         "box Gridvale|Columns must exist in detail band for tab sequences to be set.",
         "enabled &Tab Order",
+    ])
+
+    # With tab-able controls the mode starts: the Format items that edit the layout are
+    # greyed (Bold), those that do not stay (Underline); leaving the mode gives them back.
+    lines = painter(tmp, free, "--send", "frame", "273", "1468", "--menu", "1084", "--menu", "1088", "--menu", "1468",
+                    "--send", "frame", "273", "1468", "--menu", "1084", "--menu", "1468")
+    checks.equal("menus in tab-order mode", [line for line in lines if line.startswith(("enabled", "grayed"))], [
+        "grayed &Bold\\tCtrl+B", "enabled &Underline\\tCtrl+U", "enabled checked &Tab Order",
+        "enabled &Bold\\tCtrl+B", "enabled &Tab Order",
     ])
 
 checks.done()
