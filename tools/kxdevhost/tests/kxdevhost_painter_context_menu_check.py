@@ -1,6 +1,7 @@
 # kx_add_test: CLIPBOARD FOCUS
 """The layout's right-button menus through kxdevhost's right clicks, each chosen item saved
-and compiled back by gvtool: a control's menu deleting it, a rectangle duplicated, a copy
+and compiled back by gvtool: the items a button, an OLE control and a picture offer, a
+control's menu deleting it, a rectangle duplicated, a copy
 pasted from a band's menu (Paste greyed until something is held), the menus of the band
 bars and of empty space by style; then the report-level colour notice and the tab-order
 start refused in a report without tab-able controls, and the menus it greys when it starts."""
@@ -24,6 +25,11 @@ CONTROLS = (
     "text(band=header text=\"second\" x=\"140\" y=\"30\" height=\"16\" width=\"60\" name=t_second)\r\n"
     "rectangle(band=header x=\"300\" y=\"4\" height=\"16\" width=\"40\" name=r_box)\r\n"
     "column(band=detail id=1 x=\"20\" y=\"4\" height=\"16\" width=\"60\" name=a)\r\n"
+)
+KINDS = (
+    "button(band=header text=\"Next\" action=\"4\" x=\"10\" y=\"10\" height=\"18\" width=\"40\" name=b_next)\r\n"
+    "ole(band=header x=\"100\" y=\"10\" height=\"30\" width=\"60\" border=\"0\" name=o_1)\r\n"
+    "bitmap(band=header filename=\"\" x=\"200\" y=\"10\" height=\"20\" width=\"20\" name=p_a)\r\n"
 )
 SHAPES_ONLY = "rectangle(band=header x=\"300\" y=\"4\" height=\"16\" width=\"40\" name=r_box)\r\n"
 
@@ -67,6 +73,18 @@ with temp_dir() as tmp:
     free = write_source(tmp, "free.srd", 0, CONTROLS)
     grid = write_source(tmp, "grid.srd", 1, CONTROLS)
     shapes = write_source(tmp, "shapes.srd", 0, SHAPES_ONLY)
+
+    # The menus of a button without a picture (Original Size greyed), an OLE control holding
+    # no object (Clear and Open greyed, Pin Data gone: no link) and a picture.
+    kinds = write_source(tmp, "kinds.srd", 0, KINDS)
+    lines = painter(tmp, kinds, "--menu-answer", "-", "--rclick", "20", "15", "--menu-answer", "-",
+                    "--rclick", "120", "20", "--menu-answer", "-", "--rclick", "205", "15")
+    edit = (CONTROL_MENU % " (grayed)").replace("||P&roperties...", "")
+    checks.equal("button, OLE and picture menus", menus(lines), [
+        edit + "||Original Si&ze (grayed)||P&roperties...",
+        edit + "||C&lear (grayed)|&Insert...|&Open... (grayed)|Paste &Special... (grayed)||P&roperties...",
+        edit + "||Original Si&ze|&Make Color Transparent||P&roperties...",
+    ])
 
     # A right click on a text opens the control menu; Delete there takes the text away.
     deleted = os.path.join(tmp, "deleted.srd")
