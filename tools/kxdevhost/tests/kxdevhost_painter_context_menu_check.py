@@ -1,7 +1,7 @@
 # kx_add_test: CLIPBOARD FOCUS
 """The layout's right-button menus through kxdevhost's right clicks, each chosen item saved
 and compiled back by gvtool: the items a button, an OLE control and a picture offer, a
-control's menu deleting it, a rectangle duplicated, a copy
+group deleted from its band's menu, a control's menu deleting it, a rectangle duplicated, a copy
 pasted from a band's menu (Paste greyed until something is held), the menus of the band
 bars and of empty space by style; then the report-level colour notice and the tab-order
 start refused in a report without tab-able controls, and the menus it greys when it starts."""
@@ -85,6 +85,20 @@ with temp_dir() as tmp:
         edit + "||C&lear (grayed)|&Insert...|&Open... (grayed)|Paste &Special... (grayed)||P&roperties...",
         edit + "||Original Si&ze|&Make Color Transparent||P&roperties...",
     ])
+
+    # A group band's bar opens the group band menu; Delete Group there deletes that group,
+    # its two bands with it.
+    grouped = write_source(tmp, "grouped.srd", 0, "group(level=1 header.height=20 trailer.height=20 by=(\"a\"))\r\n"
+                           "column(band=detail id=1 x=\"20\" y=\"4\" height=\"16\" width=\"60\" name=a)\r\n")
+    ungrouped = os.path.join(tmp, "ungrouped.srd")
+    lines = painter(tmp, grouped, "--menu-answer", "3023", "--rclick", "300", "122", "--dump", "5",
+                    "--save-as-file", ungrouped)
+    checks.equal("group band menu", menus(lines),
+                 ["menu &Paste (grayed)||Create &Group...|&Delete Group||P&roperties..."])
+    checks.equal("bands after Delete Group", [line.split("&")[1] for line in lines if line.startswith("B&")],
+                 [" Header", " Detail", " Summary", " Footer"])
+    checks.equal("groups saved", (count(grouped, "group"), count(ungrouped, "group")), (1, 0))
+    checks.equal("column kept", describe(ungrouped, "a.x", "a.band"), ["20", "detail"])
 
     # A right click on a text opens the control menu; Delete there takes the text away.
     deleted = os.path.join(tmp, "deleted.srd")
