@@ -130,6 +130,8 @@ int pgvControlContextMenu(GvPainterContext* context, int atCursor) {
     }
   }
   const int id = pgvContextMenuId(&menuCase);
+  // The chosen command may delete the control: what follows it reads nothing of its record.
+  const bool graph = record && record->kind == GV_KIND_GRAPH;
   if (!record && !menuCase.bandClicked && id == 3115) pgvShowReportProperties(context);
   HMENU resource = id ? LoadMenuW(kxgvd::Module(), MAKEINTRESOURCEW(id)) : nullptr;
   HMENU menu = resource ? GetSubMenu(resource, 0) : nullptr;
@@ -143,7 +145,7 @@ int pgvControlContextMenu(GvPainterContext* context, int atCursor) {
     if (chosen && owner) SendMessageW(owner, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   }
   if (resource) KcMenuDestroy(resource);
-  if (record && record->kind == GV_KIND_GRAPH && target) InvalidateRect(canvas, nullptr, FALSE);
+  if (graph && IsWindow(canvas)) InvalidateRect(canvas, nullptr, FALSE);
   context->bandSelected = 0;
   return 1;
 }
