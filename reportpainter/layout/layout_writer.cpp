@@ -241,7 +241,8 @@ bool CreateBlob(GveObject* report, HWND canvas, KXDrawGob* gob, const GvControlR
                       Number(rect.top - top) + L" height=" + Number(rect.bottom - rect.top) + L" width=" +
                       Number(rect.right - rect.left) + L" id=" + std::to_wstring(id);
   for (const wchar_t* field : {L"table", L"keyclause", L"filetype", L"template", L"oleclass", L"clientname"})
-    if (const wchar_t* value = pgvKindField(record, field); value && value[0]) text += L" " + std::wstring(field) + L"=" + Quoted(value);
+    if (const wchar_t* value = pgvKindField(record, field); value && value[0])
+      text += L" " + std::wstring(field) + L"=" + Quoted(value);
   text += L" tabsequence=" + std::to_wstring(kxDrawGetTabOrder(canvas, gob)) + L" name=" + name + L")";
   return Modified(report, text);
 }

@@ -1,7 +1,7 @@
 // The large-object dialogs of the insert tool: each edit shows the record's value, and OK
 // (refused with a beep while the table, the large column or the key clause is empty)
-// stores every answer in the record (the table blob's type lowercased): the large column as the record's source (the blob
-// column's database name), the others as the kind's own values.
+// stores every answer in the record (the table blob's type lowercased): the large column as the record's source (the
+// blob column's database name), the others as the kind's own values.
 #include "shell/blob_dialogs.h"
 
 #include <cwchar>
@@ -24,7 +24,7 @@ struct BlobField {
   bool required;
 };
 
-const BlobField kOleBlob[] = {{110, L"table", true},    {111, nullptr, true},     {112, L"keyclause", true},
+const BlobField kOleBlob[] = {{110, L"table", true},     {111, nullptr, true},      {112, L"keyclause", true},
                               {113, L"template", false}, {114, L"oleclass", false}, {115, L"clientname", false}};
 const BlobField kTableBlob[] = {
     {110, L"table", true}, {111, nullptr, true}, {112, L"keyclause", true}, {113, L"filetype", false}};
@@ -138,8 +138,8 @@ INT_PTR RunBlobDialog(GvPainterContext* context, KXDrawGob* gob, UINT dialog, co
   if (!record || record->kind != GV_KIND_TABLEBLOB) return 0;
   BlobDialog state{context, record, fields, count, check};
   HWND owner = context->viewWindow ? context->viewWindow : context->frame;
-  const INT_PTR answer = DialogBoxParamW(kxgvd::Module(), MAKEINTRESOURCEW(dialog), owner, BlobDlgProc,
-                                         reinterpret_cast<LPARAM>(&state));
+  const INT_PTR answer =
+      DialogBoxParamW(kxgvd::Module(), MAKEINTRESOURCEW(dialog), owner, BlobDlgProc, reinterpret_cast<LPARAM>(&state));
   return answer == IDOK ? IDOK : IDCANCEL;
 }
 

@@ -122,8 +122,8 @@ int pgvControlContextMenu(GvPainterContext* context, int atCursor) {
   if (!record && menuCase.bandClicked) {
     // The band commands act on the clicked band; a group band makes its group current.
     KXDrawBand* band = kxDrawGetSectionCurrent(canvas);
-    if (const auto* bandRecord = band ? static_cast<const GvBandRecord*>(kxDrawSectionGetUserdata(canvas, band))
-                                      : nullptr) {
+    if (const auto* bandRecord =
+            band ? static_cast<const GvBandRecord*>(kxDrawSectionGetUserdata(canvas, band)) : nullptr) {
       menuCase.bandKind = bandRecord->kind;
       if (bandRecord->kind == GVE_BAND_GROUP_HEADER || bandRecord->kind == GVE_BAND_GROUP_TRAILER)
         context->currentGroup = static_cast<int16_t>(bandRecord->level - 1);

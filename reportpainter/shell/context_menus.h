@@ -9,11 +9,11 @@
 
 // What decides which right-button menu opens.
 typedef struct GvContextMenuCase {
-  int kind;          // the current control's kind (a selection group: its first member's); 1 none
-  int bandClicked;   // a band's bar was clicked (the band-resize flag)
-  int bandKind;      // the clicked band's kind (GVE_BAND_*), 0 unknown
-  int style;         // the presentation style
-  int oleActive;     // an OLE object is active in place
+  int kind;         // the current control's kind (a selection group: its first member's); 1 none
+  int bandClicked;  // a band's bar was clicked (the band-resize flag)
+  int bandKind;     // the clicked band's kind (GVE_BAND_*), 0 unknown
+  int style;        // the presentation style
+  int oleActive;    // an OLE object is active in place
 } GvContextMenuCase;
 
 // The menu resource of the case, 0 for no menu.

@@ -225,8 +225,8 @@ KXDrawGob* pgvInsertControl(GvPainterContext* context, int tool, KXDrawBand* ban
       const int height = context->textHeight > 0 ? context->textHeight : 13;
       KXDrawAttribute* font = kxDrawFont(canvas, Py(context, height), 0, 400, 0, 1, 0, 0, 2, 0, L"Tahoma", 1);
       gob = kxDrawText(canvas, band, record, nullptr, record->tooltipBlock, &record->transparency, font,
-                       kxDrawBkgrnd(canvas, 0, 0xFFFFFF), L"Blob", 0, (Accent(context, GV_KIND_TABLEBLOB) << 16) | 2,
-                       x, y, x + Px(context, 30), y + Py(context, 30), 0, 0);
+                       kxDrawBkgrnd(canvas, 0, 0xFFFFFF), L"Blob", 0, (Accent(context, GV_KIND_TABLEBLOB) << 16) | 2, x,
+                       y, x + Px(context, 30), y + Py(context, 30), 0, 0);
       if (!gob) break;
       const INT_PTR answer = kind == kTableBlob ? pgvTableBlobDialog(context, gob) : pgvOleBlobDialog(context, gob);
       if (answer != IDOK) {
