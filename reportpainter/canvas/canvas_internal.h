@@ -169,6 +169,9 @@ void RightButtonDown(KXDrawCanvas* canvas, POINT client);
 void KeyDown(KXDrawCanvas* canvas, WPARAM key, LPARAM flags);
 void MouseMove(KXDrawCanvas* canvas, WPARAM buttons, POINT client);
 void LeftButtonUp(KXDrawCanvas* canvas, POINT client);
+// Ends the drag the left button tracks (a move, a band bar, a layout column) as its
+// button-up does; nothing when none is tracked. A lasso is ended by LassoUp.
+void EndDrag(KXDrawCanvas* canvas);
 void StartLasso(KXDrawCanvas* canvas, POINT client);
 void LassoMove(KXDrawCanvas* canvas, POINT client);
 void LassoUp(KXDrawCanvas* canvas);

@@ -34,12 +34,35 @@ void InvertColumnLine(KXDrawCanvas* c, const KXDrawColumn* col) {
   ReleaseDC(c->window, dc);
 }
 
+// The lowest top of the band's own gobs (a loose group's members counted one by one), or
+// -1 when the band holds none: its bar stops there, so that none ends below it.
+int32_t LowestOwnTop(KXDrawCanvas* c, const KXDrawBand* band) {
+  int32_t lowest = -1;
+  auto take = [&](KXDrawGob* gob) {
+    if (gob->band != band) return;
+    const RECT r = Normalized(DocumentRect(c, gob));
+    if (r.top > lowest) lowest = r.top;
+  };
+  for (KXDrawGob* gob = c->firstGob; gob; gob = gob->next) {
+    if (gob->kind == KXDRAW_GROUP && PartOf<KXDrawGroupPart>(gob)->loose) {
+      for (KXDrawGob* m = PartOf<KXDrawGroupPart>(gob)->first; m; m = m->next) take(m);
+    } else {
+      take(gob);
+    }
+  }
+  return lowest;
+}
+
 void BandFeedback(KXDrawCanvas* c, int32_t x, int32_t y) {
   KXDrawBand* band = c->resizingBand;
   const int h = BarHeight(c);
   int32_t position = (band->orientation == 0 ? x : y) - h / 2;
   const int32_t floor = band->prior ? band->prior->bottom + h : 0;
   if (position < floor) position = floor;
+  if (band->orientation != 0) {
+    const int32_t own = LowestOwnTop(c, band);
+    if (position < own) position = own;
+  }
   if (position < 0) position = 0;
   for (KXDrawBand* b = c->firstBand; b && b != band; b = b->next)
     if (b->bottom < c->bandOldBottom && position < b->bottom + h) return;
@@ -266,7 +289,8 @@ void MouseMove(KXDrawCanvas* c, WPARAM buttons, POINT client) {
   int32_t x = DocumentX(c, clamped.x), y = DocumentY(c, clamped.y);
   if (c->snapToGrid) SnapToGrid(c, &x, &y);
   if (!(buttons & MK_LBUTTON) && c->dragging) {
-    LeftButtonUp(c, {0, 0});
+    // The button went up where the canvas did not hear it: the drag ends as it stands.
+    EndDrag(c);
     return;
   }
   if (GetKeyState(VK_CONTROL) & 0x8000) return;
@@ -285,6 +309,10 @@ void MouseMove(KXDrawCanvas* c, WPARAM buttons, POINT client) {
 void LeftButtonUp(KXDrawCanvas* c, POINT client) {
   // A click beside an object active in place asks the owner to deactivate it.
   if (OleClickOutside(c, client)) return;
+  EndDrag(c);
+}
+
+void EndDrag(KXDrawCanvas* c) {
   if (c->captured) {
     ReleaseCapture();
     c->captured = 0;
@@ -359,7 +387,10 @@ void LassoUp(KXDrawCanvas* c) {
     c->lassoTimer = 0;
   }
   ToggleLasso(c);
-  // The click is over: keys work again while the owner picks what the lasso holds.
+  // The click is over: the mouse is free and keys work again while the owner picks what
+  // the lasso holds.
+  ReleaseCapture();
+  c->captured = 0;
   c->dragging = 0;
   Notify(c, KXDRAWN_LASSO);
 }

@@ -231,8 +231,16 @@ KXDRAW_API LRESULT kxDrawWinProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_LBUTTONDOWN:
       SetFocus(GetParent(window));
       if (!editable) return 0;
-      if (c->mode == 1) TabEditorClick(c, ClientPoint(lParam));
-      else if (c->lassoMode) StartLasso(c, ClientPoint(lParam));
+      if (c->mode == 1) {
+        TabEditorClick(c, ClientPoint(lParam));
+        return 0;
+      }
+      // A press while an earlier press is still tracked (its button-up never came) ends
+      // that drag or lasso first, as its button-up would.
+      if (c->lassoMode && c->captured) LassoUp(c);
+      else if (c->dragging) EndDrag(c);
+      if (CanvasOf(window) != c) return 0;
+      if (c->lassoMode) StartLasso(c, ClientPoint(lParam));
       else LeftButtonDown(c, ClientPoint(lParam));
       return 0;
     case WM_LBUTTONUP:

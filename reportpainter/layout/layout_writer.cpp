@@ -14,6 +14,7 @@
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_ole.h"
 #include "gvengine/gve_storage.h"
+#include "layout/control_kinds.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/ole_objects.h"
@@ -202,6 +203,48 @@ std::wstring CreateText(HWND canvas, KXDrawGob* gob, const GvControlRecord* reco
   text += L" name=" + std::wstring(record->name) + L")";
   AttributeChanges(canvas, gob, nullptr, record->name, &text);
   return text;
+}
+
+bool Modified(GveObject* report, const std::wstring& request) {
+  wchar_t* error = GveModify(report, request.c_str());
+  const bool done = !error || !error[0];
+  GveFreeString(error);
+  return done;
+}
+
+// A new blob control: its blob column (named as the control, the record's source its
+// database name), then the control showing that column. False when the engine refused either.
+bool CreateBlob(GveObject* report, HWND canvas, KXDrawGob* gob, const GvControlRecord* record) {
+  KXDrawBand* band = kxDrawGetSection(canvas, gob);
+  const std::wstring bandName = BandName(canvas, band);
+  RECT rect{};
+  if (!record || !record->name || !record->name[0] || bandName.empty() || !kxDrawGetGobRect(canvas, gob, &rect))
+    return false;
+  const std::wstring name = record->name;
+  std::wstring column = L"create tablecolumn(type=blob name=" + name;
+  if (record->source && record->source[0]) column += L" dbname=" + Quoted(record->source);
+  if (!Modified(report, column + L")")) return false;
+  // The column's number: the last column of that name (a removed column's place may be
+  // taken again).
+  wchar_t* counted = GveDescribe(report, L"gridvale.column.count");
+  const int count = counted ? _wtoi(counted) : 0;
+  GveFreeString(counted);
+  int id = 0;
+  for (int n = count; n >= 1 && !id; --n) {
+    wchar_t* named = GveDescribe(report, (L"#" + std::to_wstring(n) + L".name").c_str());
+    if (named && name == named) id = n;
+    GveFreeString(named);
+  }
+  if (!id) return false;
+  const int top = pgvBandTop(canvas, band);
+  std::wstring text = L"create tableblob(band=" + bandName + L" x=" + Number(rect.left) + L" y=" +
+                      Number(rect.top - top) + L" height=" + Number(rect.bottom - rect.top) + L" width=" +
+                      Number(rect.right - rect.left) + L" id=" + std::to_wstring(id);
+  for (const wchar_t* field : {L"table", L"keyclause", L"filetype", L"template", L"oleclass", L"clientname"})
+    if (const wchar_t* value = pgvKindField(record, field); value && value[0])
+      text += L" " + std::wstring(field) + L"=" + Quoted(value);
+  text += L" tabsequence=" + std::to_wstring(kxDrawGetTabOrder(canvas, gob)) + L" name=" + name + L")";
+  return Modified(report, text);
 }
 
 // Takes the made-up names out of the written source: " name=NAME" in any control's list.
@@ -461,11 +504,13 @@ BuiltReport BuildLayout(GvPainterContext* context) {
   // New controls are made once the deleted ones have gone: a new control may take the
   // name of one deleted.
   std::wstring creates;
+  std::vector<KXDrawGob*> blobs;
   for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
     const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
     if (!record) continue;
     if (record->item < 1) {
-      creates += CreateText(canvas, gob, record);
+      if (record->kind == GV_KIND_TABLEBLOB) blobs.push_back(gob);
+      else creates += CreateText(canvas, gob, record);
       continue;
     }
     if (record->item > static_cast<int>(names.size())) continue;
@@ -500,6 +545,15 @@ BuiltReport BuildLayout(GvPainterContext* context) {
       built.scratch = nullptr;
     }
     GveFreeString(error);
+  }
+  // A new blob control shows a blob column of its own, made first.
+  for (KXDrawGob* gob : blobs) {
+    if (!built.scratch) break;
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (!CreateBlob(scratch, canvas, gob, record)) {
+      GveDestroyObject(scratch);
+      built.scratch = nullptr;
+    }
   }
   // Expressions naming a later group by its number as loaded name it as it is now.
   if (built.scratch && !deletedGroups.empty()) {

@@ -34,14 +34,7 @@ bool ReadBlock(DWORD* process) {
   return true;
 }
 
-bool FocusInTextField(GvPainterContext* context) {
-  HWND focus = GetFocus();
-  if (!focus || !context || !context->frame) return false;
-  if (focus != context->frame && !IsChild(context->frame, focus)) return false;
-  wchar_t name[32] = L"";
-  GetClassNameW(focus, name, 32);
-  return _wcsicmp(name, L"Edit") == 0 || _wcsnicmp(name, L"RichEdit", 8) == 0;
-}
+bool FocusInTextField(GvPainterContext* context) { return pgvFocusedTextField(context) != nullptr; }
 
 }  // namespace
 
@@ -100,6 +93,15 @@ KXDrawGob* pgvPasteControls(GvPainterContext* context) {
   if (skipped) pgvMessageBox(context, nullptr, MB_ICONWARNING, 3884);
   if (made) context->modified = 1;
   return made;
+}
+
+HWND pgvFocusedTextField(GvPainterContext* context) {
+  HWND focus = GetFocus();
+  if (!focus || !context || !context->frame) return nullptr;
+  if (focus != context->frame && !IsChild(context->frame, focus)) return nullptr;
+  wchar_t name[32] = L"";
+  GetClassNameW(focus, name, 32);
+  return _wcsicmp(name, L"Edit") == 0 || _wcsnicmp(name, L"RichEdit", 8) == 0 ? focus : nullptr;
 }
 
 int pgvCanPasteControls(GvPainterContext* context) {

@@ -19,6 +19,8 @@ int pgvCopyControl(GvPainterContext* context, KXDrawGob* gob);
 // whose column is gone and a computed field the report refuses are skipped, with message
 // 3884 once. The new control (a selection group for several), or null.
 KXDrawGob* pgvPasteControls(GvPainterContext* context);
+// The text field of the painter's frame (its edit pane) that holds the focus, or null.
+HWND pgvFocusedTextField(GvPainterContext* context);
 // Whether Paste is offered: with the focus in a text field of the painter, whether text is
 // on the clipboard; otherwise whether the private block is.
 int pgvCanPasteControls(GvPainterContext* context);

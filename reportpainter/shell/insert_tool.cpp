@@ -8,11 +8,13 @@
 #include "canvas/canvas_module.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_dialogs.h"
+#include "kxcommon/kc_list.h"
 #include "layout/column_insert.h"
 #include "layout/control_record.h"
 #include "layout/ole_objects.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
+#include "shell/blob_dialogs.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
 #include "shell/selection_style.h"
@@ -57,6 +59,9 @@ int32_t Py(GvPainterContext* context, int pixels) { return kxDrawGetPYtoLY(conte
 // The computed-field presets of the insert tool.
 constexpr int kToday = 16;
 constexpr int kPageOfPages = 17;
+// The table blob's insert kind; its record is a blob record (kind 13) as the OLE database
+// blob's is.
+constexpr int kTableBlob = 23;
 
 // The Modify Expression dialog of a new computed field: true with the expression for OK. A
 // host's dialog answerer answers it (kind "modify-expression"); without one it is cancelled.
@@ -212,9 +217,40 @@ KXDrawGob* pgvInsertControl(GvPainterContext* context, int tool, KXDrawBand* ban
       kxDrawSetTabOrder(canvas, gob, 0);
       break;
     }
+    case GV_KIND_TABLEBLOB:
+    case kTableBlob: {
+      // A 30 by 30 "Blob" box, kept only when its dialog ends with OK.
+      if (!make(GV_KIND_TABLEBLOB, 5)) return nullptr;
+      record->flagByte |= 0x40;
+      const int height = context->textHeight > 0 ? context->textHeight : 13;
+      KXDrawAttribute* font = kxDrawFont(canvas, Py(context, height), 0, 400, 0, 1, 0, 0, 2, 0, L"Tahoma", 1);
+      gob = kxDrawText(canvas, band, record, nullptr, record->tooltipBlock, &record->transparency, font,
+                       kxDrawBkgrnd(canvas, 0, 0xFFFFFF), L"Blob", 0, (Accent(context, GV_KIND_TABLEBLOB) << 16) | 2, x,
+                       y, x + Px(context, 30), y + Py(context, 30), 0, 0);
+      if (!gob) break;
+      const INT_PTR answer = kind == kTableBlob ? pgvTableBlobDialog(context, gob) : pgvOleBlobDialog(context, gob);
+      if (answer != IDOK) {
+        kxDrawGobDelete(canvas, gob, 1);
+        gob = nullptr;
+        break;
+      }
+      int32_t tab = 0;
+      if (kind == kTableBlob) {
+        // An editable table blob comes after every control in the tab sequence.
+        for (KXDrawGob* other = kxDrawGetGobFirst(canvas); other; other = kxDrawGetGobNext(canvas, other))
+          if (other != gob && kxDrawGetTabOrder(canvas, other) > tab) tab = kxDrawGetTabOrder(canvas, other);
+        tab += 10;
+        if (tab < 1) tab = 0;
+      }
+      kxDrawSetTabOrder(canvas, gob, tab);
+      // The source writer declares a blob column for each blob control, in this order.
+      if (!context->tableBlobGobs) context->tableBlobGobs = KcListCreate(context->pool, context->subPool);
+      if (context->tableBlobGobs) KcListAppend(context->tableBlobGobs, gob);
+      break;
+    }
     default:
-      // Blobs, graphs, nested reports and ink pictures are kept only when their content
-      // dialog ends with OK; the painter's dialogs for them answer Cancel.
+      // Graphs, nested reports and ink pictures are kept only when their content dialog
+      // ends with OK; the painter's dialogs for them answer Cancel.
       return nullptr;
   }
   if (!gob) {

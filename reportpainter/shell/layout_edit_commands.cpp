@@ -50,17 +50,27 @@ int pgvLayoutEditCommand(GvPainterContext* context, IKcServiceSite* site, UINT c
   int result = 0;
   if (context && context->canvas && context->reportLoaded && context->style != 7) {
     auto* current = static_cast<KXDrawGob*>(context->currentControl);
+    // With the focus in the frame's edit pane, Cut, Copy, Paste and Delete edit its text.
+    HWND pane = command != 20027 ? pgvFocusedTextField(context) : nullptr;
     switch (command) {
       case 1260:
-        if (current && pgvCopyControl(context, current)) result = DeleteCurrent(context, site);
-        context->insertTool = 1;
+        if (pane) SendMessageW(pane, WM_CUT, 0, 0);
+        else if (current && pgvCopyControl(context, current)) result = DeleteCurrent(context, site);
+        if (!pane) context->insertTool = 1;
         break;
       case 1262:
-        result = pgvCopyControl(context, current);
-        context->insertTool = 1;
+        if (pane) SendMessageW(pane, WM_COPY, 0, 0);
+        else result = pgvCopyControl(context, current);
+        if (!pane) context->insertTool = 1;
         break;
       case 1266:
-        if (!current || pgvConfirmOperation(context, current)) result = DeleteCurrent(context, site);
+        if (current && !pgvConfirmOperation(context, current)) break;
+        // Delete in the pane takes its selected text, as it does in any text field.
+        if (pane) {
+          SendMessageW(pane, WM_CLEAR, 0, 0);
+          break;
+        }
+        result = DeleteCurrent(context, site);
         context->insertTool = 1;
         break;
       case 20027:
@@ -68,6 +78,10 @@ int pgvLayoutEditCommand(GvPainterContext* context, IKcServiceSite* site, UINT c
         context->insertTool = 1;
         [[fallthrough]];
       case 1264:
+        if (pane) {
+          SendMessageW(pane, WM_PASTE, 0, 0);
+          break;
+        }
         if (command == 1264 || result) {
           // The pasted controls are one "Control Add".
           pgvRecordControlAdd(site, context, pgvPasteControls(context));

@@ -27,6 +27,7 @@
 #include "layout/query_save.h"
 #include "layout/report_loader.h"
 #include "layout/test_dump.h"
+#include "shell/context_menus.h"
 #include "shell/control_clipboard.h"
 #include "shell/layout_edit_commands.h"
 #include "shell/layout_commands.h"
@@ -300,6 +301,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
         if (context_ && data && context_->style != 7) {
           const uint32_t color = static_cast<const KX_StyleColorNotify*>(data)->color & ~0x80000000u;
           pgvColorSelection(context_, code == 35013 ? color | 0x80000000u : color);
+          if (code == 35012 && !context_->currentControl) pgvNotifyReportChanged(context_, L"Color");
         }
         break;
       case 35022:
@@ -577,9 +579,11 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
           pgvOnSelectionChanged(context_, static_cast<KXDrawGob*>(context_->currentControl));
         }
         return 0;
-      case KXDRAWN_RBUTTON:
+      case KXDRAWN_RBUTTON: {
+        const int answer = pgvControlContextMenu(context_, 1);
         FocusCanvas();
-        return 0;
+        return answer;
+      }
       case KXDRAWN_VSCROLL:
       case KXDRAWN_HSCROLL:
         if (context_->rulersShown) pgvInvalidateRulers(context_, code == KXDRAWN_VSCROLL, code == KXDRAWN_HSCROLL);

@@ -280,7 +280,8 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   bool EnterTabOrder();
   // Ends tab-order editing when it is on; a changed order is one "TabOrder" undo step.
   void LeaveTabOrder();
-  // Item 1468 of the frame menu checked while tab-order editing is on.
+  // Item 1468 of the frame menu checked while tab-order editing is on, the menus that edit
+  // the layout greyed then.
   void CheckTabOrderItem(bool on);
   // The embedded hosts' modified state: the first mode's modified service, the second
   // mode's grid window.

@@ -405,7 +405,14 @@ int CKXWS_GridvalePainter::SaveAs(const GvOpenRequest* save) {
 bool CKXWS_GridvalePainter::EnterTabOrder() {
   if (!context_ || !context_->canvas) return false;
   std::vector<GvTabEntry> before = pgvTabOrderEntries(context_);
-  if (!kxDrawStartTab(context_->canvas, nullptr)) return false;
+  pgvClearSelection(context_);
+  // The tab sequence is that of the detail band's controls; without one the mode stays off.
+  KXDrawBand* detail = context_->layout ? context_->layout->detail : nullptr;
+  if (LOWORD(kxDrawStartTab(context_->canvas, detail)) == 0) {
+    kxDrawStopTab(context_->canvas);
+    pgvMessageBox(context_, nullptr, MB_ICONWARNING, 3971);
+    return false;
+  }
   tabOrderBefore_ = std::move(before);
   context_->tabOrderEditing = 1;
   CheckTabOrderItem(true);
@@ -424,7 +431,20 @@ void CKXWS_GridvalePainter::LeaveTabOrder() {
 void CKXWS_GridvalePainter::CheckTabOrderItem(bool on) {
   HMENU menu = frame_ ? SyGetFrameMenu(this, frame_) : nullptr;
   if (!menu) menu = frameMenu_;
-  if (menu) CheckMenuItem(menu, 1468, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  if (!menu) return;
+  CheckMenuItem(menu, 1468, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+  // While tab numbers are typed only the Format menu's Tab Order item leads anywhere: the
+  // other top-level menus and the Format items that edit the layout are greyed, and given
+  // back when the mode ends (the Tab Order item is left as it is then).
+  const UINT state = on ? MF_GRAYED : MF_ENABLED;
+  for (int position : {0, 1, 2, 3, 5, 6, 7, 8}) EnableMenuItem(menu, position, MF_BYPOSITION | state);
+  if (HMENU format = GetSubMenu(menu, 4)) {
+    for (int position : {0, 1, 3, 4, 7, 9, 10, 11, 12, 13, 14, 15, 17, 18, 19})
+      EnableMenuItem(format, position, MF_BYPOSITION | state);
+    if (on) EnableMenuItem(format, 20, MF_BYPOSITION | MF_ENABLED);
+  }
+  HWND sheet = frame_ ? GetParent(frame_) : nullptr;
+  if (sheet && GetMenu(sheet) == menu) DrawMenuBar(sheet);
 }
 
 int32_t CKXWS_GridvalePainter::Forward(uint32_t code, WPARAM wparam, LPARAM lparam) {

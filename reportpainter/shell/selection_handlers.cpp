@@ -486,3 +486,11 @@ int pgvNotifyBandChanged(GvPainterContext* context, KXDrawBand* band, const wcha
                 (std::wstring(L"BandChanged ") + (text ? text : L"") + L" " + (property ? property : L"")).c_str());
   return 0;
 }
+
+int pgvNotifyReportChanged(GvPainterContext* context, const wchar_t* property) {
+  if (!context || !context->reportLoaded || context->style == 7) return 0;
+  pgvRecordCall(context, (L"ReportChanged " + std::to_wstring(pgvReportTypeId(context->style)) + L" " +
+                          (property ? property : L""))
+                             .c_str());
+  return 0;
+}

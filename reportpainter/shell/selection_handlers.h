@@ -61,3 +61,6 @@ int pgvApplyPaneText(GvPainterContext* context, HWND edit);
 // The property list is told that a band's property changed (recorded as "BandChanged TEXT
 // PROPERTY" by the painter's session). 0.
 int pgvNotifyBandChanged(GvPainterContext* context, KXDrawBand* band, const wchar_t* property);
+// The property list is told that a property of the report itself changed, in the report
+// property set of the style (recorded as "ReportChanged SET PROPERTY"). 0.
+int pgvNotifyReportChanged(GvPainterContext* context, const wchar_t* property);

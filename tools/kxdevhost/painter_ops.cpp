@@ -35,7 +35,8 @@
 //                           size), "status none" for an item not set
 //   --trace-props           "prop NAME PROPERTY" for each control property change the layout
 //                           editing told the property list since the last --trace-props,
-//                           "prop band TEXT PROPERTY" for each band property change
+//                           "prop band TEXT PROPERTY" for each band property change,
+//                           "prop report SET PROPERTY" for each change of the report's own
 //   --entry-answer LIB ENTRY N  the library dialogs' next answer: LIB(ENTRY) with status N
 //   --expr-answer TEXT|cancel|clear  the expression dialog's next answer: OK with TEXT,
 //                           Cancel, or OK with the text cleared
@@ -460,7 +461,7 @@ void OpTraceProps() {
   calls(frame, text.data(), length + 1);
   text.resize(static_cast<size_t>(length));
   size_t line = 0, start = 0;
-  const std::wstring mark = L"ControlChanged ", band = L"BandChanged ";
+  const std::wstring mark = L"ControlChanged ", band = L"BandChanged ", report = L"ReportChanged ";
   while (start < text.size()) {
     size_t end = text.find(L'\n', start);
     if (end == std::wstring::npos) end = text.size();
@@ -468,6 +469,7 @@ void OpTraceProps() {
     if (line++ >= shown) {
       if (call.compare(0, mark.size(), mark) == 0) HostLine(L"prop " + call.substr(mark.size()));
       else if (call.compare(0, band.size(), band) == 0) HostLine(L"prop band " + call.substr(band.size()));
+      else if (call.compare(0, report.size(), report) == 0) HostLine(L"prop report " + call.substr(report.size()));
     }
     start = end + 1;
   }

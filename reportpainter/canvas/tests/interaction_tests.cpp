@@ -338,6 +338,55 @@ TEST_F(Interaction, BandBarStopsAtTheBandAbove) {
   EXPECT_EQ(kxDrawGetSectionPos(canvas_, second), 115) << "right under the bar above";
 }
 
+// A band's bar dragged up stops at the lowest top of its own controls (a line by its upper
+// end), so that none of them ends below it; a band without controls of its own stops only
+// at the band above.
+TEST_F(Interaction, BandBarStopsAtItsOwnControls) {
+  KXDrawBand* first = Band(100, L"First");
+  KXDrawBand* second = Band(200, L"Second");
+  KXDrawBand* third = Band(300, L"Third");
+  Rect(first, 10, 20, 50, 40);
+  Rect(first, 60, 70, 90, 95);
+  kxDrawLine(canvas_, second, nullptr, nullptr, nullptr, nullptr, nullptr, 20, 180, 120, 150);
+  Drag({300, 107}, {300, 20}, 4);
+  EXPECT_EQ(kxDrawGetSectionPos(canvas_, first), 70);
+  EXPECT_EQ(kxDrawGetSectionPos(canvas_, second), 170) << "the bands below follow the bar";
+  Drag({300, 177}, {300, 90}, 4);
+  EXPECT_EQ(kxDrawGetSectionPos(canvas_, second), 120) << "the line's upper end, moved up with the band";
+  Drag({300, 227}, {300, 90}, 4);
+  EXPECT_EQ(kxDrawGetSectionPos(canvas_, third), 135) << "nothing of its own: right under the bar above";
+}
+
+// A press while the previous press is still tracked (its button-up never came) ends that
+// drag as its button-up would: the move so far is applied and told, then the new press is
+// taken. A tracked lasso ends likewise.
+TEST_F(Interaction, PressWhileADragIsTrackedEndsItFirst) {
+  KXDrawGob* gob = Rect(nullptr, 100, 100, 200, 150);
+  kxDrawHilite(canvas_, gob);
+  SendMessageW(canvas_, WM_LBUTTONDOWN, MK_LBUTTON, At(150, 125));
+  SendMessageW(canvas_, WM_MOUSEMOVE, MK_LBUTTON, At(170, 135));
+  SendMessageW(canvas_, WM_LBUTTONDOWN, MK_LBUTTON, At(400, 300));
+  EXPECT_TRUE(Same(RectOf(gob), {120, 110, 220, 160}));
+  EXPECT_EQ(Codes(), (std::vector<int>{1, 2, 5, 6, 19, 1, 2}));
+  EXPECT_EQ(record()->captured, 1u) << "the new press is tracked";
+  SendMessageW(canvas_, WM_LBUTTONUP, 0, At(400, 300));
+  EXPECT_EQ(record()->captured, 0u);
+  EXPECT_TRUE(Same(RectOf(gob), {120, 110, 220, 160})) << "moved once";
+
+  kxDrawHilite(canvas_, nullptr);
+  canvas_tests::Notifications().clear();
+  script_.lassoOnEmpty = true;
+  SendMessageW(canvas_, WM_LBUTTONDOWN, MK_LBUTTON, At(500, 150));
+  SendMessageW(canvas_, WM_MOUSEMOVE, MK_LBUTTON, At(420, 60));
+  SendMessageW(canvas_, WM_LBUTTONDOWN, MK_LBUTTON, At(600, 300));
+  EXPECT_EQ(Codes(), (std::vector<int>{19, 1, 16, 1})) << "the lasso told, then a new one started";
+  RECT lasso{};
+  EXPECT_EQ(kxDrawLassoRect(canvas_, &lasso), 1);
+  EXPECT_TRUE(Same(lasso, {600, 300, 600, 300}));
+  SendMessageW(canvas_, WM_LBUTTONUP, 0, At(600, 300));
+  EXPECT_EQ(record()->captured, 0u);
+}
+
 TEST_F(Interaction, ColumnLineDragLaysTheColumnsOutAgain) {
   KXDrawBand* band = Band(250);
   KXDrawGob* inside = Rect(band, 10, 20, 290, 40);

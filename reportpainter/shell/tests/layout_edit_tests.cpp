@@ -639,6 +639,70 @@ TEST(LayoutEdit, PasteOfferedByTheFocus) {
   EXPECT_EQ(pgvCanPasteControls(p.context), 0);
 }
 
+std::wstring ClipboardText() {
+  std::wstring text;
+  if (!OpenClipboard(nullptr)) return L"<closed>";
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) text = chars;
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+std::wstring EditText(HWND edit) {
+  wchar_t text[64] = L"";
+  GetWindowTextW(edit, text, 64);
+  return text;
+}
+
+// With the focus in the frame's edit pane, Copy, Delete, Paste and Cut edit the pane's text
+// (Delete its selected part) and leave the selected control as it is; with the focus back
+// on the canvas, Delete takes the control.
+TEST(LayoutEdit, EditPaneCommandsEditItsText) {
+  Painter p(Report(L"pane.srd", kBody));
+  ASSERT_NE(p.context, nullptr);
+  KXDrawGob* text = p.Named(L"t_x");
+  ASSERT_NE(text, nullptr);
+  p.Select(text);
+  HWND edit =
+      CreateWindowExW(0, L"EDIT", L"Heading", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, p.frame, nullptr, nullptr, nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  ASSERT_EQ(GetFocus(), edit);
+  const int16_t tool = p.context->insertTool = 2;
+  const struct {
+    int from, to;
+    UINT command;
+    const wchar_t* pane;
+    const wchar_t* clipboard;
+  } steps[] = {
+      {0, 4, 1262, L"Heading", L"Head"},  // Copy
+      {0, 4, 1266, L"ing", L"Head"},      // Delete: the selected part only
+      {0, 0, 1264, L"Heading", L"Head"},  // Paste at the start
+      {0, 3, 1260, L"ding", L"Hea"},      // Cut
+  };
+  for (const auto& step : steps) {
+    SendMessageW(edit, EM_SETSEL, step.from, step.to);
+    p.Command(step.command);
+    EXPECT_EQ(EditText(edit), step.pane) << step.command;
+    EXPECT_EQ(ClipboardText(), step.clipboard) << step.command;
+    EXPECT_EQ(p.Named(L"t_x"), text) << step.command;
+    EXPECT_EQ(p.context->currentControl, text) << step.command;
+    EXPECT_EQ(p.context->insertTool, tool) << step.command;
+  }
+  EXPECT_EQ(p.Written(L"t_x.text"), L"Heading");
+  SetFocus(p.context->canvas);
+  p.Command(1266);
+  EXPECT_EQ(p.Named(L"t_x"), nullptr);
+  EXPECT_EQ(EditText(edit), L"ding");
+  DestroyWindow(edit);
+  if (OpenClipboard(nullptr)) {
+    EmptyClipboard();
+    CloseClipboard();
+  }
+}
+
 // Pasted controls take their names from the prefix the settings give when the paste is made:
 // one paste names all its copies from one reading, the next paste reads it again.
 TEST(LayoutEdit, PastedNamesFollowThePrefixSetting) {

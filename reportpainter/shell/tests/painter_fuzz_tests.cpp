@@ -80,8 +80,7 @@ bool IsLayer(KXDrawBand* band) {
 }
 
 // Each control's gob (a selection group's members) in a band of the canvas or in a layer,
-// its top not above the band's reach. (A band's bar may be dragged up over its own
-// controls, which then lie below it until the band grows again.)
+// its top within the band's reach: not above the bar before it, not below its own bar.
 void ExpectPlaced(GvPainterContext* context, const char* report) {
   HWND canvas = context->canvas;
   auto check = [&](KXDrawGob* gob) {
@@ -102,6 +101,9 @@ void ExpectPlaced(GvPainterContext* context, const char* report) {
     if (!kxDrawGetGobRect(canvas, gob, &rect)) return;
     const int32_t top = record->kind == GV_KIND_LINE ? std::min(rect.top, rect.bottom) : rect.top;
     EXPECT_GE(top, above) << report;
+    // The bar itself belongs to the band above it (the band under a point reaches to the
+    // bottom of its bar), so a top may lie on the bar but never below it.
+    EXPECT_LE(top, kxDrawGetSectionPos(canvas, band) + kxDrawGetSectionBarHeight(canvas)) << report;
   };
   for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
     const GvControlRecord* record = pgvRecordOf(context, gob);

@@ -15,6 +15,8 @@
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
+#include "gvengine/gve_walk.h"
+#include "shell/context_menus.h"
 #include "shell/layout_commands.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
@@ -164,6 +166,63 @@ TEST(PlacementRules, CaseTable) {
     ++row;
   }
   EXPECT_EQ(pgvPlacementAccepted(nullptr), 0);
+}
+
+// The right-button menu by the selection's kind, the clicked band and the style.
+TEST(ContextMenus, ChosenByKindBandAndStyle) {
+  struct Case {
+    int kind, bandClicked, bandKind, style, oleActive, menu;
+  } cases[] = {
+      {1, 1, GVE_BAND_DETAIL, 0, 0, 3114},
+      {1, 1, GVE_BAND_GROUP_HEADER, 0, 0, 3026},
+      {1, 1, GVE_BAND_GROUP_TRAILER, 1, 0, 3026},
+      {1, 1, GVE_BAND_HEADER, 0, 0, 3027},
+      {1, 1, GVE_BAND_FOOTER, 2, 0, 3027},
+      {1, 1, 0, 0, 0, 3027},
+      {1, 0, 0, 0, 0, 3115},
+      {1, 0, 0, 1, 0, 3154},
+      {1, 0, 0, 2, 0, 3116},
+      {1, 0, 0, 3, 0, 3115},
+      {1, 0, 0, 4, 0, 3144},
+      {1, 0, 0, 5, 0, 3145},
+      {1, 0, 0, 7, 0, 0},
+      {1, 0, 0, 9, 0, 3115},
+      {GV_KIND_TEXT, 0, 0, 0, 0, 3107},
+      {GV_KIND_COLUMN, 1, GVE_BAND_DETAIL, 1, 0, 3107},
+      {GV_KIND_RECTANGLE, 0, 0, 0, 0, 3107},
+      {GV_KIND_LINE, 0, 0, 0, 0, 3107},
+      {GV_KIND_COMPUTE, 0, 0, 0, 0, 3107},
+      {GV_KIND_OVAL, 0, 0, 0, 0, 3107},
+      {GV_KIND_ROUNDRECT, 0, 0, 0, 0, 3107},
+      {GV_KIND_TABLEBLOB, 0, 0, 0, 0, 3107},
+      {GV_KIND_GROUPBOX, 0, 0, 0, 0, 3107},
+      {GV_KIND_INKPICTURE, 0, 0, 0, 0, 3107},
+      {GV_KIND_PICTURE, 0, 0, 0, 0, 3189},
+      {GV_KIND_GRAPH, 0, 0, 3, 0, 3110},
+      {GV_KIND_GRAPH, 0, 0, 0, 0, 3107},
+      {GV_KIND_REPORT, 0, 0, 0, 0, 3138},
+      {GV_KIND_BUTTON, 0, 0, 0, 0, 3479},
+      {GV_KIND_OLE, 0, 0, 0, 0, 3148},
+      {GV_KIND_OLE, 0, 0, 0, 1, 3150},
+      {GV_KIND_CROSSTAB, 0, 0, 4, 0, 0},
+      {GV_KIND_WPF, 0, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const GvContextMenuCase menuCase{c.kind, c.bandClicked, c.bandKind, c.style, c.oleActive};
+    EXPECT_EQ(pgvContextMenuId(&menuCase), c.menu)
+        << c.kind << " " << c.bandClicked << " " << c.bandKind << " " << c.style << " " << c.oleActive;
+  }
+  EXPECT_EQ(pgvContextMenuId(nullptr), 0);
+  // Every menu chosen is a resource with one pop-up of items.
+  for (const Case& c : cases) {
+    if (!c.menu) continue;
+    HMENU menu = LoadMenuW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(c.menu));
+    ASSERT_NE(menu, nullptr) << c.menu;
+    HMENU popup = GetSubMenu(menu, 0);
+    EXPECT_NE(popup, nullptr) << c.menu;
+    EXPECT_GT(popup ? GetMenuItemCount(popup) : 0, 0) << c.menu;
+    DestroyMenu(menu);
+  }
 }
 
 TEST(PlacementRules, ControlOrder) {
