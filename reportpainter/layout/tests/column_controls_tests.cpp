@@ -20,19 +20,9 @@
 #include "layout/edit_style.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
+#include "layout/tests/painter_context_fixture.h"
 
 namespace {
-
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    return made;
-  }();
-  return ide;
-}
 
 const wchar_t kSource[] =
     L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
@@ -47,34 +37,17 @@ void CALLBACK HearBoxes(void*, int event, uint32_t, uintptr_t, intptr_t, const w
   if (event == KXS_EVENT_BOX) g_boxes.push_back(text ? text : L"");
 }
 
-class ColumnControls : public ::testing::Test {
+class ColumnControls : public painter_tests::PainterContextTest {
  protected:
   void SetUp() override {
-    SyIdeContext* ide = Ide();
-    ASSERT_NE(ide, nullptr);
-    context_.ide = ide;
-    context_.pool = ide->pool;
-    context_.subPool = KcSubPoolOpen(ide->pool);
-    context_.painterName = const_cast<wchar_t*>(L"Gridvale");
-    parent_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    context_.viewWindow = parent_;
-    context_.canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, parent_,
-                                      reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
-    ASSERT_NE(context_.canvas, nullptr);
-    ASSERT_TRUE(pgvMakeNameTable(&context_));
+    PainterContextTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(pgvReloadReport(&context_, Source(), GV_RELOAD_SYNTAX), 0);
     code_ = Named(L"code");
     ASSERT_NE(code_, nullptr);
     context_.modified = 0;
   }
   virtual const wchar_t* Source() { return kSource; }
-  void TearDown() override {
-    pgvFreeLayout(&context_);
-    pgvClearNameTable(&context_);
-    if (context_.names) KcHashDestroy(context_.names);
-    DestroyWindow(parent_);
-    KcSubPoolClose(context_.pool, context_.subPool);
-  }
   KXDrawGob* Named(const wchar_t* name) {
     for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob; gob = kxDrawGetGobNext(context_.canvas, gob))
       if (auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob));
@@ -92,8 +65,6 @@ class ColumnControls : public ::testing::Test {
     GveDestroyObject(report);
     return text;
   }
-  GvPainterContext context_{};
-  HWND parent_ = nullptr;
   KXDrawGob* code_ = nullptr;
 };
 

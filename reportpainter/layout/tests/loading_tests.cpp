@@ -32,6 +32,7 @@
 #include "layout/layout_writer.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
+#include "layout/tests/painter_context_fixture.h"
 #include "layout/table_section.h"
 #include "layout/test_dump.h"
 #include "kxsupport/temp.h"
@@ -39,41 +40,9 @@
 
 namespace {
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    return made;
-  }();
-  return ide;
-}
-
 // A painter context with a canvas in a hidden window, as the layout view makes it.
-class Layout : public ::testing::Test {
+class Layout : public painter_tests::PainterContextTest {
  protected:
-  void SetUp() override {
-    SyIdeContext* ide = Ide();
-    ASSERT_NE(ide, nullptr);
-    context_.ide = ide;
-    context_.pool = ide->pool;
-    context_.subPool = KcSubPoolOpen(ide->pool);
-    context_.painterName = const_cast<wchar_t*>(L"Gridvale");
-    parent_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    context_.viewWindow = parent_;
-    context_.canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, parent_,
-                                      reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
-    ASSERT_NE(context_.canvas, nullptr);
-    ASSERT_TRUE(pgvMakeNameTable(&context_));
-  }
-  void TearDown() override {
-    pgvFreeLayout(&context_);
-    pgvClearNameTable(&context_);
-    if (context_.names) KcHashDestroy(context_.names);
-    DestroyWindow(parent_);
-    KcSubPoolClose(context_.pool, context_.subPool);
-  }
   GvControlRecord* Record(int kind) {
     auto* record = static_cast<GvControlRecord*>(KcPoolAlloc(context_.pool, sizeof(GvControlRecord), context_.subPool));
     memset(record, 0, sizeof(GvControlRecord));
@@ -95,8 +64,6 @@ class Layout : public ::testing::Test {
     return names;
   }
 
-  GvPainterContext context_{};
-  HWND parent_ = nullptr;
 };
 
 const wchar_t kHead[] =
@@ -401,7 +368,7 @@ TEST_F(Layout, ProxyPasswordIsStoredProtected) {
   ASSERT_EQ(KxsHostSetRegistryRoot(root), 1);
   IID id = KXS_IDE_GUID(AA);
   ISySettingsKey* store = nullptr;
-  ASSERT_HRESULT_SUCCEEDED(Ide()->services->QueryService(id, reinterpret_cast<void**>(&store)));
+  ASSERT_HRESULT_SUCCEEDED(painter_tests::PainterIde()->services->QueryService(id, reinterpret_cast<void**>(&store)));
   auto text = [](const wchar_t* value) {
     IKcString* string = nullptr;
     KcStringCreate(value, &string);
@@ -1049,7 +1016,7 @@ int CountColour(const uint32_t* bits, int count, COLORREF colour) {
 // report, onto the device given; the entry's extension left out; nothing printed without
 // an abort window; 0 for a library that is not there; nothing left behind.
 TEST_F(Layout, PrintingALibraryEntry) {
-  SyIdeContext* ide = Ide();
+  SyIdeContext* ide = painter_tests::PainterIde();
   const HWND mainWindow = ide->mainWindow;
   ide->mainWindow = parent_;
   const std::wstring library = kxsupport::FreshTempPath(L"gvprint", L"print.kxl");
@@ -1670,7 +1637,7 @@ TEST_F(Layout, ColumnControlsFollowTheirLayoutColumns) {
 // settings (8 x 8, not shown, not snapping without any), the default font, the menu state;
 // freeing it unbinds the window.
 TEST(LayoutContext, MadeForTheLayoutView) {
-  SyIdeContext* ide = Ide();
+  SyIdeContext* ide = painter_tests::PainterIde();
   ASSERT_NE(ide, nullptr);
   HWND view = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 600, 400, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(view, nullptr);

@@ -30,6 +30,7 @@
 #include "layout/extra_props.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
+#include "layout/tests/painter_context_fixture.h"
 #include "propertymodel/gob_types.h"
 #include "propertymodel/interface_ptr.h"
 #include "propertymodel/property_names.h"
@@ -40,16 +41,7 @@ using namespace gvprop;
 
 namespace {
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    return made;
-  }();
-  return ide;
-}
+SyIdeContext* Ide() { return painter_tests::PainterIde(); }
 
 // A string object the test owns.
 struct Text {

@@ -24,6 +24,7 @@
 #include "layout/ole_document.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
+#include "layout/tests/painter_context_fixture.h"
 #include "shell/layout_print.h"
 #include "shell/layout_report_commands.h"
 #include "shell/painter.h"
@@ -31,20 +32,9 @@
 
 namespace {
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    wchar_t root[64];
-    swprintf(root, 64, L"Software\\GvdesignLayoutPrintTests\\%lu", GetCurrentProcessId());
-    KxsHostSetRegistryRoot(root);
-    SyRegSetValue(made, L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }");
-    return made;
-  }();
-  return ide;
-}
+const wchar_t kRoot[] = L"GvdesignLayoutPrintTests";
+
+SyIdeContext* Ide() { return painter_tests::PainterIde(kRoot); }
 
 const wchar_t kBands[] = L"header(height=30)\r\ndetail(height=40)\r\nsummary(height=0)\r\nfooter(height=0)\r\n";
 
@@ -66,31 +56,9 @@ std::wstring ListedSource() {
 }
 
 // A painter context with a canvas in a hidden window, as the layout view makes it.
-class Listing : public ::testing::Test {
+class Listing : public painter_tests::PainterContextTest {
  protected:
-  void SetUp() override {
-    SyIdeContext* ide = Ide();
-    ASSERT_NE(ide, nullptr);
-    context_.ide = ide;
-    context_.pool = ide->pool;
-    context_.subPool = KcSubPoolOpen(ide->pool);
-    context_.painterName = const_cast<wchar_t*>(L"Gridvale");
-    parent_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    context_.viewWindow = parent_;
-    context_.canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, parent_,
-                                      reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
-    ASSERT_NE(context_.canvas, nullptr);
-    ASSERT_TRUE(pgvMakeNameTable(&context_));
-  }
-  void TearDown() override {
-    pgvFreeLayout(&context_);
-    pgvClearNameTable(&context_);
-    if (context_.names) KcHashDestroy(context_.names);
-    DestroyWindow(parent_);
-    KcSubPoolClose(context_.pool, context_.subPool);
-  }
-  GvPainterContext context_{};
-  HWND parent_ = nullptr;
+  const wchar_t* RegistryRoot() override { return kRoot; }
 };
 
 std::string ReadFile(const std::wstring& path) {
