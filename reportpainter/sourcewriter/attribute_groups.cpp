@@ -178,9 +178,9 @@ void pgvWriteCommonAttrs(GvSourceWriter* w, const GvControlRecord* record) {
     pgvWriterAppend(w, record->name);
     pgvWriterAppend(w, L" ");
   }
-  if (record->tag) {
+  if (record->tag || record->tagExpression) {
     pgvWriterAppend(w, L" ");
-    pgvWriterQuoted(w, L"tag", record->tag);
+    pgvWriteTextAttr(w, L"tag", record->tag, record->tagExpression);
   }
   pgvWriteTextAttr(w, L"pointer", record->pointer, record->pointerExpression);
   pgvWriteLongAttr(w, L"visible", record->visible, record->visibleExpression);

@@ -8,6 +8,7 @@
 #include "layout/control_kinds.h"
 #include "gvengine/gve_object.h"
 #include "layout/data_definition.h"
+#include "sourcewriter/record_reader.h"
 #include "sourcewriter/source_sections.h"
 
 namespace {
@@ -503,72 +504,21 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   pgvWriterAppend(w, L")\r\n");
 }
 
-void WriteOne(GvSourceWriter* w, KXDrawGob* gob);
-
-void WriteGroup(GvSourceWriter* w, KXDrawGob* group) {
-  HWND canvas = w->painter->canvas;
-  for (KXDrawGob* member = kxDrawGetGroupFirst(canvas, group); member; member = kxDrawGetGroupNext(canvas, member))
-    WriteOne(w, member);
-}
-
-void WriteOne(GvSourceWriter* w, KXDrawGob* gob) {
-  HWND canvas = w->painter->canvas;
-  const auto* r = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
-  if (!r) return;
-  if (r->kind == GV_KIND_SELECTION) {
-    WriteGroup(w, gob);
-    return;
-  }
+// The text form's writer of a kind over the walk's visit: the band by its source name.
+template <void (*Write)(GvSourceWriter*, KXDrawGob*, const GvControlRecord*, const Place&)>
+void Visit(GvSourceWriter* w, const GvControlVisit& visit) {
   Place place;
   wchar_t band[64];
-  KXDrawBand* section = kxDrawGetSection(canvas, gob);
-  pgvBandName(w, section, band, 64);
+  pgvBandName(w, visit.band, band, 64);
   place.band = band;
-  const bool layer = place.band == L"background" || place.band == L"foreground";
-  place.start = layer || !section ? 0 : kxDrawGetSectionStart(canvas, section);
-  switch (r->kind) {
-    case GV_KIND_TEXT:
-      WriteText(w, gob, r, place);
-      break;
-    case GV_KIND_COLUMN:
-      WriteColumn(w, gob, r, place);
-      break;
-    case GV_KIND_RECTANGLE:
-    case GV_KIND_OVAL:
-    case GV_KIND_ROUNDRECT:
-      WriteShape(w, gob, r, place);
-      break;
-    case GV_KIND_LINE:
-      WriteLine(w, gob, r, place);
-      break;
-    case GV_KIND_PICTURE:
-      WritePicture(w, gob, r, place);
-      break;
-    case GV_KIND_COMPUTE:
-      WriteCompute(w, gob, r, place);
-      break;
-    case GV_KIND_TABLEBLOB:
-      WriteTableBlob(w, gob, r, place);
-      break;
-    case GV_KIND_REPORT:
-      WriteNested(w, gob, r, place);
-      break;
-    case GV_KIND_OLE:
-      WriteOle(w, gob, r, place);
-      break;
-    case GV_KIND_BUTTON:
-      WriteButton(w, gob, r, place);
-      break;
-    case GV_KIND_GRAPH:
-      WriteGraph(w, gob, r, place);
-      break;
-    case GV_KIND_GROUPBOX:
-      WriteGroupBox(w, gob, r, place);
-      break;
-    default:
-      break;
-  }
+  place.start = visit.start;
+  Write(w, visit.gob, visit.record, place);
 }
+
+const GvControlForm kTextForm = {Visit<WriteText>,    Visit<WriteColumn>,  Visit<WriteShape>,    Visit<WriteLine>,
+                                 Visit<WritePicture>, Visit<WriteCompute>, Visit<WriteTableBlob>, Visit<WriteNested>,
+                                 Visit<WriteOle>,     Visit<WriteButton>,  Visit<WriteGraph>,    Visit<WriteGroupBox>,
+                                 nullptr};
 
 }  // namespace
 
@@ -581,7 +531,7 @@ int pgvGraphTypeCode(int t) {
 
 void pgvWriteControls(GvSourceWriter* w, KXDrawGob* first) {
   if (!w || !w->painter || !w->painter->canvas) return;
-  for (KXDrawGob* gob = first; gob; gob = kxDrawGetGobNext(w->painter->canvas, gob)) WriteOne(w, gob);
+  pgvWalkControls(w, first, kTextForm);
   pgvWriteKeptNestedReports(w);
 }
 

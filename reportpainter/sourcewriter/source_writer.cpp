@@ -42,6 +42,7 @@ wchar_t* pgvTakeSourceText(GvSourceWriter* writer, int* length) {
 
 void pgvFreeSourceWriter(GvSourceWriter* writer) {
   if (!writer) return;
+  if (writer->keptSyntax) KcPoolFree(writer->pool, writer->keptSyntax);
   if (writer->kept) GveDestroyObject(writer->kept);
   if (writer->text) KcPoolFree(writer->pool, writer->text);
   if (writer->scratch) KcPoolFree(writer->pool, writer->scratch);
@@ -241,13 +242,81 @@ bool pgvKeptMayNestReports(const GvSourceWriter* writer) {
   return false;
 }
 
-wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path) {
-  if (!writer || !path || !writer->painter) return nullptr;
+namespace {
+
+// The report compiled from the source kept at load, made on the first ask; null when there
+// is none or it does not compile.
+GveObject* KeptReport(GvSourceWriter* writer) {
   if (!writer->keptTried) {
     writer->keptTried = 1;
     if (writer->painter->syntax) writer->kept = GveCreateFromSyntax(writer->painter->syntax, nullptr, nullptr, 0);
   }
-  if (!writer->kept) return nullptr;
+  return writer->kept;
+}
+
+// Whether the text holds the word (in any case) followed by blanks and an opening
+// parenthesis.
+bool NamesSection(const wchar_t* text, const wchar_t* word) {
+  const size_t length = wcslen(word);
+  for (const wchar_t* p = text; p && *p; ++p) {
+    size_t i = 0;
+    while (i < length && p[i] && (p[i] | 0x20) == word[i]) ++i;
+    if (i < length) continue;
+    const wchar_t* after = p + length;
+    while (*after == L' ' || *after == L'\t' || *after == L'\r' || *after == L'\n') ++after;
+    if (*after == L'(') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::wstring pgvKeptSection(GvSourceWriter* writer, const wchar_t* opening) {
+  if (!writer || !writer->painter || !opening) return std::wstring();
+  // The word of the section without its parenthesis: only a kept source naming it can
+  // give it, and for any other the kept report need not be made and written.
+  std::wstring word(opening);
+  if (!word.empty() && word.back() == L'(') word.pop_back();
+  if (!NamesSection(writer->painter->syntax, word.c_str())) return std::wstring();
+  if (!writer->keptSyntaxTried) {
+    writer->keptSyntaxTried = 1;
+    writer->keptSyntax = pgvKeptValue(writer, L"gridvale.syntax");
+  }
+  const wchar_t* syntax = writer->keptSyntax;
+  if (!syntax) return std::wstring();
+  const size_t length = wcslen(opening);
+  const wchar_t* p = syntax;
+  bool quoted = false;
+  for (; *p; ++p) {
+    if (quoted) {
+      if (*p == L'~' && p[1]) ++p;
+      else if (*p == L'"') quoted = false;
+      continue;
+    }
+    if (*p == L'"') quoted = true;
+    else if ((p == syntax || p[-1] == L'\n') && _wcsnicmp(p, opening, length) == 0) break;
+  }
+  if (!*p) return std::wstring();
+  int depth = 0;
+  quoted = false;
+  const wchar_t* end = p;
+  for (; *end; ++end) {
+    if (quoted) {
+      if (*end == L'~' && end[1]) ++end;
+      else if (*end == L'"') quoted = false;
+      continue;
+    }
+    if (*end == L'"') quoted = true;
+    else if (*end == L'(') ++depth;
+    else if (*end == L')' && --depth == 0) break;
+  }
+  if (!*end) return std::wstring();
+  return std::wstring(p, static_cast<size_t>(end - p) + 1);
+}
+
+wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path) {
+  if (!writer || !path || !writer->painter) return nullptr;
+  if (!KeptReport(writer)) return nullptr;
   wchar_t* value = GveDescribe(writer->kept, path);
   wchar_t* copy = nullptr;
   if (value && wcscmp(value, L"?") != 0 && wcscmp(value, L"!") != 0) {

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "layout/painter_context.h"
 
 // The release the written source declares.
@@ -28,11 +30,18 @@ typedef struct GvSourceWriter {
   // the painter's records do not keep (a check box's texts).
   struct GveObject* kept;
   int32_t keptTried;
+  // The source the engine writes for the kept report ("gridvale.syntax"), asked for once.
+  wchar_t* keptSyntax;
+  int32_t keptSyntaxTried;
 } GvSourceWriter;
 
 // The value the report kept at load describes at the path ("name.attribute"), its
 // expression cut off: a pool text the caller frees, or null when there is none.
 wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path);
+// The settings section the report kept at load gives, as the engine writes it: `opening`
+// ("export.xml(", "export.pdf(", "export.xhtml(") up to its closing parenthesis, or an empty
+// text when it has none. Only a kept source naming the section is compiled for it.
+std::wstring pgvKeptSection(GvSourceWriter* writer, const wchar_t* opening);
 // Whether the source kept at load can hold a nested report: only a source naming the
 // section's word (in any case) can, and for any other the kept report need not be made and
 // walked for one.
