@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <string>
 
+#include "canvas/kxdraw.h"
 #include "gvengine/gve_object.h"
 #include "layout/control_kinds.h"
 #include "layout/painter_utils.h"
@@ -49,9 +50,62 @@ void pgvFreeSourceWriter(GvSourceWriter* writer) {
   KcPoolFree(writer->pool, writer);
 }
 
+wchar_t* pgvWriterReserve(GvSourceWriter* writer, size_t count) {
+  if (!writer) return nullptr;
+  const int size = static_cast<int>(count);
+  if (!writer->text || size >= writer->capacity - writer->length) {
+    int grow = writer->capacity / 4;
+    if (grow < 512) grow = 512;
+    const int wanted = writer->capacity + grow + size;
+    auto* grown = static_cast<wchar_t*>(
+        KcPoolRealloc(writer->pool, writer->text, static_cast<size_t>(wanted) * sizeof(wchar_t), writer->subPool));
+    if (!grown) return nullptr;
+    if (!writer->text) grown[0] = L'\0';
+    writer->text = grown;
+    writer->capacity = wanted;
+  }
+  return writer->text + writer->length;
+}
+
+void pgvWriterReserveForCanvas(GvSourceWriter* writer, int charsPerObject) {
+  if (!writer || !writer->painter || !writer->painter->canvas || charsPerObject <= 0) return;
+  HWND canvas = writer->painter->canvas;
+  size_t objects = 0;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) ++objects;
+  pgvWriterReserve(writer, 4096 + objects * static_cast<size_t>(charsPerObject));
+}
+
+void pgvWriterCommit(GvSourceWriter* writer, wchar_t* end) {
+  if (!writer || !writer->text || !end) return;
+  writer->length = static_cast<int32_t>(end - writer->text);
+  *end = L'\0';
+}
+
+namespace {
+
+// The pieces are mostly a few characters long: copied in place rather than through a call.
+inline wchar_t* CopyInto(wchar_t* at, const wchar_t* piece, size_t count) {
+  if (count > 32) return wmemcpy(at, piece, count) + count;
+  for (size_t i = 0; i < count; ++i) at[i] = piece[i];
+  return at + count;
+}
+
+}  // namespace
+
+void pgvWriterAppendCount(GvSourceWriter* writer, const wchar_t* piece, size_t count) {
+  if (!writer || !piece) return;
+  wchar_t* at = writer->text && static_cast<int>(count) < writer->capacity - writer->length
+                    ? writer->text + writer->length
+                    : pgvWriterReserve(writer, count);
+  if (!at) return;
+  at = CopyInto(at, piece, count);
+  writer->length = static_cast<int32_t>(at - writer->text);
+  *at = L'\0';
+}
+
 void pgvWriterAppend(GvSourceWriter* writer, const wchar_t* piece) {
   if (!writer || !piece) return;
-  pgvAppendText(writer->pool, writer->subPool, &writer->text, &writer->capacity, &writer->length, piece);
+  pgvWriterAppendCount(writer, piece, wcslen(piece));
 }
 
 void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...) {
@@ -79,11 +133,44 @@ void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...) {
   va_end(args);
 }
 
+namespace {
+
+// Writes the text at `at` with a tilde before every double quote and tilde and ~r, ~n, ~t
+// for line ends and TABs: the end of what it wrote (at most twice the text's length).
+wchar_t* EscapeInto(wchar_t* at, const wchar_t* text) {
+  for (const wchar_t* p = text; *p; ++p) {
+    switch (*p) {
+      case L'"':
+      case L'~':
+        *at++ = L'~';
+        *at++ = *p;
+        break;
+      case L'\r':
+        *at++ = L'~';
+        *at++ = L'r';
+        break;
+      case L'\n':
+        *at++ = L'~';
+        *at++ = L'n';
+        break;
+      case L'\t':
+        *at++ = L'~';
+        *at++ = L't';
+        break;
+      default:
+        *at++ = *p;
+    }
+  }
+  return at;
+}
+
+}  // namespace
+
 void pgvWriterAppendEscaped(GvSourceWriter* writer, const wchar_t* text) {
   if (!writer || !text) return;
-  wchar_t* escaped = pgvEscapeText(writer, text);
-  pgvWriterAppend(writer, escaped);
-  if (escaped) KcPoolFree(writer->pool, escaped);
+  // Escaped straight into the output: each character takes at most two.
+  wchar_t* at = pgvWriterReserve(writer, 2 * wcslen(text));
+  if (at) pgvWriterCommit(writer, EscapeInto(at, text));
 }
 
 void pgvWriterQuoted(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text) {
@@ -126,72 +213,103 @@ wchar_t* pgvEscapeText(GvSourceWriter* writer, const wchar_t* text) {
                       1;
   auto* out = static_cast<wchar_t*>(KcPoolAlloc(writer->pool, size * sizeof(wchar_t), writer->subPool));
   if (!out) return nullptr;
-  wchar_t* at = out;
-  for (const wchar_t* p = text; *p; ++p) {
-    switch (*p) {
-      case L'"':
-      case L'~':
-        *at++ = L'~';
-        *at++ = *p;
-        break;
-      case L'\r':
-        *at++ = L'~';
-        *at++ = L'r';
-        break;
-      case L'\n':
-        *at++ = L'~';
-        *at++ = L'n';
-        break;
-      case L'\t':
-        *at++ = L'~';
-        *at++ = L't';
-        break;
-      default:
-        *at++ = *p;
-    }
-  }
-  *at = L'\0';
+  *EscapeInto(out, text) = L'\0';
   return out;
 }
 
-void pgvWriterAppendLong(GvSourceWriter* writer, int32_t value) {
-  if (!writer) return;
-  // Numbers are the pieces written most: their digits are made here rather than through
-  // the formatter, whose two passes over the format cost more than the whole piece.
-  wchar_t digits[16];
-  wchar_t* at = digits + 16;
-  *--at = L'\0';
+namespace {
+
+// The value's decimal digits ending at `end`: where they start.
+wchar_t* Digits(wchar_t* end, int32_t value) {
+  wchar_t* at = end;
   uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
   do {
     *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude);
   if (value < 0) *--at = L'-';
-  pgvWriterAppend(writer, at);
+  return at;
+}
+
+}  // namespace
+
+void pgvWriterAppendLong(GvSourceWriter* writer, int32_t value) {
+  if (!writer) return;
+  // Numbers are the pieces written most: their digits are made here rather than through
+  // the formatter, whose two passes over the format cost more than the whole piece.
+  wchar_t digits[16];
+  wchar_t* start = Digits(digits + 16, value);
+  pgvWriterAppendCount(writer, start, static_cast<size_t>(digits + 16 - start));
 }
 
 void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value, const wchar_t* expression) {
   if (!writer || !name) return;
-  pgvWriterAppend(writer, name);
-  pgvWriterAppend(writer, L"=\"");
-  pgvWriterAppendLong(writer, value);
+  // name="VALUE" in one piece: the name, the digits and the quotes.
+  const size_t nameLength = wcslen(name);
+  wchar_t digits[16];
+  wchar_t* start = Digits(digits + 16, value);
+  const size_t digitCount = static_cast<size_t>(digits + 16 - start);
+  const size_t expressionRoom = expression ? 2 + 2 * wcslen(expression) : 0;
+  wchar_t* at = pgvWriterReserve(writer, nameLength + digitCount + expressionRoom + 4);
+  if (!at) return;
+  at = CopyInto(at, name, nameLength);
+  *at++ = L'=';
+  *at++ = L'"';
+  at = CopyInto(at, start, digitCount);
   if (expression) {
-    pgvWriterAppend(writer, L"~t");
-    pgvWriterAppendEscaped(writer, expression);
+    *at++ = L'~';
+    *at++ = L't';
+    at = EscapeInto(at, expression);
   }
-  pgvWriterAppend(writer, L"\" ");
+  *at++ = L'"';
+  *at++ = L' ';
+  pgvWriterCommit(writer, at);
+}
+
+void pgvWriteLongAttrs(GvSourceWriter* writer, const GvLongAttr* attrs, size_t count) {
+  if (!writer || !attrs) return;
+  size_t room = 0;
+  for (size_t i = 0; i < count; ++i)
+    room += attrs[i].length + 16 + (attrs[i].expression ? 2 + 2 * wcslen(attrs[i].expression) : 0);
+  wchar_t* at = pgvWriterReserve(writer, room);
+  if (!at) return;
+  for (size_t i = 0; i < count; ++i) {
+    const GvLongAttr& a = attrs[i];
+    at = CopyInto(at, a.name, a.length);
+    *at++ = L'=';
+    *at++ = L'"';
+    wchar_t digits[16];
+    wchar_t* start = Digits(digits + 16, a.value);
+    at = CopyInto(at, start, static_cast<size_t>(digits + 16 - start));
+    if (a.expression) {
+      *at++ = L'~';
+      *at++ = L't';
+      at = EscapeInto(at, a.expression);
+    }
+    *at++ = L'"';
+    *at++ = L' ';
+  }
+  pgvWriterCommit(writer, at);
 }
 
 void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text, const wchar_t* expression) {
   if (!writer || !name || (!text && !expression)) return;
-  pgvWriterAppend(writer, name);
-  pgvWriterAppend(writer, L"=\"");
-  pgvWriterAppendEscaped(writer, text ? text : L"");
+  const size_t nameLength = wcslen(name);
+  const size_t room = nameLength + 4 + (text ? 2 * wcslen(text) : 0) + (expression ? 2 + 2 * wcslen(expression) : 0);
+  wchar_t* at = pgvWriterReserve(writer, room);
+  if (!at) return;
+  at = CopyInto(at, name, nameLength);
+  *at++ = L'=';
+  *at++ = L'"';
+  if (text) at = EscapeInto(at, text);
   if (expression) {
-    pgvWriterAppend(writer, L"~t");
-    pgvWriterAppendEscaped(writer, expression);
+    *at++ = L'~';
+    *at++ = L't';
+    at = EscapeInto(at, expression);
   }
-  pgvWriterAppend(writer, L"\" ");
+  *at++ = L'"';
+  *at++ = L' ';
+  pgvWriterCommit(writer, at);
 }
 
 namespace {
@@ -217,6 +335,32 @@ int pgvWriterFieldIndex(int kind, const wchar_t* name) {
   for (int i = 0; name && i < count; ++i)
     if (SameName(names[i], name)) return i;
   return -1;
+}
+
+int pgvWriterFieldSlot(GvSourceWriter* writer, int kind, const wchar_t* name) {
+  if (!writer || !name) return pgvWriterFieldIndex(kind, name);
+  // A slot is remembered by the name's text (in a bucket chosen by its address, since the
+  // writers ask with the same literals again and again).
+  const size_t length = wcslen(name);
+  if (length >= 40) return pgvWriterFieldIndex(kind, name);
+  const size_t bucket = (reinterpret_cast<uintptr_t>(name) / sizeof(wchar_t) + static_cast<uintptr_t>(kind) * 31u) % 64u;
+  GvSourceWriter::GvFieldSlot& remembered = writer->fieldSlots[bucket];
+  if (remembered.kind == kind && remembered.name[0] && wcscmp(remembered.name, name) == 0) return remembered.slot;
+  const int slot = pgvWriterFieldIndex(kind, name);
+  wmemcpy(remembered.name, name, length + 1);
+  remembered.kind = static_cast<int16_t>(kind);
+  remembered.slot = static_cast<int16_t>(slot);
+  return slot;
+}
+
+const wchar_t* pgvWriterField(GvSourceWriter* writer, const GvControlRecord* record, const wchar_t* name) {
+  const int at = record ? pgvWriterFieldSlot(writer, record->kind, name) : -1;
+  return at < 0 ? nullptr : record->kindValues[at];
+}
+
+const wchar_t* pgvWriterFieldExpression(GvSourceWriter* writer, const GvControlRecord* record, const wchar_t* name) {
+  const int at = record ? pgvWriterFieldSlot(writer, record->kind, name) : -1;
+  return at < 0 ? nullptr : record->kindExpressions[at];
 }
 
 const wchar_t* pgvWriterField(const GvControlRecord* record, const wchar_t* name) {
