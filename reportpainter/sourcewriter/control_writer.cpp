@@ -18,27 +18,17 @@ struct Place {
   int start = 0;  // the band's content start
 };
 
-const wchar_t* Field(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name) {
-  return pgvWriterField(w, r, name);
-}
-const wchar_t* FieldExpression(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name) {
-  return pgvWriterFieldExpression(w, r, name);
-}
-int FieldNumber(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, int fallback) {
-  const wchar_t* text = Field(w, r, name);
-  return text && *text ? _wtoi(text) : fallback;
-}
 
 // A kind field as a text attribute with its expression (nothing when it has neither).
 void KindText(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, bool expression = true) {
-  pgvWriteTextAttr(w, name, Field(w, r, name), expression ? FieldExpression(w, r, name) : nullptr);
+  pgvWriteTextAttr(w, name, pgvWriterField(w, r, name), expression ? pgvWriterFieldExpression(w, r, name) : nullptr);
 }
 // A kind field as a numeric attribute: its value (or `fallback`) and expression.
 void KindNumber(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, int32_t value) {
-  pgvWriteLongAttr(w, name, value, FieldExpression(w, r, name));
+  pgvWriteLongAttr(w, name, value, pgvWriterFieldExpression(w, r, name));
 }
 void KindNumberIfSet(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name) {
-  if (Field(w, r, name) || FieldExpression(w, r, name)) KindNumber(w, r, name, FieldNumber(w, r, name, 0));
+  if (pgvWriterField(w, r, name) || pgvWriterFieldExpression(w, r, name)) KindNumber(w, r, name, pgvWriterFieldNumber(w, r, name, 0));
 }
 
 void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {
@@ -52,7 +42,7 @@ void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {
 void Accessibility(GvSourceWriter* w, const GvControlRecord* r) {
   KindText(w, r, L"accessibledescription");
   KindText(w, r, L"accessiblename");
-  const int role = FieldNumber(w, r, L"accessiblerole", 0);
+  const int role = pgvWriterFieldNumber(w, r, L"accessiblerole", 0);
   if (role) pgvWriterFormat(w, L"accessiblerole=%ld ", static_cast<long>(role));
 }
 
@@ -211,13 +201,13 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   Position(w, r, Rect(canvas, gob), place);
   KindText(w, r, L"format");
   Html(w, r, true);
-  if (const wchar_t* protect = FieldExpression(w, r, L"protect")) pgvWriteLongAttr(w, L"protect", 0, protect);
+  if (const wchar_t* protect = pgvWriterFieldExpression(w, r, L"protect")) pgvWriteLongAttr(w, L"protect", 0, protect);
   pgvWriteCommonAttrs(w, r);
   if (r->flags & GV_RECORD_HEIGHT_AUTOSIZE) pgvWriterAppend(w, L"height.autosize=yes ");
-  if (const wchar_t* accelerator = Field(w, r, L"accelerator"))
+  if (const wchar_t* accelerator = pgvWriterField(w, r, L"accelerator"))
     if (*accelerator) pgvWriterFormat(w, L"accelerator=\"%lc\" ", accelerator[0]);
   if (r->flagByte & 0x10) pgvWriterAppend(w, L"righttoleft=1 ");
-  if (const wchar_t* name = Field(w, r, L"edit.name")) pgvWriterQuoted(w, L"edit.name", name);
+  if (const wchar_t* name = pgvWriterField(w, r, L"edit.name")) pgvWriterQuoted(w, L"edit.name", name);
   const GvColumnEntry* column = TableColumn(w, r->columnIndex);
   pgvWriteEditStyle(w, r, column ? column->values : nullptr);
   if (r->flagByte & 0x80) pgvWriterAppend(w, L"criteria.required=yes ");
@@ -285,7 +275,7 @@ void WritePicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   if (r->flagByte & 0x80) pgvWriterAppend(w, L"originalsize=yes ");
   if (kxDrawGetBitmapInvert(canvas, gob)) pgvWriterAppend(w, L" invert=\"1\" ");
   pgvWriteCommonAttrs(w, r);
-  const uint32_t transparent = static_cast<uint32_t>(FieldNumber(w, r, L"transparentcolor", 0x20000000));
+  const uint32_t transparent = static_cast<uint32_t>(pgvWriterFieldNumber(w, r, L"transparentcolor", 0x20000000));
   if (transparent != 0x20000000) pgvWriteLongAttr(w, L"transparentcolor", static_cast<int32_t>(transparent), nullptr);
   pgvWriteLongAttr(w, L"transparency", static_cast<int16_t>(kxDrawGetBitmapTransparency(canvas, gob)),
                    r->transparencyExpressions[0]);
@@ -324,7 +314,7 @@ void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   TabSequence(w, canvas, gob, r);
   const wchar_t* text = kxDrawGetText(canvas, gob);
   pgvWriteTextAttr(w, L"text", text ? text : L"", r->kindTexts[0]);
-  pgvWriteTextAttr(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob), FieldExpression(w, r, L"filename"));
+  pgvWriteTextAttr(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob), pgvWriterFieldExpression(w, r, L"filename"));
   if (r->flagByte & 0x80) pgvWriterAppend(w, L"defaultpicture=yes ");
   if (r->flagByte & 0x40) pgvWriterAppend(w, L"suppresseventprocessing=yes ");
   if (r->enabledExpression) pgvWriteLongAttr(w, L"enabled", (r->flagByte & 0x20) ? 1 : 0, r->enabledExpression);
@@ -367,11 +357,11 @@ void WriteGroupBox(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, 
 void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
   pgvWriterFormat(w, L"tableblob (band=%ls ", place.band);
-  pgvWriterQuoted(w, L"table", Field(w, r, L"table"));
-  pgvWriterQuoted(w, L"keyclause", Field(w, r, L"keyclause"));
-  const wchar_t* fileType = Field(w, r, L"filetype");
+  pgvWriterQuoted(w, L"table", pgvWriterField(w, r, L"table"));
+  pgvWriterQuoted(w, L"keyclause", pgvWriterField(w, r, L"keyclause"));
+  const wchar_t* fileType = pgvWriterField(w, r, L"filetype");
   if (fileType && *fileType) pgvWriterQuoted(w, L"filetype", fileType);
-  else pgvWriterQuoted(w, L"template", Field(w, r, L"template"));
+  else pgvWriterQuoted(w, L"template", pgvWriterField(w, r, L"template"));
   pgvWriterFormat(w, L"id=%d ", r->columnIndex);
   Position(w, r, Rect(canvas, gob), place);
   Border(w, r, Accent(canvas, gob));
@@ -379,13 +369,13 @@ void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r,
   TabSequence(w, canvas, gob, r);
   Enabled(w, r, 0x40);
   Focus(w, r);
-  if (const wchar_t* oleClass = Field(w, r, L"oleclass")) pgvWriterQuoted(w, L" oleclass", oleClass);
-  if (const wchar_t* client = Field(w, r, L"clientname")) {
+  if (const wchar_t* oleClass = pgvWriterField(w, r, L"oleclass")) pgvWriterQuoted(w, L" oleclass", oleClass);
+  if (const wchar_t* client = pgvWriterField(w, r, L"clientname")) {
     pgvWriterQuoted(w, L" clientname", client);
     pgvWriteTooltip(w, gob, r);
   }
   for (const wchar_t* flag : {L"richedit.autoselect", L"richedit.displayonly", L"richedit.vscrollbar"})
-    if (FieldNumber(w, r, flag, 0) || (Field(w, r, flag) && _wcsicmp(Field(w, r, flag), L"yes") == 0))
+    if (pgvWriterFieldNumber(w, r, flag, 0) || (pgvWriterField(w, r, flag) && _wcsicmp(pgvWriterField(w, r, flag), L"yes") == 0))
       pgvWriterFormat(w, L" %ls=yes ", flag);
   pgvWriteCommonAttrs(w, r);
   Accessibility(w, r);
@@ -401,14 +391,14 @@ void WriteOle(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const
   Enabled(w, r, 0x40);
   Focus(w, r);
   pgvWriteTooltip(w, gob, r);
-  if (const wchar_t* text = Field(w, r, L"groupby")) pgvWriterQuoted(w, L"groupby", text);
-  if (const wchar_t* text = Field(w, r, L"target")) pgvWriterQuoted(w, L"target", text);
-  if (const wchar_t* text = Field(w, r, L"clientname")) pgvWriterQuoted(w, L" clientname", text);
-  pgvWriterFormat(w, L"range=%d ", FieldNumber(w, r, L"range", 0));
+  if (const wchar_t* text = pgvWriterField(w, r, L"groupby")) pgvWriterQuoted(w, L"groupby", text);
+  if (const wchar_t* text = pgvWriterField(w, r, L"target")) pgvWriterQuoted(w, L"target", text);
+  if (const wchar_t* text = pgvWriterField(w, r, L"clientname")) pgvWriterQuoted(w, L" clientname", text);
+  pgvWriterFormat(w, L"range=%d ", pgvWriterFieldNumber(w, r, L"range", 0));
   if (r->flagByte & 0x80) pgvWriterFormat(w, L"binaryindex=%u ", ++w->binaryIndex);
   pgvWriterFormat(w, L"activation=%d linkupdateoptions=%d contentsallowed=%d displaytype=%d ",
-                  FieldNumber(w, r, L"activation", 0), FieldNumber(w, r, L"linkupdateoptions", 0),
-                  FieldNumber(w, r, L"contentsallowed", 0), FieldNumber(w, r, L"displaytype", 0));
+                  pgvWriterFieldNumber(w, r, L"activation", 0), pgvWriterFieldNumber(w, r, L"linkupdateoptions", 0),
+                  pgvWriterFieldNumber(w, r, L"contentsallowed", 0), pgvWriterFieldNumber(w, r, L"displaytype", 0));
   pgvWriteCommonAttrs(w, r);
   Accessibility(w, r);
   pgvWriterAppend(w, L")\r\n");

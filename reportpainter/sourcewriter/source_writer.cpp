@@ -363,6 +363,11 @@ const wchar_t* pgvWriterFieldExpression(GvSourceWriter* writer, const GvControlR
   return at < 0 ? nullptr : record->kindExpressions[at];
 }
 
+int pgvWriterFieldNumber(GvSourceWriter* writer, const GvControlRecord* record, const wchar_t* name, int fallback) {
+  const wchar_t* text = pgvWriterField(writer, record, name);
+  return text && *text ? _wtoi(text) : fallback;
+}
+
 const wchar_t* pgvWriterField(const GvControlRecord* record, const wchar_t* name) {
   const int at = record ? pgvWriterFieldIndex(record->kind, name) : -1;
   return at < 0 ? nullptr : record->kindValues[at];

@@ -125,6 +125,9 @@ const wchar_t* pgvWriterFieldExpression(const struct GvControlRecord* record, co
 const wchar_t* pgvWriterField(GvSourceWriter* writer, const struct GvControlRecord* record, const wchar_t* name);
 const wchar_t* pgvWriterFieldExpression(GvSourceWriter* writer, const struct GvControlRecord* record,
                                         const wchar_t* name);
+// The kind field's value as a number, or `fallback` when it has none or an empty one.
+int pgvWriterFieldNumber(GvSourceWriter* writer, const struct GvControlRecord* record, const wchar_t* name,
+                         int fallback);
 
 // "yes" or "no".
 inline const wchar_t* pgvYesNo(int32_t flag) { return flag ? L"yes" : L"no"; }

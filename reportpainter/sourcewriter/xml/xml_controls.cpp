@@ -25,16 +25,6 @@ struct Place {
   int start = 0;  // the band's content start
 };
 
-const wchar_t* Field(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name) {
-  return pgvWriterField(w, r, name);
-}
-const wchar_t* FieldExpression(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name) {
-  return pgvWriterFieldExpression(w, r, name);
-}
-int FieldNumber(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, int fallback) {
-  const wchar_t* text = Field(w, r, name);
-  return text && *text ? _wtoi(text) : fallback;
-}
 
 HWND Canvas(GvSourceWriter* w) { return w->painter->canvas; }
 
@@ -61,22 +51,22 @@ void Geometry(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const
 }
 
 void Number(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, int32_t value) {
-  pgvXmlLongElement(w, name, value, FieldExpression(w, r, name));
+  pgvXmlLongElement(w, name, value, pgvWriterFieldExpression(w, r, name));
 }
 
 void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {
   pgvXmlOpen(w, L"html");
-  pgvXmlTextElement(w, L"link", Field(w, r, L"html.link"), FieldExpression(w, r, L"html.link"));
-  pgvXmlTextElement(w, L"linktarget", Field(w, r, L"html.linktarget"), FieldExpression(w, r, L"html.linktarget"));
-  if (const wchar_t* args = Field(w, r, L"html.linkargs"))
+  pgvXmlTextElement(w, L"link", pgvWriterField(w, r, L"html.link"), pgvWriterFieldExpression(w, r, L"html.link"));
+  pgvXmlTextElement(w, L"linktarget", pgvWriterField(w, r, L"html.linktarget"), pgvWriterFieldExpression(w, r, L"html.linktarget"));
+  if (const wchar_t* args = pgvWriterField(w, r, L"html.linkargs"))
     if (*args) pgvXmlEscaped(w, L"linkargs", args);
   if (valueIsHtml) {
-    const wchar_t* expression = FieldExpression(w, r, L"html.valueishtml");
-    const wchar_t* value = Field(w, r, L"html.valueishtml");
+    const wchar_t* expression = pgvWriterFieldExpression(w, r, L"html.valueishtml");
+    const wchar_t* value = pgvWriterField(w, r, L"html.valueishtml");
     const bool on = value && (_wcsicmp(value, L"yes") == 0 || _wtoi(value) != 0);
     pgvXmlLongElement(w, L"valueishtml", on ? 1 : 0, expression);
   }
-  pgvXmlTextElement(w, L"appendedhtml", Field(w, r, L"html.appendedhtml"), FieldExpression(w, r, L"html.appendedhtml"));
+  pgvXmlTextElement(w, L"appendedhtml", pgvWriterField(w, r, L"html.appendedhtml"), pgvWriterFieldExpression(w, r, L"html.appendedhtml"));
   pgvXmlClose(w, L"html");
 }
 
@@ -104,8 +94,8 @@ void Font(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
     return;
   pgvXmlOpen(w, L"font");
   pgvXmlEscaped(w, L"face", font.face);
-  pgvXmlLongElement(w, L"height", font.height, FieldExpression(w, r, L"font.height"));
-  pgvXmlLongElement(w, L"weight", font.weight, FieldExpression(w, r, L"font.weight"));
+  pgvXmlLongElement(w, L"height", font.height, pgvWriterFieldExpression(w, r, L"font.height"));
+  pgvXmlLongElement(w, L"weight", font.weight, pgvWriterFieldExpression(w, r, L"font.weight"));
   pgvXmlFormat(w, L"<family>%d</family>\n", font.family);
   pgvXmlFormat(w, L"<pitch>%d</pitch>\n", font.pitch);
   pgvXmlFormat(w, L"<charset>%d</charset>\n", font.charSet);
@@ -117,11 +107,11 @@ void Font(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
                {L"underline", L"font.underline", font.underline},
                {L"strikethrough", L"font.strikethrough", font.strikeOut}};
   for (const auto& flag : flags) {
-    const wchar_t* expression = FieldExpression(w, r, flag.field);
+    const wchar_t* expression = pgvWriterFieldExpression(w, r, flag.field);
     if (expression) pgvXmlLongElement(w, flag.element, flag.value ? 1 : 0, expression);
     else if (flag.value) pgvXmlFormat(w, L"<%ls>1</%ls>\n", flag.element, flag.element);
   }
-  if (const wchar_t* escapement = FieldExpression(w, r, L"font.escapement"))
+  if (const wchar_t* escapement = pgvWriterFieldExpression(w, r, L"font.escapement"))
     pgvXmlLongElement(w, L"escapement", 0, escapement);
   pgvXmlClose(w, L"font");
 }
@@ -150,8 +140,8 @@ void Brush(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
   KXDrawAttribute* attribute = kxDrawGetGobBrush(Canvas(w), gob);
   if (!attribute || !kxDrawGetBrush(Canvas(w), attribute, &brush)) return;
   pgvXmlOpen(w, L"brush");
-  pgvXmlLongElement(w, L"hatch", brush.style, FieldExpression(w, r, L"brush.hatch"));
-  pgvXmlLongElement(w, L"color", static_cast<int32_t>(brush.color), FieldExpression(w, r, L"brush.color"));
+  pgvXmlLongElement(w, L"hatch", brush.style, pgvWriterFieldExpression(w, r, L"brush.hatch"));
+  pgvXmlLongElement(w, L"color", static_cast<int32_t>(brush.color), pgvWriterFieldExpression(w, r, L"brush.color"));
   pgvXmlClose(w, L"brush");
 }
 
@@ -160,9 +150,9 @@ void Pen(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
   KXDrawAttribute* attribute = kxDrawGetGobPen(Canvas(w), gob);
   if (!attribute || !kxDrawGetPen(Canvas(w), attribute, &pen)) return;
   pgvXmlOpen(w, L"pen");
-  pgvXmlLongElement(w, L"style", pen.style, FieldExpression(w, r, L"pen.style"));
-  pgvXmlLongElement(w, L"width", pen.width, FieldExpression(w, r, L"pen.width"));
-  pgvXmlLongElement(w, L"color", static_cast<int32_t>(pen.color), FieldExpression(w, r, L"pen.color"));
+  pgvXmlLongElement(w, L"style", pen.style, pgvWriterFieldExpression(w, r, L"pen.style"));
+  pgvXmlLongElement(w, L"width", pen.width, pgvWriterFieldExpression(w, r, L"pen.width"));
+  pgvXmlLongElement(w, L"color", static_cast<int32_t>(pen.color), pgvWriterFieldExpression(w, r, L"pen.color"));
   pgvXmlClose(w, L"pen");
 }
 
@@ -210,18 +200,18 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   Number(w, r, L"border", r->borderValue);
   Number(w, r, L"color", kxDrawGetTextColor(canvas, shown));
   Geometry(w, gob, r, place);
-  pgvXmlTextElement(w, L"format", Field(w, r, L"format"), FieldExpression(w, r, L"format"));
+  pgvXmlTextElement(w, L"format", pgvWriterField(w, r, L"format"), pgvWriterFieldExpression(w, r, L"format"));
   Html(w, r, true);
-  if (const wchar_t* protect = FieldExpression(w, r, L"protect")) pgvXmlLongElement(w, L"protect", 0, protect);
+  if (const wchar_t* protect = pgvWriterFieldExpression(w, r, L"protect")) pgvXmlLongElement(w, L"protect", 0, protect);
   const GvLayoutRecord* layout = w->painter->layout;
   const int32_t rows = layout ? layout->rowsPerDetail : w->painter->rowsPerDetail;
   if (rows > 1)
-    pgvXmlFormat(w, L"<row_in_detail>%ld</row_in_detail>\n", static_cast<long>(FieldNumber(w, r, L"row_in_detail", 1)));
+    pgvXmlFormat(w, L"<row_in_detail>%ld</row_in_detail>\n", static_cast<long>(pgvWriterFieldNumber(w, r, L"row_in_detail", 1)));
   Common(w, r);
   HeightAutosize(w, r);
-  if (const wchar_t* bitmap = Field(w, r, L"bitmapname"))
+  if (const wchar_t* bitmap = pgvWriterField(w, r, L"bitmapname"))
     if (_wcsicmp(bitmap, L"yes") == 0) pgvXmlFormat(w, L"<bitmapname>yes</bitmapname>\n");
-  if (const wchar_t* accelerator = Field(w, r, L"accelerator"))
+  if (const wchar_t* accelerator = pgvWriterField(w, r, L"accelerator"))
     if (*accelerator) pgvXmlEscaped(w, L"accelerator", std::wstring(1, accelerator[0]).c_str());
   if (r->flagByte & 0x10) pgvXmlFormat(w, L"<righttoleft>1</righttoleft>\n");
   const GvColumnEntry* column = TableColumn(w, r->columnIndex);
@@ -294,7 +284,7 @@ void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   Number(w, r, L"border", r->borderValue);
   Number(w, r, L"color", kxDrawGetTextColor(canvas, gob));
   Geometry(w, gob, r, place);
-  pgvXmlTextElement(w, L"format", Field(w, r, L"format"), FieldExpression(w, r, L"format"));
+  pgvXmlTextElement(w, L"format", pgvWriterField(w, r, L"format"), pgvWriterFieldExpression(w, r, L"format"));
   Html(w, r, true);
   Common(w, r);
   Font(w, gob, r);
@@ -310,7 +300,7 @@ void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   Band(w, place);
   const wchar_t* text = kxDrawGetText(canvas, gob);
   pgvXmlTextElement(w, L"text", text ? text : L"", r->kindTexts[0]);
-  pgvXmlTextElement(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob), FieldExpression(w, r, L"filename"));
+  pgvXmlTextElement(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob), pgvWriterFieldExpression(w, r, L"filename"));
   if (r->flagByte & 0x80) pgvXmlFormat(w, L"<defaultpicture>yes</defaultpicture>\n");
   if (r->flagByte & 0x40) pgvXmlFormat(w, L"<suppresseventprocessing>yes</suppresseventprocessing>\n");
   if (r->enabledExpression) pgvXmlLongElement(w, L"enabled", (r->flagByte & 0x20) ? 1 : 0, r->enabledExpression);
@@ -349,14 +339,14 @@ void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r,
   HWND canvas = Canvas(w);
   pgvXmlOpen(w, L"TableBlob");
   Band(w, place);
-  pgvXmlEscaped(w, L"table", Field(w, r, L"table"));
-  pgvXmlEscaped(w, L"keyclause", Field(w, r, L"keyclause"));
-  pgvXmlEscaped(w, L"template", Field(w, r, L"template"));
+  pgvXmlEscaped(w, L"table", pgvWriterField(w, r, L"table"));
+  pgvXmlEscaped(w, L"keyclause", pgvWriterField(w, r, L"keyclause"));
+  pgvXmlEscaped(w, L"template", pgvWriterField(w, r, L"template"));
   pgvXmlFormat(w, L"<id>%d</id>\n", r->columnIndex);
   Geometry(w, gob, r, place);
   Number(w, r, L"border", Accent(canvas, gob));
-  if (const wchar_t* oleClass = Field(w, r, L"oleclass")) pgvXmlEscaped(w, L"oleclass", oleClass);
-  if (const wchar_t* client = Field(w, r, L"clientname")) pgvXmlEscaped(w, L"clientname", client);
+  if (const wchar_t* oleClass = pgvWriterField(w, r, L"oleclass")) pgvXmlEscaped(w, L"oleclass", oleClass);
+  if (const wchar_t* client = pgvWriterField(w, r, L"clientname")) pgvXmlEscaped(w, L"clientname", client);
   Common(w, r);
   pgvXmlClose(w, L"TableBlob");
 }
@@ -365,12 +355,12 @@ void WriteInkPicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r
   HWND canvas = Canvas(w);
   pgvXmlOpen(w, L"InkPicture");
   Band(w, place);
-  pgvXmlEscaped(w, L"table", Field(w, r, L"table"));
-  pgvXmlEscaped(w, L"keyclause", Field(w, r, L"keyclause"));
+  pgvXmlEscaped(w, L"table", pgvWriterField(w, r, L"table"));
+  pgvXmlEscaped(w, L"keyclause", pgvWriterField(w, r, L"keyclause"));
   pgvXmlFormat(w, L"<id>%d</id>\n", r->columnIndex);
   Geometry(w, gob, r, place);
   Number(w, r, L"border", Accent(canvas, gob));
-  pgvXmlEscaped(w, L"backimage", Field(w, r, L"backimage"));
+  pgvXmlEscaped(w, L"backimage", pgvWriterField(w, r, L"backimage"));
   Common(w, r);
   pgvXmlClose(w, L"InkPicture");
 }
@@ -382,13 +372,13 @@ void WriteOle(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const
   Geometry(w, gob, r, place);
   Number(w, r, L"border", Accent(canvas, gob));
   for (const wchar_t* name : {L"groupby", L"target", L"clientname"})
-    if (const wchar_t* text = Field(w, r, name)) pgvXmlEscaped(w, name, text);
-  pgvXmlFormat(w, L"<range>%d</range>\n", FieldNumber(w, r, L"range", 0));
+    if (const wchar_t* text = pgvWriterField(w, r, name)) pgvXmlEscaped(w, name, text);
+  pgvXmlFormat(w, L"<range>%d</range>\n", pgvWriterFieldNumber(w, r, L"range", 0));
   if (r->flagByte & 0x80) pgvXmlFormat(w, L"<binaryindex>%u</binaryindex>\n", ++w->binaryIndex);
-  pgvXmlFormat(w, L"<activation>%d</activation>\n", FieldNumber(w, r, L"activation", 0));
-  pgvXmlFormat(w, L"<linkupdateoptions>%d</linkupdateoptions>\n", FieldNumber(w, r, L"linkupdateoptions", 0));
-  pgvXmlFormat(w, L"<contentsallowed>%d</contentsallowed>\n", FieldNumber(w, r, L"contentsallowed", 0));
-  pgvXmlFormat(w, L"<displaytype>%d</displaytype>\n", FieldNumber(w, r, L"displaytype", 0));
+  pgvXmlFormat(w, L"<activation>%d</activation>\n", pgvWriterFieldNumber(w, r, L"activation", 0));
+  pgvXmlFormat(w, L"<linkupdateoptions>%d</linkupdateoptions>\n", pgvWriterFieldNumber(w, r, L"linkupdateoptions", 0));
+  pgvXmlFormat(w, L"<contentsallowed>%d</contentsallowed>\n", pgvWriterFieldNumber(w, r, L"contentsallowed", 0));
+  pgvXmlFormat(w, L"<displaytype>%d</displaytype>\n", pgvWriterFieldNumber(w, r, L"displaytype", 0));
   Common(w, r);
   pgvXmlClose(w, L"OleObject");
 }
@@ -554,7 +544,7 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   pgvXmlFormat(w, L"<color>%ld</color>\n", static_cast<long>(GveGraphGetNumber(graph, "GetForeColor")));
   pgvXmlFormat(w, L"<backcolor>%ld</backcolor>\n", static_cast<long>(GveGraphGetNumber(graph, "GetBackColor")));
   pgvXmlFormat(w, L"<shadecolor>%ld</shadecolor>\n", static_cast<long>(GveGraphGetNumber(graph, "GetShadeColor")));
-  pgvXmlFormat(w, L"<range>%d</range>\n", FieldNumber(w, r, L"range", 0));
+  pgvXmlFormat(w, L"<range>%d</range>\n", pgvWriterFieldNumber(w, r, L"range", 0));
   pgvXmlFormat(w, L"<border>%d</border>\n", Accent(canvas, gob));
   pgvXmlFormat(w, L"<overlappercent>%d</overlappercent>\n", GveGraphGetNumber(graph, "GetOverlapPercent"));
   pgvXmlFormat(w, L"<spacing>%d</spacing>\n", GveGraphGetNumber(graph, "GetSpacing"));
@@ -563,7 +553,7 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   Geometry(w, gob, r, place);
   Common(w, r);
   for (const wchar_t* name : {L"series", L"category", L"values"}) {
-    const wchar_t* value = Field(w, r, name);
+    const wchar_t* value = pgvWriterField(w, r, name);
     if (value && *value) pgvXmlEscaped(w, name, value);
   }
   const wchar_t* title = GveGraphGetTitle(graph);
