@@ -2748,6 +2748,10 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDisplayDef)(BGRGRAPH* graph, int32_t el
 typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDisplayDef)(BGRGRAPH* graph, int32_t element, const BGRDISPLAYRECORD* record);
 #define GV_ORDINAL_bgrSetDisplayFontHeight 784
 typedef int32_t(GV_STDCALL* GV_PFN_bgrSetDisplayFontHeight)(BGRGRAPH* graph, int32_t element, int32_t height);
+/* The font height a text element keeps (bgrGetDisplayDef gives 0 for an autosized one):
+ * 0 with *height filled, -1 for a missing graph, element or out pointer. */
+#define GV_ORDINAL_bgrGetDisplayFontHeight 845
+typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDisplayFontHeight)(BGRGRAPH* graph, int32_t element, int32_t* height);
 
 /* ==== graph function tables (ordinals 103 and 104) ========================= */
 

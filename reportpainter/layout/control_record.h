@@ -98,6 +98,7 @@ typedef struct GvControlRecord {
   wchar_t* kindExpressions[GV_KIND_FIELDS];
   wchar_t* enabledExpression;
   wchar_t* transparencyExpressions[2];  // the transparency pair's
+  wchar_t* tagExpression;
   int32_t visible;
   int16_t kind;
   uint16_t flags;

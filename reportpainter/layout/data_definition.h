@@ -132,7 +132,7 @@ typedef struct GvDataDefinition {
   wchar_t* source;  // the select statement or the procedure name
   wchar_t* language;
   wchar_t* updateTable;
-  wchar_t* trailing;
+  wchar_t* trailing;  // the rows stored with the report in source form ("data(...)"), or null
   wchar_t* filter;
   GvSortList* sort;
   GvArgumentList* arguments;

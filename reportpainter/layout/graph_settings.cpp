@@ -5,6 +5,8 @@
 #include <string>
 
 #include "gvengine/gve_graph.h"
+#include "gvnetengine.h"
+#include "kxcommon/kc_pool.h"
 #include "layout/report_loader.h"
 
 namespace {
@@ -60,6 +62,83 @@ const AxisSetting kAxisNumbers[] = {{L"autoscale", "SetAxisAutoscale", Same},
                                     {L"secondaryline", "SetAxisSecondaryLine", pgvGraphLineStyle},
                                     {L"shadebackedge", "SetAxisShadeBackEdge", Same}};
 
+// The report's display attributes of the graph's text parts: each part's number and the
+// prefix its attributes carry.
+const struct {
+  int part;
+  const wchar_t* prefix;
+} kDisplayParts[] = {{1, L"title.dispattr."},          {8, L"legend.dispattr."},          {9, L"pie.dispattr."},
+                     {5, L"series.dispattr."},         {2, L"series.labeldispattr."},     {6, L"category.dispattr."},
+                     {3, L"category.labeldispattr."},  {7, L"values.dispattr."},          {4, L"values.labeldispattr."}};
+
+// Gives the graph's text part the display attributes the report names for it (the others
+// keep the graph's).
+void ApplyDisplay(GvPainterContext* context, GveWalk* walk, int item, void* graph, int part, const std::wstring& prefix) {
+  BGRDISPLAYRECORD d{};
+  // With the height the element keeps: an autosized one would otherwise lose it.
+  if (GveGraphGetDisplayKept(graph, part, &d) != 0) return;
+  bool changed = false;
+  int value = 0;
+  auto number = [&](const wchar_t* name) {
+    const bool given = Number(walk, item, prefix + name, &value);
+    changed = changed || given;
+    return given;
+  };
+  if (number(L"backcolor")) d.backColour = static_cast<uint32_t>(value);
+  if (number(L"textcolor")) d.textColour = static_cast<uint32_t>(value);
+  // The report's alignment 2 is the graph's 1 (centre) and 1 its 2 (right).
+  if (number(L"alignment")) d.alignment = value == 2 ? 1 : value == 1 ? 2 : 0;
+  if (number(L"autosize")) d.autosize = value;
+  LOGFONTW& f = d.font;
+  if (number(L"font.charset")) f.lfCharSet = static_cast<BYTE>(value);
+  if (number(L"font.escapement")) f.lfEscapement = value;
+  if (number(L"font.orientation")) f.lfOrientation = value;
+  if (number(L"font.weight")) f.lfWeight = value;
+  if (number(L"font.width")) f.lfWidth = value;
+  if (number(L"font.italic")) f.lfItalic = value ? 1 : 0;
+  if (number(L"font.underline")) f.lfUnderline = value ? 1 : 0;
+  if (number(L"font.strikethrough")) f.lfStrikeOut = value ? 1 : 0;
+  if (number(L"font.family") && value >= 0 && value <= 5)
+    f.lfPitchAndFamily = static_cast<BYTE>((f.lfPitchAndFamily & 0x0F) | (value << 4));
+  if (number(L"font.pitch") && value >= 0 && value <= 2)
+    f.lfPitchAndFamily = static_cast<BYTE>((f.lfPitchAndFamily & 0xF0) | value);
+  if (number(L"font.height")) {
+    // A negative height is in points, a positive one in report units.
+    int perInch = context->dpiY;
+    if (perInch <= 0) {
+      HDC dc = GetDC(nullptr);
+      perInch = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+      if (dc) ReleaseDC(nullptr, dc);
+    }
+    f.lfHeight = value < 0 ? MulDiv(value, perInch > 0 ? perInch : 96, 72)
+                           : (context->canvas ? kxDrawGetLYtoPY(context->canvas, value) : value);
+  }
+  wchar_t* face = pgvAttributeValue(context, GveWalkItemValue(walk, item, (prefix + L"font.face").c_str()));
+  if (face && wcscmp(face, L"?") != 0) {
+    wcsncpy(f.lfFaceName, face, LF_FACESIZE - 1);
+    f.lfFaceName[LF_FACESIZE - 1] = L'\0';
+    changed = true;
+  }
+  // The graph's own texts are copied first: the record handed back must not point into
+  // what it replaces.
+  std::wstring format = d.format ? d.format : L"", expression = d.expression ? d.expression : L"";
+  d.format = d.format ? format.c_str() : nullptr;
+  d.expression = d.expression ? expression.c_str() : nullptr;
+  auto text = [&](const wchar_t* name, std::wstring* out, const wchar_t** slot) {
+    const wchar_t* given = GveWalkItemValue(walk, item, (prefix + name).c_str());
+    if (!given || wcscmp(given, L"?") == 0) return;
+    wchar_t* copy = pgvAttributeValue(context, given);
+    *out = copy ? copy : L"";
+    if (copy) KcPoolFree(context->pool, copy);
+    *slot = out->c_str();
+    changed = true;
+  };
+  text(L"format", &format, &d.format);
+  text(L"displayexpression", &expression, &d.expression);
+  if (changed) GveGraphSetDisplay(graph, part, &d);
+  if (face) KcPoolFree(context->pool, face);
+}
+
 }  // namespace
 
 int pgvGraphLineStyle(int code) {
@@ -110,6 +189,7 @@ void pgvApplyGraphSettings(GvPainterContext* context, GveWalk* walk, int item, K
   for (const NumberSetting& setting : kGraphNumbers)
     if (Number(walk, item, setting.attribute, &value)) GveGraphSetNumber(graph, setting.setter, value);
   if (Number(walk, item, L"legend", &value)) GveGraphSetNumber(graph, "SetLegendLocation", pgvGraphLegend(value));
+  for (const auto& display : kDisplayParts) ApplyDisplay(context, walk, item, graph, display.part, display.prefix);
   static const wchar_t* const kAxes[3] = {L"series.", L"category.", L"values."};
   for (int axis = 0; axis < 3; ++axis) {
     const std::wstring prefix = kAxes[axis];

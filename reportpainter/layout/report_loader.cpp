@@ -250,7 +250,9 @@ GvControlRecord* NewRecord(LoadState& state, int item, int kind) {
   const wchar_t* visible = GveWalkItemValue(walk, item, L"visible");
   record->visible = visible ? pgvAttributeNumber(visible, 1) : 1;
   record->visibleExpression = pgvAttributeExpression(context, visible);
-  record->tag = pgvAttributeValue(context, GveWalkItemValue(walk, item, L"tag"));
+  const wchar_t* tag = GveWalkItemValue(walk, item, L"tag");
+  record->tag = pgvAttributeValue(context, tag);
+  record->tagExpression = pgvAttributeExpression(context, tag);
   const wchar_t* pointer = GveWalkItemValue(walk, item, L"pointer");
   record->pointer = pgvAttributeValue(context, pointer);
   record->pointerExpression = pgvAttributeExpression(context, pointer);
@@ -952,6 +954,34 @@ void pgvFreeLayout(GvPainterContext* context) {
   if (layout->headers) KcPoolFree(context->pool, layout->headers);
   KcPoolFree(context->pool, layout);
   context->layout = nullptr;
+}
+
+wchar_t* pgvStoredRowsOfSource(GvPainterContext* context, const wchar_t* source) {
+  if (!context || !source) return nullptr;
+  // Only a source with a data section stores rows: for any other no copy is compiled.
+  bool named = false;
+  for (const wchar_t* p = source; *p && !named; ++p) {
+    if ((p[0] | 0x20) != L'd' || (p[1] | 0x20) != L'a' || (p[2] | 0x20) != L't' || (p[3] | 0x20) != L'a') continue;
+    const wchar_t* after = p + 4;
+    while (*after == L' ' || *after == L'\t' || *after == L'\r' || *after == L'\n') ++after;
+    named = *after == L'(';
+  }
+  if (!named) return nullptr;
+  // A copy of its own makes its data ready: the report the painter shows is left as it is.
+  GveObject* copy = GveCreateFromSyntax(source, nullptr, nullptr, 0);
+  if (!copy) return nullptr;
+  wchar_t* rows = GveInitData(copy) ? GveDescribe(copy, L"gridvale.syntax.data") : nullptr;
+  wchar_t* kept = nullptr;
+  if (rows && wcsncmp(rows, L"data(", 5) == 0) {
+    std::wstring text = rows;
+    while (!text.empty() && (text.back() == L' ' || text.back() == L'\r' || text.back() == L'\n')) text.pop_back();
+    // "data()" holds no row.
+    const size_t first = text.find_first_not_of(L' ', 5);
+    if (first != std::wstring::npos && text[first] != L')') kept = Dup(context, text.c_str());
+  }
+  GveFreeString(rows);
+  GveDestroyObject(copy);
+  return kept;
 }
 
 void pgvLoadReport(GvPainterContext* context, GveObject* report, bool disposable) {

@@ -47,5 +47,8 @@ double pgvAttributeDouble(const wchar_t* text, double fallback);
 int pgvGraphEngineType(int reportType);
 // A pool copy of the expression after the first TAB, or null.
 wchar_t* pgvAttributeExpression(GvPainterContext* context, const wchar_t* text);
+// The rows a report source stores with it ("data(...)", as the engine describes
+// "gridvale.syntax.data"): a pool text, or null when it stores none.
+wchar_t* pgvStoredRowsOfSource(GvPainterContext* context, const wchar_t* source);
 // A pool copy of the value before the first TAB, or null for no text.
 wchar_t* pgvAttributeValue(GvPainterContext* context, const wchar_t* text);

@@ -9,6 +9,7 @@
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_file.h"
 #include "layout/control_record.h"
+#include "layout/data_definition.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
@@ -141,6 +142,9 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
   }
   const bool disposable = reason == GV_RELOAD_ENTRY || reason == GV_RELOAD_SYNTAX || reason == GV_RELOAD_FILE;
   pgvLoadReport(context, report, disposable);
+  // A source's stored rows come with it to the table record.
+  if (reason == GV_RELOAD_SYNTAX && context->layout && context->layout->data)
+    context->layout->data->trailing = pgvStoredRowsOfSource(context, static_cast<const wchar_t*>(source));
   switch (reason) {
     case GV_RELOAD_ENTRY:
       context->modified = 0;

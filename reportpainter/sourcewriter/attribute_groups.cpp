@@ -53,8 +53,8 @@ void BackgroundValues(const KXDrawBackground& b, int32_t out[12]) {
   for (int i = 0; i < 12; ++i) out[i] = values[i];
 }
 
-const wchar_t* KindExpression(const GvControlRecord* record, const wchar_t* name) {
-  return pgvWriterFieldExpression(record, name);
+const wchar_t* KindExpression(GvSourceWriter* w, const GvControlRecord* record, const wchar_t* name) {
+  return pgvWriterFieldExpression(w, record, name);
 }
 
 }  // namespace
@@ -65,7 +65,9 @@ void pgvWriteBackground(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord
   kxDrawGetGobBackground(canvas, gob, &b);
   KXDrawBkInfo bk{};
   int mode = 0;
-  if (KXDrawAttribute* attribute = kxDrawGetGobBk(canvas, gob)) {
+  KXDrawAttribute* attribute = kxDrawGetGobBk(canvas, gob);
+  const bool hasBk = attribute != nullptr;
+  if (attribute) {
     kxDrawGetBk(canvas, attribute, &bk);
     // The canvas's mode 1 is the report's transparent 1, its 2 the opaque 0.
     mode = bk.mode == 1 ? 1 : 0;
@@ -77,10 +79,17 @@ void pgvWriteBackground(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord
   int32_t values[12];
   BackgroundValues(b, values);
   // The colour is the shared attribute's, its transparency mark taken off.
-  if (kxDrawGetGobBk(canvas, gob)) values[0] = static_cast<int32_t>(bk.mode == 1 ? bk.color & ~0x20000000u : bk.color);
+  if (hasBk) values[0] = static_cast<int32_t>(bk.mode == 1 ? bk.color & ~0x20000000u : bk.color);
+  static const size_t* const lengths = [] {
+    static size_t made[12];
+    for (int i = 0; i < 12; ++i) made[i] = wcslen(kControlBackgroundNames[i]);
+    return made;
+  }();
+  GvLongAttr attrs[12];
   for (int i = 0; i < 12; ++i)
-    pgvWriteLongAttr(w, kControlBackgroundNames[i], values[i],
-                     record ? record->expressions[kBackgroundSlots[i]] : nullptr);
+    attrs[i] = GvLongAttr{kControlBackgroundNames[i], lengths[i], values[i],
+                          record ? record->expressions[kBackgroundSlots[i]] : nullptr};
+  pgvWriteLongAttrs(w, attrs, 12);
 }
 
 void pgvWriteBandBackground(GvSourceWriter* w, KXDrawBand* band, const GvBandRecord* record, const wchar_t* prefix) {
@@ -102,7 +111,17 @@ void pgvWriteTooltip(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r
   uint32_t block[GV_TOOLTIP_TEXTS] = {};
   if (!kxDrawGetGobTooltip(w->painter->canvas, gob, block) && record)
     for (int i = 0; i < GV_TOOLTIP_TEXTS; ++i) block[i] = record->tooltipBlock[i];
-  for (int i = 0; i < GV_TOOLTIP_TEXTS; ++i) {
+  static const size_t* const lengths = [] {
+    static size_t made[GV_TOOLTIP_TEXTS];
+    for (int i = 0; i < GV_TOOLTIP_TEXTS; ++i) made[i] = wcslen(kNames[i]);
+    return made;
+  }();
+  // The numbers before the tip and title in one run.
+  GvLongAttr numbers[9];
+  for (int i = 0; i < 9; ++i)
+    numbers[i] = GvLongAttr{kNames[i], lengths[i], static_cast<int32_t>(block[i]), record ? record->tooltip[i] : nullptr};
+  pgvWriteLongAttrs(w, numbers, 9);
+  for (int i = 9; i < GV_TOOLTIP_TEXTS; ++i) {
     const wchar_t* expression = record ? record->tooltip[i] : nullptr;
     if (i == 9 || i == 10) {
       // The canvas's block points at the texts it shows; the record's copies stand in.
@@ -126,17 +145,17 @@ void pgvWriteBrush(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* rec
   KXDrawBrushInfo brush{};
   KXDrawAttribute* attribute = kxDrawGetGobBrush(w->painter->canvas, gob);
   if (!attribute || !kxDrawGetBrush(w->painter->canvas, attribute, &brush)) return;
-  pgvWriteLongAttr(w, L"brush.hatch", brush.style, KindExpression(record, L"brush.hatch"));
-  pgvWriteLongAttr(w, L"brush.color", static_cast<int32_t>(brush.color), KindExpression(record, L"brush.color"));
+  pgvWriteLongAttr(w, L"brush.hatch", brush.style, KindExpression(w, record, L"brush.hatch"));
+  pgvWriteLongAttr(w, L"brush.color", static_cast<int32_t>(brush.color), KindExpression(w, record, L"brush.color"));
 }
 
 void pgvWritePen(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {
   KXDrawPenInfo pen{};
   KXDrawAttribute* attribute = kxDrawGetGobPen(w->painter->canvas, gob);
   if (!attribute || !kxDrawGetPen(w->painter->canvas, attribute, &pen)) return;
-  pgvWriteLongAttr(w, L"pen.style", pen.style, KindExpression(record, L"pen.style"));
-  pgvWriteLongAttr(w, L"pen.width", pen.width, KindExpression(record, L"pen.width"));
-  pgvWriteLongAttr(w, L"pen.color", static_cast<int32_t>(pen.color), KindExpression(record, L"pen.color"));
+  pgvWriteLongAttr(w, L"pen.style", pen.style, KindExpression(w, record, L"pen.style"));
+  pgvWriteLongAttr(w, L"pen.width", pen.width, KindExpression(w, record, L"pen.width"));
+  pgvWriteLongAttr(w, L"pen.color", static_cast<int32_t>(pen.color), KindExpression(w, record, L"pen.color"));
 }
 
 void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {
@@ -148,8 +167,8 @@ void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* reco
   // The face is quoted like every other text.
   pgvWriterAppend(w, L" ");
   pgvWriterQuoted(w, L"font.face", font.face);
-  pgvWriteLongAttr(w, L"font.height", font.height, KindExpression(record, L"font.height"));
-  pgvWriteLongAttr(w, L"font.weight", font.weight, KindExpression(record, L"font.weight"));
+  pgvWriteLongAttr(w, L"font.height", font.height, KindExpression(w, record, L"font.height"));
+  pgvWriteLongAttr(w, L"font.weight", font.weight, KindExpression(w, record, L"font.weight"));
   pgvWriterAppend(w, L" font.family=\"");
   pgvWriterAppendLong(w, font.family);
   pgvWriterAppend(w, L"\" font.pitch=\"");
@@ -163,11 +182,11 @@ void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* reco
   } flags[] = {
       {L"font.italic", font.italic}, {L"font.underline", font.underline}, {L"font.strikethrough", font.strikeOut}};
   for (const auto& flag : flags) {
-    const wchar_t* expression = KindExpression(record, flag.name);
+    const wchar_t* expression = KindExpression(w, record, flag.name);
     if (expression) pgvWriteLongAttr(w, flag.name, flag.value ? 1 : 0, expression);
     else if (flag.value) pgvWriterFormat(w, L" %ls=\"1\" ", flag.name);
   }
-  if (const wchar_t* escapement = KindExpression(record, L"font.escapement"))
+  if (const wchar_t* escapement = KindExpression(w, record, L"font.escapement"))
     pgvWriteLongAttr(w, L"font.escapement", 0, escapement);
 }
 
@@ -178,9 +197,9 @@ void pgvWriteCommonAttrs(GvSourceWriter* w, const GvControlRecord* record) {
     pgvWriterAppend(w, record->name);
     pgvWriterAppend(w, L" ");
   }
-  if (record->tag) {
+  if (record->tag || record->tagExpression) {
     pgvWriterAppend(w, L" ");
-    pgvWriterQuoted(w, L"tag", record->tag);
+    pgvWriteTextAttr(w, L"tag", record->tag, record->tagExpression);
   }
   pgvWriteTextAttr(w, L"pointer", record->pointer, record->pointerExpression);
   pgvWriteLongAttr(w, L"visible", record->visible, record->visibleExpression);

@@ -8,34 +8,27 @@
 #include "layout/control_kinds.h"
 #include "gvengine/gve_object.h"
 #include "layout/data_definition.h"
+#include "sourcewriter/record_reader.h"
 #include "sourcewriter/source_sections.h"
 
 namespace {
 
 struct Place {
-  std::wstring band;
+  wchar_t band[64];
   int start = 0;  // the band's content start
 };
 
-const wchar_t* Field(const GvControlRecord* r, const wchar_t* name) { return pgvWriterField(r, name); }
-const wchar_t* FieldExpression(const GvControlRecord* r, const wchar_t* name) {
-  return pgvWriterFieldExpression(r, name);
-}
-int FieldNumber(const GvControlRecord* r, const wchar_t* name, int fallback) {
-  const wchar_t* text = Field(r, name);
-  return text && *text ? _wtoi(text) : fallback;
-}
 
 // A kind field as a text attribute with its expression (nothing when it has neither).
 void KindText(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, bool expression = true) {
-  pgvWriteTextAttr(w, name, Field(r, name), expression ? FieldExpression(r, name) : nullptr);
+  pgvWriteTextAttr(w, name, pgvWriterField(w, r, name), expression ? pgvWriterFieldExpression(w, r, name) : nullptr);
 }
 // A kind field as a numeric attribute: its value (or `fallback`) and expression.
 void KindNumber(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, int32_t value) {
-  pgvWriteLongAttr(w, name, value, FieldExpression(r, name));
+  pgvWriteLongAttr(w, name, value, pgvWriterFieldExpression(w, r, name));
 }
 void KindNumberIfSet(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name) {
-  if (Field(r, name) || FieldExpression(r, name)) KindNumber(w, r, name, FieldNumber(r, name, 0));
+  if (pgvWriterField(w, r, name) || pgvWriterFieldExpression(w, r, name)) KindNumber(w, r, name, pgvWriterFieldNumber(w, r, name, 0));
 }
 
 void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {
@@ -49,7 +42,7 @@ void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {
 void Accessibility(GvSourceWriter* w, const GvControlRecord* r) {
   KindText(w, r, L"accessibledescription");
   KindText(w, r, L"accessiblename");
-  const int role = FieldNumber(r, L"accessiblerole", 0);
+  const int role = pgvWriterFieldNumber(w, r, L"accessiblerole", 0);
   if (role) pgvWriterFormat(w, L"accessiblerole=%ld ", static_cast<long>(role));
 }
 
@@ -73,7 +66,7 @@ void Focus(GvSourceWriter* w, const GvControlRecord* r) {
 void Head(GvSourceWriter* w, const wchar_t* kind, const Place& place) {
   pgvWriterAppend(w, kind);
   pgvWriterAppend(w, L"(band=");
-  pgvWriterAppend(w, place.band.c_str());
+  pgvWriterAppend(w, place.band);
   pgvWriterAppend(w, L" ");
 }
 void Head(GvSourceWriter* w, const wchar_t* kind, const Place& place, int alignment) {
@@ -201,20 +194,20 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   if (gob->kind == KXDRAW_GROUP && kxDrawGetGroupLast(canvas, gob)) shown = kxDrawGetGroupLast(canvas, gob);
   int tab = kxDrawGetTabOrder(canvas, gob);
   if (tab < 0) tab = r->tabSequence;
-  pgvWriterFormat(w, L"column(band=%ls id=%d alignment=\"%d\" tabsequence=%d ", place.band.c_str(), r->columnIndex + 1,
+  pgvWriterFormat(w, L"column(band=%ls id=%d alignment=\"%d\" tabsequence=%d ", place.band, r->columnIndex + 1,
                   r->alignment, tab);
   Border(w, r, r->borderValue);
   Color(w, r, kxDrawGetTextColor(canvas, shown));
   Position(w, r, Rect(canvas, gob), place);
   KindText(w, r, L"format");
   Html(w, r, true);
-  if (const wchar_t* protect = FieldExpression(r, L"protect")) pgvWriteLongAttr(w, L"protect", 0, protect);
+  if (const wchar_t* protect = pgvWriterFieldExpression(w, r, L"protect")) pgvWriteLongAttr(w, L"protect", 0, protect);
   pgvWriteCommonAttrs(w, r);
   if (r->flags & GV_RECORD_HEIGHT_AUTOSIZE) pgvWriterAppend(w, L"height.autosize=yes ");
-  if (const wchar_t* accelerator = Field(r, L"accelerator"))
+  if (const wchar_t* accelerator = pgvWriterField(w, r, L"accelerator"))
     if (*accelerator) pgvWriterFormat(w, L"accelerator=\"%lc\" ", accelerator[0]);
   if (r->flagByte & 0x10) pgvWriterAppend(w, L"righttoleft=1 ");
-  if (const wchar_t* name = Field(r, L"edit.name")) pgvWriterQuoted(w, L"edit.name", name);
+  if (const wchar_t* name = pgvWriterField(w, r, L"edit.name")) pgvWriterQuoted(w, L"edit.name", name);
   const GvColumnEntry* column = TableColumn(w, r->columnIndex);
   pgvWriteEditStyle(w, r, column ? column->values : nullptr);
   if (r->flagByte & 0x80) pgvWriterAppend(w, L"criteria.required=yes ");
@@ -237,7 +230,7 @@ void WriteShape(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   } else {
     RECT corner{};
     pgvRoundRectCorner(w, gob, r, &corner);
-    pgvWriterFormat(w, L"roundrectangle(band=%ls ellipseheight=\"%ld\" ellipsewidth=\"%ld\" ", place.band.c_str(),
+    pgvWriterFormat(w, L"roundrectangle(band=%ls ellipseheight=\"%ld\" ellipsewidth=\"%ld\" ", place.band,
                     static_cast<long>(corner.top), static_cast<long>(corner.left));
   }
   Position(w, r, Rect(canvas, gob), place);
@@ -270,7 +263,7 @@ void WritePicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   HWND canvas = w->painter->canvas;
   const wchar_t* file = r->kindTexts[0];
   if (!file || !*file) return;
-  pgvWriterFormat(w, L"bitmap(band=%ls ", place.band.c_str());
+  pgvWriterFormat(w, L"bitmap(band=%ls ", place.band);
   pgvWriterQuoted(w, L"filename", file);
   Position(w, r, Rect(canvas, gob), place);
   Border(w, r, Accent(canvas, gob));
@@ -282,7 +275,7 @@ void WritePicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   if (r->flagByte & 0x80) pgvWriterAppend(w, L"originalsize=yes ");
   if (kxDrawGetBitmapInvert(canvas, gob)) pgvWriterAppend(w, L" invert=\"1\" ");
   pgvWriteCommonAttrs(w, r);
-  const uint32_t transparent = static_cast<uint32_t>(FieldNumber(r, L"transparentcolor", 0x20000000));
+  const uint32_t transparent = static_cast<uint32_t>(pgvWriterFieldNumber(w, r, L"transparentcolor", 0x20000000));
   if (transparent != 0x20000000) pgvWriteLongAttr(w, L"transparentcolor", static_cast<int32_t>(transparent), nullptr);
   pgvWriteLongAttr(w, L"transparency", static_cast<int16_t>(kxDrawGetBitmapTransparency(canvas, gob)),
                    r->transparencyExpressions[0]);
@@ -317,11 +310,11 @@ void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
 
 void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
-  pgvWriterFormat(w, L"button(band=%ls ", place.band.c_str());
+  pgvWriterFormat(w, L"button(band=%ls ", place.band);
   TabSequence(w, canvas, gob, r);
   const wchar_t* text = kxDrawGetText(canvas, gob);
   pgvWriteTextAttr(w, L"text", text ? text : L"", r->kindTexts[0]);
-  pgvWriteTextAttr(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob), FieldExpression(r, L"filename"));
+  pgvWriteTextAttr(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob), pgvWriterFieldExpression(w, r, L"filename"));
   if (r->flagByte & 0x80) pgvWriterAppend(w, L"defaultpicture=yes ");
   if (r->flagByte & 0x40) pgvWriterAppend(w, L"suppresseventprocessing=yes ");
   if (r->enabledExpression) pgvWriteLongAttr(w, L"enabled", (r->flagByte & 0x20) ? 1 : 0, r->enabledExpression);
@@ -344,7 +337,7 @@ void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
 
 void WriteGroupBox(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
-  pgvWriterFormat(w, L"groupbox(band=%ls ", place.band.c_str());
+  pgvWriterFormat(w, L"groupbox(band=%ls ", place.band);
   const wchar_t* text = kxDrawGetText(canvas, gob);
   pgvWriteTextAttr(w, L"text", text ? text : L"", r->kindTexts[0]);
   Border(w, r, Accent(canvas, gob));
@@ -363,12 +356,12 @@ void WriteGroupBox(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, 
 
 void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
-  pgvWriterFormat(w, L"tableblob (band=%ls ", place.band.c_str());
-  pgvWriterQuoted(w, L"table", Field(r, L"table"));
-  pgvWriterQuoted(w, L"keyclause", Field(r, L"keyclause"));
-  const wchar_t* fileType = Field(r, L"filetype");
+  pgvWriterFormat(w, L"tableblob (band=%ls ", place.band);
+  pgvWriterQuoted(w, L"table", pgvWriterField(w, r, L"table"));
+  pgvWriterQuoted(w, L"keyclause", pgvWriterField(w, r, L"keyclause"));
+  const wchar_t* fileType = pgvWriterField(w, r, L"filetype");
   if (fileType && *fileType) pgvWriterQuoted(w, L"filetype", fileType);
-  else pgvWriterQuoted(w, L"template", Field(r, L"template"));
+  else pgvWriterQuoted(w, L"template", pgvWriterField(w, r, L"template"));
   pgvWriterFormat(w, L"id=%d ", r->columnIndex);
   Position(w, r, Rect(canvas, gob), place);
   Border(w, r, Accent(canvas, gob));
@@ -376,13 +369,13 @@ void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r,
   TabSequence(w, canvas, gob, r);
   Enabled(w, r, 0x40);
   Focus(w, r);
-  if (const wchar_t* oleClass = Field(r, L"oleclass")) pgvWriterQuoted(w, L" oleclass", oleClass);
-  if (const wchar_t* client = Field(r, L"clientname")) {
+  if (const wchar_t* oleClass = pgvWriterField(w, r, L"oleclass")) pgvWriterQuoted(w, L" oleclass", oleClass);
+  if (const wchar_t* client = pgvWriterField(w, r, L"clientname")) {
     pgvWriterQuoted(w, L" clientname", client);
     pgvWriteTooltip(w, gob, r);
   }
   for (const wchar_t* flag : {L"richedit.autoselect", L"richedit.displayonly", L"richedit.vscrollbar"})
-    if (FieldNumber(r, flag, 0) || (Field(r, flag) && _wcsicmp(Field(r, flag), L"yes") == 0))
+    if (pgvWriterFieldNumber(w, r, flag, 0) || (pgvWriterField(w, r, flag) && _wcsicmp(pgvWriterField(w, r, flag), L"yes") == 0))
       pgvWriterFormat(w, L" %ls=yes ", flag);
   pgvWriteCommonAttrs(w, r);
   Accessibility(w, r);
@@ -391,21 +384,21 @@ void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r,
 
 void WriteOle(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
-  pgvWriterFormat(w, L"ole(band=%ls ", place.band.c_str());
+  pgvWriterFormat(w, L"ole(band=%ls ", place.band);
   Position(w, r, Rect(canvas, gob), place);
   Border(w, r, Accent(canvas, gob));
   TabSequence(w, canvas, gob, r);
   Enabled(w, r, 0x40);
   Focus(w, r);
   pgvWriteTooltip(w, gob, r);
-  if (const wchar_t* text = Field(r, L"groupby")) pgvWriterQuoted(w, L"groupby", text);
-  if (const wchar_t* text = Field(r, L"target")) pgvWriterQuoted(w, L"target", text);
-  if (const wchar_t* text = Field(r, L"clientname")) pgvWriterQuoted(w, L" clientname", text);
-  pgvWriterFormat(w, L"range=%d ", FieldNumber(r, L"range", 0));
+  if (const wchar_t* text = pgvWriterField(w, r, L"groupby")) pgvWriterQuoted(w, L"groupby", text);
+  if (const wchar_t* text = pgvWriterField(w, r, L"target")) pgvWriterQuoted(w, L"target", text);
+  if (const wchar_t* text = pgvWriterField(w, r, L"clientname")) pgvWriterQuoted(w, L" clientname", text);
+  pgvWriterFormat(w, L"range=%d ", pgvWriterFieldNumber(w, r, L"range", 0));
   if (r->flagByte & 0x80) pgvWriterFormat(w, L"binaryindex=%u ", ++w->binaryIndex);
   pgvWriterFormat(w, L"activation=%d linkupdateoptions=%d contentsallowed=%d displaytype=%d ",
-                  FieldNumber(r, L"activation", 0), FieldNumber(r, L"linkupdateoptions", 0),
-                  FieldNumber(r, L"contentsallowed", 0), FieldNumber(r, L"displaytype", 0));
+                  pgvWriterFieldNumber(w, r, L"activation", 0), pgvWriterFieldNumber(w, r, L"linkupdateoptions", 0),
+                  pgvWriterFieldNumber(w, r, L"contentsallowed", 0), pgvWriterFieldNumber(w, r, L"displaytype", 0));
   pgvWriteCommonAttrs(w, r);
   Accessibility(w, r);
   pgvWriterAppend(w, L")\r\n");
@@ -426,7 +419,7 @@ void WriteNestArguments(GvSourceWriter* w, const GvTextList* arguments) {
 void WriteNested(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
   const GvNestedReport* nested = r->nested;
-  pgvWriterFormat(w, L"report(band=%ls ", place.band.c_str());
+  pgvWriterFormat(w, L"report(band=%ls ", place.band);
   pgvWriterQuoted(w, L"dataobject", nested ? nested->dataObject : L"");
   Position(w, r, Rect(canvas, gob), place);
   Border(w, r, Accent(canvas, gob));
@@ -463,7 +456,7 @@ void KeptAttributes(GvSourceWriter* w, const std::wstring& control, const wchar_
 void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
   if (!r->name || !kxDrawGraphGetHandle(canvas, gob)) return;
-  pgvWriterFormat(w, L"graph(band=%ls ", place.band.c_str());
+  pgvWriterFormat(w, L"graph(band=%ls ", place.band);
   Position(w, r, Rect(canvas, gob), place);
   pgvWriteTooltip(w, gob, r);
   TabSequence(w, canvas, gob, r);
@@ -503,72 +496,19 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   pgvWriterAppend(w, L")\r\n");
 }
 
-void WriteOne(GvSourceWriter* w, KXDrawGob* gob);
-
-void WriteGroup(GvSourceWriter* w, KXDrawGob* group) {
-  HWND canvas = w->painter->canvas;
-  for (KXDrawGob* member = kxDrawGetGroupFirst(canvas, group); member; member = kxDrawGetGroupNext(canvas, member))
-    WriteOne(w, member);
-}
-
-void WriteOne(GvSourceWriter* w, KXDrawGob* gob) {
-  HWND canvas = w->painter->canvas;
-  const auto* r = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
-  if (!r) return;
-  if (r->kind == GV_KIND_SELECTION) {
-    WriteGroup(w, gob);
-    return;
-  }
+// The text form's writer of a kind over the walk's visit: the band by its source name.
+template <void (*Write)(GvSourceWriter*, KXDrawGob*, const GvControlRecord*, const Place&)>
+void Visit(GvSourceWriter* w, const GvControlVisit& visit) {
   Place place;
-  wchar_t band[64];
-  KXDrawBand* section = kxDrawGetSection(canvas, gob);
-  pgvBandName(w, section, band, 64);
-  place.band = band;
-  const bool layer = place.band == L"background" || place.band == L"foreground";
-  place.start = layer || !section ? 0 : kxDrawGetSectionStart(canvas, section);
-  switch (r->kind) {
-    case GV_KIND_TEXT:
-      WriteText(w, gob, r, place);
-      break;
-    case GV_KIND_COLUMN:
-      WriteColumn(w, gob, r, place);
-      break;
-    case GV_KIND_RECTANGLE:
-    case GV_KIND_OVAL:
-    case GV_KIND_ROUNDRECT:
-      WriteShape(w, gob, r, place);
-      break;
-    case GV_KIND_LINE:
-      WriteLine(w, gob, r, place);
-      break;
-    case GV_KIND_PICTURE:
-      WritePicture(w, gob, r, place);
-      break;
-    case GV_KIND_COMPUTE:
-      WriteCompute(w, gob, r, place);
-      break;
-    case GV_KIND_TABLEBLOB:
-      WriteTableBlob(w, gob, r, place);
-      break;
-    case GV_KIND_REPORT:
-      WriteNested(w, gob, r, place);
-      break;
-    case GV_KIND_OLE:
-      WriteOle(w, gob, r, place);
-      break;
-    case GV_KIND_BUTTON:
-      WriteButton(w, gob, r, place);
-      break;
-    case GV_KIND_GRAPH:
-      WriteGraph(w, gob, r, place);
-      break;
-    case GV_KIND_GROUPBOX:
-      WriteGroupBox(w, gob, r, place);
-      break;
-    default:
-      break;
-  }
+  pgvBandName(w, visit.band, place.band, 64);
+  place.start = visit.start;
+  Write(w, visit.gob, visit.record, place);
 }
+
+const GvControlForm kTextForm = {Visit<WriteText>,    Visit<WriteColumn>,  Visit<WriteShape>,    Visit<WriteLine>,
+                                 Visit<WritePicture>, Visit<WriteCompute>, Visit<WriteTableBlob>, Visit<WriteNested>,
+                                 Visit<WriteOle>,     Visit<WriteButton>,  Visit<WriteGraph>,    Visit<WriteGroupBox>,
+                                 nullptr};
 
 }  // namespace
 
@@ -581,7 +521,7 @@ int pgvGraphTypeCode(int t) {
 
 void pgvWriteControls(GvSourceWriter* w, KXDrawGob* first) {
   if (!w || !w->painter || !w->painter->canvas) return;
-  for (KXDrawGob* gob = first; gob; gob = kxDrawGetGobNext(w->painter->canvas, gob)) WriteOne(w, gob);
+  pgvWalkControls(w, first, kTextForm);
   pgvWriteKeptNestedReports(w);
 }
 

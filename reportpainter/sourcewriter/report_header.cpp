@@ -215,7 +215,7 @@ void pgvBandName(GvSourceWriter* w, KXDrawBand* band, wchar_t* out, size_t capac
     }
     if (!made.empty()) name = made.c_str();
     // A band of the tree or another level the tables do not hold keeps its own name.
-    if (name == std::wstring(L"detail") && band != layout->detail) {
+    if (wcscmp(name, L"detail") == 0 && band != layout->detail) {
       const GvBandRecord* record = BandRecord(canvas, band);
       if (record && record->name && record->name[0]) name = record->name;
     }

@@ -6,6 +6,7 @@
 #include "layout/control_record.h"
 #include "layout/painter_services.h"
 #include "layout/report_records.h"
+#include "sourcewriter/record_reader.h"
 #include "sourcewriter/source_sections.h"
 
 namespace {
@@ -58,50 +59,40 @@ void NumberIfSet(GvSourceWriter* w, const wchar_t* name, int32_t value, const wc
   if (value || expression) pgvWriteLongAttr(w, name, value, expression);
 }
 
+// The settings items in the text form: each as its rule says.
+void WriteItems(GvSourceWriter* w, const std::vector<GvSettingItem>& items) {
+  for (const GvSettingItem& item : items) {
+    switch (item.rule) {
+      case GV_SETTING_NUMBER:
+        pgvWriteLongAttr(w, item.name, item.number, item.expression);
+        break;
+      case GV_SETTING_NUMBER_IF_SET:
+        NumberIfSet(w, item.name, item.number, item.expression);
+        break;
+      case GV_SETTING_TEXT:
+        pgvWriteTextAttr(w, item.name, item.text, item.expression);
+        break;
+      case GV_SETTING_QUOTED_IF_SET:
+        if (item.text && *item.text) pgvWriterQuoted(w, item.name, item.text);
+        break;
+      case GV_SETTING_BARE:
+        pgvWriterAppend(w, item.name);
+        pgvWriterAppend(w, L"=");
+        pgvWriterAppendLong(w, item.number);
+        pgvWriterAppend(w, L" ");
+        break;
+    }
+  }
+}
+
 void WriteHtml(GvSourceWriter* w) {
   const GvReportRecords* records = w->painter->records;
   if (!records) return;
-  const GvHtmlSettings& h = records->html;
-  // The expressions as the records keep them: generatecss, nowrap, border, cellspacing,
-  // cellpadding; the width's apart.
-  wchar_t* const* t = h.tableExpressions;
   pgvWriterAppend(w, L"htmltable(");
-  pgvWriteLongAttr(w, L"border", h.border, t[2]);
-  NumberIfSet(w, L"cellpadding", h.cellPadding, t[4]);
-  NumberIfSet(w, L"cellspacing", h.cellSpacing, t[3]);
-  NumberIfSet(w, L"generatecss", h.generateCss, t[0]);
-  NumberIfSet(w, L"nowrap", h.noWrap, t[1]);
-  NumberIfSet(w, L"width", h.width, h.widthExpression);
-  if (h.styleSheet && *h.styleSheet) pgvWriterQuoted(w, L"stylesheet", h.styleSheet);
+  WriteItems(w, pgvHtmlTableItems(records->html));
   pgvWriterAppend(w, L")\r\n");
-  // generatejavascript, clientevents, clientvalidation, clientcomputedfields,
-  // clientformatting, clientscriptable, pagesize, selflink, encodeselflinkargs, the nine
-  // texts, netscapelayers, tabindexbase, generateddgvframes.
-  wchar_t* const* g = h.genExpressions;
   pgvWriterAppend(w, L"htmlgen(");
-  pgvWriteLongAttr(w, L"clientevents", h.clientEvents, g[1]);
-  pgvWriteLongAttr(w, L"clientvalidation", h.clientValidation, g[2]);
-  pgvWriteLongAttr(w, L"clientcomputedfields", h.clientComputedFields, g[3]);
-  pgvWriteLongAttr(w, L"clientformatting", h.clientFormatting, g[4]);
-  pgvWriteLongAttr(w, L"clientscriptable", h.clientScriptable, g[5]);
-  pgvWriteLongAttr(w, L"generatejavascript", h.generateJavaScript, g[0]);
-  NumberIfSet(w, L"pagesize", h.pageSize, g[6]);
-  pgvWriteTextAttr(w, L"selflink", h.selfLink, g[7]);
-  if (h.selfLinkArgs && *h.selfLinkArgs) pgvWriterQuoted(w, L"selflinkargs", h.selfLinkArgs);
-  pgvWriteLongAttr(w, L"encodeselflinkargs", h.encodeSelfLinkArgs, g[8]);
-  // The records' order of the texts: objectname, browser, htmlversion, resourcebase,
-  // commonjsfile, datejsfile, numberjsfile, stringjsfile, userjsfile.
-  static const struct {
-    const wchar_t* name;
-    int at;
-  } kTexts[] = {{L"objectname", 0},   {L"browser", 1},    {L"htmlversion", 2},
-                {L"commonjsfile", 4}, {L"datejsfile", 5}, {L"numberjsfile", 6},
-                {L"stringjsfile", 7}, {L"userjsfile", 8}, {L"resourcebase", 3}};
-  for (const auto& text : kTexts) pgvWriteTextAttr(w, text.name, h.texts[text.at], g[9 + text.at]);
-  pgvWriteLongAttr(w, L"netscapelayers", h.netscapeLayers, g[18]);
-  NumberIfSet(w, L"tabindexbase", h.tabIndexBase, g[19]);
-  pgvWriterFormat(w, L"pagingmethod=%d ", h.pagingMethod);
-  pgvWriteLongAttr(w, L"generateddgvframes", h.generateDdgvFrames, g[20]);
+  WriteItems(w, pgvHtmlGenItems(records->html));
   pgvWriterAppend(w, L")\r\n");
 }
 
@@ -142,36 +133,10 @@ void WriteImport(GvSourceWriter* w) {
 
 // One export section ("export.xml(", "export.pdf(", "export.xhtml(") as the engine writes
 // the report kept at load: its settings and every template with their texts.
-void WriteKeptSection(GvSourceWriter* w, const wchar_t* syntax, const wchar_t* opening) {
-  if (!syntax) return;
-  const size_t length = wcslen(opening);
-  const wchar_t* p = syntax;
-  bool quoted = false;
-  for (; *p; ++p) {
-    if (quoted) {
-      if (*p == L'~' && p[1]) ++p;
-      else if (*p == L'"') quoted = false;
-      continue;
-    }
-    if (*p == L'"') quoted = true;
-    else if ((p == syntax || p[-1] == L'\n') && _wcsnicmp(p, opening, length) == 0) break;
-  }
-  if (!*p) return;
-  int depth = 0;
-  quoted = false;
-  const wchar_t* end = p;
-  for (; *end; ++end) {
-    if (quoted) {
-      if (*end == L'~' && end[1]) ++end;
-      else if (*end == L'"') quoted = false;
-      continue;
-    }
-    if (*end == L'"') quoted = true;
-    else if (*end == L'(') ++depth;
-    else if (*end == L')' && --depth == 0) break;
-  }
-  if (!*end) return;
-  pgvWriterAppend(w, std::wstring(p, static_cast<size_t>(end - p) + 1).c_str());
+void WriteKeptSection(GvSourceWriter* w, const wchar_t* opening) {
+  const std::wstring section = pgvKeptSection(w, opening);
+  if (section.empty()) return;
+  pgvWriterAppend(w, section.c_str());
   pgvWriterAppend(w, L"\r\n");
 }
 
@@ -240,12 +205,10 @@ void pgvWriteSettings(GvSourceWriter* w) {
   }
   WriteHtml(w);
   WriteWebGen(w);
-  wchar_t* syntax = pgvKeptValue(w, L"gridvale.syntax");
-  WriteKeptSection(w, syntax, L"export.xml(");
+  WriteKeptSection(w, L"export.xml(");
   WriteImport(w);
-  WriteKeptSection(w, syntax, L"export.pdf(");
-  WriteKeptSection(w, syntax, L"export.xhtml(");
-  if (syntax) KcPoolFree(w->pool, syntax);
+  WriteKeptSection(w, L"export.pdf(");
+  WriteKeptSection(w, L"export.xhtml(");
   if (pgvViewport3dEnabled()) WriteViewport(w);
   pgvWriterAppend(w, L" ");
 }

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr UINT kTooLarge = 3979;
+// About what a control's section takes in the text form.
+constexpr int kCharsPerObject = 1024;
 
 int Finish(GvSourceWriter* w, wchar_t** out) {
   int length = 0;
@@ -25,6 +27,7 @@ int pgvPrepareSource(GvPainterContext* painter, wchar_t** out) {
   *out = nullptr;
   GvSourceWriter* w = pgvNewSourceWriter(painter, GV_SCRATCH_BYTES);
   if (!w) return 0;
+  pgvWriterReserveForCanvas(w, kCharsPerObject);
   if (painter->style == 7) {
     if (!pgvWriteRichTextSource(w)) {
       pgvFreeSourceWriter(w);

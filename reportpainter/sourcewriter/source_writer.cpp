@@ -7,6 +7,7 @@
 #include <cwchar>
 #include <string>
 
+#include "canvas/kxdraw.h"
 #include "gvengine/gve_object.h"
 #include "layout/control_kinds.h"
 #include "layout/painter_utils.h"
@@ -42,15 +43,69 @@ wchar_t* pgvTakeSourceText(GvSourceWriter* writer, int* length) {
 
 void pgvFreeSourceWriter(GvSourceWriter* writer) {
   if (!writer) return;
+  if (writer->keptSyntax) KcPoolFree(writer->pool, writer->keptSyntax);
   if (writer->kept) GveDestroyObject(writer->kept);
   if (writer->text) KcPoolFree(writer->pool, writer->text);
   if (writer->scratch) KcPoolFree(writer->pool, writer->scratch);
   KcPoolFree(writer->pool, writer);
 }
 
+wchar_t* pgvWriterReserve(GvSourceWriter* writer, size_t count) {
+  if (!writer) return nullptr;
+  const int size = static_cast<int>(count);
+  if (!writer->text || size >= writer->capacity - writer->length) {
+    int grow = writer->capacity / 4;
+    if (grow < 512) grow = 512;
+    const int wanted = writer->capacity + grow + size;
+    auto* grown = static_cast<wchar_t*>(
+        KcPoolRealloc(writer->pool, writer->text, static_cast<size_t>(wanted) * sizeof(wchar_t), writer->subPool));
+    if (!grown) return nullptr;
+    if (!writer->text) grown[0] = L'\0';
+    writer->text = grown;
+    writer->capacity = wanted;
+  }
+  return writer->text + writer->length;
+}
+
+void pgvWriterReserveForCanvas(GvSourceWriter* writer, int charsPerObject) {
+  if (!writer || !writer->painter || !writer->painter->canvas || charsPerObject <= 0) return;
+  HWND canvas = writer->painter->canvas;
+  size_t objects = 0;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) ++objects;
+  pgvWriterReserve(writer, 4096 + objects * static_cast<size_t>(charsPerObject));
+}
+
+void pgvWriterCommit(GvSourceWriter* writer, wchar_t* end) {
+  if (!writer || !writer->text || !end) return;
+  writer->length = static_cast<int32_t>(end - writer->text);
+  *end = L'\0';
+}
+
+namespace {
+
+// The pieces are mostly a few characters long: copied in place rather than through a call.
+inline wchar_t* CopyInto(wchar_t* at, const wchar_t* piece, size_t count) {
+  if (count > 32) return wmemcpy(at, piece, count) + count;
+  for (size_t i = 0; i < count; ++i) at[i] = piece[i];
+  return at + count;
+}
+
+}  // namespace
+
+void pgvWriterAppendCount(GvSourceWriter* writer, const wchar_t* piece, size_t count) {
+  if (!writer || !piece) return;
+  wchar_t* at = writer->text && static_cast<int>(count) < writer->capacity - writer->length
+                    ? writer->text + writer->length
+                    : pgvWriterReserve(writer, count);
+  if (!at) return;
+  at = CopyInto(at, piece, count);
+  writer->length = static_cast<int32_t>(at - writer->text);
+  *at = L'\0';
+}
+
 void pgvWriterAppend(GvSourceWriter* writer, const wchar_t* piece) {
   if (!writer || !piece) return;
-  pgvAppendText(writer->pool, writer->subPool, &writer->text, &writer->capacity, &writer->length, piece);
+  pgvWriterAppendCount(writer, piece, wcslen(piece));
 }
 
 void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...) {
@@ -78,11 +133,44 @@ void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...) {
   va_end(args);
 }
 
+namespace {
+
+// Writes the text at `at` with a tilde before every double quote and tilde and ~r, ~n, ~t
+// for line ends and TABs: the end of what it wrote (at most twice the text's length).
+wchar_t* EscapeInto(wchar_t* at, const wchar_t* text) {
+  for (const wchar_t* p = text; *p; ++p) {
+    switch (*p) {
+      case L'"':
+      case L'~':
+        *at++ = L'~';
+        *at++ = *p;
+        break;
+      case L'\r':
+        *at++ = L'~';
+        *at++ = L'r';
+        break;
+      case L'\n':
+        *at++ = L'~';
+        *at++ = L'n';
+        break;
+      case L'\t':
+        *at++ = L'~';
+        *at++ = L't';
+        break;
+      default:
+        *at++ = *p;
+    }
+  }
+  return at;
+}
+
+}  // namespace
+
 void pgvWriterAppendEscaped(GvSourceWriter* writer, const wchar_t* text) {
   if (!writer || !text) return;
-  wchar_t* escaped = pgvEscapeText(writer, text);
-  pgvWriterAppend(writer, escaped);
-  if (escaped) KcPoolFree(writer->pool, escaped);
+  // Escaped straight into the output: each character takes at most two.
+  wchar_t* at = pgvWriterReserve(writer, 2 * wcslen(text));
+  if (at) pgvWriterCommit(writer, EscapeInto(at, text));
 }
 
 void pgvWriterQuoted(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text) {
@@ -125,72 +213,103 @@ wchar_t* pgvEscapeText(GvSourceWriter* writer, const wchar_t* text) {
                       1;
   auto* out = static_cast<wchar_t*>(KcPoolAlloc(writer->pool, size * sizeof(wchar_t), writer->subPool));
   if (!out) return nullptr;
-  wchar_t* at = out;
-  for (const wchar_t* p = text; *p; ++p) {
-    switch (*p) {
-      case L'"':
-      case L'~':
-        *at++ = L'~';
-        *at++ = *p;
-        break;
-      case L'\r':
-        *at++ = L'~';
-        *at++ = L'r';
-        break;
-      case L'\n':
-        *at++ = L'~';
-        *at++ = L'n';
-        break;
-      case L'\t':
-        *at++ = L'~';
-        *at++ = L't';
-        break;
-      default:
-        *at++ = *p;
-    }
-  }
-  *at = L'\0';
+  *EscapeInto(out, text) = L'\0';
   return out;
 }
 
-void pgvWriterAppendLong(GvSourceWriter* writer, int32_t value) {
-  if (!writer) return;
-  // Numbers are the pieces written most: their digits are made here rather than through
-  // the formatter, whose two passes over the format cost more than the whole piece.
-  wchar_t digits[16];
-  wchar_t* at = digits + 16;
-  *--at = L'\0';
+namespace {
+
+// The value's decimal digits ending at `end`: where they start.
+wchar_t* Digits(wchar_t* end, int32_t value) {
+  wchar_t* at = end;
   uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
   do {
     *--at = static_cast<wchar_t>(L'0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude);
   if (value < 0) *--at = L'-';
-  pgvWriterAppend(writer, at);
+  return at;
+}
+
+}  // namespace
+
+void pgvWriterAppendLong(GvSourceWriter* writer, int32_t value) {
+  if (!writer) return;
+  // Numbers are the pieces written most: their digits are made here rather than through
+  // the formatter, whose two passes over the format cost more than the whole piece.
+  wchar_t digits[16];
+  wchar_t* start = Digits(digits + 16, value);
+  pgvWriterAppendCount(writer, start, static_cast<size_t>(digits + 16 - start));
 }
 
 void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value, const wchar_t* expression) {
   if (!writer || !name) return;
-  pgvWriterAppend(writer, name);
-  pgvWriterAppend(writer, L"=\"");
-  pgvWriterAppendLong(writer, value);
+  // name="VALUE" in one piece: the name, the digits and the quotes.
+  const size_t nameLength = wcslen(name);
+  wchar_t digits[16];
+  wchar_t* start = Digits(digits + 16, value);
+  const size_t digitCount = static_cast<size_t>(digits + 16 - start);
+  const size_t expressionRoom = expression ? 2 + 2 * wcslen(expression) : 0;
+  wchar_t* at = pgvWriterReserve(writer, nameLength + digitCount + expressionRoom + 4);
+  if (!at) return;
+  at = CopyInto(at, name, nameLength);
+  *at++ = L'=';
+  *at++ = L'"';
+  at = CopyInto(at, start, digitCount);
   if (expression) {
-    pgvWriterAppend(writer, L"~t");
-    pgvWriterAppendEscaped(writer, expression);
+    *at++ = L'~';
+    *at++ = L't';
+    at = EscapeInto(at, expression);
   }
-  pgvWriterAppend(writer, L"\" ");
+  *at++ = L'"';
+  *at++ = L' ';
+  pgvWriterCommit(writer, at);
+}
+
+void pgvWriteLongAttrs(GvSourceWriter* writer, const GvLongAttr* attrs, size_t count) {
+  if (!writer || !attrs) return;
+  size_t room = 0;
+  for (size_t i = 0; i < count; ++i)
+    room += attrs[i].length + 16 + (attrs[i].expression ? 2 + 2 * wcslen(attrs[i].expression) : 0);
+  wchar_t* at = pgvWriterReserve(writer, room);
+  if (!at) return;
+  for (size_t i = 0; i < count; ++i) {
+    const GvLongAttr& a = attrs[i];
+    at = CopyInto(at, a.name, a.length);
+    *at++ = L'=';
+    *at++ = L'"';
+    wchar_t digits[16];
+    wchar_t* start = Digits(digits + 16, a.value);
+    at = CopyInto(at, start, static_cast<size_t>(digits + 16 - start));
+    if (a.expression) {
+      *at++ = L'~';
+      *at++ = L't';
+      at = EscapeInto(at, a.expression);
+    }
+    *at++ = L'"';
+    *at++ = L' ';
+  }
+  pgvWriterCommit(writer, at);
 }
 
 void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text, const wchar_t* expression) {
   if (!writer || !name || (!text && !expression)) return;
-  pgvWriterAppend(writer, name);
-  pgvWriterAppend(writer, L"=\"");
-  pgvWriterAppendEscaped(writer, text ? text : L"");
+  const size_t nameLength = wcslen(name);
+  const size_t room = nameLength + 4 + (text ? 2 * wcslen(text) : 0) + (expression ? 2 + 2 * wcslen(expression) : 0);
+  wchar_t* at = pgvWriterReserve(writer, room);
+  if (!at) return;
+  at = CopyInto(at, name, nameLength);
+  *at++ = L'=';
+  *at++ = L'"';
+  if (text) at = EscapeInto(at, text);
   if (expression) {
-    pgvWriterAppend(writer, L"~t");
-    pgvWriterAppendEscaped(writer, expression);
+    *at++ = L'~';
+    *at++ = L't';
+    at = EscapeInto(at, expression);
   }
-  pgvWriterAppend(writer, L"\" ");
+  *at++ = L'"';
+  *at++ = L' ';
+  pgvWriterCommit(writer, at);
 }
 
 namespace {
@@ -218,6 +337,37 @@ int pgvWriterFieldIndex(int kind, const wchar_t* name) {
   return -1;
 }
 
+int pgvWriterFieldSlot(GvSourceWriter* writer, int kind, const wchar_t* name) {
+  if (!writer || !name) return pgvWriterFieldIndex(kind, name);
+  // A slot is remembered by the name's text (in a bucket chosen by its address, since the
+  // writers ask with the same literals again and again).
+  const size_t length = wcslen(name);
+  if (length >= 40) return pgvWriterFieldIndex(kind, name);
+  const size_t bucket = (reinterpret_cast<uintptr_t>(name) / sizeof(wchar_t) + static_cast<uintptr_t>(kind) * 31u) % 64u;
+  GvSourceWriter::GvFieldSlot& remembered = writer->fieldSlots[bucket];
+  if (remembered.kind == kind && remembered.name[0] && wcscmp(remembered.name, name) == 0) return remembered.slot;
+  const int slot = pgvWriterFieldIndex(kind, name);
+  wmemcpy(remembered.name, name, length + 1);
+  remembered.kind = static_cast<int16_t>(kind);
+  remembered.slot = static_cast<int16_t>(slot);
+  return slot;
+}
+
+const wchar_t* pgvWriterField(GvSourceWriter* writer, const GvControlRecord* record, const wchar_t* name) {
+  const int at = record ? pgvWriterFieldSlot(writer, record->kind, name) : -1;
+  return at < 0 ? nullptr : record->kindValues[at];
+}
+
+const wchar_t* pgvWriterFieldExpression(GvSourceWriter* writer, const GvControlRecord* record, const wchar_t* name) {
+  const int at = record ? pgvWriterFieldSlot(writer, record->kind, name) : -1;
+  return at < 0 ? nullptr : record->kindExpressions[at];
+}
+
+int pgvWriterFieldNumber(GvSourceWriter* writer, const GvControlRecord* record, const wchar_t* name, int fallback) {
+  const wchar_t* text = pgvWriterField(writer, record, name);
+  return text && *text ? _wtoi(text) : fallback;
+}
+
 const wchar_t* pgvWriterField(const GvControlRecord* record, const wchar_t* name) {
   const int at = record ? pgvWriterFieldIndex(record->kind, name) : -1;
   return at < 0 ? nullptr : record->kindValues[at];
@@ -241,13 +391,81 @@ bool pgvKeptMayNestReports(const GvSourceWriter* writer) {
   return false;
 }
 
-wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path) {
-  if (!writer || !path || !writer->painter) return nullptr;
+namespace {
+
+// The report compiled from the source kept at load, made on the first ask; null when there
+// is none or it does not compile.
+GveObject* KeptReport(GvSourceWriter* writer) {
   if (!writer->keptTried) {
     writer->keptTried = 1;
     if (writer->painter->syntax) writer->kept = GveCreateFromSyntax(writer->painter->syntax, nullptr, nullptr, 0);
   }
-  if (!writer->kept) return nullptr;
+  return writer->kept;
+}
+
+// Whether the text holds the word (in any case) followed by blanks and an opening
+// parenthesis.
+bool NamesSection(const wchar_t* text, const wchar_t* word) {
+  const size_t length = wcslen(word);
+  for (const wchar_t* p = text; p && *p; ++p) {
+    size_t i = 0;
+    while (i < length && p[i] && (p[i] | 0x20) == word[i]) ++i;
+    if (i < length) continue;
+    const wchar_t* after = p + length;
+    while (*after == L' ' || *after == L'\t' || *after == L'\r' || *after == L'\n') ++after;
+    if (*after == L'(') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::wstring pgvKeptSection(GvSourceWriter* writer, const wchar_t* opening) {
+  if (!writer || !writer->painter || !opening) return std::wstring();
+  // The word of the section without its parenthesis: only a kept source naming it can
+  // give it, and for any other the kept report need not be made and written.
+  std::wstring word(opening);
+  if (!word.empty() && word.back() == L'(') word.pop_back();
+  if (!NamesSection(writer->painter->syntax, word.c_str())) return std::wstring();
+  if (!writer->keptSyntaxTried) {
+    writer->keptSyntaxTried = 1;
+    writer->keptSyntax = pgvKeptValue(writer, L"gridvale.syntax");
+  }
+  const wchar_t* syntax = writer->keptSyntax;
+  if (!syntax) return std::wstring();
+  const size_t length = wcslen(opening);
+  const wchar_t* p = syntax;
+  bool quoted = false;
+  for (; *p; ++p) {
+    if (quoted) {
+      if (*p == L'~' && p[1]) ++p;
+      else if (*p == L'"') quoted = false;
+      continue;
+    }
+    if (*p == L'"') quoted = true;
+    else if ((p == syntax || p[-1] == L'\n') && _wcsnicmp(p, opening, length) == 0) break;
+  }
+  if (!*p) return std::wstring();
+  int depth = 0;
+  quoted = false;
+  const wchar_t* end = p;
+  for (; *end; ++end) {
+    if (quoted) {
+      if (*end == L'~' && end[1]) ++end;
+      else if (*end == L'"') quoted = false;
+      continue;
+    }
+    if (*end == L'"') quoted = true;
+    else if (*end == L'(') ++depth;
+    else if (*end == L')' && --depth == 0) break;
+  }
+  if (!*end) return std::wstring();
+  return std::wstring(p, static_cast<size_t>(end - p) + 1);
+}
+
+wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path) {
+  if (!writer || !path || !writer->painter) return nullptr;
+  if (!KeptReport(writer)) return nullptr;
   wchar_t* value = GveDescribe(writer->kept, path);
   wchar_t* copy = nullptr;
   if (value && wcscmp(value, L"?") != 0 && wcscmp(value, L"!") != 0) {

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "layout/painter_context.h"
 
 // The release the written source declares.
@@ -28,11 +30,25 @@ typedef struct GvSourceWriter {
   // the painter's records do not keep (a check box's texts).
   struct GveObject* kept;
   int32_t keptTried;
+  // The source the engine writes for the kept report ("gridvale.syntax"), asked for once.
+  wchar_t* keptSyntax;
+  int32_t keptSyntaxTried;
+  // The kind field slots asked for so far (the writers ask for the same names per control
+  // many times): the kind, the name as asked and its slot.
+  struct GvFieldSlot {
+    int16_t kind;
+    int16_t slot;
+    wchar_t name[40];  // empty: nothing remembered
+  } fieldSlots[64];
 } GvSourceWriter;
 
 // The value the report kept at load describes at the path ("name.attribute"), its
 // expression cut off: a pool text the caller frees, or null when there is none.
 wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path);
+// The settings section the report kept at load gives, as the engine writes it: `opening`
+// ("export.xml(", "export.pdf(", "export.xhtml(") up to its closing parenthesis, or an empty
+// text when it has none. Only a kept source naming the section is compiled for it.
+std::wstring pgvKeptSection(GvSourceWriter* writer, const wchar_t* opening);
 // Whether the source kept at load can hold a nested report: only a source naming the
 // section's word (in any case) can, and for any other the kept report need not be made and
 // walked for one.
@@ -49,6 +65,17 @@ void pgvFreeSourceWriter(GvSourceWriter* writer);
 
 // Appends a zero-terminated piece (the output grows by a quarter, at least 512 characters).
 void pgvWriterAppend(GvSourceWriter* writer, const wchar_t* piece);
+// Appends the first `count` characters of the piece.
+void pgvWriterAppendCount(GvSourceWriter* writer, const wchar_t* piece, size_t count);
+// Room for `count` more characters after the output (grown as pgvWriterAppend grows it):
+// where they go, or null when the pool has no room. The caller then counts what it wrote
+// with pgvWriterCommit.
+wchar_t* pgvWriterReserve(GvSourceWriter* writer, size_t count);
+void pgvWriterCommit(GvSourceWriter* writer, wchar_t* end);
+// Makes room for the source of the painter's canvas at about `charsPerObject` characters
+// per object before the first piece: a large report's output then grows seldom (each
+// growth copies all that was written).
+void pgvWriterReserveForCanvas(GvSourceWriter* writer, int charsPerObject);
 // Appends the value in decimal (as %ld formats it).
 void pgvWriterAppendLong(GvSourceWriter* writer, int32_t value);
 // Formats a piece (printf form, %ls for wide texts) and appends it.
@@ -71,6 +98,17 @@ wchar_t* pgvEscapeText(GvSourceWriter* writer, const wchar_t* text);
 
 // name="VALUE" , or name="VALUE~tEXPRESSION" with an expression.
 void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value, const wchar_t* expression);
+// One numeric attribute of a run written at once: its name and that name's length.
+typedef struct GvLongAttr {
+  const wchar_t* name;
+  size_t length;
+  int32_t value;
+  const wchar_t* expression;
+} GvLongAttr;
+// The attributes in their order, each as pgvWriteLongAttr writes it, with one growth of the
+// output for the whole run.
+void pgvWriteLongAttrs(GvSourceWriter* writer, const GvLongAttr* attrs, size_t count);
+
 // name="TEXT" , name="TEXT~tEXPRESSION" with an expression (an empty text for a null one);
 // nothing with neither.
 void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text, const wchar_t* expression);
@@ -79,9 +117,17 @@ void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t
 // names of plain ASCII are compared without the locale, which the writers ask for many
 // times per control.
 int pgvWriterFieldIndex(int kind, const wchar_t* name);
+// The same through the writer's memory of the slots it was asked for.
+int pgvWriterFieldSlot(GvSourceWriter* writer, int kind, const wchar_t* name);
 // The record's value and expression of a kind field (null when it has none).
 const wchar_t* pgvWriterField(const struct GvControlRecord* record, const wchar_t* name);
 const wchar_t* pgvWriterFieldExpression(const struct GvControlRecord* record, const wchar_t* name);
+const wchar_t* pgvWriterField(GvSourceWriter* writer, const struct GvControlRecord* record, const wchar_t* name);
+const wchar_t* pgvWriterFieldExpression(GvSourceWriter* writer, const struct GvControlRecord* record,
+                                        const wchar_t* name);
+// The kind field's value as a number, or `fallback` when it has none or an empty one.
+int pgvWriterFieldNumber(GvSourceWriter* writer, const struct GvControlRecord* record, const wchar_t* name,
+                         int fallback);
 
 // "yes" or "no".
 inline const wchar_t* pgvYesNo(int32_t flag) { return flag ? L"yes" : L"no"; }

@@ -8,11 +8,11 @@
 #include "layout/control_kinds.h"
 #include "layout/expression_check.h"
 #include "layout/painter_utils.h"
+#include "sourcewriter/record_reader.h"
 #include "sourcewriter/source_sections.h"
 
 namespace {
 
-constexpr UINT kSortInvalid = 8327;
 
 const wchar_t* TypeWord(int type) {
   switch (type & ~GV_ARGUMENT_LIST) {
@@ -93,17 +93,10 @@ void WriteColumn(GvSourceWriter* w, const GvColumnEntry& c) {
 
 // The blob controls of one of the painter's lists, numbered on from `*number`.
 void WriteBlobColumns(GvSourceWriter* w, KCLIST gobs, int* number) {
-  HWND canvas = w->painter->canvas;
-  const int count = gobs ? static_cast<int>(KcListCount(gobs)) : 0;
-  for (int i = 0; i < count; ++i) {
-    auto* gob = static_cast<KXDrawGob*>(i == 0 ? KcListFirst(gobs) : KcListNext(gobs));
-    auto* record = gob ? static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob)) : nullptr;
-    if (!record) continue;
-    record->columnIndex = static_cast<int16_t>(++*number);
+  for (const GvBlobColumn& column : pgvNumberBlobColumns(w, gobs, number)) {
     pgvWriterAppend(w, L"column=(type=blob ");
-    if (record->name && record->name[0]) pgvWriterFormat(w, L"name=%ls ", record->name);
-    const wchar_t* dbName = record->source ? record->source : pgvKindField(record, L"dbname");
-    if (dbName) pgvWriterQuoted(w, L"dbname", dbName);
+    if (column.name) pgvWriterFormat(w, L"name=%ls ", column.name);
+    if (column.dbName) pgvWriterQuoted(w, L"dbname", column.dbName);
     pgvWriterAppend(w, L")\r\n ");
   }
 }
@@ -176,20 +169,8 @@ void pgvWriteArguments(GvSourceWriter* w, const GvArgumentList* arguments) {
 
 void pgvWriteSort(GvSourceWriter* w, const GvSortList* sort) {
   if (!w || !sort || sort->count <= 0) return;
-  GvPainterContext* p = w->painter;
   // Every expression is checked first: an invalid one leaves the whole sort out.
-  GvExpressionCheck* check = p && p->syntax ? pgvNewExpressionCheck(p) : nullptr;
-  bool valid = true;
-  for (int i = 0; check && valid && i < sort->count; ++i) {
-    const wchar_t* text = sort->keys[i].column;
-    if (!text || !text[0]) continue;
-    valid = pgvCheckExpression(p, check, text, p->viewWindow, 0) != 0;
-  }
-  if (check) pgvFreeExpressionCheck(p, check);
-  if (!valid) {
-    pgvMessageBox(p, nullptr, MB_ICONSTOP, kSortInvalid);
-    return;
-  }
+  if (!pgvSortChecked(w, sort)) return;
   pgvWriterAppend(w, L" sort=\"");
   for (int i = 0; i < sort->count; ++i) {
     pgvWriterAppendEscaped(w, sort->keys[i].column ? sort->keys[i].column : L"");
@@ -250,4 +231,8 @@ void pgvWriteTable(GvSourceWriter* w, const GvDataDefinition* t) {
   pgvWriteArguments(w, t->arguments);
   pgvWriteSort(w, t->sort);
   pgvWriterAppend(w, L")\r\n");
+  if (t->trailing) {
+    pgvWriterAppend(w, t->trailing);
+    pgvWriterAppend(w, L"\r\n");
+  }
 }

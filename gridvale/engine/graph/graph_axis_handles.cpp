@@ -262,6 +262,14 @@ int32_t GV_STDCALL bgrSetDisplayDef(BGRGRAPH* graph, int32_t element, const BGRD
     return g->SetElementAttributes(element, reinterpret_cast<const QFCPPDISPLAYSETTINGS*>(record));
   });
 }
+int32_t GV_STDCALL bgrGetDisplayFontHeight(BGRGRAPH* graph, int32_t element, int32_t* height) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
+    QFCPPDISPLAYDEF* display = g->ElementDisplay(element);
+    if (!display || !height) return -1;
+    *height = display->FontHeight();
+    return 0;
+  });
+}
 int32_t GV_STDCALL bgrSetDisplayFontHeight(BGRGRAPH* graph, int32_t element, int32_t height) {
   return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) {
     QFCPPDISPLAYDEF* display = g->ElementDisplay(element);
@@ -305,3 +313,4 @@ static_assert(std::is_same_v<decltype(&bgrSetAxis), GV_PFN_bgrSetAxis>);
 static_assert(std::is_same_v<decltype(&bgrGetDisplayDef), GV_PFN_bgrGetDisplayDef>);
 static_assert(std::is_same_v<decltype(&bgrSetDisplayDef), GV_PFN_bgrSetDisplayDef>);
 static_assert(std::is_same_v<decltype(&bgrSetDisplayFontHeight), GV_PFN_bgrSetDisplayFontHeight>);
+static_assert(std::is_same_v<decltype(&bgrGetDisplayFontHeight), GV_PFN_bgrGetDisplayFontHeight>);

@@ -166,6 +166,7 @@ int32_t GV_STDCALL bgrSetAxis(BGRGRAPH* graph, int32_t axis, const BGRAXISRECORD
 int32_t GV_STDCALL bgrGetDisplayDef(BGRGRAPH* graph, int32_t element, BGRDISPLAYRECORD* out);
 int32_t GV_STDCALL bgrSetDisplayDef(BGRGRAPH* graph, int32_t element, const BGRDISPLAYRECORD* record);
 int32_t GV_STDCALL bgrSetDisplayFontHeight(BGRGRAPH* graph, int32_t element, int32_t height);
+int32_t GV_STDCALL bgrGetDisplayFontHeight(BGRGRAPH* graph, int32_t element, int32_t* height);
 int32_t GV_STDCALL bgrClipboard(BGRGRAPH* graph);
 int32_t GV_STDCALL bgrSaveAs(BGRGRAPH* graph, const wchar_t* fileName, int32_t format, int32_t flags, int32_t encoding);
 int32_t GV_STDCALL bgrLastSaveRefusal(BGRGRAPH* graph, int32_t* row, int32_t* column, int32_t* error);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gvengine/gve_graph.h"
+#include "gvnetengine.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ typedef int32_t(__stdcall* SetAxisText)(void*, int32_t, const wchar_t*);
 typedef int32_t(__stdcall* SetText)(void*, const wchar_t*);
 typedef int32_t(__stdcall* GetNumber)(void*);
 typedef const wchar_t*(__stdcall* GetText)(void*);
+typedef int32_t(__stdcall* GetRecord)(void*, int32_t, void*);
+typedef int32_t(__stdcall* SetRecord)(void*, int32_t, const void*);
+typedef int32_t(__stdcall* GetFilledAt)(void*, int32_t, int32_t*);
+typedef int32_t(__stdcall* GetFilled)(void*, int32_t*);
 
 }  // namespace
 
@@ -73,4 +78,34 @@ int GveGraphGetNumber(void* graph, const char* name) {
 const wchar_t* GveGraphGetTitle(void* graph) {
   auto f = Find<GetText>("GetTitle");
   return graph && f ? f(graph) : nullptr;
+}
+
+int GveGraphGetAxis(void* graph, int axis, struct BGRAXISRECORD* out) {
+  auto f = Find<GetRecord>("GetAxis");
+  return graph && out && f ? f(graph, axis, out) : -1;
+}
+
+int GveGraphGetDisplay(void* graph, int element, struct BGRDISPLAYRECORD* out) {
+  auto f = Find<GetRecord>("GetDisplayDef");
+  return graph && out && f ? f(graph, element, out) : -1;
+}
+
+int GveGraphGetDisplayKept(void* graph, int element, struct BGRDISPLAYRECORD* out) {
+  if (GveGraphGetDisplay(graph, element, out) != 0) return -1;
+  auto f = Find<GetFilledAt>("GetDisplayFontHeight");
+  int32_t height = 0;
+  if (f && f(graph, element, &height) == 0) out->font.lfHeight = height;
+  return 0;
+}
+
+int GveGraphSetDisplay(void* graph, int element, const struct BGRDISPLAYRECORD* record) {
+  auto f = Find<SetRecord>("SetDisplayDef");
+  return graph && record && f ? f(graph, element, record) : -1;
+}
+
+int GveGraphGetFilled(void* graph, const char* name) {
+  auto f = Find<GetFilled>(name);
+  int32_t value = -1;
+  if (!graph || !f || f(graph, &value) < 0) return -1;
+  return value;
 }

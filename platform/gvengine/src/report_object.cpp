@@ -282,6 +282,11 @@ int GveCheckExpression(GveObject* object, const wchar_t* text, int kind, wchar_t
   return valid ? 1 : 0;
 }
 
+int GveInitData(GveObject* object) {
+  if (!object || !object->instance) return 0;
+  return Slots(object->table)->InitData(object->table, object->instance) ? 1 : 0;
+}
+
 int GveGetCrosstabNames(GveObject* object, GveCrosstabNames* names) {
   if (!names) return -1;
   *names = GveCrosstabNames{};

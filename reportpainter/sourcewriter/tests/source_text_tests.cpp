@@ -20,6 +20,7 @@
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "sourcewriter/source_sections.h"
+#include "sourcewriter/xml/xml_writer.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(SourceText, CompilesBackToTheSameReport) {
               L"height=\"12\" width=\"90\" border=\"2\" color=\"255~tif(dept_id>1,255,0)\" name=t_title "
               L"font.face=\"Arial\" font.height=\"-10\" font.weight=\"700\" font.italic=\"1\" tag=\"a ~\"tag~\"\")\r\n"
               L"text(band=detail text=\"\" x=\"3\" y=\"2\" height=\"12\" width=\"40\" visible=\"1~tdept_id>2\" "
-              L"name=t_empty)\r\n"),
+              L"name=t_empty tag=\"kept~tif(dept_id>1,'wide','narrow')\")\r\n"),
        {L"t_title.text",
         L"t_title.alignment",
         L"t_title.x",
@@ -141,6 +142,7 @@ TEST_F(SourceText, CompilesBackToTheSameReport) {
         L"t_title.band",
         L"t_empty.text",
         L"t_empty.visible",
+        L"t_empty.tag",
         L"gridvale.bands",
         L"header.height",
         L"summary.height",
@@ -353,6 +355,46 @@ TEST_F(SourceText, RichTextReportSource) {
   for (const wchar_t* text : present)
     EXPECT_NE(written.find(text), std::wstring::npos) << Narrow(text) << "\n" << Narrow(written);
   EXPECT_EQ(written.find(L"column(name=N "), std::wstring::npos) << Narrow(written);
+}
+
+// The rows a report stores with it come after the table in both forms: the text form
+// compiles back to the same rows, the XML document holds them escaped in its Data element;
+// a report storing none writes neither.
+TEST_F(SourceText, StoredRowsInBothForms) {
+  const std::wstring source =
+      Report(0, kBands, L"data(1 \"a<&>~\"b~~\" 2.5 2 \"second\" null)\r\n");
+  // The rows the engine reads from a source once its data is made ready.
+  auto rows = [](const std::wstring& text) {
+    GveObject* report = GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+    if (!report) return std::wstring(L"! not compiled");
+    wchar_t* answer = GveInitData(report) ? GveDescribe(report, L"gridvale.syntax.data") : nullptr;
+    const std::wstring out = answer ? answer : L"(null)";
+    GveFreeString(answer);
+    GveDestroyObject(report);
+    return out;
+  };
+  const std::wstring expected = rows(source);
+  ASSERT_NE(expected.find(L"second"), std::wstring::npos) << Narrow(expected);
+  const std::wstring written = Written(source);
+  EXPECT_NE(written.find(L")\r\ndata("), std::wstring::npos) << Narrow(written);
+  EXPECT_EQ(Narrow(rows(written)), Narrow(expected)) << Narrow(written);
+  EXPECT_EQ(Written(written), written);
+  wchar_t* xml = nullptr;
+  ASSERT_GT(pgvWriteXmlSource(&context_, &xml), 0);
+  const std::wstring document = xml;
+  KcPoolFree(context_.pool, xml);
+  const size_t data = document.find(L"\t</Table>\n\t<Data>data(");
+  ASSERT_NE(data, std::wstring::npos) << Narrow(document);
+  const std::wstring line = document.substr(data, document.find(L'\n', data + 12) - data);
+  EXPECT_NE(line.find(L"a&lt;&amp;&gt;~&quot;b~~&quot;"), std::wstring::npos) << Narrow(line);
+  EXPECT_NE(line.find(L"&quot;second&quot;"), std::wstring::npos) << Narrow(line);
+  EXPECT_NE(line.find(L"</Data>"), std::wstring::npos) << Narrow(line);
+
+  const std::wstring none = Written(Report(0, kBands, L""));
+  EXPECT_EQ(none.find(L"data("), std::wstring::npos) << Narrow(none);
+  ASSERT_GT(pgvWriteXmlSource(&context_, &xml), 0);
+  EXPECT_EQ(std::wstring(xml).find(L"<Data>"), std::wstring::npos);
+  KcPoolFree(context_.pool, xml);
 }
 
 // Blob controls are numbered on from the table's columns in the order the painter made

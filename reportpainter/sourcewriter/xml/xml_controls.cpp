@@ -1,14 +1,20 @@
 // The XML control elements: one element per canvas object in canvas order, groups by their
 // members, with the geometry, band, common attributes and the font, background, brush, pen
 // and HTML groups the kinds share.
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <string>
 
 #include "canvas/kxdraw.h"
+#include "gvengine/gve_graph.h"
 #include "gvengine/gve_object.h"
+#include "gvnetengine.h"
+#include "kxcommon/kc_format.h"
 #include "layout/control_kinds.h"
 #include "layout/data_definition.h"
+#include "layout/graph_settings.h"
+#include "sourcewriter/record_reader.h"
 #include "sourcewriter/source_sections.h"
 #include "sourcewriter/xml/xml_writer.h"
 
@@ -19,14 +25,6 @@ struct Place {
   int start = 0;  // the band's content start
 };
 
-const wchar_t* Field(const GvControlRecord* r, const wchar_t* name) { return pgvWriterField(r, name); }
-const wchar_t* FieldExpression(const GvControlRecord* r, const wchar_t* name) {
-  return pgvWriterFieldExpression(r, name);
-}
-int FieldNumber(const GvControlRecord* r, const wchar_t* name, int fallback) {
-  const wchar_t* text = Field(r, name);
-  return text && *text ? _wtoi(text) : fallback;
-}
 
 HWND Canvas(GvSourceWriter* w) { return w->painter->canvas; }
 
@@ -53,28 +51,28 @@ void Geometry(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const
 }
 
 void Number(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, int32_t value) {
-  pgvXmlLongElement(w, name, value, FieldExpression(r, name));
+  pgvXmlLongElement(w, name, value, pgvWriterFieldExpression(w, r, name));
 }
 
 void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {
   pgvXmlOpen(w, L"html");
-  pgvXmlTextElement(w, L"link", Field(r, L"html.link"), FieldExpression(r, L"html.link"));
-  pgvXmlTextElement(w, L"linktarget", Field(r, L"html.linktarget"), FieldExpression(r, L"html.linktarget"));
-  if (const wchar_t* args = Field(r, L"html.linkargs"))
+  pgvXmlTextElement(w, L"link", pgvWriterField(w, r, L"html.link"), pgvWriterFieldExpression(w, r, L"html.link"));
+  pgvXmlTextElement(w, L"linktarget", pgvWriterField(w, r, L"html.linktarget"), pgvWriterFieldExpression(w, r, L"html.linktarget"));
+  if (const wchar_t* args = pgvWriterField(w, r, L"html.linkargs"))
     if (*args) pgvXmlEscaped(w, L"linkargs", args);
   if (valueIsHtml) {
-    const wchar_t* expression = FieldExpression(r, L"html.valueishtml");
-    const wchar_t* value = Field(r, L"html.valueishtml");
+    const wchar_t* expression = pgvWriterFieldExpression(w, r, L"html.valueishtml");
+    const wchar_t* value = pgvWriterField(w, r, L"html.valueishtml");
     const bool on = value && (_wcsicmp(value, L"yes") == 0 || _wtoi(value) != 0);
     pgvXmlLongElement(w, L"valueishtml", on ? 1 : 0, expression);
   }
-  pgvXmlTextElement(w, L"appendedhtml", Field(r, L"html.appendedhtml"), FieldExpression(r, L"html.appendedhtml"));
+  pgvXmlTextElement(w, L"appendedhtml", pgvWriterField(w, r, L"html.appendedhtml"), pgvWriterFieldExpression(w, r, L"html.appendedhtml"));
   pgvXmlClose(w, L"html");
 }
 
 void Common(GvSourceWriter* w, const GvControlRecord* r) {
   if (r->name && !r->unnamed && iswalpha(r->name[0])) pgvXmlEscaped(w, L"name", r->name);
-  if (r->tag) pgvXmlEscaped(w, L"tag", r->tag);
+  pgvXmlTextElement(w, L"tag", r->tag, r->tagExpression);
   pgvXmlTextElement(w, L"pointer", r->pointer, r->pointerExpression);
   pgvXmlLongElement(w, L"visible", r->visible, r->visibleExpression);
   if (r->kind != GV_KIND_REPORT) {
@@ -96,8 +94,8 @@ void Font(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
     return;
   pgvXmlOpen(w, L"font");
   pgvXmlEscaped(w, L"face", font.face);
-  pgvXmlLongElement(w, L"height", font.height, FieldExpression(r, L"font.height"));
-  pgvXmlLongElement(w, L"weight", font.weight, FieldExpression(r, L"font.weight"));
+  pgvXmlLongElement(w, L"height", font.height, pgvWriterFieldExpression(w, r, L"font.height"));
+  pgvXmlLongElement(w, L"weight", font.weight, pgvWriterFieldExpression(w, r, L"font.weight"));
   pgvXmlFormat(w, L"<family>%d</family>\n", font.family);
   pgvXmlFormat(w, L"<pitch>%d</pitch>\n", font.pitch);
   pgvXmlFormat(w, L"<charset>%d</charset>\n", font.charSet);
@@ -109,11 +107,11 @@ void Font(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
                {L"underline", L"font.underline", font.underline},
                {L"strikethrough", L"font.strikethrough", font.strikeOut}};
   for (const auto& flag : flags) {
-    const wchar_t* expression = FieldExpression(r, flag.field);
+    const wchar_t* expression = pgvWriterFieldExpression(w, r, flag.field);
     if (expression) pgvXmlLongElement(w, flag.element, flag.value ? 1 : 0, expression);
     else if (flag.value) pgvXmlFormat(w, L"<%ls>1</%ls>\n", flag.element, flag.element);
   }
-  if (const wchar_t* escapement = FieldExpression(r, L"font.escapement"))
+  if (const wchar_t* escapement = pgvWriterFieldExpression(w, r, L"font.escapement"))
     pgvXmlLongElement(w, L"escapement", 0, escapement);
   pgvXmlClose(w, L"font");
 }
@@ -142,8 +140,8 @@ void Brush(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
   KXDrawAttribute* attribute = kxDrawGetGobBrush(Canvas(w), gob);
   if (!attribute || !kxDrawGetBrush(Canvas(w), attribute, &brush)) return;
   pgvXmlOpen(w, L"brush");
-  pgvXmlLongElement(w, L"hatch", brush.style, FieldExpression(r, L"brush.hatch"));
-  pgvXmlLongElement(w, L"color", static_cast<int32_t>(brush.color), FieldExpression(r, L"brush.color"));
+  pgvXmlLongElement(w, L"hatch", brush.style, pgvWriterFieldExpression(w, r, L"brush.hatch"));
+  pgvXmlLongElement(w, L"color", static_cast<int32_t>(brush.color), pgvWriterFieldExpression(w, r, L"brush.color"));
   pgvXmlClose(w, L"brush");
 }
 
@@ -152,9 +150,9 @@ void Pen(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
   KXDrawAttribute* attribute = kxDrawGetGobPen(Canvas(w), gob);
   if (!attribute || !kxDrawGetPen(Canvas(w), attribute, &pen)) return;
   pgvXmlOpen(w, L"pen");
-  pgvXmlLongElement(w, L"style", pen.style, FieldExpression(r, L"pen.style"));
-  pgvXmlLongElement(w, L"width", pen.width, FieldExpression(r, L"pen.width"));
-  pgvXmlLongElement(w, L"color", static_cast<int32_t>(pen.color), FieldExpression(r, L"pen.color"));
+  pgvXmlLongElement(w, L"style", pen.style, pgvWriterFieldExpression(w, r, L"pen.style"));
+  pgvXmlLongElement(w, L"width", pen.width, pgvWriterFieldExpression(w, r, L"pen.width"));
+  pgvXmlLongElement(w, L"color", static_cast<int32_t>(pen.color), pgvWriterFieldExpression(w, r, L"pen.color"));
   pgvXmlClose(w, L"pen");
 }
 
@@ -202,18 +200,18 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   Number(w, r, L"border", r->borderValue);
   Number(w, r, L"color", kxDrawGetTextColor(canvas, shown));
   Geometry(w, gob, r, place);
-  pgvXmlTextElement(w, L"format", Field(r, L"format"), FieldExpression(r, L"format"));
+  pgvXmlTextElement(w, L"format", pgvWriterField(w, r, L"format"), pgvWriterFieldExpression(w, r, L"format"));
   Html(w, r, true);
-  if (const wchar_t* protect = FieldExpression(r, L"protect")) pgvXmlLongElement(w, L"protect", 0, protect);
+  if (const wchar_t* protect = pgvWriterFieldExpression(w, r, L"protect")) pgvXmlLongElement(w, L"protect", 0, protect);
   const GvLayoutRecord* layout = w->painter->layout;
   const int32_t rows = layout ? layout->rowsPerDetail : w->painter->rowsPerDetail;
   if (rows > 1)
-    pgvXmlFormat(w, L"<row_in_detail>%ld</row_in_detail>\n", static_cast<long>(FieldNumber(r, L"row_in_detail", 1)));
+    pgvXmlFormat(w, L"<row_in_detail>%ld</row_in_detail>\n", static_cast<long>(pgvWriterFieldNumber(w, r, L"row_in_detail", 1)));
   Common(w, r);
   HeightAutosize(w, r);
-  if (const wchar_t* bitmap = Field(r, L"bitmapname"))
+  if (const wchar_t* bitmap = pgvWriterField(w, r, L"bitmapname"))
     if (_wcsicmp(bitmap, L"yes") == 0) pgvXmlFormat(w, L"<bitmapname>yes</bitmapname>\n");
-  if (const wchar_t* accelerator = Field(r, L"accelerator"))
+  if (const wchar_t* accelerator = pgvWriterField(w, r, L"accelerator"))
     if (*accelerator) pgvXmlEscaped(w, L"accelerator", std::wstring(1, accelerator[0]).c_str());
   if (r->flagByte & 0x10) pgvXmlFormat(w, L"<righttoleft>1</righttoleft>\n");
   const GvColumnEntry* column = TableColumn(w, r->columnIndex);
@@ -286,7 +284,7 @@ void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   Number(w, r, L"border", r->borderValue);
   Number(w, r, L"color", kxDrawGetTextColor(canvas, gob));
   Geometry(w, gob, r, place);
-  pgvXmlTextElement(w, L"format", Field(r, L"format"), FieldExpression(r, L"format"));
+  pgvXmlTextElement(w, L"format", pgvWriterField(w, r, L"format"), pgvWriterFieldExpression(w, r, L"format"));
   Html(w, r, true);
   Common(w, r);
   Font(w, gob, r);
@@ -302,7 +300,7 @@ void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   Band(w, place);
   const wchar_t* text = kxDrawGetText(canvas, gob);
   pgvXmlTextElement(w, L"text", text ? text : L"", r->kindTexts[0]);
-  pgvXmlTextElement(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob), FieldExpression(r, L"filename"));
+  pgvXmlTextElement(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob), pgvWriterFieldExpression(w, r, L"filename"));
   if (r->flagByte & 0x80) pgvXmlFormat(w, L"<defaultpicture>yes</defaultpicture>\n");
   if (r->flagByte & 0x40) pgvXmlFormat(w, L"<suppresseventprocessing>yes</suppresseventprocessing>\n");
   if (r->enabledExpression) pgvXmlLongElement(w, L"enabled", (r->flagByte & 0x20) ? 1 : 0, r->enabledExpression);
@@ -341,14 +339,14 @@ void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r,
   HWND canvas = Canvas(w);
   pgvXmlOpen(w, L"TableBlob");
   Band(w, place);
-  pgvXmlEscaped(w, L"table", Field(r, L"table"));
-  pgvXmlEscaped(w, L"keyclause", Field(r, L"keyclause"));
-  pgvXmlEscaped(w, L"template", Field(r, L"template"));
+  pgvXmlEscaped(w, L"table", pgvWriterField(w, r, L"table"));
+  pgvXmlEscaped(w, L"keyclause", pgvWriterField(w, r, L"keyclause"));
+  pgvXmlEscaped(w, L"template", pgvWriterField(w, r, L"template"));
   pgvXmlFormat(w, L"<id>%d</id>\n", r->columnIndex);
   Geometry(w, gob, r, place);
   Number(w, r, L"border", Accent(canvas, gob));
-  if (const wchar_t* oleClass = Field(r, L"oleclass")) pgvXmlEscaped(w, L"oleclass", oleClass);
-  if (const wchar_t* client = Field(r, L"clientname")) pgvXmlEscaped(w, L"clientname", client);
+  if (const wchar_t* oleClass = pgvWriterField(w, r, L"oleclass")) pgvXmlEscaped(w, L"oleclass", oleClass);
+  if (const wchar_t* client = pgvWriterField(w, r, L"clientname")) pgvXmlEscaped(w, L"clientname", client);
   Common(w, r);
   pgvXmlClose(w, L"TableBlob");
 }
@@ -357,12 +355,12 @@ void WriteInkPicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r
   HWND canvas = Canvas(w);
   pgvXmlOpen(w, L"InkPicture");
   Band(w, place);
-  pgvXmlEscaped(w, L"table", Field(r, L"table"));
-  pgvXmlEscaped(w, L"keyclause", Field(r, L"keyclause"));
+  pgvXmlEscaped(w, L"table", pgvWriterField(w, r, L"table"));
+  pgvXmlEscaped(w, L"keyclause", pgvWriterField(w, r, L"keyclause"));
   pgvXmlFormat(w, L"<id>%d</id>\n", r->columnIndex);
   Geometry(w, gob, r, place);
   Number(w, r, L"border", Accent(canvas, gob));
-  pgvXmlEscaped(w, L"backimage", Field(r, L"backimage"));
+  pgvXmlEscaped(w, L"backimage", pgvWriterField(w, r, L"backimage"));
   Common(w, r);
   pgvXmlClose(w, L"InkPicture");
 }
@@ -374,13 +372,13 @@ void WriteOle(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const
   Geometry(w, gob, r, place);
   Number(w, r, L"border", Accent(canvas, gob));
   for (const wchar_t* name : {L"groupby", L"target", L"clientname"})
-    if (const wchar_t* text = Field(r, name)) pgvXmlEscaped(w, name, text);
-  pgvXmlFormat(w, L"<range>%d</range>\n", FieldNumber(r, L"range", 0));
+    if (const wchar_t* text = pgvWriterField(w, r, name)) pgvXmlEscaped(w, name, text);
+  pgvXmlFormat(w, L"<range>%d</range>\n", pgvWriterFieldNumber(w, r, L"range", 0));
   if (r->flagByte & 0x80) pgvXmlFormat(w, L"<binaryindex>%u</binaryindex>\n", ++w->binaryIndex);
-  pgvXmlFormat(w, L"<activation>%d</activation>\n", FieldNumber(r, L"activation", 0));
-  pgvXmlFormat(w, L"<linkupdateoptions>%d</linkupdateoptions>\n", FieldNumber(r, L"linkupdateoptions", 0));
-  pgvXmlFormat(w, L"<contentsallowed>%d</contentsallowed>\n", FieldNumber(r, L"contentsallowed", 0));
-  pgvXmlFormat(w, L"<displaytype>%d</displaytype>\n", FieldNumber(r, L"displaytype", 0));
+  pgvXmlFormat(w, L"<activation>%d</activation>\n", pgvWriterFieldNumber(w, r, L"activation", 0));
+  pgvXmlFormat(w, L"<linkupdateoptions>%d</linkupdateoptions>\n", pgvWriterFieldNumber(w, r, L"linkupdateoptions", 0));
+  pgvXmlFormat(w, L"<contentsallowed>%d</contentsallowed>\n", pgvWriterFieldNumber(w, r, L"contentsallowed", 0));
+  pgvXmlFormat(w, L"<displaytype>%d</displaytype>\n", pgvWriterFieldNumber(w, r, L"displaytype", 0));
   Common(w, r);
   pgvXmlClose(w, L"OleObject");
 }
@@ -406,101 +404,183 @@ void WriteNested(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   pgvXmlClose(w, L"Report");
 }
 
-// A graph: its place and common attributes from the painter; its series, category, values
-// and title texts as the report kept at load holds them.
+// The written line style of the graph's: 5 none is 0, 0-4 one up, any other 1.
+int LineStyle(int style) { return style >= 0 && style <= 4 ? style + 1 : style == 5 ? 0 : 1; }
+// The written tick style: 0-3 one up, any other 3.
+int TickStyle(int style) { return style >= 0 && style <= 3 ? style + 1 : 3; }
+int ScaleType(int type) { return type == 1 ? 2 : type == 2 ? 3 : 1; }
+int ScaleValue(int value) { return value >= 1 && value <= 3 ? value + 1 : 1; }
+int SortOrder(int order) { return order == 1 || order == 2 ? order : 0; }
+
+// The display attributes of one of the graph's text parts.
+void GraphDisplay(GvSourceWriter* w, void* graph, const wchar_t* element, int part) {
+  BGRDISPLAYRECORD d{};
+  if (GveGraphGetDisplayKept(graph, part, &d) != 0) return;
+  pgvXmlOpen(w, element);
+  pgvXmlFormat(w, L"<backcolor>%ld</backcolor>\n", static_cast<long>(d.backColour));
+  pgvXmlFormat(w, L"<alignment>%d</alignment>\n", d.alignment == 1 ? 2 : d.alignment == 2 ? 1 : 0);
+  pgvXmlFormat(w, L"<autosize>%d</autosize>\n", static_cast<int>(d.autosize));
+  pgvXmlOpen(w, L"font");
+  const LOGFONTW& f = d.font;
+  pgvXmlFormat(w, L"<charset>%d</charset>\n", f.lfCharSet);
+  pgvXmlFormat(w, L"<escapement>%d</escapement>\n", static_cast<int>(f.lfEscapement));
+  wchar_t face[LF_FACESIZE + 1] = {};
+  wcsncpy(face, f.lfFaceName, LF_FACESIZE);
+  pgvXmlEscaped(w, L"face", face);
+  const int family = f.lfPitchAndFamily & 0xF0;
+  pgvXmlFormat(w, L"<family>%d</family>\n", family >= 0x10 && family <= 0x50 ? family >> 4 : 0);
+  long height = f.lfHeight;
+  if (height < 0) {
+    // A character height in pixels of the painter's display, written in points.
+    HDC dc = GetDC(w->painter->viewWindow);
+    const int perInch = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ReleaseDC(w->painter->viewWindow, dc);
+    height = MulDiv(f.lfHeight, 72, perInch > 0 ? perInch : 96);
+  } else if (Canvas(w)) {
+    height = kxDrawGetPYtoLY(Canvas(w), f.lfHeight);
+  }
+  pgvXmlFormat(w, L"<height>%ld</height>\n", height);
+  pgvXmlFormat(w, L"<italic>%d</italic>\n", f.lfItalic ? 1 : 0);
+  pgvXmlFormat(w, L"<orientation>%d</orientation>\n", static_cast<int>(f.lfOrientation));
+  const int pitch = f.lfPitchAndFamily & 0x0F;
+  pgvXmlFormat(w, L"<pitch>%d</pitch>\n", pitch == 1 || pitch == 2 ? pitch : 0);
+  pgvXmlFormat(w, L"<strikethrough>%d</strikethrough>\n", f.lfStrikeOut ? 1 : 0);
+  pgvXmlFormat(w, L"<underline>%d</underline>\n", f.lfUnderline ? 1 : 0);
+  pgvXmlFormat(w, L"<weight>%d</weight>\n", static_cast<int>(f.lfWeight));
+  pgvXmlClose(w, L"font");
+  if (d.format && *d.format) pgvXmlEscaped(w, L"format", d.format);
+  pgvXmlFormat(w, L"<textcolor>%ld</textcolor>\n", static_cast<long>(d.textColour));
+  if (d.expression && *d.expression) pgvXmlEscaped(w, L"displayexpression", d.expression);
+  pgvXmlClose(w, element);
+}
+
+// A number in the "[general]" format.
+std::wstring GeneralNumber(double value) {
+  wchar_t compiled[60] = {};
+  wchar_t text[40] = {};
+  if (KcFormatCompileNumber(compiled, L"[general]", 60) != KC_FORMAT_OK) return std::to_wstring(value);
+  KcFormatNumber(text, 40, compiled, value, 0);
+  return text;
+}
+
+// A date-time in the form yyyy-mm-dd; the null form for none.
+std::wstring DateText(const BGRDATETIME* value) {
+  wchar_t compiled[60] = {};
+  wchar_t text[40] = {};
+  if (KcFormatCompileDateTime(compiled, L"yyyy-mm-dd", 60) != KC_FORMAT_OK) return std::wstring();
+  KcDateTime date{};
+  if (value) memcpy(&date, value, sizeof date);
+  KcFormatDateTime(text, 40, compiled, &date, value ? 0 : KC_FORMAT_NULL);
+  return text;
+}
+
+bool HasDate(const BGRDATETIME& d) { return d.year || d.month || d.day || d.hour || d.minute || d.second; }
+
+// One axis of the graph: its scaling, lines, ticks, divisions, limits, label and the
+// display attributes of its texts.
+void GraphAxis(GvSourceWriter* w, void* graph, const GvControlRecord* r, const wchar_t* element, int axis) {
+  BGRAXISRECORD a{};
+  if (GveGraphGetAxis(graph, axis, &a) != 0) return;
+  pgvXmlOpen(w, element);
+  pgvXmlFormat(w, L"<autoscale>%d</autoscale>\n", a.autoscale ? 1 : 0);
+  pgvXmlFormat(w, L"<displayeverynlabels>%d</displayeverynlabels>\n", a.labelEvery > 0 ? a.labelEvery : 1);
+  pgvXmlFormat(w, L"<droplines>%d</droplines>\n", LineStyle(a.dropLines));
+  pgvXmlFormat(w, L"<frame>%d</frame>\n", LineStyle(a.frame));
+  if (a.label && *a.label) pgvXmlEscaped(w, L"label", a.label);
+  pgvXmlFormat(w, L"<majordivisions>%d</majordivisions>\n", a.majorDivisions);
+  pgvXmlFormat(w, L"<majorgridline>%d</majorgridline>\n", LineStyle(a.majorGrid));
+  pgvXmlFormat(w, L"<majortic>%d</majortic>\n", TickStyle(a.majorTics));
+  if (a.dataType == 2) {
+    // The graph fills its limits only with autoscale off; the report's values stand in.
+    const bool own = !a.autoscale;
+    const double maximum = own ? a.maximum : r->graph ? r->graph->maximum[axis] : 0;
+    const double minimum = own ? a.minimum : r->graph ? r->graph->minimum[axis] : 0;
+    pgvXmlEscaped(w, L"maximumvalue", GeneralNumber(maximum).c_str());
+    pgvXmlEscaped(w, L"minimumvalue", GeneralNumber(minimum).c_str());
+  } else if (a.dataType >= 3 && a.dataType <= 5) {
+    const bool own = !a.autoscale;
+    pgvXmlEscaped(w, L"maxvaldatetime",
+                  DateText(own && HasDate(a.dateMaximum) ? &a.dateMaximum : nullptr).c_str());
+    pgvXmlEscaped(w, L"minvaldatetime",
+                  DateText(own && HasDate(a.dateMinimum) ? &a.dateMinimum : nullptr).c_str());
+  }
+  pgvXmlFormat(w, L"<minordivisions>%d</minordivisions>\n", a.minorDivisions);
+  pgvXmlFormat(w, L"<minorgridline>%d</minorgridline>\n", LineStyle(a.minorGrid));
+  pgvXmlFormat(w, L"<minortic>%d</minortic>\n", TickStyle(a.minorTics));
+  pgvXmlFormat(w, L"<originline>%d</originline>\n", LineStyle(a.originLine));
+  pgvXmlFormat(w, L"<primaryline>%d</primaryline>\n", LineStyle(a.primaryLine));
+  const double roundTo = a.roundTo != 0 || !r->graph ? a.roundTo : r->graph->roundTo[axis];
+  pgvXmlEscaped(w, L"roundto", GeneralNumber(roundTo).c_str());
+  pgvXmlFormat(w, L"<roundtounit>%d</roundtounit>\n", a.roundToUnit >= 1 && a.roundToUnit <= 7 ? a.roundToUnit : 0);
+  pgvXmlFormat(w, L"<scaletype>%d</scaletype>\n", ScaleType(a.scaleType));
+  pgvXmlFormat(w, L"<scalevalue>%d</scalevalue>\n", ScaleValue(a.scaleValue));
+  pgvXmlFormat(w, L"<secondaryline>%d</secondaryline>\n", LineStyle(a.secondaryLine));
+  pgvXmlFormat(w, L"<shadebackedge>%d</shadebackedge>\n", a.shadeBackEdge ? 1 : 0);
+  // The parts of the axis's values and of its label: series 5 and 2, category 6 and 3,
+  // values 7 and 4.
+  GraphDisplay(w, graph, L"dispattr", 5 + axis);
+  GraphDisplay(w, graph, L"labeldispattr", 2 + axis);
+  if (axis == 0) pgvXmlFormat(w, L"<sort>%d</sort>\n", SortOrder(GveGraphGetFilled(graph, "GetSeriesSort")));
+  if (axis == 1) pgvXmlFormat(w, L"<sort>%d</sort>\n", SortOrder(GveGraphGetFilled(graph, "GetCategorySort")));
+  pgvXmlClose(w, element);
+}
+
+// A graph: its place and common attributes from the painter; its settings, text parts,
+// legend and axes from the graph its gob shows.
 void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = Canvas(w);
-  if (!r->name || !kxDrawGraphGetHandle(canvas, gob)) return;
+  void* graph = r->name ? kxDrawGraphGetHandle(canvas, gob) : nullptr;
+  if (!graph) return;
   pgvXmlOpen(w, L"Graph");
   Band(w, place);
   int32_t g[4];
   pgvControlGeometry(r, Rect(canvas, gob), place.start, g);
   pgvXmlFormat(w, L"<height>%ld</height>\n", static_cast<long>(g[2]));
   pgvXmlFormat(w, L"<width>%ld</width>\n", static_cast<long>(g[3]));
-  for (const wchar_t* name : {L"graphtype", L"perspective", L"rotation", L"color", L"backcolor", L"shadecolor",
-                              L"range", L"border", L"overlappercent", L"spacing", L"elevation", L"depth"}) {
-    wchar_t* value = pgvKeptValue(w, (std::wstring(r->name) + L"." + name).c_str());
-    if (value) pgvXmlFormat(w, L"<%ls>%ld</%ls>\n", name, static_cast<long>(_wtol(value)), name);
-    if (value) KcPoolFree(w->pool, value);
-  }
+  const int code = pgvGraphTypeCode(GveGraphGetNumber(graph, "GetGraphType"));
+  pgvXmlFormat(w, L"<graphtype>%d</graphtype>\n", code);
+  pgvXmlFormat(w, L"<perspective>%d</perspective>\n", GveGraphGetNumber(graph, "GetPerspective"));
+  pgvXmlFormat(w, L"<rotation>%d</rotation>\n", GveGraphGetNumber(graph, "GetRotation"));
+  pgvXmlFormat(w, L"<color>%ld</color>\n", static_cast<long>(GveGraphGetNumber(graph, "GetForeColor")));
+  pgvXmlFormat(w, L"<backcolor>%ld</backcolor>\n", static_cast<long>(GveGraphGetNumber(graph, "GetBackColor")));
+  pgvXmlFormat(w, L"<shadecolor>%ld</shadecolor>\n", static_cast<long>(GveGraphGetNumber(graph, "GetShadeColor")));
+  pgvXmlFormat(w, L"<range>%d</range>\n", pgvWriterFieldNumber(w, r, L"range", 0));
+  pgvXmlFormat(w, L"<border>%d</border>\n", Accent(canvas, gob));
+  pgvXmlFormat(w, L"<overlappercent>%d</overlappercent>\n", GveGraphGetNumber(graph, "GetOverlapPercent"));
+  pgvXmlFormat(w, L"<spacing>%d</spacing>\n", GveGraphGetNumber(graph, "GetSpacing"));
+  pgvXmlFormat(w, L"<elevation>%d</elevation>\n", GveGraphGetNumber(graph, "GetElevation"));
+  pgvXmlFormat(w, L"<depth>%d</depth>\n", GveGraphGetNumber(graph, "GetDepth"));
   Geometry(w, gob, r, place);
   Common(w, r);
-  for (const wchar_t* name : {L"series", L"category", L"values", L"title"}) {
-    wchar_t* value = pgvKeptValue(w, (std::wstring(r->name) + L"." + name).c_str());
+  for (const wchar_t* name : {L"series", L"category", L"values"}) {
+    const wchar_t* value = pgvWriterField(w, r, name);
     if (value && *value) pgvXmlEscaped(w, name, value);
-    if (value) KcPoolFree(w->pool, value);
   }
+  const wchar_t* title = GveGraphGetTitle(graph);
+  if (title && *title) pgvXmlEscaped(w, L"title", title);
+  GraphDisplay(w, graph, L"title.dispattr", 1);
+  pgvXmlFormat(w, L"<legend>%d</legend>\n", pgvGraphLegend(GveGraphGetNumber(graph, "GetLegendLocation")));
+  GraphDisplay(w, graph, L"legend.dispattr", 8);
+  if (code == 13 || code == 17) GraphDisplay(w, graph, L"pie.dispattr", 9);
+  GraphAxis(w, graph, r, L"series", 0);
+  GraphAxis(w, graph, r, L"category", 1);
+  GraphAxis(w, graph, r, L"values", 2);
   pgvXmlClose(w, L"Graph");
 }
 
-void WriteOne(GvSourceWriter* w, KXDrawGob* gob);
-
-void WriteGroup(GvSourceWriter* w, KXDrawGob* group) {
-  HWND canvas = Canvas(w);
-  for (KXDrawGob* member = kxDrawGetGroupFirst(canvas, group); member; member = kxDrawGetGroupNext(canvas, member))
-    WriteOne(w, member);
-}
-
-void WriteOne(GvSourceWriter* w, KXDrawGob* gob) {
-  HWND canvas = Canvas(w);
-  const auto* r = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
-  if (!r) return;
-  if (r->kind == GV_KIND_SELECTION) {
-    WriteGroup(w, gob);
-    return;
-  }
+// The XML form's writer of a kind over the walk's visit: the band by its element name.
+template <void (*Write)(GvSourceWriter*, KXDrawGob*, const GvControlRecord*, const Place&)>
+void Visit(GvSourceWriter* w, const GvControlVisit& visit) {
   Place place;
-  KXDrawBand* section = kxDrawGetSection(canvas, gob);
-  pgvXmlBandName(w, section, place.band, 64);
-  const bool layer = section == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_BACKGROUND) ||
-                     section == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_FOREGROUND);
-  place.start = layer || !section ? 0 : kxDrawGetSectionStart(canvas, section);
-  switch (r->kind) {
-    case GV_KIND_TEXT:
-      WriteText(w, gob, r, place);
-      break;
-    case GV_KIND_COLUMN:
-      WriteColumn(w, gob, r, place);
-      break;
-    case GV_KIND_RECTANGLE:
-    case GV_KIND_OVAL:
-    case GV_KIND_ROUNDRECT:
-      WriteShape(w, gob, r, place);
-      break;
-    case GV_KIND_LINE:
-      WriteLine(w, gob, r, place);
-      break;
-    case GV_KIND_PICTURE:
-      WritePicture(w, gob, r, place);
-      break;
-    case GV_KIND_COMPUTE:
-      WriteCompute(w, gob, r, place);
-      break;
-    case GV_KIND_TABLEBLOB:
-      WriteTableBlob(w, gob, r, place);
-      break;
-    case GV_KIND_REPORT:
-      WriteNested(w, gob, r, place);
-      break;
-    case GV_KIND_OLE:
-      WriteOle(w, gob, r, place);
-      break;
-    case GV_KIND_BUTTON:
-      WriteButton(w, gob, r, place);
-      break;
-    case GV_KIND_GRAPH:
-      WriteGraph(w, gob, r, place);
-      break;
-    case GV_KIND_GROUPBOX:
-      WriteGroupBox(w, gob, r, place);
-      break;
-    case GV_KIND_INKPICTURE:
-      WriteInkPicture(w, gob, r, place);
-      break;
-    default:
-      break;
-  }
+  pgvXmlBandName(w, visit.band, place.band, 64);
+  place.start = visit.start;
+  Write(w, visit.gob, visit.record, place);
 }
+
+const GvControlForm kXmlForm = {Visit<WriteText>,       Visit<WriteColumn>, Visit<WriteShape>,    Visit<WriteLine>,
+                                Visit<WritePicture>,    Visit<WriteCompute>, Visit<WriteTableBlob>, Visit<WriteNested>,
+                                Visit<WriteOle>,        Visit<WriteButton>, Visit<WriteGraph>,    Visit<WriteGroupBox>,
+                                Visit<WriteInkPicture>};
 
 // The nested reports of the report kept at load that the canvas does not show (the loader
 // puts none on it), from what that report gives them.
@@ -560,6 +640,6 @@ void WriteKeptNestedReports(GvSourceWriter* w) {
 
 void pgvWriteXmlControls(GvSourceWriter* w, KXDrawGob* first) {
   if (!w || !w->painter || !w->painter->canvas) return;
-  for (KXDrawGob* gob = first; gob; gob = kxDrawGetGobNext(w->painter->canvas, gob)) WriteOne(w, gob);
+  pgvWalkControls(w, first, kXmlForm);
   WriteKeptNestedReports(w);
 }

@@ -204,6 +204,8 @@ int pgvWriteXmlSource(GvPainterContext* painter, wchar_t** out) {
   if (!painter) return 0;
   GvSourceWriter* w = pgvNewSourceWriter(painter, GV_XML_SCRATCH_BYTES);
   if (!w) return 0;
+  // About what a control's element takes.
+  pgvWriterReserveForCanvas(w, 2048);
   // The document is stored as UTF-16LE with a byte-order mark and declares so.
   pgvWriterAppend(w, L"<?xml version=\"1.0\" encoding=\"UTF-16LE\"?>\n");
   pgvWriterAppend(w, L"<!DOCTYPE Talvern_eGridvale>\n");

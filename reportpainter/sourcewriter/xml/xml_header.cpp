@@ -10,12 +10,12 @@
 #include "layout/expression_check.h"
 #include "layout/painter_utils.h"
 #include "layout/report_records.h"
+#include "sourcewriter/record_reader.h"
 #include "sourcewriter/source_sections.h"
 #include "sourcewriter/xml/xml_writer.h"
 
 namespace {
 
-constexpr UINT kSortInvalid = 8327;
 
 const GvBandRecord* BandRecord(HWND canvas, KXDrawBand* band) {
   return band ? static_cast<const GvBandRecord*>(kxDrawSectionGetUserdata(canvas, band)) : nullptr;
@@ -259,18 +259,11 @@ void WriteColumn(GvSourceWriter* w, const GvColumnEntry& c) {
 
 // The blob controls of one of the painter's lists, numbered on from `*number`.
 void WriteBlobColumns(GvSourceWriter* w, KCLIST gobs, int* number, const wchar_t* element) {
-  HWND canvas = w->painter->canvas;
-  const int count = gobs ? static_cast<int>(KcListCount(gobs)) : 0;
-  for (int i = 0; i < count; ++i) {
-    auto* gob = static_cast<KXDrawGob*>(i == 0 ? KcListFirst(gobs) : KcListNext(gobs));
-    auto* record = gob ? static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, gob)) : nullptr;
-    if (!record) continue;
-    record->columnIndex = static_cast<int16_t>(++*number);
+  for (const GvBlobColumn& column : pgvNumberBlobColumns(w, gobs, number)) {
     pgvXmlOpen(w, element);
     pgvXmlFormat(w, L"<type>blob</type>\n");
-    if (record->name && record->name[0]) pgvXmlEscaped(w, L"name", record->name);
-    const wchar_t* dbName = record->source ? record->source : pgvKindField(record, L"dbname");
-    if (dbName) pgvXmlEscaped(w, L"dbname", dbName);
+    if (column.name) pgvXmlEscaped(w, L"name", column.name);
+    if (column.dbName) pgvXmlEscaped(w, L"dbname", column.dbName);
     pgvXmlClose(w, element);
   }
 }
@@ -428,20 +421,8 @@ void pgvWriteXmlArguments(GvSourceWriter* w, const GvArgumentList* arguments) {
 
 void pgvWriteXmlSort(GvSourceWriter* w, const GvSortList* sort) {
   if (!w || !sort || sort->count <= 0) return;
-  GvPainterContext* p = w->painter;
   // Every expression is checked first: an invalid one leaves the whole sort out.
-  GvExpressionCheck* check = p && p->syntax ? pgvNewExpressionCheck(p) : nullptr;
-  bool valid = true;
-  for (int i = 0; check && valid && i < sort->count; ++i) {
-    const wchar_t* text = sort->keys[i].column;
-    if (!text || !text[0]) continue;
-    valid = pgvCheckExpression(p, check, text, p->viewWindow, 0) != 0;
-  }
-  if (check) pgvFreeExpressionCheck(p, check);
-  if (!valid) {
-    pgvMessageBox(p, nullptr, MB_ICONSTOP, kSortInvalid);
-    return;
-  }
+  if (!pgvSortChecked(w, sort)) return;
   pgvXmlOpen(w, L"sort");
   for (int i = 0; i < sort->count; ++i) {
     const std::wstring item =
@@ -506,4 +487,6 @@ void pgvWriteXmlTable(GvSourceWriter* w, const GvDataDefinition* t) {
     pgvWriteXmlSort(w, t->sort);
   }
   pgvXmlClose(w, L"Table");
+  // The stored rows are escaped like every content: a text row may hold "<" or "&".
+  if (t && t->trailing) pgvXmlEscaped(w, L"Data", t->trailing);
 }

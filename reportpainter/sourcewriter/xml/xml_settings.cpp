@@ -8,6 +8,8 @@
 #include "layout/painter_services.h"
 #include "layout/report_records.h"
 #include "layout/richtext_fields.h"
+#include "sourcewriter/kept_sections.h"
+#include "sourcewriter/record_reader.h"
 #include "sourcewriter/source_sections.h"
 #include "sourcewriter/xml/xml_writer.h"
 
@@ -31,50 +33,37 @@ void NumberIfSet(GvSourceWriter* w, const wchar_t* name, int32_t value, const wc
   if (value || expression) pgvXmlLongElement(w, name, value, expression);
 }
 
+// The settings items as elements: each as its rule says.
+void WriteItems(GvSourceWriter* w, const std::vector<GvSettingItem>& items) {
+  for (const GvSettingItem& item : items) {
+    switch (item.rule) {
+      case GV_SETTING_NUMBER:
+        pgvXmlLongElement(w, item.name, item.number, item.expression);
+        break;
+      case GV_SETTING_NUMBER_IF_SET:
+        NumberIfSet(w, item.name, item.number, item.expression);
+        break;
+      case GV_SETTING_TEXT:
+        pgvXmlTextElement(w, item.name, item.text, item.expression);
+        break;
+      case GV_SETTING_QUOTED_IF_SET:
+        if (item.text && *item.text) pgvXmlEscaped(w, item.name, item.text);
+        break;
+      case GV_SETTING_BARE:
+        pgvXmlFormat(w, L"<%ls>%d</%ls>\n", item.name, item.number, item.name);
+        break;
+    }
+  }
+}
+
 void WriteHtml(GvSourceWriter* w) {
   const GvReportRecords* records = w->painter->records;
   if (!records) return;
-  const GvHtmlSettings& h = records->html;
-  // The expressions as the records keep them: generatecss, nowrap, border, cellspacing,
-  // cellpadding; the width's apart.
-  wchar_t* const* t = h.tableExpressions;
   pgvXmlOpen(w, L"HtmlTable");
-  pgvXmlLongElement(w, L"border", h.border, t[2]);
-  NumberIfSet(w, L"cellpadding", h.cellPadding, t[4]);
-  NumberIfSet(w, L"cellspacing", h.cellSpacing, t[3]);
-  NumberIfSet(w, L"generatecss", h.generateCss, t[0]);
-  NumberIfSet(w, L"nowrap", h.noWrap, t[1]);
-  NumberIfSet(w, L"width", h.width, h.widthExpression);
-  if (h.styleSheet && *h.styleSheet) pgvXmlEscaped(w, L"stylesheet", h.styleSheet);
+  WriteItems(w, pgvHtmlTableItems(records->html));
   pgvXmlClose(w, L"HtmlTable");
-  // generatejavascript, clientevents, clientvalidation, clientcomputedfields,
-  // clientformatting, clientscriptable, pagesize, selflink, encodeselflinkargs, the nine
-  // texts, netscapelayers, tabindexbase, generateddgvframes.
-  wchar_t* const* g = h.genExpressions;
   pgvXmlOpen(w, L"HtmlGen");
-  pgvXmlLongElement(w, L"clientevents", h.clientEvents, g[1]);
-  pgvXmlLongElement(w, L"clientvalidation", h.clientValidation, g[2]);
-  pgvXmlLongElement(w, L"clientcomputedfields", h.clientComputedFields, g[3]);
-  pgvXmlLongElement(w, L"clientformatting", h.clientFormatting, g[4]);
-  pgvXmlLongElement(w, L"clientscriptable", h.clientScriptable, g[5]);
-  pgvXmlLongElement(w, L"generatejavascript", h.generateJavaScript, g[0]);
-  NumberIfSet(w, L"pagesize", h.pageSize, g[6]);
-  pgvXmlTextElement(w, L"selflink", h.selfLink, g[7]);
-  if (h.selfLinkArgs && *h.selfLinkArgs) pgvXmlEscaped(w, L"selflinkargs", h.selfLinkArgs);
-  pgvXmlLongElement(w, L"encodeselflinkargs", h.encodeSelfLinkArgs, g[8]);
-  // The records' order of the texts: objectname, browser, htmlversion, resourcebase,
-  // commonjsfile, datejsfile, numberjsfile, stringjsfile, userjsfile.
-  static const struct {
-    const wchar_t* name;
-    int at;
-  } kTexts[] = {{L"objectname", 0},   {L"browser", 1},    {L"htmlversion", 2},
-                {L"commonjsfile", 4}, {L"datejsfile", 5}, {L"numberjsfile", 6},
-                {L"stringjsfile", 7}, {L"userjsfile", 8}, {L"resourcebase", 3}};
-  for (const auto& text : kTexts) pgvXmlTextElement(w, text.name, h.texts[text.at], g[9 + text.at]);
-  pgvXmlLongElement(w, L"netscapelayers", h.netscapeLayers, g[18]);
-  NumberIfSet(w, L"tabindexbase", h.tabIndexBase, g[19]);
-  pgvXmlFormat(w, L"<pagingmethod>%d</pagingmethod>\n", h.pagingMethod);
-  pgvXmlLongElement(w, L"generateddgvframes", h.generateDdgvFrames, g[20]);
+  WriteItems(w, pgvHtmlGenItems(records->html));
   pgvXmlClose(w, L"HtmlGen");
 }
 
@@ -145,6 +134,92 @@ void FieldFlags(GvSourceWriter* w, const GvInputField* f) {
   pgvXmlFormat(w, L"<alignment>%d</alignment>\n", (f->flags & GV_INPUT_ALIGNMENT) ? 1 : 0);
 }
 
+// The attribute's value as a numeric element with its expression; nothing without it.
+void KeptNumber(GvSourceWriter* w, const std::vector<GvKeptAttribute>& attributes, const wchar_t* name,
+                const wchar_t* element) {
+  const GvKeptAttribute* a = pgvFindKeptAttribute(attributes, name);
+  if (a) pgvXmlLongElement(w, element, _wtoi(a->value.c_str()), a->hasExpression ? a->expression.c_str() : nullptr);
+}
+
+// The attribute's value as a text element with its expression; nothing without it.
+void KeptText(GvSourceWriter* w, const std::vector<GvKeptAttribute>& attributes, const wchar_t* name,
+              const wchar_t* element) {
+  const GvKeptAttribute* a = pgvFindKeptAttribute(attributes, name);
+  if (a) pgvXmlTextElement(w, element, a->value.c_str(), a->hasExpression ? a->expression.c_str() : nullptr);
+}
+
+// "<NAME>%d</NAME>" of the attribute's number; nothing without it.
+void KeptPlainNumber(GvSourceWriter* w, const std::vector<GvKeptAttribute>& attributes, const wchar_t* name) {
+  if (const GvKeptAttribute* a = pgvFindKeptAttribute(attributes, name))
+    pgvXmlFormat(w, L"<%ls>%d</%ls>\n", name, _wtoi(a->value.c_str()), name);
+}
+
+// One Template element of a template group; `tilde` names the items that also take the
+// text form's escapes.
+void KeptTemplate(GvSourceWriter* w, const GvKeptAttribute& group, const wchar_t* const* items, size_t count,
+                  const wchar_t* const* tilde, size_t tildes) {
+  pgvXmlOpen(w, L"Template");
+  for (size_t i = 0; i < count; ++i) {
+    const GvKeptAttribute* a = pgvFindKeptAttribute(group.group, items[i]);
+    if (!a) continue;
+    bool escaped = false;
+    for (size_t t = 0; t < tildes; ++t) escaped = escaped || wcscmp(tilde[t], items[i]) == 0;
+    wchar_t* text = escaped ? pgvEscapeText(w, a->value.c_str()) : nullptr;
+    pgvXmlEscaped(w, items[i], text ? text : a->value.c_str());
+    if (text) KcPoolFree(w->pool, text);
+  }
+  pgvXmlClose(w, L"Template");
+}
+
+void KeptTemplates(GvSourceWriter* w, const std::vector<GvKeptAttribute>& attributes, const wchar_t* const* items,
+                   size_t count, const wchar_t* const* tilde, size_t tildes) {
+  for (const GvKeptAttribute& a : attributes)
+    if (a.name == L"template") KeptTemplate(w, a, items, count, tilde, tildes);
+}
+
+// The export settings of the report kept at load: XML with its properties and templates,
+// PDF with its properties, XHTML with its templates.
+void WriteExport(GvSourceWriter* w) {
+  pgvXmlOpen(w, L"Export");
+  const std::vector<GvKeptAttribute> xml = pgvReadKeptSection(pgvKeptSection(w, L"export.xml("));
+  if (!xml.empty()) {
+    pgvXmlOpen(w, L"XML");
+    KeptText(w, xml, L"usetemplate", L"UseTemplate");
+    KeptNumber(w, xml, L"headgroups", L"headgroups");
+    KeptNumber(w, xml, L"includewhitespace", L"includewhitespace");
+    KeptPlainNumber(w, xml, L"metadatatype");
+    KeptPlainNumber(w, xml, L"savemetadata");
+    static const wchar_t* const kItems[] = {L"comment",  L"encoding", L"internalsubset", L"name",
+                                            L"publicid", L"systemid", L"xml",            L"options"};
+    static const wchar_t* const kTilde[] = {L"internalsubset", L"publicid", L"systemid"};
+    KeptTemplates(w, xml, kItems, sizeof kItems / sizeof kItems[0], kTilde, sizeof kTilde / sizeof kTilde[0]);
+    pgvXmlClose(w, L"XML");
+  }
+  const std::vector<GvKeptAttribute> pdf = pgvReadKeptSection(pgvKeptSection(w, L"export.pdf("));
+  if (!pdf.empty()) {
+    pgvXmlOpen(w, L"PDF");
+    KeptPlainNumber(w, pdf, L"method");
+    KeptNumber(w, pdf, L"distill.custompostscript", L"distill.custompostscript");
+    KeptNumber(w, pdf, L"xslfop.print", L"xslfop.print");
+    KeptPlainNumber(w, pdf, L"nativepdf.customsize");
+    KeptPlainNumber(w, pdf, L"nativepdf.customorientation");
+    KeptPlainNumber(w, pdf, L"nativepdf.pdfstandard");
+    if (const GvKeptAttribute* a = pgvFindKeptAttribute(pdf, L"nativepdf.useprintspec"))
+      pgvXmlYesNo(w, L"nativepdf.useprintspec", _wcsicmp(a->value.c_str(), L"yes") == 0 || a->value == L"1");
+    KeptPlainNumber(w, pdf, L"nativepdf.imageformat");
+    pgvXmlClose(w, L"PDF");
+  }
+  const std::vector<GvKeptAttribute> xhtml = pgvReadKeptSection(pgvKeptSection(w, L"export.xhtml("));
+  if (!xhtml.empty()) {
+    pgvXmlOpen(w, L"XHTML");
+    KeptText(w, xhtml, L"usetemplate", L"UseTemplate");
+    static const wchar_t* const kItems[] = {L"comment", L"name", L"xhtml"};
+    KeptTemplates(w, xhtml, kItems, sizeof kItems / sizeof kItems[0], nullptr, 0);
+    pgvXmlClose(w, L"XHTML");
+  }
+  pgvXmlClose(w, L"Export");
+}
+
 }  // namespace
 
 void pgvWriteXmlCrosstab(GvSourceWriter* w) {
@@ -181,8 +256,7 @@ void pgvWriteXmlSettings(GvSourceWriter* w) {
   }
   WriteHtml(w);
   WriteWebGen(w);
-  pgvXmlOpen(w, L"Export");
-  pgvXmlClose(w, L"Export");
+  WriteExport(w);
   pgvXmlOpen(w, L"Import");
   pgvXmlOpen(w, L"XML");
   const GvReportRecords* records = w->painter->records;

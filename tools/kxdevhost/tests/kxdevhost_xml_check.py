@@ -45,6 +45,10 @@ def awkward_report(path):
     for i, (source, _) in enumerate(AWKWARD):
         lines.append('text(band=detail alignment="0" text="%s" x="9" y="%d" height="64" width="600" name=t_%d '
                      'font.face="Tahoma" font.height="-10" font.weight="400")' % (source, 8 + 72 * i, i))
+    # A tag with its expression keeps both in either form.
+    lines.append('rectangle(band=detail x="9" y="%d" height="20" width="60" name=r_tag '
+                 'tag="kept~tif(a > ~"x~", ~"wide~", ~"narrow~")" brush.hatch="6" brush.color="0")'
+                 % (8 + 72 * len(AWKWARD)))
     with open(path, "wb") as f:
         f.write(b"\xff\xfe" + "\r\n".join(lines + [""]).encode("utf-16-le"))
 
@@ -203,6 +207,87 @@ def compare(label, source, root):
     return shown
 
 
+AXES = ("series", "category", "values")
+DISPLAYS = ("title.dispattr", "legend.dispattr", "pie.dispattr")
+
+
+def graph_value(element, name):
+    """The XML value of a graph's text form attribute, or None when the element has none."""
+    parts = name.split(".")
+    node = element
+    if parts[0] in AXES and len(parts) > 1:
+        axes = node.findall(parts[0])
+        node, parts = (axes[-1] if axes else None), parts[1:]
+    elif ".".join(parts[:2]) in DISPLAYS:
+        node, parts = node.find(".".join(parts[:2])), parts[2:]
+    elif parts[0] in AXES:
+        texts = node.findall(parts[0])
+        return texts[0].text if texts else None
+    if node is None:
+        return None
+    if parts and parts[0] in ("dispattr", "labeldispattr"):
+        node, parts = node.find(parts[0]), parts[1:]
+    if node is not None and parts and parts[0] == "font":
+        node, parts = node.find("font"), parts[1:]
+    found = node.find(".".join(parts)) if node is not None else None
+    return None if found is None else (found.text or "")
+
+
+def check_graphs(label, source, root):
+    """Every attribute of the text form's graph sections (from the report kept at load) as
+    the XML element of the same graph gives it from the graph itself."""
+    graphs = [attributes(b) for k, b in sections(source) if k == "graph"]
+    elements = root.findall("Graph")
+    checks.equal(label + ": graphs", len(elements), len(graphs))
+    # The XML graph element has no 3-D rendering or null-data flag.
+    skip = {"band", "name", "x", "y", "height", "width", "range", "render3d", "plotnulldata"}
+    limits = ("maximumvalue", "minimumvalue", "maxvaldatetime", "minvaldatetime")
+    for attrs, element in zip(graphs, elements):
+        pie = element.findtext("graphtype") in ("13", "17")
+        for key, value in attrs.items():
+            if key in skip or key.startswith("tooltip.") or key.startswith("accessible"):
+                continue
+            # Only pies have pie labels, and only number and date axes have limits.
+            if key.startswith("pie.") and not pie:
+                continue
+            # An autosized text part's font height is the one the graph sizes it to.
+            if key.endswith(".font.height") and graph_value(element, key[:-len("font.height")] + "autosize") == "1":
+                continue
+            axis = element.findall(key.split(".")[0]) if key.split(".")[-1] in limits else []
+            if axis and not any(axis[-1].find(limit) is not None for limit in limits):
+                continue
+            checks.equal("%s: graph %s %s" % (label, attrs.get("name"), key), graph_value(element, key),
+                         value_and_expression(value)[0])
+
+
+def check_exports(label, root):
+    """The export settings and templates of the fixture, each value as the report gives it."""
+    export = root.find("Export")
+    xml = export.find("XML") if export is not None else None
+    checks.true(label + ": XML export", xml is not None)
+    if xml is None:
+        return
+    checks.equal(label + ": XML template in use", xml.findtext("UseTemplate"), "t_one")
+    checks.equal(label + ": XML properties", [xml.findtext(k) for k in
+                                              ("headgroups", "includewhitespace", "metadatatype", "savemetadata")],
+                 ["1", "0", "1", "1"])
+    templates = [{c.tag: c.text or "" for c in t} for t in xml.findall("Template")]
+    checks.equal(label + ": XML templates", templates, [
+        {"comment": "first", "encoding": "UTF-8", "internalsubset": '<!ENTITY a ~"b~">', "name": "t_one",
+         "publicid": "-//p", "systemid": "s.dtd", "xml": '<emp a="1">~</emp>', "options": "opt"},
+        {"name": "t_two", "xml": "<b/>"}])
+    pdf = export.find("PDF")
+    checks.equal(label + ": PDF export", [c.tag + "=" + (c.text or "") for c in pdf] if pdf is not None else None,
+                 ["method=2", "distill.custompostscript=1", "xslfop.print=0", "nativepdf.customsize=4",
+                  "nativepdf.customorientation=1", "nativepdf.pdfstandard=3", "nativepdf.useprintspec=yes",
+                  "nativepdf.imageformat=0"])
+    xhtml = export.find("XHTML")
+    checks.equal(label + ": XHTML export", xhtml.findtext("UseTemplate") if xhtml is not None else None, "x_one")
+    checks.equal(label + ": XHTML templates",
+                 [{c.tag: c.text or "" for c in t} for t in xhtml.findall("Template")] if xhtml is not None else None,
+                 [{"comment": "c", "name": "x_one", "xhtml": "<div/>"}])
+
+
 with temp_dir() as tmp:
     checks.true("reports found", len(REPORTS) >= 8)
     awkward = os.path.join(tmp, "awkward.srd")
@@ -236,6 +321,10 @@ with temp_dir() as tmp:
             continue
         source = open(text_path, "rb").read()[2:].decode("utf-16-le")
         shown = compare(name, source, root)
+        if name == "graph.srd":
+            check_graphs(name, source, root)
+        if name == "exports.srd":
+            check_exports(name, root)
         if report == awkward:
             got = [e.findtext("text") for e in shown if e.tag == "Text"]
             checks.equal(name + ": awkward texts read back whole", got, [expected for _, expected in AWKWARD])

@@ -130,4 +130,28 @@ TEST_F(GraphAttributesTest, AnEmptiedExpressionGetsItsBuiltInOneBack) {
   EXPECT_EQ(graph->ElementDisplay(0), graph->ElementDisplay(8));
 }
 
+// The display record gives an autosized element's font height as 0; the height getter
+// gives the one the element keeps, and refuses what it cannot answer.
+TEST_F(GraphAttributesTest, TheKeptFontHeightOfAnAutosizedElement) {
+  BGRGRAPH* graph = Graph(BGR_TYPE_COLUMN);
+  BGRDISPLAYRECORD record{};
+  ASSERT_EQ(bgrGetDisplayDef(graph, 1, &record), 0);
+  record.autosize = 1;
+  record.font.lfHeight = -16;
+  ASSERT_EQ(bgrSetDisplayDef(graph, 1, &record), 0);
+  ASSERT_EQ(bgrGetDisplayDef(graph, 1, &record), 0);
+  EXPECT_EQ(record.font.lfHeight, 0);
+  int32_t height = 0;
+  ASSERT_EQ(bgrGetDisplayFontHeight(graph, 1, &height), 0);
+  EXPECT_EQ(height, -16);
+  record.autosize = 0;
+  record.font.lfHeight = -20;
+  ASSERT_EQ(bgrSetDisplayDef(graph, 1, &record), 0);
+  ASSERT_EQ(bgrGetDisplayFontHeight(graph, 1, &height), 0);
+  EXPECT_EQ(height, -20);
+  EXPECT_EQ(bgrGetDisplayFontHeight(graph, 10, &height), -1);
+  EXPECT_EQ(bgrGetDisplayFontHeight(graph, 1, nullptr), -1);
+  EXPECT_EQ(bgrGetDisplayFontHeight(nullptr, 1, &height), -1);
+}
+
 }  // namespace

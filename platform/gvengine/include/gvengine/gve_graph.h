@@ -20,3 +20,21 @@ int GveGraphSetTitle(void* graph, const wchar_t* text);
 int GveGraphGetNumber(void* graph, const char* name);
 // The graph's title, or null.
 const wchar_t* GveGraphGetTitle(void* graph);
+
+struct BGRAXISRECORD;
+struct BGRDISPLAYRECORD;
+// The whole record of an axis (0 series, 1 category, 2 values) as the graph keeps it: 0
+// when filled, -1 without a graph, axis or the engine.
+int GveGraphGetAxis(void* graph, int axis, struct BGRAXISRECORD* out);
+// The display attributes of a text element (1 title, 2-4 the series, category and values
+// axis labels, 5-7 their values, 8 the legend, 9 the pie labels): 0 when filled, -1 when
+// not.
+int GveGraphGetDisplay(void* graph, int element, struct BGRDISPLAYRECORD* out);
+// The display attributes of a text element with the font height it keeps (the display
+// record alone gives 0 for an autosized element): 0 when filled, -1 when not.
+int GveGraphGetDisplayKept(void* graph, int element, struct BGRDISPLAYRECORD* out);
+// Replaces the display attributes of a text element: 0 when taken, -1 when not.
+int GveGraphSetDisplay(void* graph, int element, const struct BGRDISPLAYRECORD* record);
+// The number a getter fills ("GetSeriesSort", "GetCategorySort": bgrNAME(graph, &value)),
+// or -1 when it fails or there is no such export.
+int GveGraphGetFilled(void* graph, const char* name);

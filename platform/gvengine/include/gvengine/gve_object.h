@@ -28,6 +28,9 @@ GveObject* GveLoadObject(const wchar_t* library, const wchar_t* entry);
 // Names the report file whose stored rows (and children) the report reads: nonzero when
 // given to the engine (an object and a path).
 int GveAttachRetainedData(GveObject* object, const wchar_t* path);
+// Makes the report's rows ready (the rows the report stores with it among them): nonzero
+// when they are.
+int GveInitData(GveObject* object);
 // The describe answer of a request (freed with GveFreeString), or null.
 wchar_t* GveDescribe(GveObject* object, const wchar_t* request);
 // Null when the report took the modify text, else the engine's message (GveFreeString).
