@@ -53,7 +53,8 @@ with temp_dir() as folder:
     checks.equal("saved to the entry", lines, ["opened", "1", "! not LIB(ENTRY)", "second=0 new=0 canvas=0"])
     _, listed = run("kxlibtool", "list", library)
     names = sorted(line.split("\t")[0] for line in listed.splitlines() if line)
-    checks.equal("the entry's compiled object, no companion without OLE data", names, ["grouped.gvo"])
+    checks.equal("the entry's source and compiled object, no companion without OLE data", names,
+                 ["grouped.gvo", "grouped.srd"])
     checks.equal("the entry describes as the saved source", described("--library", windows_path(library), "grouped"),
                  saved)
 
