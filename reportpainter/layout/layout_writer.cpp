@@ -264,6 +264,16 @@ void DropNames(std::wstring* syntax, const std::vector<std::wstring>& madeUp) {
   }
 }
 
+// The names of the bands the canvas shows (as loaded).
+std::set<std::wstring> ShownBands(HWND canvas) {
+  std::set<std::wstring> shown;
+  for (KXDrawBand* band = kxDrawGetSectionFirst(canvas); band; band = kxDrawGetSectionNext(canvas, band)) {
+    const auto* record = static_cast<const GvBandRecord*>(kxDrawSectionGetUserdata(canvas, band));
+    if (record && record->name && record->name[0]) shown.insert(record->name);
+  }
+  return shown;
+}
+
 // The groups of the loaded report (numbered from 1) whose header and trailer bands the
 // canvas no longer shows, highest first.
 std::vector<int> DeletedGroups(GvPainterContext* context, GveObject* scratch, const std::set<std::wstring>& shown) {
@@ -420,11 +430,10 @@ BuiltReport BuildLayout(GvPainterContext* context) {
   const std::wstring placeholder = L"\x1";
   std::set<int> kept;
   std::wstring modify;
-  std::set<std::wstring> shownBands;
+  const std::set<std::wstring> shownBands = ShownBands(canvas);
   for (KXDrawBand* band = kxDrawGetSectionFirst(canvas); band; band = kxDrawGetSectionNext(canvas, band)) {
     const auto* record = static_cast<const GvBandRecord*>(kxDrawSectionGetUserdata(canvas, band));
     if (!record || !record->name || !record->name[0]) continue;
-    shownBands.insert(record->name);
     const int height = kxDrawGetSectionHeight(canvas, band);
     // A tree level's band is its group's header to the engine's modify requests.
     std::wstring modified = record->name;
@@ -692,6 +701,16 @@ int pgvRenumberGroupReferences(std::wstring* syntax, const std::vector<int>& del
 
 GveObject* pgvBuildReport(GvPainterContext* context) { return Build(context).scratch; }
 
+std::vector<int> pgvDeletedGroups(GvPainterContext* context) {
+  if (!context || !context->syntax || !context->canvas || !context->layout || context->layout->loadedLevels <= 0)
+    return {};
+  GveObject* kept = GveCreateFromSyntax(context->syntax, nullptr, nullptr, 0);
+  if (!kept) return {};
+  std::vector<int> deleted = DeletedGroups(context, kept, ShownBands(context->canvas));
+  GveDestroyObject(kept);
+  return deleted;
+}
+
 namespace {
 
 // The written source (false when none can be built), with the OLE gobs' control names.
@@ -713,21 +732,6 @@ bool WrittenSource(GvPainterContext* context, std::wstring* text,
 
 // The warning before a source file is written for a report whose OLE controls hold objects.
 constexpr UINT kOleNotInSourceText = 8535;
-
-// 1 when an OLE control of the written report holds an object (or the data of one), 0 when
-// none does, -1 when the report cannot be written (the refusal told already).
-int HoldsOleObjects(GvPainterContext* context) {
-  std::wstring written;
-  std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
-  if (!WrittenSource(context, &written, &oleNames)) return -1;
-  // An object whose data cannot be read at this moment counts as held: the developer is
-  // asked rather than the object lost without a word.
-  for (const auto& named : oleNames) {
-    std::vector<uint8_t> data;
-    if (pgvOleObjectData(context, named.first, &data) != 0) return 1;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -768,7 +772,8 @@ std::vector<std::pair<KXDrawGob*, const GvControlRecord*>> OleSites(GvPainterCon
 
 }  // namespace
 
-int pgvWriteSourceTarget(GvPainterContext* context, const wchar_t* path, const wchar_t* text, const wchar_t* header) {
+int pgvWriteSourceTarget(GvPainterContext* context, const wchar_t* path, const wchar_t* text, const wchar_t* header,
+                         int crlf) {
   if (!context || !path || !path[0] || !text) return 0;
   bool holds = false;
   for (const auto& site : OleSites(context)) {
@@ -779,14 +784,16 @@ int pgvWriteSourceTarget(GvPainterContext* context, const wchar_t* path, const w
   if (holds && pgvMessageBox(context, nullptr, MB_OKCANCEL | MB_ICONWARNING, kOleNotInSourceText) != IDOK) return -1;
   std::wstring all = header ? header : L"";
   all += text;
-  return pgvWriteSourceText(path, all.c_str());
+  return pgvWriteTextFile(path, all.c_str(), crlf);
 }
 
-int pgvWriteSourceText(const wchar_t* path, const wchar_t* text) {
+int pgvWriteSourceText(const wchar_t* path, const wchar_t* text) { return pgvWriteTextFile(path, text, 1); }
+
+int pgvWriteTextFile(const wchar_t* path, const wchar_t* text, int crlf) {
   if (!path || !path[0] || !text) return 0;
   std::wstring out = L"\xFEFF";
   for (const wchar_t* p = text; *p; ++p) {
-    if (*p == L'\n' && (p == text || p[-1] != L'\r')) out += L'\r';
+    if (crlf && *p == L'\n' && (p == text || p[-1] != L'\r')) out += L'\r';
     out += *p;
   }
   // The text goes into a file beside the old one, which it replaces only once every
@@ -806,58 +813,6 @@ int pgvWriteSourceText(const wchar_t* path, const wchar_t* text) {
   ok = ok && MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
   if (!ok) DeleteFileW(temporary.c_str());
   return ok ? 1 : 0;
-}
-
-int pgvSaveToFile(GvPainterContext* context) {
-  if (!context) return 0;
-  const wchar_t* path = context->fileName && context->fileName[0] ? context->fileName : context->displayName;
-  const int written = pgvWriteFileTarget(context, path, pgvIsReportFileName(path) ? 0 : 1, nullptr) > 0;
-  if (written) context->modified = 0;
-  return written ? 1 : 0;
-}
-
-int pgvWriteFileTarget(GvPainterContext* context, const wchar_t* path, int source, const wchar_t* header) {
-  if (!context || !path || !path[0]) return 0;
-  if (!source) {
-    // A report file is written whole, the OLE controls' objects with it.
-    GveObject* report = pgvBuildSavedReport(context);
-    if (!report) return -1;
-    const int saved = GveSaveReportFile(report, path) >= 0 ? 1 : 0;
-    GveDestroyObject(report);
-    return saved;
-  }
-  // A source file carries no object data: the objects would go without a word.
-  const int holds = HoldsOleObjects(context);
-  if (holds < 0 ||
-      (holds > 0 && pgvMessageBox(context, nullptr, MB_OKCANCEL | MB_ICONWARNING, kOleNotInSourceText) != IDOK))
-    return -1;
-  wchar_t* prepared = pgvPrepareSource(context);
-  if (!prepared) return -1;
-  std::wstring text = prepared;
-  KcPoolFree(context->pool, prepared);
-  if (header) text.insert(0, header);
-  return pgvWriteSourceText(path, text.c_str());
-}
-
-int pgvSaveToLibrary(GvPainterContext* context) {
-  if (!context) return 0;
-  const wchar_t* name = context->entryName && context->entryName[0] ? context->entryName : context->displayName;
-  wchar_t* library = nullptr;
-  wchar_t* entry = nullptr;
-  if (!pgvSplitEntryName(context->pool, context->subPool, name, &library, &entry, nullptr)) return 0;
-  // The entry name without the ".srd" the split adds.
-  std::wstring bare = entry;
-  if (bare.size() > 4) bare.resize(bare.size() - 4);
-  // Compiled from the written source, so the entry keeps the source's unnamed controls
-  // unnamed; the OLE controls' objects go into the entry's companion.
-  GveObject* scratch = pgvBuildSavedReport(context);
-  const int stored = scratch && GveWriteObjectFile(scratch, library, bare.c_str()) &&
-                     GveOleSaveLibraryObjects(scratch, library, bare.c_str()) >= 0;
-  GveDestroyObject(scratch);
-  KcPoolFree(context->pool, library);
-  KcPoolFree(context->pool, entry);
-  if (stored) context->modified = 0;
-  return stored ? 1 : 0;
 }
 
 int pgvIsReportFileName(const wchar_t* path) {

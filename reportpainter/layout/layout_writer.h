@@ -26,30 +26,22 @@ GveObject* pgvBuildReport(GvPainterContext* context);
 // object data given to its control. Null when it cannot be built or an object's data
 // cannot be had.
 GveObject* pgvBuildSavedReport(GvPainterContext* context);
-// Writes a written source `text` to `path`, `header` (or nothing) before it, asking first
-// (box 8535) when OLE controls hold objects a source cannot keep: 1 when written, 0 when
-// the write failed, -1 when the developer cancelled.
-int pgvWriteSourceTarget(GvPainterContext* context, const wchar_t* path, const wchar_t* text, const wchar_t* header);
+// Writes a written source `text` to `path`, `header` (or nothing) before it, its lone LFs
+// ended CR LF when `crlf` is 1, asking first (box 8535) when OLE controls hold objects a
+// source cannot keep: 1 when written, 0 when the write failed, -1 when the developer
+// cancelled.
+int pgvWriteSourceTarget(GvPainterContext* context, const wchar_t* path, const wchar_t* text, const wchar_t* header,
+                         int crlf);
 // 1 for a report file's name (".qfr"), else 0.
 int pgvIsReportFileName(const wchar_t* path);
-// Writes the report to the file name (set by save-as), else the display name: a report
-// file (".qfr") whole as a compound file, the OLE controls' objects with it; any other
-// name gets the source, UTF-16LE with a mark, lines ended by CR LF; since a source keeps no
-// object data, a report whose OLE controls hold objects asks first (box 8535, OK/Cancel) and
-// Cancel writes nothing. 1 when written, else 0.
-int pgvSaveToFile(GvPainterContext* context);
-// Writes the report to `path`: with `source` its source, `header` (or nothing) before it,
-// asking first (box 8535) when OLE controls hold objects a source cannot keep; else the
-// report file, compiled with the OLE controls' objects. 1 when written, 0 when the write
-// failed, -1 when nothing was written because the report could not be built (its own box
-// told why) or the developer cancelled; the modified flag is the caller's.
-int pgvWriteFileTarget(GvPainterContext* context, const wchar_t* path, int source, const wchar_t* header);
-// Stores the report as the library entry of its library-and-entry name (else the display
-// name), the OLE controls' objects in the entry's companion: 1 when stored, else 0.
-int pgvSaveToLibrary(GvPainterContext* context);
 // Writes the text to the path as UTF-16LE with a mark and CR LF line ends: 1, else 0. The
 // text is written beside the path first; the old file is replaced only by a whole write.
 int pgvWriteSourceText(const wchar_t* path, const wchar_t* text);
+// As pgvWriteSourceText, the line ends as the text has them when `crlf` is 0.
+int pgvWriteTextFile(const wchar_t* path, const wchar_t* text, int crlf);
+// The groups of the loaded report (numbered as loaded, highest first) whose bands the
+// canvas no longer shows; none without a kept source.
+std::vector<int> pgvDeletedGroups(GvPainterContext* context);
 // Renumbers the "for group N" of the source's expressions (compute expressions and the
 // expressions of attribute values) after the groups `deleted` (numbers as loaded) went:
 // a later group's number drops by the deleted groups below it; string literals are left

@@ -163,6 +163,14 @@ int pgvSaveToStorage(GvPainterContext* context, IStorage* storage) {
   return saved;
 }
 
+namespace {
+
+GvContainerSave gContainerSave = nullptr;
+
+}  // namespace
+
+void pgvSetContainerSave(GvContainerSave save) { gContainerSave = save; }
+
 int pgvOleDocumentNotify(GvPainterContext* context, int code) {
   CallbackRecord* record = context ? RecordOf(context->viewWindow) : nullptr;
   return record && record->callback ? record->callback(code, record->user, code) : 0;
@@ -228,7 +236,7 @@ int32_t __stdcall PGV_ole_loadfromstorage(HWND window, IStorage* storage) {
 int32_t __stdcall PGV_ole_savetostorage(HWND window, IStorage* storage) {
   GvPainterContext* context = ContextOf(window);
   if (!context || !context->reportLoaded) return 0;
-  const int saved = pgvSaveToStorage(context, storage);
+  const int saved = (gContainerSave ? gContainerSave : pgvSaveToStorage)(context, storage);
   if (saved) {
     context->flags |= GVF_NOT_ENTRY;
     context->untitled = 0;

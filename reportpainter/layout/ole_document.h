@@ -19,6 +19,11 @@ typedef int32_t(__stdcall* PGV_OleDocumentCallback)(int32_t code, void* user, in
 // context and the canvas cleared, status 3600 at the end. 1 on success, else 0 (3776 with
 // the report's name when it cannot be built).
 int pgvSaveToStorage(GvPainterContext* context, IStorage* storage);
+// The save of an embedded painter's report into its container's storage that the
+// container's save request runs: set by the source writer's saves; pgvSaveToStorage
+// without one.
+typedef int (*GvContainerSave)(GvPainterContext* context, IStorage* storage);
+void pgvSetContainerSave(GvContainerSave save);
 // Stores the compiled `report` (the retained rows with it) in the storage: 1, the report
 // then not modified; 0 when the engine refused.
 int pgvStoreReport(GvPainterContext* context, IStorage* storage, GveObject* report);

@@ -356,15 +356,24 @@ int pgvOleObjectData(GvPainterContext* context, KXDrawGob* gob, std::vector<uint
   if (out) out->clear();
   GvOleSite* site = SiteOf(context, gob);
   if (!site || !out) return 0;
-  const int length = GveOleGetObjectData(site->object.report, kObject, nullptr, 0);
-  if (length <= 0) return length;
-  out->resize(static_cast<size_t>(length));
-  const int again = GveOleGetObjectData(site->object.report, kObject, out->data(), length);
-  if (again != length) {
-    out->clear();
-    return again < 0 ? again : -1;
+  // A live object is saved afresh on every call, and its compound file need not come out
+  // the size the call before gave: a larger one is asked for again with room for it.
+  int length = GveOleGetObjectData(site->object.report, kObject, nullptr, 0);
+  for (int tries = 0; length > 0 && tries < 4; ++tries) {
+    out->resize(static_cast<size_t>(length));
+    const int again = GveOleGetObjectData(site->object.report, kObject, out->data(), length);
+    if (again <= 0) {
+      out->clear();
+      return again < 0 ? again : -1;
+    }
+    if (again <= length) {
+      out->resize(static_cast<size_t>(again));
+      return again;
+    }
+    length = again;
   }
-  return length;
+  out->clear();
+  return length <= 0 ? length : -1;
 }
 
 int pgvGiveOleObjectData(GvPainterContext* context, KXDrawGob* gob, GveObject* report, const wchar_t* control) {

@@ -15,6 +15,7 @@
 #include "layout/query_save.h"
 #include "layout/report_loader.h"
 #include "shell/painter.h"
+#include "sourcewriter/save_report.h"
 
 namespace {
 

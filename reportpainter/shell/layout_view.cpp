@@ -40,6 +40,7 @@
 #include "shell/selection_style.h"
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
+#include "sourcewriter/save_report.h"
 
 namespace gvd {
 

@@ -9,6 +9,7 @@
 #include "layout/data_definition.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
+#include "layout/ole_document.h"
 #include "layout/ole_objects.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
@@ -20,6 +21,7 @@
 #include "shell/selection_editing.h"
 #include "shell/selection_style.h"
 #include "shell/selection_handlers.h"
+#include "sourcewriter/save_report.h"
 
 namespace gvd {
 
@@ -239,8 +241,9 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
       }
       Publish(KXN_PAINTER_CLOSING, nullptr);
       Publish(35045, nullptr);
-      if ((context_->flags & GVF_NOT_ENTRY) || context_->fileMode == 1) pgvSaveToFile(context_);
-      else pgvSaveToLibrary(context_);
+      // An embedded report is saved by its container, which is asked to.
+      if (context_->flags & GVF_IN_OLE) pgvOleDocumentNotify(context_, 0);
+      else pgvSaveReport(context_, 0);
       break;
     case 1468:
       if (!context_) break;

@@ -13,18 +13,19 @@
 #include "layout/data_source_apply.h"
 #include "layout/editable_session.h"
 #include "layout/layout_writer.h"
+#include "layout/ole_document.h"
 #include "layout/nested_refresh.h"
 #include "layout/ole_objects.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/query_save.h"
-#include "sourcewriter/save_report.h"
 #include "layout/report_loader.h"
 #include "layout/selection_display.h"
 #include "layout/test_dump.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
+#include "sourcewriter/save_report.h"
 
 namespace gvd {
 
@@ -392,7 +393,7 @@ int CKXWS_GridvalePainter::SaveAs(const GvOpenRequest* save) {
       SendMessageW(frame_, PGV_MSG_TITLE, 0, reinterpret_cast<LPARAM>(&record));
     }
   } else {
-    result = pgvSaveToLibrary(context_);
+    result = pgvSaveToLibrary(context_, 0);
   }
   if (save) {
     wchar_t** set = save->entry[0] ? &context_->entryName : &context_->fileName;
@@ -706,6 +707,8 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
       LeaveTabOrder();
       pgvDissolveSelectionGroup(context_);
       const int refused = pgvQuerySave(context_);
+      // An embedded report is saved by its container, which is asked to.
+      if (refused && (context_->flags & GVF_IN_OLE)) pgvOleDocumentNotify(context_, 0);
       context_->insertTool = 1;
       return refused ? 1 : 0;
     }

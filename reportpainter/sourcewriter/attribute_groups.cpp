@@ -139,6 +139,11 @@ void pgvWriteTransparency(GvSourceWriter* w, KXDrawGob* gob, const wchar_t* expr
   const int32_t value = kxDrawGetGobTransparency(w->painter->canvas, gob);
   if (value < 0) return;
   pgvWriteLongAttr(w, L"transparency", static_cast<int16_t>(value), expression);
+  // The blur that goes with it, kept in the record's pair.
+  const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(w->painter->canvas, gob));
+  const int32_t blur = record ? static_cast<int16_t>(record->transparency & 0xFFFF) : 0;
+  const wchar_t* blurExpression = record ? record->transparencyExpressions[1] : nullptr;
+  if (blur || (blurExpression && blurExpression[0])) pgvWriteLongAttr(w, L"blur", blur, blurExpression);
 }
 
 void pgvWriteBrush(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {

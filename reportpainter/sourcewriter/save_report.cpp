@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_object.h"
@@ -13,11 +14,16 @@
 #include "kxcommon/kc_lib.h"
 #include "canvas/kxdraw.h"
 #include "kxsystem.h"
+#include "kxdevcore.h"
+#include "layout/control_record.h"
 #include "layout/layout_context.h"
 #include "layout/layout_writer.h"
 #include "layout/ole_document.h"
+#include "layout/ole_objects.h"
 #include "layout/painter_utils.h"
 #include "layout/query_save.h"
+#include "sourcewriter/source_sections.h"
+#include "sourcewriter/xml/xml_writer.h"
 
 namespace {
 
@@ -85,16 +91,128 @@ void pgvSendSavedNotice(GvPainterContext* context, int16_t state) {
 namespace {
 
 constexpr UINT kCannotOpenEntry = 3777;
+constexpr UINT kSaveChanges = 3790;
+constexpr UINT kUntitledName = 3605;
 constexpr UINT kCannotWriteEntry = 3778;
 constexpr size_t kLongestName = 360;
 constexpr UINT kTitleMessage = 3201;
 
-// The written source of the report (a pool text the caller frees) and its length; 0 when
-// it cannot be written (the writer's own box told why). The layout's writer: it keeps what
-// the painter's records do not hold (renumbered group references, retained settings).
-int PreparedText(GvPainterContext* context, wchar_t** text) {
-  *text = pgvPrepareSource(context);
-  return *text ? static_cast<int>(wcslen(*text)) : 0;
+constexpr UINT kGroupStillNamed = 8534;
+constexpr UINT kRichTextTooLarge = 3974;
+constexpr UINT kSavingReport = 3645;
+
+// Renumbers "for group N" in the content of the XML document's expression elements, as
+// pgvRenumberGroupReferences does in quoted values: 1 changed, 0 unchanged, -1 one names a
+// deleted group.
+int RenumberExpressionElements(std::wstring* document, const std::vector<int>& deleted) {
+  static const wchar_t kOpen[] = L"<expression>", kClose[] = L"</expression>";
+  bool changed = false, named = false;
+  for (size_t at = document->find(kOpen); at != std::wstring::npos; at = document->find(kOpen, at)) {
+    const size_t start = at + wcslen(kOpen);
+    const size_t end = document->find(kClose, start);
+    if (end == std::wstring::npos) break;
+    // The content holds no double quote (XML writes it as an entity): quoted, it is one
+    // expression value.
+    std::wstring value = L"expression=\"" + document->substr(start, end - start) + L"\"";
+    const int result = pgvRenumberGroupReferences(&value, deleted);
+    if (result < 0) named = true;
+    if (result > 0) {
+      changed = true;
+      document->replace(start, end - start, value.substr(12, value.size() - 13));
+    }
+    at = document->find(kClose, start) + wcslen(kClose);
+  }
+  return named ? -1 : changed ? 1 : 0;
+}
+
+// The text a target takes (a pool text the caller frees) and its length: the XML document
+// for `xml`, else the report source. Either names a later group by its number after the
+// groups deleted since the load went. 0 when nothing was written; -1 when an expression
+// still names a deleted group (box 8534 told it) and the report is not saved.
+int SavedText(GvPainterContext* context, bool xml, wchar_t** text) {
+  *text = nullptr;
+  const int length = xml ? pgvWriteXmlSource(context, text) : pgvPrepareSource(context, text);
+  if (length <= 0 || !*text) {
+    if (*text) KcPoolFree(context->pool, *text);
+    *text = nullptr;
+    return 0;
+  }
+  const std::vector<int> deleted = pgvDeletedGroups(context);
+  if (deleted.empty()) return length;
+  std::wstring renumbered(*text, static_cast<size_t>(length));
+  int changed = pgvRenumberGroupReferences(&renumbered, deleted);
+  if (xml) {
+    // A computed field's expression is the content of its element.
+    const int inElements = RenumberExpressionElements(&renumbered, deleted);
+    changed = changed < 0 || inElements < 0 ? -1 : changed > 0 || inElements > 0 ? 1 : 0;
+  }
+  if (changed == 0) return length;
+  KcPoolFree(context->pool, *text);
+  *text = nullptr;
+  if (changed < 0) {
+    // It would name another group, or none, once written.
+    pgvMessageBox(context, nullptr, MB_ICONEXCLAMATION, kGroupStillNamed);
+    return -1;
+  }
+  *text = KcPoolStrDup(context->pool, renumbered.c_str(), context->subPool);
+  return *text ? static_cast<int>(renumbered.size()) : 0;
+}
+
+// The box of a text that could not be written: 3974 for a rich-text report, else 3776 with
+// the name.
+void NothingWritten(GvPainterContext* context, const wchar_t* name) {
+  if (context->style == 7) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kRichTextTooLarge);
+  else pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, name);
+}
+
+// The OLE controls of the canvas in the order the writer writes them (grouped controls
+// through their members).
+void OleGobs(HWND canvas, KXDrawGob* first, bool members, std::vector<KXDrawGob*>* out) {
+  for (KXDrawGob* gob = first; gob;
+       gob = members ? kxDrawGetGroupNext(canvas, gob) : kxDrawGetGobNext(canvas, gob)) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    if (!record) continue;
+    if (record->kind == GV_KIND_SELECTION) OleGobs(canvas, kxDrawGetGroupFirst(canvas, gob), true, out);
+    else if (record->kind == GV_KIND_OLE) out->push_back(gob);
+  }
+}
+
+// The report a target stores: the text compiled with the IDE's session, each OLE control
+// that holds an object given its object's data (a named control by its name, an unnamed one
+// by its place among the compiled report's OLE controls). Null when the text does not
+// compile (the compiler told why) or an object cannot be given: the save fails rather than
+// losing it.
+GveObject* CompiledReport(GvPainterContext* context, const wchar_t* text) {
+  GveObject* report = GveCreateFromSyntax(text, nullptr, context->ide ? context->ide->session : nullptr, 0);
+  if (!report || !context->canvas) return report;
+  std::vector<KXDrawGob*> gobs;
+  OleGobs(context->canvas, kxDrawGetGobFirst(context->canvas), false, &gobs);
+  std::vector<std::wstring> compiled;
+  if (!gobs.empty()) {
+    wchar_t* objects = GveDescribe(report, L"gridvale.objects");
+    const std::wstring names = objects ? objects : L"";
+    GveFreeString(objects);
+    for (size_t start = 0; start < names.size();) {
+      size_t end = names.find(L'\t', start);
+      if (end == std::wstring::npos) end = names.size();
+      const std::wstring name = names.substr(start, end - start);
+      start = end + 1;
+      wchar_t* type = name.empty() ? nullptr : GveDescribe(report, (name + L".type").c_str());
+      if (type && wcscmp(type, L"ole") == 0) compiled.push_back(name);
+      GveFreeString(type);
+    }
+  }
+  for (size_t i = 0; i < gobs.size(); ++i) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, gobs[i]));
+    if (!kxDrawGetOleControl(context->canvas, gobs[i])) continue;
+    const bool named = record->name && record->name[0] && !record->unnamed;
+    const std::wstring name = named ? std::wstring(record->name) : i < compiled.size() ? compiled[i] : L"";
+    if (name.empty() || pgvGiveOleObjectData(context, gobs[i], report, name.c_str()) != 0) {
+      GveDestroyObject(report);
+      return nullptr;
+    }
+  }
+  return report;
 }
 
 bool ConfirmationsOff(GvPainterContext* context) { return context->ide && (context->ide->mode & kConfirmationsOff); }
@@ -210,25 +328,28 @@ int pgvSaveSource(GvPainterContext* context, int askForFile) {
   Status(context, kSavingGridvale);
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   const wchar_t* extension = Extension(path.c_str());
+  const bool xml = BeginsWith(extension, L"xml");
+  const bool source = xml || BeginsWith(extension, L"srd");
   int result = 0;
-  int16_t state = kStateEngine;
+  const int16_t state = source ? kStateSource : kStateEngine;
   wchar_t* text = nullptr;
-  if (BeginsWith(extension, L"xml")) {
-    // No XML form is written by this painter: the target is refused rather than given text.
-    pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, path.c_str());
-  } else if (PreparedText(context, &text) > 0) {
-    if (BeginsWith(extension, L"srd")) {
-      state = kStateSource;
-      const std::wstring header = pgvExportHeader(context->displayName);
-      result = pgvWriteSourceTarget(context, path.c_str(), text, header.c_str());
-    } else {
-      // A report file keeps the OLE controls' objects: written from the layout's report.
-      result = pgvWriteFileTarget(context, path.c_str(), 0, nullptr);
+  const int length = SavedText(context, xml, &text);
+  if (length == 0) {
+    NothingWritten(context, path.c_str());
+  } else if (length > 0) {
+    if (source) {
+      // The text form with its export header, CR LF; the XML document as written, LF.
+      const std::wstring header = xml ? L"" : pgvExportHeader(context->displayName);
+      result = pgvWriteSourceTarget(context, path.c_str(), text, header.c_str(), xml ? 0 : 1);
+      // A write that failed is told here; a cancelled one was told already.
+      if (result == 0) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, path.c_str());
+    } else if (GveObject* report = CompiledReport(context, text)) {
+      result = GveSaveReportFile(report, path.c_str()) >= 0 ? 1 : 0;
+      if (!result) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, path.c_str());
+      GveDestroyObject(report);
     }
-    // A write that failed is told here; a cancelled one was told already.
-    if (result == 0) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, path.c_str());
-    KcPoolFree(context->pool, text);
   }
+  if (text) KcPoolFree(context->pool, text);
   if (result < 0) result = 0;
   SetCursor(cursor);
   Status(context, kReady);
@@ -317,13 +438,13 @@ int pgvSaveToLibrary(GvPainterContext* context, int saveAs) {
   wchar_t* text = nullptr;
   if (!pgvSplitEntryName(context->pool, context->subPool, name.c_str(), &library, &entry, nullptr)) {
     pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, name.c_str());
-  } else if (const int length = PreparedText(context, &text); length > 0) {
+  } else if (const int length = SavedText(context, false, &text); length == 0) {
+    NothingWritten(context, name.c_str());
+  } else if (length > 0) {
     // The entry's name without the ".srd" the split adds.
     std::wstring bare = entry;
     if (bare.size() > 4) bare.resize(bare.size() - 4);
-    // The compiled entries come from the layout's report, which carries the OLE controls'
-    // objects.
-    if (GveObject* report = pgvBuildSavedReport(context)) {
+    if (GveObject* report = CompiledReport(context, text)) {
       result = StoreInLibrary(context, library, bare, comment, text, length, report);
       GveDestroyObject(report);
     }
@@ -358,13 +479,69 @@ int pgvSaveReport(GvPainterContext* context, int saveAs) {
 
 int pgvSaveToContainer(GvPainterContext* context, IStorage* storage) {
   if (!context || !storage) return 0;
-  // The layout's report, with the OLE controls' objects and the retained rows.
-  const int saved = pgvSaveToStorage(context, storage);
-  if (saved) {
-    context->untitled = 0;
-    ClearModified(context);
+  Status(context, kSavingReport);
+  HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  int saved = 0;
+  wchar_t* text = nullptr;
+  const int length = SavedText(context, false, &text);
+  if (length == 0) {
+    NothingWritten(context, context->displayName);
+  } else if (length > 0) {
+    // The compiled report with its OLE controls' objects, the retained rows with it.
+    if (GveObject* report = CompiledReport(context, text)) {
+      saved = pgvStoreReport(context, storage, report);
+      if (!saved) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, context->displayName);
+      GveDestroyObject(report);
+    }
   }
+  if (text) KcPoolFree(context->pool, text);
+  if (saved) ClearModified(context);
+  SetCursor(cursor);
+  Status(context, kReady);
   return saved;
+}
+
+namespace {
+
+// An embedded painter's container saves through pgvSaveToContainer.
+const int kContainerSaveSet = (pgvSetContainerSave(&pgvSaveToContainer), 1);
+
+}  // namespace
+
+int pgvQuerySave(GvPainterContext* context) {
+  if (!context) return 0;
+  // A view that may not close yet (an export template with changes its developer kept)
+  // stops the close.
+  if (context->site) {
+    IKX_Publisher* publisher = nullptr;
+    if (SUCCEEDED(context->site->QueryService(IID_IKX_Publisher, IID_IKX_Publisher,
+                                              reinterpret_cast<void**>(&publisher))) &&
+        publisher) {
+      int32_t answer = 0;
+      publisher->PublishEx(nullptr, PGVN_QUERY_SAVE, nullptr, &answer);
+      publisher->Release();
+      if (answer == 1) return 1;
+    }
+  }
+  const bool canvasModified = context->canvas && kxDrawIsModified(context->canvas);
+  if (!context->modified && !canvasModified && !context->untitled) return 0;
+  // The container saves an embedded report: its caller tells the container.
+  if (context->flags & GVF_IN_OLE) return 1;
+  wchar_t name[kPgvQuerySaveShown + 4];
+  if (context->untitled) {
+    name[0] = L'\0';
+    LoadStringW(kxgvd::Module(), kUntitledName, name, kPgvQuerySaveShown + 4);
+  } else {
+    pgvQuerySaveName(context->displayName, name);
+  }
+  const int button = SyMessageBox(context->ide, context->viewWindow, context->painterName ? context->painterName : L"",
+                                  MB_YESNOCANCEL | MB_ICONQUESTION, kxgvd::Module(), kSaveChanges, name);
+  if (button == IDYES) {
+    const bool inFile = (context->flags & GVF_NOT_ENTRY) || context->fileMode == 1;
+    const int saved = inFile ? pgvSaveSource(context, context->untitled) : pgvSaveToLibrary(context, context->untitled);
+    return saved ? 0 : 1;
+  }
+  return button == IDCANCEL ? 1 : 0;
 }
 
 namespace {

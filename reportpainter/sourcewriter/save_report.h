@@ -1,5 +1,5 @@
 // Saving the report the painter edits: into a source file (".srd" with its export header
-// line), compiled into a report file, or into the storage of the OLE container; the IDE
+// line, ".xml" the XML document), compiled into a report file, or into the storage of the OLE container; the IDE
 // frame is told of a save under the report's own name (message 1033).
 #pragma once
 
@@ -37,9 +37,15 @@ constexpr size_t kPgvLongestTarget = 255;
 // Saves to the file target (asking 3608 before an existing file is replaced, unless the
 // IDE's confirmations are off), else, with `askForFile` 0, to the current name. ".srd"
 // (case ignored, the first three letters of the extension) is the source with its export
-// header; any other extension but "xml" is compiled into a report file. A save with
-// `askForFile` 0 sends message 1033. 1 saved; 0 not saved, the report still modified.
+// header; "xml" is the XML document; any other extension is compiled into a report file.
+// A save with `askForFile` 0 sends message 1033. 1 saved; 0 not saved, the report still modified.
 int pgvSaveSource(GvPainterContext* context, int askForFile);
+// The question before a modified report closes: the views first (35046; an answer of 1
+// stops the close), then, for a report that is modified or new, 3790 with its name (the
+// untitled name for a new one) and a save on Yes (the ask flag is the new-object flag).
+// 1 the close must stop (a view refused, Cancel, the save failed, or the report is embedded
+// in a container, which its caller tells), else 0.
+int pgvQuerySave(GvPainterContext* context);
 // Saves into the container's storage (no notice). 1 saved, else 0.
 int pgvSaveToContainer(GvPainterContext* context, IStorage* storage);
 // Saves as the library entry: with `saveAs` 1 the one the Save As dialog names; else the

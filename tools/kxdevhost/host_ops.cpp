@@ -63,7 +63,10 @@ std::map<std::wstring, std::deque<std::wstring>> g_kindAnswers;
 
 std::wstring QueueOfKind(const wchar_t* kind) {
   const std::wstring name = kind ? kind : L"";
-  return name == L"delete-object" ? L"open-object" : name;
+  if (name == L"delete-object") return L"open-object";
+  // The text-entry dialogs (a new computed field's expression) share one queue.
+  if (name == L"modify-expression") return L"text";
+  return name;
 }
 
 // Control characters of a told dialog print as escapes.
@@ -80,9 +83,10 @@ std::wstring Shown(const wchar_t* text) {
 
 int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
   HostLine(std::wstring(kind) + L" " + Shown(request));
-  // The library, expression and zoom dialogs take only their own answers.
+  // The library, expression, zoom and text-entry dialogs take only their own answers.
   const std::wstring queue = QueueOfKind(kind);
-  const bool own = queue == L"open-object" || queue == L"expression" || queue == L"save-object" || queue == L"zoom";
+  const bool own = queue == L"open-object" || queue == L"expression" || queue == L"save-object" || queue == L"zoom" ||
+                   queue == L"text";
   std::deque<std::wstring>& answers = own                                   ? g_kindAnswers[queue]
                                       : wcscmp(kind, L"menu") == 0          ? g_menuAnswers
                                       : wcscmp(kind, L"object-dialog") == 0 ? g_objectAnswers

@@ -39,7 +39,8 @@ void QueueMenuAnswer(const std::wstring& answer);
 // The open-object dialog's answer: the chosen object name, or "-".
 void QueueObjectAnswer(const std::wstring& answer);
 // An answer for the dialogs of one kind ("open-object" and "delete-object" share the
-// library dialogs' queue); "-" cancels.
+// library dialogs' queue, "text" is the text-entry dialogs' queue, "modify-expression"
+// among them); "-" cancels.
 void QueueKindAnswer(const std::wstring& kind, const std::wstring& answer);
 void AnswerDialogs();
 

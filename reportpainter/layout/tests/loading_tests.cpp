@@ -503,19 +503,15 @@ TEST_F(Layout, WrittenSourceCreatesDestroysAndKeepsUnnamedControls) {
   }
   GveDestroyObject(saved);
 
-  // A change the engine refuses (a second control named t_a) fails the save: nothing is
-  // written.
+  // A change the engine refuses (a second control named t_a) leaves neither a source nor a
+  // report to write.
   GvControlRecord* twin = Record(GV_KIND_TEXT);
   twin->name = KcPoolStrDup(context_.pool, L"t_a", context_.subPool);
   ASSERT_NE(kxDrawText(canvas, detail, twin, nullptr, nullptr, nullptr, font, bk, L"twin", 0, 0, 80, top + 3, 90,
                        top + 13, 0, 0),
             nullptr);
   EXPECT_EQ(pgvPrepareSource(&context_), nullptr);
-  const std::wstring path = kxsupport::FreshTempPath(L"gvlayout", L"refused.srd");
-  context_.fileName = const_cast<wchar_t*>(path.c_str());
-  EXPECT_EQ(pgvSaveToFile(&context_), 0);
-  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
-  context_.fileName = nullptr;
+  EXPECT_EQ(pgvBuildSavedReport(&context_), nullptr);
 }
 
 // Each control's tooltip block: the report's values, else the defaults, the tip and title

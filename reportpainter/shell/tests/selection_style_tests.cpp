@@ -23,6 +23,7 @@
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
 #include "shell/selection_style.h"
+#include "sourcewriter/save_report.h"
 
 namespace {
 
@@ -700,7 +701,7 @@ TEST(InsertTool, SavedAndReadBack) {
     context->bar.alignment = 1094;
     pgvApplyAlignmentToSelection(context);
     pgvClearSelection(context);
-    ASSERT_EQ(pgvSaveToFile(context), 1);
+    ASSERT_EQ(pgvSaveSource(context, 0), 1);
   }
   OpenPainter again(path);
   ASSERT_NE(again.context, nullptr);
@@ -867,7 +868,7 @@ TEST(InsertTool, ComputedFieldsAndPresetsSaved) {
     context->insertTool = GV_KIND_GROUPBOX;
     Click(context, 400, 5);
     pgvClearSelection(context);
-    ASSERT_EQ(pgvSaveToFile(context), 1);
+    ASSERT_EQ(pgvSaveSource(context, 0), 1);
   }
   OpenPainter again(path);
   ASSERT_NE(again.context, nullptr);
@@ -913,7 +914,7 @@ TEST(UnitChange, SavedInTheNewUnits) {
     pixels = r;
     headerPixels = kxDrawGetSectionHeight(context->canvas, kxDrawGetSection(context->canvas, text));
     pgvChangeUnits(context, 2);
-    ASSERT_EQ(pgvSaveToFile(context), 1);
+    ASSERT_EQ(pgvSaveSource(context, 0), 1);
   }
   OpenPainter again(path);
   ASSERT_NE(again.context, nullptr);
@@ -947,7 +948,7 @@ TEST(UnitChange, TreeIndentSaved) {
     levelPixels = kxDrawGetSectionHeight(open.context->canvas, kxDrawGetSection(open.context->canvas, node));
     pgvChangeUnits(open.context, 2);
     EXPECT_EQ(open.context->tree->indent, 208);
-    ASSERT_EQ(pgvSaveToFile(open.context), 1);
+    ASSERT_EQ(pgvSaveSource(open.context, 0), 1);
   }
   OpenPainter again(path);
   ASSERT_NE(again.context, nullptr);

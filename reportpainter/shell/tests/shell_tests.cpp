@@ -42,6 +42,7 @@
 #include "shell/selection_editing.h"
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
+#include "sourcewriter/save_report.h"
 
 namespace {
 
@@ -1425,24 +1426,26 @@ TEST(PainterFrame, SaveQuestionBeforeTheReportGoes) {
   Close(frame);
 }
 
-// The name the save question shows: at most 90 characters, a longer one keeps its start
-// and its end.
+// The name the save question shows: one below 80 characters whole, one of 80 or more as
+// "..." and its last 80 characters.
 TEST(PainterFrame, SaveQuestionNames) {
-  wchar_t out[91];
-  pgvQuerySaveName(L"c:\\reports\\a.srd", out);
-  EXPECT_STREQ(out, L"c:\\reports\\a.srd");
-  const std::wstring exact(90, L'e');
-  pgvQuerySaveName(exact.c_str(), out);
-  EXPECT_EQ(std::wstring(out), exact);
-  std::wstring longer = L"START" + std::wstring(300, L'm') + L"END.srd";
-  pgvQuerySaveName(longer.c_str(), out);
-  const std::wstring shown = out;
-  EXPECT_EQ(shown.size(), 90u);
-  EXPECT_EQ(shown.rfind(L"STARTmmm", 0), 0u);
-  EXPECT_NE(shown.find(L"..."), std::wstring::npos);
-  EXPECT_EQ(shown.substr(shown.size() - 7), L"END.srd");
-  pgvQuerySaveName(nullptr, out);
-  EXPECT_STREQ(out, L"");
+  wchar_t out[kPgvQuerySaveShown + 1];
+  const std::wstring below(79, L'b'), exact = L"X" + std::wstring(79, L'e');
+  const std::wstring longer = L"START" + std::wstring(300, L'm') + L"END.srd";
+  const struct {
+    const wchar_t* name;
+    std::wstring shown;
+  } cases[] = {
+      {L"c:\\reports\\a.srd", L"c:\\reports\\a.srd"},
+      {below.c_str(), below},
+      {exact.c_str(), L"..." + exact},
+      {longer.c_str(), L"..." + longer.substr(longer.size() - 80)},
+      {nullptr, L""},
+  };
+  for (const auto& c : cases) {
+    pgvQuerySaveName(c.name, out);
+    EXPECT_EQ(std::wstring(out), c.shown) << (c.name ? c.name : L"(null)");
+  }
 }
 
 // 3201 refreshes the frame title for the painter's own context and hands the preview
@@ -2700,6 +2703,7 @@ TEST(PainterFrame, SaveAsFileAndOpenFile) {
     const RECT back{10, 5, 40, 15};
     pgvSetControlRect(context, GobNamed(context, L"t_a"), &back, 0);
     context->modified = 0;
+    kxDrawClearModified(context->canvas);
     dialogs.asked.clear();
     dialogs.paths = {copy};
     command(3139);
@@ -3179,7 +3183,7 @@ TEST(PainterFrame, ReturnFromTheDataSourceTakesArgumentsAndColumns) {
     EXPECT_EQ(written(L"gridvale.table.arguments"), L"?");
     EXPECT_EQ(written(L"gridvale.table.select"), L"select a, b from t");
     // Saved and reopened, the painter holds what it wrote.
-    ASSERT_EQ(pgvSaveToFile(context), 1);
+    ASSERT_EQ(pgvSaveSource(context, 0), 1);
   }
 }
 

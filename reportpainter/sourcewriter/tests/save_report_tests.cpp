@@ -23,6 +23,7 @@
 #include "layout/report_loader.h"
 #include "sourcewriter/save_report.h"
 #include "sourcewriter/source_sections.h"
+#include "sourcewriter/xml/xml_writer.h"
 
 namespace {
 
@@ -322,6 +323,91 @@ TEST_F(SaveReport, LibraryEntriesHoldTheSourceAndTheCompiledReport) {
   context_.entryName = nullptr;
   DeleteFileW(notLibrary.c_str());
   DeleteFileW(library.c_str());
+}
+
+// An "xml" extension (only its first three letters count, in any case) gets the XML
+// document as the XML writer writes it, UTF-16LE with a mark, its line ends kept as LF and
+// no export header; the save under the current name sends 1033 with state 4.
+TEST_F(SaveReport, XmlTargetsGetTheXmlDocument) {
+  wchar_t* document = nullptr;
+  ASSERT_GT(pgvWriteXmlSource(&context_, &document), 0);
+  const std::wstring expected = document;
+  KcPoolFree(context_.pool, document);
+  for (const wchar_t* extension : {L".xml", L".XML", L".xmlx"}) {
+    const std::wstring path = kxsupport::FreshTempPath(L"gvsave", (std::wstring(L"report") + extension).c_str());
+    DeleteFileW(path.c_str());
+    wcscpy(context_.displayName, path.c_str());
+    Modify();
+    seen_ = {};
+    ASSERT_EQ(pgvSaveSource(&context_, 0), 1) << extension;
+    const std::vector<char> bytes = Bytes(path);
+    ASSERT_GT(bytes.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xFE);
+    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    EXPECT_EQ(text, expected) << extension;
+    EXPECT_EQ(text.find(L'\r'), std::wstring::npos);
+    EXPECT_NE(text.find(L"C:\\PROGRA~1"), std::wstring::npos);
+    ASSERT_EQ(seen_.notices.size(), 1u);
+    EXPECT_EQ(seen_.notices[0].state, 4);
+    EXPECT_EQ(context_.modified, 0);
+    EXPECT_EQ(context_.untitled, 0);
+    DeleteFileW(path.c_str());
+  }
+}
+
+// The save question: nothing is asked of a report that is neither modified (by the painter
+// or on the canvas) nor new; an embedded one with changes stops the close unasked; any
+// other asks 3790 with its name (the untitled name for a new report, "..." and the last 80
+// characters of a long one): Yes saves, No goes on, Cancel stops.
+TEST_F(SaveReport, QuerySaveAsksForChangedOrNewReports) {
+  const std::wstring prefix = kxsupport::FreshTempPath(L"gvsave", L"");
+  const std::wstring shortName = prefix + L"asked.srd";
+  const std::wstring longName = prefix + std::wstring(90, L'n') + L".srd";
+  KxsHostSetListener(HearBoxes, nullptr);
+  const struct {
+    int modified, untitled, canvas, embedded;
+    const std::wstring* name;
+    int button;  // 0: no box expected
+    int refused, modifiedAfter;
+    std::wstring shown;
+  } cases[] = {
+      {0, 0, 0, 0, &shortName, 0, 0, 0, L""},
+      {1, 0, 0, 1, &shortName, 0, 1, 1, L""},
+      {0, 0, 1, 0, &shortName, IDNO, 0, 0, shortName},
+      {1, 0, 0, 0, &shortName, IDCANCEL, 1, 1, shortName},
+      {1, 0, 0, 0, &longName, IDCANCEL, 1, 1, L"..." + longName.substr(longName.size() - 80)},
+      {0, 1, 0, 0, &shortName, IDNO, 0, 0, L"(Untitled)"},
+      {1, 0, 1, 0, &shortName, IDYES, 0, 0, shortName},
+  };
+  for (const auto& c : cases) {
+    DeleteFileW(c.name->c_str());
+    wcscpy(context_.displayName, c.name->c_str());
+    context_.modified = c.modified;
+    context_.untitled = c.untitled;
+    kxSetDrawModified(context_.canvas, c.canvas);
+    context_.flags = GVF_NOT_ENTRY | (c.embedded ? GVF_IN_OLE : 0u);
+    g_boxes.clear();
+    if (c.button) KxsHostQueueAnswer(c.button);
+    EXPECT_EQ(pgvQuerySave(&context_), c.refused) << c.shown;
+    if (c.button) {
+      ASSERT_EQ(g_boxes.size(), 1u) << c.shown;
+      EXPECT_EQ(g_boxes[0], L"Save changes to\r\n" + c.shown + L"?");
+    } else {
+      EXPECT_TRUE(g_boxes.empty()) << c.shown;
+    }
+    // Only Yes writes the report and leaves it unmodified.
+    EXPECT_EQ(GetFileAttributesW(c.name->c_str()) != INVALID_FILE_ATTRIBUTES, c.button == IDYES) << c.shown;
+    EXPECT_EQ(context_.modified, c.modifiedAfter) << c.shown;
+    if (c.button == IDYES) {
+      EXPECT_EQ(kxDrawIsModified(context_.canvas), 0);
+    }
+    DeleteFileW(c.name->c_str());
+  }
+  KxsHostSetListener(nullptr, nullptr);
+  context_.flags = 0;
+  context_.modified = context_.untitled = 0;
+  kxDrawClearModified(context_.canvas);
 }
 
 // Save As asks the library's save dialog (type, mode 0, the current name) and saves into

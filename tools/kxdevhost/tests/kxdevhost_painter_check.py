@@ -12,6 +12,7 @@ import os
 import re
 import shutil
 import subprocess
+from xml.etree import ElementTree
 
 from kxcheck import Checks, WINE_RUN, fixture, run, temp_dir, windows_path
 
@@ -188,14 +189,15 @@ with temp_dir() as tmp:
         checks.true("No keeps the file", f.read() == before)
     lines = painter("--painter", "report", asked, "--send", "frame", "3202", "--answer", "6", "--send", "frame", "1082",
                     "--send", "frame", "1104")
-    checks.equal("save question, Yes", lines, ["opened", "0", box, "0", "0"])
+    checks.equal("save question, Yes", lines, ["opened", "0", box] + saved_notice(asked) + ["0", "0"])
     with open(asked, "rb") as f:
         checks.true("Yes writes UTF-16LE with a mark", f.read().startswith(b"\xff\xfe"))
-    # The Save command (WM_COMMAND 1452) writes a changed report without asking.
+    # The Save command (WM_COMMAND 1452) writes a changed report without asking; the frame
+    # hears of both saves under the report's own name.
     shutil.copy(os.path.join(DATA, "free0.srd"), asked)
     lines = painter("--painter", "report", asked, "--send", "frame", "3202", "--send", "frame", "273", "1452",
                     "--send", "frame", "1104")
-    checks.equal("Save command", lines, ["opened", "0", "0", "0"])
+    checks.equal("Save command", lines, ["opened", "0"] + saved_notice(asked) + ["0", "0"])
     with open(asked, "rb") as f:
         checks.true("Save writes UTF-16LE with a mark", f.read().startswith(b"\xff\xfe"))
     requests = ["gridvale.objects", "gridvale.bands", "t_title.x", "t_title.text", "emp_id.width", "l_rule.x2"]
@@ -284,8 +286,12 @@ with temp_dir() as tmp:
                       *sum((["-d", r] for r in asked), []))
     modified, _, expected = expected.partition("\n")
     checks.equal("the records move applies", modified, "")
-    checks.equal("describe answers of the saved records report", describe(moved, asked),
-                 re.sub(r"obj_\d+", "obj_N", expected))
+    # The written source gives the generation flags as numbers ("1"), the fixture as words
+    # ("yes"): both read as the same flag.
+    def flags(text):
+        return re.sub(r"(?m)^yes$", "1", re.sub(r"(?m)^no$", "0", text))
+    checks.equal("describe answers of the saved records report", flags(describe(moved, asked)),
+                 flags(re.sub(r"obj_\d+", "obj_N", expected)))
 
     # Deleting a group level (3351 + 2 (n - 1) for group n, 3023 for the current group): its
     # bands and their controls leave the canvas, the later level takes its number, the menu
@@ -299,12 +305,19 @@ with temp_dir() as tmp:
                  "B& 1: Trailer group dept_id&0&0,139,781,15", "B& Summary&0&0,174,781,15",
                  "B& Footer&0&0,189,781,15", "end"]
     deleted = os.path.join(tmp, "groups_deleted.srd")
+    deleted_xml = os.path.join(tmp, "groups_deleted.xml")
     lines = [re.sub(r"^O&[^&]*&99&", "O&REPORT&99&", line) for line in painter(
         "--qa-hook", os.path.join(tmp, "hook.ini"), "--dump-file", os.path.join(tmp, "dump.txt"),
         "--painter", "report", groups, "--menu", "3353", "--send", "frame", "273", "3351", "--dump", "5",
-        "--menu", "3351", "--menu", "3353", "--send", "frame", "1104", "--save-as-file", deleted)]
+        "--menu", "3351", "--menu", "3353", "--send", "frame", "1104", "--save-as-file", deleted,
+        "--save-as-file", deleted_xml)]
     checks.equal("group 1 deleted", lines, ["opened", "enabled 2", "0"] + one_group +
-                 ["enabled 1", "none", "1"] + saved_notice(groups) + ["1"])
+                 ["enabled 1", "none", "1"] + saved_notice(groups) + ["1"] + saved_notice(deleted) + ["1"])
+    # The XML document names the later group by its new number too.
+    with open(deleted_xml, "rb") as f:
+        document = ElementTree.fromstring(f.read().decode("utf-16").split("\n", 2)[2])
+    checks.equal("the XML document's expressions without group 1",
+                 [e.text for e in document.iter("expression")], ["sum(salary for group 1)", "sum(salary for all)"])
     checks.equal("saved without group 1",
                  describe(deleted, ["gridvale.bands", "gridvale.objects", "gridvale.header.1.height",
                                     "gridvale.trailer.1.height", "dept_id.band", "dept_total.band",

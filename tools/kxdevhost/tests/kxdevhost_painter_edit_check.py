@@ -54,9 +54,8 @@ with temp_dir() as tmp:
         lines = painter("--painter", "report", source, "--send", "frame", "273", "3037", "--send", "frame", "273",
                         "1774", "--send", "frame", "273", command, "--save-as-file", saved)
         checks.equal("saved after %s" % command, lines[-1:], ["1"])
-        # Left alignment is the default, which the saved source leaves out.
-        modify = "t_second.x=20" if value == "0" else \
-            "t_second.x=20 t_first.alignment=%s t_second.alignment=%s" % (value, value)
+        # The saved source gives every alignment, the default left (0) too.
+        modify = "t_second.x=20 t_first.alignment=%s t_second.alignment=%s a.alignment=0" % (value, value)
         checks.equal("describe answers after %s" % command, describe(saved), describe(source, modify))
 
     # Select Columns (3036) makes the one column current itself; it keeps the alignment in
@@ -65,6 +64,7 @@ with temp_dir() as tmp:
     lines = painter("--painter", "report", source, "--send", "frame", "273", "3036", "--send", "frame", "273", "1096",
                     "--save-as-file", single)
     checks.equal("single column saved", lines[-1:], ["1"])
-    checks.equal("describe answers of the single column", describe(single), describe(source, "a.alignment=1"))
+    checks.equal("describe answers of the single column", describe(single),
+                 describe(source, "a.alignment=1 t_first.alignment=0 t_second.alignment=0"))
 
 checks.done()

@@ -150,7 +150,9 @@ with temp_dir() as tmp:
     checks.equal("styled saved", lines[-1:], ["1"])
     checks.equal("style bar on the text", describe(styled, "t_first.font.face", "t_first.font.weight", "t_first.color",
                                                    "t_first.background.color"), ["Courier", "700", "255", "65280"])
+    # The saved source gives every font and alignment: the second text keeps the default
+    # face, the first its left alignment.
     checks.equal("fill and alignment", describe(styled, "r_box.brush.hatch", "t_second.alignment",
-                                                "t_second.font.face", "t_first.alignment"), ["1", "1", "?", "?"])
+                                                "t_second.font.face", "t_first.alignment"), ["1", "1", "Tahoma", "0"])
 
 checks.done()

@@ -61,7 +61,7 @@ with temp_dir() as folder:
                 "notice 1006 0 copy|" + windows_path(library) in lines)
     listed = entries(library)
     checks.equal("source and compiled entries, no OLE data entry", sorted(listed),
-                 ["copy.gvo", "copy.srd", "grouped.gvo"])
+                 ["copy.gvo", "copy.srd", "grouped.gvo", "grouped.srd"])
     checks.equal("the source entry keeps the dialog's comment", listed["copy.srd"][-1], "a comment")
     body = library_entry(library, "copy.srd")
     text = body.decode("utf-16-le") if body else ""

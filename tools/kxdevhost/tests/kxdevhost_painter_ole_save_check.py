@@ -86,7 +86,7 @@ try:
                      "--save-as-entry", library, "drawn", "--save-as-file", qfr)
         # The save under the report's own name tells the frame (message 1033, a compiled target).
         checks.equal("inserted, saved to the entry and the file", out.splitlines()[-5:],
-                     ["1", "main 0x409 2 0", "notice 1006 5 |" + windows_path(report), "broadcast 0x409 2", "1"])
+                     ["1", "main 0x409 2 0", "notice 1006 5 |" + windows_path(library) + "(drawn)", "broadcast 0x409 2", "1"])
         checks.equal("the report file holds the drawing", drawing_of(qfr), (DRAWING, bytes([0xFF, 0x80, 0, 0])))
         with open(report, "rb") as f:
             checks.equal("save-as to an entry leaves the file the report came from", f.read(),

@@ -3,7 +3,8 @@
 file (UTF-16LE with its mark and export header) that gvtool compiles to the same report and
 the IDE frame hears of it (message 1033 with its notice); the modified state before and after;
 a save to a library entry that gvtool --library reads back; the save question of an unchanged
-report; a malformed library target and a missing painter are told."""
+report; a computed field's expression answered in the text-entry dialog and saved; a
+malformed library target and a missing painter are told."""
 import os
 import shutil
 
@@ -53,9 +54,25 @@ with temp_dir() as folder:
     checks.equal("saved to the entry", lines, ["opened", "1", "! not LIB(ENTRY)", "second=0 new=0 canvas=0"])
     _, listed = run("kxlibtool", "list", library)
     names = sorted(line.split("\t")[0] for line in listed.splitlines() if line)
-    checks.equal("the entry's compiled object, no companion without OLE data", names, ["grouped.gvo"])
+    checks.equal("the entry's source and compiled object, no companion without OLE data", names,
+                 ["grouped.gvo", "grouped.srd"])
     checks.equal("the entry describes as the saved source", described("--library", windows_path(library), "grouped"),
                  saved)
+
+    # A computed field placed with the insert tool (1738) asks its expression in the
+    # text-entry dialog: "-" cancels and places nothing, an answer is the field's expression,
+    # which the saved source keeps.
+    computed = os.path.join(folder, "computed.srd")
+    lines = painter("--painter", "report", report, "--text-answer", "-", "--send", "frame", "273", "1738",
+                    "--click", "400", "10", "--text-answer", "emp_id * 2", "--send", "frame", "273", "1738",
+                    "--click", "400", "10", "--save-as-file", computed)
+    asked = [line for line in lines if line.startswith("modify-expression")]
+    checks.equal("the expression asked twice", len(asked), 2)
+    with open(computed, "rb") as f:
+        written = f.read().decode("utf-16")
+    checks.equal("the answered field saved, the cancelled one not",
+                 written.count("compute(band=header"), 1)
+    checks.true("the saved field's expression", 'expression="emp_id * 2"' in written)
 
     checks.equal("no painter", painter("--modified", "--save", "--query-save", "--save-as-library", "a(b)"),
                  ["no painter"] * 4)
