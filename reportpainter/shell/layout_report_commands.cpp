@@ -18,6 +18,7 @@
 #include "shell/file_commands.h"
 #include "shell/layout_print.h"
 #include "shell/selection_editing.h"
+#include "sourcewriter/save_report.h"
 
 namespace {
 
