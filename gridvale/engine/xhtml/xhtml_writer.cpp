@@ -29,73 +29,7 @@ bool Given(const wchar_t* text) { return text && *text; }
 
 HRESULT Failed(HRESULT status) { return status < 0 ? status : E_FAIL; }
 
-// A string object over the caller's text, for the calls that copy what they are given
-// (attribute values, text nodes): a page passes hundreds of thousands of texts, and a
-// string object of its own for each cost a heap block and a copy. It lives on the stack
-// and is never kept; what is not a read of the text goes through a string object.
-class BorrowedText final : public IKcString {
- public:
-  explicit BorrowedText(const wchar_t* text) : text_(text ? text : L""), length_(static_cast<int>(wcslen(text_)) + 1) {}
-  BorrowedText(const BorrowedText&) = delete;
-  BorrowedText& operator=(const BorrowedText&) = delete;
-  IKcString* get() { return this; }
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKcString) ? this : nullptr;
-    return *object ? S_OK : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP Compare(IKcString* other, int* result) override {
-    return Through([&](IKcString* real) { return real->Compare(other, result); });
-  }
-  STDMETHODIMP GetLength(int* length) override {
-    if (!length) return E_POINTER;
-    *length = length_;
-    return S_OK;
-  }
-  STDMETHODIMP GetText(const wchar_t** text) override {
-    if (!text) return E_POINTER;
-    *text = text_;
-    return S_OK;
-  }
-  STDMETHODIMP CompareNoCase(IKcString* other, int* result) override {
-    return Through([&](IKcString* real) { return real->CompareNoCase(other, result); });
-  }
-  STDMETHODIMP Mid(int start, int count, IKcString** out) override {
-    return Through([&](IKcString* real) { return real->Mid(start, count, out); });
-  }
-  STDMETHODIMP Find(const wchar_t* what, int start, int* position) override {
-    return Through([&](IKcString* real) { return real->Find(what, start, position); });
-  }
-  STDMETHODIMP Concat(IKcString* other, IKcString** out) override {
-    return Through([&](IKcString* real) { return real->Concat(other, out); });
-  }
-  STDMETHODIMP GetAt(int position, wchar_t* unit) override {
-    return Through([&](IKcString* real) { return real->GetAt(position, unit); });
-  }
-  STDMETHODIMP Trim(wchar_t unit, IKcString** out) override {
-    return Through([&](IKcString* real) { return real->Trim(unit, out); });
-  }
-  STDMETHODIMP ToLower(IKcString** out) override {
-    return Through([&](IKcString* real) { return real->ToLower(out); });
-  }
-
- private:
-  template <class F>
-  HRESULT Through(F call) {
-    IKcString* real = nullptr;
-    const HRESULT made = KcStringCreate(text_, &real);
-    if (made < 0 || !real) return made < 0 ? made : E_OUTOFMEMORY;
-    const HRESULT status = call(real);
-    real->Release();
-    return status;
-  }
-
-  const wchar_t* text_;
-  int length_;
-};
+using BorrowedText = GVXmlBorrowedText;
 
 }  // namespace
 
@@ -712,7 +646,8 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
   if (!css) return S_OK;
   GVXmlRef<IKcXmlNode> first;
   if (!asText && current_) current_->GetFirstChild(first.out());
-  const std::wstring text = css;
+  const std::wstring_view text(css);
+  std::wstring body;
   size_t at = 0;
   int32_t status = S_OK;
   while (at < text.size() && status >= 0) {
@@ -721,12 +656,13 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
       const size_t feed = text.rfind(L'\n', at + kStylePiece - 1);
       length = feed != std::wstring::npos && feed >= at ? feed - at + 1 : kStylePiece;
     }
-    std::wstring piece = text.substr(at, length);
+    const std::wstring_view piece = text.substr(at, length);
     at += length;
     if (asText) {
       raw_ += Given(id) ? L"<style id=\"" + std::wstring(id) + L"\" type=\"text/css\">\r\n<!--\r\n"
                         : L"<style type=\"text/css\">\r\n<!--\r\n";
-      raw_ += piece + L"-->\r\n</style>\r\n";
+      raw_ += piece;
+      raw_ += L"-->\r\n</style>\r\n";
       continue;
     }
     if (!first) continue;
@@ -738,11 +674,15 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
     // The rules stand in a CDATA section behind CSS comments: an XML parser reads them
     // there (a comment node would hide them from it), and an HTML parser skips the
     // markers as comments. Our CSS text holds no "]]>".
-    GVXmlText open(L"/*"), body(L"*/\r\n" + piece + L"\r\n/*"), close(L"*/");
+    body.assign(L"*/\r\n");
+    body += piece;
+    body += L"\r\n/*";
+    GVXmlText open(L"/*"), close(L"*/");
+    BorrowedText section(body.c_str());
     GVXmlRef<IKcXmlNode> node;
     if (status >= 0 &&
         (page_->CreateTextNode(open.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0 ||
-         page_->CreateCDATASection(body.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0 ||
+         page_->CreateCDATASection(section.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0 ||
          page_->CreateTextNode(close.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
       status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
     if (status >= 0 && current_->InsertBefore(element.node(), first.get(), nullptr) < 0)

@@ -13,9 +13,23 @@ GVXmlRef<IKcXmlElement> ElementOf(IKcXmlNode* node) {
   return element;
 }
 
+namespace {
+// An attribute name as the calls take it, over the caller's text (null stays null): the
+// generator asks for a few names of every element of a page.
+class NameKey {
+ public:
+  explicit NameKey(const wchar_t* name) : text_(name), given_(name != nullptr) {}
+  IKcString* get() { return given_ ? text_.get() : nullptr; }
+
+ private:
+  GVXmlBorrowedText text_;
+  bool given_;
+};
+}  // namespace
+
 std::wstring Attribute(IKcXmlElement* element, const wchar_t* name) {
   if (!element) return std::wstring();
-  GVXmlText key(name);
+  NameKey key(name);
   IKcString* value = nullptr;
   if (element->GetAttribute(key.get(), &value) != S_OK) return std::wstring();
   return gvXmlTakeText(value);
@@ -23,7 +37,7 @@ std::wstring Attribute(IKcXmlElement* element, const wchar_t* name) {
 
 int HasAttribute(IKcXmlElement* element, const wchar_t* name) {
   if (!element) return 0;
-  GVXmlText key(name);
+  NameKey key(name);
   IKcString* value = nullptr;
   const HRESULT status = element->GetAttribute(key.get(), &value);
   gvXmlTakeText(value);
@@ -32,13 +46,14 @@ int HasAttribute(IKcXmlElement* element, const wchar_t* name) {
 
 HRESULT SetAttribute(IKcXmlElement* element, const wchar_t* name, const std::wstring& value) {
   if (!element) return E_POINTER;
-  GVXmlText key(name), text(value);
+  NameKey key(name);
+  GVXmlBorrowedText text(value.c_str());
   return element->SetAttribute(key.get(), text.get());
 }
 
 HRESULT RemoveAttribute(IKcXmlElement* element, const wchar_t* name) {
   if (!element) return E_POINTER;
-  GVXmlText key(name);
+  NameKey key(name);
   return element->RemoveAttribute(key.get());
 }
 
