@@ -29,6 +29,11 @@ class NameKey {
 
 std::wstring Attribute(IKcXmlElement* element, const wchar_t* name) {
   if (!element) return std::wstring();
+  // The service's own elements are read in place; others through a string object.
+  const wchar_t* text = nullptr;
+  int length = 0;
+  const HRESULT read = name ? KcXmlGetAttributeText(element, name, &text, &length) : E_INVALIDARG;
+  if (read != E_INVALIDARG) return read == S_OK ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
   NameKey key(name);
   IKcString* value = nullptr;
   if (element->GetAttribute(key.get(), &value) != S_OK) return std::wstring();
@@ -37,6 +42,10 @@ std::wstring Attribute(IKcXmlElement* element, const wchar_t* name) {
 
 int HasAttribute(IKcXmlElement* element, const wchar_t* name) {
   if (!element) return 0;
+  const wchar_t* text = nullptr;
+  int length = 0;
+  const HRESULT read = name ? KcXmlGetAttributeText(element, name, &text, &length) : E_INVALIDARG;
+  if (read != E_INVALIDARG) return read == S_OK ? 1 : 0;
   NameKey key(name);
   IKcString* value = nullptr;
   const HRESULT status = element->GetAttribute(key.get(), &value);

@@ -452,6 +452,18 @@ STDMETHODIMP XmlNode::GetAttribute(IKcString* attributeName, IKcString** out) {
   return kcXmlOutString(attribute->value, out);
 }
 
+KCAPI HRESULT KcXmlGetAttributeText(IKcXmlElement* element, const wchar_t* name, const wchar_t** text, int* length) {
+  if (text) *text = L"";
+  if (length) *length = 0;
+  XmlNode* node = XmlNode::From(element);
+  if (!node || !name || !text || !length || node->type != KC_XML_ELEMENT) return E_INVALIDARG;
+  const XmlNode* attribute = node->FindAttribute(name);
+  if (!attribute) return S_FALSE;
+  *text = attribute->value.c_str();
+  *length = static_cast<int>(attribute->value.size());
+  return S_OK;
+}
+
 STDMETHODIMP XmlNode::SetAttribute(IKcString* attributeName, IKcString* attributeValue) {
   std::wstring_view key = kcXmlText(attributeName);
   if (!kcXmlIsName(key)) return E_INVALIDARG;
