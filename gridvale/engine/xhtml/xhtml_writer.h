@@ -16,6 +16,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "kxcommon/kc_string.h"
@@ -159,6 +160,15 @@ class GVXmlBorrowedText final : public IKcString {
   const wchar_t* text_;
   int length_;
 };
+
+// The decimal digits of an integer, with "-" when negative (std::to_wstring's text
+// without its printf: a page writes numbers for every cell).
+std::wstring gvXHTMLDecimalOf(long long value);
+template <class T>
+requires std::is_integral_v<T> &&(sizeof(T) < sizeof(long long) || std::is_signed_v<T>)std::wstring
+    gvXHTMLDecimal(T value) {
+  return gvXHTMLDecimalOf(static_cast<long long>(value));
+}
 
 // The text of a string object ("" for null); the object is released.
 std::wstring gvXmlTakeText(IKcString* object);
