@@ -11,8 +11,11 @@
 namespace {
 
 // A text as ASCII: characters beyond it as CSS escapes ("\" and six hexadecimal digits,
-// which need no blank after them), a surrogate pair as its one code point.
-void AppendAscii(std::string* out, std::wstring_view text) {
+// which need no blank after them), a surrogate pair as its one code point. The ASCII
+// goes into a narrow string (a file's bytes) or a wide one (a page's text) alike.
+template <class Text>
+void AppendAscii(Text* out, std::wstring_view text) {
+  using Unit = typename Text::value_type;
   for (size_t i = 0; i < text.size(); ++i) {
     // A run of ASCII goes in at once.
     size_t run = i;
@@ -20,7 +23,7 @@ void AppendAscii(std::string* out, std::wstring_view text) {
     if (run > i) {
       const size_t at = out->size();
       out->resize(at + (run - i));
-      for (size_t k = i; k < run; ++k) (*out)[at + (k - i)] = static_cast<char>(text[k]);
+      for (size_t k = i; k < run; ++k) (*out)[at + (k - i)] = static_cast<Unit>(text[k]);
       i = run - 1;
       continue;
     }
@@ -31,8 +34,14 @@ void AppendAscii(std::string* out, std::wstring_view text) {
     }
     char escape[16];
     snprintf(escape, sizeof escape, "\\%06X", static_cast<unsigned>(code));
-    *out += escape;
+    for (const char* c = escape; *c; ++c) *out += static_cast<Unit>(*c);
   }
+}
+
+// An ASCII literal (a line end) appended to either kind of string.
+template <class Text>
+void AppendLiteral(Text* out, const char* text) {
+  for (; *text; ++text) *out += static_cast<typename Text::value_type>(*text);
 }
 
 // A string object the service answered and its text, read in place ("" for none).
@@ -95,7 +104,10 @@ bool gvXHTMLWriteFile(const wchar_t* path, const char* bytes, size_t size) {
   return fclose(file) == 0 && ok;
 }
 
-void GVCSSWriter::FormatPendingRules(const std::wstring& rules, const char* lineEnd, std::string* out) {
+namespace {
+
+template <class Text>
+void PendingRulesInto(const std::wstring& rules, const char* lineEnd, Text* out) {
   const std::wstring_view all(rules);
   size_t at = 0;
   auto next = [&]() {
@@ -118,17 +130,20 @@ void GVCSSWriter::FormatPendingRules(const std::wstring& rules, const char* line
       *out += ';';
     }
     *out += '}';
-    *out += lineEnd;
+    AppendLiteral(out, lineEnd);
   }
 }
 
-bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out,
-                              const std::wstring* pendingRules) {
+template <class Text>
+bool RulesInto(IKcXmlDocument* document, const char* lineEnd, Text* out, const std::wstring* pendingRules) {
   GVXmlRef<IKcXmlNode> root;
   if (!document || document->GetDocumentElement(root.out()) != S_OK || !root) return false;
+  // The waiting rules are most of a large page's: the text is made in the room for them.
+  if (pendingRules) out->reserve(out->size() + pendingRules->size() + 0x1000);
+  Text line;
   for (GVXmlRef<IKcXmlNode> rule = First(root.get()); rule; rule = Next(rule.get())) {
     if (NameOf(rule.get()).view() != L"rule") continue;
-    std::string line;
+    line.clear();
     bool selectors = false;
     GVXmlRef<IKcXmlNode> declarations;
     for (GVXmlRef<IKcXmlNode> child = First(rule.get()); child; child = Next(child.get())) {
@@ -157,19 +172,32 @@ bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std
     }
     line += '}';
     *out += line;
-    *out += lineEnd;
+    AppendLiteral(out, lineEnd);
   }
-  if (pendingRules) FormatPendingRules(*pendingRules, lineEnd, out);
+  if (pendingRules) PendingRulesInto(*pendingRules, lineEnd, out);
   return true;
 }
 
+}  // namespace
+
+void GVCSSWriter::FormatPendingRules(const std::wstring& rules, const char* lineEnd, std::string* out) {
+  PendingRulesInto(rules, lineEnd, out);
+}
+
+bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out,
+                              const std::wstring* pendingRules) {
+  return RulesInto(document, lineEnd, out, pendingRules);
+}
+
 int32_t GVCSSWriter::WriteToText(IKcXmlDocument* document, std::wstring* text, const std::wstring* pendingRules) {
-  std::string rules;
-  if (!FormatRules(document, "\n", &rules, pendingRules)) {
+  // The ASCII rules are made as wide text at once: a page's text is its style sheet's
+  // largest copy.
+  std::wstring rules;
+  if (!RulesInto(document, "\n", &rules, pendingRules)) {
     errorCode_ = GV_XHTML_MSG_CSS_FORMAT;
     return E_FAIL;
   }
-  if (text) text->assign(rules.begin(), rules.end());  // ASCII throughout
+  if (text) text->swap(rules);
   return S_OK;
 }
 

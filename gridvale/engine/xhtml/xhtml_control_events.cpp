@@ -97,9 +97,9 @@ void GVXHTMLRenderer::WriteCalendarColumn(GVGobRecord* control, GVTextStyle* sty
       // The page hooks its elements itself: the events are plain attributes it reads.
       int32_t id = 0, level = 0;
       GetBandInfo(control->band, &id, &level);
-      events = L" rowno=\"" + std::to_wstring(currentRow_) + L"\" colno=\"" + std::to_wstring(column->columnNumber) +
+      events = L" rowno=\"" + gvXHTMLDecimal(currentRow_) + L"\" colno=\"" + gvXHTMLDecimal(column->columnNumber) +
                L"\" gobname=\"" + eventName_ + L"\" autoselect=\"1\"" + (calendar ? L" iscalendar=\"1\"" : L"") +
-               L" bandid=\"" + std::to_wstring(id) + L"\" grouplevel=\"" + std::to_wstring(level) + L"\"";
+               L" bandid=\"" + gvXHTMLDecimal(id) + L"\" grouplevel=\"" + gvXHTMLDecimal(level) + L"\"";
     } else {
       events = EventText(calendar ? L"InputEventsCalendar" : L"InputEvents");
     }
@@ -157,8 +157,8 @@ void GVXHTMLRenderer::WriteTreeExpandIcons(int32_t level, int32_t rowHeight) {
   const wchar_t* const kinds[2][3] = {{L"_plusicon", L"TVExpandIconEvents", L"{$plusicon}"},
                                       {L"_minusicon", L"TVCollapseIconEvents", L"{$minusicon}"}};
   for (const auto& kind : kinds) {
-    const std::wstring icon = object + kind[0] + std::to_wstring(level + 1);
-    const std::wstring rowId = icon + L"_" + std::to_wstring(currentRow_);
+    const std::wstring icon = object + kind[0] + gvXHTMLDecimal(level + 1);
+    const std::wstring rowId = icon + L"_" + gvXHTMLDecimal(currentRow_);
     GVTextStyle style;
     style.Reset();
     style.absolute = 1;
@@ -307,8 +307,8 @@ void GVXHTMLRenderer::WriteTreeNodeIcons(int32_t level, int32_t rowHeight) {
       source = located.data();
     std::replace(source.begin(), source.end(), L'\\', L'/');
     if (!gvHtmlIsSafeUrl(source.c_str())) continue;
-    const std::wstring icon = object + kind.word + std::to_wstring(level + 1);
-    const std::wstring rowId = icon + L"_" + std::to_wstring(currentRow_);
+    const std::wstring icon = object + kind.word + gvXHTMLDecimal(level + 1);
+    const std::wstring rowId = icon + L"_" + gvXHTMLDecimal(currentRow_);
     GVTextStyle style;
     style.Reset();
     style.absolute = 1;

@@ -263,7 +263,7 @@ void GVXHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* 
   int32_t row = currentRow_;
   if (IsTemplateRow(row)) row = band && instance_ && band == instance_->detailBand ? -1 : Rows(instance_) - 2;
   if (!args_->generateJavaScript || !args_->clientEvents) {
-    const std::wstring text = L" row=\"" + std::to_wstring(row) + L"\"";
+    const std::wstring text = L" row=\"" + gvXHTMLDecimal(row) + L"\"";
     KcTextBufAppend(buffer, text.c_str(), static_cast<int>(text.size()));
   }
 }
@@ -409,7 +409,7 @@ const wchar_t* GVXHTMLRenderer::GetBandName(GVBandRecord* band, int32_t row) {
   const std::wstring object = args_ && args_->objectName ? args_->objectName : L"";
   std::wstring name;
   if (band == instance_->detailBand) {
-    name = object + L"_detail_" + std::to_wstring(row);
+    name = object + L"_detail_" + gvXHTMLDecimal(row);
   } else if (band == instance_->footerBand) {
     name = object + L"_footer";
   } else if (band == instance_->summaryBand) {
@@ -421,10 +421,10 @@ const wchar_t* GVXHTMLRenderer::GetBandName(GVBandRecord* band, int32_t row) {
   } else {
     for (GVBandRecord* header = instance_->headerBands; header && name.empty(); header = header->next)
       if (header == band)
-        name = object + L"_header" + (band->headerIndex > 0 ? std::to_wstring(band->headerIndex + 1) : L"");
+        name = object + L"_header" + (band->headerIndex > 0 ? gvXHTMLDecimal(band->headerIndex + 1) : L"");
     int level = 1;
     for (GVGroupRecord* group = instance_->groups; group && name.empty(); group = group->next, ++level) {
-      const std::wstring suffix = std::to_wstring(level) + L"_" + std::to_wstring(row);
+      const std::wstring suffix = gvXHTMLDecimal(level) + L"_" + gvXHTMLDecimal(row);
       if (&group->header == band) name = object + L"_groupheader" + suffix;
       if (&group->trailer == band) name = object + L"_grouptrailer" + suffix;
     }
@@ -457,18 +457,18 @@ void GVXHTMLRenderer::GetBandInfo(GVBandRecord* band, int32_t* id, int32_t* leve
 const wchar_t* GVXHTMLRenderer::GetControlName(GVGobRecord* control, GVTextStyle*, int32_t index) {
   const std::wstring client = args_ ? args_->clientName : L"";
   std::wstring name = control && control->name && *control->name ? control->name : L"";
-  if (name.empty()) name = L"no_name_" + std::to_wstring(KcNextSerial());
+  if (name.empty()) name = L"no_name_" + gvXHTMLDecimal(KcNextSerial());
   const int16_t shortIndex = static_cast<int16_t>(index);
   const bool rowBound = control && instance_ && args_ && !args_->documentsOnly &&
                         (control->band == instance_->detailBand || (TreeStyle(instance_) && sectionFlag_ == 0));
   std::wstring id = client + L"_" + name;
   if (rowBound) {
-    if (shortIndex >= 0) id += L"_" + std::to_wstring(shortIndex);
-    id += L"_" + std::to_wstring(currentRow_ - firstRow_);
+    if (shortIndex >= 0) id += L"_" + gvXHTMLDecimal(shortIndex);
+    id += L"_" + gvXHTMLDecimal(currentRow_ - firstRow_);
   } else if (args_ && args_->nested) {
     id += L"_nested";
   } else if (shortIndex >= 0) {
-    id += L"_" + std::to_wstring(shortIndex);
+    id += L"_" + gvXHTMLDecimal(shortIndex);
   }
   controlName_ = Cut(id, kControlNameSize);
   return controlName_.c_str();
@@ -809,7 +809,7 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
     const wchar_t* data = entry.data ? entry.data : L"";
     const std::wstring name = GetControlName(control, style, locked ? i : -1);
     const std::wstring group = locked ? GetControlName(control, style, -1) : std::wstring();
-    const std::wstring number = std::to_wstring(i);
+    const std::wstring number = gvXHTMLDecimal(i);
     GVTextStyle button = *style;
     button.styleId = static_cast<int32_t>(KcNextSerial());
     button.textColor = button.backColor = -1;

@@ -13,6 +13,7 @@
 
 #include "core/instance.h"
 #include "core/units.h"
+#include "html/element_writer.h"
 #include "html/text_style.h"
 #include "kxcommon/kc_serial.h"
 #include "layout/colours.h"
@@ -29,75 +30,15 @@ bool Given(const wchar_t* text) { return text && *text; }
 
 HRESULT Failed(HRESULT status) { return status < 0 ? status : E_FAIL; }
 
-// A string object over the caller's text, for the calls that copy what they are given
-// (attribute values, text nodes): a page passes hundreds of thousands of texts, and a
-// string object of its own for each cost a heap block and a copy. It lives on the stack
-// and is never kept; what is not a read of the text goes through a string object.
-class BorrowedText final : public IKcString {
- public:
-  explicit BorrowedText(const wchar_t* text) : text_(text ? text : L""), length_(static_cast<int>(wcslen(text_)) + 1) {}
-  BorrowedText(const BorrowedText&) = delete;
-  BorrowedText& operator=(const BorrowedText&) = delete;
-  IKcString* get() { return this; }
-
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKcString) ? this : nullptr;
-    return *object ? S_OK : E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP Compare(IKcString* other, int* result) override {
-    return Through([&](IKcString* real) { return real->Compare(other, result); });
-  }
-  STDMETHODIMP GetLength(int* length) override {
-    if (!length) return E_POINTER;
-    *length = length_;
-    return S_OK;
-  }
-  STDMETHODIMP GetText(const wchar_t** text) override {
-    if (!text) return E_POINTER;
-    *text = text_;
-    return S_OK;
-  }
-  STDMETHODIMP CompareNoCase(IKcString* other, int* result) override {
-    return Through([&](IKcString* real) { return real->CompareNoCase(other, result); });
-  }
-  STDMETHODIMP Mid(int start, int count, IKcString** out) override {
-    return Through([&](IKcString* real) { return real->Mid(start, count, out); });
-  }
-  STDMETHODIMP Find(const wchar_t* what, int start, int* position) override {
-    return Through([&](IKcString* real) { return real->Find(what, start, position); });
-  }
-  STDMETHODIMP Concat(IKcString* other, IKcString** out) override {
-    return Through([&](IKcString* real) { return real->Concat(other, out); });
-  }
-  STDMETHODIMP GetAt(int position, wchar_t* unit) override {
-    return Through([&](IKcString* real) { return real->GetAt(position, unit); });
-  }
-  STDMETHODIMP Trim(wchar_t unit, IKcString** out) override {
-    return Through([&](IKcString* real) { return real->Trim(unit, out); });
-  }
-  STDMETHODIMP ToLower(IKcString** out) override {
-    return Through([&](IKcString* real) { return real->ToLower(out); });
-  }
-
- private:
-  template <class F>
-  HRESULT Through(F call) {
-    IKcString* real = nullptr;
-    const HRESULT made = KcStringCreate(text_, &real);
-    if (made < 0 || !real) return made < 0 ? made : E_OUTOFMEMORY;
-    const HRESULT status = call(real);
-    real->Release();
-    return status;
-  }
-
-  const wchar_t* text_;
-  int length_;
-};
+using BorrowedText = GVXmlBorrowedText;
 
 }  // namespace
+
+std::wstring gvXHTMLDecimalOf(long long value) {
+  wchar_t digits[kDecimalTextSize];
+  const int length = gvHtmlDecimalText(digits, value);
+  return std::wstring(digits, static_cast<size_t>(length));
+}
 
 GVXmlText::GVXmlText(const wchar_t* text) {
   if (text) KcStringCreate(text, &object_);
@@ -395,9 +336,9 @@ int32_t GVXHTML10::BeginBandDiv(uint32_t row, const wchar_t* attributes, GVTextS
   const std::wstring band = Given(bandName) ? bandName : L"band";
   std::wstring name;
   if (sharedStyles_) {
-    name = clientName_ + L"_" + std::to_wstring(group) + L"_" + band + L"_" + std::to_wstring(row);
+    name = clientName_ + L"_" + gvXHTMLDecimal(group) + L"_" + band + L"_" + gvXHTMLDecimal(row);
   } else {
-    name = clientName_ + L"_" + band + L"_" + std::to_wstring(row);
+    name = clientName_ + L"_" + band + L"_" + gvXHTMLDecimal(row);
     if (style && style->useOwnClassName) {
       const std::wstring own = clientName_ + L"_" + band;
       lstrcpynW(style->className, own.c_str(), GVTextStyle::kClassNameCapacity);
@@ -457,8 +398,8 @@ int32_t GVXHTML10::InputElement(const wchar_t* type, const wchar_t* name, int32_
   if (status >= 0) status = Set(element.get(), L"type", type);
   if (status >= 0 && Given(name)) status = Set(element.get(), L"id", name);
   if (status >= 0) status = Set(element.get(), L"name", name);
-  if (status >= 0 && size > 0) status = Set(element.get(), L"size", std::to_wstring(size).c_str());
-  if (status >= 0 && maxLength > 0) status = Set(element.get(), L"maxlength", std::to_wstring(maxLength).c_str());
+  if (status >= 0 && size > 0) status = Set(element.get(), L"size", gvXHTMLDecimal(size).c_str());
+  if (status >= 0 && maxLength > 0) status = Set(element.get(), L"maxlength", gvXHTMLDecimal(maxLength).c_str());
   if (status >= 0 && value) status = Set(element.get(), L"value", value);
   if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 1);
   if (status >= 0) status = ParseAttributeText(element.get(), events);
@@ -505,7 +446,7 @@ int32_t GVXHTML10::ChoiceElement(const wchar_t* type, const wchar_t* name, const
   if (status >= 0) status = Set(element.get(), L"name", name);
   if (status >= 0 && checked) status = Set(element.get(), L"checked", L"checked");
   if (status >= 0) status = Set(element.get(), L"value", value);
-  if (status >= 0 && tabIndex != -1) status = Set(element.get(), L"tabindex", std::to_wstring(tabIndex).c_str());
+  if (status >= 0 && tabIndex != -1) status = Set(element.get(), L"tabindex", gvXHTMLDecimal(tabIndex).c_str());
   if (status >= 0 && readOnly) status = Set(element.get(), L"onclick", L"{return false;}");
   if (status >= 0 && !readOnly) status = ParseAttributeText(element.get(), events);
   if (status >= 0 && readOnly && Given(readOnlyGroup))
@@ -552,9 +493,9 @@ int32_t GVXHTML10::Image(const wchar_t* name, const wchar_t* src, const wchar_t*
   if (status >= 0) status = Set(element.get(), L"src", src);
   // XHTML requires an alt text.
   if (status >= 0) status = Set(element.get(), L"alt", alt ? alt : L"");
-  if (status >= 0 && height != -1) status = Set(element.get(), L"height", std::to_wstring(height).c_str());
+  if (status >= 0 && height != -1) status = Set(element.get(), L"height", gvXHTMLDecimal(height).c_str());
   if (status >= 0 && width != -1) {
-    status = Set(element.get(), L"width", std::to_wstring(width).c_str());
+    status = Set(element.get(), L"width", gvXHTMLDecimal(width).c_str());
     if (style) style->widthGiven = 1;
   }
   // An image declares no tab index and no read-only state.
@@ -608,8 +549,8 @@ int32_t GVXHTML10::CalendarFrame(const std::wstring& id) {
 int32_t GVXHTML10::HorizontalRule(GVTextStyle* style, uint32_t group) {
   ++ruleCounter_;
   const std::wstring name = sharedStyles_
-                                ? clientName_ + L"_" + std::to_wstring(group) + L"_hr" + std::to_wstring(ruleCounter_)
-                                : clientName_ + L"_hr" + std::to_wstring(ruleCounter_);
+                                ? clientName_ + L"_" + gvXHTMLDecimal(group) + L"_hr" + gvXHTMLDecimal(ruleCounter_)
+                                : clientName_ + L"_hr" + gvXHTMLDecimal(ruleCounter_);
   GVXmlRef<IKcXmlElement> element;
   int32_t status = Create(L"hr", &element);
   if (status >= 0 && style) status = StyleAttributes(element.get(), style, name.c_str(), 0);
@@ -651,8 +592,8 @@ int32_t GVXHTML10::BeginTextArea(const wchar_t* name, int32_t rows, int32_t colu
   if (status >= 0 && Given(name)) status = Set(element.get(), L"id", name);
   if (status >= 0) status = Set(element.get(), L"name", name);
   // XHTML requires both sizes.
-  if (status >= 0) status = Set(element.get(), L"rows", std::to_wstring(rows > 0 ? rows : 1).c_str());
-  if (status >= 0) status = Set(element.get(), L"cols", std::to_wstring(columns > 0 ? columns : 1).c_str());
+  if (status >= 0) status = Set(element.get(), L"rows", gvXHTMLDecimal(rows > 0 ? rows : 1).c_str());
+  if (status >= 0) status = Set(element.get(), L"cols", gvXHTMLDecimal(columns > 0 ? columns : 1).c_str());
   if (status >= 0) status = Set(element.get(), L"wrap", softWrap ? L"soft" : L"off");
   if (status >= 0 && style) {
     if (style->borderStyle == 5 && !style->transparent &&
@@ -712,7 +653,8 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
   if (!css) return S_OK;
   GVXmlRef<IKcXmlNode> first;
   if (!asText && current_) current_->GetFirstChild(first.out());
-  const std::wstring text = css;
+  const std::wstring_view text(css);
+  std::wstring body;
   size_t at = 0;
   int32_t status = S_OK;
   while (at < text.size() && status >= 0) {
@@ -721,12 +663,13 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
       const size_t feed = text.rfind(L'\n', at + kStylePiece - 1);
       length = feed != std::wstring::npos && feed >= at ? feed - at + 1 : kStylePiece;
     }
-    std::wstring piece = text.substr(at, length);
+    const std::wstring_view piece = text.substr(at, length);
     at += length;
     if (asText) {
       raw_ += Given(id) ? L"<style id=\"" + std::wstring(id) + L"\" type=\"text/css\">\r\n<!--\r\n"
                         : L"<style type=\"text/css\">\r\n<!--\r\n";
-      raw_ += piece + L"-->\r\n</style>\r\n";
+      raw_ += piece;
+      raw_ += L"-->\r\n</style>\r\n";
       continue;
     }
     if (!first) continue;
@@ -738,11 +681,15 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
     // The rules stand in a CDATA section behind CSS comments: an XML parser reads them
     // there (a comment node would hide them from it), and an HTML parser skips the
     // markers as comments. Our CSS text holds no "]]>".
-    GVXmlText open(L"/*"), body(L"*/\r\n" + piece + L"\r\n/*"), close(L"*/");
+    body.assign(L"*/\r\n");
+    body += piece;
+    body += L"\r\n/*";
+    GVXmlText open(L"/*"), close(L"*/");
+    BorrowedText section(body.c_str());
     GVXmlRef<IKcXmlNode> node;
     if (status >= 0 &&
         (page_->CreateTextNode(open.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0 ||
-         page_->CreateCDATASection(body.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0 ||
+         page_->CreateCDATASection(section.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0 ||
          page_->CreateTextNode(close.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
       status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
     if (status >= 0 && current_->InsertBefore(element.node(), first.get(), nullptr) < 0)
@@ -991,11 +938,11 @@ std::wstring GVXHTML10::ColorText(int32_t colour) const {
 }
 
 std::wstring GVXHTML10::FormatLength(int32_t value) const {
-  if (instance_ && instance_->units == GV_UNITS_PIXELS) return std::to_wstring(value) + L"px";
+  if (instance_ && instance_->units == GV_UNITS_PIXELS) return gvXHTMLDecimal(value) + L"px";
   // Thousandths of an inch as inches with three decimals ("%04ld" with a point before
   // the last three digits).
   const bool negative = value < 0;
-  std::wstring digits = std::to_wstring(negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
+  std::wstring digits = gvXHTMLDecimal(negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
   if (digits.size() < 4) digits.insert(0, 4 - digits.size(), L'0');
   digits.insert(digits.size() - 3, L".");
   return (negative ? L"-" : L"") + digits + L"in";
@@ -1116,7 +1063,7 @@ int32_t GVXHTML10::ClassDeclarations(IKcXmlElement* element, const GVTextStyle* 
                                               L"inset", L"outset", L"outset", L"inset"};
     if (!(gridLike_ && (kind == 6 || kind == 7))) add(L"border-style", kBorders[kind]);
     if (kind >= 1) {
-      if (style->borderWidth >= 0) add(L"border-width", std::to_wstring(style->borderWidth) + L"px");
+      if (style->borderWidth >= 0) add(L"border-width", gvXHTMLDecimal(style->borderWidth) + L"px");
       else if (style->borderWidthKind >= 0 && style->borderWidthKind <= 2)
         add(L"border-width", style->borderWidthKind == 0   ? L"medium"
                              : style->borderWidthKind == 1 ? L"thin"
@@ -1244,9 +1191,9 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
     if (style->x != -1) add(style->rtl ? L"right" : L"left", FormatLength(style->x));
     if (style->y != -1) add(L"top", FormatLength(style->y));
     if (style->width != -1)
-      add(L"width", style->widthInPercent ? std::to_wstring(style->width) + L"%" : FormatLength(style->width));
+      add(L"width", style->widthInPercent ? gvXHTMLDecimal(style->width) + L"%" : FormatLength(style->width));
     if (style->height != -1) add(L"height", FormatLength(style->height));
-    if (style->zIndex != 0) add(L"z-index", std::to_wstring(style->zIndex));
+    if (style->zIndex != 0) add(L"z-index", gvXHTMLDecimal(style->zIndex));
   } catch (...) {
     record.resize(start);  // no part of a record is left waiting
     throw;
@@ -1357,7 +1304,7 @@ int32_t GVXHTML10::StyleAttributes(IKcXmlElement* element, GVTextStyle* style, c
   if (status >= 0 && !className.empty() && !templated) status = Set(element, L"class", className.c_str());
   if (status >= 0 && withTabIndex && style->tabIndex != -1) {
     const int32_t index = style->tabIndex == 32765 || style->tabIndex == 32766 ? -style->tabIndex : style->tabIndex;
-    status = Set(element, L"tabindex", std::to_wstring(index).c_str());
+    status = Set(element, L"tabindex", gvXHTMLDecimal(index).c_str());
   }
   if (status >= 0 && rules && !className.empty() && !(sharedStyles_ && existing))
     status = AddPositionRule(style, Given(ruleName) ? ruleName : className.c_str());

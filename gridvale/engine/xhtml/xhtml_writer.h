@@ -11,12 +11,15 @@
 #pragma once
 
 #include <stdint.h>
+#include <wchar.h>
 
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
+#include "kxcommon/kc_string.h"
 #include "kxcommon/kc_textbuf.h"
 #include "kxcommon/kc_xml.h"
 
@@ -88,6 +91,84 @@ class GVXmlText {
  private:
   IKcString* object_ = nullptr;
 };
+
+// A string object over the caller's text, for the calls that copy what they are given
+// (attribute names and values, text nodes): a page passes hundreds of thousands of texts, and a
+// string object of its own for each cost a heap block and a copy. It lives on the stack
+// and is never kept; what is not a read of the text goes through a string object.
+class GVXmlBorrowedText final : public IKcString {
+ public:
+  explicit GVXmlBorrowedText(const wchar_t* text)
+      : text_(text ? text : L""), length_(static_cast<int>(wcslen(text_)) + 1) {}
+  GVXmlBorrowedText(const GVXmlBorrowedText&) = delete;
+  GVXmlBorrowedText& operator=(const GVXmlBorrowedText&) = delete;
+  IKcString* get() { return this; }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKcString) ? this : nullptr;
+    return *object ? S_OK : E_NOINTERFACE;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP Compare(IKcString* other, int* result) override {
+    return Through([&](IKcString* real) { return real->Compare(other, result); });
+  }
+  STDMETHODIMP GetLength(int* length) override {
+    if (!length) return E_POINTER;
+    *length = length_;
+    return S_OK;
+  }
+  STDMETHODIMP GetText(const wchar_t** text) override {
+    if (!text) return E_POINTER;
+    *text = text_;
+    return S_OK;
+  }
+  STDMETHODIMP CompareNoCase(IKcString* other, int* result) override {
+    return Through([&](IKcString* real) { return real->CompareNoCase(other, result); });
+  }
+  STDMETHODIMP Mid(int start, int count, IKcString** out) override {
+    return Through([&](IKcString* real) { return real->Mid(start, count, out); });
+  }
+  STDMETHODIMP Find(const wchar_t* what, int start, int* position) override {
+    return Through([&](IKcString* real) { return real->Find(what, start, position); });
+  }
+  STDMETHODIMP Concat(IKcString* other, IKcString** out) override {
+    return Through([&](IKcString* real) { return real->Concat(other, out); });
+  }
+  STDMETHODIMP GetAt(int position, wchar_t* unit) override {
+    return Through([&](IKcString* real) { return real->GetAt(position, unit); });
+  }
+  STDMETHODIMP Trim(wchar_t unit, IKcString** out) override {
+    return Through([&](IKcString* real) { return real->Trim(unit, out); });
+  }
+  STDMETHODIMP ToLower(IKcString** out) override {
+    return Through([&](IKcString* real) { return real->ToLower(out); });
+  }
+
+ private:
+  template <class F>
+  HRESULT Through(F call) {
+    IKcString* real = nullptr;
+    const HRESULT made = KcStringCreate(text_, &real);
+    if (made < 0 || !real) return made < 0 ? made : E_OUTOFMEMORY;
+    const HRESULT status = call(real);
+    real->Release();
+    return status;
+  }
+
+  const wchar_t* text_;
+  int length_;
+};
+
+// The decimal digits of an integer, with "-" when negative (std::to_wstring's text
+// without its printf: a page writes numbers for every cell).
+std::wstring gvXHTMLDecimalOf(long long value);
+template <class T>
+requires std::is_integral_v<T> &&(sizeof(T) < sizeof(long long) || std::is_signed_v<T>)std::wstring
+    gvXHTMLDecimal(T value) {
+  return gvXHTMLDecimalOf(static_cast<long long>(value));
+}
 
 // The text of a string object ("" for null); the object is released.
 std::wstring gvXmlTakeText(IKcString* object);

@@ -157,14 +157,14 @@ HRESULT GVXSLTGenerator::AddGroupPictureChoice(const std::wstring& name, const s
   if (source.empty() || !SplitRowSuffix(id, &prefix, &suffix)) return S_OK;
   GVXmlRef<IKcXmlNode> templ;
   for (GVXmlRef<IKcXmlNode> child = FirstChild(styleRoot_.node()); child && !templ; child = NextSibling(child.get()))
-    if (NodeName(child.get()) == L"xsl:template" && Attribute(ElementOf(child.get()).get(), L"name") == name)
+    if (NodeName(child.get()) == L"xsl:template" && AttributeIs(ElementOf(child.get()).get(), L"name", name))
       templ = child;
   GVXmlRef<IKcXmlNode> image = templ ? FirstChild(templ.get()) : GVXmlRef<IKcXmlNode>();
   if (!image || NodeName(image.get()) != L"img") return S_OK;
   HRESULT status = S_OK;
   GVXmlRef<IKcXmlNode> choose;
   for (GVXmlRef<IKcXmlNode> child = FirstChild(image.get()); child && !choose; child = NextSibling(child.get()))
-    if (NodeName(child.get()) == L"xsl:attribute" && Attribute(ElementOf(child.get()).get(), L"name") == attributeName)
+    if (NodeName(child.get()) == L"xsl:attribute" && AttributeIs(ElementOf(child.get()).get(), L"name", attributeName))
       choose = FirstChild(child.get());
   if (!choose) {
     // The first group's stands for a group the style sheet has not seen.
@@ -237,7 +237,7 @@ HRESULT GVXSLTGenerator::CopyTreeFieldset(IKcXmlNode* node, IKcXmlElement* eleme
 
 HRESULT GVXSLTGenerator::AddDetailScript(IKcXmlNode* node, IKcXmlElement* element) {
   if (!node || !element) return E_POINTER;
-  if (Attribute(element, L"__kxband") != L"detail") return E_FAIL;
+  if (!AttributeIs(element, L"__kxband", L"detail")) return E_FAIL;
   GVXmlRef<IKcXmlNode> saved = currentParent;
   currentParent = GVXmlRef<IKcXmlNode>(styleRoot_.node());
   styleRoot_->AddRef();
@@ -260,7 +260,7 @@ HRESULT GVXSLTGenerator::AddDetailScript(IKcXmlNode* node, IKcXmlElement* elemen
 
 HRESULT GVXSLTGenerator::MakeButtonTemplate(IKcXmlNode* node, IKcXmlElement* element) {
   if (!node || !element) return E_POINTER;
-  if (Attribute(element, L"__kxband") != L"detail") return E_FAIL;
+  if (!AttributeIs(element, L"__kxband", L"detail")) return E_FAIL;
   RemoveAttribute(element, L"__kxband");
   std::wstring source = Attribute(element, L"id");
   const bool byId = !source.empty();

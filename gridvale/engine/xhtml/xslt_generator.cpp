@@ -13,17 +13,49 @@ GVXmlRef<IKcXmlElement> ElementOf(IKcXmlNode* node) {
   return element;
 }
 
+namespace {
+// An attribute name as the calls take it, over the caller's text (null stays null): the
+// generator asks for a few names of every element of a page.
+class NameKey {
+ public:
+  explicit NameKey(const wchar_t* name) : text_(name), given_(name != nullptr) {}
+  IKcString* get() { return given_ ? text_.get() : nullptr; }
+
+ private:
+  GVXmlBorrowedText text_;
+  bool given_;
+};
+}  // namespace
+
 std::wstring Attribute(IKcXmlElement* element, const wchar_t* name) {
   if (!element) return std::wstring();
-  GVXmlText key(name);
+  // The service's own elements are read in place; others through a string object.
+  const wchar_t* text = nullptr;
+  int length = 0;
+  const HRESULT read = name ? KcXmlGetAttributeText(element, name, &text, &length) : E_INVALIDARG;
+  if (read != E_INVALIDARG) return read == S_OK ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
+  NameKey key(name);
   IKcString* value = nullptr;
   if (element->GetAttribute(key.get(), &value) != S_OK) return std::wstring();
   return gvXmlTakeText(value);
 }
 
+bool AttributeIs(IKcXmlElement* element, const wchar_t* name, std::wstring_view value) {
+  if (!element) return value.empty();
+  const wchar_t* text = nullptr;
+  int length = 0;
+  const HRESULT read = name ? KcXmlGetAttributeText(element, name, &text, &length) : E_INVALIDARG;
+  if (read == E_INVALIDARG) return Attribute(element, name) == value;
+  return (read == S_OK ? std::wstring_view(text, static_cast<size_t>(length)) : std::wstring_view()) == value;
+}
+
 int HasAttribute(IKcXmlElement* element, const wchar_t* name) {
   if (!element) return 0;
-  GVXmlText key(name);
+  const wchar_t* text = nullptr;
+  int length = 0;
+  const HRESULT read = name ? KcXmlGetAttributeText(element, name, &text, &length) : E_INVALIDARG;
+  if (read != E_INVALIDARG) return read == S_OK ? 1 : 0;
+  NameKey key(name);
   IKcString* value = nullptr;
   const HRESULT status = element->GetAttribute(key.get(), &value);
   gvXmlTakeText(value);
@@ -32,13 +64,14 @@ int HasAttribute(IKcXmlElement* element, const wchar_t* name) {
 
 HRESULT SetAttribute(IKcXmlElement* element, const wchar_t* name, const std::wstring& value) {
   if (!element) return E_POINTER;
-  GVXmlText key(name), text(value);
+  NameKey key(name);
+  GVXmlBorrowedText text(value.c_str());
   return element->SetAttribute(key.get(), text.get());
 }
 
 HRESULT RemoveAttribute(IKcXmlElement* element, const wchar_t* name) {
   if (!element) return E_POINTER;
-  GVXmlText key(name);
+  NameKey key(name);
   return element->RemoveAttribute(key.get());
 }
 
@@ -248,9 +281,9 @@ HRESULT GVXSLTGenerator::FindTemplate(const wchar_t* name, GVXmlRef<IKcXmlElemen
   HRESULT status = currentParent->GetLastChild(child.out());
   while (status == S_OK && child) {
     if (GVXmlRef<IKcXmlElement> element = ElementOf(child.get())) {
-      std::wstring key = Attribute(element.get(), L"match");
-      if (key.empty()) key = Attribute(element.get(), L"name");
-      if (!key.empty() && key == name) {
+      // The template's match, or its name when it has no match, compared in place.
+      const wchar_t* key = AttributeIs(element.get(), L"match", L"") ? L"name" : L"match";
+      if (name && *name && AttributeIs(element.get(), key, name)) {
         *found = element;
         return S_OK;
       }
@@ -460,7 +493,7 @@ HRESULT GVXSLTGenerator::SplitLastDetail() {
   for (;;) {
     GVXmlRef<IKcXmlNode> child;
     if ((status = detail->GetLastChild(child.out())) < 0) return status;
-    while (child && Attribute(ElementOf(child.get()).get(), L"gob") == L"text") {
+    while (child && AttributeIs(ElementOf(child.get()).get(), L"gob", L"text")) {
       GVXmlRef<IKcXmlNode> previous;
       child->GetPreviousSibling(previous.out());
       child = previous;
@@ -516,7 +549,7 @@ HRESULT GVXSLTGenerator::AddImageSource(IKcXmlNode* node, IKcXmlElement* element
     SplitRowSuffix(id, &picturePrefix, nullptr);
     for (GVXmlRef<IKcXmlNode> child = FirstChild(copied.get()); child && !image; child = NextSibling(child.get()))
       if (NodeName(child.get()) == L"img" &&
-          Attribute(ElementOf(child.get()).get(), L"id") == picturePrefix + L"_{@row}")
+          AttributeIs(ElementOf(child.get()).get(), L"id", picturePrefix + L"_{@row}"))
         image = child;
   } else {
     copied->GetLastChild(image.out());
@@ -524,7 +557,7 @@ HRESULT GVXSLTGenerator::AddImageSource(IKcXmlNode* node, IKcXmlElement* element
   }
   if (image) {
     for (GVXmlRef<IKcXmlNode> child = FirstChild(image.get()); child; child = NextSibling(child.get()))
-      if (Attribute(ElementOf(child.get()).get(), L"name") == L"src") {
+      if (AttributeIs(ElementOf(child.get()).get(), L"name", L"src")) {
         target = child;
         break;
       }

@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "xhtml/xhtml_writer.h"
 
@@ -41,6 +42,9 @@ struct GVXSLTSettings {
 namespace gvxslt {
 GVXmlRef<IKcXmlElement> ElementOf(IKcXmlNode* node);
 std::wstring Attribute(IKcXmlElement* element, const wchar_t* name);
+// Whether Attribute(element, name) equals `value` (a missing attribute is ""), compared
+// in place where the service lets it.
+bool AttributeIs(IKcXmlElement* element, const wchar_t* name, std::wstring_view value);
 // 1 when the element carries the attribute (even empty).
 int HasAttribute(IKcXmlElement* element, const wchar_t* name);
 HRESULT SetAttribute(IKcXmlElement* element, const wchar_t* name, const std::wstring& value);

@@ -55,7 +55,7 @@ HRESULT GVXSLTGenerator::MakeCheckboxTemplate(IKcXmlNode* node, IKcXmlElement* c
   std::wstring name = Attribute(cell, L"id");
   const bool idNamed = !name.empty();
   if (!idNamed) name = Attribute(cell, L"class");
-  const bool inDetail = Attribute(cell, L"__kxband") == L"detail";
+  const bool inDetail = AttributeIs(cell, L"__kxband", L"detail");
   if (inDetail) RemoveAttribute(cell, L"__kxband");
   std::wstring prefix;
   int firstRows = 0;
@@ -94,7 +94,7 @@ HRESULT GVXSLTGenerator::MakeCheckboxTemplate(IKcXmlNode* node, IKcXmlElement* c
           if (NodeName(c.get()) == L"input")
             for (GVXmlRef<IKcXmlNode> a = FirstChild(c.get()); a; a = NextSibling(a.get()))
               if (NodeName(a.get()) == L"xsl:attribute" &&
-                  Attribute(ElementOf(a.get()).get(), L"name") == L"tabindex") {
+                  AttributeIs(ElementOf(a.get()).get(), L"name", L"tabindex")) {
                 target = a;
                 break;
               }
@@ -104,7 +104,7 @@ HRESULT GVXSLTGenerator::MakeCheckboxTemplate(IKcXmlNode* node, IKcXmlElement* c
       if ((status = Import(styleSheet_.get(), child.get(), 0, &inputCopy)) < 0) return status;
       GVXmlRef<IKcXmlElement> view = ElementOf(inputCopy.get());
       RemoveAttribute(view.get(), L"value");
-      const bool checked = Attribute(view.get(), L"checked") == L"checked";
+      const bool checked = AttributeIs(view.get(), L"checked", L"checked");
       if (checked) RemoveAttribute(view.get(), L"checked");
       bool tabPart = false;
       if (rowControl) {
@@ -172,7 +172,7 @@ HRESULT GVXSLTGenerator::MakeRadioTemplate(IKcXmlNode* node, IKcXmlElement* cell
     if (input && HasValue(input.get())) {
       const std::wstring value = Attribute(input.get(), L"value");
       const std::wstring tab = Attribute(input.get(), L"tabindex");
-      const bool checked = Attribute(input.get(), L"checked") == L"checked";
+      const bool checked = AttributeIs(input.get(), L"checked", L"checked");
       bool last = true;
       for (GVXmlRef<IKcXmlNode> next = NextSibling(child.get()); next && last; next = NextSibling(next.get()))
         if (NodeType(next.get()) == KC_XML_ELEMENT && HasValue(ElementOf(next.get()).get())) last = false;
@@ -248,7 +248,7 @@ HRESULT GVXSLTGenerator::MakeRadioTemplate(IKcXmlNode* node, IKcXmlElement* cell
 HRESULT GVXSLTGenerator::MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cell) {
   if (!node || !cell) return E_POINTER;
   const std::wstring name = Attribute(cell, L"name");
-  const bool inDetail = Attribute(cell, L"__kxband") == L"detail";
+  const bool inDetail = AttributeIs(cell, L"__kxband", L"detail");
   if (inDetail) RemoveAttribute(cell, L"__kxband");
   std::wstring prefix;
   int firstRows = 0;
@@ -279,8 +279,8 @@ HRESULT GVXSLTGenerator::MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cel
     if (rowControl) {
       if ((status = SetAttribute(view.get(), L"name", prefix + suffix)) < 0) return status;
       // Both carry the control's name when they equal it: every row's id stays its own.
-      if (Attribute(view.get(), L"class") == name) status = SetAttribute(view.get(), L"class", prefix + suffix);
-      if (status >= 0 && Attribute(view.get(), L"id") == name)
+      if (AttributeIs(view.get(), L"class", name)) status = SetAttribute(view.get(), L"class", prefix + suffix);
+      if (status >= 0 && AttributeIs(view.get(), L"id", name))
         status = SetAttribute(view.get(), L"id", prefix + suffix);
       if (status < 0) return status;
       if (!tab.empty()) {
@@ -308,8 +308,8 @@ HRESULT GVXSLTGenerator::MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cel
     }
     const std::wstring value = Attribute(option.get(), L"value");
     if (HasValue(option.get()) && value.empty()) emptyValue = true;
-    const bool selected = Attribute(option.get(), L"selected") == L"selected";
-    const bool outside = Attribute(option.get(), L"notinoption") == L"true";
+    const bool selected = AttributeIs(option.get(), L"selected", L"selected");
+    const bool outside = AttributeIs(option.get(), L"notinoption", L"true");
     if (selected && !selectedSeen) {
       selectedSeen = true;
       if (!value.empty()) {
@@ -326,7 +326,7 @@ HRESULT GVXSLTGenerator::MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cel
         GVXmlRef<IKcXmlNode> selectCopy;
         found->GetLastChild(selectCopy.out());
         for (GVXmlRef<IKcXmlNode> c = FirstChild(selectCopy.get()); c; c = NextSibling(c.get()))
-          if (Attribute(ElementOf(c.get()).get(), L"name") == L"tabindex") return AddRowTestIf(c.get(), tab.c_str(), 0);
+          if (AttributeIs(ElementOf(c.get()).get(), L"name", L"tabindex")) return AddRowTestIf(c.get(), tab.c_str(), 0);
         return S_OK;
       }
     }
@@ -380,7 +380,7 @@ HRESULT GVXSLTGenerator::MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cel
 HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell) {
   if (!node || !cell) return E_POINTER;
   const std::wstring name = Attribute(cell, L"name");
-  const bool inDetail = Attribute(cell, L"__kxband") == L"detail";
+  const bool inDetail = AttributeIs(cell, L"__kxband", L"detail");
   if (inDetail) RemoveAttribute(cell, L"__kxband");
   std::wstring prefix;
   int firstRows = 0;
@@ -393,7 +393,7 @@ HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell)
   GVXmlRef<IKcXmlNode> data;
   HRESULT status = AppendData(dataName, &value, &data);
   if (status < 0) return status;
-  if (Attribute(cell, L"readonly") == L"readonly" && settings_.pagingMethod == 2 && settings_.rowsPerDetail > 1 &&
+  if (AttributeIs(cell, L"readonly", L"readonly") && settings_.pagingMethod == 2 && settings_.rowsPerDetail > 1 &&
       (status = SetAttribute(ElementOf(data.get()).get(), L"gob", L"text")) < 0)
     return status;
   if (!templateMode) {
@@ -403,7 +403,7 @@ HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell)
     GVXmlRef<IKcXmlNode> editCopy;
     found->GetLastChild(editCopy.out());
     for (GVXmlRef<IKcXmlNode> c = FirstChild(editCopy.get()); c; c = NextSibling(c.get()))
-      if (Attribute(ElementOf(c.get()).get(), L"name") == L"tabindex") return AddRowTestIf(c.get(), tab.c_str(), 0);
+      if (AttributeIs(ElementOf(c.get()).get(), L"name", L"tabindex")) return AddRowTestIf(c.get(), tab.c_str(), 0);
     return S_OK;
   }
   GVXmlRef<IKcXmlElement> templ;
@@ -417,8 +417,8 @@ HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell)
   if (rowControl) {
     if ((status = SetAttribute(view.get(), L"name", prefix + suffix)) < 0) return status;
     // Both carry the control's name when they equal it: every row's id stays its own.
-    if (Attribute(view.get(), L"class") == name) status = SetAttribute(view.get(), L"class", prefix + suffix);
-    if (status >= 0 && Attribute(view.get(), L"id") == name) status = SetAttribute(view.get(), L"id", prefix + suffix);
+    if (AttributeIs(view.get(), L"class", name)) status = SetAttribute(view.get(), L"class", prefix + suffix);
+    if (status >= 0 && AttributeIs(view.get(), L"id", name)) status = SetAttribute(view.get(), L"id", prefix + suffix);
     if (status < 0) return status;
     if (!tab.empty()) {
       RemoveAttribute(view.get(), L"tabindex");
@@ -451,7 +451,7 @@ HRESULT GVXSLTGenerator::MakeTextTemplate(IKcXmlNode* node, IKcXmlElement* cell,
   std::wstring name = Attribute(cell, textArea ? L"name" : L"id");
   const bool idNamed = !textArea && !name.empty();
   if (!textArea && name.empty()) name = Attribute(cell, L"class");
-  const bool inDetail = Attribute(cell, L"__kxband") == L"detail";
+  const bool inDetail = AttributeIs(cell, L"__kxband", L"detail");
   if (inDetail) RemoveAttribute(cell, L"__kxband");
   std::wstring prefix;
   int firstRows = 0;

@@ -234,7 +234,7 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
         for (int32_t i = level; i < depth; ++i) StepDataUp();
         groupDepth = level;
         if (!(settings_.isTree && group && level > depth)) StepDataUp();
-      } else if (!(settings_.isTree && group && Attribute(element, L"row") != L"-1")) {
+      } else if (!(settings_.isTree && group && !AttributeIs(element, L"row", L"-1"))) {
         StepDataUp();
       }
     } else if (settings_.isTree && Contains(id, L"groupheader")) {
@@ -258,7 +258,7 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
     const int idOk = SplitRowSuffix(id, &idPrefix, &idSuffix);
     if (settings_.isTree && Contains(id, L"groupheader")) treeGroupHeader = 1;
     if (classOk && (id.empty() || idOk)) {
-      if (Attribute(element, L"__kxband") == L"detail") {
+      if (AttributeIs(element, L"__kxband", L"detail")) {
         detailSeen = 1;
         detailRowText = classRowText;
         detailFirstRow = classRow;
@@ -329,7 +329,7 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
 // A button of a tree's row template: every row's takes its own row in its id and name.
 HRESULT GVXSLTGenerator::NumberTreeButton(IKcXmlNode* copy) {
   GVXmlRef<IKcXmlElement> view = ElementOf(copy);
-  if (!view || Attribute(view.get(), L"type") != L"button") return S_OK;
+  if (!view || !AttributeIs(view.get(), L"type", L"button")) return S_OK;
   HRESULT status = S_OK;
   for (const wchar_t* attribute : {L"id", L"name"}) {
     std::wstring prefix;
@@ -376,7 +376,7 @@ HRESULT GVXSLTGenerator::AttachToRowTemplate(IKcXmlNode* node, IKcXmlElement* el
   if (settings_.isTree) {
     if (name == L"img" && AddImageSource(node, element) >= 0) return S_OK;
     if (rowScript && AddDetailScript(node, element) >= 0) return S_OK;
-    if (name == L"input" && Attribute(element, L"type") == L"button" && MakeButtonTemplate(node, element) >= 0)
+    if (name == L"input" && AttributeIs(element, L"type", L"button") && MakeButtonTemplate(node, element) >= 0)
       return S_OK;
   }
   const std::wstring id = Attribute(element, L"id");
@@ -445,7 +445,7 @@ HRESULT GVXSLTGenerator::AttachToRowTemplate(IKcXmlNode* node, IKcXmlElement* el
   GVXmlRef<IKcXmlElement> view = ElementOf(copy.get());
   if (!newName.empty() && (status = SetAttribute(view.get(), byId ? L"id" : L"class", newName)) < 0) return status;
   if (firstOccurrence) {
-    if (name == L"img" && Attribute(view.get(), L"visexp") == L"visexp") {
+    if (name == L"img" && AttributeIs(view.get(), L"visexp", L"visexp")) {
       RemoveAttribute(view.get(), L"visexp");
       status = SetAttribute(view.get(), L"class", prefix + L"_{@row}");
     } else {

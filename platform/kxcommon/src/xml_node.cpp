@@ -98,28 +98,49 @@ bool kcXmlMayContain(int parentType, int childType) {
 XmlNode::XmlNode(int kind, std::wstring_view nodeName, std::wstring_view nodeValue)
     : type(kind), name(nodeName), value(nodeValue) {}
 
+namespace {
+// The nodes a destruction on this thread has left to free (null when none is running):
+// releases inside a destructor queue their nodes here instead of recursing.
+thread_local std::vector<XmlNode*>* tPendingNodes = nullptr;
+}  // namespace
+
 XmlNode::~XmlNode() { Clear(); }
 
 void XmlNode::Clear() {
+  // Most nodes of a tree (attributes, texts) hold nothing.
+  if (!firstChild && attributes.empty()) return;
+  // The children and attributes are ours alone mostly: they join the running
+  // destruction's queue at once instead of each going through Release.
+  std::vector<XmlNode*>* pending = tPendingNodes;
+  auto drop = [pending](XmlNode* node) {
+    if (InterlockedDecrement(&node->references_) != 0) return;
+    if (pending) {
+      try {
+        pending->push_back(node);
+        return;
+      } catch (...) {
+      }
+    }
+    Destroy(node);
+  };
   XmlNode* child = firstChild;
   firstChild = lastChild = nullptr;
   while (child) {
     XmlNode* following = child->next;
     child->parent = child->previous = child->next = nullptr;
-    child->Release();
+    drop(child);
     child = following;
   }
   AttributeList owned;
   owned.swap(attributes);
   for (XmlNode* attribute : owned) {
     attribute->parent = nullptr;
-    attribute->Release();
+    drop(attribute);
   }
 }
 
 void XmlNode::Destroy(XmlNode* node) {
-  // Releases inside a destructor queue their nodes here instead of recursing.
-  static thread_local std::vector<XmlNode*>* pending = nullptr;
+  std::vector<XmlNode*>*& pending = tPendingNodes;
   if (pending) {
     try {
       pending->push_back(node);
@@ -450,6 +471,18 @@ STDMETHODIMP XmlNode::GetAttribute(IKcString* attributeName, IKcString** out) {
   XmlNode* attribute = FindAttribute(kcXmlText(attributeName));
   if (!attribute) return S_FALSE;
   return kcXmlOutString(attribute->value, out);
+}
+
+KCAPI HRESULT KcXmlGetAttributeText(IKcXmlElement* element, const wchar_t* name, const wchar_t** text, int* length) {
+  if (text) *text = L"";
+  if (length) *length = 0;
+  XmlNode* node = XmlNode::From(element);
+  if (!node || !name || !text || !length || node->type != KC_XML_ELEMENT) return E_INVALIDARG;
+  const XmlNode* attribute = node->FindAttribute(name);
+  if (!attribute) return S_FALSE;
+  *text = attribute->value.c_str();
+  *length = static_cast<int>(attribute->value.size());
+  return S_OK;
 }
 
 STDMETHODIMP XmlNode::SetAttribute(IKcString* attributeName, IKcString* attributeValue) {

@@ -4,13 +4,14 @@
 // instead: a block hands out its slots in order, keeps the ones given back on a list of
 // its own, and goes back to the system as soon as none of its slots is in use, but for
 // the empty blocks kept for the next document (at most 64 MB in all). The elements'
-// short attribute lists and the nodes' texts come from blocks of their own in the same
+// attribute lists and the nodes' texts come from blocks of their own in the same
 // way. Each pool has a lock of its own: documents may be built on any thread.
 #include "xml_node_pool_internal.h"
 
 #include <windows.h>
 
 #include <atomic>
+#include <iterator>
 #include <new>
 
 namespace {
@@ -155,9 +156,10 @@ Pool& NodePool() {
   return pool;
 }
 
-Pool& ListPool() {
-  static Pool pool;
-  return pool;
+// Lists of up to eight attributes, and of up to sixteen (a page's inputs carry a dozen).
+Pool& ListPool(size_t bytes) {
+  static Pool pools[2];
+  return pools[bytes <= kKcXmlShortListBytes ? 0 : 1];
 }
 
 }  // namespace
@@ -166,21 +168,24 @@ void* kcXmlNodeTake(size_t size) { return NodePool().Take(size); }
 
 void kcXmlNodeGive(void* slot) { NodePool().Give(slot); }
 
-void* kcXmlListTake() { return ListPool().Take(kKcXmlShortListBytes); }
+void* kcXmlListTake(size_t bytes) {
+  return ListPool(bytes).Take(bytes <= kKcXmlShortListBytes ? kKcXmlShortListBytes : kKcXmlLongListBytes);
+}
 
-void kcXmlListGive(void* slot) { ListPool().Give(slot); }
+void kcXmlListGive(void* slot, size_t bytes) { ListPool(bytes).Give(slot); }
 
 namespace {
 
-// The size classes of the texts: 32, 64, 128 and 256 bytes.
+// The size classes of the texts: steps of a quarter to a half between 32 and 256 bytes,
+// so that a text wastes little of its slot (the event texts of a page's inputs are 60 to
+// 170 bytes long, thousands of each).
+constexpr size_t kTextClasses[] = {32, 48, 64, 96, 128, 160, 192, 256};
+
 Pool& TextPool(size_t bytes, size_t* slot) {
-  static Pool pools[4];
-  size_t index = 0, size = 32;
-  while (size < bytes) {
-    size *= 2;
-    ++index;
-  }
-  *slot = size;
+  static Pool pools[std::size(kTextClasses)];
+  size_t index = 0;
+  while (index + 1 < std::size(kTextClasses) && kTextClasses[index] < bytes) ++index;
+  *slot = kTextClasses[index];
   return pools[index];
 }
 

@@ -11,15 +11,17 @@ void* kcXmlNodeTake(size_t size);
 // Gives a slot back; its block is freed with its last slot.
 void kcXmlNodeGive(void* slot);
 
-// The room of a short attribute list (the lists of most elements), which comes from
-// blocks of its own instead of the heap.
+// The room of a short attribute list (the lists of most elements) and of a long one,
+// which come from blocks of their own instead of the heap.
 inline constexpr size_t kKcXmlShortListBytes = 32;
-// A slot of kKcXmlShortListBytes bytes. Throws std::bad_alloc.
-void* kcXmlListTake();
-// Gives a list slot back.
-void kcXmlListGive(void* slot);
+inline constexpr size_t kKcXmlLongListBytes = 64;
+// A slot of kKcXmlShortListBytes bytes, or of kKcXmlLongListBytes for `bytes` above the
+// short size (at most the long one). Throws std::bad_alloc.
+void* kcXmlListTake(size_t bytes);
+// Gives a list slot of the size asked for back.
+void kcXmlListGive(void* slot, size_t bytes);
 
-// The allocator of an element's attribute list: a list of up to kKcXmlShortListBytes
+// The allocator of an element's attribute list: a list of up to kKcXmlLongListBytes
 // bytes takes a list slot, a longer one the heap.
 template <class T>
 struct XmlListAllocator {
@@ -28,11 +30,11 @@ struct XmlListAllocator {
   template <class U>
   XmlListAllocator(const XmlListAllocator<U>&) {}
   T* allocate(size_t count) {
-    if (count * sizeof(T) <= kKcXmlShortListBytes) return static_cast<T*>(kcXmlListTake());
+    if (count * sizeof(T) <= kKcXmlLongListBytes) return static_cast<T*>(kcXmlListTake(count * sizeof(T)));
     return static_cast<T*>(::operator new(count * sizeof(T)));
   }
   void deallocate(T* memory, size_t count) {
-    if (count * sizeof(T) <= kKcXmlShortListBytes) kcXmlListGive(memory);
+    if (count * sizeof(T) <= kKcXmlLongListBytes) kcXmlListGive(memory, count * sizeof(T));
     else ::operator delete(memory);
   }
   template <class U>

@@ -515,6 +515,16 @@ std::string kcXmlEncode(std::wstring_view text, const XmlEncoding& encoding) {
   bytes.reserve(text.size());
   size_t at = 0;
   while (at < text.size()) {
+    // A run of ASCII is the same bytes in each of these encodings: it goes in at once.
+    size_t run = at;
+    while (run < text.size() && text[run] < 0x80) ++run;
+    if (run > at) {
+      const size_t from = bytes.size();
+      bytes.resize(from + (run - at));
+      for (size_t k = at; k < run; ++k) bytes[from + (k - at)] = static_cast<char>(text[k]);
+      at = run;
+      continue;
+    }
     long code = nextCode(text, at);
     if (code < 0) code = 0xFFFD;
     if (encoding.form == XmlEncoding::kUtf8) {

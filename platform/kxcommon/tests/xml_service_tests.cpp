@@ -574,6 +574,51 @@ TEST_F(Fixture, ReadsAttributesInTheOrderOfTheirNames) {
   EXPECT_NE(parse(L"<r a=\"1\" a=\"2\"/>"), S_OK);
 }
 
+// An attribute read in place answers what GetAttribute answers, follows a changed value,
+// and refuses what is not one of the service's elements.
+TEST_F(Fixture, ReadsAnAttributeInPlace) {
+  ASSERT_EQ(parse(L"<r a=\"1\" empty=\"\" amp=\"x &amp; y\" long=\"0123456789012345678901234567890123456789\"/>"),
+            S_OK);
+  Ref<IKcXmlNode> root;
+  doc->GetDocumentElement(&root);
+  Ref<IKcXmlElement> element;
+  as(root.get(), IID_IKcXmlElement, element);
+  const struct {
+    const wchar_t* name;
+    HRESULT status;
+    const wchar_t* value;
+  } cases[] = {
+      {L"a", S_OK, L"1"},         {L"empty", S_OK, L""},
+      {L"amp", S_OK, L"x & y"},   {L"long", S_OK, L"0123456789012345678901234567890123456789"},
+      {L"missing", S_FALSE, L""}, {L"A", S_FALSE, L""},
+  };
+  for (const auto& c : cases) {
+    const wchar_t* text = nullptr;
+    int length = -1;
+    EXPECT_EQ(KcXmlGetAttributeText(element.get(), c.name, &text, &length), c.status) << c.name;
+    ASSERT_NE(text, nullptr) << c.name;
+    EXPECT_EQ(std::wstring(text, length), c.value) << c.name;
+    EXPECT_EQ(text[length], L'\0') << c.name;
+    IKcString* value = nullptr;
+    EXPECT_EQ(element->GetAttribute(Str(c.name), &value), c.status) << c.name;
+    EXPECT_EQ(take(value), c.status == S_OK ? c.value : L"<null>") << c.name;
+  }
+  ASSERT_EQ(element->SetAttribute(Str(L"a"), Str(L"changed")), S_OK);
+  const wchar_t* text = nullptr;
+  int length = 0;
+  ASSERT_EQ(KcXmlGetAttributeText(element.get(), L"a", &text, &length), S_OK);
+  EXPECT_EQ(std::wstring(text, length), L"changed");
+  // Refused: a null name or output, a node that is no element, no node at all.
+  EXPECT_EQ(KcXmlGetAttributeText(element.get(), nullptr, &text, &length), E_INVALIDARG);
+  EXPECT_EQ(KcXmlGetAttributeText(element.get(), L"a", nullptr, &length), E_INVALIDARG);
+  EXPECT_EQ(KcXmlGetAttributeText(element.get(), L"a", &text, nullptr), E_INVALIDARG);
+  EXPECT_EQ(KcXmlGetAttributeText(nullptr, L"a", &text, &length), E_INVALIDARG);
+  Ref<IKcXmlNode> textNode;
+  ASSERT_EQ(doc->CreateTextNode(Str(L"t"), &textNode), S_OK);
+  EXPECT_EQ(KcXmlGetAttributeText(reinterpret_cast<IKcXmlElement*>(textNode.get()), L"a", &text, &length),
+            E_INVALIDARG);
+}
+
 // What a parse keeps of a document, written back with the root's child count: merged
 // text and references, CDATA sections (empty ones too), comments and instructions in and
 // around the root, the declaration, line ends, and what a malformed document says.

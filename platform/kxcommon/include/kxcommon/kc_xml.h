@@ -418,3 +418,9 @@ KCAPI int KcXmlIsName(const wchar_t* name);
 // place. E_INVALIDARG for a document the service did not make; on failure `out` holds
 // what it held.
 KCAPI HRESULT KcXmlWriteToTextBuffer(IKcXmlDocument* document, int indent, int32_t front, GVTextBuffer* out);
+// The value of the element's attribute `name`, read in place: *text points at the
+// attribute's own characters (*length of them, followed by a zero) and stays valid until
+// the attribute changes or goes. S_OK; S_FALSE, with "" and 0, when the element has no
+// such attribute; E_INVALIDARG for a null name or output, or an element the service did
+// not make.
+KCAPI HRESULT KcXmlGetAttributeText(IKcXmlElement* element, const wchar_t* name, const wchar_t** text, int* length);
