@@ -275,6 +275,7 @@ int pgvIsStyleGob(GvPainterContext* context, KXDrawGob* gob) {
 
 int pgvClearSelection(GvPainterContext* context) {
   if (!context || !context->canvas) return 0;
+  GvSelectionScope selecting(context->canvas);
   context->flags |= 0x1;
   if (KXDrawGob* current = static_cast<KXDrawGob*>(context->currentControl)) {
     GvControlRecord* record = pgvRecordOf(context, current);
@@ -300,6 +301,7 @@ void pgvDissolveSelectionGroup(GvPainterContext* context) {
 
 int pgvSelectControls(GvPainterContext* context, int selector) {
   if (!context || !context->canvas) return 0;
+  GvSelectionScope selecting(context->canvas);
   HWND canvas = context->canvas;
   std::vector<KXDrawGob*> list;
   RECT reference{};

@@ -23,6 +23,23 @@ void pgvOnSelectionChanged(GvPainterContext* context, KXDrawGob* gob);
 // the control has no font, else its underline flag.
 int pgvShowSelectionFont(GvPainterContext* context, KXDrawGob* gob);
 
+// Selecting changes no report: a selection group made, grown, shrunk or dissolved while
+// one of these lives leaves the canvas's modified flag as it was, so that a report only
+// selected in is not asked to be saved.
+class GvSelectionScope {
+ public:
+  explicit GvSelectionScope(HWND canvas) : canvas_(canvas), was_(canvas ? kxDrawIsModified(canvas) : 0) {}
+  ~GvSelectionScope() {
+    if (canvas_ && IsWindow(canvas_)) kxSetDrawModified(canvas_, was_ ? 1 : 0);
+  }
+  GvSelectionScope(const GvSelectionScope&) = delete;
+  GvSelectionScope& operator=(const GvSelectionScope&) = delete;
+
+ private:
+  HWND canvas_;
+  intptr_t was_;
+};
+
 // Clears the selection: a selection group is dissolved and its record freed, the edit pane
 // emptied, the current control and the highlight removed. 0.
 int pgvClearSelection(GvPainterContext* context);

@@ -207,6 +207,7 @@ int pgvCompareControlPositions(const RECT* a, const RECT* b) {
 
 int pgvSelectHitControl(GvPainterContext* context, KXDrawGob* hit) {
   if (!context || !context->canvas || !context->reportLoaded) return 0;
+  GvSelectionScope selecting(context->canvas);
   HWND canvas = context->canvas;
   KXDrawGob* previous = Current(context);
   context->currentControl = nullptr;
@@ -276,6 +277,7 @@ int pgvSelectHitControl(GvPainterContext* context, KXDrawGob* hit) {
 
 int pgvSelectLassoControls(GvPainterContext* context, const RECT* lasso) {
   if (!context || !context->canvas || !lasso) return 0;
+  GvSelectionScope selecting(context->canvas);
   HWND canvas = context->canvas;
   RECT area = *lasso;
   if (area.left > area.right) std::swap(area.left, area.right);
@@ -337,6 +339,7 @@ int pgvSelectLassoControls(GvPainterContext* context, const RECT* lasso) {
 
 int pgvSelectAdjacentControl(GvPainterContext* context, int code) {
   if (!context || !context->canvas) return 0;
+  GvSelectionScope selecting(context->canvas);
   HWND canvas = context->canvas;
   KXDrawGob* current = Current(context);
   KXDrawGob* target = nullptr;

@@ -88,7 +88,11 @@ std::wstring Report() {
 void Close(HWND frame) {
   if (!IsWindow(frame)) return;
   if (gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame))
-    if (GvPainterContext* context = painter->context()) context->modified = 0;
+    if (GvPainterContext* context = painter->context()) {
+      context->modified = 0;
+      context->untitled = 0;
+      if (context->canvas) kxSetDrawModified(context->canvas, 0);
+    }
   SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
 }
 
