@@ -1,8 +1,12 @@
 // The record reading both source forms share.
 #include "sourcewriter/record_reader.h"
 
+#include <cwchar>
+#include <string>
+
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_list.h"
+#include "kxcommon/kc_pool.h"
 #include "layout/control_kinds.h"
 #include "layout/expression_check.h"
 #include "layout/painter_utils.h"
@@ -111,17 +115,16 @@ std::vector<GvSettingItem> pgvHtmlGenItems(const GvHtmlSettings& h) {
   // clientformatting, clientscriptable, pagesize, selflink, encodeselflinkargs, the nine
   // texts, netscapelayers, tabindexbase, generateddgvframes.
   wchar_t* const* g = h.genExpressions;
-  std::vector<GvSettingItem> items = {
-      Item(L"clientevents", GV_SETTING_NUMBER, h.clientEvents, g[1]),
-      Item(L"clientvalidation", GV_SETTING_NUMBER, h.clientValidation, g[2]),
-      Item(L"clientcomputedfields", GV_SETTING_NUMBER, h.clientComputedFields, g[3]),
-      Item(L"clientformatting", GV_SETTING_NUMBER, h.clientFormatting, g[4]),
-      Item(L"clientscriptable", GV_SETTING_NUMBER, h.clientScriptable, g[5]),
-      Item(L"generatejavascript", GV_SETTING_NUMBER, h.generateJavaScript, g[0]),
-      Item(L"pagesize", GV_SETTING_NUMBER_IF_SET, h.pageSize, g[6]),
-      Text(L"selflink", GV_SETTING_TEXT, h.selfLink, g[7]),
-      Text(L"selflinkargs", GV_SETTING_QUOTED_IF_SET, h.selfLinkArgs, nullptr),
-      Item(L"encodeselflinkargs", GV_SETTING_NUMBER, h.encodeSelfLinkArgs, g[8])};
+  std::vector<GvSettingItem> items = {Item(L"clientevents", GV_SETTING_NUMBER, h.clientEvents, g[1]),
+                                      Item(L"clientvalidation", GV_SETTING_NUMBER, h.clientValidation, g[2]),
+                                      Item(L"clientcomputedfields", GV_SETTING_NUMBER, h.clientComputedFields, g[3]),
+                                      Item(L"clientformatting", GV_SETTING_NUMBER, h.clientFormatting, g[4]),
+                                      Item(L"clientscriptable", GV_SETTING_NUMBER, h.clientScriptable, g[5]),
+                                      Item(L"generatejavascript", GV_SETTING_NUMBER, h.generateJavaScript, g[0]),
+                                      Item(L"pagesize", GV_SETTING_NUMBER_IF_SET, h.pageSize, g[6]),
+                                      Text(L"selflink", GV_SETTING_TEXT, h.selfLink, g[7]),
+                                      Text(L"selflinkargs", GV_SETTING_QUOTED_IF_SET, h.selfLinkArgs, nullptr),
+                                      Item(L"encodeselflinkargs", GV_SETTING_NUMBER, h.encodeSelfLinkArgs, g[8])};
   // The records' order of the texts: objectname, browser, htmlversion, resourcebase,
   // commonjsfile, datejsfile, numberjsfile, stringjsfile, userjsfile.
   static const struct {
@@ -138,6 +141,81 @@ std::vector<GvSettingItem> pgvHtmlGenItems(const GvHtmlSettings& h) {
   return items;
 }
 
+namespace {
+
+// The end of the quoted text starting at `at` (its closing quote; "~" escapes the next
+// character), or npos.
+size_t QuotedEnd(const std::wstring& text, size_t at) {
+  for (size_t i = at + 1; i < text.size(); ++i) {
+    if (text[i] == L'~') ++i;
+    else if (text[i] == L'"') return i;
+  }
+  return std::wstring::npos;
+}
+
+// The value of `key=` inside a column declaration (quoted values unquoted, "~" escapes
+// kept), or empty.
+std::wstring DeclaredValue(const std::wstring& declaration, const std::wstring& key) {
+  for (size_t at = 0; at < declaration.size(); ++at) {
+    if (declaration[at] == L'"') {
+      at = QuotedEnd(declaration, at);
+      if (at == std::wstring::npos) break;
+      continue;
+    }
+    const bool starts = at == 0 || declaration[at - 1] == L' ' || declaration[at - 1] == L'(';
+    if (!starts || declaration.compare(at, key.size(), key) != 0 || declaration[at + key.size()] != L'=') continue;
+    size_t from = at + key.size() + 1;
+    if (from < declaration.size() && declaration[from] == L'"') {
+      const size_t end = QuotedEnd(declaration, from);
+      return end == std::wstring::npos ? std::wstring() : declaration.substr(from + 1, end - from - 1);
+    }
+    const size_t end = declaration.find_first_of(L" )", from);
+    return declaration.substr(from, end == std::wstring::npos ? std::wstring::npos : end - from);
+  }
+  return std::wstring();
+}
+
+// The database name the source kept at load declares for the blob column of that name,
+// kept in the painter's pool, or null. The engine keeps a blob column's database name
+// with the column declaration only, which it does not describe.
+const wchar_t* LoadedDbName(GvSourceWriter* w, const wchar_t* name) {
+  GvPainterContext* p = w->painter;
+  if (!p->syntax) return nullptr;
+  const std::wstring source = p->syntax;
+  for (size_t at = source.find(L"column=("); at != std::wstring::npos; at = source.find(L"column=(", at + 1)) {
+    size_t end = at + 8;
+    while (end < source.size() && source[end] != L')') {
+      if (source[end] == L'"') {
+        end = QuotedEnd(source, end);
+        if (end == std::wstring::npos) return nullptr;
+      }
+      ++end;
+    }
+    const std::wstring declaration = source.substr(at + 7, end - at - 7);
+    if (DeclaredValue(declaration, L"type") != L"blob" || DeclaredValue(declaration, L"name") != name) continue;
+    const std::wstring dbName = DeclaredValue(declaration, L"dbname");
+    return dbName.empty() ? nullptr : KcPoolStrDup(p->pool, dbName.c_str(), p->subPool);
+  }
+  return nullptr;
+}
+
+bool NamesGobOf(GvSourceWriter* w, KCLIST gobs, const wchar_t* name) {
+  const int count = gobs ? static_cast<int>(KcListCount(gobs)) : 0;
+  for (int i = 0; i < count; ++i) {
+    auto* gob = static_cast<KXDrawGob*>(i == 0 ? KcListFirst(gobs) : KcListNext(gobs));
+    auto* record = gob ? static_cast<GvControlRecord*>(kxDrawGetUserData(w->painter->canvas, gob)) : nullptr;
+    if (record && record->name && wcscmp(record->name, name) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int pgvIsBlobControlColumn(GvSourceWriter* w, const GvColumnEntry* c) {
+  if (!w || !c || c->type != 0 || (c->compute && c->compute[0]) || !c->name) return 0;
+  return NamesGobOf(w, w->painter->tableBlobGobs, c->name) || NamesGobOf(w, w->painter->inkPictureGobs, c->name);
+}
+
 std::vector<GvBlobColumn> pgvNumberBlobColumns(GvSourceWriter* w, KCLIST gobs, int* number) {
   std::vector<GvBlobColumn> columns;
   HWND canvas = w->painter->canvas;
@@ -148,6 +226,7 @@ std::vector<GvBlobColumn> pgvNumberBlobColumns(GvSourceWriter* w, KCLIST gobs, i
     if (!record) continue;
     record->columnIndex = static_cast<int16_t>(++*number);
     const wchar_t* dbName = record->source ? record->source : pgvKindField(record, L"dbname");
+    if (!dbName && record->name) dbName = LoadedDbName(w, record->name);
     columns.push_back(GvBlobColumn{record->name && record->name[0] ? record->name : nullptr, dbName});
   }
   return columns;

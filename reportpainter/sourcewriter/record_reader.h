@@ -41,8 +41,13 @@ bool pgvSortChecked(GvSourceWriter* writer, const GvSortList* sort);
 // How an HTML setting is written: always as a number, as a number only when it is not 0 or
 // has an expression, as a text with its expression, as a quoted text when it is not empty,
 // or as a bare number.
-enum GvSettingRule { GV_SETTING_NUMBER, GV_SETTING_NUMBER_IF_SET, GV_SETTING_TEXT, GV_SETTING_QUOTED_IF_SET,
-                     GV_SETTING_BARE };
+enum GvSettingRule {
+  GV_SETTING_NUMBER,
+  GV_SETTING_NUMBER_IF_SET,
+  GV_SETTING_TEXT,
+  GV_SETTING_QUOTED_IF_SET,
+  GV_SETTING_BARE
+};
 
 typedef struct GvSettingItem {
   const wchar_t* name;
@@ -66,3 +71,7 @@ typedef struct GvBlobColumn {
 // The blob columns of the gobs of the list (the painter's table-blob or ink-picture list) in
 // list order: each gob's record gets the next number after `*number` as its column id.
 std::vector<GvBlobColumn> pgvNumberBlobColumns(GvSourceWriter* writer, struct KcList* gobs, int* number);
+// 1 for a column of the loaded table that a blob control declares: no type the table
+// section knows, no expression, and the name of a table blob or ink picture. The writers
+// declare such a column again from its control, numbered on after the table's columns.
+int pgvIsBlobControlColumn(GvSourceWriter* writer, const GvColumnEntry* column);

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 const wchar_t* TypeWord(int type) {
   switch (type & ~GV_ARGUMENT_LIST) {
     case GV_ARGUMENT_NUMBER:
@@ -190,8 +189,12 @@ void pgvWriteTable(GvSourceWriter* w, const GvDataDefinition* t) {
     const GvProcedureMethod* method = t->methods[at];
     if (method && method->kind != 3) WriteMethod(w, method, kOps[at]);
   }
-  for (int i = 0; t->columns && i < t->columnCount; ++i) WriteColumn(w, t->columns[i]);
-  int number = t->columnCount;
+  int number = 0;
+  for (int i = 0; t->columns && i < t->columnCount; ++i) {
+    if (pgvIsBlobControlColumn(w, &t->columns[i])) continue;
+    WriteColumn(w, t->columns[i]);
+    ++number;
+  }
   WriteBlobColumns(w, w->painter->tableBlobGobs, &number);
   WriteBlobColumns(w, w->painter->inkPictureGobs, &number);
   for (int j = 0; t->crosstabData && j < t->crosstabData->count; ++j) {

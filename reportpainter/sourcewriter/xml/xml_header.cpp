@@ -16,7 +16,6 @@
 
 namespace {
 
-
 const GvBandRecord* BandRecord(HWND canvas, KXDrawBand* band) {
   return band ? static_cast<const GvBandRecord*>(kxDrawSectionGetUserdata(canvas, band)) : nullptr;
 }
@@ -444,9 +443,13 @@ void pgvWriteXmlTable(GvSourceWriter* w, const GvDataDefinition* t) {
       const GvProcedureMethod* method = t->methods[at];
       if (method && method->kind != 3) WriteMethod(w, method, kOps[at]);
     }
-    for (int i = 0; t->columns && i < t->columnCount; ++i) WriteColumn(w, t->columns[i]);
   }
-  int number = t ? t->columnCount : 0;
+  int number = 0;
+  for (int i = 0; t && t->columns && i < t->columnCount; ++i) {
+    if (pgvIsBlobControlColumn(w, &t->columns[i])) continue;
+    WriteColumn(w, t->columns[i]);
+    ++number;
+  }
   WriteBlobColumns(w, w->painter->tableBlobGobs, &number, L"column");
   WriteBlobColumns(w, w->painter->inkPictureGobs, &number, L"table_column_inkpic");
   if (t) {
