@@ -63,7 +63,6 @@ class Layout : public painter_tests::PainterContextTest {
         names.push_back(record->name ? record->name : L"");
     return names;
   }
-
 };
 
 const wchar_t kHead[] =

@@ -24,6 +24,7 @@
 #include "layout/ole_document.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
+#include "layout/tests/dialog_answers.h"
 #include "layout/tests/painter_context_fixture.h"
 #include "shell/layout_print.h"
 #include "shell/layout_report_commands.h"
@@ -103,9 +104,9 @@ struct PrinterFile {
 }  // namespace
 
 // The listing: every section in order, a check box's code table (its text with the on and
-// off values, as the report gives it) without a Coded Values line, tab 32766 listed as 0, border 3 Resize and 5 3-D Lowered,
-// "//" in a code table a "/", the button's action by name; no filter and no arguments give
-// None.
+// off values, as the report gives it) without a Coded Values line, tab 32766 listed as 0,
+// border 3 Resize and 5 3-D Lowered, "//" in a code table a "/", the button's action by
+// name; no filter and no arguments give None.
 TEST_F(Listing, DefinitionListing) {
   ASSERT_EQ(pgvReloadReport(&context_, ListedSource().c_str(), GV_RELOAD_SYNTAX), 0);
   const std::wstring want =
@@ -171,7 +172,8 @@ TEST(DefinitionListing, CodedValues) {
   } cases[] = {
       {L"Yes\tY/No\tN/", false, L"        \"Yes\" to \"Y\"\n        \"No\" to \"N\"\n"},
       {L"/a//b\t1/c", false, L"        \"a/b\" to \"1\"\n        \"c\"\n"},
-      {L"Yes\tY/No\tN", true, L"        Text: \"Yes\"\n        On value maps to \"Y\"\n        Off value maps to \"N\"\n"},
+      {L"Yes\tY/No\tN", true,
+       L"        Text: \"Yes\"\n        On value maps to \"Y\"\n        Off value maps to \"N\"\n"},
       {L"On\t1/Off\t0/Maybe\t2/", true,
        L"        Text: \"On\"\n        On value maps to \"1\"\n        Off value maps to \"0\"\n"
        L"        Other value maps  to \"2\"\n"},
@@ -193,8 +195,8 @@ TEST(DefinitionListing, LineBreaks) {
     int width;
     size_t fit, next;
   } cases[] = {
-      {L"abc def", 100, 7, 7},    {L"abc def", 70, 3, 4},   {L"abc def ghi", 95, 7, 8},
-      {L"abcdefghij", 55, 5, 5},  {L"abc", 5, 1, 1},         {L"abc defgh", 41, 3, 4},
+      {L"abc def", 100, 7, 7},   {L"abc def", 70, 3, 4}, {L"abc def ghi", 95, 7, 8},
+      {L"abcdefghij", 55, 5, 5}, {L"abc", 5, 1, 1},      {L"abc defgh", 41, 3, 4},
   };
   for (const auto& c : cases) {
     size_t next = 0;
@@ -265,33 +267,23 @@ TEST(RichTextCommands, FileFormats) {
   const struct {
     const wchar_t* path;
     int format;
-  } cases[] = {{L"c:\\d\\a.RTF", 3}, {L"a.htm", 7}, {L"a.Html", 7}, {L"x.doc", 8},
+  } cases[] = {{L"c:\\d\\a.RTF", 3}, {L"a.htm", 7},         {L"a.Html", 7}, {L"x.doc", 8},
                {L"x.txt", 1},        {L"c:\\d.x\\none", 0}, {L"", 0}};
   for (const auto& c : cases) EXPECT_EQ(pgvRichTextFileFormat(c.path), c.format) << c.path;
 }
 
 namespace {
 
-std::deque<std::wstring> g_answers;
-std::vector<std::wstring> g_told;
-
-int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
-  g_told.push_back(std::wstring(kind) + L" " + request);
-  if (g_answers.empty()) return 0;
-  const std::wstring next = g_answers.front();
-  g_answers.pop_front();
-  if (next == L"-") return 0;
-  wcsncpy(answer, next.c_str(), static_cast<size_t>(size - 1));
-  answer[size - 1] = L'\0';
-  return 1;
-}
+using painter_tests::Answer;
+using painter_tests::g_answers;
+using painter_tests::g_told;
 
 std::wstring WriteReport(const wchar_t* name, const std::wstring& body) {
   const std::wstring path = kxsupport::FreshTempPath(L"gvlayoutcmd", name);
-  pgvWriteSourceText(path.c_str(), (L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kBands) +
-                                    L"table(column=(type=long name=a dbname=\"t.a\") retrieve=\"select a from t\")\r\n" +
-                                    body)
-                                       .c_str());
+  pgvWriteSourceText(path.c_str(),
+                     (L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kBands) +
+                      L"table(column=(type=long name=a dbname=\"t.a\") retrieve=\"select a from t\")\r\n" + body)
+                         .c_str());
   return path;
 }
 
@@ -307,7 +299,7 @@ std::wstring WritePicture(COLORREF corner) {
   info.biBitCount = 24;
   // Bottom-up rows of 8 bytes (6 and padding): the top row comes last.
   uint8_t pixels[16] = {255, 255, 255, 255, 255, 255, 0, 0, GetBValue(corner), GetGValue(corner), GetRValue(corner),
-                        255, 255, 255, 0, 0};
+                        255, 255, 255, 0,   0};
   file.bfType = 0x4D42;
   file.bfOffBits = sizeof file + sizeof info;
   file.bfSize = file.bfOffBits + sizeof pixels;
@@ -382,8 +374,8 @@ TEST(LayoutCommands, ZoomCommands) {
     UINT command;
     const wchar_t* answer;  // "-" cancels
     int zoom;
-  } cases[] = {{1450, L"150", 150}, {2304, L"65", 65},  {20012, L"-", 65},  {20012, L"0", 65},
-               {1450, L"1000", 65}, {1450, L"8x", 65},  {2304, L"999", 999}, {20012, L"100", 100}};
+  } cases[] = {{1450, L"150", 150}, {2304, L"65", 65}, {20012, L"-", 65},   {20012, L"0", 65},
+               {1450, L"1000", 65}, {1450, L"8x", 65}, {2304, L"999", 999}, {20012, L"100", 100}};
   for (const auto& c : cases) {
     g_told.clear();
     g_answers = {c.answer};
@@ -400,8 +392,9 @@ TEST(LayoutCommands, ZoomCommands) {
 // 2300 in file mode 1 loads the chosen report file; a cancelled choice keeps the report;
 // the library chooser's entry that does not open keeps the report too.
 TEST(LayoutCommands, ChooseReport) {
-  OpenPainter open(WriteReport(L"first.srd", L"text(band=header text=\"one\" x=\"1\" y=\"1\" height=\"10\" "
-                                              L"width=\"30\" name=t_one)\r\n"));
+  OpenPainter open(WriteReport(L"first.srd",
+                               L"text(band=header text=\"one\" x=\"1\" y=\"1\" height=\"10\" "
+                               L"width=\"30\" name=t_one)\r\n"));
   ASSERT_NE(open.context, nullptr);
   const std::wstring second = WriteReport(
       L"second.srd", L"text(band=header text=\"two\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=t_two)\r\n");
@@ -529,8 +522,9 @@ TEST(LayoutCommands, CloseQuestion) {
 // 35021: the preview's report becomes the design; the report keeps its name and the undo
 // history goes; the answer is the painter context. Without a report nothing changes.
 TEST(LayoutCommands, PreviewReportTakenBack) {
-  OpenPainter open(WriteReport(L"back.srd", L"text(band=header text=\"one\" x=\"1\" y=\"1\" height=\"10\" "
-                                             L"width=\"30\" name=t_one)\r\n"));
+  OpenPainter open(WriteReport(L"back.srd",
+                               L"text(band=header text=\"one\" x=\"1\" y=\"1\" height=\"10\" "
+                               L"width=\"30\" name=t_one)\r\n"));
   ASSERT_NE(open.context, nullptr);
   gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(open.frame);
   const std::wstring name = open.context->displayName;
@@ -541,12 +535,12 @@ TEST(LayoutCommands, PreviewReportTakenBack) {
   open.context->currentControl = open.Gob(GV_KIND_TEXT);
   open.Command(1266);
   EXPECT_EQ(open.Gob(GV_KIND_TEXT), nullptr);
-  GveObject* report = GveCreateFromSyntax(
-      (L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kBands) +
-       L"table(column=(type=long name=a dbname=\"t.a\") retrieve=\"select a from t\")\r\n"
-       L"text(band=header text=\"two\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=t_two)\r\n")
-          .c_str(),
-      nullptr, nullptr, 0);
+  GveObject* report =
+      GveCreateFromSyntax((L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kBands) +
+                           L"table(column=(type=long name=a dbname=\"t.a\") retrieve=\"select a from t\")\r\n"
+                           L"text(band=header text=\"two\" x=\"1\" y=\"1\" height=\"10\" width=\"30\" name=t_two)\r\n")
+                              .c_str(),
+                          nullptr, nullptr, 0);
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(painter->Publish(35021, report), static_cast<int32_t>(reinterpret_cast<intptr_t>(open.context)));
   GveDestroyObject(report);
@@ -580,8 +574,9 @@ TEST(DefinitionPrint, AbortDialog) {
 // Print from the painter: the frame and the canvas take input again afterwards, the abort
 // dialog is gone and the focus is back where it was.
 TEST(LayoutCommands, PrintGivesThePainterBack) {
-  OpenPainter open(WriteReport(L"print.srd", L"text(band=header text=\"one\" x=\"1\" y=\"1\" height=\"10\" "
-                                              L"width=\"30\" name=t_one)\r\n"));
+  OpenPainter open(WriteReport(L"print.srd",
+                               L"text(band=header text=\"one\" x=\"1\" y=\"1\" height=\"10\" "
+                               L"width=\"30\" name=t_one)\r\n"));
   ASSERT_NE(open.context, nullptr);
   SetFocus(open.context->canvas);
   HWND focus = GetFocus();

@@ -14,23 +14,13 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/temp.h"
 #include "kxsystem.h"
+#include "layout/tests/dialog_answers.h"
 
 namespace {
 
-// The dialogs told to the answerer and the answers queued for them ("-" cancels).
-std::deque<std::wstring> g_answers;
-std::vector<std::wstring> g_told;
-
-int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
-  g_told.push_back(std::wstring(kind) + L" " + request);
-  if (g_answers.empty()) return 0;
-  const std::wstring next = g_answers.front();
-  g_answers.pop_front();
-  if (next == L"-") return 0;
-  wcsncpy(answer, next.c_str(), static_cast<size_t>(size - 1));
-  answer[size - 1] = L'\0';
-  return 1;
-}
+using painter_tests::Answer;
+using painter_tests::g_answers;
+using painter_tests::g_told;
 
 struct OpenEntryResult {
   wchar_t entry[260];

@@ -21,22 +21,14 @@
 #include "layout/layout_context.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
+#include "layout/tests/painter_context_fixture.h"
 #include "sourcewriter/save_report.h"
 #include "sourcewriter/source_sections.h"
 #include "sourcewriter/xml/xml_writer.h"
 
 namespace {
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    return made;
-  }();
-  return ide;
-}
+SyIdeContext* Ide() { return painter_tests::PainterIde(); }
 
 const wchar_t kReport[] =
     L"release 17;\r\ngridvale(units=0 processing=0)\r\nheader(height=40) detail(height=30) summary(height=0) "

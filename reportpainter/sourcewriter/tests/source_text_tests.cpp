@@ -19,21 +19,11 @@
 #include "layout/data_definition.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
+#include "layout/tests/painter_context_fixture.h"
 #include "sourcewriter/source_sections.h"
 #include "sourcewriter/xml/xml_writer.h"
 
 namespace {
-
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    return made;
-  }();
-  return ide;
-}
 
 std::string Narrow(const std::wstring& text) {
   std::string out;
@@ -41,29 +31,8 @@ std::string Narrow(const std::wstring& text) {
   return out;
 }
 
-class SourceText : public ::testing::Test {
+class SourceText : public painter_tests::PainterContextTest {
  protected:
-  void SetUp() override {
-    SyIdeContext* ide = Ide();
-    ASSERT_NE(ide, nullptr);
-    context_.ide = ide;
-    context_.pool = ide->pool;
-    context_.subPool = KcSubPoolOpen(ide->pool);
-    context_.painterName = const_cast<wchar_t*>(L"Gridvale");
-    parent_ = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, nullptr, nullptr);
-    context_.viewWindow = parent_;
-    context_.canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, parent_,
-                                      reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
-    ASSERT_NE(context_.canvas, nullptr);
-    ASSERT_TRUE(pgvMakeNameTable(&context_));
-  }
-  void TearDown() override {
-    pgvFreeLayout(&context_);
-    pgvClearNameTable(&context_);
-    if (context_.names) KcHashDestroy(context_.names);
-    DestroyWindow(parent_);
-    KcSubPoolClose(context_.pool, context_.subPool);
-  }
   // Loads the source onto the canvas and writes it back.
   std::wstring Written(const std::wstring& source) {
     if (pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX) != 0) return L"! not loaded";
@@ -74,8 +43,6 @@ class SourceText : public ::testing::Test {
     EXPECT_EQ(length, static_cast<int>(written.size()));
     return written;
   }
-  GvPainterContext context_{};
-  HWND parent_ = nullptr;
 };
 
 const wchar_t kTable[] =
@@ -361,8 +328,7 @@ TEST_F(SourceText, RichTextReportSource) {
 // compiles back to the same rows, the XML document holds them escaped in its Data element;
 // a report storing none writes neither.
 TEST_F(SourceText, StoredRowsInBothForms) {
-  const std::wstring source =
-      Report(0, kBands, L"data(1 \"a<&>~\"b~~\" 2.5 2 \"second\" null)\r\n");
+  const std::wstring source = Report(0, kBands, L"data(1 \"a<&>~\"b~~\" 2.5 2 \"second\" null)\r\n");
   // The rows the engine reads from a source once its data is made ready.
   auto rows = [](const std::wstring& text) {
     GveObject* report = GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
