@@ -90,8 +90,7 @@ int pgvPrintDefinitionJob(GvPainterContext* context, HDC printer, HWND abortWind
   return stopped ? 0 : 1;
 }
 
-int pgvPrintLayoutPages(GvPainterContext* context, HDC printer, HWND abortWindow, GvPrintHeading heading,
-                        void* data) {
+int pgvPrintLayoutPages(GvPainterContext* context, HDC printer, HWND abortWindow, GvPrintHeading heading, void* data) {
   if (!context || !context->canvas || !printer) return 1;
   HWND canvas = context->canvas;
   // The canvas shows the whole layout once, into a screen bitmap.

@@ -67,13 +67,14 @@ const AxisSetting kAxisNumbers[] = {{L"autoscale", "SetAxisAutoscale", Same},
 const struct {
   int part;
   const wchar_t* prefix;
-} kDisplayParts[] = {{1, L"title.dispattr."},          {8, L"legend.dispattr."},          {9, L"pie.dispattr."},
-                     {5, L"series.dispattr."},         {2, L"series.labeldispattr."},     {6, L"category.dispattr."},
-                     {3, L"category.labeldispattr."},  {7, L"values.dispattr."},          {4, L"values.labeldispattr."}};
+} kDisplayParts[] = {{1, L"title.dispattr."},         {8, L"legend.dispattr."},      {9, L"pie.dispattr."},
+                     {5, L"series.dispattr."},        {2, L"series.labeldispattr."}, {6, L"category.dispattr."},
+                     {3, L"category.labeldispattr."}, {7, L"values.dispattr."},      {4, L"values.labeldispattr."}};
 
 // Gives the graph's text part the display attributes the report names for it (the others
 // keep the graph's).
-void ApplyDisplay(GvPainterContext* context, GveWalk* walk, int item, void* graph, int part, const std::wstring& prefix) {
+void ApplyDisplay(GvPainterContext* context, GveWalk* walk, int item, void* graph, int part,
+                  const std::wstring& prefix) {
   BGRDISPLAYRECORD d{};
   // With the height the element keeps: an autosized one would otherwise lose it.
   if (GveGraphGetDisplayKept(graph, part, &d) != 0) return;

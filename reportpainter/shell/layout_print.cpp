@@ -85,8 +85,8 @@ void ColumnBlock(GvPainterContext* context, const GvDataDefinition* data, const 
   }
   const uint32_t style = record->editStyle;
   s += in + Text(3812) + EditStyleName(style) + L"\n";
-  const bool dddw = !(style & (GV_EDIT_EDIT | GV_EDIT_DDLB | GV_EDIT_RADIOBUTTONS | GV_EDIT_CHECKBOX)) &&
-                    (style & GV_EDIT_DDDW);
+  const bool dddw =
+      !(style & (GV_EDIT_EDIT | GV_EDIT_DDLB | GV_EDIT_RADIOBUTTONS | GV_EDIT_CHECKBOX)) && (style & GV_EDIT_DDDW);
   if (dddw) {
     auto field = [&](const wchar_t* name) {
       const wchar_t* value = pgvKindField(record, name);
@@ -210,8 +210,9 @@ int PGV_PrintHeaderProc(GvPrintJob* job) {
   if (!job || !job->dc) return 0;
   HDC dc = job->dc;
   GvPainterContext* context = job->painter;
-  const std::wstring shown =
-      !job->entry.empty() ? job->entry : context && context->objectName ? context->objectName : L"";
+  const std::wstring shown = !job->entry.empty()              ? job->entry
+                             : context && context->objectName ? context->objectName
+                                                              : L"";
   const std::wstring title = pgvFormatString(context && Query(context) ? 3646 : 3833, shown.c_str());
   TextOutW(dc, 0, 0, title.c_str(), static_cast<int>(title.size()));
   const std::wstring page = pgvFormatString(3834, job->page);

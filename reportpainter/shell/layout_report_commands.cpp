@@ -74,9 +74,8 @@ int pgvChooseReport(GvPainterContext* context, HWND owner, wchar_t* name, int ro
   if (context->fileMode == 1) return pgvChooseDataSourceFile(context, name, room, 0, owner);
   using OpenFn = void* (*)(void*, SyIdeContext*, int, HWND);
   static HMODULE library = LoadLibraryW(L"kxlibrary.dll");
-  auto open = library
-                  ? reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_OpenObjectDlg")))
-                  : nullptr;
+  auto open = library ? reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_OpenObjectDlg")))
+                      : nullptr;
   if (!open) return 0;
   OpenObjectRecord record{};
   open(&record, context->ide, context->simplified ? 25 : 1, owner);

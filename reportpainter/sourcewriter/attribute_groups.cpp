@@ -119,7 +119,8 @@ void pgvWriteTooltip(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r
   // The numbers before the tip and title in one run.
   GvLongAttr numbers[9];
   for (int i = 0; i < 9; ++i)
-    numbers[i] = GvLongAttr{kNames[i], lengths[i], static_cast<int32_t>(block[i]), record ? record->tooltip[i] : nullptr};
+    numbers[i] =
+        GvLongAttr{kNames[i], lengths[i], static_cast<int32_t>(block[i]), record ? record->tooltip[i] : nullptr};
   pgvWriteLongAttrs(w, numbers, 9);
   for (int i = 9; i < GV_TOOLTIP_TEXTS; ++i) {
     const wchar_t* expression = record ? record->tooltip[i] : nullptr;

@@ -18,7 +18,6 @@ struct Place {
   int start = 0;  // the band's content start
 };
 
-
 // A kind field as a text attribute with its expression (nothing when it has neither).
 void KindText(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, bool expression = true) {
   pgvWriteTextAttr(w, name, pgvWriterField(w, r, name), expression ? pgvWriterFieldExpression(w, r, name) : nullptr);
@@ -28,7 +27,8 @@ void KindNumber(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name
   pgvWriteLongAttr(w, name, value, pgvWriterFieldExpression(w, r, name));
 }
 void KindNumberIfSet(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name) {
-  if (pgvWriterField(w, r, name) || pgvWriterFieldExpression(w, r, name)) KindNumber(w, r, name, pgvWriterFieldNumber(w, r, name, 0));
+  if (pgvWriterField(w, r, name) || pgvWriterFieldExpression(w, r, name))
+    KindNumber(w, r, name, pgvWriterFieldNumber(w, r, name, 0));
 }
 
 void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {
@@ -314,7 +314,8 @@ void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   TabSequence(w, canvas, gob, r);
   const wchar_t* text = kxDrawGetText(canvas, gob);
   pgvWriteTextAttr(w, L"text", text ? text : L"", r->kindTexts[0]);
-  pgvWriteTextAttr(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob), pgvWriterFieldExpression(w, r, L"filename"));
+  pgvWriteTextAttr(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob),
+                   pgvWriterFieldExpression(w, r, L"filename"));
   if (r->flagByte & 0x80) pgvWriterAppend(w, L"defaultpicture=yes ");
   if (r->flagByte & 0x40) pgvWriterAppend(w, L"suppresseventprocessing=yes ");
   if (r->enabledExpression) pgvWriteLongAttr(w, L"enabled", (r->flagByte & 0x20) ? 1 : 0, r->enabledExpression);
@@ -375,7 +376,8 @@ void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r,
     pgvWriteTooltip(w, gob, r);
   }
   for (const wchar_t* flag : {L"richedit.autoselect", L"richedit.displayonly", L"richedit.vscrollbar"})
-    if (pgvWriterFieldNumber(w, r, flag, 0) || (pgvWriterField(w, r, flag) && _wcsicmp(pgvWriterField(w, r, flag), L"yes") == 0))
+    if (pgvWriterFieldNumber(w, r, flag, 0) ||
+        (pgvWriterField(w, r, flag) && _wcsicmp(pgvWriterField(w, r, flag), L"yes") == 0))
       pgvWriterFormat(w, L" %ls=yes ", flag);
   pgvWriteCommonAttrs(w, r);
   Accessibility(w, r);
@@ -505,9 +507,18 @@ void Visit(GvSourceWriter* w, const GvControlVisit& visit) {
   Write(w, visit.gob, visit.record, place);
 }
 
-const GvControlForm kTextForm = {Visit<WriteText>,    Visit<WriteColumn>,  Visit<WriteShape>,    Visit<WriteLine>,
-                                 Visit<WritePicture>, Visit<WriteCompute>, Visit<WriteTableBlob>, Visit<WriteNested>,
-                                 Visit<WriteOle>,     Visit<WriteButton>,  Visit<WriteGraph>,    Visit<WriteGroupBox>,
+const GvControlForm kTextForm = {Visit<WriteText>,
+                                 Visit<WriteColumn>,
+                                 Visit<WriteShape>,
+                                 Visit<WriteLine>,
+                                 Visit<WritePicture>,
+                                 Visit<WriteCompute>,
+                                 Visit<WriteTableBlob>,
+                                 Visit<WriteNested>,
+                                 Visit<WriteOle>,
+                                 Visit<WriteButton>,
+                                 Visit<WriteGraph>,
+                                 Visit<WriteGroupBox>,
                                  nullptr};
 
 }  // namespace

@@ -168,8 +168,7 @@ void NothingWritten(GvPainterContext* context, const wchar_t* name) {
 // The OLE controls of the canvas in the order the writer writes them (grouped controls
 // through their members).
 void OleGobs(HWND canvas, KXDrawGob* first, bool members, std::vector<KXDrawGob*>* out) {
-  for (KXDrawGob* gob = first; gob;
-       gob = members ? kxDrawGetGroupNext(canvas, gob) : kxDrawGetGobNext(canvas, gob)) {
+  for (KXDrawGob* gob = first; gob; gob = members ? kxDrawGetGroupNext(canvas, gob) : kxDrawGetGobNext(canvas, gob)) {
     const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
     if (!record) continue;
     if (record->kind == GV_KIND_SELECTION) OleGobs(canvas, kxDrawGetGroupFirst(canvas, gob), true, out);
@@ -514,8 +513,8 @@ int pgvQuerySave(GvPainterContext* context) {
   // stops the close.
   if (context->site) {
     IKX_Publisher* publisher = nullptr;
-    if (SUCCEEDED(context->site->QueryService(IID_IKX_Publisher, IID_IKX_Publisher,
-                                              reinterpret_cast<void**>(&publisher))) &&
+    if (SUCCEEDED(
+            context->site->QueryService(IID_IKX_Publisher, IID_IKX_Publisher, reinterpret_cast<void**>(&publisher))) &&
         publisher) {
       int32_t answer = 0;
       publisher->PublishEx(nullptr, PGVN_QUERY_SAVE, nullptr, &answer);

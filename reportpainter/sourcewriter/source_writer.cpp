@@ -343,7 +343,8 @@ int pgvWriterFieldSlot(GvSourceWriter* writer, int kind, const wchar_t* name) {
   // writers ask with the same literals again and again).
   const size_t length = wcslen(name);
   if (length >= 40) return pgvWriterFieldIndex(kind, name);
-  const size_t bucket = (reinterpret_cast<uintptr_t>(name) / sizeof(wchar_t) + static_cast<uintptr_t>(kind) * 31u) % 64u;
+  const size_t bucket =
+      (reinterpret_cast<uintptr_t>(name) / sizeof(wchar_t) + static_cast<uintptr_t>(kind) * 31u) % 64u;
   GvSourceWriter::GvFieldSlot& remembered = writer->fieldSlots[bucket];
   if (remembered.kind == kind && remembered.name[0] && wcscmp(remembered.name, name) == 0) return remembered.slot;
   const int slot = pgvWriterFieldIndex(kind, name);

@@ -480,11 +480,11 @@ void OpTraceProps() {
 
 bool IsPainterOperation(const std::wstring& name) {
   static const wchar_t* const kNames[] = {
-      L"--qa-hook",     L"--size",         L"--layout",        L"--dump-file",    L"--painter",
-      L"--dump",        L"--save-as-file", L"--close",         L"--title",        L"--open-views",
-      L"--menu",        L"--send",         L"--options",       L"--saved-object", L"--save-as-entry",
-      L"--ole-allow",   L"--ole-doc",      L"--frame-command", L"--show-panes",   L"--entry-answer",
-      L"--expr-answer",   L"--zoom-answer", L"--trace-props",  L"--style-font",    L"--style-color",  L"--show-status"};
+      L"--qa-hook",      L"--size",         L"--layout",        L"--dump-file",   L"--painter",     L"--dump",
+      L"--save-as-file", L"--close",        L"--title",         L"--open-views",  L"--menu",        L"--send",
+      L"--options",      L"--saved-object", L"--save-as-entry", L"--ole-allow",   L"--ole-doc",     L"--frame-command",
+      L"--show-panes",   L"--entry-answer", L"--expr-answer",   L"--zoom-answer", L"--trace-props", L"--style-font",
+      L"--style-color",  L"--show-status"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;

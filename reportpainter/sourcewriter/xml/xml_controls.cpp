@@ -25,7 +25,6 @@ struct Place {
   int start = 0;  // the band's content start
 };
 
-
 HWND Canvas(GvSourceWriter* w) { return w->painter->canvas; }
 
 RECT Rect(HWND canvas, KXDrawGob* gob) {
@@ -57,7 +56,8 @@ void Number(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* name, in
 void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {
   pgvXmlOpen(w, L"html");
   pgvXmlTextElement(w, L"link", pgvWriterField(w, r, L"html.link"), pgvWriterFieldExpression(w, r, L"html.link"));
-  pgvXmlTextElement(w, L"linktarget", pgvWriterField(w, r, L"html.linktarget"), pgvWriterFieldExpression(w, r, L"html.linktarget"));
+  pgvXmlTextElement(w, L"linktarget", pgvWriterField(w, r, L"html.linktarget"),
+                    pgvWriterFieldExpression(w, r, L"html.linktarget"));
   if (const wchar_t* args = pgvWriterField(w, r, L"html.linkargs"))
     if (*args) pgvXmlEscaped(w, L"linkargs", args);
   if (valueIsHtml) {
@@ -66,7 +66,8 @@ void Html(GvSourceWriter* w, const GvControlRecord* r, bool valueIsHtml) {
     const bool on = value && (_wcsicmp(value, L"yes") == 0 || _wtoi(value) != 0);
     pgvXmlLongElement(w, L"valueishtml", on ? 1 : 0, expression);
   }
-  pgvXmlTextElement(w, L"appendedhtml", pgvWriterField(w, r, L"html.appendedhtml"), pgvWriterFieldExpression(w, r, L"html.appendedhtml"));
+  pgvXmlTextElement(w, L"appendedhtml", pgvWriterField(w, r, L"html.appendedhtml"),
+                    pgvWriterFieldExpression(w, r, L"html.appendedhtml"));
   pgvXmlClose(w, L"html");
 }
 
@@ -206,7 +207,8 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   const GvLayoutRecord* layout = w->painter->layout;
   const int32_t rows = layout ? layout->rowsPerDetail : w->painter->rowsPerDetail;
   if (rows > 1)
-    pgvXmlFormat(w, L"<row_in_detail>%ld</row_in_detail>\n", static_cast<long>(pgvWriterFieldNumber(w, r, L"row_in_detail", 1)));
+    pgvXmlFormat(w, L"<row_in_detail>%ld</row_in_detail>\n",
+                 static_cast<long>(pgvWriterFieldNumber(w, r, L"row_in_detail", 1)));
   Common(w, r);
   HeightAutosize(w, r);
   if (const wchar_t* bitmap = pgvWriterField(w, r, L"bitmapname"))
@@ -300,7 +302,8 @@ void WriteButton(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   Band(w, place);
   const wchar_t* text = kxDrawGetText(canvas, gob);
   pgvXmlTextElement(w, L"text", text ? text : L"", r->kindTexts[0]);
-  pgvXmlTextElement(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob), pgvWriterFieldExpression(w, r, L"filename"));
+  pgvXmlTextElement(w, L"filename", kxDrawGetButtonPictureFile(canvas, gob),
+                    pgvWriterFieldExpression(w, r, L"filename"));
   if (r->flagByte & 0x80) pgvXmlFormat(w, L"<defaultpicture>yes</defaultpicture>\n");
   if (r->flagByte & 0x40) pgvXmlFormat(w, L"<suppresseventprocessing>yes</suppresseventprocessing>\n");
   if (r->enabledExpression) pgvXmlLongElement(w, L"enabled", (r->flagByte & 0x20) ? 1 : 0, r->enabledExpression);
@@ -499,10 +502,8 @@ void GraphAxis(GvSourceWriter* w, void* graph, const GvControlRecord* r, const w
     pgvXmlEscaped(w, L"minimumvalue", GeneralNumber(minimum).c_str());
   } else if (a.dataType >= 3 && a.dataType <= 5) {
     const bool own = !a.autoscale;
-    pgvXmlEscaped(w, L"maxvaldatetime",
-                  DateText(own && HasDate(a.dateMaximum) ? &a.dateMaximum : nullptr).c_str());
-    pgvXmlEscaped(w, L"minvaldatetime",
-                  DateText(own && HasDate(a.dateMinimum) ? &a.dateMinimum : nullptr).c_str());
+    pgvXmlEscaped(w, L"maxvaldatetime", DateText(own && HasDate(a.dateMaximum) ? &a.dateMaximum : nullptr).c_str());
+    pgvXmlEscaped(w, L"minvaldatetime", DateText(own && HasDate(a.dateMinimum) ? &a.dateMinimum : nullptr).c_str());
   }
   pgvXmlFormat(w, L"<minordivisions>%d</minordivisions>\n", a.minorDivisions);
   pgvXmlFormat(w, L"<minorgridline>%d</minorgridline>\n", LineStyle(a.minorGrid));
@@ -577,9 +578,9 @@ void Visit(GvSourceWriter* w, const GvControlVisit& visit) {
   Write(w, visit.gob, visit.record, place);
 }
 
-const GvControlForm kXmlForm = {Visit<WriteText>,       Visit<WriteColumn>, Visit<WriteShape>,    Visit<WriteLine>,
-                                Visit<WritePicture>,    Visit<WriteCompute>, Visit<WriteTableBlob>, Visit<WriteNested>,
-                                Visit<WriteOle>,        Visit<WriteButton>, Visit<WriteGraph>,    Visit<WriteGroupBox>,
+const GvControlForm kXmlForm = {Visit<WriteText>,      Visit<WriteColumn>,  Visit<WriteShape>,     Visit<WriteLine>,
+                                Visit<WritePicture>,   Visit<WriteCompute>, Visit<WriteTableBlob>, Visit<WriteNested>,
+                                Visit<WriteOle>,       Visit<WriteButton>,  Visit<WriteGraph>,     Visit<WriteGroupBox>,
                                 Visit<WriteInkPicture>};
 
 // The nested reports of the report kept at load that the canvas does not show (the loader

@@ -189,8 +189,8 @@ void WriteExport(GvSourceWriter* w) {
     KeptNumber(w, xml, L"includewhitespace", L"includewhitespace");
     KeptPlainNumber(w, xml, L"metadatatype");
     KeptPlainNumber(w, xml, L"savemetadata");
-    static const wchar_t* const kItems[] = {L"comment",  L"encoding", L"internalsubset", L"name",
-                                            L"publicid", L"systemid", L"xml",            L"options"};
+    static const wchar_t* const kItems[] = {L"comment",  L"encoding", L"internalsubset", L"name", L"publicid",
+                                            L"systemid", L"xml",      L"options"};
     static const wchar_t* const kTilde[] = {L"internalsubset", L"publicid", L"systemid"};
     KeptTemplates(w, xml, kItems, sizeof kItems / sizeof kItems[0], kTilde, sizeof kTilde / sizeof kTilde[0]);
     pgvXmlClose(w, L"XML");
