@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "ole/tests/private_temp_folder.h"
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
@@ -23,6 +24,9 @@
 #include "ole/tests/ole_test_server.h"
 
 namespace {
+
+// The counts of temporary files below see this program's files only.
+oletest::PrivateTemporaryFolder g_privateTemporaryFolder(L"kxolepersist");
 
 const CLSID kControlClass = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC1}};
 const wchar_t kProperties[] = L"\x0003KXControlProperties";

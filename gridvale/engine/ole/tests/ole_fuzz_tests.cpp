@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ole/tests/private_temp_folder.h"
 #include "kxsupport/process.h"
 #include "ole/layer/ole_thread.h"
 #include "ole/ole_allow_list.h"
@@ -29,29 +30,7 @@ const CLSID kControlClass = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00
 
 // The program and the gvtool processes it starts keep their temporary files in a folder
 // of their own, so the counts below see no other program's files.
-struct PrivateTemporaryFolder {
-  std::wstring folder;
-  PrivateTemporaryFolder() {
-    wchar_t base[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, base);
-    folder = std::wstring(base) + L"kxolefuzz" + std::to_wstring(GetCurrentProcessId());
-    CreateDirectoryW(folder.c_str(), nullptr);
-    SetEnvironmentVariableW(L"TMP", folder.c_str());
-    SetEnvironmentVariableW(L"TEMP", folder.c_str());
-  }
-  ~PrivateTemporaryFolder() {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-          DeleteFileW((folder + L"\\" + found.cFileName).c_str());
-      while (FindNextFileW(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryW(folder.c_str());
-  }
-} g_privateTemporaryFolder;
+oletest::PrivateTemporaryFolder g_privateTemporaryFolder(L"kxolefuzz");
 
 std::wstring TempFolder() {
   wchar_t folder[MAX_PATH] = {};

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "ole/tests/private_temp_folder.h"
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"
 #include "ole/layer/ole_thread.h"
@@ -23,6 +24,9 @@
 #include "ole/tests/ole_test_server.h"
 
 namespace {
+
+// The counts of temporary files below see this program's files only.
+oletest::PrivateTemporaryFolder g_privateTemporaryFolder(L"kxolesaving");
 
 const CLSID kDrawingClass = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD1}};
 constexpr COLORREF kNewColor = 0x000080FF;
