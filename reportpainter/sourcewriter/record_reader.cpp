@@ -176,9 +176,9 @@ std::wstring DeclaredValue(const std::wstring& declaration, const std::wstring& 
 }
 
 // The database name the source kept at load declares for the blob column of that name,
-// kept in the painter's pool, or null. The engine keeps a blob column's database name
+// a copy in the painter's pool, or null. The engine keeps a blob column's database name
 // with the column declaration only, which it does not describe.
-const wchar_t* LoadedDbName(GvSourceWriter* w, const wchar_t* name) {
+wchar_t* LoadedDbName(GvSourceWriter* w, const wchar_t* name) {
   GvPainterContext* p = w->painter;
   if (!p->syntax) return nullptr;
   const std::wstring source = p->syntax;
@@ -226,7 +226,8 @@ std::vector<GvBlobColumn> pgvNumberBlobColumns(GvSourceWriter* w, KCLIST gobs, i
     if (!record) continue;
     record->columnIndex = static_cast<int16_t>(++*number);
     const wchar_t* dbName = record->source ? record->source : pgvKindField(record, L"dbname");
-    if (!dbName && record->name) dbName = LoadedDbName(w, record->name);
+    // A loaded blob control takes its column's database name once, as its own source.
+    if (!dbName && record->name) dbName = record->source = LoadedDbName(w, record->name);
     columns.push_back(GvBlobColumn{record->name && record->name[0] ? record->name : nullptr, dbName});
   }
   return columns;
