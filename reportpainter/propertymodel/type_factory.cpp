@@ -4,6 +4,7 @@
 #include <new>
 
 #include "layout/editable_session.h"
+#include "propertymodel/controls/text_type.h"
 #include "propertymodel/gob_types.h"
 
 namespace {
@@ -74,7 +75,10 @@ HRESULT pgvCreatePropertyType(GvPainterContext* context, GvControlRecord* record
       toolbar = entry.toolbar;
     }
   if (background < 0) return E_INVALIDARG;
-  auto* made = new (std::nothrow) CMT_GV_TYPE_positionGob(context, record, gob, background, toolbar);
+  CMT_GV_TYPE_positionGob* made = nullptr;
+  // The text-bearing control kinds.
+  if (record->kind == GV_KIND_TEXT) made = new (std::nothrow) CMT_GV_TYPE_textGob(context, record, gob);
+  else made = new (std::nothrow) CMT_GV_TYPE_positionGob(context, record, gob, background, toolbar);
   if (!made) return E_OUTOFMEMORY;
   made->AddRef();
   *type = made;
