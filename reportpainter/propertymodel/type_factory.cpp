@@ -7,6 +7,7 @@
 #include <new>
 
 #include "layout/editable_session.h"
+#include "propertymodel/controls/text_type.h"
 #include "propertymodel/gob_types.h"
 #include "propertymodel/wpf_type.h"
 
@@ -21,7 +22,7 @@ CMT_GV_TYPE* Positioned(GvPainterContext* context, GvControlRecord* record, KXDr
 // The object kinds, one line each. Database blobs (13), graphs (14), OLE objects (19) and
 // ink pictures (22) have no entry: the factory refuses them.
 const GvKindEntry kKinds[] = {
-    {GV_KIND_TEXT, L"CMT_GV_TYPE_textGob", &Positioned<1, 2>},
+    {GV_KIND_TEXT, L"CMT_GV_TYPE_textGob", &pgvConstructType<CMT_GV_TYPE_textGob>},
     {GV_KIND_RECTANGLE, L"CMT_GV_TYPE_rectGob", &Positioned<1, 1>},
     {GV_KIND_LINE, L"CMT_GV_TYPE_lineGob", &Positioned<0, 0>},
     {GV_KIND_PICTURE, L"CMT_GV_TYPE_bitmapGob", &Positioned<0, 0>},
