@@ -9,6 +9,7 @@
 #include "layout/editable_session.h"
 #include "propertymodel/controls/line_type.h"
 #include "propertymodel/controls/picture_type.h"
+#include "propertymodel/controls/report_type.h"
 #include "propertymodel/controls/shape_types.h"
 #include "propertymodel/controls/text_type.h"
 #include "propertymodel/gob_types.h"
@@ -32,7 +33,7 @@ const GvKindEntry kKinds[] = {
     {GV_KIND_COMPUTE, L"CMT_GV_TYPE_computeGob", &Positioned<1, 3>},
     {GV_KIND_OVAL, L"CMT_GV_TYPE_ovalGob", &pgvConstructType<CMT_GV_TYPE_ovalGob>},
     {GV_KIND_ROUNDRECT, L"CMT_GV_TYPE_roundRectGob", &pgvConstructType<CMT_GV_TYPE_roundRectGob>},
-    {GV_KIND_REPORT, L"CMT_GV_TYPE_reportGob", &Positioned<0, 0>},
+    {GV_KIND_REPORT, L"CMT_GV_TYPE_reportGob", &pgvConstructType<CMT_GV_TYPE_reportGob>},
     {GV_KIND_BUTTON, L"CMT_GV_TYPE_buttonGob", &Positioned<1, 5>},
     {GV_KIND_GROUPBOX, L"CMT_GV_TYPE_groupBoxGob", &Positioned<1, 2>},
     {GV_KIND_WPF, L"CMT_GV_TYPE_wpfGob", &pgvConstructType<CMT_GV_TYPE_wpfGob>},
