@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,46 @@ TEST_F(PropertyDialogs, NestedReportControlOfAMissingReportIsNull) {
   EXPECT_EQ(syntax, reinterpret_cast<wchar_t*>(2));
   EXPECT_EQ(pgvCreateNestedReportControl(&context_, L"", &syntax), nullptr);
   EXPECT_EQ(pgvCreateNestedReportControl(nullptr, L"d_x", nullptr), nullptr);
+}
+
+// Random catalogue rows: every menu lists exactly the formats of its class in name order,
+// items and values in step, whatever the names and texts hold.
+TEST_F(StoredFormats, MenusOverRandomCatalogueRows) {
+  Exec(L"create table kx_catalog_formats (name varchar(400), type_class integer, format varchar(400))");
+  std::mt19937 random(11);
+  const wchar_t alphabet[] = L"ab|\t=[]#0 '";
+  std::vector<std::pair<std::wstring, std::pair<int32_t, std::wstring>>> rows;
+  for (int i = 0; i < 60; ++i) {
+    std::wstring name = L"n" + std::to_wstring(i), format;
+    const int extra = static_cast<int>(random() % 300);
+    for (int k = 0; k < extra; ++k) (k % 2 ? format : name) += alphabet[random() % 11];
+    const int32_t formatClass = 78 + static_cast<int32_t>(random() % 9);
+    std::wstring sql = L"insert into kx_catalog_formats values ('";
+    for (wchar_t c : name) sql += c == L'\'' ? std::wstring(L"''") : std::wstring(1, c);
+    sql += L"', " + std::to_wstring(formatClass) + L", '";
+    for (wchar_t c : format) sql += c == L'\'' ? std::wstring(L"''") : std::wstring(1, c);
+    sql += L"')";
+    Exec(sql.c_str());
+    rows.push_back({name, {formatClass, format}});
+  }
+  for (int32_t formatClass = 78; formatClass <= 86; ++formatClass) {
+    const std::wstring menu = pgvFormatMenuText(db_, L"", formatClass, nullptr);
+    ASSERT_EQ(menu.rfind(L"Style=EditMenu\tItems=", 0), 0u);
+    std::vector<std::pair<std::wstring, std::wstring>> ofClass;
+    for (const auto& row : rows)
+      if (row.second.first == formatClass) ofClass.push_back({row.first, row.second.second});
+    std::stable_sort(ofClass.begin(), ofClass.end(),
+                     [](const auto& a, const auto& b) { return _wcsicmp(a.first.c_str(), b.first.c_str()) < 0; });
+    std::wstring items, values;
+    for (size_t k = 0; k < ofClass.size(); ++k) {
+      items += (k ? L"|" : L"") + ofClass[k].first;
+      values += (k ? L"|" : L"") + ofClass[k].second;
+    }
+    EXPECT_EQ(KcDbDisplayFormatCount(db_), 60);
+    EXPECT_EQ(menu, ofClass.empty() ? L"Style=EditMenu\tItems=[General]\tValues=[General]"
+                                    : L"Style=EditMenu\tItems=" + items + L"\tValues=" + values)
+        << formatClass;
+  }
 }
 
 }  // namespace

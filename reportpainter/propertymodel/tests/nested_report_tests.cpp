@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,34 @@ TEST_F(NestedReports, CellCommandTakesTheExpressionDialogsAnswer) {
   grid->Release();
   nested->AttachPropertyList(nullptr, 0);
   list->Release();
+}
+
+// Random grid texts never overrun: every parse leaves one expression per declared
+// argument, each a text of the grid or a blank.
+TEST_F(NestedReports, ArgumentGridParserFuzz) {
+  CMT_GV_TYPE_reportGob* nested = Nested();
+  ASSERT_NE(nested, nullptr);
+  KcSetQuiet(1);
+  std::mt19937 random(5);
+  const wchar_t alphabet[] = L"||||ab1 +'x(";
+  for (int round = 0; round < 300; ++round) {
+    std::wstring text;
+    const int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) text += alphabet[random() % (sizeof(alphabet) / sizeof(wchar_t) - 1)];
+    const HRESULT result = nested->ParseArguments(text.c_str());
+    if (FAILED(result)) {
+      EXPECT_EQ(Record()->arguments, nullptr) << testing::PrintToString(text);
+      continue;
+    }
+    ASSERT_NE(Record()->arguments, nullptr);
+    ASSERT_EQ(Record()->arguments->count, 2);
+    for (int i = 0; i < 2; ++i) {
+      const wchar_t* expression = Record()->arguments->texts[i];
+      ASSERT_NE(expression, nullptr);
+      EXPECT_TRUE(wcscmp(expression, L" ") == 0 || text.find(expression) != std::wstring::npos)
+          << testing::PrintToString(text);
+    }
+  }
 }
 
 }  // namespace
