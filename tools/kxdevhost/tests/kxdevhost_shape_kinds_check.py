@@ -5,10 +5,12 @@ gvtool, which must answer the new value; the pen width row hidden in the list fo
 non-solid pen; and control-window types of a report control made with --mt, their
 describe answers and the command their control sends its parent."""
 import os
+import subprocess
 
-from kxcheck import Checks, run, temp_dir
+from kxcheck import SOURCE as TREE, Checks, run, temp_dir
 
 checks = Checks()
+DTD = os.path.join(TREE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
 
 SOURCE = ("release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=40)\r\ndetail(height=200)\r\n"
           "summary(height=0)\r\nfooter(height=0)\r\n"
@@ -72,6 +74,17 @@ with temp_dir() as tmp:
         checks.equal("%s %s %s %s: result" % (op, obj, prop, value), lines[1] if len(lines) > 1 else None,
                      "0x00000000")
         checks.equal("%s %s %s %s: described" % (op, obj, prop, value), describe(written, request), [answer])
+
+    # Every edit at once: the XML form of the report is well-formed and valid against the DTD.
+    args = ["--painter", "report", source]
+    for op, obj, prop, value, _, _ in EDITS:
+        args += [op, obj, prop, value]
+    xml_path = os.path.join(tmp, "all.xml")
+    host(*(args + ["--write-xml", xml_path]))
+    checks.true("XML written", os.path.exists(xml_path))
+    if os.path.exists(xml_path):
+        valid = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, xml_path], capture_output=True, text=True)
+        checks.true("XML valid against the DTD " + valid.stderr[:300], valid.returncode == 0)
 
     # The type lines, refusals and the pen width row of the list.
     lines = host("--painter", "report", source, "--ptype", "rr_1", "--prop", "l_1", "X", "--prop", "r_1",
