@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_dialogs.h"
@@ -23,6 +24,7 @@
 #include "layout/tests/dialog_answers.h"
 #include "layout/tests/painter_context_fixture.h"
 #include "propertymodel/display_formats.h"
+#include "propertymodel/gob_types.h"
 #include "propertymodel/property_dialogs.h"
 
 namespace {
@@ -86,6 +88,51 @@ TEST_F(FormatSamples, CompileFormatGivesAPoolTextOrNull) {
         << formatClass;
   EXPECT_EQ(PDX_CompileFormat(L"0\"", context_.ide, L"", 81, nullptr, L"", context_.pool, context_.subPool), nullptr);
   EXPECT_EQ(PDX_CompileFormat(nullptr, context_.ide, L"", 81, nullptr, L"", context_.pool, context_.subPool), nullptr);
+}
+
+// The positioned kinds' operations: the sample as a pool text in painter mode, and in
+// control-window mode the class of the column type the control describes.
+TEST_F(FormatSamples, PositionedKindsSampleAndClassifyTheirColumns) {
+  auto* painter = new CMT_GV_TYPE_positionGob(&context_, nullptr, nullptr, 0, 0);
+  painter->AddRef();
+  wchar_t* sample = painter->FormatSample(L"", 5);
+  ASSERT_NE(sample, nullptr);
+  EXPECT_STREQ(sample, L"1:02:34 AM");
+  KcPoolFree(context_.pool, sample);
+  EXPECT_EQ(painter->FormatClassOfType(10), 81);
+  EXPECT_EQ(painter->FormatClassOfType(4), 82);
+  painter->Release();
+
+  const wchar_t source[] =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=24)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=char(10) name=c_char dbname=\"t.c_char\")\r\n"
+      L" column=(type=decimal(2) name=c_dec dbname=\"t.c_dec\")\r\n"
+      L" column=(type=date name=c_date dbname=\"t.c_date\")\r\n"
+      L" column=(type=datetime name=c_stamp dbname=\"t.c_stamp\")\r\n"
+      L" column=(type=long name=c_long dbname=\"t.c_long\")\r\n"
+      L" retrieve=\"select c_char, c_dec, c_date, c_stamp, c_long from t\")\r\n";
+  GveObject* report = GveCreateFromSyntax(source, nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(GveRegisterControlClass(), 0);
+  HWND control = GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD, 0, 0, 300, 200, parent_, 3, nullptr, report);
+  ASSERT_NE(control, nullptr);
+  const struct {
+    const wchar_t* column;
+    int32_t formatClass;
+  } cases[] = {{L"c_char", 80}, {L"c_dec", 81}, {L"c_date", 82}, {L"c_stamp", 84}, {L"c_long", 81}, {L"none", 0}};
+  for (const auto& c : cases) {
+    IKcString* name = nullptr;
+    KcStringCreate(c.column, &name);
+    auto* type = new CMT_GV_TYPE_positionGob(nullptr, control, name, 0, 0);
+    type->AddRef();
+    EXPECT_EQ(type->FormatClassOfType(1), c.formatClass) << c.column;
+    EXPECT_EQ(type->FormatSample(L"", 1), nullptr);
+    type->Release();
+    name->Release();
+  }
+  DestroyWindow(control);
+  GveDestroyObject(report);
 }
 
 // A SQLite database file with a connected record over it.
