@@ -95,6 +95,16 @@ with temp_dir() as tmp:
     checks.true("background mode refused", "0\tbackground.mode\t!0x80070005" in lines)
     checks.true("pen width hidden", "item Pen.Width\t1\thidden enabled" in lines)
 
+    # Two shapes selected at once: the list shows the first one's rows and every type is
+    # attached (the dashed oval hides the pen width); an item's command goes to both (the
+    # shapes have none: E_NOTIMPL each).
+    lines = host("--painter", "report", source, "--select", "r_1", "o_1", "--list", "--command", "-", "Pen.Style",
+                 "--command", "r_1", "Nope")
+    checks.true("two selected", "2" in lines)
+    checks.true("first one's rows, the width hidden", "item Pen.Width\t3\thidden enabled" in lines)
+    checks.equal("a command per selected type", lines.count("0x80004001"), 2)
+    checks.true("unknown item", "! no item Nope" in lines)
+
     # Control-window types over a report control of the same source.
     lines = host("--mt", "Rect", source, "r_1", "--mt", "Line", source, "l_1", "--mt", "Bitmap", source, "p_1",
                  "--mt", "RoundRect", source, "rr_1", "--mt", "Oval", source, "o_1", "--mt", "Nothing", source, "x",
