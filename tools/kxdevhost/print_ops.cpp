@@ -42,7 +42,7 @@ HDC DefaultPrinterDC() {
 void OpPrintEntry(const std::vector<std::wstring>& args, size_t& next) {
   const std::wstring library = WinePathOf(TakeArgument(args, next, L"LIB"));
   const std::wstring entry = TakeArgument(args, next, L"ENTRY");
-  auto print = reinterpret_cast<PrintLibraryEntryFn>(PainterExport("PGV_PrintLibraryEntry"));
+  auto print = reinterpret_cast<PrintLibraryEntryFn>(reinterpret_cast<void*>(PainterExport("PGV_PrintLibraryEntry")));
   HDC dc = DefaultPrinterDC();
   if (!dc) {
     HostLine(L"no printer");
@@ -105,7 +105,7 @@ HWND TestWindow() { return g_window && IsWindow(g_window) ? g_window : nullptr; 
 void PrintOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
   if (name == L"--print-to") {
     g_printTo = WinePathOf(TakeArgument(args, next, L"FILE"));
-    reinterpret_cast<SetPrintOutputFn>(PainterExport("PGV_SetPrintOutput"))(g_printTo.c_str());
+    reinterpret_cast<SetPrintOutputFn>(reinterpret_cast<void*>(PainterExport("PGV_SetPrintOutput")))(g_printTo.c_str());
   } else if (name == L"--print-entry") {
     OpPrintEntry(args, next);
   } else if (name == L"--window") {

@@ -181,7 +181,8 @@ TEST_F(Print, PagesAndHeader) {
   EXPECT_EQ(across, 1);
   EXPECT_EQ(down, 3);
   // After the print the canvas takes changes again.
-  EXPECT_NE(kxDrawGobDelete(canvas_, first, 0), nullptr);
+  kxDrawGobDelete(canvas_, first, 0);
+  EXPECT_NE(kxDrawGetGobFirst(canvas_), first);
 }
 
 // Without a header callback nothing is called; a window without a canvas prints nothing

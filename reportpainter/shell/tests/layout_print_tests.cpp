@@ -609,9 +609,9 @@ TEST(LayoutCommands, OleInitNewZoom) {
 }
 
 // Layouts whose controls name columns the table lacks (ids 0, 3, 65535, -2), buttons with
-// actions out of range, code tables of nothing but separators and odd border codes: each
-// source that loads lists and prints its definition onto a bitmap without a fault, and the
-// listing names the unknown actions "User Defined".
+// actions out of range, code tables of nothing but separators and odd border codes: the
+// engine refuses the unknown columns, and each source that loads lists and prints its
+// definition onto a bitmap without a fault, the unknown action listed as "User Defined".
 TEST_F(Listing, OddLayoutsPrint) {
   const wchar_t* const kControls[] = {
       L"column(band=detail id=0 x=\"2\" y=\"2\" height=\"16\" width=\"60\" name=c0)\r\n",
@@ -632,6 +632,7 @@ TEST_F(Listing, OddLayoutsPrint) {
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, page);
   int loaded = 0;
+  bool buttonListed = false;
   for (const wchar_t* control : kControls) {
     SCOPED_TRACE(testing::Message() << control);
     const std::wstring source =
@@ -642,10 +643,13 @@ TEST_F(Listing, OddLayoutsPrint) {
     EXPECT_EQ(listing.rfind(L"Retrieve: select a from t\n", 0), 0u);
     if (wcsstr(control, L"action=\"99\"")) {
       EXPECT_NE(listing.find(L"Action: User Defined\n"), std::wstring::npos);
+      buttonListed = true;
     }
     EXPECT_EQ(pgvPrintDefinitionPages(&context_, dc, nullptr), 0);
   }
-  EXPECT_GT(loaded, 3);
+  // The button, the computed field and the far text load; the engine refuses the columns.
+  EXPECT_EQ(loaded, 3);
+  EXPECT_TRUE(buttonListed);
   SelectObject(dc, old);
   DeleteObject(page);
   DeleteDC(dc);

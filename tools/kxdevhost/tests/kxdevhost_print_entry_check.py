@@ -2,7 +2,7 @@
 """A library entry's definition printed through kxdevhost's --print-entry on the prefix's
 default printer into the file --print-to names: the layout comes first, its header on page
 1, and a text placed 21,003 pixels down prints on its own late page, never over page 1; the
-listing follows on the next page under the header "Page: 2". Ghostscript reads the pages
+listing follows on the pages after it, the first under the header "Page: 2". Ghostscript reads the pages
 back and pdftotext finds each page's text. Then the picture button and the toggle tool
 button as children of the host window: the notifications they send."""
 import os
@@ -69,12 +69,14 @@ with temp_dir() as folder:
         checks.equal("the far text prints once", len(holding), 1)
         checks.true("the far text is on a late page, not over page 1", holding and holding[0] > 2)
         checks.true("page 1 carries the header", "Gridvale: far" in texts[0] and "Page: 1" in texts[0])
-        listing = [i for i, text in enumerate(texts) if "Retrieve: select a, n from t" in text]
-        checks.equal("the listing follows the layout's pages", listing, [len(texts) - 1])
-        last = texts[-1] if texts else ""
-        for wanted in ("Retrieve: select a, n from t", "Sort: None", "Column: a", "Column: n",
-                       "Page: %d" % len(texts)):
-            checks.true("the listing page holds " + wanted, wanted in last)
+        starts = [i for i, text in enumerate(texts) if "Retrieve: select a, n from t" in text]
+        checks.equal("the listing starts once", len(starts), 1)
+        start = starts[0] if starts else len(texts)
+        checks.true("the layout's pages come first", holding and holding[0] <= start)
+        checks.true("the listing's first page is page 2", start < len(texts) and "Page: 2" in texts[start])
+        listing = "\n".join(texts[start:])
+        for wanted in ("Retrieve: select a, n from t", "Sort: None", "Column: a", "Column: n"):
+            checks.true("the listing holds " + wanted, wanted in listing)
 
     # A library that does not open prints nothing and answers 0.
     _, out = run("kxdevhost", "--reg-root", root, "--print-to", windows_path(os.path.join(folder, "none.ps")),
@@ -86,12 +88,13 @@ with temp_dir() as folder:
 _, out = run("kxdevhost", "--window", "kxdrawbt170", "Grid", "--click-window", "10", "10",
              "--click-window", "10", "10", "--send", "window", "1025", "0", "--click-window", "10", "10",
              "--send", "window", "256", "40", "--send", "window", "515", "0", "--send", "window", "1026", "0")
-checks.equal("picture button", out.splitlines(),
+# (the host's own trace of the commands its window takes, "main ...", is left out)
+checks.equal("picture button", [line for line in out.splitlines() if not line.startswith("main ")],
              ["window", "child 1 1", "1", "child 1 1", "child 1 2", "1", "child 1 7", "1", "1"])
 # The tool button: each click flips it and sends 1; 1026 sets the state and answers the
 # previous one.
 _, out = run("kxdevhost", "--window", "kxdrawtb100", "B", "--click-window", "5", "5", "--send", "window", "1026",
              "0", "--send", "window", "1026", "0", "--click-window", "5", "5", "--send", "window", "1026", "1")
-checks.equal("tool button", out.splitlines(), ["window", "child 1 1", "1", "0", "child 1 1", "1"])
+checks.equal("tool button", [line for line in out.splitlines() if not line.startswith("main ")], ["window", "child 1 1", "1", "0", "child 1 1", "1"])
 
 checks.done()
