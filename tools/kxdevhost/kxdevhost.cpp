@@ -906,7 +906,7 @@ void Usage() {
            L"clipboard: --use N | --pid | --clip-formats | --clip-data NAME | --clip-text TEXT | --touch PATH | "
            L"--wait-file PATH SECS\n"
            L"printing: --print-to FILE | --print-entry LIB ENTRY | --window CLASS TEXT | --click-window X Y "
-           L"(--send window MSG [W [L]])\n"
+           L"(--send window MSG [W [L]]) | --prefixes ID=TEXT...\n"
            L"report source: --write-source PATH | --write-xml PATH | --crosstab-source PATH\n"
            L"generators: --classnames LIB CLASS | --build OPERATION ARGS...\n"
            L"components: --generator-double CLSID | --component OPERATION ARGS...\n"

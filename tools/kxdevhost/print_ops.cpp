@@ -5,6 +5,9 @@
 //   --window CLASS TEXT     a window of the class as child 1 of the host window; each
 //                           WM_COMMAND from it prints "child ID CODE"
 //   --click-window X Y      a left click at the point of that window
+//   --prefixes ID=TEXT...   the report painter's Prefixes page in an options sheet: the
+//                           text of each field ID replaced by TEXT as typed, then Apply;
+//                           prints "applied"
 #include "print_ops.h"
 
 #include <commctrl.h>
@@ -94,10 +97,65 @@ void OpClickWindow(const std::vector<std::wstring>& args, size_t& next) {
   Settle();
 }
 
+// The options record the Prefixes page is given.
+struct OptionsRecord {
+  SyIdeContext* ide;
+  uint8_t flags;
+};
+
+void OpPrefixes(const std::vector<std::wstring>& args, size_t& next) {
+  std::vector<std::pair<int, std::wstring>> typed;
+  while (HasArgument(args, next)) {
+    const std::wstring pair = TakeArgument(args, next, L"ID=TEXT");
+    const size_t equals = pair.find(L'=');
+    if (equals == std::wstring::npos) Fail(L"--prefixes takes ID=TEXT");
+    typed.emplace_back(_wtoi(pair.substr(0, equals).c_str()), pair.substr(equals + 1));
+  }
+  InitCommonControls();
+  OptionsRecord record{SyGetIdeContext(), 0};
+  PROPSHEETPAGEW page{};
+  page.dwSize = sizeof page;
+  // The page's procedure first: it loads gvdesign, whose resources hold the page.
+  page.pfnDlgProc = reinterpret_cast<DLGPROC>(reinterpret_cast<void*>(PainterExport("pgvPrefixesPageProc")));
+  page.hInstance = reinterpret_cast<HINSTANCE>(GetModuleHandleW(L"gvdesign.dll"));
+  page.pszTemplate = MAKEINTRESOURCEW(3208);
+  page.lParam = reinterpret_cast<LPARAM>(&record);
+  HPROPSHEETPAGE handle = CreatePropertySheetPageW(&page);
+  PROPSHEETHEADERW header{};
+  header.dwSize = sizeof header;
+  header.dwFlags = PSH_MODELESS;
+  header.hwndParent = SyGetIdeContext()->mainWindow;
+  header.pszCaption = L"Gridvale Options";
+  header.nPages = 1;
+  header.phpage = &handle;
+  HWND sheet = reinterpret_cast<HWND>(PropertySheetW(&header));
+  if (!sheet) {
+    HostLine(L"no sheet");
+    return;
+  }
+  ShowWindow(sheet, SW_SHOW);
+  HWND shown = PropSheet_GetCurrentPageHwnd(sheet);
+  if (!shown) {
+    DestroyWindow(sheet);
+    HostLine(L"no page");
+    return;
+  }
+  // Each text replaces the field's as typing does, so that the field's limit holds.
+  for (const auto& field : typed) {
+    SendDlgItemMessageW(shown, field.first, EM_SETSEL, 0, -1);
+    SendDlgItemMessageW(shown, field.first, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(field.second.c_str()));
+  }
+  PropSheet_Apply(sheet);
+  DestroyWindow(sheet);
+  Settle();
+  HostLine(L"applied");
+}
+
 }  // namespace
 
 bool IsPrintOperation(const std::wstring& name) {
-  return name == L"--print-to" || name == L"--print-entry" || name == L"--window" || name == L"--click-window";
+  return name == L"--print-to" || name == L"--print-entry" || name == L"--window" || name == L"--click-window" ||
+         name == L"--prefixes";
 }
 
 HWND TestWindow() { return g_window && IsWindow(g_window) ? g_window : nullptr; }
@@ -112,6 +170,8 @@ void PrintOperation(const std::wstring& name, const std::vector<std::wstring>& a
     OpWindow(args, next);
   } else if (name == L"--click-window") {
     OpClickWindow(args, next);
+  } else if (name == L"--prefixes") {
+    OpPrefixes(args, next);
   }
 }
 
