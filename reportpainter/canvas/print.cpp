@@ -701,6 +701,8 @@ KXDRAW_API int32_t kxDrawPrint(HWND window, HDC dc, HWND abortWindow, KXDrawPrin
         const int16_t height = static_cast<int16_t>(header(data));
         SetMapMode(dc, MM_TEXT);
         p->yOrigin += height;
+        // The callback may have destroyed the canvas: nothing of it is touched again.
+        if (CanvasOf(window) != c) p->gone = p->stopped = true;
       }
       SelectObject(dc, GetStockObject(BLACK_PEN));
       SelectObject(dc, GetStockObject(NULL_BRUSH));
@@ -710,7 +712,7 @@ KXDRAW_API int32_t kxDrawPrint(HWND window, HDC dc, HWND abortWindow, KXDrawPrin
                   p->yOrigin + p->layoutHeight - p->yOffset);
       p->bk = p->brush = p->font = p->pen = nullptr;
       p->textColor = CLR_INVALID;
-      if (c->backgroundUsed) {
+      if (!p->gone && c->backgroundUsed) {
         c->pass = 1;
         PrintPass(p, 1);
         if (!p->gone) c->pass = 0;

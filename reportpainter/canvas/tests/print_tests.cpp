@@ -76,6 +76,7 @@ struct HeaderCalls {
   bool newGobRefused = false;
   KXDrawGob* victim = nullptr;
   HWND closeThis = nullptr;
+  bool destroyCanvas = false;
 };
 
 int __stdcall Header(void* data) {
@@ -90,6 +91,7 @@ int __stdcall Header(void* data) {
                                       0, 10, 10) == nullptr;
   }
   if (calls->closeThis) DestroyWindow(calls->closeThis);
+  if (calls->destroyCanvas) DestroyWindow(calls->canvas);
   return calls->height;
 }
 
@@ -186,7 +188,8 @@ TEST_F(Print, PagesAndHeader) {
 }
 
 // Without a header callback nothing is called; a window without a canvas prints nothing
-// (0); an abort window that goes during the print stops it (1) after the page.
+// (0); an abort window that goes during the print stops it (1) after the page, and so
+// does the canvas's own window destroyed meanwhile.
 TEST_F(Print, StopsAndRefusals) {
   Band(50);
   Text(kxDrawGetSectionFirst(canvas_), 10, 10, 90, 30);
@@ -207,6 +210,18 @@ TEST_F(Print, StopsAndRefusals) {
     EXPECT_EQ(kxDrawPrint(canvas_, file.dc, abortWindow, Header, &calls), 1);
     EXPECT_EQ(calls.calls, 1);
     EXPECT_EQ(record()->printing, 0u);
+    file.Finish(true);
+  }
+  {
+    // The canvas destroyed from inside the print: the print stops and touches it no more.
+    PrinterFile file;
+    ASSERT_TRUE(file.started);
+    kxDrawRect(canvas_, canvas_tests::Layer(1), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 20, 20);
+    HeaderCalls calls;
+    calls.canvas = canvas_;
+    calls.destroyCanvas = true;
+    EXPECT_EQ(kxDrawPrint(canvas_, file.dc, nullptr, Header, &calls), 1);
+    EXPECT_FALSE(IsWindow(canvas_));
     file.Finish(true);
   }
 }
