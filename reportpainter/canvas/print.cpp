@@ -422,6 +422,8 @@ int PrintOle(Pc* p, KXDrawGob* gob) {
   SetBkMode(p->dc, TRANSPARENT);
   p->pen = p->brush = p->bk = nullptr;
   Rectangle(p->dc, r.left, r.top, r.right, r.bottom);
+  // The painter's site paints the object's picture into the rectangle.
+  if (auto* site = static_cast<KXDrawOleSite*>(part->site)) site->vtbl->Paint(site, p->dc, &r, p->canvas->window);
   return 1;
 }
 

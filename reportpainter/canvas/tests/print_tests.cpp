@@ -225,3 +225,55 @@ TEST_F(Print, StopsAndRefusals) {
     file.Finish(true);
   }
 }
+
+namespace {
+
+int __stdcall Forty(void*) { return 40; }
+
+}  // namespace
+
+// What the print draws, on a bitmap of the canvas's own resolution (so no scaling): the
+// layout centred across the page a quarter inch down, a filled rectangle at its place, the
+// band bar below the band, and a header's height moving everything down.
+TEST_F(Print, DrawnOnTheDevice) {
+  KXDrawBand* band = Band(100);
+  KXDrawAttribute* red = kxDrawBrush(canvas_, 6, RGB(255, 0, 0));
+  KXDrawAttribute* pen = kxDrawPen(canvas_, 0, 1, RGB(255, 0, 0));
+  kxDrawRect(canvas_, band, nullptr, nullptr, nullptr, pen, nullptr, red, 10, 10, 50, 30);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 850, -1100, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP page = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(page, nullptr);
+  HGDIOBJ old = SelectObject(dc, page);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  record()->dpiX = record()->dpiY = static_cast<uint16_t>(dpi);
+  // A memory device tells the screen's size as its page.
+  const int pageWidth = GetDeviceCaps(dc, HORZRES), pageHeight = GetDeviceCaps(dc, VERTRES);
+  const kxgvd::KXDrawPrintPlan plan = kxgvd::PlanPrint(record(), dpi, dpi, pageWidth, pageHeight);
+  EXPECT_EQ(plan.xOrigin, (pageWidth - (50 + dpi / 3)) / 2);
+  EXPECT_EQ(plan.yOrigin, dpi / 4);
+  ASSERT_LT(plan.xOrigin + plan.layoutWidth, 850);
+  struct Case {
+    KXDrawPrintHeader header;
+    int down;
+  };
+  for (const Case& k : {Case{nullptr, 0}, Case{Forty, 40}}) {
+    SCOPED_TRACE(k.down);
+    RECT all = {0, 0, 850, 1100};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(kxDrawPrint(canvas_, dc, nullptr, k.header, nullptr), 0);
+    GdiFlush();
+    const int y0 = plan.yOrigin + k.down;
+    EXPECT_EQ(GetPixel(dc, plan.xOrigin + 30, y0 + 20), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, plan.xOrigin + 5, y0 + 5), RGB(255, 255, 255));
+    // The bar: light grey right of its label, from the band's end down its 15 pixels.
+    EXPECT_EQ(GetPixel(dc, plan.xOrigin + plan.layoutWidth - 4, y0 + 107), RGB(192, 192, 192));
+    // The frame around the layout: black at its left edge.
+    EXPECT_EQ(GetPixel(dc, plan.xOrigin, y0 + 60), RGB(0, 0, 0));
+  }
+  SelectObject(dc, old);
+  DeleteObject(page);
+  DeleteDC(dc);
+}
