@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: PRINTER FOCUS
 """The report painter opened under docking layout strings that name views nobody makes
 (unknown ids, ids of the wrong length, numbers where ids go) mixed with the painter's own,
 cut short, unbalanced or with sizes out of range: each time either the painter opens with
