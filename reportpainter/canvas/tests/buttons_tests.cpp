@@ -207,3 +207,46 @@ TEST_F(Buttons, ToolButton) {
   DeleteObject(green);
   DeleteObject(blue);
 }
+
+namespace {
+
+// Every pixel of what the window paints, row by row.
+std::vector<COLORREF> Painted(HWND window, int w, int h) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, w, h);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return pixels;
+}
+
+}  // namespace
+
+// A caption is cut at 100 characters, from the window name at creation and from WM_SETTEXT:
+// 150 characters paint as 100 do, 99 do not.
+TEST_F(Buttons, CaptionsCutAt100) {
+  for (const wchar_t* klass : {L"kxdrawbt170", L"kxdrawtb100"}) {
+    SCOPED_TRACE(testing::Message() << klass);
+    const std::wstring hundred(100, L'i'), more(150, L'i'), fewer(99, L'i');
+    HWND a = Child(klass, more.c_str(), 51, 200, 60);
+    HWND b = Child(klass, hundred.c_str(), 52, 200, 60);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    SendMessageW(a, WM_SIZE, 0, MAKELPARAM(200, 60));
+    SendMessageW(b, WM_SIZE, 0, MAKELPARAM(200, 60));
+    EXPECT_EQ(Painted(a, 200, 60), Painted(b, 200, 60));
+    SendMessageW(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(fewer.c_str()));
+    EXPECT_NE(Painted(a, 200, 60), Painted(b, 200, 60));
+    SendMessageW(a, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(more.c_str()));
+    EXPECT_EQ(Painted(a, 200, 60), Painted(b, 200, 60));
+    DestroyWindow(a);
+    DestroyWindow(b);
+  }
+}
