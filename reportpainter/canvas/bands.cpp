@@ -120,7 +120,7 @@ KXDRAW_API KXDrawBand* kxDrawSectionInsert(HWND window, void* ownerData, int32_t
 
 KXDRAW_API intptr_t kxDrawSectionDelete(HWND window, KXDrawBand* band) {
   KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return 0;
+  if (!c || c->printing) return 0;
   c->modified = 1;
   if (!band) {
     while (KXDrawBand* b = c->firstBand) {

@@ -180,6 +180,19 @@ void TimerTick(KXDrawCanvas* canvas, UINT_PTR id);
 constexpr UINT_PTR kLassoTimer = 2;
 constexpr UINT_PTR kDragTimer = 3;
 
+// The measures of a print: the ratios of printer to canvas pixels per inch, the page, the
+// layout's extent in printer pixels and where document position 0 lies on the page.
+struct KXDrawPrintPlan {
+  int hNum = 1, hDen = 1, vNum = 1, vDen = 1;
+  int pageWidth = 0, pageHeight = 0;
+  int layoutWidth = 0, layoutHeight = 0;
+  int xOrigin = 0, yOrigin = 0;
+};
+KXDrawPrintPlan PlanPrint(const KXDrawCanvas* canvas, int dpiX, int dpiY, int pageWidth, int pageHeight);
+// A document position in printer pixels on the page at the offset (32-bit throughout).
+int PrinterX(const KXDrawPrintPlan& plan, int32_t x, int xOffset);
+int PrinterY(const KXDrawPrintPlan& plan, int32_t y, int yOffset);
+
 // The window procedure's painter: paints the whole client (or the paint rectangle) on dc.
 void PaintCanvas(KXDrawCanvas* canvas, HDC target, const RECT& paintRect);
 

@@ -124,7 +124,7 @@ KXDRAW_API KXDrawColumn* kxDrawColumn(HWND window, int32_t position, int32_t bou
 
 KXDRAW_API intptr_t kxDrawColumnDelete(HWND window, KXDrawColumn* column, int32_t deleteGobs, void* painter) {
   KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return 0;
+  if (!c || c->printing) return 0;
   c->modified = 1;
   if (!column) {
     while (KXDrawColumn* k = c->firstColumn) {

@@ -11,6 +11,7 @@ using namespace kxgvd;
 namespace kxgvd {
 
 KXDrawGob* NewGob(KXDrawCanvas* c, KXDrawBand* bandOrLayer, void* ownerData, int kind) {
+  if (c->printing) return nullptr;  // the print walks the gob list
   auto* gob = static_cast<KXDrawGob*>(Alloc(c, sizeof(KXDrawGob) + PartSize(kind)));
   if (!gob) return nullptr;
   gob->tabOrder = -1;
@@ -265,7 +266,7 @@ KXDRAW_API intptr_t kxDrawGobBottom(HWND window, KXDrawGob* gob) { return Restac
 
 KXDRAW_API void* kxDrawGobDelete(HWND window, KXDrawGob* gob, int32_t repaint) {
   KXDrawCanvas* c = Live(window, gob);
-  if (!c || !gob || gob == c->graphOnly || gob == c->oleOnly) return nullptr;
+  if (!c || c->printing || !gob || gob == c->graphOnly || gob == c->oleOnly) return nullptr;
   c->modified = 1;
   RECT r = ClientRect(c, gob);
   void* data = gob->ownerData;
@@ -283,7 +284,7 @@ KXDRAW_API void* kxDrawGobDelete(HWND window, KXDrawGob* gob, int32_t repaint) {
 
 KXDRAW_API intptr_t kxDrawGobPurge(HWND window) {
   KXDrawCanvas* c = CanvasOf(window);
-  if (!c) return 0;
+  if (!c || c->printing) return 0;
   c->modified = 1;
   c->currentGroup = nullptr;
   while (KXDrawGob* gob = c->firstGob) FreeGob(c, gob);
@@ -306,7 +307,7 @@ KXDRAW_API KXDrawGob* kxDrawGroup(HWND window, KXDrawBand* bandOrLayer, void* ow
 
 KXDRAW_API KXDrawGob* kxDrawGroupBegin(HWND window, KXDrawBand* bandOrLayer, void* ownerData, KXDrawGob* group) {
   KXDrawCanvas* c = Live(window, group);
-  if (!c) return nullptr;
+  if (!c || c->printing) return nullptr;
   if (group && group->kind == KXDRAW_GROUP) {
     auto* part = PartOf<KXDrawGroupPart>(group);
     while (KXDrawGob* m = part->first) {
@@ -343,7 +344,7 @@ KXDRAW_API KXDrawGob* kxDrawGroupEnd(HWND window) {
 KXDRAW_API intptr_t kxDrawGroupAdd(HWND window, KXDrawGob* group, KXDrawGob* gob) {
   KXDrawCanvas* c = Live(window, group);
   gob = c ? LiveGob(c, gob) : nullptr;
-  if (!c || !group || !gob || group->kind != KXDRAW_GROUP || gob == group) return 0;
+  if (!c || c->printing || !group || !gob || group->kind != KXDRAW_GROUP || gob == group) return 0;
   for (KXDrawGob* g = group->group; g; g = g->group)
     if (g == gob) return 0;  // a group never joins one of its own members
   UnlinkGob(c, gob);
@@ -360,7 +361,7 @@ KXDRAW_API intptr_t kxDrawGroupAdd(HWND window, KXDrawGob* group, KXDrawGob* gob
 KXDRAW_API intptr_t kxDrawGroupRemove(HWND window, KXDrawGob* group, KXDrawGob* gob) {
   KXDrawCanvas* c = Live(window, group);
   gob = c ? LiveGob(c, gob) : nullptr;
-  if (!c || !group || !gob || gob->group != group) return 0;
+  if (!c || c->printing || !group || !gob || gob->group != group) return 0;
   UnlinkGob(c, gob);
   AppendTopLevel(c, gob);
   c->modified = 1;
@@ -370,7 +371,7 @@ KXDRAW_API intptr_t kxDrawGroupRemove(HWND window, KXDrawGob* group, KXDrawGob* 
 
 KXDRAW_API intptr_t kxDrawGroupDisolve(HWND window, KXDrawGob* group) {
   KXDrawCanvas* c = Live(window, group);
-  if (!c || !group || group->kind != KXDRAW_GROUP) return 0;
+  if (!c || c->printing || !group || group->kind != KXDRAW_GROUP) return 0;
   auto* part = PartOf<KXDrawGroupPart>(group);
   const bool highlighted = c->highlightedGob == group;
   while (KXDrawGob* m = part->first) {

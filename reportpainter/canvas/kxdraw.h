@@ -701,6 +701,18 @@ KXDRAW_API intptr_t kxDrawLasso(HWND canvas, int32_t flag);
 KXDRAW_API int32_t kxDrawLassoState(HWND canvas);
 // The lasso, normalized, in logical units while lasso mode is on; the result is the mode.
 KXDRAW_API int32_t kxDrawLassoRect(HWND canvas, RECT* out);
+
+// ---- Printing -------------------------------------------------------------------------------
+// The header callback of a print: draws on the first page's top, answers its height in
+// printer pixels (16-bit).
+typedef int(__stdcall* KXDrawPrintHeader)(void* data);
+// Prints the design view on a printer device context whose document the caller started,
+// page by page (down first, then across), the header on the first page; the abort window
+// is kept responsive between the gobs and, once it is gone, the print stops (a null abort
+// window is never waited for). 0 when every page was printed, 1 when the print stopped;
+// 0 without effect for a window without a canvas or a canvas already printing. While it
+// prints the canvas refuses changes.
+KXDRAW_API int32_t kxDrawPrint(HWND canvas, HDC dc, HWND abortWindow, KXDrawPrintHeader header, void* data);
 KXDRAW_API int32_t kxDrawGetTabOrder(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawSetTabOrder(HWND canvas, KXDrawGob* gob, int32_t number);
 KXDRAW_API int32_t kxDrawStartTab(HWND canvas, KXDrawBand* band);

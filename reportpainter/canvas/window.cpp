@@ -170,7 +170,8 @@ KXDRAW_API LRESULT kxDrawWinProc(HWND window, UINT message, WPARAM wParam, LPARA
   if (message == WM_CREATE) return Create(window, reinterpret_cast<const CREATESTRUCTW*>(lParam));
   KXDrawCanvas* c = CanvasOf(window);
   if (!c) return DefWindowProcW(window, message, wParam, lParam);
-  const bool editable = !Zoomed(c);
+  // While the canvas prints, the mouse and the keys change nothing.
+  const bool editable = !Zoomed(c) && !c->printing;
   switch (message) {
     case WM_DESTROY:
       Release(window, c);
@@ -295,31 +296,6 @@ KXDRAW_API int32_t kxDrawColorDlg(HWND owner) {
   cc.lpCustColors = custom;
   cc.Flags = CC_FULLOPEN;
   return ChooseColorW(&cc) ? 1 : 0;
-}
-
-// The picture button and the toggle tool button: plain button faces.
-static LRESULT ButtonFace(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    RECT r;
-    GetClientRect(window, &r);
-    DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (GetWindowLongW(window, 0) ? DFCS_PUSHED : 0));
-    EndPaint(window, &ps);
-    return 0;
-  }
-  if (message == WM_LBUTTONDOWN) {
-    SetWindowLongW(window, 0, !GetWindowLongW(window, 0));
-    InvalidateRect(window, nullptr, FALSE);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-KXDRAW_API LRESULT kxDrawBtWinProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return ButtonFace(window, message, wParam, lParam);
-}
-KXDRAW_API LRESULT kxDrawTBWinProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  return ButtonFace(window, message, wParam, lParam);
 }
 
 KXDRAW_API int32_t KXGVD_Init(HINSTANCE instance) {

@@ -44,6 +44,7 @@
 #include "input_ops.h"
 #include "clip_ops.h"
 #include "painter_ops.h"
+#include "print_ops.h"
 #include "ptype_ops.h"
 #include "save_ops.h"
 #include "debug_ops.h"
@@ -904,6 +905,8 @@ void Usage() {
            L"--key VK [MODS] [REPEAT] | --chars TEXT | --screen-grab FILE\n"
            L"clipboard: --use N | --pid | --clip-formats | --clip-data NAME | --clip-text TEXT | --touch PATH | "
            L"--wait-file PATH SECS\n"
+           L"printing: --print-to FILE | --print-entry LIB ENTRY | --window CLASS TEXT | --click-window X Y "
+           L"(--send window MSG [W [L]]) | --prefixes ID=TEXT...\n"
            L"report source: --write-source PATH | --write-xml PATH | --crosstab-source PATH\n"
            L"generators: --classnames LIB CLASS | --build OPERATION ARGS...\n"
            L"components: --generator-double CLSID | --component OPERATION ARGS...\n"
@@ -1142,6 +1145,13 @@ int wmain(int argc, wchar_t** argv) {
     if (kxdevhost::IsInputOperation(name) || kxdevhost::IsPainterOperation(name)) {
       if (kxdevhost::IsInputOperation(name)) kxdevhost::InputOperation(name, cmd.args, cmd.next);
       else kxdevhost::PainterOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // Printing and a window of any class (print_ops.cpp).
+    if (kxdevhost::IsPrintOperation(name)) {
+      kxdevhost::PrintOperation(name, cmd.args, cmd.next);
       KxsHostPumpMessages();
       fflush(stdout);
       continue;

@@ -55,6 +55,7 @@
 #include "kxdevcore_views.h"
 #include "kxsystem.h"
 #include "painter_ops.h"
+#include "print_ops.h"
 
 namespace kxdevhost {
 
@@ -128,7 +129,7 @@ HWND Target(const std::wstring& which) {
   HWND view = FindView(frame);
   if (which == L"view") return view;
   if (which == L"canvas") return view ? GetDlgItem(view, 1) : nullptr;
-  Fail(L"--send takes frame, view or canvas");
+  Fail(L"--send takes frame, view, canvas or window");
 }
 
 std::wstring Escaped(const std::wstring& text) {
@@ -380,7 +381,7 @@ void OpSend(const std::vector<std::wstring>& args, size_t& next) {
   long wparam = 0, lparam = 0;
   if (HasArgument(args, next)) wparam = TakeNumber(args, next, L"W");
   if (HasArgument(args, next)) lparam = TakeNumber(args, next, L"L");
-  HWND target = Target(which);
+  HWND target = which == L"window" ? TestWindow() : Target(which);
   if (!target) Fail(L"no such window");
   const LRESULT answer =
       SendMessageW(target, static_cast<UINT>(message), static_cast<WPARAM>(wparam), static_cast<LPARAM>(lparam));
@@ -501,8 +502,10 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
                                               L"--title",      L"--open-views",    L"--menu",          L"--send",
                                               L"--ole-doc",    L"--frame-command", L"--show-panes",    L"--trace-props",
                                               L"--style-font", L"--style-color",   L"--show-status"};
+  // The window of --window takes messages without a painter.
+  const bool toWindow = name == L"--send" && next < args.size() && args[next] == L"window";
   for (const wchar_t* needs : kOnPainter)
-    if (name == needs && !Frame()) {
+    if (name == needs && !Frame() && !toWindow) {
       // Its arguments are taken all the same, so that the next operation is read right.
       while (HasArgument(args, next)) ++next;
       HostLine(L"no painter");

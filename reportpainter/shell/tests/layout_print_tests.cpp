@@ -607,3 +607,111 @@ TEST(LayoutCommands, OleInitNewZoom) {
   context->modified = 0;
   SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
 }
+
+// Layouts whose controls name columns the table lacks (ids 0, 3, 65535, -2), buttons with
+// actions out of range, code tables of nothing but separators and odd border codes: the
+// engine refuses the unknown columns, and each source that loads lists and prints its
+// definition onto a bitmap without a fault, the unknown action listed as "User Defined".
+TEST_F(Listing, OddLayoutsPrint) {
+  const wchar_t* const kControls[] = {
+      L"column(band=detail id=0 x=\"2\" y=\"2\" height=\"16\" width=\"60\" name=c0)\r\n",
+      L"column(band=detail id=3 x=\"2\" y=\"2\" height=\"16\" width=\"60\" name=c3 border=\"77\")\r\n",
+      L"column(band=detail id=65535 x=\"2\" y=\"2\" height=\"16\" width=\"60\")\r\n",
+      L"column(band=detail id=-2 x=\"2\" y=\"2\" height=\"16\" width=\"60\" tabsequence=-5)\r\n",
+      L"button(band=header text=\"Go\" x=\"1\" y=\"1\" height=\"20\" width=\"40\" name=b_odd action=\"99\")\r\n",
+      L"compute(band=detail expression=\"\" x=\"160\" y=\"2\" height=\"16\" width=\"40\" border=\"-1\")\r\n",
+      L"text(band=detail text=\"far\" x=\"10\" y=\"40000\" height=\"16\" width=\"60\")\r\n",
+  };
+  const std::wstring table =
+      L"table(column=(type=char(4) name=a dbname=\"t.a\" values=\"////\")\r\n retrieve=\"select a from t\")\r\n";
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 850, -1100, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP page = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(page, nullptr);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, page);
+  int loaded = 0;
+  bool buttonListed = false;
+  for (const wchar_t* control : kControls) {
+    SCOPED_TRACE(testing::Message() << control);
+    const std::wstring source =
+        L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kBands) + table + control;
+    if (pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX) != 0) continue;
+    ++loaded;
+    const std::wstring listing = pgvBuildDefinitionListing(&context_);
+    EXPECT_EQ(listing.rfind(L"Retrieve: select a from t\n", 0), 0u);
+    if (wcsstr(control, L"action=\"99\"")) {
+      EXPECT_NE(listing.find(L"Action: User Defined\n"), std::wstring::npos);
+      buttonListed = true;
+    }
+    EXPECT_EQ(pgvPrintDefinitionPages(&context_, dc, nullptr), 0);
+  }
+  // The button, the computed field and the far text load; the engine refuses the columns.
+  EXPECT_EQ(loaded, 3);
+  EXPECT_TRUE(buttonListed);
+  SelectObject(dc, old);
+  DeleteObject(page);
+  DeleteDC(dc);
+}
+
+// The paper lists of the default printer: "Default" (code 0) first, then one entry per
+// paper the printer reports, named by its code ("A4 210 x 297 mm (9)", "Unknown - 256"
+// above 42), and per bin with the printer's bin name.
+TEST_F(Listing, PaperLists) {
+  DWORD size = 0;
+  GetDefaultPrinterW(nullptr, &size);
+  std::wstring printer(size ? size : 1, L'\0');
+  ASSERT_TRUE(size && GetDefaultPrinterW(printer.data(), &size));
+  printer.resize(wcslen(printer.c_str()));
+  const int papers = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERS, nullptr, nullptr);
+  std::vector<WORD> codes(papers > 0 ? papers : 0);
+  if (papers > 0)
+    DeviceCapabilitiesW(printer.c_str(), nullptr, DC_PAPERS, reinterpret_cast<wchar_t*>(codes.data()), nullptr);
+  KCLIST list = pgvPaperSizeList(context_.pool, context_.subPool);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(KcListCount(list), 1 + codes.size());
+  auto* entry = static_cast<GvPaperEntry*>(KcListFirst(list));
+  EXPECT_STREQ(entry->name, L"Default");
+  EXPECT_EQ(entry->code, 0);
+  for (WORD code : codes) {
+    entry = static_cast<GvPaperEntry*>(KcListNext(list));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->code, code);
+    std::wstring want = L"Unknown - " + std::to_wstring(code);
+    if (code == 1) want = L"Letter 8 1/2 x 11 in (1)";
+    else if (code == 9) want = L"A4 210 x 297 mm (9)";
+    else if (code <= 42)
+      want = std::wstring(entry->name).substr(0, std::wstring(entry->name).rfind(L" (")) + L" (" +
+             std::to_wstring(code) + L")";
+    EXPECT_EQ(std::wstring(entry->name), want);
+  }
+  KcListDestroy(list);
+  const int bins = DeviceCapabilitiesW(printer.c_str(), nullptr, DC_BINS, nullptr, nullptr);
+  list = pgvPaperSourceList(context_.pool, context_.subPool);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(KcListCount(list), 1u + (bins > 0 ? bins : 0));
+  entry = static_cast<GvPaperEntry*>(KcListFirst(list));
+  EXPECT_STREQ(entry->name, L"Default");
+  while ((entry = static_cast<GvPaperEntry*>(KcListNext(list))) != nullptr) EXPECT_LE(wcslen(entry->name), 24u);
+  KcListDestroy(list);
+}
+
+// The abort dialog: its caption is the text passed, its Close item greyed; a command other
+// than Cancel leaves it, Cancel destroys it.
+TEST_F(Listing, AbortDialog) {
+  HWND dialog = CreateDialogParamW(kxgvd::Module(), MAKEINTRESOURCEW(3425), parent_, PGV_PrtAbortDlg,
+                                   reinterpret_cast<LPARAM>(L"lib(report)"));
+  ASSERT_NE(dialog, nullptr);
+  wchar_t caption[64] = L"";
+  GetWindowTextW(dialog, caption, 64);
+  EXPECT_STREQ(caption, L"lib(report)");
+  EXPECT_NE(GetMenuState(GetSystemMenu(dialog, FALSE), SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  wchar_t text[64] = L"";
+  GetDlgItemTextW(dialog, 111, text, 64);
+  EXPECT_STREQ(text, L"Printing current definition.");
+  SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(IsWindow(dialog));
+  SendMessageW(dialog, WM_COMMAND, IDCANCEL, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+  EXPECT_FALSE(IsWindow(dialog));
+}
