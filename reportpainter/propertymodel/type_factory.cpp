@@ -4,6 +4,7 @@
 #include <new>
 
 #include "layout/editable_session.h"
+#include "propertymodel/editstyles/edit_style_gob.h"
 #include "propertymodel/gob_types.h"
 
 namespace {
@@ -63,6 +64,11 @@ HRESULT pgvCreatePropertyType(GvPainterContext* context, GvControlRecord* record
   *type = nullptr;
   (void)kRegistered;
   if (!record) return E_INVALIDARG;
+  // Columns: the type of the column's edit style.
+  if (record->kind == GV_KIND_COLUMN) {
+    const HRESULT made = pgvCreateColumnType(context, record, gob, type);
+    if (made != S_FALSE) return made;
+  }
   int32_t background = -1, toolbar = 0;
   if (record->kind == GV_KIND_COLUMN) {
     background = 1;
