@@ -2,8 +2,6 @@
 // password and code-table rules.
 #include "propertymodel/editstyles/edit_ddlb_rich.h"
 
-#include <new>
-
 #include "kxcommon/kc_pool.h"
 #include "layout/column_controls.h"
 #include "propertymodel/value_text.h"
@@ -68,15 +66,6 @@ const GvStyleRow kRichTextRows[] = {
     {nullptr, 310, 0, GV_STYLE_STORED_NAME, 0, 0, nullptr},
 };
 const GvIdRange kRichTextDenied[] = {{310, 310}, {336, 345}};
-
-template <class Kind>
-HRESULT Make(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob, IMT_TypeQuery** type) {
-  auto* made = new (std::nothrow) Kind(context, record, gob);
-  if (!made) return E_OUTOFMEMORY;
-  made->AddRef();
-  *type = made;
-  return S_OK;
-}
 
 IKX_Property* FindItem(IKX_PropertyList* list, const wchar_t* name) {
   IKcString* key = nullptr;
@@ -186,21 +175,3 @@ CMT_GV_TYPE_esddlbGob::CMT_GV_TYPE_esddlbGob(GvPainterContext* context, GvContro
 
 CMT_GV_TYPE_esRichGob::CMT_GV_TYPE_esRichGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob)
     : CMT_GV_TYPE_editStyleGob(context, record, gob, &kGvRichTextKind) {}
-
-// ---- The column's kind
-
-HRESULT pgvCreateColumnType(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob, IMT_TypeQuery** type) {
-  if (!type) return E_POINTER;
-  *type = nullptr;
-  if (!record) return E_INVALIDARG;
-  switch (pgvColumnKindBit(record->editStyle)) {
-    case GV_EDIT_EDIT:
-      return Make<CMT_GV_TYPE_esEditGob>(context, record, gob, type);
-    case GV_EDIT_RICHEDIT:
-      return Make<CMT_GV_TYPE_esRichGob>(context, record, gob, type);
-    case GV_EDIT_DDLB:
-      return Make<CMT_GV_TYPE_esddlbGob>(context, record, gob, type);
-    default:
-      return S_FALSE;
-  }
-}

@@ -86,9 +86,3 @@ class CMT_GV_TYPE_editStyleGob : public CMT_GV_TYPE_columnGob {
 extern const GvEditStyleKind kGvEditKind;
 extern const GvEditStyleKind kGvDropDownListKind;
 extern const GvEditStyleKind kGvRichTextKind;
-
-// The property type of a column by the kind bit of its edit-style word, tested in the
-// order the source writers test them (0x01, 0x80, 0x40, 0x02, 0x04, 0x10, 0x08, 0x20):
-// S_OK with one reference, S_FALSE with a null out value for a kind this folder does not
-// make, E_OUTOFMEMORY.
-HRESULT pgvCreateColumnType(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob, IMT_TypeQuery** type);
