@@ -142,7 +142,7 @@ void CMT_GV_TYPE_columnGob::SetHelpTopic(const wchar_t* topic) {
 }
 
 void CMT_GV_TYPE_columnGob::ReleaseItems() {
-  for (IKX_Property** item : {&formatItem_, &editNameItem_, &editStyleItem_, &sampleFormatItem_}) {
+  for (IKX_Property** item : {&keptItem_, &editNameItem_, &editStyleItem_, &sampleFormatItem_}) {
     if (*item) (*item)->Release();
     *item = nullptr;
   }

@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "canvas/kxdraw.h"
+#include "kxcommon/kc_db.h"
 #include "layout/data_definition.h"
 #include "propertymodel/gob_types.h"
 
@@ -18,25 +19,6 @@
 #define GV_COLUMN_REQUIRED 0x80
 #define GV_COLUMN_OVERRIDE_EDIT 0x40
 #define GV_COLUMN_RIGHT_TO_LEFT 0x10
-
-// A column's edit style as a stored style or a chosen style type gives it: what
-// CMT_GV_TYPE_columnGob::ApplyEditStyle copies into the column's records.
-typedef struct GvEditStyleBlock {
-  uint32_t word;             // the edit-style word: the kind bit and its option bits
-  const wchar_t* codeTable;  // the code table text, or null
-  const wchar_t* texts[4];   // the kind's four texts (name, display/spin range, data column, format/mask)
-  wchar_t name[41];          // the stored style's name, empty for a chosen style type
-  int32_t value;             // the kind's 32-bit value (the focus-rectangle word)
-  int16_t numbers[3];        // the kind's 16-bit values (limit, width percentage, lines)
-  wchar_t accelerator;       // 0 for none
-  int32_t inkColor, inkHeight, inkWidth;
-  int16_t penTip, inkTransparency, rasterOperation, inkFlags;
-  const wchar_t* factoid;
-  int32_t recognitionTimer;
-  int16_t inkMode, zoomFactor, inkEditFlags;
-  int32_t calendarColors[5];  // text, title text, trailing text, back, title back
-  int32_t calendarAlignment;
-} GvEditStyleBlock;
 
 // The kind bit of an edit-style word: the first of 0x01, 0x80, 0x40, 0x02, 0x04, 0x10, 0x08,
 // 0x20 that is set (the order the source writers test them), 0x01 (edit) for none.
@@ -70,10 +52,16 @@ class CMT_GV_TYPE_columnGob : public CMT_GV_TYPE_positionGob {
   KXDrawGob* RecreateControl(int32_t positioning = 0);
   // Message 3203: the Edit.Name or EditStyle item's choice applied to the column.
   void OnEditStyleChosen(IKX_Property* item);
-  // Copies the block into the column's object record and its table entry.
-  void ApplyEditStyle(const GvEditStyleBlock* block);
-  // Offers the stored edit styles as the Edit.Name choices.
+  // Copies the request's block into the column's object record and its table entry.
+  void ApplyEditStyle(const KcDbEditStyleRequest* request);
+  // Offers the stored edit styles that fit the column as the Edit.Name choices.
   HRESULT LoadEditStyleNames(int32_t selected);
+  // Adds the stored styles of the transaction's cache to the Edit.Name choices: with
+  // `match`, an edit mask only when its data type digit is the column type's class.
+  void FillEditStyleNames(KcDbTransaction* transaction, int32_t match, int32_t typeCode, int32_t selected);
+  // The edit-mask class of a column data type code: 1 numbers, 2 date, 3 time, 4 datetime,
+  // 0 any other.
+  static int32_t MaskClassOfType(int32_t typeCode);
 
   // The column's field slots (record kind fields) and table entry; null without them.
   wchar_t** Field(const wchar_t* name) const;
@@ -86,17 +74,19 @@ class CMT_GV_TYPE_columnGob : public CMT_GV_TYPE_positionGob {
  protected:
   ~CMT_GV_TYPE_columnGob() override;
   void SetHelpTopic(const wchar_t* topic);
-  // Releases the four list items the column keeps.
+  // Releases the four list items the column keeps (the Format item is the common kind's
+  // kept item).
   void ReleaseItems();
 
  private:
   void AddColumnProperties();
   void ReadFont();
+  // The SampleFormat item shows the format's sample for the column's data type.
+  void ShowSample(const wchar_t* format, int32_t type);
   void RebuildFont();
   KXDrawGob* Shown() const;
 
   KXDrawFontInfo font_{};
-  IKX_Property* formatItem_ = nullptr;
   IKX_Property* editNameItem_ = nullptr;
   IKX_Property* editStyleItem_ = nullptr;
   IKX_Property* sampleFormatItem_ = nullptr;
