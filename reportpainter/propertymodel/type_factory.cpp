@@ -4,6 +4,9 @@
 #include <new>
 
 #include "layout/editable_session.h"
+#include "propertymodel/controls/button_type.h"
+#include "propertymodel/controls/compute_type.h"
+#include "propertymodel/controls/groupbox_type.h"
 #include "propertymodel/controls/text_type.h"
 #include "propertymodel/gob_types.h"
 
@@ -78,6 +81,9 @@ HRESULT pgvCreatePropertyType(GvPainterContext* context, GvControlRecord* record
   CMT_GV_TYPE_positionGob* made = nullptr;
   // The text-bearing control kinds.
   if (record->kind == GV_KIND_TEXT) made = new (std::nothrow) CMT_GV_TYPE_textGob(context, record, gob);
+  else if (record->kind == GV_KIND_COMPUTE) made = new (std::nothrow) CMT_GV_TYPE_computeGob(context, record, gob);
+  else if (record->kind == GV_KIND_BUTTON) made = new (std::nothrow) CMT_GV_TYPE_buttonGob(context, record, gob);
+  else if (record->kind == GV_KIND_GROUPBOX) made = new (std::nothrow) CMT_GV_TYPE_groupBoxGob(context, record, gob);
   else made = new (std::nothrow) CMT_GV_TYPE_positionGob(context, record, gob, background, toolbar);
   if (!made) return E_OUTOFMEMORY;
   made->AddRef();

@@ -251,7 +251,7 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
     int32_t id = 0;
     type->GetSystemTypeID(&id);
     // The text-bearing control kinds have system type ids of their own.
-    const int32_t ownId = c.kind == 2 ? 311 : 310;
+    const int32_t ownId = c.kind == 2 ? 311 : c.kind == 8 ? 316 : c.kind == 20 ? 314 : c.kind == 21 ? 313 : 310;
     EXPECT_EQ(id, ownId) << c.kind;
     auto* positioned = static_cast<CMT_GV_TYPE_positionGob*>(type);
     const bool background = c.kind == 2 || c.kind == 3 || c.kind == 4 || c.kind == 8 || c.kind == 9 || c.kind == 10 ||
