@@ -140,9 +140,11 @@ void CMT_GV_TYPE_computeGob::StoreFormat(const wchar_t* format) {
 }
 
 void CMT_GV_TYPE_computeGob::ShowSample() {
-  if (!sample_) return;
+  if (!sample_ || !context()) return;
   wchar_t** format = FormatField();
-  Show(sample_, format && *format ? *format : L"");
+  wchar_t* sample = FormatSample(format ? *format : nullptr, resultType_);
+  Show(sample_, sample ? sample : L"");
+  if (sample) KcPoolFree(context()->pool, sample);
 }
 
 void CMT_GV_TYPE_computeGob::TakeExpression(const wchar_t* text, uint16_t type) {
@@ -157,7 +159,10 @@ void CMT_GV_TYPE_computeGob::TakeExpression(const wchar_t* text, uint16_t type) 
   if (type != resultType_) {
     resultType_ = type;
     StoreFormat(L"[General]");
-    if (keptItem_) Show(keptItem_, L"[General]");
+    if (keptItem_) {
+      BuildFormatEditMenu(L"[General]", resultType_);
+      Show(keptItem_, L"[General]");
+    }
   }
   if (painter->canvas && gob()) kxDrawSetTextString(painter->canvas, gob(), object->source, 0);
 }
@@ -293,7 +298,10 @@ STDMETHODIMP CMT_GV_TYPE_computeGob::AttachPropertyList(IKX_PropertyList* list, 
   expressionItem_ = Find(list, L"Expression");
   keptItem_ = Find(list, L"Format");
   wchar_t** format = FormatField();
-  if (keptItem_) Show(keptItem_, format && *format ? *format : L"");
+  if (keptItem_) {
+    BuildFormatEditMenu(format ? *format : nullptr, resultType_);
+    Show(keptItem_, format && *format ? *format : L"");
+  }
   wchar_t descriptor[257] = L"";
   LoadStringW(kxgvd::Module(), 4545, descriptor, 257);
   IKcString* name = nullptr;

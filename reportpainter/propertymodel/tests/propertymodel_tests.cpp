@@ -233,13 +233,9 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
                {8, 0, L"CMT_GV_TYPE_computeGob"},
                {9, 0, L"CMT_GV_TYPE_ovalGob"},
                {10, 0, L"CMT_GV_TYPE_roundRectGob"},
-               {13, 0, L"CMT_GV_TYPE_tableBlobGob"},
-               {14, 0, L"CMT_GV_TYPE_graphGob"},
                {18, 0, L"CMT_GV_TYPE_reportGob"},
-               {19, 0, L"CMT_GV_TYPE_oleGob"},
                {20, 0, L"CMT_GV_TYPE_buttonGob"},
                {21, 0, L"CMT_GV_TYPE_groupBoxGob"},
-               {22, 0, L"CMT_GV_TYPE_InkPictureGob"},
                {24, 0, L"CMT_GV_TYPE_wpfGob"}};
   for (const Case& c : cases) {
     GvControlRecord record{};
@@ -262,9 +258,11 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
     EXPECT_EQ(hasLayer, c.kind != 18) << c.kind;
     EXPECT_EQ(type->Release(), 0u);
   }
-  for (int kind : {0, 1, 6, 11, 15, 23, 25}) {
+  // The factory refuses database blobs, graphs, OLE objects and ink pictures too.
+  for (int kind : {0, 1, 6, 11, 13, 14, 15, 19, 22, 23, 25}) {
     GvControlRecord record{};
     record.kind = static_cast<int16_t>(kind);
+    EXPECT_EQ(pgvPropertyTypeClass(&record), nullptr) << kind;
     IMT_TypeQuery* type = reinterpret_cast<IMT_TypeQuery*>(1);
     EXPECT_EQ(pgvCreatePropertyType(&context_, &record, nullptr, &type), E_INVALIDARG) << kind;
     EXPECT_EQ(type, nullptr);
