@@ -12,6 +12,7 @@
 #include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
 #include "propertymodel/controls/text_type.h"
+#include "propertymodel/type_factory.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
@@ -69,9 +70,26 @@ CMT_GV_TYPE_computeGob::CMT_GV_TYPE_computeGob(GvPainterContext* context, GvCont
     resultType_ = type == GV_EXPR_INVALID ? 0 : type;
   }
   systemTypeId_ = 316;
+  Register();
+}
+
+CMT_GV_TYPE_computeGob::CMT_GV_TYPE_computeGob(IKcServiceSite* services, HWND control, IKcString* name)
+    : CMT_GV_TYPE_positionGob(services, control, name, 1, 3), font_(kFontIds, 3) {
+  KcStringCreate(L"Gridvale_computed", &helpTopic_);
+  systemTypeId_ = 316;
+  Register();
+}
+
+extern "C" HRESULT __stdcall PGV_MTCreateCompute(IKcServiceSite* services, HWND control, IKcString* name,
+                                                 IMT_TypeQuery** type) {
+  return pgvMakeWindowType<CMT_GV_TYPE_computeGob>(services, control, name, type);
+}
+
+// Width.AutoSize only in the painter's grid and tree styles.
+void CMT_GV_TYPE_computeGob::Register() {
   AddProperty(L"Alignment", 304, 4461);
   AddProperty(L"Height.AutoSize", 302, 4463);
-  if (context && (context->style == 1 || context->style == 9)) AddProperty(L"Width.AutoSize", 328, 4546);
+  if (context() && (context()->style == 1 || context()->style == 9)) AddProperty(L"Width.AutoSize", 328, 4546);
   AddProperty(L"border", 303, 4460);
   AddProperty(L"Expression", 301, 4547);
   AddProperty(L"Enabled", 326, 8542);

@@ -14,6 +14,8 @@
 class CMT_GV_TYPE_computeGob : public CMT_GV_TYPE_positionGob {
  public:
   CMT_GV_TYPE_computeGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob);
+  // Control-window mode: the variables read and write the control's report.
+  CMT_GV_TYPE_computeGob(IKcServiceSite* services, HWND control, IKcString* name);
 
   STDMETHODIMP GetPropertyValue(int32_t id, IKcString** value) override;
   STDMETHODIMP SetPropertyValue(int32_t id, IKcString* value) override;
@@ -30,6 +32,7 @@ class CMT_GV_TYPE_computeGob : public CMT_GV_TYPE_positionGob {
   ~CMT_GV_TYPE_computeGob() override;
 
  private:
+  void Register();
   HRESULT SetExpressionText(const wchar_t* text);
   // Takes a checked expression: the record's expression, the result type and, when that
   // changed, the format "[General]"; the canvas shows the expression.
@@ -45,3 +48,7 @@ class CMT_GV_TYPE_computeGob : public CMT_GV_TYPE_positionGob {
   IKX_Property* sample_ = nullptr;
   IKX_Property* expressionItem_ = nullptr;
 };
+
+// The control-window factory of a computed field (export 720).
+extern "C" HRESULT __stdcall PGV_MTCreateCompute(IKcServiceSite* services, HWND control, IKcString* name,
+                                                 IMT_TypeQuery** type);

@@ -246,8 +246,14 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
     ASSERT_EQ(pgvCreatePropertyType(&context_, &record, nullptr, &type), S_OK) << c.kind;
     int32_t id = 0;
     type->GetSystemTypeID(&id);
-    // The text-bearing control kinds have system type ids of their own.
-    const int32_t ownId = c.kind == 2 ? 311 : c.kind == 8 ? 316 : c.kind == 20 ? 314 : c.kind == 21 ? 313 : 310;
+    // The kinds with a class of their own have system type ids of their own.
+    const struct {
+      int kind;
+      int32_t id;
+    } ownIds[] = {{2, 311}, {4, 352}, {5, 321}, {7, 315}, {8, 316}, {9, 351}, {10, 353}, {20, 314}, {21, 313}};
+    int32_t ownId = 310;
+    for (const auto& own : ownIds)
+      if (own.kind == c.kind) ownId = own.id;
     EXPECT_EQ(id, ownId) << c.kind;
     auto* positioned = static_cast<CMT_GV_TYPE_positionGob*>(type);
     const bool background = c.kind == 2 || c.kind == 3 || c.kind == 4 || c.kind == 8 || c.kind == 9 || c.kind == 10 ||

@@ -96,6 +96,18 @@ with temp_dir() as tmp:
         checks.equal(name + ": positioned rows first", found[-len(own) - 1][1],
                      "background.gradient.repetition.length")
 
+    # Control-window mode: the exported factories' types over a hidden control of the report,
+    # with the painter's rows and the control's values.
+    lines = host("--mt", "Text", free, "t_city", "--ptype", "t_city", "--mt", "Compute", free, "c_len",
+                 "--ptype", "c_len")
+    for name in ("t_city", "c_len"):
+        head, own = KINDS[name]
+        checks.true(name + ": control-window type line %r" % [l for l in lines if l.startswith("type ")],
+                    head in lines)
+        checks.equal(name + ": control-window rows", rows(lines, head)[-len(own):], own)
+    checks.true("control-window text value", any(l.startswith("301\tText\tCity") for l in lines))
+    checks.true("control-window expression value", any(l.startswith("301\tExpression\tlen(city)") for l in lines))
+
     # Values and expressions through the host, each read back.
     edits = [("t_city", "Font.Face", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde"),
              ("t_city", "Alignment", "2", "2"), ("t_city", "border", "5", "5"), ("t_city", "Enabled", "Yes", "no"),
