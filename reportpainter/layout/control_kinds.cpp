@@ -28,7 +28,7 @@ const KindFields kKinds[] = {
       GV_FONT,
       // What the column's property type keeps beside them: display as picture, the width
       // autosize (0-3) and the edit style's focus rectangle.
-      L"bitmapname", L"width.autosize", L"focusrectangle", nullptr}},
+      L"bitmapname", L"width.autosize", L"edit.focusrectangle", nullptr}},
     {GV_KIND_RECTANGLE, {L"brush.color", L"brush.hatch", GV_PEN, nullptr}},
     {GV_KIND_OVAL, {L"brush.color", L"brush.hatch", GV_PEN, nullptr}},
     {GV_KIND_ROUNDRECT, {L"brush.color", L"brush.hatch", GV_PEN, nullptr}},
