@@ -769,4 +769,55 @@ TEST_F(Columns, ChoosingAStyleTypeRebuildsTheColumnAsTheNewKind) {
   stranger->Release();
 }
 
+// ---- Control-window mode
+
+TEST(ColumnWindowTypes, FactoriesMakeTheKindsWithoutThePaintersConditions) {
+  struct Case {
+    HRESULT(__stdcall* make)(IKcServiceSite*, HWND, IKcString*, IMT_TypeQuery**);
+    int32_t systemId;
+    const wchar_t* help;
+    const wchar_t* last;
+    size_t own;
+  } cases[] = {{&PGV_MTCreateEdit, 334, L"Gridvale_esEdit", L"Edit.UseEllipsis", 17},
+               {&PGV_MTCreateDDLB, 333, L"Gridvale_esDDLB", L"Values", 11},
+               {&PGV_MTCreateRich, 354, L"Gridvale_esEdit", L"RichEdit.VScrollBar", 7}};
+  for (const Case& c : cases) {
+    Text name(L"code");
+    IMT_TypeQuery* type = reinterpret_cast<IMT_TypeQuery*>(1);
+    ASSERT_EQ(c.make(nullptr, nullptr, name.object, &type), S_OK);
+    ASSERT_NE(type, nullptr);
+    int32_t id = 0;
+    type->GetSystemTypeID(&id);
+    EXPECT_EQ(id, c.systemId);
+    Text typeName;
+    type->GetName(typeName.out());
+    EXPECT_EQ(typeName.str(), L"code");
+    std::vector<std::wstring> names;
+    IEnumUnknown* all = nullptr;
+    ASSERT_EQ(type->GetVariables(IID_IMT_VariableQuery, &all), S_OK);
+    IUnknown* element = nullptr;
+    ULONG fetched = 0;
+    while (all->Next(1, &element, &fetched) == S_OK && fetched) {
+      Text row;
+      static_cast<IMT_VariableQuery*>(element)->GetName(row.out());
+      names.push_back(row.str());
+      element->Release();
+    }
+    all->Release();
+    auto has = [&](const wchar_t* row) { return std::find(names.begin(), names.end(), row) != names.end(); };
+    // No presentation style and no record: no Width.AutoSize, Protect or Use Format rows.
+    EXPECT_FALSE(has(L"Width.AutoSize"));
+    EXPECT_FALSE(has(L"Protect"));
+    EXPECT_FALSE(has(L"Editmask.UseFormat"));
+    EXPECT_TRUE(has(L"AccessibleRole"));
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), c.last);
+    const auto role = std::find(names.begin(), names.end(), L"AccessibleRole");
+    EXPECT_EQ(static_cast<size_t>(names.end() - role - 1), c.own) << c.last;
+    EXPECT_EQ(type->Release(), 0u);
+  }
+  Text name(L"x");
+  EXPECT_EQ(PGV_MTCreateEdit(nullptr, nullptr, name.object, nullptr), E_POINTER);
+}
+
 }  // namespace
