@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,50 @@ TEST_F(StoredStyles, ACatalogueThatCannotBeReadEmptiesTheStoredName) {
   EXPECT_EQ(name.str(), L"Remembered");
   list->Release();
   context_.ide->transaction = db_;
+}
+
+// Random catalogue rows (names up to 60 characters, any words, any data type texts): the
+// choices are filled and random names chosen for every column without a fault, and a column
+// ends with the word of a style it was given or the one it had.
+TEST_F(StoredStyles, RandomCatalogueRowsNeverFault) {
+  Exec(
+      L"create table kx_catalog_editstyles (name varchar(80), option_word integer, value_text varchar(300), "
+      L"format varchar(80), limit_value integer, data_type varchar(4))");
+  std::mt19937 random(57);
+  std::vector<std::wstring> names;
+  std::vector<uint32_t> words;
+  const wchar_t letters[] = L"abcXYZ _'/\t~0123456789";
+  auto text = [&](size_t most) {
+    std::wstring out;
+    const size_t length = random() % (most + 1);
+    for (size_t i = 0; i < length; ++i) out += letters[random() % (sizeof letters / sizeof letters[0] - 1)];
+    return out;
+  };
+  auto quoted = [](const std::wstring& value) {
+    std::wstring out = L"'";
+    for (wchar_t ch : value) out += ch == L'\'' ? std::wstring(L"''") : std::wstring(1, ch);
+    return out + L"'";
+  };
+  for (int row = 0; row < 40; ++row) {
+    std::wstring name = L"s" + std::to_wstring(row) + text(row % 3 == 0 ? 60 : 12);
+    const uint32_t word = static_cast<uint32_t>(random());
+    names.push_back(name);
+    words.push_back(word);
+    const std::wstring digit = row % 4 == 0 ? L"null" : quoted(text(2));
+    Exec((L"insert into kx_catalog_editstyles values (" + quoted(name) + L", " +
+          std::to_wstring(static_cast<int32_t>(word)) + L", " + quoted(text(200)) + L", " + quoted(text(40)) + L", " +
+          std::to_wstring(static_cast<int32_t>(random() % 70000)) + L", " + digit + L")")
+             .c_str());
+  }
+  for (int round = 0; round < 3; ++round)
+    for (const wchar_t* column : {L"code", L"kind", L"day", L"amount"}) {
+      Choices(column);
+      const uint32_t before = Record(column)->editStyle;
+      const size_t pick = random() % names.size();
+      Choose(column, names[pick].c_str());
+      const uint32_t after = Record(column)->editStyle;
+      EXPECT_TRUE(after == before || after == words[pick]) << column << " " << pick;
+    }
 }
 
 }  // namespace

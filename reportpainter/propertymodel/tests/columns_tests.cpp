@@ -32,6 +32,8 @@
 #include "propertymodel/columns/column_gob.h"
 #include "propertymodel/editstyles/edit_ddlb_rich.h"
 #include "propertymodel/property_variable.h"
+#include "kxcommon/kc_dialogs.h"
+#include "layout/tests/dialog_answers.h"
 #include "propertymodel/tests/column_fixture.h"
 #include "propertymodel/value_text.h"
 
@@ -574,6 +576,43 @@ TEST(ColumnWindowTypes, FactoriesMakeTheKindsWithoutThePaintersConditions) {
   }
   Text name(L"x");
   EXPECT_EQ(PGV_MTCreateEdit(nullptr, nullptr, name.object, nullptr), E_POINTER);
+}
+
+TEST_F(Columns, TheValuesButtonOpensTheCodeTableInTheReducedPainterOnly) {
+  KcSetDialogAnswerer(painter_tests::Answer, nullptr);
+  const uint32_t mode = context_.ide->mode;
+  IMT_TypeQuery* type = Selected(L"kind");
+  IKX_PropertyList* list = Fill(parent_, type, 0);
+  ASSERT_NE(list, nullptr);
+  Text key(L"Values");
+  IKX_Property* values = nullptr;
+  ASSERT_EQ(list->FindProperty(key.object, &values), S_OK);
+  IGV_GV_GraphGV* hook = nullptr;
+  ASSERT_EQ(type->QueryInterface(IID_IGV_GV_GraphGV, reinterpret_cast<void**>(&hook)), S_OK);
+  struct Case {
+    bool reduced;
+    const wchar_t* answer;
+    const wchar_t* shown;
+    size_t told;
+  } cases[] = {{false, L"X\tx/", L"Alpha\tA/Beta\tB/", 0},
+               {true, L"-", L"Alpha\tA/Beta\tB/", 1},
+               {true, L"One\t1/Two\t2/", L"One\t1/Two\t2/", 1}};
+  for (const Case& c : cases) {
+    painter_tests::g_told.clear();
+    painter_tests::g_answers = {c.answer};
+    context_.ide->mode = c.reduced ? (mode | 0x10000u) : (mode & ~0x10000u);
+    EXPECT_EQ(hook->OnPropertyCommand(list, values, 0, 0, 0), S_OK);
+    EXPECT_EQ(ItemValue(list, L"Values"), c.shown) << c.answer;
+    ASSERT_EQ(painter_tests::g_told.size(), c.told) << c.answer;
+    if (c.told) {
+      EXPECT_EQ(painter_tests::g_told[0], L"code-table Alpha\tA/Beta\tB/");
+    }
+  }
+  context_.ide->mode = mode;
+  KcSetDialogAnswerer(nullptr, nullptr);
+  hook->Release();
+  values->Release();
+  list->Release();
 }
 
 }  // namespace
