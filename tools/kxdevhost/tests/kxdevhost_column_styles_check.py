@@ -181,6 +181,11 @@ with temp_dir() as tmp:
         checks.true("richedit vscrollbar", "<vscrollbar>yes</vscrollbar>" in rich.group(1))
         checks.true("richedit limit", "<limit>300</limit>" in rich.group(1))
 
+    # The sample follows the format; the style items show the column's style.
+    lines = host("--painter", "report", free, "--list-set", "code", "Format", "@@@-@@")
+    checks.true("sample of the new format", "item SampleFormat\tABC-DE\tshown enabled" in lines)
+    checks.true("style type of an edit column", "item EditStyle\t1\tshown enabled" in lines)
+
     # The change of edit style through the EditStyle item: the painter window's message 3203
     # gives the column the chosen style, its word and defaults, and the type of the new kind.
     changes = [("code", "2", "type code 333 Gridvale_esDDLB", "code.ddlb.limit"),
