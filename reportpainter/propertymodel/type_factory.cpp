@@ -7,11 +7,15 @@
 #include <new>
 
 #include "layout/editable_session.h"
+#include "propertymodel/controls/button_type.h"
+#include "propertymodel/controls/compute_type.h"
+#include "propertymodel/controls/groupbox_type.h"
 #include "propertymodel/controls/line_type.h"
 #include "propertymodel/controls/picture_type.h"
 #include "propertymodel/controls/report_type.h"
 #include "propertymodel/controls/shape_types.h"
 #include "propertymodel/controls/text_type.h"
+#include "propertymodel/editstyles/edit_ddlb_rich.h"
 #include "propertymodel/gob_types.h"
 #include "propertymodel/wpf_type.h"
 
@@ -30,25 +34,29 @@ const GvKindEntry kKinds[] = {
     {GV_KIND_RECTANGLE, L"CMT_GV_TYPE_rectGob", &pgvConstructType<CMT_GV_TYPE_rectGob>},
     {GV_KIND_LINE, L"CMT_GV_TYPE_lineGob", &pgvConstructType<CMT_GV_TYPE_lineGob>},
     {GV_KIND_PICTURE, L"CMT_GV_TYPE_bitmapGob", &pgvConstructType<CMT_GV_TYPE_bitmapGob>},
-    {GV_KIND_COMPUTE, L"CMT_GV_TYPE_computeGob", &Positioned<1, 3>},
+    {GV_KIND_COMPUTE, L"CMT_GV_TYPE_computeGob", &pgvConstructType<CMT_GV_TYPE_computeGob>},
     {GV_KIND_OVAL, L"CMT_GV_TYPE_ovalGob", &pgvConstructType<CMT_GV_TYPE_ovalGob>},
     {GV_KIND_ROUNDRECT, L"CMT_GV_TYPE_roundRectGob", &pgvConstructType<CMT_GV_TYPE_roundRectGob>},
     {GV_KIND_REPORT, L"CMT_GV_TYPE_reportGob", &pgvConstructType<CMT_GV_TYPE_reportGob>},
-    {GV_KIND_BUTTON, L"CMT_GV_TYPE_buttonGob", &Positioned<1, 5>},
-    {GV_KIND_GROUPBOX, L"CMT_GV_TYPE_groupBoxGob", &Positioned<1, 2>},
+    {GV_KIND_BUTTON, L"CMT_GV_TYPE_buttonGob", &pgvConstructType<CMT_GV_TYPE_buttonGob>},
+    {GV_KIND_GROUPBOX, L"CMT_GV_TYPE_groupBoxGob", &pgvConstructType<CMT_GV_TYPE_groupBoxGob>},
     {GV_KIND_WPF, L"CMT_GV_TYPE_wpfGob", &pgvConstructType<CMT_GV_TYPE_wpfGob>},
 };
 
 // A column's class by the first edit-style bit set, in the order the writers test them
 // (a word holding two kind bits is shown as the kind it is written as).
-const GvColumnEntry kColumnClasses[] = {
-    {0x01, L"CMT_GV_TYPE_esEditGob", &Positioned<1, 3>},        {0x80, L"CMT_GV_TYPE_esRichGob", &Positioned<1, 3>},
-    {0x40, L"CMT_GV_TYPE_esInkEditGob", &Positioned<1, 3>},     {0x02, L"CMT_GV_TYPE_esddlbGob", &Positioned<1, 3>},
-    {0x04, L"CMT_GV_TYPE_esCheckboxGob", &Positioned<1, 3>},    {0x10, L"CMT_GV_TYPE_esddgvGob", &Positioned<1, 3>},
-    {0x08, L"CMT_GV_TYPE_esRadioButtonGob", &Positioned<1, 3>}, {0x20, L"CMT_GV_TYPE_esEditMaskGob", &Positioned<1, 3>},
+const GvColumnClassEntry kColumnClasses[] = {
+    {0x01, L"CMT_GV_TYPE_esEditGob", &pgvConstructType<CMT_GV_TYPE_esEditGob>},
+    {0x80, L"CMT_GV_TYPE_esRichGob", &pgvConstructType<CMT_GV_TYPE_esRichGob>},
+    {0x40, L"CMT_GV_TYPE_esInkEditGob", &Positioned<1, 3>},
+    {0x02, L"CMT_GV_TYPE_esddlbGob", &pgvConstructType<CMT_GV_TYPE_esddlbGob>},
+    {0x04, L"CMT_GV_TYPE_esCheckboxGob", &Positioned<1, 3>},
+    {0x10, L"CMT_GV_TYPE_esddgvGob", &Positioned<1, 3>},
+    {0x08, L"CMT_GV_TYPE_esRadioButtonGob", &Positioned<1, 3>},
+    {0x20, L"CMT_GV_TYPE_esEditMaskGob", &Positioned<1, 3>},
 };
 // A column without a kind bit is an edit column.
-const GvColumnEntry& kEditColumn = kColumnClasses[0];
+const GvColumnClassEntry& kEditColumn = kColumnClasses[0];
 
 // Registers the factory with the editable session when the module loads.
 const int kRegistered = (pgvSetPropertyTypeFactory(&pgvCreatePropertyType), 1);
@@ -61,8 +69,8 @@ const GvKindEntry* pgvFindKindEntry(int kind) {
   return nullptr;
 }
 
-const GvColumnEntry* pgvFindColumnEntry(uint32_t editStyle) {
-  for (const GvColumnEntry& entry : kColumnClasses)
+const GvColumnClassEntry* pgvFindColumnEntry(uint32_t editStyle) {
+  for (const GvColumnClassEntry& entry : kColumnClasses)
     if (editStyle & entry.bit) return &entry;
   return &kEditColumn;
 }

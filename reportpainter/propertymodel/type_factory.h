@@ -24,7 +24,7 @@ struct GvKindEntry {
   GvTypeConstructor make;
 };
 // A column's class by one bit of its edit-style word.
-struct GvColumnEntry {
+struct GvColumnClassEntry {
   uint32_t bit;
   const wchar_t* className;
   GvTypeConstructor make;
@@ -34,7 +34,7 @@ struct GvColumnEntry {
 const GvKindEntry* pgvFindKindEntry(int kind);
 // The entry of a column's edit-style word: the first kind bit set in the factory's order,
 // the edit kind when none is.
-const GvColumnEntry* pgvFindColumnEntry(uint32_t editStyle);
+const GvColumnClassEntry* pgvFindColumnEntry(uint32_t editStyle);
 
 // The body of an exported control-window factory: a new Kind made with (services, control,
 // name), given one reference in `type`; E_OUTOFMEMORY with a null `type`.

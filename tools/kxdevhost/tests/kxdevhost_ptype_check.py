@@ -13,7 +13,8 @@ checks = Checks()
 REPORTS = fixture("examples", "reports")
 MODIFY = "publish 0x000084d3 "
 FAILED = "0x80004005"
-KIND_IDS = {"Gridvale_text": "311", "Gridvale_picture": "315", "Gridvale_report": "317", "Gridvale_line": "321"}
+KIND_IDS = {"Gridvale_text": "311", "Gridvale_picture": "315", "Gridvale_report": "317", "Gridvale_line": "321",
+            "Gridvale_computed": "316", "Gridvale_button": "314", "Gridvale_groupbox": "313"}
 
 
 def host(*args):
