@@ -1,6 +1,7 @@
-// The preview view's command states: all disabled, a rich-text report's and every other
-// report's, each a table of the view's and the control's state against the states
-// published for the commands.
+// The preview view: made by the painter's view factory over the painter's run request,
+// answering the painter's notifications; its command states (all disabled, a rich-text
+// report's and every other report's), each a table of the view's and the control's state
+// against the states published for the commands.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,9 +10,41 @@
 #include <string>
 #include <vector>
 
+#include "canvas/canvas_module.h"
+#include "kxcommon/kc_base.h"
+#include "gvnetengine.h"
+#include "kxcommon/kc_string.h"
+#include "kxsupport/temp.h"
+#include "layout/layout_writer.h"
+#include "layout/preview_request.h"
+#include "shell/painter.h"
 #include "shell/preview_view.h"
 
 namespace {
+
+SyIdeContext* Ide() {
+  static SyIdeContext* ide = [] {
+    KcSetQuiet(1);
+    SyIdeContext* made = KxsHostCreate(0);
+    kxgvd::SetModule(GetModuleHandleW(nullptr));
+    KXGVD_Init(GetModuleHandleW(nullptr));
+    wchar_t root[64];
+    swprintf(root, 64, L"Software\\GvdesignPreviewTests\\%lu", GetCurrentProcessId());
+    KxsHostSetRegistryRoot(root);
+    SyRegSetValue(made, L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }");
+    return made;
+  }();
+  return ide;
+}
+
+IVS_View* OpenView(gvd::CKXWS_GridvalePainter* painter, const wchar_t* name) {
+  IKcString* id = nullptr;
+  KcStringCreate(name, &id);
+  IVS_View* view = nullptr;
+  painter->views()->OpenView(id, VS_DOCK_BOTTOM, &view);
+  id->Release();
+  return view;
+}
 
 std::vector<int32_t> Ids(const GvCommandStates& states) {
   return std::vector<int32_t>(states.ids, states.ids + states.count);
@@ -178,4 +211,74 @@ TEST(PreviewStates, OtherReports) {
     for (const auto& [id, value] : c.expected) EXPECT_EQ(got.at(id), value) << c.what << " " << id;
   }
   pgvPreviewStates(nullptr, &states);
+}
+
+// The painter's GVPR view: its id, the case-insensitive answer to "is a GVPR view open",
+// the painter's run request it holds and the report control it shows over the request's
+// report, which the view hands out on 35018.
+TEST(PreviewView, ShowsTheRunRequestsReport) {
+  ASSERT_NE(Ide(), nullptr);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvpreview", L"r.srd");
+  pgvWriteSourceText(path.c_str(),
+                     L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+                     L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=char(10) name=a dbname=\"t.a\") "
+                     L"retrieve=\"select a from t\")\r\ntext(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" "
+                     L"width=\"10\" name=t_a)\r\n");
+  auto* request = static_cast<GvOpenRequest*>(KcPoolAlloc(Ide()->pool, sizeof(GvOpenRequest), 0));
+  memset(request, 0, sizeof(GvOpenRequest));
+  wcsncpy(request->path, path.c_str(), 259);
+  request->requestKind = GV_REQUEST_FILE;
+  request->recordKind = GV_RECORD_KIND;
+  HWND frame = PGV_Create(0, 0, 0, request, Ide());
+  ASSERT_NE(frame, nullptr);
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
+  ASSERT_NE(painter, nullptr);
+  IVS_View* layout = OpenView(painter, L"GVLO");
+  ASSERT_NE(layout, nullptr);
+  IVS_View* preview = OpenView(painter, L"GVPR");
+  ASSERT_NE(preview, nullptr);
+  IVS_ViewWindow* window = nullptr;
+  preview->GetViewWindow(&window);
+  ASSERT_NE(window, nullptr);
+  IKcString* id = nullptr;
+  ASSERT_EQ(window->GetViewId(&id), S_OK);
+  const wchar_t* text = nullptr;
+  id->GetText(&text);
+  EXPECT_STREQ(text, L"GVPR");
+  id->Release();
+  IKX_Publisher* publisher = nullptr;
+  ASSERT_EQ(painter->site()->QueryService(IID_IKX_Publisher, IID_IKX_Publisher, reinterpret_cast<void**>(&publisher)),
+            S_OK);
+  auto publish = [&](uint32_t code, void* data) {
+    int32_t answer = 0;
+    publisher->PublishEx(nullptr, code, data, &answer);
+    return answer;
+  };
+  const struct {
+    const wchar_t* id;
+    int answer;
+  } finds[] = {{L"gvpr", 1}, {L"GVPR", 1}, {L"GVPX", 0}};
+  for (const auto& f : finds)
+    EXPECT_EQ(publish(KXN_FIND_VIEW, const_cast<wchar_t*>(f.id)), f.answer) << static_cast<char>(f.id[3]);
+  HWND control = nullptr;
+  publish(35018, &control);
+  ASSERT_NE(control, nullptr);
+  wchar_t name[32] = L"";
+  GetClassNameW(control, name, 32);
+  EXPECT_STREQ(name, L"kxgv170");
+  EXPECT_EQ(GetDlgCtrlID(control), 5007);
+  auto* held = reinterpret_cast<GvRunRequest*>(static_cast<intptr_t>(publish(34019, nullptr)));
+  ASSERT_NE(held, nullptr);
+  EXPECT_NE(held->report, nullptr);
+  EXPECT_EQ(held, painter->context()->runRequest);
+  EXPECT_EQ(SendMessageW(control, GV_MSG_ROW_COUNT, 0, 0), 0);
+  // The view's command states reach the painter while it is active.
+  publish(KXN_UPDATE_COMMANDS, nullptr);
+  publisher->Release();
+  window->Release();
+  preview->Release();
+  layout->Release();
+  painter->context()->modified = 0;
+  SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
+  DeleteFileW(path.c_str());
 }
