@@ -10,6 +10,7 @@
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_object.h"
 #include "gvnetengine.h"
+#include "layout/painter_utils.h"
 #include "layout/preview_request.h"
 #include "shell/painter.h"
 #include "shell/view_base.h"
@@ -83,7 +84,8 @@ namespace {
 class CKXWS_PreviewView final : public CKXWS_View {
  public:
   CKXWS_PreviewView(IKcServiceSite* site, IVS_View* host) : CKXWS_View(site, host) {
-    if (CKXWS_GridvalePainter* painter = PainterOfSite(site)) views_ = painter->views();
+    painter_ = PainterOfSite(site);
+    if (painter_) views_ = painter_->views();
     if (site) site->QueryService(IID_IKX_UndoManager, IID_IKX_UndoManager, reinterpret_cast<void**>(&undo_));
     TakeRequest();
   }
@@ -173,6 +175,14 @@ class CKXWS_PreviewView final : public CKXWS_View {
           Refresh();
         }
         return 0;
+      case 1994:
+      case 1998:
+        // The data view retrieves when it shows the same rows.
+        if (Publish(35032, const_cast<wchar_t*>(L"GVDA")) == 0) Retrieve();
+        return 0;
+      case 20029:
+        Retrieve();
+        return 0;
       case kControlId:
         if (code == 2314) Focus();
         return 0;
@@ -229,6 +239,10 @@ class CKXWS_PreviewView final : public CKXWS_View {
         if (answer) *answer = 1;
         break;
       case 35033:
+        if (answer) *answer = 1;
+        break;
+      case 35039:
+        Retrieve();
         if (answer) *answer = 1;
         break;
       case 35041:
@@ -296,6 +310,24 @@ class CKXWS_PreviewView final : public CKXWS_View {
                                 client.right, client.bottom, window(), kControlId, nullptr, request_->report);
   }
 
+  // Retrieves the control's rows over the IDE's connection, signing on when there is none.
+  void Retrieve() {
+    if (!control_ || !request_) return;
+    GvPainterContext* context = request_->context;
+    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
+    void* transaction = ide ? ide->transaction : nullptr;
+    if (!transaction && ide) transaction = pgvSignon(context, ide, L"", window(), 0);
+    if (!transaction) return;
+    GveSetTransObjectWindow(control_, transaction);
+    SendMessageW(control_, GV_MSG_RETRIEVE, 0, 0);
+    if (undoRecorded_ && undo_) {
+      undo_->Clear();
+      undoRecorded_ = 0;
+      Publish(35028, nullptr);
+    }
+    PostMessageW(window(), WM_COMMAND, kRefresh, 0);
+  }
+
   void CloseRun() {
     if (control_) DestroyWindow(control_);
     control_ = nullptr;
@@ -350,6 +382,7 @@ class CKXWS_PreviewView final : public CKXWS_View {
     Publish(KXN_COMMAND_STATES, &states);
   }
 
+  CKXWS_GridvalePainter* painter_ = nullptr;
   IVS_ViewService* views_ = nullptr;
   IKX_UndoManager* undo_ = nullptr;
   GvRunRequest* request_ = nullptr;
