@@ -320,6 +320,12 @@ class CKXWS_PreviewView final : public CKXWS_View {
     if (!transaction) return;
     GveSetTransObjectWindow(control_, transaction);
     SendMessageW(control_, GV_MSG_RETRIEVE, 0, 0);
+    // The control lays its rows out when its size changes: the retrieved rows are laid out
+    // for the view's size.
+    RECT client{};
+    GetClientRect(window(), &client);
+    MoveWindow(control_, 0, 0, client.right, client.bottom > 0 ? client.bottom - 1 : 0, FALSE);
+    MoveWindow(control_, 0, 0, client.right, client.bottom, TRUE);
     if (undoRecorded_ && undo_) {
       undo_->Clear();
       undoRecorded_ = 0;

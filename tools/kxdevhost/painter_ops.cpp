@@ -487,7 +487,7 @@ bool IsPainterOperation(const std::wstring& name) {
       L"--ole-allow", L"--ole-doc", L"--frame-command", L"--show-panes", L"--entry-answer", L"--expr-answer",
       L"--zoom-answer", L"--trace-props", L"--style-font", L"--style-color", L"--show-status",
       // The preview and OLE-document operations.
-      L"--describe", L"--ole"};
+      L"--describe", L"--ole", L"--preview-grab"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -589,6 +589,8 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
     PreviewDescribe(args, next);
   } else if (name == L"--ole") {
     OleOperation(args, next);
+  } else if (name == L"--preview-grab") {
+    PreviewGrab(args, next);
   } else if (name == L"--zoom-answer") {
     QueueKindAnswer(L"zoom", TakeArgument(args, next, L"N|-"));
   }

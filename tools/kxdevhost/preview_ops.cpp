@@ -2,6 +2,8 @@
 //
 //   --send preview MSG [W [L]]   the message to the preview's report control: the answer
 //   --describe preview REQ       the engine's answer to REQ on the preview's report
+//   --preview-grab FILE          the preview's control as the screen shows it (24-bit BMP):
+//                                an empty line, or "no preview"
 //   --ole getextent ASPECT       PGV_ole_getextent on the layout view: the result, and the
 //                                width and height when it is 0
 //   --ole querygetdata FORMAT    PGV_ole_querygetdata for FORMAT (content, any medium):
@@ -70,6 +72,21 @@ void PreviewDescribe(const std::vector<std::wstring>& args, size_t& next) {
   wchar_t* answer = GveDescribeWindow(control, request.c_str());
   HostLine(answer ? answer : L"no answer");
   GveFreeString(answer);
+}
+
+void PreviewGrab(const std::vector<std::wstring>& args, size_t& next) {
+  const std::wstring path = TakeArgument(args, next, L"FILE");
+  HWND control = PreviewControl();
+  if (!control) {
+    HostLine(L"no preview");
+    return;
+  }
+  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Settle();
+  RECT client{};
+  GetClientRect(control, &client);
+  MapWindowPoints(control, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  HostLine(SaveScreen(client, WinePathOf(path)) ? L"" : L"the file cannot be written: " + path);
 }
 
 void OleOperation(const std::vector<std::wstring>& args, size_t& next) {
