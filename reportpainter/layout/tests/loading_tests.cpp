@@ -983,6 +983,12 @@ TEST_F(Layout, GraphSettingsReachTheGraph) {
   EXPECT_EQ(GveGraphGetNumber(graph, "GetLegendLocation"), 4);
   ASSERT_NE(GveGraphGetTitle(graph), nullptr);
   EXPECT_STREQ(GveGraphGetTitle(graph), L"Sales");
+  // The canvas's graph calls reach the same graph: its type, whether it is 3D, its colours.
+  EXPECT_NE(kxDrawGraphType(context_.canvas, gob, 2), 0);
+  EXPECT_EQ(GveGraphGetNumber(graph, "GetGraphType"), 2);
+  EXPECT_EQ(kxDrawGraphIs3D(context_.canvas, gob), GveGraphGetNumber(graph, "Is3D") ? 1 : 0);
+  EXPECT_NE(kxDrawGraphColor(context_.canvas, gob, 0xFF, 0xFF00), 0);
+  EXPECT_NE(kxDrawGraphRepaint(context_.canvas, gob), 0);
   const int kLines[][2] = {{0, 5}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 0}};
   for (const auto& c : kLines) EXPECT_EQ(pgvGraphLineStyle(c[0]), c[1]) << c[0];
   const int kTicks[][2] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {0, 2}};
