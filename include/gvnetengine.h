@@ -3422,6 +3422,10 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvOleSaveLibraryObjects)(GVInstance* instance
 #define GV_ORDINAL_gvOleLoadLibraryObjects 833
 typedef int32_t(GV_STDCALL* GV_PFN_gvOleLoadLibraryObjects)(GVInstance* instance, const wchar_t* library,
                                                             const wchar_t* entry, int32_t load);
+/* Whether LENGTH bytes are a sound compound file: header, sector allocation table,
+ * directory tree and sector chains inside the bytes and looping nowhere (1), else 0. */
+#define GV_ORDINAL_gvOleCompoundFileSound 838
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleCompoundFileSound)(const void* bytes, int32_t length);
 /* A property of the gob's ActiveX control, by name through its automation interface:
  * VALUE (when not null) is set first as a text, then the property is read as a text into
  * BUFFER. The text's length, -1 without such a gob, -4008 without an object, or the

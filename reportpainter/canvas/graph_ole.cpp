@@ -19,6 +19,8 @@ struct GraphExports {
   GV_PFN_bgrSetForeColor setFore = nullptr;
   GV_PFN_bgrSetBackColor setBack = nullptr;
   GV_PFN_bgrPaint paint = nullptr;
+  GV_PFN_bgrIs3D is3D = nullptr;
+  GV_PFN_bgrObjectAtPoint atPoint = nullptr;
 };
 
 template <class F>
@@ -38,6 +40,8 @@ GraphExports& Exports() {
       exports.setFore = Find<GV_PFN_bgrSetForeColor>(engine, "bgrSetForeColor");
       exports.setBack = Find<GV_PFN_bgrSetBackColor>(engine, "bgrSetBackColor");
       exports.paint = Find<GV_PFN_bgrPaint>(engine, "bgrPaint");
+      exports.is3D = Find<GV_PFN_bgrIs3D>(engine, "bgrIs3D");
+      exports.atPoint = Find<GV_PFN_bgrObjectAtPoint>(engine, "bgrObjectAtPoint");
     }
   }
   return exports;
@@ -99,6 +103,61 @@ bool OleClickOutside(KXDrawCanvas* c, POINT point) {
 KXDRAW_API void* kxDrawGraphGetHandle(HWND window, KXDrawGob* gob) {
   KXDrawCanvas* c = Live(window, gob);
   return c && gob && gob->kind == KXDRAW_GRAPH ? PartOf<KXDrawGraphPart>(gob)->graph : nullptr;
+}
+
+// The graph gob's graph, or null for any other gob (or a graph that could not be made).
+static void* GraphOf(KXDrawCanvas*& c, HWND window, KXDrawGob*& gob) {
+  c = Live(window, gob);
+  return c && gob && gob->kind == KXDRAW_GRAPH ? PartOf<KXDrawGraphPart>(gob)->graph : nullptr;
+}
+
+KXDRAW_API intptr_t kxDrawGraphType(HWND window, KXDrawGob* gob, int32_t type) {
+  KXDrawCanvas* c = nullptr;
+  void* graph = GraphOf(c, window, gob);
+  if (!graph) return 0;
+  GraphSetType(graph, static_cast<int16_t>(type));
+  InvalidateGob(c, gob);
+  return reinterpret_cast<intptr_t>(c);
+}
+
+KXDRAW_API intptr_t kxDrawGraphColor(HWND window, KXDrawGob* gob, uint32_t first, uint32_t second) {
+  KXDrawCanvas* c = nullptr;
+  void* graph = GraphOf(c, window, gob);
+  if (!graph) return 0;
+  GraphSetColors(graph, first, second);
+  InvalidateGob(c, gob);
+  return reinterpret_cast<intptr_t>(c);
+}
+
+KXDRAW_API intptr_t kxDrawGraphRepaint(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = Live(window, gob);
+  if (!c || !gob || gob->kind != KXDRAW_GRAPH) return 0;
+  InvalidateGob(c, gob);
+  return reinterpret_cast<intptr_t>(c);
+}
+
+KXDRAW_API int32_t kxDrawGraphIs3D(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = nullptr;
+  void* graph = GraphOf(c, window, gob);
+  GraphExports& e = Exports();
+  return graph && e.is3D && e.is3D(static_cast<BGRGRAPH*>(graph)) ? 1 : 0;
+}
+
+KXDRAW_API int32_t kxDrawGraphMousePos(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = nullptr;
+  void* graph = GraphOf(c, window, gob);
+  GraphExports& e = Exports();
+  if (!graph || !e.atPoint) return 0;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  ScreenToClient(window, &cursor);
+  RECT box{};
+  kxDrawGetGobScreenRect(window, gob, &box);
+  if (!PtInRect(&box, cursor)) return 0;
+  int32_t part = 0, series = 0, data = 0;
+  const POINT inside{cursor.x - box.left, cursor.y - box.top};
+  e.atPoint(static_cast<BGRGRAPH*>(graph), inside, &part, &series, &data);
+  return part;
 }
 
 KXDRAW_API intptr_t kxDrawGraphOnly(HWND window, KXDrawGob* gob) {

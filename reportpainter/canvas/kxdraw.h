@@ -775,6 +775,15 @@ KXDRAW_API intptr_t kxDrawGroupBoxTextResize(HWND canvas, KXDrawGob* gob);
 
 // ---- Graph and OLE gobs ---------------------------------------------------------------------
 KXDRAW_API void* kxDrawGraphGetHandle(HWND canvas, KXDrawGob* gob);
+// A graph gob's graph type (16 bits) and its two colours, then the gob repainted; the gob's
+// rectangle repainted; whether its graph is three-dimensional; the graph part under the
+// mouse cursor (0 outside the gob). Each answers 0 for any other gob or a graph gob whose
+// graph could not be made.
+KXDRAW_API intptr_t kxDrawGraphType(HWND canvas, KXDrawGob* gob, int32_t type);
+KXDRAW_API intptr_t kxDrawGraphColor(HWND canvas, KXDrawGob* gob, uint32_t first, uint32_t second);
+KXDRAW_API intptr_t kxDrawGraphRepaint(HWND canvas, KXDrawGob* gob);
+KXDRAW_API int32_t kxDrawGraphIs3D(HWND canvas, KXDrawGob* gob);
+KXDRAW_API int32_t kxDrawGraphMousePos(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawGraphOnly(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawOleOnly(HWND canvas, KXDrawGob* gob);
 // The site of an OLE gob (kxDrawSetOleControl) is a KXDrawOleSite: the canvas asks it to

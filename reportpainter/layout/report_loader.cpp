@@ -18,6 +18,7 @@
 #include "layout/crosstab_parse.h"
 #include "layout/editable_session.h"
 #include "layout/nested_refresh.h"
+#include "layout/nested_reports.h"
 #include "layout/data_definition.h"
 #include "layout/graph_settings.h"
 #include "layout/ole_objects.h"
@@ -362,12 +363,53 @@ KXDrawGob* StandIn(LoadState& state, GvControlRecord* record, const Box& box, co
                     box.left, box.top, box.right, box.bottom, 0, 0);
 }
 
+// A nested report's part of its record, the report it names opened for its declared
+// arguments, and its placeholder gob; null when the gob is not made.
+KXDrawGob* CreateNestedReport(LoadState& state, int item, GvControlRecord* record, const Box& box) {
+  GvPainterContext* context = state.context;
+  HWND canvas = context->canvas;
+  GveWalk* walk = state.walk;
+  auto* nested = static_cast<GvNestedReport*>(KcPoolAlloc(context->pool, sizeof(GvNestedReport), context->subPool));
+  if (!nested) return nullptr;
+  memset(nested, 0, sizeof(GvNestedReport));
+  record->nested = nested;
+  nested->dataObject = ValueCopy(state, item, L"dataobject");
+  nested->criteria = ValueCopy(state, item, L"criteria");
+  const wchar_t* arguments = GveWalkItemValue(walk, item, L"nest_arguments");
+  if (arguments && wcscmp(arguments, L"?") != 0) nested->arguments = pgvNestArgumentTexts(context, arguments);
+  auto flag = [&](const wchar_t* name) { return pgvAttributeFlag(GveWalkItemValue(walk, item, name), 0); };
+  if (flag(L"newpage")) record->flagByte |= 0x80;
+  if (flag(L"trail_footer")) record->flagByte |= 0x40;
+  if (flag(L"showbackground")) record->flagByte |= 0x20;
+  if (flag(L"height.autosize")) record->flags |= GV_RECORD_HEIGHT_AUTOSIZE;
+  if (flag(L"moveable")) record->flags |= GV_RECORD_MOVEABLE;
+  if (flag(L"resizeable")) record->flags |= GV_RECORD_RESIZEABLE;
+  // A report that cannot be opened keeps its control, without declared arguments.
+  GveObject* report = nullptr;
+  if (HWND control = pgvCreateNestedReportControl(context, nested->dataObject, &report)) {
+    nested->declared = pgvCopyNestedArguments(context, report);
+    DestroyWindow(control);
+    GveDestroyObject(report);
+  }
+  const wchar_t* enabled = GveWalkItemValue(walk, item, L"enabled");
+  record->enabledExpression = pgvAttributeExpression(context, enabled);
+  if (pgvAttributeFlag(enabled, 1)) record->flagByte |= 0x10;
+  record->tabSequence = static_cast<int16_t>(pgvAttributeNumber(GveWalkItemValue(walk, item, L"tabsequence"), 0));
+  KXDrawGob* gob = kxDrawReport(canvas, state.band, record, record->tooltipBlock, nullptr, box.left, box.top, box.right,
+                                box.bottom, nested->dataObject);
+  if (!gob) return nullptr;
+  if (const wchar_t* border = GveWalkItemValue(walk, item, L"border"))
+    kxDrawSetTextAccent(canvas, gob, static_cast<int32_t>(pgvAttributeDouble(border, 0)), 0);
+  SetTab(state, gob, record);
+  return gob;
+}
+
 void CreateControl(LoadState& state, int item) {
   GvPainterContext* context = state.context;
   HWND canvas = context->canvas;
   GveWalk* walk = state.walk;
   const int kind = GveWalkItemKind(walk, item);
-  if (kind < 0 || kind > 16 || kind == GVE_ITEM_REPORT) return;
+  if (kind < 0 || kind > 16) return;
   // A line has end points, the shapes no border, only texts an alignment.
   const bool shape =
       kind == GVE_ITEM_LINE || kind == GVE_ITEM_RECTANGLE || kind == GVE_ITEM_ELLIPSE || kind == GVE_ITEM_ROUNDRECT;
@@ -575,6 +617,13 @@ void CreateControl(LoadState& state, int item) {
         pgvApplyGraphSettings(context, walk, item, gob, graph->engineType);
       }
       SetTab(state, gob, record);
+      break;
+    }
+    case GVE_ITEM_REPORT: {
+      record = NewRecord(state, item, GV_KIND_REPORT);
+      if (!record) return;
+      NameRecord(state, item, record, 3);
+      gob = CreateNestedReport(state, item, record, box);
       break;
     }
     case GVE_ITEM_OLE: {

@@ -1,11 +1,12 @@
-// The view factory of the report painter: GVLO is the layout view and KXPL the
-// development core's properties view; every other id answers E_FAIL.
+// The view factory of the report painter: GVLO is the layout view, GVPR the preview and
+// KXPL the development core's properties view; every other id answers E_FAIL.
 #include "shell/view_factory.h"
 
 #include <cwchar>
 #include <new>
 
 #include "kxdevcore_props.h"
+#include "shell/preview_view.h"
 
 namespace gvd {
 
@@ -63,6 +64,8 @@ class CKXWS_ViewFactory final : public IVS_ViewFactory {
     const wchar_t* text = nullptr;
     if (!id || FAILED(id->GetText(&text)) || !text) return E_FAIL;
     if (wcscmp(text, L"GVLO") == 0) return KXWS_CreateGridvaleLayoutView(site_, frame, parent, view);
+    // The preview view.
+    if (wcscmp(text, L"GVPR") == 0) return KXWS_CreatePreviewView(site_, frame, parent, view);
     if (wcscmp(text, L"KXPL") == 0) {
       auto* host = new (std::nothrow) SiteHost(site_);
       if (!host) return E_OUTOFMEMORY;

@@ -22,7 +22,7 @@
 //   --title                 the caption of the frame's parent
 //   --open-views            the ids of the open views (0x70000036 answers)
 //   --menu ID               "enabled TEXT", "grayed TEXT" or "none"; "checked " before a checked TEXT
-//   --send frame|view|canvas MSG [W [L]]   the answer
+//   --send frame|view|canvas|preview MSG [W [L]]   the answer (the preview: preview_ops.cpp)
 //   --frame-command ID [CODE]  WM_COMMAND to the frame: the answer
 //   --style-font GIVEN APPLY SIZE FACE  the style bar's font notification (code 100) to
 //                           the frame: the answer
@@ -55,6 +55,7 @@
 #include "kxdevcore_views.h"
 #include "kxsystem.h"
 #include "painter_ops.h"
+#include "preview_ops.h"
 #include "print_ops.h"
 
 namespace kxdevhost {
@@ -129,7 +130,8 @@ HWND Target(const std::wstring& which) {
   HWND view = FindView(frame);
   if (which == L"view") return view;
   if (which == L"canvas") return view ? GetDlgItem(view, 1) : nullptr;
-  Fail(L"--send takes frame, view, canvas or window");
+  if (which == L"preview") return PreviewControl();
+  Fail(L"--send takes frame, view, canvas, window or preview");
 }
 
 std::wstring Escaped(const std::wstring& text) {
@@ -481,11 +483,12 @@ void OpTraceProps() {
 
 bool IsPainterOperation(const std::wstring& name) {
   static const wchar_t* const kNames[] = {
-      L"--qa-hook",      L"--size",         L"--layout",        L"--dump-file",   L"--painter",     L"--dump",
-      L"--save-as-file", L"--close",        L"--title",         L"--open-views",  L"--menu",        L"--send",
-      L"--options",      L"--saved-object", L"--save-as-entry", L"--ole-allow",   L"--ole-doc",     L"--frame-command",
-      L"--show-panes",   L"--entry-answer", L"--expr-answer",   L"--zoom-answer", L"--trace-props", L"--style-font",
-      L"--style-color",  L"--show-status"};
+      L"--qa-hook", L"--size", L"--layout", L"--dump-file", L"--painter", L"--dump", L"--save-as-file", L"--close",
+      L"--title", L"--open-views", L"--menu", L"--send", L"--options", L"--saved-object", L"--save-as-entry",
+      L"--ole-allow", L"--ole-doc", L"--frame-command", L"--show-panes", L"--entry-answer", L"--expr-answer",
+      L"--zoom-answer", L"--trace-props", L"--style-font", L"--style-color", L"--show-status",
+      // The preview and OLE-document operations.
+      L"--describe", L"--ole", L"--preview-grab"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -584,6 +587,13 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
   } else if (name == L"--expr-answer") {
     const std::wstring answer = TakeArgument(args, next, L"TEXT|cancel|clear");
     QueueKindAnswer(L"expression", answer == L"cancel" ? L"-" : answer == L"clear" ? L"" : answer);
+  } else if (name == L"--describe") {
+    // The preview and OLE-document operations.
+    PreviewDescribe(args, next);
+  } else if (name == L"--ole") {
+    OleOperation(args, next);
+  } else if (name == L"--preview-grab") {
+    PreviewGrab(args, next);
   } else if (name == L"--zoom-answer") {
     QueueKindAnswer(L"zoom", TakeArgument(args, next, L"N|-"));
   }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "gvengine/gve_object.h"
 #include "gvengine/gve_ole.h"
@@ -251,6 +252,19 @@ wchar_t* GveDescribeWindow(HWND window, const wchar_t* request) {
   return tables.Taken(window, answer);
 }
 
+int GveSetTransObjectWindow(HWND window, void* transaction) {
+  WindowTables tables(window);
+  if (!tables.Ready()) return 0;
+  HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
+  auto instanceOf = reinterpret_cast<GV_PFN_gvWndGetInstance>(
+      reinterpret_cast<void*>(GetProcAddress(engine, MAKEINTRESOURCEA(GV_ORDINAL_gvWndGetInstance))));
+  GVInstance* instance = instanceOf ? instanceOf(window) : nullptr;
+  if (!instance) return 0;
+  int32_t result = -1;
+  tables.semantic->lpVtbl->SetTransObject(tables.semantic, instance, transaction, &result);
+  return result >= 0 ? 1 : 0;
+}
+
 wchar_t* GveModifyWindow(HWND window, const wchar_t* text) {
   WindowTables tables(window);
   if (!text || !tables.Ready()) {
@@ -402,10 +416,45 @@ int GveSaveReportFile(GveObject* object, const wchar_t* path) {
   return rows;
 }
 
+namespace {
+
+// Whether the compound file a storage is opened on is sound, read whole from its file
+// (the system's reader would walk a looping directory or chain for ever): false for a
+// file that is not; true when the storage names no file that can be read beside it.
+bool StorageFileSound(HMODULE engine, IStorage* storage) {
+  STATSTG stat{};
+  if (FAILED(storage->Stat(&stat, STATFLAG_DEFAULT))) return true;
+  std::wstring path = stat.pwcsName ? stat.pwcsName : L"";
+  CoTaskMemFree(stat.pwcsName);
+  if (path.empty()) return true;
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;
+  LARGE_INTEGER size{};
+  std::vector<uint8_t> bytes;
+  bool read = GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < 0x40000000;
+  if (read) {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    read = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size();
+  }
+  CloseHandle(file);
+  if (!read) return false;
+  auto sound = reinterpret_cast<GV_PFN_gvOleCompoundFileSound>(
+      reinterpret_cast<void*>(GetProcAddress(engine, MAKEINTRESOURCEA(GV_ORDINAL_gvOleCompoundFileSound))));
+  return sound && sound(bytes.data(), static_cast<int32_t>(bytes.size())) == 1;
+}
+
+}  // namespace
+
 GveObject* GveReadFromStorage(IStorage* storage, void*) {
   if (!storage) return nullptr;
   GveObject* object = NewObject();
   if (!object) return nullptr;
+  if (object->engine && !StorageFileSound(object->engine, storage)) {
+    GveDestroyObject(object);
+    return nullptr;
+  }
   auto load = reinterpret_cast<GV_PFN_gvLoadFromQFRStorage>(
       reinterpret_cast<void*>(GetProcAddress(object->engine, "gvLoadFromQFRStorage")));
   if (load) object->instance = load(storage, nullptr, 0, nullptr);

@@ -132,6 +132,16 @@ TEST_F(CanvasTest, GraphOnlyAndOleOnlyGobsCannotBeDeleted) {
   EXPECT_EQ(kxgvd::PartOf<KXDrawOlePart>(ole)->site, &site);
   EXPECT_EQ(kxDrawSetOleControl(canvas_, text, &site), 0);
   EXPECT_EQ(kxDrawGraphGetHandle(canvas_, graph), nullptr);
+  // A graph gob whose graph could not be made, and any other gob, answer 0 to the graph
+  // calls; the repaint needs only a graph gob.
+  for (KXDrawGob* gob : {graph, text, ole}) {
+    EXPECT_EQ(kxDrawGraphType(canvas_, gob, 3), 0);
+    EXPECT_EQ(kxDrawGraphColor(canvas_, gob, 0xFF, 0xFF00), 0);
+    EXPECT_EQ(kxDrawGraphIs3D(canvas_, gob), 0);
+    EXPECT_EQ(kxDrawGraphMousePos(canvas_, gob), 0);
+    EXPECT_EQ(kxDrawGraphRepaint(canvas_, gob) != 0, gob == graph);
+  }
+  EXPECT_EQ(kxDrawGraphRepaint(nullptr, graph), 0);
   kxDrawGraphOnly(canvas_, nullptr);
   kxDrawOleOnly(canvas_, nullptr);
   kxDrawGobDelete(canvas_, graph, 1);

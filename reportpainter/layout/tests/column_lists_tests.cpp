@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,58 @@ TEST(ColumnLists, ArgumentsFromADataSourceDescription) {
 
 // Code-table texts: "//" for "/", TAB between display and data value, "/" after each pair,
 // "NULL!" written "null!"; values cut at 300 characters; a text read back gives its pairs.
+// Random column-list texts and descriptions built from the format's own pieces: a text is
+// either refused (null) or gives one column per terminated group, each name a prefix of
+// its group and at most 512 characters, each type one of the codes; nothing is read past
+// a text's end. Descriptions give at most one column or argument per entry.
+TEST(ColumnLists, RandomTexts) {
+  Pool pool;
+  std::mt19937 random(2310);
+  static const wchar_t* const kPieces[] = {L",",  L"\\t",    L",\\t",   L"\\",           L"t",
+                                           L"id", L"long",   L"string", L"decimal",      L"K",
+                                           L"40", L"-3",     L" ",      L"System.Int32", L"System.String[]",
+                                           L":",  L"\xFFFF", L"\t",     L"\r\n",         L"Int32[]"};
+  auto text = [&](size_t pieces) {
+    std::wstring made;
+    for (size_t i = 0; i < pieces; ++i) {
+      if (random() % 17 == 0) made += std::wstring(200 + random() % 100, L'x');
+      else made += kPieces[random() % (sizeof kPieces / sizeof kPieces[0])];
+    }
+    return made;
+  };
+  static const int kCodes[] = {1, 2, 3, 4, 5, 10, 11, 12, 13};
+  for (int round = 0; round < 400; ++round) {
+    const std::wstring made = text(random() % 30);
+    size_t groups = 0;
+    for (size_t at = made.find(L",\\t"); at != std::wstring::npos; at = made.find(L",\\t", at + 3)) ++groups;
+    GvColumnListRequest* request = pgvParseColumnListText(pool.pool, nullptr, made.c_str());
+    if (request) {
+      EXPECT_EQ(static_cast<size_t>(request->count), groups);
+      for (int i = 0; i < request->count; ++i) {
+        const GvColumnListEntry& entry = request->entries[i];
+        EXPECT_LE(wcslen(entry.name), 512u);
+        EXPECT_NE(std::find(std::begin(kCodes), std::end(kCodes), entry.type), std::end(kCodes)) << entry.type;
+      }
+      KcPoolFree(pool.pool, request);
+    }
+    GvDataSourceDescription source{};
+    const std::wstring columns = text(random() % 20), arguments = text(random() % 20);
+    source.columnText = columns.c_str();
+    source.argumentText = arguments.c_str();
+    source.argumentIndex = static_cast<int32_t>(random() % 4) - 1;
+    if (GvColumnListRequest* built = pgvBuildColumnListFromSource(pool.pool, nullptr, &source)) {
+      EXPECT_LE(static_cast<size_t>(built->count), std::count(columns.begin(), columns.end(), L',') + 1u);
+      for (int i = 0; i < built->count; ++i) EXPECT_LE(wcslen(built->entries[i].name), 63u);
+      KcPoolFree(pool.pool, built);
+    }
+    if (GvRetrieveArgumentList* list = pgvBuildArgumentListFromSource(pool.pool, nullptr, &source)) {
+      EXPECT_GT(list->count, 0);
+      EXPECT_LE(static_cast<size_t>(list->count), std::count(arguments.begin(), arguments.end(), L',') + 1u);
+      KcPoolFree(pool.pool, list);
+    }
+  }
+}
+
 TEST(CodeTables, TextsAndPairs) {
   const std::wstring longer(320, L'v');
   const struct {

@@ -30,6 +30,7 @@
 #include "layout/report_records.h"
 #include "layout/painter_services.h"
 #include "layout/layout_writer.h"
+#include "layout/nested_reports.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "layout/tests/painter_context_fixture.h"
@@ -37,6 +38,7 @@
 #include "layout/test_dump.h"
 #include "kxsupport/temp.h"
 #include "kxcommon/kc_base.h"
+#include "kxruntime/rt_session.h"
 
 namespace {
 
@@ -981,6 +983,12 @@ TEST_F(Layout, GraphSettingsReachTheGraph) {
   EXPECT_EQ(GveGraphGetNumber(graph, "GetLegendLocation"), 4);
   ASSERT_NE(GveGraphGetTitle(graph), nullptr);
   EXPECT_STREQ(GveGraphGetTitle(graph), L"Sales");
+  // The canvas's graph calls reach the same graph: its type, whether it is 3D, its colours.
+  EXPECT_NE(kxDrawGraphType(context_.canvas, gob, 2), 0);
+  EXPECT_EQ(GveGraphGetNumber(graph, "GetGraphType"), 2);
+  EXPECT_EQ(kxDrawGraphIs3D(context_.canvas, gob), GveGraphGetNumber(graph, "Is3D") ? 1 : 0);
+  EXPECT_NE(kxDrawGraphColor(context_.canvas, gob, 0xFF, 0xFF00), 0);
+  EXPECT_NE(kxDrawGraphRepaint(context_.canvas, gob), 0);
   const int kLines[][2] = {{0, 5}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 0}};
   for (const auto& c : kLines) EXPECT_EQ(pgvGraphLineStyle(c[0]), c[1]) << c[0];
   const int kTicks[][2] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {0, 2}};
@@ -2225,4 +2233,153 @@ TEST(SourceFile, ReplacedOnlyWhenWrittenWhole) {
   EXPECT_EQ(read(), L"\xFEFFshort\r\n");
   EXPECT_EQ(GetFileAttributesW(beside.c_str()), INVALID_FILE_ATTRIBUTES);
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Nested reports load as kind 18 with their placeholder gob: the arguments they pass, the
+// arguments the named report declares (from the session's libraries, capacity equal to
+// the count), their flag bits and border; a report no library holds keeps its control
+// without declared arguments, and one passing no arguments has no argument list at all.
+TEST_F(Layout, NestedReportsLoadWithTheirArguments) {
+  const std::wstring library = kxsupport::FreshTempPath(L"gvnested", L"kids.kxl");
+  DeleteFileW(library.c_str());
+  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), nullptr), 0);
+  const std::wstring child =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=30)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=long name=id dbname=\"t.id\") "
+      L"retrieve=\"select id from t where id = :id \" arguments=((\"id\", number),(\"who\", string)))\r\n";
+  wchar_t error[512] = L"";
+  GveObject* made = GveCreateFromSyntax(child.c_str(), error, nullptr, 0);
+  ASSERT_NE(made, nullptr) << Narrow(error);
+  ASSERT_NE(GveWriteObjectFile(made, library.c_str(), L"child"), 0);
+  GveDestroyObject(made);
+  const std::wstring missing = kxsupport::FreshTempPath(L"gvnested", L"none.kxl");
+  const wchar_t* libraries[] = {missing.c_str(), library.c_str()};
+  RtSetLibraryList(context_.ide->session, libraries, 2);
+  const std::wstring source =
+      Source(0, kPlainBands,
+             L"report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" border=\"2\" name=kid "
+             L"dataobject=\"child\" newpage=yes trail_footer=yes nest_arguments=((\"dept_id\"),(\"'a b'\")))\r\n"
+             L"report(band=detail x=\"60\" y=\"40\" height=\"30\" width=\"200\" border=\"2.0\" name=lost "
+             L"dataobject=\"nosuch\")\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  std::map<std::wstring, std::pair<KXDrawGob*, GvControlRecord*>> reports;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob; gob = kxDrawGetGobNext(context_.canvas, gob))
+    if (auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob)))
+      if (record->kind == GV_KIND_REPORT) reports[record->name ? record->name : L""] = {gob, record};
+  ASSERT_EQ(reports.size(), 2u);
+  const struct {
+    const wchar_t* name;
+    const wchar_t* dataObject;
+    std::vector<std::wstring> passed;
+    std::vector<std::pair<std::wstring, int>> declared;
+    int flagByte;
+  } cases[] = {
+      {L"kid", L"child", {L"dept_id", L"'a b'"}, {{L"id", GV_ARGUMENT_NUMBER}, {L"who", GV_ARGUMENT_STRING}}, 0xD0},
+      // A trail footer is the default outside composite reports.
+      {L"lost", L"nosuch", {}, {}, 0x50},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(reports.count(c.name), 1u) << Narrow(c.name);
+    KXDrawGob* gob = reports[c.name].first;
+    const GvNestedReport* nested = reports[c.name].second->nested;
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(gob->kind, KXDRAW_REPORT);
+    EXPECT_STREQ(nested->dataObject, c.dataObject);
+    EXPECT_EQ(kxDrawGetTextAccent(context_.canvas, gob), 2) << Narrow(c.name);
+    EXPECT_EQ(reports[c.name].second->flagByte, c.flagByte) << Narrow(c.name);
+    if (c.passed.empty()) {
+      EXPECT_EQ(nested->arguments, nullptr);
+    } else {
+      ASSERT_NE(nested->arguments, nullptr);
+      ASSERT_EQ(nested->arguments->count, static_cast<int>(c.passed.size()));
+      for (size_t i = 0; i < c.passed.size(); ++i) EXPECT_EQ(nested->arguments->texts[i], c.passed[i]);
+    }
+    if (c.declared.empty()) {
+      EXPECT_EQ(nested->declared, nullptr);
+    } else {
+      ASSERT_NE(nested->declared, nullptr);
+      ASSERT_EQ(nested->declared->count, static_cast<int>(c.declared.size()));
+      EXPECT_EQ(nested->declared->capacity, nested->declared->count);
+      for (size_t i = 0; i < c.declared.size(); ++i) {
+        EXPECT_EQ(nested->declared->entries[i].name, c.declared[i].first);
+        EXPECT_EQ(nested->declared->entries[i].type, c.declared[i].second);
+      }
+    }
+  }
+  // The written source holds both nested reports again with what they pass.
+  wchar_t* written = pgvPrepareSource(&context_);
+  ASSERT_NE(written, nullptr);
+  const std::wstring text = written;
+  KcPoolFree(context_.pool, written);
+  EXPECT_NE(text.find(L"dataobject=\"child\""), std::wstring::npos) << Narrow(text);
+  EXPECT_NE(text.find(L"dataobject=\"nosuch\""), std::wstring::npos) << Narrow(text);
+  EXPECT_NE(text.find(L"(\"dept_id\")"), std::wstring::npos) << Narrow(text);
+  EXPECT_NE(text.find(L"(\"'a b'\")"), std::wstring::npos) << Narrow(text);
+  // The dump lists them as kind 18.
+  const std::wstring settings = kxsupport::FreshTempPath(L"gvnested", L"hook.ini");
+  const std::wstring output = kxsupport::FreshTempPath(L"gvnested", L"out.txt");
+  WritePrivateProfileStringW(L"Output", L"Filename", output.c_str(), settings.c_str());
+  WritePrivateProfileStringW(L"Object", L"ObjectType", L"-1", settings.c_str());
+  SetEnvironmentVariableW(L"KX_GVQAHOOK", settings.c_str());
+  EXPECT_EQ(pgvTestDump(&context_, 3), 0);
+  SetEnvironmentVariableW(L"KX_GVQAHOOK", nullptr);
+  HANDLE file = CreateFileW(output.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  wchar_t dump[2048] = {};
+  DWORD got = 0;
+  ReadFile(file, dump, sizeof(dump) - sizeof(wchar_t), &got, nullptr);
+  CloseHandle(file);
+  EXPECT_NE(std::wstring(dump).find(L"O&kid&18&"), std::wstring::npos) << Narrow(dump);
+  EXPECT_NE(std::wstring(dump).find(L"O&lost&18&"), std::wstring::npos) << Narrow(dump);
+  RtSetLibraryList(context_.ide->session, nullptr, 0);
+  DeleteFileW(library.c_str());
+}
+
+// The text-array copy: every text copied, none for a null or empty array; nest-argument
+// texts in the engine's written form, its escapes undone.
+TEST(NestedReports, TextArraysAndArgumentTexts) {
+  SyIdeContext* ide = painter_tests::PainterIde();
+  ASSERT_NE(ide, nullptr);
+  GvPainterContext context{};
+  context.ide = ide;
+  context.pool = ide->pool;
+  context.subPool = KcSubPoolOpen(ide->pool);
+  const struct {
+    const wchar_t* text;
+    std::vector<std::wstring> values;
+  } cases[] = {
+      {nullptr, {}},
+      {L"?", {}},
+      {L"()", {}},
+      {L"((\"a\"))", {L"a"}},
+      {L"((\"a\"),(\"b + 1\"))", {L"a", L"b + 1"}},
+      {L"((\"say ~\"hi~\"\"),(\"~~\"))", {L"say \"hi\"", L"~"}},
+      {L"((\"open", {}},
+  };
+  for (const auto& c : cases) {
+    GvTextList* list = pgvNestArgumentTexts(&context, c.text);
+    if (c.values.empty()) {
+      EXPECT_EQ(list, nullptr) << (c.text ? Narrow(c.text) : "(null)");
+      continue;
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count, static_cast<int>(c.values.size()));
+    for (size_t i = 0; i < c.values.size(); ++i) EXPECT_EQ(list->texts[i], c.values[i]);
+    GvTextList* copy = pgvCopyTextArray(list, &context);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->count, list->count);
+    for (int i = 0; i < list->count; ++i) {
+      EXPECT_NE(copy->texts[i], list->texts[i]);
+      EXPECT_STREQ(copy->texts[i], list->texts[i]);
+    }
+  }
+  GvTextList empty{};
+  EXPECT_EQ(pgvCopyTextArray(&empty, &context), nullptr);
+  EXPECT_EQ(pgvCopyTextArray(nullptr, &context), nullptr);
+  GveObject* report = nullptr;
+  EXPECT_EQ(pgvCreateNestedReportControl(&context, L"child", nullptr), nullptr);
+  EXPECT_EQ(pgvCreateNestedReportControl(&context, nullptr, &report), nullptr);
+  EXPECT_EQ(report, nullptr);
+  EXPECT_EQ(pgvGetReportStyle(nullptr), -1);
+  KcSubPoolClose(context.pool, context.subPool);
 }

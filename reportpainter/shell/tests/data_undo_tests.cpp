@@ -19,6 +19,7 @@
 #include "kxsupport/temp.h"
 #include "layout/layout_writer.h"
 #include "shell/painter.h"
+#include "shell/preview_view.h"
 #include "shell/undo_records.h"
 
 namespace {
@@ -381,3 +382,44 @@ TEST_F(DataUndo, Refusals) {
 }
 
 }  // namespace
+
+// The preview's Delete All Rows on 3 rows: one composite unit "Preview Delete All Rows" in
+// the painter's undo manager holding three row units, the rows deleted 3, 2, 1 in that
+// order; undoing the composite brings the three rows back in their places.
+TEST_F(DataUndo, PreviewDeleteAllRowsIsOneComposite) {
+  IKX_UndoManager* undo = nullptr;
+  ASSERT_EQ(site_->QueryService(IID_IKX_UndoManager, IID_IKX_UndoManager, reinterpret_cast<void**>(&undo)), S_OK);
+  ASSERT_NE(undo, nullptr);
+  undo->Clear();
+  Grid().sent.clear();
+  const auto before = Grid().rows;
+  EXPECT_EQ(pgvPreviewDeleteAllRows(site_, painter_->views(), window_, host_, grid_, &kCells, undo), 3);
+  EXPECT_TRUE(Grid().rows.empty());
+  std::vector<LPARAM> deleted;
+  for (const auto& sent : Grid().sent)
+    if (sent.first == GV_MSG_DELETE_ROW) deleted.push_back(sent.second);
+  EXPECT_EQ(deleted, (std::vector<LPARAM>{3, 2, 1}));
+  IKX_Undo* last = nullptr;
+  ASSERT_EQ(undo->GetLastUnit(&last), S_OK);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(Description(last), L"Preview Delete All Rows");
+  IKX_CompositeUndo* composite = nullptr;
+  ASSERT_EQ(last->QueryInterface(IID_IKX_CompositeUndo, reinterpret_cast<void**>(&composite)), S_OK);
+  int32_t count = 0;
+  composite->GetCount(&count);
+  EXPECT_EQ(count, 3);
+  IKX_Undo* child = nullptr;
+  ASSERT_EQ(composite->GetLast(&child), S_OK);
+  EXPECT_EQ(Description(child), L"Preview Delete Row");
+  child->Release();
+  composite->Release();
+  last->Release();
+  ASSERT_EQ(undo->Undo(), S_OK);
+  EXPECT_EQ(Texts(), (TextList{L"one", L"two", L"three"}));
+  EXPECT_EQ(Grid().rows, before) << Render(Grid().rows);
+  // Nothing without a control or an undo manager.
+  EXPECT_EQ(pgvPreviewDeleteAllRows(site_, painter_->views(), window_, host_, nullptr, &kCells, undo), -1);
+  EXPECT_EQ(pgvPreviewDeleteAllRows(site_, painter_->views(), window_, host_, grid_, &kCells, nullptr), -1);
+  undo->Clear();
+  undo->Release();
+}

@@ -270,7 +270,7 @@ TEST(PainterShell, ViewIdsAreExact) {
   ASSERT_HRESULT_SUCCEEDED(KcServiceSiteCreate(&site));
   IVS_ViewFactory* factory = gvd::NewViewFactory(site);
   ASSERT_NE(factory, nullptr);
-  for (const wchar_t* id : {L"gvlo", L"GVPR", L"GVCS", L"XXXX", L""}) {
+  for (const wchar_t* id : {L"gvlo", L"gvpr", L"GVCS", L"XXXX", L""}) {
     IKcString* text = nullptr;
     KcStringCreate(id, &text);
     IVS_ViewWindow* view = reinterpret_cast<IVS_ViewWindow*>(1);
@@ -3585,6 +3585,11 @@ TEST(PainterShell, PreviewRunRequest) {
 // Preview (3158) makes a new request and, when "previewretrieve" is on and the preview
 // control holds no rows, posts the Retrieve command (20029); the setting is left as it was.
 TEST(PainterShell, PreviewCommand) {
+  // The preview the command opens is kept in the stored arrangement when the painter
+  // closes: the arrangement of the other tests is put back afterwards.
+  struct KeptLayout {
+    ~KeptLayout() { SyRegSetValue(Ide(), L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }"); }
+  } kept;
   OpenPainter open;
   ASSERT_NE(open.painter, nullptr);
   GvPainterContext* context = open.painter->context();

@@ -40,6 +40,9 @@ void GveFreeString(wchar_t* text);
 // window is no report control (describe) or "no report" (modify).
 wchar_t* GveDescribeWindow(HWND window, const wchar_t* request);
 wchar_t* GveModifyWindow(HWND window, const wchar_t* text);
+// Gives the report of a control window the database transaction its retrieves and updates
+// use (null: none): 1 when the engine took it, 0 for a window that is no report control.
+int GveSetTransObjectWindow(HWND window, void* transaction);
 // The engine's expression dialog of a report control window, TEXT (LENGTH characters of
 // room) in and out: 0 when the user gave a new text.
 int GveExpressionDialog(HWND window, HWND owner, wchar_t* text, int length);

@@ -1,0 +1,417 @@
+// The preview view: its report control over the painter's run request, the painter's and
+// the IDE's notifications it answers, the row commands with their undo units, and the
+// command states it publishes while it is the active view.
+#include "shell/preview_view.h"
+
+#include <cwchar>
+#include <new>
+#include <string>
+
+#include "canvas/canvas_module.h"
+#include "gvengine/gve_object.h"
+#include "gvnetengine.h"
+#include "layout/painter_utils.h"
+#include "layout/preview_request.h"
+#include "shell/painter.h"
+#include "shell/view_base.h"
+
+namespace {
+
+// The report control's id; its notifications come as WM_COMMAND with this id.
+constexpr int kControlId = 5007;
+constexpr UINT kRefresh = 5025;
+constexpr UINT kDeleteAllRowsText = 5502;
+constexpr UINT kDeleteRowText = 5501;
+
+IKcString* String(const wchar_t* text) {
+  IKcString* string = nullptr;
+  KcStringCreate(text, &string);
+  return string;
+}
+
+bool DescribesYes(GveObject* report, const wchar_t* request) {
+  if (!report) return false;
+  wchar_t* text = GveDescribe(report, request);
+  const bool yes = text && _wcsicmp(text, L"yes") == 0;
+  GveFreeString(text);
+  return yes;
+}
+
+int Processing(GveObject* report) {
+  wchar_t* text = report ? GveDescribe(report, L"gridvale.processing") : nullptr;
+  const int processing = text && iswdigit(text[0]) ? _wtoi(text) : 0;
+  GveFreeString(text);
+  return processing;
+}
+
+// A delete-row unit's cells when the view has none of the control's: no columns, so the
+// rows come back empty.
+int NoColumns(HWND) { return -1; }
+int NoType(HWND, int) { return 0; }
+int NoRead(HWND, int, int, int, GvCellSnapshot*) { return -1; }
+int NoWrite(HWND, int, int, int, const GvCellSnapshot*) { return -1; }
+const GvGridCells kNoCells = {NoColumns, NoType, NoRead, NoWrite};
+
+}  // namespace
+
+int pgvPreviewDeleteAllRows(IKcServiceSite* site, IVS_ViewService* views, IVS_ViewWindow* view, HWND viewWindow,
+                            HWND control, const GvGridCells* cells, IKX_UndoManager* undo) {
+  if (!control || !undo) return -1;
+  wchar_t text[256] = L"";
+  LoadStringW(kxgvd::Module(), kDeleteAllRowsText, text, 256);
+  IKcString* description = String(text);
+  undo->BeginComposite(description);
+  if (description) description->Release();
+  int deleted = 0;
+  for (int row = static_cast<int>(SendMessageW(control, GV_MSG_ROW_COUNT, 0, 0)); row >= 1; --row) {
+    IKX_Undo* unit = nullptr;
+    if (SUCCEEDED(pgvCreateDeleteRowUndo(site, views, view, viewWindow, cells ? cells : &kNoCells, row, kDeleteRowText,
+                                         &unit)) &&
+        unit) {
+      undo->Add(unit);
+      unit->Release();
+    }
+    if (SendMessageW(control, GV_MSG_DELETE_ROW, 0, row) > 0) ++deleted;
+  }
+  undo->EndComposite();
+  return deleted;
+}
+
+namespace gvd {
+
+namespace {
+
+class CKXWS_PreviewView final : public CKXWS_View {
+ public:
+  CKXWS_PreviewView(IKcServiceSite* site, IVS_View* host) : CKXWS_View(site, host) {
+    painter_ = PainterOfSite(site);
+    if (painter_) views_ = painter_->views();
+    if (site) site->QueryService(IID_IKX_UndoManager, IID_IKX_UndoManager, reinterpret_cast<void**>(&undo_));
+    TakeRequest();
+  }
+  ~CKXWS_PreviewView() override {
+    Publish(34004, nullptr);
+    if (undo_) undo_->Release();
+  }
+
+  HWND Create(HWND parent) override {
+    parent_ = parent;
+    return CKXWS_View::Create(parent);
+  }
+
+  LRESULT OnCreate(CREATESTRUCTW* creation) override {
+    CKXWS_View::OnCreate(creation);
+    if (request_) LoadRun();
+    return 0;
+  }
+
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    switch (message) {
+      case WM_DESTROY:
+        if (active()) PublishAllDisabled();
+        CloseRun();
+        break;
+      case WM_SIZE:
+        if (control_) MoveWindow(control_, 0, 0, LOWORD(lparam), HIWORD(lparam), TRUE);
+        break;
+      case WM_SETFOCUS:
+        SetId(L"GVPR");
+        Activate();
+        break;
+      case WM_WININICHANGE:
+      case WM_QUERYNEWPALETTE:
+      case WM_PALETTECHANGED:
+        if (control_) SendMessageW(control_, message, wparam, lparam);
+        break;
+      case WM_LBUTTONDOWN:
+      case WM_NCLBUTTONDOWN:
+        if (control_) SendMessageW(control_, GV_MSG_HIDE, 0, 0);
+        break;
+      default:
+        break;
+    }
+    return CKXWS_View::WindowProc(message, wparam, lparam);
+  }
+
+  LRESULT OnCommand(UINT command, HWND, UINT code) override {
+    switch (command) {
+      case 1934:
+        if (active() && control_) {
+          const int row = static_cast<int>(SendMessageW(control_, GV_MSG_CURRENT_ROW, 0, 0));
+          IKX_Undo* unit = nullptr;
+          if (row > 0 && undo_ &&
+              SUCCEEDED(pgvCreateDeleteRowUndo(site_, views_, this, window(), &kNoCells, row, kDeleteRowText, &unit)) &&
+              unit) {
+            undo_->Add(unit);
+            unit->Release();
+          }
+          undoRecorded_ = 1;
+          SendMessageW(control_, GV_MSG_DELETE_ROW, 0, row);
+          Focus();
+          Refresh();
+        }
+        return 0;
+      case 2012:
+        if (active() && control_) {
+          undoRecorded_ = 1;
+          pgvPreviewDeleteAllRows(site_, views_, this, window(), control_, &kNoCells, undo_);
+          Focus();
+          Refresh();
+        }
+        return 0;
+      case 2000:
+      case 2006:
+        if (active() && control_) {
+          SendMessageW(control_, GV_MSG_SCROLL_TO_ROW, 0, command == 2000 ? 1 : 99999999);
+          Focus();
+          Refresh();
+        }
+        return 0;
+      case 2002:
+      case 2004:
+        if (active() && control_) {
+          SendMessageW(control_, command == 2002 ? GV_MSG_NEXT_PAGE : GV_MSG_PRIOR_PAGE, 0, 0);
+          Focus();
+          Refresh();
+        }
+        return 0;
+      case 1994:
+      case 1998:
+        // The data view retrieves when it shows the same rows.
+        if (Publish(35032, const_cast<wchar_t*>(L"GVDA")) == 0) Retrieve();
+        return 0;
+      case 20029:
+        Retrieve();
+        return 0;
+      case kControlId:
+        if (code == 2314) Focus();
+        return 0;
+      case kRefresh:
+        Refresh();
+        return 0;
+      default:
+        return 0;
+    }
+  }
+
+  STDMETHODIMP QueryClose() override {
+    if (request_) {
+      Publish(34018, request_);
+      request_ = nullptr;
+    }
+    return S_OK;
+  }
+
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override {
+    switch (code) {
+      case 256:
+      case KXN_VIEW_COMMAND:
+        if (const auto* words = static_cast<const int32_t*>(data))
+          OnCommand(static_cast<UINT>(words[0]), reinterpret_cast<HWND>(static_cast<intptr_t>(words[1])),
+                    static_cast<UINT>(words[2]));
+        break;
+      case 34019:
+        if (answer) *answer = static_cast<int32_t>(reinterpret_cast<intptr_t>(request_));
+        break;
+      case 34020:
+        if (data && data == request_) request_ = nullptr;
+        break;
+      case 35014:
+        if (!request_) Reload();
+        break;
+      case 35017:
+      case 35034:
+      case 35044:
+        if (!data || !request_ || data == request_->connectionProvider) {
+          request_ = nullptr;
+          Reload();
+        }
+        break;
+      case 35018:
+        if (data) *static_cast<HWND*>(data) = control_;
+        if (answer) *answer = static_cast<int32_t>(reinterpret_cast<intptr_t>(control_));
+        break;
+      case 35028:
+        undoRecorded_ = 0;
+        break;
+      case 35031:
+        if (current() && host_) host_->Activate();
+        if (answer) *answer = 1;
+        break;
+      case 35033:
+        if (answer) *answer = 1;
+        break;
+      case 35039:
+        Retrieve();
+        if (answer) *answer = 1;
+        break;
+      case 35041:
+        statesFrozen_ = 1;
+        break;
+      case KXN_ACTIVE_VIEW_CLOSED:
+        if (!statesFrozen_) PublishStates();
+        break;
+      case KXN_VIEW_ACTIVATED:
+        if (active()) PublishAllDisabled();
+        break;
+      case KXN_UPDATE_COMMANDS:
+      case 35024:
+        if (active()) PublishStates();
+        break;
+      case KXN_FIND_VIEW:
+        if (data && _wcsicmp(static_cast<const wchar_t*>(data), L"GVPR") == 0 && answer) *answer = 1;
+        return S_OK;
+      case KXN_LAYOUT_CHANGING:
+        layoutChange_ = 1;
+        break;
+      case KXN_LAYOUT_APPLIED:
+      case KXN_LAYOUT_VETOED:
+        layoutChange_ = 0;
+        break;
+      default:
+        break;
+    }
+    return CKXWS_View::OnNotify(code, data, answer);
+  }
+
+ private:
+  // Publishes 34001 and keeps the request the painter answers, its mode and the view id.
+  void TakeRequest() {
+    void* request = nullptr;
+    Publish(34001, &request);
+    request_ = static_cast<GvRunRequest*>(request);
+    if (!request_) return;
+    const uint32_t flags = request_->flags;
+    mode_ = (flags & (GV_RUN_PREVIEW_MODE | GV_RUN_FROM_PAINTER)) ? 1031
+            : (flags & GV_RUN_NO_BORDER)                          ? 1033
+            : (flags & GV_RUN_TELL_RESULT)                        ? 1032
+                                                                  : 1030;
+    SetId(L"GVPR");
+    Activate();
+  }
+
+  void Reload() {
+    TakeRequest();
+    if (!request_) {
+      if (host_) host_->Close();
+      return;
+    }
+    if (window()) LoadRun();
+  }
+
+  void LoadRun() {
+    CloseRun();
+    if (!request_ || !request_->report) return;
+    SetTitle(request_->title && request_->title[0] ? request_->title : L" ");
+    RECT client{};
+    GetClientRect(window(), &client);
+    GveRegisterControlClass();
+    control_ = GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0,
+                                client.right, client.bottom, window(), kControlId, nullptr, request_->report);
+  }
+
+  // Retrieves the control's rows over the IDE's connection, signing on when there is none.
+  void Retrieve() {
+    if (!control_ || !request_) return;
+    GvPainterContext* context = request_->context;
+    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
+    void* transaction = ide ? ide->transaction : nullptr;
+    if (!transaction && ide) transaction = pgvSignon(context, ide, L"", window(), 0);
+    if (!transaction) return;
+    GveSetTransObjectWindow(control_, transaction);
+    SendMessageW(control_, GV_MSG_RETRIEVE, 0, 0);
+    // The control lays its rows out when its size changes: the retrieved rows are laid out
+    // for the view's size.
+    RECT client{};
+    GetClientRect(window(), &client);
+    MoveWindow(control_, 0, 0, client.right, client.bottom > 0 ? client.bottom - 1 : 0, FALSE);
+    MoveWindow(control_, 0, 0, client.right, client.bottom, TRUE);
+    if (undoRecorded_ && undo_) {
+      undo_->Clear();
+      undoRecorded_ = 0;
+      Publish(35028, nullptr);
+    }
+    PostMessageW(window(), WM_COMMAND, kRefresh, 0);
+  }
+
+  void CloseRun() {
+    if (control_) DestroyWindow(control_);
+    control_ = nullptr;
+  }
+
+  void SetTitle(const wchar_t* title) {
+    if (!host_ || !title) return;
+    if (IKcString* text = String(title)) {
+      host_->SetTitle(text);
+      text->Release();
+    }
+  }
+
+  void Focus() {
+    if (control_) ::SetFocus(control_);
+  }
+
+  void Refresh() {
+    if (active() && !statesFrozen_) PublishStates();
+  }
+
+  GvPreviewState State() const {
+    GvPreviewState state{};
+    GveObject* report = request_ ? request_->report : nullptr;
+    state.processing = Processing(report);
+    state.flags = request_ ? request_->flags : 0;
+    state.printPreview = DescribesYes(report, L"gridvale.print.preview");
+    state.rulers = DescribesYes(report, L"gridvale.print.preview.rulers");
+    state.noRetrieveSource = 0;
+    state.forcedPreview = (state.flags & GV_RUN_NO_BORDER) != 0;
+    state.hasRows = control_ && SendMessageW(control_, GV_MSG_ROW_COUNT, 0, 0) > 0;
+    if (report) {
+      wchar_t* selected = GveDescribe(report, L"gridvale.selected");
+      state.hasSelection = selected && selected[0] && wcscmp(selected, L"?") != 0 && wcscmp(selected, L"!") != 0;
+      GveFreeString(selected);
+    }
+    return state;
+  }
+
+  void PublishStates() {
+    if (!control_) return;
+    const GvPreviewState state = State();
+    GvCommandStates states{};
+    if (state.processing == 7) pgvPreviewRichTextStates(&state, &states);
+    else pgvPreviewStates(&state, &states);
+    Publish(KXN_COMMAND_STATES, &states);
+  }
+
+  void PublishAllDisabled() {
+    GvCommandStates states{};
+    pgvPreviewAllDisabled(&states);
+    Publish(KXN_COMMAND_STATES, &states);
+  }
+
+  CKXWS_GridvalePainter* painter_ = nullptr;
+  IVS_ViewService* views_ = nullptr;
+  IKX_UndoManager* undo_ = nullptr;
+  GvRunRequest* request_ = nullptr;
+  HWND parent_ = nullptr;
+  HWND control_ = nullptr;
+  int16_t mode_ = 1030;
+  int32_t undoRecorded_ = 0;
+  int32_t layoutChange_ = 0;
+  int32_t statesFrozen_ = 0;
+};
+
+}  // namespace
+
+}  // namespace gvd
+
+extern "C" HRESULT __stdcall KXWS_CreatePreviewView(IKcServiceSite* site, IVS_View* host, HWND parent,
+                                                    IVS_ViewWindow** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  auto* view = new (std::nothrow) gvd::CKXWS_PreviewView(site, host);
+  if (!view) return E_OUTOFMEMORY;
+  view->Create(parent);
+  const HRESULT result = view->QueryInterface(IID_IVS_ViewWindow, reinterpret_cast<void**>(out));
+  view->Release();
+  return result;
+}
