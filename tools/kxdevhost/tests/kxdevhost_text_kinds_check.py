@@ -6,10 +6,12 @@ picture file item), and the outside check: after the edits --write-source writes
 that gvtool compiles and describes with the new values."""
 import os
 import re
+import subprocess
 
-from kxcheck import Checks, run, temp_dir
+from kxcheck import SOURCE as TREE, Checks, run, temp_dir
 
 checks = Checks()
+DTD = os.path.join(TREE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
 MODIFY = "publish 0x000084d3 "
 REFUSED = "0x80004005"
 
@@ -127,7 +129,8 @@ with temp_dir() as tmp:
              "--expr", "g_box", "border", "2",
              "--expr", "b_go", "Action", "if(city='a',2,3)", "--prop", "b_go", "Action"]
     written = os.path.join(tmp, "written.srd")
-    args += ["--write-source", written]
+    xml_path = os.path.join(tmp, "written.xml")
+    args += ["--write-source", written, "--write-xml", xml_path]
     lines = host(*args)
     for obj, prop, value, shown in edits:
         checks.true("%s.%s=%r reads %r" % (obj, prop, value, shown),
@@ -160,6 +163,13 @@ with temp_dir() as tmp:
         checks.true("%s describes %r: %r" % (request, value, answers),
                     any(a.strip('"') == value or a.startswith(value + "\t") or a == value for a in answers))
 
+    # The XML form of the same report validates and carries the new values.
+    valid = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, xml_path], capture_output=True, text=True)
+    checks.true("XML valid against the DTD " + valid.stderr[:300], valid.returncode == 0)
+    xml_text = open(xml_path, "rb").read()[2:].decode("utf-16-le")
+    for value in ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde", "len(city) * 2", "#,##0.000", "Frame", "Run"):
+        checks.true("XML holds %r" % value, value in xml_text)
+
     # List reactions: the button's picture file item follows DefaultPicture.
     lines = host("--painter", "report", free, "--publisher", "--set", "b_go", "Filename", "go.bmp",
                  "--set", "b_go", "DefaultPicture", "yes", "--prop", "b_go", "Name", "--list")
@@ -173,6 +183,18 @@ with temp_dir() as tmp:
     checks.equal("Filename given a space", blank[-1:], [" "])
     modifies = [l[len(MODIFY):] for l in lines if l.startswith(MODIFY)]
     checks.true("the report forgets the picture file: %r" % modifies, "b_go.filename=''" in modifies)
+
+    # The computed field's Format item and sample line follow the format and the result type.
+    lines = host("--painter", "report", free, "--publisher", "--list-set", "c_len", "Format", "#,##0.000",
+                 "--list-set", "c_len", "Expression", "len(city) + 1", "--list-set", "c_len", "Expression", "city")
+    samples = [l.split("\t")[1] for l in lines if l.startswith("item SampleFormat\t")]
+    formats = [l.split("\t")[1] for l in lines if l.startswith("item Format\t")]
+    checks.equal("sample lines", samples, ["1,234.568", "1,234.568", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"])
+    checks.equal("format items", formats, ["#,##0.000", "#,##0.000", "[General]"])
+    modifies = [l[len(MODIFY):] for l in lines if l.startswith(MODIFY)]
+    checks.true("the list's format sent: %r" % modifies, "c_len.Format='#,##0.000'" in modifies)
+    lines = host("--painter", "report", free, "--ptype", "c_len")
+    checks.true("each host run starts from the file", "305\tFormat\t0.00" in lines)
 
     # X and Width: disabled in crosstab reports, X only in grid reports, both free elsewhere.
     for processing, style, x_state, width_state in ((0, "free", "enabled", "enabled"),
