@@ -214,4 +214,25 @@ with temp_dir() as tmp:
         checks.true(style + ": sample line not registered", not any("\tSampleFormat\t" in l for l in lines
                                                                     if re.match(r"^\d+\t", l)))
 
+# A crosstab report: both X and Width disabled.
+CROSSTAB = ("release 17;\r\ngridvale(units=1 processing=4)\r\nheader(height=60)\r\ndetail(height=40)\r\n"
+            "summary(height=0)\r\nfooter(height=0)\r\n"
+            "table(column=(type=char(20) name=region dbname=\"region\")\r\n"
+            " column=(type=long name=year dbname=\"year\")\r\n"
+            " column=(type=number name=amount dbname=\"amount\"))\r\n"
+            "text(band=header text=\"Region\" x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=t_region)\r\n"
+            "compute(band=detail expression=\"amount * 2\" x=\"100\" y=\"2\" height=\"16\" width=\"40\" "
+            "name=c_twice)\r\n"
+            "crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\" "
+            "crosstabonly=yes)\r\n")
+with temp_dir() as tmp:
+    path = os.path.join(tmp, "crosstab.srd")
+    with open(path, "w", newline="") as f:
+        f.write(CROSSTAB)
+    for obj in ("t_region", "c_twice"):
+        lines = host("--painter", "report", path, "--prop", obj, "Name", "--list")
+        shown = items(lines)
+        checks.equal("crosstab %s: X" % obj, shown.get("X", ["", "?"])[1].split(" ")[-1:], ["disabled"])
+        checks.equal("crosstab %s: Width" % obj, shown.get("Width", ["", "?"])[1].split(" ")[-1:], ["disabled"])
+
 checks.done()
