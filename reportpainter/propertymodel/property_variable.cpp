@@ -590,6 +590,10 @@ __attribute__((weak)) int pgvModifyComputeDialog(GvPainterContext*, HWND, GvExpr
   return 0;
 }
 
+int pgvComputeExpressionDialog(GvPainterContext* context, HWND owner, GvExpressionCheck* check, wchar_t** text) {
+  return pgvModifyComputeDialog(context, owner, check, text, 0, nullptr);
+}
+
 extern "C" HRESULT __stdcall PGV_ResetHwnd(IMT_TypeQuery* type, IKcString* name, HWND window) {
   if (!type) return E_POINTER;
   IMT_VariableQuery* found = nullptr;

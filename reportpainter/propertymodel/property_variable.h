@@ -136,5 +136,7 @@ HRESULT CMT_GV_UndoProperty_Create(IKcServiceSite* services, int expression, IMT
 // 32767 cleared, anything else cancelled.
 int pgvModifyComputeDialog(GvPainterContext* context, HWND owner, struct GvExpressionCheck* check, wchar_t** text,
                            int type, const wchar_t* title);
+// The same dialog over a computed field's own expression (type 0, no title).
+int pgvComputeExpressionDialog(GvPainterContext* context, HWND owner, struct GvExpressionCheck* check, wchar_t** text);
 
 extern "C" HRESULT __stdcall PGV_ResetHwnd(IMT_TypeQuery* type, IKcString* name, HWND window);

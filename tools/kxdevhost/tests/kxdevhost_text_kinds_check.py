@@ -196,6 +196,12 @@ with temp_dir() as tmp:
     lines = host("--painter", "report", free, "--ptype", "c_len")
     checks.true("each host run starts from the file", "305\tFormat\t0.00" in lines)
 
+    # The Expression item's command opens the expression dialog; cancelled, nothing changes.
+    lines = host("--painter", "report", free, "--command", "c_len", "Expression", "--command", "c_len", "Format",
+                 "--ptype", "c_len")
+    checks.equal("commands answered", [l for l in lines if l.startswith("0x")], ["0x00000000", "0x00000000"])
+    checks.true("expression kept after a cancelled dialog", "301\tExpression\tlen(city)" in lines)
+
     # X and Width: disabled in crosstab reports, X only in grid reports, both free elsewhere.
     for processing, style, x_state, width_state in ((0, "free", "enabled", "enabled"),
                                                    (1, "grid", "disabled", "enabled")):
