@@ -542,6 +542,17 @@ TEST_F(TextKinds, ButtonSwitchesAndOriginalSize) {
     ASSERT_EQ(Set(button, name, L"30"), S_OK) << name;
     EXPECT_EQ(Value(button, L"OriginalSize"), wcscmp(name, L"Font.Height") == 0 ? L"yes" : L"no") << name;
   }
+  // "yes" sizes the button to its picture (the action's default picture here) at once.
+  ASSERT_EQ(Set(button, L"Action", L"2"), S_OK);
+  ASSERT_EQ(Set(button, L"DefaultPicture", L"yes"), S_OK);
+  ASSERT_EQ(Set(button, L"OriginalSize", L"no"), S_OK);
+  ASSERT_EQ(Set(button, L"Width", L"77"), S_OK);
+  ASSERT_EQ(Set(button, L"Height", L"55"), S_OK);
+  RECT sized{};
+  ASSERT_EQ(Set(button, L"OriginalSize", L"yes"), S_OK);
+  kxDrawGetGobRect(context_.canvas, gob, &sized);
+  EXPECT_FALSE(sized.right - sized.left == 77 && sized.bottom - sized.top == 55);
+  EXPECT_GT(sized.right - sized.left, 0);
   ASSERT_EQ(Set(button, L"OriginalSize", L"no"), S_OK);
   RECT before{}, after{};
   kxDrawGetGobRect(context_.canvas, gob, &before);
