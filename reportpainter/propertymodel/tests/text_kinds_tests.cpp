@@ -188,6 +188,10 @@ TEST_F(TextKinds, TextValuesReachTheCanvasAndTheRecord) {
   ASSERT_EQ(Set(text, L"Font.Face", face.c_str()), S_OK);
   EXPECT_EQ(Value(text, L"Font.Face"), face.substr(0, 31));
   EXPECT_EQ(std::wstring(CanvasFont(L"city_t").face), face.substr(0, 31));
+  // A face of any length is taken as its first 31 characters.
+  const std::wstring huge(64000, L'W');
+  ASSERT_EQ(Set(text, L"Font.Face", huge.c_str()), S_OK);
+  EXPECT_EQ(Value(text, L"Font.Face"), huge.substr(0, 31));
   ASSERT_EQ(Set(text, L"Font.Face", L"Tahoma"), S_OK);
   const struct {
     const wchar_t* name;
@@ -201,7 +205,10 @@ TEST_F(TextKinds, TextValuesReachTheCanvasAndTheRecord) {
                {L"Font.CharSet", L"symbol!", L"symbol!"},
                {L"Font.Pitch", L"Fixed!", L"Fixed!"},
                {L"Font.Family", L"Roman!", L"Roman!"},
-               {L"Font.Family", L"nothing", L"AnyFont!"}};
+               {L"Font.Family", L"nothing", L"AnyFont!"},
+               {L"Font.Weight", L"70000", L"4464"},
+               {L"Font.Weight", L"bold", L"0"},
+               {L"Font.Weight", L"400", L"400"}};
   for (const auto& row : fonts) {
     ASSERT_EQ(Set(text, row.name, row.value), S_OK) << row.name;
     EXPECT_EQ(Value(text, row.name), row.shown) << row.name;
