@@ -220,6 +220,84 @@ with temp_dir() as tmp:
         checks.true(style + ": sample line not registered", not any("\tSampleFormat\t" in l for l in lines
                                                                     if re.match(r"^\d+\t", l)))
 
+# The computed field's width mode: in grid and tree reports it is written with the field, in
+# both source forms, and gvtool describes it; free reports have neither the row nor the
+# attribute.
+GRID = ("release 17;\r\ngridvale(units=1 processing=%d)\r\nheader(height=60)\r\ndetail(height=40)\r\n"
+        "summary(height=0)\r\nfooter(height=0)\r\n"
+        "table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n"
+        "column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=city)\r\n"
+        "compute(band=detail expression=\"len(city)\" x=\"100\" y=\"2\" height=\"16\" width=\"40\" name=c_len "
+        "format=\"0.00\"%s)\r\n")
+with temp_dir() as tmp:
+    # (processing, attribute in the file, value set or None, row shown, attribute written)
+    cases = [(1, " width.autosize=3", None, "3", "3"), (1, " width.autosize=3", "2", "2", "2"),
+             (1, "", "1", "1", "1"), (1, " width.autosize=2", "0", "0", None), (0, "", None, None, None)]
+    for number, (processing, attribute, value, shown, written) in enumerate(cases):
+        label = "width mode case %d" % number
+        path = os.path.join(tmp, "grid%d.srd" % number)
+        with open(path, "w", newline="") as f:
+            f.write(GRID % (processing, attribute))
+        out_source = os.path.join(tmp, "out%d.srd" % number)
+        out_xml = os.path.join(tmp, "out%d.xml" % number)
+        args = ["--painter", "report", path]
+        if value is not None:
+            args += ["--set", "c_len", "Width.AutoSize", value]
+        args += ["--ptype", "c_len", "--write-source", out_source, "--write-xml", out_xml]
+        lines = host(*args)
+        row = [l.split("\t")[2] for l in lines if l.startswith("328\tWidth.AutoSize\t")]
+        checks.equal(label + ": row", row, [shown] if shown is not None else [])
+        source = open(out_source, "rb").read()[2:].decode("utf-16-le")
+        compute = [l for l in source.split("\r\n") if l.startswith("compute(")]
+        found = re.findall(r" width\.autosize=(\d+) ", compute[0] if compute else "")
+        checks.equal(label + ": text form", found, [written] if written else [])
+        xml_text = open(out_xml, "rb").read()[2:].decode("utf-16-le")
+        checks.equal(label + ": XML form", re.findall(r"<width\.autosize>(\d+)</width\.autosize>", xml_text),
+                     [written] if written else [])
+        valid = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, out_xml], capture_output=True, text=True)
+        checks.true(label + ": XML valid " + valid.stderr[:300], valid.returncode == 0)
+        code, out = run("gvtool", out_source, "-d", "c_len.width.autosize", check=False)
+        checks.equal(label + ": gvtool compiles", code, 0)
+        if processing == 1:
+            checks.equal(label + ": described", out.strip().strip('"'), written or "0")
+
+# The expression dialogs of a computed field answer from --expr-answer: the Expression item's
+# command takes a confirmed expression (a new result type sets the format back to
+# "[General]") and keeps the old one on a cancel; the Format item's edit and the Format
+# row's expression dialog set, keep and clear the format's conditional expression.
+with temp_dir() as tmp:
+    path = os.path.join(tmp, "dialogs.srd")
+    with open(path, "w", newline="") as f:
+        f.write(SOURCE % 0)
+    lines = host("--painter", "report", path, "--publisher",
+                 "--expr-answer", "len(city) + 5", "--command", "c_len", "Expression", "--prop", "c_len", "Expression",
+                 "--prop", "c_len", "Format",
+                 "--expr-answer", "cancel", "--command", "c_len", "Expression", "--prop", "c_len", "Expression",
+                 "--expr-answer", "city", "--command", "c_len", "Expression", "--prop", "c_len", "Expression",
+                 "--prop", "c_len", "Format",
+                 "--expr-answer", "if(city='a','@@@','[General]')", "--item-edit", "c_len", "Format",
+                 "--prop", "c_len", "Format",
+                 "--expr-answer", "cancel", "--item-edit", "c_len", "Format", "--prop", "c_len", "Format",
+                 "--expr-answer", "clear", "--edit-expr", "c_len", "Format", "--prop", "c_len", "Format")
+    told = [l for l in lines if l.startswith("expression ")]
+    checks.equal("dialogs told their starting texts", told,
+                 ["expression len(city)", "expression len(city) + 5", "expression len(city) + 5",
+                  "expression c_len.Format\\t", "expression c_len.Format\\tif(city='a','@@@','[General]')",
+                  "expression c_len.Format\\tif(city='a','@@@','[General]')"])
+    expressions = [l.split("\t")[2] for l in lines if l.startswith("301\tExpression\t")]
+    checks.equal("expression after OK, cancel and a string result", expressions,
+                 ["len(city) + 5", "len(city) + 5", "city"])
+    formats = [l.split("\t")[2:] for l in lines if l.startswith("305\tFormat\t")]
+    checks.equal("format and its expression through the dialogs", formats,
+                 [["0.00"], ["[General]"], ["[General]", "if(city='a','@@@','[General]')"],
+                  ["[General]", "if(city='a','@@@','[General]')"], ["[General]"]])
+    results = [l for l in lines if l.startswith("0x")]
+    checks.equal("commands, edits and the dialog answered", results,
+                 ["0x00000000"] * 5 + ["0x00000000"])
+    modifies = [l[len(MODIFY):] for l in lines if l.startswith(MODIFY)]
+    checks.equal("the format's expression sent, then cleared", modifies,
+                 ["c_len.Format='[General]~tif(city=~'a~',~'@@@~',~'[General]~')'", "c_len.Format='[General]'"])
+
 # A crosstab report: both X and Width disabled.
 CROSSTAB = ("release 17;\r\ngridvale(units=1 processing=4)\r\nheader(height=60)\r\ndetail(height=40)\r\n"
             "summary(height=0)\r\nfooter(height=0)\r\n"
