@@ -11,6 +11,7 @@
 #include "layout/expression_check.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
+#include "layout/registered_services.h"
 #include "propertymodel/controls/text_type.h"
 #include "propertymodel/property_variable.h"
 #include "propertymodel/type_factory.h"
@@ -381,6 +382,37 @@ STDMETHODIMP CMT_GV_TYPE_computeGob::OnPropertyCommand(IKX_PropertyList*, IKX_Pr
   if (start) KcPoolFree(painter->pool, start);
   return S_OK;
 }
+
+HRESULT CMT_GV_TYPE_computeGob::GetPropertyText(IKX_Property* item, IKcString** text) {
+  if (!text) return S_OK;
+  *text = nullptr;
+  if (!IsItem(item, L"Format")) return S_OK;
+  wchar_t** field = ExpressionField(305);
+  if (field) ExprTextOrDenied(*field, text);
+  return S_OK;
+}
+
+namespace {
+
+// The owner's text of an item: the computed field's, when the one type shown is the
+// painter's current control and that is a computed field.
+HRESULT ComputeText(GvPainterContext* context, IUnknown* object, IKX_Property* item, IKcString** text) {
+  IMT_TypeQuery* type = nullptr;
+  if (!context || !object || FAILED(object->QueryInterface(IID_IMT_TypeQuery, reinterpret_cast<void**>(&type))) ||
+      !type)
+    return S_OK;
+  auto* compute = dynamic_cast<CMT_GV_TYPE_computeGob*>(type);
+  if (compute && compute->record() && compute->record()->kind == GV_KIND_COMPUTE && compute->gob() &&
+      context->currentControl == compute->gob())
+    compute->GetPropertyText(item, text);
+  type->Release();
+  return S_OK;
+}
+
+// Registers the computed field's text with the list's owner when the module loads.
+const int kTextRegistered = (pgvSetPropertyTextSource(&ComputeText), 1);
+
+}  // namespace
 
 STDMETHODIMP CMT_GV_TYPE_computeGob::OnPropertyEdit(IKX_Property* item) {
   if (!IsItem(item, L"Format")) return S_OK;

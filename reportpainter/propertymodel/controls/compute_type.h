@@ -29,6 +29,10 @@ class CMT_GV_TYPE_computeGob : public CMT_GV_TYPE_positionGob {
   // The Format item's edit: the dialog of the format's conditional expression.
   STDMETHODIMP OnPropertyEdit(IKX_Property* item) override;
 
+  // The text the property list's owner asks for an item: for the Format item the record's
+  // format expression (null without one), for any other item none. S_OK in every case.
+  HRESULT GetPropertyText(IKX_Property* item, IKcString** text);
+
   static const GvFontRowIds kFontIds;
   // The expression's result type as the painter's check gives it.
   uint16_t resultType() const { return resultType_; }

@@ -11,6 +11,7 @@
 
 #include "layout/control_kinds.h"
 #include "layout/expression_check.h"
+#include "layout/extra_props.h"
 #include "propertymodel/controls/button_type.h"
 #include "propertymodel/controls/compute_type.h"
 #include "propertymodel/controls/font_rows.h"
@@ -582,6 +583,73 @@ TEST_F(TextKinds, ButtonSwitchesAndOriginalSize) {
   }
   EXPECT_STREQ(record->kindExpressions[pgvKindFieldIndex(GV_KIND_BUTTON, L"action")], L"1");
   EXPECT_STREQ(record->enabledExpression, L"1");
+}
+
+// The list's owner asks the computed field for an item's text: the Format item gives the
+// record's format expression while the field is the one type shown and the painter's
+// current control; anything else gives no text. Every answer is S_OK.
+TEST_F(TextKinds, OwnerAsksTheComputedFieldForTheFormatExpression) {
+  IMT_TypeQuery* compute = TypeOf(L"c_len");
+  IMT_TypeQuery* button = TypeOf(L"b_go");
+  ASSERT_NE(compute, nullptr);
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(SetExpr(compute, L"Format", L"if(city='a','0','0.0')"), S_OK);
+  IKX_PropertyList* list = nullptr;
+  ASSERT_EQ(KX_CreatePropertyList(nullptr, parent_, 0, 0, 300, 400, &list), S_OK);
+  IKX_Property* format = nullptr;
+  IKX_Property* expression = nullptr;
+  {
+    Text description(L"DataType=string\tGroup=General\tStyle=EditText\tLabel=x"), a(L"Format"), b(L"Expression");
+    ASSERT_EQ(list->AddProperty(a.object, description.object, &format), S_OK);
+    ASSERT_EQ(list->AddProperty(b.object, description.object, &expression), S_OK);
+  }
+  context_.reportLoaded = 1;
+  KXDrawGob* field = Named(L"c_len");
+  KXDrawGob* other = Named(L"b_go");
+  const struct {
+    bool both;           // the button shown too
+    KXDrawGob* current;  // the painter's current control
+    IKX_Property* item;
+    const wchar_t* text;  // null: none
+  } cases[] = {{false, field, format, L"if(city='a','0','0.0')"},
+               {false, field, expression, nullptr},
+               {false, other, format, nullptr},
+               {false, nullptr, format, nullptr},
+               {true, field, format, nullptr}};
+  {
+    CGV_ExtraProps extra(publisher_, undo_, &context_);
+    for (const auto& c : cases) {
+      IUnknown* single[] = {compute, nullptr};
+      IUnknown* both[] = {compute, button, nullptr};
+      KX_PropertiesFilled filled = {c.both ? both : single, list, nullptr};
+      int32_t answer = 0;
+      publisher_->PublishEx(nullptr, KXN_PROPERTIES_FILLED, &filled, &answer);
+      context_.currentControl = c.current;
+      IUnknown* text = nullptr;
+      EXPECT_EQ(extra.GetExpression(c.item, &text), S_OK);
+      if (c.text) {
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(TextOf(static_cast<IKcString*>(text)), c.text);
+      } else {
+        EXPECT_EQ(text, nullptr);
+      }
+      if (text) text->Release();
+    }
+    // A field without a format expression gives none.
+    ASSERT_EQ(SetExpr(compute, L"Format", nullptr), S_OK);
+    context_.currentControl = field;
+    IUnknown* single[] = {compute, nullptr};
+    KX_PropertiesFilled filled = {single, list, nullptr};
+    int32_t answer = 0;
+    publisher_->PublishEx(nullptr, KXN_PROPERTIES_FILLED, &filled, &answer);
+    IUnknown* text = nullptr;
+    EXPECT_EQ(extra.GetExpression(format, &text), S_OK);
+    EXPECT_EQ(text, nullptr);
+    compute->AttachPropertyList(nullptr, 0);
+  }
+  format->Release();
+  expression->Release();
+  list->Release();
 }
 
 TEST_F(TextKinds, GroupBoxCaptionBorderAndRightToLeft) {
