@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kxcommon/kc_dialogs.h"
 #include "layout/control_kinds.h"
 #include "layout/expression_check.h"
 #include "layout/extra_props.h"
@@ -583,6 +584,57 @@ TEST_F(TextKinds, ButtonSwitchesAndOriginalSize) {
   }
   EXPECT_STREQ(record->kindExpressions[pgvKindFieldIndex(GV_KIND_BUTTON, L"action")], L"1");
   EXPECT_STREQ(record->enabledExpression, L"1");
+}
+
+// The answers the expression dialog's answerer gives, and the requests it was told.
+std::vector<std::wstring> g_expressionAnswers;
+std::vector<std::wstring> g_expressionRequests;
+int CALLBACK AnswerExpression(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+  if (wcscmp(kind, L"expression") != 0 || g_expressionAnswers.empty()) return 0;
+  g_expressionRequests.push_back(request);
+  const std::wstring next = g_expressionAnswers.front();
+  g_expressionAnswers.erase(g_expressionAnswers.begin());
+  if (next == L"-") return 0;
+  wcsncpy(answer, next.c_str(), static_cast<size_t>(size - 1));
+  answer[size - 1] = L'\0';
+  return 1;
+}
+
+// The expression dialog: OK gives a new pool text and leaves the starting one alone, an
+// empty answer clears, a cancel or no answerer at all changes nothing.
+TEST_F(TextKinds, ExpressionDialogAnswersFromTheHost) {
+  const struct {
+    bool answerer;
+    const wchar_t* answer;
+    const wchar_t* title;
+    int result;
+    const wchar_t* text;     // the text afterwards
+    const wchar_t* request;  // what the answerer was told (null: nothing)
+  } cases[] = {{true, L"len(city) + 1", nullptr, 1, L"len(city) + 1", L"len(city)"},
+               {true, L"1", L"c_len.Format", 1, L"1", L"c_len.Format\tlen(city)"},
+               {true, L"", nullptr, 32767, L"len(city)", L"len(city)"},
+               {true, L"-", nullptr, IDCANCEL, L"len(city)", L"len(city)"},
+               {false, L"x", nullptr, IDCANCEL, L"len(city)", nullptr}};
+  for (const auto& c : cases) {
+    g_expressionAnswers = {c.answer};
+    g_expressionRequests.clear();
+    KcSetDialogAnswerer(c.answerer ? AnswerExpression : nullptr, nullptr);
+    wchar_t* start = KcPoolStrDup(context_.pool, L"len(city)", context_.subPool);
+    wchar_t* text = start;
+    EXPECT_EQ(pgvModifyComputeDialog(&context_, parent_, nullptr, &text, c.title ? -4 : 0, c.title), c.result)
+        << c.answer;
+    EXPECT_STREQ(text, c.text);
+    EXPECT_STREQ(start, L"len(city)");
+    EXPECT_EQ(g_expressionRequests, c.request ? std::vector<std::wstring>{c.request} : std::vector<std::wstring>{});
+    if (text != start) KcPoolFree(context_.pool, text);
+    KcPoolFree(context_.pool, start);
+  }
+  KcSetDialogAnswerer(nullptr, nullptr);
+  // Without a text to edit the dialog does not open.
+  g_expressionAnswers = {L"1"};
+  KcSetDialogAnswerer(AnswerExpression, nullptr);
+  EXPECT_NE(pgvModifyComputeDialog(&context_, parent_, nullptr, nullptr, 0, nullptr), 1);
+  KcSetDialogAnswerer(nullptr, nullptr);
 }
 
 // The list's owner asks the computed field for an item's text: the Format item gives the
