@@ -44,6 +44,8 @@
 #include "input_ops.h"
 #include "clip_ops.h"
 #include "painter_ops.h"
+// The run window group.
+#include "run_ops.h"
 #include "ptype_ops.h"
 #include "save_ops.h"
 #include "debug_ops.h"
@@ -900,6 +902,8 @@ void Usage() {
            L"--ole-allow LIST | --frame-command ID [CODE] | --show-panes | --trace-props (settings --options TEXT, "
            L"--saved-object LIB|- ENTRY KIND, --entry-answer LIB ENTRY N, --expr-answer TEXT|cancel|clear,\n"
            L"  --zoom-answer N|-)\n"
+           L"run window: --run entry LIB ENTRY [ARGS] | --activate ID | --run-panes | --run-grab FILE | --send run MSG "
+           L"[W [L]] | --describe run REQ\n"
            L"painter input: --click X Y [MODS] | --rclick X Y | --dblclick X Y | --drag X1 Y1 X2 Y2 [STEPS [MODS]] | "
            L"--key VK [MODS] [REPEAT] | --chars TEXT | --screen-grab FILE\n"
            L"clipboard: --use N | --pid | --clip-formats | --clip-data NAME | --clip-text TEXT | --touch PATH | "
@@ -1139,6 +1143,13 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
   while (cmd.next < cmd.args.size()) {
     const std::wstring name = cmd.args[cmd.next++];
+    // The run window group: --run, --activate, and --send / --describe to a report control.
+    if (kxdevhost::IsRunOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::RunOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
     if (kxdevhost::IsInputOperation(name) || kxdevhost::IsPainterOperation(name)) {
       if (kxdevhost::IsInputOperation(name)) kxdevhost::InputOperation(name, cmd.args, cmd.next);
       else kxdevhost::PainterOperation(name, cmd.args, cmd.next);
