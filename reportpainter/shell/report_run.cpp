@@ -79,9 +79,19 @@ std::wstring Number(long value) {
   return text;
 }
 
+void* SignOn(GvReportRun* run) {
+  if (!run->connection) {
+    if (pgvSignon(run->context, run->ide, run->title, run->owner, 0)) run->signedOnHere = 1;
+    run->connection = run->ide ? run->ide->transaction : nullptr;
+  }
+  return run->connection;
+}
+
+}  // namespace
+
 // The governor's limits from the settings "report_governor_*" of section "gridvale": all
 // zero unless the IDE works with a governor (option bits 0x2 or 0x4).
-void GovernorValues(SyIdeContext* ide, GvGovernorLimits* limits) {
+void pgvReportGovernorValues(SyIdeContext* ide, GvGovernorLimits* limits) {
   *limits = GvGovernorLimits{};
   if (!ide || !(ide->mode & 0x6)) return;
   limits->rowLimitOn = static_cast<int16_t>(SyProfileGetInt(ide, L"gridvale", L"report_governor_rowlimit_on", 0) != 0);
@@ -98,16 +108,6 @@ void GovernorValues(SyIdeContext* ide, GvGovernorLimits* limits) {
     limits->timeLimit.second = static_cast<uint8_t>(seconds);
   }
 }
-
-void* SignOn(GvReportRun* run) {
-  if (!run->connection) {
-    if (pgvSignon(run->context, run->ide, run->title, run->owner, 0)) run->signedOnHere = 1;
-    run->connection = run->ide ? run->ide->transaction : nullptr;
-  }
-  return run->connection;
-}
-
-}  // namespace
 
 std::wstring pgvtString(UINT id) {
   wchar_t text[200] = L"";
@@ -252,7 +252,7 @@ int pgvtCreateControl(GvReportRun* run, const wchar_t* arguments, int menuFlag) 
     // No mail service here: Send Report is grayed.
     EnableMenuItem(menu, 5032, MF_BYCOMMAND | MF_GRAYED);
   }
-  GovernorValues(run->ide, &run->limits);
+  pgvReportGovernorValues(run->ide, &run->limits);
   if (run->control && IsWindow(run->control)) DestroyWindow(run->control);
   run->control = nullptr;
   DWORD style = 0x46300002u;

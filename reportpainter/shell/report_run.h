@@ -123,6 +123,12 @@ typedef struct GvReportRun {
   GveObject* ownReport;
 } GvReportRun;
 
+// The governor's limits: all zero unless the IDE works with a governor (option bits 0x2 or
+// 0x4); else from the settings "report_governor_rowlimit_on", "report_governor_rowlimit",
+// "report_governor_timelimit_on" and "report_governor_timelimit" ("hh:mm:ss") of section
+// "gridvale".
+void pgvReportGovernorValues(SyIdeContext* ide, GvGovernorLimits* limits);
+
 // The control's id in its owner.
 #define GV_RUN_CONTROL_ID 5007
 

@@ -551,7 +551,7 @@ extern "C" LRESULT CALLBACK PGVT_MainWnd(HWND window, UINT message, WPARAM wPara
       return 0;
     }
     case 1026:
-      pgvtCreateControl(run, nullptr, 0);
+      pgvReportGovernorValues(run->ide, &run->limits);
       return 0;
     case 1028:
     case 1049:

@@ -1,0 +1,209 @@
+// kx_add_test: DATABASE FOCUS
+// The run window over a real SQLite file: the progress shown every fifth row and for the
+// last, the governor's row limit stopping the retrieval with one message and no timer left,
+// and saved changes read back by a new retrieval under each AutoCommit setting.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "canvas/canvas_module.h"
+#include "gvengine/gve_object.h"
+#include "gvnetengine.h"
+#include "kxcommon/kc_base.h"
+#include "kxcommon/kc_db.h"
+#include "kxcommon/kc_pool.h"
+#include "kxsupport/odbc.h"
+#include "kxsupport/temp.h"
+#include "kxsystem.h"
+#include "layout/preview_request.h"
+#include "shell/report_run.h"
+#include "shell/run_window.h"
+
+namespace {
+
+std::vector<std::wstring> g_statuses;
+std::vector<std::wstring> g_boxes;
+
+void CALLBACK Listen(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t*, const wchar_t* text2) {
+  if (event == KXS_EVENT_STATUS) g_statuses.push_back(text2 ? text2 : L"");
+  if (event == KXS_EVENT_BOX) g_boxes.push_back(text2 ? text2 : L"");
+}
+
+SyIdeContext* Ide() {
+  static SyIdeContext* ide = [] {
+    KcSetQuiet(1);
+    SyIdeContext* made = KxsHostCreate(0);
+    kxgvd::SetModule(GetModuleHandleW(nullptr));
+    KXGVT_Init(GetModuleHandleW(nullptr));
+    KxsHostSetListener(Listen, nullptr);
+    KxsHostReportStatus(1);
+    return made;
+  }();
+  return ide;
+}
+
+const wchar_t kReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\n"
+    L"header(height=20) detail(height=20) summary(height=0) footer(height=0)\r\n"
+    L"table(column=(type=char(20) update=yes name=a dbname=\"a\") column=(type=long key=yes name=n dbname=\"n\") "
+    L"retrieve=\"select a, n from t order by n\" update=\"t\" updatewhere=0 updatekeyinplace=no)\r\n"
+    L"column(band=detail id=1 x=\"4\" y=\"1\" height=\"18\" width=\"100\" name=a)\r\n";
+
+class RunDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ide_ = Ide();
+    path_ = kxsupport::FreshTempPath(L"gvrun", L"run.db");
+    ini_ = kxsupport::FreshTempPath(L"gvrun", L"kx.ini");
+    const std::wstring connect = L"DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path_);
+    KCPOOL pool = KcPoolCreate(0);
+    KcDbTransaction* t = nullptr;
+    KcDbTransInit(pool, L"ODBC", L"", L"", L"", (L"ConnectString='" + connect + L"'").c_str(), 0, &t);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(KcDbConnect(t, L"", L"", L"", 0), 1);
+    KcDbExecImmediate(t, L"create table t (a varchar(20), n integer primary key)");
+    for (int i = 1; i <= 16; ++i)
+      KcDbExecImmediate(
+          t, (L"insert into t values ('row" + std::to_wstring(i) + L"', " + std::to_wstring(i) + L")").c_str());
+    KcDbCommit(t);
+    KcDbRelease(t);
+    KcPoolDestroy(pool);
+    WritePrivateProfileStringW(L"Database", L"ConnectString", (L"ConnectString='" + connect + L"'").c_str(),
+                               ini_.c_str());
+    WritePrivateProfileStringW(L"Database", L"StayConnected", L"0", ini_.c_str());
+    WritePrivateProfileStringW(L"gridvale", L"previewretrieve", L"0", ini_.c_str());
+    KxsHostSetSettingsFile(ini_.c_str());
+    report_ = GveCreateFromSyntax(kReport, nullptr, nullptr, 0);
+    ASSERT_NE(report_, nullptr);
+    GvRunRequest request{};
+    request.report = report_;
+    request.title = const_cast<wchar_t*>(L"Rows");
+    sheet_ = PGVT_Create(nullptr, 1030, 0, &request, ide_);
+    ASSERT_NE(sheet_, nullptr);
+    run_ = PGVT_RunOfWindow(sheet_);
+    ASSERT_NE(run_, nullptr);
+    ASSERT_NE(run_->control, nullptr);
+    g_statuses.clear();
+    g_boxes.clear();
+  }
+  void TearDown() override {
+    if (sheet_ && IsWindow(sheet_)) DestroyWindow(sheet_);
+    GveDestroyObject(report_);
+    ide_->mode &= ~0x6u;
+    KxsHostSetSettingsFile(nullptr);
+    DeleteFileW(ini_.c_str());
+    DeleteFileW(path_.c_str());
+  }
+
+  void Setting(const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+    WritePrivateProfileStringW(section, key, value, ini_.c_str());
+  }
+
+  void Retrieve() {
+    g_statuses.clear();
+    g_boxes.clear();
+    SendMessageW(run_->owner, WM_COMMAND, 1994, 0);
+  }
+
+  // The progress texts shown, by their numbers.
+  std::vector<std::wstring> Progress() const {
+    const std::wstring lead = L"Press Cancel to stop retrieval. Rows retrieved: ";
+    std::vector<std::wstring> numbers;
+    for (const std::wstring& text : g_statuses)
+      if (text.rfind(lead, 0) == 0) numbers.push_back(text.substr(lead.size()));
+    return numbers;
+  }
+
+  std::wstring Describe(const std::wstring& request) {
+    wchar_t* answer = GveDescribeWindow(run_->control, request.c_str());
+    std::wstring value = answer ? answer : L"";
+    GveFreeString(answer);
+    return value;
+  }
+
+  std::wstring Pane(int pane) {
+    wchar_t text[128] = L"";
+    SyGetPaneText(run_->owner, pane, text, 128);
+    return text;
+  }
+
+  SyIdeContext* ide_ = nullptr;
+  std::wstring path_, ini_;
+  GveObject* report_ = nullptr;
+  HWND sheet_ = nullptr;
+  GvReportRun* run_ = nullptr;
+};
+
+TEST_F(RunDbTest, ProgressEveryFifthRowAndForTheLast) {
+  Retrieve();
+  EXPECT_EQ(SendMessageW(run_->control, 1320, 0, 0), 16);
+  EXPECT_EQ(Progress(), (std::vector<std::wstring>{L"0", L"5", L"10", L"15", L"16"}));
+  EXPECT_EQ(g_statuses.back(), L"Ready");
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(run_->retrieving, 0);
+  EXPECT_EQ(run_->rowsThisRetrieval, 16);
+  EXPECT_EQ(Pane(0), L"Rows 1 to 16 of 16");
+  EXPECT_EQ(Describe(L"evaluate('a', 16)"), L"row16");
+}
+
+TEST_F(RunDbTest, GovernorLimitsStopTheRetrieval) {
+  struct Case {
+    const wchar_t* rowOn;
+    const wchar_t* rows;
+    const wchar_t* timeOn;
+    uint32_t mode;
+    long count;
+    std::vector<std::wstring> progress;
+    std::vector<std::wstring> boxes;
+  } cases[] = {
+      // The tenth row is the last: shown when it stops the retrieval and at the end notice.
+      {L"1", L"10", L"0", 0x2, 10, {L"0", L"5", L"10", L"10"}, {L"Retrieval stopped when limit of 10 rows reached."}},
+      {L"1", L"10", L"1", 0x4, 10, {L"0", L"5", L"10", L"10"}, {L"Retrieval stopped when limit of 10 rows reached."}},
+      // A limit above the rows, and the governor off for the IDE: all rows.
+      {L"1", L"50", L"1", 0x2, 16, {L"0", L"5", L"10", L"15", L"16"}, {}},
+      {L"1", L"10", L"0", 0x0, 16, {L"0", L"5", L"10", L"15", L"16"}, {}},
+  };
+  for (const Case& c : cases) {
+    Setting(L"gridvale", L"report_governor_rowlimit_on", c.rowOn);
+    Setting(L"gridvale", L"report_governor_rowlimit", c.rows);
+    Setting(L"gridvale", L"report_governor_timelimit_on", c.timeOn);
+    Setting(L"gridvale", L"report_governor_timelimit", L"00:10:00");
+    ide_->mode = (ide_->mode & ~0x6u) | c.mode;
+    // Frame message 1026 reads the limits again.
+    SendMessageW(run_->owner, 1026, 0, 0);
+    run_ = PGVT_RunOfWindow(sheet_);
+    Retrieve();
+    EXPECT_EQ(SendMessageW(run_->control, 1320, 0, 0), c.count) << c.rows << " " << c.mode;
+    EXPECT_EQ(Progress(), c.progress) << c.rows << " " << c.mode;
+    EXPECT_EQ(g_boxes, c.boxes) << c.rows << " " << c.mode;
+    EXPECT_EQ(run_->timer, 0u);
+    EXPECT_EQ(run_->retrieving, 0);
+  }
+}
+
+TEST_F(RunDbTest, SavedChangesAreReadBackUnderEachAutoCommitSetting) {
+  GvEngineModule engine;
+  auto setItem = engine.ByOrdinal<GV_PFN_gvWndSetItemString>(GV_ORDINAL_gvWndSetItemString);
+  ASSERT_NE(setItem, nullptr);
+  const wchar_t* settings[] = {L"0", L"Yes", L"1", L"true", L"no"};
+  int round = 0;
+  for (const wchar_t* setting : settings) {
+    Setting(L"database", L"AutoCommit", setting);
+    Retrieve();
+    ASSERT_EQ(SendMessageW(run_->control, 1320, 0, 0), 16);
+    const std::wstring value = L"saved" + std::to_wstring(++round);
+    ASSERT_EQ(setItem(run_->control, 2, 1, value.c_str()), 0);
+    EXPECT_EQ(SendMessageW(run_->control, 1323, 0, 0), 1) << setting;
+    SendMessageW(run_->owner, WM_COMMAND, 1996, 0);
+    EXPECT_TRUE(g_boxes.empty()) << setting;
+    Retrieve();
+    EXPECT_EQ(Describe(L"evaluate('a', 2)"), value) << setting;
+    EXPECT_EQ(SendMessageW(run_->control, 1323, 0, 0), 0) << setting;
+  }
+}
+
+}  // namespace
