@@ -140,8 +140,13 @@ void OpGrab(const std::vector<std::wstring>& args, size_t& next) {
     return;
   }
   SetWindowPos(g_runSheet, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-  RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Settle();
+  SetForegroundWindow(g_runSheet);
+  // The display maps and paints the window in its own time: a few rounds of messages.
+  for (int round = 0; round < 10; ++round) {
+    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Settle();
+    Sleep(50);
+  }
   RECT box{};
   GetWindowRect(control, &box);
   HostLine(SaveScreen(box, path) ? L"1" : L"0");
