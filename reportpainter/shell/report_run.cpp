@@ -361,6 +361,8 @@ int pgvtRetrieve(GvReportRun* run, int kind) {
   if (run->timer) KillTimer(owner, run->timer);
   run->timer = 0;
   if (run->retrieving) pgvtEndRetrieve(run);
+  // The rows retrieved are laid out for the control.
+  GveReformat(run->control);
   if (run->rowLimitHit) {
     pgvtMessage(run, kRowLimitReached, static_cast<long>(run->limits.rowLimit));
     return 0;

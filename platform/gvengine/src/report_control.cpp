@@ -76,9 +76,19 @@ int GveResetData(HWND control) {
 }
 
 int GveReformat(HWND control) {
-  if (control && IsWindow(control)) {
-    InvalidateRect(control, nullptr, TRUE);
-    UpdateWindow(control);
+  if (!InstanceOf(control)) return 1;
+  // The control lays its rows out when its height changes: one pixel less and back.
+  RECT box{};
+  GetWindowRect(control, &box);
+  HWND parent = GetParent(control);
+  if (parent) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&box), 2);
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  if (height > 1) {
+    const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(control, nullptr, 0, 0, width, height - 1, flags);
+    SetWindowPos(control, nullptr, 0, 0, width, height, flags);
   }
+  InvalidateRect(control, nullptr, TRUE);
+  UpdateWindow(control);
   return 1;
 }

@@ -148,6 +148,34 @@ TEST_F(RunDbTest, ProgressEveryFifthRowAndForTheLast) {
   EXPECT_EQ(run_->rowsThisRetrieval, 16);
   EXPECT_EQ(Pane(0), L"Rows 1 to 16 of 16");
   EXPECT_EQ(Describe(L"evaluate('a', 16)"), L"row16");
+  // The rows are drawn: dark text on the white report in each row's band.
+  RECT client{};
+  GetClientRect(run_->control, &client);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  PatBlt(dc, 0, 0, client.right, client.bottom, WHITENESS);
+  SendMessageW(run_->control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  GdiFlush();
+  const auto* pixels = static_cast<const uint32_t*>(bits);
+  auto darkIn = [&](int top, int bottom) {
+    int dark = 0;
+    for (int y = top; y < bottom && y < client.bottom; ++y)
+      for (int x = 0; x < 104 && x < client.right; ++x)
+        if ((pixels[y * client.right + x] & 0xFF) < 100) ++dark;
+    return dark;
+  };
+  // Header 20 pixels, then a band of 20 a row.
+  EXPECT_EQ(darkIn(0, 20), 0);
+  for (int row = 0; row < 16; ++row) EXPECT_GT(darkIn(20 + row * 20, 40 + row * 20), 10) << "row " << row + 1;
+  EXPECT_EQ(darkIn(20 + 16 * 20 + 2, 20 + 20 * 20), 0);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
 }
 
 TEST_F(RunDbTest, GovernorLimitsStopTheRetrieval) {

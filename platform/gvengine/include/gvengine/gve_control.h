@@ -25,5 +25,6 @@ int32_t GveFind(HWND control, const wchar_t* expression, int32_t from, int32_t t
 int32_t GveSetCurrentCell(HWND control, int32_t row, int32_t column);
 // Ends a retrieval's hold on its connection (the cursor it kept open): 0.
 int GveResetData(HWND control);
-// Lays out and redraws the control's rows again: 1.
+// Lays out and redraws the control's rows again (after a retrieval, an insert, a sort or a
+// filter; the first rows are shown): 1.
 int GveReformat(HWND control);
