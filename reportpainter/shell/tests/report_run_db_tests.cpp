@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_base.h"
@@ -231,6 +232,83 @@ TEST_F(RunDbTest, SavedChangesAreReadBackUnderEachAutoCommitSetting) {
     Retrieve();
     EXPECT_EQ(Describe(L"evaluate('a', 2)"), value) << setting;
     EXPECT_EQ(SendMessageW(run_->control, 1323, 0, 0), 0) << setting;
+  }
+}
+
+// The Find dialog answered by a timer: the column chosen, the text typed, match case and
+// the direction set, then OK; a refused text leaves the dialog open and Cancel follows.
+struct FindAnswer {
+  const wchar_t* column;
+  const wchar_t* text;
+  bool matchCase;
+  const wchar_t* direction;
+  bool stillOpenAfterOk = false;
+};
+FindAnswer* g_find = nullptr;
+
+void CALLBACK AnswerFind(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = FindWindowW(L"#32770", L"Find");
+  if (!dialog) return;
+  KillTimer(nullptr, id);
+  SendDlgItemMessageW(dialog, 211, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(g_find->column));
+  SetDlgItemTextW(dialog, 212, g_find->text);
+  CheckDlgButton(dialog, 214, g_find->matchCase ? BST_CHECKED : BST_UNCHECKED);
+  SendDlgItemMessageW(dialog, 213, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                      reinterpret_cast<LPARAM>(g_find->direction));
+  SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+  g_find->stillOpenAfterOk = IsWindow(dialog) && IsWindowVisible(dialog);
+  if (g_find->stillOpenAfterOk) SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+TEST_F(RunDbTest, FindDialogAndFindNextMoveToTheMatchingRow) {
+  Retrieve();
+  ASSERT_EQ(SendMessageW(run_->control, 1320, 0, 0), 16);
+  struct Case {
+    FindAnswer answer;
+    int16_t mode;
+    long from;  // the current row before
+    long current;
+    bool open;
+    const wchar_t* expression;
+  } cases[] = {
+      {{L"a", L"ROW7", false, L"All"}, GV_FIND_ASK, 1, 7, false, L"upper(a) = upper(\"ROW7\")"},
+      // Match case: "ROW7" is no row's text; the current row stays.
+      {{L"a", L"ROW7", true, L"All"}, GV_FIND_ASK, 3, 3, false, L"a = \"ROW7\""},
+      {{L"a", L"'row12'", true, L"Down"}, GV_FIND_ASK, 2, 12, false, L"a = 'row12'"},
+      {{L"n", L"9", false, L"Up"}, GV_FIND_ASK, 14, 9, false, L"n = 9"},
+      // Not a valid expression for a number column: the dialog stays open.
+      {{L"n", L"abc", false, L"All"}, GV_FIND_ASK, 5, 5, true, nullptr},
+  };
+  for (Case& c : cases) {
+    g_find = &c.answer;
+    GveSetCurrentCell(run_->control, c.from, 1);
+    ASSERT_EQ(SendMessageW(run_->control, 1313, 0, 0), c.from);
+    run_->find.mode = c.mode;
+    SetTimer(nullptr, 0, 50, AnswerFind);
+    EXPECT_EQ(gvFindIt(run_->owner, &run_->find), 0);
+    EXPECT_EQ(SendMessageW(run_->control, 1313, 0, 0), c.current) << c.answer.text;
+    EXPECT_EQ(c.answer.stillOpenAfterOk, c.open) << c.answer.text;
+    if (c.expression) EXPECT_STREQ(run_->find.expression, c.expression);
+    else EXPECT_EQ(run_->find.direction, GV_FIND_CANCELLED);
+  }
+  g_find = nullptr;
+  // Find next and previous with the last good expression ("n = 9") from row 3.
+  run_->find.mode = GV_FIND_ASK;
+  FindAnswer nine{L"n", L"9", false, L"All"};
+  g_find = &nine;
+  SetTimer(nullptr, 0, 50, AnswerFind);
+  gvFindIt(run_->owner, &run_->find);
+  g_find = nullptr;
+  EXPECT_EQ(SendMessageW(run_->control, 1313, 0, 0), 9);
+  struct Step {
+    int16_t mode;
+    long from, current;
+  } steps[] = {{GV_FIND_NEXT, 3, 9}, {GV_FIND_NEXT, 9, 9}, {GV_FIND_PREVIOUS, 12, 9}, {GV_FIND_PREVIOUS, 9, 9}};
+  for (const Step& step : steps) {
+    GveSetCurrentCell(run_->control, step.from, 1);
+    run_->find.mode = step.mode;
+    EXPECT_EQ(gvFindIt(run_->owner, &run_->find), 0);
+    EXPECT_EQ(SendMessageW(run_->control, 1313, 0, 0), step.current) << step.mode << " " << step.from;
   }
 }
 
