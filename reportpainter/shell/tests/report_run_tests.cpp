@@ -408,6 +408,100 @@ TEST(RunDialogs, ZoomDialogShowsTheZoomAndAppliesTheTypedOne) {
   GveDestroyObject(report);
 }
 
+// ---- print choices
+
+struct PrintAnswer {
+  const wchar_t* copies;
+  const wchar_t* pages;  // null: All
+  bool collate;
+  int include;
+  bool cancel;
+  std::wstring printer;
+  bool currentPageEnabled = true;
+  std::vector<std::wstring> includes;
+};
+PrintAnswer* g_print = nullptr;
+
+void CALLBACK AnswerPrint(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = FindWindowW(L"#32770", L"Print");
+  if (!dialog) return;
+  KillTimer(nullptr, id);
+  wchar_t text[128] = L"";
+  GetDlgItemTextW(dialog, 110, text, 128);
+  g_print->printer = text;
+  g_print->currentPageEnabled = IsWindowEnabled(GetDlgItem(dialog, 113)) != FALSE;
+  const int count = static_cast<int>(SendDlgItemMessageW(dialog, 116, CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    SendDlgItemMessageW(dialog, 116, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    g_print->includes.push_back(text);
+  }
+  if (g_print->cancel) {
+    SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    return;
+  }
+  SetDlgItemTextW(dialog, 111, g_print->copies);
+  if (g_print->pages) {
+    // Typing selects Pages.
+    SetDlgItemTextW(dialog, 115, g_print->pages);
+    if (!g_print->pages[0]) CheckRadioButton(dialog, 112, 114, 114);
+  }
+  CheckDlgButton(dialog, 120, g_print->collate ? BST_CHECKED : BST_UNCHECKED);
+  SendDlgItemMessageW(dialog, 116, CB_SETCURSEL, static_cast<WPARAM>(g_print->include), 0);
+  SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST(RunDialogs, PrintChoicesBecomeModifyTexts) {
+  Ide();
+  GveObject* report = GveCreateFromSyntax(Report(L"retrieve=\"select a, n from t\"").c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  HWND owner =
+      CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  TestRun r;
+  r.run.report = report;
+  r.run.owner = owner;
+  r.run.control =
+      GveCreateControl(GVE_CONTROL_CLASS, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 400, 300, owner, 5007, nullptr, report);
+  ASSERT_NE(r.run.control, nullptr);
+  struct Case {
+    PrintAnswer answer;
+    int result;
+    const wchar_t* copies;
+    const wchar_t* collate;
+    const wchar_t* range;
+    const wchar_t* include;
+  } cases[] = {
+      {{L"2", L"2,5,8-10", true, 1, false}, 1, L"2", L"yes", L"2,5,8-10", L"1"},
+      // Only a page range's characters reach the modify text.
+      {{L"3", L"1' gridvale.print.copies=9 '", false, 2, false}, 1, L"3", L"no", L"1 9 ", L"2"},
+      {{L"x", L"", true, 0, false}, 1, L"1", L"yes", L"", L"0"},
+      {{L"4", nullptr, true, 0, false}, 1, L"4", L"yes", L"", L"0"},
+      // Cancel applies nothing.
+      {{L"7", L"5", false, 1, true}, 0, L"4", L"yes", L"", L"0"},
+  };
+  const std::wstring printer = pgvtDescribe(&r.run, L"gridvale.printer");
+  for (Case& c : cases) {
+    {
+      const std::wstring modified = pgvtDescribe(&r.run, L"gridvale.syntax.modified");
+      PrintAnswer answer = c.answer;
+      g_print = &answer;
+      SetTimer(nullptr, 0, 50, AnswerPrint);
+      EXPECT_EQ(pgvtPrintDialog(&r.run), c.result);
+      EXPECT_EQ(answer.printer, printer);
+      EXPECT_FALSE(answer.currentPageEnabled);
+      EXPECT_EQ(answer.includes, (std::vector<std::wstring>{L"All Pages in Range", L"Even Pages", L"Odd Pages"}));
+      EXPECT_EQ(pgvtDescribe(&r.run, L"gridvale.print.copies"), c.copies) << c.answer.copies;
+      EXPECT_EQ(pgvtDescribe(&r.run, L"gridvale.print.collate"), c.collate) << c.answer.copies;
+      EXPECT_EQ(pgvtDescribe(&r.run, L"gridvale.print.page.range"), c.range) << c.answer.copies;
+      EXPECT_EQ(pgvtDescribe(&r.run, L"gridvale.print.page.rangeinclude"), c.include) << c.answer.copies;
+      EXPECT_EQ(pgvtDescribe(&r.run, L"gridvale.syntax.modified"), modified);
+    }
+  }
+  g_print = nullptr;
+  DestroyWindow(r.run.control);
+  DestroyWindow(owner);
+  GveDestroyObject(report);
+}
+
 // ---- the run window
 
 TEST(RunWindow, CreateRunsTheRequestsReportInAFrameOfItsKind) {
