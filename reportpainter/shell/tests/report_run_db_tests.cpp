@@ -148,6 +148,17 @@ TEST_F(RunDbTest, ProgressEveryFifthRowAndForTheLast) {
   EXPECT_EQ(run_->retrieving, 0);
   EXPECT_EQ(run_->rowsThisRetrieval, 16);
   EXPECT_EQ(Pane(0), L"Rows 1 to 16 of 16");
+  // In print preview the pane tells the page.
+  pgvtModifyKeepFlag(run_, L"gridvale.print.preview=yes");
+  run_->printPreview = 1;
+  std::wstring pane0, pane1;
+  pgvtRowStatusTexts(run_, &pane0, &pane1);
+  EXPECT_EQ(pane0, L"Page 1 of 1");
+  EXPECT_EQ(pane1, L"");
+  pgvtModifyKeepFlag(run_, L"gridvale.print.preview=no");
+  run_->printPreview = 0;
+  pgvtRowStatusTexts(run_, &pane0, &pane1);
+  EXPECT_EQ(pane0, L"Rows 1 to 16 of 16");
   EXPECT_EQ(Describe(L"evaluate('a', 16)"), L"row16");
   // The rows are drawn: dark text on the white report in each row's band.
   RECT client{};
