@@ -323,4 +323,99 @@ TEST_F(RunDbTest, FindDialogAndFindNextMoveToTheMatchingRow) {
   }
 }
 
+void Pump() {
+  MSG message;
+  for (int round = 0; round < 5; ++round)
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+}
+
+TEST_F(RunDbTest, ACloseWhileRetrievingIsRefusedTwice) {
+  Retrieve();
+  HWND frame = run_->owner;
+  // The toolbar's close while retrieving: told once for the button, once for WM_CLOSE.
+  run_->retrieving = 1;
+  g_boxes.clear();
+  SendMessageW(frame, WM_COMMAND, 2138, 0);
+  Pump();
+  EXPECT_TRUE(IsWindow(sheet_));
+  EXPECT_EQ(g_boxes, (std::vector<std::wstring>(2, L"Please cancel or finish retrieve before closing.")));
+  run_->retrieving = 0;
+  run_->printing = 1;
+  g_boxes.clear();
+  SendMessageW(frame, 1082, 0, 0);
+  Pump();
+  EXPECT_TRUE(IsWindow(sheet_));
+  EXPECT_EQ(g_boxes, (std::vector<std::wstring>(2, L"Please cancel or finish printing before closing.")));
+  run_->printing = 0;
+  // Nothing changed: the close goes through without a question.
+  g_boxes.clear();
+  SendMessageW(frame, WM_COMMAND, 2312, 0);
+  Pump();
+  EXPECT_FALSE(IsWindow(sheet_));
+  EXPECT_TRUE(g_boxes.empty());
+  sheet_ = nullptr;
+}
+
+TEST_F(RunDbTest, MenuStatesFollowTheRun) {
+  HMENU menu = GetMenu(sheet_);
+  ASSERT_NE(menu, nullptr);
+  auto grayed = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+  auto checked = [&](UINT id) { return (GetMenuState(menu, id, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  SendMessageW(run_->owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  // No rows yet: nothing to delete; no print preview: its zoom and rulers grayed.
+  struct Expect {
+    UINT id;
+    bool grayed;
+  };
+  const Expect before[] = {{1994, false}, {1996, false}, {1266, true}, {5024, true}, {5026, true},
+                           {1260, true},  {1264, true},  {5033, true}, {5032, true}, {20008, true}};
+  for (const Expect& e : before) EXPECT_EQ(grayed(e.id), e.grayed) << e.id;
+  Retrieve();
+  SendMessageW(run_->owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  EXPECT_FALSE(grayed(1266));
+  EXPECT_FALSE(checked(5023));
+  pgvtModifyKeepFlag(run_, L"gridvale.print.preview=yes");
+  SendMessageW(run_->owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  EXPECT_TRUE(checked(5023));
+  EXPECT_FALSE(grayed(5024));
+  EXPECT_FALSE(grayed(5026));
+  pgvtModifyKeepFlag(run_, L"gridvale.print.preview=no");
+}
+
+std::vector<UINT> g_heard;
+
+LRESULT CALLBACK Requester(HWND window, UINT message, WPARAM w, LPARAM l) {
+  if (message == 1062 || message == 1063) g_heard.push_back(message);
+  return DefWindowProcW(window, message, w, l);
+}
+
+TEST_F(RunDbTest, TheRequesterHearsTheEnd) {
+  // A requester asking for the result (flag 0x200) hears 1063 when the window closes.
+  g_heard.clear();
+  WNDCLASSW type{};
+  type.lpfnWndProc = Requester;
+  type.hInstance = GetModuleHandleW(nullptr);
+  type.lpszClassName = L"GvRunRequester";
+  RegisterClassW(&type);
+  HWND requester = CreateWindowExW(0, L"GvRunRequester", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+  HWND owner = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, requester, nullptr, nullptr, nullptr);
+  GvRunRequest request{};
+  request.report = report_;
+  request.flags = 0x200;
+  DestroyWindow(sheet_);
+  sheet_ = PGVT_Create(owner, 1030, 0, &request, ide_);
+  ASSERT_NE(sheet_, nullptr);
+  run_ = PGVT_RunOfWindow(sheet_);
+  ASSERT_NE(run_, nullptr);
+  EXPECT_EQ(run_->requester, requester);
+  SendMessageW(sheet_, WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_FALSE(IsWindow(sheet_));
+  sheet_ = nullptr;
+  // The report was not changed: no result, only the end.
+  EXPECT_EQ(g_heard, (std::vector<UINT>{1063}));
+  DestroyWindow(requester);
+}
+
 }  // namespace
