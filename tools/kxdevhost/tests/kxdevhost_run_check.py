@@ -65,6 +65,11 @@ with kxcheck.temp_dir() as folder:
                          "--describe", "run", "evaluate('a', 1)")
     c.equal("-NSA skipped", out.splitlines(), ["opened", "three"])
 
+    # --activate: a painter's view by its id, the run window by "run".
+    _, out = kxcheck.run(*host, "--activate", "run", "--painter", "entry", kxcheck.windows_path(library), "all",
+                         "--activate", "GVLO", "--activate", "NOSUCH")
+    c.equal("views activated", out.splitlines(), ["0", "opened", "1", "0"])
+
     _, out = kxcheck.run(*host, "--run", "entry", kxcheck.windows_path(library), "missing", "--send", "run", "1320")
     c.equal("a missing entry", out.splitlines(),
             ["box Gridvale|Unable to open report missing.", "not opened", "no window"])
