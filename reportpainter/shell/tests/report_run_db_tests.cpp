@@ -418,4 +418,33 @@ TEST_F(RunDbTest, TheRequesterHearsTheEnd) {
   DestroyWindow(requester);
 }
 
+std::vector<std::wstring> g_rowTexts;
+
+void CALLBACK ReadDescribeRows(HWND, UINT, UINT_PTR id, DWORD) {
+  HWND dialog = FindWindowW(L"#32770", L"Describe Rows");
+  if (!dialog) return;
+  KillTimer(nullptr, id);
+  g_rowTexts.clear();
+  for (int item : {110, 111, 112, 113}) {
+    wchar_t text[32] = L"";
+    GetDlgItemTextW(dialog, item, text, 32);
+    g_rowTexts.push_back(text);
+  }
+  SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(RunDbTest, DescribeRowsShowsTheControlsCounts) {
+  Retrieve();
+  GvEngineModule engine;
+  auto setItem = engine.ByOrdinal<GV_PFN_gvWndSetItemString>(GV_ORDINAL_gvWndSetItemString);
+  ASSERT_NE(setItem, nullptr);
+  ASSERT_EQ(setItem(run_->control, 3, 1, L"changed"), 0);
+  ASSERT_EQ(setItem(run_->control, 4, 1, L"changed"), 0);
+  SendMessageW(run_->control, 1307, 0, 1);  // row 1 deleted
+  SetTimer(nullptr, 0, 50, ReadDescribeRows);
+  SendMessageW(run_->owner, WM_COMMAND, 5001, 0);
+  // Displayed, filtered, deleted, modified.
+  EXPECT_EQ(g_rowTexts, (std::vector<std::wstring>{L"15", L"0", L"1", L"2"}));
+}
+
 }  // namespace
