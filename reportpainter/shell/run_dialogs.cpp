@@ -9,6 +9,7 @@
 
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_control.h"
+#include "kxcommon/kc_dialogs.h"
 #include "shell/run_window.h"
 
 namespace {
@@ -91,8 +92,8 @@ void End(HWND dialog, const wchar_t* property, INT_PTR result) {
 }
 
 INT_PTR Run(int templateId, HWND owner, DLGPROC procedure, void* record) {
-  return DialogBoxParamW(kxgvd::Module(), MAKEINTRESOURCEW(templateId), owner, procedure,
-                         reinterpret_cast<LPARAM>(record));
+  return KcDialogBoxParam(kxgvd::Module(), static_cast<UINT>(templateId), owner, procedure,
+                          reinterpret_cast<LPARAM>(record));
 }
 
 std::wstring ItemText(HWND dialog, int id, int size) {

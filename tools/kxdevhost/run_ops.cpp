@@ -6,7 +6,9 @@
 //   --run-grab FILE               the run window's report control as the screen shows it
 //   --send TARGET MSG [W [L]]     the message to the target's window: the answer
 //   --describe TARGET REQ         the target's describe answer (a report control)
-// The targets are named by a word; each word has one entry in the table below.
+// The targets are named by a word; each word has one entry in the table below: "run" is
+// the run window's report control, "run-frame" its frame (whose menu commands a
+// WM_COMMAND gives; their dialogs are real windows for --dialog to drive).
 #include <windows.h>
 
 #include <cstdint>
@@ -59,6 +61,7 @@ struct Target {
 
 const Target kTargets[] = {
     {L"run", [](const std::wstring&) { return RunControl(); }},
+    {L"run-frame", [](const std::wstring&) { return RunFrame(); }},
 };
 
 const Target* FindTarget(const std::wstring& word) {
