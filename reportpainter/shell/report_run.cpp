@@ -339,6 +339,18 @@ void pgvtStatusText(GvReportRun* run, const std::wstring& text) {
   SyStatusText(run->ide, kxgvd::Module(), kEngineStatus, 0, text.c_str());
 }
 
+namespace {
+
+// The time limit is reached: the timer goes and the retrieval ends at its next row.
+void StopAtTimeLimit(GvReportRun* run) {
+  if (run->timer) KillTimer(run->owner, run->timer);
+  run->timer = 0;
+  run->timeLimitHit = 1;
+  GveSetActionCode(run->control, 1, 0);
+}
+
+}  // namespace
+
 int pgvtRetrieve(GvReportRun* run, int kind) {
   if (!run || !run->report || !run->control || run->noRetrieveSource) return 0;
   if (!SignOn(run)) return 0;
@@ -385,6 +397,12 @@ void pgvtRetrieveProgress(GvReportRun* run, int last, int kind) {
     GveSetActionCode(run->control, 1, 0);
     last = 1;
   }
+  // The engine retrieves without dispatching messages, so the limit's timer cannot
+  // interrupt it: each row checks the time as the timer would.
+  if (!last && run->timer && GetTickCount() - run->startTick >= static_cast<DWORD>(run->timeLimit)) {
+    StopAtTimeLimit(run);
+    last = 1;
+  }
   if ((rows + nested) % 5 != 0 && !last) return;
   if (nested > 0) pgvtStatusText(run, Format(kNestProgress, Number(rows).c_str(), Number(nested).c_str()));
   else pgvtStatusText(run, Format(kind == 5 ? kWebProgress : kProgress, Number(rows).c_str()));
@@ -402,11 +420,7 @@ extern "C" void CALLBACK PGVT_TimerProc(HWND window, UINT, UINT_PTR, DWORD) {
   GvReportRun* run = pgvtRunOfWindow(window);
   if (!run || !run->timer) return;
   if (GetTickCount() - run->startTick < static_cast<DWORD>(run->timeLimit)) return;
-  KillTimer(window, run->timer);
-  run->timer = 0;
-  run->timeLimitHit = 1;
-  // The retrieval ends at its next row.
-  GveSetActionCode(run->control, 1, 0);
+  StopAtTimeLimit(run);
   pgvtEndRetrieve(run);
 }
 

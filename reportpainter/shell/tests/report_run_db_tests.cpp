@@ -1,7 +1,7 @@
 // kx_add_test: DATABASE FOCUS
 // The run window over a real SQLite file: the progress shown every fifth row and for the
-// last, the governor's row limit stopping the retrieval with one message and no timer left,
-// and saved changes read back by a new retrieval under each AutoCommit setting.
+// last, the governor's row and time limits stopping the retrieval with one message and no
+// timer left, and saved changes read back by a new retrieval under each AutoCommit setting.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -222,6 +222,41 @@ TEST_F(RunDbTest, GovernorLimitsStopTheRetrieval) {
     EXPECT_EQ(g_boxes, c.boxes) << c.rows << " " << c.mode;
     EXPECT_EQ(run_->timer, 0u);
     EXPECT_EQ(run_->retrieving, 0);
+  }
+}
+
+TEST_F(RunDbTest, TheTimeLimitStopsTheRetrievalWithItsMessage) {
+  struct Case {
+    const wchar_t* limit;
+    long count;
+    std::vector<std::wstring> progress;
+    std::vector<std::wstring> boxes;
+  } cases[] = {
+      // A limit already reached when the first row comes: that row is the last.
+      {L"00:00:00", 1, {L"0", L"1", L"1"}, {L"Retrieval stopped when time limit of 00:00:00 reached."}},
+      // Ten minutes are far off: every row.
+      {L"00:10:00", 16, {L"0", L"5", L"10", L"15", L"16"}, {}},
+  };
+  for (const Case& c : cases) {
+    Setting(L"gridvale", L"report_governor_rowlimit_on", L"0");
+    Setting(L"gridvale", L"report_governor_timelimit_on", L"1");
+    Setting(L"gridvale", L"report_governor_timelimit", c.limit);
+    ide_->mode = (ide_->mode & ~0x6u) | 0x2;
+    SendMessageW(run_->owner, 1026, 0, 0);
+    run_ = PGVT_RunOfWindow(sheet_);
+    Retrieve();
+    EXPECT_EQ(SendMessageW(run_->control, 1320, 0, 0), c.count) << c.limit;
+    EXPECT_EQ(Progress(), c.progress) << c.limit;
+    EXPECT_EQ(g_boxes, c.boxes) << c.limit;
+    EXPECT_EQ(run_->timer, 0u) << c.limit;
+    EXPECT_EQ(run_->retrieving, 0) << c.limit;
+    // A retrieval after the stop starts afresh.
+    Setting(L"gridvale", L"report_governor_timelimit_on", L"0");
+    SendMessageW(run_->owner, 1026, 0, 0);
+    run_ = PGVT_RunOfWindow(sheet_);
+    Retrieve();
+    EXPECT_EQ(SendMessageW(run_->control, 1320, 0, 0), 16) << c.limit;
+    EXPECT_TRUE(g_boxes.empty()) << c.limit;
   }
 }
 
