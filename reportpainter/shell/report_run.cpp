@@ -600,6 +600,8 @@ int pgvtCopySelection(GvReportRun* run) {
   return 1;
 }
 
+void* pgvtConnection(GvReportRun* run) { return run ? SignOn(run) : nullptr; }
+
 int pgvtMessage(GvReportRun* run, UINT id, ...) {
   const std::wstring pattern = pgvtString(id);
   wchar_t text[2000] = L"";

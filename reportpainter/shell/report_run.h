@@ -195,6 +195,8 @@ int pgvtSizeChanged(GvReportRun* run, LPARAM size, HWND window);
 int pgvtCopySelection(GvReportRun* run);
 // String `id` formatted with the arguments in a box over the owner (error icon).
 int pgvtMessage(GvReportRun* run, UINT id, ...);
+// The run's connection, signed on first when it has none: null when signing on failed.
+void* pgvtConnection(GvReportRun* run);
 // A string of the painter's library.
 std::wstring pgvtString(UINT id);
 // Ends the run: the timer, a running retrieval, a connection made here, the control.

@@ -39,6 +39,13 @@ constexpr UINT kNextPage = 1318;
 constexpr UINT kPriorPage = 1319;
 constexpr UINT kRowCount = 1320;
 constexpr UINT kFirstColumn = 1325;
+constexpr UINT kSaveRowsAs = 1305;
+constexpr UINT kImport = 1328;
+constexpr UINT kAcceptText = 1338;
+constexpr UINT kShowHeaderFooter = 3027;
+constexpr UINT kRichTextUndo = 3041;
+constexpr UINT kImportFailed = 5401;
+constexpr UINT kSaveRowsAsFailed = 5402;
 constexpr UINT kHideDropDowns = 1346;
 constexpr UINT kTransactionGone = 1350;
 
@@ -256,6 +263,47 @@ After Command(GvReportRun* run, UINT id, int code) {
     case 5039:
       pgvtUpdate(run);
       return kRefresh;
+    case 2014: {
+      // Import, then the rows sorted again and laid out.
+      const LRESULT imported = Send(run, kImport);
+      SendMessageW(run->control, WM_SETREDRAW, FALSE, 0);
+      Send(run, kSort);
+      GveReformat(run->control);
+      SendMessageW(run->control, WM_SETREDRAW, TRUE, 0);
+      InvalidateRect(run->control, nullptr, TRUE);
+      if (imported < 0) pgvtMessage(run, kImportFailed);
+      Focus(run);
+      return kBoth;
+    }
+    case 5018: {
+      void* connection = pgvtConnection(run);
+      if (!connection) return kNothing;
+      GveSetTransObject(run->control, connection);
+      if (Send(run, kAcceptText) < 0) return kNothing;
+      const WPARAM all = run->ide && (run->ide->mode & 0x8) ? 999 : 0;
+      // Every failure is told, whatever negative value the control gives.
+      if (Send(run, kSaveRowsAs, all, 0) < 0) pgvtMessage(run, kSaveRowsAsFailed, L"");
+      Focus(run);
+      return kRefresh;
+    }
+    case 5033: {
+      void* connection = pgvtConnection(run);
+      if (!connection) return kNothing;
+      GveSetTransObject(run->control, connection);
+      GveCrosstabDialog(run->control);
+      return kBoth;
+    }
+    case 5036: {
+      HMENU menu = SyGetFrameMenu(nullptr, run->owner);
+      const UINT state = menu ? GetMenuState(menu, 5036, MF_BYCOMMAND) : UINT(-1);
+      const bool wasChecked = state != UINT(-1) && (state & MF_CHECKED);
+      if (menu) CheckMenuItem(menu, 5036, MF_BYCOMMAND | (wasChecked ? MF_UNCHECKED : MF_CHECKED));
+      Send(run, kShowHeaderFooter, wasChecked ? 0 : 1, 0);
+      return kNothing;
+    }
+    case 5037:
+      Send(run, kRichTextUndo);
+      return kNothing;
     case 2000:
     case 2006:
       Send(run, kScrollToRow, 0, id == 2000 ? 1 : 99999999);

@@ -75,6 +75,11 @@ int GveResetData(HWND control) {
   return 0;
 }
 
+int32_t GveCrosstabDialog(HWND control) {
+  auto dialog = Entry<GV_PFN_gvWndCrosstabDialog>(GV_ORDINAL_gvWndCrosstabDialog);
+  return dialog && InstanceOf(control) ? dialog(control) : 0;
+}
+
 int GveReformat(HWND control) {
   if (!InstanceOf(control)) return 1;
   // The control lays its rows out when its height changes: one pixel less and back.

@@ -260,6 +260,30 @@ TEST_F(RunDbTest, TheTimeLimitStopsTheRetrievalWithItsMessage) {
   }
 }
 
+TEST_F(RunDbTest, RowCommandsTheControlRefusesAreToldAndKeepTheRows) {
+  Retrieve();
+  ASSERT_EQ(SendMessageW(run_->control, 1320, 0, 0), 16);
+  struct Case {
+    UINT command;
+    std::vector<std::wstring> boxes;
+  } cases[] = {
+      // Import and Save Rows As: the control carries out neither, and says so.
+      {2014, {L"Import file failed."}},
+      {5018, {L"Save Rows As failed."}},
+      // The crosstab dialog of a report that is no crosstab shows nothing.
+      {5033, {}},
+      // Rich-text undo on a report without rich text does nothing.
+      {5037, {}},
+  };
+  for (const Case& c : cases) {
+    g_boxes.clear();
+    SendMessageW(run_->owner, WM_COMMAND, c.command, 0);
+    EXPECT_EQ(g_boxes, c.boxes) << c.command;
+    EXPECT_EQ(SendMessageW(run_->control, 1320, 0, 0), 16) << c.command;
+    EXPECT_EQ(Describe(L"evaluate('a', 16)"), L"row16") << c.command;
+  }
+}
+
 TEST_F(RunDbTest, SavedChangesAreReadBackUnderEachAutoCommitSetting) {
   GvEngineModule engine;
   auto setItem = engine.ByOrdinal<GV_PFN_gvWndSetItemString>(GV_ORDINAL_gvWndSetItemString);

@@ -28,3 +28,6 @@ int GveResetData(HWND control);
 // Lays out and redraws the control's rows again (after a retrieval, an insert, a sort or a
 // filter; the first rows are shown): 1.
 int GveReformat(HWND control);
+// Shows the crosstab dialog of a crosstab report; its OK rebuilds the report by the new
+// definition: nonzero after OK, 0 when cancelled or the report is no crosstab.
+int32_t GveCrosstabDialog(HWND control);
