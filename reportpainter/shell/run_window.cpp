@@ -82,6 +82,34 @@ GveObject* OpenReport(GvReportRun* run, const wchar_t* library, const wchar_t* e
   return object;
 }
 
+// The library's open-object dialog (reports, kind 33): the report of the chosen entry,
+// which becomes the run's report with a new control; null when cancelled or not opened.
+GveObject* OpenChosenReport(GvReportRun* run) {
+  struct OpenObjectRecord {
+    wchar_t entry[260];
+    wchar_t library[260];
+    int32_t status;
+    int32_t mode;
+  };
+  using OpenFn = void* (*)(void*, SyIdeContext*, int, HWND);
+  static HMODULE library = LoadLibraryW(L"kxlibrary.dll");
+  auto open = library ? reinterpret_cast<OpenFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_OpenObjectDlg")))
+                      : nullptr;
+  if (!open) return nullptr;
+  OpenObjectRecord record{};
+  open(&record, run->ide, 33, run->owner);
+  record.entry[259] = record.library[259] = L'\0';
+  if (record.status != 0 || !record.entry[0] || !record.library[0]) return nullptr;
+  GveObject* object = OpenReport(run, record.library, record.entry);
+  if (!object || !run->control) return object;
+  GveObject* old = run->ownReport;
+  run->report = object;
+  run->ownReport = object;
+  pgvtCreateControl(run, nullptr, 0);
+  if (old && old != object) GveDestroyObject(old);
+  return object;
+}
+
 std::wstring Describe(GvReportRun* run, const wchar_t* request) { return pgvtDescribe(run, request); }
 
 bool Yes(const std::wstring& value) { return _wcsicmp(value.c_str(), L"yes") == 0; }
@@ -365,6 +393,21 @@ After Command(GvReportRun* run, UINT id, int code) {
       SyProfileWriteString(run->ide, L"gridvale", L"PrintPreviewRulers", run->rulers ? L"yes" : L"no");
       return kStatus;
     }
+    case 5029:
+      if (run->printing) {
+        pgvtMessage(run, kPrinting);
+        return kNothing;
+      }
+      if (run->retrieving) {
+        pgvtMessage(run, kRetrieving);
+        return kNothing;
+      }
+      if (OpenChosenReport(run)) {
+        const std::wstring caption =
+            std::wstring(run->title ? run->title : L"") + L" - " + (run->openedName ? run->openedName : L"");
+        SetWindowTextW(GetParent(run->owner), caption.c_str());
+      }
+      return kNothing;
     case 5031:
       pgvtSaveReportAs(run, run->owner);
       Focus(run);

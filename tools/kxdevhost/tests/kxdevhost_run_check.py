@@ -2,7 +2,8 @@
 """The run window over a real SQLite file: a library entry opened by name with
 PGVT_Create, signed on through the settings file's [Database] ConnectString, retrieved at
 once: three rows shown ("Rows 1 to 3 of 3"), and a numeric retrieve argument of nine
-digits that finds its own row, not the row a single-precision copy of it would find."""
+digits that finds its own row, not the row a single-precision copy of it would find; and
+Open Report choosing another entry through the library's open-object dialog."""
 import os
 import sqlite3
 
@@ -26,6 +27,14 @@ ONE = (
 )
 
 
+NAMES = (
+    "release 17;\r\ngridvale(units=1 processing=0)\r\n"
+    "header(height=20) detail(height=22) summary(height=0) footer(height=0)\r\n"
+    'table(column=(type=char(20) name=a dbname="a") retrieve="select a from t where n < 3 order by n")\r\n'
+    'column(band=detail id=1 x="4" y="1" height="18" width="120" name=a)\r\n'
+)
+
+
 def write(folder, name, text):
     path = os.path.join(folder, name)
     with open(path, "w", encoding="utf-8") as f:
@@ -42,7 +51,7 @@ with kxcheck.temp_dir() as folder:
                        [("one", 1), ("two", 2), ("three", 3), ("target", 123456789), ("rounded", 123456792)])
     library = os.path.join(folder, "run.kxl")
     kxcheck.run("kxlibtool", "create", kxcheck.windows_path(library))
-    for name, text in (("all", ALL), ("one", ONE)):
+    for name, text in (("all", ALL), ("one", ONE), ("names", NAMES)):
         _, out = kxcheck.run("gvtool", kxcheck.windows_path(write(folder, name + ".srd", text)), "--save-library",
                              kxcheck.windows_path(library), name)
         c.equal(name + " saved", out, "1\n")
@@ -73,4 +82,21 @@ with kxcheck.temp_dir() as folder:
     _, out = kxcheck.run(*host, "--run", "entry", kxcheck.windows_path(library), "missing", "--send", "run", "1320")
     c.equal("a missing entry", out.splitlines(),
             ["box Gridvale|Unable to open report missing.", "not opened", "no window"])
+
+    # Open Report: the library's open-object dialog (reports) chooses an entry, which the
+    # run window then shows with its own rows; a cancelled dialog keeps the report.
+    opened = ("--send", "run", "1320", "--describe", "run", "gridvale.column.count",
+              "--describe", "run", "evaluate('a', 2)")
+    _, out = kxcheck.run(*host, "--run", "entry", kxcheck.windows_path(library), "all",
+                         "--entry-answer", kxcheck.windows_path(library), "names", "0",
+                         "--send", "run-frame", "273", "5029", *opened)
+    c.equal("another report opened", out.splitlines(), ["opened", "open-object 33", "0", "2", "1", "two"])
+    _, out = kxcheck.run(*host, "--run", "entry", kxcheck.windows_path(library), "all",
+                         "--send", "run-frame", "273", "5029", *opened)
+    c.equal("open cancelled", out.splitlines(), ["opened", "0", "3", "2", "two"])
+    _, out = kxcheck.run(*host, "--run", "entry", kxcheck.windows_path(library), "all",
+                         "--entry-answer", kxcheck.windows_path(library), "missing", "0",
+                         "--send", "run-frame", "273", "5029", *opened)
+    c.equal("a missing entry chosen", out.splitlines(),
+            ["opened", "open-object 33", "box Gridvale|Unable to open report missing.", "0", "3", "2", "two"])
 c.done()
