@@ -44,6 +44,7 @@
 #include "input_ops.h"
 #include "clip_ops.h"
 #include "painter_ops.h"
+#include "views55_ops.h"
 #include "ptype_ops.h"
 #include "save_ops.h"
 #include "debug_ops.h"
@@ -1139,6 +1140,13 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
   while (cmd.next < cmd.args.size()) {
     const std::wstring name = cmd.args[cmd.next++];
+    // The painter's column specification and control list views.
+    if (kxdevhost::IsViews55Operation(name)) {
+      kxdevhost::Views55Operation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
     if (kxdevhost::IsInputOperation(name) || kxdevhost::IsPainterOperation(name)) {
       if (kxdevhost::IsInputOperation(name)) kxdevhost::InputOperation(name, cmd.args, cmd.next);
       else kxdevhost::PainterOperation(name, cmd.args, cmd.next);
