@@ -16,6 +16,7 @@
 #include <string>
 
 #include "gvengine/gve_object.h"
+#include "gvnetengine.h"
 #include "host_ops.h"
 #include "painter_ops.h"
 
@@ -111,26 +112,28 @@ void OpGridType(const std::vector<std::wstring>& args, size_t& next) {
     HostLine(L"no grid");
     return;
   }
-  // The engine's messages: 1315 scrolls to a row, 1333 makes a column current, 1338
-  // accepts the edit text.
-  SendMessageW(grid, 1315, static_cast<WPARAM>(row), 0);
-  SendMessageW(grid, 1333, static_cast<WPARAM>(column), 0);
+  HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
+  auto call = [engine](int ordinal) {
+    return engine ? reinterpret_cast<void*>(GetProcAddress(engine, MAKEINTRESOURCEA(ordinal))) : nullptr;
+  };
+  auto setCell = reinterpret_cast<GV_PFN_gvWndSetCurrentCell>(call(GV_ORDINAL_gvWndSetCurrentCell));
+  auto setText = reinterpret_cast<GV_PFN_gvWndSetEditText>(call(GV_ORDINAL_gvWndSetEditText));
+  auto getItem = reinterpret_cast<GV_PFN_gvWndGetItemString>(call(GV_ORDINAL_gvWndGetItemString));
+  if (!setCell || !setText || !getItem) Fail(L"the report engine lacks an export");
+  // A click into the grid: the view becomes active and the cell current; the text is typed
+  // into the cell's editor and Enter accepts it.
+  SendMessageW(GetParent(grid), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(GetAncestor(grid, GA_ROOT)),
+               MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
   SetFocus(grid);
+  setCell(grid, static_cast<int32_t>(row), static_cast<int32_t>(column));
   Settle();
-  HWND edit = GetFocus();
-  if (edit && edit != grid) {
-    SetWindowTextW(edit, text.c_str());
-    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
-    SendMessageW(edit, WM_KEYUP, VK_RETURN, 0);
-  } else {
-    for (wchar_t c : text) SendMessageW(grid, WM_CHAR, c, 0);
-    SendMessageW(grid, WM_KEYDOWN, VK_RETURN, 0);
-  }
+  setText(grid, text.c_str());
+  SendMessageW(grid, GV_MSG_ACCEPT_TEXT, 0, 0);
   Settle();
-  wchar_t* cell = GveDescribeWindow(
-      grid, (L"evaluate('#" + std::to_wstring(column) + L"', " + std::to_wstring(row) + L")").c_str());
-  HostLine(cell ? cell : L"");
-  GveFreeString(cell);
+  wchar_t cell[1024] = L"";
+  int32_t length = 1024;
+  getItem(grid, static_cast<int32_t>(row), static_cast<int32_t>(column), 0, 0, cell, &length);
+  HostLine(cell);
 }
 
 }  // namespace
