@@ -903,6 +903,8 @@ void Usage() {
            L"  --zoom-answer N|-)\n"
            L"painter input: --click X Y [MODS] | --rclick X Y | --dblclick X Y | --drag X1 Y1 X2 Y2 [STEPS [MODS]] | "
            L"--key VK [MODS] [REPEAT] | --chars TEXT | --screen-grab FILE\n"
+           L"painter views: --control-list | --control-list-sort COL | --grid-type ID ROW COL TEXT | "
+           L"--send grid:ID MSG [W [L]] | --describe grid:ID REQ\n"
            L"clipboard: --use N | --pid | --clip-formats | --clip-data NAME | --clip-text TEXT | --touch PATH | "
            L"--wait-file PATH SECS\n"
            L"report source: --write-source PATH | --write-xml PATH | --crosstab-source PATH\n"
@@ -1141,7 +1143,7 @@ int wmain(int argc, wchar_t** argv) {
   while (cmd.next < cmd.args.size()) {
     const std::wstring name = cmd.args[cmd.next++];
     // The painter's column specification and control list views.
-    if (kxdevhost::IsViews55Operation(name)) {
+    if (kxdevhost::IsViews55Operation(name, cmd.args, cmd.next)) {
       kxdevhost::Views55Operation(name, cmd.args, cmd.next);
       KxsHostPumpMessages();
       fflush(stdout);

@@ -9,8 +9,9 @@
 
 namespace kxdevhost {
 
-// Whether the name is one of the group's operations.
-bool IsViews55Operation(const std::wstring& name);
+// Whether the name is one of the group's operations (--send and --describe when their
+// target, args[next], is "grid:ID").
+bool IsViews55Operation(const std::wstring& name, const std::vector<std::wstring>& args, size_t next);
 // Runs it with its arguments from args[next]; `next` moves past them.
 void Views55Operation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next);
 // The report control window of the painter view ID ("GVCS", "GVDA"), or null: what

@@ -1,6 +1,7 @@
 # kx_add_test: FOCUS
 """The column specification view (GVCS) through kxdevhost, each result saved and read back
-by gvtool: three appended columns of an external source are name_1, name_2 and name_3,
+by gvtool: the grid shows a row per column (message 1320 and its describe answers reach it);
+three appended columns of an external source are name_1, name_2 and name_3,
 each string(10), and the written source holds them; typed names are lowered, a name the
 layout's controls or another column bear (or "column") is refused and the cell shows the
 old name; a typed initial value keeps its quotes; a type change to number drops the
@@ -41,8 +42,13 @@ with temp_dir() as tmp:
         f.write(b"\xff\xfe" + SOURCE.encode("utf-16-le"))
 
     appended = os.path.join(tmp, "appended.srd")
-    painter(source, "--frame-command", "20030", "--frame-command", "20030", "--frame-command", "20030",
-            "--save-as-file", appended)
+    lines = painter(source, "--send", "grid:GVCS", "1320", "--frame-command", "20030", "--frame-command", "20030",
+                    "--frame-command", "20030", "--send", "grid:GVCS", "1320", "--describe", "grid:GVCS",
+                    "evaluate('name', 5)", "--describe", "grid:GVCS", "evaluate('type', 5)", "--send", "grid:GVDA",
+                    "1320", "--save-as-file", appended)
+    at = lines.index("opened") + 2
+    checks.equal("grid rows", [lines[at], lines[at + 4], lines[at + 5], lines[at + 6], lines[at + 7]],
+                 ["2", "5", "name_3", "string", "no grid"])
     checks.equal("appended columns", describe(appended, "gridvale.column.count", "#3.name", "#3.dbname", "#3.coltype",
                                               "#4.name", "#4.coltype", "#5.name", "#5.coltype", "#1.name", "#2.name"),
                  ["5", "name_1", "name_1", "char(10)", "name_2", "char(10)", "name_3", "char(10)", "b", "s"])
