@@ -15,6 +15,7 @@
 #include "canvas/kxdraw.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
+#include "layout/layout_writer.h"
 #include "layout/report_loader.h"
 #include "layout/tests/painter_context_fixture.h"
 #include "shell/column_spec_view.h"
@@ -168,6 +169,18 @@ TEST_F(ColumnSpec, AppendedColumnsAreNamedInTurn) {
   EXPECT_EQ(Name(2), L"d");
   EXPECT_EQ(Data()->trailing, nullptr);
   EXPECT_EQ(context_.modified, 1);
+
+  // The report the painter hands on (to the preview, to the next layout) holds all three.
+  GveObject* report = pgvBuildSavedReport(&context_);
+  ASSERT_NE(report, nullptr);
+  const wchar_t* asked[] = {L"gridvale.column.count", L"#4.name", L"#5.name", L"#6.name", L"#6.coltype", L"#1.name"};
+  const wchar_t* expected[] = {L"6", L"name_1", L"name_2", L"name_3", L"char(10)", L"b"};
+  for (size_t i = 0; i < 6; ++i) {
+    wchar_t* answer = GveDescribe(report, asked[i]);
+    EXPECT_STREQ(answer, expected[i]) << asked[i];
+    GveFreeString(answer);
+  }
+  GveDestroyObject(report);
 }
 
 // A name a column's database name already holds is skipped; an insert before row 1 puts
