@@ -46,6 +46,7 @@
 #include "painter_ops.h"
 // The run window group.
 #include "run_ops.h"
+#include "views55_ops.h"
 #include "ptype_ops.h"
 #include "save_ops.h"
 #include "debug_ops.h"
@@ -906,6 +907,8 @@ void Usage() {
            L"[W [L]] | --describe run REQ\n"
            L"painter input: --click X Y [MODS] | --rclick X Y | --dblclick X Y | --drag X1 Y1 X2 Y2 [STEPS [MODS]] | "
            L"--key VK [MODS] [REPEAT] | --chars TEXT | --screen-grab FILE\n"
+           L"painter views: --control-list | --control-list-sort COL | --grid-type ID ROW COL TEXT | "
+           L"--send grid:ID MSG [W [L]] | --describe grid:ID REQ\n"
            L"clipboard: --use N | --pid | --clip-formats | --clip-data NAME | --clip-text TEXT | --touch PATH | "
            L"--wait-file PATH SECS\n"
            L"report source: --write-source PATH | --write-xml PATH | --crosstab-source PATH\n"
@@ -1146,6 +1149,13 @@ int wmain(int argc, wchar_t** argv) {
     // The run window group: --run, --activate, and --send / --describe to a report control.
     if (kxdevhost::IsRunOperation(name, cmd.args, cmd.next)) {
       kxdevhost::RunOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // The painter's column specification and control list views.
+    if (kxdevhost::IsViews55Operation(name, cmd.args, cmd.next)) {
+      kxdevhost::Views55Operation(name, cmd.args, cmd.next);
       KxsHostPumpMessages();
       fflush(stdout);
       continue;
