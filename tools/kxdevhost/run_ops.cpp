@@ -22,6 +22,7 @@
 #include "kxsystem.h"
 #include "painter_ops.h"
 #include "run_ops.h"
+#include "views55_ops.h"
 
 namespace kxdevhost {
 
@@ -53,20 +54,26 @@ HWND RunControl() {
   return frame ? GetDlgItem(frame, 5007) : nullptr;
 }
 
-// The windows the target words name.
+// The windows the target words name. A word ending in ":" names a family: the rest of
+// the target word (after the colon) picks one of it.
 struct Target {
   const wchar_t* word;
   HWND (*window)(const std::wstring& word);
+  const wchar_t* missing;  // printed when the window is not there
 };
 
 const Target kTargets[] = {
-    {L"run", [](const std::wstring&) { return RunControl(); }},
-    {L"run-frame", [](const std::wstring&) { return RunFrame(); }},
+    {L"run", [](const std::wstring&) { return RunControl(); }, L"no window"},
+    {L"run-frame", [](const std::wstring&) { return RunFrame(); }, L"no window"},
+    // A painter view's grid by the view's id ("grid:GVCS", "grid:GVDA").
+    {L"grid:", [](const std::wstring& word) { return Views55Grid(word.substr(5)); }, L"no grid"},
 };
 
 const Target* FindTarget(const std::wstring& word) {
-  for (const Target& target : kTargets)
-    if (word == target.word) return &target;
+  for (const Target& target : kTargets) {
+    const std::wstring name = target.word;
+    if (!name.empty() && name.back() == L':' ? word.rfind(name, 0) == 0 : word == name) return &target;
+  }
   return nullptr;
 }
 
@@ -155,19 +162,21 @@ void OpGrab(const std::vector<std::wstring>& args, size_t& next) {
   HostLine(SaveScreen(box, path) ? L"1" : L"0");
 }
 
-HWND TargetWindow(const std::vector<std::wstring>& args, size_t& next) {
+HWND TargetWindow(const std::vector<std::wstring>& args, size_t& next, const wchar_t** missing) {
   const std::wstring word = TakeArgument(args, next, L"TARGET");
   const Target* target = FindTarget(word);
+  *missing = target ? target->missing : L"no window";
   return target ? target->window(word) : nullptr;
 }
 
 void OpSend(const std::vector<std::wstring>& args, size_t& next) {
-  HWND window = TargetWindow(args, next);
+  const wchar_t* missing = nullptr;
+  HWND window = TargetWindow(args, next, &missing);
   const UINT message = static_cast<UINT>(TakeNumber(args, next, L"MSG"));
   const WPARAM w = HasArgument(args, next) ? static_cast<WPARAM>(TakeNumber(args, next, L"W")) : 0;
   const LPARAM l = HasArgument(args, next) ? static_cast<LPARAM>(TakeNumber(args, next, L"L")) : 0;
   if (!window) {
-    HostLine(L"no window");
+    HostLine(missing);
     return;
   }
   const LRESULT answer = SendMessageW(window, message, w, l);
@@ -176,10 +185,11 @@ void OpSend(const std::vector<std::wstring>& args, size_t& next) {
 }
 
 void OpDescribe(const std::vector<std::wstring>& args, size_t& next) {
-  HWND window = TargetWindow(args, next);
+  const wchar_t* missing = nullptr;
+  HWND window = TargetWindow(args, next, &missing);
   const std::wstring request = TakeArgument(args, next, L"REQ");
   if (!window) {
-    HostLine(L"no window");
+    HostLine(missing);
     return;
   }
   wchar_t* answer = GveDescribeWindow(window, request.c_str());

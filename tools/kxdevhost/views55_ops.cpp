@@ -6,8 +6,7 @@
 //   --grid-type ID ROW COL TEXT   the cell ROW, COL of view ID's grid made current, TEXT
 //                           typed into it and Enter pressed: the cell's text afterwards, or
 //                           "no grid"
-//   --send grid:ID MSG [W [L]]   the message to view ID's grid: the answer, or "no grid"
-//   --describe grid:ID REQ  the describe answer of view ID's grid, or "no grid"
+// The grids take --send grid:ID and --describe grid:ID through the run group's targets.
 #include "views55_ops.h"
 
 #include <commctrl.h>
@@ -136,33 +135,6 @@ void OpGridType(const std::vector<std::wstring>& args, size_t& next) {
   HostLine(cell);
 }
 
-// --send grid:ID MSG [W [L]]: the answer; --describe grid:ID REQ: the describe answer.
-void OpGridMessage(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
-  const std::wstring target = TakeArgument(args, next, L"grid:ID");
-  HWND grid = Views55Grid(target.substr(5));
-  if (name == L"--send") {
-    const UINT message = static_cast<UINT>(TakeNumber(args, next, L"MSG"));
-    const WPARAM w = HasArgument(args, next) ? static_cast<WPARAM>(TakeNumber(args, next, L"W")) : 0;
-    const LPARAM l = HasArgument(args, next) ? static_cast<LPARAM>(TakeNumber(args, next, L"L")) : 0;
-    if (!grid) {
-      HostLine(L"no grid");
-      return;
-    }
-    const LRESULT answer = SendMessageW(grid, message, w, l);
-    Settle();
-    HostLine(std::to_wstring(static_cast<long>(answer)));
-    return;
-  }
-  const std::wstring request = TakeArgument(args, next, L"REQ");
-  if (!grid) {
-    HostLine(L"no grid");
-    return;
-  }
-  wchar_t* answer = GveDescribeWindow(grid, request.c_str());
-  HostLine(answer ? answer : L"");
-  GveFreeString(answer);
-}
-
 }  // namespace
 
 HWND Views55Grid(const std::wstring& id) {
@@ -174,7 +146,8 @@ HWND Views55Grid(const std::wstring& id) {
 }
 
 bool IsViews55Operation(const std::wstring& name, const std::vector<std::wstring>& args, size_t next) {
-  if (name == L"--send" || name == L"--describe") return next < args.size() && args[next].rfind(L"grid:", 0) == 0;
+  (void)args;
+  (void)next;
   return name == L"--control-list" || name == L"--control-list-sort" || name == L"--grid-type";
 }
 
@@ -187,7 +160,6 @@ void Views55Operation(const std::wstring& name, const std::vector<std::wstring>&
   if (name == L"--control-list") OpControlList();
   else if (name == L"--control-list-sort") OpControlListSort(args, next);
   else if (name == L"--grid-type") OpGridType(args, next);
-  else OpGridMessage(name, args, next);
 }
 
 }  // namespace kxdevhost

@@ -9,8 +9,7 @@
 
 namespace kxdevhost {
 
-// Whether the name is one of the group's operations (--send and --describe when their
-// target, args[next], is "grid:ID").
+// Whether the name is one of the group's operations.
 bool IsViews55Operation(const std::wstring& name, const std::vector<std::wstring>& args, size_t next);
 // Runs it with its arguments from args[next]; `next` moves past them.
 void Views55Operation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next);
