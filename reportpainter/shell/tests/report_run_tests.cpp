@@ -564,6 +564,36 @@ TEST(RunWindow, CreateRunsTheRequestsReportInAFrameOfItsKind) {
   GveDestroyObject(report);
 }
 
+TEST(RunWindow, APreviewAskingForTheEmptyReportRunsIt) {
+  SyIdeContext* ide = Ide();
+  struct Case {
+    uint32_t flags;
+    bool empty;
+  } cases[] = {{0x20, true}, {0x0, false}};
+  for (const Case& c : cases) {
+    GveObject* report = GveCreateFromSyntax(Report(L"retrieve=\"select a, n from t\"").c_str(), nullptr, nullptr, 0);
+    ASSERT_NE(report, nullptr);
+    GvRunRequest request{};
+    request.report = report;
+    request.flags = c.flags;
+    HWND sheet = PGVT_Create(nullptr, 1031, 0, &request, ide);
+    ASSERT_NE(sheet, nullptr) << c.flags;
+    GvReportRun* run = PGVT_RunOfWindow(sheet);
+    ASSERT_NE(run, nullptr) << c.flags;
+    ASSERT_NE(run->control, nullptr) << c.flags;
+    // The empty report ("empty", its one column) belongs to the run; the request's report
+    // is not shown.
+    wchar_t* name = GveDescribeWindow(run->control, L"#1.name");
+    EXPECT_STREQ(name, c.empty ? L"empty" : L"a") << c.flags;
+    GveFreeString(name);
+    EXPECT_EQ(run->report != report, c.empty) << c.flags;
+    EXPECT_EQ(run->ownReport != nullptr, c.empty) << c.flags;
+    EXPECT_EQ(SendMessageW(run->control, 1320, 0, 0), 0) << c.flags;
+    DestroyWindow(sheet);
+    GveDestroyObject(report);
+  }
+}
+
 TEST(RunWindow, AnEntryThatDoesNotOpenClosesTheWindow) {
   SyIdeContext* ide = Ide();
   GvOpenRequest request{};
