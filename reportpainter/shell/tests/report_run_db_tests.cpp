@@ -284,6 +284,16 @@ TEST_F(RunDbTest, RowCommandsTheControlRefusesAreToldAndKeepTheRows) {
   }
 }
 
+TEST_F(RunDbTest, HeaderFooterTurnsItsMenuCheckOnAndOff) {
+  HMENU menu = GetMenu(sheet_);
+  ASSERT_NE(menu, nullptr);
+  for (bool on : {true, false, true}) {
+    SendMessageW(run_->owner, WM_COMMAND, 5036, 0);
+    EXPECT_EQ((GetMenuState(menu, 5036, MF_BYCOMMAND) & MF_CHECKED) != 0, on);
+  }
+  EXPECT_TRUE(g_boxes.empty());
+}
+
 TEST_F(RunDbTest, SavedChangesAreReadBackUnderEachAutoCommitSetting) {
   GvEngineModule engine;
   auto setItem = engine.ByOrdinal<GV_PFN_gvWndSetItemString>(GV_ORDINAL_gvWndSetItemString);
