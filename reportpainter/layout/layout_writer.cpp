@@ -606,17 +606,35 @@ void WriteTable(GvPainterContext* context, BuiltReport* built) {
       if (!built->scratch) return;
     }
   }
+  // A column without a compute expression past the table's columns is new too: columns
+  // added one after another keep the new-column flag on the last only.
+  const int engineColumns = [&] {
+    wchar_t* count = GveDescribe(built->scratch, L"gridvale.column.count");
+    const int value = count ? _wtoi(count) : 0;
+    GveFreeString(count);
+    return value;
+  }();
+  int plain = 0;
   bool fresh = false;
-  for (int i = 0; data->columns && i < data->columnCount && !fresh; ++i) fresh = data->columns[i].newColumn != 0;
+  for (int i = 0; data->columns && i < data->columnCount; ++i) {
+    const GvColumnEntry& column = data->columns[i];
+    if (column.compute && column.compute[0]) continue;
+    ++plain;
+    fresh = fresh || column.newColumn != 0;
+  }
+  fresh = fresh || plain > engineColumns;
   if (!data->argumentsChanged && !fresh) return;
   wchar_t* written = GveDescribe(built->scratch, L"gridvale.syntax");
   std::wstring text = written ? written : L"";
   GveFreeString(written);
   bool changed = data->argumentsChanged && pgvSetTableArguments(&text, data->arguments);
   const std::vector<std::wstring> held = pgvTableColumnNames(text);
-  for (int i = 0; fresh && data->columns && i < data->columnCount; ++i) {
+  for (int i = 0, at = 0; fresh && data->columns && i < data->columnCount; ++i) {
     const GvColumnEntry& column = data->columns[i];
-    if (!column.newColumn || !column.name || !column.name[0] || (column.compute && column.compute[0])) continue;
+    if (column.compute && column.compute[0]) continue;
+    // Past the table's columns, or flagged new.
+    if (at++ < engineColumns && !column.newColumn) continue;
+    if (!column.name || !column.name[0]) continue;
     bool there = false;
     for (const std::wstring& name : held) there = there || _wcsicmp(name.c_str(), column.name) == 0;
     if (!there) changed = pgvAppendTableColumn(&text, column) || changed;

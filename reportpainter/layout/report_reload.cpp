@@ -21,12 +21,12 @@ bool IsSourcePath(const wchar_t* path) {
   return dot && _wcsnicmp(dot + 1, L"srd", 3) == 0;
 }
 
-}  // namespace
-
-GveObject* pgvReadSourceFile(GvPainterContext*, const wchar_t* path) {
-  if (!path) return nullptr;
+// The text of a source file (UTF-16 with its mark, UTF-8 or the code page), up to a zero
+// inside it; false when the file cannot be read.
+bool ReadSourceText(const wchar_t* path, std::wstring* out) {
+  if (!path) return false;
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
   std::vector<char> bytes;
   bool read = GetFileSizeEx(file, &size) && size.QuadPart < 64 * 1024 * 1024;
@@ -37,8 +37,9 @@ GveObject* pgvReadSourceFile(GvPainterContext*, const wchar_t* path) {
            (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
   }
   CloseHandle(file);
-  if (!read) return nullptr;
-  std::wstring text;
+  if (!read) return false;
+  std::wstring& text = *out;
+  text.clear();
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
       static_cast<unsigned char>(bytes[1]) == 0xFE) {
     text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
@@ -60,6 +61,14 @@ GveObject* pgvReadSourceFile(GvPainterContext*, const wchar_t* path) {
   }
   // A zero inside the text ends what the compiler sees; the rest is not source.
   text = text.c_str();
+  return true;
+}
+
+}  // namespace
+
+GveObject* pgvReadSourceFile(GvPainterContext*, const wchar_t* path) {
+  std::wstring text;
+  if (!ReadSourceText(path, &text)) return nullptr;
   return GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
 }
 
@@ -145,6 +154,13 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
   // A source's stored rows come with it to the table record.
   if (reason == GV_RELOAD_SYNTAX && context->layout && context->layout->data)
     context->layout->data->trailing = pgvStoredRowsOfSource(context, static_cast<const wchar_t*>(source));
+  // So do the stored rows of a source file, which its saving writes again.
+  if (reason == GV_RELOAD_FILE && IsSourcePath(name.c_str()) && context->layout && context->layout->data &&
+      !context->layout->data->trailing) {
+    std::wstring text;
+    if (ReadSourceText(name.c_str(), &text))
+      context->layout->data->trailing = pgvStoredRowsOfSource(context, text.c_str());
+  }
   switch (reason) {
     case GV_RELOAD_ENTRY:
       context->modified = 0;

@@ -45,6 +45,9 @@
 #include "clip_ops.h"
 #include "painter_ops.h"
 #include "print_ops.h"
+// The run window group.
+#include "run_ops.h"
+#include "views55_ops.h"
 #include "ptype_ops.h"
 #include "save_ops.h"
 #include "debug_ops.h"
@@ -903,8 +906,12 @@ void Usage() {
            L"--ole-allow LIST | --frame-command ID [CODE] | --show-panes | --trace-props (settings --options TEXT, "
            L"--saved-object LIB|- ENTRY KIND, --entry-answer LIB ENTRY N, --expr-answer TEXT|cancel|clear,\n"
            L"  --zoom-answer N|-)\n"
+           L"run window: --run entry LIB ENTRY [ARGS] | --activate ID | --run-panes | --run-grab FILE | --send run MSG "
+           L"[W [L]] | --describe run REQ\n"
            L"painter input: --click X Y [MODS] | --rclick X Y | --dblclick X Y | --drag X1 Y1 X2 Y2 [STEPS [MODS]] | "
            L"--key VK [MODS] [REPEAT] | --chars TEXT | --screen-grab FILE\n"
+           L"painter views: --control-list | --control-list-sort COL | --grid-type ID ROW COL TEXT | "
+           L"--send grid:ID MSG [W [L]] | --describe grid:ID REQ\n"
            L"clipboard: --use N | --pid | --clip-formats | --clip-data NAME | --clip-text TEXT | --touch PATH | "
            L"--wait-file PATH SECS\n"
            L"printing: --print-to FILE | --print-entry LIB ENTRY | --window CLASS TEXT | --click-window X Y "
@@ -1144,6 +1151,20 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
   while (cmd.next < cmd.args.size()) {
     const std::wstring name = cmd.args[cmd.next++];
+    // The run window group: --run, --activate, and --send / --describe to a report control.
+    if (kxdevhost::IsRunOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::RunOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // The painter's column specification and control list views.
+    if (kxdevhost::IsViews55Operation(name, cmd.args, cmd.next)) {
+      kxdevhost::Views55Operation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
     if (kxdevhost::IsInputOperation(name) || kxdevhost::IsPainterOperation(name)) {
       if (kxdevhost::IsInputOperation(name)) kxdevhost::InputOperation(name, cmd.args, cmd.next);
       else kxdevhost::PainterOperation(name, cmd.args, cmd.next);

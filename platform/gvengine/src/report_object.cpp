@@ -102,7 +102,36 @@ bool IsRichText(GveObject* object) {
   return richText;
 }
 
+FARPROC EngineEntry(GveObject* object, int ordinal) {
+  return object && object->engine ? GetProcAddress(object->engine, MAKEINTRESOURCEA(ordinal)) : nullptr;
+}
+
+// The control's notification, passed to its parent; the parent's answer is the engine's.
+LRESULT GV_STDCALL ForwardNotice(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*, uint32_t data) {
+  auto* object = reinterpret_cast<GveObject*>(static_cast<uintptr_t>(data));
+  HWND parent = window ? GetParent(window) : nullptr;
+  if (!parent || !object) return 0;
+  const LRESULT answer = SendMessageW(parent, message, wParam, lParam);
+  auto set = reinterpret_cast<GV_PFN_gvSetNotifyAnswer>(
+      reinterpret_cast<void*>(EngineEntry(object, GV_ORDINAL_gvSetNotifyAnswer)));
+  if (answer && set) set(object->instance, static_cast<int32_t>(answer));
+  return 0;
+}
+
 }  // namespace
+
+int GveForwardNotifications(GveObject* object) {
+  auto set = reinterpret_cast<GV_PFN_gvSetHostCallback>(
+      reinterpret_cast<void*>(EngineEntry(object, GV_ORDINAL_gvSetHostCallback)));
+  if (!set || !object->instance) return 0;
+  return set(object->instance, ForwardNotice, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object))) ? 1 : 0;
+}
+
+uint32_t GveEventArgument(GveObject* object, int index) {
+  auto get = reinterpret_cast<GV_PFN_gvGetEventArgument>(
+      reinterpret_cast<void*>(EngineEntry(object, GV_ORDINAL_gvGetEventArgument)));
+  return get && object->instance && index >= 0 && index < 8 ? get(object->instance, index) : 0;
+}
 
 int GveRegisterControlClass(void) {
   if (g_engineProcedure) return 1;

@@ -2,6 +2,7 @@
 #include <commctrl.h>
 
 #include "kxcommon/kc_controls.h"
+#include "kxcommon/kc_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -157,3 +158,30 @@ TEST(BitmapMapColors, RefusesBadArguments) {
 }
 
 }  // namespace
+
+// The modal dialog frame over a template of the system's common dialogs (the Find
+// template, 1540): the procedure ends the dialog at once with the value it was given.
+namespace {
+
+INT_PTR CALLBACK EndAtOnce(HWND dialog, UINT message, WPARAM, LPARAM param) {
+  if (message != WM_INITDIALOG) return FALSE;
+  EndDialog(dialog, static_cast<INT_PTR>(param));
+  return TRUE;
+}
+
+}  // namespace
+
+TEST(DialogBoxParam, GivesTheEndResultAsSixteenBits) {
+  HMODULE module = LoadLibraryW(L"comdlg32.dll");
+  ASSERT_NE(module, nullptr);
+  struct Case {
+    LPARAM ended;
+    int result;
+  } cases[] = {{1, 1}, {0, 0}, {2, 2}, {0x7FFF, 0x7FFF}, {0x18001, -32767}, {0x10000, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(KcDialogBoxParam(module, 1540, nullptr, EndAtOnce, c.ended), c.result) << c.ended;
+  // No such template, or no procedure: no dialog.
+  EXPECT_EQ(KcDialogBoxParam(module, 64999, nullptr, EndAtOnce, 1), -1);
+  EXPECT_EQ(KcDialogBoxParam(module, 1540, nullptr, nullptr, 1), -1);
+  FreeLibrary(module);
+}

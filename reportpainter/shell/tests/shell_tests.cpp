@@ -270,7 +270,7 @@ TEST(PainterShell, ViewIdsAreExact) {
   ASSERT_HRESULT_SUCCEEDED(KcServiceSiteCreate(&site));
   IVS_ViewFactory* factory = gvd::NewViewFactory(site);
   ASSERT_NE(factory, nullptr);
-  for (const wchar_t* id : {L"gvlo", L"gvpr", L"GVCS", L"XXXX", L""}) {
+  for (const wchar_t* id : {L"gvlo", L"gvpr", L"gvcs", L"XXXX", L""}) {
     IKcString* text = nullptr;
     KcStringCreate(id, &text);
     IVS_ViewWindow* view = reinterpret_cast<IVS_ViewWindow*>(1);

@@ -69,6 +69,14 @@ int GveGetCrosstabNames(GveObject* object, GveCrosstabNames* names);
 // Gives the lists' texts back to the report's pool and empties `names`.
 void GveReleaseCrosstabNames(GveObject* object, GveCrosstabNames* names);
 
+// Sends every notification of the object's control window to the window's parent as the
+// WM_COMMAND a child control sends (the notification code in the high word of wParam, the
+// control in lParam); a nonzero answer of the parent becomes the answer to the
+// notification. Nonzero when set up (an object shown in a control window).
+int GveForwardNotifications(GveObject* object);
+// Argument INDEX (0-7) of the notification being handled: its value, 0 without one.
+uint32_t GveEventArgument(GveObject* object, int index);
+
 // The painter's class of report control windows: a superclass of the engine's control
 // class, registered in this module on first use.
 #define GVE_CONTROL_CLASS L"kxgv170"

@@ -41,6 +41,12 @@ KCAPI int KcMenuAppend(HMENU menu, UINT id, const wchar_t* text);
 KCAPI UINT KcMenuTrackPopup(HMENU menu, UINT flags, int x, int y, HWND owner);
 KCAPI void KcMenuDestroy(HMENU menu);
 
+// Runs the modal dialog of `module`'s template `templateId` over `owner`; `procedure` gets
+// `param` with WM_INITDIALOG. The dialog's end result as a 16-bit value (sign-extended),
+// or -1 when the dialog could not be made. The dialog is a real window for the host's
+// watcher of dialogs to drive.
+KCAPI int KcDialogBoxParam(HINSTANCE module, UINT templateId, HWND owner, DLGPROC procedure, LPARAM param);
+
 // A property sheet of dialog-template pages. Each page's procedure gets WM_INITDIALOG
 // with the PROPSHEETPAGEW whose lParam is the page's `param`.
 typedef struct KcPropertyPage {

@@ -1,0 +1,486 @@
+// The data view (GVDA): a spreadsheet grid over the report's data definition showing the
+// rows stored with the report. Each insert, delete and cell change is recorded for undo;
+// after each change the grid's rows (its "gridvale.syntax.data" text) become the
+// definition's stored rows, which the source writer saves with the report.
+#include "shell/data_view.h"
+
+#include <cwchar>
+#include <cwctype>
+#include <new>
+#include <string>
+
+#include "canvas/canvas_module.h"
+#include "gvengine/gve_object.h"
+#include "gvnetengine.h"
+#include "kxcommon/kc_pool.h"
+#include "layout/column_lists.h"
+#include "layout/painter_utils.h"
+#include "shell/layout_commands.h"
+#include "shell/layout_print.h"
+#include "shell/painter.h"
+#include "shell/undo_records.h"
+#include "shell/view_base.h"
+
+namespace gvd {
+
+namespace {
+
+constexpr int kGridId = 1;
+constexpr UINT kInsertRow = 8308, kDeleteRow = 8309, kDeleteAllRows = 8310, kItemChange = 8311;
+constexpr UINT kCloseEdit = WM_APP + 55;
+
+bool Computed(const GvColumnEntry& column) { return column.compute && column.compute[0]; }
+
+GvDataDefinition* Definition(GvPainterContext* context) {
+  return context && context->layout ? context->layout->data : nullptr;
+}
+
+std::wstring TypeWord(const GvColumnEntry& column) {
+  switch (column.type) {
+    case 1:
+      return L"char(" + std::to_wstring(column.charLength > 0 ? column.charLength : 255) + L")";
+    case 10:
+      return L"decimal(" + std::to_wstring(column.decimals) + L")";
+    case 2:
+      return L"number";
+    case 3:
+      return L"datetime";
+    case 4:
+      return L"date";
+    case 5:
+      return L"time";
+    case 6:
+      return L"timestamp";
+    case 11:
+      return L"real";
+    case 12:
+      return L"long";
+    case 13:
+      return L"ulong";
+    default:
+      return L"char(255)";
+  }
+}
+
+template <class Fn>
+Fn EngineCall(int ordinal) {
+  HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
+  return engine ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(engine, MAKEINTRESOURCEA(ordinal))))
+                : nullptr;
+}
+
+// The grid's cells as the undo records read and set them: texts and numbers.
+int ColumnCount(HWND grid) {
+  wchar_t* count = GveDescribeWindow(grid, L"gridvale.column.count");
+  const int value = count ? _wtoi(count) : -1;
+  GveFreeString(count);
+  return value;
+}
+
+int ColumnType(HWND grid, int column) {
+  wchar_t* type = GveDescribeWindow(grid, (L"#" + std::to_wstring(column) + L".coltype").c_str());
+  std::wstring text = type ? type : L"";
+  GveFreeString(type);
+  if (text.rfind(L"char", 0) == 0) return 1;
+  if (text.rfind(L"decimal", 0) == 0) return 10;
+  if (text == L"long") return 12;
+  if (text == L"ulong") return 13;
+  if (text == L"real") return 11;
+  if (text == L"number") return 2;
+  return 0;
+}
+
+thread_local std::wstring g_readText;
+
+int ReadCell(HWND grid, int row, int column, int type, GvCellSnapshot* value) {
+  auto get = EngineCall<GV_PFN_gvWndGetItemString>(GV_ORDINAL_gvWndGetItemString);
+  if (!get || !value) return -1;
+  wchar_t text[4096] = L"";
+  int32_t length = 4096;
+  if (get(grid, row, column, 0, 0, text, &length) < 0) return -1;
+  if (type == 1 || type == 6) {
+    g_readText = text;
+    value->text = g_readText.data();
+    return 0;
+  }
+  if (type == 2 || type == 10 || type == 11 || type == 12 || type == 13) {
+    if (!text[0]) return -6;
+    value->number = wcstod(text, nullptr);
+    return 0;
+  }
+  return -1;
+}
+
+int WriteCell(HWND grid, int row, int column, int type, const GvCellSnapshot* value) {
+  if (!value) return -1;
+  if (type == 1 || type == 6) {
+    auto set = EngineCall<GV_PFN_gvWndSetItemString>(GV_ORDINAL_gvWndSetItemString);
+    return set && set(grid, row, column, value->text ? value->text : L"") >= 0 ? 0 : -1;
+  }
+  auto set = EngineCall<GV_PFN_gvWndSetItemDouble>(GV_ORDINAL_gvWndSetItemDouble);
+  return set && set(grid, row, column, &value->number) >= 0 ? 0 : -1;
+}
+
+const GvGridCells kCells = {ColumnCount, ColumnType, ReadCell, WriteCell};
+
+// The record of notification 256: a painter command for the views.
+struct PainterCommandRecord {
+  uint32_t id;
+  HWND control;
+  uint32_t code;
+};
+
+}  // namespace
+
+std::wstring pgvDataViewSource(GvPainterContext* context, const GvDataDefinition* data) {
+  if (!data || !data->columns) return L"";
+  std::wstring table, controls;
+  int count = 0, x = 1;
+  for (int i = 0; i < data->columnCount; ++i) {
+    const GvColumnEntry& column = data->columns[i];
+    if (Computed(column)) continue;
+    std::wstring name = L"column_" + std::to_wstring(i);
+    if (column.name && pgvIsValidControlName(context, column.name, 0) && wcslen(column.name) < 41) name = column.name;
+    else if (column.dbName && pgvIsValidControlName(context, column.dbName, 0) && wcslen(column.dbName) < 41)
+      name = column.dbName;
+    ++count;
+    table += (count == 1 ? L"column=(type=" : L" column=(type=") + TypeWord(column) + L" name=" + name + L" dbname=\"" +
+             name + L"\")";
+    const std::wstring at = std::to_wstring(x);
+    controls += L"text(band=header text=\"" + name + L"\" x=\"" + at +
+                L"\" y=\"1\" height=\"18\" width=\"100\" border=\"6\" name=" + name + L"_t)\r\n";
+    controls += L"column(band=detail id=" + std::to_wstring(count) + L" x=\"" + at +
+                L"\" y=\"1\" height=\"18\" width=\"100\" name=" + name + L" tabsequence=" +
+                std::to_wstring(count * 10) + L" background.color=\"1073741824\" background.mode=\"0\")\r\n";
+    x += 101;
+  }
+  if (count == 0) return L"";
+  std::wstring source = L"release 17;\r\ngridvale(units=1 color=" + std::to_wstring(GetSysColor(COLOR_BTNFACE)) +
+                        L" processing=1)\r\nheader(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\n"
+                        L"footer(height=0)\r\ntable(" +
+                        table + L")\r\n" + controls;
+  if (data->trailing && data->trailing[0]) source += L" " + std::wstring(data->trailing);
+  return source;
+}
+
+namespace {
+
+class CKXWS_DataView final : public CKXWS_View {
+ public:
+  CKXWS_DataView(IKcServiceSite* site, IVS_View* host) : CKXWS_View(site, host) {
+    painter_ = PainterOfSite(site);
+    GvPainterContext* context = nullptr;
+    Publish(PGVN_CONTEXT, &context);
+    context_ = context;
+    SetId(L"GVDA");
+  }
+
+  LRESULT OnCreate(CREATESTRUCTW* creation) override {
+    const LRESULT result = CKXWS_View::OnCreate(creation);
+    SetPropW(window(), L"GVVIEW_GVDA", this);
+    if (context_) BuildGrid();
+    return result;
+  }
+
+  void OnDestroy() override {
+    DestroyGrid();
+    RemovePropW(window(), L"GVVIEW_GVDA");
+    CKXWS_View::OnDestroy();
+  }
+
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if (message == WM_SIZE) {
+      width_ = LOWORD(lparam);
+      height_ = HIWORD(lparam);
+      if (grid_ && width_ > 0) MoveWindow(grid_, 0, 0, width_, height_, TRUE);
+    } else if (message == WM_SETFOCUS || message == WM_MOUSEACTIVATE) {
+      Activate();
+      if (message == WM_SETFOCUS && grid_) ::SetFocus(grid_);
+    } else if (message == kCloseEdit) {
+      CloseEdit();
+      return 0;
+    }
+    return CKXWS_View::WindowProc(message, wparam, lparam);
+  }
+
+  LRESULT OnCommand(UINT command, HWND control, UINT code) override {
+    if (!context_ || !Definition(context_)) return 0;
+    if (control && control == grid_) return OnGridNotify(code);
+    if (!active() || !grid_) return 0;
+    switch (command) {
+      case 1546:
+        InsertRow(CurrentRow() > 0 ? CurrentRow() : 0);
+        break;
+      case 20030:
+        InsertRow(0);
+        break;
+      case 1934:
+        if (CurrentRow() > 0) DeleteRows(CurrentRow());
+        break;
+      case 2012:
+        if (RowCount() > 0) DeleteRows(-1);
+        break;
+      case 2000:
+        SendMessageW(grid_, GV_MSG_SCROLL_TO_ROW, 0, 1);
+        break;
+      case 2002:
+        SendMessageW(grid_, GV_MSG_NEXT_PAGE, 0, 0);
+        break;
+      case 2004:
+        SendMessageW(grid_, GV_MSG_PRIOR_PAGE, 0, 0);
+        break;
+      case 2006:
+        SendMessageW(grid_, GV_MSG_SCROLL_TO_ROW, 0, 99999999);
+        break;
+      case 1438:
+      case 3122:
+        if (pgvPrintDefinition(context_) == 0) {
+          wchar_t text[256] = L"Windows cannot print due to a problem with the current printer setup.";
+          LoadStringW(kxgvd::Module(), 3727, text, 256);
+          MessageBoxW(window(), text, L"", MB_OK | MB_ICONWARNING);
+        }
+        break;
+      default:
+        break;
+    }
+    return 0;
+  }
+
+  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override {
+    switch (code) {
+      case 256:
+        if (const auto* record = static_cast<const PainterCommandRecord*>(data))
+          OnCommand(record->id, record->control, record->code);
+        break;
+      case PGVN_CONTEXT:
+        if (data && context_) {
+          *static_cast<GvPainterContext**>(data) = context_;
+          if (answer) *answer = 1;
+        }
+        return S_OK;
+      case PGVN_CONTEXT_READY: {
+        GvPainterContext* context = nullptr;
+        Publish(PGVN_HAND_CONTEXT, &context);
+        context_ = context ? context : static_cast<GvPainterContext*>(data);
+        if (context_ && context_->style == 4) {
+          if (host_) host_->Close();
+        } else {
+          BuildGrid();
+        }
+        break;
+      }
+      case PGVN_CONTEXT_GONE:
+        context_ = nullptr;
+        break;
+      case PGVN_DESIGN_CHANGED:
+      case 35029:
+      case 35044:
+        if (!storing_) BuildGrid();
+        break;
+      case 35028:
+        dataUndo_ = false;
+        break;
+      case 35030:
+        StoreRows();
+        break;
+      case 35032:
+        if (answer && active()) *answer = 1;
+        break;
+      case PGVN_FRAME_CLOSING:
+        closing_ = true;
+        break;
+      case KXN_ACTIVE_VIEW_CLOSED:
+      case KXN_UPDATE_COMMANDS:
+        if (!closing_) PublishStates(true);
+        break;
+      case KXN_VIEW_ACTIVATED:
+        if (!active()) PublishStates(false);
+        break;
+      case KXN_PAINTER_CLOSING:
+        if (grid_ && !editing_) {
+          SendMessageW(grid_, GV_MSG_ACCEPT_TEXT, 0, 0);
+          StoreRows();
+        }
+        break;
+      default:
+        break;
+    }
+    return CKXWS_View::OnNotify(code, data, answer);
+  }
+
+ private:
+  void PublishStates(bool activeStates) {
+    KX_CommandStates list{};
+    const GvDataDefinition* data = Definition(context_);
+    if (activeStates) {
+      const bool rows = RowCount() > 0;
+      pgvAddCommandState(&list, 1994, data && data->sourceKind != 1 ? KX_COMMAND_ENABLED : KX_COMMAND_DISABLED);
+      pgvAddCommandState(&list, 1546, KX_COMMAND_ENABLED);
+      for (int id : {1934, 2012}) pgvAddCommandState(&list, id, rows ? KX_COMMAND_ENABLED : KX_COMMAND_DISABLED);
+      for (int id : {2000, 2002, 2006, 2004, 20001, 20002, 20003, 20012, 20018, 20021, 20023})
+        pgvAddCommandState(&list, id, KX_COMMAND_ENABLED);
+    } else {
+      for (int id : {1994, 1934, 2012, 1546, 2000, 2002, 2006, 2004, 20001, 20002, 20003, 20012, 20018})
+        pgvAddCommandState(&list, id, KX_COMMAND_DISABLED);
+    }
+    Publish(KXN_COMMAND_STATES, &list);
+  }
+
+  int RowCount() const { return grid_ ? static_cast<int>(SendMessageW(grid_, GV_MSG_ROW_COUNT, 0, 0)) : 0; }
+  int CurrentRow() const { return grid_ ? static_cast<int>(SendMessageW(grid_, GV_MSG_CURRENT_ROW, 0, 0)) : 0; }
+
+  void DestroyGrid() {
+    if (grid_) DestroyWindow(grid_);
+    grid_ = nullptr;
+    if (object_) GveDestroyObject(object_);
+    object_ = nullptr;
+  }
+
+  // The grid over the definition; when the engine takes no source the old grid stays.
+  void BuildGrid() {
+    const std::wstring source = pgvDataViewSource(context_, Definition(context_));
+    if (source.empty() || !window()) return;
+    GveObject* object = GveCreateFromSyntax(source.c_str(), nullptr, nullptr, 0);
+    if (!object) return;
+    DestroyGrid();
+    object_ = object;
+    grid_ = GveCreateControl(GVE_CONTROL_CLASS, L"", 0x40300000, 0, 0, width_, height_, window(), kGridId,
+                             kxgvd::Module(), object_);
+    if (!grid_) return;
+    GveForwardNotifications(object_);
+    GveInitData(object_);
+    if (width_ > 0) MoveWindow(grid_, 0, 0, width_, height_, TRUE);
+  }
+
+  // The grid's rows become the stored rows (null without rows).
+  void StoreRows() {
+    GvDataDefinition* data = Definition(context_);
+    if (!data || !grid_) return;
+    if (data->trailing) KcPoolFree(context_->pool, data->trailing);
+    data->trailing = nullptr;
+    if (RowCount() <= 0) return;
+    wchar_t* rows = GveDescribeWindow(grid_, L"gridvale.syntax.data");
+    if (rows && rows[0] && wcscmp(rows, L"!") != 0)
+      data->trailing = KcPoolStrDup(context_->pool, rows, context_->subPool);
+    GveFreeString(rows);
+  }
+
+  void Changed() {
+    StoreRows();
+    context_->modified = 1;
+  }
+
+  void Record(IKX_Undo* unit) {
+    if (!unit) return;
+    pgvAddUndo(site_, unit);
+    unit->Release();
+    dataUndo_ = true;
+  }
+
+  void InsertRow(int before) {
+    const int row = static_cast<int>(SendMessageW(grid_, GV_MSG_INSERT_ROW, 0, before));
+    if (row < 1) return;
+    SendMessageW(grid_, GV_MSG_SCROLL_TO_ROW, 0, row);
+    IKX_Undo* unit = nullptr;
+    if (SUCCEEDED(pgvCreateInsertRowUndo(site_, painter_ ? painter_->views() : nullptr,
+                                         static_cast<IVS_ViewWindow*>(this), window(), row, kInsertRow, &unit)))
+      Record(unit);
+    if (auto set = EngineCall<GV_PFN_gvWndSetCurrentCell>(GV_ORDINAL_gvWndSetCurrentCell)) set(grid_, row, 1);
+    Changed();
+  }
+
+  void DeleteRows(int row) {
+    IKX_Undo* unit = nullptr;
+    if (SUCCEEDED(pgvCreateDeleteRowUndo(site_, painter_ ? painter_->views() : nullptr,
+                                         static_cast<IVS_ViewWindow*>(this), window(), &kCells, row,
+                                         row == -1 ? kDeleteAllRows : kDeleteRow, &unit)))
+      Record(unit);
+    if (row == -1) SendMessageW(grid_, GV_MSG_RESET, 0, 0);
+    else SendMessageW(grid_, GV_MSG_DELETE_ROW, 0, row);
+    Changed();
+  }
+
+  // The edit closed: a changed cell is recorded; the rows are stored in every case.
+  void CloseEdit() {
+    if (!editing_) return;
+    editing_ = false;
+    GvCellSnapshot after{};
+    pgvCellSnapshotReset(&after);
+    const int read = ReadCell(grid_, editRow_, editColumn_, editType_, &after);
+    std::wstring afterText = after.text ? after.text : L"";
+    after.text = afterText.data();
+    GvCellSnapshot before = before_;
+    before.text = beforeText_.data();
+    if (read == 0 && !pgvCellSnapshotEqual(&after, &before, editType_)) {
+      IKX_Undo* unit = nullptr;
+      if (SUCCEEDED(pgvCreateItemChangeUndo(site_, painter_ ? painter_->views() : nullptr,
+                                            static_cast<IVS_ViewWindow*>(this), window(), &kCells, editRow_,
+                                            editColumn_, editType_, 1, &after, &before, kItemChange, &unit)))
+        Record(unit);
+    }
+    Changed();
+  }
+
+  LRESULT OnGridNotify(UINT code) {
+    switch (code) {
+      case GV_NOTIFY_ITEM_CHANGED: {
+        // The value before the edit; the edit closes once the grid has taken the new one.
+        editRow_ = static_cast<int>(GveEventArgument(object_, 0));
+        editColumn_ = static_cast<int>(GveEventArgument(object_, 3));
+        editType_ = ColumnType(grid_, editColumn_);
+        pgvCellSnapshotReset(&before_);
+        ReadCell(grid_, editRow_, editColumn_, editType_, &before_);
+        beforeText_ = before_.text ? before_.text : L"";
+        before_.text = nullptr;
+        editing_ = true;
+        PostMessageW(window(), kCloseEdit, 0, 0);
+        return 0;
+      }
+      case GV_NOTIFY_ITEM_ERROR:
+        editError_ = true;
+        return 0;
+      case GV_NOTIFY_ITEM_FOCUS_CHANGED:
+        CloseEdit();
+        return 0;
+      case GV_NOTIFY_FOCUS_GOT:
+        Activate();
+        return 0;
+      case GV_NOTIFY_TAB_OUT:
+      case GV_NOTIFY_ROW_AFTER_LAST:
+        if (active()) InsertRow(0);
+        return 0;
+      default:
+        return 0;
+    }
+  }
+
+  CKXWS_GridvalePainter* painter_ = nullptr;
+  GvPainterContext* context_ = nullptr;
+  GveObject* object_ = nullptr;
+  HWND grid_ = nullptr;
+  int width_ = 0, height_ = 0;
+  bool closing_ = false, storing_ = false, editing_ = false, editError_ = false, dataUndo_ = false;
+  int editRow_ = 0, editColumn_ = 0, editType_ = 0;
+  GvCellSnapshot before_{};
+  std::wstring beforeText_;
+};
+
+}  // namespace
+
+}  // namespace gvd
+
+extern "C" HRESULT __stdcall KXWS_CreateDataView(IKcServiceSite* site, IVS_View* host, HWND parent,
+                                                 IVS_ViewWindow** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  auto* view = new (std::nothrow) gvd::CKXWS_DataView(site, host);
+  if (!view) return E_OUTOFMEMORY;
+  // A view whose window cannot be made is no view.
+  if (!view->Create(parent)) {
+    view->Release();
+    return E_FAIL;
+  }
+  const HRESULT result = view->QueryInterface(IID_IVS_ViewWindow, reinterpret_cast<void**>(out));
+  view->Release();
+  return result;
+}

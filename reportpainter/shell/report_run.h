@@ -1,0 +1,211 @@
+// A report run: one report object shown with live data in a report control, with its
+// connection, retrieval state, governor limits, print switches and find settings. The run
+// window keeps one per window; the operations are plain functions over the record.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include <string>
+
+#include "gvengine/gve_object.h"
+#include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_pool.h"
+#include "kxsystem.h"
+#include "layout/painter_context.h"
+
+// Kinds of a retrieve argument: the engine's.
+#define GV_ARG_KIND_TEXT 1
+#define GV_ARG_KIND_NUMBER 2
+#define GV_ARG_KIND_DATETIME 3
+#define GV_ARG_KIND_DATE 4
+#define GV_ARG_KIND_TIME 5
+
+// One retrieve argument as the engine's retrieve message reads it: the kind, -1 (a single
+// value), the value (a text, a double or a KcDateTime in the run's sub-pool).
+typedef struct GvRetrieveArg {
+  uint8_t kind;
+  int16_t elementCount;
+  void* value;
+} GvRetrieveArg;
+static_assert(sizeof(GvRetrieveArg) == 8, "the engine's argument record");
+
+typedef struct GvRetrieveArgs {
+  uint16_t count;
+  GvRetrieveArg entries[1];
+} GvRetrieveArgs;
+static_assert(offsetof(GvRetrieveArgs, entries) == 4, "the engine's argument list");
+
+// The query governor's limits the run uses.
+typedef struct GvGovernorLimits {
+  int16_t values[5];  // tables, tables count, cross, outer join, distinct
+  int16_t rowLimitOn;
+  int16_t timeLimitOn;
+  int32_t rowLimit;
+  KcDateTime timeLimit;  // hour, minute and second count
+} GvGovernorLimits;
+
+// Find modes and directions.
+#define GV_FIND_ASK 1
+#define GV_FIND_NEXT 2
+#define GV_FIND_PREVIOUS 3
+#define GV_FIND_CANCELLED 0
+#define GV_FIND_ALL 1
+#define GV_FIND_DOWN 2
+#define GV_FIND_UP 3
+
+typedef struct GvFindState {
+  KCPOOL pool;
+  KCSUBPOOL sub;
+  SyIdeContext* ide;
+  HWND control;
+  wchar_t* column;
+  wchar_t* text;
+  wchar_t* expression;
+  int16_t mode;
+  int16_t direction;
+  int16_t columnNumber;
+  int32_t matchCase;
+} GvFindState;
+
+typedef struct GvReportRun {
+  SyIdeContext* ide;
+  KCPOOL pool;
+  GveObject* report;
+  GvPainterContext* context;
+  KCSUBPOOL sub;
+  HWND frame;
+  uint16_t flags;
+  int32_t closing;
+  void* connection;
+  HWND owner;
+  HWND control;
+  HWND requester;
+  int16_t width, height;
+  wchar_t* title;
+  int32_t signedOnHere;
+  int32_t retrieving;
+  int32_t printing;
+  int32_t notUpdatable;
+  int32_t noRetrieveSource;
+  int32_t noRowInsert;
+  int32_t printPreview;
+  int32_t rulers;
+  uint16_t frameKind;
+  int32_t forcedPreview;
+  int32_t reserved;
+  int32_t changesAnswered;
+  int32_t hasNestedReports;
+  int32_t rowLimitHit;
+  int32_t timeLimitHit;
+  GvRetrieveArgs* arguments;
+  wchar_t* openedName;
+  void* retained;
+  GvGovernorLimits limits;
+  int32_t rowsThisRetrieval;
+  UINT_PTR timer;
+  int32_t timeLimit;
+  DWORD startTick;
+  int32_t rebuilding;
+  int32_t keepRetained;
+  int16_t processing;
+  int32_t inPlaceActive;
+  int32_t richTextHeader;
+  int32_t isPreview;
+  int32_t noPainter;
+  int32_t sharesDataViewRows;
+  int32_t holdsStoredData;
+  int32_t cellEdited;
+  GvFindState find;
+  HWND painterFrame;
+  // The report object this run loaded itself (destroyed with the run).
+  GveObject* ownReport;
+} GvReportRun;
+
+// The governor's limits: all zero unless the IDE works with a governor (option bits 0x2 or
+// 0x4); else from the settings "report_governor_rowlimit_on", "report_governor_rowlimit",
+// "report_governor_timelimit_on" and "report_governor_timelimit" ("hh:mm:ss") of section
+// "gridvale".
+void pgvReportGovernorValues(SyIdeContext* ide, GvGovernorLimits* limits);
+
+// The control's id in its owner.
+#define GV_RUN_CONTROL_ID 5007
+
+// Retrieve arguments from a text (a leading "-NSA" option is skipped): texts between
+// quotes, numbers (kept as doubles), dates "yyyy-mm-dd", times and date-times. Any other
+// token, or a date or time that does not parse, leaves the run without arguments. The
+// list replaces the run's.
+GvRetrieveArgs* pgvtParseRetrieveArgs(GvReportRun* run, const wchar_t* text);
+void pgvtFreeRetrieveArgs(GvReportRun* run);
+
+// The run's pool texts.
+void pgvtSetText(GvReportRun* run, wchar_t** field, const wchar_t* text);
+
+// Makes and configures the control over the run's report object (the owner's client
+// area); the argument text becomes the retrieve arguments. 0 when no control resulted
+// (the owner is asked to close with WM_COMMAND 5003).
+int pgvtCreateControl(GvReportRun* run, const wchar_t* arguments, int menuFlag);
+// Retrieval with the governor's limits: 0.
+int pgvtRetrieve(GvReportRun* run, int kind);
+// One row retrieved (`last` on the end notice): counts it, stops at the row limit, shows
+// the progress every fifth row and on the last one.
+void pgvtRetrieveProgress(GvReportRun* run, int last, int kind);
+void pgvtEndRetrieve(GvReportRun* run);
+extern "C" void CALLBACK PGVT_TimerProc(HWND window, UINT message, UINT_PTR id, DWORD tick);
+// Saves the control's changes to the database: the engine's result, 0 when nothing was
+// done.
+int pgvtUpdate(GvReportRun* run);
+// Whether a configured "AutoCommit" value asks for automatic commit.
+bool pgvtAutoCommitSetting(const wchar_t* value);
+// 1 when the close must stop (the user cancelled or saving failed).
+int pgvtAskSaveChanges(GvReportRun* run);
+// 1 when the report has no data source to retrieve from.
+int pgvtNoRetrieveSource(GvReportRun* run);
+// Applies a modify text to the control keeping "gridvale.syntax.modified" as it was.
+void pgvtModifyKeepFlag(GvReportRun* run, const wchar_t* text);
+// The control's describe value, empty when there is none.
+std::wstring pgvtDescribe(GvReportRun* run, const wchar_t* request);
+// Applies a modify text to the control: true when the engine took it.
+bool pgvtModify(GvReportRun* run, const wchar_t* text);
+
+// The two status panes' texts for the control as it stands.
+void pgvtRowStatusTexts(GvReportRun* run, std::wstring* pane0, std::wstring* pane1);
+void pgvtShowRowStatus(GvReportRun* run, HWND owner);
+void pgvtShowEngineStatus(GvReportRun* run);
+// A status text into the owner's frame pane 0 (and the IDE's status line).
+void pgvtStatusText(GvReportRun* run, const std::wstring& text);
+
+// The status bar's parts for a width: one part of the width up to 8, else three.
+typedef struct GvStatusBarPart {
+  int32_t position;
+  int32_t width;
+  wchar_t text[40];
+} GvStatusBarPart;
+typedef struct GvStatusBarParts {
+  int32_t count;
+  GvStatusBarPart parts[3];
+} GvStatusBarParts;
+void pgvtStatusBarParts(int width, GvStatusBarParts* parts);
+int pgvtStatusBarLayout(GvReportRun* run, int width);
+
+int pgvtResize(GvReportRun* run, int width, int height);
+int pgvtSizeChanged(GvReportRun* run, LPARAM size, HWND window);
+// Copies the selected rows' text to the clipboard: 1.
+int pgvtCopySelection(GvReportRun* run);
+// String `id` formatted with the arguments in a box over the owner (error icon).
+int pgvtMessage(GvReportRun* run, UINT id, ...);
+// The run's connection, signed on first when it has none: null when signing on failed.
+void* pgvtConnection(GvReportRun* run);
+// A string of the painter's library.
+std::wstring pgvtString(UINT id);
+// Ends the run: the timer, a running retrieval, a connection made here, the control.
+void pgvtCloseRun(GvReportRun* run, HWND owner);
+
+// Saves the report with its rows into a report file the user chooses: 0 when cancelled.
+int pgvtSaveReportAs(GvReportRun* run, HWND owner);
+// Hands the report with its rows to the mail service in a new file of the temporary
+// folder, deleted afterwards: 1 when sent.
+int pgvtMailReport(GvReportRun* run, HWND owner);
+// A text put between the engine's double quotes, its quotes and tildes escaped.
+std::wstring pgvtQuoted(const std::wstring& text);

@@ -1,0 +1,71 @@
+// The run window: a frame of its own showing one report run with live data; its window
+// procedure turns menu, toolbar and frame messages into run operations.
+#pragma once
+
+#include <windows.h>
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "shell/report_run.h"
+
+// Modes of PGVT_Create.
+#define GV_RUN_MODE_PLAIN 1030
+#define GV_RUN_MODE_PREVIEW 1031
+#define GV_RUN_MODE_OPEN_ENTRY 1032
+#define GV_RUN_MODE_BORDERLESS 1033
+#define GV_RUN_MODE_OPEN_REPORT 1034
+
+extern "C" {
+HWND __stdcall PGVT_Create(HWND owner, uint32_t mode, uint32_t reserved, void* request, SyIdeContext* ide);
+LRESULT CALLBACK PGVT_MainWnd(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+int __stdcall KXGVT_Init(HINSTANCE instance);
+// The run of a run window (its frame window or its sheet), or null.
+GvReportRun* __stdcall PGVT_RunOfWindow(HWND window);
+}
+
+GvReportRun* pgvtRunOfWindow(HWND window);
+
+// The frame kind a mode gives (request flags `flags`).
+uint16_t pgvtFrameKind(uint32_t mode, uint32_t flags);
+// The frame kind and flags of the last run window opened.
+uint16_t pgvtCurrentFrameKind();
+uint16_t pgvtCurrentFrameFlags();
+// The buttons of toolbar `list` for a frame kind and frame flags (65535 a separator).
+std::vector<uint16_t> pgvtToolbarButtons(int list, uint16_t frameKind, uint16_t frameFlags);
+
+// The mail service: there is none here, so nothing can be sent; each file handed over is
+// recorded (its path) and the answer is 0.
+int pgvtCanSendMail();
+int pgvtSendMailFile(GvReportRun* run, const wchar_t* path);
+const std::vector<std::wstring>& pgvtMailedFiles();
+
+// Find (the run window's and the views' Find, Find Next, Find Previous): 0, -1 for an
+// unknown mode.
+extern "C" int __stdcall gvFindIt(HWND owner, GvFindState* find);
+// The find expression for a column and a typed text: character columns compare the
+// quoted text (upper-cased on both sides without match case), others take the text as
+// typed. A text that begins with a quote is used as typed, else it is quoted with the
+// engine's escapes.
+std::wstring pgvtFindExpression(const std::wstring& column, bool characterColumn, bool matchCase,
+                                const std::wstring& text);
+// The rows a find searches: from, to; false when there is nothing to search.
+bool pgvtFindRange(int direction, long current, long count, long* from, long* to);
+// The zoom dialog's radio button for a zoom and the number it shows.
+int pgvtZoomButton(int zoom);
+int pgvtZoomShown(int zoom);
+// A page-range text with only digits, commas, hyphens and blanks kept.
+std::wstring pgvtPageRange(const std::wstring& text);
+
+int pgvtZoomDialog(HWND owner, HWND control, int whichZoom, SyIdeContext* ide);
+int pgvtDescribeRows(HWND owner, HWND control, SyIdeContext* ide);
+int pgvtPrintDialog(GvReportRun* run);
+
+extern "C" {
+INT_PTR CALLBACK PGVT_Find_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK PGVT_Zoom_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK PGVT_AboutRows_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK PGVT_Print_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+}
