@@ -9,6 +9,7 @@
 #include <ole2.h>
 
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "kxsupport/temp.h"
 #include "layout/control_record.h"
 #include "layout/layout_writer.h"
+#include "layout/ole_control_site.h"
 #include "layout/ole_objects.h"
 #include "layout/painter_utils.h"
 #include "layout/preview_request.h"
@@ -394,6 +396,231 @@ TEST_F(OleControls, PreviewReportHoldsTheObject) {
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(GveOleGetObjectData(request->report, L"o_1", nullptr, 0), 0);
   open.context->runRequest = nullptr;
+}
+
+// The gob's control site answers its interface and IUnknown with itself, counts with
+// AddRef and Release and is deleted by its last Release; the slots it does not serve answer
+// E_NOTIMPL or their fixed value with the out values 0; the shared operations answer as
+// the ones they repeat.
+TEST_F(OleControls, ControlSiteInterfaceAndFixedAnswers) {
+  ASSERT_EQ(pgvCreateOleObject(open.context, open.gob, 0), 1);
+  IROIControlSite* site = pgvOleControlSite(open.context, open.gob);
+  ASSERT_NE(site, nullptr);
+  const IROIControlSiteVtbl& v = *site->vtbl;
+
+  const IID kDispatch = IID_IDispatch;
+  const struct {
+    const char* what;
+    const IID* iid;
+    HRESULT answer;
+  } queries[] = {
+      {"site", &IID_IROIControlSite, S_OK}, {"unknown", &IID_IUnknown, S_OK}, {"dispatch", &kDispatch, E_NOINTERFACE}};
+  for (const auto& q : queries) {
+    SCOPED_TRACE(q.what);
+    void* out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(v.QueryInterface(site, *q.iid, &out), q.answer);
+    EXPECT_EQ(out, q.answer == S_OK ? static_cast<void*>(site) : nullptr);
+    if (q.answer == S_OK) {
+      EXPECT_EQ(v.Release(site), 1u);  // the gob's site holds the first reference
+    }
+  }
+  EXPECT_EQ(v.QueryInterface(site, IID_IUnknown, nullptr), E_POINTER);
+  EXPECT_EQ(v.AddRef(site), 2u);
+  EXPECT_EQ(v.Release(site), 1u);
+
+  // A site of its own: the first AddRef holds it, the last Release deletes it.
+  IROIControlSite* own = pgvCreateControlSite(open.context, open.gob);
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->vtbl->AddRef(own), 1u);
+  EXPECT_EQ(own->vtbl->AddRef(own), 2u);
+  EXPECT_EQ(own->vtbl->Release(own), 1u);
+  EXPECT_EQ(own->vtbl->Release(own), 0u);
+  EXPECT_EQ(pgvCreateControlSite(nullptr, open.gob), nullptr);
+
+  // Fixed answers: the slot's answer and its out value (5, as given, for a slot without one).
+  const struct {
+    const char* what;
+    HRESULT answer;
+    int32_t out;
+    std::function<HRESULT(int32_t* out, int32_t* failed)> call;
+  } fixed[] = {
+      {"4 deactivate", E_NOTIMPL, 5, [&](int32_t*, int32_t* f) { return v.OnInPlaceDeactivate(site, f); }},
+      {"5 drag enter", S_OK, 5, [&](int32_t*, int32_t* f) { return v.OnDragEnter(site, 7, f); }},
+      {"7 drag leave", S_OK, 5, [&](int32_t*, int32_t* f) { return v.OnDragLeave(site, 7, f); }},
+      {"11 data saved", S_OK, 5, [&](int32_t*, int32_t* f) { return v.OnDataSaved(site, nullptr, f); }},
+      {"14 copy feedback", E_NOTIMPL, 5, [&](int32_t*, int32_t* f) { return v.GiveCopyFeedback(site, f); }},
+      {"17 drop", E_NOTIMPL, 5, [&](int32_t*, int32_t* f) { return v.OnDrop(site, f); }},
+      {"21 accelerator", E_NOTIMPL, 0,
+       [&](int32_t* o, int32_t* f) { return v.TranslateAccelerator(site, nullptr, 0, o, f); }},
+      {"26 scroll", E_NOTIMPL, 5, [&](int32_t*, int32_t* f) { return v.Scroll(site, 1, 1, f); }},
+      {"30 position change", E_NOTIMPL, 5,
+       [&](int32_t*, int32_t* f) { return v.OnPositionRectChange(site, nullptr, f); }},
+      {"35 status text", E_NOTIMPL, 5, [&](int32_t*, int32_t* f) { return v.SetStatusText(site, L"x", f); }},
+      {"37 control rect", S_OK, 5, [&](int32_t*, int32_t* f) { return v.SetControlRect(site, nullptr, f); }},
+      {"43 top level", S_OK, 0, [&](int32_t* o, int32_t* f) { return v.GetFrameIsTopLevel(site, o, f); }},
+      {"44 accelerators", E_NOTIMPL, 0, [&](int32_t* o, int32_t* f) { return v.GetAccelerators(site, nullptr, o, f); }},
+      {"50 frame menu", 2, 0,
+       [&](int32_t* o, int32_t* f) {
+         HMENU menu = reinterpret_cast<HMENU>(1);
+         const HRESULT hr = v.GetFrameMenu(site, &menu, f);
+         *o = menu ? 1 : 0;
+         return hr;
+       }},
+      {"52 out of place", S_OK, 0, [&](int32_t* o, int32_t* f) { return v.GetOpensOutOfPlace(site, o, f); }},
+      {"55 design mode", S_OK, 0, [&](int32_t* o, int32_t* f) { return v.GetDesignMode(site, o, f); }},
+      {"56 fore colour", 1, 0,
+       [&](int32_t* o, int32_t* f) { return v.GetForeColor(site, reinterpret_cast<COLORREF*>(o), f); }},
+      {"59 text align", 1, 0, [&](int32_t* o, int32_t* f) { return v.GetTextAlign(site, o, f); }},
+      {"60 final query", 1, 1, [&](int32_t* o, int32_t* f) { return v.CanInPlaceActivate(site, o, f); }},
+  };
+  for (const auto& c : fixed) {
+    SCOPED_TRACE(c.what);
+    int32_t out = 5, failed = 5;
+    EXPECT_EQ(c.call(&out, &failed), c.answer);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(out, c.out);
+  }
+
+  // The windows: the layout view twice, its top-level ancestor, whose client rectangle the
+  // two border operations give; the gob's rectangle in the view's client pixels twice.
+  HWND top = GetAncestor(open.context->viewWindow, GA_ROOT);
+  HWND window = nullptr;
+  int32_t failed = 5;
+  EXPECT_EQ(v.GetHostWindow(site, &window, &failed), S_OK);
+  EXPECT_EQ(window, open.context->viewWindow);
+  EXPECT_EQ(v.GetWindow(site, &window, &failed), S_OK);
+  EXPECT_EQ(window, open.context->viewWindow);
+  EXPECT_EQ(v.GetFrameWindow(site, &window, &failed), S_OK);
+  EXPECT_EQ(window, top);
+  RECT client{}, first{}, second{1, 1, 1, 1};
+  GetClientRect(top, &client);
+  EXPECT_EQ(v.GetFrameBorder(site, &first, &failed), S_OK);
+  EXPECT_EQ(v.GetUIWindowBorder(site, &second, &failed), S_OK);
+  EXPECT_EQ(failed, 0);
+  EXPECT_TRUE(EqualRect(&first, &client));
+  EXPECT_TRUE(EqualRect(&second, &client));
+  RECT box{};
+  kxDrawGetGobScreenRect(open.context->canvas, open.gob, &box);
+  MapWindowPoints(open.context->canvas, open.context->viewWindow, reinterpret_cast<POINT*>(&box), 2);
+  EXPECT_EQ(v.GetPositionRect(site, &first, &failed), S_OK);
+  EXPECT_EQ(v.GetLayoutRect(site, &second, &failed), S_OK);
+  EXPECT_TRUE(EqualRect(&first, &box));
+  EXPECT_TRUE(EqualRect(&second, &box));
+  RECT clip{1, 1, 1, 1};
+  EXPECT_EQ(v.GetClipRect(site, &clip, &failed), S_OK);
+  EXPECT_TRUE(IsRectEmpty(&clip) && clip.left == 0 && clip.top == 0);
+}
+
+// Invalidation marks the gob's box; the change notices set the record's changed flag when
+// the object's data differs from the last notice's (and drop the preview's cached run),
+// clear it when not, and mark the report modified either way; in-place activation and
+// deactivation through the site; an object's move sets the gob's rectangle.
+TEST_F(OleControls, ControlSiteMapsTheObjectsRequestsOntoTheGob) {
+  ASSERT_EQ(pgvCreateOleObject(open.context, open.gob, 0), 1);
+  IROIControlSite* site = pgvOleControlSite(open.context, open.gob);
+  ASSERT_NE(site, nullptr);
+  const IROIControlSiteVtbl& v = *site->vtbl;
+  int32_t failed = 5;
+
+  ValidateRect(open.context->canvas, nullptr);
+  EXPECT_EQ(v.Invalidate(site, &failed), S_OK);
+  EXPECT_EQ(failed, 0);
+  RECT update{}, box{};
+  EXPECT_TRUE(GetUpdateRect(open.context->canvas, &update, FALSE));
+  kxDrawGetGobScreenRect(open.context->canvas, open.gob, &box);
+  RECT both{};
+  UnionRect(&both, &update, &box);
+  EXPECT_TRUE(EqualRect(&both, &update));
+
+  pgvSetOleChoice(open.context, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing");
+  ASSERT_EQ(pgvActivateOleControl(open.context, open.gob), 1);
+  GvControlRecord* record = pgvRecordOf(open.context, open.gob);
+  ASSERT_NE(record, nullptr);
+  const struct {
+    const char* what;
+    std::function<HRESULT()> notice;
+    bool changed;
+  } notices[] = {
+      {"9 after the insert", [&] { return v.Reserved9(site, 0, &failed); }, true},
+      {"10 unchanged", [&] { return v.OnSave(site, 8, &failed); }, false},
+      {"28 unchanged", [&] { return v.OnObjectChanged(site, 0, &failed); }, false},
+  };
+  for (const auto& n : notices) {
+    SCOPED_TRACE(n.what);
+    open.context->modified = 0;
+    open.context->runRequest = reinterpret_cast<void*>(1);
+    failed = 5;
+    EXPECT_EQ(n.notice(), S_OK);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ((record->flagByte & GV_OLE_OBJECT_CHANGED) != 0, n.changed);
+    EXPECT_EQ(open.context->runRequest == nullptr, n.changed);
+    EXPECT_EQ(open.context->modified, 1);
+  }
+  open.context->runRequest = nullptr;
+
+  EXPECT_EQ(v.OnInPlaceActivate(site, 0, &failed), S_OK);
+  EXPECT_NE(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+  EXPECT_EQ(pgvOleActiveGob(open.context), open.gob);
+  EXPECT_EQ(v.OnUIDeactivate(site, &failed), S_OK);
+  EXPECT_EQ(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+  EXPECT_EQ(pgvOleActiveGob(open.context), nullptr);
+
+  RECT moved{};
+  v.GetPositionRect(site, &moved, &failed);
+  OffsetRect(&moved, 7, 5);
+  moved.right += 10;
+  EXPECT_EQ(v.Reserved29(site, static_cast<int32_t>(reinterpret_cast<intptr_t>(&moved)), &failed), S_OK);
+  RECT now{};
+  v.GetPositionRect(site, &now, &failed);
+  EXPECT_TRUE(EqualRect(&now, &moved)) << now.left << "," << now.top << "," << now.right << "," << now.bottom;
+  EXPECT_EQ(v.Reserved29(site, 0, &failed), E_NOTIMPL);
+}
+
+// Border space the top-level window's client area can give moves the painter's frame into
+// that area shrunk by it (one pixel larger on every side); more than it has is refused
+// with the flag 1 and nothing moves.
+TEST_F(OleControls, ControlSiteBorderSpace) {
+  ASSERT_EQ(pgvCreateOleObject(open.context, open.gob, 0), 1);
+  IROIControlSite* site = pgvOleControlSite(open.context, open.gob);
+  ASSERT_NE(site, nullptr);
+  HWND top = GetAncestor(open.context->viewWindow, GA_ROOT);
+  HWND frame = open.context->frame;
+  ASSERT_NE(top, frame);
+  RECT client{};
+  GetClientRect(top, &client);
+  const auto placeOf = [&] {
+    RECT r{};
+    GetWindowRect(frame, &r);
+    MapWindowPoints(nullptr, top, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  const RECT before = placeOf();
+  const struct {
+    const char* what;
+    RECT widths;
+    int32_t failed;
+  } cases[] = {
+      {"wider than the client", {client.right, 0, 1, 0}, 1},
+      {"taller than the client", {0, client.bottom, 0, 1}, 1},
+      {"negative", {-1, 0, 0, 0}, 1},
+      {"given", {4, 20, 6, 10}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int32_t failed = 5;
+    EXPECT_EQ(site->vtbl->SetFrameBorderSpace(site, &c.widths, &failed), S_OK);
+    EXPECT_EQ(failed, c.failed);
+    const RECT now = placeOf();
+    if (c.failed) {
+      EXPECT_TRUE(EqualRect(&now, &before));
+      continue;
+    }
+    const RECT expected{client.left + 3, client.top + 19, client.right - 5, client.bottom - 9};
+    EXPECT_TRUE(EqualRect(&now, &expected)) << now.left << "," << now.top << "," << now.right << "," << now.bottom;
+  }
+  int32_t failed = 5;
+  EXPECT_EQ(site->vtbl->SetFrameBorderSpace(site, nullptr, &failed), S_OK);
+  EXPECT_EQ(failed, 1);
 }
 
 // The stored data of an `ole(` control through the engine: bad requests are refused with a
