@@ -37,6 +37,34 @@ void pgvSetToolbarColors(GvPainterContext* context, int colourKind, uint32_t tex
   context->bar.colours[colourKind][1] = background;
 }
 
+int pgvShowSelectionFont(GvPainterContext* context, KXDrawGob* gob) {
+  if (!context || !context->canvas || !gob) return -1;
+  KXDrawAttribute* record = kxDrawGetTextFont(context->canvas, gob);
+  KXDrawFontInfo info{};
+  if (!record || record == reinterpret_cast<KXDrawAttribute*>(-1) || !kxDrawGetFont(context->canvas, record, &info))
+    return -1;
+  LOGFONTW font{};
+  font.lfHeight = info.height;
+  font.lfWidth = info.width;
+  font.lfWeight = info.weight;
+  font.lfItalic = info.italic;
+  font.lfUnderline = info.underline;
+  font.lfStrikeOut = info.strikeOut;
+  font.lfCharSet = info.charSet;
+  font.lfPitchAndFamily = static_cast<BYTE>(info.pitch | info.family);
+  wcsncpy(font.lfFaceName, info.face, 31);
+  SyPainterFont(context, context->frame, &font);
+  GvPainterBar& bar = context->bar;
+  bar.fontHeight = info.height;
+  bar.bold = info.weight > 400;
+  bar.italic = info.italic != 0;
+  bar.underline = info.underline != 0;
+  bar.strike = info.strikeOut != 0;
+  wcsncpy(context->fontFace, info.face, 31);
+  context->fontFace[31] = L'\0';
+  return info.underline;
+}
+
 void pgvShowBorderKind(GvPainterContext* context, int borderGroup, int borderKind) {
   if (!context) return;
   Command(context, 728, pgvBorderCommand(borderKind));

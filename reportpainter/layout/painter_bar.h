@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "canvas/kxdraw.h"
 #include "layout/painter_context.h"
 
 // Buttons 1808, 1802 and 1810 follow the context flags 0x20000, 0x8000 and 0x10000; buttons
@@ -14,6 +15,9 @@
 void pgvUpdateToggleButtons(GvPainterContext* context);
 // The colour pair of colour kind 0 to 5 shown in controls 700 and 702 and kept.
 void pgvSetToolbarColors(GvPainterContext* context, int colourKind, uint32_t text, uint32_t background);
+// Shows the control's font in the frame's font bar and keeps it as the bar's font: -1 when
+// the control has no font, else its underline flag.
+int pgvShowSelectionFont(GvPainterContext* context, KXDrawGob* gob);
 // The border kind's command on button 728, kept as the border of group 0 to 3.
 void pgvShowBorderKind(GvPainterContext* context, int borderGroup, int borderKind);
 // The bar as it is without a current control: the IDE's default font, left alignment, no

@@ -47,6 +47,16 @@ class CMT_GV_TYPE_positionGob : public CMT_GV_TYPE_gob {
   // Moves and sizes a canvas object with the coordinate call of its kind.
   void SetObjectCoords(KXDrawGob* object, int32_t left, int32_t top, int32_t right, int32_t bottom);
   int32_t backgroundFlag() const { return background_; }
+
+  // Display formats (display_formats.cpp). The format class (80-84) of a column type code
+  // (painter mode) or of the control's described column type (control-window mode, 0 for
+  // a type outside the list).
+  int32_t FormatClassOfType(int32_t typeCode);
+  // Fills the kept Format item's choices with the stored display formats of the class.
+  void BuildFormatEditMenu(const wchar_t* currentFormat, int32_t typeCode);
+  // The class's sample formatted with `format` as a pool text of the painter (freed with
+  // KcPoolFree); null in control-window mode.
+  wchar_t* FormatSample(const wchar_t* format, int32_t typeCode);
   int32_t toolbarKind() const { return toolbarKind_; }
 
  protected:

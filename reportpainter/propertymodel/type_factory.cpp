@@ -1,60 +1,73 @@
-// The property type factory: the type of a canvas object by its record's kind code. Every
-// kind is a positioned object with its kind's background flag and colour-toolbar kind;
-// the class name tells the kinds apart.
+// The property type factory: the type of a canvas object by its record's kind code, made
+// by the constructor of the kind's entry. A kind whose own class is still the positioned
+// one is made as a positioned object with its kind's background flag and colour-toolbar
+// kind; the class name tells the kinds apart.
+#include "propertymodel/type_factory.h"
+
 #include <new>
 
 #include "layout/editable_session.h"
+#include "propertymodel/controls/text_type.h"
 #include "propertymodel/gob_types.h"
+#include "propertymodel/wpf_type.h"
 
 namespace {
 
-struct KindClass {
-  int kind;
-  const wchar_t* name;
-  int32_t background;
-  int32_t toolbar;
+// A positioned object with the background flag and colour-toolbar kind of its kind.
+template <int32_t Background, int32_t Toolbar>
+CMT_GV_TYPE* Positioned(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob) {
+  return new (std::nothrow) CMT_GV_TYPE_positionGob(context, record, gob, Background, Toolbar);
+}
+
+// The object kinds, one line each. Database blobs (13), graphs (14), OLE objects (19) and
+// ink pictures (22) have no entry: the factory refuses them.
+const GvKindEntry kKinds[] = {
+    {GV_KIND_TEXT, L"CMT_GV_TYPE_textGob", &pgvConstructType<CMT_GV_TYPE_textGob>},
+    {GV_KIND_RECTANGLE, L"CMT_GV_TYPE_rectGob", &Positioned<1, 1>},
+    {GV_KIND_LINE, L"CMT_GV_TYPE_lineGob", &Positioned<0, 0>},
+    {GV_KIND_PICTURE, L"CMT_GV_TYPE_bitmapGob", &Positioned<0, 0>},
+    {GV_KIND_COMPUTE, L"CMT_GV_TYPE_computeGob", &Positioned<1, 3>},
+    {GV_KIND_OVAL, L"CMT_GV_TYPE_ovalGob", &Positioned<1, 1>},
+    {GV_KIND_ROUNDRECT, L"CMT_GV_TYPE_roundRectGob", &Positioned<1, 1>},
+    {GV_KIND_REPORT, L"CMT_GV_TYPE_reportGob", &Positioned<0, 0>},
+    {GV_KIND_BUTTON, L"CMT_GV_TYPE_buttonGob", &Positioned<1, 5>},
+    {GV_KIND_GROUPBOX, L"CMT_GV_TYPE_groupBoxGob", &Positioned<1, 2>},
+    {GV_KIND_WPF, L"CMT_GV_TYPE_wpfGob", &pgvConstructType<CMT_GV_TYPE_wpfGob>},
 };
 
-const KindClass kKinds[] = {{GV_KIND_TEXT, L"CMT_GV_TYPE_textGob", 1, 2},
-                            {GV_KIND_RECTANGLE, L"CMT_GV_TYPE_rectGob", 1, 1},
-                            {GV_KIND_LINE, L"CMT_GV_TYPE_lineGob", 0, 0},
-                            {GV_KIND_PICTURE, L"CMT_GV_TYPE_bitmapGob", 0, 0},
-                            {GV_KIND_COMPUTE, L"CMT_GV_TYPE_computeGob", 1, 3},
-                            {GV_KIND_OVAL, L"CMT_GV_TYPE_ovalGob", 1, 1},
-                            {GV_KIND_ROUNDRECT, L"CMT_GV_TYPE_roundRectGob", 1, 1},
-                            {GV_KIND_TABLEBLOB, L"CMT_GV_TYPE_tableBlobGob", 0, 0},
-                            {GV_KIND_GRAPH, L"CMT_GV_TYPE_graphGob", 0, 0},
-                            {GV_KIND_REPORT, L"CMT_GV_TYPE_reportGob", 0, 0},
-                            {GV_KIND_OLE, L"CMT_GV_TYPE_oleGob", 0, 0},
-                            {GV_KIND_BUTTON, L"CMT_GV_TYPE_buttonGob", 1, 5},
-                            {GV_KIND_GROUPBOX, L"CMT_GV_TYPE_groupBoxGob", 1, 2},
-                            {GV_KIND_INKPICTURE, L"CMT_GV_TYPE_InkPictureGob", 0, 0},
-                            {GV_KIND_WPF, L"CMT_GV_TYPE_wpfGob", 0, 0}};
-
-// A column's class by the first edit-style bit set, in the order the writers test them.
-const struct {
-  uint32_t bit;
-  const wchar_t* name;
-} kColumnClasses[] = {{0x01, L"CMT_GV_TYPE_esEditGob"},        {0x80, L"CMT_GV_TYPE_esRichGob"},
-                      {0x40, L"CMT_GV_TYPE_esInkEditGob"},     {0x02, L"CMT_GV_TYPE_esddlbGob"},
-                      {0x04, L"CMT_GV_TYPE_esCheckboxGob"},    {0x10, L"CMT_GV_TYPE_esddgvGob"},
-                      {0x08, L"CMT_GV_TYPE_esRadioButtonGob"}, {0x20, L"CMT_GV_TYPE_esEditMaskGob"}};
+// A column's class by the first edit-style bit set, in the order the writers test them
+// (a word holding two kind bits is shown as the kind it is written as).
+const GvColumnEntry kColumnClasses[] = {
+    {0x01, L"CMT_GV_TYPE_esEditGob", &Positioned<1, 3>},        {0x80, L"CMT_GV_TYPE_esRichGob", &Positioned<1, 3>},
+    {0x40, L"CMT_GV_TYPE_esInkEditGob", &Positioned<1, 3>},     {0x02, L"CMT_GV_TYPE_esddlbGob", &Positioned<1, 3>},
+    {0x04, L"CMT_GV_TYPE_esCheckboxGob", &Positioned<1, 3>},    {0x10, L"CMT_GV_TYPE_esddgvGob", &Positioned<1, 3>},
+    {0x08, L"CMT_GV_TYPE_esRadioButtonGob", &Positioned<1, 3>}, {0x20, L"CMT_GV_TYPE_esEditMaskGob", &Positioned<1, 3>},
+};
+// A column without a kind bit is an edit column.
+const GvColumnEntry& kEditColumn = kColumnClasses[0];
 
 // Registers the factory with the editable session when the module loads.
 const int kRegistered = (pgvSetPropertyTypeFactory(&pgvCreatePropertyType), 1);
 
 }  // namespace
 
+const GvKindEntry* pgvFindKindEntry(int kind) {
+  for (const GvKindEntry& entry : kKinds)
+    if (entry.kind == kind) return &entry;
+  return nullptr;
+}
+
+const GvColumnEntry* pgvFindColumnEntry(uint32_t editStyle) {
+  for (const GvColumnEntry& entry : kColumnClasses)
+    if (editStyle & entry.bit) return &entry;
+  return &kEditColumn;
+}
+
 const wchar_t* pgvPropertyTypeClass(const GvControlRecord* record) {
   if (!record) return nullptr;
-  if (record->kind == GV_KIND_COLUMN) {
-    for (const auto& entry : kColumnClasses)
-      if (record->editStyle & entry.bit) return entry.name;
-    return L"CMT_GV_TYPE_esEditGob";
-  }
-  for (const KindClass& entry : kKinds)
-    if (entry.kind == record->kind) return entry.name;
-  return nullptr;
+  if (record->kind == GV_KIND_COLUMN) return pgvFindColumnEntry(record->editStyle)->className;
+  const GvKindEntry* entry = pgvFindKindEntry(record->kind);
+  return entry ? entry->className : nullptr;
 }
 
 HRESULT pgvCreatePropertyType(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob,
@@ -63,18 +76,14 @@ HRESULT pgvCreatePropertyType(GvPainterContext* context, GvControlRecord* record
   *type = nullptr;
   (void)kRegistered;
   if (!record) return E_INVALIDARG;
-  int32_t background = -1, toolbar = 0;
+  GvTypeConstructor make = nullptr;
   if (record->kind == GV_KIND_COLUMN) {
-    background = 1;
-    toolbar = 3;
+    make = pgvFindColumnEntry(record->editStyle)->make;
+  } else if (const GvKindEntry* entry = pgvFindKindEntry(record->kind)) {
+    make = entry->make;
   }
-  for (const KindClass& entry : kKinds)
-    if (entry.kind == record->kind) {
-      background = entry.background;
-      toolbar = entry.toolbar;
-    }
-  if (background < 0) return E_INVALIDARG;
-  auto* made = new (std::nothrow) CMT_GV_TYPE_positionGob(context, record, gob, background, toolbar);
+  if (!make) return E_INVALIDARG;
+  CMT_GV_TYPE* made = make(context, record, gob);
   if (!made) return E_OUTOFMEMORY;
   made->AddRef();
   *type = made;

@@ -7,6 +7,7 @@
 
 #include "canvas/kxdraw.h"
 #include "layout/control_record.h"
+#include "layout/painter_bar.h"
 #include "layout/painter_context.h"
 
 // The painter record of a gob, or null.
@@ -19,9 +20,6 @@ int pgvIsStyleGob(GvPainterContext* context, KXDrawGob* gob);
 // (escaped), its font, colours, alignment, border and toggles in the painter bar, and the
 // control in the property list.
 void pgvOnSelectionChanged(GvPainterContext* context, KXDrawGob* gob);
-// Shows the control's font in the frame's font bar and keeps it as the bar's font: -1 when
-// the control has no font, else its underline flag.
-int pgvShowSelectionFont(GvPainterContext* context, KXDrawGob* gob);
 
 // Selecting changes no report: a selection group made, grown, shrunk or dissolved while
 // one of these lives leaves the canvas's modified flag as it was, so that a report only

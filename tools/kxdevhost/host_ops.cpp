@@ -66,6 +66,8 @@ std::wstring QueueOfKind(const wchar_t* kind) {
   if (name == L"delete-object") return L"open-object";
   // The text-entry dialogs (a new computed field's expression) share one queue.
   if (name == L"modify-expression") return L"text";
+  // The property types' report choice, code table and arguments dialogs too.
+  if (name == L"select-report" || name == L"code-table" || name == L"edit-arguments") return L"text";
   return name;
 }
 

@@ -17,6 +17,17 @@
 //                               per row
 //   --publisher                 from now on every notification of the painter's publisher
 //                               prints "publish 0x%08x" (34003: and the modify text)
+//   --mt FACTORY FILE OBJECT    a hidden report control of FILE (a report file, or a ".srd"
+//                               source) and the type PGV_MTCreateFACTORY makes over it,
+//                               named OBJECT: the result "0x%08x"; later operations naming
+//                               OBJECT use that type
+//   --control-events            from now on every WM_COMMAND the controls' parent gets
+//                               prints "child ID CODE" (decimal)
+//   --select OBJECT...          the objects selected at once: --list attaches every one's
+//                               type (multiple), "-" of --command names them
+//   --command OBJECT|- ITEM     the list of --list, then the item's command (slot 36) of
+//                               the object's type (every selected type for "-"): the result
+//                               "0x%08x" per type, then "item NAME<TAB>VALUE"
 // Unknown names print "! no object NAME" and "! no property NAME"; without an open painter
 // "no painter". Control characters print as \t, \r and \n.
 #include "ptype_ops.h"
@@ -24,8 +35,12 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
+#include "gvengine/gve_object.h"
 #include "host_ops.h"
 #include "kxcommon/kc_site.h"
 #include "kxcommon/kc_string.h"
@@ -88,11 +103,110 @@ struct Text {
   }
 };
 
-std::wstring g_lastObject;  // the OBJECT of the last operation, for --list
+std::wstring g_lastObject;              // the OBJECT of the last operation, for --list
+std::vector<std::wstring> g_selection;  // --select
+
+// The types --mt made, by OBJECT, with their controls and reports.
+struct MtEntry {
+  IMT_TypeQuery* type;
+  HWND control;
+  GveObject* report;
+};
+std::map<std::wstring, MtEntry> g_mt;
+HWND g_mtParent = nullptr;
+bool g_controlEvents = false;
+
+LRESULT CALLBACK ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && g_controlEvents)
+    HostLine(L"child " + std::to_wstring(LOWORD(wParam)) + L" " + std::to_wstring(HIWORD(wParam)));
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND MtParent() {
+  if (g_mtParent) return g_mtParent;
+  WNDCLASSW type{};
+  type.lpfnWndProc = ParentProcedure;
+  type.hInstance = GetModuleHandleW(nullptr);
+  type.lpszClassName = L"kxdevhost.mt";
+  RegisterClassW(&type);
+  g_mtParent = CreateWindowExW(0, L"kxdevhost.mt", L"kxdevhost", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  return g_mtParent;
+}
+
+// The report of FILE: a ".srd" source (UTF-16 with its mark, else UTF-8) built, any other
+// file loaded as a report file.
+GveObject* LoadReport(const std::wstring& file) {
+  const std::wstring path = WinePathOf(file);
+  const bool source = path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".srd") == 0;
+  if (!source) return GveLoadReportFile(path.c_str(), path.c_str(), nullptr);
+  std::ifstream in(path.c_str(), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::wstring text;
+  if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+      static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    text.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+  } else {
+    const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    text.assign(static_cast<size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), n);
+  }
+  wchar_t error[256] = L"";
+  GveObject* report = GveCreateFromSyntax(text.c_str(), error, nullptr, 0);
+  if (!report) HostLine(L"! " + std::wstring(error));
+  return report;
+}
+
+using MtCreateFn = HRESULT(__stdcall*)(IKcServiceSite*, HWND, IKcString*, IMT_TypeQuery**);
+
+void OpMt(const std::wstring& factory, const std::wstring& file, const std::wstring& object) {
+  HMODULE painter = LoadBeside(L"gvdesign.dll");
+  const std::string exportName = "PGV_MTCreate" + std::string(factory.begin(), factory.end());
+  auto create = painter
+                    ? reinterpret_cast<MtCreateFn>(reinterpret_cast<void*>(GetProcAddress(painter, exportName.c_str())))
+                    : nullptr;
+  if (!create) {
+    HostLine(L"! gvdesign.dll has no PGV_MTCreate" + factory);
+    return;
+  }
+  GveObject* report = LoadReport(file);
+  if (!report) {
+    HostLine(L"! no report " + file);
+    return;
+  }
+  HWND control = GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 600, 400, MtParent(), 1,
+                                  nullptr, report);
+  if (!control) {
+    GveDestroyObject(report);
+    HostLine(L"! no control " + file);
+    return;
+  }
+  Text name(object);
+  IMT_TypeQuery* type = nullptr;
+  const HRESULT result = create(nullptr, control, name.object, &type);
+  HostLine(HexCode(static_cast<uint32_t>(result)));
+  if (FAILED(result) || !type) {
+    DestroyWindow(control);
+    GveDestroyObject(report);
+    return;
+  }
+  auto old = g_mt.find(object);
+  if (old != g_mt.end()) {
+    old->second.type->Release();
+    DestroyWindow(old->second.control);
+    GveDestroyObject(old->second.report);
+  }
+  g_mt[object] = {type, control, report};
+}
 
 // The property type of OBJECT, or null after printing why.
 IMT_TypeQuery* TypeOf(const std::wstring& object) {
   g_lastObject = object;
+  auto made = g_mt.find(object);
+  if (made != g_mt.end()) {
+    made->second.type->AddRef();
+    return made->second.type;
+  }
   HWND canvas = PainterCanvas();
   if (!canvas) {
     HostLine(L"no painter");
@@ -253,30 +367,35 @@ void OpPublisher() {
   site->Release();
 }
 
-void OpList() {
-  if (g_lastObject.empty()) {
-    HostLine(L"! no object");
-    return;
+// A property list over a hidden frame, with a row per property of `types[0]` holding its
+// value, every type attached (multiple when there are several).
+struct ListFrame {
+  HWND frame = nullptr;
+  IKX_PropertyList* list = nullptr;
+  ListFrame() = default;
+  ListFrame(const ListFrame&) = delete;
+  ListFrame& operator=(const ListFrame&) = delete;
+  ~ListFrame() {
+    if (list) list->Release();
+    if (frame) DestroyWindow(frame);
   }
-  IMT_TypeQuery* type = TypeOf(g_lastObject);
-  if (!type) return;
+};
+
+bool BuildList(const std::vector<IMT_TypeQuery*>& types, ListFrame& out) {
   HMODULE devcore = LoadBeside(L"kxdevcore.dll");
   using CreateFn = HRESULT (*)(ISyServiceProvider*, HWND, int, int, int, int, IKX_PropertyList**);
   auto create =
       devcore ? reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(devcore, "KX_CreatePropertyList")))
               : nullptr;
   if (!create) Fail(L"kxdevcore.dll has no KX_CreatePropertyList");
-  HWND frame = CreateWindowExW(0, L"STATIC", L"kxdevhost", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 320, 600,
-                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  IKX_PropertyList* list = nullptr;
-  if (!frame || FAILED(create(nullptr, frame, 0, 0, 300, 560, &list)) || !list) {
+  out.frame = CreateWindowExW(0, L"STATIC", L"kxdevhost", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 320, 600,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!out.frame || FAILED(create(nullptr, out.frame, 0, 0, 300, 560, &out.list)) || !out.list) {
     HostLine(L"! no list");
-    if (frame) DestroyWindow(frame);
-    type->Release();
-    return;
+    return false;
   }
   IEnumUnknown* all = nullptr;
-  if (SUCCEEDED(type->GetVariables(IID_IMT_VariableQuery, &all)) && all) {
+  if (SUCCEEDED(types[0]->GetVariables(IID_IMT_VariableQuery, &all)) && all) {
     IUnknown* element = nullptr;
     ULONG fetched = 0;
     while (all->Next(1, &element, &fetched) == S_OK && fetched && element) {
@@ -289,7 +408,7 @@ void OpList() {
         keys->Release();
       }
       IKX_Property* row = nullptr;
-      if (SUCCEEDED(list->AddProperty(name.object, descriptor.object, &row)) && row) {
+      if (SUCCEEDED(out.list->AddProperty(name.object, descriptor.object, &row)) && row) {
         if (SUCCEEDED(variable->GetInitialValueAsString(&value.object)) && value.object)
           row->SetValueAsString(value.object);
         row->Release();
@@ -299,34 +418,108 @@ void OpList() {
     }
     all->Release();
   }
-  type->AttachPropertyList(list, 0);
-  IKX_PropertyEnum* rows = nullptr;
-  if (SUCCEEDED(list->EnumProperties(&rows)) && rows) {
-    IKX_Property* row = nullptr;
-    while (rows->Next(1, &row, nullptr) == S_OK && row) {
-      Text name, value;
-      row->GetName(&name.object);
-      row->GetValueAsString(&value.object);
-      int shown = 0, enabled = 0;
-      row->GetVisible(&shown);
-      row->GetEnabled(&enabled);
-      HostLine(L"item " + Shown(TextOf(name.object)) + L"\t" + Shown(TextOf(value.object)) + L"\t" +
-               (shown ? L"shown" : L"hidden") + L" " + (enabled ? L"enabled" : L"disabled"));
-      row->Release();
-      row = nullptr;
+  for (IMT_TypeQuery* type : types) type->AttachPropertyList(out.list, types.size() > 1 ? 1 : 0);
+  return true;
+}
+
+// The types of the selection (or of the last OBJECT), each with a reference; empty after
+// printing why.
+std::vector<IMT_TypeQuery*> SelectedTypes(const std::wstring& object) {
+  std::vector<IMT_TypeQuery*> types;
+  const std::vector<std::wstring> names = object == L"-" ? g_selection : std::vector<std::wstring>{object};
+  if (names.empty()) HostLine(L"! no object");
+  for (const std::wstring& name : names) {
+    IMT_TypeQuery* type = TypeOf(name);
+    if (!type) {
+      for (IMT_TypeQuery* held : types) held->Release();
+      return {};
     }
-    rows->Release();
+    types.push_back(type);
   }
-  list->Release();
-  DestroyWindow(frame);
-  type->Release();
+  if (object == L"-" && !names.empty()) g_lastObject = L"-";
+  return types;
+}
+
+void PrintRow(IKX_Property* row) {
+  Text name, value;
+  row->GetName(&name.object);
+  row->GetValueAsString(&value.object);
+  int shown = 0, enabled = 0;
+  row->GetVisible(&shown);
+  row->GetEnabled(&enabled);
+  HostLine(L"item " + Shown(TextOf(name.object)) + L"\t" + Shown(TextOf(value.object)) + L"\t" +
+           (shown ? L"shown" : L"hidden") + L" " + (enabled ? L"enabled" : L"disabled"));
+}
+
+void OpList() {
+  if (g_lastObject.empty() && g_selection.empty()) {
+    HostLine(L"! no object");
+    return;
+  }
+  const std::vector<IMT_TypeQuery*> types = SelectedTypes(g_lastObject.empty() ? L"-" : g_lastObject);
+  if (types.empty()) return;
+  {
+    ListFrame frame;
+    if (BuildList(types, frame)) {
+      IKX_PropertyEnum* rows = nullptr;
+      if (SUCCEEDED(frame.list->EnumProperties(&rows)) && rows) {
+        IKX_Property* row = nullptr;
+        while (rows->Next(1, &row, nullptr) == S_OK && row) {
+          PrintRow(row);
+          row->Release();
+          row = nullptr;
+        }
+        rows->Release();
+      }
+    }
+  }
+  for (IMT_TypeQuery* type : types) type->Release();
+}
+
+void OpSelect(const std::vector<std::wstring>& names) {
+  g_selection = names;
+  g_lastObject = L"-";
+  for (const std::wstring& name : names) {
+    IMT_TypeQuery* type = TypeOf(name);
+    if (type) type->Release();
+  }
+  g_lastObject = L"-";
+  HostLine(std::to_wstring(names.size()));
+}
+
+void OpCommand(const std::wstring& object, const std::wstring& item) {
+  const std::vector<IMT_TypeQuery*> types = SelectedTypes(object);
+  if (types.empty()) return;
+  {
+    ListFrame frame;
+    if (BuildList(types, frame)) {
+      Text name(item);
+      IKX_Property* row = nullptr;
+      if (FAILED(frame.list->FindProperty(name.object, &row)) || !row) {
+        HostLine(L"! no item " + item);
+      } else {
+        for (IMT_TypeQuery* type : types) {
+          IKcString* result = nullptr;
+          KX_PropertyCommand command{0, 0, &result};
+          const HRESULT answer = type->OnPropertyCommand(frame.list, row, 1, reinterpret_cast<intptr_t>(&command),
+                                                         types.size() > 1 ? 1 : 0);
+          HostLine(HexCode(static_cast<uint32_t>(answer)));
+          if (result) result->Release();
+        }
+        PrintRow(row);
+        row->Release();
+      }
+    }
+  }
+  for (IMT_TypeQuery* type : types) type->Release();
 }
 
 }  // namespace
 
 bool IsPropertyTypeOperation(const std::wstring& name) {
-  static const wchar_t* const kNames[] = {L"--ptype",     L"--prop",      L"--set", L"--expr",
-                                          L"--edit-expr", L"--publisher", L"--list"};
+  static const wchar_t* const kNames[] = {L"--ptype",          L"--prop",      L"--set",    L"--expr",
+                                          L"--edit-expr",      L"--publisher", L"--list",   L"--mt",
+                                          L"--control-events", L"--select",    L"--command"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -359,6 +552,20 @@ void PropertyTypeOperation(const std::wstring& name, const std::vector<std::wstr
     OpPublisher();
   } else if (name == L"--list") {
     OpList();
+  } else if (name == L"--mt") {
+    const std::wstring factory = TakeArgument(args, next, L"FACTORY");
+    const std::wstring file = TakeArgument(args, next, L"FILE");
+    OpMt(factory, file, TakeArgument(args, next, L"OBJECT"));
+  } else if (name == L"--control-events") {
+    g_controlEvents = true;
+  } else if (name == L"--select") {
+    std::vector<std::wstring> names;
+    while (HasArgument(args, next)) names.push_back(TakeArgument(args, next, L"OBJECT"));
+    if (names.empty()) Fail(L"--select takes OBJECT...");
+    OpSelect(names);
+  } else if (name == L"--command") {
+    const std::wstring object = TakeArgument(args, next, L"OBJECT|-");
+    OpCommand(object, TakeArgument(args, next, L"ITEM"));
   }
 }
 

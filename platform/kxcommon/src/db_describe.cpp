@@ -11,6 +11,68 @@
 #include "db_internal.h"
 
 namespace kxdb {
+
+wchar_t* TextOrNull(KcDbTransaction* t, const std::wstring& text) {
+  if (text.empty()) return nullptr;
+  wchar_t* copy = PoolText(t, text);
+  if (copy == nullptr) throw std::bad_alloc();
+  return copy;
+}
+
+// A whole text column of the current row, or empty for null.
+std::wstring ColumnText(SQLHSTMT stmt, SQLUSMALLINT column) {
+  std::wstring text;
+  wchar_t chunk[256];
+  for (;;) {
+    SQLLEN got = 0;
+    const SQLRETURN rc = SQLGetData(stmt, column, SQL_C_WCHAR, chunk, sizeof(chunk), &got);
+    if (rc == SQL_NO_DATA || !OdbcSucceeded(rc) || got == SQL_NULL_DATA) break;
+    text += chunk;
+    if (rc == SQL_SUCCESS) break;
+  }
+  return text;
+}
+
+int32_t ColumnNumber(SQLHSTMT stmt, SQLUSMALLINT column) {
+  SQLINTEGER value = 0;
+  SQLLEN got = 0;
+  if (!OdbcSucceeded(SQLGetData(stmt, column, SQL_C_SLONG, &value, sizeof(value), &got)) || got == SQL_NULL_DATA)
+    return 0;
+  return value;
+}
+
+// Whether the connected database holds one of our catalogue tables.
+bool HasCatalogTable(KcDbTransaction* t, State& s, const wchar_t* table) {
+  OdbcHandle stmt = TemporaryStatement(t, s);
+  if (!stmt) return false;
+  auto h = static_cast<SQLHSTMT>(stmt.get());
+  std::wstring name = table;
+  wchar_t kind[] = L"TABLE";
+  if (!OdbcSucceeded(SQLTablesW(h, nullptr, 0, nullptr, 0, name.data(), SQL_NTS, kind, SQL_NTS))) return false;
+  bool found = false;
+  while (!found) {
+    const SQLRETURN rc = SQLFetch(h);
+    if (rc == SQL_NO_DATA || !OdbcSucceeded(rc)) break;
+    found = EqualsNoCase(ColumnText(h, 3), table);
+  }
+  return found;
+}
+
+// Runs one of our catalogue queries with text parameters; the statement handle with its
+// result, or an empty handle.
+OdbcHandle CatalogQuery(KcDbTransaction* t, State& s, const wchar_t* sql, std::vector<std::wstring>& values,
+                        std::vector<SQLLEN>& indicators) {
+  OdbcHandle stmt = TemporaryStatement(t, s);
+  if (!stmt) return stmt;
+  auto h = static_cast<SQLHSTMT>(stmt.get());
+  indicators.assign(values.size(), SQL_NTS);
+  for (size_t i = 0; i < values.size(); ++i)
+    SQLBindParameter(h, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                     std::max<size_t>(values[i].size(), 1), 0, values[i].data(), 0, &indicators[i]);
+  if (!OdbcSucceeded(kxsupport::OdbcExecDirect(h, sql, s.connection->utf8Text))) return OdbcHandle();
+  return stmt;
+}
+
 namespace {
 
 // The engine's type class of an ODBC SQL type (0 for one it has none for).
@@ -129,67 +191,6 @@ GVSelectColumn* NewSelectColumn(KcDbTransaction* t, KCLIST list) {
     throw std::bad_alloc();
   }
   return c;
-}
-
-wchar_t* TextOrNull(KcDbTransaction* t, const std::wstring& text) {
-  if (text.empty()) return nullptr;
-  wchar_t* copy = PoolText(t, text);
-  if (copy == nullptr) throw std::bad_alloc();
-  return copy;
-}
-
-// A whole text column of the current row, or empty for null.
-std::wstring ColumnText(SQLHSTMT stmt, SQLUSMALLINT column) {
-  std::wstring text;
-  wchar_t chunk[256];
-  for (;;) {
-    SQLLEN got = 0;
-    const SQLRETURN rc = SQLGetData(stmt, column, SQL_C_WCHAR, chunk, sizeof(chunk), &got);
-    if (rc == SQL_NO_DATA || !OdbcSucceeded(rc) || got == SQL_NULL_DATA) break;
-    text += chunk;
-    if (rc == SQL_SUCCESS) break;
-  }
-  return text;
-}
-
-int32_t ColumnNumber(SQLHSTMT stmt, SQLUSMALLINT column) {
-  SQLINTEGER value = 0;
-  SQLLEN got = 0;
-  if (!OdbcSucceeded(SQLGetData(stmt, column, SQL_C_SLONG, &value, sizeof(value), &got)) || got == SQL_NULL_DATA)
-    return 0;
-  return value;
-}
-
-// Whether the connected database holds one of our catalogue tables.
-bool HasCatalogTable(KcDbTransaction* t, State& s, const wchar_t* table) {
-  OdbcHandle stmt = TemporaryStatement(t, s);
-  if (!stmt) return false;
-  auto h = static_cast<SQLHSTMT>(stmt.get());
-  std::wstring name = table;
-  wchar_t kind[] = L"TABLE";
-  if (!OdbcSucceeded(SQLTablesW(h, nullptr, 0, nullptr, 0, name.data(), SQL_NTS, kind, SQL_NTS))) return false;
-  bool found = false;
-  while (!found) {
-    const SQLRETURN rc = SQLFetch(h);
-    if (rc == SQL_NO_DATA || !OdbcSucceeded(rc)) break;
-    found = EqualsNoCase(ColumnText(h, 3), table);
-  }
-  return found;
-}
-
-// Runs one of our catalogue queries with text parameters; the statement handle with its
-// result, or an empty handle.
-OdbcHandle CatalogQuery(KcDbTransaction* t, State& s, const wchar_t* sql, std::vector<std::wstring>& values,
-                        std::vector<SQLLEN>& indicators) {
-  OdbcHandle stmt = TemporaryStatement(t, s);
-  if (!stmt) return stmt;
-  auto h = static_cast<SQLHSTMT>(stmt.get());
-  indicators.assign(values.size(), SQL_NTS);
-  for (size_t i = 0; i < values.size(); ++i)
-    SQLBindParameter(h, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
-                     std::max<size_t>(values[i].size(), 1), 0, values[i].data(), 0, &indicators[i]);
-  if (!OdbcSucceeded(kxsupport::OdbcExecDirect(h, sql, s.connection->utf8Text))) return OdbcHandle();
-  return stmt;
 }
 
 // Label, heading, format and edit style of each column from kx_catalog_columns.

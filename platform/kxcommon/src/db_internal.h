@@ -85,6 +85,8 @@ struct FormatObject {
   KcDbTransaction* transaction;
 };
 
+struct StoredCatalog;
+
 constexpr uint32_t kStateMagic = 0x4B584442;  // "KXDB"
 
 class State {
@@ -109,6 +111,9 @@ class State {
   // value points here until the record's column list is freed.
   std::map<const KcDbColumn*, std::vector<wchar_t>> longValues;
   FormatObject format{};
+  // The stored display formats and edit styles, read once (db_stored_styles.cpp).
+  std::shared_ptr<StoredCatalog> formats;
+  std::shared_ptr<StoredCatalog> editStyles;
 
   ~State() { magic = 0; }
 };
@@ -211,5 +216,20 @@ std::optional<std::wstring> ProcedureCallText(std::wstring_view text);
 // Case-insensitive comparison of ASCII-range texts.
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
 std::wstring Trim(std::wstring_view text);
+
+// ---- our catalogue tables (db_describe.cpp) -------------------------------------------
+
+// A pool copy of a non-empty text, null for an empty one (throws std::bad_alloc).
+wchar_t* TextOrNull(KcDbTransaction* t, const std::wstring& text);
+// A whole text column of the current row, or empty for null.
+std::wstring ColumnText(SQLHSTMT stmt, SQLUSMALLINT column);
+// A 32-bit column of the current row, 0 for null.
+int32_t ColumnNumber(SQLHSTMT stmt, SQLUSMALLINT column);
+// Whether the connected database holds one of our catalogue tables.
+bool HasCatalogTable(KcDbTransaction* t, State& s, const wchar_t* table);
+// Runs one of our catalogue queries with text parameters; the statement handle with its
+// result, or an empty handle.
+OdbcHandle CatalogQuery(KcDbTransaction* t, State& s, const wchar_t* sql, std::vector<std::wstring>& values,
+                        std::vector<SQLLEN>& indicators);
 
 }  // namespace kxdb

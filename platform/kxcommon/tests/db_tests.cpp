@@ -228,7 +228,8 @@ class DbTest : public ::testing::TestWithParam<Backend> {
   }
 
   void DropTables() {
-    for (auto name : {L"kx_types", L"kx_people", L"kx_keys", L"kx_nokey", L"kx_ident", L"kx_orders"}) {
+    for (auto name : {L"kx_types", L"kx_people", L"kx_keys", L"kx_nokey", L"kx_ident", L"kx_orders",
+                      L"kx_catalog_formats", L"kx_catalog_editstyles"}) {
       KcDbExecImmediate(t_, (std::wstring(L"DROP TABLE IF EXISTS ") + name).c_str());
       KcDbCommit(t_);
     }
@@ -1194,6 +1195,137 @@ TEST_P(DbTest, BoundDateTimesCompareWithStoredOnes) {
     b.Value(KC_DB_HOST_DATETIME, c.high);
     EXPECT_EQ(Count(t_, c.sql, b.list()), c.count) << c.what;
   }
+}
+
+// ---- stored display formats and edit styles -----------------------------------------------
+
+std::wstring OrEmpty(const wchar_t* text) { return text != nullptr ? text : L"(null)"; }
+
+TEST_P(DbTest, StoredDisplayFormatsAreReadOnceAndWalkedByName) {
+  ASSERT_TRUE(Exec(t_, L"create table kx_catalog_formats (name varchar(40), type_class integer, format varchar(80))"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_formats values ('Short', 82, '[SHORTDATE]')"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_formats values ('Money', 81, '$#,##0.00')"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_formats values ('iso', 82, 'yyyy-mm-dd')"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_formats values ('Clock', 83, 'hh:mm')"));
+  EXPECT_EQ(KcDbDisplayFormatsLoaded(t_), 0);
+  ASSERT_EQ(KcDbLoadDisplayFormats(t_), 1) << Msg(t_);
+  ASSERT_EQ(KcDbDisplayFormatsLoaded(t_), 1);
+  struct Expected {
+    const wchar_t* name;
+    int32_t typeClass;
+    const wchar_t* format;
+  };
+  const Expected expected[] = {{L"Clock", 83, L"hh:mm"},
+                               {L"iso", 82, L"yyyy-mm-dd"},
+                               {L"Money", 81, L"$#,##0.00"},
+                               {L"Short", 82, L"[SHORTDATE]"}};
+  ASSERT_EQ(KcDbDisplayFormatCount(t_), 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    const KcDbDisplayFormat* f = KcDbDisplayFormatAt(t_, i);
+    ASSERT_NE(f, nullptr) << i;
+    EXPECT_EQ(std::wstring(f->name), expected[i].name) << i;
+    EXPECT_EQ(f->typeClass, expected[i].typeClass) << i;
+    EXPECT_EQ(std::wstring(f->format), expected[i].format) << i;
+  }
+  EXPECT_EQ(KcDbDisplayFormatAt(t_, 4), nullptr);
+  EXPECT_EQ(KcDbDisplayFormatAt(t_, -1), nullptr);
+  ASSERT_NE(KcDbFindDisplayFormat(t_, L"MONEY"), nullptr);
+  EXPECT_EQ(KcDbFindDisplayFormat(t_, L"MONEY")->typeClass, 81);
+  EXPECT_EQ(KcDbFindDisplayFormat(t_, L"Mone"), nullptr);
+  // The cache is the record's: a row added later shows on a new record only.
+  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_formats values ('Later', 80, '@@@')"));
+  ASSERT_EQ(KcDbLoadDisplayFormats(t_), 1);
+  EXPECT_EQ(KcDbDisplayFormatCount(t_), 4);
+  KcDbTransaction* other = Connect(L"");
+  ASSERT_NE(other, nullptr);
+  ASSERT_EQ(KcDbLoadDisplayFormats(other), 1) << Msg(other);
+  EXPECT_EQ(KcDbDisplayFormatCount(other), 5);
+  KcDbCommit(other);
+  KcDbRelease(other);
+}
+
+TEST_P(DbTest, StoredEditStylesKeepTheirWordTextsAndDataType) {
+  ASSERT_TRUE(
+      Exec(t_,
+           L"create table kx_catalog_editstyles (name varchar(40), option_word integer, value_text varchar(200), "
+           L"format varchar(80), limit_value integer, data_type varchar(1))"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_editstyles values ('yes_no', 4, 'Yes\tY/No\tN', null, 0, null)"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_editstyles values ('DateMask', 32, null, 'mm/dd/yy', 0, '2')"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_editstyles values ('code', 2, 'A\ta', null, 12, null)"));
+  ASSERT_EQ(KcDbLoadEditStyles(t_), 1) << Msg(t_);
+  struct Expected {
+    const wchar_t* name;
+    int32_t flags, kindCode, limit;
+    const wchar_t *text, *format, *dataType;
+  };
+  const Expected expected[] = {{L"code", 2, 85, 12, L"A\ta", L"(null)", L"(null)"},
+                               {L"DateMask", 32, 90, 0, L"(null)", L"mm/dd/yy", L"2"},
+                               {L"yes_no", 4, 85, 0, L"Yes\tY/No\tN", L"(null)", L"(null)"}};
+  ASSERT_EQ(KcDbStoredEditStyleCount(t_), 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    const KcDbStoredEditStyle* style = KcDbStoredEditStyleAt(t_, i);
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(std::wstring(style->name), expected[i].name) << i;
+    EXPECT_EQ(style->flags, expected[i].flags) << i;
+    EXPECT_EQ(style->kindCode, expected[i].kindCode) << i;
+    EXPECT_EQ(style->limit, expected[i].limit) << i;
+    EXPECT_EQ(style->sequence, 1) << i;
+    EXPECT_EQ(OrEmpty(style->text), expected[i].text) << i;
+    EXPECT_EQ(OrEmpty(style->format), expected[i].format) << i;
+    EXPECT_EQ(OrEmpty(style->dataType), expected[i].dataType) << i;
+  }
+  // A request's block is filled from the stored style, texts copied into its pool.
+  KcDbEditStyleRequest request{};
+  request.pool = pool_;
+  ASSERT_EQ(KcDbLoadEditStyle(t_, &request, L"DATEMASK"), 1);
+  ASSERT_NE(request.block, nullptr);
+  EXPECT_EQ(request.block->editStyle, 32);
+  EXPECT_EQ(std::wstring(request.block->name), L"DateMask");
+  EXPECT_EQ(OrEmpty(request.block->texts[0]), L"mm/dd/yy");
+  EXPECT_EQ(request.block->codeTable, nullptr);
+  KcDbFreeEditStyleBlock(pool_, request.block, 1);
+  // No such style, or a name past the block's room: nothing is made.
+  const std::wstring longName = L"code" + std::wstring(40, L'x');
+  for (const wchar_t* name : {L"nothing", longName.c_str(), L""}) {
+    KcDbEditStyleRequest none{};
+    none.pool = pool_;
+    EXPECT_EQ(KcDbLoadEditStyle(t_, &none, name), 0) << Narrow(name);
+    EXPECT_EQ(none.block, nullptr);
+  }
+}
+
+TEST_P(DbTest, StoredCataloguesWithoutTablesOrColumnsAndBrokenOnes) {
+  // No table: loaded and empty.
+  ASSERT_EQ(KcDbLoadDisplayFormats(t_), 1) << Msg(t_);
+  ASSERT_EQ(KcDbLoadEditStyles(t_), 1) << Msg(t_);
+  EXPECT_EQ(KcDbDisplayFormatCount(t_), 0);
+  EXPECT_EQ(KcDbStoredEditStyleCount(t_), 0);
+  KcDbCommit(t_);
+  // An edit-style table without data_type: no digit.
+  ASSERT_TRUE(
+      Exec(t_,
+           L"create table kx_catalog_editstyles (name varchar(40), option_word integer, value_text varchar(200), "
+           L"format varchar(80), limit_value integer)"));
+  ASSERT_TRUE(Exec(t_, L"insert into kx_catalog_editstyles values ('mask', 32, null, '###', 0)"));
+  KcDbTransaction* fresh = Connect(L"");
+  ASSERT_EQ(KcDbLoadEditStyles(fresh), 1) << Msg(fresh);
+  ASSERT_EQ(KcDbStoredEditStyleCount(fresh), 1);
+  EXPECT_EQ(KcDbStoredEditStyleAt(fresh, 0)->dataType, nullptr);
+  EXPECT_EQ(KcDbStoredEditStyleAt(fresh, 0)->kindCode, 90);
+  KcDbCommit(fresh);
+  KcDbRelease(fresh);
+  // A format table that lacks a column: the load fails with the error on the record.
+  ASSERT_TRUE(Exec(t_, L"create table kx_catalog_formats (name varchar(40), type_class integer)"));
+  KcDbTransaction* broken = Connect(L"");
+  EXPECT_EQ(KcDbLoadDisplayFormats(broken), 0);
+  EXPECT_NE(broken->errorCode, 0);
+  EXPECT_EQ(KcDbDisplayFormatsLoaded(broken), 0);
+  EXPECT_EQ(KcDbDisplayFormatCount(broken), 0);
+  KcDbRollback(broken);
+  KcDbRelease(broken);
+  // Not connected: nothing loads.
+  EXPECT_EQ(KcDbLoadDisplayFormats(nullptr), 0);
+  EXPECT_EQ(KcDbDisplayFormatCount(nullptr), 0);
 }
 
 }  // namespace

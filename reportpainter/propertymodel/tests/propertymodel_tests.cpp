@@ -31,6 +31,7 @@
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "layout/tests/painter_context_fixture.h"
+#include "propertymodel/tests/property_type_fixture.h"
 #include "propertymodel/gob_types.h"
 #include "propertymodel/interface_ptr.h"
 #include "propertymodel/property_names.h"
@@ -40,21 +41,6 @@
 using namespace gvprop;
 
 namespace {
-
-SyIdeContext* Ide() { return painter_tests::PainterIde(); }
-
-// A string object the test owns.
-struct Text {
-  IKcString* object = nullptr;
-  explicit Text(const wchar_t* text) { KcStringCreate(text, &object); }
-  Text() = default;
-  Text(const Text&) = delete;
-  ~Text() {
-    if (object) object->Release();
-  }
-  IKcString** out() { return &object; }
-  std::wstring str() const { return object ? TextOf(object) : L"(null)"; }
-};
 
 // ---- Converters
 
@@ -224,214 +210,9 @@ const wchar_t kSource[] =
     L"background.color=\"0\")\r\n"
     L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=code)\r\n";
 
-// The modify texts the painter window received.
-std::vector<std::wstring> g_modifies;
-LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == 3202 && lparam) {
-    const auto* record = reinterpret_cast<const GvModifyRecord*>(lparam);
-    g_modifies.push_back(record->text ? record->text : L"");
-    return 0;
-  }
-  return DefWindowProcW(window, message, wparam, lparam);
-}
-
-// Hears the publisher's notifications.
-class Listener final : public IKX_Subscriber {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_Subscriber)) {
-      *object = this;
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
-  STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
-    codes.push_back(code);
-    if (code == KXN_SHOW_OBJECTS && data)
-      for (auto** at = static_cast<IUnknown**>(data); *at; ++at) ++shown;
-    return S_OK;
-  }
-  STDMETHODIMP OnPublish(uint32_t) override { return S_OK; }
-  std::vector<uint32_t> codes;
-  int shown = 0;
-};
-
-// Counts the variable's change notices.
-class Watcher final : public IMT_VariableCallback {
- public:
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMT_VariableCallback)) {
-      *object = this;
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++references); }
-  STDMETHODIMP_(ULONG) Release() override { return static_cast<ULONG>(--references); }
-  STDMETHODIMP OnVariableEvent1(IUnknown*) override { return E_NOTIMPL; }
-  STDMETHODIMP OnVariableEvent2(IUnknown*) override { return E_NOTIMPL; }
-  STDMETHODIMP OnVariableEvent3(IUnknown*) override { return E_NOTIMPL; }
-  STDMETHODIMP OnVariableEvent4(IUnknown*) override { return E_NOTIMPL; }
-  STDMETHODIMP OnVariableEvent5(IUnknown*) override { return E_NOTIMPL; }
-  STDMETHODIMP OnVariableChanged(IMT_VariableQuery*) override {
-    ++changes;
-    return S_OK;
-  }
-  int references = 0;
-  int changes = 0;
-};
-
-class PropertyModel : public ::testing::Test {
+class PropertyModel : public PropertyTypeFixture {
  protected:
-  void SetUp() override {
-    SyIdeContext* ide = Ide();
-    ASSERT_NE(ide, nullptr);
-    context_.ide = ide;
-    context_.pool = ide->pool;
-    context_.subPool = KcSubPoolOpen(ide->pool);
-    context_.painterName = const_cast<wchar_t*>(L"Gridvale");
-    WNDCLASSW frameClass = {};
-    frameClass.lpfnWndProc = FrameProc;
-    frameClass.hInstance = GetModuleHandleW(nullptr);
-    frameClass.lpszClassName = L"PropertyModelFrame";
-    RegisterClassW(&frameClass);
-    parent_ = CreateWindowExW(0, L"PropertyModelFrame", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
-    context_.viewWindow = parent_;
-    context_.frame = parent_;
-    context_.canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, parent_,
-                                      reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
-    ASSERT_NE(context_.canvas, nullptr);
-    ASSERT_EQ(KcServiceSiteCreate(&site_), S_OK);
-    ASSERT_EQ(KX_CreateUndoManager(&undo_), S_OK);
-    ASSERT_EQ(KX_CreatePublisher(&publisher_), S_OK);
-    ASSERT_EQ(pgvCreateEditableSession(site_, &session_), S_OK);
-    site_->RegisterService(IID_IKX_UndoManager, undo_);
-    site_->RegisterService(IID_IKX_Publisher, publisher_);
-    site_->RegisterService(IID_IGV_EditableSession, session_);
-    publisher_->Subscribe(&listener_);
-    context_.site = site_;
-    context_.undo = undo_;
-    ASSERT_TRUE(pgvMakeNameTable(&context_));
-    wchar_t error[512] = L"";
-    GveObject* built = GveCreateFromSyntax(Source(), error, nullptr, 0);
-    ASSERT_NE(built, nullptr) << std::string(error, error + wcslen(error));
-    GveDestroyObject(built);
-    ASSERT_EQ(pgvReloadReport(&context_, Source(), GV_RELOAD_SYNTAX), 0);
-    g_modifies.clear();
-    context_.modified = 0;
-  }
-  virtual const wchar_t* Source() { return kSource; }
-  void TearDown() override {
-    if (session_) session_->ReleaseAllTypes();
-    publisher_->Unsubscribe(&listener_);
-    pgvFreeLayout(&context_);
-    pgvClearNameTable(&context_);
-    if (context_.names) KcHashDestroy(context_.names);
-    site_->Clear();
-    session_->Release();
-    publisher_->Release();
-    undo_->Release();
-    site_->Release();
-    DestroyWindow(parent_);
-    KcSubPoolClose(context_.pool, context_.subPool);
-  }
-  KXDrawGob* Named(const wchar_t* name) {
-    for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob; gob = kxDrawGetGobNext(context_.canvas, gob))
-      if (auto* record = Record(gob); record && record->name && wcscmp(record->name, name) == 0) return gob;
-    return nullptr;
-  }
-  GvControlRecord* Record(KXDrawGob* gob) {
-    return static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob));
-  }
-  // The session's type of the named control (as a selection makes it).
-  IMT_TypeQuery* TypeOf(const wchar_t* name) {
-    KXDrawGob* gob = Named(name);
-    if (!gob) return nullptr;
-    IUnknown* type = nullptr;
-    if (FAILED(session_->GetControlType(&context_, Record(gob), gob, &type)) || !type) return nullptr;
-    types_.push_back(type);
-    return static_cast<IMT_TypeQuery*>(type);
-  }
-  CMT_GV_VARIABLE* Variable(IMT_TypeQuery* type, const wchar_t* name) {
-    Text wanted(name);
-    IMT_VariableQuery* found = nullptr;
-    if (FAILED(type->FindVariable(wanted.object, IID_IMT_VariableQuery, reinterpret_cast<void**>(&found))) || !found)
-      return nullptr;
-    found->Release();  // the type's list keeps it
-    return static_cast<CMT_GV_VARIABLE*>(found);
-  }
-  std::wstring Value(IMT_TypeQuery* type, const wchar_t* name) {
-    CMT_GV_VARIABLE* variable = Variable(type, name);
-    if (!variable) return L"(no property)";
-    Text value;
-    const HRESULT result = variable->GetInitialValueAsString(value.out());
-    if (FAILED(result)) return L"!" + std::to_wstring(static_cast<unsigned>(result));
-    return value.object ? value.str() : L"-";
-  }
-  std::wstring Expression(IMT_TypeQuery* type, const wchar_t* name) {
-    CMT_GV_VARIABLE* variable = Variable(type, name);
-    if (!variable) return L"(no property)";
-    Text value;
-    if (variable->GetExpression(value.out()) == E_ACCESSDENIED) return L"(denied)";
-    return value.object ? value.str() : L"-";
-  }
-  HRESULT Set(IMT_TypeQuery* type, const wchar_t* name, const wchar_t* value) {
-    CMT_GV_VARIABLE* variable = Variable(type, name);
-    if (!variable) return E_INVALIDARG;
-    Text text(value);
-    return variable->SetInitialValueAsString(text.object);
-  }
-  HRESULT SetExpr(IMT_TypeQuery* type, const wchar_t* name, const wchar_t* value) {
-    CMT_GV_VARIABLE* variable = Variable(type, name);
-    if (!variable) return E_INVALIDARG;
-    Text text(value ? value : L"");
-    return variable->SetExpression(value ? text.object : nullptr);
-  }
-  std::vector<std::wstring> Names(IMT_TypeQuery* type) {
-    std::vector<std::wstring> names;
-    IEnumUnknown* all = nullptr;
-    if (FAILED(type->GetVariables(IID_IMT_VariableQuery, &all)) || !all) return names;
-    IUnknown* element = nullptr;
-    ULONG fetched = 0;
-    while (all->Next(1, &element, &fetched) == S_OK && fetched) {
-      Text name;
-      static_cast<IMT_VariableQuery*>(element)->GetName(name.out());
-      names.push_back(name.str());
-      element->Release();
-    }
-    all->Release();
-    return names;
-  }
-  int UndoDepth() {
-    int depth = 0;
-    int32_t can = 0;
-    while (SUCCEEDED(undo_->CanUndo(&can)) && can && depth < 50) {
-      undo_->Undo();
-      ++depth;
-    }
-    for (int i = 0; i < depth; ++i) undo_->Redo();
-    return depth;
-  }
-
-  GvPainterContext context_{};
-  HWND parent_ = nullptr;
-  IKcServiceSite* site_ = nullptr;
-  IKX_UndoManager* undo_ = nullptr;
-  IKX_Publisher* publisher_ = nullptr;
-  IGV_EditableSession* session_ = nullptr;
-  Listener listener_;
-  std::vector<IUnknown*> types_;
-
- public:
-  ~PropertyModel() override {
-    for (IUnknown* type : types_) type->Release();
-  }
+  const wchar_t* Source() override { return kSource; }
 };
 
 TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
@@ -452,13 +233,9 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
                {8, 0, L"CMT_GV_TYPE_computeGob"},
                {9, 0, L"CMT_GV_TYPE_ovalGob"},
                {10, 0, L"CMT_GV_TYPE_roundRectGob"},
-               {13, 0, L"CMT_GV_TYPE_tableBlobGob"},
-               {14, 0, L"CMT_GV_TYPE_graphGob"},
                {18, 0, L"CMT_GV_TYPE_reportGob"},
-               {19, 0, L"CMT_GV_TYPE_oleGob"},
                {20, 0, L"CMT_GV_TYPE_buttonGob"},
                {21, 0, L"CMT_GV_TYPE_groupBoxGob"},
-               {22, 0, L"CMT_GV_TYPE_InkPictureGob"},
                {24, 0, L"CMT_GV_TYPE_wpfGob"}};
   for (const Case& c : cases) {
     GvControlRecord record{};
@@ -469,7 +246,9 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
     ASSERT_EQ(pgvCreatePropertyType(&context_, &record, nullptr, &type), S_OK) << c.kind;
     int32_t id = 0;
     type->GetSystemTypeID(&id);
-    EXPECT_EQ(id, 310);
+    // The text-bearing control kinds have system type ids of their own.
+    const int32_t ownId = c.kind == 2 ? 311 : 310;
+    EXPECT_EQ(id, ownId) << c.kind;
     auto* positioned = static_cast<CMT_GV_TYPE_positionGob*>(type);
     const bool background = c.kind == 2 || c.kind == 3 || c.kind == 4 || c.kind == 8 || c.kind == 9 || c.kind == 10 ||
                             c.kind == 20 || c.kind == 21;
@@ -479,9 +258,11 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
     EXPECT_EQ(hasLayer, c.kind != 18) << c.kind;
     EXPECT_EQ(type->Release(), 0u);
   }
-  for (int kind : {0, 1, 6, 11, 15, 23, 25}) {
+  // The factory refuses database blobs, graphs, OLE objects and ink pictures too.
+  for (int kind : {0, 1, 6, 11, 13, 14, 15, 19, 22, 23, 25}) {
     GvControlRecord record{};
     record.kind = static_cast<int16_t>(kind);
+    EXPECT_EQ(pgvPropertyTypeClass(&record), nullptr) << kind;
     IMT_TypeQuery* type = reinterpret_cast<IMT_TypeQuery*>(1);
     EXPECT_EQ(pgvCreatePropertyType(&context_, &record, nullptr, &type), E_INVALIDARG) << kind;
     EXPECT_EQ(type, nullptr);
@@ -513,7 +294,11 @@ TEST_F(PropertyModel, TypeAnswersItsInterfacesAndNames) {
                                            L"Layer"};
   ASSERT_GE(names.size(), start.size());
   EXPECT_EQ(std::vector<std::wstring>(names.begin(), names.begin() + start.size()), start);
-  EXPECT_EQ(names.back(), L"background.gradient.repetition.length");
+  // The positioned rows end with the background ones; the text kind's own rows follow.
+  const auto last = std::find(names.begin(), names.end(), L"background.gradient.repetition.length");
+  ASSERT_NE(last, names.end());
+  ASSERT_NE(last + 1, names.end());
+  EXPECT_EQ(*(last + 1), L"border");
   // Lookup ignores letter case; the variable answers its six interfaces and its descriptor.
   CMT_GV_VARIABLE* x = Variable(type, L"x");
   ASSERT_NE(x, nullptr);

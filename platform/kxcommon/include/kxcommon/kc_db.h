@@ -679,6 +679,115 @@ KCAPI void KcDbFreeSelectColumns(KcDbTransaction* t, KCLIST list);
 // The catalogue's edit style `name`: 1 with the record filled (texts in the record's
 // pool, freed with KcPoolFree), 0 when there is no such style or no catalogue.
 KCAPI int KcDbCatalogEditStyle(KcDbTransaction* t, const wchar_t* name, KcDbEditStyle* out);
+// ---- Stored display formats and edit styles ------------------------------------------
+//
+// Our catalogue tables, read once per record and kept with it until it is freed:
+//   kx_catalog_formats(name, type_class, format)   type_class 80 string, 81 number,
+//                                                  82 date, 83 time, 84 date-time
+//   kx_catalog_editstyles(name, option_word, value_text, format, limit_value[, data_type])
+//     one row per style: the edit-style word (kind bit in the low byte), the code table or
+//     check box texts, the edit format or mask, the limit; data_type ('0' string, '1'
+//     number, '2' date, '3' time, '4' date-time) tells which columns an edit mask fits.
+// A database without a table has no entries of it. The entries are walked in the order
+// of their names (KcDbDisplayFormatAt, KcDbStoredEditStyleAt); names are looked up
+// without regard to case. Entries and their texts belong to the record.
+
+// One stored display format.
+typedef struct KcDbDisplayFormat {
+  const wchar_t* name;
+  int32_t typeClass;  // 80-84
+  const wchar_t* format;
+} KcDbDisplayFormat;
+
+// One row of a stored edit style.
+#define KC_DB_STYLE_KIND_EDITMASK 90  // the row's style is an edit mask
+#define KC_DB_STYLE_KIND_OTHER 85     // any other kind
+typedef struct KcDbStoredEditStyle {
+  const wchar_t* name;
+  const wchar_t* text;      // value_text, or null
+  int32_t kindCode;         // KC_DB_STYLE_KIND_EDITMASK or KC_DB_STYLE_KIND_OTHER
+  int32_t flags;            // option_word: the edit-style word
+  int32_t sequence;         // 1: the style's first (and only) row
+  const wchar_t* dataType;  // data_type of an edit mask, or null
+  const wchar_t* format;    // the edit format or mask, or null
+  int32_t limit;
+} KcDbStoredEditStyle;
+
+// Reads kx_catalog_formats into the record's cache unless it is loaded: 1 loaded (now or
+// before), 0 with the error on the record (the cache stays unloaded).
+KCAPI int KcDbLoadDisplayFormats(KcDbTransaction* t);
+// 1 when the record's display formats are loaded.
+KCAPI int KcDbDisplayFormatsLoaded(KcDbTransaction* t);
+// The number of loaded formats, and the one at `index` (0-based, by name), or null.
+KCAPI int32_t KcDbDisplayFormatCount(KcDbTransaction* t);
+KCAPI const KcDbDisplayFormat* KcDbDisplayFormatAt(KcDbTransaction* t, int32_t index);
+KCAPI const KcDbDisplayFormat* KcDbFindDisplayFormat(KcDbTransaction* t, const wchar_t* name);
+
+// Reads kx_catalog_editstyles into the record's cache, as KcDbLoadDisplayFormats.
+KCAPI int KcDbLoadEditStyles(KcDbTransaction* t);
+KCAPI int KcDbEditStylesLoaded(KcDbTransaction* t);
+KCAPI int32_t KcDbStoredEditStyleCount(KcDbTransaction* t);
+KCAPI const KcDbStoredEditStyle* KcDbStoredEditStyleAt(KcDbTransaction* t, int32_t index);
+KCAPI const KcDbStoredEditStyle* KcDbFindStoredEditStyle(KcDbTransaction* t, const wchar_t* name);
+
+#pragma pack(push, 1)
+// The settings of one edit style, as a painter applies them to a column.
+typedef struct KcDbEditStyleBlock {
+  int32_t editStyle;               // 0: the edit-style word
+  wchar_t* codeTable;              // 4: the code table or check box texts, or null
+  wchar_t* texts[4];               // 8: the kind's texts; [0] the edit format or mask
+  wchar_t name[33];                // 24: the stored style's name
+  int32_t kindValue;               // 90: the kind's number (the limit)
+  int16_t kindShorts[3];           // 94
+  wchar_t accelerator;             // 100
+  int32_t inkColor;                // 102
+  int32_t inkHeight;               // 106
+  int32_t inkWidth;                // 110
+  int16_t penTip;                  // 114
+  int16_t inkTransparency;         // 116
+  int16_t rasterOperation;         // 118
+  int16_t inkFlags;                // 120
+  wchar_t* factoid;                // 122
+  int32_t recognitionTimer;        // 126
+  int16_t inkMode;                 // 130
+  int16_t zoomFactor;              // 132
+  int16_t inkEditFlags;            // 134
+  int32_t calendarTextColor;       // 136
+  int32_t calendarTitleTextColor;  // 140
+  int32_t calendarTrailingColor;   // 144
+  int32_t calendarBackColor;       // 148
+  int32_t calendarTitleBackColor;  // 152
+  int16_t calendarAlignment;       // 156
+  uint8_t reserved_158[6];
+} KcDbEditStyleBlock;
+
+// What KcDbLoadEditStyle fills: zero it, set the owner, pool and sub-pool; the block is
+// the caller's or, when null, made in the pool.
+typedef struct KcDbEditStyleRequest {
+  void* owner;
+  KCPOOL pool;
+  KCSUBPOOL subPool;
+  KcDbEditStyleBlock* block;
+  int32_t reserved[4];
+} KcDbEditStyleRequest;
+#pragma pack(pop)
+
+#ifdef __cplusplus
+KC_DB_OFFSET(KcDbEditStyleBlock, name, 24);
+KC_DB_OFFSET(KcDbEditStyleBlock, factoid, 122);
+KC_DB_OFFSET(KcDbEditStyleBlock, calendarAlignment, 156);
+KC_DB_SIZE(KcDbEditStyleBlock, 164);
+#endif
+
+// Fills the request's block from the stored style `name` (loading the cache first): 1
+// done (the block zeroed, then the word, the code table, the format as texts[0], the
+// limit as kindValue and the name; texts are copies in the request's pool, freed with
+// KcPoolFree); 0 for no such style, a name longer than 32 characters, no cache or a
+// bad request (the block is not touched, none is made).
+KCAPI int KcDbLoadEditStyle(KcDbTransaction* t, KcDbEditStyleRequest* request, const wchar_t* name);
+// Frees the texts of a block KcDbLoadEditStyle filled (and the block when `own`).
+KCAPI void KcDbFreeEditStyleBlock(KCPOOL pool, KcDbEditStyleBlock* block, int own);
+
 // A heading made from a column name: underscores become blanks and every word starts
 // upper case and goes on lower case ("emp_name" gives "Emp Name"). A new pool text, or
 // null for a null name or an exhausted pool.

@@ -1,0 +1,92 @@
+// The property types' dialogs over the painter and the hidden report control of a nested
+// report.
+#include "propertymodel/property_dialogs.h"
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "gvengine/gve_object.h"
+#include "kxcommon/kc_base.h"
+#include "kxcommon/kc_dialogs.h"
+#include "kxcommon/kc_pool.h"
+#include "kxruntime/rt_session.h"
+
+namespace {
+
+// The property that keeps a nested report control's report object.
+const wchar_t kReportProperty[] = L"kx.nested.report";
+
+// Tells the dialog to the host's answerer: true with the answer for OK.
+bool Ask(const wchar_t* kind, const wchar_t* request, std::wstring* answer) {
+  std::vector<wchar_t> text(8192, L'\0');
+  int ok = 0;
+  if (!KcDialogAsk(kind, request ? request : L"", text.data(), static_cast<int>(text.size()), &ok) || !ok) return false;
+  *answer = text.data();
+  return true;
+}
+
+int TextDialog(GvPainterContext* painter, const wchar_t* kind, const wchar_t* text, wchar_t** out) {
+  if (out) *out = nullptr;
+  if (!painter || !out) return 0;
+  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  std::wstring answer;
+  const bool confirmed = Ask(kind, text, &answer);
+  SetCursor(previous);
+  if (!confirmed) return 0;
+  *out = KcPoolStrDup(painter->pool, answer.c_str(), painter->subPool);
+  if (!*out) return 0;
+  painter->modified = 1;
+  return 1;
+}
+
+}  // namespace
+
+int pgvSelectReportDialog(GvPainterContext* painter, wchar_t* name, int length) {
+  if (!painter || !name || length < 1) return IDCANCEL;
+  const std::wstring offered(name, wcsnlen(name, static_cast<size_t>(length) < 255 ? length : 255));
+  std::wstring answer;
+  if (!Ask(L"select-report", offered.c_str(), &answer)) return IDCANCEL;
+  wcsncpy(name, answer.c_str(), static_cast<size_t>(length - 1));
+  name[length - 1] = L'\0';
+  return IDOK;
+}
+
+int pgvCodeTableDialog(GvPainterContext* painter, const wchar_t* codeTable, wchar_t** out) {
+  return TextDialog(painter, L"code-table", codeTable, out);
+}
+
+int pgvEditArgumentsDialog(GvPainterContext* painter, const wchar_t* arguments, wchar_t** out) {
+  return TextDialog(painter, L"edit-arguments", arguments, out);
+}
+
+HWND pgvCreateNestedReportControl(GvPainterContext* painter, const wchar_t* name, wchar_t** syntax) {
+  if (!painter || !name || !name[0] || !painter->ide) return nullptr;
+  RtSession* session = painter->ide->session;
+  int count = 0;
+  wchar_t** libraries = session ? RtGetLibraryList(session, &count) : nullptr;
+  GveObject* report = nullptr;
+  for (int i = 0; i < count && !report; ++i) report = GveLoadObject(libraries[i], name);
+  if (libraries) RtSessionFree(session, libraries);
+  if (!report) return nullptr;
+  HWND owner = painter->viewWindow ? painter->viewWindow : painter->frame;
+  HWND control = GveCreateControl(GVE_CONTROL_CLASS, L"", 0x80800040, 0, 0, 0, 0, owner, 0, nullptr, report);
+  if (!control || !SetPropW(control, kReportProperty, report)) {
+    if (control) DestroyWindow(control);
+    GveDestroyObject(report);
+    return nullptr;
+  }
+  if (syntax) {
+    wchar_t* source = GveDescribe(report, L"gridvale.syntax");
+    *syntax = KcPoolStrDup(painter->pool, source ? source : L"", painter->subPool);
+    GveFreeString(source);
+  }
+  return control;
+}
+
+void pgvDestroyNestedReportControl(HWND control) {
+  if (!control || !IsWindow(control)) return;
+  auto* report = static_cast<GveObject*>(RemovePropW(control, kReportProperty));
+  DestroyWindow(control);
+  GveDestroyObject(report);
+}

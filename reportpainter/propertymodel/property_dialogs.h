@@ -1,0 +1,29 @@
+// The dialogs the property types open over the painter: the report choice of a nested or
+// drop-down report, the code table of a column and the arguments of a nested report, and
+// the hidden report control of a nested report. A host's dialog answerer (kxcommon's)
+// answers the dialogs (kinds "select-report", "code-table", "edit-arguments", each told
+// the current text); without one they are cancelled.
+#pragma once
+
+#include <windows.h>
+
+#include "layout/painter_context.h"
+
+// The "Select Report" dialog: at most 255 characters of `name` are offered; on OK the
+// chosen name is copied back (at most `length` - 1 characters and a terminator). IDOK or
+// IDCANCEL; `name` is unchanged on a cancel.
+int pgvSelectReportDialog(GvPainterContext* painter, wchar_t* name, int length);
+// The "Code Table" dialog over a code-table text: non-zero on OK with the edited text as
+// a pool text of the painter in `out` (the report marked modified), 0 on a cancel with
+// `out` null.
+int pgvCodeTableDialog(GvPainterContext* painter, const wchar_t* codeTable, wchar_t** out);
+// The arguments dialog of a nested report, as pgvCodeTableDialog.
+int pgvEditArgumentsDialog(GvPainterContext* painter, const wchar_t* arguments, wchar_t** out);
+
+// A hidden report control (class "kxgv170", style 0x80800040, owner the painter window) of
+// the report `name` of the first library of the session's list that holds it: null when
+// none does (`syntax` is then not written). `syntax`, when given, gets the report's source
+// as a pool text of the painter. The control is destroyed with
+// pgvDestroyNestedReportControl, which frees its report too.
+HWND pgvCreateNestedReportControl(GvPainterContext* painter, const wchar_t* name, wchar_t** syntax);
+void pgvDestroyNestedReportControl(HWND control);
