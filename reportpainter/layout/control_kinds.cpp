@@ -25,7 +25,10 @@ const KindFields kKinds[] = {
     {GV_KIND_COLUMN,
      {L"format", L"edit.name", L"edit.limit", L"edit.format", L"dddw.name", L"dddw.displaycolumn", L"dddw.datacolumn",
       L"dddw.percentwidth", L"dddw.lines", L"protect", L"accelerator", GV_HTML, GV_ACCESSIBLE, L"border", L"color",
-      GV_FONT, nullptr}},
+      GV_FONT,
+      // What the column's property type keeps beside them: display as picture, the width
+      // autosize (0-3) and the edit style's focus rectangle.
+      L"bitmapname", L"width.autosize", L"focusrectangle", nullptr}},
     {GV_KIND_RECTANGLE, {L"brush.color", L"brush.hatch", GV_PEN, nullptr}},
     {GV_KIND_OVAL, {L"brush.color", L"brush.hatch", GV_PEN, nullptr}},
     {GV_KIND_ROUNDRECT, {L"brush.color", L"brush.hatch", GV_PEN, nullptr}},

@@ -13,6 +13,7 @@
 namespace {
 
 GvPropertyTypeFactory gFactory = nullptr;
+GvDeferredStepHandler gDeferredStep = nullptr;
 
 class CGV_EditableSession final : public IGV_EditableSession {
  public:
@@ -119,11 +120,19 @@ class CGV_EditableSession final : public IGV_EditableSession {
     if (!calls) return E_POINTER;
     return KcStringCreate(calls_.c_str(), calls);
   }
-  // The session keeps no property objects, so no object is one of its own: the step is
-  // recorded and nothing is called.
-  STDMETHODIMP RunDeferred(UINT message, void* object, LPARAM) override {
+  // The step is recorded; it runs only for a type the session handed out, so that a stale
+  // pointer in a posted message reaches nothing.
+  STDMETHODIMP RunDeferred(UINT message, void* object, LPARAM argument) override {
     Record((L"Deferred " + std::to_wstring(message)).c_str());
-    return IsSessionObject(static_cast<IUnknown*>(object)) == S_OK ? S_OK : S_FALSE;
+    auto* type = static_cast<IUnknown*>(object);
+    if (IsSessionObject(type) != S_OK) return S_FALSE;
+    // The posted object is one of the session's types: it stays alive while its step runs.
+    if (gDeferredStep) {
+      type->AddRef();
+      gDeferredStep(message, type, argument);
+      type->Release();
+    }
+    return S_OK;
   }
 
  private:
@@ -174,6 +183,12 @@ void RecordCall(GvPainterContext* context, const std::wstring& call) {
 }  // namespace
 
 void pgvSetPropertyTypeFactory(GvPropertyTypeFactory factory) { gFactory = factory; }
+
+GvDeferredStepHandler pgvSetDeferredStepHandler(GvDeferredStepHandler handler) {
+  const GvDeferredStepHandler previous = gDeferredStep;
+  gDeferredStep = handler;
+  return previous;
+}
 
 HRESULT pgvCreateEditableSession(IKcServiceSite* site, IGV_EditableSession** session) {
   if (!session) return E_POINTER;
@@ -251,8 +266,14 @@ int pgvNotifyReportRefresh(GvPainterContext* context, const int32_t* request) {
   return 0;
 }
 
-int pgvNotifyRefresh(GvPainterContext* context, void*) {
+int pgvNotifyRefresh(GvPainterContext* context, void* gob) {
   RecordCall(context, L"Refresh");
+  // The type the session holds for the object is made anew when it is asked for next.
+  if (gob)
+    if (IGV_EditableSession* session = SessionOf(context)) {
+      session->ReleaseControlType(gob);
+      session->Release();
+    }
   return 0;
 }
 

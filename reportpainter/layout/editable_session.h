@@ -83,6 +83,10 @@ DECLARE_INTERFACE_(IGV_RecordHolder, IUnknown) {
 typedef HRESULT (*GvPropertyTypeFactory)(GvPainterContext* context, struct GvControlRecord* record,
                                          struct KXDrawGob* gob, IMT_TypeQuery** type);
 void pgvSetPropertyTypeFactory(GvPropertyTypeFactory factory);
+// The handler of the deferred steps (RunDeferred) of the session's own types: the property
+// model registers it; the handler registered before is given back.
+typedef void (*GvDeferredStepHandler)(UINT message, IUnknown* object, LPARAM argument);
+GvDeferredStepHandler pgvSetDeferredStepHandler(GvDeferredStepHandler handler);
 
 // A new session over the site: S_OK, or E_OUTOFMEMORY with a null out value.
 HRESULT pgvCreateEditableSession(IKcServiceSite* site, IGV_EditableSession** session);

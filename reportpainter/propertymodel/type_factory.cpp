@@ -8,6 +8,7 @@
 
 #include "layout/editable_session.h"
 #include "propertymodel/controls/text_type.h"
+#include "propertymodel/editstyles/edit_ddlb_rich.h"
 #include "propertymodel/gob_types.h"
 #include "propertymodel/wpf_type.h"
 
@@ -37,14 +38,18 @@ const GvKindEntry kKinds[] = {
 
 // A column's class by the first edit-style bit set, in the order the writers test them
 // (a word holding two kind bits is shown as the kind it is written as).
-const GvColumnEntry kColumnClasses[] = {
-    {0x01, L"CMT_GV_TYPE_esEditGob", &Positioned<1, 3>},        {0x80, L"CMT_GV_TYPE_esRichGob", &Positioned<1, 3>},
-    {0x40, L"CMT_GV_TYPE_esInkEditGob", &Positioned<1, 3>},     {0x02, L"CMT_GV_TYPE_esddlbGob", &Positioned<1, 3>},
-    {0x04, L"CMT_GV_TYPE_esCheckboxGob", &Positioned<1, 3>},    {0x10, L"CMT_GV_TYPE_esddgvGob", &Positioned<1, 3>},
-    {0x08, L"CMT_GV_TYPE_esRadioButtonGob", &Positioned<1, 3>}, {0x20, L"CMT_GV_TYPE_esEditMaskGob", &Positioned<1, 3>},
+const GvColumnClassEntry kColumnClasses[] = {
+    {0x01, L"CMT_GV_TYPE_esEditGob", &pgvConstructType<CMT_GV_TYPE_esEditGob>},
+    {0x80, L"CMT_GV_TYPE_esRichGob", &pgvConstructType<CMT_GV_TYPE_esRichGob>},
+    {0x40, L"CMT_GV_TYPE_esInkEditGob", &Positioned<1, 3>},
+    {0x02, L"CMT_GV_TYPE_esddlbGob", &pgvConstructType<CMT_GV_TYPE_esddlbGob>},
+    {0x04, L"CMT_GV_TYPE_esCheckboxGob", &Positioned<1, 3>},
+    {0x10, L"CMT_GV_TYPE_esddgvGob", &Positioned<1, 3>},
+    {0x08, L"CMT_GV_TYPE_esRadioButtonGob", &Positioned<1, 3>},
+    {0x20, L"CMT_GV_TYPE_esEditMaskGob", &Positioned<1, 3>},
 };
 // A column without a kind bit is an edit column.
-const GvColumnEntry& kEditColumn = kColumnClasses[0];
+const GvColumnClassEntry& kEditColumn = kColumnClasses[0];
 
 // Registers the factory with the editable session when the module loads.
 const int kRegistered = (pgvSetPropertyTypeFactory(&pgvCreatePropertyType), 1);
@@ -57,8 +62,8 @@ const GvKindEntry* pgvFindKindEntry(int kind) {
   return nullptr;
 }
 
-const GvColumnEntry* pgvFindColumnEntry(uint32_t editStyle) {
-  for (const GvColumnEntry& entry : kColumnClasses)
+const GvColumnClassEntry* pgvFindColumnEntry(uint32_t editStyle) {
+  for (const GvColumnClassEntry& entry : kColumnClasses)
     if (editStyle & entry.bit) return &entry;
   return &kEditColumn;
 }

@@ -24,7 +24,7 @@ struct GvKindEntry {
   GvTypeConstructor make;
 };
 // A column's class by one bit of its edit-style word.
-struct GvColumnEntry {
+struct GvColumnClassEntry {
   uint32_t bit;
   const wchar_t* className;
   GvTypeConstructor make;
@@ -34,4 +34,4 @@ struct GvColumnEntry {
 const GvKindEntry* pgvFindKindEntry(int kind);
 // The entry of a column's edit-style word: the first kind bit set in the factory's order,
 // the edit kind when none is.
-const GvColumnEntry* pgvFindColumnEntry(uint32_t editStyle);
+const GvColumnClassEntry* pgvFindColumnEntry(uint32_t editStyle);

@@ -246,9 +246,10 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
     ASSERT_EQ(pgvCreatePropertyType(&context_, &record, nullptr, &type), S_OK) << c.kind;
     int32_t id = 0;
     type->GetSystemTypeID(&id);
-    // The text-bearing control kinds have system type ids of their own.
-    const int32_t ownId = c.kind == 2 ? 311 : 310;
-    EXPECT_EQ(id, ownId) << c.kind;
+    // The text kind and the columns' edit-style kinds have system type ids of their own.
+    const int32_t column = c.style == 0 || c.style == 0x81 ? 334 : c.style == 0x06 ? 333 : c.style == 0x90 ? 354 : 310;
+    const int32_t ownId = c.kind == 2 ? 311 : c.kind == 3 ? column : 310;
+    EXPECT_EQ(id, ownId) << c.kind << " " << c.style;
     auto* positioned = static_cast<CMT_GV_TYPE_positionGob*>(type);
     const bool background = c.kind == 2 || c.kind == 3 || c.kind == 4 || c.kind == 8 || c.kind == 9 || c.kind == 10 ||
                             c.kind == 20 || c.kind == 21;
