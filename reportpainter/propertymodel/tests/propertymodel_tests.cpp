@@ -247,7 +247,12 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
     int32_t id = 0;
     type->GetSystemTypeID(&id);
     // The text kind and the columns' edit-style kinds have system type ids of their own.
-    const int32_t column = c.style == 0 || c.style == 0x81 ? 334 : c.style == 0x06 ? 333 : c.style == 0x90 ? 354 : 310;
+    const int32_t column = c.style == 0 || c.style == 0x81 ? 334
+                           : c.style == 0x06               ? 333
+                           : c.style == 0x90               ? 354
+                           : c.style == 0x18               ? 332
+                           : c.style == 0x28               ? 337
+                                                           : 310;
     const int32_t ownId = c.kind == 2 ? 311 : c.kind == 3 ? column : 310;
     EXPECT_EQ(id, ownId) << c.kind << " " << c.style;
     auto* positioned = static_cast<CMT_GV_TYPE_positionGob*>(type);
