@@ -43,7 +43,7 @@ const KindFields kKinds[] = {
     {GV_KIND_PICTURE,
      {L"html.link", L"html.linktarget", L"html.linkargs", L"html.appendedhtml", GV_ACCESSIBLE, L"transparentcolor",
       L"border", nullptr}},
-    {GV_KIND_COMPUTE, {L"format", GV_HTML, GV_ACCESSIBLE, L"border", L"color", GV_FONT, nullptr}},
+    {GV_KIND_COMPUTE, {L"format", GV_HTML, GV_ACCESSIBLE, L"border", L"color", GV_FONT, L"width.autosize", nullptr}},
     {GV_KIND_TABLEBLOB,
      {L"table", L"keyclause", L"template", L"clientname", L"oleclass", L"filetype", L"richedit.autoselect",
       L"richedit.displayonly", L"richedit.vscrollbar", GV_ACCESSIBLE, L"border", nullptr}},

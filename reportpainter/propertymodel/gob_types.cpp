@@ -132,6 +132,14 @@ CMT_GV_TYPE_gob::CMT_GV_TYPE_gob(GvPainterContext* context, GvControlRecord* rec
   AddCommonProperties();
 }
 
+CMT_GV_TYPE_gob::CMT_GV_TYPE_gob(IKcServiceSite* services, HWND control, IKcString* name)
+    : CMT_GV_TYPE(services, control) {
+  if (services) services->QueryService(IID_KX_SessionService, IID_IUnknown, reinterpret_cast<void**>(&options_));
+  SetTypeName(name);
+  systemTypeId_ = 300;
+  AddCommonProperties();
+}
+
 CMT_GV_TYPE_gob::~CMT_GV_TYPE_gob() {
   if (keptItem_) keptItem_->Release();
   if (options_) options_->Release();
@@ -322,6 +330,13 @@ STDMETHODIMP CMT_GV_TYPE_gob::SetPropertyExpression(int32_t id, IKcString* expre
 CMT_GV_TYPE_positionGob::CMT_GV_TYPE_positionGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob,
                                                  int32_t background, int32_t toolbarKind)
     : CMT_GV_TYPE_gob(context, record, gob), background_(background), toolbarKind_(toolbarKind) {
+  systemTypeId_ = 310;
+  AddPositionProperties();
+}
+
+CMT_GV_TYPE_positionGob::CMT_GV_TYPE_positionGob(IKcServiceSite* services, HWND control, IKcString* name,
+                                                 int32_t background, int32_t toolbarKind)
+    : CMT_GV_TYPE_gob(services, control, name), background_(background), toolbarKind_(toolbarKind) {
   systemTypeId_ = 310;
   AddPositionProperties();
 }

@@ -9,6 +9,8 @@
 class CMT_GV_TYPE_gob : public CMT_GV_TYPE {
  public:
   CMT_GV_TYPE_gob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob);
+  // Control-window mode: the variables read and write the control's report.
+  CMT_GV_TYPE_gob(IKcServiceSite* services, HWND control, IKcString* name);
 
   STDMETHODIMP GetPropertyValue(int32_t id, IKcString** value) override;
   STDMETHODIMP SetPropertyValue(int32_t id, IKcString* value) override;
@@ -37,6 +39,8 @@ class CMT_GV_TYPE_gob : public CMT_GV_TYPE {
 class CMT_GV_TYPE_positionGob : public CMT_GV_TYPE_gob {
  public:
   CMT_GV_TYPE_positionGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob, int32_t background,
+                          int32_t toolbarKind);
+  CMT_GV_TYPE_positionGob(IKcServiceSite* services, HWND control, IKcString* name, int32_t background,
                           int32_t toolbarKind);
 
   STDMETHODIMP GetPropertyValue(int32_t id, IKcString** value) override;

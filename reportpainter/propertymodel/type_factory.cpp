@@ -7,6 +7,12 @@
 #include <new>
 
 #include "layout/editable_session.h"
+#include "propertymodel/controls/button_type.h"
+#include "propertymodel/controls/compute_type.h"
+#include "propertymodel/controls/groupbox_type.h"
+#include "propertymodel/controls/line_type.h"
+#include "propertymodel/controls/picture_type.h"
+#include "propertymodel/controls/shape_types.h"
 #include "propertymodel/controls/text_type.h"
 #include "propertymodel/editstyles/edit_ddlb_rich.h"
 #include "propertymodel/editstyles/editstyle_kinds.h"
@@ -25,15 +31,15 @@ CMT_GV_TYPE* Positioned(GvPainterContext* context, GvControlRecord* record, KXDr
 // ink pictures (22) have no entry: the factory refuses them.
 const GvKindEntry kKinds[] = {
     {GV_KIND_TEXT, L"CMT_GV_TYPE_textGob", &pgvConstructType<CMT_GV_TYPE_textGob>},
-    {GV_KIND_RECTANGLE, L"CMT_GV_TYPE_rectGob", &Positioned<1, 1>},
-    {GV_KIND_LINE, L"CMT_GV_TYPE_lineGob", &Positioned<0, 0>},
-    {GV_KIND_PICTURE, L"CMT_GV_TYPE_bitmapGob", &Positioned<0, 0>},
-    {GV_KIND_COMPUTE, L"CMT_GV_TYPE_computeGob", &Positioned<1, 3>},
-    {GV_KIND_OVAL, L"CMT_GV_TYPE_ovalGob", &Positioned<1, 1>},
-    {GV_KIND_ROUNDRECT, L"CMT_GV_TYPE_roundRectGob", &Positioned<1, 1>},
+    {GV_KIND_RECTANGLE, L"CMT_GV_TYPE_rectGob", &pgvConstructType<CMT_GV_TYPE_rectGob>},
+    {GV_KIND_LINE, L"CMT_GV_TYPE_lineGob", &pgvConstructType<CMT_GV_TYPE_lineGob>},
+    {GV_KIND_PICTURE, L"CMT_GV_TYPE_bitmapGob", &pgvConstructType<CMT_GV_TYPE_bitmapGob>},
+    {GV_KIND_COMPUTE, L"CMT_GV_TYPE_computeGob", &pgvConstructType<CMT_GV_TYPE_computeGob>},
+    {GV_KIND_OVAL, L"CMT_GV_TYPE_ovalGob", &pgvConstructType<CMT_GV_TYPE_ovalGob>},
+    {GV_KIND_ROUNDRECT, L"CMT_GV_TYPE_roundRectGob", &pgvConstructType<CMT_GV_TYPE_roundRectGob>},
     {GV_KIND_REPORT, L"CMT_GV_TYPE_reportGob", &Positioned<0, 0>},
-    {GV_KIND_BUTTON, L"CMT_GV_TYPE_buttonGob", &Positioned<1, 5>},
-    {GV_KIND_GROUPBOX, L"CMT_GV_TYPE_groupBoxGob", &Positioned<1, 2>},
+    {GV_KIND_BUTTON, L"CMT_GV_TYPE_buttonGob", &pgvConstructType<CMT_GV_TYPE_buttonGob>},
+    {GV_KIND_GROUPBOX, L"CMT_GV_TYPE_groupBoxGob", &pgvConstructType<CMT_GV_TYPE_groupBoxGob>},
     {GV_KIND_WPF, L"CMT_GV_TYPE_wpfGob", &pgvConstructType<CMT_GV_TYPE_wpfGob>},
 };
 

@@ -35,3 +35,16 @@ const GvKindEntry* pgvFindKindEntry(int kind);
 // The entry of a column's edit-style word: the first kind bit set in the factory's order,
 // the edit kind when none is.
 const GvColumnClassEntry* pgvFindColumnEntry(uint32_t editStyle);
+
+// The body of an exported control-window factory: a new Kind made with (services, control,
+// name), given one reference in `type`; E_OUTOFMEMORY with a null `type`.
+template <typename Kind>
+HRESULT pgvMakeWindowType(IKcServiceSite* services, HWND control, IKcString* name, IMT_TypeQuery** type) {
+  if (!type) return E_POINTER;
+  *type = nullptr;
+  Kind* made = new (std::nothrow) Kind(services, control, name);
+  if (!made) return E_OUTOFMEMORY;
+  made->AddRef();
+  *type = made;
+  return S_OK;
+}

@@ -15,6 +15,9 @@
 //                               property with its value, the type attached to the list,
 //                               then "item NAME<TAB>VALUE<TAB>shown|hidden enabled|disabled"
 //                               per row
+//   --list-set OBJECT NAME VALUE  such a list for OBJECT; the item's value set as the list
+//                               sets it and the type told of the change of that item: the
+//                               result "0x%08x", then the rows as --list prints them
 //   --publisher                 from now on every notification of the painter's publisher
 //                               prints "publish 0x%08x" (34003: and the modify text)
 //   --mt FACTORY FILE OBJECT    a hidden report control of FILE (a report file, or a ".srd"
@@ -476,6 +479,50 @@ void OpList() {
   for (IMT_TypeQuery* type : types) type->Release();
 }
 
+// A change the list makes: the value through the variable, then the type's reaction to the
+// list's item.
+void OpListSet(const std::wstring& object, const std::wstring& property, const std::wstring& text) {
+  IMT_TypeQuery* type = TypeOf(object);
+  if (!type) return;
+  IMT_VariableQuery* variable = VariableOf(type, property);
+  if (!variable) {
+    type->Release();
+    return;
+  }
+  {
+    ListFrame frame;
+    if (BuildList({type}, frame)) {
+      HRESULT result = E_NOINTERFACE;
+      Text value(text), name(property);
+      IMT_VariableModify* modify = nullptr;
+      if (SUCCEEDED(variable->QueryInterface(IID_IMT_VariableModify, reinterpret_cast<void**>(&modify))) && modify) {
+        result = modify->SetInitialValueAsString(value.object);
+        modify->Release();
+      }
+      IKX_Property* item = nullptr;
+      frame.list->FindProperty(name.object, &item);
+      if (item) {
+        item->SetValueAsString(value.object);
+        type->OnPropertyChanged(frame.list, item, 0);
+        item->Release();
+      }
+      HostLine(HexCode(static_cast<uint32_t>(result)));
+      IKX_PropertyEnum* rows = nullptr;
+      if (SUCCEEDED(frame.list->EnumProperties(&rows)) && rows) {
+        IKX_Property* row = nullptr;
+        while (rows->Next(1, &row, nullptr) == S_OK && row) {
+          PrintRow(row);
+          row->Release();
+          row = nullptr;
+        }
+        rows->Release();
+      }
+    }
+  }
+  variable->Release();
+  type->Release();
+}
+
 void OpSelect(const std::vector<std::wstring>& names) {
   g_selection = names;
   g_lastObject = L"-";
@@ -517,9 +564,10 @@ void OpCommand(const std::wstring& object, const std::wstring& item) {
 }  // namespace
 
 bool IsPropertyTypeOperation(const std::wstring& name) {
-  static const wchar_t* const kNames[] = {L"--ptype",          L"--prop",      L"--set",    L"--expr",
-                                          L"--edit-expr",      L"--publisher", L"--list",   L"--mt",
-                                          L"--control-events", L"--select",    L"--command"};
+  static const wchar_t* const kNames[] = {L"--ptype", L"--prop", L"--set", L"--expr", L"--edit-expr", L"--publisher",
+                                          L"--list", L"--mt", L"--control-events", L"--select", L"--command",
+                                          // The list's change of one item.
+                                          L"--list-set"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -563,6 +611,10 @@ void PropertyTypeOperation(const std::wstring& name, const std::vector<std::wstr
     while (HasArgument(args, next)) names.push_back(TakeArgument(args, next, L"OBJECT"));
     if (names.empty()) Fail(L"--select takes OBJECT...");
     OpSelect(names);
+  } else if (name == L"--list-set") {
+    const std::wstring object = TakeArgument(args, next, L"OBJECT");
+    const std::wstring property = TakeArgument(args, next, L"NAME");
+    OpListSet(object, property, TakeArgument(args, next, L"VALUE"));
   } else if (name == L"--command") {
     const std::wstring object = TakeArgument(args, next, L"OBJECT|-");
     OpCommand(object, TakeArgument(args, next, L"ITEM"));

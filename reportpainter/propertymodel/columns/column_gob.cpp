@@ -87,6 +87,9 @@ bool ExpressionDenied(int32_t id) {
   }
 }
 
+// The column's ids of the font rows.
+const GvFontRowIds kColumnFont = {324, 319, 320, 325, 326, 327, 328, 329, 321, 322, 323, 330};
+
 int AlignmentCommand(int alignment) {
   switch (alignment) {
     case 1:
@@ -125,7 +128,7 @@ void pgvRegisterColumnSteps() {
 // ---- Construction
 
 CMT_GV_TYPE_columnGob::CMT_GV_TYPE_columnGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob)
-    : CMT_GV_TYPE_positionGob(context, record, gob, 1, 3) {
+    : CMT_GV_TYPE_positionGob(context, record, gob, 1, 3), fontRows_(kColumnFont, 3) {
   pgvRegisterColumnSteps();
   SetHelpTopic(L"Gridvale_column");
   ReadFont();
@@ -163,22 +166,12 @@ void CMT_GV_TYPE_columnGob::AddColumnProperties() {
   AddPropertyText(L"Id", 313, L"none");
   AddPropertyText(L"TabSequence", 333, L"none");
   AddProperty(L"Format", 311, 4571);
-  static const struct {
-    const wchar_t* name;
-    int32_t id;
-    UINT descriptor;
-  } kFont[] = {{L"Font.Face", 324, 4480},   {L"Font.Height", 319, 4481},    {L"Font.Weight", 320, 4482},
-               {L"Font.Italic", 325, 4483}, {L"Font.Underline", 326, 4484}, {L"Font.Strikethrough", 327, 4485},
-               {L"Color", 328, 4486},       {L"transparency", 329, 4920},   {L"Font.CharSet", 321, 4488},
-               {L"Font.Pitch", 322, 4489},  {L"Font.Family", 323, 4490},    {L"Font.Escapement", 330, 4491}};
-  for (const auto& row : kFont) AddProperty(row.name, row.id, row.descriptor);
+  fontRows_.Register(this);
   if (!record()) return;
   if (record()->editStyle & GV_EDIT_EDITMASK) AddProperty(L"Editmask.UseFormat", 334, 4573);
   // An ink-edit column has no accessibility properties.
   if (record()->editStyle & GV_EDIT_INKEDIT) return;
-  AddProperty(L"AccessibleName", 266, 4412);
-  AddProperty(L"AccessibleDescription", 267, 4413);
-  AddProperty(L"AccessibleRole", 268, 4414);
+  gvaccess::Register(this);
 }
 
 // ---- Shared operations
@@ -242,19 +235,7 @@ KXDrawGob* CMT_GV_TYPE_columnGob::Shown() const {
 }
 
 void CMT_GV_TYPE_columnGob::ReadFont() {
-  KXDrawGob* shown = Shown();
-  if (!shown) return;
-  KXDrawAttribute* font = kxDrawGetTextFont(context()->canvas, shown);
-  if (font && font != reinterpret_cast<KXDrawAttribute*>(-1)) kxDrawGetFont(context()->canvas, font, &font_);
-}
-
-void CMT_GV_TYPE_columnGob::RebuildFont() {
-  KXDrawGob* shown = Shown();
-  if (!shown) return;
-  HWND canvas = context()->canvas;
-  KXDrawAttribute* made = kxDrawFont(canvas, font_.height, 0, font_.weight, font_.italic, font_.underline,
-                                     font_.strikeOut, font_.charSet, font_.pitch, font_.family, font_.face, 1);
-  if (made) kxDrawSetTextFont(canvas, shown, made);
+  if (KXDrawGob* shown = Shown()) fontRows_.Refresh(context()->canvas, shown);
 }
 
 KXDrawGob* CMT_GV_TYPE_columnGob::RecreateControl(int32_t positioning) {
@@ -292,6 +273,9 @@ STDMETHODIMP CMT_GV_TYPE_columnGob::GetPropertyValue(int32_t id, IKcString** val
   ReadFont();
   HWND canvas = context() ? context()->canvas : nullptr;
   KXDrawGob* shown = Shown();
+  HRESULT result = S_OK;
+  if (fontRows_.Get(id, canvas, shown, value, &result)) return result;
+  if (gvaccess::Get(id, object, value, &result)) return result;
   auto field = [&](const wchar_t* name) -> const wchar_t* {
     wchar_t** slot = Field(name);
     return slot ? *slot : nullptr;
@@ -301,12 +285,6 @@ STDMETHODIMP CMT_GV_TYPE_columnGob::GetPropertyValue(int32_t id, IKcString** val
     return slot ? *slot : nullptr;
   };
   switch (id) {
-    case 266:
-      return TextOrEmpty(field(L"accessiblename"), value);
-    case 267:
-      return TextOrEmpty(field(L"accessibledescription"), value);
-    case 268:
-      return LongToText(LeadingNumber(field(L"accessiblerole") ? field(L"accessiblerole") : L""), value);
     case 301: {
       const wchar_t* accelerator = field(L"accelerator");
       const wchar_t text[2] = {accelerator ? accelerator[0] : L'\0', L'\0'};
@@ -330,30 +308,6 @@ STDMETHODIMP CMT_GV_TYPE_columnGob::GetPropertyValue(int32_t id, IKcString** val
       return TextOrEmpty(expression(L"protect"), value);
     case 318:
       return E_ACCESSDENIED;
-    case 319:
-      return ShortToText(font_.height, value);
-    case 320:
-      return ShortToText(static_cast<int16_t>(font_.weight), value);
-    case 321:
-      return CharsetToText(font_.charSet, value);
-    case 322:
-      return FontPitchToText(static_cast<int16_t>(font_.pitch), value);
-    case 323:
-      return FontFamilyToText(static_cast<int16_t>(font_.family), value);
-    case 324:
-      return TextOrEmpty(font_.face, value);
-    case 325:
-      return ShortToText(font_.italic, value);
-    case 326:
-      return ShortToText(font_.underline, value);
-    case 327:
-      return ShortToText(font_.strikeOut, value);
-    case 328:
-      return LongToText(shown ? kxDrawGetTextColor(canvas, shown) : 0, value);
-    case 329:
-      return ShortToText(static_cast<int16_t>(shown ? kxDrawGetGobTransparency(canvas, shown) : 0), value);
-    case 330:
-      return KcStringCreate(L"Use Expression Button", value);
     case 331:
       return TextOrEmpty(field(L"edit.name"), value);
     case 332:
@@ -378,16 +332,13 @@ STDMETHODIMP CMT_GV_TYPE_columnGob::SetPropertyValue(int32_t id, IKcString* valu
   KXDrawGob* shown = Shown();
   const wchar_t* text = TextOf(value);
   painter->modified = 1;
+  HRESULT result = S_OK;
+  if (fontRows_.Set(id, painter, shown, value, &result) || gvaccess::Set(id, painter, object, value, &result)) {
+    if (FAILED(result)) return result;
+    painter->modified = 1;
+    return S_OK;
+  }
   switch (id) {
-    case 266:
-      StoreText(painter, Field(L"accessiblename"), text, true);
-      break;
-    case 267:
-      StoreText(painter, Field(L"accessibledescription"), text, true);
-      break;
-    case 268:
-      StoreNumber(painter, Field(L"accessiblerole"), ParseLong(painter, value));
-      break;
     case 301: {
       const wchar_t accelerator[2] = {text[0], L'\0'};
       StoreText(painter, Field(L"accelerator"), accelerator, false);
@@ -429,57 +380,10 @@ STDMETHODIMP CMT_GV_TYPE_columnGob::SetPropertyValue(int32_t id, IKcString* valu
     case 317:
       ReplacePoolText(painter, FieldExpression(L"protect"), value);
       break;
-    case 319:
-      font_.height = static_cast<int16_t>(ParseUShort(painter, value));
-      RebuildFont();
-      break;
-    case 320:
-      font_.weight = ParseUShort(painter, value);
-      RebuildFont();
-      break;
-    case 321:
-      font_.charSet = static_cast<uint8_t>(TextToCharset(painter, value));
-      RebuildFont();
-      break;
-    case 322:
-      font_.pitch = static_cast<uint16_t>(TextToFontPitch(painter, value));
-      RebuildFont();
-      break;
-    case 323:
-      font_.family = static_cast<uint16_t>(TextToFontFamily(painter, value));
-      RebuildFont();
-      break;
-    case 324: {
-      const wchar_t* face = TakeText(painter, value);
-      wcsncpy(font_.face, face, 31);
-      font_.face[31] = L'\0';
-      RebuildFont();
-      break;
-    }
-    case 325:
-    case 326:
-    case 327: {
-      const auto low = static_cast<uint8_t>(ParseUShort(painter, value) & 0xFF);
-      if (id == 325) font_.italic = low;
-      if (id == 326) font_.underline = low;
-      if (id == 327) font_.strikeOut = low;
-      RebuildFont();
-      break;
-    }
-    case 328: {
-      const auto colour = static_cast<uint32_t>(ParseLong(painter, value));
-      if (shown) kxDrawSetTextColor(canvas, shown, colour);
-      pgvSetToolbarColors(painter, 3, colour, painter->bar.colours[3][1]);
-      break;
-    }
-    case 329:
-      if (shown) kxDrawSetGobTransparency(canvas, shown, ParseUShort(painter, value));
-      break;
     case 331:
       ReplacePoolText(painter, Field(L"edit.name"), value);
       return E_ACCESSDENIED;
     case 318:
-    case 330:
       return E_ACCESSDENIED;
     case 332:
       if (wcscmp(text, L"1") == 0) object->flagByte |= GV_COLUMN_RIGHT_TO_LEFT;

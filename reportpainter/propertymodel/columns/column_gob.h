@@ -11,6 +11,7 @@
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_db.h"
 #include "layout/data_definition.h"
+#include "propertymodel/controls/font_rows.h"
 #include "propertymodel/gob_types.h"
 
 // Option bits of the edit-style word the column itself reads.
@@ -69,7 +70,7 @@ class CMT_GV_TYPE_columnGob : public CMT_GV_TYPE_positionGob {
   GvColumnEntry* ColumnEntry() const;
   // The column's data type code (the table entry's), 1 without one.
   int ColumnDataType() const;
-  const KXDrawFontInfo& font() const { return font_; }
+  const KXDrawFontInfo& font() const { return fontRows_.description(); }
 
  protected:
   ~CMT_GV_TYPE_columnGob() override;
@@ -80,13 +81,13 @@ class CMT_GV_TYPE_columnGob : public CMT_GV_TYPE_positionGob {
 
  private:
   void AddColumnProperties();
+  // Reads the column's font from the last member of its group.
   void ReadFont();
   // The SampleFormat item shows the format's sample for the column's data type.
   void ShowSample(const wchar_t* format, int32_t type);
-  void RebuildFont();
   KXDrawGob* Shown() const;
 
-  KXDrawFontInfo font_{};
+  GvFontRows fontRows_;
   IKX_Property* editNameItem_ = nullptr;
   IKX_Property* editStyleItem_ = nullptr;
   IKX_Property* sampleFormatItem_ = nullptr;

@@ -7,6 +7,7 @@
 #include "layout/control_kinds.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
+#include "propertymodel/type_factory.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
@@ -46,6 +47,18 @@ CMT_GV_TYPE_textGob::CMT_GV_TYPE_textGob(GvPainterContext* context, GvControlRec
   if (context) font_.Refresh(context->canvas, gob);
   systemTypeId_ = 311;
   Register();
+}
+
+CMT_GV_TYPE_textGob::CMT_GV_TYPE_textGob(IKcServiceSite* services, HWND control, IKcString* name)
+    : CMT_GV_TYPE_positionGob(services, control, name, 1, 2), font_(kFontIds, 2) {
+  KcStringCreate(L"Gridvale_text", &helpTopic_);
+  systemTypeId_ = 311;
+  Register();
+}
+
+extern "C" HRESULT __stdcall PGV_MTCreateText(IKcServiceSite* services, HWND control, IKcString* name,
+                                              IMT_TypeQuery** type) {
+  return pgvMakeWindowType<CMT_GV_TYPE_textGob>(services, control, name, type);
 }
 
 void CMT_GV_TYPE_textGob::Register() {

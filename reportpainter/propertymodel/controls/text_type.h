@@ -10,6 +10,8 @@
 class CMT_GV_TYPE_textGob : public CMT_GV_TYPE_positionGob {
  public:
   CMT_GV_TYPE_textGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob);
+  // Control-window mode: the variables read and write the control's report; no canvas font.
+  CMT_GV_TYPE_textGob(IKcServiceSite* services, HWND control, IKcString* name);
 
   STDMETHODIMP GetPropertyValue(int32_t id, IKcString** value) override;
   STDMETHODIMP SetPropertyValue(int32_t id, IKcString* value) override;
@@ -29,6 +31,10 @@ class CMT_GV_TYPE_textGob : public CMT_GV_TYPE_positionGob {
   wchar_t** ExpressionField(int32_t id) const;
   GvFontRows font_;
 };
+
+// The control-window factory of a text (export 714).
+extern "C" HRESULT __stdcall PGV_MTCreateText(IKcServiceSite* services, HWND control, IKcString* name,
+                                              IMT_TypeQuery** type);
 
 // The painter's alignment command of an alignment code (0 left, 1 right, 2 centre, 3
 // justify; any other code shows as left).

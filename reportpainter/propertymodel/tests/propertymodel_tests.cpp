@@ -246,14 +246,22 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
     ASSERT_EQ(pgvCreatePropertyType(&context_, &record, nullptr, &type), S_OK) << c.kind;
     int32_t id = 0;
     type->GetSystemTypeID(&id);
-    // The text kind and the columns' edit-style kinds have system type ids of their own.
-    const int32_t column = c.style == 0 || c.style == 0x81 ? 334
-                           : c.style == 0x06               ? 333
-                           : c.style == 0x90               ? 354
-                           : c.style == 0x18               ? 332
-                           : c.style == 0x28               ? 337
-                                                           : 310;
-    const int32_t ownId = c.kind == 2 ? 311 : c.kind == 3 ? column : 310;
+    // The kinds with a class of their own have system type ids of their own; columns the id
+    // of their edit style's kind.
+    const struct {
+      int kind;
+      int32_t id;
+    } ownIds[] = {{2, 311}, {4, 352}, {5, 321}, {7, 315}, {8, 316}, {9, 351}, {10, 353}, {20, 314}, {21, 313}};
+    int32_t ownId = 310;
+    for (const auto& own : ownIds)
+      if (own.kind == c.kind) ownId = own.id;
+    if (c.kind == 3)
+      ownId = c.style == 0 || c.style == 0x81 ? 334
+              : c.style == 0x06               ? 333
+              : c.style == 0x90               ? 354
+              : c.style == 0x18               ? 332
+              : c.style == 0x28               ? 337
+                                              : 310;
     EXPECT_EQ(id, ownId) << c.kind << " " << c.style;
     auto* positioned = static_cast<CMT_GV_TYPE_positionGob*>(type);
     const bool background = c.kind == 2 || c.kind == 3 || c.kind == 4 || c.kind == 8 || c.kind == 9 || c.kind == 10 ||

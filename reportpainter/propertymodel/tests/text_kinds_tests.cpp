@@ -10,7 +10,11 @@
 #include <vector>
 
 #include "layout/control_kinds.h"
+#include "layout/expression_check.h"
+#include "propertymodel/controls/button_type.h"
+#include "propertymodel/controls/compute_type.h"
 #include "propertymodel/controls/font_rows.h"
+#include "propertymodel/controls/groupbox_type.h"
 #include "propertymodel/controls/text_type.h"
 #include "propertymodel/gob_types.h"
 #include "propertymodel/tests/property_type_fixture.h"
@@ -26,7 +30,12 @@ const wchar_t kTextSource[] =
     L"text(band=header text=\"City\" x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=city_t border=\"2\" "
     L"color=\"255\" font.face=\"Arial\" font.height=\"-10\" font.weight=\"700\" font.charset=\"0\" "
     L"font.pitch=\"2\" font.family=\"2\" accessiblename=\"The city\")\r\n"
-    L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=city)\r\n";
+    L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=city)\r\n"
+    L"compute(band=detail expression=\"len(city)\" x=\"100\" y=\"2\" height=\"16\" width=\"40\" name=c_len "
+    L"format=\"0.00\" border=\"1\" alignment=\"1\")\r\n"
+    L"button(band=header text=\"Go\" x=\"100\" y=\"1\" height=\"20\" width=\"40\" name=b_go action=\"2\")\r\n"
+    L"groupbox(band=header text=\"Box\" border=\"5\" x=\"200\" y=\"1\" height=\"30\" width=\"80\" name=g_box "
+    L"font.face=\"Arial\" font.height=\"-10\" color=\"0~tif(city='a',255,0)\")\r\n";
 
 class TextKinds : public PropertyTypeFixture {
  protected:
@@ -321,6 +330,290 @@ TEST_F(TextKinds, TextExpressionsLiveInTheRecord) {
   Text none;
   EXPECT_EQ(kind->GetPropertyExpression(268, none.out()), S_OK);
   EXPECT_EQ(none.object, nullptr);
+}
+
+TEST_F(TextKinds, EachKindRegistersItsRowsInOrder) {
+  const struct {
+    const wchar_t* object;
+    int32_t systemId;
+    const wchar_t* help;
+    std::vector<std::pair<std::wstring, int32_t>> rows;
+  } kinds[] = {
+      {L"c_len",
+       316,
+       L"Gridvale_computed",
+       {{L"Alignment", 304},     {L"Height.AutoSize", 302}, {L"border", 303},
+        {L"Expression", 301},    {L"Enabled", 326},         {L"FocusRectangle", 327},
+        {L"Font.Face", 319},     {L"Font.Height", 314},     {L"Font.Weight", 315},
+        {L"Font.Italic", 320},   {L"Font.Underline", 321},  {L"Font.Strikethrough", 322},
+        {L"Color", 323},         {L"transparency", 324},    {L"Font.CharSet", 316},
+        {L"Font.Pitch", 317},    {L"Font.Family", 318},     {L"Font.Escapement", 325},
+        {L"Format", 305},        {L"AccessibleName", 266},  {L"AccessibleDescription", 267},
+        {L"AccessibleRole", 268}}},
+      {L"b_go",
+       314,
+       L"Gridvale_button",
+       {{L"SuppressEventProcessing", 307},
+        {L"Enabled", 308},
+        {L"Text", 301},
+        {L"HTextAlign", 305},
+        {L"VTextAlign", 306},
+        {L"Action", 302},
+        {L"DefaultPicture", 303},
+        {L"Filename", 304},
+        {L"OriginalSize", 309},
+        {L"Font.Face", 315},
+        {L"Font.Height", 310},
+        {L"Font.Weight", 311},
+        {L"Font.Italic", 316},
+        {L"Font.Underline", 317},
+        {L"Font.Strikethrough", 318},
+        {L"Color", 319},
+        {L"transparency", 320},
+        {L"Font.CharSet", 312},
+        {L"Font.Pitch", 313},
+        {L"Font.Family", 314},
+        {L"AccessibleName", 266},
+        {L"AccessibleDescription", 267},
+        {L"AccessibleRole", 268}}},
+      {L"g_box",
+       313,
+       L"Gridvale_groupbox",
+       {{L"border", 302},
+        {L"Text", 301},
+        {L"RightToLeft", 303},
+        {L"Font.Face", 309},
+        {L"Font.Height", 304},
+        {L"Font.Weight", 305},
+        {L"Font.Italic", 310},
+        {L"Font.Underline", 311},
+        {L"Font.Strikethrough", 312},
+        {L"Color", 313},
+        {L"transparency", 314},
+        {L"Font.CharSet", 306},
+        {L"Font.Pitch", 307},
+        {L"Font.Family", 308},
+        {L"AccessibleName", 266},
+        {L"AccessibleDescription", 267},
+        {L"AccessibleRole", 268}}},
+  };
+  for (const auto& kind : kinds) {
+    IMT_TypeQuery* type = TypeOf(kind.object);
+    ASSERT_NE(type, nullptr) << kind.object;
+    int32_t id = 0;
+    type->GetSystemTypeID(&id);
+    EXPECT_EQ(id, kind.systemId) << kind.object;
+    EXPECT_EQ(Help(type), kind.help);
+    std::vector<std::wstring> expected = {L"background.gradient.repetition.length"};
+    for (const auto& row : kind.rows) expected.push_back(row.first);
+    EXPECT_EQ(Tail(type, expected.size()), expected) << kind.object;
+    for (const auto& row : kind.rows) EXPECT_EQ(Variable(type, row.first.c_str())->id(), row.second) << row.first;
+  }
+  // Width.AutoSize only in the grid and tree styles; no escapement or focus rectangle on a
+  // button, no alignment on a group box.
+  IMT_TypeQuery* button = TypeOf(L"b_go");
+  for (const wchar_t* missing : {L"Font.Escapement", L"FocusRectangle"})
+    EXPECT_EQ(Variable(button, missing), nullptr) << missing;
+  IMT_TypeQuery* box = TypeOf(L"g_box");
+  for (const wchar_t* missing : {L"Alignment", L"Height.AutoSize", L"Enabled", L"Font.Escapement"})
+    EXPECT_EQ(Variable(box, missing), nullptr) << missing;
+  EXPECT_EQ(Variable(TypeOf(L"c_len"), L"Width.AutoSize"), nullptr);
+  for (int16_t style : {1, 9, 4}) {
+    context_.style = style;
+    KXDrawGob* gob = Named(L"c_len");
+    IMT_TypeQuery* made = nullptr;
+    ASSERT_EQ(pgvCreatePropertyType(&context_, Record(gob), gob, &made), S_OK);
+    CMT_GV_VARIABLE* width = Variable(made, L"Width.AutoSize");
+    EXPECT_EQ(width != nullptr, style != 4) << style;
+    if (width) {
+      EXPECT_EQ(width->id(), 328);
+    }
+    made->Release();
+  }
+  context_.style = 0;
+}
+
+TEST_F(TextKinds, ComputedFieldExpressionFormatAndAlignment) {
+  IMT_TypeQuery* compute = TypeOf(L"c_len");
+  ASSERT_NE(compute, nullptr);
+  KXDrawGob* gob = Named(L"c_len");
+  GvControlRecord* record = Record(gob);
+  auto* kind = static_cast<CMT_GV_TYPE_computeGob*>(static_cast<CMT_GV_TYPE*>(compute));
+  EXPECT_EQ(Value(compute, L"Expression"), L"len(city)");
+  EXPECT_EQ(Value(compute, L"Format"), L"0.00");
+  EXPECT_EQ(Value(compute, L"border"), L"1");
+  EXPECT_EQ(Value(compute, L"Alignment"), L"1");
+  EXPECT_EQ(Value(compute, L"Font.Escapement"), L"Use Expression Button");
+  EXPECT_EQ(kind->resultType(), GV_EXPR_TYPE_OTHER);
+  // Blank and invalid expressions change nothing.
+  for (const wchar_t* bad : {L"   ", L"", L"len(nosuchcolumn)"}) {
+    ASSERT_EQ(Set(compute, L"Expression", bad), S_OK) << bad;
+    EXPECT_STREQ(record->source, L"len(city)") << bad;
+    EXPECT_STREQ(kxDrawGetText(context_.canvas, gob), L"len(city)");
+  }
+  // Another number keeps the format; a string resets it to [General].
+  ASSERT_EQ(Set(compute, L"Expression", L"len(city) + 1"), S_OK);
+  EXPECT_STREQ(record->source, L"len(city) + 1");
+  EXPECT_STREQ(kxDrawGetText(context_.canvas, gob), L"len(city) + 1");
+  EXPECT_EQ(Value(compute, L"Format"), L"0.00");
+  ASSERT_EQ(Set(compute, L"Expression", L"city + 'x'"), S_OK);
+  EXPECT_EQ(kind->resultType(), GV_EXPR_TYPE_STRING);
+  EXPECT_EQ(Value(compute, L"Format"), L"[General]");
+  EXPECT_STREQ(pgvKindField(record, L"format"), L"[General]");
+  // The Format value goes to the record, so that undo and redo change the report too.
+  ASSERT_EQ(Set(compute, L"Format", L"@@@"), S_OK);
+  EXPECT_STREQ(pgvKindField(record, L"format"), L"@@@");
+  ASSERT_EQ(undo_->Undo(), S_OK);
+  EXPECT_STREQ(pgvKindField(record, L"format"), L"[General]");
+  ASSERT_EQ(undo_->Redo(), S_OK);
+  EXPECT_STREQ(pgvKindField(record, L"format"), L"@@@");
+  // Alignment goes to the record and the buttons, not to the canvas object.
+  const int32_t canvasAlign = kxDrawGetTextAlign(context_.canvas, gob);
+  ASSERT_EQ(Set(compute, L"Alignment", L"2"), S_OK);
+  EXPECT_EQ(record->alignment, 2);
+  EXPECT_EQ(context_.bar.alignment, 1094);
+  EXPECT_EQ(kxDrawGetTextAlign(context_.canvas, gob), canvasAlign);
+  ASSERT_EQ(Set(compute, L"border", L"6"), S_OK);
+  EXPECT_EQ(record->borderValue, 6);
+  EXPECT_EQ(kxDrawGetTextAccent(context_.canvas, gob), 6);
+  EXPECT_EQ(context_.bar.borderKinds[2], 6);
+  // The font rows under the computed field's ids, the colour on colour tool 3.
+  ASSERT_EQ(Set(compute, L"Font.Height", L"-12"), S_OK);
+  EXPECT_EQ(CanvasFont(L"c_len").height, -12);
+  ASSERT_EQ(Set(compute, L"Color", L"255"), S_OK);
+  EXPECT_EQ(context_.bar.colours[3][0], 255u);
+  EXPECT_EQ(static_cast<CMT_GV_TYPE*>(compute)->SetPropertyValue(325, nullptr), E_ACCESSDENIED);
+  Text none;
+  EXPECT_EQ(static_cast<CMT_GV_TYPE*>(compute)->GetPropertyValue(307, none.out()), E_ACCESSDENIED);
+  // Expressions: the fields of the kind and the refused ids.
+  const struct {
+    int32_t id;
+    bool field;
+  } rows[] = {{303, true},  {305, true},  {314, true},  {315, true},  {320, true},  {321, true},
+              {322, true},  {323, true},  {324, true},  {325, true},  {266, true},  {267, true},
+              {326, true},  {301, false}, {302, false}, {304, false}, {307, false}, {308, false},
+              {316, false}, {317, false}, {318, false}, {319, false}, {327, false}, {328, false}};
+  for (const auto& row : rows) {
+    Text expression(L"1"), read;
+    EXPECT_EQ(kind->SetPropertyExpression(row.id, expression.object), row.field ? S_OK : E_ACCESSDENIED) << row.id;
+    EXPECT_EQ(kind->GetPropertyExpression(row.id, read.out()), row.field ? S_OK : E_ACCESSDENIED) << row.id;
+  }
+  EXPECT_STREQ(record->kindExpressions[pgvKindFieldIndex(GV_KIND_COMPUTE, L"format")], L"1");
+}
+
+TEST_F(TextKinds, ButtonSwitchesAndOriginalSize) {
+  IMT_TypeQuery* button = TypeOf(L"b_go");
+  ASSERT_NE(button, nullptr);
+  KXDrawGob* gob = Named(L"b_go");
+  GvControlRecord* record = Record(gob);
+  EXPECT_EQ(Value(button, L"Text"), L"Go");
+  EXPECT_EQ(Value(button, L"Action"), L"2");
+  EXPECT_EQ(Value(button, L"Enabled"), L"yes");
+  // Only "yes" switches on.
+  const struct {
+    const wchar_t* name;
+    uint8_t bit;
+  } switches[] = {{L"SuppressEventProcessing", 0x40}, {L"Enabled", 0x20}, {L"DefaultPicture", 0x80}};
+  for (const auto& row : switches) {
+    for (const wchar_t* text : {L"yes", L"YES", L"yes", L"no"}) {
+      ASSERT_EQ(Set(button, row.name, text), S_OK);
+      const bool on = wcscmp(text, L"yes") == 0;
+      EXPECT_EQ((record->flagByte & row.bit) != 0, on) << row.name << " " << text;
+      EXPECT_EQ(Value(button, row.name), on ? L"yes" : L"no");
+    }
+  }
+  ASSERT_EQ(Set(button, L"Action", L"15"), S_OK);
+  EXPECT_EQ(kxDrawGetButtonAction(context_.canvas, gob), 15);
+  ASSERT_EQ(Set(button, L"HTextAlign", L"2"), S_OK);
+  ASSERT_EQ(Set(button, L"VTextAlign", L"3"), S_OK);
+  EXPECT_EQ(kxDrawGetButtonHTextAlign(context_.canvas, gob), 2);
+  EXPECT_EQ(kxDrawGetButtonVTextAlign(context_.canvas, gob), 3);
+  ASSERT_EQ(Set(button, L"Filename", L"go.bmp"), S_OK);
+  EXPECT_EQ(Value(button, L"Filename"), L"go.bmp");
+  // DefaultPicture drops the picture file.
+  ASSERT_EQ(Set(button, L"DefaultPicture", L"yes"), S_OK);
+  EXPECT_EQ(Value(button, L"Filename"), L"");
+  ASSERT_EQ(Set(button, L"Color", L"128"), S_OK);
+  EXPECT_EQ(context_.bar.colours[5][0], 128u);
+  // Original size: Width, Height and Text end it; a font change does not.
+  for (const wchar_t* name : {L"Width", L"Height", L"Text", L"Font.Height"}) {
+    ASSERT_EQ(Set(button, L"OriginalSize", L"yes"), S_OK);
+    EXPECT_EQ(Value(button, L"OriginalSize"), L"yes");
+    ASSERT_EQ(Set(button, name, L"30"), S_OK) << name;
+    EXPECT_EQ(Value(button, L"OriginalSize"), wcscmp(name, L"Font.Height") == 0 ? L"yes" : L"no") << name;
+  }
+  ASSERT_EQ(Set(button, L"OriginalSize", L"no"), S_OK);
+  RECT before{}, after{};
+  kxDrawGetGobRect(context_.canvas, gob, &before);
+  ASSERT_EQ(Set(button, L"OriginalSize", L"no"), S_OK);
+  kxDrawGetGobRect(context_.canvas, gob, &after);
+  EXPECT_TRUE(EqualRect(&before, &after));
+  // Expressions.
+  auto* kind = static_cast<CMT_GV_TYPE*>(button);
+  const struct {
+    int32_t id;
+    bool field;
+  } rows[] = {{301, true},  {302, true},  {304, true},  {305, true},  {306, true},  {308, true},
+              {310, true},  {311, true},  {316, true},  {317, true},  {318, true},  {319, true},
+              {320, true},  {266, true},  {267, true},  {303, false}, {307, false}, {309, false},
+              {312, false}, {313, false}, {314, false}, {315, false}};
+  for (const auto& row : rows) {
+    Text expression(L"1"), read;
+    EXPECT_EQ(kind->SetPropertyExpression(row.id, expression.object), row.field ? S_OK : E_ACCESSDENIED) << row.id;
+    EXPECT_EQ(kind->GetPropertyExpression(row.id, read.out()), row.field ? S_OK : E_ACCESSDENIED) << row.id;
+  }
+  EXPECT_STREQ(record->kindExpressions[pgvKindFieldIndex(GV_KIND_BUTTON, L"action")], L"1");
+  EXPECT_STREQ(record->enabledExpression, L"1");
+}
+
+TEST_F(TextKinds, GroupBoxCaptionBorderAndRightToLeft) {
+  IMT_TypeQuery* box = TypeOf(L"g_box");
+  ASSERT_NE(box, nullptr);
+  KXDrawGob* gob = Named(L"g_box");
+  GvControlRecord* record = Record(gob);
+  EXPECT_EQ(Value(box, L"Text"), L"Box");
+  EXPECT_EQ(Value(box, L"border"), L"5");
+  EXPECT_EQ(Value(box, L"Font.Face"), L"Arial");
+  EXPECT_EQ(Value(box, L"RightToLeft"), L"0");
+  // Only "1" switches right to left on.
+  for (const wchar_t* text : {L"1", L"yes", L"1", L"0", L"true"}) {
+    ASSERT_EQ(Set(box, L"RightToLeft", text), S_OK);
+    const bool on = wcscmp(text, L"1") == 0;
+    EXPECT_EQ((record->flagByte & 0x80) != 0, on) << text;
+    EXPECT_EQ(Value(box, L"RightToLeft"), on ? L"1" : L"0");
+  }
+  // A border the descriptor does not offer goes to the canvas and the tool unchanged.
+  ASSERT_EQ(Set(box, L"border", L"3"), S_OK);
+  EXPECT_EQ(kxDrawGetTextAccent(context_.canvas, gob), 3);
+  EXPECT_EQ(context_.bar.borderKinds[0], 3);
+  ASSERT_EQ(Set(box, L"Text", L"Frame"), S_OK);
+  EXPECT_STREQ(kxDrawGetText(context_.canvas, gob), L"Frame");
+  ASSERT_EQ(Set(box, L"Font.Weight", L"700"), S_OK);
+  EXPECT_EQ(CanvasFont(L"g_box").weight, 700);
+  // The loaded colour expression reads back; a border expression reads but is not written.
+  auto* kind = static_cast<CMT_GV_TYPE*>(box);
+  Text colour;
+  ASSERT_EQ(kind->GetPropertyExpression(313, colour.out()), S_OK);
+  EXPECT_EQ(colour.str(), L"if(city='a',255,0)");
+  Text border(L"2"), read;
+  EXPECT_EQ(kind->GetPropertyExpression(302, read.out()), E_ACCESSDENIED);
+  EXPECT_EQ(kind->SetPropertyExpression(302, border.object), E_ACCESSDENIED);
+  record->kindExpressions[pgvKindFieldIndex(GV_KIND_GROUPBOX, L"border")] =
+      KcPoolStrDup(context_.pool, L"if(city='a',2,5)", context_.subPool);
+  Text loaded;
+  ASSERT_EQ(kind->GetPropertyExpression(302, loaded.out()), S_OK);
+  EXPECT_EQ(loaded.str(), L"if(city='a',2,5)");
+  const struct {
+    int32_t id;
+    bool read, write;
+  } rows[] = {{304, true, true},   {305, true, true},   {310, true, true},   {311, true, true},   {312, true, true},
+              {313, true, true},   {314, true, true},   {266, true, true},   {267, true, true},   {301, false, false},
+              {303, false, false}, {306, false, false}, {307, false, false}, {308, false, false}, {309, false, false}};
+  for (const auto& row : rows) {
+    Text expression(L"1"), again;
+    EXPECT_EQ(kind->SetPropertyExpression(row.id, expression.object), row.write ? S_OK : E_ACCESSDENIED) << row.id;
+    EXPECT_EQ(kind->GetPropertyExpression(row.id, again.out()), row.read ? S_OK : E_ACCESSDENIED) << row.id;
+  }
 }
 
 TEST(FontRows, RowsAnswerOnlyTheirOwnIds) {

@@ -1,0 +1,195 @@
+# kx_add_test: FOCUS
+"""The property types of text, computed field, button and group box controls through kxdevhost
+--ptype, --set, --expr and --list: each kind's ids, names and order, its values and
+expressions, the list's reactions (X and Width in grid and crosstab reports, the button's
+picture file item), and the outside check: after the edits --write-source writes a source
+that gvtool compiles and describes with the new values."""
+import os
+import re
+
+from kxcheck import Checks, run, temp_dir
+
+checks = Checks()
+MODIFY = "publish 0x000084d3 "
+REFUSED = "0x80004005"
+
+SOURCE = ("release 17;\r\ngridvale(units=1 processing=%d)\r\nheader(height=60)\r\ndetail(height=40)\r\n"
+          "summary(height=0)\r\nfooter(height=0)\r\n"
+          "table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n"
+          "text(band=header text=\"City\" x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=t_city border=\"2\" "
+          "font.face=\"Arial\" font.height=\"-10\" font.weight=\"400\")\r\n"
+          "column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=city)\r\n"
+          "compute(band=detail expression=\"len(city)\" x=\"100\" y=\"2\" height=\"16\" width=\"40\" name=c_len "
+          "format=\"0.00\")\r\n"
+          "button(band=header text=\"Go\" x=\"100\" y=\"1\" height=\"20\" width=\"40\" name=b_go action=\"2\")\r\n"
+          "groupbox(band=header text=\"Box\" border=\"5\" x=\"200\" y=\"1\" height=\"30\" width=\"80\" name=g_box "
+          "font.face=\"Arial\" font.height=\"-10\")\r\n")
+
+
+def host(*args):
+    code, out = run("kxdevhost", *args, check=False, timeout=240)
+    checks.equal("exit code of %r" % (args[:6],), code, 0)
+    return out.splitlines()
+
+
+def rows(lines, kind_line):
+    """The (id, name) rows of the --ptype block that starts with `kind_line`."""
+    found, inside = [], False
+    for line in lines:
+        if line.startswith("type "):
+            inside = line.startswith(kind_line)
+        elif inside and re.match(r"^\d+\t", line):
+            parts = line.split("\t")
+            found.append((int(parts[0]), parts[1]))
+        else:
+            inside = False
+    return found
+
+
+def items(lines):
+    return {l.split("\t")[0][5:]: l.split("\t")[1:] for l in lines if l.startswith("item ")}
+
+
+KINDS = {
+    "t_city": ("type t_city 311 Gridvale_text",
+               [(303, "border"), (304, "Alignment"), (301, "Text"), (302, "Height.AutoSize"), (310, "Font.Face"),
+                (305, "Font.Height"), (306, "Font.Weight"), (311, "Font.Italic"), (312, "Font.Underline"),
+                (313, "Font.Strikethrough"), (314, "Color"), (315, "transparency"), (307, "Font.CharSet"),
+                (308, "Font.Pitch"), (309, "Font.Family"), (316, "Font.Escapement"), (266, "AccessibleName"),
+                (267, "AccessibleDescription"), (268, "AccessibleRole"), (317, "Enabled"), (318, "FocusRectangle")]),
+    "c_len": ("type c_len 316 Gridvale_computed",
+              [(304, "Alignment"), (302, "Height.AutoSize"), (303, "border"), (301, "Expression"), (326, "Enabled"),
+               (327, "FocusRectangle"), (319, "Font.Face"), (314, "Font.Height"), (315, "Font.Weight"),
+               (320, "Font.Italic"), (321, "Font.Underline"), (322, "Font.Strikethrough"), (323, "Color"),
+               (324, "transparency"), (316, "Font.CharSet"), (317, "Font.Pitch"), (318, "Font.Family"),
+               (325, "Font.Escapement"), (305, "Format"), (266, "AccessibleName"), (267, "AccessibleDescription"),
+               (268, "AccessibleRole")]),
+    "b_go": ("type b_go 314 Gridvale_button",
+             [(307, "SuppressEventProcessing"), (308, "Enabled"), (301, "Text"), (305, "HTextAlign"),
+              (306, "VTextAlign"), (302, "Action"), (303, "DefaultPicture"), (304, "Filename"), (309, "OriginalSize"),
+              (315, "Font.Face"), (310, "Font.Height"), (311, "Font.Weight"), (316, "Font.Italic"),
+              (317, "Font.Underline"), (318, "Font.Strikethrough"), (319, "Color"), (320, "transparency"),
+              (312, "Font.CharSet"), (313, "Font.Pitch"), (314, "Font.Family"), (266, "AccessibleName"),
+              (267, "AccessibleDescription"), (268, "AccessibleRole")]),
+    "g_box": ("type g_box 313 Gridvale_groupbox",
+              [(302, "border"), (301, "Text"), (303, "RightToLeft"), (309, "Font.Face"), (304, "Font.Height"),
+               (305, "Font.Weight"), (310, "Font.Italic"), (311, "Font.Underline"), (312, "Font.Strikethrough"),
+               (313, "Color"), (314, "transparency"), (306, "Font.CharSet"), (307, "Font.Pitch"),
+               (308, "Font.Family"), (266, "AccessibleName"), (267, "AccessibleDescription"),
+               (268, "AccessibleRole")]),
+}
+
+with temp_dir() as tmp:
+    free = os.path.join(tmp, "free.srd")
+    with open(free, "w", newline="") as f:
+        f.write(SOURCE % 0)
+
+    # Registration: each kind's rows follow the positioned ones, in the kind's order.
+    args = ["--painter", "report", free]
+    for name in KINDS:
+        args += ["--ptype", name]
+    lines = host(*args)
+    for name, (head, own) in KINDS.items():
+        checks.true(name + ": type line", head in lines)
+        found = rows(lines, head)
+        checks.equal(name + ": own rows", found[-len(own):], own)
+        checks.equal(name + ": positioned rows first", found[-len(own) - 1][1],
+                     "background.gradient.repetition.length")
+
+    # Control-window mode: the exported factories' types over a hidden control of the report,
+    # with the painter's rows and the control's values.
+    lines = host("--mt", "Text", free, "t_city", "--ptype", "t_city", "--mt", "Compute", free, "c_len",
+                 "--ptype", "c_len")
+    for name in ("t_city", "c_len"):
+        head, own = KINDS[name]
+        checks.true(name + ": control-window type line %r" % [l for l in lines if l.startswith("type ")],
+                    head in lines)
+        checks.equal(name + ": control-window rows", rows(lines, head)[-len(own):], own)
+    checks.true("control-window text value", any(l.startswith("301\tText\tCity") for l in lines))
+    checks.true("control-window expression value", any(l.startswith("301\tExpression\tlen(city)") for l in lines))
+
+    # Values and expressions through the host, each read back.
+    edits = [("t_city", "Font.Face", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde"),
+             ("t_city", "Alignment", "2", "2"), ("t_city", "border", "5", "5"), ("t_city", "Enabled", "Yes", "no"),
+             ("t_city", "Font.Weight", "700", "700"), ("t_city", "Color", "255", "255"),
+             ("t_city", "Font.Escapement", "90", "Use Expression Button"),
+             ("c_len", "Expression", "   ", "len(city)"), ("c_len", "Expression", "len(city) * 2", "len(city) * 2"),
+             ("c_len", "Format", "#,##0.000", "#,##0.000"), ("c_len", "Alignment", "1", "1"),
+             ("b_go", "Action", "15", "15"), ("b_go", "SuppressEventProcessing", "YES", "no"),
+             ("b_go", "Text", "Run", "Run"), ("b_go", "HTextAlign", "2", "2"),
+             ("g_box", "RightToLeft", "yes", "0"), ("g_box", "RightToLeft", "1", "1"), ("g_box", "border", "6", "6"),
+             ("g_box", "Text", "Frame", "Frame")]
+    args = ["--painter", "report", free, "--publisher"]
+    for obj, prop, value, _ in edits:
+        args += ["--set", obj, prop, value, "--prop", obj, prop]
+    args += ["--expr", "t_city", "Font.Height", "if(city='a',-12,-10)", "--prop", "t_city", "Font.Height",
+             "--expr", "t_city", "Alignment", "1",
+             "--expr", "g_box", "border", "2",
+             "--expr", "b_go", "Action", "if(city='a',2,3)", "--prop", "b_go", "Action"]
+    written = os.path.join(tmp, "written.srd")
+    args += ["--write-source", written]
+    lines = host(*args)
+    for obj, prop, value, shown in edits:
+        checks.true("%s.%s=%r reads %r" % (obj, prop, value, shown),
+                    any(re.match(r"^\d+\t%s\t%s(\t.*)?$" % (re.escape(prop), re.escape(shown)), l) for l in lines))
+    checks.true("escapement refused: %r" % sorted(set(l for l in lines if l.startswith("0x"))), REFUSED in lines)
+    checks.true("font height expression kept",
+                any(l.startswith("305\tFont.Height\t") and l.endswith("\tif(city='a',-12,-10)") for l in lines))
+    checks.true("action expression kept",
+                any(l.startswith("302\tAction\t15\t") and l.endswith("if(city='a',2,3)") for l in lines))
+    checks.equal("refused: escapement, alignment and group box border expressions", lines.count(REFUSED), 3)
+    modifies = [l[len(MODIFY):] for l in lines if l.startswith(MODIFY)]
+    checks.true("format sent to the report", "c_len.Format='#,##0.000'" in modifies)
+
+    # The outside check: the written source compiles and describes the new values.
+    checks.true("source written", os.path.exists(written))
+    requests = [("t_city.font.face", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde"), ("t_city.alignment", "2"),
+                ("t_city.border", "5"), ("t_city.font.weight", "700"), ("t_city.color", "255"),
+                ("t_city.enabled", "0"), ("c_len.expression", "len(city) * 2"), ("c_len.format", "#,##0.000"),
+                ("c_len.alignment", "1"), ("b_go.text", "Run"), ("b_go.htextalign", "2"),
+                ("g_box.border", "6"), ("g_box.text", "Frame")]
+    args = [written]
+    for request, _ in requests:
+        args += ["-d", request]
+    code, out = run("gvtool", *args, check=False)
+    checks.equal("gvtool compiles the written source", code, 0)
+    source = open(written, "rb").read()[2:].decode("utf-16-le")
+    checks.true("right to left written", re.search(r"groupbox\(band=header [^\n]*righttoleft=1", source) is not None)
+    answers = [l.strip() for l in out.split("\n")]
+    for request, value in requests:
+        checks.true("%s describes %r: %r" % (request, value, answers),
+                    any(a.strip('"') == value or a.startswith(value + "\t") or a == value for a in answers))
+
+    # List reactions: the button's picture file item follows DefaultPicture.
+    lines = host("--painter", "report", free, "--publisher", "--set", "b_go", "Filename", "go.bmp",
+                 "--set", "b_go", "DefaultPicture", "yes", "--prop", "b_go", "Name", "--list")
+    shown = items(lines)
+    checks.equal("Filename hidden with DefaultPicture", shown.get("Filename", ["", ""])[1:], ["hidden enabled"])
+    lines = host("--painter", "report", free, "--publisher", "--list-set", "b_go", "DefaultPicture", "yes",
+                 "--list-set", "b_go", "DefaultPicture", "no")
+    states = [l.split("\t")[2] for l in lines if l.startswith("item Filename\t")]
+    checks.equal("Filename hidden, then shown", states, ["hidden enabled", "shown enabled"])
+    blank = [l.split("\t")[1] for l in lines if l.startswith("item Filename\t")]
+    checks.equal("Filename given a space", blank[-1:], [" "])
+    modifies = [l[len(MODIFY):] for l in lines if l.startswith(MODIFY)]
+    checks.true("the report forgets the picture file: %r" % modifies, "b_go.filename=''" in modifies)
+
+    # X and Width: disabled in crosstab reports, X only in grid reports, both free elsewhere.
+    for processing, style, x_state, width_state in ((0, "free", "enabled", "enabled"),
+                                                   (1, "grid", "disabled", "enabled")):
+        path = os.path.join(tmp, style + ".srd")
+        with open(path, "w", newline="") as f:
+            f.write(SOURCE % processing)
+        for obj in ("t_city", "c_len"):
+            lines = host("--painter", "report", path, "--prop", obj, "Name", "--list")
+            shown = items(lines)
+            checks.equal("%s %s: X" % (style, obj), shown.get("X", ["", "?"])[1].split(" ")[-1:], [x_state])
+            checks.equal("%s %s: Width" % (style, obj), shown.get("Width", ["", "?"])[1].split(" ")[-1:],
+                         [width_state])
+        # The computed field's sample line is the list's, not the type's.
+        lines = host("--painter", "report", path, "--prop", "c_len", "Name", "--list", "--ptype", "c_len")
+        checks.true(style + ": sample line listed", "SampleFormat" in items(lines))
+        checks.true(style + ": sample line not registered", not any("\tSampleFormat\t" in l for l in lines
+                                                                    if re.match(r"^\d+\t", l)))
+
+checks.done()
