@@ -3,9 +3,12 @@
 through kxdevhost --ptype, --set, --expr, --list: system ids and help topics, the
 kinds' rows after the column's, values with their edge cases, refused expressions, the
 property list's items (hidden ink rows, the check box values, the mask
-and spin items)."""
+and spin items); after the edits the written source compiles and gvtool describes the new
+values, and the XML form validates against the DTD."""
 import os
+import subprocess
 
+from kxcheck import SOURCE as SOURCE_DIR
 from kxcheck import Checks, run, temp_dir
 
 checks = Checks()
@@ -90,5 +93,30 @@ with temp_dir() as tmp:
     checks.true("spin range row hidden", items.get("Editmask.SpinRange", ["", ""])[1].startswith("hidden"))
     checks.true("spin minimum row", "SpinMin" in items and "SpinMax" in items)
 
+
+    # The edits reach the written source (gvtool describes them) and its XML form (valid).
+    written = os.path.join(tmp, "written.srd")
+    xml = os.path.join(tmp, "written.xml")
+    lines = host("--painter", "report", path,
+                 "--set", "note", "Ink.Color", "255", "--set", "note", "InkEdit.Factoid", "DIGIT",
+                 "--set", "note", "Ink.IgnorePressure", "yes",
+                 "--set", "born", "Editmask.Spin", "yes", "--set", "born", "Editmask.SpinIncr", "3",
+                 "--set", "born", "Editmask.DDCalendar", "yes", "--set", "born", "Editmask.DDCal_BackColor", "255",
+                 "--set", "code", "ddgv.Lines", "7", "--set", "size", "Radiobuttons.Columns", "3",
+                 "--set", "active", "Checkbox.lefttext", "yes",
+                 "--write-source", written, "--write-xml", xml)
+    checks.true("written", os.path.exists(written) and os.path.exists(xml))
+    code, out = run("gvtool", written, "-d",
+                    "note.ink.color note.inkedit.factoid note.ink.ignorepressure born.editmask.spinincr "
+                    "born.editmask.ddcal_backcolor code.dddw.lines size.radiobuttons.columns active.checkbox.lefttext",
+                    check=False)
+    checks.equal("gvtool exit code", code, 0)
+    checks.equal("described values", out.strip().split("\n")[-8:], ["255", "DIGIT", "yes", "3", "255", "7", "3", "yes"])
+    dtd = os.path.join(SOURCE_DIR, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
+    valid = subprocess.run(["xmllint", "--noout", "--dtdvalid", dtd, xml], capture_output=True, text=True)
+    checks.true("XML valid against the DTD " + valid.stderr[:300], valid.returncode == 0)
+    text = open(xml, "rb").read()[2:].decode("utf-16-le")
+    checks.true("editmask element with the spin increment", "<spinincr>3</spinincr>" in text)
+    checks.true("inkedit element", "<inkedit>" in text)
 
 checks.done()
