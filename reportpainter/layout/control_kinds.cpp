@@ -28,7 +28,7 @@ const KindFields kKinds[] = {
       GV_FONT,
       // What the column's property type keeps beside them: display as picture, the width
       // autosize (0-3) and the edit style's focus rectangle.
-      L"bitmapname", L"width.autosize", L"focusrectangle",
+      L"bitmapname", L"width.autosize", L"edit.focusrectangle",
       // The edit mask's mask, spin and calendar, and the ink edit's recognizer and ink.
       L"editmask.mask", L"editmask.spinrange", L"editmask.spinincr", L"editmask.ddcal_alignright",
       L"editmask.ddcal_backcolor", L"editmask.ddcal_textcolor", L"editmask.ddcal_titlebackcolor",

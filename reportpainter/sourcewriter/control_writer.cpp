@@ -207,6 +207,8 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   if (const wchar_t* accelerator = pgvWriterField(w, r, L"accelerator"))
     if (*accelerator) pgvWriterFormat(w, L"accelerator=\"%lc\" ", accelerator[0]);
   if (r->flagByte & 0x10) pgvWriterAppend(w, L"righttoleft=1 ");
+  if (const wchar_t* bitmap = pgvWriterField(w, r, L"bitmapname"))
+    if (_wcsicmp(bitmap, L"yes") == 0) pgvWriterAppend(w, L"bitmapname=yes ");
   if (const wchar_t* name = pgvWriterField(w, r, L"edit.name")) pgvWriterQuoted(w, L"edit.name", name);
   const GvColumnEntry* column = TableColumn(w, r->columnIndex);
   pgvWriteEditStyle(w, r, column ? column->values : nullptr);

@@ -122,8 +122,9 @@ void pgvWriteCheckBoxTexts(GvSourceWriter* w, const wchar_t* values) {
 void pgvWriteEditStyle(GvSourceWriter* w, const GvControlRecord* r, const wchar_t* values) {
   const uint32_t s = r->editStyle;
   const int limit = Number(r, L"edit.limit", 0);
-  // The record keeps no focus-rectangle word of the edit style: the style keeps its own.
-  const bool focus = true;
+  // The edit style's focus rectangle: shown unless the column's field says "no".
+  const wchar_t* focusField = pgvKindField(r, L"edit.focusrectangle");
+  const bool focus = !focusField || _wcsicmp(focusField, L"no") != 0;
   const wchar_t* format = pgvKindField(r, L"edit.format");
   switch (pgvEditStyleKind(s)) {
     case GV_EDIT_EDIT: {

@@ -17,7 +17,9 @@
 //                               per row
 //   --list-set OBJECT NAME VALUE  such a list for OBJECT; the item's value set as the list
 //                               sets it and the type told of the change of that item: the
-//                               result "0x%08x", then the rows as --list prints them
+//                               result "0x%08x" (S_OK for an item the type added itself),
+//                               the messages the painter window was posted delivered, then
+//                               the rows as --list prints them
 //   --publisher                 from now on every notification of the painter's publisher
 //                               prints "publish 0x%08x" (34003: and the modify text)
 //   --mt FACTORY FILE OBJECT    a hidden report control of FILE (a report file, or a ".srd"
@@ -484,18 +486,19 @@ void OpList() {
 void OpListSet(const std::wstring& object, const std::wstring& property, const std::wstring& text) {
   IMT_TypeQuery* type = TypeOf(object);
   if (!type) return;
-  IMT_VariableQuery* variable = VariableOf(type, property);
-  if (!variable) {
-    type->Release();
-    return;
-  }
+  // A registered property, or an item the type adds to the list itself (no variable).
+  Text wanted(property);
+  IMT_VariableQuery* variable = nullptr;
+  if (FAILED(type->FindVariable(wanted.object, IID_IMT_VariableQuery, reinterpret_cast<void**>(&variable))))
+    variable = nullptr;
   {
     ListFrame frame;
     if (BuildList({type}, frame)) {
       HRESULT result = E_NOINTERFACE;
       Text value(text), name(property);
       IMT_VariableModify* modify = nullptr;
-      if (SUCCEEDED(variable->QueryInterface(IID_IMT_VariableModify, reinterpret_cast<void**>(&modify))) && modify) {
+      if (variable && SUCCEEDED(variable->QueryInterface(IID_IMT_VariableModify, reinterpret_cast<void**>(&modify))) &&
+          modify) {
         result = modify->SetInitialValueAsString(value.object);
         modify->Release();
       }
@@ -505,21 +508,32 @@ void OpListSet(const std::wstring& object, const std::wstring& property, const s
         item->SetValueAsString(value.object);
         type->OnPropertyChanged(frame.list, item, 0);
         item->Release();
+        if (!variable) result = S_OK;
       }
-      HostLine(HexCode(static_cast<uint32_t>(result)));
-      IKX_PropertyEnum* rows = nullptr;
-      if (SUCCEEDED(frame.list->EnumProperties(&rows)) && rows) {
-        IKX_Property* row = nullptr;
-        while (rows->Next(1, &row, nullptr) == S_OK && row) {
-          PrintRow(row);
-          row->Release();
-          row = nullptr;
+      if (!variable && !item) {
+        HostLine(L"! no property " + property);
+      } else {
+        HostLine(HexCode(static_cast<uint32_t>(result)));
+        // The steps the type posted to the painter window (a column's change of edit style).
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+          TranslateMessage(&message);
+          DispatchMessageW(&message);
         }
-        rows->Release();
+        IKX_PropertyEnum* rows = nullptr;
+        if (SUCCEEDED(frame.list->EnumProperties(&rows)) && rows) {
+          IKX_Property* row = nullptr;
+          while (rows->Next(1, &row, nullptr) == S_OK && row) {
+            PrintRow(row);
+            row->Release();
+            row = nullptr;
+          }
+          rows->Release();
+        }
       }
     }
   }
-  variable->Release();
+  if (variable) variable->Release();
   type->Release();
 }
 

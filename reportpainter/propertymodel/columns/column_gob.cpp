@@ -136,6 +136,12 @@ CMT_GV_TYPE_columnGob::CMT_GV_TYPE_columnGob(GvPainterContext* context, GvContro
   AddColumnProperties();
 }
 
+CMT_GV_TYPE_columnGob::CMT_GV_TYPE_columnGob(IKcServiceSite* services, HWND control, IKcString* name)
+    : CMT_GV_TYPE_positionGob(services, control, name, 1, 3), fontRows_(kColumnFont, 3) {
+  systemTypeId_ = 330;
+  AddColumnProperties();
+}
+
 CMT_GV_TYPE_columnGob::~CMT_GV_TYPE_columnGob() { ReleaseItems(); }
 
 void CMT_GV_TYPE_columnGob::SetHelpTopic(const wchar_t* topic) {
@@ -167,10 +173,12 @@ void CMT_GV_TYPE_columnGob::AddColumnProperties() {
   AddPropertyText(L"TabSequence", 333, L"none");
   AddProperty(L"Format", 311, 4571);
   fontRows_.Register(this);
-  if (!record()) return;
-  if (record()->editStyle & GV_EDIT_EDITMASK) AddProperty(L"Editmask.UseFormat", 334, 4573);
+  // Without a record (a control window) there is no edit-style word to test: no Use Format
+  // row, and the accessibility rows.
+  const uint32_t word = record() ? record()->editStyle : 0;
+  if (word & GV_EDIT_EDITMASK) AddProperty(L"Editmask.UseFormat", 334, 4573);
   // An ink-edit column has no accessibility properties.
-  if (record()->editStyle & GV_EDIT_INKEDIT) return;
+  if (word & GV_EDIT_INKEDIT) return;
   gvaccess::Register(this);
 }
 

@@ -29,6 +29,8 @@ class CMT_GV_TYPE_columnGob : public CMT_GV_TYPE_positionGob {
  public:
   // Painter form: reads the column's font from the canvas and registers the column's rows.
   CMT_GV_TYPE_columnGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob);
+  // Control-window form: the rows without the presentation-style and edit-style conditions.
+  CMT_GV_TYPE_columnGob(IKcServiceSite* services, HWND control, IKcString* name);
 
   STDMETHODIMP GetPropertyValue(int32_t id, IKcString** value) override;
   STDMETHODIMP SetPropertyValue(int32_t id, IKcString* value) override;

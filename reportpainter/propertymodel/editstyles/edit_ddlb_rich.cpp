@@ -4,6 +4,7 @@
 
 #include "kxcommon/kc_pool.h"
 #include "layout/column_controls.h"
+#include "propertymodel/type_factory.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
@@ -16,7 +17,7 @@ const GvStyleRow kEditRows[] = {
     {L"Edit.AutoSelect", 337, 4770, GV_STYLE_FLAG, 0x20000000, 0, nullptr},
     {L"Edit.Case", 339, 4771, GV_STYLE_CASE, 0x80000000u, 0x40000000, nullptr},
     {L"Edit.DisplayOnly", 341, 4772, GV_STYLE_FLAG, 0x200000, 0, nullptr},
-    {L"Edit.FocusRectangle", 342, 4773, GV_STYLE_FOCUS, 0, 0, L"focusrectangle"},
+    {L"Edit.FocusRectangle", 342, 4773, GV_STYLE_FOCUS, 0, 0, L"edit.focusrectangle"},
     {L"Edit.Format", 343, 4774, GV_STYLE_TEXT_KEEP, 0, 0, L"edit.format"},
     {L"Edit.Limit", 345, 4775, GV_STYLE_NUMBER, 0, 0, L"edit.limit"},
     {L"Edit.NilIsNull", 346, 4776, GV_STYLE_FLAG, 0x100000, 0, nullptr},
@@ -54,7 +55,7 @@ const GvIdRange kDropDownListDenied[] = {{336, 346}};
 const GvStyleRow kRichTextRows[] = {
     {L"RichEdit.AutoSelect", 337, 4770, GV_STYLE_FLAG, 0x80000000u, 0, nullptr},
     {L"RichEdit.DisplayOnly", 339, 4772, GV_STYLE_FLAG, 0x4000000, 0, nullptr},
-    {L"RichEdit.FocusRectangle", 340, 4773, GV_STYLE_FOCUS, 0, 0, L"focusrectangle"},
+    {L"RichEdit.FocusRectangle", 340, 4773, GV_STYLE_FOCUS, 0, 0, L"edit.focusrectangle"},
     {L"RichEdit.Limit", 342, 4775, GV_STYLE_NUMBER, 0, 0, L"edit.limit"},
     {L"RichEdit.NilIsNull", 343, 4776, GV_STYLE_FLAG, 0x2000000, 0, nullptr},
     {L"RichEdit.Required", 344, 4778, GV_STYLE_FLAG, 0x1000000 | 0x80000, 0, nullptr},
@@ -98,6 +99,9 @@ const GvEditStyleKind kGvRichTextKind = {
 
 CMT_GV_TYPE_esEditGob::CMT_GV_TYPE_esEditGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob)
     : CMT_GV_TYPE_editStyleGob(context, record, gob, &kGvEditKind) {}
+
+CMT_GV_TYPE_esEditGob::CMT_GV_TYPE_esEditGob(IKcServiceSite* services, HWND control, IKcString* name)
+    : CMT_GV_TYPE_editStyleGob(services, control, name, &kGvEditKind) {}
 
 CMT_GV_TYPE_esEditGob::~CMT_GV_TYPE_esEditGob() { ReleaseEditItems(); }
 
@@ -175,3 +179,26 @@ CMT_GV_TYPE_esddlbGob::CMT_GV_TYPE_esddlbGob(GvPainterContext* context, GvContro
 
 CMT_GV_TYPE_esRichGob::CMT_GV_TYPE_esRichGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob)
     : CMT_GV_TYPE_editStyleGob(context, record, gob, &kGvRichTextKind) {}
+
+CMT_GV_TYPE_esddlbGob::CMT_GV_TYPE_esddlbGob(IKcServiceSite* services, HWND control, IKcString* name)
+    : CMT_GV_TYPE_editStyleGob(services, control, name, &kGvDropDownListKind) {}
+
+CMT_GV_TYPE_esRichGob::CMT_GV_TYPE_esRichGob(IKcServiceSite* services, HWND control, IKcString* name)
+    : CMT_GV_TYPE_editStyleGob(services, control, name, &kGvRichTextKind) {}
+
+// ---- The control-window factories
+
+extern "C" HRESULT __stdcall PGV_MTCreateEdit(IKcServiceSite* services, HWND control, IKcString* name,
+                                              IMT_TypeQuery** type) {
+  return pgvMakeWindowType<CMT_GV_TYPE_esEditGob>(services, control, name, type);
+}
+
+extern "C" HRESULT __stdcall PGV_MTCreateDDLB(IKcServiceSite* services, HWND control, IKcString* name,
+                                              IMT_TypeQuery** type) {
+  return pgvMakeWindowType<CMT_GV_TYPE_esddlbGob>(services, control, name, type);
+}
+
+extern "C" HRESULT __stdcall PGV_MTCreateRich(IKcServiceSite* services, HWND control, IKcString* name,
+                                              IMT_TypeQuery** type) {
+  return pgvMakeWindowType<CMT_GV_TYPE_esRichGob>(services, control, name, type);
+}

@@ -10,6 +10,7 @@
 class CMT_GV_TYPE_esEditGob : public CMT_GV_TYPE_editStyleGob {
  public:
   CMT_GV_TYPE_esEditGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob);
+  CMT_GV_TYPE_esEditGob(IKcServiceSite* services, HWND control, IKcString* name);
 
   STDMETHODIMP SetPropertyValue(int32_t id, IKcString* value) override;
   STDMETHODIMP AttachPropertyList(IKX_PropertyList* list, int32_t multiple) override;
@@ -31,6 +32,7 @@ class CMT_GV_TYPE_esEditGob : public CMT_GV_TYPE_editStyleGob {
 class CMT_GV_TYPE_esddlbGob : public CMT_GV_TYPE_editStyleGob {
  public:
   CMT_GV_TYPE_esddlbGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob);
+  CMT_GV_TYPE_esddlbGob(IKcServiceSite* services, HWND control, IKcString* name);
 
  protected:
   ~CMT_GV_TYPE_esddlbGob() override = default;
@@ -39,7 +41,17 @@ class CMT_GV_TYPE_esddlbGob : public CMT_GV_TYPE_editStyleGob {
 class CMT_GV_TYPE_esRichGob : public CMT_GV_TYPE_editStyleGob {
  public:
   CMT_GV_TYPE_esRichGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob);
+  CMT_GV_TYPE_esRichGob(IKcServiceSite* services, HWND control, IKcString* name);
 
  protected:
   ~CMT_GV_TYPE_esRichGob() override = default;
 };
+
+// The control-window factories of the three kinds (outside hosts): S_OK with the type
+// referenced once, E_OUTOFMEMORY with a null out value.
+extern "C" HRESULT __stdcall PGV_MTCreateEdit(IKcServiceSite* services, HWND control, IKcString* name,
+                                              IMT_TypeQuery** type);
+extern "C" HRESULT __stdcall PGV_MTCreateDDLB(IKcServiceSite* services, HWND control, IKcString* name,
+                                              IMT_TypeQuery** type);
+extern "C" HRESULT __stdcall PGV_MTCreateRich(IKcServiceSite* services, HWND control, IKcString* name,
+                                              IMT_TypeQuery** type);

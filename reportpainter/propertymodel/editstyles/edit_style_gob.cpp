@@ -30,6 +30,14 @@ CMT_GV_TYPE_editStyleGob::CMT_GV_TYPE_editStyleGob(GvPainterContext* context, Gv
   AddEditStyleProperties();
 }
 
+CMT_GV_TYPE_editStyleGob::CMT_GV_TYPE_editStyleGob(IKcServiceSite* services, HWND control, IKcString* name,
+                                                   const GvEditStyleKind* kind)
+    : CMT_GV_TYPE_columnGob(services, control, name), kind_(kind) {
+  SetHelpTopic(kind_->helpTopic);
+  systemTypeId_ = kind_->systemTypeId;
+  AddEditStyleProperties();
+}
+
 void CMT_GV_TYPE_editStyleGob::AddEditStyleProperties() {
   for (int i = 0; i < kind_->rowCount; ++i)
     if (kind_->rows[i].name) AddProperty(kind_->rows[i].name, kind_->rows[i].id, kind_->rows[i].descriptor);

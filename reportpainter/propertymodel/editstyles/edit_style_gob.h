@@ -60,6 +60,7 @@ class CMT_GV_TYPE_editStyleGob : public CMT_GV_TYPE_columnGob {
  public:
   CMT_GV_TYPE_editStyleGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob,
                            const GvEditStyleKind* kind);
+  CMT_GV_TYPE_editStyleGob(IKcServiceSite* services, HWND control, IKcString* name, const GvEditStyleKind* kind);
 
   STDMETHODIMP GetPropertyValue(int32_t id, IKcString** value) override;
   STDMETHODIMP SetPropertyValue(int32_t id, IKcString* value) override;

@@ -14,6 +14,7 @@
 class CMT_GV_TYPE_esddgvGob : public CMT_GV_TYPE_editStyleGob {
  public:
   CMT_GV_TYPE_esddgvGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob);
+  CMT_GV_TYPE_esddgvGob(IKcServiceSite* services, HWND control, IKcString* name);
 
   STDMETHODIMP AttachPropertyList(IKX_PropertyList* list, int32_t multiple) override;
   STDMETHODIMP OnPropertyChanged(IKX_PropertyList* list, IKX_Property* item, int32_t flag) override;
@@ -37,6 +38,7 @@ class CMT_GV_TYPE_esddgvGob : public CMT_GV_TYPE_editStyleGob {
 class CMT_GV_TYPE_esCheckboxGob : public CMT_GV_TYPE_editStyleGob {
  public:
   CMT_GV_TYPE_esCheckboxGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob);
+  CMT_GV_TYPE_esCheckboxGob(IKcServiceSite* services, HWND control, IKcString* name);
 
   STDMETHODIMP AttachPropertyList(IKX_PropertyList* list, int32_t multiple) override;
   STDMETHODIMP OnPropertyChanged(IKX_PropertyList* list, IKX_Property* item, int32_t flag) override;
@@ -57,6 +59,7 @@ class CMT_GV_TYPE_esCheckboxGob : public CMT_GV_TYPE_editStyleGob {
 class CMT_GV_TYPE_esRadioButtonGob : public CMT_GV_TYPE_editStyleGob {
  public:
   CMT_GV_TYPE_esRadioButtonGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob);
+  CMT_GV_TYPE_esRadioButtonGob(IKcServiceSite* services, HWND control, IKcString* name);
 
   STDMETHODIMP GetPropertyValue(int32_t id, IKcString** value) override;
   STDMETHODIMP SetPropertyValue(int32_t id, IKcString* value) override;
@@ -68,6 +71,7 @@ class CMT_GV_TYPE_esRadioButtonGob : public CMT_GV_TYPE_editStyleGob {
 class CMT_GV_TYPE_esInkEditGob : public CMT_GV_TYPE_editStyleGob {
  public:
   CMT_GV_TYPE_esInkEditGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob);
+  CMT_GV_TYPE_esInkEditGob(IKcServiceSite* services, HWND control, IKcString* name);
 
   STDMETHODIMP GetPropertyValue(int32_t id, IKcString** value) override;
   STDMETHODIMP SetPropertyValue(int32_t id, IKcString* value) override;
@@ -83,6 +87,7 @@ class CMT_GV_TYPE_esInkEditGob : public CMT_GV_TYPE_editStyleGob {
 class CMT_GV_TYPE_esEditMaskGob : public CMT_GV_TYPE_editStyleGob {
  public:
   CMT_GV_TYPE_esEditMaskGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob);
+  CMT_GV_TYPE_esEditMaskGob(IKcServiceSite* services, HWND control, IKcString* name);
 
   STDMETHODIMP GetPropertyValue(int32_t id, IKcString** value) override;
   STDMETHODIMP SetPropertyValue(int32_t id, IKcString* value) override;
@@ -106,6 +111,18 @@ class CMT_GV_TYPE_esEditMaskGob : public CMT_GV_TYPE_editStyleGob {
   gvprop::CGV_KeptItem calendarItems_[6];
   HWND testControl_ = nullptr;
 };
+
+// The control-window factories of the five kinds.
+extern "C" HRESULT __stdcall PGV_MTCreateDDGV(IKcServiceSite* services, HWND control, IKcString* name,
+                                              IMT_TypeQuery** type);
+extern "C" HRESULT __stdcall PGV_MTCreateCheckbox(IKcServiceSite* services, HWND control, IKcString* name,
+                                                  IMT_TypeQuery** type);
+extern "C" HRESULT __stdcall PGV_MTCreateRadioButton(IKcServiceSite* services, HWND control, IKcString* name,
+                                                     IMT_TypeQuery** type);
+extern "C" HRESULT __stdcall PGV_MTCreateInkEdit(IKcServiceSite* services, HWND control, IKcString* name,
+                                                 IMT_TypeQuery** type);
+extern "C" HRESULT __stdcall PGV_MTCreateEditMask(IKcServiceSite* services, HWND control, IKcString* name,
+                                                  IMT_TypeQuery** type);
 
 extern const GvEditStyleKind kGvDropDownReportKind;
 extern const GvEditStyleKind kGvCheckboxKind;

@@ -6,6 +6,7 @@
 #include "kxcommon/kc_string.h"
 #include "propertymodel/editstyles/checkbox_codetable.h"
 #include "propertymodel/editstyles/editstyle_kinds.h"
+#include "propertymodel/type_factory.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
@@ -55,6 +56,14 @@ const GvEditStyleKind kGvRadioButtonsKind = {L"CMT_GV_TYPE_esRadioButtonGob",
 
 CMT_GV_TYPE_esCheckboxGob::CMT_GV_TYPE_esCheckboxGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob)
     : CMT_GV_TYPE_editStyleGob(context, record, gob, &kGvCheckboxKind) {}
+
+CMT_GV_TYPE_esCheckboxGob::CMT_GV_TYPE_esCheckboxGob(IKcServiceSite* services, HWND control, IKcString* name)
+    : CMT_GV_TYPE_editStyleGob(services, control, name, &kGvCheckboxKind) {}
+
+extern "C" HRESULT __stdcall PGV_MTCreateCheckbox(IKcServiceSite* services, HWND control, IKcString* name,
+                                                  IMT_TypeQuery** type) {
+  return pgvMakeWindowType<CMT_GV_TYPE_esCheckboxGob>(services, control, name, type);
+}
 
 void CMT_GV_TYPE_esCheckboxGob::ShowOtherState(int32_t flag) {
   if (flag) return;
@@ -129,6 +138,14 @@ CMT_GV_TYPE_esRadioButtonGob::CMT_GV_TYPE_esRadioButtonGob(GvPainterContext* con
                                                            KXDrawGob* gob)
     : CMT_GV_TYPE_editStyleGob(context, record, gob, &kGvRadioButtonsKind) {
   if (context && record && record->columnsAcross == 0) record->columnsAcross = 1;
+}
+
+CMT_GV_TYPE_esRadioButtonGob::CMT_GV_TYPE_esRadioButtonGob(IKcServiceSite* services, HWND control, IKcString* name)
+    : CMT_GV_TYPE_editStyleGob(services, control, name, &kGvRadioButtonsKind) {}
+
+extern "C" HRESULT __stdcall PGV_MTCreateRadioButton(IKcServiceSite* services, HWND control, IKcString* name,
+                                                     IMT_TypeQuery** type) {
+  return pgvMakeWindowType<CMT_GV_TYPE_esRadioButtonGob>(services, control, name, type);
 }
 
 STDMETHODIMP CMT_GV_TYPE_esRadioButtonGob::GetPropertyValue(int32_t id, IKcString** value) {

@@ -11,6 +11,7 @@
 #include "propertymodel/editstyles/dropdown_columns.h"
 #include "propertymodel/editstyles/editstyle_kinds.h"
 #include "propertymodel/property_dialogs.h"
+#include "propertymodel/type_factory.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
@@ -59,6 +60,14 @@ const GvEditStyleKind kGvDropDownReportKind = {L"CMT_GV_TYPE_esddgvGob",
 
 CMT_GV_TYPE_esddgvGob::CMT_GV_TYPE_esddgvGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob)
     : CMT_GV_TYPE_editStyleGob(context, record, gob, &kGvDropDownReportKind) {}
+
+CMT_GV_TYPE_esddgvGob::CMT_GV_TYPE_esddgvGob(IKcServiceSite* services, HWND control, IKcString* name)
+    : CMT_GV_TYPE_editStyleGob(services, control, name, &kGvDropDownReportKind) {}
+
+extern "C" HRESULT __stdcall PGV_MTCreateDDGV(IKcServiceSite* services, HWND control, IKcString* name,
+                                              IMT_TypeQuery** type) {
+  return pgvMakeWindowType<CMT_GV_TYPE_esddgvGob>(services, control, name, type);
+}
 
 void CMT_GV_TYPE_esddgvGob::EnableEditingItems() {
   const bool editing = allowEdit_.IsYes();

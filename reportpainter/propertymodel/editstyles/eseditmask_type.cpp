@@ -9,6 +9,7 @@
 #include "propertymodel/editstyles/editmask_rules.h"
 #include "propertymodel/editstyles/editstyle_kinds.h"
 #include "propertymodel/property_variable.h"
+#include "propertymodel/type_factory.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
@@ -19,7 +20,7 @@ namespace {
 
 const GvStyleRow kEditMaskRows[] = {
     {L"Editmask.Autoskip", 336, 4850, GV_STYLE_FLAG, 0x40000000, 0, nullptr},
-    {L"Editmask.FocusRectangle", 338, 4851, GV_STYLE_FOCUS, 0, 0, L"focusrectangle"},
+    {L"Editmask.FocusRectangle", 338, 4851, GV_STYLE_FOCUS, 0, 0, L"edit.focusrectangle"},
     {L"Editmask.Type", 346, 4853, GV_STYLE_DENIED, 0, 0, nullptr},
     {L"Editmask.ReadOnly", 340, 4854, GV_STYLE_FLAG, 0x10000000, 0, nullptr},
     {L"Editmask.Required", 341, 4855, GV_STYLE_FLAG, 0x80000000u, 0, nullptr},
@@ -77,6 +78,15 @@ const GvEditStyleKind kGvEditMaskKind = {
 CMT_GV_TYPE_esEditMaskGob::CMT_GV_TYPE_esEditMaskGob(GvPainterContext* context, GvControlRecord* record, KXDrawGob* gob)
     : CMT_GV_TYPE_editStyleGob(context, record, gob, &kGvEditMaskKind) {
   CreateTestControl();
+}
+
+// Outside a painter there is no test control: every mask passes the first test.
+CMT_GV_TYPE_esEditMaskGob::CMT_GV_TYPE_esEditMaskGob(IKcServiceSite* services, HWND control, IKcString* name)
+    : CMT_GV_TYPE_editStyleGob(services, control, name, &kGvEditMaskKind) {}
+
+extern "C" HRESULT __stdcall PGV_MTCreateEditMask(IKcServiceSite* services, HWND control, IKcString* name,
+                                                  IMT_TypeQuery** type) {
+  return pgvMakeWindowType<CMT_GV_TYPE_esEditMaskGob>(services, control, name, type);
 }
 
 CMT_GV_TYPE_esEditMaskGob::~CMT_GV_TYPE_esEditMaskGob() {

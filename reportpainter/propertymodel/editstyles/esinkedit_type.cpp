@@ -9,6 +9,7 @@
 #include "layout/column_controls.h"
 #include "propertymodel/editstyles/editstyle_kinds.h"
 #include "propertymodel/editstyles/ink_factoids.h"
+#include "propertymodel/type_factory.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
@@ -21,7 +22,7 @@ const GvStyleRow kInkEditRows[] = {
     {L"InkEdit.AutoSelect", 337, 4770, GV_STYLE_FLAG, 0x20000000, 0, nullptr},
     {L"InkEdit.Case", 339, 4771, GV_STYLE_CASE, 0x80000000u, 0x40000000, nullptr},
     {L"InkEdit.DisplayOnly", 340, 4772, GV_STYLE_FLAG, 0x200000, 0, nullptr},
-    {L"InkEdit.FocusRectangle", 341, 4773, GV_STYLE_FOCUS, 0, 0, L"focusrectangle"},
+    {L"InkEdit.FocusRectangle", 341, 4773, GV_STYLE_FOCUS, 0, 0, L"edit.focusrectangle"},
     {L"InkEdit.Limit", 344, 4775, GV_STYLE_NUMBER, 0, 0, L"edit.limit"},
     {L"InkEdit.NilIsNull", 345, 4776, GV_STYLE_FLAG, 0x100000, 0, nullptr},
     {L"InkEdit.Required", 346, 4778, GV_STYLE_FLAG, 0x80000, 0, nullptr},
@@ -76,6 +77,18 @@ CMT_GV_TYPE_esInkEditGob::CMT_GV_TYPE_esInkEditGob(GvPainterContext* context, Gv
   AddProperty(L"AccessibleName", 266, 4412);
   AddProperty(L"AccessibleDescription", 267, 4413);
   AddProperty(L"AccessibleRole", 268, 4414);
+}
+
+CMT_GV_TYPE_esInkEditGob::CMT_GV_TYPE_esInkEditGob(IKcServiceSite* services, HWND control, IKcString* name)
+    : CMT_GV_TYPE_editStyleGob(services, control, name, &kGvInkEditKind) {
+  AddProperty(L"AccessibleName", 266, 4412);
+  AddProperty(L"AccessibleDescription", 267, 4413);
+  AddProperty(L"AccessibleRole", 268, 4414);
+}
+
+extern "C" HRESULT __stdcall PGV_MTCreateInkEdit(IKcServiceSite* services, HWND control, IKcString* name,
+                                                 IMT_TypeQuery** type) {
+  return pgvMakeWindowType<CMT_GV_TYPE_esInkEditGob>(services, control, name, type);
 }
 
 STDMETHODIMP CMT_GV_TYPE_esInkEditGob::GetPropertyValue(int32_t id, IKcString** value) {

@@ -32,210 +32,20 @@
 #include "propertymodel/columns/column_gob.h"
 #include "propertymodel/editstyles/edit_ddlb_rich.h"
 #include "propertymodel/property_variable.h"
+#include "kxcommon/kc_dialogs.h"
+#include "layout/tests/dialog_answers.h"
+#include "propertymodel/tests/column_fixture.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
+using column_tests::Columns;
+using column_tests::Fill;
+using column_tests::ItemShown;
+using column_tests::ItemValue;
+using column_tests::Pump;
+using column_tests::Text;
 
 namespace {
-
-struct Text {
-  IKcString* object = nullptr;
-  explicit Text(const wchar_t* text) { KcStringCreate(text, &object); }
-  Text() = default;
-  Text(const Text&) = delete;
-  ~Text() {
-    if (object) object->Release();
-  }
-  IKcString** out() { return &object; }
-  std::wstring str() const { return object ? TextOf(object) : L"(null)"; }
-};
-
-const wchar_t kSource[] =
-    L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=60)\r\n"
-    L"summary(height=0)\r\nfooter(height=0)\r\n"
-    L"table(column=(type=char(10) name=code dbname=\"code\")\r\n"
-    L" column=(type=char(1) name=kind dbname=\"kind\" values=\"Alpha\tA/Beta\tB/\")\r\n"
-    L" column=(type=char(200) name=note dbname=\"note\")\r\n"
-    L" retrieve=\"select code, kind, note from t\")\r\n"
-    L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=code format=\"[general]\" "
-    L"edit.limit=10 edit.autoselect=yes)\r\n"
-    L"column(band=detail id=2 x=\"80\" y=\"2\" height=\"16\" width=\"60\" name=kind "
-    L"ddlb.limit=0 ddlb.allowedit=no ddlb.case=any)\r\n"
-    L"column(band=detail id=3 x=\"150\" y=\"2\" height=\"16\" width=\"60\" name=note "
-    L"richedit.limit=0 richedit.autoselect=no richedit.focusrectangle=no)\r\n";
-
-GvPainterContext* g_context = nullptr;
-LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == 3202) return 0;
-  // The painter window's deferred steps (as its window procedure runs them).
-  if (message == 3203 && g_context && wparam) {
-    pgvRunDeferredStep(g_context, message, reinterpret_cast<void*>(wparam), lparam);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wparam, lparam);
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-}
-
-class Columns : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SyIdeContext* ide = painter_tests::PainterIde();
-    ASSERT_NE(ide, nullptr);
-    context_.ide = ide;
-    context_.pool = ide->pool;
-    context_.subPool = KcSubPoolOpen(ide->pool);
-    context_.painterName = const_cast<wchar_t*>(L"Gridvale");
-    WNDCLASSW frameClass = {};
-    frameClass.lpfnWndProc = FrameProc;
-    frameClass.hInstance = GetModuleHandleW(nullptr);
-    frameClass.lpszClassName = L"ColumnsFrame";
-    RegisterClassW(&frameClass);
-    parent_ = CreateWindowExW(0, L"ColumnsFrame", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
-    context_.viewWindow = parent_;
-    context_.frame = parent_;
-    context_.canvas = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, parent_,
-                                      reinterpret_cast<HMENU>(1), kxgvd::Module(), nullptr);
-    ASSERT_NE(context_.canvas, nullptr);
-    ASSERT_EQ(KcServiceSiteCreate(&site_), S_OK);
-    ASSERT_EQ(KX_CreateUndoManager(&undo_), S_OK);
-    ASSERT_EQ(KX_CreatePublisher(&publisher_), S_OK);
-    ASSERT_EQ(pgvCreateEditableSession(site_, &session_), S_OK);
-    site_->RegisterService(IID_IKX_UndoManager, undo_);
-    site_->RegisterService(IID_IKX_Publisher, publisher_);
-    site_->RegisterService(IID_IGV_EditableSession, session_);
-    context_.site = site_;
-    context_.undo = undo_;
-    ASSERT_TRUE(pgvMakeNameTable(&context_));
-    wchar_t error[512] = L"";
-    GveObject* built = GveCreateFromSyntax(kSource, error, nullptr, 0);
-    ASSERT_NE(built, nullptr) << std::string(error, error + wcslen(error));
-    GveDestroyObject(built);
-    ASSERT_EQ(pgvReloadReport(&context_, kSource, GV_RELOAD_SYNTAX), 0);
-    context_.modified = 0;
-    g_context = &context_;
-  }
-  void TearDown() override {
-    g_context = nullptr;
-    for (IUnknown* type : types_) type->Release();
-    types_.clear();
-    if (session_) session_->ReleaseAllTypes();
-    pgvFreeLayout(&context_);
-    pgvClearNameTable(&context_);
-    if (context_.names) KcHashDestroy(context_.names);
-    site_->Clear();
-    session_->Release();
-    publisher_->Release();
-    undo_->Release();
-    site_->Release();
-    DestroyWindow(parent_);
-    KcSubPoolClose(context_.pool, context_.subPool);
-  }
-  KXDrawGob* Named(const wchar_t* name) {
-    for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob; gob = kxDrawGetGobNext(context_.canvas, gob))
-      if (auto* record = Record(gob); record && record->name && wcscmp(record->name, name) == 0) return gob;
-    return nullptr;
-  }
-  GvControlRecord* Record(KXDrawGob* gob) {
-    return static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob));
-  }
-  GvControlRecord* Record(const wchar_t* name) { return Record(Named(name)); }
-  // A new type of the named column, made by the factory.
-  IMT_TypeQuery* Make(const wchar_t* name) {
-    KXDrawGob* gob = Named(name);
-    if (!gob) return nullptr;
-    IMT_TypeQuery* type = nullptr;
-    if (FAILED(pgvCreatePropertyType(&context_, Record(gob), gob, &type)) || !type) return nullptr;
-    types_.push_back(type);
-    return type;
-  }
-  // The session's type of the named column (as a selection makes it).
-  IMT_TypeQuery* Selected(const wchar_t* name) {
-    KXDrawGob* gob = Named(name);
-    IUnknown* type = nullptr;
-    if (!gob || FAILED(session_->GetControlType(&context_, Record(gob), gob, &type)) || !type) return nullptr;
-    types_.push_back(type);
-    return static_cast<IMT_TypeQuery*>(type);
-  }
-  CMT_GV_VARIABLE* Variable(IMT_TypeQuery* type, const wchar_t* name) {
-    Text wanted(name);
-    IMT_VariableQuery* found = nullptr;
-    if (FAILED(type->FindVariable(wanted.object, IID_IMT_VariableQuery, reinterpret_cast<void**>(&found))) || !found)
-      return nullptr;
-    found->Release();
-    return static_cast<CMT_GV_VARIABLE*>(found);
-  }
-  std::wstring Value(IMT_TypeQuery* type, const wchar_t* name) {
-    CMT_GV_VARIABLE* variable = Variable(type, name);
-    if (!variable) return L"(no property)";
-    Text value;
-    const HRESULT result = variable->GetInitialValueAsString(value.out());
-    if (FAILED(result)) return L"!" + std::to_wstring(static_cast<unsigned>(result));
-    return value.object ? value.str() : L"-";
-  }
-  HRESULT Set(IMT_TypeQuery* type, const wchar_t* name, const wchar_t* value) {
-    CMT_GV_VARIABLE* variable = Variable(type, name);
-    if (!variable) return E_INVALIDARG;
-    Text text(value);
-    return variable->SetInitialValueAsString(text.object);
-  }
-  // Direct slot calls by id (the per-kind getters and setters).
-  std::wstring Get(IMT_TypeQuery* type, int32_t id) {
-    Text value;
-    const HRESULT result = type->GetPropertyValue(id, value.out());
-    if (result == E_ACCESSDENIED) return L"(denied)";
-    if (FAILED(result)) return L"!" + std::to_wstring(static_cast<unsigned>(result));
-    return value.object ? value.str() : L"-";
-  }
-  HRESULT Put(IMT_TypeQuery* type, int32_t id, const wchar_t* value) {
-    Text text(value);
-    return type->SetPropertyValue(id, text.object);
-  }
-  std::wstring GetExpr(IMT_TypeQuery* type, int32_t id) {
-    Text value;
-    const HRESULT result = type->GetPropertyExpression(id, value.out());
-    if (result == E_ACCESSDENIED) return L"(denied)";
-    return value.object ? value.str() : L"-";
-  }
-  std::vector<std::wstring> Names(IMT_TypeQuery* type) {
-    std::vector<std::wstring> names;
-    IEnumUnknown* all = nullptr;
-    if (FAILED(type->GetVariables(IID_IMT_VariableQuery, &all)) || !all) return names;
-    IUnknown* element = nullptr;
-    ULONG fetched = 0;
-    while (all->Next(1, &element, &fetched) == S_OK && fetched) {
-      Text name;
-      static_cast<IMT_VariableQuery*>(element)->GetName(name.out());
-      names.push_back(name.str());
-      element->Release();
-    }
-    all->Release();
-    return names;
-  }
-  // The names registered after the positioned object's rows (from Accelerator on).
-  std::vector<std::wstring> OwnNames(IMT_TypeQuery* type) {
-    std::vector<std::wstring> names = Names(type);
-    auto first = std::find(names.begin(), names.end(), L"Accelerator");
-    return std::vector<std::wstring>(first, names.end());
-  }
-  int32_t SystemId(IMT_TypeQuery* type) {
-    int32_t id = 0;
-    type->GetSystemTypeID(&id);
-    return id;
-  }
-
-  GvPainterContext context_{};
-  HWND parent_ = nullptr;
-  IKcServiceSite* site_ = nullptr;
-  IKX_UndoManager* undo_ = nullptr;
-  IKX_Publisher* publisher_ = nullptr;
-  IGV_EditableSession* session_ = nullptr;
-  std::vector<IUnknown*> types_;
-};
 
 std::vector<std::wstring> Split(const wchar_t* names) {
   std::vector<std::wstring> out;
@@ -608,58 +418,6 @@ TEST_F(Columns, DropDownOptionsRebuildTheCanvasControlEditOptionsDoNot) {
 
 // ---- The property list: the edit-style items and the change of edit style
 
-// A list item's value text.
-std::wstring ItemValue(IKX_PropertyList* list, const wchar_t* name) {
-  Text key(name);
-  IKX_Property* item = nullptr;
-  if (FAILED(list->FindProperty(key.object, &item)) || !item) return L"(no item)";
-  Text value;
-  item->GetValueAsString(value.out());
-  item->Release();
-  return value.object ? value.str() : L"-";
-}
-
-int ItemShown(IKX_PropertyList* list, const wchar_t* name, bool enabled) {
-  Text key(name);
-  IKX_Property* item = nullptr;
-  if (FAILED(list->FindProperty(key.object, &item)) || !item) return -1;
-  int state = 0;
-  if (enabled) item->GetEnabled(&state);
-  else item->GetVisible(&state);
-  item->Release();
-  return state;
-}
-
-// Fills a real property list with the type's rows and attaches the type, as the painter's
-// extra properties do.
-IKX_PropertyList* Fill(HWND parent, IMT_TypeQuery* type, int32_t multiple) {
-  IKX_PropertyList* list = nullptr;
-  if (FAILED(KX_CreatePropertyList(nullptr, parent, 0, 0, 300, 400, &list)) || !list) return nullptr;
-  IEnumUnknown* all = nullptr;
-  type->GetVariables(IID_IMT_VariableQuery, &all);
-  IUnknown* element = nullptr;
-  ULONG fetched = 0;
-  while (all && all->Next(1, &element, &fetched) == S_OK && fetched) {
-    auto* variable = static_cast<CMT_GV_VARIABLE*>(static_cast<IMT_VariableQuery*>(element));
-    Text name, value;
-    variable->GetName(name.out());
-    IKX_Property* row = nullptr;
-    if (SUCCEEDED(list->AddProperty(name.object, variable->descriptor(), &row)) && row) {
-      if (SUCCEEDED(variable->GetInitialValueAsString(value.out())) && value.object)
-        row->SetValueAsString(value.object);
-      row->Release();
-    }
-    element->Release();
-  }
-  if (all) all->Release();
-  IGV_GV_GraphGV* hook = nullptr;
-  if (SUCCEEDED(type->QueryInterface(IID_IGV_GV_GraphGV, reinterpret_cast<void**>(&hook))) && hook) {
-    hook->AttachPropertyList(list, multiple);
-    hook->Release();
-  }
-  return list;
-}
-
 TEST_F(Columns, AttachingAddsTheEditStyleItems) {
   struct Case {
     int16_t style;
@@ -767,6 +525,94 @@ TEST_F(Columns, ChoosingAStyleTypeRebuildsTheColumnAsTheNewKind) {
   Pump();
   EXPECT_EQ(record->editStyle, word);
   stranger->Release();
+}
+
+// ---- Control-window mode
+
+TEST(ColumnWindowTypes, FactoriesMakeTheKindsWithoutThePaintersConditions) {
+  struct Case {
+    HRESULT(__stdcall* make)(IKcServiceSite*, HWND, IKcString*, IMT_TypeQuery**);
+    int32_t systemId;
+    const wchar_t* help;
+    const wchar_t* last;
+    size_t own;
+  } cases[] = {{&PGV_MTCreateEdit, 334, L"Gridvale_esEdit", L"Edit.UseEllipsis", 17},
+               {&PGV_MTCreateDDLB, 333, L"Gridvale_esDDLB", L"Values", 11},
+               {&PGV_MTCreateRich, 354, L"Gridvale_esEdit", L"RichEdit.VScrollBar", 7}};
+  for (const Case& c : cases) {
+    Text name(L"code");
+    IMT_TypeQuery* type = reinterpret_cast<IMT_TypeQuery*>(1);
+    ASSERT_EQ(c.make(nullptr, nullptr, name.object, &type), S_OK);
+    ASSERT_NE(type, nullptr);
+    int32_t id = 0;
+    type->GetSystemTypeID(&id);
+    EXPECT_EQ(id, c.systemId);
+    Text typeName;
+    type->GetName(typeName.out());
+    EXPECT_EQ(typeName.str(), L"code");
+    std::vector<std::wstring> names;
+    IEnumUnknown* all = nullptr;
+    ASSERT_EQ(type->GetVariables(IID_IMT_VariableQuery, &all), S_OK);
+    IUnknown* element = nullptr;
+    ULONG fetched = 0;
+    while (all->Next(1, &element, &fetched) == S_OK && fetched) {
+      Text row;
+      static_cast<IMT_VariableQuery*>(element)->GetName(row.out());
+      names.push_back(row.str());
+      element->Release();
+    }
+    all->Release();
+    auto has = [&](const wchar_t* row) { return std::find(names.begin(), names.end(), row) != names.end(); };
+    // No presentation style and no record: no Width.AutoSize, Protect or Use Format rows.
+    EXPECT_FALSE(has(L"Width.AutoSize"));
+    EXPECT_FALSE(has(L"Protect"));
+    EXPECT_FALSE(has(L"Editmask.UseFormat"));
+    EXPECT_TRUE(has(L"AccessibleRole"));
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), c.last);
+    const auto role = std::find(names.begin(), names.end(), L"AccessibleRole");
+    EXPECT_EQ(static_cast<size_t>(names.end() - role - 1), c.own) << c.last;
+    EXPECT_EQ(type->Release(), 0u);
+  }
+  Text name(L"x");
+  EXPECT_EQ(PGV_MTCreateEdit(nullptr, nullptr, name.object, nullptr), E_POINTER);
+}
+
+TEST_F(Columns, TheValuesButtonOpensTheCodeTableInTheReducedPainterOnly) {
+  KcSetDialogAnswerer(painter_tests::Answer, nullptr);
+  const uint32_t mode = context_.ide->mode;
+  IMT_TypeQuery* type = Selected(L"kind");
+  IKX_PropertyList* list = Fill(parent_, type, 0);
+  ASSERT_NE(list, nullptr);
+  Text key(L"Values");
+  IKX_Property* values = nullptr;
+  ASSERT_EQ(list->FindProperty(key.object, &values), S_OK);
+  IGV_GV_GraphGV* hook = nullptr;
+  ASSERT_EQ(type->QueryInterface(IID_IGV_GV_GraphGV, reinterpret_cast<void**>(&hook)), S_OK);
+  struct Case {
+    bool reduced;
+    const wchar_t* answer;
+    const wchar_t* shown;
+    size_t told;
+  } cases[] = {{false, L"X\tx/", L"Alpha\tA/Beta\tB/", 0},
+               {true, L"-", L"Alpha\tA/Beta\tB/", 1},
+               {true, L"One\t1/Two\t2/", L"One\t1/Two\t2/", 1}};
+  for (const Case& c : cases) {
+    painter_tests::g_told.clear();
+    painter_tests::g_answers = {c.answer};
+    context_.ide->mode = c.reduced ? (mode | 0x10000u) : (mode & ~0x10000u);
+    EXPECT_EQ(hook->OnPropertyCommand(list, values, 0, 0, 0), S_OK);
+    EXPECT_EQ(ItemValue(list, L"Values"), c.shown) << c.answer;
+    ASSERT_EQ(painter_tests::g_told.size(), c.told) << c.answer;
+    if (c.told) {
+      EXPECT_EQ(painter_tests::g_told[0], L"code-table Alpha\tA/Beta\tB/");
+    }
+  }
+  context_.ide->mode = mode;
+  KcSetDialogAnswerer(nullptr, nullptr);
+  hook->Release();
+  values->Release();
+  list->Release();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The drop-down report, check box, radio buttons, ink edit and edit mask kinds of a column
 // over a report loaded onto a real canvas: their rows after the column's, values and
-// expressions, and the property list's items they add, hide and keep consistent.
+// expressions, the property list's items they add, hide and keep consistent, and the
+// control-window factories.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -410,6 +411,31 @@ TEST_F(EditStyleKinds, TheDropDownReportOffersTheColumnsOfItsReport) {
   EXPECT_EQ(RowValue(third, L"ddgv.Name"), L"d_codes");
   RtSetLibraryList(Ide()->session, nullptr, 0);
   DeleteFileW(library.c_str());
+}
+
+// Outside hosts make each kind over their control window.
+TEST_F(EditStyleKinds, ControlWindowFactoriesMakeTheirKinds) {
+  const struct {
+    HRESULT(__stdcall* make)(IKcServiceSite*, HWND, IKcString*, IMT_TypeQuery**);
+    int32_t id;
+  } factories[] = {{PGV_MTCreateDDGV, 332},
+                   {PGV_MTCreateCheckbox, 335},
+                   {PGV_MTCreateRadioButton, 337},
+                   {PGV_MTCreateInkEdit, 331},
+                   {PGV_MTCreateEditMask, 336}};
+  for (const auto& f : factories) {
+    Text name(L"code");
+    IMT_TypeQuery* type = nullptr;
+    ASSERT_EQ(f.make(site_, parent_, name.object, &type), S_OK);
+    ASSERT_NE(type, nullptr);
+    int32_t id = 0;
+    type->GetSystemTypeID(&id);
+    EXPECT_EQ(id, f.id);
+    EXPECT_EQ(f.make(site_, parent_, name.object, nullptr), E_POINTER);
+    // The kind's rows are there; outside a painter no row reads a record.
+    EXPECT_FALSE(Names(type).empty());
+    type->Release();
+  }
 }
 
 }  // namespace

@@ -30,6 +30,12 @@ void WriteCase(GvSourceWriter* w, uint32_t style, uint32_t upper, uint32_t lower
   pgvXmlFormat(w, L"<case>%ls</case>\n", (style & upper) ? L"upper" : (style & lower) ? L"lower" : L"any");
 }
 
+// The edit style's focus rectangle: shown unless the column's field says "no".
+bool FocusShown(const GvControlRecord* r) {
+  const wchar_t* field = pgvKindField(r, L"edit.focusrectangle");
+  return !field || _wcsicmp(field, L"no") != 0;
+}
+
 int Number(const GvControlRecord* r, const wchar_t* name, int fallback) {
   const wchar_t* text = pgvKindField(r, name);
   return text && *text ? _wtoi(text) : fallback;
@@ -116,7 +122,7 @@ void pgvWriteXmlEditStyle(GvSourceWriter* w, const GvControlRecord* r, const wch
     case GV_EDIT_RICHEDIT: {
       pgvXmlOpen(w, L"richedit", L"name", name);
       pgvXmlFormat(w, L"<limit>%d</limit>\n", limit);
-      pgvXmlFormat(w, L"<focusrectangle>yes</focusrectangle>\n");
+      pgvXmlYesNo(w, L"focusrectangle", FocusShown(r));
       pgvXmlYesNo(w, L"autoselect", s & 0x80000000u);
       if (s & (0x1000000 | 0x80000)) pgvXmlFormat(w, L"<required>yes</required>\n");
       static const Option kRich[] = {{0x2000000, L"nilisnull", false},    {0x40000000, L"autohscroll", false},

@@ -3,7 +3,7 @@
 through kxdevhost --ptype, --set, --expr, --list: system ids and help topics, the
 kinds' rows after the column's, values with their edge cases, refused expressions, the
 property list's items (hidden ink rows, the check box values, the mask
-and spin items); after the edits the written source compiles and gvtool describes the new
+and spin items) and the control-window factories (--mt); after the edits the written source compiles and gvtool describes the new
 values, and the XML form validates against the DTD."""
 import os
 import subprocess
@@ -118,5 +118,13 @@ with temp_dir() as tmp:
     text = open(xml, "rb").read()[2:].decode("utf-16-le")
     checks.true("editmask element with the spin increment", "<spinincr>3</spinincr>" in text)
     checks.true("inkedit element", "<inkedit>" in text)
+
+    # Outside hosts: each factory makes its kind over a hidden report control.
+    for factory, system in (("DDGV", "332"), ("Checkbox", "335"), ("RadioButton", "337"), ("InkEdit", "331"),
+                            ("EditMask", "336")):
+        lines = host("--mt", factory, path, "ctl", "--ptype", "ctl")
+        checks.true(factory + ": made", "0x00000000" in lines)
+        head = [l for l in lines if l.startswith("type ")]
+        checks.equal(factory + ": system id", head[0].split(" ")[2] if head else None, system)
 
 checks.done()
