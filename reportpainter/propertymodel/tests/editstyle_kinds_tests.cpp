@@ -409,6 +409,16 @@ TEST_F(EditStyleKinds, TheDropDownReportOffersTheColumnsOfItsReport) {
   EXPECT_EQ(Shown(again, L"ddgv.DisplayColumn"), 0);
   IKX_PropertyList* third = ListOf(type);
   EXPECT_EQ(RowValue(third, L"ddgv.Name"), L"d_codes");
+  // The edited report's own name empties the three items and stores nothing.
+  std::wstring own = library + L"(d_self.srd)";
+  context_.entryName = own.data();
+  IKX_PropertyList* fourth = ListOf(type);
+  Edit(type, fourth, L"ddgv.Name", L"d_self");
+  EXPECT_EQ(RowValue(fourth, L"ddgv.Name"), L"");
+  EXPECT_EQ(RowValue(fourth, L"ddgv.DisplayColumn"), L"");
+  EXPECT_EQ(RowValue(fourth, L"ddgv.DataColumn"), L"");
+  EXPECT_EQ(RowValue(ListOf(type), L"ddgv.Name"), L"d_codes");
+  context_.entryName = nullptr;
   RtSetLibraryList(Ide()->session, nullptr, 0);
   DeleteFileW(library.c_str());
 }
