@@ -285,7 +285,8 @@ bool MaskReadable(const std::wstring& mask, int dataKind) {
   if (IsDateKind(dataKind) && !keyword) {
     bool place = false;
     for (wchar_t c : mask)
-      if (c == L'd' || c == L'm' || c == L'y' || c == L'j' || c == L'h' || c == L's' || c == L'f') place = true;
+      if (c == L'd' || c == L'm' || c == L'y' || c == L'j' || c == L'h' || c == L's' || c == L'f' || c == L'#')
+        place = true;
     if (!place) return false;
   }
   if (dataKind == KC_MASK_NUMBER || dataKind == KC_MASK_DECIMAL) {

@@ -302,26 +302,13 @@ TEST(EditMaskRules, TheTestControlTriesMasks) {
     int type;
     bool accepted;
   } cases[] = {
-      {L"mm/dd/yy", 4, true},
-      {L"[date]", 4, true},
-      {L"abc", 4, false},
-      {L"[date", 4, false},
-      {L"date]", 4, false},
-      {L"[[date]]", 4, false},
-      {L"hh:mm", 5, true},
-      {L"--:--", 5, false},
-      {L"[time]", 5, true},
-      {L"[date] [time]", 3, true},
-      {L"###,###.00", 12, true},
-      {L"#.#.#", 12, false},
-      {L"##.##", 10, true},
-      {L"[currency(7)]", 2, true},
-      {L"XXXX", 1, true},
-      {L"###-##-####", 1, true},
-      {L"", 4, true},
-      {L"", 12, true},
-      {L"#.#.#", 1, true},
-      {L"mm/dd/yy", 6, true},
+      {L"mm/dd/yy", 4, true}, {L"[date]", 4, true},        {L"abc", 4, false},
+      {L"[date", 4, false},   {L"date]", 4, false},        {L"[[date]]", 4, false},
+      {L"hh:mm", 5, true},    {L"##/##", 4, true},         {L"--:--", 5, false},
+      {L"[time]", 5, true},   {L"[date] [time]", 3, true}, {L"###,###.00", 12, true},
+      {L"#.#.#", 12, false},  {L"##.##", 10, true},        {L"[currency(7)]", 2, true},
+      {L"XXXX", 1, true},     {L"###-##-####", 1, true},   {L"", 4, true},
+      {L"", 12, true},        {L"#.#.#", 1, true},         {L"mm/dd/yy", 6, true},
   };
   for (const Case& c : cases) EXPECT_EQ(MaskAccepted(control, c.mask, c.type), c.accepted) << c.mask << L" " << c.type;
   // A refused mask leaves the control's own: a date typed in still reads as a date.
