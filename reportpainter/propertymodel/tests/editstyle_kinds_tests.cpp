@@ -23,6 +23,17 @@ using namespace gvprop;
 
 namespace {
 
+// The status texts the painter showed: string id, flags and text.
+struct StatusLine {
+  uint32_t id;
+  uintptr_t flags;
+  std::wstring text;
+};
+std::vector<StatusLine> g_status;
+void CALLBACK HearStatus(void*, int event, uint32_t code, uintptr_t w, intptr_t, const wchar_t*, const wchar_t* text) {
+  if (event == KXS_EVENT_STATUS) g_status.push_back({code, w, text ? text : L""});
+}
+
 const wchar_t kStyles[] =
     L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=200)\r\n"
     L"summary(height=0)\r\nfooter(height=0)\r\n"
@@ -293,6 +304,19 @@ TEST_F(EditStyleKinds, TheCheckBoxItemsReadAndWriteTheCodeTable) {
   EXPECT_EQ(Shown(list, L"Checkbox.other"), 1);
   EXPECT_EQ(RowValue(list, L"Checkbox.other"), L"0");
   EXPECT_STREQ(entry->values, L"a//b\t0/a//b\tN/a//b\t0");
+  // On and Other State are both "0": the warning, and the table stays as composed.
+  g_status.clear();
+  KxsHostSetListener(HearStatus, nullptr);
+  KxsHostReportStatus(1);
+  Edit(type, list, L"Checkbox.other", L"?");
+  Edit(type, list, L"Checkbox.on", L"?");
+  KxsHostReportStatus(0);
+  KxsHostSetListener(nullptr, nullptr);
+  EXPECT_STREQ(entry->values, L"a//b\t?/a//b\tN/a//b\t?");
+  ASSERT_EQ(g_status.size(), 1u);
+  EXPECT_EQ(g_status[0].id, 3230u);
+  EXPECT_EQ(g_status[0].flags, 0x20000000u);
+  EXPECT_EQ(g_status[0].text, L"CheckBox ON/OFF/OTHER values need to be unique");
 }
 
 TEST_F(EditStyleKinds, TheInkEditHidesSixRowsAndOffersTheFactoids) {
@@ -324,20 +348,34 @@ TEST_F(EditStyleKinds, TheEditMaskTriesAndStoresMasks) {
     const wchar_t* control;
     const wchar_t* typed;
     const wchar_t* stored;
+    uint32_t message;  // the status text shown, 0 for none
   } cases[] = {
-      {L"born", L"  dd/mm/yyyy ", L"dd/mm/yyyy"},
-      {L"born", L"abc", L"dd/mm/yyyy"},                           // refused by the test control
-      {L"amount", L"#############################", L"###,###"},  // 29 digit places
-      {L"amount", L"############################", L"############################"},
-      {L"label", L"#############################", L"#############################"},
+      {L"born", L"  dd/mm/yyyy ", L"dd/mm/yyyy", 0},
+      // Refused by the test control, and a numeric mask of 29 digit places.
+      {L"born", L"abc", L"dd/mm/yyyy", 3891},
+      {L"amount", L"#############################", L"###,###", 4077},
+      {L"amount", L"############################", L"############################", 0},
+      {L"label", L"#############################", L"#############################", 0},
   };
+  KxsHostSetListener(HearStatus, nullptr);
+  KxsHostReportStatus(1);
   for (const Case& c : cases) {
+    g_status.clear();
     IMT_TypeQuery* type = TypeOf(c.control);
     IKX_PropertyList* rows = ListOf(type);
     Edit(type, rows, L"Editmask.Mask", c.typed);
+    if (c.message) {
+      ASSERT_EQ(g_status.size(), 1u) << c.typed;
+      EXPECT_EQ(g_status[0].id, c.message);
+      EXPECT_EQ(g_status[0].flags, 0x40000000u);
+    } else {
+      EXPECT_TRUE(g_status.empty()) << c.typed;
+    }
     IKX_PropertyList* again = ListOf(type);
     EXPECT_EQ(RowValue(again, L"Editmask.Mask"), c.stored) << c.control << L" " << c.typed;
   }
+  KxsHostReportStatus(0);
+  KxsHostSetListener(nullptr, nullptr);
   // The spin range of a number column: 1 and 10 make 1~10.
   IMT_TypeQuery* amount = TypeOf(L"amount");
   IKX_PropertyList* rows = ListOf(amount);
