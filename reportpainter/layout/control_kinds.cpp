@@ -57,6 +57,8 @@ const KindFields kKinds[] = {
       L"originalsize", GV_ACCESSIBLE, L"border", L"color", GV_FONT, nullptr}},
     {GV_KIND_GROUPBOX, {L"righttoleft", GV_ACCESSIBLE, L"border", L"color", GV_FONT, nullptr}},
     {GV_KIND_INKPICTURE, {GV_ACCESSIBLE, L"border", nullptr}},
+    // A nested report keeps its accessibility texts and border expression here too.
+    {GV_KIND_REPORT, {GV_ACCESSIBLE, L"border", nullptr}},
     {GV_KIND_WPF, {L"xaml", L"contentproperty", L"items", L"table", L"keyclause", L"id", GV_ACCESSIBLE, nullptr}},
 };
 

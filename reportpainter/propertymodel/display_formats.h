@@ -38,8 +38,8 @@ const wchar_t* pgvFormatDefault(int32_t formatClass);
 // 300 characters of it); the bare sample when the format does not compile.
 std::wstring pgvFormatSampleOf(const wchar_t* format, int32_t formatClass, SyIdeContext* ide, HWND owner,
                                const wchar_t* caption, KCPOOL pool, KCSUBPOOL subPool);
-// The edit-menu text of the Format item over the transaction's stored formats (loaded
-// when they are not yet): those of the class in name order, then the current format when
-// it is none of them; "[General]" with the current format before it when the class has
-// none. `loadFailed` tells that the stored formats could not be read.
+// The edit-menu text of the Format item over the transaction's stored formats (read first
+// when the transaction has none loaded): those of the class in name order, then the
+// current format when it is none of them; "[General]" with the current format before it
+// when the class has none. `loadFailed` tells that the stored formats could not be read.
 std::wstring pgvFormatMenuText(void* transaction, const wchar_t* current, int32_t formatClass, bool* loadFailed);

@@ -12,6 +12,7 @@
 #include "propertymodel/controls/groupbox_type.h"
 #include "propertymodel/controls/line_type.h"
 #include "propertymodel/controls/picture_type.h"
+#include "propertymodel/controls/report_type.h"
 #include "propertymodel/controls/shape_types.h"
 #include "propertymodel/controls/text_type.h"
 #include "propertymodel/editstyles/edit_ddlb_rich.h"
@@ -37,7 +38,7 @@ const GvKindEntry kKinds[] = {
     {GV_KIND_COMPUTE, L"CMT_GV_TYPE_computeGob", &pgvConstructType<CMT_GV_TYPE_computeGob>},
     {GV_KIND_OVAL, L"CMT_GV_TYPE_ovalGob", &pgvConstructType<CMT_GV_TYPE_ovalGob>},
     {GV_KIND_ROUNDRECT, L"CMT_GV_TYPE_roundRectGob", &pgvConstructType<CMT_GV_TYPE_roundRectGob>},
-    {GV_KIND_REPORT, L"CMT_GV_TYPE_reportGob", &Positioned<0, 0>},
+    {GV_KIND_REPORT, L"CMT_GV_TYPE_reportGob", &pgvConstructType<CMT_GV_TYPE_reportGob>},
     {GV_KIND_BUTTON, L"CMT_GV_TYPE_buttonGob", &pgvConstructType<CMT_GV_TYPE_buttonGob>},
     {GV_KIND_GROUPBOX, L"CMT_GV_TYPE_groupBoxGob", &pgvConstructType<CMT_GV_TYPE_groupBoxGob>},
     {GV_KIND_WPF, L"CMT_GV_TYPE_wpfGob", &pgvConstructType<CMT_GV_TYPE_wpfGob>},

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_dialogs.h"
@@ -21,6 +24,7 @@
 #include "layout/tests/dialog_answers.h"
 #include "layout/tests/painter_context_fixture.h"
 #include "propertymodel/display_formats.h"
+#include "propertymodel/gob_types.h"
 #include "propertymodel/property_dialogs.h"
 
 namespace {
@@ -84,6 +88,51 @@ TEST_F(FormatSamples, CompileFormatGivesAPoolTextOrNull) {
         << formatClass;
   EXPECT_EQ(PDX_CompileFormat(L"0\"", context_.ide, L"", 81, nullptr, L"", context_.pool, context_.subPool), nullptr);
   EXPECT_EQ(PDX_CompileFormat(nullptr, context_.ide, L"", 81, nullptr, L"", context_.pool, context_.subPool), nullptr);
+}
+
+// The positioned kinds' operations: the sample as a pool text in painter mode, and in
+// control-window mode the class of the column type the control describes.
+TEST_F(FormatSamples, PositionedKindsSampleAndClassifyTheirColumns) {
+  auto* painter = new CMT_GV_TYPE_positionGob(&context_, nullptr, nullptr, 0, 0);
+  painter->AddRef();
+  wchar_t* sample = painter->FormatSample(L"", 5);
+  ASSERT_NE(sample, nullptr);
+  EXPECT_STREQ(sample, L"1:02:34 AM");
+  KcPoolFree(context_.pool, sample);
+  EXPECT_EQ(painter->FormatClassOfType(10), 81);
+  EXPECT_EQ(painter->FormatClassOfType(4), 82);
+  painter->Release();
+
+  const wchar_t source[] =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=24)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=char(10) name=c_char dbname=\"t.c_char\")\r\n"
+      L" column=(type=decimal(2) name=c_dec dbname=\"t.c_dec\")\r\n"
+      L" column=(type=date name=c_date dbname=\"t.c_date\")\r\n"
+      L" column=(type=datetime name=c_stamp dbname=\"t.c_stamp\")\r\n"
+      L" column=(type=long name=c_long dbname=\"t.c_long\")\r\n"
+      L" retrieve=\"select c_char, c_dec, c_date, c_stamp, c_long from t\")\r\n";
+  GveObject* report = GveCreateFromSyntax(source, nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(GveRegisterControlClass(), 0);
+  HWND control = GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD, 0, 0, 300, 200, parent_, 3, nullptr, report);
+  ASSERT_NE(control, nullptr);
+  const struct {
+    const wchar_t* column;
+    int32_t formatClass;
+  } cases[] = {{L"c_char", 80}, {L"c_dec", 81}, {L"c_date", 82}, {L"c_stamp", 84}, {L"c_long", 81}, {L"none", 0}};
+  for (const auto& c : cases) {
+    IKcString* name = nullptr;
+    KcStringCreate(c.column, &name);
+    auto* type = new CMT_GV_TYPE_positionGob(nullptr, control, name, 0, 0);
+    type->AddRef();
+    EXPECT_EQ(type->FormatClassOfType(1), c.formatClass) << c.column;
+    EXPECT_EQ(type->FormatSample(L"", 1), nullptr);
+    type->Release();
+    name->Release();
+  }
+  DestroyWindow(control);
+  GveDestroyObject(report);
 }
 
 // A SQLite database file with a connected record over it.
@@ -232,6 +281,46 @@ TEST_F(PropertyDialogs, NestedReportControlOfAMissingReportIsNull) {
   EXPECT_EQ(syntax, reinterpret_cast<wchar_t*>(2));
   EXPECT_EQ(pgvCreateNestedReportControl(&context_, L"", &syntax), nullptr);
   EXPECT_EQ(pgvCreateNestedReportControl(nullptr, L"d_x", nullptr), nullptr);
+}
+
+// Random catalogue rows: every menu lists exactly the formats of its class in name order,
+// items and values in step, whatever the names and texts hold.
+TEST_F(StoredFormats, MenusOverRandomCatalogueRows) {
+  Exec(L"create table kx_catalog_formats (name varchar(400), type_class integer, format varchar(400))");
+  std::mt19937 random(11);
+  const wchar_t alphabet[] = L"ab|\t=[]#0 '";
+  std::vector<std::pair<std::wstring, std::pair<int32_t, std::wstring>>> rows;
+  for (int i = 0; i < 60; ++i) {
+    std::wstring name = L"n" + std::to_wstring(i), format;
+    const int extra = static_cast<int>(random() % 300);
+    for (int k = 0; k < extra; ++k) (k % 2 ? format : name) += alphabet[random() % 11];
+    const int32_t formatClass = 78 + static_cast<int32_t>(random() % 9);
+    std::wstring sql = L"insert into kx_catalog_formats values ('";
+    for (wchar_t c : name) sql += c == L'\'' ? std::wstring(L"''") : std::wstring(1, c);
+    sql += L"', " + std::to_wstring(formatClass) + L", '";
+    for (wchar_t c : format) sql += c == L'\'' ? std::wstring(L"''") : std::wstring(1, c);
+    sql += L"')";
+    Exec(sql.c_str());
+    rows.push_back({name, {formatClass, format}});
+  }
+  for (int32_t formatClass = 78; formatClass <= 86; ++formatClass) {
+    const std::wstring menu = pgvFormatMenuText(db_, L"", formatClass, nullptr);
+    ASSERT_EQ(menu.rfind(L"Style=EditMenu\tItems=", 0), 0u);
+    std::vector<std::pair<std::wstring, std::wstring>> ofClass;
+    for (const auto& row : rows)
+      if (row.second.first == formatClass) ofClass.push_back({row.first, row.second.second});
+    std::stable_sort(ofClass.begin(), ofClass.end(),
+                     [](const auto& a, const auto& b) { return _wcsicmp(a.first.c_str(), b.first.c_str()) < 0; });
+    std::wstring items, values;
+    for (size_t k = 0; k < ofClass.size(); ++k) {
+      items += (k ? L"|" : L"") + ofClass[k].first;
+      values += (k ? L"|" : L"") + ofClass[k].second;
+    }
+    EXPECT_EQ(KcDbDisplayFormatCount(db_), 60);
+    EXPECT_EQ(menu, ofClass.empty() ? L"Style=EditMenu\tItems=[General]\tValues=[General]"
+                                    : L"Style=EditMenu\tItems=" + items + L"\tValues=" + values)
+        << formatClass;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@ checks = Checks()
 REPORTS = fixture("examples", "reports")
 MODIFY = "publish 0x000084d3 "
 FAILED = "0x80004005"
+KIND_IDS = {"Gridvale_text": "311", "Gridvale_picture": "315", "Gridvale_report": "317", "Gridvale_line": "321",
+            "Gridvale_computed": "316", "Gridvale_button": "314", "Gridvale_groupbox": "313"}
 
 
 def host(*args):
@@ -51,11 +53,10 @@ for report in sorted(os.listdir(REPORTS)):
     label = "employee_labels" in report
     for name, props in made.items():
         head = props[""].split(" ")
-        # The kinds with a type of their own answer its id with its help topic.
-        own_ids = {"Gridvale_text": "311", "Gridvale_computed": "316", "Gridvale_button": "314",
-                   "Gridvale_groupbox": "313"}
-        expected = own_ids.get(head[3], "310" if head[3] == "-" else head[2])
-        checks.equal("%s %s: system type id" % (report, name), head[2], expected)
+        # Kinds with a class of their own answer its id and help topic, the others the
+        # positioned object's.
+        checks.equal("%s %s: system type id of %s" % (report, name, head[3]), head[2],
+                     KIND_IDS.get(head[3], head[2] if head[3] != "-" else "310"))
         checks.equal("%s %s: Name" % (report, name), props.get("Name", (0, None))[1], name)
         checks.equal("%s %s: Visible only outside labels" % (report, name), "Visible" in props, not label)
         for prop in ("X", "Y", "Width", "Height", "Slideup", "tooltip.tip"):
