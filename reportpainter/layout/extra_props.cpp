@@ -3,6 +3,7 @@
 
 #include "kxmetamodel.h"
 #include "layout/editable_session.h"
+#include "layout/registered_services.h"
 
 CGV_ExtraProps::CGV_ExtraProps(IKX_Publisher* publisher, IKX_UndoManager* undo, GvPainterContext* context)
     : publisher_(publisher), undo_(undo), context_(context) {
@@ -35,9 +36,13 @@ STDMETHODIMP CGV_ExtraProps::QueryInterface(REFIID iid, void** object) {
   return S_OK;
 }
 
-STDMETHODIMP CGV_ExtraProps::GetExpression(IKX_Property*, IUnknown** expression) {
+STDMETHODIMP CGV_ExtraProps::GetExpression(IKX_Property* item, IUnknown** expression) {
   if (expression) *expression = nullptr;
-  return E_FAIL;
+  if (!expression || objects_.size() != 1) return S_OK;
+  IKcString* text = nullptr;
+  pgvPropertyText(context_, objects_[0], item, &text);
+  *expression = text;
+  return S_OK;
 }
 
 STDMETHODIMP CGV_ExtraProps::OnNotify(uint32_t code, void* data, int32_t*) {

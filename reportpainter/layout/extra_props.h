@@ -39,7 +39,10 @@ class CGV_ExtraProps final : public IKX_PropertyCallBack, public IKX_Subscriber 
   STDMETHODIMP OnPropertyCommand(IKX_Property* item, int code, KX_PropertyCommand* command) override;
   STDMETHODIMP OnPropertyFocus(IKX_Property*) override { return S_OK; }
   STDMETHODIMP EditExpression(IKX_Property*) override { return E_NOTIMPL; }
-  STDMETHODIMP GetExpression(IKX_Property*, IUnknown** expression) override;
+  // An item's text from its owner: with one type shown, what that type gives for the item
+  // (a computed field's Format item: its format expression); S_OK, with a null text when
+  // there is none.
+  STDMETHODIMP GetExpression(IKX_Property* item, IUnknown** expression) override;
   // IKX_Subscriber: 0x70000025 (the list was filled) takes this object as the list's extra
   // call-back when the painter has a report and the list shows objects.
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t* answer) override;

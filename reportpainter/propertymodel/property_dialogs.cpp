@@ -11,8 +11,12 @@
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_pool.h"
 #include "kxruntime/rt_session.h"
+#include "propertymodel/property_variable.h"
 
 namespace {
+
+// The expression dialog's answer for an expression the user cleared.
+constexpr int kExpressionCleared = 32767;
 
 // The property that keeps a nested report control's report object.
 const wchar_t kReportProperty[] = L"kx.nested.report";
@@ -41,6 +45,20 @@ int TextDialog(GvPainterContext* painter, const wchar_t* kind, const wchar_t* te
 }
 
 }  // namespace
+
+int pgvModifyComputeDialog(GvPainterContext* painter, HWND, GvExpressionCheck*, wchar_t** text, int,
+                           const wchar_t* title) {
+  if (!painter || !text) return IDCANCEL;
+  std::wstring request = title ? std::wstring(title) + L"\t" : std::wstring();
+  request += *text ? *text : L"";
+  std::wstring answer;
+  if (!Ask(L"expression", request.c_str(), &answer)) return IDCANCEL;
+  if (answer.empty()) return kExpressionCleared;
+  wchar_t* copy = KcPoolStrDup(painter->pool, answer.c_str(), painter->subPool);
+  if (!copy) return IDCANCEL;
+  *text = copy;
+  return 1;
+}
 
 int pgvSelectReportDialog(GvPainterContext* painter, wchar_t* name, int length) {
   if (!painter || !name || length < 1) return IDCANCEL;

@@ -2,7 +2,9 @@
 // drop-down report, the code table of a column and the arguments of a nested report, and
 // the hidden report control of a nested report. A host's dialog answerer (kxcommon's)
 // answers the dialogs (kinds "select-report", "code-table", "edit-arguments", each told
-// the current text); without one they are cancelled.
+// the current text); without one they are cancelled. The expression dialog of the property
+// variables and computed fields (pgvModifyComputeDialog, property_variable.h) is answered
+// the same way, as kind "expression".
 #pragma once
 
 #include <windows.h>

@@ -583,11 +583,8 @@ STDMETHODIMP CMT_GV_VARIABLE::PropertySetTable::GetPropertyAsLong(IKcString* key
   return S_OK;
 }
 
-// The expression dialog comes with the painter's dialogs; a module built without them
-// answers Cancel.
-__attribute__((weak)) int pgvModifyComputeDialog(GvPainterContext*, HWND, GvExpressionCheck*, wchar_t**, int,
-                                                 const wchar_t*) {
-  return 0;
+int pgvComputeExpressionDialog(GvPainterContext* context, HWND owner, GvExpressionCheck* check, wchar_t** text) {
+  return pgvModifyComputeDialog(context, owner, check, text, 0, nullptr);
 }
 
 extern "C" HRESULT __stdcall PGV_ResetHwnd(IMT_TypeQuery* type, IKcString* name, HWND window) {

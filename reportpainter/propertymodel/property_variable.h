@@ -133,8 +133,13 @@ HRESULT CMT_GV_UndoProperty_Create(IKcServiceSite* services, int expression, IMT
                                    IKcString* oldText, IKcString* newText, IKX_Undo** out);
 
 // The expression dialog of a pool-text expression: 1 confirmed (the text a new pool text),
-// 32767 cleared, anything else cancelled.
+// 32767 cleared, anything else cancelled. `*text` is the starting text; it is neither freed
+// nor changed unless the answer is 1. A host's dialog answerer answers it (kind
+// "expression", told "TITLE<TAB>TEXT", or the text alone without a title); without one it
+// is cancelled. (property_dialogs.cpp)
 int pgvModifyComputeDialog(GvPainterContext* context, HWND owner, struct GvExpressionCheck* check, wchar_t** text,
                            int type, const wchar_t* title);
+// The same dialog over a computed field's own expression (type 0, no title).
+int pgvComputeExpressionDialog(GvPainterContext* context, HWND owner, struct GvExpressionCheck* check, wchar_t** text);
 
 extern "C" HRESULT __stdcall PGV_ResetHwnd(IMT_TypeQuery* type, IKcString* name, HWND window);

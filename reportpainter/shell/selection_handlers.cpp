@@ -15,6 +15,7 @@
 #include "layout/ole_objects.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
+#include "layout/registered_services.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
 
@@ -377,6 +378,16 @@ int pgvShowDragStatus(GvPainterContext* context) {
     if (!StepAccepted(context, gob, delta, mode)) return 1;
   return 0;
 }
+
+int pgvKeepControlPlaced(GvPainterContext* context, void* gob) {
+  if (!context || !gob || !context->canvas || !context->reportLoaded) return 0;
+  return FitIntoBand(context, static_cast<KXDrawGob*>(gob), RECT{});
+}
+
+namespace {
+// Registers the check with the layout's callers (the property types) when the module loads.
+const int kPlacementRegistered = (pgvSetControlPlacementCheck(&pgvKeepControlPlaced), 1);
+}  // namespace
 
 int pgvCheckControlPlacement(GvPainterContext* context) {
   if (!context) return 0;

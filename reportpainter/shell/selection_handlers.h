@@ -44,6 +44,10 @@ int pgvShowDragStatus(GvPainterContext* context);
 // Finishes a move or resize: every moved control is put into the band under its reference
 // edge and fitted into it. 1 when a control changed band, else 0.
 int pgvCheckControlPlacement(GvPainterContext* context);
+// Keeps one control inside its band and the report by its own rectangle, with no drag:
+// its top edge is the reference and no picture loses its own size. 1 when the control
+// changed band, else 0. The property types reach it through pgvCheckPlacementOf.
+int pgvKeepControlPlaced(GvPainterContext* context, void* gob);
 // Puts the control into the band (nothing for a control on a layer); a column takes its
 // members with it.
 void pgvMoveToBand(GvPainterContext* context, KXDrawGob* gob, KXDrawBand* band);

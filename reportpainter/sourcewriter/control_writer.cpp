@@ -304,6 +304,8 @@ void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   pgvWriteTooltip(w, gob, r);
   pgvWriteTransparency(w, gob, r->transparencyExpressions[0]);
   if (r->flags & GV_RECORD_HEIGHT_AUTOSIZE) pgvWriterAppend(w, L" height.autosize=yes ");
+  // The grid styles' width mode of the column the field makes (0 none).
+  if (const int width = pgvComputeWidthAutosize(w, r)) pgvWriterFormat(w, L" width.autosize=%d ", width);
   if (r->flagByte & 0x80) pgvWriterAppend(w, L"crosstab.repeat=yes ");
   Focus(w, r);
   Accessibility(w, r);

@@ -369,6 +369,13 @@ int pgvWriterFieldNumber(GvSourceWriter* writer, const GvControlRecord* record, 
   return text && *text ? _wtoi(text) : fallback;
 }
 
+int pgvComputeWidthAutosize(GvSourceWriter* writer, const GvControlRecord* record) {
+  if (!writer || !writer->painter || !record || record->kind != GV_KIND_COMPUTE) return 0;
+  const int16_t style = writer->painter->style;
+  if (style != 1 && style != 9) return 0;
+  return pgvWriterFieldNumber(writer, record, L"width.autosize", 0);
+}
+
 const wchar_t* pgvWriterField(const GvControlRecord* record, const wchar_t* name) {
   const int at = record ? pgvWriterFieldIndex(record->kind, name) : -1;
   return at < 0 ? nullptr : record->kindValues[at];

@@ -33,6 +33,9 @@
 //   --command OBJECT|- ITEM     the list of --list, then the item's command (slot 36) of
 //                               the object's type (every selected type for "-"): the result
 //                               "0x%08x" per type, then "item NAME<TAB>VALUE"
+//   --item-edit OBJECT ITEM     the list of --list, then the item's edit (slot 37) of the
+//                               object's type: the result "0x%08x", then the item as
+//                               --command prints it
 // Unknown names print "! no object NAME" and "! no property NAME"; without an open painter
 // "no painter". Control characters print as \t, \r and \n.
 #include "ptype_ops.h"
@@ -548,7 +551,7 @@ void OpSelect(const std::vector<std::wstring>& names) {
   HostLine(std::to_wstring(names.size()));
 }
 
-void OpCommand(const std::wstring& object, const std::wstring& item) {
+void OpCommand(const std::wstring& object, const std::wstring& item, bool edit) {
   const std::vector<IMT_TypeQuery*> types = SelectedTypes(object);
   if (types.empty()) return;
   {
@@ -562,8 +565,10 @@ void OpCommand(const std::wstring& object, const std::wstring& item) {
         for (IMT_TypeQuery* type : types) {
           IKcString* result = nullptr;
           KX_PropertyCommand command{0, 0, &result};
-          const HRESULT answer = type->OnPropertyCommand(frame.list, row, 1, reinterpret_cast<intptr_t>(&command),
-                                                         types.size() > 1 ? 1 : 0);
+          const HRESULT answer = edit
+                                     ? type->OnPropertyEdit(row)
+                                     : type->OnPropertyCommand(frame.list, row, 1, reinterpret_cast<intptr_t>(&command),
+                                                               types.size() > 1 ? 1 : 0);
           HostLine(HexCode(static_cast<uint32_t>(answer)));
           if (result) result->Release();
         }
@@ -581,7 +586,9 @@ bool IsPropertyTypeOperation(const std::wstring& name) {
   static const wchar_t* const kNames[] = {L"--ptype", L"--prop", L"--set", L"--expr", L"--edit-expr", L"--publisher",
                                           L"--list", L"--mt", L"--control-events", L"--select", L"--command",
                                           // The list's change of one item.
-                                          L"--list-set"};
+                                          L"--list-set",
+                                          // An item's edit.
+                                          L"--item-edit"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -631,7 +638,10 @@ void PropertyTypeOperation(const std::wstring& name, const std::vector<std::wstr
     OpListSet(object, property, TakeArgument(args, next, L"VALUE"));
   } else if (name == L"--command") {
     const std::wstring object = TakeArgument(args, next, L"OBJECT|-");
-    OpCommand(object, TakeArgument(args, next, L"ITEM"));
+    OpCommand(object, TakeArgument(args, next, L"ITEM"), false);
+  } else if (name == L"--item-edit") {
+    const std::wstring object = TakeArgument(args, next, L"OBJECT");
+    OpCommand(object, TakeArgument(args, next, L"ITEM"), true);
   }
 }
 

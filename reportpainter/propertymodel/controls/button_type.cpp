@@ -6,6 +6,7 @@
 
 #include "kxsystem.h"
 #include "layout/control_kinds.h"
+#include "layout/registered_services.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
@@ -170,6 +171,8 @@ STDMETHODIMP CMT_GV_TYPE_buttonGob::SetPropertyValue(int32_t id, IKcString* valu
   if (!object || !painter || !(object->flagByte & kOriginalSize)) return result;
   if (id == 309 && painter->canvas && gob()) kxDrawButtonPictureSize(painter->canvas, gob());
   if (id == 271 || id == 272 || id == 301) object->flagByte &= static_cast<uint8_t>(~kOriginalSize);
+  // The button's own rectangle, not the last drag's, is kept inside its band and the report.
+  if (id == 309 || id == 271 || id == 272 || id == 301) pgvCheckPlacementOf(painter, gob());
   return result;
 }
 

@@ -11,7 +11,9 @@
 #include "layout/expression_check.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
+#include "layout/registered_services.h"
 #include "propertymodel/controls/text_type.h"
+#include "propertymodel/property_variable.h"
 #include "propertymodel/type_factory.h"
 #include "propertymodel/value_text.h"
 
@@ -345,5 +347,80 @@ STDMETHODIMP CMT_GV_TYPE_computeGob::OnPropertyChanged(IKX_PropertyList*, IKX_Pr
   StoreFormat(value ? TextOf(value) : nullptr);
   if (value) value->Release();
   ApplyItemValue(keptItem_);
+  return S_OK;
+}
+
+namespace {
+bool IsItem(IKX_Property* item, const wchar_t* wanted) {
+  IKcString* name = nullptr;
+  if (item) item->GetName(&name);
+  const bool same = name && _wcsicmp(TextOf(name), wanted) == 0;
+  if (name) name->Release();
+  return same;
+}
+}  // namespace
+
+STDMETHODIMP CMT_GV_TYPE_computeGob::OnPropertyCommand(IKX_PropertyList*, IKX_Property* item, intptr_t, intptr_t,
+                                                       int32_t) {
+  GvPainterContext* painter = context();
+  GvControlRecord* object = record();
+  if (!painter || !object || !IsItem(item, L"Expression")) return S_OK;
+  GvExpressionCheck* check = pgvNewExpressionCheck(painter);
+  wchar_t* start = KcPoolStrDup(painter->pool, object->source ? object->source : L"", painter->subPool);
+  wchar_t* text = start;
+  const int answer = pgvComputeExpressionDialog(painter, painter->viewWindow, check, &text);
+  pgvFreeExpressionCheck(painter, check);
+  if (answer == 1 && text) {
+    const uint16_t type = pgvIsExpressionValid(painter, text);
+    if (type != GV_EXPR_INVALID && type != 0) {
+      Show(expressionItem_ ? expressionItem_ : item, text);
+      TakeExpression(text, type);
+      PublishRefresh(painter);
+    }
+  }
+  if (text && text != start) KcPoolFree(painter->pool, text);
+  if (start) KcPoolFree(painter->pool, start);
+  return S_OK;
+}
+
+HRESULT CMT_GV_TYPE_computeGob::GetPropertyText(IKX_Property* item, IKcString** text) {
+  if (!text) return S_OK;
+  *text = nullptr;
+  if (!IsItem(item, L"Format")) return S_OK;
+  wchar_t** field = ExpressionField(305);
+  if (field) ExprTextOrDenied(*field, text);
+  return S_OK;
+}
+
+namespace {
+
+// The owner's text of an item: the computed field's, when the one type shown is the
+// painter's current control and that is a computed field.
+HRESULT ComputeText(GvPainterContext* context, IUnknown* object, IKX_Property* item, IKcString** text) {
+  IMT_TypeQuery* type = nullptr;
+  if (!context || !object || FAILED(object->QueryInterface(IID_IMT_TypeQuery, reinterpret_cast<void**>(&type))) ||
+      !type)
+    return S_OK;
+  auto* compute = dynamic_cast<CMT_GV_TYPE_computeGob*>(type);
+  if (compute && compute->record() && compute->record()->kind == GV_KIND_COMPUTE && compute->gob() &&
+      context->currentControl == compute->gob())
+    compute->GetPropertyText(item, text);
+  type->Release();
+  return S_OK;
+}
+
+// Registers the computed field's text with the list's owner when the module loads.
+const int kTextRegistered = (pgvSetPropertyTextSource(&ComputeText), 1);
+
+}  // namespace
+
+STDMETHODIMP CMT_GV_TYPE_computeGob::OnPropertyEdit(IKX_Property* item) {
+  if (!IsItem(item, L"Format")) return S_OK;
+  for (CMT_GV_VARIABLE* variable : variables())
+    if (variable->id() == 305) {
+      variable->EditExpression(0);
+      PublishRefresh(context());
+      break;
+    }
   return S_OK;
 }

@@ -23,6 +23,15 @@ class CMT_GV_TYPE_computeGob : public CMT_GV_TYPE_positionGob {
   STDMETHODIMP SetPropertyExpression(int32_t id, IKcString* expression) override;
   STDMETHODIMP AttachPropertyList(IKX_PropertyList* list, int32_t multiple) override;
   STDMETHODIMP OnPropertyChanged(IKX_PropertyList* list, IKX_Property* item, int32_t flag) override;
+  // The Expression item's command: the expression dialog over the record's expression.
+  STDMETHODIMP OnPropertyCommand(IKX_PropertyList* list, IKX_Property* item, intptr_t first, intptr_t second,
+                                 int32_t multiple) override;
+  // The Format item's edit: the dialog of the format's conditional expression.
+  STDMETHODIMP OnPropertyEdit(IKX_Property* item) override;
+
+  // The text the property list's owner asks for an item: for the Format item the record's
+  // format expression (null without one), for any other item none. S_OK in every case.
+  HRESULT GetPropertyText(IKX_Property* item, IKcString** text);
 
   static const GvFontRowIds kFontIds;
   // The expression's result type as the painter's check gives it.

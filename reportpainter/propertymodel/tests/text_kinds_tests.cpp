@@ -11,6 +11,7 @@
 
 #include "layout/control_kinds.h"
 #include "layout/expression_check.h"
+#include "layout/extra_props.h"
 #include "propertymodel/controls/button_type.h"
 #include "propertymodel/controls/compute_type.h"
 #include "propertymodel/controls/font_rows.h"
@@ -188,6 +189,10 @@ TEST_F(TextKinds, TextValuesReachTheCanvasAndTheRecord) {
   ASSERT_EQ(Set(text, L"Font.Face", face.c_str()), S_OK);
   EXPECT_EQ(Value(text, L"Font.Face"), face.substr(0, 31));
   EXPECT_EQ(std::wstring(CanvasFont(L"city_t").face), face.substr(0, 31));
+  // A face of any length is taken as its first 31 characters.
+  const std::wstring huge(64000, L'W');
+  ASSERT_EQ(Set(text, L"Font.Face", huge.c_str()), S_OK);
+  EXPECT_EQ(Value(text, L"Font.Face"), huge.substr(0, 31));
   ASSERT_EQ(Set(text, L"Font.Face", L"Tahoma"), S_OK);
   const struct {
     const wchar_t* name;
@@ -201,7 +206,10 @@ TEST_F(TextKinds, TextValuesReachTheCanvasAndTheRecord) {
                {L"Font.CharSet", L"symbol!", L"symbol!"},
                {L"Font.Pitch", L"Fixed!", L"Fixed!"},
                {L"Font.Family", L"Roman!", L"Roman!"},
-               {L"Font.Family", L"nothing", L"AnyFont!"}};
+               {L"Font.Family", L"nothing", L"AnyFont!"},
+               {L"Font.Weight", L"70000", L"4464"},
+               {L"Font.Weight", L"bold", L"0"},
+               {L"Font.Weight", L"400", L"400"}};
   for (const auto& row : fonts) {
     ASSERT_EQ(Set(text, row.name, row.value), S_OK) << row.name;
     EXPECT_EQ(Value(text, row.name), row.shown) << row.name;
@@ -542,6 +550,17 @@ TEST_F(TextKinds, ButtonSwitchesAndOriginalSize) {
     ASSERT_EQ(Set(button, name, L"30"), S_OK) << name;
     EXPECT_EQ(Value(button, L"OriginalSize"), wcscmp(name, L"Font.Height") == 0 ? L"yes" : L"no") << name;
   }
+  // "yes" sizes the button to its picture (the action's default picture here) at once.
+  ASSERT_EQ(Set(button, L"Action", L"2"), S_OK);
+  ASSERT_EQ(Set(button, L"DefaultPicture", L"yes"), S_OK);
+  ASSERT_EQ(Set(button, L"OriginalSize", L"no"), S_OK);
+  ASSERT_EQ(Set(button, L"Width", L"77"), S_OK);
+  ASSERT_EQ(Set(button, L"Height", L"55"), S_OK);
+  RECT sized{};
+  ASSERT_EQ(Set(button, L"OriginalSize", L"yes"), S_OK);
+  kxDrawGetGobRect(context_.canvas, gob, &sized);
+  EXPECT_FALSE(sized.right - sized.left == 77 && sized.bottom - sized.top == 55);
+  EXPECT_GT(sized.right - sized.left, 0);
   ASSERT_EQ(Set(button, L"OriginalSize", L"no"), S_OK);
   RECT before{}, after{};
   kxDrawGetGobRect(context_.canvas, gob, &before);
@@ -564,6 +583,73 @@ TEST_F(TextKinds, ButtonSwitchesAndOriginalSize) {
   }
   EXPECT_STREQ(record->kindExpressions[pgvKindFieldIndex(GV_KIND_BUTTON, L"action")], L"1");
   EXPECT_STREQ(record->enabledExpression, L"1");
+}
+
+// The list's owner asks the computed field for an item's text: the Format item gives the
+// record's format expression while the field is the one type shown and the painter's
+// current control; anything else gives no text. Every answer is S_OK.
+TEST_F(TextKinds, OwnerAsksTheComputedFieldForTheFormatExpression) {
+  IMT_TypeQuery* compute = TypeOf(L"c_len");
+  IMT_TypeQuery* button = TypeOf(L"b_go");
+  ASSERT_NE(compute, nullptr);
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(SetExpr(compute, L"Format", L"if(city='a','0','0.0')"), S_OK);
+  IKX_PropertyList* list = nullptr;
+  ASSERT_EQ(KX_CreatePropertyList(nullptr, parent_, 0, 0, 300, 400, &list), S_OK);
+  IKX_Property* format = nullptr;
+  IKX_Property* expression = nullptr;
+  {
+    Text description(L"DataType=string\tGroup=General\tStyle=EditText\tLabel=x"), a(L"Format"), b(L"Expression");
+    ASSERT_EQ(list->AddProperty(a.object, description.object, &format), S_OK);
+    ASSERT_EQ(list->AddProperty(b.object, description.object, &expression), S_OK);
+  }
+  context_.reportLoaded = 1;
+  KXDrawGob* field = Named(L"c_len");
+  KXDrawGob* other = Named(L"b_go");
+  const struct {
+    bool both;           // the button shown too
+    KXDrawGob* current;  // the painter's current control
+    IKX_Property* item;
+    const wchar_t* text;  // null: none
+  } cases[] = {{false, field, format, L"if(city='a','0','0.0')"},
+               {false, field, expression, nullptr},
+               {false, other, format, nullptr},
+               {false, nullptr, format, nullptr},
+               {true, field, format, nullptr}};
+  {
+    CGV_ExtraProps extra(publisher_, undo_, &context_);
+    for (const auto& c : cases) {
+      IUnknown* single[] = {compute, nullptr};
+      IUnknown* both[] = {compute, button, nullptr};
+      KX_PropertiesFilled filled = {c.both ? both : single, list, nullptr};
+      int32_t answer = 0;
+      publisher_->PublishEx(nullptr, KXN_PROPERTIES_FILLED, &filled, &answer);
+      context_.currentControl = c.current;
+      IUnknown* text = nullptr;
+      EXPECT_EQ(extra.GetExpression(c.item, &text), S_OK);
+      if (c.text) {
+        ASSERT_NE(text, nullptr);
+        EXPECT_STREQ(TextOf(static_cast<IKcString*>(text)), c.text);
+      } else {
+        EXPECT_EQ(text, nullptr);
+      }
+      if (text) text->Release();
+    }
+    // A field without a format expression gives none.
+    ASSERT_EQ(SetExpr(compute, L"Format", nullptr), S_OK);
+    context_.currentControl = field;
+    IUnknown* single[] = {compute, nullptr};
+    KX_PropertiesFilled filled = {single, list, nullptr};
+    int32_t answer = 0;
+    publisher_->PublishEx(nullptr, KXN_PROPERTIES_FILLED, &filled, &answer);
+    IUnknown* text = nullptr;
+    EXPECT_EQ(extra.GetExpression(format, &text), S_OK);
+    EXPECT_EQ(text, nullptr);
+    compute->AttachPropertyList(nullptr, 0);
+  }
+  format->Release();
+  expression->Release();
+  list->Release();
 }
 
 TEST_F(TextKinds, GroupBoxCaptionBorderAndRightToLeft) {

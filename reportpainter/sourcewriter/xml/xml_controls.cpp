@@ -292,6 +292,7 @@ void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   Font(w, gob, r);
   Background(w, gob, r);
   HeightAutosize(w, r);
+  if (const int width = pgvComputeWidthAutosize(w, r)) pgvXmlFormat(w, L"<width.autosize>%d</width.autosize>\n", width);
   if (r->flagByte & 0x80) pgvXmlFormat(w, L"<crosstab.repeat>yes</crosstab.repeat>\n");
   pgvXmlClose(w, L"Compute");
 }

@@ -6,10 +6,12 @@ picture file item), and the outside check: after the edits --write-source writes
 that gvtool compiles and describes with the new values."""
 import os
 import re
+import subprocess
 
-from kxcheck import Checks, run, temp_dir
+from kxcheck import SOURCE as TREE, Checks, run, temp_dir
 
 checks = Checks()
+DTD = os.path.join(TREE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
 MODIFY = "publish 0x000084d3 "
 REFUSED = "0x80004005"
 
@@ -127,7 +129,8 @@ with temp_dir() as tmp:
              "--expr", "g_box", "border", "2",
              "--expr", "b_go", "Action", "if(city='a',2,3)", "--prop", "b_go", "Action"]
     written = os.path.join(tmp, "written.srd")
-    args += ["--write-source", written]
+    xml_path = os.path.join(tmp, "written.xml")
+    args += ["--write-source", written, "--write-xml", xml_path]
     lines = host(*args)
     for obj, prop, value, shown in edits:
         checks.true("%s.%s=%r reads %r" % (obj, prop, value, shown),
@@ -160,6 +163,13 @@ with temp_dir() as tmp:
         checks.true("%s describes %r: %r" % (request, value, answers),
                     any(a.strip('"') == value or a.startswith(value + "\t") or a == value for a in answers))
 
+    # The XML form of the same report validates and carries the new values.
+    valid = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, xml_path], capture_output=True, text=True)
+    checks.true("XML valid against the DTD " + valid.stderr[:300], valid.returncode == 0)
+    xml_text = open(xml_path, "rb").read()[2:].decode("utf-16-le")
+    for value in ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde", "len(city) * 2", "#,##0.000", "Frame", "Run"):
+        checks.true("XML holds %r" % value, value in xml_text)
+
     # List reactions: the button's picture file item follows DefaultPicture.
     lines = host("--painter", "report", free, "--publisher", "--set", "b_go", "Filename", "go.bmp",
                  "--set", "b_go", "DefaultPicture", "yes", "--prop", "b_go", "Name", "--list")
@@ -173,6 +183,24 @@ with temp_dir() as tmp:
     checks.equal("Filename given a space", blank[-1:], [" "])
     modifies = [l[len(MODIFY):] for l in lines if l.startswith(MODIFY)]
     checks.true("the report forgets the picture file: %r" % modifies, "b_go.filename=''" in modifies)
+
+    # The computed field's Format item and sample line follow the format and the result type.
+    lines = host("--painter", "report", free, "--publisher", "--list-set", "c_len", "Format", "#,##0.000",
+                 "--list-set", "c_len", "Expression", "len(city) + 1", "--list-set", "c_len", "Expression", "city")
+    samples = [l.split("\t")[1] for l in lines if l.startswith("item SampleFormat\t")]
+    formats = [l.split("\t")[1] for l in lines if l.startswith("item Format\t")]
+    checks.equal("sample lines", samples, ["1,234.568", "1,234.568", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"])
+    checks.equal("format items", formats, ["#,##0.000", "#,##0.000", "[General]"])
+    modifies = [l[len(MODIFY):] for l in lines if l.startswith(MODIFY)]
+    checks.true("the list's format sent: %r" % modifies, "c_len.Format='#,##0.000'" in modifies)
+    lines = host("--painter", "report", free, "--ptype", "c_len")
+    checks.true("each host run starts from the file", "305\tFormat\t0.00" in lines)
+
+    # The Expression item's command opens the expression dialog; cancelled, nothing changes.
+    lines = host("--painter", "report", free, "--command", "c_len", "Expression", "--command", "c_len", "Format",
+                 "--ptype", "c_len")
+    checks.equal("commands answered", [l for l in lines if l.startswith("0x")], ["0x00000000", "0x00000000"])
+    checks.true("expression kept after a cancelled dialog", "301\tExpression\tlen(city)" in lines)
 
     # X and Width: disabled in crosstab reports, X only in grid reports, both free elsewhere.
     for processing, style, x_state, width_state in ((0, "free", "enabled", "enabled"),
@@ -191,5 +219,104 @@ with temp_dir() as tmp:
         checks.true(style + ": sample line listed", "SampleFormat" in items(lines))
         checks.true(style + ": sample line not registered", not any("\tSampleFormat\t" in l for l in lines
                                                                     if re.match(r"^\d+\t", l)))
+
+# The computed field's width mode: in grid and tree reports it is written with the field, in
+# both source forms, and gvtool describes it; free reports have neither the row nor the
+# attribute.
+GRID = ("release 17;\r\ngridvale(units=1 processing=%d)\r\nheader(height=60)\r\ndetail(height=40)\r\n"
+        "summary(height=0)\r\nfooter(height=0)\r\n"
+        "table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n"
+        "column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=city)\r\n"
+        "compute(band=detail expression=\"len(city)\" x=\"100\" y=\"2\" height=\"16\" width=\"40\" name=c_len "
+        "format=\"0.00\"%s)\r\n")
+with temp_dir() as tmp:
+    # (processing, attribute in the file, value set or None, row shown, attribute written)
+    cases = [(1, " width.autosize=3", None, "3", "3"), (1, " width.autosize=3", "2", "2", "2"),
+             (1, "", "1", "1", "1"), (1, " width.autosize=2", "0", "0", None), (0, "", None, None, None)]
+    for number, (processing, attribute, value, shown, written) in enumerate(cases):
+        label = "width mode case %d" % number
+        path = os.path.join(tmp, "grid%d.srd" % number)
+        with open(path, "w", newline="") as f:
+            f.write(GRID % (processing, attribute))
+        out_source = os.path.join(tmp, "out%d.srd" % number)
+        out_xml = os.path.join(tmp, "out%d.xml" % number)
+        args = ["--painter", "report", path]
+        if value is not None:
+            args += ["--set", "c_len", "Width.AutoSize", value]
+        args += ["--ptype", "c_len", "--write-source", out_source, "--write-xml", out_xml]
+        lines = host(*args)
+        row = [l.split("\t")[2] for l in lines if l.startswith("328\tWidth.AutoSize\t")]
+        checks.equal(label + ": row", row, [shown] if shown is not None else [])
+        source = open(out_source, "rb").read()[2:].decode("utf-16-le")
+        compute = [l for l in source.split("\r\n") if l.startswith("compute(")]
+        found = re.findall(r" width\.autosize=(\d+) ", compute[0] if compute else "")
+        checks.equal(label + ": text form", found, [written] if written else [])
+        xml_text = open(out_xml, "rb").read()[2:].decode("utf-16-le")
+        checks.equal(label + ": XML form", re.findall(r"<width\.autosize>(\d+)</width\.autosize>", xml_text),
+                     [written] if written else [])
+        valid = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, out_xml], capture_output=True, text=True)
+        checks.true(label + ": XML valid " + valid.stderr[:300], valid.returncode == 0)
+        code, out = run("gvtool", out_source, "-d", "c_len.width.autosize", check=False)
+        checks.equal(label + ": gvtool compiles", code, 0)
+        if processing == 1:
+            checks.equal(label + ": described", out.strip().strip('"'), written or "0")
+
+# The expression dialogs of a computed field answer from --expr-answer: the Expression item's
+# command takes a confirmed expression (a new result type sets the format back to
+# "[General]") and keeps the old one on a cancel; the Format item's edit and the Format
+# row's expression dialog set, keep and clear the format's conditional expression.
+with temp_dir() as tmp:
+    path = os.path.join(tmp, "dialogs.srd")
+    with open(path, "w", newline="") as f:
+        f.write(SOURCE % 0)
+    lines = host("--painter", "report", path, "--publisher",
+                 "--expr-answer", "len(city) + 5", "--command", "c_len", "Expression", "--prop", "c_len", "Expression",
+                 "--prop", "c_len", "Format",
+                 "--expr-answer", "cancel", "--command", "c_len", "Expression", "--prop", "c_len", "Expression",
+                 "--expr-answer", "city", "--command", "c_len", "Expression", "--prop", "c_len", "Expression",
+                 "--prop", "c_len", "Format",
+                 "--expr-answer", "if(city='a','@@@','[General]')", "--item-edit", "c_len", "Format",
+                 "--prop", "c_len", "Format",
+                 "--expr-answer", "cancel", "--item-edit", "c_len", "Format", "--prop", "c_len", "Format",
+                 "--expr-answer", "clear", "--edit-expr", "c_len", "Format", "--prop", "c_len", "Format")
+    told = [l for l in lines if l.startswith("expression ")]
+    checks.equal("dialogs told their starting texts", told,
+                 ["expression len(city)", "expression len(city) + 5", "expression len(city) + 5",
+                  "expression c_len.Format\\t", "expression c_len.Format\\tif(city='a','@@@','[General]')",
+                  "expression c_len.Format\\tif(city='a','@@@','[General]')"])
+    expressions = [l.split("\t")[2] for l in lines if l.startswith("301\tExpression\t")]
+    checks.equal("expression after OK, cancel and a string result", expressions,
+                 ["len(city) + 5", "len(city) + 5", "city"])
+    formats = [l.split("\t")[2:] for l in lines if l.startswith("305\tFormat\t")]
+    checks.equal("format and its expression through the dialogs", formats,
+                 [["0.00"], ["[General]"], ["[General]", "if(city='a','@@@','[General]')"],
+                  ["[General]", "if(city='a','@@@','[General]')"], ["[General]"]])
+    results = [l for l in lines if l.startswith("0x")]
+    checks.equal("commands, edits and the dialog answered", results,
+                 ["0x00000000"] * 5 + ["0x00000000"])
+    modifies = [l[len(MODIFY):] for l in lines if l.startswith(MODIFY)]
+    checks.equal("the format's expression sent, then cleared", modifies,
+                 ["c_len.Format='[General]~tif(city=~'a~',~'@@@~',~'[General]~')'", "c_len.Format='[General]'"])
+
+# A crosstab report: both X and Width disabled.
+CROSSTAB = ("release 17;\r\ngridvale(units=1 processing=4)\r\nheader(height=60)\r\ndetail(height=40)\r\n"
+            "summary(height=0)\r\nfooter(height=0)\r\n"
+            "table(column=(type=char(20) name=region dbname=\"region\")\r\n"
+            " column=(type=long name=year dbname=\"year\")\r\n"
+            " column=(type=number name=amount dbname=\"amount\"))\r\n"
+            "text(band=header text=\"Region\" x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=t_region)\r\n"
+            "compute(band=detail expression=\"amount * 2\" x=\"100\" y=\"2\" height=\"16\" width=\"40\" "
+            "name=c_twice)\r\n"
+            "crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\" "
+            "crosstabonly=yes)\r\n")
+with temp_dir() as tmp:
+    path = os.path.join(tmp, "crosstab.srd")
+    with open(path, "w", newline="") as f:
+        f.write(CROSSTAB)
+    for obj in ("t_region", "c_twice"):
+        lines = host("--painter", "report", path, "--prop", obj, "Name", "--list")
+        shown = items(lines)
+        checks.equal("crosstab %s: X" % obj, shown.get("X", ["", "?"])[1].split(" ")[-1:], ["disabled"])
+        checks.equal("crosstab %s: Width" % obj, shown.get("Width", ["", "?"])[1].split(" ")[-1:], ["disabled"])
 
 checks.done()
