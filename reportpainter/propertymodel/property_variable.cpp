@@ -25,6 +25,13 @@ IKX_UndoManager* UndoManagerOf(IKcServiceSite* services) {
   return undo;
 }
 
+// A case property of an edit style ("Edit.Case", "ddlb.Case", "InkEdit.Case" ...): the
+// report describes it as "upper", "lower" or "any", the property list shows 1, 2 or 0.
+bool IsCaseProperty(const wchar_t* name) {
+  const size_t length = name ? wcslen(name) : 0;
+  return length > 5 && _wcsicmp(name + length - 5, L".Case") == 0;
+}
+
 bool StartsWith(const wchar_t* text, const wchar_t* prefix, bool noCase = false) {
   const size_t length = wcslen(prefix);
   return noCase ? _wcsnicmp(text, prefix, length) == 0 : wcsncmp(text, prefix, length) == 0;
@@ -359,6 +366,8 @@ HRESULT CMT_GV_VARIABLE::ApplyToReport(const wchar_t* value) {
     }
   }
   std::wstring shown = value ? value : L"";
+  // The report takes a case by its word ("ddlb.case" refuses the list's number).
+  if (IsCaseProperty(name)) shown = shown == L"1" ? L"upper" : shown == L"2" ? L"lower" : L"any";
   if (context_ && (flags_ & GV_VARIABLE_UNIT_SCALED) && (context_->units == 2 || context_->units == 3)) {
     const double number = wcstod(shown.substr(0, 256).c_str(), nullptr);
     shown = std::to_wstring(static_cast<long long>(number * 1000.0));
@@ -418,7 +427,7 @@ HRESULT CMT_GV_VARIABLE::WindowValue(IKcString** value) {
     }
   } else if (_wcsicmp(name, L"Values") == 0) {
     if (text.empty() || text.back() != L'/') text += L'/';
-  } else if (_wcsicmp(name, L"Edit.Case") == 0) {
+  } else if (IsCaseProperty(name)) {
     text = _wcsicmp(text.c_str(), L"upper") == 0 ? L"1" : _wcsicmp(text.c_str(), L"lower") == 0 ? L"2" : L"0";
   }
   if (_wcsicmp(name, L"Values") == 0 && text.empty()) text = L"/";

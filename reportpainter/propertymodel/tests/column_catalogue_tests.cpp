@@ -1,5 +1,6 @@
 // kx_add_test: DATABASE
-// The stored edit styles of a real SQLite catalogue (through ODBC) in a column's property
+// The stored edit styles of a real SQLite and PostgreSQL catalogue (through ODBC; the
+// PostgreSQL cases skip without the test cluster) in a column's property
 // list: the Edit.Name choices by the column's data type, a chosen stored style applied to
 // the column (message 3203), and a catalogue that cannot be read.
 #include <windows.h>
@@ -12,6 +13,7 @@
 
 #include "kxcommon/kc_db.h"
 #include "kxsupport/odbc.h"
+#include "kxsupport/pgtest.h"
 #include "layout/column_controls.h"
 #include "layout/control_kinds.h"
 #include "propertymodel/tests/column_fixture.h"
@@ -39,40 +41,65 @@ const wchar_t kCatalogueSource[] =
     L"column(band=detail id=3 x=\"150\" y=\"2\" height=\"16\" width=\"60\" name=day edit.limit=0)\r\n"
     L"column(band=detail id=4 x=\"220\" y=\"2\" height=\"16\" width=\"60\" name=amount edit.limit=0)\r\n";
 
-class StoredStyles : public Columns {
+std::wstring Doubled(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text) out += c == L'\'' ? std::wstring(L"''") : std::wstring(1, c);
+  return out;
+}
+
+// The parameter: true for PostgreSQL, false for SQLite.
+class StoredStyles : public Columns, public ::testing::WithParamInterface<bool> {
  protected:
   const wchar_t* Source() override { return kCatalogueSource; }
   void SetUp() override {
     Columns::SetUp();
     if (HasFatalFailure()) return;
-    wchar_t dir[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH + 1, dir);
-    path_ = std::wstring(dir) + L"kx_editstyles_" + std::to_wstring(GetCurrentProcessId()) + L".db";
-    DeleteFileW(path_.c_str());
-    const std::wstring params =
-        L"ConnectString='DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path_) + L"'";
-    KcDbTransInit(context_.pool, L"ODBC", L"", L"", L"", params.c_str(), 0, &db_);
+    std::wstring connect, user, password;
+    if (GetParam()) {
+      const kxsupport::PgSettings pg = kxsupport::ReadPgSettings();
+      if (!pg.ok) GTEST_SKIP() << pg.reason;
+      connect = pg.connect;
+      user = pg.user;
+      password = pg.password;
+    } else {
+      wchar_t dir[MAX_PATH + 1] = {};
+      GetTempPathW(MAX_PATH + 1, dir);
+      path_ = std::wstring(dir) + L"kx_editstyles_" + std::to_wstring(GetCurrentProcessId()) + L".db";
+      DeleteFileW(path_.c_str());
+      connect = L"DRIVER=SQLite3;Timeout=5000;Database=" + kxsupport::DriverPath(path_);
+    }
+    const std::wstring params = L"ConnectString='" + Doubled(connect) + L"'";
+    KcDbTransInit(context_.pool, L"ODBC", L"", user.c_str(), password.c_str(), params.c_str(), 0, &db_);
     ASSERT_NE(db_, nullptr);
     ASSERT_EQ(db_->errorCode, 0);
     ASSERT_TRUE(KcDbConnect(db_, L"", L"", L"", 0));
     ASSERT_EQ(db_->errorCode, 0);
+    Drop();
     kept_ = context_.ide->transaction;
     context_.ide->transaction = db_;
   }
   void TearDown() override {
-    context_.ide->transaction = kept_;
+    if (db_) {
+      context_.ide->transaction = kept_;
+      KcDbRollback(db_);
+      Drop();
+    }
     Columns::TearDown();
     if (db_) KcDbRelease(db_);
-    DeleteFileW(path_.c_str());
+    if (!path_.empty()) DeleteFileW(path_.c_str());
+  }
+  void Drop() {
+    KcDbExecImmediate(db_, L"DROP TABLE IF EXISTS kx_catalog_editstyles");
+    KcDbCommit(db_);
   }
   void Exec(const wchar_t* sql) {
-    ASSERT_TRUE(KcDbExecImmediate(db_, sql)) << sql;
+    ASSERT_TRUE(KcDbExecImmediate(db_, sql)) << std::string(db_->message, db_->message + wcslen(db_->message));
     ASSERT_TRUE(KcDbCommit(db_));
   }
   void Catalogue() {
     Exec(
         L"create table kx_catalog_editstyles (name varchar(40), option_word integer, value_text varchar(200), "
-        L"format varchar(80), limit_value integer, data_type varchar(1))");
+        L"format varchar(80), limit_value integer, data_type varchar(4))");
     Exec(L"insert into kx_catalog_editstyles values ('Upper code', -2147483647, null, null, 5, null)");
     Exec(L"insert into kx_catalog_editstyles values ('Choices', 2, 'One\t1/Two\t2/', null, 0, null)");
     Exec(L"insert into kx_catalog_editstyles values ('Date mask', 32, null, 'dd/mm/yyyy', 0, '2')");
@@ -139,7 +166,7 @@ class StoredStyles : public Columns {
   void* kept_ = nullptr;
 };
 
-TEST_F(StoredStyles, EditMasksAreOfferedForTheirDataTypeOtherStylesForEveryColumn) {
+TEST_P(StoredStyles, EditMasksAreOfferedForTheirDataTypeOtherStylesForEveryColumn) {
   Catalogue();
   struct Case {
     const wchar_t* column;
@@ -151,7 +178,7 @@ TEST_F(StoredStyles, EditMasksAreOfferedForTheirDataTypeOtherStylesForEveryColum
   for (const Case& c : cases) EXPECT_EQ(Choices(c.column), c.choices) << c.column;
 }
 
-TEST_F(StoredStyles, AChosenStoredStyleReplacesTheColumnsStyle) {
+TEST_P(StoredStyles, AChosenStoredStyleReplacesTheColumnsStyle) {
   Catalogue();
   Choose(L"code", L"Choices");
   GvControlRecord* code = Record(L"code");
@@ -186,7 +213,7 @@ TEST_F(StoredStyles, AChosenStoredStyleReplacesTheColumnsStyle) {
   EXPECT_TRUE(UndoEmpty());
 }
 
-TEST_F(StoredStyles, ACatalogueThatCannotBeReadEmptiesTheStoredName) {
+TEST_P(StoredStyles, ACatalogueThatCannotBeReadEmptiesTheStoredName) {
   Exec(L"create table kx_catalog_editstyles (name varchar(40), option_word integer)");
   IMT_TypeQuery* type = Make(L"code");
   Text stored(L"Remembered");
@@ -214,7 +241,7 @@ TEST_F(StoredStyles, ACatalogueThatCannotBeReadEmptiesTheStoredName) {
 // Random catalogue rows (names up to 60 characters, any words, any data type texts): the
 // choices are filled and random names chosen for every column without a fault, and a column
 // ends with the word of a style it was given or the one it had.
-TEST_F(StoredStyles, RandomCatalogueRowsNeverFault) {
+TEST_P(StoredStyles, RandomCatalogueRowsNeverFault) {
   Exec(
       L"create table kx_catalog_editstyles (name varchar(80), option_word integer, value_text varchar(300), "
       L"format varchar(80), limit_value integer, data_type varchar(4))");
@@ -254,5 +281,10 @@ TEST_F(StoredStyles, RandomCatalogueRowsNeverFault) {
       EXPECT_TRUE(after == before || after == words[pick]) << column << " " << pick;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Databases, StoredStyles, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("PostgreSQL") : std::string("SQLite");
+                         });
 
 }  // namespace

@@ -14,6 +14,7 @@ from kxcheck import SOURCE, Checks, run, temp_dir
 checks = Checks()
 DTD = os.path.join(SOURCE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
 REFUSED = "0x80004005"
+MODIFY = "publish 0x000084d3 "
 
 REPORT = ("release 17;\r\ngridvale(units=1 processing=%d)\r\nheader(height=20)\r\ndetail(height=60)\r\n"
           "summary(height=0)\r\nfooter(height=0)\r\n"
@@ -98,12 +99,18 @@ with temp_dir() as tmp:
 
     # Control-window mode: the exported factories' types over a hidden control of the report.
     lines = host("--mt", "Edit", free, "code", "--ptype", "code", "--mt", "DDLB", free, "kind", "--ptype", "kind",
-                 "--mt", "Rich", free, "note", "--ptype", "note")
+                 "--mt", "Rich", free, "note", "--ptype", "note",
+                 "--set", "kind", "ddlb.Case", "2", "--prop", "kind", "ddlb.Case",
+                 "--set", "code", "Edit.Case", "1", "--prop", "code", "Edit.Case")
     for name, (head, own) in KINDS.items():
         checks.true(name + ": control-window type line", head in lines)
         checks.equal(name + ": control-window kind rows", rows(lines, head)[-len(own):], own)
     checks.true("control-window limit", reads(lines, "Edit.Limit", "10"))
     checks.true("control-window code table", reads(lines, "Values", "Alpha\\tA/Beta\\tB/"))
+    # A case is described as its word and shown as its number, for every kind's case.
+    checks.true("control-window drop-down case loaded as any", "338\tddlb.Case\t0" in lines)
+    checks.true("control-window drop-down case set", "338\tddlb.Case\t2" in lines)
+    checks.true("control-window edit case set", "339\tEdit.Case\t1" in lines)
 
     # Values and expressions through the host, each read back.
     edits = [("code", "Accelerator", "xyz", "x"), ("code", "Alignment", "7", "7"),
@@ -140,6 +147,9 @@ with temp_dir() as tmp:
     # Refused: the escapement's value, the Protect expression (taken as its value) and the
     # expressions of the kinds' own rows.
     checks.equal("refusals", lines.count(REFUSED), 5)
+    modifies = [l[len(MODIFY):] for l in lines if l.startswith(MODIFY)]
+    checks.true("cases sent by their words: %r" % modifies,
+                "kind.ddlb.Case='lower'" in modifies and "code.Edit.Case='upper'" in modifies)
 
     # The outside check: the written source compiles and describes the new values.
     requests = [("code.accelerator", "x"), ("code.alignment", "7"), ("code.criteria.required", "no"),
@@ -170,6 +180,11 @@ with temp_dir() as tmp:
         checks.true("richedit required", "<required>yes</required>" in rich.group(1))
         checks.true("richedit vscrollbar", "<vscrollbar>yes</vscrollbar>" in rich.group(1))
         checks.true("richedit limit", "<limit>300</limit>" in rich.group(1))
+
+    # The sample follows the format; the style items show the column's style.
+    lines = host("--painter", "report", free, "--list-set", "code", "Format", "@@@-@@")
+    checks.true("sample of the new format", "item SampleFormat\tABC-DE\tshown enabled" in lines)
+    checks.true("style type of an edit column", "item EditStyle\t1\tshown enabled" in lines)
 
     # The change of edit style through the EditStyle item: the painter window's message 3203
     # gives the column the chosen style, its word and defaults, and the type of the new kind.
