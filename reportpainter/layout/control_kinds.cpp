@@ -28,7 +28,14 @@ const KindFields kKinds[] = {
       GV_FONT,
       // What the column's property type keeps beside them: display as picture, the width
       // autosize (0-3) and the edit style's focus rectangle.
-      L"bitmapname", L"width.autosize", L"edit.focusrectangle", nullptr}},
+      L"bitmapname", L"width.autosize", L"edit.focusrectangle",
+      // The edit mask's mask, spin and calendar, and the ink edit's recognizer and ink.
+      L"editmask.mask", L"editmask.spinrange", L"editmask.spinincr", L"editmask.ddcal_alignright",
+      L"editmask.ddcal_backcolor", L"editmask.ddcal_textcolor", L"editmask.ddcal_titlebackcolor",
+      L"editmask.ddcal_titletextcolor", L"editmask.ddcal_trailingtextcolor", L"inkedit.editbar", L"inkedit.factoid",
+      L"inkedit.inkmode", L"inkedit.insertastext", L"inkedit.recognitiontimer", L"inkedit.usemouseforinput",
+      L"inkedit.zoomfactor", L"ink.antialiased", L"ink.fittocurve", L"ink.ignorepressure", L"ink.color", L"ink.height",
+      L"ink.width", L"ink.pentip", L"ink.transparency", nullptr}},
     {GV_KIND_RECTANGLE, {L"brush.color", L"brush.hatch", GV_PEN, nullptr}},
     {GV_KIND_OVAL, {L"brush.color", L"brush.hatch", GV_PEN, nullptr}},
     {GV_KIND_ROUNDRECT, {L"brush.color", L"brush.hatch", GV_PEN, nullptr}},

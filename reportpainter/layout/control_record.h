@@ -46,7 +46,7 @@ typedef struct GvWrittenState {
 #define GV_BACKGROUND_TEXTS 12
 #define GV_FIRST_BLOCK_TEXTS 21
 #define GV_TOOLTIP_TEXTS 12
-#define GV_KIND_FIELDS 40
+#define GV_KIND_FIELDS 64
 
 // Flags word of a control's record.
 #define GV_RECORD_RESIZEABLE 0x8000

@@ -20,11 +20,16 @@ namespace {
 
 bool IsGeneral(const wchar_t* format) { return !format || !format[0] || wcscmp(format, L"[General]") == 0; }
 
+// Whether a text can be one entry of the menu: an entry holding the menu's separators ("|"
+// between entries, a tab between the lists) would be read as several and put every later
+// name beside another entry's format.
+bool FitsMenu(const wchar_t* text) { return text && !wcspbrk(text, L"|\t"); }
+
 // "Style=EditMenu\tItems=CURRENT|[General]\tValues=CURRENT|[General]", the current format
-// left out when it is empty or "[General]".
+// left out when it is empty, "[General]" or no entry the menu can hold.
 std::wstring GeneralMenu(const wchar_t* current) {
   std::wstring text = L"Style=EditMenu\tItems=";
-  if (IsGeneral(current)) return text + L"[General]\tValues=[General]";
+  if (IsGeneral(current) || !FitsMenu(current)) return text + L"[General]\tValues=[General]";
   return text + current + L"|[General]\tValues=" + current + L"|[General]";
 }
 
@@ -161,7 +166,7 @@ std::wstring pgvFormatMenuText(void* transaction, const wchar_t* current, int32_
   const int32_t count = KcDbDisplayFormatCount(t);
   for (int32_t i = 0; i < count; ++i) {
     const KcDbDisplayFormat* entry = KcDbDisplayFormatAt(t, i);
-    if (!entry || entry->typeClass != formatClass) continue;
+    if (!entry || entry->typeClass != formatClass || !FitsMenu(entry->name) || !FitsMenu(entry->format)) continue;
     if (any) {
       items += L'|';
       values += L'|';
@@ -172,7 +177,7 @@ std::wstring pgvFormatMenuText(void* transaction, const wchar_t* current, int32_
     if (current && wcscmp(entry->format, current) == 0) found = true;
   }
   if (!any) return GeneralMenu(current);
-  if (!found && current && current[0]) {
+  if (!found && current && current[0] && FitsMenu(current)) {
     items += L'|';
     items += current;
     values += L'|';

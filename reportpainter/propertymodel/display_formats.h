@@ -41,5 +41,6 @@ std::wstring pgvFormatSampleOf(const wchar_t* format, int32_t formatClass, SyIde
 // The edit-menu text of the Format item over the transaction's stored formats (read first
 // when the transaction has none loaded): those of the class in name order, then the
 // current format when it is none of them; "[General]" with the current format before it
-// when the class has none. `loadFailed` tells that the stored formats could not be read.
+// when the class has none. A name or format holding "|" or a tab is no entry of the menu.
+// `loadFailed` tells that the stored formats could not be read.
 std::wstring pgvFormatMenuText(void* transaction, const wchar_t* current, int32_t formatClass, bool* loadFailed);

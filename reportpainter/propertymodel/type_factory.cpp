@@ -16,6 +16,7 @@
 #include "propertymodel/controls/shape_types.h"
 #include "propertymodel/controls/text_type.h"
 #include "propertymodel/editstyles/edit_ddlb_rich.h"
+#include "propertymodel/editstyles/editstyle_kinds.h"
 #include "propertymodel/gob_types.h"
 #include "propertymodel/wpf_type.h"
 
@@ -48,12 +49,12 @@ const GvKindEntry kKinds[] = {
 const GvColumnClassEntry kColumnClasses[] = {
     {0x01, L"CMT_GV_TYPE_esEditGob", &pgvConstructType<CMT_GV_TYPE_esEditGob>},
     {0x80, L"CMT_GV_TYPE_esRichGob", &pgvConstructType<CMT_GV_TYPE_esRichGob>},
-    {0x40, L"CMT_GV_TYPE_esInkEditGob", &Positioned<1, 3>},
+    {0x40, L"CMT_GV_TYPE_esInkEditGob", &pgvConstructType<CMT_GV_TYPE_esInkEditGob>},
     {0x02, L"CMT_GV_TYPE_esddlbGob", &pgvConstructType<CMT_GV_TYPE_esddlbGob>},
-    {0x04, L"CMT_GV_TYPE_esCheckboxGob", &Positioned<1, 3>},
-    {0x10, L"CMT_GV_TYPE_esddgvGob", &Positioned<1, 3>},
-    {0x08, L"CMT_GV_TYPE_esRadioButtonGob", &Positioned<1, 3>},
-    {0x20, L"CMT_GV_TYPE_esEditMaskGob", &Positioned<1, 3>},
+    {0x04, L"CMT_GV_TYPE_esCheckboxGob", &pgvConstructType<CMT_GV_TYPE_esCheckboxGob>},
+    {0x10, L"CMT_GV_TYPE_esddgvGob", &pgvConstructType<CMT_GV_TYPE_esddgvGob>},
+    {0x08, L"CMT_GV_TYPE_esRadioButtonGob", &pgvConstructType<CMT_GV_TYPE_esRadioButtonGob>},
+    {0x20, L"CMT_GV_TYPE_esEditMaskGob", &pgvConstructType<CMT_GV_TYPE_esEditMaskGob>},
 };
 // A column without a kind bit is an edit column.
 const GvColumnClassEntry& kEditColumn = kColumnClasses[0];

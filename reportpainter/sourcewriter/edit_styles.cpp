@@ -33,6 +33,34 @@ int Number(const GvControlRecord* r, const wchar_t* name, int fallback) {
   return text && *text ? _wtoi(text) : fallback;
 }
 
+// A yes/no field of the record: "yes" exactly.
+bool YesField(const GvControlRecord* r, const wchar_t* name) {
+  const wchar_t* text = pgvKindField(r, name);
+  return text && wcscmp(text, L"yes") == 0;
+}
+
+// The ink edit's recognizer settings and the look of its ink.
+void WriteInkAttributes(GvSourceWriter* w, const GvControlRecord* r) {
+  const wchar_t* insert = pgvKindField(r, L"inkedit.insertastext");
+  if (insert && wcscmp(insert, L"no") == 0) pgvWriterAppend(w, L"inkedit.insertastext=no ");
+  if (YesField(r, L"inkedit.usemouseforinput")) pgvWriterAppend(w, L"inkedit.usemouseforinput=yes ");
+  if (pgvKindField(r, L"inkedit.inkmode")) pgvWriterFormat(w, L"inkedit.inkmode=%d ", Number(r, L"inkedit.inkmode", 0));
+  if (pgvKindField(r, L"inkedit.recognitiontimer"))
+    pgvWriterFormat(w, L"inkedit.recognitiontimer=%lu ",
+                    static_cast<unsigned long>(Number(r, L"inkedit.recognitiontimer", 0)));
+  if (const wchar_t* factoid = pgvKindField(r, L"inkedit.factoid"); factoid && *factoid)
+    pgvWriterQuoted(w, L"inkedit.factoid", factoid);
+  pgvWriterAppend(w, YesField(r, L"ink.antialiased") ? L"ink.antialiased=yes " : L"ink.antialiased=no ");
+  if (YesField(r, L"ink.ignorepressure")) pgvWriterAppend(w, L"ink.ignorepressure=yes ");
+  if (const int tip = Number(r, L"ink.pentip", 0)) pgvWriterFormat(w, L"ink.pentip=%d ", tip);
+  if (const int transparency = Number(r, L"ink.transparency", 0); transparency >= 1 && transparency <= 255)
+    pgvWriterFormat(w, L"ink.transparency=%d ", transparency);
+  if (const int colour = Number(r, L"ink.color", 0))
+    pgvWriterFormat(w, L"ink.color=%lu ", static_cast<unsigned long>(static_cast<uint32_t>(colour)));
+  if (const int height = Number(r, L"ink.height", 0); height > 0) pgvWriterFormat(w, L"ink.height=%d ", height);
+  if (const int width = Number(r, L"ink.width", 0); width > 0) pgvWriterFormat(w, L"ink.width=%d ", width);
+}
+
 // A drop-down report name: written bare, "none" when there is none.
 void WriteBareName(GvSourceWriter* w, const wchar_t* attribute, const wchar_t* value) {
   pgvWriterFormat(w, L"%ls=%ls ", attribute, value && *value ? value : L"none");
@@ -141,6 +169,7 @@ void pgvWriteEditStyle(GvSourceWriter* w, const GvControlRecord* r, const wchar_
                                     {0x1000000, L"inkedit.vscrollbar=yes ", nullptr},
                                     {0x200000, L"inkedit.displayonly=yes ", nullptr}};
       WriteOptions(w, s, kInk, sizeof kInk / sizeof kInk[0]);
+      WriteInkAttributes(w, r);
       break;
     }
     case GV_EDIT_DDLB: {
@@ -209,10 +238,31 @@ void pgvWriteEditStyle(GvSourceWriter* w, const GvControlRecord* r, const wchar_
       WriteOptions(w, s, kMask, sizeof kMask / sizeof kMask[0]);
       if (s & 0x2000000) pgvWriterAppend(w, L"editmask.ddcalendar=yes ");
       if (s & 0x20000000) pgvWriterAppend(w, L"editmask.spin=yes ");
-      pgvWriterQuoted(w, L"editmask.mask", format ? format : L"");
+      // The calendar colours only where they differ from their defaults.
+      if (s & 0x2000000) {
+        if (YesField(r, L"editmask.ddcal_alignright")) pgvWriterAppend(w, L"editmask.ddcal_alignright=yes ");
+        static const struct {
+          const wchar_t* name;
+          unsigned long fallback;
+        } kCalendar[] = {{L"editmask.ddcal_backcolor", 0x40000000ul},
+                         {L"editmask.ddcal_textcolor", 0x2000000ul},
+                         {L"editmask.ddcal_titlebackcolor", 0x800000Dul},
+                         {L"editmask.ddcal_titletextcolor", 0x800000Eul},
+                         {L"editmask.ddcal_trailingtextcolor", 0x8000011ul}};
+        for (const auto& colour : kCalendar) {
+          const unsigned long value =
+              static_cast<unsigned long>(Number(r, colour.name, static_cast<int>(colour.fallback)));
+          if (value != colour.fallback) pgvWriterFormat(w, L"%ls=%lu ", colour.name, value);
+        }
+      }
+      // The mask the column's edit mask kind keeps, else the edit format.
+      const wchar_t* mask = pgvKindField(r, L"editmask.mask");
+      pgvWriterQuoted(w, L"editmask.mask", mask ? mask : format ? format : L"");
       if (const wchar_t* range = pgvKindField(r, L"editmask.spinrange"))
         pgvWriterQuoted(w, L"editmask.spinrange", range);
-      if (s & 0x20000000) pgvWriterFormat(w, L"editmask.spinincr=%d ", limit);
+      if (s & 0x20000000)
+        pgvWriterFormat(w, L"editmask.spinincr=%d ",
+                        pgvKindField(r, L"editmask.spinincr") ? Number(r, L"editmask.spinincr", 0) : limit);
       if (!focus) pgvWriterAppend(w, L"editmask.focusrectangle=no ");
       if (s & 0x1000000) pgvWriterAppend(w, L"editmask.useellipsis=yes ");
       break;

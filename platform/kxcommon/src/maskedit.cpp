@@ -265,6 +265,42 @@ void ApplyInfo(MaskState& state, const KcEditMaskCreateInfo* info) {
   state.spinIncrement = info->spinIncrement ? info->spinIncrement : 1;
 }
 
+// Whether the control can take `mask` for `dataKind`: the empty mask (no mask) always; a
+// "[...]" keyword must be closed; a date or time mask needs a place to type a date or
+// time in (or a keyword); a number mask of digits and separators holds one point at most.
+bool MaskReadable(const std::wstring& mask, int dataKind) {
+  if (mask.empty()) return true;
+  bool open = false, keyword = false;
+  for (wchar_t c : mask) {
+    if (c == L'[') {
+      if (open) return false;
+      open = true;
+    } else if (c == L']') {
+      if (!open) return false;
+      open = false;
+      keyword = true;
+    }
+  }
+  if (open) return false;
+  if (IsDateKind(dataKind) && !keyword) {
+    bool place = false;
+    for (wchar_t c : mask)
+      if (c == L'd' || c == L'm' || c == L'y' || c == L'j' || c == L'h' || c == L's' || c == L'f' || c == L'#')
+        place = true;
+    if (!place) return false;
+  }
+  if (dataKind == KC_MASK_NUMBER || dataKind == KC_MASK_DECIMAL) {
+    int points = 0;
+    bool numberOnly = true;
+    for (wchar_t c : mask) {
+      if (c == L'.') ++points;
+      else if (c != L'#' && c != L'0' && c != L',') numberOnly = false;
+    }
+    if (numberOnly && points > 1) return false;
+  }
+  return true;
+}
+
 MaskState* StateOf(HWND window) { return window ? static_cast<MaskState*>(GetPropW(window, kStateProperty)) : nullptr; }
 
 std::wstring WindowText(HWND window) {
@@ -510,6 +546,7 @@ int KcEditMaskSetText(HWND window, const wchar_t* text) {
 int KcEditMaskSetMask(HWND window, const wchar_t* mask, int dataKind) {
   MaskState* state = StateOf(window);
   if (!state) return 0;
+  if (!MaskReadable(mask ? mask : L"", dataKind)) return 0;
   const std::wstring kept = WindowText(window);
   state->mask = mask ? mask : L"";
   state->kind = dataKind >= KC_MASK_STRING && dataKind <= KC_MASK_DECIMAL ? dataKind : KC_MASK_STRING;

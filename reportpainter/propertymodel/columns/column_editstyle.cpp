@@ -176,7 +176,8 @@ void CMT_GV_TYPE_columnGob::FillEditStyleNames(KcDbTransaction* transaction, int
   const int32_t count = KcDbStoredEditStyleCount(transaction);
   for (int32_t i = 0; i < count; ++i) {
     const KcDbStoredEditStyle* row = KcDbStoredEditStyleAt(transaction, i);
-    if (!row || !row->name || row->sequence != 1) continue;
+    // A name holding a tab would be read by the list as a name and a value.
+    if (!row || !row->name || row->sequence != 1 || wcschr(row->name, L'\t')) continue;
     if (match && row->kindCode == KC_DB_STYLE_KIND_EDITMASK) {
       // An edit mask fits the columns of its data type class (no digit: the string class).
       const wchar_t* digit = row->dataType && row->dataType[0] ? row->dataType : L"0";

@@ -284,7 +284,7 @@ TEST_F(PropertyDialogs, NestedReportControlOfAMissingReportIsNull) {
 }
 
 // Random catalogue rows: every menu lists exactly the formats of its class in name order,
-// items and values in step, whatever the names and texts hold.
+// items and values in step, leaving out the rows whose name or text holds "|" or a tab.
 TEST_F(StoredFormats, MenusOverRandomCatalogueRows) {
   Exec(L"create table kx_catalog_formats (name varchar(400), type_class integer, format varchar(400))");
   std::mt19937 random(11);
@@ -307,8 +307,11 @@ TEST_F(StoredFormats, MenusOverRandomCatalogueRows) {
     const std::wstring menu = pgvFormatMenuText(db_, L"", formatClass, nullptr);
     ASSERT_EQ(menu.rfind(L"Style=EditMenu\tItems=", 0), 0u);
     std::vector<std::pair<std::wstring, std::wstring>> ofClass;
+    // A name or format holding the menu's separators is no entry of it.
+    auto fits = [](const std::wstring& text) { return text.find_first_of(L"|\t") == std::wstring::npos; };
     for (const auto& row : rows)
-      if (row.second.first == formatClass) ofClass.push_back({row.first, row.second.second});
+      if (row.second.first == formatClass && fits(row.first) && fits(row.second.second))
+        ofClass.push_back({row.first, row.second.second});
     std::stable_sort(ofClass.begin(), ofClass.end(),
                      [](const auto& a, const auto& b) { return _wcsicmp(a.first.c_str(), b.first.c_str()) < 0; });
     std::wstring items, values;

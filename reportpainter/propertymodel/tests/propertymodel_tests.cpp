@@ -257,7 +257,12 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
     for (const auto& own : ownIds)
       if (own.kind == c.kind) ownId = own.id;
     if (c.kind == 3)
-      ownId = c.style == 0 || c.style == 0x81 ? 334 : c.style == 0x06 ? 333 : c.style == 0x90 ? 354 : 310;
+      ownId = c.style == 0 || c.style == 0x81 ? 334
+              : c.style == 0x06               ? 333
+              : c.style == 0x90               ? 354
+              : c.style == 0x18               ? 332
+              : c.style == 0x28               ? 337
+                                              : 310;
     EXPECT_EQ(id, ownId) << c.kind << " " << c.style;
     auto* positioned = static_cast<CMT_GV_TYPE_positionGob*>(type);
     const bool background = c.kind == 2 || c.kind == 3 || c.kind == 4 || c.kind == 8 || c.kind == 9 || c.kind == 10 ||

@@ -167,7 +167,9 @@ TEST_F(Sections, EveryEditStyleBlock) {
       {GV_EDIT_RICHEDIT | 0x80000000u | 0x80000 | 0x4000000, L"9", nullptr,
        L"richedit.limit=9 richedit.focusrectangle=yes richedit.autoselect=yes richedit.required=yes "
        L"richedit.displayonly=yes "},
-      {GV_EDIT_INKEDIT | 0x200000, nullptr, nullptr, L"inkedit.limit=0 inkedit.autoselect=no inkedit.displayonly=yes "},
+      {GV_EDIT_INKEDIT | 0x200000, nullptr, nullptr,
+       L"inkedit.limit=0 inkedit.autoselect=no inkedit.displayonly=yes "
+       L"ink.antialiased=no "},
       {GV_EDIT_DDLB | 0x80000000u | 0x2000000 | 0x8000000, L"3", nullptr,
        L"ddlb.limit=3 ddlb.sorted=yes ddlb.allowedit=no ddlb.case=upper ddlb.showlist=yes "},
       {GV_EDIT_CHECKBOX | 0x80000000u | 0x20000000, nullptr, nullptr,

@@ -200,10 +200,15 @@ void pgvWriteXmlEditStyle(GvSourceWriter* w, const GvControlRecord* r, const wch
                                      {0x8000000, L"codetable", false},  {0x2000000, L"ddcalendar", false},
                                      {0x20000000, L"spin", false}};
       WriteOptions(w, s, kMask, sizeof kMask / sizeof kMask[0]);
-      if (format && *format) pgvXmlEscaped(w, L"mask", format);
+      // The mask the column's edit mask kind keeps, else the edit format.
+      const wchar_t* mask = pgvKindField(r, L"editmask.mask");
+      if (!mask) mask = format;
+      if (mask && *mask) pgvXmlEscaped(w, L"mask", mask);
       else pgvXmlFormat(w, L"<mask> </mask>\n");
       if (const wchar_t* range = pgvKindField(r, L"editmask.spinrange")) pgvXmlEscaped(w, L"spinrange", range);
-      if (s & 0x20000000) pgvXmlFormat(w, L"<spinincr>%d</spinincr>\n", limit);
+      if (s & 0x20000000)
+        pgvXmlFormat(w, L"<spinincr>%d</spinincr>\n",
+                     pgvKindField(r, L"editmask.spinincr") ? Number(r, L"editmask.spinincr", 0) : limit);
       if (s & 0x1000000) pgvXmlFormat(w, L"<useellipsis>yes</useellipsis>\n");
       pgvXmlClose(w, L"editmask");
       break;

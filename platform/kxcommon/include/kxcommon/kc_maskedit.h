@@ -71,7 +71,10 @@ KCAPI int KcEditMaskGetText(HWND window, wchar_t* buffer, int size);
 KCAPI int KcEditMaskGetValueText(HWND window, wchar_t* buffer, int size);
 // Puts a value text in (fitted to the mask): 1, 0 not a masked edit.
 KCAPI int KcEditMaskSetText(HWND window, const wchar_t* text);
-// Replaces the mask and data kind, keeping what fits of the text: 1, 0.
+// Replaces the mask and data kind, keeping what fits of the text: 1, 0 for a window that
+// is no masked edit or a mask it cannot read (an unclosed "[...]" keyword, a date or time
+// mask without a date or time place, a number mask with two points); a refused mask
+// leaves the window's mask as it was. The empty mask is always taken.
 KCAPI int KcEditMaskSetMask(HWND window, const wchar_t* mask, int dataKind);
 // 1 while the window's calendar is open, else 0.
 KCAPI int KcEditMaskIsBusy(HWND window);
