@@ -215,6 +215,7 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   if (r->flagByte & 0x80) pgvWriterAppend(w, L"criteria.required=yes ");
   if (r->flagByte & 0x40) pgvWriterAppend(w, L"criteria.override_edit=yes ");
   if (r->flagByte & 0x20) pgvWriterAppend(w, L"crosstab.repeat=yes ");
+  if (const int width = pgvGridWidthAutosize(w, r)) pgvWriterFormat(w, L"width.autosize=%d ", width);
   pgvWriteFont(w, shown, r);
   pgvWriteBackground(w, shown, r);
   pgvWriteTooltip(w, shown, r);
@@ -305,7 +306,7 @@ void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   pgvWriteTransparency(w, gob, r->transparencyExpressions[0]);
   if (r->flags & GV_RECORD_HEIGHT_AUTOSIZE) pgvWriterAppend(w, L" height.autosize=yes ");
   // The grid styles' width mode of the column the field makes (0 none).
-  if (const int width = pgvComputeWidthAutosize(w, r)) pgvWriterFormat(w, L" width.autosize=%d ", width);
+  if (const int width = pgvGridWidthAutosize(w, r)) pgvWriterFormat(w, L" width.autosize=%d ", width);
   if (r->flagByte & 0x80) pgvWriterAppend(w, L"crosstab.repeat=yes ");
   Focus(w, r);
   Accessibility(w, r);

@@ -369,8 +369,9 @@ int pgvWriterFieldNumber(GvSourceWriter* writer, const GvControlRecord* record, 
   return text && *text ? _wtoi(text) : fallback;
 }
 
-int pgvComputeWidthAutosize(GvSourceWriter* writer, const GvControlRecord* record) {
-  if (!writer || !writer->painter || !record || record->kind != GV_KIND_COMPUTE) return 0;
+int pgvGridWidthAutosize(GvSourceWriter* writer, const GvControlRecord* record) {
+  if (!writer || !writer->painter || !record) return 0;
+  if (record->kind != GV_KIND_COMPUTE && record->kind != GV_KIND_COLUMN) return 0;
   const int16_t style = writer->painter->style;
   if (style != 1 && style != 9) return 0;
   return pgvWriterFieldNumber(writer, record, L"width.autosize", 0);

@@ -128,9 +128,9 @@ const wchar_t* pgvWriterFieldExpression(GvSourceWriter* writer, const struct GvC
 // The kind field's value as a number, or `fallback` when it has none or an empty one.
 int pgvWriterFieldNumber(GvSourceWriter* writer, const struct GvControlRecord* record, const wchar_t* name,
                          int fallback);
-// A computed field's width mode in the grid styles (1 and 9), where the field is a column
-// of its own: the record's width.autosize, 0 for none and in every other style.
-int pgvComputeWidthAutosize(GvSourceWriter* writer, const struct GvControlRecord* record);
+// A column's or computed field's width mode in the grid styles (1 and 9), where each is a
+// column of the grid: the record's width.autosize, 0 for none and in every other style.
+int pgvGridWidthAutosize(GvSourceWriter* writer, const struct GvControlRecord* record);
 
 // "yes" or "no".
 inline const wchar_t* pgvYesNo(int32_t flag) { return flag ? L"yes" : L"no"; }

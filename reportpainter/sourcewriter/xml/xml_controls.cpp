@@ -221,6 +221,7 @@ void WriteColumn(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, co
   if (r->flagByte & 0x80) pgvXmlFormat(w, L"<criteria.required>yes</criteria.required>\n");
   if (r->flagByte & 0x40) pgvXmlFormat(w, L"<criteria.override_edit>yes</criteria.override_edit>\n");
   if (r->flagByte & 0x20) pgvXmlFormat(w, L"<crosstab.repeat>yes</crosstab.repeat>\n");
+  if (const int width = pgvGridWidthAutosize(w, r)) pgvXmlFormat(w, L"<width.autosize>%d</width.autosize>\n", width);
   Font(w, shown, r);
   Background(w, shown, r);
   pgvXmlClose(w, L"Column");
@@ -292,7 +293,7 @@ void WriteCompute(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   Font(w, gob, r);
   Background(w, gob, r);
   HeightAutosize(w, r);
-  if (const int width = pgvComputeWidthAutosize(w, r)) pgvXmlFormat(w, L"<width.autosize>%d</width.autosize>\n", width);
+  if (const int width = pgvGridWidthAutosize(w, r)) pgvXmlFormat(w, L"<width.autosize>%d</width.autosize>\n", width);
   if (r->flagByte & 0x80) pgvXmlFormat(w, L"<crosstab.repeat>yes</crosstab.repeat>\n");
   pgvXmlClose(w, L"Compute");
 }

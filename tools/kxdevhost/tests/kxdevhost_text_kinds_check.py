@@ -261,6 +261,26 @@ with temp_dir() as tmp:
         if processing == 1:
             checks.equal(label + ": described", out.strip().strip('"'), written or "0")
 
+    # A column's width mode in a grid is written as the computed field's is.
+    path = os.path.join(tmp, "column_grid.srd")
+    with open(path, "w", newline="") as f:
+        f.write(GRID % (1, ""))
+    out_source, out_xml = os.path.join(tmp, "column_out.srd"), os.path.join(tmp, "column_out.xml")
+    host("--painter", "report", path, "--set", "city", "Width.AutoSize", "2", "--write-source", out_source,
+         "--write-xml", out_xml)
+    source = open(out_source, "rb").read()[2:].decode("utf-16-le")
+    column = [l for l in source.split("\r\n") if l.startswith("column(")]
+    checks.equal("column width mode: text form", re.findall(r" width\.autosize=(\d+) ", column[0] if column else ""),
+                 ["2"])
+    xml_text = open(out_xml, "rb").read()[2:].decode("utf-16-le")
+    checks.equal("column width mode: XML form", re.findall(r"<width\.autosize>(\d+)</width\.autosize>", xml_text),
+                 ["2"])
+    valid = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, out_xml], capture_output=True, text=True)
+    checks.true("column width mode: XML valid " + valid.stderr[:300], valid.returncode == 0)
+    code, out = run("gvtool", out_source, "-d", "city.width.autosize", check=False)
+    checks.equal("column width mode: gvtool compiles", code, 0)
+    checks.equal("column width mode: described", out.strip().strip('"'), "2")
+
 # The expression dialogs of a computed field answer from --expr-answer: the Expression item's
 # command takes a confirmed expression (a new result type sets the format back to
 # "[General]") and keeps the old one on a cancel; the Format item's edit and the Format
