@@ -69,6 +69,7 @@ GvDataDefinition* NewBlock(GvPainterContext* context, GvDataDefinition* from, in
   data->columnCount = static_cast<int16_t>(count);
   FreeText(context, from->trailing);
   data->trailing = nullptr;
+  data->rowsChanged = 1;
   return data;
 }
 
@@ -324,7 +325,10 @@ int pgvColumnSpecSetType(GvPainterContext* context, int row, const wchar_t* text
   if (at < 0) return 0;
   GvColumnEntry& column = data->columns[at];
   const int type = pgvColumnSpecTypeCode(text);
-  if (!pgvColumnSpecKeepsRows(column.type, type)) FreeText(context, data->trailing);
+  if (!pgvColumnSpecKeepsRows(column.type, type)) {
+    FreeText(context, data->trailing);
+    data->rowsChanged = 1;
+  }
   if (type != 1) {
     column.charLength = 0;
     column.decimals = 0;
