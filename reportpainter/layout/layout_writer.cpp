@@ -825,7 +825,7 @@ namespace {
 
 // The written source (false when none can be built), with the OLE gobs' control names.
 bool WrittenSource(GvPainterContext* context, std::wstring* text,
-                   std::vector<std::pair<KXDrawGob*, std::wstring>>* oleNames) {
+                   std::vector<std::pair<KXDrawGob*, std::wstring>>* oleNames, bool* rows = nullptr) {
   BuiltReport built = Build(context);
   if (!built.scratch) return false;
   wchar_t* syntax = GveDescribe(built.scratch, L"gridvale.syntax");
@@ -835,6 +835,7 @@ bool WrittenSource(GvPainterContext* context, std::wstring* text,
     DropNames(text, built.madeUp);
     // The engine's source text leaves the rows out.
     if (built.rows) pgvSetStoredRows(text, built.rows);
+    if (rows) *rows = built.rows != nullptr;
   }
   GveFreeString(syntax);
   GveDestroyObject(built.scratch);
@@ -856,8 +857,11 @@ wchar_t* pgvPrepareSource(GvPainterContext* context) {
 GveObject* pgvBuildSavedReport(GvPainterContext* context) {
   std::wstring text;
   std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
-  if (!WrittenSource(context, &text, &oleNames)) return nullptr;
+  bool rows = false;
+  if (!WrittenSource(context, &text, &oleNames, &rows)) return nullptr;
   GveObject* report = GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+  // Its stored rows are read in, so that they go with it.
+  if (report && rows) GveInitData(report);
   for (const auto& [gob, name] : oleNames) {
     // An object that cannot be written fails the save rather than going missing from it.
     if (report && pgvGiveOleObjectData(context, gob, report, name.c_str()) != 0) {

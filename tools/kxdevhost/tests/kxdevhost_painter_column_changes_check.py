@@ -1,0 +1,68 @@
+# kx_add_test: FOCUS
+"""Column changes made in the column specification view reach the report the painter
+builds for its OLE container: the storage's source, written to a file and read back by
+gvtool, holds a renamed column under its new name and a retyped one with its new type, in
+their places, with the column controls still showing the columns they showed; an unchanged
+report keeps every column as it was."""
+import os
+
+import olefile
+
+from kxcheck import Checks, run, temp_dir
+
+checks = Checks()
+root = "Software\\KxdevhostPainterColumnChanges\\%d\\" % os.getpid()
+
+SOURCE = (
+    "release 17;\r\n"
+    "gridvale(units=1 processing=0)\r\n"
+    "header(height=80)\r\ndetail(height=40)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    "table(column=(type=long name=b dbname=\"b\") column=(type=char(20) name=s dbname=\"s\") "
+    "column=(type=long name=n dbname=\"n\"))\r\n"
+    "column(band=detail id=1 x=\"20\" y=\"4\" height=\"16\" width=\"60\" name=b)\r\n"
+    "column(band=detail id=3 x=\"100\" y=\"4\" height=\"16\" width=\"60\" name=n)\r\n"
+    "data(1, \"one\", 10, 2, \"two\", 20,)\r\n"
+)
+
+REQUESTS = ["gridvale.column.count", "gridvale.table.columns", "#1.coltype", "#2.coltype", "#3.coltype",
+            "#2.dbname", "b.id", "n.id"]
+
+
+def saved(tmp, tag, *args):
+    """The painter's OLE save after ARGS: its answer and gvtool's answers over the source."""
+    storage = os.path.join(tmp, tag + ".stg")
+    _, out = run("kxdevhost", "--reg-root", root + tag, "--painter", "report", os.path.join(tmp, "report.srd"),
+                 "--frame-command", "3159", *args, "--ole-doc", "create", "--ole-doc", "save", storage)
+    lines = [line.strip() for line in out.splitlines() if line.strip()]
+    with olefile.OleFileIO(storage) as file:
+        source = file.openstream("source").read().decode("utf-16-le")
+    written = os.path.join(tmp, tag + ".srd")
+    with open(written, "wb") as f:
+        f.write(b"\xff\xfe" + source.encode("utf-16-le"))
+    command = [written]
+    for request in REQUESTS:
+        command += ["-d", request]
+    _, out = run("gvtool", *command)
+    return lines[-1], [line.strip() for line in out.splitlines() if line.strip()]
+
+
+with temp_dir() as tmp:
+    with open(os.path.join(tmp, "report.srd"), "wb") as f:
+        f.write(b"\xff\xfe" + SOURCE.encode("utf-16-le"))
+    cases = [
+        ("unchanged", [], ["3", "b\ts\tn", "long", "char(20)", "long", "s", "1", "3"]),
+        ("renamed", ["--grid-type", "GVCS", "2", "1", "Text"], ["3", "b\ttext\tn", "long", "char(20)", "long", "s",
+                                                               "1", "3"]),
+        ("retyped", ["--grid-type", "GVCS", "2", "2", "number"], ["3", "b\ts\tn", "long", "number", "long", "s",
+                                                                 "1", "3"]),
+        ("first renamed", ["--grid-type", "GVCS", "1", "1", "total"], ["3", "total\ts\tn", "long", "char(20)",
+                                                                      "long", "s", "1", "3"]),
+        ("length", ["--grid-type", "GVCS", "2", "3", "8"], ["3", "b\ts\tn", "long", "char(8)", "long", "s", "1",
+                                                           "3"]),
+    ]
+    for tag, args, expected in cases:
+        answer, described = saved(tmp, tag.replace(" ", "_"), *args)
+        checks.equal(tag + ": saved", answer, "1")
+        checks.equal(tag + ": written columns", described, expected)
+
+checks.done()
