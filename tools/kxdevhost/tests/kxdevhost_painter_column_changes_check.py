@@ -3,7 +3,9 @@
 builds for its OLE container: the storage's source, written to a file and read back by
 gvtool, holds a renamed column under its new name and a retyped one with its new type, in
 their places, with the column controls still showing the columns they showed; an unchanged
-report keeps every column as it was."""
+report keeps every column as it was. The report the painter builds for the container's
+text format holds the definition's stored rows: as loaded, after a rename, with a cell
+changed in the data view, and none after a type change that drops them."""
 import os
 
 import olefile
@@ -64,5 +66,19 @@ with temp_dir() as tmp:
         answer, described = saved(tmp, tag.replace(" ", "_"), *args)
         checks.equal(tag + ": saved", answer, "1")
         checks.equal(tag + ": written columns", described, expected)
+
+    rows = [
+        ("rows as loaded", ["--frame-command", "3159"], "1\\tone\\t10\\n2\\ttwo\\t20"),
+        ("rows after a rename", ["--frame-command", "3159", "--grid-type", "GVCS", "2", "1", "Text"],
+         "1\\tone\\t10\\n2\\ttwo\\t20"),
+        ("rows after a cell change", ["--frame-command", "3160", "--grid-type", "GVDA", "1", "2", "uno"],
+         "1\\tuno\\t10\\n2\\ttwo\\t20"),
+        ("rows after a type change", ["--frame-command", "3159", "--grid-type", "GVCS", "2", "2", "number"], ""),
+    ]
+    for tag, args, expected in rows:
+        _, out = run("kxdevhost", "--reg-root", root + tag.replace(" ", "_"), "--painter", "report",
+                     os.path.join(tmp, "report.srd"), *args, "--ole-doc", "create", "--ole-doc", "getdata", "13")
+        last = [line.strip() for line in out.splitlines() if line.strip()][-1]
+        checks.equal(tag, last.split(" ", 1)[1] if " " in last else "", expected)
 
 checks.done()
