@@ -67,6 +67,40 @@ with temp_dir() as tmp:
         checks.equal(tag + ": saved", answer, "1")
         checks.equal(tag + ": written columns", described, expected)
 
+    # A column deleted in the view takes its column control with it and the later columns'
+    # controls move down one id: the painter's save through the container and to a file both
+    # give a source the engine compiles, holding the columns left.
+    deletes = [
+        ("middle deleted", "2", ["2", "b\tn", "long", "long", "1", "2"]),
+        ("first deleted", "1", ["2", "s\tn", "char(20)", "long", "!", "2"]),
+        ("last deleted", "3", ["2", "b\ts", "long", "char(20)", "1", "!"]),
+    ]
+    for tag, row, expected in deletes:
+        name = tag.replace(" ", "_")
+        args = ["--frame-command", "3159", "--grid-type", "GVCS", row, "1", "x", "--frame-command", "1934"]
+        storage = os.path.join(tmp, name + ".stg")
+        written = os.path.join(tmp, name + ".srd")
+        _, out = run("kxdevhost", "--reg-root", root + name, "--painter", "report", os.path.join(tmp, "report.srd"),
+                     *args, "--ole-doc", "create", "--ole-doc", "save", storage, "--save-as-file", written)
+        lines = [line.strip() for line in out.splitlines() if line.strip()]
+        # The answers: the open, the three painter operations, the container's create and
+        # save, then the file save after its notices.
+        checks.equal(tag + ": saved to the container", lines[:6], ["opened", "0", "x", "0", "1", "1"])
+        checks.equal(tag + ": saved to the file", lines[-1], "1")
+        with olefile.OleFileIO(storage) as file:
+            source = file.openstream("source").read().decode("utf-16-le")
+        from_storage = os.path.join(tmp, name + "_storage.srd")
+        with open(from_storage, "wb") as f:
+            f.write(b"\xff\xfe" + source.encode("utf-16-le"))
+        for where, path in (("storage", from_storage), ("file", written)):
+            command = [path]
+            for request in ["gridvale.column.count", "gridvale.table.columns", "#1.coltype", "#2.coltype", "b.id",
+                            "n.id"]:
+                command += ["-d", request]
+            _, out = run("gvtool", *command)
+            checks.equal("%s: columns of the %s" % (tag, where),
+                         [line.strip() for line in out.splitlines() if line.strip()], expected)
+
     rows = [
         ("rows as loaded", ["--frame-command", "3159"], "1\\tone\\t10\\n2\\ttwo\\t20"),
         ("rows after a rename", ["--frame-command", "3159", "--grid-type", "GVCS", "2", "1", "Text"],
