@@ -5,7 +5,9 @@ gvtool, holds a renamed column under its new name and a retyped one with its new
 their places, with the column controls still showing the columns they showed; an unchanged
 report keeps every column as it was. The report the painter builds for the container's
 text format holds the definition's stored rows: as loaded, after a rename, with a cell
-changed in the data view, and none after a type change that drops them."""
+changed in the data view, and none after a type change that drops them; the storage's data
+stream holds them too. A deleted column's control goes with it and the later columns'
+controls move down, so the save after a delete gives a source the engine compiles."""
 import os
 
 import olefile
@@ -66,6 +68,12 @@ with temp_dir() as tmp:
         answer, described = saved(tmp, tag.replace(" ", "_"), *args)
         checks.equal(tag + ": saved", answer, "1")
         checks.equal(tag + ": written columns", described, expected)
+
+    # The storage's data stream holds the stored rows: their texts in the engine's UTF-16.
+    with olefile.OleFileIO(os.path.join(tmp, "unchanged.stg")) as file:
+        data = file.openstream("data").read()
+    for text in ("one", "two"):
+        checks.equal("data stream holds " + text, text.encode("utf-16-le") in data, True)
 
     # A column deleted in the view takes its column control with it and the later columns'
     # controls move down one id: the painter's save through the container and to a file both
