@@ -151,6 +151,9 @@ typedef struct GvDataDefinition {
   GvTextList* crosstabData;
   // The retrieval arguments were replaced since the load: the writer writes them.
   int32_t argumentsChanged;
+  // The stored rows were replaced since the load (by the data view or a column change that
+  // drops them): the writer writes them instead of the rows the report was loaded with.
+  int32_t rowsChanged;
   GvProcedureMethod* methods[GV_UPDATE_METHODS];
   GvColumnEntry* columns;
   GvWebServiceSource* webService;  // source kind 5 only

@@ -364,6 +364,9 @@ struct BuiltReport {
   std::vector<std::wstring> madeUp;  // names the engine made up for unnamed controls
   // The OLE gobs with a site (their objects go with the saves) and their controls' names.
   std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
+  // The stored rows the report holds (the definition's), which its written source takes
+  // as its data section; null for none.
+  const wchar_t* rows = nullptr;
 };
 
 // The source with the report line's units set: the "units=" of the "gridvale (" line outside
@@ -581,6 +584,36 @@ BuiltReport BuildLayout(GvPainterContext* context) {
   return built;
 }
 
+// A table column of the engine's report.
+struct TableColumn {
+  std::wstring name;
+  std::wstring dbName;
+  std::wstring type;
+  bool computed = false;
+};
+
+std::wstring Described(GveObject* report, const std::wstring& request) {
+  wchar_t* answer = GveDescribe(report, request.c_str());
+  std::wstring text = answer && wcscmp(answer, L"!") != 0 && wcscmp(answer, L"?") != 0 ? answer : L"";
+  GveFreeString(answer);
+  return text;
+}
+
+std::vector<TableColumn> TableColumns(GveObject* report) {
+  std::vector<TableColumn> columns;
+  const int count = _wtoi(Described(report, L"gridvale.column.count").c_str());
+  for (int k = 1; k <= count && k <= 4096; ++k) {
+    const std::wstring at = L"#" + std::to_wstring(k) + L".";
+    TableColumn column;
+    column.name = Described(report, at + L"name");
+    column.dbName = Described(report, at + L"dbname");
+    column.type = Described(report, at + L"coltype");
+    column.computed = !Described(report, at + L"compute").empty();
+    columns.push_back(std::move(column));
+  }
+  return columns;
+}
+
 // What the engine takes no modify request for is written into the text: the replaced
 // retrieval arguments and the data definition's new columns the table does not hold yet;
 // a crosstab's source names follow its definition.
@@ -606,42 +639,101 @@ void WriteTable(GvPainterContext* context, BuiltReport* built) {
       if (!built->scratch) return;
     }
   }
-  // A column without a compute expression past the table's columns is new too: columns
-  // added one after another keep the new-column flag on the last only.
-  const int engineColumns = [&] {
-    wchar_t* count = GveDescribe(built->scratch, L"gridvale.column.count");
-    const int value = count ? _wtoi(count) : 0;
-    GveFreeString(count);
-    return value;
-  }();
-  int plain = 0;
-  bool fresh = false;
-  for (int i = 0; data->columns && i < data->columnCount; ++i) {
-    const GvColumnEntry& column = data->columns[i];
-    if (column.compute && column.compute[0]) continue;
-    ++plain;
-    fresh = fresh || column.newColumn != 0;
+  // The engine's table columns are matched with the definition's columns without a
+  // compute expression: by database name, then by name. An engine column left unmatched
+  // was removed, a matched one whose type, name or database name differs was retyped or
+  // renamed, and a definition column left unmatched is new.
+  std::vector<TableColumn> engine = TableColumns(built->scratch);
+  std::vector<int> matched(engine.size(), -1);
+  std::vector<bool> taken(data->columns ? data->columnCount : 0, false);
+  auto plain = [&](int i) { return !(data->columns[i].compute && data->columns[i].compute[0]); };
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t k = 0; k < engine.size(); ++k) {
+      if (matched[k] >= 0 || engine[k].computed) continue;
+      const std::wstring& key = pass == 0 ? engine[k].dbName : engine[k].name;
+      if (key.empty()) continue;
+      for (int i = 0; i < static_cast<int>(taken.size()) && matched[k] < 0; ++i) {
+        const GvColumnEntry& column = data->columns[i];
+        const wchar_t* theirs = pass == 0 ? column.dbName : column.name;
+        if (taken[i] || !plain(i) || !theirs || _wcsicmp(theirs, key.c_str()) != 0) continue;
+        matched[k] = i;
+        taken[i] = true;
+      }
+    }
+  // Removed columns go by the engine's modify requests, which take their controls with
+  // them and renumber the controls of the columns after them.
+  // A definition without such columns (none loaded) or a crosstab's (its source columns)
+  // removes none.
+  int plainCount = 0;
+  for (int i = 0; i < static_cast<int>(taken.size()); ++i) plainCount += plain(i) ? 1 : 0;
+  std::wstring removed;
+  for (size_t k = 0; k < engine.size() && plainCount > 0 && context->style != 4; ++k)
+    if (matched[k] < 0 && !engine[k].computed && !engine[k].name.empty())
+      removed += L" destroy column " + engine[k].name;
+  bool columnsChanged = !removed.empty();
+  if (!removed.empty()) {
+    wchar_t* error = GveModify(built->scratch, removed.c_str());
+    const bool failed = error && error[0];
+    GveFreeString(error);
+    if (failed) {
+      GveDestroyObject(built->scratch);
+      built->scratch = nullptr;
+      return;
+    }
   }
-  fresh = fresh || plain > engineColumns;
-  if (!data->argumentsChanged && !fresh) return;
   wchar_t* written = GveDescribe(built->scratch, L"gridvale.syntax");
   std::wstring text = written ? written : L"";
   GveFreeString(written);
-  bool changed = data->argumentsChanged && pgvSetTableArguments(&text, data->arguments);
+  bool changed = columnsChanged || (data->argumentsChanged && pgvSetTableArguments(&text, data->arguments));
+  // Retyped and renamed columns keep their places, and so the controls that show them.
+  for (size_t k = 0; k < engine.size(); ++k) {
+    if (matched[k] < 0) continue;
+    const GvColumnEntry& column = data->columns[matched[k]];
+    // A type code the painter does not know, or no database name, leaves the engine's.
+    const bool known = column.type == GV_COLUMN_CHAR || column.type == GV_COLUMN_NUMBER ||
+                       (column.type >= GV_COLUMN_DATETIME && column.type <= GV_COLUMN_TIMESTAMP) ||
+                       (column.type >= GV_COLUMN_DECIMAL && column.type <= GV_COLUMN_ULONG);
+    const bool same = (!known || _wcsicmp(engine[k].type.c_str(), pgvColumnTypeText(column).c_str()) == 0) &&
+                      column.name && engine[k].name == column.name &&
+                      (!column.dbName || !column.dbName[0] || _wcsicmp(engine[k].dbName.c_str(), column.dbName) == 0);
+    if (same || !column.name || !column.name[0]) continue;
+    const std::wstring before = text;
+    pgvSetTableColumn(&text, engine[k].name.c_str(), column);
+    if (text != before) changed = columnsChanged = true;
+  }
+  // New columns after the table's last one, in the definition's order.
   const std::vector<std::wstring> held = pgvTableColumnNames(text);
-  for (int i = 0, at = 0; fresh && data->columns && i < data->columnCount; ++i) {
+  std::vector<int> order;  // the definition's entry of each written column without a compute expression
+  for (size_t k = 0; k < engine.size(); ++k)
+    if (matched[k] >= 0) order.push_back(matched[k]);
+  for (int i = 0; i < static_cast<int>(taken.size()); ++i) {
     const GvColumnEntry& column = data->columns[i];
-    if (column.compute && column.compute[0]) continue;
-    // Past the table's columns, or flagged new.
-    if (at++ < engineColumns && !column.newColumn) continue;
-    if (!column.name || !column.name[0]) continue;
+    if (taken[i] || !plain(i) || !column.name || !column.name[0]) continue;
     bool there = false;
     for (const std::wstring& name : held) there = there || _wcsicmp(name.c_str(), column.name) == 0;
-    if (!there) changed = pgvAppendTableColumn(&text, column) || changed;
+    if (!there && pgvAppendTableColumn(&text, column)) {
+      changed = columnsChanged = true;
+      order.push_back(i);
+    }
+  }
+  // The stored rows are the definition's (the report made here holds none of its own). They follow
+  // the definition's column order: when the written order differs (a column inserted
+  // before others), the rows cannot be placed and the report keeps none.
+  bool rows = false;
+  if (columnsChanged || data->rowsChanged || data->trailing) {
+    const bool inOrder = std::is_sorted(order.begin(), order.end());
+    rows = inOrder && data->trailing && data->trailing[0];
+    changed = pgvSetStoredRows(&text, rows ? data->trailing : nullptr) || changed;
   }
   if (!changed) return;
   GveDestroyObject(built->scratch);
   built->scratch = GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+  // The report's rows are read from its text when its data is made ready; its own source
+  // holds them from then on.
+  if (built->scratch && rows) {
+    GveInitData(built->scratch);
+    built->rows = data->trailing;
+  }
 }
 
 BuiltReport Build(GvPainterContext* context) {
@@ -733,7 +825,7 @@ namespace {
 
 // The written source (false when none can be built), with the OLE gobs' control names.
 bool WrittenSource(GvPainterContext* context, std::wstring* text,
-                   std::vector<std::pair<KXDrawGob*, std::wstring>>* oleNames) {
+                   std::vector<std::pair<KXDrawGob*, std::wstring>>* oleNames, bool* rows = nullptr) {
   BuiltReport built = Build(context);
   if (!built.scratch) return false;
   wchar_t* syntax = GveDescribe(built.scratch, L"gridvale.syntax");
@@ -741,6 +833,9 @@ bool WrittenSource(GvPainterContext* context, std::wstring* text,
   if (syntax) {
     *text = syntax;
     DropNames(text, built.madeUp);
+    // The engine's source text leaves the rows out.
+    if (built.rows) pgvSetStoredRows(text, built.rows);
+    if (rows) *rows = built.rows != nullptr;
   }
   GveFreeString(syntax);
   GveDestroyObject(built.scratch);
@@ -762,8 +857,11 @@ wchar_t* pgvPrepareSource(GvPainterContext* context) {
 GveObject* pgvBuildSavedReport(GvPainterContext* context) {
   std::wstring text;
   std::vector<std::pair<KXDrawGob*, std::wstring>> oleNames;
-  if (!WrittenSource(context, &text, &oleNames)) return nullptr;
+  bool rows = false;
+  if (!WrittenSource(context, &text, &oleNames, &rows)) return nullptr;
   GveObject* report = GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+  // Its stored rows are read in, so that they go with it.
+  if (report && rows) GveInitData(report);
   for (const auto& [gob, name] : oleNames) {
     // An object that cannot be written fails the save rather than going missing from it.
     if (report && pgvGiveOleObjectData(context, gob, report, name.c_str()) != 0) {

@@ -133,7 +133,14 @@ HRESULT TextData(GvPainterContext* context, STGMEDIUM* medium) {
 int pgvStoreReport(GvPainterContext* context, IStorage* storage, GveObject* report) {
   if (!context || !storage || !report) return 0;
   TakeRetainedRows(context, report);
-  if (GveSaveToStorage(report, storage) < 0) return 0;
+  // The engine takes the source's stored rows into the report when a control shows it:
+  // a hidden one while the storage is written puts them in its data stream.
+  HWND shown = context->viewWindow ? GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD, 0, 0, 10, 10,
+                                                      context->viewWindow, 0, nullptr, report)
+                                   : nullptr;
+  const int written = GveSaveToStorage(report, storage);
+  if (shown && IsWindow(shown)) DestroyWindow(shown);
+  if (written < 0) return 0;
   // The report's own name, when it has one, names the document.
   wchar_t* name = GveDescribe(report, L"gridvale.name");
   if (name && name[0] && wcscmp(name, L"!") != 0 && wcscmp(name, L"?") != 0) {

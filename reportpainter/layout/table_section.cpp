@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -140,6 +141,60 @@ std::wstring EntryName(const std::wstring& text, const Item& item) {
   return L"";
 }
 
+struct Attribute {
+  std::wstring keyword;
+  size_t start = 0;       // the keyword's first character
+  size_t valueStart = 0;  // the value's first character
+  size_t valueEnd = 0;    // past the value
+};
+
+// The attributes of an item's column entry at the entry's own depth.
+std::vector<Attribute> EntryAttributes(const std::wstring& text, const Item& item) {
+  std::vector<Attribute> attributes;
+  size_t p = text.find(L'(', item.start);
+  if (p == std::wstring::npos || p >= item.end) return attributes;
+  ++p;
+  while (p < item.end) {
+    while (p < item.end && (iswspace(text[p]) || text[p] == L',')) ++p;
+    Attribute attribute;
+    attribute.start = p;
+    while (p < item.end && (iswalnum(text[p]) || text[p] == L'_' || text[p] == L'.')) ++p;
+    attribute.keyword = text.substr(attribute.start, p - attribute.start);
+    while (p < item.end && text[p] == L' ') ++p;
+    if (p >= item.end || text[p] != L'=') {
+      if (p == attribute.start) ++p;
+      continue;
+    }
+    ++p;
+    while (p < item.end && text[p] == L' ') ++p;
+    attribute.valueStart = p;
+    const bool word = p < item.end && text[p] != L'(' && text[p] != L'"' && text[p] != L'\'';
+    p = PastValue(text, p);
+    // A word's own parenthesis belongs to it: "char(20)".
+    if (word && p < item.end && text[p] == L'(') p = PastValue(text, p);
+    attribute.valueEnd = p;
+    attributes.push_back(attribute);
+  }
+  return attributes;
+}
+
+// The text's stored-rows section: the "data(" at the start of a line after `from`, as
+// [start, end), or start npos.
+std::pair<size_t, size_t> StoredRows(const std::wstring& text, size_t from) {
+  for (size_t line = text.find(L'\n', from); line != std::wstring::npos; line = text.find(L'\n', line + 1)) {
+    size_t p = line + 1;
+    while (p < text.size() && (text[p] == L' ' || text[p] == L'\t')) ++p;
+    if (_wcsnicmp(text.c_str() + p, L"data", 4) != 0) continue;
+    size_t open = p + 4;
+    while (open < text.size() && text[open] == L' ') ++open;
+    if (open >= text.size() || text[open] != L'(') continue;
+    size_t end = PastValue(text, open);
+    while (end < text.size() && (text[end] == L' ' || text[end] == L'\r' || text[end] == L'\n')) ++end;
+    return {line + 1, end};
+  }
+  return {std::wstring::npos, 0};
+}
+
 }  // namespace
 
 GvArgumentList* pgvArgumentsFromBlock(GvPainterContext* context, const GvRetrieveArgumentList* block) {
@@ -189,7 +244,7 @@ std::wstring pgvArgumentsText(const GvArgumentList* arguments) {
   return text + L")";
 }
 
-std::wstring pgvColumnText(const GvColumnEntry& column) {
+std::wstring pgvColumnTypeText(const GvColumnEntry& column) {
   wchar_t type[40];
   switch (column.type) {
     case GV_COLUMN_CHAR:
@@ -222,7 +277,11 @@ std::wstring pgvColumnText(const GvColumnEntry& column) {
     default:
       wcscpy(type, L"number");
   }
-  std::wstring text = std::wstring(L"column=(type=") + type;
+  return type;
+}
+
+std::wstring pgvColumnText(const GvColumnEntry& column) {
+  std::wstring text = L"column=(type=" + pgvColumnTypeText(column);
   if (column.updateWhereClause) text += L" updatewhereclause=yes";
   text += std::wstring(L" name=") + (column.name ? column.name : L"");
   if (column.dbName) text += L" dbname=" + Quote(column.dbName);
@@ -274,5 +333,68 @@ int pgvAppendTableColumn(std::wstring* syntax, const GvColumnEntry& column) {
     if (_wcsicmp(item.keyword.c_str(), L"column") == 0) at = item.end;
   const bool spaced = at < syntax->size() && iswspace((*syntax)[at]);
   syntax->insert(at, (at == section.open + 1 ? L"" : L"\r\n") + pgvColumnText(column) + (spaced ? L"" : L" "));
+  return 1;
+}
+
+int pgvSetTableColumn(std::wstring* syntax, const wchar_t* name, const GvColumnEntry& column) {
+  if (!syntax || !name) return 0;
+  const Section section = FindTable(*syntax);
+  if (section.open == std::wstring::npos) return 0;
+  for (const Item& item : section.items) {
+    if (_wcsicmp(item.keyword.c_str(), L"column") != 0 || _wcsicmp(EntryName(*syntax, item).c_str(), name) != 0)
+      continue;
+    std::vector<Attribute> attributes = EntryAttributes(*syntax, item);
+    // A type the painter has no code for (a blob's) stays as the entry gives it.
+    const bool known = column.type == GV_COLUMN_CHAR || column.type == GV_COLUMN_NUMBER ||
+                       (column.type >= GV_COLUMN_DATETIME && column.type <= GV_COLUMN_TIMESTAMP) ||
+                       (column.type >= GV_COLUMN_DECIMAL && column.type <= GV_COLUMN_ULONG);
+    const std::pair<const wchar_t*, std::wstring> wanted[] = {
+        {known ? L"type" : L"", pgvColumnTypeText(column)},
+        {L"name", column.name ? column.name : L""},
+        {L"dbname", column.dbName && column.dbName[0] ? Quote(column.dbName) : L""}};
+    // From the last attribute back, so that the places before stay as they are.
+    std::wstring added;
+    for (const auto& [keyword, value] : wanted) {
+      bool found = false;
+      for (const Attribute& a : attributes) found = found || _wcsicmp(a.keyword.c_str(), keyword) == 0;
+      if (!found && keyword[0] && !value.empty()) added += std::wstring(L" ") + keyword + L"=" + value;
+    }
+    for (size_t i = attributes.size(); i-- > 0;) {
+      const Attribute& a = attributes[i];
+      for (const auto& [keyword, value] : wanted) {
+        if (!keyword[0] || value.empty() || _wcsicmp(a.keyword.c_str(), keyword) != 0) continue;
+        syntax->replace(a.valueStart, a.valueEnd - a.valueStart, value);
+      }
+    }
+    if (!added.empty()) {
+      // Before the entry's closing parenthesis, found again after the changes.
+      const Section again = FindTable(*syntax);
+      for (const Item& entry : again.items)
+        if (_wcsicmp(entry.keyword.c_str(), L"column") == 0 &&
+            _wcsicmp(EntryName(*syntax, entry).c_str(), column.name ? column.name : L"") == 0 && entry.end > 0 &&
+            (*syntax)[entry.end - 1] == L')') {
+          syntax->insert(entry.end - 1, added + L" ");
+          break;
+        }
+    }
+    return 1;
+  }
+  return 0;
+}
+
+int pgvSetStoredRows(std::wstring* syntax, const wchar_t* rows) {
+  if (!syntax) return 0;
+  const Section section = FindTable(*syntax);
+  if (section.open == std::wstring::npos) return 0;
+  const bool any = rows && rows[0];
+  const std::pair<size_t, size_t> had = StoredRows(*syntax, section.close);
+  const std::wstring written = any ? std::wstring(rows) + L"\r\n" : L"";
+  if (had.first != std::wstring::npos) {
+    syntax->replace(had.first, had.second - had.first, written);
+  } else if (any) {
+    const size_t line = syntax->find(L'\n', section.close);
+    syntax->insert(line == std::wstring::npos ? syntax->size() : line + 1,
+                   line == std::wstring::npos ? L"\r\n" + written : written);
+  }
   return 1;
 }

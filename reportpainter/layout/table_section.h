@@ -32,3 +32,15 @@ std::vector<std::wstring> pgvTableColumnNames(const std::wstring& syntax);
 // Appends a column entry to the table section of `syntax` after its last one (at the
 // section's start when it has none): 1 when the section was found.
 int pgvAppendTableColumn(std::wstring* syntax, const GvColumnEntry& column);
+// The type of a column entry as the table section writes it: "char(10)", "decimal(2)",
+// "long", ...
+std::wstring pgvColumnTypeText(const GvColumnEntry& column);
+// Rewrites the type, name and database name of the table section's column entry named
+// `name` (case ignored) to those of `column`, keeping its other attributes (and its type
+// or database name where `column` has a type code the painter does not know or no
+// database name): 1 when the entry was found.
+int pgvSetTableColumn(std::wstring* syntax, const wchar_t* name, const GvColumnEntry& column);
+// Replaces the stored rows of `syntax` (its "data(" section at the start of a line) by
+// `rows` (the source form "data(...)"; null or empty removes them); a text without stored
+// rows takes them after its table section: 1 when the table section was found.
+int pgvSetStoredRows(std::wstring* syntax, const wchar_t* rows);

@@ -9,6 +9,7 @@
 #include <cwchar>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_object.h"
@@ -19,6 +20,7 @@
 #include "layout/control_record.h"
 #include "layout/expression_check.h"
 #include "layout/painter_utils.h"
+#include "shell/column_spec_apply.h"
 #include "shell/layout_commands.h"
 #include "shell/layout_print.h"
 #include "shell/painter.h"
@@ -69,6 +71,7 @@ GvDataDefinition* NewBlock(GvPainterContext* context, GvDataDefinition* from, in
   data->columnCount = static_cast<int16_t>(count);
   FreeText(context, from->trailing);
   data->trailing = nullptr;
+  data->rowsChanged = 1;
   return data;
 }
 
@@ -290,7 +293,12 @@ int pgvColumnSpecInsert(GvPainterContext* context, int row, GvDataDefinition** b
   made.charLength = 10;
   made.updateWhereClause = 1;
   made.newColumn = 1;
+  const int count = old->columnCount;
   Replace(context, old, data);
+  // The column controls after the new one take the next index.
+  std::vector<int> map(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) map[i] = i < at ? i : i + 1;
+  pgvApplyColumnSpecification(context, 0, map.data(), count);
   if (after) *after = pgvCopyDataDefinition(context, data);
   context->modified = 1;
   return at;
@@ -312,7 +320,12 @@ int pgvColumnSpecDelete(GvPainterContext* context, int row, GvDataDefinition** b
   for (wchar_t** text : {&gone.name, &gone.dbName, &gone.dbAlias, &gone.validation, &gone.validationMessage,
                          &gone.values, &gone.compute, &gone.initial})
     FreeText(context, *text);
+  const int count = old->columnCount;
   Replace(context, old, data);
+  // The deleted column's controls go; those of the later columns move down one index.
+  std::vector<int> map(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) map[i] = i < at ? i : i == at ? -1 : i - 1;
+  pgvApplyColumnSpecification(context, 0, map.data(), count);
   if (after) *after = pgvCopyDataDefinition(context, data);
   context->modified = 1;
   return 1;
@@ -324,7 +337,10 @@ int pgvColumnSpecSetType(GvPainterContext* context, int row, const wchar_t* text
   if (at < 0) return 0;
   GvColumnEntry& column = data->columns[at];
   const int type = pgvColumnSpecTypeCode(text);
-  if (!pgvColumnSpecKeepsRows(column.type, type)) FreeText(context, data->trailing);
+  if (!pgvColumnSpecKeepsRows(column.type, type)) {
+    FreeText(context, data->trailing);
+    data->rowsChanged = 1;
+  }
   if (type != 1) {
     column.charLength = 0;
     column.decimals = 0;
@@ -375,6 +391,13 @@ int32_t Number(const wchar_t* text) {
   return value;
 }
 
+// The column controls rebuilt for a change that keeps every column in its place.
+void ApplyIdentity(GvPainterContext* context, int count) {
+  std::vector<int> map(static_cast<size_t>(count > 0 ? count : 0));
+  for (int i = 0; i < count; ++i) map[i] = i;
+  pgvApplyColumnSpecification(context, 0, map.data(), count);
+}
+
 void SetText(GvPainterContext* context, wchar_t*& field, const wchar_t* text) {
   FreeText(context, field);
   if (text && text[0]) field = Dup(context, text);
@@ -397,6 +420,7 @@ int pgvColumnSpecEdit(GvPainterContext* context, int row, int column, const wcha
         return 0;
       FreeText(context, entry.name);
       entry.name = Dup(context, Lowered(value).c_str());
+      ApplyIdentity(context, data->columnCount);
       break;
     case 2:
       pgvColumnSpecSetType(context, row, value);

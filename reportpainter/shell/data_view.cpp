@@ -358,6 +358,7 @@ class CKXWS_DataView final : public CKXWS_View {
     if (!data || !grid_) return;
     if (data->trailing) KcPoolFree(context_->pool, data->trailing);
     data->trailing = nullptr;
+    data->rowsChanged = 1;
     if (RowCount() <= 0) return;
     wchar_t* rows = GveDescribeWindow(grid_, L"gridvale.syntax.data");
     if (rows && rows[0] && wcscmp(rows, L"!") != 0)

@@ -1285,6 +1285,68 @@ TEST(TableSection, ArgumentsAndColumnsRewritten) {
   EXPECT_EQ(none, head);
 }
 
+// A column entry rewritten in place (its other attributes kept, its type kept for a code
+// the painter has no text for, a missing database name added), and the stored rows
+// replaced, removed or put after the table section.
+TEST(TableSection, ColumnEntriesAndStoredRowsRewritten) {
+  const wchar_t kTable[] =
+      L"table(column=(type=char(20) updatewhereclause=yes name=s dbname=\"t.s(1)\" initial=\"a (b)\" )\r\n"
+      L"column=(type=blob name=p)\r\n)\r\n";
+  const struct {
+    const wchar_t* entry;
+    int16_t type;
+    int32_t length;
+    const wchar_t* name;
+    const wchar_t* dbName;
+    int found;
+    const wchar_t* after;
+  } columns[] = {
+      {L"s", GV_COLUMN_NUMBER, 0, L"n", L"t.n", 1,
+       L"table(column=(type=number updatewhereclause=yes name=n dbname=\"t.n\" initial=\"a (b)\" )\r\n"
+       L"column=(type=blob name=p)\r\n)\r\n"},
+      {L"S", GV_COLUMN_CHAR, 8, L"s", nullptr, 1,
+       L"table(column=(type=char(8) updatewhereclause=yes name=s dbname=\"t.s(1)\" initial=\"a (b)\" )\r\n"
+       L"column=(type=blob name=p)\r\n)\r\n"},
+      {L"p", 7, 0, L"picture", L"t.p", 1,
+       L"table(column=(type=char(20) updatewhereclause=yes name=s dbname=\"t.s(1)\" initial=\"a (b)\" )\r\n"
+       L"column=(type=blob name=picture dbname=\"t.p\" )\r\n)\r\n"},
+      {L"nosuch", GV_COLUMN_LONG, 0, L"x", nullptr, 0, kTable},
+  };
+  for (const auto& c : columns) {
+    std::wstring text = kTable;
+    GvColumnEntry column{};
+    column.type = c.type;
+    column.charLength = c.length;
+    column.name = const_cast<wchar_t*>(c.name);
+    column.dbName = const_cast<wchar_t*>(c.dbName);
+    EXPECT_EQ(pgvSetTableColumn(&text, c.entry, column), c.found) << Narrow(c.entry);
+    EXPECT_EQ(text, c.after) << Narrow(c.entry);
+  }
+
+  const wchar_t kBefore[] = L"release 17;\r\ntable(column=(type=long name=a))\r\n";
+  const wchar_t kAfter[] = L"text(band=header text=\"data(1)\" name=t)\r\n";
+  const std::wstring plain = std::wstring(kBefore) + kAfter;
+  const std::wstring stored = std::wstring(kBefore) + L"data( 1, 2,)\r\n" + kAfter;
+  const struct {
+    std::wstring text;
+    const wchar_t* rows;
+    int found;
+    std::wstring after;
+  } rows[] = {
+      {stored, L"data(5,)", 1, std::wstring(kBefore) + L"data(5,)\r\n" + kAfter},
+      {stored, nullptr, 1, plain},
+      {stored, L"", 1, plain},
+      {plain, L"data(5,)", 1, std::wstring(kBefore) + L"data(5,)\r\n" + kAfter},
+      {plain, nullptr, 1, plain},
+      {L"release 17;\r\ntext(text=\"x\")\r\n", L"data(5,)", 0, L"release 17;\r\ntext(text=\"x\")\r\n"},
+  };
+  for (const auto& c : rows) {
+    std::wstring text = c.text;
+    EXPECT_EQ(pgvSetStoredRows(&text, c.rows), c.found) << Narrow(c.text.c_str());
+    EXPECT_EQ(text, c.after) << Narrow(c.text.c_str());
+  }
+}
+
 // Column controls: the visible member the edit style chooses, the accent of drop-downs and
 // spins, names from the column, the layout columns of a grid report's detail.
 TEST_F(Layout, ColumnControlsByEditStyle) {

@@ -369,3 +369,111 @@ TEST_F(ColumnSpec, ControlListOrder) {
   }
   EXPECT_EQ(GVControlListViewCompareFunction(gob(L"b"), gob(L"l_one"), 0), 0);
 }
+
+namespace {
+
+const wchar_t kRowsSource[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+    L"summary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=long name=b dbname=\"b\") column=(type=char(20) name=s dbname=\"s\") "
+    L"column=(type=long name=n dbname=\"n\"))\r\n"
+    L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=b)\r\n"
+    L"column(band=detail id=3 x=\"90\" y=\"2\" height=\"16\" width=\"60\" name=n)\r\n"
+    L"data(1, \"one\", 10, 2, \"two\", 20,)\r\n";
+
+// The definition's columns after each change, as the report the painter writes holds
+// them: the modify requests remove columns (with their controls, the controls after them
+// renumbered), renamed and retyped columns keep their places, new ones follow the last,
+// and the stored rows are the definition's.
+class WrittenColumns : public ColumnSpec {
+ protected:
+  void SetUp() override {
+    painter_tests::PainterContextTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(pgvReloadReport(&context_, kRowsSource, GV_RELOAD_SYNTAX), 0);
+    ASSERT_NE(Data(), nullptr);
+    ASSERT_EQ(Data()->columnCount, 3);
+    ASSERT_NE(Data()->trailing, nullptr);
+  }
+  // The answers of the written report, read back from its source, one a line.
+  std::wstring Written(const wchar_t* const* requests) {
+    wchar_t* source = pgvPrepareSource(&context_);
+    if (!source) return L"(no source)";
+    GveObject* report = GveCreateFromSyntax(source, nullptr, nullptr, 0);
+    KcPoolFree(context_.pool, source);
+    if (!report) return L"(no report)";
+    GveInitData(report);
+    std::wstring out;
+    for (const wchar_t* const* request = requests; *request; ++request) {
+      wchar_t* answer = GveDescribe(report, *request);
+      out += std::wstring(answer ? answer : L"(null)") + L"\n";
+      GveFreeString(answer);
+    }
+    GveDestroyObject(report);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(WrittenColumns, ColumnChangesReachTheWrittenReport) {
+  enum Change { kNone, kDelete, kRename, kRetype, kRenameShown, kRows, kDeleteAppend, kInsertFirst, kTypedLength };
+  const struct {
+    Change change;
+    const wchar_t* expected;  // count, columns, #1-#3 coltype, b.id, n.id, rows
+  } cases[] = {
+      {kNone, L"3\nb\ts\tn\nlong\nchar(20)\nlong\n1\n3\ndata( 1,\"one\", 10, 2,\"two\", 20,) "},
+      {kDelete, L"2\nb\tn\nlong\nlong\n!\n1\n2\ndata() "},
+      {kRename, L"3\nb\ttext\tn\nlong\nchar(20)\nlong\n1\n3\ndata( 1,\"one\", 10, 2,\"two\", 20,) "},
+      {kRetype, L"3\nb\ts\tn\nlong\nnumber\nlong\n1\n3\ndata() "},
+      {kRenameShown, L"3\ntotal\ts\tn\nlong\nchar(20)\nlong\n1\n3\ndata( 1,\"one\", 10, 2,\"two\", 20,) "},
+      {kRows, L"3\nb\ts\tn\nlong\nchar(20)\nlong\n1\n3\ndata( 5,\"five\", 50,) "},
+      {kDeleteAppend, L"3\nb\tn\tname_1\nlong\nlong\nchar(10)\n1\n2\ndata() "},
+      {kInsertFirst, L"4\nb\ts\tn\tname_1\nlong\nchar(20)\nlong\n1\n3\ndata() "},
+      {kTypedLength, L"3\nb\ts\tn\nlong\nchar(8)\nlong\n1\n3\ndata( 1,\"one\", 10, 2,\"two\", 20,) "},
+  };
+  const wchar_t* const requests[] = {L"gridvale.column.count",
+                                     L"gridvale.table.columns",
+                                     L"#1.coltype",
+                                     L"#2.coltype",
+                                     L"#3.coltype",
+                                     L"b.id",
+                                     L"n.id",
+                                     L"gridvale.syntax.data",
+                                     nullptr};
+  for (const auto& c : cases) {
+    ASSERT_EQ(pgvReloadReport(&context_, kRowsSource, GV_RELOAD_SYNTAX), 0);
+    std::wstring modify, name;
+    switch (c.change) {
+      case kNone:
+        break;
+      case kDelete:
+        ASSERT_EQ(gvd::pgvColumnSpecDelete(&context_, 2, nullptr, nullptr), 1);
+        break;
+      case kRename:
+        ASSERT_EQ(gvd::pgvColumnSpecEdit(&context_, 2, 1, L"Text", &modify, &name), 1);
+        break;
+      case kRetype:
+        ASSERT_EQ(gvd::pgvColumnSpecEdit(&context_, 2, 2, L"number", &modify, &name), 1);
+        break;
+      case kRenameShown:
+        ASSERT_EQ(gvd::pgvColumnSpecEdit(&context_, 1, 1, L"total", &modify, &name), 1);
+        break;
+      case kRows:
+        SetTrailing(L"data(5, \"five\", 50,)");
+        Data()->rowsChanged = 1;
+        break;
+      case kDeleteAppend:
+        ASSERT_EQ(gvd::pgvColumnSpecDelete(&context_, 2, nullptr, nullptr), 1);
+        ASSERT_EQ(gvd::pgvColumnSpecInsert(&context_, 3, nullptr, nullptr), 2);
+        break;
+      case kInsertFirst:
+        ASSERT_EQ(gvd::pgvColumnSpecInsert(&context_, 1, nullptr, nullptr), 0);
+        break;
+      case kTypedLength:
+        ASSERT_EQ(gvd::pgvColumnSpecEdit(&context_, 2, 3, L"8", &modify, &name), 1);
+        break;
+    }
+    EXPECT_EQ(Written(requests), std::wstring(c.expected) + L"\n") << c.change;
+  }
+}
