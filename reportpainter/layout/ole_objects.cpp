@@ -14,7 +14,6 @@
 #include "gvengine/gve_ole.h"
 #include "layout/control_record.h"
 #include "layout/layout_context.h"
-#include "layout/ole_control_site.h"
 
 namespace {
 
@@ -34,7 +33,6 @@ struct GvOleSite : KXDrawOleSite {
   KXDrawGob* gob;
   OleReport object;
   int isNew;
-  IROIControlSite* control;  // the control site its object calls (one reference)
 };
 
 }  // namespace
@@ -210,7 +208,6 @@ int pgvCreateOleObject(GvPainterContext* context, KXDrawGob* gob, int isNew) {
     return 0;
   }
   state->sites.push_back(site);
-  if ((site->control = pgvCreateControlSite(context, gob)) != nullptr) site->control->vtbl->AddRef(site->control);
   context->flags |= GVF_OLE_OBJECTS;
   return 1;
 }
@@ -274,7 +271,14 @@ int pgvOpenOleObject(GvPainterContext* context, KXDrawGob* gob, int verb) {
   Place(site, place, false);
   const int code = GveOleObjectVerb(site->object.report, kObject, inPlace ? 3 : 6, verb);
   if (code != 0) return code;
-  if (inPlace) pgvOleEnterInPlace(context, gob);
+  if (inPlace) {
+    GvOleState* state = State(context, false);
+    if (state->active && state->active != gob) LeaveInPlace(context, state);
+    state->active = gob;
+    context->flags |= GVF_OLE_IN_PLACE;
+    kxDrawSetOleIPActiveOn(context->canvas, gob);
+    Place(site, place, true);
+  }
   Repaint(context);
   return 0;
 }
@@ -334,27 +338,6 @@ void pgvOleResizeActive(GvPainterContext* context) {
     Place(site, PlaceOf(context, state->active), IsWindowVisible(site->object.window) != 0);
 }
 
-void pgvOleEnterInPlace(GvPainterContext* context, KXDrawGob* gob) {
-  GvOleSite* site = SiteOf(context, gob);
-  if (!site) return;
-  GvOleState* state = State(context, false);
-  if (state->active && state->active != gob) LeaveInPlace(context, state);
-  state->active = gob;
-  context->flags |= GVF_OLE_IN_PLACE;
-  kxDrawSetOleIPActiveOn(context->canvas, gob);
-  Place(site, PlaceOf(context, gob), true);
-}
-
-void pgvOleLeaveInPlace(GvPainterContext* context) {
-  GvOleState* state = context ? State(context, false) : nullptr;
-  if (state && state->active) LeaveInPlace(context, state);
-}
-
-IROIControlSite* pgvOleControlSite(GvPainterContext* context, KXDrawGob* gob) {
-  GvOleSite* site = SiteOf(context, gob);
-  return site ? site->control : nullptr;
-}
-
 void pgvReleaseOleObjects(GvPainterContext* context) {
   GvOleState* state = context ? context->ole : nullptr;
   if (!state) return;
@@ -362,7 +345,6 @@ void pgvReleaseOleObjects(GvPainterContext* context) {
     if (context->canvas && kxDrawGetOleControl(context->canvas, site->gob) == site)
       kxDrawSetOleControl(context->canvas, site->gob, nullptr);
     Release(site->object);
-    if (site->control) site->control->vtbl->Release(site->control);
     delete site;
   }
   delete state;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "gvengine/gve_object.h"
-#include "kxroicontrolsite.h"
 
 #include "canvas/kxdraw.h"
 #include "layout/painter_context.h"
@@ -59,12 +58,6 @@ int pgvOleMenuCommand(GvPainterContext* context, int flag, LPARAM argument);
 void pgvOleSetInPlaceMode(GvPainterContext* context, int on);
 // The in-place object's window fitted to its gob's place on the canvas again.
 void pgvOleResizeActive(GvPainterContext* context);
-// The site's gob becomes the one active in place (one before it leaves), on the canvas too.
-void pgvOleEnterInPlace(GvPainterContext* context, KXDrawGob* gob);
-// The gob active in place leaves in-place activation; the canvas shows its picture again.
-void pgvOleLeaveInPlace(GvPainterContext* context);
-// The control site the gob's object calls (held by the gob's site), or null.
-IROIControlSite* pgvOleControlSite(GvPainterContext* context, KXDrawGob* gob);
 // Releases every site's object and window (the context's end).
 void pgvReleaseOleObjects(GvPainterContext* context);
 
