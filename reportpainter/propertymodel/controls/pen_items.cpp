@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "canvas/kxdraw.h"
 #include "kxcommon/kc_string.h"
+#include "layout/painter_context.h"
+#include "propertymodel/value_text.h"
 
 IKcString* pgvItemValue(IKX_Property* item) {
   IKcString* value = nullptr;
@@ -47,4 +50,26 @@ void GvPenItems::StyleApplied(CMT_GV_TYPE* type, int penStyle) {
   } else if (width_) {
     width_->SetVisible(1);
   }
+}
+
+void pgvSetPenPart(GvPainterContext* painter, KXDrawGob* gob, GvPenPart part, IKcString* value) {
+  constexpr uint32_t kTransparent = 0x20000000;
+  HWND canvas = painter ? painter->canvas : nullptr;
+  if (!canvas || !gob) return;
+  KXDrawPenInfo pen{};
+  kxDrawGetPen(canvas, kxDrawGetGobPen(canvas, gob), &pen);
+  uint32_t colour = pen.color;
+  int32_t style = pen.style;
+  int32_t width = kxDrawGetLXtoPX(canvas, pen.width);
+  if (part == GvPenPart::kColour) {
+    colour = static_cast<uint32_t>(gvprop::ParseLong(painter, value));
+  } else if (part == GvPenPart::kStyle) {
+    style = gvprop::ParseUShort(painter, value);
+    if (style != 0) width = 1;
+  } else {
+    width = gvprop::ParseUShort(painter, value);
+    if (width > 1) style = 0;
+  }
+  if (colour & kTransparent) style = 5;
+  kxDrawSetGobPen(canvas, gob, kxDrawPen(canvas, style, kxDrawGetPXtoLX(canvas, width), colour));
 }

@@ -30,6 +30,13 @@ class GvPenItems {
   IKX_Property* style_ = nullptr;
 };
 
+// The parts of a pen a value sets.
+enum class GvPenPart { kColour, kStyle, kWidth };
+// Sets one part of the gob's pen from a value text: a style other than solid makes the
+// width 1 pixel, a width above 1 makes the pen solid, a transparent colour gives style 5
+// (no visible line); the width is read and written in pixels.
+void pgvSetPenPart(GvPainterContext* painter, KXDrawGob* gob, GvPenPart part, IKcString* value);
+
 // The value text of a list item (never null; empty when it has none), as a new string the
 // caller releases, or null.
 IKcString* pgvItemValue(IKX_Property* item);

@@ -5,6 +5,7 @@
 #include "canvas/kxdraw.h"
 #include "layout/control_kinds.h"
 #include "layout/painter_bar.h"
+#include "propertymodel/controls/pen_items.h"
 #include "propertymodel/type_factory.h"
 #include "propertymodel/value_text.h"
 
@@ -120,22 +121,7 @@ STDMETHODIMP CMT_GV_TYPE_shapeGob::SetPropertyValue(int32_t id, IKcString* value
     pgvSetToolbarColors(painter, 1, colour, painter->bar.colours[1][1]);
     return S_OK;
   }
-  KXDrawPenInfo pen{};
-  kxDrawGetPen(canvas, kxDrawGetGobPen(canvas, gob()), &pen);
-  uint32_t colour = pen.color;
-  int32_t style = pen.style;
-  int32_t width = kxDrawGetLXtoPX(canvas, pen.width);
-  if (id == 3) {
-    colour = static_cast<uint32_t>(ParseLong(painter, value));
-  } else if (id == 4) {
-    style = ParseUShort(painter, value);
-    if (style != 0) width = 1;
-  } else {
-    width = ParseUShort(painter, value);
-    if (width > 1) style = 0;
-  }
-  if (colour & kTransparent) style = 5;
-  kxDrawSetGobPen(canvas, gob(), kxDrawPen(canvas, style, kxDrawGetPXtoLX(canvas, width), colour));
+  pgvSetPenPart(painter, gob(), id == 3 ? GvPenPart::kColour : id == 4 ? GvPenPart::kStyle : GvPenPart::kWidth, value);
   return S_OK;
 }
 
