@@ -1,5 +1,5 @@
 // The view factory of the report painter: GVLO is the layout view, GVPR the preview, GVCS
-// the column specification, GVDA the data and GVCL the control list view, KXPL the
+// the columns view, GVDA the data and GVCL the control list view, KXPL the
 // development core's properties view; every other id answers E_FAIL.
 #include "shell/view_factory.h"
 
@@ -7,7 +7,7 @@
 #include <new>
 
 #include "kxdevcore_props.h"
-#include "shell/column_spec_view.h"
+#include "shell/columns_view.h"
 #include "shell/control_list_view.h"
 #include "shell/data_view.h"
 #include "shell/preview_view.h"
@@ -70,7 +70,7 @@ class CKXWS_ViewFactory final : public IVS_ViewFactory {
     if (wcscmp(text, L"GVLO") == 0) return KXWS_CreateGridvaleLayoutView(site_, frame, parent, view);
     // The preview view.
     if (wcscmp(text, L"GVPR") == 0) return KXWS_CreatePreviewView(site_, frame, parent, view);
-    // The column specification, data and control list views.
+    // The columns, data and control list views.
     if (wcscmp(text, L"GVDA") == 0) return KXWS_CreateDataView(site_, frame, parent, view);
     if (wcscmp(text, L"GVCS") == 0) return KXWS_CreateColumnSpecificationView(site_, frame, parent, view);
     if (wcscmp(text, L"GVCL") == 0) return KXWS_CreateControlListView(site_, frame, parent, view);

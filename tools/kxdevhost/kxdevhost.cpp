@@ -1158,7 +1158,7 @@ int wmain(int argc, wchar_t** argv) {
       fflush(stdout);
       continue;
     }
-    // The painter's column specification and control list views.
+    // The painter's columns and control list views.
     if (kxdevhost::IsViews55Operation(name, cmd.args, cmd.next)) {
       kxdevhost::Views55Operation(name, cmd.args, cmd.next);
       KxsHostPumpMessages();

@@ -1,4 +1,4 @@
-// kxdevhost's operations on the last painter's column specification view (GVCS) and
+// kxdevhost's operations on the last painter's columns view (GVCS) and
 // control list view (GVCL):
 //
 //   --control-list          GVCL's items in list order, "NAME|KIND|TAG" a line, or "no list"

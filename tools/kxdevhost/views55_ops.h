@@ -1,4 +1,4 @@
-// kxdevhost's operations on the painter's column specification and control list views
+// kxdevhost's operations on the painter's columns and control list views
 // (views55_ops.cpp).
 #pragma once
 

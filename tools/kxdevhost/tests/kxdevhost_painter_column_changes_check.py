@@ -1,5 +1,5 @@
 # kx_add_test: FOCUS
-"""Column changes made in the column specification view reach the report the painter
+"""Column changes made in the columns view reach the report the painter
 builds for its OLE container: the storage's source, written to a file and read back by
 gvtool, holds a renamed column under its new name and a retyped one with its new type, in
 their places, with the column controls still showing the columns they showed; an unchanged

@@ -1,5 +1,5 @@
 # kx_add_test: FOCUS
-"""The column specification view (GVCS) through kxdevhost, each result saved and read back
+"""The columns view (GVCS) through kxdevhost, each result saved and read back
 by gvtool: the grid shows a row per column (message 1320 and its describe answers reach it);
 three appended columns of an external source are name_1, name_2 and name_3,
 each string(10), and the written source holds them; typed names are lowered, a name the

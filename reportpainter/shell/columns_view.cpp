@@ -1,10 +1,10 @@
-// The column specification view (GVCS): the report's data definition as a grid, one row per
+// The columns view (GVCS): the report's data definition as a grid, one row per
 // column without a compute expression. The grid comes from a report object of
 // gvobjtypes.dll; its columns are 1 name, 2 type, 3 length, 4 decimals, 5 criteria flag,
 // 6 initial value, 7 validation rule, 8 validation message, 9 database name. Inserts and
 // deletes replace the definition block and are recorded for undo; attribute edits are sent
 // to the painter as modify texts whose typed values keep the engine's quotes escaped.
-#include "shell/column_spec_view.h"
+#include "shell/columns_view.h"
 
 #include <cwchar>
 #include <new>
@@ -20,7 +20,7 @@
 #include "layout/control_record.h"
 #include "layout/expression_check.h"
 #include "layout/painter_utils.h"
-#include "shell/column_spec_apply.h"
+#include "shell/column_changes.h"
 #include "shell/layout_commands.h"
 #include "shell/layout_print.h"
 #include "shell/painter.h"

@@ -1,4 +1,4 @@
-// The column specification view's rules over a painter context with a report loaded:
+// The columns view's rules over a painter context with a report loaded:
 // type texts and codes, the stored rows a type change keeps or drops, the escaping of
 // typed values in modify texts, appended and inserted columns named name_1, name_2 ...,
 // deletions, the edits of each grid column (refused ones leaving the definition as it was,
@@ -18,7 +18,7 @@
 #include "layout/layout_writer.h"
 #include "layout/report_loader.h"
 #include "layout/tests/painter_context_fixture.h"
-#include "shell/column_spec_view.h"
+#include "shell/columns_view.h"
 #include "shell/control_list_view.h"
 
 namespace {

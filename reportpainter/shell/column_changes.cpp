@@ -1,5 +1,5 @@
 // The layout's column controls following a change of the report's column list.
-#include "shell/column_spec_apply.h"
+#include "shell/column_changes.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// The column specification view (GVCS): one grid row per column of the report's data
+// The columns view (GVCS): one grid row per column of the report's data
 // definition (the columns without a compute expression, in their order), on a grid built
 // from the report objects of gvobjtypes.dll. Columns are renamed, retyped and given their
 // initial values, validation rules and criteria flags in place; outside a database
@@ -14,7 +14,7 @@
 #include "layout/data_definition.h"
 #include "layout/painter_context.h"
 
-// The column specification view (id "GVCS").
+// The columns view (id "GVCS").
 extern "C" HRESULT __stdcall KXWS_CreateColumnSpecificationView(IKcServiceSite* site, IVS_View* host, HWND parent,
                                                                 IVS_ViewWindow** out);
 
