@@ -211,15 +211,7 @@ void Type(HWND field, const std::wstring& text) {
   SetFocus(field);
   SendMessageW(field, EM_SETSEL, 0, -1);
   for (wchar_t c : text) SendMessageW(field, WM_CHAR, c, 1);
-  INPUT keys[2]{};
-  keys[0].type = keys[1].type = INPUT_KEYBOARD;
-  keys[0].ki.wVk = keys[1].ki.wVk = VK_RETURN;
-  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, keys, sizeof(INPUT));
-  for (int i = 0; i < 20; ++i) {
-    kxsupport::PumpMessages();
-    Sleep(5);
-  }
+  EXPECT_TRUE(kxsupport::PressKey(field, VK_RETURN)) << "Enter never arrived";
 }
 
 class PropertySetView : public PropertyViews {

@@ -314,24 +314,8 @@ void Key(HWND target, const std::wstring& key) {
   for (const Named& k : kKeys)
     if (key == k.name) named = &k;
   if (!named) Fail(L"unknown key " + key);
-  SetForegroundWindow(g_frame);
-  SetFocus(target);
-  std::vector<INPUT> inputs;
-  auto push = [&](WORD vk, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    inputs.push_back(input);
-  };
-  if (named->control) push(VK_CONTROL, false);
-  if (named->shift) push(VK_SHIFT, false);
-  push(named->key, false);
-  push(named->key, true);
-  if (named->shift) push(VK_SHIFT, true);
-  if (named->control) push(VK_CONTROL, true);
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  kxsupport::PumpMessages();
+  if (!kxsupport::PressKey(target, named->key, named->control, named->shift))
+    Fail(L"the key " + key + L" never arrived");
 }
 
 std::wstring Take(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
