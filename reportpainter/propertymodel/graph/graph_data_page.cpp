@@ -6,14 +6,16 @@
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_graph.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsystem.h"
 #include "layout/control_kinds.h"
 #include "layout/expression_check.h"
 #include "propertymodel/graph/graph_pages.h"
+#include "propertymodel/graph/graph_type.h"
 #include "propertymodel/value_text.h"
 
-namespace gvgraph {
+using namespace gvgraph;
 
 namespace {
 
@@ -26,10 +28,6 @@ struct Owned {
     if (text) text->Release();
   }
 };
-
-// The Data items in the page's order: Rows, Category, Values, Series on/off, Series.
-const wchar_t* const kDataNames[5] = {L"DataRows", L"DataCategory", L"DataValues", L"DataSeriesOnOff", L"DataSeries"};
-enum { kRows, kCategory, kValues, kSeriesOnOff, kSeries };
 
 bool IsNumberType(int type) { return type == 2 || (type >= 10 && type <= 13); }
 
@@ -57,7 +55,35 @@ void AddChoices(IKX_Property* item, const std::vector<std::wstring>& choices) {
   list->Release();
 }
 
+void Show(IKX_Property* item, const wchar_t* text) {
+  if (!item) return;
+  Owned value(text);
+  if (value.text) item->SetValueAsString(value.text);
+}
+
+void Keep(IKX_Property** field, IKX_Property* item) {
+  if (*field) (*field)->Release();
+  *field = item;
+}
+
+// The record's pool text of a graph attribute ("range", "series", "category", "values").
+wchar_t** RecordField(GvControlRecord* record, const wchar_t* name) {
+  const int at = record ? pgvKindFieldIndex(record->kind, name) : -1;
+  return at < 0 ? nullptr : &record->kindValues[at];
+}
+
+// Sets an axis's data type (0 series, 1 category, 2 values) inside one update of the graph.
+void SetAxisDataType(void* graph, int axis, int type) {
+  GveGraphBeginUpdate(graph, 1);
+  if (axis == kSeriesAxis) GveGraphSetSeriesDataType(graph, type);
+  else if (axis == kCategoryAxis) GveGraphSetCategoryDataType(graph, type);
+  else GveGraphSetValuesDataType(graph, type);
+  GveGraphBeginUpdate(graph, 0);
+}
+
 }  // namespace
+
+namespace gvgraph {
 
 std::wstring pgvGraphColumnChoice(const wchar_t* name) {
   std::wstring choice = name ? name : L"";
@@ -96,75 +122,76 @@ int pgvGraphResultType(const GvColumnEntry* columns, int count, const wchar_t* t
   return 0;
 }
 
-wchar_t** GraphPages::RecordField(const wchar_t* name) const {
-  GvControlRecord* record = host_->PageRecord();
-  const int at = record ? pgvKindFieldIndex(record->kind, name) : -1;
-  return at < 0 ? nullptr : &record->kindValues[at];
-}
+}  // namespace gvgraph
 
-void GraphPages::AddDataChoices() {
-  GvPainterContext* context = host_->PageContext();
-  const GvDataDefinition* data = context && context->layout ? context->layout->data : nullptr;
-  if (!data) return;
-  const GraphDataChoices choices = pgvGraphDataChoices(data->columns, data->columnCount, data->levelCount);
-  AddChoices(data_[kRows], choices.rows);
-  AddChoices(data_[kCategory], choices.category);
-  AddChoices(data_[kValues], choices.values);
-  AddChoices(data_[kSeries], choices.series);
-}
-
-void GraphPages::BuildDataPage() {
-  GvPainterContext* context = host_->PageContext();
+void CMT_GV_TYPE_graphGob::BuildDataPage() {
+  GvPainterContext* painter = context();
+  IKX_Property** items[5] = {&dataRowsItem_, &dataCategoryItem_, &dataValuesItem_, &dataSeriesOnOffItem_,
+                             &dataSeriesItem_};
+  static const wchar_t* const kNames[5] = {L"DataRows", L"DataCategory", L"DataValues", L"DataSeriesOnOff",
+                                           L"DataSeries"};
   for (int i = 0; i < 5; ++i) {
-    Owned key(kDataNames[i]);
-    IKX_Property* item = nullptr;
     wchar_t text[2048] = L"";
     LoadStringW(kxgvd::Module(), kDataRowsDescriptor + static_cast<UINT>(i), text, 2048);
-    Owned descriptor(text);
+    Owned key(kNames[i]), descriptor(text);
+    IKX_Property* item = nullptr;
     if (key.text && descriptor.text && FAILED(list_->AddProperty(key.text, descriptor.text, &item))) item = nullptr;
-    // An item kept by the list already (a second attach) is taken as it is.
+    // An item the list holds already (a second attach to the list) is taken as it is.
     if (!item && key.text && FAILED(list_->FindProperty(key.text, &item))) item = nullptr;
-    Keep(&data_[i], item);
+    Keep(items[i], item);
   }
-  if (context && context->style == 3 && data_[kRows]) data_[kRows]->SetEnabled(0);
-  AddDataChoices();
-  wchar_t** series = RecordField(L"series");
+  if (painter && painter->style == 3 && dataRowsItem_) dataRowsItem_->SetEnabled(0);
+  const GvDataDefinition* data = painter && painter->layout ? painter->layout->data : nullptr;
+  if (data) {
+    const GraphDataChoices choices = pgvGraphDataChoices(data->columns, data->columnCount, data->levelCount);
+    AddChoices(dataRowsItem_, choices.rows);
+    AddChoices(dataCategoryItem_, choices.category);
+    AddChoices(dataValuesItem_, choices.values);
+    AddChoices(dataSeriesItem_, choices.series);
+  }
+  wchar_t** series = RecordField(record(), L"series");
   if (series && *series) {
-    Show(data_[kSeries], *series);
-    Show(data_[kSeriesOnOff], L"1");
+    Show(dataSeriesItem_, *series);
+    Show(dataSeriesOnOffItem_, L"1");
   } else {
-    if (data_[kSeries]) data_[kSeries]->SetEnabled(0);
-    Show(data_[kSeries], L"");
-    Show(data_[kSeriesOnOff], L"0");
+    if (dataSeriesItem_) dataSeriesItem_->SetEnabled(0);
+    Show(dataSeriesItem_, L"");
+    Show(dataSeriesOnOffItem_, L"0");
   }
   const struct {
     const wchar_t* field;
-    int item, axis;
-  } axes[] = {{L"category", kCategory, kCategoryAxis}, {L"values", kValues, kValuesAxis}};
+    IKX_Property* item;
+    int axis;
+  } axes[] = {{L"category", dataCategoryItem_, kCategoryAxis}, {L"values", dataValuesItem_, kValuesAxis}};
   for (const auto& axis : axes) {
-    wchar_t** field = RecordField(axis.field);
+    wchar_t** field = RecordField(record(), axis.field);
     const wchar_t* expression = field && *field ? *field : L"";
-    int type = 0;
-    if (CheckExpression(expression, &type)) host_->PageSetAxisDataType(axis.axis, type);
-    Show(data_[axis.item], expression);
+    GvExpressionCheck* check = pgvNewExpressionCheck(painter);
+    if (check) {
+      check->text = expression;
+      if (CheckExpression(check)) SetAxisDataType(GraphHandle(), axis.axis, check->resultType);
+      pgvFreeExpressionCheck(painter, check);
+    }
+    Show(axis.item, expression);
   }
-  wchar_t** rows = RecordField(L"range");
+  wchar_t** rows = RecordField(record(), L"range");
   const int16_t number = static_cast<int16_t>(rows && *rows ? gvprop::LeadingNumber(*rows) : 0);
   IKcString* shown = nullptr;
   if (SUCCEEDED(gvprop::ShortToText(number, &shown)) && shown) {
-    if (data_[kRows]) data_[kRows]->SetValueAsString(shown);
+    if (dataRowsItem_) dataRowsItem_->SetValueAsString(shown);
     shown->Release();
   }
 }
 
-int GraphPages::CheckExpression(const wchar_t* text, int* type) {
-  if (type) *type = 0;
-  GvPainterContext* context = host_->PageContext();
-  if (!context) return 0;
-  SyIdeContext* ide = context->ide ? context->ide : SyGetIdeContext();
-  const wchar_t* caption = context->painterName ? context->painterName : L"";
+int32_t CMT_GV_TYPE_graphGob::CheckExpression(GvExpressionCheck* check) {
+  GvPainterContext* painter = context();
+  if (!check || !painter) return 0;
+  check->resultType = 0;
+  SyIdeContext* ide = painter->ide ? painter->ide : SyGetIdeContext();
+  const wchar_t* caption = painter->painterName ? painter->painterName : L"";
   // The painter window owns the boxes.
-  HWND owner = context->viewWindow;
+  HWND owner = painter->viewWindow;
+  const wchar_t* text = check->text ? check->text : L"";
   if (Blank(text)) {
     wchar_t message[100] = L"";
     LoadStringW(kxgvd::Module(), kNullExpression, message, 100);
@@ -172,98 +199,85 @@ int GraphPages::CheckExpression(const wchar_t* text, int* type) {
     SyStatusText(ide, kxgvd::Module(), kNullExpression, SY_STATUS_ERROR);
     return 0;
   }
-  GvExpressionCheck* check = pgvNewExpressionCheck(context);
-  if (!check) return 0;
-  check->text = text;
-  int valid = GveCheckExpression(check->report, text, GVE_EXPR_ANY, check->error, 256) == 1 ? 1 : 0;
-  if (!valid) {
+  if (GveCheckExpression(check->report, text, GVE_EXPR_ANY, check->error, 256) != 1) {
     SyMessageBoxText(ide, owner, caption, check->error, MB_ICONERROR);
-  } else if (type) {
-    wchar_t ignored[2];
-    const int isString = GveCheckExpression(check->report, text, GVE_EXPR_STRING, ignored, 2) == 1;
-    const int isNumber = !isString && GveCheckExpression(check->report, text, GVE_EXPR_NUMBER, ignored, 2) == 1;
-    const GvDataDefinition* data = context->layout ? context->layout->data : nullptr;
-    *type = pgvGraphResultType(data ? data->columns : nullptr, data ? data->columnCount : 0, text, isString, isNumber);
+    return 0;
   }
-  pgvFreeExpressionCheck(context, check);
-  return valid;
-}
-
-int GraphPages::ApplyAxisExpression(IKcString* text, int axis) {
-  int type = 0;
-  if (!CheckExpression(text ? gvprop::TextOf(text) : L"", &type)) return 0;
-  host_->PageSetAxisDataType(axis, type >= 1 && type <= 5 ? type : 0);
+  wchar_t ignored[2];
+  const int isString = GveCheckExpression(check->report, text, GVE_EXPR_STRING, ignored, 2) == 1;
+  const int isNumber = !isString && GveCheckExpression(check->report, text, GVE_EXPR_NUMBER, ignored, 2) == 1;
+  const GvDataDefinition* data = painter->layout ? painter->layout->data : nullptr;
+  check->resultType = static_cast<uint16_t>(
+      pgvGraphResultType(data ? data->columns : nullptr, data ? data->columnCount : 0, text, isString, isNumber));
   return 1;
 }
 
-bool GraphPages::OnDataChanged(IKX_Property* item, IKcString* value) {
-  int which = -1;
-  for (int i = 0; i < 5; ++i)
-    if (item == data_[i]) which = i;
-  if (which < 0) return false;
-  GvPainterContext* context = host_->PageContext();
-  switch (which) {
-    case kCategory:
-      if (ApplyAxisExpression(value, kCategoryAxis)) {
-        gvprop::ReplacePoolText(context, RecordField(L"category"), value);
-        host_->PageRepaintAndPublish();
-      }
-      UpdateAxisItems();
-      break;
-    case kValues:
-      if (ApplyAxisExpression(value, kValuesAxis)) {
-        gvprop::ReplacePoolText(context, RecordField(L"values"), value);
-        host_->PageRepaintAndPublish();
-      } else {
-        Show(item, L"1");
-      }
-      UpdateAxisItems();
-      break;
-    case kSeries:
-      if (ApplyAxisExpression(value, kSeriesAxis)) {
-        UpdateSeriesAxisChoice();
-        wchar_t** series = RecordField(L"series");
-        gvprop::ReplacePoolText(context, series, value);
-        host_->PageSetHasSeriesExpression(series && *series ? 1 : 0);
-        host_->PageRepaintAndPublish();
-      } else {
-        Show(item, L"1");
-      }
-      UpdateAxisItems();
-      break;
-    case kSeriesOnOff: {
-      wchar_t** series = RecordField(L"series");
-      if (gvprop::ParseLong(context, value)) {
-        if (data_[kSeries]) data_[kSeries]->SetEnabled(1);
-        Show(data_[kSeries], series && *series ? *series : L"");
-        // The Axis item offers the series axis once the graph has series.
-        UpdateSeriesAxisChoice();
-        host_->PageSetHasSeriesExpression(series && *series ? 1 : 0);
-        host_->PageRepaintAndPublish();
-      } else {
-        if (data_[kSeries]) data_[kSeries]->SetEnabled(0);
-        UpdateSeriesAxisChoice();
-        if (series && *series && context) {
-          KcPoolFree(context->pool, *series);
-          *series = nullptr;
-        }
-        host_->PageSetHasSeriesExpression(0);
-        host_->PageRepaintAndPublish();
-      }
-      break;
+int32_t CMT_GV_TYPE_graphGob::ApplyAxisExpression(IKcString* text, int32_t axis) {
+  GvPainterContext* painter = context();
+  GvExpressionCheck* check = pgvNewExpressionCheck(painter);
+  if (!check) return 0;
+  check->text = text ? gvprop::TextOf(text) : L"";
+  const int32_t valid = CheckExpression(check);
+  const int type = check->resultType >= 1 && check->resultType <= 5 ? check->resultType : 0;
+  pgvFreeExpressionCheck(painter, check);
+  if (!valid) return 0;
+  SetAxisDataType(GraphHandle(), axis, type);
+  return 1;
+}
+
+bool CMT_GV_TYPE_graphGob::OnDataItemChanged(IKX_Property* item, IKcString* value) {
+  GvPainterContext* painter = context();
+  if (item == dataCategoryItem_) {
+    if (ApplyAxisExpression(value, kCategoryAxis)) {
+      gvprop::ReplacePoolText(painter, RecordField(record(), L"category"), value);
+      RepaintAndPublish();
     }
-    case kRows: {
-      const int16_t rows = static_cast<int16_t>(gvprop::ParseUShort(context, value));
-      const std::wstring text = std::to_wstring(rows);
-      Owned number(text.c_str());
-      gvprop::ReplacePoolText(context, RecordField(L"range"), number.text);
-      host_->PageRepaintAndPublish();
-      break;
+    UpdateAxisItems();
+  } else if (item == dataValuesItem_) {
+    if (ApplyAxisExpression(value, kValuesAxis)) {
+      gvprop::ReplacePoolText(painter, RecordField(record(), L"values"), value);
+      RepaintAndPublish();
+    } else {
+      Show(item, L"1");
     }
-    default:
-      break;
+    UpdateAxisItems();
+  } else if (item == dataSeriesItem_) {
+    if (ApplyAxisExpression(value, kSeriesAxis)) {
+      UpdateSeriesAxisChoice();
+      wchar_t** series = RecordField(record(), L"series");
+      gvprop::ReplacePoolText(painter, series, value);
+      GveGraphSetHasSeriesExpression(GraphHandle(), series && *series ? 1 : 0);
+      RepaintAndPublish();
+    } else {
+      Show(item, L"1");
+    }
+    UpdateAxisItems();
+  } else if (item == dataSeriesOnOffItem_) {
+    wchar_t** series = RecordField(record(), L"series");
+    if (gvprop::ParseLong(painter, value)) {
+      if (dataSeriesItem_) dataSeriesItem_->SetEnabled(1);
+      Show(dataSeriesItem_, series && *series ? *series : L"");
+      // The Axis item offers the series axis once the graph has series.
+      UpdateSeriesAxisChoice();
+      GveGraphSetHasSeriesExpression(GraphHandle(), series && *series ? 1 : 0);
+      RepaintAndPublish();
+    } else {
+      if (dataSeriesItem_) dataSeriesItem_->SetEnabled(0);
+      UpdateSeriesAxisChoice();
+      if (series && *series && painter) {
+        KcPoolFree(painter->pool, *series);
+        *series = nullptr;
+      }
+      GveGraphSetHasSeriesExpression(GraphHandle(), 0);
+      RepaintAndPublish();
+    }
+  } else if (item == dataRowsItem_) {
+    const int16_t rows = static_cast<int16_t>(gvprop::ParseUShort(painter, value));
+    Owned number(std::to_wstring(rows).c_str());
+    gvprop::ReplacePoolText(painter, RecordField(record(), L"range"), number.text);
+    RepaintAndPublish();
+  } else {
+    return false;
   }
   return true;
 }
-
-}  // namespace gvgraph

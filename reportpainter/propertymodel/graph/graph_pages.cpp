@@ -1,14 +1,18 @@
-// The graph's Axis and Text pages, the reactions to the list's changes and the enablings
-// that follow the graph type, the chosen axis and its data type.
-#include "propertymodel/graph/graph_pages.h"
-
+// The graph's Axis and Text pages in the property list: the items the graph type adds when
+// the list is attached, its reactions to the list's changes, and the enablings that follow
+// the graph type, the chosen axis and its data type.
 #include <cwchar>
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_graph.h"
+#include "propertymodel/graph/graph_pages.h"
+#include "propertymodel/graph/graph_text.h"
+#include "propertymodel/graph/graph_type.h"
+#include "propertymodel/graph/proxy_items.h"
 #include "propertymodel/value_text.h"
 
-namespace gvgraph {
+using namespace gvgraph;
 
 namespace {
 
@@ -39,6 +43,32 @@ IKX_Property* AddItem(IKX_PropertyList* list, const wchar_t* name, UINT descript
   return item;
 }
 
+IKX_Property* FindItem(IKX_PropertyList* list, const wchar_t* name) {
+  if (!list) return nullptr;
+  Owned key(name);
+  IKX_Property* item = nullptr;
+  if (!key.text || FAILED(list->FindProperty(key.text, &item))) return nullptr;
+  return item;
+}
+
+void Keep(IKX_Property** field, IKX_Property* item) {
+  if (*field) (*field)->Release();
+  *field = item;
+}
+
+void SetEnabled(IKX_PropertyList* list, const wchar_t* name, int flag) {
+  if (IKX_Property* item = FindItem(list, name)) {
+    item->SetEnabled(flag ? 1 : 0);
+    item->Release();
+  }
+}
+
+void Show(IKX_Property* item, const wchar_t* text) {
+  if (!item) return;
+  Owned value(text);
+  if (value.text) item->SetValueAsString(value.text);
+}
+
 IKX_ListProperty* ChoicesOf(IKX_Property* item) {
   IKX_ListProperty* choices = nullptr;
   if (!item || FAILED(item->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&choices)))) return nullptr;
@@ -53,7 +83,14 @@ std::wstring ValueOf(IKX_Property* item) {
   return text;
 }
 
+// Emptying a proxy collection takes its items and their dividers out of the list.
+void EmptyProxies(IKcObjectList* proxies) {
+  if (proxies) proxies->RemoveAll();
+}
+
 }  // namespace
+
+namespace gvgraph {
 
 const wchar_t* const kThreeDItems[5] = {L"Shadecolor", L"Rotation", L"Elevation", L"Perspective", L"Depth"};
 
@@ -131,214 +168,211 @@ std::vector<std::pair<const wchar_t*, int>> pgvAxisEnablings(int e, int axis, in
   return out;
 }
 
-// ---- The kept items.
-
-GraphPages::~GraphPages() { Release(); }
-
-void GraphPages::Release() {
-  for (IKX_Property** field : {&graphTypeItem_, &axisItem_, &axisTypeItem_, &textObjectItem_, &formatItem_}) {
-    if (*field) (*field)->Release();
-    *field = nullptr;
-  }
-  for (IKX_Property*& item : data_) {
-    if (item) item->Release();
-    item = nullptr;
-  }
-  list_ = nullptr;
-}
-
-IKX_Property* GraphPages::Find(const wchar_t* name) const {
-  if (!list_) return nullptr;
-  Owned key(name);
-  IKX_Property* item = nullptr;
-  if (!key.text || FAILED(list_->FindProperty(key.text, &item))) return nullptr;
-  return item;
-}
-
-IKX_Property* GraphPages::FindText(UINT id) const { return Find(Resource(id).c_str()); }
-
-void GraphPages::SetEnabled(const wchar_t* name, int flag) const {
-  if (IKX_Property* item = Find(name)) {
-    item->SetEnabled(flag ? 1 : 0);
-    item->Release();
-  }
-}
-
-void GraphPages::Show(IKX_Property* item, const wchar_t* text) const {
-  if (!item) return;
-  Owned value(text);
-  if (value.text) item->SetValueAsString(value.text);
-}
-
-void GraphPages::Keep(IKX_Property** field, IKX_Property* item) {
-  if (*field) (*field)->Release();
-  *field = item;
-}
+}  // namespace gvgraph
 
 // ---- Attaching and the list's changes.
 
-HRESULT GraphPages::Attach(IKX_PropertyList* list) {
-  if (!list) return S_OK;
+STDMETHODIMP CMT_GV_TYPE_graphGob::AttachPropertyList(IKX_PropertyList* list, int32_t) {
   list_ = list;
-  seriesChoice_ = 0;
-  Keep(&graphTypeItem_, Find(L"GraphType"));
+  seriesChoicePresent_ = 0;
+  if (!list) return S_OK;
+  Keep(&graphTypeItem_, FindItem(list, L"GraphType"));
   BuildDataPage();
   UpdateTypeItems();
-  BuildAxisPage();
-  BuildTextPage();
-  Keep(&formatItem_, FindText(kTextFormatName));
+  BuildAxisPage(list);
+  BuildTextPage(list);
+  Keep(&formatItem(), FindItem(list, Resource(kTextFormatName).c_str()));
   return S_OK;
 }
 
-HRESULT GraphPages::OnChanged(IKX_Property* item) {
+STDMETHODIMP CMT_GV_TYPE_graphGob::OnPropertyChanged(IKX_PropertyList*, IKX_Property* item, int32_t) {
   if (!item || !list_) return S_OK;
   IKcString* value = nullptr;
   item->GetValueAsString(&value);
   if (item == graphTypeItem_) {
-    BuildAxisPage();
-    BuildTextPage();
+    BuildAxisPage(list_);
+    BuildTextPage(list_);
     UpdateTypeItems();
   } else if (item == axisItem_) {
-    axisName_ = value ? gvprop::TextOf(value) : L"";
-    host_->PageBindProxies(0, axisName_.c_str());
+    if (axisName_) axisName_->Release();
+    axisName_ = nullptr;
+    KcStringCreate(value ? gvprop::TextOf(value) : L"", &axisName_);
+    pgvBindProxyItems(this, axisProxies_, axisName_);
     UpdateAxisItems();
   } else if (item == textObjectItem_) {
-    textPart_ = static_cast<int16_t>(gvprop::ParseUShort(host_->PageContext(), value));
-    host_->PageBindProxies(1, host_->PageTextPartPrefix(textPart_).c_str());
-    host_->PageUpdateTextItems(textPart_);
-  } else if (!OnDataChanged(item, value)) {
+    textPart_ = static_cast<int16_t>(gvprop::ParseUShort(context(), value));
+    IKcString* prefix = nullptr;
+    pgvGraphTextPartPrefix(textPart_, &prefix);
+    pgvBindProxyItems(this, textProxies_, prefix);
+    pgvGraphUpdateTextItems(GvGraphTextState{this, list_, textPart_});
+    if (prefix) prefix->Release();
+  } else if (!OnDataItemChanged(item, value)) {
     IKcString* name = nullptr;
     if (SUCCEEDED(item->GetName(&name)) && name) {
       if (wcscmp(gvprop::TextOf(name), L"AutoScale") == 0) UpdateAxisItems();
       name->Release();
     }
-    host_->PageApplyProxyChange(item);
+    // A proxy item stands for the variable of the chosen axis or text part.
+    IKcString* target = nullptr;
+    IKcString* prefix = nullptr;
+    pgvGraphTextPartPrefix(textPart_, &prefix);
+    if (FAILED(pgvResolveProxyTarget(axisProxies_, item, axisName_, &target)))
+      pgvResolveProxyTarget(textProxies_, item, prefix, &target);
+    if (prefix) prefix->Release();
+    if (target) {
+      IMT_VariableModify* variable = nullptr;
+      if (SUCCEEDED(FindVariable(target, IID_IMT_VariableModify, reinterpret_cast<void**>(&variable))) && variable) {
+        IKcString* again = nullptr;
+        item->GetValueAsString(&again);
+        variable->SetInitialValueAsString(again);
+        if (again) again->Release();
+        variable->Release();
+      }
+      target->Release();
+    }
   }
   if (value) value->Release();
   return S_OK;
 }
 
-void GraphPages::BuildAxisPage() {
-  host_->PageClearProxies(0);
+void CMT_GV_TYPE_graphGob::BuildAxisPage(IKX_PropertyList* list) {
+  if (!list) return;
+  EmptyProxies(axisProxies_);
   Owned axis(L"Axis");
-  if (pgvGraphIsPie(host_->PageGraphType())) {
+  if (graphType_ == 13 || graphType_ == 17) {
     if (axisPageShown_) {
       axisPageShown_ = 0;
-      if (axis.text) list_->ShowGroup(axis.text, 0);
+      if (axis.text) list->ShowGroup(axis.text, 0);
     }
     return;
   }
   // The list holds one item of a name: the items of the page built before leave it first,
   // and the new Axis item offers the Series choice again when the graph has series.
   for (IKX_Property** field : {&axisItem_, &axisTypeItem_}) {
-    if (*field) list_->RemoveProperty(*field, 1);
+    if (*field) list->RemoveProperty(*field, 1);
     Keep(field, nullptr);
   }
-  Keep(&axisItem_, AddItem(list_, L"Axis", kAxisChoiceDescriptor));
-  seriesChoice_ = 0;
+  Keep(&axisItem_, AddItem(list, L"Axis", kAxisChoiceDescriptor));
+  seriesChoicePresent_ = 0;
   UpdateSeriesAxisChoice();
-  Keep(&axisTypeItem_, AddItem(list_, L"AxisType", kAxisTypeDescriptor));
-  axisName_ = Resource(kCategoryText);
-  Show(axisItem_, axisName_.c_str());
-  host_->PageAddProxies(0, list_);
-  host_->PageBindProxies(0, axisName_.c_str());
+  Keep(&axisTypeItem_, AddItem(list, L"AxisType", kAxisTypeDescriptor));
+  const std::wstring category = Resource(kCategoryText);
+  Show(axisItem_, category.c_str());
+  if (axisName_) axisName_->Release();
+  axisName_ = nullptr;
+  KcStringCreate(category.c_str(), &axisName_);
+  pgvAddProxyItems(kAxisDescriptorFirst, kAxisNameFirst, kAxisNameLast, axisProxies_, list,
+                   pgvGraphFontSetNumber(&fontSet_), context() ? context()->undo : nullptr);
+  pgvBindProxyItems(this, axisProxies_, axisName_);
   UpdateAxisItems();
   if (!axisPageShown_) {
     axisPageShown_ = 1;
-    if (axis.text) list_->ShowGroup(axis.text, 1);
+    if (axis.text) list->ShowGroup(axis.text, 1);
   }
 }
 
-void GraphPages::BuildTextPage() {
-  host_->PageClearProxies(1);
+void CMT_GV_TYPE_graphGob::BuildTextPage(IKX_PropertyList* list) {
+  if (!list) return;
+  EmptyProxies(textProxies_);
   if (textObjectItem_) {
-    list_->RemoveProperty(textObjectItem_, 1);
+    list->RemoveProperty(textObjectItem_, 1);
     Keep(&textObjectItem_, nullptr);
   }
-  Keep(&textObjectItem_,
-       AddItem(list_, Resource(kTextObjectName).c_str(), pgvTextObjectDescriptor(host_->PageGraphType())));
+  Keep(&textObjectItem_, AddItem(list, Resource(kTextObjectName).c_str(), pgvTextObjectDescriptor(graphType_)));
   Show(textObjectItem_, L"1");
   textPart_ = 1;
-  host_->PageAddProxies(1, list_);
-  Keep(&formatItem_, FindText(kTextFormatName));
-  host_->PageBindProxies(1, host_->PageTextPartPrefix(1).c_str());
-  host_->PageUpdateTextItems(1);
+  pgvAddProxyItems(kTextDescriptorFirst, kTextNameFirst, kTextNameLast, textProxies_, list,
+                   pgvGraphFontSetNumber(&fontSet_), context() ? context()->undo : nullptr);
+  Keep(&formatItem(), FindItem(list, Resource(kTextFormatName).c_str()));
+  IKcString* prefix = nullptr;
+  pgvGraphTextPartPrefix(1, &prefix);
+  pgvBindProxyItems(this, textProxies_, prefix);
+  pgvGraphUpdateTextItems(GvGraphTextState{this, list, 1});
+  if (prefix) prefix->Release();
 }
 
-void GraphPages::UpdateTypeItems() {
+void CMT_GV_TYPE_graphGob::UpdateTypeItems() {
+  if (!list_) return;
   if (graphTypeItem_) {
     IKcString* value = nullptr;
     graphTypeItem_->GetValueAsString(&value);
-    host_->PageApplyGraphType(value);
+    if (value) ApplyGraphType(value);
     if (value) value->Release();
   }
   list_->SetRedraw(0);
-  const int t = host_->PageGraphType();
-  const GraphTypeItems items = pgvGraphTypeItems(t, host_->PageIs3D(), host_->PageSeriesCount());
-  SetEnabled(L"Legend", items.legend);
-  SetEnabled(L"Spacing", items.spacing);
-  SetEnabled(L"OverlapPercent", items.overlapPercent);
-  for (const wchar_t* name : kThreeDItems) SetEnabled(name, items.threeD);
-  SetEnabled(L"PlotNullData", items.plotNullData);
-  if (IKX_Property* render = Find(L"Render3D")) {
+  void* graph = GraphHandle();
+  const int32_t seriesCount = GveGraphGetSeriesCount(graph);
+  const GraphTypeItems items = pgvGraphTypeItems(graphType_, GveGraphIs3D(graph), seriesCount);
+  SetEnabled(list_, L"Legend", items.legend);
+  SetEnabled(list_, L"Spacing", items.spacing);
+  SetEnabled(list_, L"OverlapPercent", items.overlapPercent);
+  for (const wchar_t* name : kThreeDItems) SetEnabled(list_, name, items.threeD);
+  SetEnabled(list_, L"PlotNullData", items.plotNullData);
+  if (IKX_Property* render = FindItem(list_, L"Render3D")) {
+    int32_t flag = 0;
+    if (items.render3D) GveGraphGetRender3D(graph, &flag);
+    render->SetValueAsLong(items.render3D && flag ? 1 : 0);
     render->SetEnabled(items.render3D);
-    render->SetValueAsLong(items.render3D && host_->PageRender3D() ? 1 : 0);
     render->Release();
   }
-  host_->PageRepaint();
-  gvprop::PublishRefresh(host_->PageContext());
+  Repaint();
+  gvprop::PublishRefresh(context());
   list_->SetRedraw(1);
 }
 
-void GraphPages::UpdateAxisItems() {
+void CMT_GV_TYPE_graphGob::UpdateAxisItems() {
   if (!list_) return;
-  const int e = host_->PageEngineType();
+  void* graph = GraphHandle();
+  int32_t e = -1;
+  GveGraphGetType(graph, &e);
   if (e == 12 || e == 14) return;
-  const int axis = pgvGraphAxisOfName(axisName_.c_str());
-  const int dataType = axis == kSeriesAxis ? 1 : host_->PageAxisDataType(axis);
+  const int axis = pgvGraphAxisOfName(axisName_ ? gvprop::TextOf(axisName_) : L"Category");
+  GveGraphPartAttributes attributes{};
+  if (axis != kSeriesAxis) GveGraphGetPartAttributes(graph, axis, &attributes);
+  const int dataType = axis == kSeriesAxis ? 1 : attributes.dataType;
   const UINT typeText = pgvAxisTypeText(axis, dataType);
   if (axis != kSeriesAxis) {
-    if (dataType == 2) SetEnabled(L"ScaleType", 1);
+    if (dataType == 2) SetEnabled(list_, L"ScaleType", 1);
     if (dataType >= 3 && dataType <= 5) SetRoundToUnitChoices(typeText);
   }
   Show(axisTypeItem_, Resource(typeText, 99).c_str());
-  const int is3D = host_->PageIs3D();
+  const int is3D = GveGraphIs3D(graph);
   if (!is3D && axis == kSeriesAxis) return;
   const auto enablings = pgvAxisEnablings(e, axis, is3D);
-  // The first five (AutoScale on, the bounds and rounding off) come before the bounds rule.
-  for (size_t i = 0; i < enablings.size() && i < 5; ++i) SetEnabled(enablings[i].first, enablings[i].second);
+  // AutoScale on and the bounds and rounding off come before the bounds rule.
+  for (size_t i = 0; i < enablings.size() && i < 5; ++i) SetEnabled(list_, enablings[i].first, enablings[i].second);
   if (pgvAxisHasBounds(e, axis)) {
-    std::wstring minimum, maximum;
-    if (host_->PageAxisAutoScale(axis)) {
-      SetEnabled(L"RoundTo", 1);
-      SetEnabled(L"RoundToUnit", 1);
+    GveGraphGetPartAttributes(graph, axis, &attributes);
+    wchar_t minimum[201] = L"", maximum[201] = L"";
+    if (attributes.autoScale) {
+      SetEnabled(list_, L"RoundTo", 1);
+      SetEnabled(list_, L"RoundToUnit", 1);
     } else {
-      minimum = host_->PageAxisMinimumText(axis).substr(0, 200);
-      maximum = host_->PageAxisMaximumText(axis).substr(0, 200);
-      SetEnabled(L"MaximumValue", 1);
-      SetEnabled(L"MinimumValue", 1);
+      GveGraphGetAxisMinimumText(graph, axis, minimum, 201);
+      GveGraphGetAxisMaximumText(graph, axis, maximum, 201);
+      SetEnabled(list_, L"MaximumValue", 1);
+      SetEnabled(list_, L"MinimumValue", 1);
     }
-    IKX_Property* item = Find(L"MinimumValue");
-    Show(item, minimum.c_str());
-    if (item) item->Release();
-    item = Find(L"MaximumValue");
-    Show(item, maximum.c_str());
-    if (item) item->Release();
+    for (const auto& bound : {std::make_pair(L"MinimumValue", minimum), std::make_pair(L"MaximumValue", maximum)}) {
+      IKX_Property* item = FindItem(list_, bound.first);
+      Show(item, bound.second);
+      if (item) item->Release();
+    }
   }
-  for (size_t i = 5; i < enablings.size(); ++i) SetEnabled(enablings[i].first, enablings[i].second);
+  for (size_t i = 5; i < enablings.size(); ++i) SetEnabled(list_, enablings[i].first, enablings[i].second);
 }
 
-void GraphPages::EnableItems(const wchar_t* const* names, int count, int flag) {
-  for (int i = 0; i < count; ++i) SetEnabled(names[i], flag);
+void CMT_GV_TYPE_graphGob::EnableItems(const wchar_t* const* names, int32_t count, int32_t flag) {
+  for (int32_t i = 0; names && i < count; ++i) SetEnabled(list_, names[i], flag);
 }
 
-void GraphPages::SetRoundToUnitChoices(UINT typeText) {
+void CMT_GV_TYPE_graphGob::SetRoundToUnitChoices(UINT typeText) {
   const auto range = pgvRoundToUnitChoices(typeText);
   FillRoundToUnitChoices(range.first, range.second);
 }
 
-int GraphPages::FillRoundToUnitChoices(UINT first, UINT last) {
-  IKX_Property* item = Find(L"RoundToUnit");
+int32_t CMT_GV_TYPE_graphGob::FillRoundToUnitChoices(UINT first, UINT last) {
+  IKX_Property* item = FindItem(list_, L"RoundToUnit");
   if (!item) return 1;
   if (IKX_ListProperty* choices = ChoicesOf(item)) {
     choices->ClearItems();
@@ -356,23 +390,21 @@ int GraphPages::FillRoundToUnitChoices(UINT first, UINT last) {
   return 0;
 }
 
-int GraphPages::UpdateSeriesAxisChoice() {
-  const int on = _wtoi(ValueOf(data_[3]).c_str());
+int32_t CMT_GV_TYPE_graphGob::UpdateSeriesAxisChoice() {
+  const int on = _wtoi(ValueOf(dataSeriesOnOffItem_).c_str());
   if (!axisItem_) return 0;
   IKX_ListProperty* choices = ChoicesOf(axisItem_);
   if (!choices) return 0;
   const std::wstring series = Resource(kSeriesText);
-  if (on && !seriesChoice_) {
+  if (on && !seriesChoicePresent_) {
     Owned choice((series + L"\tSeries").c_str());
     if (choice.text) choices->AddItem(choice.text, 0);
-    seriesChoice_ = 1;
-  } else if (!on && seriesChoice_) {
+    seriesChoicePresent_ = 1;
+  } else if (!on && seriesChoicePresent_) {
     Owned choice(series.c_str());
     if (choice.text) choices->RemoveItem(choice.text);
-    seriesChoice_ = 0;
+    seriesChoicePresent_ = 0;
   }
   choices->Release();
   return 0;
 }
-
-}  // namespace gvgraph

@@ -1,6 +1,7 @@
-// The graph's property pages: the Data, Axis and Text pages the graph property type adds to
-// the property list when it is attached, the list's changes of their items, and the items
-// enabled by the graph type, the chosen axis and the axis's data type.
+// The rules of the graph's property pages (the Data, Axis and Text pages that
+// CMT_GV_TYPE_graphGob adds to the property list, graph_pages.cpp and graph_data_page.cpp):
+// the string ids of their items, the items enabled by the graph type, the chosen axis and its
+// data type, the RoundToUnit choices, and the Data page's choices of the report's columns.
 #pragma once
 
 #include <windows.h>
@@ -11,11 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "kxcommon/kc_string.h"
-#include "kxdevcore_props.h"
-#include "layout/control_record.h"
 #include "layout/data_definition.h"
-#include "layout/painter_context.h"
 
 namespace gvgraph {
 
@@ -85,109 +82,6 @@ std::pair<UINT, UINT> pgvRoundToUnitChoices(UINT typeText);
 std::vector<std::pair<const wchar_t*, int>> pgvAxisEnablings(int engineType, int axis, int is3D);
 // Whether the bounds rule applies: the values axis, and the category axis of a scatter graph.
 bool pgvAxisHasBounds(int engineType, int axis);
-
-// What the pages ask of the graph property type that owns them.
-class GraphPageHost {
- public:
-  virtual GvPainterContext* PageContext() = 0;
-  virtual GvControlRecord* PageRecord() = 0;
-  // The graph type in the property numbering (1-17) as last applied.
-  virtual int PageGraphType() = 0;
-  // Applies the GraphType item's value to the graph and caches its number.
-  virtual void PageApplyGraphType(IKcString* value) = 0;
-  // The engine's graph: its 3-D flag, series count, engine type, Render3D flag.
-  virtual int PageIs3D() = 0;
-  virtual int PageSeriesCount() = 0;
-  virtual int PageEngineType() = 0;
-  virtual int PageRender3D() = 0;
-  // An axis's part attributes: data type and auto-scale flag; its bound texts.
-  virtual int PageAxisDataType(int axis) = 0;
-  virtual int PageAxisAutoScale(int axis) = 0;
-  virtual std::wstring PageAxisMinimumText(int axis) = 0;
-  virtual std::wstring PageAxisMaximumText(int axis) = 0;
-  // Sets an axis's data type inside one update batch of the graph.
-  virtual void PageSetAxisDataType(int axis, int type) = 0;
-  virtual void PageSetHasSeriesExpression(int flag) = 0;
-  // The proxies of a page (0 axis, 1 text): emptied (their items leave the list), added to
-  // the list, bound to a prefix ("Category", "Title." ...).
-  virtual void PageClearProxies(int page) = 0;
-  virtual void PageAddProxies(int page, IKX_PropertyList* list) = 0;
-  virtual void PageBindProxies(int page, const wchar_t* prefix) = 0;
-  // The prefix of a text part ("Title." for 1).
-  virtual std::wstring PageTextPartPrefix(int part) = 0;
-  virtual void PageUpdateTextItems(int part) = 0;
-  // A proxy item's change given to the variable it stands for: true when it was one.
-  virtual bool PageApplyProxyChange(IKX_Property* item) = 0;
-  virtual void PageRepaint() = 0;
-  virtual void PageRepaintAndPublish() = 0;
-
- protected:
-  ~GraphPageHost() = default;
-};
-
-// The pages of one graph property type: the list items it keeps and its reactions.
-class GraphPages {
- public:
-  explicit GraphPages(GraphPageHost* host) : host_(host) {}
-  GraphPages(const GraphPages&) = delete;
-  GraphPages& operator=(const GraphPages&) = delete;
-  ~GraphPages();
-
-  // The type's AttachPropertyList: the Data, Axis and Text pages built on the list.
-  HRESULT Attach(IKX_PropertyList* list);
-  // The type's OnPropertyChanged for the kept list.
-  HRESULT OnChanged(IKX_Property* item);
-  // Releases every kept item and the list.
-  void Release();
-
-  void BuildAxisPage();
-  void BuildTextPage();
-  void UpdateTypeItems();
-  void UpdateAxisItems();
-  void EnableItems(const wchar_t* const* names, int count, int flag);
-  void SetRoundToUnitChoices(UINT typeText);
-  int FillRoundToUnitChoices(UINT first, UINT last);
-  int UpdateSeriesAxisChoice();
-
-  // The Data page (graph_data_page.cpp).
-  void BuildDataPage();
-  // true when the item is one of the Data page's and its change was handled.
-  bool OnDataChanged(IKX_Property* item, IKcString* value);
-  // 1 when the text is an expression over the report, its result type (1-5, else 0) in
-  // `type`; 0 after the error was shown.
-  int CheckExpression(const wchar_t* text, int* type);
-  // 1 accepted (the axis's data type set), 0 rejected.
-  int ApplyAxisExpression(IKcString* text, int axis);
-
-  IKX_PropertyList* list() const { return list_; }
-  const std::wstring& axisName() const { return axisName_; }
-  int textPart() const { return textPart_; }
-  int axisPageShown() const { return axisPageShown_; }
-  int seriesChoicePresent() const { return seriesChoice_; }
-
- private:
-  IKX_Property* Find(const wchar_t* name) const;
-  IKX_Property* FindText(UINT id) const;
-  void SetEnabled(const wchar_t* name, int flag) const;
-  void Show(IKX_Property* item, const wchar_t* text) const;
-  void Keep(IKX_Property** field, IKX_Property* item);
-  wchar_t** RecordField(const wchar_t* name) const;
-  void AddDataChoices();
-
-  GraphPageHost* host_;
-  IKX_PropertyList* list_ = nullptr;
-  IKX_Property* graphTypeItem_ = nullptr;
-  IKX_Property* axisItem_ = nullptr;
-  IKX_Property* axisTypeItem_ = nullptr;
-  IKX_Property* textObjectItem_ = nullptr;
-  IKX_Property* formatItem_ = nullptr;
-  // Rows, Category, Values, Series on/off, Series.
-  IKX_Property* data_[5] = {};
-  std::wstring axisName_ = L"Category";
-  int textPart_ = 1;
-  int axisPageShown_ = 0;
-  int seriesChoice_ = 0;
-};
 
 // The Data page's choices of a report: the Rows choices of its group levels and the
 // Category, Values and Series choices of its columns.

@@ -1,7 +1,8 @@
 // kx_add_test: FOCUS
-// The graph's property pages over a real property list and a report with a graph loaded onto
-// a real canvas: the Data page's choices and its checked expressions, the Axis and Text pages
-// that follow the graph type, the Series choice and the enabling rules.
+// The graph's property pages: the graph control's property type attached to a real property
+// list over a report with a graph loaded onto a real canvas. The Data page's choices and its
+// checked expressions, the Axis and Text pages that follow the graph type, the Series choice
+// and the enabling rules; the rules' tables on their own.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "kxsystem.h"
 #include "layout/control_kinds.h"
 #include "propertymodel/graph/graph_pages.h"
+#include "propertymodel/graph/graph_type.h"
 #include "propertymodel/tests/property_type_fixture.h"
 
 using namespace gvgraph;
@@ -39,114 +41,51 @@ void CALLBACK HearBoxes(void*, int event, uint32_t code, uintptr_t, intptr_t, co
   g_boxStyles.push_back(code);
 }
 
-std::wstring Resource(UINT id) {
-  wchar_t text[2048] = L"";
-  LoadStringW(kxgvd::Module(), id, text, 2048);
-  return text;
-}
-
-// The graph property type's side of the pages, with the graph's state as the test sets it.
-class Host final : public GraphPageHost {
- public:
-  GvPainterContext* context = nullptr;
-  GvControlRecord* record = nullptr;
-  int graphType = 7, is3D = 0, seriesCount = 1, render3D = 1;
-  int dataTypes[3] = {1, 1, 2};
-  int autoScale[3] = {1, 1, 1};
-  std::wstring minimum = L"5", maximum = L"50";
-  std::vector<std::pair<int, int>> axisTypes;  // (axis, type) set on the graph
-  std::vector<int> hasSeries;
-  std::vector<std::wstring> bindings;
-  int repaints = 0;
-  std::vector<IKX_Property*> proxies[2];
-  IKX_PropertyList* list = nullptr;
-
-  GvPainterContext* PageContext() override { return context; }
-  GvControlRecord* PageRecord() override { return record; }
-  int PageGraphType() override { return graphType; }
-  void PageApplyGraphType(IKcString* value) override {
-    const int type = _wtoi(gvprop::TextOf(value));
-    if (type >= 1 && type <= 17) graphType = type;
-  }
-  int PageIs3D() override { return is3D; }
-  int PageSeriesCount() override { return seriesCount; }
-  int PageEngineType() override {
-    static const int kEngine[18] = {0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 14};
-    return kEngine[graphType];
-  }
-  int PageRender3D() override { return render3D; }
-  int PageAxisDataType(int axis) override { return dataTypes[axis]; }
-  int PageAxisAutoScale(int axis) override { return autoScale[axis]; }
-  std::wstring PageAxisMinimumText(int) override { return minimum; }
-  std::wstring PageAxisMaximumText(int) override { return maximum; }
-  void PageSetAxisDataType(int axis, int type) override { axisTypes.emplace_back(axis, type); }
-  void PageSetHasSeriesExpression(int flag) override { hasSeries.push_back(flag); }
-  void PageClearProxies(int page) override {
-    for (IKX_Property* item : proxies[page]) {
-      list->RemoveProperty(item, 1);
-      item->Release();
-    }
-    proxies[page].clear();
-  }
-  void PageAddProxies(int page, IKX_PropertyList* to) override {
-    list = to;
-    const UINT first = page ? kTextNameFirst : kAxisNameFirst, last = page ? kTextNameLast : kAxisNameLast;
-    const UINT descriptor = page ? kTextDescriptorFirst : kAxisDescriptorFirst;
-    for (UINT id = first; id <= last; ++id) {
-      Text name(Resource(id).c_str()), description(Resource(descriptor + id - first).c_str());
-      IKX_Property* item = nullptr;
-      if (SUCCEEDED(to->AddProperty(name.object, description.object, &item)) && item) proxies[page].push_back(item);
-    }
-  }
-  void PageBindProxies(int page, const wchar_t* prefix) override {
-    bindings.push_back(std::to_wstring(page) + L":" + prefix);
-  }
-  std::wstring PageTextPartPrefix(int part) override { return part == 1 ? L"Title." : L"Part" + std::to_wstring(part); }
-  void PageUpdateTextItems(int) override {}
-  bool PageApplyProxyChange(IKX_Property*) override { return false; }
-  void PageRepaint() override { ++repaints; }
-  void PageRepaintAndPublish() override { ++repaints; }
-  ~Host() {
-    for (auto& page : proxies)
-      for (IKX_Property* item : page) item->Release();
-  }
-};
-
 class GraphPagesTest : public PropertyTypeFixture {
  protected:
   const wchar_t* Source() override { return kGraphSource; }
   void SetUp() override {
     PropertyTypeFixture::SetUp();
     if (HasFatalFailure()) return;
-    HMODULE devcore = GetModuleHandleW(L"kxdevcore.dll");
-    (void)devcore;
-    ASSERT_EQ(KX_CreatePropertyList(nullptr, parent_, 0, 0, 300, 560, &list_), S_OK);
-    gob_ = Named(L"gr_one");
-    ASSERT_NE(gob_, nullptr);
-    host_.context = &context_;
-    host_.record = Record(gob_);
-    host_.list = list_;
-    // The GraphType row as the graph type's variable gives it to the list.
-    Text name(L"GraphType"), description(L"DataType=String\tGroup=General\tStyle=EditText\tLabel=GraphType");
-    IKX_Property* row = nullptr;
-    ASSERT_EQ(list_->AddProperty(name.object, description.object, &row), S_OK);
-    Text seven(L"7");
-    row->SetValueAsString(seven.object);
-    row->Release();
     g_boxes.clear();
     g_boxStyles.clear();
     KxsHostSetListener(HearBoxes, nullptr);
   }
   void TearDown() override {
     KxsHostSetListener(nullptr, nullptr);
-    pages_.Release();
+    items_.clear();
     if (list_) list_->Release();
+    list_ = nullptr;
     PropertyTypeFixture::TearDown();
+  }
+  // The graph's type attached to a new list holding a row per shown property, as the
+  // property view fills it (no row for a property described "none" or not at all).
+  void Attach() {
+    type_ = TypeOf(L"gr_one");
+    ASSERT_NE(type_, nullptr);
+    ASSERT_EQ(KX_CreatePropertyList(nullptr, parent_, 0, 0, 300, 560, &list_), S_OK);
+    for (CMT_GV_VARIABLE* variable : static_cast<CMT_GV_TYPE*>(type_)->variables()) {
+      Text name, descriptor, value, key(L"kx_format");
+      variable->GetName(name.out());
+      IKX_PropertySet* keys = nullptr;
+      if (SUCCEEDED(variable->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&keys))) && keys) {
+        keys->GetPropertyAsString(key.object, descriptor.out());
+        keys->Release();
+      }
+      if (descriptor.str().empty() || descriptor.str() == L"none" || descriptor.str() == L"(null)") continue;
+      IKX_Property* row = nullptr;
+      if (SUCCEEDED(list_->AddProperty(name.object, descriptor.object, &row)) && row) {
+        if (SUCCEEDED(variable->GetInitialValueAsString(value.out())) && value.object)
+          row->SetValueAsString(value.object);
+        row->Release();
+      }
+    }
+    ASSERT_EQ(type_->AttachPropertyList(list_, 0), S_OK);
   }
   IKX_Property* Item(const wchar_t* name) {
     Text key(name);
     IKX_Property* item = nullptr;
-    if (FAILED(list_->FindProperty(key.object, &item))) return nullptr;
+    if (FAILED(list_->FindProperty(key.object, &item)) || !item) return nullptr;
     items_.emplace_back(item);
     return item;
   }
@@ -163,15 +102,18 @@ class GraphPagesTest : public PropertyTypeFixture {
     if (item) item->GetEnabled(&enabled);
     return enabled;
   }
-  // The list's change of an item: its value, then the pages' reaction.
+  // The list's change of an item: a property's value through its variable, the item's
+  // value, then the type's reaction.
   void Change(const wchar_t* name, const wchar_t* value) {
-    // The list writes GraphType through the type's variable first, which applies the type.
-    if (wcscmp(name, L"GraphType") == 0) host_.graphType = _wtoi(value);
+    if (CMT_GV_VARIABLE* variable = Variable(type_, name)) {
+      Text text(value);
+      variable->SetInitialValueAsString(text.object);
+    }
     IKX_Property* item = Item(name);
     ASSERT_NE(item, nullptr) << std::string(name, name + wcslen(name));
     Text text(value);
     item->SetValueAsString(text.object);
-    pages_.OnChanged(item);
+    type_->OnPropertyChanged(list_, item, 0);
   }
   // The display texts of a choice item, its page built by selecting it.
   std::vector<std::wstring> Choices(const wchar_t* name, const wchar_t* group) {
@@ -192,7 +134,7 @@ class GraphPagesTest : public PropertyTypeFixture {
     }
     return out;
   }
-  const wchar_t* Field(const wchar_t* name) { return pgvKindField(host_.record, name); }
+  const wchar_t* Field(const wchar_t* name) { return pgvKindField(Record(Named(L"gr_one")), name); }
   bool GroupShown(const wchar_t* name) {
     Text group(name);
     return list_->SelectGroup(group.object) == S_OK;
@@ -207,10 +149,8 @@ class GraphPagesTest : public PropertyTypeFixture {
       if (item) item->Release();
     }
   };
+  IMT_TypeQuery* type_ = nullptr;
   IKX_PropertyList* list_ = nullptr;
-  KXDrawGob* gob_ = nullptr;
-  Host host_;
-  GraphPages pages_{&host_};
   std::vector<Held> items_;
 };
 
@@ -322,7 +262,7 @@ TEST(GraphPageRules, DataChoicesOfColumnsAndGroups) {
 }
 
 TEST_F(GraphPagesTest, AttachBuildsTheThreePages) {
-  ASSERT_EQ(pages_.Attach(list_), S_OK);
+  Attach();
   // The Data page shows the record's data definition.
   EXPECT_EQ(ValueOf(L"DataRows"), L"2");
   EXPECT_EQ(ValueOf(L"DataCategory"), L"emp_name");
@@ -330,8 +270,6 @@ TEST_F(GraphPagesTest, AttachBuildsTheThreePages) {
   EXPECT_EQ(ValueOf(L"DataSeriesOnOff"), L"1");
   EXPECT_EQ(ValueOf(L"DataSeries"), L"hired");
   EXPECT_EQ(Enabled(L"DataRows"), 1);
-  // Category is a string, values a number: the axes' data types told inside the build.
-  EXPECT_EQ(host_.axisTypes, (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}}));
   EXPECT_TRUE(g_boxes.empty());
   EXPECT_EQ(Choices(L"DataRows", L"Data"), (std::vector<std::wstring>{L"All", L"Page", L"Group 1", L"Group 2"}));
   EXPECT_EQ(Choices(L"DataCategory", L"Data"), (std::vector<std::wstring>{L"emp_id", L"emp_name", L"hired"}));
@@ -342,67 +280,56 @@ TEST_F(GraphPagesTest, AttachBuildsTheThreePages) {
   // The group values behind the Rows choices.
   for (const wchar_t* value : {L"0", L"-1", L"1", L"2"}) {
     Text text(value);
-    IKX_Property* rows = Item(L"DataRows");
-    rows->SetValueAsString(text.object);
+    Item(L"DataRows")->SetValueAsString(text.object);
     EXPECT_EQ(ValueOf(L"DataRows"), value);
   }
-  // The Axis page with the category axis, the Series choice once; the Text page on the title.
+  // The Axis page on the category axis (a string), the Series choice once; the Text page
+  // on the title with the Text page's proxies.
   EXPECT_TRUE(GroupShown(L"Axis"));
-  EXPECT_EQ(pages_.axisPageShown(), 1);
   EXPECT_EQ(ValueOf(L"Axis"), L"Category");
   EXPECT_EQ(Choices(L"Axis", L"Axis"), (std::vector<std::wstring>{L"Category", L"Value", L"Series"}));
   EXPECT_EQ(ValueOf(L"AxisType"), L"string");
+  EXPECT_NE(Item(L"AutoScale"), nullptr);
+  EXPECT_NE(Item(L"Sort"), nullptr);
   EXPECT_EQ(ValueOf(L"TextObject"), L"1");
-  EXPECT_EQ(pages_.textPart(), 1);
-  EXPECT_EQ(host_.bindings, (std::vector<std::wstring>{L"0:Category", L"1:Title."}));
+  EXPECT_NE(Item(L"Dispattr.Format"), nullptr);
   EXPECT_EQ(
       Choices(L"TextObject", L"Text"),
       (std::vector<std::wstring>{L"Title", L"Legend", L"Category Axis Label", L"Category Axis Text",
                                  L"Value Axis Label", L"Value Axis Text", L"Series Axis Label", L"Series Axis Text"}));
-  // Col (7): spacing and overlap, no plot-null-data, no 3-D items.
-  EXPECT_EQ(Enabled(L"Render3D"), -1);  // the general rows are the type's variables
-}
-
-TEST_F(GraphPagesTest, PieRemovesTheAxisPageAndItsEnablings) {
-  // The general items the enabling rules reach, as the type's variables give them.
-  for (const wchar_t* name : {L"Legend", L"Spacing", L"OverlapPercent", L"PlotNullData", L"Render3D", L"Shadecolor",
-                              L"Rotation", L"Elevation", L"Perspective", L"Depth"}) {
-    Text key(name), description(L"DataType=String\tGroup=General\tStyle=EditText");
-    IKX_Property* row = nullptr;
-    ASSERT_EQ(list_->AddProperty(key.object, description.object, &row), S_OK);
-    row->Release();
-  }
-  host_.seriesCount = 0;
-  ASSERT_EQ(pages_.Attach(list_), S_OK);
+  // Col (7): Spacing and OverlapPercent, no PlotNullData, no 3-D items.
   EXPECT_EQ(Enabled(L"Spacing"), 1);
   EXPECT_EQ(Enabled(L"OverlapPercent"), 1);
-  EXPECT_EQ(Enabled(L"Legend"), 0);
   EXPECT_EQ(Enabled(L"PlotNullData"), 0);
   EXPECT_EQ(Enabled(L"Depth"), 0);
-  EXPECT_EQ(ValueOf(L"Render3D"), L"0");
   EXPECT_EQ(Enabled(L"Render3D"), 0);
+  EXPECT_EQ(ValueOf(L"Render3D"), L"0");
+  // The values axis is a number.
+  Change(L"Axis", L"Values");
+  EXPECT_EQ(ValueOf(L"AxisType"), L"number");
+  EXPECT_EQ(Enabled(L"MajorDivisions"), 1);
+  // The Axis page's Label with the values axis sets Values.Label through its variable.
+  Change(L"Label", L"Amount");
+  EXPECT_EQ(Value(type_, L"Values.Label"), L"Amount");
+}
 
+TEST_F(GraphPagesTest, PieRemovesTheAxisPageAndLineAndScatterEnable) {
+  Attach();
   // Col (7) to Pie (13).
   Change(L"GraphType", L"13");
-  EXPECT_EQ(host_.graphType, 13);
   EXPECT_FALSE(GroupShown(L"Axis"));
-  EXPECT_EQ(pages_.axisPageShown(), 0);
   EXPECT_EQ(Choices(L"TextObject", L"Text"), (std::vector<std::wstring>{L"Title", L"Legend", L"Pie Graph Labels"}));
   EXPECT_EQ(ValueOf(L"TextObject"), L"1");
   EXPECT_EQ(Enabled(L"Spacing"), 0);
   EXPECT_EQ(Enabled(L"OverlapPercent"), 0);
   EXPECT_EQ(Enabled(L"Legend"), 1);
-
-  // Pie3D: the 3-D items and Render3D with the graph's flag.
-  host_.is3D = 1;
+  // Pie3D: the 3-D items and Render3D.
   Change(L"GraphType", L"17");
-  EXPECT_EQ(Enabled(L"Depth"), 1);
-  EXPECT_EQ(Enabled(L"Render3D"), 1);
-  EXPECT_EQ(ValueOf(L"Render3D"), L"1");
   EXPECT_FALSE(GroupShown(L"Axis"));
-
-  // Back to Line (12): the Axis page returns on the category axis with its items.
-  host_.is3D = 0;
+  EXPECT_EQ(Enabled(L"Depth"), 1);
+  EXPECT_EQ(Enabled(L"Rotation"), 1);
+  EXPECT_EQ(Enabled(L"Render3D"), 1);
+  // Line (12): the Axis page returns on the category axis; PlotNullData and DropLines.
   Change(L"GraphType", L"12");
   EXPECT_TRUE(GroupShown(L"Axis"));
   EXPECT_EQ(ValueOf(L"Axis"), L"Category");
@@ -410,105 +337,74 @@ TEST_F(GraphPagesTest, PieRemovesTheAxisPageAndItsEnablings) {
   EXPECT_EQ(Enabled(L"PlotNullData"), 1);
   EXPECT_EQ(Enabled(L"Spacing"), 0);
   EXPECT_EQ(Enabled(L"OverlapPercent"), 0);
+  EXPECT_EQ(Enabled(L"Depth"), 0);
   EXPECT_EQ(Enabled(L"DropLines"), 1);
+  EXPECT_EQ(Enabled(L"ScaleType"), 0);
   Change(L"Axis", L"Values");
-  EXPECT_EQ(pages_.axisName(), L"Values");
   EXPECT_EQ(Enabled(L"DropLines"), 1);
-  EXPECT_EQ(host_.bindings.back(), L"0:Values");
+  // Scatter (14, engine 13): the category axis's scale items.
+  Change(L"GraphType", L"14");
+  EXPECT_EQ(ValueOf(L"Axis"), L"Category");
+  for (const wchar_t* name :
+       {L"AutoScale", L"ScaleType", L"MajorDivisions", L"MinorDivisions", L"MinorTic", L"MinorGridLine", L"OriginLine"})
+    EXPECT_EQ(Enabled(name), 1) << std::string(name, name + wcslen(name));
+  // Bar (2): off again on the category axis.
+  Change(L"GraphType", L"2");
+  for (const wchar_t* name : {L"ScaleType", L"MinorTic", L"OriginLine"})
+    EXPECT_EQ(Enabled(name), 0) << std::string(name, name + wcslen(name));
+  EXPECT_EQ(Enabled(L"DropLines"), 0);
 }
 
-TEST_F(GraphPagesTest, AxisItemsFollowTheAxisAndItsDataType) {
-  ASSERT_EQ(pages_.Attach(list_), S_OK);
-  // Values axis of a date: RoundToUnit offers Default to Days; auto-scaled bounds are empty.
-  host_.dataTypes[2] = 4;
-  Change(L"Axis", L"Values");
+TEST_F(GraphPagesTest, RoundToUnitChoicesFollowTheDataType) {
+  Attach();
+  // A date category: RoundToUnit offers Default to Days.
+  Change(L"DataCategory", L"hired");
+  EXPECT_STREQ(Field(L"category"), L"hired");
+  Change(L"Axis", L"Category");
   EXPECT_EQ(ValueOf(L"AxisType"), L"date");
   EXPECT_EQ(Choices(L"RoundToUnit", L"Axis"),
             (std::vector<std::wstring>{L"Default (0)", L"Year (1)", L"Months (2)", L"Days (3)"}));
-  EXPECT_EQ(Enabled(L"RoundTo"), 1);
-  EXPECT_EQ(Enabled(L"RoundToUnit"), 1);
-  EXPECT_EQ(Enabled(L"MinimumValue"), 0);
-  EXPECT_EQ(ValueOf(L"MinimumValue"), L"");
   Text three(L"3");
-  IKX_Property* unit = Item(L"RoundToUnit");
-  unit->SetValueAsString(three.object);
+  Item(L"RoundToUnit")->SetValueAsString(three.object);
   EXPECT_EQ(ValueOf(L"RoundToUnit"), L"3");  // the value part of "Days (3)|3"
-  // Time: Hours to Microseconds only; datetime: all eight.
-  host_.dataTypes[2] = 5;
-  Change(L"Axis", L"Values");
-  EXPECT_EQ(ValueOf(L"AxisType"), L"time");
-  EXPECT_EQ(Choices(L"RoundToUnit", L"Axis"),
-            (std::vector<std::wstring>{L"Hours (4)", L"Minutes (5)", L"Seconds (6)", L"Microseconds (7)"}));
-  host_.dataTypes[2] = 3;
-  Change(L"Axis", L"Values");
-  EXPECT_EQ(ValueOf(L"AxisType"), L"datetime");
-  EXPECT_EQ(Choices(L"RoundToUnit", L"Axis").size(), 8u);
-  // A number leaves the choices as they were and shows the bounds when not auto-scaled.
-  host_.dataTypes[2] = 2;
-  host_.autoScale[2] = 0;
-  Change(L"Axis", L"Values");
-  EXPECT_EQ(ValueOf(L"AxisType"), L"number");
-  EXPECT_EQ(Choices(L"RoundToUnit", L"Axis").size(), 8u);
-  EXPECT_EQ(Enabled(L"RoundTo"), 0);
-  EXPECT_EQ(Enabled(L"MinimumValue"), 1);
-  EXPECT_EQ(Enabled(L"MaximumValue"), 1);
-  EXPECT_EQ(ValueOf(L"MinimumValue"), L"5");
-  EXPECT_EQ(ValueOf(L"MaximumValue"), L"50");
-  EXPECT_EQ(Enabled(L"MajorDivisions"), 1);
-  // The category axis of a Col graph: the scale items off; of a Scatter graph on.
+  // A string category leaves the choices as they were.
+  Change(L"DataCategory", L"emp_name");
   Change(L"Axis", L"Category");
-  EXPECT_EQ(Enabled(L"ScaleType"), 0);
-  EXPECT_EQ(Enabled(L"OriginLine"), 0);
-  EXPECT_EQ(Enabled(L"MinimumValue"), 0);
-  host_.graphType = 14;
-  Change(L"Axis", L"Category");
-  EXPECT_EQ(Enabled(L"ScaleType"), 1);
-  EXPECT_EQ(Enabled(L"OriginLine"), 1);
-  EXPECT_EQ(Enabled(L"MinorTic"), 1);
-  // A 2-D graph's series axis shows "string" and leaves every other item as it was.
-  Change(L"Axis", L"Series");
   EXPECT_EQ(ValueOf(L"AxisType"), L"string");
-  EXPECT_EQ(Enabled(L"ScaleType"), 1);
-  EXPECT_EQ(Enabled(L"RoundTo"), 1);
-  EXPECT_EQ(Enabled(L"MinimumValue"), 0);
+  EXPECT_EQ(Choices(L"RoundToUnit", L"Axis").size(), 4u);
 }
 
 TEST_F(GraphPagesTest, SeriesChoiceOnceAndSeriesOffClearsIt) {
-  ASSERT_EQ(pages_.Attach(list_), S_OK);
-  EXPECT_EQ(pages_.seriesChoicePresent(), 1);
+  Attach();
   Change(L"DataSeriesOnOff", L"1");
   EXPECT_EQ(Choices(L"Axis", L"Axis"), (std::vector<std::wstring>{L"Category", L"Value", L"Series"}));
   Change(L"DataSeriesOnOff", L"0");
   EXPECT_EQ(Choices(L"Axis", L"Axis"), (std::vector<std::wstring>{L"Category", L"Value"}));
   EXPECT_EQ(Field(L"series"), nullptr);
   EXPECT_EQ(Enabled(L"DataSeries"), 0);
-  EXPECT_EQ(host_.hasSeries.back(), 0);
   Change(L"DataSeriesOnOff", L"1");
   EXPECT_EQ(Enabled(L"DataSeries"), 1);
   EXPECT_EQ(ValueOf(L"DataSeries"), L"");
-  EXPECT_EQ(Choices(L"Axis", L"Axis"), (std::vector<std::wstring>{L"Category", L"Value", L"Series"}));
   Change(L"DataSeriesOnOff", L"1");
   EXPECT_EQ(Choices(L"Axis", L"Axis"), (std::vector<std::wstring>{L"Category", L"Value", L"Series"}));
-  // A series expression typed: stored, the engine told the graph has series.
+  // A series expression typed is stored.
   Change(L"DataSeries", L"emp_name");
-  ASSERT_NE(Field(L"series"), nullptr);
   EXPECT_STREQ(Field(L"series"), L"emp_name");
-  EXPECT_EQ(host_.hasSeries.back(), 1);
-  EXPECT_EQ(host_.axisTypes.back(), std::make_pair(0, 1));
+  EXPECT_EQ(Choices(L"Axis", L"Axis"), (std::vector<std::wstring>{L"Category", L"Value", L"Series"}));
+  Change(L"Axis", L"Series");
+  EXPECT_EQ(ValueOf(L"AxisType"), L"string");
   EXPECT_TRUE(g_boxes.empty());
 }
 
 TEST_F(GraphPagesTest, ExpressionsAreCheckedAndErrorsShownInThePaintersBoxes) {
-  ASSERT_EQ(pages_.Attach(list_), S_OK);
-  host_.axisTypes.clear();
+  Attach();
   context_.modified = 0;
-  // A blank value expression: message 3766, Values shows "1", nothing stored or told.
+  // A blank value expression: message 3766, Values shows "1", nothing stored.
   Change(L"DataValues", L"   ");
   EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"NULL expression is not valid."}));
   EXPECT_EQ(g_boxStyles, (std::vector<uint32_t>{MB_ICONWARNING}));
   EXPECT_EQ(ValueOf(L"DataValues"), L"1");
   EXPECT_STREQ(Field(L"values"), L"sum(emp_id for graph)");
-  EXPECT_TRUE(host_.axisTypes.empty());
   // An invalid category: the engine's message with the error icon; the item keeps the text.
   g_boxes.clear();
   g_boxStyles.clear();
@@ -522,14 +418,11 @@ TEST_F(GraphPagesTest, ExpressionsAreCheckedAndErrorsShownInThePaintersBoxes) {
   Change(L"DataSeries", L"nosuch(");
   EXPECT_EQ(ValueOf(L"DataSeries"), L"1");
   EXPECT_STREQ(Field(L"series"), L"hired");
-  EXPECT_TRUE(host_.axisTypes.empty());
-  // Valid ones are stored and type their axes: a number, a date column.
+  EXPECT_EQ(context_.modified, 0);
+  // Valid ones are stored.
   g_boxes.clear();
   Change(L"DataValues", L"count(emp_name for graph)");
   EXPECT_STREQ(Field(L"values"), L"count(emp_name for graph)");
-  Change(L"DataCategory", L"hired");
-  EXPECT_STREQ(Field(L"category"), L"hired");
-  EXPECT_EQ(host_.axisTypes, (std::vector<std::pair<int, int>>{{2, 2}, {1, 4}}));
   EXPECT_TRUE(g_boxes.empty());
   EXPECT_EQ(context_.modified, 1);
   // Rows: a group level, the page, all rows.
@@ -541,12 +434,12 @@ TEST_F(GraphPagesTest, ExpressionsAreCheckedAndErrorsShownInThePaintersBoxes) {
 
 TEST_F(GraphPagesTest, GraphReportDisablesRowsAndEmptyExpressionsAreReported) {
   context_.style = 3;
-  wchar_t** values = &host_.record->kindValues[pgvKindFieldIndex(GV_KIND_GRAPH, L"values")];
+  GvControlRecord* record = Record(Named(L"gr_one"));
+  wchar_t** values = &record->kindValues[pgvKindFieldIndex(GV_KIND_GRAPH, L"values")];
   KcPoolFree(context_.pool, *values);
   *values = nullptr;
-  ASSERT_EQ(pages_.Attach(list_), S_OK);
+  Attach();
   EXPECT_EQ(Enabled(L"DataRows"), 0);
   EXPECT_EQ(g_boxes, (std::vector<std::wstring>{L"NULL expression is not valid."}));
   EXPECT_EQ(ValueOf(L"DataValues"), L"");
-  EXPECT_EQ(host_.axisTypes, (std::vector<std::pair<int, int>>{{1, 1}}));
 }
