@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cwchar>
@@ -179,11 +180,15 @@ int BoundText(void* graph, int32_t axis, bool maximum, wchar_t* buffer, int32_t 
     else if (a.dataType == 5) swprintf(text, 64, L"%02d:%02d:%02d", d.hour, d.minute, d.second);
     else swprintf(text, 64, L"%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
   } else {
-    // The shortest form that reads back as the same double.
+    // Whole numbers plainly, any other the shortest form that reads back as the same double.
     const double value = maximum ? a.maximum : a.minimum;
-    for (int digits = 1; digits <= 17; ++digits) {
-      swprintf(text, 64, L"%.*g", digits, value);
-      if (wcstod(text, nullptr) == value) break;
+    if (value == std::floor(value) && std::fabs(value) < 1e15) {
+      swprintf(text, 64, L"%.0f", value);
+    } else {
+      for (int digits = 1; digits <= 17; ++digits) {
+        swprintf(text, 64, L"%.*g", digits, value);
+        if (wcstod(text, nullptr) == value) break;
+      }
     }
   }
   const size_t length = wcslen(text);

@@ -7,9 +7,7 @@
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_graph.h"
 #include "propertymodel/graph/graph_pages.h"
-#include "propertymodel/graph/graph_text.h"
 #include "propertymodel/graph/graph_type.h"
-#include "propertymodel/graph/proxy_items.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvgraph;
@@ -197,14 +195,13 @@ STDMETHODIMP CMT_GV_TYPE_graphGob::OnPropertyChanged(IKX_PropertyList*, IKX_Prop
     if (axisName_) axisName_->Release();
     axisName_ = nullptr;
     KcStringCreate(value ? gvprop::TextOf(value) : L"", &axisName_);
-    pgvBindProxyItems(this, axisProxies_, axisName_);
+    BindProxyItems(axisProxies_, axisName_);
     UpdateAxisItems();
   } else if (item == textObjectItem_) {
     textPart_ = static_cast<int16_t>(gvprop::ParseUShort(context(), value));
-    IKcString* prefix = nullptr;
-    pgvGraphTextPartPrefix(textPart_, &prefix);
-    pgvBindProxyItems(this, textProxies_, prefix);
-    pgvGraphUpdateTextItems(GvGraphTextState{this, list_, textPart_});
+    IKcString* prefix = TextPartPrefix(textPart_);
+    BindProxyItems(textProxies_, prefix);
+    UpdateTextItems();
     if (prefix) prefix->Release();
   } else if (!OnDataItemChanged(item, value)) {
     IKcString* name = nullptr;
@@ -214,11 +211,7 @@ STDMETHODIMP CMT_GV_TYPE_graphGob::OnPropertyChanged(IKX_PropertyList*, IKX_Prop
     }
     // A proxy item stands for the variable of the chosen axis or text part.
     IKcString* target = nullptr;
-    IKcString* prefix = nullptr;
-    pgvGraphTextPartPrefix(textPart_, &prefix);
-    if (FAILED(pgvResolveProxyTarget(axisProxies_, item, axisName_, &target)))
-      pgvResolveProxyTarget(textProxies_, item, prefix, &target);
-    if (prefix) prefix->Release();
+    if (FAILED(ResolveProxyTarget(item, &target, axisProxies_))) ResolveProxyTarget(item, &target, textProxies_);
     if (target) {
       IMT_VariableModify* variable = nullptr;
       if (SUCCEEDED(FindVariable(target, IID_IMT_VariableModify, reinterpret_cast<void**>(&variable))) && variable) {
@@ -261,9 +254,8 @@ void CMT_GV_TYPE_graphGob::BuildAxisPage(IKX_PropertyList* list) {
   if (axisName_) axisName_->Release();
   axisName_ = nullptr;
   KcStringCreate(category.c_str(), &axisName_);
-  pgvAddProxyItems(kAxisDescriptorFirst, kAxisNameFirst, kAxisNameLast, axisProxies_, list,
-                   pgvGraphFontSetNumber(&fontSet_), context() ? context()->undo : nullptr);
-  pgvBindProxyItems(this, axisProxies_, axisName_);
+  AddProxyItems(kAxisDescriptorFirst, kAxisNameFirst, kAxisNameLast, axisProxies_, list);
+  BindProxyItems(axisProxies_, axisName_);
   UpdateAxisItems();
   if (!axisPageShown_) {
     axisPageShown_ = 1;
@@ -281,13 +273,11 @@ void CMT_GV_TYPE_graphGob::BuildTextPage(IKX_PropertyList* list) {
   Keep(&textObjectItem_, AddItem(list, Resource(kTextObjectName).c_str(), pgvTextObjectDescriptor(graphType_)));
   Show(textObjectItem_, L"1");
   textPart_ = 1;
-  pgvAddProxyItems(kTextDescriptorFirst, kTextNameFirst, kTextNameLast, textProxies_, list,
-                   pgvGraphFontSetNumber(&fontSet_), context() ? context()->undo : nullptr);
+  AddProxyItems(kTextDescriptorFirst, kTextNameFirst, kTextNameLast, textProxies_, list);
   Keep(&formatItem(), FindItem(list, Resource(kTextFormatName).c_str()));
-  IKcString* prefix = nullptr;
-  pgvGraphTextPartPrefix(1, &prefix);
-  pgvBindProxyItems(this, textProxies_, prefix);
-  pgvGraphUpdateTextItems(GvGraphTextState{this, list, 1});
+  IKcString* prefix = TextPartPrefix(1);
+  BindProxyItems(textProxies_, prefix);
+  UpdateTextItems();
   if (prefix) prefix->Release();
 }
 

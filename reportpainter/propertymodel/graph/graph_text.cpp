@@ -7,22 +7,12 @@
 
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_graph.h"
-#include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/expression_check.h"
 #include "propertymodel/property_variable.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
-
-static_assert(sizeof(BGRDISPLAYRECORD) == 126, "the display record of a text part is 126 bytes");
-static_assert(offsetof(BGRDISPLAYRECORD, textColour) == 8, "text colour at 8");
-static_assert(offsetof(BGRDISPLAYRECORD, backColour) == 12, "background colour at 12");
-static_assert(offsetof(BGRDISPLAYRECORD, autosize) == 18, "auto-size flag at 18");
-static_assert(offsetof(BGRDISPLAYRECORD, alignment) == 22, "alignment at 22");
-static_assert(offsetof(BGRDISPLAYRECORD, font) == 26, "font at 26");
-static_assert(offsetof(BGRDISPLAYRECORD, format) == 118, "format text at 118");
-static_assert(offsetof(BGRDISPLAYRECORD, expression) == 122, "display expression at 122");
 
 namespace {
 
@@ -40,9 +30,9 @@ constexpr int32_t kFamilySize = 18;
 
 // The part's record as the engine keeps it, with the font height an auto-sized part keeps
 // (so that writing the record back never loses it): false without a graph or part.
-bool ReadRecord(void* graph, int32_t part, BGRDISPLAYRECORD* record) {
-  *record = BGRDISPLAYRECORD{};
-  return graph && GveGraphGetDisplayKept(graph, part, record) == 0;
+bool ReadRecord(void* graph, int32_t part, GveGraphTextRecord* record) {
+  *record = GveGraphTextRecord{};
+  return graph && GveGraphGetTextAttributes(graph, part, record) == 0;
 }
 
 // The item of the list named by string `id` of the module, with a reference, or null.
@@ -86,8 +76,8 @@ HRESULT pgvGraphTextPartPrefix(int32_t part, IKcString** prefix) {
 
 int32_t pgvGraphTextFormatCode(void* graph, int32_t part) {
   if (part < 5 || part > 7 || !graph) return 1;
-  BGRAXISRECORD axis{};
-  if (GveGraphGetAxis(graph, part - 5, &axis) != 0) return 1;
+  GveGraphPartAttributes axis{};
+  if (GveGraphGetPartAttributes(graph, part - 5, &axis) != 0) return 1;
   return axis.dataType >= 2 && axis.dataType <= 5 ? axis.dataType : 1;
 }
 
@@ -95,7 +85,7 @@ HRESULT pgvGraphGetTextAttribute(const GvGraphTextState& state, IKcString** valu
   if (!value) return E_POINTER;
   *value = nullptr;
   void* graph = pgvGraphHandle(state.type);
-  BGRDISPLAYRECORD record;
+  GveGraphTextRecord record;
   ReadRecord(graph, part, &record);
   const LOGFONTW& font = record.font;
   switch (index) {
@@ -103,9 +93,9 @@ HRESULT pgvGraphGetTextAttribute(const GvGraphTextState& state, IKcString** valu
       // The engine's 1 is centre and 2 right; the list's 1 is right and 2 centre.
       return UShortToText(record.alignment == 1 ? 2 : record.alignment == 2 ? 1 : 0, value);
     case GV_TEXT_AUTOSIZE:
-      return ShortToText(static_cast<int16_t>(record.autosize & 0xFFFF), value);
+      return ShortToText(static_cast<int16_t>(record.autoSize & 0xFFFF), value);
     case GV_TEXT_BACKCOLOR:
-      return LongToText(static_cast<int32_t>(record.backColour), value);
+      return LongToText(static_cast<int32_t>(record.backColor), value);
     case GV_TEXT_DISPLAY_EXPRESSION:
       return TextOrEmpty(record.expression, value);
     case GV_TEXT_FONT_CHARSET:
@@ -140,7 +130,7 @@ HRESULT pgvGraphGetTextAttribute(const GvGraphTextState& state, IKcString** valu
       TextOrEmpty(record.format, value);
       return S_OK;
     case GV_TEXT_TEXTCOLOR:
-      return LongToText(static_cast<int32_t>(record.textColour), value);
+      return LongToText(static_cast<int32_t>(record.textColor), value);
     default:
       return S_OK;
   }
@@ -149,7 +139,7 @@ HRESULT pgvGraphGetTextAttribute(const GvGraphTextState& state, IKcString** valu
 HRESULT pgvGraphSetTextAttribute(const GvGraphTextState& state, IKcString* value, int32_t index, int32_t part) {
   GvPainterContext* painter = state.type ? state.type->context() : nullptr;
   void* graph = pgvGraphHandle(state.type);
-  BGRDISPLAYRECORD record;
+  GveGraphTextRecord record;
   if (!ReadRecord(graph, part, &record)) return S_OK;
   // The record points at the engine's own texts: they are copied first, so that the
   // record handed back never points into what the engine replaces.
@@ -167,10 +157,10 @@ HRESULT pgvGraphSetTextAttribute(const GvGraphTextState& state, IKcString* value
       break;
     }
     case GV_TEXT_AUTOSIZE:
-      record.autosize = signedShort();
+      record.autoSize = signedShort();
       break;
     case GV_TEXT_BACKCOLOR:
-      record.backColour = static_cast<uint32_t>(ParseLong(painter, value));
+      record.backColor = static_cast<uint32_t>(ParseLong(painter, value));
       break;
     case GV_TEXT_DISPLAY_EXPRESSION: {
       const wchar_t* text = TakeText(painter, value);
@@ -222,12 +212,12 @@ HRESULT pgvGraphSetTextAttribute(const GvGraphTextState& state, IKcString* value
       record.format = format.c_str();
       break;
     case GV_TEXT_TEXTCOLOR:
-      record.textColour = static_cast<uint32_t>(ParseLong(painter, value));
+      record.textColor = static_cast<uint32_t>(ParseLong(painter, value));
       break;
     default:
       break;
   }
-  GveGraphSetDisplay(graph, part, &record);
+  GveGraphSetTextAttributes(graph, part, &record);
   if (index == GV_TEXT_AUTOSIZE) pgvGraphUpdateTextItems(state);
   if (painter && state.type->gob()) kxDrawGraphRepaint(painter->canvas, state.type->gob());
   return S_OK;
@@ -240,10 +230,10 @@ void pgvGraphUpdateTextItems(const GvGraphTextState& state) {
     alignment->SetEnabled(state.part < 5 || state.part > 7 ? 1 : 0);
     alignment->Release();
   }
-  BGRDISPLAYRECORD record;
+  GveGraphTextRecord record;
   ReadRecord(pgvGraphHandle(state.type), state.part, &record);
   if (IKX_Property* height = ItemOfString(state.list, GV_TEXT_ITEM_FONT_HEIGHT)) {
-    height->SetEnabled(record.autosize == 0 ? 1 : 0);
+    height->SetEnabled(record.autoSize == 0 ? 1 : 0);
     height->Release();
   }
 }

@@ -22,7 +22,9 @@ const int32_t kEngineTypes[17] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 
 // The engine's getter and setter of a general number and how the list shows it.
 typedef int (*GetGraphNumber)(void*, int32_t*);
 typedef int (*SetGraphNumber)(void*, int32_t);
-enum Shown { kShort, kLong };
+// kSigned: a 16-bit number that may be negative (Rotation runs from -90 to 90; read as
+// unsigned, -45 would reach the engine as 65491, which it takes as 90).
+enum Shown { kShort, kSigned, kLong };
 struct NumberRow {
   int32_t id;
   GetGraphNumber get;
@@ -37,7 +39,7 @@ const NumberRow kNumbers[] = {
     {432, &GveGraphGetLegend, &GveGraphSetLegend, kShort},
     {452, &GveGraphGetOverlapPercent, &GveGraphSetOverlapPercent, kShort},
     {453, &GveGraphGetPerspective, &GveGraphSetPerspective, kShort},
-    {475, &GveGraphGetRotation, &GveGraphSetRotation, kShort},
+    {475, &GveGraphGetRotation, &GveGraphSetRotation, kSigned},
     {476, &GveGraphGetShadeColor, &GveGraphSetShadeColor, kLong},
     {480, &GveGraphGetSpacing, &GveGraphSetSpacing, kShort},
 };
@@ -266,7 +268,10 @@ bool CMT_GV_TYPE_graphGob::SetGeneralValue(int32_t id, IKcString* value, HRESULT
     repaint = false;
   } else if (gvaccess::Set(id, painter, object, value, &answer)) {
   } else if (const NumberRow* row = FindNumber(id)) {
-    row->set(graph, row->shown == kLong ? ParseLong(painter, value) : ParseUShort(painter, value));
+    const int32_t number = row->shown == kLong     ? ParseLong(painter, value)
+                           : row->shown == kSigned ? static_cast<int16_t>(ParseInt(painter, value))
+                                                   : ParseUShort(painter, value);
+    row->set(graph, number);
   } else {
     switch (id) {
       case 370: {

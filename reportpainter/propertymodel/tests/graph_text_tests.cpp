@@ -14,6 +14,8 @@
 #include "gvnetengine.h"
 #include "kxcommon/kc_dialogs.h"
 #include "propertymodel/graph/graph_text.h"
+#include "propertymodel/graph/graph_type.h"
+#include "propertymodel/graph/proxy_items.h"
 #include "propertymodel/tests/property_type_fixture.h"
 
 using namespace gvprop;
@@ -416,4 +418,251 @@ TEST_F(GraphText, DisplayExpressionCommandEditsTheItem) {
   pgvGraphDisplayExpressionCommand(state_, item, reinterpret_cast<intptr_t>(&command), 0);
   EXPECT_EQ(g_requests, std::vector<std::wstring>{L"string(amount)"});
   KcSetDialogAnswerer(nullptr, nullptr);
+}
+
+namespace {
+
+const wchar_t kTwoGraphs[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=220)\r\ndetail(height=20)\r\n"
+    L"summary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=city dbname=\"city\") column=(type=number name=amount dbname=\"amount\") "
+    L"retrieve=\"select city, amount from t\")\r\n"
+    L"graph(band=header x=\"1\" y=\"1\" height=\"100\" width=\"160\" name=gr_one graphtype=\"7\" "
+    L"title=\"Sales\" category.label=\"Cities\" values.label=\"Amounts\")\r\n"
+    L"graph(band=header x=\"1\" y=\"110\" height=\"100\" width=\"160\" name=gr_two graphtype=\"2\")\r\n";
+
+class GraphTypeText : public PropertyTypeFixture {
+ protected:
+  const wchar_t* Source() override { return kTwoGraphs; }
+  void TearDown() override {
+    for (IKX_PropertyList* list : lists_) list->Release();
+    lists_.clear();
+    PropertyTypeFixture::TearDown();
+  }
+  CMT_GV_TYPE_graphGob* Graph(const wchar_t* name) {
+    IMT_TypeQuery* type = TypeOf(name);
+    return type ? static_cast<CMT_GV_TYPE_graphGob*>(type) : nullptr;
+  }
+  BGRDISPLAYRECORD Record126(CMT_GV_TYPE_graphGob* graph, int32_t part) {
+    BGRDISPLAYRECORD record{};
+    EXPECT_EQ(GveGraphGetDisplayKept(graph->GraphHandle(), part, &record), 0);
+    return record;
+  }
+  IKX_PropertyList* NewList() {
+    IKX_PropertyList* list = nullptr;
+    if (FAILED(KX_CreatePropertyList(nullptr, parent_, 0, 0, 300, 800, &list)) || !list) return nullptr;
+    lists_.push_back(list);
+    return list;
+  }
+  IKX_Property* Row(IKX_PropertyList* list, const wchar_t* name) {
+    Text wanted(name);
+    IKX_Property* row = nullptr;
+    if (FAILED(list->FindProperty(wanted.object, &row)) || !row) return nullptr;
+    row->Release();  // the list keeps it
+    return row;
+  }
+  std::wstring RowValue(IKX_PropertyList* list, const wchar_t* name) {
+    IKX_Property* row = Row(list, name);
+    if (!row) return L"(no row)";
+    Text value;
+    row->GetValueAsString(value.out());
+    return value.object ? value.str() : L"";
+  }
+  // Types a value into a proxy item and lets the graph set the variable it stands for, as
+  // the page's change handling does.
+  HRESULT EditProxy(CMT_GV_TYPE_graphGob* graph, IKX_PropertyList* list, IKcObjectList* proxies, const wchar_t* item,
+                    const wchar_t* value) {
+    IKX_Property* row = Row(list, item);
+    if (!row) return E_INVALIDARG;
+    Text text(value), target;
+    row->SetValueAsString(text.object);
+    const HRESULT resolved = graph->ResolveProxyTarget(row, target.out(), proxies);
+    if (FAILED(resolved)) return resolved;
+    IMT_VariableModify* variable = nullptr;
+    if (FAILED(graph->FindVariable(target.object, IID_IMT_VariableModify, reinterpret_cast<void**>(&variable))) ||
+        !variable)
+      return E_FAIL;
+    const HRESULT result = variable->SetInitialValueAsString(text.object);
+    variable->Release();
+    return result;
+  }
+  std::vector<IKX_PropertyList*> lists_;
+};
+
+}  // namespace
+
+// The graph's text-part properties reach the record of their own part, whatever the letter
+// case of the family's names.
+TEST_F(GraphTypeText, FamiliesWriteTheirOwnPart) {
+  CMT_GV_TYPE_graphGob* graph = Graph(L"gr_one");
+  ASSERT_NE(graph, nullptr);
+  const struct {
+    const wchar_t* prefix;
+    int32_t part;
+  } families[] = {{L"Title.Dispattr.", 1},       {L"Series.LabelDispattr.", 2}, {L"Category.labeldispattr.", 3},
+                  {L"Values.LabelDispattr.", 4}, {L"Series.Dispattr.", 5},      {L"Category.dispattr.", 6},
+                  {L"Values.Dispattr.", 7},      {L"Legend.Dispattr.", 8},      {L"Pie.Dispattr.", 9}};
+  int32_t weight = 100;
+  for (const auto& f : families) {
+    weight += 50;
+    const std::wstring name = std::wstring(f.prefix) + (f.part == 3 || f.part == 6 ? L"font.weight" : L"Font.Weight");
+    ASSERT_EQ(Set(graph, name.c_str(), std::to_wstring(weight).c_str()), S_OK) << name;
+    EXPECT_EQ(Value(graph, name.c_str()), std::to_wstring(weight)) << name;
+    EXPECT_EQ(Record126(graph, f.part).font.lfWeight, weight) << name;
+  }
+  // The other parts kept their weights.
+  weight = 100;
+  for (const auto& f : families) {
+    weight += 50;
+    EXPECT_EQ(Record126(graph, f.part).font.lfWeight, weight) << f.part;
+  }
+}
+
+// The edge cases of the text parts through the graph's variables.
+TEST_F(GraphTypeText, TextPartEdgeCases) {
+  CMT_GV_TYPE_graphGob* graph = Graph(L"gr_one");
+  ASSERT_NE(graph, nullptr);
+  // Alignment 1 (Right) is stored as the engine's 2 and reads back 1.
+  ASSERT_EQ(Set(graph, L"Title.Dispattr.Alignment", L"1"), S_OK);
+  EXPECT_EQ(Record126(graph, 1).alignment, 2);
+  EXPECT_EQ(Value(graph, L"Title.Dispattr.Alignment"), L"1");
+  // Pitch and family are one byte.
+  ASSERT_EQ(Set(graph, L"Legend.Dispattr.Font.Pitch", L"12"), S_OK);
+  EXPECT_EQ(Value(graph, L"Legend.Dispattr.Font.Family"), L"12");
+  EXPECT_EQ(Value(graph, L"Legend.Dispattr.Font.Pitch"), L"12");
+  // A 40-character face keeps its first 31.
+  const std::wstring face(40, L'k');
+  ASSERT_EQ(Set(graph, L"Pie.Dispattr.Font.Face", face.c_str()), S_OK);
+  EXPECT_EQ(Value(graph, L"Pie.Dispattr.Font.Face"), face.substr(0, 31));
+  EXPECT_EQ(std::wstring(Record126(graph, 9).font.lfFaceName), face.substr(0, 31));
+  // A negative height is stored as written.
+  ASSERT_EQ(Set(graph, L"Series.LabelDispattr.Font.Height", L"-10"), S_OK);
+  EXPECT_EQ(Record126(graph, 2).font.lfHeight, -10);
+  EXPECT_EQ(Value(graph, L"Series.LabelDispattr.Font.Height"), L"-10");
+  // A rejected display expression answers E_FAIL and keeps the part as it was.
+  ASSERT_EQ(Set(graph, L"Values.Dispattr.DisplayExpression", L"string(amount)"), S_OK);
+  const int modifies = static_cast<int>(g_modifies.size());
+  EXPECT_EQ(Set(graph, L"Values.Dispattr.DisplayExpression", L"amount +"), E_FAIL);
+  EXPECT_EQ(Value(graph, L"Values.Dispattr.DisplayExpression"), L"string(amount)");
+  EXPECT_STREQ(Record126(graph, 7).expression, L"string(amount)");
+  EXPECT_EQ(static_cast<int>(g_modifies.size()), modifies);
+  // The report is told the accepted values.
+  ASSERT_FALSE(g_modifies.empty());
+  EXPECT_EQ(g_modifies.back(), L"gr_one.Values.Dispattr.DisplayExpression='string(amount)'");
+}
+
+// The Text page's proxies on two graphs: one font set per graph, the proxies bound to the
+// chosen part's variables (the Category families found regardless of letter case), an edit
+// of a proxy item reaching its part, and re-binding following the part.
+TEST_F(GraphTypeText, TextPageProxiesFollowThePart) {
+  CMT_GV_TYPE_graphGob* one = Graph(L"gr_one");
+  CMT_GV_TYPE_graphGob* two = Graph(L"gr_two");
+  ASSERT_TRUE(one && two);
+  IKX_PropertyList* list = NewList();
+  IKX_PropertyList* other = NewList();
+  ASSERT_TRUE(list && other);
+  one->list_ = list;
+  one->AddProxyItems(4340, 4322, 4339, one->textProxies_, list);
+  two->AddProxyItems(4340, 4322, 4339, two->textProxies_, other);
+  int count = 0;
+  one->textProxies_->GetCount(&count);
+  EXPECT_EQ(count, 18);
+  EXPECT_GE(one->fontSet_, 1);
+  EXPECT_GE(two->fontSet_, 1);
+  EXPECT_NE(one->fontSet_, two->fontSet_);
+  const int32_t set = one->fontSet_;
+  one->AddProxyItems(4340, 4322, 4339, one->textProxies_, list);  // the names are taken: nothing added
+  EXPECT_EQ(one->fontSet_, set);
+  // Bound to the title, then to the category axis text.
+  ASSERT_EQ(Set(one, L"Title.Dispattr.Font.Width", L"3"), S_OK);
+  ASSERT_EQ(Set(one, L"Category.dispattr.font.width", L"5"), S_OK);
+  one->textPart_ = 1;
+  Text title(L"Title.");
+  one->BindProxyItems(one->textProxies_, title.object);
+  EXPECT_EQ(RowValue(list, L"Dispattr.Font.Width"), L"3");
+  one->textPart_ = 6;
+  IKcString* prefix = one->TextPartPrefix(6);
+  ASSERT_NE(prefix, nullptr);
+  EXPECT_STREQ(TextOf(prefix), L"Category.");
+  one->BindProxyItems(one->textProxies_, prefix);
+  prefix->Release();
+  EXPECT_EQ(RowValue(list, L"Dispattr.Font.Width"), L"5");
+  // "Category." and "Dispattr.Font.Face" find the family's lower-case name.
+  IMT_GV_PROP_NAME* face = pgvFindProxy(one->textProxies_, Row(list, L"Dispattr.Font.Face"));
+  ASSERT_NE(face, nullptr);
+  IMT_VariableQuery* bound = nullptr;
+  ASSERT_EQ(face->GetVariable(&bound), S_OK);
+  Text boundName;
+  bound->GetName(boundName.out());
+  EXPECT_EQ(boundName.str(), L"Category.dispattr.font.face");
+  bound->Release();
+  face->Release();
+  // A change of the title no longer reaches the item; one of the category text does.
+  ASSERT_EQ(Set(one, L"Title.Dispattr.Font.Width", L"7"), S_OK);
+  EXPECT_EQ(RowValue(list, L"Dispattr.Font.Width"), L"5");
+  ASSERT_EQ(Set(one, L"Category.dispattr.font.width", L"9"), S_OK);
+  EXPECT_EQ(RowValue(list, L"Dispattr.Font.Width"), L"9");
+  // Editing the item sets the part's variable and the engine's record.
+  Text target;
+  ASSERT_EQ(one->ResolveProxyTarget(Row(list, L"Dispattr.Font.Face"), target.out(), one->textProxies_), S_OK);
+  EXPECT_EQ(target.str(), L"Category.Dispattr.Font.Face");
+  ASSERT_EQ(EditProxy(one, list, one->textProxies_, L"Dispattr.Font.Weight", L"700"), S_OK);
+  EXPECT_EQ(Record126(one, 6).font.lfWeight, 700);
+  EXPECT_EQ(RowValue(list, L"Dispattr.Font.Weight"), L"700");
+  ASSERT_EQ(EditProxy(one, list, one->textProxies_, L"Dispattr.Font.Width", L"11"), S_OK);
+  EXPECT_EQ(Record126(one, 6).font.lfWidth, 11);
+  EXPECT_EQ(Record126(one, 1).font.lfWidth, 7);
+  // The category text has no alignment: resolving a text item updates the page's items.
+  int enabled = -1;
+  Row(list, L"Dispattr.Alignment")->GetEnabled(&enabled);
+  EXPECT_EQ(enabled, 0);
+  // An item that is no proxy of the collection resolves to nothing.
+  Text none;
+  EXPECT_EQ(one->ResolveProxyTarget(Row(other, L"Dispattr.Font.Face"), none.out(), one->textProxies_), E_FAIL);
+  // The other graph's items stand for its own variables.
+  Text legend(L"Legend.");
+  two->BindProxyItems(two->textProxies_, legend.object);
+  ASSERT_EQ(Set(two, L"Legend.Dispattr.Font.Width", L"4"), S_OK);
+  EXPECT_EQ(RowValue(other, L"Dispattr.Font.Width"), L"4");
+  EXPECT_EQ(RowValue(list, L"Dispattr.Font.Width"), L"11");
+  // Emptying a page takes its items and dividers out of the list.
+  one->textProxies_->RemoveAll();
+  EXPECT_EQ(Row(list, L"Dispattr.Font.Face"), nullptr);
+  EXPECT_EQ(Row(list, L"Dispattr.Font.Face_divider"), nullptr);
+  EXPECT_EQ(Row(list, L"Dispattr.DisplayExpression_divider"), nullptr);
+  one->list_ = nullptr;
+}
+
+// Axis proxies bound to "Category" follow the category axis; re-bound to "Values" they
+// follow the values axis only.
+TEST_F(GraphTypeText, AxisProxiesRebindToTheChosenAxis) {
+  CMT_GV_TYPE_graphGob* graph = Graph(L"gr_one");
+  ASSERT_NE(graph, nullptr);
+  IKX_PropertyList* list = NewList();
+  ASSERT_NE(list, nullptr);
+  for (const wchar_t* name : {L"Label", L"MajorDivisions"}) {
+    Text text(name), description(L"Datatype=String\tGroup=Axis\tOrder=3\tStyle=EditText\tLabel=x\tDivider=");
+    IKX_Property* item = nullptr;
+    ASSERT_EQ(list->AddProperty(text.object, description.object, &item), S_OK);
+    graph->axisProxies_->Append(static_cast<IMT_GV_PROP_NAME*>(new CMT_GV_PROP_NAME(list, item)));
+    item->Release();
+  }
+  Text category(L"Category"), values(L"Values");
+  graph->BindProxyItems(graph->axisProxies_, category.object);
+  EXPECT_EQ(RowValue(list, L"Label"), L"Cities");
+  graph->BindProxyItems(graph->axisProxies_, values.object);
+  EXPECT_EQ(RowValue(list, L"Label"), L"Amounts");
+  ASSERT_EQ(Set(graph, L"Category.Label", L"Towns"), S_OK);
+  EXPECT_EQ(RowValue(list, L"Label"), L"Amounts");
+  ASSERT_EQ(Set(graph, L"Values.Label", L"Totals"), S_OK);
+  EXPECT_EQ(RowValue(list, L"Label"), L"Totals");
+  // An edit of the item goes to the values axis.
+  graph->axisName_ = values.object;
+  values.object->AddRef();
+  ASSERT_EQ(EditProxy(graph, list, graph->axisProxies_, L"Label", L"Money"), S_OK);
+  EXPECT_EQ(Value(graph, L"Values.Label"), L"Money");
+  EXPECT_EQ(Value(graph, L"Category.Label"), L"Towns");
+  graph->axisProxies_->RemoveAll();
+  EXPECT_EQ(Row(list, L"Label_divider"), nullptr);
+  EXPECT_EQ(Row(list, L"MajorDivisions_divider"), nullptr);
 }

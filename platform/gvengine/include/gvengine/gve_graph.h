@@ -197,9 +197,9 @@ int GveGraphSetAxisScaleValue(void* graph, int32_t axis, int32_t code);
 double GveGraphGetAxisRoundTo(void* graph, int32_t axis);
 int GveGraphSetAxisRoundTo(void* graph, int32_t axis, double value);
 // The bounds as texts into `buffer` of `capacity` characters (always terminated): a
-// number axis gives the shortest text that reads back as the double, a date-time axis
-// "yyyy-mm-dd hh:mm:ss", a date axis "yyyy-mm-dd", a time axis "hh:mm:ss"; an axis with
-// autoscale on or without a bound gives "". Answers the length, -1 without a graph.
+// number axis gives a whole number plainly and any other as the shortest text that reads back as the double, a
+// date-time axis "yyyy-mm-dd hh:mm:ss", a date axis "yyyy-mm-dd", a time axis "hh:mm:ss"; an axis with autoscale on or
+// without a bound gives "". Answers the length, -1 without a graph.
 int GveGraphGetAxisMaximumText(void* graph, int32_t axis, wchar_t* buffer, int32_t capacity);
 int GveGraphGetAxisMinimumText(void* graph, int32_t axis, wchar_t* buffer, int32_t capacity);
 // Sets both bounds of an axis from their texts (a null or empty text leaves that bound
