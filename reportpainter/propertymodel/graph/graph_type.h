@@ -86,7 +86,8 @@ class CMT_GV_TYPE_graphGob : public CMT_GV_TYPE_positionGob {
   // Text parts (graph_text_parts.cpp): one attribute (index 22-39) of a part (0-9).
   HRESULT GetTextAttribute(IKcString** value, int32_t attribute, int32_t part);
   HRESULT SetTextAttribute(IKcString* value, int32_t attribute, int32_t part);
-  // The name prefix of a text part 1-9 ("Title.Dispattr." ...), a new string or null.
+  // The name prefix of a text part 1-9 ("Title." ... "Pie."), a new string (empty for any
+  // other part) or null.
   IKcString* TextPartPrefix(int32_t part);
   void UpdateTextItems();
 
@@ -111,6 +112,8 @@ class CMT_GV_TYPE_graphGob : public CMT_GV_TYPE_positionGob {
   void BuildDataPage();
   int32_t ApplyAxisExpression(IKcString* text, int32_t axis);
   int32_t CheckExpression(GvExpressionCheck* check);
+  // The Data branches of OnPropertyChanged: true when the item is one of the Data page's.
+  bool OnDataItemChanged(IKX_Property* item, IKcString* value);
 
   // The fields of the kind, shared by the files above.
   IKX_PropertyList* list_ = nullptr;  // the list of the last AttachPropertyList, not referenced
@@ -131,6 +134,9 @@ class CMT_GV_TYPE_graphGob : public CMT_GV_TYPE_positionGob {
   IKcObjectList* textProxies_ = nullptr;
   int32_t axisPageShown_ = 1;
   int32_t seriesChoicePresent_ = 0;
+  // The font-set number of the pages' font items (graph_proxies.cpp): given at the first
+  // page build from a per-process counter.
+  int32_t fontSet_ = 0;
 
   // The kept item of the common kind (the Text page's "Dispattr.Format" item).
   IKX_Property*& formatItem() { return keptItem_; }
