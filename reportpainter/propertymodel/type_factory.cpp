@@ -18,6 +18,8 @@
 #include "propertymodel/editstyles/edit_ddlb_rich.h"
 #include "propertymodel/editstyles/editstyle_kinds.h"
 #include "propertymodel/gob_types.h"
+// The graph kind.
+#include "propertymodel/graph/graph_type.h"
 #include "propertymodel/wpf_type.h"
 
 namespace {
@@ -28,8 +30,8 @@ CMT_GV_TYPE* Positioned(GvPainterContext* context, GvControlRecord* record, KXDr
   return new (std::nothrow) CMT_GV_TYPE_positionGob(context, record, gob, Background, Toolbar);
 }
 
-// The object kinds, one line each. Database blobs (13), graphs (14), OLE objects (19) and
-// ink pictures (22) have no entry: the factory refuses them.
+// The object kinds, one line each. Database blobs (13), OLE objects (19) and ink pictures
+// (22) have no entry: the factory refuses them.
 const GvKindEntry kKinds[] = {
     {GV_KIND_TEXT, L"CMT_GV_TYPE_textGob", &pgvConstructType<CMT_GV_TYPE_textGob>},
     {GV_KIND_RECTANGLE, L"CMT_GV_TYPE_rectGob", &pgvConstructType<CMT_GV_TYPE_rectGob>},
@@ -42,6 +44,8 @@ const GvKindEntry kKinds[] = {
     {GV_KIND_BUTTON, L"CMT_GV_TYPE_buttonGob", &pgvConstructType<CMT_GV_TYPE_buttonGob>},
     {GV_KIND_GROUPBOX, L"CMT_GV_TYPE_groupBoxGob", &pgvConstructType<CMT_GV_TYPE_groupBoxGob>},
     {GV_KIND_WPF, L"CMT_GV_TYPE_wpfGob", &pgvConstructType<CMT_GV_TYPE_wpfGob>},
+    // The graph kind.
+    {GV_KIND_GRAPH, L"CMT_GV_TYPE_graphGob", &pgvConstructType<CMT_GV_TYPE_graphGob>},
 };
 
 // A column's class by the first edit-style bit set, in the order the writers test them

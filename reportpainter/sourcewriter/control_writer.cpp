@@ -6,8 +6,11 @@
 
 #include "canvas/kxdraw.h"
 #include "layout/control_kinds.h"
+#include "gvengine/gve_graph.h"
 #include "gvengine/gve_object.h"
+#include "kxcommon/kc_format.h"
 #include "layout/data_definition.h"
+#include "layout/graph_settings.h"
 #include "sourcewriter/record_reader.h"
 #include "sourcewriter/source_sections.h"
 
@@ -458,11 +461,76 @@ void KeptAttributes(GvSourceWriter* w, const std::wstring& control, const wchar_
   }
 }
 
-// A graph: its place and common attributes from the painter, the graph's own settings and
-// axes as the report kept at load holds them.
+// A number attribute of a graph, quoted.
+void GraphNumber(GvSourceWriter* w, const wchar_t* name, long value) {
+  pgvWriterQuoted(w, name, std::to_wstring(value).c_str());
+}
+
+// The written numbering of the graph's line styles (5 none is 0, 0-4 one up, any other 1),
+// tick styles (0-3 one up, any other 3), scale types and values and sorts.
+int GraphLineStyle(int style) { return style >= 0 && style <= 4 ? style + 1 : style == 5 ? 0 : 1; }
+int GraphTickStyle(int style) { return style >= 0 && style <= 3 ? style + 1 : 3; }
+int GraphScaleType(int type) { return type == 1 ? 2 : type == 2 ? 3 : 1; }
+int GraphScaleValue(int value) { return value >= 1 && value <= 3 ? value + 1 : 1; }
+int GraphSortOrder(int order) { return order == 1 || order == 2 ? order : 0; }
+
+// A number in the "[general]" format.
+std::wstring GraphGeneralNumber(double value) {
+  wchar_t compiled[60] = {};
+  wchar_t text[40] = {};
+  if (KcFormatCompileNumber(compiled, L"[general]", 60) != KC_FORMAT_OK) return std::to_wstring(value);
+  KcFormatNumber(text, 40, compiled, value, 0);
+  return text;
+}
+
+// One axis of the graph as the graph holds it: its scaling, lines, ticks, divisions, bounds
+// of a number axis (as the report gave them while autoscale is on), label and sort.
+void WriteGraphAxis(GvSourceWriter* w, void* graph, const GvControlRecord* r, const wchar_t* prefix, int axis) {
+  GveGraphPartAttributes a{};
+  if (GveGraphGetPartAttributes(graph, axis, &a) != 0) return;
+  const std::wstring p = prefix;
+  auto number = [&](const wchar_t* name, long value) { GraphNumber(w, (p + name).c_str(), value); };
+  number(L"autoscale", a.autoScale ? 1 : 0);
+  number(L"displayeverynlabels", a.displayEveryNLabels > 0 ? a.displayEveryNLabels : 1);
+  number(L"droplines", GraphLineStyle(a.dropLines));
+  number(L"frame", GraphLineStyle(a.frame));
+  if (a.label && *a.label) pgvWriterQuoted(w, (p + L"label").c_str(), a.label);
+  number(L"majordivisions", a.majorDivisions);
+  number(L"majorgridline", GraphLineStyle(a.majorGridLine));
+  number(L"majortic", GraphTickStyle(a.majorTic));
+  if (a.dataType == 2) {
+    // The graph fills its bounds only with autoscale off; the report's values stand in.
+    const bool own = !a.autoScale;
+    const double maximum = own ? a.maximum : r->graph ? r->graph->maximum[axis] : 0;
+    const double minimum = own ? a.minimum : r->graph ? r->graph->minimum[axis] : 0;
+    pgvWriterQuoted(w, (p + L"maximumvalue").c_str(), GraphGeneralNumber(maximum).c_str());
+    pgvWriterQuoted(w, (p + L"minimumvalue").c_str(), GraphGeneralNumber(minimum).c_str());
+  }
+  number(L"minordivisions", a.minorDivisions);
+  number(L"minorgridline", GraphLineStyle(a.minorGridLine));
+  number(L"minortic", GraphTickStyle(a.minorTic));
+  number(L"originline", GraphLineStyle(a.originLine));
+  number(L"primaryline", GraphLineStyle(a.primaryLine));
+  const double roundTo = a.roundTo != 0 || !r->graph ? a.roundTo : r->graph->roundTo[axis];
+  pgvWriterQuoted(w, (p + L"roundto").c_str(), GraphGeneralNumber(roundTo).c_str());
+  number(L"roundtounit", a.roundToUnit >= 1 && a.roundToUnit <= 7 ? a.roundToUnit : 0);
+  number(L"scaletype", GraphScaleType(a.scaleType));
+  number(L"scalevalue", GraphScaleValue(a.scaleValue));
+  number(L"secondaryline", GraphLineStyle(a.secondaryLine));
+  number(L"shadebackedge", a.shadeBackEdge ? 1 : 0);
+  int32_t sort = 0;
+  if (axis == 0 && GveGraphGetSeriesSort(graph, &sort) == 0) number(L"sort", GraphSortOrder(sort));
+  if (axis == 1 && GveGraphGetCategorySort(graph, &sort) == 0) number(L"sort", GraphSortOrder(sort));
+}
+
+// A graph: its place and common attributes from the painter; its settings and axes from the
+// graph its gob shows (the property list changes them there); the data expressions from
+// the graph's record and the display attributes of its text parts as the report kept at
+// load holds them.
 void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
-  if (!r->name || !kxDrawGraphGetHandle(canvas, gob)) return;
+  void* graph = r->name ? kxDrawGraphGetHandle(canvas, gob) : nullptr;
+  if (!graph) return;
   pgvWriterFormat(w, L"graph(band=%ls ", place.band);
   Position(w, r, Rect(canvas, gob), place);
   pgvWriteTooltip(w, gob, r);
@@ -470,11 +538,34 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   Enabled(w, r, 0x40);
   Focus(w, r);
   pgvWriteCommonAttrs(w, r);
-  static const wchar_t* const kGraph[] = {L"graphtype", L"render3d",     L"perspective", L"rotation", L"color",
-                                          L"backcolor", L"shadecolor",   L"range",       L"border",   L"overlappercent",
-                                          L"spacing",   L"plotnulldata", L"elevation",   L"depth",    L"series",
-                                          L"category",  L"values",       L"title",       L"legend"};
-  KeptAttributes(w, r->name, kGraph, sizeof kGraph / sizeof kGraph[0]);
+  int32_t value = 0;
+  GveGraphGetType(graph, &value);
+  GraphNumber(w, L"graphtype", pgvGraphTypeCode(value));
+  static const struct {
+    const wchar_t* name;
+    int (*get)(void*, int32_t*);
+  } kSettings[] = {{L"render3d", &GveGraphGetRender3D},
+                   {L"perspective", &GveGraphGetPerspective},
+                   {L"rotation", &GveGraphGetRotation},
+                   {L"color", &GveGraphGetColor},
+                   {L"backcolor", &GveGraphGetBackColor},
+                   {L"shadecolor", &GveGraphGetShadeColor},
+                   {L"overlappercent", &GveGraphGetOverlapPercent},
+                   {L"spacing", &GveGraphGetSpacing},
+                   {L"plotnulldata", &GveGraphGetPlotNullData},
+                   {L"elevation", &GveGraphGetElevation},
+                   {L"depth", &GveGraphGetDepth}};
+  for (const auto& setting : kSettings)
+    if (setting.get(graph, &value) == 0) GraphNumber(w, setting.name, value);
+  pgvWriterFormat(w, L"range=%d ", pgvWriterFieldNumber(w, r, L"range", 0));
+  GraphNumber(w, L"border", Accent(canvas, gob));
+  for (const wchar_t* name : {L"series", L"category", L"values"}) {
+    const wchar_t* text = pgvWriterField(w, r, name);
+    if (text && *text) pgvWriterQuoted(w, name, text);
+  }
+  const wchar_t* title = GveGraphGetTitle(graph);
+  if (title && *title) pgvWriterQuoted(w, L"title", title);
+  if (GveGraphGetLegend(graph, &value) == 0) GraphNumber(w, L"legend", pgvGraphLegend(value));
   // The display attributes of the graph's text parts, in the order the engine describes them.
   static const wchar_t* const kDisplay[] = {
       L"backcolor",      L"alignment",   L"autosize",    L"font.charset",     L"font.escapement", L"font.face",
@@ -483,21 +574,11 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   const size_t displays = sizeof kDisplay / sizeof kDisplay[0];
   for (const wchar_t* part : {L"title.dispattr.", L"pie.dispattr.", L"legend.dispattr."})
     KeptAttributes(w, r->name, kDisplay, displays, part);
-  static const wchar_t* const kAxis[] = {L"autoscale",      L"displayeverynlabels",
-                                         L"droplines",      L"frame",
-                                         L"label",          L"majordivisions",
-                                         L"majorgridline",  L"majortic",
-                                         L"maximumvalue",   L"minimumvalue",
-                                         L"minordivisions", L"minorgridline",
-                                         L"minortic",       L"originline",
-                                         L"primaryline",    L"roundto",
-                                         L"roundtounit",    L"scaletype",
-                                         L"scalevalue",     L"secondaryline",
-                                         L"shadebackedge",  L"sort"};
-  for (const wchar_t* axis : {L"series.", L"category.", L"values."}) {
-    KeptAttributes(w, r->name, kAxis, sizeof kAxis / sizeof kAxis[0], axis);
-    KeptAttributes(w, r->name, kDisplay, displays, (std::wstring(axis) + L"dispattr.").c_str());
-    KeptAttributes(w, r->name, kDisplay, displays, (std::wstring(axis) + L"labeldispattr.").c_str());
+  static const wchar_t* const kAxes[3] = {L"series.", L"category.", L"values."};
+  for (int axis = 0; axis < 3; ++axis) {
+    WriteGraphAxis(w, graph, r, kAxes[axis], axis);
+    KeptAttributes(w, r->name, kDisplay, displays, (std::wstring(kAxes[axis]) + L"dispattr.").c_str());
+    KeptAttributes(w, r->name, kDisplay, displays, (std::wstring(kAxes[axis]) + L"labeldispattr.").c_str());
   }
   Accessibility(w, r);
   pgvWriterAppend(w, L")\r\n");

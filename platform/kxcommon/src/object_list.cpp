@@ -196,6 +196,9 @@ class ObjectList final : public KcSharedObject<IKcObjectList, IID_IKcObjectList>
     if (!next) return E_OUTOFMEMORY;
     members_->drop();
     members_ = next;
+    // The spare enumerator nobody holds lets go of the array it walked last, so that a
+    // removed member is released at once.
+    if (spare_ && spare_->onlyHeldByList()) spare_->restart(members_);
     return S_OK;
   }
   Members* members_;

@@ -273,8 +273,8 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
     EXPECT_EQ(hasLayer, c.kind != 18) << c.kind;
     EXPECT_EQ(type->Release(), 0u);
   }
-  // The factory refuses database blobs, graphs, OLE objects and ink pictures too.
-  for (int kind : {0, 1, 6, 11, 13, 14, 15, 19, 22, 23, 25}) {
+  // The factory refuses database blobs, OLE objects and ink pictures too.
+  for (int kind : {0, 1, 6, 11, 13, 15, 19, 22, 23, 25}) {
     GvControlRecord record{};
     record.kind = static_cast<int16_t>(kind);
     EXPECT_EQ(pgvPropertyTypeClass(&record), nullptr) << kind;
