@@ -422,3 +422,27 @@ int GveGraphSetAxisRange(void* graph, int32_t axis, const wchar_t* minimum, cons
   auto f = Find<SetRange>("SetAxisRange");
   return f ? f(graph, axis, &low, &high) : -1;
 }
+
+// The graph property pages' calls.
+int GveGraphIs3D(void* graph) {
+  auto f = Find<GetNumber>("Is3D");
+  return graph && f && f(graph) > 0 ? 1 : 0;
+}
+
+int GveGraphGetSeriesCount(void* graph) {
+  auto f = Find<GetNumber>("SeriesCount");
+  const int32_t count = graph && f ? f(graph) : 0;
+  return count > 0 ? count : 0;
+}
+
+int GveGraphBeginUpdate(void* graph, int32_t) { return graph ? 0 : -1; }
+
+int GveGraphSetSeriesDataType(void* graph, int32_t type) { return GveGraphSetNumber(graph, "SetSeriesAxisType", type); }
+
+int GveGraphSetCategoryDataType(void* graph, int32_t type) {
+  return GveGraphSetNumber(graph, "SetCategoryAxisType", type);
+}
+
+int GveGraphSetValuesDataType(void* graph, int32_t type) { return GveGraphSetNumber(graph, "SetValueAxisType", type); }
+
+int GveGraphSetHasSeriesExpression(void* graph, int32_t) { return graph ? 0 : -1; }

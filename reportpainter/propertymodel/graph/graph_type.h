@@ -112,6 +112,8 @@ class CMT_GV_TYPE_graphGob : public CMT_GV_TYPE_positionGob {
   void BuildDataPage();
   int32_t ApplyAxisExpression(IKcString* text, int32_t axis);
   int32_t CheckExpression(GvExpressionCheck* check);
+  // The Data branches of OnPropertyChanged: true when the item is one of the Data page's.
+  bool OnDataItemChanged(IKX_Property* item, IKcString* value);
 
   // The fields of the kind, shared by the files above.
   IKX_PropertyList* list_ = nullptr;  // the list of the last AttachPropertyList, not referenced

@@ -206,3 +206,20 @@ int GveGraphGetAxisMinimumText(void* graph, int32_t axis, wchar_t* buffer, int32
 // as it is): numbers on a number axis, dates and times on the date and time axes. The
 // engine's answer; -1 without a graph, -5 for a text that is not a number or date.
 int GveGraphSetAxisRange(void* graph, int32_t axis, const wchar_t* minimum, const wchar_t* maximum);
+
+// The graph property pages' calls.
+// 1 when the graph draws in three dimensions, 0 when not or without a graph.
+int GveGraphIs3D(void* graph);
+// The number of the graph's series, 0 without a graph.
+int GveGraphGetSeriesCount(void* graph);
+// Begins (1) or ends (0) a batch of changes. The engine lays a graph out when it paints,
+// so there is nothing to hold back: 0, -1 without a graph.
+int GveGraphBeginUpdate(void* graph, int32_t begin);
+// The data type of an axis's values (1 string, 2 number, 3 date-time, 4 date, 5 time, 0
+// text): the engine's answer, -1 without a graph.
+int GveGraphSetSeriesDataType(void* graph, int32_t type);
+int GveGraphSetCategoryDataType(void* graph, int32_t type);
+int GveGraphSetValuesDataType(void* graph, int32_t type);
+// Whether the graph's data has a series expression. The engine's graphs take their series
+// from the data they are given, so nothing is kept: 0, -1 without a graph.
+int GveGraphSetHasSeriesExpression(void* graph, int32_t flag);
