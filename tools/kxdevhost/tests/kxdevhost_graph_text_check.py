@@ -3,7 +3,10 @@
 values, the alignment codes, pitch and family in one byte, the face cut at 31 characters, a
 display expression the report rejects (E_FAIL, the value kept), and the outside check:
 after the edits --write-source writes a source that gvtool compiles and describes with the
-new values, and the XML form validates against the DTD and carries them."""
+new values, and the XML form validates against the DTD and carries them. Then the proxy
+items of the Axis page through --list and --list-set: each stands for the chosen axis's
+variable, an edit of one sets that variable, and a rebuilt page takes its items and their
+dividers out of the list."""
 import os
 import re
 import subprocess
@@ -20,7 +23,7 @@ SOURCE = ("release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=120)\r
           "table(column=(type=char(10) name=city dbname=\"city\") column=(type=number name=amount "
           "dbname=\"amount\") retrieve=\"select city, amount from t\")\r\n"
           "graph(band=header x=\"1\" y=\"1\" height=\"100\" width=\"160\" name=gr_one graphtype=\"7\" "
-          "title=\"Sales\" category=\"city\" values=\"sum(amount for graph)\" "
+          "title=\"Sales\" category=\"city\" values=\"sum(amount for graph)\" category.label=\"Cities\" "
           "title.dispattr.font.face=\"Arial\" title.dispattr.font.weight=\"400\")\r\n")
 
 # The first id of each family and its name prefix, in the registration order of the type.
@@ -37,6 +40,10 @@ def host(*args):
     code, out = run("kxdevhost", *args, check=False, timeout=240)
     checks.equal("exit code of %r" % (args[:6],), code, 0)
     return out.splitlines()
+
+
+def items(lines):
+    return {l.split("\t")[0][5:]: l.split("\t")[1:] for l in lines if l.startswith("item ")}
 
 
 def value_of(lines, name):
@@ -132,5 +139,29 @@ with temp_dir() as tmp:
     # (The XML form writes the pie labels of pie graphs only.)
     for value in ("string(amount)", "#,##0.00", "<charset>44</charset>"):
         checks.true("XML holds %r" % value, value in xml_text)
+
+    # The Axis page's proxies stand for the category axis; the divided names have dividers.
+    lines = host("--painter", "report", path, "--prop", "gr_one", "Name", "--list")
+    shown = items(lines)
+    checks.equal("Axis choice", shown.get("Axis", ["?"])[0], "Category")
+    checks.equal("Label stands for Category.Label", shown.get("Label", ["?"])[0], "Cities")
+    checks.equal("MajorTic stands for Category.MajorTic", shown.get("MajorTic", ["?"])[0],
+                 shown.get("Category.MajorTic", ["!"])[0])
+    for name in ("AutoScale", "Label", "MajorDivisions", "MinorDivisions", "PrimaryLine"):
+        checks.true(name + " has its divider", name + "_divider" in shown)
+    for name in ("Frame", "DropLines", "Sort", "RoundTo"):
+        checks.true(name + " listed without a divider", name in shown and name + "_divider" not in shown)
+    # An edit of a proxy item sets the variable it stands for, and the report is told.
+    lines = host("--painter", "report", path, "--publisher", "--list-set", "gr_one", "Label", "Towns",
+                 "--prop", "gr_one", "Category.Label", "--prop", "gr_one", "Values.Label")
+    modifies = [l[len(MODIFY):] for l in lines if l.startswith(MODIFY)]
+    checks.true("the proxy's edit reaches Category.Label: %r" % modifies, "gr_one.Category.Label='Towns'" in modifies)
+    checks.equal("Category.Label after the edit", value_of(lines, "Category.Label"), ["Towns"])
+    checks.equal("Values.Label untouched", value_of(lines, "Values.Label"), ["(None)"])
+    # A pie graph has no Axis page: its proxies leave the list with their dividers.
+    lines = host("--painter", "report", path, "--list-set", "gr_one", "GraphType", "13")
+    shown = items(lines)
+    for name in ("AutoScale", "AutoScale_divider", "Label", "Label_divider", "PrimaryLine_divider", "Frame"):
+        checks.true(name + " gone with the Axis page", name not in shown)
 
 checks.done()
