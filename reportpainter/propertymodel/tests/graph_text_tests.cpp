@@ -120,14 +120,14 @@ TEST(GraphTextParts, IdsMapToTheirPartAndAttribute) {
                {537, 7, 22}, {554, 7, 39}, {433, 8, 22}, {450, 8, 39}, {454, 9, 22}, {471, 9, 39}, {380, 6, 31},
                {370, -1, 0}, {407, -1, 0}, {427, -1, 0}, {451, -1, 0}, {472, -1, 0}, {518, -1, 0}, {573, -1, 0}};
   for (const auto& c : cases) {
-    int32_t index = 0;
-    EXPECT_EQ(pgvGraphTextPartOfId(c.id, &index), c.part) << c.id;
+    int32_t part = -1, index = 0;
+    EXPECT_EQ(gvgraph::TextPartOfId(c.id, &part, &index), c.part >= 0) << c.id;
     if (c.part >= 0) {
+      EXPECT_EQ(part, c.part) << c.id;
       EXPECT_EQ(index, c.index) << c.id;
-      EXPECT_EQ(pgvGraphTextFamilyFirstId(c.part) + index - 22, c.id);
+      EXPECT_EQ(gvgraph::kTextFamilyFirst[c.part] + index - 22, c.id);
     }
   }
-  EXPECT_EQ(pgvGraphTextFamilyFirstId(10), -1);
 }
 
 // The Text page's prefixes of parts 1-9; part 0 and other numbers give an empty string.
