@@ -142,10 +142,10 @@ HRESULT pgvGraphSetTextAttribute(const GvGraphTextState& state, IKcString* value
       record.backColor = static_cast<uint32_t>(ParseLong(painter, value));
       break;
     case GV_TEXT_DISPLAY_EXPRESSION: {
-      const wchar_t* text = TakeText(painter, value);
-      // A display expression the report does not accept changes nothing.
-      if (pgvIsExpressionValid(painter, text) == GV_EXPR_INVALID) return E_FAIL;
-      expression = text;
+      // A display expression the report does not accept changes nothing, the report's
+      // modified flag included.
+      if (pgvIsExpressionValid(painter, TextOf(value)) == GV_EXPR_INVALID) return E_FAIL;
+      expression = TakeText(painter, value);
       record.expression = expression.c_str();
       break;
     }

@@ -291,7 +291,10 @@ TEST_F(GraphText, DisplayExpressionsAreChecked) {
                {L"city +", E_FAIL, L"string(amount * 2)"},
                {L"", S_OK, L"series"}};
   for (const auto& c : cases) {
+    context_.modified = 0;
     EXPECT_EQ(Put(GV_TEXT_DISPLAY_EXPRESSION, 8, c.text), c.result) << c.text;
+    // Only an accepted expression marks the report modified.
+    EXPECT_EQ(context_.modified != 0, c.result == S_OK) << c.text;
     EXPECT_EQ(Get(GV_TEXT_DISPLAY_EXPRESSION, 8), c.stored) << c.text;
     const BGRDISPLAYRECORD r = Record126(8);
     EXPECT_EQ(std::wstring(r.expression ? r.expression : L""), c.stored) << c.text;
