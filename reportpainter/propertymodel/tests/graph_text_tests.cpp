@@ -275,6 +275,16 @@ TEST_F(GraphText, AWriteKeepsTheOtherMembers) {
   EXPECT_EQ(after.font.lfHeight, before.font.lfHeight);
   // The other parts are untouched.
   EXPECT_NE(Get(GV_TEXT_FONT_FACE, 8), L"Courier New");
+  // An auto-sized part keeps the font height it holds (its plain record shows none).
+  ASSERT_EQ(Put(GV_TEXT_AUTOSIZE, 2, L"1"), S_OK);
+  BGRDISPLAYRECORD plain{};
+  ASSERT_EQ(GveGraphGetDisplay(graph_, 2, &plain), 0);
+  EXPECT_EQ(plain.font.lfHeight, 0);
+  const LONG kept = Record126(2).font.lfHeight;
+  ASSERT_NE(kept, 0);
+  ASSERT_EQ(Put(GV_TEXT_FONT_ITALIC, 2, L"1"), S_OK);
+  EXPECT_EQ(Record126(2).font.lfHeight, kept);
+  EXPECT_EQ(Record126(2).font.lfItalic, 1);
 }
 
 // A display expression the report accepts is stored; one it rejects answers E_FAIL and
