@@ -65,22 +65,24 @@ struct AxisRow {
   int32_t preset;  // the number the getter fills
 };
 // By attribute index; Label (4), MaximumValue (8), MinimumValue (9) and RoundTo (15) are
-// texts and have no getter here.
+// texts and have no getter here. Every line style, Frame, MajorGridLine and OriginLine
+// included, goes through the line-style maps: their items offer the list's numbering
+// (0 None ... 5 DashDotDot) as the report source does.
 const AxisRow kAxisRows[21] = {
     {&GveGraphGetAxisAutoScale, &GveGraphSetAxisAutoScale, kPlain, 0},
     {&GveGraphGetAxisDisplayEveryNLabels, &GveGraphSetAxisDisplayEveryNLabels, kPlain, 1},
     {&GveGraphGetAxisDropLines, &GveGraphSetAxisDropLines, kLineStyle, 0},
-    {&GveGraphGetAxisFrame, &GveGraphSetAxisFrame, kPlain, 0},
+    {&GveGraphGetAxisFrame, &GveGraphSetAxisFrame, kLineStyle, 0},
     {nullptr, nullptr, kPlain, 0},
     {&GveGraphGetAxisMajorDivisions, &GveGraphSetAxisMajorDivisions, kPlain, 0},
-    {&GveGraphGetAxisMajorGridLine, &GveGraphSetAxisMajorGridLine, kPlain, 0},
+    {&GveGraphGetAxisMajorGridLine, &GveGraphSetAxisMajorGridLine, kLineStyle, 0},
     {&GveGraphGetAxisMajorTic, &GveGraphSetAxisMajorTic, kTick, 0},
     {nullptr, nullptr, kPlain, 0},
     {nullptr, nullptr, kPlain, 0},
     {&GveGraphGetAxisMinorDivisions, &GveGraphSetAxisMinorDivisions, kPlain, 0},
     {&GveGraphGetAxisMinorGridLine, &GveGraphSetAxisMinorGridLine, kLineStyle, 0},
     {&GveGraphGetAxisMinorTic, &GveGraphSetAxisMinorTic, kTick, 0},
-    {&GveGraphGetAxisOriginLine, &GveGraphSetAxisOriginLine, kPlain, 0},
+    {&GveGraphGetAxisOriginLine, &GveGraphSetAxisOriginLine, kLineStyle, 0},
     {&GveGraphGetAxisPrimaryLine, &GveGraphSetAxisPrimaryLine, kLineStyle, 0},
     {nullptr, nullptr, kPlain, 0},
     {&GveGraphGetAxisRoundToUnit, &GveGraphSetAxisRoundToUnit, kRoundToUnit, 0},

@@ -283,7 +283,9 @@ TEST_F(GraphType, GraphTypesMapToTheEngineNumbers) {
 }
 
 TEST_F(GraphType, LineStylesTicksAndScalesAreRenumbered) {
-  // (property, axis, written, engine after the write, read back)
+  // (property, axis, written, engine after the write, read back). Frame, MajorGridLine and
+  // OriginLine take the list's numbering like the other line styles: "0" (None) is the
+  // engine's 5, as the report source's frame="0" is.
   const struct {
     const wchar_t* property;
     int (*get)(void*, int32_t, int32_t*);
@@ -303,10 +305,11 @@ TEST_F(GraphType, LineStylesTicksAndScalesAreRenumbered) {
       {L"Series.MinorGridLine", &GveGraphGetAxisMinorGridLine, 0, L"0", 5, L"0"},
       {L"Values.PrimaryLine", &GveGraphGetAxisPrimaryLine, 2, L"3", 2, L"3"},
       {L"Values.SecondaryLine", &GveGraphGetAxisSecondaryLine, 2, L"5", 4, L"5"},
-      {L"Category.Frame", &GveGraphGetAxisFrame, 1, L"0", 0, L"0"},
-      {L"Category.Frame", &GveGraphGetAxisFrame, 1, L"3", 3, L"3"},
-      {L"Values.MajorGridLine", &GveGraphGetAxisMajorGridLine, 2, L"5", 5, L"5"},
-      {L"Values.OriginLine", &GveGraphGetAxisOriginLine, 2, L"2", 2, L"2"},
+      {L"Category.Frame", &GveGraphGetAxisFrame, 1, L"0", 5, L"0"},
+      {L"Category.Frame", &GveGraphGetAxisFrame, 1, L"3", 2, L"3"},
+      {L"Values.MajorGridLine", &GveGraphGetAxisMajorGridLine, 2, L"5", 4, L"5"},
+      {L"Values.OriginLine", &GveGraphGetAxisOriginLine, 2, L"2", 1, L"2"},
+      {L"Values.OriginLine", &GveGraphGetAxisOriginLine, 2, L"0", 5, L"0"},
       {L"Values.MajorTic", &GveGraphGetAxisMajorTic, 2, L"1", 0, L"1"},
       {L"Values.MajorTic", &GveGraphGetAxisMajorTic, 2, L"2", 1, L"2"},
       {L"Values.MajorTic", &GveGraphGetAxisMajorTic, 2, L"3", 2, L"3"},
