@@ -644,6 +644,20 @@ void OpListSet(const std::wstring& object, const std::wstring& property, const s
   IMT_VariableQuery* variable = nullptr;
   if (FAILED(type->FindVariable(wanted.object, IID_IMT_VariableQuery, reinterpret_cast<void**>(&variable))))
     variable = nullptr;
+  // A property described by an empty text has no row (BuildList): an item of its name is
+  // one the type added, and the edit is the item's alone.
+  if (variable) {
+    Text descriptor, key(L"kx_format");
+    IKX_PropertySet* keys = nullptr;
+    if (SUCCEEDED(variable->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&keys))) && keys) {
+      keys->GetPropertyAsString(key.object, &descriptor.object);
+      keys->Release();
+    }
+    if (descriptor.object && !TextOf(descriptor.object)[0]) {
+      variable->Release();
+      variable = nullptr;
+    }
+  }
   {
     ListFrame frame;
     if (BuildList({type}, frame)) {

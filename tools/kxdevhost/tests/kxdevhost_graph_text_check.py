@@ -6,7 +6,9 @@ after the edits --write-source writes a source that gvtool compiles and describe
 new values, and the XML form validates against the DTD and carries them. Then the proxy
 items of the Axis page through --list and --list-set: each stands for the chosen axis's
 variable, an edit of one sets that variable, and a rebuilt page takes its items and their
-dividers out of the list."""
+dividers out of the list; and those of the Text page: bound to the title, re-bound by the
+TextObject choice (the category texts found regardless of letter case), Alignment and
+Font.Height enabled as the part allows, and the display expression's dialog."""
 import os
 import re
 import subprocess
@@ -24,7 +26,8 @@ SOURCE = ("release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=120)\r
           "dbname=\"amount\") retrieve=\"select city, amount from t\")\r\n"
           "graph(band=header x=\"1\" y=\"1\" height=\"100\" width=\"160\" name=gr_one graphtype=\"7\" "
           "title=\"Sales\" category=\"city\" values=\"sum(amount for graph)\" category.label=\"Cities\" "
-          "title.dispattr.font.face=\"Arial\" title.dispattr.font.weight=\"400\")\r\n")
+          "title.dispattr.font.face=\"Arial\" title.dispattr.font.weight=\"400\" "
+          "category.dispattr.font.face=\"Courier New\")\r\n")
 
 # The first id of each family and its name prefix, in the registration order of the type.
 FAMILIES = [(409, "Dispattr."), (371, "Category.dispattr."), (389, "Category.labeldispattr."),
@@ -158,6 +161,44 @@ with temp_dir() as tmp:
     checks.true("the proxy's edit reaches Category.Label: %r" % modifies, "gr_one.Category.Label='Towns'" in modifies)
     checks.equal("Category.Label after the edit", value_of(lines, "Category.Label"), ["Towns"])
     checks.equal("Values.Label untouched", value_of(lines, "Values.Label"), ["(None)"])
+    # The Text page's proxies stand for the title; its two divided names have dividers.
+    lines = host("--painter", "report", path, "--ptype", "gr_one", "--list")
+    shown = items(lines)
+    checks.equal("TextObject choice", shown.get("TextObject", ["?"])[0], "1")
+    checks.equal("Font.Face stands for the title's", shown.get("Dispattr.Font.Face", ["?"])[0], "Arial")
+    for name in ("Dispattr.DisplayExpression", "Dispattr.Font.Face"):
+        checks.true(name + " has its divider", name + "_divider" in shown)
+    autosized = value_of(lines, "Title.Dispattr.AutoSize") == ["1"]
+    checks.equal("Font.Height follows the title's auto-size", shown.get("Dispattr.Font.Height", ["", "?"])[1],
+                 "shown disabled" if autosized else "shown enabled")
+    checks.equal("the title has an alignment", shown.get("Dispattr.Alignment", ["", "?"])[1], "shown enabled")
+    # An edit of a Text page item sets the title's variable.
+    lines = host("--painter", "report", path, "--publisher", "--list-set", "gr_one", "Dispattr.Font.Weight", "700",
+                 "--prop", "gr_one", "Title.Dispattr.Font.Weight", "--prop", "gr_one", "Legend.Dispattr.Font.Weight")
+    modifies = [l[len(MODIFY):] for l in lines if l.startswith(MODIFY)]
+    checks.true("the edit reaches Title.Dispattr.Font.Weight: %r" % modifies,
+                "gr_one.Title.Dispattr.Font.Weight='700'" in modifies)
+    checks.equal("title weight after the edit", value_of(lines, "Title.Dispattr.Font.Weight"), ["700"])
+    checks.equal("legend weight untouched", value_of(lines, "Legend.Dispattr.Font.Weight"), ["400"])
+    # Choosing the category axis text re-binds the page: its face (a lower-case family) shows,
+    # and axis texts have no alignment; the legend has one again.
+    for part, face, alignment in (("6", "Courier New", "shown disabled"), ("8", None, "shown enabled"),
+                                  ("5", None, "shown disabled")):
+        lines = host("--painter", "report", path, "--list-set", "gr_one", "TextObject", part)
+        shown = items(lines)
+        if face:
+            checks.equal("part %s: Font.Face" % part, shown.get("Dispattr.Font.Face", ["?"])[0], face)
+        checks.equal("part %s: Alignment" % part, shown.get("Dispattr.Alignment", ["", "?"])[1], alignment)
+    # The display expression's button: the dialog starts from the item's value; OK shows the
+    # new expression, a cancel keeps the old one.
+    for answer, expected in (("'Total ' + city", "'Total ' + city"), ("cancel", "title")):
+        lines = host("--expr-answer", answer, "--painter", "report", path, "--command", "gr_one",
+                     "Dispattr.DisplayExpression")
+        checks.true("the dialog is told the title's expression: %r" % [l for l in lines if "expression" in l],
+                    "expression title" in lines)
+        after = [l.split("\t")[1] for l in lines if l.startswith("item Dispattr.DisplayExpression\t")]
+        checks.equal("display expression after %r" % answer, after[-1:], [expected])
+
     # A pie graph has no Axis page: its proxies leave the list with their dividers.
     lines = host("--painter", "report", path, "--list-set", "gr_one", "GraphType", "13")
     shown = items(lines)
