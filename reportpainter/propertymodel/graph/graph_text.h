@@ -45,9 +45,9 @@ enum GvGraphTextAttribute {
 // null for part 0 and any other number.
 const wchar_t* pgvGraphTextPrefixText(int32_t part);
 
-// The state of the graph's property type that the text parts use: the canvas object of the
-// graph, the property list the type was attached to (or null) and the text part chosen on
-// the Text page.
+// The state of the graph's property type that the text parts use: the type (whose canvas
+// object holds the graph), the property list the type was attached to (or null) and the
+// text part chosen on the Text page.
 struct GvGraphTextState {
   CMT_GV_TYPE_positionGob* type;  // the graph's property type (painter mode)
   IKX_PropertyList* list;         // not referenced; null before the list attaches
