@@ -523,10 +523,53 @@ void WriteGraphAxis(GvSourceWriter* w, void* graph, const GvControlRecord* r, co
   if (axis == 1 && GveGraphGetCategorySort(graph, &sort) == 0) number(L"sort", GraphSortOrder(sort));
 }
 
-// A graph: its place and common attributes from the painter; its settings and axes from the
-// graph its gob shows (the property list changes them there); the data expressions from
-// the graph's record and the display attributes of its text parts as the report kept at
-// load holds them.
+// The display attributes of one text part of the graph (1 title ... 9 pie labels) under
+// `prefix`: colours, alignment, auto-size and font, the display format when the part has
+// one and the display expression when it has one. A negative font height (pixels of a
+// character) is written in points of the painter window's display, a positive one (pixels
+// of a cell) in report units.
+void WriteGraphDispAttr(GvSourceWriter* w, void* graph, const wchar_t* prefix, int part) {
+  GveGraphTextRecord d{};
+  if (GveGraphGetTextAttributes(graph, part, &d) != 0) return;
+  const std::wstring p = prefix;
+  auto number = [&](const wchar_t* name, long value) { GraphNumber(w, (p + name).c_str(), value); };
+  const LOGFONTW& f = d.font;
+  number(L"backcolor", static_cast<long>(d.backColor));
+  number(L"alignment", d.alignment == 1 ? 2 : d.alignment == 2 ? 1 : 0);
+  number(L"autosize", d.autoSize);
+  number(L"font.charset", f.lfCharSet);
+  number(L"font.escapement", f.lfEscapement);
+  wchar_t face[LF_FACESIZE + 1] = {};
+  wcsncpy(face, f.lfFaceName, LF_FACESIZE);
+  pgvWriterQuoted(w, (p + L"font.face").c_str(), face);
+  const int family = f.lfPitchAndFamily & 0xF0;
+  number(L"font.family", family >= 0x10 && family <= 0x50 ? family >> 4 : 0);
+  long height = f.lfHeight;
+  if (height < 0) {
+    HDC dc = GetDC(w->painter->viewWindow);
+    const int perInch = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ReleaseDC(w->painter->viewWindow, dc);
+    height = MulDiv(f.lfHeight, 72, perInch > 0 ? perInch : 96);
+  } else if (w->painter->canvas) {
+    height = kxDrawGetPYtoLY(w->painter->canvas, f.lfHeight);
+  }
+  number(L"font.height", height);
+  number(L"font.italic", f.lfItalic);
+  number(L"font.orientation", f.lfOrientation);
+  const int pitch = f.lfPitchAndFamily & 0x0F;
+  number(L"font.pitch", pitch == 1 || pitch == 2 ? pitch : 0);
+  number(L"font.strikethrough", f.lfStrikeOut);
+  number(L"font.underline", f.lfUnderline);
+  number(L"font.weight", f.lfWeight);
+  number(L"font.width", f.lfWidth);
+  if (d.format && *d.format) pgvWriterQuoted(w, (p + L"format").c_str(), d.format);
+  number(L"textcolor", static_cast<long>(d.textColor));
+  if (d.expression && *d.expression) pgvWriterQuoted(w, (p + L"displayexpression").c_str(), d.expression);
+}
+
+// A graph: its place and common attributes from the painter; its settings, axes and text
+// parts from the graph its gob shows (the property list changes them there); the data
+// expressions from the graph's record.
 void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
   void* graph = r->name ? kxDrawGraphGetHandle(canvas, gob) : nullptr;
@@ -566,19 +609,18 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   const wchar_t* title = GveGraphGetTitle(graph);
   if (title && *title) pgvWriterQuoted(w, L"title", title);
   if (GveGraphGetLegend(graph, &value) == 0) GraphNumber(w, L"legend", pgvGraphLegend(value));
-  // The display attributes of the graph's text parts, in the order the engine describes them.
-  static const wchar_t* const kDisplay[] = {
-      L"backcolor",      L"alignment",   L"autosize",    L"font.charset",     L"font.escapement", L"font.face",
-      L"font.family",    L"font.height", L"font.italic", L"font.orientation", L"font.pitch",      L"font.strikethrough",
-      L"font.underline", L"font.weight", L"font.width",  L"format",           L"textcolor",       L"displayexpression"};
-  const size_t displays = sizeof kDisplay / sizeof kDisplay[0];
-  for (const wchar_t* part : {L"title.dispattr.", L"pie.dispattr.", L"legend.dispattr."})
-    KeptAttributes(w, r->name, kDisplay, displays, part);
+  // The display attributes of the graph's text parts as the graph holds them.
+  WriteGraphDispAttr(w, graph, L"title.dispattr.", 1);
+  WriteGraphDispAttr(w, graph, L"pie.dispattr.", 9);
+  WriteGraphDispAttr(w, graph, L"legend.dispattr.", 8);
   static const wchar_t* const kAxes[3] = {L"series.", L"category.", L"values."};
+  // The axis text and axis label parts of the series, category and values axes.
+  static const int kAxisText[3] = {5, 6, 7};
+  static const int kAxisLabel[3] = {2, 3, 4};
   for (int axis = 0; axis < 3; ++axis) {
     WriteGraphAxis(w, graph, r, kAxes[axis], axis);
-    KeptAttributes(w, r->name, kDisplay, displays, (std::wstring(kAxes[axis]) + L"dispattr.").c_str());
-    KeptAttributes(w, r->name, kDisplay, displays, (std::wstring(kAxes[axis]) + L"labeldispattr.").c_str());
+    WriteGraphDispAttr(w, graph, (std::wstring(kAxes[axis]) + L"dispattr.").c_str(), kAxisText[axis]);
+    WriteGraphDispAttr(w, graph, (std::wstring(kAxes[axis]) + L"labeldispattr.").c_str(), kAxisLabel[axis]);
   }
   Accessibility(w, r);
   pgvWriterAppend(w, L")\r\n");

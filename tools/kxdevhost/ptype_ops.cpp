@@ -12,9 +12,13 @@
 //   --expr OBJECT NAME EXPR|-   the conditional expression set ("-" clears it): the result
 //   --edit-expr OBJECT NAME [empty]  the expression dialog: the result
 //   --list                      a property list made for the last OBJECT's type: a row per
-//                               property with its value, the type attached to the list,
-//                               then "item NAME<TAB>VALUE<TAB>shown|hidden enabled|disabled"
-//                               per row
+//                               property with its value (none for a property without a
+//                               description, as the property view shows it), the type
+//                               attached to the list, then "item NAME<TAB>VALUE<TAB>shown|hidden
+//                               enabled|disabled" per row, leaving out the rows of a page the
+//                               type removed (ShowGroup with 0)
+//   --list-choices              from now on the lists print after each choice row its
+//                               choices in order, "choice TEXT" each
 //   --list-set OBJECT NAME VALUE  such a list for OBJECT; the item's value set as the list
 //                               sets it and the type told of the change of that item: the
 //                               result "0x%08x" (S_OK for an item the type added itself),
@@ -42,10 +46,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 #include "gvengine/gve_object.h"
@@ -123,6 +129,7 @@ struct MtEntry {
 std::map<std::wstring, MtEntry> g_mt;
 HWND g_mtParent = nullptr;
 bool g_controlEvents = false;
+bool g_listChoices = false;  // --list-choices
 
 LRESULT CALLBACK ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND && g_controlEvents)
@@ -375,16 +382,117 @@ void OpPublisher() {
   site->Release();
 }
 
+// The page (Group key) of a row's description; empty for the list's default page.
+std::wstring GroupOf(IKcString* description) {
+  const std::wstring text = TextOf(description);
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(L'\t', at);
+    if (end == std::wstring::npos) end = text.size();
+    const std::wstring pair = text.substr(at, end - at);
+    if (pair.size() > 6 && _wcsnicmp(pair.c_str(), L"group=", 6) == 0) return pair.substr(6);
+    at = end + 1;
+  }
+  return std::wstring();
+}
+
+// The list the types are attached to: the real list, hearing which page each row was added
+// to and which pages the types removed and showed again.
+class PageList final : public IKX_PropertyList {
+ public:
+  // Holds a reference to the list; the types' proxies may hold the page list past the frame.
+  explicit PageList(IKX_PropertyList* list) : list_(list) { list_->AddRef(); }
+  ~PageList() { list_->Release(); }
+  PageList(const PageList&) = delete;
+  PageList& operator=(const PageList&) = delete;
+  // Whether the row stands on a page the types removed.
+  bool OnRemovedPage(IKX_Property* row) const {
+    Text name;
+    row->GetName(&name.object);
+    auto page = pages_.find(TextOf(name.object));
+    return page != pages_.end() && removed_.count(page->second) != 0;
+  }
+  // The pages rows were added to, in the order they came.
+  const std::vector<std::wstring>& pages() const { return order_; }
+  void Note(IKcString* name, IKcString* description) {
+    const std::wstring page = GroupOf(description);
+    pages_[TextOf(name)] = page;
+    if (!page.empty() && std::find(order_.begin(), order_.end(), page) == order_.end()) order_.push_back(page);
+  }
+
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_PropertyList)) {
+      *object = static_cast<IKX_PropertyList*>(this);
+      AddRef();
+      return S_OK;
+    }
+    return list_->QueryInterface(iid, object);
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(++references_); }
+  STDMETHODIMP_(ULONG) Release() override {
+    const long left = --references_;
+    if (left == 0) delete this;
+    return static_cast<ULONG>(left);
+  }
+  STDMETHODIMP SetCallBack(IKX_PropertyCallBack* callback) override { return list_->SetCallBack(callback); }
+  STDMETHODIMP RegisterStyle(IKcString* name, IKX_PropertyStyle* style) override {
+    return list_->RegisterStyle(name, style);
+  }
+  STDMETHODIMP SetGroups(IKcString* groups) override { return list_->SetGroups(groups); }
+  STDMETHODIMP ShowGroup(IKcString* name, int show) override {
+    const HRESULT result = list_->ShowGroup(name, show);
+    if (SUCCEEDED(result)) {
+      if (show) removed_.erase(TextOf(name));
+      else removed_.insert(TextOf(name));
+    }
+    return result;
+  }
+  STDMETHODIMP AddProperty(IKcString* name, IKcString* description, IKX_Property** row) override {
+    const HRESULT result = list_->AddProperty(name, description, row);
+    if (SUCCEEDED(result)) Note(name, description);
+    return result;
+  }
+  STDMETHODIMP AddPropertyDeferred(IKcString* name, IKcString* description, IKX_Property** row) override {
+    const HRESULT result = list_->AddPropertyDeferred(name, description, row);
+    if (SUCCEEDED(result)) Note(name, description);
+    return result;
+  }
+  STDMETHODIMP CreatePendingWindows() override { return list_->CreatePendingWindows(); }
+  STDMETHODIMP RemoveProperty(IKX_Property* row, int gap) override { return list_->RemoveProperty(row, gap); }
+  STDMETHODIMP FindProperty(IKcString* name, IKX_Property** row) override { return list_->FindProperty(name, row); }
+  STDMETHODIMP EnumProperties(IKX_PropertyEnum** rows) override { return list_->EnumProperties(rows); }
+  STDMETHODIMP Move(int x, int y, int width, int height) override { return list_->Move(x, y, width, height); }
+  STDMETHODIMP SetRedraw(int redraw) override { return list_->SetRedraw(redraw); }
+  STDMETHODIMP Clear() override { return list_->Clear(); }
+  STDMETHODIMP GetCurrentGroup(IKcString** name) override { return list_->GetCurrentGroup(name); }
+  STDMETHODIMP SelectGroup(IKcString* name) override { return list_->SelectGroup(name); }
+  STDMETHODIMP GetStyle(uint16_t* flags) override { return list_->GetStyle(flags); }
+  STDMETHODIMP SetStyle(uint16_t flags) override { return list_->SetStyle(flags); }
+  STDMETHODIMP HideEmptyGroups() override { return list_->HideEmptyGroups(); }
+  STDMETHODIMP DeferWindowCreation() override { return list_->DeferWindowCreation(); }
+
+ private:
+  long references_ = 1;
+  IKX_PropertyList* list_;
+  std::map<std::wstring, std::wstring> pages_;  // row name -> page
+  std::vector<std::wstring> order_;
+  std::set<std::wstring> removed_;
+};
+
 // A property list over a hidden frame, with a row per property of `types[0]` holding its
-// value, every type attached (multiple when there are several).
+// value, every type attached (multiple when there are several) through `list`.
 struct ListFrame {
   HWND frame = nullptr;
-  IKX_PropertyList* list = nullptr;
+  IKX_PropertyList* real = nullptr;
+  PageList* pages = nullptr;
+  IKX_PropertyList* list = nullptr;  // the pages' view of the real list
   ListFrame() = default;
   ListFrame(const ListFrame&) = delete;
   ListFrame& operator=(const ListFrame&) = delete;
   ~ListFrame() {
-    if (list) list->Release();
+    if (pages) pages->Release();
+    if (real) real->Release();
     if (frame) DestroyWindow(frame);
   }
 };
@@ -398,10 +506,12 @@ bool BuildList(const std::vector<IMT_TypeQuery*>& types, ListFrame& out) {
   if (!create) Fail(L"kxdevcore.dll has no KX_CreatePropertyList");
   out.frame = CreateWindowExW(0, L"STATIC", L"kxdevhost", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 320, 600,
                               nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  if (!out.frame || FAILED(create(nullptr, out.frame, 0, 0, 300, 560, &out.list)) || !out.list) {
+  if (!out.frame || FAILED(create(nullptr, out.frame, 0, 0, 300, 560, &out.real)) || !out.real) {
     HostLine(L"! no list");
     return false;
   }
+  out.pages = new PageList(out.real);
+  out.list = out.pages;
   IEnumUnknown* all = nullptr;
   if (SUCCEEDED(types[0]->GetVariables(IID_IMT_VariableQuery, &all)) && all) {
     IUnknown* element = nullptr;
@@ -415,8 +525,10 @@ bool BuildList(const std::vector<IMT_TypeQuery*>& types, ListFrame& out) {
         keys->GetPropertyAsString(key.object, &descriptor.object);
         keys->Release();
       }
+      // The property view shows no row for a property described by an empty text.
+      const bool shown = !descriptor.object || TextOf(descriptor.object)[0];
       IKX_Property* row = nullptr;
-      if (SUCCEEDED(out.list->AddProperty(name.object, descriptor.object, &row)) && row) {
+      if (shown && SUCCEEDED(out.list->AddProperty(name.object, descriptor.object, &row)) && row) {
         if (SUCCEEDED(variable->GetInitialValueAsString(&value.object)) && value.object)
           row->SetValueAsString(value.object);
         row->Release();
@@ -448,6 +560,55 @@ std::vector<IMT_TypeQuery*> SelectedTypes(const std::wstring& object) {
   return types;
 }
 
+void PrintRow(IKX_Property* row);
+
+// The choices of a choice row, from its editor.
+void PrintChoices(IKX_Property* row) {
+  IKX_ListProperty* choices = nullptr;
+  if (FAILED(row->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&choices))) || !choices) return;
+  choices->Release();
+  IKX_PropertyControl* control = nullptr;
+  HWND editor = nullptr;
+  if (SUCCEEDED(row->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control))) && control) {
+    control->GetLastWindow(&editor);
+    control->Release();
+  }
+  if (!editor) return;
+  wchar_t kind[32] = L"";
+  GetClassNameW(editor, kind, 32);
+  const bool listBox = _wcsicmp(kind, L"listbox") == 0;
+  const auto count = static_cast<int>(SendMessageW(editor, listBox ? LB_GETCOUNT : CB_GETCOUNT, 0, 0));
+  for (int i = 0; i < count; ++i) {
+    const auto length = static_cast<int>(SendMessageW(editor, listBox ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, i, 0));
+    std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    SendMessageW(editor, listBox ? LB_GETTEXT : CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length > 0 ? length : 0));
+    HostLine(L"choice " + Shown(text.c_str()));
+  }
+}
+
+// The rows of the list as --list prints them: the rows of a removed page left out.
+void PrintRows(ListFrame& frame) {
+  // The editors that hold the choices exist once their page was shown.
+  if (g_listChoices)
+    for (const std::wstring& page : frame.pages->pages()) {
+      Text name(page);
+      frame.real->SelectGroup(name.object);
+    }
+  IKX_PropertyEnum* rows = nullptr;
+  if (FAILED(frame.real->EnumProperties(&rows)) || !rows) return;
+  IKX_Property* row = nullptr;
+  while (rows->Next(1, &row, nullptr) == S_OK && row) {
+    if (!frame.pages->OnRemovedPage(row)) {
+      PrintRow(row);
+      if (g_listChoices) PrintChoices(row);
+    }
+    row->Release();
+    row = nullptr;
+  }
+  rows->Release();
+}
+
 void PrintRow(IKX_Property* row) {
   Text name, value;
   row->GetName(&name.object);
@@ -468,18 +629,7 @@ void OpList() {
   if (types.empty()) return;
   {
     ListFrame frame;
-    if (BuildList(types, frame)) {
-      IKX_PropertyEnum* rows = nullptr;
-      if (SUCCEEDED(frame.list->EnumProperties(&rows)) && rows) {
-        IKX_Property* row = nullptr;
-        while (rows->Next(1, &row, nullptr) == S_OK && row) {
-          PrintRow(row);
-          row->Release();
-          row = nullptr;
-        }
-        rows->Release();
-      }
-    }
+    if (BuildList(types, frame)) PrintRows(frame);
   }
   for (IMT_TypeQuery* type : types) type->Release();
 }
@@ -494,6 +644,20 @@ void OpListSet(const std::wstring& object, const std::wstring& property, const s
   IMT_VariableQuery* variable = nullptr;
   if (FAILED(type->FindVariable(wanted.object, IID_IMT_VariableQuery, reinterpret_cast<void**>(&variable))))
     variable = nullptr;
+  // A property described by an empty text has no row (BuildList): an item of its name is
+  // one the type added, and the edit is the item's alone.
+  if (variable) {
+    Text descriptor, key(L"kx_format");
+    IKX_PropertySet* keys = nullptr;
+    if (SUCCEEDED(variable->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&keys))) && keys) {
+      keys->GetPropertyAsString(key.object, &descriptor.object);
+      keys->Release();
+    }
+    if (descriptor.object && !TextOf(descriptor.object)[0]) {
+      variable->Release();
+      variable = nullptr;
+    }
+  }
   {
     ListFrame frame;
     if (BuildList({type}, frame)) {
@@ -523,16 +687,7 @@ void OpListSet(const std::wstring& object, const std::wstring& property, const s
           TranslateMessage(&message);
           DispatchMessageW(&message);
         }
-        IKX_PropertyEnum* rows = nullptr;
-        if (SUCCEEDED(frame.list->EnumProperties(&rows)) && rows) {
-          IKX_Property* row = nullptr;
-          while (rows->Next(1, &row, nullptr) == S_OK && row) {
-            PrintRow(row);
-            row->Release();
-            row = nullptr;
-          }
-          rows->Release();
-        }
+        PrintRows(frame);
       }
     }
   }
@@ -588,7 +743,9 @@ bool IsPropertyTypeOperation(const std::wstring& name) {
                                           // The list's change of one item.
                                           L"--list-set",
                                           // An item's edit.
-                                          L"--item-edit"};
+                                          L"--item-edit",
+                                          // The choices of the lists' choice rows.
+                                          L"--list-choices"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -621,6 +778,8 @@ void PropertyTypeOperation(const std::wstring& name, const std::vector<std::wstr
     OpPublisher();
   } else if (name == L"--list") {
     OpList();
+  } else if (name == L"--list-choices") {
+    g_listChoices = true;
   } else if (name == L"--mt") {
     const std::wstring factory = TakeArgument(args, next, L"FACTORY");
     const std::wstring file = TakeArgument(args, next, L"FILE");

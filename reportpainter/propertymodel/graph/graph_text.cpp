@@ -16,17 +16,9 @@ using namespace gvprop;
 
 namespace {
 
-// The ten families: the part, its first property id and its Text page prefix.
-struct Family {
-  int32_t part;
-  int32_t firstId;
-  const wchar_t* prefix;
-};
-constexpr Family kFamilies[] = {
-    {0, 409, nullptr},         {1, 519, L"Title."},  {2, 500, L"Series.Label"}, {3, 389, L"Category.Label"},
-    {4, 555, L"Values.Label"}, {5, 482, L"Series."}, {6, 371, L"Category."},    {7, 537, L"Values."},
-    {8, 433, L"Legend."},      {9, 454, L"Pie."}};
-constexpr int32_t kFamilySize = 18;
+// The Text page's prefixes of the parts 0-9 (part 0 is not offered).
+constexpr const wchar_t* kPrefixes[] = {nullptr,    L"Title.",    L"Series.Label", L"Category.Label", L"Values.Label",
+                                        L"Series.", L"Category.", L"Values.",      L"Legend.",        L"Pie."};
 
 // The part's record as the engine keeps it, with the font height an auto-sized part keeps
 // (so that writing the record back never loses it): false without a graph or part.
@@ -48,20 +40,7 @@ IKX_Property* ItemOfString(IKX_PropertyList* list, UINT id) {
 
 }  // namespace
 
-int32_t pgvGraphTextPartOfId(int32_t id, int32_t* index) {
-  for (const Family& family : kFamilies)
-    if (id >= family.firstId && id < family.firstId + kFamilySize) {
-      if (index) *index = id - family.firstId + GV_TEXT_ALIGNMENT;
-      return family.part;
-    }
-  return -1;
-}
-
-int32_t pgvGraphTextFamilyFirstId(int32_t part) { return part >= 0 && part <= 9 ? kFamilies[part].firstId : -1; }
-
-const wchar_t* pgvGraphTextPrefixText(int32_t part) {
-  return part >= 1 && part <= 9 ? kFamilies[part].prefix : nullptr;
-}
+const wchar_t* pgvGraphTextPrefixText(int32_t part) { return part >= 1 && part <= 9 ? kPrefixes[part] : nullptr; }
 
 void* pgvGraphHandle(CMT_GV_TYPE_positionGob* type) {
   if (!type || !type->context() || !type->gob()) return nullptr;
@@ -163,10 +142,10 @@ HRESULT pgvGraphSetTextAttribute(const GvGraphTextState& state, IKcString* value
       record.backColor = static_cast<uint32_t>(ParseLong(painter, value));
       break;
     case GV_TEXT_DISPLAY_EXPRESSION: {
-      const wchar_t* text = TakeText(painter, value);
-      // A display expression the report does not accept changes nothing.
-      if (pgvIsExpressionValid(painter, text) == GV_EXPR_INVALID) return E_FAIL;
-      expression = text;
+      // A display expression the report does not accept changes nothing, the report's
+      // modified flag included.
+      if (pgvIsExpressionValid(painter, TextOf(value)) == GV_EXPR_INVALID) return E_FAIL;
+      expression = TakeText(painter, value);
       record.expression = expression.c_str();
       break;
     }

@@ -41,18 +41,13 @@ enum GvGraphTextAttribute {
 #define GV_TEXT_ITEM_FONT_HEIGHT 4330
 #define GV_TEXT_ITEM_FORMAT 4338
 
-// The part (0-9) whose family holds property `id`, with the attribute index (22-39) of the
-// id in `index`; -1 for an id outside the ten families.
-int32_t pgvGraphTextPartOfId(int32_t id, int32_t* index);
-// The first property id of a part's family (part 0-9), or -1.
-int32_t pgvGraphTextFamilyFirstId(int32_t part);
 // The prefix of a part's properties on the Text page ("Title." for 1 ... "Pie." for 9);
 // null for part 0 and any other number.
 const wchar_t* pgvGraphTextPrefixText(int32_t part);
 
-// The state of the graph's property type that the text parts use: the canvas object of the
-// graph, the property list the type was attached to (or null) and the text part chosen on
-// the Text page.
+// The state of the graph's property type that the text parts use: the type (whose canvas
+// object holds the graph), the property list the type was attached to (or null) and the
+// text part chosen on the Text page.
 struct GvGraphTextState {
   CMT_GV_TYPE_positionGob* type;  // the graph's property type (painter mode)
   IKX_PropertyList* list;         // not referenced; null before the list attaches

@@ -120,14 +120,14 @@ TEST(GraphTextParts, IdsMapToTheirPartAndAttribute) {
                {537, 7, 22}, {554, 7, 39}, {433, 8, 22}, {450, 8, 39}, {454, 9, 22}, {471, 9, 39}, {380, 6, 31},
                {370, -1, 0}, {407, -1, 0}, {427, -1, 0}, {451, -1, 0}, {472, -1, 0}, {518, -1, 0}, {573, -1, 0}};
   for (const auto& c : cases) {
-    int32_t index = 0;
-    EXPECT_EQ(pgvGraphTextPartOfId(c.id, &index), c.part) << c.id;
+    int32_t part = -1, index = 0;
+    EXPECT_EQ(gvgraph::TextPartOfId(c.id, &part, &index), c.part >= 0) << c.id;
     if (c.part >= 0) {
+      EXPECT_EQ(part, c.part) << c.id;
       EXPECT_EQ(index, c.index) << c.id;
-      EXPECT_EQ(pgvGraphTextFamilyFirstId(c.part) + index - 22, c.id);
+      EXPECT_EQ(gvgraph::kTextFamilyFirst[c.part] + index - 22, c.id);
     }
   }
-  EXPECT_EQ(pgvGraphTextFamilyFirstId(10), -1);
 }
 
 // The Text page's prefixes of parts 1-9; part 0 and other numbers give an empty string.
@@ -275,6 +275,16 @@ TEST_F(GraphText, AWriteKeepsTheOtherMembers) {
   EXPECT_EQ(after.font.lfHeight, before.font.lfHeight);
   // The other parts are untouched.
   EXPECT_NE(Get(GV_TEXT_FONT_FACE, 8), L"Courier New");
+  // An auto-sized part keeps the font height it holds (its plain record shows none).
+  ASSERT_EQ(Put(GV_TEXT_AUTOSIZE, 2, L"1"), S_OK);
+  BGRDISPLAYRECORD plain{};
+  ASSERT_EQ(GveGraphGetDisplay(graph_, 2, &plain), 0);
+  EXPECT_EQ(plain.font.lfHeight, 0);
+  const LONG kept = Record126(2).font.lfHeight;
+  ASSERT_NE(kept, 0);
+  ASSERT_EQ(Put(GV_TEXT_FONT_ITALIC, 2, L"1"), S_OK);
+  EXPECT_EQ(Record126(2).font.lfHeight, kept);
+  EXPECT_EQ(Record126(2).font.lfItalic, 1);
 }
 
 // A display expression the report accepts is stored; one it rejects answers E_FAIL and
@@ -291,7 +301,10 @@ TEST_F(GraphText, DisplayExpressionsAreChecked) {
                {L"city +", E_FAIL, L"string(amount * 2)"},
                {L"", S_OK, L"series"}};
   for (const auto& c : cases) {
+    context_.modified = 0;
     EXPECT_EQ(Put(GV_TEXT_DISPLAY_EXPRESSION, 8, c.text), c.result) << c.text;
+    // Only an accepted expression marks the report modified.
+    EXPECT_EQ(context_.modified != 0, c.result == S_OK) << c.text;
     EXPECT_EQ(Get(GV_TEXT_DISPLAY_EXPRESSION, 8), c.stored) << c.text;
     const BGRDISPLAYRECORD r = Record126(8);
     EXPECT_EQ(std::wstring(r.expression ? r.expression : L""), c.stored) << c.text;

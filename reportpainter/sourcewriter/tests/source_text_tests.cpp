@@ -12,6 +12,7 @@
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "gvengine/gve_graph.h"
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_list.h"
@@ -541,4 +542,88 @@ TEST_F(SourceText, BandResizeKeepsTheControlsY) {
   if (text) KcPoolFree(context_.pool, text);
   EXPECT_EQ(Lines(Described(written, {L"gridvale.header.height", L"t_a.y", L"c_name.y", L"l_a.y1", L"l_a.y2"})),
             "gridvale.header.height=50\nt_a.y=3\nc_name.y=4\nl_a.y1=2\nl_a.y2=6\n");
+}
+
+// A graph's text parts are written as the graph holds them: the alignment codes swapped,
+// family and pitch taken from their halves of one byte, a character height in points, the
+// display format and expression only when the part has them; the engine compiles the text
+// back to the same attributes, and a second round writes the same text again.
+TEST_F(SourceText, GraphTextPartsAsTheGraphHoldsThem) {
+  const std::wstring source =
+      Report(0, L"header(height=120)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=20)\r\n",
+             L"graph(band=header x=\"1\" y=\"1\" height=\"100\" width=\"160\" name=gr_one graphtype=\"7\" "
+             L"title=\"Sales\" title.dispattr.format=\"[general]\")\r\n");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas);
+  ASSERT_NE(gob, nullptr);
+  void* graph = kxDrawGraphGetHandle(context_.canvas, gob);
+  ASSERT_NE(graph, nullptr);
+  struct Part {
+    int part;
+    int alignment;
+    BYTE pitchAndFamily;
+    LONG height;
+    const wchar_t* format;
+    const wchar_t* expression;
+  } parts[] = {{1, 1, 0x22, -13, L"", L"'Total ' + string(dept_id)"},
+               {8, 2, 0x63, -26, L"#,##0", nullptr},
+               {7, 0, 0x11, -13, nullptr, L"string(amount)"}};
+  for (const Part& p : parts) {
+    GveGraphTextRecord record{};
+    ASSERT_EQ(GveGraphGetTextAttributes(graph, p.part, &record), 0);
+    record.alignment = p.alignment;
+    record.font.lfPitchAndFamily = p.pitchAndFamily;
+    record.font.lfHeight = p.height;
+    record.autoSize = 0;
+    record.format = p.format;
+    record.expression = p.expression;
+    ASSERT_EQ(GveGraphSetTextAttributes(graph, p.part, &record), 0);
+  }
+  wchar_t* text = nullptr;
+  ASSERT_GT(pgvPrepareSource(&context_, &text), 0);
+  const std::wstring written = text;
+  KcPoolFree(context_.pool, text);
+  HDC dc = GetDC(context_.viewWindow);
+  const int perInch = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  if (dc) ReleaseDC(context_.viewWindow, dc);
+  const std::wstring points13 = std::to_wstring(MulDiv(-13, 72, perInch > 0 ? perInch : 96));
+  const std::wstring points26 = std::to_wstring(MulDiv(-26, 72, perInch > 0 ? perInch : 96));
+  const std::wstring present[] = {L" title.dispattr.alignment=\"2\" ",
+                                  L" title.dispattr.font.family=\"2\" ",
+                                  L" title.dispattr.font.pitch=\"2\" ",
+                                  L" title.dispattr.font.height=\"" + points13 + L"\" ",
+                                  L" title.dispattr.displayexpression=\"'Total ' + string(dept_id)\" ",
+                                  L" legend.dispattr.alignment=\"1\" ",
+                                  L" legend.dispattr.font.family=\"0\" ",
+                                  L" legend.dispattr.font.pitch=\"0\" ",
+                                  L" legend.dispattr.font.height=\"" + points26 + L"\" ",
+                                  L" legend.dispattr.format=\"#,##0\" ",
+                                  L" values.dispattr.alignment=\"0\" ",
+                                  L" values.dispattr.font.family=\"1\" ",
+                                  L" values.dispattr.font.pitch=\"1\" ",
+                                  L" values.dispattr.displayexpression=\"string(amount)\" "};
+  for (const std::wstring& piece : present)
+    EXPECT_NE(written.find(piece), std::wstring::npos) << Narrow(piece) << "\n" << Narrow(written);
+  // An empty format is not written.
+  EXPECT_EQ(written.find(L"title.dispattr.format="), std::wstring::npos) << Narrow(written);
+  // The engine compiles the text, and a second load writes the same text.
+  wchar_t error[512] = L"";
+  GveObject* built = GveCreateFromSyntax(written.c_str(), error, nullptr, 0);
+  ASSERT_NE(built, nullptr) << Narrow(error);
+  const struct {
+    const wchar_t* request;
+    std::wstring answer;
+  } described[] = {{L"gr_one.title.dispattr.alignment", L"2"},
+                   {L"gr_one.legend.dispattr.format", L"#,##0"},
+                   {L"gr_one.values.dispattr.displayexpression", L"string(amount)"}};
+  for (const auto& d : described) {
+    wchar_t* answer = GveDescribe(built, d.request);
+    EXPECT_EQ(std::wstring(answer ? answer : L"(null)"), d.answer) << Narrow(d.request);
+    GveFreeString(answer);
+  }
+  GveDestroyObject(built);
+  // Read back, the title takes the engine's default format; from then on the text stays.
+  const std::wstring again = Written(written);
+  EXPECT_NE(again.find(L" title.dispattr.format=\"[General]\" "), std::wstring::npos) << Narrow(again);
+  EXPECT_EQ(Narrow(Written(again)), Narrow(again));
 }

@@ -250,6 +250,9 @@ def check_graphs(label, source, root):
             # Only pies have pie labels, and only number and date axes have limits.
             if key.startswith("pie.") and not pie:
                 continue
+            # The XML form's fonts of text parts carry no width.
+            if key.endswith(".font.width"):
+                continue
             # An autosized text part's font height is the one the graph sizes it to.
             if key.endswith(".font.height") and graph_value(element, key[:-len("font.height")] + "autosize") == "1":
                 continue
