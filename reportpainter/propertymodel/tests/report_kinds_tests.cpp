@@ -546,6 +546,25 @@ TEST_F(ReportType, NewspaperWidthBelowOneUnitIsKept) {
   context_.units = 1;
 }
 
+// Mended: without a list the width rules read the stored count and width, so that several
+// columns never keep a width of 0 (a source the report compiler refuses).
+TEST_F(ReportType, NewspaperColumnsWithoutAListKeepAWidth) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  const int32_t extent = kxDrawGetGobMaxX(context_.canvas);
+  ASSERT_EQ(Set(type, L"Print.Columns", L"2"), S_OK);
+  EXPECT_EQ(context_.report.printColumns, 2);
+  EXPECT_EQ(context_.report.printColumnsWidth, extent);
+  EXPECT_EQ(Set(type, L"Print.Columns.Width", L"0"), E_FAIL);
+  EXPECT_EQ(context_.report.printColumnsWidth, extent);
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"40"), S_OK);
+  ASSERT_EQ(Set(type, L"Print.Columns", L"4"), S_OK);
+  EXPECT_EQ(context_.report.printColumnsWidth, 40);
+  ASSERT_EQ(Set(type, L"Print.Columns", L"1"), S_OK);
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"0"), S_OK);
+  EXPECT_EQ(context_.report.printColumnsWidth, 0);
+}
+
 TEST_F(ReportType, UnitsChangeShowsTheMeasuresInTheNewUnits) {
   IMT_TypeQuery* type = Report();
   ASSERT_NE(type, nullptr);
