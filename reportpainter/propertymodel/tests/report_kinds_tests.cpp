@@ -413,6 +413,24 @@ TEST_F(ReportType, MarginsFollowTheUnits) {
   context_.units = 1;
 }
 
+// Mended: a measure is shown with the user's decimal separator and read back with it too;
+// the shown "1,250" read as 1 before.
+TEST_F(ReportType, MeasuresReadTheUsersDecimalSeparator) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  context_.units = 2;
+  context_.report.marginLeft = 1250;
+  WriteProfileStringW(L"intl", L"sDecimal", L",");
+  EXPECT_EQ(Value(type, L"Print.Margin.Left"), L"1,250");
+  ASSERT_EQ(Set(type, L"Print.Margin.Left", L"1,250"), S_OK);
+  EXPECT_EQ(context_.report.marginLeft, 1250);
+  ASSERT_EQ(Set(type, L"Print.Margin.Left", L"2.5"), S_OK);
+  EXPECT_EQ(context_.report.marginLeft, 2500);
+  WriteProfileStringW(L"intl", L"sDecimal", nullptr);
+  EXPECT_EQ(Value(type, L"Print.Margin.Left"), L"2.500");
+  context_.units = 1;
+}
+
 TEST_F(ReportType, BackgroundValuesGoToTheCanvasRecord) {
   IMT_TypeQuery* type = Report();
   ASSERT_NE(type, nullptr);
@@ -873,6 +891,19 @@ TEST_F(ReportType, SessionCachesTheTypePerKeyAndPublishesIt) {
   graph->GetSystemTypeID(&system);
   EXPECT_EQ(system, 104);
   EXPECT_EQ(dynamic_cast<CMT_GV_GRAPHONLY_TYPE*>(Made()), nullptr);
+  // Its changes go through the graph-only handler to the report's own handling.
+  {
+    ListOf list(graph, parent_);
+    IKX_Property* row = list.Add(L"Export");
+    static_cast<CMT_GV_TYPE_gv*>(graph)->KeepItem(list.list, L"Export");
+    EXPECT_EQ(pgvGraphOnlyPropertyChanged(graph, list.list, row, 0), S_OK);
+    MSG message = {};
+    ASSERT_TRUE(PeekMessageW(&message, parent_, 3252, 3252, PM_REMOVE));
+    EXPECT_EQ(message.wParam, reinterpret_cast<WPARAM>(graph));
+    EXPECT_EQ(graph->OnPropertyChanged(list.list, row, 0), S_OK);
+    EXPECT_TRUE(PeekMessageW(&message, parent_, 3252, 3252, PM_REMOVE));
+  }
+  EXPECT_EQ(pgvGraphOnlyPropertyChanged(nullptr, nullptr, nullptr, 0), E_POINTER);
   context_.style = 0;
   EXPECT_EQ(session_->GetReportType(&context_, 0, nullptr, nullptr), E_POINTER);
 }
