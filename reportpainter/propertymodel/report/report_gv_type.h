@@ -228,10 +228,15 @@ class CMT_GV_TYPE_gvOle : public CMT_GV_TYPE_gv {
 
 // A tree report over the plain kind (Base = CMT_GV_TYPE_gv) or a tree-grid report over the
 // grid kind (Base = CMT_GV_TYPE_gvCrossGrid): the kind's type with the tree's items.
+// Its tree settings (ids 406-413) follow the kind's own properties.
 template <typename Base>
 class CMT_GV_TYPE_gvTree : public Base {
  public:
   CMT_GV_TYPE_gvTree(GvPainterContext* context, GvControlRecord* record, const GV_ReportPropertyPages* pages);
+  STDMETHODIMP GetPropertyValue(int32_t id, IKcString** value) override;
+  STDMETHODIMP SetPropertyValue(int32_t id, IKcString* value) override;
+  STDMETHODIMP GetPropertyExpression(int32_t id, IKcString** expression) override;
+  STDMETHODIMP SetPropertyExpression(int32_t id, IKcString* expression) override;
   STDMETHODIMP AttachPropertyList(IKX_PropertyList* list, int32_t multiple) override;
 
  protected:

@@ -262,6 +262,66 @@ TEST_F(ReportType, EachProcessingGetsItsClassAndSystemTypeId) {
   context_.style = 0;
 }
 
+TEST_F(ReportType, TreeKindsShowTheTreeSettings) {
+  GvTreeDefinition tree = {};
+  tree.indent = 16;
+  tree.showConnectLines = 1;
+  context_.tree = &tree;
+  const wchar_t* const treeRows[] = {L"Tree.ShowConnectLines",
+                                     L"Tree.ShowLeafNodeConnectLines",
+                                     L"Tree.Indent",
+                                     L"Tree.ShowTreeNodeIcon",
+                                     L"Tree.DefaultExpandToLevel",
+                                     L"Tree.StateIconAlignMode",
+                                     L"Tree.SelectNodeByMouse",
+                                     L"Tree.RTOLLayout"};
+  for (int16_t processing : {8, 9}) {
+    SCOPED_TRACE(processing);
+    context_.style = processing;
+    IMT_TypeQuery* type = Report(Pages(3030 + processing));
+    ASSERT_NE(type, nullptr);
+    const std::vector<std::wstring> names = Names(type);
+    ASSERT_GE(names.size(), 8u);
+    EXPECT_EQ(std::vector<std::wstring>(names.end() - 8, names.end()),
+              std::vector<std::wstring>(std::begin(treeRows), std::end(treeRows)));
+    EXPECT_EQ(Value(type, L"Tree.Indent"), L"16");
+    EXPECT_EQ(Value(type, L"Tree.ShowConnectLines"), L"yes");
+    const struct {
+      const wchar_t* name;
+      const wchar_t* value;
+      const wchar_t* shown;
+    } cases[] = {{L"Tree.Indent", L"24", L"24"},
+                 {L"Tree.ShowConnectLines", L"no", L"no"},
+                 {L"Tree.ShowLeafNodeConnectLines", L"yes", L"yes"},
+                 {L"Tree.ShowTreeNodeIcon", L"yes", L"yes"},
+                 {L"Tree.DefaultExpandToLevel", L"3", L"3"},
+                 {L"Tree.StateIconAlignMode", L"1", L"1"},
+                 {L"Tree.SelectNodeByMouse", L"yes", L"yes"},
+                 {L"Tree.RTOLLayout", L"yes", L"yes"}};
+    for (const auto& c : cases) {
+      EXPECT_EQ(Set(type, c.name, c.value), S_OK) << c.name;
+      EXPECT_EQ(Value(type, c.name), c.shown) << c.name;
+    }
+    EXPECT_EQ(Expression(type, L"Tree.Indent"), L"(denied)");
+    ListOf list(type, parent_);
+    EXPECT_EQ(static_cast<CMT_GV_TYPE_gv*>(type)->KeptItem(L"Tree.Indent"), list.Row(L"Tree.Indent"));
+    // A change of units shows the indent anew.
+    tree.indent = 40;
+    ASSERT_EQ(Set(type, L"redoUnits", L"0"), S_OK);
+    EXPECT_EQ(list.Shown(L"Tree.Indent"), L"40");
+    context_.units = 1;
+    tree.indent = 16;
+    tree.showConnectLines = 1;
+  }
+  EXPECT_EQ(tree.showLeafConnectLines, 1);
+  EXPECT_EQ(tree.defaultExpandToLevel, 3);
+  EXPECT_EQ(tree.iconAlignment, 1);
+  EXPECT_EQ(tree.selectNodeByMouse, 1);
+  EXPECT_EQ(tree.rtolLayout, 1);
+  context_.tree = nullptr;
+  context_.style = 0;
+}
+
 TEST_F(ReportType, HelpTopicAndNullArgumentsOfTheFactory) {
   IMT_TypeQuery* type = Made();
   ASSERT_NE(type, nullptr);

@@ -148,6 +148,25 @@ with temp_dir() as tmp:
                  "--list-set", "gridvale", "Print.Columns.Width", "0")
     checks.true("width 0 with several columns refused", "0x80004005" in lines)
 
+    # A tree report with its tree section: the tree kind, its settings written and described.
+    tree = os.path.join(tmp, "tree.srd")
+    with open(tree, "w", newline="") as f:
+        f.write((SOURCE % 8).replace("column(band=detail",
+                                     "group(level=1 header.height=20 trailer.height=0 by=(\"city\"))\r\n"
+                                     "column(band=detail")
+                + "tree(type=1 showconnectlines=yes showleafnodeconnectLines=no indent=64 showtreenodeicon=no "
+                  "defaultexpandtolevel=1 stateiconalignmode=0 selectnodebymouse=yes rtollayout=no)\r\n")
+    written = os.path.join(tmp, "tree_written.srd")
+    lines = host("--painter", "report", tree, "--ptype", "gridvale", "--set", "gridvale", "Tree.Indent", "80",
+                 "--set", "gridvale", "Tree.ShowTreeNodeIcon", "yes", "--set", "gridvale", "Tree.DefaultExpandToLevel",
+                 "2", "--write-source", written)
+    checks.true("tree kind", "type Gridvale 106 Gridvale_gv" in lines)
+    checks.true("tree indent shown", "408\tTree.Indent\t64" in lines)
+    code, answers = describe(written, ["gridvale.tree.indent", "gridvale.tree.showtreenodeicon",
+                                       "gridvale.tree.defaultexpandtolevel"])
+    checks.equal("tree: gvtool compiles the written source", code, 0)
+    checks.equal("tree: gvtool describes the tree settings", answers, ["80", "yes", "2"])
+
     # Control-window mode: the exported factory's type over a report control.
     lines = host("--mt", "GV", report, "gridvale", "--ptype", "gridvale")
     checks.true("control-window type", "type Gridvale 100 Gridvale_gv" in lines)
