@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -98,6 +100,16 @@ std::vector<std::wstring> Expected(bool composite, bool columns) {
   }
   names.push_back(L"ShowBackcolorOnXp");
   return names;
+}
+
+// The rows of the report's general, background and print groups among a type's rows, in
+// their order (the other groups' rows left out).
+std::vector<std::wstring> OwnRows(const std::vector<std::wstring>& names) {
+  const std::vector<std::wstring> all = Expected(true, true);
+  std::vector<std::wstring> own;
+  for (const std::wstring& name : names)
+    if (std::find(all.begin(), all.end(), name) != all.end()) own.push_back(name);
+  return own;
 }
 
 // A units change that only records the new code (the shell's conversion is its own test).
@@ -345,7 +357,12 @@ TEST_F(ReportType, RegistersTheReportsPropertiesInTheirOrder) {
     context_.style = c.processing;
     IMT_TypeQuery* type = Made();
     ASSERT_NE(type, nullptr);
-    EXPECT_EQ(Names(type), Expected(c.composite, c.columns));
+    const std::vector<std::wstring> names = Names(type);
+    EXPECT_EQ(OwnRows(names), Expected(c.composite, c.columns));
+    // The general rows come first.
+    ASSERT_GE(names.size(), std::size(kGeneral));
+    EXPECT_EQ(std::vector<std::wstring>(names.begin(), names.begin() + std::size(kGeneral)),
+              std::vector<std::wstring>(std::begin(kGeneral), std::end(kGeneral)));
   }
   context_.style = 0;
   // Control-window mode: no painter, so no composite or newspaper rows.
@@ -354,7 +371,7 @@ TEST_F(ReportType, RegistersTheReportsPropertiesInTheirOrder) {
   int32_t system = 0;
   window->GetSystemTypeID(&system);
   EXPECT_EQ(system, 100);
-  EXPECT_EQ(Names(window), Expected(false, false));
+  EXPECT_EQ(OwnRows(Names(window)), Expected(false, false));
   window->Release();
   EXPECT_EQ(PGV_MTCreateGV(nullptr, nullptr, nullptr, nullptr), E_POINTER);
 }

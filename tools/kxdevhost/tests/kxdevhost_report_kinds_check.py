@@ -81,9 +81,12 @@ with temp_dir() as tmp:
         names = [name for _, name, _ in rows(lines)]
         want = GENERAL + (["Nest_Arguments"] if processing == 5 else []) + PRINT
         want += [] if processing == 2 else ["Print.Columns", "Print.Columns.Width"]
-        checks.equal(kind + ": rows of the report's groups", names[:len(want)], want)
-        checks.equal(kind + ": ShowBackcolorOnXp closes the groups", names[len(want):len(want) + 1],
-                     ["ShowBackcolorOnXp"])
+        # The rows of the general, background and print groups in their order; the web,
+        # export and viewport groups' rows come between them and ShowBackcolorOnXp.
+        own = [n for n in names if n in GENERAL + PRINT + ["Nest_Arguments", "Print.Columns",
+                                                           "Print.Columns.Width", "ShowBackcolorOnXp"]]
+        checks.equal(kind + ": rows of the report's groups", own, want + ["ShowBackcolorOnXp"])
+        checks.equal(kind + ": general rows first", names[:len(GENERAL)], GENERAL)
         checks.true(kind + ": page state", "web=0 script=0 export=0 import=0 pdf=2" in lines)
 
         # Edits read back, then written, compiled and described.
@@ -171,6 +174,9 @@ with temp_dir() as tmp:
     lines = host("--mt", "GV", report, "gridvale", "--ptype", "gridvale")
     checks.true("control-window type", "type Gridvale 100 Gridvale_gv" in lines)
     names = [name for _, name, _ in rows(lines)]
-    checks.equal("control-window rows", names, GENERAL + PRINT + ["ShowBackcolorOnXp"])
+    checks.equal("control-window rows", [n for n in names if n in GENERAL + PRINT + ["ShowBackcolorOnXp"]],
+                 GENERAL + PRINT + ["ShowBackcolorOnXp"])
+    checks.true("control-window: no composite or newspaper rows",
+                not {"Nest_Arguments", "Print.Columns", "Print.Columns.Width"} & set(names))
 
 checks.done()
