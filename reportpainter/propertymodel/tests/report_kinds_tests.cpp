@@ -906,6 +906,38 @@ TEST_F(ReportType, ArgumentParserFuzz) {
   }
 }
 
+TEST_F(ReportType, EveryPropertyTakesAnyText) {
+  GvTreeDefinition tree = {};
+  context_.tree = &tree;
+  context_.style = 8;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  std::mt19937 random(181);
+  const std::wstring texts[] = {L"",
+                                L"-1",
+                                L"2147483648",
+                                L"-99999999999",
+                                L"1.5e308",
+                                L"yes",
+                                L"a|number|b",
+                                std::wstring(3000, L'9'),
+                                std::wstring(600, L'|'),
+                                L"\x00e9\x4e2d\x6587"};
+  const std::vector<std::wstring> names = Names(type);
+  for (int round = 0; round < 3; ++round)
+    for (const std::wstring& name : names) {
+      const std::wstring& text = texts[random() % std::size(texts)];
+      const HRESULT result = Set(type, name.c_str(), text.c_str());
+      EXPECT_TRUE(result == S_OK || result == E_FAIL) << name.c_str();
+      Value(type, name.c_str());
+    }
+  EXPECT_LE(wcslen(context_.report.documentName), 31u);
+  EXPECT_LE(wcslen(context_.report.printerName), 63u);
+  context_.tree = nullptr;
+  context_.style = 0;
+}
+
 TEST_F(ReportType, ArgumentsCommandOpensTheDialogInTheReducedPainterOnly) {
   context_.style = 5;
   IMT_TypeQuery* type = Report();
