@@ -1045,6 +1045,44 @@ TEST_F(ReportType, ChangedFormatItemsPostTheirPageStateMessages) {
   EXPECT_FALSE(PeekMessageW(&none, parent_, 3000, 5000, PM_REMOVE));
 }
 
+// The view window's WM_SETREDRAW calls.
+std::vector<WPARAM> g_redraws;
+WNDPROC g_viewProc = nullptr;
+LRESULT CALLBACK CountRedraws(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SETREDRAW) g_redraws.push_back(wparam);
+  return CallWindowProcW(g_viewProc, window, message, wparam, lparam);
+}
+
+TEST_F(ReportType, BackcolorSwitchRedrawsTheViewOfThePlainKindOnly) {
+  g_viewProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(parent_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountRedraws)));
+  const struct {
+    int16_t processing;
+    size_t redraws;
+  } cases[] = {{0, 1}, {5, 1}, {1, 0}, {2, 0}, {6, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.processing);
+    context_.style = c.processing;
+    IMT_TypeQuery* type = Made();
+    ASSERT_NE(type, nullptr);
+    ListOf list(type, parent_);
+    g_redraws.clear();
+    EXPECT_EQ(type->OnPropertyChanged(list.list, list.Row(L"ShowBackcolorOnXp"), 0), S_OK);
+    EXPECT_EQ(g_redraws.size(), c.redraws);
+    if (!g_redraws.empty()) {
+      EXPECT_EQ(g_redraws[0], 1u);
+    }
+    // The OLE kind posts nothing either.
+    IKX_Property* row = list.Add(L"Export");
+    static_cast<CMT_GV_TYPE_gv*>(type)->KeepItem(list.list, L"Export");
+    type->OnPropertyChanged(list.list, row, 0);
+    MSG message = {};
+    EXPECT_EQ(PeekMessageW(&message, parent_, 3252, 3252, PM_REMOVE) != 0, c.processing != 6);
+  }
+  SetWindowLongPtrW(parent_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_viewProc));
+  context_.style = 0;
+}
+
 TEST_F(ReportType, PageStateChangePublishesANewTypeWithTheUndoHistoryCleared) {
   IMT_TypeQuery* type = Report();
   ASSERT_NE(type, nullptr);
