@@ -3,8 +3,6 @@
 // deferred page-state changes and the factories.
 #include "propertymodel/report/report_gv_type.h"
 
-#include "propertymodel/report/report_tree_props.h"
-
 #include <cwchar>
 #include <new>
 #include <type_traits>
@@ -14,6 +12,7 @@
 #include "layout/data_definition.h"
 #include "propertymodel/property_dialogs.h"
 #include "propertymodel/property_names.h"
+#include "propertymodel/report/report_tree_props.h"
 #include "propertymodel/type_factory.h"
 #include "propertymodel/value_text.h"
 
