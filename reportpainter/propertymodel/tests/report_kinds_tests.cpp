@@ -1,0 +1,1045 @@
+// The report's property type over a report loaded onto a real canvas: the class and system
+// type id of each processing style, the fixed order of the report's properties, the general,
+// background and print values, the newspaper columns, the paper sizes, the retrieval
+// arguments of a composite report, the kept list items, the deferred page-state changes and
+// the session that caches and publishes the report type.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "canvas/kxdraw.h"
+#include "kxcommon/kc_dialogs.h"
+#include "layout/data_definition.h"
+#include "layout/painter_services.h"
+#include "layout/registered_services.h"
+#include "layout/tests/dialog_answers.h"
+#include "propertymodel/report/report_arguments.h"
+#include "propertymodel/report/report_gv_type.h"
+#include "propertymodel/report/report_print_props.h"
+#include "propertymodel/tests/property_type_fixture.h"
+
+using namespace gvprop;
+
+namespace {
+
+const wchar_t kPlainSource[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 print.margin.left=250 print.columns=1)\r\n"
+    L"header(height=40)\r\ndetail(height=40)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\" "
+    L"arguments=((\"a\", number),(\"b\", string)))\r\n"
+    L"text(band=header text=\"City\" x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=t_city)\r\n"
+    L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"290\" name=city)\r\n";
+
+const wchar_t kGroupSource[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\n"
+    L"header(height=40)\r\ndetail(height=40)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n"
+    L"group(level=1 header.height=20 trailer.height=0 by=(\"city\"))\r\n"
+    L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=city)\r\n";
+
+// The report's rows in order for a plain report (steps 1, 3, 4 and 7).
+const wchar_t* const kGeneral[] = {L"redoUnits",
+                                   L"Timer_interval",
+                                   L"brushmode",
+                                   L"Color",
+                                   L"transparency",
+                                   L"gradient.color",
+                                   L"gradient.transparency",
+                                   L"gradient.angle",
+                                   L"gradient.focus",
+                                   L"gradient.scale",
+                                   L"gradient.spread",
+                                   L"gradient.repetition.mode",
+                                   L"gradient.repetition.count",
+                                   L"gradient.repetition.length",
+                                   L"picture.file",
+                                   L"picture.mode",
+                                   L"picture.scale.x",
+                                   L"picture.scale.y",
+                                   L"picture.clip.left",
+                                   L"picture.clip.right",
+                                   L"picture.clip.top",
+                                   L"picture.clip.bottom",
+                                   L"picture.transparency",
+                                   L"HideGrayLine"};
+const wchar_t* const kPrint[] = {L"Pointer",
+                                 L"Print.DocumentName",
+                                 L"Print.PrinterName",
+                                 L"Print.Margin.Left",
+                                 L"Print.Margin.Right",
+                                 L"Print.Margin.Top",
+                                 L"Print.Margin.Bottom",
+                                 L"Print.Orientation",
+                                 L"Print.Paper.Size",
+                                 L"Print.Paper.Source",
+                                 L"Print.Default.Printer",
+                                 L"Print.Prompt",
+                                 L"Print.Preview.Buttons",
+                                 L"Print.Buttons",
+                                 L"Print.Cliptext",
+                                 L"Print.Overrideprintjob",
+                                 L"Print.Collate.Copies",
+                                 L"Print.Preview.Outline",
+                                 L"Print.Background",
+                                 L"Print.Preview.Background"};
+
+// The web and script generation rows of the first sub-pages (web and script format 0).
+const wchar_t* const kWeb[] = {L"HTMLGV",
+                               L"HTMLTABLE.Border",
+                               L"HTMLTABLE.CellSpacing",
+                               L"HTMLTABLE.CellPadding",
+                               L"HTMLTABLE.Width",
+                               L"HTMLTABLE.NoWrap",
+                               L"HTMLTABLE.GenerateCSS",
+                               L"WebGV",
+                               L"HTMLGEN.PageSize",
+                               L"HTMLGEN.GenerateJavaScript",
+                               L"HTMLGEN.FirstOnPage",
+                               L"HTMLGEN.ClientEvents",
+                               L"HTMLGEN.ClientValidation",
+                               L"HTMLGEN.ClientComputedFields",
+                               L"HTMLGEN.ClientFormatting",
+                               L"HTMLGEN.ClientScriptable",
+                               L"HTMLGEN.GenerateDDGVFrames",
+                               L"HTMLGEN.ObjectName",
+                               L"HTMLGEN.SelfLink",
+                               L"HTMLGEN.SelfLinkArgs",
+                               L"HTMLGEN.EncodeSelfLinkArgs",
+                               L"HTMLGEN.TabIndexBase",
+                               L"HTMLGEN.PagingMethod",
+                               L"JSGEN",
+                               L"HTMLGEN.ResourceBase",
+                               L"HTMLGEN.CommonJSFile",
+                               L"HTMLGEN.DateJSFile",
+                               L"HTMLGEN.NumberJSFile",
+                               L"HTMLGEN.StringJSFile",
+                               L"HTMLGEN.UserJSFile",
+                               L"HTMLGEN.JSFile"};
+// The data export and import rows of the XML sub-pages (export and import format 0).
+const wchar_t* const kExport[] = {L"Export",
+                                  L"Export.XML.UseTemplate",
+                                  L"Export.XML.HeadGroups",
+                                  L"Export.XML.IncludeWhitespace",
+                                  L"Export.XML.MetaDataType",
+                                  L"Export.XML.SaveMetaData",
+                                  L"Import",
+                                  L"Import.XML.UseTemplate",
+                                  L"Import.XML.Trace",
+                                  L"Import.XML.TraceFile"};
+
+std::vector<std::wstring> Expected(bool composite, bool columns, bool web = false, bool data = false) {
+  std::vector<std::wstring> names(std::begin(kGeneral), std::end(kGeneral));
+  if (composite) names.push_back(L"Nest_Arguments");
+  names.insert(names.end(), std::begin(kPrint), std::end(kPrint));
+  if (columns) {
+    names.push_back(L"Print.Columns");
+    names.push_back(L"Print.Columns.Width");
+  }
+  if (web) names.insert(names.end(), std::begin(kWeb), std::end(kWeb));
+  if (data) names.insert(names.end(), std::begin(kExport), std::end(kExport));
+  names.push_back(L"ShowBackcolorOnXp");
+  return names;
+}
+
+// A units change that only records the new code (the shell's conversion is its own test).
+void RecordUnits(GvPainterContext* context, int units) { context->units = static_cast<int16_t>(units); }
+
+// A property list with a row per variable of the type (its descriptor and value), attached.
+struct ListOf {
+  IKX_PropertyList* list = nullptr;
+  explicit ListOf(IMT_TypeQuery* type, HWND parent) {
+    KX_CreatePropertyList(nullptr, parent, 0, 0, 300, 500, &list);
+    IEnumUnknown* all = nullptr;
+    if (list && SUCCEEDED(type->GetVariables(IID_IMT_VariableQuery, &all)) && all) {
+      IUnknown* element = nullptr;
+      ULONG fetched = 0;
+      while (all->Next(1, &element, &fetched) == S_OK && fetched) {
+        auto* variable = static_cast<CMT_GV_VARIABLE*>(static_cast<IMT_VariableQuery*>(element));
+        Text name, value;
+        variable->GetName(name.out());
+        IKX_Property* row = nullptr;
+        if (SUCCEEDED(list->AddProperty(name.object, variable->descriptor(), &row)) && row) {
+          if (SUCCEEDED(variable->GetInitialValueAsString(value.out())) && value.object)
+            row->SetValueAsString(value.object);
+          row->Release();
+        }
+        element->Release();
+      }
+      all->Release();
+    }
+    if (list) type->AttachPropertyList(list, 0);
+  }
+  ~ListOf() {
+    if (list) list->Release();
+  }
+  ListOf(const ListOf&) = delete;
+  ListOf& operator=(const ListOf&) = delete;
+  // A row the type does not register (a list-only row).
+  IKX_Property* Add(const wchar_t* name) {
+    Text text(name), description(L"DataType=string\tGroup=General\tStyle=EditText\tLabel=x");
+    IKX_Property* row = nullptr;
+    list->AddProperty(text.object, description.object, &row);
+    if (row) row->Release();  // the list keeps it
+    return row;
+  }
+  IKX_Property* Row(const wchar_t* name) {
+    Text text(name);
+    IKX_Property* row = nullptr;
+    if (FAILED(list->FindProperty(text.object, &row))) return nullptr;
+    if (row) row->Release();
+    return row;
+  }
+  std::wstring Shown(const wchar_t* name) {
+    IKX_Property* row = Row(name);
+    if (!row) return L"(no row)";
+    Text value;
+    row->GetValueAsString(value.out());
+    return value.str();
+  }
+  void Show(const wchar_t* name, const wchar_t* text) {
+    Text value(text);
+    if (IKX_Property* row = Row(name)) row->SetValueAsString(value.object);
+  }
+  int Enabled(const wchar_t* name) {
+    int enabled = -1;
+    if (IKX_Property* row = Row(name)) row->GetEnabled(&enabled);
+    return enabled;
+  }
+};
+
+class ReportType : public PropertyTypeFixture {
+ protected:
+  const wchar_t* Source() override { return kPlainSource; }
+  void SetUp() override {
+    PropertyTypeFixture::SetUp();
+    pgvSetUnitsChanger(&RecordUnits);
+  }
+  void TearDown() override {
+    pgvSetUnitsChanger(nullptr);
+    PropertyTypeFixture::TearDown();
+  }
+  GV_ReportPropertyPages Pages(int32_t key = 3030) const {
+    GV_ReportPropertyPages pages = {};
+    pages.key = key;
+    pages.pdfMethod = 2;
+    return pages;
+  }
+  // The session's report type of the page state (kept for the test).
+  IMT_TypeQuery* Report(const GV_ReportPropertyPages& pages) {
+    IUnknown* type = nullptr;
+    if (FAILED(session_->GetReportType(&context_, 0, &pages.key, &type)) || !type) return nullptr;
+    types_.push_back(type);
+    return static_cast<IMT_TypeQuery*>(type);
+  }
+  IMT_TypeQuery* Report() { return Report(Pages()); }
+  // A type made by the factory alone (not the session's).
+  IMT_TypeQuery* Made() {
+    IMT_TypeQuery* type = nullptr;
+    const GV_ReportPropertyPages pages = Pages();
+    if (FAILED(pgvCreateReportPropertyType(&context_, nullptr, &pages, &type)) || !type) return nullptr;
+    types_.push_back(type);
+    return type;
+  }
+  // Delivers what the type posted to the painter window, as the window does.
+  std::vector<UINT> Deliver() {
+    std::vector<UINT> delivered;
+    MSG message;
+    while (PeekMessageW(&message, parent_, 0, 0, PM_REMOVE)) {
+      if (message.message >= 3000 && message.message < 5000) {
+        delivered.push_back(message.message);
+        pgvRunDeferredStep(&context_, message.message, reinterpret_cast<void*>(message.wParam), message.lParam);
+      } else {
+        DispatchMessageW(&message);
+      }
+    }
+    return delivered;
+  }
+  int ShowObjectCount() const {
+    int count = 0;
+    for (uint32_t code : listener_.codes)
+      if (code == KXN_SHOW_OBJECT) ++count;
+    return count;
+  }
+};
+
+class GroupedReportType : public ReportType {
+ protected:
+  const wchar_t* Source() override { return kGroupSource; }
+};
+
+TEST_F(ReportType, EachProcessingGetsItsClassAndSystemTypeId) {
+  GvTreeDefinition tree = {};
+  const struct {
+    int16_t processing;
+    bool tree;
+    const wchar_t* className;
+    int32_t system;
+  } cases[] = {
+      {0, false, L"CMT_GV_TYPE_gv", 100},          {1, false, L"CMT_GV_TYPE_gvCrossGrid", 101},
+      {2, false, L"CMT_GV_TYPE_gvLabel", 102},     {3, false, L"CMT_GV_TYPE_gv", 104},
+      {4, false, L"CMT_GV_TYPE_gvCrossGrid", 101}, {5, false, L"CMT_GV_TYPE_gv", 105},
+      {6, false, L"CMT_GV_TYPE_gvOle", 103},       {7, false, L"CMT_GV_TYPE_gv", 100},
+      {8, false, L"CMT_GV_TYPE_gv", 100},          {8, true, L"CMT_GV_TYPE_gvTree<CMT_GV_TYPE_gv>", 106},
+      {9, false, L"CMT_GV_TYPE_gvCrossGrid", 101}, {9, true, L"CMT_GV_TYPE_gvTree<CMT_GV_TYPE_gvCrossGrid>", 107}};
+  for (const auto& c : cases) {
+    context_.style = c.processing;
+    context_.tree = c.tree ? &tree : nullptr;
+    SCOPED_TRACE(std::to_wstring(c.processing) + (c.tree ? L" with tree" : L""));
+    EXPECT_STREQ(pgvReportTypeClass(&context_), c.className);
+    IMT_TypeQuery* type = Made();
+    ASSERT_NE(type, nullptr);
+    int32_t system = 0;
+    type->GetSystemTypeID(&system);
+    EXPECT_EQ(system, c.system);
+    Text name;
+    type->GetName(name.out());
+    EXPECT_EQ(name.str(), L"Gridvale");
+    const bool grid = dynamic_cast<CMT_GV_TYPE_gvCrossGrid*>(type) != nullptr;
+    EXPECT_EQ(grid, c.processing == 1 || c.processing == 4 || c.processing == 9);
+    EXPECT_EQ(dynamic_cast<CMT_GV_TYPE_gvLabel*>(type) != nullptr, c.processing == 2);
+    EXPECT_EQ(dynamic_cast<CMT_GV_TYPE_gvOle*>(type) != nullptr, c.processing == 6);
+  }
+  context_.tree = nullptr;
+  context_.style = 0;
+}
+
+TEST_F(ReportType, HelpTopicAndNullArgumentsOfTheFactory) {
+  IMT_TypeQuery* type = Made();
+  ASSERT_NE(type, nullptr);
+  IKX_PropertySet* keys = nullptr;
+  ASSERT_EQ(type->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&keys)), S_OK);
+  Text key(L"kx_help"), help;
+  keys->GetPropertyAsString(key.object, help.out());
+  keys->Release();
+  EXPECT_EQ(help.str(), L"Gridvale_gv");
+  const GV_ReportPropertyPages pages = Pages();
+  EXPECT_EQ(pgvCreateReportPropertyType(&context_, nullptr, &pages, nullptr), E_POINTER);
+}
+
+TEST_F(ReportType, RegistersTheReportsPropertiesInTheirOrder) {
+  const struct {
+    int16_t processing;
+    bool composite, columns, web, data;
+  } cases[] = {{0, false, true, true, true},
+               {2, false, false, true, true},
+               {3, false, true, true, true},
+               {5, true, true, false, true},
+               {6, false, true, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.processing);
+    context_.style = c.processing;
+    IMT_TypeQuery* type = Made();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(Names(type), Expected(c.composite, c.columns, c.web, c.data));
+  }
+  context_.style = 0;
+  // Control-window mode: no painter, so no composite or newspaper rows.
+  IMT_TypeQuery* window = nullptr;
+  ASSERT_EQ(PGV_MTCreateGV(nullptr, nullptr, nullptr, &window), S_OK);
+  int32_t system = 0;
+  window->GetSystemTypeID(&system);
+  EXPECT_EQ(system, 100);
+  EXPECT_EQ(Names(window), Expected(false, false));
+  window->Release();
+  EXPECT_EQ(PGV_MTCreateGV(nullptr, nullptr, nullptr, nullptr), E_POINTER);
+}
+
+TEST_F(ReportType, NormalizedUnitsWordingAndTheArgumentsGridsChoices) {
+  const uint32_t mode = Ide()->mode;
+  Ide()->mode |= 0x8000;
+  context_.style = 5;
+  context_.modified = 0;
+  IMT_TypeQuery* type = Made();
+  Ide()->mode = mode;
+  context_.style = 0;
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(context_.modified, 0);
+  const std::wstring units = TextOf(Variable(type, L"redoUnits")->descriptor());
+  EXPECT_NE(units.find(L"Items=Normalized (0)|Pixels (1)"), std::wstring::npos) << units;
+  const std::wstring grid = TextOf(Variable(type, L"Nest_Arguments")->descriptor());
+  const std::wstring tail = L"\tItems1=string|number|decimal|date|time|datetime";
+  ASSERT_GE(grid.size(), tail.size());
+  EXPECT_EQ(grid.substr(grid.size() - tail.size()), tail) << grid;
+  IMT_TypeQuery* plain = Made();
+  EXPECT_NE(std::wstring(TextOf(Variable(plain, L"redoUnits")->descriptor())).find(L"Korvexstudio (0)"),
+            std::wstring::npos);
+}
+
+TEST_F(ReportType, GeneralAndPrintValuesReadAndWriteThePainter) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  const std::wstring longName(80, L'n');
+  const std::wstring printer = longName.substr(0, 63);
+  const struct {
+    const wchar_t* name;
+    const wchar_t* value;
+    const wchar_t* shown;
+  } cases[] = {{L"Timer_interval", L"250", L"250"},
+               {L"Print.DocumentName", longName.c_str(), L"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
+               {L"Print.PrinterName", longName.c_str(), printer.c_str()},
+               {L"Print.Orientation", L"1", L"1"},
+               {L"Print.Paper.Size", L"9", L"9"},
+               {L"Print.Paper.Source", L"14", L"14"},
+               {L"Print.Prompt", L"yes", L"yes"},
+               {L"Print.Prompt", L"Yes", L"no"},
+               {L"Print.Default.Printer", L"yes", L"yes"},
+               {L"Print.Buttons", L"yes", L"yes"},
+               {L"Print.Preview.Buttons", L"yes", L"yes"},
+               {L"Print.Cliptext", L"yes", L"yes"},
+               {L"Print.Overrideprintjob", L"yes", L"yes"},
+               {L"Print.Collate.Copies", L"no", L"no"},
+               {L"Print.Preview.Outline", L"no", L"no"},
+               {L"Print.Background", L"yes", L"yes"},
+               {L"Print.Preview.Background", L"yes", L"yes"},
+               {L"HideGrayLine", L"yes", L"yes"},
+               {L"ShowBackcolorOnXp", L"yes", L"yes"},
+               {L"Pointer", L"HyperLink!", L"HyperLink!"},
+               {L"Pointer", L"", L""},
+               {L"Print.Margin.Top", L"12abc", L"12"},
+               {L"Print.Margin.Bottom", L"x", L"0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::wstring(c.name) + L"=" + c.value);
+    EXPECT_EQ(Set(type, c.name, c.value), S_OK);
+    EXPECT_EQ(Value(type, c.name), c.shown);
+  }
+  const GvReportSettings& r = context_.report;
+  EXPECT_EQ(r.timerInterval, 250);
+  EXPECT_EQ(std::wstring(r.documentName).size(), 31u);
+  EXPECT_EQ(std::wstring(r.printerName).size(), 63u);
+  EXPECT_EQ(r.paperSize, 9);
+  EXPECT_EQ(r.paperSource, 14);
+  EXPECT_EQ(r.canUseDefaultPrinter, 1);
+  EXPECT_EQ(r.printFlags[0], 0);  // prompt, set "Yes" last
+  EXPECT_EQ(r.printFlags[1], 1);
+  EXPECT_EQ(r.printFlags[2], 1);
+  EXPECT_EQ(r.printFlags[3], 1);
+  EXPECT_EQ(r.printFlags[4], 1);
+  EXPECT_EQ(r.printFlags[5], 0);
+  EXPECT_EQ(r.printFlags[6], 0);
+  EXPECT_EQ(r.printFlags[7], 1);
+  EXPECT_EQ(r.printFlags[8], 1);
+  EXPECT_EQ(r.hideGrayLine, 1);
+  EXPECT_TRUE(context_.flags & GVF_BACKCOLOR_XP);
+  // An empty pointer is an empty text, not a missing one.
+  ASSERT_NE(context_.layout->pointer, nullptr);
+  EXPECT_STREQ(context_.layout->pointer, L"");
+  EXPECT_EQ(context_.modified, 1);
+  ASSERT_EQ(Set(type, L"ShowBackcolorOnXp", L"no"), S_OK);
+  EXPECT_FALSE(context_.flags & GVF_BACKCOLOR_XP);
+}
+
+TEST_F(ReportType, MarginsFollowTheUnits) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  const struct {
+    int16_t units;
+    const wchar_t* text;
+    int32_t stored;
+    const wchar_t* shown;
+  } cases[] = {{2, L"1.5", 1500, L"1.500"},
+               {3, L"0.25", 250, L"0.250"},
+               {1, L"1.5", 1, L"1"},
+               {0, L"20", 20, L"20"},
+               {2, L"", 0, L"0.000"},
+               {2, L"1.2505", 1250, L"1.250"},
+               {2, L"99999999", INT32_MAX, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_wstring(c.units) + L" " + c.text);
+    context_.units = c.units;
+    ASSERT_EQ(Set(type, L"Print.Margin.Left", c.text), S_OK);
+    EXPECT_EQ(context_.report.marginLeft, c.stored);
+    if (c.shown) {
+      EXPECT_EQ(Value(type, L"Print.Margin.Left"), c.shown);
+    }
+  }
+  context_.units = 2;
+  context_.report.marginRight = 1250;
+  EXPECT_EQ(Value(type, L"Print.Margin.Right"), L"1.250");
+  context_.units = 1;
+}
+
+TEST_F(ReportType, BackgroundValuesGoToTheCanvasRecord) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  const struct {
+    const wchar_t* name;
+    const wchar_t* value;
+    const wchar_t* shown;
+  } cases[] = {{L"brushmode", L"3", L"3"},
+               {L"Color", L"255", L"255"},
+               {L"transparency", L"40", L"40"},
+               {L"gradient.color", L"65280", L"65280"},
+               {L"gradient.transparency", L"10", L"10"},
+               {L"gradient.angle", L"45", L"45"},
+               {L"gradient.focus", L"20", L"20"},
+               {L"gradient.scale", L"30", L"30"},
+               {L"gradient.spread", L"60", L"60"},
+               {L"gradient.repetition.mode", L"1", L"1"},
+               {L"gradient.repetition.count", L"70000", L"70000"},
+               {L"gradient.repetition.length", L"123456", L"123456"},
+               {L"picture.file", L"C:\\pics\\back.bmp", L"C:\\pics\\back.bmp"},
+               {L"picture.mode", L"5", L"5"},
+               {L"picture.scale.x", L"150", L"150"},
+               {L"picture.scale.y", L"50", L"50"},
+               {L"picture.clip.left", L"1", L"1"},
+               {L"picture.clip.right", L"2", L"2"},
+               {L"picture.clip.top", L"3", L"3"},
+               {L"picture.clip.bottom", L"4", L"4"},
+               {L"picture.transparency", L"70", L"70"},
+               {L"gradient.angle", L"40000", L"-25536"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Set(type, c.name, c.value), S_OK);
+    EXPECT_EQ(Value(type, c.name), c.shown);
+  }
+  KXDrawBackground b{};
+  kxDrawGetCanvasBackground(context_.canvas, &b);
+  EXPECT_EQ(b.brushMode, 3);
+  EXPECT_EQ(b.color, 255u);
+  EXPECT_EQ(b.transparency, 40);
+  EXPECT_EQ(b.gradientColor, 65280u);
+  EXPECT_EQ(b.gradientTransparency, 10);
+  EXPECT_EQ(b.gradientAngle, -25536);
+  EXPECT_EQ(b.gradientFocus, 20);
+  EXPECT_EQ(b.gradientScale, 30);
+  EXPECT_EQ(b.gradientSpread, 60);
+  EXPECT_EQ(b.gradientRepetitionMode, 1);
+  EXPECT_EQ(b.gradientRepetitionCount, 70000);
+  EXPECT_EQ(b.gradientRepetitionLength, 123456);
+  EXPECT_STREQ(b.pictureFile, L"C:\\pics\\back.bmp");
+  EXPECT_EQ(b.pictureMode, 5);
+  EXPECT_EQ(b.pictureScaleX, 150);
+  EXPECT_EQ(b.pictureScaleY, 50);
+  EXPECT_EQ(b.pictureClipLeft, 1);
+  EXPECT_EQ(b.pictureClipRight, 2);
+  EXPECT_EQ(b.pictureClipTop, 3);
+  EXPECT_EQ(b.pictureClipBottom, 4);
+  EXPECT_EQ(b.pictureTransparency, 70);
+  EXPECT_EQ(kxDrawGetBkColor(context_.canvas) & 0xFFFFFF, 255u);
+}
+
+TEST_F(ReportType, ExpressionsAreRefusedOrIgnored) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  Text expression(L"1");
+  const struct {
+    int32_t id;
+    HRESULT set;
+  } cases[] = {{256, E_ACCESSDENIED}, {261, S_OK},           {262, S_OK}, {263, S_OK},
+               {264, E_ACCESSDENIED}, {265, S_OK},           {267, S_OK}, {277, E_ACCESSDENIED},
+               {281, E_ACCESSDENIED}, {362, E_ACCESSDENIED}, {363, S_OK}, {364, S_OK},
+               {369, E_ACCESSDENIED}, {393, E_ACCESSDENIED}, {394, S_OK}, {9999, S_OK}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    Text out;
+    EXPECT_EQ(type->GetPropertyExpression(c.id, out.out()), E_ACCESSDENIED);
+    EXPECT_EQ(out.object, nullptr);
+    EXPECT_EQ(type->SetPropertyExpression(c.id, expression.object), c.set);
+  }
+  // Ids no group takes answer S_OK without a value.
+  Text none;
+  EXPECT_EQ(type->GetPropertyValue(9999, none.out()), S_OK);
+  EXPECT_EQ(none.object, nullptr);
+  EXPECT_EQ(type->SetPropertyValue(9999, expression.object), S_OK);
+}
+
+TEST_F(ReportType, NewspaperColumnsTakeTheObjectsExtentAsWidth) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  const int32_t extent = kxDrawGetGobMaxX(context_.canvas);
+  ASSERT_GT(extent, 0);
+  ListOf list(type, parent_);
+  ASSERT_NE(list.list, nullptr);
+  // Three columns while the width is 0: the width becomes the extent.
+  list.Show(L"Print.Columns", L"3");
+  ASSERT_EQ(Set(type, L"Print.Columns", L"3"), S_OK);
+  EXPECT_EQ(context_.report.printColumns, 3);
+  EXPECT_EQ(context_.report.printColumnsWidth, extent);
+  EXPECT_EQ(list.Shown(L"Print.Columns.Width"), std::to_wstring(extent));
+  // A width of 0 with several columns is refused and the extent is put in its place.
+  context_.report.printColumnsWidth = 17;
+  EXPECT_EQ(Set(type, L"Print.Columns.Width", L"0"), E_FAIL);
+  EXPECT_EQ(context_.report.printColumnsWidth, extent);
+  // One column while the width is 0: the width stays 0.
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"0"), E_FAIL);
+  list.Show(L"Print.Columns", L"1");
+  context_.report.printColumnsWidth = 0;
+  list.Show(L"Print.Columns.Width", L"0");
+  ASSERT_EQ(Set(type, L"Print.Columns", L"1"), S_OK);
+  EXPECT_EQ(context_.report.printColumns, 1);
+  EXPECT_EQ(context_.report.printColumnsWidth, 0);
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"0"), S_OK);
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"120"), S_OK);
+  EXPECT_EQ(context_.report.printColumnsWidth, 120);
+  EXPECT_EQ(list.Shown(L"Print.Columns.Width"), L"120");
+}
+
+// Mended: a width below one unit is a width: with units 2 "0.500" is half an inch, which
+// the check for a width of 0 took for none.
+TEST_F(ReportType, NewspaperWidthBelowOneUnitIsKept) {
+  context_.units = 2;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  list.Show(L"Print.Columns", L"2");
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"0.500"), S_OK);
+  EXPECT_EQ(context_.report.printColumnsWidth, 500);
+  EXPECT_EQ(list.Shown(L"Print.Columns.Width"), L"0.500");
+  // The count keeps a width that shows as "0.500".
+  ASSERT_EQ(Set(type, L"Print.Columns", L"3"), S_OK);
+  EXPECT_EQ(context_.report.printColumnsWidth, 500);
+  context_.units = 1;
+}
+
+// Mended: without a list the width rules read the stored count and width, so that several
+// columns never keep a width of 0 (a source the report compiler refuses).
+TEST_F(ReportType, NewspaperColumnsWithoutAListKeepAWidth) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  const int32_t extent = kxDrawGetGobMaxX(context_.canvas);
+  ASSERT_EQ(Set(type, L"Print.Columns", L"2"), S_OK);
+  EXPECT_EQ(context_.report.printColumns, 2);
+  EXPECT_EQ(context_.report.printColumnsWidth, extent);
+  EXPECT_EQ(Set(type, L"Print.Columns.Width", L"0"), E_FAIL);
+  EXPECT_EQ(context_.report.printColumnsWidth, extent);
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"40"), S_OK);
+  ASSERT_EQ(Set(type, L"Print.Columns", L"4"), S_OK);
+  EXPECT_EQ(context_.report.printColumnsWidth, 40);
+  ASSERT_EQ(Set(type, L"Print.Columns", L"1"), S_OK);
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"0"), S_OK);
+  EXPECT_EQ(context_.report.printColumnsWidth, 0);
+}
+
+TEST_F(ReportType, UnitsChangeShowsTheMeasuresInTheNewUnits) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  context_.report.marginLeft = 1250;
+  context_.report.marginRight = 500;
+  context_.report.marginTop = 2000;
+  context_.report.marginBottom = 7;
+  context_.report.printColumnsWidth = 3500;
+  ASSERT_EQ(Set(type, L"redoUnits", L"2"), S_OK);
+  EXPECT_EQ(context_.units, 2);
+  EXPECT_EQ(list.Shown(L"Print.Margin.Left"), L"1.250");
+  EXPECT_EQ(list.Shown(L"Print.Margin.Right"), L"0.500");
+  EXPECT_EQ(list.Shown(L"Print.Margin.Top"), L"2.000");
+  EXPECT_EQ(list.Shown(L"Print.Margin.Bottom"), L"0.007");
+  EXPECT_EQ(list.Shown(L"Print.Columns.Width"), L"3.500");
+  EXPECT_EQ(Value(type, L"redoUnits"), L"2");
+}
+
+TEST_F(ReportType, UnitsChangeOfALabelReportShowsTheLabelMeasures) {
+  context_.style = 2;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  for (const wchar_t* name :
+       {L"Label.Width", L"Label.Height", L"Label.Rows.Spacing", L"Label.Columns.Spacing", L"Print.Columns.Width"}) {
+    list.Add(name);
+    static_cast<CMT_GV_TYPE_gv*>(type)->KeepItem(list.list, name);
+  }
+  context_.report.labelWidth = 2500;
+  context_.report.labelHeight = 1000;
+  context_.report.labelRowsSpacing = 125;
+  context_.report.labelColumnsSpacing = 0;
+  context_.report.printColumnsWidth = 3500;
+  list.Show(L"Print.Columns.Width", L"untouched");
+  ASSERT_EQ(Set(type, L"redoUnits", L"3"), S_OK);
+  EXPECT_EQ(list.Shown(L"Label.Width"), L"2.500");
+  EXPECT_EQ(list.Shown(L"Label.Height"), L"1.000");
+  EXPECT_EQ(list.Shown(L"Label.Rows.Spacing"), L"0.125");
+  EXPECT_EQ(list.Shown(L"Label.Columns.Spacing"), L"0.000");
+  EXPECT_EQ(list.Shown(L"Print.Columns.Width"), L"untouched");
+  context_.style = 0;
+  context_.units = 1;
+}
+
+TEST_F(ReportType, PaperSizesAreTheFortyTwoChoices) {
+  context_.report.paperSize = 9;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  EXPECT_EQ(list.Shown(L"Print.Paper.Size"), L"9");
+  // The item takes exactly the values of its choices: 0 to 41.
+  auto taken = [&] {
+    std::wstring values;
+    for (int n = -1; n <= 43; ++n) {
+      list.Show(L"Print.Paper.Size", std::to_wstring(n).c_str());
+      if (list.Shown(L"Print.Paper.Size") == std::to_wstring(n))
+        values += (values.empty() ? L"" : L"|") + std::to_wstring(n);
+    }
+    return values;
+  };
+  std::wstring expected;
+  for (int n = 0; n < 42; ++n) expected += (n ? L"|" : L"") + std::to_wstring(n);
+  EXPECT_EQ(taken(), expected);
+  // Attached again, the choices are the same.
+  type->AttachPropertyList(list.list, 0);
+  EXPECT_EQ(list.Shown(L"Print.Paper.Size"), L"9");
+  EXPECT_EQ(taken(), expected);
+  // The texts the choices are made of.
+  const struct {
+    int number;
+    const wchar_t* text;
+  } texts[] = {{0, L"Default (0)"},
+               {9, L"A4 210 x 297 mm (9)"},
+               {24, L"C size sheet (24)"},
+               {36, L"Envelope 110 x 230 mm (36)"},
+               {41, L"German Legal Fanfold 8 1/2 x 13 in (41)"}};
+  for (const auto& t : texts) {
+    wchar_t text[128] = L"";
+    LoadStringW(kxgvd::Module(), static_cast<UINT>(3659 + t.number), text, 128);
+    EXPECT_STREQ(text, t.text);
+  }
+}
+
+TEST_F(ReportType, GrayLineSwitchIsDisabledWithoutGroups) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  EXPECT_EQ(list.Enabled(L"HideGrayLine"), 0);
+  // A graph report keeps no gray-line item and leaves it as it is.
+  context_.style = 3;
+  IMT_TypeQuery* graph = Made();
+  ListOf graphList(graph, parent_);
+  EXPECT_EQ(graphList.Enabled(L"HideGrayLine"), 1);
+  EXPECT_EQ(static_cast<CMT_GV_TYPE_gv*>(graph)->KeptItem(L"HideGrayLine"), nullptr);
+  EXPECT_NE(static_cast<CMT_GV_TYPE_gv*>(graph)->KeptItem(L"Print.Paper.Size"), nullptr);
+  context_.style = 0;
+}
+
+TEST_F(GroupedReportType, GrayLineSwitchStaysEnabledWithGroups) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  EXPECT_EQ(list.Enabled(L"HideGrayLine"), 1);
+}
+
+TEST_F(ReportType, CompositeArgumentsAreReadAndWrittenAsPairs) {
+  context_.style = 5;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(Value(type, L"Nest_Arguments"), L"a|number|b|string");
+  const struct {
+    const wchar_t* text;
+    const wchar_t* shown;  // null: no value
+    int count;
+  } cases[] = {{L"a|number|b|money|c|date", L"a|number|c|date", 2},
+               {L"|number", nullptr, 0},
+               {L"  x | time|y|datetime", L"x |time|y|datetime", 2},
+               {L"d|decimal|s|string|t|Time", L"d|decimal|s|string", 2},
+               {L"lonely", nullptr, 0},
+               {L"n|number|", L"n|number", 1},
+               {L"", nullptr, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(Set(type, L"Nest_Arguments", c.text), S_OK);
+    GvArgumentList* list = context_.layout->data->arguments;
+    if (c.count) {
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->count, c.count);
+    }
+    EXPECT_EQ(Value(type, L"Nest_Arguments"), c.shown ? c.shown : L"-");
+    // A list without entries is let go: the next read answers no value again.
+    if (!c.count) {
+      EXPECT_EQ(context_.layout->data->arguments, nullptr);
+      EXPECT_EQ(Value(type, L"Nest_Arguments"), L"-");
+    }
+  }
+  ASSERT_EQ(Set(type, L"Nest_Arguments", L"a|number|c|date"), S_OK);
+  GvArgumentList* list = context_.layout->data->arguments;
+  ASSERT_NE(list, nullptr);
+  EXPECT_STREQ(list->entries[0].name, L"a");
+  EXPECT_EQ(list->entries[0].type, GV_ARGUMENT_NUMBER);
+  EXPECT_STREQ(list->entries[1].name, L"c");
+  EXPECT_EQ(list->entries[1].type, GV_ARGUMENT_DATE);
+  EXPECT_EQ(context_.layout->data->argumentsChanged, 1);
+  context_.style = 0;
+}
+
+// Mended: the list has room for every pair of the text; room for the old count plus two
+// was written past by a longer text.
+TEST_F(ReportType, ArgumentsTakeEveryPairOfALongText) {
+  context_.style = 5;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  std::wstring text;
+  for (int n = 0; n < 60; ++n) text += (n ? L"|" : L"") + std::wstring(L"arg") + std::to_wstring(n) + L"|number";
+  ASSERT_EQ(Set(type, L"Nest_Arguments", text.c_str()), S_OK);
+  GvArgumentList* list = context_.layout->data->arguments;
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count, 60);
+  EXPECT_GE(list->capacity, list->count);
+  EXPECT_STREQ(list->entries[59].name, L"arg59");
+  EXPECT_EQ(Value(type, L"Nest_Arguments"), text);
+  context_.style = 0;
+}
+
+TEST(ReportArguments, NextPipeFieldCutsAndMoves) {
+  const struct {
+    const wchar_t* text;
+    size_t capacity;
+    const wchar_t* field;
+    const wchar_t* rest;  // null: the cursor ends
+  } cases[] = {{L"abc|def", 40, L"abc", L"def"}, {L"|def", 40, L"", L"def"},      {L"   abc", 40, L"abc", nullptr},
+               {L"abcdef|x", 4, L"abc", L"x"},   {L"abcdef", 4, L"abc", nullptr}, {L"", 40, L"", nullptr},
+               {L"  |x", 40, L"", L"x"},         {L"a b |c", 40, L"a b ", L"c"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    wchar_t buffer[40];
+    wmemset(buffer, L'#', 40);
+    const wchar_t* cursor = c.text;
+    pgvNextPipeField(&cursor, buffer, c.capacity);
+    EXPECT_STREQ(buffer, c.field);
+    if (c.rest) {
+      EXPECT_STREQ(cursor, c.rest);
+    } else {
+      EXPECT_EQ(cursor, nullptr);
+    }
+  }
+  // A null cursor leaves the buffer as it is.
+  wchar_t kept[4] = L"old";
+  const wchar_t* none = nullptr;
+  pgvNextPipeField(&none, kept, 4);
+  EXPECT_STREQ(kept, L"old");
+  const GvArgumentWords words = {{L"string", L"number", L"decimal", L"date", L"time", L"datetime"}};
+  const struct {
+    const wchar_t* text;
+    int code;
+  } types[] = {{L"number", GV_ARGUMENT_NUMBER},
+               {L"decimal", GV_ARGUMENT_DECIMAL},
+               {L"string", GV_ARGUMENT_STRING},
+               {L"date", GV_ARGUMENT_DATE},
+               {L"time", GV_ARGUMENT_TIME},
+               {L"datetime", GV_ARGUMENT_DATETIME},
+               {L"Number", 0},
+               {L"", 0},
+               {L"money", 0}};
+  for (const auto& t : types) {
+    const wchar_t* cursor = t.text;
+    EXPECT_EQ(ArgumentTypeCode(&cursor, words), t.code) << t.text;
+  }
+}
+
+TEST_F(ReportType, ArgumentParserFuzz) {
+  const GvArgumentWords words = {{L"string", L"number", L"decimal", L"date", L"time", L"datetime"}};
+  std::mt19937 random(58);
+  const wchar_t* const pieces[] = {L"|",    L"||",       L" ",        L"a",  L"name",   L"number",
+                                   L"date", L"datetime", L"x|string", L"\t", L"\x00e9", L"decimal|"};
+  for (int round = 0; round < 2000; ++round) {
+    std::wstring text;
+    const int parts = static_cast<int>(random() % 40);
+    for (int n = 0; n < parts; ++n) {
+      if (random() % 10 == 0) text += std::wstring(random() % 200, static_cast<wchar_t>(L'a' + random() % 26));
+      else text += pieces[random() % (sizeof pieces / sizeof *pieces)];
+    }
+    GvArgumentList* list = ParseArguments(&context_, text.c_str(), words);
+    ASSERT_NE(list, nullptr);
+    ASSERT_LE(list->count, list->capacity);
+    for (int n = 0; n < list->count; ++n) {
+      ASSERT_NE(list->entries[n].name, nullptr);
+      ASSERT_GT(wcslen(list->entries[n].name), 0u);
+      ASSERT_LE(wcslen(list->entries[n].name), 39u);
+      ASSERT_GE(list->entries[n].type, GV_ARGUMENT_NUMBER);
+      ASSERT_LE(list->entries[n].type, GV_ARGUMENT_TIME);
+    }
+    wchar_t* formatted = FormatArguments(&context_, list, words);
+    ASSERT_NE(formatted, nullptr);
+    // What the format writes reads back to the same list.
+    GvArgumentList* again = ParseArguments(&context_, formatted, words);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->count, list->count) << formatted;
+    KcPoolFree(context_.pool, formatted);
+    pgvFreeArgumentList(&context_, again);
+    pgvFreeArgumentList(&context_, list);
+  }
+}
+
+TEST_F(ReportType, ArgumentsCommandOpensTheDialogInTheReducedPainterOnly) {
+  context_.style = 5;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  IKX_Property* row = list.Row(L"Nest_Arguments");
+  ASSERT_NE(row, nullptr);
+  KcSetDialogAnswerer(painter_tests::Answer, nullptr);
+  painter_tests::g_told.clear();
+  painter_tests::g_answers = {L"q|date"};
+  // Without the reduced painter mode the command does nothing.
+  EXPECT_EQ(type->OnPropertyCommand(list.list, row, 0, 0, 0), S_OK);
+  EXPECT_TRUE(painter_tests::g_told.empty());
+  const uint32_t mode = Ide()->mode;
+  Ide()->mode |= 0x10000;
+  EXPECT_EQ(type->OnPropertyCommand(list.list, row, 0, 0, 0), S_OK);
+  ASSERT_EQ(painter_tests::g_told.size(), 1u);
+  EXPECT_EQ(painter_tests::g_told[0], L"retrieval-arguments a|number|b|string");
+  EXPECT_EQ(list.Shown(L"Nest_Arguments"), L"q|date");
+  GvArgumentList* arguments = context_.layout->data->arguments;
+  ASSERT_NE(arguments, nullptr);
+  ASSERT_EQ(arguments->count, 1);
+  EXPECT_STREQ(arguments->entries[0].name, L"q");
+  EXPECT_EQ(arguments->entries[0].type, GV_ARGUMENT_DATE);
+  // A cancelled dialog changes nothing; another item is not the arguments grid.
+  painter_tests::g_answers = {L"-"};
+  EXPECT_EQ(type->OnPropertyCommand(list.list, row, 0, 0, 0), S_OK);
+  EXPECT_EQ(context_.layout->data->arguments->count, 1);
+  EXPECT_EQ(type->OnPropertyCommand(list.list, list.Row(L"Pointer"), 0, 0, 0), S_OK);
+  EXPECT_EQ(painter_tests::g_told.size(), 2u);
+  Ide()->mode = mode;
+  KcSetDialogAnswerer(nullptr, nullptr);
+  context_.style = 0;
+}
+
+TEST_F(ReportType, SessionCachesTheTypePerKeyAndPublishesIt) {
+  IMT_TypeQuery* first = Report(Pages(3030));
+  IMT_TypeQuery* again = Report(Pages(3030));
+  IMT_TypeQuery* other = Report(Pages(3031));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, again);
+  EXPECT_NE(first, other);
+  EXPECT_EQ(session_->IsSessionObject(first), S_OK);
+  EXPECT_EQ(session_->IsSessionObject(Made()), S_FALSE);
+  const GV_ReportPropertyPages pages = Pages(3030);
+  pgvDropReportType(&context_, &pages);
+  EXPECT_EQ(session_->IsSessionObject(first), S_FALSE);
+  IMT_TypeQuery* made = Report(Pages(3030));
+  EXPECT_NE(made, first);
+  const int before = ShowObjectCount();
+  EXPECT_EQ(pgvPublishReportType(&context_, 0, &pages), 0);
+  EXPECT_EQ(ShowObjectCount(), before + 1);
+  EXPECT_EQ(Report(Pages(3030)), made);
+  // A graph report is made as the graph-only kind.
+  context_.style = 3;
+  IMT_TypeQuery* graph = Report(Pages(3032));
+  ASSERT_NE(graph, nullptr);
+  EXPECT_NE(dynamic_cast<CMT_GV_GRAPHONLY_TYPE*>(graph), nullptr);
+  int32_t system = 0;
+  graph->GetSystemTypeID(&system);
+  EXPECT_EQ(system, 104);
+  EXPECT_EQ(dynamic_cast<CMT_GV_GRAPHONLY_TYPE*>(Made()), nullptr);
+  context_.style = 0;
+  EXPECT_EQ(session_->GetReportType(&context_, 0, nullptr, nullptr), E_POINTER);
+}
+
+TEST_F(ReportType, ChangedFormatItemsPostTheirPageStateMessages) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  auto* report = static_cast<CMT_GV_TYPE_gv*>(type);
+  ListOf list(type, parent_);
+  const struct {
+    const wchar_t* item;
+    UINT message;
+  } cases[] = {{L"WebGV", 4080}, {L"JSGEN", 4081}, {L"Export", 3252}, {L"Import", 3253}, {L"Export.PDF.Method", 3335}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    IKX_Property* row = list.Row(c.item) ? list.Row(c.item) : list.Add(c.item);
+    ASSERT_EQ(report->KeepItem(list.list, c.item), row);
+    EXPECT_EQ(type->OnPropertyChanged(list.list, row, 0), S_OK);
+    MSG message = {};
+    ASSERT_TRUE(PeekMessageW(&message, parent_, 3000, 5000, PM_REMOVE));
+    EXPECT_EQ(message.message, c.message);
+    EXPECT_EQ(message.wParam, reinterpret_cast<WPARAM>(type));
+    EXPECT_EQ(message.lParam, reinterpret_cast<LPARAM>(row));
+  }
+  // Other items post nothing.
+  EXPECT_EQ(type->OnPropertyChanged(list.list, list.Row(L"Pointer"), 0), S_OK);
+  EXPECT_EQ(type->OnPropertyChanged(list.list, list.Row(L"ShowBackcolorOnXp"), 0), S_OK);
+  EXPECT_EQ(type->OnPropertyChanged(list.list, nullptr, 0), S_OK);
+  MSG none = {};
+  EXPECT_FALSE(PeekMessageW(&none, parent_, 3000, 5000, PM_REMOVE));
+}
+
+TEST_F(ReportType, PageStateChangePublishesANewTypeWithTheUndoHistoryCleared) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  auto* report = static_cast<CMT_GV_TYPE_gv*>(type);
+  ListOf list(type, parent_);
+  const struct {
+    const wchar_t* item;
+    const wchar_t* value;
+    int32_t GV_ReportPropertyPages::*field;
+  } cases[] = {{L"WebGV", L"4", &GV_ReportPropertyPages::webFormat},
+               {L"JSGEN", L"1", &GV_ReportPropertyPages::scriptFormat},
+               {L"Export", L"1", &GV_ReportPropertyPages::exportFormat},
+               {L"Import", L"3", &GV_ReportPropertyPages::importFormat},
+               {L"Export.PDF.Method", L"1", &GV_ReportPropertyPages::pdfMethod}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    IMT_TypeQuery* current = Report();
+    auto* shown = static_cast<CMT_GV_TYPE_gv*>(current);
+    // A free text row in place of the registered one, so that any format number shows.
+    if (IKX_Property* registered = list.Row(c.item)) list.list->RemoveProperty(registered, 0);
+    IKX_Property* row = list.Add(c.item);
+    shown->KeepItem(list.list, c.item);
+    list.Show(c.item, c.value);
+    ASSERT_EQ(Set(current, L"Timer_interval", L"5"), S_OK);
+    ASSERT_GT(UndoDepth(), 0);
+    const int published = ShowObjectCount();
+    ASSERT_EQ(current->OnPropertyChanged(list.list, row, 0), S_OK);
+    const std::vector<UINT> delivered = Deliver();
+    ASSERT_FALSE(delivered.empty());
+    EXPECT_EQ(UndoDepth(), 0);
+    EXPECT_EQ(ShowObjectCount(), published + 1);
+    IMT_TypeQuery* next = Report();
+    ASSERT_NE(next, current);
+    EXPECT_EQ(static_cast<CMT_GV_TYPE_gv*>(next)->Pages().*(c.field), gvprop::LeadingNumber(c.value));
+    EXPECT_EQ(shown->Pages().*(c.field) == gvprop::LeadingNumber(c.value), false);
+  }
+  (void)report;
+}
+
+TEST_F(ReportType, PageStateHandlerOfAnotherItemOnlyClearsTheUndoHistory) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  auto* report = static_cast<CMT_GV_TYPE_gv*>(type);
+  ListOf list(type, parent_);
+  IKX_Property* export_ = list.Add(L"Export");
+  report->KeepItem(list.list, L"Export");
+  ASSERT_EQ(Set(type, L"Timer_interval", L"5"), S_OK);
+  ASSERT_GT(UndoDepth(), 0);
+  const int published = ShowObjectCount();
+  // 3335 runs the PDF-method handler and then the import handler: neither keeps this item.
+  pgvRunDeferredStep(&context_, 3335, static_cast<IMT_TypeQuery*>(type), reinterpret_cast<LPARAM>(export_));
+  EXPECT_EQ(UndoDepth(), 0);
+  EXPECT_EQ(ShowObjectCount(), published);
+  EXPECT_EQ(Report(), type);
+  // A posted step for a type the session did not hand out reaches nothing.
+  IMT_TypeQuery* stranger = Made();
+  static_cast<CMT_GV_TYPE_gv*>(stranger)->KeepItem(list.list, L"Export");
+  pgvRunDeferredStep(&context_, 3252, stranger, reinterpret_cast<LPARAM>(export_));
+  EXPECT_EQ(ShowObjectCount(), published);
+  EXPECT_EQ(Report(), type);
+}
+
+TEST_F(ReportType, KeptItemsAreFoundAgainInEachAttachedList) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  auto* report = static_cast<CMT_GV_TYPE_gv*>(type);
+  {
+    ListOf first(type, parent_);
+    EXPECT_EQ(report->AttachedList(), first.list);
+    for (const wchar_t* name :
+         {L"HideGrayLine", L"ShowBackcolorOnXp", L"Print.Paper.Size", L"Print.Margin.Left", L"Print.Margin.Right",
+          L"Print.Margin.Top", L"Print.Margin.Bottom", L"Print.Columns.Width", L"Print.Columns"})
+      EXPECT_EQ(report->KeptItem(name), first.Row(name)) << name;
+    ListOf second(type, parent_);
+    EXPECT_EQ(report->KeptItem(L"Print.Paper.Size"), second.Row(L"Print.Paper.Size"));
+    EXPECT_NE(report->KeptItem(L"Print.Paper.Size"), first.Row(L"Print.Paper.Size"));
+  }
+  // A list without the rows keeps nothing.
+  IKX_PropertyList* empty = nullptr;
+  ASSERT_EQ(KX_CreatePropertyList(nullptr, parent_, 0, 0, 100, 100, &empty), S_OK);
+  type->AttachPropertyList(empty, 0);
+  EXPECT_EQ(report->KeptItem(L"Print.Paper.Size"), nullptr);
+  EXPECT_EQ(report->KeptItem(L"HideGrayLine"), nullptr);
+  type->AttachPropertyList(nullptr, 0);
+  empty->Release();
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+# kx_add_test: FOCUS
+"""The report's own property type through kxdevhost --ptype gridvale, --set, --list,
+--list-set and --page-state, on each report kind the painter opens: the system type id and
+the rows of each kind, the general, background and print values, the newspaper columns'
+width, the units of the margins, the retrieval arguments of a composite report, and the
+outside check: after the edits --write-source writes a source that gvtool compiles and
+describes with the new values, and the XML form validates against the DTD."""
+import os
+import re
+import subprocess
+
+from kxcheck import SOURCE as TREE, Checks, run, temp_dir
+
+checks = Checks()
+DTD = os.path.join(TREE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
+
+SOURCE = ("release 17;\r\ngridvale(units=1 processing=%d)\r\nheader(height=60)\r\ndetail(height=40)\r\n"
+          "summary(height=0)\r\nfooter(height=0)\r\n"
+          "table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n"
+          "text(band=header text=\"City\" x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=t_city)\r\n"
+          "column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"290\" name=city)\r\n")
+
+# processing -> system type id of the painter's report type (no tree record: the tree
+# kinds show as the plain and the grid kind).
+KINDS = {0: 100, 1: 101, 2: 102, 5: 105, 8: 100, 9: 101}
+
+GENERAL = ["redoUnits", "Timer_interval", "brushmode", "Color", "transparency", "gradient.color",
+           "gradient.transparency", "gradient.angle", "gradient.focus", "gradient.scale", "gradient.spread",
+           "gradient.repetition.mode", "gradient.repetition.count", "gradient.repetition.length", "picture.file",
+           "picture.mode", "picture.scale.x", "picture.scale.y", "picture.clip.left", "picture.clip.right",
+           "picture.clip.top", "picture.clip.bottom", "picture.transparency", "HideGrayLine"]
+PRINT = ["Pointer", "Print.DocumentName", "Print.PrinterName", "Print.Margin.Left", "Print.Margin.Right",
+         "Print.Margin.Top", "Print.Margin.Bottom", "Print.Orientation", "Print.Paper.Size", "Print.Paper.Source",
+         "Print.Default.Printer", "Print.Prompt", "Print.Preview.Buttons", "Print.Buttons", "Print.Cliptext",
+         "Print.Overrideprintjob", "Print.Collate.Copies", "Print.Preview.Outline", "Print.Background",
+         "Print.Preview.Background"]
+
+WEB = ["HTMLGV", "HTMLTABLE.Border", "HTMLTABLE.CellSpacing", "HTMLTABLE.CellPadding", "HTMLTABLE.Width",
+       "HTMLTABLE.NoWrap", "HTMLTABLE.GenerateCSS", "WebGV", "HTMLGEN.PageSize", "HTMLGEN.GenerateJavaScript",
+       "HTMLGEN.FirstOnPage", "HTMLGEN.ClientEvents", "HTMLGEN.ClientValidation", "HTMLGEN.ClientComputedFields",
+       "HTMLGEN.ClientFormatting", "HTMLGEN.ClientScriptable", "HTMLGEN.GenerateDDGVFrames", "HTMLGEN.ObjectName",
+       "HTMLGEN.SelfLink", "HTMLGEN.SelfLinkArgs", "HTMLGEN.EncodeSelfLinkArgs", "HTMLGEN.TabIndexBase",
+       "HTMLGEN.PagingMethod", "JSGEN", "HTMLGEN.ResourceBase", "HTMLGEN.CommonJSFile", "HTMLGEN.DateJSFile",
+       "HTMLGEN.NumberJSFile", "HTMLGEN.StringJSFile", "HTMLGEN.UserJSFile", "HTMLGEN.JSFile"]
+EXPORT = ["Export", "Export.XML.UseTemplate", "Export.XML.HeadGroups", "Export.XML.IncludeWhitespace",
+          "Export.XML.MetaDataType", "Export.XML.SaveMetaData", "Import", "Import.XML.UseTemplate",
+          "Import.XML.Trace", "Import.XML.TraceFile"]
+
+
+def host(*args):
+    code, out = run("kxdevhost", *args, check=False, timeout=240)
+    checks.equal("exit code of %r" % (args[:6],), code, 0)
+    return out.splitlines()
+
+
+def rows(lines):
+    """The (id, name, value) rows of the --ptype gridvale block."""
+    found, inside = [], False
+    for line in lines:
+        if line.startswith("type "):
+            inside = line.startswith("type Gridvale ")
+        elif inside and re.match(r"^\d+\t", line):
+            parts = line.split("\t")
+            found.append((int(parts[0]), parts[1], parts[2] if len(parts) > 2 else ""))
+        else:
+            inside = False
+    return found
+
+
+def items(lines):
+    return {l.split("\t")[0][5:]: l.split("\t")[1:] for l in lines if l.startswith("item ")}
+
+
+def describe(path, requests):
+    args = [path]
+    for request in requests:
+        args += ["-d", request]
+    code, out = run("gvtool", *args, check=False)
+    return code, [a.strip() for a in out.replace("\r", "").split("\n") if a.strip()]
+
+
+with temp_dir() as tmp:
+    for processing, system in KINDS.items():
+        report = os.path.join(tmp, "p%d.srd" % processing)
+        with open(report, "w", newline="") as f:
+            f.write(SOURCE % processing)
+        kind = "processing %d" % processing
+
+        # The kind's type and its rows in their order.
+        lines = host("--painter", "report", report, "--ptype", "gridvale", "--page-state")
+        checks.true(kind + ": type line", "type Gridvale %d Gridvale_gv" % system in lines)
+        names = [name for _, name, _ in rows(lines)]
+        want = GENERAL + (["Nest_Arguments"] if processing == 5 else []) + PRINT
+        want += [] if processing == 2 else ["Print.Columns", "Print.Columns.Width"]
+        checks.equal(kind + ": rows of the report's groups", names[:len(want)], want)
+        # The web and script rows of the first sub-pages, then the export and import rows.
+        if processing not in (5, 6, 8, 9):
+            want += WEB
+        if processing != 6:
+            want += EXPORT
+        checks.equal(kind + ": web and export groups", names[:len(want)], want)
+        checks.equal(kind + ": ShowBackcolorOnXp closes the groups", names[len(want):len(want) + 1],
+                     ["ShowBackcolorOnXp"])
+        checks.true(kind + ": page state", "web=0 script=0 export=0 import=0 pdf=2" in lines)
+
+        # Edits read back, then written, compiled and described.
+        edits = [("Timer_interval", "500", "500"), ("Color", "255", "255"), ("brushmode", "1", "1"),
+                 ("gradient.color", "65280", "65280"), ("Print.DocumentName", "Quarterly " * 5, "Quarterly " * 3 + "Q"),
+                 ("Print.Orientation", "1", "1"), ("Print.Paper.Size", "9", "9"), ("Print.Prompt", "yes", "yes"),
+                 ("Print.Collate.Copies", "no", "no"), ("HideGrayLine", "yes", "yes"),
+                 ("Pointer", "HyperLink!", "HyperLink!"), ("Print.Margin.Top", "40", "40")]
+        if processing != 2:
+            edits.append(("Print.Columns", "2", "2"))
+        if processing == 5:
+            edits.append(("Nest_Arguments", "a|number|b|money|c|date", "a|number|c|date"))
+        edits += [("redoUnits", "2", "2"), ("Print.Margin.Left", "1.5", "1.500"), ("Print.Margin.Right", "0.25", "0.250")]
+        args = ["--painter", "report", report]
+        for prop, value, _ in edits:
+            args += ["--set", "gridvale", prop, value, "--prop", "gridvale", prop]
+        written = os.path.join(tmp, "w%d.srd" % processing)
+        xml_path = os.path.join(tmp, "w%d.xml" % processing)
+        args += ["--write-source", written, "--write-xml", xml_path]
+        lines = host(*args)
+        for prop, value, shown in edits:
+            checks.true("%s: %s=%r reads %r" % (kind, prop, value, shown),
+                        any(re.match(r"^\d+\t%s\t%s$" % (re.escape(prop), re.escape(shown)), l) for l in lines))
+        checks.true(kind + ": source written", os.path.exists(written))
+        requests = [("gridvale.timer_interval", "500"), ("gridvale.color", "255"), ("gridvale.brushmode", "1"),
+                    ("gridvale.gradient.color", "65280"), ("gridvale.print.orientation", "1"),
+                    ("gridvale.print.paper.size", "9"), ("gridvale.print.prompt", "yes"),
+                    ("gridvale.hidegrayline", "yes"), ("gridvale.pointer", '"HyperLink!"'),
+                    ("gridvale.units", "2"), ("gridvale.print.margin.left", "1500"),
+                    ("gridvale.print.margin.right", "250"), ("gridvale.processing", str(processing))]
+        if processing != 2:
+            requests.append(("gridvale.print.columns", "2"))
+        code, answers = describe(written, [r for r, _ in requests])
+        checks.equal(kind + ": gvtool compiles the written source", code, 0)
+        checks.equal(kind + ": gvtool describes the new values", answers, [v for _, v in requests])
+        source = open(written, "rb").read()[2:].decode("utf-16-le")
+        checks.true(kind + ": document name cut to 31",
+                    'print.documentname="%s"' % ("Quarterly " * 3 + "Q") in source)
+        if processing != 2:
+            width = re.search(r"print\.columns\.width=(\d+)", source)
+            checks.true(kind + ": two columns get a width", width is not None and int(width.group(1)) > 0)
+        if processing == 5:
+            checks.true(kind + ": arguments written", 'arguments=(("a", number),("c", date))' in source)
+        valid = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, xml_path], capture_output=True, text=True)
+        checks.true(kind + ": XML valid against the DTD " + valid.stderr[:300], valid.returncode == 0)
+        xml_text = open(xml_path, "rb").read()[2:].decode("utf-16-le")
+        checks.true(kind + ": XML holds the pointer", "HyperLink!" in xml_text)
+
+    # The list: the gray-line switch is off without groups, the paper size shows the
+    # report's, and several columns of width 0 take the objects' extent.
+    report = os.path.join(tmp, "p0.srd")
+    lines = host("--painter", "report", report, "--ptype", "gridvale", "--list")
+    shown = items(lines)
+    checks.equal("HideGrayLine disabled without groups", shown.get("HideGrayLine", ["", "?"])[1], "shown disabled")
+    checks.equal("paper size shown", shown.get("Print.Paper.Size", ["?"])[0], "0")
+    lines = host("--painter", "report", report, "--list-set", "gridvale", "Print.Columns", "3")
+    checks.true("columns set through the list", "0x00000000" in lines)
+    shown = items(lines)
+    width = shown.get("Print.Columns.Width", ["0"])[0]
+    checks.true("width item shows the objects' extent: %r" % width, width.isdigit() and int(width) > 0)
+    lines = host("--painter", "report", report, "--list-set", "gridvale", "Print.Columns", "3",
+                 "--list-set", "gridvale", "Print.Columns.Width", "0")
+    checks.true("width 0 with several columns refused", "0x80004005" in lines)
+
+    # Control-window mode: the exported factory's type over a report control.
+    lines = host("--mt", "GV", report, "gridvale", "--ptype", "gridvale")
+    checks.true("control-window type", "type Gridvale 100 Gridvale_gv" in lines)
+    names = [name for _, name, _ in rows(lines)]
+    checks.equal("control-window rows", names, GENERAL + PRINT + ["ShowBackcolorOnXp"])
+
+checks.done()
