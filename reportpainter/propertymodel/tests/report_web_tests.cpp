@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "propertymodel/report/report_gv_type.h"
 #include "propertymodel/tests/report_web_fixture.h"
 
 using column_tests::ItemShown;
@@ -90,7 +91,7 @@ TEST_F(ReportWeb, StoredWebListsSurviveRandomSettings) {
     const std::vector<std::wstring> elements = pgvReadWebList(list);
     EXPECT_LE(elements.size(), 30u);
     for (const std::wstring& element : elements) EXPECT_LE(element.size(), 4096u);
-    HRESULT (*const enumerators[])
+    HRESULT(*const enumerators[])
     (IEnumUnknown**) = {&pgvEnumScriptFileNames, &pgvEnumResourceBases, &pgvEnumPublishPaths};
     EXPECT_EQ(Enumerated(enumerators[round % 3]).size(), elements.size());
     // A new element goes right after the ones read (into the first missing number, which
@@ -491,4 +492,87 @@ TEST_F(ReportWeb, CompositeReportsHaveNoXslFoMethod) {
     list->Release();
   }
   context_.style = 0;
+}
+
+// Through the session's report type of a page state, as the property list edits it: the
+// web and export values go through the variables (each write an undo step), a composite
+// report in PDF mode registers and offers no XSL-FO method, and the script window opens
+// from the type's command.
+TEST_F(ReportWeb, TheSessionsReportTypeCarriesBothGroups) {
+  // The report kinds' file registers the session's report factory when it is linked in.
+  volatile auto factory = &pgvCreateReportPropertyType;
+  ASSERT_NE(factory, nullptr);
+  const struct {
+    int16_t processing;
+    int32_t exportFormat;
+    bool web, xslfo;
+  } cases[] = {{0, 1, true, true}, {5, 1, false, false}, {3, 1, true, false}, {0, 0, true, false}};
+  int32_t next = 5800;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.processing);
+    context_.style = c.processing;
+    GV_ReportPropertyPages pages = {};
+    pages.key = ++next;
+    pages.exportFormat = c.exportFormat;
+    IUnknown* made = nullptr;
+    ASSERT_EQ(session_->GetReportType(&context_, 0, &pages.key, &made), S_OK);
+    types_.push_back(made);
+    auto* type = static_cast<IMT_TypeQuery*>(made);
+    const std::vector<std::wstring> names = Names(type);
+    const auto has = [&](const wchar_t* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    EXPECT_EQ(has(L"WebGV"), c.web);
+    EXPECT_TRUE(has(L"Export"));
+    EXPECT_EQ(has(L"Export.PDF.XSLFOP.Print"), c.xslfo);
+    EXPECT_EQ(has(L"Export.PDF.Method"), c.exportFormat == 1);
+    if (c.exportFormat == 1) {
+      IKX_PropertyList* list = column_tests::Fill(parent_, type, 0);
+      ASSERT_NE(list, nullptr);
+      Text key(L"Export.PDF.Method"), method(L"XSLFOP!");
+      IKX_Property* item = nullptr;
+      ASSERT_EQ(list->FindProperty(key.object, &item), S_OK);
+      IKX_ListProperty* choices = nullptr;
+      ASSERT_EQ(item->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&choices)), S_OK);
+      // Graph and composite reports lost the XSL-FO choice when the list was attached.
+      EXPECT_EQ(choices->RemoveItem(method.object) == S_OK, c.processing == 0);
+      choices->Release();
+      item->Release();
+      IGV_GV_GraphGV* hook = nullptr;
+      ASSERT_EQ(type->QueryInterface(IID_IGV_GV_GraphGV, reinterpret_cast<void**>(&hook)), S_OK);
+      hook->AttachPropertyList(nullptr, 0);
+      hook->Release();
+      list->Release();
+    }
+  }
+  context_.style = 0;
+  // The plain report's variables.
+  GV_ReportPropertyPages pages = {};
+  pages.key = 5900;
+  IUnknown* made = nullptr;
+  ASSERT_EQ(session_->GetReportType(&context_, 0, &pages.key, &made), S_OK);
+  types_.push_back(made);
+  auto* type = static_cast<IMT_TypeQuery*>(made);
+  const int depth = UndoDepth();
+  EXPECT_EQ(Set(type, L"HTMLTABLE.CellSpacing", L"6"), S_OK);
+  EXPECT_EQ(Value(type, L"HTMLTABLE.CellSpacing"), L"6");
+  EXPECT_EQ(context_.records->html.cellSpacing, 6);
+  EXPECT_EQ(Set(type, L"Export.XML.SaveMetaData", L"1"), S_OK);
+  EXPECT_EQ(Value(type, L"Export.XML.SaveMetaData"), L"1");
+  EXPECT_EQ(UndoDepth(), depth + 2);
+  EXPECT_EQ(SetExpr(type, L"HTMLGEN.ObjectName", L"'o' + city"), S_OK);
+  EXPECT_EQ(Expression(type, L"HTMLGEN.ObjectName"), L"'o' + city");
+  EXPECT_EQ(Expression(type, L"HTMLGEN.FirstOnPage"), L"(denied)");
+  EXPECT_EQ(Value(type, L"HTMLGEN.FirstOnPage"), L"!" + std::to_wstring(static_cast<unsigned>(E_ACCESSDENIED)));
+  IKX_PropertyList* list = column_tests::Fill(parent_, type, 0);
+  ASSERT_NE(list, nullptr);
+  Text key(L"HTMLGEN.JSFile");
+  IKX_Property* command = nullptr;
+  ASSERT_EQ(list->FindProperty(key.object, &command), S_OK);
+  IGV_GV_GraphGV* hook = nullptr;
+  ASSERT_EQ(type->QueryInterface(IID_IGV_GV_GraphGV, reinterpret_cast<void**>(&hook)), S_OK);
+  EXPECT_EQ(hook->OnPropertyCommand(list, command, 0, 0, 0), S_OK);
+  EXPECT_EQ(g_scripts, (std::vector<std::wstring>{L"w_javascriptfile/0 0"}));
+  hook->AttachPropertyList(nullptr, 0);
+  hook->Release();
+  command->Release();
+  list->Release();
 }
