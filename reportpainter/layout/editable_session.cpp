@@ -249,8 +249,10 @@ int pgvNotifyControlChanged(GvPainterContext* context, const void* record, void*
   return 0;
 }
 
-int pgvNotifyReportSelected(GvPainterContext* context, int32_t, const int32_t* request) {
+int pgvNotifyReportSelected(GvPainterContext* context, int32_t reserved, const int32_t* request) {
   RecordCall(context, L"ReportSelected " + std::to_wstring(request ? request[0] : 0));
+  // The request is the page state the report type shows.
+  if (request) pgvPublishReportType(context, reserved, reinterpret_cast<const GV_ReportPropertyPages*>(request));
   return 0;
 }
 
@@ -309,6 +311,8 @@ int pgvNotifyBandSelected(GvPainterContext* context, void* band) {
 
 int pgvNotifyReportRefresh(GvPainterContext* context, const int32_t* request) {
   RecordCall(context, L"ReportRefresh " + std::to_wstring(request ? request[0] : 0));
+  // The report type is made anew when it is asked for next.
+  if (request) pgvDropReportType(context, reinterpret_cast<const GV_ReportPropertyPages*>(request));
   return 0;
 }
 

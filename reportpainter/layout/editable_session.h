@@ -113,6 +113,8 @@ HRESULT pgvCreateEditableSession(IKcServiceSite* site, IGV_EditableSession** ses
 
 // The notify calls of the layout editing: each is recorded by the context's session.
 int pgvNotifyControlChanged(GvPainterContext* context, const void* record, void* gob, const wchar_t* property);
+// The property list shows the report: the request is read as the page state
+// (GV_ReportPropertyPages) of the report type the session publishes.
 int pgvNotifyReportSelected(GvPainterContext* context, int32_t reserved, const int32_t* request);
 int pgvNotifyRefresh(GvPainterContext* context, void* gob);
 // Drops the kept property object of a report type (the request's first word).

@@ -12,6 +12,7 @@
 #include "layout/data_definition.h"
 #include "propertymodel/property_dialogs.h"
 #include "propertymodel/property_names.h"
+#include "propertymodel/report/report_tree_props.h"
 #include "propertymodel/type_factory.h"
 #include "propertymodel/value_text.h"
 
@@ -524,13 +525,44 @@ CMT_GV_TYPE_gvTree<Base>::CMT_GV_TYPE_gvTree(GvPainterContext* context, GvContro
                                              const GV_ReportPropertyPages* pages)
     : Base(context, record, pages) {
   this->systemTypeId_ = std::is_same<Base, CMT_GV_TYPE_gv>::value ? 106 : 107;
+  pgvRegisterTreeProperties(this);
+}
+
+template <typename Base>
+STDMETHODIMP CMT_GV_TYPE_gvTree<Base>::GetPropertyValue(int32_t id, IKcString** value) {
+  if (!value) return E_POINTER;
+  *value = nullptr;
+  HRESULT result = S_OK;
+  if (pgvGetTreeValue(this, id, value, &result)) return result;
+  return Base::GetPropertyValue(id, value);
+}
+
+template <typename Base>
+STDMETHODIMP CMT_GV_TYPE_gvTree<Base>::SetPropertyValue(int32_t id, IKcString* value) {
+  HRESULT result = S_OK;
+  if (pgvSetTreeValue(this, id, value, &result)) return result;
+  return Base::SetPropertyValue(id, value);
+}
+
+template <typename Base>
+STDMETHODIMP CMT_GV_TYPE_gvTree<Base>::GetPropertyExpression(int32_t id, IKcString** expression) {
+  if (!expression) return E_POINTER;
+  *expression = nullptr;
+  if (id >= kGvTreeFirstId && id <= kGvTreeLastId) return E_ACCESSDENIED;
+  return Base::GetPropertyExpression(id, expression);
+}
+
+template <typename Base>
+STDMETHODIMP CMT_GV_TYPE_gvTree<Base>::SetPropertyExpression(int32_t id, IKcString* expression) {
+  if (id >= kGvTreeFirstId && id <= kGvTreeLastId) return E_ACCESSDENIED;
+  return Base::SetPropertyExpression(id, expression);
 }
 
 template <typename Base>
 STDMETHODIMP CMT_GV_TYPE_gvTree<Base>::AttachPropertyList(IKX_PropertyList* list, int32_t multiple) {
   Base::AttachPropertyList(list, multiple);
-  // The tree's indent item, which a change of units refreshes.
-  this->KeepItem(list, L"Tree.Indent");
+  // The tree's items, among them the indent a change of units shows anew.
+  pgvKeepTreeItems(this, list);
   return S_OK;
 }
 

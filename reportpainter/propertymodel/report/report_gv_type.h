@@ -228,18 +228,23 @@ class CMT_GV_TYPE_gvOle : public CMT_GV_TYPE_gv {
 
 // A tree report over the plain kind (Base = CMT_GV_TYPE_gv) or a tree-grid report over the
 // grid kind (Base = CMT_GV_TYPE_gvCrossGrid): the kind's type with the tree's items.
+// Its tree settings (ids 406-413) follow the kind's own properties.
 template <typename Base>
 class CMT_GV_TYPE_gvTree : public Base {
  public:
   CMT_GV_TYPE_gvTree(GvPainterContext* context, GvControlRecord* record, const GV_ReportPropertyPages* pages);
+  STDMETHODIMP GetPropertyValue(int32_t id, IKcString** value) override;
+  STDMETHODIMP SetPropertyValue(int32_t id, IKcString* value) override;
+  STDMETHODIMP GetPropertyExpression(int32_t id, IKcString** expression) override;
+  STDMETHODIMP SetPropertyExpression(int32_t id, IKcString* expression) override;
   STDMETHODIMP AttachPropertyList(IKX_PropertyList* list, int32_t multiple) override;
 
  protected:
   ~CMT_GV_TYPE_gvTree() override = default;
 };
 
-// The graph-only report type: graph reports (processing 3) are made as this kind, whose
-// value changes go through pgvGraphOnlyPropertyChanged.
+// The graph-only report type: the editable session makes graph reports (processing 3) as
+// this kind, whose value changes go through pgvGraphOnlyPropertyChanged.
 class CMT_GV_GRAPHONLY_TYPE : public CMT_GV_TYPE_gv {
  public:
   CMT_GV_GRAPHONLY_TYPE(GvPainterContext* context, GvControlRecord* record, const GV_ReportPropertyPages* pages)
@@ -258,8 +263,8 @@ class CMT_GV_GRAPHONLY_TYPE : public CMT_GV_TYPE_gv {
 HRESULT pgvGraphOnlyPropertyChanged(IMT_TypeQuery* type, IKX_PropertyList* list, IKX_Property* item, int32_t flag);
 
 // The report type of the painter's processing style for the page state, with one reference
-// for the caller: S_OK, or E_OUTOFMEMORY with a null `type`. Graph reports are made as the
-// graph-only kind.
+// for the caller: S_OK, or E_OUTOFMEMORY with a null `type` (a graph report is a
+// CMT_GV_TYPE_gv here; the session wraps it in the graph-only kind).
 HRESULT pgvCreateReportPropertyType(GvPainterContext* context, GvControlRecord* record,
                                     const GV_ReportPropertyPages* pages, IMT_TypeQuery** type);
 // The class name of the type pgvCreateReportPropertyType makes for the painter.

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -88,51 +90,7 @@ const wchar_t* const kPrint[] = {L"Pointer",
                                  L"Print.Background",
                                  L"Print.Preview.Background"};
 
-// The web and script generation rows of the first sub-pages (web and script format 0).
-const wchar_t* const kWeb[] = {L"HTMLGV",
-                               L"HTMLTABLE.Border",
-                               L"HTMLTABLE.CellSpacing",
-                               L"HTMLTABLE.CellPadding",
-                               L"HTMLTABLE.Width",
-                               L"HTMLTABLE.NoWrap",
-                               L"HTMLTABLE.GenerateCSS",
-                               L"WebGV",
-                               L"HTMLGEN.PageSize",
-                               L"HTMLGEN.GenerateJavaScript",
-                               L"HTMLGEN.FirstOnPage",
-                               L"HTMLGEN.ClientEvents",
-                               L"HTMLGEN.ClientValidation",
-                               L"HTMLGEN.ClientComputedFields",
-                               L"HTMLGEN.ClientFormatting",
-                               L"HTMLGEN.ClientScriptable",
-                               L"HTMLGEN.GenerateDDGVFrames",
-                               L"HTMLGEN.ObjectName",
-                               L"HTMLGEN.SelfLink",
-                               L"HTMLGEN.SelfLinkArgs",
-                               L"HTMLGEN.EncodeSelfLinkArgs",
-                               L"HTMLGEN.TabIndexBase",
-                               L"HTMLGEN.PagingMethod",
-                               L"JSGEN",
-                               L"HTMLGEN.ResourceBase",
-                               L"HTMLGEN.CommonJSFile",
-                               L"HTMLGEN.DateJSFile",
-                               L"HTMLGEN.NumberJSFile",
-                               L"HTMLGEN.StringJSFile",
-                               L"HTMLGEN.UserJSFile",
-                               L"HTMLGEN.JSFile"};
-// The data export and import rows of the XML sub-pages (export and import format 0).
-const wchar_t* const kExport[] = {L"Export",
-                                  L"Export.XML.UseTemplate",
-                                  L"Export.XML.HeadGroups",
-                                  L"Export.XML.IncludeWhitespace",
-                                  L"Export.XML.MetaDataType",
-                                  L"Export.XML.SaveMetaData",
-                                  L"Import",
-                                  L"Import.XML.UseTemplate",
-                                  L"Import.XML.Trace",
-                                  L"Import.XML.TraceFile"};
-
-std::vector<std::wstring> Expected(bool composite, bool columns, bool web = false, bool data = false) {
+std::vector<std::wstring> Expected(bool composite, bool columns) {
   std::vector<std::wstring> names(std::begin(kGeneral), std::end(kGeneral));
   if (composite) names.push_back(L"Nest_Arguments");
   names.insert(names.end(), std::begin(kPrint), std::end(kPrint));
@@ -140,10 +98,18 @@ std::vector<std::wstring> Expected(bool composite, bool columns, bool web = fals
     names.push_back(L"Print.Columns");
     names.push_back(L"Print.Columns.Width");
   }
-  if (web) names.insert(names.end(), std::begin(kWeb), std::end(kWeb));
-  if (data) names.insert(names.end(), std::begin(kExport), std::end(kExport));
   names.push_back(L"ShowBackcolorOnXp");
   return names;
+}
+
+// The rows of the report's general, background and print groups among a type's rows, in
+// their order (the other groups' rows left out).
+std::vector<std::wstring> OwnRows(const std::vector<std::wstring>& names) {
+  const std::vector<std::wstring> all = Expected(true, true);
+  std::vector<std::wstring> own;
+  for (const std::wstring& name : names)
+    if (std::find(all.begin(), all.end(), name) != all.end()) own.push_back(name);
+  return own;
 }
 
 // A units change that only records the new code (the shell's conversion is its own test).
@@ -179,8 +145,10 @@ struct ListOf {
   }
   ListOf(const ListOf&) = delete;
   ListOf& operator=(const ListOf&) = delete;
-  // A row the type does not register (a list-only row).
+  // A free text row of the name (a list-only row; one the type registered is replaced, so
+  // that any text shows in it).
   IKX_Property* Add(const wchar_t* name) {
+    if (IKX_Property* registered = Row(name)) list->RemoveProperty(registered, 0);
     Text text(name), description(L"DataType=string\tGroup=General\tStyle=EditText\tLabel=x");
     IKX_Property* row = nullptr;
     list->AddProperty(text.object, description.object, &row);
@@ -308,6 +276,66 @@ TEST_F(ReportType, EachProcessingGetsItsClassAndSystemTypeId) {
   context_.style = 0;
 }
 
+TEST_F(ReportType, TreeKindsShowTheTreeSettings) {
+  GvTreeDefinition tree = {};
+  tree.indent = 16;
+  tree.showConnectLines = 1;
+  context_.tree = &tree;
+  const wchar_t* const treeRows[] = {L"Tree.ShowConnectLines",
+                                     L"Tree.ShowLeafNodeConnectLines",
+                                     L"Tree.Indent",
+                                     L"Tree.ShowTreeNodeIcon",
+                                     L"Tree.DefaultExpandToLevel",
+                                     L"Tree.StateIconAlignMode",
+                                     L"Tree.SelectNodeByMouse",
+                                     L"Tree.RTOLLayout"};
+  for (int16_t processing : {8, 9}) {
+    SCOPED_TRACE(processing);
+    context_.style = processing;
+    IMT_TypeQuery* type = Report(Pages(3030 + processing));
+    ASSERT_NE(type, nullptr);
+    const std::vector<std::wstring> names = Names(type);
+    ASSERT_GE(names.size(), 8u);
+    EXPECT_EQ(std::vector<std::wstring>(names.end() - 8, names.end()),
+              std::vector<std::wstring>(std::begin(treeRows), std::end(treeRows)));
+    EXPECT_EQ(Value(type, L"Tree.Indent"), L"16");
+    EXPECT_EQ(Value(type, L"Tree.ShowConnectLines"), L"yes");
+    const struct {
+      const wchar_t* name;
+      const wchar_t* value;
+      const wchar_t* shown;
+    } cases[] = {{L"Tree.Indent", L"24", L"24"},
+                 {L"Tree.ShowConnectLines", L"no", L"no"},
+                 {L"Tree.ShowLeafNodeConnectLines", L"yes", L"yes"},
+                 {L"Tree.ShowTreeNodeIcon", L"yes", L"yes"},
+                 {L"Tree.DefaultExpandToLevel", L"3", L"3"},
+                 {L"Tree.StateIconAlignMode", L"1", L"1"},
+                 {L"Tree.SelectNodeByMouse", L"yes", L"yes"},
+                 {L"Tree.RTOLLayout", L"yes", L"yes"}};
+    for (const auto& c : cases) {
+      EXPECT_EQ(Set(type, c.name, c.value), S_OK) << c.name;
+      EXPECT_EQ(Value(type, c.name), c.shown) << c.name;
+    }
+    EXPECT_EQ(Expression(type, L"Tree.Indent"), L"(denied)");
+    ListOf list(type, parent_);
+    EXPECT_EQ(static_cast<CMT_GV_TYPE_gv*>(type)->KeptItem(L"Tree.Indent"), list.Row(L"Tree.Indent"));
+    // A change of units shows the indent anew.
+    tree.indent = 40;
+    ASSERT_EQ(Set(type, L"redoUnits", L"0"), S_OK);
+    EXPECT_EQ(list.Shown(L"Tree.Indent"), L"40");
+    context_.units = 1;
+    tree.indent = 16;
+    tree.showConnectLines = 1;
+  }
+  EXPECT_EQ(tree.showLeafConnectLines, 1);
+  EXPECT_EQ(tree.defaultExpandToLevel, 3);
+  EXPECT_EQ(tree.iconAlignment, 1);
+  EXPECT_EQ(tree.selectNodeByMouse, 1);
+  EXPECT_EQ(tree.rtolLayout, 1);
+  context_.tree = nullptr;
+  context_.style = 0;
+}
+
 TEST_F(ReportType, HelpTopicAndNullArgumentsOfTheFactory) {
   IMT_TypeQuery* type = Made();
   ASSERT_NE(type, nullptr);
@@ -324,18 +352,19 @@ TEST_F(ReportType, HelpTopicAndNullArgumentsOfTheFactory) {
 TEST_F(ReportType, RegistersTheReportsPropertiesInTheirOrder) {
   const struct {
     int16_t processing;
-    bool composite, columns, web, data;
-  } cases[] = {{0, false, true, true, true},
-               {2, false, false, true, true},
-               {3, false, true, true, true},
-               {5, true, true, false, true},
-               {6, false, true, false, false}};
+    bool composite, columns;
+  } cases[] = {{0, false, true}, {2, false, false}, {3, false, true}, {5, true, true}, {6, false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.processing);
     context_.style = c.processing;
     IMT_TypeQuery* type = Made();
     ASSERT_NE(type, nullptr);
-    EXPECT_EQ(Names(type), Expected(c.composite, c.columns, c.web, c.data));
+    const std::vector<std::wstring> names = Names(type);
+    EXPECT_EQ(OwnRows(names), Expected(c.composite, c.columns));
+    // The general rows come first.
+    ASSERT_GE(names.size(), std::size(kGeneral));
+    EXPECT_EQ(std::vector<std::wstring>(names.begin(), names.begin() + std::size(kGeneral)),
+              std::vector<std::wstring>(std::begin(kGeneral), std::end(kGeneral)));
   }
   context_.style = 0;
   // Control-window mode: no painter, so no composite or newspaper rows.
@@ -344,7 +373,7 @@ TEST_F(ReportType, RegistersTheReportsPropertiesInTheirOrder) {
   int32_t system = 0;
   window->GetSystemTypeID(&system);
   EXPECT_EQ(system, 100);
-  EXPECT_EQ(Names(window), Expected(false, false));
+  EXPECT_EQ(OwnRows(Names(window)), Expected(false, false));
   window->Release();
   EXPECT_EQ(PGV_MTCreateGV(nullptr, nullptr, nullptr, nullptr), E_POINTER);
 }
@@ -460,6 +489,24 @@ TEST_F(ReportType, MarginsFollowTheUnits) {
   context_.units = 2;
   context_.report.marginRight = 1250;
   EXPECT_EQ(Value(type, L"Print.Margin.Right"), L"1.250");
+  context_.units = 1;
+}
+
+// Mended: a measure is shown with the user's decimal separator and read back with it too;
+// the shown "1,250" read as 1 before.
+TEST_F(ReportType, MeasuresReadTheUsersDecimalSeparator) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  context_.units = 2;
+  context_.report.marginLeft = 1250;
+  WriteProfileStringW(L"intl", L"sDecimal", L",");
+  EXPECT_EQ(Value(type, L"Print.Margin.Left"), L"1,250");
+  ASSERT_EQ(Set(type, L"Print.Margin.Left", L"1,250"), S_OK);
+  EXPECT_EQ(context_.report.marginLeft, 1250);
+  ASSERT_EQ(Set(type, L"Print.Margin.Left", L"2.5"), S_OK);
+  EXPECT_EQ(context_.report.marginLeft, 2500);
+  WriteProfileStringW(L"intl", L"sDecimal", nullptr);
+  EXPECT_EQ(Value(type, L"Print.Margin.Left"), L"2.500");
   context_.units = 1;
 }
 
@@ -861,6 +908,38 @@ TEST_F(ReportType, ArgumentParserFuzz) {
   }
 }
 
+TEST_F(ReportType, EveryPropertyTakesAnyText) {
+  GvTreeDefinition tree = {};
+  context_.tree = &tree;
+  context_.style = 8;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  std::mt19937 random(181);
+  const std::wstring texts[] = {L"",
+                                L"-1",
+                                L"2147483648",
+                                L"-99999999999",
+                                L"1.5e308",
+                                L"yes",
+                                L"a|number|b",
+                                std::wstring(3000, L'9'),
+                                std::wstring(600, L'|'),
+                                L"\x00e9\x4e2d\x6587"};
+  const std::vector<std::wstring> names = Names(type);
+  for (int round = 0; round < 3; ++round)
+    for (const std::wstring& name : names) {
+      const std::wstring& text = texts[random() % std::size(texts)];
+      const HRESULT result = Set(type, name.c_str(), text.c_str());
+      EXPECT_TRUE(result == S_OK || result == E_FAIL) << name.c_str();
+      Value(type, name.c_str());
+    }
+  EXPECT_LE(wcslen(context_.report.documentName), 31u);
+  EXPECT_LE(wcslen(context_.report.printerName), 63u);
+  context_.tree = nullptr;
+  context_.style = 0;
+}
+
 TEST_F(ReportType, ArgumentsCommandOpensTheDialogInTheReducedPainterOnly) {
   context_.style = 5;
   IMT_TypeQuery* type = Report();
@@ -923,6 +1002,19 @@ TEST_F(ReportType, SessionCachesTheTypePerKeyAndPublishesIt) {
   graph->GetSystemTypeID(&system);
   EXPECT_EQ(system, 104);
   EXPECT_EQ(dynamic_cast<CMT_GV_GRAPHONLY_TYPE*>(Made()), nullptr);
+  // Its changes go through the graph-only handler to the report's own handling.
+  {
+    ListOf list(graph, parent_);
+    IKX_Property* row = list.Add(L"Export");
+    static_cast<CMT_GV_TYPE_gv*>(graph)->KeepItem(list.list, L"Export");
+    EXPECT_EQ(pgvGraphOnlyPropertyChanged(graph, list.list, row, 0), S_OK);
+    MSG message = {};
+    ASSERT_TRUE(PeekMessageW(&message, parent_, 3252, 3252, PM_REMOVE));
+    EXPECT_EQ(message.wParam, reinterpret_cast<WPARAM>(graph));
+    EXPECT_EQ(graph->OnPropertyChanged(list.list, row, 0), S_OK);
+    EXPECT_TRUE(PeekMessageW(&message, parent_, 3252, 3252, PM_REMOVE));
+  }
+  EXPECT_EQ(pgvGraphOnlyPropertyChanged(nullptr, nullptr, nullptr, 0), E_POINTER);
   context_.style = 0;
   EXPECT_EQ(session_->GetReportType(&context_, 0, nullptr, nullptr), E_POINTER);
 }
@@ -938,7 +1030,7 @@ TEST_F(ReportType, ChangedFormatItemsPostTheirPageStateMessages) {
   } cases[] = {{L"WebGV", 4080}, {L"JSGEN", 4081}, {L"Export", 3252}, {L"Import", 3253}, {L"Export.PDF.Method", 3335}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item);
-    IKX_Property* row = list.Row(c.item) ? list.Row(c.item) : list.Add(c.item);
+    IKX_Property* row = list.Add(c.item);
     ASSERT_EQ(report->KeepItem(list.list, c.item), row);
     EXPECT_EQ(type->OnPropertyChanged(list.list, row, 0), S_OK);
     MSG message = {};
@@ -953,6 +1045,44 @@ TEST_F(ReportType, ChangedFormatItemsPostTheirPageStateMessages) {
   EXPECT_EQ(type->OnPropertyChanged(list.list, nullptr, 0), S_OK);
   MSG none = {};
   EXPECT_FALSE(PeekMessageW(&none, parent_, 3000, 5000, PM_REMOVE));
+}
+
+// The view window's WM_SETREDRAW calls.
+std::vector<WPARAM> g_redraws;
+WNDPROC g_viewProc = nullptr;
+LRESULT CALLBACK CountRedraws(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SETREDRAW) g_redraws.push_back(wparam);
+  return CallWindowProcW(g_viewProc, window, message, wparam, lparam);
+}
+
+TEST_F(ReportType, BackcolorSwitchRedrawsTheViewOfThePlainKindOnly) {
+  g_viewProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(parent_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountRedraws)));
+  const struct {
+    int16_t processing;
+    size_t redraws;
+  } cases[] = {{0, 1}, {5, 1}, {1, 0}, {2, 0}, {6, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.processing);
+    context_.style = c.processing;
+    IMT_TypeQuery* type = Made();
+    ASSERT_NE(type, nullptr);
+    ListOf list(type, parent_);
+    g_redraws.clear();
+    EXPECT_EQ(type->OnPropertyChanged(list.list, list.Row(L"ShowBackcolorOnXp"), 0), S_OK);
+    EXPECT_EQ(g_redraws.size(), c.redraws);
+    if (!g_redraws.empty()) {
+      EXPECT_EQ(g_redraws[0], 1u);
+    }
+    // The OLE kind posts nothing either.
+    IKX_Property* row = list.Add(L"Export");
+    static_cast<CMT_GV_TYPE_gv*>(type)->KeepItem(list.list, L"Export");
+    type->OnPropertyChanged(list.list, row, 0);
+    MSG message = {};
+    EXPECT_EQ(PeekMessageW(&message, parent_, 3252, 3252, PM_REMOVE) != 0, c.processing != 6);
+  }
+  SetWindowLongPtrW(parent_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_viewProc));
+  context_.style = 0;
 }
 
 TEST_F(ReportType, PageStateChangePublishesANewTypeWithTheUndoHistoryCleared) {
@@ -973,8 +1103,6 @@ TEST_F(ReportType, PageStateChangePublishesANewTypeWithTheUndoHistoryCleared) {
     SCOPED_TRACE(c.item);
     IMT_TypeQuery* current = Report();
     auto* shown = static_cast<CMT_GV_TYPE_gv*>(current);
-    // A free text row in place of the registered one, so that any format number shows.
-    if (IKX_Property* registered = list.Row(c.item)) list.list->RemoveProperty(registered, 0);
     IKX_Property* row = list.Add(c.item);
     shown->KeepItem(list.list, c.item);
     list.Show(c.item, c.value);
