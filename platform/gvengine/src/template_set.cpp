@@ -389,8 +389,8 @@ GveTemplateSet* GveLoadTemplateSet(int kind, const std::function<const wchar_t*(
       pdf->customSize = Number(attribute(p + L".nativepdf.customsize"), 0);
       pdf->customOrientation = Number(attribute(p + L".nativepdf.customorientation"), 0);
       pdf->pdfStandard = Number(attribute(p + L".nativepdf.pdfstandard"), 0);
-      const wchar_t* spec = attribute(p + L".nativepdf.useprintspec");
-      pdf->usePrintSpec = spec && _wcsicmp(spec, L"yes") == 0 ? 1 : 0;
+      const wchar_t* printSpecification = attribute(p + L".nativepdf.useprintspec");
+      pdf->usePrintSpec = printSpecification && _wcsicmp(printSpecification, L"yes") == 0 ? 1 : 0;
       pdf->imageFormat = Number(attribute(p + L".nativepdf.imageformat"), 0);
       any = any || Present(method);
 
