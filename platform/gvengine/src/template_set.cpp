@@ -406,7 +406,7 @@ GveTemplateSet* GveLoadTemplateSet(int kind, const std::function<const wchar_t*(
       xml->LoadUse(use);
       // The import chooses among the XML export templates.
       LoadTemplates(xml, L"gridvale.export.xml", attribute);
-      any = Present(use);
+      any = Present(use) || xml->Count() > 0;
     }
   } catch (...) {
     any = false;

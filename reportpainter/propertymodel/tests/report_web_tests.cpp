@@ -364,8 +364,15 @@ TEST_F(ReportWeb, ExportTemplateChoicesFollowTheChain) {
   IKX_Property* item = nullptr;
   ASSERT_EQ(list->FindProperty(key.object, &item), S_OK);
   item->SetValueAsString(chosen.object);
-  item->Release();
   EXPECT_EQ(ItemValue(list, L"Export.XML.UseTemplate"), L"t_new");
+  // The choices hold the new template after the read.
+  {
+    IKX_ListProperty* choices = nullptr;
+    ASSERT_EQ(item->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&choices)), S_OK);
+    EXPECT_EQ(choices->RemoveItem(chosen.object), S_OK);
+    choices->Release();
+  }
+  item->Release();
   context_.loading = 0;
   context_.modified = 0;
   EXPECT_EQ(Put(type, 344, L"t_two"), S_OK);
@@ -376,23 +383,28 @@ TEST_F(ReportWeb, ExportTemplateChoicesFollowTheChain) {
   EXPECT_EQ(GetExpr(type, 344), L"if(city='a','t_one','t_two')");
   EXPECT_EQ(PutExpr(type, 344, L""), S_OK);
   EXPECT_EQ(GetExpr(type, 344), L"(denied)");
-  // The import list of a report without XML templates offers nothing, not even "".
+  // The import list of a report without XML templates: reading the item empties its
+  // choices and adds none (a choice put there before is gone).
   type->AttachPropertyList(nullptr, 0);
   list->Release();
   GveTemplateSet* empty = GveNewImportTemplateSet();
   GveTemplateSet* kept = context_.records->importTemplates;
   context_.records->importTemplates = empty;
-  list = column_tests::Fill(parent_, Make(), 0);
+  GroupsType* bare = Make();
+  list = column_tests::Fill(parent_, bare, 0);
   ASSERT_NE(list, nullptr);
-  Text importKey(L"Import.XML.UseTemplate"), any(L"");
+  Text importKey(L"Import.XML.UseTemplate"), stale(L"stale");
   IKX_Property* import = nullptr;
   ASSERT_EQ(list->FindProperty(importKey.object, &import), S_OK);
   IKX_ListProperty* choices = nullptr;
   ASSERT_EQ(import->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&choices)), S_OK);
-  EXPECT_NE(choices->RemoveItem(any.object), S_OK);
+  ASSERT_EQ(choices->AddItem(stale.object, 0), S_OK);
+  EXPECT_EQ(Get(bare, 359), L"");
+  EXPECT_NE(choices->RemoveItem(stale.object), S_OK);
+  EXPECT_EQ(GveTemplateSetCount(empty), 0);
   choices->Release();
   import->Release();
-  made_.back()->AttachPropertyList(nullptr, 0);
+  bare->AttachPropertyList(nullptr, 0);
   list->Release();
   context_.records->importTemplates = kept;
   GveTemplateSetRelease(empty);
@@ -574,5 +586,34 @@ TEST_F(ReportWeb, TheSessionsReportTypeCarriesBothGroups) {
   hook->AttachPropertyList(nullptr, 0);
   hook->Release();
   command->Release();
+  list->Release();
+}
+
+// The import template is chosen among the report's XML export templates, also when the
+// report names none for its import yet.
+TEST_F(ReportWeb, ImportTemplateChoicesAreTheXmlExportTemplates) {
+  GroupsType* type = Make();
+  IKX_PropertyList* list = column_tests::Fill(parent_, type, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ItemValue(list, L"Import.XML.UseTemplate"), L"");
+  Text key(L"Import.XML.UseTemplate"), chosen(L"t_two");
+  IKX_Property* item = nullptr;
+  ASSERT_EQ(list->FindProperty(key.object, &item), S_OK);
+  item->SetValueAsString(chosen.object);
+  item->Release();
+  EXPECT_EQ(ItemValue(list, L"Import.XML.UseTemplate"), L"t_two");
+  EXPECT_EQ(GveTemplateSetCount(context_.records->importTemplates), 2);
+  // The choices hold t_one and t_two: each can be taken out once.
+  ASSERT_EQ(list->FindProperty(key.object, &item), S_OK);
+  IKX_ListProperty* choices = nullptr;
+  ASSERT_EQ(item->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&choices)), S_OK);
+  for (const wchar_t* name : {L"t_one", L"t_two"}) {
+    Text choice(name);
+    EXPECT_EQ(choices->RemoveItem(choice.object), S_OK) << name;
+    EXPECT_NE(choices->RemoveItem(choice.object), S_OK) << name;
+  }
+  choices->Release();
+  item->Release();
+  type->AttachPropertyList(nullptr, 0);
   list->Release();
 }
