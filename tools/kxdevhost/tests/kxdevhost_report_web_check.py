@@ -123,6 +123,29 @@ with temp_dir() as tmp:
     lines = host("--painter", "report", report, "--ptype", "gridvale", "--command", "gridvale", "HTMLGEN.JSFile")
     checks.true("script window opened", "script-window w_javascriptfile/0 0" in lines)
 
+    # The native PDF page: the method chosen in the list rebuilds the type with the native
+    # items; using the print specification disables the paper size and orientation, and the
+    # written source keeps the settings.
+    native = os.path.join(tmp, "native.srd")
+    lines = host("--painter", "report", report, "--list-set", "gridvale", "Export", "1",
+                 "--list-set", "gridvale", "Export.PDF.Method", "2",
+                 "--list-set", "gridvale", "Export.PDF.NativePDF.CustomSize", "4",
+                 "--list-set", "gridvale", "Export.PDF.NativePDF.UsePrintSpec", "yes", "--page-state",
+                 "--write-source", native)
+    last = {}
+    for line in lines:
+        if line.startswith("item "):
+            parts = line[5:].split("\t")
+            last[parts[0]] = parts[1:]
+    checks.true("native page state", "web=0 script=0 export=1 import=0 pdf=2" in lines)
+    checks.equal("paper size disabled", last.get("Export.PDF.NativePDF.CustomSize"), ["4", "shown disabled"])
+    checks.equal("orientation disabled", last.get("Export.PDF.NativePDF.CustomOrientation"), ["0", "shown disabled"])
+    checks.equal("print specification used", last.get("Export.PDF.NativePDF.UsePrintSpec"), ["yes", "shown enabled"])
+    code, out = run("gvtool", native, "-d", "gridvale.export.pdf.method", "-d", "gridvale.export.pdf.nativepdf.customsize",
+                    "-d", "gridvale.export.pdf.nativepdf.useprintspec", check=False)
+    checks.equal("native settings written", [a.strip() for a in out.replace("\r", "").split("\n") if a.strip()],
+                 ["NativePDF!", "4", "yes"])
+
     # Edits of each group, written, compiled and described; the XML form validates.
     edits = [("HTMLGV", "yes", "yes"), ("HTMLTABLE.Border", "3", "3"), ("HTMLGEN.PageSize", "25", "25"),
              ("HTMLGEN.ObjectName", "emp", "emp"), ("HTMLGEN.SelfLink", "go.aspx", "go.aspx"),
