@@ -151,6 +151,20 @@ with temp_dir() as tmp:
                  "--list-set", "gridvale", "Print.Columns.Width", "0")
     checks.true("width 0 with several columns refused", "0x80004005" in lines)
 
+    # The retrieval arguments' command: the dialog (answered from the text queue) only in the
+    # reduced painter mode (IDE mode bit 0x10000); its text becomes the report's arguments.
+    composite = os.path.join(tmp, "p5.srd")
+    for mode, want in (("0", 'arguments=(("a", number),("c", date))'),
+                       ("65536", 'arguments=(("q", date),("r", string))')):
+        written = os.path.join(tmp, "command%s.srd" % mode)
+        lines = host("--mode", mode, "--painter", "report", composite, "--set", "gridvale", "Nest_Arguments",
+                     "a|number|c|date", "--text-answer", "q|date|r|string|s|money", "--command", "gridvale",
+                     "Nest_Arguments", "--write-source", written)
+        checks.true("mode %s: command answers S_OK" % mode, "0x00000000" in lines)
+        source = open(written, "rb").read()[2:].decode("utf-16-le")
+        checks.true("mode %s: arguments written %r" % (mode, re.findall(r"arguments=\(.*?\)\) ", source)),
+                    want in source)
+
     # A tree report with its tree section: the tree kind, its settings written and described.
     tree = os.path.join(tmp, "tree.srd")
     with open(tree, "w", newline="") as f:
