@@ -97,6 +97,30 @@ DECLARE_INTERFACE_(IKX_PropertyGridWindow, IUnknown) {
 __CRT_UUID_DECL(IKX_PropertyGridWindow, 0x09D9D6EA, 0x5AF9, 0x4AB8, 0xAD, 0x5B, 0x21, 0x50, 0xBF, 0x33, 0x55, 0x58)
 #endif
 
+// The IDE's script-window service (ISyScriptWindow), a service of the host: its open
+// operation opens the named window of the IDE's script tools ("w_javascriptfile/0" makes a
+// script file) with a flag. The host's service opens nothing and records each open as a
+// host event (KXS_EVENT_SCRIPT_WINDOW, text2 "NAME FLAG", "null" for no name).
+#ifdef __cplusplus
+// {00E541B3-AF00-11D1-BB3E-000086095DDA}
+inline constexpr IID IID_ISyScriptWindow = {
+    0x00E541B3, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
+#endif
+
+#undef INTERFACE
+#define INTERFACE ISyScriptWindow
+DECLARE_INTERFACE_(ISyScriptWindow, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  STDMETHOD(Open)(THIS_ const wchar_t* name, int32_t flag) PURE;    // 3
+};
+#undef INTERFACE
+
+#ifdef __cplusplus
+__CRT_UUID_DECL(ISyScriptWindow, 0x00E541B3, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
+#endif
+
 // The settings store of store number 0-15: {00E541xx-...} with xx = AC, AB, AA, A9, BB,
 // BA, C3, C2, C6, C7, C8, C9, DA, DB, DC, DD. False for other numbers.
 KXSAPI int SyStoreInterfaceId(int store, IID* id);
@@ -641,7 +665,9 @@ enum KxsHostEvent {
   KXS_EVENT_SWITCH = 11,    // text1 the step, text2 a file name
   KXS_EVENT_DEBUG = 12,     // code the debug-start state
   KXS_EVENT_GRID = 13,      // text2 the grid window's call: "SLOT ARG..."
-  KXS_EVENT_BUILD = 14      // text2 the build output's step: "begin N", "errors N", "end", "result TEXT"
+  KXS_EVENT_BUILD = 14,     // text2 the build output's step: "begin N", "errors N", "end", "result TEXT"
+  // text2 the script window opened: "NAME FLAG".
+  KXS_EVENT_SCRIPT_WINDOW = 15
 };
 typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,
                                         const wchar_t* text1, const wchar_t* text2);

@@ -6,6 +6,7 @@
 #include "layout/control_record.h"
 #include "layout/painter_services.h"
 #include "layout/report_records.h"
+#include "sourcewriter/export_sections.h"
 #include "sourcewriter/record_reader.h"
 #include "sourcewriter/source_sections.h"
 
@@ -124,17 +125,19 @@ void WriteWebGen(GvSourceWriter* w) {
 
 void WriteImport(GvSourceWriter* w) {
   const GvReportRecords* records = w->painter->records;
-  if (!records || (!records->import.trace && !records->import.traceFile)) return;
+  const std::wstring use = pgvImportUseTemplate(w);
+  if (!records || (!records->import.trace && !records->import.traceFile && use.empty())) return;
   pgvWriterAppend(w, L"import.xml(");
+  pgvWriterAppend(w, use.c_str());
   if (records->import.trace) pgvWriterAppend(w, L"trace=yes ");
   if (records->import.traceFile) pgvWriterQuoted(w, L"tracefile", records->import.traceFile);
   pgvWriterAppend(w, L")\r\n");
 }
 
 // One export section ("export.xml(", "export.pdf(", "export.xhtml(") as the engine writes
-// the report kept at load: its settings and every template with their texts.
+// it: the settings the template sets hold now, every template with its texts as kept.
 void WriteKeptSection(GvSourceWriter* w, const wchar_t* opening) {
-  const std::wstring section = pgvKeptSection(w, opening);
+  const std::wstring section = pgvExportSection(w, opening);
   if (section.empty()) return;
   pgvWriterAppend(w, section.c_str());
   pgvWriterAppend(w, L"\r\n");

@@ -146,6 +146,10 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
     case KXS_EVENT_DEBUG:
       Line(L"debug-started " + std::to_wstring(code));
       break;
+    // The script window a painter opened.
+    case KXS_EVENT_SCRIPT_WINDOW:
+      Line(L"script-window " + OneLine(text2));
+      break;
     default:
       break;
   }

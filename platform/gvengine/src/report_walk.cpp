@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "gvengine/gve_walk.h"
+#include "template_set.h"
 
 namespace {
 
@@ -1136,84 +1137,9 @@ const wchar_t* GveWalkSparseNames(GveWalk* walk) { return walk ? walk->Attribute
 
 const wchar_t* GveWalkSyntax(GveWalk* walk) { return walk ? walk->syntax.c_str() : nullptr; }
 
-// ---- Template sets.
-
-struct GveTemplateSet {
-  LONG references = 1;
-  int kind = 0;
-  std::vector<std::wstring> names;
-  std::wstring used;
-  bool hasUsed = false;
-};
-
-namespace {
-
-GveTemplateSet* NewSet(int kind) {
-  auto* set = new (std::nothrow) GveTemplateSet;
-  if (set) set->kind = kind;
-  return set;
-}
-
-// The names of the templates of one export list ("export.xml", "export.xhtml").
-void TemplateNames(GveWalk* walk, const std::wstring& list, std::vector<std::wstring>* names) {
-  const int count = walk->Number(L"gridvale." + list + L".templatecount", 0);
-  for (int i = 1; i <= count && i <= 1000; ++i) {
-    const wchar_t* name = walk->Attribute(L"gridvale." + list + L".template[" + std::to_wstring(i) + L"].name");
-    names->push_back(name && wcscmp(name, L"?") != 0 ? name : L"");
-  }
-}
-
-// The template used by a list, when it names one.
-bool UsedTemplate(GveWalk* walk, const std::wstring& list, std::wstring* used) {
-  const wchar_t* name = walk->Attribute(L"gridvale." + list + L".usetemplate");
-  if (!name || !name[0] || wcscmp(name, L"?") == 0) return false;
-  *used = name;
-  return true;
-}
-
-}  // namespace
-
-GveTemplateSet* GveNewExportTemplateSet(void) { return NewSet(GVE_TEMPLATES_EXPORT); }
-GveTemplateSet* GveNewImportTemplateSet(void) { return NewSet(GVE_TEMPLATES_IMPORT); }
+// ---- Template sets (template_set.cpp keeps them).
 
 GveTemplateSet* GveWalkTemplateSet(GveWalk* walk, int kind) {
-  if (!walk || (kind != GVE_TEMPLATES_EXPORT && kind != GVE_TEMPLATES_IMPORT)) return nullptr;
-  std::vector<std::wstring> names;
-  std::wstring used;
-  bool hasUsed = false;
-  if (kind == GVE_TEMPLATES_EXPORT) {
-    TemplateNames(walk, L"export.xml", &names);
-    TemplateNames(walk, L"export.xhtml", &names);
-    hasUsed = UsedTemplate(walk, L"export.xml", &used) || UsedTemplate(walk, L"export.xhtml", &used);
-  } else {
-    hasUsed = UsedTemplate(walk, L"import.xml", &used);
-  }
-  if (names.empty() && !hasUsed) return nullptr;
-  GveTemplateSet* set = NewSet(kind);
-  if (!set) return nullptr;
-  set->names = names;
-  set->used = used;
-  set->hasUsed = hasUsed;
-  return set;
-}
-
-long GveTemplateSetAddRef(GveTemplateSet* set) { return set ? InterlockedIncrement(&set->references) : 0; }
-
-long GveTemplateSetRelease(GveTemplateSet* set) {
-  if (!set) return 0;
-  const LONG left = InterlockedDecrement(&set->references);
-  if (left == 0) delete set;
-  return left;
-}
-
-int GveTemplateSetKind(const GveTemplateSet* set) { return set ? set->kind : 0; }
-int GveTemplateSetCount(const GveTemplateSet* set) { return set ? static_cast<int>(set->names.size()) : 0; }
-
-const wchar_t* GveTemplateSetName(const GveTemplateSet* set, int index) {
-  if (!set || index < 0 || index >= static_cast<int>(set->names.size())) return nullptr;
-  return set->names[static_cast<size_t>(index)].c_str();
-}
-
-const wchar_t* GveTemplateSetUsed(const GveTemplateSet* set) {
-  return set && set->hasUsed ? set->used.c_str() : nullptr;
+  if (!walk) return nullptr;
+  return GveLoadTemplateSet(kind, [walk](const std::wstring& request) { return walk->Attribute(request); });
 }

@@ -106,6 +106,8 @@ HRESULT OpenRegistryKey(HKEY root, const std::wstring& path, DWORD access, bool 
 
 // The host's recording property grid window (one reference for the caller), or null.
 IUnknown* MakeGridWindow();
+// The host's recording script-window service (one reference for the caller), or null.
+IUnknown* MakeScriptWindow();
 
 // The workspace model (one reference for the caller) and the current target's file.
 ISyWorkspace* MakeWorkspace();

@@ -335,13 +335,16 @@ ISyServiceProvider* MakeServiceProvider() {
   auto* cache = new (std::nothrow) ObjectCache;
   IUnknown* profiles = MakeProfileManager();
   IUnknown* grid = MakeGridWindow();
-  bool ok = provider && notify && output && workspace && cache && profiles && grid &&
+  IUnknown* script = MakeScriptWindow();
+  bool ok = provider && notify && output && workspace && cache && profiles && grid && script &&
             provider->RegisterService(IID_ISyNotify, notify) == S_OK &&
             provider->RegisterService(IID_ISyOutput, output) == S_OK &&
             provider->RegisterService(IID_ISyWorkspace, workspace) == S_OK &&
             provider->RegisterService(IID_ISyObjectCache, cache) == S_OK &&
             provider->RegisterService(IID_IOclProfileManager, profiles) == S_OK &&
-            provider->RegisterService(IID_IKX_PropertyGridWindow, grid) == S_OK;
+            provider->RegisterService(IID_IKX_PropertyGridWindow, grid) == S_OK &&
+            provider->RegisterService(IID_ISyScriptWindow, script) == S_OK;
+  if (script) script->Release();
   if (grid) grid->Release();
   if (cache) cache->Release();
   if (profiles) profiles->Release();

@@ -145,8 +145,10 @@ struct ListOf {
   }
   ListOf(const ListOf&) = delete;
   ListOf& operator=(const ListOf&) = delete;
-  // A row the type does not register (a list-only row).
+  // A free text row of the name (a list-only row; one the type registered is replaced, so
+  // that any text shows in it).
   IKX_Property* Add(const wchar_t* name) {
+    if (IKX_Property* registered = Row(name)) list->RemoveProperty(registered, 0);
     Text text(name), description(L"DataType=string\tGroup=General\tStyle=EditText\tLabel=x");
     IKX_Property* row = nullptr;
     list->AddProperty(text.object, description.object, &row);

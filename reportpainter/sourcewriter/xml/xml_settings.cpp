@@ -8,6 +8,7 @@
 #include "layout/painter_services.h"
 #include "layout/report_records.h"
 #include "layout/richtext_fields.h"
+#include "sourcewriter/export_sections.h"
 #include "sourcewriter/kept_sections.h"
 #include "sourcewriter/record_reader.h"
 #include "sourcewriter/source_sections.h"
@@ -181,7 +182,7 @@ void KeptTemplates(GvSourceWriter* w, const std::vector<GvKeptAttribute>& attrib
 // PDF with its properties, XHTML with its templates.
 void WriteExport(GvSourceWriter* w) {
   pgvXmlOpen(w, L"Export");
-  const std::vector<GvKeptAttribute> xml = pgvReadKeptSection(pgvKeptSection(w, L"export.xml("));
+  const std::vector<GvKeptAttribute> xml = pgvReadKeptSection(pgvExportSection(w, L"export.xml("));
   if (!xml.empty()) {
     pgvXmlOpen(w, L"XML");
     KeptText(w, xml, L"usetemplate", L"UseTemplate");
@@ -195,7 +196,7 @@ void WriteExport(GvSourceWriter* w) {
     KeptTemplates(w, xml, kItems, sizeof kItems / sizeof kItems[0], kTilde, sizeof kTilde / sizeof kTilde[0]);
     pgvXmlClose(w, L"XML");
   }
-  const std::vector<GvKeptAttribute> pdf = pgvReadKeptSection(pgvKeptSection(w, L"export.pdf("));
+  const std::vector<GvKeptAttribute> pdf = pgvReadKeptSection(pgvExportSection(w, L"export.pdf("));
   if (!pdf.empty()) {
     pgvXmlOpen(w, L"PDF");
     KeptPlainNumber(w, pdf, L"method");
@@ -209,7 +210,7 @@ void WriteExport(GvSourceWriter* w) {
     KeptPlainNumber(w, pdf, L"nativepdf.imageformat");
     pgvXmlClose(w, L"PDF");
   }
-  const std::vector<GvKeptAttribute> xhtml = pgvReadKeptSection(pgvKeptSection(w, L"export.xhtml("));
+  const std::vector<GvKeptAttribute> xhtml = pgvReadKeptSection(pgvExportSection(w, L"export.xhtml("));
   if (!xhtml.empty()) {
     pgvXmlOpen(w, L"XHTML");
     KeptText(w, xhtml, L"usetemplate", L"UseTemplate");
@@ -260,6 +261,10 @@ void pgvWriteXmlSettings(GvSourceWriter* w) {
   pgvXmlOpen(w, L"Import");
   pgvXmlOpen(w, L"XML");
   const GvReportRecords* records = w->painter->records;
+  {
+    const std::vector<GvKeptAttribute> use = pgvReadKeptSection(L"import.xml(" + pgvImportUseTemplate(w) + L")");
+    KeptText(w, use, L"usetemplate", L"UseTemplate");
+  }
   if (records && records->import.trace) pgvXmlFormat(w, L"<trace>yes</trace>\n");
   if (records && records->import.traceFile) pgvXmlEscaped(w, L"tracefile", records->import.traceFile);
   pgvXmlClose(w, L"XML");
