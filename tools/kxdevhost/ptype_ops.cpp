@@ -36,6 +36,8 @@
 //   --item-edit OBJECT ITEM     the list of --list, then the item's edit (slot 37) of the
 //                               object's type: the result "0x%08x", then the item as
 //                               --command prints it
+//   --labels-file PATH          label reports made from now on read their predefined labels
+//                               from PATH (else KXLABELS.INI beside the host)
 // Unknown names print "! no object NAME" and "! no property NAME"; without an open painter
 // "no painter". Control characters print as \t, \r and \n.
 #include "ptype_ops.h"
@@ -588,7 +590,9 @@ bool IsPropertyTypeOperation(const std::wstring& name) {
                                           // The list's change of one item.
                                           L"--list-set",
                                           // An item's edit.
-                                          L"--item-edit"};
+                                          L"--item-edit",
+                                          // Where label reports find their labels file.
+                                          L"--labels-file"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -642,6 +646,11 @@ void PropertyTypeOperation(const std::wstring& name, const std::vector<std::wstr
   } else if (name == L"--item-edit") {
     const std::wstring object = TakeArgument(args, next, L"OBJECT");
     OpCommand(object, TakeArgument(args, next, L"ITEM"), true);
+  } else if (name == L"--labels-file") {
+    // The labels file that label reports offer their predefined labels from.
+    using SetLabelsFn = void(__stdcall*)(const wchar_t*);
+    const std::wstring path = WinePathOf(TakeArgument(args, next, L"PATH"));
+    Export<SetLabelsFn>("PGV_SetLabelIniFile")(path.c_str());
   }
 }
 
