@@ -1,6 +1,7 @@
 // The recording editable session and the notify calls.
 #include "layout/editable_session.h"
 
+#include <cstring>
 #include <cwchar>
 #include <new>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace {
 
 GvPropertyTypeFactory gFactory = nullptr;
+GvReportTypeFactory gReportFactory = nullptr;
 GvDeferredStepHandler gDeferredStep = nullptr;
 
 class CGV_EditableSession final : public IGV_EditableSession {
@@ -36,10 +38,31 @@ class CGV_EditableSession final : public IGV_EditableSession {
     if (left == 0) delete this;
     return static_cast<ULONG>(left);
   }
-  STDMETHODIMP GetReportType(GvPainterContext*, int32_t, const int32_t* request, IUnknown** type) override {
-    if (type) *type = nullptr;
-    Record((L"GetReportType " + std::to_wstring(request ? request[0] : 0)).c_str());
-    return E_NOTIMPL;
+  STDMETHODIMP GetReportType(GvPainterContext* context, int32_t, const int32_t* request, IUnknown** type) override {
+    if (!type) return E_POINTER;
+    *type = nullptr;
+    if (!request) return E_INVALIDARG;
+    GV_ReportPropertyPages pages = {};
+    memcpy(&pages, request, sizeof pages);
+    for (const ReportEntry& entry : reports_)
+      if (entry.key == pages.key) {
+        *type = entry.type;
+        entry.type->AddRef();
+        return S_OK;
+      }
+    if (!gReportFactory) return E_NOTIMPL;
+    IMT_TypeQuery* made = nullptr;
+    const HRESULT result = gReportFactory(context, &pages, &made);
+    if (FAILED(result) || !made) return FAILED(result) ? result : E_FAIL;
+    try {
+      reports_.push_back({pages.key, made});
+    } catch (...) {
+      made->Release();
+      return E_OUTOFMEMORY;
+    }
+    made->AddRef();
+    *type = made;
+    return S_OK;
   }
   // The cached type of the control, or a new one from the factory (kept for later asks).
   STDMETHODIMP GetControlType(GvPainterContext* context, void* record, void* gob, IUnknown** type) override {
@@ -75,7 +98,17 @@ class CGV_EditableSession final : public IGV_EditableSession {
     if (type) *type = nullptr;
     return E_NOTIMPL;
   }
-  STDMETHODIMP_(int32_t) ReleaseReportType(const int32_t*) override { return 1; }
+  STDMETHODIMP_(int32_t) ReleaseReportType(const int32_t* request) override {
+    if (!request) return 1;
+    for (auto at = reports_.begin(); at != reports_.end(); ++at)
+      if (at->key == request[0]) {
+        IMT_TypeQuery* type = at->type;
+        reports_.erase(at);
+        type->Release();
+        break;
+      }
+    return 1;
+  }
   STDMETHODIMP_(int32_t) ReleaseControlType(void* gob) override {
     for (auto at = types_.begin(); at != types_.end(); ++at)
       if (at->gob == gob) {
@@ -109,6 +142,8 @@ class CGV_EditableSession final : public IGV_EditableSession {
     if (!object) return S_FALSE;
     for (const Entry& entry : types_)
       if (static_cast<IUnknown*>(entry.type) == object) return S_OK;
+    for (const ReportEntry& entry : reports_)
+      if (static_cast<IUnknown*>(entry.type) == object) return S_OK;
     return S_FALSE;
   }
   STDMETHODIMP Record(const wchar_t* call) override {
@@ -141,11 +176,19 @@ class CGV_EditableSession final : public IGV_EditableSession {
     void* record;
     IMT_TypeQuery* type;
   };
+  // A report type by the key of its page state.
+  struct ReportEntry {
+    int32_t key;
+    IMT_TypeQuery* type;
+  };
   ~CGV_EditableSession() {
     DropTypes();
     if (site_) site_->Release();
   }
   void DropTypes() {
+    std::vector<ReportEntry> reports;
+    reports.swap(reports_);
+    for (const ReportEntry& entry : reports) entry.type->Release();
     std::vector<Entry> types;
     types.swap(types_);
     // A type held elsewhere after this never reaches the records the painter frees next.
@@ -159,6 +202,7 @@ class CGV_EditableSession final : public IGV_EditableSession {
     }
   }
   std::vector<Entry> types_;
+  std::vector<ReportEntry> reports_;
   IKcServiceSite* site_;
   LONG references_ = 1;
   std::wstring calls_;
@@ -183,6 +227,8 @@ void RecordCall(GvPainterContext* context, const std::wstring& call) {
 }  // namespace
 
 void pgvSetPropertyTypeFactory(GvPropertyTypeFactory factory) { gFactory = factory; }
+
+void pgvSetReportTypeFactory(GvReportTypeFactory factory) { gReportFactory = factory; }
 
 GvDeferredStepHandler pgvSetDeferredStepHandler(GvDeferredStepHandler handler) {
   const GvDeferredStepHandler previous = gDeferredStep;
@@ -274,6 +320,35 @@ int pgvNotifyRefresh(GvPainterContext* context, void* gob) {
       session->ReleaseControlType(gob);
       session->Release();
     }
+  return 0;
+}
+
+int pgvPublishReportType(GvPainterContext* context, int32_t reserved, const GV_ReportPropertyPages* pages) {
+  if (!pages) return 0;
+  IGV_EditableSession* session = SessionOf(context);
+  if (!session) return 0;
+  IUnknown* type = nullptr;
+  session->GetReportType(context, reserved, &pages->key, &type);
+  session->Release();
+  if (!type) return 0;
+  IKX_Publisher* publisher = nullptr;
+  if (SUCCEEDED(
+          context->site->QueryService(IID_IKX_Publisher, IID_IKX_Publisher, reinterpret_cast<void**>(&publisher))) &&
+      publisher) {
+    int32_t answer = 0;
+    publisher->PublishEx(nullptr, KXN_SHOW_OBJECT, type, &answer);
+    publisher->Release();
+  }
+  type->Release();
+  return 0;
+}
+
+int pgvDropReportType(GvPainterContext* context, const GV_ReportPropertyPages* pages) {
+  if (!pages) return 0;
+  if (IGV_EditableSession* session = SessionOf(context)) {
+    session->ReleaseReportType(&pages->key);
+    session->Release();
+  }
   return 0;
 }
 

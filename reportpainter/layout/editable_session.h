@@ -43,10 +43,13 @@ DECLARE_INTERFACE_(IGV_EditableSession, IUnknown) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // The report type cached under the request's key (its first word), or a new one made for
+  // the request read as a GV_ReportPropertyPages and kept under that key.
   STDMETHOD(GetReportType)
   (THIS_ GvPainterContext * context, int32_t reserved, const int32_t* request, IUnknown** type) PURE;
   STDMETHOD(GetControlType)(THIS_ GvPainterContext * context, void* record, void* gob, IUnknown** type) PURE;
   STDMETHOD(GetBandType)(THIS_ GvPainterContext * context, void* band, IUnknown** type) PURE;
+  // Drops the report type cached under the request's key: 1.
   STDMETHOD_(int32_t, ReleaseReportType)(THIS_ const int32_t* request) PURE;
   STDMETHOD_(int32_t, ReleaseControlType)(THIS_ void* gob) PURE;
   STDMETHOD(ReleaseAllTypes)(THIS) PURE;
@@ -78,11 +81,28 @@ DECLARE_INTERFACE_(IGV_RecordHolder, IUnknown) {
 };
 #undef INTERFACE
 
+// The page state of the report's property set: the key under which the session caches the
+// report type, and the web, script, export and import formats and the PDF method the type
+// shows (the layout of the request the painter hands to pgvNotifyReportSelected).
+typedef struct GV_ReportPropertyPages {
+  int32_t key;
+  int32_t webFormat;     // 0 HTML/XHTML, 1 HTML, 2 XHTML, 3 CSS, 4 XML, 5 XSLT
+  int32_t scriptFormat;  // 0 HTML/XHTML, 1 XHTML
+  int32_t exportFormat;  // 0 XML, 1 PDF, 2 XHTML
+  int32_t importFormat;  // 0 XML
+  int32_t pdfMethod;     // 0 Distill, 1 XSLFOP, 2 NativePDF
+} GV_ReportPropertyPages;
+
 // The property types' factory (the property model registers it): S_OK with a new type
 // holding one reference.
 typedef HRESULT (*GvPropertyTypeFactory)(GvPainterContext* context, struct GvControlRecord* record,
                                          struct KXDrawGob* gob, IMT_TypeQuery** type);
 void pgvSetPropertyTypeFactory(GvPropertyTypeFactory factory);
+// The report types' factory (the property model registers it): the report type of the
+// painter for the page state, S_OK with a new type holding one reference.
+typedef HRESULT (*GvReportTypeFactory)(GvPainterContext* context, const GV_ReportPropertyPages* pages,
+                                       IMT_TypeQuery** type);
+void pgvSetReportTypeFactory(GvReportTypeFactory factory);
 // The handler of the deferred steps (RunDeferred) of the session's own types: the property
 // model registers it; the handler registered before is given back.
 typedef void (*GvDeferredStepHandler)(UINT message, IUnknown* object, LPARAM argument);
@@ -100,6 +120,11 @@ int pgvNotifyReportRefresh(GvPainterContext* context, const int32_t* request);
 // The property list shows a control (for a group, its members) or a band.
 int pgvNotifySelection(GvPainterContext* context, const void* record, void* gob);
 int pgvNotifyBandSelected(GvPainterContext* context, void* band);
+// The session makes the report type of the page state (or finds the one it caches under the
+// page state's key) and publishes it to the property list (KXN_SHOW_OBJECT): 0.
+int pgvPublishReportType(GvPainterContext* context, int32_t reserved, const GV_ReportPropertyPages* pages);
+// The session drops the report type it caches under the page state's key: 0.
+int pgvDropReportType(GvPainterContext* context, const GV_ReportPropertyPages* pages);
 // Hands a deferred step to the context's session.
 void pgvRunDeferredStep(GvPainterContext* context, UINT message, void* object, LPARAM argument);
 // Tells the context's session that the control record is about to be freed.

@@ -5,6 +5,7 @@ namespace {
 
 GvPropertyTextSource gTextSource = nullptr;
 GvControlPlacementCheck gPlacementCheck = nullptr;
+GvUnitsChanger gUnitsChanger = nullptr;
 
 }  // namespace
 
@@ -20,4 +21,10 @@ void pgvSetControlPlacementCheck(GvControlPlacementCheck check) { gPlacementChec
 
 int pgvCheckPlacementOf(GvPainterContext* context, void* gob) {
   return gPlacementCheck && context && gob ? gPlacementCheck(context, gob) : 0;
+}
+
+void pgvSetUnitsChanger(GvUnitsChanger changer) { gUnitsChanger = changer; }
+
+void pgvChangeUnitsOf(GvPainterContext* context, int units) {
+  if (gUnitsChanger && context) gUnitsChanger(context, units);
 }

@@ -23,3 +23,10 @@ typedef int (*GvControlPlacementCheck)(GvPainterContext* context, void* gob);
 void pgvSetControlPlacementCheck(GvControlPlacementCheck check);
 // Runs the registered check; 0 without one.
 int pgvCheckPlacementOf(GvPainterContext* context, void* gob);
+
+// Converts the layout to new units (the shell's units change): the report type's units
+// property calls it before it shows the converted measures.
+typedef void (*GvUnitsChanger)(GvPainterContext* context, int units);
+void pgvSetUnitsChanger(GvUnitsChanger changer);
+// Runs the registered changer; nothing without one.
+void pgvChangeUnitsOf(GvPainterContext* context, int units);

@@ -78,6 +78,10 @@ int pgvEditArgumentsDialog(GvPainterContext* painter, const wchar_t* arguments, 
   return TextDialog(painter, L"edit-arguments", arguments, out);
 }
 
+int pgvRetrievalArgumentsDialog(GvPainterContext* painter, const wchar_t* arguments, wchar_t** out) {
+  return TextDialog(painter, L"retrieval-arguments", arguments, out);
+}
+
 HWND pgvCreateNestedReportControl(GvPainterContext* painter, const wchar_t* name, wchar_t** syntax) {
   if (!painter || !name || !name[0] || !painter->ide) return nullptr;
   RtSession* session = painter->ide->session;

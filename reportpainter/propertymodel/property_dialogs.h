@@ -21,6 +21,9 @@ int pgvSelectReportDialog(GvPainterContext* painter, wchar_t* name, int length);
 int pgvCodeTableDialog(GvPainterContext* painter, const wchar_t* codeTable, wchar_t** out);
 // The arguments dialog of a nested report, as pgvCodeTableDialog.
 int pgvEditArgumentsDialog(GvPainterContext* painter, const wchar_t* arguments, wchar_t** out);
+// The Retrieval Arguments dialog of a composite report (kind "retrieval-arguments") over
+// its "name|type|..." text, as pgvCodeTableDialog.
+int pgvRetrievalArgumentsDialog(GvPainterContext* painter, const wchar_t* arguments, wchar_t** out);
 
 // A hidden report control (class "kxgv170", style 0x80800040, owner the painter window) of
 // the report `name` of the first library of the session's list that holds it: null when

@@ -12,6 +12,7 @@
 #include "layout/editable_session.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
+#include "layout/registered_services.h"
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
 
@@ -491,7 +492,13 @@ void pgvUpdatePositionStatus(GvPainterContext* context) {
 
 // ---- Units.
 
+namespace {
+// The report type's units property converts the layout through this.
+const int kUnitsRegistered = (pgvSetUnitsChanger(&pgvChangeUnits), 1);
+}  // namespace
+
 void pgvChangeUnits(GvPainterContext* context, int units) {
+  (void)kUnitsRegistered;
   if (!context || !context->canvas) return;
   if (static_cast<int16_t>(units) == context->units) return;
   HWND canvas = context->canvas;

@@ -36,6 +36,11 @@
 //   --item-edit OBJECT ITEM     the list of --list, then the item's edit (slot 37) of the
 //                               object's type: the result "0x%08x", then the item as
 //                               --command prints it
+//   --ptype gridvale            the report type of the painter's page state, made and
+//                               published through the painter's session (OBJECT "gridvale"
+//                               names it in every operation)
+//   --page-state                "web=N script=N export=N import=N pdf=N": the page state
+//                               the painter's report type shows
 //   --labels-file PATH          label reports made from now on read their predefined labels
 //                               from PATH (else KXLABELS.INI beside the host)
 // Unknown names print "! no object NAME" and "! no property NAME"; without an open painter
@@ -65,6 +70,8 @@ namespace {
 
 using TypeFn = HRESULT(__stdcall*)(HWND, const wchar_t*, IMT_TypeQuery**);
 using ServicesFn = HRESULT(__stdcall*)(HWND, IKcServiceSite**);
+using ReportTypeFn = HRESULT(__stdcall*)(HWND, IMT_TypeQuery**);
+using PageStateFn = HRESULT(__stdcall*)(HWND, int32_t*);
 
 #pragma pack(push, 2)
 struct ModifyRecord {
@@ -223,7 +230,9 @@ IMT_TypeQuery* TypeOf(const std::wstring& object) {
     return nullptr;
   }
   IMT_TypeQuery* type = nullptr;
-  const HRESULT result = Export<TypeFn>("PGV_ControlPropertyType")(canvas, object.c_str(), &type);
+  const HRESULT result = _wcsicmp(object.c_str(), L"gridvale") == 0
+                             ? Export<ReportTypeFn>("PGV_ReportPropertyType")(canvas, &type)
+                             : Export<TypeFn>("PGV_ControlPropertyType")(canvas, object.c_str(), &type);
   if (FAILED(result) || !type) {
     HostLine(result == E_INVALIDARG ? L"! no object " + object : L"! " + HexCode(static_cast<uint32_t>(result)));
     return nullptr;
@@ -542,6 +551,22 @@ void OpListSet(const std::wstring& object, const std::wstring& property, const s
   type->Release();
 }
 
+void OpPageState() {
+  HWND canvas = PainterCanvas();
+  if (!canvas) {
+    HostLine(L"no painter");
+    return;
+  }
+  int32_t pages[6] = {};
+  const HRESULT result = Export<PageStateFn>("PGV_ReportPageState")(canvas, pages);
+  if (FAILED(result)) {
+    HostLine(L"! " + HexCode(static_cast<uint32_t>(result)));
+    return;
+  }
+  HostLine(L"web=" + std::to_wstring(pages[1]) + L" script=" + std::to_wstring(pages[2]) + L" export=" +
+           std::to_wstring(pages[3]) + L" import=" + std::to_wstring(pages[4]) + L" pdf=" + std::to_wstring(pages[5]));
+}
+
 void OpSelect(const std::vector<std::wstring>& names) {
   g_selection = names;
   g_lastObject = L"-";
@@ -591,6 +616,8 @@ bool IsPropertyTypeOperation(const std::wstring& name) {
                                           L"--list-set",
                                           // An item's edit.
                                           L"--item-edit",
+                                          // The report type's page state.
+                                          L"--page-state",
                                           // Where label reports find their labels file.
                                           L"--labels-file"};
   for (const wchar_t* known : kNames)
@@ -643,6 +670,8 @@ void PropertyTypeOperation(const std::wstring& name, const std::vector<std::wstr
   } else if (name == L"--command") {
     const std::wstring object = TakeArgument(args, next, L"OBJECT|-");
     OpCommand(object, TakeArgument(args, next, L"ITEM"), false);
+  } else if (name == L"--page-state") {
+    OpPageState();
   } else if (name == L"--item-edit") {
     const std::wstring object = TakeArgument(args, next, L"OBJECT");
     OpCommand(object, TakeArgument(args, next, L"ITEM"), true);
