@@ -8,25 +8,6 @@ using namespace gvprop;
 
 namespace gvreport {
 
-void KeepItem(IKX_PropertyList* list, const wchar_t* name, IKX_Property** slot) {
-  if (!slot) return;
-  DropItem(slot);
-  if (!list || !name) return;
-  IKcString* text = nullptr;
-  if (FAILED(KcStringCreate(name, &text)) || !text) return;
-  IKX_Property* found = nullptr;
-  if (SUCCEEDED(list->FindProperty(text, &found))) *slot = found;
-  else if (found) found->Release();
-  text->Release();
-}
-
-void DropItem(IKX_Property** slot) {
-  if (slot && *slot) {
-    (*slot)->Release();
-    *slot = nullptr;
-  }
-}
-
 void RegisterGridProperties(CMT_GV_TYPE* type, int processing) {
   if (!type) return;
   if (processing == 1 || processing == 9) type->AddProperty(L"Grid.Lines", 394, 5989);
@@ -78,21 +59,7 @@ HRESULT SetGridValue(GvPainterContext* context, int32_t id, IKcString* value) {
   return S_OK;
 }
 
-void KeepGridItems(GridItems& items, IKX_PropertyList* list) {
-  KeepItem(list, L"Grid.Lines", &items.lines);
-  KeepItem(list, L"Grid.ColumnMove", &items.columnMove);
-  KeepItem(list, L"Selected.Mouse", &items.selectedMouse);
-  KeepItem(list, L"Row.Resize", &items.rowResize);
-}
-
-void ReleaseGridItems(GridItems& items) {
-  DropItem(&items.lines);
-  DropItem(&items.columnMove);
-  DropItem(&items.selectedMouse);
-  DropItem(&items.rowResize);
-}
-
-bool OnGridLinesChanged(GridItems& items, GvPainterContext* context, IKX_Property* item) {
+bool OnGridLinesChanged(const GridItems& items, GvPainterContext* context, IKX_Property* item) {
   if (!item || item != items.lines) return false;
   IKcString* text = nullptr;
   item->GetValueAsString(&text);

@@ -9,13 +9,10 @@
 
 namespace gvreport {
 
-// Finds the list's item `name` into `slot`, letting go of the one it held (null when the list
-// has none).
-void KeepItem(IKX_PropertyList* list, const wchar_t* name, IKX_Property** slot);
-// Lets go of the slot's item.
-void DropItem(IKX_Property** slot);
-
-// The four items the grid kinds keep from the attached list.
+// The names of the four items the grid kinds keep from the attached list.
+inline constexpr const wchar_t* kGridItemNames[4] = {L"Grid.Lines", L"Grid.ColumnMove", L"Selected.Mouse",
+                                                     L"Row.Resize"};
+// Those items (not referenced: the report type keeps them), null when absent.
 struct GridItems {
   IKX_Property* lines = nullptr;
   IKX_Property* columnMove = nullptr;
@@ -29,11 +26,8 @@ inline bool IsGridId(int32_t id) { return id >= 394 && id <= 397; }
 void RegisterGridProperties(CMT_GV_TYPE* type, int processing);
 HRESULT GetGridValue(GvPainterContext* context, int32_t id, IKcString** value);
 HRESULT SetGridValue(GvPainterContext* context, int32_t id, IKcString* value);
-// Releases the kept items and finds them again in the list.
-void KeepGridItems(GridItems& items, IKX_PropertyList* list);
-void ReleaseGridItems(GridItems& items);
 // When `item` is the kept Grid.Lines item: enables the three interaction items unless its
 // value is 1 (Off) or 3 (Print Only), and answers true; any other item answers false.
-bool OnGridLinesChanged(GridItems& items, GvPainterContext* context, IKX_Property* item);
+bool OnGridLinesChanged(const GridItems& items, GvPainterContext* context, IKX_Property* item);
 
 }  // namespace gvreport

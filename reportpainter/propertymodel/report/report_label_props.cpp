@@ -7,7 +7,6 @@
 
 #include "layout/control_record.h"
 #include "propertymodel/report/labels_file.h"
-#include "propertymodel/report/report_grid_props.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
@@ -205,23 +204,6 @@ void RelayLabels(GvPainterContext* context, int mode) {
     if (current >= 0 && wanted != current) kxDrawSectionSize(canvas, detail, kxDrawGetLYtoPY(canvas, wanted - current));
   }
   if (context->rulersShown && context->viewWindow) InvalidateRect(context->viewWindow, nullptr, FALSE);
-}
-
-void KeepLabelItems(LabelItems& items, IKX_PropertyList* list) {
-  KeepItem(list, L"Label.Columns", &items.columns);
-  KeepItem(list, L"Label.Height", &items.height);
-  KeepItem(list, L"Label.Width", &items.width);
-  KeepItem(list, L"Label.Rows", &items.rows);
-  KeepItem(list, L"Label.Sheet", &items.sheet);
-  KeepItem(list, L"Label.TopDown", &items.topDown);
-  KeepItem(list, L"Label.Columns.Spacing", &items.columnsSpacing);
-  KeepItem(list, L"Label.Rows.Spacing", &items.rowsSpacing);
-}
-
-void ReleaseLabelItems(LabelItems& items) {
-  for (IKX_Property** slot : {&items.columns, &items.height, &items.width, &items.rows, &items.sheet, &items.topDown,
-                              &items.columnsSpacing, &items.rowsSpacing})
-    DropItem(slot);
 }
 
 }  // namespace gvreport

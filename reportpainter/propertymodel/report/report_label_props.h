@@ -13,7 +13,11 @@
 
 namespace gvreport {
 
-// The eight items the label kind keeps from the attached list.
+// The eight items the label kind keeps from the attached list, in their order (not referenced:
+// the report type keeps them), null when absent.
+inline constexpr const wchar_t* kLabelItemNames[8] = {
+    L"Label.Columns", L"Label.Height",  L"Label.Width",           L"Label.Rows",
+    L"Label.Sheet",   L"Label.TopDown", L"Label.Columns.Spacing", L"Label.Rows.Spacing"};
 struct LabelItems {
   IKX_Property* columns = nullptr;
   IKX_Property* height = nullptr;
@@ -54,7 +58,5 @@ void ApplyLabelSheet(GvPainterContext* context, const wchar_t* file, const Label
 void RelayLabels(GvPainterContext* context, int mode);
 // The canvas label mode of a painter shape: 3 (oval) 1, 6 (round rectangle) 3, else 2.
 int LabelModeOfShape(int shape);
-void KeepLabelItems(LabelItems& items, IKX_PropertyList* list);
-void ReleaseLabelItems(LabelItems& items);
 
 }  // namespace gvreport

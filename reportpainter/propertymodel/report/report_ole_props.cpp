@@ -8,7 +8,6 @@
 #include "kxsystem.h"
 #include "layout/control_kinds.h"
 #include "layout/painter_utils.h"
-#include "propertymodel/report/report_grid_props.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
@@ -146,16 +145,6 @@ HRESULT SetOleValue(GvPainterContext* context, const OleTarget& target, int32_t 
     default:
       return S_OK;
   }
-}
-
-void KeepOleItems(OleItems& items, IKX_PropertyList* list) {
-  KeepItem(list, L"GroupBy", &items.groupBy);
-  KeepItem(list, L"Target", &items.target);
-}
-
-void ReleaseOleItems(OleItems& items) {
-  DropItem(&items.groupBy);
-  DropItem(&items.target);
 }
 
 void ShowOleMapping(const OleTarget& target, IKX_Property* item, int page) {

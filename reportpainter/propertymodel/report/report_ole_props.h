@@ -18,12 +18,6 @@ struct OleTarget {
 };
 OleTarget FindOleTarget(GvPainterContext* context);
 
-// The two items the OLE kind keeps from the attached list.
-struct OleItems {
-  IKX_Property* groupBy = nullptr;
-  IKX_Property* target = nullptr;
-};
-
 inline bool IsOleId(int32_t id) { return id >= 394 && id <= 401; }
 // Name, Clientname, Contentsallowed, DisplayType, Activation, LinkUpdateOptions, GroupBy,
 // Target, in this order.
@@ -32,8 +26,6 @@ HRESULT GetOleValue(GvPainterContext* context, const OleTarget& target, int32_t 
 // A name that is no valid control name or that another control has is refused with
 // E_ACCESSDENIED and status-bar message 3619; the stored name stays.
 HRESULT SetOleValue(GvPainterContext* context, const OleTarget& target, int32_t id, IKcString* value);
-void KeepOleItems(OleItems& items, IKX_PropertyList* list);
-void ReleaseOleItems(OleItems& items);
 // The record's group-by (page 1) or target-data (page 2) text shown in the item.
 void ShowOleMapping(const OleTarget& target, IKX_Property* item, int page);
 

@@ -16,6 +16,8 @@
 
 #include "layout/control_kinds.h"
 #include "layout/report_records.h"
+#include "kxcommon/kc_dialogs.h"
+#include "propertymodel/report/report_gv_type.h"
 #include "propertymodel/report/labels_file.h"
 #include "propertymodel/report/report_grid_props.h"
 #include "propertymodel/report/report_label_props.h"
@@ -498,4 +500,285 @@ TEST_F(OleValues, TheReportsOleControlIsEdited) {
     EXPECT_EQ(Refreshes() - before, c.refresh) << c.id;
   }
   EXPECT_STREQ(pgvKindField(target.record, L"displaytype"), L"-1");
+}
+
+// ---- The kinds' types -----------------------------------------------------------------------
+
+namespace {
+
+// A report of the given processing loaded onto the canvas, and its report types.
+class ReportKinds : public PropertyTypeFixture {
+ protected:
+  const wchar_t* Source() override { return source_.c_str(); }
+  void Load(const std::wstring& header, const std::wstring& controls = L"") {
+    source_ = L"release 17;\r\ngridvale(" + header +
+              L")\r\nheader(height=40)\r\ndetail(height=700)\r\n"
+              L"summary(height=0)\r\nfooter(height=0)\r\n"
+              L"table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n"
+              L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"160\" width=\"600\" name=city)\r\n" +
+              controls;
+    ASSERT_EQ(pgvReloadReport(&context_, source_.c_str(), GV_RELOAD_SYNTAX), 0);
+  }
+  // The session's report type for a page state of its own (values set through the variables
+  // need a type of the session).
+  IMT_TypeQuery* Make() {
+    // The report types' module registers their factory with the session.
+    static volatile auto factory = &pgvCreateReportPropertyType;
+    (void)factory;
+    GV_ReportPropertyPages pages = {};
+    pages.key = ++key_;
+    IUnknown* made = nullptr;
+    EXPECT_EQ(session_->GetReportType(&context_, 0, &pages.key, &made), S_OK);
+    if (made) types_.push_back(made);
+    return static_cast<IMT_TypeQuery*>(made);
+  }
+  int32_t SystemId(IMT_TypeQuery* type) {
+    int32_t id = 0;
+    type->GetSystemTypeID(&id);
+    return id;
+  }
+  // The names registered after the last of the report's own (ShowBackcolorOnXp), with their ids.
+  std::vector<std::pair<int32_t, std::wstring>> OwnRows(IMT_TypeQuery* type) {
+    std::vector<std::pair<int32_t, std::wstring>> own;
+    bool after = false;
+    for (const std::wstring& name : Names(type)) {
+      if (after && name.rfind(L"Viewport3D.", 0) != 0) own.emplace_back(Variable(type, name.c_str())->id(), name);
+      if (name == L"ShowBackcolorOnXp") after = true;
+    }
+    return own;
+  }
+  std::wstring Descriptor(IMT_TypeQuery* type, const wchar_t* name) {
+    CMT_GV_VARIABLE* variable = Variable(type, name);
+    return variable && variable->descriptor() ? TextOf(variable->descriptor()) : L"(none)";
+  }
+  IKX_PropertyList* ListOf(IMT_TypeQuery* type) {
+    IKX_PropertyList* list = nullptr;
+    if (KX_CreatePropertyList(nullptr, parent_, 0, 0, 300, 400, &list) != S_OK) return nullptr;
+    for (const std::wstring& name : Names(type)) {
+      Text row(name.c_str()), description(L"DataType=string\tGroup=General\tStyle=EditText\tLabel=x"), value;
+      IKX_Property* item = nullptr;
+      list->AddProperty(row.object, description.object, &item);
+      if (!item) continue;
+      Variable(type, name.c_str())->GetInitialValueAsString(value.out());
+      if (value.object) item->SetValueAsString(value.object);
+      item->Release();
+    }
+    type->AttachPropertyList(list, 0);
+    lists_.push_back(list);
+    return list;
+  }
+  IKX_Property* Item(IKX_PropertyList* list, const wchar_t* name) {
+    Text text(name);
+    IKX_Property* item = nullptr;
+    list->FindProperty(text.object, &item);
+    if (item) item->Release();  // the list keeps it
+    return item;
+  }
+  std::wstring ItemValue(IKX_PropertyList* list, const wchar_t* name) {
+    IKX_Property* item = Item(list, name);
+    Text value;
+    if (item) item->GetValueAsString(value.out());
+    return value.object ? value.str() : L"(none)";
+  }
+  bool Enabled(IKX_PropertyList* list, const wchar_t* name) {
+    int enabled = -1;
+    if (IKX_Property* item = Item(list, name)) item->GetEnabled(&enabled);
+    return enabled == 1;
+  }
+  void TearDown() override {
+    for (IUnknown* type : types_) static_cast<IMT_TypeQuery*>(type)->AttachPropertyList(nullptr, 0);
+    for (IKX_PropertyList* list : lists_) list->Release();
+    lists_.clear();
+    PropertyTypeFixture::TearDown();
+  }
+  std::wstring source_ =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=40)\r\ndetail(height=60)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n";
+  std::vector<IKX_PropertyList*> lists_;
+  int32_t key_ = 5800;
+};
+
+using OwnList = std::vector<std::pair<int32_t, std::wstring>>;
+
+const OwnList kGridOwn = {
+    {394, L"Grid.Lines"}, {395, L"Grid.ColumnMove"}, {396, L"Selected.Mouse"}, {397, L"Row.Resize"}};
+const OwnList kLabelOwn = {
+    {399, L"redoLabel.Name"},    {398, L"Label.Height"}, {405, L"Label.Width"},   {394, L"Label.Columns"},
+    {400, L"Label.Rows"},        {403, L"Label.Sheet"},  {404, L"Label.TopDown"}, {395, L"Label.Columns.Spacing"},
+    {401, L"Label.Rows.Spacing"}};
+const OwnList kOleOwn = {{401, L"Name"},        {394, L"Clientname"}, {395, L"Contentsallowed"},
+                         {396, L"DisplayType"}, {397, L"Activation"}, {398, L"LinkUpdateOptions"},
+                         {399, L"GroupBy"},     {400, L"Target"}};
+
+// The dialog answerer of the OLE data dialog: the request told and the answer given.
+std::wstring g_oleRequest;
+std::wstring g_oleAnswer;
+int CALLBACK AnswerOleData(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+  if (wcscmp(kind, L"ole-data") != 0) return 0;
+  g_oleRequest = request;
+  wcsncpy(answer, g_oleAnswer.c_str(), static_cast<size_t>(size - 1));
+  answer[size - 1] = L'\0';
+  return 1;
+}
+
+}  // namespace
+
+TEST_F(ReportKinds, EachKindRegistersItsOwnPropertiesAfterTheReports) {
+  struct Case {
+    const wchar_t* header;
+    const wchar_t* controls;
+    int32_t systemId;
+    OwnList own;
+    const wchar_t* gridDivider;
+  };
+  const Case cases[] = {
+      {L"units=1 processing=0", L"", 100, {}, nullptr},
+      {L"units=1 processing=1", L"", 101, kGridOwn, L"Divider=Grid\t"},
+      {L"units=1 processing=4", L"", 101, kGridOwn, L"Divider=Crosstab\t"},
+      {L"units=1 processing=9", L"", 101, kGridOwn, L"Divider=Grid\t"},
+      {L"units=1 processing=2 label.width=2000 label.height=700", L"", 102, kLabelOwn, nullptr},
+      {L"units=1 processing=6", L"ole(band=detail x=\"0\" y=\"0\" height=\"200\" width=\"300\" name=ole_1)\r\n", 103,
+       kOleOwn, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    Load(c.header, c.controls);
+    IMT_TypeQuery* type = Make();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(SystemId(type), c.systemId);
+    EXPECT_EQ(OwnRows(type), c.own);
+    if (c.gridDivider) {
+      EXPECT_NE(Descriptor(type, L"Grid.Lines").find(c.gridDivider), std::wstring::npos);
+    }
+    // Without the environment switch no viewport property is registered, but the ids answer.
+    for (const std::wstring& name : Names(type)) EXPECT_NE(name.rfind(L"Viewport3D.", 0), 0u) << name;
+    Text minus(L"-30");
+    EXPECT_EQ(type->SetPropertyValue(373, minus.object), S_OK);
+    Text back;
+    EXPECT_EQ(type->GetPropertyValue(373, back.out()), S_OK);
+    EXPECT_EQ(back.str(), L"-30");
+    Text expression(L"page() * 2");
+    EXPECT_EQ(type->SetPropertyExpression(378, expression.object), E_ACCESSDENIED);
+    EXPECT_EQ(type->SetPropertyExpression(377, expression.object), S_OK);
+    Text shown;
+    EXPECT_EQ(type->GetPropertyExpression(377, shown.out()), S_OK);
+    EXPECT_EQ(shown.str(), L"page() * 2");
+    // The kind's own ids carry no expression.
+    for (const auto& entry : c.own) {
+      Text none;
+      EXPECT_EQ(type->GetPropertyExpression(entry.first, none.out()), E_ACCESSDENIED) << entry.first;
+    }
+  }
+}
+
+TEST_F(ReportKinds, GridLinesEnableTheInteractionsAndItemsAreKeptOnce) {
+  Load(L"units=1 processing=1 grid.lines=0");
+  IMT_TypeQuery* type = Make();
+  IKX_PropertyList* list = ListOf(type);
+  ASSERT_NE(list, nullptr);
+  IKX_Property* lines = Item(list, L"Grid.Lines");
+  ASSERT_NE(lines, nullptr);
+  const wchar_t* interactions[] = {L"Grid.ColumnMove", L"Selected.Mouse", L"Row.Resize"};
+  struct Step {
+    const wchar_t* value;
+    bool enabled;
+  };
+  for (const Step& step : {Step{L"1", false}, Step{L"2", true}, Step{L"3", false}, Step{L"0", true}}) {
+    Text value(step.value);
+    lines->SetValueAsString(value.object);
+    EXPECT_EQ(type->OnPropertyChanged(list, lines, 0), S_OK);
+    for (const wchar_t* name : interactions) EXPECT_EQ(Enabled(list, name), step.enabled) << step.value << name;
+  }
+  // Attaching the list again keeps one reference to each of the four items.
+  auto references = [](IKX_Property* item) {
+    item->AddRef();
+    return item->Release();
+  };
+  std::vector<ULONG> before;
+  for (const wchar_t* name : gvreport::kGridItemNames) before.push_back(references(Item(list, name)));
+  type->AttachPropertyList(list, 0);
+  type->AttachPropertyList(list, 0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(references(Item(list, gvreport::kGridItemNames[i])), before[i]);
+  type->AttachPropertyList(nullptr, 0);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(references(Item(list, gvreport::kGridItemNames[i])), before[i] - 1);
+  // Row.Resize through the type.
+  EXPECT_EQ(Set(type, L"Row.Resize", L"5"), S_OK);
+  EXPECT_EQ(Value(type, L"Row.Resize"), L"1");
+}
+
+TEST_F(ReportKinds, ALabelChosenFromTheFileFillsTheListAndRelays) {
+  TempFile file(L"kx_labels_kind.ini");
+  file.Write(
+      "[labels]\r\nAddress=\r\nBadge=\r\n[Address]\r\ncolumns=3\r\nrows=10\r\nrows.spacing=0\r\n"
+      "columns.spacing=125\r\ntop_margin=500\r\nleft_margin=190\r\nright_margin=180\r\nbottom_margin=470\r\n"
+      "height=1000\r\nwidth=2625\r\nshape=Ellipse\r\nsheet=0\r\n");
+  PGV_SetLabelIniFile(file.path.c_str());
+  Load(L"units=1 processing=2 label.width=2000 label.height=700 label.shape=rectangle");
+  IMT_TypeQuery* type = Make();
+  PGV_SetLabelIniFile(nullptr);
+  ASSERT_NE(type, nullptr);
+  EXPECT_STREQ(static_cast<CMT_GV_TYPE_gvLabel*>(type)->LabelsFile(), file.path.c_str());
+  const std::wstring descriptor = Descriptor(type, L"redoLabel.Name");
+  EXPECT_EQ(descriptor.substr(descriptor.size() - 20), L"\tItems=Address|Badge");
+  IKX_PropertyList* list = ListOf(type);
+  ASSERT_NE(list, nullptr);
+
+  EXPECT_EQ(Set(type, L"redoLabel.Name", L"Address"), S_OK);
+  EXPECT_EQ(Value(type, L"redoLabel.Name"), L"Address");
+  const std::pair<const wchar_t*, const wchar_t*> shown[] = {
+      {L"Label.Columns", L"3"},        {L"Label.Rows", L"10"},
+      {L"Label.Rows.Spacing", L"0"},   {L"Label.Columns.Spacing", L"125"},
+      {L"Label.Height", L"1000"},      {L"Label.Width", L"2625"},
+      {L"Label.Sheet", L"no"},         {L"Print.Margin.Top", L"500"},
+      {L"Print.Margin.Left", L"190"},  {L"Print.Margin.Right", L"180"},
+      {L"Print.Margin.Bottom", L"470"}};
+  for (const auto& entry : shown) {
+    EXPECT_EQ(ItemValue(list, entry.first), entry.second) << entry.first;
+    EXPECT_EQ(Value(type, entry.first), entry.second) << entry.first;
+  }
+  EXPECT_EQ(context_.report.labelShape, 3);
+  EXPECT_EQ(kxDrawGetSectionHeight(context_.canvas, context_.layout->detail), 1000);
+  // Id 402 answers through the report type without storing anything.
+  Text seven(L"7");
+  EXPECT_EQ(type->SetPropertyValue(402, seven.object), S_OK);
+  Text nothing;
+  EXPECT_EQ(type->GetPropertyValue(402, nothing.out()), S_OK);
+  EXPECT_EQ(nothing.object, nullptr);
+  // Label.Height re-sizes the detail band.
+  EXPECT_EQ(Set(type, L"Label.Height", L"640"), S_OK);
+  EXPECT_EQ(kxDrawGetSectionHeight(context_.canvas, context_.layout->detail), 640);
+}
+
+TEST_F(ReportKinds, OleReportCommandsOpenTheDataDialog) {
+  Load(
+      L"units=1 processing=6",
+      L"ole(band=detail x=\"0\" y=\"0\" height=\"200\" width=\"300\" name=ole_1 groupby=\"city\" target=\"city\")\r\n");
+  context_.currentControl = nullptr;
+  IMT_TypeQuery* type = Make();
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(Value(type, L"Name"), L"ole_1");
+  EXPECT_EQ(Value(type, L"Clientname"), L"untitled");
+  IKX_PropertyList* list = ListOf(type);
+  ASSERT_NE(list, nullptr);
+  KcSetDialogAnswerer(&AnswerOleData, nullptr);
+  g_oleAnswer = L"city, state";
+  EXPECT_EQ(type->OnPropertyCommand(list, Item(list, L"GroupBy"), 0, 0, 0), S_OK);
+  EXPECT_EQ(g_oleRequest, L"1\tcity");
+  EXPECT_EQ(ItemValue(list, L"GroupBy"), L"city, state");
+  EXPECT_EQ(Value(type, L"GroupBy"), L"city, state");
+  g_oleAnswer = L"sum(city)";
+  EXPECT_EQ(type->OnPropertyCommand(list, Item(list, L"Target"), 0, 0, 0), S_OK);
+  EXPECT_EQ(g_oleRequest, L"2\tcity");
+  EXPECT_EQ(Value(type, L"Target"), L"sum(city)");
+  // Another item opens nothing.
+  g_oleRequest.clear();
+  EXPECT_EQ(type->OnPropertyCommand(list, Item(list, L"Clientname"), 0, 0, 0), S_OK);
+  EXPECT_TRUE(g_oleRequest.empty());
+  KcSetDialogAnswerer(nullptr, nullptr);
+  // A duplicate name is refused by the type and so by the variable, which answers E_FAIL.
+  Text taken(L"city");
+  EXPECT_EQ(type->SetPropertyValue(401, taken.object), E_ACCESSDENIED);
+  EXPECT_EQ(Set(type, L"Name", L"city"), E_FAIL);
+  EXPECT_EQ(Value(type, L"Name"), L"ole_1");
 }
