@@ -26,6 +26,14 @@ OLE = ("release 17;\r\ngridvale(units=1 processing=6)\r\nheader(height=0)\r\ndet
        "summary(height=0)\r\nfooter(height=0)\r\n" + TABLE +
        "ole(band=detail x=\"0\" y=\"0\" height=\"200\" width=\"300\" name=ole_1 contentsallowed=2 displaytype=1 "
        "activation=1 groupby=\"city\" target=\"city\")\r\n")
+CROSSTAB = ("release 17;\r\ngridvale(units=1 processing=4 grid.lines=0)\r\nheader(height=60)\r\ndetail(height=40)\r\n"
+            "summary(height=0)\r\nfooter(height=0)\r\n"
+            "table(column=(type=char(20) name=region dbname=\"region\")\r\n"
+            " column=(type=long name=year dbname=\"year\")\r\n"
+            " column=(type=number name=amount dbname=\"amount\"))\r\n"
+            "text(band=header text=\"Region\" x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=t_region)\r\n"
+            "crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\" "
+            "crosstabonly=yes)\r\n")
 REFUSED = "0x80004005"
 
 
@@ -171,6 +179,21 @@ with temp_dir() as tmp:
     describe(written, [("gridvale.grid.lines", "3"), ("gridvale.row.resize", "1"),
                        ("gridvale.grid.columnmove", "no")], "grid")
     valid_xml(xml_path, "grid")
+
+    # The crosstab report's grid lines, written and described.
+    crosstab = os.path.join(tmp, "crosstab.srd")
+    write(crosstab, CROSSTAB)
+    written = os.path.join(tmp, "crosstab_out.srd")
+    xml_path = os.path.join(tmp, "crosstab_out.xml")
+    lines = host("--painter", "report", crosstab, "--list-set", "gridvale", "Grid.Lines", "3",
+                 "--set", "gridvale", "Selected.Mouse", "no", "--ptype", "gridvale", "--write-source", written,
+                 "--write-xml", xml_path)
+    shown = items(lines)
+    checks.equal("crosstab: Print Only disables mouse selection", shown.get("Selected.Mouse", ["", "?"])[1:],
+                 ["shown disabled"])
+    checks.equal("crosstab: the lines' divider", shown.get("Grid.Lines_divider", ["?"])[:1], ["Crosstab"])
+    describe(written, [("gridvale.grid.lines", "3"), ("gridvale.selected.mouse", "no")], "crosstab")
+    valid_xml(xml_path, "crosstab")
 
     # ---- The 3-D viewport: offered with the environment switch, written and described.
     written = os.path.join(tmp, "viewport_out.srd")
