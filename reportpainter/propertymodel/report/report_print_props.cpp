@@ -537,21 +537,27 @@ void CMT_GV_TYPE_gv::SetWidthThroughVariable(int32_t extent) {
 HRESULT CMT_GV_TYPE_gv::SetNewspaperColumns(IKcString* value) {
   GvPainterContext* painter = context();
   const uint16_t count = gvprop::ParseUShort(painter, value);
-  if (IKX_Property* width = KeptItem(L"Print.Columns.Width"))
-    if (ItemMeasure(width, painter->units) == 0) {
-      const int32_t extent = count < 2 ? 0 : (painter->canvas ? kxDrawGetGobMaxX(painter->canvas) : 0);
-      SetWidthThroughVariable(extent);
-    }
+  // The count is stored first, so that the width's setter sees it when no list shows it.
   painter->report.printColumns = static_cast<int16_t>(count);
+  // The width shown, or the stored one when no list shows it: several columns of width 0
+  // make a source the report compiler refuses.
+  IKX_Property* width = KeptItem(L"Print.Columns.Width");
+  const int32_t current = width ? ItemMeasure(width, painter->units) : painter->report.printColumnsWidth;
+  if (current == 0) {
+    const int32_t extent = count < 2 ? 0 : (painter->canvas ? kxDrawGetGobMaxX(painter->canvas) : 0);
+    SetWidthThroughVariable(extent);
+  }
   return S_OK;
 }
 
 HRESULT CMT_GV_TYPE_gv::SetNewspaperWidth(IKcString* value) {
   GvPainterContext* painter = context();
   const wchar_t* text = gvprop::TakeText(painter, value);
+  IKX_Property* columns = KeptItem(L"Print.Columns");
+  const uint16_t count =
+      columns ? static_cast<uint16_t>(ItemNumber(columns)) : static_cast<uint16_t>(painter->report.printColumns);
   // A width below one unit ("0.500" with units 2) is a width, not 0.
-  if (pgvParseReportMeasure(text, painter->units) == 0 &&
-      static_cast<uint16_t>(ItemNumber(KeptItem(L"Print.Columns"))) > 1) {
+  if (pgvParseReportMeasure(text, painter->units) == 0 && count > 1) {
     // Several columns need a width: the right-most extent of the objects instead.
     const int32_t extent = painter->canvas ? kxDrawGetGobMaxX(painter->canvas) : 0;
     if (extent != 0) SetWidthThroughVariable(extent);

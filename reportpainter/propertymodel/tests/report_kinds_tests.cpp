@@ -1,784 +1,993 @@
-// The report kinds' own properties over reports loaded onto a real canvas: the 3-D
-// viewport's values and expressions, the grid switches, the label report with the labels
-// file (its reader, the shapes, the chosen label's sheet and the relayout) and the OLE
-// report's control; and the labels file under random contents.
+// The report's property type over a report loaded onto a real canvas: the class and system
+// type id of each processing style, the fixed order of the report's properties, the general,
+// background and print values, the newspaper columns, the paper sizes, the retrieval
+// arguments of a composite report, the kept list items, the deferred page-state changes and
+// the session that caches and publishes the report type.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <cwchar>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "layout/control_kinds.h"
-#include "layout/report_records.h"
+#include "canvas/kxdraw.h"
 #include "kxcommon/kc_dialogs.h"
+#include "layout/data_definition.h"
+#include "layout/painter_services.h"
+#include "layout/registered_services.h"
+#include "layout/tests/dialog_answers.h"
+#include "propertymodel/report/report_arguments.h"
 #include "propertymodel/report/report_gv_type.h"
-#include "propertymodel/report/labels_file.h"
-#include "propertymodel/report/report_grid_props.h"
-#include "propertymodel/report/report_label_props.h"
-#include "propertymodel/report/report_ole_props.h"
-#include "propertymodel/report/report_viewport_props.h"
+#include "propertymodel/report/report_print_props.h"
 #include "propertymodel/tests/property_type_fixture.h"
 
 using namespace gvprop;
-using namespace gvreport;
 
 namespace {
 
-// A file in the temporary folder, removed with the holder.
-struct TempFile {
-  std::wstring path;
-  explicit TempFile(const wchar_t* name) {
-    wchar_t folder[MAX_PATH] = L"";
-    GetTempPathW(MAX_PATH, folder);
-    path = std::wstring(folder) + name;
-    DeleteFileW(path.c_str());
+const wchar_t kPlainSource[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 print.margin.left=250 print.columns=1)\r\n"
+    L"header(height=40)\r\ndetail(height=40)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\" "
+    L"arguments=((\"a\", number),(\"b\", string)))\r\n"
+    L"text(band=header text=\"City\" x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=t_city)\r\n"
+    L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"290\" name=city)\r\n";
+
+const wchar_t kGroupSource[] =
+    L"release 17;\r\ngridvale(units=1 processing=0)\r\n"
+    L"header(height=40)\r\ndetail(height=40)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n"
+    L"group(level=1 header.height=20 trailer.height=0 by=(\"city\"))\r\n"
+    L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=city)\r\n";
+
+// The report's rows in order for a plain report (steps 1, 3, 4 and 7).
+const wchar_t* const kGeneral[] = {L"redoUnits",
+                                   L"Timer_interval",
+                                   L"brushmode",
+                                   L"Color",
+                                   L"transparency",
+                                   L"gradient.color",
+                                   L"gradient.transparency",
+                                   L"gradient.angle",
+                                   L"gradient.focus",
+                                   L"gradient.scale",
+                                   L"gradient.spread",
+                                   L"gradient.repetition.mode",
+                                   L"gradient.repetition.count",
+                                   L"gradient.repetition.length",
+                                   L"picture.file",
+                                   L"picture.mode",
+                                   L"picture.scale.x",
+                                   L"picture.scale.y",
+                                   L"picture.clip.left",
+                                   L"picture.clip.right",
+                                   L"picture.clip.top",
+                                   L"picture.clip.bottom",
+                                   L"picture.transparency",
+                                   L"HideGrayLine"};
+const wchar_t* const kPrint[] = {L"Pointer",
+                                 L"Print.DocumentName",
+                                 L"Print.PrinterName",
+                                 L"Print.Margin.Left",
+                                 L"Print.Margin.Right",
+                                 L"Print.Margin.Top",
+                                 L"Print.Margin.Bottom",
+                                 L"Print.Orientation",
+                                 L"Print.Paper.Size",
+                                 L"Print.Paper.Source",
+                                 L"Print.Default.Printer",
+                                 L"Print.Prompt",
+                                 L"Print.Preview.Buttons",
+                                 L"Print.Buttons",
+                                 L"Print.Cliptext",
+                                 L"Print.Overrideprintjob",
+                                 L"Print.Collate.Copies",
+                                 L"Print.Preview.Outline",
+                                 L"Print.Background",
+                                 L"Print.Preview.Background"};
+
+std::vector<std::wstring> Expected(bool composite, bool columns) {
+  std::vector<std::wstring> names(std::begin(kGeneral), std::end(kGeneral));
+  if (composite) names.push_back(L"Nest_Arguments");
+  names.insert(names.end(), std::begin(kPrint), std::end(kPrint));
+  if (columns) {
+    names.push_back(L"Print.Columns");
+    names.push_back(L"Print.Columns.Width");
   }
-  ~TempFile() { DeleteFileW(path.c_str()); }
-  void Write(const std::string& text) const {
-    FILE* out = _wfopen(path.c_str(), L"wb");
-    ASSERT_NE(out, nullptr);
-    fwrite(text.data(), 1, text.size(), out);
-    fclose(out);
-  }
-};
-
-std::wstring TextOfValue(HRESULT (*get)(GvPainterContext*, int32_t, IKcString**), GvPainterContext* context,
-                         int32_t id) {
-  Text value;
-  const HRESULT result = get(context, id, value.out());
-  if (FAILED(result)) return L"!" + std::to_wstring(static_cast<unsigned>(result));
-  return value.object ? value.str() : L"-";
+  names.push_back(L"ShowBackcolorOnXp");
+  return names;
 }
 
-}  // namespace
+// A units change that only records the new code (the shell's conversion is its own test).
+void RecordUnits(GvPainterContext* context, int units) { context->units = static_cast<int16_t>(units); }
 
-// ---- The labels file ---------------------------------------------------------------------
-
-TEST(LabelsFile, NamesInFileOrderAndSheetsWithTheirDefaults) {
-  TempFile file(L"kx_labels_reader.ini");
-  file.Write(
-      "[labels]\r\nAvery 5160 = x\r\nSmall=\r\nBad|Name=1\r\nTab\tName=1\r\nRound=\r\n"
-      "[Avery 5160]\r\nsheet=0\r\ncolumns=3\r\ncolumns.spacing=125\r\nrows=10\r\nrows.spacing=0\r\n"
-      "top_margin=500\r\nleft_margin=-20\r\nright_margin=190\r\nbottom_margin=10\r\nheight=1000\r\n"
-      "width=2625\r\nshape=rectangle\r\n"
-      "[Round]\r\nshape=roundrect(40,20)\r\nheight=2540\r\n");
-  EXPECT_EQ(gvlabels::LabelNames(file.path.c_str()), (std::vector<std::wstring>{L"Avery 5160", L"Small", L"Round"}));
-  EXPECT_EQ(gvlabels::JoinedLabelNames(file.path.c_str()), L"Avery 5160|Small|Round");
-
-  const gvlabels::LabelSheet avery = gvlabels::ReadLabelSheet(file.path.c_str(), L"Avery 5160");
-  EXPECT_EQ(avery.sheet, 0);
-  EXPECT_EQ(avery.columns, 3);
-  EXPECT_EQ(avery.columnsSpacing, 125);
-  EXPECT_EQ(avery.rows, 10);
-  EXPECT_EQ(avery.rowsSpacing, 0);
-  EXPECT_EQ(avery.topMargin, 500);
-  EXPECT_EQ(avery.leftMargin, -20);
-  EXPECT_EQ(avery.rightMargin, 190);
-  EXPECT_EQ(avery.bottomMargin, 10);
-  EXPECT_EQ(avery.height, 1000);
-  EXPECT_EQ(avery.width, 2625);
-  EXPECT_EQ(avery.shape, gvlabels::kShapeRectangle);
-
-  // A label with few keys, a label without a section and no file at all: the defaults.
-  const gvlabels::LabelSheet round = gvlabels::ReadLabelSheet(file.path.c_str(), L"Round");
-  EXPECT_EQ(round.height, 2540);
-  EXPECT_EQ(round.width, 1000);
-  EXPECT_EQ(round.shape, gvlabels::kShapeRoundRectangle);
-  EXPECT_EQ(round.first, 40);
-  EXPECT_EQ(round.second, 20);
-  for (const gvlabels::LabelSheet& plain :
-       {gvlabels::ReadLabelSheet(file.path.c_str(), L"Small"), gvlabels::ReadLabelSheet(L"C:\\no\\such.ini", L"Small"),
-        gvlabels::ReadLabelSheet(L"", L"Small"), gvlabels::ReadLabelSheet(file.path.c_str(), nullptr)}) {
-    EXPECT_EQ(plain.sheet, 1);
-    EXPECT_EQ(plain.columns, 1);
-    EXPECT_EQ(plain.columnsSpacing, 1);
-    EXPECT_EQ(plain.rows, 1);
-    EXPECT_EQ(plain.rowsSpacing, 1);
-    EXPECT_EQ(plain.topMargin, 0);
-    EXPECT_EQ(plain.leftMargin, 0);
-    EXPECT_EQ(plain.rightMargin, 0);
-    EXPECT_EQ(plain.bottomMargin, 0);
-    EXPECT_EQ(plain.height, 1000);
-    EXPECT_EQ(plain.width, 1000);
-    EXPECT_EQ(plain.shape, gvlabels::kShapeRoundRectangle);
-    EXPECT_EQ(plain.first, 0);
-    EXPECT_EQ(plain.second, 0);
-  }
-  EXPECT_TRUE(gvlabels::LabelNames(L"C:\\no\\such.ini").empty());
-  EXPECT_TRUE(gvlabels::LabelNames(nullptr).empty());
-}
-
-TEST(LabelsFile, ShapeTexts) {
-  struct Case {
-    const wchar_t* text;
-    int16_t shape, first, second;
-  };
-  const std::wstring longText = L"roundrect(7," + std::wstring(200, L'9') + L")";
-  const Case cases[] = {
-      {L"oval", 3, 0, 0},      {L"Ellipse", 3, 0, 0},
-      {L"RECTANGLE", 5, 0, 0}, {L"roundrect(40,20)", 6, 40, 20},
-      {L"roundrect", 6, 0, 0}, {L"roundrect(12)", 6, 12, 0},
-      {L"(-5,+6)", 6, -5, 6},  {L"x(99999,-99999)", 6, 32767, -32768},
-      {L"", 6, 0, 0},          {nullptr, 6, 0, 0},
-      {L"oval ", 6, 0, 0},     {longText.c_str(), 6, 7, 32767},
-  };
-  for (const Case& c : cases) {
-    int16_t shape = -1, first = -1, second = -1;
-    gvlabels::ParseLabelShape(c.text, &shape, &first, &second);
-    SCOPED_TRACE(c.text ? c.text : L"(null)");
-    EXPECT_EQ(shape, c.shape);
-    EXPECT_EQ(first, c.first);
-    EXPECT_EQ(second, c.second);
-  }
-  // Only the first 100 characters count: parameters past them are not read.
-  int16_t shape = 0, first = -1, second = -1;
-  gvlabels::ParseLabelShape((std::wstring(100, L' ') + L"(5,6)").c_str(), &shape, &first, &second);
-  EXPECT_EQ(shape, 6);
-  EXPECT_EQ(first, 0);
-  EXPECT_EQ(second, 0);
-  gvlabels::ParseLabelShape(L"(5,6)", nullptr, nullptr, nullptr);
-}
-
-TEST(LabelsFile, TheWholeNameListOfALargeFileIsRead) {
-  TempFile file(L"kx_labels_large.ini");
-  std::string text = "[labels]\r\n";
-  for (int i = 0; i < 10000; ++i) text += "Label number " + std::to_string(i) + "=\r\n";
-  text += "[Label number 9999]\r\nwidth=77\r\n";
-  file.Write(text);
-  const std::vector<std::wstring> names = gvlabels::LabelNames(file.path.c_str());
-  ASSERT_EQ(names.size(), 10000u);
-  EXPECT_EQ(names.front(), L"Label number 0");
-  EXPECT_EQ(names.back(), L"Label number 9999");
-  EXPECT_EQ(gvlabels::ReadLabelSheet(file.path.c_str(), names.back().c_str()).width, 77);
-}
-
-TEST(LabelsFile, FoundBesideTheHostOrWhereItWasSet) {
-  wchar_t host[MAX_PATH] = L"";
-  GetModuleFileNameW(nullptr, host, MAX_PATH);
-  std::wstring expected(host);
-  expected = expected.substr(0, expected.find_last_of(L"\\/") + 1) + L"KXLABELS.INI";
-  wchar_t path[MAX_PATH] = L"?";
-  pgvFindLabelIniFile(nullptr, path, MAX_PATH, 0);
-  EXPECT_EQ(std::wstring(path), expected);
-
-  PGV_SetLabelIniFile(L"C:\\labels\\mine.ini");
-  pgvFindLabelIniFile(nullptr, path, MAX_PATH, 0);
-  EXPECT_STREQ(path, L"C:\\labels\\mine.ini");
-  // A path that does not fit is not cut: the buffer stays empty.
-  wchar_t small[8] = L"?";
-  pgvFindLabelIniFile(nullptr, small, 8, 0);
-  EXPECT_STREQ(small, L"");
-  PGV_SetLabelIniFile(nullptr);
-  pgvFindLabelIniFile(nullptr, path, MAX_PATH, 0);
-  EXPECT_EQ(std::wstring(path), expected);
-}
-
-TEST(LabelsFile, RandomFilesNeverOverrun) {
-  TempFile file(L"kx_labels_fuzz.ini");
-  std::mt19937 random(58186);
-  const char* keys[] = {"sheet",       "columns",      "columns.spacing", "rows",   "rows.spacing", "top_margin",
-                        "left_margin", "right_margin", "bottom_margin",   "height", "width",        "shape"};
-  auto junk = [&](int most) {
-    std::string text;
-    const int length = static_cast<int>(random() % (most + 1));
-    for (int i = 0; i < length; ++i) {
-      char c = static_cast<char>(32 + random() % 95);
-      if (random() % 13 == 0) c = "\t|()=,;[]-+"[random() % 11];
-      text += c;
+// A property list with a row per variable of the type (its descriptor and value), attached.
+struct ListOf {
+  IKX_PropertyList* list = nullptr;
+  explicit ListOf(IMT_TypeQuery* type, HWND parent) {
+    KX_CreatePropertyList(nullptr, parent, 0, 0, 300, 500, &list);
+    IEnumUnknown* all = nullptr;
+    if (list && SUCCEEDED(type->GetVariables(IID_IMT_VariableQuery, &all)) && all) {
+      IUnknown* element = nullptr;
+      ULONG fetched = 0;
+      while (all->Next(1, &element, &fetched) == S_OK && fetched) {
+        auto* variable = static_cast<CMT_GV_VARIABLE*>(static_cast<IMT_VariableQuery*>(element));
+        Text name, value;
+        variable->GetName(name.out());
+        IKX_Property* row = nullptr;
+        if (SUCCEEDED(list->AddProperty(name.object, variable->descriptor(), &row)) && row) {
+          if (SUCCEEDED(variable->GetInitialValueAsString(value.out())) && value.object)
+            row->SetValueAsString(value.object);
+          row->Release();
+        }
+        element->Release();
+      }
+      all->Release();
     }
-    return text;
-  };
-  for (int round = 0; round < 40; ++round) {
-    std::string text;
-    std::vector<std::string> sections = {"labels"};
-    const int count = round == 0 ? 10000 : static_cast<int>(random() % 60);
-    for (int i = 0; i < count; ++i) sections.push_back(junk(40) + std::to_string(i));
-    text += "[labels]\r\n";
-    for (size_t i = 1; i < sections.size(); ++i) text += sections[i] + "=" + junk(10) + "\r\n";
-    for (size_t i = 1; i < sections.size() && i < 200; ++i) {
-      text += "[" + sections[i] + "]\r\n";
-      for (const char* key : keys)
-        if (random() % 3)
-          text +=
-              std::string(key) + "=" + (random() % 2 ? std::to_string(static_cast<int>(random())) : junk(300)) + "\r\n";
-      if (random() % 4 == 0) text += junk(80) + "\r\n";
-    }
-    file.Write(text);
-    const std::vector<std::wstring> names = gvlabels::LabelNames(file.path.c_str());
-    EXPECT_LE(names.size(), static_cast<size_t>(count));
-    for (const std::wstring& name : names) {
-      EXPECT_EQ(name.find(L'\t'), std::wstring::npos);
-      EXPECT_EQ(name.find(L'|'), std::wstring::npos);
-    }
-    const std::wstring joined = gvlabels::JoinedLabelNames(file.path.c_str());
-    if (!names.empty()) {
-      EXPECT_NE(joined.back(), L'|');
-    }
-    for (size_t i = 0; i < names.size() && i < 200; ++i) {
-      const gvlabels::LabelSheet sheet = gvlabels::ReadLabelSheet(file.path.c_str(), names[i].c_str());
-      EXPECT_TRUE(sheet.shape == 3 || sheet.shape == 5 || sheet.shape == 6);
-    }
+    if (list) type->AttachPropertyList(list, 0);
   }
-  // Shape texts of every length and character.
-  for (int i = 0; i < 5000; ++i) {
-    std::wstring shape;
-    const int length = static_cast<int>(random() % 140);
-    for (int j = 0; j < length; ++j) shape += static_cast<wchar_t>(1 + random() % 0x2FF);
-    int16_t code = 0, first = 0, second = 0;
-    gvlabels::ParseLabelShape(shape.c_str(), &code, &first, &second);
-    EXPECT_TRUE(code == 3 || code == 5 || code == 6);
+  ~ListOf() {
+    if (list) list->Release();
   }
-}
-
-// ---- Values over loaded reports -------------------------------------------------------------
-
-namespace {
-
-class ReportValues : public PropertyTypeFixture {
- protected:
-  const wchar_t* Source() override { return source_; }
-  const wchar_t* source_ =
-      L"release 17;\r\ngridvale(units=1 processing=1 grid.lines=2)\r\nheader(height=40)\r\ndetail(height=60)\r\n"
-      L"summary(height=0)\r\nfooter(height=0)\r\n"
-      L"table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n"
-      L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=city)\r\n";
-};
-
-}  // namespace
-
-TEST_F(ReportValues, ViewportValuesAndExpressions) {
-  ASSERT_NE(context_.records, nullptr);
-  // Every id reads back what was set, a negative value with its sign.
-  for (int32_t id = 370; id <= 393; ++id) {
-    Text value(std::to_wstring(id == 373 ? -45 : id * 3).c_str());
-    context_.modified = 0;
-    EXPECT_EQ(SetViewportValue(&context_, id, value.object), S_OK);
-    EXPECT_EQ(context_.modified, 1);
-    EXPECT_EQ(TextOfValue(&GetViewportValue, &context_, id), std::to_wstring(id == 373 ? -45 : id * 3));
+  ListOf(const ListOf&) = delete;
+  ListOf& operator=(const ListOf&) = delete;
+  // A row the type does not register (a list-only row).
+  IKX_Property* Add(const wchar_t* name) {
+    Text text(name), description(L"DataType=string\tGroup=General\tStyle=EditText\tLabel=x");
+    IKX_Property* row = nullptr;
+    list->AddProperty(text.object, description.object, &row);
+    if (row) row->Release();  // the list keeps it
+    return row;
   }
-  EXPECT_EQ(context_.records->viewport.values[1], -45);       // camera elevation
-  EXPECT_EQ(context_.records->viewport.values[11], 382 * 3);  // quality
-  EXPECT_EQ(context_.records->viewport.values[23], 393 * 3);  // transparency
-
-  const int32_t withExpression[] = {377, 380, 383, 385, 386, 387, 388, 389, 390, 391, 392, 393};
-  for (int32_t id = 370; id <= 393; ++id) {
-    const bool allowed =
-        std::find(std::begin(withExpression), std::end(withExpression), id) != std::end(withExpression);
-    Text expression(L"if(page() > 1, 5, 0)");
-    SCOPED_TRACE(id);
-    EXPECT_EQ(SetViewportExpression(&context_, id, expression.object), allowed ? S_OK : E_ACCESSDENIED);
-    Text back;
-    EXPECT_EQ(GetViewportExpression(&context_, id, back.out()), allowed ? S_OK : E_ACCESSDENIED);
-    if (allowed) {
-      EXPECT_EQ(back.str(), L"if(page() > 1, 5, 0)");
-    }
-    // An empty text clears it.
-    Text empty(L"");
-    EXPECT_EQ(SetViewportExpression(&context_, id, empty.object), allowed ? S_OK : E_ACCESSDENIED);
-    Text cleared;
-    EXPECT_EQ(GetViewportExpression(&context_, id, cleared.out()), E_ACCESSDENIED);
-  }
-  // The switch is read once per process.
-  const int first = pgvViewport3dEnabled();
-  SetEnvironmentVariableW(L"KX12_POSTKX12ENABLED", first ? L"no" : L"true");
-  EXPECT_EQ(pgvViewport3dEnabled(), first);
-}
-
-TEST_F(ReportValues, GridValues) {
-  EXPECT_EQ(TextOfValue(&GetGridValue, &context_, 394), L"2");
-  struct Case {
-    int32_t id;
-    const wchar_t* set;
-    const wchar_t* read;
-  };
-  const Case cases[] = {{394, L"1", L"1"},     {394, L"3", L"3"},   {395, L"yes", L"yes"}, {395, L"Yes", L"no"},
-                        {396, L"yes", L"yes"}, {396, L"no", L"no"}, {397, L"5", L"1"},     {397, L"0", L"0"},
-                        {397, L"-1", L"1"},    {397, L"x", L"0"}};
-  for (const Case& c : cases) {
-    Text value(c.set);
-    context_.modified = 0;
-    EXPECT_EQ(SetGridValue(&context_, c.id, value.object), S_OK);
-    EXPECT_EQ(context_.modified, 1);
-    EXPECT_EQ(TextOfValue(&GetGridValue, &context_, c.id), c.read) << c.id << " " << c.set;
-  }
-  Text yes(L"yes"), no(L"no");
-  SetGridValue(&context_, 395, yes.object);
-  SetGridValue(&context_, 396, no.object);
-  EXPECT_TRUE(context_.flags & GVF_COLUMN_MOVE);
-  EXPECT_FALSE(context_.flags & GVF_SELECT_MOUSE);
-  Text five(L"5");
-  SetGridValue(&context_, 397, five.object);
-  EXPECT_EQ(context_.layout->rowResize, 1);
-}
-
-namespace {
-
-class LabelValues : public PropertyTypeFixture {
- protected:
-  const wchar_t* Source() override { return source_.c_str(); }
-  std::wstring source_ =
-      L"release 17;\r\ngridvale(units=1 processing=2 label.width=2000 label.height=700 "
-      L"label.columns=2 label.rows=5 label.shape=rectangle label.sheet=yes)\r\n"
-      L"header(height=0)\r\ndetail(height=700)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
-      L"table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n"
-      L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"160\" width=\"600\" name=city)\r\n";
-  int32_t DetailHeight() { return kxDrawGetSectionHeight(context_.canvas, context_.layout->detail); }
-  HRESULT SetLabel(int32_t id, const wchar_t* text, const wchar_t* file = L"") {
-    Text value(text);
-    return SetLabelValue(&context_, id, value.object, file, items_, margins_);
-  }
-  LabelItems items_;
-  MarginItems margins_;
-};
-
-class CentimetreLabels : public LabelValues {
- protected:
-  CentimetreLabels() { source_.replace(source_.find(L"units=1"), 7, L"units=3"); }
-};
-
-}  // namespace
-
-TEST_F(LabelValues, GeometryValuesRelayTheSheet) {
-  EXPECT_EQ(TextOfValue(&GetLabelValue, &context_, 398), L"700");
-  EXPECT_EQ(TextOfValue(&GetLabelValue, &context_, 405), L"2000");
-  EXPECT_EQ(TextOfValue(&GetLabelValue, &context_, 394), L"2");
-  EXPECT_EQ(TextOfValue(&GetLabelValue, &context_, 400), L"5");
-  EXPECT_EQ(TextOfValue(&GetLabelValue, &context_, 403), L"yes");
-  EXPECT_EQ(TextOfValue(&GetLabelValue, &context_, 399), L"");
-
-  // The detail band follows the label height.
-  EXPECT_EQ(SetLabel(398, L"450"), S_OK);
-  EXPECT_EQ(context_.report.labelHeight, 450);
-  EXPECT_EQ(DetailHeight(), 450);
-  EXPECT_EQ(SetLabel(398, L"900"), S_OK);
-  EXPECT_EQ(DetailHeight(), 900);
-  // A negative height leaves the band empty, never below nothing.
-  EXPECT_EQ(SetLabel(398, L"-40"), S_OK);
-  EXPECT_EQ(TextOfValue(&GetLabelValue, &context_, 398), L"-40");
-  EXPECT_EQ(DetailHeight(), 0);
-
-  struct Case {
-    int32_t id;
-    const wchar_t* set;
-    const wchar_t* read;
-  };
-  const Case cases[] = {{403, L"no", L"no"},         {403, L"yes", L"yes"},    {404, L"yes", L"yes"},
-                        {404, L"true", L"no"},       {394, L"3", L"3"},        {400, L"12", L"12"},
-                        {395, L"25.9", L"25"},       {401, L"40", L"40"},      {405, L"99999", L"32767"},
-                        {405, L"-99999", L"-32768"}, {405, L"1e300", L"32767"}};
-  for (const Case& c : cases) {
-    context_.modified = 0;
-    EXPECT_EQ(SetLabel(c.id, c.set), S_OK);
-    EXPECT_EQ(context_.modified, 1);
-    EXPECT_EQ(TextOfValue(&GetLabelValue, &context_, c.id), c.read) << c.id << " " << c.set;
-  }
-  SetLabel(403, L"no");
-  EXPECT_EQ(context_.report.labelSheet, 0);
-  // Ids without a label value store nothing.
-  const GvReportSettings before = context_.report;
-  for (int32_t id : {396, 397, 402}) {
-    EXPECT_EQ(SetLabel(id, L"7"), S_OK);
-    EXPECT_EQ(TextOfValue(&GetLabelValue, &context_, id), L"-");
-  }
-  EXPECT_EQ(std::memcmp(&before, &context_.report, sizeof before), 0);
-  EXPECT_EQ(LabelModeOfShape(3), 1);
-  EXPECT_EQ(LabelModeOfShape(5), 2);
-  EXPECT_EQ(LabelModeOfShape(6), 3);
-  EXPECT_EQ(LabelModeOfShape(0), 2);
-}
-
-TEST_F(CentimetreLabels, ChosenLabelCopiesItsSheetAsWritten) {
-  TempFile file(L"kx_labels_cm.ini");
-  file.Write(
-      "[labels]\r\nCD=\r\n[CD]\r\nsheet=0\r\ncolumns=2\r\ncolumns.spacing=1500\r\nrows=3\r\n"
-      "top_margin=1270\r\nleft_margin=600\r\nright_margin=-250\r\nheight=2540\r\nwidth=4000\r\n"
-      "shape=roundrect(300,150)\r\n");
-  context_.report.marginTop = context_.report.marginLeft = context_.report.marginRight = 99;
-  context_.report.marginBottom = 99;
-  EXPECT_EQ(SetLabel(399, L"CD", file.path.c_str()), S_OK);
-  const GvReportSettings& r = context_.report;
-  EXPECT_STREQ(r.labelName, L"CD");
-  EXPECT_EQ(r.labelSheet, 0);
-  EXPECT_EQ(r.labelColumns, 2);
-  EXPECT_EQ(r.labelColumnsSpacing, 1500);
-  EXPECT_EQ(r.labelRows, 3);
-  EXPECT_EQ(r.labelRowsSpacing, 1);  // missing key
-  EXPECT_EQ(r.marginTop, 1270);
-  EXPECT_EQ(r.marginLeft, 600);
-  EXPECT_EQ(r.marginRight, -250);
-  EXPECT_EQ(r.marginBottom, 0);  // missing key
-  EXPECT_EQ(r.labelHeight, 2540);
-  EXPECT_EQ(r.labelWidth, 4000);
-  EXPECT_EQ(r.labelShape, 6);
-  EXPECT_EQ(r.labelEllipseHeight, 300);
-  EXPECT_EQ(r.labelEllipseWidth, 150);
-  EXPECT_EQ(DetailHeight(), 2540);
-  // Thousandths of a centimetre show as centimetres.
-  EXPECT_EQ(TextOfValue(&GetLabelValue, &context_, 398), L"2.540");
-  EXPECT_EQ(TextOfValue(&GetLabelValue, &context_, 395), L"1.500");
-  EXPECT_EQ(SetLabel(401, L"0.25"), S_OK);
-  EXPECT_EQ(context_.report.labelRowsSpacing, 250);
-
-  // A label the file does not describe gets the defaults.
-  EXPECT_EQ(SetLabel(399, L"Unknown", file.path.c_str()), S_OK);
-  EXPECT_EQ(r.labelHeight, 1000);
-  EXPECT_EQ(r.labelWidth, 1000);
-  EXPECT_EQ(r.marginTop, 0);
-  EXPECT_EQ(r.labelShape, 6);
-  EXPECT_EQ(r.labelEllipseHeight, 0);
-}
-
-namespace {
-
-class OleValues : public PropertyTypeFixture {
- protected:
-  const wchar_t* Source() override {
-    return L"release 17;\r\ngridvale(units=1 processing=6)\r\nheader(height=0)\r\ndetail(height=200)\r\n"
-           L"summary(height=0)\r\nfooter(height=0)\r\n"
-           L"table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n"
-           L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=city)\r\n"
-           L"ole(band=detail x=\"0\" y=\"0\" height=\"200\" width=\"300\" name=ole_1 contentsallowed=2 "
-           L"displaytype=1 activation=1 linkupdateoptions=0 groupby=\"city\" target=\"city\")\r\n";
-  }
-  std::wstring Get(const OleTarget& target, int32_t id) {
-    Text value;
-    const HRESULT result = GetOleValue(&context_, target, id, value.out());
-    if (FAILED(result)) return L"!";
-    return value.object ? value.str() : L"-";
-  }
-  HRESULT SetOle(const OleTarget& target, int32_t id, const wchar_t* text) {
-    Text value(text);
-    return SetOleValue(&context_, target, id, value.object);
-  }
-  int Refreshes() { return static_cast<int>(std::count(listener_.codes.begin(), listener_.codes.end(), 35034u)); }
-};
-
-}  // namespace
-
-TEST_F(OleValues, TheReportsOleControlIsEdited) {
-  context_.currentControl = nullptr;
-  const OleTarget target = FindOleTarget(&context_);
-  ASSERT_NE(target.record, nullptr);
-  EXPECT_EQ(target.record->kind, GV_KIND_OLE);
-  EXPECT_EQ(context_.currentControl, target.gob);
-  EXPECT_EQ(Get(target, 401), L"ole_1");
-  EXPECT_EQ(Get(target, 394), L"untitled");
-  EXPECT_EQ(Get(target, 395), L"2");
-  EXPECT_EQ(Get(target, 396), L"1");
-  EXPECT_EQ(Get(target, 397), L"1");
-  EXPECT_EQ(Get(target, 398), L"0");
-
-  // A name another control has is refused and the name stays.
-  EXPECT_EQ(SetOle(target, 401, L"city"), E_ACCESSDENIED);
-  EXPECT_EQ(SetOle(target, 401, L"not a name"), E_ACCESSDENIED);
-  EXPECT_EQ(Get(target, 401), L"ole_1");
-  // A valid name is taken and leaves the other values.
-  EXPECT_EQ(SetOle(target, 401, L"ole_sales"), S_OK);
-  EXPECT_EQ(Get(target, 401), L"ole_sales");
-  EXPECT_EQ(Get(target, 395), L"2");
-
-  // Activation publishes no refresh, the other values do.
-  struct Case {
-    int32_t id;
-    const wchar_t* set;
-    const wchar_t* read;
-    int refresh;
-  };
-  const Case cases[] = {{397, L"0", L"0", 0},         {396, L"0", L"0", 1},    {395, L"1", L"1", 1},
-                        {398, L"1", L"1", 1},         {395, L"7", L"7", 1},    {396, L"65535", L"-1", 1},
-                        {394, L"Sales", L"Sales", 1}, {399, L"x", L"city", 1}, {400, L"x", L"city", 1}};
-  for (const Case& c : cases) {
-    const int before = Refreshes();
-    EXPECT_EQ(SetOle(target, c.id, c.set), S_OK);
-    EXPECT_EQ(Get(target, c.id), c.read) << c.id;
-    EXPECT_EQ(Refreshes() - before, c.refresh) << c.id;
-  }
-  EXPECT_STREQ(pgvKindField(target.record, L"displaytype"), L"-1");
-}
-
-// ---- The kinds' types -----------------------------------------------------------------------
-
-namespace {
-
-// A report of the given processing loaded onto the canvas, and its report types.
-class ReportKinds : public PropertyTypeFixture {
- protected:
-  const wchar_t* Source() override { return source_.c_str(); }
-  void Load(const std::wstring& header, const std::wstring& controls = L"") {
-    source_ = L"release 17;\r\ngridvale(" + header +
-              L")\r\nheader(height=40)\r\ndetail(height=700)\r\n"
-              L"summary(height=0)\r\nfooter(height=0)\r\n"
-              L"table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n"
-              L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"160\" width=\"600\" name=city)\r\n" +
-              controls;
-    ASSERT_EQ(pgvReloadReport(&context_, source_.c_str(), GV_RELOAD_SYNTAX), 0);
-  }
-  // The session's report type for a page state of its own (values set through the variables
-  // need a type of the session).
-  IMT_TypeQuery* Make() {
-    // The report types' module registers their factory with the session.
-    static volatile auto factory = &pgvCreateReportPropertyType;
-    (void)factory;
-    GV_ReportPropertyPages pages = {};
-    pages.key = ++key_;
-    IUnknown* made = nullptr;
-    EXPECT_EQ(session_->GetReportType(&context_, 0, &pages.key, &made), S_OK);
-    if (made) types_.push_back(made);
-    return static_cast<IMT_TypeQuery*>(made);
-  }
-  int32_t SystemId(IMT_TypeQuery* type) {
-    int32_t id = 0;
-    type->GetSystemTypeID(&id);
-    return id;
-  }
-  // The names registered after the last of the report's own (ShowBackcolorOnXp), with their ids.
-  std::vector<std::pair<int32_t, std::wstring>> OwnRows(IMT_TypeQuery* type) {
-    std::vector<std::pair<int32_t, std::wstring>> own;
-    bool after = false;
-    for (const std::wstring& name : Names(type)) {
-      if (after && name.rfind(L"Viewport3D.", 0) != 0) own.emplace_back(Variable(type, name.c_str())->id(), name);
-      if (name == L"ShowBackcolorOnXp") after = true;
-    }
-    return own;
-  }
-  std::wstring Descriptor(IMT_TypeQuery* type, const wchar_t* name) {
-    CMT_GV_VARIABLE* variable = Variable(type, name);
-    return variable && variable->descriptor() ? TextOf(variable->descriptor()) : L"(none)";
-  }
-  IKX_PropertyList* ListOf(IMT_TypeQuery* type) {
-    IKX_PropertyList* list = nullptr;
-    if (KX_CreatePropertyList(nullptr, parent_, 0, 0, 300, 400, &list) != S_OK) return nullptr;
-    for (const std::wstring& name : Names(type)) {
-      Text row(name.c_str()), description(L"DataType=string\tGroup=General\tStyle=EditText\tLabel=x"), value;
-      IKX_Property* item = nullptr;
-      list->AddProperty(row.object, description.object, &item);
-      if (!item) continue;
-      Variable(type, name.c_str())->GetInitialValueAsString(value.out());
-      if (value.object) item->SetValueAsString(value.object);
-      item->Release();
-    }
-    type->AttachPropertyList(list, 0);
-    lists_.push_back(list);
-    return list;
-  }
-  IKX_Property* Item(IKX_PropertyList* list, const wchar_t* name) {
+  IKX_Property* Row(const wchar_t* name) {
     Text text(name);
-    IKX_Property* item = nullptr;
-    list->FindProperty(text.object, &item);
-    if (item) item->Release();  // the list keeps it
-    return item;
+    IKX_Property* row = nullptr;
+    if (FAILED(list->FindProperty(text.object, &row))) return nullptr;
+    if (row) row->Release();
+    return row;
   }
-  std::wstring ItemValue(IKX_PropertyList* list, const wchar_t* name) {
-    IKX_Property* item = Item(list, name);
+  std::wstring Shown(const wchar_t* name) {
+    IKX_Property* row = Row(name);
+    if (!row) return L"(no row)";
     Text value;
-    if (item) item->GetValueAsString(value.out());
-    return value.object ? value.str() : L"(none)";
+    row->GetValueAsString(value.out());
+    return value.str();
   }
-  bool Enabled(IKX_PropertyList* list, const wchar_t* name) {
+  void Show(const wchar_t* name, const wchar_t* text) {
+    Text value(text);
+    if (IKX_Property* row = Row(name)) row->SetValueAsString(value.object);
+  }
+  int Enabled(const wchar_t* name) {
     int enabled = -1;
-    if (IKX_Property* item = Item(list, name)) item->GetEnabled(&enabled);
-    return enabled == 1;
+    if (IKX_Property* row = Row(name)) row->GetEnabled(&enabled);
+    return enabled;
+  }
+};
+
+class ReportType : public PropertyTypeFixture {
+ protected:
+  const wchar_t* Source() override { return kPlainSource; }
+  void SetUp() override {
+    PropertyTypeFixture::SetUp();
+    pgvSetUnitsChanger(&RecordUnits);
   }
   void TearDown() override {
-    for (IUnknown* type : types_) static_cast<IMT_TypeQuery*>(type)->AttachPropertyList(nullptr, 0);
-    for (IKX_PropertyList* list : lists_) list->Release();
-    lists_.clear();
+    pgvSetUnitsChanger(nullptr);
     PropertyTypeFixture::TearDown();
   }
-  std::wstring source_ =
-      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=40)\r\ndetail(height=60)\r\n"
-      L"summary(height=0)\r\nfooter(height=0)\r\n"
-      L"table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n";
-  std::vector<IKX_PropertyList*> lists_;
-  int32_t key_ = 5800;
+  GV_ReportPropertyPages Pages(int32_t key = 3030) const {
+    GV_ReportPropertyPages pages = {};
+    pages.key = key;
+    pages.pdfMethod = 2;
+    return pages;
+  }
+  // The session's report type of the page state (kept for the test).
+  IMT_TypeQuery* Report(const GV_ReportPropertyPages& pages) {
+    IUnknown* type = nullptr;
+    if (FAILED(session_->GetReportType(&context_, 0, &pages.key, &type)) || !type) return nullptr;
+    types_.push_back(type);
+    return static_cast<IMT_TypeQuery*>(type);
+  }
+  IMT_TypeQuery* Report() { return Report(Pages()); }
+  // A type made by the factory alone (not the session's).
+  IMT_TypeQuery* Made() {
+    IMT_TypeQuery* type = nullptr;
+    const GV_ReportPropertyPages pages = Pages();
+    if (FAILED(pgvCreateReportPropertyType(&context_, nullptr, &pages, &type)) || !type) return nullptr;
+    types_.push_back(type);
+    return type;
+  }
+  // Delivers what the type posted to the painter window, as the window does.
+  std::vector<UINT> Deliver() {
+    std::vector<UINT> delivered;
+    MSG message;
+    while (PeekMessageW(&message, parent_, 0, 0, PM_REMOVE)) {
+      if (message.message >= 3000 && message.message < 5000) {
+        delivered.push_back(message.message);
+        pgvRunDeferredStep(&context_, message.message, reinterpret_cast<void*>(message.wParam), message.lParam);
+      } else {
+        DispatchMessageW(&message);
+      }
+    }
+    return delivered;
+  }
+  int ShowObjectCount() const {
+    int count = 0;
+    for (uint32_t code : listener_.codes)
+      if (code == KXN_SHOW_OBJECT) ++count;
+    return count;
+  }
 };
 
-using OwnList = std::vector<std::pair<int32_t, std::wstring>>;
+class GroupedReportType : public ReportType {
+ protected:
+  const wchar_t* Source() override { return kGroupSource; }
+};
 
-const OwnList kGridOwn = {
-    {394, L"Grid.Lines"}, {395, L"Grid.ColumnMove"}, {396, L"Selected.Mouse"}, {397, L"Row.Resize"}};
-const OwnList kLabelOwn = {
-    {399, L"redoLabel.Name"},    {398, L"Label.Height"}, {405, L"Label.Width"},   {394, L"Label.Columns"},
-    {400, L"Label.Rows"},        {403, L"Label.Sheet"},  {404, L"Label.TopDown"}, {395, L"Label.Columns.Spacing"},
-    {401, L"Label.Rows.Spacing"}};
-const OwnList kOleOwn = {{401, L"Name"},        {394, L"Clientname"}, {395, L"Contentsallowed"},
-                         {396, L"DisplayType"}, {397, L"Activation"}, {398, L"LinkUpdateOptions"},
-                         {399, L"GroupBy"},     {400, L"Target"}};
+TEST_F(ReportType, EachProcessingGetsItsClassAndSystemTypeId) {
+  GvTreeDefinition tree = {};
+  const struct {
+    int16_t processing;
+    bool tree;
+    const wchar_t* className;
+    int32_t system;
+  } cases[] = {
+      {0, false, L"CMT_GV_TYPE_gv", 100},          {1, false, L"CMT_GV_TYPE_gvCrossGrid", 101},
+      {2, false, L"CMT_GV_TYPE_gvLabel", 102},     {3, false, L"CMT_GV_TYPE_gv", 104},
+      {4, false, L"CMT_GV_TYPE_gvCrossGrid", 101}, {5, false, L"CMT_GV_TYPE_gv", 105},
+      {6, false, L"CMT_GV_TYPE_gvOle", 103},       {7, false, L"CMT_GV_TYPE_gv", 100},
+      {8, false, L"CMT_GV_TYPE_gv", 100},          {8, true, L"CMT_GV_TYPE_gvTree<CMT_GV_TYPE_gv>", 106},
+      {9, false, L"CMT_GV_TYPE_gvCrossGrid", 101}, {9, true, L"CMT_GV_TYPE_gvTree<CMT_GV_TYPE_gvCrossGrid>", 107}};
+  for (const auto& c : cases) {
+    context_.style = c.processing;
+    context_.tree = c.tree ? &tree : nullptr;
+    SCOPED_TRACE(std::to_wstring(c.processing) + (c.tree ? L" with tree" : L""));
+    EXPECT_STREQ(pgvReportTypeClass(&context_), c.className);
+    IMT_TypeQuery* type = Made();
+    ASSERT_NE(type, nullptr);
+    int32_t system = 0;
+    type->GetSystemTypeID(&system);
+    EXPECT_EQ(system, c.system);
+    Text name;
+    type->GetName(name.out());
+    EXPECT_EQ(name.str(), L"Gridvale");
+    const bool grid = dynamic_cast<CMT_GV_TYPE_gvCrossGrid*>(type) != nullptr;
+    EXPECT_EQ(grid, c.processing == 1 || c.processing == 4 || c.processing == 9);
+    EXPECT_EQ(dynamic_cast<CMT_GV_TYPE_gvLabel*>(type) != nullptr, c.processing == 2);
+    EXPECT_EQ(dynamic_cast<CMT_GV_TYPE_gvOle*>(type) != nullptr, c.processing == 6);
+  }
+  context_.tree = nullptr;
+  context_.style = 0;
+}
 
-// The dialog answerer of the OLE data dialog: the request told and the answer given.
-std::wstring g_oleRequest;
-std::wstring g_oleAnswer;
-int CALLBACK AnswerOleData(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
-  if (wcscmp(kind, L"ole-data") != 0) return 0;
-  g_oleRequest = request;
-  wcsncpy(answer, g_oleAnswer.c_str(), static_cast<size_t>(size - 1));
-  answer[size - 1] = L'\0';
-  return 1;
+TEST_F(ReportType, HelpTopicAndNullArgumentsOfTheFactory) {
+  IMT_TypeQuery* type = Made();
+  ASSERT_NE(type, nullptr);
+  IKX_PropertySet* keys = nullptr;
+  ASSERT_EQ(type->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&keys)), S_OK);
+  Text key(L"kx_help"), help;
+  keys->GetPropertyAsString(key.object, help.out());
+  keys->Release();
+  EXPECT_EQ(help.str(), L"Gridvale_gv");
+  const GV_ReportPropertyPages pages = Pages();
+  EXPECT_EQ(pgvCreateReportPropertyType(&context_, nullptr, &pages, nullptr), E_POINTER);
+}
+
+TEST_F(ReportType, RegistersTheReportsPropertiesInTheirOrder) {
+  const struct {
+    int16_t processing;
+    bool composite, columns;
+  } cases[] = {{0, false, true}, {2, false, false}, {3, false, true}, {5, true, true}, {6, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.processing);
+    context_.style = c.processing;
+    IMT_TypeQuery* type = Made();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(Names(type), Expected(c.composite, c.columns));
+  }
+  context_.style = 0;
+  // Control-window mode: no painter, so no composite or newspaper rows.
+  IMT_TypeQuery* window = nullptr;
+  ASSERT_EQ(PGV_MTCreateGV(nullptr, nullptr, nullptr, &window), S_OK);
+  int32_t system = 0;
+  window->GetSystemTypeID(&system);
+  EXPECT_EQ(system, 100);
+  EXPECT_EQ(Names(window), Expected(false, false));
+  window->Release();
+  EXPECT_EQ(PGV_MTCreateGV(nullptr, nullptr, nullptr, nullptr), E_POINTER);
+}
+
+TEST_F(ReportType, NormalizedUnitsWordingAndTheArgumentsGridsChoices) {
+  const uint32_t mode = Ide()->mode;
+  Ide()->mode |= 0x8000;
+  context_.style = 5;
+  context_.modified = 0;
+  IMT_TypeQuery* type = Made();
+  Ide()->mode = mode;
+  context_.style = 0;
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(context_.modified, 0);
+  const std::wstring units = TextOf(Variable(type, L"redoUnits")->descriptor());
+  EXPECT_NE(units.find(L"Items=Normalized (0)|Pixels (1)"), std::wstring::npos) << units;
+  const std::wstring grid = TextOf(Variable(type, L"Nest_Arguments")->descriptor());
+  const std::wstring tail = L"\tItems1=string|number|decimal|date|time|datetime";
+  ASSERT_GE(grid.size(), tail.size());
+  EXPECT_EQ(grid.substr(grid.size() - tail.size()), tail) << grid;
+  IMT_TypeQuery* plain = Made();
+  EXPECT_NE(std::wstring(TextOf(Variable(plain, L"redoUnits")->descriptor())).find(L"Korvexstudio (0)"),
+            std::wstring::npos);
+}
+
+TEST_F(ReportType, GeneralAndPrintValuesReadAndWriteThePainter) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  const std::wstring longName(80, L'n');
+  const std::wstring printer = longName.substr(0, 63);
+  const struct {
+    const wchar_t* name;
+    const wchar_t* value;
+    const wchar_t* shown;
+  } cases[] = {{L"Timer_interval", L"250", L"250"},
+               {L"Print.DocumentName", longName.c_str(), L"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
+               {L"Print.PrinterName", longName.c_str(), printer.c_str()},
+               {L"Print.Orientation", L"1", L"1"},
+               {L"Print.Paper.Size", L"9", L"9"},
+               {L"Print.Paper.Source", L"14", L"14"},
+               {L"Print.Prompt", L"yes", L"yes"},
+               {L"Print.Prompt", L"Yes", L"no"},
+               {L"Print.Default.Printer", L"yes", L"yes"},
+               {L"Print.Buttons", L"yes", L"yes"},
+               {L"Print.Preview.Buttons", L"yes", L"yes"},
+               {L"Print.Cliptext", L"yes", L"yes"},
+               {L"Print.Overrideprintjob", L"yes", L"yes"},
+               {L"Print.Collate.Copies", L"no", L"no"},
+               {L"Print.Preview.Outline", L"no", L"no"},
+               {L"Print.Background", L"yes", L"yes"},
+               {L"Print.Preview.Background", L"yes", L"yes"},
+               {L"HideGrayLine", L"yes", L"yes"},
+               {L"ShowBackcolorOnXp", L"yes", L"yes"},
+               {L"Pointer", L"HyperLink!", L"HyperLink!"},
+               {L"Pointer", L"", L""},
+               {L"Print.Margin.Top", L"12abc", L"12"},
+               {L"Print.Margin.Bottom", L"x", L"0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::wstring(c.name) + L"=" + c.value);
+    EXPECT_EQ(Set(type, c.name, c.value), S_OK);
+    EXPECT_EQ(Value(type, c.name), c.shown);
+  }
+  const GvReportSettings& r = context_.report;
+  EXPECT_EQ(r.timerInterval, 250);
+  EXPECT_EQ(std::wstring(r.documentName).size(), 31u);
+  EXPECT_EQ(std::wstring(r.printerName).size(), 63u);
+  EXPECT_EQ(r.paperSize, 9);
+  EXPECT_EQ(r.paperSource, 14);
+  EXPECT_EQ(r.canUseDefaultPrinter, 1);
+  EXPECT_EQ(r.printFlags[0], 0);  // prompt, set "Yes" last
+  EXPECT_EQ(r.printFlags[1], 1);
+  EXPECT_EQ(r.printFlags[2], 1);
+  EXPECT_EQ(r.printFlags[3], 1);
+  EXPECT_EQ(r.printFlags[4], 1);
+  EXPECT_EQ(r.printFlags[5], 0);
+  EXPECT_EQ(r.printFlags[6], 0);
+  EXPECT_EQ(r.printFlags[7], 1);
+  EXPECT_EQ(r.printFlags[8], 1);
+  EXPECT_EQ(r.hideGrayLine, 1);
+  EXPECT_TRUE(context_.flags & GVF_BACKCOLOR_XP);
+  // An empty pointer is an empty text, not a missing one.
+  ASSERT_NE(context_.layout->pointer, nullptr);
+  EXPECT_STREQ(context_.layout->pointer, L"");
+  EXPECT_EQ(context_.modified, 1);
+  ASSERT_EQ(Set(type, L"ShowBackcolorOnXp", L"no"), S_OK);
+  EXPECT_FALSE(context_.flags & GVF_BACKCOLOR_XP);
+}
+
+TEST_F(ReportType, MarginsFollowTheUnits) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  const struct {
+    int16_t units;
+    const wchar_t* text;
+    int32_t stored;
+    const wchar_t* shown;
+  } cases[] = {{2, L"1.5", 1500, L"1.500"},
+               {3, L"0.25", 250, L"0.250"},
+               {1, L"1.5", 1, L"1"},
+               {0, L"20", 20, L"20"},
+               {2, L"", 0, L"0.000"},
+               {2, L"1.2505", 1250, L"1.250"},
+               {2, L"99999999", INT32_MAX, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_wstring(c.units) + L" " + c.text);
+    context_.units = c.units;
+    ASSERT_EQ(Set(type, L"Print.Margin.Left", c.text), S_OK);
+    EXPECT_EQ(context_.report.marginLeft, c.stored);
+    if (c.shown) {
+      EXPECT_EQ(Value(type, L"Print.Margin.Left"), c.shown);
+    }
+  }
+  context_.units = 2;
+  context_.report.marginRight = 1250;
+  EXPECT_EQ(Value(type, L"Print.Margin.Right"), L"1.250");
+  context_.units = 1;
+}
+
+TEST_F(ReportType, BackgroundValuesGoToTheCanvasRecord) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  const struct {
+    const wchar_t* name;
+    const wchar_t* value;
+    const wchar_t* shown;
+  } cases[] = {{L"brushmode", L"3", L"3"},
+               {L"Color", L"255", L"255"},
+               {L"transparency", L"40", L"40"},
+               {L"gradient.color", L"65280", L"65280"},
+               {L"gradient.transparency", L"10", L"10"},
+               {L"gradient.angle", L"45", L"45"},
+               {L"gradient.focus", L"20", L"20"},
+               {L"gradient.scale", L"30", L"30"},
+               {L"gradient.spread", L"60", L"60"},
+               {L"gradient.repetition.mode", L"1", L"1"},
+               {L"gradient.repetition.count", L"70000", L"70000"},
+               {L"gradient.repetition.length", L"123456", L"123456"},
+               {L"picture.file", L"C:\\pics\\back.bmp", L"C:\\pics\\back.bmp"},
+               {L"picture.mode", L"5", L"5"},
+               {L"picture.scale.x", L"150", L"150"},
+               {L"picture.scale.y", L"50", L"50"},
+               {L"picture.clip.left", L"1", L"1"},
+               {L"picture.clip.right", L"2", L"2"},
+               {L"picture.clip.top", L"3", L"3"},
+               {L"picture.clip.bottom", L"4", L"4"},
+               {L"picture.transparency", L"70", L"70"},
+               {L"gradient.angle", L"40000", L"-25536"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Set(type, c.name, c.value), S_OK);
+    EXPECT_EQ(Value(type, c.name), c.shown);
+  }
+  KXDrawBackground b{};
+  kxDrawGetCanvasBackground(context_.canvas, &b);
+  EXPECT_EQ(b.brushMode, 3);
+  EXPECT_EQ(b.color, 255u);
+  EXPECT_EQ(b.transparency, 40);
+  EXPECT_EQ(b.gradientColor, 65280u);
+  EXPECT_EQ(b.gradientTransparency, 10);
+  EXPECT_EQ(b.gradientAngle, -25536);
+  EXPECT_EQ(b.gradientFocus, 20);
+  EXPECT_EQ(b.gradientScale, 30);
+  EXPECT_EQ(b.gradientSpread, 60);
+  EXPECT_EQ(b.gradientRepetitionMode, 1);
+  EXPECT_EQ(b.gradientRepetitionCount, 70000);
+  EXPECT_EQ(b.gradientRepetitionLength, 123456);
+  EXPECT_STREQ(b.pictureFile, L"C:\\pics\\back.bmp");
+  EXPECT_EQ(b.pictureMode, 5);
+  EXPECT_EQ(b.pictureScaleX, 150);
+  EXPECT_EQ(b.pictureScaleY, 50);
+  EXPECT_EQ(b.pictureClipLeft, 1);
+  EXPECT_EQ(b.pictureClipRight, 2);
+  EXPECT_EQ(b.pictureClipTop, 3);
+  EXPECT_EQ(b.pictureClipBottom, 4);
+  EXPECT_EQ(b.pictureTransparency, 70);
+  EXPECT_EQ(kxDrawGetBkColor(context_.canvas) & 0xFFFFFF, 255u);
+}
+
+TEST_F(ReportType, ExpressionsAreRefusedOrIgnored) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  Text expression(L"1");
+  const struct {
+    int32_t id;
+    HRESULT set;
+  } cases[] = {{256, E_ACCESSDENIED}, {261, S_OK},           {262, S_OK}, {263, S_OK},
+               {264, E_ACCESSDENIED}, {265, S_OK},           {267, S_OK}, {277, E_ACCESSDENIED},
+               {281, E_ACCESSDENIED}, {362, E_ACCESSDENIED}, {363, S_OK}, {364, S_OK},
+               {369, E_ACCESSDENIED}, {393, E_ACCESSDENIED}, {394, S_OK}, {9999, S_OK}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    Text out;
+    EXPECT_EQ(type->GetPropertyExpression(c.id, out.out()), E_ACCESSDENIED);
+    EXPECT_EQ(out.object, nullptr);
+    EXPECT_EQ(type->SetPropertyExpression(c.id, expression.object), c.set);
+  }
+  // Ids no group takes answer S_OK without a value.
+  Text none;
+  EXPECT_EQ(type->GetPropertyValue(9999, none.out()), S_OK);
+  EXPECT_EQ(none.object, nullptr);
+  EXPECT_EQ(type->SetPropertyValue(9999, expression.object), S_OK);
+}
+
+TEST_F(ReportType, NewspaperColumnsTakeTheObjectsExtentAsWidth) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  const int32_t extent = kxDrawGetGobMaxX(context_.canvas);
+  ASSERT_GT(extent, 0);
+  ListOf list(type, parent_);
+  ASSERT_NE(list.list, nullptr);
+  // Three columns while the width is 0: the width becomes the extent.
+  list.Show(L"Print.Columns", L"3");
+  ASSERT_EQ(Set(type, L"Print.Columns", L"3"), S_OK);
+  EXPECT_EQ(context_.report.printColumns, 3);
+  EXPECT_EQ(context_.report.printColumnsWidth, extent);
+  EXPECT_EQ(list.Shown(L"Print.Columns.Width"), std::to_wstring(extent));
+  // A width of 0 with several columns is refused and the extent is put in its place.
+  context_.report.printColumnsWidth = 17;
+  EXPECT_EQ(Set(type, L"Print.Columns.Width", L"0"), E_FAIL);
+  EXPECT_EQ(context_.report.printColumnsWidth, extent);
+  // One column while the width is 0: the width stays 0.
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"0"), E_FAIL);
+  list.Show(L"Print.Columns", L"1");
+  context_.report.printColumnsWidth = 0;
+  list.Show(L"Print.Columns.Width", L"0");
+  ASSERT_EQ(Set(type, L"Print.Columns", L"1"), S_OK);
+  EXPECT_EQ(context_.report.printColumns, 1);
+  EXPECT_EQ(context_.report.printColumnsWidth, 0);
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"0"), S_OK);
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"120"), S_OK);
+  EXPECT_EQ(context_.report.printColumnsWidth, 120);
+  EXPECT_EQ(list.Shown(L"Print.Columns.Width"), L"120");
+}
+
+// Mended: a width below one unit is a width: with units 2 "0.500" is half an inch, which
+// the check for a width of 0 took for none.
+TEST_F(ReportType, NewspaperWidthBelowOneUnitIsKept) {
+  context_.units = 2;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  list.Show(L"Print.Columns", L"2");
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"0.500"), S_OK);
+  EXPECT_EQ(context_.report.printColumnsWidth, 500);
+  EXPECT_EQ(list.Shown(L"Print.Columns.Width"), L"0.500");
+  // The count keeps a width that shows as "0.500".
+  ASSERT_EQ(Set(type, L"Print.Columns", L"3"), S_OK);
+  EXPECT_EQ(context_.report.printColumnsWidth, 500);
+  context_.units = 1;
+}
+
+// Mended: without a list the width rules read the stored count and width, so that several
+// columns never keep a width of 0 (a source the report compiler refuses).
+TEST_F(ReportType, NewspaperColumnsWithoutAListKeepAWidth) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  const int32_t extent = kxDrawGetGobMaxX(context_.canvas);
+  ASSERT_EQ(Set(type, L"Print.Columns", L"2"), S_OK);
+  EXPECT_EQ(context_.report.printColumns, 2);
+  EXPECT_EQ(context_.report.printColumnsWidth, extent);
+  EXPECT_EQ(Set(type, L"Print.Columns.Width", L"0"), E_FAIL);
+  EXPECT_EQ(context_.report.printColumnsWidth, extent);
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"40"), S_OK);
+  ASSERT_EQ(Set(type, L"Print.Columns", L"4"), S_OK);
+  EXPECT_EQ(context_.report.printColumnsWidth, 40);
+  ASSERT_EQ(Set(type, L"Print.Columns", L"1"), S_OK);
+  ASSERT_EQ(Set(type, L"Print.Columns.Width", L"0"), S_OK);
+  EXPECT_EQ(context_.report.printColumnsWidth, 0);
+}
+
+TEST_F(ReportType, UnitsChangeShowsTheMeasuresInTheNewUnits) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  context_.report.marginLeft = 1250;
+  context_.report.marginRight = 500;
+  context_.report.marginTop = 2000;
+  context_.report.marginBottom = 7;
+  context_.report.printColumnsWidth = 3500;
+  ASSERT_EQ(Set(type, L"redoUnits", L"2"), S_OK);
+  EXPECT_EQ(context_.units, 2);
+  EXPECT_EQ(list.Shown(L"Print.Margin.Left"), L"1.250");
+  EXPECT_EQ(list.Shown(L"Print.Margin.Right"), L"0.500");
+  EXPECT_EQ(list.Shown(L"Print.Margin.Top"), L"2.000");
+  EXPECT_EQ(list.Shown(L"Print.Margin.Bottom"), L"0.007");
+  EXPECT_EQ(list.Shown(L"Print.Columns.Width"), L"3.500");
+  EXPECT_EQ(Value(type, L"redoUnits"), L"2");
+}
+
+TEST_F(ReportType, UnitsChangeOfALabelReportShowsTheLabelMeasures) {
+  context_.style = 2;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  for (const wchar_t* name :
+       {L"Label.Width", L"Label.Height", L"Label.Rows.Spacing", L"Label.Columns.Spacing", L"Print.Columns.Width"}) {
+    list.Add(name);
+    static_cast<CMT_GV_TYPE_gv*>(type)->KeepItem(list.list, name);
+  }
+  context_.report.labelWidth = 2500;
+  context_.report.labelHeight = 1000;
+  context_.report.labelRowsSpacing = 125;
+  context_.report.labelColumnsSpacing = 0;
+  context_.report.printColumnsWidth = 3500;
+  list.Show(L"Print.Columns.Width", L"untouched");
+  ASSERT_EQ(Set(type, L"redoUnits", L"3"), S_OK);
+  EXPECT_EQ(list.Shown(L"Label.Width"), L"2.500");
+  EXPECT_EQ(list.Shown(L"Label.Height"), L"1.000");
+  EXPECT_EQ(list.Shown(L"Label.Rows.Spacing"), L"0.125");
+  EXPECT_EQ(list.Shown(L"Label.Columns.Spacing"), L"0.000");
+  EXPECT_EQ(list.Shown(L"Print.Columns.Width"), L"untouched");
+  context_.style = 0;
+  context_.units = 1;
+}
+
+TEST_F(ReportType, PaperSizesAreTheFortyTwoChoices) {
+  context_.report.paperSize = 9;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  EXPECT_EQ(list.Shown(L"Print.Paper.Size"), L"9");
+  // The item takes exactly the values of its choices: 0 to 41.
+  auto taken = [&] {
+    std::wstring values;
+    for (int n = -1; n <= 43; ++n) {
+      list.Show(L"Print.Paper.Size", std::to_wstring(n).c_str());
+      if (list.Shown(L"Print.Paper.Size") == std::to_wstring(n))
+        values += (values.empty() ? L"" : L"|") + std::to_wstring(n);
+    }
+    return values;
+  };
+  std::wstring expected;
+  for (int n = 0; n < 42; ++n) expected += (n ? L"|" : L"") + std::to_wstring(n);
+  EXPECT_EQ(taken(), expected);
+  // Attached again, the choices are the same.
+  type->AttachPropertyList(list.list, 0);
+  EXPECT_EQ(list.Shown(L"Print.Paper.Size"), L"9");
+  EXPECT_EQ(taken(), expected);
+  // The texts the choices are made of.
+  const struct {
+    int number;
+    const wchar_t* text;
+  } texts[] = {{0, L"Default (0)"},
+               {9, L"A4 210 x 297 mm (9)"},
+               {24, L"C size sheet (24)"},
+               {36, L"Envelope 110 x 230 mm (36)"},
+               {41, L"German Legal Fanfold 8 1/2 x 13 in (41)"}};
+  for (const auto& t : texts) {
+    wchar_t text[128] = L"";
+    LoadStringW(kxgvd::Module(), static_cast<UINT>(3659 + t.number), text, 128);
+    EXPECT_STREQ(text, t.text);
+  }
+}
+
+TEST_F(ReportType, GrayLineSwitchIsDisabledWithoutGroups) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  EXPECT_EQ(list.Enabled(L"HideGrayLine"), 0);
+  // A graph report keeps no gray-line item and leaves it as it is.
+  context_.style = 3;
+  IMT_TypeQuery* graph = Made();
+  ListOf graphList(graph, parent_);
+  EXPECT_EQ(graphList.Enabled(L"HideGrayLine"), 1);
+  EXPECT_EQ(static_cast<CMT_GV_TYPE_gv*>(graph)->KeptItem(L"HideGrayLine"), nullptr);
+  EXPECT_NE(static_cast<CMT_GV_TYPE_gv*>(graph)->KeptItem(L"Print.Paper.Size"), nullptr);
+  context_.style = 0;
+}
+
+TEST_F(GroupedReportType, GrayLineSwitchStaysEnabledWithGroups) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  EXPECT_EQ(list.Enabled(L"HideGrayLine"), 1);
+}
+
+TEST_F(ReportType, CompositeArgumentsAreReadAndWrittenAsPairs) {
+  context_.style = 5;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  EXPECT_EQ(Value(type, L"Nest_Arguments"), L"a|number|b|string");
+  const struct {
+    const wchar_t* text;
+    const wchar_t* shown;  // null: no value
+    int count;
+  } cases[] = {{L"a|number|b|money|c|date", L"a|number|c|date", 2},
+               {L"|number", nullptr, 0},
+               {L"  x | time|y|datetime", L"x |time|y|datetime", 2},
+               {L"d|decimal|s|string|t|Time", L"d|decimal|s|string", 2},
+               {L"lonely", nullptr, 0},
+               {L"n|number|", L"n|number", 1},
+               {L"", nullptr, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(Set(type, L"Nest_Arguments", c.text), S_OK);
+    GvArgumentList* list = context_.layout->data->arguments;
+    if (c.count) {
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->count, c.count);
+    }
+    EXPECT_EQ(Value(type, L"Nest_Arguments"), c.shown ? c.shown : L"-");
+    // A list without entries is let go: the next read answers no value again.
+    if (!c.count) {
+      EXPECT_EQ(context_.layout->data->arguments, nullptr);
+      EXPECT_EQ(Value(type, L"Nest_Arguments"), L"-");
+    }
+  }
+  ASSERT_EQ(Set(type, L"Nest_Arguments", L"a|number|c|date"), S_OK);
+  GvArgumentList* list = context_.layout->data->arguments;
+  ASSERT_NE(list, nullptr);
+  EXPECT_STREQ(list->entries[0].name, L"a");
+  EXPECT_EQ(list->entries[0].type, GV_ARGUMENT_NUMBER);
+  EXPECT_STREQ(list->entries[1].name, L"c");
+  EXPECT_EQ(list->entries[1].type, GV_ARGUMENT_DATE);
+  EXPECT_EQ(context_.layout->data->argumentsChanged, 1);
+  context_.style = 0;
+}
+
+// Mended: the list has room for every pair of the text; room for the old count plus two
+// was written past by a longer text.
+TEST_F(ReportType, ArgumentsTakeEveryPairOfALongText) {
+  context_.style = 5;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  std::wstring text;
+  for (int n = 0; n < 60; ++n) text += (n ? L"|" : L"") + std::wstring(L"arg") + std::to_wstring(n) + L"|number";
+  ASSERT_EQ(Set(type, L"Nest_Arguments", text.c_str()), S_OK);
+  GvArgumentList* list = context_.layout->data->arguments;
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count, 60);
+  EXPECT_GE(list->capacity, list->count);
+  EXPECT_STREQ(list->entries[59].name, L"arg59");
+  EXPECT_EQ(Value(type, L"Nest_Arguments"), text);
+  context_.style = 0;
+}
+
+TEST(ReportArguments, NextPipeFieldCutsAndMoves) {
+  const struct {
+    const wchar_t* text;
+    size_t capacity;
+    const wchar_t* field;
+    const wchar_t* rest;  // null: the cursor ends
+  } cases[] = {{L"abc|def", 40, L"abc", L"def"}, {L"|def", 40, L"", L"def"},      {L"   abc", 40, L"abc", nullptr},
+               {L"abcdef|x", 4, L"abc", L"x"},   {L"abcdef", 4, L"abc", nullptr}, {L"", 40, L"", nullptr},
+               {L"  |x", 40, L"", L"x"},         {L"a b |c", 40, L"a b ", L"c"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    wchar_t buffer[40];
+    wmemset(buffer, L'#', 40);
+    const wchar_t* cursor = c.text;
+    pgvNextPipeField(&cursor, buffer, c.capacity);
+    EXPECT_STREQ(buffer, c.field);
+    if (c.rest) {
+      EXPECT_STREQ(cursor, c.rest);
+    } else {
+      EXPECT_EQ(cursor, nullptr);
+    }
+  }
+  // A null cursor leaves the buffer as it is.
+  wchar_t kept[4] = L"old";
+  const wchar_t* none = nullptr;
+  pgvNextPipeField(&none, kept, 4);
+  EXPECT_STREQ(kept, L"old");
+  const GvArgumentWords words = {{L"string", L"number", L"decimal", L"date", L"time", L"datetime"}};
+  const struct {
+    const wchar_t* text;
+    int code;
+  } types[] = {{L"number", GV_ARGUMENT_NUMBER},
+               {L"decimal", GV_ARGUMENT_DECIMAL},
+               {L"string", GV_ARGUMENT_STRING},
+               {L"date", GV_ARGUMENT_DATE},
+               {L"time", GV_ARGUMENT_TIME},
+               {L"datetime", GV_ARGUMENT_DATETIME},
+               {L"Number", 0},
+               {L"", 0},
+               {L"money", 0}};
+  for (const auto& t : types) {
+    const wchar_t* cursor = t.text;
+    EXPECT_EQ(ArgumentTypeCode(&cursor, words), t.code) << t.text;
+  }
+}
+
+TEST_F(ReportType, ArgumentParserFuzz) {
+  const GvArgumentWords words = {{L"string", L"number", L"decimal", L"date", L"time", L"datetime"}};
+  std::mt19937 random(58);
+  const wchar_t* const pieces[] = {L"|",    L"||",       L" ",        L"a",  L"name",   L"number",
+                                   L"date", L"datetime", L"x|string", L"\t", L"\x00e9", L"decimal|"};
+  for (int round = 0; round < 2000; ++round) {
+    std::wstring text;
+    const int parts = static_cast<int>(random() % 40);
+    for (int n = 0; n < parts; ++n) {
+      if (random() % 10 == 0) text += std::wstring(random() % 200, static_cast<wchar_t>(L'a' + random() % 26));
+      else text += pieces[random() % (sizeof pieces / sizeof *pieces)];
+    }
+    GvArgumentList* list = ParseArguments(&context_, text.c_str(), words);
+    ASSERT_NE(list, nullptr);
+    ASSERT_LE(list->count, list->capacity);
+    for (int n = 0; n < list->count; ++n) {
+      ASSERT_NE(list->entries[n].name, nullptr);
+      ASSERT_GT(wcslen(list->entries[n].name), 0u);
+      ASSERT_LE(wcslen(list->entries[n].name), 39u);
+      ASSERT_GE(list->entries[n].type, GV_ARGUMENT_NUMBER);
+      ASSERT_LE(list->entries[n].type, GV_ARGUMENT_TIME);
+    }
+    wchar_t* formatted = FormatArguments(&context_, list, words);
+    ASSERT_NE(formatted, nullptr);
+    // What the format writes reads back to the same list.
+    GvArgumentList* again = ParseArguments(&context_, formatted, words);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->count, list->count) << formatted;
+    KcPoolFree(context_.pool, formatted);
+    pgvFreeArgumentList(&context_, again);
+    pgvFreeArgumentList(&context_, list);
+  }
+}
+
+TEST_F(ReportType, ArgumentsCommandOpensTheDialogInTheReducedPainterOnly) {
+  context_.style = 5;
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  ListOf list(type, parent_);
+  IKX_Property* row = list.Row(L"Nest_Arguments");
+  ASSERT_NE(row, nullptr);
+  KcSetDialogAnswerer(painter_tests::Answer, nullptr);
+  painter_tests::g_told.clear();
+  painter_tests::g_answers = {L"q|date"};
+  // Without the reduced painter mode the command does nothing.
+  EXPECT_EQ(type->OnPropertyCommand(list.list, row, 0, 0, 0), S_OK);
+  EXPECT_TRUE(painter_tests::g_told.empty());
+  const uint32_t mode = Ide()->mode;
+  Ide()->mode |= 0x10000;
+  EXPECT_EQ(type->OnPropertyCommand(list.list, row, 0, 0, 0), S_OK);
+  ASSERT_EQ(painter_tests::g_told.size(), 1u);
+  EXPECT_EQ(painter_tests::g_told[0], L"retrieval-arguments a|number|b|string");
+  EXPECT_EQ(list.Shown(L"Nest_Arguments"), L"q|date");
+  GvArgumentList* arguments = context_.layout->data->arguments;
+  ASSERT_NE(arguments, nullptr);
+  ASSERT_EQ(arguments->count, 1);
+  EXPECT_STREQ(arguments->entries[0].name, L"q");
+  EXPECT_EQ(arguments->entries[0].type, GV_ARGUMENT_DATE);
+  // A cancelled dialog changes nothing; another item is not the arguments grid.
+  painter_tests::g_answers = {L"-"};
+  EXPECT_EQ(type->OnPropertyCommand(list.list, row, 0, 0, 0), S_OK);
+  EXPECT_EQ(context_.layout->data->arguments->count, 1);
+  EXPECT_EQ(type->OnPropertyCommand(list.list, list.Row(L"Pointer"), 0, 0, 0), S_OK);
+  EXPECT_EQ(painter_tests::g_told.size(), 2u);
+  Ide()->mode = mode;
+  KcSetDialogAnswerer(nullptr, nullptr);
+  context_.style = 0;
+}
+
+TEST_F(ReportType, SessionCachesTheTypePerKeyAndPublishesIt) {
+  IMT_TypeQuery* first = Report(Pages(3030));
+  IMT_TypeQuery* again = Report(Pages(3030));
+  IMT_TypeQuery* other = Report(Pages(3031));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first, again);
+  EXPECT_NE(first, other);
+  EXPECT_EQ(session_->IsSessionObject(first), S_OK);
+  EXPECT_EQ(session_->IsSessionObject(Made()), S_FALSE);
+  const GV_ReportPropertyPages pages = Pages(3030);
+  pgvDropReportType(&context_, &pages);
+  EXPECT_EQ(session_->IsSessionObject(first), S_FALSE);
+  IMT_TypeQuery* made = Report(Pages(3030));
+  EXPECT_NE(made, first);
+  const int before = ShowObjectCount();
+  EXPECT_EQ(pgvPublishReportType(&context_, 0, &pages), 0);
+  EXPECT_EQ(ShowObjectCount(), before + 1);
+  EXPECT_EQ(Report(Pages(3030)), made);
+  // A graph report is made as the graph-only kind.
+  context_.style = 3;
+  IMT_TypeQuery* graph = Report(Pages(3032));
+  ASSERT_NE(graph, nullptr);
+  EXPECT_NE(dynamic_cast<CMT_GV_GRAPHONLY_TYPE*>(graph), nullptr);
+  int32_t system = 0;
+  graph->GetSystemTypeID(&system);
+  EXPECT_EQ(system, 104);
+  EXPECT_EQ(dynamic_cast<CMT_GV_GRAPHONLY_TYPE*>(Made()), nullptr);
+  context_.style = 0;
+  EXPECT_EQ(session_->GetReportType(&context_, 0, nullptr, nullptr), E_POINTER);
+}
+
+TEST_F(ReportType, ChangedFormatItemsPostTheirPageStateMessages) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  auto* report = static_cast<CMT_GV_TYPE_gv*>(type);
+  ListOf list(type, parent_);
+  const struct {
+    const wchar_t* item;
+    UINT message;
+  } cases[] = {{L"WebGV", 4080}, {L"JSGEN", 4081}, {L"Export", 3252}, {L"Import", 3253}, {L"Export.PDF.Method", 3335}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    IKX_Property* row = list.Add(c.item);
+    ASSERT_EQ(report->KeepItem(list.list, c.item), row);
+    EXPECT_EQ(type->OnPropertyChanged(list.list, row, 0), S_OK);
+    MSG message = {};
+    ASSERT_TRUE(PeekMessageW(&message, parent_, 3000, 5000, PM_REMOVE));
+    EXPECT_EQ(message.message, c.message);
+    EXPECT_EQ(message.wParam, reinterpret_cast<WPARAM>(type));
+    EXPECT_EQ(message.lParam, reinterpret_cast<LPARAM>(row));
+  }
+  // Other items post nothing.
+  EXPECT_EQ(type->OnPropertyChanged(list.list, list.Row(L"Pointer"), 0), S_OK);
+  EXPECT_EQ(type->OnPropertyChanged(list.list, list.Row(L"ShowBackcolorOnXp"), 0), S_OK);
+  EXPECT_EQ(type->OnPropertyChanged(list.list, nullptr, 0), S_OK);
+  MSG none = {};
+  EXPECT_FALSE(PeekMessageW(&none, parent_, 3000, 5000, PM_REMOVE));
+}
+
+TEST_F(ReportType, PageStateChangePublishesANewTypeWithTheUndoHistoryCleared) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  auto* report = static_cast<CMT_GV_TYPE_gv*>(type);
+  ListOf list(type, parent_);
+  const struct {
+    const wchar_t* item;
+    const wchar_t* value;
+    int32_t GV_ReportPropertyPages::*field;
+  } cases[] = {{L"WebGV", L"4", &GV_ReportPropertyPages::webFormat},
+               {L"JSGEN", L"1", &GV_ReportPropertyPages::scriptFormat},
+               {L"Export", L"1", &GV_ReportPropertyPages::exportFormat},
+               {L"Import", L"3", &GV_ReportPropertyPages::importFormat},
+               {L"Export.PDF.Method", L"1", &GV_ReportPropertyPages::pdfMethod}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    IMT_TypeQuery* current = Report();
+    auto* shown = static_cast<CMT_GV_TYPE_gv*>(current);
+    IKX_Property* row = list.Add(c.item);
+    shown->KeepItem(list.list, c.item);
+    list.Show(c.item, c.value);
+    ASSERT_EQ(Set(current, L"Timer_interval", L"5"), S_OK);
+    ASSERT_GT(UndoDepth(), 0);
+    const int published = ShowObjectCount();
+    ASSERT_EQ(current->OnPropertyChanged(list.list, row, 0), S_OK);
+    const std::vector<UINT> delivered = Deliver();
+    ASSERT_FALSE(delivered.empty());
+    EXPECT_EQ(UndoDepth(), 0);
+    EXPECT_EQ(ShowObjectCount(), published + 1);
+    IMT_TypeQuery* next = Report();
+    ASSERT_NE(next, current);
+    EXPECT_EQ(static_cast<CMT_GV_TYPE_gv*>(next)->Pages().*(c.field), gvprop::LeadingNumber(c.value));
+    EXPECT_EQ(shown->Pages().*(c.field) == gvprop::LeadingNumber(c.value), false);
+  }
+  (void)report;
+}
+
+TEST_F(ReportType, PageStateHandlerOfAnotherItemOnlyClearsTheUndoHistory) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  auto* report = static_cast<CMT_GV_TYPE_gv*>(type);
+  ListOf list(type, parent_);
+  IKX_Property* export_ = list.Add(L"Export");
+  report->KeepItem(list.list, L"Export");
+  ASSERT_EQ(Set(type, L"Timer_interval", L"5"), S_OK);
+  ASSERT_GT(UndoDepth(), 0);
+  const int published = ShowObjectCount();
+  // 3335 runs the PDF-method handler and then the import handler: neither keeps this item.
+  pgvRunDeferredStep(&context_, 3335, static_cast<IMT_TypeQuery*>(type), reinterpret_cast<LPARAM>(export_));
+  EXPECT_EQ(UndoDepth(), 0);
+  EXPECT_EQ(ShowObjectCount(), published);
+  EXPECT_EQ(Report(), type);
+  // A posted step for a type the session did not hand out reaches nothing.
+  IMT_TypeQuery* stranger = Made();
+  static_cast<CMT_GV_TYPE_gv*>(stranger)->KeepItem(list.list, L"Export");
+  pgvRunDeferredStep(&context_, 3252, stranger, reinterpret_cast<LPARAM>(export_));
+  EXPECT_EQ(ShowObjectCount(), published);
+  EXPECT_EQ(Report(), type);
+}
+
+TEST_F(ReportType, KeptItemsAreFoundAgainInEachAttachedList) {
+  IMT_TypeQuery* type = Report();
+  ASSERT_NE(type, nullptr);
+  auto* report = static_cast<CMT_GV_TYPE_gv*>(type);
+  {
+    ListOf first(type, parent_);
+    EXPECT_EQ(report->AttachedList(), first.list);
+    for (const wchar_t* name :
+         {L"HideGrayLine", L"ShowBackcolorOnXp", L"Print.Paper.Size", L"Print.Margin.Left", L"Print.Margin.Right",
+          L"Print.Margin.Top", L"Print.Margin.Bottom", L"Print.Columns.Width", L"Print.Columns"})
+      EXPECT_EQ(report->KeptItem(name), first.Row(name)) << name;
+    ListOf second(type, parent_);
+    EXPECT_EQ(report->KeptItem(L"Print.Paper.Size"), second.Row(L"Print.Paper.Size"));
+    EXPECT_NE(report->KeptItem(L"Print.Paper.Size"), first.Row(L"Print.Paper.Size"));
+  }
+  // A list without the rows keeps nothing.
+  IKX_PropertyList* empty = nullptr;
+  ASSERT_EQ(KX_CreatePropertyList(nullptr, parent_, 0, 0, 100, 100, &empty), S_OK);
+  type->AttachPropertyList(empty, 0);
+  EXPECT_EQ(report->KeptItem(L"Print.Paper.Size"), nullptr);
+  EXPECT_EQ(report->KeptItem(L"HideGrayLine"), nullptr);
+  type->AttachPropertyList(nullptr, 0);
+  empty->Release();
 }
 
 }  // namespace
-
-TEST_F(ReportKinds, EachKindRegistersItsOwnPropertiesAfterTheReports) {
-  struct Case {
-    const wchar_t* header;
-    const wchar_t* controls;
-    int32_t systemId;
-    OwnList own;
-    const wchar_t* gridDivider;
-  };
-  const Case cases[] = {
-      {L"units=1 processing=0", L"", 100, {}, nullptr},
-      {L"units=1 processing=1", L"", 101, kGridOwn, L"Divider=Grid\t"},
-      {L"units=1 processing=4", L"", 101, kGridOwn, L"Divider=Crosstab\t"},
-      {L"units=1 processing=9", L"", 101, kGridOwn, L"Divider=Grid\t"},
-      {L"units=1 processing=2 label.width=2000 label.height=700", L"", 102, kLabelOwn, nullptr},
-      {L"units=1 processing=6", L"ole(band=detail x=\"0\" y=\"0\" height=\"200\" width=\"300\" name=ole_1)\r\n", 103,
-       kOleOwn, nullptr},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.header);
-    Load(c.header, c.controls);
-    IMT_TypeQuery* type = Make();
-    ASSERT_NE(type, nullptr);
-    EXPECT_EQ(SystemId(type), c.systemId);
-    EXPECT_EQ(OwnRows(type), c.own);
-    if (c.gridDivider) {
-      EXPECT_NE(Descriptor(type, L"Grid.Lines").find(c.gridDivider), std::wstring::npos);
-    }
-    // Without the environment switch no viewport property is registered, but the ids answer.
-    for (const std::wstring& name : Names(type)) EXPECT_NE(name.rfind(L"Viewport3D.", 0), 0u) << name;
-    Text minus(L"-30");
-    EXPECT_EQ(type->SetPropertyValue(373, minus.object), S_OK);
-    Text back;
-    EXPECT_EQ(type->GetPropertyValue(373, back.out()), S_OK);
-    EXPECT_EQ(back.str(), L"-30");
-    Text expression(L"page() * 2");
-    EXPECT_EQ(type->SetPropertyExpression(378, expression.object), E_ACCESSDENIED);
-    EXPECT_EQ(type->SetPropertyExpression(377, expression.object), S_OK);
-    Text shown;
-    EXPECT_EQ(type->GetPropertyExpression(377, shown.out()), S_OK);
-    EXPECT_EQ(shown.str(), L"page() * 2");
-    // The kind's own ids carry no expression.
-    for (const auto& entry : c.own) {
-      Text none;
-      EXPECT_EQ(type->GetPropertyExpression(entry.first, none.out()), E_ACCESSDENIED) << entry.first;
-    }
-  }
-}
-
-TEST_F(ReportKinds, GridLinesEnableTheInteractionsAndItemsAreKeptOnce) {
-  Load(L"units=1 processing=1 grid.lines=0");
-  IMT_TypeQuery* type = Make();
-  IKX_PropertyList* list = ListOf(type);
-  ASSERT_NE(list, nullptr);
-  IKX_Property* lines = Item(list, L"Grid.Lines");
-  ASSERT_NE(lines, nullptr);
-  const wchar_t* interactions[] = {L"Grid.ColumnMove", L"Selected.Mouse", L"Row.Resize"};
-  struct Step {
-    const wchar_t* value;
-    bool enabled;
-  };
-  for (const Step& step : {Step{L"1", false}, Step{L"2", true}, Step{L"3", false}, Step{L"0", true}}) {
-    Text value(step.value);
-    lines->SetValueAsString(value.object);
-    EXPECT_EQ(type->OnPropertyChanged(list, lines, 0), S_OK);
-    for (const wchar_t* name : interactions) EXPECT_EQ(Enabled(list, name), step.enabled) << step.value << name;
-  }
-  // Attaching the list again keeps one reference to each of the four items.
-  auto references = [](IKX_Property* item) {
-    item->AddRef();
-    return item->Release();
-  };
-  std::vector<ULONG> before;
-  for (const wchar_t* name : gvreport::kGridItemNames) before.push_back(references(Item(list, name)));
-  type->AttachPropertyList(list, 0);
-  type->AttachPropertyList(list, 0);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(references(Item(list, gvreport::kGridItemNames[i])), before[i]);
-  type->AttachPropertyList(nullptr, 0);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(references(Item(list, gvreport::kGridItemNames[i])), before[i] - 1);
-  // Row.Resize through the type.
-  EXPECT_EQ(Set(type, L"Row.Resize", L"5"), S_OK);
-  EXPECT_EQ(Value(type, L"Row.Resize"), L"1");
-}
-
-TEST_F(ReportKinds, ALabelChosenFromTheFileFillsTheListAndRelays) {
-  TempFile file(L"kx_labels_kind.ini");
-  file.Write(
-      "[labels]\r\nAddress=\r\nBadge=\r\n[Address]\r\ncolumns=3\r\nrows=10\r\nrows.spacing=0\r\n"
-      "columns.spacing=125\r\ntop_margin=500\r\nleft_margin=190\r\nright_margin=180\r\nbottom_margin=470\r\n"
-      "height=1000\r\nwidth=2625\r\nshape=Ellipse\r\nsheet=0\r\n");
-  PGV_SetLabelIniFile(file.path.c_str());
-  Load(L"units=1 processing=2 label.width=2000 label.height=700 label.shape=rectangle");
-  IMT_TypeQuery* type = Make();
-  PGV_SetLabelIniFile(nullptr);
-  ASSERT_NE(type, nullptr);
-  EXPECT_STREQ(static_cast<CMT_GV_TYPE_gvLabel*>(type)->LabelsFile(), file.path.c_str());
-  const std::wstring descriptor = Descriptor(type, L"redoLabel.Name");
-  EXPECT_EQ(descriptor.substr(descriptor.size() - 20), L"\tItems=Address|Badge");
-  IKX_PropertyList* list = ListOf(type);
-  ASSERT_NE(list, nullptr);
-
-  EXPECT_EQ(Set(type, L"redoLabel.Name", L"Address"), S_OK);
-  EXPECT_EQ(Value(type, L"redoLabel.Name"), L"Address");
-  const std::pair<const wchar_t*, const wchar_t*> shown[] = {
-      {L"Label.Columns", L"3"},        {L"Label.Rows", L"10"},
-      {L"Label.Rows.Spacing", L"0"},   {L"Label.Columns.Spacing", L"125"},
-      {L"Label.Height", L"1000"},      {L"Label.Width", L"2625"},
-      {L"Label.Sheet", L"no"},         {L"Print.Margin.Top", L"500"},
-      {L"Print.Margin.Left", L"190"},  {L"Print.Margin.Right", L"180"},
-      {L"Print.Margin.Bottom", L"470"}};
-  for (const auto& entry : shown) {
-    EXPECT_EQ(ItemValue(list, entry.first), entry.second) << entry.first;
-    EXPECT_EQ(Value(type, entry.first), entry.second) << entry.first;
-  }
-  EXPECT_EQ(context_.report.labelShape, 3);
-  EXPECT_EQ(kxDrawGetSectionHeight(context_.canvas, context_.layout->detail), 1000);
-  // Id 402 answers through the report type without storing anything.
-  Text seven(L"7");
-  EXPECT_EQ(type->SetPropertyValue(402, seven.object), S_OK);
-  Text nothing;
-  EXPECT_EQ(type->GetPropertyValue(402, nothing.out()), S_OK);
-  EXPECT_EQ(nothing.object, nullptr);
-  // Label.Height re-sizes the detail band.
-  EXPECT_EQ(Set(type, L"Label.Height", L"640"), S_OK);
-  EXPECT_EQ(kxDrawGetSectionHeight(context_.canvas, context_.layout->detail), 640);
-}
-
-TEST_F(ReportKinds, OleReportCommandsOpenTheDataDialog) {
-  Load(
-      L"units=1 processing=6",
-      L"ole(band=detail x=\"0\" y=\"0\" height=\"200\" width=\"300\" name=ole_1 groupby=\"city\" target=\"city\")\r\n");
-  context_.currentControl = nullptr;
-  IMT_TypeQuery* type = Make();
-  ASSERT_NE(type, nullptr);
-  EXPECT_EQ(Value(type, L"Name"), L"ole_1");
-  EXPECT_EQ(Value(type, L"Clientname"), L"untitled");
-  IKX_PropertyList* list = ListOf(type);
-  ASSERT_NE(list, nullptr);
-  KcSetDialogAnswerer(&AnswerOleData, nullptr);
-  g_oleAnswer = L"city, state";
-  EXPECT_EQ(type->OnPropertyCommand(list, Item(list, L"GroupBy"), 0, 0, 0), S_OK);
-  EXPECT_EQ(g_oleRequest, L"1\tcity");
-  EXPECT_EQ(ItemValue(list, L"GroupBy"), L"city, state");
-  EXPECT_EQ(Value(type, L"GroupBy"), L"city, state");
-  g_oleAnswer = L"sum(city)";
-  EXPECT_EQ(type->OnPropertyCommand(list, Item(list, L"Target"), 0, 0, 0), S_OK);
-  EXPECT_EQ(g_oleRequest, L"2\tcity");
-  EXPECT_EQ(Value(type, L"Target"), L"sum(city)");
-  // Another item opens nothing.
-  g_oleRequest.clear();
-  EXPECT_EQ(type->OnPropertyCommand(list, Item(list, L"Clientname"), 0, 0, 0), S_OK);
-  EXPECT_TRUE(g_oleRequest.empty());
-  KcSetDialogAnswerer(nullptr, nullptr);
-  // A duplicate name is refused by the type and so by the variable, which answers E_FAIL.
-  Text taken(L"city");
-  EXPECT_EQ(type->SetPropertyValue(401, taken.object), E_ACCESSDENIED);
-  EXPECT_EQ(Set(type, L"Name", L"city"), E_FAIL);
-  EXPECT_EQ(Value(type, L"Name"), L"ole_1");
-}

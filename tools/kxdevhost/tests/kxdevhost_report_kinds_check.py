@@ -1,12 +1,10 @@
 # kx_add_test: FOCUS
-"""The report kinds' own properties through kxdevhost --ptype gridvale, --set, --expr,
---list-set and --command: a label report choosing its label from a KXLABELS.INI that python's
-configparser wrote (keys missing, values in thousandths of a centimetre), a labels file of
-10,000 names, the grid lines enabling the grid's interactions, the OLE report's control
-(rename refused with status 3619, "untitled", the OLE data dialog of GroupBy) and the 3-D
-viewport offered with its environment switch. After the edits --write-source writes a source
-that gvtool compiles and describes with the new values, and the XML form validates."""
-import configparser
+"""The report's own property type through kxdevhost --ptype gridvale, --set, --list,
+--list-set and --page-state, on each report kind the painter opens: the system type id and
+the rows of each kind, the general, background and print values, the newspaper columns'
+width, the units of the margins, the retrieval arguments of a composite report, and the
+outside check: after the edits --write-source writes a source that gvtool compiles and
+describes with the new values, and the XML form validates against the DTD."""
 import os
 import re
 import subprocess
@@ -15,52 +13,46 @@ from kxcheck import SOURCE as TREE, Checks, run, temp_dir
 
 checks = Checks()
 DTD = os.path.join(TREE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
-TABLE = ("table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n"
-         "column(band=detail id=1 x=\"10\" y=\"2\" height=\"160\" width=\"600\" name=city)\r\n")
-LABEL = ("release 17;\r\ngridvale(units=3 processing=2 label.width=2000 label.height=700 label.columns=2 "
-         "label.rows=5 label.shape=rectangle label.sheet=yes)\r\nheader(height=0)\r\ndetail(height=700)\r\n"
-         "summary(height=0)\r\nfooter(height=0)\r\n" + TABLE)
-GRID = ("release 17;\r\ngridvale(units=1 processing=1 grid.lines=0)\r\nheader(height=40)\r\ndetail(height=60)\r\n"
-        "summary(height=0)\r\nfooter(height=0)\r\n" + TABLE)
-OLE = ("release 17;\r\ngridvale(units=1 processing=6)\r\nheader(height=0)\r\ndetail(height=200)\r\n"
-       "summary(height=0)\r\nfooter(height=0)\r\n" + TABLE +
-       "ole(band=detail x=\"0\" y=\"0\" height=\"200\" width=\"300\" name=ole_1 contentsallowed=2 displaytype=1 "
-       "activation=1 groupby=\"city\" target=\"city\")\r\n")
-CROSSTAB = ("release 17;\r\ngridvale(units=1 processing=4 grid.lines=0)\r\nheader(height=60)\r\ndetail(height=40)\r\n"
-            "summary(height=0)\r\nfooter(height=0)\r\n"
-            "table(column=(type=char(20) name=region dbname=\"region\")\r\n"
-            " column=(type=long name=year dbname=\"year\")\r\n"
-            " column=(type=number name=amount dbname=\"amount\"))\r\n"
-            "text(band=header text=\"Region\" x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=t_region)\r\n"
-            "crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\" "
-            "crosstabonly=yes)\r\n")
-REFUSED = "0x80004005"
+
+SOURCE = ("release 17;\r\ngridvale(units=1 processing=%d)\r\nheader(height=60)\r\ndetail(height=40)\r\n"
+          "summary(height=0)\r\nfooter(height=0)\r\n"
+          "table(column=(type=char(10) name=city dbname=\"city\") retrieve=\"select city from t\")\r\n"
+          "text(band=header text=\"City\" x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=t_city)\r\n"
+          "column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"290\" name=city)\r\n")
+
+# processing -> system type id of the painter's report type (no tree record: the tree
+# kinds show as the plain and the grid kind).
+KINDS = {0: 100, 1: 101, 2: 102, 5: 105, 8: 100, 9: 101}
+
+GENERAL = ["redoUnits", "Timer_interval", "brushmode", "Color", "transparency", "gradient.color",
+           "gradient.transparency", "gradient.angle", "gradient.focus", "gradient.scale", "gradient.spread",
+           "gradient.repetition.mode", "gradient.repetition.count", "gradient.repetition.length", "picture.file",
+           "picture.mode", "picture.scale.x", "picture.scale.y", "picture.clip.left", "picture.clip.right",
+           "picture.clip.top", "picture.clip.bottom", "picture.transparency", "HideGrayLine"]
+PRINT = ["Pointer", "Print.DocumentName", "Print.PrinterName", "Print.Margin.Left", "Print.Margin.Right",
+         "Print.Margin.Top", "Print.Margin.Bottom", "Print.Orientation", "Print.Paper.Size", "Print.Paper.Source",
+         "Print.Default.Printer", "Print.Prompt", "Print.Preview.Buttons", "Print.Buttons", "Print.Cliptext",
+         "Print.Overrideprintjob", "Print.Collate.Copies", "Print.Preview.Outline", "Print.Background",
+         "Print.Preview.Background"]
 
 
-def host(*args, switch=False):
-    """kxdevhost's lines; `switch` runs it with the 3-D viewport's environment switch on."""
-    if switch:
-        os.environ["KX12_POSTKX12ENABLED"] = "true"
-    try:
-        code, out = run("kxdevhost", *args, check=False, timeout=240)
-    finally:
-        os.environ.pop("KX12_POSTKX12ENABLED", None)
-    checks.equal("exit code of %r" % (args[:8],), code, 0)
+def host(*args):
+    code, out = run("kxdevhost", *args, check=False, timeout=240)
+    checks.equal("exit code of %r" % (args[:6],), code, 0)
     return out.splitlines()
 
 
-def write(path, text):
-    with open(path, "w", newline="") as f:
-        f.write(text)
-
-
-def values(lines):
-    """The ID<TAB>NAME<TAB>VALUE rows of --ptype by name (the last one printed)."""
-    found = {}
+def rows(lines):
+    """The (id, name, value) rows of the --ptype gridvale block."""
+    found, inside = [], False
     for line in lines:
-        if re.match(r"^\d+\t", line):
+        if line.startswith("type "):
+            inside = line.startswith("type Gridvale ")
+        elif inside and re.match(r"^\d+\t", line):
             parts = line.split("\t")
-            found[parts[1]] = parts[2:]
+            found.append((int(parts[0]), parts[1], parts[2] if len(parts) > 2 else ""))
+        else:
+            inside = False
     return found
 
 
@@ -68,176 +60,98 @@ def items(lines):
     return {l.split("\t")[0][5:]: l.split("\t")[1:] for l in lines if l.startswith("item ")}
 
 
-def describe(source, requests, what):
-    args = [source]
-    for request, _ in requests:
+def describe(path, requests):
+    args = [path]
+    for request in requests:
         args += ["-d", request]
     code, out = run("gvtool", *args, check=False)
-    checks.equal(what + ": gvtool compiles the written source", code, 0)
-    answers = [a.strip() for a in out.split("\n") if a.strip()]
-    checks.equal(what + ": gvtool describes the new values", answers, [value for _, value in requests])
-
-
-def valid_xml(path, what):
-    result = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, path], capture_output=True, text=True)
-    checks.true(what + ": XML valid against the DTD " + result.stderr[:300], result.returncode == 0)
+    return code, [a.strip() for a in out.replace("\r", "").split("\n") if a.strip()]
 
 
 with temp_dir() as tmp:
-    # ---- The label report and a labels file written by configparser.
-    labels = configparser.ConfigParser()
-    labels.optionxform = str  # label names keep their letters
-    labels["labels"] = {"CD Insert": "", "Badge": "1", "Round Tag": ""}
-    # Metric: the report counts thousandths of a centimetre, and so do the file's values.
-    labels["CD Insert"] = {"sheet": "0", "columns": "2", "columns.spacing": "1500", "height": "2540",
-                           "width": "4000", "top_margin": "1270", "left_margin": "600",
-                           "shape": "roundrect(300,150)"}
-    labels["Badge"] = {"rows": "4", "shape": "Ellipse"}
-    ini = os.path.join(tmp, "KXLABELS.INI")
-    with open(ini, "w") as f:
-        labels.write(f)
-    label = os.path.join(tmp, "label.srd")
-    write(label, LABEL)
-    written = os.path.join(tmp, "label_out.srd")
-    xml_path = os.path.join(tmp, "label_out.xml")
-    lines = host("--painter", "report", label, "--labels-file", ini, "--ptype", "gridvale",
-                 "--set", "gridvale", "redoLabel.Name", "CD Insert", "--ptype", "gridvale",
-                 "--write-source", written, "--write-xml", xml_path)
-    checks.true("label type line", "type Gridvale 102 Gridvale_gv" in lines)
-    shown = values(lines)
-    expected = {"redoLabel.Name": "CD Insert", "Label.Height": "2.540", "Label.Width": "4.000",
-                "Label.Columns": "2", "Label.Rows": "1", "Label.Sheet": "no", "Label.TopDown": "no",
-                "Label.Columns.Spacing": "1.500", "Label.Rows.Spacing": "0.001",
-                "Print.Margin.Top": "1.270", "Print.Margin.Left": "0.600", "Print.Margin.Right": "0.000",
-                "Print.Margin.Bottom": "0.000"}
-    for name, value in expected.items():
-        checks.equal("label " + name, shown.get(name, ["(missing)"])[:1], [value])
-    describe(written, [("gridvale.label.name", "CD Insert"), ("gridvale.label.width", "4000"),
-                       ("gridvale.label.height", "2540"), ("gridvale.label.columns", "2"),
-                       ("gridvale.label.columns.spacing", "1500"), ("gridvale.label.rows", "1"),
-                       ("gridvale.label.rows.spacing", "1"), ("gridvale.label.sheet", "no"),
-                       ("gridvale.label.shape", "roundrectangle"), ("gridvale.label.ellipse_height", "300"),
-                       ("gridvale.label.ellipse_width", "150"), ("gridvale.print.margin.top", "1270"),
-                       ("gridvale.print.margin.left", "600"), ("gridvale.print.margin.bottom", "0")], "label")
-    valid_xml(xml_path, "label")
+    for processing, system in KINDS.items():
+        report = os.path.join(tmp, "p%d.srd" % processing)
+        with open(report, "w", newline="") as f:
+            f.write(SOURCE % processing)
+        kind = "processing %d" % processing
 
-    # An ellipse label with defaults, then geometry typed in centimetres.
-    written = os.path.join(tmp, "badge_out.srd")
-    lines = host("--painter", "report", label, "--labels-file", ini, "--set", "gridvale", "redoLabel.Name", "Badge",
-                 "--set", "gridvale", "Label.Rows.Spacing", "0.25", "--set", "gridvale", "Label.TopDown", "yes",
-                 "--ptype", "gridvale", "--write-source", written)
-    shown = values(lines)
-    for name, value in {"Label.Rows": "4", "Label.Height": "1.000", "Label.Width": "1.000", "Label.Sheet": "yes",
-                        "Label.Rows.Spacing": "0.250", "Label.TopDown": "yes"}.items():
-        checks.equal("badge " + name, shown.get(name, ["(missing)"])[:1], [value])
-    describe(written, [("gridvale.label.shape", "oval"), ("gridvale.label.rows", "4"),
-                       ("gridvale.label.rows.spacing", "250"), ("gridvale.label.topdown", "yes")], "badge")
+        # The kind's type and its rows in their order.
+        lines = host("--painter", "report", report, "--ptype", "gridvale", "--page-state")
+        checks.true(kind + ": type line", "type Gridvale %d Gridvale_gv" % system in lines)
+        names = [name for _, name, _ in rows(lines)]
+        want = GENERAL + (["Nest_Arguments"] if processing == 5 else []) + PRINT
+        want += [] if processing == 2 else ["Print.Columns", "Print.Columns.Width"]
+        checks.equal(kind + ": rows of the report's groups", names[:len(want)], want)
+        checks.equal(kind + ": ShowBackcolorOnXp closes the groups", names[len(want):len(want) + 1],
+                     ["ShowBackcolorOnXp"])
+        checks.true(kind + ": page state", "web=0 script=0 export=0 import=0 pdf=2" in lines)
 
-    # A label the file does not describe, and a missing labels file: the defaults.
-    for name, path in (("Round Tag", ini), ("CD Insert", os.path.join(tmp, "none.ini"))):
-        lines = host("--painter", "report", label, "--labels-file", path, "--set", "gridvale", "redoLabel.Name", name,
-                     "--ptype", "gridvale")
-        shown = values(lines)
-        for prop, value in {"Label.Height": "1.000", "Label.Columns": "1", "Print.Margin.Top": "0.000"}.items():
-            checks.equal("%s in %s: %s" % (name, os.path.basename(path), prop), shown.get(prop, ["?"])[:1], [value])
+        # Edits read back, then written, compiled and described.
+        edits = [("Timer_interval", "500", "500"), ("Color", "255", "255"), ("brushmode", "1", "1"),
+                 ("gradient.color", "65280", "65280"), ("Print.DocumentName", "Quarterly " * 5, "Quarterly " * 3 + "Q"),
+                 ("Print.Orientation", "1", "1"), ("Print.Paper.Size", "9", "9"), ("Print.Prompt", "yes", "yes"),
+                 ("Print.Collate.Copies", "no", "no"), ("HideGrayLine", "yes", "yes"),
+                 ("Pointer", "HyperLink!", "HyperLink!"), ("Print.Margin.Top", "40", "40")]
+        if processing != 2:
+            edits.append(("Print.Columns", "2", "2"))
+        if processing == 5:
+            edits.append(("Nest_Arguments", "a|number|b|money|c|date", "a|number|c|date"))
+        edits += [("redoUnits", "2", "2"), ("Print.Margin.Left", "1.5", "1.500"), ("Print.Margin.Right", "0.25", "0.250")]
+        args = ["--painter", "report", report]
+        for prop, value, _ in edits:
+            args += ["--set", "gridvale", prop, value, "--prop", "gridvale", prop]
+        written = os.path.join(tmp, "w%d.srd" % processing)
+        xml_path = os.path.join(tmp, "w%d.xml" % processing)
+        args += ["--write-source", written, "--write-xml", xml_path]
+        lines = host(*args)
+        for prop, value, shown in edits:
+            checks.true("%s: %s=%r reads %r" % (kind, prop, value, shown),
+                        any(re.match(r"^\d+\t%s\t%s$" % (re.escape(prop), re.escape(shown)), l) for l in lines))
+        checks.true(kind + ": source written", os.path.exists(written))
+        requests = [("gridvale.timer_interval", "500"), ("gridvale.color", "255"), ("gridvale.brushmode", "1"),
+                    ("gridvale.gradient.color", "65280"), ("gridvale.print.orientation", "1"),
+                    ("gridvale.print.paper.size", "9"), ("gridvale.print.prompt", "yes"),
+                    ("gridvale.hidegrayline", "yes"), ("gridvale.pointer", '"HyperLink!"'),
+                    ("gridvale.units", "2"), ("gridvale.print.margin.left", "1500"),
+                    ("gridvale.print.margin.right", "250"), ("gridvale.processing", str(processing))]
+        if processing != 2:
+            requests.append(("gridvale.print.columns", "2"))
+        code, answers = describe(written, [r for r, _ in requests])
+        checks.equal(kind + ": gvtool compiles the written source", code, 0)
+        checks.equal(kind + ": gvtool describes the new values", answers, [v for _, v in requests])
+        source = open(written, "rb").read()[2:].decode("utf-16-le")
+        checks.true(kind + ": document name cut to 31",
+                    'print.documentname="%s"' % ("Quarterly " * 3 + "Q") in source)
+        if processing != 2:
+            width = re.search(r"print\.columns\.width=(\d+)", source)
+            checks.true(kind + ": two columns get a width", width is not None and int(width.group(1)) > 0)
+        if processing == 5:
+            checks.true(kind + ": arguments written", 'arguments=(("a", number),("c", date))' in source)
+        valid = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, xml_path], capture_output=True, text=True)
+        checks.true(kind + ": XML valid against the DTD " + valid.stderr[:300], valid.returncode == 0)
+        xml_text = open(xml_path, "rb").read()[2:].decode("utf-16-le")
+        checks.true(kind + ": XML holds the pointer", "HyperLink!" in xml_text)
 
-    # 10,000 names: the last of them is offered and read.
-    many = configparser.ConfigParser()
-    many.optionxform = str
-    many["labels"] = {"Sheet label %05d" % i: "" for i in range(10000)}
-    many["Sheet label 09999"] = {"width": "3333", "columns": "7"}
-    big = os.path.join(tmp, "many.ini")
-    with open(big, "w") as f:
-        many.write(f)
-    lines = host("--painter", "report", label, "--labels-file", big, "--set", "gridvale", "redoLabel.Name",
-                 "Sheet label 09999", "--ptype", "gridvale")
-    shown = values(lines)
-    checks.equal("10,000 names: last label's width", shown.get("Label.Width", ["?"])[:1], ["3.333"])
-    checks.equal("10,000 names: last label's columns", shown.get("Label.Columns", ["?"])[:1], ["7"])
-
-    # ---- The grid report: the lines enable the interactions; Row.Resize keeps 1.
-    grid = os.path.join(tmp, "grid.srd")
-    write(grid, GRID)
-    lines = host("--painter", "report", grid, "--list-set", "gridvale", "Grid.Lines", "1",
-                 "--list-set", "gridvale", "Grid.Lines", "2")
-    states = {}
-    for line in lines:
-        if line.startswith("item "):
-            name, _, state = line[5:].split("\t")
-            states.setdefault(name, []).append(state.split(" ")[1])
-    for name in ("Grid.ColumnMove", "Selected.Mouse", "Row.Resize"):
-        checks.equal("grid lines Off, then Display Only: " + name, states.get(name), ["disabled", "enabled"])
-    written = os.path.join(tmp, "grid_out.srd")
-    xml_path = os.path.join(tmp, "grid_out.xml")
-    lines = host("--painter", "report", grid, "--set", "gridvale", "Grid.Lines", "3", "--set", "gridvale", "Row.Resize",
-                 "5", "--set", "gridvale", "Grid.ColumnMove", "no", "--ptype", "gridvale",
-                 "--write-source", written, "--write-xml", xml_path)
-    checks.true("grid type line", "type Gridvale 101 Gridvale_gv" in lines)
-    shown = values(lines)
-    checks.equal("Row.Resize 5 reads 1", shown.get("Row.Resize", ["?"])[:1], ["1"])
-    checks.equal("grid column move", shown.get("Grid.ColumnMove", ["?"])[:1], ["no"])
-    describe(written, [("gridvale.grid.lines", "3"), ("gridvale.row.resize", "1"),
-                       ("gridvale.grid.columnmove", "no")], "grid")
-    valid_xml(xml_path, "grid")
-
-    # The crosstab report's grid lines, written and described.
-    crosstab = os.path.join(tmp, "crosstab.srd")
-    write(crosstab, CROSSTAB)
-    written = os.path.join(tmp, "crosstab_out.srd")
-    xml_path = os.path.join(tmp, "crosstab_out.xml")
-    lines = host("--painter", "report", crosstab, "--list-set", "gridvale", "Grid.Lines", "3",
-                 "--set", "gridvale", "Selected.Mouse", "no", "--ptype", "gridvale", "--write-source", written,
-                 "--write-xml", xml_path)
+    # The list: the gray-line switch is off without groups, the paper size shows the
+    # report's, and several columns of width 0 take the objects' extent.
+    report = os.path.join(tmp, "p0.srd")
+    lines = host("--painter", "report", report, "--ptype", "gridvale", "--list")
     shown = items(lines)
-    checks.equal("crosstab: Print Only disables mouse selection", shown.get("Selected.Mouse", ["", "?"])[1:],
-                 ["shown disabled"])
-    checks.equal("crosstab: the lines' divider", shown.get("Grid.Lines_divider", ["?"])[:1], ["Crosstab"])
-    describe(written, [("gridvale.grid.lines", "3"), ("gridvale.selected.mouse", "no")], "crosstab")
-    valid_xml(xml_path, "crosstab")
+    checks.equal("HideGrayLine disabled without groups", shown.get("HideGrayLine", ["", "?"])[1], "shown disabled")
+    checks.equal("paper size shown", shown.get("Print.Paper.Size", ["?"])[0], "0")
+    lines = host("--painter", "report", report, "--list-set", "gridvale", "Print.Columns", "3")
+    checks.true("columns set through the list", "0x00000000" in lines)
+    shown = items(lines)
+    width = shown.get("Print.Columns.Width", ["0"])[0]
+    checks.true("width item shows the objects' extent: %r" % width, width.isdigit() and int(width) > 0)
+    lines = host("--painter", "report", report, "--list-set", "gridvale", "Print.Columns", "3",
+                 "--list-set", "gridvale", "Print.Columns.Width", "0")
+    checks.true("width 0 with several columns refused", "0x80004005" in lines)
 
-    # ---- The 3-D viewport: offered with the environment switch, written and described.
-    written = os.path.join(tmp, "viewport_out.srd")
-    lines = host("--painter", "report", grid, "--set", "gridvale", "Viewport3D.Camera.Elevation", "-45",
-                 "--set", "gridvale", "Viewport3D.Quality", "2", "--expr", "gridvale", "Viewport3D.Translation.X",
-                 "page()*10", "--expr", "gridvale", "Viewport3D.Pages.Width", "1", "--ptype", "gridvale",
-                 "--write-source", written, switch=True)
-    viewport = [l.split("\t")[1] for l in lines if re.match(r"^\d+\tViewport3D\.", l)]
-    checks.equal("24 viewport properties in order", viewport[:3] + viewport[-2:],
-                 ["Viewport3D.Quality", "Viewport3D.Pages.Total.Visible", "Viewport3D.Pages.Width",
-                  "Viewport3D.Reflection", "Viewport3D.Transparency"])
-    checks.equal("24 viewport properties", len(viewport), 24)
-    shown = values(lines)
-    checks.equal("negative elevation", shown.get("Viewport3D.Camera.Elevation", ["?"])[:1], ["-45"])
-    checks.equal("translation expression", shown.get("Viewport3D.Translation.X"), ["0", "page()*10"])
-    checks.true("pages width takes no expression", REFUSED in lines)
-    describe(written, [("gridvale.viewport3d.camera.elevation", "-45"), ("gridvale.viewport3d.quality", "2")],
-             "viewport")
-    lines = host("--painter", "report", grid, "--ptype", "gridvale")
-    checks.true("no viewport properties without the switch", not any("\tViewport3D." in l for l in lines))
-
-    # ---- The OLE report's control.
-    ole = os.path.join(tmp, "ole.srd")
-    write(ole, OLE)
-    written = os.path.join(tmp, "ole_out.srd")
-    xml_path = os.path.join(tmp, "ole_out.xml")
-    lines = host("--status-lines", "--painter", "report", ole, "--ptype", "gridvale",
-                 "--set", "gridvale", "Name", "city", "--set", "gridvale", "Name", "ole_sales",
-                 "--set", "gridvale", "Clientname", "Sales", "--set", "gridvale", "DisplayType", "0",
-                 "--text-answer", "city, state", "--command", "gridvale", "GroupBy", "--ptype", "gridvale",
-                 "--write-source", written, "--write-xml", xml_path)
-    checks.true("OLE type line", "type Gridvale 103 Gridvale_gv" in lines)
-    checks.true("client name untitled", "394\tClientname\tuntitled" in lines)
-    checks.true("duplicate name refused", REFUSED in lines)
-    checks.true("status 3619 names the refused name",
-                "status 3619 error|'city' is not a valid name or is already in use." in lines)
-    checks.true("data dialog told the group-by text", "ole-data 1\\tcity" in lines)
-    checks.true("GroupBy item shows the dialog's text", "item GroupBy\tcity, state\tshown enabled" in lines)
-    shown = values(lines)
-    for name, value in {"Name": "ole_sales", "Clientname": "Sales", "Contentsallowed": "2", "DisplayType": "0",
-                        "Activation": "1", "GroupBy": "city, state", "Target": "city"}.items():
-        checks.equal("OLE " + name, shown.get(name, ["?"])[:1], [value])
-    describe(written, [("ole_sales.clientname", "Sales"), ("ole_sales.displaytype", "0"),
-                       ("ole_sales.contentsallowed", "2"), ("ole_sales.groupby", "city, state")], "OLE")
-    valid_xml(xml_path, "OLE")
+    # Control-window mode: the exported factory's type over a report control.
+    lines = host("--mt", "GV", report, "gridvale", "--ptype", "gridvale")
+    checks.true("control-window type", "type Gridvale 100 Gridvale_gv" in lines)
+    names = [name for _, name, _ in rows(lines)]
+    checks.equal("control-window rows", names, GENERAL + PRINT + ["ShowBackcolorOnXp"])
 
 checks.done()
