@@ -2,13 +2,15 @@
 """The report kinds' own properties through kxdevhost --ptype gridvale, --set, --expr,
 --list-set and --command: a label report choosing its label from a KXLABELS.INI that python's
 configparser wrote (keys missing, values in thousandths of a centimetre), a labels file of
-10,000 names, the grid lines enabling the grid's interactions, the OLE report's control
+10,000 names, random labels files, the grid lines enabling the grid's interactions, the OLE report's control
 (rename refused with status 3619, "untitled", the OLE data dialog of GroupBy) and the 3-D
 viewport offered with its environment switch. After the edits --write-source writes a source
 that gvtool compiles and describes with the new values, and the XML form validates."""
 import configparser
 import os
+import random
 import re
+import string
 import subprocess
 
 from kxcheck import SOURCE as TREE, Checks, run, temp_dir
@@ -154,6 +156,35 @@ with temp_dir() as tmp:
     shown = values(lines)
     checks.equal("10,000 names: last label's width", shown.get("Label.Width", ["?"])[:1], ["3.333"])
     checks.equal("10,000 names: last label's columns", shown.get("Label.Columns", ["?"])[:1], ["7"])
+
+    # Random labels files: sections, keys and values of any characters; choosing any of the
+    # names (or one the file lacks) never fails the host, and every geometry row reads back.
+    rng = random.Random(58186)
+    keys = ["sheet", "columns", "columns.spacing", "rows", "rows.spacing", "top_margin", "left_margin",
+            "right_margin", "bottom_margin", "height", "width", "shape"]
+
+    def junk(most):
+        return "".join(rng.choice(string.printable[:94] + "\t|()=,;[] ") for _ in range(rng.randint(0, most)))
+
+    for round_ in range(3):
+        names = ["L%d %s" % (i, junk(12).replace("=", "").replace("[", "").replace("]", "").strip())
+                 for i in range(rng.randint(1, 40))]
+        text = "[labels]\r\n" + "".join("%s=%s\r\n" % (n, junk(8)) for n in names)
+        for n in names:
+            text += "[%s]\r\n" % n
+            for key in keys:
+                if rng.random() < 0.7:
+                    value = str(rng.randint(-2 ** 31, 2 ** 31 - 1)) if rng.random() < 0.5 else junk(300)
+                    text += "%s=%s\r\n" % (key, value)
+        fuzz = os.path.join(tmp, "fuzz%d.ini" % round_)
+        with open(fuzz, "w", newline="", encoding="latin-1") as f:
+            f.write(text)
+        chosen = rng.choice(names + ["not in the file"])
+        lines = host("--painter", "report", label, "--labels-file", fuzz, "--set", "gridvale", "redoLabel.Name",
+                     chosen, "--ptype", "gridvale")
+        shown = values(lines)
+        checks.true("random labels file %d: every label row reads back" % round_,
+                    all(name in shown for name in expected))
 
     # ---- The grid report: the lines enable the interactions; Row.Resize keeps 1.
     grid = os.path.join(tmp, "grid.srd")
