@@ -1,11 +1,12 @@
 # kx_add_test: FOCUS
 """The report kinds' own properties through kxdevhost --ptype gridvale, --set, --expr,
 --list-set and --command: a label report choosing its label from a KXLABELS.INI that python's
-configparser wrote (keys missing, values in thousandths of a centimetre), a labels file of
-10,000 names, random labels files, the grid lines enabling the grid's interactions, the OLE report's control
-(rename refused with status 3619, "untitled", the OLE data dialog of GroupBy) and the 3-D
-viewport offered with its environment switch. After the edits --write-source writes a source
-that gvtool compiles and describes with the new values, and the XML form validates."""
+configparser wrote (keys missing, values in thousandths of a centimetre), from a labels file
+of 10,000 names and from random labels files; the grid lines enabling the grid's
+interactions; the OLE report's control (rename refused with status 3619, "untitled", the OLE
+data dialog of GroupBy); and the 3-D viewport offered with its environment switch. After the
+edits --write-source writes a source that gvtool compiles and describes with the new values,
+and the XML form validates."""
 import configparser
 import os
 import random
