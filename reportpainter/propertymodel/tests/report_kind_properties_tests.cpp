@@ -114,6 +114,16 @@ TEST(LabelsFile, NamesInFileOrderAndSheetsWithTheirDefaults) {
   EXPECT_TRUE(gvlabels::LabelNames(nullptr).empty());
 }
 
+TEST(LabelsFile, TheChoiceDescriptorEndsWithTheNames) {
+  const std::wstring head =
+      L"DataType=String\tDivider=Label GV\tGroup=General\tOrder=5\tStyle=SingleChoice\tLabel=Predefined Label\tItems=";
+  // A missing file offers no label: the descriptor is the text alone.
+  EXPECT_EQ(LabelNameDescriptor(L"C:\\no\\such.ini"), head);
+  TempFile file(L"kx_labels_descriptor.ini");
+  file.Write("[labels]\r\nA=\r\nB b=\r\n");
+  EXPECT_EQ(LabelNameDescriptor(file.path.c_str()), head + L"A|B b");
+}
+
 TEST(LabelsFile, ShapeTexts) {
   struct Case {
     const wchar_t* text;
