@@ -7,6 +7,7 @@
 
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
+#include "propertymodel/report/report_viewport_props.h"
 #include "sourcewriter/source_writer.h"
 
 // The release line, the gridvale(...) section, the band sections, the table section and the
@@ -77,8 +78,6 @@ void pgvWriteSettings(GvSourceWriter* writer);
 // The text of a rich-text report's band 0 detail, 1 header, 2 footer: its editor's when the
 // rich-text view made one, else the text as loaded; a pool text the caller frees, or null.
 wchar_t* pgvRichTextBandText(GvSourceWriter* writer, int band);
-// 1 when KX12_POSTKX12ENABLED starts with T or t (read once per process), else 0.
-int pgvViewport3dEnabled();
 
 // The whole source of the painter's report (a pool text the caller frees) and its length;
 // 0 when it cannot be written.

@@ -169,17 +169,6 @@ void pgvWriteTree(GvSourceWriter* w) {
   pgvWriterAppend(w, L"\r\n)\r\n");
 }
 
-int pgvViewport3dEnabled() {
-  static int enabled = -1;
-  if (enabled < 0) {
-    enabled = 0;
-    wchar_t value[8] = {};
-    if (GetEnvironmentVariableW(L"KX12_POSTKX12ENABLED", value, 8) > 0 && (value[0] == L'T' || value[0] == L't'))
-      enabled = 1;
-  }
-  return enabled;
-}
-
 void pgvAppendCrosstab(GvSourceWriter* w) {
   const GvLayoutRecord* layout = w && w->painter ? w->painter->layout : nullptr;
   const GvControlRecord* crosstab = layout ? layout->crosstab : nullptr;

@@ -70,6 +70,8 @@ std::wstring QueueOfKind(const wchar_t* kind) {
   if (name == L"select-report" || name == L"code-table" || name == L"edit-arguments") return L"text";
   // The report type's Retrieval Arguments dialog.
   if (name == L"retrieval-arguments") return L"text";
+  // The OLE data dialog of an OLE object's group-by and target data too.
+  if (name == L"ole-data") return L"text";
   return name;
 }
 

@@ -45,6 +45,8 @@
 //                               names it in every operation)
 //   --page-state                "web=N script=N export=N import=N pdf=N": the page state
 //                               the painter's report type shows
+//   --labels-file PATH          label reports made from now on read their predefined labels
+//                               from PATH (else KXLABELS.INI beside the host)
 // Unknown names print "! no object NAME" and "! no property NAME"; without an open painter
 // "no painter". Control characters print as \t, \r and \n.
 #include "ptype_ops.h"
@@ -772,7 +774,9 @@ bool IsPropertyTypeOperation(const std::wstring& name) {
                                           // The choices of the lists' choice rows.
                                           L"--list-choices",
                                           // The report type's page state.
-                                          L"--page-state"};
+                                          L"--page-state",
+                                          // Where label reports find their labels file.
+                                          L"--labels-file"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -830,6 +834,11 @@ void PropertyTypeOperation(const std::wstring& name, const std::vector<std::wstr
   } else if (name == L"--item-edit") {
     const std::wstring object = TakeArgument(args, next, L"OBJECT");
     OpCommand(object, TakeArgument(args, next, L"ITEM"), true);
+  } else if (name == L"--labels-file") {
+    // The labels file that label reports offer their predefined labels from.
+    using SetLabelsFn = void(__stdcall*)(const wchar_t*);
+    const std::wstring path = WinePathOf(TakeArgument(args, next, L"PATH"));
+    Export<SetLabelsFn>("PGV_SetLabelIniFile")(path.c_str());
   }
 }
 

@@ -577,10 +577,10 @@ TEST_F(ReportType, ExpressionsAreRefusedOrIgnored) {
   const struct {
     int32_t id;
     HRESULT set;
-  } cases[] = {{256, E_ACCESSDENIED}, {261, S_OK},           {262, S_OK}, {263, S_OK},
-               {264, E_ACCESSDENIED}, {265, S_OK},           {267, S_OK}, {277, E_ACCESSDENIED},
-               {281, E_ACCESSDENIED}, {362, E_ACCESSDENIED}, {363, S_OK}, {364, S_OK},
-               {369, E_ACCESSDENIED}, {393, E_ACCESSDENIED}, {394, S_OK}, {9999, S_OK}};
+  } cases[] = {{256, E_ACCESSDENIED}, {261, S_OK}, {262, S_OK},           {263, S_OK},           {264, E_ACCESSDENIED},
+               {265, S_OK},           {267, S_OK}, {277, E_ACCESSDENIED}, {281, E_ACCESSDENIED}, {362, E_ACCESSDENIED},
+               {363, S_OK},           {364, S_OK}, {369, E_ACCESSDENIED}, {382, E_ACCESSDENIED}, {393, S_OK},
+               {394, S_OK},           {9999, S_OK}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
     Text out;
