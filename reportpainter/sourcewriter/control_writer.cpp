@@ -505,6 +505,10 @@ void WriteGraphAxis(GvSourceWriter* w, void* graph, const GvControlRecord* r, co
     const double minimum = own ? a.minimum : r->graph ? r->graph->minimum[axis] : 0;
     pgvWriterQuoted(w, (p + L"maximumvalue").c_str(), GraphGeneralNumber(maximum).c_str());
     pgvWriterQuoted(w, (p + L"minimumvalue").c_str(), GraphGeneralNumber(minimum).c_str());
+  } else if (r->name) {
+    // The graph keeps no bounds for an axis of another type: the report's own stay.
+    static const wchar_t* const kBounds[] = {L"maximumvalue", L"minimumvalue"};
+    KeptAttributes(w, r->name, kBounds, 2, prefix);
   }
   number(L"minordivisions", a.minorDivisions);
   number(L"minorgridline", GraphLineStyle(a.minorGridLine));
@@ -528,7 +532,7 @@ void WriteGraphAxis(GvSourceWriter* w, void* graph, const GvControlRecord* r, co
 // one and the display expression when it has one. A negative font height (pixels of a
 // character) is written in points of the painter window's display, a positive one (pixels
 // of a cell) in report units.
-void WriteGraphDispAttr(GvSourceWriter* w, void* graph, const wchar_t* prefix, int part) {
+void WriteGraphDispAttr(GvSourceWriter* w, void* graph, const GvControlRecord* r, const wchar_t* prefix, int part) {
   GveGraphTextRecord d{};
   if (GveGraphGetTextAttributes(graph, part, &d) != 0) return;
   const std::wstring p = prefix;
@@ -553,7 +557,16 @@ void WriteGraphDispAttr(GvSourceWriter* w, void* graph, const wchar_t* prefix, i
   } else if (w->painter->canvas) {
     height = kxDrawGetPYtoLY(w->painter->canvas, f.lfHeight);
   }
-  number(L"font.height", height);
+  // An auto-sized part is drawn at a height the graph sets from its size on every paint: the
+  // height the report gives it stays.
+  wchar_t* kept =
+      d.autoSize && r->name ? pgvKeptValue(w, (std::wstring(r->name) + L"." + p + L"font.height").c_str()) : nullptr;
+  if (kept) {
+    pgvWriterQuoted(w, (p + L"font.height").c_str(), kept);
+    KcPoolFree(w->pool, kept);
+  } else {
+    number(L"font.height", height);
+  }
   number(L"font.italic", f.lfItalic);
   number(L"font.orientation", f.lfOrientation);
   const int pitch = f.lfPitchAndFamily & 0x0F;
@@ -610,17 +623,17 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   if (title && *title) pgvWriterQuoted(w, L"title", title);
   if (GveGraphGetLegend(graph, &value) == 0) GraphNumber(w, L"legend", pgvGraphLegend(value));
   // The display attributes of the graph's text parts as the graph holds them.
-  WriteGraphDispAttr(w, graph, L"title.dispattr.", 1);
-  WriteGraphDispAttr(w, graph, L"pie.dispattr.", 9);
-  WriteGraphDispAttr(w, graph, L"legend.dispattr.", 8);
+  WriteGraphDispAttr(w, graph, r, L"title.dispattr.", 1);
+  WriteGraphDispAttr(w, graph, r, L"pie.dispattr.", 9);
+  WriteGraphDispAttr(w, graph, r, L"legend.dispattr.", 8);
   static const wchar_t* const kAxes[3] = {L"series.", L"category.", L"values."};
   // The axis text and axis label parts of the series, category and values axes.
   static const int kAxisText[3] = {5, 6, 7};
   static const int kAxisLabel[3] = {2, 3, 4};
   for (int axis = 0; axis < 3; ++axis) {
     WriteGraphAxis(w, graph, r, kAxes[axis], axis);
-    WriteGraphDispAttr(w, graph, (std::wstring(kAxes[axis]) + L"dispattr.").c_str(), kAxisText[axis]);
-    WriteGraphDispAttr(w, graph, (std::wstring(kAxes[axis]) + L"labeldispattr.").c_str(), kAxisLabel[axis]);
+    WriteGraphDispAttr(w, graph, r, (std::wstring(kAxes[axis]) + L"dispattr.").c_str(), kAxisText[axis]);
+    WriteGraphDispAttr(w, graph, r, (std::wstring(kAxes[axis]) + L"labeldispattr.").c_str(), kAxisLabel[axis]);
   }
   Accessibility(w, r);
   pgvWriterAppend(w, L")\r\n");
