@@ -11,6 +11,9 @@
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_pool.h"
 #include "kxruntime/rt_session.h"
+#include "canvas/kxdraw.h"
+#include "layout/control_kinds.h"
+#include "layout/control_record.h"
 #include "propertymodel/property_variable.h"
 
 namespace {
@@ -107,4 +110,20 @@ void pgvDestroyNestedReportControl(HWND control) {
   auto* report = static_cast<GveObject*>(RemovePropW(control, kReportProperty));
   DestroyWindow(control);
   GveDestroyObject(report);
+}
+
+int pgvOleDataDialog(GvPainterContext* painter, KXDrawGob* gob, int mode) {
+  if (!painter || !painter->canvas || !gob || (mode != 1 && mode != 2)) return IDCANCEL;
+  auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(painter->canvas, gob));
+  if (!record || record->kind != GV_KIND_OLE) return IDCANCEL;
+  const int index = pgvKindFieldIndex(record->kind, mode == 1 ? L"groupby" : L"target");
+  if (index < 0 || index >= GV_KIND_FIELDS) return IDCANCEL;
+  wchar_t*& field = record->kindValues[index];
+  const std::wstring request = std::to_wstring(mode) + L"\t" + (field ? field : L"");
+  std::wstring answer;
+  if (!Ask(L"ole-data", request.c_str(), &answer)) return IDCANCEL;
+  if (field) KcPoolFree(painter->pool, field);
+  field = answer.empty() ? nullptr : KcPoolStrDup(painter->pool, answer.c_str(), painter->subPool);
+  painter->modified = 1;
+  return IDOK;
 }

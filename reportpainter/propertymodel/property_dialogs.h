@@ -29,3 +29,9 @@ int pgvEditArgumentsDialog(GvPainterContext* painter, const wchar_t* arguments, 
 // pgvDestroyNestedReportControl, which frees its report too.
 HWND pgvCreateNestedReportControl(GvPainterContext* painter, const wchar_t* name, wchar_t** syntax);
 void pgvDestroyNestedReportControl(HWND control);
+
+// The OLE data dialog of an OLE object control: mode 1 edits its group-by data, mode 2 its
+// target data (the record's "groupby" or "target" text); the host's answerer is told
+// kind "ole-data" with "MODE\tCURRENT TEXT". IDOK with the answer stored (an empty answer
+// clears it, the report marked modified), else IDCANCEL and nothing changed.
+int pgvOleDataDialog(GvPainterContext* painter, struct KXDrawGob* gob, int mode);
