@@ -81,7 +81,11 @@ void Describe(KcDbTransaction* t, GvTableEntry* entry) {
   if (KcDbDescribeSelect(t, select.c_str(), nullptr, 0, &list) == 1 && list) {
     for (auto* column = static_cast<GVSelectColumn*>(KcListFirst(list)); column;
          column = static_cast<GVSelectColumn*>(KcListNext(list))) {
-      const int32_t typeClass = column->sqlType >= -4 && column->sqlType <= -2 ? 14 : column->type;
+      // Binary and long character types by their SQL type (-4 to -2 binary, -1 and -10 long
+      // text).
+      const int32_t typeClass = column->sqlType >= -4 && column->sqlType <= -2    ? 14
+                                : column->sqlType == -1 || column->sqlType == -10 ? 2
+                                                                                  : column->type;
       entry->columns.push_back(
           GvTableColumn{column->name ? column->name : L"", pgvColumnTypeText(typeClass, column->length)});
     }
