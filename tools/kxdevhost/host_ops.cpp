@@ -68,6 +68,8 @@ std::wstring QueueOfKind(const wchar_t* kind) {
   if (name == L"modify-expression") return L"text";
   // The property types' report choice, code table and arguments dialogs too.
   if (name == L"select-report" || name == L"code-table" || name == L"edit-arguments") return L"text";
+  // The OLE data dialog of an OLE object's group-by and target data too.
+  if (name == L"ole-data") return L"text";
   return name;
 }
 
