@@ -36,6 +36,8 @@
 //   --item-edit OBJECT ITEM     the list of --list, then the item's edit (slot 37) of the
 //                               object's type: the result "0x%08x", then the item as
 //                               --command prints it
+//   --ole-calls                 from now on every run-time OLE call of the property types
+//                               prints "rtole CALL VALUE" (decimal)
 // Unknown names print "! no object NAME" and "! no property NAME"; without an open painter
 // "no painter". Control characters print as \t, \r and \n.
 #include "ptype_ops.h"
@@ -55,6 +57,7 @@
 #include "kxdevcore.h"
 #include "kxdevcore_props.h"
 #include "kxmetamodel.h"
+#include "kxruntime/rt_ole.h"
 #include "painter_ops.h"
 
 namespace kxdevhost {
@@ -580,6 +583,11 @@ void OpCommand(const std::wstring& object, const std::wstring& item, bool edit) 
   for (IMT_TypeQuery* type : types) type->Release();
 }
 
+// Prints a run-time OLE call of a property type.
+void PrintOleCall(void*, const wchar_t* call, int32_t value) {
+  HostLine(L"rtole " + std::wstring(call ? call : L"") + L" " + std::to_wstring(value));
+}
+
 }  // namespace
 
 bool IsPropertyTypeOperation(const std::wstring& name) {
@@ -588,7 +596,9 @@ bool IsPropertyTypeOperation(const std::wstring& name) {
                                           // The list's change of one item.
                                           L"--list-set",
                                           // An item's edit.
-                                          L"--item-edit"};
+                                          L"--item-edit",
+                                          // The run-time OLE calls.
+                                          L"--ole-calls"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -642,6 +652,8 @@ void PropertyTypeOperation(const std::wstring& name, const std::vector<std::wstr
   } else if (name == L"--item-edit") {
     const std::wstring object = TakeArgument(args, next, L"OBJECT");
     OpCommand(object, TakeArgument(args, next, L"ITEM"), true);
+  } else if (name == L"--ole-calls") {
+    RtOleSetCallObserver(&PrintOleCall, nullptr);
   }
 }
 

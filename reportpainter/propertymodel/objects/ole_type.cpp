@@ -6,7 +6,9 @@
 
 #include "canvas/kxdraw.h"
 #include "layout/control_kinds.h"
+#include "kxruntime/rt_ole.h"
 #include "layout/data_definition.h"
+#include "layout/ole_objects.h"
 #include "layout/painter_bar.h"
 #include "propertymodel/controls/font_rows.h"
 #include "propertymodel/objects/choice_lists.h"
@@ -139,13 +141,23 @@ STDMETHODIMP CMT_GV_TYPE_oleGob::SetPropertyValue(int32_t id, IKcString* value) 
       break;
     }
     case 302:
-    case 304:
-    case 305:
-    case 307:
     case 310:
       // Stored sign-extended: "-2" gives -2.
       StoreNumber(OptionField(id), static_cast<int16_t>(ParseUShort(painter, value)));
       break;
+    case 304:
+    case 305:
+    case 307: {
+      const int32_t option = static_cast<int16_t>(ParseUShort(painter, value));
+      StoreNumber(OptionField(id), option);
+      // The painter's OLE control takes the option at once.
+      RtOleObject ole{};
+      pgvOleRuntimeObject(painter, gob(), &ole);
+      if (id == 304) RtOleSetContentsAllowed(&ole, option);
+      else if (id == 305) RtOleSetDisplayType(&ole, option);
+      else RtOleSetLinkUpdate(&ole, option);
+      break;
+    }
     case 303:
       ReplacePoolText(painter, Field(L"clientname"), value);
       break;

@@ -17,7 +17,9 @@
 #include "kxcommon/kc_dialogs.h"
 #include "layout/tests/dialog_answers.h"
 #include "layout/control_kinds.h"
+#include "kxruntime/rt_ole.h"
 #include "layout/data_definition.h"
+#include "layout/ole_objects.h"
 #include "propertymodel/objects/blob_type.h"
 #include "propertymodel/objects/choice_lists.h"
 #include "propertymodel/tests/column_fixture.h"
@@ -366,6 +368,41 @@ TEST_F(Objects, OleValues) {
   EXPECT_EQ(GetExpr(ole, 312), L"(denied)");
   EXPECT_EQ(PutExpr(ole, 311, L"emp_id > 0"), S_OK);
   EXPECT_EQ(GetExpr(ole, 311), L"emp_id > 0");
+}
+
+// Contents allowed, display type and link update go at once to the run-time OLE object of
+// the painter's OLE control, which passes them to the engine's container.
+std::vector<std::pair<std::wstring, int32_t>> g_oleCalls;
+void HearOleCall(void*, const wchar_t* call, int32_t value) { g_oleCalls.emplace_back(call, value); }
+
+TEST_F(Objects, OleOptionsGoToTheRuntimeObject) {
+  IMT_TypeQuery* ole = Make(L"o_1");
+  ASSERT_NE(ole, nullptr);
+  g_oleCalls.clear();
+  RtOleSetCallObserver(HearOleCall, nullptr);
+  for (const auto& [name, value] : std::vector<std::pair<const wchar_t*, const wchar_t*>>{{L"Contentsallowed", L"1"},
+                                                                                          {L"Activation", L"1"},
+                                                                                          {L"DisplayType", L"0"},
+                                                                                          {L"LinkUpdateOptions", L"1"},
+                                                                                          {L"Contentsallowed", L"9"}})
+    EXPECT_EQ(Set(ole, name, value), S_OK) << name;
+  RtOleSetCallObserver(nullptr, nullptr);
+  EXPECT_EQ(g_oleCalls, (std::vector<std::pair<std::wstring, int32_t>>{{L"RtOleSetContentsAllowed", 1},
+                                                                       {L"RtOleSetDisplayType", 0},
+                                                                       {L"RtOleSetLinkUpdate", 1},
+                                                                       {L"RtOleSetContentsAllowed", 9}}));
+  // The control's run-time object reaches the container; a control the report does not have
+  // and a blob have none.
+  RtOleObject object{};
+  ASSERT_EQ(pgvOleRuntimeObject(&context_, Named(L"o_1"), &object), 1);
+  EXPECT_EQ(RtOleSetContentsAllowed(&object, 2), 0);
+  EXPECT_EQ(RtOleSetLinkUpdate(&object, 0), 0);
+  const RtOleObject missing{object.instance, L"nothing"};
+  EXPECT_EQ(RtOleSetDisplayType(&missing, 1), -1);
+  EXPECT_EQ(RtOleSetDisplayType(nullptr, 1), -1);
+  RtOleObject none{};
+  EXPECT_EQ(pgvOleRuntimeObject(&context_, Named(L"doc_ole"), &none), 0);
+  pgvReleaseOleObjects(&context_);
 }
 
 // Setting Sizetodisplay publishes the list's refresh (35034).

@@ -4,7 +4,8 @@
 read back (the built key clause, the report's OLE client defaults, the client name check,
 the OLE options, the ink values), the list items (ROW_IN_DETAIL clamped or hidden, the Rows
 choices per group level, an OLE server added with `wine reg add` offered and chosen, the OLE
-data dialog answered from --text-answer), and the outside check: after the edits the
+data dialog answered from --text-answer), the run-time OLE calls of the container options
+(--ole-calls), and the outside check: after the edits the
 written source compiles with gvtool, which describes the new values, and the XML form
 validates against the DTD."""
 import os
@@ -178,6 +179,12 @@ with temp_dir() as tmp:
     checks.equal("a row past the band's rows shown as the last", [i[0] for i in items(lines, "ROW_IN_DETAIL")],
                  ["3"])
     checks.equal("and stored so", prop(lines, "ROW_IN_DETAIL")[-1:], ["3"])
+
+    # The container options go to the OLE control's run-time object at once.
+    lines = host("--painter", "report", path, "--ole-calls", "--set", "o_1", "Contentsallowed", "1", "--set", "o_1",
+                 "Activation", "1", "--set", "o_1", "DisplayType", "0", "--set", "o_1", "LinkUpdateOptions", "1")
+    checks.equal("run-time OLE calls", [l for l in lines if l.startswith("rtole ")],
+                 ["rtole RtOleSetContentsAllowed 1", "rtole RtOleSetDisplayType 0", "rtole RtOleSetLinkUpdate 1"])
 
     # The Rows choices end with the group levels: level 2 can be chosen.
     lines = host("--painter", "report", path, "--list-set", "o_1", "Range", "2", "--prop", "o_1", "Range")
