@@ -3426,6 +3426,16 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvOleLoadLibraryObjects)(GVInstance* instance
  * directory tree and sector chains inside the bytes and looping nowhere (1), else 0. */
 #define GV_ORDINAL_gvOleCompoundFileSound 838
 typedef int32_t(GV_STDCALL* GV_PFN_gvOleCompoundFileSound)(const void* bytes, int32_t length);
+/* The container options of an ole( gob: what paste and drop may make (0 embedded, 1
+ * linked, 2 any), the display type (0 icon, 1 content) and the link update mode (0
+ * automatic, 1 manual), stored with the gob and passed to its control when it has one:
+ * 0, -1 without such a gob, -5 for a bad handle, or the control's code. */
+#define GV_ORDINAL_gvOleSetContentsAllowed 839
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleSetContentsAllowed)(GVInstance* instance, const wchar_t* object, int32_t value);
+#define GV_ORDINAL_gvOleSetDisplayType 840
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleSetDisplayType)(GVInstance* instance, const wchar_t* object, int32_t value);
+#define GV_ORDINAL_gvOleSetLinkUpdate 841
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleSetLinkUpdate)(GVInstance* instance, const wchar_t* object, int32_t value);
 /* A property of the gob's ActiveX control, by name through its automation interface:
  * VALUE (when not null) is set first as a text, then the property is read as a text into
  * BUFFER. The text's length, -1 without such a gob, -4008 without an object, or the

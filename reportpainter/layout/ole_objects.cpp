@@ -2,6 +2,8 @@
 // one-control report of the engine, and the painter's operations on them.
 #include "layout/ole_objects.h"
 
+#include "kxruntime/rt_ole.h"
+
 #include <ole2.h>
 
 #include <cwchar>
@@ -187,6 +189,16 @@ class WaitCursor {
 };
 
 }  // namespace
+
+int pgvOleRuntimeObject(GvPainterContext* context, KXDrawGob* gob, RtOleObject* object) {
+  if (!object || !pgvCreateOleObject(context, gob, 0)) return 0;
+  GvOleSite* site = SiteOf(context, gob);
+  void* instance = site ? GveOleEngineInstance(site->object.report) : nullptr;
+  if (!instance) return 0;
+  object->instance = instance;
+  object->control = kObject;
+  return 1;
+}
 
 int pgvCreateOleObject(GvPainterContext* context, KXDrawGob* gob, int isNew) {
   if (!context || !context->canvas || !gob) return 0;

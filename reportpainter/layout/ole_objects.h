@@ -72,6 +72,11 @@ int pgvGiveOleObjectData(GvPainterContext* context, KXDrawGob* gob, GveObject* r
 // data). The number of gobs given data.
 int pgvTakeOleObjects(GvPainterContext* context, GveObject* report);
 
+// The run-time OLE object of the gob's control (its site's report and control name), the
+// site made for the gob when it is missing: 1, or 0 for a gob that is no OLE control or
+// whose site cannot be made. `object` holds while the site lives.
+int pgvOleRuntimeObject(GvPainterContext* context, KXDrawGob* gob, struct RtOleObject* object);
+
 // The Insert Object step's answer for the next Insert Object of the painter whose canvas is
 // given (kind and text as pgvSetOleChoice): 1, or 0 for a window of no painter.
 extern "C" int32_t __stdcall PGV_OleChoice(HWND canvas, int32_t kind, const wchar_t* text);

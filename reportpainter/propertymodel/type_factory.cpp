@@ -18,8 +18,10 @@
 #include "propertymodel/editstyles/edit_ddlb_rich.h"
 #include "propertymodel/editstyles/editstyle_kinds.h"
 #include "propertymodel/gob_types.h"
-// The graph kind.
 #include "propertymodel/graph/graph_type.h"
+#include "propertymodel/objects/blob_type.h"
+#include "propertymodel/objects/ink_picture_type.h"
+#include "propertymodel/objects/ole_type.h"
 #include "propertymodel/wpf_type.h"
 
 namespace {
@@ -30,8 +32,7 @@ CMT_GV_TYPE* Positioned(GvPainterContext* context, GvControlRecord* record, KXDr
   return new (std::nothrow) CMT_GV_TYPE_positionGob(context, record, gob, Background, Toolbar);
 }
 
-// The object kinds, one line each. Database blobs (13), OLE objects (19) and ink pictures
-// (22) have no entry: the factory refuses them.
+// The object kinds, one line each.
 const GvKindEntry kKinds[] = {
     {GV_KIND_TEXT, L"CMT_GV_TYPE_textGob", &pgvConstructType<CMT_GV_TYPE_textGob>},
     {GV_KIND_RECTANGLE, L"CMT_GV_TYPE_rectGob", &pgvConstructType<CMT_GV_TYPE_rectGob>},
@@ -44,8 +45,10 @@ const GvKindEntry kKinds[] = {
     {GV_KIND_BUTTON, L"CMT_GV_TYPE_buttonGob", &pgvConstructType<CMT_GV_TYPE_buttonGob>},
     {GV_KIND_GROUPBOX, L"CMT_GV_TYPE_groupBoxGob", &pgvConstructType<CMT_GV_TYPE_groupBoxGob>},
     {GV_KIND_WPF, L"CMT_GV_TYPE_wpfGob", &pgvConstructType<CMT_GV_TYPE_wpfGob>},
-    // The graph kind.
     {GV_KIND_GRAPH, L"CMT_GV_TYPE_graphGob", &pgvConstructType<CMT_GV_TYPE_graphGob>},
+    {GV_KIND_TABLEBLOB, L"CMT_GV_TYPE_tableBlobGob", &pgvConstructType<CMT_GV_TYPE_tableBlobGob>},
+    {GV_KIND_OLE, L"CMT_GV_TYPE_oleGob", &pgvConstructType<CMT_GV_TYPE_oleGob>},
+    {GV_KIND_INKPICTURE, L"CMT_GV_TYPE_InkPictureGob", &pgvConstructType<CMT_GV_TYPE_InkPictureGob>},
 };
 
 // A column's class by the first edit-style bit set, in the order the writers test them

@@ -368,8 +368,9 @@ void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r,
   pgvWriterFormat(w, L"tableblob (band=%ls ", place.band);
   pgvWriterQuoted(w, L"table", pgvWriterField(w, r, L"table"));
   pgvWriterQuoted(w, L"keyclause", pgvWriterField(w, r, L"keyclause"));
+  // An OLE blob ("ole" or none) is written with its template.
   const wchar_t* fileType = pgvWriterField(w, r, L"filetype");
-  if (fileType && *fileType) pgvWriterQuoted(w, L"filetype", fileType);
+  if (fileType && *fileType && _wcsicmp(fileType, L"ole") != 0) pgvWriterQuoted(w, L"filetype", fileType);
   else pgvWriterQuoted(w, L"template", pgvWriterField(w, r, L"template"));
   pgvWriterFormat(w, L"id=%d ", r->columnIndex);
   Position(w, r, Rect(canvas, gob), place);

@@ -47,6 +47,8 @@
 //                               the painter's report type shows
 //   --labels-file PATH          label reports made from now on read their predefined labels
 //                               from PATH (else KXLABELS.INI beside the host)
+//   --ole-calls                 from now on every run-time OLE call of the property types
+//                               prints "rtole CALL VALUE" (decimal)
 // Unknown names print "! no object NAME" and "! no property NAME"; without an open painter
 // "no painter". Control characters print as \t, \r and \n.
 #include "ptype_ops.h"
@@ -68,6 +70,7 @@
 #include "kxdevcore.h"
 #include "kxdevcore_props.h"
 #include "kxmetamodel.h"
+#include "kxruntime/rt_ole.h"
 #include "painter_ops.h"
 
 namespace kxdevhost {
@@ -762,6 +765,11 @@ void OpCommand(const std::wstring& object, const std::wstring& item, bool edit) 
   for (IMT_TypeQuery* type : types) type->Release();
 }
 
+// Prints a run-time OLE call of a property type.
+void PrintOleCall(void*, const wchar_t* call, int32_t value) {
+  HostLine(L"rtole " + std::wstring(call ? call : L"") + L" " + std::to_wstring(value));
+}
+
 }  // namespace
 
 bool IsPropertyTypeOperation(const std::wstring& name) {
@@ -776,7 +784,10 @@ bool IsPropertyTypeOperation(const std::wstring& name) {
                                           // The report type's page state.
                                           L"--page-state",
                                           // Where label reports find their labels file.
-                                          L"--labels-file"};
+                                          L"--labels-file",
+
+                                          // The run-time OLE calls.
+                                          L"--ole-calls"};
   for (const wchar_t* known : kNames)
     if (name == known) return true;
   return false;
@@ -839,6 +850,8 @@ void PropertyTypeOperation(const std::wstring& name, const std::vector<std::wstr
     using SetLabelsFn = void(__stdcall*)(const wchar_t*);
     const std::wstring path = WinePathOf(TakeArgument(args, next, L"PATH"));
     Export<SetLabelsFn>("PGV_SetLabelIniFile")(path.c_str());
+  } else if (name == L"--ole-calls") {
+    RtOleSetCallObserver(&PrintOleCall, nullptr);
   }
 }
 

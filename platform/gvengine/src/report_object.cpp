@@ -378,6 +378,8 @@ F OleExport(GveObject* object, const char* name) {
 
 }  // namespace
 
+void* GveOleEngineInstance(GveObject* object) { return object && object->engine ? object->instance : nullptr; }
+
 int GveOleInsertObject(GveObject* object, const wchar_t* control, const wchar_t* classText) {
   auto insert = OleExport<GV_PFN_gvOleInsertObject>(object, "gvOleInsertObject");
   return insert ? insert(object->instance, control, classText ? classText : L"") : GVE_OLE_NO_ENGINE;

@@ -236,7 +236,10 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
                {18, 0, L"CMT_GV_TYPE_reportGob"},
                {20, 0, L"CMT_GV_TYPE_buttonGob"},
                {21, 0, L"CMT_GV_TYPE_groupBoxGob"},
-               {24, 0, L"CMT_GV_TYPE_wpfGob"}};
+               {24, 0, L"CMT_GV_TYPE_wpfGob"},
+               {13, 0, L"CMT_GV_TYPE_tableBlobGob"},
+               {19, 0, L"CMT_GV_TYPE_oleGob"},
+               {22, 0, L"CMT_GV_TYPE_InkPictureGob"}};
   for (const Case& c : cases) {
     GvControlRecord record{};
     record.kind = static_cast<int16_t>(c.kind);
@@ -251,8 +254,8 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
     const struct {
       int kind;
       int32_t id;
-    } ownIds[] = {{2, 311}, {4, 352},  {5, 321},  {7, 315},  {8, 316},
-                  {9, 351}, {10, 353}, {18, 317}, {20, 314}, {21, 313}};
+    } ownIds[] = {{2, 311},  {4, 352},  {5, 321},  {7, 315},  {8, 316},  {9, 351}, {10, 353},
+                  {18, 317}, {20, 314}, {21, 313}, {13, 318}, {19, 320}, {22, 319}};
     int32_t ownId = 310;
     for (const auto& own : ownIds)
       if (own.kind == c.kind) ownId = own.id;
@@ -273,8 +276,8 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
     EXPECT_EQ(hasLayer, c.kind != 18) << c.kind;
     EXPECT_EQ(type->Release(), 0u);
   }
-  // The factory refuses database blobs, OLE objects and ink pictures too.
-  for (int kind : {0, 1, 6, 11, 13, 15, 19, 22, 23, 25}) {
+  // The factory refuses the kinds without a property type.
+  for (int kind : {0, 1, 6, 11, 15, 23, 25}) {
     GvControlRecord record{};
     record.kind = static_cast<int16_t>(kind);
     EXPECT_EQ(pgvPropertyTypeClass(&record), nullptr) << kind;

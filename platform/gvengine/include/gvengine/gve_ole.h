@@ -10,6 +10,10 @@
 // Answer of every call when the object or the engine's export is missing.
 #define GVE_OLE_NO_ENGINE (-5)
 
+// The engine instance behind the report object, which the run time's OLE calls name with
+// the control (kxruntime/rt_ole.h), or null.
+void* GveOleEngineInstance(GveObject* object);
+
 // Gives the control a new object of a ProgID or of a braced class id (an ActiveX control):
 // 0, or the container's negative code (the control then holds nothing).
 int GveOleInsertObject(GveObject* object, const wchar_t* control, const wchar_t* classText);

@@ -1,0 +1,25 @@
+// The run-time OLE calls on an OLE object control: its container options passed to the
+// OLE container of the report that shows it (gvnetengine.dll, reached by its named
+// exports, as the process has it loaded).
+#pragma once
+
+#include "kxruntime/rt_base.h"
+
+// A run-time OLE object: the engine instance of the report that holds the `ole(` control
+// and the control's name in that report.
+typedef struct RtOleObject {
+  void* instance;
+  const wchar_t* control;
+} RtOleObject;
+
+// What paste and drop may make (0 embedded, 1 linked, 2 any), the display type (0 icon, 1
+// content) and the link update mode (0 automatic, 1 manual): 0, the container's code, or
+// -1 for a null object or when the process has no engine.
+RTAPI int32_t RtOleSetContentsAllowed(const RtOleObject* object, int32_t value);
+RTAPI int32_t RtOleSetDisplayType(const RtOleObject* object, int32_t value);
+RTAPI int32_t RtOleSetLinkUpdate(const RtOleObject* object, int32_t value);
+
+// Tells every call above (its name and value) to `observer` before it is made; null stops
+// that. The observer set before is given back.
+typedef void (*RtOleCallObserver)(void* data, const wchar_t* call, int32_t value);
+RTAPI RtOleCallObserver RtOleSetCallObserver(RtOleCallObserver observer, void* data);
