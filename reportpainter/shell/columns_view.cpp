@@ -733,8 +733,7 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
         SUCCEEDED(pgvCreateTableChangeUndo(site_, views, static_cast<IVS_ViewWindow*>(this), context_, before, after,
                                            description, &unit)) &&
         unit) {
-      pgvAddUndo(site_, unit);
-      unit->Release();
+      pgvAddUndo(site_, unit);  // takes the creation's reference: the manager keeps its own
     }
   }
 

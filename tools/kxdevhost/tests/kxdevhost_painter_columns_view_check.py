@@ -5,7 +5,7 @@ three appended columns of an external source are name_1, name_2 and name_3,
 each string(10), and the written source holds them; typed names are lowered, a name the
 layout's controls or another column bear (or "column") is refused and the cell shows the
 old name; a typed initial value keeps its quotes; a type change to number drops the
-length and the decimals."""
+length and the decimals; Undo after two appends takes the second back out."""
 import os
 
 from kxcheck import Checks, run, temp_dir
@@ -52,6 +52,15 @@ with temp_dir() as tmp:
     checks.equal("appended columns", describe(appended, "gridvale.column.count", "#3.name", "#3.dbname", "#3.coltype",
                                               "#4.name", "#4.coltype", "#5.name", "#5.coltype", "#1.name", "#2.name"),
                  ["5", "name_1", "name_1", "char(10)", "name_2", "char(10)", "name_3", "char(10)", "b", "s"])
+
+    # The undo manager keeps each "Add Column" record alive: Undo takes the last appended
+    # column back out, and the saved report has the others.
+    undone = os.path.join(tmp, "undone.srd")
+    lines = painter(source, "--frame-command", "20030", "--frame-command", "20030", "--frame-command", "1258",
+                    "--send", "grid:GVCS", "1320", "--save-as-file", undone)
+    at = lines.index("opened") + 2
+    checks.equal("rows after an undone append", lines[at + 3], "3")
+    checks.equal("undone append saved", describe(undone, "gridvale.column.count", "#3.name"), ["3", "name_1"])
 
     # Typed cells: the view's grid answers the cell's text after each Enter.
     edited = os.path.join(tmp, "edited.srd")
