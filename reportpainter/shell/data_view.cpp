@@ -10,8 +10,10 @@
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
 #include "gvnetengine.h"
+#include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/column_lists.h"
 #include "layout/painter_utils.h"
@@ -130,6 +132,25 @@ struct PainterCommandRecord {
   uint32_t code;
 };
 
+// A text in the engine's double quotes, its quotes and tildes escaped.
+std::wstring EngineQuoted(const wchar_t* text) {
+  std::wstring quoted = L"\"";
+  for (const wchar_t* p = text; *p; ++p) {
+    if (*p == L'"' || *p == L'~') quoted += L'~';
+    quoted += *p;
+  }
+  return quoted + L"\"";
+}
+
+// The "ADO Dataset" procedure: its rows come from the host, never from a retrieval.
+bool AdoDataset(const GvDataDefinition* data) {
+  if (!data || data->sourceKind != GV_SOURCE_PROCEDURE || !data->source) return false;
+  const wchar_t* text = data->source;
+  while (*text == L' ' || (*text >= L'0' && *text <= L'9')) ++text;
+  if (_wcsnicmp(text, L"execute ", 8) == 0) text += 8;
+  return _wcsicmp(text, L"ADO Dataset") == 0;
+}
+
 }  // namespace
 
 std::wstring pgvDataViewSource(GvPainterContext* context, const GvDataDefinition* data) {
@@ -155,6 +176,10 @@ std::wstring pgvDataViewSource(GvPainterContext* context, const GvDataDefinition
     x += 101;
   }
   if (count == 0) return L"";
+  // The definition's select statement or procedure, so that Retrieve fills the grid.
+  if (data->source && data->source[0] &&
+      (data->sourceKind == GV_SOURCE_SELECT || data->sourceKind == GV_SOURCE_PROCEDURE))
+    table += (data->sourceKind == GV_SOURCE_SELECT ? L" retrieve=" : L" procedure=") + EngineQuoted(data->source);
   std::wstring source = L"release 17;\r\ngridvale(units=1 color=" + std::to_wstring(GetSysColor(COLOR_BTNFACE)) +
                         L" processing=1)\r\nheader(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\n"
                         L"footer(height=0)\r\ntable(" +
@@ -219,6 +244,9 @@ class CKXWS_DataView final : public CKXWS_View {
         break;
       case 2012:
         if (RowCount() > 0) DeleteRows(-1);
+        break;
+      case 1994:
+        Retrieve();
         break;
       case 2000:
         SendMessageW(grid_, GV_MSG_SCROLL_TO_ROW, 0, 1);
@@ -314,7 +342,8 @@ class CKXWS_DataView final : public CKXWS_View {
     const GvDataDefinition* data = Definition(context_);
     if (activeStates) {
       const bool rows = RowCount() > 0;
-      pgvAddCommandState(&list, 1994, data && data->sourceKind != 1 ? KX_COMMAND_ENABLED : KX_COMMAND_DISABLED);
+      pgvAddCommandState(&list, 1994,
+                         data && data->sourceKind != 1 && !AdoDataset(data) ? KX_COMMAND_ENABLED : KX_COMMAND_DISABLED);
       pgvAddCommandState(&list, 1546, KX_COMMAND_ENABLED);
       for (int id : {1934, 2012}) pgvAddCommandState(&list, id, rows ? KX_COMMAND_ENABLED : KX_COMMAND_DISABLED);
       for (int id : {2000, 2002, 2006, 2004, 20001, 20002, 20003, 20012, 20018, 20021, 20023})
@@ -371,10 +400,36 @@ class CKXWS_DataView final : public CKXWS_View {
     context_->modified = 1;
   }
 
+  // The stored rows replaced by a retrieval over the IDE's connection (signed on when there
+  // is none); the retrieval's transaction is rolled back, and the data undo records, which
+  // speak of rows that are gone, are cleared.
+  void Retrieve() {
+    const GvDataDefinition* data = Definition(context_);
+    if (!data || data->sourceKind == 1 || AdoDataset(data)) return;
+    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
+    void* transaction = ide ? ide->transaction : nullptr;
+    if (!transaction && ide) transaction = pgvSignon(context_, ide, L"", window(), 0);
+    if (!transaction) return;
+    GveSetTransObjectWindow(grid_, transaction);
+    SendMessageW(grid_, GV_MSG_RETRIEVE, 0, 0);
+    GveResetData(grid_);
+    KcDbRollback(static_cast<KcDbTransaction*>(transaction));
+    Changed();
+    if (dataUndo_) {
+      IKX_UndoManager* undo = nullptr;
+      if (site_) site_->QueryService(IID_IKX_UndoManager, IID_IKX_UndoManager, reinterpret_cast<void**>(&undo));
+      if (undo) {
+        undo->Clear();
+        undo->Release();
+      }
+      dataUndo_ = false;
+      Publish(35028, nullptr);
+    }
+  }
+
   void Record(IKX_Undo* unit) {
     if (!unit) return;
-    pgvAddUndo(site_, unit);
-    unit->Release();
+    pgvAddUndo(site_, unit);  // takes the creation's reference: the manager keeps its own
     dataUndo_ = true;
   }
 
