@@ -14,6 +14,7 @@
 #include "gvengine/gve_object.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_db.h"
+#include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/column_lists.h"
 #include "layout/painter_utils.h"
@@ -71,7 +72,8 @@ Fn EngineCall(int ordinal) {
                 : nullptr;
 }
 
-// The grid's cells as the undo records read and set them: texts and numbers.
+// The grid's cells as the undo records read and set them: texts, numbers, decimals and
+// dates.
 int ColumnCount(HWND grid) {
   wchar_t* count = GveDescribeWindow(grid, L"gridvale.column.count");
   const int value = count ? _wtoi(count) : -1;
@@ -89,6 +91,10 @@ int ColumnType(HWND grid, int column) {
   if (text == L"ulong") return 13;
   if (text == L"real") return 11;
   if (text == L"number") return 2;
+  if (text == L"datetime") return 3;
+  if (text == L"date") return 4;
+  if (text == L"time") return 5;
+  if (text == L"timestamp") return 6;
   return 0;
 }
 
@@ -105,19 +111,54 @@ int ReadCell(HWND grid, int row, int column, int type, GvCellSnapshot* value) {
     value->text = g_readText.data();
     return 0;
   }
-  if (type == 2 || type == 10 || type == 11 || type == 12 || type == 13) {
-    if (!text[0]) return -6;
+  if (!text[0]) {
+    value->isNull = 1;
+    return -6;
+  }
+  if (type == 2 || type == 11 || type == 12 || type == 13) {
     value->number = wcstod(text, nullptr);
     return 0;
+  }
+  // Decimals and dates are read as the engine holds them, so that the snapshots compare and
+  // an undo puts back every digit and the whole date.
+  if (type == 10) {
+    auto decimal = EngineCall<GV_PFN_gvWndGetItemDecimal>(GV_ORDINAL_gvWndGetItemDecimal);
+    if (!decimal || decimal(grid, row, column, &value->decimal, 0, 0) < 0) return -1;
+    value->number = wcstod(text, nullptr);
+    return 0;
+  }
+  if (type == 3 || type == 4 || type == 5) {
+    auto date = EngineCall<GV_PFN_gvWndGetItemDate>(GV_ORDINAL_gvWndGetItemDate);
+    static_assert(sizeof(GvCellDateTime) == 12, "the engine's 12-byte date-time");
+    return date && date(grid, row, column, &value->dateTime, 0, 0) >= 0 ? 0 : -1;
   }
   return -1;
 }
 
 int WriteCell(HWND grid, int row, int column, int type, const GvCellSnapshot* value) {
   if (!value) return -1;
+  if (value->isNull && type == 10) {
+    // A decimal's null is a null decimal value.
+    KcDecimal none{};
+    KcDecReset(&none, 1);
+    auto set = EngineCall<GV_PFN_gvWndSetItemDecimal>(GV_ORDINAL_gvWndSetItemDecimal);
+    return set && set(grid, row, column, &none) >= 0 ? 0 : -1;
+  }
+  if (value->isNull && type != 1 && type != 6) {
+    auto set = EngineCall<GV_PFN_gvWndSetItemNull>(GV_ORDINAL_gvWndSetItemNull);
+    return set && set(grid, row, column) >= 0 ? 0 : -1;
+  }
   if (type == 1 || type == 6) {
     auto set = EngineCall<GV_PFN_gvWndSetItemString>(GV_ORDINAL_gvWndSetItemString);
     return set && set(grid, row, column, value->text ? value->text : L"") >= 0 ? 0 : -1;
+  }
+  if (type == 10) {
+    auto set = EngineCall<GV_PFN_gvWndSetItemDecimal>(GV_ORDINAL_gvWndSetItemDecimal);
+    return set && set(grid, row, column, &value->decimal) >= 0 ? 0 : -1;
+  }
+  if (type == 3 || type == 4 || type == 5) {
+    auto set = EngineCall<GV_PFN_gvWndSetItemDate>(GV_ORDINAL_gvWndSetItemDate);
+    return set && set(grid, row, column, &value->dateTime) >= 0 ? 0 : -1;
   }
   auto set = EngineCall<GV_PFN_gvWndSetItemDouble>(GV_ORDINAL_gvWndSetItemDouble);
   return set && set(grid, row, column, &value->number) >= 0 ? 0 : -1;
@@ -462,7 +503,8 @@ class CKXWS_DataView final : public CKXWS_View {
     editing_ = false;
     GvCellSnapshot after{};
     pgvCellSnapshotReset(&after);
-    const int read = ReadCell(grid_, editRow_, editColumn_, editType_, &after);
+    int read = ReadCell(grid_, editRow_, editColumn_, editType_, &after);
+    if (read == -6) read = 0;  // emptied: a null value
     std::wstring afterText = after.text ? after.text : L"";
     after.text = afterText.data();
     GvCellSnapshot before = before_;
