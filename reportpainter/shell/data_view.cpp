@@ -289,6 +289,9 @@ class CKXWS_DataView final : public CKXWS_View {
       case 1994:
         Retrieve();
         break;
+      case 20013:
+        ToggleSharing();
+        break;
       case 2000:
         SendMessageW(grid_, GV_MSG_SCROLL_TO_ROW, 0, 1);
         break;
@@ -355,6 +358,13 @@ class CKXWS_DataView final : public CKXWS_View {
       case 35032:
         if (answer && active()) *answer = 1;
         break;
+      case 35035:
+        // Sharing ended elsewhere (the preview's rows were replaced).
+        if (!active() && sharing_) {
+          EndSharing();
+          StoreRows();
+        }
+        break;
       case PGVN_FRAME_CLOSING:
         closing_ = true;
         break;
@@ -399,7 +409,36 @@ class CKXWS_DataView final : public CKXWS_View {
   int RowCount() const { return grid_ ? static_cast<int>(SendMessageW(grid_, GV_MSG_ROW_COUNT, 0, 0)) : 0; }
   int CurrentRow() const { return grid_ ? static_cast<int>(SendMessageW(grid_, GV_MSG_CURRENT_ROW, 0, 0)) : 0; }
 
+  // ShareData: the preview's control shows the grid's rows until the command comes again.
+  void ToggleSharing() {
+    if (sharing_) {
+      EndSharing();
+      Publish(35035, nullptr);
+      return;
+    }
+    HWND preview = reinterpret_cast<HWND>(static_cast<intptr_t>(Publish(35018, nullptr)));
+    auto share = EngineCall<GV_PFN_gvWndShareData>(GV_ORDINAL_gvWndShareData);
+    // The preview's control takes the grid's rows as its own.
+    if (!preview || !IsWindow(preview) || !share || share(preview, grid_) < 0) return;
+    sharedWith_ = preview;
+    sharing_ = true;
+    Publish(35036, nullptr);
+  }
+
+  void EndSharing() {
+    if (!sharing_) return;
+    sharing_ = false;
+    auto off = EngineCall<GV_PFN_gvWndShareDataOff>(GV_ORDINAL_gvWndShareDataOff);
+    if (off && sharedWith_ && IsWindow(sharedWith_)) off(sharedWith_);
+    if (off && grid_) off(grid_);
+    sharedWith_ = nullptr;
+  }
+
   void DestroyGrid() {
+    if (sharing_) {
+      EndSharing();
+      Publish(35035, nullptr);
+    }
     if (grid_) DestroyWindow(grid_);
     grid_ = nullptr;
     if (object_) GveDestroyObject(object_);
@@ -557,8 +596,9 @@ class CKXWS_DataView final : public CKXWS_View {
   GveObject* object_ = nullptr;
   HWND grid_ = nullptr;
   int width_ = 0, height_ = 0;
-  bool closing_ = false, storing_ = false, editing_ = false, editError_ = false, dataUndo_ = false;
+  bool closing_ = false, sharing_ = false, storing_ = false, editing_ = false, editError_ = false, dataUndo_ = false;
   int editRow_ = 0, editColumn_ = 0, editType_ = 0;
+  HWND sharedWith_ = nullptr;  // the preview's control while sharing
   GvCellSnapshot before_{};
   std::wstring beforeText_;
 };
