@@ -24,6 +24,7 @@
 #include "shell/layout_commands.h"
 #include "shell/layout_print.h"
 #include "shell/painter.h"
+#include "shell/run_window.h"
 #include "shell/undo_records.h"
 #include "shell/view_base.h"
 
@@ -569,6 +570,14 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
       case 2006:
         SendMessageW(grid_, GV_MSG_SCROLL_TO_ROW, 0, 99999999);
         break;
+      case 20001:
+      case 20002:
+      case 20003:
+        FindInGrid(command);
+        break;
+      case 20012:
+        pgvtZoomDialog(window(), grid_, 1, painter_ ? painter_->ide() : nullptr);
+        break;
       case 1438:
       case 3122:
         if (pgvPrintDefinition(context_) == 0) {
@@ -650,7 +659,27 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
     Publish(KXN_COMMAND_STATES, &list);
   }
 
+  // Find (20001 Find..., 20002 Find Next, 20003 Find Previous) over the grid: the find
+  // state keeps the column and text between the commands until the grid is rebuilt.
+  void FindInGrid(UINT command) {
+    find_.pool = context_->pool;
+    find_.sub = context_->subPool;
+    find_.ide = painter_ ? painter_->ide() : nullptr;
+    find_.control = grid_;
+    find_.mode = static_cast<int16_t>(command - 20000);
+    gvFindIt(window(), &find_);
+  }
+
+  void ResetFind() {
+    for (wchar_t** text : {&find_.column, &find_.text, &find_.expression}) {
+      if (*text && find_.pool) KcPoolFree(find_.pool, *text);
+      *text = nullptr;
+    }
+    find_ = GvFindState{};
+  }
+
   void DestroyGrid() {
+    ResetFind();
     if (grid_) DestroyWindow(grid_);
     grid_ = nullptr;
     if (object_) GveDestroyObject(object_);
@@ -799,6 +828,7 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
   GvPainterContext* context_ = nullptr;
   GveObject* object_ = nullptr;
   HWND grid_ = nullptr;
+  GvFindState find_{};
   int width_ = 0, height_ = 0;
   bool closing_ = false;
   bool building_ = false;

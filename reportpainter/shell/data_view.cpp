@@ -21,6 +21,7 @@
 #include "shell/layout_commands.h"
 #include "shell/layout_print.h"
 #include "shell/painter.h"
+#include "shell/run_window.h"
 #include "shell/undo_records.h"
 #include "shell/view_base.h"
 
@@ -304,6 +305,14 @@ class CKXWS_DataView final : public CKXWS_View {
       case 2006:
         SendMessageW(grid_, GV_MSG_SCROLL_TO_ROW, 0, 99999999);
         break;
+      case 20001:
+      case 20002:
+      case 20003:
+        FindInGrid(command);
+        break;
+      case 20012:
+        pgvtZoomDialog(window(), grid_, 1, painter_ ? painter_->ide() : nullptr);
+        break;
       case 1438:
       case 3122:
         if (pgvPrintDefinition(context_) == 0) {
@@ -409,6 +418,25 @@ class CKXWS_DataView final : public CKXWS_View {
   int RowCount() const { return grid_ ? static_cast<int>(SendMessageW(grid_, GV_MSG_ROW_COUNT, 0, 0)) : 0; }
   int CurrentRow() const { return grid_ ? static_cast<int>(SendMessageW(grid_, GV_MSG_CURRENT_ROW, 0, 0)) : 0; }
 
+  // Find (20001 Find..., 20002 Find Next, 20003 Find Previous) over the grid: the find
+  // state keeps the column and text between the commands until the grid is rebuilt.
+  void FindInGrid(UINT command) {
+    find_.pool = context_->pool;
+    find_.sub = context_->subPool;
+    find_.ide = painter_ ? painter_->ide() : nullptr;
+    find_.control = grid_;
+    find_.mode = static_cast<int16_t>(command - 20000);
+    gvFindIt(window(), &find_);
+  }
+
+  void ResetFind() {
+    for (wchar_t** text : {&find_.column, &find_.text, &find_.expression}) {
+      if (*text && find_.pool) KcPoolFree(find_.pool, *text);
+      *text = nullptr;
+    }
+    find_ = GvFindState{};
+  }
+
   // ShareData: the preview's control shows the grid's rows until the command comes again.
   void ToggleSharing() {
     if (sharing_) {
@@ -435,6 +463,7 @@ class CKXWS_DataView final : public CKXWS_View {
   }
 
   void DestroyGrid() {
+    ResetFind();
     if (sharing_) {
       EndSharing();
       Publish(35035, nullptr);
@@ -599,6 +628,7 @@ class CKXWS_DataView final : public CKXWS_View {
   bool closing_ = false, sharing_ = false, storing_ = false, editing_ = false, editError_ = false, dataUndo_ = false;
   int editRow_ = 0, editColumn_ = 0, editType_ = 0;
   HWND sharedWith_ = nullptr;  // the preview's control while sharing
+  GvFindState find_{};
   GvCellSnapshot before_{};
   std::wstring beforeText_;
 };
