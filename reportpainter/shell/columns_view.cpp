@@ -20,10 +20,12 @@
 #include "layout/control_record.h"
 #include "layout/expression_check.h"
 #include "layout/painter_utils.h"
+#include "propertymodel/property_variable.h"
 #include "shell/column_changes.h"
 #include "shell/layout_commands.h"
 #include "shell/layout_print.h"
 #include "shell/painter.h"
+#include "shell/run_window.h"
 #include "shell/undo_records.h"
 #include "shell/view_base.h"
 
@@ -94,6 +96,14 @@ Fn EngineCall(int ordinal) {
 void SetCell(HWND grid, int row, int column, const wchar_t* text) {
   if (auto set = EngineCall<GV_PFN_gvWndSetItemString>(GV_ORDINAL_gvWndSetItemString))
     set(grid, row, column, text ? text : L"");
+}
+
+std::wstring CellText(HWND grid, int row, int column) {
+  auto get = EngineCall<GV_PFN_gvWndGetItemString>(GV_ORDINAL_gvWndGetItemString);
+  std::vector<wchar_t> text(4096, L'\0');
+  int32_t length = static_cast<int32_t>(text.size());
+  if (!get || get(grid, row, column, 0, 0, text.data(), &length) < 0) return L"";
+  return text.data();
 }
 
 void SetCellLong(HWND grid, int row, int column, int32_t value) {
@@ -569,6 +579,17 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
       case 2006:
         SendMessageW(grid_, GV_MSG_SCROLL_TO_ROW, 0, 99999999);
         break;
+      case 3204:
+        ExpressionDialog(CurrentRow(), static_cast<int>(SendMessageW(grid_, GV_MSG_CURRENT_COLUMN, 0, 0)), 0);
+        break;
+      case 20001:
+      case 20002:
+      case 20003:
+        FindInGrid(command);
+        break;
+      case 20012:
+        pgvtZoomDialog(window(), grid_, 1, painter_ ? painter_->ide() : nullptr);
+        break;
       case 1438:
       case 3122:
         if (pgvPrintDefinition(context_) == 0) {
@@ -650,7 +671,45 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
     Publish(KXN_COMMAND_STATES, &list);
   }
 
+  // The expression dialog over a cell's text: OK (or Clear) puts its text into the grid's
+  // edit, which the grid then takes as a typed text; the report is marked modified either way.
+  void ExpressionDialog(int row, int column, int type) {
+    if (!grid_ || row < 1 || column < 1) return;
+    wchar_t* start = KcPoolStrDup(context_->pool, CellText(grid_, row, column).c_str(), context_->subPool);
+    wchar_t* text = start;
+    GvExpressionCheck* check = pgvNewExpressionCheck(context_);
+    const int answer = pgvModifyComputeDialog(context_, window(), check, &text, type, nullptr);
+    pgvFreeExpressionCheck(context_, check);
+    if (answer == 1 || answer == 32767) {
+      if (auto set = EngineCall<GV_PFN_gvWndSetEditText>(GV_ORDINAL_gvWndSetEditText))
+        set(grid_, answer == 1 && text ? text : L"");
+    }
+    if (text && text != start) KcPoolFree(context_->pool, text);
+    if (start) KcPoolFree(context_->pool, start);
+    context_->modified = 1;
+  }
+
+  // Find (20001 Find..., 20002 Find Next, 20003 Find Previous) over the grid: the find
+  // state keeps the column and text between the commands until the grid is rebuilt.
+  void FindInGrid(UINT command) {
+    find_.pool = context_->pool;
+    find_.sub = context_->subPool;
+    find_.ide = painter_ ? painter_->ide() : nullptr;
+    find_.control = grid_;
+    find_.mode = static_cast<int16_t>(command - 20000);
+    gvFindIt(window(), &find_);
+  }
+
+  void ResetFind() {
+    for (wchar_t** text : {&find_.column, &find_.text, &find_.expression}) {
+      if (*text && find_.pool) KcPoolFree(find_.pool, *text);
+      *text = nullptr;
+    }
+    find_ = GvFindState{};
+  }
+
   void DestroyGrid() {
+    ResetFind();
     if (grid_) DestroyWindow(grid_);
     grid_ = nullptr;
     if (object_) GveDestroyObject(object_);
@@ -733,8 +792,7 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
         SUCCEEDED(pgvCreateTableChangeUndo(site_, views, static_cast<IVS_ViewWindow*>(this), context_, before, after,
                                            description, &unit)) &&
         unit) {
-      pgvAddUndo(site_, unit);
-      unit->Release();
+      pgvAddUndo(site_, unit);  // takes the creation's reference: the manager keeps its own
     }
   }
 
@@ -776,6 +834,13 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
         SendModify(modify);
         return 0;
       }
+      case GV_NOTIFY_DOUBLE_CLICKED: {
+        // A validation expression or message is edited in the expression dialog.
+        const int row = static_cast<int>(GveEventArgument(object_, 0));
+        const int column = static_cast<int>(GveEventArgument(object_, 3));
+        if (column == 7 || column == 8) ExpressionDialog(row, column, -5);
+        return 0;
+      }
       case GV_NOTIFY_ITEM_ERROR:
         editError_ = true;
         return 1;
@@ -800,6 +865,7 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
   GvPainterContext* context_ = nullptr;
   GveObject* object_ = nullptr;
   HWND grid_ = nullptr;
+  GvFindState find_{};
   int width_ = 0, height_ = 0;
   bool closing_ = false;
   bool building_ = false;

@@ -10,14 +10,18 @@
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
 #include "gvnetengine.h"
+#include "kxcommon/kc_db.h"
+#include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/column_lists.h"
 #include "layout/painter_utils.h"
 #include "shell/layout_commands.h"
 #include "shell/layout_print.h"
 #include "shell/painter.h"
+#include "shell/run_window.h"
 #include "shell/undo_records.h"
 #include "shell/view_base.h"
 
@@ -69,7 +73,8 @@ Fn EngineCall(int ordinal) {
                 : nullptr;
 }
 
-// The grid's cells as the undo records read and set them: texts and numbers.
+// The grid's cells as the undo records read and set them: texts, numbers, decimals and
+// dates.
 int ColumnCount(HWND grid) {
   wchar_t* count = GveDescribeWindow(grid, L"gridvale.column.count");
   const int value = count ? _wtoi(count) : -1;
@@ -87,6 +92,10 @@ int ColumnType(HWND grid, int column) {
   if (text == L"ulong") return 13;
   if (text == L"real") return 11;
   if (text == L"number") return 2;
+  if (text == L"datetime") return 3;
+  if (text == L"date") return 4;
+  if (text == L"time") return 5;
+  if (text == L"timestamp") return 6;
   return 0;
 }
 
@@ -103,19 +112,54 @@ int ReadCell(HWND grid, int row, int column, int type, GvCellSnapshot* value) {
     value->text = g_readText.data();
     return 0;
   }
-  if (type == 2 || type == 10 || type == 11 || type == 12 || type == 13) {
-    if (!text[0]) return -6;
+  if (!text[0]) {
+    value->isNull = 1;
+    return -6;
+  }
+  if (type == 2 || type == 11 || type == 12 || type == 13) {
     value->number = wcstod(text, nullptr);
     return 0;
+  }
+  // Decimals and dates are read as the engine holds them, so that the snapshots compare and
+  // an undo puts back every digit and the whole date.
+  if (type == 10) {
+    auto decimal = EngineCall<GV_PFN_gvWndGetItemDecimal>(GV_ORDINAL_gvWndGetItemDecimal);
+    if (!decimal || decimal(grid, row, column, &value->decimal, 0, 0) < 0) return -1;
+    value->number = wcstod(text, nullptr);
+    return 0;
+  }
+  if (type == 3 || type == 4 || type == 5) {
+    auto date = EngineCall<GV_PFN_gvWndGetItemDate>(GV_ORDINAL_gvWndGetItemDate);
+    static_assert(sizeof(GvCellDateTime) == 12, "the engine's 12-byte date-time");
+    return date && date(grid, row, column, &value->dateTime, 0, 0) >= 0 ? 0 : -1;
   }
   return -1;
 }
 
 int WriteCell(HWND grid, int row, int column, int type, const GvCellSnapshot* value) {
   if (!value) return -1;
+  if (value->isNull && type == 10) {
+    // A decimal's null is a null decimal value.
+    KcDecimal none{};
+    KcDecReset(&none, 1);
+    auto set = EngineCall<GV_PFN_gvWndSetItemDecimal>(GV_ORDINAL_gvWndSetItemDecimal);
+    return set && set(grid, row, column, &none) >= 0 ? 0 : -1;
+  }
+  if (value->isNull && type != 1 && type != 6) {
+    auto set = EngineCall<GV_PFN_gvWndSetItemNull>(GV_ORDINAL_gvWndSetItemNull);
+    return set && set(grid, row, column) >= 0 ? 0 : -1;
+  }
   if (type == 1 || type == 6) {
     auto set = EngineCall<GV_PFN_gvWndSetItemString>(GV_ORDINAL_gvWndSetItemString);
     return set && set(grid, row, column, value->text ? value->text : L"") >= 0 ? 0 : -1;
+  }
+  if (type == 10) {
+    auto set = EngineCall<GV_PFN_gvWndSetItemDecimal>(GV_ORDINAL_gvWndSetItemDecimal);
+    return set && set(grid, row, column, &value->decimal) >= 0 ? 0 : -1;
+  }
+  if (type == 3 || type == 4 || type == 5) {
+    auto set = EngineCall<GV_PFN_gvWndSetItemDate>(GV_ORDINAL_gvWndSetItemDate);
+    return set && set(grid, row, column, &value->dateTime) >= 0 ? 0 : -1;
   }
   auto set = EngineCall<GV_PFN_gvWndSetItemDouble>(GV_ORDINAL_gvWndSetItemDouble);
   return set && set(grid, row, column, &value->number) >= 0 ? 0 : -1;
@@ -129,6 +173,25 @@ struct PainterCommandRecord {
   HWND control;
   uint32_t code;
 };
+
+// A text in the engine's double quotes, its quotes and tildes escaped.
+std::wstring EngineQuoted(const wchar_t* text) {
+  std::wstring quoted = L"\"";
+  for (const wchar_t* p = text; *p; ++p) {
+    if (*p == L'"' || *p == L'~') quoted += L'~';
+    quoted += *p;
+  }
+  return quoted + L"\"";
+}
+
+// The "ADO Dataset" procedure: its rows come from the host, never from a retrieval.
+bool AdoDataset(const GvDataDefinition* data) {
+  if (!data || data->sourceKind != GV_SOURCE_PROCEDURE || !data->source) return false;
+  const wchar_t* text = data->source;
+  while (*text == L' ' || (*text >= L'0' && *text <= L'9')) ++text;
+  if (_wcsnicmp(text, L"execute ", 8) == 0) text += 8;
+  return _wcsicmp(text, L"ADO Dataset") == 0;
+}
 
 }  // namespace
 
@@ -155,6 +218,10 @@ std::wstring pgvDataViewSource(GvPainterContext* context, const GvDataDefinition
     x += 101;
   }
   if (count == 0) return L"";
+  // The definition's select statement or procedure, so that Retrieve fills the grid.
+  if (data->source && data->source[0] &&
+      (data->sourceKind == GV_SOURCE_SELECT || data->sourceKind == GV_SOURCE_PROCEDURE))
+    table += (data->sourceKind == GV_SOURCE_SELECT ? L" retrieve=" : L" procedure=") + EngineQuoted(data->source);
   std::wstring source = L"release 17;\r\ngridvale(units=1 color=" + std::to_wstring(GetSysColor(COLOR_BTNFACE)) +
                         L" processing=1)\r\nheader(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\n"
                         L"footer(height=0)\r\ntable(" +
@@ -220,6 +287,12 @@ class CKXWS_DataView final : public CKXWS_View {
       case 2012:
         if (RowCount() > 0) DeleteRows(-1);
         break;
+      case 1994:
+        Retrieve();
+        break;
+      case 20013:
+        ToggleSharing();
+        break;
       case 2000:
         SendMessageW(grid_, GV_MSG_SCROLL_TO_ROW, 0, 1);
         break;
@@ -231,6 +304,14 @@ class CKXWS_DataView final : public CKXWS_View {
         break;
       case 2006:
         SendMessageW(grid_, GV_MSG_SCROLL_TO_ROW, 0, 99999999);
+        break;
+      case 20001:
+      case 20002:
+      case 20003:
+        FindInGrid(command);
+        break;
+      case 20012:
+        pgvtZoomDialog(window(), grid_, 1, painter_ ? painter_->ide() : nullptr);
         break;
       case 1438:
       case 3122:
@@ -286,6 +367,13 @@ class CKXWS_DataView final : public CKXWS_View {
       case 35032:
         if (answer && active()) *answer = 1;
         break;
+      case 35035:
+        // Sharing ended elsewhere (the preview's rows were replaced).
+        if (!active() && sharing_) {
+          EndSharing();
+          StoreRows();
+        }
+        break;
       case PGVN_FRAME_CLOSING:
         closing_ = true;
         break;
@@ -314,7 +402,8 @@ class CKXWS_DataView final : public CKXWS_View {
     const GvDataDefinition* data = Definition(context_);
     if (activeStates) {
       const bool rows = RowCount() > 0;
-      pgvAddCommandState(&list, 1994, data && data->sourceKind != 1 ? KX_COMMAND_ENABLED : KX_COMMAND_DISABLED);
+      pgvAddCommandState(&list, 1994,
+                         data && data->sourceKind != 1 && !AdoDataset(data) ? KX_COMMAND_ENABLED : KX_COMMAND_DISABLED);
       pgvAddCommandState(&list, 1546, KX_COMMAND_ENABLED);
       for (int id : {1934, 2012}) pgvAddCommandState(&list, id, rows ? KX_COMMAND_ENABLED : KX_COMMAND_DISABLED);
       for (int id : {2000, 2002, 2006, 2004, 20001, 20002, 20003, 20012, 20018, 20021, 20023})
@@ -329,7 +418,56 @@ class CKXWS_DataView final : public CKXWS_View {
   int RowCount() const { return grid_ ? static_cast<int>(SendMessageW(grid_, GV_MSG_ROW_COUNT, 0, 0)) : 0; }
   int CurrentRow() const { return grid_ ? static_cast<int>(SendMessageW(grid_, GV_MSG_CURRENT_ROW, 0, 0)) : 0; }
 
+  // Find (20001 Find..., 20002 Find Next, 20003 Find Previous) over the grid: the find
+  // state keeps the column and text between the commands until the grid is rebuilt.
+  void FindInGrid(UINT command) {
+    find_.pool = context_->pool;
+    find_.sub = context_->subPool;
+    find_.ide = painter_ ? painter_->ide() : nullptr;
+    find_.control = grid_;
+    find_.mode = static_cast<int16_t>(command - 20000);
+    gvFindIt(window(), &find_);
+  }
+
+  void ResetFind() {
+    for (wchar_t** text : {&find_.column, &find_.text, &find_.expression}) {
+      if (*text && find_.pool) KcPoolFree(find_.pool, *text);
+      *text = nullptr;
+    }
+    find_ = GvFindState{};
+  }
+
+  // ShareData: the preview's control shows the grid's rows until the command comes again.
+  void ToggleSharing() {
+    if (sharing_) {
+      EndSharing();
+      Publish(35035, nullptr);
+      return;
+    }
+    HWND preview = reinterpret_cast<HWND>(static_cast<intptr_t>(Publish(35018, nullptr)));
+    auto share = EngineCall<GV_PFN_gvWndShareData>(GV_ORDINAL_gvWndShareData);
+    // The preview's control takes the grid's rows as its own.
+    if (!preview || !IsWindow(preview) || !share || share(preview, grid_) < 0) return;
+    sharedWith_ = preview;
+    sharing_ = true;
+    Publish(35036, nullptr);
+  }
+
+  void EndSharing() {
+    if (!sharing_) return;
+    sharing_ = false;
+    auto off = EngineCall<GV_PFN_gvWndShareDataOff>(GV_ORDINAL_gvWndShareDataOff);
+    if (off && sharedWith_ && IsWindow(sharedWith_)) off(sharedWith_);
+    if (off && grid_) off(grid_);
+    sharedWith_ = nullptr;
+  }
+
   void DestroyGrid() {
+    ResetFind();
+    if (sharing_) {
+      EndSharing();
+      Publish(35035, nullptr);
+    }
     if (grid_) DestroyWindow(grid_);
     grid_ = nullptr;
     if (object_) GveDestroyObject(object_);
@@ -371,10 +509,36 @@ class CKXWS_DataView final : public CKXWS_View {
     context_->modified = 1;
   }
 
+  // The stored rows replaced by a retrieval over the IDE's connection (signed on when there
+  // is none); the retrieval's transaction is rolled back, and the data undo records, which
+  // speak of rows that are gone, are cleared.
+  void Retrieve() {
+    const GvDataDefinition* data = Definition(context_);
+    if (!data || data->sourceKind == 1 || AdoDataset(data)) return;
+    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
+    void* transaction = ide ? ide->transaction : nullptr;
+    if (!transaction && ide) transaction = pgvSignon(context_, ide, L"", window(), 0);
+    if (!transaction) return;
+    GveSetTransObjectWindow(grid_, transaction);
+    SendMessageW(grid_, GV_MSG_RETRIEVE, 0, 0);
+    GveResetData(grid_);
+    KcDbRollback(static_cast<KcDbTransaction*>(transaction));
+    Changed();
+    if (dataUndo_) {
+      IKX_UndoManager* undo = nullptr;
+      if (site_) site_->QueryService(IID_IKX_UndoManager, IID_IKX_UndoManager, reinterpret_cast<void**>(&undo));
+      if (undo) {
+        undo->Clear();
+        undo->Release();
+      }
+      dataUndo_ = false;
+      Publish(35028, nullptr);
+    }
+  }
+
   void Record(IKX_Undo* unit) {
     if (!unit) return;
-    pgvAddUndo(site_, unit);
-    unit->Release();
+    pgvAddUndo(site_, unit);  // takes the creation's reference: the manager keeps its own
     dataUndo_ = true;
   }
 
@@ -407,7 +571,8 @@ class CKXWS_DataView final : public CKXWS_View {
     editing_ = false;
     GvCellSnapshot after{};
     pgvCellSnapshotReset(&after);
-    const int read = ReadCell(grid_, editRow_, editColumn_, editType_, &after);
+    int read = ReadCell(grid_, editRow_, editColumn_, editType_, &after);
+    if (read == -6) read = 0;  // emptied: a null value
     std::wstring afterText = after.text ? after.text : L"";
     after.text = afterText.data();
     GvCellSnapshot before = before_;
@@ -460,8 +625,10 @@ class CKXWS_DataView final : public CKXWS_View {
   GveObject* object_ = nullptr;
   HWND grid_ = nullptr;
   int width_ = 0, height_ = 0;
-  bool closing_ = false, storing_ = false, editing_ = false, editError_ = false, dataUndo_ = false;
+  bool closing_ = false, sharing_ = false, storing_ = false, editing_ = false, editError_ = false, dataUndo_ = false;
   int editRow_ = 0, editColumn_ = 0, editType_ = 0;
+  HWND sharedWith_ = nullptr;  // the preview's control while sharing
+  GvFindState find_{};
   GvCellSnapshot before_{};
   std::wstring beforeText_;
 };

@@ -374,7 +374,7 @@ HWND Session::EnsureWindow() {
 
 bool Session::CloseWindow() {
   if (!frame_) return false;
-  DestroyWindow(frame_);  // the control goes with it, and releases the instance
+  DestroyWindow(frame_);  // the control goes with it and gives the instance back
   frame_ = control_ = nullptr;
   return true;
 }
@@ -417,7 +417,8 @@ std::wstring Session::Paint(const std::wstring& path, const std::wstring& size) 
 using kxsupport::ConnectParameters;
 
 void Session::Adopt(GVInstance* next, bool dataReady) {
-  if (!CloseWindow()) EXT(DestroyInstance, instance_);
+  CloseWindow();
+  EXT(DestroyInstance, instance_);
   instance_ = next;
   dataReady_ = dataReady;
   preview_ = false;
@@ -1030,7 +1031,7 @@ int wmain(int argc, wchar_t** argv) {
     Session session(instance);
     for (const Operation& op : operations) session.Run(op);
     RunToolExitHooks();
-    if (session.CloseWindow()) return kExitCompiled;
+    session.CloseWindow();
     instance = session.instance();
   }
   EXT(DestroyInstance, instance);

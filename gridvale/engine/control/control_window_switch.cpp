@@ -4,6 +4,7 @@
 
 #include "control/control_object.h"
 #include "control/edit_table.h"
+#include "control/instance_data_internal.h"
 #include "core/module_init.h"
 #include "core/notify.h"
 #include "layout/hit_test.h"
@@ -52,8 +53,11 @@ LRESULT GVGridvaleCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
       inActivation_ = 1;
       OnDestroyNotice();
       gvDestroyEditTable(instance);
-      // The release deletes this object with the instance: nothing of it is touched after.
-      if (report_) report_->ReleaseRuntime();
+      // A control releases only the run-time side it made: an instance its host made
+      // goes back to the host window-less. Either step deletes this object: nothing of it
+      // is touched after.
+      if (instance->hostOwned) gvDetachWindowSide(instance);
+      else if (report_) report_->ReleaseRuntime();
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_MOVE:
       return OnMove();

@@ -113,6 +113,7 @@ int gvInitDataSide(GVInstance* instance) { return instance && instance->report ?
 
 int gvSetUpWindowDataSide(GVInstance* instance, HWND window, uint32_t style) {
   if (!gvHasInstanceTag(instance)) return 0;
+  if (!instance->window) instance->styleWithoutWindow = instance->style;
   instance->window = window;
   instance->style = style;
   if (instance->report) instance->report->CreateGeneratorObjects();
@@ -133,6 +134,34 @@ int gvSetUpWindowDataSide(GVInstance* instance, HWND window, uint32_t style) {
   finishDataSide(instance);
   if (!instance->wheelState) instance->wheelState = static_cast<uint8_t*>(gvInstanceAlloc(instance, 14));
   return 1;
+}
+
+void gvDetachWindowSide(GVInstance* instance) {
+  if (!gvHasInstanceTag(instance)) return;
+  HWND window = instance->window && IsWindow(instance->window) ? instance->window : nullptr;
+  if (window && instance->timerActive) KillTimer(window, 1);
+  if (window && instance->scrollTimer) KillTimer(window, instance->scrollTimer);
+  instance->timerActive = 0;
+  instance->scrollTimer = 0;
+  if (GVInstance* child = instance->dropDownInstance) {
+    instance->dropDownInstance = nullptr;
+    if (child->window && IsWindow(child->window)) DestroyWindow(child->window);
+    else if (child->report) child->report->ReleaseRuntime();
+    else gvDestroyInstance(child);
+  }
+  gvNestedReleaseChildren(instance, nullptr);
+  if (window) {
+    SetWindowLongPtrW(window, 0, 0);
+    if ((instance->style & GV_STYLE_NESTED) && gvModule().notifyAtom)
+      RemovePropW(window, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(gvModule().notifyAtom)));
+    RemovePropW(window, GV_CONTROL_PROPERTY);
+  }
+  instance->accessibleObject = nullptr;
+  instance->window = nullptr;
+  instance->style = instance->styleWithoutWindow;
+  auto* control = static_cast<GVGridvaleCtrl*>(instance->control);
+  instance->control = nullptr;
+  delete control;  // no member of the control is touched after this
 }
 
 int32_t GVGridvale::LoadRetainedRows() {

@@ -11,3 +11,8 @@ struct GVInstance;
 
 // The window-creation set-up: 1, or 0 when the instance is no live report.
 int gvSetUpWindowDataSide(GVInstance* instance, HWND window, uint32_t style);
+
+// Gives a borrowed instance back when its control window goes: the window's timers,
+// properties, drop-down and nested children and the control object go, the instance
+// keeps its report, rows and pool and is window-less again, as before the window.
+void gvDetachWindowSide(GVInstance* instance);

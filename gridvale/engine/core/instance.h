@@ -249,6 +249,8 @@ struct GVInstance {
   int32_t tabObjectCount;
   int32_t lastTabIndex;
   uint32_t reportOwnedElsewhere;  // the report object is not deleted with the run-time side
+  uint32_t hostOwned;             // made for a host, which destroys it: a control window only borrows it
+  uint32_t styleWithoutWindow;    // the style word before a control window took the instance
   GVRowSlabs* rowSlabs;           // where the row records are carved from (rowstore/row_slabs.h)
   wchar_t* pendingEditText;       // a window-less instance's editor text (pool), or null
   int16_t pendingEditColumn;      // a window-less instance's current column without an object, 0 none

@@ -564,15 +564,50 @@ TEST(RunWindow, CreateRunsTheRequestsReportInAFrameOfItsKind) {
   GveDestroyObject(report);
 }
 
+std::wstring Described(GveObject* report, const wchar_t* request) {
+  wchar_t* answer = GveDescribe(report, request);
+  std::wstring text = answer ? answer : L"(null)";
+  GveFreeString(answer);
+  return text;
+}
+
+// A run window borrows the request's report: after each window over it closed, the report
+// still describes its columns and takes the next window.
+TEST(RunWindow, TheRequestsReportDescribesItselfAfterEachRunWindowOverItClosed) {
+  SyIdeContext* ide = Ide();
+  GveObject* report = GveCreateFromSyntax(Report(L"retrieve=\"select a, n from t\"").c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
+  for (int frame : {1033, 1030, 1031}) {
+    GvRunRequest request{};
+    request.report = report;
+    HWND sheet = PGVT_Create(nullptr, frame, 0, &request, ide);
+    ASSERT_NE(sheet, nullptr) << frame;
+    GvReportRun* run = PGVT_RunOfWindow(sheet);
+    ASSERT_NE(run, nullptr) << frame;
+    ASSERT_NE(run->control, nullptr) << frame;
+    EXPECT_EQ(run->report, report) << frame;
+    wchar_t* shown = GveDescribeWindow(run->control, L"#2.name");
+    EXPECT_STREQ(shown, L"n") << frame;
+    GveFreeString(shown);
+    DestroyWindow(sheet);
+    EXPECT_EQ(Described(report, L"gridvale.column.count"), L"2") << frame;
+    EXPECT_EQ(Described(report, L"#1.name"), L"a") << frame;
+    EXPECT_EQ(Described(report, L"#2.name"), L"n") << frame;
+    EXPECT_EQ(Described(report, L"#1.dbname"), L"a") << frame;
+    EXPECT_EQ(Described(report, L"gridvale.table.select"), L"select a, n from t") << frame;
+  }
+  GveDestroyObject(report);
+}
+
 TEST(RunWindow, APreviewAskingForTheEmptyReportRunsIt) {
   SyIdeContext* ide = Ide();
   struct Case {
     uint32_t flags;
     bool empty;
-  } cases[] = {{0x20, true}, {0x0, false}};
+  } cases[] = {{0x20, true}, {0x0, false}, {0x20, true}};
+  GveObject* report = GveCreateFromSyntax(Report(L"retrieve=\"select a, n from t\"").c_str(), nullptr, nullptr, 0);
+  ASSERT_NE(report, nullptr);
   for (const Case& c : cases) {
-    GveObject* report = GveCreateFromSyntax(Report(L"retrieve=\"select a, n from t\"").c_str(), nullptr, nullptr, 0);
-    ASSERT_NE(report, nullptr);
     GvRunRequest request{};
     request.report = report;
     request.flags = c.flags;
@@ -590,8 +625,8 @@ TEST(RunWindow, APreviewAskingForTheEmptyReportRunsIt) {
     EXPECT_EQ(run->ownReport != nullptr, c.empty) << c.flags;
     EXPECT_EQ(SendMessageW(run->control, 1320, 0, 0), 0) << c.flags;
     DestroyWindow(sheet);
-    GveDestroyObject(report);
   }
+  GveDestroyObject(report);
 }
 
 TEST(RunWindow, AnEntryThatDoesNotOpenClosesTheWindow) {

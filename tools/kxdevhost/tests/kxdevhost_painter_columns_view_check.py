@@ -5,7 +5,8 @@ three appended columns of an external source are name_1, name_2 and name_3,
 each string(10), and the written source holds them; typed names are lowered, a name the
 layout's controls or another column bear (or "column") is refused and the cell shows the
 old name; a typed initial value keeps its quotes; a type change to number drops the
-length and the decimals."""
+length and the decimals; Undo after two appends takes the second back out; Expression... edits a validation cell
+through the expression dialog."""
 import os
 
 from kxcheck import Checks, run, temp_dir
@@ -53,6 +54,15 @@ with temp_dir() as tmp:
                                               "#4.name", "#4.coltype", "#5.name", "#5.coltype", "#1.name", "#2.name"),
                  ["5", "name_1", "name_1", "char(10)", "name_2", "char(10)", "name_3", "char(10)", "b", "s"])
 
+    # The undo manager keeps each "Add Column" record alive: Undo takes the last appended
+    # column back out, and the saved report has the others.
+    undone = os.path.join(tmp, "undone.srd")
+    lines = painter(source, "--frame-command", "20030", "--frame-command", "20030", "--frame-command", "1258",
+                    "--send", "grid:GVCS", "1320", "--save-as-file", undone)
+    at = lines.index("opened") + 2
+    checks.equal("rows after an undone append", lines[at + 3], "3")
+    checks.equal("undone append saved", describe(undone, "gridvale.column.count", "#3.name"), ["3", "name_1"])
+
     # Typed cells: the view's grid answers the cell's text after each Enter.
     edited = os.path.join(tmp, "edited.srd")
     lines = painter(source, "--grid-type", "GVCS", "1", "1", "column", "--grid-type", "GVCS", "1", "1", "t_first",
@@ -63,5 +73,16 @@ with temp_dir() as tmp:
     checks.equal("typed cells", typed, ["b", "b", "b", "Total", "say \"hi\" ~ 'x'", "number"])
     checks.equal("edited source", describe(edited, "#1.name", "#2.name", "#2.coltype", "#2.initial"),
                  ["total", "s", "number", "say \"hi\" ~ 'x'"])
+
+    # Expression... (3204) on a validation cell: the dialog starts from the cell's text; OK
+    # and Clear put their text into the cell as typed, Cancel keeps it ("?": no validation).
+    for label, answer, told, kept in (("ok", "b > 5", "b > 0", "b > 5"), ("cancel", "cancel", "b > 0", "b > 0"),
+                                      ("clear", "clear", "b > 0", "?")):
+        expressed = os.path.join(tmp, "expressed_%s.srd" % label)
+        lines = painter(source, "--grid-type", "GVCS", "1", "7", "b > 0", "--expr-answer", answer,
+                        "--frame-command", "3204", "--send", "grid:GVCS", "1338", "--save-as-file", expressed)
+        checks.equal("expression dialog %s: told" % label, [line for line in lines if line.startswith("expression")],
+                     ["expression " + told])
+        checks.equal("expression dialog %s: saved" % label, describe(expressed, "#1.validation"), [kept])
 
 checks.done()

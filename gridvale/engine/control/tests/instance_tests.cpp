@@ -256,6 +256,35 @@ TEST_F(Instances, ControlWindowHoldsItsInstanceUntilDestroyed) {
   EXPECT_EQ(gvInstanceFromWindow(window), nullptr);
 }
 
+// An instance its host made and destroys only lends itself to a control window: when the
+// window goes it is window-less again with its report and rows, and the next window takes
+// it as the first did.
+TEST_F(Instances, AHostsInstanceOutlivesTheControlWindowsOverIt) {
+  GVInstance* instance = newReport();
+  ASSERT_NE(instance, nullptr);
+  ASSERT_EQ(instance->report->InitData(), 1);
+  instance->hostOwned = 1;
+  const uint32_t style = instance->style;
+  GVGridvale* report = instance->report;
+  GVTableData* rows = instance->rowData;
+  for (int round = 0; round < 2; ++round) {
+    HWND window = gvCreateControl(nullptr, L"report", WS_POPUP | GV_STYLE_FOCUS_RECT, 0, 0, 200, 100, nullptr, nullptr,
+                                  nullptr, instance);
+    ASSERT_NE(window, nullptr) << round;
+    EXPECT_EQ(gvInstanceFromWindow(window), instance) << round;
+    EXPECT_NE(instance->control, nullptr) << round;
+    DestroyWindow(window);
+    EXPECT_EQ(gvInstanceFromWindow(window), nullptr) << round;
+    EXPECT_EQ(instance->window, nullptr) << round;
+    EXPECT_EQ(instance->control, nullptr) << round;
+    EXPECT_EQ(instance->style, style) << round;
+    EXPECT_EQ(instance->report, report) << round;
+    EXPECT_EQ(instance->rowData, rows) << round;
+    EXPECT_EQ(gvIsLiveInstance(instance, nullptr), 1) << round;
+  }
+  EXPECT_EQ(gvDestroyInstance(instance), 1);
+}
+
 TEST_F(Instances, DataOnlyControlWithWindowCreationOnHasAWindow) {
   GVInstance* instance = newReport();
   ASSERT_NE(instance, nullptr);

@@ -81,6 +81,7 @@ int32_t ItemTextLength(GVInstance* instance, ItemText read, int32_t row, int32_t
 int32_t GV_STDCALL gvExtCreateFromLibrary(GVExternal*, const wchar_t* const* libraries, int32_t count,
                                           const wchar_t* entry, void* context, GVInstance** outInstance) {
   GVInstance* instance = gvLoadLibrary(libraries, count, entry, context);
+  if (instance) instance->hostOwned = 1;  // the host destroys it (DestroyInstance)
   if (outInstance) *outInstance = instance;
   return 1;
 }

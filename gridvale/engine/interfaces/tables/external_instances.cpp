@@ -91,6 +91,7 @@ int32_t GV_STDCALL gvExtCreate(GVExternal*, const wchar_t* source, const wchar_t
   GVInstance* instance = nullptr;
   if (source)
     instance = gvRecover<GVInstance*>(nullptr, nullptr, [&] { return gvCompile(source, errorText, nullptr, nullptr); });
+  if (instance) instance->hostOwned = 1;  // the host destroys it (DestroyInstance)
   if (outInstance) *outInstance = instance;
   return 1;
 }

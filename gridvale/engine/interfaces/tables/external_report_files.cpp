@@ -32,7 +32,9 @@ int32_t GV_STDCALL gvExtLoadAnsiReportData(GVExternal*, GVInstance* instance, vo
 int32_t GV_STDCALL gvExtCreateFromReportFile(GVExternal*, const wchar_t* path, void* context,
                                              GVInstance** outInstance) {
   Put<GVInstance*>(outInstance, nullptr);
-  if (outInstance) *outInstance = gvCreateFromQFRFile(path, context);
+  GVInstance* instance = gvCreateFromQFRFile(path, context);
+  if (instance) instance->hostOwned = 1;  // the host destroys it (DestroyInstance)
+  if (outInstance) *outInstance = instance;
   return 1;
 }
 
