@@ -5,8 +5,10 @@
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "kxruntime/rt_ole.h"
 #include "kxsystem.h"
 #include "layout/control_kinds.h"
+#include "layout/ole_objects.h"
 #include "layout/painter_utils.h"
 #include "propertymodel/value_text.h"
 
@@ -31,14 +33,24 @@ HRESULT ShortField(const OleTarget& target, const wchar_t* name, IKcString** val
 }
 
 // The 16-bit value of the text stored sign-extended as the field's decimal text.
-void StoreShort(GvPainterContext* context, const OleTarget& target, const wchar_t* name, IKcString* value) {
+int32_t StoreShort(GvPainterContext* context, const OleTarget& target, const wchar_t* name, IKcString* value) {
   const int32_t parsed = static_cast<int16_t>(ParseUShort(context, value));
   wchar_t** field = Field(target, name);
-  if (!field) return;
+  if (!field) return parsed;
   wchar_t text[16];
   swprintf(text, 16, L"%d", parsed);
   if (*field) KcPoolFree(context->pool, *field);
   *field = KcPoolStrDup(context->pool, text, context->subPool);
+  return parsed;
+}
+
+// The report's OLE control takes a run-time option at once, as the OLE object's type gives it.
+void TellRuntime(GvPainterContext* context, const OleTarget& target, int32_t id, int32_t option) {
+  RtOleObject ole{};
+  if (!target.gob || !pgvOleRuntimeObject(context, target.gob, &ole)) return;
+  if (id == 395) RtOleSetContentsAllowed(&ole, option);
+  else if (id == 396) RtOleSetDisplayType(&ole, option);
+  else RtOleSetLinkUpdate(&ole, option);
 }
 
 }  // namespace
@@ -124,18 +136,18 @@ HRESULT SetOleValue(GvPainterContext* context, const OleTarget& target, int32_t 
       return S_OK;
     }
     case 395:
-      StoreShort(context, target, L"contentsallowed", value);
+      TellRuntime(context, target, 395, StoreShort(context, target, L"contentsallowed", value));
       PublishRefresh(context);
       return S_OK;
     case 396:
-      StoreShort(context, target, L"displaytype", value);
+      TellRuntime(context, target, 396, StoreShort(context, target, L"displaytype", value));
       PublishRefresh(context);
       return S_OK;
     case 397:
       StoreShort(context, target, L"activation", value);
       return S_OK;
     case 398:
-      StoreShort(context, target, L"linkupdateoptions", value);
+      TellRuntime(context, target, 398, StoreShort(context, target, L"linkupdateoptions", value));
       PublishRefresh(context);
       return S_OK;
     case 399:

@@ -271,5 +271,11 @@ with temp_dir() as tmp:
     describe(written, [("ole_sales.clientname", "Sales"), ("ole_sales.displaytype", "0"),
                        ("ole_sales.contentsallowed", "2"), ("ole_sales.groupby", "city, state")], "OLE")
     valid_xml(xml_path, "OLE")
+    # The control takes the run-time options at once.
+    lines = host("--painter", "report", ole, "--ole-calls", "--set", "gridvale", "Contentsallowed", "1",
+                 "--set", "gridvale", "Activation", "2", "--set", "gridvale", "DisplayType", "1",
+                 "--set", "gridvale", "LinkUpdateOptions", "1")
+    checks.equal("OLE report's run-time calls", [l for l in lines if l.startswith("rtole ")],
+                 ["rtole RtOleSetContentsAllowed 1", "rtole RtOleSetDisplayType 1", "rtole RtOleSetLinkUpdate 1"])
 
 checks.done()
