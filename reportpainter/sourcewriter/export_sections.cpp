@@ -128,9 +128,11 @@ std::wstring ValueAttribute(const wchar_t* name, int32_t value, IKcString* expre
 
 typedef std::vector<std::pair<std::wstring, std::wstring>> Managed;  // lower-case name, text
 
-// The kept section with the managed attributes written over it, in the kept order, the
-// ones it lacks before its templates (the engine reads the settings first); a managed
-// attribute with an empty text is left out.
+// The kept section with the managed attributes written over it, in the kept order; one it
+// lacks goes where the engine writes it, before the first kept attribute that follows it in
+// the managed order, else before the templates (the engine reads the settings first), so
+// that the next load keeps the same order; a managed attribute with an empty text is left
+// out.
 std::wstring Merge(const wchar_t* opening, const std::wstring& kept, const Managed& managed) {
   std::vector<bool> written(managed.size(), false);
   std::vector<RawAttribute> attributes = RawAttributes(kept);
@@ -144,8 +146,11 @@ std::wstring Merge(const wchar_t* opening, const std::wstring& kept, const Manag
     if (present) continue;
     written[i] = true;
     if (managed[i].second.empty()) continue;
-    attributes.insert(attributes.begin() + static_cast<std::ptrdiff_t>(templates),
-                      RawAttribute{L"", managed[i].second});
+    size_t at = templates;
+    for (size_t a = 0; a < templates && at == templates; ++a)
+      for (size_t j = i + 1; j < managed.size(); ++j)
+        if (attributes[a].name == managed[j].first) at = a;
+    attributes.insert(attributes.begin() + static_cast<std::ptrdiff_t>(at), RawAttribute{L"", managed[i].second});
     ++templates;
   }
   std::wstring out = opening;
