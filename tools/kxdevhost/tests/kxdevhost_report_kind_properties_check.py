@@ -103,7 +103,7 @@ with temp_dir() as tmp:
     write(label, LABEL)
     written = os.path.join(tmp, "label_out.srd")
     xml_path = os.path.join(tmp, "label_out.xml")
-    lines = host("--painter", "report", label, "--labels-file", ini, "--ptype", "gridvale",
+    lines = host("--labels-file", ini, "--painter", "report", label, "--ptype", "gridvale",
                  "--set", "gridvale", "redoLabel.Name", "CD Insert", "--ptype", "gridvale",
                  "--write-source", written, "--write-xml", xml_path)
     checks.true("label type line", "type Gridvale 102 Gridvale_gv" in lines)
@@ -126,7 +126,7 @@ with temp_dir() as tmp:
 
     # An ellipse label with defaults, then geometry typed in centimetres.
     written = os.path.join(tmp, "badge_out.srd")
-    lines = host("--painter", "report", label, "--labels-file", ini, "--set", "gridvale", "redoLabel.Name", "Badge",
+    lines = host("--labels-file", ini, "--painter", "report", label, "--set", "gridvale", "redoLabel.Name", "Badge",
                  "--set", "gridvale", "Label.Rows.Spacing", "0.25", "--set", "gridvale", "Label.TopDown", "yes",
                  "--ptype", "gridvale", "--write-source", written)
     shown = values(lines)
@@ -138,7 +138,7 @@ with temp_dir() as tmp:
 
     # A label the file does not describe, and a missing labels file: the defaults.
     for name, path in (("Round Tag", ini), ("CD Insert", os.path.join(tmp, "none.ini"))):
-        lines = host("--painter", "report", label, "--labels-file", path, "--set", "gridvale", "redoLabel.Name", name,
+        lines = host("--labels-file", path, "--painter", "report", label, "--set", "gridvale", "redoLabel.Name", name,
                      "--ptype", "gridvale")
         shown = values(lines)
         for prop, value in {"Label.Height": "1.000", "Label.Columns": "1", "Print.Margin.Top": "0.000"}.items():
@@ -152,7 +152,7 @@ with temp_dir() as tmp:
     big = os.path.join(tmp, "many.ini")
     with open(big, "w") as f:
         many.write(f)
-    lines = host("--painter", "report", label, "--labels-file", big, "--set", "gridvale", "redoLabel.Name",
+    lines = host("--labels-file", big, "--painter", "report", label, "--set", "gridvale", "redoLabel.Name",
                  "Sheet label 09999", "--ptype", "gridvale")
     shown = values(lines)
     checks.equal("10,000 names: last label's width", shown.get("Label.Width", ["?"])[:1], ["3.333"])
@@ -181,7 +181,7 @@ with temp_dir() as tmp:
         with open(fuzz, "w", newline="", encoding="latin-1") as f:
             f.write(text)
         chosen = rng.choice(names + ["not in the file"])
-        lines = host("--painter", "report", label, "--labels-file", fuzz, "--set", "gridvale", "redoLabel.Name",
+        lines = host("--labels-file", fuzz, "--painter", "report", label, "--set", "gridvale", "redoLabel.Name",
                      chosen, "--ptype", "gridvale")
         shown = values(lines)
         checks.true("random labels file %d: every label row reads back" % round_,
