@@ -151,6 +151,11 @@ const wchar_t* pgvKindField(const GvControlRecord* record, const wchar_t* name) 
   return at < 0 ? nullptr : record->kindValues[at];
 }
 
+wchar_t** pgvKindFieldSlot(GvControlRecord* record, const wchar_t* name) {
+  const int at = record ? pgvKindFieldIndex(record->kind, name) : -1;
+  return at >= 0 && at < GV_KIND_FIELDS ? &record->kindValues[at] : nullptr;
+}
+
 GvControlRecord* pgvLoadCrosstabDefinition(GvPainterContext* context, GveWalk* walk) {
   if (!context || !walk) return nullptr;
   auto* record = static_cast<GvControlRecord*>(KcPoolAlloc(context->pool, sizeof(GvControlRecord), context->subPool));

@@ -16,6 +16,9 @@ int pgvKindHasTabOrder(int kind);
 int pgvKindFieldIndex(int kind, const wchar_t* name);
 // The kind's value of the attribute as loaded, or null.
 const wchar_t* pgvKindField(const GvControlRecord* record, const wchar_t* name);
+// Where the record keeps the kind's value of the attribute (a pool text the caller may
+// replace), or null for a record without one.
+wchar_t** pgvKindFieldSlot(GvControlRecord* record, const wchar_t* name);
 // Reads the kind's fields, the flags word's slide, hide and focus bits, the flag byte, the
 // enabled expression and the transparency pair of the walk's item into the record.
 void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvControlRecord* record);

@@ -86,11 +86,7 @@ void CMT_GV_TYPE_InkPictureGob::ReleaseItems() {
   gvchoice::Drop(&rowItem_);
 }
 
-wchar_t** CMT_GV_TYPE_InkPictureGob::Field(const wchar_t* name) const {
-  GvControlRecord* object = record();
-  const int index = object ? pgvKindFieldIndex(object->kind, name) : -1;
-  return index >= 0 && index < GV_KIND_FIELDS ? &object->kindValues[index] : nullptr;
-}
+wchar_t** CMT_GV_TYPE_InkPictureGob::Field(const wchar_t* name) const { return pgvKindFieldSlot(record(), name); }
 
 const wchar_t* CMT_GV_TYPE_InkPictureGob::FieldText(const wchar_t* name) const {
   wchar_t** field = Field(name);

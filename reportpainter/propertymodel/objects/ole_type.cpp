@@ -72,11 +72,7 @@ void CMT_GV_TYPE_oleGob::Register() {
   AddProperty(L"FocusRectangle", 312, 8543);
 }
 
-wchar_t** CMT_GV_TYPE_oleGob::Field(const wchar_t* name) const {
-  GvControlRecord* object = record();
-  const int index = object ? pgvKindFieldIndex(object->kind, name) : -1;
-  return index >= 0 && index < GV_KIND_FIELDS ? &object->kindValues[index] : nullptr;
-}
+wchar_t** CMT_GV_TYPE_oleGob::Field(const wchar_t* name) const { return pgvKindFieldSlot(record(), name); }
 
 int32_t CMT_GV_TYPE_oleGob::Number(const wchar_t* name) const {
   wchar_t** field = Field(name);
