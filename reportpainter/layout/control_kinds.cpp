@@ -222,6 +222,15 @@ void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvCon
     case GV_KIND_GROUPBOX:
       if (field(L"righttoleft")) record->flagByte |= 0x80;
       break;
+    case GV_KIND_INKPICTURE:
+      // The engine describes the row of the detail band from 0; the record keeps it as the
+      // source gives it, from 1.
+      if (wchar_t** row = pgvKindFieldSlot(record, L"row_in_detail"); row && *row) {
+        const std::wstring next = std::to_wstring(_wtoi(*row) + 1);
+        KcPoolFree(context->pool, *row);
+        *row = pgvAttributeValue(context, next.c_str());
+      }
+      break;
 
     default:
       break;

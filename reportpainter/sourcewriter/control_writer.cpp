@@ -393,6 +393,63 @@ void WriteTableBlob(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r,
   pgvWriterAppend(w, L")\r\n");
 }
 
+// An ink picture: its table, key clause and picture column, its place, and the ink
+// collection and ink drawing settings the record holds under the engine's own names.
+void WriteInkPicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  pgvWriterFormat(w, L"inkpic(band=%ls ", place.band);
+  pgvWriterQuoted(w, L"table", pgvWriterField(w, r, L"table"));
+  pgvWriterQuoted(w, L"keyclause", pgvWriterField(w, r, L"keyclause"));
+  pgvWriterFormat(w, L"id=%d ", r->columnIndex);
+  Position(w, r, Rect(canvas, gob), place);
+  Border(w, r, Accent(canvas, gob));
+  static const wchar_t* const kSettings[] = {L"backimage",
+                                             L"row_in_detail",
+                                             L"enabled",
+                                             L"inkpic.autoerase",
+                                             L"inkpic.backcolor",
+                                             L"inkpic.collectionmode",
+                                             L"inkpic.dynamicrendering",
+                                             L"inkpic.editmode",
+                                             L"inkpic.erasermode",
+                                             L"inkpic.eraserwidth",
+                                             L"inkpic.highcontrastink",
+                                             L"inkpic.inkenabled",
+                                             L"inkpic.marginx",
+                                             L"inkpic.marginy",
+                                             L"inkpic.picturesizemode",
+                                             L"ink.antialiased",
+                                             L"ink.ignorepressure",
+                                             L"ink.color",
+                                             L"ink.height",
+                                             L"ink.width",
+                                             L"ink.pentip",
+                                             L"ink.transparency"};
+  // The engine takes these as plain words and numbers: a value of other characters is quoted.
+  for (const wchar_t* name : kSettings) {
+    const wchar_t* value = pgvWriterField(w, r, name);
+    if (!value || !*value) continue;
+    // A switch is written yes or no, however the record holds it.
+    static const wchar_t* const kSwitches[] = {
+        L"enabled",           L"inkpic.autoerase", L"inkpic.dynamicrendering", L"inkpic.highcontrastink",
+        L"inkpic.inkenabled", L"ink.antialiased",  L"ink.ignorepressure"};
+    bool switched = false;
+    for (const wchar_t* s : kSwitches) switched = switched || wcscmp(s, name) == 0;
+    if (switched) {
+      const bool on = _wcsicmp(value, L"yes") == 0 || _wcsicmp(value, L"true") == 0 || _wtoi(value) != 0;
+      pgvWriterFormat(w, L"%ls=%ls ", name, on ? L"yes" : L"no");
+      continue;
+    }
+    bool plain = true;
+    for (const wchar_t* c = value; *c && plain; ++c) plain = iswalnum(*c) || *c == L'-';
+    if (plain && wcscmp(name, L"backimage") != 0) pgvWriterFormat(w, L"%ls=%ls ", name, value);
+    else pgvWriterQuoted(w, name, value);
+  }
+  pgvWriteCommonAttrs(w, r);
+  Accessibility(w, r);
+  pgvWriterAppend(w, L")\r\n");
+}
+
 void WriteOle(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
   HWND canvas = w->painter->canvas;
   pgvWriterFormat(w, L"ole(band=%ls ", place.band);
@@ -649,19 +706,10 @@ void Visit(GvSourceWriter* w, const GvControlVisit& visit) {
   Write(w, visit.gob, visit.record, place);
 }
 
-const GvControlForm kTextForm = {Visit<WriteText>,
-                                 Visit<WriteColumn>,
-                                 Visit<WriteShape>,
-                                 Visit<WriteLine>,
-                                 Visit<WritePicture>,
-                                 Visit<WriteCompute>,
-                                 Visit<WriteTableBlob>,
-                                 Visit<WriteNested>,
-                                 Visit<WriteOle>,
-                                 Visit<WriteButton>,
-                                 Visit<WriteGraph>,
-                                 Visit<WriteGroupBox>,
-                                 nullptr};
+const GvControlForm kTextForm = {
+    Visit<WriteText>,    Visit<WriteColumn>,    Visit<WriteShape>,     Visit<WriteLine>, Visit<WritePicture>,
+    Visit<WriteCompute>, Visit<WriteTableBlob>, Visit<WriteNested>,    Visit<WriteOle>,  Visit<WriteButton>,
+    Visit<WriteGraph>,   Visit<WriteGroupBox>,  Visit<WriteInkPicture>};
 
 }  // namespace
 

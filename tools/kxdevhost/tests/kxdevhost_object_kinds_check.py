@@ -144,7 +144,10 @@ with temp_dir() as tmp:
     requests = [("doc_ole.keyclause", "emp_id = :emp_id"), ("doc_ole.filetype", "ole"), ("doc_ole.clientname", "'Staff ' + dept"),
                 ("doc_ole.template", "staff.doc"), ("doc_rtf.richedit.displayonly", "yes"),
                 ("doc_rtf.keyclause", "dept = :dept"), ("o_1.activation", "1"), ("o_1.contentsallowed", "1"),
-                ("o_1.displaytype", "0"), ("o_1.linkupdateoptions", "1"), ("o_1.range", "-1")]
+                ("o_1.displaytype", "0"), ("o_1.linkupdateoptions", "1"), ("o_1.range", "-1"),
+                # The ink picture is written with its settings.
+                ("sig.table", "emp"), ("sig.backimage", "pad.bmp"), ("sig.ink.color", "255"),
+                ("sig.inkpic.autoerase", "yes"), ("sig.inkpic.editmode", "2")]
     args = [written]
     for request, _ in requests:
         args += ["-d", request]
