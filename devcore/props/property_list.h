@@ -18,16 +18,11 @@ struct Group;
 struct RowRecord {
   IKX_PropertyControl* control = nullptr;
   IKX_PropertyControl* button = nullptr;  // the expression button, or null
-  // The objects of the row and of its button, as their IUnknown, which tell them apart.
-  IUnknown* identity = nullptr;
-  IUnknown* buttonIdentity = nullptr;
-  std::wstring name;   // the name the list knows the row by
-  std::wstring label;  // the label text measured for the label column
   uint32_t order = 0;
   int y = 0;
   int height = 0;
   int fullWidth = 0;
-  int labelWidth = 0;  // width of the label text in the list font, -1 until measured
+  int labelWidth = 0;  // width of the label text in the list font
 };
 
 // The page of a group: a dialog-class window under the tab control that holds the rows'
@@ -153,10 +148,6 @@ class CKX_PropertyList final : public IKX_PropertyList,
   Group* FindGroup(const std::wstring& name) const;
   HRESULT NewGroup(const std::wstring& name, Group** out);
   HRESULT BuildGroup(Group* group);
-  // Makes the page window of a group, when it has none.
-  HRESULT MakePage(Group* group);
-  // The width of the record's label text, measured the first time it is asked for.
-  int LabelWidth(RowRecord& record) const;
   void FreeGroups();
   bool Locate(IUnknown* row, Group** group, size_t* index) const;
   void ValueGeometry(const Group* group, const RowRecord& record, int* x, int* width) const;
