@@ -80,7 +80,8 @@ bool IsLayer(KXDrawBand* band) {
 }
 
 // Each control's gob (a selection group's members) in a band of the canvas or in a layer,
-// its top within the band's reach: not above the bar before it, not below its own bar.
+// within the band's reach: its top not below its own bar, and its top or (for a control
+// moved up, which goes to the band under its bottom) its bottom not above the bar before it.
 void ExpectPlaced(GvPainterContext* context, const char* report) {
   HWND canvas = context->canvas;
   auto check = [&](KXDrawGob* gob) {
@@ -99,8 +100,10 @@ void ExpectPlaced(GvPainterContext* context, const char* report) {
     EXPECT_TRUE(listed) << report;
     RECT rect{};
     if (!kxDrawGetGobRect(canvas, gob, &rect)) return;
-    const int32_t top = record->kind == GV_KIND_LINE ? std::min(rect.top, rect.bottom) : rect.top;
-    EXPECT_GE(top, above) << report;
+    const bool line = record->kind == GV_KIND_LINE;
+    const int32_t top = line ? std::min(rect.top, rect.bottom) : rect.top;
+    const int32_t bottom = line ? std::max(rect.top, rect.bottom) : rect.bottom;
+    EXPECT_TRUE(top >= above || bottom >= above) << report << ": " << top << "-" << bottom << " above " << above;
     // The bar itself belongs to the band above it (the band under a point reaches to the
     // bottom of its bar), so a top may lie on the bar but never below it.
     EXPECT_LE(top, kxDrawGetSectionPos(canvas, band) + kxDrawGetSectionBarHeight(canvas)) << report;
