@@ -53,14 +53,16 @@ class WrapperTest : public ::testing::Test {
 
 }  // namespace
 
+// The atom is global: another program running its own wrappers meanwhile holds it too, so
+// the wrappers leave it as they found it rather than always absent.
 TEST_F(WrapperTest, AtomLivesWithTheWrappers) {
-  EXPECT_EQ(GlobalFindAtomW(L"PROP_KXWND"), 0);
+  const ATOM before = GlobalFindAtomW(L"PROP_KXWND");
   {
     Recorder a(&log_, "a"), b(&log_, "b");
     a.autoDelete = b.autoDelete = 0;
     EXPECT_NE(GlobalFindAtomW(L"PROP_KXWND"), 0);
   }
-  EXPECT_EQ(GlobalFindAtomW(L"PROP_KXWND"), 0);
+  EXPECT_EQ(GlobalFindAtomW(L"PROP_KXWND"), before);
   alignas(Recorder) unsigned char buffer[sizeof(Recorder)];
   auto* wrapper = new (buffer) Recorder(&log_, "t");
   EXPECT_STREQ(wrapper->tag, L"WND");
