@@ -55,7 +55,7 @@ class GvReportExportProps {
   IGV_DataTemplateList* ListOf(bool exportSet, int kind) const;
   IGV_ExportDataXMLTemplateListProp* XmlProps(IGV_DataTemplateList* list) const;
   IGV_ExportDataPDFProperties* PdfProps(IGV_DataTemplateList* list) const;
-  // Puts the native settings in range and the use-print-specification flag to 0 or 1: the flag.
+  // Puts the native settings in range and the use-print-settings flag to 0 or 1: the flag.
   int NormalizeNative(IGV_ExportDataPDFProperties* pdf) const;
   void FillTemplates(gvprop::CGV_KeptItem& item, bool exportSet, int kind);
   HRESULT UseTemplateText(bool exportSet, int kind, gvprop::CGV_KeptItem& item, IKcString** value);

@@ -124,7 +124,7 @@ with temp_dir() as tmp:
     checks.true("script window opened", "script-window w_javascriptfile/0 0" in lines)
 
     # The native PDF page: the method chosen in the list rebuilds the type with the native
-    # items; using the print specification disables the paper size and orientation, and the
+    # items; using the print settings disables the paper size and orientation, and the
     # written source keeps the settings.
     native = os.path.join(tmp, "native.srd")
     lines = host("--painter", "report", report, "--list-set", "gridvale", "Export", "1",
@@ -140,7 +140,7 @@ with temp_dir() as tmp:
     checks.true("native page state", "web=0 script=0 export=1 import=0 pdf=2" in lines)
     checks.equal("paper size disabled", last.get("Export.PDF.NativePDF.CustomSize"), ["4", "shown disabled"])
     checks.equal("orientation disabled", last.get("Export.PDF.NativePDF.CustomOrientation"), ["0", "shown disabled"])
-    checks.equal("print specification used", last.get("Export.PDF.NativePDF.UsePrintSpec"), ["yes", "shown enabled"])
+    checks.equal("print settings used", last.get("Export.PDF.NativePDF.UsePrintSpec"), ["yes", "shown enabled"])
     code, out = run("gvtool", native, "-d", "gridvale.export.pdf.method", "-d", "gridvale.export.pdf.nativepdf.customsize",
                     "-d", "gridvale.export.pdf.nativepdf.useprintspec", check=False)
     checks.equal("native settings written", [a.strip() for a in out.replace("\r", "").split("\n") if a.strip()],

@@ -98,7 +98,7 @@ struct IGV_ExportDataPDFProperties {
   virtual HRESULT STDMETHODCALLTYPE SetXslfopPrint(int32_t value) = 0;                   // 8
   virtual HRESULT STDMETHODCALLTYPE SetXslfopPrintExpression(IKcString* text) = 0;       // 9
   // 10, 11: native paper size 0-6; 12, 13: orientation 0-2; 14, 15: PDF standard 0-5;
-  // 16, 17: use the print specification (1) or not; 18, 19: image format 0-3.
+  // 16, 17: use the print settings (1) or not; 18, 19: image format 0-3.
   virtual int32_t STDMETHODCALLTYPE GetCustomSize() = 0;
   virtual HRESULT STDMETHODCALLTYPE SetCustomSize(int32_t value) = 0;
   virtual int32_t STDMETHODCALLTYPE GetCustomOrientation() = 0;
