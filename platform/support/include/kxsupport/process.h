@@ -42,10 +42,14 @@ inline std::wstring QuoteArgument(const std::wstring& arg) {
 }
 
 // Runs `program` with the arguments, feeding `input` to its standard input (closed
-// after it) and collecting its standard output; standard error goes to ours. Waits
-// at most a minute for the program to end once its output is closed.
+// after it) and collecting its standard output; standard error goes to ours. The
+// output is read until the program ends (a process it started may hold the pipe
+// open longer); a program still running after `limitMs` is ended, its exit code
+// is kRunTimedOut and a line saying so ends its output.
+constexpr DWORD kRunTimedOut = 0xFFFFFFFE;
+
 inline ProcessRun RunProcess(const std::wstring& program, const std::vector<std::wstring>& args,
-                             const std::string& input = {}) {
+                             const std::string& input = {}, DWORD limitMs = 300000) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE outRead, outWrite, inRead, inWrite;
   CreatePipe(&outRead, &outWrite, &inherit, 0);
@@ -69,9 +73,43 @@ inline ProcessRun RunProcess(const std::wstring& program, const std::vector<std:
     if (!input.empty()) WriteFile(inWrite, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
     CloseHandle(inWrite);
     char chunk[4096];
-    DWORD n = 0;
-    while (ReadFile(outRead, chunk, sizeof chunk, &n, nullptr) && n > 0) run.out.append(chunk, n);
-    WaitForSingleObject(pi.hProcess, 60000);
+    // Reads what the pipe holds (`got` tells whether there was any); false once it is
+    // closed.
+    auto drain = [&](bool* got) {
+      for (;;) {
+        DWORD queued = 0;
+        if (!PeekNamedPipe(outRead, nullptr, 0, nullptr, &queued, nullptr)) return false;
+        if (queued == 0) return true;
+        DWORD n = 0;
+        if (!ReadFile(outRead, chunk, queued < sizeof chunk ? queued : sizeof chunk, &n, nullptr) || n == 0)
+          return false;
+        run.out.append(chunk, n);
+        if (got) *got = true;
+      }
+    };
+    const DWORD start = GetTickCount();
+    auto left = [&] {
+      const DWORD passed = GetTickCount() - start;
+      return passed < limitMs ? limitMs - passed : 0;
+    };
+    bool ended = false;
+    bool got = true;
+    while (!ended) {
+      // A pipe that had output is read again at once; an idle one every 20 ms.
+      ended = WaitForSingleObject(pi.hProcess, got ? 0 : 20) == WAIT_OBJECT_0;
+      got = false;
+      if (!drain(&got)) {
+        if (!ended) ended = WaitForSingleObject(pi.hProcess, left()) == WAIT_OBJECT_0;
+        break;
+      }
+      if (!ended && left() == 0) break;
+    }
+    if (!ended) {
+      TerminateProcess(pi.hProcess, kRunTimedOut);
+      WaitForSingleObject(pi.hProcess, 10000);
+    }
+    drain(nullptr);
+    if (!ended) run.out += "\n[the program did not end within " + std::to_string(limitMs / 1000) + " s]\n";
     GetExitCodeProcess(pi.hProcess, &run.exitCode);
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
