@@ -246,13 +246,23 @@ bool Confirm(HWND dialog, Session& s) {
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-    Fill(dialog, *reinterpret_cast<Session*>(lParam));
+    try {
+      Fill(dialog, *reinterpret_cast<Session*>(lParam));
+    } catch (...) {
+      EndDialog(dialog, -1);
+    }
     return TRUE;
   }
   auto* s = reinterpret_cast<Session*>(GetWindowLongPtrW(dialog, DWLP_USER));
   if (message == WM_COMMAND && s) {
     if (LOWORD(wParam) == IDOK) {
-      if (Confirm(dialog, *s)) EndDialog(dialog, 1);
+      // Nothing is thrown back into the window manager: a failed allocation keeps the
+      // dialog open.
+      try {
+        if (Confirm(dialog, *s)) EndDialog(dialog, 1);
+      } catch (...) {
+        SetDlgItemTextW(dialog, GVE_GRAPHDLG_MESSAGE, L"There is not enough memory to take the settings.");
+      }
       return TRUE;
     }
     if (LOWORD(wParam) == IDCANCEL) {
@@ -274,9 +284,13 @@ int Run(HWND parent, const wchar_t* caption, Session& s) {
   if (!s.graph || GveGraphPin() == 0) return -1;
   // The text is the caller's: it ends within its 156 characters.
   s.text[155] = L'\0';
-  const Template t = Build(caption, s.settings, s.count);
-  const INT_PTR result =
-      DialogBoxIndirectParamW(ThisModule(), t.Get(), parent, &DialogProc, reinterpret_cast<LPARAM>(&s));
+  INT_PTR result = -1;
+  try {
+    const Template t = Build(caption, s.settings, s.count);
+    result = DialogBoxIndirectParamW(ThisModule(), t.Get(), parent, &DialogProc, reinterpret_cast<LPARAM>(&s));
+  } catch (...) {
+    return -1;
+  }
   if (result == -1) return -1;
   return result == 1 ? 1 : 0;
 }
