@@ -49,7 +49,7 @@ def reads(path, *args):
     return host("--painter", "report", path, *args)
 
 
-def answers(lines, label):
+def answers(lines):
     """The result lines of the --draw calls: the number, then the text buffer."""
     return [l for l in lines if re.match(r"^-?\d+ ", l)]
 
@@ -73,7 +73,7 @@ with temp_dir() as tmp:
     checks.true("defaults dialog shown", "DIALOG: Graph Defaults" in lines)
     for shown in ("100: Sales", "110: 6", "111: 2", "112: 100", "113: 0"):
         checks.true("defaults dialog shows %s" % shown, shown in lines)
-    checks.equal("confirmed: 1 and the new text", answers(lines, "Def"), ["1 Profit by department"])
+    checks.equal("confirmed: 1 and the new text", answers(lines), ["1 Profit by department"])
     found = props(lines)
     for name, value in (("Title", "Profit by department"), ("GraphType", "2"), ("Legend", "3"), ("Spacing", "150"),
                         ("OverlapPercent", "40"), ("Rotation", "-20")):
@@ -93,7 +93,7 @@ with temp_dir() as tmp:
     checks.true("three-dimensional dialog shown", "DIALOG: Graph 3D Settings" in lines)
     for shown in ("100: Sales", "121: -20", "122: 20", "123: 2", "124: 100"):
         checks.true("three-dimensional dialog shows %s" % shown, shown in lines)
-    checks.equal("confirmed: 1 and the new text", answers(lines, "3D"), ["1 Sales in 3D"])
+    checks.equal("confirmed: 1 and the new text", answers(lines), ["1 Sales in 3D"])
     found = props(lines)
     for name, value in (("Title", "Sales in 3D"), ("Render3D", "1"), ("Rotation", "35"), ("Elevation", "25"),
                         ("Perspective", "5"), ("Depth", "150"), ("GraphType", "7")):
@@ -119,7 +119,7 @@ with temp_dir() as tmp:
     for label, call, script, shown in cases:
         written = os.path.join(tmp, "kept.srd")
         lines = reads(path, "--dialog", script, *call, "--write-source", written)
-        checks.equal("%s: 0 and the text as it was" % label, answers(lines, label), ["0 Sales"])
+        checks.equal("%s: 0 and the text as it was" % label, answers(lines), ["0 Sales"])
         for line in shown:
             checks.true("%s: %s" % (label, line), line in lines)
         unchanged(label, lines)
@@ -133,7 +133,7 @@ with temp_dir() as tmp:
     for size, result, dialog in ((156, "0", False), (155, "1", True)):
         text = "t" * size
         lines = reads(path, "--dialog", "1", "--draw", "kxDrawGraphDefDlg", "@1", "w:400:" + text, "7", "8", "9")
-        checks.equal("%d characters: the answer and the text" % size, answers(lines, "long"), [result + " " + text])
+        checks.equal("%d characters: the answer and the text" % size, answers(lines), [result + " " + text])
         checks.equal("%d characters: dialog shown" % size, "DIALOG: Graph Defaults" in lines, dialog)
 
 checks.done()
