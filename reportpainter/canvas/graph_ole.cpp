@@ -3,7 +3,10 @@
 // canvas.
 #include <windows.h>
 
+#include <cwchar>
+
 #include "canvas/canvas_internal.h"
+#include "gvengine/gve_graph_dialogs.h"
 #include "gvnetengine.h"
 
 using namespace kxgvd;
@@ -158,6 +161,59 @@ KXDRAW_API int32_t kxDrawGraphMousePos(HWND window, KXDrawGob* gob) {
   const POINT inside{cursor.x - box.left, cursor.y - box.top};
   e.atPoint(static_cast<BGRGRAPH*>(graph), inside, &part, &series, &data);
   return part;
+}
+
+namespace {
+
+// Fills the place, graph and text of a dialog request for the graph gob: false when the
+// gob has no graph or the caller's text does not fit the request's 155 characters.
+template <class Request>
+bool Ask(KXDrawGob* gob, void* graph, const wchar_t* text, Request* request) {
+  const size_t length = text ? wcsnlen(text, 156) : 0;
+  if (length > 155) return false;
+  wmemset(request->text, 0, 156);
+  if (length) wmemcpy(request->text, text, length);
+  const RECT& r = PartOf<KXDrawGraphPart>(gob)->rect;
+  request->left = r.left;
+  request->top = r.top;
+  request->width = r.right - r.left;
+  request->height = r.bottom - r.top;
+  request->graph = graph;
+  request->apply = 1;
+  return true;
+}
+
+// After a confirmed dialog: the text back to the caller and the gob repainted.
+template <class Request>
+int32_t Confirmed(KXDrawCanvas* c, KXDrawGob* gob, wchar_t* text, const Request& request) {
+  if (text) wcscpy(text, request.text);
+  InvalidateGob(c, gob);
+  return 1;
+}
+
+}  // namespace
+
+KXDRAW_API int32_t kxDrawGraphDefDlg(HWND window, KXDrawGob* gob, wchar_t* text, int32_t value1, int32_t value2,
+                                     int32_t value3) {
+  KXDrawCanvas* c = nullptr;
+  void* graph = GraphOf(c, window, gob);
+  GveGraphDefaultsRequest request{};
+  if (!graph || !Ask(gob, graph, text, &request)) return 0;
+  request.value1 = value1;
+  request.value2 = value2;
+  request.value3 = value3;
+  if (GveGraphDefaultsDialog(c->window, &request) != 1) return 0;
+  return Confirmed(c, gob, text, request);
+}
+
+KXDRAW_API int32_t kxDrawGraph3DDlg(HWND window, KXDrawGob* gob, wchar_t* text, int32_t value) {
+  KXDrawCanvas* c = nullptr;
+  void* graph = GraphOf(c, window, gob);
+  GveGraph3DRequest request{};
+  if (!graph || !Ask(gob, graph, text, &request)) return 0;
+  request.value = value;
+  if (GveGraph3DDialog(c->window, &request) != 1) return 0;
+  return Confirmed(c, gob, text, request);
 }
 
 KXDRAW_API intptr_t kxDrawGraphOnly(HWND window, KXDrawGob* gob) {

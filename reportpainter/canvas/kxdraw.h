@@ -785,6 +785,15 @@ KXDRAW_API intptr_t kxDrawGraphRepaint(HWND canvas, KXDrawGob* gob);
 KXDRAW_API int32_t kxDrawGraphIs3D(HWND canvas, KXDrawGob* gob);
 KXDRAW_API int32_t kxDrawGraphMousePos(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawGraphOnly(HWND canvas, KXDrawGob* gob);
+// The graph dialogs of a graph gob: the defaults dialog (with three values of the owner's)
+// and the three-dimensional dialog (with one), run over the canvas window with the gob's
+// place and graph. `text` (the graph's title, at most 155 characters; the buffer holds 156)
+// shows in the dialog and gets the confirmed text back, and the gob is repainted. 1 when
+// confirmed; 0 when cancelled, for any other gob, a graph gob without a graph, or a text
+// longer than 155 characters (then no dialog is shown).
+KXDRAW_API int32_t kxDrawGraphDefDlg(HWND canvas, KXDrawGob* gob, wchar_t* text, int32_t value1, int32_t value2,
+                                     int32_t value3);
+KXDRAW_API int32_t kxDrawGraph3DDlg(HWND canvas, KXDrawGob* gob, wchar_t* text, int32_t value);
 KXDRAW_API intptr_t kxDrawOleOnly(HWND canvas, KXDrawGob* gob);
 // The site of an OLE gob (kxDrawSetOleControl) is a KXDrawOleSite: the canvas asks it to
 // paint the object's picture into the gob's client rectangle of the drawing context (1 when

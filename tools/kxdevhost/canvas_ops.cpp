@@ -2,7 +2,9 @@
 // driven through the dll's exports as an owner drives it.
 //   --canvas WxH                       a canvas of that client size, control id 1
 //   --draw FUNCTION ARG... [=NAME]     an export called with the canvas first (the bare
-//                                      canvas, else the last painter's)
+//                                      canvas, else the last painter's); an argument
+//                                      w:N:TEXT is a buffer of N characters holding TEXT
+//                                      that the export may change, printed after the result
 //   --picture FILE                     WM_PRINTCLIENT of the canvas into a 24-bit BMP
 //   --syscolor N                       the system colour N as R,G,B
 #include <windows.h>
@@ -130,6 +132,7 @@ void Draw(const std::vector<std::wstring>& args, size_t& next) {
   std::vector<std::unique_ptr<std::wstring>> texts;
   std::vector<std::vector<uint32_t>> outs;
   std::vector<size_t> outAt;
+  std::vector<std::vector<wchar_t>> buffers;
   std::wstring saveAs;
   while (HasArgument(args, next)) {
     const std::wstring a = args[next++];
@@ -146,6 +149,14 @@ void Draw(const std::vector<std::wstring>& args, size_t& next) {
     } else if (a.rfind(L"s:", 0) == 0) {
       texts.push_back(std::make_unique<std::wstring>(a.substr(2)));
       values.push_back(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(texts.back()->c_str())));
+    } else if (a.rfind(L"w:", 0) == 0) {
+      const size_t colon = a.find(L':', 2);
+      const long n = Number(a.substr(2, colon == std::wstring::npos ? std::wstring::npos : colon - 2));
+      const std::wstring text = colon == std::wstring::npos ? L"" : a.substr(colon + 1);
+      if (n < 1 || n > 4096 || text.size() >= static_cast<size_t>(n)) Fail(L"w:N:TEXT wants TEXT under N: " + a);
+      buffers.emplace_back(static_cast<size_t>(n), L'\0');
+      text.copy(buffers.back().data(), text.size());
+      values.push_back(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(buffers.back().data())));
     } else if (a.rfind(L"out:", 0) == 0) {
       const long n = Number(a.substr(4));
       if (n < 1 || n > 1024) Fail(L"out:N wants 1 to 1024 words: " + a);
@@ -170,6 +181,7 @@ void Draw(const std::vector<std::wstring>& args, size_t& next) {
       line += std::to_wstring(static_cast<int32_t>(out[i]));
     }
   }
+  for (const auto& buffer : buffers) line += L" " + std::wstring(buffer.data(), wcsnlen(buffer.data(), buffer.size()));
   HostLine(line);
 }
 
