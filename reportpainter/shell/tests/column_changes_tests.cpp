@@ -109,7 +109,8 @@ class ColumnChanges : public painter_tests::PainterContextTest {
 }  // namespace
 
 // Each change through the columns view's rules, with the report's expressions after it (as
-// the written report holds them) and the warnings told, in order.
+// the written report holds them) and the warnings told, in order; in the free-form and
+// the grid styles.
 TEST_F(ColumnChanges, ExpressionsOverTheNewColumnsAreKeptCommentedOrDropped) {
   enum Change { kNone, kDeleteS, kDeleteN, kRenameS, kInsertFirst };
   const struct {
@@ -143,39 +144,44 @@ TEST_F(ColumnChanges, ExpressionsOverTheNewColumnsAreKeptCommentedOrDropped) {
   };
   const std::vector<const wchar_t*> computes = {L"c_sum", L"c_text", L"c_note"};
   const std::vector<const wchar_t*> requests = {L"gridvale.table.filter", L"gridvale.table.sort", L"o_1.clientname"};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.change);
-    ASSERT_EQ(pgvReloadReport(&context_, kSource, GV_RELOAD_SYNTAX), 0);
-    context_.modified = 0;
-    g_boxes.clear();
-    KxsHostSetListener(HearBoxes, nullptr);
-    std::wstring modify, name;
-    switch (c.change) {
-      case kNone: {
-        const int identity[] = {0, 1, 2};
-        EXPECT_EQ(pgvApplyColumnSpecification(&context_, 0, identity, 3), 0);
-        break;
+  // The free-form report and the same report in the grid style.
+  std::wstring grid = kSource;
+  grid.replace(grid.find(L"processing=0"), 12, L"processing=1");
+  for (const std::wstring& source : {std::wstring(kSource), grid})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.change);
+      SCOPED_TRACE(source.substr(30, 30));
+      ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+      context_.modified = 0;
+      g_boxes.clear();
+      KxsHostSetListener(HearBoxes, nullptr);
+      std::wstring modify, name;
+      switch (c.change) {
+        case kNone: {
+          const int identity[] = {0, 1, 2};
+          EXPECT_EQ(pgvApplyColumnSpecification(&context_, 0, identity, 3), 0);
+          break;
+        }
+        case kDeleteS:
+          EXPECT_EQ(gvd::pgvColumnSpecDelete(&context_, 2, nullptr, nullptr), 1);
+          break;
+        case kDeleteN:
+          EXPECT_EQ(gvd::pgvColumnSpecDelete(&context_, 3, nullptr, nullptr), 1);
+          break;
+        case kRenameS:
+          EXPECT_EQ(gvd::pgvColumnSpecEdit(&context_, 2, 1, L"t", &modify, &name), 1);
+          break;
+        case kInsertFirst:
+          EXPECT_EQ(gvd::pgvColumnSpecInsert(&context_, 1, nullptr, nullptr), 0);
+          break;
       }
-      case kDeleteS:
-        EXPECT_EQ(gvd::pgvColumnSpecDelete(&context_, 2, nullptr, nullptr), 1);
-        break;
-      case kDeleteN:
-        EXPECT_EQ(gvd::pgvColumnSpecDelete(&context_, 3, nullptr, nullptr), 1);
-        break;
-      case kRenameS:
-        EXPECT_EQ(gvd::pgvColumnSpecEdit(&context_, 2, 1, L"t", &modify, &name), 1);
-        break;
-      case kInsertFirst:
-        EXPECT_EQ(gvd::pgvColumnSpecInsert(&context_, 1, nullptr, nullptr), 0);
-        break;
+      KxsHostSetListener(nullptr, nullptr);
+      EXPECT_EQ(g_boxes, c.boxes);
+      EXPECT_EQ(Written(computes, requests), c.written);
+      if (!c.boxes.empty()) {
+        EXPECT_EQ(context_.modified, 1);
+      }
     }
-    KxsHostSetListener(nullptr, nullptr);
-    EXPECT_EQ(g_boxes, c.boxes);
-    EXPECT_EQ(Written(computes, requests), c.written);
-    if (!c.boxes.empty()) {
-      EXPECT_EQ(context_.modified, 1);
-    }
-  }
 }
 
 // After a deletion the layout shows what the records hold: the commented computed field's
