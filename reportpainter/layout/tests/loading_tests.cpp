@@ -2397,6 +2397,49 @@ TEST_F(Layout, NestedReportsLoadWithTheirArguments) {
   DeleteFileW(library.c_str());
 }
 
+// A computed field's expression loads as the report holds it, also one the engine does not
+// compile and so gives no value for (a comment, an unknown name): taken from the source,
+// its escapes undone; the written source holds each again.
+TEST_F(Layout, ComputedExpressionsLoadAsTheReportHoldsThem) {
+  const struct {
+    const wchar_t* name;
+    const wchar_t* written;  // as the source gives it
+    const wchar_t* loaded;
+  } cases[] = {
+      {L"c_valid", L"dept_id + 1", L"dept_id + 1"},
+      {L"c_comment", L"/* dept_id * 2 */", L"/* dept_id * 2 */"},
+      {L"c_unknown", L"nosuch + 1", L"nosuch + 1"},
+      {L"c_quoted", L"/* dept_name = ~\"a~\" */", L"/* dept_name = \"a\" */"},
+      {L"c_prefix", L"/* c_valid */", L"/* c_valid */"},
+  };
+  std::wstring controls;
+  int x = 10;
+  for (const auto& c : cases) {
+    controls += L"compute(band=detail expression=\"" + std::wstring(c.written) + L"\" x=\"" + std::to_wstring(x) +
+                L"\" y=\"2\" height=\"16\" width=\"60\" name=" + c.name + L")\r\n";
+    x += 70;
+  }
+  ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, controls).c_str(), GV_RELOAD_SYNTAX), 0);
+  for (const auto& c : cases) {
+    const GvControlRecord* record = nullptr;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob && !record;
+         gob = kxDrawGetGobNext(context_.canvas, gob))
+      if (auto* r = static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob));
+          r && r->name && wcscmp(r->name, c.name) == 0)
+        record = r;
+    ASSERT_NE(record, nullptr) << Narrow(c.name);
+    EXPECT_STREQ(record->source, c.loaded) << Narrow(c.name);
+  }
+  wchar_t* written = pgvPrepareSource(&context_);
+  ASSERT_NE(written, nullptr);
+  const std::wstring text = written;
+  KcPoolFree(context_.pool, written);
+  for (const auto& c : cases)
+    EXPECT_NE(text.find(L"expression=\"" + std::wstring(c.written) + L"\""), std::wstring::npos)
+        << Narrow(c.name) << "\n"
+        << Narrow(text);
+}
+
 // The nested-report information of report objects from a library: the source text with
 // its kind, the language text and the declared arguments (capacity equal to the count),
 // each a copy; a report without a source or arguments gives none; the declared-arguments
