@@ -216,6 +216,7 @@ bool RepairClientNames(GvPainterContext* context, GveObject* report) {
 
 // Every expression of the report that no longer compiles over the new column list.
 bool RepairExpressions(GvPainterContext* context) {
+  if (!context->layout || !context->reportLoaded) return false;
   GveObject* report = CheckReport(context);
   if (!report) return false;
   bool changed = false;
@@ -262,7 +263,7 @@ int pgvApplyColumnSpecification(GvPainterContext* context, int /*ignored*/, cons
     Rebuild(context, gob, record);
   }
   // The expressions are checked over the report as it now is, its column controls included.
-  if (context->layout && RepairExpressions(context)) context->modified = 1;
+  if (RepairExpressions(context)) context->modified = 1;
   if (deleted) context->modified = 1;
   InvalidateRect(canvas, nullptr, TRUE);
   return deleted;

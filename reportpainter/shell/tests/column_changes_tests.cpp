@@ -234,6 +234,18 @@ TEST_F(ColumnChanges, TheLayoutFollowsTheRepairAndASecondPassFindsNothing) {
   EXPECT_EQ(Data()->sort, nullptr);
   EXPECT_EQ(pgvApplyColumnSpecification(nullptr, 0, same, 2), -1);
   EXPECT_EQ(pgvApplyColumnSpecification(&context_, 0, nullptr, 2), -1);
+  // Without a report there is nothing to repair and nothing is told.
+  pgvFreeLayout(&context_);
+  context_.reportLoaded = 0;
+  context_.modified = 0;
+  g_boxes.clear();
+  KxsHostSetListener(HearBoxes, nullptr);
+  EXPECT_EQ(pgvApplyColumnSpecification(&context_, 0, same, 2), 0);
+  context_.style = 7;
+  EXPECT_EQ(pgvApplyColumnSpecification(&context_, 0, same, 2), -1);
+  KxsHostSetListener(nullptr, nullptr);
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_EQ(context_.modified, 0);
 }
 
 namespace {
