@@ -15,7 +15,7 @@
 // and the filter (3621, as a condition) become comments ("/* " ... " */"; one already a
 // comment is left alone); the sort keys that no longer compile go, a list left empty with
 // them (3628, once); a group level's break expressions that no longer compile go, a level
-// left without any groups by the constant 1, and its bands show the new specification
+// left without any groups by the constant 1, and its bands show its new break expressions
 // (3629 with the level number); an OLE control's client name that is no longer a string
 // expression becomes a comment (3622). A rich-text report has no column controls: only its
 // computed input fields are checked (3620). `ignored` is not used. The number of controls

@@ -10,7 +10,7 @@
 // the group in the saved report. 1 when a level was deleted, else 0.
 int pgvDeleteGroup(GvPainterContext* context, int index);
 // Brings the header and trailer bands of the group level at `index` (from 0) up to date
-// after its group-by specification (the level's "columns" text) changed: the band records
+// after its group-by columns (the level's "columns" text) changed: the band records
 // take a copy of the text, the level its count of entries, and the band bars show it. 1
 // when there is such a level, else 0.
 int pgvUpdateGroup(GvPainterContext* context, int index);
