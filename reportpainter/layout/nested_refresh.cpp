@@ -9,6 +9,7 @@
 #include "kxsystem.h"
 #include "layout/data_definition.h"
 #include "layout/editable_session.h"
+#include "layout/nested_reports.h"
 
 namespace {
 
@@ -96,10 +97,7 @@ int pgvRefreshNestedReports(GvPainterContext* context, HWND frame) {
         report = GveLoadObject(library.c_str(), entry.substr(0, dot).c_str());
     }
     if (!report) break;
-    wchar_t* text = GveDescribe(report, L"gridvale.table.arguments");
-    GvArgumentList* made =
-        text && wcscmp(text, L"?") != 0 && wcscmp(text, L"!") != 0 ? pgvCopyArgumentLines(context, text) : nullptr;
-    GveFreeString(text);
+    GvArgumentList* made = pgvCopyNestedArguments(context, report);
     const bool missing = !nested->declared || !made;
     const bool sameCount = !missing && nested->declared->count == made->count;
     if (missing || (sameCount && !Matching(nested->declared, made))) pgvFreeNestedArgumentValues(context, nested);

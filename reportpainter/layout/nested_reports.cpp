@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gvengine/gve_walk.h"
 #include "kxruntime/rt_session.h"
 #include "kxsystem.h"
 
@@ -48,6 +49,29 @@ bool QuotedText(const std::wstring& text, size_t& at, std::wstring* value) {
   return false;
 }
 
+// A table attribute of the walk; none for the engine's "?" and "!" and for no answer.
+const wchar_t* Table(GveWalk* walk, const wchar_t* attribute) {
+  const wchar_t* text = GveWalkReportAttribute(walk, (std::wstring(L"table.") + attribute).c_str());
+  return text && wcscmp(text, L"?") != 0 && wcscmp(text, L"!") != 0 ? text : nullptr;
+}
+
+GvArgumentList* WalkArguments(GvPainterContext* context, GveWalk* walk) {
+  const wchar_t* text = Table(walk, L"arguments");
+  GvArgumentList* list = text && text[0] ? pgvCopyArgumentLines(context, text) : nullptr;
+  if (list) list->capacity = list->count;
+  return list;
+}
+
+wchar_t* Dup(GvPainterContext* context, const wchar_t* text) {
+  return text ? KcPoolStrDup(context->pool, text, context->subPool) : nullptr;
+}
+
+void* Zeroed(GvPainterContext* context, size_t size) {
+  void* block = KcPoolAlloc(context->pool, size, context->subPool);
+  if (block) memset(block, 0, size);
+  return block;
+}
+
 }  // namespace
 
 GvTextList* pgvCopyTextArray(const GvTextList* array, GvPainterContext* context) {
@@ -78,13 +102,52 @@ GvTextList* pgvNestArgumentTexts(GvPainterContext* context, const wchar_t* text)
 
 GvArgumentList* pgvCopyNestedArguments(GvPainterContext* context, GveObject* report) {
   if (!context || !report) return nullptr;
-  wchar_t* text = GveDescribe(report, L"gridvale.table.arguments");
-  GvArgumentList* list = text && text[0] && wcscmp(text, L"?") != 0 && wcscmp(text, L"!") != 0
-                             ? pgvCopyArgumentLines(context, text)
-                             : nullptr;
-  GveFreeString(text);
-  if (list) list->capacity = list->count;
+  GveWalk* walk = GveWalkOpen(report);
+  if (!walk) return nullptr;
+  GvArgumentList* list = WalkArguments(context, walk);
+  GveWalkClose(walk);
   return list;
+}
+
+GvLayoutRecord* pgvCopyNestedReportInfo(GvPainterContext* context, GveObject* report) {
+  if (!context || !report) return nullptr;
+  GveWalk* walk = GveWalkOpen(report);
+  if (!walk) return nullptr;
+  auto* info = static_cast<GvLayoutRecord*>(Zeroed(context, sizeof(GvLayoutRecord)));
+  auto* data = info ? static_cast<GvDataDefinition*>(Zeroed(context, sizeof(GvDataDefinition))) : nullptr;
+  if (!data) {
+    if (info) KcPoolFree(context->pool, info);
+    GveWalkClose(walk);
+    return nullptr;
+  }
+  info->data = data;
+  if (const wchar_t* select = Table(walk, L"select")) {
+    data->sourceKind = GV_SOURCE_SELECT;
+    data->source = Dup(context, select);
+  } else if (const wchar_t* procedure = Table(walk, L"procedure")) {
+    data->sourceKind = GV_SOURCE_PROCEDURE;
+    data->source = Dup(context, procedure);
+  } else if (const wchar_t* service = Table(walk, L"webservice"); service && service[0]) {
+    data->sourceKind = GV_SOURCE_WEBSERVICE;
+    data->source = Dup(context, service);
+  } else {
+    data->sourceKind = GV_SOURCE_UNBOUND;
+  }
+  data->language = Dup(context, Table(walk, L"language"));
+  data->arguments = WalkArguments(context, walk);
+  GveWalkClose(walk);
+  return info;
+}
+
+void pgvFreeNestedReportInfo(GvPainterContext* context, GvLayoutRecord* info) {
+  if (!context || !info) return;
+  if (GvDataDefinition* data = info->data) {
+    for (wchar_t* text : {data->source, data->language})
+      if (text) KcPoolFree(context->pool, text);
+    pgvFreeArgumentList(context, data->arguments);
+    KcPoolFree(context->pool, data);
+  }
+  KcPoolFree(context->pool, info);
 }
 
 int pgvGetReportStyle(GveObject* report) {

@@ -16,8 +16,16 @@ GvTextList* pgvCopyTextArray(const GvTextList* array, GvPainterContext* context)
 // one text per argument, the engine's escapes undone; null when the text holds none.
 GvTextList* pgvNestArgumentTexts(GvPainterContext* context, const wchar_t* text);
 // The retrieval arguments the report object declares, capacity equal to the count; null
-// when it declares none.
+// when it declares none (read through an element walk over the object).
 GvArgumentList* pgvCopyNestedArguments(GvPainterContext* context, GveObject* report);
+// The nested-report information of a report object, read through an element walk over
+// it: a layout record whose data definition holds copies of the object's source text (its
+// select statement or procedure, with the source kind; a web service's text; none for an
+// unbound report), its language text and its declared retrieval arguments (capacity equal
+// to the count, null for none). Everything is in the context's pool; null without a context
+// or report. Freed with pgvFreeNestedReportInfo.
+GvLayoutRecord* pgvCopyNestedReportInfo(GvPainterContext* context, GveObject* report);
+void pgvFreeNestedReportInfo(GvPainterContext* context, GvLayoutRecord* info);
 // The processing style of a report object; -1 without one.
 int pgvGetReportStyle(GveObject* report);
 // Looks the report object named `dataObject` up in the session's libraries (in list order)

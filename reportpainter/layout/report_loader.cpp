@@ -441,7 +441,8 @@ void CreateControl(LoadState& state, int item) {
                  : kind == GVE_ITEM_BUTTON  ? 7
                                             : 6);
       const wchar_t* textAttribute = GveWalkItemValue(walk, item, kind == GVE_ITEM_COMPUTE ? L"expression" : L"text");
-      wchar_t* text = pgvAttributeValue(context, textAttribute);
+      wchar_t* text = kind == GVE_ITEM_COMPUTE ? pgvComputeExpression(context, walk, item)
+                                               : pgvAttributeValue(context, textAttribute);
       record->kindTexts[0] = pgvAttributeExpression(context, textAttribute);
       if (kind == GVE_ITEM_COMPUTE) record->source = Dup(context, text);
       const KXDrawBackground background = GobBackground(state, item);
@@ -905,6 +906,39 @@ wchar_t* pgvAttributeExpression(GvPainterContext* context, const wchar_t* text) 
   if (!context || !text) return nullptr;
   const wchar_t* tab = wcschr(text, L'\t');
   return tab ? KcPoolStrDup(context->pool, tab + 1, context->subPool) : nullptr;
+}
+
+wchar_t* pgvComputeExpression(GvPainterContext* context, GveWalk* walk, int item) {
+  if (!context || !walk) return nullptr;
+  if (const wchar_t* value = GveWalkItemValue(walk, item, L"expression")) return pgvAttributeValue(context, value);
+  // The engine writes each control on a line of its own, its name first.
+  const wchar_t* syntax = GveWalkSyntax(walk);
+  const wchar_t* engineName = GveWalkItemEngineName(walk, item);
+  if (!syntax || !engineName || !engineName[0]) return nullptr;
+  const std::wstring text = syntax;
+  const std::wstring head = L"compute(name=" + std::wstring(engineName);
+  for (size_t at = text.find(head); at != std::wstring::npos; at = text.find(head, at + 1)) {
+    const size_t after = at + head.size();
+    if ((at > 0 && text[at - 1] != L'\n') || after >= text.size() || (text[after] != L' ' && text[after] != L')'))
+      continue;
+    const size_t lineEnd = text.find(L'\n', at);
+    const size_t open = text.find(L" expression=\"", at);
+    if (open == std::wstring::npos || (lineEnd != std::wstring::npos && open > lineEnd)) return nullptr;
+    std::wstring expression;
+    for (size_t i = open + 13; i < text.size(); ++i) {
+      wchar_t c = text[i];
+      if (c == L'"') return KcPoolStrDup(context->pool, expression.c_str(), context->subPool);
+      if (c == L'~' && i + 1 < text.size()) {
+        c = text[++i];
+        if (c == L't') c = L'\t';
+        else if (c == L'r') c = L'\r';
+        else if (c == L'n') c = L'\n';
+      }
+      expression += c;
+    }
+    return nullptr;
+  }
+  return nullptr;
 }
 
 wchar_t* pgvAttributeValue(GvPainterContext* context, const wchar_t* text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "gvengine/gve_object.h"
+#include "gvengine/gve_walk.h"
 #include "layout/painter_context.h"
 
 // Reasons of a reload.
@@ -52,3 +53,8 @@ wchar_t* pgvAttributeExpression(GvPainterContext* context, const wchar_t* text);
 wchar_t* pgvStoredRowsOfSource(GvPainterContext* context, const wchar_t* source);
 // A pool copy of the value before the first TAB, or null for no text.
 wchar_t* pgvAttributeValue(GvPainterContext* context, const wchar_t* text);
+// A pool copy of the expression of the walk's computed field `item`: the engine's value,
+// or, for an expression the engine does not compile (a comment among them) and so gives
+// no value for, the text the report's source holds, its escapes undone. Null when neither
+// has one.
+wchar_t* pgvComputeExpression(GvPainterContext* context, GveWalk* walk, int item);

@@ -50,7 +50,7 @@ void pgvLoadInputFields(GvPainterContext* context, GveWalk* walk, GvInputField**
       field->flags = FlagsOf(walk, item);
       field->width = static_cast<int16_t>(pgvAttributeNumber(GveWalkItemValue(walk, item, L"width"), 0));
       if (kind == GVE_ITEM_COMPUTE) {
-        field->expression = pgvAttributeValue(context, GveWalkItemValue(walk, item, L"expression"));
+        field->expression = pgvComputeExpression(context, walk, item);
         // The field's painter record holds its expression and its place in the report; it
         // is known by its name but not shown on the canvas.
         auto* record =

@@ -1,4 +1,5 @@
-// The painter's group-level commands: deleting a group level with its bands and controls.
+// The painter's group-level commands: deleting a group level with its bands and controls,
+// and bringing a level's bands up to date after its group-by columns changed.
 #include "shell/group_commands.h"
 
 #include <string>
@@ -136,5 +137,30 @@ int pgvDeleteGroup(GvPainterContext* context, int index) {
   pgvSetBandTreeLevels(context);
   InvalidateRect(context->canvas, nullptr, TRUE);
   context->modified = 1;
+  return 1;
+}
+
+int pgvUpdateGroup(GvPainterContext* context, int index) {
+  if (!context || !context->canvas || !context->layout || !context->layout->data) return 0;
+  GvDataDefinition* data = context->layout->data;
+  if (!data->levels || index < 0 || index >= data->levelCount) return 0;
+  GvGroupLevel& level = data->levels[index];
+  int16_t count = 0;
+  for (const wchar_t* at = level.columns; at && *at;) {
+    while (*at == L' ' || *at == L',') ++at;
+    if (!*at) break;
+    ++count;
+    while (*at && *at != L',') ++at;
+  }
+  level.columnCount = count;
+  for (KXDrawBand* band : {level.header, level.trailer}) {
+    if (!band) continue;
+    auto* record = static_cast<GvBandRecord*>(kxDrawSectionGetUserdata(context->canvas, band));
+    if (!record) continue;
+    if (record->group) KcPoolFree(context->pool, record->group);
+    record->group = level.columns ? KcPoolStrDup(context->pool, level.columns, context->subPool) : nullptr;
+  }
+  Relabel(context, level.header, index + 1, false);
+  Relabel(context, level.trailer, index + 1, true);
   return 1;
 }

@@ -2397,6 +2397,139 @@ TEST_F(Layout, NestedReportsLoadWithTheirArguments) {
   DeleteFileW(library.c_str());
 }
 
+// A computed field's expression loads as the report holds it, also one the engine does not
+// compile and so gives no value for (a comment, an unknown name): taken from the source,
+// its escapes undone; the written source holds each again.
+TEST_F(Layout, ComputedExpressionsLoadAsTheReportHoldsThem) {
+  const struct {
+    const wchar_t* name;
+    const wchar_t* written;  // as the source gives it
+    const wchar_t* loaded;
+  } cases[] = {
+      {L"c_valid", L"dept_id + 1", L"dept_id + 1"},
+      {L"c_comment", L"/* dept_id * 2 */", L"/* dept_id * 2 */"},
+      {L"c_unknown", L"nosuch + 1", L"nosuch + 1"},
+      {L"c_quoted", L"/* dept_name = ~\"a~\" */", L"/* dept_name = \"a\" */"},
+      {L"c_prefix", L"/* c_valid */", L"/* c_valid */"},
+  };
+  std::wstring controls;
+  int x = 10;
+  for (const auto& c : cases) {
+    controls += L"compute(band=detail expression=\"" + std::wstring(c.written) + L"\" x=\"" + std::to_wstring(x) +
+                L"\" y=\"2\" height=\"16\" width=\"60\" name=" + c.name + L")\r\n";
+    x += 70;
+  }
+  ASSERT_EQ(pgvReloadReport(&context_, Source(0, kPlainBands, controls).c_str(), GV_RELOAD_SYNTAX), 0);
+  for (const auto& c : cases) {
+    const GvControlRecord* record = nullptr;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas); gob && !record;
+         gob = kxDrawGetGobNext(context_.canvas, gob))
+      if (auto* r = static_cast<GvControlRecord*>(kxDrawGetUserData(context_.canvas, gob));
+          r && r->name && wcscmp(r->name, c.name) == 0)
+        record = r;
+    ASSERT_NE(record, nullptr) << Narrow(c.name);
+    EXPECT_STREQ(record->source, c.loaded) << Narrow(c.name);
+  }
+  wchar_t* written = pgvPrepareSource(&context_);
+  ASSERT_NE(written, nullptr);
+  const std::wstring text = written;
+  KcPoolFree(context_.pool, written);
+  for (const auto& c : cases)
+    EXPECT_NE(text.find(L"expression=\"" + std::wstring(c.written) + L"\""), std::wstring::npos)
+        << Narrow(c.name) << "\n"
+        << Narrow(text);
+}
+
+// The nested-report information of report objects from a library: the source text with
+// its kind, the language text and the declared arguments (capacity equal to the count),
+// each a copy; a report without a source or arguments gives none; the declared-arguments
+// copy alone gives the same list. The property list's choice of a nested report takes its
+// declared arguments from this record (see the property model's nested-report tests).
+TEST_F(Layout, NestedReportInformationCopiesSourceLanguageAndArguments) {
+  const std::wstring library = kxsupport::FreshTempPath(L"gvnestinfo", L"kids.kxl");
+  DeleteFileW(library.c_str());
+  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), nullptr), 0);
+  const wchar_t kHead[] =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=30)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\n";
+  const struct {
+    const wchar_t* entry;
+    const wchar_t* table;
+    int kind;
+    const wchar_t* source;
+    const wchar_t* language;
+    std::vector<std::pair<std::wstring, int>> declared;
+  } cases[] = {
+      {L"child",
+       L"table(column=(type=long name=id dbname=\"t.id\") retrieve=\"select id from t where id = :id\" "
+       L"language=\"en\" arguments=((\"id\", number),(\"who\", string)))",
+       GV_SOURCE_SELECT,
+       L"select id from t where id = :id",
+       L"en",
+       {{L"id", GV_ARGUMENT_NUMBER}, {L"who", GV_ARGUMENT_STRING}}},
+      {L"proc",
+       L"table(column=(type=long name=id dbname=\"id\") procedure=\"1 execute dbo.p;0 @a = :a\" "
+       L"arguments=((\"a\", stringlist)))",
+       GV_SOURCE_PROCEDURE,
+       L"1 execute dbo.p;0 @a = :a",
+       nullptr,
+       {{L"a", GV_ARGUMENT_STRING | GV_ARGUMENT_LIST}}},
+      {L"bare", L"table(column=(type=long name=id dbname=\"id\"))", GV_SOURCE_UNBOUND, nullptr, nullptr, {}},
+  };
+  for (const auto& c : cases) {
+    wchar_t error[512] = L"";
+    GveObject* made = GveCreateFromSyntax((std::wstring(kHead) + c.table + L"\r\n").c_str(), error, nullptr, 0);
+    ASSERT_NE(made, nullptr) << Narrow(error);
+    ASSERT_NE(GveWriteObjectFile(made, library.c_str(), c.entry), 0);
+    GveDestroyObject(made);
+  }
+  const wchar_t* libraries[] = {library.c_str()};
+  RtSetLibraryList(context_.ide->session, libraries, 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(Narrow(c.entry));
+    GveObject* report = nullptr;
+    HWND control = pgvCreateNestedReportControl(&context_, c.entry, &report);
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(report, nullptr);
+    GvLayoutRecord* info = pgvCopyNestedReportInfo(&context_, report);
+    ASSERT_NE(info, nullptr);
+    ASSERT_NE(info->data, nullptr);
+    const GvDataDefinition* data = info->data;
+    EXPECT_EQ(data->sourceKind, c.kind);
+    EXPECT_EQ(data->source ? std::wstring(data->source) : L"(none)", c.source ? c.source : L"(none)");
+    EXPECT_EQ(data->language ? std::wstring(data->language) : L"(none)", c.language ? c.language : L"(none)");
+    EXPECT_EQ(data->columns, nullptr);
+    EXPECT_EQ(info->headers, nullptr);
+    GvArgumentList* alone = pgvCopyNestedArguments(&context_, report);
+    for (const GvArgumentList* list :
+         {static_cast<const GvArgumentList*>(data->arguments), static_cast<const GvArgumentList*>(alone)}) {
+      if (c.declared.empty()) {
+        EXPECT_EQ(list, nullptr);
+        continue;
+      }
+      ASSERT_NE(list, nullptr);
+      ASSERT_EQ(list->count, static_cast<int>(c.declared.size()));
+      EXPECT_EQ(list->capacity, list->count);
+      for (size_t i = 0; i < c.declared.size(); ++i) {
+        EXPECT_EQ(list->entries[i].name, c.declared[i].first);
+        EXPECT_EQ(list->entries[i].type, c.declared[i].second);
+      }
+    }
+    if (alone && data->arguments) {
+      EXPECT_NE(alone->entries[0].name, data->arguments->entries[0].name);
+    }
+    pgvFreeArgumentList(&context_, alone);
+    pgvFreeNestedReportInfo(&context_, info);
+    DestroyWindow(control);
+    GveDestroyObject(report);
+  }
+  EXPECT_EQ(pgvCopyNestedReportInfo(&context_, nullptr), nullptr);
+  EXPECT_EQ(pgvCopyNestedReportInfo(nullptr, nullptr), nullptr);
+  pgvFreeNestedReportInfo(&context_, nullptr);
+  RtSetLibraryList(context_.ide->session, nullptr, 0);
+  DeleteFileW(library.c_str());
+}
+
 // The text-array copy: every text copied, none for a null or empty array; nest-argument
 // texts in the engine's written form, its escapes undone.
 TEST(NestedReports, TextArraysAndArgumentTexts) {

@@ -15,6 +15,7 @@
 #include "layout/data_definition.h"
 #include "layout/expression_check.h"
 #include "layout/nested_refresh.h"
+#include "layout/nested_reports.h"
 #include "layout/painter_bar.h"
 #include "layout/painter_utils.h"
 #include "propertymodel/controls/font_rows.h"
@@ -65,6 +66,18 @@ bool IsRichText(HWND control, const wchar_t* syntax) {
   if (style) GveFreeString(style);
   if (!rich && syntax) rich = wcsstr(syntax, L"processing=7") != nullptr;
   return rich;
+}
+
+// The nested-report information of the report object named `name` in the session's
+// libraries, or null when none holds it.
+GvLayoutRecord* NestedInfo(GvPainterContext* painter, const wchar_t* name) {
+  GveObject* report = nullptr;
+  HWND control = pgvCreateNestedReportControl(painter, name, &report);
+  if (!control) return nullptr;
+  GvLayoutRecord* info = pgvCopyNestedReportInfo(painter, report);
+  DestroyWindow(control);
+  GveDestroyObject(report);
+  return info;
 }
 
 }  // namespace
@@ -184,12 +197,11 @@ HRESULT CMT_GV_TYPE_reportGob::ChooseReport(IKcString* value) {
   if (painter->canvas && gob()) kxDrawSetReportName(painter->canvas, gob(), name.c_str());
   pgvFreeArgumentList(painter, nested->declared);
   nested->declared = nullptr;
-  if (HWND again = pgvCreateNestedReportControl(painter, name.c_str(), nullptr)) {
-    wchar_t* text = GveDescribeWindow(again, L"gridvale.table.arguments");
-    if (text && wcscmp(text, L"?") != 0 && wcscmp(text, L"!") != 0)
-      nested->declared = pgvCopyArgumentLines(painter, text);
-    if (text) GveFreeString(text);
-    pgvDestroyNestedReportControl(again);
+  // The arguments the chosen report declares, from its nested-report information.
+  if (GvLayoutRecord* info = NestedInfo(painter, name.c_str())) {
+    nested->declared = info->data->arguments;
+    info->data->arguments = nullptr;
+    pgvFreeNestedReportInfo(painter, info);
   }
   if (painter->canvas) InvalidateRect(painter->canvas, nullptr, TRUE);
   painter->modified = 1;
@@ -343,11 +355,9 @@ STDMETHODIMP CMT_GV_TYPE_reportGob::AttachPropertyList(IKX_PropertyList* list, i
   // Criteria need a nested report whose SELECT the control describes.
   bool criteria = false;
   if (painter && nested && nested->dataObject) {
-    if (HWND control = pgvCreateNestedReportControl(painter, nested->dataObject, nullptr)) {
-      wchar_t* select = GveDescribeWindow(control, L"gridvale.table.select");
-      criteria = select && select[0] && select[0] != L'!' && wcscmp(select, L"?") != 0;
-      if (select) GveFreeString(select);
-      pgvDestroyNestedReportControl(control);
+    if (GvLayoutRecord* info = NestedInfo(painter, nested->dataObject)) {
+      criteria = info->data->sourceKind == GV_SOURCE_SELECT && info->data->source && info->data->source[0];
+      pgvFreeNestedReportInfo(painter, info);
     }
   }
   if (multiple) return S_OK;
