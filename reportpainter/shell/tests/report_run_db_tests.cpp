@@ -577,4 +577,21 @@ TEST_F(RunDbTest, RetainedRowsOfTheRequest) {
   }
 }
 
+// An object of the control active in place (the control's notice 2342) keeps the window
+// open until the control tells its end (2343); then it closes as before.
+TEST_F(RunDbTest, AnObjectActiveInPlaceHoldsTheWindow) {
+  EXPECT_EQ(SendMessageW(run_->owner, WM_CLOSE, 0, 0), 0);
+  SendMessageW(run_->owner, WM_COMMAND, MAKEWPARAM(5007, GV_NOTIFY_OLE_UI_ACTIVATE),
+               reinterpret_cast<LPARAM>(run_->control));
+  EXPECT_EQ(run_->inPlaceActive, 1);
+  EXPECT_EQ(SendMessageW(run_->owner, WM_CLOSE, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(run_->owner, WM_QUERYENDSESSION, 0, 0), FALSE);
+  EXPECT_TRUE(IsWindow(run_->control));
+  SendMessageW(run_->owner, WM_COMMAND, MAKEWPARAM(5007, GV_NOTIFY_OLE_UI_DEACTIVATE),
+               reinterpret_cast<LPARAM>(run_->control));
+  EXPECT_EQ(run_->inPlaceActive, 0);
+  EXPECT_EQ(SendMessageW(run_->owner, WM_CLOSE, 0, 0), 0);
+  EXPECT_TRUE(g_boxes.empty());
+}
+
 }  // namespace
