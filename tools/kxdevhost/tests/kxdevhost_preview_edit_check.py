@@ -60,10 +60,10 @@ with temp_dir() as tmp:
     checks.equal("redo again: the number typed again; the unchanged cell as it was", lines[13:15],
                  ["4444", "third"])
 
-    # Undo after the only change that typed the same value: nothing to undo, the rows stay.
-    lines = painter("--grid-type", "GVPR", "2", "1", "second", "--frame-command", UNDO, *a(2), *a(1),
-                    "--send", "preview", "1320")
-    checks.equal("the same value typed: no undo step", lines, ["second", "0", "second", "first", "3"])
+    # The same value typed after a change: one Undo takes back the change before it.
+    lines = painter("--grid-type", "GVPR", "1", "1", "changed", "--grid-type", "GVPR", "2", "1", "second",
+                    "--frame-command", UNDO, *a(1), *a(2), "--send", "preview", "1320")
+    checks.equal("the same value typed: no undo step", lines, ["changed", "second", "0", "first", "second", "3"])
 
     # A deleted row comes back with its values.
     lines = painter("--send", "preview", "1315", "0", "2", "--grid-type", "GVPR", "2", "1", "second",
