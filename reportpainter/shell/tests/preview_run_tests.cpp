@@ -3,7 +3,8 @@
 // request's retained rows shown without retrieving, kept when Retrieve rebuilds a report
 // previewed from the painter's design; the rebuild itself (the painter's design, then a
 // retrieval when asked); bad retained data showing no rows; an object active in place
-// holding the painter open until it ends.
+// holding the painter open until it ends. The run window over a request of the painter:
+// Retrieve rebuilding its report from the painter's design with the retained rows.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include "layout/preview_request.h"
 #include "shell/painter.h"
 #include "shell/preview_view.h"
+#include "shell/report_run.h"
+#include "shell/run_window.h"
 
 namespace {
 
@@ -33,6 +36,7 @@ SyIdeContext* Ide() {
     SyIdeContext* made = KxsHostCreate(0);
     kxgvd::SetModule(GetModuleHandleW(nullptr));
     KXGVD_Init(GetModuleHandleW(nullptr));
+    KXGVT_Init(GetModuleHandleW(nullptr));
     wchar_t root[64];
     swprintf(root, 64, L"Software\\GvdesignPreviewRunTests\\%lu", GetCurrentProcessId());
     KxsHostSetRegistryRoot(root);
@@ -299,6 +303,48 @@ TEST_F(PreviewRunTest, AnObjectActiveInPlaceHoldsThePainterOpen) {
   EXPECT_EQ(Publish(PGVN_MAY_CLOSE, nullptr), 1);
   SendMessageW(view, WM_COMMAND, MAKEWPARAM(5007, GV_NOTIFY_OLE_UI_DEACTIVATE), reinterpret_cast<LPARAM>(control));
   EXPECT_EQ(Publish(PGVN_MAY_CLOSE, nullptr), 0);
+}
+
+// A run window previewing the painter's design (flag 0x20) shows the request's report
+// first; Retrieve builds the report from the painter's design, and the request's retained
+// rows come back into the new control.
+TEST_F(PreviewRunTest, TheRunWindowRebuildsFromThePainter) {
+  for (bool kept : {false, true}) {
+    SCOPED_TRACE(kept);
+    if (kept) RetainText(kTwoRows);
+    GvRunRequest request{};
+    request.report = report_;
+    request.context = painter_->context();
+    request.title = const_cast<wchar_t*>(L"Design");
+    request.flags = GV_RUN_FROM_PAINTER;
+    request.retained = retained_;
+    request.retain = kept ? 1 : 0;
+    HWND sheet = PGVT_Create(nullptr, GV_RUN_MODE_PREVIEW, 0, &request, Ide());
+    ASSERT_NE(sheet, nullptr);
+    GvReportRun* run = PGVT_RunOfWindow(sheet);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(run->control, nullptr);
+    EXPECT_EQ(Describe(run->control, L"t_design.name"), L"!");
+    SendMessageW(run->owner, WM_COMMAND, 1994, 0);
+    ASSERT_NE(run->control, nullptr);
+    EXPECT_EQ(run->rebuilding, 0);
+    EXPECT_EQ(run->printPreview, 0);
+    EXPECT_EQ(Describe(run->control, L"t_design.name"), L"t_design");
+    EXPECT_EQ(Describe(run->control, L"t_request.name"), L"!");
+    EXPECT_EQ(Rows(run->control), kept ? 2 : 0);
+    if (kept) {
+      EXPECT_EQ(Describe(run->control, L"evaluate('a', 2)"), L"kept2");
+    }
+    // Rebuilt again: the design once more, the rows kept still there.
+    SendMessageW(run->owner, WM_COMMAND, 1994, 0);
+    EXPECT_EQ(Describe(run->control, L"t_design.name"), L"t_design");
+    EXPECT_EQ(Rows(run->control), kept ? 2 : 0);
+    // The run's frame goes (the painter's frame stays).
+    DestroyWindow(run->owner);
+    ASSERT_TRUE(IsWindow(frame_));
+    if (retained_) KcPoolFree(Ide()->pool, retained_);
+    retained_ = nullptr;
+  }
 }
 
 }  // namespace
