@@ -333,6 +333,10 @@ class CKXWS_PreviewView final : public CKXWS_View {
   // The request's report in a new control, with a copy of the request's retained rows.
   void LoadRun() {
     CloseRun();
+    // A report rebuilt for the request before has no control any more.
+    GveDestroyObject(ownReport_);
+    ownReport_ = nullptr;
+    report_ = nullptr;
     if (!request_ || !request_->report) return;
     SetTitle(request_->title && request_->title[0] ? request_->title : L" ");
     if (retained_) KcPoolFree(pool_, retained_);
