@@ -28,7 +28,7 @@ typedef struct GvRunRequest {
   wchar_t* title;             // may be null
   wchar_t* tooltip;           // may be null
   uint32_t flags;
-  void* retained;                // a pool block of retained rows, or null
+  void* retained;                // a pool block of retained rows ("data(...)" text), or null
   int32_t retain;                // 1: rows are saved back into the retained data after a run
   HWND frame;                    // the painter's frame window
   IUnknown* connectionProvider;  // null: the IDE context's connection

@@ -195,6 +195,8 @@ bool AdoDataset(const GvDataDefinition* data) {
 
 }  // namespace
 
+const GvGridCells* pgvReportControlCells() { return &kCells; }
+
 std::wstring pgvDataViewSource(GvPainterContext* context, const GvDataDefinition* data) {
   if (!data || !data->columns) return L"";
   std::wstring table, controls;

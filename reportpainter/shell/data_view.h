@@ -11,6 +11,7 @@
 #include "kxdevcore_views.h"
 #include "layout/data_definition.h"
 #include "layout/painter_context.h"
+#include "shell/undo_records.h"
 
 // The data view (id "GVDA").
 extern "C" HRESULT __stdcall KXWS_CreateDataView(IKcServiceSite* site, IVS_View* host, HWND parent,
@@ -23,5 +24,9 @@ namespace gvd {
 // when that is a control name, else "column_N" with its index), and the stored rows after
 // it. Empty when the definition has no such column.
 std::wstring pgvDataViewSource(GvPainterContext* context, const GvDataDefinition* data);
+
+// The cells of a report control as the undo records read and set them (texts, numbers,
+// decimals and dates): the data view's grid and the preview's control.
+const GvGridCells* pgvReportControlCells();
 
 }  // namespace gvd

@@ -8,11 +8,15 @@
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
 #include "gvnetengine.h"
+#include "layout/layout_writer.h"
 #include "layout/painter_utils.h"
 #include "layout/preview_request.h"
+#include "shell/data_view.h"
 #include "shell/painter.h"
+#include "shell/report_run.h"
 #include "shell/view_base.h"
 
 namespace {
@@ -22,6 +26,9 @@ constexpr int kControlId = 5007;
 constexpr UINT kRefresh = 5025;
 constexpr UINT kDeleteAllRowsText = 5502;
 constexpr UINT kDeleteRowText = 5501;
+constexpr UINT kEditChangeText = 5503;
+// Posted once the control has taken an edited value: the edit ends there.
+constexpr UINT kEndEdit = WM_APP + 79;
 
 IKcString* String(const wchar_t* text) {
   IKcString* string = nullptr;
@@ -87,11 +94,17 @@ class CKXWS_PreviewView final : public CKXWS_View {
     painter_ = PainterOfSite(site);
     if (painter_) views_ = painter_->views();
     if (site) site->QueryService(IID_IKX_UndoManager, IID_IKX_UndoManager, reinterpret_cast<void**>(&undo_));
+    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
+    pool_ = ide ? ide->pool : nullptr;
+    if (pool_) sub_ = KcSubPoolOpen(pool_);
     TakeRequest();
   }
   ~CKXWS_PreviewView() override {
     Publish(34004, nullptr);
     if (undo_) undo_->Release();
+    GveDestroyObject(ownReport_);
+    if (retained_) KcPoolFree(pool_, retained_);
+    if (sub_) KcSubPoolClose(pool_, sub_);
   }
 
   HWND Create(HWND parent) override {
@@ -101,8 +114,15 @@ class CKXWS_PreviewView final : public CKXWS_View {
 
   LRESULT OnCreate(CREATESTRUCTW* creation) override {
     CKXWS_View::OnCreate(creation);
+    // The view's mark, by which tools find its report control.
+    SetPropW(window(), L"GVVIEW_GVPR", this);
     if (request_) LoadRun();
     return 0;
+  }
+
+  void OnDestroy() override {
+    RemovePropW(window(), L"GVVIEW_GVPR");
+    CKXWS_View::OnDestroy();
   }
 
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
@@ -127,6 +147,9 @@ class CKXWS_PreviewView final : public CKXWS_View {
       case WM_NCLBUTTONDOWN:
         if (control_) SendMessageW(control_, GV_MSG_HIDE, 0, 0);
         break;
+      case kEndEdit:
+        EndEdit();
+        return 0;
       default:
         break;
     }
@@ -140,7 +163,8 @@ class CKXWS_PreviewView final : public CKXWS_View {
           const int row = static_cast<int>(SendMessageW(control_, GV_MSG_CURRENT_ROW, 0, 0));
           IKX_Undo* unit = nullptr;
           if (row > 0 && undo_ &&
-              SUCCEEDED(pgvCreateDeleteRowUndo(site_, views_, this, window(), &kNoCells, row, kDeleteRowText, &unit)) &&
+              SUCCEEDED(pgvCreateDeleteRowUndo(site_, views_, this, window(), pgvReportControlCells(), row,
+                                               kDeleteRowText, &unit)) &&
               unit) {
             undo_->Add(unit);
             unit->Release();
@@ -154,7 +178,7 @@ class CKXWS_PreviewView final : public CKXWS_View {
       case 2012:
         if (active() && control_) {
           undoRecorded_ = 1;
-          pgvPreviewDeleteAllRows(site_, views_, this, window(), control_, &kNoCells, undo_);
+          pgvPreviewDeleteAllRows(site_, views_, this, window(), control_, pgvReportControlCells(), undo_);
           Focus();
           Refresh();
         }
@@ -184,8 +208,7 @@ class CKXWS_PreviewView final : public CKXWS_View {
         Retrieve();
         return 0;
       case kControlId:
-        if (code == 2314) Focus();
-        return 0;
+        return OnControlNotify(code);
       case kRefresh:
         Refresh();
         return 0;
@@ -195,6 +218,8 @@ class CKXWS_PreviewView final : public CKXWS_View {
   }
 
   STDMETHODIMP QueryClose() override {
+    // An object active in place ends its edit first; its refusal keeps the view.
+    if (!layoutChange_ && inPlaceActive_ && !EndInPlace()) return E_FAIL;
     if (request_) {
       Publish(34018, request_);
       request_ = nullptr;
@@ -210,8 +235,14 @@ class CKXWS_PreviewView final : public CKXWS_View {
           OnCommand(static_cast<UINT>(words[0]), reinterpret_cast<HWND>(static_cast<intptr_t>(words[1])),
                     static_cast<UINT>(words[2]));
         break;
+      case 34013:
+        if (inPlaceActive_) EndInPlace();
+        break;
       case 34019:
         if (answer) *answer = static_cast<int32_t>(reinterpret_cast<intptr_t>(request_));
+        break;
+      case PGVN_MAY_CLOSE:
+        if (inPlaceActive_ && !EndInPlace() && answer) *answer = 1;
         break;
       case 34020:
         if (data && data == request_) request_ = nullptr;
@@ -299,20 +330,159 @@ class CKXWS_PreviewView final : public CKXWS_View {
     if (window()) LoadRun();
   }
 
+  // The request's report in a new control, with a copy of the request's retained rows.
   void LoadRun() {
     CloseRun();
+    // A report rebuilt for the request before has no control any more.
+    GveDestroyObject(ownReport_);
+    ownReport_ = nullptr;
+    report_ = nullptr;
     if (!request_ || !request_->report) return;
     SetTitle(request_->title && request_->title[0] ? request_->title : L" ");
+    if (retained_) KcPoolFree(pool_, retained_);
+    retained_ = pgvtCopyRetained(pool_, sub_, request_->retained);
+    keepRetained_ = request_->retain;
+    report_ = request_->report;
+    CreateControl();
+  }
+
+  // The control over the report: read-only for a report previewed from the painter's
+  // design; an empty control shows the retained rows when the rows are kept.
+  void CreateControl() {
     RECT client{};
     GetClientRect(window(), &client);
     GveRegisterControlClass();
     control_ = GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0,
-                                client.right, client.bottom, window(), kControlId, nullptr, request_->report);
+                                client.right, client.bottom, window(), kControlId, nullptr, report_);
+    if (!control_) return;
+    // The control's notifications reach the view (cell edits, objects active in place).
+    GveForwardNotifications(report_);
+    if (request_ && (request_->flags & GV_RUN_FROM_PAINTER))
+      GveFreeString(GveModifyWindow(control_, L"gridvale.readonly=yes"));
+    if (keepRetained_ && retained_ && SendMessageW(control_, GV_MSG_ROW_COUNT, 0, 0) < 1 &&
+        pgvtLoadRetainedRows(pool_, control_, retained_) > 0)
+      GveReformat(control_);
+  }
+
+  // The report built again from the painter's design, in a new control; an empty control
+  // then retrieves when the request or the setting "previewretrieve" asks for it. False
+  // when the painter has no design to build.
+  bool RebuildFromPainter() {
+    GvPainterContext* context = request_ ? request_->context : nullptr;
+    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
+    if (ide && !ide->transaction) pgvSignon(context, ide, L"", window(), 0);
+    GveObject* report = context && context->layout ? pgvBuildSavedReport(context) : nullptr;
+    if (!report) return false;
+    rebuilding_ = 1;
+    CloseRun();
+    GveObject* previous = ownReport_;
+    report_ = report;
+    ownReport_ = report;
+    CreateControl();
+    GveDestroyObject(previous);
+    if (control_ && SendMessageW(control_, GV_MSG_ROW_COUNT, 0, 0) < 1 &&
+        ((request_->flags & (GV_RUN_RETRIEVE | GV_RUN_RETRIEVE_SETTING)) ||
+         SyProfileGetInt(ide, L"gridvale", L"previewretrieve", 1) != 0))
+      Retrieve();
+    rebuilding_ = 0;
+    return true;
+  }
+
+  // Ends the in-place activation of an object of the control: false when the object
+  // refused. The engine tells the end (2343) while it ends it.
+  bool EndInPlace() {
+    if (!inPlaceActive_) return true;
+    if (GveSaveChanges(control_, 0, 0) == 0 && inPlaceActive_) return false;
+    inPlaceActive_ = 0;
+    return true;
+  }
+
+  LRESULT OnControlNotify(UINT code) {
+    switch (code) {
+      case GV_NOTIFY_ITEM_CHANGED:
+        BeginEdit();
+        return 0;
+      case GV_NOTIFY_ITEM_ERROR:
+        editInside_ = 1;
+        return 0;
+      case GV_NOTIFY_ITEM_FOCUS_CHANGED:
+      case GV_NOTIFY_FOCUS_LOST:
+        if (editInside_) return 0;
+        if (control_) SendMessageW(control_, GV_MSG_ACCEPT_TEXT, 0, 0);
+        EndEdit();
+        return 0;
+      case GV_NOTIFY_RBUTTON_DOWN:
+        Focus();
+        return 0;
+      case GV_NOTIFY_OLE_UI_ACTIVATE:
+        inPlaceActive_ = 1;
+        return 0;
+      case GV_NOTIFY_OLE_UI_DEACTIVATE:
+        inPlaceActive_ = 0;
+        return 0;
+      default:
+        return 0;
+    }
+  }
+
+  // A cell edit begins (the control is about to take a new value): the cell and its value
+  // now. The edit ends once the control has taken the value, or when the cell loses the
+  // focus first.
+  void BeginEdit() {
+    if (!control_) return;
+    editStarted_ = 1;
+    editInside_ = 0;
+    editRow_ = static_cast<int>(GveEventArgument(report_, 0));
+    editColumn_ = static_cast<int>(GveEventArgument(report_, 3));
+    if (editRow_ < 1) editRow_ = static_cast<int>(SendMessageW(control_, GV_MSG_CURRENT_ROW, 0, 0));
+    if (editColumn_ < 1) editColumn_ = static_cast<int>(SendMessageW(control_, GV_MSG_CURRENT_COLUMN, 0, 0));
+    const GvGridCells* cells = pgvReportControlCells();
+    editType_ = cells->columnType(control_, editColumn_);
+    GvCellSnapshot before{};
+    pgvCellSnapshotReset(&before);
+    cells->read(control_, editRow_, editColumn_, editType_, &before);
+    beforeText_ = before.text ? before.text : L"";
+    before.text = nullptr;
+    before_ = before;
+    PostMessageW(window(), kEndEdit, 0, 0);
+  }
+
+  // The edit ended: a value that differs from the one before is one "Preview Edit Change".
+  void EndEdit() {
+    if (!editStarted_ || !control_) return;
+    editStarted_ = 0;
+    if (editInside_) return;
+    const GvGridCells* cells = pgvReportControlCells();
+    GvCellSnapshot after{};
+    pgvCellSnapshotReset(&after);
+    int read = cells->read(control_, editRow_, editColumn_, editType_, &after);
+    if (read == -6) read = 0;  // emptied: a null value
+    std::wstring afterText = after.text ? after.text : L"";
+    after.text = afterText.data();
+    GvCellSnapshot before = before_;
+    before.text = beforeText_.data();
+    if (read != 0 || pgvCellSnapshotEqual(&after, &before, editType_)) return;
+    IKX_Undo* unit = nullptr;
+    if (undo_ &&
+        SUCCEEDED(pgvCreateItemChangeUndo(site_, views_, this, window(), cells, editRow_, editColumn_, editType_, 0,
+                                          &after, &before, kEditChangeText, &unit)) &&
+        unit) {
+      undo_->Add(unit);
+      unit->Release();
+      undoRecorded_ = 1;
+    }
   }
 
   // Retrieves the control's rows over the IDE's connection, signing on when there is none.
   void Retrieve() {
     if (!control_ || !request_) return;
+    // A report previewed from the painter's design is built anew from it first.
+    if ((request_->flags & GV_RUN_FROM_PAINTER) && !rebuilding_) {
+      RebuildFromPainter();
+      ClearUndo();
+      PostMessageW(window(), WM_COMMAND, kRefresh, 0);
+      return;
+    }
     GvPainterContext* context = request_->context;
     SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
     void* transaction = ide ? ide->transaction : nullptr;
@@ -320,23 +490,31 @@ class CKXWS_PreviewView final : public CKXWS_View {
     if (!transaction) return;
     GveSetTransObjectWindow(control_, transaction);
     SendMessageW(control_, GV_MSG_RETRIEVE, 0, 0);
+    // The rows kept with the run are the rows retrieved now.
+    if (keepRetained_ && retained_) retained_ = pgvtRetainRows(pool_, sub_, control_, retained_);
     // The control lays its rows out when its size changes: the retrieved rows are laid out
     // for the view's size.
     RECT client{};
     GetClientRect(window(), &client);
     MoveWindow(control_, 0, 0, client.right, client.bottom > 0 ? client.bottom - 1 : 0, FALSE);
     MoveWindow(control_, 0, 0, client.right, client.bottom, TRUE);
+    ClearUndo();
+    PostMessageW(window(), WM_COMMAND, kRefresh, 0);
+  }
+
+  void ClearUndo() {
     if (undoRecorded_ && undo_) {
       undo_->Clear();
       undoRecorded_ = 0;
       Publish(35028, nullptr);
     }
-    PostMessageW(window(), WM_COMMAND, kRefresh, 0);
   }
 
   void CloseRun() {
     if (control_) DestroyWindow(control_);
     control_ = nullptr;
+    editStarted_ = 0;
+    inPlaceActive_ = 0;
   }
 
   void SetTitle(const wchar_t* title) {
@@ -357,7 +535,7 @@ class CKXWS_PreviewView final : public CKXWS_View {
 
   GvPreviewState State() const {
     GvPreviewState state{};
-    GveObject* report = request_ ? request_->report : nullptr;
+    GveObject* report = report_;
     state.processing = Processing(report);
     state.flags = request_ ? request_->flags : 0;
     state.printPreview = DescribesYes(report, L"gridvale.print.preview");
@@ -392,6 +570,23 @@ class CKXWS_PreviewView final : public CKXWS_View {
   IVS_ViewService* views_ = nullptr;
   IKX_UndoManager* undo_ = nullptr;
   GvRunRequest* request_ = nullptr;
+  KCPOOL pool_ = nullptr;
+  KCSUBPOOL sub_ = nullptr;
+  // The report the control shows: the request's, or one rebuilt here (destroyed with the
+  // view).
+  GveObject* report_ = nullptr;
+  GveObject* ownReport_ = nullptr;
+  // The view's copy of the request's retained rows, and whether rows are kept in it.
+  void* retained_ = nullptr;
+  int32_t keepRetained_ = 0;
+  int32_t rebuilding_ = 0;
+  int32_t inPlaceActive_ = 0;
+  // The cell being edited and its value before the edit.
+  int32_t editStarted_ = 0;
+  int32_t editInside_ = 0;
+  int editRow_ = 0, editColumn_ = 0, editType_ = 0;
+  GvCellSnapshot before_{};
+  std::wstring beforeText_;
   HWND parent_ = nullptr;
   HWND control_ = nullptr;
   int16_t mode_ = 1030;

@@ -15,6 +15,7 @@
 #include "gvengine/gve_storage.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_lex.h"
+#include "layout/layout_writer.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "shell/run_window.h"
@@ -46,6 +47,7 @@ constexpr UINT kRowOf = 5409;
 constexpr UINT kSaveAsTitle = 5425;
 constexpr UINT kSavingDefinition = 5426;
 constexpr UINT kSavingData = 5427;
+constexpr UINT kLoadingData = 5428;
 constexpr UINT kNestProgress = 5434;
 constexpr UINT kRowLimitReached = 5435;
 constexpr UINT kTimeLimitReached = 5436;
@@ -320,6 +322,11 @@ int pgvtCreateControl(GvReportRun* run, const wchar_t* arguments, int menuFlag) 
   pgvtModify(run, L"gridvale.syntax.modified=no");
   ShowWindow(run->control, SW_SHOW);
 
+  if (run->keepRetained && run->retained && Send(run, kRowCount) < 1) {
+    pgvtStatusText(run, pgvtString(kLoadingData));
+    if (pgvtLoadRetainedRows(run->pool, run->control, run->retained) > 0) GveReformat(run->control);
+    pgvtShowEngineStatus(run);
+  }
   if (Send(run, kRowCount) < 1) {
     if ((run->flags & 0x2400) || SyProfileGetInt(run->ide, L"gridvale", L"previewretrieve", 1) != 0)
       SendMessageW(run->owner, WM_COMMAND, 1994, 0);
@@ -460,6 +467,7 @@ int pgvtUpdate(GvReportRun* run) {
     KcDbResetError(t);
   }
   if (t->errorCode < 0) SyMessageBoxText(run->ide, run->owner, run->title, t->message, MB_ICONERROR);
+  else if (result >= 0) pgvtSaveRetainedRows(run);
   if (run->control) SetFocus(run->control);
   return result;
 }
@@ -629,6 +637,37 @@ void pgvtCloseRun(GvReportRun* run, HWND owner) {
   if (run->control && IsWindow(run->control)) DestroyWindow(run->control);
   run->control = nullptr;
   pgvtFreeRetrieveArgs(run);
+}
+
+// ---- the painter's design, objects active in place
+
+int pgvtRebuildFromPainter(GvReportRun* run) {
+  if (!run) return 0;
+  SignOn(run);
+  GvPainterContext* context = run->context;
+  GveObject* report = context && context->layout ? pgvBuildSavedReport(context) : nullptr;
+  if (!report) return 0;
+  GveObject* previous = run->ownReport;
+  run->report = report;
+  run->ownReport = report;
+  run->rebuilding = 1;
+  pgvtCreateControl(run, nullptr, 0);
+  run->rebuilding = 0;
+  // The control over the previous report is gone: so may its report be.
+  GveDestroyObject(previous);
+  run->printPreview = 0;
+  HMENU menu = run->frame ? SyGetFrameMenu(nullptr, run->frame) : nullptr;
+  if (menu) CheckMenuItem(menu, 5023, MF_BYCOMMAND | MF_UNCHECKED);
+  return 1;
+}
+
+int pgvtEndInPlace(GvReportRun* run) {
+  if (!run || !run->inPlaceActive) return 1;
+  // The engine tells the end of the activation (2343) while it ends it.
+  // A window that is no report control any more holds no object.
+  if (GveSaveChanges(run->control, 0, 0) == 0 && run->inPlaceActive) return 0;
+  run->inPlaceActive = 0;
+  return 1;
 }
 
 // ---- report files

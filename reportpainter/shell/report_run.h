@@ -202,6 +202,27 @@ std::wstring pgvtString(UINT id);
 // Ends the run: the timer, a running retrieval, a connection made here, the control.
 void pgvtCloseRun(GvReportRun* run, HWND owner);
 
+// Retained rows: a pool block holding the rows of a report as the engine writes them in
+// report source (its answer to "gridvale.syntax.data", a "data(...)" text), shown without
+// retrieving. A copy of `retained` of the same size in the pool, null without one.
+void* pgvtCopyRetained(KCPOOL pool, KCSUBPOOL sub, const void* retained);
+// Appends the retained rows (a block of `pool`) to the control's rows: the number of rows added (0 when the
+// block holds none), -1 when the block is no rows text of the control's columns.
+int pgvtLoadRetainedRows(KCPOOL pool, HWND control, const void* retained);
+// The control's rows as the new retained block in place of `retained`, which is freed: the
+// new block; `retained` as it was when the control gives no rows text.
+void* pgvtRetainRows(KCPOOL pool, KCSUBPOOL sub, HWND control, void* retained);
+// With *keep retained data* and retained data: the control's rows saved into the run's
+// retained data (wait cursor, status "Saving report data").
+void pgvtSaveRetainedRows(GvReportRun* run);
+// Rebuilds the run's report from the painter's current design (the painter context's
+// layout compiled as a save compiles it) and makes the control again over it: 1 when
+// rebuilt, 0 when the run has no painter design to build.
+int pgvtRebuildFromPainter(GvReportRun* run);
+// Ends an in-place activation of an object of the control (*in-place active*): 1 when it
+// ended (the flag is cleared), 0 when the object refused.
+int pgvtEndInPlace(GvReportRun* run);
+
 // Saves the report with its rows into a report file the user chooses: 0 when cancelled.
 int pgvtSaveReportAs(GvReportRun* run, HWND owner);
 // Hands the report with its rows to the mail service in a new file of the temporary

@@ -132,6 +132,8 @@ void PassResultToParent(GvReportRun* run) {
 }
 
 int QueryClose(GvReportRun* run) {
+  // An object active in place ends its edit first: its refusal keeps the window.
+  if (run->inPlaceActive) return pgvtEndInPlace(run) ? 0 : 1;
   if (run->printing) {
     pgvtMessage(run, kPrinting);
     return 1;
@@ -151,6 +153,7 @@ int QueryClose(GvReportRun* run) {
 }
 
 void QueryCloseMessage(GvReportRun* run) {
+  if (run->inPlaceActive && !pgvtEndInPlace(run)) return;
   if (run->retrieving) pgvtMessage(run, kRetrieving);
   else if (run->printing) pgvtMessage(run, kPrinting);
   else pgvtAskSaveChanges(run);
@@ -213,6 +216,7 @@ After Notification(GvReportRun* run, int code) {
     case 769:
       pgvtRetrieveProgress(run, 1, 0);
       pgvtEndRetrieve(run);
+      pgvtSaveRetainedRows(run);
       return kBoth;
     case 770:
       pgvtRetrieveProgress(run, 0, 0);
@@ -228,6 +232,13 @@ After Notification(GvReportRun* run, int code) {
       return kNothing;
     case 2341:
       if (run->connection) GveSetTransObject(run->control, run->connection);
+      return kNothing;
+    // An object of the control active in place, and its end.
+    case 2342:
+      run->inPlaceActive = 1;
+      return kNothing;
+    case 2343:
+      run->inPlaceActive = 0;
       return kNothing;
     default:
       return kNothing;
@@ -284,6 +295,13 @@ After Command(GvReportRun* run, UINT id, int code) {
         pgvtEndRetrieve(run);
         return kRefresh;
       }
+      // A report previewed from the painter is built from the painter's design first; the
+      // retrieval then follows from the new control.
+      if ((run->flags & 0x20) && !run->rebuilding) {
+        pgvtRebuildFromPainter(run);
+        PostMessageW(run->owner, WM_COMMAND, 5025, 0);
+        return kRefresh;
+      }
       pgvtRetrieve(run, 0);
       PostMessageW(run->owner, WM_COMMAND, 5025, 0);
       return kNothing;
@@ -300,6 +318,7 @@ After Command(GvReportRun* run, UINT id, int code) {
       SendMessageW(run->control, WM_SETREDRAW, TRUE, 0);
       InvalidateRect(run->control, nullptr, TRUE);
       if (imported < 0) pgvtMessage(run, kImportFailed);
+      else if (run->notUpdatable) pgvtSaveRetainedRows(run);
       Focus(run);
       return kBoth;
     }
@@ -557,7 +576,7 @@ extern "C" HWND __stdcall PGVT_Create(HWND owner, uint32_t mode, uint32_t, void*
     if (emptyReport) run->ownReport = emptyReport;
     run->context = runRequest->context;
     run->flags = static_cast<uint16_t>(requestFlags);
-    run->retained = runRequest->retained;
+    run->retained = pgvtCopyRetained(run->pool, run->sub, runRequest->retained);
     run->keepRetained = runRequest->retain;
     run->painterFrame = runRequest->frame;
     run->requester = owner ? GetParent(owner) : nullptr;
@@ -662,6 +681,9 @@ extern "C" LRESULT CALLBACK PGVT_MainWnd(HWND window, UINT message, WPARAM wPara
     }
     case 1061:
       SyAttachChild(run->ide, reinterpret_cast<void*>(wParam));
+      return 0;
+    case 1071:
+      if (run->inPlaceActive) pgvtEndInPlace(run);
       return 0;
     case 1082:
       QueryCloseMessage(run);

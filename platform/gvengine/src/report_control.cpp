@@ -97,3 +97,14 @@ int GveReformat(HWND control) {
   UpdateWindow(control);
   return 1;
 }
+
+int GveSaveChanges(HWND control, int, int) {
+  if (!InstanceOf(control)) return GV_ERR_NOT_REPORT;
+  auto tables = Entry<GV_PFN_CreateExternalFunctions>(GV_ORDINAL_CreateExternalFunctions);
+  IKX_GV_ExternalFunctions* table = tables ? tables() : nullptr;
+  if (!table) return GV_ERR_NOT_REPORT;
+  int32_t ended = 0;
+  table->lpVtbl->OleUIDeactivate(table, control, 1, nullptr, &ended);
+  table->lpVtbl->Release(table);
+  return ended == 1 ? 1 : 0;
+}

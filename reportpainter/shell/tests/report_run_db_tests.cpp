@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -514,6 +515,83 @@ TEST_F(RunDbTest, DescribeRowsShowsTheControlsCounts) {
   SendMessageW(run_->owner, WM_COMMAND, 5001, 0);
   // Displayed, filtered, deleted, modified.
   EXPECT_EQ(g_rowTexts, (std::vector<std::wstring>{L"15", L"0", L"1", L"2"}));
+}
+
+// A run request's retained rows: shown by the new run without retrieving (when the request
+// keeps rows), and replaced in the run's own copy by the rows a retrieval brings.
+TEST_F(RunDbTest, RetainedRowsOfTheRequest) {
+  const std::wstring kept = L"data(\"kept1\" 100 \"kept2\" 200 )";
+  const size_t bytes = (kept.size() + 1) * sizeof(wchar_t);
+  for (int retain : {1, 0}) {
+    void* block = KcPoolAlloc(ide_->pool, bytes, 0);
+    memcpy(block, kept.c_str(), bytes);
+    GveObject* report = GveCreateFromSyntax(kReport, nullptr, nullptr, 0);
+    ASSERT_NE(report, nullptr);
+    GvRunRequest request{};
+    request.report = report;
+    request.title = const_cast<wchar_t*>(L"Kept");
+    request.retained = block;
+    request.retain = retain;
+    g_statuses.clear();
+    HWND sheet = PGVT_Create(nullptr, 1030, 0, &request, ide_);
+    ASSERT_NE(sheet, nullptr);
+    GvReportRun* run = PGVT_RunOfWindow(sheet);
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(run->control, nullptr);
+    ASSERT_NE(run->retained, nullptr);
+    EXPECT_NE(run->retained, block) << "the run keeps a copy";
+    auto describe = [&](const wchar_t* what) {
+      wchar_t* answer = GveDescribeWindow(run->control, what);
+      std::wstring value = answer ? answer : L"";
+      GveFreeString(answer);
+      return value;
+    };
+    const bool loading = std::find(g_statuses.begin(), g_statuses.end(), L"Loading report data") != g_statuses.end();
+    if (retain) {
+      EXPECT_TRUE(loading);
+      EXPECT_EQ(SendMessageW(run->control, 1320, 0, 0), 2);
+      EXPECT_EQ(describe(L"evaluate('a', 1)"), L"kept1");
+      EXPECT_EQ(describe(L"evaluate('string(n)', 2)"), L"200");
+    } else {
+      EXPECT_FALSE(loading);
+      EXPECT_EQ(SendMessageW(run->control, 1320, 0, 0), 0);
+    }
+    // A retrieval replaces them with the table's 16 rows, which become the run's retained
+    // rows when it keeps them.
+    g_statuses.clear();
+    SendMessageW(run->owner, WM_COMMAND, 1994, 0);
+    EXPECT_EQ(SendMessageW(run->control, 1320, 0, 0), 16);
+    const std::wstring retained = static_cast<const wchar_t*>(run->retained);
+    if (retain) {
+      EXPECT_EQ(retained, describe(L"gridvale.syntax.data"));
+      EXPECT_NE(retained.find(L"\"row16\""), std::wstring::npos);
+      EXPECT_EQ(retained.find(L"kept1"), std::wstring::npos);
+      EXPECT_NE(std::find(g_statuses.begin(), g_statuses.end(), L"Saving report data"), g_statuses.end());
+    } else {
+      EXPECT_EQ(retained, kept);
+    }
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(block)), kept) << "the request's block stays as it was";
+    DestroyWindow(sheet);
+    GveDestroyObject(report);
+    KcPoolFree(ide_->pool, block);
+  }
+}
+
+// An object of the control active in place (the control's notice 2342) keeps the window
+// open until the control tells its end (2343); then it closes as before.
+TEST_F(RunDbTest, AnObjectActiveInPlaceHoldsTheWindow) {
+  EXPECT_EQ(SendMessageW(run_->owner, WM_CLOSE, 0, 0), 0);
+  SendMessageW(run_->owner, WM_COMMAND, MAKEWPARAM(5007, GV_NOTIFY_OLE_UI_ACTIVATE),
+               reinterpret_cast<LPARAM>(run_->control));
+  EXPECT_EQ(run_->inPlaceActive, 1);
+  EXPECT_EQ(SendMessageW(run_->owner, WM_CLOSE, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(run_->owner, WM_QUERYENDSESSION, 0, 0), FALSE);
+  EXPECT_TRUE(IsWindow(run_->control));
+  SendMessageW(run_->owner, WM_COMMAND, MAKEWPARAM(5007, GV_NOTIFY_OLE_UI_DEACTIVATE),
+               reinterpret_cast<LPARAM>(run_->control));
+  EXPECT_EQ(run_->inPlaceActive, 0);
+  EXPECT_EQ(SendMessageW(run_->owner, WM_CLOSE, 0, 0), 0);
+  EXPECT_TRUE(g_boxes.empty());
 }
 
 }  // namespace

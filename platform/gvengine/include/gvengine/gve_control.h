@@ -31,3 +31,7 @@ int GveReformat(HWND control);
 // Shows the crosstab dialog of a crosstab report; its OK rebuilds the report by the new
 // definition: nonzero after OK, 0 when cancelled or the report is no crosstab.
 int32_t GveCrosstabDialog(HWND control);
+// Ends the in-place activation of the control's OLE object, the object keeping what was
+// edited in it (a busy object is not asked again): 1 when it ended, 0 when the object
+// refused or none was active, negative when the window is no report control.
+int GveSaveChanges(HWND control, int reserved1, int reserved2);
