@@ -18,11 +18,26 @@ struct Group;
 struct RowRecord {
   IKX_PropertyControl* control = nullptr;
   IKX_PropertyControl* button = nullptr;  // the expression button, or null
+  // The row and its button as IKX_Property, which with the control pointers are the
+  // pointers they report themselves through.
+  IKX_Property* property = nullptr;
+  IKX_Property* buttonProperty = nullptr;
+  std::wstring name;   // the name the list knows the row by
+  std::wstring label;  // the label text measured for the label column
   uint32_t order = 0;
   int y = 0;
   int height = 0;
   int fullWidth = 0;
-  int labelWidth = 0;  // width of the label text in the list font
+  int labelWidth = 0;  // width of the label text in the list font, -1 until measured
+
+  // Whether a pointer is one of the row's (or its button's) interfaces; compared as pointers
+  // only, as asking the object would take a reference on a row that may be going.
+  bool Holds(IUnknown* row) const {
+    return row && (row == static_cast<IUnknown*>(control) || row == static_cast<IUnknown*>(property));
+  }
+  bool ButtonHolds(IUnknown* row) const {
+    return row && button && (row == static_cast<IUnknown*>(button) || row == static_cast<IUnknown*>(buttonProperty));
+  }
 };
 
 // The page of a group: a dialog-class window under the tab control that holds the rows'
@@ -148,6 +163,10 @@ class CKX_PropertyList final : public IKX_PropertyList,
   Group* FindGroup(const std::wstring& name) const;
   HRESULT NewGroup(const std::wstring& name, Group** out);
   HRESULT BuildGroup(Group* group);
+  // Makes the page window of a group, when it has none.
+  HRESULT MakePage(Group* group);
+  // The width of the record's label text, measured the first time it is asked for.
+  int LabelWidth(RowRecord& record) const;
   void FreeGroups();
   bool Locate(IUnknown* row, Group** group, size_t* index) const;
   void ValueGeometry(const Group* group, const RowRecord& record, int* x, int* width) const;

@@ -165,6 +165,46 @@ TEST_F(PropsTest, GridValueSetFromItsOwnNoticeFollowsIt) {
   list->Release();
 }
 
+// A grid row taken out of the list while its cell editor has the focus, and then let go:
+// the editor that goes hands the focus to the grid being destroyed, and the list, which
+// still has other rows, neither revives nor frees the grid again; the other row keeps
+// its value and the list its rows.
+TEST_F(PropsTest, GridLetGoWhileEditingLeavesTheListWhole) {
+  ShowWindow(frame_, SW_SHOW);
+  IKX_PropertyList* list = NewList();
+  ASSERT_NE(list, nullptr);
+  Text textName(L"t"), textDescription(L"Style=EditText"), gridName(L"g"), gridDescription(L"Style=Grid\tValues=pipe");
+  IKX_Property* text = nullptr;
+  IKX_Property* grid = nullptr;
+  ASSERT_EQ(list->AddProperty(textName.object, textDescription.object, &text), S_OK);
+  ASSERT_EQ(list->AddProperty(gridName.object, gridDescription.object, &grid), S_OK);
+  Text value(L"kept");
+  ASSERT_EQ(text->SetValueAsString(value.object), S_OK);
+  IKX_PropertyControl* control = nullptr;
+  ASSERT_EQ(grid->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control)), S_OK);
+  HWND window = nullptr;
+  control->GetLastWindow(&window);
+  control->Release();
+  HWND edit = FindWindowExW(window, nullptr, L"edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(list->RemoveProperty(grid, 1), S_OK);
+  grid->Release();
+  kxsupport::PumpMessages();
+  IKX_Property* found = nullptr;
+  EXPECT_EQ(list->FindProperty(gridName.object, &found), E_FAIL);
+  ASSERT_EQ(list->FindProperty(textName.object, &found), S_OK);
+  EXPECT_EQ(found, text);
+  IKcString* read = nullptr;
+  ASSERT_EQ(found->GetValueAsString(&read), S_OK);
+  EXPECT_EQ(Of(read), L"kept");
+  read->Release();
+  found->Release();
+  text->Release();
+  list->Release();
+}
+
 // A picture row keeps an edit field a few characters wide in narrow rows and grid cells:
 // its image gives way first, then the button narrows; the combo box, the button and the
 // row's ends still line up, and a wide row keeps its button's own width.
