@@ -901,6 +901,20 @@ STDMETHODIMP CKX_PropertyList::Move(int x, int y, int width, int height) {
 }
 
 STDMETHODIMP CKX_PropertyList::SetRedraw(int redraw) {
+  // A shown list under a hidden window paints nothing either way: drawing is left on, and
+  // turning it on again only lays the current page out (the window paints when it shows).
+  const bool offScreen = (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) && !IsWindowVisible(window);
+  if (!redraw && offScreen) {
+    redrawKeptOn_ = 1;
+    return S_OK;
+  }
+  if (redraw && redrawKeptOn_) {
+    redrawKeptOn_ = 0;
+    if (offScreen) {
+      if (current_) LayoutPage(current_);
+      return S_OK;
+    }
+  }
   SendMessageW(window, WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
   if (redraw) {
     if (current_) LayoutPage(current_);

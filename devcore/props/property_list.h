@@ -187,6 +187,8 @@ class CKX_PropertyList final : public IKX_PropertyList,
   IKX_PropertyCallBack* owner_ = nullptr;
   std::map<std::wstring, IKX_PropertyStyle*> styles_;
   std::map<std::wstring, IKX_Property*> names_;
+  // SetRedraw(0) found the list off the screen and left its drawing on.
+  int redrawKeptOn_ = 0;
   std::map<HWND, IKX_PropertyControl*> routes_;
   IKX_PropertyStyle* labelStyle_ = nullptr;
   CGroupUI tabs_;

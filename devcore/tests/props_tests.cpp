@@ -205,6 +205,54 @@ TEST_F(PropsTest, GridLetGoWhileEditingLeavesTheListWhole) {
   list->Release();
 }
 
+// Drawing turned off and on again: a list on the screen has its window's drawing off in
+// between (the window style loses WS_VISIBLE), also when turned off twice, and on again
+// with the first call that turns it on; a shown list under a hidden frame keeps its window as it is throughout and is
+// on the screen when the frame shows; a list hidden itself is shown by turning drawing on.
+TEST_F(PropsTest, RedrawOffAndOnLeavesTheListShown) {
+  struct Case {
+    const char* what;
+    bool frameShown, listShown;
+    int offs;  // SetRedraw(0) calls before the matching SetRedraw(1) calls
+    bool styleBetween;
+  } cases[] = {
+      {"on screen", true, true, 1, false},
+      {"on screen, twice", true, true, 2, false},
+      {"under a hidden frame", false, true, 1, true},
+      {"under a hidden frame, twice", false, true, 2, true},
+      {"hidden itself", false, false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowWindow(frame_, c.frameShown ? SW_SHOW : SW_HIDE);
+    IKX_PropertyList* list = NewList();
+    ASSERT_NE(list, nullptr);
+    HWND window = GetWindow(frame_, GW_CHILD);
+    ASSERT_NE(window, nullptr);
+    if (!c.listShown) ShowWindow(window, SW_HIDE);
+    auto styleShown = [&] { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; };
+    for (int i = 0; i < c.offs; ++i) EXPECT_EQ(list->SetRedraw(0), S_OK);
+    EXPECT_EQ(styleShown(), c.styleBetween);
+    Text name(L"r"), description(L"Style=EditText");
+    IKX_Property* row = nullptr;
+    ASSERT_EQ(list->AddProperty(name.object, description.object, &row), S_OK);
+    // The calls are not counted: the first SetRedraw(1) turns drawing on.
+    for (int i = 0; i < c.offs; ++i) {
+      EXPECT_EQ(list->SetRedraw(1), S_OK);
+      EXPECT_TRUE(styleShown());
+    }
+    ShowWindow(frame_, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(window));
+    IKX_Property* found = nullptr;
+    ASSERT_EQ(list->FindProperty(name.object, &found), S_OK);
+    EXPECT_EQ(found, row);
+    found->Release();
+    row->Release();
+    list->Release();
+    EXPECT_EQ(GetWindow(frame_, GW_CHILD), nullptr);
+  }
+}
+
 // A picture row keeps an edit field a few characters wide in narrow rows and grid cells:
 // its image gives way first, then the button narrows; the combo box, the button and the
 // row's ends still line up, and a wide row keeps its button's own width.
