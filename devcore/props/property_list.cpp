@@ -194,11 +194,20 @@ HRESULT CKX_PropertyList::NewGroup(const std::wstring& name, Group** out) {
   *out = nullptr;
   auto group = std::make_unique<Group>();
   group->name = name;
-  const int count = TabCtrl_GetItemCount(tabs_.window);
-  TCITEMW item{};
-  item.mask = TCIF_TEXT;
-  item.pszText = const_cast<wchar_t*>(name.c_str());
-  SendMessageW(tabs_.window, TCM_INSERTITEMW, count, reinterpret_cast<LPARAM>(&item));
+  // A list off the screen holds its new tab items back: adding each costs the tab control
+  // a layout of all its items, and nothing shows them until the control is asked again.
+  const bool holdTab = !IsWindowVisible(tabs_.window);
+  tabs_.holding = 1;
+  const int count = TabCtrl_GetItemCount(tabs_.window) + static_cast<int>(tabs_.heldTabs.size());
+  tabs_.holding = 0;
+  if (holdTab) {
+    tabs_.heldTabs.push_back(name);
+  } else {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(name.c_str());
+    SendMessageW(tabs_.window, TCM_INSERTITEMW, count, reinterpret_cast<LPARAM>(&item));
+  }
   group->tabIndex = count;
   // The page window is made when the group's rows are built.
   group->page = std::make_unique<CGroupWnd>(this, group.get());
@@ -208,7 +217,8 @@ HRESULT CKX_PropertyList::NewGroup(const std::wstring& name, Group** out) {
   Group* made = group.get();
   groups_.insert(at, std::move(group));
   if (count == 0) {
-    TabCtrl_SetCurSel(tabs_.window, 0);
+    if (holdTab) tabs_.selectFirstHeld = 1;
+    else TabCtrl_SetCurSel(tabs_.window, 0);
     current_ = made;
   }
   if (buildNow_ || !deferBuilding_) {
@@ -883,6 +893,9 @@ STDMETHODIMP CKX_PropertyList::Clear() {
   FreeGroups();
   names_.clear();
   routes_.clear();
+  // Tab items held back were never made.
+  tabs_.heldTabs.clear();
+  tabs_.selectFirstHeld = 0;
   TabCtrl_DeleteAllItems(tabs_.window);
   InvalidateRect(tabs_.window, nullptr, TRUE);
   return S_OK;

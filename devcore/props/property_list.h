@@ -80,7 +80,16 @@ class CGroupUI : public KXWnd {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   BOOL OnReflectedMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   int OnFinalMessage() override;
+  // Makes the tab items held back, in their order, selecting the first when asked to.
+  void MakeHeldTabs();
   int building = 0;
+  // The tab items of a list off the screen, held back until the control handles its next
+  // message (the list's own requests and anyone else's, painting included), and whether
+  // the first of them is selected then; `holding` lets the list ask the control without
+  // making them.
+  std::vector<std::wstring> heldTabs;
+  int selectFirstHeld = 0;
+  int holding = 0;
 
  private:
   CKX_PropertyList* list_;

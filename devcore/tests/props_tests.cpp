@@ -5,10 +5,13 @@
 // that value once the notice has returned.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kxdevcore_props.h"
 #include "kxsupport/messages.h"
@@ -251,6 +254,67 @@ TEST_F(PropsTest, RedrawOffAndOnLeavesTheListShown) {
     list->Release();
     EXPECT_EQ(GetWindow(frame_, GW_CHILD), nullptr);
   }
+}
+
+// The tabs of a list off the screen and of one on it read the same through the tab
+// control at every step: the groups' tabs in order with the first selected, a group
+// hidden and shown again, the tabs gone after Clear and made again after it, and the
+// tabs of a hidden list there when its frame shows.
+TEST_F(PropsTest, TabsReadTheSameOnAndOffTheScreen) {
+  auto tabsOf = [](HWND tabs) {
+    std::wstring line = std::to_wstring(TabCtrl_GetItemCount(tabs)) + L" " + std::to_wstring(TabCtrl_GetCurSel(tabs));
+    for (int i = 0; i < TabCtrl_GetItemCount(tabs); ++i) {
+      wchar_t text[64] = L"";
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 64;
+      SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+      line += std::wstring(L" ") + text;
+    }
+    return line;
+  };
+  std::vector<std::wstring> seen[2];
+  for (int shown = 0; shown < 2; ++shown) {
+    SCOPED_TRACE(shown ? "on the screen" : "off the screen");
+    ShowWindow(frame_, shown ? SW_SHOW : SW_HIDE);
+    IKX_PropertyList* list = NewList();
+    ASSERT_NE(list, nullptr);
+    list->DeferWindowCreation();
+    HWND window = GetWindow(frame_, GW_CHILD);
+    ASSERT_NE(window, nullptr);
+    HWND tabs = FindWindowExW(window, nullptr, WC_TABCONTROLW, nullptr);
+    ASSERT_NE(tabs, nullptr);
+    auto add = [&](const wchar_t* name, const wchar_t* group) {
+      Text key(name), description((std::wstring(L"Style=EditText\tGroup=") + group).c_str());
+      IKX_Property* row = nullptr;
+      EXPECT_EQ(list->AddPropertyDeferred(key.object, description.object, &row), S_OK);
+      if (row) row->Release();
+    };
+    std::vector<std::wstring>& lines = seen[shown];
+    add(L"a", L"Data");
+    add(L"b", L"Axis");
+    add(L"c", L"Text");
+    lines.push_back(tabsOf(tabs));
+    Text axis(L"Axis");
+    EXPECT_EQ(list->ShowGroup(axis.object, 0), S_OK);
+    lines.push_back(tabsOf(tabs));
+    EXPECT_EQ(list->ShowGroup(axis.object, 1), S_OK);
+    lines.push_back(tabsOf(tabs));
+    EXPECT_EQ(list->Clear(), S_OK);
+    lines.push_back(tabsOf(tabs));
+    add(L"d", L"Text");
+    add(L"e", L"Data");
+    EXPECT_EQ(list->Clear(), S_OK);
+    add(L"f", L"Font");
+    add(L"g", L"Data");
+    if (!shown) ShowWindow(frame_, SW_SHOW);
+    lines.push_back(tabsOf(tabs));
+    list->Release();
+  }
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(seen[1], (std::vector<std::wstring>{L"3 0 Data Axis Text", L"2 0 Data Text", L"3 0 Data Axis Text", L"0 -1",
+                                                L"2 0 Font Data"}));
 }
 
 // A picture row keeps an edit field a few characters wide in narrow rows and grid cells:
