@@ -80,7 +80,26 @@ int CGroupUI::OnFinalMessage() {
   return 0;
 }
 
+void CGroupUI::MakeHeldTabs() {
+  std::vector<std::wstring> names;
+  names.swap(heldTabs);
+  const int selectFirst = selectFirstHeld;
+  selectFirstHeld = 0;
+  holding = 1;
+  for (size_t i = 0; i < names.size(); ++i) {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(names[i].c_str());
+    SendMessageW(window, TCM_INSERTITEMW, TabCtrl_GetItemCount(window), reinterpret_cast<LPARAM>(&item));
+    if (i == 0 && selectFirst) TabCtrl_SetCurSel(window, 0);
+  }
+  holding = 0;
+}
+
 LRESULT CGroupUI::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
+  // Whatever the control is asked or does next sees every tab item; one that is destroyed
+  // needs none.
+  if (!heldTabs.empty() && !holding && message != WM_DESTROY && message != WM_NCDESTROY) MakeHeldTabs();
   switch (message) {
     case WM_DESTROY:
       if (registered_) Leave(window);

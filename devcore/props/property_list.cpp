@@ -70,19 +70,6 @@ bool Visible(IKX_PropertyControl* control) {
   return row && SUCCEEDED(row->GetVisible(&shown)) && shown;
 }
 
-// Two interface pointers of one object.
-bool SameObject(IUnknown* a, IUnknown* b) {
-  if (!a || !b) return false;
-  IUnknown* first = nullptr;
-  IUnknown* second = nullptr;
-  a->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&first));
-  b->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&second));
-  const bool same = first && first == second;
-  if (first) first->Release();
-  if (second) second->Release();
-  return same;
-}
-
 }  // namespace
 
 // ---- Creation and destruction.
@@ -207,36 +194,60 @@ HRESULT CKX_PropertyList::NewGroup(const std::wstring& name, Group** out) {
   *out = nullptr;
   auto group = std::make_unique<Group>();
   group->name = name;
-  const int count = TabCtrl_GetItemCount(tabs_.window);
-  TCITEMW item{};
-  item.mask = TCIF_TEXT;
-  item.pszText = const_cast<wchar_t*>(name.c_str());
-  SendMessageW(tabs_.window, TCM_INSERTITEMW, count, reinterpret_cast<LPARAM>(&item));
-  group->tabIndex = count;
-  group->page = std::make_unique<CGroupWnd>(this, group.get());
-  const RECT area = DisplayArea();
-  HWND page =
-      CreateWindowExW(WS_EX_CONTROLPARENT, WC_DIALOG, L"", WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL, area.left, area.top,
-                      area.right - area.left, area.bottom - area.top, tabs_.window, nullptr, Module(), nullptr);
-  if (!page) {
-    TabCtrl_DeleteItem(tabs_.window, count);
-    return E_FAIL;
+  // A list off the screen holds its new tab items back: adding each costs the tab control
+  // a layout of all its items, and nothing shows them until the control is asked again.
+  const bool holdTab = !IsWindowVisible(tabs_.window);
+  tabs_.holding = 1;
+  const int count = TabCtrl_GetItemCount(tabs_.window) + static_cast<int>(tabs_.heldTabs.size());
+  tabs_.holding = 0;
+  if (holdTab) {
+    tabs_.heldTabs.push_back(name);
+  } else {
+    TCITEMW item{};
+    item.mask = TCIF_TEXT;
+    item.pszText = const_cast<wchar_t*>(name.c_str());
+    SendMessageW(tabs_.window, TCM_INSERTITEMW, count, reinterpret_cast<LPARAM>(&item));
   }
-  SetScrollRange(page, SB_VERT, 0, 0, FALSE);
-  group->page->Attach(page);
-  SyRegisterDialog(context_, page);
+  group->tabIndex = count;
+  // The page window is made when the group's rows are built.
+  group->page = std::make_unique<CGroupWnd>(this, group.get());
   // A shown group goes before the hidden ones.
   auto at = groups_.begin();
   while (at != groups_.end() && (*at)->shown) ++at;
   Group* made = group.get();
   groups_.insert(at, std::move(group));
   if (count == 0) {
-    TabCtrl_SetCurSel(tabs_.window, 0);
+    if (holdTab) tabs_.selectFirstHeld = 1;
+    else TabCtrl_SetCurSel(tabs_.window, 0);
     current_ = made;
   }
-  if (buildNow_ || !deferBuilding_) BuildGroup(made);
+  if (buildNow_ || !deferBuilding_) {
+    const HRESULT built = BuildGroup(made);
+    if (FAILED(built)) {
+      // No page for the group: it leaves the list again.
+      auto at = std::find_if(groups_.begin(), groups_.end(), [&](const auto& g) { return g.get() == made; });
+      const int place = static_cast<int>(at - groups_.begin());
+      groups_.erase(at);
+      TabCtrl_DeleteItem(tabs_.window, place);
+      if (current_ == made) current_ = nullptr;
+      return built;
+    }
+  }
   if (count == 0) ShowPage(made);
   *out = made;
+  return S_OK;
+}
+
+HRESULT CKX_PropertyList::MakePage(Group* group) {
+  if (group->page->window) return S_OK;
+  const RECT area = DisplayArea();
+  HWND page =
+      CreateWindowExW(WS_EX_CONTROLPARENT, WC_DIALOG, L"", WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL, area.left, area.top,
+                      area.right - area.left, area.bottom - area.top, tabs_.window, nullptr, Module(), nullptr);
+  if (!page) return E_FAIL;
+  SetScrollRange(page, SB_VERT, 0, 0, FALSE);
+  group->page->Attach(page);
+  SyRegisterDialog(context_, page);
   return S_OK;
 }
 
@@ -470,10 +481,15 @@ void CKX_PropertyList::ShiftBelow(Group* group, size_t index, int delta) {
 
 int CKX_PropertyList::Measure(const std::wstring& text) const { return text.empty() ? 0 : TextExtent(font_, text).cx; }
 
+int CKX_PropertyList::LabelWidth(RowRecord& record) const {
+  if (record.labelWidth < 0) record.labelWidth = Measure(record.label);
+  return record.labelWidth;
+}
+
 void CKX_PropertyList::RecomputeLabelColumn(Group* group) {
   int widest = 0;
-  for (const RowRecord& record : group->rows)
-    if (Visible(record.control)) widest = std::max(widest, record.labelWidth);
+  for (RowRecord& record : group->rows)
+    if (Visible(record.control)) widest = std::max(widest, LabelWidth(record));
   if (widest != group->page->labelWidth) {
     group->page->labelWidth = widest;
     if (IsLabelsLeft()) LayoutPage(group);
@@ -513,6 +529,7 @@ void CKX_PropertyList::UpdateScroll(Group* group) {
 
 void CKX_PropertyList::ScrollPage(Group* group, int position) {
   HWND page = group->page->window;
+  if (!page) return;
   if (position < 0) position = 0;
   group->page->position = position;
   SetScrollPos(page, SB_VERT, position, TRUE);
@@ -539,9 +556,12 @@ void CKX_PropertyList::ScrollIntoView(Group* group, size_t index) {
 // ---- Rows.
 
 bool CKX_PropertyList::Locate(IUnknown* row, Group** group, size_t* index) const {
+  // Rows report themselves through the interface pointers the records keep; a row may do so
+  // while it is being destroyed, so the lookup takes no reference on it.
+  if (!row) return false;
   for (const auto& g : groups_) {
     for (size_t i = 0; i < g->rows.size(); ++i) {
-      if (SameObject(g->rows[i].control, row) || (g->rows[i].button && SameObject(g->rows[i].button, row))) {
+      if (g->rows[i].Holds(row) || g->rows[i].ButtonHolds(row)) {
         *group = g.get();
         *index = i;
         return true;
@@ -584,6 +604,8 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   if (FAILED(hr)) return hr;
   RowRecord record;
   record.control = made;
+  record.property = PropertyOf(made);
+  record.name = name;
   std::wstring groupName;
   // An empty group name (a font set's sample rows of a face row without a group) is
   // the default group, as no name is.
@@ -615,9 +637,12 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
       return hr;
     }
   }
-  if (record.order != 0 || record.fullWidth) record.labelWidth = 0;
+  // The label is measured when the label column is laid out.
   const wchar_t* label = BagText(bag.get(), L"label");
-  if (styleName != L"divider" && styleName != L"command" && label) record.labelWidth = Measure(label);
+  if (styleName != L"divider" && styleName != L"command" && label) {
+    record.label = label;
+    record.labelWidth = -1;
+  }
   size_t at = group->rows.size();
   if (record.order != 0) {
     for (size_t i = 0; i < group->rows.size(); ++i) {
@@ -634,6 +659,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
       made->Release();
       return E_FAIL;
     }
+    record.buttonProperty = PropertyOf(record.button);
   }
   const int labelsOnTop = IsLabelsLeft() ? 0 : 1;
   IKX_Property* row = nullptr;
@@ -644,7 +670,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
       Ref<IKX_Property> buttonRow;
       hr = record.button->Initialize(empty.get(), labelsOnTop, bag.get(), this, buttonRow.typed());
     }
-    if (SUCCEEDED(hr)) group->rows.insert(group->rows.begin() + static_cast<long>(at), record);
+    if (SUCCEEDED(hr)) group->rows.insert(group->rows.begin() + static_cast<long>(at), std::move(record));
   } else {
     HWND page = group->page->window;
     const bool shown = IsWindowVisible(page) != FALSE;
@@ -664,6 +690,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     // The row's label may widen the label column while it is made, before the row is
     // in the group: the column is compared with its width before the row.
     const int columnBefore = group->page->labelWidth;
+    LabelWidth(record);
     int height = kStartHeight;
     hr = made->Create(page, after, x, record.y - group->page->position, &width, &height, nameObject, labelsOnTop,
                       bag.get(), this, &row);
@@ -726,6 +753,7 @@ STDMETHODIMP CKX_PropertyList::AddPropertyDeferred(IKcString* name, IKcString* d
 
 HRESULT CKX_PropertyList::BuildGroup(Group* group) {
   if (group->built) return S_OK;
+  if (FAILED(MakePage(group))) return E_FAIL;
   group->built = 1;
   tabs_.building = 1;
   HWND page = group->page->window;
@@ -735,7 +763,10 @@ HRESULT CKX_PropertyList::BuildGroup(Group* group) {
   HWND after = HWND_TOP;
   const int labelsOnTop = IsLabelsLeft() ? 0 : 1;
   int widest = group->page->labelWidth;
-  for (const RowRecord& record : group->rows) widest = std::max(widest, record.labelWidth ? record.labelWidth + 2 : 0);
+  for (RowRecord& record : group->rows) {
+    const int width = LabelWidth(record);
+    widest = std::max(widest, width ? width + 2 : 0);
+  }
   group->page->labelWidth = widest;
   for (RowRecord& record : group->rows) {
     record.y = group->contentHeight == 0 ? kTopMargin : group->contentHeight - kBottomMargin;
@@ -798,14 +829,12 @@ STDMETHODIMP CKX_PropertyList::RemoveProperty(IKX_Property* row, int gap) {
   control->Release();
   Group* group = nullptr;
   size_t index = 0;
-  if (!Locate(control, &group, &index) || !SameObject(group->rows[index].control, control)) return E_FAIL;
+  if (!Locate(control, &group, &index) || !group->rows[index].Holds(control)) return E_FAIL;
   RowRecord record = group->rows[index];
   const bool visible = Visible(record.control);
   group->rows.erase(group->rows.begin() + static_cast<long>(index));
-  for (auto it = names_.begin(); it != names_.end();) {
-    if (SameObject(it->second, row)) it = names_.erase(it);
-    else ++it;
-  }
+  auto named = names_.find(record.name);
+  if (named != names_.end() && record.Holds(named->second)) names_.erase(named);
   for (auto it = routes_.begin(); it != routes_.end();) {
     if (it->second == record.control || (record.button && it->second == record.button)) it = routes_.erase(it);
     else ++it;
@@ -825,7 +854,10 @@ STDMETHODIMP CKX_PropertyList::RemoveProperty(IKX_Property* row, int gap) {
   }
   if (record.button) record.button->Release();
   record.control->Release();
-  if (group->page->window) InvalidateRect(tabs_.window, nullptr, TRUE);
+  // The tab control paints the empty state of a current group without shown rows; a
+  // group without its page shows nothing else.
+  if (group->page->window || (group == current_ && visible && !CurrentHasVisibleRow()))
+    InvalidateRect(tabs_.window, nullptr, TRUE);
   return S_OK;
 }
 
@@ -861,6 +893,9 @@ STDMETHODIMP CKX_PropertyList::Clear() {
   FreeGroups();
   names_.clear();
   routes_.clear();
+  // Tab items held back were never made.
+  tabs_.heldTabs.clear();
+  tabs_.selectFirstHeld = 0;
   TabCtrl_DeleteAllItems(tabs_.window);
   InvalidateRect(tabs_.window, nullptr, TRUE);
   return S_OK;
@@ -879,6 +914,20 @@ STDMETHODIMP CKX_PropertyList::Move(int x, int y, int width, int height) {
 }
 
 STDMETHODIMP CKX_PropertyList::SetRedraw(int redraw) {
+  // A shown list under a hidden window paints nothing either way: drawing is left on, and
+  // turning it on again only lays the current page out (the window paints when it shows).
+  const bool offScreen = (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) && !IsWindowVisible(window);
+  if (!redraw && offScreen) {
+    redrawKeptOn_ = 1;
+    return S_OK;
+  }
+  if (redraw && redrawKeptOn_) {
+    redrawKeptOn_ = 0;
+    if (offScreen) {
+      if (current_) LayoutPage(current_);
+      return S_OK;
+    }
+  }
   SendMessageW(window, WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
   if (redraw) {
     if (current_) LayoutPage(current_);
@@ -1045,7 +1094,7 @@ STDMETHODIMP CKX_PropertyList::OnPropertyVisibilityChanged(IKX_PropertyControl* 
   size_t index = 0;
   if (!Locate(row, &group, &index)) return E_FAIL;
   RowRecord& record = group->rows[index];
-  if (!SameObject(record.control, row)) return S_OK;
+  if (!record.Holds(row)) return S_OK;
   if (record.height == 0 && shown) {
     // A row made late reports its height now.
     int width = 0;
@@ -1065,7 +1114,7 @@ STDMETHODIMP CKX_PropertyList::OnPropertyEnabled(IKX_PropertyControl* row, int e
   if (!row) return E_INVALIDARG;
   Group* group = nullptr;
   size_t index = 0;
-  if (Locate(row, &group, &index) && group->rows[index].button && SameObject(group->rows[index].control, row)) {
+  if (Locate(row, &group, &index) && group->rows[index].button && group->rows[index].Holds(row)) {
     if (IKX_Property* button = PropertyOf(group->rows[index].button)) button->SetEnabled(enabled);
   }
   return S_OK;
@@ -1121,7 +1170,7 @@ STDMETHODIMP CKX_PropertyList::OnPropertyFocus(IKX_Property* row) {
   size_t index = 0;
   if (!Locate(row, &group, &index)) return S_OK;
   if (group->built) ScrollIntoView(group, index);
-  if (SameObject(group->rows[index].control, row) && owner_) owner_->OnPropertyFocus(row);
+  if (group->rows[index].Holds(row) && owner_) owner_->OnPropertyFocus(row);
   return S_OK;
 }
 

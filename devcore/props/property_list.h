@@ -18,11 +18,26 @@ struct Group;
 struct RowRecord {
   IKX_PropertyControl* control = nullptr;
   IKX_PropertyControl* button = nullptr;  // the expression button, or null
+  // The row and its button as IKX_Property, which with the control pointers are the
+  // pointers they report themselves through.
+  IKX_Property* property = nullptr;
+  IKX_Property* buttonProperty = nullptr;
+  std::wstring name;   // the name the list knows the row by
+  std::wstring label;  // the label text measured for the label column
   uint32_t order = 0;
   int y = 0;
   int height = 0;
   int fullWidth = 0;
-  int labelWidth = 0;  // width of the label text in the list font
+  int labelWidth = 0;  // width of the label text in the list font, -1 until measured
+
+  // Whether a pointer is one of the row's (or its button's) interfaces; compared as pointers
+  // only, as asking the object would take a reference on a row that may be going.
+  bool Holds(IUnknown* row) const {
+    return row && (row == static_cast<IUnknown*>(control) || row == static_cast<IUnknown*>(property));
+  }
+  bool ButtonHolds(IUnknown* row) const {
+    return row && button && (row == static_cast<IUnknown*>(button) || row == static_cast<IUnknown*>(buttonProperty));
+  }
 };
 
 // The page of a group: a dialog-class window under the tab control that holds the rows'
@@ -65,7 +80,16 @@ class CGroupUI : public KXWnd {
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
   BOOL OnReflectedMessage(UINT message, WPARAM wparam, LPARAM lparam, LRESULT* result) override;
   int OnFinalMessage() override;
+  // Makes the tab items held back, in their order, selecting the first when asked to.
+  void MakeHeldTabs();
   int building = 0;
+  // The tab items of a list off the screen, held back until the control handles its next
+  // message (the list's own requests and anyone else's, painting included), and whether
+  // the first of them is selected then; `holding` lets the list ask the control without
+  // making them.
+  std::vector<std::wstring> heldTabs;
+  int selectFirstHeld = 0;
+  int holding = 0;
 
  private:
   CKX_PropertyList* list_;
@@ -148,6 +172,10 @@ class CKX_PropertyList final : public IKX_PropertyList,
   Group* FindGroup(const std::wstring& name) const;
   HRESULT NewGroup(const std::wstring& name, Group** out);
   HRESULT BuildGroup(Group* group);
+  // Makes the page window of a group, when it has none.
+  HRESULT MakePage(Group* group);
+  // The width of the record's label text, measured the first time it is asked for.
+  int LabelWidth(RowRecord& record) const;
   void FreeGroups();
   bool Locate(IUnknown* row, Group** group, size_t* index) const;
   void ValueGeometry(const Group* group, const RowRecord& record, int* x, int* width) const;
@@ -168,6 +196,8 @@ class CKX_PropertyList final : public IKX_PropertyList,
   IKX_PropertyCallBack* owner_ = nullptr;
   std::map<std::wstring, IKX_PropertyStyle*> styles_;
   std::map<std::wstring, IKX_Property*> names_;
+  // SetRedraw(0) found the list off the screen and left its drawing on.
+  int redrawKeptOn_ = 0;
   std::map<HWND, IKX_PropertyControl*> routes_;
   IKX_PropertyStyle* labelStyle_ = nullptr;
   CGroupUI tabs_;

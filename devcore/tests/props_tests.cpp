@@ -5,10 +5,13 @@
 // that value once the notice has returned.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "kxdevcore_props.h"
 #include "kxsupport/messages.h"
@@ -163,6 +166,155 @@ TEST_F(PropsTest, GridValueSetFromItsOwnNoticeFollowsIt) {
   owner_.onChanged = nullptr;
   grid->Release();
   list->Release();
+}
+
+// A grid row taken out of the list while its cell editor has the focus, and then let go:
+// the editor that goes hands the focus to the grid being destroyed, and the list, which
+// still has other rows, neither revives nor frees the grid again; the other row keeps
+// its value and the list its rows.
+TEST_F(PropsTest, GridLetGoWhileEditingLeavesTheListWhole) {
+  ShowWindow(frame_, SW_SHOW);
+  IKX_PropertyList* list = NewList();
+  ASSERT_NE(list, nullptr);
+  Text textName(L"t"), textDescription(L"Style=EditText"), gridName(L"g"), gridDescription(L"Style=Grid\tValues=pipe");
+  IKX_Property* text = nullptr;
+  IKX_Property* grid = nullptr;
+  ASSERT_EQ(list->AddProperty(textName.object, textDescription.object, &text), S_OK);
+  ASSERT_EQ(list->AddProperty(gridName.object, gridDescription.object, &grid), S_OK);
+  Text value(L"kept");
+  ASSERT_EQ(text->SetValueAsString(value.object), S_OK);
+  IKX_PropertyControl* control = nullptr;
+  ASSERT_EQ(grid->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control)), S_OK);
+  HWND window = nullptr;
+  control->GetLastWindow(&window);
+  control->Release();
+  HWND edit = FindWindowExW(window, nullptr, L"edit", nullptr);
+  ASSERT_NE(edit, nullptr);
+  SetFocus(edit);
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_EQ(list->RemoveProperty(grid, 1), S_OK);
+  grid->Release();
+  kxsupport::PumpMessages();
+  IKX_Property* found = nullptr;
+  EXPECT_EQ(list->FindProperty(gridName.object, &found), E_FAIL);
+  ASSERT_EQ(list->FindProperty(textName.object, &found), S_OK);
+  EXPECT_EQ(found, text);
+  IKcString* read = nullptr;
+  ASSERT_EQ(found->GetValueAsString(&read), S_OK);
+  EXPECT_EQ(Of(read), L"kept");
+  read->Release();
+  found->Release();
+  text->Release();
+  list->Release();
+}
+
+// Drawing turned off and on again: a list on the screen has its window's drawing off in
+// between (the window style loses WS_VISIBLE), also when turned off twice, and on again
+// with the first call that turns it on; a shown list under a hidden frame keeps its window as it is throughout and is
+// on the screen when the frame shows; a list hidden itself is shown by turning drawing on.
+TEST_F(PropsTest, RedrawOffAndOnLeavesTheListShown) {
+  struct Case {
+    const char* what;
+    bool frameShown, listShown;
+    int offs;  // SetRedraw(0) calls before the matching SetRedraw(1) calls
+    bool styleBetween;
+  } cases[] = {
+      {"on screen", true, true, 1, false},
+      {"on screen, twice", true, true, 2, false},
+      {"under a hidden frame", false, true, 1, true},
+      {"under a hidden frame, twice", false, true, 2, true},
+      {"hidden itself", false, false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowWindow(frame_, c.frameShown ? SW_SHOW : SW_HIDE);
+    IKX_PropertyList* list = NewList();
+    ASSERT_NE(list, nullptr);
+    HWND window = GetWindow(frame_, GW_CHILD);
+    ASSERT_NE(window, nullptr);
+    if (!c.listShown) ShowWindow(window, SW_HIDE);
+    auto styleShown = [&] { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; };
+    for (int i = 0; i < c.offs; ++i) EXPECT_EQ(list->SetRedraw(0), S_OK);
+    EXPECT_EQ(styleShown(), c.styleBetween);
+    Text name(L"r"), description(L"Style=EditText");
+    IKX_Property* row = nullptr;
+    ASSERT_EQ(list->AddProperty(name.object, description.object, &row), S_OK);
+    // The calls are not counted: the first SetRedraw(1) turns drawing on.
+    for (int i = 0; i < c.offs; ++i) {
+      EXPECT_EQ(list->SetRedraw(1), S_OK);
+      EXPECT_TRUE(styleShown());
+    }
+    ShowWindow(frame_, SW_SHOW);
+    EXPECT_TRUE(IsWindowVisible(window));
+    IKX_Property* found = nullptr;
+    ASSERT_EQ(list->FindProperty(name.object, &found), S_OK);
+    EXPECT_EQ(found, row);
+    found->Release();
+    row->Release();
+    list->Release();
+    EXPECT_EQ(GetWindow(frame_, GW_CHILD), nullptr);
+  }
+}
+
+// The tabs of a list off the screen and of one on it read the same through the tab
+// control at every step: the groups' tabs in order with the first selected, a group
+// hidden and shown again, the tabs gone after Clear and made again after it, and the
+// tabs of a hidden list there when its frame shows.
+TEST_F(PropsTest, TabsReadTheSameOnAndOffTheScreen) {
+  auto tabsOf = [](HWND tabs) {
+    std::wstring line = std::to_wstring(TabCtrl_GetItemCount(tabs)) + L" " + std::to_wstring(TabCtrl_GetCurSel(tabs));
+    for (int i = 0; i < TabCtrl_GetItemCount(tabs); ++i) {
+      wchar_t text[64] = L"";
+      TCITEMW item{};
+      item.mask = TCIF_TEXT;
+      item.pszText = text;
+      item.cchTextMax = 64;
+      SendMessageW(tabs, TCM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+      line += std::wstring(L" ") + text;
+    }
+    return line;
+  };
+  std::vector<std::wstring> seen[2];
+  for (int shown = 0; shown < 2; ++shown) {
+    SCOPED_TRACE(shown ? "on the screen" : "off the screen");
+    ShowWindow(frame_, shown ? SW_SHOW : SW_HIDE);
+    IKX_PropertyList* list = NewList();
+    ASSERT_NE(list, nullptr);
+    list->DeferWindowCreation();
+    HWND window = GetWindow(frame_, GW_CHILD);
+    ASSERT_NE(window, nullptr);
+    HWND tabs = FindWindowExW(window, nullptr, WC_TABCONTROLW, nullptr);
+    ASSERT_NE(tabs, nullptr);
+    auto add = [&](const wchar_t* name, const wchar_t* group) {
+      Text key(name), description((std::wstring(L"Style=EditText\tGroup=") + group).c_str());
+      IKX_Property* row = nullptr;
+      EXPECT_EQ(list->AddPropertyDeferred(key.object, description.object, &row), S_OK);
+      if (row) row->Release();
+    };
+    std::vector<std::wstring>& lines = seen[shown];
+    add(L"a", L"Data");
+    add(L"b", L"Axis");
+    add(L"c", L"Text");
+    lines.push_back(tabsOf(tabs));
+    Text axis(L"Axis");
+    EXPECT_EQ(list->ShowGroup(axis.object, 0), S_OK);
+    lines.push_back(tabsOf(tabs));
+    EXPECT_EQ(list->ShowGroup(axis.object, 1), S_OK);
+    lines.push_back(tabsOf(tabs));
+    EXPECT_EQ(list->Clear(), S_OK);
+    lines.push_back(tabsOf(tabs));
+    add(L"d", L"Text");
+    add(L"e", L"Data");
+    EXPECT_EQ(list->Clear(), S_OK);
+    add(L"f", L"Font");
+    add(L"g", L"Data");
+    if (!shown) ShowWindow(frame_, SW_SHOW);
+    lines.push_back(tabsOf(tabs));
+    list->Release();
+  }
+  EXPECT_EQ(seen[0], seen[1]);
+  EXPECT_EQ(seen[1], (std::vector<std::wstring>{L"3 0 Data Axis Text", L"2 0 Data Text", L"3 0 Data Axis Text", L"0 -1",
+                                                L"2 0 Font Data"}));
 }
 
 // A picture row keeps an edit field a few characters wide in narrow rows and grid cells:

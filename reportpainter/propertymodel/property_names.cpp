@@ -3,12 +3,14 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace {
 
+// The names are keyed by the text of their own string objects, which the table holds.
 struct NameTable {
   bool made = false;
-  std::map<std::wstring, IKcString*> names;
+  std::map<std::wstring_view, IKcString*> names;
 };
 
 NameTable& Table() {
@@ -29,19 +31,22 @@ void pgvReleasePropertyNames() {
 
 IKcString* pgvPropertyName(const wchar_t* name) {
   NameTable& table = Table();
-  const std::wstring key = name ? name : L"";
+  const std::wstring_view key = name ? name : L"";
   IKcString* text = nullptr;
+  auto at = table.names.end();
   if (table.made) {
-    auto found = table.names.find(key);
-    if (found != table.names.end()) {
-      found->second->AddRef();
-      return found->second;
+    at = table.names.lower_bound(key);
+    if (at != table.names.end() && at->first == key) {
+      at->second->AddRef();
+      return at->second;
     }
   }
-  if (FAILED(KcStringCreate(key.c_str(), &text)) || !text) return nullptr;
-  if (table.made) {
+  if (FAILED(KcStringCreate(name ? name : L"", &text)) || !text) return nullptr;
+  const wchar_t* own = nullptr;
+  int length = 0;
+  if (table.made && SUCCEEDED(text->GetText(&own)) && own && SUCCEEDED(text->GetLength(&length))) {
     try {
-      table.names.emplace(key, text);
+      table.names.emplace_hint(at, std::wstring_view(own, static_cast<size_t>(length)), text);
       text->AddRef();
     } catch (...) {
     }

@@ -188,6 +188,8 @@ CMT_GV_TYPE::CMT_GV_TYPE(IKcServiceSite* services, HWND control) : CMT_GV_TYPE(n
 CMT_GV_TYPE::~CMT_GV_TYPE() {
   for (CMT_GV_VARIABLE* variable : variables_) variable->Release();
   variables_.clear();
+  if (emptyText_) emptyText_->Release();
+  if (lastDescriptor_) lastDescriptor_->Release();
   if (typeName_) typeName_->Release();
   if (helpTopic_) helpTopic_->Release();
   if (InterlockedDecrement(&gLiveTypes) == 0) pgvReleasePropertyNames();
@@ -222,6 +224,11 @@ STDMETHODIMP_(void) CMT_GV_TYPE::Destroy(uint32_t flags) {
   else this->~CMT_GV_TYPE();
 }
 
+IKcString* CMT_GV_TYPE::EmptyText() {
+  if (!emptyText_ && FAILED(KcStringCreate(L"", &emptyText_))) emptyText_ = nullptr;
+  return emptyText_;
+}
+
 const wchar_t* CMT_GV_TYPE::TypeNameText() const { return typeName_ ? TextOf(typeName_) : L"Untitled"; }
 
 STDMETHODIMP CMT_GV_TYPE::GetName(IKcString** name) {
@@ -238,14 +245,28 @@ STDMETHODIMP CMT_GV_TYPE::FindVariable(IKcString* name, REFIID iid, void** varia
   if (!variable) return E_POINTER;
   *variable = nullptr;
   if (!name) return E_FAIL;
-  for (CMT_GV_VARIABLE* member : variables_) {
-    IKcString* memberName = nullptr;
-    member->GetName(&memberName);
-    int order = 1;
-    if (memberName) {
-      memberName->CompareNoCase(name, &order);
-      memberName->Release();
+  try {
+    for (; indexed_ < variables_.size(); ++indexed_) {
+      CMT_GV_VARIABLE* member = variables_[indexed_];
+      IKcString* memberName = nullptr;
+      member->GetName(&memberName);
+      int length = -1;
+      if (memberName) {
+        memberName->GetLength(&length);
+        memberName->Release();  // the variable holds its name
+      }
+      byNameLength_[length].emplace_back(memberName, member);
     }
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  int length = 0;
+  if (FAILED(name->GetLength(&length))) return E_FAIL;
+  auto candidates = byNameLength_.find(length);
+  if (candidates == byNameLength_.end()) return E_FAIL;
+  for (const auto& [memberName, member] : candidates->second) {
+    int order = 1;
+    if (memberName) memberName->CompareNoCase(name, &order);
     if (order == 0) return member->QueryInterface(iid, variable);
   }
   return E_FAIL;
@@ -320,10 +341,13 @@ HRESULT CMT_GV_TYPE::AddPropertyText(const wchar_t* name, int32_t id, const wcha
 }
 
 HRESULT CMT_GV_TYPE::AddPropertyTextEx(const wchar_t* name, int32_t id, const wchar_t* descriptor, uint32_t flags) {
+  if (descriptor && lastDescriptor_ && wcscmp(TextOf(lastDescriptor_), descriptor) == 0)
+    return Register(name, id, lastDescriptor_, flags);
   IKcString* text = nullptr;
   if (FAILED(KcStringCreate(descriptor, &text)) || !text) return E_FAIL;
   const HRESULT result = Register(name, id, text, flags);
-  text->Release();
+  if (lastDescriptor_) lastDescriptor_->Release();
+  lastDescriptor_ = text;
   return result;
 }
 

@@ -8,6 +8,8 @@
 #include <stdint.h>
 
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kxcommon/kc_propset.h"
@@ -102,6 +104,10 @@ class CMT_GV_TYPE : public IMT_TypeQuery {
     gob_ = nullptr;
   }
 
+  // An empty string object the type's variables share, not referenced; null when none
+  // can be made.
+  IKcString* EmptyText();
+
   // The type name as text ("Untitled" without one).
   const wchar_t* TypeNameText() const;
   GvPainterContext* context() const { return context_; }
@@ -122,6 +128,14 @@ class CMT_GV_TYPE : public IMT_TypeQuery {
   LONG references_ = 0;
   IKcString* typeName_ = nullptr;
   std::vector<CMT_GV_VARIABLE*> variables_;
+  // The variables by the length of their names (names equal regardless of letter case
+  // have one length), in their order, with their names; the first `indexed_` are in it.
+  std::unordered_map<int, std::vector<std::pair<IKcString*, CMT_GV_VARIABLE*>>> byNameLength_;
+  size_t indexed_ = 0;
+  IKcString* emptyText_ = nullptr;
+  // The descriptor text registered last: kinds register families of properties with one
+  // descriptor in a row, which share its string object.
+  IKcString* lastDescriptor_ = nullptr;
   GvPainterContext* context_ = nullptr;
   GvControlRecord* record_ = nullptr;
   KXDrawGob* gob_ = nullptr;

@@ -122,8 +122,15 @@ CMT_GV_VARIABLE::CMT_GV_VARIABLE(GvPainterContext* context, IKcString* name, int
   services_ = context ? context->site : nullptr;
   if (name_) name_->AddRef();
   if (descriptor_) descriptor_->AddRef();
-  if (FAILED(KcStringCreate(L"", &value_))) value_ = nullptr;
-  if (FAILED(KcStringCreate(L"", &expression_))) expression_ = nullptr;
+  // The value and expression start as the type's shared empty string.
+  IKcString* empty = type ? type->EmptyText() : nullptr;
+  if (empty) {
+    Keep(&value_, empty);
+    Keep(&expression_, empty);
+  } else {
+    if (FAILED(KcStringCreate(L"", &value_))) value_ = nullptr;
+    if (FAILED(KcStringCreate(L"", &expression_))) expression_ = nullptr;
+  }
   modify_.owner = propertySet_.owner = expr_.owner = notify_.owner = change_.owner = this;
 }
 

@@ -55,6 +55,9 @@ CKX_GridProperty::CKX_GridProperty() {
 }
 
 CKX_GridProperty::~CKX_GridProperty() {
+  // The cell editor that goes hands the focus to the grid window: a grid being destroyed
+  // reports no focus or change of its own.
+  callback_ = nullptr;
   EndEdit(false);
   if (timer_ && editor_) KillTimer(editor_, kScrollTimer);
   for (Column& column : columns_)

@@ -163,17 +163,18 @@ void CMT_GV_TYPE_graphGob::BuildDataPage() {
     IKX_Property* item;
     int axis;
   } axes[] = {{L"category", dataCategoryItem_, kCategoryAxis}, {L"values", dataValuesItem_, kValuesAxis}};
+  // One check record (a report built from the source) serves both expressions.
+  GvExpressionCheck* check = pgvNewExpressionCheck(painter);
   for (const auto& axis : axes) {
     wchar_t** field = RecordField(record(), axis.field);
     const wchar_t* expression = field && *field ? *field : L"";
-    GvExpressionCheck* check = pgvNewExpressionCheck(painter);
     if (check) {
       check->text = expression;
       if (CheckExpression(check)) SetAxisDataType(GraphHandle(), axis.axis, check->resultType);
-      pgvFreeExpressionCheck(painter, check);
     }
     Show(axis.item, expression);
   }
+  pgvFreeExpressionCheck(painter, check);
   wchar_t** rows = RecordField(record(), L"range");
   const int16_t number = static_cast<int16_t>(rows && *rows ? gvprop::LeadingNumber(*rows) : 0);
   IKcString* shown = nullptr;
