@@ -38,6 +38,9 @@ constexpr int kGridId = 1;
 constexpr uint32_t kDragColumn = 222;
 constexpr UINT kAddColumn = 8312;
 constexpr UINT kDeleteColumn = 8313;
+constexpr uint32_t kReportOnlyModes = 0x6;
+constexpr int32_t kAutoSizeRows = 64000;
+constexpr UINT kTitleText = 4068;
 
 wchar_t* Dup(GvPainterContext* context, const wchar_t* text) {
   return text ? KcPoolStrDup(context->pool, text, context->subPool) : nullptr;
@@ -205,6 +208,44 @@ std::wstring pgvColumnSpecModifyText(const GvColumnEntry& column, int gridColumn
     default:
       return L"";
   }
+}
+
+std::wstring pgvColumnSpecHiddenColumnsText() {
+  std::wstring text;
+  for (int column : {6, 7, 8}) text += (text.empty() ? L"#" : L" #") + std::to_wstring(column) + L".visible=0";
+  return text;
+}
+
+std::wstring pgvColumnSpecVisibleWhenText(int column, int typeColumn, const wchar_t* type) {
+  return L"#" + std::to_wstring(column) + L".visible=\"1\tif(#" + std::to_wstring(typeColumn) + L" = '" +
+         (type ? type : L"") + L"',1,0)\"";
+}
+
+std::wstring pgvColumnSpecTitle(GvPainterContext* context, const wchar_t* name) {
+  if (!context) return L"";
+  const std::wstring prefix = pgvFormatString(kTitleText);
+  const auto text = [](const wchar_t* value, size_t most) { return std::wstring(value ? value : L"").substr(0, most); };
+  if (context->flags & GVF_IN_OLE)
+    return pgvFormatString(3968,
+                           context->objectName && context->objectName[0] ? context->objectName : context->displayName);
+  if (context->fileMode == 1 || (context->flags & GVF_NOT_ENTRY))
+    return prefix + L" - " + (name && name[0] ? std::wstring(name) : text(context->objectName, std::wstring::npos));
+  std::wstring shown;
+  wchar_t* library = nullptr;
+  wchar_t* entry = nullptr;
+  if (name && name[0] && pgvSplitEntryName(context->pool, context->subPool, name, &library, &entry, nullptr)) {
+    shown = entry ? entry : L"";
+    const size_t dot = shown.find_last_of(L'.');
+    if (dot != std::wstring::npos) shown.resize(dot);
+    KcPoolFree(context->pool, library);
+    KcPoolFree(context->pool, entry);
+  } else if (context->displayName[0]) {
+    shown = text(context->displayName, 255);
+  } else {
+    shown = text(context->objectName, 99);
+  }
+  if (!shown.empty()) CharLowerBuffW(shown.data(), static_cast<DWORD>(shown.size()));
+  return prefix + L" - " + shown;
 }
 
 int pgvColumnSpecEntryOfRow(const GvDataDefinition* data, int row) {
@@ -528,7 +569,10 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
     const LRESULT result = CKXWS_View::OnCreate(creation);
     SetPropW(window(), L"GVVIEW_GVCS", this);
     if (dragDrop_) dragDrop_->RegisterTarget(window(), static_cast<IKX_DropTarget*>(this));
-    if (context_) BuildGrid();
+    if (context_) {
+      SetTitle(context_->displayName);
+      BuildGrid();
+    }
     return result;
   }
 
@@ -620,9 +664,14 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
         GvPainterContext* context = nullptr;
         Publish(PGVN_HAND_CONTEXT, &context);
         context_ = context ? context : static_cast<GvPainterContext*>(data);
+        if (context_) SetTitle(context_->displayName);
         BuildGrid();
         break;
       }
+      case PGVN_TITLE_MADE:
+        if (const auto* record = static_cast<const TitleRecord*>(data))
+          if (context_ && record->context == context_) SetTitle(record->name);
+        break;
       case PGVN_CONTEXT_GONE:
         context_ = nullptr;
         break;
@@ -654,6 +703,22 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
   static HRESULT Effect(uint32_t kind, uint32_t* effect) {
     if (effect) *effect = kind == kDragColumn ? 4u : 0u;
     return S_OK;
+  }
+
+  // The record of notification 35001: the name the painter's title was made of.
+  struct TitleRecord {
+    wchar_t* name;
+    GvPainterContext* context;
+  };
+
+  void SetTitle(const wchar_t* name) {
+    if (!host_ || !context_) return;
+    IKcString* text = nullptr;
+    KcStringCreate(pgvColumnSpecTitle(context_, name).c_str(), &text);
+    if (text) {
+      host_->SetTitle(text);
+      text->Release();
+    }
   }
 
   void PublishStates(bool activeStates) {
@@ -762,8 +827,18 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
       SetCell(grid_, row, 7, column.validation);
       SetCell(grid_, row, 8, column.validationMessage);
     }
-    Modify(grid_, L"#3.visible=\"1\tif(#2 = 'string',1,0)\"");
-    Modify(grid_, L"#4.visible=\"1\tif(#2 = 'decimal',1,0)\"");
+    // The report-only product has no initial values and validation rules.
+    const SyIdeContext* ide = context_->ide ? context_->ide : painter_ ? painter_->ide() : nullptr;
+    if (ide && (ide->mode & kReportOnlyModes)) Modify(grid_, pgvColumnSpecHiddenColumnsText());
+    Modify(grid_, pgvColumnSpecVisibleWhenText(3, 2, L"string"));
+    Modify(grid_, pgvColumnSpecVisibleWhenText(4, 2, L"decimal"));
+    // The name and database name columns as wide as their widest text.
+    if (auto autosize = EngineCall<GV_PFN_gvWndAutoSizeColumn>(GV_ORDINAL_gvWndAutoSizeColumn)) {
+      autosize(grid_, 1, kAutoSizeRows, 0, L"Z");
+      autosize(grid_, 9, kAutoSizeRows, 0, L"Z");
+    }
+    ResetFind();
+    find_.control = grid_;
     Resize();
     building_ = false;
   }

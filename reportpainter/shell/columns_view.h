@@ -42,6 +42,18 @@ std::wstring pgvEscapeModifyValue(const wchar_t* text);
 // or another grid column): criteria dialog, initial value, validation rule and message.
 std::wstring pgvColumnSpecModifyText(const GvColumnEntry& column, int gridColumn);
 
+// The view's title for the name the painter's title was made of (or null): "Report in %s"
+// inside an OLE container; else "Column Specification - " and the name (the object name
+// without one) for a file or a report that is no library entry; else the same with the
+// entry of a "library(entry)" name without its extension, the display name or the object
+// name, lower-cased.
+std::wstring pgvColumnSpecTitle(GvPainterContext* context, const wchar_t* name);
+// The modify text that hides grid columns 6, 7 and 8 (initial value, validation rule and
+// message) in the report-only product.
+std::wstring pgvColumnSpecHiddenColumnsText();
+// The modify text that shows grid column COLUMN only while column TYPECOLUMN reads TYPE.
+std::wstring pgvColumnSpecVisibleWhenText(int column, int typeColumn, const wchar_t* type);
+
 // The definition's entry index of grid row ROW (from 1): the ROW-th column without a
 // compute expression, or -1.
 int pgvColumnSpecEntryOfRow(const GvDataDefinition* data, int row);

@@ -2,7 +2,8 @@
 // type texts and codes, the stored rows a type change keeps or drops, the escaping of
 // typed values in modify texts, appended and inserted columns named name_1, name_2 ...,
 // deletions, the edits of each grid column (refused ones leaving the definition as it was,
-// also under random texts), and the control list's sort order.
+// also under random texts), the grid's layout texts, the view's title, and the control
+// list's sort order.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,53 @@ TEST(ColumnSpecTexts, ModifyTextsEscapeTypedValues) {
   EXPECT_EQ(gvd::pgvColumnSpecModifyText(column, 5), L"amount.criteria.dialog=NO");
   column.name = nullptr;
   EXPECT_EQ(gvd::pgvColumnSpecModifyText(column, 6), L"");
+}
+
+// The grid's modify texts: columns 6 to 8 hidden together, and a column shown by the type
+// column's text.
+TEST(ColumnSpecTexts, GridLayoutTexts) {
+  EXPECT_EQ(gvd::pgvColumnSpecHiddenColumnsText(), L"#6.visible=0 #7.visible=0 #8.visible=0");
+  EXPECT_EQ(gvd::pgvColumnSpecVisibleWhenText(3, 2, L"string"), L"#3.visible=\"1\tif(#2 = 'string',1,0)\"");
+  EXPECT_EQ(gvd::pgvColumnSpecVisibleWhenText(4, 2, L"decimal"), L"#4.visible=\"1\tif(#2 = 'decimal',1,0)\"");
+}
+
+// The view's title by how the report is held: in an OLE container, as a file or no
+// library entry (the name as given), or as a library entry (its entry without the
+// extension, else the display name or the object name, lower-cased).
+TEST_F(ColumnSpec, TitleByHowTheReportIsHeld) {
+  const std::wstring longName = L"D_" + std::wstring(120, L'X');
+  const struct {
+    uint32_t flags;
+    int16_t fileMode;
+    const wchar_t* name;
+    const wchar_t* display;
+    const wchar_t* object;
+    std::wstring title;
+  } cases[] = {
+      {GVF_IN_OLE, 0, L"ignored", L"Shown", L"Sheet1", L"Report in Sheet1"},
+      {GVF_IN_OLE, 0, nullptr, L"Shown", nullptr, L"Report in Shown"},
+      {0, 1, L"C:\\Reports\\Sales.SRD", L"", L"d_obj", L"Column Specification - C:\\Reports\\Sales.SRD"},
+      {GVF_NOT_ENTRY, 0, nullptr, L"", L"D_Obj", L"Column Specification - D_Obj"},
+      {0, 0, L"C:\\Lib\\App.kxl(D_Orders)", L"", nullptr, L"Column Specification - d_orders"},
+      {0, 0, nullptr, L"Untitled Report", nullptr, L"Column Specification - untitled report"},
+      {0, 0, nullptr, L"", longName.c_str(), L"Column Specification - d_" + std::wstring(97, L'x')},
+  };
+  wchar_t* const savedObject = context_.objectName;
+  const uint32_t savedFlags = context_.flags;
+  const int16_t savedMode = context_.fileMode;
+  for (const auto& c : cases) {
+    context_.flags = (savedFlags & ~(GVF_IN_OLE | GVF_NOT_ENTRY)) | c.flags;
+    context_.fileMode = c.fileMode;
+    wcsncpy(context_.displayName, c.display, GV_DISPLAY_NAME - 1);
+    context_.objectName = c.object ? KcPoolStrDup(context_.pool, c.object, context_.subPool) : nullptr;
+    EXPECT_EQ(gvd::pgvColumnSpecTitle(&context_, c.name), c.title) << (c.name ? c.name : L"null");
+    if (context_.objectName) KcPoolFree(context_.pool, context_.objectName);
+  }
+  context_.objectName = savedObject;
+  context_.flags = savedFlags;
+  context_.fileMode = savedMode;
+  context_.displayName[0] = L'\0';
+  EXPECT_EQ(gvd::pgvColumnSpecTitle(nullptr, L"x"), L"");
 }
 
 // Three appended columns are name_1, name_2 and name_3, each string(10); only the last
