@@ -722,24 +722,50 @@ std::wstring GveWalk::GroupColumns(int level, int* count) const {
     const size_t by = lowerSyntax.find(L"by=(", at);
     const size_t lineEnd = lowerSyntax.find(L'\n', at);
     if (by == std::wstring::npos || (lineEnd != std::wstring::npos && by > lineEnd)) return L"";
-    const size_t close = syntax.find(L')', by + 4);
-    if (close == std::wstring::npos) return L"";
+    // The list ends at its own closing parenthesis: an expression in quotes, or one with
+    // parentheses of its own, is one entry.
     std::wstring names;
-    std::wstring inside = syntax.substr(by + 4, close - by - 4);
-    size_t start = 0;
-    while (start < inside.size()) {
-      size_t end = inside.find_first_of(L", ", start);
-      if (end == std::wstring::npos) end = inside.size();
-      std::wstring name = inside.substr(start, end - start);
-      if (name.size() >= 2 && name.front() == L'"' && name.back() == L'"') name = name.substr(1, name.size() - 2);
-      if (!name.empty()) {
+    std::wstring entry;
+    auto take = [&] {
+      if (entry.size() >= 2 && entry.front() == L'"' && entry.back() == L'"') entry = entry.substr(1, entry.size() - 2);
+      if (!entry.empty()) {
         if (!names.empty()) names += L", ";
-        names += name;
+        names += entry;
         ++*count;
       }
-      start = end + 1;
+      entry.clear();
+    };
+    bool quoted = false;
+    int depth = 0;
+    for (size_t i = by + 4; i < syntax.size(); ++i) {
+      const wchar_t c = syntax[i];
+      if (quoted) {
+        entry += c;
+        if (c == L'~' && i + 1 < syntax.size()) {
+          entry += syntax[++i];
+        } else if (c == L'"') {
+          quoted = false;
+        }
+        continue;
+      }
+      if (c == L'"') {
+        quoted = true;
+      } else if (c == L'(') {
+        ++depth;
+      } else if (c == L')') {
+        if (depth == 0) {
+          take();
+          return names;
+        }
+        --depth;
+      } else if (depth == 0 && (c == L',' || iswspace(c))) {
+        take();
+        continue;
+      }
+      entry += c;
     }
-    return names;
+    *count = 0;
+    return L"";
   }
   return L"";
 }

@@ -239,6 +239,12 @@ TEST_F(Layout, BarTextsOfEveryBandKind) {
        L"group(level=2 header.height=10 trailer.height=10 by=(\"dept_name\"))\r\n",
        {L" Header", L" 1: Header group dept_id, dept_name", L" 2: Header group dept_name", L" Detail",
         L" 2: Trailer group dept_name", L" 1: Trailer group dept_id, dept_name", L" Summary", L" Footer"}},
+      // A break expression with parentheses of its own is one entry.
+      {0,
+       kPlainBands,
+       L"group(level=1 header.height=10 trailer.height=10 by=(\"upper( dept_name )\" \"dept_id\"))\r\n",
+       {L" Header", L" 1: Header group upper( dept_name ), dept_id", L" Detail",
+        L" 1: Trailer group upper( dept_name ), dept_id", L" Summary", L" Footer"}},
   };
   for (const Case& c : cases) {
     GveObject* report = GveCreateFromSyntax(Source(c.processing, c.bands, c.controls).c_str(), nullptr, nullptr, 0);
