@@ -41,6 +41,8 @@ constexpr int kGridId = 1;
 constexpr uint32_t kDragColumn = 222;
 constexpr UINT kAddColumn = 8312;
 constexpr UINT kDeleteColumn = 8313;
+// Posted to the view: the grid is rebuilt (after a drop that changed the design).
+constexpr UINT kRebuildGrid = WM_APP + 79;
 
 wchar_t* Dup(GvPainterContext* context, const wchar_t* text) {
   return text ? KcPoolStrDup(context->pool, text, context->subPool) : nullptr;
@@ -551,6 +553,9 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
       // The view given the focus or clicked becomes the active view; the grid takes the focus.
       Activate();
       if (message == WM_SETFOCUS && grid_) ::SetFocus(grid_);
+    } else if (message == kRebuildGrid) {
+      if (!building_ && !dragging_) BuildGrid();
+      return 0;
     }
     return CKXWS_View::WindowProc(message, wparam, lparam);
   }
@@ -632,7 +637,10 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
       case PGVN_DESIGN_CHANGED:
       case 35040:
       case 35044:
-        if (!building_) BuildGrid();
+        // A drop of a dragged row changes the design while the grid is still in its mouse
+        // event: the grid is rebuilt once the event is over.
+        if (dragging_) PostMessageW(window(), kRebuildGrid, 0, 0);
+        else if (!building_) BuildGrid();
         break;
       case PGVN_FRAME_CLOSING:
         closing_ = true;
@@ -911,7 +919,9 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
     uint16_t row = dragRow_;
     IKX_DragDrop* service = dragDrop_;
     service->AddRef();
+    dragging_ = true;
     service->DoDragLoop(kDragColumn, &row, nullptr, 4, 0);
+    dragging_ = false;
     service->Release();
   }
 
@@ -952,7 +962,7 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
   bool closing_ = false;
   bool building_ = false;
   bool editError_ = false;
-  bool dragArmed_ = false;
+  bool dragArmed_ = false, dragging_ = false;
   uint16_t dragRow_ = 0;
   POINT dragStart_{};
 };
