@@ -6,12 +6,14 @@
 // to the painter as modify texts whose typed values keep the engine's quotes escaped.
 #include "shell/columns_view.h"
 
+#include <cstdlib>
 #include <cwchar>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_pool.h"
@@ -28,6 +30,7 @@
 #include "shell/run_window.h"
 #include "shell/undo_records.h"
 #include "shell/view_base.h"
+#include "shell/view_menus.h"
 
 namespace gvd {
 
@@ -41,6 +44,8 @@ constexpr UINT kDeleteColumn = 8313;
 constexpr uint32_t kReportOnlyModes = 0x6;
 constexpr int32_t kAutoSizeRows = 64000;
 constexpr UINT kTitleText = 4068;
+// Posted to the view: the grid is rebuilt (after a drop that changed the design).
+constexpr UINT kRebuildGrid = WM_APP + 79;
 
 wchar_t* Dup(GvPainterContext* context, const wchar_t* text) {
   return text ? KcPoolStrDup(context->pool, text, context->subPool) : nullptr;
@@ -592,6 +597,9 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
       // The view given the focus or clicked becomes the active view; the grid takes the focus.
       Activate();
       if (message == WM_SETFOCUS && grid_) ::SetFocus(grid_);
+    } else if (message == kRebuildGrid) {
+      if (!building_ && !dragging_) BuildGrid();
+      return 0;
     }
     return CKXWS_View::WindowProc(message, wparam, lparam);
   }
@@ -678,7 +686,10 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
       case PGVN_DESIGN_CHANGED:
       case 35040:
       case 35044:
-        if (!building_) BuildGrid();
+        // A drop of a dragged row changes the design while the grid is still in its mouse
+        // event: the grid is rebuilt once the event is over.
+        if (dragging_) PostMessageW(window(), kRebuildGrid, 0, 0);
+        else if (!building_) BuildGrid();
         break;
       case PGVN_FRAME_CLOSING:
         closing_ = true;
@@ -930,9 +941,90 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
       case GV_NOTIFY_ROW_AFTER_LAST:
         if (active() && !select) InsertColumn(pgvColumnSpecRowCount(Definition(context_)) + 1);
         return 0;
+      // The mouse over the grid: a row grabbed may be dragged onto the layout, the right
+      // button opens the view's menu.
+      case GV_NOTIFY_CLICKED:
+        return ArmDrag(select);
+      case GV_NOTIFY_MOUSE_MOVE:
+        DragMoved();
+        return 0;
+      case GV_NOTIFY_LBUTTON_UP:
+        dragArmed_ = false;
+        return 0;
+      case GV_NOTIFY_RBUTTON_DOWN:
+        ::SetFocus(window());
+        return 0;
+      case GV_NOTIFY_RBUTTON_UP:
+        if (active()) ContextMenu();
+        return 0;
       default:
         return 0;
     }
+  }
+
+  // A click on a row's number (and, for a database selection, on its name or type) arms
+  // a drag of the row; anything else gives the focus to the view.
+  LRESULT ArmDrag(bool select) {
+    const auto* name = reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(GveEventArgument(object_, 3)));
+    const int row = static_cast<int>(GveEventArgument(object_, 2));
+    const bool grabbed = name && (wcscmp(name, L"get_row") == 0 ||
+                                  (select && (wcscmp(name, L"name") == 0 || wcscmp(name, L"type") == 0)));
+    if (!grabbed || row < 1) {
+      dragArmed_ = false;
+      ::SetFocus(window());
+      return 0;
+    }
+    dragArmed_ = true;
+    dragRow_ = static_cast<uint16_t>(row);
+    dragStart_ = {static_cast<LONG>(GveEventArgument(object_, 0)), static_cast<LONG>(GveEventArgument(object_, 1))};
+    return 0;
+  }
+
+  // An armed drag starts once the mouse is more than 4 pixels away: the grabbed row goes
+  // out as a report column (kind 222) through the drag-drop service.
+  void DragMoved() {
+    if (!dragArmed_ || !DragAllowed() || !dragDrop_) return;
+    const LONG x = static_cast<LONG>(GveEventArgument(object_, 0)), y = static_cast<LONG>(GveEventArgument(object_, 1));
+    if (labs(x - dragStart_.x) <= 4 && labs(y - dragStart_.y) <= 4) return;
+    dragArmed_ = false;
+    ReleaseCapture();
+    NMHDR header{window(), static_cast<UINT_PTR>(GetDlgCtrlID(window())), 333};
+    if (HWND parent = GetParent(window()))
+      SendMessageW(parent, WM_NOTIFY, header.idFrom, reinterpret_cast<LPARAM>(&header));
+    uint16_t row = dragRow_;
+    IKX_DragDrop* service = dragDrop_;
+    service->AddRef();
+    dragging_ = true;
+    service->DoDragLoop(kDragColumn, &row, nullptr, 4, 0);
+    dragging_ = false;
+    service->Release();
+  }
+
+  // Columns can be placed on the layout one by one only in a report whose detail band has
+  // one row and whose style is none of crosstab, composite and rich text.
+  bool DragAllowed() const {
+    if (!context_) return false;
+    const int style = context_->style;
+    return style != 4 && style != 5 && style != 7 && context_->rowsPerDetail <= 1;
+  }
+
+  // The right button: the cell under the mouse becomes current and the menu of the
+  // source's kind opens; the chosen command runs as from the painter's menu.
+  void ContextMenu() {
+    const GvDataDefinition* data = Definition(context_);
+    if (!data || !grid_) return;
+    const int row = static_cast<int>(SendMessageW(grid_, GV_MSG_CLICKED_ROW, 0, 0));
+    const int column = static_cast<int>(SendMessageW(grid_, GV_MSG_CLICKED_COLUMN, 0, 0));
+    if (row > 0 && column > 0) GveSetCurrentCell(grid_, row, column);
+    const int rows = static_cast<int>(SendMessageW(grid_, GV_MSG_ROW_COUNT, 0, 0));
+    const int menu = data->sourceKind == GV_SOURCE_SELECT      ? 3182
+                     : data->sourceKind == GV_SOURCE_PROCEDURE ? 3187
+                                                               : 3185;
+    const UINT chosen = pgvTrackViewMenu(
+        window(), menu,
+        {{3204, column == 7 || column == 8, false}, {1934, rows > 0, false}, {1546, rows <= kMaxRows, false}});
+    // The command runs after the grid has finished with its notification: it may rebuild the grid.
+    if (chosen) PostMessageW(window(), WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   }
 
   CKXWS_GridvalePainter* painter_ = nullptr;
@@ -945,6 +1037,9 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
   bool closing_ = false;
   bool building_ = false;
   bool editError_ = false;
+  bool dragArmed_ = false, dragging_ = false;
+  uint16_t dragRow_ = 0;
+  POINT dragStart_{};
 };
 
 }  // namespace

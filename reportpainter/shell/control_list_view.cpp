@@ -517,6 +517,8 @@ class CKXWS_ControlListView final : public CKXWS_View, public IKX_DropTarget {
       case LVN_BEGINDRAG:
       case LVN_BEGINRDRAG: {
         const auto* drag = reinterpret_cast<const NMLISTVIEW*>(header);
+        // The dragged item is selected first (its control joins the layout's selection).
+        ListView_SetItemState(list_, drag->iItem, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         KXDrawGob* gob = GobOf(drag->iItem);
         const GvControlRecord* record = RecordOf(context_, reinterpret_cast<LPARAM>(gob));
         if (!record || !dragDrop_) return 0;

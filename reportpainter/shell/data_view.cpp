@@ -24,6 +24,7 @@
 #include "shell/run_window.h"
 #include "shell/undo_records.h"
 #include "shell/view_base.h"
+#include "shell/view_menus.h"
 
 namespace gvd {
 
@@ -487,8 +488,9 @@ class CKXWS_DataView final : public CKXWS_View {
     grid_ = GveCreateControl(GVE_CONTROL_CLASS, L"", 0x40300000, 0, 0, width_, height_, window(), kGridId,
                              kxgvd::Module(), object_);
     if (!grid_) return;
+    // The control made the report's data side with its window (the stored rows among it);
+    // a data-only set-up on top would leave the window deaf to the mouse and the keys.
     GveForwardNotifications(object_);
-    GveInitData(object_);
     if (width_ > 0) MoveWindow(grid_, 0, 0, width_, height_, TRUE);
   }
 
@@ -617,9 +619,34 @@ class CKXWS_DataView final : public CKXWS_View {
       case GV_NOTIFY_ROW_AFTER_LAST:
         if (active()) InsertRow(0);
         return 0;
+      // The mouse over the grid: a click gives it the focus, the right button's release
+      // opens the view's menu.
+      case GV_NOTIFY_CLICKED:
+      case GV_NOTIFY_RBUTTON_DOWN:
+        ::SetFocus(grid_);
+        return 0;
+      case GV_NOTIFY_RBUTTON_UP:
+        if (active()) ContextMenu();
+        return 0;
       default:
         return 0;
     }
+  }
+
+  // The right-button menu: without Retrieve for a source that retrieves nothing (an
+  // external source or the "ADO Dataset" procedure); the chosen command runs as from the
+  // painter's menu.
+  void ContextMenu() {
+    const GvDataDefinition* data = Definition(context_);
+    if (!data || !grid_) return;
+    wchar_t* procedure = GveDescribeWindow(grid_, L"gridvale.table.procedure");
+    const bool ado = procedure && procedure[0] != L'!' && _wcsicmp(procedure, L"ADO Dataset") == 0;
+    GveFreeString(procedure);
+    const bool rows = SendMessageW(grid_, GV_MSG_ROW_COUNT, 0, 0) > 0;
+    const UINT chosen = pgvTrackViewMenu(window(), ado || data->sourceKind == 1 ? 3186 : 3183,
+                                         {{1934, rows, false}, {2012, rows, false}, {20013, true, sharing_}});
+    // The command runs after the grid has finished with its notification: it may rebuild the grid.
+    if (chosen) PostMessageW(window(), WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   }
 
   CKXWS_GridvalePainter* painter_ = nullptr;

@@ -6,6 +6,13 @@
 //   --grid-type ID ROW COL TEXT   the cell ROW, COL of view ID's grid made current, TEXT
 //                           typed into it and Enter pressed: the cell's text afterwards, or
 //                           "no grid"
+//   --grid-drag ID X Y TO TX TY   the left button pressed at X, Y of view ID's grid and the
+//                           mouse moved 10 pixels on; the drag that starts is dropped at TX, TY
+//                           of TO ("layout" the canvas, or a view id): "dragged" when a drag
+//                           loop took the drop, else "no drag"
+//   --control-list-rclick N       item N of GVCL's list selected and right-clicked (NM_RCLICK)
+//   --control-list-drag N TO TX TY   a drag of item N of GVCL's list (LVN_BEGINDRAG), dropped
+//                           as --grid-drag drops: "dragged" or "no drag"
 // The grids take --send grid:ID and --describe grid:ID through the run group's targets.
 #include "views55_ops.h"
 
@@ -135,6 +142,104 @@ void OpGridType(const std::vector<std::wstring>& args, size_t& next) {
   HostLine(cell);
 }
 
+// The drag ops: the drop's window, "layout" the canvas, else a view's window by its id.
+HWND DropWindow(const std::wstring& to) {
+  if (to == L"layout") return PainterCanvas();
+  if (to == L"GVCL") return ControlList();
+  return FindChild(Sheet(), L"CKXWS_View", (L"GVVIEW_" + to).c_str());
+}
+
+// The drag-drop service's loop reads the mouse from the active window (a thread message
+// when there is none): a move to the drop point and the release are queued for it before
+// the drag starts. Answers the window they went to.
+HWND QueueDrop(const std::wstring& to, long x, long y) {
+  HWND target = DropWindow(to);
+  if (!target) Fail(L"no drop window " + to);
+  POINT point{x, y};
+  ClientToScreen(target, &point);
+  HWND capture = GetActiveWindow() ? GetActiveWindow() : GetForegroundWindow();
+  if (capture) ScreenToClient(capture, &point);
+  const LPARAM at = MAKELPARAM(point.x, point.y);
+  if (capture) {
+    PostMessageW(capture, WM_MOUSEMOVE, MK_LBUTTON, at);
+    PostMessageW(capture, WM_LBUTTONUP, 0, at);
+  } else {
+    PostThreadMessageW(GetCurrentThreadId(), WM_MOUSEMOVE, MK_LBUTTON, at);
+    PostThreadMessageW(GetCurrentThreadId(), WM_LBUTTONUP, 0, at);
+  }
+  return capture;
+}
+
+// "dragged" when a drag loop took the queued release, else "no drag" (the queue emptied).
+void DragOutcome(HWND capture) {
+  MSG left;
+  const bool queued =
+      PeekMessageW(&left, capture ? capture : reinterpret_cast<HWND>(-1), WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE) != 0;
+  if (queued)
+    PeekMessageW(&left, capture ? capture : reinterpret_cast<HWND>(-1), WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE);
+  Settle();
+  HostLine(queued ? L"no drag" : L"dragged");
+}
+
+void OpGridDrag(const std::vector<std::wstring>& args, size_t& next) {
+  const std::wstring id = TakeArgument(args, next, L"ID");
+  const long x = TakeNumber(args, next, L"X"), y = TakeNumber(args, next, L"Y");
+  const std::wstring to = TakeArgument(args, next, L"TO");
+  const long tx = TakeNumber(args, next, L"TX"), ty = TakeNumber(args, next, L"TY");
+  HWND grid = Views55Grid(id);
+  if (!grid) {
+    HostLine(L"no grid");
+    return;
+  }
+  SendMessageW(GetParent(grid), WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(GetAncestor(grid, GA_ROOT)),
+               MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN));
+  SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+  HWND capture = QueueDrop(to, tx, ty);
+  SendMessageW(grid, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x + 10, y + 10));
+  SendMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(x + 10, y + 10));
+  DragOutcome(capture);
+}
+
+// A notification of GVCL's list about item N, sent to the list's parent as the list sends it.
+void ListNotify(HWND list, UINT code, int item) {
+  NMLISTVIEW notice{};
+  notice.hdr.hwndFrom = list;
+  notice.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+  notice.hdr.code = code;
+  notice.iItem = item;
+  SendMessageW(GetParent(list), WM_NOTIFY, notice.hdr.idFrom, reinterpret_cast<LPARAM>(&notice));
+}
+
+void OpControlListRclick(const std::vector<std::wstring>& args, size_t& next) {
+  const int item = static_cast<int>(TakeNumber(args, next, L"N"));
+  HWND list = ControlList();
+  if (!list) {
+    HostLine(L"no list");
+    return;
+  }
+  // The list selects the item under the right button before it reports the click.
+  ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+  ListView_SetItemState(list, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  Settle();
+  ListNotify(list, NM_RCLICK, item);
+  Settle();
+  HostLine(L"");
+}
+
+void OpControlListDrag(const std::vector<std::wstring>& args, size_t& next) {
+  const int item = static_cast<int>(TakeNumber(args, next, L"N"));
+  const std::wstring to = TakeArgument(args, next, L"TO");
+  const long tx = TakeNumber(args, next, L"TX"), ty = TakeNumber(args, next, L"TY");
+  HWND list = ControlList();
+  if (!list) {
+    HostLine(L"no list");
+    return;
+  }
+  HWND capture = QueueDrop(to, tx, ty);
+  ListNotify(list, LVN_BEGINDRAG, item);
+  DragOutcome(capture);
+}
+
 }  // namespace
 
 HWND Views55Grid(const std::wstring& id) {
@@ -148,7 +253,8 @@ HWND Views55Grid(const std::wstring& id) {
 bool IsViews55Operation(const std::wstring& name, const std::vector<std::wstring>& args, size_t next) {
   (void)args;
   (void)next;
-  return name == L"--control-list" || name == L"--control-list-sort" || name == L"--grid-type";
+  return name == L"--control-list" || name == L"--control-list-sort" || name == L"--grid-type" ||
+         name == L"--grid-drag" || name == L"--control-list-rclick" || name == L"--control-list-drag";
 }
 
 void Views55Operation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
@@ -160,6 +266,9 @@ void Views55Operation(const std::wstring& name, const std::vector<std::wstring>&
   if (name == L"--control-list") OpControlList();
   else if (name == L"--control-list-sort") OpControlListSort(args, next);
   else if (name == L"--grid-type") OpGridType(args, next);
+  else if (name == L"--grid-drag") OpGridDrag(args, next);
+  else if (name == L"--control-list-rclick") OpControlListRclick(args, next);
+  else if (name == L"--control-list-drag") OpControlListDrag(args, next);
 }
 
 }  // namespace kxdevhost

@@ -111,6 +111,10 @@ LRESULT GVGridvaleCtrl::FireMouseEvent(int code, int x, int y, bool* gone) {
   GVGobRecord* object = nullptr;
   int32_t row = -1;
   gvHitTest(instance_, x, y, &object, &row, nullptr, nullptr, nullptr);
+  // While the host handles the event, the clicked row and object (messages 1336 and
+  // 1335) are those under the point; the caller forgets them afterwards.
+  instance_->clickedRow = row;
+  instance_->clickedObject = object;
   SetMouseEventArgs(x, y, row, object);
   return NotifyHost(code, gone);
 }

@@ -233,6 +233,50 @@ TEST_F(Mouse, TheHostMayRefuseTheRowChangeOrTakeTheClick) {
   EXPECT_EQ(Text(1, L"flag"), "N");
 }
 
+// A host that reads the clicked row and column (messages 1336 and 1335) while it handles
+// each right-button event.
+struct RightButtonSeen {
+  int code;
+  LRESULT row, column;
+};
+std::vector<RightButtonSeen> g_rightButtons;
+LRESULT CALLBACK RightButtonHost(HWND window, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  const int code = HIWORD(wParam);
+  if (code == 2314 || code == 2315 || code == 1282)
+    g_rightButtons.push_back(
+        {code, SendMessageW(window, GV_MSG_CLICKED_ROW, 0, 0), SendMessageW(window, GV_MSG_CLICKED_COLUMN, 0, 0)});
+  return 0;
+}
+
+TEST_F(Mouse, TheRightButtonEventsTellTheRowAndColumnUnderThePointer) {
+  gvSetHostCallback(instance, &RightButtonHost, 0);
+  struct Case {
+    int x, y;
+    LRESULT row, column;  // the answers of 1336 and 1335
+  } const cases[] = {
+      {10, 50, 2, 1},   // row 2's a
+      {80, 70, 3, 2},   // row 3's check box
+      {10, 150, 0, 0},  // past the rows
+  };
+  for (const Case& c : cases) {
+    g_rightButtons.clear();
+    const LPARAM at = MAKELPARAM(c.x, c.y);
+    SendMessageW(control->window, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    SendMessageW(control->window, WM_RBUTTONUP, 0, at);
+    SendMessageW(control->window, WM_RBUTTONDBLCLK, MK_RBUTTON, at);
+    ASSERT_EQ(g_rightButtons.size(), 3u) << c.x << "," << c.y;
+    const int codes[] = {2314, 2315, 1282};
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(g_rightButtons[i].code, codes[i]);
+      EXPECT_EQ(g_rightButtons[i].row, c.row) << c.x << "," << c.y << " event " << codes[i];
+      EXPECT_EQ(g_rightButtons[i].column, c.column) << c.x << "," << c.y << " event " << codes[i];
+    }
+    // Afterwards the markers are forgotten again.
+    EXPECT_EQ(SendMessageW(control->window, GV_MSG_CLICKED_ROW, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(control->window, GV_MSG_CLICKED_COLUMN, 0, 0), 0);
+  }
+}
+
 int g_dragEnds = 0;
 LRESULT CALLBACK CountingHost(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
   if (HIWORD(wParam) == 2357) ++g_dragEnds;
