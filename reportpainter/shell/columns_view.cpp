@@ -118,6 +118,14 @@ void SetCellLong(HWND grid, int row, int column, int32_t value) {
   if (auto set = EngineCall<GV_PFN_gvWndSetItemLong>(GV_ORDINAL_gvWndSetItemLong)) set(grid, row, column, value);
 }
 
+// A described value as a number; 0 when the grid gives none.
+long DescribedLong(HWND grid, const wchar_t* request) {
+  wchar_t* text = GveDescribeWindow(grid, request);
+  const long value = text && text[0] != L'!' && text[0] != L'?' ? wcstol(text, nullptr, 10) : 0;
+  GveFreeString(text);
+  return value;
+}
+
 std::wstring Modify(HWND grid, const std::wstring& text) {
   wchar_t* error = GveModifyWindow(grid, text.c_str());
   std::wstring out = error ? error : L"";
@@ -848,6 +856,12 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
       autosize(grid_, 1, kAutoSizeRows, 0, L"Z");
       autosize(grid_, 9, kAutoSizeRows, 0, L"Z");
     }
+    // The row indicator and the name stay in a left pane while the other columns scroll.
+    const long row = DescribedLong(grid_, L"get_row.width"), name = DescribedLong(grid_, L"name.width");
+    const long split = name > 0 ? name + row + 2 : 2 * row + 2;
+    if (split)
+      Modify(grid_, L"gridvale.HORIZONTALSCROLLSPLIT=" + std::to_wstring(split) +
+                        L" gridvale.HORIZONTALSCROLLPOSITION2=" + std::to_wstring(split));
     ResetFind();
     find_.control = grid_;
     Resize();

@@ -198,6 +198,8 @@ LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM keys, int x, int y) {
   }
 
   const bool preview = (in->stateFlags & GV_STATE_PRINT_PREVIEW) != 0;
+  const bool rightPane = in->splitOffset > 0 && x > in->splitOffset;
+  const bool paneChanged = rightPane != ((in->paintFlags & GV_PAINT_RIGHT_PANE) != 0);
   bool placeEditor = false;
   if (!hostTook && !preview && row >= 0 && data) {
     in->evalRow = row;
@@ -213,9 +215,12 @@ LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM keys, int x, int y) {
           if (in->renderer) in->renderer->Update(window);
         }
       }
-    } else if (current != row || currentColumn(in) != column) {
+    } else if (current != row || currentColumn(in) != column || paneChanged) {
       GVEvalRowScope scope(in, row);
       if (gvGobIsVisible(in, &column->head)) {
+        // The pane clicked in is the one the cell is edited in.
+        if (rightPane) in->paintFlags |= GV_PAINT_RIGHT_PANE;
+        else in->paintFlags &= ~GV_PAINT_RIGHT_PANE;
         const int32_t lineRow = row - column->rowInDetail;
         report_->MoveEditControl(lineRow, gvItemOfColumn(in, column->columnNumber, lineRow), 1);
         if (!gvIsLiveInstance(in, window)) return 0;

@@ -370,6 +370,7 @@ int GVGridvaleCtrl::OnSize(int width, int height, UINT sizeType) {
     gvRunLayout(report, nullptr, 1);
   }
   report->UpdateScrollBars();
+  if (in->waitingSplit > 0 && width > 0 && report->ScrollManager()) report->ScrollManager()->ApplyWaitingSplit();
   gvComputeVisibleRows(in, 0);
   gvShowPreviewPageRows(in);
   if (in->rowData && in->rowData->primary && in->verticalMaximum > 0 && in->verticalPosition >= in->verticalMaximum)

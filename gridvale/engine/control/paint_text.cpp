@@ -360,8 +360,12 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     gvPaintText(this, context, text.get(), &rect, flags, look);
   }
   if (focus) gvPaintFocusRect(instance, dc, &rect);
-  // The current cell's editor lies over the cell just drawn.
-  if (instance->window && !gvPaintToMetafile(context) &&
+  // The current cell's editor lies over the cell just drawn, in the pane the cell is current
+  // in: a split view draws the cell in both panes, and an editor placed in each would move
+  // between them on every paint, each move asking for the next paint.
+  const int currentPane = (instance->paintFlags & GV_PAINT_RIGHT_PANE) ? 1 : 0;
+  const bool editedPane = instance->splitOffset <= 0 || (context->pane ? 1 : 0) == currentPane;
+  if (instance->window && editedPane && !gvPaintToMetafile(context) &&
       !(instance->stateFlags & (uint32_t{GV_STATE_PRINTING} | uint32_t{GV_STATE_PRINT_PREVIEW}))) {
     int32_t currentRow = -1;
     if (gvcells::CurrentColumn(instance, &currentRow) == record && currentRow + record->rowInDetail == row)

@@ -195,6 +195,11 @@ struct GVInstance {
   int32_t topRow;
   HANDLE ownScrollBars[6];  // two horizontal bars, splitter, vertical bar, corner, split cursor
   int16_t splitOffset;      // horizontal split position
+  // A split asked for while the control has no width yet, with the right pane's position
+  // asked for with it: both are applied at the first size (split 0: none waiting).
+  int32_t waitingSplit;
+  int32_t waitingPosition2;
+  bool waitingPosition2Given;
   int16_t clientWidth, clientHeight;
   void* editTable;
   HWND editWindow;

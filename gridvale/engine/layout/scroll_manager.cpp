@@ -484,6 +484,12 @@ int32_t GVScrollManager::HorizontalScroll(HWND bar, int32_t position, int code) 
 void GVScrollManager::ScrollPaneTo(int pane, int32_t position) {
   GVInstance* in = Instance();
   if (!in) return;
+  if (pane && in->waitingSplit > 0) {
+    // The right pane exists once the waiting split is applied.
+    in->waitingPosition2 = position;
+    in->waitingPosition2Given = true;
+    return;
+  }
   const int32_t maximum = pane ? in->horizontalMaximum2 : in->horizontalMaximum;
   const int32_t target = position < 0 ? 0 : position > maximum ? maximum : position;
   MoveHorizontal(pane, target - (pane ? in->horizontalPosition2 : in->horizontalPosition));
@@ -653,6 +659,13 @@ void GVScrollManager::ScrollInsideRow(int32_t position, int code) {
 int32_t GVScrollManager::SetSplit(int32_t x) {
   GVInstance* in = Instance();
   if (!in) return 0;
+  in->waitingSplit = 0;
+  in->waitingPosition2Given = false;
+  if (x > 0 && in->window && in->clientWidth <= 0) {
+    // A control without a width yet has no panes to split: the split waits for its size.
+    in->waitingSplit = x;
+    return 0;
+  }
   if (x <= 0 || x >= in->clientWidth) {
     in->splitOffset = 0;
     in->horizontalPosition2 = 0;
@@ -668,6 +681,19 @@ int32_t GVScrollManager::SetSplit(int32_t x) {
   if (in->renderer && in->window) return in->renderer->InvalidateRect(in->window, nullptr, TRUE);
   if (in->window) return InvalidateRect(in->window, nullptr, TRUE);
   return 0;
+}
+
+void GVScrollManager::ApplyWaitingSplit() {
+  GVInstance* in = Instance();
+  if (!in || in->waitingSplit <= 0 || in->clientWidth <= 0) return;
+  // A size that the bars' own update gives (a bar shown or hidden) comes inside that update:
+  // the split waits for the size handler around it, whose bars then are in place.
+  if (in->paintFlags & GV_PAINT_UPDATING_BARS) return;
+  const int32_t x = in->waitingSplit;
+  const bool given = in->waitingPosition2Given;
+  const int32_t position2 = in->waitingPosition2;
+  SetSplit(x);
+  if (given && alive(in)) ScrollPaneTo(1, position2);
 }
 
 void GVScrollManager::DrawSplitBar(int32_t x, int eraseOnly) {

@@ -58,6 +58,8 @@ class GVScrollManager {
   // Splits the view at client x (0 or less, or 1, removes the split): the repaint's
   // answer.
   int32_t SetSplit(int32_t x);
+  // Applies a split asked for before the control had a width, once it has one.
+  void ApplyWaitingSplit();
   // The XOR feedback of a dragged split bar: erases the one drawn last, then (unless
   // erase-only) draws one at x.
   void DrawSplitBar(int32_t x, int eraseOnly);
