@@ -472,10 +472,8 @@ void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data) {
   KcPoolFree(context->pool, data);
 }
 
-void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk) {
-  if (!context || !walk || !context->layout || !context->layout->data) return;
-  GvDataDefinition* data = context->layout->data;
-  // The source: a select statement, a procedure, a web service or none.
+void pgvReadDataSource(GvPainterContext* context, GveWalk* walk, GvDataDefinition* data) {
+  // A select statement, a procedure, a web service or none.
   if (const wchar_t* select = Table(walk, L"select")) {
     data->sourceKind = GV_SOURCE_SELECT;
     data->source = Dup(context, select);
@@ -485,6 +483,16 @@ void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk) {
   } else if (const wchar_t* service = Table(walk, L"webservice"); service && service[0]) {
     data->sourceKind = GV_SOURCE_WEBSERVICE;
     data->source = Dup(context, service);
+  } else {
+    data->sourceKind = GV_SOURCE_UNBOUND;
+  }
+}
+
+void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk) {
+  if (!context || !walk || !context->layout || !context->layout->data) return;
+  GvDataDefinition* data = context->layout->data;
+  pgvReadDataSource(context, walk, data);
+  if (data->sourceKind == GV_SOURCE_WEBSERVICE) {
     data->webService = pgvReadWebServiceSource(context, GveWalkSyntax(walk));
     const GvWebServiceSource* ws = data->webService;
     if (ws && ws->assembly && ws->assembly[0]) {
@@ -504,8 +512,6 @@ void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk) {
       if (context->webServiceColumns) KcPoolFree(context->pool, context->webServiceColumns);
       context->webServiceColumns = pgvBuildColumnListFromSource(context->pool, context->subPool, &description);
     }
-  } else {
-    data->sourceKind = GV_SOURCE_UNBOUND;
   }
   data->language = Dup(context, Table(walk, L"language"));
   data->updateTable = Dup(context, Table(walk, L"update"));

@@ -159,6 +159,9 @@ typedef struct GvDataDefinition {
   GvWebServiceSource* webService;  // source kind 5 only
 } GvDataDefinition;
 
+// The data source of the walk's report into `data`: its kind and text (in the context's
+// pool); no text for an unbound report.
+void pgvReadDataSource(GvPainterContext* context, GveWalk* walk, GvDataDefinition* data);
 // Reads the data definition of the walk into the layout record's definition (which the
 // loader made empty).
 void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk);

@@ -121,18 +121,7 @@ GvLayoutRecord* pgvCopyNestedReportInfo(GvPainterContext* context, GveObject* re
     return nullptr;
   }
   info->data = data;
-  if (const wchar_t* select = Table(walk, L"select")) {
-    data->sourceKind = GV_SOURCE_SELECT;
-    data->source = Dup(context, select);
-  } else if (const wchar_t* procedure = Table(walk, L"procedure")) {
-    data->sourceKind = GV_SOURCE_PROCEDURE;
-    data->source = Dup(context, procedure);
-  } else if (const wchar_t* service = Table(walk, L"webservice"); service && service[0]) {
-    data->sourceKind = GV_SOURCE_WEBSERVICE;
-    data->source = Dup(context, service);
-  } else {
-    data->sourceKind = GV_SOURCE_UNBOUND;
-  }
+  pgvReadDataSource(context, walk, data);
   data->language = Dup(context, Table(walk, L"language"));
   data->arguments = WalkArguments(context, walk);
   GveWalkClose(walk);
