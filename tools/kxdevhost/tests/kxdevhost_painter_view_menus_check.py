@@ -29,7 +29,7 @@ ADO = " procedure=\"ADO Dataset\""
 
 # The columns grid: a 20-pixel header, then 20 pixels a row; the row number at x 1-30, the
 # name at 31-191, the validation expression (column 7) at 517-677 for an external source.
-ROW_NUMBER, NAME, VALIDATION = 10, 100, 600
+ROW_NUMBER, NAME, VALIDATION = "get_row", "name", "validation"
 WM_MOUSEACTIVATE, WM_RBUTTONDOWN, WM_RBUTTONUP = 33, 516, 517
 CURRENT_ROW, CURRENT_COLUMN, ROW_COUNT = 1313, 1314, 1320
 
@@ -56,6 +56,14 @@ def painter(tmp, table, *args):
     _, out = run("kxdevhost", "--reg-root", root, "--painter", "report", source, *args)
     lines = [line.strip() for line in out.splitlines() if line.strip()]
     return lines[lines.index("opened") + 1:]
+
+
+def column_x(tmp, table, name):
+    """The middle of the columns view's column NAME as the view lays it out (its columns
+    are sized to their texts)."""
+    lines = painter(tmp, table, "--frame-command", "3159", "--describe", "grid:GVCS", name + ".x",
+                    "--describe", "grid:GVCS", name + ".width")
+    return int(lines[-2]) + int(lines[-1]) // 2
 
 
 def menus(lines):
@@ -86,7 +94,8 @@ with temp_dir() as tmp:
         ("procedure", PROCEDURE, NAME, 1,
          "menu &Insert Row|&Delete Row||E&xpression... (grayed)|&Stored Procedure...", (1, 1)),
     ]
-    for label, table, x, row, menu, cell in cases:
+    for label, table, column, row, menu, cell in cases:
+        x = column_x(tmp, table, column)
         lines = painter(tmp, table, "--frame-command", "3159", *right_click("GVCS", x, row_y(row)), "--send",
                         "grid:GVCS", str(CURRENT_ROW), "--send", "grid:GVCS", str(CURRENT_COLUMN))
         checks.equal("columns menu: " + label, menus(lines), [menu])
@@ -94,7 +103,8 @@ with temp_dir() as tmp:
 
     # A command chosen from the menu runs: Append Row adds name_1 after the two columns.
     appended = os.path.join(tmp, "appended.srd")
-    lines = painter(tmp, EXTERNAL, "--frame-command", "3159", *right_click("GVCS", NAME, row_y(1), "20030"),
+    lines = painter(tmp, EXTERNAL, "--frame-command", "3159",
+                    *right_click("GVCS", column_x(tmp, EXTERNAL, NAME), row_y(1), "20030"),
                     "--send", "grid:GVCS", str(ROW_COUNT), "--save-as-file", appended)
     # After the menu: the release's answer, then the row count.
     checks.equal("rows after Append Row", lines[lines.index(menus(lines)[0]) + 2], "3")
@@ -115,10 +125,11 @@ with temp_dir() as tmp:
     # Row drags from the columns view: row 2 (s) by its number onto the layout's detail band
     # becomes a column control of column 2; a name cell of an external source arms no drag;
     # a drop on the columns view itself adds nothing.
-    for label, x, to, result, made in (("row number onto the layout", ROW_NUMBER, "layout", "dragged", ["id=2"]),
-                                       ("name cell", NAME, "layout", "no drag", []),
-                                       ("onto the columns view", ROW_NUMBER, "GVCS", "dragged", [])):
+    for label, column, to, result, made in (("row number onto the layout", ROW_NUMBER, "layout", "dragged", ["id=2"]),
+                                            ("name cell", NAME, "layout", "no drag", []),
+                                            ("onto the columns view", ROW_NUMBER, "GVCS", "dragged", [])):
         saved = os.path.join(tmp, "dragged.srd")
+        x = column_x(tmp, EXTERNAL, column)
         lines = painter(tmp, EXTERNAL, "--frame-command", "3159", "--grid-drag", "GVCS", str(x), str(row_y(2)), to,
                         "200", "110", "--save-as-file", saved)
         checks.equal("drag: " + label, lines[1], result)
@@ -130,7 +141,8 @@ with temp_dir() as tmp:
 
     # A selection's rows are grabbed by their names as well.
     saved = os.path.join(tmp, "selection.srd")
-    lines = painter(tmp, SELECT, "--frame-command", "3159", "--grid-drag", "GVCS", str(NAME), str(row_y(1)),
+    lines = painter(tmp, SELECT, "--frame-command", "3159", "--grid-drag", "GVCS", str(column_x(tmp, SELECT, NAME)),
+                    str(row_y(1)),
                     "layout", "200", "110", "--save-as-file", saved)
     checks.equal("selection name cell drags", lines[1], "dragged")
     checks.equal("selection's dropped column", [c.split()[1] for c in controls(saved, "column")], ["id=1"])
