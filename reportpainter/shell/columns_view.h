@@ -43,7 +43,7 @@ std::wstring pgvEscapeModifyValue(const wchar_t* text);
 std::wstring pgvColumnSpecModifyText(const GvColumnEntry& column, int gridColumn);
 
 // The view's title for the name the painter's title was made of (or null): "Report in %s"
-// inside an OLE container; else "Column Specification - " and the name (the object name
+// inside an OLE container; else "Column Definitions - " and the name (the object name
 // without one) for a file or a report that is no library entry; else the same with the
 // entry of a "library(entry)" name without its extension, the display name or the object
 // name, lower-cased.

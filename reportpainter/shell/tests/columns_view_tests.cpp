@@ -161,11 +161,11 @@ TEST_F(ColumnSpec, TitleByHowTheReportIsHeld) {
   } cases[] = {
       {GVF_IN_OLE, 0, L"ignored", L"Shown", L"Sheet1", L"Report in Sheet1"},
       {GVF_IN_OLE, 0, nullptr, L"Shown", nullptr, L"Report in Shown"},
-      {0, 1, L"C:\\Reports\\Sales.SRD", L"", L"d_obj", L"Column Specification - C:\\Reports\\Sales.SRD"},
-      {GVF_NOT_ENTRY, 0, nullptr, L"", L"D_Obj", L"Column Specification - D_Obj"},
-      {0, 0, L"C:\\Lib\\App.kxl(D_Orders)", L"", nullptr, L"Column Specification - d_orders"},
-      {0, 0, nullptr, L"Untitled Report", nullptr, L"Column Specification - untitled report"},
-      {0, 0, nullptr, L"", longName.c_str(), L"Column Specification - d_" + std::wstring(97, L'x')},
+      {0, 1, L"C:\\Reports\\Sales.SRD", L"", L"d_obj", L"Column Definitions - C:\\Reports\\Sales.SRD"},
+      {GVF_NOT_ENTRY, 0, nullptr, L"", L"D_Obj", L"Column Definitions - D_Obj"},
+      {0, 0, L"C:\\Lib\\App.kxl(D_Orders)", L"", nullptr, L"Column Definitions - d_orders"},
+      {0, 0, nullptr, L"Untitled Report", nullptr, L"Column Definitions - untitled report"},
+      {0, 0, nullptr, L"", longName.c_str(), L"Column Definitions - d_" + std::wstring(97, L'x')},
   };
   wchar_t* const savedObject = context_.objectName;
   const uint32_t savedFlags = context_.flags;

@@ -50,7 +50,7 @@ with temp_dir() as tmp:
     checks.equal("warnings told", boxes(out), [
         "Compute expression: 'upper(s) + 'x'' is no longer valid.",
         "Filter expression: 's = 'a' and b > 0' is no longer valid.",
-        "Sort specification has been changed.",
+        "Sort criteria have been changed.",
     ])
     checks.equal("saved", [line.strip() for line in out.splitlines() if line.strip()][-1], "1")
     expected = ["b\tn", "/* s = 'a' and b > 0 */", "b A,n A", "/* upper(s) + 'x' */", "b + n"]
