@@ -1,6 +1,10 @@
 // kxdevhost's run window group:
 //   --run entry LIB ENTRY [ARGS]  PGVT_Create (mode 1032) with an open request for the entry
 //                                 and ARGS as its argument text: "opened" or "not opened"
+//   --run painter [MODE [FLAGS]]  PGVT_Create (MODE, 1030 without one) with a copy of the run
+//                                 request the painter's preview holds (the painter's report,
+//                                 context and frame; Preview 3158 opens the preview), FLAGS
+//                                 added to its flags: "opened", "not opened" or "no painter"
 //   --activate ID                 shows the view ID ("run": the run window): 1 when it is open
 //   --run-panes                   the run window's two status panes, a line each
 //   --run-grab FILE               the run window's report control as the screen shows it
@@ -90,9 +94,56 @@ void Settle() {
   }
 }
 
+using PublishFn = int32_t(__stdcall*)(HWND, uint32_t, void*);
+
+// The run request as the painter's preview holds it: report object, painter context,
+// title, tooltip, flags, retained rows, retain flag, painter frame, connection provider.
+struct RunRequest {
+  void* report;
+  void* context;
+  wchar_t* title;
+  wchar_t* tooltip;
+  uint32_t flags;
+  void* retained;
+  int32_t retain;
+  HWND frame;
+  void* connectionProvider;
+};
+static_assert(sizeof(RunRequest) == 36, "nine 32-bit fields");
+
+// A run window over a copy of the run request the painter's preview holds (34019 answers
+// it), in MODE (1030 without one) with FLAGS added to the request's flags.
+void OpRunPainter(const std::vector<std::wstring>& args, size_t& next) {
+  const uint32_t mode = HasArgument(args, next) ? static_cast<uint32_t>(TakeNumber(args, next, L"MODE")) : 1030;
+  const uint32_t flags = HasArgument(args, next) ? static_cast<uint32_t>(TakeNumber(args, next, L"FLAGS")) : 0;
+  HWND painter = PainterFrame();
+  if (!painter) {
+    HostLine(L"no painter");
+    return;
+  }
+  auto publish = reinterpret_cast<PublishFn>(reinterpret_cast<void*>(PainterExport("PGV_PainterPublish")));
+  auto* held = reinterpret_cast<RunRequest*>(static_cast<intptr_t>(publish(painter, 34019, nullptr)));
+  if (!held) {
+    HostLine(L"not opened");
+    return;
+  }
+  static RunRequest request;
+  request = *held;
+  request.flags |= flags;
+  SyIdeContext* ide = SyGetIdeContext();
+  auto create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(PainterExport("PGVT_Create")));
+  g_runSheet = create(ide->mainWindow, mode, 0, &request, ide);
+  Settle();
+  HostLine(g_runSheet && IsWindow(g_runSheet) && RunControl() ? L"opened" : L"not opened");
+}
+
 void OpRun(const std::vector<std::wstring>& args, size_t& next) {
   const std::wstring kind = TakeArgument(args, next, L"entry");
-  if (kind != L"entry") Fail(L"--run takes entry LIB ENTRY [ARGS]");
+  if (kind == L"painter") {
+    OpRunPainter(args, next);
+    return;
+  }
+  if (kind != L"entry") Fail(L"--run takes entry LIB ENTRY [ARGS], or painter");
   const std::wstring library = WinePathOf(TakeArgument(args, next, L"LIB"));
   const std::wstring entry = TakeArgument(args, next, L"ENTRY");
   const std::wstring arguments = HasArgument(args, next) ? TakeArgument(args, next, L"ARGS") : L"";
@@ -126,7 +177,6 @@ void OpActivate(const std::vector<std::wstring>& args, size_t& next) {
     HostLine(L"no painter");
     return;
   }
-  using PublishFn = int32_t(__stdcall*)(HWND, uint32_t, void*);
   auto publish = reinterpret_cast<PublishFn>(reinterpret_cast<void*>(PainterExport("PGV_PainterPublish")));
   publish(frame, 0x70000040, const_cast<wchar_t*>(id.c_str()));
   Settle();
