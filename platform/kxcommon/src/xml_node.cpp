@@ -22,6 +22,8 @@ const wchar_t* kindName(int type) {
       return L"#document-fragment";
     case KC_XML_DECLARATION:
       return L"xml";
+    case KC_XML_MARKUP:
+      return L"#markup";
     default:
       return nullptr;
   }
@@ -29,7 +31,7 @@ const wchar_t* kindName(int type) {
 
 bool hasValue(int type) {
   return type == KC_XML_ATTRIBUTE || type == KC_XML_TEXT || type == KC_XML_CDATA || type == KC_XML_COMMENT ||
-         type == KC_XML_PROCESSING_INSTRUCTION;
+         type == KC_XML_PROCESSING_INSTRUCTION || type == KC_XML_MARKUP;
 }
 
 template <class T>
@@ -86,7 +88,7 @@ bool kcXmlMayContain(int parentType, int childType) {
     case KC_XML_ENTITY_REFERENCE:
       return childType == KC_XML_ELEMENT || childType == KC_XML_TEXT || childType == KC_XML_CDATA ||
              childType == KC_XML_COMMENT || childType == KC_XML_PROCESSING_INSTRUCTION ||
-             childType == KC_XML_ENTITY_REFERENCE;
+             childType == KC_XML_ENTITY_REFERENCE || childType == KC_XML_MARKUP;
     case KC_XML_DOCUMENT:
       return childType == KC_XML_ELEMENT || childType == KC_XML_COMMENT || childType == KC_XML_PROCESSING_INSTRUCTION ||
              childType == KC_XML_DOCUMENT_TYPE || childType == KC_XML_DECLARATION;

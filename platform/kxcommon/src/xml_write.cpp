@@ -362,6 +362,9 @@ bool Writer::Leaf(const XmlNode& node) {
       return true;
     case KC_XML_DECLARATION:
       return Declaration(node.value, node.first, node.second);
+    case KC_XML_MARKUP:
+      out_.append(node.value.data(), node.value.size());
+      return true;
     default:
       return true;  // entities and notations live in the internal subset text
   }
@@ -422,7 +425,7 @@ bool Writer::Node(const XmlNode& root) {
     }
     return Leaf(node);
   };
-  if (!start(root, 0)) return false;
+  if (!start(root, request_.depth)) return false;
   const XmlNode* at = open.empty() ? nullptr : root.firstChild;
   while (!open.empty()) {
     Frame& frame = open.back();

@@ -334,6 +334,137 @@ TEST_F(Fixture, WritesIntoATextBufferWhatItWritesAsAString) {
   KcTextBufFree(&held);
 }
 
+// <form><div id="c"><div a="1&amp;"><span>x&lt;</span><b/></div><div>mixed <i>y</i></div>
+// </div></form>: the container's two rows (`rows`) are an element-only and a mixed one.
+void buildRows(Fixture& f, std::vector<Ref<IKcXmlNode>>* rows, Ref<IKcXmlNode>& container) {
+  ASSERT_EQ(f.doc->CreateNewDocument(nullptr, Str(L"form"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root;
+  ASSERT_EQ(f.doc->GetDocumentElement(&root), S_OK);
+  container = f.element(L"div");
+  ASSERT_EQ(root->AppendChild(container.get(), nullptr), S_OK);
+  Ref<IKcXmlElement> element;
+  as(container.get(), IID_IKcXmlElement, element);
+  ASSERT_EQ(element->SetAttribute(Str(L"id"), Str(L"c")), S_OK);
+  Ref<IKcXmlNode> first = f.element(L"div"), span = f.element(L"span"), empty = f.element(L"b");
+  Ref<IKcXmlNode> second = f.element(L"div"), italic = f.element(L"i"), text, mixed, inner;
+  Ref<IKcXmlElement> firstElement;
+  as(first.get(), IID_IKcXmlElement, firstElement);
+  ASSERT_EQ(firstElement->SetAttribute(Str(L"a"), Str(L"1&")), S_OK);
+  ASSERT_EQ(f.doc->CreateTextNode(Str(L"x<"), &text), S_OK);
+  ASSERT_EQ(span->AppendChild(text.get(), nullptr), S_OK);
+  ASSERT_EQ(first->AppendChild(span.get(), nullptr), S_OK);
+  ASSERT_EQ(first->AppendChild(empty.get(), nullptr), S_OK);
+  ASSERT_EQ(f.doc->CreateTextNode(Str(L"mixed "), &mixed), S_OK);
+  ASSERT_EQ(f.doc->CreateTextNode(Str(L"y"), &inner), S_OK);
+  ASSERT_EQ(italic->AppendChild(inner.get(), nullptr), S_OK);
+  ASSERT_EQ(second->AppendChild(mixed.get(), nullptr), S_OK);
+  ASSERT_EQ(second->AppendChild(italic.get(), nullptr), S_OK);
+  ASSERT_EQ(container->AppendChild(first.get(), nullptr), S_OK);
+  ASSERT_EQ(container->AppendChild(second.get(), nullptr), S_OK);
+  rows->push_back(std::move(first));
+  rows->push_back(std::move(second));
+}
+
+int typeOf(IKcXmlNode* node) {
+  int type = 0;
+  EXPECT_EQ(node->GetNodeType(&type), S_OK);
+  return type;
+}
+
+TEST_F(Fixture, WritesAnElementInPlaceAsItsDocumentWritesIt) {
+  struct Case {
+    int indent;
+    unsigned int options;
+    bool containerToo;  // the container in place after its rows
+  };
+  const Case cases[] = {{0, 0, false},
+                        {1, 0, false},
+                        {1, KC_XML_EXPAND_EMPTY_TAGS, false},
+                        {1, 0, true},
+                        {0, KC_XML_EXPAND_EMPTY_TAGS, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "indent " << c.indent << " options " << c.options << " container "
+                                    << c.containerToo);
+    std::vector<Ref<IKcXmlNode>> rows;
+    Ref<IKcXmlNode> container;
+    buildRows(*this, &rows, container);
+    ASSERT_EQ(doc->SetOptions(c.options), S_OK);
+    const std::wstring want = write(c.indent);
+    GVTextBuffer before = {};
+    ASSERT_EQ(KcXmlWriteToTextBuffer(doc.get(), c.indent, 0, &before), S_OK);
+    for (Ref<IKcXmlNode>& row : rows) {
+      Ref<IKcXmlElement> element;
+      as(row.get(), IID_IKcXmlElement, element);
+      ASSERT_EQ(KcXmlWriteInPlace(element.get(), c.indent), S_OK);
+      // The caller's element is out of the document and keeps its subtree.
+      Ref<IKcXmlNode> parent, child;
+      EXPECT_EQ(row->GetParentNode(&parent), S_FALSE);
+      EXPECT_EQ(row->GetFirstChild(&child), S_OK);
+    }
+    // The rows are markup nodes now, named and valued as such.
+    Ref<IKcXmlNode> markup;
+    ASSERT_EQ(container->GetFirstChild(&markup), S_OK);
+    EXPECT_EQ(typeOf(markup.get()), KC_XML_MARKUP);
+    IKcString* name = nullptr;
+    ASSERT_EQ(markup->GetNodeName(&name), S_OK);
+    EXPECT_EQ(take(name), L"#markup");
+    IKcString* value = nullptr;
+    ASSERT_EQ(markup->GetNodeValue(&value), S_OK);
+    const std::wstring rowText = take(value);
+    EXPECT_NE(want.find(rowText), std::wstring::npos) << rowText;
+    EXPECT_EQ(rowText.rfind(L"<div a=\"1&amp;\">", 0), 0u) << rowText;
+    if (c.containerToo) {
+      Ref<IKcXmlElement> element;
+      as(container.get(), IID_IKcXmlElement, element);
+      ASSERT_EQ(KcXmlWriteInPlace(element.get(), c.indent), S_OK);
+      Ref<IKcXmlNode> root, only, after;
+      ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+      ASSERT_EQ(root->GetFirstChild(&only), S_OK);
+      EXPECT_EQ(typeOf(only.get()), KC_XML_MARKUP);
+      EXPECT_EQ(only->GetNextSibling(&after), S_FALSE);
+    }
+    // The document is written, both ways, as it was before.
+    EXPECT_EQ(write(c.indent), want);
+    GVTextBuffer written = {};
+    ASSERT_EQ(KcXmlWriteToTextBuffer(doc.get(), c.indent, 0, &written), S_OK);
+    EXPECT_EQ(std::wstring(written.text, static_cast<size_t>(written.length)),
+              std::wstring(before.text, static_cast<size_t>(before.length)));
+    KcTextBufFree(&written);
+    KcTextBufFree(&before);
+    // A copy of the container carries its markup along.
+    Ref<IKcXmlNode> copy;
+    ASSERT_EQ(container->CloneNode(1, &copy), S_OK);
+    Ref<IKcXmlNode> copied;
+    ASSERT_EQ(copy->GetFirstChild(&copied), S_OK);
+    EXPECT_EQ(typeOf(copied.get()), KC_XML_MARKUP);
+  }
+}
+
+TEST_F(Fixture, WritesInPlaceOnlyWhatItCanWrite) {
+  std::vector<Ref<IKcXmlNode>> rows;
+  Ref<IKcXmlNode> container;
+  buildRows(*this, &rows, container);
+  // A character XML cannot hold: the element stays, and the document fails as before.
+  Ref<IKcXmlNode> bad;
+  ASSERT_EQ(doc->CreateTextNode(Str(L"\x01"), &bad), S_OK);
+  ASSERT_EQ(rows[0]->AppendChild(bad.get(), nullptr), S_OK);
+  Ref<IKcXmlElement> row;
+  as(rows[0].get(), IID_IKcXmlElement, row);
+  EXPECT_EQ(KcXmlWriteInPlace(row.get(), 1), E_FAIL);
+  Ref<IKcXmlNode> first;
+  ASSERT_EQ(container->GetFirstChild(&first), S_OK);
+  EXPECT_EQ(first.get(), rows[0].get());
+  EXPECT_EQ(typeOf(first.get()), KC_XML_ELEMENT);
+  IKcString* text = nullptr;
+  EXPECT_LT(doc->WriteToString(1, nullptr, &text), 0);
+  // An element outside a document, and no element, are refused.
+  Ref<IKcXmlNode> loose = element(L"p");
+  Ref<IKcXmlElement> looseElement;
+  as(loose.get(), IID_IKcXmlElement, looseElement);
+  EXPECT_EQ(KcXmlWriteInPlace(looseElement.get(), 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlWriteInPlace(nullptr, 1), E_INVALIDARG);
+}
+
 TEST_F(Fixture, BreaksUpDoubleHyphensInComments) {
   ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
   Ref<IKcXmlNode> root, comment, data, instruction;
