@@ -841,6 +841,84 @@ TEST_F(Fixture, EditsTheTree) {
   EXPECT_EQ(value, nullptr);
 }
 
+// An element's attributes as nodes: the same node each time it is asked for, by name or
+// by place; a change through it is the element's; it outlives its element as a loose
+// attribute; removing and replacing attributes keeps the others and their order.
+TEST_F(Fixture, HandsOutEachAttributeAsOneNode) {
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"r"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root;
+  doc->GetDocumentElement(&root);
+  Ref<IKcXmlElement> el;
+  as(root.get(), IID_IKcXmlElement, el);
+  for (const wchar_t* name : {L"a", L"b", L"c", L"d", L"e", L"f", L"g", L"h", L"i", L"j"})
+    ASSERT_EQ(el->SetAttribute(Str(name), Str(std::wstring(name) + L"1")), S_OK);
+  int count = 0;
+  ASSERT_EQ(root->GetAttributeCount(&count), S_OK);
+  EXPECT_EQ(count, 10);
+  Ref<IKcXmlNode> byPlace, byName, again, owner;
+  ASSERT_EQ(root->GetAttributeItem(2, &byPlace), S_OK);
+  ASSERT_EQ(el->GetAttributeNode(Str(L"c"), &byName), S_OK);
+  ASSERT_EQ(root->GetAttributeItem(2, &again), S_OK);
+  EXPECT_EQ(byPlace.get(), byName.get());
+  EXPECT_EQ(again.get(), byName.get());
+  EXPECT_EQ(typeOf(byName.get()), KC_XML_ATTRIBUTE);
+  Ref<IKcXmlAttribute> attribute;
+  as(byName.get(), IID_IKcXmlAttribute, attribute);
+  ASSERT_EQ(attribute->GetOwnerElement(&owner), S_OK);
+  EXPECT_EQ(owner.get(), root.get());
+  // A change through the node, and one through the element, are seen by both.
+  ASSERT_EQ(attribute->SetValue(Str(L"x&y")), S_OK);
+  IKcString* value = nullptr;
+  ASSERT_EQ(el->GetAttribute(Str(L"c"), &value), S_OK);
+  EXPECT_EQ(take(value), L"x&y");
+  const wchar_t* text = nullptr;
+  int length = 0;
+  ASSERT_EQ(KcXmlGetAttributeText(el.get(), L"c", &text, &length), S_OK);
+  EXPECT_EQ(std::wstring(text, static_cast<size_t>(length)), L"x&y");
+  ASSERT_EQ(el->SetAttribute(Str(L"c"), Str(L"z")), S_OK);
+  ASSERT_EQ(attribute->GetValue(&value), S_OK);
+  EXPECT_EQ(take(value), L"z");
+  // Removing one attribute the element never handed out, and one it did.
+  ASSERT_EQ(el->RemoveAttribute(Str(L"a")), S_OK);
+  ASSERT_EQ(el->RemoveAttribute(Str(L"c")), S_OK);
+  owner = Ref<IKcXmlNode>();
+  EXPECT_EQ(attribute->GetOwnerElement(&owner), S_FALSE);
+  EXPECT_EQ(el->RemoveAttributeNode(byName.get(), nullptr), E_INVALIDARG);
+  EXPECT_EQ(write(), L"<r b=\"b1\" d=\"d1\" e=\"e1\" f=\"f1\" g=\"g1\" h=\"h1\" i=\"i1\" j=\"j1\"/>");
+  // The removed node is a loose attribute that can be set on the element again, in place
+  // of one of its name.
+  Ref<IKcXmlNode> held, old;
+  ASSERT_EQ(root->GetAttributeItem(3, &held), S_OK);  // f, handed out before it is replaced
+  ASSERT_EQ(byName->SetNodeValue(Str(L"moved")), S_OK);
+  ASSERT_EQ(el->SetAttributeNode(byName.get(), nullptr), S_OK);
+  Ref<IKcXmlNode> loose;
+  ASSERT_EQ(doc->CreateAttribute(Str(L"e"), &loose), S_OK);
+  ASSERT_EQ(loose->SetNodeValue(Str(L"E")), S_OK);
+  ASSERT_EQ(el->SetAttributeNode(loose.get(), &old), S_OK);
+  ASSERT_EQ(old->GetNodeValue(&value), S_OK);
+  EXPECT_EQ(take(value), L"e1");
+  EXPECT_EQ(write(), L"<r b=\"b1\" d=\"d1\" e=\"E\" f=\"f1\" g=\"g1\" h=\"h1\" i=\"i1\" j=\"j1\" c=\"moved\"/>");
+  // Attributes handed out outlive their element and keep their texts.
+  Ref<IKcXmlNode> copy;
+  ASSERT_EQ(root->CloneNode(1, &copy), S_OK);
+  root = Ref<IKcXmlNode>();
+  el = Ref<IKcXmlElement>();
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"s"), nullptr, nullptr, nullptr), S_OK);
+  ASSERT_EQ(held->GetNodeValue(&value), S_OK);
+  EXPECT_EQ(take(value), L"f1");
+  owner = Ref<IKcXmlNode>();
+  Ref<IKcXmlAttribute> heldAttribute;
+  as(held.get(), IID_IKcXmlAttribute, heldAttribute);
+  EXPECT_EQ(heldAttribute->GetOwnerElement(&owner), S_FALSE);
+  // The copy has the attributes as texts of its own.
+  ASSERT_EQ(copy->GetAttributeCount(&count), S_OK);
+  EXPECT_EQ(count, 9);
+  Ref<IKcXmlElement> copied;
+  as(copy.get(), IID_IKcXmlElement, copied);
+  ASSERT_EQ(copied->GetAttribute(Str(L"c"), &value), S_OK);
+  EXPECT_EQ(take(value), L"moved");
+}
+
 // Nodes are made in blocks of many: thousands of them freed in a scattered order, their
 // room used again and some kept past their document still hold their own names and texts.
 TEST_F(Fixture, ManyNodesFreedAndMadeAgainKeepTheirTexts) {
