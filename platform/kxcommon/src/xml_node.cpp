@@ -492,6 +492,37 @@ KCAPI HRESULT KcXmlGetAttributeText(IKcXmlElement* element, const wchar_t* name,
   return S_OK;
 }
 
+KCAPI HRESULT KcXmlGetNodeTexts(IKcXmlNode* object, const wchar_t** name, int* nameLength, const wchar_t** text,
+                                int* length) {
+  if (name) *name = L"";
+  if (nameLength) *nameLength = 0;
+  if (text) *text = nullptr;
+  if (length) *length = 0;
+  XmlNode* node = XmlNode::From(object);
+  if (!node || !name || !nameLength || !text || !length) return E_INVALIDARG;
+  if (const wchar_t* fixed = kindName(node->type)) {
+    *name = fixed;
+    *nameLength = static_cast<int>(wcslen(fixed));
+  } else {
+    *name = node->name.c_str();
+    *nameLength = static_cast<int>(node->name.size());
+  }
+  const XmlNode* holder = nullptr;
+  if (hasValue(node->type)) {
+    holder = node;
+  } else if (!node->firstChild) {
+    *text = L"";
+    return S_OK;
+  } else if (const XmlNode* only = node->firstChild;
+             !only->next && !only->firstChild && (only->type == KC_XML_TEXT || only->type == KC_XML_CDATA)) {
+    holder = only;
+  }
+  if (!holder) return S_FALSE;
+  *text = holder->value.c_str();
+  *length = static_cast<int>(holder->value.size());
+  return S_OK;
+}
+
 STDMETHODIMP XmlNode::SetAttribute(IKcString* attributeName, IKcString* attributeValue) {
   std::wstring_view key = kcXmlText(attributeName);
   if (!kcXmlIsName(key)) return E_INVALIDARG;

@@ -750,6 +750,70 @@ TEST_F(Fixture, ReadsAnAttributeInPlace) {
             E_INVALIDARG);
 }
 
+// A node's name and text read in place answer what GetNodeName and GetTextContent answer,
+// for every kind of node; a text made of more than one node is left to GetTextContent.
+TEST_F(Fixture, ReadsANodesNameAndTextInPlace) {
+  ASSERT_EQ(parse(L"<r><sel>.a</sel><empty/><cd><![CDATA[x<y]]></cd><two>a<b>c</b></two>"
+                  L"<note><!--c--></note><?pi data?></r>"),
+            S_OK);
+  Ref<IKcXmlNode> root;
+  ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+  Ref<IKcXmlElement> rootElement;
+  as(root.get(), IID_IKcXmlElement, rootElement);
+  ASSERT_EQ(rootElement->SetAttribute(Str(L"k"), Str(L"v")), S_OK);
+  // Every node below the root, in document order.
+  std::vector<Ref<IKcXmlNode>> nodes;
+  std::vector<IKcXmlNode*> work{root.get()};
+  while (!work.empty()) {
+    IKcXmlNode* parent = work.back();
+    work.pop_back();
+    Ref<IKcXmlNode> child;
+    for (HRESULT more = parent->GetFirstChild(&child); more == S_OK && child;) {
+      work.push_back(child.get());
+      Ref<IKcXmlNode> next;
+      more = child->GetNextSibling(&next);
+      nodes.push_back(std::move(child));
+      child = std::move(next);
+    }
+  }
+  Ref<IKcXmlNode> attribute;
+  ASSERT_EQ(rootElement->GetAttributeNode(Str(L"k"), &attribute), S_OK);
+  nodes.push_back(std::move(attribute));
+  nodes.push_back(std::move(root));
+  ASSERT_GE(nodes.size(), 12u);
+  int inPlace = 0, throughService = 0;
+  for (const Ref<IKcXmlNode>& node : nodes) {
+    IKcString* name = nullptr;
+    IKcString* content = nullptr;
+    ASSERT_EQ(node->GetNodeName(&name), S_OK);
+    ASSERT_EQ(node->GetTextContent(&content), S_OK);
+    const std::wstring wantName = take(name), wantText = take(content);
+    SCOPED_TRACE(testing::Message() << "node " << std::string(wantName.begin(), wantName.end()));
+    const wchar_t *readName = nullptr, *text = nullptr;
+    int nameLength = -1, length = -1;
+    const HRESULT status = KcXmlGetNodeTexts(node.get(), &readName, &nameLength, &text, &length);
+    ASSERT_GE(status, 0);
+    EXPECT_EQ(std::wstring(readName, static_cast<size_t>(nameLength)), wantName);
+    EXPECT_EQ(readName[nameLength], L'\0');
+    if (status == S_OK) {
+      ++inPlace;
+      EXPECT_EQ(std::wstring(text, static_cast<size_t>(length)), wantText);
+      EXPECT_EQ(text[length], L'\0');
+    } else {
+      ++throughService;
+      EXPECT_EQ(text, nullptr);
+      EXPECT_EQ(length, 0);
+    }
+  }
+  // The root, "two" and "note" hold more than one text node or none but a comment.
+  EXPECT_EQ(throughService, 3);
+  EXPECT_GE(inPlace, 9);
+  const wchar_t *name = nullptr, *text = nullptr;
+  int nameLength = 0, length = 0;
+  EXPECT_EQ(KcXmlGetNodeTexts(nullptr, &name, &nameLength, &text, &length), E_INVALIDARG);
+  EXPECT_EQ(KcXmlGetNodeTexts(nodes.back().get(), &name, nullptr, &text, &length), E_INVALIDARG);
+}
+
 // What a parse keeps of a document, written back with the root's child count: merged
 // text and references, CDATA sections (empty ones too), comments and instructions in and
 // around the root, the declaration, line ends, and what a malformed document says.

@@ -435,3 +435,12 @@ KCAPI HRESULT KcXmlWriteInPlace(IKcXmlElement* element, int indent);
 // such attribute; E_INVALIDARG for a null name or output, or an element the service did
 // not make.
 KCAPI HRESULT KcXmlGetAttributeText(IKcXmlElement* element, const wchar_t* name, const wchar_t** text, int* length);
+// The node's name as GetNodeName answers it, and the text GetTextContent answers when
+// that is the node's own value or the value of its one child, a text or CDATA node
+// without children: each read in place, *text pointing at the node's own characters
+// (*length of them, followed by a zero), valid until the node changes or goes. S_OK;
+// S_FALSE, with the name read and *text null, when the text content is made of more
+// than that (GetTextContent gives it); E_INVALIDARG for null outputs or a node the
+// service did not make.
+KCAPI HRESULT KcXmlGetNodeTexts(IKcXmlNode* node, const wchar_t** name, int* nameLength, const wchar_t** text,
+                                int* length);
