@@ -44,10 +44,15 @@ void AppendLiteral(Text* out, const char* text) {
   for (; *text; ++text) *out += static_cast<typename Text::value_type>(*text);
 }
 
-// A string object the service answered and its text, read in place ("" for none).
+// A node's text read in place, or a string object the service answered and its text
+// ("" for none).
 class HeldText {
  public:
   std::wstring_view view() const { return view_; }
+  void Borrow(const wchar_t* text, int length) {
+    object_.Reset();
+    view_ = std::wstring_view(text, static_cast<size_t>(length));
+  }
   // Takes over the object a successful call gave.
   void Take(HRESULT status, IKcString* object) {
     object_.Reset(object);
@@ -65,17 +70,30 @@ class HeldText {
   std::wstring_view view_;
 };
 
+// The style document is the service's: its names and texts are read where they lie.
 HeldText NameOf(IKcXmlNode* node) {
   HeldText held;
-  IKcString* name = nullptr;
-  const HRESULT status = node->GetNodeName(&name);
-  held.Take(status, status == S_OK ? name : nullptr);
-  if (status != S_OK && name) name->Release();
+  const wchar_t *name = nullptr, *text = nullptr;
+  int nameLength = 0, length = 0;
+  if (KcXmlGetNodeTexts(node, &name, &nameLength, &text, &length) >= 0) {
+    held.Borrow(name, nameLength);
+    return held;
+  }
+  IKcString* object = nullptr;
+  const HRESULT status = node->GetNodeName(&object);
+  held.Take(status, status == S_OK ? object : nullptr);
+  if (status != S_OK && object) object->Release();
   return held;
 }
 
 HeldText TextOf(IKcXmlNode* node) {
   HeldText held;
+  const wchar_t *name = nullptr, *content = nullptr;
+  int nameLength = 0, length = 0;
+  if (KcXmlGetNodeTexts(node, &name, &nameLength, &content, &length) == S_OK) {
+    held.Borrow(content, length);
+    return held;
+  }
   IKcString* text = nullptr;
   const HRESULT status = node->GetTextContent(&text);
   held.Take(status, status == S_OK ? text : nullptr);

@@ -107,6 +107,10 @@ GVXHTMLGenArgs::GVXHTMLGenArgs(GVInstance* instance_, const GVXHTMLRunOptions& o
                          gridStyle, options.cssDocument, options.classTable);
   writer->browserVersion = browserVersion;
   writer->SetTemplateParser(templateParser);
+  // A plain page is written and nothing else: its rows need no tree once ended. The
+  // XSLT generator walks an XSLT page, a parent imports a nested page, a caller of the
+  // documents reads them, and a user template places the page's elements.
+  writer->SetRowsWrittenInPlace(!xslMode && !documentsOnly && !nested && !templateParser);
 }
 
 GVXHTMLGenArgs::~GVXHTMLGenArgs() {

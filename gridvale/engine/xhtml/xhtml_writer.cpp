@@ -266,6 +266,17 @@ int32_t GVXHTML10::End() {
   return S_OK;
 }
 
+int32_t GVXHTML10::EndBandDiv() {
+  GVXmlRef<IKcXmlNode> band = current_;
+  const int32_t status = End();
+  if (status < 0 || !rowsInPlace_ || !band) return status;
+  // A region the service cannot write stays as it is: the page's own write reports it.
+  GVXmlRef<IKcXmlElement> element;
+  if (band->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(element.out())) >= 0 && element)
+    KcXmlWriteInPlace(element.get(), 1);
+  return status;
+}
+
 int32_t GVXHTML10::InsertFirst(IKcXmlNode* node) {
   if (!current_) return E_FAIL;
   GVXmlRef<IKcXmlNode> first;

@@ -235,7 +235,8 @@ class GVXHTML10 {
   // none) and the row, with "__kxband" naming the band.
   int32_t BeginBandDiv(uint32_t row, const wchar_t* attributes, GVTextStyle* style, const wchar_t* bandName,
                        const wchar_t* id, uint32_t group);
-  int32_t EndBandDiv() { return End(); }
+  // Ends the band region; with rows written in place, the region becomes its markup.
+  int32_t EndBandDiv();
   int32_t BeginSpan(const wchar_t* attributes1, GVTextStyle* style, const wchar_t* attributes2, const wchar_t* id);
   int32_t EndSpan() { return End(); }
   int32_t BeginForm(const wchar_t* name, const wchar_t* method, const wchar_t* action, const wchar_t* attributes);
@@ -329,6 +330,10 @@ class GVXHTML10 {
   // Records a failure; nothing is shown (the host gives no error display).
   int32_t ReportError(int32_t message, int32_t status);
 
+  // Each band region, once ended, is written into the page as markup and its elements
+  // freed: for a page that is only written, whose regions nothing reads again.
+  void SetRowsWrittenInPlace(bool on) { rowsInPlace_ = on; }
+
   // The user template that shapes the page (not owned; null none).
   void SetTemplateParser(GVXHTMLTemplateParser* parser) { template_ = parser; }
   GVXHTMLTemplateParser* TemplateParser() const { return template_; }
@@ -384,6 +389,7 @@ class GVXHTML10 {
   wchar_t selectorMark_ = L'.';  // "#" while an element the template names is styled
   int32_t ruleCounter_ = 0;
   int32_t lastMessage_ = 0;
+  bool rowsInPlace_ = false;
   // The string objects of the tag and attribute names the writer has used: a page names
   // the same few for every element.
   std::map<std::wstring, GVXmlRef<IKcString>, std::less<>> names_;

@@ -44,8 +44,8 @@ std::wstring TextOf(const XmlNode* node) {
 }
 
 const XmlText* Find(const XmlNode* element, const wchar_t* name) {
-  const XmlNode* attribute = element ? element->FindAttribute(name) : nullptr;
-  return attribute ? &attribute->value : nullptr;
+  const XmlAttribute* attribute = element ? element->FindAttribute(name) : nullptr;
+  return attribute ? &attribute->Value() : nullptr;
 }
 
 bool IsNil(const XmlNode* element) {
@@ -383,10 +383,10 @@ class TemplateReader final : public ReaderBase {
     for (const XmlNode* owner = detail->parent; owner && owner->type == KC_XML_ELEMENT;
          path = owner, owner = owner->parent) {
       up += L"../";
-      for (const XmlNode* attribute : owner->attributes) {
-        if (attribute->name == kBandMarker) continue;
-        const std::wstring column = Trimmed(attribute->value);
-        if (!column.empty() && !Add(kcXmlWide(attribute->name), up + L"@" + kcXmlWide(attribute->name), column, 0))
+      for (const XmlAttribute& attribute : owner->attributes) {
+        if (attribute.Name() == kBandMarker) continue;
+        const std::wstring column = Trimmed(attribute.Value());
+        if (!column.empty() && !Add(kcXmlWide(attribute.Name()), up + L"@" + kcXmlWide(attribute.Name()), column, 0))
           return false;
       }
       for (const XmlNode* child = FirstElement(owner); child; child = NextElement(child)) {
@@ -399,12 +399,12 @@ class TemplateReader final : public ReaderBase {
   }
 
   bool AddAttributes(const XmlNode* element, size_t at, size_t top) {
-    for (const XmlNode* attribute : element->attributes) {
-      if (attribute->name == kBandMarker) continue;
-      const std::wstring column = Trimmed(attribute->value);
+    for (const XmlAttribute& attribute : element->attributes) {
+      if (attribute.Name() == kBandMarker) continue;
+      const std::wstring column = Trimmed(attribute.Value());
       if (column.empty()) continue;
       const std::wstring path = PathOf(at, top);
-      if (!Add(kcXmlWide(attribute->name), (path.empty() ? L"" : path + L"/") + L"@" + kcXmlWide(attribute->name),
+      if (!Add(kcXmlWide(attribute.Name()), (path.empty() ? L"" : path + L"/") + L"@" + kcXmlWide(attribute.Name()),
                column, 0))
         return false;
     }

@@ -22,6 +22,8 @@ const wchar_t* kindName(int type) {
       return L"#document-fragment";
     case KC_XML_DECLARATION:
       return L"xml";
+    case KC_XML_MARKUP:
+      return L"#markup";
     default:
       return nullptr;
   }
@@ -29,7 +31,7 @@ const wchar_t* kindName(int type) {
 
 bool hasValue(int type) {
   return type == KC_XML_ATTRIBUTE || type == KC_XML_TEXT || type == KC_XML_CDATA || type == KC_XML_COMMENT ||
-         type == KC_XML_PROCESSING_INSTRUCTION;
+         type == KC_XML_PROCESSING_INSTRUCTION || type == KC_XML_MARKUP;
 }
 
 template <class T>
@@ -86,7 +88,7 @@ bool kcXmlMayContain(int parentType, int childType) {
     case KC_XML_ENTITY_REFERENCE:
       return childType == KC_XML_ELEMENT || childType == KC_XML_TEXT || childType == KC_XML_CDATA ||
              childType == KC_XML_COMMENT || childType == KC_XML_PROCESSING_INSTRUCTION ||
-             childType == KC_XML_ENTITY_REFERENCE;
+             childType == KC_XML_ENTITY_REFERENCE || childType == KC_XML_MARKUP;
     case KC_XML_DOCUMENT:
       return childType == KC_XML_ELEMENT || childType == KC_XML_COMMENT || childType == KC_XML_PROCESSING_INSTRUCTION ||
              childType == KC_XML_DOCUMENT_TYPE || childType == KC_XML_DECLARATION;
@@ -133,9 +135,10 @@ void XmlNode::Clear() {
   }
   AttributeList owned;
   owned.swap(attributes);
-  for (XmlNode* attribute : owned) {
-    attribute->parent = nullptr;
-    drop(attribute);
+  for (XmlAttribute& attribute : owned) {
+    if (!attribute.node) continue;
+    attribute.node->parent = nullptr;
+    drop(attribute.node);
   }
 }
 
@@ -273,7 +276,21 @@ STDMETHODIMP XmlNode::GetAttributeItem(int index, IKcXmlNode** out) {
   clearOut(out);
   if (!out) return E_POINTER;
   if (index < 0 || static_cast<size_t>(index) >= attributes.size()) return E_INVALIDARG;
-  return attributes[static_cast<size_t>(index)]->Give(out);
+  try {
+    return AttributeNode(attributes[static_cast<size_t>(index)])->Give(out);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+XmlNode* XmlNode::AttributeNode(XmlAttribute& attribute) {
+  if (attribute.node) return attribute.node;
+  auto* node = new XmlNode(KC_XML_ATTRIBUTE, attribute.name, attribute.value);
+  node->parent = this;
+  attribute.node = node;  // the element's reference
+  attribute.name = XmlText();
+  attribute.value = XmlText();
+  return node;
 }
 
 void XmlNode::Link(XmlNode* child, XmlNode* reference) {
@@ -363,11 +380,8 @@ XmlNode* XmlNode::Copy(bool deep) const {
       made->second = source->second;
       made->subset = source->subset;
       made->attributes.reserve(source->attributes.size());
-      for (const XmlNode* attribute : source->attributes) {
-        auto* copy = new XmlNode(KC_XML_ATTRIBUTE, attribute->name, attribute->value);
-        copy->parent = made;
-        made->attributes.push_back(copy);
-      }
+      for (const XmlAttribute& attribute : source->attributes)
+        made->attributes.push_back({attribute.Name(), attribute.Value(), nullptr});
     } catch (...) {
       made->Release();
       throw;
@@ -432,45 +446,38 @@ STDMETHODIMP XmlNode::GetTextContent(IKcString** out) {
 
 STDMETHODIMP XmlNode::GetTagName(IKcString** out) { return kcXmlOutString(name, out); }
 
-XmlNode* XmlNode::FindAttribute(std::wstring_view attributeName) const {
+const XmlAttribute* XmlNode::FindAttribute(std::wstring_view attributeName) const {
   // Sizes and first letters first: most names differ in them, and the full comparison
   // calls into the run-time library.
   const size_t size = attributeName.size();
-  for (XmlNode* attribute : attributes) {
-    const XmlText& name = attribute->name;
+  for (const XmlAttribute& attribute : attributes) {
+    const XmlText& name = attribute.Name();
     if (name.size() == size && (size == 0 || (name[0] == attributeName[0] && kcXmlView(name) == attributeName)))
-      return attribute;
+      return &attribute;
   }
   return nullptr;
 }
 
 void XmlNode::PutAttribute(std::wstring_view attributeName, std::wstring_view attributeValue) {
-  if (XmlNode* existing = FindAttribute(attributeName)) {
-    existing->value = attributeValue;
+  if (XmlAttribute* existing = FindAttribute(attributeName)) {
+    existing->SetValue(attributeValue);
     return;
   }
   AddNewAttribute(attributeName, attributeValue);
 }
 
 void XmlNode::AddNewAttribute(std::wstring_view attributeName, std::wstring_view attributeValue) {
-  auto* attribute = new XmlNode(KC_XML_ATTRIBUTE, attributeName, attributeValue);
-  try {
-    // Elements mostly carry a few attributes: room for them at once spares the growth.
-    if (attributes.empty()) attributes.reserve(8);
-    attributes.push_back(attribute);
-  } catch (...) {
-    attribute->Release();
-    throw;
-  }
-  attribute->parent = this;
+  // Elements mostly carry a few attributes: room for them at once spares the growth.
+  if (attributes.empty()) attributes.reserve(8);
+  attributes.push_back({XmlText(attributeName), XmlText(attributeValue), nullptr});
 }
 
 STDMETHODIMP XmlNode::GetAttribute(IKcString* attributeName, IKcString** out) {
   clearOut(out);
   if (!out) return E_POINTER;
-  XmlNode* attribute = FindAttribute(kcXmlText(attributeName));
+  const XmlAttribute* attribute = FindAttribute(kcXmlText(attributeName));
   if (!attribute) return S_FALSE;
-  return kcXmlOutString(attribute->value, out);
+  return kcXmlOutString(attribute->Value(), out);
 }
 
 KCAPI HRESULT KcXmlGetAttributeText(IKcXmlElement* element, const wchar_t* name, const wchar_t** text, int* length) {
@@ -478,10 +485,41 @@ KCAPI HRESULT KcXmlGetAttributeText(IKcXmlElement* element, const wchar_t* name,
   if (length) *length = 0;
   XmlNode* node = XmlNode::From(element);
   if (!node || !name || !text || !length || node->type != KC_XML_ELEMENT) return E_INVALIDARG;
-  const XmlNode* attribute = node->FindAttribute(name);
+  const XmlAttribute* attribute = node->FindAttribute(name);
   if (!attribute) return S_FALSE;
-  *text = attribute->value.c_str();
-  *length = static_cast<int>(attribute->value.size());
+  *text = attribute->Value().c_str();
+  *length = static_cast<int>(attribute->Value().size());
+  return S_OK;
+}
+
+KCAPI HRESULT KcXmlGetNodeTexts(IKcXmlNode* object, const wchar_t** name, int* nameLength, const wchar_t** text,
+                                int* length) {
+  if (name) *name = L"";
+  if (nameLength) *nameLength = 0;
+  if (text) *text = nullptr;
+  if (length) *length = 0;
+  XmlNode* node = XmlNode::From(object);
+  if (!node || !name || !nameLength || !text || !length) return E_INVALIDARG;
+  if (const wchar_t* fixed = kindName(node->type)) {
+    *name = fixed;
+    *nameLength = static_cast<int>(wcslen(fixed));
+  } else {
+    *name = node->name.c_str();
+    *nameLength = static_cast<int>(node->name.size());
+  }
+  const XmlNode* holder = nullptr;
+  if (hasValue(node->type)) {
+    holder = node;
+  } else if (!node->firstChild) {
+    *text = L"";
+    return S_OK;
+  } else if (const XmlNode* only = node->firstChild;
+             !only->next && !only->firstChild && (only->type == KC_XML_TEXT || only->type == KC_XML_CDATA)) {
+    holder = only;
+  }
+  if (!holder) return S_FALSE;
+  *text = holder->value.c_str();
+  *length = static_cast<int>(holder->value.size());
   return S_OK;
 }
 
@@ -497,13 +535,25 @@ STDMETHODIMP XmlNode::SetAttribute(IKcString* attributeName, IKcString* attribut
 }
 
 STDMETHODIMP XmlNode::RemoveAttribute(IKcString* attributeName) {
-  XmlNode* attribute = FindAttribute(kcXmlText(attributeName));
+  XmlAttribute* attribute = FindAttribute(kcXmlText(attributeName));
   if (!attribute) return S_FALSE;
-  return RemoveAttributeNode(attribute->AsNode(), nullptr);
+  XmlNode* node = attribute->node;
+  attributes.erase(attributes.begin() + (attribute - attributes.data()));
+  if (node) {
+    node->parent = nullptr;
+    node->Release();
+  }
+  return S_OK;
 }
 
 STDMETHODIMP XmlNode::GetAttributeNode(IKcString* attributeName, IKcXmlNode** out) {
-  return giveOrNull(FindAttribute(kcXmlText(attributeName)), out);
+  XmlAttribute* attribute = FindAttribute(kcXmlText(attributeName));
+  try {
+    return giveOrNull(attribute ? AttributeNode(*attribute) : nullptr, out);
+  } catch (...) {
+    if (out) *out = nullptr;
+    return E_OUTOFMEMORY;
+  }
 }
 
 STDMETHODIMP XmlNode::SetAttributeNode(IKcXmlNode* node, IKcXmlNode** old) {
@@ -512,12 +562,18 @@ STDMETHODIMP XmlNode::SetAttributeNode(IKcXmlNode* node, IKcXmlNode** old) {
   if (!attribute || attribute->type != KC_XML_ATTRIBUTE) return E_INVALIDARG;
   if (attribute->parent == this) return S_OK;
   if (attribute->parent) return E_INVALIDARG;  // in use by another element
-  for (XmlNode*& slot : attributes) {
-    if (slot->name == attribute->name) {
-      XmlNode* replaced = slot;
+  for (XmlAttribute& slot : attributes) {
+    if (slot.Name() == attribute->name) {
+      // The replaced attribute goes to the caller as a node.
+      XmlNode* replaced = nullptr;
+      try {
+        replaced = AttributeNode(slot);
+      } catch (...) {
+        return E_OUTOFMEMORY;
+      }
       attribute->AddRef();
       attribute->parent = this;
-      slot = attribute;
+      slot.node = attribute;
       replaced->parent = nullptr;
       if (old) *old = replaced->AsNode();
       else replaced->Release();
@@ -525,7 +581,7 @@ STDMETHODIMP XmlNode::SetAttributeNode(IKcXmlNode* node, IKcXmlNode** old) {
     }
   }
   try {
-    attributes.push_back(attribute);
+    attributes.push_back({XmlText(), XmlText(), attribute});
   } catch (...) {
     return E_OUTOFMEMORY;
   }
@@ -538,7 +594,7 @@ STDMETHODIMP XmlNode::RemoveAttributeNode(IKcXmlNode* node, IKcXmlNode** removed
   clearOut(removed);
   XmlNode* attribute = ours(node);
   for (auto at = attributes.begin(); at != attributes.end(); ++at) {
-    if (*at == attribute) {
+    if (attribute && at->node == attribute) {
       attributes.erase(at);
       attribute->parent = nullptr;
       if (removed) *removed = attribute->AsNode();

@@ -1,9 +1,10 @@
 // The XML service's node tree. One class serves every node kind and answers the
 // interface of its kind; a document is a node that also answers IKcXmlDocument.
 //
-// A parent holds one reference to each child and each attribute; children know their
-// parent, siblings and owner element without a reference, and are unlinked when the
-// parent goes. Trees of any depth are walked and freed without recursion, so a deeply
+// A parent holds one reference to each child and each attribute node it has made (an
+// element keeps its attributes' names and values itself until one is asked for as a
+// node); children know their parent, siblings and owner element without a reference, and
+// are unlinked when the parent goes. Trees of any depth are walked and freed without recursion, so a deeply
 // nested document cannot exhaust the stack.
 #pragma once
 
@@ -69,6 +70,20 @@ HRESULT kcXmlOutOptional(const std::optional<std::wstring>& text, IKcString** ou
 HRESULT kcXmlOutOptional(const XmlOptionalText& text, IKcString** out);
 // 1 when the text is an XML 1.0 name.
 bool kcXmlIsName(std::wstring_view name);
+
+class XmlNode;
+
+// An element's attribute: its name and value kept in the element's list, and a node made
+// only when a caller asks for the attribute as one (most attributes never are). Once made,
+// the node holds the name and value, and the element holds one reference to it.
+struct XmlAttribute {
+  XmlText name;
+  XmlText value;
+  XmlNode* node = nullptr;
+  inline const XmlText& Name() const;
+  inline const XmlText& Value() const;
+  inline void SetValue(std::wstring_view text);
+};
 
 class XmlNode : public IKcXmlElement,
                 public IKcXmlAttribute,
@@ -173,7 +188,7 @@ class XmlNode : public IKcXmlElement,
   XmlNode* lastChild = nullptr;
   XmlNode* previous = nullptr;
   XmlNode* next = nullptr;
-  using AttributeList = std::vector<XmlNode*, XmlListAllocator<XmlNode*>>;
+  using AttributeList = std::vector<XmlAttribute, XmlListAllocator<XmlAttribute>>;
   AttributeList attributes;
 
   // Links `child` (ours, without parent) before `reference` (null: at the end),
@@ -184,7 +199,12 @@ class XmlNode : public IKcXmlElement,
   // Drops every child and attribute.
   void Clear();
   // The attribute of the name, or null.
-  XmlNode* FindAttribute(std::wstring_view attributeName) const;
+  const XmlAttribute* FindAttribute(std::wstring_view attributeName) const;
+  XmlAttribute* FindAttribute(std::wstring_view attributeName) {
+    return const_cast<XmlAttribute*>(static_cast<const XmlNode*>(this)->FindAttribute(attributeName));
+  }
+  // The attribute's node, made when it has none. Throws std::bad_alloc.
+  XmlNode* AttributeNode(XmlAttribute& attribute);
   // Sets or replaces an attribute. Throws std::bad_alloc.
   void PutAttribute(std::wstring_view attributeName, std::wstring_view attributeValue);
   // Adds an attribute of a name the element does not have yet (a parsed element's,
@@ -203,6 +223,17 @@ class XmlNode : public IKcXmlElement,
 
   LONG references_ = 1;
 };
+
+static_assert(sizeof(void*) != 4 || (sizeof(XmlAttribute) * 8 == kKcXmlShortListBytes &&
+                                     sizeof(XmlAttribute) * 16 == kKcXmlLongListBytes),
+              "the list slots hold eight and sixteen attributes");
+
+const XmlText& XmlAttribute::Name() const { return node ? node->name : name; }
+const XmlText& XmlAttribute::Value() const { return node ? node->value : value; }
+void XmlAttribute::SetValue(std::wstring_view text) {
+  if (node) node->value = text;
+  else value = text;
+}
 
 // The node-kind rules of a parent: 1 when a node of `childType` may stand under it.
 bool kcXmlMayContain(int parentType, int childType);

@@ -11,10 +11,11 @@ void* kcXmlNodeTake(size_t size);
 // Gives a slot back; its block is freed with its last slot.
 void kcXmlNodeGive(void* slot);
 
-// The room of a short attribute list (the lists of most elements) and of a long one,
-// which come from blocks of their own instead of the heap.
-inline constexpr size_t kKcXmlShortListBytes = 32;
-inline constexpr size_t kKcXmlLongListBytes = 64;
+// The room of a short attribute list (the lists of most elements: eight attributes of
+// two texts and a node pointer, 52 bytes each) and of a long one (sixteen), which come
+// from blocks of their own instead of the heap.
+inline constexpr size_t kKcXmlShortListBytes = 8 * 52;
+inline constexpr size_t kKcXmlLongListBytes = 16 * 52;
 // A slot of kKcXmlShortListBytes bytes, or of kKcXmlLongListBytes for `bytes` above the
 // short size (at most the long one). Throws std::bad_alloc.
 void* kcXmlListTake(size_t bytes);

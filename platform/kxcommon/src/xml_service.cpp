@@ -195,6 +195,8 @@ class XmlDocument final : public XmlNode, public IKcXmlDocument {
     return S_OK;
   }
   STDMETHODIMP WriteToString(int indent, IKcString* encoding, IKcString** text) override;
+  // 1 when elements without children are written with an end tag.
+  bool ExpandsEmptyTags() const { return (options_ & KC_XML_EXPAND_EMPTY_TAGS) != 0; }
   // The text WriteToString writes without an encoding, appended to `out`.
   HRESULT WriteText(int indent, GVTextBuffer* out);
   STDMETHODIMP WriteToFile(IKcString* path, IKcString* encoding, int indent) override;
@@ -462,6 +464,33 @@ KCAPI HRESULT KcXmlWriteToTextBuffer(IKcXmlDocument* document, int indent, int32
   try {
     if (out->length == 0 && front > 0 && KcTextBufReserveFront(out, front) < 0) return E_OUTOFMEMORY;
     return own->WriteText(indent, out);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+KCAPI HRESULT KcXmlWriteInPlace(IKcXmlElement* element, int indent) {
+  XmlNode* node = XmlNode::From(element);
+  if (!node || node->type != KC_XML_ELEMENT || !node->parent) return E_INVALIDARG;
+  // The element's depth is the number of elements above it.
+  int depth = 0;
+  XmlNode* above = node->parent;
+  for (; above && above->type == KC_XML_ELEMENT; above = above->parent) ++depth;
+  auto* document = above ? dynamic_cast<XmlDocument*>(above) : nullptr;
+  if (!document) return E_INVALIDARG;
+  try {
+    XmlWriteRequest request;
+    request.indent = indent != 0;
+    request.expandEmptyTags = document->ExpandsEmptyTags();
+    request.depth = depth;
+    std::wstring text, failure;
+    if (!kcXmlWrite(*node, request, &text, &failure)) return E_FAIL;
+    auto* markup = new XmlNode(KC_XML_MARKUP, std::wstring_view(), text);
+    XmlNode* parent = node->parent;
+    parent->Link(markup, node);  // the parent takes the markup's one reference
+    parent->Unlink(node);
+    node->Release();  // the parent's reference
+    return S_OK;
   } catch (...) {
     return E_OUTOFMEMORY;
   }

@@ -362,6 +362,9 @@ bool Writer::Leaf(const XmlNode& node) {
       return true;
     case KC_XML_DECLARATION:
       return Declaration(node.value, node.first, node.second);
+    case KC_XML_MARKUP:
+      out_.append(node.value.data(), node.value.size());
+      return true;
     default:
       return true;  // entities and notations live in the internal subset text
   }
@@ -370,11 +373,11 @@ bool Writer::Leaf(const XmlNode& node) {
 bool Writer::StartTag(const XmlNode& element, bool empty) {
   out_ += L'<';
   if (!Markup(element.name)) return false;
-  for (const XmlNode* attribute : element.attributes) {
+  for (const XmlAttribute& attribute : element.attributes) {
     out_ += L' ';
-    if (!Markup(attribute->name)) return false;
+    if (!Markup(attribute.Name())) return false;
     out_ += L"=\"";
-    if (!Put(attribute->value, kAttribute)) return false;
+    if (!Put(attribute.Value(), kAttribute)) return false;
     out_ += L'"';
   }
   if (!empty) {
@@ -422,7 +425,7 @@ bool Writer::Node(const XmlNode& root) {
     }
     return Leaf(node);
   };
-  if (!start(root, 0)) return false;
+  if (!start(root, request_.depth)) return false;
   const XmlNode* at = open.empty() ? nullptr : root.firstChild;
   while (!open.empty()) {
     Frame& frame = open.back();
@@ -576,7 +579,8 @@ size_t estimatedLength(const XmlNode& root, bool indent) {
   const XmlNode* at = &root;
   while (at) {
     total += at->name.size() * 2 + at->value.size() + 12 + (indent ? depth * 2 + 2 : 0);
-    for (const XmlNode* attribute : at->attributes) total += attribute->name.size() + attribute->value.size() + 4;
+    for (const XmlAttribute& attribute : at->attributes)
+      total += attribute.Name().size() + attribute.Value().size() + 4;
     if (at->firstChild) {
       at = at->firstChild;
       ++depth;

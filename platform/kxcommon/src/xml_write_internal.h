@@ -33,6 +33,7 @@ struct XmlWriteRequest {
   bool indent = false;
   bool expandEmptyTags = false;
   bool addDeclaration = false;  // write one when the document has none
+  int depth = 0;                // the indentation depth of the node written (not of a document)
 };
 
 // The node (a document writes all its children) as text. False, with the reason in

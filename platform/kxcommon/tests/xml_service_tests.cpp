@@ -334,6 +334,137 @@ TEST_F(Fixture, WritesIntoATextBufferWhatItWritesAsAString) {
   KcTextBufFree(&held);
 }
 
+// <form><div id="c"><div a="1&amp;"><span>x&lt;</span><b/></div><div>mixed <i>y</i></div>
+// </div></form>: the container's two rows (`rows`) are an element-only and a mixed one.
+void buildRows(Fixture& f, std::vector<Ref<IKcXmlNode>>* rows, Ref<IKcXmlNode>& container) {
+  ASSERT_EQ(f.doc->CreateNewDocument(nullptr, Str(L"form"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root;
+  ASSERT_EQ(f.doc->GetDocumentElement(&root), S_OK);
+  container = f.element(L"div");
+  ASSERT_EQ(root->AppendChild(container.get(), nullptr), S_OK);
+  Ref<IKcXmlElement> element;
+  as(container.get(), IID_IKcXmlElement, element);
+  ASSERT_EQ(element->SetAttribute(Str(L"id"), Str(L"c")), S_OK);
+  Ref<IKcXmlNode> first = f.element(L"div"), span = f.element(L"span"), empty = f.element(L"b");
+  Ref<IKcXmlNode> second = f.element(L"div"), italic = f.element(L"i"), text, mixed, inner;
+  Ref<IKcXmlElement> firstElement;
+  as(first.get(), IID_IKcXmlElement, firstElement);
+  ASSERT_EQ(firstElement->SetAttribute(Str(L"a"), Str(L"1&")), S_OK);
+  ASSERT_EQ(f.doc->CreateTextNode(Str(L"x<"), &text), S_OK);
+  ASSERT_EQ(span->AppendChild(text.get(), nullptr), S_OK);
+  ASSERT_EQ(first->AppendChild(span.get(), nullptr), S_OK);
+  ASSERT_EQ(first->AppendChild(empty.get(), nullptr), S_OK);
+  ASSERT_EQ(f.doc->CreateTextNode(Str(L"mixed "), &mixed), S_OK);
+  ASSERT_EQ(f.doc->CreateTextNode(Str(L"y"), &inner), S_OK);
+  ASSERT_EQ(italic->AppendChild(inner.get(), nullptr), S_OK);
+  ASSERT_EQ(second->AppendChild(mixed.get(), nullptr), S_OK);
+  ASSERT_EQ(second->AppendChild(italic.get(), nullptr), S_OK);
+  ASSERT_EQ(container->AppendChild(first.get(), nullptr), S_OK);
+  ASSERT_EQ(container->AppendChild(second.get(), nullptr), S_OK);
+  rows->push_back(std::move(first));
+  rows->push_back(std::move(second));
+}
+
+int typeOf(IKcXmlNode* node) {
+  int type = 0;
+  EXPECT_EQ(node->GetNodeType(&type), S_OK);
+  return type;
+}
+
+TEST_F(Fixture, WritesAnElementInPlaceAsItsDocumentWritesIt) {
+  struct Case {
+    int indent;
+    unsigned int options;
+    bool containerToo;  // the container in place after its rows
+  };
+  const Case cases[] = {{0, 0, false},
+                        {1, 0, false},
+                        {1, KC_XML_EXPAND_EMPTY_TAGS, false},
+                        {1, 0, true},
+                        {0, KC_XML_EXPAND_EMPTY_TAGS, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "indent " << c.indent << " options " << c.options << " container "
+                                    << c.containerToo);
+    std::vector<Ref<IKcXmlNode>> rows;
+    Ref<IKcXmlNode> container;
+    buildRows(*this, &rows, container);
+    ASSERT_EQ(doc->SetOptions(c.options), S_OK);
+    const std::wstring want = write(c.indent);
+    GVTextBuffer before = {};
+    ASSERT_EQ(KcXmlWriteToTextBuffer(doc.get(), c.indent, 0, &before), S_OK);
+    for (Ref<IKcXmlNode>& row : rows) {
+      Ref<IKcXmlElement> element;
+      as(row.get(), IID_IKcXmlElement, element);
+      ASSERT_EQ(KcXmlWriteInPlace(element.get(), c.indent), S_OK);
+      // The caller's element is out of the document and keeps its subtree.
+      Ref<IKcXmlNode> parent, child;
+      EXPECT_EQ(row->GetParentNode(&parent), S_FALSE);
+      EXPECT_EQ(row->GetFirstChild(&child), S_OK);
+    }
+    // The rows are markup nodes now, named and valued as such.
+    Ref<IKcXmlNode> markup;
+    ASSERT_EQ(container->GetFirstChild(&markup), S_OK);
+    EXPECT_EQ(typeOf(markup.get()), KC_XML_MARKUP);
+    IKcString* name = nullptr;
+    ASSERT_EQ(markup->GetNodeName(&name), S_OK);
+    EXPECT_EQ(take(name), L"#markup");
+    IKcString* value = nullptr;
+    ASSERT_EQ(markup->GetNodeValue(&value), S_OK);
+    const std::wstring rowText = take(value);
+    EXPECT_NE(want.find(rowText), std::wstring::npos) << rowText;
+    EXPECT_EQ(rowText.rfind(L"<div a=\"1&amp;\">", 0), 0u) << rowText;
+    if (c.containerToo) {
+      Ref<IKcXmlElement> element;
+      as(container.get(), IID_IKcXmlElement, element);
+      ASSERT_EQ(KcXmlWriteInPlace(element.get(), c.indent), S_OK);
+      Ref<IKcXmlNode> root, only, after;
+      ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+      ASSERT_EQ(root->GetFirstChild(&only), S_OK);
+      EXPECT_EQ(typeOf(only.get()), KC_XML_MARKUP);
+      EXPECT_EQ(only->GetNextSibling(&after), S_FALSE);
+    }
+    // The document is written, both ways, as it was before.
+    EXPECT_EQ(write(c.indent), want);
+    GVTextBuffer written = {};
+    ASSERT_EQ(KcXmlWriteToTextBuffer(doc.get(), c.indent, 0, &written), S_OK);
+    EXPECT_EQ(std::wstring(written.text, static_cast<size_t>(written.length)),
+              std::wstring(before.text, static_cast<size_t>(before.length)));
+    KcTextBufFree(&written);
+    KcTextBufFree(&before);
+    // A copy of the container carries its markup along.
+    Ref<IKcXmlNode> copy;
+    ASSERT_EQ(container->CloneNode(1, &copy), S_OK);
+    Ref<IKcXmlNode> copied;
+    ASSERT_EQ(copy->GetFirstChild(&copied), S_OK);
+    EXPECT_EQ(typeOf(copied.get()), KC_XML_MARKUP);
+  }
+}
+
+TEST_F(Fixture, WritesInPlaceOnlyWhatItCanWrite) {
+  std::vector<Ref<IKcXmlNode>> rows;
+  Ref<IKcXmlNode> container;
+  buildRows(*this, &rows, container);
+  // A character XML cannot hold: the element stays, and the document fails as before.
+  Ref<IKcXmlNode> bad;
+  ASSERT_EQ(doc->CreateTextNode(Str(L"\x01"), &bad), S_OK);
+  ASSERT_EQ(rows[0]->AppendChild(bad.get(), nullptr), S_OK);
+  Ref<IKcXmlElement> row;
+  as(rows[0].get(), IID_IKcXmlElement, row);
+  EXPECT_EQ(KcXmlWriteInPlace(row.get(), 1), E_FAIL);
+  Ref<IKcXmlNode> first;
+  ASSERT_EQ(container->GetFirstChild(&first), S_OK);
+  EXPECT_EQ(first.get(), rows[0].get());
+  EXPECT_EQ(typeOf(first.get()), KC_XML_ELEMENT);
+  IKcString* text = nullptr;
+  EXPECT_LT(doc->WriteToString(1, nullptr, &text), 0);
+  // An element outside a document, and no element, are refused.
+  Ref<IKcXmlNode> loose = element(L"p");
+  Ref<IKcXmlElement> looseElement;
+  as(loose.get(), IID_IKcXmlElement, looseElement);
+  EXPECT_EQ(KcXmlWriteInPlace(looseElement.get(), 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlWriteInPlace(nullptr, 1), E_INVALIDARG);
+}
+
 TEST_F(Fixture, BreaksUpDoubleHyphensInComments) {
   ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
   Ref<IKcXmlNode> root, comment, data, instruction;
@@ -619,6 +750,70 @@ TEST_F(Fixture, ReadsAnAttributeInPlace) {
             E_INVALIDARG);
 }
 
+// A node's name and text read in place answer what GetNodeName and GetTextContent answer,
+// for every kind of node; a text made of more than one node is left to GetTextContent.
+TEST_F(Fixture, ReadsANodesNameAndTextInPlace) {
+  ASSERT_EQ(parse(L"<r><sel>.a</sel><empty/><cd><![CDATA[x<y]]></cd><two>a<b>c</b></two>"
+                  L"<note><!--c--></note><?pi data?></r>"),
+            S_OK);
+  Ref<IKcXmlNode> root;
+  ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+  Ref<IKcXmlElement> rootElement;
+  as(root.get(), IID_IKcXmlElement, rootElement);
+  ASSERT_EQ(rootElement->SetAttribute(Str(L"k"), Str(L"v")), S_OK);
+  // Every node below the root, in document order.
+  std::vector<Ref<IKcXmlNode>> nodes;
+  std::vector<IKcXmlNode*> work{root.get()};
+  while (!work.empty()) {
+    IKcXmlNode* parent = work.back();
+    work.pop_back();
+    Ref<IKcXmlNode> child;
+    for (HRESULT more = parent->GetFirstChild(&child); more == S_OK && child;) {
+      work.push_back(child.get());
+      Ref<IKcXmlNode> next;
+      more = child->GetNextSibling(&next);
+      nodes.push_back(std::move(child));
+      child = std::move(next);
+    }
+  }
+  Ref<IKcXmlNode> attribute;
+  ASSERT_EQ(rootElement->GetAttributeNode(Str(L"k"), &attribute), S_OK);
+  nodes.push_back(std::move(attribute));
+  nodes.push_back(std::move(root));
+  ASSERT_GE(nodes.size(), 12u);
+  int inPlace = 0, throughService = 0;
+  for (const Ref<IKcXmlNode>& node : nodes) {
+    IKcString* name = nullptr;
+    IKcString* content = nullptr;
+    ASSERT_EQ(node->GetNodeName(&name), S_OK);
+    ASSERT_EQ(node->GetTextContent(&content), S_OK);
+    const std::wstring wantName = take(name), wantText = take(content);
+    SCOPED_TRACE(testing::Message() << "node " << std::string(wantName.begin(), wantName.end()));
+    const wchar_t *readName = nullptr, *text = nullptr;
+    int nameLength = -1, length = -1;
+    const HRESULT status = KcXmlGetNodeTexts(node.get(), &readName, &nameLength, &text, &length);
+    ASSERT_GE(status, 0);
+    EXPECT_EQ(std::wstring(readName, static_cast<size_t>(nameLength)), wantName);
+    EXPECT_EQ(readName[nameLength], L'\0');
+    if (status == S_OK) {
+      ++inPlace;
+      EXPECT_EQ(std::wstring(text, static_cast<size_t>(length)), wantText);
+      EXPECT_EQ(text[length], L'\0');
+    } else {
+      ++throughService;
+      EXPECT_EQ(text, nullptr);
+      EXPECT_EQ(length, 0);
+    }
+  }
+  // The root, "two" and "note" hold more than one text node or none but a comment.
+  EXPECT_EQ(throughService, 3);
+  EXPECT_GE(inPlace, 9);
+  const wchar_t *name = nullptr, *text = nullptr;
+  int nameLength = 0, length = 0;
+  EXPECT_EQ(KcXmlGetNodeTexts(nullptr, &name, &nameLength, &text, &length), E_INVALIDARG);
+  EXPECT_EQ(KcXmlGetNodeTexts(nodes.back().get(), &name, nullptr, &text, &length), E_INVALIDARG);
+}
+
 // What a parse keeps of a document, written back with the root's child count: merged
 // text and references, CDATA sections (empty ones too), comments and instructions in and
 // around the root, the declaration, line ends, and what a malformed document says.
@@ -708,6 +903,84 @@ TEST_F(Fixture, EditsTheTree) {
   ASSERT_EQ(el->RemoveAttributeNode(attribute.get(), nullptr), S_OK);
   EXPECT_EQ(el->GetAttribute(Str(L"k"), &value), S_FALSE);
   EXPECT_EQ(value, nullptr);
+}
+
+// An element's attributes as nodes: the same node each time it is asked for, by name or
+// by place; a change through it is the element's; it outlives its element as a loose
+// attribute; removing and replacing attributes keeps the others and their order.
+TEST_F(Fixture, HandsOutEachAttributeAsOneNode) {
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"r"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root;
+  doc->GetDocumentElement(&root);
+  Ref<IKcXmlElement> el;
+  as(root.get(), IID_IKcXmlElement, el);
+  for (const wchar_t* name : {L"a", L"b", L"c", L"d", L"e", L"f", L"g", L"h", L"i", L"j"})
+    ASSERT_EQ(el->SetAttribute(Str(name), Str(std::wstring(name) + L"1")), S_OK);
+  int count = 0;
+  ASSERT_EQ(root->GetAttributeCount(&count), S_OK);
+  EXPECT_EQ(count, 10);
+  Ref<IKcXmlNode> byPlace, byName, again, owner;
+  ASSERT_EQ(root->GetAttributeItem(2, &byPlace), S_OK);
+  ASSERT_EQ(el->GetAttributeNode(Str(L"c"), &byName), S_OK);
+  ASSERT_EQ(root->GetAttributeItem(2, &again), S_OK);
+  EXPECT_EQ(byPlace.get(), byName.get());
+  EXPECT_EQ(again.get(), byName.get());
+  EXPECT_EQ(typeOf(byName.get()), KC_XML_ATTRIBUTE);
+  Ref<IKcXmlAttribute> attribute;
+  as(byName.get(), IID_IKcXmlAttribute, attribute);
+  ASSERT_EQ(attribute->GetOwnerElement(&owner), S_OK);
+  EXPECT_EQ(owner.get(), root.get());
+  // A change through the node, and one through the element, are seen by both.
+  ASSERT_EQ(attribute->SetValue(Str(L"x&y")), S_OK);
+  IKcString* value = nullptr;
+  ASSERT_EQ(el->GetAttribute(Str(L"c"), &value), S_OK);
+  EXPECT_EQ(take(value), L"x&y");
+  const wchar_t* text = nullptr;
+  int length = 0;
+  ASSERT_EQ(KcXmlGetAttributeText(el.get(), L"c", &text, &length), S_OK);
+  EXPECT_EQ(std::wstring(text, static_cast<size_t>(length)), L"x&y");
+  ASSERT_EQ(el->SetAttribute(Str(L"c"), Str(L"z")), S_OK);
+  ASSERT_EQ(attribute->GetValue(&value), S_OK);
+  EXPECT_EQ(take(value), L"z");
+  // Removing one attribute the element never handed out, and one it did.
+  ASSERT_EQ(el->RemoveAttribute(Str(L"a")), S_OK);
+  ASSERT_EQ(el->RemoveAttribute(Str(L"c")), S_OK);
+  owner = Ref<IKcXmlNode>();
+  EXPECT_EQ(attribute->GetOwnerElement(&owner), S_FALSE);
+  EXPECT_EQ(el->RemoveAttributeNode(byName.get(), nullptr), E_INVALIDARG);
+  EXPECT_EQ(write(), L"<r b=\"b1\" d=\"d1\" e=\"e1\" f=\"f1\" g=\"g1\" h=\"h1\" i=\"i1\" j=\"j1\"/>");
+  // The removed node is a loose attribute that can be set on the element again, in place
+  // of one of its name.
+  Ref<IKcXmlNode> held, old;
+  ASSERT_EQ(root->GetAttributeItem(3, &held), S_OK);  // f, handed out before it is replaced
+  ASSERT_EQ(byName->SetNodeValue(Str(L"moved")), S_OK);
+  ASSERT_EQ(el->SetAttributeNode(byName.get(), nullptr), S_OK);
+  Ref<IKcXmlNode> loose;
+  ASSERT_EQ(doc->CreateAttribute(Str(L"e"), &loose), S_OK);
+  ASSERT_EQ(loose->SetNodeValue(Str(L"E")), S_OK);
+  ASSERT_EQ(el->SetAttributeNode(loose.get(), &old), S_OK);
+  ASSERT_EQ(old->GetNodeValue(&value), S_OK);
+  EXPECT_EQ(take(value), L"e1");
+  EXPECT_EQ(write(), L"<r b=\"b1\" d=\"d1\" e=\"E\" f=\"f1\" g=\"g1\" h=\"h1\" i=\"i1\" j=\"j1\" c=\"moved\"/>");
+  // Attributes handed out outlive their element and keep their texts.
+  Ref<IKcXmlNode> copy;
+  ASSERT_EQ(root->CloneNode(1, &copy), S_OK);
+  root = Ref<IKcXmlNode>();
+  el = Ref<IKcXmlElement>();
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"s"), nullptr, nullptr, nullptr), S_OK);
+  ASSERT_EQ(held->GetNodeValue(&value), S_OK);
+  EXPECT_EQ(take(value), L"f1");
+  owner = Ref<IKcXmlNode>();
+  Ref<IKcXmlAttribute> heldAttribute;
+  as(held.get(), IID_IKcXmlAttribute, heldAttribute);
+  EXPECT_EQ(heldAttribute->GetOwnerElement(&owner), S_FALSE);
+  // The copy has the attributes as texts of its own.
+  ASSERT_EQ(copy->GetAttributeCount(&count), S_OK);
+  EXPECT_EQ(count, 9);
+  Ref<IKcXmlElement> copied;
+  as(copy.get(), IID_IKcXmlElement, copied);
+  ASSERT_EQ(copied->GetAttribute(Str(L"c"), &value), S_OK);
+  EXPECT_EQ(take(value), L"moved");
 }
 
 // Nodes are made in blocks of many: thousands of them freed in a scattered order, their

@@ -40,6 +40,8 @@ enum {
   KC_XML_DOCUMENT_FRAGMENT = 11,
   KC_XML_NOTATION = 12,
   KC_XML_DECLARATION = 13,
+  // Markup already written (KcXmlWriteInPlace): the writer puts its value out as it is.
+  KC_XML_MARKUP = 14,
 };
 
 // Document output options.
@@ -418,9 +420,27 @@ KCAPI int KcXmlIsName(const wchar_t* name);
 // place. E_INVALIDARG for a document the service did not make; on failure `out` holds
 // what it held.
 KCAPI HRESULT KcXmlWriteToTextBuffer(IKcXmlDocument* document, int indent, int32_t front, GVTextBuffer* out);
+// Writes the element with its subtree, as KcXmlWriteToTextBuffer writes it with `indent`
+// at the element's place in its document, and puts a KC_XML_MARKUP node holding that text
+// in the element's place: a part of a document that is complete and only to be written
+// then costs one node instead of its whole tree. The element leaves the document (a
+// reference the caller holds stays valid); the markup keeps the indentation of its place,
+// so the document is written as it would have been. S_OK; E_INVALIDARG for an element the
+// service did not make or one that does not stand under elements of a document; E_FAIL,
+// with the element left in its place, when its text cannot be written.
+KCAPI HRESULT KcXmlWriteInPlace(IKcXmlElement* element, int indent);
 // The value of the element's attribute `name`, read in place: *text points at the
 // attribute's own characters (*length of them, followed by a zero) and stays valid until
 // the attribute changes or goes. S_OK; S_FALSE, with "" and 0, when the element has no
 // such attribute; E_INVALIDARG for a null name or output, or an element the service did
 // not make.
 KCAPI HRESULT KcXmlGetAttributeText(IKcXmlElement* element, const wchar_t* name, const wchar_t** text, int* length);
+// The node's name as GetNodeName answers it, and the text GetTextContent answers when
+// that is the node's own value or the value of its one child, a text or CDATA node
+// without children: each read in place, *text pointing at the node's own characters
+// (*length of them, followed by a zero), valid until the node changes or goes. S_OK;
+// S_FALSE, with the name read and *text null, when the text content is made of more
+// than that (GetTextContent gives it); E_INVALIDARG for null outputs or a node the
+// service did not make.
+KCAPI HRESULT KcXmlGetNodeTexts(IKcXmlNode* node, const wchar_t** name, int* nameLength, const wchar_t** text,
+                                int* length);
