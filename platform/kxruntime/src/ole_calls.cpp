@@ -43,6 +43,17 @@ RTAPI int32_t RtOleSetSite(const RtOleObject* object, IROIControlSite* site) {
   return set ? set(object->instance, object->control, site) : -1;
 }
 
+RTAPI int32_t RtWindowObjectChanged(const RtOleObject* object) {
+  if (!object || !object->instance || !object->control) return -1;
+  HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
+  typedef int32_t(__stdcall * ChangedFn)(void* instance, const wchar_t* object);
+  auto changed =
+      engine ? reinterpret_cast<ChangedFn>(reinterpret_cast<void*>(GetProcAddress(engine, "gvOleObjectChanged")))
+             : nullptr;
+  const int32_t answer = changed ? changed(object->instance, object->control) : -1;
+  return answer < 0 ? -1 : answer;
+}
+
 RTAPI RtOleCallObserver RtOleSetCallObserver(RtOleCallObserver observer, void* data) {
   const RtOleCallObserver previous = g_observer;
   g_observer = observer;

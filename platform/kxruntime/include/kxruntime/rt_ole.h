@@ -26,6 +26,11 @@ RTAPI int32_t RtOleSetLinkUpdate(const RtOleObject* object, int32_t value);
 struct IROIControlSite;
 RTAPI int32_t RtOleSetSite(const RtOleObject* object, struct IROIControlSite* site);
 
+// Whether the object changed since it was last loaded or saved: 1, 0 when it did not or
+// holds no object, -1 for a null object, an unknown control or when the process has no
+// engine.
+RTAPI int32_t RtWindowObjectChanged(const RtOleObject* object);
+
 // Tells every call above (its name and value) to `observer` before it is made; null stops
 // that. The observer set before is given back.
 typedef void (*RtOleCallObserver)(void* data, const wchar_t* call, int32_t value);
