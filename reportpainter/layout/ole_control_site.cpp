@@ -6,6 +6,8 @@
 #include <cwchar>
 #include <new>
 
+#include "kxruntime/rt_ole.h"
+
 #include "layout/control_record.h"
 #include "layout/ole_objects.h"
 
@@ -125,16 +127,20 @@ HRESULT STDMETHODCALLTYPE Invalidate(Site* self, int32_t* failed) {
 }
 HRESULT STDMETHODCALLTYPE InvalidateValue(Site* self, int32_t, int32_t* failed) { return Invalidate(self, failed); }
 
-// The object told the painter it changed (saved, changed, resized): the record remembers
-// it, the preview is built afresh and the report is modified.
+// The object told the painter it may have changed (saved, changed, moved): the run-time
+// says whether it did. A changed object is marked in its record and the preview is built
+// afresh; an unchanged one has the mark cleared. The report is modified either way.
 void ObjectChanged(KXROIControlSite_GVG* site) {
   GvPainterContext* context = site->context;
-  if (!context) return;
   HWND canvas = CanvasOf(site);
-  if (canvas && site->gob)
-    if (auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, site->gob)))
-      record->flagByte |= GV_OLE_OBJECT_CHANGED;
-  context->runRequest = nullptr;
+  if (!context || !canvas || !site->gob) return;
+  RtOleObject object{};
+  const bool changed = pgvOleRuntimeObject(context, site->gob, &object) && RtWindowObjectChanged(&object) == 1;
+  if (auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(canvas, site->gob))) {
+    if (changed) record->flagByte |= GV_OLE_OBJECT_CHANGED;
+    else record->flagByte &= static_cast<uint8_t>(~GV_OLE_OBJECT_CHANGED);
+  }
+  if (changed) context->runRequest = nullptr;
   context->modified = 1;
 }
 HRESULT STDMETHODCALLTYPE ObjectChangedValue(Site* self, int32_t, int32_t* failed) {

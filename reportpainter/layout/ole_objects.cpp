@@ -267,15 +267,20 @@ int pgvActivateOleControl(GvPainterContext* context, KXDrawGob* gob) {
     Release(made);
     return GVE_OLE_NO_ENGINE;
   }
+  // The site's report is the new one while the object is made, so that the object's
+  // notices are answered from it.
+  const OleReport held = site->object;
+  site->object = made;
   const int code = kind == GV_OLE_CHOICE_CLASS ? GveOleInsertObject(made.report, kObject, choice.c_str())
                                                : GveOleOpenObject(made.report, kObject, choice.c_str());
   if (code != 0) {
+    site->object = held;
     Release(made);
     return code < 0 ? code : -1;
   }
   if (state->active == gob) LeaveInPlace(context, state);
-  Release(site->object);
-  site->object = made;
+  OleReport old = held;
+  Release(old);
   context->modified = 1;
   Repaint(context);
   return 1;

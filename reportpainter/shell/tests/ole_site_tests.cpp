@@ -62,6 +62,24 @@ std::wstring Report() {
   return path;
 }
 
+// A compound file holding a KxTest.Drawing of the colour.
+std::wstring DrawingFile(COLORREF color) {
+  const std::wstring path = kxsupport::FreshTempPath(L"gvolesite", L"d.stg");
+  const CLSID drawing = {0x6B1F3A10, 0x2C4D, 0x4E5F, {0x9A, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0xD1}};
+  IStorage* storage = nullptr;
+  if (StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage) != S_OK)
+    return L"";
+  WriteClassStg(storage, drawing);
+  IStream* stream = nullptr;
+  storage->CreateStream(L"Contents", STGM_CREATE | STGM_WRITE | STGM_SHARE_EXCLUSIVE, 0, 0, &stream);
+  if (stream) {
+    stream->Write(&color, 4, nullptr);
+    stream->Release();
+  }
+  storage->Release();
+  return path;
+}
+
 bool SameRect(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
@@ -157,19 +175,36 @@ TEST_F(OleSite, InPlaceActivationSetsAndClearsTheContextFlag) {
   EXPECT_EQ(pgvOleActiveGob(context), nullptr);
 }
 
-// The object's own notices reach the site through its container: a new object marks the
-// record's object as changed.
+// The object's own notices reach the site through its container, and the site asks the
+// run-time whether the object changed: a new object is marked as changed in its record, one
+// loaded from a file is not.
 TEST_F(OleSite, TheObjectsNoticesReachTheSite) {
   GvControlRecord* record = pgvRecordOf(context, gob);
   ASSERT_NE(record, nullptr);
-  record->flagByte &= ~GV_OLE_OBJECT_CHANGED;
-  ASSERT_EQ(PGV_OleChoice(context->canvas, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing"), 1);
-  ASSERT_EQ(pgvActivateOleControl(context, gob), 1);
-  EXPECT_NE(record->flagByte & GV_OLE_OBJECT_CHANGED, 0);
-  // The new object's control holds the same site.
-  EXPECT_EQ(pgvOleControlSite(context, gob), site);
-  EXPECT_EQ(Slots().AddRef(site), 3u);
-  Slots().Release(site);
+  const std::wstring file = DrawingFile(0x00123456);
+  ASSERT_FALSE(file.empty());
+  const struct {
+    int kind;
+    std::wstring text;
+    bool changed;
+  } cases[] = {
+      {GV_OLE_CHOICE_CLASS, L"KxTest.Drawing", true},
+      {GV_OLE_CHOICE_FILE, file, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    if (c.changed) record->flagByte &= ~GV_OLE_OBJECT_CHANGED;
+    else record->flagByte |= GV_OLE_OBJECT_CHANGED;
+    context->modified = 0;
+    ASSERT_EQ(PGV_OleChoice(context->canvas, c.kind, c.text.c_str()), 1);
+    ASSERT_EQ(pgvActivateOleControl(context, gob), 1);
+    EXPECT_EQ((record->flagByte & GV_OLE_OBJECT_CHANGED) != 0, c.changed);
+    EXPECT_EQ(context->modified, 1);
+    // The new object's control holds the same site; the old one's control let it go.
+    EXPECT_EQ(pgvOleControlSite(context, gob), site);
+    EXPECT_EQ(Slots().AddRef(site), 3u);
+    Slots().Release(site);
+  }
 }
 
 // "Object moved" puts the gob where the object went (the rectangle in the layout view's
