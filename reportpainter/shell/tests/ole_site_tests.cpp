@@ -175,6 +175,20 @@ TEST_F(OleSite, InPlaceActivationSetsAndClearsTheContextFlag) {
   EXPECT_EQ(pgvOleActiveGob(context), nullptr);
 }
 
+// The object server's in-place activation asks the container for its window through the
+// painter's site: the object's window opens in the layout view, and the painter is in its
+// in-place state until the object leaves it.
+TEST_F(OleSite, TheServersInPlaceWindowOpensInTheLayoutView) {
+  ASSERT_EQ(PGV_OleChoice(context->canvas, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing"), 1);
+  ASSERT_EQ(pgvActivateOleControl(context, gob), 1);
+  ASSERT_EQ(pgvOpenOleObject(context, gob, OLEIVERB_INPLACEACTIVATE), 0);
+  EXPECT_NE(FindWindowExW(context->viewWindow, nullptr, L"KxTestInPlace", nullptr), nullptr);
+  EXPECT_EQ(context->flags & 0x2000u, 0x2000u);
+  EXPECT_EQ(pgvOleMenuCommand(context, 1, 0), 1);
+  EXPECT_EQ(context->flags & 0x2000u, 0u);
+  EXPECT_EQ(pgvOleActiveGob(context), nullptr);
+}
+
 // The object's own notices reach the site through its container, and the site asks the
 // run-time whether the object changed: a new object is marked as changed in its record, one
 // loaded from a file is not.
