@@ -3436,6 +3436,18 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvOleSetContentsAllowed)(GVInstance* instance
 typedef int32_t(GV_STDCALL* GV_PFN_gvOleSetDisplayType)(GVInstance* instance, const wchar_t* object, int32_t value);
 #define GV_ORDINAL_gvOleSetLinkUpdate 841
 typedef int32_t(GV_STDCALL* GV_PFN_gvOleSetLinkUpdate)(GVInstance* instance, const wchar_t* object, int32_t value);
+/* The control of an ole( gob (made when missing) holds the host's own control site
+ * (roi_control_site.h) in place of the report's: the object's requests go to it. A null
+ * site leaves the control without one. 0, -1 without such a gob, -5 for a bad handle, or
+ * the container's code when the control cannot be made. */
+#define GV_ORDINAL_gvOleSetControlSite 846
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleSetControlSite)(GVInstance* instance, const wchar_t* object,
+                                                        struct IROIControlSite* site);
+/* Whether the ole( gob's object changed since it was last loaded or saved (its storage
+ * persistence is dirty): 1, 0 when not or without an object, -1 without such a gob, -5 for
+ * a bad handle. */
+#define GV_ORDINAL_gvOleObjectChanged 847
+typedef int32_t(GV_STDCALL* GV_PFN_gvOleObjectChanged)(GVInstance* instance, const wchar_t* object);
 /* A property of the gob's ActiveX control, by name through its automation interface:
  * VALUE (when not null) is set first as a text, then the property is read as a text into
  * BUFFER. The text's length, -1 without such a gob, -4008 without an object, or the

@@ -16,6 +16,7 @@
 #include "gvengine/gve_ole.h"
 #include "layout/control_record.h"
 #include "layout/layout_context.h"
+#include "layout/ole_control_site.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ struct GvOleSite : KXDrawOleSite {
   KXDrawGob* gob;
   OleReport object;
   int isNew;
+  // The control site the object's requests come to (one reference held here).
+  IROIControlSite* controlSite;
 };
 
 }  // namespace
@@ -91,6 +94,15 @@ bool MakeReport(GvPainterContext* context, const RECT& place, OleReport* out) {
 bool HasObject(OleReport& object) {
   wchar_t info[8] = {};
   return object.report && GveOleObjectInfo(object.report, kObject, info, 8) > 0 && info[0] == L'1';
+}
+
+// The object of the site's report talks back to the painter through the site's control
+// site: registered with the run-time object of the report's control.
+int Register(GvOleSite* site, OleReport& object) {
+  void* instance = site->controlSite ? GveOleEngineInstance(object.report) : nullptr;
+  if (!instance) return -1;
+  const RtOleObject runtime = {instance, kObject};
+  return RtOleSetSite(&runtime, site->controlSite);
 }
 
 // Keeps the object's window at the gob's place (it shows there while active in place).
@@ -213,9 +225,13 @@ int pgvCreateOleObject(GvPainterContext* context, KXDrawGob* gob, int isNew) {
   site->context = context;
   site->gob = gob;
   site->isNew = isNew;
-  if (!MakeReport(context, PlaceOf(context, gob), &site->object) ||
+  site->controlSite = pgvNewOleControlSite(context, gob);
+  if (site->controlSite) site->controlSite->vtbl->AddRef(site->controlSite);
+  if (!site->controlSite || !MakeReport(context, PlaceOf(context, gob), &site->object) ||
+      Register(site, site->object) != 0 ||
       !kxDrawSetOleControl(context->canvas, gob, static_cast<KXDrawOleSite*>(site))) {
     Release(site->object);
+    if (site->controlSite) site->controlSite->vtbl->Release(site->controlSite);
     delete site;
     return 0;
   }
@@ -247,15 +263,24 @@ int pgvActivateOleControl(GvPainterContext* context, KXDrawGob* gob) {
   // object the control held.
   OleReport made;
   if (!MakeReport(context, PlaceOf(context, gob), &made)) return GVE_OLE_NO_ENGINE;
+  if (Register(site, made) != 0) {
+    Release(made);
+    return GVE_OLE_NO_ENGINE;
+  }
+  // The site's report is the new one while the object is made, so that the object's
+  // notices are answered from it.
+  const OleReport held = site->object;
+  site->object = made;
   const int code = kind == GV_OLE_CHOICE_CLASS ? GveOleInsertObject(made.report, kObject, choice.c_str())
                                                : GveOleOpenObject(made.report, kObject, choice.c_str());
   if (code != 0) {
+    site->object = held;
     Release(made);
     return code < 0 ? code : -1;
   }
   if (state->active == gob) LeaveInPlace(context, state);
-  Release(site->object);
-  site->object = made;
+  OleReport old = held;
+  Release(old);
   context->modified = 1;
   Repaint(context);
   return 1;
@@ -266,6 +291,10 @@ int pgvClearOleObject(GvPainterContext* context, KXDrawGob* gob) {
   if (!site || !HasObject(site->object)) return 0;
   OleReport empty;
   if (!MakeReport(context, PlaceOf(context, gob), &empty)) return 0;
+  if (Register(site, empty) != 0) {
+    Release(empty);
+    return 0;
+  }
   WaitCursor wait;
   if (GvOleState* state = State(context, false); state && state->active == gob) LeaveInPlace(context, state);
   Release(site->object);
@@ -284,11 +313,7 @@ int pgvOpenOleObject(GvPainterContext* context, KXDrawGob* gob, int verb) {
   const int code = GveOleObjectVerb(site->object.report, kObject, inPlace ? 3 : 6, verb);
   if (code != 0) return code;
   if (inPlace) {
-    GvOleState* state = State(context, false);
-    if (state->active && state->active != gob) LeaveInPlace(context, state);
-    state->active = gob;
-    context->flags |= GVF_OLE_IN_PLACE;
-    kxDrawSetOleIPActiveOn(context->canvas, gob);
+    pgvOleEnterInPlace(context, gob);
     Place(site, place, true);
   }
   Repaint(context);
@@ -307,6 +332,24 @@ int pgvOleObjectInfo(GvPainterContext* context, KXDrawGob* gob, wchar_t* buffer,
 KXDrawGob* pgvOleActiveGob(GvPainterContext* context) {
   GvOleState* state = context ? State(context, false) : nullptr;
   return state ? state->active : nullptr;
+}
+
+void pgvOleEnterInPlace(GvPainterContext* context, KXDrawGob* gob) {
+  GvOleState* state = context && gob ? State(context, true) : nullptr;
+  if (!state || !context->canvas) return;
+  if (state->active && state->active != gob) LeaveInPlace(context, state);
+  state->active = gob;
+  context->flags |= GVF_OLE_IN_PLACE;
+  kxDrawSetOleIPActiveOn(context->canvas, gob);
+}
+
+void pgvOleLeaveInPlace(GvPainterContext* context) {
+  if (GvOleState* state = context ? State(context, false) : nullptr) LeaveInPlace(context, state);
+}
+
+IROIControlSite* pgvOleControlSite(GvPainterContext* context, KXDrawGob* gob) {
+  GvOleSite* site = SiteOf(context, gob);
+  return site ? site->controlSite : nullptr;
 }
 
 int pgvOleMenuCommand(GvPainterContext* context, int flag, LPARAM argument) {
@@ -357,6 +400,12 @@ void pgvReleaseOleObjects(GvPainterContext* context) {
     if (context->canvas && kxDrawGetOleControl(context->canvas, site->gob) == site)
       kxDrawSetOleControl(context->canvas, site->gob, nullptr);
     Release(site->object);
+    if (auto* controlSite = static_cast<KXROIControlSite_GVG*>(site->controlSite)) {
+      // A control that outlives its report finds a site without a painter.
+      controlSite->context = nullptr;
+      controlSite->gob = nullptr;
+      controlSite->vtbl->Release(controlSite);
+    }
     delete site;
   }
   delete state;

@@ -48,6 +48,15 @@ int pgvPasteSpecialOle(GvPainterContext* context, KXDrawGob* gob);
 int pgvOleObjectInfo(GvPainterContext* context, KXDrawGob* gob, wchar_t* buffer, int capacity);
 // The gob active in place, or null.
 KXDrawGob* pgvOleActiveGob(GvPainterContext* context);
+// The gob's object is active in place (the gob active before leaves it): the canvas leaves
+// the gob's area to the object (kxDrawSetOleIPActiveOn) and the context has GVF_OLE_IN_PLACE.
+void pgvOleEnterInPlace(GvPainterContext* context, KXDrawGob* gob);
+// The object active in place leaves it: the canvas paints its picture again and
+// GVF_OLE_IN_PLACE is cleared. Nothing without one.
+void pgvOleLeaveInPlace(GvPainterContext* context);
+// The control site of the gob's object (no reference added), or null for a gob without a
+// site.
+struct IROIControlSite* pgvOleControlSite(GvPainterContext* context, KXDrawGob* gob);
 // The command routing of an in-place object: without one 0. The object is asked to leave
 // in-place activation; when it stays active and `flag` is 0, message 1225 with `argument`
 // is posted to the frame (answer 0); when it left, the focus goes back to the IDE's main

@@ -16,16 +16,9 @@
 
 #include <stdint.h>
 
-class KXOLECONTROL;
+#include "ole/control_site.h"
 
-// What a host gives for one pop-up of a shared menu (its SetFrameMenu fills an array of
-// the count its GetFrameMenu answered).
-struct KXOLEMENUENTRY {
-  HMENU popup;
-  UINT flags;
-  wchar_t caption[128];
-  int32_t group;  // 0 file, 4 container, 2 window
-};
+class KXOLECONTROL;
 
 // The pop-ups merged into a shared menu, from the control's pool.
 struct KXOLEMENUGROUP {

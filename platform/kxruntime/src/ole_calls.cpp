@@ -33,6 +33,27 @@ RTAPI int32_t RtOleSetLinkUpdate(const RtOleObject* object, int32_t value) {
   return Call("gvOleSetLinkUpdate", L"RtOleSetLinkUpdate", object, value);
 }
 
+RTAPI int32_t RtOleSetSite(const RtOleObject* object, IROIControlSite* site) {
+  if (g_observer) g_observer(g_observerData, L"RtOleSetSite", site ? 1 : 0);
+  if (!object || !object->instance || !object->control) return -1;
+  HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
+  typedef int32_t(__stdcall * SiteFn)(void* instance, const wchar_t* object, IROIControlSite* site);
+  auto set = engine ? reinterpret_cast<SiteFn>(reinterpret_cast<void*>(GetProcAddress(engine, "gvOleSetControlSite")))
+                    : nullptr;
+  return set ? set(object->instance, object->control, site) : -1;
+}
+
+RTAPI int32_t RtWindowObjectChanged(const RtOleObject* object) {
+  if (!object || !object->instance || !object->control) return -1;
+  HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
+  typedef int32_t(__stdcall * ChangedFn)(void* instance, const wchar_t* object);
+  auto changed =
+      engine ? reinterpret_cast<ChangedFn>(reinterpret_cast<void*>(GetProcAddress(engine, "gvOleObjectChanged")))
+             : nullptr;
+  const int32_t answer = changed ? changed(object->instance, object->control) : -1;
+  return answer < 0 ? -1 : answer;
+}
+
 RTAPI RtOleCallObserver RtOleSetCallObserver(RtOleCallObserver observer, void* data) {
   const RtOleCallObserver previous = g_observer;
   g_observer = observer;
