@@ -1,8 +1,10 @@
 // Expression checks of the painter.
 #include "layout/expression_check.h"
 
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,65 @@ void pgvFreeExpressionCheck(GvPainterContext* context, GvExpressionCheck* check)
   if (!check) return;
   GveDestroyObject(check->report);
   if (context && context->pool) KcPoolFree(context->pool, check);
+}
+
+// A kept check record, its report and the source and session it was made with.
+struct GvKeptCheck {
+  GvExpressionCheck check;  // first: a taken record is its kept record
+  wchar_t* source;
+  void* session;
+};
+
+namespace {
+
+void* SessionOf(const GvPainterContext* context) { return context->ide ? context->ide->session : nullptr; }
+
+bool MadeFromCurrentSource(const GvPainterContext* context, const GvKeptCheck* kept) {
+  return context->reportLoaded && context->syntax && kept->source && kept->session == SessionOf(context) &&
+         wcscmp(kept->source, context->syntax) == 0;
+}
+
+void DestroyKept(GvKeptCheck* kept) {
+  if (!kept) return;
+  GveDestroyObject(kept->check.report);
+  free(kept->source);
+  delete kept;
+}
+
+}  // namespace
+
+GvExpressionCheck* pgvTakeExpressionCheck(GvPainterContext* context) {
+  if (!context) return nullptr;
+  GvKeptCheck* kept = context->keptCheck;
+  context->keptCheck = nullptr;
+  if (kept && MadeFromCurrentSource(context, kept)) return &kept->check;
+  DestroyKept(kept);
+  if (!context->pool || !context->reportLoaded || !context->syntax) return nullptr;
+  kept = new (std::nothrow) GvKeptCheck{};
+  if (!kept) return nullptr;
+  kept->source = _wcsdup(context->syntax);
+  kept->session = SessionOf(context);
+  kept->check.pool = context->pool;
+  kept->check.report = kept->source ? GveCreateFromSyntax(kept->source, nullptr, kept->session, 0) : nullptr;
+  if (!kept->check.report) {
+    DestroyKept(kept);
+    return nullptr;
+  }
+  return &kept->check;
+}
+
+void pgvGiveBackExpressionCheck(GvPainterContext* context, GvExpressionCheck* check) {
+  if (!check) return;
+  auto* kept = reinterpret_cast<GvKeptCheck*>(check);
+  kept->check.text = nullptr;
+  if (context && !context->keptCheck && MadeFromCurrentSource(context, kept)) context->keptCheck = kept;
+  else DestroyKept(kept);
+}
+
+void pgvDropKeptExpressionCheck(GvPainterContext* context) {
+  if (!context) return;
+  DestroyKept(context->keptCheck);
+  context->keptCheck = nullptr;
 }
 
 namespace {

@@ -26,6 +26,16 @@ typedef struct GvExpressionCheck {
 // A check record in the context's pool, or null without a report.
 GvExpressionCheck* pgvNewExpressionCheck(GvPainterContext* context);
 void pgvFreeExpressionCheck(GvPainterContext* context, GvExpressionCheck* check);
+// The check record the context keeps over its current source, made when there is none or
+// the source changed since it was made; null without a report. While taken, the context
+// holds no record: the caller gives it back with pgvGiveBackExpressionCheck and never frees
+// it itself.
+GvExpressionCheck* pgvTakeExpressionCheck(GvPainterContext* context);
+// Keeps a taken record for the next taker while the source is the one it was made from
+// (and the context keeps no other); else destroys it.
+void pgvGiveBackExpressionCheck(GvPainterContext* context, GvExpressionCheck* check);
+// Destroys the record the context keeps.
+void pgvDropKeptExpressionCheck(GvPainterContext* context);
 // The result type of a valid expression, GV_EXPR_INVALID when it is not valid (or there is
 // no report), 0 for an empty or blank text.
 uint16_t pgvIsExpressionValid(GvPainterContext* context, const wchar_t* text);

@@ -208,4 +208,7 @@ typedef struct GvPainterContext {
   int16_t lineStyle;
   wchar_t statusKind[180];
   wchar_t statusPosition[64];
+  // The expression check the property pages take and give back, over the report built
+  // from `syntax` (expression_check.h); made again when the source changes.
+  struct GvKeptCheck* keptCheck;
 } GvPainterContext;

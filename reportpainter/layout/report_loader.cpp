@@ -17,6 +17,7 @@
 #include "layout/control_record.h"
 #include "layout/crosstab_parse.h"
 #include "layout/editable_session.h"
+#include "layout/expression_check.h"
 #include "layout/nested_refresh.h"
 #include "layout/nested_reports.h"
 #include "layout/data_definition.h"
@@ -1016,6 +1017,7 @@ void pgvFreeBlobLists(GvPainterContext* context) {
 
 void pgvFreeLayout(GvPainterContext* context) {
   if (!context) return;
+  pgvDropKeptExpressionCheck(context);
   Free(context, context->report.labelName);
   Free(context, context->report.oleClientClass);
   Free(context, context->report.oleClientName);

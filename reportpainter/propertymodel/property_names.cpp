@@ -1,7 +1,11 @@
-// The shared property-name strings.
+// The shared property-name strings and the shared strings of the module's string table.
 #include "propertymodel/property_names.h"
 
+#include "canvas/canvas_module.h"
+
+#include <cwchar>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -18,6 +22,17 @@ NameTable& Table() {
   return table;
 }
 
+// The module's strings read so far, by id.
+struct ResourceTable {
+  std::mutex guard;
+  std::map<UINT, IKcString*> texts;
+};
+
+ResourceTable& Resources() {
+  static ResourceTable table;
+  return table;
+}
+
 }  // namespace
 
 void pgvCreatePropertyNames() { Table().made = true; }
@@ -27,6 +42,30 @@ void pgvReleasePropertyNames() {
   for (auto& entry : table.names) entry.second->Release();
   table.names.clear();
   table.made = false;
+  ResourceTable& resources = Resources();
+  const std::lock_guard<std::mutex> lock(resources.guard);
+  for (auto& entry : resources.texts) entry.second->Release();
+  resources.texts.clear();
+}
+
+IKcString* pgvResourceText(UINT id) {
+  ResourceTable& table = Resources();
+  const std::lock_guard<std::mutex> lock(table.guard);
+  auto at = table.texts.lower_bound(id);
+  if (at != table.texts.end() && at->first == id) {
+    at->second->AddRef();
+    return at->second;
+  }
+  wchar_t buffer[2048] = L"";
+  LoadStringW(kxgvd::Module(), id, buffer, 2048);
+  IKcString* text = nullptr;
+  if (FAILED(KcStringCreate(buffer, &text)) || !text) return nullptr;
+  try {
+    table.texts.emplace_hint(at, id, text);
+    text->AddRef();
+  } catch (...) {
+  }
+  return text;
 }
 
 IKcString* pgvPropertyName(const wchar_t* name) {
@@ -42,12 +81,12 @@ IKcString* pgvPropertyName(const wchar_t* name) {
     }
   }
   if (FAILED(KcStringCreate(name ? name : L"", &text)) || !text) return nullptr;
+  // The key is the string's own text without its terminator (the string object's length
+  // counts the terminator); the table holds a reference only on a string it keeps.
   const wchar_t* own = nullptr;
-  int length = 0;
-  if (table.made && SUCCEEDED(text->GetText(&own)) && own && SUCCEEDED(text->GetLength(&length))) {
+  if (table.made && SUCCEEDED(text->GetText(&own)) && own) {
     try {
-      table.names.emplace_hint(at, std::wstring_view(own, static_cast<size_t>(length)), text);
-      text->AddRef();
+      if (table.names.emplace_hint(at, std::wstring_view(own, wcslen(own)), text)->second == text) text->AddRef();
     } catch (...) {
     }
   }

@@ -1,15 +1,21 @@
-// The shared property-name strings: one string object per property name, made once while
-// property types live and released with the last of them.
+// The shared property-name strings: one string object per property name, made once per
+// process (the first property type starts the table) and kept while the module is loaded.
 #pragma once
+
+#include <windows.h>
 
 #include "kxcommon/kc_string.h"
 
 // Makes the shared name table (the first type calls it).
 void pgvCreatePropertyNames();
-// Releases every shared name (called when the last property type is destroyed).
+// Releases every shared name and string-table text (called when the module is unloaded).
 void pgvReleasePropertyNames();
 // The shared string of a property name, with one reference for the caller; null only when
 // no string can be made.
 IKcString* pgvPropertyName(const wchar_t* name);
 // The number of shared names made so far.
 int pgvPropertyNameCount();
+// The shared string of the module's string `id` (at most 2047 characters; empty for an id
+// the table lacks), read once, with one reference for the caller; null only when no
+// string can be made.
+IKcString* pgvResourceText(UINT id);

@@ -192,7 +192,7 @@ CMT_GV_TYPE::~CMT_GV_TYPE() {
   if (lastDescriptor_) lastDescriptor_->Release();
   if (typeName_) typeName_->Release();
   if (helpTopic_) helpTopic_->Release();
-  if (InterlockedDecrement(&gLiveTypes) == 0) pgvReleasePropertyNames();
+  InterlockedDecrement(&gLiveTypes);
 }
 
 int CMT_GV_TYPE::LiveTypes() { return static_cast<int>(gLiveTypes); }
@@ -289,9 +289,9 @@ STDMETHODIMP CMT_GV_TYPE::GetSystemTypeID(int32_t* id) {
 }
 
 HRESULT CMT_GV_TYPE::LoadResourceText(UINT id, IKcString** text) {
-  wchar_t buffer[2048] = L"";
-  LoadStringW(kxgvd::Module(), id, buffer, 2048);
-  return KcStringCreate(buffer, text);
+  if (!text) return E_POINTER;
+  *text = pgvResourceText(id);
+  return *text ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT CMT_GV_TYPE::Register(const wchar_t* name, int32_t id, IKcString* descriptor, uint32_t flags) {

@@ -13,6 +13,7 @@
 #include "layout/expression_check.h"
 #include "propertymodel/graph/graph_pages.h"
 #include "propertymodel/graph/graph_type.h"
+#include "propertymodel/property_names.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvgraph;
@@ -131,11 +132,11 @@ void CMT_GV_TYPE_graphGob::BuildDataPage() {
   static const wchar_t* const kNames[5] = {L"DataRows", L"DataCategory", L"DataValues", L"DataSeriesOnOff",
                                            L"DataSeries"};
   for (int i = 0; i < 5; ++i) {
-    wchar_t text[2048] = L"";
-    LoadStringW(kxgvd::Module(), kDataRowsDescriptor + static_cast<UINT>(i), text, 2048);
-    Owned key(kNames[i]), descriptor(text);
+    Owned key(kNames[i]);
+    IKcString* descriptor = pgvResourceText(kDataRowsDescriptor + static_cast<UINT>(i));
     IKX_Property* item = nullptr;
-    if (key.text && descriptor.text && FAILED(list_->AddProperty(key.text, descriptor.text, &item))) item = nullptr;
+    if (key.text && descriptor && FAILED(list_->AddProperty(key.text, descriptor, &item))) item = nullptr;
+    if (descriptor) descriptor->Release();
     // An item the list holds already (a second attach to the list) is taken as it is.
     if (!item && key.text && FAILED(list_->FindProperty(key.text, &item))) item = nullptr;
     Keep(items[i], item);
@@ -163,8 +164,8 @@ void CMT_GV_TYPE_graphGob::BuildDataPage() {
     IKX_Property* item;
     int axis;
   } axes[] = {{L"category", dataCategoryItem_, kCategoryAxis}, {L"values", dataValuesItem_, kValuesAxis}};
-  // One check record (a report built from the source) serves both expressions.
-  GvExpressionCheck* check = pgvNewExpressionCheck(painter);
+  // The context's check record (a report built from the source) serves both expressions.
+  GvExpressionCheck* check = pgvTakeExpressionCheck(painter);
   for (const auto& axis : axes) {
     wchar_t** field = RecordField(record(), axis.field);
     const wchar_t* expression = field && *field ? *field : L"";
@@ -174,7 +175,7 @@ void CMT_GV_TYPE_graphGob::BuildDataPage() {
     }
     Show(axis.item, expression);
   }
-  pgvFreeExpressionCheck(painter, check);
+  pgvGiveBackExpressionCheck(painter, check);
   wchar_t** rows = RecordField(record(), L"range");
   const int16_t number = static_cast<int16_t>(rows && *rows ? gvprop::LeadingNumber(*rows) : 0);
   IKcString* shown = nullptr;
@@ -215,12 +216,12 @@ int32_t CMT_GV_TYPE_graphGob::CheckExpression(GvExpressionCheck* check) {
 
 int32_t CMT_GV_TYPE_graphGob::ApplyAxisExpression(IKcString* text, int32_t axis) {
   GvPainterContext* painter = context();
-  GvExpressionCheck* check = pgvNewExpressionCheck(painter);
+  GvExpressionCheck* check = pgvTakeExpressionCheck(painter);
   if (!check) return 0;
   check->text = text ? gvprop::TextOf(text) : L"";
   const int32_t valid = CheckExpression(check);
   const int type = check->resultType >= 1 && check->resultType <= 5 ? check->resultType : 0;
-  pgvFreeExpressionCheck(painter, check);
+  pgvGiveBackExpressionCheck(painter, check);
   if (!valid) return 0;
   SetAxisDataType(GraphHandle(), axis, type);
   return 1;

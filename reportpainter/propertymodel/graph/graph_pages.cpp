@@ -8,6 +8,7 @@
 #include "gvengine/gve_graph.h"
 #include "propertymodel/graph/graph_pages.h"
 #include "propertymodel/graph/graph_type.h"
+#include "propertymodel/property_names.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvgraph;
@@ -27,15 +28,18 @@ struct Owned {
 };
 
 std::wstring Resource(UINT id, int room = 2048) {
-  std::wstring text(static_cast<size_t>(room) + 1, L'\0');
-  const int length = LoadStringW(kxgvd::Module(), id, text.data(), room + 1);
-  text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+  IKcString* shared = pgvResourceText(id);
+  std::wstring text = shared ? gvprop::TextOf(shared) : L"";
+  if (shared) shared->Release();
+  if (text.size() > static_cast<size_t>(room)) text.resize(static_cast<size_t>(room));
   return text;
 }
 
 IKX_Property* AddItem(IKX_PropertyList* list, const wchar_t* name, UINT descriptor) {
   if (!list) return nullptr;
-  Owned key(name), description(Resource(descriptor).c_str());
+  Owned key(name);
+  Owned description;
+  description.text = pgvResourceText(descriptor);
   IKX_Property* item = nullptr;
   if (!key.text || !description.text || FAILED(list->AddProperty(key.text, description.text, &item))) return nullptr;
   return item;

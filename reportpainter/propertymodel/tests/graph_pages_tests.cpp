@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "kxsystem.h"
+#include "kxcommon/kc_pool.h"
 #include "layout/control_kinds.h"
+#include "layout/expression_check.h"
 #include "propertymodel/graph/graph_pages.h"
 #include "propertymodel/graph/graph_type.h"
 #include "propertymodel/tests/property_type_fixture.h"
@@ -430,6 +432,40 @@ TEST_F(GraphPagesTest, ExpressionsAreCheckedAndErrorsShownInThePaintersBoxes) {
     Change(L"DataRows", rows);
     EXPECT_STREQ(Field(L"range"), rows);
   }
+}
+
+// The Data page checks over the report as its source stands: the check record kept between
+// checks is made again when the source changes (as an edit-style change replaces it).
+TEST_F(GraphPagesTest, ExpressionsAreCheckedOverTheCurrentSource) {
+  Attach();
+  GvExpressionCheck* check = pgvTakeExpressionCheck(&context_);
+  ASSERT_NE(check, nullptr);
+  pgvGiveBackExpressionCheck(&context_, check);
+  EXPECT_EQ(pgvTakeExpressionCheck(&context_), check);
+  pgvGiveBackExpressionCheck(&context_, check);
+  // A column the source does not have.
+  Change(L"DataCategory", L"bonus");
+  EXPECT_EQ(g_boxes.size(), 1u);
+  EXPECT_STREQ(Field(L"category"), L"emp_name");
+  const std::wstring withBonus = std::wstring(kGraphSource)
+                                     .replace(std::wstring(kGraphSource).find(L"retrieve="), 0,
+                                              L"column=(type=char(10) name=bonus dbname=\"bonus\") ");
+  auto replaceSource = [this](const std::wstring& text) {
+    wchar_t* kept = KcPoolStrDup(context_.pool, text.c_str(), context_.subPool);
+    ASSERT_NE(kept, nullptr);
+    KcPoolFree(context_.pool, context_.syntax);
+    context_.syntax = kept;
+  };
+  replaceSource(withBonus);
+  g_boxes.clear();
+  Change(L"DataCategory", L"bonus");
+  EXPECT_TRUE(g_boxes.empty());
+  EXPECT_STREQ(Field(L"category"), L"bonus");
+  // And back: the column is gone again.
+  replaceSource(kGraphSource);
+  Change(L"DataCategory", L"bonus + 'x'");
+  EXPECT_EQ(g_boxes.size(), 1u);
+  EXPECT_STREQ(Field(L"category"), L"bonus");
 }
 
 TEST_F(GraphPagesTest, GraphReportDisablesRowsAndEmptyExpressionsAreReported) {

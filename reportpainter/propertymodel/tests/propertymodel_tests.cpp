@@ -288,6 +288,42 @@ TEST_F(PropertyModel, FactoryGivesAClassForEveryKind) {
   EXPECT_EQ(CMT_GV_TYPE::LiveTypes(), 0);
 }
 
+// The name strings are made once: a type made after every other was let go is given the
+// string objects the first one had, and no type leaves a reference on them.
+TEST_F(PropertyModel, PropertyNamesOutliveTheTypes) {
+  std::vector<IKcString*> first;
+  for (int round = 0; round < 2; ++round) {
+    GvControlRecord record{};
+    record.kind = 2;
+    IMT_TypeQuery* type = nullptr;
+    ASSERT_EQ(pgvCreatePropertyType(&context_, &record, nullptr, &type), S_OK);
+    std::vector<IKcString*> names;
+    for (CMT_GV_VARIABLE* variable : static_cast<CMT_GV_TYPE*>(type)->variables()) {
+      IKcString* name = nullptr;
+      ASSERT_EQ(variable->GetName(&name), S_OK);
+      names.push_back(name);
+      name->Release();
+    }
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(type->Release(), 0u);
+    EXPECT_EQ(CMT_GV_TYPE::LiveTypes(), 0);
+    EXPECT_GE(pgvPropertyNameCount(), static_cast<int>(names.size()));
+    if (round == 0) first = names;
+    else EXPECT_EQ(names, first);
+  }
+  // The kept strings still read as their names.
+  IKcString* x = pgvPropertyName(L"X");
+  ASSERT_NE(x, nullptr);
+  EXPECT_STREQ(gvprop::TextOf(x), L"X");
+  EXPECT_EQ(std::find(first.begin(), first.end(), x) != first.end(), true);
+  EXPECT_EQ(x->Release(), 1u);
+  // With every type gone, the table holds the only reference on each name.
+  for (IKcString* name : first) {
+    EXPECT_EQ(name->AddRef(), 2u) << gvprop::TextOf(name);
+    EXPECT_EQ(name->Release(), 1u);
+  }
+}
+
 TEST_F(PropertyModel, TypeAnswersItsInterfacesAndNames) {
   IMT_TypeQuery* type = TypeOf(L"code_t");
   ASSERT_NE(type, nullptr);
