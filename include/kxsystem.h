@@ -568,6 +568,9 @@ KXSAPI void SyRegisterDialog(SyIdeContext* context, HWND dialog);
 KXSAPI void SyUnregisterDialog(SyIdeContext* context, HWND dialog);
 // The font of the IDE's property lists; the IDE's, not to be deleted.
 KXSAPI HFONT SyGetPropertyFont(SyIdeContext* context);
+// A new font made from the IDE's shared font `which` (13: the font of the painters' grid
+// views), which the caller deletes; a font of another number is made like 13.
+KXSAPI HFONT SyDefaultFont(SyIdeContext* context, int which);
 
 // ---- Application switches.
 

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "canvas/canvas_internal.h"
+#include "gvengine/gve_graph.h"
 #include "gvengine/gve_graph_dialogs.h"
 #include "gvnetengine.h"
 
@@ -144,6 +145,12 @@ KXDRAW_API int32_t kxDrawGraphIs3D(HWND window, KXDrawGob* gob) {
   void* graph = GraphOf(c, window, gob);
   GraphExports& e = Exports();
   return graph && e.is3D && e.is3D(static_cast<BGRGRAPH*>(graph)) ? 1 : 0;
+}
+
+KXDRAW_API int32_t kxDrawGraphIsBorder(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = nullptr;
+  void* graph = GraphOf(c, window, gob);
+  return graph ? GveGraphHasBorder(graph, PartOf<KXDrawGraphPart>(gob)->border) : 0;
 }
 
 KXDRAW_API int32_t kxDrawGraphMousePos(HWND window, KXDrawGob* gob) {

@@ -783,6 +783,9 @@ KXDRAW_API intptr_t kxDrawGraphType(HWND canvas, KXDrawGob* gob, int32_t type);
 KXDRAW_API intptr_t kxDrawGraphColor(HWND canvas, KXDrawGob* gob, uint32_t first, uint32_t second);
 KXDRAW_API intptr_t kxDrawGraphRepaint(HWND canvas, KXDrawGob* gob);
 KXDRAW_API int32_t kxDrawGraphIs3D(HWND canvas, KXDrawGob* gob);
+// 1 when the graph gob's border code draws a border (GveGraphHasBorder), 0 otherwise or
+// for a gob without a graph.
+KXDRAW_API int32_t kxDrawGraphIsBorder(HWND canvas, KXDrawGob* gob);
 KXDRAW_API int32_t kxDrawGraphMousePos(HWND canvas, KXDrawGob* gob);
 KXDRAW_API intptr_t kxDrawGraphOnly(HWND canvas, KXDrawGob* gob);
 // The graph dialogs of a graph gob: the defaults dialog (with three values of the owner's)

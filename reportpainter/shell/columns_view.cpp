@@ -24,6 +24,7 @@
 #include "layout/painter_utils.h"
 #include "propertymodel/property_variable.h"
 #include "shell/column_changes.h"
+#include "shell/data_view.h"
 #include "shell/layout_commands.h"
 #include "shell/layout_print.h"
 #include "shell/painter.h"
@@ -553,6 +554,7 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
   }
   ~CKXWS_ColumnSpecificationView() override {
     if (dragDrop_) dragDrop_->Release();
+    if (font_) DeleteObject(font_);
   }
 
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
@@ -590,6 +592,8 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
   }
 
   void OnDestroy() override {
+    if (font_) DeleteObject(font_);
+    font_ = nullptr;
     DestroyGrid();
     if (dragDrop_) dragDrop_->RevokeTarget(window());
     RemovePropW(window(), L"GVVIEW_GVCS");
@@ -710,7 +714,7 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
         if (!active()) PublishStates(false);
         break;
       case KXN_PAINTER_CLOSING:
-        if (grid_) SendMessageW(grid_, GV_MSG_ACCEPT_TEXT, 0, 0);
+        if (grid_ && !closingEdit_) SendMessageW(grid_, GV_MSG_ACCEPT_TEXT, 0, 0);
         break;
       default:
         break;
@@ -793,6 +797,7 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
   }
 
   void DestroyGrid() {
+    ClearPendingEdit();
     ResetFind();
     if (grid_) DestroyWindow(grid_);
     grid_ = nullptr;
@@ -809,10 +814,58 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
     if (frame) SendMessageW(frame, 3202, 0, reinterpret_cast<LPARAM>(&record));
   }
 
+  // The view's font, fetched once, and its metrics as the view window measures them.
+  void FetchFont() {
+    if (font_ || !window()) return;
+    SyIdeContext* ide = painter_ ? painter_->ide() : context_ ? context_->ide : nullptr;
+    font_ = SyDefaultFont(ide, 13);
+    HDC dc = GetDC(window());
+    HGDIOBJ previous = font_ ? SelectObject(dc, font_) : nullptr;
+    GetTextMetricsW(dc, &metrics_);
+    if (previous) SelectObject(dc, previous);
+    ReleaseDC(window(), dc);
+  }
+
+  // An accepted edit: the cell, its value type and its value now, until the grid moves on.
+  void RememberEdit(int row, int column) {
+    ClearPendingEdit();
+    const GvGridCells* cells = pgvReportControlCells();
+    pending_.row = row;
+    pending_.column = column;
+    pending_.type = cells->columnType(grid_, column);
+    pgvCellSnapshotReset(&pending_.value);
+    cells->read(grid_, row, column, pending_.type, &pending_.value);
+    pendingText_ = pending_.value.text ? pending_.value.text : L"";
+    pending_.value.text = nullptr;
+    pending_.active = true;
+  }
+
+  // The grid moved on (1792): the pending edit is closed with the value the cell holds now.
+  void ClosePendingEdit() {
+    if (!pending_.active || !grid_) return;
+    closingEdit_ = true;
+    const GvGridCells* cells = pgvReportControlCells();
+    GvCellSnapshot value{};
+    pgvCellSnapshotReset(&value);
+    if (cells->read(grid_, pending_.row, pending_.column, pending_.type, &value) == 0) {
+      pendingText_ = value.text ? value.text : L"";
+      value.text = nullptr;
+      pending_.value = value;
+    }
+    closingEdit_ = false;
+    ClearPendingEdit();
+  }
+
+  void ClearPendingEdit() {
+    pending_ = PendingEdit{};
+    pendingText_.clear();
+  }
+
   // The grid from the report object of gvobjtypes.dll, one row per plain column.
   void BuildGrid() {
     GvDataDefinition* data = Definition(context_);
     if (!data || !window()) return;
+    FetchFont();
     building_ = true;
     GveObject* object =
         GveLoadObject(pgvObjectTypesPath().c_str(), pgvColumnFieldsObject(context_->style, data->sourceKind));
@@ -871,11 +924,8 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
   void Resize() {
     if (!grid_ || width_ < 1) return;
     MoveWindow(grid_, 0, 0, width_, height_, TRUE);
-    HDC dc = GetDC(window());
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    ReleaseDC(window(), dc);
-    const int c = metrics.tmAveCharWidth > 0 ? metrics.tmAveCharWidth : 7;
+    FetchFont();
+    const int c = metrics_.tmAveCharWidth > 0 ? metrics_.tmAveCharWidth : 7;
     const int d = width_ - 26 * c;
     const int name = 12 * c - 3 + (d > 0 ? d - d / 4 : 0), type = 8 * c - 3 + (d > 0 ? d / 4 : 0);
     SendMessageW(grid_, WM_SETREDRAW, FALSE, 0);
@@ -924,8 +974,12 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
         const int column = static_cast<int>(GveEventArgument(object_, 3));
         const auto* text = reinterpret_cast<const wchar_t*>(static_cast<uintptr_t>(GveEventArgument(object_, 2)));
         std::wstring modify, name;
-        if (!pgvColumnSpecEdit(context_, row, column, text, &modify, &name)) return 1;
+        if (!pgvColumnSpecEdit(context_, row, column, text, &modify, &name)) {
+          ClearPendingEdit();
+          return 1;
+        }
         editError_ = false;
+        RememberEdit(row, column);
         if (column == 2 && pgvColumnSpecTypeCode(text) != 1) {
           SetCell(grid_, row, 3, L"");
           SetCell(grid_, row, 4, L"");
@@ -945,8 +999,15 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
         editError_ = true;
         return 1;
       case GV_NOTIFY_FOCUS_LOST:
-        if (editError_) editError_ = false;
-        else SendMessageW(grid_, GV_MSG_ACCEPT_TEXT, 0, 0);
+        if (editError_) {
+          editError_ = false;
+          return 0;
+        }
+        SendMessageW(grid_, GV_MSG_ACCEPT_TEXT, 0, 0);
+        ClosePendingEdit();
+        return 0;
+      case GV_NOTIFY_ITEM_FOCUS_CHANGED:
+        ClosePendingEdit();
         return 0;
       case GV_NOTIFY_FOCUS_GOT:
         Activate();
@@ -1041,8 +1102,20 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
     if (chosen) PostMessageW(window(), WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
   }
 
+  // An accepted cell edit the grid has not moved on from.
+  struct PendingEdit {
+    bool active = false;
+    int row = 0, column = 0, type = 0;
+    GvCellSnapshot value{};
+  };
+
   CKXWS_GridvalePainter* painter_ = nullptr;
   IKX_DragDrop* dragDrop_ = nullptr;
+  HFONT font_ = nullptr;
+  TEXTMETRICW metrics_{};
+  PendingEdit pending_;
+  std::wstring pendingText_;
+  bool closingEdit_ = false;
   GvPainterContext* context_ = nullptr;
   GveObject* object_ = nullptr;
   HWND grid_ = nullptr;

@@ -16,6 +16,7 @@
 #include "layout/preview_request.h"
 #include "shell/data_view.h"
 #include "shell/painter.h"
+#include "shell/preview_commands.h"
 #include "shell/report_run.h"
 #include "shell/view_base.h"
 
@@ -88,7 +89,7 @@ namespace gvd {
 
 namespace {
 
-class CKXWS_PreviewView final : public CKXWS_View {
+class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
  public:
   CKXWS_PreviewView(IKcServiceSite* site, IVS_View* host) : CKXWS_View(site, host) {
     painter_ = PainterOfSite(site);
@@ -213,7 +214,7 @@ class CKXWS_PreviewView final : public CKXWS_View {
         Refresh();
         return 0;
       default:
-        return 0;
+        return pgvPreviewCommand(this, command, code);
     }
   }
 
@@ -264,6 +265,11 @@ class CKXWS_PreviewView final : public CKXWS_View {
         break;
       case 35028:
         undoRecorded_ = 0;
+        break;
+      // The preview shows the data view's rows, and its own again.
+      case 35035:
+      case 35036:
+        run_.sharesDataViewRows = code == 35036;
         break;
       case 35031:
         if (current() && host_) host_->Activate();
@@ -408,6 +414,11 @@ class CKXWS_PreviewView final : public CKXWS_View {
       case GV_NOTIFY_ITEM_FOCUS_CHANGED:
       case GV_NOTIFY_FOCUS_LOST:
         if (editInside_) return 0;
+        // The data view shows the same rows: it hears of the edit.
+        if (code == GV_NOTIFY_FOCUS_LOST && run_.sharesDataViewRows && run_.cellEdited) {
+          run_.cellEdited = 0;
+          Publish(35030, nullptr);
+        }
         if (control_) SendMessageW(control_, GV_MSG_ACCEPT_TEXT, 0, 0);
         EndEdit();
         return 0;
@@ -421,7 +432,7 @@ class CKXWS_PreviewView final : public CKXWS_View {
         inPlaceActive_ = 0;
         return 0;
       default:
-        return 0;
+        return pgvPreviewCommand(this, kControlId, code);
     }
   }
 
@@ -432,6 +443,7 @@ class CKXWS_PreviewView final : public CKXWS_View {
     if (!control_) return;
     editStarted_ = 1;
     editInside_ = 0;
+    run_.cellEdited = 1;
     editRow_ = static_cast<int>(GveEventArgument(report_, 0));
     editColumn_ = static_cast<int>(GveEventArgument(report_, 3));
     if (editRow_ < 1) editRow_ = static_cast<int>(SendMessageW(control_, GV_MSG_CURRENT_ROW, 0, 0));
@@ -566,6 +578,61 @@ class CKXWS_PreviewView final : public CKXWS_View {
     Publish(KXN_COMMAND_STATES, &states);
   }
 
+  // The run the commands of preview_commands.cpp work on, brought up to date before each.
+  GvReportRun* CommandRun() override {
+    if (!request_) return nullptr;
+    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
+    run_.ide = ide;
+    run_.pool = pool_;
+    run_.sub = sub_;
+    run_.report = report_;
+    run_.context = request_->context;
+    run_.noPainter = request_->context ? 0 : 1;
+    run_.control = control_;
+    run_.owner = window();
+    run_.requester = parent_;
+    run_.frame = request_->frame;
+    run_.painterFrame = request_->frame;
+    run_.flags = static_cast<uint16_t>(request_->flags);
+    run_.title = request_->title;
+    run_.isPreview = 1;
+    run_.keepRetained = keepRetained_;
+    run_.retained = retained_;
+    run_.inPlaceActive = inPlaceActive_;
+    if (!run_.connection && ide) run_.connection = ide->transaction;
+    run_.processing = static_cast<int16_t>(Processing(report_));
+    run_.printPreview = DescribesYes(report_, L"gridvale.print.preview");
+    run_.rulers = DescribesYes(report_, L"gridvale.print.preview.rulers");
+    if (control_) {
+      const std::wstring update = pgvtDescribe(&run_, L"gridvale.table.updatetable");
+      run_.notUpdatable = update.empty() || update[0] == L'?' || (run_.flags & GV_RUN_NO_BORDER) ? 1 : 0;
+      run_.noRowInsert =
+          (run_.flags & GV_RUN_NO_BORDER) || SendMessageW(control_, GV_MSG_TAB_COLUMN_COUNT, 0, 0) < 1 ? 1 : 0;
+    }
+    return &run_;
+  }
+  void CommandRunDone() override {
+    retained_ = run_.retained;
+    inPlaceActive_ = run_.inPlaceActive;
+  }
+  bool CommandActive() override { return active(); }
+  bool CommandSelected() override { return current(); }
+  HRESULT CommandInsertRowUndo(int row, UINT description, IKX_Undo** out) override {
+    return pgvCreateInsertRowUndo(site_, views_, this, window(), row, description, out);
+  }
+  void CommandAddUndo(IKX_Undo* unit) override {
+    if (!undo_ || !unit) return;
+    undo_->Add(unit);
+    undoRecorded_ = 1;
+  }
+  void CommandClearUndo() override { ClearUndo(); }
+  int32_t CommandPublish(uint32_t code, void* data) override { return Publish(code, data); }
+  void CommandRefresh() override { Refresh(); }
+  void CommandClose() override {
+    if (host_) host_->Close();
+  }
+
+  GvReportRun run_{};
   CKXWS_GridvalePainter* painter_ = nullptr;
   IVS_ViewService* views_ = nullptr;
   IKX_UndoManager* undo_ = nullptr;

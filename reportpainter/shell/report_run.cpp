@@ -743,3 +743,167 @@ int pgvtMailReport(GvReportRun* run, HWND owner) {
   pgvtShowEngineStatus(run);
   return sent;
 }
+
+// ---- commands the run window and the preview view share
+
+namespace {
+
+constexpr UINT kPrint = 1303;
+constexpr UINT kSaveRowsAs = 1305;
+constexpr UINT kSort = 1308;
+constexpr UINT kSortDialog = 1309;
+constexpr UINT kFilter = 1310;
+constexpr UINT kFilterDialog = 1311;
+constexpr UINT kInsertRow = 1312;
+constexpr UINT kScrollToRow = 1315;
+constexpr UINT kFirstColumn = 1325;
+constexpr UINT kImport = 1328;
+constexpr UINT kImportFailed = 5401;
+constexpr UINT kSaveRowsAsFailed = 5402;
+constexpr UINT kPrintingNow = 5410;
+constexpr UINT kRetrievingNow = 5420;
+constexpr UINT kFiltering = 5441;
+constexpr UINT kSorting = 5442;
+constexpr UINT kNoPrinter = 5443;
+
+void Redraw(GvReportRun* run, BOOL on) {
+  if (run->control && IsWindow(run->control)) SendMessageW(run->control, WM_SETREDRAW, on, 0);
+}
+
+void Invalidate(GvReportRun* run) {
+  if (run->control && IsWindow(run->control)) InvalidateRect(run->control, nullptr, TRUE);
+}
+
+void NoPrinterMessage(GvReportRun* run) {
+  SyMessageBoxText(run->ide, run->owner, run->title ? run->title : L"", pgvtString(kNoPrinter).c_str(), MB_ICONWARNING);
+}
+
+}  // namespace
+
+bool pgvtPrinterAvailable() {
+  DWORD needed = 0;
+  GetDefaultPrinterW(nullptr, &needed);
+  return needed > 0;
+}
+
+int pgvtQueryCloseMsg(GvReportRun* run, HWND target) {
+  if (!run) return 0;
+  if (run->inPlaceActive && !pgvtEndInPlace(run)) return 0;
+  if (run->retrieving) pgvtMessage(run, kRetrievingNow);
+  else if (run->printing) pgvtMessage(run, kPrintingNow);
+  else pgvtAskSaveChanges(run);
+  if (target) PostMessageW(target, WM_CLOSE, 0, 0);
+  return 1;
+}
+
+int pgvtPrintReport(GvReportRun* run, WPARAM how) {
+  if (!run || !run->control) return 0;
+  if (!pgvtPrinterAvailable()) {
+    NoPrinterMessage(run);
+    return 0;
+  }
+  pgvtShowRowStatus(run, run->owner);
+  if (!pgvtPrintDialog(run)) return 0;
+  run->printing = 1;
+  Send(run, kPrint, how, 0);
+  run->printing = 0;
+  return 1;
+}
+
+long pgvtInsertRow(GvReportRun* run, LPARAM before) {
+  if (!run || !run->control) return 0;
+  Redraw(run, FALSE);
+  const long row = static_cast<long>(Send(run, kInsertRow, 0, before));
+  if (row > 0 && run->processing != 7) {
+    GveReformat(run->control);
+    Send(run, kScrollToRow, 0, row);
+    Send(run, kFirstColumn);
+  }
+  Redraw(run, TRUE);
+  Invalidate(run);
+  return row > 0 ? row : 0;
+}
+
+void pgvtReworkRows(GvReportRun* run, UINT message, UINT status) {
+  if (!run || !run->control) return;
+  Redraw(run, FALSE);
+  if (status) pgvtStatusText(run, pgvtString(status));
+  Send(run, message);
+  GveReformat(run->control);
+  Redraw(run, TRUE);
+  Invalidate(run);
+  pgvtShowEngineStatus(run);
+}
+
+int pgvtFilterRows(GvReportRun* run) {
+  if (!run || !run->control || Send(run, kFilterDialog) < 0) return 0;
+  pgvtReworkRows(run, kFilter, kFiltering);
+  return 1;
+}
+
+int pgvtSortRows(GvReportRun* run) {
+  if (!run || !run->control || Send(run, kSortDialog) < 0) return 0;
+  pgvtReworkRows(run, kSort, kSorting);
+  return 1;
+}
+
+int pgvtImportRows(GvReportRun* run) {
+  if (!run || !run->control) return -1;
+  const int imported = static_cast<int>(Send(run, kImport));
+  // The rows imported are sorted again and laid out.
+  Redraw(run, FALSE);
+  Send(run, kSort);
+  GveReformat(run->control);
+  Redraw(run, TRUE);
+  Invalidate(run);
+  if (imported < 0) pgvtMessage(run, kImportFailed);
+  else if (run->notUpdatable) pgvtSaveRetainedRows(run);
+  return imported;
+}
+
+int pgvtTogglePrintPreview(GvReportRun* run) {
+  if (!run) return 0;
+  if (!pgvtPrinterAvailable()) {
+    NoPrinterMessage(run);
+    run->printPreview = 0;
+    pgvtModifyKeepFlag(run, L"gridvale.print.preview=no");
+    return 0;
+  }
+  run->printPreview = !run->printPreview;
+  pgvtModifyKeepFlag(run, run->printPreview ? L"gridvale.print.preview=yes" : L"gridvale.print.preview=no");
+  return 1;
+}
+
+void pgvtToggleRulers(GvReportRun* run) {
+  if (!run) return;
+  run->rulers = !run->rulers;
+  pgvtModifyKeepFlag(run, run->rulers ? L"gridvale.print.preview.rulers=yes" : L"gridvale.print.preview.rulers=no");
+  SyProfileWriteString(run->ide, L"gridvale", L"PrintPreviewRulers", run->rulers ? L"yes" : L"no");
+}
+
+void pgvtPrintPreviewZoom(GvReportRun* run) {
+  if (!run || !run->control) return;
+  pgvtZoomDialog(run->owner, run->control, 0, run->ide);
+  SyProfileWriteString(run->ide, L"gridvale", L"PrintPreviewZoom",
+                       pgvtDescribe(run, L"gridvale.print.preview.zoom").c_str());
+}
+
+void* pgvtTransactionForRows(GvReportRun* run) {
+  void* connection = run && run->control ? pgvtConnection(run) : nullptr;
+  if (connection) GveSetTransObject(run->control, connection);
+  return connection;
+}
+
+int pgvtSaveRowsAs(GvReportRun* run, WPARAM which) {
+  if (!run || !run->control) return 0;
+  // Every failure is told, whatever negative value the control gives.
+  if (Send(run, kSaveRowsAs, which, 0) >= 0) return 1;
+  pgvtMessage(run, kSaveRowsAsFailed, L"");
+  return 0;
+}
+
+int pgvtCrosstab(GvReportRun* run) {
+  if (!pgvtTransactionForRows(run)) return 0;
+  GveCrosstabDialog(run->control);
+  return 1;
+}

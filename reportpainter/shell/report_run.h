@@ -230,3 +230,45 @@ int pgvtSaveReportAs(GvReportRun* run, HWND owner);
 int pgvtMailReport(GvReportRun* run, HWND owner);
 // A text put between the engine's double quotes, its quotes and tildes escaped.
 std::wstring pgvtQuoted(const std::wstring& text);
+
+// Commands the run window and the preview view share.
+// Whether a default printer is set up.
+bool pgvtPrinterAvailable();
+// A close asked by a menu or toolbar: an object active in place ends its edit first (0
+// when it refused; nothing more is done). A running retrieval or print is told, else the
+// changes may be saved (the answer is not used); then WM_CLOSE is posted to `target` when
+// there is one (the close is checked again there): 1.
+int pgvtQueryCloseMsg(GvReportRun* run, HWND target);
+// Print: without a printer the message "Windows cannot print ..." (warning icon) and 0;
+// else the row status, the print dialog and, when confirmed, the print (*printing* set
+// meanwhile; `how` the print message's word): 1 when printed.
+int pgvtPrintReport(GvReportRun* run, WPARAM how);
+// A row inserted before row `before` (0 appends): laid out, scrolled to and its first
+// column made current unless the report is rich text. The new row, 0 when none resulted.
+long pgvtInsertRow(GvReportRun* run, LPARAM before);
+// Redraw off, the status text `status` (0 none), the engine message, the rows laid out
+// again, redraw on, the engine's status.
+void pgvtReworkRows(GvReportRun* run, UINT message, UINT status);
+// The filter and the sort dialogs, applied with "Filtering rows" and "Sorting rows": 1,
+// 0 when cancelled.
+int pgvtFilterRows(GvReportRun* run);
+int pgvtSortRows(GvReportRun* run);
+// Import of a file the engine asks for, the rows sorted again and laid out: the engine's
+// result ("Import file failed." when negative; the rows go into the retained data of a
+// run that cannot update).
+int pgvtImportRows(GvReportRun* run);
+// Print preview on or off: 1; without a printer the message "Windows cannot print ...",
+// print preview off and 0.
+int pgvtTogglePrintPreview(GvReportRun* run);
+// The print preview's rulers on or off, written to the setting "PrintPreviewRulers" of
+// section "gridvale" ("yes" or "no").
+void pgvtToggleRulers(GvReportRun* run);
+// The zoom dialog of the print preview, the zoom then written to the setting
+// "PrintPreviewZoom".
+void pgvtPrintPreviewZoom(GvReportRun* run);
+// The run's connection given to the control: null when there is none (signing on failed).
+void* pgvtTransactionForRows(GvReportRun* run);
+// Save Rows As with the engine's choice word `which`: 1, 0 after "Save Rows As failed.".
+int pgvtSaveRowsAs(GvReportRun* run, WPARAM which);
+// The crosstab dialog over the run's connection: 1, 0 without a connection.
+int pgvtCrosstab(GvReportRun* run);

@@ -27,25 +27,14 @@ std::vector<std::wstring> g_mailed;
 HINSTANCE Module() { return g_module ? g_module : kxgvd::Module(); }
 
 // Engine control messages.
-constexpr UINT kPrint = 1303;
 constexpr UINT kDeleteRow = 1307;
-constexpr UINT kSort = 1308;
-constexpr UINT kSortDialog = 1309;
-constexpr UINT kFilter = 1310;
-constexpr UINT kFilterDialog = 1311;
-constexpr UINT kInsertRow = 1312;
 constexpr UINT kScrollToRow = 1315;
 constexpr UINT kNextPage = 1318;
 constexpr UINT kPriorPage = 1319;
 constexpr UINT kRowCount = 1320;
-constexpr UINT kFirstColumn = 1325;
-constexpr UINT kSaveRowsAs = 1305;
-constexpr UINT kImport = 1328;
 constexpr UINT kAcceptText = 1338;
 constexpr UINT kShowHeaderFooter = 3027;
 constexpr UINT kRichTextUndo = 3041;
-constexpr UINT kImportFailed = 5401;
-constexpr UINT kSaveRowsAsFailed = 5402;
 constexpr UINT kHideDropDowns = 1346;
 constexpr UINT kTransactionGone = 1350;
 
@@ -53,9 +42,6 @@ constexpr UINT kTransactionGone = 1350;
 constexpr UINT kPrinting = 5410;
 constexpr UINT kRetrieving = 5420;
 constexpr UINT kUnableToOpen = 5421;
-constexpr UINT kFiltering = 5441;
-constexpr UINT kSorting = 5442;
-constexpr UINT kNoPrinter = 5443;
 
 LRESULT Send(GvReportRun* run, UINT message, WPARAM w = 0, LPARAM l = 0) {
   return run->control && IsWindow(run->control) ? SendMessageW(run->control, message, w, l) : 0;
@@ -63,12 +49,6 @@ LRESULT Send(GvReportRun* run, UINT message, WPARAM w = 0, LPARAM l = 0) {
 
 void Focus(GvReportRun* run) {
   if (run->control && IsWindow(run->control)) SetFocus(run->control);
-}
-
-bool PrinterAvailable() {
-  DWORD needed = 0;
-  GetDefaultPrinterW(nullptr, &needed);
-  return needed > 0;
 }
 
 GveObject* OpenReport(GvReportRun* run, const wchar_t* library, const wchar_t* entry) {
@@ -152,14 +132,6 @@ int QueryClose(GvReportRun* run) {
   return 0;
 }
 
-void QueryCloseMessage(GvReportRun* run) {
-  if (run->inPlaceActive && !pgvtEndInPlace(run)) return;
-  if (run->retrieving) pgvtMessage(run, kRetrieving);
-  else if (run->printing) pgvtMessage(run, kPrinting);
-  else pgvtAskSaveChanges(run);
-  PostMessageW(GetParent(run->owner), WM_CLOSE, 0, 0);
-}
-
 void InitMenu(GvReportRun* run, HMENU menu) {
   auto gray = [&](UINT id, bool grayed) { EnableMenuItem(menu, id, MF_BYCOMMAND | (grayed ? MF_GRAYED : MF_ENABLED)); };
   run->printPreview = Yes(Describe(run, L"gridvale.print.preview"));
@@ -191,17 +163,6 @@ void InitMenu(GvReportRun* run, HMENU menu) {
   gray(5036, true);
   gray(20008, true);
   gray(5032, !pgvtCanSendMail());
-}
-
-// Redraw off, the engine message, reformat, redraw on.
-void Reworked(GvReportRun* run, UINT message, WPARAM w, LPARAM l, UINT status) {
-  SendMessageW(run->control, WM_SETREDRAW, FALSE, 0);
-  if (status) pgvtStatusText(run, pgvtString(status));
-  Send(run, message, w, l);
-  GveReformat(run->control);
-  SendMessageW(run->control, WM_SETREDRAW, TRUE, 0);
-  InvalidateRect(run->control, nullptr, TRUE);
-  pgvtShowEngineStatus(run);
 }
 
 // What a command asks afterwards: refresh the command interface, the row status, both.
@@ -257,37 +218,20 @@ After Command(GvReportRun* run, UINT id, int code) {
     case 1430:
     case 2008:
     case 2138:
-      QueryCloseMessage(run);
+      pgvtQueryCloseMsg(run, GetParent(run->owner));
       return kNothing;
     case 1438:
     case 2016:
-      if (!PrinterAvailable()) {
-        SyMessageBoxText(run->ide, run->owner, run->title, pgvtString(kNoPrinter).c_str(), MB_ICONWARNING);
-        return kNothing;
-      }
-      pgvtShowRowStatus(run, run->owner);
-      if (pgvtPrintDialog(run)) {
-        run->printing = 1;
-        Send(run, kPrint, 0, 0);
-        run->printing = 0;
-      }
+      // Without a printer only its message is shown.
+      if (!pgvtPrintReport(run, 0) && !pgvtPrinterAvailable()) return kNothing;
       Focus(run);
       return kRefresh;
     case 1546:
     case 5011:
-    case 5022: {
-      SendMessageW(run->control, WM_SETREDRAW, FALSE, 0);
-      const LRESULT row = Send(run, kInsertRow, 0, id == 1546 ? 0 : 99999999);
-      if (row > 0 && run->processing != 7) {
-        GveReformat(run->control);
-        Send(run, kScrollToRow, 0, row);
-        Send(run, kFirstColumn);
-      }
-      SendMessageW(run->control, WM_SETREDRAW, TRUE, 0);
-      InvalidateRect(run->control, nullptr, TRUE);
+    case 5022:
+      pgvtInsertRow(run, id == 1546 ? 0 : 99999999);
       Focus(run);
       return kBoth;
-    }
     case 1994:
     case 1998:
       if (run->retrieving) {
@@ -309,37 +253,18 @@ After Command(GvReportRun* run, UINT id, int code) {
     case 5039:
       pgvtUpdate(run);
       return kRefresh;
-    case 2014: {
-      // Import, then the rows sorted again and laid out.
-      const LRESULT imported = Send(run, kImport);
-      SendMessageW(run->control, WM_SETREDRAW, FALSE, 0);
-      Send(run, kSort);
-      GveReformat(run->control);
-      SendMessageW(run->control, WM_SETREDRAW, TRUE, 0);
-      InvalidateRect(run->control, nullptr, TRUE);
-      if (imported < 0) pgvtMessage(run, kImportFailed);
-      else if (run->notUpdatable) pgvtSaveRetainedRows(run);
+    case 2014:
+      pgvtImportRows(run);
       Focus(run);
       return kBoth;
-    }
-    case 5018: {
-      void* connection = pgvtConnection(run);
-      if (!connection) return kNothing;
-      GveSetTransObject(run->control, connection);
+    case 5018:
+      if (!pgvtTransactionForRows(run)) return kNothing;
       if (Send(run, kAcceptText) < 0) return kNothing;
-      const WPARAM all = run->ide && (run->ide->mode & 0x8) ? 999 : 0;
-      // Every failure is told, whatever negative value the control gives.
-      if (Send(run, kSaveRowsAs, all, 0) < 0) pgvtMessage(run, kSaveRowsAsFailed, L"");
+      pgvtSaveRowsAs(run, run->ide && (run->ide->mode & 0x8) ? 999 : 0);
       Focus(run);
       return kRefresh;
-    }
-    case 5033: {
-      void* connection = pgvtConnection(run);
-      if (!connection) return kNothing;
-      GveSetTransObject(run->control, connection);
-      GveCrosstabDialog(run->control);
-      return kBoth;
-    }
+    case 5033:
+      return pgvtCrosstab(run) ? kBoth : kNothing;
     case 5036: {
       HMENU menu = SyGetFrameMenu(nullptr, run->owner);
       const UINT state = menu ? GetMenuState(menu, 5036, MF_BYCOMMAND) : UINT(-1);
@@ -371,47 +296,35 @@ After Command(GvReportRun* run, UINT id, int code) {
     case GV_RUN_CONTROL_ID:
       return Notification(run, code);
     case 5008:
-      if (Send(run, kFilterDialog) >= 0) Reworked(run, kFilter, 0, 0, kFiltering);
+      pgvtFilterRows(run);
       Focus(run);
       return kBoth;
     case 5017:
       Focus(run);
       return kRefresh;
     case 5019:
-      if (Send(run, kSortDialog) >= 0) Reworked(run, kSort, 0, 0, kSorting);
+      pgvtSortRows(run);
       Focus(run);
       return kBoth;
     case 5020:
       pgvtZoomDialog(run->owner, run->control, 1, run->ide);
       return kBoth;
-    case 5023: {
-      if (!PrinterAvailable()) {
-        SyMessageBoxText(run->ide, run->owner, run->title, pgvtString(kNoPrinter).c_str(), MB_ICONWARNING);
-        pgvtModifyKeepFlag(run, L"gridvale.print.preview=no");
-        return kNothing;
-      }
-      run->printPreview = !run->printPreview;
+    case 5023:
+      if (!pgvtTogglePrintPreview(run)) return kNothing;
       if (HMENU menu = SyGetFrameMenu(nullptr, run->owner))
         CheckMenuItem(menu, 5023, MF_BYCOMMAND | (run->printPreview ? MF_CHECKED : MF_UNCHECKED));
-      pgvtModifyKeepFlag(run, run->printPreview ? L"gridvale.print.preview=yes" : L"gridvale.print.preview=no");
       return kStatus;
-    }
     case 5024:
-      pgvtZoomDialog(run->owner, run->control, 0, run->ide);
-      SyProfileWriteString(run->ide, L"gridvale", L"PrintPreviewZoom",
-                           Describe(run, L"gridvale.print.preview.zoom").c_str());
+      pgvtPrintPreviewZoom(run);
       return kBoth;
     case 5025:
       pgvtShowRowStatus(run, run->owner);
       return kNothing;
-    case 5026: {
-      run->rulers = !run->rulers;
+    case 5026:
+      pgvtToggleRulers(run);
       if (HMENU menu = SyGetFrameMenu(nullptr, run->owner))
         CheckMenuItem(menu, 5026, MF_BYCOMMAND | (run->rulers ? MF_CHECKED : MF_UNCHECKED));
-      pgvtModifyKeepFlag(run, run->rulers ? L"gridvale.print.preview.rulers=yes" : L"gridvale.print.preview.rulers=no");
-      SyProfileWriteString(run->ide, L"gridvale", L"PrintPreviewRulers", run->rulers ? L"yes" : L"no");
       return kStatus;
-    }
     case 5029:
       if (run->printing) {
         pgvtMessage(run, kPrinting);
@@ -686,7 +599,7 @@ extern "C" LRESULT CALLBACK PGVT_MainWnd(HWND window, UINT message, WPARAM wPara
       if (run->inPlaceActive) pgvtEndInPlace(run);
       return 0;
     case 1082:
-      QueryCloseMessage(run);
+      pgvtQueryCloseMsg(run, GetParent(run->owner));
       return 0;
     case 1084:
     case 1085:

@@ -429,6 +429,8 @@ int GveGraphIs3D(void* graph) {
   return graph && f && f(graph) > 0 ? 1 : 0;
 }
 
+int GveGraphHasBorder(void* graph, int32_t border) { return graph && border >= 1 && border <= 8 ? 1 : 0; }
+
 int GveGraphGetSeriesCount(void* graph) {
   auto f = Find<GetNumber>("SeriesCount");
   const int32_t count = graph && f ? f(graph) : 0;

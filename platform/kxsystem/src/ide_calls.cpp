@@ -246,6 +246,16 @@ KXSAPI int SyGetLastSavedObject(SyIdeContext*, void* record, int size) {
 
 KXSAPI void SyRegisterDialog(SyIdeContext*, HWND) {}
 
+KXSAPI HFONT SyDefaultFont(SyIdeContext*, int) {
+  // The grid views' font: 8 points of Tahoma at 96 dots an inch.
+  LOGFONTW face{};
+  face.lfHeight = -11;
+  face.lfWeight = FW_NORMAL;
+  face.lfCharSet = DEFAULT_CHARSET;
+  wcscpy(face.lfFaceName, L"Tahoma");
+  return CreateFontIndirectW(&face);
+}
+
 KXSAPI HFONT SyGetPropertyFont(SyIdeContext*) {
   // One font for the process, made on first use: 8 points of Tahoma at 96 dots an inch.
   static HFONT font = [] {

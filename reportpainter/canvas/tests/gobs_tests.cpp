@@ -138,6 +138,7 @@ TEST_F(CanvasTest, GraphOnlyAndOleOnlyGobsCannotBeDeleted) {
     EXPECT_EQ(kxDrawGraphType(canvas_, gob, 3), 0);
     EXPECT_EQ(kxDrawGraphColor(canvas_, gob, 0xFF, 0xFF00), 0);
     EXPECT_EQ(kxDrawGraphIs3D(canvas_, gob), 0);
+    EXPECT_EQ(kxDrawGraphIsBorder(canvas_, gob), 0);
     EXPECT_EQ(kxDrawGraphMousePos(canvas_, gob), 0);
     EXPECT_EQ(kxDrawGraphRepaint(canvas_, gob) != 0, gob == graph);
   }

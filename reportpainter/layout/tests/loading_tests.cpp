@@ -971,6 +971,32 @@ TEST_F(Layout, KindFieldsFlagsAndTransparencyPair) {
   for (const auto& p : kPairs) EXPECT_EQ(pgvTransparencyValue(p.transparency, p.second), p.value);
 }
 
+// A graph's border attribute decides whether its gob answers that it has a border.
+TEST_F(Layout, GraphBorderReachesTheGob) {
+  const struct {
+    const wchar_t* attribute;
+    int border;
+  } cases[] = {{L"", 0},
+               {L" border=\"0\"", 0},
+               {L" border=\"2\"", 1},
+               {L" border=\"5\"", 1},
+               {L" border=\"8\"", 1},
+               {L" border=\"9\"", 0}};
+  for (const auto& c : cases) {
+    const std::wstring source =
+        Source(0, kPlainBands,
+               std::wstring(L"graph(band=header x=\"1\" y=\"1\" height=\"80\" width=\"120\" name=gr_one "
+                            L"graphtype=\"8\"") +
+                   c.attribute + L")\r\n");
+    ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0) << c.attribute;
+    KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas);
+    ASSERT_NE(gob, nullptr) << c.attribute;
+    ASSERT_NE(kxDrawGraphGetHandle(context_.canvas, gob), nullptr) << c.attribute;
+    EXPECT_EQ(kxDrawGraphIsBorder(context_.canvas, gob), c.border) << c.attribute;
+  }
+  EXPECT_EQ(GveGraphHasBorder(nullptr, 2), 0);
+}
+
 // A graph's settings reach the graph of its gob: its engine type, title, 3D values and
 // legend; the value conversions of the axis settings.
 TEST_F(Layout, GraphSettingsReachTheGraph) {

@@ -210,6 +210,10 @@ int GveGraphSetAxisRange(void* graph, int32_t axis, const wchar_t* minimum, cons
 // The graph property pages' calls.
 // 1 when the graph draws in three dimensions, 0 when not or without a graph.
 int GveGraphIs3D(void* graph);
+// 1 when a graph whose "border" attribute holds `border` is drawn with a border (codes 1
+// to 8: shadow box, box, resize, underline, lowered, raised and the two frames), 0 for no
+// border (0), a code the engine does not draw, or without a graph.
+int GveGraphHasBorder(void* graph, int32_t border);
 // The number of the graph's series, 0 without a graph.
 int GveGraphGetSeriesCount(void* graph);
 // Begins (1) or ends (0) a batch of changes. The engine lays a graph out when it paints,
