@@ -190,6 +190,9 @@ typedef struct GVInstance GVInstance;
 #define GV_NOTIFY_OLE_UI_DEACTIVATE 2343  /* it leaves UI activation */
 #define GV_NOTIFY_OLE_GET_FRAME_MENU 2344 /* its frame menu is about to be read */
 #define GV_NOTIFY_OLE_FRAME_MENU_SET 2345 /* its frame menu was set */
+#define GV_NOTIFY_OLE_OPENING 2352        /* an ole( gob's object is about to run an opening verb */
+#define GV_NOTIFY_OLE_FRAME_INACTIVE 2353 /* the report window was deactivated with an object in place */
+#define GV_NOTIFY_OLE_FRAME_ACTIVE 2354   /* it was activated with an object in place */
 #define GV_NOTIFY_BUTTON_CLICKING 2355
 #define GV_NOTIFY_BUTTON_CLICKED 2356
 #define GV_NOTIFY_DRAG_ENDED 2357         /* a drag moved or resized columns or objects */
@@ -230,6 +233,51 @@ GV_STATIC_ASSERT(offsetof(GVSaveAsRecord, flags) == 516, "GVSaveAsRecord.flags")
 GV_STATIC_ASSERT(offsetof(GVSaveAsRecord, pageWidth) == 520, "GVSaveAsRecord.pageWidth");
 GV_STATIC_ASSERT(offsetof(GVSaveAsRecord, pageHeight) == 524, "GVSaveAsRecord.pageHeight");
 GV_STATIC_ASSERT(sizeof(GVSaveAsRecord) == 528, "GVSaveAsRecord size");
+
+/* A report's in-place frame record, which its host reaches through
+ * gvWndInPlaceFrameInfo while an OLE object of an ole( gob opens and stays active in place
+ * (notifications 2342-2345 and 2352-2354). The engine fills the first four fields when
+ * the object becomes UI-active. The host may leave in FRAME_MENU the number of its own
+ * pop-ups the object's shared menu takes: the object's frame then hands the host an
+ * array of that many entries (OBJECT_MENU, announced by 2345) to fill, and merges each
+ * filled pop-up into the shared menu by its group (0 the file group, 4 the container
+ * group, 2 the window group). MOVED_CHILD is the window that makes room for the
+ * object's tools; with TOP_LEVEL_FRAME set, the object's frame is the top-level window
+ * above the report's parent instead of the parent. The record lives as long as the
+ * report. */
+#pragma pack(push, 4)
+typedef struct GVInPlaceMenuEntry {
+  HMENU popup;
+  UINT flags; /* MF_ flags the pop-up is inserted with (the low byte of its menu state) */
+  wchar_t caption[128];
+  int32_t group;
+} GVInPlaceMenuEntry;
+typedef struct GVInPlaceFrameRecord {
+  GVInstance* instance;
+  HWND window;
+  void* gob;     /* the UI-active gob record */
+  void* control; /* its control object */
+  HMENU frameMenu;
+  GVInPlaceMenuEntry* objectMenu;
+  HWND movedChild;
+  int16_t topLevelFrame;
+  int16_t reserved;
+} GVInPlaceFrameRecord;
+#pragma pack(pop)
+GV_STATIC_ASSERT(offsetof(GVInPlaceMenuEntry, popup) == 0, "GVInPlaceMenuEntry.popup");
+GV_STATIC_ASSERT(offsetof(GVInPlaceMenuEntry, flags) == 4, "GVInPlaceMenuEntry.flags");
+GV_STATIC_ASSERT(offsetof(GVInPlaceMenuEntry, caption) == 8, "GVInPlaceMenuEntry.caption");
+GV_STATIC_ASSERT(offsetof(GVInPlaceMenuEntry, group) == 264, "GVInPlaceMenuEntry.group");
+GV_STATIC_ASSERT(sizeof(GVInPlaceMenuEntry) == 268, "GVInPlaceMenuEntry size");
+GV_STATIC_ASSERT(offsetof(GVInPlaceFrameRecord, instance) == 0, "GVInPlaceFrameRecord.instance");
+GV_STATIC_ASSERT(offsetof(GVInPlaceFrameRecord, window) == 4, "GVInPlaceFrameRecord.window");
+GV_STATIC_ASSERT(offsetof(GVInPlaceFrameRecord, gob) == 8, "GVInPlaceFrameRecord.gob");
+GV_STATIC_ASSERT(offsetof(GVInPlaceFrameRecord, control) == 12, "GVInPlaceFrameRecord.control");
+GV_STATIC_ASSERT(offsetof(GVInPlaceFrameRecord, frameMenu) == 16, "GVInPlaceFrameRecord.frameMenu");
+GV_STATIC_ASSERT(offsetof(GVInPlaceFrameRecord, objectMenu) == 20, "GVInPlaceFrameRecord.objectMenu");
+GV_STATIC_ASSERT(offsetof(GVInPlaceFrameRecord, movedChild) == 24, "GVInPlaceFrameRecord.movedChild");
+GV_STATIC_ASSERT(offsetof(GVInPlaceFrameRecord, topLevelFrame) == 28, "GVInPlaceFrameRecord.topLevelFrame");
+GV_STATIC_ASSERT(sizeof(GVInPlaceFrameRecord) == 32, "GVInPlaceFrameRecord size");
 
 /* Connect and disconnect parameters of the transaction table (slots 1 and 2): the host's
  * image of one transaction. The slots read the texts (a null text counts as empty) and
@@ -3456,6 +3504,17 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvOleObjectChanged)(GVInstance* instance, con
 typedef int32_t(GV_STDCALL* GV_PFN_gvOleControlProperty)(GVInstance* instance, const wchar_t* object,
                                                          const wchar_t* name, const wchar_t* value, wchar_t* buffer,
                                                          int32_t capacity);
+
+/* The report control's in-place frame record (made when it has none), or null for a
+ * window that is no report control. */
+#define GV_ORDINAL_gvWndInPlaceFrameInfo 846
+typedef GVInPlaceFrameRecord*(GV_STDCALL* GV_PFN_gvWndInPlaceFrameInfo)(HWND window);
+/* Puts the report control's OLE objects into design mode (1) or run mode (0): the site's
+ * design mode and the ambient user mode answer it, and each ActiveX control of the report
+ * hears the ambient user mode change. 0, GV_ERR_NOT_REPORT for a window that is no
+ * report control. */
+#define GV_ORDINAL_gvWndSetDesignMode 847
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetDesignMode)(HWND window, int32_t on);
 
 #ifdef __cplusplus
 }

@@ -239,6 +239,13 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
       case 34013:
         if (inPlaceActive_) EndInPlace();
         break;
+      case 34016:
+      case 34017: {
+        // Design mode for an object active in place (34016), run mode again (34017).
+        const GvInPlaceOwner owner = InPlaceOwner();
+        pgvtInPlaceDesignMode(&owner, code == 34016);
+        break;
+      }
       case 34019:
         if (answer) *answer = static_cast<int32_t>(reinterpret_cast<intptr_t>(request_));
         break;
@@ -403,6 +410,12 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     return true;
   }
 
+  // What the view keeps for an object of its control active in place: the painter frame
+  // is the frame the object's tools make room in.
+  GvInPlaceOwner InPlaceOwner() {
+    return GvInPlaceOwner{control_, painter_ ? painter_->frame() : nullptr, &inPlaceActive_, &drawingOff_, 1};
+  }
+
   LRESULT OnControlNotify(UINT code) {
     switch (code) {
       case GV_NOTIFY_ITEM_CHANGED:
@@ -425,14 +438,13 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
       case GV_NOTIFY_RBUTTON_DOWN:
         Focus();
         return 0;
-      case GV_NOTIFY_OLE_UI_ACTIVATE:
-        inPlaceActive_ = 1;
-        return 0;
-      case GV_NOTIFY_OLE_UI_DEACTIVATE:
-        inPlaceActive_ = 0;
-        return 0;
-      default:
+      default: {
+        // An object of the control opening and active in place, and its end; the other
+        // notifications are the preview's commands.
+        const GvInPlaceOwner owner = InPlaceOwner();
+        if (pgvtInPlaceNotify(&owner, static_cast<int>(code))) return 0;
         return pgvPreviewCommand(this, kControlId, code);
+      }
     }
   }
 
@@ -648,6 +660,7 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
   int32_t keepRetained_ = 0;
   int32_t rebuilding_ = 0;
   int32_t inPlaceActive_ = 0;
+  int32_t drawingOff_ = 0;
   // The cell being edited and its value before the edit.
   int32_t editStarted_ = 0;
   int32_t editInside_ = 0;

@@ -13,6 +13,7 @@
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_storage.h"
+#include "gvnetengine.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_lex.h"
 #include "layout/layout_writer.h"
@@ -668,6 +669,76 @@ int pgvtEndInPlace(GvReportRun* run) {
   if (GveSaveChanges(run->control, 0, 0) == 0 && run->inPlaceActive) return 0;
   run->inPlaceActive = 0;
   return 1;
+}
+
+namespace {
+
+// The pop-up at `position` of the frame's menu as an entry of the object's shared menu.
+void SharePopup(HMENU menu, int position, int32_t group, GVInPlaceMenuEntry* entry) {
+  *entry = GVInPlaceMenuEntry{};
+  entry->group = group;
+  if (!menu) return;
+  entry->popup = GetSubMenu(menu, position);
+  const UINT state = GetMenuState(menu, static_cast<UINT>(position), MF_BYPOSITION);
+  entry->flags = state == static_cast<UINT>(-1) ? 0 : state & 0xFFu;
+  const int kept = sizeof entry->caption / sizeof entry->caption[0];
+  if (GetMenuStringW(menu, static_cast<UINT>(position), entry->caption, kept, MF_BYPOSITION) <= 0)
+    entry->caption[0] = L'\0';
+  entry->caption[kept - 1] = L'\0';
+}
+
+void SetDrawing(const GvInPlaceOwner* owner, int on) {
+  if (owner->drawingOff) *owner->drawingOff = on ? 0 : 1;
+}
+
+}  // namespace
+
+int pgvtInPlaceNotify(const GvInPlaceOwner* owner, int code) {
+  if (!owner) return 0;
+  GVInPlaceFrameRecord* record = nullptr;
+  switch (code) {
+    case GV_NOTIFY_OLE_OPENING:
+      if ((record = GveInPlaceFrameInfo(owner->control)) != nullptr) record->topLevelFrame = 1;
+      return 1;
+    case GV_NOTIFY_OLE_UI_ACTIVATE:
+      if ((record = GveInPlaceFrameInfo(owner->control)) != nullptr) {
+        record->movedChild = owner->frame;
+        SetDrawing(owner, 0);
+        if (owner->inPlaceActive) *owner->inPlaceActive = 1;
+      }
+      return 1;
+    case GV_NOTIFY_OLE_UI_DEACTIVATE:
+      if (!owner->preview) SetDrawing(owner, 1);
+      if (owner->inPlaceActive) *owner->inPlaceActive = 0;
+      return 1;
+    case GV_NOTIFY_OLE_GET_FRAME_MENU:
+      // Two pop-ups of the frame's menu go into the object's shared menu.
+      if ((record = GveInPlaceFrameInfo(owner->control)) != nullptr)
+        record->frameMenu = reinterpret_cast<HMENU>(static_cast<intptr_t>(2));
+      return 1;
+    case GV_NOTIFY_OLE_FRAME_MENU_SET:
+      if ((record = GveInPlaceFrameInfo(owner->control)) != nullptr && record->objectMenu &&
+          record->objectMenu == reinterpret_cast<GVInPlaceMenuEntry*>(record->frameMenu)) {
+        HMENU menu = owner->frame ? SyGetFrameMenu(nullptr, owner->frame) : nullptr;
+        SharePopup(menu, 0, 0, &record->objectMenu[0]);
+        SharePopup(menu, 4, 2, &record->objectMenu[1]);
+      }
+      return 1;
+    case GV_NOTIFY_OLE_FRAME_INACTIVE:
+      if (!owner->preview) SetDrawing(owner, 1);
+      return 1;
+    case GV_NOTIFY_OLE_FRAME_ACTIVE:
+      if (!owner->preview) SetDrawing(owner, 0);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void pgvtInPlaceDesignMode(const GvInPlaceOwner* owner, int on) {
+  if (!owner || !owner->inPlaceActive || !*owner->inPlaceActive) return;
+  GveSetDesignMode(owner->control, on);
+  SetDrawing(owner, !on);
 }
 
 // ---- report files

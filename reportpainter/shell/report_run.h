@@ -111,6 +111,8 @@ typedef struct GvReportRun {
   int32_t keepRetained;
   int16_t processing;
   int32_t inPlaceActive;
+  // The window object's drawing flag is off while an object of the control draws in place.
+  int32_t drawingOff;
   int32_t richTextHeader;
   int32_t isPreview;
   int32_t noPainter;
@@ -222,6 +224,30 @@ int pgvtRebuildFromPainter(GvReportRun* run);
 // Ends an in-place activation of an object of the control (*in-place active*): 1 when it
 // ended (the flag is cleared), 0 when the object refused.
 int pgvtEndInPlace(GvReportRun* run);
+
+// What an owner of a control (the run window, the preview view) keeps while an object of
+// the control is active in place: the painter frame the object's tools make room in and
+// whose menu it shares, *in-place active* and the window object's drawing flag.
+typedef struct GvInPlaceOwner {
+  HWND control;
+  HWND frame;
+  int32_t* inPlaceActive;
+  int32_t* drawingOff;
+  int32_t preview;  // the preview view: the end of the activation only clears *in-place active*
+} GvInPlaceOwner;
+// The owner's step for the control's notification `code`, through the control's in-place
+// frame record: 2352 asks for the frame's top-level window; 2342 names the frame, turns
+// the drawing flag off and sets *in-place active*; 2343 turns the drawing flag on (not in
+// the preview) and clears *in-place active*; 2344 shares two pop-ups of the frame's menu
+// and 2345 fills them: the file pop-up (position 0) and the window pop-up (position 4),
+// each with its handle, the low byte of its state and its title (cut to 127
+// characters); 2353 and 2354 turn the drawing flag on and off. 1 when the code is one of
+// these, else 0.
+int pgvtInPlaceNotify(const GvInPlaceOwner* owner, int code);
+// Design mode for the control's objects while one is active in place (the owner's
+// messages 1065/1066 and 34016/34017): the objects' design mode, and the drawing flag off
+// in design mode and on again in run mode. Nothing without an object active in place.
+void pgvtInPlaceDesignMode(const GvInPlaceOwner* owner, int on);
 
 // Saves the report with its rows into a report file the user chooses: 0 when cancelled.
 int pgvtSaveReportAs(GvReportRun* run, HWND owner);

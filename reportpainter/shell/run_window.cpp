@@ -168,6 +168,12 @@ void InitMenu(GvReportRun* run, HMENU menu) {
 // What a command asks afterwards: refresh the command interface, the row status, both.
 enum After { kNothing = 0, kRefresh = 1, kStatus = 2, kBoth = 3 };
 
+// What the run keeps for an object of its control active in place: the run window is
+// the frame the object's tools make room in.
+GvInPlaceOwner InPlaceOwner(GvReportRun* run) {
+  return GvInPlaceOwner{run->control, run->frame, &run->inPlaceActive, &run->drawingOff, 0};
+}
+
 After Notification(GvReportRun* run, int code) {
   switch (code) {
     case 768:
@@ -194,15 +200,12 @@ After Notification(GvReportRun* run, int code) {
     case 2341:
       if (run->connection) GveSetTransObject(run->control, run->connection);
       return kNothing;
-    // An object of the control active in place, and its end.
-    case 2342:
-      run->inPlaceActive = 1;
+    default: {
+      // An object of the control opening and active in place, and its end.
+      const GvInPlaceOwner owner = InPlaceOwner(run);
+      pgvtInPlaceNotify(&owner, code);
       return kNothing;
-    case 2343:
-      run->inPlaceActive = 0;
-      return kNothing;
-    default:
-      return kNothing;
+    }
   }
 }
 
@@ -595,6 +598,13 @@ extern "C" LRESULT CALLBACK PGVT_MainWnd(HWND window, UINT message, WPARAM wPara
     case 1061:
       SyAttachChild(run->ide, reinterpret_cast<void*>(wParam));
       return 0;
+    case 1065:
+    case 1066: {
+      // Design mode for an object active in place (1065), run mode again (1066).
+      const GvInPlaceOwner owner = InPlaceOwner(run);
+      pgvtInPlaceDesignMode(&owner, message == 1065);
+      return 0;
+    }
     case 1071:
       if (run->inPlaceActive) pgvtEndInPlace(run);
       return 0;

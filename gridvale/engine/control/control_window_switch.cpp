@@ -7,6 +7,7 @@
 #include "control/instance_data_internal.h"
 #include "core/module_init.h"
 #include "core/notify.h"
+#include "gobs/ole_object_site.h"
 #include "layout/hit_test.h"
 #include "layout/navigation.h"
 #include "layout/screen_renderer.h"
@@ -64,6 +65,8 @@ LRESULT GVGridvaleCtrl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_SIZE:
       return OnSize(LOWORD(lParam), HIWORD(lParam), static_cast<UINT>(wParam));
     case WM_ACTIVATE:
+      // An object active in place hears its frame's activation (a minimized one is inactive).
+      gvOleFrameActivate(instance, LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0);
       if (nestedOrFocusless) return kActivateNoActivate;
       return DefaultAnswer(message, wParam, lParam);
     case WM_SETFOCUS:

@@ -19,6 +19,7 @@
 #include "expr/report_queries.h"
 #include "gobs/blob_cells.h"
 #include "gobs/gob_objects.h"
+#include "gobs/ole_object_site.h"
 #include "gobs/report_requests.h"
 #include "kxcommon/kc_base.h"
 #include "layout/grid_painter.h"
@@ -324,6 +325,7 @@ void gvForgetInstance(GVInstance* instance) {
       gvLastLiveInstance.store(nullptr, std::memory_order_release);
   }
   gvRecoveryInstanceGone(instance);
+  gvOleForgetInPlace(instance);
 }
 
 GVInstance* gvInstanceFromWindow(HWND window) {

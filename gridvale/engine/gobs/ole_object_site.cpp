@@ -4,14 +4,20 @@
 
 #include <windows.h>
 
+#include <olectl.h>
+#include <stddef.h>
+
 #include <map>
 #include <new>
+#include <vector>
 
 #include "core/band_record.h"
 #include "core/instance_api.h"
 #include "core/notify.h"
 #include "gobs/gob_ole_control.h"
+#include "ole/call_guard.h"
 #include "ole/ole_control.h"
+#include "ole/ole_sites.h"
 
 #include "core/instance.h"
 
@@ -37,14 +43,14 @@ using gv_site_slots::notImplemented;
 
 using gv_site_slots::notServed;
 
-// The in-place state of each report with one: its UI-active gob, the frame menu set
-// through the site, whether the frame is the top-level window and the child window moved
-// aside for border space (reports live on one thread each; the map is the process's).
+// The in-place state of each report with one: its in-place frame record (the UI-active
+// gob, the frame menu set through the site, whether the frame is the top-level window and
+// the child window moved aside for border space), and whether its objects are in design
+// mode. Reports live on one thread each; the map is the process's, and its nodes keep
+// their places, so that a host holds a record as long as the report lives.
 struct GVOleInPlaceState {
-  GVOleGobRecord* record = nullptr;
-  HMENU frameMenu = nullptr;
-  int16_t topLevelFrame = 0;
-  HWND movedChild = nullptr;
+  GVInPlaceFrameRecord frame = {};
+  int32_t designMode = 0;
 };
 std::map<GVInstance*, GVOleInPlaceState>& inPlaceStates() {
   static std::map<GVInstance*, GVOleInPlaceState> states;
@@ -69,13 +75,19 @@ GVOleInPlaceState stateOf(GVInstance* instance) {
 template <typename Change>
 void changeState(GVInstance* instance, Change change) {
   EnterCriticalSection(uiActiveLock());
-  GVOleInPlaceState& state = inPlaceStates()[instance];
-  change(state);
-  if (!state.record && !state.frameMenu && !state.topLevelFrame && !state.movedChild) inPlaceStates().erase(instance);
+  change(inPlaceStates()[instance]);
   LeaveCriticalSection(uiActiveLock());
 }
+GVOleGobRecord* activeGobOf(const GVOleInPlaceState& state) { return static_cast<GVOleGobRecord*>(state.frame.gob); }
+// The UI-active gob and what the record says of it: the report's window and the gob's
+// control; all cleared with none.
 void setUIActive(GVInstance* instance, GVOleGobRecord* record) {
-  changeState(instance, [&](GVOleInPlaceState& state) { state.record = record; });
+  changeState(instance, [&](GVOleInPlaceState& state) {
+    state.frame.gob = record;
+    state.frame.instance = record ? instance : nullptr;
+    state.frame.window = record ? gvOleSiteReportWindow(instance) : nullptr;
+    state.frame.control = record ? gvOleGobControl(record) : nullptr;
+  });
 }
 
 // The parent window of the report (of the parent report for a nested child), and the
@@ -86,7 +98,7 @@ HWND parentWindow(GVInstance* instance) {
 }
 HWND frameWindowOf(GVInstance* instance) {
   HWND frame = parentWindow(instance);
-  if (frame && stateOf(instance).topLevelFrame)
+  if (frame && stateOf(instance).frame.topLevelFrame)
     for (HWND up = GetParent(frame); up; up = GetParent(up)) frame = up;
   return frame;
 }
@@ -110,8 +122,16 @@ HRESULT STDMETHODCALLTYPE onUIActivate(IROIControlSite* self, int32_t* failed) {
   setUIActive(instance, siteOf(self)->record);
   return served(failed);
 }
+// The entries of the shared menu go with it: the record forgets them.
+void forgetObjectMenu(GVInstance* instance) {
+  changeState(instance, [](GVOleInPlaceState& state) {
+    if (state.frame.frameMenu == reinterpret_cast<HMENU>(state.frame.objectMenu)) state.frame.frameMenu = nullptr;
+    state.frame.objectMenu = nullptr;
+  });
+}
 HRESULT STDMETHODCALLTYPE onUIDeactivate(IROIControlSite* self, int32_t* failed) {
   gvNotify(siteOf(self)->instance, GV_NOTIFY_OLE_UI_DEACTIVATE);
+  forgetObjectMenu(siteOf(self)->instance);
   return served(failed);
 }
 HRESULT STDMETHODCALLTYPE requestUIDeactivate(IROIControlSite* self, int32_t* failed) {
@@ -125,7 +145,7 @@ HRESULT STDMETHODCALLTYPE requestUIDeactivate(IROIControlSite* self, int32_t* fa
 HRESULT STDMETHODCALLTYPE setFrameBorderSpace(IROIControlSite* self, const RECT* widths, int32_t* failed) {
   GVInstance* instance = siteOf(self)->instance;
   const RECT w = widths ? *widths : RECT{};
-  const GVOleInPlaceState state = stateOf(instance);
+  const GVInPlaceFrameRecord state = stateOf(instance).frame;
   if (state.topLevelFrame && state.movedChild) {
     RECT client = {};
     GetClientRect(frameWindowOf(instance), &client);
@@ -161,7 +181,7 @@ HRESULT STDMETHODCALLTYPE frameWindow(IROIControlSite* self, HWND* out, int32_t*
   return served(failed);
 }
 HRESULT STDMETHODCALLTYPE frameIsTopLevel(IROIControlSite* self, int32_t* out, int32_t* failed) {
-  if (out) *out = stateOf(siteOf(self)->instance).topLevelFrame;
+  if (out) *out = stateOf(siteOf(self)->instance).frame.topLevelFrame;
   return served(failed);
 }
 HRESULT STDMETHODCALLTYPE positionRect(IROIControlSite* self, RECT* out, int32_t* failed) {
@@ -178,14 +198,19 @@ HRESULT STDMETHODCALLTYPE clipRect(IROIControlSite* self, RECT* out, int32_t* fa
   if (out) *out = client;
   return served(failed);
 }
-// The frame menu: the host hears that it is about to be read, and that it was set.
+// The frame menu: the host hears that it is about to be read, and that it was set. What
+// the host left in the record's frame menu is the answer; a menu set is kept there and as
+// the object's menu, which the host then fills (the entries of a shared menu).
 HRESULT STDMETHODCALLTYPE getFrameMenu(IROIControlSite* self, HMENU* out, int32_t* failed) {
   gvNotify(siteOf(self)->instance, GV_NOTIFY_OLE_GET_FRAME_MENU);
-  if (out) *out = stateOf(siteOf(self)->instance).frameMenu;
+  if (out) *out = stateOf(siteOf(self)->instance).frame.frameMenu;
   return served(failed);
 }
 HRESULT STDMETHODCALLTYPE setFrameMenu(IROIControlSite* self, HMENU menu, int32_t* failed) {
-  changeState(siteOf(self)->instance, [&](GVOleInPlaceState& state) { state.frameMenu = menu; });
+  changeState(siteOf(self)->instance, [&](GVOleInPlaceState& state) {
+    state.frame.frameMenu = menu;
+    state.frame.objectMenu = reinterpret_cast<GVInPlaceMenuEntry*>(menu);
+  });
   gvNotify(siteOf(self)->instance, GV_NOTIFY_OLE_FRAME_MENU_SET);
   return served(failed);
 }
@@ -254,8 +279,8 @@ HRESULT STDMETHODCALLTYPE opensOutOfPlace(IROIControlSite* self, int32_t* out, i
   if (out) *out = siteOf(self)->record->activation == 1 ? 0 : 1;
   return served(failed);
 }
-HRESULT STDMETHODCALLTYPE designMode(IROIControlSite*, int32_t* out, int32_t* failed) {
-  if (out) *out = 0;  // run mode
+HRESULT STDMETHODCALLTYPE designMode(IROIControlSite* self, int32_t* out, int32_t* failed) {
+  if (out) *out = stateOf(siteOf(self)->instance).designMode;  // 0 run mode unless the host said
   return served(failed);
 }
 HRESULT STDMETHODCALLTYPE canInPlaceActivate(IROIControlSite*, int32_t* out, int32_t* failed) {
@@ -351,7 +376,7 @@ IROIControlSite* gvNewOleObjectSite(GVOleGobRecord* record) {
 }
 
 GVOleGobRecord* gvOleUIActiveGob(GVInstance* instance) {
-  GVOleGobRecord* record = stateOf(instance).record;
+  GVOleGobRecord* record = activeGobOf(stateOf(instance));
   if (!record) return nullptr;
   // Only a gob the report still has: a report gone while its object was active leaves
   // nothing another report at its place could reach.
@@ -398,4 +423,59 @@ int32_t gvOleFitActiveObject(HWND window) {
   if (parent && GetClientRect(parent, &client))
     MoveWindow(active, 0, 0, client.right - client.left, client.bottom - client.top, TRUE);
   return 1;
+}
+
+// The entries a host fills for the shared menu are the object frame's own.
+static_assert(sizeof(KXOLEMENUENTRY) == sizeof(GVInPlaceMenuEntry), "menu entry size");
+static_assert(offsetof(KXOLEMENUENTRY, popup) == offsetof(GVInPlaceMenuEntry, popup), "menu entry popup");
+static_assert(offsetof(KXOLEMENUENTRY, flags) == offsetof(GVInPlaceMenuEntry, flags), "menu entry flags");
+static_assert(offsetof(KXOLEMENUENTRY, caption) == offsetof(GVInPlaceMenuEntry, caption), "menu entry caption");
+static_assert(offsetof(KXOLEMENUENTRY, group) == offsetof(GVInPlaceMenuEntry, group), "menu entry group");
+
+GVInPlaceFrameRecord* gvOleInPlaceFrame(GVInstance* instance) {
+  if (!instance) return nullptr;
+  EnterCriticalSection(uiActiveLock());
+  GVInPlaceFrameRecord* record = &inPlaceStates()[instance].frame;
+  LeaveCriticalSection(uiActiveLock());
+  return record;
+}
+
+void gvOleForgetInPlace(GVInstance* instance) {
+  EnterCriticalSection(uiActiveLock());
+  inPlaceStates().erase(instance);
+  LeaveCriticalSection(uiActiveLock());
+}
+
+int32_t gvOleSetDesignMode(GVInstance* instance, int32_t on) {
+  if (!instance) return 0;
+  const int32_t mode = on ? 1 : 0;
+  changeState(instance, [&](GVOleInPlaceState& state) { state.designMode = mode; });
+  // Each ActiveX control of the report takes the mode and hears the ambient change.
+  std::vector<KXOLECONTROL*> controls;
+  gvForEachBand(instance, [&](GVBandRecord* band) {
+    for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob; gob = gob->next)
+      if (gob->kind == GV_GOB_OLE)
+        if (KXOLECONTROL* control = gvOleGobControl(reinterpret_cast<GVOleGobRecord*>(gob)))
+          if (control->IsControl() && control->object) controls.push_back(control);
+  });
+  for (KXOLECONTROL* control : controls) {
+    control->RefreshDesignMode();
+    IOleControl* told = nullptr;
+    if (SUCCEEDED(control->object->QueryInterface(IID_IOleControl, reinterpret_cast<void**>(&told))) && told) {
+      kxGuarded([&] { return told->OnAmbientPropertyChange(DISPID_AMBIENT_USERMODE); });
+      told->Release();
+    }
+  }
+  return 0;
+}
+
+void gvOleFrameActivate(GVInstance* instance, int32_t active) {
+  GVOleGobRecord* record = instance ? gvOleUIActiveGob(instance) : nullptr;
+  if (!record) return;
+  KXOLECONTROL* control = gvOleGobControl(record);
+  if (control && control->sites.activeObject) {
+    IOleInPlaceActiveObject* object = control->sites.activeObject;
+    kxGuarded([&] { return object->OnFrameWindowActivate(active ? TRUE : FALSE); });
+  }
+  gvNotify(instance, active ? GV_NOTIFY_OLE_FRAME_ACTIVE : GV_NOTIFY_OLE_FRAME_INACTIVE);
 }

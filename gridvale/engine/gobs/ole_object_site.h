@@ -5,11 +5,15 @@
 // report window and the parent's client edges, the object's position and clip
 // rectangles, and keeps the frame menu; UI activation and deactivation and the frame menu
 // are told to the host (notifications 2342-2345). The ambient colours and alignment are
-// not served (flag set). The site records the report's UI-active object while the
-// object is UI-active in place.
+// not served (flag set); the design mode is the report's (run mode unless the host set
+// design mode). The site records the report's UI-active object while the object is
+// UI-active in place, in the report's in-place frame record, which the host shares: there
+// it may ask for the top-level frame, name the window that makes room for the object's
+// tools and hand pop-ups of its own menu to the object's shared menu.
 #pragma once
 
 #include "gobs/gob_embedded.h"
+#include "gvnetengine.h"
 #include "ole/control_site.h"
 
 struct GVInstance;
@@ -31,3 +35,15 @@ GVOleGobRecord* gvOleUIActiveGob(GVInstance* instance);
 int32_t gvOleUIDeactivate(HWND window, int32_t noRetry, void* data);
 // Fits the active object's window to its parent's client area: 1.
 int32_t gvOleFitActiveObject(HWND window);
+
+// The report's in-place frame record, made when it has none (see GVInPlaceFrameRecord);
+// null without an instance. gvOleForgetInPlace drops it with the report.
+GVInPlaceFrameRecord* gvOleInPlaceFrame(GVInstance* instance);
+void gvOleForgetInPlace(GVInstance* instance);
+// Design mode (1) or run mode (0) for the report's objects: the site's design mode
+// answers it, and each ActiveX control of the report takes it and hears the ambient user
+// mode change. 0.
+int32_t gvOleSetDesignMode(GVInstance* instance, int32_t on);
+// The report window was activated (nonzero) or deactivated: with a UI-active object the
+// object hears its frame's activation, and the host 2354 or 2353.
+void gvOleFrameActivate(GVInstance* instance, int32_t active);

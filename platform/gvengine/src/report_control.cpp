@@ -108,3 +108,13 @@ int GveSaveChanges(HWND control, int, int) {
   table->lpVtbl->Release(table);
   return ended == 1 ? 1 : 0;
 }
+
+GVInPlaceFrameRecord* GveInPlaceFrameInfo(HWND control) {
+  auto info = Entry<GV_PFN_gvWndInPlaceFrameInfo>(GV_ORDINAL_gvWndInPlaceFrameInfo);
+  return info && InstanceOf(control) ? info(control) : nullptr;
+}
+
+int GveSetDesignMode(HWND control, int on) {
+  auto set = Entry<GV_PFN_gvWndSetDesignMode>(GV_ORDINAL_gvWndSetDesignMode);
+  return set && InstanceOf(control) ? set(control, on ? 1 : 0) : GV_ERR_NOT_REPORT;
+}

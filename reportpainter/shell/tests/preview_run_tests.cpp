@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <cwchar>
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_base.h"
@@ -303,6 +305,53 @@ TEST_F(PreviewRunTest, AnObjectActiveInPlaceHoldsThePainterOpen) {
   EXPECT_EQ(Publish(PGVN_MAY_CLOSE, nullptr), 1);
   SendMessageW(view, WM_COMMAND, MAKEWPARAM(5007, GV_NOTIFY_OLE_UI_DEACTIVATE), reinterpret_cast<LPARAM>(control));
   EXPECT_EQ(Publish(PGVN_MAY_CLOSE, nullptr), 0);
+}
+
+// The preview's in-place steps through the control's in-place frame record: the opening
+// verb asks for the top-level frame, the activation names the painter frame as the window
+// that makes room, and two pop-ups of the painter's menu (positions 0 and 4) are shared.
+// Design mode and run mode keep the object active; its end lets the painter close.
+TEST_F(PreviewRunTest, AnObjectActiveInPlaceSharesThePaintersMenus) {
+  HWND control = OpenPreview(0, 0);
+  ASSERT_NE(control, nullptr);
+  HWND view = GetParent(control);
+  auto notify = [&](int code) {
+    SendMessageW(view, WM_COMMAND, MAKEWPARAM(5007, code), reinterpret_cast<LPARAM>(control));
+  };
+  GVInPlaceFrameRecord* record = GveInPlaceFrameInfo(control);
+  ASSERT_NE(record, nullptr);
+  HMENU menu = SyGetFrameMenu(nullptr, frame_);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_GT(GetMenuItemCount(menu), 4);
+  notify(GV_NOTIFY_OLE_OPENING);
+  EXPECT_EQ(record->topLevelFrame, 1);
+  notify(GV_NOTIFY_OLE_UI_ACTIVATE);
+  EXPECT_EQ(record->movedChild, frame_);
+  EXPECT_EQ(Publish(PGVN_MAY_CLOSE, nullptr), 1);
+  notify(GV_NOTIFY_OLE_GET_FRAME_MENU);
+  EXPECT_EQ(record->frameMenu, reinterpret_cast<HMENU>(static_cast<intptr_t>(2)));
+  GVInPlaceMenuEntry entries[2];
+  memset(entries, 0xCD, sizeof entries);
+  record->objectMenu = entries;
+  record->frameMenu = reinterpret_cast<HMENU>(entries);
+  notify(GV_NOTIFY_OLE_FRAME_MENU_SET);
+  const int positions[] = {0, 4};
+  for (int i = 0; i < 2; ++i) {
+    wchar_t title[200] = {};
+    GetMenuStringW(menu, positions[i], title, 200, MF_BYPOSITION);
+    EXPECT_EQ(entries[i].popup, GetSubMenu(menu, positions[i])) << i;
+    EXPECT_EQ(entries[i].flags, GetMenuState(menu, positions[i], MF_BYPOSITION) & 0xFFu) << i;
+    EXPECT_STREQ(entries[i].caption, title) << i;
+    EXPECT_EQ(entries[i].group, i * 2) << i;
+  }
+  record->objectMenu = nullptr;
+  record->frameMenu = nullptr;
+  Publish(34016, nullptr);
+  Publish(34017, nullptr);
+  EXPECT_EQ(Publish(PGVN_MAY_CLOSE, nullptr), 1);
+  notify(GV_NOTIFY_OLE_UI_DEACTIVATE);
+  EXPECT_EQ(Publish(PGVN_MAY_CLOSE, nullptr), 0);
+  EXPECT_EQ(record->movedChild, frame_);
 }
 
 // A run window previewing the painter's design (flag 0x20) shows the request's report

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -592,6 +593,104 @@ TEST_F(RunDbTest, AnObjectActiveInPlaceHoldsTheWindow) {
   EXPECT_EQ(run_->inPlaceActive, 0);
   EXPECT_EQ(SendMessageW(run_->owner, WM_CLOSE, 0, 0), 0);
   EXPECT_TRUE(g_boxes.empty());
+}
+
+// The in-place steps through the control's in-place frame record, as the control tells
+// them: the opening verb asks for the top-level frame, the activation names the run window
+// as the window that makes room and turns the drawing flag off, the frame menu read shares
+// two pop-ups, which the menu set fills from the sheet's menu (positions 0 and 4, the
+// title cut to 127 characters); the frame's deactivation and activation and design mode
+// switch the drawing flag, and the end of the activation turns it on again.
+TEST_F(RunDbTest, AnObjectActiveInPlaceSharesTheFramesMenusThroughTheRecord) {
+  auto notify = [&](int code) {
+    SendMessageW(run_->owner, WM_COMMAND, MAKEWPARAM(5007, code), reinterpret_cast<LPARAM>(run_->control));
+  };
+  GVInPlaceFrameRecord* record = GveInPlaceFrameInfo(run_->control);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(GveInPlaceFrameInfo(run_->owner), nullptr);
+  EXPECT_LT(GveSetDesignMode(run_->owner, 1), 0);
+  HMENU menu = SyGetFrameMenu(nullptr, run_->frame);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_LT(GetMenuItemCount(menu), 5);
+
+  // Design mode before any activation changes nothing.
+  SendMessageW(run_->owner, 1065, 0, 0);
+  EXPECT_EQ(run_->drawingOff, 0);
+  notify(GV_NOTIFY_OLE_OPENING);
+  EXPECT_EQ(record->topLevelFrame, 1);
+  notify(GV_NOTIFY_OLE_UI_ACTIVATE);
+  EXPECT_EQ(record->movedChild, run_->frame);
+  EXPECT_EQ(run_->inPlaceActive, 1);
+  EXPECT_EQ(run_->drawingOff, 1);
+  notify(GV_NOTIFY_OLE_GET_FRAME_MENU);
+  EXPECT_EQ(record->frameMenu, reinterpret_cast<HMENU>(static_cast<intptr_t>(2)));
+  // The object's frame hands over two entries (as the menu set through the site). The
+  // sheet's menu has no pop-up at position 4: that entry stays empty, which merges nothing.
+  GVInPlaceMenuEntry entries[2];
+  memset(entries, 0xCD, sizeof entries);
+  record->objectMenu = entries;
+  record->frameMenu = reinterpret_cast<HMENU>(entries);
+  notify(GV_NOTIFY_OLE_FRAME_MENU_SET);
+  EXPECT_EQ(entries[0].popup, GetSubMenu(menu, 0));
+  EXPECT_EQ(entries[1].popup, nullptr);
+  EXPECT_EQ(entries[1].flags, 0u);
+  EXPECT_STREQ(entries[1].caption, L"");
+  EXPECT_EQ(entries[1].group, 2);
+  // With pop-ups up to position 4, the one there has a title longer than an entry holds.
+  const std::wstring longTitle(200, L'w');
+  std::vector<HMENU> added;
+  while (GetMenuItemCount(menu) < 5) {
+    added.push_back(CreatePopupMenu());
+    AppendMenuW(added.back(), MF_STRING, 9000 + added.size(), L"item");
+    AppendMenuW(menu, MF_POPUP | MF_GRAYED, reinterpret_cast<UINT_PTR>(added.back()), longTitle.c_str());
+  }
+  memset(entries, 0xCD, sizeof entries);
+  notify(GV_NOTIFY_OLE_FRAME_MENU_SET);
+  const struct {
+    int position;
+    int32_t group;
+  } shared[] = {{0, 0}, {4, 2}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const int position = shared[i].position;
+    wchar_t title[300] = {};
+    GetMenuStringW(menu, position, title, 300, MF_BYPOSITION);
+    EXPECT_EQ(entries[i].popup, GetSubMenu(menu, position));
+    EXPECT_NE(entries[i].popup, nullptr);
+    EXPECT_EQ(entries[i].flags, GetMenuState(menu, position, MF_BYPOSITION) & 0xFFu);
+    EXPECT_EQ(std::wstring(entries[i].caption), std::wstring(title).substr(0, 127));
+    EXPECT_EQ(entries[i].group, shared[i].group);
+  }
+  EXPECT_EQ(std::wstring(entries[1].caption), longTitle.substr(0, 127));
+  EXPECT_EQ(entries[1].flags & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+  for (size_t i = 0; i < added.size(); ++i) RemoveMenu(menu, GetMenuItemCount(menu) - 1, MF_BYPOSITION);
+  for (HMENU popup : added) DestroyMenu(popup);
+  record->objectMenu = nullptr;
+  record->frameMenu = nullptr;
+
+  const struct {
+    UINT message;
+    int code;
+    int32_t drawingOff;
+  } steps[] = {
+      {WM_COMMAND, GV_NOTIFY_OLE_FRAME_INACTIVE, 0},
+      {WM_COMMAND, GV_NOTIFY_OLE_FRAME_ACTIVE, 1},
+      {1066, 0, 0},
+      {1065, 0, 1},
+      {1066, 0, 0},
+      {WM_COMMAND, GV_NOTIFY_OLE_FRAME_ACTIVE, 1},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.message * 10000 + step.code);
+    if (step.message == WM_COMMAND) notify(step.code);
+    else EXPECT_EQ(SendMessageW(run_->owner, step.message, 0, 0), 0);
+    EXPECT_EQ(run_->drawingOff, step.drawingOff);
+    EXPECT_EQ(run_->inPlaceActive, 1);
+  }
+  notify(GV_NOTIFY_OLE_UI_DEACTIVATE);
+  EXPECT_EQ(run_->inPlaceActive, 0);
+  EXPECT_EQ(run_->drawingOff, 0);
+  EXPECT_EQ(GveSetDesignMode(run_->control, 0), 0);
 }
 
 }  // namespace

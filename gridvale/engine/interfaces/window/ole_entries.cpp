@@ -10,8 +10,11 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "control/window_guard.h"
+#include "core/notify.h"
 #include "core/recovery.h"
 #include "gobs/gob_ole_control.h"
+#include "gobs/ole_object_site.h"
 #include "gvnetengine.h"
 #include "model/gridvale.h"
 #include "ole/ole_control.h"
@@ -60,6 +63,9 @@ int32_t GV_STDCALL gvOleObjectVerb(GVInstance* instance, const wchar_t* object, 
   return onGob(instance, object, [&](GVOleGobRecord* gob) -> int32_t {
     KXOLECONTROL* control = gvOleGobControl(gob);
     if (!control) return KX_OLE_NO_OBJECT;
+    // A verb that opens the object (all but hiding, discarding the undo state and
+    // deactivating) is told to the host first: it may prepare the in-place frame record.
+    if (kind != 2 && kind != 5 && kind != 8) gvNotify(instance, GV_NOTIFY_OLE_OPENING);
     // The box the gob was last drawn in, in 0.1 mm of the screen.
     RECT box = {};
     if (const GVOleControlEntry* entry = static_cast<const GVOleControlEntry*>(gob->objects[0])) box = entry->rect;
@@ -99,9 +105,22 @@ int32_t GV_STDCALL gvOleObjectInfo(GVInstance* instance, const wchar_t* object, 
   });
 }
 
+GVInPlaceFrameRecord* GV_STDCALL gvWndInPlaceFrameInfo(HWND window) {
+  GVInstance* instance = gvWndInstance(window);
+  return instance ? gvOleInPlaceFrame(instance) : nullptr;
+}
+
+int32_t GV_STDCALL gvWndSetDesignMode(HWND window, int32_t on) {
+  GVInstance* instance = gvWndInstance(window);
+  if (!instance) return GV_ERR_NOT_REPORT;
+  return gvRecover<int32_t>(instance, GV_ERR_NOT_REPORT, [&] { return gvOleSetDesignMode(instance, on); });
+}
+
 }  // extern "C"
 
 static_assert(std::is_same_v<decltype(&gvOleInsertObject), GV_PFN_gvOleInsertObject>);
 static_assert(std::is_same_v<decltype(&gvOleOpenObject), GV_PFN_gvOleOpenObject>);
 static_assert(std::is_same_v<decltype(&gvOleObjectInfo), GV_PFN_gvOleObjectInfo>);
 static_assert(std::is_same_v<decltype(&gvOleObjectVerb), GV_PFN_gvOleObjectVerb>);
+static_assert(std::is_same_v<decltype(&gvWndInPlaceFrameInfo), GV_PFN_gvWndInPlaceFrameInfo>);
+static_assert(std::is_same_v<decltype(&gvWndSetDesignMode), GV_PFN_gvWndSetDesignMode>);

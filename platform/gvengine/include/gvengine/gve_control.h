@@ -35,3 +35,11 @@ int32_t GveCrosstabDialog(HWND control);
 // edited in it (a busy object is not asked again): 1 when it ended, 0 when the object
 // refused or none was active, negative when the window is no report control.
 int GveSaveChanges(HWND control, int reserved1, int reserved2);
+// The control's in-place frame record (GVInPlaceFrameRecord of gvnetengine.h), which the
+// host fills while an object of the control opens and stays active in place; null for a
+// window that is no report control.
+struct GVInPlaceFrameRecord* GveInPlaceFrameInfo(HWND control);
+// Puts the control's OLE objects into design mode (nonzero) or run mode (0); an ActiveX
+// control of the report hears the ambient user mode change: 0, negative when the window
+// is no report control.
+int GveSetDesignMode(HWND control, int on);

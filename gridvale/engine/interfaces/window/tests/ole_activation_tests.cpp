@@ -1,7 +1,8 @@
 // kx_add_test: OLESERVER
 // An `ole(` gob's drawing UI-activated in place in the report's host window through the
 // engine's exports, the report's UI-active object recorded by its site, and the activation
-// ended and the active window fitted through the external table's slots 33 and 34.
+// ended and the active window fitted through the external table's slots 33 and 34, and an
+// ActiveX control told the report's design mode.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -25,6 +26,7 @@
 extern "C" IKX_GV_ExternalFunctions* GV_STDCALL CreateExternalFunctions();
 extern "C" int32_t GV_STDCALL gvOleInsertObject(GVInstance* instance, const wchar_t* object, const wchar_t* classText);
 extern "C" int32_t GV_STDCALL gvOleObjectVerb(GVInstance* instance, const wchar_t* object, int32_t kind, int32_t verb);
+extern "C" int32_t GV_STDCALL gvWndSetDesignMode(HWND window, int32_t on);
 extern "C" int32_t GV_STDCALL gvOleGetObjectData(GVInstance* instance, const wchar_t* object, void* buffer,
                                                  int32_t capacity);
 extern "C" int32_t GV_STDCALL gvOleSetObjectData(GVInstance* instance, const wchar_t* object, const void* bytes,
@@ -151,6 +153,46 @@ TEST_F(OleActivation, AControlInAReportHearsItsAmbients) {
   DeleteFileW(log.c_str());
   EXPECT_EQ(lines, (std::vector<std::string>{"UserMode=-1", "DisplayName=o", "EventMethod=0x00000000",
                                              "EventGet=0x80020003", "ExtNames=0x80020006 0x8001CC00 0xFFFFFFFF"}));
+}
+
+// Design mode through the report window: the site answers it, and the report's ActiveX
+// control hears the ambient user mode change and reads the new mode; run mode again the
+// same way. A window that is no report is refused.
+TEST_F(OleActivation, AControlHearsTheReportsDesignMode) {
+  const std::wstring log = StartTestServerLog(L"kx_ole_design_mode.log");
+  ASSERT_EQ(gvOleInsertObject(control.instance, L"o", L"{6B1F3A10-2C4D-4E5F-9A01-0000000000C1}"), 0);
+  KXOLECONTROL* held = gvOleGobControl(gob);
+  ASSERT_NE(held, nullptr);
+  ASSERT_TRUE(held->IsControl());
+  auto siteMode = [&] {
+    int32_t mode = -1, failed = -1;
+    held->site->vtbl->GetDesignMode(held->site, &mode, &failed);
+    EXPECT_EQ(failed, 0);
+    return mode;
+  };
+  EXPECT_EQ(siteMode(), 0);
+  EXPECT_EQ(gvWndSetDesignMode(control.window, 1), 0);
+  EXPECT_EQ(siteMode(), 1);
+  EXPECT_EQ(held->designMode, 1);
+  EXPECT_EQ(gvWndSetDesignMode(control.window, 0), 0);
+  EXPECT_EQ(siteMode(), 0);
+  EXPECT_EQ(held->designMode, 0);
+  EXPECT_EQ(gvWndSetDesignMode(control.parent, 1), GV_ERR_NOT_REPORT);
+  EXPECT_EQ(gvWndSetDesignMode(nullptr, 1), GV_ERR_NOT_REPORT);
+  EXPECT_EQ(siteMode(), 0);
+  SetEnvironmentVariableW(L"KX_TESTOLE_LOG", nullptr);
+  std::vector<std::string> lines;
+  if (FILE* f = _wfopen(log.c_str(), L"rb")) {
+    char line[256];
+    while (fgets(line, sizeof line, f)) {
+      std::string text(line);
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      if (text.rfind("AmbientChange", 0) == 0) lines.push_back(text);
+    }
+    fclose(f);
+  }
+  DeleteFileW(log.c_str());
+  EXPECT_EQ(lines, (std::vector<std::string>{"AmbientChange UserMode=0", "AmbientChange UserMode=-1"}));
 }
 
 // The gob's data asked for right after the insert, with no message handled between: the

@@ -1,8 +1,9 @@
 // kx_add_test: OLESERVER
 // The `ole(` gob's site during an in-place activation of the test server's drawing, which
 // asks its frame for its border, border space for a tool bar, a status text and a shared
-// menu: what the report's frame gives, what the host is told (notifications 2342-2345),
-// the frame's menu while the object is active and after, and the site's rectangles.
+// menu: what the report's frame gives, what the host is told (notifications 2342-2345,
+// 2352-2354), the host's pop-ups shared through the report's in-place frame record, the
+// frame's menu while the object is active and after, and the site's rectangles.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -27,6 +28,7 @@
 
 extern "C" int32_t GV_STDCALL gvOleInsertObject(GVInstance* instance, const wchar_t* object, const wchar_t* classText);
 extern "C" int32_t GV_STDCALL gvOleObjectVerb(GVInstance* instance, const wchar_t* object, int32_t kind, int32_t verb);
+extern "C" GVInPlaceFrameRecord* GV_STDCALL gvWndInPlaceFrameInfo(HWND window);
 
 namespace {
 
@@ -106,7 +108,8 @@ TEST_F(OleObjectSite, AnActiveObjectGetsTheFramesBorderMenuAndStatusUntilDeactiv
                                "InPlace SetStatusText 0x00000000\n"
                                "InPlace InsertMenus 0x00000000 0 0 0 0\n"
                                "InPlace SetMenu 0x00000000\n");
-  EXPECT_EQ(notified, (std::vector<int>{GV_NOTIFY_OLE_UI_ACTIVATE, GV_NOTIFY_OLE_GET_FRAME_MENU}));
+  EXPECT_EQ(notified,
+            (std::vector<int>{GV_NOTIFY_OLE_OPENING, GV_NOTIFY_OLE_UI_ACTIVATE, GV_NOTIFY_OLE_GET_FRAME_MENU}));
   // The frame shows the shared menu: the object's own pop-up.
   HMENU shown = GetMenu(control.parent);
   ASSERT_NE(shown, nullptr);
@@ -210,6 +213,164 @@ TEST_F(OleObjectSite, TheFrameMenuIsKeptAndTheHostTold) {
   ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 8, 0), 0);
   site->vtbl->SetFrameMenu(site, nullptr, &failed);
   DestroyMenu(menu);
+}
+
+// A host that shares two pop-ups of its frame's menu through the report's in-place frame
+// record: before the verb it asks for the top-level frame (a multiple-document frame, whose
+// client window shows the shared menu), at the UI activation it names
+// the window that makes room for the object's tools, it answers two pop-ups when the
+// frame menu is read and fills the two entries the object's frame hands it.
+struct SharingHost {
+  HWND report = nullptr;
+  HWND moved = nullptr;
+  HMENU file = nullptr, window = nullptr;
+  GVInPlaceFrameRecord* seen = nullptr;
+};
+SharingHost sharing;
+LRESULT CALLBACK ShareMenus(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t) {
+  const int code = HIWORD(wParam);
+  notified.push_back(code);
+  GVInPlaceFrameRecord* record = gvWndInPlaceFrameInfo(sharing.report);
+  if (!record) return 0;
+  sharing.seen = record;
+  switch (code) {
+    case GV_NOTIFY_OLE_OPENING:
+      record->topLevelFrame = 1;
+      break;
+    case GV_NOTIFY_OLE_UI_ACTIVATE:
+      record->movedChild = sharing.moved;
+      break;
+    case GV_NOTIFY_OLE_GET_FRAME_MENU:
+      record->frameMenu = reinterpret_cast<HMENU>(static_cast<intptr_t>(2));
+      break;
+    case GV_NOTIFY_OLE_FRAME_MENU_SET:
+      if (GVInPlaceMenuEntry* entries = record->objectMenu) {
+        entries[0] = GVInPlaceMenuEntry{sharing.file, MF_STRING, L"&File", 0};
+        entries[1] = GVInPlaceMenuEntry{sharing.window, MF_STRING, L"&Window", 2};
+      }
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+TEST_F(OleObjectSite, AHostSharesItsMenusThroughTheInPlaceFrameRecord) {
+  RECT client = {};
+  GetClientRect(control.parent, &client);
+  sharing = SharingHost{};
+  sharing.report = control.window;
+  sharing.moved = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, control.parent, nullptr, nullptr, nullptr);
+  CLIENTCREATESTRUCT documents = {nullptr, 1000};
+  HWND mdiClient =
+      CreateWindowExW(0, L"MDICLIENT", L"", WS_CHILD, 0, 0, 0, 0, control.parent, nullptr, nullptr, &documents);
+  ASSERT_NE(mdiClient, nullptr);
+  sharing.file = CreatePopupMenu();
+  sharing.window = CreatePopupMenu();
+  AppendMenuW(sharing.file, MF_STRING, 1, L"&Open");
+  AppendMenuW(sharing.window, MF_STRING, 2, L"&Tile");
+  gvSetHostCallback(control.instance, ShareMenus, 0);
+  // The record is the report's own, the same at every call; a window that is no report
+  // has none.
+  GVInPlaceFrameRecord* record = gvWndInPlaceFrameInfo(control.window);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(gvWndInPlaceFrameInfo(control.window), record);
+  EXPECT_EQ(gvWndInPlaceFrameInfo(control.parent), nullptr);
+  EXPECT_EQ(gvWndInPlaceFrameInfo(nullptr), nullptr);
+  EXPECT_EQ(record->gob, nullptr);
+
+  notified.clear();
+  DeleteFileW(log.c_str());
+  ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 3, 0), 0);
+  EXPECT_EQ(notified, (std::vector<int>{GV_NOTIFY_OLE_OPENING, GV_NOTIFY_OLE_UI_ACTIVATE, GV_NOTIFY_OLE_GET_FRAME_MENU,
+                                        GV_NOTIFY_OLE_FRAME_MENU_SET}));
+  EXPECT_EQ(sharing.seen, record);
+  KXOLECONTROL* held = gvOleGobControl(gob);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(record->instance, control.instance);
+  EXPECT_EQ(record->window, control.window);
+  EXPECT_EQ(record->gob, gob);
+  EXPECT_EQ(record->control, held);
+  EXPECT_EQ(record->movedChild, sharing.moved);
+  EXPECT_EQ(record->topLevelFrame, 1);
+  // Both pop-ups are merged: the file group and the multiple-document frame's window group.
+  const std::string seen = ReadFile(log);
+  EXPECT_NE(seen.find("InPlace InsertMenus 0x00000000 1 0 1 2\nInPlace SetMenu 0x00000000\n"), std::string::npos)
+      << seen;
+  HMENU shown = GetMenu(control.parent);
+  ASSERT_NE(shown, nullptr);
+  std::vector<std::wstring> titles;
+  for (int i = 0; i < GetMenuItemCount(shown); ++i) {
+    wchar_t text[32] = {};
+    GetMenuStringW(shown, i, text, 32, MF_BYPOSITION);
+    titles.push_back(text);
+  }
+  EXPECT_EQ(titles, (std::vector<std::wstring>{L"&File", L"&Drawing", L"&Window"}));
+  EXPECT_EQ(GetSubMenu(shown, 0), sharing.file);
+  EXPECT_EQ(GetSubMenu(shown, 2), sharing.window);
+  // The frame is the top-level window; the named window made room for the tool bar (a
+  // plain object's window keeps a pixel of frame on each side).
+  HWND frame = nullptr;
+  int32_t failed = -1, topLevel = 0;
+  held->site->vtbl->GetFrameWindow(held->site, &frame, &failed);
+  EXPECT_EQ(frame, control.parent);
+  held->site->vtbl->GetFrameIsTopLevel(held->site, &topLevel, &failed);
+  EXPECT_EQ(topLevel, 1);
+  RECT moved = {};
+  GetWindowRect(sharing.moved, &moved);
+  MapWindowPoints(nullptr, control.parent, reinterpret_cast<POINT*>(&moved), 2);
+  EXPECT_EQ(moved.left, -1);
+  EXPECT_EQ(moved.top, 3);
+  EXPECT_EQ(moved.right, client.right + 1);
+  EXPECT_EQ(moved.bottom, client.bottom + 1);
+
+  // Deactivated: the host hears it, the record forgets the object and its menu entries
+  // and keeps what the host set.
+  notified.clear();
+  ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 8, 0), 0);
+  EXPECT_EQ(notified, (std::vector<int>{GV_NOTIFY_OLE_UI_DEACTIVATE}));
+  EXPECT_EQ(record->gob, nullptr);
+  EXPECT_EQ(record->objectMenu, nullptr);
+  EXPECT_EQ(record->movedChild, sharing.moved);
+  EXPECT_TRUE(IsMenu(sharing.file));
+  EXPECT_TRUE(IsMenu(sharing.window));
+  DestroyMenu(sharing.file);
+  DestroyMenu(sharing.window);
+  DestroyWindow(mdiClient);
+  DestroyWindow(sharing.moved);
+}
+
+// The report window's activation reaches an object active in place, and the host hears
+// it (2354 active, 2353 inactive or minimized); without such an object nothing is told.
+TEST_F(OleObjectSite, TheFramesActivationIsToldWhileAnObjectIsActiveInPlace) {
+  auto told = [] {
+    std::vector<int> codes;
+    for (int code : notified)
+      if (code == GV_NOTIFY_OLE_FRAME_ACTIVE || code == GV_NOTIFY_OLE_FRAME_INACTIVE) codes.push_back(code);
+    return codes;
+  };
+  notified.clear();
+  SendMessageW(control.window, WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_TRUE(told().empty());
+  ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 3, 0), 0);
+  const struct {
+    WPARAM wParam;
+    int told;
+  } cases[] = {
+      {WA_ACTIVE, GV_NOTIFY_OLE_FRAME_ACTIVE},
+      {WA_CLICKACTIVE, GV_NOTIFY_OLE_FRAME_ACTIVE},
+      {WA_INACTIVE, GV_NOTIFY_OLE_FRAME_INACTIVE},
+      {MAKEWPARAM(WA_ACTIVE, 1), GV_NOTIFY_OLE_FRAME_INACTIVE},
+  };
+  for (const auto& c : cases) {
+    notified.clear();
+    SendMessageW(control.window, WM_ACTIVATE, c.wParam, 0);
+    EXPECT_EQ(told(), (std::vector<int>{c.told})) << c.wParam;
+  }
+  ASSERT_EQ(gvOleObjectVerb(control.instance, L"o", 8, 0), 0);
+  notified.clear();
+  SendMessageW(control.window, WM_ACTIVATE, WA_ACTIVE, 0);
+  EXPECT_TRUE(told().empty());
 }
 
 }  // namespace

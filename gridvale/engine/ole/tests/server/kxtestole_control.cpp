@@ -301,7 +301,23 @@ class Control final : public IOleObject,
     return S_OK;
   }
   STDMETHODIMP OnMnemonic(MSG*) override { return S_OK; }
-  STDMETHODIMP OnAmbientPropertyChange(DISPID) override { return S_OK; }
+  // A change of the ambient user mode is logged with the mode the container now answers.
+  STDMETHODIMP OnAmbientPropertyChange(DISPID dispid) override {
+    if (dispid != DISPID_AMBIENT_USERMODE) return S_OK;
+    IDispatch* ambient = nullptr;
+    if (site_) site_->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&ambient));
+    VARIANT value;
+    VariantInit(&value);
+    DISPPARAMS none = {};
+    const HRESULT hr = ambient
+                           ? ambient->Invoke(dispid, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &value, nullptr, nullptr)
+                           : E_NOINTERFACE;
+    if (ambient) ambient->Release();
+    log(FAILED(hr) || value.vt != VT_BOOL ? "AmbientChange UserMode=" + hex(hr)
+                                          : "AmbientChange UserMode=" + std::to_string(value.boolVal));
+    VariantClear(&value);
+    return S_OK;
+  }
   STDMETHODIMP FreezeEvents(BOOL) override { return S_OK; }
 
   // IViewObject2: a control draws nothing of its own.
