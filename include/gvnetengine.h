@@ -3507,13 +3507,13 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvOleControlProperty)(GVInstance* instance, c
 
 /* The report control's in-place frame record (made when it has none), or null for a
  * window that is no report control. */
-#define GV_ORDINAL_gvWndInPlaceFrameInfo 846
+#define GV_ORDINAL_gvWndInPlaceFrameInfo 848
 typedef GVInPlaceFrameRecord*(GV_STDCALL* GV_PFN_gvWndInPlaceFrameInfo)(HWND window);
 /* Puts the report control's OLE objects into design mode (1) or run mode (0): the site's
  * design mode and the ambient user mode answer it, and each ActiveX control of the report
  * hears the ambient user mode change. 0, GV_ERR_NOT_REPORT for a window that is no
  * report control. */
-#define GV_ORDINAL_gvWndSetDesignMode 847
+#define GV_ORDINAL_gvWndSetDesignMode 849
 typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetDesignMode)(HWND window, int32_t on);
 
 #ifdef __cplusplus
