@@ -687,6 +687,11 @@ void SharePopup(HMENU menu, int position, int32_t group, GVInPlaceMenuEntry* ent
   entry->caption[kept - 1] = L'\0';
 }
 
+int16_t FrameIsMdi(HWND frame) {
+  HWND top = frame ? GetAncestor(frame, GA_ROOT) : nullptr;
+  return top && FindWindowExW(top, nullptr, L"MDICLIENT", nullptr) ? 1 : 0;
+}
+
 void SetDrawing(const GvInPlaceOwner* owner, int on) {
   if (owner->drawingOff) *owner->drawingOff = on ? 0 : 1;
 }
@@ -698,7 +703,10 @@ int pgvtInPlaceNotify(const GvInPlaceOwner* owner, int code) {
   GVInPlaceFrameRecord* record = nullptr;
   switch (code) {
     case GV_NOTIFY_OLE_OPENING:
-      if ((record = GveInPlaceFrameInfo(owner->control)) != nullptr) record->topLevelFrame = 1;
+      // The object's frame is the top-level window only where that window is a
+      // multiple-document frame: the container merges the shared menu through its
+      // MDI client there, and a frame without one would refuse the menu.
+      if ((record = GveInPlaceFrameInfo(owner->control)) != nullptr) record->topLevelFrame = FrameIsMdi(owner->frame);
       return 1;
     case GV_NOTIFY_OLE_UI_ACTIVATE:
       if ((record = GveInPlaceFrameInfo(owner->control)) != nullptr) {

@@ -236,13 +236,13 @@ typedef struct GvInPlaceOwner {
   int32_t preview;  // the preview view: the end of the activation only clears *in-place active*
 } GvInPlaceOwner;
 // The owner's step for the control's notification `code`, through the control's in-place
-// frame record: 2352 asks for the frame's top-level window; 2342 names the frame, turns
-// the drawing flag off and sets *in-place active*; 2343 turns the drawing flag on (not in
-// the preview) and clears *in-place active*; 2344 shares two pop-ups of the frame's menu
-// and 2345 fills them: the file pop-up (position 0) and the window pop-up (position 4),
-// each with its handle, the low byte of its state and its title (cut to 127
-// characters); 2353 and 2354 turn the drawing flag on and off. 1 when the code is one of
-// these, else 0.
+// frame record: 2352 asks for the top-level frame when the frame stands in a
+// multiple-document frame (one with an MDI client); 2342 names the frame, turns the
+// drawing flag off and sets *in-place active*; 2343 turns the drawing flag on (not in the
+// preview) and clears *in-place active*; 2344 shares two pop-ups of the frame's menu and
+// 2345 fills them: the file pop-up (position 0) and the window pop-up (position 4), each
+// with its handle, the low byte of its state and its title (cut to 127 characters); 2353
+// and 2354 turn the drawing flag on and off. 1 when the code is one of these, else 0.
 int pgvtInPlaceNotify(const GvInPlaceOwner* owner, int code);
 // Design mode for the control's objects while one is active in place (the owner's
 // messages 1065/1066 and 34016/34017): the objects' design mode, and the drawing flag off

@@ -308,7 +308,7 @@ TEST_F(PreviewRunTest, AnObjectActiveInPlaceHoldsThePainterOpen) {
 }
 
 // The preview's in-place steps through the control's in-place frame record: the opening
-// verb asks for the top-level frame, the activation names the painter frame as the window
+// verb leaves the frame the painter's own (no MDI frame), the activation names the painter frame as the window
 // that makes room, and two pop-ups of the painter's menu (positions 0 and 4) are shared.
 // Design mode and run mode keep the object active; its end lets the painter close.
 TEST_F(PreviewRunTest, AnObjectActiveInPlaceSharesThePaintersMenus) {
@@ -324,7 +324,7 @@ TEST_F(PreviewRunTest, AnObjectActiveInPlaceSharesThePaintersMenus) {
   ASSERT_NE(menu, nullptr);
   ASSERT_GT(GetMenuItemCount(menu), 4);
   notify(GV_NOTIFY_OLE_OPENING);
-  EXPECT_EQ(record->topLevelFrame, 1);
+  EXPECT_EQ(record->topLevelFrame, 0);  // the painter stands in no multiple-document frame
   notify(GV_NOTIFY_OLE_UI_ACTIVATE);
   EXPECT_EQ(record->movedChild, frame_);
   EXPECT_EQ(Publish(PGVN_MAY_CLOSE, nullptr), 1);

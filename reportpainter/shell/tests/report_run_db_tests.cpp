@@ -596,7 +596,7 @@ TEST_F(RunDbTest, AnObjectActiveInPlaceHoldsTheWindow) {
 }
 
 // The in-place steps through the control's in-place frame record, as the control tells
-// them: the opening verb asks for the top-level frame, the activation names the run window
+// them: the opening verb asks for the top-level frame under an MDI frame only, the activation names the run window
 // as the window that makes room and turns the drawing flag off, the frame menu read shares
 // two pop-ups, which the menu set fills from the sheet's menu (positions 0 and 4, the
 // title cut to 127 characters); the frame's deactivation and activation and design mode
@@ -616,8 +616,17 @@ TEST_F(RunDbTest, AnObjectActiveInPlaceSharesTheFramesMenusThroughTheRecord) {
   // Design mode before any activation changes nothing.
   SendMessageW(run_->owner, 1065, 0, 0);
   EXPECT_EQ(run_->drawingOff, 0);
+  // The sheet stands in no multiple-document frame: the object's frame is its parent,
+  // whose menu the container can set; under an MDI frame it is the top-level window.
+  notify(GV_NOTIFY_OLE_OPENING);
+  EXPECT_EQ(record->topLevelFrame, 0);
+  CLIENTCREATESTRUCT client = {nullptr, 1};
+  HWND mdi = CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD, 0, 0, 10, 10, GetAncestor(run_->frame, GA_ROOT),
+                             nullptr, GetModuleHandleW(nullptr), &client);
+  ASSERT_NE(mdi, nullptr);
   notify(GV_NOTIFY_OLE_OPENING);
   EXPECT_EQ(record->topLevelFrame, 1);
+  DestroyWindow(mdi);
   notify(GV_NOTIFY_OLE_UI_ACTIVATE);
   EXPECT_EQ(record->movedChild, run_->frame);
   EXPECT_EQ(run_->inPlaceActive, 1);
