@@ -34,7 +34,7 @@ TEST(OleHostSite, TheControlHoldsTheHostsSiteAndSendsItTheObjectsNotices) {
   ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
   HostSite site;  // holds its own reference
   site.vtbl = HostSite::Table();
-  EXPECT_EQ(gvOleObjectChanged(control.instance, L"o"), 0);  // no object yet
+  EXPECT_EQ(gvOleObjectChanged(control.instance, L"o"), 0);  // the gob holds no object
   ASSERT_EQ(gvOleSetControlSite(control.instance, L"O", &site), 0);
   EXPECT_EQ(site.refs, 2);
   ASSERT_EQ(gvOleInsertObject(control.instance, L"o", L"KxTest.Drawing"), 0);
