@@ -34,7 +34,6 @@ RTAPI int32_t RtOleSetLinkUpdate(const RtOleObject* object, int32_t value) {
 }
 
 RTAPI int32_t RtOleSetSite(const RtOleObject* object, IROIControlSite* site) {
-  if (g_observer) g_observer(g_observerData, L"RtOleSetSite", site ? 1 : 0);
   if (!object || !object->instance || !object->control) return -1;
   HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
   typedef int32_t(__stdcall * SiteFn)(void* instance, const wchar_t* object, IROIControlSite* site);

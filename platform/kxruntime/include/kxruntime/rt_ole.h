@@ -31,7 +31,8 @@ RTAPI int32_t RtOleSetSite(const RtOleObject* object, struct IROIControlSite* si
 // engine.
 RTAPI int32_t RtWindowObjectChanged(const RtOleObject* object);
 
-// Tells every call above (its name and value) to `observer` before it is made; null stops
-// that. The observer set before is given back.
+// Tells every option call above (the contents, display and link-update calls: its name
+// and value) to `observer` before it is made; null stops that. The observer set before is
+// given back.
 typedef void (*RtOleCallObserver)(void* data, const wchar_t* call, int32_t value);
 RTAPI RtOleCallObserver RtOleSetCallObserver(RtOleCallObserver observer, void* data);
