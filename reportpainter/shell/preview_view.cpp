@@ -8,11 +8,13 @@
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
 #include "gvnetengine.h"
 #include "layout/painter_utils.h"
 #include "layout/preview_request.h"
 #include "shell/painter.h"
+#include "shell/report_run.h"
 #include "shell/view_base.h"
 
 namespace {
@@ -184,6 +186,7 @@ class CKXWS_PreviewView final : public CKXWS_View {
         Retrieve();
         return 0;
       case kControlId:
+        if (RetrievalNotification(code)) return 0;
         if (code == 2314) Focus();
         return 0;
       case kRefresh:
@@ -195,6 +198,7 @@ class CKXWS_PreviewView final : public CKXWS_View {
   }
 
   STDMETHODIMP QueryClose() override {
+    EndRetrieval();
     if (request_) {
       Publish(34018, request_);
       request_ = nullptr;
@@ -238,8 +242,11 @@ class CKXWS_PreviewView final : public CKXWS_View {
         if (current() && host_) host_->Activate();
         if (answer) *answer = 1;
         break;
+      case 34014:
       case 35033:
-        if (answer) *answer = 1;
+      case 35038:
+      case 35043:
+        RetrievalNotice(code, answer);
         break;
       case 35039:
         Retrieve();
@@ -308,18 +315,104 @@ class CKXWS_PreviewView final : public CKXWS_View {
     GveRegisterControlClass();
     control_ = GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0,
                                 client.right, client.bottom, window(), kControlId, nullptr, request_->report);
+    if (control_) BindRun();
   }
 
-  // Retrieves the control's rows over the IDE's connection, signing on when there is none.
+  void CloseRun() {
+    EndRetrieval();
+    pgvtBindRunToWindow(window(), nullptr);
+    run_.control = nullptr;
+    if (control_) DestroyWindow(control_);
+    control_ = nullptr;
+  }
+
+  // ---- retrieval: the report run the control's retrieval notifications, the governor's
+  // limits and the Retrieve/Cancel button act on.
+
+  // The run over the control just made: the IDE's connection, the governor's limits, the
+  // painter's frame for the toolbar, and the events the control reports.
+  void BindRun() {
+    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
+    run_ = GvReportRun{};
+    run_.ide = ide;
+    run_.pool = ide ? ide->pool : nullptr;
+    run_.report = request_->report;
+    run_.context = request_->context;
+    run_.noPainter = request_->context ? 0 : 1;
+    run_.flags = static_cast<uint16_t>(request_->flags);
+    run_.frame = ide ? ide->mainWindow : nullptr;
+    run_.owner = window();
+    run_.control = control_;
+    run_.requester = parent_;
+    runTitle_ = request_->title && request_->title[0] ? request_->title : L" ";
+    run_.title = &runTitle_[0];
+    run_.keepRetained = request_->retain;
+    run_.painterFrame = request_->frame;
+    run_.isPreview = 1;
+    run_.connection = ide ? ide->transaction : nullptr;
+    run_.processing = static_cast<int16_t>(Processing(request_->report));
+    pgvReportGovernorValues(ide, &run_.limits);
+    run_.noRetrieveSource = pgvtNoRetrieveSource(&run_);
+    pgvtBindRunToWindow(window(), &run_);
+    GveSetEventMask(control_, 0x407F2437, 0x18804000, 0);
+  }
+
+  // The kind of the report's data source: 5 for a web service, else 0.
+  int DataSourceKind() { return pgvtDescribe(&run_, L"gridvale.table.webservice").empty() ? 0 : 5; }
+
+  // The control's retrieval notifications (768 started, 769 ended, 770 a row): true when
+  // `code` is one of them.
+  bool RetrievalNotification(UINT code) {
+    if (!control_) return false;
+    switch (code) {
+      case 768:
+        pgvtRetrievalStarted(&run_);
+        return true;
+      case 769:
+        pgvtRetrieveProgress(&run_, 1, DataSourceKind());
+        pgvtEndRetrieve(&run_);
+        pgvtShowRowStatus(&run_, run_.painterFrame);
+        Refresh();
+        return true;
+      case 770:
+        pgvtRetrieveProgress(&run_, 0, DataSourceKind());
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // 34014 reads the governor's limits again; 35033 answers whether the report can be
+  // retrieved, 35038 and 35043 whether a retrieval runs.
+  void RetrievalNotice(uint32_t code, int32_t* answer) {
+    if (code == 34014) {
+      pgvReportGovernorValues(run_.ide, &run_.limits);
+      return;
+    }
+    if (!answer) return;
+    *answer = code == 35033 ? (run_.noRetrieveSource ? 0 : 1) : (run_.retrieving ? 1 : 0);
+  }
+
+  void EndRetrieval() {
+    if (run_.timer) KillTimer(window(), run_.timer);
+    run_.timer = 0;
+    if (run_.retrieving && control_) {
+      GveSetActionCode(control_, 1, 0);
+      pgvtEndRetrieve(&run_);
+    }
+  }
+
+  // Retrieves the control's rows with the governor's limits; while a retrieval runs the
+  // command cancels it.
   void Retrieve() {
     if (!control_ || !request_) return;
-    GvPainterContext* context = request_->context;
-    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
-    void* transaction = ide ? ide->transaction : nullptr;
-    if (!transaction && ide) transaction = pgvSignon(context, ide, L"", window(), 0);
-    if (!transaction) return;
-    GveSetTransObjectWindow(control_, transaction);
-    SendMessageW(control_, GV_MSG_RETRIEVE, 0, 0);
+    if (run_.retrieving) {
+      EndRetrieval();
+      return;
+    }
+    if (!run_.connection && run_.ide) run_.connection = run_.ide->transaction;
+    pgvtRetrieve(&run_, DataSourceKind());
+    if (!IsWindow(window()) || !control_) return;
     // The control lays its rows out when its size changes: the retrieved rows are laid out
     // for the view's size.
     RECT client{};
@@ -332,11 +425,6 @@ class CKXWS_PreviewView final : public CKXWS_View {
       Publish(35028, nullptr);
     }
     PostMessageW(window(), WM_COMMAND, kRefresh, 0);
-  }
-
-  void CloseRun() {
-    if (control_) DestroyWindow(control_);
-    control_ = nullptr;
   }
 
   void SetTitle(const wchar_t* title) {
@@ -362,7 +450,8 @@ class CKXWS_PreviewView final : public CKXWS_View {
     state.flags = request_ ? request_->flags : 0;
     state.printPreview = DescribesYes(report, L"gridvale.print.preview");
     state.rulers = DescribesYes(report, L"gridvale.print.preview.rulers");
-    state.noRetrieveSource = 0;
+    state.noRetrieveSource = run_.noRetrieveSource;
+    state.retrieving = run_.retrieving;
     state.forcedPreview = (state.flags & GV_RUN_NO_BORDER) != 0;
     state.hasRows = control_ && SendMessageW(control_, GV_MSG_ROW_COUNT, 0, 0) > 0;
     if (report) {
@@ -398,6 +487,8 @@ class CKXWS_PreviewView final : public CKXWS_View {
   int32_t undoRecorded_ = 0;
   int32_t layoutChange_ = 0;
   int32_t statesFrozen_ = 0;
+  GvReportRun run_{};
+  std::wstring runTitle_;
 };
 
 }  // namespace
