@@ -135,7 +135,7 @@ class CKXWS_PreviewView final : public CKXWS_View {
     return CKXWS_View::WindowProc(message, wparam, lparam);
   }
 
-  LRESULT OnCommand(UINT command, HWND, UINT code) override {
+  LRESULT OnCommand(UINT command, HWND control, UINT code) override {
     switch (command) {
       case 1934:
         if (active() && control_) {
@@ -186,7 +186,7 @@ class CKXWS_PreviewView final : public CKXWS_View {
         Retrieve();
         return 0;
       case kControlId:
-        if (RetrievalNotification(code)) return 0;
+        if (RunNotification(code, control)) return 0;
         if (code == 2314) Focus();
         return 0;
       case kRefresh:
@@ -360,9 +360,10 @@ class CKXWS_PreviewView final : public CKXWS_View {
   // The kind of the report's data source: 5 for a web service, else 0.
   int DataSourceKind() { return pgvtDescribe(&run_, L"gridvale.table.webservice").empty() ? 0 : 5; }
 
-  // The control's retrieval notifications (768 started, 769 ended, 770 a row): true when
-  // `code` is one of them.
-  bool RetrievalNotification(UINT code) {
+  // The control's notifications of its run: 768 retrieval started, 769 ended, 770 a row
+  // retrieved, 2318/2326/2329 the rows shown changed, 2341 a control (`sender`) asks for
+  // the connection. True when `code` is one of them.
+  bool RunNotification(UINT code, HWND sender) {
     if (!control_) return false;
     switch (code) {
       case 768:
@@ -376,6 +377,14 @@ class CKXWS_PreviewView final : public CKXWS_View {
         return true;
       case 770:
         pgvtRetrieveProgress(&run_, 0, DataSourceKind());
+        return true;
+      case 2318:
+      case 2326:
+      case 2329:
+        PostMessageW(window(), WM_COMMAND, kRefresh, 0);
+        return true;
+      case 2341:
+        if (run_.ide && run_.ide->transaction) GveSetTransObject(sender ? sender : control_, run_.ide->transaction);
         return true;
       default:
         return false;
