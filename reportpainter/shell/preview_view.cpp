@@ -318,14 +318,6 @@ class CKXWS_PreviewView final : public CKXWS_View {
     if (control_) BindRun();
   }
 
-  void CloseRun() {
-    EndRetrieval();
-    pgvtBindRunToWindow(window(), nullptr);
-    run_.control = nullptr;
-    if (control_) DestroyWindow(control_);
-    control_ = nullptr;
-  }
-
   // ---- retrieval: the report run the control's retrieval notifications, the governor's
   // limits and the Retrieve/Cancel button act on.
 
@@ -419,7 +411,8 @@ class CKXWS_PreviewView final : public CKXWS_View {
       EndRetrieval();
       return;
     }
-    if (!run_.connection && run_.ide) run_.connection = run_.ide->transaction;
+    // The IDE's connection as it is now (it may have changed since the last retrieval).
+    run_.connection = run_.ide ? run_.ide->transaction : nullptr;
     pgvtRetrieve(&run_, DataSourceKind());
     if (!IsWindow(window()) || !control_) return;
     // The control lays its rows out when its size changes: the retrieved rows are laid out
@@ -434,6 +427,14 @@ class CKXWS_PreviewView final : public CKXWS_View {
       Publish(35028, nullptr);
     }
     PostMessageW(window(), WM_COMMAND, kRefresh, 0);
+  }
+
+  void CloseRun() {
+    EndRetrieval();
+    pgvtBindRunToWindow(window(), nullptr);
+    run_.control = nullptr;
+    if (control_) DestroyWindow(control_);
+    control_ = nullptr;
   }
 
   void SetTitle(const wchar_t* title) {
