@@ -359,16 +359,17 @@ class CKXWS_PreviewView final : public CKXWS_View {
     if (!control_) return false;
     switch (code) {
       case 768:
+        retrieveKind_ = DataSourceKind();
         pgvtRetrievalStarted(&run_);
         return true;
       case 769:
-        pgvtRetrieveProgress(&run_, 1, DataSourceKind());
+        pgvtRetrieveProgress(&run_, 1, retrieveKind_);
         pgvtEndRetrieve(&run_);
         pgvtShowRowStatus(&run_, run_.painterFrame);
         Refresh();
         return true;
       case 770:
-        pgvtRetrieveProgress(&run_, 0, DataSourceKind());
+        pgvtRetrieveProgress(&run_, 0, retrieveKind_);
         return true;
       case 2318:
       case 2326:
@@ -413,7 +414,8 @@ class CKXWS_PreviewView final : public CKXWS_View {
     }
     // The IDE's connection as it is now (it may have changed since the last retrieval).
     run_.connection = run_.ide ? run_.ide->transaction : nullptr;
-    pgvtRetrieve(&run_, DataSourceKind());
+    retrieveKind_ = DataSourceKind();
+    pgvtRetrieve(&run_, retrieveKind_);
     if (!IsWindow(window()) || !control_) return;
     // The control lays its rows out when its size changes: the retrieved rows are laid out
     // for the view's size.
@@ -499,6 +501,7 @@ class CKXWS_PreviewView final : public CKXWS_View {
   int32_t statesFrozen_ = 0;
   GvReportRun run_{};
   std::wstring runTitle_;
+  int retrieveKind_ = 0;  // the data source kind of the retrieval running or last run
 };
 
 }  // namespace
