@@ -1,7 +1,6 @@
 // The shared window procedure of the painter's wrappers.
 #include "shell/kxwnd.h"
 
-#include <mutex>
 #include <unordered_map>
 
 namespace gvd {
@@ -13,17 +12,19 @@ KXWnd* g_announced = nullptr;
 // The wrappers by window, beside the window property: a report control sends its parent a
 // notification for every row it retrieves, and reading a window property costs far more
 // than a look-up here.
-std::mutex g_wrappersLock;
+SRWLOCK g_wrappersLock = SRWLOCK_INIT;
 std::unordered_map<HWND, KXWnd*> g_wrappers;
 
 void Remember(HWND window, KXWnd* wrapper) {
-  std::lock_guard<std::mutex> hold(g_wrappersLock);
+  AcquireSRWLockExclusive(&g_wrappersLock);
   g_wrappers[window] = wrapper;
+  ReleaseSRWLockExclusive(&g_wrappersLock);
 }
 
 void Forget(HWND window) {
-  std::lock_guard<std::mutex> hold(g_wrappersLock);
+  AcquireSRWLockExclusive(&g_wrappersLock);
   g_wrappers.erase(window);
+  ReleaseSRWLockExclusive(&g_wrappersLock);
 }
 
 bool IsReflected(UINT message) {
@@ -68,9 +69,11 @@ KXWnd* KXWnd::Announced() { return g_announced; }
 
 KXWnd* KXWnd::Of(HWND window) {
   if (!window) return nullptr;
-  std::lock_guard<std::mutex> hold(g_wrappersLock);
+  AcquireSRWLockShared(&g_wrappersLock);
   const auto found = g_wrappers.find(window);
-  return found == g_wrappers.end() ? nullptr : found->second;
+  KXWnd* wrapper = found == g_wrappers.end() ? nullptr : found->second;
+  ReleaseSRWLockShared(&g_wrappersLock);
+  return wrapper;
 }
 
 LRESULT KXWnd::Default(UINT message, WPARAM wparam, LPARAM lparam) {
