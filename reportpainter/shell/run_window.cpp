@@ -210,8 +210,7 @@ enum After { kNothing = 0, kRefresh = 1, kStatus = 2, kBoth = 3 };
 After Notification(GvReportRun* run, int code) {
   switch (code) {
     case 768:
-      run->rowsThisRetrieval = 0;
-      run->retrieving = 1;
+      pgvtRetrievalStarted(run);
       return kRefresh;
     case 769:
       pgvtRetrieveProgress(run, 1, 0);
@@ -500,6 +499,12 @@ GvReportRun* pgvtRunOfWindow(HWND window) {
 }
 
 extern "C" GvReportRun* __stdcall PGVT_RunOfWindow(HWND window) { return pgvtRunOfWindow(window); }
+
+void pgvtBindRunToWindow(HWND window, GvReportRun* run) {
+  if (!window || !IsWindow(window)) return;
+  if (run) SetPropW(window, kRunProperty, run);
+  else RemovePropW(window, kRunProperty);
+}
 
 extern "C" int __stdcall KXGVT_Init(HINSTANCE instance) {
   g_module = instance;
