@@ -576,7 +576,10 @@ class CKXWS_PreviewView final : public CKXWS_View {
     }
     // A report previewed from the painter's design is built anew from it first.
     if ((request_->flags & GV_RUN_FROM_PAINTER) && !rebuilding_) {
+      HWND view = window();
       RebuildFromPainter();
+      // The painter may have closed while the rebuilt control retrieved.
+      if (!IsWindow(view)) return;
       ClearUndo();
       PostMessageW(window(), WM_COMMAND, kRefresh, 0);
       return;
