@@ -642,6 +642,11 @@ KXSAPI void SyPainterCommand(void* painter, HWND frame, UINT control, intptr_t v
 KXSAPI void SyPainterNotify(void* painter, HWND frame, UINT control, intptr_t value);
 KXSAPI void SyPainterFont(void* painter, HWND frame, const LOGFONTW* font);
 KXSAPI void SyPainterToolbarItem(SyIdeContext* context, HWND frame, int kind, intptr_t value);
+// The frame's toolbar button that shows command `replaced` shows `replacing` instead (a
+// Retrieve button becomes Cancel and back); the host hears it with the status texts.
+KXSAPI void SyFrameSetToolbars(SyIdeContext* context, HWND frame, UINT replaced, UINT replacing);
+// The command the toolbar button made for `command` shows now.
+KXSAPI UINT SyGetFrameToolbarButton(HWND frame, UINT command);
 // 1 when the frame's bar has the control's (or the toolbar kind's) value, put into `value`.
 KXSAPI int SyGetPainterBar(HWND frame, UINT control, intptr_t* value);
 KXSAPI int SyGetPainterToolbarItem(HWND frame, int kind, intptr_t* value);
@@ -670,7 +675,10 @@ enum KxsHostEvent {
   KXS_EVENT_GRID = 13,      // text2 the grid window's call: "SLOT ARG..."
   KXS_EVENT_BUILD = 14,     // text2 the build output's step: "begin N", "errors N", "end", "result TEXT"
   // text2 the script window opened: "NAME FLAG".
-  KXS_EVENT_SCRIPT_WINDOW = 15
+  KXS_EVENT_SCRIPT_WINDOW = 15,
+  // A frame's toolbar button swapped: code the command replaced, w the one shown instead,
+  // text2 both numbers (reported with the status texts).
+  KXS_EVENT_TOOLBAR = 16
 };
 typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,
                                         const wchar_t* text1, const wchar_t* text2);

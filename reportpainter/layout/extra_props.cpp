@@ -15,12 +15,24 @@ CGV_ExtraProps::CGV_ExtraProps(IKX_Publisher* publisher, IKX_UndoManager* undo, 
 }
 
 CGV_ExtraProps::~CGV_ExtraProps() {
-  SetObjects(nullptr, nullptr);
-  if (publisher_) {
-    if (subscribed_) publisher_->Unsubscribe(this);
-    publisher_->Release();
-  }
+  Detach();
+  if (publisher_) publisher_->Release();
   if (undo_) undo_->Release();
+}
+
+void CGV_ExtraProps::Detach() {
+  SetObjects(nullptr, nullptr);
+  context_ = nullptr;
+  if (subscribed_ && publisher_) publisher_->Unsubscribe(this);
+  subscribed_ = false;
+}
+
+STDMETHODIMP_(ULONG) CGV_ExtraProps::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
+
+STDMETHODIMP_(ULONG) CGV_ExtraProps::Release() {
+  const LONG left = InterlockedDecrement(&references_);
+  if (left == 0) delete this;
+  return static_cast<ULONG>(left);
 }
 
 STDMETHODIMP CGV_ExtraProps::QueryInterface(REFIID iid, void** object) {
@@ -33,6 +45,7 @@ STDMETHODIMP CGV_ExtraProps::QueryInterface(REFIID iid, void** object) {
     *object = nullptr;
     return E_NOINTERFACE;
   }
+  AddRef();
   return S_OK;
 }
 

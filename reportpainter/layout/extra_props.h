@@ -24,11 +24,16 @@ class CGV_ExtraProps final : public IKX_PropertyCallBack, public IKX_Subscriber 
 
   void SetContext(GvPainterContext* context) { context_ = context; }
   GvPainterContext* context() const { return context_; }
+  // The painter goes: the object unsubscribes and lets the shown objects and the context
+  // go. A holder that still has it (a broadcast walking the subscribers, the property
+  // list) finds it idle until its last release.
+  void Detach();
 
-  // IUnknown of both tables: the object lives as long as the painter (no count of its own).
+  // IUnknown of both tables, counted: the publisher's list and the property list hold it
+  // beside the painter.
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
-  STDMETHODIMP_(ULONG) AddRef() override { return 2; }
-  STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP_(ULONG) AddRef() override;
+  STDMETHODIMP_(ULONG) Release() override;
   // Takes the shown objects (a copy of the zero-ended array, each referenced while held)
   // and, for a single one, asks its hook to adjust the list.
   void SetObjects(IUnknown** objects, IKX_PropertyList* list);
@@ -54,4 +59,5 @@ class CGV_ExtraProps final : public IKX_PropertyCallBack, public IKX_Subscriber 
   GvPainterContext* context_;
   bool subscribed_ = false;
   std::vector<IUnknown*> objects_;
+  LONG references_ = 1;
 };

@@ -1,12 +1,31 @@
 // The shared window procedure of the painter's wrappers.
 #include "shell/kxwnd.h"
 
+#include <unordered_map>
+
 namespace gvd {
 
 namespace {
 
 const wchar_t kProperty[] = L"PROP_KXWND";
 KXWnd* g_announced = nullptr;
+// The wrappers by window, beside the window property: a report control sends its parent a
+// notification for every row it retrieves, and reading a window property costs far more
+// than a look-up here.
+SRWLOCK g_wrappersLock = SRWLOCK_INIT;
+std::unordered_map<HWND, KXWnd*> g_wrappers;
+
+void Remember(HWND window, KXWnd* wrapper) {
+  AcquireSRWLockExclusive(&g_wrappersLock);
+  g_wrappers[window] = wrapper;
+  ReleaseSRWLockExclusive(&g_wrappersLock);
+}
+
+void Forget(HWND window) {
+  AcquireSRWLockExclusive(&g_wrappersLock);
+  g_wrappers.erase(window);
+  ReleaseSRWLockExclusive(&g_wrappersLock);
+}
 
 bool IsReflected(UINT message) {
   switch (message) {
@@ -27,6 +46,7 @@ bool IsReflected(UINT message) {
 
 KXWnd::~KXWnd() {
   if (g_announced == this) g_announced = nullptr;
+  if (window_) Forget(window_);
   if (window_ && IsWindow(window_)) {
     RemovePropW(window_, kProperty);
     HWND window = window_;
@@ -47,7 +67,14 @@ void KXWnd::Announce(KXWnd* wrapper) { g_announced = wrapper; }
 
 KXWnd* KXWnd::Announced() { return g_announced; }
 
-KXWnd* KXWnd::Of(HWND window) { return window ? static_cast<KXWnd*>(GetPropW(window, kProperty)) : nullptr; }
+KXWnd* KXWnd::Of(HWND window) {
+  if (!window) return nullptr;
+  AcquireSRWLockShared(&g_wrappersLock);
+  const auto found = g_wrappers.find(window);
+  KXWnd* wrapper = found == g_wrappers.end() ? nullptr : found->second;
+  ReleaseSRWLockShared(&g_wrappersLock);
+  return wrapper;
+}
 
 LRESULT KXWnd::Default(UINT message, WPARAM wparam, LPARAM lparam) {
   return DefWindowProcW(window_, message, wparam, lparam);
@@ -60,6 +87,7 @@ LRESULT CALLBACK KXWnd::SharedProc(HWND window, UINT message, WPARAM wparam, LPA
     g_announced = nullptr;
     wrapper->window_ = window;
     SetPropW(window, kProperty, wrapper);
+    Remember(window, wrapper);
     wrapper->OnAttach();
   }
   if (!wrapper) return DefWindowProcW(window, message, wparam, lparam);
@@ -73,6 +101,7 @@ LRESULT CALLBACK KXWnd::SharedProc(HWND window, UINT message, WPARAM wparam, LPA
   const LRESULT result = wrapper->WindowProc(message, wparam, lparam);
   if (message == WM_NCDESTROY) {
     RemovePropW(window, kProperty);
+    Forget(window);
     wrapper->window_ = nullptr;
     wrapper->OnFinalMessage();
   }

@@ -134,7 +134,13 @@ int CKXWS_Painter::OnAttach() {
   return 0;
 }
 
-void CKXWS_Painter::OnFinalMessage() { delete this; }
+// The frame's hold ends with its window. The painter's own subscription goes first (the
+// publisher it owns would otherwise keep it); a broadcast still walking the subscribers
+// keeps the painter until its walk is over.
+void CKXWS_Painter::OnFinalMessage() {
+  Unsubscribe();
+  Release();
+}
 
 int32_t CKXWS_Painter::Publish(uint32_t code, void* data) {
   int32_t answer = 0;
@@ -170,7 +176,10 @@ CKXWS_GridvalePainter::CKXWS_GridvalePainter(SyIdeContext* ide)
 }
 
 CKXWS_GridvalePainter::~CKXWS_GridvalePainter() {
-  delete extraProps_;
+  if (extraProps_) {
+    extraProps_->Detach();
+    extraProps_->Release();
+  }
   extraProps_ = nullptr;
   if (connectionHolder_) connectionHolder_->Release();
   if (hostAdvise_) {

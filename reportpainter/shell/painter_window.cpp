@@ -604,6 +604,7 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
     case WM_NCDESTROY:
       if (context_) {
         if (context_->viewWindow && IsWindow(context_->viewWindow)) RemovePropW(context_->viewWindow, L"PROPPGV");
+        if (extraProps_) extraProps_->SetContext(nullptr);
         if (KcPoolOwns(pool_, context_)) KcPoolFree(pool_, context_);
         context_ = nullptr;
       }

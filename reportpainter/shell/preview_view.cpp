@@ -157,7 +157,7 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     return CKXWS_View::WindowProc(message, wparam, lparam);
   }
 
-  LRESULT OnCommand(UINT command, HWND, UINT code) override {
+  LRESULT OnCommand(UINT command, HWND control, UINT code) override {
     switch (command) {
       case 1934:
         if (active() && control_) {
@@ -209,6 +209,7 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
         Retrieve();
         return 0;
       case kControlId:
+        if (RunNotification(code, control)) return 0;
         return OnControlNotify(code);
       case kRefresh:
         Refresh();
@@ -221,6 +222,7 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
   STDMETHODIMP QueryClose() override {
     // An object active in place ends its edit first; its refusal keeps the view.
     if (!layoutChange_ && inPlaceActive_ && !EndInPlace()) return E_FAIL;
+    EndRetrieval();
     if (request_) {
       Publish(34018, request_);
       request_ = nullptr;
@@ -282,8 +284,11 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
         if (current() && host_) host_->Activate();
         if (answer) *answer = 1;
         break;
+      case 34014:
       case 35033:
-        if (answer) *answer = 1;
+      case 35038:
+      case 35043:
+        RetrievalNotice(code, answer);
         break;
       case 35039:
         Retrieve();
@@ -368,7 +373,9 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     control_ = GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0,
                                 client.right, client.bottom, window(), kControlId, nullptr, report_);
     if (!control_) return;
-    // The control's notifications reach the view (cell edits, objects active in place).
+    BindRun();
+    // The control's notifications reach the view (cell edits, objects active in place,
+    // and the retrieval's, whose mask the run has set).
     GveForwardNotifications(report_);
     if (request_ && (request_->flags & GV_RUN_FROM_PAINTER))
       GveFreeString(GveModifyWindow(control_, L"gridvale.readonly=yes"));
@@ -497,23 +504,116 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     }
   }
 
-  // Retrieves the control's rows over the IDE's connection, signing on when there is none.
+  // ---- retrieval: the report run the control's retrieval notifications, the governor's
+  // limits and the Retrieve/Cancel button act on.
+
+  // The run over the control just made: the IDE's connection, the governor's limits, the
+  // painter's frame for the toolbar, and the events the control reports.
+  void BindRun() {
+    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
+    run_ = GvReportRun{};
+    run_.ide = ide;
+    run_.pool = ide ? ide->pool : nullptr;
+    run_.report = report_;
+    run_.context = request_->context;
+    run_.noPainter = request_->context ? 0 : 1;
+    run_.flags = static_cast<uint16_t>(request_->flags);
+    run_.frame = ide ? ide->mainWindow : nullptr;
+    run_.owner = window();
+    run_.control = control_;
+    run_.requester = parent_;
+    runTitle_ = request_->title && request_->title[0] ? request_->title : L" ";
+    run_.title = &runTitle_[0];
+    run_.keepRetained = request_->retain;
+    run_.painterFrame = request_->frame;
+    run_.isPreview = 1;
+    run_.connection = ide ? ide->transaction : nullptr;
+    run_.processing = static_cast<int16_t>(Processing(report_));
+    pgvReportGovernorValues(ide, &run_.limits);
+    run_.noRetrieveSource = pgvtNoRetrieveSource(&run_);
+    pgvtBindRunToWindow(window(), &run_);
+    GveSetEventMask(control_, 0x407F2437, 0x18804000, 0);
+  }
+
+  // The kind of the report's data source: 5 for a web service, else 0.
+  int DataSourceKind() { return pgvtDescribe(&run_, L"gridvale.table.webservice").empty() ? 0 : 5; }
+
+  // The control's notifications of its run: 768 retrieval started, 769 ended, 770 a row
+  // retrieved, 2318/2326/2329 the rows shown changed, 2341 a control (`sender`) asks for
+  // the connection. True when `code` is one of them.
+  bool RunNotification(UINT code, HWND sender) {
+    if (!control_) return false;
+    switch (code) {
+      case 768:
+        retrieveKind_ = DataSourceKind();
+        pgvtRetrievalStarted(&run_);
+        return true;
+      case 769:
+        pgvtRetrieveProgress(&run_, 1, retrieveKind_);
+        pgvtEndRetrieve(&run_);
+        pgvtShowRowStatus(&run_, run_.painterFrame);
+        Refresh();
+        return true;
+      case 770:
+        pgvtRetrieveProgress(&run_, 0, retrieveKind_);
+        return true;
+      case 2318:
+      case 2326:
+      case 2329:
+        PostMessageW(window(), WM_COMMAND, kRefresh, 0);
+        return true;
+      case 2341:
+        if (run_.ide && run_.ide->transaction) GveSetTransObject(sender ? sender : control_, run_.ide->transaction);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // 34014 reads the governor's limits again; 35033 answers whether the report can be
+  // retrieved, 35038 and 35043 whether a retrieval runs.
+  void RetrievalNotice(uint32_t code, int32_t* answer) {
+    if (code == 34014) {
+      pgvReportGovernorValues(run_.ide, &run_.limits);
+      return;
+    }
+    if (!answer) return;
+    *answer = code == 35033 ? (run_.noRetrieveSource ? 0 : 1) : (run_.retrieving ? 1 : 0);
+  }
+
+  void EndRetrieval() {
+    if (run_.timer) KillTimer(window(), run_.timer);
+    run_.timer = 0;
+    if (run_.retrieving && control_) {
+      GveSetActionCode(control_, 1, 0);
+      pgvtEndRetrieve(&run_);
+    }
+  }
+
+  // Retrieves the control's rows with the governor's limits; while a retrieval runs the
+  // command cancels it.
   void Retrieve() {
     if (!control_ || !request_) return;
+    if (run_.retrieving) {
+      EndRetrieval();
+      return;
+    }
     // A report previewed from the painter's design is built anew from it first.
     if ((request_->flags & GV_RUN_FROM_PAINTER) && !rebuilding_) {
+      HWND view = window();
       RebuildFromPainter();
+      // The painter may have closed while the rebuilt control retrieved.
+      if (!IsWindow(view)) return;
       ClearUndo();
       PostMessageW(window(), WM_COMMAND, kRefresh, 0);
       return;
     }
-    GvPainterContext* context = request_->context;
-    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
-    void* transaction = ide ? ide->transaction : nullptr;
-    if (!transaction && ide) transaction = pgvSignon(context, ide, L"", window(), 0);
-    if (!transaction) return;
-    GveSetTransObjectWindow(control_, transaction);
-    SendMessageW(control_, GV_MSG_RETRIEVE, 0, 0);
+    // The IDE's connection as it is now (it may have changed since the last retrieval).
+    run_.connection = run_.ide ? run_.ide->transaction : nullptr;
+    retrieveKind_ = DataSourceKind();
+    HWND view = window();
+    pgvtRetrieve(&run_, retrieveKind_);
+    if (!IsWindow(view) || !control_) return;
     // The rows kept with the run are the rows retrieved now.
     if (keepRetained_ && retained_) retained_ = pgvtRetainRows(pool_, sub_, control_, retained_);
     // The control lays its rows out when its size changes: the retrieved rows are laid out
@@ -535,6 +635,9 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
   }
 
   void CloseRun() {
+    EndRetrieval();
+    pgvtBindRunToWindow(window(), nullptr);
+    run_.control = nullptr;
     if (control_) DestroyWindow(control_);
     control_ = nullptr;
     editStarted_ = 0;
@@ -564,7 +667,8 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     state.flags = request_ ? request_->flags : 0;
     state.printPreview = DescribesYes(report, L"gridvale.print.preview");
     state.rulers = DescribesYes(report, L"gridvale.print.preview.rulers");
-    state.noRetrieveSource = 0;
+    state.noRetrieveSource = run_.noRetrieveSource;
+    state.retrieving = run_.retrieving;
     state.forcedPreview = (state.flags & GV_RUN_NO_BORDER) != 0;
     state.hasRows = control_ && SendMessageW(control_, GV_MSG_ROW_COUNT, 0, 0) > 0;
     if (report) {
@@ -673,6 +777,9 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
   int32_t undoRecorded_ = 0;
   int32_t layoutChange_ = 0;
   int32_t statesFrozen_ = 0;
+  GvReportRun run_{};
+  std::wstring runTitle_;
+  int retrieveKind_ = 0;  // the data source kind of the retrieval running or last run
 };
 
 }  // namespace

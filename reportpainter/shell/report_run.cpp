@@ -57,6 +57,9 @@ constexpr UINT kHorizontalPage = 5439;
 constexpr UINT kPreviewOfRow = 5440;
 constexpr UINT kNoRows = 5444;
 constexpr UINT kWebProgress = 5509;
+// The toolbar's Retrieve button and the Cancel it becomes while retrieving.
+constexpr UINT kRetrieveCommand = 1994;
+constexpr UINT kCancelCommand = 1998;
 
 LRESULT Send(GvReportRun* run, UINT message, WPARAM w = 0, LPARAM l = 0) {
   return run && run->control && IsWindow(run->control) ? SendMessageW(run->control, message, w, l) : 0;
@@ -416,11 +419,32 @@ void pgvtRetrieveProgress(GvReportRun* run, int last, int kind) {
   else pgvtStatusText(run, Format(kind == 5 ? kWebProgress : kProgress, Number(rows).c_str()));
 }
 
+namespace {
+
+// The window whose toolbar holds the Retrieve button: the painter's frame for the
+// preview, the run window itself otherwise.
+HWND ToolbarWindow(GvReportRun* run) { return run->isPreview ? run->painterFrame : run->owner; }
+
+}  // namespace
+
+void pgvtRetrievalStarted(GvReportRun* run) {
+  if (!run) return;
+  run->rowsThisRetrieval = 0;
+  run->retrieving = 1;
+  if (HWND toolbar = ToolbarWindow(run)) {
+    SyFrameSetToolbars(run->ide, toolbar, kRetrieveCommand, kCancelCommand);
+    if (run->isPreview) SySetCommandState(run->ide, toolbar, kCancelCommand, 0);
+  }
+}
+
 void pgvtEndRetrieve(GvReportRun* run) {
   if (!run) return;
+  const bool wasRetrieving = run->retrieving != 0;
   GveResetData(run->control);
   SignOn(run);
   run->retrieving = 0;
+  if (HWND toolbar = ToolbarWindow(run); toolbar && wasRetrieving)
+    SyFrameSetToolbars(run->ide, toolbar, kCancelCommand, kRetrieveCommand);
   pgvtShowEngineStatus(run);
 }
 

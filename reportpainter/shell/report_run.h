@@ -153,8 +153,16 @@ int pgvtRetrieve(GvReportRun* run, int kind);
 // One row retrieved (`last` on the end notice): counts it, stops at the row limit, shows
 // the progress every fifth row and on the last one.
 void pgvtRetrieveProgress(GvReportRun* run, int last, int kind);
+// The control's retrieval started: the row counter cleared, *retrieving* set, the
+// toolbar's Retrieve button swapped for Cancel (the painter's frame for the preview, whose
+// Cancel command is then given state 0; the run window's own toolbar otherwise).
+void pgvtRetrievalStarted(GvReportRun* run);
+// Ends the retrieval: the control lets its connection go, the Retrieve button comes back.
 void pgvtEndRetrieve(GvReportRun* run);
 extern "C" void CALLBACK PGVT_TimerProc(HWND window, UINT message, UINT_PTR id, DWORD tick);
+// Binds a run to the window that owns it (null: unbinds), so the time-limit timer of a
+// retrieval finds it.
+void pgvtBindRunToWindow(HWND window, GvReportRun* run);
 // Saves the control's changes to the database: the engine's result, 0 when nothing was
 // done.
 int pgvtUpdate(GvReportRun* run);

@@ -177,8 +177,7 @@ GvInPlaceOwner InPlaceOwner(GvReportRun* run) {
 After Notification(GvReportRun* run, int code) {
   switch (code) {
     case 768:
-      run->rowsThisRetrieval = 0;
-      run->retrieving = 1;
+      pgvtRetrievalStarted(run);
       return kRefresh;
     case 769:
       pgvtRetrieveProgress(run, 1, 0);
@@ -416,6 +415,12 @@ GvReportRun* pgvtRunOfWindow(HWND window) {
 }
 
 extern "C" GvReportRun* __stdcall PGVT_RunOfWindow(HWND window) { return pgvtRunOfWindow(window); }
+
+void pgvtBindRunToWindow(HWND window, GvReportRun* run) {
+  if (!window || !IsWindow(window)) return;
+  if (run) SetPropW(window, kRunProperty, run);
+  else RemovePropW(window, kRunProperty);
+}
 
 extern "C" int __stdcall KXGVT_Init(HINSTANCE instance) {
   g_module = instance;

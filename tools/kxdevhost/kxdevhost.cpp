@@ -6,7 +6,8 @@
 // settings print nothing. What the IDE would show precedes each result: "box
 // CAPTION|TEXT", "notify 0xCODE", "output TAB|TEXT", "broadcast MSG W", "main MSG W L"
 // (with "notice KIND STATE NAME|LIBRARY" when the sender set an object notice),
-// with --status-lines "status ID[ error]|TEXT", and "help CMD DATA", "browse ADDRESS",
+// with --status-lines "status ID[ error]|TEXT" and "toolbar REPLACED REPLACING" (a frame's
+// toolbar button swapped), and "help CMD DATA", "browse ADDRESS",
 // "todo FIRST|SECOND", "liblist LIST". CR and LF inside such a line print as \r and \n.
 // Real dialog windows go to a watcher: --dialog SCRIPT answers them as gvtool's --dialog
 // does ("DIALOG: caption" a line each), and a dialog with no part left is cancelled.
@@ -149,6 +150,9 @@ void CALLBACK Listen(void*, int event, uint32_t code, uintptr_t w, intptr_t l, c
     // The script window a painter opened.
     case KXS_EVENT_SCRIPT_WINDOW:
       Line(L"script-window " + OneLine(text2));
+      break;
+    case KXS_EVENT_TOOLBAR:
+      Line(L"toolbar " + OneLine(text2));
       break;
     default:
       break;

@@ -374,6 +374,21 @@ bool GVRetrieveDbiSql::ReadFetchedBlobs(GVInstance* instance, KcDbTransaction* t
   return read;
 }
 
+namespace {
+
+// Between fetched rows the thread's messages are pumped at most this often: looking at an
+// empty queue costs more than fetching a row, and input and painting still come in time.
+constexpr DWORD kPumpEveryMs = 15;
+
+bool PumpDue(DWORD* last) {
+  const DWORD now = GetTickCount();
+  if (now - *last < kPumpEveryMs) return false;
+  *last = now;
+  return true;
+}
+
+}  // namespace
+
 int GVRetrieveDbiSql::FetchRows(GVInstance* instance, int32_t limit, int redraw, int interactive) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data || !data->primary) return 0;
@@ -388,6 +403,7 @@ int GVRetrieveDbiSql::FetchRows(GVInstance* instance, int32_t limit, int redraw,
   t->fetchMode = 3;
   const bool sp = data->sourceKind == GV_SOURCE_PROCEDURE;
   const int32_t first = data->primary->rowCount;
+  DWORD lastPump = GetTickCount() - kPumpEveryMs;
   for (int32_t n = 0; n < limit; ++n) {
     KcDbFetchRow(t, &t->columns);
     if (t->errorCode != 0) break;
@@ -403,7 +419,7 @@ int GVRetrieveDbiSql::FetchRows(GVInstance* instance, int32_t limit, int redraw,
     if (!interactive) continue;
     if (redraw) gvComputeVisibleRows(instance, 0);
     const bool cursorOpen = top->rowData && (top->rowData->flags & GV_TABLE_CURSOR_OPEN);
-    if (!cursorOpen && (gvPumpMessages(top) || cancelPending(top))) {
+    if (!cursorOpen && ((PumpDue(&lastPump) && gvPumpMessages(top)) || cancelPending(top))) {
       t->errorCode = KC_DB_END_OF_ROWS;
       break;
     }

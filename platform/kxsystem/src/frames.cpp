@@ -23,6 +23,7 @@ struct FrameState {
   std::map<int, std::wstring> panes;
   std::map<UINT, intptr_t> bar;
   std::map<int, intptr_t> toolbarItems;
+  std::map<UINT, UINT> toolbarSwaps;  // a toolbar button's command -> the command it shows
   LOGFONTW font{};
   bool hasFont = false;
 };
@@ -204,6 +205,29 @@ KXSAPI void SyPainterFont(void*, HWND frame, const LOGFONTW* font) {
   state.font = *font;
   state.font.lfFaceName[LF_FACESIZE - 1] = L'\0';
   state.hasFont = true;
+}
+
+KXSAPI void SyFrameSetToolbars(SyIdeContext*, HWND frame, UINT replaced, UINT replacing) {
+  if (!frame) return;
+  std::map<UINT, UINT>& swaps = g_states[frame].toolbarSwaps;
+  // The button that shows `replaced` now, whichever command it was made with.
+  UINT button = replaced;
+  for (const auto& swap : swaps)
+    if (swap.second == replaced) button = swap.first;
+  if (button == replacing) swaps.erase(button);
+  else swaps[button] = replacing;
+  if (kxs::TheHost().reportStatus) {
+    wchar_t text[32];
+    swprintf(text, 32, L"%u %u", replaced, replacing);
+    kxs::Report(KXS_EVENT_TOOLBAR, replaced, replacing, 0, nullptr, text);
+  }
+}
+
+KXSAPI UINT SyGetFrameToolbarButton(HWND frame, UINT command) {
+  auto found = g_states.find(frame);
+  if (found == g_states.end()) return command;
+  auto swap = found->second.toolbarSwaps.find(command);
+  return swap == found->second.toolbarSwaps.end() ? command : swap->second;
 }
 
 KXSAPI void SyPainterToolbarItem(SyIdeContext*, HWND frame, int kind, intptr_t value) {

@@ -124,3 +124,23 @@ TEST(Frames, CommandStatesAndPaneTexts) {
 }
 
 }  // namespace
+
+TEST(Frames, ToolbarButtonsSwapAndComeBack) {
+  const SyFrameDescriptor descriptor = Descriptor();
+  HWND frame = SyGetFrameWindow(nullptr, &descriptor);
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(SyGetFrameToolbarButton(frame, 1994), 1994u);
+  // Retrieve becomes Cancel; a second swap of the shown command follows it to its button.
+  SyFrameSetToolbars(nullptr, frame, 1994, 1998);
+  EXPECT_EQ(SyGetFrameToolbarButton(frame, 1994), 1998u);
+  SyFrameSetToolbars(nullptr, frame, 1998, 2000);
+  EXPECT_EQ(SyGetFrameToolbarButton(frame, 1994), 2000u);
+  SyFrameSetToolbars(nullptr, frame, 2000, 1994);
+  EXPECT_EQ(SyGetFrameToolbarButton(frame, 1994), 1994u);
+  // Other frames and no frame keep their buttons.
+  EXPECT_EQ(SyGetFrameToolbarButton(nullptr, 1994), 1994u);
+  SyFrameSetToolbars(nullptr, nullptr, 1994, 1998);
+  EXPECT_EQ(SyGetFrameToolbarButton(nullptr, 1994), 1994u);
+  SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
+  EXPECT_EQ(SyGetFrameToolbarButton(frame, 1994), 1994u);
+}

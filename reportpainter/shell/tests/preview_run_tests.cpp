@@ -3,8 +3,8 @@
 // request's retained rows shown without retrieving, kept when Retrieve rebuilds a report
 // previewed from the painter's design; the rebuild itself (the painter's design, then a
 // retrieval when asked); bad retained data showing no rows; an object active in place
-// holding the painter open until it ends. The run window over a request of the painter:
-// Retrieve rebuilding its report from the painter's design with the retained rows.
+// holding the painter open until it ends; the painter closed while the preview retrieves. The run window over a request
+// of the painter: Retrieve rebuilding its report from the painter's design with the retained rows.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -94,6 +94,13 @@ class PreviewRunTest : public ::testing::Test {
     pgvWriteSourceText(source_.c_str(), Report(L"t_design").c_str());
     // The painter opens with its layout view only (a closed painter keeps its views).
     SyRegSetValue(Ide(), L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }");
+    OpenPainter();
+    report_ = GveCreateFromSyntax(Report(L"t_request").c_str(), nullptr, nullptr, 0);
+    ASSERT_NE(report_, nullptr);
+  }
+
+  // The painter over the design file, with its one layout view showing the design.
+  void OpenPainter() {
     auto* open = static_cast<GvOpenRequest*>(KcPoolAlloc(Ide()->pool, sizeof(GvOpenRequest), 0));
     memset(open, 0, sizeof(GvOpenRequest));
     wcsncpy(open->path, source_.c_str(), 259);
@@ -103,19 +110,26 @@ class PreviewRunTest : public ::testing::Test {
     ASSERT_NE(frame_, nullptr);
     painter_ = gvd::PainterOfFrame(frame_);
     ASSERT_NE(painter_, nullptr);
-    layout_ = OpenView(painter_, L"GVLO");
-    ASSERT_NE(layout_, nullptr);
+    ASSERT_NE(painter_->context(), nullptr);
+    ASSERT_NE(painter_->context()->reportLoaded, 0);
     ASSERT_EQ(
         painter_->site()->QueryService(IID_IKX_Publisher, IID_IKX_Publisher, reinterpret_cast<void**>(&publisher_)),
         S_OK);
-    report_ = GveCreateFromSyntax(Report(L"t_request").c_str(), nullptr, nullptr, 0);
-    ASSERT_NE(report_, nullptr);
+  }
+
+  // The painter's window closed while the test still holds the preview and the publisher.
+  void ForgetClosedPainter() {
+    if (preview_) preview_->Release();
+    preview_ = nullptr;
+    if (publisher_) publisher_->Release();
+    publisher_ = nullptr;
+    painter_ = nullptr;
+    frame_ = nullptr;
   }
 
   void TearDown() override {
     if (preview_) preview_->Release();
     if (publisher_) publisher_->Release();
-    if (layout_) layout_->Release();
     if (painter_) {
       painter_->context()->modified = 0;
       painter_->context()->runRequest = nullptr;
@@ -175,7 +189,6 @@ class PreviewRunTest : public ::testing::Test {
   std::wstring database_, ini_, source_;
   HWND frame_ = nullptr;
   gvd::CKXWS_GridvalePainter* painter_ = nullptr;
-  IVS_View* layout_ = nullptr;
   IVS_View* preview_ = nullptr;
   IKX_Publisher* publisher_ = nullptr;
   GveObject* report_ = nullptr;
@@ -234,6 +247,28 @@ TEST_F(PreviewRunTest, RebuildRetrievesWhenAskedAndNoRowsAreKept) {
     preview_->Close();
     preview_->Release();
     preview_ = nullptr;
+  }
+}
+
+// The painter is closed (a close waiting in the queue) while the preview retrieves: the
+// retrieval dispatches it between rows, the painter and its views go, and the Retrieve
+// that was running returns over what is gone without touching it. Both the plain
+// retrieval and the one after a rebuild from the painter's design.
+TEST_F(PreviewRunTest, ThePainterClosedDuringARetrievalEndsIt) {
+  WritePrivateProfileStringW(L"gridvale", L"previewretrieve", L"0", ini_.c_str());
+  for (uint32_t flags : {0u, static_cast<uint32_t>(GV_RUN_FROM_PAINTER | GV_RUN_RETRIEVE)}) {
+    SCOPED_TRACE(flags);
+    if (!frame_) OpenPainter();
+    HWND control = OpenPreview(flags, 0);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(Rows(control), 0);
+    HWND frame = frame_;
+    painter_->context()->modified = 0;
+    ASSERT_TRUE(PostMessageW(GetParent(frame), WM_CLOSE, 0, 0));
+    Publish(35039, nullptr);
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_FALSE(IsWindow(control));
+    ForgetClosedPainter();
   }
 }
 

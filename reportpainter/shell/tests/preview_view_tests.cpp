@@ -272,6 +272,29 @@ TEST(PreviewView, ShowsTheRunRequestsReport) {
   EXPECT_NE(held->report, nullptr);
   EXPECT_EQ(held, painter->context()->runRequest);
   EXPECT_EQ(SendMessageW(control, GV_MSG_ROW_COUNT, 0, 0), 0);
+  // The report has a data source; no retrieval runs.
+  EXPECT_EQ(publish(35033, nullptr), 1);
+  EXPECT_EQ(publish(35038, nullptr), 0);
+  EXPECT_EQ(publish(35043, nullptr), 0);
+  // The control's retrieval notifications: started swaps the painter frame's Retrieve
+  // button for Cancel (state 0), ended brings Retrieve back.
+  HWND view = GetParent(control);
+  ASSERT_NE(held->frame, nullptr);
+  EXPECT_EQ(SyGetFrameToolbarButton(held->frame, 1994), 1994u);
+  SendMessageW(view, WM_COMMAND, MAKEWPARAM(5007, 768), reinterpret_cast<LPARAM>(control));
+  EXPECT_EQ(publish(35038, nullptr), 1);
+  EXPECT_EQ(publish(35043, nullptr), 1);
+  EXPECT_EQ(SyGetFrameToolbarButton(held->frame, 1994), 1998u);
+  EXPECT_EQ(SyGetCommandState(held->frame, 1998), 0);
+  SendMessageW(view, WM_COMMAND, MAKEWPARAM(5007, 769), reinterpret_cast<LPARAM>(control));
+  EXPECT_EQ(publish(35038, nullptr), 0);
+  EXPECT_EQ(SyGetFrameToolbarButton(held->frame, 1994), 1994u);
+  // Retrieve while retrieving cancels: the retrieval ends, nothing is retrieved.
+  SendMessageW(view, WM_COMMAND, MAKEWPARAM(5007, 768), reinterpret_cast<LPARAM>(control));
+  publish(35039, nullptr);
+  EXPECT_EQ(publish(35038, nullptr), 0);
+  EXPECT_EQ(SyGetFrameToolbarButton(held->frame, 1994), 1994u);
+  EXPECT_EQ(SendMessageW(control, GV_MSG_ROW_COUNT, 0, 0), 0);
   // The view's command states reach the painter while it is active.
   publish(KXN_UPDATE_COMMANDS, nullptr);
   publisher->Release();

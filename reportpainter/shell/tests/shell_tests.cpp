@@ -245,6 +245,59 @@ TEST(PainterShell, NothingOpenedLeavesNoWrapperBehind) {
   DestroyWindow(probe);
 }
 
+namespace {
+
+// A code no subscriber of the painter answers.
+constexpr uint32_t kCloseNow = 36999u;
+
+// Closes the painter's window the first time it hears kCloseNow; counts what it hears.
+class Closer final : public TestSubscriber {
+ public:
+  explicit Closer(HWND frame) : frame_(frame) {}
+  STDMETHODIMP OnNotify(uint32_t code, void*, int32_t*) override {
+    if (code != kCloseNow) return S_OK;
+    ++heard;
+    if (IsWindow(frame_)) Close(frame_);
+    return S_OK;
+  }
+  int heard = 0;
+
+ private:
+  HWND frame_;
+};
+
+}  // namespace
+
+// A subscriber closes the painter while a broadcast walks the subscribers: the painter,
+// its views and its extra properties object stay whole until the walk is over and go with
+// it (the checked heap finds a release of any of them freed before).
+TEST(PainterShell, ClosedDuringABroadcastGoesWhenTheBroadcastEnds) {
+  const int views = gvd::CKXWS_View::LiveViews();
+  HWND frame = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
+  ASSERT_NE(frame, nullptr);
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
+  ASSERT_NE(painter, nullptr);
+  ASSERT_NE(painter->extraProps(), nullptr);
+  EXPECT_GT(gvd::CKXWS_View::LiveViews(), views);
+  IKX_Publisher* publisher = painter->publisher();
+  publisher->AddRef();
+  Closer closer(frame);
+  ASSERT_EQ(publisher->Subscribe(&closer), S_OK);
+
+  int32_t answer = 0;
+  EXPECT_EQ(publisher->PublishEx(nullptr, kCloseNow, nullptr, &answer), S_OK);
+  EXPECT_EQ(closer.heard, 1);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_EQ(answer, 0);
+  EXPECT_EQ(gvd::CKXWS_View::LiveViews(), views);
+  // What went unsubscribed: the next broadcast reaches the test's subscriber alone.
+  EXPECT_EQ(publisher->PublishEx(nullptr, kCloseNow, nullptr, &answer), S_OK);
+  EXPECT_EQ(closer.heard, 2);
+
+  publisher->Unsubscribe(&closer);
+  publisher->Release();
+}
+
 // Opening a report twice gives the first painter's window; the second object goes.
 TEST(PainterShell, AnOpenReportIsFoundAgain) {
   HWND first = PGV_Create(0, 0, 0, Request(Report(), GV_REQUEST_FILE), Ide());
