@@ -513,7 +513,8 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
     run_ = GvReportRun{};
     run_.ide = ide;
-    run_.pool = ide ? ide->pool : nullptr;
+    run_.pool = pool_;
+    run_.sub = sub_;
     run_.report = report_;
     run_.context = request_->context;
     run_.noPainter = request_->context ? 0 : 1;
@@ -707,10 +708,11 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     run_.control = control_;
     run_.owner = window();
     run_.requester = parent_;
-    run_.frame = request_->frame;
+    // The run bound with the control keeps its frame (the IDE's main window) and title.
+    if (!run_.frame) run_.frame = request_->frame;
     run_.painterFrame = request_->frame;
     run_.flags = static_cast<uint16_t>(request_->flags);
-    run_.title = request_->title;
+    if (!run_.title) run_.title = request_->title;
     run_.isPreview = 1;
     run_.keepRetained = keepRetained_;
     run_.retained = retained_;
@@ -748,7 +750,6 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     if (host_) host_->Close();
   }
 
-  GvReportRun run_{};
   CKXWS_GridvalePainter* painter_ = nullptr;
   IVS_ViewService* views_ = nullptr;
   IKX_UndoManager* undo_ = nullptr;
