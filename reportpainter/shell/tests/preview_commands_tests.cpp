@@ -142,8 +142,10 @@ class PreviewCommandsTest : public ::testing::Test {
     ASSERT_NE(frame_, nullptr);
     painter_ = gvd::PainterOfFrame(frame_);
     ASSERT_NE(painter_, nullptr);
-    layout_ = OpenView(painter_, L"GVLO");
-    ASSERT_NE(layout_, nullptr);
+    // The painter's own layout view shows the design (a second one, holding no report,
+    // would close the painter as soon as the retrieval pumps its messages).
+    ASSERT_NE(painter_->context(), nullptr);
+    ASSERT_NE(painter_->context()->reportLoaded, 0);
 
     ASSERT_EQ(
         painter_->site()->QueryService(IID_IKX_Publisher, IID_IKX_Publisher, reinterpret_cast<void**>(&publisher_)),
@@ -175,7 +177,6 @@ class PreviewCommandsTest : public ::testing::Test {
     if (undo_) undo_->Release();
     if (preview_) preview_->Release();
     if (publisher_) publisher_->Release();
-    if (layout_) layout_->Release();
     if (painter_) {
       painter_->context()->modified = 0;
       painter_->context()->runRequest = nullptr;
@@ -292,7 +293,6 @@ class PreviewCommandsTest : public ::testing::Test {
   HWND control_ = nullptr;
   HWND view_ = nullptr;
   gvd::CKXWS_GridvalePainter* painter_ = nullptr;
-  IVS_View* layout_ = nullptr;
   IVS_View* preview_ = nullptr;
   IKX_Publisher* publisher_ = nullptr;
   IKX_UndoManager* undo_ = nullptr;
