@@ -576,21 +576,35 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   if (!nameObject) return E_INVALIDARG;
   const std::wstring name = Text(nameObject);
   if (names_.count(name)) return E_INVALIDARG;
-  IKcPropBag* parsed = nullptr;
-  if (FAILED(ParseDescription(Text(description).c_str(), &parsed)) && FAILED(KcPropBagCreate(&parsed)))
-    return E_OUTOFMEMORY;
-  Ref<IKcPropBag> bag;
-  *bag.typed() = parsed;
-  std::wstring styleName;
-  if (const wchar_t* style = BagText(bag.get(), L"style")) {
-    styleName = Lower(style);
-  } else {
-    const wchar_t* type = BagText(bag.get(), L"datatype");
-    const HRESULT hr = DeriveStyle(context_, type ? type : L"string", &styleName, bag.get());
-    if (FAILED(hr)) return hr;
+  const wchar_t* descriptionText = nullptr;
+  if (!description || FAILED(description->GetText(&descriptionText)) || !descriptionText) descriptionText = L"";
+  // A description read for a row of this name before gives its pairs again; a row's bag
+  // reads them until the row changes it.
+  std::shared_ptr<const SharedDescription> shared = descriptions_.Find(name, descriptionText);
+  if (!shared) {
+    IKcPropBag* parsed = nullptr;
+    if (FAILED(ParseDescription(descriptionText, &parsed)) && FAILED(KcPropBagCreate(&parsed))) return E_OUTOFMEMORY;
+    Ref<IKcPropBag> read;
+    *read.typed() = parsed;
+    std::wstring derived;
+    bool sessionType = false;
+    if (const wchar_t* style = BagText(read.get(), L"style")) {
+      derived = Lower(style);
+    } else {
+      const wchar_t* type = BagText(read.get(), L"datatype");
+      const HRESULT hr = DeriveStyle(context_, type ? type : L"string", &derived, read.get());
+      if (FAILED(hr)) return hr;
+      // An enumerated type is the session's, which may learn or lose it.
+      sessionType = derived == L"enum";
+    }
+    if (!BagText(read.get(), L"label")) read->SetValue(L"label", name.c_str());
+    if (!BagText(read.get(), L"help")) read->SetValue(L"help", name.c_str());
+    if (FAILED(ReadDescription(read.get(), derived, &shared))) return E_OUTOFMEMORY;
+    if (!sessionType) descriptions_.Keep(name, descriptionText, shared);
   }
-  if (!BagText(bag.get(), L"label")) bag->SetValue(L"label", name.c_str());
-  if (!BagText(bag.get(), L"help")) bag->SetValue(L"help", name.c_str());
+  Ref<IKcPropBag> bag;
+  if (FAILED(MakeDescriptionBag(shared, bag.typed()))) return E_OUTOFMEMORY;
+  std::wstring styleName = shared->style;
   const wchar_t* help = BagText(bag.get(), L"help");
   const bool richText = name == L"init_pointer" && help && wcsstr(help, L"richtext object");
   auto style = styles_.find(styleName);
