@@ -604,13 +604,15 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   }
   Ref<IKcPropBag> bag;
   if (FAILED(MakeDescriptionBag(shared, bag.typed()))) return E_OUTOFMEMORY;
-  std::wstring styleName = shared->style;
+  static const std::wstring kEditText = L"edittext";
+  // The shared description outlives this call: its style is read in place.
+  const std::wstring* styleName = &shared->style;
   const wchar_t* help = BagText(bag.get(), L"help");
   const bool richText = name == L"init_pointer" && help && wcsstr(help, L"richtext object");
-  auto style = styles_.find(styleName);
+  auto style = styles_.find(*styleName);
   if (style == styles_.end()) {
     style = styles_.find(L"edittext");
-    styleName = L"edittext";
+    styleName = &kEditText;
   }
   if (style == styles_.end()) return E_FAIL;
   IKX_PropertyControl* made = nullptr;
@@ -636,7 +638,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   }
   const wchar_t* orderText = BagText(bag.get(), L"order");
   record.order = static_cast<uint32_t>(ReadDecimal(orderText));
-  record.fullWidth = styleName == L"divider";
+  record.fullWidth = *styleName == L"divider";
   const bool immediate = !deferred && group->built;
   if (const wchar_t* divider = BagText(bag.get(), L"divider")) {
     std::wstring text = L"style=divider\tgroup=" + groupName;
@@ -653,7 +655,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   }
   // The label is measured when the label column is laid out.
   const wchar_t* label = BagText(bag.get(), L"label");
-  if (styleName != L"divider" && styleName != L"command" && label) {
+  if (*styleName != L"divider" && *styleName != L"command" && label) {
     record.label = label;
     record.labelWidth = -1;
   }
@@ -677,7 +679,8 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   }
   const int labelsOnTop = IsLabelsLeft() ? 0 : 1;
   IKX_Property* row = nullptr;
-  StringHandle empty(L"");
+  // The expression button's name is empty; rows without one need no name object.
+  StringHandle empty(record.button ? L"" : nullptr);
   if (!immediate) {
     hr = made->Initialize(nameObject, labelsOnTop, bag.get(), this, &row);
     if (SUCCEEDED(hr) && record.button) {
