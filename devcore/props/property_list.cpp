@@ -576,27 +576,43 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   if (!nameObject) return E_INVALIDARG;
   const std::wstring name = Text(nameObject);
   if (names_.count(name)) return E_INVALIDARG;
-  IKcPropBag* parsed = nullptr;
-  if (FAILED(ParseDescription(Text(description).c_str(), &parsed)) && FAILED(KcPropBagCreate(&parsed)))
-    return E_OUTOFMEMORY;
-  Ref<IKcPropBag> bag;
-  *bag.typed() = parsed;
-  std::wstring styleName;
-  if (const wchar_t* style = BagText(bag.get(), L"style")) {
-    styleName = Lower(style);
-  } else {
-    const wchar_t* type = BagText(bag.get(), L"datatype");
-    const HRESULT hr = DeriveStyle(context_, type ? type : L"string", &styleName, bag.get());
-    if (FAILED(hr)) return hr;
+  const wchar_t* descriptionText = nullptr;
+  if (!description || FAILED(description->GetText(&descriptionText)) || !descriptionText) descriptionText = L"";
+  // A description read for a row of this name before gives its pairs again; a row's bag
+  // reads them until the row changes it.
+  std::shared_ptr<const SharedDescription> shared = descriptions_.Find(name, descriptionText);
+  if (!shared) {
+    IKcPropBag* parsed = nullptr;
+    if (FAILED(ParseDescription(descriptionText, &parsed)) && FAILED(KcPropBagCreate(&parsed))) return E_OUTOFMEMORY;
+    Ref<IKcPropBag> read;
+    *read.typed() = parsed;
+    std::wstring derived;
+    bool sessionType = false;
+    if (const wchar_t* style = BagText(read.get(), L"style")) {
+      derived = Lower(style);
+    } else {
+      const wchar_t* type = BagText(read.get(), L"datatype");
+      const HRESULT hr = DeriveStyle(context_, type ? type : L"string", &derived, read.get());
+      if (FAILED(hr)) return hr;
+      // An enumerated type is the session's, which may learn or lose it.
+      sessionType = derived == L"enum";
+    }
+    if (!BagText(read.get(), L"label")) read->SetValue(L"label", name.c_str());
+    if (!BagText(read.get(), L"help")) read->SetValue(L"help", name.c_str());
+    if (FAILED(ReadDescription(read.get(), derived, &shared))) return E_OUTOFMEMORY;
+    if (!sessionType) descriptions_.Keep(name, descriptionText, shared);
   }
-  if (!BagText(bag.get(), L"label")) bag->SetValue(L"label", name.c_str());
-  if (!BagText(bag.get(), L"help")) bag->SetValue(L"help", name.c_str());
+  Ref<IKcPropBag> bag;
+  if (FAILED(MakeDescriptionBag(shared, bag.typed()))) return E_OUTOFMEMORY;
+  static const std::wstring kEditText = L"edittext";
+  // The shared description outlives this call: its style is read in place.
+  const std::wstring* styleName = &shared->style;
   const wchar_t* help = BagText(bag.get(), L"help");
   const bool richText = name == L"init_pointer" && help && wcsstr(help, L"richtext object");
-  auto style = styles_.find(styleName);
+  auto style = styles_.find(*styleName);
   if (style == styles_.end()) {
     style = styles_.find(L"edittext");
-    styleName = L"edittext";
+    styleName = &kEditText;
   }
   if (style == styles_.end()) return E_FAIL;
   IKX_PropertyControl* made = nullptr;
@@ -622,7 +638,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   }
   const wchar_t* orderText = BagText(bag.get(), L"order");
   record.order = static_cast<uint32_t>(ReadDecimal(orderText));
-  record.fullWidth = styleName == L"divider";
+  record.fullWidth = *styleName == L"divider";
   const bool immediate = !deferred && group->built;
   if (const wchar_t* divider = BagText(bag.get(), L"divider")) {
     std::wstring text = L"style=divider\tgroup=" + groupName;
@@ -639,7 +655,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   }
   // The label is measured when the label column is laid out.
   const wchar_t* label = BagText(bag.get(), L"label");
-  if (styleName != L"divider" && styleName != L"command" && label) {
+  if (*styleName != L"divider" && *styleName != L"command" && label) {
     record.label = label;
     record.labelWidth = -1;
   }
@@ -663,7 +679,8 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   }
   const int labelsOnTop = IsLabelsLeft() ? 0 : 1;
   IKX_Property* row = nullptr;
-  StringHandle empty(L"");
+  // The expression button's name is empty; rows without one need no name object.
+  StringHandle empty(record.button ? L"" : nullptr);
   if (!immediate) {
     hr = made->Initialize(nameObject, labelsOnTop, bag.get(), this, &row);
     if (SUCCEEDED(hr) && record.button) {

@@ -209,6 +209,8 @@ class CKX_PropertyList final : public IKX_PropertyList,
   int themed_ = 0;
   int buildNow_ = 0;
   int deferBuilding_ = 0;
+  // The descriptions read for rows, kept across Clear for the next rows of those names.
+  DescriptionCache descriptions_;
 };
 
 }  // namespace kxdv::props

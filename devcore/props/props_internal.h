@@ -5,8 +5,11 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kxdevcore_props.h"
@@ -30,6 +33,36 @@ HRESULT DeriveStyle(SyIdeContext* context, const wchar_t* dataType, std::wstring
 // A decimal number as the list reads `order`: blanks, one sign, digits up to the first
 // other character; 0 for text that starts with none.
 long ReadDecimal(const wchar_t* text);
+
+// A description as a list reads it for a row: the pairs of its bag in key order (the
+// defaults the list adds included) and the style its rows take. Never changed once made.
+using DescriptionPair = std::pair<std::wstring, std::wstring>;
+struct SharedDescription {
+  std::vector<DescriptionPair> pairs;
+  std::wstring style;
+};
+// The shared form of a bag's pairs with the style: E_OUTOFMEMORY, or E_FAIL for a bag
+// that does not give its pairs back.
+HRESULT ReadDescription(IKcPropBag* bag, const std::wstring& style, std::shared_ptr<const SharedDescription>* out);
+// A new bag that reads the shared pairs until it is first changed, when it copies them
+// and changes its copy: rows that write into their bag change no other row's.
+HRESULT MakeDescriptionBag(std::shared_ptr<const SharedDescription> shared, IKcPropBag** out);
+
+// The descriptions a list has read, by row name and description text (the defaults a
+// description takes come from the row's name).
+class DescriptionCache {
+ public:
+  // The description kept for the pair, or null.
+  std::shared_ptr<const SharedDescription> Find(const std::wstring& name, const wchar_t* text);
+  void Keep(const std::wstring& name, const wchar_t* text, std::shared_ptr<const SharedDescription> description);
+  void Clear() { entries_.clear(); }
+
+ private:
+  static constexpr size_t kMostEntries = 2048;
+  void Key(const std::wstring& name, const wchar_t* text);
+  std::unordered_map<std::wstring, std::shared_ptr<const SharedDescription>> entries_;
+  std::wstring key_;  // the key looked up, its storage kept between lookups
+};
 
 // The value of a key, null when absent.
 const wchar_t* BagText(IKcPropBag* bag, const wchar_t* key);

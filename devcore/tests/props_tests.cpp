@@ -388,3 +388,63 @@ TEST_F(PropsTest, PictureRowKeepsItsEditFieldWhenNarrow) {
 }
 
 }  // namespace
+
+namespace {
+
+BOOL CALLBACK AddComboStyle(HWND window, LPARAM found) {
+  wchar_t name[32] = {};
+  GetClassNameW(window, name, 32);
+  if (_wcsicmp(name, WC_COMBOBOXW) == 0)
+    reinterpret_cast<std::vector<LONG>*>(found)->push_back(GetWindowLongW(window, GWL_STYLE));
+  return TRUE;
+}
+
+// The styles of the combo boxes under a window, in the order they are found.
+std::vector<LONG> ComboStyles(HWND top) {
+  std::vector<LONG> styles;
+  EnumChildWindows(top, AddComboStyle, reinterpret_cast<LPARAM>(&styles));
+  return styles;
+}
+
+}  // namespace
+
+// An editable choice row takes `VisibleList` out of its description as it reads it; rows
+// made from that description again, in the same list after a clear and in another list,
+// still read it and show their list open.
+TEST_F(PropsTest, RowsOfOneDescriptionReadAllOfItAfterARowChangedItsBag) {
+  IKX_PropertyList* first = NewList();
+  IKX_PropertyList* second = NewList();
+  ASSERT_TRUE(first && second);
+  Text name(L"pick"), description(L"Style=SingleChoice\tEdit=true\tVisibleList=true\tItems=one|two\tLabel=Pick");
+  Text value(L"two");
+  auto addAndRead = [&](IKX_PropertyList* list) {
+    IKX_Property* row = nullptr;
+    ASSERT_EQ(list->AddProperty(name.object, description.object, &row), S_OK);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->SetValueAsString(value.object), S_OK);
+    ASSERT_EQ(list->CreatePendingWindows(), S_OK);
+    IKcString* label = nullptr;
+    ASSERT_EQ(row->GetName(&label), S_OK);
+    EXPECT_EQ(Of(label), L"pick");
+    label->Release();
+    IKcString* read = nullptr;
+    ASSERT_EQ(row->GetValueAsString(&read), S_OK);
+    EXPECT_EQ(Of(read), L"two");
+    read->Release();
+    row->Release();
+  };
+  for (int round = 0; round < 3; ++round) {
+    addAndRead(first);
+    const std::vector<LONG> styles = ComboStyles(frame_);
+    ASSERT_EQ(styles.size(), 1u) << "round " << round;
+    EXPECT_EQ(styles[0] & 3, CBS_SIMPLE) << "round " << round;
+    first->Clear();
+  }
+  addAndRead(first);
+  addAndRead(second);
+  const std::vector<LONG> both = ComboStyles(frame_);
+  ASSERT_EQ(both.size(), 2u);
+  for (LONG style : both) EXPECT_EQ(style & 3, CBS_SIMPLE);
+  first->Release();
+  second->Release();
+}
