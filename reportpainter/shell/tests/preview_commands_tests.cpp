@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_base.h"
@@ -304,7 +305,9 @@ class PreviewCommandsTest : public ::testing::Test {
 
 TEST_F(PreviewCommandsTest, InsertedRowsAreUndoneAsOneUnitEach) {
   ASSERT_EQ(Shown(), L"db1,db2,db3");
-  // Insert Row: a row before the current row (row 1).
+  // Insert Row: a row before the current row (row 1, as the user clicked it; a retrieval
+  // leaves no row current).
+  ASSERT_GE(GveSetCurrentCell(control_, 1, 1), 0);
   Command(1546);
   EXPECT_EQ(Rows(), 4);
   EXPECT_EQ(Shown(), L"-,db1,db2,db3");
