@@ -16,21 +16,9 @@
 #include "model/gridvale.h"
 #include "ole/call_guard.h"
 #include "ole/ole_control.h"
+#include "interfaces/window/named_ole_gob.h"
 
 namespace {
-
-// The instance's `ole(` gob of that name, or null.
-GVOleGobRecord* controlGob(GVInstance* instance, const wchar_t* name) {
-  GVGridvale* report = instance->report;
-  if (!report || !name || !*name) return nullptr;
-  wchar_t lower[391];
-  wcsncpy(lower, name, 390);
-  lower[390] = L'\0';
-  _wcslwr(lower);
-  if (!instance->nameTable) report->RebuildNameTables();
-  GVGobRecord* gob = report->FindObjectByName(lower);
-  return gob && gob->kind == GV_GOB_OLE ? reinterpret_cast<GVOleGobRecord*>(gob) : nullptr;
-}
 
 // Sets (when `value` is given) and reads the named property as a text: 0 or the HRESULT.
 HRESULT property(IOleObject* object, const wchar_t* name, const wchar_t* value, BSTR* text) {
@@ -82,7 +70,7 @@ int32_t GV_STDCALL gvOleControlProperty(GVInstance* instance, const wchar_t* obj
   if (buffer && capacity > 0) buffer[0] = L'\0';
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
-    GVOleGobRecord* gob = controlGob(instance, object);
+    GVOleGobRecord* gob = gvNamedOleGob(instance, object);
     if (!gob || !name || !*name) return -1;
     KXOLECONTROL* control = gvOleGobControl(gob);
     if (!control || !control->object) return KX_OLE_NO_OBJECT;

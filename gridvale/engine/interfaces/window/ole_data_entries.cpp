@@ -18,23 +18,7 @@
 #include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
 #include "ole/ole_links.h"
-
-namespace {
-
-// The instance's `ole(` gob of that name, or null.
-GVOleGobRecord* namedOleGob(GVInstance* instance, const wchar_t* name) {
-  GVGridvale* report = instance->report;
-  if (!report || !name || !*name) return nullptr;
-  wchar_t lower[391];
-  wcsncpy(lower, name, 390);
-  lower[390] = L'\0';
-  _wcslwr(lower);
-  if (!instance->nameTable) report->RebuildNameTables();
-  GVGobRecord* gob = report->FindObjectByName(lower);
-  return gob && gob->kind == GV_GOB_OLE ? reinterpret_cast<GVOleGobRecord*>(gob) : nullptr;
-}
-
-}  // namespace
+#include "interfaces/window/named_ole_gob.h"
 
 extern "C" {
 
@@ -43,7 +27,7 @@ int32_t GV_STDCALL gvSetOleAllowList(const wchar_t* list) { return roiSetOleAllo
 int32_t GV_STDCALL gvOleSetDataText(GVInstance* instance, const wchar_t* object, int32_t format, const wchar_t* text) {
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
-    GVOleGobRecord* gob = namedOleGob(instance, object);
+    GVOleGobRecord* gob = gvNamedOleGob(instance, object);
     if (!gob) return -1;
     KXOLECONTROL* control = gvOleGobControl(gob);
     if (!control) return KX_OLE_NO_OBJECT;
@@ -55,7 +39,7 @@ int32_t GV_STDCALL gvOleObjectLinks(GVInstance* instance, const wchar_t* object,
   if (buffer && capacity > 0) buffer[0] = L'\0';
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
-    GVOleGobRecord* gob = namedOleGob(instance, object);
+    GVOleGobRecord* gob = gvNamedOleGob(instance, object);
     if (!gob) return -1;
     std::wstring text = L"-";
     if (KXOLECONTROL* control = gvOleGobControl(gob)) {
@@ -85,7 +69,7 @@ int32_t GV_STDCALL gvOleObjectLinks(GVInstance* instance, const wchar_t* object,
 int32_t GV_STDCALL gvOleCopyObject(GVInstance* instance, const wchar_t* object) {
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
-    GVOleGobRecord* gob = namedOleGob(instance, object);
+    GVOleGobRecord* gob = gvNamedOleGob(instance, object);
     if (!gob) return -1;
     KXOLECONTROL* control = gvOleGobControl(gob);
     return control ? control->CopyToClipboard() : KX_OLE_NO_OBJECT;
@@ -95,7 +79,7 @@ int32_t GV_STDCALL gvOleCopyObject(GVInstance* instance, const wchar_t* object) 
 int32_t GV_STDCALL gvOlePasteObject(GVInstance* instance, const wchar_t* object, int32_t link) {
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
-    GVOleGobRecord* gob = namedOleGob(instance, object);
+    GVOleGobRecord* gob = gvNamedOleGob(instance, object);
     if (!gob) return -1;
     int32_t code = 0;
     KXOLECONTROL* control = gvOleGobEnsureControl(gob, &code);

@@ -18,27 +18,15 @@
 #include "gvnetengine.h"
 #include "model/gridvale.h"
 #include "ole/ole_control.h"
+#include "interfaces/window/named_ole_gob.h"
 
 namespace {
-
-// The instance's `ole(` gob of that name, or null.
-GVOleGobRecord* oleGob(GVInstance* instance, const wchar_t* name) {
-  GVGridvale* report = instance->report;
-  if (!report || !name || !*name) return nullptr;
-  wchar_t lower[391];
-  wcsncpy(lower, name, 390);
-  lower[390] = L'\0';
-  _wcslwr(lower);
-  if (!instance->nameTable) report->RebuildNameTables();
-  GVGobRecord* gob = report->FindObjectByName(lower);
-  return gob && gob->kind == GV_GOB_OLE ? reinterpret_cast<GVOleGobRecord*>(gob) : nullptr;
-}
 
 template <class Run>
 int32_t onGob(GVInstance* instance, const wchar_t* name, Run&& run) {
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
-    GVOleGobRecord* gob = oleGob(instance, name);
+    GVOleGobRecord* gob = gvNamedOleGob(instance, name);
     if (!gob) return -1;
     const int32_t result = run(gob);
     // The box shows what the gob holds now.
@@ -87,7 +75,7 @@ int32_t GV_STDCALL gvOleObjectInfo(GVInstance* instance, const wchar_t* object, 
   if (buffer && capacity > 0) buffer[0] = L'\0';
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
-    GVOleGobRecord* gob = oleGob(instance, object);
+    GVOleGobRecord* gob = gvNamedOleGob(instance, object);
     if (!gob) return -1;
     wchar_t text[300] = L"-";
     if (const KXOLECONTROL* control = gvOleGobControl(gob)) {

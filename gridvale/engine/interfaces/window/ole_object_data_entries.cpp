@@ -21,6 +21,7 @@
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "ole/ole_control.h"
+#include "interfaces/window/named_ole_gob.h"
 
 namespace {
 
@@ -28,18 +29,6 @@ namespace {
 // report's `ole(` gobs (band and gob order), a u32 length and the compound file's bytes.
 constexpr char kMark[8] = {'G', 'V', 'O', 'L', 'E', 'D', 'A', '1'};
 constexpr uint32_t kMostBytes = 256u << 20;
-
-GVOleGobRecord* oleGob(GVInstance* instance, const wchar_t* name) {
-  GVGridvale* report = instance->report;
-  if (!report || !name || !*name) return nullptr;
-  wchar_t lower[391];
-  wcsncpy(lower, name, 390);
-  lower[390] = L'\0';
-  _wcslwr(lower);
-  if (!instance->nameTable) report->RebuildNameTables();
-  GVGobRecord* gob = report->FindObjectByName(lower);
-  return gob && gob->kind == GV_GOB_OLE ? reinterpret_cast<GVOleGobRecord*>(gob) : nullptr;
-}
 
 struct PoolDestroyer {
   void operator()(KcPool* pool) const { KcPoolDestroy(pool); }
@@ -150,7 +139,7 @@ extern "C" {
 int32_t GV_STDCALL gvOleGetObjectData(GVInstance* instance, const wchar_t* object, void* buffer, int32_t capacity) {
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
-    GVOleGobRecord* gob = oleGob(instance, object);
+    GVOleGobRecord* gob = gvNamedOleGob(instance, object);
     if (!gob) return -1;
     if (const int32_t code = gvOleGobSaveBlock(gob); code != 0) return code;
     const GVOleDataBlock* block = gob->objectData;
@@ -167,7 +156,7 @@ int32_t GV_STDCALL gvOleSetObjectData(GVInstance* instance, const wchar_t* objec
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   if (length < 0 || (length > 0 && !bytes)) return -1;
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
-    GVOleGobRecord* gob = oleGob(instance, object);
+    GVOleGobRecord* gob = gvNamedOleGob(instance, object);
     if (!gob) return -1;
     const auto size = static_cast<uint32_t>(length);
     const int32_t code = load ? gvOleGobLoadBlock(gob, bytes, size) : gvOleGobKeepBlock(gob, bytes, size);

@@ -12,27 +12,16 @@
 #include "gvnetengine.h"
 #include "model/gridvale.h"
 #include "ole/ole_control.h"
+#include "interfaces/window/named_ole_gob.h"
 
 namespace {
-
-GVOleGobRecord* optionGob(GVInstance* instance, const wchar_t* name) {
-  GVGridvale* report = instance->report;
-  if (!report || !name || !*name) return nullptr;
-  wchar_t lower[391];
-  wcsncpy(lower, name, 390);
-  lower[390] = L'\0';
-  _wcslwr(lower);
-  if (!instance->nameTable) report->RebuildNameTables();
-  GVGobRecord* gob = report->FindObjectByName(lower);
-  return gob && gob->kind == GV_GOB_OLE ? reinterpret_cast<GVOleGobRecord*>(gob) : nullptr;
-}
 
 enum class Option { kContents, kDisplay, kLink };
 
 int32_t setOption(GVInstance* instance, const wchar_t* object, Option option, int32_t value) {
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
-    GVOleGobRecord* gob = optionGob(instance, object);
+    GVOleGobRecord* gob = gvNamedOleGob(instance, object);
     if (!gob) return -1;
     KXOLECONTROL* control = gvOleGobControl(gob);
     switch (option) {

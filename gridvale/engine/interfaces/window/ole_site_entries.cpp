@@ -13,22 +13,7 @@
 #include "model/gridvale.h"
 #include "ole/control_site.h"
 #include "ole/ole_control.h"
-
-namespace {
-
-GVOleGobRecord* siteGob(GVInstance* instance, const wchar_t* object) {
-  GVGridvale* report = instance->report;
-  if (!report || !object || !*object) return nullptr;
-  wchar_t lower[391];
-  wcsncpy(lower, object, 390);
-  lower[390] = L'\0';
-  _wcslwr(lower);
-  if (!instance->nameTable) report->RebuildNameTables();
-  GVGobRecord* gob = report->FindObjectByName(lower);
-  return gob && gob->kind == GV_GOB_OLE ? reinterpret_cast<GVOleGobRecord*>(gob) : nullptr;
-}
-
-}  // namespace
+#include "interfaces/window/named_ole_gob.h"
 
 extern "C" {
 
@@ -38,7 +23,7 @@ extern "C" {
 int32_t GV_STDCALL gvOleSetControlSite(GVInstance* instance, const wchar_t* object, IROIControlSite* site) {
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
-    GVOleGobRecord* gob = siteGob(instance, object);
+    GVOleGobRecord* gob = gvNamedOleGob(instance, object);
     if (!gob) return -1;
     int32_t code = 0;
     KXOLECONTROL* control = gvOleGobEnsureControl(gob, &code);
@@ -54,7 +39,7 @@ int32_t GV_STDCALL gvOleSetControlSite(GVInstance* instance, const wchar_t* obje
 int32_t GV_STDCALL gvOleObjectChanged(GVInstance* instance, const wchar_t* object) {
   if (!gvIsKnownInstance(instance)) return GV_ERR_NOT_REPORT;
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
-    GVOleGobRecord* gob = siteGob(instance, object);
+    GVOleGobRecord* gob = gvNamedOleGob(instance, object);
     if (!gob) return -1;
     KXOLECONTROL* control = gvOleGobControl(gob);
     IPersistStorage* persist = nullptr;
