@@ -507,29 +507,35 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
   // ---- retrieval: the report run the control's retrieval notifications, the governor's
   // limits and the Retrieve/Cancel button act on.
 
-  // The run over the control just made: the IDE's connection, the governor's limits, the
-  // painter's frame for the toolbar, and the events the control reports.
-  void BindRun() {
-    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
-    run_ = GvReportRun{};
-    run_.ide = ide;
+  // What the run takes from the view and its request: the IDE, the pools, the report and
+  // its control, the windows, the request's context, flags and processing kind.
+  void BindRequest() {
+    run_.ide = painter_ ? painter_->ide() : nullptr;
     run_.pool = pool_;
     run_.sub = sub_;
     run_.report = report_;
     run_.context = request_->context;
     run_.noPainter = request_->context ? 0 : 1;
     run_.flags = static_cast<uint16_t>(request_->flags);
-    run_.frame = ide ? ide->mainWindow : nullptr;
     run_.owner = window();
     run_.control = control_;
     run_.requester = parent_;
+    run_.painterFrame = request_->frame;
+    run_.isPreview = 1;
+    run_.processing = static_cast<int16_t>(Processing(report_));
+  }
+
+  // The run over the control just made: the IDE's connection, the governor's limits, the
+  // painter's frame for the toolbar, and the events the control reports.
+  void BindRun() {
+    run_ = GvReportRun{};
+    BindRequest();
+    SyIdeContext* ide = run_.ide;
+    run_.frame = ide ? ide->mainWindow : nullptr;
     runTitle_ = request_->title && request_->title[0] ? request_->title : L" ";
     run_.title = &runTitle_[0];
     run_.keepRetained = request_->retain;
-    run_.painterFrame = request_->frame;
-    run_.isPreview = 1;
     run_.connection = ide ? ide->transaction : nullptr;
-    run_.processing = static_cast<int16_t>(Processing(report_));
     pgvReportGovernorValues(ide, &run_.limits);
     run_.noRetrieveSource = pgvtNoRetrieveSource(&run_);
     pgvtBindRunToWindow(window(), &run_);
@@ -698,27 +704,14 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
   // The run the commands of preview_commands.cpp work on, brought up to date before each.
   GvReportRun* CommandRun() override {
     if (!request_) return nullptr;
-    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
-    run_.ide = ide;
-    run_.pool = pool_;
-    run_.sub = sub_;
-    run_.report = report_;
-    run_.context = request_->context;
-    run_.noPainter = request_->context ? 0 : 1;
-    run_.control = control_;
-    run_.owner = window();
-    run_.requester = parent_;
+    BindRequest();
     // The run bound with the control keeps its frame (the IDE's main window) and title.
     if (!run_.frame) run_.frame = request_->frame;
-    run_.painterFrame = request_->frame;
-    run_.flags = static_cast<uint16_t>(request_->flags);
     if (!run_.title) run_.title = request_->title;
-    run_.isPreview = 1;
     run_.keepRetained = keepRetained_;
     run_.retained = retained_;
     run_.inPlaceActive = inPlaceActive_;
-    if (!run_.connection && ide) run_.connection = ide->transaction;
-    run_.processing = static_cast<int16_t>(Processing(report_));
+    if (!run_.connection && run_.ide) run_.connection = run_.ide->transaction;
     run_.printPreview = DescribesYes(report_, L"gridvale.print.preview");
     run_.rulers = DescribesYes(report_, L"gridvale.print.preview.rulers");
     if (control_) {
