@@ -113,6 +113,9 @@ struct BandAnswer {
   bool seen = false;
   int shownChecked = 0;
   bool centred = false;
+  bool probe = false;  // try the ignored commands first
+  bool stillOpen = false;
+  bool stillHeader = false;
 };
 BandAnswer* g_band = nullptr;
 
@@ -129,6 +132,17 @@ void CALLBACK AnswerBand(HWND, UINT, UINT_PTR id, DWORD) {
   if (owner) GetWindowRect(owner, &outer);
   GetWindowRect(dialog, &inner);
   g_band->centred = owner && std::abs((outer.left + outer.right) - (inner.left + inner.right)) <= 2;
+  if (g_band->probe) {
+    // A notification other than a click, and a click from a hidden control, do nothing.
+    HWND ok = GetDlgItem(dialog, IDOK);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_DOUBLECLICKED), reinterpret_cast<LPARAM>(ok));
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(5507, BN_SETFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 5507)));
+    ShowWindow(ok, SW_HIDE);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok));
+    ShowWindow(ok, SW_SHOW);
+    g_band->stillOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+    g_band->stillHeader = IsDlgButtonChecked(dialog, 5506) == BST_CHECKED;
+  }
   if (g_band->choose) SendDlgItemMessageW(dialog, g_band->choose, BM_CLICK, 0, 0);
   SendDlgItemMessageW(dialog, g_band->end, BM_CLICK, 0, 0);
 }
@@ -251,8 +265,11 @@ TEST_F(PreviewRichTextTest, HeaderFooterAsksForTheBandAndSwitchesBack) {
   // Cancelled: nothing is edited and the item stays unchecked.
   BandAnswer cancel;
   cancel.end = IDCANCEL;
+  cancel.probe = true;
   HeaderFooter(&cancel);
   EXPECT_TRUE(cancel.seen);
+  EXPECT_TRUE(cancel.stillOpen) << "ignored commands do not end the dialog";
+  EXPECT_TRUE(cancel.stillHeader);
   EXPECT_EQ(cancel.shownChecked, 5506) << "the header is offered first";
   EXPECT_TRUE(cancel.centred);
   EXPECT_FALSE(Checked());
