@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "canvas/canvas_module.h"
+#include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_string.h"
 #include "layout/painter_services.h"
 
@@ -353,6 +354,28 @@ void pgvFormatMilliseconds(wchar_t* out, int milliseconds, int type) {
 
 void* pgvSignon(GvPainterContext*, SyIdeContext* ide, const wchar_t* caption, HWND owner, int flag) {
   return PDX_Signon(ide, caption, owner, flag);
+}
+
+int pgvAskFileName(HWND owner, wchar_t* name, void*, int kind) {
+  if (!name) return 0;
+  name[0] = L'\0';
+  const std::wstring title = pgvFormatString(3786);
+  // The filter texts separate their descriptions and patterns by tabs.
+  std::wstring filter = pgvFormatString(kind == 1 ? 3729 : 3862);
+  while (!filter.empty() && filter.back() == L'\t') filter.pop_back();
+  for (wchar_t& c : filter)
+    if (c == L'\t') c = L'|';
+  KcFileDialogRequest request{};
+  request.owner = owner;
+  request.title = title.c_str();
+  request.defaultExtension = kind == 1 ? L"bmp" : L"rtf";
+  request.filter = filter.c_str();
+  request.filterIndex = 1;
+  if (!KcFileDialog(&request, name, 257) || !name[0]) {
+    name[0] = L'\0';
+    return 0;
+  }
+  return 1;
 }
 
 namespace {

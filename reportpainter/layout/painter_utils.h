@@ -55,6 +55,11 @@ void pgvFormatMilliseconds(wchar_t* out, int milliseconds, int type);
 
 // The database sign-on: the connection made, or null.
 void* pgvSignon(GvPainterContext* context, SyIdeContext* ide, const wchar_t* caption, HWND owner, int flag);
+// Asks for a file to open: string 3786 is the dialog's title, the filter the pictures of
+// string 3729 for kind 1 and the rich-text documents of string 3862 for any other kind.
+// 1 with the chosen path in `name` (at most 256 characters and its end), 0 when cancelled;
+// `reserved` is not read.
+int pgvAskFileName(HWND owner, wchar_t* name, void* reserved, int kind);
 // Reads the proxy settings into the context; a password kept in the clear is stored back
 // protected.
 void pgvReadProxySettings(GvPainterContext* context);

@@ -30,14 +30,6 @@ struct OpenObjectRecord {
   int32_t mode;
 };
 
-std::wstring Filter(UINT id) {
-  std::wstring filter = pgvFormatString(id);
-  while (!filter.empty() && filter.back() == L'\t') filter.pop_back();
-  for (wchar_t& c : filter)
-    if (c == L'\t') c = L'|';
-  return filter;
-}
-
 }  // namespace
 
 int pgvPrintCommand(GvPainterContext* context, HWND owner) {
@@ -130,15 +122,8 @@ int pgvRichTextFileFormat(const wchar_t* path) {
 int pgvRichTextFileCommand(GvPainterContext* context, HWND owner) {
   HWND rich = pgvRichTextWindow(context);
   if (!rich) return 0;
-  const std::wstring title = pgvFormatString(3786);
-  const std::wstring filter = Filter(3862);
-  KcFileDialogRequest request{};
-  request.owner = owner;
-  request.title = title.c_str();
-  request.filter = filter.c_str();
-  request.filterIndex = 1;
   wchar_t path[257] = L"";
-  if (!KcFileDialog(&request, path, 257) || !path[0]) return 0;
+  if (!pgvAskFileName(owner, path, nullptr, 2)) return 0;
   const int format = pgvRichTextFileFormat(path);
   if (!format) return 0;
   SendMessageW(rich, 3000, static_cast<WPARAM>(format), reinterpret_cast<LPARAM>(path));

@@ -1,7 +1,8 @@
 // The preview view's commands over its report run: the rich-text editing messages, copy,
 // close, print, Insert Row with its undo unit, Update (refused for rows the preview does
 // not own), import, filter and sort, find, print preview and its rulers and zoom, the
-// report zoom, Save Rows As, crosstab, mail and the rows' description.
+// report zoom, Save Rows As, crosstab, mail and the rows' description; for rich text the
+// header and footer editing and the insertion of a file.
 #include "shell/preview_commands.h"
 
 #include <windows.h>
@@ -11,6 +12,8 @@
 #include "gvengine/gve_control.h"
 #include "gvnetengine.h"
 #include "kxsystem.h"
+#include "layout/painter_utils.h"
+#include "shell/layout_report_commands.h"
 #include "shell/run_window.h"
 
 namespace gvd {
@@ -29,6 +32,11 @@ constexpr UINT kRichTextFind = 3123;
 constexpr UINT kRichTextFindNext = 3124;
 constexpr UINT kRichTextFindPrevious = 3125;
 constexpr UINT kRichTextReplace = 3126;
+constexpr UINT kRichTextInsertFile = 3000;
+constexpr UINT kRichTextEditHeaderFooter = 3027;
+
+// The frame menu's Header/Footer item.
+constexpr UINT kHeaderFooterItem = 20011;
 
 // Strings.
 constexpr UINT kInsertRowText = 5500;
@@ -95,6 +103,35 @@ void Find(GvReportRun* run, UINT command) {
   run->find.mode = static_cast<int16_t>(command - 20000);
   gvFindIt(run->owner, &run->find);
   if (command == 20001) Focus(run);
+}
+
+// Header/Footer: the frame menu's item is checked while the header or the footer is
+// edited. Checked before: back to the detail; else the band chosen is edited, and a
+// cancelled choice leaves the item unchecked.
+void HeaderFooter(GvReportRun* run) {
+  HMENU menu = SyGetFrameMenu(nullptr, run->painterFrame);
+  const UINT state = menu ? GetMenuState(menu, kHeaderFooterItem, MF_BYCOMMAND) : UINT(-1);
+  const bool wasChecked = state != UINT(-1) && (state & MF_CHECKED);
+  if (menu) CheckMenuItem(menu, kHeaderFooterItem, MF_BYCOMMAND | (wasChecked ? MF_UNCHECKED : MF_CHECKED));
+  if (wasChecked) {
+    Send(run, kRichTextEditHeaderFooter, 0, 0);
+    return;
+  }
+  int32_t header = 1;
+  if (pgvtHeadFootDialog(run->owner, &header) == 1) {
+    Send(run, kRichTextEditHeaderFooter, 1, header == 1 ? 1 : 0);
+  } else if (menu) {
+    CheckMenuItem(menu, kHeaderFooterItem, MF_BYCOMMAND | MF_UNCHECKED);
+  }
+}
+
+// A rich-text document file chosen goes into the document in the format of its
+// extension; a name without one inserts nothing.
+void InsertFile(GvReportRun* run) {
+  wchar_t path[257] = L"";
+  if (!pgvAskFileName(run->owner, path, nullptr, 2)) return;
+  const int format = pgvRichTextFileFormat(path);
+  if (format) Send(run, kRichTextInsertFile, static_cast<WPARAM>(format), reinterpret_cast<LPARAM>(path));
 }
 
 // Save Rows As over the run's connection; a subscriber of 35046 may take the save.
@@ -183,6 +220,12 @@ bool RunCommand(PreviewCommandHost* host, GvReportRun* run, UINT command) {
     case 20010:
       pgvtMailReport(run, run->painterFrame);
       Focus(run);
+      return true;
+    case 20011:
+      HeaderFooter(run);
+      return true;
+    case 20025:
+      if (RichText(run)) InsertFile(run);
       return true;
     case 20012:
       if (active) {

@@ -28,6 +28,7 @@ constexpr UINT kRefresh = 5025;
 constexpr UINT kDeleteAllRowsText = 5502;
 constexpr UINT kDeleteRowText = 5501;
 constexpr UINT kEditChangeText = 5503;
+constexpr UINT kRichTextCurrentPart = 3117;  // the rich-text part edited: 0 the detail
 // Posted once the control has taken an edited value: the edit ends there.
 constexpr UINT kEndEdit = WM_APP + 79;
 
@@ -678,6 +679,11 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     state.retrieving = run_.retrieving;
     state.forcedPreview = (state.flags & GV_RUN_NO_BORDER) != 0;
     state.hasRows = control_ && SendMessageW(control_, GV_MSG_ROW_COUNT, 0, 0) > 0;
+    if (state.processing == 7) {
+      // The header and footer: shown by the report's setting, edited by the control's answer.
+      state.hasHeaderFooter = DescribesYes(report, L"gridvale.richtext.headerfooter");
+      state.headerFooterActive = control_ && SendMessageW(control_, kRichTextCurrentPart, 0, 0) != 0;
+    }
     if (report) {
       wchar_t* selected = GveDescribe(report, L"gridvale.selected");
       state.hasSelection = selected && selected[0] && wcscmp(selected, L"?") != 0 && wcscmp(selected, L"!") != 0;

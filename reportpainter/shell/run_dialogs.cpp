@@ -1,5 +1,5 @@
-// The report run's dialogs: Find with find next and previous, Zoom, Describe Rows and
-// Print. Each is a dialog window of the painter's resources; its procedure keeps its
+// The report run's dialogs: Find with find next and previous, Zoom, Describe Rows,
+// Print and the rich-text band choice. Each is a dialog window of the painter's resources; its procedure keeps its
 // parameter record as a window property and centres itself when it starts.
 #include <windows.h>
 
@@ -19,6 +19,7 @@ constexpr int kZoomTemplate = 3500;
 constexpr int kRowsTemplate = 3501;
 constexpr int kPrintTemplate = 3502;
 constexpr int kFindTemplate = 3503;
+constexpr int kHeadFootTemplate = 5505;
 
 constexpr UINT kScrollToRow = 1315;
 constexpr UINT kCurrentRow = 1313;
@@ -28,6 +29,7 @@ const wchar_t kFindProperty[] = L"PFINDDLG";
 const wchar_t kZoomProperty[] = L"PZOOMDLG";
 const wchar_t kRowsProperty[] = L"PABOUTDLG";
 const wchar_t kPrintProperty[] = L"PPRINTDLG";
+const wchar_t kHeadFootProperty[] = L"HeadFoot";  // the value's pointer itself
 
 struct ZoomRecord {
   SyIdeContext* ide;
@@ -491,4 +493,52 @@ int pgvtPrintDialog(GvReportRun* run) {
     ModifyKeep(run->control, L"gridvale.print.filename='" + quoted + L"'");
   }
   return 1;
+}
+
+// ---- the band whose header or footer is edited
+
+constexpr int kHeaderButton = 5506;
+constexpr int kFooterButton = 5507;
+constexpr int kHeadFootHelp = 5508;
+constexpr UINT kHeadFootHelpTopic = 688;
+
+INT_PTR CALLBACK pgvtHeadFootProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    Center(dialog);
+    auto* header = reinterpret_cast<int32_t*>(lParam);
+    SetPropW(dialog, kHeadFootProperty, header);
+    CheckRadioButton(dialog, kHeaderButton, kFooterButton, header && *header == 1 ? kHeaderButton : kFooterButton);
+    return TRUE;
+  }
+  if (message == WM_DESTROY) {
+    RemovePropW(dialog, kHeadFootProperty);
+    return FALSE;
+  }
+  if (message != WM_COMMAND || HIWORD(wParam) != 0) return FALSE;
+  // Only clicks of controls that are shown count.
+  HWND from = reinterpret_cast<HWND>(lParam);
+  if (from && !IsWindowVisible(from)) return FALSE;
+  auto* header = static_cast<int32_t*>(GetPropW(dialog, kHeadFootProperty));
+  switch (LOWORD(wParam)) {
+    case IDOK:
+    case IDCANCEL:
+      RemovePropW(dialog, kHeadFootProperty);
+      EndDialog(dialog, LOWORD(wParam) == IDOK ? 1 : 0);
+      return TRUE;
+    case kHeaderButton:
+    case kFooterButton:
+      if (header) *header = LOWORD(wParam) == kHeaderButton ? 1 : 0;
+      CheckRadioButton(dialog, kHeaderButton, kFooterButton, LOWORD(wParam));
+      return TRUE;
+    case kHeadFootHelp:
+      SyShowHelp(SyGetIdeContext(), kHeadFootHelpTopic);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+int pgvtHeadFootDialog(HWND owner, int32_t* header) {
+  if (!header) return -1;
+  return static_cast<int>(Run(kHeadFootTemplate, owner, pgvtHeadFootProc, header));
 }

@@ -62,6 +62,11 @@ std::wstring pgvtPageRange(const std::wstring& text);
 int pgvtZoomDialog(HWND owner, HWND control, int whichZoom, SyIdeContext* ide);
 int pgvtDescribeRows(HWND owner, HWND control, SyIdeContext* ide);
 int pgvtPrintDialog(GvReportRun* run);
+// The band choice of rich-text header and footer editing over `owner`: `header` (1 the
+// header, 0 the footer) is the choice shown and then the one made. 1 when confirmed, 0
+// when cancelled, -1 when the dialog could not be made.
+int pgvtHeadFootDialog(HWND owner, int32_t* header);
+INT_PTR CALLBACK pgvtHeadFootProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 extern "C" {
 INT_PTR CALLBACK PGVT_Find_Proc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -133,7 +133,10 @@ void gvRichTextLoadReport(GVInstance* instance, HWND window) {
                          &definition->computes,
                          settings ? settings->detailText : nullptr};
   SendMessageW(window, GV_RTH_MSG_LOAD_TEXT, sizeof(record), reinterpret_cast<LPARAM>(&record));
-  // The header and footer texts head and end each printed page.
+  // The header and footer texts head and end each printed page while the report's
+  // setting shows them.
+  SendMessageW(window, KXRTC_MSG_SET_OPTION, KXRTC_OPT_HEADERFOOTER,
+               !settings || (settings->flags & GV_RTF_HEADERFOOTER) ? 1 : 0);
   SendMessageW(window, KXRTC_MSG_SET_PART_TEXT, 1,
                reinterpret_cast<LPARAM>(settings && settings->headerText ? settings->headerText : L""));
   SendMessageW(window, KXRTC_MSG_SET_PART_TEXT, 2,

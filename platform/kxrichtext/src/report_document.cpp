@@ -172,6 +172,12 @@ bool RichControl::AppendDocument(const std::wstring& text) {
 
 int RichControl::FillFromRows(int32_t rows) {
   if (!bound_ || rows < 0) return KXRTC_ERROR;
+  // The header or footer being edited stays in the editor; the rows come back with the
+  // detail.
+  if (currentPart_ != 0) {
+    rowsShown_ = rows;
+    return rows;
+  }
   SendMessageW(editor_, WM_SETREDRAW, FALSE, 0);
   SetDocument(L"");
   // What a plain text or a row's separator shows in is the plain format, whatever an
@@ -418,6 +424,8 @@ int RichControl::DrawPages(const KXRTC_PAGE_REQUEST& request, Begin&& begin, End
   // The header and footer, while they are on, head and end every page.
   const bool parts = Option(KXRTC_OPT_HEADERFOOTER) != 0;
   const std::wstring header = parts ? PartText(1) : std::wstring(), footer = parts ? PartText(2) : std::wstring();
+  // A header or footer being edited goes back into the editor afterwards.
+  const std::wstring edited = currentPart_ != 0 ? EditorRtf(editor_) : std::wstring();
   int pages = 0;
   bool failed = false;
   HDC dc = nullptr;
@@ -479,7 +487,11 @@ int RichControl::DrawPages(const KXRTC_PAGE_REQUEST& request, Begin&& begin, End
       dc = nullptr;
     }
   }
-  FillFromRows(rows);
+  if (currentPart_ != 0) {
+    SetDocument(edited.c_str());
+  } else {
+    FillFromRows(rows);
+  }
   return failed ? KXRTC_ERROR : pages;
 }
 

@@ -278,11 +278,11 @@ bool RichControl::SetDocument(const wchar_t* text) {
 
 int RichControl::LoadText(const wchar_t* text) { return SetDocument(text) ? KXRTC_OK : KXRTC_ERROR; }
 
-int RichControl::LoadFile(const wchar_t* path) {
-  if (!path || !*path) return KXRTC_ERROR;
+bool ReadTextFile(const wchar_t* path, std::wstring* text) {
+  if (!path || !*path || !text) return false;
   HANDLE file =
       CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return KXRTC_ERROR;
+  if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size = {};
   std::string bytes;
   bool read = GetFileSizeEx(file, &size) && size.QuadPart <= kMaxFileBytes;
@@ -293,8 +293,26 @@ int RichControl::LoadFile(const wchar_t* path) {
            (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
   }
   CloseHandle(file);
-  if (!read) return KXRTC_ERROR;
-  return LoadText(widenFile(bytes).c_str());
+  if (!read) return false;
+  *text = widenFile(bytes);
+  // A UTF-8 file's byte-order mark is no character of its text.
+  if (!text->empty() && (*text)[0] == 0xFEFF) text->erase(0, 1);
+  return true;
+}
+
+int RichControl::LoadFile(const wchar_t* path) {
+  std::wstring text;
+  if (!ReadTextFile(path, &text)) return KXRTC_ERROR;
+  return LoadText(text.c_str());
+}
+
+int RichControl::InsertFile(WPARAM format, const wchar_t* path) {
+  if (format != KXRTC_FILE_RTF && format != KXRTC_FILE_TEXT) return KXRTC_ERROR;
+  std::wstring text;
+  if (!ReadTextFile(path, &text)) return KXRTC_ERROR;
+  const bool rtf = format == KXRTC_FILE_RTF;
+  if (rtf && !IsRtf(text.c_str())) return KXRTC_ERROR;
+  return InsertEditorText(editor_, text, rtf) ? KXRTC_OK : KXRTC_ERROR;
 }
 
 int RichControl::LoadDocument(const KXRTC_DOCUMENT* document) {
@@ -407,6 +425,15 @@ int RichControl::SelectPart(int part) {
   parts_[part].clear();
   currentPart_ = part;
   return KXRTC_OK;
+}
+
+int RichControl::EditHeaderFooter(WPARAM on, LPARAM header) {
+  const int part = on ? (header ? 1 : 2) : 0;
+  const bool fromDetail = currentPart_ == 0;
+  const int result = SelectPart(part);
+  // Back to the detail of a bound report: its rows, as they are now.
+  if (result == KXRTC_OK && part == 0 && !fromDetail && bound_) FillFromRows(rowsShown_);
+  return result;
 }
 
 int RichControl::SetPartText(int part, const wchar_t* text) {
@@ -576,6 +603,12 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return SelectPart(2);
     case KXRTC_MSG_SELECT_DETAIL:
       return SelectPart(0);
+    case KXRTC_MSG_EDIT_HEADER_FOOTER:
+      return EditHeaderFooter(wParam, lParam);
+    case KXRTC_MSG_CURRENT_PART:
+      return currentPart_;
+    case KXRTC_MSG_INSERT_FILE:
+      return InsertFile(wParam, reinterpret_cast<const wchar_t*>(lParam));
     case KXRTC_MSG_SET_OPTION:
       if (SetSelectionFormat(static_cast<UINT>(wParam), lParam)) return KXRTC_OK;
       if (wParam == KXRTC_OPT_APPLY) {

@@ -70,6 +70,10 @@ class RichControl {
   int MeasureTwips(int widthTwips);
   int Print(WPARAM size, LPARAM request, bool documentOrFile);
   int SelectPart(int part);
+  // 3027: the header (1, 1) or footer (1, 0) edited, or the detail again (0, 0).
+  int EditHeaderFooter(WPARAM on, LPARAM header);
+  // 3000: a file of a KXRTC_FILE_* format inserted at the caret.
+  int InsertFile(WPARAM format, const wchar_t* path);
   int SetPartText(int part, const wchar_t* text);
   int DefineField(WPARAM size, LPARAM definition);
   // The bound report (report_document.cpp).
@@ -132,6 +136,12 @@ bool IsRtf(const wchar_t* text);
 bool RtfIsWellFormed(const wchar_t* text);
 // Replaces the window's document; false for bad RTF (the document is then unchanged).
 bool SetEditorText(HWND editor, const wchar_t* text);
+// Reads a text file (UTF-16 with its mark, UTF-8 or the system's code page) of at most
+// the module's file size; false when it cannot be read.
+bool ReadTextFile(const wchar_t* path, std::wstring* text);
+// Puts a text in place of the selection as an edit (it can be undone): RTF when `rtf`,
+// else plain; false for bad RTF (the document is then unchanged).
+bool InsertEditorText(HWND editor, const std::wstring& text, bool rtf);
 // Puts a text (RTF or plain) at the end of the document; false for bad RTF.
 bool AppendEditorText(HWND editor, const wchar_t* text);
 std::wstring EditorRtf(HWND editor);

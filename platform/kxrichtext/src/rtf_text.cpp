@@ -129,6 +129,21 @@ bool AppendEditorText(HWND editor, const wchar_t* text) {
   return true;
 }
 
+bool InsertEditorText(HWND editor, const std::wstring& text, bool rtf) {
+  if (rtf) {
+    if (!RtfIsWellFormed(text.c_str())) return false;
+    const std::string bytes = rtfBytes(text.c_str());
+    InStream in = {&bytes, 0};
+    EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&in), 0, readBytes};
+    SendMessageW(editor, EM_STREAMIN, SF_RTF | SFF_SELECTION, reinterpret_cast<LPARAM>(&stream));
+    return stream.dwError == 0;
+  }
+  // The text may hold zero characters: it ends at the first.
+  SETTEXTEX set = {ST_SELECTION | ST_KEEPUNDO, 1200};
+  SendMessageW(editor, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&set), reinterpret_cast<LPARAM>(text.c_str()));
+  return true;
+}
+
 std::wstring EditorRtf(HWND editor) {
   std::string bytes;
   EDITSTREAM stream = {reinterpret_cast<DWORD_PTR>(&bytes), 0, writeBytes};

@@ -602,3 +602,104 @@ TEST_F(RichTextModule, PagesGoToTheCallersPagesBetweenHeaderAndFooter) {
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(Plain(), L"Body text\r\nBody text") << "the rows are shown again afterwards";
 }
+
+// 3027 makes the header or the footer the part edited and 3117 tells which; the bound
+// report's rows stay out of the editor while it is, also across a refill and drawn pages,
+// and come back with the detail. What was typed into the header heads the pages.
+TEST_F(RichTextModule, TheHeaderAndFooterAreEditedInTurnAndTheRowsComeBack) {
+  static void* const kSlots[200] = {};
+  struct {
+    void* const* slots;
+  } services = {kSlots};
+  KXRTC_REPORT report = {sizeof(report), &services, nullptr, nullptr, nullptr, nullptr, L"Body text"};
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_REPORT, sizeof(report), &report), KXRTC_OK);
+  ASSERT_EQ(Send(KXRTC_MSG_FILL_FROM_ROWS, 2), 2);
+  ASSERT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 1, L"Top line"), KXRTC_OK);
+  ASSERT_EQ(Send(KXRTC_MSG_SET_PART_TEXT, 2, L"{\\rtf1\\ansi Bottom line\\par}"), KXRTC_OK);
+  EXPECT_EQ(Send(KXRTC_MSG_CURRENT_PART), 0);
+
+  ASSERT_EQ(Send(KXRTC_MSG_EDIT_HEADER_FOOTER, 1, reinterpret_cast<const void*>(1)), KXRTC_OK);
+  EXPECT_EQ(Send(KXRTC_MSG_CURRENT_PART), 1);
+  EXPECT_EQ(Plain(), L"Top line");
+  EXPECT_EQ(Send(KXRTC_MSG_FILL_FROM_ROWS, 2), 2);
+  EXPECT_EQ(Plain(), L"Top line") << "a refill leaves the header being edited";
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"New top"), KXRTC_OK);
+
+  ASSERT_EQ(Send(KXRTC_MSG_EDIT_HEADER_FOOTER, 1, nullptr), KXRTC_OK);
+  EXPECT_EQ(Send(KXRTC_MSG_CURRENT_PART), 2);
+  EXPECT_EQ(Plain(), L"Bottom line");
+
+  HDC screen = GetDC(nullptr);
+  RecordedPages pages;
+  pages.reference = screen;
+  KXRTC_PAGE_SINK sink = {{screen, 10, 10, 400, 300, 0, -1}, &RecordedPages::Begin, &RecordedPages::End, &pages};
+  ASSERT_EQ(Send(KXRTC_MSG_DRAW_PAGES, sizeof(sink), &sink), 2);
+  const std::vector<std::wstring> page = {L"New", L"top", L"Body", L"text", L"Bottom", L"line"};
+  EXPECT_EQ(pages.texts, (std::vector<std::vector<std::wstring>>{page, page}));
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(Plain(), L"Bottom line") << "the footer being edited is back after the pages";
+
+  ASSERT_EQ(Send(KXRTC_MSG_EDIT_HEADER_FOOTER, 0, nullptr), KXRTC_OK);
+  EXPECT_EQ(Send(KXRTC_MSG_CURRENT_PART), 0);
+  EXPECT_EQ(Plain(), L"Body text\r\nBody text");
+  ASSERT_EQ(Send(KXRTC_MSG_EDIT_HEADER_FOOTER, 1, reinterpret_cast<const void*>(1)), KXRTC_OK);
+  EXPECT_EQ(Plain(), L"New top");
+  ASSERT_EQ(Send(KXRTC_MSG_EDIT_HEADER_FOOTER, 0, nullptr), KXRTC_OK);
+}
+
+// 3000 inserts a file at the caret, as RTF or as plain text by its format, and the insert
+// can be undone; a Word or HTML file, an RTF file that is no RTF or is broken, and a
+// missing file are errors that leave the document as it was.
+TEST_F(RichTextModule, AFileIsInsertedAtTheCaretInItsFormat) {
+  const std::wstring folder = kxsupport::FreshTempPath(L"kxrtcins", L"");
+  CreateDirectoryW(folder.c_str(), nullptr);
+  auto write = [&](const wchar_t* name, const std::string& bytes) {
+    const std::wstring path = folder + L"\\" + name;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    return path;
+  };
+  const std::wstring rtf = write(L"part.rtf", "{\\rtf1\\ansi caf\\'e9 {\\b bold}}");
+  const std::wstring text = write(L"part.txt",
+                                  "\xEF\xBB\xBF"
+                                  "plain \xE2\x82\xAC {\\rtf1 kept}");
+  const std::wstring broken = write(L"broken.rtf", "{\\rtf1\\ansi {\\b open");
+  const std::wstring notRtf = write(L"other.rtf", "just words");
+  const std::wstring word = write(L"letter.doc", "\xD0\xCF\x11\xE0 binary");
+  const std::wstring page = write(L"page.htm", "<p>html</p>");
+
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"Start End"), KXRTC_OK);
+  HWND editor = GetWindow(window_, GW_CHILD);
+  ASSERT_NE(editor, nullptr);
+  SendMessageW(editor, EM_SETSEL, 6, 6);
+  ASSERT_EQ(Send(KXRTC_MSG_INSERT_FILE, KXRTC_FILE_RTF, rtf.c_str()), KXRTC_OK);
+  EXPECT_EQ(Plain(), L"Start caf\u00e9 boldEnd");
+  SendMessageW(editor, EM_SETSEL, 0, 0);
+  ASSERT_EQ(Send(KXRTC_MSG_INSERT_FILE, KXRTC_FILE_TEXT, text.c_str()), KXRTC_OK);
+  const std::wstring shown = Plain();
+  EXPECT_EQ(shown, L"plain \u20ac {\\rtf1 kept}Start caf\u00e9 boldEnd");
+
+  struct Refused {
+    WPARAM format;
+    std::wstring path;
+  } refused[] = {{KXRTC_FILE_WORD, word},
+                 {KXRTC_FILE_HTML, page},
+                 {KXRTC_FILE_RTF, broken},
+                 {KXRTC_FILE_RTF, notRtf},
+                 {KXRTC_FILE_RTF, folder + L"\\none.rtf"},
+                 {KXRTC_FILE_TEXT, L""},
+                 {5, text}};
+  for (const Refused& r : refused) {
+    EXPECT_EQ(Send(KXRTC_MSG_INSERT_FILE, r.format, r.path.c_str()), KXRTC_ERROR) << r.format;
+    EXPECT_EQ(Plain(), shown);
+  }
+  EXPECT_EQ(Send(KXRTC_MSG_INSERT_FILE, KXRTC_FILE_TEXT, nullptr), KXRTC_ERROR);
+
+  SendMessageW(editor, EM_UNDO, 0, 0);
+  EXPECT_EQ(Plain(), L"Start caf\u00e9 boldEnd") << "the insert is an edit";
+
+  for (const std::wstring& path : {rtf, text, broken, notRtf, word, page}) DeleteFileW(path.c_str());
+  RemoveDirectoryW(folder.c_str());
+}

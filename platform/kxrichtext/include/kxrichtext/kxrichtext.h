@@ -45,63 +45,81 @@ enum : int32_t {
 
 // Private messages (numbers decimal), as the engine sends them.
 enum : UINT {
-  KXRTC_MSG_REFRESH = 3001,           // repaint the document
-  KXRTC_MSG_PAGE_COUNT = 3010,        // answer: pages of the document (this module: 1)
-  KXRTC_MSG_PREVIEW = 3011,           // (sizeof(KXRTC_PAGE_REQUEST), request) show the bound report's
-                                      // pages as they print on the request's printer, as sheets;
-                                      // (0, 0) the document again; answer: the pages shown
-  KXRTC_MSG_PRINT_PAGES = 3012,       // (sizeof(KXRTC_PAGE_REQUEST), request) print the bound report's
-                                      // rows as pages (StartPage/EndPage) into the request's context,
-                                      // whose document the caller started; answer: pages printed
-  KXRTC_MSG_DRAW_PAGES = 3014,        // (sizeof(KXRTC_PAGE_SINK), sink) draw the bound report's rows as
-                                      // pages laid out on the sink's context, each page into the context
-                                      // its begin callback gives; answer: pages drawn
-  KXRTC_MSG_SETTINGS = 3013,          // (preview, 0) apply the options set so far (as 3070/3134); a
-                                      // bound report's print preview goes on (1) or off (0), told
-                                      // to the engine through its entry 174
-  KXRTC_MSG_AUTOSELECT_OFF = 3022,    // (0, 0) auto-select off
-  KXRTC_MSG_AUTOSELECT_ON = 3023,     // (0, 0) auto-select on: focusing the editor selects all
-  KXRTC_MSG_TRUNCATE = 3041,          // (0, 0) undo the last change (the text exceeded its column)
-  KXRTC_MSG_GET_TEXT = 3048,          // (buffer size in characters, buffer) copy the current part's RTF;
-                                      // wParam 0 means the size the answer of 3049 plus 1
-  KXRTC_MSG_GET_TEXT_LENGTH = 3049,   // (0, 0) answer: the current part's RTF length in characters
-  KXRTC_MSG_SET_PART_TEXT = 3050,     // (part, text) set a part's text: part 0 detail, 1 header, 2 footer
-  KXRTC_MSG_FILL_FROM_ROWS = 3051,    // (row count, 0) show the bound report's rows: one document per
-                                      // row, its input fields filled; answer: the rows shown
-  KXRTC_MSG_SELECT_HEADER = 3057,     // (0, 0) make the header the current part
-  KXRTC_MSG_SELECT_FOOTER = 3058,     // (0, 0) make the footer the current part
-  KXRTC_MSG_SELECT_DETAIL = 3059,     // (0, 0) make the detail the current part
-  KXRTC_MSG_SET_OPTION = 3070,        // (option, value) set an option (below)
-  KXRTC_MSG_GET_OPTION = 3071,        // (option, 0) answer: the option's value
-  KXRTC_MSG_DEFINE_FIELD = 3095,      // (sizeof(KXRTC_FIELD_DEFINITION), definition) define or redefine
-                                      // a computed input field (names ignore case); answer: the
-                                      // number of fields defined
-  KXRTC_MSG_LOAD_REPORT = 3104,       // (sizeof(KXRTC_REPORT), report) bind the window to a report: its
-                                      // document text and fields (texts are copied)
-  KXRTC_MSG_LOAD_SETTINGS = 3106,     // (0, 0) apply the options set so far (as 3070/3134)
-  KXRTC_MSG_PAGE_ROW = 3096,          // (0 first, 1 last, 0) answer: the row shown first or last on the
-                                      // page (this module shows no rows itself: 0)
-  KXRTC_MSG_OWNS_WINDOW = 3136,       // (window, 0) answer: nonzero when that window belongs to the editor
-  KXRTC_MSG_RELEASE = 3137,           // (0, 0) release the editing state
-  KXRTC_MSG_FOCUS_WINDOW = 3138,      // (0, 0) answer: the window that took the focus from the editor
-  KXRTC_MSG_PRINT_TEXT = 3139,        // (sizeof(KXRTC_PRINT_REQUEST), request) print a text
-  KXRTC_MSG_LOAD_TEXT = 3140,         // (0, text) load a text
-  KXRTC_MSG_MEASURE_TEXT = 3141,      // (width in twips, text) load it; answer: its height in twips
-                                      // (width 0: unwrapped lines)
-  KXRTC_MSG_COMMAND = 3142,           // (0, 0) the editor got the focus or the host scrolled; no answer
-  KXRTC_MSG_CLEAR = 3143,             // (0, 0) clear the document
-  KXRTC_MSG_CARET = 3144,             // (0, 0) show the caret
-  KXRTC_MSG_SET_WIDTH = 3156,         // (0, width in twips) set the layout width (this module wraps
-                                      // at its window's width)
-  KXRTC_MSG_PLAIN_LENGTH = 3158,      // (0, 0) answer: the plain text's length in characters
-  KXRTC_MSG_GET_PLAIN = 3159,         // (buffer size in characters, buffer) copy the plain text (CR LF
-                                      // line ends), cut to the buffer and terminated; answer: the
-                                      // characters copied
-  KXRTC_MSG_SET_ZOOM = 3164,          // (sizeof(uint16_t), pointer to the 16-bit zoom percentage)
-  KXRTC_MSG_PRINT_DOCUMENT = 3165,    // (sizeof(KXRTC_PRINT_REQUEST), request) print a file or document
-  KXRTC_MSG_MEASURE_DOCUMENT = 3166,  // (width in twips, file path or document) load; answer: height in twips
-  KXRTC_MSG_LOAD_DOCUMENT = 3167,     // (KXRTC_VALUE_DOCUMENT, document) load a document
-  KXRTC_MSG_RELOAD_DOCUMENT = 3016,   // (KXRTC_VALUE_DOCUMENT, document) reload a document
+  KXRTC_MSG_REFRESH = 3001,             // repaint the document
+  KXRTC_MSG_PAGE_COUNT = 3010,          // answer: pages of the document (this module: 1)
+  KXRTC_MSG_PREVIEW = 3011,             // (sizeof(KXRTC_PAGE_REQUEST), request) show the bound report's
+                                        // pages as they print on the request's printer, as sheets;
+                                        // (0, 0) the document again; answer: the pages shown
+  KXRTC_MSG_PRINT_PAGES = 3012,         // (sizeof(KXRTC_PAGE_REQUEST), request) print the bound report's
+                                        // rows as pages (StartPage/EndPage) into the request's context,
+                                        // whose document the caller started; answer: pages printed
+  KXRTC_MSG_DRAW_PAGES = 3014,          // (sizeof(KXRTC_PAGE_SINK), sink) draw the bound report's rows as
+                                        // pages laid out on the sink's context, each page into the context
+                                        // its begin callback gives; answer: pages drawn
+  KXRTC_MSG_SETTINGS = 3013,            // (preview, 0) apply the options set so far (as 3070/3134); a
+                                        // bound report's print preview goes on (1) or off (0), told
+                                        // to the engine through its entry 174
+  KXRTC_MSG_AUTOSELECT_OFF = 3022,      // (0, 0) auto-select off
+  KXRTC_MSG_AUTOSELECT_ON = 3023,       // (0, 0) auto-select on: focusing the editor selects all
+  KXRTC_MSG_TRUNCATE = 3041,            // (0, 0) undo the last change (the text exceeded its column)
+  KXRTC_MSG_GET_TEXT = 3048,            // (buffer size in characters, buffer) copy the current part's RTF;
+                                        // wParam 0 means the size the answer of 3049 plus 1
+  KXRTC_MSG_GET_TEXT_LENGTH = 3049,     // (0, 0) answer: the current part's RTF length in characters
+  KXRTC_MSG_SET_PART_TEXT = 3050,       // (part, text) set a part's text: part 0 detail, 1 header, 2 footer
+  KXRTC_MSG_FILL_FROM_ROWS = 3051,      // (row count, 0) show the bound report's rows: one document per
+                                        // row, its input fields filled; answer: the rows shown
+  KXRTC_MSG_SELECT_HEADER = 3057,       // (0, 0) make the header the current part
+  KXRTC_MSG_SELECT_FOOTER = 3058,       // (0, 0) make the footer the current part
+  KXRTC_MSG_SELECT_DETAIL = 3059,       // (0, 0) make the detail the current part
+  KXRTC_MSG_SET_OPTION = 3070,          // (option, value) set an option (below)
+  KXRTC_MSG_GET_OPTION = 3071,          // (option, 0) answer: the option's value
+  KXRTC_MSG_DEFINE_FIELD = 3095,        // (sizeof(KXRTC_FIELD_DEFINITION), definition) define or redefine
+                                        // a computed input field (names ignore case); answer: the
+                                        // number of fields defined
+  KXRTC_MSG_LOAD_REPORT = 3104,         // (sizeof(KXRTC_REPORT), report) bind the window to a report: its
+                                        // document text and fields (texts are copied)
+  KXRTC_MSG_LOAD_SETTINGS = 3106,       // (0, 0) apply the options set so far (as 3070/3134)
+  KXRTC_MSG_PAGE_ROW = 3096,            // (0 first, 1 last, 0) answer: the row shown first or last on the
+                                        // page (this module shows no rows itself: 0)
+  KXRTC_MSG_OWNS_WINDOW = 3136,         // (window, 0) answer: nonzero when that window belongs to the editor
+  KXRTC_MSG_RELEASE = 3137,             // (0, 0) release the editing state
+  KXRTC_MSG_FOCUS_WINDOW = 3138,        // (0, 0) answer: the window that took the focus from the editor
+  KXRTC_MSG_PRINT_TEXT = 3139,          // (sizeof(KXRTC_PRINT_REQUEST), request) print a text
+  KXRTC_MSG_LOAD_TEXT = 3140,           // (0, text) load a text
+  KXRTC_MSG_MEASURE_TEXT = 3141,        // (width in twips, text) load it; answer: its height in twips
+                                        // (width 0: unwrapped lines)
+  KXRTC_MSG_COMMAND = 3142,             // (0, 0) the editor got the focus or the host scrolled; no answer
+  KXRTC_MSG_CLEAR = 3143,               // (0, 0) clear the document
+  KXRTC_MSG_CARET = 3144,               // (0, 0) show the caret
+  KXRTC_MSG_SET_WIDTH = 3156,           // (0, width in twips) set the layout width (this module wraps
+                                        // at its window's width)
+  KXRTC_MSG_PLAIN_LENGTH = 3158,        // (0, 0) answer: the plain text's length in characters
+  KXRTC_MSG_GET_PLAIN = 3159,           // (buffer size in characters, buffer) copy the plain text (CR LF
+                                        // line ends), cut to the buffer and terminated; answer: the
+                                        // characters copied
+  KXRTC_MSG_SET_ZOOM = 3164,            // (sizeof(uint16_t), pointer to the 16-bit zoom percentage)
+  KXRTC_MSG_PRINT_DOCUMENT = 3165,      // (sizeof(KXRTC_PRINT_REQUEST), request) print a file or document
+  KXRTC_MSG_MEASURE_DOCUMENT = 3166,    // (width in twips, file path or document) load; answer: height in twips
+  KXRTC_MSG_LOAD_DOCUMENT = 3167,       // (KXRTC_VALUE_DOCUMENT, document) load a document
+  KXRTC_MSG_RELOAD_DOCUMENT = 3016,     // (KXRTC_VALUE_DOCUMENT, document) reload a document
+  KXRTC_MSG_INSERT_FILE = 3000,         // (KXRTC_FILE_*, path) insert the file's document at the caret
+                                        // of the part edited, as an edit; answer: KXRTC_OK, or
+                                        // KXRTC_ERROR for a format the module cannot read, a file
+                                        // that is not of its format or cannot be read (the document
+                                        // unchanged)
+  KXRTC_MSG_EDIT_HEADER_FOOTER = 3027,  // (1, 1) edit the header, (1, 0) the footer, (0, 0) back to
+                                        // the detail; while the header or footer is edited the
+                                        // bound report's rows are not shown
+  KXRTC_MSG_CURRENT_PART = 3117,        // (0, 0) answer: the part edited: 0 detail, 1 header, 2 footer
+};
+
+// Formats of 3000, from the file's extension. A text file is UTF-16 with its byte-order
+// mark, UTF-8 or of the system's code page.
+enum : WPARAM {
+  KXRTC_FILE_TEXT = 1,  // any other extension: the file's text, as plain text
+  KXRTC_FILE_RTF = 3,
+  KXRTC_FILE_HTML = 7,  // not read by this module (an error answer)
+  KXRTC_FILE_WORD = 8,  // not read by this module (an error answer)
 };
 
 // Options of 3070 (set) and 3071 (get). On/off options take and answer 0 or 1.
