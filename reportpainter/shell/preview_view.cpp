@@ -538,6 +538,7 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     run_.connection = ide ? ide->transaction : nullptr;
     pgvReportGovernorValues(ide, &run_.limits);
     run_.noRetrieveSource = pgvtNoRetrieveSource(&run_);
+    run_.hasNestedReports = DescribesYes(report_, L"gridvale.nested") ? 1 : 0;
     pgvtBindRunToWindow(window(), &run_);
     GveSetEventMask(control_, 0x407F2437, 0x18804000, 0);
   }
