@@ -93,7 +93,9 @@ LRESULT CALLBACK KXWnd::SharedProc(HWND window, UINT message, WPARAM wparam, LPA
   if (!wrapper) return DefWindowProcW(window, message, wparam, lparam);
   if (IsReflected(message) && lparam && message != WM_NOTIFY) {
     HWND child = reinterpret_cast<HWND>(lparam);
-    if (KXWnd* target = IsWindow(child) ? Of(child) : nullptr; target && target != wrapper) {
+    // A child without a wrapper (a report control notifying each row it retrieves) needs
+    // no window check: only a wrapper's window is looked at again.
+    if (KXWnd* target = Of(child); target && target != wrapper && IsWindow(child)) {
       LRESULT result = 0;
       if (target->OnReflectedMessage(message, wparam, lparam, &result)) return result;
     }

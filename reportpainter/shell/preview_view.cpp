@@ -539,6 +539,7 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     run_.connection = ide ? ide->transaction : nullptr;
     pgvReportGovernorValues(ide, &run_.limits);
     run_.noRetrieveSource = pgvtNoRetrieveSource(&run_);
+    run_.hasNestedReports = DescribesYes(report_, L"gridvale.nested") ? 1 : 0;
     pgvtBindRunToWindow(window(), &run_);
     GveSetEventMask(control_, 0x407F2437, 0x18804000, 0);
   }
@@ -624,11 +625,10 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     if (!IsWindow(view) || !control_) return;
     // The rows kept with the run are the rows retrieved now.
     if (keepRetained_ && retained_) retained_ = pgvtRetainRows(pool_, sub_, control_, retained_);
-    // The control lays its rows out when its size changes: the retrieved rows are laid out
-    // for the view's size.
+    // The retrieval has laid the rows out for the control's size (GveReformat); the control
+    // covers the view and is drawn again with them.
     RECT client{};
     GetClientRect(window(), &client);
-    MoveWindow(control_, 0, 0, client.right, client.bottom > 0 ? client.bottom - 1 : 0, FALSE);
     MoveWindow(control_, 0, 0, client.right, client.bottom, TRUE);
     ClearUndo();
     PostMessageW(window(), WM_COMMAND, kRefresh, 0);

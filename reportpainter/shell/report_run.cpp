@@ -400,8 +400,14 @@ int pgvtRetrieve(GvReportRun* run, int kind) {
 
 void pgvtRetrieveProgress(GvReportRun* run, int last, int kind) {
   if (!run || !run->control) return;
-  const long rows = static_cast<long>(Send(run, kRowCount));
-  const long nested = static_cast<long>(Send(run, kNestedRows));
+  // A row's notification carries the primary row count as its first argument; a report
+  // with nested reports (whose rows notify through the top report) and the last step ask
+  // the control.
+  long rows = 0;
+  if (!last && !run->hasNestedReports && run->report) rows = static_cast<long>(GveEventArgument(run->report, 0));
+  if (rows <= 0) rows = static_cast<long>(Send(run, kRowCount));
+  // Only a report with nested reports has nested rows to count.
+  const long nested = run->hasNestedReports ? static_cast<long>(Send(run, kNestedRows)) : 0;
   if (!last) ++run->rowsThisRetrieval;
   if (!last && run->limits.rowLimitOn && run->limits.rowLimit > 0 && rows >= run->limits.rowLimit) {
     run->rowLimitHit = 1;

@@ -32,18 +32,22 @@ int32_t gvNotify(GVInstance* instance, int code) {
   HWND window = instance->window;
   KCPOOL pool = instance->pool;
 
+  const uint32_t style = instance->style;
+  auto callback = reinterpret_cast<GVHostNotifyCallback>(instance->hostCallback);
+  // The owning window is looked up only when the message goes to it (or when there is no
+  // callback to take the notification instead): a retrieve notifies once per row.
+  const bool toWindow = (style & (GV_STYLE_NESTED | GV_STYLE_NAMED_REPORT)) && !(style & GV_STYLE_DATA_ONLY);
   HWND target = nullptr;
   WORD id = 0;
   if (!(instance->stateFlags & GV_STATE_NO_NOTIFY_WINDOW) && window) {
-    if (instance->style & kStylePopup) {
-      target = static_cast<HWND>(GetPropW(window, kNotifyProperty));
+    if (style & kStylePopup) {
+      if (toWindow || !callback) target = static_cast<HWND>(GetPropW(window, kNotifyProperty));
       id = 10;
     } else {
-      target = GetParent(window);
+      if (toWindow || !callback) target = GetParent(window);
       id = static_cast<WORD>(GetWindowLongW(window, GWL_ID) & 0xFFFF);
     }
   }
-  auto callback = reinterpret_cast<GVHostNotifyCallback>(instance->hostCallback);
   if (!target && !callback) {
     if (eventText) KcPoolFree(pool, eventText);
     return 0;
@@ -56,8 +60,7 @@ int32_t gvNotify(GVInstance* instance, int code) {
   instance->notifyAnswer = 0;
 
   const WPARAM wParam = MAKEWPARAM(id, static_cast<WORD>(code));
-  const uint32_t style = instance->style;
-  if (target && (style & (GV_STYLE_NESTED | GV_STYLE_NAMED_REPORT)) && !(style & GV_STYLE_DATA_ONLY)) {
+  if (target && toWindow) {
     SendMessageW(target, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(window));
   } else if (callback) {
     callback(window, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(window), instance->hostObject,

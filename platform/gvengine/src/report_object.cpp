@@ -19,6 +19,8 @@ struct GveObject {
   IKX_GV_ExternalFunctions* table;
   GVInstance* instance;
   IKX_GV_SemanticFunctions* semantic;
+  // The engine's entry that reads a notification's arguments, found on first use.
+  GV_PFN_gvGetEventArgument eventArgument;
 };
 
 namespace {
@@ -128,8 +130,12 @@ int GveForwardNotifications(GveObject* object) {
 }
 
 uint32_t GveEventArgument(GveObject* object, int index) {
-  auto get = reinterpret_cast<GV_PFN_gvGetEventArgument>(
-      reinterpret_cast<void*>(EngineEntry(object, GV_ORDINAL_gvGetEventArgument)));
+  if (!object) return 0;
+  // A retrieve's handler reads an argument for every row: the entry is found once.
+  if (!object->eventArgument)
+    object->eventArgument = reinterpret_cast<GV_PFN_gvGetEventArgument>(
+        reinterpret_cast<void*>(EngineEntry(object, GV_ORDINAL_gvGetEventArgument)));
+  auto get = object->eventArgument;
   return get && object->instance && index >= 0 && index < 8 ? get(object->instance, index) : 0;
 }
 
