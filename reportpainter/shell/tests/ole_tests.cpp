@@ -18,8 +18,10 @@
 #include "gvengine/gve_ole.h"
 #include "kxcommon/kc_base.h"
 #include "kxsupport/temp.h"
+#include "kxruntime/rt_ole.h"
 #include "layout/control_record.h"
 #include "layout/layout_writer.h"
+#include "layout/ole_control_site.h"
 #include "layout/ole_objects.h"
 #include "layout/painter_utils.h"
 #include "layout/preview_request.h"
@@ -292,6 +294,44 @@ TEST_F(OleControls, OpenAndInPlaceActivation) {
   Pump();
   EXPECT_FALSE(IsWindow(open.frame));
   open.context = nullptr;
+}
+
+// While an object draws itself (its UI activation tells the site) the painter's window
+// object does not draw: the canvas paints no picture in the gob's box, and the skipped
+// picture is counted. The object's in-place deactivation, and the frame's deactivation with
+// an object active in place, turn the drawing on again; the frame's activation off.
+TEST_F(OleControls, DrawingModeHoldsThePicture) {
+  pgvSetOleChoice(open.context, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing");
+  ASSERT_EQ(pgvActivateOleControl(open.context, open.gob), 1);
+  RtWindowObject* windowObject = pgvOleWindowObject(open.context);
+  ASSERT_NE(windowObject, nullptr);
+  IROIControlSite* site = pgvOleControlSite(open.context, open.gob);
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(RtPaintIsDrawing(windowObject), 1);
+  EXPECT_EQ(open.Middle(), kDrawn);
+  const int32_t skipped = RtWindowObjectSkippedPaints(windowObject);
+  int32_t failed = -1;
+  EXPECT_EQ(site->vtbl->OnUIActivate(site, &failed), S_OK);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(RtPaintIsDrawing(windowObject), 0);
+  EXPECT_EQ(open.Middle(), kWhite);
+  EXPECT_GT(RtWindowObjectSkippedPaints(windowObject), skipped);
+  EXPECT_EQ(site->vtbl->OnUIDeactivate(site, &failed), S_OK);
+  EXPECT_EQ(RtPaintIsDrawing(windowObject), 1);
+  EXPECT_EQ(open.Middle(), kDrawn);
+
+  ASSERT_EQ(pgvOpenOleObject(open.context, open.gob, OLEIVERB_UIACTIVATE), 0);
+  pgvOleSetInPlaceMode(open.context, 0);
+  EXPECT_EQ(RtPaintIsDrawing(windowObject), 1);
+  EXPECT_EQ(open.Middle(), kDrawn);
+  pgvOleSetInPlaceMode(open.context, 1);
+  EXPECT_EQ(RtPaintIsDrawing(windowObject), 0);
+  EXPECT_EQ(open.Middle(), kWhite);
+  // The object leaving in-place activation through the menu routing draws again.
+  EXPECT_EQ(pgvOleMenuCommand(open.context, 1, 0), 1);
+  EXPECT_EQ(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+  EXPECT_EQ(RtPaintIsDrawing(windowObject), 1);
+  EXPECT_EQ(open.Middle(), kDrawn);
 }
 
 // A click outside the object active in place (canvas code 22) deactivates it and the canvas
