@@ -16,6 +16,7 @@
 #include "gvnetengine.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_lex.h"
+#include "kxruntime/rt_ole.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
@@ -718,6 +719,7 @@ int16_t FrameIsMdi(HWND frame) {
 
 void SetDrawing(const GvInPlaceOwner* owner, int on) {
   if (owner->drawingOff) *owner->drawingOff = on ? 0 : 1;
+  if (owner->windowObject) RtPaintDrawingMode(owner->windowObject, on);
 }
 
 }  // namespace
@@ -740,7 +742,7 @@ int pgvtInPlaceNotify(const GvInPlaceOwner* owner, int code) {
       }
       return 1;
     case GV_NOTIFY_OLE_UI_DEACTIVATE:
-      if (!owner->preview) SetDrawing(owner, 1);
+      SetDrawing(owner, 1);
       if (owner->inPlaceActive) *owner->inPlaceActive = 0;
       return 1;
     case GV_NOTIFY_OLE_GET_FRAME_MENU:
@@ -757,10 +759,10 @@ int pgvtInPlaceNotify(const GvInPlaceOwner* owner, int code) {
       }
       return 1;
     case GV_NOTIFY_OLE_FRAME_INACTIVE:
-      if (!owner->preview) SetDrawing(owner, 1);
+      SetDrawing(owner, 1);
       return 1;
     case GV_NOTIFY_OLE_FRAME_ACTIVE:
-      if (!owner->preview) SetDrawing(owner, 0);
+      SetDrawing(owner, 0);
       return 1;
     default:
       return 0;

@@ -171,7 +171,7 @@ enum After { kNothing = 0, kRefresh = 1, kStatus = 2, kBoth = 3 };
 // What the run keeps for an object of its control active in place: the run window is
 // the frame the object's tools make room in.
 GvInPlaceOwner InPlaceOwner(GvReportRun* run) {
-  return GvInPlaceOwner{run->control, run->frame, &run->inPlaceActive, &run->drawingOff, 0};
+  return GvInPlaceOwner{run->control, run->frame, &run->inPlaceActive, &run->drawingOff, nullptr};
 }
 
 After Notification(GvReportRun* run, int code) {

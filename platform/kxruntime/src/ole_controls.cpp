@@ -4,6 +4,7 @@
 // objects' pictures honour.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <ole2.h>
 
 #include <algorithm>
@@ -23,19 +24,16 @@
 
 struct RtWindowObject {
   HWND window = nullptr;
-  WNDPROC previous = nullptr;
   LONG drawing = 1;
   LONG skipped = 0;
 };
 
 namespace {
 
-const wchar_t kWindowObjectProp[] = L"KXRtWindowObject";
+const UINT_PTR kGateId = 0x4B585257;  // the window object's subclass id
 
-LRESULT CALLBACK GatedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* object = static_cast<RtWindowObject*>(GetPropW(window, kWindowObjectProp));
-  if (!object) return DefWindowProcW(window, message, wParam, lParam);
-  const WNDPROC previous = object->previous;
+LRESULT CALLBACK GatedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+  auto* object = reinterpret_cast<RtWindowObject*>(data);
   if ((message == WM_PAINT || message == WM_PRINTCLIENT) && !object->drawing) {
     // The flag is off: the window's area is left to what draws over it.
     InterlockedIncrement(&object->skipped);
@@ -48,38 +46,30 @@ LRESULT CALLBACK GatedProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   }
   if (message == WM_NCDESTROY) {
     // The window ends before its window object: the object keeps only its flag.
-    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-    RemovePropW(window, kWindowObjectProp);
+    RemoveWindowSubclass(window, &GatedProc, kGateId);
     object->window = nullptr;
-    object->previous = nullptr;
   }
-  return CallWindowProcW(previous, window, message, wParam, lParam);
+  return DefSubclassProc(window, message, wParam, lParam);
 }
 
 }  // namespace
 
 RTAPI RtWindowObject* RtWindowObjectCreate(HWND window) {
-  if (window && (!IsWindow(window) || GetPropW(window, kWindowObjectProp))) return nullptr;
+  DWORD_PTR held = 0;
+  if (window && (!IsWindow(window) || GetWindowSubclass(window, &GatedProc, kGateId, &held))) return nullptr;
   auto* object = new (std::nothrow) RtWindowObject;
   if (!object || !window) return object;
-  if (!SetPropW(window, kWindowObjectProp, object)) {
+  if (!SetWindowSubclass(window, &GatedProc, kGateId, reinterpret_cast<DWORD_PTR>(object))) {
     delete object;
     return nullptr;
   }
   object->window = window;
-  object->previous =
-      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&GatedProc)));
   return object;
 }
 
 RTAPI void RtWindowObjectDestroy(RtWindowObject* object) {
   if (!object) return;
-  if (object->window && IsWindow(object->window)) {
-    // Another procedure set over ours keeps calling ours: it then passes everything on.
-    if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(object->window, GWLP_WNDPROC)) == &GatedProc)
-      SetWindowLongPtrW(object->window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(object->previous));
-    RemovePropW(object->window, kWindowObjectProp);
-  }
+  if (object->window && IsWindow(object->window)) RemoveWindowSubclass(object->window, &GatedProc, kGateId);
   delete object;
 }
 
