@@ -26,6 +26,7 @@
 #include "layout/painter_utils.h"
 #include "layout/preview_request.h"
 #include "shell/painter.h"
+#include "shell/saved_controls.h"
 #include "shell/selection_editing.h"
 
 namespace {
@@ -434,6 +435,45 @@ TEST_F(OleControls, PreviewReportHoldsTheObject) {
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(GveOleGetObjectData(request->report, L"o_1", nullptr, 0), 0);
   open.context->runRequest = nullptr;
+}
+
+// A copied OLE control takes its object along: the copy's site is given the object's saved
+// state, which makes the same object there (of a class the engine allows); a control without
+// an object copies without one.
+TEST_F(OleControls, CopiedControlTakesItsObject) {
+  HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
+  auto allow = engine ? reinterpret_cast<int32_t(__stdcall*)(const wchar_t*)>(
+                            reinterpret_cast<void*>(GetProcAddress(engine, "gvSetOleAllowList")))
+                      : nullptr;
+  ASSERT_NE(allow, nullptr);
+  ASSERT_EQ(allow(L"KxTest.Drawing"), 1);
+  auto copyOf = [&](KXDrawGob* gob) {
+    open.context->currentControl = gob;
+    GvSavedControls* list = pgvSaveCurrentControl(open.context);
+    KXDrawGob* copy = list ? pgvRestoreControls(open.context, list, GV_RESTORE_COPY, nullptr) : nullptr;
+    pgvFreeSavedControls(list);
+    return copy;
+  };
+  KXDrawGob* empty = copyOf(open.gob);
+  ASSERT_NE(empty, nullptr);
+  ASSERT_NE(empty, open.gob);
+  ASSERT_EQ(pgvRecordOf(open.context, empty)->kind, GV_KIND_OLE);
+  std::vector<uint8_t> data;
+  EXPECT_EQ(pgvOleObjectData(open.context, empty, &data), 0);
+
+  pgvSetOleChoice(open.context, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing");
+  ASSERT_EQ(pgvActivateOleControl(open.context, open.gob), 1);
+  std::vector<uint8_t> held;
+  ASSERT_GT(pgvOleObjectData(open.context, open.gob, &held), 0);
+  KXDrawGob* copy = copyOf(open.gob);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, open.gob);
+  wchar_t info[128] = {};
+  pgvOleObjectInfo(open.context, copy, info, 128);
+  EXPECT_EQ(std::wstring(info).substr(0, 1), L"1");
+  ASSERT_GT(pgvOleObjectData(open.context, copy, &data), 0);
+  EXPECT_EQ(DrawingOf(data), DrawingOf(held));
+  allow(L"");
 }
 
 // The stored data of an `ole(` control through the engine: bad requests are refused with a
