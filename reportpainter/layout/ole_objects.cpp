@@ -71,7 +71,7 @@ bool HasObject(RtOleControl* control) {
 int32_t PaintSite(KXDrawOleSite* base, HDC dc, const RECT* rect, HWND) {
   auto* site = static_cast<GvOleSite*>(base);
   if (!rect || !HasObject(site->control)) return 0;
-  RtOleSetBorder(site->control, rect, 0);
+  RtOleSetBorder(site->control, rect, 1);
   return RtOlePaint(site->control, dc, rect);
 }
 
@@ -196,7 +196,7 @@ int pgvActivateOleControl(GvPainterContext* context, KXDrawGob* gob) {
   if (kind == GV_OLE_CHOICE_NONE || !site) return 0;
   WaitCursor wait;
   const RECT place = PlaceOf(context, gob);
-  RtOleSetBorder(site->control, &place, 0);
+  RtOleSetBorder(site->control, &place, 1);
   // A class or file that fails leaves the object the control held.
   const int code =
       RtOleInsertObject(site->control, context->canvas,
@@ -213,7 +213,7 @@ int pgvClearOleObject(GvPainterContext* context, KXDrawGob* gob) {
   if (!site || !HasObject(site->control)) return 0;
   WaitCursor wait;
   const RECT place = PlaceOf(context, gob);
-  RtOleSetBorder(site->control, &place, 0);
+  RtOleSetBorder(site->control, &place, 1);
   if (GvOleState* state = State(context, false); state && state->active == gob) LeaveInPlace(context, state);
   if (RtOleClear(site->control) != 1) return 0;
   context->modified = 1;
@@ -323,7 +323,7 @@ void pgvOleSetInPlaceMode(GvPainterContext* context, int on) {
   if (on) {
     kxDrawSetOleIPActiveOn(context->canvas, state->active);
     const RECT place = PlaceOf(context, state->active);
-    RtOleSetBorder(site->control, &place, 0);
+    RtOleSetBorder(site->control, &place, 1);
   }
   RtOleSetActive(site->control, on ? 1 : 0);
   if (!on) kxDrawSetOleIPActiveOff(context->canvas, state->active);

@@ -315,10 +315,10 @@ RTAPI int32_t RtOleSetActive(RtOleControl* control, int32_t on) {
   return 0;
 }
 
-RTAPI int32_t RtOleSetBorder(RtOleControl* control, const RECT* place, int32_t show) {
+RTAPI int32_t RtOleSetBorder(RtOleControl* control, const RECT* place, int32_t move) {
   if (!Live(control) || !place) return -1;
   SetPlace(control, place);
-  Place(control, show != 0);
+  if (move) Place(control, false);
   return 0;
 }
 

@@ -213,6 +213,12 @@ TEST_F(RtOle, VerbsActivationAndPointTest) {
   EXPECT_EQ(RtOleActiveCommand(control) >> 16, 0u);  // the object left in-place activation
   EXPECT_EQ(RtOleSetActive(control, 0), 0);
   EXPECT_EQ(RtOleSitePointTest(control, POINT{5, 5}), 0);
+  // A hidden window moved stays hidden; shown again it is at the new place.
+  EXPECT_EQ(RtOleSetBorder(control, &moved, 1), 0);
+  EXPECT_EQ(RtOleSitePointTest(control, POINT{45, 55}), 0);
+  EXPECT_EQ(RtOleSetActive(control, 1), 0);
+  EXPECT_EQ(RtOleSitePointTest(control, POINT{45, 55}), 1);
+  EXPECT_EQ(RtOleSitePointTest(control, POINT{5, 5}), 0);
 }
 
 // The saved state is the object's compound file; loaded into another object it gives the

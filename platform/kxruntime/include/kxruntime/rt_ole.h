@@ -106,9 +106,10 @@ RTAPI int32_t RtOleCanPasteSpecial(const RtOleControl* control);
 RTAPI uint32_t RtOleActiveCommand(RtOleControl* control);
 // The object's window shown (on, at its last place) or hidden. 0, -1 for a null control.
 RTAPI int32_t RtOleSetActive(RtOleControl* control, int32_t on);
-// The object's window moved to `place` (the parent's client pixels); with `show` also
-// shown, else it keeps its visibility. 0, -1 for a null control or place.
-RTAPI int32_t RtOleSetBorder(RtOleControl* control, const RECT* place, int32_t show);
+// The object's place (the parent's client pixels), which the object's window and the
+// objects made for the control next take: with `move` the window is moved there now (it
+// keeps its visibility). 0, -1 for a null control or place.
+RTAPI int32_t RtOleSetBorder(RtOleControl* control, const RECT* place, int32_t move);
 // The three display options the host keeps for the object (kept with it; the previous
 // value is given back, -1 for a null control), and all three at once in `out`.
 RTAPI int32_t RtOleSetOption(RtOleControl* control, int32_t value);
