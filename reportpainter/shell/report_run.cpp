@@ -262,6 +262,9 @@ int pgvtCreateControl(GvReportRun* run, const wchar_t* arguments, int menuFlag) 
   pgvReportGovernorValues(run->ide, &run->limits);
   if (run->control && IsWindow(run->control)) DestroyWindow(run->control);
   run->control = nullptr;
+  RtWindowObjectDestroy(run->windowObject);
+  run->windowObject = nullptr;
+  run->drawingOff = 0;
   DWORD style = 0x46300002u;
   if (!(run->flags & 0x80)) style |= 0x1;
   if (run->ide && (run->ide->mode & 0x80)) style |= 0x100;
@@ -275,6 +278,7 @@ int pgvtCreateControl(GvReportRun* run, const wchar_t* arguments, int menuFlag) 
     PostMessageW(run->owner, WM_COMMAND, 5003, 0);
     return 0;
   }
+  run->windowObject = RtWindowObjectCreate(run->control);
   run->find.pool = run->pool;
   run->find.sub = run->sub;
   run->find.ide = run->ide;
@@ -662,6 +666,8 @@ void pgvtCloseRun(GvReportRun* run, HWND owner) {
   run->closing = 1;
   if (run->control && IsWindow(run->control)) DestroyWindow(run->control);
   run->control = nullptr;
+  RtWindowObjectDestroy(run->windowObject);
+  run->windowObject = nullptr;
   pgvtFreeRetrieveArgs(run);
 }
 

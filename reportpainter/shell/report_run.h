@@ -111,8 +111,10 @@ typedef struct GvReportRun {
   int32_t keepRetained;
   int16_t processing;
   int32_t inPlaceActive;
-  // The window object's drawing flag is off while an object of the control draws in place.
+  // The window object's drawing flag is off while an object of the control draws in place;
+  // the control's run-time window object keeps it too, so that the control does not paint.
   int32_t drawingOff;
+  struct RtWindowObject* windowObject;
   int32_t richTextHeader;
   int32_t isPreview;
   int32_t noPainter;
