@@ -150,14 +150,19 @@ HRESULT STDMETHODCALLTYPE ObjectChangedValue(Site* self, int32_t, int32_t* faile
 
 // --- activation --------------------------------------------------------------------------
 
-// The object became UI active: the painter's drawing goes on as it is.
-HRESULT STDMETHODCALLTYPE DrawingMode(Site*, int32_t* failed) { return Served(failed); }
+// The object draws itself: the painter's window object stops drawing object pictures.
+HRESULT STDMETHODCALLTYPE DrawingMode(Site* self, int32_t* failed) {
+  KXROIControlSite_GVG* site = SiteOf(self);
+  if (site->context) pgvOleDrawingMode(site->context, 0);
+  return Served(failed);
+}
 
 // The object left in-place activation: the canvas shows its picture again.
 HRESULT STDMETHODCALLTYPE InPlaceDeactivate(Site* self, int32_t* failed) {
   KXROIControlSite_GVG* site = SiteOf(self);
   if (!site->context) return Refused(failed);
   pgvOleLeaveInPlace(site->context);
+  pgvOleDrawingMode(site->context, 1);
   return Served(failed);
 }
 

@@ -1,5 +1,5 @@
-// OLE object controls of the layout: the sites of OLE gobs, each with its object in a
-// one-control report of the engine, and the painter's operations on them.
+// OLE object controls of the layout: the sites of OLE gobs, each with a run-time OLE object,
+// and the painter's operations on them through the run-time's OLE calls.
 #include "layout/ole_objects.h"
 
 #include "kxruntime/rt_ole.h"
@@ -20,21 +20,16 @@
 
 namespace {
 
-// The control's name in its own report.
-const wchar_t kObject[] = L"o";
-
-// An object's report: an `ole(` control that fills the header of a report W x H pixels,
-// and its control window (hidden but while the object is active in place).
-struct OleReport {
-  GveObject* report = nullptr;
-  HWND window = nullptr;
-  int width = 0, height = 0;
-};
+// The display options a new object is given (option, display, flag).
+const int32_t kDefaultOptions[3] = {1, 1, 2};
+// The name of an object whose control has none.
+const wchar_t kUntitled[] = L"untitled";
 
 struct GvOleSite : KXDrawOleSite {
   GvPainterContext* context;
   KXDrawGob* gob;
-  OleReport object;
+  // The run-time object: the holder of the object and of its window.
+  RtOleControl* control;
   int isNew;
   // The control site the object's requests come to (one reference held here).
   IROIControlSite* controlSite;
@@ -42,119 +37,47 @@ struct GvOleSite : KXDrawOleSite {
 
 }  // namespace
 
-// The painter's OLE state: its sites, the gob active in place, the Insert Object answer.
+// The painter's OLE state: its sites, the gob active in place, the Insert Object answer
+// and the window object whose drawing flag the sites' pictures honour.
 struct GvOleState {
   std::vector<GvOleSite*> sites;
   KXDrawGob* active = nullptr;
   int choiceKind = GV_OLE_CHOICE_NONE;
   std::wstring choice;
+  RtWindowObject* windowObject = nullptr;
 };
 
 namespace {
 
 GvOleState* State(GvPainterContext* context, bool make) {
-  if (!context->ole && make) context->ole = new (std::nothrow) GvOleState;
+  if (!context->ole && make) {
+    auto* state = new (std::nothrow) GvOleState;
+    if (state && !(state->windowObject = RtWindowObjectCreate(nullptr))) {
+      delete state;
+      state = nullptr;
+    }
+    context->ole = state;
+  }
   return context->ole;
 }
 
-void Release(OleReport& object) {
-  if (object.window && IsWindow(object.window)) DestroyWindow(object.window);
-  object.window = nullptr;
-  GveDestroyObject(object.report);
-  object.report = nullptr;
-}
-
-// A new empty object report for a gob of that client size, its window a hidden child of the
-// canvas at the gob's place.
-bool MakeReport(GvPainterContext* context, const RECT& place, OleReport* out) {
-  const int width = place.right - place.left > 0 ? place.right - place.left : 1;
-  const int height = place.bottom - place.top > 0 ? place.bottom - place.top : 1;
-  wchar_t source[640];
-  swprintf(source, 640,
-           L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\nheader(height=%d)\r\n"
-           L"detail(height=0)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
-           L"table(column=(type=char(10) name=a dbname=\"a\"))\r\n"
-           L"ole(band=header x=\"0\" y=\"0\" height=\"%d\" width=\"%d\" border=\"0\" name=%ls)\r\n",
-           height, height, width, kObject);
-  OleReport made;
-  made.report = GveCreateFromSyntax(source, nullptr, nullptr, 0);
-  if (!made.report) return false;
-  made.window = GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD, place.left, place.top, width, height,
-                                 context->canvas, 0, nullptr, made.report);
-  if (!made.window) {
-    Release(made);
-    return false;
-  }
-  made.width = width;
-  made.height = height;
-  *out = made;
-  return true;
-}
-
-bool HasObject(OleReport& object) {
+bool HasObject(RtOleControl* control) {
   wchar_t info[8] = {};
-  return object.report && GveOleObjectInfo(object.report, kObject, info, 8) > 0 && info[0] == L'1';
+  return control && RtOleInfo(control, info, 8) > 0 && info[0] == L'1';
 }
 
-// The object of the site's report talks back to the painter through the site's control
-// site: registered with the run-time object of the report's control.
-int Register(GvOleSite* site, OleReport& object) {
-  void* instance = site->controlSite ? GveOleEngineInstance(object.report) : nullptr;
-  if (!instance) return -1;
-  const RtOleObject runtime = {instance, kObject};
-  return RtOleSetSite(&runtime, site->controlSite);
-}
-
-// Keeps the object's window at the gob's place (it shows there while active in place).
-void Place(GvOleSite* site, const RECT& rect, bool show) {
-  HWND window = site->object.window;
-  if (!window || !IsWindow(window)) return;
-  RECT now{};
-  GetWindowRect(window, &now);
-  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&now), 2);
-  UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE;
-  if (show) flags |= SWP_SHOWWINDOW;
-  if (now.left != rect.left || now.top != rect.top || show)
-    SetWindowPos(window, nullptr, rect.left, rect.top, 0, 0, flags);
-}
-
-// The canvas's paint entry: the object's picture, drawn by its report's control, stretched
-// over the gob's rectangle.
+// The canvas's paint entry: the object's picture, drawn by the run-time object over the
+// gob's rectangle (nothing while the painter's window object does not draw).
 int32_t PaintSite(KXDrawOleSite* base, HDC dc, const RECT* rect, HWND) {
   auto* site = static_cast<GvOleSite*>(base);
-  if (!rect || !HasObject(site->object)) return 0;
-  Place(site, *rect, false);
-  const int width = site->object.width, height = site->object.height;
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = memory ? CreateCompatibleBitmap(dc, width, height) : nullptr;
-  int32_t painted = 0;
-  if (bitmap) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    const RECT all = {0, 0, width, height};
-    FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    SendMessageW(site->object.window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
-    const int mode = SetStretchBltMode(dc, COLORONCOLOR);
-    painted = StretchBlt(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, memory, 0, 0,
-                         width, height, SRCCOPY)
-                  ? 1
-                  : 0;
-    SetStretchBltMode(dc, mode);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-  }
-  if (memory) DeleteDC(memory);
-  return painted;
+  if (!rect || !HasObject(site->control)) return 0;
+  RtOleSetBorder(site->control, rect, 1);
+  return RtOlePaint(site->control, dc, rect);
 }
 
 // A point of the canvas's client is the in-place object's when it lies in its window.
 int32_t PointTestSite(KXDrawOleSite* base, POINT point) {
-  auto* site = static_cast<GvOleSite*>(base);
-  HWND window = site->object.window;
-  if (!window || !IsWindow(window) || !IsWindowVisible(window)) return 0;
-  RECT r{};
-  GetWindowRect(window, &r);
-  MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&r), 2);
-  return PtInRect(&r, point) ? 1 : 0;
+  return RtOleSitePointTest(static_cast<GvOleSite*>(base)->control, point);
 }
 
 const KXDrawOleSiteVtbl kSiteTable = {PaintSite, PointTestSite};
@@ -187,8 +110,18 @@ void LeaveInPlace(GvPainterContext* context, GvOleState* state) {
   state->active = nullptr;
   context->flags &= ~static_cast<uint32_t>(GVF_OLE_IN_PLACE);
   if (!gob) return;
-  if (GvOleSite* site = SiteOf(context, gob); site && site->object.window) ShowWindow(site->object.window, SW_HIDE);
+  if (GvOleSite* site = SiteOf(context, gob)) RtOleSetActive(site->control, 0);
   kxDrawSetOleIPActiveOff(context->canvas, gob);
+  // No object draws itself any more: the canvas draws the pictures again.
+  if (state->windowObject) RtPaintDrawingMode(state->windowObject, 1);
+}
+
+// The host's caption the run-time objects are made with.
+std::wstring IdeCaption(GvPainterContext* context) {
+  wchar_t caption[129] = {};
+  HWND main = context->ide ? context->ide->mainWindow : nullptr;
+  if (main && IsWindow(main)) GetWindowTextW(main, caption, 129);
+  return caption;
 }
 
 class WaitCursor {
@@ -205,11 +138,7 @@ class WaitCursor {
 int pgvOleRuntimeObject(GvPainterContext* context, KXDrawGob* gob, RtOleObject* object) {
   if (!object || !pgvCreateOleObject(context, gob, 0)) return 0;
   GvOleSite* site = SiteOf(context, gob);
-  void* instance = site ? GveOleEngineInstance(site->object.report) : nullptr;
-  if (!instance) return 0;
-  object->instance = instance;
-  object->control = kObject;
-  return 1;
+  return site && RtOleGetObject(site->control, object) ? 1 : 0;
 }
 
 int pgvCreateOleObject(GvPainterContext* context, KXDrawGob* gob, int isNew) {
@@ -225,16 +154,23 @@ int pgvCreateOleObject(GvPainterContext* context, KXDrawGob* gob, int isNew) {
   site->context = context;
   site->gob = gob;
   site->isNew = isNew;
-  site->controlSite = pgvNewOleControlSite(context, gob);
+  const RECT place = PlaceOf(context, gob);
+  const wchar_t* name = record->name && *record->name ? record->name : kUntitled;
+  site->control = RtOleCreate(state->windowObject, context->canvas, &place, IdeCaption(context).c_str(), name);
+  site->controlSite = site->control ? pgvNewOleControlSite(context, gob) : nullptr;
   if (site->controlSite) site->controlSite->vtbl->AddRef(site->controlSite);
-  if (!site->controlSite || !MakeReport(context, PlaceOf(context, gob), &site->object) ||
-      Register(site, site->object) != 0 ||
+  RtOleObject runtime{};
+  if (!site->controlSite || !RtOleGetObject(site->control, &runtime) ||
+      RtOleSetSite(&runtime, site->controlSite) != 0 ||
       !kxDrawSetOleControl(context->canvas, gob, static_cast<KXDrawOleSite*>(site))) {
-    Release(site->object);
+    RtOleDestroy(site->control);
     if (site->controlSite) site->controlSite->vtbl->Release(site->controlSite);
     delete site;
     return 0;
   }
+  RtOleSetOption(site->control, kDefaultOptions[0]);
+  RtOleSetDisplay(site->control, kDefaultOptions[1]);
+  RtOleSetFlag(site->control, kDefaultOptions[2]);
   state->sites.push_back(site);
   context->flags |= GVF_OLE_OBJECTS;
   return 1;
@@ -259,28 +195,14 @@ int pgvActivateOleControl(GvPainterContext* context, KXDrawGob* gob) {
   state->choice.clear();
   if (kind == GV_OLE_CHOICE_NONE || !site) return 0;
   WaitCursor wait;
-  // The object is made in a report of its own first: a class or file that fails leaves the
-  // object the control held.
-  OleReport made;
-  if (!MakeReport(context, PlaceOf(context, gob), &made)) return GVE_OLE_NO_ENGINE;
-  if (Register(site, made) != 0) {
-    Release(made);
-    return GVE_OLE_NO_ENGINE;
-  }
-  // The site's report is the new one while the object is made, so that the object's
-  // notices are answered from it.
-  const OleReport held = site->object;
-  site->object = made;
-  const int code = kind == GV_OLE_CHOICE_CLASS ? GveOleInsertObject(made.report, kObject, choice.c_str())
-                                               : GveOleOpenObject(made.report, kObject, choice.c_str());
-  if (code != 0) {
-    site->object = held;
-    Release(made);
-    return code < 0 ? code : -1;
-  }
+  const RECT place = PlaceOf(context, gob);
+  RtOleSetBorder(site->control, &place, 1);
+  // A class or file that fails leaves the object the control held.
+  const int code =
+      RtOleInsertObject(site->control, context->canvas,
+                        kind == GV_OLE_CHOICE_CLASS ? RT_OLE_INSERT_CLASS : RT_OLE_INSERT_FILE, choice.c_str());
+  if (code != 1) return code;
   if (state->active == gob) LeaveInPlace(context, state);
-  OleReport old = held;
-  Release(old);
   context->modified = 1;
   Repaint(context);
   return 1;
@@ -288,17 +210,12 @@ int pgvActivateOleControl(GvPainterContext* context, KXDrawGob* gob) {
 
 int pgvClearOleObject(GvPainterContext* context, KXDrawGob* gob) {
   GvOleSite* site = SiteOf(context, gob);
-  if (!site || !HasObject(site->object)) return 0;
-  OleReport empty;
-  if (!MakeReport(context, PlaceOf(context, gob), &empty)) return 0;
-  if (Register(site, empty) != 0) {
-    Release(empty);
-    return 0;
-  }
+  if (!site || !HasObject(site->control)) return 0;
   WaitCursor wait;
+  const RECT place = PlaceOf(context, gob);
+  RtOleSetBorder(site->control, &place, 1);
   if (GvOleState* state = State(context, false); state && state->active == gob) LeaveInPlace(context, state);
-  Release(site->object);
-  site->object = empty;
+  if (RtOleClear(site->control) != 1) return 0;
   context->modified = 1;
   Repaint(context);
   return 1;
@@ -306,27 +223,35 @@ int pgvClearOleObject(GvPainterContext* context, KXDrawGob* gob) {
 
 int pgvOpenOleObject(GvPainterContext* context, KXDrawGob* gob, int verb) {
   GvOleSite* site = SiteOf(context, gob);
-  if (!site || !HasObject(site->object)) return 1;
-  const bool inPlace = verb == OLEIVERB_UIACTIVATE || verb == OLEIVERB_INPLACEACTIVATE;
+  if (!site || !HasObject(site->control)) return 1;
   const RECT place = PlaceOf(context, gob);
-  Place(site, place, false);
-  const int code = GveOleObjectVerb(site->object.report, kObject, inPlace ? 3 : 6, verb);
+  const int code = RtOleDoVerb(site->control, &place, verb);
   if (code != 0) return code;
-  if (inPlace) {
+  if (verb == OLEIVERB_UIACTIVATE || verb == OLEIVERB_INPLACEACTIVATE) {
     pgvOleEnterInPlace(context, gob);
-    Place(site, place, true);
+    RtOleSetActive(site->control, 1);
   }
   Repaint(context);
   return 0;
 }
 
-int pgvPasteSpecialOle(GvPainterContext*, KXDrawGob*) { return 0; }
+int pgvPasteSpecialOle(GvPainterContext* context, KXDrawGob* gob) {
+  GvOleSite* site = SiteOf(context, gob);
+  if (!site || !RtOleCanPasteSpecial(site->control) ||
+      !RtOlePasteSpecial(site->control, context->viewWindow ? context->viewWindow : context->canvas))
+    return 0;
+  RtOleObject object{};
+  const bool changed = RtOleGetObject(site->control, &object) && RtWindowObjectChanged(&object) == 1;
+  if (context->canvas) InvalidateRect(context->canvas, nullptr, changed ? FALSE : TRUE);
+  context->modified = 1;
+  return 1;
+}
 
 int pgvOleObjectInfo(GvPainterContext* context, KXDrawGob* gob, wchar_t* buffer, int capacity) {
   if (buffer && capacity > 0) buffer[0] = L'\0';
   GvOleSite* site = SiteOf(context, gob);
   if (!site) return -1;
-  return GveOleObjectInfo(site->object.report, kObject, buffer, capacity);
+  return RtOleInfo(site->control, buffer, capacity);
 }
 
 KXDrawGob* pgvOleActiveGob(GvPainterContext* context) {
@@ -347,20 +272,38 @@ void pgvOleLeaveInPlace(GvPainterContext* context) {
   if (GvOleState* state = context ? State(context, false) : nullptr) LeaveInPlace(context, state);
 }
 
+RtWindowObject* pgvOleWindowObject(GvPainterContext* context) {
+  GvOleState* state = context ? State(context, true) : nullptr;
+  return state ? state->windowObject : nullptr;
+}
+
+void pgvOleDrawingMode(GvPainterContext* context, int on) {
+  if (RtWindowObject* object = pgvOleWindowObject(context)) {
+    if (RtPaintDrawingMode(object, on) != (on ? 1 : 0)) Repaint(context);
+  }
+}
+
 IROIControlSite* pgvOleControlSite(GvPainterContext* context, KXDrawGob* gob) {
   GvOleSite* site = SiteOf(context, gob);
   return site ? site->controlSite : nullptr;
+}
+
+RtOleControl* pgvOleControl(GvPainterContext* context, KXDrawGob* gob) {
+  GvOleSite* site = SiteOf(context, gob);
+  return site ? site->control : nullptr;
 }
 
 int pgvOleMenuCommand(GvPainterContext* context, int flag, LPARAM argument) {
   GvOleState* state = context ? State(context, false) : nullptr;
   if (!state || !state->active) return 0;
   GvOleSite* site = SiteOf(context, state->active);
-  if (site && GveOleObjectVerb(site->object.report, kObject, 8, 0) != 0) {
+  const uint32_t answer = site ? RtOleActiveCommand(site->control) : 0;
+  if ((answer >> 16) == RT_OLE_STAYS_ACTIVE) {
     // The object stays active: the frame hears of it once more.
     if (flag == 0 && context->frame) PostMessageW(context->frame, 1225, 0, argument);
     return 0;
   }
+  if ((answer >> 16) != 0) return 1;
   LeaveInPlace(context, state);
   if (context->ide && context->ide->mainWindow && IsWindow(context->ide->mainWindow)) {
     SetFocus(context->ide->mainWindow);
@@ -376,21 +319,24 @@ void pgvOleSetInPlaceMode(GvPainterContext* context, int on) {
   if (!state || !state->active) return;
   GvOleSite* site = SiteOf(context, state->active);
   if (!site) return;
+  // While the frame is not active the canvas shows the object's picture.
   if (on) {
     kxDrawSetOleIPActiveOn(context->canvas, state->active);
-    Place(site, PlaceOf(context, state->active), true);
-  } else {
-    // While the frame is not active the canvas shows the object's picture.
-    ShowWindow(site->object.window, SW_HIDE);
-    kxDrawSetOleIPActiveOff(context->canvas, state->active);
+    const RECT place = PlaceOf(context, state->active);
+    RtOleSetBorder(site->control, &place, 1);
   }
+  RtOleSetActive(site->control, on ? 1 : 0);
+  if (!on) kxDrawSetOleIPActiveOff(context->canvas, state->active);
+  pgvOleDrawingMode(context, on ? 0 : 1);
 }
 
 void pgvOleResizeActive(GvPainterContext* context) {
   GvOleState* state = context ? State(context, false) : nullptr;
   if (!state || !state->active) return;
-  if (GvOleSite* site = SiteOf(context, state->active))
-    Place(site, PlaceOf(context, state->active), IsWindowVisible(site->object.window) != 0);
+  if (GvOleSite* site = SiteOf(context, state->active)) {
+    const RECT place = PlaceOf(context, state->active);
+    RtOleSetBorder(site->control, &place, 1);
+  }
 }
 
 void pgvReleaseOleObjects(GvPainterContext* context) {
@@ -399,7 +345,7 @@ void pgvReleaseOleObjects(GvPainterContext* context) {
   for (GvOleSite* site : state->sites) {
     if (context->canvas && kxDrawGetOleControl(context->canvas, site->gob) == site)
       kxDrawSetOleControl(context->canvas, site->gob, nullptr);
-    Release(site->object);
+    RtOleDestroy(site->control);
     if (auto* controlSite = static_cast<KXROIControlSite_GVG*>(site->controlSite)) {
       // A control that outlives its report finds a site without a painter.
       controlSite->context = nullptr;
@@ -408,6 +354,7 @@ void pgvReleaseOleObjects(GvPainterContext* context) {
     }
     delete site;
   }
+  RtWindowObjectDestroy(state->windowObject);
   delete state;
   context->ole = nullptr;
   context->flags &= ~static_cast<uint32_t>(GVF_OLE_OBJECTS | GVF_OLE_IN_PLACE);
@@ -417,24 +364,11 @@ int pgvOleObjectData(GvPainterContext* context, KXDrawGob* gob, std::vector<uint
   if (out) out->clear();
   GvOleSite* site = SiteOf(context, gob);
   if (!site || !out) return 0;
-  // A live object is saved afresh on every call, and its compound file need not come out
-  // the size the call before gave: a larger one is asked for again with room for it.
-  int length = GveOleGetObjectData(site->object.report, kObject, nullptr, 0);
-  for (int tries = 0; length > 0 && tries < 4; ++tries) {
-    out->resize(static_cast<size_t>(length));
-    const int again = GveOleGetObjectData(site->object.report, kObject, out->data(), length);
-    if (again <= 0) {
-      out->clear();
-      return again < 0 ? again : -1;
-    }
-    if (again <= length) {
-      out->resize(static_cast<size_t>(again));
-      return again;
-    }
-    length = again;
-  }
-  out->clear();
-  return length <= 0 ? length : -1;
+  void* bytes = nullptr;
+  const int length = RtOleControlSaveState(site->control, &bytes);
+  if (length > 0 && bytes) out->assign(static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + length);
+  RtOleControlFreeState(bytes);
+  return length;
 }
 
 int pgvGiveOleObjectData(GvPainterContext* context, KXDrawGob* gob, GveObject* report, const wchar_t* control) {
@@ -459,9 +393,14 @@ int pgvTakeOleObjects(GvPainterContext* context, GveObject* report) {
     GvOleSite* site = SiteOf(context, gob);
     // Where the engine does not allow the class the data names, the data is kept without
     // an object: the next save writes it again.
-    const int code = site ? GveOleSetObjectData(site->object.report, kObject, data.data(), length, 1) : -1;
-    if (code == 0 || HasObject(site->object) || GveOleGetObjectData(site->object.report, kObject, nullptr, 0) > 0)
+    const int code = site ? RtOleControlLoadState(site->control, data.data(), length, 1) : -1;
+    if (code == 0 || (site && HasObject(site->control))) {
       ++taken;
+    } else if (site) {
+      void* kept = nullptr;
+      if (RtOleControlSaveState(site->control, &kept) > 0) ++taken;
+      RtOleControlFreeState(kept);
+    }
   }
   if (taken) Repaint(context);
   return taken;

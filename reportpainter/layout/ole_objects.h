@@ -1,7 +1,7 @@
-// OLE object controls of the layout: each OLE gob's site holds its object in a one-control
-// report of the engine (an `ole(` control that fills the report) with a hidden control
-// window over the gob; the site paints the object's picture on the canvas, and the painter
-// inserts, opens, clears and activates the object in place through it.
+// OLE object controls of the layout: each OLE gob's site holds a run-time OLE object of
+// kxruntime (the holder of the object and of its window over the gob); the site paints the
+// object's picture on the canvas, and the painter inserts, opens, clears and activates the
+// object in place through the run-time's OLE calls.
 #pragma once
 
 #include <windows.h>
@@ -67,6 +67,14 @@ int pgvOleMenuCommand(GvPainterContext* context, int flag, LPARAM argument);
 void pgvOleSetInPlaceMode(GvPainterContext* context, int on);
 // The in-place object's window fitted to its gob's place on the canvas again.
 void pgvOleResizeActive(GvPainterContext* context);
+// The painter's window object: its drawing flag, on unless an object draws in place, is
+// what the sites' pictures honour (the canvas paints no object picture while it is off).
+// Null without memory.
+struct RtWindowObject* pgvOleWindowObject(GvPainterContext* context);
+// Sets that drawing flag (the canvas is repainted when it changes).
+void pgvOleDrawingMode(GvPainterContext* context, int on);
+// The run-time object of the gob's site (no site made), or null.
+struct RtOleControl* pgvOleControl(GvPainterContext* context, KXDrawGob* gob);
 // Releases every site's object and window (the context's end).
 void pgvReleaseOleObjects(GvPainterContext* context);
 

@@ -11,6 +11,7 @@
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
 #include "gvnetengine.h"
+#include "kxruntime/rt_ole.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_utils.h"
 #include "layout/preview_request.h"
@@ -374,6 +375,11 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     control_ = GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0,
                                 client.right, client.bottom, window(), kControlId, nullptr, report_);
     if (!control_) return;
+    // The control's window object: the control paints nothing while an object of it draws
+    // itself in place.
+    RtWindowObjectDestroy(windowObject_);
+    windowObject_ = RtWindowObjectCreate(control_);
+    drawingOff_ = 0;
     BindRun();
     // The control's notifications reach the view (cell edits, objects active in place,
     // and the retrieval's, whose mask the run has set).
@@ -421,7 +427,8 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
   // What the view keeps for an object of its control active in place: the painter frame
   // is the frame the object's tools make room in.
   GvInPlaceOwner InPlaceOwner() {
-    return GvInPlaceOwner{control_, painter_ ? painter_->frame() : nullptr, &inPlaceActive_, &drawingOff_, 1};
+    return GvInPlaceOwner{control_, painter_ ? painter_->frame() : nullptr, &inPlaceActive_, &drawingOff_,
+                          windowObject_};
   }
 
   LRESULT OnControlNotify(UINT code) {
@@ -648,6 +655,8 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     run_.control = nullptr;
     if (control_) DestroyWindow(control_);
     control_ = nullptr;
+    RtWindowObjectDestroy(windowObject_);
+    windowObject_ = nullptr;
     editStarted_ = 0;
     inPlaceActive_ = 0;
   }
@@ -765,6 +774,7 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
   int32_t rebuilding_ = 0;
   int32_t inPlaceActive_ = 0;
   int32_t drawingOff_ = 0;
+  RtWindowObject* windowObject_ = nullptr;
   // The cell being edited and its value before the edit.
   int32_t editStarted_ = 0;
   int32_t editInside_ = 0;

@@ -16,6 +16,7 @@
 #include "gvnetengine.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_lex.h"
+#include "kxruntime/rt_ole.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
@@ -261,6 +262,9 @@ int pgvtCreateControl(GvReportRun* run, const wchar_t* arguments, int menuFlag) 
   pgvReportGovernorValues(run->ide, &run->limits);
   if (run->control && IsWindow(run->control)) DestroyWindow(run->control);
   run->control = nullptr;
+  RtWindowObjectDestroy(run->windowObject);
+  run->windowObject = nullptr;
+  run->drawingOff = 0;
   DWORD style = 0x46300002u;
   if (!(run->flags & 0x80)) style |= 0x1;
   if (run->ide && (run->ide->mode & 0x80)) style |= 0x100;
@@ -274,6 +278,7 @@ int pgvtCreateControl(GvReportRun* run, const wchar_t* arguments, int menuFlag) 
     PostMessageW(run->owner, WM_COMMAND, 5003, 0);
     return 0;
   }
+  run->windowObject = RtWindowObjectCreate(run->control);
   run->find.pool = run->pool;
   run->find.sub = run->sub;
   run->find.ide = run->ide;
@@ -667,6 +672,8 @@ void pgvtCloseRun(GvReportRun* run, HWND owner) {
   run->closing = 1;
   if (run->control && IsWindow(run->control)) DestroyWindow(run->control);
   run->control = nullptr;
+  RtWindowObjectDestroy(run->windowObject);
+  run->windowObject = nullptr;
   pgvtFreeRetrieveArgs(run);
 }
 
@@ -724,6 +731,7 @@ int16_t FrameIsMdi(HWND frame) {
 
 void SetDrawing(const GvInPlaceOwner* owner, int on) {
   if (owner->drawingOff) *owner->drawingOff = on ? 0 : 1;
+  if (owner->windowObject) RtPaintDrawingMode(owner->windowObject, on);
 }
 
 }  // namespace
@@ -746,7 +754,7 @@ int pgvtInPlaceNotify(const GvInPlaceOwner* owner, int code) {
       }
       return 1;
     case GV_NOTIFY_OLE_UI_DEACTIVATE:
-      if (!owner->preview) SetDrawing(owner, 1);
+      SetDrawing(owner, 1);
       if (owner->inPlaceActive) *owner->inPlaceActive = 0;
       return 1;
     case GV_NOTIFY_OLE_GET_FRAME_MENU:
@@ -763,10 +771,10 @@ int pgvtInPlaceNotify(const GvInPlaceOwner* owner, int code) {
       }
       return 1;
     case GV_NOTIFY_OLE_FRAME_INACTIVE:
-      if (!owner->preview) SetDrawing(owner, 1);
+      SetDrawing(owner, 1);
       return 1;
     case GV_NOTIFY_OLE_FRAME_ACTIVE:
-      if (!owner->preview) SetDrawing(owner, 0);
+      SetDrawing(owner, 0);
       return 1;
     default:
       return 0;

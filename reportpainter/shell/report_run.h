@@ -111,8 +111,10 @@ typedef struct GvReportRun {
   int32_t keepRetained;
   int16_t processing;
   int32_t inPlaceActive;
-  // The window object's drawing flag is off while an object of the control draws in place.
+  // The window object's drawing flag is off while an object of the control draws in place;
+  // the control's run-time window object keeps it too, so that the control does not paint.
   int32_t drawingOff;
+  struct RtWindowObject* windowObject;
   int32_t richTextHeader;
   int32_t isPreview;
   int32_t noPainter;
@@ -235,19 +237,21 @@ int pgvtEndInPlace(GvReportRun* run);
 
 // What an owner of a control (the run window, the preview view) keeps while an object of
 // the control is active in place: the painter frame the object's tools make room in and
-// whose menu it shares, *in-place active* and the window object's drawing flag.
+// whose menu it shares, *in-place active* and the window object's drawing flag (kept in
+// `drawingOff` and, when the owner has one, given to its run-time window object, which
+// gates the control's painting).
 typedef struct GvInPlaceOwner {
   HWND control;
   HWND frame;
   int32_t* inPlaceActive;
   int32_t* drawingOff;
-  int32_t preview;  // the preview view: the end of the activation only clears *in-place active*
+  struct RtWindowObject* windowObject;
 } GvInPlaceOwner;
 // The owner's step for the control's notification `code`, through the control's in-place
 // frame record: 2352 asks for the top-level frame when the frame stands in a
 // multiple-document frame (one with an MDI client); 2342 names the frame, turns the
-// drawing flag off and sets *in-place active*; 2343 turns the drawing flag on (not in the
-// preview) and clears *in-place active*; 2344 shares two pop-ups of the frame's menu and
+// drawing flag off and sets *in-place active*; 2343 turns the drawing flag on and clears
+// *in-place active*; 2344 shares two pop-ups of the frame's menu and
 // 2345 fills them: the file pop-up (position 0) and the window pop-up (position 4), each
 // with its handle, the low byte of its state and its title (cut to 127 characters); 2353
 // and 2354 turn the drawing flag on and off. 1 when the code is one of these, else 0.

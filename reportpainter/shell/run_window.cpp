@@ -11,6 +11,7 @@
 
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_control.h"
+#include "kxruntime/rt_ole.h"
 #include "layout/preview_request.h"
 
 namespace {
@@ -171,7 +172,7 @@ enum After { kNothing = 0, kRefresh = 1, kStatus = 2, kBoth = 3 };
 // What the run keeps for an object of its control active in place: the run window is
 // the frame the object's tools make room in.
 GvInPlaceOwner InPlaceOwner(GvReportRun* run) {
-  return GvInPlaceOwner{run->control, run->frame, &run->inPlaceActive, &run->drawingOff, 0};
+  return GvInPlaceOwner{run->control, run->frame, &run->inPlaceActive, &run->drawingOff, run->windowObject};
 }
 
 After Notification(GvReportRun* run, int code) {
@@ -523,6 +524,7 @@ extern "C" LRESULT CALLBACK PGVT_MainWnd(HWND window, UINT message, WPARAM wPara
   if (!run) return DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     RemovePropW(window, kRunProperty);
+    RtWindowObjectDestroy(run->windowObject);
     GveDestroyObject(run->ownReport);
     if (run->sub) KcSubPoolClose(run->pool, run->sub);
     delete run;

@@ -10,11 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "kxruntime/rt_ole.h"
 #include "layout/column_controls.h"
 #include "layout/column_insert.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/expression_check.h"
+#include "layout/ole_objects.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
 #include "shell/selection_editing.h"
@@ -54,6 +56,8 @@ struct SavedControl {
   int32_t action = 0, hAlign = 0, vAlign = 0;
   Text picture;
   int32_t tabOrder = 0;
+  // The state of an OLE control's object (its compound file), empty without one.
+  std::vector<uint8_t> oleState;
 };
 
 Text Copy(const wchar_t* text) { return text ? Text(text) : std::nullopt; }
@@ -280,6 +284,9 @@ Made MakeGob(GvPainterContext* context, const SavedControl& saved, int mode) {
                            saved.textColor, saved.border << 16, box.left, box.top, box.right, box.bottom,
                            (record->flagByte & 0x80) ? 1 : 0);
       break;
+    case GV_KIND_OLE:
+      gob = kxDrawOle(c, band, record, record->tooltipBlock, box.left, box.top, box.right, box.bottom, saved.border);
+      break;
     default:
       break;
   }
@@ -289,6 +296,10 @@ Made MakeGob(GvPainterContext* context, const SavedControl& saved, int mode) {
     return made;
   }
   if (saved.tabOrder > 0) kxDrawSetTabOrder(c, gob, saved.tabOrder);
+  // An OLE control gets its site (not as a new object) and the object it held.
+  if (kind == GV_KIND_OLE && !saved.oleState.empty() && pgvCreateOleObject(context, gob, 0))
+    RtOleControlLoadState(pgvOleControl(context, gob), saved.oleState.data(),
+                          static_cast<int32_t>(saved.oleState.size()), 1);
   made.gob = gob;
   return made;
 }
@@ -341,6 +352,13 @@ int pgvSaveControl(GvPainterContext* context, KXDrawGob* gob, GvSavedControls* l
   kept.nested = nullptr;
   ReadAttributes(canvas, Shown(canvas, gob, record->kind), saved.get());
   saved->tabOrder = kxDrawGetTabOrder(canvas, gob);
+  if (record->kind == GV_KIND_OLE) {
+    void* state = nullptr;
+    const int32_t length = RtOleControlSaveState(pgvOleControl(context, gob), &state);
+    if (length > 0 && state)
+      saved->oleState.assign(static_cast<uint8_t*>(state), static_cast<uint8_t*>(state) + length);
+    RtOleControlFreeState(state);
+  }
   list->controls.push_back(std::move(saved));
   return 1;
 }

@@ -19,6 +19,7 @@ void pgvFreeSavedControls(GvSavedControls* list);
 // The number of controls the list holds (0 for null).
 int pgvSavedControlCount(const GvSavedControls* list);
 // Appends the control to the list: 1, or 0 when the gob is null or has no painter record.
+// An OLE control keeps its object's saved state, which its copies are given.
 int pgvSaveControl(GvPainterContext* context, KXDrawGob* gob, GvSavedControls* list);
 // A new list of the current control, or of every member of it when it is a group; null
 // when there is no current control or it has no painter record.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "kxruntime/rt_ole.h"
+#include "ole_internal.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ RTAPI int32_t RtOleSetSite(const RtOleObject* object, IROIControlSite* site) {
   typedef int32_t(__stdcall * SiteFn)(void* instance, const wchar_t* object, IROIControlSite* site);
   auto set = engine ? reinterpret_cast<SiteFn>(reinterpret_cast<void*>(GetProcAddress(engine, "gvOleSetControlSite")))
                     : nullptr;
-  return set ? set(object->instance, object->control, site) : -1;
+  const int32_t code = set ? set(object->instance, object->control, site) : -1;
+  if (code == 0) RtOleRememberSite(object, site);
+  return code;
 }
 
 RTAPI int32_t RtWindowObjectChanged(const RtOleObject* object) {

@@ -18,12 +18,15 @@
 #include "gvengine/gve_ole.h"
 #include "kxcommon/kc_base.h"
 #include "kxsupport/temp.h"
+#include "kxruntime/rt_ole.h"
 #include "layout/control_record.h"
 #include "layout/layout_writer.h"
+#include "layout/ole_control_site.h"
 #include "layout/ole_objects.h"
 #include "layout/painter_utils.h"
 #include "layout/preview_request.h"
 #include "shell/painter.h"
+#include "shell/saved_controls.h"
 #include "shell/selection_editing.h"
 
 namespace {
@@ -294,6 +297,44 @@ TEST_F(OleControls, OpenAndInPlaceActivation) {
   open.context = nullptr;
 }
 
+// While an object draws itself (its UI activation tells the site) the painter's window
+// object does not draw: the canvas paints no picture in the gob's box, and the skipped
+// picture is counted. The object's in-place deactivation, and the frame's deactivation with
+// an object active in place, turn the drawing on again; the frame's activation off.
+TEST_F(OleControls, DrawingModeHoldsThePicture) {
+  pgvSetOleChoice(open.context, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing");
+  ASSERT_EQ(pgvActivateOleControl(open.context, open.gob), 1);
+  RtWindowObject* windowObject = pgvOleWindowObject(open.context);
+  ASSERT_NE(windowObject, nullptr);
+  IROIControlSite* site = pgvOleControlSite(open.context, open.gob);
+  ASSERT_NE(site, nullptr);
+  EXPECT_EQ(RtPaintIsDrawing(windowObject), 1);
+  EXPECT_EQ(open.Middle(), kDrawn);
+  const int32_t skipped = RtWindowObjectSkippedPaints(windowObject);
+  int32_t failed = -1;
+  EXPECT_EQ(site->vtbl->OnUIActivate(site, &failed), S_OK);
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(RtPaintIsDrawing(windowObject), 0);
+  EXPECT_EQ(open.Middle(), kWhite);
+  EXPECT_GT(RtWindowObjectSkippedPaints(windowObject), skipped);
+  EXPECT_EQ(site->vtbl->OnUIDeactivate(site, &failed), S_OK);
+  EXPECT_EQ(RtPaintIsDrawing(windowObject), 1);
+  EXPECT_EQ(open.Middle(), kDrawn);
+
+  ASSERT_EQ(pgvOpenOleObject(open.context, open.gob, OLEIVERB_UIACTIVATE), 0);
+  pgvOleSetInPlaceMode(open.context, 0);
+  EXPECT_EQ(RtPaintIsDrawing(windowObject), 1);
+  EXPECT_EQ(open.Middle(), kDrawn);
+  pgvOleSetInPlaceMode(open.context, 1);
+  EXPECT_EQ(RtPaintIsDrawing(windowObject), 0);
+  EXPECT_EQ(open.Middle(), kWhite);
+  // The object leaving in-place activation through the menu routing draws again.
+  EXPECT_EQ(pgvOleMenuCommand(open.context, 1, 0), 1);
+  EXPECT_EQ(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+  EXPECT_EQ(RtPaintIsDrawing(windowObject), 1);
+  EXPECT_EQ(open.Middle(), kDrawn);
+}
+
 // A click outside the object active in place (canvas code 22) deactivates it and the canvas
 // shows its picture again; 1225 with another message only deactivates.
 TEST_F(OleControls, LeavingInPlaceActivation) {
@@ -394,6 +435,45 @@ TEST_F(OleControls, PreviewReportHoldsTheObject) {
   ASSERT_NE(request, nullptr);
   EXPECT_EQ(GveOleGetObjectData(request->report, L"o_1", nullptr, 0), 0);
   open.context->runRequest = nullptr;
+}
+
+// A copied OLE control takes its object along: the copy's site is given the object's saved
+// state, which makes the same object there (of a class the engine allows); a control without
+// an object copies without one.
+TEST_F(OleControls, CopiedControlTakesItsObject) {
+  HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
+  auto allow = engine ? reinterpret_cast<int32_t(__stdcall*)(const wchar_t*)>(
+                            reinterpret_cast<void*>(GetProcAddress(engine, "gvSetOleAllowList")))
+                      : nullptr;
+  ASSERT_NE(allow, nullptr);
+  ASSERT_EQ(allow(L"KxTest.Drawing"), 1);
+  auto copyOf = [&](KXDrawGob* gob) {
+    open.context->currentControl = gob;
+    GvSavedControls* list = pgvSaveCurrentControl(open.context);
+    KXDrawGob* copy = list ? pgvRestoreControls(open.context, list, GV_RESTORE_COPY, nullptr) : nullptr;
+    pgvFreeSavedControls(list);
+    return copy;
+  };
+  KXDrawGob* empty = copyOf(open.gob);
+  ASSERT_NE(empty, nullptr);
+  ASSERT_NE(empty, open.gob);
+  ASSERT_EQ(pgvRecordOf(open.context, empty)->kind, GV_KIND_OLE);
+  std::vector<uint8_t> data;
+  EXPECT_EQ(pgvOleObjectData(open.context, empty, &data), 0);
+
+  pgvSetOleChoice(open.context, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing");
+  ASSERT_EQ(pgvActivateOleControl(open.context, open.gob), 1);
+  std::vector<uint8_t> held;
+  ASSERT_GT(pgvOleObjectData(open.context, open.gob, &held), 0);
+  KXDrawGob* copy = copyOf(open.gob);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, open.gob);
+  wchar_t info[128] = {};
+  pgvOleObjectInfo(open.context, copy, info, 128);
+  EXPECT_EQ(std::wstring(info).substr(0, 1), L"1");
+  ASSERT_GT(pgvOleObjectData(open.context, copy, &data), 0);
+  EXPECT_EQ(DrawingOf(data), DrawingOf(held));
+  allow(L"");
 }
 
 // The stored data of an `ole(` control through the engine: bad requests are refused with a

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "canvas/canvas_module.h"
+#include "gvengine/gve_control.h"
 #include "kxcommon/kc_base.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_string.h"
@@ -299,6 +300,79 @@ TEST(PreviewView, ShowsTheRunRequestsReport) {
   publish(KXN_UPDATE_COMMANDS, nullptr);
   publisher->Release();
   window->Release();
+  preview->Release();
+  layout->Release();
+  painter->context()->modified = 0;
+  SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
+  DeleteFileW(path.c_str());
+}
+
+// An object of the preview's control drawing itself in place holds the control's paint: the
+// UI activation (2342) and the frame's activation (2354) turn the control's drawing off, so
+// that it paints and prints nothing; the end of the activation (2343) and the frame's
+// deactivation (2353) turn it on again.
+TEST(PreviewView, AnObjectInPlaceHoldsTheControlsPaint) {
+  ASSERT_NE(Ide(), nullptr);
+  const std::wstring path = kxsupport::FreshTempPath(L"gvpreview", L"r.srd");
+  pgvWriteSourceText(path.c_str(),
+                     L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\nheader(height=40)\r\n"
+                     L"detail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+                     L"table(column=(type=char(10) name=a dbname=\"t.a\") retrieve=\"select a from t\")\r\n"
+                     L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_a)\r\n");
+  auto* request = static_cast<GvOpenRequest*>(KcPoolAlloc(Ide()->pool, sizeof(GvOpenRequest), 0));
+  memset(request, 0, sizeof(GvOpenRequest));
+  wcsncpy(request->path, path.c_str(), 259);
+  request->requestKind = GV_REQUEST_FILE;
+  request->recordKind = GV_RECORD_KIND;
+  HWND frame = PGV_Create(0, 0, 0, request, Ide());
+  ASSERT_NE(frame, nullptr);
+  gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
+  ASSERT_NE(painter, nullptr);
+  IVS_View* layout = OpenView(painter, L"GVLO");
+  ASSERT_NE(layout, nullptr);
+  IVS_View* preview = OpenView(painter, L"GVPR");
+  ASSERT_NE(preview, nullptr);
+  IKX_Publisher* publisher = nullptr;
+  ASSERT_EQ(painter->site()->QueryService(IID_IKX_Publisher, IID_IKX_Publisher, reinterpret_cast<void**>(&publisher)),
+            S_OK);
+  HWND control = nullptr;
+  int32_t answer = 0;
+  publisher->PublishEx(nullptr, 35018, &control, &answer);
+  ASSERT_NE(control, nullptr);
+  ASSERT_NE(GveInPlaceFrameInfo(control), nullptr);
+  HWND view = GetParent(control);
+  // The control's client printed over black: a pixel of the report's white background.
+  auto printed = [&] {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 40, 40);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all = {0, 0, 40, 40};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    const COLORREF pixel = GetPixel(dc, 30, 30) & 0xFFFFFF;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixel;
+  };
+  const COLORREF drawn = printed();
+  ASSERT_NE(drawn, 0u);
+  const struct {
+    int code;
+    bool paints;
+  } steps[] = {
+      {GV_NOTIFY_OLE_UI_ACTIVATE, false},
+      {GV_NOTIFY_OLE_FRAME_INACTIVE, true},
+      {GV_NOTIFY_OLE_FRAME_ACTIVE, false},
+      {GV_NOTIFY_OLE_UI_DEACTIVATE, true},
+  };
+  for (const auto& step : steps) {
+    SendMessageW(view, WM_COMMAND, MAKEWPARAM(5007, step.code), reinterpret_cast<LPARAM>(control));
+    EXPECT_EQ(printed(), step.paints ? drawn : 0u) << step.code;
+  }
+  publisher->Release();
   preview->Release();
   layout->Release();
   painter->context()->modified = 0;

@@ -689,16 +689,37 @@ TEST_F(RunDbTest, AnObjectActiveInPlaceSharesTheFramesMenusThroughTheRecord) {
       {1066, 0, 0},
       {WM_COMMAND, GV_NOTIFY_OLE_FRAME_ACTIVE, 1},
   };
+  // Whether the control prints over black: while the drawing flag is off it prints nothing.
+  auto prints = [&] {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 40, 40);
+    ReleaseDC(nullptr, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all = {0, 0, 40, 40};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SendMessageW(run_->control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+    bool any = false;
+    for (int x = 0; x < 40 && !any; x += 3)
+      for (int y = 0; y < 40 && !any; y += 3) any = (GetPixel(dc, x, y) & 0xFFFFFF) != 0;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return any;
+  };
+  EXPECT_FALSE(prints());
   for (const auto& step : steps) {
     SCOPED_TRACE(step.message * 10000 + step.code);
     if (step.message == WM_COMMAND) notify(step.code);
     else EXPECT_EQ(SendMessageW(run_->owner, step.message, 0, 0), 0);
     EXPECT_EQ(run_->drawingOff, step.drawingOff);
     EXPECT_EQ(run_->inPlaceActive, 1);
+    EXPECT_EQ(prints(), step.drawingOff == 0);
   }
   notify(GV_NOTIFY_OLE_UI_DEACTIVATE);
   EXPECT_EQ(run_->inPlaceActive, 0);
   EXPECT_EQ(run_->drawingOff, 0);
+  EXPECT_TRUE(prints());
   EXPECT_EQ(GveSetDesignMode(run_->control, 0), 0);
 }
 
