@@ -193,7 +193,7 @@ TEST_F(RtOle, PictureHonoursTheDrawingFlag) {
 // Verbs run on the object; the in-place verbs show its window at the place given, where the
 // point test answers; leaving in-place activation hides it again.
 TEST_F(RtOle, VerbsActivationAndPointTest) {
-  EXPECT_EQ(RtOleDoVerb(control, &place, 0), 1);  // no object yet
+  EXPECT_EQ(RtOleDoVerb(control, &place, 0), 1);  // no object made
   ASSERT_EQ(RtOleInsertObject(control, parent, RT_OLE_INSERT_CLASS, L"KxTest.Drawing"), 1);
   EXPECT_EQ(RtOleDoVerb(control, &place, 0), 0);
   EXPECT_EQ(RtOleDoVerb(control, &place, 7), -4110);         // the server refuses verb 7
