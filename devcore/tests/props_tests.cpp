@@ -570,8 +570,21 @@ TEST_F(PropsTest, RowsOfPagesNotBuiltAnswerAsMadeRows) {
     line(L"find removed " + std::to_wstring(list->FindProperty(kName.object, &gone)));
     k->GetVisible(&shown);
     line(L"removed shown " + std::to_wstring(shown));
+    // Rows the list lets go of before they are needed still answer their callers.
+    Text spareZ(L"z"), spareY(L"y"), spare(L"Style=EditText\tGroup=Spare"), zz(L"zz"), yy(L"yy");
+    IKX_Property* z = nullptr;
+    IKX_Property* y = nullptr;
+    line(L"spare " + std::to_wstring(list->AddProperty(spareZ.object, spare.object, &z)) + L" " +
+         std::to_wstring(list->AddProperty(spareY.object, spare.object, &y)));
+    if (!z || !y) return lines;
+    z->SetValueAsString(zz.object);
+    y->SetValueAsString(yy.object);
+    line(L"remove spare " + std::to_wstring(list->RemoveProperty(z, 1)) + L" " + value(z));
     for (IKX_Property* row : rows) row->Release();
     list->Clear();
+    line(L"cleared " + value(y));
+    z->Release();
+    y->Release();
     return lines;
   };
   const std::vector<std::wstring> first = transcript();
@@ -597,6 +610,9 @@ TEST_F(PropsTest, RowsOfPagesNotBuiltAnswerAsMadeRows) {
                                                L"axis page 0:x 0:7",
                                                L"remove 0",
                                                L"find removed " + failed,
-                                               L"removed shown 0"}));
+                                               L"removed shown 0",
+                                               L"spare 0 0",
+                                               L"remove spare 0 0:zz",
+                                               L"cleared 0:yy"}));
   list->Release();
 }
