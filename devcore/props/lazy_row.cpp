@@ -108,6 +108,13 @@ void CKX_LazyRow::Detach(IKX_PropertyListWindow* window, std::shared_ptr<const i
   alive_ = std::move(alive);
 }
 
+bool CKX_LazyRow::KeptVisible() const {
+  int shown = 1;
+  for (const Kept& kept : kept_)
+    if (kept.call == Call::Visible) shown = static_cast<int>(kept.number);
+  return shown != 0;
+}
+
 HRESULT CKX_LazyRow::Keep(Call call, long number, IKcString* text) {
   try {
     kept_.push_back({call, number, text});

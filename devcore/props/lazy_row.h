@@ -82,6 +82,8 @@ class CKX_LazyRow final : public IKX_Property {
   // as long as the list (`window`, alive while `alive` is set) is there to make it for.
   void Detach(IKX_PropertyListWindow* window, std::shared_ptr<const int> alive);
   bool Made() const { return row_ != nullptr; }
+  // Whether the row is shown by what it was told before it was made.
+  bool KeptVisible() const;
 
  private:
   ~CKX_LazyRow();

@@ -87,6 +87,12 @@ bool Visible(IKX_PropertyControl* control) {
   return row && SUCCEEDED(row->GetVisible(&shown)) && shown;
 }
 
+// Whether a row is shown; a row not made yet is as its stand-in was last told (a row
+// without windows is shown until it is hidden).
+bool Shown(const RowRecord& record) {
+  return record.Pending() ? record.standIn && record.standIn->KeptVisible() : Visible(record.control);
+}
+
 }  // namespace
 
 // ---- Creation and destruction.
@@ -375,9 +381,8 @@ STDMETHODIMP CKX_PropertyList::HideEmptyGroups() {
   std::vector<std::wstring> empty;
   for (const auto& group : groups_) {
     if (!group->shown) continue;
-    MakeRows(group.get());
     bool any = false;
-    for (const RowRecord& record : group->rows) any = any || Visible(record.control);
+    for (const RowRecord& record : group->rows) any = any || Shown(record);
     if (!any) empty.push_back(group->name);
   }
   for (const std::wstring& name : empty) {
@@ -389,11 +394,10 @@ STDMETHODIMP CKX_PropertyList::HideEmptyGroups() {
 
 Group* CKX_PropertyList::Current() const { return current_; }
 
-bool CKX_PropertyList::CurrentHasVisibleRow() {
+bool CKX_PropertyList::CurrentHasVisibleRow() const {
   if (!current_) return false;
-  MakeRows(current_);
   for (const RowRecord& record : current_->rows)
-    if (Visible(record.control)) return true;
+    if (Shown(record)) return true;
   return false;
 }
 

@@ -172,7 +172,7 @@ class CKX_PropertyList final : public IKX_PropertyList,
   void NextTab(bool back);
   // The group of the selected tab, or null.
   Group* Current() const;
-  bool CurrentHasVisibleRow();
+  bool CurrentHasVisibleRow() const;
   void LayoutPage(Group* group);
   void UpdateScroll(Group* group);
   void ScrollPage(Group* group, int position);

@@ -496,11 +496,18 @@ TEST_F(PropsTest, RowsOfPagesNotBuiltAnswerAsMadeRows) {
       if (!row) return lines;
     IKX_Property *a = rows[0], *n = rows[1], *k = rows[2], *b = rows[3], *c = rows[4], *d = rows[5];
     Text x(L"x"), abc(L"abc"), two(L"two"), three(L"three\tthree");
-    line(L"set " + std::to_wstring(a->SetValueAsString(x.object)) + L" " +
-         std::to_wstring(n->SetValueAsString(abc.object)) + L" " + std::to_wstring(n->SetValueAsLong(7)) + L" " +
-         std::to_wstring(b->SetValueAsBool(1)) + L" " + std::to_wstring(c->SetEnabled(0)) + L" " +
-         std::to_wstring(c->SetValueAsString(two.object)) + L" " + std::to_wstring(k->SetVisible(0)) + L" " +
-         std::to_wstring(d->SetValueAsLong(12)));
+    // Each call in its turn: the order of a row's settings counts.
+    const HRESULT set[] = {a->SetValueAsString(x.object),
+                           n->SetValueAsString(abc.object),
+                           n->SetValueAsLong(7),
+                           b->SetValueAsBool(1),
+                           c->SetEnabled(0),
+                           c->SetValueAsString(two.object),
+                           k->SetVisible(0),
+                           d->SetValueAsLong(12)};
+    std::wstring results = L"set";
+    for (HRESULT hr : set) results += L" " + std::to_wstring(hr);
+    line(results);
     // The rows are the ones the list finds and enumerates.
     for (size_t i = 0; i < rows.size(); ++i) {
       Text name(cases[i].name);
@@ -579,7 +586,19 @@ TEST_F(PropsTest, RowsOfPagesNotBuiltAnswerAsMadeRows) {
     if (!z || !y) return lines;
     z->SetValueAsString(zz.object);
     y->SetValueAsString(yy.object);
-    line(L"remove spare " + std::to_wstring(list->RemoveProperty(z, 1)) + L" " + value(z));
+    const HRESULT removed = list->RemoveProperty(z, 1);
+    line(L"remove spare " + std::to_wstring(removed) + L" " + value(z));
+    // A group whose rows were all hidden before they were made is hidden as empty.
+    Text hiddenName(L"h"), hidden(L"Style=EditText\tGroup=Gone"), goneGroup(L"Gone");
+    IKX_Property* h = nullptr;
+    list->AddProperty(hiddenName.object, hidden.object, &h);
+    if (!h) return lines;
+    h->SetVisible(0);
+    const HRESULT hid = list->HideEmptyGroups();
+    const HRESULT toGone = list->SelectGroup(goneGroup.object);
+    const HRESULT toText = list->SelectGroup(textGroup.object);
+    line(L"hide " + std::to_wstring(hid) + L" " + std::to_wstring(toGone) + L" " + std::to_wstring(toText));
+    h->Release();
     for (IKX_Property* row : rows) row->Release();
     list->Clear();
     line(L"cleared " + value(y));
@@ -613,6 +632,7 @@ TEST_F(PropsTest, RowsOfPagesNotBuiltAnswerAsMadeRows) {
                                                L"removed shown 0",
                                                L"spare 0 0",
                                                L"remove spare 0 0:zz",
+                                               L"hide 0 1 0",
                                                L"cleared 0:yy"}));
   list->Release();
 }
