@@ -1,4 +1,4 @@
-// The stand-in of a row not made yet: the settings it keeps and the calls that make the row.
+// The stand-in of a row still unmade: the settings it keeps and the calls that make the row.
 #include "props/lazy_row.h"
 
 #include "props/props_internal.h"

@@ -1,4 +1,4 @@
-// The row a list hands out for a row of a page not built yet: it stands for the row until
+// The row a list hands out for a row of a page still unbuilt: it stands for the row until
 // the row is made, keeps the settings that only take effect once the row's windows exist,
 // answers its name, and makes the row (through its list) the first time it is asked
 // anything else.
@@ -93,7 +93,7 @@ class CKX_LazyRow final : public IKX_Property {
     long number;
     IKcString* text;
   };
-  // The row, made when it is not yet: null when it cannot be.
+  // The row, made when it is still unmade: null when it cannot be.
   IKX_Property* Row();
   HRESULT MakeAlone();
   HRESULT Keep(Call call, long number, IKcString* text);

@@ -87,7 +87,7 @@ bool Visible(IKX_PropertyControl* control) {
   return row && SUCCEEDED(row->GetVisible(&shown)) && shown;
 }
 
-// Whether a row is shown; a row not made yet is as its stand-in was last told (a row
+// Whether a row is shown; a row still unmade is as its stand-in was last told (a row
 // without windows is shown until it is hidden).
 bool Shown(const RowRecord& record) {
   return record.Pending() ? record.standIn && record.standIn->KeptVisible() : Visible(record.control);
@@ -654,7 +654,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   if (named && *named) groupName = named;
   else groupName = groups_.empty() ? String(60298) : groups_.front()->name;
   const bool expression = EqualsNoCase(SharedText(*shared, L"expression"), L"true");
-  // A row of a page not built yet is made when first needed, when its description made a
+  // A row of a page still unbuilt is made when first needed, when its description made a
   // row before without a fault and its style (and its button's) is the list's own.
   Group* existing = FindGroup(groupName);
   const bool builtNow = existing ? existing->built != 0 : (buildNow_ || !deferBuilding_);
@@ -1004,7 +1004,7 @@ STDMETHODIMP CKX_PropertyList::DeferWindowCreation() {
 STDMETHODIMP CKX_PropertyList::RemoveProperty(IKX_Property* row, int gap) {
   if (!row) return E_INVALIDARG;
   {
-    // A row not made yet leaves without being made (its page was never built); its callers
+    // A row still unmade leaves without being made (its page was never built); its callers
     // keep a row that is made alone when they first need it.
     Group* group = nullptr;
     size_t index = 0;

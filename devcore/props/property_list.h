@@ -30,7 +30,7 @@ struct RowRecord {
   int height = 0;
   int fullWidth = 0;
   int labelWidth = 0;  // width of the label text in the list font, -1 until measured
-  // A row of a page not built yet is made when first needed: until then the record holds
+  // A row of a page still unbuilt is made when first needed: until then the record holds
   // its stand-in (which knows what makes the row) and whether the row has a button, and
   // `made` counts the rows of the list in the order they were added.
   CKX_LazyRow* standIn = nullptr;

@@ -461,7 +461,7 @@ static BOOL CALLBACK FindCheckBox(HWND window, LPARAM found) {
   return TRUE;
 }
 
-// Rows added to pages not built yet answer as the rows of a list that made them at once:
+// Rows added to pages still unbuilt answer as the rows of a list that made them at once:
 // the second filling of a list (whose descriptions made rows before) reads, sets, finds,
 // enumerates, reports and lays out the same as the first.
 TEST_F(PropsTest, RowsOfPagesNotBuiltAnswerAsMadeRows) {
