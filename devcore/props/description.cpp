@@ -91,6 +91,13 @@ HRESULT ReadBool(IKcPropBag* bag, const wchar_t* key, int* flag) {
   return value ? ParseBool(value, flag) : S_OK;
 }
 
+bool WholeNumberOrEmpty(const std::wstring& text) {
+  if (text.empty()) return true;
+  wchar_t* end = nullptr;
+  wcstoll(text.c_str(), &end, 10);
+  return end && !*end && end != text.c_str();
+}
+
 long ReadDecimal(const wchar_t* text) {
   if (!text) return 0;
   while (*text == L' ' || *text == L'\t') ++text;

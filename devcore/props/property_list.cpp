@@ -64,10 +64,33 @@ IKX_Property* PropertyOf(IKX_PropertyControl* control) {
   return row;
 }
 
+// The styles whose rows a list makes when first needed: rows that share no state with other
+// rows while they are made. Those keep a text set before their windows exist (and answer
+// S_OK), `kWholeNumbers` only an empty text or a whole number; `enum` rows refuse a number
+// then.
+const wchar_t* const kLazyStyles[] = {L"boolean",      L"color",      L"command",     L"datepicker", L"datetime",
+                                      L"divider",      L"editdialog", L"editmenu",    L"edittext",   L"enum",
+                                      L"file",         L"kxobject",   L"multichoice", L"number",     L"picture",
+                                      L"singlechoice", L"statictext"};
+const wchar_t* const kWholeNumbers[] = {L"color", L"number"};
+
+template <size_t N>
+bool Among(const std::wstring& name, const wchar_t* const (&names)[N]) {
+  for (const wchar_t* entry : names)
+    if (name == entry) return true;
+  return false;
+}
+
 bool Visible(IKX_PropertyControl* control) {
   int shown = 0;
   IKX_Property* row = PropertyOf(control);
   return row && SUCCEEDED(row->GetVisible(&shown)) && shown;
+}
+
+// Whether a row is shown; a row still unmade is as its stand-in was last told (a row
+// without windows is shown until it is hidden).
+bool Shown(const RowRecord& record) {
+  return record.Pending() ? record.standIn && record.standIn->KeptVisible() : Visible(record.control);
 }
 
 }  // namespace
@@ -87,6 +110,7 @@ CKX_PropertyList::CKX_PropertyList(ISyServiceProvider* host) : tabs_(this) {
 }
 
 CKX_PropertyList::~CKX_PropertyList() {
+  *alive_ = 0;
   FreeGroups();
   routes_.clear();
   names_.clear();
@@ -251,6 +275,18 @@ HRESULT CKX_PropertyList::MakePage(Group* group) {
   return S_OK;
 }
 
+void CKX_PropertyList::FreeRecord(RowRecord& record) {
+  if (record.standIn) {
+    record.standIn->Detach(this, alive_);
+    record.standIn->Release();
+    record.standIn = nullptr;
+  }
+  if (record.button) record.button->Release();
+  if (record.control) record.control->Release();
+  record.button = nullptr;
+  record.control = nullptr;
+}
+
 void CKX_PropertyList::FreeGroups() {
   // A row that goes may move the focus, and the page then reports on other rows'
   // windows: nothing is routed to rows any more.
@@ -260,10 +296,7 @@ void CKX_PropertyList::FreeGroups() {
     // window, whose row then looks itself up among the records still there.
     std::vector<RowRecord> rows;
     rows.swap(group->rows);
-    for (RowRecord& record : rows) {
-      if (record.button) record.button->Release();
-      record.control->Release();
-    }
+    for (RowRecord& record : rows) FreeRecord(record);
     if (group->page && group->page->window) {
       HWND page = group->page->window;
       group->page->Detach();
@@ -349,7 +382,7 @@ STDMETHODIMP CKX_PropertyList::HideEmptyGroups() {
   for (const auto& group : groups_) {
     if (!group->shown) continue;
     bool any = false;
-    for (const RowRecord& record : group->rows) any = any || Visible(record.control);
+    for (const RowRecord& record : group->rows) any = any || Shown(record);
     if (!any) empty.push_back(group->name);
   }
   for (const std::wstring& name : empty) {
@@ -364,7 +397,7 @@ Group* CKX_PropertyList::Current() const { return current_; }
 bool CKX_PropertyList::CurrentHasVisibleRow() const {
   if (!current_) return false;
   for (const RowRecord& record : current_->rows)
-    if (Visible(record.control)) return true;
+    if (Shown(record)) return true;
   return false;
 }
 
@@ -487,6 +520,7 @@ int CKX_PropertyList::LabelWidth(RowRecord& record) const {
 }
 
 void CKX_PropertyList::RecomputeLabelColumn(Group* group) {
+  MakeRows(group);
   int widest = 0;
   for (RowRecord& record : group->rows)
     if (Visible(record.control)) widest = std::max(widest, LabelWidth(record));
@@ -602,12 +636,10 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     if (FAILED(ReadDescription(read.get(), derived, &shared))) return E_OUTOFMEMORY;
     if (!sessionType) descriptions_.Keep(name, descriptionText, shared);
   }
-  Ref<IKcPropBag> bag;
-  if (FAILED(MakeDescriptionBag(shared, bag.typed()))) return E_OUTOFMEMORY;
   static const std::wstring kEditText = L"edittext";
   // The shared description outlives this call: its style is read in place.
   const std::wstring* styleName = &shared->style;
-  const wchar_t* help = BagText(bag.get(), L"help");
+  const wchar_t* help = SharedText(*shared, L"help");
   const bool richText = name == L"init_pointer" && help && wcsstr(help, L"richtext object");
   auto style = styles_.find(*styleName);
   if (style == styles_.end()) {
@@ -615,32 +647,48 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     styleName = &kEditText;
   }
   if (style == styles_.end()) return E_FAIL;
+  std::wstring groupName;
+  // An empty group name (a font set's sample rows of a face row without a group) is
+  // the default group, as no name is.
+  const wchar_t* named = SharedText(*shared, L"group");
+  if (named && *named) groupName = named;
+  else groupName = groups_.empty() ? String(60298) : groups_.front()->name;
+  const bool expression = EqualsNoCase(SharedText(*shared, L"expression"), L"true");
+  // A row of a page still unbuilt is made when first needed, when its description made a
+  // row before without a fault and its style (and its button's) is the list's own.
+  Group* existing = FindGroup(groupName);
+  const bool builtNow = existing ? existing->built != 0 : (buildNow_ || !deferBuilding_);
+  const auto own = [&](const std::wstring& styleKey) {
+    return std::find(ownStyles_.begin(), ownStyles_.end(), styleKey) != ownStyles_.end();
+  };
+  const bool lazy = !builtNow && shared->rowMade && !richText && Among(*styleName, kLazyStyles) && !own(*styleName) &&
+                    (!expression || !own(L"expression"));
+  // A row made now reads its description through a bag of its own.
+  Ref<IKcPropBag> bag;
+  if (!lazy && FAILED(MakeDescriptionBag(shared, bag.typed()))) return E_OUTOFMEMORY;
   IKX_PropertyControl* made = nullptr;
-  HRESULT hr = richText ? style->second->CreatePropertyEx(&made, 1) : style->second->CreateProperty(&made);
-  if (FAILED(hr)) return hr;
+  HRESULT hr = S_OK;
+  if (!lazy) {
+    hr = richText ? style->second->CreatePropertyEx(&made, 1) : style->second->CreateProperty(&made);
+    if (FAILED(hr)) return hr;
+  }
   RowRecord record;
   record.control = made;
   record.property = PropertyOf(made);
   record.name = name;
-  std::wstring groupName;
-  // An empty group name (a font set's sample rows of a face row without a group) is
-  // the default group, as no name is.
-  const wchar_t* named = BagText(bag.get(), L"group");
-  if (named && *named) groupName = named;
-  else groupName = groups_.empty() ? String(60298) : groups_.front()->name;
-  Group* group = FindGroup(groupName);
+  Group* group = existing;
   if (!group) {
     hr = NewGroup(groupName, &group);
     if (FAILED(hr)) {
-      made->Release();
+      if (made) made->Release();
       return hr;
     }
   }
-  const wchar_t* orderText = BagText(bag.get(), L"order");
+  const wchar_t* orderText = SharedText(*shared, L"order");
   record.order = static_cast<uint32_t>(ReadDecimal(orderText));
   record.fullWidth = *styleName == L"divider";
   const bool immediate = !deferred && group->built;
-  if (const wchar_t* divider = BagText(bag.get(), L"divider")) {
+  if (const wchar_t* divider = SharedText(*shared, L"divider")) {
     std::wstring text = L"style=divider\tgroup=" + groupName;
     if (orderText) text += std::wstring(L"\torder=") + orderText;
     text += std::wstring(L"\tlabel=") + divider;
@@ -649,12 +697,12 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     hr = immediate ? AddProperty(dividerName.get(), dividerText.get(), dividerRow.typed())
                    : AddPropertyDeferred(dividerName.get(), dividerText.get(), dividerRow.typed());
     if (FAILED(hr)) {
-      made->Release();
+      if (made) made->Release();
       return hr;
     }
   }
   // The label is measured when the label column is laid out.
-  const wchar_t* label = BagText(bag.get(), L"label");
+  const wchar_t* label = SharedText(*shared, L"label");
   if (*styleName != L"divider" && *styleName != L"command" && label) {
     record.label = label;
     record.labelWidth = -1;
@@ -668,7 +716,41 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
       }
     }
   }
-  const bool expression = EqualsNoCase(BagText(bag.get(), L"expression"), L"true");
+  record.made = ++rowsMade_;
+  if (lazy) {
+    CKX_LazyRow::Keeps keeps;
+    keeps.wholeNumbers = Among(*styleName, kWholeNumbers) ? 1 : 0;
+    keeps.text = keeps.wholeNumbers ? 0 : 1;
+    keeps.number = *styleName != L"enum" ? 1 : 0;
+    CKX_LazyRow::Recipe recipe;
+    try {
+      recipe.name = name;
+      recipe.labelsOnTop = IsLabelsLeft() ? 0 : 1;
+      recipe.style = style->second;
+      recipe.description = shared;
+      record.standIn = new CKX_LazyRow(this, keeps, std::move(recipe));
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    // The record keeps the stand-in's first reference; the stand-in the style and the
+    // description.
+    style->second->AddRef();
+    record.lazyButton = expression ? 1 : 0;
+    try {
+      names_[name] = record.standIn;
+      group->rows.insert(group->rows.begin() + static_cast<long>(at), record);
+    } catch (...) {
+      names_.erase(name);
+      FreeRecord(record);
+      return E_OUTOFMEMORY;
+    }
+    if (expression) group->hasButtons = 1;
+    if (out) {
+      *out = record.standIn;
+      record.standIn->AddRef();
+    }
+    return S_OK;
+  }
   if (expression) {
     auto exprStyle = styles_.find(L"expression");
     if (exprStyle == styles_.end() || FAILED(exprStyle->second->CreateProperty(&record.button))) {
@@ -750,6 +832,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     return hr;
   }
   if (!immediate && record.button && !group->hasButtons) group->hasButtons = 1;
+  shared->rowMade = 1;
   names_[name] = row;
   if (out) {
     *out = row;
@@ -758,6 +841,85 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   }
   // The record keeps the creation reference; the index and the caller hold theirs.
   return S_OK;
+}
+
+HRESULT CKX_PropertyList::MakeRow(Group* group, size_t index) {
+  RowRecord& record = group->rows[index];
+  if (!record.Pending()) return S_OK;
+  CKX_LazyRow* standIn = record.standIn;
+  const CKX_LazyRow::Recipe& recipe = standIn->recipe();
+  IKX_PropertyControl* made = nullptr;
+  IKX_PropertyControl* button = nullptr;
+  HRESULT hr = recipe.style ? recipe.style->CreateProperty(&made) : E_FAIL;
+  if (SUCCEEDED(hr) && record.lazyButton) {
+    auto exprStyle = styles_.find(L"expression");
+    hr = exprStyle == styles_.end() ? E_FAIL : exprStyle->second->CreateProperty(&button);
+  }
+  Ref<IKcPropBag> bag;
+  if (SUCCEEDED(hr)) hr = MakeDescriptionBag(recipe.description, bag.typed());
+  if (SUCCEEDED(hr)) {
+    StringHandle name(recipe.name);
+    Ref<IKX_Property> row;
+    hr = name.get() ? made->Initialize(name.get(), recipe.labelsOnTop, bag.get(), this, row.typed()) : E_OUTOFMEMORY;
+  }
+  if (SUCCEEDED(hr) && button) {
+    StringHandle empty(L"");
+    Ref<IKX_Property> buttonRow;
+    hr = button->Initialize(empty.get(), recipe.labelsOnTop, bag.get(), this, buttonRow.typed());
+  }
+  // The row may have asked the list anything while it was made: its record is found again.
+  size_t at = 0;
+  Group* holder = nullptr;
+  if (!Locate(standIn, &holder, &at) || holder != group) {
+    if (button) button->Release();
+    if (made) made->Release();
+    return E_FAIL;
+  }
+  RowRecord& kept = group->rows[at];
+  if (FAILED(hr)) {
+    if (button) button->Release();
+    if (made) made->Release();
+    // The row cannot be made: it leaves the list as a removed row does.
+    RowRecord gone = kept;
+    group->rows.erase(group->rows.begin() + static_cast<long>(at));
+    auto named = names_.find(gone.name);
+    if (named != names_.end() && gone.Holds(named->second)) names_.erase(named);
+    FreeRecord(gone);
+    return hr;
+  }
+  kept.control = made;
+  kept.property = PropertyOf(made);
+  kept.button = button;
+  kept.buttonProperty = button ? PropertyOf(button) : nullptr;
+  standIn->Attach(kept.property);
+  return S_OK;
+}
+
+void CKX_PropertyList::MakeRows(Group* group) {
+  std::vector<std::pair<uint32_t, CKX_LazyRow*>> waiting;
+  for (const RowRecord& record : group->rows)
+    if (record.Pending() && record.standIn) waiting.emplace_back(record.made, record.standIn);
+  if (waiting.empty()) return;
+  std::sort(waiting.begin(), waiting.end());
+  for (const auto& entry : waiting) {
+    Group* holder = nullptr;
+    size_t index = 0;
+    if (Locate(entry.second, &holder, &index) && holder == group) MakeRow(group, index);
+  }
+}
+
+HRESULT CKX_PropertyList::MakeLazyRow(CKX_LazyRow* row) {
+  Group* group = nullptr;
+  size_t index = 0;
+  if (!row || !Locate(row, &group, &index) || group->rows[index].standIn != row) return E_FAIL;
+  return MakeRow(group, index);
+}
+
+IKX_Property* CKX_PropertyList::Public(IKX_Property* row) const {
+  Group* group = nullptr;
+  size_t index = 0;
+  if (row && Locate(row, &group, &index) && group->rows[index].Holds(row)) return group->rows[index].Public();
+  return row;
 }
 
 STDMETHODIMP CKX_PropertyList::AddProperty(IKcString* name, IKcString* description, IKX_Property** row) {
@@ -770,6 +932,7 @@ STDMETHODIMP CKX_PropertyList::AddPropertyDeferred(IKcString* name, IKcString* d
 
 HRESULT CKX_PropertyList::BuildGroup(Group* group) {
   if (group->built) return S_OK;
+  MakeRows(group);
   if (FAILED(MakePage(group))) return E_FAIL;
   group->built = 1;
   tabs_.building = 1;
@@ -840,6 +1003,21 @@ STDMETHODIMP CKX_PropertyList::DeferWindowCreation() {
 
 STDMETHODIMP CKX_PropertyList::RemoveProperty(IKX_Property* row, int gap) {
   if (!row) return E_INVALIDARG;
+  {
+    // A row still unmade leaves without being made (its page was never built); its callers
+    // keep a row that is made alone when they first need it.
+    Group* group = nullptr;
+    size_t index = 0;
+    if (Locate(row, &group, &index) && group->rows[index].Pending() && group->rows[index].Holds(row)) {
+      RowRecord record = group->rows[index];
+      group->rows.erase(group->rows.begin() + static_cast<long>(index));
+      auto named = names_.find(record.name);
+      if (named != names_.end() && record.Holds(named->second)) names_.erase(named);
+      FreeRecord(record);
+      if (group == current_) InvalidateRect(tabs_.window, nullptr, TRUE);
+      return S_OK;
+    }
+  }
   IKX_PropertyControl* control = nullptr;
   if (FAILED(row->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control))) || !control)
     return E_FAIL;
@@ -869,8 +1047,7 @@ STDMETHODIMP CKX_PropertyList::RemoveProperty(IKX_Property* row, int gap) {
       if (group == current_) UpdateScroll(group);
     }
   }
-  if (record.button) record.button->Release();
-  record.control->Release();
+  FreeRecord(record);
   // The tab control paints the empty state of a current group without shown rows; a
   // group without its page shows nothing else.
   if (group->page->window || (group == current_ && visible && !CurrentHasVisibleRow()))
@@ -1007,6 +1184,7 @@ STDMETHODIMP CKX_PropertyList::SetCallBack(IKX_PropertyCallBack* callback) {
 STDMETHODIMP CKX_PropertyList::RegisterStyle(IKcString* name, IKX_PropertyStyle* style) {
   if (!name || !style) return E_INVALIDARG;
   const std::wstring key = Lower(Text(name).c_str());
+  if (std::find(ownStyles_.begin(), ownStyles_.end(), key) == ownStyles_.end()) ownStyles_.push_back(key);
   style->AddRef();
   auto found = styles_.find(key);
   if (found != styles_.end()) found->second->Release();
@@ -1173,12 +1351,12 @@ STDMETHODIMP CKX_PropertyList::CreateDeferredProperty(IKX_PropertyControl* row) 
 
 STDMETHODIMP CKX_PropertyList::OnPropertyChanged(IKX_Property* row) {
   if (!owner_) return S_OK;
-  return FAILED(owner_->OnPropertyChanged(row)) ? E_FAIL : S_OK;
+  return FAILED(owner_->OnPropertyChanged(Public(row))) ? E_FAIL : S_OK;
 }
 
 STDMETHODIMP CKX_PropertyList::OnPropertyCommand(IKX_Property* row, int code, KX_PropertyCommand* command) {
   if (!row) return E_INVALIDARG;
-  return owner_ ? owner_->OnPropertyCommand(row, code, command) : S_OK;
+  return owner_ ? owner_->OnPropertyCommand(Public(row), code, command) : S_OK;
 }
 
 STDMETHODIMP CKX_PropertyList::OnPropertyFocus(IKX_Property* row) {
@@ -1187,7 +1365,7 @@ STDMETHODIMP CKX_PropertyList::OnPropertyFocus(IKX_Property* row) {
   size_t index = 0;
   if (!Locate(row, &group, &index)) return S_OK;
   if (group->built) ScrollIntoView(group, index);
-  if (group->rows[index].Holds(row) && owner_) owner_->OnPropertyFocus(row);
+  if (group->rows[index].Holds(row) && owner_) owner_->OnPropertyFocus(group->rows[index].Public());
   return S_OK;
 }
 
@@ -1196,7 +1374,7 @@ STDMETHODIMP CKX_PropertyList::EditExpression(IKX_Property* button) {
   Group* group = nullptr;
   size_t index = 0;
   if (!button || !Locate(button, &group, &index)) return E_FAIL;
-  return owner_->EditExpression(PropertyOf(group->rows[index].control));
+  return owner_->EditExpression(group->rows[index].Public());
 }
 
 STDMETHODIMP CKX_PropertyList::GetExpression(IKX_Property* button, IUnknown** expression) {
@@ -1206,7 +1384,7 @@ STDMETHODIMP CKX_PropertyList::GetExpression(IKX_Property* button, IUnknown** ex
   Group* group = nullptr;
   size_t index = 0;
   if (!Locate(button, &group, &index)) return E_FAIL;
-  return owner_->GetExpression(PropertyOf(group->rows[index].control), expression);
+  return owner_->GetExpression(group->rows[index].Public(), expression);
 }
 
 }  // namespace kxdv::props

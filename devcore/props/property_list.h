@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "props/lazy_row.h"
 #include "props/props_internal.h"
 
 namespace kxdv::props {
@@ -29,11 +30,22 @@ struct RowRecord {
   int height = 0;
   int fullWidth = 0;
   int labelWidth = 0;  // width of the label text in the list font, -1 until measured
+  // A row of a page still unbuilt is made when first needed: until then the record holds
+  // its stand-in (which knows what makes the row) and whether the row has a button, and
+  // `made` counts the rows of the list in the order they were added.
+  CKX_LazyRow* standIn = nullptr;
+  int lazyButton = 0;
+  uint32_t made = 0;
+
+  bool Pending() const { return control == nullptr; }
+  // The pointer the list's callers know the row by.
+  IKX_Property* Public() const { return standIn ? static_cast<IKX_Property*>(standIn) : property; }
 
   // Whether a pointer is one of the row's (or its button's) interfaces; compared as pointers
   // only, as asking the object would take a reference on a row that may be going.
   bool Holds(IUnknown* row) const {
-    return row && (row == static_cast<IUnknown*>(control) || row == static_cast<IUnknown*>(property));
+    return row && (row == static_cast<IUnknown*>(control) || row == static_cast<IUnknown*>(property) ||
+                   row == static_cast<IUnknown*>(standIn));
   }
   bool ButtonHolds(IUnknown* row) const {
     return row && button && (row == static_cast<IUnknown*>(button) || row == static_cast<IUnknown*>(buttonProperty));
@@ -99,7 +111,8 @@ class CGroupUI : public KXWnd {
 class CKX_PropertyList final : public IKX_PropertyList,
                                public IKX_PropertyListWindow,
                                public IKX_PropertyCallBack,
-                               public KXWnd {
+                               public KXWnd,
+                               private LazyRowMaker {
  public:
   explicit CKX_PropertyList(ISyServiceProvider* host);
   HRESULT MakeWindow(HWND parent, int x, int y, int width, int height);
@@ -150,6 +163,9 @@ class CKX_PropertyList final : public IKX_PropertyList,
 
   int OnFinalMessage() override;
 
+  // LazyRowMaker.
+  HRESULT MakeLazyRow(CKX_LazyRow* row) override;
+
   // For the tabs and pages.
   IKX_PropertyControl* RouteOf(HWND window) const;
   void SwitchTo(int index);
@@ -172,6 +188,14 @@ class CKX_PropertyList final : public IKX_PropertyList,
   Group* FindGroup(const std::wstring& name) const;
   HRESULT NewGroup(const std::wstring& name, Group** out);
   HRESULT BuildGroup(Group* group);
+  // Makes the rows of the group still to be made, in the order they were added.
+  void MakeRows(Group* group);
+  // Makes the row of a record still to be made: on a fault the record leaves the group.
+  HRESULT MakeRow(Group* group, size_t index);
+  // Lets go of what a record holds.
+  void FreeRecord(RowRecord& record);
+  // The pointer the list's callers know a row that reports itself by.
+  IKX_Property* Public(IKX_Property* row) const;
   // Makes the page window of a group, when it has none.
   HRESULT MakePage(Group* group);
   // The width of the record's label text, measured the first time it is asked for.
@@ -211,6 +235,11 @@ class CKX_PropertyList final : public IKX_PropertyList,
   int deferBuilding_ = 0;
   // The descriptions read for rows, kept across Clear for the next rows of those names.
   DescriptionCache descriptions_;
+  // The styles given by RegisterStyle, whose rows are made when they are added.
+  std::vector<std::wstring> ownStyles_;
+  uint32_t rowsMade_ = 0;
+  // Set while the list lives: rows it let go of before they were made are made alone then.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(1);
 };
 
 }  // namespace kxdv::props

@@ -33,6 +33,9 @@ HRESULT DeriveStyle(SyIdeContext* context, const wchar_t* dataType, std::wstring
 // A decimal number as the list reads `order`: blanks, one sign, digits up to the first
 // other character; 0 for text that starts with none.
 long ReadDecimal(const wchar_t* text);
+// Whether a text is empty or a whole decimal number with nothing after it, as number and
+// colour rows take their values.
+bool WholeNumberOrEmpty(const std::wstring& text);
 
 // A description as a list reads it for a row: the pairs of its bag in key order (the
 // defaults the list adds included) and the style its rows take. Never changed once made.
@@ -40,10 +43,15 @@ using DescriptionPair = std::pair<std::wstring, std::wstring>;
 struct SharedDescription {
   std::vector<DescriptionPair> pairs;
   std::wstring style;
+  // A row was made from the description without a fault: the next rows of it are made
+  // when first needed.
+  mutable int rowMade = 0;
 };
 // The shared form of a bag's pairs with the style: E_OUTOFMEMORY, or E_FAIL for a bag
 // that does not give its pairs back.
 HRESULT ReadDescription(IKcPropBag* bag, const std::wstring& style, std::shared_ptr<const SharedDescription>* out);
+// The value of a key of the shared pairs, null when absent (as BagText reads their bag).
+const wchar_t* SharedText(const SharedDescription& description, const wchar_t* key);
 // A new bag that reads the shared pairs until it is first changed, when it copies them
 // and changes its copy: rows that write into their bag change no other row's.
 HRESULT MakeDescriptionBag(std::shared_ptr<const SharedDescription> shared, IKcPropBag** out);

@@ -98,6 +98,14 @@ class SharedDescriptionBag final : public KcSharedObject<IKcPropBag, IID_IKcProp
 
 }  // namespace
 
+const wchar_t* SharedText(const SharedDescription& description, const wchar_t* key) {
+  if (!key) return nullptr;
+  const std::wstring_view wanted(key);
+  const auto& pairs = description.pairs;
+  const auto found = std::lower_bound(pairs.begin(), pairs.end(), wanted, KeyBefore);
+  return found != pairs.end() && found->first == wanted ? found->second.c_str() : nullptr;
+}
+
 HRESULT MakeDescriptionBag(std::shared_ptr<const SharedDescription> shared, IKcPropBag** out) {
   if (!out) return E_POINTER;
   *out = nullptr;

@@ -448,3 +448,191 @@ TEST_F(PropsTest, RowsOfOneDescriptionReadAllOfItAfterARowChangedItsBag) {
   first->Release();
   second->Release();
 }
+
+static BOOL CALLBACK FindCheckBox(HWND window, LPARAM found) {
+  wchar_t name[32] = L"";
+  GetClassNameW(window, name, 32);
+  const LONG style = GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK;
+  if (_wcsicmp(name, L"Button") == 0 && IsWindowVisible(window) &&
+      (style == BS_AUTOCHECKBOX || style == BS_AUTO3STATE || style == BS_CHECKBOX || style == BS_3STATE)) {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Rows added to pages still unbuilt answer as the rows of a list that made them at once:
+// the second filling of a list (whose descriptions made rows before) reads, sets, finds,
+// enumerates, reports and lays out the same as the first.
+TEST_F(PropsTest, RowsOfPagesNotBuiltAnswerAsMadeRows) {
+  ShowWindow(frame_, SW_SHOW);
+  IKX_PropertyList* list = NewList();
+  ASSERT_NE(list, nullptr);
+  list->DeferWindowCreation();
+  struct RowCase {
+    const wchar_t* name;
+    const wchar_t* description;
+  };
+  const RowCase cases[] = {
+      {L"a", L"Style=EditText\tGroup=Axis\tOrder=20\tExpression=true\tDivider=Scale"},
+      {L"n", L"Style=Number\tGroup=Axis\tOrder=10"},
+      {L"k", L"Style=Color\tGroup=Axis"},
+      {L"b", L"Style=Boolean\tGroup=Text"},
+      {L"c", L"Style=SingleChoice\tGroup=Text\tItems=one|two\tLabel=Choice"},
+      {L"d", L"Style=EditText\tGroup=Text"},
+  };
+  auto transcript = [&]() {
+    std::vector<std::wstring> lines;
+    auto line = [&](const std::wstring& text) { lines.push_back(text); };
+    std::vector<IKX_Property*> rows;
+    for (const RowCase& row : cases) {
+      Text name(row.name), description(row.description);
+      IKX_Property* added = nullptr;
+      line(std::wstring(L"add ") + row.name + L" " +
+           std::to_wstring(list->AddProperty(name.object, description.object, &added)));
+      rows.push_back(added);
+    }
+    for (IKX_Property* row : rows)
+      if (!row) return lines;
+    IKX_Property *a = rows[0], *n = rows[1], *k = rows[2], *b = rows[3], *c = rows[4], *d = rows[5];
+    Text x(L"x"), abc(L"abc"), two(L"two"), three(L"three\tthree");
+    // Each call in its turn: the order of a row's settings counts.
+    const HRESULT set[] = {a->SetValueAsString(x.object),
+                           n->SetValueAsString(abc.object),
+                           n->SetValueAsLong(7),
+                           b->SetValueAsBool(1),
+                           c->SetEnabled(0),
+                           c->SetValueAsString(two.object),
+                           k->SetVisible(0),
+                           d->SetValueAsLong(12)};
+    std::wstring results = L"set";
+    for (HRESULT hr : set) results += L" " + std::to_wstring(hr);
+    line(results);
+    // The rows are the ones the list finds and enumerates.
+    for (size_t i = 0; i < rows.size(); ++i) {
+      Text name(cases[i].name);
+      IKX_Property* found = nullptr;
+      EXPECT_EQ(list->FindProperty(name.object, &found), S_OK);
+      EXPECT_EQ(found, rows[i]) << cases[i].name;
+      if (found) found->Release();
+    }
+    IKX_PropertyEnum* all = nullptr;
+    EXPECT_EQ(list->EnumProperties(&all), S_OK);
+    if (!all) return lines;
+    std::wstring names;
+    IKX_Property* next = nullptr;
+    while (all->Next(1, &next, nullptr) == S_OK) {
+      IKcString* name = nullptr;
+      next->GetName(&name);
+      names += Of(name) + L" ";
+      if (name) name->Release();
+      next->Release();
+    }
+    all->Release();
+    line(L"enum " + names);
+    // A value kept before the windows exist reads back, and a choice row's list takes items.
+    auto value = [](IKX_Property* row) {
+      IKcString* text = nullptr;
+      const HRESULT hr = row->GetValueAsString(&text);
+      std::wstring read = std::to_wstring(hr) + L":" + Of(text);
+      if (text) text->Release();
+      return read;
+    };
+    int flag = -1, enabled = -1, shown = -1;
+    b->GetValueAsBool(&flag);
+    c->GetEnabled(&enabled);
+    k->GetVisible(&shown);
+    line(L"read " + value(a) + L" " + value(n) + L" " + value(c) + L" " + value(d) + L" " + std::to_wstring(flag) +
+         L" " + std::to_wstring(enabled) + L" " + std::to_wstring(shown));
+    IKX_ListProperty* choices = nullptr;
+    line(L"choices " + std::to_wstring(c->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&choices))));
+    if (choices) {
+      choices->AddItem(three.object, 0);
+      choices->Release();
+    }
+    // The pages are built: the rows take their windows with the values and states kept.
+    list->CreatePendingWindows();
+    Text textGroup(L"Text"), axisGroup(L"Axis");
+    line(L"select " + std::to_wstring(list->SelectGroup(textGroup.object)));
+    c->GetEnabled(&enabled);
+    line(L"text page " + value(b) + L" " + value(c) + L" " + value(d) + L" " + std::to_wstring(enabled));
+    Text third(L"three");
+    c->SetValueAsString(third.object);
+    line(L"third " + value(c));
+    // A change the row reports names the row its caller holds.
+    IKX_Property* changed = nullptr;
+    owner_.onChanged = [&](IKX_Property* row) { changed = row; };
+    HWND check = nullptr;
+    EnumChildWindows(frame_, FindCheckBox, reinterpret_cast<LPARAM>(&check));
+    line(std::wstring(L"check ") + (check ? L"found" : L"missing"));
+    if (check) SendMessageW(check, BM_CLICK, 0, 0);
+    line(std::wstring(L"changed ") + (changed == b ? L"b" : changed ? L"other" : L"none"));
+    owner_.onChanged = nullptr;
+    line(L"select " + std::to_wstring(list->SelectGroup(axisGroup.object)));
+    line(L"axis page " + value(a) + L" " + value(n));
+    // A removed row leaves the list and still answers its caller.
+    line(L"remove " + std::to_wstring(list->RemoveProperty(k, 1)));
+    Text kName(L"k");
+    IKX_Property* gone = nullptr;
+    line(L"find removed " + std::to_wstring(list->FindProperty(kName.object, &gone)));
+    k->GetVisible(&shown);
+    line(L"removed shown " + std::to_wstring(shown));
+    // Rows the list lets go of before they are needed still answer their callers.
+    Text spareZ(L"z"), spareY(L"y"), spare(L"Style=EditText\tGroup=Spare"), zz(L"zz"), yy(L"yy");
+    IKX_Property* z = nullptr;
+    IKX_Property* y = nullptr;
+    line(L"spare " + std::to_wstring(list->AddProperty(spareZ.object, spare.object, &z)) + L" " +
+         std::to_wstring(list->AddProperty(spareY.object, spare.object, &y)));
+    if (!z || !y) return lines;
+    z->SetValueAsString(zz.object);
+    y->SetValueAsString(yy.object);
+    const HRESULT removed = list->RemoveProperty(z, 1);
+    line(L"remove spare " + std::to_wstring(removed) + L" " + value(z));
+    // A group whose rows were all hidden before they were made is hidden as empty.
+    Text hiddenName(L"h"), hidden(L"Style=EditText\tGroup=Gone"), goneGroup(L"Gone");
+    IKX_Property* h = nullptr;
+    list->AddProperty(hiddenName.object, hidden.object, &h);
+    if (!h) return lines;
+    h->SetVisible(0);
+    const HRESULT hid = list->HideEmptyGroups();
+    const HRESULT toGone = list->SelectGroup(goneGroup.object);
+    const HRESULT toText = list->SelectGroup(textGroup.object);
+    line(L"hide " + std::to_wstring(hid) + L" " + std::to_wstring(toGone) + L" " + std::to_wstring(toText));
+    h->Release();
+    for (IKX_Property* row : rows) row->Release();
+    list->Clear();
+    line(L"cleared " + value(y));
+    z->Release();
+    y->Release();
+    return lines;
+  };
+  const std::vector<std::wstring> first = transcript();
+  const std::vector<std::wstring> second = transcript();
+  EXPECT_EQ(first, second);
+  const std::wstring failed = std::to_wstring(E_FAIL);
+  EXPECT_EQ(second, (std::vector<std::wstring>{L"add a 0",
+                                               L"add n 0",
+                                               L"add k 0",
+                                               L"add b 0",
+                                               L"add c 0",
+                                               L"add d 0",
+                                               L"set 0 " + failed + L" 0 0 0 0 0 0",
+                                               L"enum a a_divider b c d k n ",
+                                               L"read 0:x 0:7 0:two 0:12 1 0 0",
+                                               L"choices 0",
+                                               L"select 0",
+                                               L"text page 0:true 0:two 0:12 0",
+                                               L"third 0:three",
+                                               L"check found",
+                                               L"changed b",
+                                               L"select 0",
+                                               L"axis page 0:x 0:7",
+                                               L"remove 0",
+                                               L"find removed " + failed,
+                                               L"removed shown 0",
+                                               L"spare 0 0",
+                                               L"remove spare 0 0:zz",
+                                               L"hide 0 1 0",
+                                               L"cleared 0:yy"}));
+  list->Release();
+}

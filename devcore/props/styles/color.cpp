@@ -61,11 +61,7 @@ STDMETHODIMP CKX_ColorProperty::GetValueAsString(IKcString** value) {
 STDMETHODIMP CKX_ColorProperty::SetValueAsString(IKcString* value) {
   if (!value) return E_INVALIDARG;
   const std::wstring text = Text(value);
-  if (!text.empty()) {
-    wchar_t* end = nullptr;
-    wcstoll(text.c_str(), &end, 10);
-    if (!end || *end || end == text.c_str()) return E_FAIL;
-  }
+  if (!WholeNumberOrEmpty(text)) return E_FAIL;
   if (!editor_) return SetPendingValue(value);
   if (text.empty()) {
     SendMessageW(editor_, listBox_ ? LB_SETCURSEL : CB_SETCURSEL, static_cast<WPARAM>(-1), 0);

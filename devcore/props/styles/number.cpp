@@ -94,8 +94,9 @@ STDMETHODIMP CKX_NumberProperty::GetValueAsString(IKcString** value) {
 STDMETHODIMP CKX_NumberProperty::SetValueAsString(IKcString* value) {
   if (!value) return E_INVALIDARG;
   const std::wstring text = Text(value);
+  if (!WholeNumberOrEmpty(text)) return E_FAIL;
   long long number = 0;
-  if (!text.empty() && !WholeNumber(text, &number)) return E_FAIL;
+  if (!text.empty()) WholeNumber(text, &number);
   if (!editor_) return SetPendingValue(value);
   if (slider_) {
     if (!text.empty()) SendMessageW(editor_, TBM_SETPOS, TRUE, static_cast<LPARAM>(number));
