@@ -228,6 +228,21 @@ int32_t GVXHTML10::Create(const wchar_t* name, GVXmlRef<IKcXmlElement>* element)
 }
 
 int32_t GVXHTML10::Set(IKcXmlElement* element, const wchar_t* name, const wchar_t* value) {
+  if (!element && textElement_) {
+    // As the element would: a name set again keeps its place and takes the new value.
+    if (!KcXmlIsName(name)) return ReportError(GV_XHTML_MSG_ELEMENT, E_INVALIDARG);
+    const std::wstring_view key(name);
+    for (size_t i = 0; i < textAttributeCount_; ++i)
+      if (textAttributes_[i].first == key) {
+        textAttributes_[i].second.assign(value ? value : L"");
+        return S_OK;
+      }
+    if (textAttributeCount_ == textAttributes_.size()) textAttributes_.emplace_back();
+    auto& [attributeName, attributeValue] = textAttributes_[textAttributeCount_++];
+    attributeName.assign(key);
+    attributeValue.assign(value ? value : L"");
+    return S_OK;
+  }
   BorrowedText text(value);
   const HRESULT status = element->SetAttribute(NameText(name), text.get());
   return status < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
@@ -244,6 +259,37 @@ int32_t GVXHTML10::Append(IKcXmlElement* element, bool begin) {
     current_.Reset(reinterpret_cast<IKcXmlNode*>(element));
   }
   return S_OK;
+}
+
+int32_t GVXHTML10::BeginTextElement() {
+  if (!page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  textElement_ = true;
+  textAttributeCount_ = 0;
+  return S_OK;
+}
+
+int32_t GVXHTML10::AppendTextElement(const wchar_t* name) {
+  textElement_ = false;
+  if (!current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  std::vector<const wchar_t*>& texts = textPointers_;
+  texts.clear();
+  for (size_t i = 0; i < textAttributeCount_; ++i) {
+    texts.push_back(textAttributes_[i].first.c_str());
+    texts.push_back(textAttributes_[i].second.c_str());
+  }
+  HRESULT status = KcXmlAppendEmptyElement(current_.get(), name, texts.data(), static_cast<int>(textAttributeCount_));
+  if (status >= 0) {
+    last_.Reset();
+    return S_OK;
+  }
+  if (status != E_FAIL) return ReportError(GV_XHTML_MSG_ELEMENT, status);
+  // A value the markup cannot hold: the element stands as nodes, and the page's write
+  // reports it.
+  GVXmlRef<IKcXmlElement> element;
+  int32_t made = Create(name, &element);
+  for (size_t i = 0; made >= 0 && i < textAttributeCount_; ++i)
+    made = Set(element.get(), textAttributes_[i].first.c_str(), textAttributes_[i].second.c_str());
+  return made < 0 ? made : Append(element.get(), false);
 }
 
 int32_t GVXHTML10::End() {
@@ -268,6 +314,7 @@ int32_t GVXHTML10::End() {
 
 int32_t GVXHTML10::EndBandDiv() {
   GVXmlRef<IKcXmlNode> band = current_;
+  if (bandsInPlace_ > 0) --bandsInPlace_;
   const int32_t status = End();
   if (status < 0 || !rowsInPlace_ || !band) return status;
   // A region the service cannot write stays as it is: the page's own write reports it.
@@ -286,7 +333,7 @@ int32_t GVXHTML10::InsertFirst(IKcXmlNode* node) {
 }
 
 int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* text) {
-  if (!element || !text) return S_OK;
+  if ((!element && !textElement_) || !text) return S_OK;
   const wchar_t* p = text;
   auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
   // The writer's own two strings: every input parses its events, and fresh strings for
@@ -357,7 +404,9 @@ int32_t GVXHTML10::BeginBandDiv(uint32_t row, const wchar_t* attributes, GVTextS
   }
   if (style && gridLike_) style->borderStyle = 9;
   const std::wstring marker = Given(bandName) ? L"__kxband=\"" + band + L"\"" : L"";
-  return BeginDiv(name.c_str(), attributes, style, marker.empty() ? nullptr : marker.c_str(), id);
+  const int32_t status = BeginDiv(name.c_str(), attributes, style, marker.empty() ? nullptr : marker.c_str(), id);
+  if (status >= 0 && rowsInPlace_) ++bandsInPlace_;
+  return status;
 }
 
 int32_t GVXHTML10::BeginSpan(const wchar_t* attributes1, GVTextStyle* style, const wchar_t* attributes2,
@@ -404,8 +453,10 @@ int32_t GVXHTML10::LineBreak() {
 int32_t GVXHTML10::InputElement(const wchar_t* type, const wchar_t* name, int32_t size, int32_t maxLength,
                                 const wchar_t* value, GVTextStyle* style, const wchar_t* events,
                                 const wchar_t* attributes) {
+  // Inside a region written in place the input is kept as text: nothing reads it again.
+  const bool asText = bandsInPlace_ > 0;
   GVXmlRef<IKcXmlElement> element;
-  int32_t status = Create(L"input", &element);
+  int32_t status = asText ? BeginTextElement() : Create(L"input", &element);
   if (status >= 0) status = Set(element.get(), L"type", type);
   if (status >= 0 && Given(name)) status = Set(element.get(), L"id", name);
   if (status >= 0) status = Set(element.get(), L"name", name);
@@ -415,6 +466,13 @@ int32_t GVXHTML10::InputElement(const wchar_t* type, const wchar_t* name, int32_
   if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 1);
   if (status >= 0) status = ParseAttributeText(element.get(), events);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  if (asText) {
+    if (status < 0) {
+      textElement_ = false;
+      return status;
+    }
+    return AppendTextElement(L"input");
+  }
   return status < 0 ? status : Append(element.get(), false);
 }
 
@@ -1295,7 +1353,7 @@ int32_t GVXHTML10::CursorStyle(int32_t code) {
 }
 
 int32_t GVXHTML10::StyleAttributes(IKcXmlElement* element, GVTextStyle* style, const wchar_t* name, int withTabIndex) {
-  if (!element || !style) return S_OK;
+  if ((!element && !textElement_) || !style) return S_OK;
   if (style->width != -1) style->widthGiven = 1;
   const wchar_t* ruleName = style->useOwnClassName ? style->className : name;
   int existing = 0;

@@ -18,6 +18,8 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "kxcommon/kc_string.h"
 #include "kxcommon/kc_textbuf.h"
@@ -350,6 +352,10 @@ class GVXHTML10 {
   int32_t Set(IKcXmlElement* element, const wchar_t* name, const wchar_t* value);
   // Appends to the current node; `begin` makes it current.
   int32_t Append(IKcXmlElement* element, bool begin);
+  // An element without children of a band region written in place is kept as its
+  // attributes only, set through Set with a null element, and appended as its markup.
+  int32_t BeginTextElement();
+  int32_t AppendTextElement(const wchar_t* name);
   int32_t InputElement(const wchar_t* type, const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
                        GVTextStyle* style, const wchar_t* events, const wchar_t* attributes);
   int32_t ChoiceElement(const wchar_t* type, const wchar_t* name, const wchar_t* value, int checked,
@@ -390,6 +396,13 @@ class GVXHTML10 {
   int32_t ruleCounter_ = 0;
   int32_t lastMessage_ = 0;
   bool rowsInPlace_ = false;
+  int32_t bandsInPlace_ = 0;  // band regions open that are written in place when ended
+  // The element kept as text: whether one is open, and its attributes (the first
+  // textAttributeCount_ of the pairs; the strings are kept for the next element).
+  bool textElement_ = false;
+  size_t textAttributeCount_ = 0;
+  std::vector<std::pair<std::wstring, std::wstring>> textAttributes_;
+  std::vector<const wchar_t*> textPointers_;  // AppendTextElement's
   // The string objects of the tag and attribute names the writer has used: a page names
   // the same few for every element.
   std::map<std::wstring, GVXmlRef<IKcString>, std::less<>> names_;

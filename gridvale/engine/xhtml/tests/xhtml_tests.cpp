@@ -411,6 +411,53 @@ TEST(XHTMLPage, RowsComeBackWithTheirValues) {
   EXPECT_NE(page.find(L"position:absolute", rules), std::wstring::npos) << page;
 }
 
+// The input columns of a plain page's rows: each value comes back from the parsed page as
+// it was, markup characters, line ends, tabs and characters past the BMP included.
+TEST(XHTMLPage, InputRowsComeBackWithTheirValues) {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows =
+      L"\"it's\" 1, \"say ~\"hi~\"\" 2, \"a<b &amp; ]]> {x}\" 3, \"one~r~ntwo~tthree\" 4, "
+      L"\"\u00e9\u4e2d\U0001F600\" 5";
+  parts.sections = std::wstring(kOrderControls) + L"htmlgen(clientscriptable=\"yes\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring page = PageOf(report.instance);
+  Service xml;
+  GVXmlRef<IKcXmlDocument> document = Parsed(xml.service.get(), page);
+  ASSERT_TRUE(document) << page;
+  GVXmlRef<IKcXmlNode> root;
+  ASSERT_EQ(document->GetDocumentElement(root.out()), S_OK);
+  const std::wstring client = L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
+  std::vector<std::wstring> values;
+  Collect(root.get(), client + L"_name_", &values);
+  const std::vector<std::wstring> expected = {
+      client + L"_name_0=it's",
+      client + L"_name_1=say \"hi\"",
+      client + L"_name_2=a<b &amp; ]]> {x}",
+      client + L"_name_3=one\r\ntwo\tthree",
+      client + L"_name_4=\u00e9\u4e2d\U0001F600",
+  };
+  EXPECT_EQ(values, expected) << page;
+  const size_t input = page.find(L"<input type=\"text\" id=\"" + client + L"_name_0\"");
+  ASSERT_NE(input, std::wstring::npos) << page;
+  EXPECT_EQ(page.find(L"/>", input), page.find(L'>', input) - 1) << page;
+}
+
+// A value no XML page can hold fails the page as a whole: no page and no crash, each time.
+TEST(XHTMLPage, AnInputValueXmlCannotHoldFailsThePage) {
+  Parts parts;
+  parts.bands = L"detail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows = L"\"fine\" 1, \"bad\x01\" 2";
+  parts.sections = std::wstring(kOrderControls) + L"htmlgen(clientscriptable=\"yes\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  EXPECT_EQ(PageOf(report.instance), L"");
+  EXPECT_EQ(PageOf(report.instance), L"");  // and again: the failed page left nothing behind
+}
+
 TEST(XHTMLPage, ASecondRunReplacesTheNumberedFiles) {
   TempFolder folder(L"runs");
   Parts parts;
