@@ -1007,14 +1007,32 @@ std::wstring GVXHTML10::ColorText(int32_t colour) const {
 }
 
 std::wstring GVXHTML10::FormatLength(int32_t value) const {
-  if (instance_ && instance_->units == GV_UNITS_PIXELS) return gvXHTMLDecimal(value) + L"px";
+  std::wstring text;
+  AppendLength(&text, value);
+  return text;
+}
+
+void GVXHTML10::AppendLength(std::wstring* out, int32_t value) const {
+  wchar_t digits[kDecimalTextSize];
+  if (instance_ && instance_->units == GV_UNITS_PIXELS) {
+    out->append(digits, static_cast<size_t>(gvHtmlDecimalText(digits, value)));
+    out->append(L"px");
+    return;
+  }
   // Thousandths of an inch as inches with three decimals ("%04ld" with a point before
   // the last three digits).
   const bool negative = value < 0;
-  std::wstring digits = gvXHTMLDecimal(negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), L'0');
-  digits.insert(digits.size() - 3, L".");
-  return (negative ? L"-" : L"") + digits + L"in";
+  const int length =
+      gvHtmlDecimalText(digits, negative ? -static_cast<long long>(value) : static_cast<long long>(value));
+  wchar_t padded[kDecimalTextSize + 4];
+  size_t count = 0;
+  for (int i = length; i < 4; ++i) padded[count++] = L'0';
+  for (int i = 0; i < length; ++i) padded[count++] = digits[i];
+  if (negative) out->push_back(L'-');
+  out->append(padded, count - 3);
+  out->push_back(L'.');
+  out->append(padded + count - 3, 3);
+  out->append(L"in");
 }
 
 // --- the style document ----------------------------------------------------------------------
@@ -1253,15 +1271,21 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
     text(property);
     text(value);
   };
+  auto addLength = [&](const wchar_t* property, int32_t value) {
+    ++record[start];
+    text(property);
+    AppendLength(&record, value);
+    record += L'\0';
+  };
   try {
     record += selectorMark_;
     text(name);
     add(L"position", style->absolute ? L"absolute" : L"relative");
-    if (style->x != -1) add(style->rtl ? L"right" : L"left", FormatLength(style->x));
-    if (style->y != -1) add(L"top", FormatLength(style->y));
-    if (style->width != -1)
-      add(L"width", style->widthInPercent ? gvXHTMLDecimal(style->width) + L"%" : FormatLength(style->width));
-    if (style->height != -1) add(L"height", FormatLength(style->height));
+    if (style->x != -1) addLength(style->rtl ? L"right" : L"left", style->x);
+    if (style->y != -1) addLength(L"top", style->y);
+    if (style->width != -1 && style->widthInPercent) add(L"width", gvXHTMLDecimal(style->width) + L"%");
+    else if (style->width != -1) addLength(L"width", style->width);
+    if (style->height != -1) addLength(L"height", style->height);
     if (style->zIndex != 0) add(L"z-index", gvXHTMLDecimal(style->zIndex));
   } catch (...) {
     record.resize(start);  // no part of a record is left waiting

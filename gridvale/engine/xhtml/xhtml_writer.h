@@ -305,6 +305,8 @@ class GVXHTML10 {
   int32_t CursorStyle(int32_t code);
   // "%ldpx" in pixel reports, else thousandths of an inch as "0.000in".
   std::wstring FormatLength(int32_t value) const;
+  // The same appended to `out`.
+  void AppendLength(std::wstring* out, int32_t value) const;
   // The CSS colour of a report colour word: "#rrggbb", or a system colour keyword for
   // Internet Explorer.
   std::wstring ColorText(int32_t colour) const;

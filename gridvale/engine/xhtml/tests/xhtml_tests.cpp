@@ -97,8 +97,29 @@ TEST(XHTMLWriter, LengthsColoursAndClassNames) {
   GVXHTML10 pixels(inches.instance, nullptr, L"o", 0, L"my_report", 0, 0, 0, nullptr, nullptr);
   EXPECT_EQ(pixels.FormatLength(12), L"12px");  // the fixture's reports are in pixels
   GVXHTML10 thousandths(nullptr, nullptr, L"o", 0, L"c", 1, 0, 0, nullptr, nullptr);
-  EXPECT_EQ(thousandths.FormatLength(1250), L"1.250in");
-  EXPECT_EQ(thousandths.FormatLength(5), L"0.005in");
+  const struct {
+    int32_t value;
+    const wchar_t* inches;
+    const wchar_t* pixels;
+  } lengths[] = {
+      {1250, L"1.250in", L"1250px"},
+      {5, L"0.005in", L"5px"},
+      {0, L"0.000in", L"0px"},
+      {999, L"0.999in", L"999px"},
+      {1000, L"1.000in", L"1000px"},
+      {-5, L"-0.005in", L"-5px"},
+      {-12345, L"-12.345in", L"-12345px"},
+      {INT32_MIN, L"-2147483.648in", L"-2147483648px"},
+      {INT32_MAX, L"2147483.647in", L"2147483647px"},
+  };
+  for (const auto& length : lengths) {
+    EXPECT_EQ(thousandths.FormatLength(length.value), length.inches) << length.value;
+    EXPECT_EQ(pixels.FormatLength(length.value), length.pixels) << length.value;
+    // Appended after what a text holds, as it is alone.
+    std::wstring text = L"left:";
+    thousandths.AppendLength(&text, length.value);
+    EXPECT_EQ(text, std::wstring(L"left:") + length.inches);
+  }
   EXPECT_EQ(GVXHTML10::ResolveColour(0x8000080), 0xFF0000u);
   EXPECT_EQ(GVXHTML10::ResolveColour(0x8000081), 0x0000FFu);
   EXPECT_EQ(thousandths.ColorText(0x0000FF), L"#ff0000");  // red in the low byte
