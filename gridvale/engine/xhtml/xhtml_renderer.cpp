@@ -288,13 +288,13 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
     const bool embedded = TreeStyle(instance_) || args_->useResourceLocator || args_->cssPath.empty();
     if (embedded) {
       std::wstring text;
-      if (css.WriteToText(writer->StyleDocument(), &text, &writer->PendingRules()) < 0)
+      if (css.WriteToText(writer->StyleDocument(), &text, &writer->PendingRules(), &writer->WaitingSelectors()) < 0)
         writer->ReportError(css.ErrorCode(), E_FAIL);
       else writer->StyleElement(text.c_str(), (object + L"_stylesheet").c_str(), 0);
     } else {
       int second = 0;
       if (css.WriteToFiles(writer->StyleDocument(), args_->cssPath.c_str(), args_->css2Path.c_str(), &second,
-                           &writer->PendingRules()) < 0)
+                           &writer->PendingRules(), &writer->WaitingSelectors()) < 0)
         writer->ReportError(css.ErrorCode(), E_FAIL);
       if (second && !args_->css2Url.empty())
         writer->StyleSheetLink(args_->css2Url.c_str(), (object + L"_stylesheet1").c_str());

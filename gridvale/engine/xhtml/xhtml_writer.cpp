@@ -1219,7 +1219,17 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
         if (existing) *existing = 1;
         return S_OK;
       }
-    rule->GetLastChild(child.out());
+    // It waits as text after the rule's selector elements: a page names most of its
+    // elements in the rules of their styles.
+    GVXmlRef<IKcXmlNode> ruleNode;
+    if (rule->QueryInterface(IID_IKcXmlNode, reinterpret_cast<void**>(ruleNode.out())) < 0 || !ruleNode)
+      return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+    auto [waiting, added] = waitingSelectors_.try_emplace(ruleNode.get());
+    if (added) waitingRules_.push_back(ruleNode);
+    waiting->second += selector;
+    waiting->second += L'\0';
+    entry.NoteSelector(selector);
+    return S_OK;
   } else {
     rule->GetFirstChild(child.out());
   }
@@ -1343,7 +1353,32 @@ int32_t GVXHTML10::FlushPendingRules() {
   return status;
 }
 
+int32_t GVXHTML10::FlushWaitingSelectors() {
+  std::unordered_map<const void*, std::wstring> waiting;
+  std::vector<GVXmlRef<IKcXmlNode>> rules;
+  waiting.swap(waitingSelectors_);
+  rules.swap(waitingRules_);
+  for (const GVXmlRef<IKcXmlNode>& rule : rules) {
+    const std::wstring_view selectors(waiting[rule.get()]);
+    GVXmlRef<IKcXmlNode> declarations;
+    rule->GetLastChild(declarations.out());
+    for (size_t at = 0; at < selectors.size();) {
+      const size_t end = std::min(selectors.find(L'\0', at), selectors.size());
+      const std::wstring selector(selectors.substr(at, end - at));
+      at = end + 1;
+      BorrowedText text(selector.c_str());
+      GVXmlRef<IKcXmlNode> node, value;
+      if (css_->CreateElement(NameText(L"selector"), node.out()) < 0 ||
+          css_->CreateTextNode(text.get(), value.out()) < 0 || node->AppendChild(value.get(), nullptr) < 0 ||
+          rule->InsertBefore(node.get(), declarations.get(), nullptr) < 0)
+        return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+    }
+  }
+  return S_OK;
+}
+
 IKcXmlDocument* GVXHTML10::CssDocument() {
+  FlushWaitingSelectors();
   FlushPendingRules();
   return css_.get();
 }

@@ -219,6 +219,9 @@ class GVXHTML10 {
   // text ended by a zero), which follow the document's rules.
   IKcXmlDocument* StyleDocument() const { return css_.get(); }
   const std::wstring& PendingRules() const { return pendingRules_; }
+  // The selectors of the page's own class rules kept as text (the CSS writer reads them
+  // after each rule's selector elements); CssDocument makes them nodes.
+  const std::unordered_map<const void*, std::wstring>& WaitingSelectors() const { return waitingSelectors_; }
   GVXHTMLClassTable* ClassTable() const { return classes_; }
   IKcXmlNode* CurrentNode() const { return current_.get(); }
   // The page document's root element, or null.
@@ -372,6 +375,8 @@ class GVXHTML10 {
   // A position rule's nodes from its record; the waiting rules as nodes.
   int32_t AddRuleNodes(std::wstring_view record);
   int32_t FlushPendingRules();
+  // The waiting selectors as selector elements before each rule's declarations.
+  int32_t FlushWaitingSelectors();
   int32_t AddGridLineRule();
   GVXmlRef<IKcXmlElement> FindRuleByKey(const std::wstring& key);
   int32_t ClassDeclarations(IKcXmlElement* element, const GVTextStyle* style);
@@ -391,7 +396,9 @@ class GVXHTML10 {
   bool ownsClasses_;
   std::wstring raw_;
   std::wstring pendingRules_;
-  std::wstring parsedName_, parsedValue_;  // ParseAttributeText's
+  std::unordered_map<const void*, std::wstring> waitingSelectors_;
+  std::vector<GVXmlRef<IKcXmlNode>> waitingRules_;  // the rules of waitingSelectors_, in order
+  std::wstring parsedName_, parsedValue_;           // ParseAttributeText's
   GVXHTMLTemplateParser* template_ = nullptr;
   GVXmlRef<IKcXmlNode> last_;
   wchar_t selectorMark_ = L'.';  // "#" while an element the template names is styled

@@ -185,9 +185,10 @@ TEST(XHTMLWriter, EqualStylesShareOneClassRule) {
             L"  <div class=\"c_b_0\" id=\"c_b_0\">&lt;&amp;&gt;</div>\r\n  <div class=\"c_b_0\"></div>\r\n</div>");
 }
 
-// Position rules wait as text until the style document is handed out: formatted from
-// there or made nodes, the rules are the same and in the order they were made, a new class
-// rule after the position rules before it.
+// Position rules and the selectors of a page's own class rules wait as text until the
+// style document is handed out: formatted from there or made nodes, the rules are the same
+// and in the order they were made, a new class rule after the position rules before it,
+// and selectors added after the document was handed out follow the ones made nodes.
 TEST(XHTMLWriter, WaitingPositionRulesKeepTheirOrder) {
   Service xml;
   GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
@@ -205,21 +206,43 @@ TEST(XHTMLWriter, WaitingPositionRulesKeepTheirOrder) {
   EXPECT_EQ(writer.TextField(L"c_b_0", 0, 0, L"2", &bold, nullptr, nullptr), 0);
   plain.x = 2000;
   EXPECT_EQ(writer.TextField(L"c_a_1", 0, 0, L"3", &plain, nullptr, nullptr), 0);
-  std::wstring waiting;
+  EXPECT_EQ(writer.TextField(L"c_a_2", 0, 0, L"4", &plain, nullptr, nullptr), 0);
+  EXPECT_EQ(writer.TextField(L"c_a_1", 0, 0, L"5", &plain, nullptr, nullptr), 0);  // a selector the rule has
   GVCSSWriter css(nullptr);
-  ASSERT_EQ(css.WriteToText(writer.StyleDocument(), &waiting, &writer.PendingRules()), 0);
+  // The rules as the page writes them, from the document and the waiting texts.
+  auto waitingText = [&] {
+    std::wstring text;
+    EXPECT_EQ(css.WriteToText(writer.StyleDocument(), &text, &writer.PendingRules(), &writer.WaitingSelectors()), 0);
+    return text;
+  };
+  auto selectorsOf = [](const std::wstring& rules) {
+    std::vector<std::wstring> selectors;
+    for (size_t at = 0; at < rules.size();) {
+      const size_t end = rules.find(L'\n', at);
+      selectors.push_back(rules.substr(at, rules.find(L'{', at) - at));
+      at = end + 1;
+    }
+    return selectors;
+  };
+  const std::wstring waiting = waitingText();
   EXPECT_FALSE(writer.PendingRules().empty());
+  EXPECT_FALSE(writer.WaitingSelectors().empty());
   const std::wstring made = CssOf(writer);  // the rules as nodes
   EXPECT_TRUE(writer.PendingRules().empty());
+  EXPECT_TRUE(writer.WaitingSelectors().empty());
   EXPECT_EQ(waiting, made);
-  std::vector<std::wstring> selectors;
-  for (size_t at = 0; at < made.size();) {
-    const size_t end = made.find(L'\n', at);
-    selectors.push_back(made.substr(at, made.find(L'{', at) - at));
-    at = end + 1;
-  }
-  EXPECT_EQ(selectors, (std::vector<std::wstring>{L".c_a_0,.c_a_1", L".c_a_0", L".c_b_0", L".c_b_0", L".c_a_1"}));
+  EXPECT_EQ(selectorsOf(made), (std::vector<std::wstring>{L".c_a_0,.c_a_1,.c_a_2", L".c_a_0", L".c_b_0", L".c_b_0",
+                                                          L".c_a_1", L".c_a_2", L".c_a_1"}));
   EXPECT_NE(made.find(L".c_b_0{position:absolute;left:3.000in;top:0.500in;z-index:2;}\n"), std::wstring::npos);
+  // After the document was handed out.
+  EXPECT_EQ(writer.TextField(L"c_a_3", 0, 0, L"6", &plain, nullptr, nullptr), 0);
+  EXPECT_EQ(writer.TextField(L"c_b_1", 0, 0, L"7", &bold, nullptr, nullptr), 0);
+  const std::wstring later = waitingText();
+  EXPECT_EQ(later, CssOf(writer));
+  const std::vector<std::wstring> laterSelectors = selectorsOf(later);
+  ASSERT_EQ(laterSelectors.size(), 9u);
+  EXPECT_EQ(laterSelectors[0], L".c_a_0,.c_a_1,.c_a_2,.c_a_3");
+  EXPECT_EQ(laterSelectors[2], L".c_b_0,.c_b_1");
 }
 
 TEST(XHTMLWriter, BordersCursorsAndTheDummyFont) {
