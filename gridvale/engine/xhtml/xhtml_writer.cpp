@@ -933,7 +933,13 @@ void GVXHTML10::AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text) {
 
 std::wstring GVXHTML10::MakeStyleKey(const GVTextStyle* style) const {
   std::wstring key;
-  if (!style) return key;
+  AppendStyleKey(&key, style);
+  return key;
+}
+
+void GVXHTML10::AppendStyleKey(std::wstring* out, const GVTextStyle* style) const {
+  std::wstring& key = *out;
+  if (!style) return;
   key += gridLike_ ? L'G' : L'N';
   key += style->font;
   key += style->italic ? L'I' : L'N';
@@ -952,7 +958,6 @@ std::wstring GVXHTML10::MakeStyleKey(const GVTextStyle* style) const {
   for (const int32_t value : {style->textColor, style->backColor, style->borderWidth})
     hex(static_cast<uint32_t>(value), 8);
   key += static_cast<wchar_t>(48 + style->cursor);
-  return key;
 }
 
 std::wstring GVXHTML10::MakeClassName(int32_t keyNumber) const {
@@ -1177,7 +1182,15 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
   GVXmlRef<IKcXmlNode> root;
   if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   // An element the template names has a rule of its own: the template styles it.
-  const std::wstring key = selectorMark_ == L'#' && template_ ? L"#" + template_->CurrentName() : MakeStyleKey(style);
+  // The key is made in the writer's own string: every styled element asks for its rule.
+  std::wstring& key = styleKey_;
+  key.clear();
+  if (selectorMark_ == L'#' && template_) {
+    key += L'#';
+    key += template_->CurrentName();
+  } else {
+    AppendStyleKey(&key, style);
+  }
   const auto found = classes_->keys.find(key);
   if (found == classes_->keys.end()) {
     // The new rule comes after every position rule made before it.
@@ -1204,8 +1217,10 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
     cssCurrent_ = root;
     return status;
   }
-  const std::wstring name = Given(className) ? std::wstring(className) : MakeClassName(found->second.number);
-  const std::wstring selector = selectorMark_ + name;
+  std::wstring& selector = selector_;
+  selector.assign(1, selectorMark_);
+  if (Given(className)) selector += className;
+  else selector += MakeClassName(found->second.number);
   GVXHTMLClassEntry& entry = found->second;
   GVXmlRef<IKcXmlElement> rule = entry.rule ? entry.rule : FindRuleByKey(key);
   cssCurrent_ = root;

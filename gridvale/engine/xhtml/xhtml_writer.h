@@ -315,6 +315,8 @@ class GVXHTML10 {
   std::wstring ColorText(int32_t colour) const;
   // The signature of a style: equal styles share one class.
   std::wstring MakeStyleKey(const GVTextStyle* style) const;
+  // The same appended to `out`.
+  void AppendStyleKey(std::wstring* out, const GVTextStyle* style) const;
   // The class prefix and the key number "%s%lX", every "_" made "-".
   std::wstring MakeClassName(int32_t keyNumber) const;
   static uint32_t ResolveColour(uint32_t colourWord);
@@ -399,6 +401,7 @@ class GVXHTML10 {
   std::unordered_map<const void*, std::wstring> waitingSelectors_;
   std::vector<GVXmlRef<IKcXmlNode>> waitingRules_;  // the rules of waitingSelectors_, in order
   std::wstring parsedName_, parsedValue_;           // ParseAttributeText's
+  std::wstring styleKey_, selector_;                // AddClassRule's
   GVXHTMLTemplateParser* template_ = nullptr;
   GVXmlRef<IKcXmlNode> last_;
   wchar_t selectorMark_ = L'.';  // "#" while an element the template names is styled
