@@ -1434,7 +1434,8 @@ int32_t GVXHTML10::StyleAttributes(IKcXmlElement* element, GVTextStyle* style, c
   int32_t status = S_OK;
   const bool rules = !stylesSuppressed_ && !style->noCss && css_;
   // Every element with a style carries a class, and every class has its rule.
-  std::wstring className = Given(name) ? name : style->className;
+  std::wstring& className = className_;
+  className.assign(Given(name) ? name : style->className);
   if (className.empty() && rules) {
     const auto found = classes_->keys.find(MakeStyleKey(style));
     className = MakeClassName(found != classes_->keys.end() ? found->second.number : style->styleId);

@@ -402,6 +402,7 @@ class GVXHTML10 {
   std::vector<GVXmlRef<IKcXmlNode>> waitingRules_;  // the rules of waitingSelectors_, in order
   std::wstring parsedName_, parsedValue_;           // ParseAttributeText's
   std::wstring styleKey_, selector_;                // AddClassRule's
+  std::wstring className_;                          // StyleAttributes'
   GVXHTMLTemplateParser* template_ = nullptr;
   GVXmlRef<IKcXmlNode> last_;
   wchar_t selectorMark_ = L'.';  // "#" while an element the template names is styled
