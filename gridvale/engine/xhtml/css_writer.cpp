@@ -153,7 +153,8 @@ void PendingRulesInto(const std::wstring& rules, const char* lineEnd, Text* out)
 }
 
 template <class Text>
-bool RulesInto(IKcXmlDocument* document, const char* lineEnd, Text* out, const std::wstring* pendingRules) {
+bool RulesInto(IKcXmlDocument* document, const char* lineEnd, Text* out, const std::wstring* pendingRules,
+               const GVCSSWaitingSelectors* waitingSelectors) {
   GVXmlRef<IKcXmlNode> root;
   if (!document || document->GetDocumentElement(root.out()) != S_OK || !root) return false;
   // The waiting rules are most of a large page's: the text is made in the room for them.
@@ -175,6 +176,17 @@ bool RulesInto(IKcXmlDocument* document, const char* lineEnd, Text* out, const s
         declarations = child;
       }
     }
+    if (waitingSelectors && !waitingSelectors->empty())
+      if (const auto found = waitingSelectors->find(rule.get()); found != waitingSelectors->end()) {
+        const std::wstring_view waiting(found->second);
+        for (size_t at = 0; at < waiting.size();) {
+          const size_t end = std::min(waiting.find(L'\0', at), waiting.size());
+          if (selectors) line += ',';
+          AppendAscii(&line, waiting.substr(at, end - at));
+          selectors = true;
+          at = end + 1;
+        }
+      }
     if (!selectors) continue;
     line += '{';
     if (declarations) {
@@ -203,15 +215,16 @@ void GVCSSWriter::FormatPendingRules(const std::wstring& rules, const char* line
 }
 
 bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out,
-                              const std::wstring* pendingRules) {
-  return RulesInto(document, lineEnd, out, pendingRules);
+                              const std::wstring* pendingRules, const GVCSSWaitingSelectors* waitingSelectors) {
+  return RulesInto(document, lineEnd, out, pendingRules, waitingSelectors);
 }
 
-int32_t GVCSSWriter::WriteToText(IKcXmlDocument* document, std::wstring* text, const std::wstring* pendingRules) {
+int32_t GVCSSWriter::WriteToText(IKcXmlDocument* document, std::wstring* text, const std::wstring* pendingRules,
+                                 const GVCSSWaitingSelectors* waitingSelectors) {
   // The ASCII rules are made as wide text at once: a page's text is its style sheet's
   // largest copy.
   std::wstring rules;
-  if (!RulesInto(document, "\n", &rules, pendingRules)) {
+  if (!RulesInto(document, "\n", &rules, pendingRules, waitingSelectors)) {
     errorCode_ = GV_XHTML_MSG_CSS_FORMAT;
     return E_FAIL;
   }
@@ -220,7 +233,8 @@ int32_t GVCSSWriter::WriteToText(IKcXmlDocument* document, std::wstring* text, c
 }
 
 int32_t GVCSSWriter::WriteToFiles(IKcXmlDocument* document, const wchar_t* path, const wchar_t* secondPath,
-                                  int* secondUsed, const std::wstring* pendingRules) {
+                                  int* secondUsed, const std::wstring* pendingRules,
+                                  const GVCSSWaitingSelectors* waitingSelectors) {
   if (secondUsed) *secondUsed = 0;
   if (!path || !*path) {
     errorCode_ = GV_XHTML_MSG_CSS_OPEN;
@@ -228,7 +242,7 @@ int32_t GVCSSWriter::WriteToFiles(IKcXmlDocument* document, const wchar_t* path,
   }
   std::string rules;
   int32_t result = S_OK;
-  if (!FormatRules(document, "\r\n", &rules, pendingRules)) {
+  if (!FormatRules(document, "\r\n", &rules, pendingRules, waitingSelectors)) {
     errorCode_ = GV_XHTML_MSG_CSS_FORMAT;
     result = E_FAIL;
   }

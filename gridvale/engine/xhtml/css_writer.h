@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <unordered_map>
 
 #include "kxcommon/kc_xml.h"
 
@@ -20,6 +21,10 @@ constexpr size_t GV_CSS_SPLIT_SIZE = 0x2C000;
 // written.
 bool gvXHTMLWriteFile(const wchar_t* path, const char* bytes, size_t size);
 
+// Selectors of class rules kept as text after the document's own: by the rule's node (its
+// IKcXmlNode), the selectors that follow its selector elements, each ended by a zero.
+using GVCSSWaitingSelectors = std::unordered_map<const void*, std::wstring>;
+
 class GVCSSWriter {
  public:
   explicit GVCSSWriter(GVInstance* instance) : instance_(instance) {}
@@ -28,19 +33,24 @@ class GVCSSWriter {
   // untouched.
   // `pendingRules` (may be null) are rules after the document's, as the XHTML writer keeps
   // them (GVXHTML10::PendingRules).
-  int32_t WriteToText(IKcXmlDocument* document, std::wstring* text, const std::wstring* pendingRules = nullptr);
+  // `waitingSelectors` (may be null) are selectors of the document's rules kept as text
+  // (GVXHTML10::WaitingSelectors).
+  int32_t WriteToText(IKcXmlDocument* document, std::wstring* text, const std::wstring* pendingRules = nullptr,
+                      const GVCSSWaitingSelectors* waitingSelectors = nullptr);
   // The rules into the file at `path` (lines ended by CR LF), the part past the split
   // point into `secondPath` when the file is longer than GV_CSS_SPLIT_SIZE; `secondUsed`
   // tells whether it was. 0, or E_FAIL with ErrorCode() set.
   int32_t WriteToFiles(IKcXmlDocument* document, const wchar_t* path, const wchar_t* secondPath, int* secondUsed,
-                       const std::wstring* pendingRules = nullptr);
+                       const std::wstring* pendingRules = nullptr,
+                       const GVCSSWaitingSelectors* waitingSelectors = nullptr);
   // 139: a file could not be opened; 140: the document could not be read.
   int32_t ErrorCode() const { return errorCode_; }
 
   // The rules of the document appended to `out`, each line ended by `lineEnd`: false when
   // the document could not be read (what was formatted stays in `out`).
   static bool FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out,
-                          const std::wstring* pendingRules = nullptr);
+                          const std::wstring* pendingRules = nullptr,
+                          const GVCSSWaitingSelectors* waitingSelectors = nullptr);
   // The waiting rules alone, in the same form.
   static void FormatPendingRules(const std::wstring& rules, const char* lineEnd, std::string* out);
 

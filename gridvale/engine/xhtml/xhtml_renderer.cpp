@@ -288,13 +288,13 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
     const bool embedded = TreeStyle(instance_) || args_->useResourceLocator || args_->cssPath.empty();
     if (embedded) {
       std::wstring text;
-      if (css.WriteToText(writer->StyleDocument(), &text, &writer->PendingRules()) < 0)
+      if (css.WriteToText(writer->StyleDocument(), &text, &writer->PendingRules(), &writer->WaitingSelectors()) < 0)
         writer->ReportError(css.ErrorCode(), E_FAIL);
       else writer->StyleElement(text.c_str(), (object + L"_stylesheet").c_str(), 0);
     } else {
       int second = 0;
       if (css.WriteToFiles(writer->StyleDocument(), args_->cssPath.c_str(), args_->css2Path.c_str(), &second,
-                           &writer->PendingRules()) < 0)
+                           &writer->PendingRules(), &writer->WaitingSelectors()) < 0)
         writer->ReportError(css.ErrorCode(), E_FAIL);
       if (second && !args_->css2Url.empty())
         writer->StyleSheetLink(args_->css2Url.c_str(), (object + L"_stylesheet1").c_str());
@@ -455,23 +455,39 @@ void GVXHTMLRenderer::GetBandInfo(GVBandRecord* band, int32_t* id, int32_t* leve
 }
 
 const wchar_t* GVXHTMLRenderer::GetControlName(GVGobRecord* control, GVTextStyle*, int32_t index) {
-  const std::wstring client = args_ ? args_->clientName : L"";
-  std::wstring name = control && control->name && *control->name ? control->name : L"";
-  if (name.empty()) name = L"no_name_" + gvXHTMLDecimal(KcNextSerial());
+  // Made in the renderer's own string: a page names every control of every row.
+  std::wstring& id = controlName_;
+  const auto decimal = [&id](long long value) {
+    wchar_t digits[kDecimalTextSize];
+    id.append(digits, static_cast<size_t>(gvHtmlDecimalText(digits, value)));
+  };
+  id.clear();
+  if (args_) id += args_->clientName;
+  id += L'_';
+  if (control && control->name && *control->name) {
+    id += control->name;
+  } else {
+    id += L"no_name_";
+    decimal(static_cast<long long>(KcNextSerial()));
+  }
   const int16_t shortIndex = static_cast<int16_t>(index);
   const bool rowBound = control && instance_ && args_ && !args_->documentsOnly &&
                         (control->band == instance_->detailBand || (TreeStyle(instance_) && sectionFlag_ == 0));
-  std::wstring id = client + L"_" + name;
   if (rowBound) {
-    if (shortIndex >= 0) id += L"_" + gvXHTMLDecimal(shortIndex);
-    id += L"_" + gvXHTMLDecimal(currentRow_ - firstRow_);
+    if (shortIndex >= 0) {
+      id += L'_';
+      decimal(shortIndex);
+    }
+    id += L'_';
+    decimal(static_cast<long long>(currentRow_) - firstRow_);
   } else if (args_ && args_->nested) {
     id += L"_nested";
   } else if (shortIndex >= 0) {
-    id += L"_" + gvXHTMLDecimal(shortIndex);
+    id += L'_';
+    decimal(shortIndex);
   }
-  controlName_ = Cut(id, kControlNameSize);
-  return controlName_.c_str();
+  if (id.size() > kControlNameSize) id.resize(kControlNameSize);
+  return id.c_str();
 }
 
 // --- controls ---------------------------------------------------------------------------

@@ -228,6 +228,21 @@ int32_t GVXHTML10::Create(const wchar_t* name, GVXmlRef<IKcXmlElement>* element)
 }
 
 int32_t GVXHTML10::Set(IKcXmlElement* element, const wchar_t* name, const wchar_t* value) {
+  if (!element && textElement_) {
+    // As the element would: a name set again keeps its place and takes the new value.
+    if (!KcXmlIsName(name)) return ReportError(GV_XHTML_MSG_ELEMENT, E_INVALIDARG);
+    const std::wstring_view key(name);
+    for (size_t i = 0; i < textAttributeCount_; ++i)
+      if (textAttributes_[i].first == key) {
+        textAttributes_[i].second.assign(value ? value : L"");
+        return S_OK;
+      }
+    if (textAttributeCount_ == textAttributes_.size()) textAttributes_.emplace_back();
+    auto& [attributeName, attributeValue] = textAttributes_[textAttributeCount_++];
+    attributeName.assign(key);
+    attributeValue.assign(value ? value : L"");
+    return S_OK;
+  }
   BorrowedText text(value);
   const HRESULT status = element->SetAttribute(NameText(name), text.get());
   return status < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
@@ -244,6 +259,37 @@ int32_t GVXHTML10::Append(IKcXmlElement* element, bool begin) {
     current_.Reset(reinterpret_cast<IKcXmlNode*>(element));
   }
   return S_OK;
+}
+
+int32_t GVXHTML10::BeginTextElement() {
+  if (!page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  textElement_ = true;
+  textAttributeCount_ = 0;
+  return S_OK;
+}
+
+int32_t GVXHTML10::AppendTextElement(const wchar_t* name) {
+  textElement_ = false;
+  if (!current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  std::vector<const wchar_t*>& texts = textPointers_;
+  texts.clear();
+  for (size_t i = 0; i < textAttributeCount_; ++i) {
+    texts.push_back(textAttributes_[i].first.c_str());
+    texts.push_back(textAttributes_[i].second.c_str());
+  }
+  HRESULT status = KcXmlAppendEmptyElement(current_.get(), name, texts.data(), static_cast<int>(textAttributeCount_));
+  if (status >= 0) {
+    last_.Reset();
+    return S_OK;
+  }
+  if (status != E_FAIL) return ReportError(GV_XHTML_MSG_ELEMENT, status);
+  // A value the markup cannot hold: the element stands as nodes, and the page's write
+  // reports it.
+  GVXmlRef<IKcXmlElement> element;
+  int32_t made = Create(name, &element);
+  for (size_t i = 0; made >= 0 && i < textAttributeCount_; ++i)
+    made = Set(element.get(), textAttributes_[i].first.c_str(), textAttributes_[i].second.c_str());
+  return made < 0 ? made : Append(element.get(), false);
 }
 
 int32_t GVXHTML10::End() {
@@ -268,6 +314,7 @@ int32_t GVXHTML10::End() {
 
 int32_t GVXHTML10::EndBandDiv() {
   GVXmlRef<IKcXmlNode> band = current_;
+  if (bandsInPlace_ > 0) --bandsInPlace_;
   const int32_t status = End();
   if (status < 0 || !rowsInPlace_ || !band) return status;
   // A region the service cannot write stays as it is: the page's own write reports it.
@@ -286,7 +333,7 @@ int32_t GVXHTML10::InsertFirst(IKcXmlNode* node) {
 }
 
 int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* text) {
-  if (!element || !text) return S_OK;
+  if ((!element && !textElement_) || !text) return S_OK;
   const wchar_t* p = text;
   auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
   // The writer's own two strings: every input parses its events, and fresh strings for
@@ -357,7 +404,9 @@ int32_t GVXHTML10::BeginBandDiv(uint32_t row, const wchar_t* attributes, GVTextS
   }
   if (style && gridLike_) style->borderStyle = 9;
   const std::wstring marker = Given(bandName) ? L"__kxband=\"" + band + L"\"" : L"";
-  return BeginDiv(name.c_str(), attributes, style, marker.empty() ? nullptr : marker.c_str(), id);
+  const int32_t status = BeginDiv(name.c_str(), attributes, style, marker.empty() ? nullptr : marker.c_str(), id);
+  if (status >= 0 && rowsInPlace_) ++bandsInPlace_;
+  return status;
 }
 
 int32_t GVXHTML10::BeginSpan(const wchar_t* attributes1, GVTextStyle* style, const wchar_t* attributes2,
@@ -404,8 +453,10 @@ int32_t GVXHTML10::LineBreak() {
 int32_t GVXHTML10::InputElement(const wchar_t* type, const wchar_t* name, int32_t size, int32_t maxLength,
                                 const wchar_t* value, GVTextStyle* style, const wchar_t* events,
                                 const wchar_t* attributes) {
+  // Inside a region written in place the input is kept as text: nothing reads it again.
+  const bool asText = bandsInPlace_ > 0;
   GVXmlRef<IKcXmlElement> element;
-  int32_t status = Create(L"input", &element);
+  int32_t status = asText ? BeginTextElement() : Create(L"input", &element);
   if (status >= 0) status = Set(element.get(), L"type", type);
   if (status >= 0 && Given(name)) status = Set(element.get(), L"id", name);
   if (status >= 0) status = Set(element.get(), L"name", name);
@@ -415,6 +466,13 @@ int32_t GVXHTML10::InputElement(const wchar_t* type, const wchar_t* name, int32_
   if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 1);
   if (status >= 0) status = ParseAttributeText(element.get(), events);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  if (asText) {
+    if (status < 0) {
+      textElement_ = false;
+      return status;
+    }
+    return AppendTextElement(L"input");
+  }
   return status < 0 ? status : Append(element.get(), false);
 }
 
@@ -875,7 +933,13 @@ void GVXHTML10::AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text) {
 
 std::wstring GVXHTML10::MakeStyleKey(const GVTextStyle* style) const {
   std::wstring key;
-  if (!style) return key;
+  AppendStyleKey(&key, style);
+  return key;
+}
+
+void GVXHTML10::AppendStyleKey(std::wstring* out, const GVTextStyle* style) const {
+  std::wstring& key = *out;
+  if (!style) return;
   key += gridLike_ ? L'G' : L'N';
   key += style->font;
   key += style->italic ? L'I' : L'N';
@@ -894,7 +958,6 @@ std::wstring GVXHTML10::MakeStyleKey(const GVTextStyle* style) const {
   for (const int32_t value : {style->textColor, style->backColor, style->borderWidth})
     hex(static_cast<uint32_t>(value), 8);
   key += static_cast<wchar_t>(48 + style->cursor);
-  return key;
 }
 
 std::wstring GVXHTML10::MakeClassName(int32_t keyNumber) const {
@@ -949,14 +1012,32 @@ std::wstring GVXHTML10::ColorText(int32_t colour) const {
 }
 
 std::wstring GVXHTML10::FormatLength(int32_t value) const {
-  if (instance_ && instance_->units == GV_UNITS_PIXELS) return gvXHTMLDecimal(value) + L"px";
+  std::wstring text;
+  AppendLength(&text, value);
+  return text;
+}
+
+void GVXHTML10::AppendLength(std::wstring* out, int32_t value) const {
+  wchar_t digits[kDecimalTextSize];
+  if (instance_ && instance_->units == GV_UNITS_PIXELS) {
+    out->append(digits, static_cast<size_t>(gvHtmlDecimalText(digits, value)));
+    out->append(L"px");
+    return;
+  }
   // Thousandths of an inch as inches with three decimals ("%04ld" with a point before
   // the last three digits).
   const bool negative = value < 0;
-  std::wstring digits = gvXHTMLDecimal(negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value));
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), L'0');
-  digits.insert(digits.size() - 3, L".");
-  return (negative ? L"-" : L"") + digits + L"in";
+  const int length =
+      gvHtmlDecimalText(digits, negative ? -static_cast<long long>(value) : static_cast<long long>(value));
+  wchar_t padded[kDecimalTextSize + 4];
+  size_t count = 0;
+  for (int i = length; i < 4; ++i) padded[count++] = L'0';
+  for (int i = 0; i < length; ++i) padded[count++] = digits[i];
+  if (negative) out->push_back(L'-');
+  out->append(padded, count - 3);
+  out->push_back(L'.');
+  out->append(padded + count - 3, 3);
+  out->append(L"in");
 }
 
 // --- the style document ----------------------------------------------------------------------
@@ -1101,7 +1182,15 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
   GVXmlRef<IKcXmlNode> root;
   if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   // An element the template names has a rule of its own: the template styles it.
-  const std::wstring key = selectorMark_ == L'#' && template_ ? L"#" + template_->CurrentName() : MakeStyleKey(style);
+  // The key is made in the writer's own string: every styled element asks for its rule.
+  std::wstring& key = styleKey_;
+  key.clear();
+  if (selectorMark_ == L'#' && template_) {
+    key += L'#';
+    key += template_->CurrentName();
+  } else {
+    AppendStyleKey(&key, style);
+  }
   const auto found = classes_->keys.find(key);
   if (found == classes_->keys.end()) {
     // The new rule comes after every position rule made before it.
@@ -1128,8 +1217,10 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
     cssCurrent_ = root;
     return status;
   }
-  const std::wstring name = Given(className) ? std::wstring(className) : MakeClassName(found->second.number);
-  const std::wstring selector = selectorMark_ + name;
+  std::wstring& selector = selector_;
+  selector.assign(1, selectorMark_);
+  if (Given(className)) selector += className;
+  else selector += MakeClassName(found->second.number);
   GVXHTMLClassEntry& entry = found->second;
   GVXmlRef<IKcXmlElement> rule = entry.rule ? entry.rule : FindRuleByKey(key);
   cssCurrent_ = root;
@@ -1143,7 +1234,17 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
         if (existing) *existing = 1;
         return S_OK;
       }
-    rule->GetLastChild(child.out());
+    // It waits as text after the rule's selector elements: a page names most of its
+    // elements in the rules of their styles.
+    GVXmlRef<IKcXmlNode> ruleNode;
+    if (rule->QueryInterface(IID_IKcXmlNode, reinterpret_cast<void**>(ruleNode.out())) < 0 || !ruleNode)
+      return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+    auto [waiting, added] = waitingSelectors_.try_emplace(ruleNode.get());
+    if (added) waitingRules_.push_back(ruleNode);
+    waiting->second += selector;
+    waiting->second += L'\0';
+    entry.NoteSelector(selector);
+    return S_OK;
   } else {
     rule->GetFirstChild(child.out());
   }
@@ -1195,15 +1296,21 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
     text(property);
     text(value);
   };
+  auto addLength = [&](const wchar_t* property, int32_t value) {
+    ++record[start];
+    text(property);
+    AppendLength(&record, value);
+    record += L'\0';
+  };
   try {
     record += selectorMark_;
     text(name);
     add(L"position", style->absolute ? L"absolute" : L"relative");
-    if (style->x != -1) add(style->rtl ? L"right" : L"left", FormatLength(style->x));
-    if (style->y != -1) add(L"top", FormatLength(style->y));
-    if (style->width != -1)
-      add(L"width", style->widthInPercent ? gvXHTMLDecimal(style->width) + L"%" : FormatLength(style->width));
-    if (style->height != -1) add(L"height", FormatLength(style->height));
+    if (style->x != -1) addLength(style->rtl ? L"right" : L"left", style->x);
+    if (style->y != -1) addLength(L"top", style->y);
+    if (style->width != -1 && style->widthInPercent) add(L"width", gvXHTMLDecimal(style->width) + L"%");
+    else if (style->width != -1) addLength(L"width", style->width);
+    if (style->height != -1) addLength(L"height", style->height);
     if (style->zIndex != 0) add(L"z-index", gvXHTMLDecimal(style->zIndex));
   } catch (...) {
     record.resize(start);  // no part of a record is left waiting
@@ -1261,7 +1368,32 @@ int32_t GVXHTML10::FlushPendingRules() {
   return status;
 }
 
+int32_t GVXHTML10::FlushWaitingSelectors() {
+  std::unordered_map<const void*, std::wstring> waiting;
+  std::vector<GVXmlRef<IKcXmlNode>> rules;
+  waiting.swap(waitingSelectors_);
+  rules.swap(waitingRules_);
+  for (const GVXmlRef<IKcXmlNode>& rule : rules) {
+    const std::wstring_view selectors(waiting[rule.get()]);
+    GVXmlRef<IKcXmlNode> declarations;
+    rule->GetLastChild(declarations.out());
+    for (size_t at = 0; at < selectors.size();) {
+      const size_t end = std::min(selectors.find(L'\0', at), selectors.size());
+      const std::wstring selector(selectors.substr(at, end - at));
+      at = end + 1;
+      BorrowedText text(selector.c_str());
+      GVXmlRef<IKcXmlNode> node, value;
+      if (css_->CreateElement(NameText(L"selector"), node.out()) < 0 ||
+          css_->CreateTextNode(text.get(), value.out()) < 0 || node->AppendChild(value.get(), nullptr) < 0 ||
+          rule->InsertBefore(node.get(), declarations.get(), nullptr) < 0)
+        return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+    }
+  }
+  return S_OK;
+}
+
 IKcXmlDocument* GVXHTML10::CssDocument() {
+  FlushWaitingSelectors();
   FlushPendingRules();
   return css_.get();
 }
@@ -1295,14 +1427,15 @@ int32_t GVXHTML10::CursorStyle(int32_t code) {
 }
 
 int32_t GVXHTML10::StyleAttributes(IKcXmlElement* element, GVTextStyle* style, const wchar_t* name, int withTabIndex) {
-  if (!element || !style) return S_OK;
+  if ((!element && !textElement_) || !style) return S_OK;
   if (style->width != -1) style->widthGiven = 1;
   const wchar_t* ruleName = style->useOwnClassName ? style->className : name;
   int existing = 0;
   int32_t status = S_OK;
   const bool rules = !stylesSuppressed_ && !style->noCss && css_;
   // Every element with a style carries a class, and every class has its rule.
-  std::wstring className = Given(name) ? name : style->className;
+  std::wstring& className = className_;
+  className.assign(Given(name) ? name : style->className);
   if (className.empty() && rules) {
     const auto found = classes_->keys.find(MakeStyleKey(style));
     className = MakeClassName(found != classes_->keys.end() ? found->second.number : style->styleId);

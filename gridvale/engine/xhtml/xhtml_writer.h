@@ -18,6 +18,8 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "kxcommon/kc_string.h"
 #include "kxcommon/kc_textbuf.h"
@@ -217,6 +219,9 @@ class GVXHTML10 {
   // text ended by a zero), which follow the document's rules.
   IKcXmlDocument* StyleDocument() const { return css_.get(); }
   const std::wstring& PendingRules() const { return pendingRules_; }
+  // The selectors of the page's own class rules kept as text (the CSS writer reads them
+  // after each rule's selector elements); CssDocument makes them nodes.
+  const std::unordered_map<const void*, std::wstring>& WaitingSelectors() const { return waitingSelectors_; }
   GVXHTMLClassTable* ClassTable() const { return classes_; }
   IKcXmlNode* CurrentNode() const { return current_.get(); }
   // The page document's root element, or null.
@@ -303,11 +308,15 @@ class GVXHTML10 {
   int32_t CursorStyle(int32_t code);
   // "%ldpx" in pixel reports, else thousandths of an inch as "0.000in".
   std::wstring FormatLength(int32_t value) const;
+  // The same appended to `out`.
+  void AppendLength(std::wstring* out, int32_t value) const;
   // The CSS colour of a report colour word: "#rrggbb", or a system colour keyword for
   // Internet Explorer.
   std::wstring ColorText(int32_t colour) const;
   // The signature of a style: equal styles share one class.
   std::wstring MakeStyleKey(const GVTextStyle* style) const;
+  // The same appended to `out`.
+  void AppendStyleKey(std::wstring* out, const GVTextStyle* style) const;
   // The class prefix and the key number "%s%lX", every "_" made "-".
   std::wstring MakeClassName(int32_t keyNumber) const;
   static uint32_t ResolveColour(uint32_t colourWord);
@@ -350,6 +359,10 @@ class GVXHTML10 {
   int32_t Set(IKcXmlElement* element, const wchar_t* name, const wchar_t* value);
   // Appends to the current node; `begin` makes it current.
   int32_t Append(IKcXmlElement* element, bool begin);
+  // An element without children of a band region written in place is kept as its
+  // attributes only, set through Set with a null element, and appended as its markup.
+  int32_t BeginTextElement();
+  int32_t AppendTextElement(const wchar_t* name);
   int32_t InputElement(const wchar_t* type, const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
                        GVTextStyle* style, const wchar_t* events, const wchar_t* attributes);
   int32_t ChoiceElement(const wchar_t* type, const wchar_t* name, const wchar_t* value, int checked,
@@ -364,6 +377,8 @@ class GVXHTML10 {
   // A position rule's nodes from its record; the waiting rules as nodes.
   int32_t AddRuleNodes(std::wstring_view record);
   int32_t FlushPendingRules();
+  // The waiting selectors as selector elements before each rule's declarations.
+  int32_t FlushWaitingSelectors();
   int32_t AddGridLineRule();
   GVXmlRef<IKcXmlElement> FindRuleByKey(const std::wstring& key);
   int32_t ClassDeclarations(IKcXmlElement* element, const GVTextStyle* style);
@@ -383,13 +398,24 @@ class GVXHTML10 {
   bool ownsClasses_;
   std::wstring raw_;
   std::wstring pendingRules_;
-  std::wstring parsedName_, parsedValue_;  // ParseAttributeText's
+  std::unordered_map<const void*, std::wstring> waitingSelectors_;
+  std::vector<GVXmlRef<IKcXmlNode>> waitingRules_;  // the rules of waitingSelectors_, in order
+  std::wstring parsedName_, parsedValue_;           // ParseAttributeText's
+  std::wstring styleKey_, selector_;                // AddClassRule's
+  std::wstring className_;                          // StyleAttributes'
   GVXHTMLTemplateParser* template_ = nullptr;
   GVXmlRef<IKcXmlNode> last_;
   wchar_t selectorMark_ = L'.';  // "#" while an element the template names is styled
   int32_t ruleCounter_ = 0;
   int32_t lastMessage_ = 0;
   bool rowsInPlace_ = false;
+  int32_t bandsInPlace_ = 0;  // band regions open that are written in place when ended
+  // The element kept as text: whether one is open, and its attributes (the first
+  // textAttributeCount_ of the pairs; the strings are kept for the next element).
+  bool textElement_ = false;
+  size_t textAttributeCount_ = 0;
+  std::vector<std::pair<std::wstring, std::wstring>> textAttributes_;
+  std::vector<const wchar_t*> textPointers_;  // AppendTextElement's
   // The string objects of the tag and attribute names the writer has used: a page names
   // the same few for every element.
   std::map<std::wstring, GVXmlRef<IKcString>, std::less<>> names_;

@@ -496,6 +496,44 @@ KCAPI HRESULT KcXmlWriteInPlace(IKcXmlElement* element, int indent) {
   }
 }
 
+KCAPI HRESULT KcXmlAppendEmptyElement(IKcXmlNode* parent, const wchar_t* name, const wchar_t* const* attributes,
+                                      int count) {
+  XmlNode* node = XmlNode::From(parent);
+  if (!node || node->type != KC_XML_ELEMENT || !name || count < 0 || (count > 0 && !attributes)) return E_INVALIDARG;
+  XmlNode* above = node;
+  for (; above && above->type == KC_XML_ELEMENT; above = above->parent) {
+  }
+  auto* document = above ? dynamic_cast<XmlDocument*>(above) : nullptr;
+  if (!document || !kcXmlIsName(name)) return E_INVALIDARG;
+  try {
+    // Elements mostly carry a few attributes: their texts stay on the stack.
+    std::wstring_view few[64];
+    std::vector<std::wstring_view> many;
+    if (count > 32) many.resize(static_cast<size_t>(count) * 2);
+    std::wstring_view* texts = count > 32 ? many.data() : few;
+    size_t length = wcslen(name) * 2 + 4;
+    for (int i = 0; i < count; ++i) {
+      const wchar_t* attributeName = attributes[2 * i];
+      const wchar_t* value = attributes[2 * i + 1];
+      if (!attributeName || !kcXmlIsName(attributeName)) return E_INVALIDARG;
+      for (int j = 0; j < i; ++j)
+        if (texts[2 * j] == attributeName) return E_INVALIDARG;
+      texts[2 * i] = attributeName;
+      texts[2 * i + 1] = value ? std::wstring_view(value) : std::wstring_view();
+      length += texts[2 * i].size() + texts[2 * i + 1].size() + 4;
+    }
+    XmlWriteRequest request;
+    request.expandEmptyTags = document->ExpandsEmptyTags();
+    std::wstring text, failure;
+    text.reserve(length + length / 8);
+    if (!kcXmlWriteEmptyElement(name, texts, static_cast<size_t>(count), request, &text, &failure)) return E_FAIL;
+    node->Link(new XmlNode(KC_XML_MARKUP, std::wstring_view(), text), nullptr);  // the parent takes its reference
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
 KCAPI HRESULT KcXmlServiceCreate(IKcXmlService** service) {
   if (!service) return E_POINTER;
   *service = nullptr;

@@ -148,6 +148,8 @@ class Writer {
 
   bool Node(const XmlNode& root);
   bool Document(const XmlNode& document);
+  // An element without children, of the name and the (name, value) pairs given.
+  bool EmptyElement(std::wstring_view name, const std::wstring_view* texts, size_t count);
 
  private:
   enum Where { kText, kAttribute, kCdata, kMarkup };
@@ -385,6 +387,26 @@ bool Writer::StartTag(const XmlNode& element, bool empty) {
   } else if (request_.expandEmptyTags) {
     out_ += L"></";
     if (!Markup(element.name)) return false;
+    out_ += L'>';
+  } else {
+    out_ += L"/>";
+  }
+  return true;
+}
+
+bool Writer::EmptyElement(std::wstring_view name, const std::wstring_view* texts, size_t count) {
+  out_ += L'<';
+  if (!Markup(name)) return false;
+  for (size_t i = 0; i + 1 < count * 2; i += 2) {
+    out_ += L' ';
+    if (!Markup(texts[i])) return false;
+    out_ += L"=\"";
+    if (!Put(texts[i + 1], kAttribute)) return false;
+    out_ += L'"';
+  }
+  if (request_.expandEmptyTags) {
+    out_ += L"></";
+    if (!Markup(name)) return false;
     out_ += L'>';
   } else {
     out_ += L"/>";
@@ -634,6 +656,13 @@ bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, GVTextBuffe
   if (!written) out->length = held;
   if (out->text) out->text[out->length] = L'\0';
   return written;
+}
+
+bool kcXmlWriteEmptyElement(std::wstring_view name, const std::wstring_view* texts, size_t count,
+                            const XmlWriteRequest& request, std::wstring* out, std::wstring* failure) {
+  TextSink text(out);
+  Writer writer(request, text, *failure);
+  return writer.EmptyElement(name, texts, count);
 }
 
 bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure) {

@@ -44,5 +44,11 @@ bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, std::wstrin
 // The same appended to a text buffer; on failure the buffer holds what it held.
 bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, GVTextBuffer* out, std::wstring* failure);
 
+// An element without children, of `name` and `count` attributes (texts holds each name
+// followed by its value), appended to `out` as the writer writes such an element. False,
+// with the reason in `failure`, as kcXmlWrite. Throws std::bad_alloc.
+bool kcXmlWriteEmptyElement(std::wstring_view name, const std::wstring_view* texts, size_t count,
+                            const XmlWriteRequest& request, std::wstring* out, std::wstring* failure);
+
 // Writes bytes to a new file (replacing one); false with the reason in `failure`.
 bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure);

@@ -465,6 +465,93 @@ TEST_F(Fixture, WritesInPlaceOnlyWhatItCanWrite) {
   EXPECT_EQ(KcXmlWriteInPlace(nullptr, 1), E_INVALIDARG);
 }
 
+TEST_F(Fixture, AppendsAnEmptyElementAsItsMarkup) {
+  // Each element is made once as nodes and once as markup in a second container of the
+  // same place; the document is written the same both ways, indented or not.
+  struct Case {
+    unsigned int options;
+    std::vector<std::wstring> texts;  // names and values
+  };
+  const Case cases[] = {
+      {0, {}},
+      {0, {L"type", L"text", L"value", L"a<b>&\"c'", L"onblur", L"{f (this);}"}},
+      {0, {L"x", L"line\r\nnext\ttab", L"y", L"", L"z", L"\u00e9\u4e2d\U0001F600"}},
+      {KC_XML_EXPAND_EMPTY_TAGS, {L"id", L"a_1", L"size", L"2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "options " << c.options << " attributes " << c.texts.size() / 2);
+    ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"form"), nullptr, nullptr, nullptr), S_OK);
+    ASSERT_EQ(doc->SetOptions(c.options), S_OK);
+    Ref<IKcXmlNode> root;
+    ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+    Ref<IKcXmlNode> nodes = element(L"div"), input = element(L"input");
+    ASSERT_EQ(root->AppendChild(nodes.get(), nullptr), S_OK);
+    Ref<IKcXmlElement> inputElement;
+    as(input.get(), IID_IKcXmlElement, inputElement);
+    std::vector<const wchar_t*> pointers;
+    for (size_t i = 0; i + 1 < c.texts.size(); i += 2) {
+      ASSERT_EQ(inputElement->SetAttribute(Str(c.texts[i]), Str(c.texts[i + 1])), S_OK);
+      pointers.push_back(c.texts[i].c_str());
+      pointers.push_back(c.texts[i + 1].c_str());
+    }
+    ASSERT_EQ(nodes->AppendChild(input.get(), nullptr), S_OK);
+    for (int indent : {0, 1}) {
+      const std::wstring want = write(indent);
+      // The node path's element goes; the markup takes its place.
+      Ref<IKcXmlNode> gone;
+      ASSERT_EQ(nodes->RemoveChild(input.get(), &gone), S_OK);
+      ASSERT_EQ(KcXmlAppendEmptyElement(nodes.get(), L"input", pointers.data(), static_cast<int>(pointers.size() / 2)),
+                S_OK);
+      Ref<IKcXmlNode> markup;
+      ASSERT_EQ(nodes->GetFirstChild(&markup), S_OK);
+      EXPECT_EQ(typeOf(markup.get()), KC_XML_MARKUP);
+      EXPECT_EQ(write(indent), want);
+      Ref<IKcXmlNode> removed;
+      ASSERT_EQ(nodes->RemoveChild(markup.get(), &removed), S_OK);
+      ASSERT_EQ(nodes->AppendChild(input.get(), nullptr), S_OK);
+    }
+  }
+}
+
+TEST_F(Fixture, AppendsOnlyAnEmptyElementItCanWrite) {
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"form"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root;
+  ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+  const std::wstring before = write(1);
+  struct Case {
+    const wchar_t* name;
+    std::vector<const wchar_t*> texts;
+    HRESULT status;
+  };
+  const Case cases[] = {
+      {L"input", {L"a", L"\x01"}, E_FAIL},                 // no XML character
+      {L"input", {L"a", L"\xD800"}, E_FAIL},               // an unpaired surrogate
+      {L"in put", {L"a", L"1"}, E_INVALIDARG},             // not a name
+      {L"input", {L"1a", L"1"}, E_INVALIDARG},             // an attribute that is not a name
+      {L"input", {nullptr, L"1"}, E_INVALIDARG},           // no attribute name
+      {L"input", {L"a", L"1", L"a", L"2"}, E_INVALIDARG},  // a name given twice
+      {nullptr, {}, E_INVALIDARG},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    EXPECT_EQ(KcXmlAppendEmptyElement(root.get(), c.name, c.texts.data(), static_cast<int>(c.texts.size() / 2)),
+              c.status);
+    Ref<IKcXmlNode> child;
+    EXPECT_EQ(root->GetFirstChild(&child), S_FALSE);  // nothing appended
+  }
+  EXPECT_EQ(write(1), before);
+  // A negative count, attributes missing, a parent outside a document or none.
+  EXPECT_EQ(KcXmlAppendEmptyElement(root.get(), L"input", nullptr, -1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlAppendEmptyElement(root.get(), L"input", nullptr, 1), E_INVALIDARG);
+  Ref<IKcXmlNode> loose = element(L"p");
+  EXPECT_EQ(KcXmlAppendEmptyElement(loose.get(), L"input", nullptr, 0), E_INVALIDARG);
+  EXPECT_EQ(KcXmlAppendEmptyElement(nullptr, L"input", nullptr, 0), E_INVALIDARG);
+  Ref<IKcXmlNode> text;
+  ASSERT_EQ(doc->CreateTextNode(Str(L"t"), &text), S_OK);
+  ASSERT_EQ(root->AppendChild(text.get(), nullptr), S_OK);
+  EXPECT_EQ(KcXmlAppendEmptyElement(text.get(), L"input", nullptr, 0), E_INVALIDARG);
+}
+
 TEST_F(Fixture, BreaksUpDoubleHyphensInComments) {
   ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
   Ref<IKcXmlNode> root, comment, data, instruction;

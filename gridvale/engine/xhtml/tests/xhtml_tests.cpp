@@ -97,8 +97,29 @@ TEST(XHTMLWriter, LengthsColoursAndClassNames) {
   GVXHTML10 pixels(inches.instance, nullptr, L"o", 0, L"my_report", 0, 0, 0, nullptr, nullptr);
   EXPECT_EQ(pixels.FormatLength(12), L"12px");  // the fixture's reports are in pixels
   GVXHTML10 thousandths(nullptr, nullptr, L"o", 0, L"c", 1, 0, 0, nullptr, nullptr);
-  EXPECT_EQ(thousandths.FormatLength(1250), L"1.250in");
-  EXPECT_EQ(thousandths.FormatLength(5), L"0.005in");
+  const struct {
+    int32_t value;
+    const wchar_t* inches;
+    const wchar_t* pixels;
+  } lengths[] = {
+      {1250, L"1.250in", L"1250px"},
+      {5, L"0.005in", L"5px"},
+      {0, L"0.000in", L"0px"},
+      {999, L"0.999in", L"999px"},
+      {1000, L"1.000in", L"1000px"},
+      {-5, L"-0.005in", L"-5px"},
+      {-12345, L"-12.345in", L"-12345px"},
+      {INT32_MIN, L"-2147483.648in", L"-2147483648px"},
+      {INT32_MAX, L"2147483.647in", L"2147483647px"},
+  };
+  for (const auto& length : lengths) {
+    EXPECT_EQ(thousandths.FormatLength(length.value), length.inches) << length.value;
+    EXPECT_EQ(pixels.FormatLength(length.value), length.pixels) << length.value;
+    // Appended after what a text holds, as it is alone.
+    std::wstring text = L"left:";
+    thousandths.AppendLength(&text, length.value);
+    EXPECT_EQ(text, std::wstring(L"left:") + length.inches);
+  }
   EXPECT_EQ(GVXHTML10::ResolveColour(0x8000080), 0xFF0000u);
   EXPECT_EQ(GVXHTML10::ResolveColour(0x8000081), 0x0000FFu);
   EXPECT_EQ(thousandths.ColorText(0x0000FF), L"#ff0000");  // red in the low byte
@@ -164,9 +185,10 @@ TEST(XHTMLWriter, EqualStylesShareOneClassRule) {
             L"  <div class=\"c_b_0\" id=\"c_b_0\">&lt;&amp;&gt;</div>\r\n  <div class=\"c_b_0\"></div>\r\n</div>");
 }
 
-// Position rules wait as text until the style document is handed out: formatted from
-// there or made nodes, the rules are the same and in the order they were made, a new class
-// rule after the position rules before it.
+// Position rules and the selectors of a page's own class rules wait as text until the
+// style document is handed out: formatted from there or made nodes, the rules are the same
+// and in the order they were made, a new class rule after the position rules before it,
+// and selectors added after the document was handed out follow the ones made nodes.
 TEST(XHTMLWriter, WaitingPositionRulesKeepTheirOrder) {
   Service xml;
   GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
@@ -184,21 +206,43 @@ TEST(XHTMLWriter, WaitingPositionRulesKeepTheirOrder) {
   EXPECT_EQ(writer.TextField(L"c_b_0", 0, 0, L"2", &bold, nullptr, nullptr), 0);
   plain.x = 2000;
   EXPECT_EQ(writer.TextField(L"c_a_1", 0, 0, L"3", &plain, nullptr, nullptr), 0);
-  std::wstring waiting;
+  EXPECT_EQ(writer.TextField(L"c_a_2", 0, 0, L"4", &plain, nullptr, nullptr), 0);
+  EXPECT_EQ(writer.TextField(L"c_a_1", 0, 0, L"5", &plain, nullptr, nullptr), 0);  // a selector the rule has
   GVCSSWriter css(nullptr);
-  ASSERT_EQ(css.WriteToText(writer.StyleDocument(), &waiting, &writer.PendingRules()), 0);
+  // The rules as the page writes them, from the document and the waiting texts.
+  auto waitingText = [&] {
+    std::wstring text;
+    EXPECT_EQ(css.WriteToText(writer.StyleDocument(), &text, &writer.PendingRules(), &writer.WaitingSelectors()), 0);
+    return text;
+  };
+  auto selectorsOf = [](const std::wstring& rules) {
+    std::vector<std::wstring> selectors;
+    for (size_t at = 0; at < rules.size();) {
+      const size_t end = rules.find(L'\n', at);
+      selectors.push_back(rules.substr(at, rules.find(L'{', at) - at));
+      at = end + 1;
+    }
+    return selectors;
+  };
+  const std::wstring waiting = waitingText();
   EXPECT_FALSE(writer.PendingRules().empty());
+  EXPECT_FALSE(writer.WaitingSelectors().empty());
   const std::wstring made = CssOf(writer);  // the rules as nodes
   EXPECT_TRUE(writer.PendingRules().empty());
+  EXPECT_TRUE(writer.WaitingSelectors().empty());
   EXPECT_EQ(waiting, made);
-  std::vector<std::wstring> selectors;
-  for (size_t at = 0; at < made.size();) {
-    const size_t end = made.find(L'\n', at);
-    selectors.push_back(made.substr(at, made.find(L'{', at) - at));
-    at = end + 1;
-  }
-  EXPECT_EQ(selectors, (std::vector<std::wstring>{L".c_a_0,.c_a_1", L".c_a_0", L".c_b_0", L".c_b_0", L".c_a_1"}));
+  EXPECT_EQ(selectorsOf(made), (std::vector<std::wstring>{L".c_a_0,.c_a_1,.c_a_2", L".c_a_0", L".c_b_0", L".c_b_0",
+                                                          L".c_a_1", L".c_a_2", L".c_a_1"}));
   EXPECT_NE(made.find(L".c_b_0{position:absolute;left:3.000in;top:0.500in;z-index:2;}\n"), std::wstring::npos);
+  // After the document was handed out.
+  EXPECT_EQ(writer.TextField(L"c_a_3", 0, 0, L"6", &plain, nullptr, nullptr), 0);
+  EXPECT_EQ(writer.TextField(L"c_b_1", 0, 0, L"7", &bold, nullptr, nullptr), 0);
+  const std::wstring later = waitingText();
+  EXPECT_EQ(later, CssOf(writer));
+  const std::vector<std::wstring> laterSelectors = selectorsOf(later);
+  ASSERT_EQ(laterSelectors.size(), 9u);
+  EXPECT_EQ(laterSelectors[0], L".c_a_0,.c_a_1,.c_a_2,.c_a_3");
+  EXPECT_EQ(laterSelectors[2], L".c_b_0,.c_b_1");
 }
 
 TEST(XHTMLWriter, BordersCursorsAndTheDummyFont) {
@@ -409,6 +453,53 @@ TEST(XHTMLPage, RowsComeBackWithTheirValues) {
   EXPECT_NE(rules, std::wstring::npos) << page;
   EXPECT_EQ(page.find(L"<!--", style), std::wstring::npos) << page;
   EXPECT_NE(page.find(L"position:absolute", rules), std::wstring::npos) << page;
+}
+
+// The input columns of a plain page's rows: each value comes back from the parsed page as
+// it was, markup characters, line ends, tabs and characters past the BMP included.
+TEST(XHTMLPage, InputRowsComeBackWithTheirValues) {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows =
+      L"\"it's\" 1, \"say ~\"hi~\"\" 2, \"a<b &amp; ]]> {x}\" 3, \"one~r~ntwo~tthree\" 4, "
+      L"\"\u00e9\u4e2d\U0001F600\" 5";
+  parts.sections = std::wstring(kOrderControls) + L"htmlgen(clientscriptable=\"yes\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring page = PageOf(report.instance);
+  Service xml;
+  GVXmlRef<IKcXmlDocument> document = Parsed(xml.service.get(), page);
+  ASSERT_TRUE(document) << page;
+  GVXmlRef<IKcXmlNode> root;
+  ASSERT_EQ(document->GetDocumentElement(root.out()), S_OK);
+  const std::wstring client = L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
+  std::vector<std::wstring> values;
+  Collect(root.get(), client + L"_name_", &values);
+  const std::vector<std::wstring> expected = {
+      client + L"_name_0=it's",
+      client + L"_name_1=say \"hi\"",
+      client + L"_name_2=a<b &amp; ]]> {x}",
+      client + L"_name_3=one\r\ntwo\tthree",
+      client + L"_name_4=\u00e9\u4e2d\U0001F600",
+  };
+  EXPECT_EQ(values, expected) << page;
+  const size_t input = page.find(L"<input type=\"text\" id=\"" + client + L"_name_0\"");
+  ASSERT_NE(input, std::wstring::npos) << page;
+  EXPECT_EQ(page.find(L"/>", input), page.find(L'>', input) - 1) << page;
+}
+
+// A value no XML page can hold fails the page as a whole: no page and no crash, each time.
+TEST(XHTMLPage, AnInputValueXmlCannotHoldFailsThePage) {
+  Parts parts;
+  parts.bands = L"detail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows = L"\"fine\" 1, \"bad\x01\" 2";
+  parts.sections = std::wstring(kOrderControls) + L"htmlgen(clientscriptable=\"yes\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  EXPECT_EQ(PageOf(report.instance), L"");
+  EXPECT_EQ(PageOf(report.instance), L"");  // and again: the failed page left nothing behind
 }
 
 TEST(XHTMLPage, ASecondRunReplacesTheNumberedFiles) {

@@ -429,6 +429,15 @@ KCAPI HRESULT KcXmlWriteToTextBuffer(IKcXmlDocument* document, int indent, int32
 // service did not make or one that does not stand under elements of a document; E_FAIL,
 // with the element left in its place, when its text cannot be written.
 KCAPI HRESULT KcXmlWriteInPlace(IKcXmlElement* element, int indent);
+// Appends to the element `parent` a KC_XML_MARKUP node holding the text of an element
+// without children named `name` with `count` attributes (attributes[2 * i] the name of the
+// i-th, attributes[2 * i + 1] its value, null for ""), in their order, as the document's
+// writer writes such an element (with the document's empty-tag option): an element that is
+// only ever written then costs no element node. S_OK; E_INVALIDARG for a parent that is
+// not an element of a document the service made, a name that is not an XML name or one
+// given twice; E_FAIL, with nothing appended, when a value holds a character XML cannot hold.
+KCAPI HRESULT KcXmlAppendEmptyElement(IKcXmlNode* parent, const wchar_t* name, const wchar_t* const* attributes,
+                                      int count);
 // The value of the element's attribute `name`, read in place: *text points at the
 // attribute's own characters (*length of them, followed by a zero) and stays valid until
 // the attribute changes or goes. S_OK; S_FALSE, with "" and 0, when the element has no
