@@ -236,6 +236,6 @@ int GveGraphSetHasSeriesExpression(void* graph, int32_t flag);
 int GveGraphPartAtPoint(void* graph, int32_t x, int32_t y);
 // Marks a part of the graph drawn at left, top of the window's client area by inverting
 // the outline of its area on the window (a second call takes the mark away): 0 marked,
-// -1 for a part without an area of its own (0-3), a graph not laid out yet, no graph or
+// -1 for a part without an area of its own (0-3), a graph never laid out, no graph or
 // no window.
 int GveGraphMarkPart(void* graph, HWND window, int32_t left, int32_t top, int32_t part);
