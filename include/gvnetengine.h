@@ -2538,6 +2538,13 @@ typedef int32_t(GV_STDCALL* GV_PFN_bgrObjectAtPoint)(BGRGRAPH* graph, POINT poin
                                                      int32_t* data);
 #define GV_ORDINAL_bgrGetDrawAreas 665
 typedef int32_t(GV_STDCALL* GV_PFN_bgrGetDrawAreas)(BGRGRAPH* graph, BGRDRAWAREASRECORD* out);
+/* bgrHighlightArea: inverts the outline of a part's area (part codes 4-11 as
+ * bgrObjectAtPoint gives them, the graph drawn at dx, dy of the window's client area) on
+ * the window; a second call restores it. 0 done (also for part 12, which has nothing to
+ * show), -1 for another part, a graph never laid out, no window or no graph. */
+#define GV_ORDINAL_bgrHighlightArea 842
+typedef int32_t(GV_STDCALL* GV_PFN_bgrHighlightArea)(BGRGRAPH* graph, HWND window, int32_t dx, int32_t dy,
+                                                     int32_t part);
 
 /* ==== Graph styles, axes and text elements (by name, from ordinal 700) ==== */
 

@@ -24,7 +24,6 @@ struct GraphExports {
   GV_PFN_bgrSetBackColor setBack = nullptr;
   GV_PFN_bgrPaint paint = nullptr;
   GV_PFN_bgrIs3D is3D = nullptr;
-  GV_PFN_bgrObjectAtPoint atPoint = nullptr;
 };
 
 template <class F>
@@ -45,7 +44,6 @@ GraphExports& Exports() {
       exports.setBack = Find<GV_PFN_bgrSetBackColor>(engine, "bgrSetBackColor");
       exports.paint = Find<GV_PFN_bgrPaint>(engine, "bgrPaint");
       exports.is3D = Find<GV_PFN_bgrIs3D>(engine, "bgrIs3D");
-      exports.atPoint = Find<GV_PFN_bgrObjectAtPoint>(engine, "bgrObjectAtPoint");
     }
   }
   return exports;
@@ -156,17 +154,15 @@ KXDRAW_API int32_t kxDrawGraphIsBorder(HWND window, KXDrawGob* gob) {
 KXDRAW_API int32_t kxDrawGraphMousePos(HWND window, KXDrawGob* gob) {
   KXDrawCanvas* c = nullptr;
   void* graph = GraphOf(c, window, gob);
-  GraphExports& e = Exports();
-  if (!graph || !e.atPoint) return 0;
+  if (!graph) return 0;
   POINT cursor{};
   GetCursorPos(&cursor);
   ScreenToClient(window, &cursor);
   RECT box{};
   kxDrawGetGobScreenRect(window, gob, &box);
   if (!PtInRect(&box, cursor)) return 0;
-  int32_t part = 0, series = 0, data = 0;
-  const POINT inside{cursor.x - box.left, cursor.y - box.top};
-  e.atPoint(static_cast<BGRGRAPH*>(graph), inside, &part, &series, &data);
+  const int32_t part = GveGraphPartAtPoint(graph, cursor.x - box.left, cursor.y - box.top);
+  GveGraphMarkPart(graph, window, box.left, box.top, part);
   return part;
 }
 

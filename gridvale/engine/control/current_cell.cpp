@@ -21,6 +21,7 @@
 #include "core/units.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
+#include "rowdata/visible_rows.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "gobs/ink_cell_site.h"
@@ -287,6 +288,24 @@ int32_t gvMoveToCell(GVInstance* instance, int32_t row, int32_t item, int notify
   // The text typed into the cell being left goes to its item first.
   if (gvReportAcceptText(report) != 1) return -2;
   return gvSetCurrentItem(instance, row, item, 1, notify, -1, 0);
+}
+
+void gvPlaceEditorAfterRetrieve(GVInstance* instance) {
+  GVGridvale* report = instance ? instance->report : nullptr;
+  if (!report || !instance->rowData || instance->presentationStyle == GV_PRESENTATION_RICHTEXT) return;
+  // A nested child's rows are shown by its parent, which has the editor.
+  if (nestedChild(instance)) return;
+  gvSetCurrentItem(instance, 0, 0, 0, 0, -1, 0);
+  if (!alive(instance)) return;
+  instance->topRow = 0;
+  gvComputeVisibleRows(instance, 0);
+  if (!instance->window || !IsWindow(instance->window)) return;
+  if (instance->stateFlags & GV_STATE_REDRAW_OFF) return;
+  report->Refresh();
+  if (alive(instance) && instance->screenRenderer) {
+    instance->screenRenderer->Invalidate(instance->window, nullptr, FALSE);
+    instance->screenRenderer->Update(instance->window);
+  }
 }
 
 int32_t GVGridvale::MoveEditControl(int32_t row, int32_t item, int notify) {

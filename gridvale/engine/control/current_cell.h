@@ -33,6 +33,12 @@ int32_t gvSetCurrentItem(GVInstance* instance, int32_t row, int32_t item, int ch
 // moves nothing (-2).
 int32_t gvMoveToCell(GVInstance* instance, int32_t row, int32_t item, int notify);
 
+// Places the editor after a retrieve filled the rows: on the first row and the first
+// item that can take the focus (a detail line with no height passed over), or on row 0
+// without an item when nothing can; no row without rows. The host is not asked (the
+// rows it left are gone). Then the report scrolls to its top and is repainted. Nothing
+// for a rich-text report.
+void gvPlaceEditorAfterRetrieve(GVInstance* instance);
 // The current item's tab-order index, -1 none. The current column's object is the
 // item's when it is a column.
 int32_t gvCurrentItem(const GVInstance* instance);

@@ -116,9 +116,9 @@ void rowsCleared(GVInstance* instance) {
   gvReleaseBlobCells(instance);  // the cells' objects and files go with their rows
   gvInkUnloadCells(instance);
 }
-const GVControlRequests controlRequests = {gvAskRetrieveArguments, gvAskFilterText, gvAskSortText,
-                                           gvEditorShownValue,     layOutReport,    reportTable,
-                                           reportObject,           rowsCleared,     gvCrosstabRetrieve};
+const GVControlRequests controlRequests = {
+    gvAskRetrieveArguments, gvAskFilterText, gvAskSortText,      gvEditorShownValue,        layOutReport, reportTable,
+    reportObject,           rowsCleared,     gvCrosstabRetrieve, gvPlaceEditorAfterRetrieve};
 
 void tabSequenceChanged(GVInstance* instance, GVGobRecord* record, int32_t value) {
   if (GVGridvale* report = instance->report) report->OnTabSequenceChanged(record, value);

@@ -564,6 +564,10 @@ int32_t GV_STDCALL bgrGetDrawAreas(BGRGRAPH* graph, BGRDRAWAREASRECORD* out) {
   });
 }
 
+int32_t GV_STDCALL bgrHighlightArea(BGRGRAPH* graph, HWND window, int32_t dx, int32_t dy, int32_t part) {
+  return bgrOnGraph(graph, -1, [&](BGRGRAPH* g) { return g->HighlightArea(window, dx, dy, part); });
+}
+
 }  // extern "C"
 
 // Every export has the type its header entry declares.
@@ -636,3 +640,4 @@ static_assert(std::is_same_v<decltype(&bgrGetDataItem), GV_PFN_bgrGetDataItem>);
 static_assert(std::is_same_v<decltype(&bgrQueryRedraw), GV_PFN_bgrQueryRedraw>);
 static_assert(std::is_same_v<decltype(&bgrObjectAtPoint), GV_PFN_bgrObjectAtPoint>);
 static_assert(std::is_same_v<decltype(&bgrGetDrawAreas), GV_PFN_bgrGetDrawAreas>);
+static_assert(std::is_same_v<decltype(&bgrHighlightArea), GV_PFN_bgrHighlightArea>);

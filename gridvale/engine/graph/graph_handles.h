@@ -78,6 +78,7 @@ int32_t GV_STDCALL bgrGetDataItem(BGRGRAPH* graph, int32_t series, int32_t posit
 int32_t GV_STDCALL bgrQueryRedraw(BGRGRAPH* graph);
 int32_t GV_STDCALL bgrObjectAtPoint(BGRGRAPH* graph, POINT point, int32_t* part, int32_t* series, int32_t* data);
 int32_t GV_STDCALL bgrGetDrawAreas(BGRGRAPH* graph, BGRDRAWAREASRECORD* out);
+int32_t GV_STDCALL bgrHighlightArea(BGRGRAPH* graph, HWND window, int32_t dx, int32_t dy, int32_t part);
 int32_t GV_STDCALL bgrGetForeColor(BGRGRAPH* graph);
 int32_t GV_STDCALL bgrGetBackColor(BGRGRAPH* graph);
 int32_t GV_STDCALL bgrGetShadeColor(BGRGRAPH* graph);

@@ -55,3 +55,8 @@ int gvRequestCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result)
   const GVControlRequests* requests = installed.load();
   return requests && requests->crosstabRetrieve ? requests->crosstabRetrieve(instance, redraw, result) : 0;
 }
+
+void gvRequestPlaceEditor(GVInstance* instance) {
+  const GVControlRequests* requests = installed.load();
+  if (requests && requests->placeEditor) requests->placeEditor(instance);
+}

@@ -41,6 +41,9 @@ struct GVControlRequests {
   // A retrieve of a report that shows computed crosstab rows: 1 when the crosstab took
   // it over (the retrieve's result in *result), 0 when the rows are retrieved as usual.
   int (*crosstabRetrieve)(GVInstance* instance, int redraw, int32_t* result);
+  // A retrieve filled the rows: the editor goes to the first row and item that can take
+  // the focus, and the report shows its top.
+  void (*placeEditor)(GVInstance* instance);
 };
 
 // Installs the table the row-data layer asks (null: nobody is asked). The table must
@@ -59,3 +62,4 @@ GVTable* gvRequestReportTable(const GVInstance* instance);
 const GVGobRecord* gvRequestReportObject(const GVInstance* instance, const wchar_t* lowerName);
 void gvRequestRowsCleared(GVInstance* instance);
 int gvRequestCrosstabRetrieve(GVInstance* instance, int redraw, int32_t* result);
+void gvRequestPlaceEditor(GVInstance* instance);

@@ -140,7 +140,17 @@ int32_t gvRetrieve(GVInstance* instance, int redraw, const GVRetrieveValues* arg
       strategy->Run(instance, static_cast<const GVRetrieveValues*>(data->retrieveValues), redraw, redraw, 0);
   data = instance->rowData;
   if (!data) return -1;
-  if (result != -17) gvComputeVisibleRows(instance, 0);
+  if (result != -17) {
+    gvComputeVisibleRows(instance, 0);
+    // The editor goes to the first row of the new rows; criteria typed in query mode
+    // keep their place.
+    if (!queryMode.WasOn() && instance->presentationStyle != GV_PRESENTATION_RICHTEXT) {
+      gvRequestPlaceEditor(instance);
+      if (!gvIsKnownInstance(instance)) return -1;
+      data = instance->rowData;
+      if (!data) return -1;
+    }
+  }
   if (!(data->flags & GV_TABLE_CURSOR_OPEN)) {
     gvNotifyRetrieveEnd(data);
     data->flags &= ~GV_TABLE_RETRIEVE_STATE2;

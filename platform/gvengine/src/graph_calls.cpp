@@ -448,3 +448,18 @@ int GveGraphSetCategoryDataType(void* graph, int32_t type) {
 int GveGraphSetValuesDataType(void* graph, int32_t type) { return GveGraphSetNumber(graph, "SetValueAxisType", type); }
 
 int GveGraphSetHasSeriesExpression(void* graph, int32_t) { return graph ? 0 : -1; }
+
+int GveGraphPartAtPoint(void* graph, int32_t x, int32_t y) {
+  typedef int32_t(__stdcall * AtPoint)(void*, POINT, int32_t*, int32_t*, int32_t*);
+  auto f = Find<AtPoint>("ObjectAtPoint");
+  if (!graph || !f) return 0;
+  int32_t part = 0, series = 0, data = 0;
+  return f(graph, POINT{x, y}, &part, &series, &data) == 0 ? part : 0;
+}
+
+int GveGraphMarkPart(void* graph, HWND window, int32_t left, int32_t top, int32_t part) {
+  typedef int32_t(__stdcall * Highlight)(void*, HWND, int32_t, int32_t, int32_t);
+  auto f = Find<Highlight>("HighlightArea");
+  if (!graph || !f || !window || !IsWindow(window)) return -1;
+  return f(graph, window, left, top, part) == 0 ? 0 : -1;
+}

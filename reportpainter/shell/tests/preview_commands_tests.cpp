@@ -305,9 +305,8 @@ class PreviewCommandsTest : public ::testing::Test {
 
 TEST_F(PreviewCommandsTest, InsertedRowsAreUndoneAsOneUnitEach) {
   ASSERT_EQ(Shown(), L"db1,db2,db3");
-  // Insert Row: a row before the current row (row 1, as the user clicked it; a retrieval
-  // leaves no row current).
-  ASSERT_GE(GveSetCurrentCell(control_, 1, 1), 0);
+  // Insert Row right after the retrieval: a row before the current row, the first one the
+  // retrieval left current.
   Command(1546);
   EXPECT_EQ(Rows(), 4);
   EXPECT_EQ(Shown(), L"-,db1,db2,db3");

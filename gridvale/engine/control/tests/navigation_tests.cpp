@@ -395,17 +395,18 @@ TEST(NavigationRows, GoingToARowFetchesItFirst) {
   for (size_t start = 0, end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1)
     lines.push_back(run.out.substr(start, end - start));
   // The two statements, the rows before the retrieve, the first batch, then each go-to
-  // answers the first shown row, the current cell and the rows then fetched.
+  // answers the first shown row, the current cell and the rows then fetched. The
+  // retrieve made column id current, and the go-to keeps it.
   ASSERT_EQ(lines.size(), 11u) << run.out;
   const int batch = std::stoi(lines[3]);
   EXPECT_GT(batch, 0) << run.out;
   EXPECT_LT(batch, 60) << run.out;
-  EXPECT_EQ(lines[6], "60\t0\t") << run.out;
+  EXPECT_EQ(lines[6], "60\t1\tid") << run.out;
   EXPECT_GE(std::stoi(lines[7]), 60) << run.out;
   EXPECT_LT(std::stoi(lines[7]), 100) << "no more rows than needed: " << run.out;
   EXPECT_LE(std::stoi(lines[5]), 60) << "row 60 is shown: " << run.out;
   EXPECT_GT(std::stoi(lines[5]), 60 - 15) << "row 60 is shown: " << run.out;
-  EXPECT_EQ(lines[9], "100\t0\t") << run.out;
+  EXPECT_EQ(lines[9], "100\t1\tid") << run.out;
   EXPECT_EQ(lines[10], "100") << run.out;
 }
 

@@ -192,7 +192,10 @@ TEST_P(BlobCells, ACellIsDrawnWithItsObjectAndGoesWithItsRows) {
   const std::vector<std::string> lines = Lines(out);
   ASSERT_EQ(lines.size(), 8u) << out;
   EXPECT_EQ(lines[4].substr(lines[4].size() - 2), "\t1") << out;  // drawn from its cell's file
-  EXPECT_EQ(lines[6], "-2");                                      // gone with the retrieve
+  // The cell of the rows read before went with the retrieve; the retrieve's repaint drew
+  // the new row's cell from a file of its own.
+  EXPECT_EQ(lines[6].substr(lines[6].size() - 2), "\t1") << out;
+  EXPECT_NE(lines[6].substr(0, lines[6].find('\t')), lines[4].substr(0, lines[4].find('\t'))) << out;
   EXPECT_EQ(lines[7], "1 1");
   const std::wstring file = Wide(lines[4].substr(0, lines[4].find('\t')));
   EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);

@@ -227,3 +227,15 @@ int GveGraphSetValuesDataType(void* graph, int32_t type);
 // Whether the graph's data has a series expression. The engine's graphs take their series
 // from the data they are given, so nothing is kept: 0, -1 without a graph.
 int GveGraphSetHasSeriesExpression(void* graph, int32_t flag);
+
+// The canvas's graph gobs: what lies under the mouse and its mark.
+// The part of the graph under a point of its picture (x, y from the picture's top-left
+// corner): the engine's part codes (0 the graph itself or nothing, 1 a series, 2 a data
+// point, 3 a category, 4 the title, 5-7 the series, category and values axis labels, 8
+// the legend, 9-11 the series, category and values axes); 0 without a graph.
+int GveGraphPartAtPoint(void* graph, int32_t x, int32_t y);
+// Marks a part of the graph drawn at left, top of the window's client area by inverting
+// the outline of its area on the window (a second call takes the mark away): 0 marked,
+// -1 for a part without an area of its own (0-3), a graph never laid out, no graph or
+// no window.
+int GveGraphMarkPart(void* graph, HWND window, int32_t left, int32_t top, int32_t part);
