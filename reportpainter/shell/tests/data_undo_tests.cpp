@@ -21,23 +21,11 @@
 #include "shell/painter.h"
 #include "shell/preview_view.h"
 #include "shell/undo_records.h"
+#include "layout/tests/painter_context_fixture.h"
 
 namespace {
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    wchar_t root[64];
-    swprintf(root, 64, L"Software\\GvdesignDataUndoTests\\%lu", GetCurrentProcessId());
-    KxsHostSetRegistryRoot(root);
-    SyRegSetValue(made, L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }");
-    return made;
-  }();
-  return ide;
-}
+SyIdeContext* Ide() { return painter_tests::PainterIde(L"GvdesignDataUndoTests"); }
 
 // One cell of the test grid: null, a text, a number or a date.
 struct Cell {

@@ -28,26 +28,14 @@
 #include "shell/painter.h"
 #include "shell/saved_controls.h"
 #include "shell/selection_editing.h"
+#include "layout/tests/painter_context_fixture.h"
 
 namespace {
 
 constexpr COLORREF kDrawn = 0x000080FF;  // a new KxTest.Drawing
 constexpr COLORREF kWhite = 0x00FFFFFF;
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    wchar_t root[64];
-    swprintf(root, 64, L"Software\\GvdesignOleTests\\%lu", GetCurrentProcessId());
-    KxsHostSetRegistryRoot(root);
-    SyRegSetValue(made, L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }");
-    return made;
-  }();
-  return ide;
-}
+SyIdeContext* Ide() { return painter_tests::PainterIde(L"GvdesignOleTests"); }
 
 HMODULE Server() {
   static HMODULE server = [] {

@@ -31,8 +31,12 @@
 #include "shell/preview_view.h"
 #include "shell/report_run.h"
 #include "shell/run_window.h"
+#include "shell/tests/painter_views.h"
 
 namespace {
+
+using painter_tests::OpenView;
+using painter_tests::Pump;
 
 SyIdeContext* Ide() {
   static SyIdeContext* ide = [] {
@@ -58,24 +62,7 @@ const wchar_t kReport[] =
     L"column(band=detail id=1 x=\"4\" y=\"1\" height=\"18\" width=\"100\" tabsequence=10 name=a)\r\n"
     L"column(band=detail id=2 x=\"110\" y=\"1\" height=\"18\" width=\"60\" tabsequence=20 name=n)\r\n";
 
-IVS_View* OpenView(gvd::CKXWS_GridvalePainter* painter, const wchar_t* name) {
-  IKcString* id = nullptr;
-  KcStringCreate(name, &id);
-  IVS_View* view = nullptr;
-  painter->views()->OpenView(id, VS_DOCK_BOTTOM, &view);
-  id->Release();
-  return view;
-}
-
 // Delivers what was posted to the preview's window and its control.
-void Pump(HWND view) {
-  MSG message;
-  for (int round = 0; round < 5; ++round)
-    while (IsWindow(view) && PeekMessageW(&message, view, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-}
 
 std::wstring Text(IKcString* string) {
   std::wstring text;

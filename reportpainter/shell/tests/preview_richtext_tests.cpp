@@ -26,8 +26,12 @@
 #include "shell/painter.h"
 #include "shell/preview_view.h"
 #include "shell/run_window.h"
+#include "shell/tests/painter_views.h"
 
 namespace {
+
+using painter_tests::OpenView;
+using painter_tests::Pump;
 
 SyIdeContext* Ide() {
   static SyIdeContext* ide = [] {
@@ -57,24 +61,6 @@ std::wstring RichReport(bool headerFooter) {
          L")\r\nheader(text=\"Top words\")\r\ndetail(text=\"Row <<who>>\")\r\nfooter(text=\"Bottom words\")\r\n"
          L"table(column=(type=char(20) name=who dbname=\"who\") retrieve=\"select who from t\")\r\n"
          L"column(band=detail id=1 name=Who)\r\ndata(\"ann\", \"bob\")\r\n";
-}
-
-IVS_View* OpenView(gvd::CKXWS_GridvalePainter* painter, const wchar_t* name) {
-  IKcString* id = nullptr;
-  KcStringCreate(name, &id);
-  IVS_View* view = nullptr;
-  painter->views()->OpenView(id, VS_DOCK_BOTTOM, &view);
-  id->Release();
-  return view;
-}
-
-void Pump(HWND view) {
-  MSG message;
-  for (int round = 0; round < 5; ++round)
-    while (IsWindow(view) && PeekMessageW(&message, view, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
 }
 
 // The states the view publishes, the last time it did.

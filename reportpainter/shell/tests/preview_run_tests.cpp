@@ -29,8 +29,11 @@
 #include "shell/preview_view.h"
 #include "shell/report_run.h"
 #include "shell/run_window.h"
+#include "shell/tests/painter_views.h"
 
 namespace {
+
+using painter_tests::OpenView;
 
 SyIdeContext* Ide() {
   static SyIdeContext* ide = [] {
@@ -56,15 +59,6 @@ std::wstring Report(const wchar_t* text) {
              L"column=(type=long name=n dbname=\"n\") retrieve=\"select a, n from t order by n\")\r\n"
              L"text(band=header text=\"x\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=") +
          text + L")\r\ncolumn(band=detail id=1 x=\"4\" y=\"1\" height=\"18\" width=\"100\" name=a)\r\n";
-}
-
-IVS_View* OpenView(gvd::CKXWS_GridvalePainter* painter, const wchar_t* name) {
-  IKcString* id = nullptr;
-  KcStringCreate(name, &id);
-  IVS_View* view = nullptr;
-  painter->views()->OpenView(id, VS_DOCK_BOTTOM, &view);
-  id->Release();
-  return view;
 }
 
 class PreviewRunTest : public ::testing::Test {

@@ -20,31 +20,25 @@
 #include "layout/preview_request.h"
 #include "shell/painter.h"
 #include "shell/preview_view.h"
+#include "layout/tests/painter_context_fixture.h"
+#include "shell/tests/painter_views.h"
 
 namespace {
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    wchar_t root[64];
-    swprintf(root, 64, L"Software\\GvdesignPreviewTests\\%lu", GetCurrentProcessId());
-    KxsHostSetRegistryRoot(root);
-    SyRegSetValue(made, L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }");
-    return made;
-  }();
-  return ide;
-}
+using painter_tests::OpenView;
 
-IVS_View* OpenView(gvd::CKXWS_GridvalePainter* painter, const wchar_t* name) {
-  IKcString* id = nullptr;
-  KcStringCreate(name, &id);
-  IVS_View* view = nullptr;
-  painter->views()->OpenView(id, VS_DOCK_BOTTOM, &view);
-  id->Release();
-  return view;
+SyIdeContext* Ide() { return painter_tests::PainterIde(L"GvdesignPreviewTests"); }
+
+// A painter frame over a fresh report file holding SOURCE (its path in PATH), or null.
+HWND OpenPainterOn(const wchar_t* source, std::wstring* path) {
+  *path = kxsupport::FreshTempPath(L"gvpreview", L"r.srd");
+  pgvWriteSourceText(path->c_str(), source);
+  auto* request = static_cast<GvOpenRequest*>(KcPoolAlloc(Ide()->pool, sizeof(GvOpenRequest), 0));
+  memset(request, 0, sizeof(GvOpenRequest));
+  wcsncpy(request->path, path->c_str(), 259);
+  request->requestKind = GV_REQUEST_FILE;
+  request->recordKind = GV_RECORD_KIND;
+  return PGV_Create(0, 0, 0, request, Ide());
 }
 
 std::vector<int32_t> Ids(const GvCommandStates& states) {
@@ -219,18 +213,13 @@ TEST(PreviewStates, OtherReports) {
 // report, which the view hands out on 35018.
 TEST(PreviewView, ShowsTheRunRequestsReport) {
   ASSERT_NE(Ide(), nullptr);
-  const std::wstring path = kxsupport::FreshTempPath(L"gvpreview", L"r.srd");
-  pgvWriteSourceText(path.c_str(),
-                     L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
-                     L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=char(10) name=a dbname=\"t.a\") "
-                     L"retrieve=\"select a from t\")\r\ntext(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" "
-                     L"width=\"10\" name=t_a)\r\n");
-  auto* request = static_cast<GvOpenRequest*>(KcPoolAlloc(Ide()->pool, sizeof(GvOpenRequest), 0));
-  memset(request, 0, sizeof(GvOpenRequest));
-  wcsncpy(request->path, path.c_str(), 259);
-  request->requestKind = GV_REQUEST_FILE;
-  request->recordKind = GV_RECORD_KIND;
-  HWND frame = PGV_Create(0, 0, 0, request, Ide());
+  std::wstring path;
+  HWND frame = OpenPainterOn(
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=20)\r\ndetail(height=20)\r\n"
+      L"summary(height=0)\r\nfooter(height=0)\r\ntable(column=(type=char(10) name=a dbname=\"t.a\") "
+      L"retrieve=\"select a from t\")\r\ntext(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" "
+      L"width=\"10\" name=t_a)\r\n",
+      &path);
   ASSERT_NE(frame, nullptr);
   gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
   ASSERT_NE(painter, nullptr);
@@ -313,18 +302,13 @@ TEST(PreviewView, ShowsTheRunRequestsReport) {
 // deactivation (2353) turn it on again.
 TEST(PreviewView, AnObjectInPlaceHoldsTheControlsPaint) {
   ASSERT_NE(Ide(), nullptr);
-  const std::wstring path = kxsupport::FreshTempPath(L"gvpreview", L"r.srd");
-  pgvWriteSourceText(path.c_str(),
-                     L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\nheader(height=40)\r\n"
-                     L"detail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
-                     L"table(column=(type=char(10) name=a dbname=\"t.a\") retrieve=\"select a from t\")\r\n"
-                     L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_a)\r\n");
-  auto* request = static_cast<GvOpenRequest*>(KcPoolAlloc(Ide()->pool, sizeof(GvOpenRequest), 0));
-  memset(request, 0, sizeof(GvOpenRequest));
-  wcsncpy(request->path, path.c_str(), 259);
-  request->requestKind = GV_REQUEST_FILE;
-  request->recordKind = GV_RECORD_KIND;
-  HWND frame = PGV_Create(0, 0, 0, request, Ide());
+  std::wstring path;
+  HWND frame = OpenPainterOn(
+      L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\nheader(height=40)\r\n"
+      L"detail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+      L"table(column=(type=char(10) name=a dbname=\"t.a\") retrieve=\"select a from t\")\r\n"
+      L"text(band=header text=\"a\" x=\"1\" y=\"1\" height=\"10\" width=\"10\" name=t_a)\r\n",
+      &path);
   ASSERT_NE(frame, nullptr);
   gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(frame);
   ASSERT_NE(painter, nullptr);

@@ -21,23 +21,11 @@
 #include "shell/painter.h"
 #include "shell/selection_editing.h"
 #include "shell/selection_handlers.h"
+#include "layout/tests/painter_context_fixture.h"
 
 namespace {
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    wchar_t root[64];
-    swprintf(root, 64, L"Software\\GvdesignSelectionHandlers\\%lu", GetCurrentProcessId());
-    KxsHostSetRegistryRoot(root);
-    SyRegSetValue(made, L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }");
-    return made;
-  }();
-  return ide;
-}
+SyIdeContext* Ide() { return painter_tests::PainterIde(L"GvdesignSelectionHandlers"); }
 
 // A report of the processing style with a text, a rectangle and two numeric columns in
 // the detail band.

@@ -24,23 +24,11 @@
 #include "shell/selection_editing.h"
 #include "shell/selection_style.h"
 #include "sourcewriter/save_report.h"
+#include "layout/tests/painter_context_fixture.h"
 
 namespace {
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    wchar_t root[64];
-    swprintf(root, 64, L"Software\\GvdesignStyleTests\\%lu", GetCurrentProcessId());
-    KxsHostSetRegistryRoot(root);
-    SyRegSetValue(made, L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }");
-    return made;
-  }();
-  return ide;
-}
+SyIdeContext* Ide() { return painter_tests::PainterIde(L"GvdesignStyleTests"); }
 
 // A report in the given units with a text, a second text, a line, a rectangle and a
 // computed field in the header and a column in the detail.

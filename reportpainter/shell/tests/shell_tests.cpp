@@ -43,23 +43,11 @@
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
 #include "sourcewriter/save_report.h"
+#include "layout/tests/painter_context_fixture.h"
 
 namespace {
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    wchar_t root[64];
-    swprintf(root, 64, L"Software\\GvdesignShellTests\\%lu", GetCurrentProcessId());
-    KxsHostSetRegistryRoot(root);
-    SyRegSetValue(made, L"Layout\\Default", L"Gridvale", L"KXTR{0 GVLO{1 }100 }");
-    return made;
-  }();
-  return ide;
-}
+SyIdeContext* Ide() { return painter_tests::PainterIde(L"GvdesignShellTests"); }
 
 GvOpenRequest* Request(const std::wstring& path, uint16_t kind, const std::wstring& entry = L"") {
   auto* request = static_cast<GvOpenRequest*>(KcPoolAlloc(Ide()->pool, sizeof(GvOpenRequest), 0));
