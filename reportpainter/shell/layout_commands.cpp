@@ -101,12 +101,14 @@ void pgvEditCommandStates(GvPainterContext* context, KX_CommandStates* list, int
   if (context->style == 7) {
     HWND rich = context->canvas ? static_cast<HWND>(GetPropW(context->canvas, L"RTC")) : nullptr;
     const bool window = rich && IsWindow(rich);
-    const int32_t cut = window ? Enabled(SendMessageW(rich, 3053, 0, 0) != 0) : KX_COMMAND_DISABLED;
+    // The control answers 3053 and 3054 with nonzero when cutting or copying, or pasting,
+    // is not possible.
+    const int32_t cut = window ? Enabled(SendMessageW(rich, 3053, 0, 0) == 0) : KX_COMMAND_DISABLED;
     pgvAddCommandState(list, 1260, cut);
     pgvAddCommandState(list, 1262, cut);
     pgvAddCommandState(list, 20027, KX_COMMAND_DISABLED);
     pgvAddCommandState(list, 1266, cut);
-    pgvAddCommandState(list, 1264, window ? Enabled(SendMessageW(rich, 3054, 0, 0) != 0) : KX_COMMAND_DISABLED);
+    pgvAddCommandState(list, 1264, window ? Enabled(SendMessageW(rich, 3054, 0, 0) == 0) : KX_COMMAND_DISABLED);
     for (int id : {3018, 3017, 20012}) pgvAddCommandState(list, id, KX_COMMAND_DISABLED);
     for (int id : {20025, 20001, 20002, 20003, 20008}) pgvAddCommandState(list, id, KX_COMMAND_ENABLED);
   } else {

@@ -29,7 +29,10 @@ constexpr UINT kRefresh = 5025;
 constexpr UINT kDeleteAllRowsText = 5502;
 constexpr UINT kDeleteRowText = 5501;
 constexpr UINT kEditChangeText = 5503;
-constexpr UINT kRichTextCurrentPart = 3117;  // the rich-text part edited: 0 the detail
+constexpr UINT kRichTextCurrentPart = 3117;    // the rich-text part edited: 0 the detail
+constexpr UINT kRichTextCannotUndo = 3038;     // nonzero: nothing to undo
+constexpr UINT kRichTextCannotCutCopy = 3053;  // nonzero: no selection to cut or copy
+constexpr UINT kRichTextCannotPaste = 3054;    // nonzero: nothing the control can paste
 // Posted once the control has taken an edited value: the edit ends there.
 constexpr UINT kEndEdit = WM_APP + 79;
 
@@ -692,6 +695,11 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
       // The header and footer: shown by the report's setting, edited by the control's answer.
       state.hasHeaderFooter = DescribesYes(report, L"gridvale.richtext.headerfooter");
       state.headerFooterActive = control_ && SendMessageW(control_, kRichTextCurrentPart, 0, 0) != 0;
+      // Undo, cut/copy and paste: the control answers nonzero when each is not possible;
+      // without a control none is.
+      state.answer3038 = !control_ || SendMessageW(control_, kRichTextCannotUndo, 0, 0) != 0;
+      state.answer3053 = !control_ || SendMessageW(control_, kRichTextCannotCutCopy, 0, 0) != 0;
+      state.answer3054 = !control_ || SendMessageW(control_, kRichTextCannotPaste, 0, 0) != 0;
     }
     if (report) {
       wchar_t* selected = GveDescribe(report, L"gridvale.selected");

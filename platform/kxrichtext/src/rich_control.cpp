@@ -607,6 +607,16 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return EditHeaderFooter(wParam, lParam);
     case KXRTC_MSG_CURRENT_PART:
       return currentPart_;
+    case KXRTC_MSG_CANNOT_UNDO:
+      return SendMessageW(editor_, EM_CANUNDO, 0, 0) ? 0 : 1;
+    case KXRTC_MSG_CANNOT_CUT_COPY: {
+      CHARRANGE range = {};
+      SendMessageW(editor_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+      return range.cpMin == range.cpMax ? 1 : 0;
+    }
+    case KXRTC_MSG_CANNOT_PASTE:
+      // Format 0: any format the editor reads.
+      return SendMessageW(editor_, EM_CANPASTE, 0, 0) ? 0 : 1;
     case KXRTC_MSG_INSERT_FILE:
       return InsertFile(wParam, reinterpret_cast<const wchar_t*>(lParam));
     case KXRTC_MSG_SET_OPTION:

@@ -1,13 +1,16 @@
-// kx_add_test: FOCUS
+// kx_add_test: FOCUS CLIPBOARD
 // The preview of a rich-text report: Header/Footer checks its frame menu item and asks
 // for the band (header, footer or cancelled) before the header or footer is edited, and
 // its command state follows; the file command inserts the chosen file into the document,
-// and a cancelled question or a name without extension inserts nothing.
+// and a cancelled question or a name without extension inserts nothing. Undo, Cut, Copy,
+// Delete and Paste, in the preview and the layout, follow the control's answers as it is
+// typed in, selected and undone and as the clipboard changes.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <deque>
 #include <string>
@@ -23,6 +26,7 @@
 #include "kxsupport/temp.h"
 #include "layout/layout_writer.h"
 #include "layout/preview_request.h"
+#include "shell/layout_commands.h"
 #include "shell/painter.h"
 #include "shell/preview_view.h"
 #include "shell/run_window.h"
@@ -294,6 +298,78 @@ TEST_F(PreviewRichTextTest, WithoutHeaderAndFooterTheCommandIsDisabled) {
   EXPECT_STREQ(shown, L"no") << "the control follows the report's setting";
   GveFreeString(shown);
   EXPECT_EQ(HeaderFooterState(), 10);
+}
+
+bool SetClipboardText(HWND owner, const wchar_t* text) {
+  if (!OpenClipboard(owner)) return false;
+  EmptyClipboard();
+  bool put = true;
+  if (text) {
+    const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    put = memory != nullptr;
+    if (put) {
+      memcpy(GlobalLock(memory), text, bytes);
+      GlobalUnlock(memory);
+      put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+      if (!put) GlobalFree(memory);
+    }
+  }
+  CloseClipboard();
+  return put;
+}
+
+TEST_F(PreviewRichTextTest, EditCommandsFollowTheControlsAnswers) {
+  Open(true);
+  HWND editor = GetWindow(control_, GW_CHILD);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(SetClipboardText(view_, nullptr));
+  SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0);
+  SendMessageW(editor, EM_SETSEL, 0, 0);
+
+  // The layout's Cut, Copy, Delete and Paste for a rich-text report asking the same control.
+  GvPainterContext* context = painter_->context();
+  ASSERT_NE(context->canvas, nullptr);
+  const int16_t style = context->style;
+  auto layout = [&] {
+    context->style = 7;
+    SetPropW(context->canvas, L"RTC", control_);
+    KX_CommandStates list{};
+    pgvEditCommandStates(context, &list, 0);
+    RemovePropW(context->canvas, L"RTC");
+    context->style = style;
+    std::string shown;
+    for (int32_t id : {1260, 1262, 1266, 1264}) shown += std::to_string(pgvCommandStateOf(&list, id));
+    return shown;
+  };
+  // The states of Undo, Cut, Copy, Delete and Paste the view publishes now, as "u c c d p"
+  // with 1 enabled and 2 disabled, then the layout's "c c d p".
+  auto states = [&] {
+    heard_.last.clear();
+    Command(5025);
+    std::string shown;
+    for (int32_t id : {1258, 1260, 1262, 1266, 1264}) shown += std::to_string(heard_.Of(id));
+    return shown + " " + layout();
+  };
+  EXPECT_EQ(states(), "22222 2222") << "nothing to undo, selected or to paste";
+
+  SendMessageW(editor, WM_CHAR, L'x', 1);
+  EXPECT_EQ(states(), "12222 2222") << "the typing can be undone";
+
+  SendMessageW(editor, EM_SETSEL, 0, 3);
+  EXPECT_EQ(states(), "11112 1112") << "a selection can be cut, copied and deleted";
+
+  ASSERT_TRUE(SetClipboardText(view_, L"words"));
+  EXPECT_EQ(states(), "11111 1111");
+
+  SendMessageW(editor, EM_SETSEL, 0, 0);
+  SendMessageW(editor, EM_UNDO, 0, 0);
+  SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0);
+  SendMessageW(editor, EM_SETSEL, 0, 0);
+  EXPECT_EQ(states(), "22221 2221");
+
+  ASSERT_TRUE(SetClipboardText(view_, nullptr));
+  EXPECT_EQ(states(), "22222 2222");
 }
 
 TEST_F(PreviewRichTextTest, TheFileCommandInsertsTheChosenFile) {

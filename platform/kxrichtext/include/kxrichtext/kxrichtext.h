@@ -111,6 +111,11 @@ enum : UINT {
                                         // the detail; while the header or footer is edited the
                                         // bound report's rows are not shown
   KXRTC_MSG_CURRENT_PART = 3117,        // (0, 0) answer: the part edited: 0 detail, 1 header, 2 footer
+  // The edit answers, asked by the hosts' command states: each (0, 0) answers nonzero when
+  // the action is not possible and 0 when it is.
+  KXRTC_MSG_CANNOT_UNDO = 3038,      // nothing to undo in the part edited
+  KXRTC_MSG_CANNOT_CUT_COPY = 3053,  // no selection to cut or copy
+  KXRTC_MSG_CANNOT_PASTE = 3054,     // the clipboard holds nothing the editor can paste
 };
 
 // Formats of 3000, from the file's extension. A text file is UTF-16 with its byte-order
