@@ -118,6 +118,14 @@ class RunRichTextTest : public ::testing::Test {
     }
     return shown;
   }
+  // The control's plain text.
+  std::wstring Shown() const {
+    const LRESULT n = SendMessageW(run_->control, 3158, 0, 0);
+    if (n < 0) return L"!";
+    std::vector<wchar_t> buffer(static_cast<size_t>(n) + 1);
+    SendMessageW(run_->control, 3159, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
+    return buffer.data();
+  }
   // The state of one item after WM_INITMENU.
   std::string StateOf(UINT id) {
     const std::string all = States();
@@ -143,6 +151,9 @@ TEST_F(RunRichTextTest, EditItemsFollowTheControlsAnswers) {
   // Not updatable (no update table); a retrieve source; the report's two rows; the
   // control's insert answer.
   ASSERT_EQ(SendMessageW(run_->control, 1320, 0, 0), 2);
+  // Opened with its rows shown and the focus in the editor.
+  EXPECT_EQ(Shown(), L"Row ann\r\nRow bob");
+  EXPECT_EQ(GetFocus(), editor_);
   ASSERT_EQ(run_->notUpdatable, 1);
   ASSERT_EQ(run_->noRetrieveSource, 0);
   const std::string insert = run_->noRowInsert ? "g" : "e";
