@@ -3,6 +3,7 @@
 #include "layout/ole_objects.h"
 
 #include "kxruntime/rt_ole.h"
+#include "kxruntime/rt_session.h"
 
 #include <ole2.h>
 
@@ -33,6 +34,10 @@ struct GvOleSite : KXDrawOleSite {
   int isNew;
   // The control site the object's requests come to (one reference held here).
   IROIControlSite* controlSite;
+  // The object was made as the map control.
+  int linked;
+  // The verb a new object is shown with.
+  int verb;
 };
 
 }  // namespace
@@ -45,6 +50,8 @@ struct GvOleState {
   int choiceKind = GV_OLE_CHOICE_NONE;
   std::wstring choice;
   RtWindowObject* windowObject = nullptr;
+  // The execution object of the IDE's run-time session (option 0x10000).
+  RtSessionObject* session = nullptr;
 };
 
 namespace {
@@ -104,6 +111,15 @@ void Repaint(GvPainterContext* context) {
   if (context->canvas) InvalidateRect(context->canvas, nullptr, FALSE);
 }
 
+// The run-time session prepared for the objects of an IDE that runs with its option
+// 0x10000: the painter's execution object, taken once, given the session's libraries.
+void PrepareSession(GvPainterContext* context, GvOleState* state) {
+  SyIdeContext* ide = context->ide;
+  if (!ide || !(ide->mode & 0x10000u) || !ide->session) return;
+  if (!state->session) state->session = RtAttachSessionHeap(ide->session, context->pool);
+  if (state->session) RtSetSessionLibraries(state->session, nullptr, nullptr, 0);
+}
+
 // Ends the in-place state in the painter and on the canvas.
 void LeaveInPlace(GvPainterContext* context, GvOleState* state) {
   KXDrawGob* gob = state->active;
@@ -148,12 +164,14 @@ int pgvCreateOleObject(GvPainterContext* context, KXDrawGob* gob, int isNew) {
   if (SiteOf(context, gob)) return 1;
   GvOleState* state = State(context, true);
   if (!state) return 0;
+  PrepareSession(context, state);
   auto* site = new (std::nothrow) GvOleSite{};
   if (!site) return 0;
   site->vtbl = &kSiteTable;
   site->context = context;
   site->gob = gob;
   site->isNew = isNew;
+  site->verb = OLEIVERB_SHOW;
   const RECT place = PlaceOf(context, gob);
   const wchar_t* name = record->name && *record->name ? record->name : kUntitled;
   site->control = RtOleCreate(state->windowObject, context->canvas, &place, IdeCaption(context).c_str(), name);
@@ -188,24 +206,51 @@ int pgvActivateOleControl(GvPainterContext* context, KXDrawGob* gob) {
   if (!context || !pgvCreateOleObject(context, gob, 0)) return 0;
   GvOleState* state = State(context, false);
   GvOleSite* site = SiteOf(context, gob);
-  // The step's answer is taken once; without one it ends as cancelled.
-  const int kind = state->choiceKind;
-  const std::wstring choice = state->choice;
-  state->choiceKind = GV_OLE_CHOICE_NONE;
-  state->choice.clear();
-  if (kind == GV_OLE_CHOICE_NONE || !site) return 0;
+  if (!site) return 0;
   WaitCursor wait;
   const RECT place = PlaceOf(context, gob);
   RtOleSetBorder(site->control, &place, 1);
-  // A class or file that fails leaves the object the control held.
-  const int code =
-      RtOleInsertObject(site->control, context->canvas,
-                        kind == GV_OLE_CHOICE_CLASS ? RT_OLE_INSERT_CLASS : RT_OLE_INSERT_FILE, choice.c_str());
-  if (code != 1) return code;
+  // A class or file that fails leaves the object the control held, and how it was made.
+  int code = 0;
+  if (context->flags & GVF_OLE_MAP_CONTROL) {
+    context->flags &= ~static_cast<uint32_t>(GVF_OLE_MAP_CONTROL);
+    code = RtOleCreateControl(site->control, GV_OLE_MAP_CONTROL_CLASS);
+    if (code == 1) site->linked = 1;
+  } else {
+    // The step's answer is taken once; without one it ends as cancelled.
+    const int kind = state->choiceKind;
+    const std::wstring choice = state->choice;
+    state->choiceKind = GV_OLE_CHOICE_NONE;
+    state->choice.clear();
+    if (kind != GV_OLE_CHOICE_NONE) {
+      HWND owner = context->viewWindow ? context->viewWindow : context->canvas;
+      code = RtOleInsertObject(site->control, owner,
+                               kind == GV_OLE_CHOICE_CLASS ? RT_OLE_INSERT_CLASS : RT_OLE_INSERT_FILE, choice.c_str());
+      if (code == 1) site->linked = 0;
+    }
+  }
   if (state->active == gob) LeaveInPlace(context, state);
+  if (code != 1) {
+    // Nothing new: the canvas shows the gob's object (or its empty box) again.
+    if (context->canvas) InvalidateRect(context->canvas, &place, TRUE);
+    return code;
+  }
+  // The new object shown in the gob's box; the report holds it whatever the verb answers.
+  RtOleDoVerb(site->control, &place, site->verb);
+  context->runRequest = nullptr;
   context->modified = 1;
   Repaint(context);
   return 1;
+}
+
+int pgvOleIsLinked(GvPainterContext* context, KXDrawGob* gob) {
+  GvOleSite* site = SiteOf(context, gob);
+  return site && site->linked ? 1 : 0;
+}
+
+RtSessionObject* pgvOleSessionObject(GvPainterContext* context) {
+  GvOleState* state = context ? State(context, false) : nullptr;
+  return state ? state->session : nullptr;
 }
 
 int pgvClearOleObject(GvPainterContext* context, KXDrawGob* gob) {
@@ -355,6 +400,7 @@ void pgvReleaseOleObjects(GvPainterContext* context) {
     delete site;
   }
   RtWindowObjectDestroy(state->windowObject);
+  RtReleaseSessionObject(state->session);
   delete state;
   context->ole = nullptr;
   context->flags &= ~static_cast<uint32_t>(GVF_OLE_OBJECTS | GVF_OLE_IN_PLACE);

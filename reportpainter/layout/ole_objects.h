@@ -19,6 +19,10 @@
 // object is active in place.
 #define GVF_OLE_OBJECTS 0x1000
 #define GVF_OLE_IN_PLACE 0x2000
+// The next Insert Object makes the map control (cleared by it).
+#define GVF_OLE_MAP_CONTROL 0x4000
+// The class of the map control.
+#define GV_OLE_MAP_CONTROL_CLASS L"AtlasMapViewer.Map.1"
 
 // What the Insert Object step takes: nothing (the step answers as cancelled), a new object
 // of a class (a ProgID or a braced class id) or the object a compound file holds.
@@ -26,14 +30,25 @@ enum GvOleChoiceKind { GV_OLE_CHOICE_NONE = 0, GV_OLE_CHOICE_CLASS = 1, GV_OLE_C
 
 // The site of an OLE gob, made for the gob when it is missing (`isNew`: the control is new
 // in the report). 1 when the gob has its site, 0 for a gob that is no OLE control or when
-// the engine cannot make the object's report.
+// the engine cannot make the object's report. When the IDE runs with its option 0x10000,
+// the painter's execution object of the IDE's run-time session is taken (once) and
+// prepared with the session's libraries before a site is made.
 int pgvCreateOleObject(GvPainterContext* context, KXDrawGob* gob, int isNew);
+// The painter's execution object of the IDE's run-time session (released with the OLE
+// objects), or null when none was taken.
+struct RtSessionObject* pgvOleSessionObject(GvPainterContext* context);
 // Sets what the next Insert Object step takes (a pool copy of `text`; kind 0 clears it).
 void pgvSetOleChoice(GvPainterContext* context, int kind, const wchar_t* text);
-// Insert Object (3143): the chosen class or file gives the gob a new object, which replaces
-// the one it held only when it was made. 1 done (modified, repainted), 0 cancelled or not
-// an OLE control, else the container's negative code (the old object stays).
+// Insert Object (3143), with the wait cursor: the chosen class or file, or with
+// GVF_OLE_MAP_CONTROL (cleared) the map control, gives the gob a new object, which replaces
+// the one it held only when it was made. A new object is shown in the gob's box with the
+// site's verb (OLEIVERB_SHOW), the preview is built afresh and the report is modified: 1.
+// Cancelled (0) or failed (the container's negative code; the old object stays): the gob's
+// in-place display is switched off and its box repainted. 0 also for a gob that is no OLE
+// control.
 int pgvActivateOleControl(GvPainterContext* context, KXDrawGob* gob);
+// Whether the gob's object was made as the map control (1) or not (0; also without a site).
+int pgvOleIsLinked(GvPainterContext* context, KXDrawGob* gob);
 // Clear (3142): the gob's object released. 1 when it held one.
 int pgvClearOleObject(GvPainterContext* context, KXDrawGob* gob);
 // Open (3146 with verb 0, a double click): the verb run on the gob's object in its box; the

@@ -35,7 +35,6 @@ constexpr UINT kEditWindow = 1353;
 constexpr UINT kInsertPossible = 1357;
 constexpr UINT kNestedRows = 1358;
 constexpr UINT kRichTextHasHeader = 3071;
-constexpr UINT kFocusRichText = 3051;
 
 // Strings of the run.
 constexpr UINT kReady = 5400;
@@ -339,9 +338,9 @@ int pgvtCreateControl(GvReportRun* run, const wchar_t* arguments, int menuFlag) 
   if (Send(run, kRowCount) < 1) {
     if ((run->flags & 0x2400) || SyProfileGetInt(run->ide, L"gridvale", L"previewretrieve", 1) != 0)
       SendMessageW(run->owner, WM_COMMAND, 1994, 0);
-  } else if (run->processing == 7) {
-    Send(run, kFocusRichText);
   } else {
+    // A rich-text control hands the focus on to its editor; its message 3051 fills it
+    // with rows and is not sent for the focus.
     SetFocus(run->control);
   }
   return 1;

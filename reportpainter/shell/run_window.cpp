@@ -36,6 +36,12 @@ constexpr UINT kRowCount = 1320;
 constexpr UINT kAcceptText = 1338;
 constexpr UINT kShowHeaderFooter = 3027;
 constexpr UINT kRichTextUndo = 3041;
+// The rich-text control's answers: nonzero while its header or footer is shown, and when
+// undo, cut and copy, or paste are not possible.
+constexpr UINT kRichTextHeaderFooterShown = 3052;
+constexpr UINT kRichTextCannotUndo = 3038;
+constexpr UINT kRichTextCannotCutCopy = 3053;
+constexpr UINT kRichTextCannotPaste = 3054;
 constexpr UINT kHideDropDowns = 1346;
 constexpr UINT kTransactionGone = 1350;
 
@@ -165,6 +171,43 @@ void InitMenu(GvReportRun* run, HMENU menu) {
   gray(20008, true);
   gray(5032, !pgvtCanSendMail());
 }
+
+}  // namespace
+
+// The menu of a rich-text report's run: print preview shows pages only, so editing and
+// row commands are grayed; else Header/Footer, Undo, Cut, Copy, Clear and Paste follow the
+// control's answers and the row commands the run's state.
+void pgvtInitMenuRichText(GvReportRun* run, HMENU menu) {
+  auto gray = [&](UINT id, bool grayed) { EnableMenuItem(menu, id, MF_BYCOMMAND | (grayed ? MF_GRAYED : MF_ENABLED)); };
+  if (Yes(Describe(run, L"gridvale.print.preview"))) {
+    CheckMenuItem(menu, 5023, MF_BYCOMMAND | MF_CHECKED);
+    for (UINT id : {1262u, 1260u, 5002u, 5036u, 5037u, 1264u, 1996u, 5039u, 1994u, 1546u, 1266u, 2000u, 2006u, 5017u,
+                    5008u, 5019u, 2014u})
+      gray(id, true);
+    return;
+  }
+  CheckMenuItem(menu, 5023, MF_BYCOMMAND | MF_UNCHECKED);
+  if (run->richTextHeader) {
+    gray(5036, false);
+    CheckMenuItem(menu, 5036, MF_BYCOMMAND | (Send(run, kRichTextHeaderFooterShown) ? MF_CHECKED : MF_UNCHECKED));
+  } else {
+    gray(5036, true);
+  }
+  gray(5037, Send(run, kRichTextCannotUndo) != 0);
+  gray(1264, Send(run, kRichTextCannotPaste) != 0);
+  const bool noSelection = Send(run, kRichTextCannotCutCopy) != 0;
+  for (UINT id : {1262u, 1260u, 5002u}) gray(id, noSelection);
+  const bool noUpdate = run->notUpdatable || run->retrieving;
+  gray(1996, noUpdate);
+  gray(5039, noUpdate);
+  gray(1994, run->noRetrieveSource != 0);
+  gray(1546, run->noRowInsert != 0);
+  gray(1266, Send(run, kRowCount) < 1);
+  for (UINT id : {2000u, 2006u, 5017u}) gray(id, false);
+  for (UINT id : {5026u, 5024u, 5020u, 5033u}) gray(id, true);
+}
+
+namespace {
 
 // What a command asks afterwards: refresh the command interface, the row status, both.
 enum After { kNothing = 0, kRefresh = 1, kStatus = 2, kBoth = 3 };
@@ -574,7 +617,8 @@ extern "C" LRESULT CALLBACK PGVT_MainWnd(HWND window, UINT message, WPARAM wPara
       Send(run, kHideDropDowns);
       return DefWindowProcW(window, message, wParam, lParam);
     case WM_INITMENU:
-      InitMenu(run, reinterpret_cast<HMENU>(wParam));
+      if (run->processing == 7) pgvtInitMenuRichText(run, reinterpret_cast<HMENU>(wParam));
+      else InitMenu(run, reinterpret_cast<HMENU>(wParam));
       return 0;
     case WM_COMMAND: {
       const After after = Command(run, LOWORD(wParam), HIWORD(wParam));

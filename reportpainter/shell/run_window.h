@@ -28,6 +28,9 @@ GvReportRun* __stdcall PGVT_RunOfWindow(HWND window);
 
 GvReportRun* pgvtRunOfWindow(HWND window);
 
+// WM_INITMENU of a rich-text report's run (processing 7): the states of `menu`'s items.
+void pgvtInitMenuRichText(GvReportRun* run, HMENU menu);
+
 // The frame kind a mode gives (request flags `flags`).
 uint16_t pgvtFrameKind(uint32_t mode, uint32_t flags);
 // The frame kind and flags of the last run window opened.

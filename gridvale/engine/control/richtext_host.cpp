@@ -337,6 +337,11 @@ LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, 
       return (wParam & 0x10) ? gvPrintEx(instance, cancelDialog, reinterpret_cast<void*>(lParam))
                              : gvPrint(instance, cancelDialog, reinterpret_cast<void*>(lParam));
     }
+    case GV_MSG_ROW_COUNT: {
+      // The rows of the report the window shows, as a report control window answers them.
+      GVInstance* instance = gvInstanceFromWindow(window);
+      return instance && gvHasInstanceTag(instance) && instance->report ? gvReportRowCount(instance->report) : 0;
+    }
     case WM_NCDESTROY: {
       if (WNDPROC procedure = GetPropW(window, KXRTC_STATE_PROPERTY) ? controlProcedure() : nullptr)
         CallWindowProcW(procedure, window, message, wParam, lParam);

@@ -607,6 +607,8 @@ LRESULT RichControl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return EditHeaderFooter(wParam, lParam);
     case KXRTC_MSG_CURRENT_PART:
       return currentPart_;
+    case KXRTC_MSG_HEADFOOT_SHOWN:
+      return currentPart_ != 0 ? 1 : 0;
     case KXRTC_MSG_CANNOT_UNDO:
       return SendMessageW(editor_, EM_CANUNDO, 0, 0) ? 0 : 1;
     case KXRTC_MSG_CANNOT_CUT_COPY: {

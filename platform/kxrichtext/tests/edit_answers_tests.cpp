@@ -120,4 +120,38 @@ TEST_F(EditAnswers, PasteAnswerFollowsTheClipboard) {
   ASSERT_TRUE(EmptyClipboard(window_));
 }
 
+// 3052 answers whether the header or the footer is shown in place of the detail: each
+// message that changes the part edited, in turn, and the answer after it.
+TEST_F(EditAnswers, HeaderFooterShownFollowsThePartEdited) {
+  ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L"Detail words"), KXRTC_OK);
+  EXPECT_EQ(Send(KXRTC_MSG_HEADFOOT_SHOWN), 0);
+  const struct {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT part;   // 3117's answer after it
+    LRESULT shown;  // 3052's answer after it
+  } steps[] = {
+      {"header edited", KXRTC_MSG_EDIT_HEADER_FOOTER, 1, 1, 1, 1},
+      {"footer edited", KXRTC_MSG_EDIT_HEADER_FOOTER, 1, 0, 2, 1},
+      {"detail again", KXRTC_MSG_EDIT_HEADER_FOOTER, 0, 0, 0, 0},
+      {"header selected", KXRTC_MSG_SELECT_HEADER, 0, 0, 1, 1},
+      {"detail selected", KXRTC_MSG_SELECT_DETAIL, 0, 0, 0, 0},
+      {"footer selected", KXRTC_MSG_SELECT_FOOTER, 0, 0, 2, 1},
+      {"detail again from the footer", KXRTC_MSG_EDIT_HEADER_FOOTER, 0, 0, 0, 0},
+      {"detail from the detail", KXRTC_MSG_EDIT_HEADER_FOOTER, 0, 0, 0, 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_EQ(SendMessageW(window_, step.message, step.wParam, step.lParam), KXRTC_OK);
+    EXPECT_EQ(Send(KXRTC_MSG_CURRENT_PART), step.part);
+    EXPECT_EQ(Send(KXRTC_MSG_HEADFOOT_SHOWN), step.shown);
+  }
+  // The detail kept its text through the header and footer.
+  wchar_t text[64] = L"";
+  Send(KXRTC_MSG_GET_PLAIN, 64, text);
+  EXPECT_STREQ(text, L"Detail words");
+}
+
 }  // namespace

@@ -240,6 +240,16 @@ struct RtSession {
   kxrt::DebugState* debug = nullptr;           // the debugging interface's state
   uint32_t rebuildFlags = 0;                   // RT_REBUILD_* while a rebuild runs
   std::vector<int> libraryMarks;               // migration marks by library list index
+  std::vector<RtSessionObject*> objects;       // execution objects attached, not owned
+};
+
+// An execution object (RtAttachSessionHeap): its session (null once destroyed), the host's
+// pool, and the libraries with their pointer list.
+struct RtSessionObject {
+  RtSession* session = nullptr;
+  KCPOOL pool = nullptr;
+  std::vector<std::wstring> libraries;
+  std::vector<const wchar_t*> paths;
 };
 
 namespace kxrt {

@@ -1,6 +1,8 @@
 // Run-time sessions.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "rt_internal.h"
 
 namespace {
@@ -64,6 +66,13 @@ RTAPI void RtSessionDestroy(RtSession* session) {
     session->groups.clear();
     kxrt::FreeGroup(session, session->systemGroup);
     session->systemGroup = nullptr;
+    // Objects still attached outlive it: they keep their libraries and forget the session
+    // (and its pool when the session made it).
+    for (RtSessionObject* object : session->objects) {
+      object->session = nullptr;
+      if (session->ownsPool && object->pool == session->pool) object->pool = nullptr;
+    }
+    session->objects.clear();
     if (t_current == session) t_current = nullptr;
     if (session->ownsTrace) KcTraceChannelDestroy(session->trace);
     if (session->ownsPool) KcPoolDestroy(session->pool);
@@ -217,3 +226,63 @@ RTAPI void RtSetScopeState(RtSession* session, const RtScopeState* state) {
 }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+
+RTAPI RtSessionObject* RtAttachSessionHeap(RtSession* session, KCPOOL pool) {
+  if (!session) return nullptr;
+  try {
+    auto* object = new RtSessionObject;
+    object->session = session;
+    object->pool = pool ? pool : session->pool;
+    try {
+      session->objects.push_back(object);
+    } catch (...) {
+      delete object;
+      return nullptr;
+    }
+    return object;
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+RTAPI int RtSetSessionLibraries(RtSessionObject* object, KCPOOL pool, const wchar_t* const* paths, int count) {
+  if (!object || (pool && pool != object->pool) || count < 0 || (count > 0 && !paths)) return 0;
+  try {
+    std::vector<std::wstring> list;
+    if (count == 0 && !paths) {
+      if (!object->session) return 0;
+      list = object->session->libraries;
+    } else {
+      for (int i = 0; i < count; ++i) {
+        if (!paths[i]) return 0;
+        list.emplace_back(paths[i]);
+      }
+    }
+    std::vector<const wchar_t*> pointers;
+    pointers.reserve(list.size());
+    object->libraries = std::move(list);
+    for (const std::wstring& path : object->libraries) pointers.push_back(path.c_str());
+    object->paths = std::move(pointers);
+    return 1;
+  } catch (...) {
+    return 0;
+  }
+}
+
+RTAPI int RtSessionObjectLibraries(RtSessionObject* object, const wchar_t* const** paths) {
+  if (paths) *paths = nullptr;
+  if (!object) return -1;
+  if (paths && !object->paths.empty()) *paths = object->paths.data();
+  return static_cast<int>(object->paths.size());
+}
+
+RTAPI RtSession* RtSessionObjectSession(RtSessionObject* object) { return object ? object->session : nullptr; }
+
+RTAPI void RtReleaseSessionObject(RtSessionObject* object) {
+  if (!object) return;
+  if (RtSession* session = object->session) {
+    auto& list = session->objects;
+    list.erase(std::remove(list.begin(), list.end(), object), list.end());
+  }
+  delete object;
+}

@@ -139,3 +139,80 @@ TEST(SessionTest, FramesAndScopeState) {
   EXPECT_EQ(read.words[4], 5u);
   RtSessionDestroy(session);
 }
+
+// An execution object of a session: attached for a host's pool, given the session's
+// libraries as they stand (later changes of the session's list reach it only when it is
+// prepared again) or a list of its own, released before or after its session; bad
+// arguments answer failure and leave the object as it was.
+TEST(SessionTest, ExecutionObjectsTakeTheSessionsLibraries) {
+  KCPOOL pool = KcPoolCreate(0);
+  RtSession* session = RtSessionCreate(nullptr, nullptr, nullptr);
+  ASSERT_NE(session, nullptr);
+  const wchar_t* paths[] = {L"C:\\apps\\main.kxl", L"C:\\apps\\shared.kxl"};
+  ASSERT_EQ(RtSetLibraryList(session, paths, 2), 1);
+
+  RtSessionObject* object = RtAttachSessionHeap(session, pool);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(RtSessionObjectSession(object), session);
+  const wchar_t* const* held = nullptr;
+  EXPECT_EQ(RtSessionObjectLibraries(object, &held), 0);
+  EXPECT_EQ(held, nullptr);
+  ASSERT_EQ(RtSetSessionLibraries(object, pool, nullptr, 0), 1);
+  ASSERT_EQ(RtSessionObjectLibraries(object, &held), 2);
+  EXPECT_STREQ(held[0], L"C:\\apps\\main.kxl");
+  EXPECT_STREQ(held[1], L"C:\\apps\\shared.kxl");
+
+  // The session's list changes: the object keeps what it took until it is prepared again.
+  const wchar_t* other[] = {L"D:\\other.kxl"};
+  ASSERT_EQ(RtSetLibraryList(session, other, 1), 1);
+  EXPECT_EQ(RtSessionObjectLibraries(object, nullptr), 2);
+  ASSERT_EQ(RtSetSessionLibraries(object, nullptr, nullptr, 0), 1);  // null: the object's pool
+  ASSERT_EQ(RtSessionObjectLibraries(object, &held), 1);
+  EXPECT_STREQ(held[0], L"D:\\other.kxl");
+
+  // Bad arguments: failure, the libraries as they were.
+  KCPOOL stranger = KcPoolCreate(0);
+  const wchar_t* missing[] = {L"E:\\one.kxl", nullptr};
+  const struct {
+    const char* what;
+    int answer;
+  } refused[] = {
+      {"no object", RtSetSessionLibraries(nullptr, pool, nullptr, 0)},
+      {"another pool", RtSetSessionLibraries(object, stranger, nullptr, 0)},
+      {"negative count", RtSetSessionLibraries(object, pool, paths, -1)},
+      {"count without paths", RtSetSessionLibraries(object, pool, nullptr, 2)},
+      {"a missing path", RtSetSessionLibraries(object, pool, missing, 2)},
+  };
+  for (const auto& r : refused) EXPECT_EQ(r.answer, 0) << r.what;
+  ASSERT_EQ(RtSessionObjectLibraries(object, &held), 1);
+  EXPECT_STREQ(held[0], L"D:\\other.kxl");
+  EXPECT_EQ(RtSessionObjectLibraries(nullptr, &held), -1);
+  EXPECT_EQ(held, nullptr);
+  EXPECT_EQ(RtAttachSessionHeap(nullptr, pool), nullptr);
+  EXPECT_EQ(RtSessionObjectSession(nullptr), nullptr);
+
+  // A list of its own, copied.
+  std::wstring first = L"F:\\own.kxl";
+  const wchar_t* own[] = {first.c_str()};
+  ASSERT_EQ(RtSetSessionLibraries(object, pool, own, 1), 1);
+  first[0] = L'X';
+  ASSERT_EQ(RtSessionObjectLibraries(object, &held), 1);
+  EXPECT_STREQ(held[0], L"F:\\own.kxl");
+
+  // Two objects of one session; one released before the session, one after.
+  RtSessionObject* second = RtAttachSessionHeap(session, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(RtSetSessionLibraries(second, nullptr, nullptr, 0), 1);
+  EXPECT_EQ(RtSessionObjectLibraries(second, nullptr), 1);
+  RtReleaseSessionObject(object);
+  RtSessionDestroy(session);
+  EXPECT_EQ(RtSessionObjectSession(second), nullptr);
+  EXPECT_EQ(RtSetSessionLibraries(second, nullptr, nullptr, 0), 0) << "no session to take them from";
+  ASSERT_EQ(RtSessionObjectLibraries(second, &held), 1);
+  EXPECT_STREQ(held[0], L"D:\\other.kxl");
+  EXPECT_EQ(RtSetSessionLibraries(second, nullptr, own, 1), 1);
+  RtReleaseSessionObject(second);
+  RtReleaseSessionObject(nullptr);
+  KcPoolDestroy(stranger);
+  KcPoolDestroy(pool);
+}

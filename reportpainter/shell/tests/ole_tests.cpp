@@ -19,6 +19,8 @@
 #include "kxcommon/kc_base.h"
 #include "kxsupport/temp.h"
 #include "kxruntime/rt_ole.h"
+#include "kxruntime/rt_session.h"
+#include "kxsystem.h"
 #include "layout/control_record.h"
 #include "layout/layout_writer.h"
 #include "layout/ole_control_site.h"
@@ -217,6 +219,161 @@ TEST_F(OleControls, InsertObjectGivesTheControlItsObject) {
   }
   EXPECT_NE(open.context->flags & GVF_OLE_OBJECTS, 0u);
   DeleteFileW(file.c_str());
+}
+
+// A new object is shown in the gob's box with the show verb and the preview is built
+// afresh; a cancelled Insert Object runs no verb and keeps the preview.
+TEST_F(OleControls, ANewObjectIsShownInItsBox) {
+  auto lastVerb =
+      reinterpret_cast<LONG(WINAPI*)(RECT*)>(reinterpret_cast<void*>(GetProcAddress(Server(), "KxTestLastVerb")));
+  ASSERT_NE(lastVerb, nullptr);
+  pgvBuildPreviewRequest(open.context);
+  ASSERT_NE(open.context->runRequest, nullptr);
+  pgvSetOleChoice(open.context, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing");
+  ASSERT_EQ(pgvActivateOleControl(open.context, open.gob), 1);
+  EXPECT_EQ(lastVerb(nullptr), OLEIVERB_SHOW);
+  EXPECT_EQ(open.Middle(), kDrawn);
+  EXPECT_EQ(open.context->runRequest, nullptr) << "the preview is built afresh";
+  EXPECT_EQ(open.context->modified, 1);
+  EXPECT_EQ(pgvOleIsLinked(open.context, open.gob), 0);
+
+  // Open runs another verb; a cancelled Insert Object none and keeps the preview.
+  ASSERT_EQ(pgvOpenOleObject(open.context, open.gob, 0), 0);
+  pgvBuildPreviewRequest(open.context);
+  void* preview = open.context->runRequest;
+  ASSERT_NE(preview, nullptr);
+  open.context->modified = 0;
+  EXPECT_EQ(pgvActivateOleControl(open.context, open.gob), 0);
+  EXPECT_EQ(lastVerb(nullptr), 0);
+  EXPECT_EQ(open.context->runRequest, preview);
+  EXPECT_EQ(open.context->modified, 0);
+  EXPECT_EQ(open.Middle(), kDrawn);
+  open.context->runRequest = nullptr;
+}
+
+// With context flag 0x4000 Insert Object makes the map control, whose class this machine
+// does not have: the creation fails cleanly, with or without an object held and with the
+// object active in place. The flag is cleared, the object held stays and is shown on the
+// canvas (its in-place display switched off), nothing is modified, the wait cursor is gone;
+// the next Insert Object takes the chosen class again.
+TEST_F(OleControls, TheMapControlFailsCleanlyWithoutItsClass) {
+  CLSID missing{};
+  ASSERT_TRUE(FAILED(CLSIDFromProgID(GV_OLE_MAP_CONTROL_CLASS, &missing)));
+  HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+  const struct {
+    const char* what;
+    const wchar_t* held;  // the class inserted before, or null
+    bool inPlace;
+  } cases[] = {
+      {"no object", nullptr, false},
+      {"an object held", L"KxTest.Drawing", false},
+      {"an object active in place", L"KxTest.Drawing", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.held) {
+      pgvSetOleChoice(open.context, GV_OLE_CHOICE_CLASS, c.held);
+      ASSERT_EQ(pgvActivateOleControl(open.context, open.gob), 1);
+    }
+    if (c.inPlace) {
+      ASSERT_EQ(pgvOpenOleObject(open.context, open.gob, OLEIVERB_UIACTIVATE), 0);
+      ASSERT_NE(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+    }
+    ASSERT_EQ(pgvCreateOleObject(open.context, open.gob, 0), 1);
+    const std::wstring info = open.Info();
+    EXPECT_EQ(info.substr(0, 2), c.held ? L"1\t" : L"0\t");
+    open.context->modified = 0;
+    open.context->flags |= GVF_OLE_MAP_CONTROL;
+    SetCursor(arrow);
+    // Through the command, as the painter's menu gives it.
+    open.Command(3143);
+    EXPECT_TRUE(IsWindow(open.frame));
+    EXPECT_EQ(GetCursor(), arrow);
+    EXPECT_EQ(open.context->flags & GVF_OLE_MAP_CONTROL, 0u);
+    EXPECT_EQ(open.context->flags & GVF_OLE_IN_PLACE, 0u);
+    EXPECT_EQ(open.context->modified, 0);
+    EXPECT_EQ(pgvOleIsLinked(open.context, open.gob), 0);
+    EXPECT_EQ(open.Info(), info);
+    EXPECT_EQ(open.Middle(), c.held ? kDrawn : kWhite);
+
+    // Called directly: the container's code.
+    open.context->flags |= GVF_OLE_MAP_CONTROL;
+    EXPECT_LT(pgvActivateOleControl(open.context, open.gob), 0);
+    EXPECT_EQ(open.context->flags & GVF_OLE_MAP_CONTROL, 0u);
+    EXPECT_EQ(open.Info(), info);
+  }
+  // The flag is gone: the chosen class is taken.
+  const std::wstring file = DrawingFile(0x00445566);
+  pgvSetOleChoice(open.context, GV_OLE_CHOICE_FILE, file.c_str());
+  ASSERT_EQ(pgvActivateOleControl(open.context, open.gob), 1);
+  EXPECT_EQ(open.Middle(), 0x00445566u);
+  DeleteFileW(file.c_str());
+}
+
+// An IDE running with its option 0x10000 has the run-time session prepared for the objects:
+// the painter's execution object takes the session's libraries when a site is made, and
+// again for the next site; without the option no execution object is taken.
+TEST_F(OleControls, TheSessionIsPreparedWithTheIdesOption) {
+  SyIdeContext* ide = Ide();
+  ASSERT_NE(ide->session, nullptr);
+  int kept = 0;
+  wchar_t** before = RtGetLibraryList(ide->session, &kept);
+  std::vector<std::wstring> keptPaths;
+  for (int i = 0; i < kept; ++i) keptPaths.push_back(before[i]);
+  RtSessionFree(ide->session, before);
+  const wchar_t* paths[] = {L"C:\\apps\\main.kxl", L"C:\\apps\\parts.kxl"};
+  ASSERT_EQ(RtSetLibraryList(ide->session, paths, 2), 1);
+
+  // Without the option: the site is made, no execution object.
+  ASSERT_EQ(pgvCreateOleObject(open.context, open.gob, 0), 1);
+  EXPECT_EQ(pgvOleSessionObject(open.context), nullptr);
+
+  // A new site (of a copy of the control) made with the option on.
+  auto siteOfCopy = [&] {
+    open.context->currentControl = open.gob;
+    GvSavedControls* list = pgvSaveCurrentControl(open.context);
+    ide->mode |= 0x10000u;
+    KXDrawGob* copy = list ? pgvRestoreControls(open.context, list, GV_RESTORE_COPY, nullptr) : nullptr;
+    const int made = copy ? pgvCreateOleObject(open.context, copy, 0) : 0;
+    ide->mode &= ~0x10000u;
+    pgvFreeSavedControls(list);
+    return made ? copy : nullptr;
+  };
+  KXDrawGob* copy = siteOfCopy();
+  ASSERT_NE(copy, nullptr);
+  RtSessionObject* object = pgvOleSessionObject(open.context);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(RtSessionObjectSession(object), ide->session);
+  const wchar_t* const* held = nullptr;
+  ASSERT_EQ(RtSessionObjectLibraries(object, &held), 2);
+  EXPECT_STREQ(held[0], L"C:\\apps\\main.kxl");
+  EXPECT_STREQ(held[1], L"C:\\apps\\parts.kxl");
+  // Its object works as without the option.
+  pgvSetOleChoice(open.context, GV_OLE_CHOICE_CLASS, L"KxTest.Drawing");
+  ASSERT_EQ(pgvActivateOleControl(open.context, copy), 1);
+  wchar_t info[128] = {};
+  pgvOleObjectInfo(open.context, copy, info, 128);
+  EXPECT_EQ(std::wstring(info), L"1\t0\t0\tKX Test Drawing");
+
+  // A changed list reaches the execution object when the next site is made.
+  const wchar_t* changed[] = {L"D:\\only.kxl"};
+  ASSERT_EQ(RtSetLibraryList(ide->session, changed, 1), 1);
+  ASSERT_NE(siteOfCopy(), nullptr);
+  EXPECT_EQ(pgvOleSessionObject(open.context), object) << "one execution object per painter";
+  ASSERT_EQ(RtSessionObjectLibraries(object, &held), 1);
+  EXPECT_STREQ(held[0], L"D:\\only.kxl");
+
+  std::vector<const wchar_t*> restore;
+  for (const std::wstring& path : keptPaths) restore.push_back(path.c_str());
+  RtSetLibraryList(ide->session, restore.data(), static_cast<int>(restore.size()));
+  // The copies are not kept: the painter closes without a question and the report file
+  // opens afresh for the next test.
+  kxDrawClearModified(open.context->canvas);
+  open.context->modified = 0;
+  SendMessageW(GetParent(open.frame), WM_CLOSE, 0, 0);
+  Pump();
+  EXPECT_FALSE(IsWindow(open.frame));
+  open.context = nullptr;
 }
 
 // The command path: the answer set through the export for the canvas, then 3143; Clear

@@ -111,6 +111,8 @@ enum : UINT {
                                         // the detail; while the header or footer is edited the
                                         // bound report's rows are not shown
   KXRTC_MSG_CURRENT_PART = 3117,        // (0, 0) answer: the part edited: 0 detail, 1 header, 2 footer
+  KXRTC_MSG_HEADFOOT_SHOWN = 3052,      // (0, 0) answer: nonzero while the header or the footer is
+                                        // shown (edited) in place of the detail, 0 otherwise
   // The edit answers, asked by the hosts' command states: each (0, 0) answers nonzero when
   // the action is not possible and 0 when it is.
   KXRTC_MSG_CANNOT_UNDO = 3038,      // nothing to undo in the part edited

@@ -95,6 +95,25 @@ RTAPI void RtSetSessionBusy(RtSession* session, int count);
 RTAPI void RtSetSessionStrict(RtSession* session, int strict);
 RTAPI int RtSessionStrict(RtSession* session);
 
+// Execution objects: what a host's run of the session's objects works from (the report
+// painter's OLE objects, a tool's session): the session, the host's pool and the libraries
+// the run goes over. RtAttachSessionHeap takes one from the session for `pool` (null: the
+// session's pool); null without a session or memory. RtSetSessionLibraries gives it its
+// libraries: the `count` paths (copied), or with none (null, 0) the session's library list
+// as it stands; 1 done, 0 for no object, a pool other than the object's (null is the
+// object's), a negative count, a missing path, or an object whose session is gone when the
+// session's list is asked for (the object keeps its libraries). RtSessionObjectLibraries:
+// their number and, in `paths` when given, the paths (valid until the next set or the
+// release); -1 without an object. RtSessionObjectSession: the session, null once it was
+// destroyed. RtReleaseSessionObject frees the object (before or after its session); null is
+// ignored.
+typedef struct RtSessionObject RtSessionObject;
+RTAPI RtSessionObject* RtAttachSessionHeap(RtSession* session, KCPOOL pool);
+RTAPI int RtSetSessionLibraries(RtSessionObject* object, KCPOOL pool, const wchar_t* const* paths, int count);
+RTAPI int RtSessionObjectLibraries(RtSessionObject* object, const wchar_t* const** paths);
+RTAPI RtSession* RtSessionObjectSession(RtSessionObject* object);
+RTAPI void RtReleaseSessionObject(RtSessionObject* object);
+
 // The run-time's scope state that an expression evaluation saves and clears: the
 // current scope and five working words.
 typedef struct RtScopeState {
