@@ -182,6 +182,8 @@ HRESULT GVXSLTGenerator::CreateDocument(GVXmlRef<IKcXmlDocument>* document, cons
 HRESULT GVXSLTGenerator::SaveStyleSheet(const wchar_t* path) {
   if (!styleSheet_) return E_POINTER;
   styleSheet_->SetOptions(0x200);
+  const HRESULT status = SetRowTexts(true, 1, false);
+  if (status < 0) return status;
   GVXmlText file(path), encoding(L"UTF-8");
   return styleSheet_->WriteToFile(file.get(), encoding.get(), 1);
 }
@@ -189,15 +191,19 @@ HRESULT GVXSLTGenerator::SaveStyleSheet(const wchar_t* path) {
 HRESULT GVXSLTGenerator::SaveDataDocument(const wchar_t* path) {
   if (!dataDoc_) return E_POINTER;
   dataDoc_->SetOptions(0xA0);
+  const HRESULT status = SetRowTexts(false, 1, true);
+  if (status < 0) return status;
   GVXmlText file(path), encoding(L"UTF-8");
   return dataDoc_->WriteToFile(file.get(), encoding.get(), 1);
 }
 
 HRESULT GVXSLTGenerator::GetStyleSheetText(std::wstring* text) {
   if (!styleSheet_ || !text) return E_POINTER;
+  HRESULT status = SetRowTexts(true, 0, false);
+  if (status < 0) return status;
   GVXmlText encoding(L"UTF-16");
   IKcString* result = nullptr;
-  const HRESULT status = styleSheet_->WriteToString(0, encoding.get(), &result);
+  status = styleSheet_->WriteToString(0, encoding.get(), &result);
   *text = gvXmlTakeText(result);
   return status;
 }
@@ -205,9 +211,11 @@ HRESULT GVXSLTGenerator::GetStyleSheetText(std::wstring* text) {
 HRESULT GVXSLTGenerator::GetDataDocumentText(std::wstring* text) {
   if (!dataDoc_ || !text) return E_POINTER;
   dataDoc_->SetOptions(KC_XML_EXPAND_EMPTY_TAGS);
+  HRESULT status = SetRowTexts(false, 0, true);
+  if (status < 0) return status;
   GVXmlText encoding(L"UTF-16");
   IKcString* result = nullptr;
-  const HRESULT status = dataDoc_->WriteToString(0, encoding.get(), &result);
+  status = dataDoc_->WriteToString(0, encoding.get(), &result);
   *text = gvXmlTakeText(result);
   return status;
 }
@@ -338,6 +346,8 @@ HRESULT GVXSLTGenerator::AddWithParam(IKcXmlNode* parent, const wchar_t* name, c
 }
 
 HRESULT GVXSLTGenerator::AddRowTestIf(IKcXmlNode* parent, const wchar_t* text, int useTabRow) {
+  // Tests held as text for this parent stand before this one.
+  openTests_.erase(parent);
   GVXmlRef<IKcXmlElement> test;
   const std::wstring condition = (useTabRow ? L"$tabrow=" : L"$pagerow=") + detailRowText;
   const HRESULT status = Append(parent, L"xsl:if", &test, L"test", condition.c_str());
@@ -455,6 +465,7 @@ HRESULT GVXSLTGenerator::EscapeBraces(IKcXmlNode* node, int recursive) {
 HRESULT GVXSLTGenerator::PadLastPage() {
   const int32_t pageSize = settings_.pageSize;
   if (pageSize == 0 || !currentData) return S_OK;
+  if (const HRESULT closed = CloseDataText(); closed < 0) return closed;
   const int32_t pageRows = pageSize * settings_.rowsPerDetail;
   const int32_t present = lastRow - firstRow + 1;
   if (!(lastRow > pageRows - 1 && present < pageRows)) return S_OK;
@@ -472,6 +483,8 @@ HRESULT GVXSLTGenerator::PadLastPage() {
 
 HRESULT GVXSLTGenerator::SplitLastDetail() {
   if (!dataRoot_) return S_OK;
+  // The last detail's elements are moved: they are read as nodes.
+  MakeRowNodes();
   GVXmlRef<IKcXmlNode> detail;
   HRESULT status = dataRoot_->GetLastChild(detail.out());
   while (status == S_OK && detail && NodeText(detail.get(), false) != L"detail") {
@@ -598,21 +611,27 @@ HRESULT GVXSLTGenerator::AddImageSource(IKcXmlNode* node, IKcXmlElement* element
 
 HRESULT GVXSLTGenerator::Import(IKcXmlDocument* into, IKcXmlNode* node, int deep, GVXmlRef<IKcXmlNode>* copy) {
   if (!into || !node) return E_POINTER;
-  const HRESULT status = into->ImportNode(node, deep, copy->out());
+  HRESULT status = into == dataDoc_.get() ? CloseDataText() : S_OK;
+  if (status < 0) return status;
+  status = into->ImportNode(node, deep, copy->out());
   if (status < 0) return status;
   return *copy ? S_OK : E_FAIL;
 }
 
 HRESULT GVXSLTGenerator::NewElement(IKcXmlDocument* into, const wchar_t* name, GVXmlRef<IKcXmlNode>* made) {
   if (!into) return E_POINTER;
+  HRESULT status = into == dataDoc_.get() ? CloseDataText() : S_OK;
+  if (status < 0) return status;
   GVXmlText tag(name);
-  const HRESULT status = into->CreateElement(tag.get(), made->out());
+  status = into->CreateElement(tag.get(), made->out());
   if (status < 0) return status;
   return *made ? S_OK : E_FAIL;
 }
 
 HRESULT GVXSLTGenerator::AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made) {
   if (!currentData) return E_POINTER;
+  // A detail row's elements wanted only as text are held so.
+  if (!made && AppendDataText(name, value)) return S_OK;
   GVXmlRef<IKcXmlNode> element;
   HRESULT status = NewElement(dataDoc_.get(), name.c_str(), &element);
   if (status < 0) return status;

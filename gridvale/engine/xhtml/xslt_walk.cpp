@@ -293,6 +293,12 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
   if (!dataName.empty()) {
     GVXmlRef<IKcXmlNode> data;
     if ((status = NewElement(dataDoc_.get(), dataName.c_str(), &data)) < 0) return status;
+    // A plain report's detail rows hold their controls' data as text (a tree's rows and
+    // those a client-side page moves are read back as nodes).
+    textRow_.Reset();
+    if (dataName == L"detail" && !settings_.isTree && !settings_.isStyle9 && settings_.pagingMethod != 2) {
+      textRow_ = data;
+    }
     // A detail region whose events carry its row has no "row": its row is its place.
     const std::wstring row = hadRow                  ? rowText
                              : dataName == L"detail" ? std::to_wstring(settings_.firstRowOnPage + classRow)
@@ -317,6 +323,7 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
       lastRow < settings_.rowCount - settings_.rowsPerDetail) {
     GVXmlRef<IKcXmlNode> parent = Parent(currentData.get());
     if (parent && NodeType(parent.get()) == KC_XML_ELEMENT) {
+      if ((status = CloseDataText()) < 0) return status;
       if ((status = parent->RemoveChild(currentData.get(), nullptr)) < 0) return status;
       GVXmlRef<IKcXmlNode> last;
       parent->GetLastChild(last.out());
