@@ -259,8 +259,8 @@ int GVXSLTGenerator::ParseRowSuffix(const std::wstring& name, std::wstring* pref
   if (firstRows) *firstRows = 0;
   const size_t at = name.rfind(L'_');
   if (at == std::wstring::npos) return 0;
-  if (prefix) *prefix = name.substr(0, at);
-  classRowText = name.substr(at + 1);
+  if (prefix) prefix->assign(name, 0, at);
+  classRowText.assign(name, at + 1);
   classRow = Decimal(classRowText);
   if (classRow == 0 && classRowText != L"0") return 0;
   if (firstRows && classRow < settings_.rowsPerDetail) *firstRows = 1;

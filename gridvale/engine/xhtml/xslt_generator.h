@@ -218,6 +218,10 @@ class GVXSLTGenerator {
   bool AppendDataText(const std::wstring& name, const std::wstring* value);
   // The row's data elements held so far go into the data document as one markup node.
   HRESULT CloseDataText();
+  // The "tabindex" part of the edit template `name` (the last such template of the
+  // current parent, as FindTemplate finds it), or null; found again only once the parent
+  // has a new last child.
+  HRESULT FindTabIndexPart(const std::wstring& name, GVXmlRef<IKcXmlNode>* part);
   // AddRowTestIf for a row after the first: held as text where it can be.
   HRESULT AddRowTest(IKcXmlNode* parent, const wchar_t* text, int useTabRow);
   // The markup nodes' texts as a write with `indent` (and the data document's empty-tag
@@ -256,4 +260,9 @@ class GVXSLTGenerator {
   std::vector<RowText> dataTexts_, testTexts_;
   // The test markup node of each template part still taking tests (its place in testTexts_).
   std::unordered_map<IKcXmlNode*, size_t> openTests_;
+  // The tab index parts found, each with the parent and its last child when it was found.
+  struct TabIndexPart {
+    GVXmlRef<IKcXmlNode> parent, last, part;
+  };
+  std::unordered_map<std::wstring, TabIndexPart> tabIndexParts_;
 };

@@ -111,6 +111,31 @@ HRESULT GVXSLTGenerator::CloseDataText() {
   return S_OK;
 }
 
+HRESULT GVXSLTGenerator::FindTabIndexPart(const std::wstring& name, GVXmlRef<IKcXmlNode>* part) {
+  part->Reset();
+  if (!currentParent) return E_POINTER;
+  GVXmlRef<IKcXmlNode> last;
+  currentParent->GetLastChild(last.out());
+  const auto known = tabIndexParts_.find(name);
+  if (known != tabIndexParts_.end() && known->second.parent.get() == currentParent.get() &&
+      known->second.last.get() == last.get()) {
+    *part = known->second.part;
+    return S_OK;
+  }
+  GVXmlRef<IKcXmlElement> found;
+  HRESULT status = FindTemplate(name.c_str(), &found);
+  if (status < 0 || !found) return status;
+  GVXmlRef<IKcXmlNode> editCopy;
+  found->GetLastChild(editCopy.out());
+  for (GVXmlRef<IKcXmlNode> c = FirstChild(editCopy.get()); c; c = NextSibling(c.get()))
+    if (AttributeIs(ElementOf(c.get()).get(), L"name", L"tabindex")) {
+      *part = c;
+      break;
+    }
+  tabIndexParts_[name] = TabIndexPart{currentParent, last, *part};
+  return S_OK;
+}
+
 HRESULT GVXSLTGenerator::AddRowTest(IKcXmlNode* parent, const wchar_t* text, int useTabRow) {
   const std::wstring_view value = text ? text : L"";
   if (!parent || !Printable(value) || !Printable(detailRowText)) return AddRowTestIf(parent, text, useTabRow);
@@ -173,7 +198,7 @@ HRESULT GVXSLTGenerator::SetRowTexts(bool styleSheet, int indent, bool expandEmp
       text += name;
       text += L'>';
     });
-    GVXmlText body(text);
+    GVXmlBorrowedText body(text.c_str());
     if ((status = row.markup->SetNodeValue(body.get())) < 0) return status;
   }
   return S_OK;

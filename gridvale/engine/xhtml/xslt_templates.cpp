@@ -386,8 +386,8 @@ HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell)
   int firstRows = 0;
   const int rowControl = name.empty() ? 0 : ParseRowSuffix(name, &prefix, &firstRows);
   const bool templateMode = !rowControl || firstRows;
-  const std::wstring suffix = TreeRowSuffix(inDetail);
-  const std::wstring dataName = !rowControl ? name : settings_.isTree ? GetShortName(prefix) : prefix;
+  const std::wstring shortName = rowControl && settings_.isTree ? GetShortName(prefix) : std::wstring();
+  const std::wstring& dataName = !rowControl ? name : settings_.isTree ? shortName : prefix;
   const std::wstring value = Attribute(cell, L"value");
   const std::wstring tab = Attribute(cell, L"tabindex");
   const bool gob =
@@ -398,14 +398,11 @@ HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell)
   if (gob && (status = SetAttribute(ElementOf(data.get()).get(), L"gob", L"text")) < 0) return status;
   if (!templateMode) {
     if (settings_.isTree || tab.empty()) return S_OK;
-    GVXmlRef<IKcXmlElement> found;
-    if ((status = FindTemplate(dataName.c_str(), &found)) < 0 || !found) return status;
-    GVXmlRef<IKcXmlNode> editCopy;
-    found->GetLastChild(editCopy.out());
-    for (GVXmlRef<IKcXmlNode> c = FirstChild(editCopy.get()); c; c = NextSibling(c.get()))
-      if (AttributeIs(ElementOf(c.get()).get(), L"name", L"tabindex")) return AddRowTest(c.get(), tab.c_str(), 0);
-    return S_OK;
+    GVXmlRef<IKcXmlNode> target;
+    if ((status = FindTabIndexPart(dataName, &target)) < 0 || !target) return status;
+    return AddRowTest(target.get(), tab.c_str(), 0);
   }
+  const std::wstring suffix = TreeRowSuffix(inDetail);
   GVXmlRef<IKcXmlElement> templ;
   if ((status = Append(nullptr, L"xsl:template", &templ)) < 0) return status;
   if (rowControl && (status = AddPageRowParam(templ.node())) < 0) return status;

@@ -202,14 +202,16 @@ HRESULT GVXSLTGenerator::StepDataUp() {
 }
 
 HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element) {
+  // The region's template, made when it is wanted: a detail row after the page's first
+  // rows has none.
   GVXmlRef<IKcXmlElement> templ;
-  HRESULT status = Append(nullptr, L"xsl:template", &templ);
-  if (status < 0) return status;
+  const auto made = [&]() -> HRESULT { return templ ? S_OK : Append(nullptr, L"xsl:template", &templ); };
+  HRESULT status = S_OK;
   std::wstring dataName;
   bool dropTemplate = false, hadRow = false;
   const std::wstring id = Attribute(element, L"id");
   if (!rootTemplateWritten) {
-    if ((status = SetAttribute(templ.get(), L"match", settings_.rootName)) < 0) return status;
+    if ((status = made()) < 0 || (status = SetAttribute(templ.get(), L"match", settings_.rootName)) < 0) return status;
     rootTemplateWritten = rowsPending = 1;
   } else {
     if (dataOpened) {
@@ -264,7 +266,7 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
         detailFirstRow = classRow;
         dataName = L"detail";
         if (firstRows) {
-          if ((status = SetAttribute(templ.get(), L"match", L"detail")) < 0) return status;
+          if ((status = made()) < 0 || (status = SetAttribute(templ.get(), L"match", L"detail")) < 0) return status;
           if ((status = AddPageRowVariable(templ.node())) < 0) return status;
           RemoveAttribute(element, L"__kxband");
           if ((status =
@@ -277,7 +279,7 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
         }
       } else {
         dataName = L"band_" + classRowText;
-        if ((status = SetAttribute(templ.get(), L"match", dataName)) < 0) return status;
+        if ((status = made()) < 0 || (status = SetAttribute(templ.get(), L"match", dataName)) < 0) return status;
         detailSeen = settings_.isTree;
       }
     } else {
@@ -285,7 +287,7 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
       const std::wstring tail = at == std::wstring::npos ? std::wstring() : id.substr(at + 1);
       if (!tail.empty()) {
         dataName = L"band_" + tail;
-        if ((status = SetAttribute(templ.get(), L"match", dataName)) < 0) return status;
+        if ((status = made()) < 0 || (status = SetAttribute(templ.get(), L"match", dataName)) < 0) return status;
       }
       detailSeen = 0;
     }
@@ -311,7 +313,7 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
   if (dropTemplate) {
     if ((status = WalkChildren(node)) < 0) return status;
   } else {
-    if ((status = currentParent->AppendChild(templ.node(), nullptr)) < 0) return status;
+    if ((status = made()) < 0 || (status = currentParent->AppendChild(templ.node(), nullptr)) < 0) return status;
     currentParent = GVXmlRef<IKcXmlNode>(templ.node());
     templ->AddRef();
     templateOpen = 1;
