@@ -83,7 +83,14 @@ std::wstring NodeText(IKcXmlNode* node, bool value) {
 }
 }  // namespace
 
-std::wstring NodeName(IKcXmlNode* node) { return NodeText(node, false); }
+std::wstring NodeName(IKcXmlNode* node) {
+  // The service's own nodes are read in place; others through a string object.
+  const wchar_t *name = nullptr, *text = nullptr;
+  int nameLength = 0, length = 0;
+  if (node && SUCCEEDED(KcXmlGetNodeTexts(node, &name, &nameLength, &text, &length)))
+    return name ? std::wstring(name, static_cast<size_t>(nameLength)) : std::wstring();
+  return NodeText(node, false);
+}
 std::wstring NodeValue(IKcXmlNode* node) { return NodeText(node, true); }
 
 int NodeType(IKcXmlNode* node) {
@@ -630,8 +637,13 @@ HRESULT GVXSLTGenerator::NewElement(IKcXmlDocument* into, const wchar_t* name, G
 
 HRESULT GVXSLTGenerator::AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made) {
   if (!currentData) return E_POINTER;
-  // A detail row's elements wanted only as text are held so.
+  // A detail row's elements wanted only as text are held so; one wanted as a node makes
+  // a row held whole a node first.
   if (!made && AppendDataText(name, value)) return S_OK;
+  if (rowOpen_ && currentData.get() == dataRoot_.node()) {
+    const HRESULT status = MakeDataRowNode();
+    if (status < 0) return status;
+  }
   GVXmlRef<IKcXmlNode> element;
   HRESULT status = NewElement(dataDoc_.get(), name.c_str(), &element);
   if (status < 0) return status;

@@ -210,10 +210,19 @@ class GVXSLTGenerator {
   // written; values the text form cannot hold exactly go in as nodes.
   struct RowText {
     GVXmlRef<IKcXmlNode> markup;
+    // A whole detail row: its "row" (else the markup holds elements of a row's node).
+    bool wholeRow = false;
+    std::wstring row;
     // Data: each element's name, a 1 and its escaped text, ended by a 2. Tests: each
     // test's condition, a 1 and its escaped text, ended by a 2.
     std::wstring entries;
   };
+  // Starts a detail row `row` held whole as text in the data's root, when currentData is
+  // the root and `row` can be held; false (nothing changed) otherwise.
+  bool OpenDataRow(const std::wstring& row);
+  // The detail row held whole becomes its element, in the root and as currentData; the
+  // data elements held so far stay held, for it.
+  HRESULT MakeDataRowNode();
   // Appends the data element of a detail row held as text; false when it must be a node.
   bool AppendDataText(const std::wstring& name, const std::wstring* value);
   // The row's data elements held so far go into the data document as one markup node.
@@ -256,6 +265,9 @@ class GVXSLTGenerator {
   // The detail row whose data elements may be held as text (null: none), the text of
   // those not yet in a markup node, and the markup nodes made.
   GVXmlRef<IKcXmlNode> textRow_;
+  // A detail row held whole is open (its "row" in openRow_).
+  bool rowOpen_ = false;
+  std::wstring openRow_;
   std::wstring openDataText_;
   std::vector<RowText> dataTexts_, testTexts_;
   // The test markup node of each template part still taking tests (its place in testTexts_).

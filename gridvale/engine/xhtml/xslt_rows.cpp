@@ -78,8 +78,32 @@ void ForEachEntry(const std::wstring& entries, Each each) {
 
 }  // namespace
 
+bool GVXSLTGenerator::OpenDataRow(const std::wstring& row) {
+  if (rowOpen_ || !openDataText_.empty() || !currentData || currentData.get() != dataRoot_.node() || row.empty() ||
+      !Printable(row))
+    return false;
+  rowOpen_ = true;
+  openRow_ = row;
+  return true;
+}
+
+HRESULT GVXSLTGenerator::MakeDataRowNode() {
+  if (!rowOpen_) return S_OK;
+  rowOpen_ = false;
+  GVXmlText tag(L"detail");
+  GVXmlRef<IKcXmlNode> detail;
+  HRESULT status = dataDoc_->CreateElement(tag.get(), detail.out());
+  if (status < 0) return status;
+  if ((status = SetAttribute(ElementOf(detail.get()).get(), L"row", openRow_)) < 0) return status;
+  if ((status = dataRoot_->AppendChild(detail.get(), nullptr)) < 0) return status;
+  currentData = detail;
+  textRow_ = detail;
+  return S_OK;
+}
+
 bool GVXSLTGenerator::AppendDataText(const std::wstring& name, const std::wstring* value) {
-  if (!textRow_ || currentData.get() != textRow_.get()) return false;
+  const bool row = rowOpen_ ? currentData.get() == dataRoot_.node() : textRow_ && currentData.get() == textRow_.get();
+  if (!row) return false;
   if ((value && !Printable(*value)) || !KcXmlIsName(name.c_str())) return false;
   openDataText_ += name;
   openDataText_ += kTextMark;
@@ -89,6 +113,20 @@ bool GVXSLTGenerator::AppendDataText(const std::wstring& name, const std::wstrin
 }
 
 HRESULT GVXSLTGenerator::CloseDataText() {
+  if (rowOpen_) {
+    RowText row;
+    if (AppendMarkup(dataRoot_.node(), &row.markup) < 0) {
+      // No markup node here: the row goes in as nodes.
+      const HRESULT status = MakeDataRowNode();
+      return status < 0 ? status : CloseDataText();
+    }
+    rowOpen_ = false;
+    row.wholeRow = true;
+    row.row.swap(openRow_);
+    row.entries.swap(openDataText_);
+    dataTexts_.push_back(std::move(row));
+    return S_OK;
+  }
   if (openDataText_.empty()) return S_OK;
   RowText row;
   row.entries.swap(openDataText_);
@@ -164,10 +202,17 @@ HRESULT GVXSLTGenerator::SetRowTexts(bool styleSheet, int indent, bool expandEmp
   if (status < 0) return status;
   std::wstring text;
   for (RowText& row : styleSheet ? testTexts_ : dataTexts_) {
-    const int depth = indent ? Depth(row.markup.get()) : 0;
+    // The markup's entries stand at its depth, a whole row's one deeper, each after a
+    // line break but the markup's first (the service writes that one).
+    const int depth = indent ? Depth(row.markup.get()) + (row.wholeRow ? 1 : 0) : 0;
     text.clear();
-    text.reserve(row.entries.size() + row.entries.size() / 2);
-    bool first = true;
+    text.reserve(row.entries.size() + row.entries.size() / 2 + 32);
+    bool first = !row.wholeRow;
+    if (row.wholeRow) {
+      text += L"<detail row=\"";
+      AppendEscaped(&text, row.row, true);
+      text += row.entries.empty() ? (expandEmpty ? L"\"></detail>" : L"\"/>") : L"\">";
+    }
     ForEachEntry(row.entries, [&](std::wstring_view name, std::wstring_view value) {
       if (!first && indent) {
         text += L"\r\n";
@@ -198,6 +243,13 @@ HRESULT GVXSLTGenerator::SetRowTexts(bool styleSheet, int indent, bool expandEmp
       text += name;
       text += L'>';
     });
+    if (row.wholeRow && !row.entries.empty()) {
+      if (indent) {
+        text += L"\r\n";
+        text.append(static_cast<size_t>(depth - 1) * 2, L' ');
+      }
+      text += L"</detail>";
+    }
     GVXmlBorrowedText body(text.c_str());
     if ((status = row.markup->SetNodeValue(body.get())) < 0) return status;
   }
@@ -209,9 +261,18 @@ void GVXSLTGenerator::MakeRowNodes() {
   for (bool styleSheet : {false, true}) {
     std::vector<RowText>& rows = styleSheet ? testTexts_ : dataTexts_;
     for (RowText& row : rows) {
-      GVXmlRef<IKcXmlNode> parent = Parent(row.markup.get());
-      if (!parent) continue;
+      GVXmlRef<IKcXmlNode> above = Parent(row.markup.get());
+      if (!above) continue;
       HRESULT status = S_OK;
+      // A whole row's entries go into its detail element, which stands in the markup's place.
+      GVXmlRef<IKcXmlNode> parent = above, before = row.markup;
+      if (row.wholeRow) {
+        GVXmlText tag(L"detail");
+        if ((status = dataDoc_->CreateElement(tag.get(), parent.out())) >= 0 &&
+            (status = SetAttribute(ElementOf(parent.get()).get(), L"row", row.row)) >= 0)
+          status = above->InsertBefore(parent.get(), row.markup.get(), nullptr);
+        before.Reset();
+      }
       ForEachEntry(row.entries, [&](std::wstring_view name, std::wstring_view value) {
         GVXmlRef<IKcXmlNode> made, body;
         IKcXmlDocument* document = styleSheet ? styleSheet_.get() : dataDoc_.get();
@@ -225,9 +286,9 @@ void GVXSLTGenerator::MakeRowNodes() {
           if ((status = document->CreateTextNode(content.get(), body.out())) >= 0)
             status = made->AppendChild(body.get(), nullptr);
         }
-        if (status >= 0) status = parent->InsertBefore(made.get(), row.markup.get(), nullptr);
+        if (status >= 0) status = parent->InsertBefore(made.get(), before.get(), nullptr);
       });
-      parent->RemoveChild(row.markup.get(), nullptr);
+      above->RemoveChild(row.markup.get(), nullptr);
     }
     rows.clear();
   }

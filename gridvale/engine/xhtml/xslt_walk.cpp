@@ -206,7 +206,9 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
   // rows has none.
   GVXmlRef<IKcXmlElement> templ;
   const auto made = [&]() -> HRESULT { return templ ? S_OK : Append(nullptr, L"xsl:template", &templ); };
-  HRESULT status = S_OK;
+  // A detail row held as text ends where the next region starts.
+  HRESULT status = CloseDataText();
+  if (status < 0) return status;
   std::wstring dataName;
   bool dropTemplate = false, hadRow = false;
   const std::wstring id = Attribute(element, L"id");
@@ -293,21 +295,24 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
     }
   }
   if (!dataName.empty()) {
-    GVXmlRef<IKcXmlNode> data;
-    if ((status = NewElement(dataDoc_.get(), dataName.c_str(), &data)) < 0) return status;
-    // A plain report's detail rows hold their controls' data as text (a tree's rows and
-    // those a client-side page moves are read back as nodes).
-    textRow_.Reset();
-    if (dataName == L"detail" && !settings_.isTree && !settings_.isStyle9 && settings_.pagingMethod != 2) {
-      textRow_ = data;
-    }
     // A detail region whose events carry its row has no "row": its row is its place.
     const std::wstring row = hadRow                  ? rowText
                              : dataName == L"detail" ? std::to_wstring(settings_.firstRowOnPage + classRow)
                                                      : std::wstring();
-    if (!row.empty() && (status = SetAttribute(ElementOf(data.get()).get(), L"row", row)) < 0) return status;
-    if ((status = currentData->AppendChild(data.get(), nullptr)) < 0) return status;
-    currentData = data;
+    // A plain report's detail rows hold their data as text (a tree's rows and those a
+    // client-side page moves are read back as nodes); one standing in the data's root is
+    // held whole.
+    textRow_.Reset();
+    const bool heldRow =
+        dataName == L"detail" && !settings_.isTree && !settings_.isStyle9 && settings_.pagingMethod != 2;
+    if (!(heldRow && OpenDataRow(row))) {
+      GVXmlRef<IKcXmlNode> data;
+      if ((status = NewElement(dataDoc_.get(), dataName.c_str(), &data)) < 0) return status;
+      if (heldRow) textRow_ = data;
+      if (!row.empty() && (status = SetAttribute(ElementOf(data.get()).get(), L"row", row)) < 0) return status;
+      if ((status = currentData->AppendChild(data.get(), nullptr)) < 0) return status;
+      currentData = data;
+    }
     dataOpened = 1;
   }
   if (dropTemplate) {

@@ -544,7 +544,10 @@ TEST(XSLTGenerator, RowsHeldAsTextAreWrittenAsTheirNodes) {
             L"\" value=\"" + rows[r].value + L"\" tabindex=\"" + rows[r].tab + L"\"/>";
     page += L"<div id=\"webGV0_l_" + n + L"\" class=\"webGV0_l_" + n + L"\">" + rows[r].text + L"</div></div>";
   }
-  page += L"</div>";
+  // A last row without data.
+  const std::wstring last = std::to_wstring(std::size(rows));
+  page += L"<div class=\"webGV0_detail_" + last + L"\" id=\"webGV_detail_" + last + L"\" __kxband=\"detail\">" +
+          L"<div id=\"webGV0_e_" + last + L"\" class=\"webGV0_e_" + last + L"\"/></div></div>";
   Generator g;
   g.Element(page.c_str());
   ASSERT_GE(g.generator->GenerateNode(reinterpret_cast<IKcXmlNode*>(g.page.get())), 0);
@@ -574,9 +577,11 @@ TEST(XSLTGenerator, RowsHeldAsTextAreWrittenAsTheirNodes) {
   EXPECT_EQ(data[0], data[1]);
   EXPECT_EQ(styleFile[0], styleFile[1]);
   EXPECT_EQ(dataFile[0], dataFile[1]);
-  EXPECT_NE(dataFile[0].find("\r\n    <webGV0_n>plain</webGV0_n>\r\n    <webGV0_l>one</webGV0_l>\r\n  </detail>"),
-            std::string::npos)
-      << dataFile[0];
+  for (const char* piece : {"\r\n  <detail row=\"0\">\r\n    <webGV0_n>plain</webGV0_n>\r\n    <webGV0_l>one</webGV0_l>"
+                            "\r\n  </detail>\r\n  <detail row=\"1\">",
+                            "\r\n  <detail row=\"6\"></detail>\r\n</webGV>"})
+    EXPECT_NE(dataFile[0].find(piece), std::string::npos) << piece << "\n" << dataFile[0];
+  EXPECT_NE(data[0].find(L"</detail><detail row=\"6\"></detail></webGV>"), std::wstring::npos) << data[0];
 
   // Each row's tab index test, in the rows' order, its text escaped.
   size_t at = 0;
@@ -598,8 +603,13 @@ TEST(XSLTGenerator, RowsHeldAsTextAreWrittenAsTheirNodes) {
   for (GVXmlRef<IKcXmlNode> detail = gvxslt::FirstChild(root.get()); detail;
        detail = gvxslt::NextSibling(detail.get())) {
     if (gvxslt::NodeType(detail.get()) != KC_XML_ELEMENT) continue;
-    ASSERT_LT(r, std::size(rows));
     EXPECT_EQ(gvxslt::Attribute(gvxslt::ElementOf(detail.get()).get(), L"row"), std::to_wstring(r));
+    if (r == std::size(rows)) {
+      EXPECT_FALSE(gvxslt::FirstChild(detail.get()));
+      ++r;
+      continue;
+    }
+    ASSERT_LT(r, std::size(rows));
     const auto value = ChildText(detail.get(), L"webGV0_n");
     const auto text = ChildText(detail.get(), L"webGV0_l");
     ASSERT_TRUE(value) << r;
@@ -608,5 +618,5 @@ TEST(XSLTGenerator, RowsHeldAsTextAreWrittenAsTheirNodes) {
     EXPECT_EQ(*text, rows[r].plainText) << r;
     ++r;
   }
-  EXPECT_EQ(r, std::size(rows));
+  EXPECT_EQ(r, std::size(rows) + 1);
 }
