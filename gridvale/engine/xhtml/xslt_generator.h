@@ -263,7 +263,7 @@ class GVXSLTGenerator {
   std::map<std::wstring, std::wstring> shortNames_;
   int32_t nameCounter_ = 0;
   // The detail row whose data elements may be held as text (null: none), the text of
-  // those not yet in a markup node, and the markup nodes made.
+  // those still waiting for a markup node, and the markup nodes made.
   GVXmlRef<IKcXmlNode> textRow_;
   // A detail row held whole is open (its "row" in openRow_).
   bool rowOpen_ = false;

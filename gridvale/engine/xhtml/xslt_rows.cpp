@@ -5,8 +5,8 @@
 // markup node standing where their nodes would stand, and the node's text is set just
 // before its document is written, as the service writes those nodes with that write's
 // indentation. Only printable ASCII is held so (the service writes it as it is, but for
-// the markup characters it escapes); any other value goes in as nodes, as before. A caller
-// given the documents gets them with every row as nodes.
+// the markup characters it escapes); any other value goes in as nodes. A caller given the
+// documents gets them with every row as nodes.
 #include <wchar.h>
 
 #include <string_view>
