@@ -83,7 +83,14 @@ std::wstring NodeText(IKcXmlNode* node, bool value) {
 }
 }  // namespace
 
-std::wstring NodeName(IKcXmlNode* node) { return NodeText(node, false); }
+std::wstring NodeName(IKcXmlNode* node) {
+  // The service's own nodes are read in place; others through a string object.
+  const wchar_t *name = nullptr, *text = nullptr;
+  int nameLength = 0, length = 0;
+  if (node && SUCCEEDED(KcXmlGetNodeTexts(node, &name, &nameLength, &text, &length)))
+    return name ? std::wstring(name, static_cast<size_t>(nameLength)) : std::wstring();
+  return NodeText(node, false);
+}
 std::wstring NodeValue(IKcXmlNode* node) { return NodeText(node, true); }
 
 int NodeType(IKcXmlNode* node) {
@@ -182,6 +189,8 @@ HRESULT GVXSLTGenerator::CreateDocument(GVXmlRef<IKcXmlDocument>* document, cons
 HRESULT GVXSLTGenerator::SaveStyleSheet(const wchar_t* path) {
   if (!styleSheet_) return E_POINTER;
   styleSheet_->SetOptions(0x200);
+  const HRESULT status = SetRowTexts(true, 1, false);
+  if (status < 0) return status;
   GVXmlText file(path), encoding(L"UTF-8");
   return styleSheet_->WriteToFile(file.get(), encoding.get(), 1);
 }
@@ -189,15 +198,19 @@ HRESULT GVXSLTGenerator::SaveStyleSheet(const wchar_t* path) {
 HRESULT GVXSLTGenerator::SaveDataDocument(const wchar_t* path) {
   if (!dataDoc_) return E_POINTER;
   dataDoc_->SetOptions(0xA0);
+  const HRESULT status = SetRowTexts(false, 1, true);
+  if (status < 0) return status;
   GVXmlText file(path), encoding(L"UTF-8");
   return dataDoc_->WriteToFile(file.get(), encoding.get(), 1);
 }
 
 HRESULT GVXSLTGenerator::GetStyleSheetText(std::wstring* text) {
   if (!styleSheet_ || !text) return E_POINTER;
+  HRESULT status = SetRowTexts(true, 0, false);
+  if (status < 0) return status;
   GVXmlText encoding(L"UTF-16");
   IKcString* result = nullptr;
-  const HRESULT status = styleSheet_->WriteToString(0, encoding.get(), &result);
+  status = styleSheet_->WriteToString(0, encoding.get(), &result);
   *text = gvXmlTakeText(result);
   return status;
 }
@@ -205,9 +218,11 @@ HRESULT GVXSLTGenerator::GetStyleSheetText(std::wstring* text) {
 HRESULT GVXSLTGenerator::GetDataDocumentText(std::wstring* text) {
   if (!dataDoc_ || !text) return E_POINTER;
   dataDoc_->SetOptions(KC_XML_EXPAND_EMPTY_TAGS);
+  HRESULT status = SetRowTexts(false, 0, true);
+  if (status < 0) return status;
   GVXmlText encoding(L"UTF-16");
   IKcString* result = nullptr;
-  const HRESULT status = dataDoc_->WriteToString(0, encoding.get(), &result);
+  status = dataDoc_->WriteToString(0, encoding.get(), &result);
   *text = gvXmlTakeText(result);
   return status;
 }
@@ -251,8 +266,8 @@ int GVXSLTGenerator::ParseRowSuffix(const std::wstring& name, std::wstring* pref
   if (firstRows) *firstRows = 0;
   const size_t at = name.rfind(L'_');
   if (at == std::wstring::npos) return 0;
-  if (prefix) *prefix = name.substr(0, at);
-  classRowText = name.substr(at + 1);
+  if (prefix) prefix->assign(name, 0, at);
+  classRowText.assign(name, at + 1);
   classRow = Decimal(classRowText);
   if (classRow == 0 && classRowText != L"0") return 0;
   if (firstRows && classRow < settings_.rowsPerDetail) *firstRows = 1;
@@ -338,6 +353,8 @@ HRESULT GVXSLTGenerator::AddWithParam(IKcXmlNode* parent, const wchar_t* name, c
 }
 
 HRESULT GVXSLTGenerator::AddRowTestIf(IKcXmlNode* parent, const wchar_t* text, int useTabRow) {
+  // Tests held as text for this parent stand before this one.
+  openTests_.erase(parent);
   GVXmlRef<IKcXmlElement> test;
   const std::wstring condition = (useTabRow ? L"$tabrow=" : L"$pagerow=") + detailRowText;
   const HRESULT status = Append(parent, L"xsl:if", &test, L"test", condition.c_str());
@@ -455,6 +472,7 @@ HRESULT GVXSLTGenerator::EscapeBraces(IKcXmlNode* node, int recursive) {
 HRESULT GVXSLTGenerator::PadLastPage() {
   const int32_t pageSize = settings_.pageSize;
   if (pageSize == 0 || !currentData) return S_OK;
+  if (const HRESULT closed = CloseDataText(); closed < 0) return closed;
   const int32_t pageRows = pageSize * settings_.rowsPerDetail;
   const int32_t present = lastRow - firstRow + 1;
   if (!(lastRow > pageRows - 1 && present < pageRows)) return S_OK;
@@ -472,6 +490,8 @@ HRESULT GVXSLTGenerator::PadLastPage() {
 
 HRESULT GVXSLTGenerator::SplitLastDetail() {
   if (!dataRoot_) return S_OK;
+  // The last detail's elements are moved: they are read as nodes.
+  MakeRowNodes();
   GVXmlRef<IKcXmlNode> detail;
   HRESULT status = dataRoot_->GetLastChild(detail.out());
   while (status == S_OK && detail && NodeText(detail.get(), false) != L"detail") {
@@ -598,21 +618,32 @@ HRESULT GVXSLTGenerator::AddImageSource(IKcXmlNode* node, IKcXmlElement* element
 
 HRESULT GVXSLTGenerator::Import(IKcXmlDocument* into, IKcXmlNode* node, int deep, GVXmlRef<IKcXmlNode>* copy) {
   if (!into || !node) return E_POINTER;
-  const HRESULT status = into->ImportNode(node, deep, copy->out());
+  HRESULT status = into == dataDoc_.get() ? CloseDataText() : S_OK;
+  if (status < 0) return status;
+  status = into->ImportNode(node, deep, copy->out());
   if (status < 0) return status;
   return *copy ? S_OK : E_FAIL;
 }
 
 HRESULT GVXSLTGenerator::NewElement(IKcXmlDocument* into, const wchar_t* name, GVXmlRef<IKcXmlNode>* made) {
   if (!into) return E_POINTER;
+  HRESULT status = into == dataDoc_.get() ? CloseDataText() : S_OK;
+  if (status < 0) return status;
   GVXmlText tag(name);
-  const HRESULT status = into->CreateElement(tag.get(), made->out());
+  status = into->CreateElement(tag.get(), made->out());
   if (status < 0) return status;
   return *made ? S_OK : E_FAIL;
 }
 
 HRESULT GVXSLTGenerator::AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made) {
   if (!currentData) return E_POINTER;
+  // A detail row's elements wanted only as text are held so; one wanted as a node makes
+  // a row held whole a node first.
+  if (!made && AppendDataText(name, value)) return S_OK;
+  if (rowOpen_ && currentData.get() == dataRoot_.node()) {
+    const HRESULT status = MakeDataRowNode();
+    if (status < 0) return status;
+  }
   GVXmlRef<IKcXmlNode> element;
   HRESULT status = NewElement(dataDoc_.get(), name.c_str(), &element);
   if (status < 0) return status;

@@ -13,6 +13,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "xhtml/xhtml_writer.h"
 
@@ -151,10 +153,23 @@ class GVXSLTGenerator {
   // The last detail's trailing controls moved into a new detail of row "-1".
   HRESULT SplitLastDetail();
 
-  IKcXmlDocument* StyleSheet() const { return styleSheet_.get(); }
-  IKcXmlDocument* DataDocument() const { return dataDoc_.get(); }
-  IKcXmlElement* StyleSheetRoot() const { return styleRoot_.get(); }
-  IKcXmlElement* DataRoot() const { return dataRoot_.get(); }
+  // The documents for a caller to read or change: the rows held as text become nodes first.
+  IKcXmlDocument* StyleSheet() {
+    MakeRowNodes();
+    return styleSheet_.get();
+  }
+  IKcXmlDocument* DataDocument() {
+    MakeRowNodes();
+    return dataDoc_.get();
+  }
+  IKcXmlElement* StyleSheetRoot() {
+    MakeRowNodes();
+    return styleRoot_.get();
+  }
+  IKcXmlElement* DataRoot() {
+    MakeRowNodes();
+    return dataRoot_.get();
+  }
   IKcXmlDocument* ForegroundDocument() const { return foregroundDoc_.get(); }
 
   GVXmlRef<IKcXmlNode> currentParent;
@@ -188,6 +203,41 @@ class GVXSLTGenerator {
   // The data element `name` with `value` as text, appended to currentData.
   HRESULT AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made);
   HRESULT StepDataUp();
+
+  // The rows held as text (xslt_rows.cpp). A detail row's data elements and the per-row
+  // tests of a template stand in their documents as one markup node each run of them,
+  // whose text is set as the service would write their nodes just before a document is
+  // written; values the text form cannot hold exactly go in as nodes.
+  struct RowText {
+    GVXmlRef<IKcXmlNode> markup;
+    // A whole detail row: its "row" (else the markup holds elements of a row's node).
+    bool wholeRow = false;
+    std::wstring row;
+    // Data: each element's name, a 1 and its escaped text, ended by a 2. Tests: each
+    // test's condition, a 1 and its escaped text, ended by a 2.
+    std::wstring entries;
+  };
+  // Starts a detail row `row` held whole as text in the data's root, when currentData is
+  // the root and `row` can be held; false (nothing changed) otherwise.
+  bool OpenDataRow(const std::wstring& row);
+  // The detail row held whole becomes its element, in the root and as currentData; the
+  // data elements held so far stay held, for it.
+  HRESULT MakeDataRowNode();
+  // Appends the data element of a detail row held as text; false when it must be a node.
+  bool AppendDataText(const std::wstring& name, const std::wstring* value);
+  // The row's data elements held so far go into the data document as one markup node.
+  HRESULT CloseDataText();
+  // The "tabindex" part of the edit template `name` (the last such template of the
+  // current parent, as FindTemplate finds it), or null; found again only once the parent
+  // has a new last child.
+  HRESULT FindTabIndexPart(const std::wstring& name, GVXmlRef<IKcXmlNode>* part);
+  // AddRowTestIf for a row after the first: held as text where it can be.
+  HRESULT AddRowTest(IKcXmlNode* parent, const wchar_t* text, int useTabRow);
+  // The markup nodes' texts as a write with `indent` (and the data document's empty-tag
+  // option `expandEmpty`) writes their nodes.
+  HRESULT SetRowTexts(bool styleSheet, int indent, bool expandEmpty);
+  // Every row held as text becomes its nodes, in its place.
+  void MakeRowNodes();
   std::wstring RowSuffix(int32_t offset) const;
   // The row suffix of a row control's id and name in a template (a tree's rows too).
   std::wstring TreeRowSuffix(bool inDetail) const;
@@ -212,4 +262,19 @@ class GVXSLTGenerator {
   std::wstring lastErrorText_;
   std::map<std::wstring, std::wstring> shortNames_;
   int32_t nameCounter_ = 0;
+  // The detail row whose data elements may be held as text (null: none), the text of
+  // those still waiting for a markup node, and the markup nodes made.
+  GVXmlRef<IKcXmlNode> textRow_;
+  // A detail row held whole is open (its "row" in openRow_).
+  bool rowOpen_ = false;
+  std::wstring openRow_;
+  std::wstring openDataText_;
+  std::vector<RowText> dataTexts_, testTexts_;
+  // The test markup node of each template part still taking tests (its place in testTexts_).
+  std::unordered_map<IKcXmlNode*, size_t> openTests_;
+  // The tab index parts found, each with the parent and its last child when it was found.
+  struct TabIndexPart {
+    GVXmlRef<IKcXmlNode> parent, last, part;
+  };
+  std::unordered_map<std::wstring, TabIndexPart> tabIndexParts_;
 };

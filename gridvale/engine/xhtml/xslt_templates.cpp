@@ -98,7 +98,7 @@ HRESULT GVXSLTGenerator::MakeCheckboxTemplate(IKcXmlNode* node, IKcXmlElement* c
                 target = a;
                 break;
               }
-        return target ? AddRowTestIf(target.get(), tab.c_str(), 0) : S_OK;
+        return target ? AddRowTest(target.get(), tab.c_str(), 0) : S_OK;
       }
       GVXmlRef<IKcXmlNode> inputCopy;
       if ((status = Import(styleSheet_.get(), child.get(), 0, &inputCopy)) < 0) return status;
@@ -184,7 +184,7 @@ HRESULT GVXSLTGenerator::MakeRadioTemplate(IKcXmlNode* node, IKcXmlElement* cell
           if (settings_.isTree || tab.empty()) return S_OK;
           GVXmlRef<IKcXmlElement> found;
           if ((status = FindTemplate(tabName.c_str(), &found)) < 0 || !found) return status;
-          return AddRowTestIf(found.node(), tab.c_str(), 1);
+          return AddRowTest(found.node(), tab.c_str(), 1);
         }
       }
       if (!templateMode) continue;
@@ -326,7 +326,7 @@ HRESULT GVXSLTGenerator::MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cel
         GVXmlRef<IKcXmlNode> selectCopy;
         found->GetLastChild(selectCopy.out());
         for (GVXmlRef<IKcXmlNode> c = FirstChild(selectCopy.get()); c; c = NextSibling(c.get()))
-          if (AttributeIs(ElementOf(c.get()).get(), L"name", L"tabindex")) return AddRowTestIf(c.get(), tab.c_str(), 0);
+          if (AttributeIs(ElementOf(c.get()).get(), L"name", L"tabindex")) return AddRowTest(c.get(), tab.c_str(), 0);
         return S_OK;
       }
     }
@@ -386,26 +386,23 @@ HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell)
   int firstRows = 0;
   const int rowControl = name.empty() ? 0 : ParseRowSuffix(name, &prefix, &firstRows);
   const bool templateMode = !rowControl || firstRows;
-  const std::wstring suffix = TreeRowSuffix(inDetail);
-  const std::wstring dataName = !rowControl ? name : settings_.isTree ? GetShortName(prefix) : prefix;
+  const std::wstring shortName = rowControl && settings_.isTree ? GetShortName(prefix) : std::wstring();
+  const std::wstring& dataName = !rowControl ? name : settings_.isTree ? shortName : prefix;
   const std::wstring value = Attribute(cell, L"value");
   const std::wstring tab = Attribute(cell, L"tabindex");
+  const bool gob =
+      AttributeIs(cell, L"readonly", L"readonly") && settings_.pagingMethod == 2 && settings_.rowsPerDetail > 1;
   GVXmlRef<IKcXmlNode> data;
-  HRESULT status = AppendData(dataName, &value, &data);
+  HRESULT status = AppendData(dataName, &value, gob ? &data : nullptr);
   if (status < 0) return status;
-  if (AttributeIs(cell, L"readonly", L"readonly") && settings_.pagingMethod == 2 && settings_.rowsPerDetail > 1 &&
-      (status = SetAttribute(ElementOf(data.get()).get(), L"gob", L"text")) < 0)
-    return status;
+  if (gob && (status = SetAttribute(ElementOf(data.get()).get(), L"gob", L"text")) < 0) return status;
   if (!templateMode) {
     if (settings_.isTree || tab.empty()) return S_OK;
-    GVXmlRef<IKcXmlElement> found;
-    if ((status = FindTemplate(dataName.c_str(), &found)) < 0 || !found) return status;
-    GVXmlRef<IKcXmlNode> editCopy;
-    found->GetLastChild(editCopy.out());
-    for (GVXmlRef<IKcXmlNode> c = FirstChild(editCopy.get()); c; c = NextSibling(c.get()))
-      if (AttributeIs(ElementOf(c.get()).get(), L"name", L"tabindex")) return AddRowTestIf(c.get(), tab.c_str(), 0);
-    return S_OK;
+    GVXmlRef<IKcXmlNode> target;
+    if ((status = FindTabIndexPart(dataName, &target)) < 0 || !target) return status;
+    return AddRowTest(target.get(), tab.c_str(), 0);
   }
+  const std::wstring suffix = TreeRowSuffix(inDetail);
   GVXmlRef<IKcXmlElement> templ;
   if ((status = Append(nullptr, L"xsl:template", &templ)) < 0) return status;
   if (rowControl && (status = AddPageRowParam(templ.node())) < 0) return status;
@@ -472,17 +469,25 @@ HRESULT GVXSLTGenerator::MakeTextTemplate(IKcXmlNode* node, IKcXmlElement* cell,
                                 : NodeName(currentData.get()) == L"detail"
                                     ? std::wstring(L"_{../@row}")
                                     : std::wstring(L"_{../descendant::detail[1]/@row}");
-  GVXmlRef<IKcXmlNode> data;
-  HRESULT status = AppendData(dataName, nullptr, &data);
-  if (status < 0) return status;
-  if (GVXmlRef<IKcXmlNode> first = FirstChild(node)) {
-    GVXmlRef<IKcXmlNode> content;
-    if ((status = Import(dataDoc_.get(), first.get(), valueIsMarkup ? 1 : 0, &content)) < 0) return status;
-    if ((status = data->AppendChild(content.get(), nullptr)) < 0) return status;
+  const bool gob = !textArea && settings_.pagingMethod == 2 && settings_.rowsPerDetail > 1;
+  GVXmlRef<IKcXmlNode> first = FirstChild(node);
+  bool held = false;
+  // A plain text (or none) may be held as text with the row.
+  if (!valueIsMarkup && !gob && (!first || NodeType(first.get()) == KC_XML_TEXT)) {
+    const std::wstring value = first ? NodeValue(first.get()) : std::wstring();
+    held = AppendDataText(dataName, &value);
   }
-  if (!textArea && settings_.pagingMethod == 2 && settings_.rowsPerDetail > 1 &&
-      (status = SetAttribute(ElementOf(data.get()).get(), L"gob", L"text")) < 0)
-    return status;
+  HRESULT status = S_OK;
+  if (!held) {
+    GVXmlRef<IKcXmlNode> data;
+    if ((status = AppendData(dataName, nullptr, &data)) < 0) return status;
+    if (first) {
+      GVXmlRef<IKcXmlNode> content;
+      if ((status = Import(dataDoc_.get(), first.get(), valueIsMarkup ? 1 : 0, &content)) < 0) return status;
+      if ((status = data->AppendChild(content.get(), nullptr)) < 0) return status;
+    }
+    if (gob && (status = SetAttribute(ElementOf(data.get()).get(), L"gob", L"text")) < 0) return status;
+  }
   if (!templateMode) return S_OK;
   GVXmlRef<IKcXmlElement> templ;
   if ((status = Append(nullptr, L"xsl:template", &templ)) < 0) return status;

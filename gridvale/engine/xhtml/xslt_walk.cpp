@@ -202,14 +202,18 @@ HRESULT GVXSLTGenerator::StepDataUp() {
 }
 
 HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element) {
+  // The region's template, made when it is wanted: a detail row after the page's first
+  // rows has none.
   GVXmlRef<IKcXmlElement> templ;
-  HRESULT status = Append(nullptr, L"xsl:template", &templ);
+  const auto made = [&]() -> HRESULT { return templ ? S_OK : Append(nullptr, L"xsl:template", &templ); };
+  // A detail row held as text ends where the next region starts.
+  HRESULT status = CloseDataText();
   if (status < 0) return status;
   std::wstring dataName;
   bool dropTemplate = false, hadRow = false;
   const std::wstring id = Attribute(element, L"id");
   if (!rootTemplateWritten) {
-    if ((status = SetAttribute(templ.get(), L"match", settings_.rootName)) < 0) return status;
+    if ((status = made()) < 0 || (status = SetAttribute(templ.get(), L"match", settings_.rootName)) < 0) return status;
     rootTemplateWritten = rowsPending = 1;
   } else {
     if (dataOpened) {
@@ -264,7 +268,7 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
         detailFirstRow = classRow;
         dataName = L"detail";
         if (firstRows) {
-          if ((status = SetAttribute(templ.get(), L"match", L"detail")) < 0) return status;
+          if ((status = made()) < 0 || (status = SetAttribute(templ.get(), L"match", L"detail")) < 0) return status;
           if ((status = AddPageRowVariable(templ.node())) < 0) return status;
           RemoveAttribute(element, L"__kxband");
           if ((status =
@@ -277,7 +281,7 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
         }
       } else {
         dataName = L"band_" + classRowText;
-        if ((status = SetAttribute(templ.get(), L"match", dataName)) < 0) return status;
+        if ((status = made()) < 0 || (status = SetAttribute(templ.get(), L"match", dataName)) < 0) return status;
         detailSeen = settings_.isTree;
       }
     } else {
@@ -285,27 +289,36 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
       const std::wstring tail = at == std::wstring::npos ? std::wstring() : id.substr(at + 1);
       if (!tail.empty()) {
         dataName = L"band_" + tail;
-        if ((status = SetAttribute(templ.get(), L"match", dataName)) < 0) return status;
+        if ((status = made()) < 0 || (status = SetAttribute(templ.get(), L"match", dataName)) < 0) return status;
       }
       detailSeen = 0;
     }
   }
   if (!dataName.empty()) {
-    GVXmlRef<IKcXmlNode> data;
-    if ((status = NewElement(dataDoc_.get(), dataName.c_str(), &data)) < 0) return status;
     // A detail region whose events carry its row has no "row": its row is its place.
     const std::wstring row = hadRow                  ? rowText
                              : dataName == L"detail" ? std::to_wstring(settings_.firstRowOnPage + classRow)
                                                      : std::wstring();
-    if (!row.empty() && (status = SetAttribute(ElementOf(data.get()).get(), L"row", row)) < 0) return status;
-    if ((status = currentData->AppendChild(data.get(), nullptr)) < 0) return status;
-    currentData = data;
+    // A plain report's detail rows hold their data as text (a tree's rows and those a
+    // client-side page moves are read back as nodes); one standing in the data's root is
+    // held whole.
+    textRow_.Reset();
+    const bool heldRow =
+        dataName == L"detail" && !settings_.isTree && !settings_.isStyle9 && settings_.pagingMethod != 2;
+    if (!(heldRow && OpenDataRow(row))) {
+      GVXmlRef<IKcXmlNode> data;
+      if ((status = NewElement(dataDoc_.get(), dataName.c_str(), &data)) < 0) return status;
+      if (heldRow) textRow_ = data;
+      if (!row.empty() && (status = SetAttribute(ElementOf(data.get()).get(), L"row", row)) < 0) return status;
+      if ((status = currentData->AppendChild(data.get(), nullptr)) < 0) return status;
+      currentData = data;
+    }
     dataOpened = 1;
   }
   if (dropTemplate) {
     if ((status = WalkChildren(node)) < 0) return status;
   } else {
-    if ((status = currentParent->AppendChild(templ.node(), nullptr)) < 0) return status;
+    if ((status = made()) < 0 || (status = currentParent->AppendChild(templ.node(), nullptr)) < 0) return status;
     currentParent = GVXmlRef<IKcXmlNode>(templ.node());
     templ->AddRef();
     templateOpen = 1;
@@ -317,6 +330,7 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
       lastRow < settings_.rowCount - settings_.rowsPerDetail) {
     GVXmlRef<IKcXmlNode> parent = Parent(currentData.get());
     if (parent && NodeType(parent.get()) == KC_XML_ELEMENT) {
+      if ((status = CloseDataText()) < 0) return status;
       if ((status = parent->RemoveChild(currentData.get(), nullptr)) < 0) return status;
       GVXmlRef<IKcXmlNode> last;
       parent->GetLastChild(last.out());

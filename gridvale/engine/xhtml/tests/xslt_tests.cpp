@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -490,4 +491,132 @@ TEST(XSLTGenerator, WalksRandomPagesCleanly) {
       EXPECT_FALSE(walk.data.empty()) << page;
     }
   }
+}
+
+namespace {
+
+// A file's bytes ("" when it cannot be read).
+std::string FileBytes(const std::wstring& path) {
+  std::string bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char buffer[4096];
+  DWORD read = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) bytes.append(buffer, read);
+  CloseHandle(file);
+  return bytes;
+}
+
+// The text content of a node's first child element named `name` (null when there is none).
+std::unique_ptr<std::wstring> ChildText(IKcXmlNode* node, const wchar_t* name) {
+  for (GVXmlRef<IKcXmlNode> child = gvxslt::FirstChild(node); child; child = gvxslt::NextSibling(child.get())) {
+    if (gvxslt::NodeName(child.get()) != name) continue;
+    IKcString* text = nullptr;
+    child->GetTextContent(&text);
+    return std::make_unique<std::wstring>(gvXmlTakeText(text));
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// A plain report's detail rows keep their data and their rows' tab index tests as text
+// until the documents are written: each write gives what the rows' nodes give, in the
+// rows' order, and a value the text cannot hold (not printable ASCII) stands as nodes
+// between them.
+TEST(XSLTGenerator, RowsHeldAsTextAreWrittenAsTheirNodes) {
+  const struct {
+    const wchar_t *value, *tab, *text;      // as the page holds them (the tab as the style sheet writes it)
+    const wchar_t *plainValue, *plainText;  // as they read back
+  } rows[] = {
+      {L"plain", L"10", L"one", L"plain", L"one"},
+      {L"a&lt;b &amp; c&gt;&quot;d&quot; 'e'", L"11", L"x &lt; y", L"a<b & c>\"d\" 'e'", L"x < y"},
+      {L"", L"1&lt;2&amp;", L" x ", L"", L" x "},
+      {L"caf\u00e9", L"\u00e913", L"\u00fcber", L"caf\u00e9", L"\u00fcber"},
+      {L"two&#13;&#10;lines&#9;tab", L"14", L"tab&#9;in", L"two\r\nlines\ttab", L"tab\tin"},
+      {L"{braces}", L"15", L"last", L"{braces}", L"last"},
+  };
+  std::wstring page = L"<div id=\"webGV_gridvale\">";
+  for (size_t r = 0; r < std::size(rows); ++r) {
+    const std::wstring n = std::to_wstring(r);
+    page += L"<div class=\"webGV0_detail_" + n + L"\" id=\"webGV_detail_" + n + L"\" __kxband=\"detail\">";
+    page += L"<input type=\"text\" id=\"webGV0_n_" + n + L"\" name=\"webGV0_n_" + n + L"\" class=\"webGV0_n_" + n +
+            L"\" value=\"" + rows[r].value + L"\" tabindex=\"" + rows[r].tab + L"\"/>";
+    page += L"<div id=\"webGV0_l_" + n + L"\" class=\"webGV0_l_" + n + L"\">" + rows[r].text + L"</div></div>";
+  }
+  // A last row without data.
+  const std::wstring last = std::to_wstring(std::size(rows));
+  page += L"<div class=\"webGV0_detail_" + last + L"\" id=\"webGV_detail_" + last + L"\" __kxband=\"detail\">" +
+          L"<div id=\"webGV0_e_" + last + L"\" class=\"webGV0_e_" + last + L"\"/></div></div>";
+  Generator g;
+  g.Element(page.c_str());
+  ASSERT_GE(g.generator->GenerateNode(reinterpret_cast<IKcXmlNode*>(g.page.get())), 0);
+
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring base = std::wstring(temp) + L"kx_xslt_rows_" + std::to_wstring(GetCurrentProcessId());
+  const std::wstring xsl = base + L".xsl", xml = base + L".xml";
+  // Each document as text (not indented) and as a file (indented), twice: from the rows
+  // held as text, then once they are nodes.
+  std::wstring style[2], data[2];
+  std::string styleFile[2], dataFile[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      ASSERT_TRUE(g.generator->DataRoot());  // the rows become nodes
+    }
+    ASSERT_GE(g.generator->GetStyleSheetText(&style[pass]), 0);
+    ASSERT_GE(g.generator->GetDataDocumentText(&data[pass]), 0);
+    ASSERT_GE(g.generator->SaveStyleSheet(xsl.c_str()), 0);
+    ASSERT_GE(g.generator->SaveDataDocument(xml.c_str()), 0);
+    styleFile[pass] = FileBytes(xsl);
+    dataFile[pass] = FileBytes(xml);
+  }
+  DeleteFileW(xsl.c_str());
+  DeleteFileW(xml.c_str());
+  EXPECT_EQ(style[0], style[1]);
+  EXPECT_EQ(data[0], data[1]);
+  EXPECT_EQ(styleFile[0], styleFile[1]);
+  EXPECT_EQ(dataFile[0], dataFile[1]);
+  for (const char* piece : {"\r\n  <detail row=\"0\">\r\n    <webGV0_n>plain</webGV0_n>\r\n    <webGV0_l>one</webGV0_l>"
+                            "\r\n  </detail>\r\n  <detail row=\"1\">",
+                            "\r\n  <detail row=\"6\"></detail>\r\n</webGV>"})
+    EXPECT_NE(dataFile[0].find(piece), std::string::npos) << piece << "\n" << dataFile[0];
+  EXPECT_NE(data[0].find(L"</detail><detail row=\"6\"></detail></webGV>"), std::wstring::npos) << data[0];
+
+  // Each row's tab index test, in the rows' order, its text escaped.
+  size_t at = 0;
+  for (size_t r = 0; r < std::size(rows); ++r) {
+    const std::wstring test = L"<xsl:if test=\"$pagerow=" + std::to_wstring(r) + L"\">" + rows[r].tab + L"</xsl:if>";
+    const size_t found = style[0].find(test, at);
+    ASSERT_NE(found, std::wstring::npos) << test << L"\n" << style[0];
+    at = found + test.size();
+  }
+
+  // The data read back by the service: every row's values.
+  GVXmlRef<IKcXmlDocument> read;
+  ASSERT_GE(g.service->CreateDocument(read.out()), 0);
+  GVXmlText source(data[0]);
+  ASSERT_GE(read->ParseText(source.get()), 0);
+  GVXmlRef<IKcXmlNode> root;
+  ASSERT_EQ(read->GetDocumentElement(root.out()), S_OK);
+  size_t r = 0;
+  for (GVXmlRef<IKcXmlNode> detail = gvxslt::FirstChild(root.get()); detail;
+       detail = gvxslt::NextSibling(detail.get())) {
+    if (gvxslt::NodeType(detail.get()) != KC_XML_ELEMENT) continue;
+    EXPECT_EQ(gvxslt::Attribute(gvxslt::ElementOf(detail.get()).get(), L"row"), std::to_wstring(r));
+    if (r == std::size(rows)) {
+      EXPECT_FALSE(gvxslt::FirstChild(detail.get()));
+      ++r;
+      continue;
+    }
+    ASSERT_LT(r, std::size(rows));
+    const auto value = ChildText(detail.get(), L"webGV0_n");
+    const auto text = ChildText(detail.get(), L"webGV0_l");
+    ASSERT_TRUE(value) << r;
+    ASSERT_TRUE(text) << r;
+    EXPECT_EQ(*value, rows[r].plainValue) << r;
+    EXPECT_EQ(*text, rows[r].plainText) << r;
+    ++r;
+  }
+  EXPECT_EQ(r, std::size(rows) + 1);
 }
