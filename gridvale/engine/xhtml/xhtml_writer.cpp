@@ -84,7 +84,8 @@ GVXHTML10::GVXHTML10(GVInstance* instance, IKcXmlService* xmlService, const wcha
 }
 
 GVXHTML10::~GVXHTML10() {
-  KcXmlMarkupFinish(markup_);
+  KcXmlMarkupFree(markup_);
+  KcXmlMarkupFree(markupSpare_);
   cssCurrent_.Reset();
   current_.Reset();
   css_.Reset();
@@ -370,10 +371,9 @@ int32_t GVXHTML10::EndBandDiv() {
   if (markup_) {
     if (markupOpen_ > 0 || bandsInPlace_ > 0) return status;
     // The outermost region is complete: its markup goes into the page as one node.
-    KcXmlMarkup* done = markup_;
-    markup_ = nullptr;
-    const HRESULT finished = KcXmlMarkupFinish(done);
-    return finished < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, finished) : status;
+    const HRESULT appended = KcXmlMarkupAppend(markup_);
+    std::swap(markup_, markupSpare_);
+    return appended < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, appended) : status;
   }
   if (status < 0 || !rowsInPlace_ || !band) return status;
   // A region the service cannot write stays as it is: the page's own write reports it.
@@ -465,13 +465,17 @@ int32_t GVXHTML10::BeginBandDiv(uint32_t row, const wchar_t* attributes, GVTextS
   const std::wstring marker = Given(bandName) ? L"__kxband=\"" + band + L"\"" : L"";
   // The outermost region of a page written in place is written as its markup, without
   // nodes (as nodes written in place when the service has no markup for it).
-  const bool asMarkup =
-      rowsInPlace_ && bandsInPlace_ == 0 && !markup_ && current_ && KcXmlMarkupBegin(current_.get(), 1, &markup_) >= 0;
+  // One writer serves every region: its room stays for the next.
+  bool asMarkup = false;
+  if (rowsInPlace_ && bandsInPlace_ == 0 && !markup_ && current_) {
+    if (markupSpare_ && KcXmlMarkupRestart(markupSpare_, current_.get(), 1) >= 0) std::swap(markup_, markupSpare_);
+    else if (!markupSpare_) KcXmlMarkupBegin(current_.get(), 1, &markup_);
+    asMarkup = markup_ != nullptr;
+  }
   const int32_t status = BeginDiv(name.c_str(), attributes, style, marker.empty() ? nullptr : marker.c_str(), id);
   if (status >= 0 && rowsInPlace_) ++bandsInPlace_;
   if (status < 0 && asMarkup) {
-    KcXmlMarkupFinish(markup_);
-    markup_ = nullptr;
+    std::swap(markup_, markupSpare_);
     markupOpen_ = 0;
     markupPending_ = false;
   }

@@ -418,6 +418,7 @@ class GVXHTML10 {
   // and whether the last one made still takes attributes. The cursor stays at the
   // region's parent meanwhile.
   KcXmlMarkup* markup_ = nullptr;
+  KcXmlMarkup* markupSpare_ = nullptr;  // the writer between regions
   int32_t markupOpen_ = 0;
   bool markupPending_ = false;
   std::wstring_view markupName_;  // the tag of the element made last there (a literal)

@@ -561,28 +561,50 @@ HRESULT markupStep(KcXmlMarkup* markup, XmlNode* node, bool (*step)(XmlMarkupWri
 
 }  // namespace
 
+namespace {
+
+// The request of markup appended to `parent`, or false when it is not an element of a
+// document the service made.
+bool markupRequest(XmlNode* parent, int indent, XmlWriteRequest* request) {
+  if (!parent || parent->type != KC_XML_ELEMENT) return false;
+  // A child's depth is the number of elements from its parent up.
+  int depth = 0;
+  XmlNode* above = parent;
+  for (; above && above->type == KC_XML_ELEMENT; above = above->parent) ++depth;
+  auto* document = above ? dynamic_cast<XmlDocument*>(above) : nullptr;
+  if (!document) return false;
+  request->indent = indent != 0;
+  request->expandEmptyTags = document->ExpandsEmptyTags();
+  request->depth = depth;
+  return true;
+}
+
+}  // namespace
+
 KCAPI HRESULT KcXmlMarkupBegin(IKcXmlNode* parent, int indent, KcXmlMarkup** markup) {
   if (!markup) return E_INVALIDARG;
   *markup = nullptr;
   XmlNode* node = XmlNode::From(parent);
-  if (!node || node->type != KC_XML_ELEMENT) return E_INVALIDARG;
-  // A child's depth is the number of elements from its parent up.
-  int depth = 0;
-  XmlNode* above = node;
-  for (; above && above->type == KC_XML_ELEMENT; above = above->parent) ++depth;
-  auto* document = above ? dynamic_cast<XmlDocument*>(above) : nullptr;
-  if (!document) return E_INVALIDARG;
+  XmlWriteRequest request;
+  if (!markupRequest(node, indent, &request)) return E_INVALIDARG;
   try {
-    XmlWriteRequest request;
-    request.indent = indent != 0;
-    request.expandEmptyTags = document->ExpandsEmptyTags();
-    request.depth = depth;
     *markup = new KcXmlMarkup{node, XmlMarkupWriter(request)};
     node->AddRef();
     return S_OK;
   } catch (...) {
     return E_OUTOFMEMORY;
   }
+}
+
+KCAPI HRESULT KcXmlMarkupRestart(KcXmlMarkup* markup, IKcXmlNode* parent, int indent) {
+  XmlNode* node = XmlNode::From(parent);
+  XmlWriteRequest request;
+  if (!markup || !markupRequest(node, indent, &request)) return E_INVALIDARG;
+  node->AddRef();
+  markup->parent->Release();
+  markup->parent = node;
+  markup->writer.Reset(request);
+  return S_OK;
 }
 
 KCAPI HRESULT KcXmlMarkupStart(KcXmlMarkup* markup, const wchar_t* name) {
@@ -630,18 +652,30 @@ KCAPI HRESULT KcXmlMarkupCancel(KcXmlMarkup* markup) {
   return markup->writer.Cancel() ? S_OK : E_UNEXPECTED;
 }
 
-KCAPI HRESULT KcXmlMarkupFinish(KcXmlMarkup* markup) {
-  if (!markup) return S_OK;
-  HRESULT status = S_OK;
-  if (!markup->writer.Complete()) status = E_UNEXPECTED;
-  else if (markup->writer.Failed()) status = S_FALSE;
-  else try {
-      markup->parent->Link(new XmlNode(KC_XML_MARKUP, std::wstring_view(), markup->writer.Text()), nullptr);
-    } catch (...) {
-      status = E_OUTOFMEMORY;
-    }
+KCAPI HRESULT KcXmlMarkupAppend(KcXmlMarkup* markup) {
+  if (!markup) return E_INVALIDARG;
+  if (!markup->writer.Complete()) return E_UNEXPECTED;
+  if (markup->writer.Failed()) return S_FALSE;
+  try {
+    markup->parent->Link(new XmlNode(KC_XML_MARKUP, std::wstring_view(), markup->writer.Text()), nullptr);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  // Written once: the writer takes nothing more until it starts again.
+  markup->writer.Spend();
+  return S_OK;
+}
+
+KCAPI void KcXmlMarkupFree(KcXmlMarkup* markup) {
+  if (!markup) return;
   markup->parent->Release();
   delete markup;
+}
+
+KCAPI HRESULT KcXmlMarkupFinish(KcXmlMarkup* markup) {
+  if (!markup) return S_OK;
+  const HRESULT status = KcXmlMarkupAppend(markup);
+  KcXmlMarkupFree(markup);
   return status;
 }
 

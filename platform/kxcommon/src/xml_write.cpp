@@ -696,6 +696,16 @@ bool blankText(std::wstring_view text) { return text.find_first_not_of(L" \t\r\n
 
 }  // namespace
 
+void XmlMarkupWriter::Reset(const XmlWriteRequest& request) {
+  request_ = request;
+  text_.clear();
+  open_ = 0;
+  complete_ = false;
+  failures_ = 0;
+  failedNode_ = false;
+  spent_ = false;
+}
+
 void XmlMarkupWriter::Fail(std::wstring_view text) {
   failedText_.assign(text);
   ++failures_;

@@ -67,6 +67,14 @@ bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstri
 class XmlMarkupWriter {
  public:
   explicit XmlMarkupWriter(const XmlWriteRequest& request) : request_(request) {}
+  // Empty again for a new element written by `request`, keeping the room it has.
+  void Reset(const XmlWriteRequest& request);
+  // Its markup is taken: it answers as complete with nothing more to write (every step
+  // refused) until Reset.
+  void Spend() {
+    text_.clear();
+    spent_ = true;
+  }
   bool Start(std::wstring_view name);
   // Sets the attribute of the element started last (a name set again keeps its place).
   bool Attribute(std::wstring_view name, std::wstring_view value);
@@ -81,7 +89,7 @@ class XmlMarkupWriter {
   bool Cancel();
   // Open elements; true once the outermost element has ended.
   size_t Open() const { return open_; }
-  bool Complete() const { return complete_; }
+  bool Complete() const { return complete_ && !spent_; }
   bool Failed() const { return failures_ > 0; }
   size_t Failures() const { return failures_; }
   const std::wstring& FailedText() const { return failedText_; }
@@ -121,4 +129,5 @@ class XmlMarkupWriter {
   bool complete_ = false;
   size_t failures_ = 0;
   bool failedNode_ = false;
+  bool spent_ = false;
 };

@@ -618,6 +618,7 @@ TEST_F(Fixture, WritesMarkupAsTheWriterWritesTheNodes) {
        {S::kEnd, L"1"}},
       {{S::kStart, L"div"}, {S::kStart, L"input"}, {S::kCancel}, {S::kEnd, L"1"}},
   };
+  KcXmlMarkup* markup = nullptr;
   for (unsigned int options : {0u, static_cast<unsigned int>(KC_XML_EXPAND_EMPTY_TAGS)})
     for (int indent : {0, 1})
       for (size_t n = 0; n < cases.size(); ++n) {
@@ -681,9 +682,9 @@ TEST_F(Fixture, WritesMarkupAsTheWriterWritesTheNodes) {
         Ref<IKcXmlNode> first, gone;
         ASSERT_EQ(container->GetFirstChild(&first), S_OK);
         ASSERT_EQ(container->RemoveChild(first.get(), &gone), S_OK);
-        // The markup path, at the same place.
-        KcXmlMarkup* markup = nullptr;
-        ASSERT_EQ(KcXmlMarkupBegin(container.get(), indent, &markup), S_OK);
+        // The markup path, at the same place, through one writer started again each time.
+        if (markup) ASSERT_EQ(KcXmlMarkupRestart(markup, container.get(), indent), S_OK);
+        else ASSERT_EQ(KcXmlMarkupBegin(container.get(), indent, &markup), S_OK);
         for (const MarkupStep& step : cases[n]) {
           Ref<IKcXmlNode> made;
           switch (step.kind) {
@@ -712,12 +713,21 @@ TEST_F(Fixture, WritesMarkupAsTheWriterWritesTheNodes) {
               break;
           }
         }
-        EXPECT_EQ(KcXmlMarkupFinish(markup), S_OK);
+        EXPECT_EQ(KcXmlMarkupAppend(markup), S_OK);
+        EXPECT_EQ(KcXmlMarkupAppend(markup), E_UNEXPECTED);  // once
+        EXPECT_EQ(KcXmlMarkupStart(markup, L"div"), E_UNEXPECTED);
         Ref<IKcXmlNode> markupNode;
         ASSERT_EQ(container->GetFirstChild(&markupNode), S_OK);
         EXPECT_EQ(typeOf(markupNode.get()), KC_XML_MARKUP);
         EXPECT_EQ(write(indent), want);
       }
+  // A parent KcXmlMarkupBegin refuses leaves the writer as it was.
+  Ref<IKcXmlNode> loose = element(L"p");
+  EXPECT_EQ(KcXmlMarkupRestart(markup, loose.get(), 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupRestart(nullptr, loose.get(), 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAppend(nullptr), E_INVALIDARG);
+  KcXmlMarkupFree(markup);
+  KcXmlMarkupFree(nullptr);
 }
 
 TEST_F(Fixture, WritesOnlyMarkupThatFits) {

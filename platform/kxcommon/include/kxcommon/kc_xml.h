@@ -468,9 +468,19 @@ KCAPI HRESULT KcXmlMarkupEnd(KcXmlMarkup* markup, int endTag);
 // before its KcXmlMarkupStart. S_OK; E_UNEXPECTED when there is no such element;
 // E_INVALIDARG for null.
 KCAPI HRESULT KcXmlMarkupCancel(KcXmlMarkup* markup);
-// Appends the markup to the parent and frees the writer (null does nothing). S_OK; S_FALSE,
-// with nothing appended, when a step failed with E_FAIL; E_UNEXPECTED, with nothing
-// appended, when no element was written or one is still open; E_OUTOFMEMORY.
+// Appends the markup to the parent; the writer then takes no step until it starts again.
+// S_OK; S_FALSE, with nothing appended, when a step failed with E_FAIL; E_UNEXPECTED, with
+// nothing appended, when no element was written, one is still open or the markup was
+// appended already; E_INVALIDARG for null; E_OUTOFMEMORY.
+KCAPI HRESULT KcXmlMarkupAppend(KcXmlMarkup* markup);
+// The writer, in any state, empty again for an element appended to `parent` (as
+// KcXmlMarkupBegin), keeping the room it has: a page writes many parts one after another.
+// S_OK; E_INVALIDARG, with the writer as it was, for null or a parent KcXmlMarkupBegin
+// refuses.
+KCAPI HRESULT KcXmlMarkupRestart(KcXmlMarkup* markup, IKcXmlNode* parent, int indent);
+// Frees the writer without appending anything (null does nothing).
+KCAPI void KcXmlMarkupFree(KcXmlMarkup* markup);
+// KcXmlMarkupAppend, then KcXmlMarkupFree; null gives S_OK.
 KCAPI HRESULT KcXmlMarkupFinish(KcXmlMarkup* markup);
 // The value of the element's attribute `name`, read in place: *text points at the
 // attribute's own characters (*length of them, followed by a zero) and stays valid until
