@@ -77,7 +77,7 @@ class TextSink {
       return;
     }
     wchar_t* to = Room(count);
-    for (size_t i = 0; i < count; ++i) to[i] = text[i];
+    wmemcpy(to, text, count);
     buffer_->length += static_cast<int32_t>(count);
   }
   void append(size_t count, wchar_t unit) {
@@ -745,10 +745,20 @@ bool XmlMarkupWriter::BeginContent(bool blank, bool mixed, bool node) {
     StartTag(frame, false);
     frame.contentStart = text_.size();
   }
-  if (frame.childCount == frame.children.size()) frame.children.emplace_back();
-  frame.children[frame.childCount++] = {text_.size(), text_.size(), blank};
   frame.mixed = frame.mixed || mixed;
   frame.anyNode = frame.anyNode || node;
+  // A node of an element without text so far gets its line at once, as the element is
+  // mostly one of elements; End makes good a guess that was wrong.
+  const bool broken = request_.indent && node && !frame.mixed;
+  if (broken) {
+    TextSink out(&text_);
+    out += L"\r\n";
+    out.append(static_cast<size_t>(request_.depth + open_) * 2, L' ');
+    ++frame.breaks;
+  }
+  frame.exact = frame.exact && broken && !blank;
+  if (frame.childCount == frame.children.size()) frame.children.emplace_back();
+  frame.children[frame.childCount++] = {text_.size(), text_.size(), blank};
   return true;
 }
 
@@ -761,11 +771,13 @@ void XmlMarkupWriter::EndContent() {
 bool XmlMarkupWriter::Start(std::wstring_view name) {
   if (complete_ || !kcXmlIsName(name)) return false;
   const size_t textBefore = text_.size();
-  size_t parentChildren = 0;
-  bool parentMixed = false, parentAnyNode = false, parentStarted = false;
+  size_t parentChildren = 0, parentBreaks = 0;
+  bool parentMixed = false, parentAnyNode = false, parentStarted = false, parentExact = true;
   if (open_ > 0) {
     const Frame& parent = frames_[open_ - 1];
     parentChildren = parent.childCount;
+    parentBreaks = parent.breaks;
+    parentExact = parent.exact;
     parentMixed = parent.mixed;
     parentAnyNode = parent.anyNode;
     parentStarted = parent.started;
@@ -778,6 +790,10 @@ bool XmlMarkupWriter::Start(std::wstring_view name) {
   frame.parentMixed = parentMixed;
   frame.parentAnyNode = parentAnyNode;
   frame.parentStarted = parentStarted;
+  frame.parentBreaks = parentBreaks;
+  frame.parentExact = parentExact;
+  frame.breaks = 0;
+  frame.exact = true;
   frame.name.assign(name);
   frame.attributeCount = 0;
   frame.started = false;
@@ -841,6 +857,8 @@ bool XmlMarkupWriter::Cancel() {
     parent.mixed = frame.parentMixed;
     parent.anyNode = frame.parentAnyNode;
     parent.started = frame.parentStarted;
+    parent.breaks = frame.parentBreaks;
+    parent.exact = frame.parentExact;
   }
   return true;
 }
@@ -849,26 +867,33 @@ bool XmlMarkupWriter::End(bool endTag) {
   if (open_ == 0) return false;
   Frame& frame = frames_[open_ - 1];
   const int depth = request_.depth + static_cast<int>(open_) - 1;
-  if (!frame.started && endTag) {
-    BeginContent(true, false, false);
-    EndContent();
-  }
+  TextSink out(&text_);
   if (!frame.started) {
-    StartTag(frame, true);
+    // Without content: an empty tag, or with `endTag` the element of one empty text.
+    StartTag(frame, !endTag);
+    if (endTag) {
+      out += L"</";
+      out.append(frame.name.data(), frame.name.size());
+      out += L'>';
+    }
   } else {
-    TextSink out(&text_);
-    if (request_.indent && !frame.mixed && frame.anyNode) {
-      // The writer puts each child of an element of elements on a line of its own and
-      // leaves out its blank texts.
+    // The writer puts each child of an element of elements on a line of its own and
+    // leaves out its blank texts; other content stands as it is.
+    const bool indented = request_.indent && !frame.mixed && frame.anyNode;
+    if (indented ? !frame.exact : frame.breaks > 0) {
       scratch_.assign(text_, frame.contentStart, std::wstring::npos);
       text_.resize(frame.contentStart);
       for (size_t i = 0; i < frame.childCount; ++i) {
         const Child& child = frame.children[i];
-        if (child.blank) continue;
-        out += L"\r\n";
-        out.append(static_cast<size_t>(depth + 1) * 2, L' ');
+        if (indented && child.blank) continue;
+        if (indented) {
+          out += L"\r\n";
+          out.append(static_cast<size_t>(depth + 1) * 2, L' ');
+        }
         out.append(scratch_.data() + (child.start - frame.contentStart), child.end - child.start);
       }
+    }
+    if (indented) {
       out += L"\r\n";
       out.append(static_cast<size_t>(depth) * 2, L' ');
     }

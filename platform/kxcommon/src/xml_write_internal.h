@@ -111,9 +111,12 @@ class XmlMarkupWriter {
     size_t childCount = 0;
     bool mixed = false;    // holds CDATA or text that is not blank
     bool anyNode = false;  // holds a node other than text
+    size_t breaks = 0;     // children given their line at once
+    bool exact = true;     // each child has its line, and none is blank
+
     // The parent's state before this element (Cancel restores it).
-    size_t textBefore = 0, parentChildren = 0;
-    bool parentMixed = false, parentAnyNode = false, parentStarted = false;
+    size_t textBefore = 0, parentChildren = 0, parentBreaks = 0;
+    bool parentMixed = false, parentAnyNode = false, parentStarted = false, parentExact = true;
   };
   // Writes the open start tag of the innermost element and opens a child record there;
   // false at the outermost place.

@@ -595,6 +595,15 @@ TEST_F(Fixture, WritesMarkupAsTheWriterWritesTheNodes) {
        {S::kEnd, L"1"},
        {S::kText, L" "},
        {S::kEnd, L"1"}},
+      // Elements first, then text or CDATA: the content is mixed after all.
+      {{S::kStart, L"p"},
+       {S::kStart, L"b"},
+       {S::kEnd, L"0"},
+       {S::kText, L"x"},
+       {S::kStart, L"i"},
+       {S::kEnd, L"0"},
+       {S::kEnd, L"1"}},
+      {{S::kStart, L"div"}, {S::kStart, L"hr"}, {S::kEnd, L"0"}, {S::kCdata, L"c"}, {S::kEnd, L"1"}},
       // Empty elements, with and without their end tag.
       {{S::kStart, L"div"}, {S::kEnd, L"1"}},
       {{S::kStart, L"div"}, {S::kAttribute, L"a", L"1"}, {S::kEnd, L"0"}},
