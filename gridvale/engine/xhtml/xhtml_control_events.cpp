@@ -57,11 +57,10 @@ bool GVXHTMLRenderer::BeginEvents(GVGobRecord* control, bool column) {
 }
 
 std::wstring GVXHTMLRenderer::EventText(const wchar_t* section) {
-  GVTextBuffer events = {};
-  Expand(section, &events);
-  std::wstring text = TextOf(events);
-  KcTextBufFree(&events);
-  return text;
+  // Every input of every row expands its events: the buffer keeps its room between them.
+  KcTextBufClear(&eventText_);
+  Expand(section, &eventText_);
+  return TextOf(eventText_);
 }
 
 bool GVXHTMLRenderer::UsesEventAttributes() const {

@@ -100,6 +100,7 @@ GVXHTMLRenderer::GVXHTMLRenderer(GVXHTMLGenArgs* args) : args_(args) {
 GVXHTMLRenderer::~GVXHTMLRenderer() {
   KcTextBufFree(&rowScript_);
   KcTextBufFree(&rowKey_);
+  KcTextBufFree(&eventText_);
   delete args_;
 }
 

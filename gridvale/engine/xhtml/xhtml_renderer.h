@@ -231,6 +231,7 @@ class GVXHTMLRenderer : public GVTextRenderer {
   SH_TEMPLATE_EXPANDER expander_;
   // The event sections are expanded for every input of every row.
   GVTemplateSectionCache expansions_;
+  GVTextBuffer eventText_ = {};  // EventText's
   std::set<std::wstring> writtenSections_;
   std::set<std::wstring> includedLibraries_;
   std::wstring controlScript_;
