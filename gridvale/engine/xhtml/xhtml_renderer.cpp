@@ -631,12 +631,13 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
 void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
   GVXHTML10* writer = args_->writer;
-  const std::wstring events = EditEvents(control);
+  const std::wstring& events = EditEvents(control);
   const wchar_t* eventText = events.empty() ? nullptr : events.c_str();
-  const std::wstring id = GetControlName(control, style, -1);
+  // The name stays in the renderer's string: the writer asks the renderer nothing.
+  const wchar_t* id = GetControlName(control, style, -1);
   if (style->multiLine) {
-    if (writer->BeginTextArea(id.c_str(), style->lineCount, -1, (column->editStyle & kEditNoSoftWrap) ? 0 : 1,
-                              eventText, style, nullptr) < 0)
+    if (writer->BeginTextArea(id, style->lineCount, -1, (column->editStyle & kEditNoSoftWrap) ? 0 : 1, eventText, style,
+                              nullptr) < 0)
       return;
     writer->AppendText(text);
     writer->EndTextArea();
@@ -645,9 +646,8 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   const int32_t size =
       style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
   const int32_t limit = column->limit > 0 ? column->limit : 0;
-  if (column->editStyle & kEditPassword)
-    writer->PasswordField(id.c_str(), size, limit, text, style, eventText, nullptr);
-  else writer->TextField(id.c_str(), size, limit, text, style, eventText, nullptr);
+  if (column->editStyle & kEditPassword) writer->PasswordField(id, size, limit, text, style, eventText, nullptr);
+  else writer->TextField(id, size, limit, text, style, eventText, nullptr);
 }
 
 void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {

@@ -185,7 +185,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::wstring EventText(const wchar_t* section);
   // Internet Explorer pages that hook their elements' events themselves.
   bool UsesEventAttributes() const;
-  std::wstring EditEvents(GVGobRecord* control);
+  // The events of an editable column, in the renderer's own string (until the next call).
+  const std::wstring& EditEvents(GVGobRecord* control);
   std::wstring ListEvents(GVGobRecord* control);
   std::wstring ComputeEvents(GVGobRecord* control);
   // The hidden frame the date inputs drop their calendar into, once a page has one.
@@ -232,6 +233,7 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // The event sections are expanded for every input of every row.
   GVTemplateSectionCache expansions_;
   GVTextBuffer eventText_ = {};  // EventText's
+  std::wstring editEvents_;      // EditEvents'
   std::set<std::wstring> writtenSections_;
   std::set<std::wstring> includedLibraries_;
   std::wstring controlScript_;
