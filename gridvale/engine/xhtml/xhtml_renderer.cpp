@@ -1153,18 +1153,15 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
 
   // The controls' styles first: the region grows to the lowest of them when its band
   // slides.
-  struct Prepared {
-    GVGobRecord* control;
-    GVTextStyle style;
-    std::wstring text;
-  };
-  std::vector<Prepared> controls;
+  // Kept by the region from row to row, with the room of their texts.
+  size_t count = 0;
   for (GVGobRecord* control = band_->firstGob; control; control = control->next) {
-    Prepared item{control, {}, {}};
+    if (count == prepared_.size()) prepared_.emplace_back();
+    Prepared& item = prepared_[count++];
+    item.control = control;
     item.style.Reset();
     renderer_->PrepareControl(control, &item.style, &text_, row, region.backColor);
     item.text.assign(text_.text ? text_.text : L"", static_cast<size_t>(text_.length));
-    controls.push_back(std::move(item));
   }
 
   region.absolute = 1;
@@ -1197,7 +1194,8 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   const int32_t across = band_ == instance_->detailBand && instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
   std::vector<bool> begun(static_cast<size_t>(across), false);
   begun[0] = true;
-  for (Prepared& item : controls) {
+  for (size_t i = 0; i < count; ++i) {
+    Prepared& item = prepared_[i];
     int32_t controlRow = row;
     if (across > 1 && item.control->kind == GV_GOB_COLUMN) {
       const int32_t offset = std::clamp(reinterpret_cast<GVColumnGobRecord*>(item.control)->rowInDetail, 0, across - 1);

@@ -18,6 +18,7 @@
 #include "html/client_rows.h"
 #include "html/script_template.h"
 #include "html/text_renderer.h"
+#include "html/text_style.h"
 #include "kxcommon/kc_textbuf.h"
 #include "xhtml/xhtml_writer.h"
 
@@ -309,6 +310,13 @@ class GVXHTMLAbsPositionRegion : public GVTextRegion {
   GVInstance* instance_;
   GVBandRecord* band_;
   GVTextBuffer text_ = {};
+  // The controls of the band with their styles and texts for the row being rendered.
+  struct Prepared {
+    GVGobRecord* control = nullptr;
+    GVTextStyle style = {};
+    std::wstring text;
+  };
+  std::vector<Prepared> prepared_;
 };
 
 // An edit mask's edit format (a quoted script string, a function name or "null") in the
