@@ -57,11 +57,10 @@ bool GVXHTMLRenderer::BeginEvents(GVGobRecord* control, bool column) {
 }
 
 std::wstring GVXHTMLRenderer::EventText(const wchar_t* section) {
-  GVTextBuffer events = {};
-  Expand(section, &events);
-  std::wstring text = TextOf(events);
-  KcTextBufFree(&events);
-  return text;
+  // Every input of every row expands its events: the buffer keeps its room between them.
+  KcTextBufClear(&eventText_);
+  Expand(section, &eventText_);
+  return TextOf(eventText_);
 }
 
 bool GVXHTMLRenderer::UsesEventAttributes() const {
@@ -69,9 +68,10 @@ bool GVXHTMLRenderer::UsesEventAttributes() const {
   return (args_->pagingState && args_->pagingState->dynamicEventHook) || gvModule().htmlDynamicEventHook;
 }
 
-std::wstring GVXHTMLRenderer::EditEvents(GVGobRecord* control) {
+const std::wstring& GVXHTMLRenderer::EditEvents(GVGobRecord* control) {
   auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
-  if (!BeginEvents(control, true)) return std::wstring();
+  editEvents_.clear();
+  if (!BeginEvents(control, true)) return editEvents_;
   const uint32_t flags = column->editStyle;
   templateArgs_->autoSelect = (flags & kEditAutoSelect) ? 1 : 0;
   templateArgs_->booleans[1] = (flags & kEditNilIsNull) ? 1 : 0;
@@ -79,7 +79,12 @@ std::wstring GVXHTMLRenderer::EditEvents(GVGobRecord* control) {
   const auto* settings = static_cast<const GVEditSettings*>(column->editSettings);
   templateArgs_->booleans[2] = settings && settings->focusRectangle ? 1 : 0;
   templateArgs_->booleans[3] = 0;
-  return EventText(gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents") + TreeMarker(control);
+  // Every editable column of every row asks: the text is made in the renderer's string.
+  KcTextBufClear(&eventText_);
+  Expand(gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents", &eventText_);
+  if (eventText_.text) editEvents_.assign(eventText_.text, static_cast<size_t>(eventText_.length));
+  editEvents_ += TreeMarker(control);
+  return editEvents_;
 }
 
 // An edit mask, with or without its drop-down calendar: a one-line text input whose events

@@ -100,6 +100,7 @@ GVXHTMLRenderer::GVXHTMLRenderer(GVXHTMLGenArgs* args) : args_(args) {
 GVXHTMLRenderer::~GVXHTMLRenderer() {
   KcTextBufFree(&rowScript_);
   KcTextBufFree(&rowKey_);
+  KcTextBufFree(&eventText_);
   delete args_;
 }
 
@@ -630,12 +631,13 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
 void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
   GVXHTML10* writer = args_->writer;
-  const std::wstring events = EditEvents(control);
+  const std::wstring& events = EditEvents(control);
   const wchar_t* eventText = events.empty() ? nullptr : events.c_str();
-  const std::wstring id = GetControlName(control, style, -1);
+  // The name stays in the renderer's string: the writer asks the renderer nothing.
+  const wchar_t* id = GetControlName(control, style, -1);
   if (style->multiLine) {
-    if (writer->BeginTextArea(id.c_str(), style->lineCount, -1, (column->editStyle & kEditNoSoftWrap) ? 0 : 1,
-                              eventText, style, nullptr) < 0)
+    if (writer->BeginTextArea(id, style->lineCount, -1, (column->editStyle & kEditNoSoftWrap) ? 0 : 1, eventText, style,
+                              nullptr) < 0)
       return;
     writer->AppendText(text);
     writer->EndTextArea();
@@ -644,9 +646,8 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   const int32_t size =
       style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
   const int32_t limit = column->limit > 0 ? column->limit : 0;
-  if (column->editStyle & kEditPassword)
-    writer->PasswordField(id.c_str(), size, limit, text, style, eventText, nullptr);
-  else writer->TextField(id.c_str(), size, limit, text, style, eventText, nullptr);
+  if (column->editStyle & kEditPassword) writer->PasswordField(id, size, limit, text, style, eventText, nullptr);
+  else writer->TextField(id, size, limit, text, style, eventText, nullptr);
 }
 
 void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
@@ -1152,18 +1153,15 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
 
   // The controls' styles first: the region grows to the lowest of them when its band
   // slides.
-  struct Prepared {
-    GVGobRecord* control;
-    GVTextStyle style;
-    std::wstring text;
-  };
-  std::vector<Prepared> controls;
+  // Kept by the region from row to row, with the room of their texts.
+  size_t count = 0;
   for (GVGobRecord* control = band_->firstGob; control; control = control->next) {
-    Prepared item{control, {}, {}};
+    if (count == prepared_.size()) prepared_.emplace_back();
+    Prepared& item = prepared_[count++];
+    item.control = control;
     item.style.Reset();
     renderer_->PrepareControl(control, &item.style, &text_, row, region.backColor);
     item.text.assign(text_.text ? text_.text : L"", static_cast<size_t>(text_.length));
-    controls.push_back(std::move(item));
   }
 
   region.absolute = 1;
@@ -1196,7 +1194,8 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   const int32_t across = band_ == instance_->detailBand && instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
   std::vector<bool> begun(static_cast<size_t>(across), false);
   begun[0] = true;
-  for (Prepared& item : controls) {
+  for (size_t i = 0; i < count; ++i) {
+    Prepared& item = prepared_[i];
     int32_t controlRow = row;
     if (across > 1 && item.control->kind == GV_GOB_COLUMN) {
       const int32_t offset = std::clamp(reinterpret_cast<GVColumnGobRecord*>(item.control)->rowInDetail, 0, across - 1);

@@ -18,6 +18,7 @@
 #include "html/client_rows.h"
 #include "html/script_template.h"
 #include "html/text_renderer.h"
+#include "html/text_style.h"
 #include "kxcommon/kc_textbuf.h"
 #include "xhtml/xhtml_writer.h"
 
@@ -185,7 +186,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::wstring EventText(const wchar_t* section);
   // Internet Explorer pages that hook their elements' events themselves.
   bool UsesEventAttributes() const;
-  std::wstring EditEvents(GVGobRecord* control);
+  // The events of an editable column, in the renderer's own string (until the next call).
+  const std::wstring& EditEvents(GVGobRecord* control);
   std::wstring ListEvents(GVGobRecord* control);
   std::wstring ComputeEvents(GVGobRecord* control);
   // The hidden frame the date inputs drop their calendar into, once a page has one.
@@ -231,6 +233,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
   SH_TEMPLATE_EXPANDER expander_;
   // The event sections are expanded for every input of every row.
   GVTemplateSectionCache expansions_;
+  GVTextBuffer eventText_ = {};  // EventText's
+  std::wstring editEvents_;      // EditEvents'
   std::set<std::wstring> writtenSections_;
   std::set<std::wstring> includedLibraries_;
   std::wstring controlScript_;
@@ -306,6 +310,13 @@ class GVXHTMLAbsPositionRegion : public GVTextRegion {
   GVInstance* instance_;
   GVBandRecord* band_;
   GVTextBuffer text_ = {};
+  // The controls of the band with their styles and texts for the row being rendered.
+  struct Prepared {
+    GVGobRecord* control = nullptr;
+    GVTextStyle style = {};
+    std::wstring text;
+  };
+  std::vector<Prepared> prepared_;
 };
 
 // An edit mask's edit format (a quoted script string, a function name or "null") in the

@@ -84,6 +84,8 @@ GVXHTML10::GVXHTML10(GVInstance* instance, IKcXmlService* xmlService, const wcha
 }
 
 GVXHTML10::~GVXHTML10() {
+  KcXmlMarkupFree(markup_);
+  KcXmlMarkupFree(markupSpare_);
   cssCurrent_.Reset();
   current_.Reset();
   css_.Reset();
@@ -220,6 +222,17 @@ IKcString* GVXHTML10::NameText(const wchar_t* name) {
 
 int32_t GVXHTML10::Create(const wchar_t* name, GVXmlRef<IKcXmlElement>* element) {
   if (!page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  if (markup_) {
+    // Inside a region written as markup the element is its text: *element stays null and
+    // Set, Append and End write it.
+    element->Reset();
+    const HRESULT started = KcXmlMarkupStart(markup_, name);
+    if (started < 0 && started != E_FAIL) return ReportError(GV_XHTML_MSG_ELEMENT, started);
+    ++markupOpen_;
+    markupPending_ = true;
+    markupName_ = name;
+    return S_OK;
+  }
   GVXmlRef<IKcXmlNode> node;
   HRESULT status = page_->CreateElement(NameText(name), node.out());
   if (status < 0 || !node) return ReportError(GV_XHTML_MSG_ELEMENT, Failed(status));
@@ -228,6 +241,11 @@ int32_t GVXHTML10::Create(const wchar_t* name, GVXmlRef<IKcXmlElement>* element)
 }
 
 int32_t GVXHTML10::Set(IKcXmlElement* element, const wchar_t* name, const wchar_t* value) {
+  if (!element && markupPending_) {
+    // A value that cannot be written fails the page's write as the element's would.
+    const HRESULT status = KcXmlMarkupAttribute(markup_, name, value);
+    return status < 0 && status != E_FAIL ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
+  }
   if (!element && textElement_) {
     // As the element would: a name set again keeps its place and takes the new value.
     if (!KcXmlIsName(name)) return ReportError(GV_XHTML_MSG_ELEMENT, E_INVALIDARG);
@@ -248,8 +266,36 @@ int32_t GVXHTML10::Set(IKcXmlElement* element, const wchar_t* name, const wchar_
   return status < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
 }
 
+int32_t GVXHTML10::Appended(IKcXmlElement* element, int32_t status, bool begin) {
+  if (status >= 0) return Append(element, begin);
+  if (!element && markupPending_) {
+    // The element that failed is left out, as an element node would not be appended.
+    KcXmlMarkupCancel(markup_);
+    --markupOpen_;
+    markupPending_ = false;
+  }
+  return status;
+}
+
+int32_t GVXHTML10::AppendNode(IKcXmlNode* node) {
+  if (markup_ && markupOpen_ > 0) {
+    const HRESULT status = KcXmlMarkupNode(markup_, node);
+    return status < 0 && status != E_FAIL ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
+  }
+  const HRESULT status = current_->AppendChild(node, nullptr);
+  return status < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
+}
+
 int32_t GVXHTML10::Append(IKcXmlElement* element, bool begin) {
   if (!current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  if (!element && markupPending_) {
+    markupPending_ = false;
+    last_.Reset();
+    if (begin) return S_OK;
+    --markupOpen_;
+    const HRESULT status = KcXmlMarkupEnd(markup_, 0);
+    return status < 0 && status != E_FAIL ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
+  }
   const HRESULT status = current_->AppendChild(reinterpret_cast<IKcXmlNode*>(element), nullptr);
   if (status < 0) return ReportError(GV_XHTML_MSG_ELEMENT, status);
   element->AddRef();
@@ -294,6 +340,12 @@ int32_t GVXHTML10::AppendTextElement(const wchar_t* name) {
 
 int32_t GVXHTML10::End() {
   if (!current_) return ReportError(GV_XHTML_MSG_ASCEND, E_FAIL);
+  if (markup_ && markupOpen_ > 0) {
+    // An element that stays empty is still written with an end tag (see below).
+    --markupOpen_;
+    const HRESULT status = KcXmlMarkupEnd(markup_, 1);
+    return status < 0 && status != E_FAIL ? ReportError(GV_XHTML_MSG_ASCEND, status) : S_OK;
+  }
   // An element that stays empty is still written with an end tag: browsers take
   // "<div/>" or "<script/>" as a start tag only.
   int children = 0;
@@ -316,6 +368,13 @@ int32_t GVXHTML10::EndBandDiv() {
   GVXmlRef<IKcXmlNode> band = current_;
   if (bandsInPlace_ > 0) --bandsInPlace_;
   const int32_t status = End();
+  if (markup_) {
+    if (markupOpen_ > 0 || bandsInPlace_ > 0) return status;
+    // The outermost region is complete: its markup goes into the page as one node.
+    const HRESULT appended = KcXmlMarkupAppend(markup_);
+    std::swap(markup_, markupSpare_);
+    return appended < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, appended) : status;
+  }
   if (status < 0 || !rowsInPlace_ || !band) return status;
   // A region the service cannot write stays as it is: the page's own write reports it.
   GVXmlRef<IKcXmlElement> element;
@@ -333,7 +392,7 @@ int32_t GVXHTML10::InsertFirst(IKcXmlNode* node) {
 }
 
 int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* text) {
-  if ((!element && !textElement_) || !text) return S_OK;
+  if ((!element && !textElement_ && !markupPending_) || !text) return S_OK;
   const wchar_t* p = text;
   auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
   // The writer's own two strings: every input parses its events, and fresh strings for
@@ -386,7 +445,7 @@ int32_t GVXHTML10::BeginDiv(const wchar_t* name, const wchar_t* attributes1, GVT
   if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes1);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes2);
-  return status < 0 ? status : Append(element.get(), true);
+  return Appended(element.get(), status, true);
 }
 
 int32_t GVXHTML10::BeginBandDiv(uint32_t row, const wchar_t* attributes, GVTextStyle* style, const wchar_t* bandName,
@@ -404,8 +463,22 @@ int32_t GVXHTML10::BeginBandDiv(uint32_t row, const wchar_t* attributes, GVTextS
   }
   if (style && gridLike_) style->borderStyle = 9;
   const std::wstring marker = Given(bandName) ? L"__kxband=\"" + band + L"\"" : L"";
+  // The outermost region of a page written in place is written as its markup, without
+  // nodes (as nodes written in place when the service has no markup for it).
+  // One writer serves every region: its room stays for the next.
+  bool asMarkup = false;
+  if (rowsInPlace_ && bandsInPlace_ == 0 && !markup_ && current_) {
+    if (markupSpare_ && KcXmlMarkupRestart(markupSpare_, current_.get(), 1) >= 0) std::swap(markup_, markupSpare_);
+    else if (!markupSpare_) KcXmlMarkupBegin(current_.get(), 1, &markup_);
+    asMarkup = markup_ != nullptr;
+  }
   const int32_t status = BeginDiv(name.c_str(), attributes, style, marker.empty() ? nullptr : marker.c_str(), id);
   if (status >= 0 && rowsInPlace_) ++bandsInPlace_;
+  if (status < 0 && asMarkup) {
+    std::swap(markup_, markupSpare_);
+    markupOpen_ = 0;
+    markupPending_ = false;
+  }
   return status;
 }
 
@@ -417,7 +490,7 @@ int32_t GVXHTML10::BeginSpan(const wchar_t* attributes1, GVTextStyle* style, con
   if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes1);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes2);
-  return status < 0 ? status : Append(element.get(), true);
+  return Appended(element.get(), status, true);
 }
 
 int32_t GVXHTML10::BeginForm(const wchar_t* name, const wchar_t* method, const wchar_t* action,
@@ -429,7 +502,7 @@ int32_t GVXHTML10::BeginForm(const wchar_t* name, const wchar_t* method, const w
   if (status >= 0 && Given(method)) status = Set(element.get(), L"method", method);
   if (status >= 0) status = Set(element.get(), L"action", action ? action : L"");
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
-  return status < 0 ? status : Append(element.get(), true);
+  return Appended(element.get(), status, true);
 }
 
 int32_t GVXHTML10::BeginAnchor(const wchar_t* name, const wchar_t* href, const wchar_t* target,
@@ -441,20 +514,20 @@ int32_t GVXHTML10::BeginAnchor(const wchar_t* name, const wchar_t* href, const w
   if (status >= 0 && Given(target)) status = Set(element.get(), L"target", target);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes1);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes2);
-  return status < 0 ? status : Append(element.get(), true);
+  return Appended(element.get(), status, true);
 }
 
 int32_t GVXHTML10::LineBreak() {
   GVXmlRef<IKcXmlElement> element;
   const int32_t status = Create(L"br", &element);
-  return status < 0 ? status : Append(element.get(), false);
+  return Appended(element.get(), status, false);
 }
 
 int32_t GVXHTML10::InputElement(const wchar_t* type, const wchar_t* name, int32_t size, int32_t maxLength,
                                 const wchar_t* value, GVTextStyle* style, const wchar_t* events,
                                 const wchar_t* attributes) {
   // Inside a region written in place the input is kept as text: nothing reads it again.
-  const bool asText = bandsInPlace_ > 0;
+  const bool asText = bandsInPlace_ > 0 && !markup_;
   GVXmlRef<IKcXmlElement> element;
   int32_t status = asText ? BeginTextElement() : Create(L"input", &element);
   if (status >= 0) status = Set(element.get(), L"type", type);
@@ -473,7 +546,7 @@ int32_t GVXHTML10::InputElement(const wchar_t* type, const wchar_t* name, int32_
     }
     return AppendTextElement(L"input");
   }
-  return status < 0 ? status : Append(element.get(), false);
+  return Appended(element.get(), status, false);
 }
 
 int32_t GVXHTML10::TextField(const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
@@ -496,7 +569,7 @@ int32_t GVXHTML10::HiddenField(const wchar_t* name, const wchar_t* value, const 
   if (status >= 0) status = Set(element.get(), L"value", value);
   if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 0);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
-  return status < 0 ? status : Append(element.get(), false);
+  return Appended(element.get(), status, false);
 }
 
 int32_t GVXHTML10::ChoiceElement(const wchar_t* type, const wchar_t* name, const wchar_t* value, int checked,
@@ -521,7 +594,7 @@ int32_t GVXHTML10::ChoiceElement(const wchar_t* type, const wchar_t* name, const
   if (status >= 0 && readOnly && Given(readOnlyGroup))
     status = Set(element.get(), L"KXReadOnlyRadioBtnName", readOnlyGroup);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
-  return status < 0 ? status : Append(element.get(), false);
+  return Appended(element.get(), status, false);
 }
 
 int32_t GVXHTML10::CheckBox(const wchar_t* name, const wchar_t* value, int checked, const wchar_t* events,
@@ -552,7 +625,7 @@ int32_t GVXHTML10::Button(const wchar_t* name, const wchar_t* value, const wchar
     if (status >= 0 && !style->enabled) status = Set(element.get(), L"disabled", L"disabled");
   }
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
-  return status < 0 ? status : Append(element.get(), false);
+  return Appended(element.get(), status, false);
 }
 
 int32_t GVXHTML10::Image(const wchar_t* name, const wchar_t* src, const wchar_t* alt, int32_t height, int32_t width,
@@ -570,7 +643,7 @@ int32_t GVXHTML10::Image(const wchar_t* name, const wchar_t* src, const wchar_t*
   // An image declares no tab index and no read-only state.
   if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 0);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
-  return status < 0 ? status : Append(element.get(), false);
+  return Appended(element.get(), status, false);
 }
 
 int32_t GVXHTML10::ImportPositionedElement(IKcXmlDocument* document, const GVTextStyle* style, int detail) {
@@ -592,8 +665,7 @@ int32_t GVXHTML10::ImportPositionedElement(IKcXmlDocument* document, const GVTex
     if ((status = Set(element.get(), L"style", text.c_str())) < 0) return status;
   }
   if (detail && (status = Set(element.get(), L"__kxband", L"detail")) < 0) return status;
-  status = current_->AppendChild(copy.get(), nullptr);
-  if (status < 0) return ReportError(GV_XHTML_MSG_ELEMENT, status);
+  if ((status = AppendNode(copy.get())) < 0) return status;
   last_ = copy;
   return S_OK;
 }
@@ -612,7 +684,7 @@ int32_t GVXHTML10::CalendarFrame(const std::wstring& id) {
       {L"scrolling", L"no"}};
   for (const auto& attribute : attributes)
     if (status >= 0) status = Set(element.get(), attribute[0], attribute[1]);
-  return status < 0 ? status : Append(element.get(), false);
+  return Appended(element.get(), status, false);
 }
 
 int32_t GVXHTML10::HorizontalRule(GVTextStyle* style, uint32_t group) {
@@ -623,7 +695,7 @@ int32_t GVXHTML10::HorizontalRule(GVTextStyle* style, uint32_t group) {
   GVXmlRef<IKcXmlElement> element;
   int32_t status = Create(L"hr", &element);
   if (status >= 0 && style) status = StyleAttributes(element.get(), style, name.c_str(), 0);
-  return status < 0 ? status : Append(element.get(), false);
+  return Appended(element.get(), status, false);
 }
 
 int32_t GVXHTML10::BeginSelect(const wchar_t* name, const wchar_t* events, GVTextStyle* style,
@@ -641,7 +713,7 @@ int32_t GVXHTML10::BeginSelect(const wchar_t* name, const wchar_t* events, GVTex
   if (status >= 0) status = ParseAttributeText(element.get(), events);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
   if (status >= 0 && style && !style->enabled) status = Set(element.get(), L"disabled", L"disabled");
-  return status < 0 ? status : Append(element.get(), true);
+  return Appended(element.get(), status, true);
 }
 
 int32_t GVXHTML10::Option(const wchar_t* value, int selected, int notInList) {
@@ -650,7 +722,7 @@ int32_t GVXHTML10::Option(const wchar_t* value, int selected, int notInList) {
   if (status >= 0) status = Set(element.get(), L"value", value);
   if (status >= 0 && selected) status = Set(element.get(), L"selected", L"selected");
   if (status >= 0 && notInList) status = Set(element.get(), L"notinoption", L"true");
-  return status < 0 ? status : Append(element.get(), true);
+  return Appended(element.get(), status, true);
 }
 
 int32_t GVXHTML10::BeginTextArea(const wchar_t* name, int32_t rows, int32_t columns, int softWrap,
@@ -677,7 +749,7 @@ int32_t GVXHTML10::BeginTextArea(const wchar_t* name, int32_t rows, int32_t colu
   }
   if (status >= 0) status = ParseAttributeText(element.get(), events);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
-  return status < 0 ? status : Append(element.get(), true);
+  return Appended(element.get(), status, true);
 }
 
 int32_t GVXHTML10::BeginFieldSet(const wchar_t* name, const wchar_t* attributes, GVTextStyle* style,
@@ -687,7 +759,7 @@ int32_t GVXHTML10::BeginFieldSet(const wchar_t* name, const wchar_t* attributes,
   if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 0);
   if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
-  return status < 0 ? status : Append(element.get(), true);
+  return Appended(element.get(), status, true);
 }
 
 int32_t GVXHTML10::BeginLegend(const wchar_t* name, const wchar_t* attributes, GVTextStyle* style, const wchar_t* id) {
@@ -696,7 +768,7 @@ int32_t GVXHTML10::BeginLegend(const wchar_t* name, const wchar_t* attributes, G
   if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 0);
   if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
-  return status < 0 ? status : Append(element.get(), true);
+  return Appended(element.get(), status, true);
 }
 
 int32_t GVXHTML10::StyleSheetLink(const wchar_t* href, const wchar_t* id) {
@@ -773,7 +845,7 @@ int32_t GVXHTML10::BeginScript(const wchar_t* type, const wchar_t* src, const wc
   if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
   if (status >= 0) status = Set(element.get(), L"type", type ? type : L"text/javascript");
   if (status >= 0 && Given(src)) status = Set(element.get(), L"src", src);
-  return status < 0 ? status : Append(element.get(), true);
+  return Appended(element.get(), status, true);
 }
 
 int32_t GVXHTML10::EndScript(const wchar_t* body) {
@@ -785,14 +857,14 @@ int32_t GVXHTML10::EndScript(const wchar_t* body) {
     text += L"\r\n//";
     GVXmlText lead(L"//");
     GVXmlRef<IKcXmlNode> node;
-    if (page_->CreateTextNode(lead.get(), node.out()) < 0 || current_->AppendChild(node.get(), nullptr) < 0)
+    if (page_->CreateTextNode(lead.get(), node.out()) < 0 || AppendNode(node.get()) < 0)
       return ReportError(GV_XHTML_MSG_CDATA, E_FAIL);
     size_t at = 0;
     while (at <= text.size()) {
       const size_t end = text.find(L"]]>", at);
       const size_t cut = end == std::wstring::npos ? text.size() : end + 2;
       GVXmlText piece(text.substr(at, cut - at));
-      if (page_->CreateCDATASection(piece.get(), node.out()) < 0 || current_->AppendChild(node.get(), nullptr) < 0)
+      if (page_->CreateCDATASection(piece.get(), node.out()) < 0 || AppendNode(node.get()) < 0)
         return ReportError(GV_XHTML_MSG_CDATA, E_FAIL);
       if (end == std::wstring::npos) break;
       at = cut;
@@ -804,6 +876,10 @@ int32_t GVXHTML10::EndScript(const wchar_t* body) {
 int32_t GVXHTML10::AppendText(const wchar_t* text) {
   if (!text) return S_OK;
   if (!page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  if (markup_ && markupOpen_ > 0) {
+    const HRESULT status = KcXmlMarkupText(markup_, text);
+    return status < 0 && status != E_FAIL ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
+  }
   BorrowedText value(text);
   GVXmlRef<IKcXmlNode> node;
   if (page_->CreateTextNode(value.get(), node.out()) < 0 || current_->AppendChild(node.get(), nullptr) < 0)
@@ -815,7 +891,7 @@ int32_t GVXHTML10::AppendComment(const wchar_t* text) {
   if (!page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
   GVXmlText value(text ? text : L"");
   GVXmlRef<IKcXmlNode> node;
-  if (page_->CreateComment(value.get(), node.out()) < 0 || current_->AppendChild(node.get(), nullptr) < 0)
+  if (page_->CreateComment(value.get(), node.out()) < 0 || AppendNode(node.get()) < 0)
     return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
   return S_OK;
 }
@@ -1148,6 +1224,8 @@ int32_t GVXHTML10::ClassDeclarations(IKcXmlElement* element, const GVTextStyle* 
   if (element) {
     IKcString* tag = nullptr;
     image = element->GetTagName(&tag) == S_OK && gvXmlTakeText(tag) == L"img";
+  } else if (markupPending_) {
+    image = markupName_ == L"img";
   }
   const int kind = style->borderStyle;
   if ((font || image) && kind >= 0 && kind <= 8) {
@@ -1427,7 +1505,7 @@ int32_t GVXHTML10::CursorStyle(int32_t code) {
 }
 
 int32_t GVXHTML10::StyleAttributes(IKcXmlElement* element, GVTextStyle* style, const wchar_t* name, int withTabIndex) {
-  if ((!element && !textElement_) || !style) return S_OK;
+  if ((!element && !textElement_ && !markupPending_) || !style) return S_OK;
   if (style->width != -1) style->widthGiven = 1;
   const wchar_t* ruleName = style->useOwnClassName ? style->className : name;
   int existing = 0;

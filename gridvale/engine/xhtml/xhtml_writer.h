@@ -359,6 +359,10 @@ class GVXHTML10 {
   int32_t Set(IKcXmlElement* element, const wchar_t* name, const wchar_t* value);
   // Appends to the current node; `begin` makes it current.
   int32_t Append(IKcXmlElement* element, bool begin);
+  // Append after a successful make (`status`), else the made element is left out.
+  int32_t Appended(IKcXmlElement* element, int32_t status, bool begin);
+  // A node made of the page document appended where the cursor stands.
+  int32_t AppendNode(IKcXmlNode* node);
   // An element without children of a band region written in place is kept as its
   // attributes only, set through Set with a null element, and appended as its markup.
   int32_t BeginTextElement();
@@ -410,6 +414,14 @@ class GVXHTML10 {
   int32_t lastMessage_ = 0;
   bool rowsInPlace_ = false;
   int32_t bandsInPlace_ = 0;  // band regions open that are written in place when ended
+  // The outermost region in place written as markup: its writer, the elements open in it
+  // and whether the last one made still takes attributes. The cursor stays at the
+  // region's parent meanwhile.
+  KcXmlMarkup* markup_ = nullptr;
+  KcXmlMarkup* markupSpare_ = nullptr;  // the writer between regions
+  int32_t markupOpen_ = 0;
+  bool markupPending_ = false;
+  std::wstring_view markupName_;  // the tag of the element made last there (a literal)
   // The element kept as text: whether one is open, and its attributes (the first
   // textAttributeCount_ of the pairs; the strings are kept for the next element).
   bool textElement_ = false;

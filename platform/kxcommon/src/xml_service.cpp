@@ -534,6 +534,151 @@ KCAPI HRESULT KcXmlAppendEmptyElement(IKcXmlNode* parent, const wchar_t* name, c
   }
 }
 
+struct KcXmlMarkup {
+  XmlNode* parent;  // one reference
+  XmlMarkupWriter writer;
+};
+
+namespace {
+
+// A failure the markup left out stands in the parent: the document's write meets it.
+HRESULT markupStep(KcXmlMarkup* markup, XmlNode* node, bool (*step)(XmlMarkupWriter&, const void*),
+                   const void* argument) {
+  if (!markup) return E_INVALIDARG;
+  try {
+    const size_t before = markup->writer.Failures();
+    if (!step(markup->writer, argument)) return E_UNEXPECTED;
+    if (markup->writer.Failures() == before) return S_OK;
+    XmlNode* kept = markup->writer.FailedNode() && node ? node : nullptr;
+    if (kept) kept->AddRef();
+    else kept = new XmlNode(KC_XML_TEXT, std::wstring_view(), markup->writer.FailedText());
+    markup->parent->Link(kept, nullptr);  // the parent takes the reference
+    return E_FAIL;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The request of markup appended to `parent`, or false when it is not an element of a
+// document the service made.
+bool markupRequest(XmlNode* parent, int indent, XmlWriteRequest* request) {
+  if (!parent || parent->type != KC_XML_ELEMENT) return false;
+  // A child's depth is the number of elements from its parent up.
+  int depth = 0;
+  XmlNode* above = parent;
+  for (; above && above->type == KC_XML_ELEMENT; above = above->parent) ++depth;
+  auto* document = above ? dynamic_cast<XmlDocument*>(above) : nullptr;
+  if (!document) return false;
+  request->indent = indent != 0;
+  request->expandEmptyTags = document->ExpandsEmptyTags();
+  request->depth = depth;
+  return true;
+}
+
+}  // namespace
+
+KCAPI HRESULT KcXmlMarkupBegin(IKcXmlNode* parent, int indent, KcXmlMarkup** markup) {
+  if (!markup) return E_INVALIDARG;
+  *markup = nullptr;
+  XmlNode* node = XmlNode::From(parent);
+  XmlWriteRequest request;
+  if (!markupRequest(node, indent, &request)) return E_INVALIDARG;
+  try {
+    *markup = new KcXmlMarkup{node, XmlMarkupWriter(request)};
+    node->AddRef();
+    return S_OK;
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+KCAPI HRESULT KcXmlMarkupRestart(KcXmlMarkup* markup, IKcXmlNode* parent, int indent) {
+  XmlNode* node = XmlNode::From(parent);
+  XmlWriteRequest request;
+  if (!markup || !markupRequest(node, indent, &request)) return E_INVALIDARG;
+  node->AddRef();
+  markup->parent->Release();
+  markup->parent = node;
+  markup->writer.Reset(request);
+  return S_OK;
+}
+
+KCAPI HRESULT KcXmlMarkupStart(KcXmlMarkup* markup, const wchar_t* name) {
+  if (!markup || !name || !kcXmlIsName(name)) return E_INVALIDARG;
+  return markupStep(
+      markup, nullptr,
+      [](XmlMarkupWriter& writer, const void* text) { return writer.Start(static_cast<const wchar_t*>(text)); }, name);
+}
+
+KCAPI HRESULT KcXmlMarkupAttribute(KcXmlMarkup* markup, const wchar_t* name, const wchar_t* value) {
+  if (!markup || !name || !kcXmlIsName(name)) return E_INVALIDARG;
+  const wchar_t* texts[2] = {name, value ? value : L""};
+  return markupStep(
+      markup, nullptr,
+      [](XmlMarkupWriter& writer, const void* pair) {
+        const auto* given = static_cast<const wchar_t* const*>(pair);
+        return writer.Attribute(given[0], given[1]);
+      },
+      texts);
+}
+
+KCAPI HRESULT KcXmlMarkupText(KcXmlMarkup* markup, const wchar_t* text) {
+  return markupStep(
+      markup, nullptr,
+      [](XmlMarkupWriter& writer, const void* given) { return writer.Text(static_cast<const wchar_t*>(given)); },
+      text ? text : L"");
+}
+
+KCAPI HRESULT KcXmlMarkupNode(KcXmlMarkup* markup, IKcXmlNode* node) {
+  XmlNode* given = XmlNode::From(node);
+  if (!markup || !given) return E_INVALIDARG;
+  return markupStep(
+      markup, given,
+      [](XmlMarkupWriter& writer, const void* at) { return writer.Node(*static_cast<const XmlNode*>(at)); }, given);
+}
+
+KCAPI HRESULT KcXmlMarkupEnd(KcXmlMarkup* markup, int endTag) {
+  return markupStep(
+      markup, nullptr, [](XmlMarkupWriter& writer, const void* tag) { return writer.End(tag != nullptr); },
+      endTag ? markup : nullptr);
+}
+
+KCAPI HRESULT KcXmlMarkupCancel(KcXmlMarkup* markup) {
+  if (!markup) return E_INVALIDARG;
+  return markup->writer.Cancel() ? S_OK : E_UNEXPECTED;
+}
+
+KCAPI HRESULT KcXmlMarkupAppend(KcXmlMarkup* markup) {
+  if (!markup) return E_INVALIDARG;
+  if (!markup->writer.Complete()) return E_UNEXPECTED;
+  if (markup->writer.Failed()) return S_FALSE;
+  try {
+    markup->parent->Link(new XmlNode(KC_XML_MARKUP, std::wstring_view(), markup->writer.Text()), nullptr);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  // Written once: the writer takes nothing more until it starts again.
+  markup->writer.Spend();
+  return S_OK;
+}
+
+KCAPI void KcXmlMarkupFree(KcXmlMarkup* markup) {
+  if (!markup) return;
+  markup->parent->Release();
+  delete markup;
+}
+
+KCAPI HRESULT KcXmlMarkupFinish(KcXmlMarkup* markup) {
+  if (!markup) return S_OK;
+  const HRESULT status = KcXmlMarkupAppend(markup);
+  KcXmlMarkupFree(markup);
+  return status;
+}
+
 KCAPI HRESULT KcXmlServiceCreate(IKcXmlService** service) {
   if (!service) return E_POINTER;
   *service = nullptr;

@@ -77,7 +77,7 @@ class TextSink {
       return;
     }
     wchar_t* to = Room(count);
-    for (size_t i = 0; i < count; ++i) to[i] = text[i];
+    wmemcpy(to, text, count);
     buffer_->length += static_cast<int32_t>(count);
   }
   void append(size_t count, wchar_t unit) {
@@ -150,6 +150,9 @@ class Writer {
   bool Document(const XmlNode& document);
   // An element without children, of the name and the (name, value) pairs given.
   bool EmptyElement(std::wstring_view name, const std::wstring_view* texts, size_t count);
+  // A text node's value, or an attribute's value, as it stands escaped.
+  bool Escaped(std::wstring_view text, bool attribute) { return Put(text, attribute ? kAttribute : kText); }
+  static bool IsBlank(const XmlNode& node) { return Blank(node); }
 
  private:
   enum Where { kText, kAttribute, kCdata, kMarkup };
@@ -684,5 +687,222 @@ bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstri
     *failure = L"The file cannot be written: " + name;
     return false;
   }
+  return true;
+}
+
+namespace {
+
+bool blankText(std::wstring_view text) { return text.find_first_not_of(L" \t\r\n") == std::wstring_view::npos; }
+
+}  // namespace
+
+void XmlMarkupWriter::Reset(const XmlWriteRequest& request) {
+  request_ = request;
+  text_.clear();
+  open_ = 0;
+  complete_ = false;
+  failures_ = 0;
+  failedNode_ = false;
+  spent_ = false;
+}
+
+void XmlMarkupWriter::Fail(std::wstring_view text) {
+  failedText_.assign(text);
+  ++failures_;
+  failedNode_ = false;
+}
+
+bool XmlMarkupWriter::StartTag(Frame& frame, bool empty) {
+  TextSink out(&text_);
+  Writer writer(request_, out, failure_);
+  out += L'<';
+  out.append(frame.name.data(), frame.name.size());
+  for (size_t i = 0; i < frame.attributeCount; ++i) {
+    const auto& [name, value] = frame.attributes[i];
+    out += L' ';
+    out.append(name.data(), name.size());
+    out += L"=\"";
+    if (!writer.Escaped(value, true)) Fail(value);
+    out += L'"';
+  }
+  if (!empty) {
+    out += L'>';
+  } else if (request_.expandEmptyTags) {
+    out += L"></";
+    out.append(frame.name.data(), frame.name.size());
+    out += L'>';
+  } else {
+    out += L"/>";
+  }
+  frame.started = true;
+  return true;
+}
+
+bool XmlMarkupWriter::BeginContent(bool blank, bool mixed, bool node) {
+  if (open_ == 0) return false;
+  Frame& frame = frames_[open_ - 1];
+  if (!frame.started) {
+    StartTag(frame, false);
+    frame.contentStart = text_.size();
+  }
+  frame.mixed = frame.mixed || mixed;
+  frame.anyNode = frame.anyNode || node;
+  // A node of an element without text so far gets its line at once, as the element is
+  // mostly one of elements; End makes good a guess that was wrong.
+  const bool broken = request_.indent && node && !frame.mixed;
+  if (broken) {
+    TextSink out(&text_);
+    out += L"\r\n";
+    out.append(static_cast<size_t>(request_.depth + open_) * 2, L' ');
+    ++frame.breaks;
+  }
+  frame.exact = frame.exact && broken && !blank;
+  if (frame.childCount == frame.children.size()) frame.children.emplace_back();
+  frame.children[frame.childCount++] = {text_.size(), text_.size(), blank};
+  return true;
+}
+
+void XmlMarkupWriter::EndContent() {
+  if (open_ == 0) return;
+  Frame& frame = frames_[open_ - 1];
+  frame.children[frame.childCount - 1].end = text_.size();
+}
+
+bool XmlMarkupWriter::Start(std::wstring_view name) {
+  if (complete_ || !kcXmlIsName(name)) return false;
+  const size_t textBefore = text_.size();
+  size_t parentChildren = 0, parentBreaks = 0;
+  bool parentMixed = false, parentAnyNode = false, parentStarted = false, parentExact = true;
+  if (open_ > 0) {
+    const Frame& parent = frames_[open_ - 1];
+    parentChildren = parent.childCount;
+    parentBreaks = parent.breaks;
+    parentExact = parent.exact;
+    parentMixed = parent.mixed;
+    parentAnyNode = parent.anyNode;
+    parentStarted = parent.started;
+    if (!BeginContent(false, false, true)) return false;
+  }
+  if (open_ == frames_.size()) frames_.emplace_back();
+  Frame& frame = frames_[open_++];
+  frame.textBefore = textBefore;
+  frame.parentChildren = parentChildren;
+  frame.parentMixed = parentMixed;
+  frame.parentAnyNode = parentAnyNode;
+  frame.parentStarted = parentStarted;
+  frame.parentBreaks = parentBreaks;
+  frame.parentExact = parentExact;
+  frame.breaks = 0;
+  frame.exact = true;
+  frame.name.assign(name);
+  frame.attributeCount = 0;
+  frame.started = false;
+  frame.childCount = 0;
+  frame.mixed = false;
+  frame.anyNode = false;
+  return true;
+}
+
+bool XmlMarkupWriter::Attribute(std::wstring_view name, std::wstring_view value) {
+  if (open_ == 0 || frames_[open_ - 1].started || !kcXmlIsName(name)) return false;
+  Frame& frame = frames_[open_ - 1];
+  for (size_t i = 0; i < frame.attributeCount; ++i)
+    if (frame.attributes[i].first == name) {
+      frame.attributes[i].second.assign(value);
+      return true;
+    }
+  if (frame.attributeCount == frame.attributes.size()) frame.attributes.emplace_back();
+  auto& [attributeName, attributeValue] = frame.attributes[frame.attributeCount++];
+  attributeName.assign(name);
+  attributeValue.assign(value);
+  return true;
+}
+
+bool XmlMarkupWriter::Text(std::wstring_view text) {
+  const bool blank = blankText(text);
+  if (!BeginContent(blank, !blank, false)) return false;
+  TextSink out(&text_);
+  Writer writer(request_, out, failure_);
+  if (!writer.Escaped(text, false)) Fail(text);
+  EndContent();
+  return true;
+}
+
+bool XmlMarkupWriter::Node(const XmlNode& node) {
+  if (node.type == KC_XML_DOCUMENT || node.type == KC_XML_ATTRIBUTE) return false;
+  const bool blank = Writer::IsBlank(node);
+  const bool mixed = node.type == KC_XML_CDATA || (node.type == KC_XML_TEXT && !blank);
+  if (!BeginContent(blank, mixed, node.type != KC_XML_TEXT)) return false;
+  XmlWriteRequest request = request_;
+  request.depth = request_.depth + static_cast<int>(open_);
+  TextSink out(&text_);
+  Writer writer(request, out, failure_);
+  const size_t before = text_.size();
+  if (!writer.Node(node)) {
+    text_.resize(before);
+    ++failures_;
+    failedNode_ = true;
+  }
+  EndContent();
+  return true;
+}
+
+bool XmlMarkupWriter::Cancel() {
+  if (open_ == 0 || frames_[open_ - 1].started) return false;
+  const Frame& frame = frames_[--open_];
+  text_.resize(frame.textBefore);
+  if (open_ > 0) {
+    Frame& parent = frames_[open_ - 1];
+    parent.childCount = frame.parentChildren;
+    parent.mixed = frame.parentMixed;
+    parent.anyNode = frame.parentAnyNode;
+    parent.started = frame.parentStarted;
+    parent.breaks = frame.parentBreaks;
+    parent.exact = frame.parentExact;
+  }
+  return true;
+}
+
+bool XmlMarkupWriter::End(bool endTag) {
+  if (open_ == 0) return false;
+  Frame& frame = frames_[open_ - 1];
+  const int depth = request_.depth + static_cast<int>(open_) - 1;
+  TextSink out(&text_);
+  if (!frame.started) {
+    // Without content: an empty tag, or with `endTag` the element of one empty text.
+    StartTag(frame, !endTag);
+    if (endTag) {
+      out += L"</";
+      out.append(frame.name.data(), frame.name.size());
+      out += L'>';
+    }
+  } else {
+    // The writer puts each child of an element of elements on a line of its own and
+    // leaves out its blank texts; other content stands as it is.
+    const bool indented = request_.indent && !frame.mixed && frame.anyNode;
+    if (indented ? !frame.exact : frame.breaks > 0) {
+      scratch_.assign(text_, frame.contentStart, std::wstring::npos);
+      text_.resize(frame.contentStart);
+      for (size_t i = 0; i < frame.childCount; ++i) {
+        const Child& child = frame.children[i];
+        if (indented && child.blank) continue;
+        if (indented) {
+          out += L"\r\n";
+          out.append(static_cast<size_t>(depth + 1) * 2, L' ');
+        }
+        out.append(scratch_.data() + (child.start - frame.contentStart), child.end - child.start);
+      }
+    }
+    if (indented) {
+      out += L"\r\n";
+      out.append(static_cast<size_t>(depth) * 2, L' ');
+    }
+    out += L"</";
+    out.append(frame.name.data(), frame.name.size());
+    out += L'>';
+  }
+  --open_;
+  if (open_ == 0) complete_ = true;
+  else EndContent();
   return true;
 }

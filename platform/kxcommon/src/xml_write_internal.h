@@ -6,6 +6,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // An encoding the writer can produce and the parser read.
 struct XmlEncoding {
@@ -52,3 +54,83 @@ bool kcXmlWriteEmptyElement(std::wstring_view name, const std::wstring_view* tex
 
 // Writes bytes to a new file (replacing one); false with the reason in `failure`.
 bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure);
+
+// An element and its content written as markup one step at a time, as the writer writes
+// the same nodes standing at `request.depth` (its indentation and empty-tag option): a
+// part of a document that is only ever written then needs no nodes. A start tag stays
+// open for attributes until the element's first content or its end. The steps answer
+// false when they do not fit where the writer stands (an attribute after content, an end
+// without an open element, a second element at the outermost place) and leave the
+// markup as it was. A text the writer cannot write sets Failed() and is kept as
+// FailedText() (a node that cannot be written sets FailedNode() instead), and is left out
+// of the markup. Throws std::bad_alloc.
+class XmlMarkupWriter {
+ public:
+  explicit XmlMarkupWriter(const XmlWriteRequest& request) : request_(request) {}
+  // Empty again for a new element written by `request`, keeping the room it has.
+  void Reset(const XmlWriteRequest& request);
+  // Its markup is taken: it answers as complete with nothing more to write (every step
+  // refused) until Reset.
+  void Spend() {
+    text_.clear();
+    spent_ = true;
+  }
+  bool Start(std::wstring_view name);
+  // Sets the attribute of the element started last (a name set again keeps its place).
+  bool Attribute(std::wstring_view name, std::wstring_view value);
+  bool Text(std::wstring_view text);
+  // A node with its subtree, at its place in the element started last.
+  bool Node(const XmlNode& node);
+  // With `endTag`, an element without content is written with an end tag, as one holding
+  // an empty text.
+  bool End(bool endTag);
+  // Drops the element started last while its start tag is open: the markup is as it was
+  // before Start.
+  bool Cancel();
+  // Open elements; true once the outermost element has ended.
+  size_t Open() const { return open_; }
+  bool Complete() const { return complete_ && !spent_; }
+  bool Failed() const { return failures_ > 0; }
+  size_t Failures() const { return failures_; }
+  const std::wstring& FailedText() const { return failedText_; }
+  bool FailedNode() const { return failedNode_; }
+  const std::wstring& Text() const { return text_; }
+
+ private:
+  struct Child {
+    size_t start, end;
+    bool blank;
+  };
+  struct Frame {
+    std::wstring name;
+    std::vector<std::pair<std::wstring, std::wstring>> attributes;  // the first `attributeCount`
+    size_t attributeCount = 0;
+    bool started = false;  // the start tag is written
+    size_t contentStart = 0;
+    std::vector<Child> children;  // the first `childCount`
+    size_t childCount = 0;
+    bool mixed = false;    // holds CDATA or text that is not blank
+    bool anyNode = false;  // holds a node other than text
+    size_t breaks = 0;     // children given their line at once
+    bool exact = true;     // each child has its line, and none is blank
+
+    // The parent's state before this element (Cancel restores it).
+    size_t textBefore = 0, parentChildren = 0, parentBreaks = 0;
+    bool parentMixed = false, parentAnyNode = false, parentStarted = false, parentExact = true;
+  };
+  // Writes the open start tag of the innermost element and opens a child record there;
+  // false at the outermost place.
+  bool BeginContent(bool blank, bool mixed, bool node);
+  void EndContent();
+  bool StartTag(Frame& frame, bool empty);
+  void Fail(std::wstring_view text);
+
+  XmlWriteRequest request_;
+  std::wstring text_, scratch_, failure_, failedText_;
+  std::vector<Frame> frames_;  // the first open_ are open; the rest keep their room
+  size_t open_ = 0;
+  bool complete_ = false;
+  size_t failures_ = 0;
+  bool failedNode_ = false;
+  bool spent_ = false;
+};

@@ -552,6 +552,268 @@ TEST_F(Fixture, AppendsOnlyAnEmptyElementItCanWrite) {
   EXPECT_EQ(KcXmlAppendEmptyElement(text.get(), L"input", nullptr, 0), E_INVALIDARG);
 }
 
+// A step of an element written once as nodes and once as markup.
+struct MarkupStep {
+  enum Kind { kStart, kAttribute, kText, kComment, kCdata, kEnd, kCancel } kind;
+  const wchar_t* a = L"";
+  const wchar_t* b = L"";
+};
+
+TEST_F(Fixture, WritesMarkupAsTheWriterWritesTheNodes) {
+  using S = MarkupStep;
+  // kEnd with a of "1": an element without content keeps its end tag (the node path gives
+  // it an empty text).
+  const std::vector<std::vector<MarkupStep>> cases = {
+      // An element of elements, with escapes in values and texts.
+      {{S::kStart, L"div"},
+       {S::kAttribute, L"id", L"band_1"},
+       {S::kStart, L"input"},
+       {S::kAttribute, L"value", L"a<b>&\"c' \r\n\t\u00e9\U0001F600"},
+       {S::kEnd, L"0"},
+       {S::kStart, L"span"},
+       {S::kText, L"x & y <z> \"q\"\r\n"},
+       {S::kEnd, L"1"},
+       {S::kStart, L"br"},
+       {S::kEnd, L"0"},
+       {S::kEnd, L"1"}},
+      // Nesting, an empty element kept open, a blank text among elements.
+      {{S::kStart, L"div"},
+       {S::kStart, L"div"},
+       {S::kStart, L"span"},
+       {S::kEnd, L"1"},
+       {S::kEnd, L"1"},
+       {S::kText, L"  "},
+       {S::kStart, L"input"},
+       {S::kEnd, L"0"},
+       {S::kEnd, L"1"}},
+      // Mixed content is written as it stands, an element of elements inside it indented.
+      {{S::kStart, L"p"},
+       {S::kText, L"t"},
+       {S::kStart, L"b"},
+       {S::kStart, L"i"},
+       {S::kEnd, L"0"},
+       {S::kEnd, L"1"},
+       {S::kText, L" "},
+       {S::kEnd, L"1"}},
+      // Elements first, then text or CDATA: the content is mixed after all.
+      {{S::kStart, L"p"},
+       {S::kStart, L"b"},
+       {S::kEnd, L"0"},
+       {S::kText, L"x"},
+       {S::kStart, L"i"},
+       {S::kEnd, L"0"},
+       {S::kEnd, L"1"}},
+      {{S::kStart, L"div"}, {S::kStart, L"hr"}, {S::kEnd, L"0"}, {S::kCdata, L"c"}, {S::kEnd, L"1"}},
+      // Empty elements, with and without their end tag.
+      {{S::kStart, L"div"}, {S::kEnd, L"1"}},
+      {{S::kStart, L"div"}, {S::kAttribute, L"a", L"1"}, {S::kEnd, L"0"}},
+      // A name set again keeps its place.
+      {{S::kStart, L"div"},
+       {S::kAttribute, L"a", L"1"},
+       {S::kAttribute, L"b", L"2"},
+       {S::kAttribute, L"a", L"3"},
+       {S::kEnd, L"0"}},
+      // Nodes of the document: a comment among elements, CDATA making the content mixed.
+      {{S::kStart, L"div"}, {S::kComment, L"x--y"}, {S::kStart, L"hr"}, {S::kEnd, L"0"}, {S::kEnd, L"1"}},
+      {{S::kStart, L"script"}, {S::kText, L"//"}, {S::kCdata, L"1]]>2\r\n"}, {S::kEnd, L"1"}},
+      // A cancelled element leaves its parent as it was.
+      {{S::kStart, L"div"},
+       {S::kStart, L"input"},
+       {S::kAttribute, L"a", L"1"},
+       {S::kCancel},
+       {S::kStart, L"span"},
+       {S::kText, L"s"},
+       {S::kEnd, L"1"},
+       {S::kEnd, L"1"}},
+      {{S::kStart, L"div"}, {S::kStart, L"input"}, {S::kCancel}, {S::kEnd, L"1"}},
+  };
+  KcXmlMarkup* markup = nullptr;
+  for (unsigned int options : {0u, static_cast<unsigned int>(KC_XML_EXPAND_EMPTY_TAGS)})
+    for (int indent : {0, 1})
+      for (size_t n = 0; n < cases.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "case " << n << " options " << options << " indent " << indent);
+        ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"form"), nullptr, nullptr, nullptr), S_OK);
+        ASSERT_EQ(doc->SetOptions(options), S_OK);
+        Ref<IKcXmlNode> root;
+        ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+        Ref<IKcXmlNode> container = element(L"div");
+        ASSERT_EQ(root->AppendChild(container.get(), nullptr), S_OK);
+        // The node path.
+        // The open elements (the tree holds them).
+        std::vector<IKcXmlNode*> open{container.get()};
+        for (const MarkupStep& step : cases[n]) {
+          IKcXmlNode* at = open.back();
+          Ref<IKcXmlNode> made;
+          switch (step.kind) {
+            case S::kStart:
+              made = element(step.a);
+              ASSERT_EQ(at->AppendChild(made.get(), nullptr), S_OK);
+              open.push_back(made.get());
+              break;
+            case S::kAttribute: {
+              Ref<IKcXmlElement> e;
+              as(at, IID_IKcXmlElement, e);
+              ASSERT_EQ(e->SetAttribute(Str(step.a), Str(step.b)), S_OK);
+              break;
+            }
+            case S::kText:
+              ASSERT_EQ(doc->CreateTextNode(Str(step.a), &made), S_OK);
+              ASSERT_EQ(at->AppendChild(made.get(), nullptr), S_OK);
+              break;
+            case S::kComment:
+              ASSERT_EQ(doc->CreateComment(Str(step.a), &made), S_OK);
+              ASSERT_EQ(at->AppendChild(made.get(), nullptr), S_OK);
+              break;
+            case S::kCdata:
+              ASSERT_EQ(doc->CreateCDATASection(Str(step.a), &made), S_OK);
+              ASSERT_EQ(at->AppendChild(made.get(), nullptr), S_OK);
+              break;
+            case S::kEnd: {
+              int children = 0;
+              at->HasChildNodes(&children);
+              if (!children && step.a[0] == L'1') {
+                ASSERT_EQ(doc->CreateTextNode(Str(L""), &made), S_OK);
+                ASSERT_EQ(at->AppendChild(made.get(), nullptr), S_OK);
+              }
+              open.pop_back();
+              break;
+            }
+            case S::kCancel: {
+              Ref<IKcXmlNode> parent, gone;
+              ASSERT_EQ(at->GetParentNode(&parent), S_OK);
+              ASSERT_EQ(parent->RemoveChild(at, &gone), S_OK);
+              open.pop_back();
+              break;
+            }
+          }
+        }
+        const std::wstring want = write(indent);
+        Ref<IKcXmlNode> first, gone;
+        ASSERT_EQ(container->GetFirstChild(&first), S_OK);
+        ASSERT_EQ(container->RemoveChild(first.get(), &gone), S_OK);
+        // The markup path, at the same place, through one writer started again each time.
+        if (markup) ASSERT_EQ(KcXmlMarkupRestart(markup, container.get(), indent), S_OK);
+        else ASSERT_EQ(KcXmlMarkupBegin(container.get(), indent, &markup), S_OK);
+        for (const MarkupStep& step : cases[n]) {
+          Ref<IKcXmlNode> made;
+          switch (step.kind) {
+            case S::kStart:
+              EXPECT_EQ(KcXmlMarkupStart(markup, step.a), S_OK);
+              break;
+            case S::kAttribute:
+              EXPECT_EQ(KcXmlMarkupAttribute(markup, step.a, step.b), S_OK);
+              break;
+            case S::kText:
+              EXPECT_EQ(KcXmlMarkupText(markup, step.a), S_OK);
+              break;
+            case S::kComment:
+              ASSERT_EQ(doc->CreateComment(Str(step.a), &made), S_OK);
+              EXPECT_EQ(KcXmlMarkupNode(markup, made.get()), S_OK);
+              break;
+            case S::kCdata:
+              ASSERT_EQ(doc->CreateCDATASection(Str(step.a), &made), S_OK);
+              EXPECT_EQ(KcXmlMarkupNode(markup, made.get()), S_OK);
+              break;
+            case S::kEnd:
+              EXPECT_EQ(KcXmlMarkupEnd(markup, step.a[0] == L'1'), S_OK);
+              break;
+            case S::kCancel:
+              EXPECT_EQ(KcXmlMarkupCancel(markup), S_OK);
+              break;
+          }
+        }
+        EXPECT_EQ(KcXmlMarkupAppend(markup), S_OK);
+        EXPECT_EQ(KcXmlMarkupAppend(markup), E_UNEXPECTED);  // once
+        EXPECT_EQ(KcXmlMarkupStart(markup, L"div"), E_UNEXPECTED);
+        Ref<IKcXmlNode> markupNode;
+        ASSERT_EQ(container->GetFirstChild(&markupNode), S_OK);
+        EXPECT_EQ(typeOf(markupNode.get()), KC_XML_MARKUP);
+        EXPECT_EQ(write(indent), want);
+      }
+  // A parent KcXmlMarkupBegin refuses leaves the writer as it was.
+  Ref<IKcXmlNode> loose = element(L"p");
+  EXPECT_EQ(KcXmlMarkupRestart(markup, loose.get(), 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupRestart(nullptr, loose.get(), 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAppend(nullptr), E_INVALIDARG);
+  KcXmlMarkupFree(markup);
+  KcXmlMarkupFree(nullptr);
+}
+
+TEST_F(Fixture, WritesOnlyMarkupThatFits) {
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"form"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root;
+  ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+  const std::wstring before = write(1);
+  KcXmlMarkup* markup = nullptr;
+  ASSERT_EQ(KcXmlMarkupBegin(root.get(), 1, &markup), S_OK);
+  EXPECT_EQ(KcXmlMarkupText(markup, L"t"), E_UNEXPECTED);  // outside an element
+  EXPECT_EQ(KcXmlMarkupEnd(markup, 1), E_UNEXPECTED);
+  EXPECT_EQ(KcXmlMarkupCancel(markup), E_UNEXPECTED);
+  EXPECT_EQ(KcXmlMarkupStart(markup, L"in put"), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupStart(markup, nullptr), E_INVALIDARG);
+  ASSERT_EQ(KcXmlMarkupStart(markup, L"div"), S_OK);
+  EXPECT_EQ(KcXmlMarkupAttribute(markup, L"1a", L"1"), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttribute(markup, nullptr, L"1"), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupNode(markup, nullptr), E_INVALIDARG);
+  ASSERT_EQ(KcXmlMarkupText(markup, L"t"), S_OK);
+  EXPECT_EQ(KcXmlMarkupAttribute(markup, L"a", L"1"), E_UNEXPECTED);  // after content
+  EXPECT_EQ(KcXmlMarkupCancel(markup), E_UNEXPECTED);
+  EXPECT_EQ(KcXmlMarkupFinish(markup), E_UNEXPECTED);  // still open: nothing appended
+  EXPECT_EQ(write(1), before);
+  ASSERT_EQ(KcXmlMarkupBegin(root.get(), 1, &markup), S_OK);
+  ASSERT_EQ(KcXmlMarkupStart(markup, L"div"), S_OK);
+  ASSERT_EQ(KcXmlMarkupEnd(markup, 0), S_OK);
+  EXPECT_EQ(KcXmlMarkupStart(markup, L"div"), E_UNEXPECTED);  // one outermost element
+  EXPECT_EQ(KcXmlMarkupFinish(markup), S_OK);
+  EXPECT_EQ(KcXmlMarkupFinish(nullptr), S_OK);
+  // A parent outside a document, a text, none; no output.
+  Ref<IKcXmlNode> loose = element(L"p"), text;
+  ASSERT_EQ(doc->CreateTextNode(Str(L"t"), &text), S_OK);
+  for (IKcXmlNode* parent : {loose.get(), text.get(), static_cast<IKcXmlNode*>(nullptr)}) {
+    EXPECT_EQ(KcXmlMarkupBegin(parent, 1, &markup), E_INVALIDARG);
+    EXPECT_EQ(markup, nullptr);
+  }
+  EXPECT_EQ(KcXmlMarkupBegin(root.get(), 1, nullptr), E_INVALIDARG);
+}
+
+TEST_F(Fixture, MarkupThatCannotBeWrittenFailsTheDocumentsWrite) {
+  // Text and values XML cannot hold: the markup is not appended, and what failed stands in
+  // the parent, so the document's write fails as it would have with the element's nodes.
+  const std::vector<std::pair<std::wstring, std::wstring>> cases = {
+      {L"text", L"a\x01"}, {L"value", L"\xD800"}, {L"comment", L"\x02"}};
+  for (const auto& [where, bad] : cases) {
+    SCOPED_TRACE(testing::Message() << "in the " << std::string(where.begin(), where.end()));
+    ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"form"), nullptr, nullptr, nullptr), S_OK);
+    Ref<IKcXmlNode> root;
+    ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+    IKcString* text = nullptr;
+    ASSERT_EQ(doc->WriteToString(1, nullptr, &text), S_OK);
+    text->Release();
+    KcXmlMarkup* markup = nullptr;
+    ASSERT_EQ(KcXmlMarkupBegin(root.get(), 1, &markup), S_OK);
+    ASSERT_EQ(KcXmlMarkupStart(markup, L"div"), S_OK);
+    if (where == L"text") {
+      EXPECT_EQ(KcXmlMarkupText(markup, bad.c_str()), E_FAIL);
+      EXPECT_EQ(KcXmlMarkupEnd(markup, 1), S_OK);
+    } else if (where == L"value") {
+      EXPECT_EQ(KcXmlMarkupAttribute(markup, L"a", bad.c_str()), S_OK);
+      EXPECT_EQ(KcXmlMarkupEnd(markup, 1), E_FAIL);  // the start tag is written at the end
+    } else {
+      Ref<IKcXmlNode> comment;
+      ASSERT_EQ(doc->CreateComment(Str(bad), &comment), S_OK);
+      EXPECT_EQ(KcXmlMarkupNode(markup, comment.get()), E_FAIL);
+      EXPECT_EQ(KcXmlMarkupEnd(markup, 1), S_OK);
+    }
+    EXPECT_EQ(KcXmlMarkupFinish(markup), S_FALSE);
+    Ref<IKcXmlNode> kept;
+    ASSERT_EQ(root->GetFirstChild(&kept), S_OK);
+    EXPECT_NE(typeOf(kept.get()), KC_XML_MARKUP);
+    text = nullptr;
+    EXPECT_LT(doc->WriteToString(1, nullptr, &text), 0);
+    if (text) text->Release();
+  }
+}
+
 TEST_F(Fixture, BreaksUpDoubleHyphensInComments) {
   ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
   Ref<IKcXmlNode> root, comment, data, instruction;

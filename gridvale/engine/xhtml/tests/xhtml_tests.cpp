@@ -489,17 +489,39 @@ TEST(XHTMLPage, InputRowsComeBackWithTheirValues) {
   EXPECT_EQ(page.find(L"/>", input), page.find(L'>', input) - 1) << page;
 }
 
-// A value no XML page can hold fails the page as a whole: no page and no crash, each time.
-TEST(XHTMLPage, AnInputValueXmlCannotHoldFailsThePage) {
-  Parts parts;
-  parts.bands = L"detail(height=20)\r\n";
-  parts.columns = kOrderColumns;
-  parts.rows = L"\"fine\" 1, \"bad\x01\" 2";
-  parts.sections = std::wstring(kOrderControls) + L"htmlgen(clientscriptable=\"yes\")\r\n";
-  Report report(parts);
-  ASSERT_NE(report.instance, nullptr) << report.error;
-  EXPECT_EQ(PageOf(report.instance), L"");
-  EXPECT_EQ(PageOf(report.instance), L"");  // and again: the failed page left nothing behind
+// A value no XML page can hold fails the page as a whole: no page and no crash, each time,
+// whether it stands in an input's value or in the text of a band region's element.
+TEST(XHTMLPage, AValueXmlCannotHoldFailsThePage) {
+  const wchar_t* const displayOnly =
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"120\" name=name "
+      L"font.face=\"Arial\" font.height=\"-10\")\r\n";
+  struct Case {
+    const char* where;
+    std::wstring controls;
+    const wchar_t* shown;  // the good value on the page
+  };
+  const Case cases[] = {
+      {"an input's value", kOrderControls, L"value=\"good\""},
+      {"a column's text", displayOnly, L">good</"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Parts parts;
+    parts.bands = L"detail(height=20)\r\n";
+    parts.columns = kOrderColumns;
+    parts.rows = L"\"fine\" 1, \"bad\x01\" 2";
+    parts.sections = c.controls + L"htmlgen(clientscriptable=\"yes\")\r\n";
+    Report report(parts);
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    EXPECT_EQ(PageOf(report.instance), L"");
+    EXPECT_EQ(PageOf(report.instance), L"");  // and again: the failed page left nothing behind
+    // Without the value the page is written.
+    parts.rows = L"\"fine\" 1, \"good\" 2";
+    Report fine(parts);
+    ASSERT_NE(fine.instance, nullptr) << fine.error;
+    const std::wstring page = PageOf(fine.instance);
+    EXPECT_NE(page.find(c.shown), std::wstring::npos) << page;
+  }
 }
 
 TEST(XHTMLPage, ASecondRunReplacesTheNumberedFiles) {

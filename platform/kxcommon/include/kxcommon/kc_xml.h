@@ -438,6 +438,50 @@ KCAPI HRESULT KcXmlWriteInPlace(IKcXmlElement* element, int indent);
 // given twice; E_FAIL, with nothing appended, when a value holds a character XML cannot hold.
 KCAPI HRESULT KcXmlAppendEmptyElement(IKcXmlNode* parent, const wchar_t* name, const wchar_t* const* attributes,
                                       int count);
+// A writer of markup for a part of a document that is only ever written: one element
+// with its content, written step by step as the document's writer writes the same nodes
+// appended to the element `parent` (with `indent`, at the parent's depth and with the
+// document's empty-tag option), then appended to `parent` as one KC_XML_MARKUP node by
+// KcXmlMarkupFinish. A start tag takes attributes (a name set again keeps its place and
+// takes the new value) until the element's first content or its end; an element ended
+// without content is written as the writer writes an element without children.
+typedef struct KcXmlMarkup KcXmlMarkup;
+// S_OK; E_INVALIDARG for a null output or a parent that is not an element of a document
+// the service made.
+KCAPI HRESULT KcXmlMarkupBegin(IKcXmlNode* parent, int indent, KcXmlMarkup** markup);
+// Each step answers S_OK; E_INVALIDARG for a null markup, or a name that is not an XML
+// name; E_UNEXPECTED, with nothing written, for a step that does not fit where the markup
+// stands (an attribute after the element's content, content or an end outside an element,
+// a second outermost element); E_FAIL when a text (an attribute value, a text, a node) holds
+// a character XML cannot hold: that text is left out of the markup and stands in `parent`
+// as a node of its own (a text node of it, or the node given), so that the document's
+// write fails on it as it would have failed on the element's nodes.
+KCAPI HRESULT KcXmlMarkupStart(KcXmlMarkup* markup, const wchar_t* name);
+KCAPI HRESULT KcXmlMarkupAttribute(KcXmlMarkup* markup, const wchar_t* name, const wchar_t* value);
+KCAPI HRESULT KcXmlMarkupText(KcXmlMarkup* markup, const wchar_t* text);
+// A node of the parent's document with its subtree, written where it stands.
+KCAPI HRESULT KcXmlMarkupNode(KcXmlMarkup* markup, IKcXmlNode* node);
+// Ends the element started last; with `endTag` one without content is written with an end
+// tag, as one holding an empty text.
+KCAPI HRESULT KcXmlMarkupEnd(KcXmlMarkup* markup, int endTag);
+// Drops the element started last while it takes attributes: the markup is as it was
+// before its KcXmlMarkupStart. S_OK; E_UNEXPECTED when there is no such element;
+// E_INVALIDARG for null.
+KCAPI HRESULT KcXmlMarkupCancel(KcXmlMarkup* markup);
+// Appends the markup to the parent; the writer then takes no step until it starts again.
+// S_OK; S_FALSE, with nothing appended, when a step failed with E_FAIL; E_UNEXPECTED, with
+// nothing appended, when no element was written, one is still open or the markup was
+// appended already; E_INVALIDARG for null; E_OUTOFMEMORY.
+KCAPI HRESULT KcXmlMarkupAppend(KcXmlMarkup* markup);
+// The writer, in any state, empty again for an element appended to `parent` (as
+// KcXmlMarkupBegin), keeping the room it has: a page writes many parts one after another.
+// S_OK; E_INVALIDARG, with the writer as it was, for null or a parent KcXmlMarkupBegin
+// refuses.
+KCAPI HRESULT KcXmlMarkupRestart(KcXmlMarkup* markup, IKcXmlNode* parent, int indent);
+// Frees the writer without appending anything (null does nothing).
+KCAPI void KcXmlMarkupFree(KcXmlMarkup* markup);
+// KcXmlMarkupAppend, then KcXmlMarkupFree; null gives S_OK.
+KCAPI HRESULT KcXmlMarkupFinish(KcXmlMarkup* markup);
 // The value of the element's attribute `name`, read in place: *text points at the
 // attribute's own characters (*length of them, followed by a zero) and stays valid until
 // the attribute changes or goes. S_OK; S_FALSE, with "" and 0, when the element has no
