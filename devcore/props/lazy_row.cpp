@@ -9,6 +9,7 @@ CKX_LazyRow::~CKX_LazyRow() {
   for (Kept& kept : kept_)
     if (kept.text) kept.text->Release();
   DropRecipe();
+  if (recipe_.name) recipe_.name->Release();
   if (row_) row_->Release();
 }
 
@@ -23,6 +24,12 @@ STDMETHODIMP CKX_LazyRow::QueryInterface(REFIID iid, void** object) {
   *object = nullptr;
   if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IKX_Property)) {
     *object = static_cast<IKX_Property*>(this);
+    AddRef();
+    return S_OK;
+  }
+  // A row still unmade that keeps its choices hands out its own list.
+  if (!row_ && keeps_.choices && IsEqualIID(iid, IID_IKX_ListProperty)) {
+    *object = static_cast<IKX_ListProperty*>(&choices_);
     AddRef();
     return S_OK;
   }
@@ -51,17 +58,14 @@ HRESULT CKX_LazyRow::MakeAlone() {
   IKX_PropertyControl* made = nullptr;
   HRESULT hr = recipe_.style->CreateProperty(&made);
   if (FAILED(hr)) return hr;
-  IKcString* name = nullptr;
   IKcPropBag* bag = nullptr;
-  if (FAILED(NewString(recipe_.name, &name)) || FAILED(MakeDescriptionBag(recipe_.description, &bag))) {
-    if (name) name->Release();
+  if (!recipe_.name || FAILED(MakeDescriptionBag(recipe_.description, &bag))) {
     made->Release();
     return E_OUTOFMEMORY;
   }
   IKX_Property* row = nullptr;
-  hr = made->Initialize(name, recipe_.labelsOnTop, bag, window_, &row);
+  hr = made->Initialize(recipe_.name, recipe_.labelsOnTop, bag, window_, &row);
   bag->Release();
-  name->Release();
   if (SUCCEEDED(hr) && row) {
     Attach(row);
     row->Release();
@@ -79,7 +83,9 @@ void CKX_LazyRow::Attach(IKX_Property* row) {
   DropRecipe();
   std::vector<Kept> kept;
   kept.swap(kept_);
+  IKX_ListProperty* choices = nullptr;
   for (Kept& call : kept) {
+    if ((call.call == Call::AddChoice || call.call == Call::ClearChoices) && !choices) choices = ChoicesOf(row);
     switch (call.call) {
       case Call::Visible:
         row->SetVisible(static_cast<int>(call.number));
@@ -96,9 +102,47 @@ void CKX_LazyRow::Attach(IKX_Property* row) {
       case Call::Flag:
         row->SetValueAsBool(static_cast<int>(call.number));
         break;
+      case Call::AddChoice:
+        if (choices) choices->AddItem(call.text, static_cast<int>(call.number));
+        break;
+      case Call::ClearChoices:
+        if (choices) choices->ClearItems();
+        break;
     }
     if (call.text) call.text->Release();
   }
+  if (choices) choices->Release();
+}
+
+IKX_ListProperty* CKX_LazyRow::ChoicesOf(IKX_Property* row) {
+  IKX_ListProperty* choices = nullptr;
+  if (!row || FAILED(row->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&choices)))) return nullptr;
+  return choices;
+}
+
+STDMETHODIMP CKX_LazyRow::Choices::AddItem(IKcString* text, int select) {
+  if (!owner_->row_) return text ? owner_->Keep(Call::AddChoice, select, text) : E_INVALIDARG;
+  IKX_ListProperty* choices = ChoicesOf(owner_->row_);
+  const HRESULT hr = choices ? choices->AddItem(text, select) : E_NOINTERFACE;
+  if (choices) choices->Release();
+  return hr;
+}
+
+STDMETHODIMP CKX_LazyRow::Choices::ClearItems() {
+  if (!owner_->row_) return owner_->Keep(Call::ClearChoices, 0, nullptr);
+  IKX_ListProperty* choices = ChoicesOf(owner_->row_);
+  const HRESULT hr = choices ? choices->ClearItems() : E_NOINTERFACE;
+  if (choices) choices->Release();
+  return hr;
+}
+
+// Whether the item is there depends on the items the row was described with: the row is
+// made to answer.
+STDMETHODIMP CKX_LazyRow::Choices::RemoveItem(IKcString* text) {
+  IKX_ListProperty* choices = ChoicesOf(owner_->Row());
+  const HRESULT hr = choices ? choices->RemoveItem(text) : E_FAIL;
+  if (choices) choices->Release();
+  return hr;
 }
 
 void CKX_LazyRow::Detach(IKX_PropertyListWindow* window, std::shared_ptr<const int> alive) {
@@ -162,7 +206,10 @@ STDMETHODIMP CKX_LazyRow::SetValueAsBool(int value) {
 STDMETHODIMP CKX_LazyRow::GetName(IKcString** name) {
   if (row_) return row_->GetName(name);
   if (!name) return E_INVALIDARG;
-  return NewString(recipe_.name, name);
+  *name = recipe_.name;
+  if (!*name) return E_OUTOFMEMORY;
+  (*name)->AddRef();
+  return S_OK;
 }
 
 #define KX_LAZY_FORWARD(call) \

@@ -32,21 +32,25 @@ class CKX_LazyRow final : public IKX_Property {
   // What the row's own class does with a value set before its windows exist: keeps it
   // (and answers S_OK) whatever the text, or only when it is empty or a whole number (and
   // answers E_FAIL otherwise); and the same for a number.
+  // A row whose class takes choice items before its windows exist (a single-choice row)
+  // keeps the items added and the clearings, in their order with the values, and answers
+  // S_OK; removing an item makes the row.
   struct Keeps {
     int text = 0;
     int wholeNumbers = 0;
     int number = 0;
+    int choices = 0;
   };
   // What makes the row: its style, its name and description, and how its label is placed.
   struct Recipe {
     IKX_PropertyStyle* style = nullptr;
     std::shared_ptr<const SharedDescription> description;
-    std::wstring name;
+    IKcString* name = nullptr;  // the name the row was added with (string objects never change)
     int labelsOnTop = 0;
   };
-  // Takes the reference of the recipe's style.
+  // Takes the references of the recipe's style and name.
   CKX_LazyRow(LazyRowMaker* maker, Keeps keeps, Recipe recipe)
-      : maker_(maker), keeps_(keeps), recipe_(std::move(recipe)) {}
+      : maker_(maker), keeps_(keeps), recipe_(std::move(recipe)), choices_(this) {}
 
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
   STDMETHODIMP_(ULONG) AddRef() override;
@@ -87,7 +91,24 @@ class CKX_LazyRow final : public IKX_Property {
 
  private:
   ~CKX_LazyRow();
-  enum class Call { Visible, Enabled, Text, Number, Flag };
+  enum class Call { Visible, Enabled, Text, Number, Flag, AddChoice, ClearChoices };
+  // The choice list the stand-in hands out for a row that keeps choices: on the
+  // stand-in's count, passing every call on to the made row once there is one.
+  class Choices final : public IKX_ListProperty {
+   public:
+    explicit Choices(CKX_LazyRow* owner) : owner_(owner) {}
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return owner_->QueryInterface(iid, object); }
+    STDMETHODIMP_(ULONG) AddRef() override { return owner_->AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return owner_->Release(); }
+    STDMETHODIMP AddItem(IKcString* text, int select) override;
+    STDMETHODIMP RemoveItem(IKcString* text) override;
+    STDMETHODIMP ClearItems() override;
+
+   private:
+    CKX_LazyRow* owner_;
+  };
+  // The made row's choice list with one reference, or null.
+  static IKX_ListProperty* ChoicesOf(IKX_Property* row);
   struct Kept {
     Call call;
     long number;
@@ -107,6 +128,7 @@ class CKX_LazyRow final : public IKX_Property {
   std::shared_ptr<const int> alive_;
   IKX_Property* row_ = nullptr;
   std::vector<Kept> kept_;
+  Choices choices_;
 };
 
 }  // namespace kxdv::props

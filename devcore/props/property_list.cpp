@@ -722,9 +722,10 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     keeps.wholeNumbers = Among(*styleName, kWholeNumbers) ? 1 : 0;
     keeps.text = keeps.wholeNumbers ? 0 : 1;
     keeps.number = *styleName != L"enum" ? 1 : 0;
+    keeps.choices = *styleName == L"singlechoice" ? 1 : 0;
     CKX_LazyRow::Recipe recipe;
     try {
-      recipe.name = name;
+      recipe.name = nameObject;
       recipe.labelsOnTop = IsLabelsLeft() ? 0 : 1;
       recipe.style = style->second;
       recipe.description = shared;
@@ -732,13 +733,15 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     } catch (...) {
       return E_OUTOFMEMORY;
     }
-    // The record keeps the stand-in's first reference; the stand-in the style and the
-    // description.
+    // The record keeps the stand-in's first reference; the stand-in the style, the name
+    // and the description.
     style->second->AddRef();
+    nameObject->AddRef();
     record.lazyButton = expression ? 1 : 0;
     try {
       names_[name] = record.standIn;
-      group->rows.insert(group->rows.begin() + static_cast<long>(at), record);
+      // A failed insert leaves the record's pointers for FreeRecord.
+      group->rows.insert(group->rows.begin() + static_cast<long>(at), std::move(record));
     } catch (...) {
       names_.erase(name);
       FreeRecord(record);
@@ -858,9 +861,8 @@ HRESULT CKX_PropertyList::MakeRow(Group* group, size_t index) {
   Ref<IKcPropBag> bag;
   if (SUCCEEDED(hr)) hr = MakeDescriptionBag(recipe.description, bag.typed());
   if (SUCCEEDED(hr)) {
-    StringHandle name(recipe.name);
     Ref<IKX_Property> row;
-    hr = name.get() ? made->Initialize(name.get(), recipe.labelsOnTop, bag.get(), this, row.typed()) : E_OUTOFMEMORY;
+    hr = recipe.name ? made->Initialize(recipe.name, recipe.labelsOnTop, bag.get(), this, row.typed()) : E_OUTOFMEMORY;
   }
   if (SUCCEEDED(hr) && button) {
     StringHandle empty(L"");
@@ -1009,7 +1011,7 @@ STDMETHODIMP CKX_PropertyList::RemoveProperty(IKX_Property* row, int gap) {
     Group* group = nullptr;
     size_t index = 0;
     if (Locate(row, &group, &index) && group->rows[index].Pending() && group->rows[index].Holds(row)) {
-      RowRecord record = group->rows[index];
+      RowRecord record = std::move(group->rows[index]);
       group->rows.erase(group->rows.begin() + static_cast<long>(index));
       auto named = names_.find(record.name);
       if (named != names_.end() && record.Holds(named->second)) names_.erase(named);
@@ -1025,7 +1027,7 @@ STDMETHODIMP CKX_PropertyList::RemoveProperty(IKX_Property* row, int gap) {
   Group* group = nullptr;
   size_t index = 0;
   if (!Locate(control, &group, &index) || !group->rows[index].Holds(control)) return E_FAIL;
-  RowRecord record = group->rows[index];
+  RowRecord record = std::move(group->rows[index]);
   const bool visible = Visible(record.control);
   group->rows.erase(group->rows.begin() + static_cast<long>(index));
   auto named = names_.find(record.name);

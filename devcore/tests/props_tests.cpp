@@ -636,3 +636,97 @@ TEST_F(PropsTest, RowsOfPagesNotBuiltAnswerAsMadeRows) {
                                                L"cleared 0:yy"}));
   list->Release();
 }
+
+namespace {
+
+// The items of every combo box under the window, in the order they are found.
+BOOL CALLBACK CollectComboItems(HWND window, LPARAM data) {
+  wchar_t name[32] = L"";
+  GetClassNameW(window, name, 32);
+  if (_wcsicmp(name, L"ComboBox") != 0) return TRUE;
+  auto* out = reinterpret_cast<std::wstring*>(data);
+  const auto count = static_cast<int>(SendMessageW(window, CB_GETCOUNT, 0, 0));
+  *out += L"[";
+  for (int i = 0; i < count; ++i) {
+    wchar_t item[64] = L"";
+    if (SendMessageW(window, CB_GETLBTEXTLEN, i, 0) < 63)
+      SendMessageW(window, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+    *out += std::wstring(i ? L"|" : L"") + item;
+  }
+  *out += L"]";
+  return TRUE;
+}
+
+}  // namespace
+
+// Single-choice rows of a page still unbuilt take their choice items, clearings and
+// values in their order, and answer, as rows the list made at once: the second filling
+// of a list (whose descriptions made rows before) reads and shows the same as the first.
+TEST_F(PropsTest, ChoiceRowsOfPagesNotBuiltTakeTheirItemsAsMadeRows) {
+  ShowWindow(frame_, SW_SHOW);
+  IKX_PropertyList* list = NewList();
+  ASSERT_NE(list, nullptr);
+  list->DeferWindowCreation();
+  auto transcript = [&]() {
+    std::vector<std::wstring> lines;
+    Text fixedName(L"fixed"), fixed(L"Style=SingleChoice\tGroup=Data\tOrder=1\tItems=All|Page\tValues=0|-1");
+    Text openName(L"open"), open(L"Style=SingleChoice\tGroup=Data\tOrder=2\tEdit=true");
+    IKX_Property* s = nullptr;
+    IKX_Property* e = nullptr;
+    lines.push_back(L"add " + std::to_wstring(list->AddProperty(fixedName.object, fixed.object, &s)) + L" " +
+                    std::to_wstring(list->AddProperty(openName.object, open.object, &e)));
+    if (!s || !e) return lines;
+    IKX_ListProperty* sItems = nullptr;
+    IKX_ListProperty* eItems = nullptr;
+    lines.push_back(L"choices " +
+                    std::to_wstring(s->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&sItems))) + L" " +
+                    std::to_wstring(e->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&eItems))));
+    if (!sItems || !eItems) return lines;
+    Text one(L"one\t1"), two(L"two\t2"), chosen(L"2"), rest(L"Rest\t5"), only(L"Only\t7"), seven(L"7");
+    // Each call in its turn: the order of a row's items and values counts.
+    const HRESULT calls[] = {eItems->ClearItems(),
+                             eItems->AddItem(one.object, 0),
+                             eItems->AddItem(two.object, 0),
+                             e->SetValueAsString(chosen.object),
+                             eItems->AddItem(nullptr, 0),
+                             sItems->AddItem(rest.object, 0),
+                             sItems->ClearItems(),
+                             sItems->AddItem(only.object, 0),
+                             s->SetValueAsString(seven.object)};
+    std::wstring results = L"calls";
+    for (HRESULT hr : calls) results += L" " + std::to_wstring(hr);
+    lines.push_back(results);
+    auto value = [](IKX_Property* row) {
+      IKcString* text = nullptr;
+      const HRESULT hr = row->GetValueAsString(&text);
+      std::wstring read = std::to_wstring(hr) + L":" + Of(text);
+      if (text) text->Release();
+      return read;
+    };
+    lines.push_back(L"read " + value(s) + L" " + value(e));
+    // Removing an item answers whether the row holds it.
+    Text missing(L"missing");
+    lines.push_back(L"remove " + std::to_wstring(sItems->RemoveItem(missing.object)));
+    list->CreatePendingWindows();
+    Text data(L"Data");
+    lines.push_back(L"select " + std::to_wstring(list->SelectGroup(data.object)));
+    std::wstring shown;
+    EnumChildWindows(frame_, CollectComboItems, reinterpret_cast<LPARAM>(&shown));
+    lines.push_back(L"shown " + shown);
+    lines.push_back(L"page " + value(s) + L" " + value(e));
+    sItems->Release();
+    eItems->Release();
+    s->Release();
+    e->Release();
+    list->Clear();
+    return lines;
+  };
+  const std::vector<std::wstring> first = transcript();
+  const std::vector<std::wstring> second = transcript();
+  EXPECT_EQ(first, second);
+  const std::wstring invalid = std::to_wstring(E_INVALIDARG);
+  EXPECT_EQ(second, (std::vector<std::wstring>{L"add 0 0", L"choices 0 0", L"calls 0 0 0 0 " + invalid + L" 0 0 0 0",
+                                               L"read 0:7 0:1", L"remove " + invalid, L"select 0",
+                                               L"shown [Only][one|two]", L"page 0:7 0:2"}));
+  list->Release();
+}

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ namespace {
 struct NameTable {
   bool made = false;
   std::map<std::wstring_view, IKcString*> names;
+  // The name lists asked for, by their keys; each holds one reference on every name.
+  std::map<const void*, std::vector<IKcString*>> lists;
 };
 
 NameTable& Table() {
@@ -39,6 +42,9 @@ void pgvCreatePropertyNames() { Table().made = true; }
 
 void pgvReleasePropertyNames() {
   NameTable& table = Table();
+  for (auto& list : table.lists)
+    for (IKcString* name : list.second) name->Release();
+  table.lists.clear();
   for (auto& entry : table.names) entry.second->Release();
   table.names.clear();
   table.made = false;
@@ -91,6 +97,28 @@ IKcString* pgvPropertyName(const wchar_t* name) {
     }
   }
   return text;
+}
+
+const std::vector<IKcString*>* pgvPropertyNameList(const void* key, void (*make)(std::vector<std::wstring>* names)) {
+  NameTable& table = Table();
+  if (!table.made || !make) return nullptr;
+  auto at = table.lists.find(key);
+  if (at != table.lists.end()) return &at->second;
+  std::vector<IKcString*> list;
+  try {
+    std::vector<std::wstring> texts;
+    make(&texts);
+    list.reserve(texts.size());
+    for (const std::wstring& text : texts) {
+      IKcString* name = pgvPropertyName(text.c_str());
+      if (!name) throw std::bad_alloc();
+      list.push_back(name);
+    }
+    return &table.lists.emplace(key, std::move(list)).first->second;
+  } catch (...) {
+    for (IKcString* name : list) name->Release();
+    return nullptr;
+  }
 }
 
 int pgvPropertyNameCount() { return static_cast<int>(Table().names.size()); }

@@ -2,6 +2,7 @@
 #include "propertymodel/property_type.h"
 
 #include <cwchar>
+#include <algorithm>
 #include <new>
 
 #include "canvas/canvas_module.h"
@@ -245,29 +246,35 @@ STDMETHODIMP CMT_GV_TYPE::FindVariable(IKcString* name, REFIID iid, void** varia
   if (!variable) return E_POINTER;
   *variable = nullptr;
   if (!name) return E_FAIL;
-  try {
-    for (; indexed_ < variables_.size(); ++indexed_) {
-      CMT_GV_VARIABLE* member = variables_[indexed_];
-      IKcString* memberName = nullptr;
-      member->GetName(&memberName);
-      int length = -1;
-      if (memberName) {
-        memberName->GetLength(&length);
-        memberName->Release();  // the variable holds its name
+  if (indexed_ < variables_.size()) {
+    try {
+      byNameLength_.reserve(variables_.size());
+      for (; indexed_ < variables_.size(); ++indexed_) {
+        CMT_GV_VARIABLE* member = variables_[indexed_];
+        IKcString* memberName = nullptr;
+        member->GetName(&memberName);
+        int length = -1;
+        if (memberName) {
+          memberName->GetLength(&length);
+          memberName->Release();  // the variable holds its name
+        }
+        byNameLength_.push_back({length, indexed_, memberName, member});
       }
-      byNameLength_[length].emplace_back(memberName, member);
+    } catch (...) {
+      return E_OUTOFMEMORY;
     }
-  } catch (...) {
-    return E_OUTOFMEMORY;
+    std::sort(byNameLength_.begin(), byNameLength_.end(), [](const NameEntry& a, const NameEntry& b) {
+      return a.length != b.length ? a.length < b.length : a.order < b.order;
+    });
   }
   int length = 0;
   if (FAILED(name->GetLength(&length))) return E_FAIL;
-  auto candidates = byNameLength_.find(length);
-  if (candidates == byNameLength_.end()) return E_FAIL;
-  for (const auto& [memberName, member] : candidates->second) {
+  auto at = std::lower_bound(byNameLength_.begin(), byNameLength_.end(), length,
+                             [](const NameEntry& entry, int wanted) { return entry.length < wanted; });
+  for (; at != byNameLength_.end() && at->length == length; ++at) {
     int order = 1;
-    if (memberName) memberName->CompareNoCase(name, &order);
-    if (order == 0) return member->QueryInterface(iid, variable);
+    if (at->name) at->name->CompareNoCase(name, &order);
+    if (order == 0) return at->member->QueryInterface(iid, variable);
   }
   return E_FAIL;
 }
@@ -297,10 +304,16 @@ HRESULT CMT_GV_TYPE::LoadResourceText(UINT id, IKcString** text) {
 HRESULT CMT_GV_TYPE::Register(const wchar_t* name, int32_t id, IKcString* descriptor, uint32_t flags) {
   IKcString* nameText = pgvPropertyName(name);
   if (!nameText) return E_FAIL;
-  CMT_GV_VARIABLE* variable =
-      context_ ? new (std::nothrow) CMT_GV_VARIABLE(context_, nameText, id, descriptor, this, flags)
-               : new (std::nothrow) CMT_GV_VARIABLE(services_, controlWindow_, nameText, id, descriptor, this);
+  const HRESULT result = RegisterNamed(nameText, id, descriptor, flags);
   nameText->Release();
+  return result;
+}
+
+HRESULT CMT_GV_TYPE::RegisterNamed(IKcString* name, int32_t id, IKcString* descriptor, uint32_t flags) {
+  if (!name) return E_FAIL;
+  CMT_GV_VARIABLE* variable = context_ ? new (std::nothrow) CMT_GV_VARIABLE(context_, name, id, descriptor, this, flags)
+                                       : new (std::nothrow)
+                                             CMT_GV_VARIABLE(services_, controlWindow_, name, id, descriptor, this);
   if (!variable) return E_OUTOFMEMORY;
   return AppendVariable(variable);
 }
@@ -346,6 +359,17 @@ HRESULT CMT_GV_TYPE::AddPropertyTextEx(const wchar_t* name, int32_t id, const wc
   IKcString* text = nullptr;
   if (FAILED(KcStringCreate(descriptor, &text)) || !text) return E_FAIL;
   const HRESULT result = Register(name, id, text, flags);
+  if (lastDescriptor_) lastDescriptor_->Release();
+  lastDescriptor_ = text;
+  return result;
+}
+
+HRESULT CMT_GV_TYPE::AddNamedPropertyText(IKcString* name, int32_t id, const wchar_t* descriptor) {
+  if (descriptor && lastDescriptor_ && wcscmp(TextOf(lastDescriptor_), descriptor) == 0)
+    return RegisterNamed(name, id, lastDescriptor_, 0);
+  IKcString* text = nullptr;
+  if (FAILED(KcStringCreate(descriptor, &text)) || !text) return E_FAIL;
+  const HRESULT result = RegisterNamed(name, id, text, 0);
   if (lastDescriptor_) lastDescriptor_->Release();
   lastDescriptor_ = text;
   return result;

@@ -92,6 +92,8 @@ class CMT_GV_TYPE : public IMT_TypeQuery {
   HRESULT AddPropertyEx(const wchar_t* name, int32_t id, UINT descriptor, uint32_t flags);
   HRESULT AddPropertyText(const wchar_t* name, int32_t id, const wchar_t* descriptor);
   HRESULT AddPropertyTextEx(const wchar_t* name, int32_t id, const wchar_t* descriptor, uint32_t flags);
+  // The same with the name's shared string (from pgvPropertyName or pgvPropertyNameList).
+  HRESULT AddNamedPropertyText(IKcString* name, int32_t id, const wchar_t* descriptor);
   HRESULT AppendVariable(CMT_GV_VARIABLE* variable);
   HRESULT SetTypeName(IKcString* name);
   static HRESULT LoadResourceText(UINT id, IKcString** text);
@@ -124,13 +126,21 @@ class CMT_GV_TYPE : public IMT_TypeQuery {
 
  private:
   HRESULT Register(const wchar_t* name, int32_t id, IKcString* descriptor, uint32_t flags);
+  HRESULT RegisterNamed(IKcString* name, int32_t id, IKcString* descriptor, uint32_t flags);
 
   LONG references_ = 0;
   IKcString* typeName_ = nullptr;
   std::vector<CMT_GV_VARIABLE*> variables_;
-  // The variables by the length of their names (names equal regardless of letter case
-  // have one length), in their order, with their names; the first `indexed_` are in it.
-  std::unordered_map<int, std::vector<std::pair<IKcString*, CMT_GV_VARIABLE*>>> byNameLength_;
+  // The variables ordered by the length of their names (names equal regardless of letter
+  // case have one length), then by their order, with their names; the first `indexed_`
+  // are in it.
+  struct NameEntry {
+    int length;
+    size_t order;
+    IKcString* name;
+    CMT_GV_VARIABLE* member;
+  };
+  std::vector<NameEntry> byNameLength_;
   size_t indexed_ = 0;
   IKcString* emptyText_ = nullptr;
   // The descriptor text registered last: kinds register families of properties with one

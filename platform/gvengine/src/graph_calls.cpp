@@ -8,7 +8,10 @@
 #include <cstddef>
 #include <cstdio>
 #include <cwchar>
+#include <map>
+#include <mutex>
 #include <string>
+#include <string_view>
 
 #include "gvengine/gve_graph.h"
 #include "gvnetengine.h"
@@ -20,11 +23,27 @@ HMODULE Engine() {
   return engine;
 }
 
-template <class F>
-F Find(const char* name) {
+// The engine's exports found so far, by their names without the "bgr" prefix (a name the
+// engine lacks is kept as not found).
+FARPROC Export(const char* name) {
+  static std::mutex guard;
+  static std::map<std::string, FARPROC, std::less<>> found;
   HMODULE engine = Engine();
   if (!engine || !name) return nullptr;
-  return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(engine, (std::string("bgr") + name).c_str())));
+  const std::lock_guard<std::mutex> lock(guard);
+  auto at = found.find(std::string_view(name));
+  if (at != found.end()) return at->second;
+  const FARPROC address = GetProcAddress(engine, (std::string("bgr") + name).c_str());
+  try {
+    found.emplace(name, address);
+  } catch (...) {
+  }
+  return address;
+}
+
+template <class F>
+F Find(const char* name) {
+  return reinterpret_cast<F>(reinterpret_cast<void*>(Export(name)));
 }
 
 typedef int32_t(__stdcall* SetNumber)(void*, int32_t);

@@ -4,9 +4,11 @@
 #include "propertymodel/graph/graph_type.h"
 
 #include <string>
+#include <vector>
 
 #include "canvas/kxdraw.h"
 #include "propertymodel/controls/font_rows.h"
+#include "propertymodel/property_names.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
@@ -155,29 +157,61 @@ CMT_GV_TYPE_graphGob::~CMT_GV_TYPE_graphGob() {
   ReleaseItem(keptItem_);
 }
 
-void CMT_GV_TYPE_graphGob::AddGraphProperties() {
-  for (const General& general : kGeneral) {
-    if (general.descriptor) AddProperty(general.name, general.id, general.descriptor);
-    else AddPropertyText(general.name, general.id, kRender3DDescriptor);
-  }
-  // The axis families: Category, Series, Values.
+namespace {
+
+// The axis and text-part families in their registration order: each one's name, id and
+// descriptor text. The axis families are Category, Series and Values; the text parts are
+// the unprefixed family with an empty descriptor, then the others.
+struct FamilyProperty {
+  std::wstring name;
+  int32_t id;
+  const wchar_t* descriptor;
+};
+
+std::vector<FamilyProperty> MakeFamilyProperties() {
   static const struct {
     const wchar_t* prefix;
     int32_t first;
   } kAxes[] = {{L"Category.", gvgraph::kCategoryFirst},
                {L"Series.", gvgraph::kSeriesFirst},
                {L"Values.", gvgraph::kValuesFirst}};
+  std::vector<FamilyProperty> out;
   for (const auto& axis : kAxes)
     for (int i = 0; i < gvgraph::kAxisAttributes; ++i)
-      AddPropertyText((std::wstring(axis.prefix) + kAxisAttributeNames[i]).c_str(), axis.first + i, L"none");
-  // The text parts: the unprefixed family with an empty descriptor, then the others.
+      out.push_back({std::wstring(axis.prefix) + kAxisAttributeNames[i], axis.first + i, L"none"});
   for (int i = 0; i < gvgraph::kTextAttributes; ++i)
-    AddPropertyText((L"Dispattr." + AttributeWord(i, kAutosizeBackcolor)).c_str(), gvgraph::kTextFamilyFirst[0] + i,
-                    L"");
+    out.push_back({L"Dispattr." + AttributeWord(i, kAutosizeBackcolor), gvgraph::kTextFamilyFirst[0] + i, L""});
   for (const TextFamily& family : kTextFamilies)
     for (int i = 0; i < gvgraph::kTextAttributes; ++i)
-      AddPropertyText((family.prefix + AttributeWord(i, family.spelling)).c_str(),
-                      gvgraph::kTextFamilyFirst[family.part] + i, L"none");
+      out.push_back(
+          {family.prefix + AttributeWord(i, family.spelling), gvgraph::kTextFamilyFirst[family.part] + i, L"none"});
+  return out;
+}
+
+// The families, worked out once per process.
+const std::vector<FamilyProperty>& FamilyProperties() {
+  static const std::vector<FamilyProperty> properties = MakeFamilyProperties();
+  return properties;
+}
+
+void FamilyNames(std::vector<std::wstring>* names) {
+  for (const FamilyProperty& property : FamilyProperties()) names->push_back(property.name);
+}
+
+}  // namespace
+
+void CMT_GV_TYPE_graphGob::AddGraphProperties() {
+  for (const General& general : kGeneral) {
+    if (general.descriptor) AddProperty(general.name, general.id, general.descriptor);
+    else AddPropertyText(general.name, general.id, kRender3DDescriptor);
+  }
+  const std::vector<FamilyProperty>& families = FamilyProperties();
+  static const int kFamilyList = 0;
+  const std::vector<IKcString*>* names = pgvPropertyNameList(&kFamilyList, &FamilyNames);
+  for (size_t i = 0; i < families.size(); ++i) {
+    if (names) AddNamedPropertyText((*names)[i], families[i].id, families[i].descriptor);
+    else AddPropertyText(families[i].name.c_str(), families[i].id, families[i].descriptor);
+  }
   KcObjectListCreate(&axisProxies_);
   KcObjectListCreate(&textProxies_);
   gvaccess::Register(this);

@@ -205,14 +205,31 @@ HRESULT pgvComposeTargetName(IMT_GV_PROP_NAME* proxy, IKcString* prefix, IKcStri
   if (!name) return E_POINTER;
   *name = nullptr;
   if (!proxy) return E_INVALIDARG;
-  std::wstring target = TextOf(prefix);
+  const wchar_t* head = TextOf(prefix);
   int position = -1;
-  if (!prefix || FAILED(prefix->Find(L".", 0, &position)) || position < 0) target += L".";
+  const bool dot = !prefix || FAILED(prefix->Find(L".", 0, &position)) || position < 0;
   IKcString* own = nullptr;
   proxy->GetName(&own);
-  target += TextOf(own);
+  const wchar_t* tail = TextOf(own);
+  // The target is composed in place when it fits, else in a string of its own.
+  const size_t headLength = wcslen(head), tailLength = wcslen(tail);
+  wchar_t buffer[256];
+  HRESULT result;
+  if (headLength + tailLength + 2 <= sizeof buffer / sizeof buffer[0]) {
+    wmemcpy(buffer, head, headLength);
+    size_t at = headLength;
+    if (dot) buffer[at++] = L'.';
+    wmemcpy(buffer + at, tail, tailLength);
+    buffer[at + tailLength] = L'\0';
+    result = KcStringCreate(buffer, name);
+  } else {
+    std::wstring target = head;
+    if (dot) target += L".";
+    target += tail;
+    result = KcStringCreate(target.c_str(), name);
+  }
   if (own) own->Release();
-  return KcStringCreate(target.c_str(), name);
+  return result;
 }
 
 HRESULT pgvBindProxyItems(IMT_TypeQuery* type, IKcObjectList* collection, IKcString* prefix) {
