@@ -67,7 +67,12 @@ int32_t gvNotify(GVInstance* instance, int code) {
              instance->hostCallbackData);
   }
 
-  if (!gvIsLiveInstance(instance, window)) {
+  // The control's window going takes its instance from it (the instance is released or
+  // left without a window), so an instance still registered on the same window has it: a
+  // retrieve asks after every row, and the registry's last answer spares the window check.
+  const bool lives =
+      window && gvLastLiveAnswerHolds(instance) ? instance->window == window : gvIsLiveInstance(instance, window) != 0;
+  if (!lives) {
     // The host destroyed the report while it handled the notification; the event
     // text went with the instance's pool.
     if (framed) gvRaise(instance, static_cast<int16_t>(code));

@@ -309,6 +309,37 @@ TEST_F(Keys, AHostThatDestroysTheControlDuringAKeyEndsTheKeyCleanly) {
   }
 }
 
+// A row's notification to the control's host, once after another as a retrieve sends them:
+// each returns, until the host destroys its window with the control, which the sender
+// hears as -1; the same holds when the registry last answered for another instance.
+TEST_F(Keys, ARowNotificationHearsTheHostDestroyTheControl) {
+  for (const bool otherAskedLast : {false, true}) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    for (int row = 1; row <= 3; ++row) {
+      instance->eventArgs[0] = static_cast<uint32_t>(row);
+      EXPECT_EQ(gvNotify(instance, GV_NOTIFY_ROW_FETCHED), 0) << row;
+      EXPECT_EQ(instance->eventArgs[0], 0u) << row;
+    }
+    GVInstance* other = nullptr;
+    if (otherAskedLast) {
+      wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+      other = gvCompile(kReport, error, nullptr, nullptr);
+      ASSERT_NE(other, nullptr);
+      ASSERT_EQ(gvIsKnownInstance(other), 1);
+    } else {
+      ASSERT_EQ(gvIsKnownInstance(instance), 1);
+    }
+    g_destroyOn = GV_NOTIFY_ROW_FETCHED;
+    g_hostToDestroy = host;
+    EXPECT_EQ(gvNotify(instance, GV_NOTIFY_ROW_FETCHED), -1) << otherAskedLast;
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(Count(GV_NOTIFY_ROW_FETCHED), 4);
+    if (other) gvDestroyInstance(other);
+    host = nullptr;
+    instance = nullptr;
+  }
+}
+
 // --- the rich-text host --------------------------------------------------------------------
 
 TEST(RichTextHost, TheWindowGetsNoScrollBarsAndItsRecordCarriesThem) {
