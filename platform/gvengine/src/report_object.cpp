@@ -131,6 +131,14 @@ LRESULT GV_STDCALL ForwardNotice(HWND window, UINT message, WPARAM wParam, LPARA
   return 0;
 }
 
+// The control's notification given to the host's handler, with no message in between.
+int32_t GV_STDCALL HandleNotice(HWND window, int32_t code, void*, uint32_t data) {
+  auto* object = reinterpret_cast<GveObject*>(static_cast<uintptr_t>(data));
+  return object && object->handler
+             ? static_cast<int32_t>(object->handler(object->handlerContext, window, static_cast<UINT>(code)))
+             : 0;
+}
+
 }  // namespace
 
 int GveForwardNotifications(GveObject* object) { return GveHandleNotifications(object, nullptr, nullptr); }
@@ -144,7 +152,13 @@ int GveHandleNotifications(GveObject* object, GveNoticeHandler handler, void* co
       reinterpret_cast<void*>(EngineEntry(object, GV_ORDINAL_gvSetNotifyAnswer)));
   object->handler = handler;
   object->handlerContext = handler ? context : nullptr;
-  return set(object->instance, ForwardNotice, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object))) ? 1 : 0;
+  const auto data = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object));
+  // A handler is called by the engine directly when it has the entry for it (the control's
+  // id is then not looked up for each notification).
+  auto setHandler = reinterpret_cast<GV_PFN_gvSetHostHandler>(
+      reinterpret_cast<void*>(EngineEntry(object, GV_ORDINAL_gvSetHostHandler)));
+  if (handler && setHandler) return setHandler(object->instance, HandleNotice, data) ? 1 : 0;
+  return set(object->instance, ForwardNotice, data) ? 1 : 0;
 }
 
 uint32_t GveEventArgument(GveObject* object, int index) {
