@@ -117,6 +117,7 @@ TEST_F(Notify, TheHostsHandlerAnswersInPlaceOfTheCallback) {
   gvSetHostCallback(instance, &Host, 77);
   gvSetHostHandler(instance, &Handler, 78);
   EXPECT_EQ(instance->hostCallback, nullptr);
+  gvSetEventMasks(instance, 0, 0);
   for (const int32_t answer : {0, 1, 5}) {
     g_host.answer = answer;
     instance->eventArgs[0] = 40 + answer;
