@@ -1960,6 +1960,15 @@ typedef LRESULT(GV_STDCALL* GV_HostNotifyCallback)(HWND window, UINT message, WP
 #define GV_ORDINAL_gvSetHostCallback 460
 typedef int32_t(GV_STDCALL* GV_PFN_gvSetHostCallback)(GVInstance* instance, GV_HostNotifyCallback callback,
                                                       uint32_t callbackData);
+/* The host's notification handler: (control window or null, the notification code, the
+ * instance's host object, the handler data given with it), called with no message; its
+ * nonzero result is the answer (else the one left with gvSetNotifyAnswer). */
+typedef int32_t(GV_STDCALL* GV_HostNotifyHandler)(HWND window, int32_t code, void* hostObject, uint32_t handlerData);
+/* Registers the handler and its data in place of the callback (a null handler removes
+ * it); gvSetHostCallback in turn removes the handler: 1, 0 for a bad handle. */
+#define GV_ORDINAL_gvSetHostHandler 850
+typedef int32_t(GV_STDCALL* GV_PFN_gvSetHostHandler)(GVInstance* instance, GV_HostNotifyHandler handler,
+                                                     uint32_t handlerData);
 /* The answer to the notification being handled: 1, 0 for a bad handle. */
 #define GV_ORDINAL_gvSetNotifyAnswer 461
 typedef int32_t(GV_STDCALL* GV_PFN_gvSetNotifyAnswer)(GVInstance* instance, int32_t answer);

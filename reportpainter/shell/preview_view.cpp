@@ -386,7 +386,7 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     BindRun();
     // The control's notifications reach the view (cell edits, objects active in place,
     // and the retrieval's, whose mask the run has set).
-    GveForwardNotifications(report_);
+    GveHandleNotifications(report_, ControlNotice, this);
     if (request_ && (request_->flags & GV_RUN_FROM_PAINTER))
       GveFreeString(GveModifyWindow(control_, L"gridvale.readonly=yes"));
     if (keepRetained_ && retained_ && SendMessageW(control_, GV_MSG_ROW_COUNT, 0, 0) < 1 &&
@@ -554,6 +554,18 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     GveSetEventMask(control_, 0x407F2437, 0x18804000, 0);
   }
 
+  // The control's notifications as the engine raises them. The retrieval's (a row
+  // retrieved comes once per row) are handled here directly; the others reach the view as
+  // the WM_COMMAND a child control sends.
+  static LRESULT ControlNotice(void* context, HWND control, UINT code) {
+    auto* view = static_cast<CKXWS_PreviewView*>(context);
+    if ((code == 768 || code == 769 || code == 770) && view->RunNotification(code, control)) return 0;
+    HWND parent = control ? GetParent(control) : nullptr;
+    return parent ? SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control), code),
+                                 reinterpret_cast<LPARAM>(control))
+                  : 0;
+  }
+
   // The kind of the report's data source: 5 for a web service, else 0.
   int DataSourceKind() { return pgvtDescribe(&run_, L"gridvale.table.webservice").empty() ? 0 : 5; }
 
@@ -656,6 +668,9 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     EndRetrieval();
     pgvtBindRunToWindow(window(), nullptr);
     run_.control = nullptr;
+    // The report's notifications go back to the control's parent before the view's
+    // control goes.
+    if (control_) GveForwardNotifications(report_);
     if (control_) DestroyWindow(control_);
     control_ = nullptr;
     RtWindowObjectDestroy(windowObject_);

@@ -79,9 +79,33 @@ std::wstring Format(UINT id, ...) {
   return text;
 }
 
-std::wstring Number(long value) {
-  wchar_t text[24] = L"";
-  wsprintfW(text, L"%ld", value);
+// The progress text of a retrieval: the pattern of message ID (read from the module once,
+// as a retrieval shows it every fifth row) with ROWS and, when given, NESTED rows.
+std::wstring ProgressText(UINT id, long rows, long nested = -1) {
+  struct Pattern {
+    HMODULE module;
+    UINT id;
+    std::wstring text;
+  };
+  static Pattern patterns[3];
+  const HMODULE module = kxgvd::Module();
+  Pattern* pattern = nullptr;
+  for (Pattern& p : patterns)
+    if (p.module == module && p.id == id) pattern = &p;
+  if (!pattern) {
+    static size_t next = 0;
+    pattern = &patterns[next++ % 3];
+    *pattern = Pattern{module, id, pgvtString(id)};
+  }
+  wchar_t first[24] = L"", second[24] = L"";
+  wsprintfW(first, L"%ld", rows);
+  wchar_t text[2000] = L"";
+  if (nested >= 0) {
+    wsprintfW(second, L"%ld", nested);
+    wsprintfW(text, pattern->text.c_str(), first, second);
+  } else {
+    wsprintfW(text, pattern->text.c_str(), first);
+  }
   return text;
 }
 
@@ -425,8 +449,8 @@ void pgvtRetrieveProgress(GvReportRun* run, int last, int kind) {
     last = 1;
   }
   if ((rows + nested) % 5 != 0 && !last) return;
-  if (nested > 0) pgvtStatusText(run, Format(kNestProgress, Number(rows).c_str(), Number(nested).c_str()));
-  else pgvtStatusText(run, Format(kind == 5 ? kWebProgress : kProgress, Number(rows).c_str()));
+  if (nested > 0) pgvtStatusText(run, ProgressText(kNestProgress, rows, nested));
+  else pgvtStatusText(run, ProgressText(kind == 5 ? kWebProgress : kProgress, rows));
 }
 
 namespace {

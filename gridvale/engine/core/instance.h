@@ -231,6 +231,7 @@ struct GVInstance {
   uint32_t hostCallbackData;
   uint32_t hostSetting;
   void* hostCallback;
+  void* hostHandler;  // GVHostNotifyHandler, in place of the callback when set
   uint16_t decimalChar;
   uint32_t eventMask;   // -1: all events
   uint32_t eventMask2;  // -1

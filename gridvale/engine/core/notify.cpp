@@ -34,21 +34,24 @@ int32_t gvNotify(GVInstance* instance, int code) {
 
   const uint32_t style = instance->style;
   auto callback = reinterpret_cast<GVHostNotifyCallback>(instance->hostCallback);
+  auto handler = reinterpret_cast<GVHostNotifyHandler>(instance->hostHandler);
+  const bool hosted = callback || handler;
   // The owning window is looked up only when the message goes to it (or when there is no
-  // callback to take the notification instead): a retrieve notifies once per row.
+  // host to take the notification instead), and the control's id only for a message or
+  // the callback's wParam: a retrieve notifies once per row.
   const bool toWindow = (style & (GV_STYLE_NESTED | GV_STYLE_NAMED_REPORT)) && !(style & GV_STYLE_DATA_ONLY);
   HWND target = nullptr;
   WORD id = 0;
   if (!(instance->stateFlags & GV_STATE_NO_NOTIFY_WINDOW) && window) {
     if (style & kStylePopup) {
-      if (toWindow || !callback) target = static_cast<HWND>(GetPropW(window, kNotifyProperty));
+      if (toWindow || !hosted) target = static_cast<HWND>(GetPropW(window, kNotifyProperty));
       id = 10;
     } else {
-      if (toWindow || !callback) target = GetParent(window);
-      id = static_cast<WORD>(GetWindowLongW(window, GWL_ID) & 0xFFFF);
+      if (toWindow || !hosted) target = GetParent(window);
+      if (target || callback) id = static_cast<WORD>(GetWindowLongW(window, GWL_ID) & 0xFFFF);
     }
   }
-  if (!target && !callback) {
+  if (!target && !hosted) {
     if (eventText) KcPoolFree(pool, eventText);
     return 0;
   }
@@ -60,21 +63,29 @@ int32_t gvNotify(GVInstance* instance, int code) {
   instance->notifyAnswer = 0;
 
   const WPARAM wParam = MAKEWPARAM(id, static_cast<WORD>(code));
+  int32_t handled = 0;
   if (target && toWindow) {
     SendMessageW(target, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(window));
+  } else if (handler) {
+    handled = handler(window, code, instance->hostObject, instance->hostCallbackData);
   } else if (callback) {
     callback(window, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(window), instance->hostObject,
              instance->hostCallbackData);
   }
 
-  if (!gvIsLiveInstance(instance, window)) {
+  // The control's window going takes its instance from it (the instance is released or
+  // left without a window), so an instance still registered on the same window has it: a
+  // retrieve asks after every row, and the registry's last answer spares the window check.
+  const bool lives =
+      window && gvLastLiveAnswerHolds(instance) ? instance->window == window : gvIsLiveInstance(instance, window) != 0;
+  if (!lives) {
     // The host destroyed the report while it handled the notification; the event
     // text went with the instance's pool.
     if (framed) gvRaise(instance, static_cast<int16_t>(code));
     return -1;
   }
   if (instance->recoveryFrame) *instance->recoveryFrame = saved;
-  const int32_t answer = static_cast<int32_t>(instance->notifyAnswer);
+  const int32_t answer = handled ? handled : static_cast<int32_t>(instance->notifyAnswer);
   instance->notifyAnswer = 0;
   memset(instance->eventArgs, 0, sizeof(instance->eventArgs));
   if (eventText) KcPoolFree(pool, eventText);
@@ -108,6 +119,14 @@ int gvNotifyWanted(const GVInstance* instance, int second, uint32_t bit) {
 void gvSetHostCallback(GVInstance* instance, GVHostNotifyCallback callback, uint32_t callbackData) {
   if (!instance) return;
   instance->hostCallback = reinterpret_cast<void*>(callback);
+  instance->hostHandler = nullptr;
+  instance->hostCallbackData = callbackData;
+}
+
+void gvSetHostHandler(GVInstance* instance, GVHostNotifyHandler handler, uint32_t callbackData) {
+  if (!instance) return;
+  instance->hostHandler = reinterpret_cast<void*>(handler);
+  instance->hostCallback = nullptr;
   instance->hostCallbackData = callbackData;
 }
 

@@ -35,9 +35,13 @@ enum : uint32_t {
 typedef LRESULT(CALLBACK* GVHostNotifyCallback)(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                                 void* hostObject, uint32_t callbackData);
 
+// The host's handler: (control window, code, host object, callback data), called with the
+// standard call and no message; its nonzero result is the answer.
+typedef int32_t(CALLBACK* GVHostNotifyHandler)(HWND window, int32_t code, void* hostObject, uint32_t callbackData);
+
 // Delivers notification `code` of the instance: a WM_COMMAND message to the window that
 // owns the control (the parent, or the window a pop-up control names), else the host's
-// callback. Returns the host's answer, 0 when there was nowhere to send it, -1 when the
+// handler or callback. Returns the host's answer, 0 when there was nowhere to send it, -1 when the
 // host destroyed the instance and no recovery frame was active; with an active frame a
 // destroyed instance unwinds to it instead of returning.
 int32_t gvNotify(GVInstance* instance, int code);
@@ -53,8 +57,10 @@ wchar_t* gvTakeEventText(GVInstance* instance, wchar_t* text);
 int gvSetEventMasks(GVInstance* instance, uint32_t maskA, uint32_t maskB);
 // 1 when the host wants the notification of that bit of mask A (`second` 0) or B (1).
 int gvNotifyWanted(const GVInstance* instance, int second, uint32_t bit);
-// Registers the host's callback and its data (null removes it).
+// Registers the host's callback and its data (null removes it); the handler goes.
 void gvSetHostCallback(GVInstance* instance, GVHostNotifyCallback callback, uint32_t callbackData);
+// Registers the host's handler and its data in place of the callback (null removes it).
+void gvSetHostHandler(GVInstance* instance, GVHostNotifyHandler handler, uint32_t callbackData);
 // What a host calls while it handles a notification to give its answer.
 void gvSetNotifyAnswer(GVInstance* instance, int32_t answer);
 

@@ -195,10 +195,24 @@ int32_t gvThousandthsToUnitsYWith(int16_t units, int32_t value) {
   }
 }
 
+namespace {
+
+// A report in pixels shown on the screen at its own size: its units are the screen's
+// pixels. Rows are placed with the detail band's height many times per row retrieved.
+bool pixelsAsShown(const GVInstance* instance) {
+  if (!instance || instance->units != GV_UNITS_PIXELS || (instance->stateFlags & GV_STATE_PRINTING)) return false;
+  if (instance->zoom != 0 && instance->zoom != 100) return false;
+  return !(instance->stateFlags & GV_STATE_PRINT_PREVIEW) || instance->previewZoom == 0 || instance->previewZoom == 100;
+}
+
+}  // namespace
+
 int32_t gvUnitsToPixelsX(const GVInstance* instance, int32_t value) {
+  if (pixelsAsShown(instance)) return value;
   return unitsToPixels(gvUnitMetricsOf(instance), value, true);
 }
 int32_t gvUnitsToPixelsY(const GVInstance* instance, int32_t value) {
+  if (pixelsAsShown(instance)) return value;
   return unitsToPixels(gvUnitMetricsOf(instance), value, false);
 }
 int32_t gvPixelsToUnitsX(const GVInstance* instance, int32_t value) {

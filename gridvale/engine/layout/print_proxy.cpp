@@ -55,7 +55,7 @@ int32_t runOnProxy(GVInstance* owner, GVInstance* proxy, HWND window, IStorage* 
   const int32_t deleted = proxy->rowData ? proxy->rowData->RowCount(1) : 0;
   if (deleted > 0 && gvRequestDiscardRows(proxy, 1, deleted, 1) != 1) return failure;
   proxy->eventMask = (proxy->eventMask & ~kPrintEventBits) | (owner->eventMask & kPrintEventBits);
-  const bool passEvents = owner->hostCallback != nullptr;
+  const bool passEvents = owner->hostCallback != nullptr || owner->hostHandler != nullptr;
   if (passEvents) {
     gvSetHostCallback(proxy, &gvPrintProxyEventHook, 0);
     if (!SetPropW(window, GV_PRINT_PROXY_OWNER_PROPERTY, owner)) return failure;
@@ -145,13 +145,20 @@ LRESULT CALLBACK gvPrintProxyEventHook(HWND proxyWindow, UINT message, WPARAM wP
     return 0;
   }
   auto callback = reinterpret_cast<GVHostNotifyCallback>(owner->hostCallback);
-  if (!callback) return 0;
+  auto handler = reinterpret_cast<GVHostNotifyHandler>(owner->hostHandler);
+  if (!callback && !handler) return 0;
   (void)lParam;
   memcpy(owner->eventArgs, proxy->eventArgs, sizeof(owner->eventArgs));
   owner->notifyAnswer = 0;
   // The host sees the owner's (null) window where the owner's own notification names
-  // it, not the proxy's, which it never made.
-  const LRESULT result = callback(nullptr, message, wParam, 0, owner->hostObject, owner->hostCallbackData);
+  // it, not the proxy's, which it never made; a handler's nonzero result is its answer.
+  LRESULT result = 0;
+  if (handler) {
+    const int32_t answer = handler(nullptr, HIWORD(wParam), owner->hostObject, owner->hostCallbackData);
+    if (answer && ownerLives(owner)) owner->notifyAnswer = static_cast<uint32_t>(answer);
+  } else {
+    result = callback(nullptr, message, wParam, 0, owner->hostObject, owner->hostCallbackData);
+  }
   const bool proxyLives = gvIsLiveInstance(proxy, proxyWindow) != 0;
   if (!ownerLives(owner)) {
     // The job ends as a windowed one does when its host destroys the control.

@@ -379,8 +379,12 @@ namespace {
 // Between fetched rows the thread's messages are pumped at most this often: looking at an
 // empty queue costs more than fetching a row, and input and painting still come in time.
 constexpr DWORD kPumpEveryMs = 15;
+// The clock is read for the first row of a fetch and then every so many rows: under Wine
+// each read is a system call, and so many rows take far less than a pump's interval.
+constexpr int32_t kClockEveryRows = 8;
 
-bool PumpDue(DWORD* last) {
+bool PumpDue(DWORD* last, int32_t fetched) {
+  if (fetched % kClockEveryRows != 0) return false;
   const DWORD now = GetTickCount();
   if (now - *last < kPumpEveryMs) return false;
   *last = now;
@@ -419,7 +423,7 @@ int GVRetrieveDbiSql::FetchRows(GVInstance* instance, int32_t limit, int redraw,
     if (!interactive) continue;
     if (redraw) gvComputeVisibleRows(instance, 0);
     const bool cursorOpen = top->rowData && (top->rowData->flags & GV_TABLE_CURSOR_OPEN);
-    if (!cursorOpen && ((PumpDue(&lastPump) && gvPumpMessages(top)) || cancelPending(top))) {
+    if (!cursorOpen && ((PumpDue(&lastPump, n) && gvPumpMessages(top)) || cancelPending(top))) {
       t->errorCode = KC_DB_END_OF_ROWS;
       break;
     }

@@ -21,6 +21,12 @@ struct GveObject {
   IKX_GV_SemanticFunctions* semantic;
   // The engine's entry that reads a notification's arguments, found on first use.
   GV_PFN_gvGetEventArgument eventArgument;
+  // The engine's entry that takes a host's answer, found when notifications are forwarded.
+  GV_PFN_gvSetNotifyAnswer setAnswer;
+  // The host's handler of the control's notifications and its context, when it takes
+  // them directly instead of as messages to the control's parent.
+  GveNoticeHandler handler;
+  void* handlerContext;
 };
 
 namespace {
@@ -108,25 +114,51 @@ FARPROC EngineEntry(GveObject* object, int ordinal) {
   return object && object->engine ? GetProcAddress(object->engine, MAKEINTRESOURCEA(ordinal)) : nullptr;
 }
 
-// The control's notification, passed to its parent; the parent's answer is the engine's.
+// The control's notification, passed to the host's handler or else to the control's
+// parent; their nonzero answer is the engine's.
 LRESULT GV_STDCALL ForwardNotice(HWND window, UINT message, WPARAM wParam, LPARAM lParam, void*, uint32_t data) {
   auto* object = reinterpret_cast<GveObject*>(static_cast<uintptr_t>(data));
-  HWND parent = window ? GetParent(window) : nullptr;
-  if (!parent || !object) return 0;
-  const LRESULT answer = SendMessageW(parent, message, wParam, lParam);
-  auto set = reinterpret_cast<GV_PFN_gvSetNotifyAnswer>(
-      reinterpret_cast<void*>(EngineEntry(object, GV_ORDINAL_gvSetNotifyAnswer)));
-  if (answer && set) set(object->instance, static_cast<int32_t>(answer));
+  if (!object) return 0;
+  LRESULT answer = 0;
+  if (object->handler) {
+    answer = object->handler(object->handlerContext, window, HIWORD(wParam));
+  } else {
+    HWND parent = window ? GetParent(window) : nullptr;
+    if (!parent) return 0;
+    answer = SendMessageW(parent, message, wParam, lParam);
+  }
+  if (answer && object->setAnswer) object->setAnswer(object->instance, static_cast<int32_t>(answer));
   return 0;
+}
+
+// The control's notification given to the host's handler, with no message in between.
+int32_t GV_STDCALL HandleNotice(HWND window, int32_t code, void*, uint32_t data) {
+  auto* object = reinterpret_cast<GveObject*>(static_cast<uintptr_t>(data));
+  return object && object->handler
+             ? static_cast<int32_t>(object->handler(object->handlerContext, window, static_cast<UINT>(code)))
+             : 0;
 }
 
 }  // namespace
 
-int GveForwardNotifications(GveObject* object) {
+int GveForwardNotifications(GveObject* object) { return GveHandleNotifications(object, nullptr, nullptr); }
+
+int GveHandleNotifications(GveObject* object, GveNoticeHandler handler, void* context) {
+  if (!object || !object->instance) return 0;
   auto set = reinterpret_cast<GV_PFN_gvSetHostCallback>(
       reinterpret_cast<void*>(EngineEntry(object, GV_ORDINAL_gvSetHostCallback)));
-  if (!set || !object->instance) return 0;
-  return set(object->instance, ForwardNotice, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object))) ? 1 : 0;
+  if (!set) return 0;
+  object->setAnswer = reinterpret_cast<GV_PFN_gvSetNotifyAnswer>(
+      reinterpret_cast<void*>(EngineEntry(object, GV_ORDINAL_gvSetNotifyAnswer)));
+  object->handler = handler;
+  object->handlerContext = handler ? context : nullptr;
+  const auto data = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(object));
+  // A handler is called by the engine directly when it has the entry for it (the control's
+  // id is then not looked up for each notification).
+  auto setHandler = reinterpret_cast<GV_PFN_gvSetHostHandler>(
+      reinterpret_cast<void*>(EngineEntry(object, GV_ORDINAL_gvSetHostHandler)));
+  if (handler && setHandler) return setHandler(object->instance, HandleNotice, data) ? 1 : 0;
+  return set(object->instance, ForwardNotice, data) ? 1 : 0;
 }
 
 uint32_t GveEventArgument(GveObject* object, int index) {

@@ -52,6 +52,16 @@ LRESULT CALLBACK HostCallback(HWND, UINT, WPARAM wParam, LPARAM, void*, uint32_t
   return 0;
 }
 
+// The same host as a handler, which takes the notifications with no message.
+int32_t CALLBACK HostHandler(HWND, int32_t code, void*, uint32_t) {
+  g_codes.push_back(code);
+  if (g_destroyOn && code == g_destroyOn && g_hostToDestroy) {
+    DestroyWindow(g_hostToDestroy);
+    g_hostToDestroy = nullptr;
+  }
+  return 0;
+}
+
 // A control window over kReport (or another source) with its first cell current, whose
 // host records the notifications it is sent.
 class Keys : public ::testing::Test {
@@ -306,6 +316,40 @@ TEST_F(Keys, AHostThatDestroysTheControlDuringAKeyEndsTheKeyCleanly) {
     EXPECT_FALSE(IsWindow(window)) << c.code;
     EXPECT_EQ(Count(c.code), 1) << c.code;
     host = nullptr;
+  }
+}
+
+// A row's notification to the control's host, once after another as a retrieve sends them:
+// each returns, until the host destroys its window with the control, which the sender
+// hears as -1; the same holds when the registry last answered for another instance, and
+// for a host's handler as for its callback.
+TEST_F(Keys, ARowNotificationHearsTheHostDestroyTheControl) {
+  for (const int run : {0, 1, 2, 3}) {
+    const bool otherAskedLast = run % 2 == 1;
+    ASSERT_NO_FATAL_FAILURE(Open());
+    if (run >= 2) gvSetHostHandler(instance, HostHandler, 0);
+    for (int row = 1; row <= 3; ++row) {
+      instance->eventArgs[0] = static_cast<uint32_t>(row);
+      EXPECT_EQ(gvNotify(instance, GV_NOTIFY_ROW_FETCHED), 0) << row;
+      EXPECT_EQ(instance->eventArgs[0], 0u) << row;
+    }
+    GVInstance* other = nullptr;
+    if (otherAskedLast) {
+      wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+      other = gvCompile(kReport, error, nullptr, nullptr);
+      ASSERT_NE(other, nullptr);
+      ASSERT_EQ(gvIsKnownInstance(other), 1);
+    } else {
+      ASSERT_EQ(gvIsKnownInstance(instance), 1);
+    }
+    g_destroyOn = GV_NOTIFY_ROW_FETCHED;
+    g_hostToDestroy = host;
+    EXPECT_EQ(gvNotify(instance, GV_NOTIFY_ROW_FETCHED), -1) << run;
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(Count(GV_NOTIFY_ROW_FETCHED), 4);
+    if (other) gvDestroyInstance(other);
+    host = nullptr;
+    instance = nullptr;
   }
 }
 

@@ -1,6 +1,6 @@
-// Notifications of a window-less report through the host's callback: the answer, the
-// argument words cleared afterwards, the masks, and a host that destroys the report
-// while it handles a notification.
+// Notifications of a window-less report through the host's callback or handler: the
+// answer, the argument words cleared afterwards, the masks, and a host that destroys the
+// report while it handles a notification.
 #include <gtest/gtest.h>
 
 #include "core/instance.h"
@@ -88,6 +88,62 @@ TEST_F(Notify, MasksSelectTheRetrieveNotifications) {
   EXPECT_EQ(gvNotifyRetrieveStart(instance), 1);
   EXPECT_EQ(gvNotifyRetrieveEnd(instance->rowData), 0);
   EXPECT_EQ(g_host.calls, 2);
+}
+
+// The host's handler, which takes a notification with no message: its result is the answer.
+int32_t CALLBACK Handler(HWND window, int32_t code, void* hostObject, uint32_t data) {
+  auto* instance = static_cast<GVInstance*>(hostObject);
+  ++g_host.calls;
+  g_host.lastCode = code;
+  g_host.firstArgument = instance->eventArgs[0];
+  EXPECT_EQ(window, nullptr);
+  EXPECT_EQ(data, 78u);
+  if (g_host.destroy) {
+    gvDestroyInstance(instance);
+    return 0;
+  }
+  return g_host.answer;
+}
+
+// A handler that leaves its answer with gvSetNotifyAnswer and returns none.
+int32_t CALLBACK AnswerLeft(HWND, int32_t, void* hostObject, uint32_t) {
+  gvSetNotifyAnswer(static_cast<GVInstance*>(hostObject), 9);
+  return 0;
+}
+
+// A handler in place of the callback: its answer, the argument words cleared after it, the
+// callback taking its place again, and a handler that destroys the report.
+TEST_F(Notify, TheHostsHandlerAnswersInPlaceOfTheCallback) {
+  gvSetHostCallback(instance, &Host, 77);
+  gvSetHostHandler(instance, &Handler, 78);
+  EXPECT_EQ(instance->hostCallback, nullptr);
+  gvSetEventMasks(instance, 0, 0);
+  for (const int32_t answer : {0, 1, 5}) {
+    g_host.answer = answer;
+    instance->eventArgs[0] = 40 + answer;
+    EXPECT_EQ(gvNotifyRowFetched(instance, nullptr, 40 + answer), 0) << "masked off";
+    gvSetEventMasks(instance, GV_MASKA_ROW_FETCHED, 0);
+    EXPECT_EQ(gvNotifyRowFetched(instance, nullptr, 40 + answer), answer);
+    gvSetEventMasks(instance, 0, 0);
+    EXPECT_EQ(g_host.lastCode, GV_NOTIFY_ROW_FETCHED);
+    EXPECT_EQ(g_host.firstArgument, static_cast<uint32_t>(40 + answer));
+    EXPECT_EQ(instance->eventArgs[0], 0u);
+  }
+  EXPECT_EQ(g_host.calls, 3);
+  // An answer left with gvSetNotifyAnswer counts when the handler returns none.
+  g_host.answer = 0;
+  gvSetHostHandler(instance, &AnswerLeft, 0);
+  EXPECT_EQ(gvNotify(instance, GV_NOTIFY_RETRIEVE_START), 9);
+  // The callback in its place again removes the handler.
+  gvSetHostCallback(instance, &Host, 77);
+  EXPECT_EQ(instance->hostHandler, nullptr);
+  g_host.answer = 3;
+  EXPECT_EQ(gvNotify(instance, GV_NOTIFY_RETRIEVE_START), 3);
+  EXPECT_EQ(g_host.calls, 4);
+  gvSetHostHandler(instance, &Handler, 78);
+  g_host.destroy = true;
+  EXPECT_EQ(gvNotify(instance, GV_NOTIFY_RETRIEVE_START), -1);
+  instance = nullptr;
 }
 
 TEST_F(Notify, AHostThatDestroysTheReport) {

@@ -101,6 +101,7 @@ int32_t gvCreateFromMemoryImage(GVInstance* oldInstance, const void* bytes, void
     if (old) made->style = old->style;
   }
   made->hostCallback = nullptr;
+  made->hostHandler = nullptr;
   made->modeFlags &= ~kClearedModeBits;
   // The record keeps a reference of its own; the caller gets another.
   if (GVReportFileRecord* record = gvQFRRecord(made, 1)) {

@@ -73,13 +73,19 @@ void copyCut(const wchar_t* text, size_t length, wchar_t* buffer, int32_t capaci
 
 }  // namespace
 
-// Exported undecorated through gvnetengine.def; the two whose export names the engine's
+// Exported undecorated through gvnetengine.def; the three whose export names the engine's
 // own functions take carry a prefix of their own.
 extern "C" {
 
 int32_t GV_STDCALL gvHostSetHostCallback(GVInstance* instance, GV_HostNotifyCallback callback, uint32_t callbackData) {
   if (!gvIsKnownInstance(instance)) return 0;
   gvSetHostCallback(instance, callback, callbackData);
+  return 1;
+}
+
+int32_t GV_STDCALL gvHostSetHostHandler(GVInstance* instance, GV_HostNotifyHandler handler, uint32_t handlerData) {
+  if (!gvIsKnownInstance(instance)) return 0;
+  gvSetHostHandler(instance, handler, handlerData);
   return 1;
 }
 
@@ -140,6 +146,8 @@ int32_t GV_STDCALL gvGetItemErrorText(GVInstance* instance, wchar_t* buffer, int
 
 static_assert(std::is_same_v<GVHostNotifyCallback, GV_HostNotifyCallback>, "the host's callback is the engine's");
 static_assert(std::is_same_v<decltype(&gvHostSetHostCallback), GV_PFN_gvSetHostCallback>);
+static_assert(std::is_same_v<GVHostNotifyHandler, GV_HostNotifyHandler>, "the host's handler is the engine's");
+static_assert(std::is_same_v<decltype(&gvHostSetHostHandler), GV_PFN_gvSetHostHandler>);
 static_assert(std::is_same_v<decltype(&gvHostSetNotifyAnswer), GV_PFN_gvSetNotifyAnswer>);
 static_assert(std::is_same_v<decltype(&gvSaveObjectImage), GV_PFN_gvSaveObjectImage>);
 static_assert(std::is_same_v<decltype(&gvFreeObjectImage), GV_PFN_gvFreeObjectImage>);

@@ -173,4 +173,39 @@ TEST(Units, InstancesConvertWithTheirOwnSettings) {
   gvDestroyInstance(instance);
 }
 
+// A report in pixels gives its lengths as they are on the screen at its own size, and
+// through its zoom, the print preview's zoom and the printer otherwise.
+TEST(Units, PixelReportsConvertWithTheirZoomAndPrinter) {
+  GVInstance* instance = gvNewInstance(nullptr);
+  ASSERT_NE(instance, nullptr);
+  instance->units = GV_UNITS_PIXELS;
+  instance->resolutionX = instance->resolutionY = 600;
+  instance->screenResolutionX = instance->screenResolutionY = 96;
+  const struct {
+    const char* name;
+    uint16_t zoom, previewZoom;
+    uint32_t state;
+    int32_t pixels;  // of 20
+  } cases[] = {
+      {"no zoom", 0, 0, 0, 20},
+      {"zoom 100", 100, 100, 0, 20},
+      {"zoom 150", 150, 0, 0, 30},
+      {"preview zoom outside the preview", 0, 200, 0, 20},
+      {"preview without its zoom", 0, 0, GV_STATE_PRINT_PREVIEW, 20},
+      {"preview zoom 100", 100, 100, GV_STATE_PRINT_PREVIEW, 20},
+      {"preview zoom 200", 0, 200, GV_STATE_PRINT_PREVIEW, 40},
+      {"printing at 600 dots", 0, 0, GV_STATE_PRINTING, 125},
+  };
+  for (const auto& c : cases) {
+    instance->zoom = c.zoom;
+    instance->previewZoom = c.previewZoom;
+    instance->stateFlags = (instance->stateFlags & ~(GV_STATE_PRINT_PREVIEW | GV_STATE_PRINTING)) | c.state;
+    EXPECT_EQ(gvUnitsToPixelsX(instance, 20), c.pixels) << c.name;
+    EXPECT_EQ(gvUnitsToPixelsY(instance, 20), c.pixels) << c.name;
+    EXPECT_EQ(gvUnitsToPixelsYWith(gvUnitMetricsOf(instance), 20), c.pixels) << c.name;
+  }
+  instance->stateFlags &= ~(GV_STATE_PRINT_PREVIEW | GV_STATE_PRINTING);
+  gvDestroyInstance(instance);
+}
+
 }  // namespace

@@ -74,6 +74,13 @@ void GveReleaseCrosstabNames(GveObject* object, GveCrosstabNames* names);
 // control in lParam); a nonzero answer of the parent becomes the answer to the
 // notification. Nonzero when set up (an object shown in a control window).
 int GveForwardNotifications(GveObject* object);
+// A host's handler of the notifications of an object's control: CODE is the notification
+// code, CONTROL the control window; a nonzero result becomes the answer to it.
+typedef LRESULT (*GveNoticeHandler)(void* context, HWND control, UINT code);
+// Gives every notification of the object's control window to HANDLER with CONTEXT, a call
+// with no message in between (null HANDLER: to the parent, as GveForwardNotifications).
+// Nonzero when set up.
+int GveHandleNotifications(GveObject* object, GveNoticeHandler handler, void* context);
 // Argument INDEX (0-7) of the notification being handled: its value, 0 without one.
 uint32_t GveEventArgument(GveObject* object, int index);
 
