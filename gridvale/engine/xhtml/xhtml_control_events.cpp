@@ -63,15 +63,25 @@ std::wstring GVXHTMLRenderer::EventText(const wchar_t* section) {
   return TextOf(eventText_);
 }
 
+bool GVXHTMLRenderer::EventsUnread(GVGobRecord* control) const {
+  if (!AsText() || !control || !instance_ || control->band != instance_->detailBand) return false;
+  const int32_t perDetail = instance_->rowsPerDetail > 0 ? instance_->rowsPerDetail : 1;
+  return currentRow_ - firstRow_ >= perDetail;
+}
+
 bool GVXHTMLRenderer::UsesEventAttributes() const {
   if (!args_ || !args_->isExplorer || args_->nested) return false;
   return (args_->pagingState && args_->pagingState->dynamicEventHook) || gvModule().htmlDynamicEventHook;
 }
 
-const std::wstring& GVXHTMLRenderer::EditEvents(GVGobRecord* control) {
+const std::wstring& GVXHTMLRenderer::EditEvents(GVGobRecord* control, bool input) {
   auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
   editEvents_.clear();
   if (!BeginEvents(control, true)) return editEvents_;
+  if (input && EventsUnread(control)) {
+    editEvents_ = TreeMarker(control);
+    return editEvents_;
+  }
   const uint32_t flags = column->editStyle;
   templateArgs_->autoSelect = (flags & kEditAutoSelect) ? 1 : 0;
   templateArgs_->booleans[1] = (flags & kEditNilIsNull) ? 1 : 0;

@@ -631,7 +631,7 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
 void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
   GVXHTML10* writer = args_->writer;
-  const std::wstring& events = EditEvents(control);
+  const std::wstring& events = EditEvents(control, !style->multiLine);
   const wchar_t* eventText = events.empty() ? nullptr : events.c_str();
   // The name stays in the renderer's string: the writer asks the renderer nothing.
   const wchar_t* id = GetControlName(control, style, -1);

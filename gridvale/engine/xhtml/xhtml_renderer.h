@@ -184,10 +184,16 @@ class GVXHTMLRenderer : public GVTextRenderer {
   bool BeginEvents(GVGobRecord* control, bool column);
   // The attribute text of an event section expanded with the arguments of BeginEvents.
   std::wstring EventText(const wchar_t* section);
+  // An XSLT page's detail control of a row after the first rows per detail. The style
+  // sheet takes only the value and tab index of such a row's text input (its row's data
+  // and per-row tests) and the events from the first rows' template: the input's own
+  // events are not made.
+  bool EventsUnread(GVGobRecord* control) const;
   // Internet Explorer pages that hook their elements' events themselves.
   bool UsesEventAttributes() const;
-  // The events of an editable column, in the renderer's own string (until the next call).
-  const std::wstring& EditEvents(GVGobRecord* control);
+  // The events of an editable column, in the renderer's own string (until the next call);
+  // for a one-line `input` whose events are unread (EventsUnread), only its tree marker.
+  const std::wstring& EditEvents(GVGobRecord* control, bool input);
   std::wstring ListEvents(GVGobRecord* control);
   std::wstring ComputeEvents(GVGobRecord* control);
   // The hidden frame the date inputs drop their calendar into, once a page has one.
