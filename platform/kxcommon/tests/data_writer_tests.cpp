@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kxsupport/clipboard.h"
 #include "kxsupport/temp.h"
 
 namespace {
@@ -138,35 +139,10 @@ TEST(DataWriterCsv, EveryEncodingStartsWithItsMark) {
         << c.encoding;
 }
 
-// The clipboard's Unicode text, or "<none>".
-std::wstring clipboardText() {
-  std::wstring text = L"<none>";
-  if (!OpenClipboard(nullptr)) return L"<busy>";
-  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* t = static_cast<const wchar_t*>(GlobalLock(block))) {
-      text = std::wstring(t, wcsnlen(t, GlobalSize(block) / sizeof(wchar_t)));
-      GlobalUnlock(block);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
-
-void putOnClipboard(const wchar_t* text) {
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EmptyClipboard();
-  const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  memcpy(GlobalLock(block), text, bytes);
-  GlobalUnlock(block);
-  SetClipboardData(CF_UNICODETEXT, block);
-  CloseClipboard();
-}
-
 // The clipboard takes tab-separated lines in Unicode without a file name, whatever the
 // encoding asked; a refused cell leaves what the clipboard held.
 TEST(DataWriterClipboard, TabSeparatedUnicodeLinesReplaceTheClipboard) {
-  putOnClipboard(L"before");
+  ASSERT_TRUE(kxsupport::PutClipboardText(nullptr, L"before"));
   KcDataWriter* writer = KcCreateDataWriter(KC_DATA_CLIPBOARD);
   KCDATAFILE file = writer->open(writer, nullptr, nullptr, nullptr, 2, 3, KC_DATA_HEADINGS, KC_DATA_ANSI);
   ASSERT_GT(file, 0);
@@ -176,21 +152,21 @@ TEST(DataWriterClipboard, TabSeparatedUnicodeLinesReplaceTheClipboard) {
   for (const KcDataValue& v :
        {text(L"tab\there, \"q\"\r\nline"), number(1234.5), when(2026, 12, 28), text(L"\u592A\U0001F600,"), kNull})
     EXPECT_EQ(writer->valueCell(writer, file, &v), 1);
-  EXPECT_EQ(clipboardText(), L"before");  // nothing reaches it before the close
+  EXPECT_EQ(kxsupport::ClipboardText(), L"before");  // nothing reaches it before the close
   EXPECT_EQ(writer->close(writer, file), 1);
-  EXPECT_EQ(clipboardText(),
+  EXPECT_EQ(kxsupport::ClipboardText(),
             L"name\tamount\tday\r\n"
             L"\"tab\there, \"\"q\"\"\r\nline\"\t1234.50\t2026-12-28\r\n"
             L"\u592A\U0001F600,\t\t\r\n");
 
-  putOnClipboard(L"kept");
+  ASSERT_TRUE(kxsupport::PutClipboardText(nullptr, L"kept"));
   file = writer->open(writer, nullptr, nullptr, L"", 1, 1, 0, KC_DATA_UTF8);
   ASSERT_GT(file, 0);
   EXPECT_EQ(writer->headerCell(writer, file, L"n", 8, KC_DATA_NUMBER, 0), 1);
   const KcDataValue bad = text(L"not a number");
   EXPECT_EQ(writer->valueCell(writer, file, &bad), 0);
   EXPECT_EQ(writer->close(writer, file), 0);
-  EXPECT_EQ(clipboardText(), L"kept");
+  EXPECT_EQ(kxsupport::ClipboardText(), L"kept");
   KcDelete(writer);
 }
 

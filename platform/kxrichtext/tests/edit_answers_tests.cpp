@@ -2,6 +2,7 @@
 // The control's undo, cut-and-copy and paste answers (nonzero when the action is not
 // possible) as the editor is typed in, selected, undone and the clipboard changes.
 #include <kxrichtext/kxrichtext.h>
+#include <kxsupport/clipboard.h>
 
 #include <gtest/gtest.h>
 
@@ -50,23 +51,6 @@ bool EmptyClipboard(HWND owner) {
   return emptied;
 }
 
-bool PutTextOnClipboard(HWND owner, const wchar_t* text) {
-  const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (!memory) return false;
-  std::memcpy(GlobalLock(memory), text, bytes);
-  GlobalUnlock(memory);
-  if (!OpenClipboard(owner)) {
-    GlobalFree(memory);
-    return false;
-  }
-  ::EmptyClipboard();
-  const bool put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-  if (!put) GlobalFree(memory);
-  CloseClipboard();
-  return put;
-}
-
 TEST_F(EditAnswers, UndoAndSelectionAnswersFollowTheEditor) {
   ASSERT_TRUE(EmptyClipboard(window_));
   ASSERT_EQ(Send(KXRTC_MSG_LOAD_TEXT, 0, L""), KXRTC_OK);
@@ -98,7 +82,7 @@ TEST_F(EditAnswers, PasteAnswerFollowsTheClipboard) {
   ASSERT_TRUE(EmptyClipboard(window_));
   EXPECT_NE(Send(KXRTC_MSG_CANNOT_PASTE), 0);
 
-  ASSERT_TRUE(PutTextOnClipboard(window_, L"pasted"));
+  ASSERT_TRUE(kxsupport::PutClipboardText(window_, L"pasted"));
   EXPECT_EQ(Send(KXRTC_MSG_CANNOT_PASTE), 0);
 
   // Copying the editor's own selection puts its text there too.

@@ -23,6 +23,7 @@
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_string.h"
+#include "kxsupport/clipboard.h"
 #include "kxsupport/temp.h"
 #include "layout/layout_writer.h"
 #include "layout/preview_request.h"
@@ -300,30 +301,11 @@ TEST_F(PreviewRichTextTest, WithoutHeaderAndFooterTheCommandIsDisabled) {
   EXPECT_EQ(HeaderFooterState(), 10);
 }
 
-bool SetClipboardText(HWND owner, const wchar_t* text) {
-  if (!OpenClipboard(owner)) return false;
-  EmptyClipboard();
-  bool put = true;
-  if (text) {
-    const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    put = memory != nullptr;
-    if (put) {
-      memcpy(GlobalLock(memory), text, bytes);
-      GlobalUnlock(memory);
-      put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-      if (!put) GlobalFree(memory);
-    }
-  }
-  CloseClipboard();
-  return put;
-}
-
 TEST_F(PreviewRichTextTest, EditCommandsFollowTheControlsAnswers) {
   Open(true);
   HWND editor = GetWindow(control_, GW_CHILD);
   ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(SetClipboardText(view_, nullptr));
+  ASSERT_TRUE(kxsupport::PutClipboardText(view_, nullptr));
   SendMessageW(editor, EM_EMPTYUNDOBUFFER, 0, 0);
   SendMessageW(editor, EM_SETSEL, 0, 0);
 
@@ -359,7 +341,7 @@ TEST_F(PreviewRichTextTest, EditCommandsFollowTheControlsAnswers) {
   SendMessageW(editor, EM_SETSEL, 0, 3);
   EXPECT_EQ(states(), "11112 1112") << "a selection can be cut, copied and deleted";
 
-  ASSERT_TRUE(SetClipboardText(view_, L"words"));
+  ASSERT_TRUE(kxsupport::PutClipboardText(view_, L"words"));
   EXPECT_EQ(states(), "11111 1111");
 
   SendMessageW(editor, EM_SETSEL, 0, 0);
@@ -368,7 +350,7 @@ TEST_F(PreviewRichTextTest, EditCommandsFollowTheControlsAnswers) {
   SendMessageW(editor, EM_SETSEL, 0, 0);
   EXPECT_EQ(states(), "22221 2221");
 
-  ASSERT_TRUE(SetClipboardText(view_, nullptr));
+  ASSERT_TRUE(kxsupport::PutClipboardText(view_, nullptr));
   EXPECT_EQ(states(), "22222 2222");
 }
 

@@ -16,6 +16,7 @@
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_base.h"
+#include "kxsupport/clipboard.h"
 #include "kxsupport/temp.h"
 #include "kxsystem.h"
 #include "layout/preview_request.h"
@@ -49,25 +50,6 @@ std::wstring RichReport(bool headerFooter, bool rows) {
 const UINT kItems[] = {5023, 5036, 5037, 1262, 1260, 5002, 1264, 1996, 5039, 1994, 1546,
                        1266, 2000, 2006, 5017, 5008, 5019, 2014, 5026, 5024, 5020, 5033};
 
-bool ClipboardText(HWND owner, const wchar_t* text) {
-  if (!OpenClipboard(owner)) return false;
-  EmptyClipboard();
-  bool put = true;
-  if (text) {
-    const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    put = memory != nullptr;
-    if (put) {
-      memcpy(GlobalLock(memory), text, bytes);
-      GlobalUnlock(memory);
-      put = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-      if (!put) GlobalFree(memory);
-    }
-  }
-  CloseClipboard();
-  return put;
-}
-
 class RunRichTextTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -100,7 +82,7 @@ class RunRichTextTest : public ::testing::Test {
     ASSERT_EQ(run_->processing, 7);
     editor_ = GetWindow(run_->control, GW_CHILD);
     ASSERT_NE(editor_, nullptr);
-    ASSERT_TRUE(ClipboardText(run_->owner, nullptr));
+    ASSERT_TRUE(kxsupport::PutClipboardText(run_->owner, nullptr));
     SendMessageW(editor_, EM_EMPTYUNDOBUFFER, 0, 0);
     SendMessageW(editor_, EM_SETSEL, 0, 0);
   }
@@ -169,13 +151,13 @@ TEST_F(RunRichTextTest, EditItemsFollowTheControlsAnswers) {
   for (UINT id : {1262u, 1260u, 5002u}) EXPECT_EQ(StateOf(id), "e") << id;
   EXPECT_EQ(StateOf(1264), "g");
 
-  ASSERT_TRUE(ClipboardText(run_->owner, L"words"));
+  ASSERT_TRUE(kxsupport::PutClipboardText(run_->owner, L"words"));
   EXPECT_EQ(StateOf(1264), "e");
 
   SendMessageW(editor_, EM_SETSEL, 0, 0);
   SendMessageW(editor_, EM_EMPTYUNDOBUFFER, 0, 0);
   EXPECT_EQ(States(), "e e g g g g e g g e " + insert + " e e e e e e e g g g g");
-  ASSERT_TRUE(ClipboardText(run_->owner, nullptr));
+  ASSERT_TRUE(kxsupport::PutClipboardText(run_->owner, nullptr));
 }
 
 // Header/Footer (5036) shows the footer in the control and back; the item is checked while
@@ -237,7 +219,7 @@ TEST_F(RunRichTextTest, WithoutHeaderFooterOrRows) {
 TEST_F(RunRichTextTest, PrintPreviewGraysEditingAndRows) {
   Open(true, true);
   for (UINT id : {5026u, 5024u, 5020u, 5033u}) EnableMenuItem(menu_, id, MF_BYCOMMAND | MF_ENABLED);
-  ASSERT_TRUE(ClipboardText(run_->owner, L"words"));
+  ASSERT_TRUE(kxsupport::PutClipboardText(run_->owner, L"words"));
   SendMessageW(editor_, WM_CHAR, L'x', 1);
   SendMessageW(editor_, EM_SETSEL, 0, 1);
   pgvtModifyKeepFlag(run_, L"gridvale.print.preview=yes");
@@ -247,7 +229,7 @@ TEST_F(RunRichTextTest, PrintPreviewGraysEditingAndRows) {
   EXPECT_EQ(StateOf(5023), "e");
   EXPECT_EQ(StateOf(5036), "e");
   EXPECT_EQ(StateOf(1266), "e");
-  ASSERT_TRUE(ClipboardText(run_->owner, nullptr));
+  ASSERT_TRUE(kxsupport::PutClipboardText(run_->owner, nullptr));
 }
 
 }  // namespace

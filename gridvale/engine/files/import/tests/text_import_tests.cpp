@@ -14,6 +14,7 @@
 #include "files/import/tests/dbase_fixture.h"
 #include "files/import/tests/import_fixture.h"
 #include "gvnetengine.h"
+#include "kxsupport/clipboard.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "rowstore/row_buffers.h"
@@ -184,25 +185,12 @@ TEST(TextImport, FilesInEachEncoding) {
 
 // The clipboard's Unicode text; an empty clipboard gives -2.
 TEST(TextImport, Clipboard) {
-  auto put = [](const wchar_t* text) {
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    if (text) {
-      const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-      HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes);
-      ASSERT_NE(block, nullptr);
-      memcpy(GlobalLock(block), text, bytes);
-      GlobalUnlock(block);
-      ASSERT_NE(SetClipboardData(CF_UNICODETEXT, block), nullptr);
-    }
-    CloseClipboard();
-  };
   Report report(Table());
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
-  put(L"a\t1\r\n\u20ac\t2\r\n");
+  ASSERT_TRUE(kxsupport::PutClipboardText(nullptr, L"a\t1\r\n\u20ac\t2\r\n"));
   EXPECT_EQ(Import(report, L"", 0x101), 2);
   EXPECT_EQ(Rows(report), (RowList{L"a|1|<null>|<null>", L"\u20ac|2|<null>|<null>"}));
-  put(nullptr);
+  ASSERT_TRUE(kxsupport::PutClipboardText(nullptr, nullptr));
   EXPECT_EQ(Import(report, L"", 0x101), -2);
   EXPECT_EQ(Import(report, L"", 1), -2);
   EXPECT_EQ(report.rows(), 2);
