@@ -32,26 +32,14 @@
 #include "shell/report_run.h"
 #include "shell/run_window.h"
 #include "shell/tests/painter_views.h"
+#include "shell/tests/run_host.h"
 
 namespace {
 
 using painter_tests::OpenView;
 using painter_tests::Pump;
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    KXGVT_Init(GetModuleHandleW(nullptr));
-    wchar_t root[64];
-    swprintf(root, 64, L"Software\\GvdesignPreviewCommandsTests\\%lu", GetCurrentProcessId());
-    KxsHostSetRegistryRoot(root);
-    return made;
-  }();
-  return ide;
-}
+SyIdeContext* Ide() { return painter_tests::RunHost(true, L"GvdesignPreviewCommandsTests"); }
 
 // A report over table t that saves its changes to t, keyed by n.
 const wchar_t kReport[] =

@@ -32,26 +32,14 @@
 #include "shell/preview_view.h"
 #include "shell/run_window.h"
 #include "shell/tests/painter_views.h"
+#include "shell/tests/run_host.h"
 
 namespace {
 
 using painter_tests::OpenView;
 using painter_tests::Pump;
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    KXGVT_Init(GetModuleHandleW(nullptr));
-    wchar_t root[64];
-    swprintf(root, 64, L"Software\\GvdesignPreviewRichTextTests\\%lu", GetCurrentProcessId());
-    KxsHostSetRegistryRoot(root);
-    return made;
-  }();
-  return ide;
-}
+SyIdeContext* Ide() { return painter_tests::RunHost(true, L"GvdesignPreviewRichTextTests"); }
 
 // The painter's own design: a plain report.
 const wchar_t kDesign[] =

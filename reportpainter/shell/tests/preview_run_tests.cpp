@@ -30,25 +30,13 @@
 #include "shell/report_run.h"
 #include "shell/run_window.h"
 #include "shell/tests/painter_views.h"
+#include "shell/tests/run_host.h"
 
 namespace {
 
 using painter_tests::OpenView;
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVD_Init(GetModuleHandleW(nullptr));
-    KXGVT_Init(GetModuleHandleW(nullptr));
-    wchar_t root[64];
-    swprintf(root, 64, L"Software\\GvdesignPreviewRunTests\\%lu", GetCurrentProcessId());
-    KxsHostSetRegistryRoot(root);
-    return made;
-  }();
-  return ide;
-}
+SyIdeContext* Ide() { return painter_tests::RunHost(true, L"GvdesignPreviewRunTests"); }
 
 // The painter's design: a header text t_design; the run request's own report names its
 // header text t_request, so the describe answers tell which one the control shows.

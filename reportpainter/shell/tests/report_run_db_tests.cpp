@@ -25,6 +25,7 @@
 #include "layout/preview_request.h"
 #include "shell/report_run.h"
 #include "shell/run_window.h"
+#include "shell/tests/run_host.h"
 
 namespace {
 
@@ -38,10 +39,7 @@ void CALLBACK Listen(void*, int event, uint32_t, uintptr_t, intptr_t, const wcha
 
 SyIdeContext* Ide() {
   static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVT_Init(GetModuleHandleW(nullptr));
+    SyIdeContext* made = painter_tests::RunHost();
     KxsHostSetListener(Listen, nullptr);
     KxsHostReportStatus(1);
     return made;

@@ -20,19 +20,11 @@
 #include "layout/preview_request.h"
 #include "shell/report_run.h"
 #include "shell/run_window.h"
+#include "shell/tests/run_host.h"
 
 namespace {
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVT_Init(GetModuleHandleW(nullptr));
-    return made;
-  }();
-  return ide;
-}
+SyIdeContext* Ide() { return painter_tests::RunHost(); }
 
 const wchar_t kHead[] =
     L"release 17;\r\ngridvale(units=1 processing=0)\r\n"

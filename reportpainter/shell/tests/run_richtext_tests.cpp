@@ -22,19 +22,11 @@
 #include "layout/preview_request.h"
 #include "shell/report_run.h"
 #include "shell/run_window.h"
+#include "shell/tests/run_host.h"
 
 namespace {
 
-SyIdeContext* Ide() {
-  static SyIdeContext* ide = [] {
-    KcSetQuiet(1);
-    SyIdeContext* made = KxsHostCreate(0);
-    kxgvd::SetModule(GetModuleHandleW(nullptr));
-    KXGVT_Init(GetModuleHandleW(nullptr));
-    return made;
-  }();
-  return ide;
-}
+SyIdeContext* Ide() { return painter_tests::RunHost(); }
 
 // A rich-text report with a header and footer (or without), with two rows of its own (or
 // none).
