@@ -1,4 +1,4 @@
-// kx_add_test: OLESERVER
+// kx_add_test: OLESERVER FOCUS
 // An ink picture column of a shown report with a recording ink picture wrapper and the
 // test server's drawing standing in for the ink picture class (the system has none):
 // semantic slot 105 makes the column's control with the gob's settings and activates
