@@ -7,6 +7,8 @@
 #include <ole2.h>
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <stdint.h>
 #include <stdio.h>
 
@@ -60,7 +62,36 @@ class OleLocalServer : public ::testing::Test {
   static void SetUpTestSuite() {
     ASSERT_EQ(kxsupport::RunProcess(L"" KX_TESTOLESRV_EXE, {L"/RegServer"}).exitCode, 0u);
   }
-  static void TearDownTestSuite() { kxsupport::RunProcess(L"" KX_TESTOLESRV_EXE, {L"/UnregServer"}); }
+  static void TearDownTestSuite() {
+    kxsupport::RunProcess(L"" KX_TESTOLESRV_EXE, {L"/UnregServer"});
+    EndServersLeftRunning();
+  }
+
+  // A server whose last release never reached it (the system's object exporter lost it
+  // now and then) waits for it for ever, and with it the test runner, which reads this
+  // program's output until every process holding it has ended. The test programs of the
+  // server take turns, so any server running now is one of this program's.
+  static void EndServersLeftRunning() {
+    const std::wstring path = L"" KX_TESTOLESRV_EXE;
+    const std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+      if (_wcsicmp(entry.szExeFile, name.c_str()) != 0) continue;
+      if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
+        // Given a moment to end by itself first.
+        if (WaitForSingleObject(process, 2000) == WAIT_TIMEOUT) {
+          printf("a test server left running (process %lu) is ended\n", entry.th32ProcessID);
+          TerminateProcess(process, 1);
+          WaitForSingleObject(process, 5000);
+        }
+        CloseHandle(process);
+      }
+    }
+    CloseHandle(snapshot);
+  }
   void SetUp() override {
     // A log of each test's own: a server leaving late writes into its test's log only.
     log_ = TempPath(
