@@ -657,12 +657,13 @@ KCAPI HRESULT KcXmlMarkupAppend(KcXmlMarkup* markup) {
   if (!markup->writer.Complete()) return E_UNEXPECTED;
   if (markup->writer.Failed()) return S_FALSE;
   try {
-    markup->parent->Link(new XmlNode(KC_XML_MARKUP, std::wstring_view(), markup->writer.Text()), nullptr);
+    // The node takes the markup's text; the writer takes nothing more until it starts again.
+    auto* node = new XmlNode(KC_XML_MARKUP, std::wstring_view(), XmlText());
+    markup->parent->Link(node, nullptr);  // the parent takes the reference
+    node->value = markup->writer.TakeText();
   } catch (...) {
     return E_OUTOFMEMORY;
   }
-  // Written once: the writer takes nothing more until it starts again.
-  markup->writer.Spend();
   return S_OK;
 }
 
