@@ -396,7 +396,9 @@ int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* tex
   const wchar_t* p = text;
   auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
   // The writer's own two strings: every input parses its events, and fresh strings for
-  // each name and value cost two heap blocks an attribute.
+  // each name and value cost two heap blocks an attribute. Into markup a value goes from
+  // where it stands in the text.
+  const bool asMarkup = !element && markupPending_;
   std::wstring& name = parsedName_;
   std::wstring& value = parsedValue_;
   for (;;) {
@@ -408,28 +410,41 @@ int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* tex
     for (wchar_t& c : name) c = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c < 0x80 ? c : towlower(c);
     const wchar_t* after = p;
     while (space(*after)) ++after;
+    const wchar_t* valueStart = nullptr;
+    const wchar_t* valueEnd = nullptr;
     if (*after != L'=') {
-      value = name;
       p = after;
     } else {
       p = after + 1;
       while (space(*p)) ++p;
-      const wchar_t* valueStart = p;
+      valueStart = p;
       if (*p == L'"' || *p == L'\'') {
         const wchar_t quote = *p++;
         valueStart = p;
         while (*p && *p != quote) ++p;
-        value.assign(valueStart, p);
+        valueEnd = p;
         if (*p) ++p;
       } else {
         while (*p && !space(*p)) ++p;
-        value.assign(valueStart, p);
+        valueEnd = p;
       }
     }
     if (name.empty()) {
       if (*p) ++p;
       continue;
     }
+    // An attribute without a value has its name as its value.
+    if (!valueStart) {
+      valueStart = name.data();
+      valueEnd = name.data() + name.size();
+    }
+    if (asMarkup) {
+      const HRESULT status = KcXmlMarkupAttributeN(markup_, name.data(), static_cast<int32_t>(name.size()), valueStart,
+                                                   static_cast<int32_t>(valueEnd - valueStart));
+      if (status < 0 && status != E_FAIL) return ReportError(GV_XHTML_MSG_ELEMENT, status);
+      continue;
+    }
+    value.assign(valueStart, valueEnd);
     const int32_t status = Set(element, name.c_str(), value.c_str());
     if (status < 0) return status;
   }
@@ -1369,7 +1384,7 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
     record += part;
     record += L'\0';
   };
-  auto add = [&](const wchar_t* property, const std::wstring& value) {
+  auto add = [&](const wchar_t* property, std::wstring_view value) {
     ++record[start];
     text(property);
     text(value);

@@ -626,6 +626,22 @@ KCAPI HRESULT KcXmlMarkupAttribute(KcXmlMarkup* markup, const wchar_t* name, con
       texts);
 }
 
+KCAPI HRESULT KcXmlMarkupAttributeN(KcXmlMarkup* markup, const wchar_t* name, int32_t nameLength, const wchar_t* value,
+                                    int32_t valueLength) {
+  if (!markup || !name || nameLength < 0 || valueLength < 0 || (!value && valueLength > 0)) return E_INVALIDARG;
+  const std::wstring_view texts[2] = {
+      std::wstring_view(name, static_cast<size_t>(nameLength)),
+      value ? std::wstring_view(value, static_cast<size_t>(valueLength)) : std::wstring_view()};
+  if (!kcXmlIsName(texts[0])) return E_INVALIDARG;
+  return markupStep(
+      markup, nullptr,
+      [](XmlMarkupWriter& writer, const void* pair) {
+        const auto* given = static_cast<const std::wstring_view*>(pair);
+        return writer.Attribute(given[0], given[1]);
+      },
+      texts);
+}
+
 KCAPI HRESULT KcXmlMarkupText(KcXmlMarkup* markup, const wchar_t* text) {
   return markupStep(
       markup, nullptr,

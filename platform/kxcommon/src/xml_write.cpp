@@ -9,6 +9,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <stdexcept>
 #include <optional>
@@ -193,17 +194,22 @@ class Writer {
   std::wstring& failure_;
 };
 
+// Printable ASCII other than the markup characters.
+constexpr auto kStandsAsItIs = [] {
+  std::array<bool, 0x80> plain{};
+  for (int c = 0x20; c <= 0x7E; ++c) plain[c] = c != L'&' && c != L'<' && c != L'>' && c != L'"';
+  return plain;
+}();
+
 bool Writer::Put(std::wstring_view text, Where where) {
   size_t at = 0;
   while (at < text.size()) {
     // A run of printable ASCII other than the markup characters stands as it is in
     // every place and every encoding: it goes in whole.
     size_t run = at;
-    while (run < text.size()) {
-      const wchar_t c = text[run];
-      if (c < 0x20 || c > 0x7E || c == L'&' || c == L'<' || c == L'>' || c == L'"') break;
-      ++run;
-    }
+    const wchar_t* units = text.data();
+    const size_t size = text.size();
+    while (run < size && static_cast<unsigned>(units[run]) < 0x80 && kStandsAsItIs[units[run]]) ++run;
     if (run > at) {
       out_.append(text.data() + at, run - at);
       at = run;
@@ -827,11 +833,14 @@ bool XmlMarkupWriter::Start(std::wstring_view name) {
 }
 
 bool XmlMarkupWriter::Attribute(std::wstring_view name, std::wstring_view value) {
-  if (open_ == 0 || frames_[open_ - 1].started || !kcXmlIsName(name)) return false;
+  if (open_ == 0 || frames_[open_ - 1].started || name.empty()) return false;
   Frame& frame = frames_[open_ - 1];
   for (size_t i = 0; i < frame.attributeCount; ++i) {
     AttributeMark& mark = frame.attributes[i];
-    if (std::wstring_view(text_.data() + mark.nameStart, mark.nameLength) != name) continue;
+    // Most names differ in length or first character already.
+    if (mark.nameLength != name.size() || text_[mark.nameStart] != name[0] ||
+        std::wstring_view(text_.data() + mark.nameStart, mark.nameLength) != name)
+      continue;
     // A name set again keeps its place: its value is written again where it stands.
     scratch_.clear();
     mark.failed = !EscapedValue(value, &scratch_);

@@ -79,6 +79,7 @@ class XmlMarkupWriter {
   XmlText TakeText();
   bool Start(std::wstring_view name);
   // Sets the attribute of the element started last (a name set again keeps its place).
+  // The caller has checked that `name` is an XML name.
   bool Attribute(std::wstring_view name, std::wstring_view value);
   bool Text(std::wstring_view text);
   // A node with its subtree, at its place in the element started last.

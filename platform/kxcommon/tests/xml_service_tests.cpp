@@ -712,7 +712,15 @@ TEST_F(Fixture, WritesMarkupAsTheWriterWritesTheNodes) {
               EXPECT_EQ(KcXmlMarkupStart(markup, step.a), S_OK);
               break;
             case S::kAttribute:
-              EXPECT_EQ(KcXmlMarkupAttribute(markup, step.a, step.b), S_OK);
+              if (options == 0) {
+                EXPECT_EQ(KcXmlMarkupAttribute(markup, step.a, step.b), S_OK);
+              } else {
+                // By lengths: the texts are followed by more characters.
+                const std::wstring name = std::wstring(step.a) + L" x", value = std::wstring(step.b) + L"\"<";
+                EXPECT_EQ(KcXmlMarkupAttributeN(markup, name.data(), static_cast<int32_t>(wcslen(step.a)), value.data(),
+                                                static_cast<int32_t>(wcslen(step.b))),
+                          S_OK);
+              }
               break;
             case S::kText:
               EXPECT_EQ(KcXmlMarkupText(markup, step.a), S_OK);
@@ -765,6 +773,13 @@ TEST_F(Fixture, WritesOnlyMarkupThatFits) {
   ASSERT_EQ(KcXmlMarkupStart(markup, L"div"), S_OK);
   EXPECT_EQ(KcXmlMarkupAttribute(markup, L"1a", L"1"), E_INVALIDARG);
   EXPECT_EQ(KcXmlMarkupAttribute(markup, nullptr, L"1"), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributeN(markup, L"ab", 2, L"1", -1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributeN(markup, L"ab", -1, L"1", 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributeN(markup, L"ab", 0, L"1", 1), E_INVALIDARG);  // an empty name
+  EXPECT_EQ(KcXmlMarkupAttributeN(markup, L"a b", 3, L"1", 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributeN(markup, L"ab", 2, nullptr, 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributeN(nullptr, L"ab", 2, L"1", 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributeN(markup, L"ab", 1, nullptr, 0), S_OK);  // a="" (a null value of no length)
   EXPECT_EQ(KcXmlMarkupNode(markup, nullptr), E_INVALIDARG);
   ASSERT_EQ(KcXmlMarkupText(markup, L"t"), S_OK);
   EXPECT_EQ(KcXmlMarkupAttribute(markup, L"a", L"1"), E_UNEXPECTED);  // after content
