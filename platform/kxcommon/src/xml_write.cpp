@@ -733,9 +733,9 @@ XmlText XmlMarkupWriter::TakeText() {
   taken.swap(text_);
   // A markup node keeps its text's room: room well beyond the text goes back, and the
   // next part starts with the room this one took.
-  if (taken.capacity() > taken.size() + taken.size() / 4 + 64) taken.shrink_to_fit();
+  if (taken.capacity() > taken.size() + taken.size() / 8 + 64) taken.shrink_to_fit();
   try {
-    text_.reserve(taken.size() + taken.size() / 8);
+    text_.reserve(taken.size() + taken.size() / 32 + 32);
   } catch (const std::bad_alloc&) {
   }
   spent_ = true;
