@@ -1109,11 +1109,18 @@ std::wstring GVXHTML10::FormatLength(int32_t value) const {
 }
 
 void GVXHTML10::AppendLength(std::wstring* out, int32_t value) const {
+  wchar_t text[kLengthTextSize];
+  out->append(text, LengthText(text, value));
+}
+
+size_t GVXHTML10::LengthText(wchar_t* out, int32_t value) const {
   wchar_t digits[kDecimalTextSize];
   if (instance_ && instance_->units == GV_UNITS_PIXELS) {
-    out->append(digits, static_cast<size_t>(gvHtmlDecimalText(digits, value)));
-    out->append(L"px");
-    return;
+    const size_t length = static_cast<size_t>(gvHtmlDecimalText(digits, value));
+    wmemcpy(out, digits, length);
+    out[length] = L'p';
+    out[length + 1] = L'x';
+    return length + 2;
   }
   // Thousandths of an inch as inches with three decimals ("%04ld" with a point before
   // the last three digits).
@@ -1124,11 +1131,16 @@ void GVXHTML10::AppendLength(std::wstring* out, int32_t value) const {
   size_t count = 0;
   for (int i = length; i < 4; ++i) padded[count++] = L'0';
   for (int i = 0; i < length; ++i) padded[count++] = digits[i];
-  if (negative) out->push_back(L'-');
-  out->append(padded, count - 3);
-  out->push_back(L'.');
-  out->append(padded + count - 3, 3);
-  out->append(L"in");
+  size_t at = 0;
+  if (negative) out[at++] = L'-';
+  wmemcpy(out + at, padded, count - 3);
+  at += count - 3;
+  out[at++] = L'.';
+  wmemcpy(out + at, padded + count - 3, 3);
+  at += 3;
+  out[at++] = L'i';
+  out[at++] = L'n';
+  return at;
 }
 
 // --- the style document ----------------------------------------------------------------------
@@ -1376,39 +1388,51 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
   cssCurrent_ = root;
   // A record: the number of declarations, the selector, then each name and value, every
   // text ended by a zero. A page's own rule is written straight after the waiting ones.
-  std::wstring shared;
-  std::wstring& record = sharedStyles_ ? shared : pendingRules_;
-  const size_t start = record.size();
-  record += L'\0';
+  // Every element with a style has one: it is made in the writer's own room and goes into
+  // the waiting text at once.
+  const std::wstring_view nameText(name);
+  // Room for the number, the mark, the name and its zero, and at most six declarations of
+  // a name of up to eight characters and a value of up to a length's.
+  std::wstring& made = positionRecord_;
+  const size_t room = nameText.size() + 3 + 6 * (8 + 1 + kLengthTextSize + 1);
+  if (made.size() < room) made.resize(room);
+  wchar_t* const first = made.data();
+  wchar_t* at = first + 1;
+  *first = L'\0';
   auto text = [&](std::wstring_view part) {
-    record += part;
-    record += L'\0';
+    wmemcpy(at, part.data(), part.size());
+    at += part.size();
+    *at++ = L'\0';
   };
-  auto add = [&](const wchar_t* property, std::wstring_view value) {
-    ++record[start];
+  auto add = [&](std::wstring_view property, std::wstring_view value) {
+    ++*first;
     text(property);
     text(value);
   };
-  auto addLength = [&](const wchar_t* property, int32_t value) {
-    ++record[start];
+  auto addLength = [&](std::wstring_view property, int32_t value) {
+    ++*first;
     text(property);
-    AppendLength(&record, value);
-    record += L'\0';
+    at += LengthText(at, value);
+    *at++ = L'\0';
   };
-  try {
-    record += selectorMark_;
-    text(name);
-    add(L"position", style->absolute ? L"absolute" : L"relative");
-    if (style->x != -1) addLength(style->rtl ? L"right" : L"left", style->x);
-    if (style->y != -1) addLength(L"top", style->y);
-    if (style->width != -1 && style->widthInPercent) add(L"width", gvXHTMLDecimal(style->width) + L"%");
-    else if (style->width != -1) addLength(L"width", style->width);
-    if (style->height != -1) addLength(L"height", style->height);
-    if (style->zIndex != 0) add(L"z-index", gvXHTMLDecimal(style->zIndex));
-  } catch (...) {
-    record.resize(start);  // no part of a record is left waiting
-    throw;
-  }
+  auto addDecimal = [&](std::wstring_view property, int32_t value, bool percent) {
+    ++*first;
+    text(property);
+    at += gvHtmlDecimalText(at, value);
+    if (percent) *at++ = L'%';
+    *at++ = L'\0';
+  };
+  *at++ = selectorMark_;
+  text(nameText);
+  add(L"position", style->absolute ? L"absolute" : L"relative");
+  if (style->x != -1) addLength(style->rtl ? L"right" : L"left", style->x);
+  if (style->y != -1) addLength(L"top", style->y);
+  if (style->width != -1 && style->widthInPercent) addDecimal(L"width", style->width, true);
+  else if (style->width != -1) addLength(L"width", style->width);
+  if (style->height != -1) addLength(L"height", style->height);
+  if (style->zIndex != 0) addDecimal(L"z-index", style->zIndex, false);
+  const std::wstring_view record(first, static_cast<size_t>(at - first));
+  if (!sharedStyles_) pendingRules_.append(record);  // whole or not at all
   // A page's own position rules wait as text after the document's rules: the CSS writer
   // formats them from there, and they become nodes only when the document is handed out.
   // A page sharing its parent's document adds its rules to it at once.
