@@ -465,19 +465,32 @@ int32_t GVXHTML10::BeginDiv(const wchar_t* name, const wchar_t* attributes1, GVT
 
 int32_t GVXHTML10::BeginBandDiv(uint32_t row, const wchar_t* attributes, GVTextStyle* style, const wchar_t* bandName,
                                 const wchar_t* id, uint32_t group) {
-  const std::wstring band = Given(bandName) ? bandName : L"band";
-  std::wstring name;
+  // Every row's region names itself: the name and the marker are made in the writer's own
+  // strings.
+  const std::wstring_view band = Given(bandName) ? bandName : L"band";
+  wchar_t digits[kDecimalTextSize];
+  std::wstring& name = bandDivName_;
+  name.assign(clientName_);
+  name += L'_';
   if (sharedStyles_) {
-    name = clientName_ + L"_" + gvXHTMLDecimal(group) + L"_" + band + L"_" + gvXHTMLDecimal(row);
-  } else {
-    name = clientName_ + L"_" + band + L"_" + gvXHTMLDecimal(row);
-    if (style && style->useOwnClassName) {
-      const std::wstring own = clientName_ + L"_" + band;
-      lstrcpynW(style->className, own.c_str(), GVTextStyle::kClassNameCapacity);
-    }
+    name.append(digits, static_cast<size_t>(gvHtmlDecimalText(digits, group)));
+    name += L'_';
+  }
+  name += band;
+  name += L'_';
+  name.append(digits, static_cast<size_t>(gvHtmlDecimalText(digits, row)));
+  if (!sharedStyles_ && style && style->useOwnClassName) {
+    const std::wstring own = clientName_ + L"_" + std::wstring(band);
+    lstrcpynW(style->className, own.c_str(), GVTextStyle::kClassNameCapacity);
   }
   if (style && gridLike_) style->borderStyle = 9;
-  const std::wstring marker = Given(bandName) ? L"__kxband=\"" + band + L"\"" : L"";
+  std::wstring& marker = bandMarker_;
+  marker.clear();
+  if (Given(bandName)) {
+    marker += L"__kxband=\"";
+    marker += band;
+    marker += L'"';
+  }
   // The outermost region of a page written in place is written as its markup, without
   // nodes (as nodes written in place when the service has no markup for it).
   // One writer serves every region: its room stays for the next.

@@ -412,6 +412,7 @@ class GVXHTML10 {
   std::wstring styleKey_, selector_;                // AddClassRule's
   std::wstring className_;                          // StyleAttributes'
   std::wstring positionRecord_;                     // AddPositionRule's room
+  std::wstring bandDivName_, bandMarker_;           // BeginBandDiv's
   GVXHTMLTemplateParser* template_ = nullptr;
   GVXmlRef<IKcXmlNode> last_;
   wchar_t selectorMark_ = L'.';  // "#" while an element the template names is styled

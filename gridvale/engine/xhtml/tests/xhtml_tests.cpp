@@ -185,6 +185,39 @@ TEST(XHTMLWriter, EqualStylesShareOneClassRule) {
             L"  <div class=\"c_b_0\" id=\"c_b_0\">&lt;&amp;&gt;</div>\r\n  <div class=\"c_b_0\"></div>\r\n</div>");
 }
 
+// A band region is named by the client's name, the band (and the group of a page sharing
+// its parent's styles) and the row, and a named band is marked for the client.
+TEST(XHTMLWriter, BandRegionsAreNamedByBandAndRow) {
+  Service xml;
+  GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(writer.BeginStyleSheet(), 0);
+  GVXHTML10 child(nullptr, xml.service.get(), L"o", 0, L"k", 0, 0, 0, writer.CssDocument(), writer.ClassTable());
+  ASSERT_EQ(child.CreatePageDocument(nullptr, 1), 0);
+  for (GVXHTML10* page : {&writer, &child}) {
+    GVTextStyle style = PlainStyle();
+    EXPECT_EQ(page->BeginBandDiv(12, nullptr, &style, nullptr, L"h", 3), 0);
+    EXPECT_EQ(page->EndBandDiv(), 0);
+    style = PlainStyle();
+    EXPECT_EQ(page->BeginBandDiv(4294967295u, nullptr, &style, L"detail", nullptr, 0), 0);
+    EXPECT_EQ(page->EndBandDiv(), 0);
+  }
+  const std::wstring css = CssOf(writer);
+  for (const wchar_t* rule : {L".c_band_12{", L".c_detail_4294967295{", L".k_3_band_12{", L".k_0_detail_4294967295{"})
+    EXPECT_NE(css.find(rule), std::wstring::npos) << std::string(rule, rule + wcslen(rule));
+  GVTextBuffer page = {}, childPage = {};
+  ASSERT_EQ(writer.Finish(&page), 0);
+  ASSERT_EQ(child.Finish(&childPage), 0);
+  EXPECT_EQ(BufferText(&page),
+            L"<div>\r\n  <div class=\"c_band_12\" id=\"h\"></div>\r\n"
+            L"  <div class=\"c_detail_4294967295\" __kxband=\"detail\"></div>\r\n</div>");
+  EXPECT_EQ(BufferText(&childPage),
+            L"<div>\r\n  <div class=\"k_3_band_12\" id=\"h\"></div>\r\n"
+            L"  <div class=\"k_0_detail_4294967295\" __kxband=\"detail\"></div>\r\n</div>");
+  KcTextBufFree(&page);
+  KcTextBufFree(&childPage);
+}
+
 // An element's position rule has each declaration its style asks for, in its order:
 // right for right-to-left, widths in percent, negative lengths, a stacking order.
 TEST(XHTMLWriter, PositionRulesHaveEveryDeclaration) {
