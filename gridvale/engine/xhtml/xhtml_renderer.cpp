@@ -1170,7 +1170,8 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   region.width = -1;
   region.height = height;
   const wchar_t* id = renderer_->GetBandName(band_, row);
-  const std::wstring bandId = id ? id : L"";
+  std::wstring& bandId = id_;
+  bandId.assign(id ? id : L"");
   const bool numbered = band_ == instance_->detailBand && (args->xslMode || args->documentsOnly);
   int32_t number = 0;
   if (numbered) {
@@ -1192,7 +1193,8 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   if (TreeStyle(instance_)) renderer_->WriteBandNodeIcons(band_);
   const int32_t saved = renderer_->CurrentRow();
   const int32_t across = band_ == instance_->detailBand && instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
-  std::vector<bool> begun(static_cast<size_t>(across), false);
+  std::vector<bool>& begun = begun_;
+  begun.assign(static_cast<size_t>(across), false);
   begun[0] = true;
   for (size_t i = 0; i < count; ++i) {
     Prepared& item = prepared_[i];

@@ -323,6 +323,8 @@ class GVXHTMLAbsPositionRegion : public GVTextRegion {
     std::wstring text;
   };
   std::vector<Prepared> prepared_;
+  std::wstring id_;          // the row's band name
+  std::vector<bool> begun_;  // the rows of a detail of several rows begun
 };
 
 // An edit mask's edit format (a quoted script string, a function name or "null") in the

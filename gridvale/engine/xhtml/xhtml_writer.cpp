@@ -396,7 +396,9 @@ int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* tex
   const wchar_t* p = text;
   auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
   // The writer's own two strings: every input parses its events, and fresh strings for
-  // each name and value cost two heap blocks an attribute.
+  // each name and value cost two heap blocks an attribute. Into markup a value goes from
+  // where it stands in the text.
+  const bool asMarkup = !element && markupPending_;
   std::wstring& name = parsedName_;
   std::wstring& value = parsedValue_;
   for (;;) {
@@ -408,28 +410,41 @@ int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* tex
     for (wchar_t& c : name) c = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c < 0x80 ? c : towlower(c);
     const wchar_t* after = p;
     while (space(*after)) ++after;
+    const wchar_t* valueStart = nullptr;
+    const wchar_t* valueEnd = nullptr;
     if (*after != L'=') {
-      value = name;
       p = after;
     } else {
       p = after + 1;
       while (space(*p)) ++p;
-      const wchar_t* valueStart = p;
+      valueStart = p;
       if (*p == L'"' || *p == L'\'') {
         const wchar_t quote = *p++;
         valueStart = p;
         while (*p && *p != quote) ++p;
-        value.assign(valueStart, p);
+        valueEnd = p;
         if (*p) ++p;
       } else {
         while (*p && !space(*p)) ++p;
-        value.assign(valueStart, p);
+        valueEnd = p;
       }
     }
     if (name.empty()) {
       if (*p) ++p;
       continue;
     }
+    // An attribute without a value has its name as its value.
+    if (!valueStart) {
+      valueStart = name.data();
+      valueEnd = name.data() + name.size();
+    }
+    if (asMarkup) {
+      const HRESULT status = KcXmlMarkupAttributeN(markup_, name.data(), static_cast<int32_t>(name.size()), valueStart,
+                                                   static_cast<int32_t>(valueEnd - valueStart));
+      if (status < 0 && status != E_FAIL) return ReportError(GV_XHTML_MSG_ELEMENT, status);
+      continue;
+    }
+    value.assign(valueStart, valueEnd);
     const int32_t status = Set(element, name.c_str(), value.c_str());
     if (status < 0) return status;
   }
@@ -450,19 +465,32 @@ int32_t GVXHTML10::BeginDiv(const wchar_t* name, const wchar_t* attributes1, GVT
 
 int32_t GVXHTML10::BeginBandDiv(uint32_t row, const wchar_t* attributes, GVTextStyle* style, const wchar_t* bandName,
                                 const wchar_t* id, uint32_t group) {
-  const std::wstring band = Given(bandName) ? bandName : L"band";
-  std::wstring name;
+  // Every row's region names itself: the name and the marker are made in the writer's own
+  // strings.
+  const std::wstring_view band = Given(bandName) ? bandName : L"band";
+  wchar_t digits[kDecimalTextSize];
+  std::wstring& name = bandDivName_;
+  name.assign(clientName_);
+  name += L'_';
   if (sharedStyles_) {
-    name = clientName_ + L"_" + gvXHTMLDecimal(group) + L"_" + band + L"_" + gvXHTMLDecimal(row);
-  } else {
-    name = clientName_ + L"_" + band + L"_" + gvXHTMLDecimal(row);
-    if (style && style->useOwnClassName) {
-      const std::wstring own = clientName_ + L"_" + band;
-      lstrcpynW(style->className, own.c_str(), GVTextStyle::kClassNameCapacity);
-    }
+    name.append(digits, static_cast<size_t>(gvHtmlDecimalText(digits, group)));
+    name += L'_';
+  }
+  name += band;
+  name += L'_';
+  name.append(digits, static_cast<size_t>(gvHtmlDecimalText(digits, row)));
+  if (!sharedStyles_ && style && style->useOwnClassName) {
+    const std::wstring own = clientName_ + L"_" + std::wstring(band);
+    lstrcpynW(style->className, own.c_str(), GVTextStyle::kClassNameCapacity);
   }
   if (style && gridLike_) style->borderStyle = 9;
-  const std::wstring marker = Given(bandName) ? L"__kxband=\"" + band + L"\"" : L"";
+  std::wstring& marker = bandMarker_;
+  marker.clear();
+  if (Given(bandName)) {
+    marker += L"__kxband=\"";
+    marker += band;
+    marker += L'"';
+  }
   // The outermost region of a page written in place is written as its markup, without
   // nodes (as nodes written in place when the service has no markup for it).
   // One writer serves every region: its room stays for the next.
@@ -1094,11 +1122,18 @@ std::wstring GVXHTML10::FormatLength(int32_t value) const {
 }
 
 void GVXHTML10::AppendLength(std::wstring* out, int32_t value) const {
+  wchar_t text[kLengthTextSize];
+  out->append(text, LengthText(text, value));
+}
+
+size_t GVXHTML10::LengthText(wchar_t* out, int32_t value) const {
   wchar_t digits[kDecimalTextSize];
   if (instance_ && instance_->units == GV_UNITS_PIXELS) {
-    out->append(digits, static_cast<size_t>(gvHtmlDecimalText(digits, value)));
-    out->append(L"px");
-    return;
+    const size_t length = static_cast<size_t>(gvHtmlDecimalText(digits, value));
+    wmemcpy(out, digits, length);
+    out[length] = L'p';
+    out[length + 1] = L'x';
+    return length + 2;
   }
   // Thousandths of an inch as inches with three decimals ("%04ld" with a point before
   // the last three digits).
@@ -1109,11 +1144,16 @@ void GVXHTML10::AppendLength(std::wstring* out, int32_t value) const {
   size_t count = 0;
   for (int i = length; i < 4; ++i) padded[count++] = L'0';
   for (int i = 0; i < length; ++i) padded[count++] = digits[i];
-  if (negative) out->push_back(L'-');
-  out->append(padded, count - 3);
-  out->push_back(L'.');
-  out->append(padded + count - 3, 3);
-  out->append(L"in");
+  size_t at = 0;
+  if (negative) out[at++] = L'-';
+  wmemcpy(out + at, padded, count - 3);
+  at += count - 3;
+  out[at++] = L'.';
+  wmemcpy(out + at, padded + count - 3, 3);
+  at += 3;
+  out[at++] = L'i';
+  out[at++] = L'n';
+  return at;
 }
 
 // --- the style document ----------------------------------------------------------------------
@@ -1361,39 +1401,51 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
   cssCurrent_ = root;
   // A record: the number of declarations, the selector, then each name and value, every
   // text ended by a zero. A page's own rule is written straight after the waiting ones.
-  std::wstring shared;
-  std::wstring& record = sharedStyles_ ? shared : pendingRules_;
-  const size_t start = record.size();
-  record += L'\0';
+  // Every element with a style has one: it is made in the writer's own room and goes into
+  // the waiting text at once.
+  const std::wstring_view nameText(name);
+  // Room for the number, the mark, the name and its zero, and at most six declarations of
+  // a name of up to eight characters and a value of up to a length's.
+  std::wstring& made = positionRecord_;
+  const size_t room = nameText.size() + 3 + 6 * (8 + 1 + kLengthTextSize + 1);
+  if (made.size() < room) made.resize(room);
+  wchar_t* const first = made.data();
+  wchar_t* at = first + 1;
+  *first = L'\0';
   auto text = [&](std::wstring_view part) {
-    record += part;
-    record += L'\0';
+    wmemcpy(at, part.data(), part.size());
+    at += part.size();
+    *at++ = L'\0';
   };
-  auto add = [&](const wchar_t* property, const std::wstring& value) {
-    ++record[start];
+  auto add = [&](std::wstring_view property, std::wstring_view value) {
+    ++*first;
     text(property);
     text(value);
   };
-  auto addLength = [&](const wchar_t* property, int32_t value) {
-    ++record[start];
+  auto addLength = [&](std::wstring_view property, int32_t value) {
+    ++*first;
     text(property);
-    AppendLength(&record, value);
-    record += L'\0';
+    at += LengthText(at, value);
+    *at++ = L'\0';
   };
-  try {
-    record += selectorMark_;
-    text(name);
-    add(L"position", style->absolute ? L"absolute" : L"relative");
-    if (style->x != -1) addLength(style->rtl ? L"right" : L"left", style->x);
-    if (style->y != -1) addLength(L"top", style->y);
-    if (style->width != -1 && style->widthInPercent) add(L"width", gvXHTMLDecimal(style->width) + L"%");
-    else if (style->width != -1) addLength(L"width", style->width);
-    if (style->height != -1) addLength(L"height", style->height);
-    if (style->zIndex != 0) add(L"z-index", gvXHTMLDecimal(style->zIndex));
-  } catch (...) {
-    record.resize(start);  // no part of a record is left waiting
-    throw;
-  }
+  auto addDecimal = [&](std::wstring_view property, int32_t value, bool percent) {
+    ++*first;
+    text(property);
+    at += gvHtmlDecimalText(at, value);
+    if (percent) *at++ = L'%';
+    *at++ = L'\0';
+  };
+  *at++ = selectorMark_;
+  text(nameText);
+  add(L"position", style->absolute ? L"absolute" : L"relative");
+  if (style->x != -1) addLength(style->rtl ? L"right" : L"left", style->x);
+  if (style->y != -1) addLength(L"top", style->y);
+  if (style->width != -1 && style->widthInPercent) addDecimal(L"width", style->width, true);
+  else if (style->width != -1) addLength(L"width", style->width);
+  if (style->height != -1) addLength(L"height", style->height);
+  if (style->zIndex != 0) addDecimal(L"z-index", style->zIndex, false);
+  const std::wstring_view record(first, static_cast<size_t>(at - first));
+  if (!sharedStyles_) pendingRules_.append(record);  // whole or not at all
   // A page's own position rules wait as text after the document's rules: the CSS writer
   // formats them from there, and they become nodes only when the document is handed out.
   // A page sharing its parent's document adds its rules to it at once.

@@ -310,6 +310,10 @@ class GVXHTML10 {
   std::wstring FormatLength(int32_t value) const;
   // The same appended to `out`.
   void AppendLength(std::wstring* out, int32_t value) const;
+  // The same written at `out` (room for kLengthTextSize characters, no zero after it); its
+  // length.
+  static constexpr size_t kLengthTextSize = 32;
+  size_t LengthText(wchar_t* out, int32_t value) const;
   // The CSS colour of a report colour word: "#rrggbb", or a system colour keyword for
   // Internet Explorer.
   std::wstring ColorText(int32_t colour) const;
@@ -407,6 +411,8 @@ class GVXHTML10 {
   std::wstring parsedName_, parsedValue_;           // ParseAttributeText's
   std::wstring styleKey_, selector_;                // AddClassRule's
   std::wstring className_;                          // StyleAttributes'
+  std::wstring positionRecord_;                     // AddPositionRule's room
+  std::wstring bandDivName_, bandMarker_;           // BeginBandDiv's
   GVXHTMLTemplateParser* template_ = nullptr;
   GVXmlRef<IKcXmlNode> last_;
   wchar_t selectorMark_ = L'.';  // "#" while an element the template names is styled

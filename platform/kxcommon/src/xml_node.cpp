@@ -75,6 +75,19 @@ HRESULT kcXmlOutOptional(const XmlOptionalText& text, IKcString** out) {
 
 bool kcXmlIsName(std::wstring_view name) {
   if (name.empty()) return false;
+  // Names of ASCII letters, digits and ".-_:" (most names) are answered here: a letter, "_"
+  // or ":" first. A name with any other character goes to the parser's tables.
+  auto letter = [](wchar_t c) {
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_' || c == L':';
+  };
+  size_t plain = 0;
+  while (plain < name.size()) {
+    const wchar_t c = name[plain];
+    if (!letter(c) && !(plain > 0 && ((c >= L'0' && c <= L'9') || c == L'-' || c == L'.'))) break;
+    ++plain;
+  }
+  if (plain == name.size()) return true;
+  if (plain == 0 && name[0] < 0x80) return false;
   return xercesc::XMLChar1_0::isValidName(reinterpret_cast<const XMLCh*>(name.data()), name.size());
 }
 
@@ -99,6 +112,9 @@ bool kcXmlMayContain(int parentType, int childType) {
 
 XmlNode::XmlNode(int kind, std::wstring_view nodeName, std::wstring_view nodeValue)
     : type(kind), name(nodeName), value(nodeValue) {}
+
+XmlNode::XmlNode(int kind, std::wstring_view nodeName, XmlText&& nodeValue)
+    : type(kind), name(nodeName), value(std::move(nodeValue)) {}
 
 namespace {
 // The nodes a destruction on this thread has left to free (null when none is running):

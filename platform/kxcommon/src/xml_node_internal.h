@@ -96,6 +96,8 @@ class XmlNode : public IKcXmlElement,
  public:
   // A node of the kind; the caller owns the one reference. Throws std::bad_alloc.
   XmlNode(int type, std::wstring_view name, std::wstring_view value);
+  // The same, taking the value's text as it is.
+  XmlNode(int type, std::wstring_view name, XmlText&& value);
 
   // Plain nodes come from the node blocks; a document, being larger, from the heap.
   static void* operator new(size_t size) {

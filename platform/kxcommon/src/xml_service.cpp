@@ -626,6 +626,22 @@ KCAPI HRESULT KcXmlMarkupAttribute(KcXmlMarkup* markup, const wchar_t* name, con
       texts);
 }
 
+KCAPI HRESULT KcXmlMarkupAttributeN(KcXmlMarkup* markup, const wchar_t* name, int32_t nameLength, const wchar_t* value,
+                                    int32_t valueLength) {
+  if (!markup || !name || nameLength < 0 || valueLength < 0 || (!value && valueLength > 0)) return E_INVALIDARG;
+  const std::wstring_view texts[2] = {
+      std::wstring_view(name, static_cast<size_t>(nameLength)),
+      value ? std::wstring_view(value, static_cast<size_t>(valueLength)) : std::wstring_view()};
+  if (!kcXmlIsName(texts[0])) return E_INVALIDARG;
+  return markupStep(
+      markup, nullptr,
+      [](XmlMarkupWriter& writer, const void* pair) {
+        const auto* given = static_cast<const std::wstring_view*>(pair);
+        return writer.Attribute(given[0], given[1]);
+      },
+      texts);
+}
+
 KCAPI HRESULT KcXmlMarkupText(KcXmlMarkup* markup, const wchar_t* text) {
   return markupStep(
       markup, nullptr,
@@ -657,12 +673,13 @@ KCAPI HRESULT KcXmlMarkupAppend(KcXmlMarkup* markup) {
   if (!markup->writer.Complete()) return E_UNEXPECTED;
   if (markup->writer.Failed()) return S_FALSE;
   try {
-    markup->parent->Link(new XmlNode(KC_XML_MARKUP, std::wstring_view(), markup->writer.Text()), nullptr);
+    // The node takes the markup's text; the writer takes nothing more until it starts again.
+    auto* node = new XmlNode(KC_XML_MARKUP, std::wstring_view(), XmlText());
+    markup->parent->Link(node, nullptr);  // the parent takes the reference
+    node->value = markup->writer.TakeText();
   } catch (...) {
     return E_OUTOFMEMORY;
   }
-  // Written once: the writer takes nothing more until it starts again.
-  markup->writer.Spend();
   return S_OK;
 }
 

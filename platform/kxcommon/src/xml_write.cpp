@@ -9,6 +9,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <stdexcept>
 #include <optional>
@@ -70,10 +71,15 @@ bool isXmlChar(long code) {
 class TextSink {
  public:
   explicit TextSink(std::wstring* text) : text_(text) {}
+  explicit TextSink(XmlText* text) : nodeText_(text) {}
   explicit TextSink(GVTextBuffer* buffer) : buffer_(buffer) {}
   void append(const wchar_t* text, size_t count) {
     if (text_) {
       text_->append(text, count);
+      return;
+    }
+    if (nodeText_) {
+      nodeText_->append(text, count);
       return;
     }
     wchar_t* to = Room(count);
@@ -83,6 +89,10 @@ class TextSink {
   void append(size_t count, wchar_t unit) {
     if (text_) {
       text_->append(count, unit);
+      return;
+    }
+    if (nodeText_) {
+      nodeText_->append(count, unit);
       return;
     }
     wchar_t* to = Room(count);
@@ -113,6 +123,7 @@ class TextSink {
   }
 
   std::wstring* text_ = nullptr;
+  XmlText* nodeText_ = nullptr;
   GVTextBuffer* buffer_ = nullptr;
 };
 
@@ -183,17 +194,22 @@ class Writer {
   std::wstring& failure_;
 };
 
+// Printable ASCII other than the markup characters.
+constexpr auto kStandsAsItIs = [] {
+  std::array<bool, 0x80> plain{};
+  for (int c = 0x20; c <= 0x7E; ++c) plain[c] = c != L'&' && c != L'<' && c != L'>' && c != L'"';
+  return plain;
+}();
+
 bool Writer::Put(std::wstring_view text, Where where) {
   size_t at = 0;
   while (at < text.size()) {
     // A run of printable ASCII other than the markup characters stands as it is in
     // every place and every encoding: it goes in whole.
     size_t run = at;
-    while (run < text.size()) {
-      const wchar_t c = text[run];
-      if (c < 0x20 || c > 0x7E || c == L'&' || c == L'<' || c == L'>' || c == L'"') break;
-      ++run;
-    }
+    const wchar_t* units = text.data();
+    const size_t size = text.size();
+    while (run < size && static_cast<unsigned>(units[run]) < 0x80 && kStandsAsItIs[units[run]]) ++run;
     if (run > at) {
       out_.append(text.data() + at, run - at);
       at = run;
@@ -712,19 +728,30 @@ void XmlMarkupWriter::Fail(std::wstring_view text) {
   failedNode_ = false;
 }
 
-bool XmlMarkupWriter::StartTag(Frame& frame, bool empty) {
-  TextSink out(&text_);
-  Writer writer(request_, out, failure_);
-  out += L'<';
-  out.append(frame.name.data(), frame.name.size());
-  for (size_t i = 0; i < frame.attributeCount; ++i) {
-    const auto& [name, value] = frame.attributes[i];
-    out += L' ';
-    out.append(name.data(), name.size());
-    out += L"=\"";
-    if (!writer.Escaped(value, true)) Fail(value);
-    out += L'"';
+XmlText XmlMarkupWriter::TakeText() {
+  XmlText taken;
+  taken.swap(text_);
+  // A markup node keeps its text's room: room well beyond the text goes back, and the
+  // next part starts with the room this one took.
+  if (taken.capacity() > taken.size() + taken.size() / 8 + 64) taken.shrink_to_fit();
+  try {
+    text_.reserve(taken.size() + taken.size() / 32 + 32);
+  } catch (const std::bad_alloc&) {
   }
+  spent_ = true;
+  return taken;
+}
+
+bool XmlMarkupWriter::EscapedValue(std::wstring_view value, XmlText* out) {
+  TextSink sink(out);
+  Writer writer(request_, sink, failure_);
+  return writer.Escaped(value, true);
+}
+
+bool XmlMarkupWriter::StartTag(Frame& frame, bool empty) {
+  for (size_t i = 0; i < frame.attributeCount; ++i)
+    if (frame.attributes[i].failed) Fail(frame.attributes[i].failedValue);
+  TextSink out(&text_);
   if (!empty) {
     out += L'>';
   } else if (request_.expandEmptyTags) {
@@ -797,6 +824,8 @@ bool XmlMarkupWriter::Start(std::wstring_view name) {
   frame.name.assign(name);
   frame.attributeCount = 0;
   frame.started = false;
+  text_ += L'<';
+  text_.append(name.data(), name.size());
   frame.childCount = 0;
   frame.mixed = false;
   frame.anyNode = false;
@@ -804,17 +833,41 @@ bool XmlMarkupWriter::Start(std::wstring_view name) {
 }
 
 bool XmlMarkupWriter::Attribute(std::wstring_view name, std::wstring_view value) {
-  if (open_ == 0 || frames_[open_ - 1].started || !kcXmlIsName(name)) return false;
+  if (open_ == 0 || frames_[open_ - 1].started || name.empty()) return false;
   Frame& frame = frames_[open_ - 1];
-  for (size_t i = 0; i < frame.attributeCount; ++i)
-    if (frame.attributes[i].first == name) {
-      frame.attributes[i].second.assign(value);
-      return true;
+  for (size_t i = 0; i < frame.attributeCount; ++i) {
+    AttributeMark& mark = frame.attributes[i];
+    // Most names differ in length or first character already.
+    if (mark.nameLength != name.size() || text_[mark.nameStart] != name[0] ||
+        std::wstring_view(text_.data() + mark.nameStart, mark.nameLength) != name)
+      continue;
+    // A name set again keeps its place: its value is written again where it stands.
+    scratch_.clear();
+    mark.failed = !EscapedValue(value, &scratch_);
+    if (mark.failed) mark.failedValue.assign(value);
+    const size_t was = mark.valueEnd - mark.valueStart;
+    text_.replace(mark.valueStart, was, scratch_);
+    mark.valueEnd = mark.valueStart + scratch_.size();
+    for (size_t j = i + 1; j < frame.attributeCount; ++j) {
+      AttributeMark& after = frame.attributes[j];
+      after.nameStart = after.nameStart - was + scratch_.size();
+      after.valueStart = after.valueStart - was + scratch_.size();
+      after.valueEnd = after.valueEnd - was + scratch_.size();
     }
+    return true;
+  }
   if (frame.attributeCount == frame.attributes.size()) frame.attributes.emplace_back();
-  auto& [attributeName, attributeValue] = frame.attributes[frame.attributeCount++];
-  attributeName.assign(name);
-  attributeValue.assign(value);
+  AttributeMark& mark = frame.attributes[frame.attributeCount++];
+  text_ += L' ';
+  mark.nameStart = text_.size();
+  mark.nameLength = name.size();
+  text_.append(name.data(), name.size());
+  text_ += L"=\"";
+  mark.valueStart = text_.size();
+  mark.failed = !EscapedValue(value, &text_);
+  if (mark.failed) mark.failedValue.assign(value);
+  mark.valueEnd = text_.size();
+  text_ += L'"';
   return true;
 }
 
@@ -881,7 +934,7 @@ bool XmlMarkupWriter::End(bool endTag) {
     // leaves out its blank texts; other content stands as it is.
     const bool indented = request_.indent && !frame.mixed && frame.anyNode;
     if (indented ? !frame.exact : frame.breaks > 0) {
-      scratch_.assign(text_, frame.contentStart, std::wstring::npos);
+      scratch_.assign(text_.data() + frame.contentStart, text_.size() - frame.contentStart);
       text_.resize(frame.contentStart);
       for (size_t i = 0; i < frame.childCount; ++i) {
         const Child& child = frame.children[i];

@@ -75,8 +75,11 @@ class XmlMarkupWriter {
     text_.clear();
     spent_ = true;
   }
+  // Spend, giving the markup away instead of dropping it.
+  XmlText TakeText();
   bool Start(std::wstring_view name);
   // Sets the attribute of the element started last (a name set again keeps its place).
+  // The caller has checked that `name` is an XML name.
   bool Attribute(std::wstring_view name, std::wstring_view value);
   bool Text(std::wstring_view text);
   // A node with its subtree, at its place in the element started last.
@@ -94,18 +97,25 @@ class XmlMarkupWriter {
   size_t Failures() const { return failures_; }
   const std::wstring& FailedText() const { return failedText_; }
   bool FailedNode() const { return failedNode_; }
-  const std::wstring& Text() const { return text_; }
+  const XmlText& Text() const { return text_; }
 
  private:
   struct Child {
     size_t start, end;
     bool blank;
   };
+  // An attribute of the open start tag, written in the text at once: its name at
+  // [nameStart, nameStart + nameLength), its escaped value at [valueStart, valueEnd).
+  struct AttributeMark {
+    size_t nameStart, nameLength, valueStart, valueEnd;
+    bool failed;               // the value cannot be written: the tag's end reports it
+    std::wstring failedValue;  // kept only when `failed`
+  };
   struct Frame {
     std::wstring name;
-    std::vector<std::pair<std::wstring, std::wstring>> attributes;  // the first `attributeCount`
+    std::vector<AttributeMark> attributes;  // the first `attributeCount`
     size_t attributeCount = 0;
-    bool started = false;  // the start tag is written
+    bool started = false;  // the start tag is closed: "<name" and the attributes stand from Start on
     size_t contentStart = 0;
     std::vector<Child> children;  // the first `childCount`
     size_t childCount = 0;
@@ -122,11 +132,15 @@ class XmlMarkupWriter {
   // false at the outermost place.
   bool BeginContent(bool blank, bool mixed, bool node);
   void EndContent();
+  // Closes the open start tag of `frame`, reporting the values that cannot be written.
   bool StartTag(Frame& frame, bool empty);
   void Fail(std::wstring_view text);
+  // Appends `value` escaped for an attribute; false when it cannot be written.
+  bool EscapedValue(std::wstring_view value, XmlText* out);
 
   XmlWriteRequest request_;
-  std::wstring text_, scratch_, failure_, failedText_;
+  XmlText text_, scratch_;  // the markup, made as a node's text
+  std::wstring failure_, failedText_;
   std::vector<Frame> frames_;  // the first open_ are open; the rest keep their room
   size_t open_ = 0;
   bool complete_ = false;

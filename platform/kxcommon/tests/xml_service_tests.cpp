@@ -13,6 +13,7 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLChar.hpp>
 
 #include <stdio.h>
 
@@ -613,6 +614,16 @@ TEST_F(Fixture, WritesMarkupAsTheWriterWritesTheNodes) {
        {S::kAttribute, L"b", L"2"},
        {S::kAttribute, L"a", L"3"},
        {S::kEnd, L"0"}},
+      // A value set again at another length, escaped, moves the attributes after it.
+      {{S::kStart, L"div"},
+       {S::kAttribute, L"a", L"1"},
+       {S::kAttribute, L"b", L"2"},
+       {S::kAttribute, L"c", L"3"},
+       {S::kAttribute, L"a", L"x&<y\""},
+       {S::kAttribute, L"b", L""},
+       {S::kAttribute, L"c", L">"},
+       {S::kText, L"t"},
+       {S::kEnd, L"1"}},
       // Nodes of the document: a comment among elements, CDATA making the content mixed.
       {{S::kStart, L"div"}, {S::kComment, L"x--y"}, {S::kStart, L"hr"}, {S::kEnd, L"0"}, {S::kEnd, L"1"}},
       {{S::kStart, L"script"}, {S::kText, L"//"}, {S::kCdata, L"1]]>2\r\n"}, {S::kEnd, L"1"}},
@@ -701,7 +712,15 @@ TEST_F(Fixture, WritesMarkupAsTheWriterWritesTheNodes) {
               EXPECT_EQ(KcXmlMarkupStart(markup, step.a), S_OK);
               break;
             case S::kAttribute:
-              EXPECT_EQ(KcXmlMarkupAttribute(markup, step.a, step.b), S_OK);
+              if (options == 0) {
+                EXPECT_EQ(KcXmlMarkupAttribute(markup, step.a, step.b), S_OK);
+              } else {
+                // By lengths: the texts are followed by more characters.
+                const std::wstring name = std::wstring(step.a) + L" x", value = std::wstring(step.b) + L"\"<";
+                EXPECT_EQ(KcXmlMarkupAttributeN(markup, name.data(), static_cast<int32_t>(wcslen(step.a)), value.data(),
+                                                static_cast<int32_t>(wcslen(step.b))),
+                          S_OK);
+              }
               break;
             case S::kText:
               EXPECT_EQ(KcXmlMarkupText(markup, step.a), S_OK);
@@ -754,6 +773,13 @@ TEST_F(Fixture, WritesOnlyMarkupThatFits) {
   ASSERT_EQ(KcXmlMarkupStart(markup, L"div"), S_OK);
   EXPECT_EQ(KcXmlMarkupAttribute(markup, L"1a", L"1"), E_INVALIDARG);
   EXPECT_EQ(KcXmlMarkupAttribute(markup, nullptr, L"1"), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributeN(markup, L"ab", 2, L"1", -1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributeN(markup, L"ab", -1, L"1", 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributeN(markup, L"ab", 0, L"1", 1), E_INVALIDARG);  // an empty name
+  EXPECT_EQ(KcXmlMarkupAttributeN(markup, L"a b", 3, L"1", 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributeN(markup, L"ab", 2, nullptr, 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributeN(nullptr, L"ab", 2, L"1", 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributeN(markup, L"ab", 1, nullptr, 0), S_OK);  // a="" (a null value of no length)
   EXPECT_EQ(KcXmlMarkupNode(markup, nullptr), E_INVALIDARG);
   ASSERT_EQ(KcXmlMarkupText(markup, L"t"), S_OK);
   EXPECT_EQ(KcXmlMarkupAttribute(markup, L"a", L"1"), E_UNEXPECTED);  // after content
@@ -812,6 +838,24 @@ TEST_F(Fixture, MarkupThatCannotBeWrittenFailsTheDocumentsWrite) {
     EXPECT_LT(doc->WriteToString(1, nullptr, &text), 0);
     if (text) text->Release();
   }
+}
+
+TEST_F(Fixture, TellsNamesAsTheParserDoes) {
+  // Every text of one and two ASCII characters, and some beyond ASCII, against the
+  // parser's own tables.
+  std::vector<std::wstring> texts = {L"",    L"\u00e9",     L"a\u00e9", L"\u00e9a", L"a\u0300",    L"\u0300a",
+                                     L"a b", L"abc-1.x_:y", L"1abc",    L"x\u2028", L"\U0001F600", L"a\U0001F600"};
+  for (wchar_t first = 1; first < 0x80; ++first) {
+    texts.push_back(std::wstring(1, first));
+    for (wchar_t second = 1; second < 0x80; ++second) texts.push_back(std::wstring{first, second});
+  }
+  for (const std::wstring& text : texts) {
+    const bool name =
+        !text.empty() && xercesc::XMLChar1_0::isValidName(reinterpret_cast<const XMLCh*>(text.c_str()), text.size());
+    EXPECT_EQ(KcXmlIsName(text.c_str()), name ? 1 : 0)
+        << "U+" << std::hex << static_cast<int>(text.empty() ? 0 : text[0]);
+  }
+  EXPECT_EQ(KcXmlIsName(nullptr), 0);
 }
 
 TEST_F(Fixture, BreaksUpDoubleHyphensInComments) {

@@ -185,6 +185,77 @@ TEST(XHTMLWriter, EqualStylesShareOneClassRule) {
             L"  <div class=\"c_b_0\" id=\"c_b_0\">&lt;&amp;&gt;</div>\r\n  <div class=\"c_b_0\"></div>\r\n</div>");
 }
 
+// A band region is named by the client's name, the band (and the group of a page sharing
+// its parent's styles) and the row, and a named band is marked for the client.
+TEST(XHTMLWriter, BandRegionsAreNamedByBandAndRow) {
+  Service xml;
+  GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(writer.BeginStyleSheet(), 0);
+  GVXHTML10 child(nullptr, xml.service.get(), L"o", 0, L"k", 0, 0, 0, writer.CssDocument(), writer.ClassTable());
+  ASSERT_EQ(child.CreatePageDocument(nullptr, 1), 0);
+  for (GVXHTML10* page : {&writer, &child}) {
+    GVTextStyle style = PlainStyle();
+    EXPECT_EQ(page->BeginBandDiv(12, nullptr, &style, nullptr, L"h", 3), 0);
+    EXPECT_EQ(page->EndBandDiv(), 0);
+    style = PlainStyle();
+    EXPECT_EQ(page->BeginBandDiv(4294967295u, nullptr, &style, L"detail", nullptr, 0), 0);
+    EXPECT_EQ(page->EndBandDiv(), 0);
+  }
+  const std::wstring css = CssOf(writer);
+  for (const wchar_t* rule : {L".c_band_12{", L".c_detail_4294967295{", L".k_3_band_12{", L".k_0_detail_4294967295{"})
+    EXPECT_NE(css.find(rule), std::wstring::npos) << std::string(rule, rule + wcslen(rule));
+  GVTextBuffer page = {}, childPage = {};
+  ASSERT_EQ(writer.Finish(&page), 0);
+  ASSERT_EQ(child.Finish(&childPage), 0);
+  EXPECT_EQ(BufferText(&page),
+            L"<div>\r\n  <div class=\"c_band_12\" id=\"h\"></div>\r\n"
+            L"  <div class=\"c_detail_4294967295\" __kxband=\"detail\"></div>\r\n</div>");
+  EXPECT_EQ(BufferText(&childPage),
+            L"<div>\r\n  <div class=\"k_3_band_12\" id=\"h\"></div>\r\n"
+            L"  <div class=\"k_0_detail_4294967295\" __kxband=\"detail\"></div>\r\n</div>");
+  KcTextBufFree(&page);
+  KcTextBufFree(&childPage);
+}
+
+// An element's position rule has each declaration its style asks for, in its order:
+// right for right-to-left, widths in percent, negative lengths, a stacking order.
+TEST(XHTMLWriter, PositionRulesHaveEveryDeclaration) {
+  const struct {
+    int rtl, absolute, x, y, width, percent, height, z;
+    const wchar_t* rule;
+  } cases[] = {
+      {0, 1, 1000, 0, -1, 0, -1, 0, L"{position:absolute;left:1.000in;top:0.000in;}"},
+      {1, 1, 250, -5, 50, 1, 20, 0, L"{position:absolute;right:0.250in;top:-0.005in;width:50%;height:0.020in;}"},
+      {0, 0, -1, -1, 1500, 0, -1, -3, L"{position:relative;width:1.500in;z-index:-3;}"},
+      {0, 1, -12345, 7, -1, 0, 0, 12, L"{position:absolute;left:-12.345in;top:0.007in;height:0.000in;z-index:12;}"},
+  };
+  Service xml;
+  GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(writer.BeginStyleSheet(), 0);
+  int n = 0;
+  for (const auto& c : cases) {
+    GVTextStyle style = PlainStyle();
+    style.rtl = c.rtl;
+    style.absolute = c.absolute;
+    style.x = c.x;
+    style.y = c.y;
+    style.width = c.width;
+    style.widthInPercent = c.percent;
+    style.height = c.height;
+    style.zIndex = c.z;
+    const std::wstring name = L"c_p_" + std::to_wstring(n++);
+    EXPECT_EQ(writer.TextField(name.c_str(), 0, 0, L"v", &style, nullptr, nullptr), 0);
+  }
+  const std::wstring css = CssOf(writer);
+  n = 0;
+  for (const auto& c : cases) {
+    const std::wstring rule = L".c_p_" + std::to_wstring(n++) + c.rule + L"\n";
+    EXPECT_NE(css.find(rule), std::wstring::npos) << std::string(rule.begin(), rule.end());
+  }
+}
+
 // Position rules and the selectors of a page's own class rules wait as text until the
 // style document is handed out: formatted from there or made nodes, the rules are the same
 // and in the order they were made, a new class rule after the position rules before it,

@@ -458,6 +458,10 @@ KCAPI HRESULT KcXmlMarkupBegin(IKcXmlNode* parent, int indent, KcXmlMarkup** mar
 // write fails on it as it would have failed on the element's nodes.
 KCAPI HRESULT KcXmlMarkupStart(KcXmlMarkup* markup, const wchar_t* name);
 KCAPI HRESULT KcXmlMarkupAttribute(KcXmlMarkup* markup, const wchar_t* name, const wchar_t* value);
+// The same with the name's and the value's lengths: the texts need not end with a zero
+// (a null value of length 0 is empty). E_INVALIDARG also for a negative length.
+KCAPI HRESULT KcXmlMarkupAttributeN(KcXmlMarkup* markup, const wchar_t* name, int32_t nameLength, const wchar_t* value,
+                                    int32_t valueLength);
 KCAPI HRESULT KcXmlMarkupText(KcXmlMarkup* markup, const wchar_t* text);
 // A node of the parent's document with its subtree, written where it stands.
 KCAPI HRESULT KcXmlMarkupNode(KcXmlMarkup* markup, IKcXmlNode* node);
