@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "xhtml/xhtml_writer.h"
@@ -44,6 +45,9 @@ struct GVXSLTSettings {
 namespace gvxslt {
 GVXmlRef<IKcXmlElement> ElementOf(IKcXmlNode* node);
 std::wstring Attribute(IKcXmlElement* element, const wchar_t* name);
+// The same into *out (empty when missing), which keeps its room: the walk reads a few
+// attributes of every element of a page.
+void AttributeInto(IKcXmlElement* element, const wchar_t* name, std::wstring* out);
 // Whether Attribute(element, name) equals `value` (a missing attribute is ""), compared
 // in place where the service lets it.
 bool AttributeIs(IKcXmlElement* element, const wchar_t* name, std::wstring_view value);
@@ -124,9 +128,9 @@ class GVXSLTGenerator {
   // 1 when `name` ends in "_" and a row number: the part before into `prefix`, the row
   // into classRowText/classRow, and `firstRows` set for a row among the first rows per
   // detail; else 0.
-  int ParseRowSuffix(const std::wstring& name, std::wstring* prefix, int* firstRows);
+  int ParseRowSuffix(std::wstring_view name, std::wstring* prefix, int* firstRows);
   // The same split, the suffix into `suffix`, no state changed.
-  static int SplitRowSuffix(const std::wstring& name, std::wstring* prefix, std::wstring* suffix);
+  static int SplitRowSuffix(std::wstring_view name, std::wstring* prefix, std::wstring* suffix);
   // "c1", "c2", ... : one name a key for the generator's life.
   std::wstring GetShortName(const std::wstring& key);
   // The last child of the current parent whose "match" (or else "name") is `name`.
@@ -277,4 +281,12 @@ class GVXSLTGenerator {
     GVXmlRef<IKcXmlNode> parent, last, part;
   };
   std::unordered_map<std::wstring, TabIndexPart> tabIndexParts_;
+  // The data names found to be XML names: every row's elements have their row's names.
+  std::unordered_set<std::wstring> dataNames_;
+  // An edit's texts, read into strings that keep their room (an edit makes no walk of
+  // its own below it).
+  std::wstring editName_, editPrefix_, editValue_, editTab_;
+  // The foreground region's id, and a region's class and id as the walk splits them
+  // (read before the walk goes below the region).
+  std::wstring foregroundId_, regionClass_, regionPrefix_, idPrefix_, idSuffix_;
 };

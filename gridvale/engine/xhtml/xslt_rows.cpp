@@ -104,7 +104,11 @@ HRESULT GVXSLTGenerator::MakeDataRowNode() {
 bool GVXSLTGenerator::AppendDataText(const std::wstring& name, const std::wstring* value) {
   const bool row = rowOpen_ ? currentData.get() == dataRoot_.node() : textRow_ && currentData.get() == textRow_.get();
   if (!row) return false;
-  if ((value && !Printable(*value)) || !KcXmlIsName(name.c_str())) return false;
+  if (value && !Printable(*value)) return false;
+  if (dataNames_.find(name) == dataNames_.end()) {
+    if (!KcXmlIsName(name.c_str())) return false;
+    dataNames_.insert(name);
+  }
   openDataText_ += name;
   openDataText_ += kTextMark;
   if (value) openDataText_ += *value;
@@ -124,6 +128,8 @@ HRESULT GVXSLTGenerator::CloseDataText() {
     row.wholeRow = true;
     row.row.swap(openRow_);
     row.entries.swap(openDataText_);
+    // The next row's text is about as long.
+    openDataText_.reserve(row.entries.size());
     dataTexts_.push_back(std::move(row));
     return S_OK;
   }

@@ -379,17 +379,20 @@ HRESULT GVXSLTGenerator::MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cel
 
 HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell) {
   if (!node || !cell) return E_POINTER;
-  const std::wstring name = Attribute(cell, L"name");
-  const bool inDetail = AttributeIs(cell, L"__kxband", L"detail");
-  if (inDetail) RemoveAttribute(cell, L"__kxband");
-  std::wstring prefix;
+  // Every row's edits are read: their texts go into the generator's own strings.
+  std::wstring &name = editName_, &prefix = editPrefix_, &value = editValue_, &tab = editTab_;
+  AttributeInto(cell, L"name", &name);
+  prefix.clear();
   int firstRows = 0;
   const int rowControl = name.empty() ? 0 : ParseRowSuffix(name, &prefix, &firstRows);
   const bool templateMode = !rowControl || firstRows;
+  // Only a template copies the edit: a later row's keeps its band mark.
+  const bool inDetail = AttributeIs(cell, L"__kxband", L"detail");
+  if (inDetail && templateMode) RemoveAttribute(cell, L"__kxband");
   const std::wstring shortName = rowControl && settings_.isTree ? GetShortName(prefix) : std::wstring();
   const std::wstring& dataName = !rowControl ? name : settings_.isTree ? shortName : prefix;
-  const std::wstring value = Attribute(cell, L"value");
-  const std::wstring tab = Attribute(cell, L"tabindex");
+  AttributeInto(cell, L"value", &value);
+  AttributeInto(cell, L"tabindex", &tab);
   const bool gob =
       AttributeIs(cell, L"readonly", L"readonly") && settings_.pagingMethod == 2 && settings_.rowsPerDetail > 1;
   GVXmlRef<IKcXmlNode> data;
