@@ -643,6 +643,7 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
     writer->EndTextArea();
     return;
   }
+  if (WriteUnreadEdit(control, style, id, text, eventText, (column->editStyle & kEditPassword) != 0)) return;
   const int32_t size =
       style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
   const int32_t limit = column->limit > 0 ? column->limit : 0;

@@ -189,6 +189,12 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // and per-row tests) and the events from the first rows' template: the input's own
   // events are not made.
   bool EventsUnread(GVGobRecord* control) const;
+  // Such a row's one-line text input (xhtml_xslt_rows.cpp): the style sheet reads only its
+  // type, name, value, tab index and read-only mark, so its element carries those, its
+  // class and `events`, with the class and position rules of its style, and no id or
+  // sizes. False, with nothing written, for an input written as on other pages.
+  bool WriteUnreadEdit(GVGobRecord* control, GVTextStyle* style, const wchar_t* name, const wchar_t* value,
+                       const wchar_t* events, bool password);
   // Internet Explorer pages that hook their elements' events themselves.
   bool UsesEventAttributes() const;
   // The events of an editable column, in the renderer's own string (until the next call);
