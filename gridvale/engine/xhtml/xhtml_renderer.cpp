@@ -335,6 +335,7 @@ bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
   settings.pagingMethod = args_->pagingMethod;
   settings.firstRowOnPage = args_->firstRowOnPage;
   settings.rowCount = PageRows();
+  settings.heldEdits = heldEdits_.get();
   GVXSLTGenerator generator(settings);
   HRESULT status = generator.Status();
   if (status >= 0) status = generator.GenerateNode(reinterpret_cast<IKcXmlNode*>(writer->PageDocument()));

@@ -29,6 +29,7 @@ struct GVColumnGobRecord;
 struct GVExprNode;
 struct GVGobRecord;
 struct GVTextStyle;
+struct GVXSLTHeldEdits;
 
 class GVRegionalFormats;
 
@@ -164,6 +165,11 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::wstring dataFormName_;
   std::wstring controlName_;
   std::wstring bandName_;
+  // The held inputs (HoldEdit), the element whose styles they take (never in the page)
+  // and the element of the run held last.
+  std::unique_ptr<GVXSLTHeldEdits> heldEdits_;
+  GVXmlRef<IKcXmlElement> heldStyleElement_;
+  GVXmlRef<IKcXmlNode> heldRun_;
 
  private:
   GVClientRowsArgs ClientRowsArgs();
@@ -195,6 +201,10 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // sizes. False, with nothing written, for an input written as on other pages.
   bool WriteUnreadEdit(GVGobRecord* control, GVTextStyle* style, const wchar_t* name, const wchar_t* value,
                        const wchar_t* events, bool password);
+  // Where the style sheet holds the rows' data as text (no tree, no client-side paging),
+  // such an input is held as a record of its name, value and tab index (with the class
+  // and position rules of its style): a run of them is one element in the page.
+  bool HoldEdit(GVTextStyle* style, const wchar_t* name, const wchar_t* value, const wchar_t* events);
   // Internet Explorer pages that hook their elements' events themselves.
   bool UsesEventAttributes() const;
   // The events of an editable column, in the renderer's own string (until the next call);

@@ -19,6 +19,33 @@
 
 #include "xhtml/xhtml_writer.h"
 
+// The one-line text inputs of an XSLT page's detail rows after the first rows per
+// detail, held as records: the style sheet takes only their data and tab indexes. A run of
+// them stands in the page document as one element GV_XSLT_HELD_EDITS whose "run" is the
+// run's place in `runs`; each edit's texts are parts of `texts`.
+#define GV_XSLT_HELD_EDITS L"__kxedits"
+struct GVXSLTHeldEdits {
+  struct Part {
+    size_t at = 0, length = 0;
+  };
+  struct Edit {
+    Part name, value, tabIndex;
+  };
+  struct Run {
+    size_t first = 0, count = 0;
+  };
+  std::wstring texts;
+  std::vector<Edit> edits;
+  std::vector<Run> runs;
+  std::wstring_view Text(const Part& part) const { return std::wstring_view(texts).substr(part.at, part.length); }
+  // Appends `text` to the texts.
+  Part Add(std::wstring_view text) {
+    const Part part{texts.size(), text.size()};
+    texts.append(text);
+    return part;
+  }
+};
+
 // What the generator reads of the report and of the generation arguments.
 struct GVXSLTSettings {
   IKcXmlService* xmlService = nullptr;  // borrowed
@@ -39,6 +66,7 @@ struct GVXSLTSettings {
   int suppressPadding = 0;                      // the last page is not filled up
   int treePictureByExpression = 0;              // the deepest level's expanded picture is evaluated per row
   IKcXmlNode* deferredFragment = nullptr;       // the tree grid's rows held aside (borrowed)
+  const GVXSLTHeldEdits* heldEdits = nullptr;   // the page's held inputs (borrowed)
 };
 
 // Small DOM helpers of the generator.
@@ -94,6 +122,9 @@ class GVXSLTGenerator {
   HRESULT MakeRadioTemplate(IKcXmlNode* node, IKcXmlElement* cell);
   HRESULT MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cell);
   HRESULT MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell);
+  // A run of held inputs (GV_XSLT_HELD_EDITS): each row's data and tab test, as
+  // MakeEditTemplate makes them for such a row's input.
+  HRESULT MakeHeldEdits(IKcXmlElement* marker);
   HRESULT MakeTextTemplate(IKcXmlNode* node, IKcXmlElement* cell, int valueIsMarkup);
 
   // Anchors, the foreground, tree icons, images, field sets, row scripts and buttons.

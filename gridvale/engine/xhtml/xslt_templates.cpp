@@ -444,6 +444,34 @@ HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell)
   return currentParent->AppendChild(templ.node(), nullptr);
 }
 
+HRESULT GVXSLTGenerator::MakeHeldEdits(IKcXmlElement* marker) {
+  const GVXSLTHeldEdits& held = *settings_.heldEdits;
+  AttributeInto(marker, L"run", &editTab_);
+  const size_t run = static_cast<size_t>(wcstoul(editTab_.c_str(), nullptr, 10));
+  if (editTab_.empty() || run >= held.runs.size()) return E_FAIL;
+  const GVXSLTHeldEdits::Run& edits = held.runs[run];
+  if (edits.first + edits.count > held.edits.size()) return E_FAIL;
+  std::wstring &name = editName_, &prefix = editPrefix_, &value = editValue_, &tab = editTab_;
+  for (size_t i = edits.first; i < edits.first + edits.count; ++i) {
+    const GVXSLTHeldEdits::Edit& edit = held.edits[i];
+    HRESULT status = CloseTemplate();
+    if (status < 0) return status;
+    name.assign(held.Text(edit.name));
+    value.assign(held.Text(edit.value));
+    tab.assign(held.Text(edit.tabIndex));
+    prefix.clear();
+    int firstRows = 0;
+    // The page holds only inputs of the rows after the first, named with their row.
+    if (!ParseRowSuffix(name, &prefix, &firstRows) || firstRows) return E_FAIL;
+    if ((status = AppendData(prefix, &value, nullptr)) < 0) return status;
+    if (tab.empty()) continue;
+    GVXmlRef<IKcXmlNode> target;
+    if ((status = FindTabIndexPart(prefix, &target)) < 0) return status;
+    if (target && (status = AddRowTest(target.get(), tab.c_str(), 0)) < 0) return status;
+  }
+  return S_OK;
+}
+
 HRESULT GVXSLTGenerator::MakeTextTemplate(IKcXmlNode* node, IKcXmlElement* cell, int valueIsMarkup) {
   if (!node || !cell) return E_POINTER;
   const std::wstring tag = NodeName(node);

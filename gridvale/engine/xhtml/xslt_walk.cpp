@@ -54,6 +54,7 @@ HRESULT GVXSLTGenerator::WalkElement(IKcXmlNode* node, IKcXmlElement* element) {
   const std::wstring name = NodeName(node);
   Kind kind = Kind::Plain;
   int markup = 0;
+  if (settings_.heldEdits && name == GV_XSLT_HELD_EDITS) return MakeHeldEdits(element);
   if (!AttributeIs(element, L"__kxnested", L"")) {
     HRESULT status = CloseTemplate();
     return status < 0 ? status : MakeNestedTemplate(node, element);
