@@ -245,9 +245,9 @@ class GVXSLTGenerator {
   // written; values the text form cannot hold exactly go in as nodes.
   struct RowText {
     GVXmlRef<IKcXmlNode> markup;
-    // A whole detail row: its "row" (else the markup holds elements of a row's node).
+    // Whole detail rows, one after another in the data's root (else the markup holds
+    // elements of a row's node): each row's "row", a 3, its entries and a 4.
     bool wholeRow = false;
-    std::wstring row;
     // Data: each element's name, a 1 and its escaped text, ended by a 2. Tests: each
     // test's condition, a 1 and its escaped text, ended by a 2.
     std::wstring entries;
