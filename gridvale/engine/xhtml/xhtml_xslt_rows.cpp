@@ -6,8 +6,10 @@
 
 #include <wchar.h>
 
+#include <algorithm>
 #include <new>
 
+#include "core/band_record.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "model/gridvale.h"
@@ -80,8 +82,22 @@ bool GVXHTMLRenderer::HoldEdit(GVTextStyle* style, const wchar_t* name, const wc
     writer->ReportError(GV_XHTML_MSG_ELEMENT, status < 0 ? status : E_FAIL);
     return true;
   };
-  if (!heldEdits_) heldEdits_.reset(new (std::nothrow) GVXSLTHeldEdits);
-  if (!heldEdits_) return failed(E_OUTOFMEMORY);
+  if (!heldEdits_) {
+    heldEdits_.reset(new (std::nothrow) GVXSLTHeldEdits);
+    if (!heldEdits_) return failed(E_OUTOFMEMORY);
+    // Room for every later row's controls, with texts about as long as this one's: the
+    // records are not copied again as they grow.
+    size_t controls = 0;
+    for (const GVGobRecord* gob = instance_->detailBand ? instance_->detailBand->firstGob : nullptr; gob;
+         gob = gob->next)
+      ++controls;
+    const size_t edits = static_cast<size_t>(std::max(PageRows(), 0)) * controls;
+    const size_t texts = wcslen(name) + (value ? wcslen(value) : 0) + 8;
+    if (edits <= (1u << 20) && texts <= 256) {
+      heldEdits_->edits.reserve(edits);
+      heldEdits_->texts.reserve(edits * texts);
+    }
+  }
   // The styles are taken by one input element kept aside: its class, its tab index.
   GVXmlBorrowedText tabIndex(L"tabindex"), readOnly(L"readonly");
   if (!heldStyleElement_) {

@@ -645,11 +645,12 @@ HRESULT GVXSLTGenerator::NewElement(IKcXmlDocument* into, const wchar_t* name, G
   return *made ? S_OK : E_FAIL;
 }
 
-HRESULT GVXSLTGenerator::AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made) {
+HRESULT GVXSLTGenerator::AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made,
+                                    bool isName) {
   if (!currentData) return E_POINTER;
   // A detail row's elements wanted only as text are held so; one wanted as a node makes
   // a row held whole a node first.
-  if (!made && AppendDataText(name, value)) return S_OK;
+  if (!made && AppendDataText(name, value, isName)) return S_OK;
   if (rowOpen_ && currentData.get() == dataRoot_.node()) {
     const HRESULT status = MakeDataRowNode();
     if (status < 0) return status;

@@ -236,7 +236,9 @@ class GVXSLTGenerator {
   HRESULT Import(IKcXmlDocument* into, IKcXmlNode* node, int deep, GVXmlRef<IKcXmlNode>* copy);
   HRESULT NewElement(IKcXmlDocument* into, const wchar_t* name, GVXmlRef<IKcXmlNode>* made);
   // The data element `name` with `value` as text, appended to currentData.
-  HRESULT AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made);
+  // `isName`: the name is known to be an XML name.
+  HRESULT AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made,
+                     bool isName = false);
   HRESULT StepDataUp();
 
   // The rows held as text (xslt_rows.cpp). A detail row's data elements and the per-row
@@ -259,7 +261,7 @@ class GVXSLTGenerator {
   // data elements held so far stay held, for it.
   HRESULT MakeDataRowNode();
   // Appends the data element of a detail row held as text; false when it must be a node.
-  bool AppendDataText(const std::wstring& name, const std::wstring* value);
+  bool AppendDataText(const std::wstring& name, const std::wstring* value, bool isName = false);
   // The row's data elements held so far go into the data document as one markup node.
   HRESULT CloseDataText();
   // The "tabindex" part of the edit template `name` (the last such template of the
@@ -320,4 +322,12 @@ class GVXSLTGenerator {
   // The foreground region's id, and a region's class and id as the walk splits them
   // (read before the walk goes below the region).
   std::wstring foregroundId_, regionClass_, regionPrefix_, idPrefix_, idSuffix_;
+  // The places of a run of held inputs (MakeHeldEdits): the data name of each, whether it
+  // is an XML name, and its tab index part with the parent and last child it was found at.
+  struct HeldColumn {
+    std::wstring name;
+    bool isName = false;
+    GVXmlRef<IKcXmlNode> parent, last, part;
+  };
+  std::vector<HeldColumn> heldColumns_;
 };

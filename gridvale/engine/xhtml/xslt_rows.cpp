@@ -151,11 +151,11 @@ HRESULT GVXSLTGenerator::MakeDataRowNode() {
   return S_OK;
 }
 
-bool GVXSLTGenerator::AppendDataText(const std::wstring& name, const std::wstring* value) {
+bool GVXSLTGenerator::AppendDataText(const std::wstring& name, const std::wstring* value, bool isName) {
   const bool row = rowOpen_ ? currentData.get() == dataRoot_.node() : textRow_ && currentData.get() == textRow_.get();
   if (!row) return false;
   if (value && !Printable(*value)) return false;
-  if (dataNames_.find(name) == dataNames_.end()) {
+  if (!isName && dataNames_.find(name) == dataNames_.end()) {
     if (!KcXmlIsName(name.c_str())) return false;
     dataNames_.insert(name);
   }

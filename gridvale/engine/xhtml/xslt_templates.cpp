@@ -452,10 +452,13 @@ HRESULT GVXSLTGenerator::MakeHeldEdits(IKcXmlElement* marker) {
   const GVXSLTHeldEdits::Run& edits = held.runs[run];
   if (edits.first + edits.count > held.edits.size()) return E_FAIL;
   std::wstring &name = editName_, &prefix = editPrefix_, &value = editValue_, &tab = editTab_;
+  GVXmlRef<IKcXmlNode> last;
   for (size_t i = edits.first; i < edits.first + edits.count; ++i) {
     const GVXSLTHeldEdits::Edit& edit = held.edits[i];
     HRESULT status = CloseTemplate();
     if (status < 0) return status;
+    // The style sheet's parent stays as it is for the rest of the run.
+    if (i == edits.first) currentParent->GetLastChild(last.out());
     name.assign(held.Text(edit.name));
     value.assign(held.Text(edit.value));
     tab.assign(held.Text(edit.tabIndex));
@@ -463,11 +466,25 @@ HRESULT GVXSLTGenerator::MakeHeldEdits(IKcXmlElement* marker) {
     int firstRows = 0;
     // The page holds only inputs of the rows after the first, named with their row.
     if (!ParseRowSuffix(name, &prefix, &firstRows) || firstRows) return E_FAIL;
-    if ((status = AppendData(prefix, &value, nullptr)) < 0) return status;
+    // A run's inputs are its row's columns, in the order of the rows before: each place
+    // keeps the name it found to be an XML name and the tab index part it found.
+    if (heldColumns_.size() <= i - edits.first) heldColumns_.resize(i - edits.first + 1);
+    HeldColumn& column = heldColumns_[i - edits.first];
+    const bool same = column.name == prefix;
+    if (!same) {
+      column.name = prefix;
+      column.isName = false;
+      column.parent.Reset();
+    }
+    if ((status = AppendData(prefix, &value, nullptr, column.isName)) < 0) return status;
+    if (!column.isName) column.isName = dataNames_.count(prefix) != 0;
     if (tab.empty()) continue;
-    GVXmlRef<IKcXmlNode> target;
-    if ((status = FindTabIndexPart(prefix, &target)) < 0) return status;
-    if (target && (status = AddRowTest(target.get(), tab.c_str(), 0)) < 0) return status;
+    if (!column.parent || column.parent.get() != currentParent.get() || column.last.get() != last.get()) {
+      if ((status = FindTabIndexPart(prefix, &column.part)) < 0) return status;
+      column.parent = currentParent;
+      column.last = last;
+    }
+    if (column.part && (status = AddRowTest(column.part.get(), tab.c_str(), 0)) < 0) return status;
   }
   return S_OK;
 }
