@@ -93,7 +93,8 @@ bool GVXHTMLRenderer::HoldEdit(GVTextStyle* style, const wchar_t* name, const wc
       ++controls;
     const size_t edits = static_cast<size_t>(std::max(PageRows(), 0)) * controls;
     const size_t texts = wcslen(name) + (value ? wcslen(value) : 0) + 8;
-    if (edits <= (1u << 20) && texts <= 256) {
+    // A page too large for that takes its room as it grows.
+    if (edits <= (1u << 18) && texts <= 64) {
       heldEdits_->edits.reserve(edits);
       heldEdits_->texts.reserve(edits * texts);
     }
