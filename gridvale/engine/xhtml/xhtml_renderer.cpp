@@ -335,6 +335,7 @@ bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
   settings.pagingMethod = args_->pagingMethod;
   settings.firstRowOnPage = args_->firstRowOnPage;
   settings.rowCount = PageRows();
+  settings.heldEdits = heldEdits_.get();
   GVXSLTGenerator generator(settings);
   HRESULT status = generator.Status();
   if (status >= 0) status = generator.GenerateNode(reinterpret_cast<IKcXmlNode*>(writer->PageDocument()));
@@ -643,6 +644,7 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
     writer->EndTextArea();
     return;
   }
+  if (WriteUnreadEdit(control, style, id, text, eventText, (column->editStyle & kEditPassword) != 0)) return;
   const int32_t size =
       style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
   const int32_t limit = column->limit > 0 ? column->limit : 0;

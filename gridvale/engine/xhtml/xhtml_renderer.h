@@ -29,6 +29,7 @@ struct GVColumnGobRecord;
 struct GVExprNode;
 struct GVGobRecord;
 struct GVTextStyle;
+struct GVXSLTHeldEdits;
 
 class GVRegionalFormats;
 
@@ -164,6 +165,11 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::wstring dataFormName_;
   std::wstring controlName_;
   std::wstring bandName_;
+  // The held inputs (HoldEdit), the element whose styles they take (never in the page)
+  // and the element of the run held last.
+  std::unique_ptr<GVXSLTHeldEdits> heldEdits_;
+  GVXmlRef<IKcXmlElement> heldStyleElement_;
+  GVXmlRef<IKcXmlNode> heldRun_;
 
  private:
   GVClientRowsArgs ClientRowsArgs();
@@ -189,6 +195,16 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // and per-row tests) and the events from the first rows' template: the input's own
   // events are not made.
   bool EventsUnread(GVGobRecord* control) const;
+  // Such a row's one-line text input (xhtml_xslt_rows.cpp): the style sheet reads only its
+  // type, name, value, tab index and read-only mark, so its element carries those, its
+  // class and `events`, with the class and position rules of its style, and no id or
+  // sizes. False, with nothing written, for an input written as on other pages.
+  bool WriteUnreadEdit(GVGobRecord* control, GVTextStyle* style, const wchar_t* name, const wchar_t* value,
+                       const wchar_t* events, bool password);
+  // Where the style sheet holds the rows' data as text (no tree, no client-side paging),
+  // such an input is held as a record of its name, value and tab index (with the class
+  // and position rules of its style): a run of them is one element in the page.
+  bool HoldEdit(GVTextStyle* style, const wchar_t* name, const wchar_t* value, const wchar_t* events);
   // Internet Explorer pages that hook their elements' events themselves.
   bool UsesEventAttributes() const;
   // The events of an editable column, in the renderer's own string (until the next call);

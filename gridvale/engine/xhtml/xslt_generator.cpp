@@ -40,6 +40,15 @@ std::wstring Attribute(IKcXmlElement* element, const wchar_t* name) {
   return gvXmlTakeText(value);
 }
 
+void AttributeInto(IKcXmlElement* element, const wchar_t* name, std::wstring* out) {
+  const wchar_t* text = nullptr;
+  int length = 0;
+  const HRESULT read = element && name ? KcXmlGetAttributeText(element, name, &text, &length) : E_INVALIDARG;
+  if (read == E_INVALIDARG) *out = Attribute(element, name);
+  else if (read == S_OK) out->assign(text, static_cast<size_t>(length));
+  else out->clear();
+}
+
 bool AttributeIs(IKcXmlElement* element, const wchar_t* name, std::wstring_view value) {
   if (!element) return value.empty();
   const wchar_t* text = nullptr;
@@ -136,6 +145,7 @@ int32_t Decimal(const std::wstring& text) { return static_cast<int32_t>(wcstol(t
 
 GVXSLTGenerator::GVXSLTGenerator(const GVXSLTSettings& settings) : settings_(settings) {
   if (settings_.rowsPerDetail < 1) settings_.rowsPerDetail = 1;
+  foregroundId_ = settings_.objectName + L"_foreground";
   status_ = CreateDocument(&styleSheet_, L"xsl:stylesheet", &styleRoot_);
   if (status_ < 0) return;
   const wchar_t* space = settings_.oldExplorerXsl ? GV_XSLT_OLD_NAMESPACE : GV_XSLT_NAMESPACE;
@@ -262,23 +272,23 @@ void GVXSLTGenerator::ReportXmlError(int32_t message) {
   }
 }
 
-int GVXSLTGenerator::ParseRowSuffix(const std::wstring& name, std::wstring* prefix, int* firstRows) {
+int GVXSLTGenerator::ParseRowSuffix(std::wstring_view name, std::wstring* prefix, int* firstRows) {
   if (firstRows) *firstRows = 0;
   const size_t at = name.rfind(L'_');
   if (at == std::wstring::npos) return 0;
-  if (prefix) prefix->assign(name, 0, at);
-  classRowText.assign(name, at + 1);
+  if (prefix) prefix->assign(name.substr(0, at));
+  classRowText.assign(name.substr(at + 1));
   classRow = Decimal(classRowText);
   if (classRow == 0 && classRowText != L"0") return 0;
   if (firstRows && classRow < settings_.rowsPerDetail) *firstRows = 1;
   return 1;
 }
 
-int GVXSLTGenerator::SplitRowSuffix(const std::wstring& name, std::wstring* prefix, std::wstring* suffix) {
+int GVXSLTGenerator::SplitRowSuffix(std::wstring_view name, std::wstring* prefix, std::wstring* suffix) {
   const size_t at = name.rfind(L'_');
   if (at == std::wstring::npos) return 0;
-  if (prefix) *prefix = name.substr(0, at);
-  const std::wstring after = name.substr(at + 1);
+  if (prefix) prefix->assign(name.substr(0, at));
+  const std::wstring after(name.substr(at + 1));
   if (suffix) *suffix = after;
   return Decimal(after) == 0 && after != L"0" ? 0 : 1;
 }
@@ -635,11 +645,12 @@ HRESULT GVXSLTGenerator::NewElement(IKcXmlDocument* into, const wchar_t* name, G
   return *made ? S_OK : E_FAIL;
 }
 
-HRESULT GVXSLTGenerator::AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made) {
+HRESULT GVXSLTGenerator::AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made,
+                                    bool isName) {
   if (!currentData) return E_POINTER;
   // A detail row's elements wanted only as text are held so; one wanted as a node makes
   // a row held whole a node first.
-  if (!made && AppendDataText(name, value)) return S_OK;
+  if (!made && AppendDataText(name, value, isName)) return S_OK;
   if (rowOpen_ && currentData.get() == dataRoot_.node()) {
     const HRESULT status = MakeDataRowNode();
     if (status < 0) return status;

@@ -14,9 +14,37 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "xhtml/xhtml_writer.h"
+
+// The one-line text inputs of an XSLT page's detail rows after the first rows per
+// detail, held as records: the style sheet takes only their data and tab indexes. A run of
+// them stands in the page document as one element GV_XSLT_HELD_EDITS whose "run" is the
+// run's place in `runs`; each edit's texts are parts of `texts`.
+#define GV_XSLT_HELD_EDITS L"__kxedits"
+struct GVXSLTHeldEdits {
+  struct Part {
+    size_t at = 0, length = 0;
+  };
+  struct Edit {
+    Part name, value, tabIndex;
+  };
+  struct Run {
+    size_t first = 0, count = 0;
+  };
+  std::wstring texts;
+  std::vector<Edit> edits;
+  std::vector<Run> runs;
+  std::wstring_view Text(const Part& part) const { return std::wstring_view(texts).substr(part.at, part.length); }
+  // Appends `text` to the texts.
+  Part Add(std::wstring_view text) {
+    const Part part{texts.size(), text.size()};
+    texts.append(text);
+    return part;
+  }
+};
 
 // What the generator reads of the report and of the generation arguments.
 struct GVXSLTSettings {
@@ -38,12 +66,16 @@ struct GVXSLTSettings {
   int suppressPadding = 0;                      // the last page is not filled up
   int treePictureByExpression = 0;              // the deepest level's expanded picture is evaluated per row
   IKcXmlNode* deferredFragment = nullptr;       // the tree grid's rows held aside (borrowed)
+  const GVXSLTHeldEdits* heldEdits = nullptr;   // the page's held inputs (borrowed)
 };
 
 // Small DOM helpers of the generator.
 namespace gvxslt {
 GVXmlRef<IKcXmlElement> ElementOf(IKcXmlNode* node);
 std::wstring Attribute(IKcXmlElement* element, const wchar_t* name);
+// The same into *out (empty when missing), which keeps its room: the walk reads a few
+// attributes of every element of a page.
+void AttributeInto(IKcXmlElement* element, const wchar_t* name, std::wstring* out);
 // Whether Attribute(element, name) equals `value` (a missing attribute is ""), compared
 // in place where the service lets it.
 bool AttributeIs(IKcXmlElement* element, const wchar_t* name, std::wstring_view value);
@@ -90,6 +122,9 @@ class GVXSLTGenerator {
   HRESULT MakeRadioTemplate(IKcXmlNode* node, IKcXmlElement* cell);
   HRESULT MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cell);
   HRESULT MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell);
+  // A run of held inputs (GV_XSLT_HELD_EDITS): each row's data and tab test, as
+  // MakeEditTemplate makes them for such a row's input.
+  HRESULT MakeHeldEdits(IKcXmlElement* marker);
   HRESULT MakeTextTemplate(IKcXmlNode* node, IKcXmlElement* cell, int valueIsMarkup);
 
   // Anchors, the foreground, tree icons, images, field sets, row scripts and buttons.
@@ -124,9 +159,9 @@ class GVXSLTGenerator {
   // 1 when `name` ends in "_" and a row number: the part before into `prefix`, the row
   // into classRowText/classRow, and `firstRows` set for a row among the first rows per
   // detail; else 0.
-  int ParseRowSuffix(const std::wstring& name, std::wstring* prefix, int* firstRows);
+  int ParseRowSuffix(std::wstring_view name, std::wstring* prefix, int* firstRows);
   // The same split, the suffix into `suffix`, no state changed.
-  static int SplitRowSuffix(const std::wstring& name, std::wstring* prefix, std::wstring* suffix);
+  static int SplitRowSuffix(std::wstring_view name, std::wstring* prefix, std::wstring* suffix);
   // "c1", "c2", ... : one name a key for the generator's life.
   std::wstring GetShortName(const std::wstring& key);
   // The last child of the current parent whose "match" (or else "name") is `name`.
@@ -201,7 +236,9 @@ class GVXSLTGenerator {
   HRESULT Import(IKcXmlDocument* into, IKcXmlNode* node, int deep, GVXmlRef<IKcXmlNode>* copy);
   HRESULT NewElement(IKcXmlDocument* into, const wchar_t* name, GVXmlRef<IKcXmlNode>* made);
   // The data element `name` with `value` as text, appended to currentData.
-  HRESULT AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made);
+  // `isName`: the name is known to be an XML name.
+  HRESULT AppendData(const std::wstring& name, const std::wstring* value, GVXmlRef<IKcXmlNode>* made,
+                     bool isName = false);
   HRESULT StepDataUp();
 
   // The rows held as text (xslt_rows.cpp). A detail row's data elements and the per-row
@@ -210,9 +247,9 @@ class GVXSLTGenerator {
   // written; values the text form cannot hold exactly go in as nodes.
   struct RowText {
     GVXmlRef<IKcXmlNode> markup;
-    // A whole detail row: its "row" (else the markup holds elements of a row's node).
+    // Whole detail rows, one after another in the data's root (else the markup holds
+    // elements of a row's node): each row's "row", a 3, its entries and a 4.
     bool wholeRow = false;
-    std::wstring row;
     // Data: each element's name, a 1 and its escaped text, ended by a 2. Tests: each
     // test's condition, a 1 and its escaped text, ended by a 2.
     std::wstring entries;
@@ -224,7 +261,7 @@ class GVXSLTGenerator {
   // data elements held so far stay held, for it.
   HRESULT MakeDataRowNode();
   // Appends the data element of a detail row held as text; false when it must be a node.
-  bool AppendDataText(const std::wstring& name, const std::wstring* value);
+  bool AppendDataText(const std::wstring& name, const std::wstring* value, bool isName = false);
   // The row's data elements held so far go into the data document as one markup node.
   HRESULT CloseDataText();
   // The "tabindex" part of the edit template `name` (the last such template of the
@@ -277,4 +314,20 @@ class GVXSLTGenerator {
     GVXmlRef<IKcXmlNode> parent, last, part;
   };
   std::unordered_map<std::wstring, TabIndexPart> tabIndexParts_;
+  // The data names found to be XML names: every row's elements have their row's names.
+  std::unordered_set<std::wstring> dataNames_;
+  // An edit's texts, read into strings that keep their room (an edit makes no walk of
+  // its own below it).
+  std::wstring editName_, editPrefix_, editValue_, editTab_;
+  // The foreground region's id, and a region's class and id as the walk splits them
+  // (read before the walk goes below the region).
+  std::wstring foregroundId_, regionClass_, regionPrefix_, idPrefix_, idSuffix_;
+  // The places of a run of held inputs (MakeHeldEdits): the data name of each, whether it
+  // is an XML name, and its tab index part with the parent and last child it was found at.
+  struct HeldColumn {
+    std::wstring name;
+    bool isName = false;
+    GVXmlRef<IKcXmlNode> parent, last, part;
+  };
+  std::vector<HeldColumn> heldColumns_;
 };

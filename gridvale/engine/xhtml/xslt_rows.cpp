@@ -9,17 +9,24 @@
 // documents gets them with every row as nodes.
 #include <wchar.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "xhtml/xslt_generator.h"
 
 using namespace gvxslt;
+using namespace std::string_view_literals;
 
 namespace {
 
-// The marks between an entry's name (or condition) and its text, and after the text.
+// The marks between an entry's name (or condition) and its text, and after the text; and
+// those after a whole row's "row" and after its entries.
 constexpr wchar_t kTextMark = 1;
 constexpr wchar_t kEndMark = 2;
+constexpr wchar_t kRowMark = 3;
+constexpr wchar_t kRowEndMark = 4;
+// The held text of whole rows one markup node takes (in characters).
+constexpr size_t kRowsTextSize = 8192;
 
 bool Printable(std::wstring_view text) {
   for (wchar_t c : text)
@@ -27,23 +34,53 @@ bool Printable(std::wstring_view text) {
   return true;
 }
 
-// Printable text as the service writes it in text (`attribute` false) or an attribute value.
-void AppendEscaped(std::wstring* out, std::wstring_view text, bool attribute) {
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const wchar_t c = text[i];
-    const wchar_t* reference = c == L'&'                ? L"&amp;"
-                               : c == L'<'              ? L"&lt;"
-                               : c == L'>'              ? L"&gt;"
-                               : c == L'"' && attribute ? L"&quot;"
-                                                        : nullptr;
-    if (!reference) continue;
-    out->append(text.data() + start, i - start);
-    *out += reference;
-    start = i + 1;
+// Text written unit by unit into a string that keeps its room: the held rows' texts are
+// many short pieces, which appends to a string would each copy through a call of their own.
+class UnitWriter {
+ public:
+  explicit UnitWriter(std::wstring* room) : room_(room) {}
+  // Empty again, with the room kept.
+  void Start() { used_ = 0; }
+  void Put(wchar_t c) {
+    Room(1);
+    room_->data()[used_++] = c;
   }
-  out->append(text.data() + start, text.size() - start);
-}
+  void Put(std::wstring_view text) {
+    Room(text.size());
+    wchar_t* to = room_->data() + used_;
+    for (const wchar_t c : text) *to++ = c;
+    used_ += text.size();
+  }
+  void Spaces(size_t count) {
+    Room(count);
+    wchar_t* to = room_->data() + used_;
+    for (size_t i = 0; i < count; ++i) to[i] = L' ';
+    used_ += count;
+  }
+  // Printable text as the service writes it in text (`attribute` false) or an attribute value.
+  void Escaped(std::wstring_view text, bool attribute) {
+    for (const wchar_t c : text) {
+      if (c == L'&') Put(L"&amp;"sv);
+      else if (c == L'<') Put(L"&lt;"sv);
+      else if (c == L'>') Put(L"&gt;"sv);
+      else if (c == L'"' && attribute) Put(L"&quot;"sv);
+      else Put(c);
+    }
+  }
+  // The text written, ended by a zero.
+  const wchar_t* Text() {
+    Room(1);
+    room_->data()[used_] = 0;
+    return room_->data();
+  }
+
+ private:
+  void Room(size_t more) {
+    if (room_->size() - used_ < more) room_->resize(std::max(room_->size() * 2, used_ + more + 4096));
+  }
+  std::wstring* room_;
+  size_t used_ = 0;
+};
 
 // The number of elements above a node: the indentation depth the service writes it at.
 int Depth(IKcXmlNode* node) {
@@ -65,13 +102,26 @@ HRESULT AppendMarkup(IKcXmlNode* parent, GVXmlRef<IKcXmlNode>* made) {
 
 // Calls `each(name, text)` for the entries of a held text.
 template <class Each>
-void ForEachEntry(const std::wstring& entries, Each each) {
+void ForEachEntry(std::wstring_view entries, Each each) {
   size_t at = 0;
   while (at < entries.size()) {
     const size_t mark = entries.find(kTextMark, at);
     const size_t end = entries.find(kEndMark, mark);
+    if (mark == std::wstring_view::npos || end == std::wstring_view::npos) return;
+    each(entries.substr(at, mark - at), entries.substr(mark + 1, end - mark - 1));
+    at = end + 1;
+  }
+}
+
+// Calls `each(row, entries)` for the rows of a held text of whole rows.
+template <class Each>
+void ForEachRow(const std::wstring& rows, Each each) {
+  size_t at = 0;
+  while (at < rows.size()) {
+    const size_t mark = rows.find(kRowMark, at);
+    const size_t end = rows.find(kRowEndMark, mark);
     if (mark == std::wstring::npos || end == std::wstring::npos) return;
-    each(std::wstring_view(entries).substr(at, mark - at), std::wstring_view(entries).substr(mark + 1, end - mark - 1));
+    each(std::wstring_view(rows).substr(at, mark - at), std::wstring_view(rows).substr(mark + 1, end - mark - 1));
     at = end + 1;
   }
 }
@@ -101,10 +151,14 @@ HRESULT GVXSLTGenerator::MakeDataRowNode() {
   return S_OK;
 }
 
-bool GVXSLTGenerator::AppendDataText(const std::wstring& name, const std::wstring* value) {
+bool GVXSLTGenerator::AppendDataText(const std::wstring& name, const std::wstring* value, bool isName) {
   const bool row = rowOpen_ ? currentData.get() == dataRoot_.node() : textRow_ && currentData.get() == textRow_.get();
   if (!row) return false;
-  if ((value && !Printable(*value)) || !KcXmlIsName(name.c_str())) return false;
+  if (value && !Printable(*value)) return false;
+  if (!isName && dataNames_.find(name) == dataNames_.end()) {
+    if (!KcXmlIsName(name.c_str())) return false;
+    dataNames_.insert(name);
+  }
   openDataText_ += name;
   openDataText_ += kTextMark;
   if (value) openDataText_ += *value;
@@ -114,17 +168,32 @@ bool GVXSLTGenerator::AppendDataText(const std::wstring& name, const std::wstrin
 
 HRESULT GVXSLTGenerator::CloseDataText() {
   if (rowOpen_) {
-    RowText row;
-    if (AppendMarkup(dataRoot_.node(), &row.markup) < 0) {
-      // No markup node here: the row goes in as nodes.
-      const HRESULT status = MakeDataRowNode();
-      return status < 0 ? status : CloseDataText();
+    // A row right after the rows held last joins their markup node, up to a text of a size
+    // the heap keeps among its small blocks.
+    GVXmlRef<IKcXmlNode> last;
+    dataRoot_->GetLastChild(last.out());
+    RowText* held = !dataTexts_.empty() && dataTexts_.back().wholeRow &&
+                            dataTexts_.back().entries.size() < kRowsTextSize && last &&
+                            last.get() == dataTexts_.back().markup.get()
+                        ? &dataTexts_.back()
+                        : nullptr;
+    if (!held) {
+      RowText row;
+      if (AppendMarkup(dataRoot_.node(), &row.markup) < 0) {
+        // No markup node here: the row goes in as nodes.
+        const HRESULT status = MakeDataRowNode();
+        return status < 0 ? status : CloseDataText();
+      }
+      row.wholeRow = true;
+      dataTexts_.push_back(std::move(row));
+      held = &dataTexts_.back();
     }
     rowOpen_ = false;
-    row.wholeRow = true;
-    row.row.swap(openRow_);
-    row.entries.swap(openDataText_);
-    dataTexts_.push_back(std::move(row));
+    held->entries += openRow_;
+    held->entries += kRowMark;
+    held->entries += openDataText_;
+    held->entries += kRowEndMark;
+    openDataText_.clear();
     return S_OK;
   }
   if (openDataText_.empty()) return S_OK;
@@ -189,7 +258,7 @@ HRESULT GVXSLTGenerator::AddRowTest(IKcXmlNode* parent, const wchar_t* text, int
     openTests_[parent] = at;
   }
   std::wstring& entries = testTexts_[at].entries;
-  entries += useTabRow ? L"$tabrow=" : L"$pagerow=";
+  entries += useTabRow ? L"$tabrow="sv : L"$pagerow="sv;
   entries += detailRowText;
   entries += kTextMark;
   entries += value;
@@ -200,57 +269,68 @@ HRESULT GVXSLTGenerator::AddRowTest(IKcXmlNode* parent, const wchar_t* text, int
 HRESULT GVXSLTGenerator::SetRowTexts(bool styleSheet, int indent, bool expandEmpty) {
   HRESULT status = styleSheet ? S_OK : CloseDataText();
   if (status < 0) return status;
-  std::wstring text;
+  std::wstring room;
+  UnitWriter text(&room);
+  // A data element with its text, as the service writes it.
+  const auto element = [&](std::wstring_view name, std::wstring_view value) {
+    text.Put(L'<');
+    text.Put(name);
+    if (value.empty()) {
+      if (!expandEmpty) {
+        text.Put(L"/>"sv);
+        return;
+      }
+      text.Put(L"></"sv);
+    } else {
+      text.Put(L'>');
+      text.Escaped(value, false);
+      text.Put(L"</"sv);
+    }
+    text.Put(name);
+    text.Put(L'>');
+  };
   for (RowText& row : styleSheet ? testTexts_ : dataTexts_) {
     // The markup's entries stand at its depth, a whole row's one deeper, each after a
     // line break but the markup's first (the service writes that one).
     const int depth = indent ? Depth(row.markup.get()) + (row.wholeRow ? 1 : 0) : 0;
-    text.clear();
-    text.reserve(row.entries.size() + row.entries.size() / 2 + 32);
-    bool first = !row.wholeRow;
+    const auto line = [&](int at) {
+      if (!indent) return;
+      text.Put(L"\r\n"sv);
+      text.Spaces(static_cast<size_t>(at) * 2);
+    };
+    text.Start();
     if (row.wholeRow) {
-      text += L"<detail row=\"";
-      AppendEscaped(&text, row.row, true);
-      text += row.entries.empty() ? (expandEmpty ? L"\"></detail>" : L"\"/>") : L"\">";
-    }
-    ForEachEntry(row.entries, [&](std::wstring_view name, std::wstring_view value) {
-      if (!first && indent) {
-        text += L"\r\n";
-        text.append(static_cast<size_t>(depth) * 2, L' ');
-      }
-      first = false;
-      if (styleSheet) {
-        text += L"<xsl:if test=\"";
-        AppendEscaped(&text, name, true);
-        text += L"\">";
-        AppendEscaped(&text, value, false);
-        text += L"</xsl:if>";
-        return;
-      }
-      text += L'<';
-      text += name;
-      if (value.empty()) {
-        if (!expandEmpty) {
-          text += L"/>";
-          return;
+      // Each row after the first on a line of its own, as the service writes siblings.
+      bool firstRow = true;
+      ForEachRow(row.entries, [&](std::wstring_view number, std::wstring_view entries) {
+        if (!firstRow) line(depth - 1);
+        firstRow = false;
+        text.Put(L"<detail row=\""sv);
+        text.Escaped(number, true);
+        text.Put(entries.empty() ? (expandEmpty ? L"\"></detail>"sv : L"\"/>"sv) : L"\">"sv);
+        ForEachEntry(entries, [&](std::wstring_view name, std::wstring_view value) {
+          line(depth);
+          element(name, value);
+        });
+        if (!entries.empty()) {
+          line(depth - 1);
+          text.Put(L"</detail>"sv);
         }
-        text += L"></";
-      } else {
-        text += L'>';
-        AppendEscaped(&text, value, false);
-        text += L"</";
-      }
-      text += name;
-      text += L'>';
-    });
-    if (row.wholeRow && !row.entries.empty()) {
-      if (indent) {
-        text += L"\r\n";
-        text.append(static_cast<size_t>(depth - 1) * 2, L' ');
-      }
-      text += L"</detail>";
+      });
+    } else {
+      bool first = true;
+      ForEachEntry(row.entries, [&](std::wstring_view name, std::wstring_view value) {
+        if (!first) line(depth);
+        first = false;
+        if (!styleSheet) return element(name, value);
+        text.Put(L"<xsl:if test=\""sv);
+        text.Escaped(name, true);
+        text.Put(L"\">"sv);
+        text.Escaped(value, false);
+        text.Put(L"</xsl:if>"sv);
+      });
     }
-    GVXmlBorrowedText body(text.c_str());
+    GVXmlBorrowedText body(text.Text());
     if ((status = row.markup->SetNodeValue(body.get())) < 0) return status;
   }
   return S_OK;
@@ -265,29 +345,36 @@ void GVXSLTGenerator::MakeRowNodes() {
       if (!above) continue;
       HRESULT status = S_OK;
       // A whole row's entries go into its detail element, which stands in the markup's place.
-      GVXmlRef<IKcXmlNode> parent = above, before = row.markup;
+      const auto makeEntries = [&](IKcXmlNode* parent, IKcXmlNode* before, std::wstring_view entries) {
+        ForEachEntry(entries, [&](std::wstring_view name, std::wstring_view value) {
+          GVXmlRef<IKcXmlNode> made, body;
+          IKcXmlDocument* document = styleSheet ? styleSheet_.get() : dataDoc_.get();
+          if (status >= 0) {
+            GVXmlText tag(styleSheet ? std::wstring(L"xsl:if") : std::wstring(name));
+            status = document->CreateElement(tag.get(), made.out());
+          }
+          if (status >= 0 && styleSheet)
+            status = SetAttribute(ElementOf(made.get()).get(), L"test", std::wstring(name));
+          if (status >= 0 && (styleSheet || !value.empty())) {
+            GVXmlText content{std::wstring(value)};
+            if ((status = document->CreateTextNode(content.get(), body.out())) >= 0)
+              status = made->AppendChild(body.get(), nullptr);
+          }
+          if (status >= 0) status = parent->InsertBefore(made.get(), before, nullptr);
+        });
+      };
       if (row.wholeRow) {
-        GVXmlText tag(L"detail");
-        if ((status = dataDoc_->CreateElement(tag.get(), parent.out())) >= 0 &&
-            (status = SetAttribute(ElementOf(parent.get()).get(), L"row", row.row)) >= 0)
-          status = above->InsertBefore(parent.get(), row.markup.get(), nullptr);
-        before.Reset();
+        ForEachRow(row.entries, [&](std::wstring_view number, std::wstring_view entries) {
+          GVXmlText tag(L"detail");
+          GVXmlRef<IKcXmlNode> detail;
+          if (status >= 0 && (status = dataDoc_->CreateElement(tag.get(), detail.out())) >= 0 &&
+              (status = SetAttribute(ElementOf(detail.get()).get(), L"row", std::wstring(number))) >= 0)
+            status = above->InsertBefore(detail.get(), row.markup.get(), nullptr);
+          if (status >= 0) makeEntries(detail.get(), nullptr, entries);
+        });
+      } else {
+        makeEntries(above.get(), row.markup.get(), row.entries);
       }
-      ForEachEntry(row.entries, [&](std::wstring_view name, std::wstring_view value) {
-        GVXmlRef<IKcXmlNode> made, body;
-        IKcXmlDocument* document = styleSheet ? styleSheet_.get() : dataDoc_.get();
-        if (status >= 0) {
-          GVXmlText tag(styleSheet ? std::wstring(L"xsl:if") : std::wstring(name));
-          status = document->CreateElement(tag.get(), made.out());
-        }
-        if (status >= 0 && styleSheet) status = SetAttribute(ElementOf(made.get()).get(), L"test", std::wstring(name));
-        if (status >= 0 && (styleSheet || !value.empty())) {
-          GVXmlText content{std::wstring(value)};
-          if ((status = document->CreateTextNode(content.get(), body.out())) >= 0)
-            status = made->AppendChild(body.get(), nullptr);
-        }
-        if (status >= 0) status = parent->InsertBefore(made.get(), before.get(), nullptr);
-      });
       above->RemoveChild(row.markup.get(), nullptr);
     }
     rows.clear();

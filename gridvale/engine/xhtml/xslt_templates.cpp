@@ -379,17 +379,20 @@ HRESULT GVXSLTGenerator::MakeSelectTemplate(IKcXmlNode* node, IKcXmlElement* cel
 
 HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell) {
   if (!node || !cell) return E_POINTER;
-  const std::wstring name = Attribute(cell, L"name");
-  const bool inDetail = AttributeIs(cell, L"__kxband", L"detail");
-  if (inDetail) RemoveAttribute(cell, L"__kxband");
-  std::wstring prefix;
+  // Every row's edits are read: their texts go into the generator's own strings.
+  std::wstring &name = editName_, &prefix = editPrefix_, &value = editValue_, &tab = editTab_;
+  AttributeInto(cell, L"name", &name);
+  prefix.clear();
   int firstRows = 0;
   const int rowControl = name.empty() ? 0 : ParseRowSuffix(name, &prefix, &firstRows);
   const bool templateMode = !rowControl || firstRows;
+  // Only a template copies the edit: a later row's keeps its band mark.
+  const bool inDetail = AttributeIs(cell, L"__kxband", L"detail");
+  if (inDetail && templateMode) RemoveAttribute(cell, L"__kxband");
   const std::wstring shortName = rowControl && settings_.isTree ? GetShortName(prefix) : std::wstring();
   const std::wstring& dataName = !rowControl ? name : settings_.isTree ? shortName : prefix;
-  const std::wstring value = Attribute(cell, L"value");
-  const std::wstring tab = Attribute(cell, L"tabindex");
+  AttributeInto(cell, L"value", &value);
+  AttributeInto(cell, L"tabindex", &tab);
   const bool gob =
       AttributeIs(cell, L"readonly", L"readonly") && settings_.pagingMethod == 2 && settings_.rowsPerDetail > 1;
   GVXmlRef<IKcXmlNode> data;
@@ -439,6 +442,51 @@ HRESULT GVXSLTGenerator::MakeEditTemplate(IKcXmlNode* node, IKcXmlElement* cell)
   }
   if ((status = SetAttribute(templ.get(), L"match", dataName)) < 0) return status;
   return currentParent->AppendChild(templ.node(), nullptr);
+}
+
+HRESULT GVXSLTGenerator::MakeHeldEdits(IKcXmlElement* marker) {
+  const GVXSLTHeldEdits& held = *settings_.heldEdits;
+  AttributeInto(marker, L"run", &editTab_);
+  const size_t run = static_cast<size_t>(wcstoul(editTab_.c_str(), nullptr, 10));
+  if (editTab_.empty() || run >= held.runs.size()) return E_FAIL;
+  const GVXSLTHeldEdits::Run& edits = held.runs[run];
+  if (edits.first + edits.count > held.edits.size()) return E_FAIL;
+  std::wstring &name = editName_, &prefix = editPrefix_, &value = editValue_, &tab = editTab_;
+  GVXmlRef<IKcXmlNode> last;
+  for (size_t i = edits.first; i < edits.first + edits.count; ++i) {
+    const GVXSLTHeldEdits::Edit& edit = held.edits[i];
+    HRESULT status = CloseTemplate();
+    if (status < 0) return status;
+    // The style sheet's parent stays as it is for the rest of the run.
+    if (i == edits.first) currentParent->GetLastChild(last.out());
+    name.assign(held.Text(edit.name));
+    value.assign(held.Text(edit.value));
+    tab.assign(held.Text(edit.tabIndex));
+    prefix.clear();
+    int firstRows = 0;
+    // The page holds only inputs of the rows after the first, named with their row.
+    if (!ParseRowSuffix(name, &prefix, &firstRows) || firstRows) return E_FAIL;
+    // A run's inputs are its row's columns, in the order of the rows before: each place
+    // keeps the name it found to be an XML name and the tab index part it found.
+    if (heldColumns_.size() <= i - edits.first) heldColumns_.resize(i - edits.first + 1);
+    HeldColumn& column = heldColumns_[i - edits.first];
+    const bool same = column.name == prefix;
+    if (!same) {
+      column.name = prefix;
+      column.isName = false;
+      column.parent.Reset();
+    }
+    if ((status = AppendData(prefix, &value, nullptr, column.isName)) < 0) return status;
+    if (!column.isName) column.isName = dataNames_.count(prefix) != 0;
+    if (tab.empty()) continue;
+    if (!column.parent || column.parent.get() != currentParent.get() || column.last.get() != last.get()) {
+      if ((status = FindTabIndexPart(prefix, &column.part)) < 0) return status;
+      column.parent = currentParent;
+      column.last = last;
+    }
+    if (column.part && (status = AddRowTest(column.part.get(), tab.c_str(), 0)) < 0) return status;
+  }
+  return S_OK;
 }
 
 HRESULT GVXSLTGenerator::MakeTextTemplate(IKcXmlNode* node, IKcXmlElement* cell, int valueIsMarkup) {

@@ -54,14 +54,15 @@ HRESULT GVXSLTGenerator::WalkElement(IKcXmlNode* node, IKcXmlElement* element) {
   const std::wstring name = NodeName(node);
   Kind kind = Kind::Plain;
   int markup = 0;
-  if (!Attribute(element, L"__kxnested").empty()) {
+  if (settings_.heldEdits && name == GV_XSLT_HELD_EDITS) return MakeHeldEdits(element);
+  if (!AttributeIs(element, L"__kxnested", L"")) {
     HRESULT status = CloseTemplate();
     return status < 0 ? status : MakeNestedTemplate(node, element);
   }
   if (name == L"div" || name == L"span" || name == L"textarea") {
-    if (Attribute(element, L"id") == settings_.objectName + L"_foreground") {
+    if (AttributeIs(element, L"id", foregroundId_)) {
       kind = Kind::Foreground;
-    } else if (!Attribute(element, L"valueishtml").empty()) {
+    } else if (!AttributeIs(element, L"valueishtml", L"")) {
       RemoveAttribute(element, L"valueishtml");
       kind = Kind::Text;
       markup = 1;
@@ -254,11 +255,12 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
       lastRow = number;
       rowText = row;
       hadRow = true;
-      if ((status = RemoveAttribute(element, L"row")) < 0) return status;
     }
-    std::wstring classPrefix, idPrefix, idSuffix;
+    // Read into the walk's own strings: every row's region is split so.
+    std::wstring &classPrefix = regionPrefix_, &idPrefix = idPrefix_, &idSuffix = idSuffix_;
     int firstRows = 0;
-    const int classOk = ParseRowSuffix(Attribute(element, L"class"), &classPrefix, &firstRows);
+    AttributeInto(element, L"class", &regionClass_);
+    const int classOk = ParseRowSuffix(regionClass_, &classPrefix, &firstRows);
     const int idOk = SplitRowSuffix(id, &idPrefix, &idSuffix);
     if (settings_.isTree && Contains(id, L"groupheader")) treeGroupHeader = 1;
     if (classOk && (id.empty() || idOk)) {
@@ -315,6 +317,8 @@ HRESULT GVXSLTGenerator::OpenContainer(IKcXmlNode* node, IKcXmlElement* element)
     }
     dataOpened = 1;
   }
+  // A region copied into the style sheet loses its "row"; a dropped one is only walked.
+  if (hadRow && !dropTemplate && (status = RemoveAttribute(element, L"row")) < 0) return status;
   if (dropTemplate) {
     if ((status = WalkChildren(node)) < 0) return status;
   } else {

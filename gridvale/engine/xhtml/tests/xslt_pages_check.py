@@ -7,7 +7,8 @@ run's data document and writes the next number; both documents are well-formed U
 rebuilt page runs in Chromium, and a client-transforming browser's page loads its data and
 style sheet there with the same values. A tree report's data nests its rows below their
 groups, and its style sheet rebuilds the first level. With client-side paging the data holds
-every row and the style sheet shows exactly the page's."""
+every row and the style sheet shows exactly the page's. The rows after the first come back
+with the plain page's text and password inputs (values and tab indexes)."""
 import html
 import json
 import os
@@ -178,6 +179,40 @@ def check_tree_edits(checks, folder):
     checks.equal("the rebuilt tree's row edits", edits(result), want)
     ids = [e.get("id") for e in result.iter() if e.get("id")]
     checks.equal("the edit tree has one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
+
+
+# Four rows of a text edit and a password edit, each with its tab order.
+EDIT_REPORT = (
+    'release 17;\ngridvale(units=1 processing=0)\nheader(height=0)\ndetail(height=22)\nsummary(height=0)\n'
+    'table(column=(type=char(20) name=a dbname="a") column=(type=char(20) name=p dbname="p") '
+    'retrieve="select a, p from t")\n'
+    'data("x<1" "s&1" "x2" "s\'2" "" "" "x {4}" "s~\"4")\n'
+    'column(band=detail id=1 x="1" y="1" height="18" width="100" name=a tabsequence=10)\n'
+    'column(band=detail id=2 x="110" y="1" height="18" width="100" name=p tabsequence=20 edit.password=yes)\n')
+
+
+def check_later_rows(checks, folder):
+    """The rows after the first come back from the style sheet and the data with the plain
+    page's inputs: each text and password input's type, name, value and tab index."""
+    source, places = tree_run(folder, "edits", EDIT_REPORT)
+    plain = os.path.join(folder, "edits.xhtml")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1",
+                kxcheck.windows_path(os.path.join(folder, "edits.txt")))
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
+    result = rebuilt(checks, places, "the edits")
+    if result is None:
+        return
+
+    def inputs(root):
+        return [(e.get("type"), re.sub(r"^webGV\d+_", "", e.get("name") or ""), e.get("value"), e.get("tabindex"))
+                for e in root.iter("input") if e.get("type") in ("text", "password")]
+    with open(plain, encoding="utf-8") as f:
+        want = inputs(ET.fromstring(f.read()))
+    # A password input shows no value.
+    checks.equal("the plain page's inputs", [(t, v, i) for t, _, v, i in want],
+                 [("text", "x<1", "10"), ("password", "", "20"), ("text", "x2", "10"), ("password", "", "20"),
+                  ("text", "", "10"), ("password", "", "20"), ("text", "x {4}", "10"), ("password", "", "20")])
+    checks.equal("the rebuilt inputs", inputs(result), want)
 
 
 def tree_run(folder, name, report):
@@ -589,6 +624,7 @@ def main():
             checks.equal("the client-transformed edits", edits, want)
             checks.equal("uncaught errors of the client transform",
                          shown.get("errors") if isinstance(shown, dict) else shown, [])
+        check_later_rows(checks, folder)
         check_tree(checks, folder)
         check_tree_edits(checks, folder)
         check_tree_pictures(checks, folder)
