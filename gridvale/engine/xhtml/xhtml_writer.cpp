@@ -826,17 +826,31 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
     body += piece;
     body += L"\r\n/*";
     GVXmlText open(L"/*"), close(L"*/");
-    BorrowedText section(body.c_str());
     GVXmlRef<IKcXmlNode> node;
     if (status >= 0 &&
-        (page_->CreateTextNode(open.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0 ||
-         page_->CreateCDATASection(section.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0 ||
-         page_->CreateTextNode(close.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
+        (page_->CreateTextNode(open.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
+      status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+    if (status >= 0 && AppendCDATA(element.node(), body) < 0) status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+    if (status >= 0 &&
+        (page_->CreateTextNode(close.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
       status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
     if (status >= 0 && current_->InsertBefore(element.node(), first.get(), nullptr) < 0)
       status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
   }
   return status;
+}
+
+int32_t GVXHTML10::AppendCDATA(IKcXmlNode* parent, const std::wstring& text) {
+  if (!parent || !page_ || text.size() > static_cast<size_t>(INT32_MAX / 4)) return E_FAIL;
+  const HRESULT status = KcXmlInsertCDATAMarkup(parent, nullptr, text.c_str(), static_cast<int>(text.size()));
+  if (status != E_FAIL) return status < 0 ? status : S_OK;
+  // A character XML cannot hold: the section stands as its node, on which the page's
+  // write fails.
+  BorrowedText section(text.c_str());
+  GVXmlRef<IKcXmlNode> node;
+  if (page_->CreateCDATASection(section.get(), node.out()) < 0 || parent->AppendChild(node.get(), nullptr) < 0)
+    return E_FAIL;
+  return S_OK;
 }
 
 int32_t GVXHTML10::BeginScript(const wchar_t* type, const wchar_t* src, const wchar_t* id) {
@@ -859,6 +873,12 @@ int32_t GVXHTML10::EndScript(const wchar_t* body) {
     GVXmlRef<IKcXmlNode> node;
     if (page_->CreateTextNode(lead.get(), node.out()) < 0 || AppendNode(node.get()) < 0)
       return ReportError(GV_XHTML_MSG_CDATA, E_FAIL);
+    // Outside a region written as markup the sections are written at once, as the
+    // document's writer writes them.
+    if (!markup_ || markupOpen_ == 0) {
+      if (AppendCDATA(current_.get(), text) < 0) return ReportError(GV_XHTML_MSG_CDATA, E_FAIL);
+      return End();
+    }
     size_t at = 0;
     while (at <= text.size()) {
       const size_t end = text.find(L"]]>", at);

@@ -534,6 +534,33 @@ KCAPI HRESULT KcXmlAppendEmptyElement(IKcXmlNode* parent, const wchar_t* name, c
   }
 }
 
+KCAPI HRESULT KcXmlInsertCDATAMarkup(IKcXmlNode* parent, IKcXmlNode* before, const wchar_t* text, int length) {
+  XmlNode* node = XmlNode::From(parent);
+  XmlNode* reference = before ? XmlNode::From(before) : nullptr;
+  if (!node || node->type != KC_XML_ELEMENT || (before && (!reference || reference->parent != node)) ||
+      (!text && length != 0))
+    return E_INVALIDARG;
+  const std::wstring_view value = !text        ? std::wstring_view()
+                                  : length < 0 ? std::wstring_view(text)
+                                               : std::wstring_view(text, length);
+  XmlNode* markup = nullptr;
+  try {
+    markup = new XmlNode(KC_XML_MARKUP, std::wstring_view(), std::wstring_view());
+    // The section is written into the node's own text: a CR costs 16 more characters.
+    markup->value.reserve(value.size() + value.size() / 32 + 16);
+    std::wstring failure;
+    if (!kcXmlWriteCdata(value, &markup->value, &failure)) {
+      markup->Release();
+      return E_FAIL;
+    }
+  } catch (...) {
+    if (markup) markup->Release();
+    return E_OUTOFMEMORY;
+  }
+  node->Link(markup, reference);  // the parent takes the markup's one reference
+  return S_OK;
+}
+
 struct KcXmlMarkup {
   XmlNode* parent;  // one reference
   XmlMarkupWriter writer;

@@ -71,9 +71,14 @@ class TextSink {
  public:
   explicit TextSink(std::wstring* text) : text_(text) {}
   explicit TextSink(GVTextBuffer* buffer) : buffer_(buffer) {}
+  explicit TextSink(XmlText* text) : nodeText_(text) {}
   void append(const wchar_t* text, size_t count) {
     if (text_) {
       text_->append(text, count);
+      return;
+    }
+    if (nodeText_) {
+      nodeText_->append(text, count);
       return;
     }
     wchar_t* to = Room(count);
@@ -83,6 +88,10 @@ class TextSink {
   void append(size_t count, wchar_t unit) {
     if (text_) {
       text_->append(count, unit);
+      return;
+    }
+    if (nodeText_) {
+      nodeText_->append(count, unit);
       return;
     }
     wchar_t* to = Room(count);
@@ -113,6 +122,7 @@ class TextSink {
   }
 
   std::wstring* text_ = nullptr;
+  XmlText* nodeText_ = nullptr;
   GVTextBuffer* buffer_ = nullptr;
 };
 
@@ -152,6 +162,8 @@ class Writer {
   bool EmptyElement(std::wstring_view name, const std::wstring_view* texts, size_t count);
   // A text node's value, or an attribute's value, as it stands escaped.
   bool Escaped(std::wstring_view text, bool attribute) { return Put(text, attribute ? kAttribute : kText); }
+  // A CDATA node of the value.
+  bool Cdata(std::wstring_view value);
   static bool IsBlank(const XmlNode& node) { return Blank(node); }
 
  private:
@@ -304,18 +316,8 @@ bool Writer::Leaf(const XmlNode& node) {
   switch (node.type) {
     case KC_XML_TEXT:
       return Put(node.value, kText);
-    case KC_XML_CDATA: {
-      out_ += L"<![CDATA[";
-      // "]]>" would end the section: split it over two sections.
-      std::wstring_view rest = node.value;
-      for (size_t end; (end = rest.find(L"]]>")) != std::wstring_view::npos; rest.remove_prefix(end + 2)) {
-        if (!Put(rest.substr(0, end + 2), kCdata)) return false;
-        out_ += L"]]><![CDATA[";
-      }
-      if (!Put(rest, kCdata)) return false;
-      out_ += L"]]>";
-      return true;
-    }
+    case KC_XML_CDATA:
+      return Cdata(node.value);
     case KC_XML_COMMENT: {
       // "--" may not stand in a comment, nor "-" at its end.
       std::wstring text;
@@ -373,6 +375,19 @@ bool Writer::Leaf(const XmlNode& node) {
     default:
       return true;  // entities and notations live in the internal subset text
   }
+}
+
+bool Writer::Cdata(std::wstring_view value) {
+  out_ += L"<![CDATA[";
+  // "]]>" would end the section: split it over two sections.
+  std::wstring_view rest = value;
+  for (size_t end; (end = rest.find(L"]]>")) != std::wstring_view::npos; rest.remove_prefix(end + 2)) {
+    if (!Put(rest.substr(0, end + 2), kCdata)) return false;
+    out_ += L"]]><![CDATA[";
+  }
+  if (!Put(rest, kCdata)) return false;
+  out_ += L"]]>";
+  return true;
 }
 
 bool Writer::StartTag(const XmlNode& element, bool empty) {
@@ -666,6 +681,13 @@ bool kcXmlWriteEmptyElement(std::wstring_view name, const std::wstring_view* tex
   TextSink text(out);
   Writer writer(request, text, *failure);
   return writer.EmptyElement(name, texts, count);
+}
+
+bool kcXmlWriteCdata(std::wstring_view value, XmlText* out, std::wstring* failure) {
+  const XmlWriteRequest request;
+  TextSink text(out);
+  Writer writer(request, text, *failure);
+  return writer.Cdata(value);
 }
 
 bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure) {

@@ -371,6 +371,75 @@ int typeOf(IKcXmlNode* node) {
   return type;
 }
 
+TEST_F(Fixture, WritesACDATASectionMadeAsMarkupAsItsNode) {
+  // Each value stands in <a><s>/*[section]*/</s><b/></a>, once as a CDATA node and once
+  // made as markup, first before the closing text and then in an element not yet placed.
+  const std::wstring values[] = {L"",        L"plain text", L"*/\r\n.a{x:1}\n.b{y:2}\r\n/*", L"x]]>y", L"]]>]]>",
+                                 L"ends ]]", L"\r",         L"\u00e9 \U0001F600 <&>\t\""};
+  for (const std::wstring& value : values) {
+    SCOPED_TRACE(testing::Message() << "value of " << value.size() << " units");
+    std::wstring written[2];  // the document with the CDATA node
+    for (int way = 0; way < 3; ++way) {
+      ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
+      Ref<IKcXmlNode> root, style = element(L"s"), open, close;
+      ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+      ASSERT_EQ(doc->CreateTextNode(Str(L"/*"), &open), S_OK);
+      ASSERT_EQ(doc->CreateTextNode(Str(L"*/"), &close), S_OK);
+      ASSERT_EQ(style->AppendChild(open.get(), nullptr), S_OK);
+      if (way == 0) {
+        Ref<IKcXmlNode> section;
+        ASSERT_EQ(doc->CreateCDATASection(Str(value), &section), S_OK);
+        ASSERT_EQ(style->AppendChild(section.get(), nullptr), S_OK);
+        ASSERT_EQ(style->AppendChild(close.get(), nullptr), S_OK);
+      } else if (way == 1) {
+        ASSERT_EQ(root->AppendChild(style.get(), nullptr), S_OK);
+        ASSERT_EQ(style->AppendChild(close.get(), nullptr), S_OK);
+        ASSERT_EQ(KcXmlInsertCDATAMarkup(style.get(), close.get(), value.data(), static_cast<int>(value.size())), S_OK);
+      } else {
+        ASSERT_EQ(KcXmlInsertCDATAMarkup(style.get(), nullptr, value.c_str(), -1), S_OK);
+        ASSERT_EQ(style->AppendChild(close.get(), nullptr), S_OK);
+      }
+      if (way != 1) {
+        ASSERT_EQ(root->AppendChild(style.get(), nullptr), S_OK);
+      }
+      ASSERT_EQ(root->AppendChild(element(L"b").get(), nullptr), S_OK);
+      Ref<IKcXmlNode> middle;
+      ASSERT_EQ(open->GetNextSibling(&middle), S_OK);
+      EXPECT_EQ(typeOf(middle.get()), way == 0 ? KC_XML_CDATA : KC_XML_MARKUP);
+      for (int indent = 0; indent < 2; ++indent) {
+        if (way == 0) {
+          written[indent] = write(indent);
+        } else {
+          EXPECT_EQ(write(indent), written[indent]) << "indent " << indent;
+        }
+      }
+    }
+  }
+  // What the service refuses leaves the element as it was.
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root, stranger = element(L"c");
+  ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+  const std::wstring before = write(1);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, L"\x01", -1), E_FAIL);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr,
+                                   L"a\xD800"
+                                   L"b",
+                                   3),
+            E_FAIL);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), stranger.get(), L"x", -1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, nullptr, 2), E_INVALIDARG);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(nullptr, nullptr, L"x", -1), E_INVALIDARG);
+  Ref<IKcXmlNode> text;
+  ASSERT_EQ(doc->CreateTextNode(Str(L"t"), &text), S_OK);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(text.get(), nullptr, L"x", -1), E_INVALIDARG);
+  Ref<IKcXmlNode> child;
+  EXPECT_EQ(root->GetFirstChild(&child), S_FALSE);
+  EXPECT_EQ(write(1), before);
+  // A null text of no length is an empty section.
+  ASSERT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, nullptr, 0), S_OK);
+  EXPECT_EQ(write(0), L"<a><![CDATA[]]></a>");
+}
+
 TEST_F(Fixture, WritesAnElementInPlaceAsItsDocumentWritesIt) {
   struct Case {
     int indent;
