@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <type_traits>
 
 #include "xhtml/xhtml_writer.h"
 
@@ -21,9 +22,13 @@ void AppendAscii(Text* out, std::wstring_view text) {
     size_t run = i;
     while (run < text.size() && text[run] < 0x80) ++run;
     if (run > i) {
-      const size_t at = out->size();
-      out->resize(at + (run - i));
-      for (size_t k = i; k < run; ++k) (*out)[at + (k - i)] = static_cast<Unit>(text[k]);
+      if constexpr (std::is_same_v<Unit, wchar_t>) {
+        out->append(text.data() + i, run - i);
+      } else {
+        const size_t at = out->size();
+        out->resize(at + (run - i));
+        for (size_t k = i; k < run; ++k) (*out)[at + (k - i)] = static_cast<Unit>(text[k]);
+      }
       i = run - 1;
       continue;
     }
@@ -124,32 +129,87 @@ bool gvXHTMLWriteFile(const wchar_t* path, const char* bytes, size_t size) {
 
 namespace {
 
-template <class Text>
-void PendingRulesInto(const std::wstring& rules, const char* lineEnd, Text* out) {
-  const std::wstring_view all(rules);
+// The code point at `i` as AppendAscii reads it: a surrogate pair as one, `i` then at its
+// second half.
+uint32_t CodeAt(std::wstring_view text, size_t& i) {
+  uint32_t code = text[i];
+  if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+    code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    ++i;
+  }
+  return code;
+}
+
+// The length of a text as AppendAscii writes it: an escape is seven characters.
+size_t AsciiLength(std::wstring_view text) {
+  size_t length = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < 0x80) {
+      ++length;
+      continue;
+    }
+    CodeAt(text, i);
+    length += 7;
+  }
+  return length;
+}
+
+// The text as AppendAscii writes it, into room for it at `to`: the end of what it wrote.
+template <class Unit>
+Unit* PutAscii(Unit* to, std::wstring_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < 0x80) {
+      *to++ = static_cast<Unit>(text[i]);
+      continue;
+    }
+    char escape[16];
+    snprintf(escape, sizeof escape, "\\%06X", static_cast<unsigned>(CodeAt(text, i)));
+    for (const char* c = escape; *c; ++c) *to++ = static_cast<Unit>(*c);
+  }
+  return to;
+}
+
+// The waiting rules' records in their order: `part(text)` for each selector, name and
+// value, `unit(c)` for each separator and line end character written around them.
+template <class Part, class Unit>
+void WalkPendingRules(std::wstring_view all, const char* lineEnd, Part part, Unit unit) {
   size_t at = 0;
   auto next = [&]() {
     if (at >= all.size()) return std::wstring_view();
     const size_t end = std::min(all.find(L'\0', at), all.size());
-    const std::wstring_view part = all.substr(at, end - at);
+    const std::wstring_view text = all.substr(at, end - at);
     at = end + 1;
-    return part;
+    return text;
   };
-  // The rules' ASCII text is about as long as the records.
-  out->reserve(out->size() + all.size());
   while (at < all.size()) {
     const int count = all[at++];
-    AppendAscii(out, next());
-    *out += '{';
+    part(next());
+    unit('{');
     for (int i = 0; i < count; ++i) {
-      AppendAscii(out, next());
-      *out += ':';
-      AppendAscii(out, next());
-      *out += ';';
+      part(next());
+      unit(':');
+      part(next());
+      unit(';');
     }
-    *out += '}';
-    AppendLiteral(out, lineEnd);
+    unit('}');
+    for (const char* c = lineEnd; *c; ++c) unit(*c);
   }
+}
+
+template <class Text>
+void PendingRulesInto(const std::wstring& rules, const char* lineEnd, Text* out) {
+  using Unit = typename Text::value_type;
+  // A large page has many thousands of short parts: they are measured first and then
+  // written straight into their room.
+  size_t length = 0;
+  WalkPendingRules(
+      rules, lineEnd, [&](std::wstring_view text) { length += AsciiLength(text); }, [&](char) { ++length; });
+  const size_t start = out->size();
+  out->resize(start + length);
+  Unit* to = out->data() + start;
+  WalkPendingRules(
+      rules, lineEnd, [&](std::wstring_view text) { to = PutAscii(to, text); },
+      [&](char c) { *to++ = static_cast<Unit>(c); });
 }
 
 template <class Text>

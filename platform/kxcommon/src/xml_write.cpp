@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <stdio.h>
 #include <wchar.h>
 
@@ -195,17 +199,36 @@ class Writer {
   std::wstring& failure_;
 };
 
+// Printable ASCII other than the markup characters.
+bool plainUnit(wchar_t c) { return c >= 0x20 && c <= 0x7E && c != L'&' && c != L'<' && c != L'>' && c != L'"'; }
+
+// The number of plain units `text` starts with, eight at a time where it can.
+size_t plainRun(const wchar_t* text, size_t size) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  // Compared as signed, units from 0x8000 up are below the blank.
+  const __m128i blank = _mm_set1_epi16(0x20), tilde = _mm_set1_epi16(0x7E);
+  const __m128i amp = _mm_set1_epi16(L'&'), lt = _mm_set1_epi16(L'<'), gt = _mm_set1_epi16(L'>');
+  const __m128i quote = _mm_set1_epi16(L'"');
+  for (; at + 8 <= size; at += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    __m128i stop = _mm_or_si128(_mm_cmplt_epi16(units, blank), _mm_cmpgt_epi16(units, tilde));
+    stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi16(units, amp), _mm_cmpeq_epi16(units, lt)));
+    stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi16(units, gt), _mm_cmpeq_epi16(units, quote)));
+    const int mask = _mm_movemask_epi8(stop);
+    if (mask) return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 2);
+  }
+#endif
+  while (at < size && plainUnit(text[at])) ++at;
+  return at;
+}
+
 bool Writer::Put(std::wstring_view text, Where where) {
   size_t at = 0;
   while (at < text.size()) {
     // A run of printable ASCII other than the markup characters stands as it is in
     // every place and every encoding: it goes in whole.
-    size_t run = at;
-    while (run < text.size()) {
-      const wchar_t c = text[run];
-      if (c < 0x20 || c > 0x7E || c == L'&' || c == L'<' || c == L'>' || c == L'"') break;
-      ++run;
-    }
+    const size_t run = at + plainRun(text.data() + at, text.size() - at);
     if (run > at) {
       out_.append(text.data() + at, run - at);
       at = run;

@@ -903,6 +903,58 @@ TEST_F(Fixture, BreaksUpDoubleHyphensInComments) {
   EXPECT_EQ(take(content), L"1]]>2");
 }
 
+TEST_F(Fixture, EscapesEachCharacterWhereverItStandsInALongText) {
+  // One unit among plain ones, at every place of a text longer than two blocks of eight,
+  // as an attribute value, a text and a CDATA section; null forms: the unit as it is.
+  struct Case {
+    wchar_t unit;
+    const wchar_t *text, *attribute, *cdata;
+    bool fails;
+  };
+  const Case cases[] = {{L'&', L"&amp;", L"&amp;", nullptr, false},
+                        {L'<', L"&lt;", L"&lt;", nullptr, false},
+                        {L'>', L"&gt;", L"&gt;", nullptr, false},
+                        {L'"', nullptr, L"&quot;", nullptr, false},
+                        {L'\r', L"&#xD;", L"&#xD;", L"]]>&#xD;<![CDATA[", false},
+                        {L'\n', nullptr, L"&#xA;", nullptr, false},
+                        {L'\t', nullptr, L"&#x9;", nullptr, false},
+                        {L' ', nullptr, nullptr, nullptr, false},
+                        {L'~', nullptr, nullptr, nullptr, false},
+                        {L'\x7F', nullptr, nullptr, nullptr, false},
+                        {L'\xE9', nullptr, nullptr, nullptr, false},
+                        {L'\xFFFD', nullptr, nullptr, nullptr, false},
+                        {L'\x1F', nullptr, nullptr, nullptr, true},
+                        {L'\xFFFE', nullptr, nullptr, nullptr, true}};
+  const size_t length = 21;
+  for (const Case& c : cases)
+    for (size_t at = 0; at < length; ++at) {
+      SCOPED_TRACE(testing::Message() << "unit " << static_cast<unsigned>(c.unit) << " at " << at);
+      std::wstring value(length, L'x');
+      value[at] = c.unit;
+      ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
+      Ref<IKcXmlNode> root, text, section;
+      ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+      Ref<IKcXmlElement> element;
+      as(root.get(), IID_IKcXmlElement, element);
+      ASSERT_EQ(element->SetAttribute(Str(L"v"), Str(value)), S_OK);
+      ASSERT_EQ(doc->CreateTextNode(Str(value), &text), S_OK);
+      ASSERT_EQ(doc->CreateCDATASection(Str(value), &section), S_OK);
+      ASSERT_EQ(root->AppendChild(text.get(), nullptr), S_OK);
+      ASSERT_EQ(root->AppendChild(section.get(), nullptr), S_OK);
+      IKcString* out = nullptr;
+      if (c.fails) {
+        EXPECT_EQ(doc->WriteToString(0, nullptr, &out), E_FAIL);
+        EXPECT_EQ(out, nullptr);
+        continue;
+      }
+      auto form = [&](const wchar_t* escaped) {
+        return value.substr(0, at) + (escaped ? std::wstring(escaped) : std::wstring(1, c.unit)) + value.substr(at + 1);
+      };
+      EXPECT_EQ(write(),
+                L"<a v=\"" + form(c.attribute) + L"\">" + form(c.text) + L"<![CDATA[" + form(c.cdata) + L"]]></a>");
+    }
+}
+
 TEST_F(Fixture, RefusesWhatCannotBeWritten) {
   ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
   std::wstring path = kxsupport::FreshTempPath(L"kxxml", L"refused.xml");

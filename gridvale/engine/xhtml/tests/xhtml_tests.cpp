@@ -312,8 +312,9 @@ std::wstring Records(const wchar_t (&text)[N]) {
   return std::wstring(text, N - 1);
 }
 
-// Waiting rules as lines: ASCII runs as they are, other characters as six-digit CSS
-// escapes, a surrogate pair as its one code point.
+// Waiting rules as lines, in a file's bytes and in a page's text: ASCII runs as they are,
+// other characters as six-digit CSS escapes, a surrogate pair as its one code point; a
+// record cut short ends with empty parts.
 TEST(CSSWriter, FormatsWaitingRulesAsAsciiLines) {
   const struct {
     std::wstring rules;
@@ -327,11 +328,23 @@ TEST(CSSWriter, FormatsWaitingRulesAsAsciiLines) {
        ".caf\\0000E9{font-family:\\0000C5ngstr\\0000F6m x;top:0;}\r\n"},
       {Records(L"\x00#e\0\x01#s\U0001F600\0content\0\U0001F600\u4E2Dz\0"),
        "#e{}\r\n#s\\01F600{content:\\01F600\\004E2Dz;}\r\n"},
+      {Records(L"\x01#h\xD800\0x\0\xDC00y\xD800\0"), "#h\\00D800{x:\\00DC00y\\00D800;}\r\n"},
+      {Records(L"\x02#t\0a\0"), "#t{a:;:;}\r\n"},
   };
+  Service xml;
+  GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(writer.BeginStyleSheet(), 0);
+  GVCSSWriter css(nullptr);
   for (const auto& c : cases) {
     std::string out = "before\r\n";
     GVCSSWriter::FormatPendingRules(c.rules, "\r\n", &out);
     EXPECT_EQ(out, "before\r\n" + c.text);
+    std::wstring text, want;
+    ASSERT_EQ(css.WriteToText(writer.StyleDocument(), &text, &c.rules, nullptr), 0);
+    for (char unit : c.text)
+      if (unit != '\r') want += static_cast<wchar_t>(unit);
+    EXPECT_EQ(text, want);
   }
 }
 
