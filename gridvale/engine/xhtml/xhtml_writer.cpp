@@ -795,7 +795,6 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
   GVXmlRef<IKcXmlNode> first;
   if (!asText && current_) current_->GetFirstChild(first.out());
   const std::wstring_view text(css);
-  std::wstring body;
   size_t at = 0;
   int32_t status = S_OK;
   while (at < text.size() && status >= 0) {
@@ -822,15 +821,13 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
     // The rules stand in a CDATA section behind CSS comments: an XML parser reads them
     // there (a comment node would hide them from it), and an HTML parser skips the
     // markers as comments. Our CSS text holds no "]]>".
-    body.assign(L"*/\r\n");
-    body += piece;
-    body += L"\r\n/*";
     GVXmlText open(L"/*"), close(L"*/");
     GVXmlRef<IKcXmlNode> node;
     if (status >= 0 &&
         (page_->CreateTextNode(open.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
       status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
-    if (status >= 0 && AppendCDATA(element.node(), body) < 0) status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+    if (status >= 0 && AppendCDATA(element.node(), {L"*/\r\n", piece, L"\r\n/*"}) < 0)
+      status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
     if (status >= 0 &&
         (page_->CreateTextNode(close.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
       status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
@@ -840,12 +837,22 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
   return status;
 }
 
-int32_t GVXHTML10::AppendCDATA(IKcXmlNode* parent, const std::wstring& text) {
-  if (!parent || !page_ || text.size() > static_cast<size_t>(INT32_MAX / 4)) return E_FAIL;
-  const HRESULT status = KcXmlInsertCDATAMarkup(parent, nullptr, text.c_str(), static_cast<int>(text.size()));
+int32_t GVXHTML10::AppendCDATA(IKcXmlNode* parent, std::initializer_list<std::wstring_view> parts) {
+  if (!parent || !page_ || parts.size() > 4) return E_FAIL;
+  const wchar_t* texts[4] = {};
+  int lengths[4] = {};
+  int count = 0;
+  for (const std::wstring_view part : parts) {
+    if (part.size() > static_cast<size_t>(INT32_MAX / 4)) return E_FAIL;
+    texts[count] = part.data();
+    lengths[count++] = static_cast<int>(part.size());
+  }
+  const HRESULT status = KcXmlInsertCDATAMarkup(parent, nullptr, texts, lengths, count);
   if (status != E_FAIL) return status < 0 ? status : S_OK;
   // A character XML cannot hold: the section stands as its node, on which the page's
   // write fails.
+  std::wstring text;
+  for (const std::wstring_view part : parts) text += part;
   BorrowedText section(text.c_str());
   GVXmlRef<IKcXmlNode> node;
   if (page_->CreateCDATASection(section.get(), node.out()) < 0 || parent->AppendChild(node.get(), nullptr) < 0)
@@ -866,9 +873,6 @@ int32_t GVXHTML10::EndScript(const wchar_t* body) {
   if (Given(body) && page_ && current_) {
     // The body stands in CDATA sections behind a script comment; "]]>" inside it is split
     // over two sections.
-    std::wstring text = L"\r\n";
-    text += body;
-    text += L"\r\n//";
     GVXmlText lead(L"//");
     GVXmlRef<IKcXmlNode> node;
     if (page_->CreateTextNode(lead.get(), node.out()) < 0 || AppendNode(node.get()) < 0)
@@ -876,9 +880,12 @@ int32_t GVXHTML10::EndScript(const wchar_t* body) {
     // Outside a region written as markup the sections are written at once, as the
     // document's writer writes them.
     if (!markup_ || markupOpen_ == 0) {
-      if (AppendCDATA(current_.get(), text) < 0) return ReportError(GV_XHTML_MSG_CDATA, E_FAIL);
+      if (AppendCDATA(current_.get(), {L"\r\n", body, L"\r\n//"}) < 0) return ReportError(GV_XHTML_MSG_CDATA, E_FAIL);
       return End();
     }
+    std::wstring text = L"\r\n";
+    text += body;
+    text += L"\r\n//";
     size_t at = 0;
     while (at <= text.size()) {
       const size_t end = text.find(L"]]>", at);
@@ -991,9 +998,17 @@ void GVXHTML10::AppendUrlEncoded(GVTextBuffer* out, const wchar_t* text) {
 
 void GVXHTML10::AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text) {
   if (!out || !text) return;
-  for (const wchar_t* p = text; *p; ++p) {
+  // Runs of characters that stand as they are go in at once.
+  const wchar_t* run = text;
+  for (const wchar_t* p = text;; ++p) {
     const wchar_t c = *p;
+    const bool plain = c >= 0x20 && c < 0x7F && c != L'\\' && c != L'"' && c != L'\'' && c != L'<';
+    if (plain) continue;
+    if (p > run) KcTextBufAppend(out, run, static_cast<int>(p - run));
+    run = p + 1;
     switch (c) {
+      case 0:
+        return;
       case L'\\':
         KcTextBufAppend(out, L"\\\\", 2);
         continue;
@@ -1015,13 +1030,9 @@ void GVXHTML10::AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text) {
       default:
         break;
     }
-    if (c < 0x20 || c >= 0x7F) {
-      wchar_t code[8];
-      swprintf(code, 8, L"\\u%04X", static_cast<unsigned>(c));
-      KcTextBufAppend(out, code, 6);
-    } else {
-      KcTextBufAppendChar(out, c);
-    }
+    wchar_t code[8];
+    swprintf(code, 8, L"\\u%04X", static_cast<unsigned>(c));
+    KcTextBufAppend(out, code, 6);
   }
 }
 

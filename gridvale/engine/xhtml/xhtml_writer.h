@@ -13,6 +13,7 @@
 #include <stdint.h>
 #include <wchar.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -374,9 +375,10 @@ class GVXHTML10 {
                         GVTextStyle* style, const wchar_t* className, const wchar_t* readOnlyGroup);
   // Inserts before the child that was first in the current node (nowhere when none).
   int32_t InsertFirst(IKcXmlNode* node);
-  // Appends to `parent` a CDATA section of `text`, made as its written markup (as a node
-  // when the text holds a character XML cannot hold): 0, or a negative status.
-  int32_t AppendCDATA(IKcXmlNode* parent, const std::wstring& text);
+  // Appends to `parent` a CDATA section of the parts (at most four) joined, made as its
+  // written markup (as a node when the text holds a character XML cannot hold): 0, or a
+  // negative status.
+  int32_t AppendCDATA(IKcXmlNode* parent, std::initializer_list<std::wstring_view> parts);
   // --- the style document ---
   int32_t AddCssDeclaration(const wchar_t* name, const wchar_t* value);
   int32_t AddClassRule(IKcXmlElement* element, GVTextStyle* style, const wchar_t* className, int* existing);

@@ -166,8 +166,10 @@ class Writer {
   bool EmptyElement(std::wstring_view name, const std::wstring_view* texts, size_t count);
   // A text node's value, or an attribute's value, as it stands escaped.
   bool Escaped(std::wstring_view text, bool attribute) { return Put(text, attribute ? kAttribute : kText); }
-  // A CDATA node of the value.
-  bool Cdata(std::wstring_view value);
+  // A CDATA node of the value; of the parts' joined text when no "]]>" or surrogate pair
+  // stands across two of them.
+  bool Cdata(std::wstring_view value) { return Cdata(&value, 1); }
+  bool Cdata(const std::wstring_view* parts, size_t count);
   static bool IsBlank(const XmlNode& node) { return Blank(node); }
 
  private:
@@ -400,15 +402,17 @@ bool Writer::Leaf(const XmlNode& node) {
   }
 }
 
-bool Writer::Cdata(std::wstring_view value) {
+bool Writer::Cdata(const std::wstring_view* parts, size_t count) {
   out_ += L"<![CDATA[";
-  // "]]>" would end the section: split it over two sections.
-  std::wstring_view rest = value;
-  for (size_t end; (end = rest.find(L"]]>")) != std::wstring_view::npos; rest.remove_prefix(end + 2)) {
-    if (!Put(rest.substr(0, end + 2), kCdata)) return false;
-    out_ += L"]]><![CDATA[";
+  for (size_t i = 0; i < count; ++i) {
+    // "]]>" would end the section: split it over two sections.
+    std::wstring_view rest = parts[i];
+    for (size_t end; (end = rest.find(L"]]>")) != std::wstring_view::npos; rest.remove_prefix(end + 2)) {
+      if (!Put(rest.substr(0, end + 2), kCdata)) return false;
+      out_ += L"]]><![CDATA[";
+    }
+    if (!Put(rest, kCdata)) return false;
   }
-  if (!Put(rest, kCdata)) return false;
   out_ += L"]]>";
   return true;
 }
@@ -706,11 +710,24 @@ bool kcXmlWriteEmptyElement(std::wstring_view name, const std::wstring_view* tex
   return writer.EmptyElement(name, texts, count);
 }
 
-bool kcXmlWriteCdata(std::wstring_view value, XmlText* out, std::wstring* failure) {
+bool kcXmlWriteCdata(const std::wstring_view* parts, size_t count, XmlText* out, std::wstring* failure) {
   const XmlWriteRequest request;
   TextSink text(out);
   Writer writer(request, text, *failure);
-  return writer.Cdata(value);
+  // A "]]>" or a surrogate pair across two parts is only found in their joined text: a
+  // part ending with "]" or a high surrogate ends where the next one goes on.
+  const std::wstring_view* last = nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    if (parts[i].empty()) continue;
+    const wchar_t end = last ? last->back() : 0;
+    if (end == L']' || (end >= 0xD800 && end <= 0xDBFF)) {
+      std::wstring joined;
+      for (size_t k = 0; k < count; ++k) joined.append(parts[k]);
+      return writer.Cdata(joined);
+    }
+    last = &parts[i];
+  }
+  return writer.Cdata(parts, count);
 }
 
 bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure) {

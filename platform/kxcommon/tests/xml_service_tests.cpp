@@ -372,34 +372,40 @@ int typeOf(IKcXmlNode* node) {
 }
 
 TEST_F(Fixture, WritesACDATASectionMadeAsMarkupAsItsNode) {
-  // Each value stands in <a><s>/*[section]*/</s><b/></a>, once as a CDATA node and once
-  // made as markup, first before the closing text and then in an element not yet placed.
+  // Each value stands in <a><s>/*[section]*/</s><b/></a>, once as a CDATA node and then
+  // made as markup: whole before the closing text, whole in an element not yet placed,
+  // and cut in two at every place (a "]]>" or a surrogate pair across the cut among them).
   const std::wstring values[] = {L"",        L"plain text", L"*/\r\n.a{x:1}\n.b{y:2}\r\n/*", L"x]]>y", L"]]>]]>",
                                  L"ends ]]", L"\r",         L"\u00e9 \U0001F600 <&>\t\""};
   for (const std::wstring& value : values) {
     SCOPED_TRACE(testing::Message() << "value of " << value.size() << " units");
     std::wstring written[2];  // the document with the CDATA node
-    for (int way = 0; way < 3; ++way) {
+    for (size_t way = 0; way < value.size() + 4; ++way) {
+      SCOPED_TRACE(testing::Message() << "way " << way);
       ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
       Ref<IKcXmlNode> root, style = element(L"s"), open, close;
       ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
       ASSERT_EQ(doc->CreateTextNode(Str(L"/*"), &open), S_OK);
       ASSERT_EQ(doc->CreateTextNode(Str(L"*/"), &close), S_OK);
       ASSERT_EQ(style->AppendChild(open.get(), nullptr), S_OK);
+      const wchar_t* whole = value.c_str();
       if (way == 0) {
         Ref<IKcXmlNode> section;
         ASSERT_EQ(doc->CreateCDATASection(Str(value), &section), S_OK);
         ASSERT_EQ(style->AppendChild(section.get(), nullptr), S_OK);
         ASSERT_EQ(style->AppendChild(close.get(), nullptr), S_OK);
-      } else if (way == 1) {
+      } else if (way == 2) {
+        ASSERT_EQ(KcXmlInsertCDATAMarkup(style.get(), nullptr, &whole, nullptr, 1), S_OK);
+        ASSERT_EQ(style->AppendChild(close.get(), nullptr), S_OK);
+      } else {
         ASSERT_EQ(root->AppendChild(style.get(), nullptr), S_OK);
         ASSERT_EQ(style->AppendChild(close.get(), nullptr), S_OK);
-        ASSERT_EQ(KcXmlInsertCDATAMarkup(style.get(), close.get(), value.data(), static_cast<int>(value.size())), S_OK);
-      } else {
-        ASSERT_EQ(KcXmlInsertCDATAMarkup(style.get(), nullptr, value.c_str(), -1), S_OK);
-        ASSERT_EQ(style->AppendChild(close.get(), nullptr), S_OK);
+        const size_t cut = way == 1 ? value.size() : way - 3;
+        const wchar_t* parts[2] = {value.data(), value.data() + cut};
+        const int lengths[2] = {static_cast<int>(cut), static_cast<int>(value.size() - cut)};
+        ASSERT_EQ(KcXmlInsertCDATAMarkup(style.get(), close.get(), parts, lengths, 2), S_OK);
       }
-      if (way != 1) {
+      if (way == 0 || way == 2) {
         ASSERT_EQ(root->AppendChild(style.get(), nullptr), S_OK);
       }
       ASSERT_EQ(root->AppendChild(element(L"b").get(), nullptr), S_OK);
@@ -420,24 +426,29 @@ TEST_F(Fixture, WritesACDATASectionMadeAsMarkupAsItsNode) {
   Ref<IKcXmlNode> root, stranger = element(L"c");
   ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
   const std::wstring before = write(1);
-  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, L"\x01", -1), E_FAIL);
-  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr,
-                                   L"a\xD800"
-                                   L"b",
-                                   3),
-            E_FAIL);
-  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), stranger.get(), L"x", -1), E_INVALIDARG);
-  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, nullptr, 2), E_INVALIDARG);
-  EXPECT_EQ(KcXmlInsertCDATAMarkup(nullptr, nullptr, L"x", -1), E_INVALIDARG);
+  const wchar_t* control[] = {L"\x01"};
+  const wchar_t* halves[] = {L"a\xD800", L"b"};  // a high surrogate without its low one
+  const wchar_t* plain[] = {L"x"};
+  const wchar_t* missing[] = {L"x", nullptr};
+  const int two[] = {1, 2};
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, control, nullptr, 1), E_FAIL);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, halves, nullptr, 2), E_FAIL);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), stranger.get(), plain, nullptr, 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, missing, two, 2), E_INVALIDARG);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, plain, nullptr, -1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, nullptr, nullptr, 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(nullptr, nullptr, plain, nullptr, 1), E_INVALIDARG);
   Ref<IKcXmlNode> text;
   ASSERT_EQ(doc->CreateTextNode(Str(L"t"), &text), S_OK);
-  EXPECT_EQ(KcXmlInsertCDATAMarkup(text.get(), nullptr, L"x", -1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(text.get(), nullptr, plain, nullptr, 1), E_INVALIDARG);
   Ref<IKcXmlNode> child;
   EXPECT_EQ(root->GetFirstChild(&child), S_FALSE);
   EXPECT_EQ(write(1), before);
-  // A null text of no length is an empty section.
-  ASSERT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, nullptr, 0), S_OK);
-  EXPECT_EQ(write(0), L"<a><![CDATA[]]></a>");
+  // No parts, or a null part of no length, are an empty section.
+  const int none[] = {0};
+  ASSERT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, nullptr, nullptr, 0), S_OK);
+  ASSERT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, missing + 1, none, 1), S_OK);
+  EXPECT_EQ(write(0), L"<a><![CDATA[]]><![CDATA[]]></a>");
 }
 
 TEST_F(Fixture, WritesAnElementInPlaceAsItsDocumentWritesIt) {

@@ -83,6 +83,9 @@ TEST(XHTMLWriter, EscapesTexts) {
       {GVXHTML10::EscapeMarkup, L"a &amp; b & c <d> \"e\"", L"a &amp; b &amp; c &lt;d&gt; &quot;e&quot;"},
       {GVXHTML10::AppendUrlEncoded, L"a b/c\u00E9", L"a%20b%2Fc\u00E9"},
       {GVXHTML10::AppendScriptEscaped, L"</script>'\"\\\r\n\u00E9", L"\\x3C/script>\\'\\\"\\\\\\r\\n\\u00E9"},
+      {GVXHTML10::AppendScriptEscaped, L"", L""},
+      {GVXHTML10::AppendScriptEscaped, L"plain text ~", L"plain text ~"},
+      {GVXHTML10::AppendScriptEscaped, L"\ta\x1F\x7F b<", L"\\u0009a\\u001F\\u007F b\\x3C"},
   };
   for (const auto& c : cases) {
     GVTextBuffer out = {};
