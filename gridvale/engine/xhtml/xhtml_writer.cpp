@@ -790,6 +790,35 @@ int32_t GVXHTML10::StyleSheetLink(const wchar_t* href, const wchar_t* id) {
   return status < 0 ? status : InsertFirst(element.node());
 }
 
+size_t GVXHTML10::StylePieceLength(std::wstring_view rest) {
+  if (rest.size() <= kStylePiece) return rest.size();
+  const size_t feed = rest.rfind(L'\n', kStylePiece - 1);
+  return feed != std::wstring_view::npos ? feed + 1 : kStylePiece;
+}
+
+int32_t GVXHTML10::StylePiece(std::wstring_view piece, const wchar_t* id, IKcXmlNode* first) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"style", &element);
+  if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
+  if (status >= 0) status = Set(element.get(), L"type", L"text/css");
+  // The rules stand in a CDATA section behind CSS comments: an XML parser reads them
+  // there (a comment node would hide them from it), and an HTML parser skips the
+  // markers as comments. Our CSS text holds no "]]>".
+  GVXmlText open(L"/*"), close(L"*/");
+  GVXmlRef<IKcXmlNode> node;
+  if (status >= 0 &&
+      (page_->CreateTextNode(open.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
+    status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  if (status >= 0 && AppendCDATA(element.node(), {L"*/\r\n", piece, L"\r\n/*"}) < 0)
+    status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  if (status >= 0 &&
+      (page_->CreateTextNode(close.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
+    status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  if (status >= 0 && current_->InsertBefore(element.node(), first, nullptr) < 0)
+    status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  return status;
+}
+
 int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asText) {
   if (!css) return S_OK;
   GVXmlRef<IKcXmlNode> first;
@@ -798,11 +827,7 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
   size_t at = 0;
   int32_t status = S_OK;
   while (at < text.size() && status >= 0) {
-    size_t length = text.size() - at;
-    if (length > kStylePiece) {
-      const size_t feed = text.rfind(L'\n', at + kStylePiece - 1);
-      length = feed != std::wstring::npos && feed >= at ? feed - at + 1 : kStylePiece;
-    }
+    const size_t length = StylePieceLength(text.substr(at));
     const std::wstring_view piece = text.substr(at, length);
     at += length;
     if (asText) {
@@ -812,28 +837,43 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
       raw_ += L"-->\r\n</style>\r\n";
       continue;
     }
-    if (!first) continue;
-    GVXmlRef<IKcXmlElement> element;
-    status = Create(L"style", &element);
     // Only the first piece carries the id: ids are unique on a page.
-    if (status >= 0 && Given(id) && at == length) status = Set(element.get(), L"id", id);
-    if (status >= 0) status = Set(element.get(), L"type", L"text/css");
-    // The rules stand in a CDATA section behind CSS comments: an XML parser reads them
-    // there (a comment node would hide them from it), and an HTML parser skips the
-    // markers as comments. Our CSS text holds no "]]>".
-    GVXmlText open(L"/*"), close(L"*/");
-    GVXmlRef<IKcXmlNode> node;
-    if (status >= 0 &&
-        (page_->CreateTextNode(open.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
-      status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
-    if (status >= 0 && AppendCDATA(element.node(), {L"*/\r\n", piece, L"\r\n/*"}) < 0)
-      status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
-    if (status >= 0 &&
-        (page_->CreateTextNode(close.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
-      status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
-    if (status >= 0 && current_->InsertBefore(element.node(), first.get(), nullptr) < 0)
-      status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+    if (first) status = StylePiece(piece, at == length ? id : nullptr, first.get());
   }
+  return status;
+}
+
+void GVXHTML10::BeginStyleText(const wchar_t* id) {
+  styleFirst_.Reset();
+  if (current_) current_->GetFirstChild(styleFirst_.out());
+  styleId_.assign(id ? id : L"");
+  stylePieces_ = 0;
+  styleEnded_ = false;
+}
+
+int32_t GVXHTML10::StyleText(std::wstring* text, bool end) {
+  if (!text) return E_POINTER;
+  if (styleEnded_) {
+    text->clear();
+    return S_OK;
+  }
+  // As StyleElement, which reads its CSS text up to a zero.
+  std::wstring_view rest(*text);
+  if (const size_t zero = rest.find(L'\0'); zero != std::wstring_view::npos) {
+    rest = rest.substr(0, zero);
+    end = true;
+    styleEnded_ = true;
+  }
+  size_t at = 0;
+  int32_t status = S_OK;
+  while (at < rest.size() && status >= 0 && (end || rest.size() - at > kStylePiece)) {
+    const size_t length = StylePieceLength(rest.substr(at));
+    if (styleFirst_)
+      status = StylePiece(rest.substr(at, length), stylePieces_ == 0 ? styleId_.c_str() : nullptr, styleFirst_.get());
+    ++stylePieces_;
+    at += length;
+  }
+  text->erase(0, styleEnded_ ? text->size() : at);
   return status;
 }
 

@@ -277,6 +277,49 @@ TEST(XHTMLWriter, BordersCursorsAndTheDummyFont) {
             L".d{position:absolute;}\n");
 }
 
+// A page's style elements made as the rules' text comes are the ones made of the whole
+// text: pieces cut after a line, and one line (a class rule's 16,000 selectors) longer
+// than a piece cut where the piece is full.
+TEST(CSSWriter, StyleElementsMadeAsTheRulesComeAreTheWholeTextsOnes) {
+  Service xml;
+  std::wstring whole;
+  for (const size_t chunk : {size_t(0), size_t(150001), size_t(400000), size_t(1) << 30}) {
+    SCOPED_TRACE(testing::Message() << "chunk " << chunk);
+    GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+    ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+    ASSERT_EQ(writer.BeginStyleSheet(), 0);
+    GVTextStyle style = PlainStyle();
+    for (int i = 0; i < 16000; ++i) {
+      style.x = i % 7;
+      ASSERT_EQ(writer.TextField((L"control_" + std::to_wstring(i)).c_str(), 0, 0, L"v", &style, nullptr, nullptr), 0);
+    }
+    GVCSSWriter css(nullptr);
+    if (chunk == 0) {
+      std::wstring text;
+      ASSERT_EQ(css.WriteToText(writer.StyleDocument(), &text, &writer.PendingRules(), &writer.WaitingSelectors()), 0);
+      ASSERT_EQ(writer.StyleElement(text.c_str(), L"o_stylesheet", 0), 0);
+    } else {
+      writer.BeginStyleText(L"o_stylesheet");
+      const GVCSSTextTaker take = [&](std::wstring* text, bool end) { return writer.StyleText(text, end); };
+      ASSERT_EQ(
+          css.WriteInParts(writer.StyleDocument(), chunk, take, &writer.PendingRules(), &writer.WaitingSelectors()), 0);
+    }
+    GVTextBuffer page = {};
+    ASSERT_EQ(writer.Finish(&page), 0);
+    const std::wstring text = BufferText(&page);
+    if (chunk == 0) {
+      whole = text;
+      size_t styles = 0;
+      for (size_t at = 0; (at = text.find(L"<style ", at)) != std::wstring::npos; ++at) ++styles;
+      EXPECT_GT(styles, 5u);
+      EXPECT_EQ(text.find(L"<style id=\"o_stylesheet\" type=\"text/css\">/*<![CDATA[*/]]>&#xD;<![CDATA[\n.control_0,"),
+                text.find(L"<style "));
+    } else {
+      EXPECT_EQ(text, whole);
+    }
+  }
+}
+
 TEST(CSSWriter, SplitsALargeStyleSheetAfterALine) {
   Service xml;
   TempFolder folder(L"split");
