@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <type_traits>
 
 #include "xhtml/xhtml_writer.h"
 
@@ -21,9 +22,13 @@ void AppendAscii(Text* out, std::wstring_view text) {
     size_t run = i;
     while (run < text.size() && text[run] < 0x80) ++run;
     if (run > i) {
-      const size_t at = out->size();
-      out->resize(at + (run - i));
-      for (size_t k = i; k < run; ++k) (*out)[at + (k - i)] = static_cast<Unit>(text[k]);
+      if constexpr (std::is_same_v<Unit, wchar_t>) {
+        out->append(text.data() + i, run - i);
+      } else {
+        const size_t at = out->size();
+        out->resize(at + (run - i));
+        for (size_t k = i; k < run; ++k) (*out)[at + (k - i)] = static_cast<Unit>(text[k]);
+      }
       i = run - 1;
       continue;
     }
@@ -124,41 +129,108 @@ bool gvXHTMLWriteFile(const wchar_t* path, const char* bytes, size_t size) {
 
 namespace {
 
-template <class Text>
-void PendingRulesInto(const std::wstring& rules, const char* lineEnd, Text* out) {
-  const std::wstring_view all(rules);
-  size_t at = 0;
-  auto next = [&]() {
-    if (at >= all.size()) return std::wstring_view();
-    const size_t end = std::min(all.find(L'\0', at), all.size());
-    const std::wstring_view part = all.substr(at, end - at);
-    at = end + 1;
-    return part;
-  };
-  // The rules' ASCII text is about as long as the records.
-  out->reserve(out->size() + all.size());
-  while (at < all.size()) {
-    const int count = all[at++];
-    AppendAscii(out, next());
-    *out += '{';
-    for (int i = 0; i < count; ++i) {
-      AppendAscii(out, next());
-      *out += ':';
-      AppendAscii(out, next());
-      *out += ';';
-    }
-    *out += '}';
-    AppendLiteral(out, lineEnd);
+// The code point at `i` as AppendAscii reads it: a surrogate pair as one, `i` then at its
+// second half.
+uint32_t CodeAt(std::wstring_view text, size_t& i) {
+  uint32_t code = text[i];
+  if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+    code = 0x10000 + ((code - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+    ++i;
   }
+  return code;
 }
 
-template <class Text>
+// The length of a text as AppendAscii writes it: an escape is seven characters.
+size_t AsciiLength(std::wstring_view text) {
+  size_t length = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < 0x80) {
+      ++length;
+      continue;
+    }
+    CodeAt(text, i);
+    length += 7;
+  }
+  return length;
+}
+
+// The text as AppendAscii writes it, into room for it at `to`: the end of what it wrote.
+template <class Unit>
+Unit* PutAscii(Unit* to, std::wstring_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < 0x80) {
+      *to++ = static_cast<Unit>(text[i]);
+      continue;
+    }
+    char escape[16];
+    snprintf(escape, sizeof escape, "\\%06X", static_cast<unsigned>(CodeAt(text, i)));
+    for (const char* c = escape; *c; ++c) *to++ = static_cast<Unit>(*c);
+  }
+  return to;
+}
+
+// One of the waiting rules' records, the one at `*at` (which it moves past it):
+// `part(text)` for its selector, names and values, `unit(c)` for each separator and line
+// end character written around them.
+template <class Part, class Unit>
+void WalkPendingRule(std::wstring_view all, size_t* at, const char* lineEnd, Part part, Unit unit) {
+  auto next = [&]() {
+    if (*at >= all.size()) return std::wstring_view();
+    const size_t end = std::min(all.find(L'\0', *at), all.size());
+    const std::wstring_view text = all.substr(*at, end - *at);
+    *at = end + 1;
+    return text;
+  };
+  const int count = all[(*at)++];
+  part(next());
+  unit('{');
+  for (int i = 0; i < count; ++i) {
+    part(next());
+    unit(':');
+    part(next());
+    unit(';');
+  }
+  unit('}');
+  for (const char* c = lineEnd; *c; ++c) unit(*c);
+}
+
+// Without hand-over the text is made whole.
+struct Whole {
+  bool operator()() const { return true; }
+};
+
+// The waiting rules appended to `out`; `handOver()` after each rule answers false to stop.
+template <class Text, class HandOver>
+bool PendingRulesInto(const std::wstring& rules, const char* lineEnd, Text* out, HandOver handOver) {
+  using Unit = typename Text::value_type;
+  const std::wstring_view all(rules);
+  // A large page has many thousands of short parts: each rule is measured first and then
+  // written straight into its room.
+  for (size_t at = 0; at < all.size();) {
+    size_t length = 0, end = at;
+    WalkPendingRule(
+        all, &end, lineEnd, [&](std::wstring_view text) { length += AsciiLength(text); }, [&](char) { ++length; });
+    const size_t start = out->size();
+    out->resize(start + length);
+    Unit* to = out->data() + start;
+    WalkPendingRule(
+        all, &at, lineEnd, [&](std::wstring_view text) { to = PutAscii(to, text); },
+        [&](char c) { *to++ = static_cast<Unit>(c); });
+    if (!handOver()) return false;
+  }
+  return true;
+}
+
+// The rules appended to `out`; `handOver()` after each rule answers false to stop. False
+// when the document cannot be read (before anything is appended) or when stopped.
+template <class Text, class HandOver = Whole>
 bool RulesInto(IKcXmlDocument* document, const char* lineEnd, Text* out, const std::wstring* pendingRules,
-               const GVCSSWaitingSelectors* waitingSelectors) {
+               const GVCSSWaitingSelectors* waitingSelectors, HandOver handOver = {}) {
   GVXmlRef<IKcXmlNode> root;
   if (!document || document->GetDocumentElement(root.out()) != S_OK || !root) return false;
-  // The waiting rules are most of a large page's: the text is made in the room for them.
-  if (pendingRules) out->reserve(out->size() + pendingRules->size() + 0x1000);
+  // The waiting rules are most of a large page's: a text made whole is made in the room
+  // for them.
+  if (pendingRules && std::is_same_v<HandOver, Whole>) out->reserve(out->size() + pendingRules->size() + 0x1000);
   Text line;
   for (GVXmlRef<IKcXmlNode> rule = First(root.get()); rule; rule = Next(rule.get())) {
     if (NameOf(rule.get()).view() != L"rule") continue;
@@ -203,15 +275,16 @@ bool RulesInto(IKcXmlDocument* document, const char* lineEnd, Text* out, const s
     line += '}';
     *out += line;
     AppendLiteral(out, lineEnd);
+    if (!handOver()) return false;
   }
-  if (pendingRules) PendingRulesInto(*pendingRules, lineEnd, out);
-  return true;
+  return !pendingRules || PendingRulesInto(*pendingRules, lineEnd, out, handOver);
 }
 
 }  // namespace
 
 void GVCSSWriter::FormatPendingRules(const std::wstring& rules, const char* lineEnd, std::string* out) {
-  PendingRulesInto(rules, lineEnd, out);
+  out->reserve(out->size() + rules.size());
+  PendingRulesInto(rules, lineEnd, out, Whole());
 }
 
 bool GVCSSWriter::FormatRules(IKcXmlDocument* document, const char* lineEnd, std::string* out,
@@ -230,6 +303,25 @@ int32_t GVCSSWriter::WriteToText(IKcXmlDocument* document, std::wstring* text, c
   }
   if (text) text->swap(rules);
   return S_OK;
+}
+
+int32_t GVCSSWriter::WriteInParts(IKcXmlDocument* document, size_t chunk, const GVCSSTextTaker& take,
+                                  const std::wstring* pendingRules, const GVCSSWaitingSelectors* waitingSelectors) {
+  // The text made so far is handed on once it is longer than `chunk`: a large page's
+  // rules are never all in one string.
+  std::wstring text;
+  int32_t stopped = S_OK;
+  auto handOver = [&] {
+    if (text.size() <= chunk) return true;
+    stopped = take(&text, false);
+    return stopped >= 0;
+  };
+  if (!RulesInto(document, "\n", &text, pendingRules, waitingSelectors, handOver)) {
+    if (stopped < 0) return stopped;
+    errorCode_ = GV_XHTML_MSG_CSS_FORMAT;
+    return E_FAIL;
+  }
+  return take(&text, true);
 }
 
 int32_t GVCSSWriter::WriteToFiles(IKcXmlDocument* document, const wchar_t* path, const wchar_t* secondPath,

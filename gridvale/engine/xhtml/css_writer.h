@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -25,6 +26,11 @@ bool gvXHTMLWriteFile(const wchar_t* path, const char* bytes, size_t size);
 // IKcXmlNode), the selectors that follow its selector elements, each ended by a zero.
 using GVCSSWaitingSelectors = std::unordered_map<const void*, std::wstring>;
 
+// Takes text of the rules as GVCSSWriter::WriteInParts makes them: what it uses it takes off
+// the front of `text`; `end` when the rules are complete. A negative status stops the
+// writing.
+using GVCSSTextTaker = std::function<int32_t(std::wstring* text, bool end)>;
+
 class GVCSSWriter {
  public:
   explicit GVCSSWriter(GVInstance* instance) : instance_(instance) {}
@@ -37,6 +43,13 @@ class GVCSSWriter {
   // (GVXHTML10::WaitingSelectors).
   int32_t WriteToText(IKcXmlDocument* document, std::wstring* text, const std::wstring* pendingRules = nullptr,
                       const GVCSSWaitingSelectors* waitingSelectors = nullptr);
+  // The rules WriteToText makes, handed to `take` whenever the text made so far is longer
+  // than `chunk` and once more at their end: 0; a negative status `take` answered; or
+  // E_FAIL with ErrorCode() set, before anything is handed on, when the document cannot
+  // be read.
+  int32_t WriteInParts(IKcXmlDocument* document, size_t chunk, const GVCSSTextTaker& take,
+                       const std::wstring* pendingRules = nullptr,
+                       const GVCSSWaitingSelectors* waitingSelectors = nullptr);
   // The rules into the file at `path` (lines ended by CR LF), the part past the split
   // point into `secondPath` when the file is longer than GV_CSS_SPLIT_SIZE; `secondUsed`
   // tells whether it was. 0, or E_FAIL with ErrorCode() set.

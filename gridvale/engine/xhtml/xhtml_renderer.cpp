@@ -46,6 +46,9 @@ constexpr uint32_t kEditNoSoftWrap = 0x8000000u;
 constexpr uint32_t kEditLeftText = 0x80000000u;
 constexpr size_t kControlNameSize = 423;
 constexpr size_t kBandNameSize = 255;
+// The rules' text a page's style elements take at a time (a style element holds about
+// 150000 characters).
+constexpr size_t kStyleTextChunk = 0x40000;
 
 int32_t Rows(const GVInstance* instance) {
   const int32_t rows = instance && instance->rowData ? gvItemRowCount(instance->rowData, 0) : 0;
@@ -288,10 +291,13 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
     // waiting as text are formatted from there.
     const bool embedded = TreeStyle(instance_) || args_->useResourceLocator || args_->cssPath.empty();
     if (embedded) {
-      std::wstring text;
-      if (css.WriteToText(writer->StyleDocument(), &text, &writer->PendingRules(), &writer->WaitingSelectors()) < 0)
+      // The style elements are made as the rules' text comes, a few pieces at a time.
+      writer->BeginStyleText((object + L"_stylesheet").c_str());
+      const GVCSSTextTaker take = [writer](std::wstring* text, bool end) { return writer->StyleText(text, end); };
+      if (css.WriteInParts(writer->StyleDocument(), kStyleTextChunk, take, &writer->PendingRules(),
+                           &writer->WaitingSelectors()) < 0 &&
+          css.ErrorCode())
         writer->ReportError(css.ErrorCode(), E_FAIL);
-      else writer->StyleElement(text.c_str(), (object + L"_stylesheet").c_str(), 0);
     } else {
       int second = 0;
       if (css.WriteToFiles(writer->StyleDocument(), args_->cssPath.c_str(), args_->css2Path.c_str(), &second,

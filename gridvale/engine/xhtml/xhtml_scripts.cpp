@@ -587,8 +587,8 @@ void GVXHTMLRenderer::WritePageScript() {
 void GVXHTMLRenderer::WriteRowScript() {
   fullRowScript_.clear();
   if (!args_ || !args_->writer || !instance_ || !templateArgs_) return;
+  // The rows' lines stay where EndRow wrote them; `body` takes what follows them.
   GVTextBuffer body = {};
-  KcTextBufAppend(&body, rowScript_.text ? rowScript_.text : L"", rowScript_.length);
   const GVTableData* data = instance_->rowData;
   const int32_t perDetail = instance_->rowsPerDetail > 0 ? instance_->rowsPerDetail : 1;
   const bool clientSide = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
@@ -671,7 +671,9 @@ void GVXHTMLRenderer::WriteRowScript() {
     KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
   }
 
-  fullRowScript_ = TextOf(body);
+  fullRowScript_.reserve(static_cast<size_t>(rowScript_.length) + static_cast<size_t>(body.length));
+  if (rowScript_.text) fullRowScript_.append(rowScript_.text, static_cast<size_t>(rowScript_.length));
+  if (body.text) fullRowScript_.append(body.text, static_cast<size_t>(body.length));
   KcTextBufFree(&body);
   const std::wstring id = object + L"_rowscript";
   const bool inlineScript = args_->inlineXmlData || args_->useResourceLocator;

@@ -818,20 +818,44 @@ int32_t GVXHTML10::StyleSheetLink(const wchar_t* href, const wchar_t* id) {
   return status < 0 ? status : InsertFirst(element.node());
 }
 
+size_t GVXHTML10::StylePieceLength(std::wstring_view rest) {
+  if (rest.size() <= kStylePiece) return rest.size();
+  const size_t feed = rest.rfind(L'\n', kStylePiece - 1);
+  return feed != std::wstring_view::npos ? feed + 1 : kStylePiece;
+}
+
+int32_t GVXHTML10::StylePiece(std::wstring_view piece, const wchar_t* id, IKcXmlNode* first) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"style", &element);
+  if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
+  if (status >= 0) status = Set(element.get(), L"type", L"text/css");
+  // The rules stand in a CDATA section behind CSS comments: an XML parser reads them
+  // there (a comment node would hide them from it), and an HTML parser skips the
+  // markers as comments. Our CSS text holds no "]]>".
+  GVXmlText open(L"/*"), close(L"*/");
+  GVXmlRef<IKcXmlNode> node;
+  if (status >= 0 &&
+      (page_->CreateTextNode(open.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
+    status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  if (status >= 0 && AppendCDATA(element.node(), {L"*/\r\n", piece, L"\r\n/*"}) < 0)
+    status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  if (status >= 0 &&
+      (page_->CreateTextNode(close.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
+    status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  if (status >= 0 && current_->InsertBefore(element.node(), first, nullptr) < 0)
+    status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  return status;
+}
+
 int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asText) {
   if (!css) return S_OK;
   GVXmlRef<IKcXmlNode> first;
   if (!asText && current_) current_->GetFirstChild(first.out());
   const std::wstring_view text(css);
-  std::wstring body;
   size_t at = 0;
   int32_t status = S_OK;
   while (at < text.size() && status >= 0) {
-    size_t length = text.size() - at;
-    if (length > kStylePiece) {
-      const size_t feed = text.rfind(L'\n', at + kStylePiece - 1);
-      length = feed != std::wstring::npos && feed >= at ? feed - at + 1 : kStylePiece;
-    }
+    const size_t length = StylePieceLength(text.substr(at));
     const std::wstring_view piece = text.substr(at, length);
     at += length;
     if (asText) {
@@ -841,30 +865,67 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
       raw_ += L"-->\r\n</style>\r\n";
       continue;
     }
-    if (!first) continue;
-    GVXmlRef<IKcXmlElement> element;
-    status = Create(L"style", &element);
     // Only the first piece carries the id: ids are unique on a page.
-    if (status >= 0 && Given(id) && at == length) status = Set(element.get(), L"id", id);
-    if (status >= 0) status = Set(element.get(), L"type", L"text/css");
-    // The rules stand in a CDATA section behind CSS comments: an XML parser reads them
-    // there (a comment node would hide them from it), and an HTML parser skips the
-    // markers as comments. Our CSS text holds no "]]>".
-    body.assign(L"*/\r\n");
-    body += piece;
-    body += L"\r\n/*";
-    GVXmlText open(L"/*"), close(L"*/");
-    BorrowedText section(body.c_str());
-    GVXmlRef<IKcXmlNode> node;
-    if (status >= 0 &&
-        (page_->CreateTextNode(open.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0 ||
-         page_->CreateCDATASection(section.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0 ||
-         page_->CreateTextNode(close.get(), node.out()) < 0 || element->AppendChild(node.get(), nullptr) < 0))
-      status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
-    if (status >= 0 && current_->InsertBefore(element.node(), first.get(), nullptr) < 0)
-      status = ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+    if (first) status = StylePiece(piece, at == length ? id : nullptr, first.get());
   }
   return status;
+}
+
+void GVXHTML10::BeginStyleText(const wchar_t* id) {
+  styleFirst_.Reset();
+  if (current_) current_->GetFirstChild(styleFirst_.out());
+  styleId_.assign(id ? id : L"");
+  stylePieces_ = 0;
+  styleEnded_ = false;
+}
+
+int32_t GVXHTML10::StyleText(std::wstring* text, bool end) {
+  if (!text) return E_POINTER;
+  if (styleEnded_) {
+    text->clear();
+    return S_OK;
+  }
+  // As StyleElement, which reads its CSS text up to a zero.
+  std::wstring_view rest(*text);
+  if (const size_t zero = rest.find(L'\0'); zero != std::wstring_view::npos) {
+    rest = rest.substr(0, zero);
+    end = true;
+    styleEnded_ = true;
+  }
+  size_t at = 0;
+  int32_t status = S_OK;
+  while (at < rest.size() && status >= 0 && (end || rest.size() - at > kStylePiece)) {
+    const size_t length = StylePieceLength(rest.substr(at));
+    if (styleFirst_)
+      status = StylePiece(rest.substr(at, length), stylePieces_ == 0 ? styleId_.c_str() : nullptr, styleFirst_.get());
+    ++stylePieces_;
+    at += length;
+  }
+  text->erase(0, styleEnded_ ? text->size() : at);
+  return status;
+}
+
+int32_t GVXHTML10::AppendCDATA(IKcXmlNode* parent, std::initializer_list<std::wstring_view> parts) {
+  if (!parent || !page_ || parts.size() > 4) return E_FAIL;
+  const wchar_t* texts[4] = {};
+  int lengths[4] = {};
+  int count = 0;
+  for (const std::wstring_view part : parts) {
+    if (part.size() > static_cast<size_t>(INT32_MAX / 4)) return E_FAIL;
+    texts[count] = part.data();
+    lengths[count++] = static_cast<int>(part.size());
+  }
+  const HRESULT status = KcXmlInsertCDATAMarkup(parent, nullptr, texts, lengths, count);
+  if (status != E_FAIL) return status < 0 ? status : S_OK;
+  // A character XML cannot hold: the section stands as its node, on which the page's
+  // write fails.
+  std::wstring text;
+  for (const std::wstring_view part : parts) text += part;
+  BorrowedText section(text.c_str());
+  GVXmlRef<IKcXmlNode> node;
+  if (page_->CreateCDATASection(section.get(), node.out()) < 0 || parent->AppendChild(node.get(), nullptr) < 0)
+    return E_FAIL;
+  return S_OK;
 }
 
 int32_t GVXHTML10::BeginScript(const wchar_t* type, const wchar_t* src, const wchar_t* id) {
@@ -880,13 +941,19 @@ int32_t GVXHTML10::EndScript(const wchar_t* body) {
   if (Given(body) && page_ && current_) {
     // The body stands in CDATA sections behind a script comment; "]]>" inside it is split
     // over two sections.
-    std::wstring text = L"\r\n";
-    text += body;
-    text += L"\r\n//";
     GVXmlText lead(L"//");
     GVXmlRef<IKcXmlNode> node;
     if (page_->CreateTextNode(lead.get(), node.out()) < 0 || AppendNode(node.get()) < 0)
       return ReportError(GV_XHTML_MSG_CDATA, E_FAIL);
+    // Outside a region written as markup the sections are written at once, as the
+    // document's writer writes them.
+    if (!markup_ || markupOpen_ == 0) {
+      if (AppendCDATA(current_.get(), {L"\r\n", body, L"\r\n//"}) < 0) return ReportError(GV_XHTML_MSG_CDATA, E_FAIL);
+      return End();
+    }
+    std::wstring text = L"\r\n";
+    text += body;
+    text += L"\r\n//";
     size_t at = 0;
     while (at <= text.size()) {
       const size_t end = text.find(L"]]>", at);
@@ -999,9 +1066,17 @@ void GVXHTML10::AppendUrlEncoded(GVTextBuffer* out, const wchar_t* text) {
 
 void GVXHTML10::AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text) {
   if (!out || !text) return;
-  for (const wchar_t* p = text; *p; ++p) {
+  // Runs of characters that stand as they are go in at once.
+  const wchar_t* run = text;
+  for (const wchar_t* p = text;; ++p) {
     const wchar_t c = *p;
+    const bool plain = c >= 0x20 && c < 0x7F && c != L'\\' && c != L'"' && c != L'\'' && c != L'<';
+    if (plain) continue;
+    if (p > run) KcTextBufAppend(out, run, static_cast<int>(p - run));
+    run = p + 1;
     switch (c) {
+      case 0:
+        return;
       case L'\\':
         KcTextBufAppend(out, L"\\\\", 2);
         continue;
@@ -1023,13 +1098,9 @@ void GVXHTML10::AppendScriptEscaped(GVTextBuffer* out, const wchar_t* text) {
       default:
         break;
     }
-    if (c < 0x20 || c >= 0x7F) {
-      wchar_t code[8];
-      swprintf(code, 8, L"\\u%04X", static_cast<unsigned>(c));
-      KcTextBufAppend(out, code, 6);
-    } else {
-      KcTextBufAppendChar(out, c);
-    }
+    wchar_t code[8];
+    swprintf(code, 8, L"\\u%04X", static_cast<unsigned>(c));
+    KcTextBufAppend(out, code, 6);
   }
 }
 

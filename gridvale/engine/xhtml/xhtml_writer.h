@@ -13,6 +13,7 @@
 #include <stdint.h>
 #include <wchar.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -282,6 +283,12 @@ class GVXHTML10 {
   // The CSS text in "style" elements of at most 150000 characters each (cut after a line
   // feed), as elements before the current node's first child or, `asText`, as raw text.
   int32_t StyleElement(const wchar_t* css, const wchar_t* id, int asText);
+  // The same elements made as the CSS text comes: BeginStyleText takes the place (before
+  // the current node's first child) and the id; StyleText makes the elements of the
+  // pieces `text` holds whole (all of it once `end`) and takes them off its front. It
+  // suits GVCSSWriter::WriteInParts.
+  void BeginStyleText(const wchar_t* id);
+  int32_t StyleText(std::wstring* text, bool end);
   int32_t BeginScript(const wchar_t* type, const wchar_t* src, const wchar_t* id);
   // Ends the script element; a body goes in as a CDATA section inside a script comment.
   int32_t EndScript(const wchar_t* body);
@@ -378,6 +385,14 @@ class GVXHTML10 {
                         GVTextStyle* style, const wchar_t* className, const wchar_t* readOnlyGroup);
   // Inserts before the child that was first in the current node (nowhere when none).
   int32_t InsertFirst(IKcXmlNode* node);
+  // Appends to `parent` a CDATA section of the parts (at most four) joined, made as its
+  // written markup (as a node when the text holds a character XML cannot hold): 0, or a
+  // negative status.
+  int32_t AppendCDATA(IKcXmlNode* parent, std::initializer_list<std::wstring_view> parts);
+  // The length of the next "style" element's piece of the CSS text `rest`.
+  static size_t StylePieceLength(std::wstring_view rest);
+  // A "style" element of the piece before `first` (with `id` when given).
+  int32_t StylePiece(std::wstring_view piece, const wchar_t* id, IKcXmlNode* first);
   // --- the style document ---
   int32_t AddCssDeclaration(const wchar_t* name, const wchar_t* value);
   int32_t AddClassRule(IKcXmlElement* element, GVTextStyle* style, const wchar_t* className, int* existing);
@@ -405,6 +420,10 @@ class GVXHTML10 {
   GVXHTMLClassTable* classes_;
   bool ownsClasses_;
   std::wstring raw_;
+  GVXmlRef<IKcXmlNode> styleFirst_;  // BeginStyleText's place
+  std::wstring styleId_;
+  int32_t stylePieces_ = 0;
+  bool styleEnded_ = false;
   std::wstring pendingRules_;
   std::unordered_map<const void*, std::wstring> waitingSelectors_;
   std::vector<GVXmlRef<IKcXmlNode>> waitingRules_;  // the rules of waitingSelectors_, in order

@@ -534,6 +534,44 @@ KCAPI HRESULT KcXmlAppendEmptyElement(IKcXmlNode* parent, const wchar_t* name, c
   }
 }
 
+KCAPI HRESULT KcXmlInsertCDATAMarkup(IKcXmlNode* parent, IKcXmlNode* before, const wchar_t* const* parts,
+                                     const int* lengths, int count) {
+  XmlNode* node = XmlNode::From(parent);
+  XmlNode* reference = before ? XmlNode::From(before) : nullptr;
+  if (!node || node->type != KC_XML_ELEMENT || (before && (!reference || reference->parent != node)) || count < 0 ||
+      (count > 0 && !parts))
+    return E_INVALIDARG;
+  XmlNode* markup = nullptr;
+  try {
+    std::wstring_view few[4];
+    std::vector<std::wstring_view> many;
+    if (count > 4) many.resize(static_cast<size_t>(count));
+    std::wstring_view* views = count > 4 ? many.data() : few;
+    size_t size = 0;
+    for (int i = 0; i < count; ++i) {
+      const int length = lengths ? lengths[i] : -1;
+      if (!parts[i] && length != 0) return E_INVALIDARG;
+      views[i] = !parts[i]    ? std::wstring_view()
+                 : length < 0 ? std::wstring_view(parts[i])
+                              : std::wstring_view(parts[i], static_cast<size_t>(length));
+      size += views[i].size();
+    }
+    markup = new XmlNode(KC_XML_MARKUP, std::wstring_view(), std::wstring_view());
+    // The section is written into the node's own text: a CR costs 16 more characters.
+    markup->value.reserve(size + size / 32 + 16);
+    std::wstring failure;
+    if (!kcXmlWriteCdata(views, static_cast<size_t>(count), &markup->value, &failure)) {
+      markup->Release();
+      return E_FAIL;
+    }
+  } catch (...) {
+    if (markup) markup->Release();
+    return E_OUTOFMEMORY;
+  }
+  node->Link(markup, reference);  // the parent takes the markup's one reference
+  return S_OK;
+}
+
 struct KcXmlMarkup {
   XmlNode* parent;  // one reference
   XmlMarkupWriter writer;

@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <stdio.h>
 #include <wchar.h>
 
@@ -163,6 +167,10 @@ class Writer {
   bool EmptyElement(std::wstring_view name, const std::wstring_view* texts, size_t count);
   // A text node's value, or an attribute's value, as it stands escaped.
   bool Escaped(std::wstring_view text, bool attribute) { return Put(text, attribute ? kAttribute : kText); }
+  // A CDATA node of the value; of the parts' joined text when no "]]>" or surrogate pair
+  // stands across two of them.
+  bool Cdata(std::wstring_view value) { return Cdata(&value, 1); }
+  bool Cdata(const std::wstring_view* parts, size_t count);
   static bool IsBlank(const XmlNode& node) { return Blank(node); }
 
  private:
@@ -195,21 +203,35 @@ class Writer {
 };
 
 // Printable ASCII other than the markup characters.
-constexpr auto kStandsAsItIs = [] {
-  std::array<bool, 0x80> plain{};
-  for (int c = 0x20; c <= 0x7E; ++c) plain[c] = c != L'&' && c != L'<' && c != L'>' && c != L'"';
-  return plain;
-}();
+bool plainUnit(wchar_t c) { return c >= 0x20 && c <= 0x7E && c != L'&' && c != L'<' && c != L'>' && c != L'"'; }
+
+// The number of plain units `text` starts with, eight at a time where it can.
+size_t plainRun(const wchar_t* text, size_t size) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  // Compared as signed, units from 0x8000 up are below the blank.
+  const __m128i blank = _mm_set1_epi16(0x20), tilde = _mm_set1_epi16(0x7E);
+  const __m128i amp = _mm_set1_epi16(L'&'), lt = _mm_set1_epi16(L'<'), gt = _mm_set1_epi16(L'>');
+  const __m128i quote = _mm_set1_epi16(L'"');
+  for (; at + 8 <= size; at += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    __m128i stop = _mm_or_si128(_mm_cmplt_epi16(units, blank), _mm_cmpgt_epi16(units, tilde));
+    stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi16(units, amp), _mm_cmpeq_epi16(units, lt)));
+    stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi16(units, gt), _mm_cmpeq_epi16(units, quote)));
+    const int mask = _mm_movemask_epi8(stop);
+    if (mask) return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 2);
+  }
+#endif
+  while (at < size && plainUnit(text[at])) ++at;
+  return at;
+}
 
 bool Writer::Put(std::wstring_view text, Where where) {
   size_t at = 0;
   while (at < text.size()) {
     // A run of printable ASCII other than the markup characters stands as it is in
     // every place and every encoding: it goes in whole.
-    size_t run = at;
-    const wchar_t* units = text.data();
-    const size_t size = text.size();
-    while (run < size && static_cast<unsigned>(units[run]) < 0x80 && kStandsAsItIs[units[run]]) ++run;
+    const size_t run = at + plainRun(text.data() + at, text.size() - at);
     if (run > at) {
       out_.append(text.data() + at, run - at);
       at = run;
@@ -320,18 +342,8 @@ bool Writer::Leaf(const XmlNode& node) {
   switch (node.type) {
     case KC_XML_TEXT:
       return Put(node.value, kText);
-    case KC_XML_CDATA: {
-      out_ += L"<![CDATA[";
-      // "]]>" would end the section: split it over two sections.
-      std::wstring_view rest = node.value;
-      for (size_t end; (end = rest.find(L"]]>")) != std::wstring_view::npos; rest.remove_prefix(end + 2)) {
-        if (!Put(rest.substr(0, end + 2), kCdata)) return false;
-        out_ += L"]]><![CDATA[";
-      }
-      if (!Put(rest, kCdata)) return false;
-      out_ += L"]]>";
-      return true;
-    }
+    case KC_XML_CDATA:
+      return Cdata(node.value);
     case KC_XML_COMMENT: {
       // "--" may not stand in a comment, nor "-" at its end.
       std::wstring text;
@@ -389,6 +401,21 @@ bool Writer::Leaf(const XmlNode& node) {
     default:
       return true;  // entities and notations live in the internal subset text
   }
+}
+
+bool Writer::Cdata(const std::wstring_view* parts, size_t count) {
+  out_ += L"<![CDATA[";
+  for (size_t i = 0; i < count; ++i) {
+    // "]]>" would end the section: split it over two sections.
+    std::wstring_view rest = parts[i];
+    for (size_t end; (end = rest.find(L"]]>")) != std::wstring_view::npos; rest.remove_prefix(end + 2)) {
+      if (!Put(rest.substr(0, end + 2), kCdata)) return false;
+      out_ += L"]]><![CDATA[";
+    }
+    if (!Put(rest, kCdata)) return false;
+  }
+  out_ += L"]]>";
+  return true;
 }
 
 bool Writer::StartTag(const XmlNode& element, bool empty) {
@@ -682,6 +709,26 @@ bool kcXmlWriteEmptyElement(std::wstring_view name, const std::wstring_view* tex
   TextSink text(out);
   Writer writer(request, text, *failure);
   return writer.EmptyElement(name, texts, count);
+}
+
+bool kcXmlWriteCdata(const std::wstring_view* parts, size_t count, XmlText* out, std::wstring* failure) {
+  const XmlWriteRequest request;
+  TextSink text(out);
+  Writer writer(request, text, *failure);
+  // A "]]>" or a surrogate pair across two parts is only found in their joined text: a
+  // part ending with "]" or a high surrogate ends where the next one goes on.
+  const std::wstring_view* last = nullptr;
+  for (size_t i = 0; i < count; ++i) {
+    if (parts[i].empty()) continue;
+    const wchar_t end = last ? last->back() : 0;
+    if (end == L']' || (end >= 0xD800 && end <= 0xDBFF)) {
+      std::wstring joined;
+      for (size_t k = 0; k < count; ++k) joined.append(parts[k]);
+      return writer.Cdata(joined);
+    }
+    last = &parts[i];
+  }
+  return writer.Cdata(parts, count);
 }
 
 bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure) {

@@ -52,6 +52,12 @@ bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, GVTextBuffe
 bool kcXmlWriteEmptyElement(std::wstring_view name, const std::wstring_view* texts, size_t count,
                             const XmlWriteRequest& request, std::wstring* out, std::wstring* failure);
 
+// A CDATA node of the parts' joined text appended to `out` as the writer writes it without
+// an encoding ("]]>" split over two sections, a CR referenced between them). False, with
+// the reason in `failure` and part of the text in `out`, when the text holds a character
+// XML cannot hold. Throws std::bad_alloc.
+bool kcXmlWriteCdata(const std::wstring_view* parts, size_t count, XmlText* out, std::wstring* failure);
+
 // Writes bytes to a new file (replacing one); false with the reason in `failure`.
 bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure);
 

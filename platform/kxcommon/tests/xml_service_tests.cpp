@@ -372,6 +372,86 @@ int typeOf(IKcXmlNode* node) {
   return type;
 }
 
+TEST_F(Fixture, WritesACDATASectionMadeAsMarkupAsItsNode) {
+  // Each value stands in <a><s>/*[section]*/</s><b/></a>, once as a CDATA node and then
+  // made as markup: whole before the closing text, whole in an element not yet placed,
+  // and cut in two at every place (a "]]>" or a surrogate pair across the cut among them).
+  const std::wstring values[] = {L"",        L"plain text", L"*/\r\n.a{x:1}\n.b{y:2}\r\n/*", L"x]]>y", L"]]>]]>",
+                                 L"ends ]]", L"\r",         L"\u00e9 \U0001F600 <&>\t\""};
+  for (const std::wstring& value : values) {
+    SCOPED_TRACE(testing::Message() << "value of " << value.size() << " units");
+    std::wstring written[2];  // the document with the CDATA node
+    for (size_t way = 0; way < value.size() + 4; ++way) {
+      SCOPED_TRACE(testing::Message() << "way " << way);
+      ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
+      Ref<IKcXmlNode> root, style = element(L"s"), open, close;
+      ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+      ASSERT_EQ(doc->CreateTextNode(Str(L"/*"), &open), S_OK);
+      ASSERT_EQ(doc->CreateTextNode(Str(L"*/"), &close), S_OK);
+      ASSERT_EQ(style->AppendChild(open.get(), nullptr), S_OK);
+      const wchar_t* whole = value.c_str();
+      if (way == 0) {
+        Ref<IKcXmlNode> section;
+        ASSERT_EQ(doc->CreateCDATASection(Str(value), &section), S_OK);
+        ASSERT_EQ(style->AppendChild(section.get(), nullptr), S_OK);
+        ASSERT_EQ(style->AppendChild(close.get(), nullptr), S_OK);
+      } else if (way == 2) {
+        ASSERT_EQ(KcXmlInsertCDATAMarkup(style.get(), nullptr, &whole, nullptr, 1), S_OK);
+        ASSERT_EQ(style->AppendChild(close.get(), nullptr), S_OK);
+      } else {
+        ASSERT_EQ(root->AppendChild(style.get(), nullptr), S_OK);
+        ASSERT_EQ(style->AppendChild(close.get(), nullptr), S_OK);
+        const size_t cut = way == 1 ? value.size() : way - 3;
+        const wchar_t* parts[2] = {value.data(), value.data() + cut};
+        const int lengths[2] = {static_cast<int>(cut), static_cast<int>(value.size() - cut)};
+        ASSERT_EQ(KcXmlInsertCDATAMarkup(style.get(), close.get(), parts, lengths, 2), S_OK);
+      }
+      if (way == 0 || way == 2) {
+        ASSERT_EQ(root->AppendChild(style.get(), nullptr), S_OK);
+      }
+      ASSERT_EQ(root->AppendChild(element(L"b").get(), nullptr), S_OK);
+      Ref<IKcXmlNode> middle;
+      ASSERT_EQ(open->GetNextSibling(&middle), S_OK);
+      EXPECT_EQ(typeOf(middle.get()), way == 0 ? KC_XML_CDATA : KC_XML_MARKUP);
+      for (int indent = 0; indent < 2; ++indent) {
+        if (way == 0) {
+          written[indent] = write(indent);
+        } else {
+          EXPECT_EQ(write(indent), written[indent]) << "indent " << indent;
+        }
+      }
+    }
+  }
+  // What the service refuses leaves the element as it was.
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root, stranger = element(L"c");
+  ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+  const std::wstring before = write(1);
+  const wchar_t* control[] = {L"\x01"};
+  const wchar_t* halves[] = {L"a\xD800", L"b"};  // a high surrogate without its low one
+  const wchar_t* plain[] = {L"x"};
+  const wchar_t* missing[] = {L"x", nullptr};
+  const int two[] = {1, 2};
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, control, nullptr, 1), E_FAIL);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, halves, nullptr, 2), E_FAIL);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), stranger.get(), plain, nullptr, 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, missing, two, 2), E_INVALIDARG);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, plain, nullptr, -1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, nullptr, nullptr, 1), E_INVALIDARG);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(nullptr, nullptr, plain, nullptr, 1), E_INVALIDARG);
+  Ref<IKcXmlNode> text;
+  ASSERT_EQ(doc->CreateTextNode(Str(L"t"), &text), S_OK);
+  EXPECT_EQ(KcXmlInsertCDATAMarkup(text.get(), nullptr, plain, nullptr, 1), E_INVALIDARG);
+  Ref<IKcXmlNode> child;
+  EXPECT_EQ(root->GetFirstChild(&child), S_FALSE);
+  EXPECT_EQ(write(1), before);
+  // No parts, or a null part of no length, are an empty section.
+  const int none[] = {0};
+  ASSERT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, nullptr, nullptr, 0), S_OK);
+  ASSERT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, missing + 1, none, 1), S_OK);
+  EXPECT_EQ(write(0), L"<a><![CDATA[]]><![CDATA[]]></a>");
+}
+
 TEST_F(Fixture, WritesAnElementInPlaceAsItsDocumentWritesIt) {
   struct Case {
     int indent;
@@ -876,6 +956,58 @@ TEST_F(Fixture, BreaksUpDoubleHyphensInComments) {
   IKcString* content = nullptr;
   back->GetTextContent(&content);
   EXPECT_EQ(take(content), L"1]]>2");
+}
+
+TEST_F(Fixture, EscapesEachCharacterWhereverItStandsInALongText) {
+  // One unit among plain ones, at every place of a text longer than two blocks of eight,
+  // as an attribute value, a text and a CDATA section; null forms: the unit as it is.
+  struct Case {
+    wchar_t unit;
+    const wchar_t *text, *attribute, *cdata;
+    bool fails;
+  };
+  const Case cases[] = {{L'&', L"&amp;", L"&amp;", nullptr, false},
+                        {L'<', L"&lt;", L"&lt;", nullptr, false},
+                        {L'>', L"&gt;", L"&gt;", nullptr, false},
+                        {L'"', nullptr, L"&quot;", nullptr, false},
+                        {L'\r', L"&#xD;", L"&#xD;", L"]]>&#xD;<![CDATA[", false},
+                        {L'\n', nullptr, L"&#xA;", nullptr, false},
+                        {L'\t', nullptr, L"&#x9;", nullptr, false},
+                        {L' ', nullptr, nullptr, nullptr, false},
+                        {L'~', nullptr, nullptr, nullptr, false},
+                        {L'\x7F', nullptr, nullptr, nullptr, false},
+                        {L'\xE9', nullptr, nullptr, nullptr, false},
+                        {L'\xFFFD', nullptr, nullptr, nullptr, false},
+                        {L'\x1F', nullptr, nullptr, nullptr, true},
+                        {L'\xFFFE', nullptr, nullptr, nullptr, true}};
+  const size_t length = 21;
+  for (const Case& c : cases)
+    for (size_t at = 0; at < length; ++at) {
+      SCOPED_TRACE(testing::Message() << "unit " << static_cast<unsigned>(c.unit) << " at " << at);
+      std::wstring value(length, L'x');
+      value[at] = c.unit;
+      ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
+      Ref<IKcXmlNode> root, text, section;
+      ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+      Ref<IKcXmlElement> element;
+      as(root.get(), IID_IKcXmlElement, element);
+      ASSERT_EQ(element->SetAttribute(Str(L"v"), Str(value)), S_OK);
+      ASSERT_EQ(doc->CreateTextNode(Str(value), &text), S_OK);
+      ASSERT_EQ(doc->CreateCDATASection(Str(value), &section), S_OK);
+      ASSERT_EQ(root->AppendChild(text.get(), nullptr), S_OK);
+      ASSERT_EQ(root->AppendChild(section.get(), nullptr), S_OK);
+      IKcString* out = nullptr;
+      if (c.fails) {
+        EXPECT_EQ(doc->WriteToString(0, nullptr, &out), E_FAIL);
+        EXPECT_EQ(out, nullptr);
+        continue;
+      }
+      auto form = [&](const wchar_t* escaped) {
+        return value.substr(0, at) + (escaped ? std::wstring(escaped) : std::wstring(1, c.unit)) + value.substr(at + 1);
+      };
+      EXPECT_EQ(write(),
+                L"<a v=\"" + form(c.attribute) + L"\">" + form(c.text) + L"<![CDATA[" + form(c.cdata) + L"]]></a>");
+    }
 }
 
 TEST_F(Fixture, RefusesWhatCannotBeWritten) {

@@ -83,6 +83,9 @@ TEST(XHTMLWriter, EscapesTexts) {
       {GVXHTML10::EscapeMarkup, L"a &amp; b & c <d> \"e\"", L"a &amp; b &amp; c &lt;d&gt; &quot;e&quot;"},
       {GVXHTML10::AppendUrlEncoded, L"a b/c\u00E9", L"a%20b%2Fc\u00E9"},
       {GVXHTML10::AppendScriptEscaped, L"</script>'\"\\\r\n\u00E9", L"\\x3C/script>\\'\\\"\\\\\\r\\n\\u00E9"},
+      {GVXHTML10::AppendScriptEscaped, L"", L""},
+      {GVXHTML10::AppendScriptEscaped, L"plain text ~", L"plain text ~"},
+      {GVXHTML10::AppendScriptEscaped, L"\ta\x1F\x7F b<", L"\\u0009a\\u001F\\u007F b\\x3C"},
   };
   for (const auto& c : cases) {
     GVTextBuffer out = {};
@@ -345,6 +348,49 @@ TEST(XHTMLWriter, BordersCursorsAndTheDummyFont) {
             L".d{position:absolute;}\n");
 }
 
+// A page's style elements made as the rules' text comes are the ones made of the whole
+// text: pieces cut after a line, and one line (a class rule's 16,000 selectors) longer
+// than a piece cut where the piece is full.
+TEST(CSSWriter, StyleElementsMadeAsTheRulesComeAreTheWholeTextsOnes) {
+  Service xml;
+  std::wstring whole;
+  for (const size_t chunk : {size_t(0), size_t(150001), size_t(400000), size_t(1) << 30}) {
+    SCOPED_TRACE(testing::Message() << "chunk " << chunk);
+    GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+    ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+    ASSERT_EQ(writer.BeginStyleSheet(), 0);
+    GVTextStyle style = PlainStyle();
+    for (int i = 0; i < 16000; ++i) {
+      style.x = i % 7;
+      ASSERT_EQ(writer.TextField((L"control_" + std::to_wstring(i)).c_str(), 0, 0, L"v", &style, nullptr, nullptr), 0);
+    }
+    GVCSSWriter css(nullptr);
+    if (chunk == 0) {
+      std::wstring text;
+      ASSERT_EQ(css.WriteToText(writer.StyleDocument(), &text, &writer.PendingRules(), &writer.WaitingSelectors()), 0);
+      ASSERT_EQ(writer.StyleElement(text.c_str(), L"o_stylesheet", 0), 0);
+    } else {
+      writer.BeginStyleText(L"o_stylesheet");
+      const GVCSSTextTaker take = [&](std::wstring* text, bool end) { return writer.StyleText(text, end); };
+      ASSERT_EQ(
+          css.WriteInParts(writer.StyleDocument(), chunk, take, &writer.PendingRules(), &writer.WaitingSelectors()), 0);
+    }
+    GVTextBuffer page = {};
+    ASSERT_EQ(writer.Finish(&page), 0);
+    const std::wstring text = BufferText(&page);
+    if (chunk == 0) {
+      whole = text;
+      size_t styles = 0;
+      for (size_t at = 0; (at = text.find(L"<style ", at)) != std::wstring::npos; ++at) ++styles;
+      EXPECT_GT(styles, 5u);
+      EXPECT_EQ(text.find(L"<style id=\"o_stylesheet\" type=\"text/css\">/*<![CDATA[*/]]>&#xD;<![CDATA[\n.control_0,"),
+                text.find(L"<style "));
+    } else {
+      EXPECT_EQ(text, whole);
+    }
+  }
+}
+
 TEST(CSSWriter, SplitsALargeStyleSheetAfterALine) {
   Service xml;
   TempFolder folder(L"split");
@@ -383,8 +429,9 @@ std::wstring Records(const wchar_t (&text)[N]) {
   return std::wstring(text, N - 1);
 }
 
-// Waiting rules as lines: ASCII runs as they are, other characters as six-digit CSS
-// escapes, a surrogate pair as its one code point.
+// Waiting rules as lines, in a file's bytes and in a page's text: ASCII runs as they are,
+// other characters as six-digit CSS escapes, a surrogate pair as its one code point; a
+// record cut short ends with empty parts.
 TEST(CSSWriter, FormatsWaitingRulesAsAsciiLines) {
   const struct {
     std::wstring rules;
@@ -398,11 +445,23 @@ TEST(CSSWriter, FormatsWaitingRulesAsAsciiLines) {
        ".caf\\0000E9{font-family:\\0000C5ngstr\\0000F6m x;top:0;}\r\n"},
       {Records(L"\x00#e\0\x01#s\U0001F600\0content\0\U0001F600\u4E2Dz\0"),
        "#e{}\r\n#s\\01F600{content:\\01F600\\004E2Dz;}\r\n"},
+      {Records(L"\x01#h\xD800\0x\0\xDC00y\xD800\0"), "#h\\00D800{x:\\00DC00y\\00D800;}\r\n"},
+      {Records(L"\x02#t\0a\0"), "#t{a:;:;}\r\n"},
   };
+  Service xml;
+  GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(writer.BeginStyleSheet(), 0);
+  GVCSSWriter css(nullptr);
   for (const auto& c : cases) {
     std::string out = "before\r\n";
     GVCSSWriter::FormatPendingRules(c.rules, "\r\n", &out);
     EXPECT_EQ(out, "before\r\n" + c.text);
+    std::wstring text, want;
+    ASSERT_EQ(css.WriteToText(writer.StyleDocument(), &text, &c.rules, nullptr), 0);
+    for (char unit : c.text)
+      if (unit != '\r') want += static_cast<wchar_t>(unit);
+    EXPECT_EQ(text, want);
   }
 }
 

@@ -438,6 +438,17 @@ KCAPI HRESULT KcXmlWriteInPlace(IKcXmlElement* element, int indent);
 // given twice; E_FAIL, with nothing appended, when a value holds a character XML cannot hold.
 KCAPI HRESULT KcXmlAppendEmptyElement(IKcXmlNode* parent, const wchar_t* name, const wchar_t* const* attributes,
                                       int count);
+// Inserts into the element `parent`, before its child `before` (null: after its last
+// child), a KC_XML_MARKUP node holding a CDATA section of the `count` parts joined (part i
+// of lengths[i] characters, or up to its zero when that is negative or `lengths` null) as
+// the document's writer writes such a CDATA node without an encoding: a large section that
+// is only ever written is then made once, as its text. The element may stand in its
+// document or not yet. S_OK; E_INVALIDARG for a parent that is not an element the service
+// made, a `before` that is not its child, a negative count, or a null part with a length
+// other than 0; E_FAIL, with nothing inserted, when the text holds a character XML cannot
+// hold (a CDATA node of it would fail the document's write); E_OUTOFMEMORY.
+KCAPI HRESULT KcXmlInsertCDATAMarkup(IKcXmlNode* parent, IKcXmlNode* before, const wchar_t* const* parts,
+                                     const int* lengths, int count);
 // A writer of markup for a part of a document that is only ever written: one element
 // with its content, written step by step as the document's writer writes the same nodes
 // appended to the element `parent` (with `indent`, at the parent's depth and with the
