@@ -23,6 +23,7 @@ constexpr int kButton = 14;
 constexpr int kButtonRoom = 18;
 constexpr int kStartHeight = 13;
 constexpr int kDeferAbove = 50;
+constexpr size_t kRowsReserved = 32;
 const wchar_t kClassName[] = L"KX_PropertyListClass170";
 int g_lists = 0;
 
@@ -218,6 +219,8 @@ HRESULT CKX_PropertyList::NewGroup(const std::wstring& name, Group** out) {
   *out = nullptr;
   auto group = std::make_unique<Group>();
   group->name = name;
+  // Room for the rows of a usual page, made once.
+  group->rows.reserve(kRowsReserved);
   // A list off the screen holds its new tab items back: adding each costs the tab control
   // a layout of all its items, and nothing shows them until the control is asked again.
   const bool holdTab = !IsWindowVisible(tabs_.window);
