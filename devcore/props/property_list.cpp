@@ -225,7 +225,9 @@ HRESULT CKX_PropertyList::NewGroup(const std::wstring& name, Group** out) {
   // a layout of all its items, and nothing shows them until the control is asked again.
   const bool holdTab = !IsWindowVisible(tabs_.window);
   tabs_.holding = 1;
-  const int count = TabCtrl_GetItemCount(tabs_.window) + static_cast<int>(tabs_.heldTabs.size());
+  // A control the list emptied, with no item inserted since, is not asked for its count.
+  const int count =
+      (tabs_.knownEmpty ? 0 : TabCtrl_GetItemCount(tabs_.window)) + static_cast<int>(tabs_.heldTabs.size());
   tabs_.holding = 0;
   if (holdTab) {
     tabs_.heldTabs.push_back(name);
@@ -1096,6 +1098,7 @@ STDMETHODIMP CKX_PropertyList::Clear() {
   tabs_.heldTabs.clear();
   tabs_.selectFirstHeld = 0;
   TabCtrl_DeleteAllItems(tabs_.window);
+  tabs_.knownEmpty = 1;
   InvalidateRect(tabs_.window, nullptr, TRUE);
   return S_OK;
 }

@@ -102,6 +102,9 @@ class CGroupUI : public KXWnd {
   std::vector<std::wstring> heldTabs;
   int selectFirstHeld = 0;
   int holding = 0;
+  // The control has no tab items: it was made or emptied by the list and no item has been
+  // inserted since (each message to it is a round trip to the window system).
+  int knownEmpty = 1;
 
  private:
   CKX_PropertyList* list_;

@@ -306,6 +306,12 @@ TEST_F(PropsTest, TabsReadTheSameOnAndOffTheScreen) {
     add(L"d", L"Text");
     add(L"e", L"Data");
     EXPECT_EQ(list->Clear(), S_OK);
+    lines.push_back(tabsOf(tabs));
+    // An item the list did not make is counted before the list's next tabs.
+    TCITEMW other{};
+    other.mask = TCIF_TEXT;
+    other.pszText = const_cast<wchar_t*>(L"Other");
+    SendMessageW(tabs, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&other));
     add(L"f", L"Font");
     add(L"g", L"Data");
     if (!shown) ShowWindow(frame_, SW_SHOW);
@@ -314,7 +320,7 @@ TEST_F(PropsTest, TabsReadTheSameOnAndOffTheScreen) {
   }
   EXPECT_EQ(seen[0], seen[1]);
   EXPECT_EQ(seen[1], (std::vector<std::wstring>{L"3 0 Data Axis Text", L"2 0 Data Text", L"3 0 Data Axis Text", L"0 -1",
-                                                L"2 0 Font Data"}));
+                                                L"0 -1", L"3 0 Other Font Data"}));
 }
 
 // A picture row keeps an edit field a few characters wide in narrow rows and grid cells:
