@@ -520,7 +520,7 @@ void CKX_PropertyList::ShiftBelow(Group* group, size_t index, int delta) {
 int CKX_PropertyList::Measure(const std::wstring& text) const { return text.empty() ? 0 : TextExtent(font_, text).cx; }
 
 int CKX_PropertyList::LabelWidth(RowRecord& record) const {
-  if (record.labelWidth < 0) record.labelWidth = Measure(record.label);
+  if (record.labelWidth < 0) record.labelWidth = record.label ? Measure(record.label) : 0;
   return record.labelWidth;
 }
 
@@ -613,13 +613,13 @@ bool CKX_PropertyList::Locate(IUnknown* row, Group** group, size_t* index) const
 HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX_Property** out, bool deferred) {
   if (out) *out = nullptr;
   if (!nameObject) return E_INVALIDARG;
-  const std::wstring name = Text(nameObject);
+  std::wstring name = Text(nameObject);
   if (names_.count(name)) return E_INVALIDARG;
   const wchar_t* descriptionText = nullptr;
   if (!description || FAILED(description->GetText(&descriptionText)) || !descriptionText) descriptionText = L"";
   // A description read for a row of this name before gives its pairs again; a row's bag
   // reads them until the row changes it.
-  std::shared_ptr<const SharedDescription> shared = descriptions_.Find(name, descriptionText);
+  std::shared_ptr<const SharedDescription> shared = descriptions_.Find(name, description, descriptionText);
   if (!shared) {
     IKcPropBag* parsed = nullptr;
     if (FAILED(ParseDescription(descriptionText, &parsed)) && FAILED(KcPropBagCreate(&parsed))) return E_OUTOFMEMORY;
@@ -639,12 +639,12 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     if (!BagText(read.get(), L"label")) read->SetValue(L"label", name.c_str());
     if (!BagText(read.get(), L"help")) read->SetValue(L"help", name.c_str());
     if (FAILED(ReadDescription(read.get(), derived, &shared))) return E_OUTOFMEMORY;
-    if (!sessionType) descriptions_.Keep(name, descriptionText, shared);
+    if (!sessionType) descriptions_.Keep(name, description, descriptionText, shared);
   }
   static const std::wstring kEditText = L"edittext";
   // The shared description outlives this call: its style is read in place.
   const std::wstring* styleName = &shared->style;
-  const wchar_t* help = SharedText(*shared, L"help");
+  const wchar_t* help = shared->Text(ListKey::Help);
   const bool richText = name == L"init_pointer" && help && wcsstr(help, L"richtext object");
   auto style = styles_.find(*styleName);
   if (style == styles_.end()) {
@@ -655,10 +655,10 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   std::wstring groupName;
   // An empty group name (a font set's sample rows of a face row without a group) is
   // the default group, as no name is.
-  const wchar_t* named = SharedText(*shared, L"group");
+  const wchar_t* named = shared->Text(ListKey::Group);
   if (named && *named) groupName = named;
   else groupName = groups_.empty() ? String(60298) : groups_.front()->name;
-  const bool expression = EqualsNoCase(SharedText(*shared, L"expression"), L"true");
+  const bool expression = EqualsNoCase(shared->Text(ListKey::Expression), L"true");
   // A row of a page still unbuilt is made when first needed, when its description made a
   // row before without a fault and its style (and its button's) is the list's own.
   Group* existing = FindGroup(groupName);
@@ -689,11 +689,11 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
       return hr;
     }
   }
-  const wchar_t* orderText = SharedText(*shared, L"order");
+  const wchar_t* orderText = shared->Text(ListKey::Order);
   record.order = static_cast<uint32_t>(ReadDecimal(orderText));
   record.fullWidth = *styleName == L"divider";
   const bool immediate = !deferred && group->built;
-  if (const wchar_t* divider = SharedText(*shared, L"divider")) {
+  if (const wchar_t* divider = shared->Text(ListKey::Divider)) {
     std::wstring text = L"style=divider\tgroup=" + groupName;
     if (orderText) text += std::wstring(L"\torder=") + orderText;
     text += std::wstring(L"\tlabel=") + divider;
@@ -707,9 +707,10 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     }
   }
   // The label is measured when the label column is laid out.
-  const wchar_t* label = SharedText(*shared, L"label");
+  const wchar_t* label = shared->Text(ListKey::Label);
   if (*styleName != L"divider" && *styleName != L"command" && label) {
     record.label = label;
+    record.description = shared;
     record.labelWidth = -1;
   }
   size_t at = group->rows.size();
@@ -743,12 +744,14 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     style->second->AddRef();
     nameObject->AddRef();
     record.lazyButton = expression ? 1 : 0;
+    auto named = names_.end();
     try {
-      names_[name] = record.standIn;
+      // The name goes to the index; the record keeps its copy.
+      named = names_.insert_or_assign(std::move(name), record.standIn).first;
       // A failed insert leaves the record's pointers for FreeRecord.
       group->rows.insert(group->rows.begin() + static_cast<long>(at), std::move(record));
     } catch (...) {
-      names_.erase(name);
+      if (named != names_.end()) names_.erase(named);
       FreeRecord(record);
       return E_OUTOFMEMORY;
     }
@@ -841,7 +844,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   }
   if (!immediate && record.button && !group->hasButtons) group->hasButtons = 1;
   shared->rowMade = 1;
-  names_[name] = row;
+  names_[std::move(name)] = row;
   if (out) {
     *out = row;
   } else {

@@ -42,6 +42,8 @@ bool WholeNumberOrEmpty(const std::wstring& text);
 // Descriptions that differ only in the value of one pair (a font set's own number) share
 // the other pairs: `pairs` holds them, and the pair at `ownIndex` takes `ownValue`.
 using DescriptionPair = std::pair<std::wstring, std::wstring>;
+// The keys the list reads from every row's description, found once when it is read.
+enum class ListKey { Label, Help, Group, Expression, Order, Divider, Count };
 struct SharedDescription {
   static constexpr size_t kNoOwnValue = static_cast<size_t>(-1);
   std::shared_ptr<const std::vector<DescriptionPair>> pairs;
@@ -57,6 +59,14 @@ struct SharedDescription {
   const std::wstring& ValueAt(size_t index) const { return index == ownIndex ? ownValue : (*pairs)[index].second; }
   // The index of a key, or kNoOwnValue when absent.
   size_t IndexOf(const wchar_t* key) const;
+  // The value of a key the list reads, null when absent.
+  const wchar_t* Text(ListKey key) const {
+    const size_t index = listKeys[static_cast<size_t>(key)];
+    return index == kNoOwnValue ? nullptr : ValueAt(index).c_str();
+  }
+  // Finds the keys the list reads among the pairs.
+  void FindListKeys();
+  size_t listKeys[static_cast<size_t>(ListKey::Count)] = {};
 };
 // The shared form of a bag's pairs with the style: E_OUTOFMEMORY, or E_FAIL for a bag
 // that does not give its pairs back.
@@ -72,9 +82,12 @@ HRESULT MakeDescriptionBag(std::shared_ptr<const SharedDescription> shared, IKcP
 // for its name only in its font set's value is made from the kept one's pairs.
 class DescriptionCache {
  public:
-  // The description kept for the pair (or made from one kept), or null.
-  std::shared_ptr<const SharedDescription> Find(const std::wstring& name, const wchar_t* text);
-  void Keep(const std::wstring& name, const wchar_t* text, std::shared_ptr<const SharedDescription> description);
+  // The description kept for the pair (or made from one kept), or null. The string
+  // object of the text, when there is one, is kept with it: string objects never change,
+  // so the same object again has the same text.
+  std::shared_ptr<const SharedDescription> Find(const std::wstring& name, IKcString* object, const wchar_t* text);
+  void Keep(const std::wstring& name, IKcString* object, const wchar_t* text,
+            std::shared_ptr<const SharedDescription> description);
   void Clear() {
     entries_.clear();
     count_ = 0;
@@ -83,8 +96,12 @@ class DescriptionCache {
  private:
   static constexpr size_t kMostEntries = 2048;
   static constexpr size_t kMostPerName = 4;
+  struct Releaser {
+    void operator()(IKcString* object) const { object->Release(); }
+  };
   struct Exact {
     std::wstring text;
+    std::unique_ptr<IKcString, Releaser> object;  // the text's string object, or null
     std::shared_ptr<const SharedDescription> description;
   };
   // The text of a description kept for its font set around that value, with its index.

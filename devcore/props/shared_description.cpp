@@ -103,6 +103,12 @@ size_t SharedDescription::IndexOf(const wchar_t* key) const {
   return found != pairs->end() && found->first == wanted ? static_cast<size_t>(found - pairs->begin()) : kNoOwnValue;
 }
 
+void SharedDescription::FindListKeys() {
+  static const wchar_t* const kKeys[] = {L"label", L"help", L"group", L"expression", L"order", L"divider"};
+  static_assert(sizeof(kKeys) / sizeof(kKeys[0]) == static_cast<size_t>(ListKey::Count));
+  for (size_t i = 0; i < static_cast<size_t>(ListKey::Count); ++i) listKeys[i] = IndexOf(kKeys[i]);
+}
+
 const wchar_t* SharedText(const SharedDescription& description, const wchar_t* key) {
   const size_t index = description.IndexOf(key);
   return index == SharedDescription::kNoOwnValue ? nullptr : description.ValueAt(index).c_str();
@@ -135,6 +141,7 @@ HRESULT ReadDescription(IKcPropBag* bag, const std::wstring& style, std::shared_
     std::sort(pairs->begin(), pairs->end(),
               [](const DescriptionPair& a, const DescriptionPair& b) { return a.first < b.first; });
     made->pairs = std::move(pairs);
+    made->FindListKeys();
     made->style = style;
     *out = std::move(made);
     return S_OK;
@@ -182,12 +189,24 @@ bool FontSetValue(const wchar_t* text, size_t* begin, size_t* end) {
 
 }  // namespace
 
-std::shared_ptr<const SharedDescription> DescriptionCache::Find(const std::wstring& name, const wchar_t* text) {
+std::shared_ptr<const SharedDescription> DescriptionCache::Find(const std::wstring& name, IKcString* object,
+                                                                const wchar_t* text) {
   if (!text) text = L"";
   const auto slot = entries_.find(name);
   if (slot == entries_.end()) return nullptr;
-  for (auto it = slot->second.exact.rbegin(); it != slot->second.exact.rend(); ++it)
-    if (it->text == text) return it->description;
+  auto& exact = slot->second.exact;
+  if (object)
+    for (auto it = exact.rbegin(); it != exact.rend(); ++it)
+      if (it->object.get() == object) return it->description;
+  for (auto it = exact.rbegin(); it != exact.rend(); ++it) {
+    if (it->text != text) continue;
+    // The next lookup with this object finds it at once.
+    if (object) {
+      object->AddRef();
+      it->object.reset(object);
+    }
+    return it->description;
+  }
   const Template& kept = slot->second.fontSet;
   size_t begin = 0, end = 0;
   if (!kept.description || !FontSetValue(text, &begin, &end) || begin != kept.before.size() ||
@@ -200,13 +219,14 @@ std::shared_ptr<const SharedDescription> DescriptionCache::Find(const std::wstri
     made->ownValue.assign(text + begin, end - begin);
     made->style = kept.description->style;
     made->rowMade = kept.description->rowMade;
+    std::copy(std::begin(kept.description->listKeys), std::end(kept.description->listKeys), made->listKeys);
     return made;
   } catch (...) {
     return nullptr;
   }
 }
 
-void DescriptionCache::Keep(const std::wstring& name, const wchar_t* text,
+void DescriptionCache::Keep(const std::wstring& name, IKcString* object, const wchar_t* text,
                             std::shared_ptr<const SharedDescription> description) {
   if (!text) text = L"";
   try {
@@ -231,7 +251,12 @@ void DescriptionCache::Keep(const std::wstring& name, const wchar_t* text,
         slot.fontSet = std::move(made);
       }
     }
-    slot.exact.push_back({std::wstring(text), std::move(description)});
+    Exact made{std::wstring(text), nullptr, std::move(description)};
+    if (object) {
+      object->AddRef();
+      made.object.reset(object);
+    }
+    slot.exact.push_back(std::move(made));
     ++count_;
   } catch (...) {
     Clear();
