@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "kxcommon/kc_theme.h"
 #include "ui/service_object.h"
@@ -69,15 +70,16 @@ IKX_Property* PropertyOf(IKX_PropertyControl* control) {
 // rows while they are made. Those keep a text set before their windows exist (and answer
 // S_OK), `kWholeNumbers` only an empty text or a whole number; `enum` rows refuse a number
 // then.
-const wchar_t* const kLazyStyles[] = {L"boolean",      L"color",      L"command",     L"datepicker", L"datetime",
-                                      L"divider",      L"editdialog", L"editmenu",    L"edittext",   L"enum",
-                                      L"file",         L"kxobject",   L"multichoice", L"number",     L"picture",
-                                      L"singlechoice", L"statictext"};
-const wchar_t* const kWholeNumbers[] = {L"color", L"number"};
+// The names are views of known length: a name of another length is passed over at once.
+constexpr std::wstring_view kLazyStyles[] = {L"boolean",      L"color",      L"command",     L"datepicker", L"datetime",
+                                             L"divider",      L"editdialog", L"editmenu",    L"edittext",   L"enum",
+                                             L"file",         L"kxobject",   L"multichoice", L"number",     L"picture",
+                                             L"singlechoice", L"statictext"};
+constexpr std::wstring_view kWholeNumbers[] = {L"color", L"number"};
 
 template <size_t N>
-bool Among(const std::wstring& name, const wchar_t* const (&names)[N]) {
-  for (const wchar_t* entry : names)
+bool Among(const std::wstring& name, const std::wstring_view (&names)[N]) {
+  for (const std::wstring_view entry : names)
     if (name == entry) return true;
   return false;
 }
@@ -645,7 +647,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   // The shared description outlives this call: its style is read in place.
   const std::wstring* styleName = &shared->style;
   const wchar_t* help = shared->Text(ListKey::Help);
-  const bool richText = name == L"init_pointer" && help && wcsstr(help, L"richtext object");
+  const bool richText = name == std::wstring_view(L"init_pointer") && help && wcsstr(help, L"richtext object");
   auto style = styles_.find(*styleName);
   if (style == styles_.end()) {
     style = styles_.find(L"edittext");
@@ -691,7 +693,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   }
   const wchar_t* orderText = shared->Text(ListKey::Order);
   record.order = static_cast<uint32_t>(ReadDecimal(orderText));
-  record.fullWidth = *styleName == L"divider";
+  record.fullWidth = *styleName == std::wstring_view(L"divider");
   const bool immediate = !deferred && group->built;
   if (const wchar_t* divider = shared->Text(ListKey::Divider)) {
     std::wstring text = L"style=divider\tgroup=" + groupName;
@@ -708,7 +710,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   }
   // The label is measured when the label column is laid out.
   const wchar_t* label = shared->Text(ListKey::Label);
-  if (*styleName != L"divider" && *styleName != L"command" && label) {
+  if (*styleName != std::wstring_view(L"divider") && *styleName != std::wstring_view(L"command") && label) {
     record.label = label;
     record.description = shared;
     record.labelWidth = -1;
@@ -727,8 +729,8 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     CKX_LazyRow::Keeps keeps;
     keeps.wholeNumbers = Among(*styleName, kWholeNumbers) ? 1 : 0;
     keeps.text = keeps.wholeNumbers ? 0 : 1;
-    keeps.number = *styleName != L"enum" ? 1 : 0;
-    keeps.choices = *styleName == L"singlechoice" ? 1 : 0;
+    keeps.number = *styleName != std::wstring_view(L"enum") ? 1 : 0;
+    keeps.choices = *styleName == std::wstring_view(L"singlechoice") ? 1 : 0;
     CKX_LazyRow::Recipe recipe;
     try {
       recipe.name = nameObject;
