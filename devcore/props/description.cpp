@@ -11,6 +11,10 @@
 
 namespace kxdv::props {
 
+namespace {
+void LowerInPlace(std::wstring* text);
+}
+
 HRESULT ParseDescription(const wchar_t* text, IKcPropBag** out) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
@@ -20,6 +24,8 @@ HRESULT ParseDescription(const wchar_t* text, IKcPropBag** out) {
   int pairs = 0;
   const size_t n = wcslen(text);
   size_t p = 0;
+  // One key and one value buffer serve every pair.
+  std::wstring key, value;
   while (p < n) {
     const wchar_t* tab = wcschr(text + p, L'\t');
     const size_t end = tab ? static_cast<size_t>(tab - text) : n;
@@ -27,8 +33,9 @@ HRESULT ParseDescription(const wchar_t* text, IKcPropBag** out) {
     if (!equals) break;
     const size_t at = static_cast<size_t>(equals - text);
     if (at >= end || at == p) break;
-    const std::wstring key = Lower(std::wstring(text + p, at - p).c_str());
-    const std::wstring value(text + at + 1, end - at - 1);
+    key.assign(text + p, at - p);
+    LowerInPlace(&key);
+    value.assign(text + at + 1, end - at - 1);
     if (FAILED(bag->SetValue(key.c_str(), value.c_str()))) break;
     ++pairs;
     p = end + 1;
@@ -60,11 +67,38 @@ HRESULT SplitList(const wchar_t* text, std::vector<std::wstring>* out) {
   return S_OK;
 }
 
-bool EqualsNoCase(const wchar_t* a, const wchar_t* b) { return a && b && _wcsicmp(a, b) == 0; }
+bool EqualsNoCase(const wchar_t* a, const wchar_t* b) {
+  if (!a || !b) return false;
+  // Letters of the basic Latin range fold here; from the first other difference on, the
+  // runtime's comparison decides.
+  for (;; ++a, ++b) {
+    wchar_t x = *a, y = *b;
+    if (x == y) {
+      if (!x) return true;
+      continue;
+    }
+    if (x >= 0x80 || y >= 0x80) return _wcsicmp(a, b) == 0;
+    if (x >= L'A' && x <= L'Z') x = static_cast<wchar_t>(x + 32);
+    if (y >= L'A' && y <= L'Z') y = static_cast<wchar_t>(y + 32);
+    if (x != y) return false;
+  }
+}
+
+namespace {
+void LowerInPlace(std::wstring* text) {
+  bool basic = true;
+  for (wchar_t& c : *text) {
+    if (c >= 0x80) basic = false;
+    else if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
+  }
+  // Other letters take the window system's lowering.
+  if (!basic) CharLowerBuffW(text->data(), static_cast<DWORD>(text->size()));
+}
+}  // namespace
 
 std::wstring Lower(const wchar_t* text) {
   std::wstring out = text ? text : L"";
-  if (!out.empty()) CharLowerBuffW(out.data(), static_cast<DWORD>(out.size()));
+  LowerInPlace(&out);
   return out;
 }
 

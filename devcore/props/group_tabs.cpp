@@ -100,6 +100,7 @@ LRESULT CGroupUI::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   // Whatever the control is asked or does next sees every tab item; one that is destroyed
   // needs none.
   if (!heldTabs.empty() && !holding && message != WM_DESTROY && message != WM_NCDESTROY) MakeHeldTabs();
+  if (message == TCM_INSERTITEMW || message == TCM_INSERTITEMA) knownEmpty = 0;
   switch (message) {
     case WM_DESTROY:
       if (registered_) Leave(window);

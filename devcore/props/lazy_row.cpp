@@ -161,6 +161,8 @@ bool CKX_LazyRow::KeptVisible() const {
 
 HRESULT CKX_LazyRow::Keep(Call call, long number, IKcString* text) {
   try {
+    // A row is told a few settings before it is made: room for them is made once.
+    if (kept_.capacity() == 0) kept_.reserve(4);
     kept_.push_back({call, number, text});
   } catch (...) {
     return E_OUTOFMEMORY;

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "kxcommon/kc_theme.h"
 #include "ui/service_object.h"
@@ -23,6 +24,7 @@ constexpr int kButton = 14;
 constexpr int kButtonRoom = 18;
 constexpr int kStartHeight = 13;
 constexpr int kDeferAbove = 50;
+constexpr size_t kRowsReserved = 32;
 const wchar_t kClassName[] = L"KX_PropertyListClass170";
 int g_lists = 0;
 
@@ -68,15 +70,16 @@ IKX_Property* PropertyOf(IKX_PropertyControl* control) {
 // rows while they are made. Those keep a text set before their windows exist (and answer
 // S_OK), `kWholeNumbers` only an empty text or a whole number; `enum` rows refuse a number
 // then.
-const wchar_t* const kLazyStyles[] = {L"boolean",      L"color",      L"command",     L"datepicker", L"datetime",
-                                      L"divider",      L"editdialog", L"editmenu",    L"edittext",   L"enum",
-                                      L"file",         L"kxobject",   L"multichoice", L"number",     L"picture",
-                                      L"singlechoice", L"statictext"};
-const wchar_t* const kWholeNumbers[] = {L"color", L"number"};
+// The names are views of known length: a name of another length is passed over at once.
+constexpr std::wstring_view kLazyStyles[] = {L"boolean",      L"color",      L"command",     L"datepicker", L"datetime",
+                                             L"divider",      L"editdialog", L"editmenu",    L"edittext",   L"enum",
+                                             L"file",         L"kxobject",   L"multichoice", L"number",     L"picture",
+                                             L"singlechoice", L"statictext"};
+constexpr std::wstring_view kWholeNumbers[] = {L"color", L"number"};
 
 template <size_t N>
-bool Among(const std::wstring& name, const wchar_t* const (&names)[N]) {
-  for (const wchar_t* entry : names)
+bool Among(const std::wstring& name, const std::wstring_view (&names)[N]) {
+  for (const std::wstring_view entry : names)
     if (name == entry) return true;
   return false;
 }
@@ -218,11 +221,15 @@ HRESULT CKX_PropertyList::NewGroup(const std::wstring& name, Group** out) {
   *out = nullptr;
   auto group = std::make_unique<Group>();
   group->name = name;
+  // Room for the rows of a usual page, made once.
+  group->rows.reserve(kRowsReserved);
   // A list off the screen holds its new tab items back: adding each costs the tab control
   // a layout of all its items, and nothing shows them until the control is asked again.
   const bool holdTab = !IsWindowVisible(tabs_.window);
   tabs_.holding = 1;
-  const int count = TabCtrl_GetItemCount(tabs_.window) + static_cast<int>(tabs_.heldTabs.size());
+  // A control the list emptied, with no item inserted since, is not asked for its count.
+  const int count =
+      (tabs_.knownEmpty ? 0 : TabCtrl_GetItemCount(tabs_.window)) + static_cast<int>(tabs_.heldTabs.size());
   tabs_.holding = 0;
   if (holdTab) {
     tabs_.heldTabs.push_back(name);
@@ -515,7 +522,7 @@ void CKX_PropertyList::ShiftBelow(Group* group, size_t index, int delta) {
 int CKX_PropertyList::Measure(const std::wstring& text) const { return text.empty() ? 0 : TextExtent(font_, text).cx; }
 
 int CKX_PropertyList::LabelWidth(RowRecord& record) const {
-  if (record.labelWidth < 0) record.labelWidth = Measure(record.label);
+  if (record.labelWidth < 0) record.labelWidth = record.label ? Measure(record.label) : 0;
   return record.labelWidth;
 }
 
@@ -608,13 +615,13 @@ bool CKX_PropertyList::Locate(IUnknown* row, Group** group, size_t* index) const
 HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX_Property** out, bool deferred) {
   if (out) *out = nullptr;
   if (!nameObject) return E_INVALIDARG;
-  const std::wstring name = Text(nameObject);
+  std::wstring name = Text(nameObject);
   if (names_.count(name)) return E_INVALIDARG;
   const wchar_t* descriptionText = nullptr;
   if (!description || FAILED(description->GetText(&descriptionText)) || !descriptionText) descriptionText = L"";
   // A description read for a row of this name before gives its pairs again; a row's bag
   // reads them until the row changes it.
-  std::shared_ptr<const SharedDescription> shared = descriptions_.Find(name, descriptionText);
+  std::shared_ptr<const SharedDescription> shared = descriptions_.Find(name, description, descriptionText);
   if (!shared) {
     IKcPropBag* parsed = nullptr;
     if (FAILED(ParseDescription(descriptionText, &parsed)) && FAILED(KcPropBagCreate(&parsed))) return E_OUTOFMEMORY;
@@ -634,13 +641,13 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     if (!BagText(read.get(), L"label")) read->SetValue(L"label", name.c_str());
     if (!BagText(read.get(), L"help")) read->SetValue(L"help", name.c_str());
     if (FAILED(ReadDescription(read.get(), derived, &shared))) return E_OUTOFMEMORY;
-    if (!sessionType) descriptions_.Keep(name, descriptionText, shared);
+    if (!sessionType) descriptions_.Keep(name, description, descriptionText, shared);
   }
   static const std::wstring kEditText = L"edittext";
   // The shared description outlives this call: its style is read in place.
   const std::wstring* styleName = &shared->style;
-  const wchar_t* help = SharedText(*shared, L"help");
-  const bool richText = name == L"init_pointer" && help && wcsstr(help, L"richtext object");
+  const wchar_t* help = shared->Text(ListKey::Help);
+  const bool richText = name == std::wstring_view(L"init_pointer") && help && wcsstr(help, L"richtext object");
   auto style = styles_.find(*styleName);
   if (style == styles_.end()) {
     style = styles_.find(L"edittext");
@@ -650,10 +657,10 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   std::wstring groupName;
   // An empty group name (a font set's sample rows of a face row without a group) is
   // the default group, as no name is.
-  const wchar_t* named = SharedText(*shared, L"group");
+  const wchar_t* named = shared->Text(ListKey::Group);
   if (named && *named) groupName = named;
   else groupName = groups_.empty() ? String(60298) : groups_.front()->name;
-  const bool expression = EqualsNoCase(SharedText(*shared, L"expression"), L"true");
+  const bool expression = EqualsNoCase(shared->Text(ListKey::Expression), L"true");
   // A row of a page still unbuilt is made when first needed, when its description made a
   // row before without a fault and its style (and its button's) is the list's own.
   Group* existing = FindGroup(groupName);
@@ -684,11 +691,11 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
       return hr;
     }
   }
-  const wchar_t* orderText = SharedText(*shared, L"order");
+  const wchar_t* orderText = shared->Text(ListKey::Order);
   record.order = static_cast<uint32_t>(ReadDecimal(orderText));
-  record.fullWidth = *styleName == L"divider";
+  record.fullWidth = *styleName == std::wstring_view(L"divider");
   const bool immediate = !deferred && group->built;
-  if (const wchar_t* divider = SharedText(*shared, L"divider")) {
+  if (const wchar_t* divider = shared->Text(ListKey::Divider)) {
     std::wstring text = L"style=divider\tgroup=" + groupName;
     if (orderText) text += std::wstring(L"\torder=") + orderText;
     text += std::wstring(L"\tlabel=") + divider;
@@ -702,9 +709,10 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     }
   }
   // The label is measured when the label column is laid out.
-  const wchar_t* label = SharedText(*shared, L"label");
-  if (*styleName != L"divider" && *styleName != L"command" && label) {
+  const wchar_t* label = shared->Text(ListKey::Label);
+  if (*styleName != std::wstring_view(L"divider") && *styleName != std::wstring_view(L"command") && label) {
     record.label = label;
+    record.description = shared;
     record.labelWidth = -1;
   }
   size_t at = group->rows.size();
@@ -721,8 +729,8 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     CKX_LazyRow::Keeps keeps;
     keeps.wholeNumbers = Among(*styleName, kWholeNumbers) ? 1 : 0;
     keeps.text = keeps.wholeNumbers ? 0 : 1;
-    keeps.number = *styleName != L"enum" ? 1 : 0;
-    keeps.choices = *styleName == L"singlechoice" ? 1 : 0;
+    keeps.number = *styleName != std::wstring_view(L"enum") ? 1 : 0;
+    keeps.choices = *styleName == std::wstring_view(L"singlechoice") ? 1 : 0;
     CKX_LazyRow::Recipe recipe;
     try {
       recipe.name = nameObject;
@@ -738,12 +746,14 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
     style->second->AddRef();
     nameObject->AddRef();
     record.lazyButton = expression ? 1 : 0;
+    auto named = names_.end();
     try {
-      names_[name] = record.standIn;
+      // The name goes to the index; the record keeps its copy.
+      named = names_.insert_or_assign(std::move(name), record.standIn).first;
       // A failed insert leaves the record's pointers for FreeRecord.
       group->rows.insert(group->rows.begin() + static_cast<long>(at), std::move(record));
     } catch (...) {
-      names_.erase(name);
+      if (named != names_.end()) names_.erase(named);
       FreeRecord(record);
       return E_OUTOFMEMORY;
     }
@@ -836,7 +846,7 @@ HRESULT CKX_PropertyList::Add(IKcString* nameObject, IKcString* description, IKX
   }
   if (!immediate && record.button && !group->hasButtons) group->hasButtons = 1;
   shared->rowMade = 1;
-  names_[name] = row;
+  names_[std::move(name)] = row;
   if (out) {
     *out = row;
   } else {
@@ -1093,6 +1103,7 @@ STDMETHODIMP CKX_PropertyList::Clear() {
   tabs_.heldTabs.clear();
   tabs_.selectFirstHeld = 0;
   TabCtrl_DeleteAllItems(tabs_.window);
+  tabs_.knownEmpty = 1;
   InvalidateRect(tabs_.window, nullptr, TRUE);
   return S_OK;
 }

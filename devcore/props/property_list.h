@@ -23,8 +23,11 @@ struct RowRecord {
   // pointers they report themselves through.
   IKX_Property* property = nullptr;
   IKX_Property* buttonProperty = nullptr;
-  std::wstring name;   // the name the list knows the row by
-  std::wstring label;  // the label text measured for the label column
+  std::wstring name;  // the name the list knows the row by
+  // The label text measured for the label column (null for none), held by the row's
+  // description.
+  const wchar_t* label = nullptr;
+  std::shared_ptr<const SharedDescription> description;
   uint32_t order = 0;
   int y = 0;
   int height = 0;
@@ -102,6 +105,9 @@ class CGroupUI : public KXWnd {
   std::vector<std::wstring> heldTabs;
   int selectFirstHeld = 0;
   int holding = 0;
+  // The control has no tab items: it was made or emptied by the list and no item has been
+  // inserted since (each message to it is a round trip to the window system).
+  int knownEmpty = 1;
 
  private:
   CKX_PropertyList* list_;

@@ -39,13 +39,34 @@ bool WholeNumberOrEmpty(const std::wstring& text);
 
 // A description as a list reads it for a row: the pairs of its bag in key order (the
 // defaults the list adds included) and the style its rows take. Never changed once made.
+// Descriptions that differ only in the value of one pair (a font set's own number) share
+// the other pairs: `pairs` holds them, and the pair at `ownIndex` takes `ownValue`.
 using DescriptionPair = std::pair<std::wstring, std::wstring>;
+// The keys the list reads from every row's description, found once when it is read.
+enum class ListKey { Label, Help, Group, Expression, Order, Divider, Count };
 struct SharedDescription {
-  std::vector<DescriptionPair> pairs;
+  static constexpr size_t kNoOwnValue = static_cast<size_t>(-1);
+  std::shared_ptr<const std::vector<DescriptionPair>> pairs;
+  size_t ownIndex = kNoOwnValue;
+  std::wstring ownValue;
   std::wstring style;
   // A row was made from the description without a fault: the next rows of it are made
   // when first needed.
   mutable int rowMade = 0;
+
+  size_t Count() const { return pairs ? pairs->size() : 0; }
+  const std::wstring& KeyAt(size_t index) const { return (*pairs)[index].first; }
+  const std::wstring& ValueAt(size_t index) const { return index == ownIndex ? ownValue : (*pairs)[index].second; }
+  // The index of a key, or kNoOwnValue when absent.
+  size_t IndexOf(const wchar_t* key) const;
+  // The value of a key the list reads, null when absent.
+  const wchar_t* Text(ListKey key) const {
+    const size_t index = listKeys[static_cast<size_t>(key)];
+    return index == kNoOwnValue ? nullptr : ValueAt(index).c_str();
+  }
+  // Finds the keys the list reads among the pairs.
+  void FindListKeys();
+  size_t listKeys[static_cast<size_t>(ListKey::Count)] = {};
 };
 // The shared form of a bag's pairs with the style: E_OUTOFMEMORY, or E_FAIL for a bag
 // that does not give its pairs back.
@@ -57,19 +78,44 @@ const wchar_t* SharedText(const SharedDescription& description, const wchar_t* k
 HRESULT MakeDescriptionBag(std::shared_ptr<const SharedDescription> shared, IKcPropBag** out);
 
 // The descriptions a list has read, by row name and description text (the defaults a
-// description takes come from the row's name).
+// description takes come from the row's name). A description that differs from one kept
+// for its name only in its font set's value is made from the kept one's pairs.
 class DescriptionCache {
  public:
-  // The description kept for the pair, or null.
-  std::shared_ptr<const SharedDescription> Find(const std::wstring& name, const wchar_t* text);
-  void Keep(const std::wstring& name, const wchar_t* text, std::shared_ptr<const SharedDescription> description);
-  void Clear() { entries_.clear(); }
+  // The description kept for the pair (or made from one kept), or null. The string
+  // object of the text, when there is one, is kept with it: string objects never change,
+  // so the same object again has the same text.
+  std::shared_ptr<const SharedDescription> Find(const std::wstring& name, IKcString* object, const wchar_t* text);
+  void Keep(const std::wstring& name, IKcString* object, const wchar_t* text,
+            std::shared_ptr<const SharedDescription> description);
+  void Clear() {
+    entries_.clear();
+    count_ = 0;
+  }
 
  private:
   static constexpr size_t kMostEntries = 2048;
-  void Key(const std::wstring& name, const wchar_t* text);
-  std::unordered_map<std::wstring, std::shared_ptr<const SharedDescription>> entries_;
-  std::wstring key_;  // the key looked up, its storage kept between lookups
+  static constexpr size_t kMostPerName = 4;
+  struct Releaser {
+    void operator()(IKcString* object) const { object->Release(); }
+  };
+  struct Exact {
+    std::wstring text;
+    std::unique_ptr<IKcString, Releaser> object;  // the text's string object, or null
+    std::shared_ptr<const SharedDescription> description;
+  };
+  // The text of a description kept for its font set around that value, with its index.
+  struct Template {
+    std::wstring before, after;
+    size_t index = SharedDescription::kNoOwnValue;
+    std::shared_ptr<const SharedDescription> description;
+  };
+  struct Slot {
+    std::vector<Exact> exact;  // newest last
+    Template fontSet;
+  };
+  std::unordered_map<std::wstring, Slot> entries_;
+  size_t count_ = 0;
 };
 
 // The value of a key, null when absent.

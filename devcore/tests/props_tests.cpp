@@ -306,6 +306,12 @@ TEST_F(PropsTest, TabsReadTheSameOnAndOffTheScreen) {
     add(L"d", L"Text");
     add(L"e", L"Data");
     EXPECT_EQ(list->Clear(), S_OK);
+    lines.push_back(tabsOf(tabs));
+    // An item the list did not make is counted before the list's next tabs.
+    TCITEMW other{};
+    other.mask = TCIF_TEXT;
+    other.pszText = const_cast<wchar_t*>(L"Other");
+    SendMessageW(tabs, TCM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&other));
     add(L"f", L"Font");
     add(L"g", L"Data");
     if (!shown) ShowWindow(frame_, SW_SHOW);
@@ -314,7 +320,7 @@ TEST_F(PropsTest, TabsReadTheSameOnAndOffTheScreen) {
   }
   EXPECT_EQ(seen[0], seen[1]);
   EXPECT_EQ(seen[1], (std::vector<std::wstring>{L"3 0 Data Axis Text", L"2 0 Data Text", L"3 0 Data Axis Text", L"0 -1",
-                                                L"2 0 Font Data"}));
+                                                L"0 -1", L"3 0 Other Font Data"}));
 }
 
 // A picture row keeps an edit field a few characters wide in narrow rows and grid cells:
@@ -729,4 +735,58 @@ TEST_F(PropsTest, ChoiceRowsOfPagesNotBuiltTakeTheirItemsAsMadeRows) {
                                                L"read 0:7 0:1", L"remove " + invalid, L"select 0",
                                                L"shown [Only][one|two]", L"page 0:7 0:2"}));
   list->Release();
+}
+
+// A list that read a font row's description before reads one that differs only in its
+// font set as a row of that set: a set refuses a second row of a part it has (from either
+// list, the other one reading the text itself), and a set let go of takes its parts again.
+TEST_F(PropsTest, FontRowsOfAnotherSetJoinThatSet) {
+  IKX_PropertyList* first = NewList();
+  IKX_PropertyList* second = NewList();
+  ASSERT_TRUE(first && second);
+  Text face(L"Face"), size(L"Size");
+  auto description = [](const wchar_t* set, const wchar_t* part) {
+    return std::wstring(L"Group=Text\tStyle=Font\tLabel=Face\tFontProperty=") + part + L"\tfontSET=" + set +
+           L"\tOrder=4";
+  };
+  struct Case {
+    const wchar_t* set;
+    IKX_PropertyList* list;
+    IKcString* name;
+    const wchar_t* part;
+    bool clearFirst;
+    HRESULT expected;
+  };
+  const Case cases[] = {
+      {L"one", first, face.object, L"FaceName", false, S_OK},
+      {L"one", first, size.object, L"TextSize", false, S_OK},
+      // The first list's rows go with their set; its next rows are read from the kept ones.
+      {L"two", first, face.object, L"FaceName", true, S_OK},
+      {L"two", first, size.object, L"TextSize", false, S_OK},
+      {L"two", second, face.object, L"FaceName", false, E_INVALIDARG},
+      {L"two", second, size.object, L"TextSize", false, E_INVALIDARG},
+      {L"one", second, face.object, L"FaceName", false, S_OK},
+      {L"three", first, face.object, L"FaceName", true, S_OK},
+      {L"three", second, size.object, L"TextSize", false, S_OK},
+      {L"three", first, size.object, L"TextSize", false, E_INVALIDARG},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    if (c.clearFirst) {
+      ASSERT_EQ(c.list->Clear(), S_OK);
+    }
+    Text text(description(c.set, c.part).c_str());
+    IKX_Property* row = nullptr;
+    EXPECT_EQ(c.list->AddProperty(c.name, text.object, &row), c.expected) << "case " << index;
+    if (row) {
+      IKcString* name = nullptr;
+      ASSERT_EQ(row->GetName(&name), S_OK);
+      EXPECT_EQ(Of(name), Of(c.name)) << "case " << index;
+      name->Release();
+      row->Release();
+    }
+    ++index;
+  }
+  first->Release();
+  second->Release();
 }
