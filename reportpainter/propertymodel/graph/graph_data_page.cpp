@@ -201,13 +201,11 @@ int32_t CMT_GV_TYPE_graphGob::CheckExpression(GvExpressionCheck* check) {
     SyStatusText(ide, kxgvd::Module(), kNullExpression, SY_STATUS_ERROR);
     return 0;
   }
-  if (GveCheckExpression(check->report, text, GVE_EXPR_ANY, check->error, 256) != 1) {
+  int isString = 0, isNumber = 0;
+  if (!pgvCheckExpressionKinds(check, text, &isString, &isNumber)) {
     SyMessageBoxText(ide, owner, caption, check->error, MB_ICONERROR);
     return 0;
   }
-  wchar_t ignored[2];
-  const int isString = GveCheckExpression(check->report, text, GVE_EXPR_STRING, ignored, 2) == 1;
-  const int isNumber = !isString && GveCheckExpression(check->report, text, GVE_EXPR_NUMBER, ignored, 2) == 1;
   const GvDataDefinition* data = painter->layout ? painter->layout->data : nullptr;
   check->resultType = static_cast<uint16_t>(
       pgvGraphResultType(data ? data->columns : nullptr, data ? data->columnCount : 0, text, isString, isNumber));
