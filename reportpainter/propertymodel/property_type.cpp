@@ -190,6 +190,7 @@ CMT_GV_TYPE::~CMT_GV_TYPE() {
   for (CMT_GV_VARIABLE* variable : variables_) variable->Release();
   variables_.clear();
   if (block_) block_->Release();
+  if (registrationUndo_) registrationUndo_->Release();
   if (emptyText_) emptyText_->Release();
   if (lastDescriptor_) lastDescriptor_->Release();
   if (typeName_) typeName_->Release();
@@ -314,8 +315,32 @@ HRESULT CMT_GV_TYPE::RegisterNamed(IKcString* name, int32_t id, IKcString* descr
   return AppendVariable(variable);
 }
 
+void CMT_GV_TYPE::BeginRegistration() {
+  if (registering_++ > 0) return;
+  if (services_)
+    services_->QueryService(IID_IKX_UndoManager, IID_IKX_UndoManager, reinterpret_cast<void**>(&registrationUndo_));
+  if (registrationUndo_) registrationUndo_->SetLocked(1);
+}
+
+void CMT_GV_TYPE::EndRegistration() {
+  if (registering_ <= 0 || --registering_ > 0) return;
+  if (!registrationUndo_) return;
+  registrationUndo_->SetLocked(0);
+  registrationUndo_->Release();
+  registrationUndo_ = nullptr;
+}
+
 HRESULT CMT_GV_TYPE::AppendVariable(CMT_GV_VARIABLE* variable) {
   if (!variable) return E_POINTER;
+  if (registering_ > 0) {
+    try {
+      variables_.push_back(variable);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    variable->AddRef();
+    return S_OK;
+  }
   IKX_UndoManager* undo = nullptr;
   if (services_) services_->QueryService(IID_IKX_UndoManager, IID_IKX_UndoManager, reinterpret_cast<void**>(&undo));
   if (undo) undo->SetLocked(1);

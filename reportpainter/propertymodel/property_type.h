@@ -101,6 +101,11 @@ class CMT_GV_TYPE : public IMT_TypeQuery {
   // The same with the name's shared string (from pgvPropertyName or pgvPropertyNameList).
   HRESULT AddNamedPropertyText(IKcString* name, int32_t id, const wchar_t* descriptor);
   HRESULT AppendVariable(CMT_GV_VARIABLE* variable);
+  // Between these the variables registered are appended under one lock of the undo manager
+  // (each is appended with it locked; a kind registering hundreds locks it once). They
+  // nest; the last end unlocks it.
+  void BeginRegistration();
+  void EndRegistration();
   HRESULT SetTypeName(IKcString* name);
   static HRESULT LoadResourceText(UINT id, IKcString** text);
   // Sends the item's value to the report as "NAME.ITEM='VALUE'" (escaped, never cut).
@@ -140,6 +145,9 @@ class CMT_GV_TYPE : public IMT_TypeQuery {
   // The lookup order of the variables' names (shared by types with the same names), made
   // at the first lookup and again once variables were added since.
   std::shared_ptr<const GvNameOrder> nameOrder_;
+  // The undo manager locked for the registration going on (referenced), and its depth.
+  IKX_UndoManager* registrationUndo_ = nullptr;
+  int registering_ = 0;
   // The block the next variables are made in (referenced), or null.
   GvVariableBlock* block_ = nullptr;
   IKcString* emptyText_ = nullptr;

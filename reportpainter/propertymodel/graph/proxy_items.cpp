@@ -6,6 +6,7 @@
 #include <new>
 #include <string>
 
+#include "propertymodel/property_names.h"
 #include "propertymodel/property_type.h"
 #include "propertymodel/property_variable.h"
 #include "propertymodel/value_text.h"
@@ -115,13 +116,19 @@ HRESULT CMT_GV_PROP_NAME::OnVariableChanged(IMT_VariableQuery* variable) {
   return S_OK;
 }
 
+// The names of the divider items of kGvDividedNames, in its order.
+const wchar_t* const kDividerNames[7] = {L"AutoScale_divider",         L"Label_divider",
+                                         L"MajorDivisions_divider",    L"MinorDivisions_divider",
+                                         L"PrimaryLine_divider",       L"Dispattr.DisplayExpression_divider",
+                                         L"Dispattr.Font.Face_divider"};
+
 int CMT_GV_PROP_NAME::RemoveDivider() {
   if (!name_ || !list_) return 1;
   const wchar_t* name = TextOf(name_);
-  for (const wchar_t* divided : kGvDividedNames) {
-    if (wcscmp(name, divided) != 0) continue;
-    IKcString* dividerName = nullptr;
-    if (FAILED(KcStringCreate((std::wstring(name) + L"_divider").c_str(), &dividerName)) || !dividerName) continue;
+  for (size_t i = 0; i < 7; ++i) {
+    if (wcscmp(name, kGvDividedNames[i]) != 0) continue;
+    IKcString* dividerName = pgvPropertyName(kDividerNames[i]);
+    if (!dividerName) continue;
     IKX_Property* divider = nullptr;
     if (FAILED(list_->FindProperty(dividerName, &divider))) divider = nullptr;
     dividerName->Release();
