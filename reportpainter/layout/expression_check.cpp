@@ -1,6 +1,7 @@
 // Expression checks of the painter.
 #include "layout/expression_check.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
@@ -81,11 +82,22 @@ void pgvFreeExpressionCheck(GvPainterContext* context, GvExpressionCheck* check)
   if (context && context->pool) KcPoolFree(context->pool, check);
 }
 
-// A kept check record, its report and the source and session it was made with.
+// One text's answer over a kept record's report.
+struct GvKeptAnswer {
+  std::wstring text;
+  int valid;
+  int isString;
+  int isNumber;
+  std::wstring error;  // the engine's message when not valid
+};
+
+// A kept check record, its report and the source and session it was made with, and the
+// answers its report gave.
 struct GvKeptCheck {
   GvExpressionCheck check;  // first: a taken record is its kept record
   wchar_t* source;
   void* session;
+  std::vector<GvKeptAnswer> answers;
 };
 
 namespace {
@@ -138,6 +150,43 @@ void pgvDropKeptExpressionCheck(GvPainterContext* context) {
   if (!context) return;
   DestroyKept(context->keptCheck);
   context->keptCheck = nullptr;
+}
+
+int pgvCheckExpressionKinds(GvExpressionCheck* check, const wchar_t* text, int* isString, int* isNumber) {
+  if (isString) *isString = 0;
+  if (isNumber) *isNumber = 0;
+  if (!check) return 0;
+  if (!text) text = L"";
+  auto* kept = reinterpret_cast<GvKeptCheck*>(check);
+  for (const GvKeptAnswer& answer : kept->answers) {
+    if (answer.text != text) continue;
+    if (!answer.valid) {
+      const size_t length = std::min<size_t>(answer.error.size(), 255);
+      wmemcpy(check->error, answer.error.c_str(), length);
+      check->error[length] = L'\0';
+    }
+    if (isString) *isString = answer.isString;
+    if (isNumber) *isNumber = answer.isNumber;
+    return answer.valid;
+  }
+  int valid = 0, string = 0, number = 0;
+  if (GveCheckExpression(check->report, text, GVE_EXPR_ANY, check->error, 256) == 1) {
+    wchar_t ignored[2];
+    valid = 1;
+    string = GveCheckExpression(check->report, text, GVE_EXPR_STRING, ignored, 2) == 1;
+    number = !string && GveCheckExpression(check->report, text, GVE_EXPR_NUMBER, ignored, 2) == 1;
+  } else {
+    check->error[255] = L'\0';
+  }
+  // A few texts are kept: the painter asks the same ones again while a report is open.
+  try {
+    if (kept->answers.size() >= 64) kept->answers.clear();
+    kept->answers.push_back({text, valid, string, number, valid ? std::wstring() : std::wstring(check->error)});
+  } catch (...) {
+  }
+  if (isString) *isString = string;
+  if (isNumber) *isNumber = number;
+  return valid;
 }
 
 namespace {

@@ -36,6 +36,12 @@ GvExpressionCheck* pgvTakeExpressionCheck(GvPainterContext* context);
 void pgvGiveBackExpressionCheck(GvPainterContext* context, GvExpressionCheck* check);
 // Destroys the record the context keeps.
 void pgvDropKeptExpressionCheck(GvPainterContext* context);
+// Over a record taken with pgvTakeExpressionCheck: 1 when `text` is a valid expression of
+// its report, with whether it is a string and (when not one) whether a number; else 0 with
+// the engine's message in check->error. A text asked again while the record lives is
+// answered as the first time without asking the engine again (the record's report never
+// changes: it is made again when the source does).
+int pgvCheckExpressionKinds(GvExpressionCheck* check, const wchar_t* text, int* isString, int* isNumber);
 // The result type of a valid expression, GV_EXPR_INVALID when it is not valid (or there is
 // no report), 0 for an empty or blank text.
 uint16_t pgvIsExpressionValid(GvPainterContext* context, const wchar_t* text);

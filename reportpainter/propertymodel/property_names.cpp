@@ -3,6 +3,8 @@
 
 #include "canvas/canvas_module.h"
 
+#include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <map>
 #include <mutex>
@@ -36,6 +38,24 @@ ResourceTable& Resources() {
   return table;
 }
 
+// The name orders given so far, newest last.
+struct OrderTable {
+  std::mutex guard;
+  std::vector<std::shared_ptr<const GvNameOrder>> orders;
+};
+
+OrderTable& Orders() {
+  static OrderTable table;
+  return table;
+}
+
+// At most this many orders are kept (a kind's types share one).
+constexpr size_t kMostOrders = 32;
+
+int CompareNoCase(const wchar_t* a, int aLength, const wchar_t* b, int bLength) {
+  return CompareStringOrdinal(a, aLength, b, bLength, TRUE) - CSTR_EQUAL;
+}
+
 }  // namespace
 
 void pgvCreatePropertyNames() { Table().made = true; }
@@ -48,6 +68,11 @@ void pgvReleasePropertyNames() {
   for (auto& entry : table.names) entry.second->Release();
   table.names.clear();
   table.made = false;
+  {
+    OrderTable& orders = Orders();
+    const std::lock_guard<std::mutex> lock(orders.guard);
+    orders.orders.clear();
+  }
   ResourceTable& resources = Resources();
   const std::lock_guard<std::mutex> lock(resources.guard);
   for (auto& entry : resources.texts) entry.second->Release();
@@ -122,3 +147,53 @@ const std::vector<IKcString*>* pgvPropertyNameList(const void* key, void (*make)
 }
 
 int pgvPropertyNameCount() { return static_cast<int>(Table().names.size()); }
+
+int GvNameOrder::Find(const wchar_t* text, int length) const {
+  if (!text) return -1;
+  auto at = std::lower_bound(sorted.begin(), sorted.end(), 0, [&](const Entry& entry, int) {
+    return CompareNoCase(entry.text, entry.length, text, length) < 0;
+  });
+  if (at == sorted.end() || CompareNoCase(at->text, at->length, text, length) != 0) return -1;
+  return static_cast<int>(at->position);
+}
+
+std::shared_ptr<const GvNameOrder> pgvNameOrder(IKcString* const* names, size_t count) {
+  if (!names && count) return nullptr;
+  NameTable& shared = Table();
+  OrderTable& table = Orders();
+  const std::lock_guard<std::mutex> lock(table.guard);
+  // A kept order's names are the table's, alive while it is: a list of the same objects
+  // is the same list.
+  for (const auto& order : table.orders)
+    if (order->names.size() == count && std::equal(order->names.begin(), order->names.end(), names)) return order;
+  try {
+    auto order = std::make_shared<GvNameOrder>();
+    order->names.assign(names, names + count);
+    order->sorted.reserve(count);
+    bool kept = shared.made;
+    for (size_t i = 0; i < count; ++i) {
+      if (!names[i]) continue;
+      const wchar_t* text = nullptr;
+      if (FAILED(names[i]->GetText(&text)) || !text) text = L"";
+      const int length = static_cast<int>(wcslen(text));
+      order->sorted.push_back({text, length, static_cast<uint32_t>(i)});
+      if (kept) {
+        auto at = shared.names.find(std::wstring_view(text, static_cast<size_t>(length)));
+        kept = at != shared.names.end() && at->second == names[i];
+      }
+    }
+    std::stable_sort(order->sorted.begin(), order->sorted.end(),
+                     [](const GvNameOrder::Entry& a, const GvNameOrder::Entry& b) {
+                       return CompareNoCase(a.text, a.length, b.text, b.length) < 0;
+                     });
+    // Only an order of the table's names is kept: other names live only as long as the
+    // type that holds them.
+    if (kept) {
+      if (table.orders.size() >= kMostOrders) table.orders.erase(table.orders.begin());
+      table.orders.push_back(order);
+    }
+    return order;
+  } catch (...) {
+    return nullptr;
+  }
+}

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <stdint.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,3 +30,25 @@ int pgvPropertyNameCount();
 // the table lacks), read once, with one reference for the caller; null only when no
 // string can be made.
 IKcString* pgvResourceText(UINT id);
+
+// The lookup order of a type's variable names: their positions sorted by text regardless of
+// letter case (an ordinal comparison), equal texts by position, with each name's text. It
+// holds no reference: the names outlive it (the type's variables hold them, and a kept
+// order's are the shared table's).
+struct GvNameOrder {
+  struct Entry {
+    const wchar_t* text;
+    int length;
+    uint32_t position;
+  };
+  std::vector<IKcString*> names;  // in position order (null for a variable without one)
+  std::vector<Entry> sorted;
+  // The position of the first name equal to `text` (`length` characters) regardless of
+  // letter case, or -1.
+  int Find(const wchar_t* text, int length) const;
+};
+// The lookup order of `count` names (a null one is found by no text). An order of the
+// shared table's names is kept with the table, so types whose variables carry the same
+// names in the same order (each kind registers the shared names) are given one; null when
+// it cannot be made.
+std::shared_ptr<const GvNameOrder> pgvNameOrder(IKcString* const* names, size_t count);

@@ -189,6 +189,8 @@ CMT_GV_TYPE::CMT_GV_TYPE(IKcServiceSite* services, HWND control) : CMT_GV_TYPE(n
 CMT_GV_TYPE::~CMT_GV_TYPE() {
   for (CMT_GV_VARIABLE* variable : variables_) variable->Release();
   variables_.clear();
+  if (block_) block_->Release();
+  if (registrationUndo_) registrationUndo_->Release();
   if (emptyText_) emptyText_->Release();
   if (lastDescriptor_) lastDescriptor_->Release();
   if (typeName_) typeName_->Release();
@@ -242,41 +244,30 @@ STDMETHODIMP CMT_GV_TYPE::GetName(IKcString** name) {
   return KcStringCreate(L"Untitled", name);
 }
 
+CMT_GV_VARIABLE* CMT_GV_TYPE::FindVariableText(const wchar_t* text, int length) {
+  if (!text) return nullptr;
+  if (!nameOrder_ || nameOrder_->names.size() != variables_.size()) {
+    std::vector<IKcString*> names;
+    try {
+      names.reserve(variables_.size());
+      for (CMT_GV_VARIABLE* member : variables_) names.push_back(member->nameObject());
+    } catch (...) {
+      return nullptr;
+    }
+    nameOrder_ = pgvNameOrder(names.data(), names.size());
+    if (!nameOrder_) return nullptr;
+  }
+  const int at = nameOrder_->Find(text, length);
+  return at < 0 || static_cast<size_t>(at) >= variables_.size() ? nullptr : variables_[static_cast<size_t>(at)];
+}
+
 STDMETHODIMP CMT_GV_TYPE::FindVariable(IKcString* name, REFIID iid, void** variable) {
   if (!variable) return E_POINTER;
   *variable = nullptr;
-  if (!name) return E_FAIL;
-  if (indexed_ < variables_.size()) {
-    try {
-      byNameLength_.reserve(variables_.size());
-      for (; indexed_ < variables_.size(); ++indexed_) {
-        CMT_GV_VARIABLE* member = variables_[indexed_];
-        IKcString* memberName = nullptr;
-        member->GetName(&memberName);
-        int length = -1;
-        if (memberName) {
-          memberName->GetLength(&length);
-          memberName->Release();  // the variable holds its name
-        }
-        byNameLength_.push_back({length, indexed_, memberName, member});
-      }
-    } catch (...) {
-      return E_OUTOFMEMORY;
-    }
-    std::sort(byNameLength_.begin(), byNameLength_.end(), [](const NameEntry& a, const NameEntry& b) {
-      return a.length != b.length ? a.length < b.length : a.order < b.order;
-    });
-  }
-  int length = 0;
-  if (FAILED(name->GetLength(&length))) return E_FAIL;
-  auto at = std::lower_bound(byNameLength_.begin(), byNameLength_.end(), length,
-                             [](const NameEntry& entry, int wanted) { return entry.length < wanted; });
-  for (; at != byNameLength_.end() && at->length == length; ++at) {
-    int order = 1;
-    if (at->name) at->name->CompareNoCase(name, &order);
-    if (order == 0) return at->member->QueryInterface(iid, variable);
-  }
-  return E_FAIL;
+  const wchar_t* text = nullptr;
+  if (!name || FAILED(name->GetText(&text)) || !text) return E_FAIL;
+  CMT_GV_VARIABLE* member = FindVariableText(text, static_cast<int>(wcslen(text)));
+  return member ? member->QueryInterface(iid, variable) : E_FAIL;
 }
 
 STDMETHODIMP CMT_GV_TYPE::GetVariables(REFIID iid, IEnumUnknown** variables) {
@@ -311,15 +302,45 @@ HRESULT CMT_GV_TYPE::Register(const wchar_t* name, int32_t id, IKcString* descri
 
 HRESULT CMT_GV_TYPE::RegisterNamed(IKcString* name, int32_t id, IKcString* descriptor, uint32_t flags) {
   if (!name) return E_FAIL;
-  CMT_GV_VARIABLE* variable = context_ ? new (std::nothrow) CMT_GV_VARIABLE(context_, name, id, descriptor, this, flags)
-                                       : new (std::nothrow)
-                                             CMT_GV_VARIABLE(services_, controlWindow_, name, id, descriptor, this);
+  // The variables are made in blocks of growing room: a kind registers tens or hundreds.
+  if (!block_ || block_->Full()) {
+    const size_t room = block_ ? 128 : 64;
+    if (block_) block_->Release();
+    block_ = GvVariableBlock::Create(room);
+  }
+  CMT_GV_VARIABLE* variable =
+      context_ ? new (block_, std::nothrow) CMT_GV_VARIABLE(context_, name, id, descriptor, this, flags)
+               : new (block_, std::nothrow) CMT_GV_VARIABLE(services_, controlWindow_, name, id, descriptor, this);
   if (!variable) return E_OUTOFMEMORY;
   return AppendVariable(variable);
 }
 
+void CMT_GV_TYPE::BeginRegistration() {
+  if (registering_++ > 0) return;
+  if (services_)
+    services_->QueryService(IID_IKX_UndoManager, IID_IKX_UndoManager, reinterpret_cast<void**>(&registrationUndo_));
+  if (registrationUndo_) registrationUndo_->SetLocked(1);
+}
+
+void CMT_GV_TYPE::EndRegistration() {
+  if (registering_ <= 0 || --registering_ > 0) return;
+  if (!registrationUndo_) return;
+  registrationUndo_->SetLocked(0);
+  registrationUndo_->Release();
+  registrationUndo_ = nullptr;
+}
+
 HRESULT CMT_GV_TYPE::AppendVariable(CMT_GV_VARIABLE* variable) {
   if (!variable) return E_POINTER;
+  if (registering_ > 0) {
+    try {
+      variables_.push_back(variable);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    variable->AddRef();
+    return S_OK;
+  }
   IKX_UndoManager* undo = nullptr;
   if (services_) services_->QueryService(IID_IKX_UndoManager, IID_IKX_UndoManager, reinterpret_cast<void**>(&undo));
   if (undo) undo->SetLocked(1);

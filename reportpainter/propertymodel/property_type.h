@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -38,6 +39,8 @@ DECLARE_INTERFACE_(IGV_AttributeChange, IUnknown) {
 #undef INTERFACE
 
 class CMT_GV_VARIABLE;
+class GvVariableBlock;
+struct GvNameOrder;
 
 // Bit 0 of a variable's flags: the value is a position or size in the painter's units.
 #define GV_VARIABLE_UNIT_SCALED 0x1
@@ -68,6 +71,9 @@ class CMT_GV_TYPE : public IMT_TypeQuery {
   STDMETHODIMP FindImplementedInterface(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
   STDMETHODIMP GetImplementedInterfaces(REFIID, IEnumUnknown**) override { return E_NOTIMPL; }
   STDMETHODIMP FindVariable(IKcString* name, REFIID iid, void** variable) override;
+  // The variable named `length` characters of `text` regardless of letter case (the first
+  // registered of equal names), not referenced; null when there is none.
+  CMT_GV_VARIABLE* FindVariableText(const wchar_t* text, int length);
   STDMETHODIMP FindClassVariable(IKcString*, REFIID, void**) override { return E_NOTIMPL; }
   STDMETHODIMP GetVariables(REFIID iid, IEnumUnknown** variables) override;
   STDMETHODIMP GetVariableDefSource(IKcString*, IKcString**) override { return E_NOTIMPL; }
@@ -95,6 +101,11 @@ class CMT_GV_TYPE : public IMT_TypeQuery {
   // The same with the name's shared string (from pgvPropertyName or pgvPropertyNameList).
   HRESULT AddNamedPropertyText(IKcString* name, int32_t id, const wchar_t* descriptor);
   HRESULT AppendVariable(CMT_GV_VARIABLE* variable);
+  // Between these the variables registered are appended under one lock of the undo manager
+  // (each is appended with it locked; a kind registering hundreds locks it once). They
+  // nest; the last end unlocks it.
+  void BeginRegistration();
+  void EndRegistration();
   HRESULT SetTypeName(IKcString* name);
   static HRESULT LoadResourceText(UINT id, IKcString** text);
   // Sends the item's value to the report as "NAME.ITEM='VALUE'" (escaped, never cut).
@@ -131,17 +142,14 @@ class CMT_GV_TYPE : public IMT_TypeQuery {
   LONG references_ = 0;
   IKcString* typeName_ = nullptr;
   std::vector<CMT_GV_VARIABLE*> variables_;
-  // The variables ordered by the length of their names (names equal regardless of letter
-  // case have one length), then by their order, with their names; the first `indexed_`
-  // are in it.
-  struct NameEntry {
-    int length;
-    size_t order;
-    IKcString* name;
-    CMT_GV_VARIABLE* member;
-  };
-  std::vector<NameEntry> byNameLength_;
-  size_t indexed_ = 0;
+  // The lookup order of the variables' names (shared by types with the same names), made
+  // at the first lookup and again once variables were added since.
+  std::shared_ptr<const GvNameOrder> nameOrder_;
+  // The undo manager locked for the registration going on (referenced), and its depth.
+  IKX_UndoManager* registrationUndo_ = nullptr;
+  int registering_ = 0;
+  // The block the next variables are made in (referenced), or null.
+  GvVariableBlock* block_ = nullptr;
   IKcString* emptyText_ = nullptr;
   // The descriptor text registered last: kinds register families of properties with one
   // descriptor in a row, which share its string object.

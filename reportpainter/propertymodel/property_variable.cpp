@@ -1,6 +1,7 @@
 // The property variable, its undo record and PGV_ResetHwnd.
 #include "propertymodel/property_variable.h"
 
+#include <cstdlib>
 #include <cwchar>
 #include <new>
 #include <string>
@@ -113,6 +114,68 @@ HRESULT CMT_GV_UndoProperty_Create(IKcServiceSite* services, int expression, IMT
   *out = new (std::nothrow) UndoProperty(services, expression, variable, oldText, newText);
   return *out ? S_OK : E_OUTOFMEMORY;
 }
+
+// ---- The variables' memory
+
+namespace {
+
+// Every variable's memory starts with the block it was taken from (null for one alone).
+struct alignas(8) VariableHeader {
+  GvVariableBlock* block;
+};
+
+}  // namespace
+
+GvVariableBlock* GvVariableBlock::Create(size_t count) {
+  const size_t slot = sizeof(VariableHeader) + (sizeof(CMT_GV_VARIABLE) + 7) / 8 * 8;
+  void* memory = std::malloc(sizeof(GvVariableBlock) + 8 + count * slot);
+  if (!memory) return nullptr;
+  auto* block = new (memory) GvVariableBlock();
+  block->count_ = count;
+  block->slot_ = slot;
+  return block;
+}
+
+void* GvVariableBlock::Take(size_t size) {
+  if (Full() || sizeof(VariableHeader) + size > slot_) return nullptr;
+  // The slots start at the first multiple of 8 past the block's own fields.
+  auto first = (reinterpret_cast<uintptr_t>(this + 1) + 7) / 8 * 8;
+  auto* header = reinterpret_cast<VariableHeader*>(first + used_++ * slot_);
+  header->block = this;
+  AddRef();
+  return header + 1;
+}
+
+void GvVariableBlock::Release() {
+  if (InterlockedDecrement(&references_) != 0) return;
+  this->~GvVariableBlock();
+  std::free(this);
+}
+
+void* CMT_GV_VARIABLE::operator new(size_t size, GvVariableBlock* block, const std::nothrow_t& nothrow) noexcept {
+  if (void* memory = block ? block->Take(size) : nullptr) return memory;
+  return operator new(size, nothrow);
+}
+
+void* CMT_GV_VARIABLE::operator new(size_t size, const std::nothrow_t&) noexcept {
+  auto* header = static_cast<VariableHeader*>(std::malloc(sizeof(VariableHeader) + size));
+  if (!header) return nullptr;
+  header->block = nullptr;
+  return header + 1;
+}
+
+void CMT_GV_VARIABLE::operator delete(void* memory) noexcept {
+  if (!memory) return;
+  VariableHeader* header = static_cast<VariableHeader*>(memory) - 1;
+  if (header->block) header->block->Release();
+  else std::free(header);
+}
+
+void CMT_GV_VARIABLE::operator delete(void* memory, GvVariableBlock*, const std::nothrow_t&) noexcept {
+  operator delete(memory);
+}
+
+void CMT_GV_VARIABLE::operator delete(void* memory, const std::nothrow_t&) noexcept { operator delete(memory); }
 
 // ---- CMT_GV_VARIABLE
 

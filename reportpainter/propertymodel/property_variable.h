@@ -6,13 +6,43 @@
 
 #include <windows.h>
 
+#include <new>
 #include <string>
 
 #include "kxmetamodel.h"
 #include "propertymodel/property_type.h"
 
+// A block of memory a type carves its variables from: a type registers hundreds of
+// variables at once and lets them go together. The block is freed with the last variable
+// made in it (and once its type stops making variables in it).
+class GvVariableBlock {
+ public:
+  // A new block of room for `count` variables, holding one reference; null without memory.
+  static GvVariableBlock* Create(size_t count);
+  // The memory of one more variable (the block takes a reference for it), or null when full.
+  void* Take(size_t size);
+  void AddRef() { InterlockedIncrement(&references_); }
+  void Release();
+  bool Full() const { return used_ >= count_; }
+
+ private:
+  GvVariableBlock() = default;
+  LONG references_ = 1;
+  size_t count_ = 0;
+  size_t used_ = 0;
+  size_t slot_ = 0;  // the bytes of one variable, header included (0 until the first)
+};
+
 class CMT_GV_VARIABLE final : public IMT_VariableQuery {
  public:
+  // A variable in a block of its type, or alone (`block` null); null without memory. Each
+  // is freed by its last Release.
+  static void* operator new(size_t size, GvVariableBlock* block, const std::nothrow_t&) noexcept;
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+  static void operator delete(void* memory) noexcept;
+  static void operator delete(void* memory, GvVariableBlock*, const std::nothrow_t&) noexcept;
+  static void operator delete(void* memory, const std::nothrow_t&) noexcept;
+
   // Painter mode (with flags) and control-window mode.
   CMT_GV_VARIABLE(GvPainterContext* context, IKcString* name, int32_t id, IKcString* descriptor, CMT_GV_TYPE* type,
                   uint32_t flags = 0);
@@ -51,6 +81,8 @@ class CMT_GV_VARIABLE final : public IMT_VariableQuery {
   HRESULT UnSubscribe(uintptr_t cookie);
 
   const wchar_t* NameText() const;
+  // The name's string object, not referenced (null for a variable made without a name).
+  IKcString* nameObject() const { return name_; }
   int32_t id() const { return id_; }
   IKcString* descriptor() const { return descriptor_; }
   void SetControlWindow(HWND window) { controlWindow_ = window; }

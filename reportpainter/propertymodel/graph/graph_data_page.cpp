@@ -30,6 +30,17 @@ struct Owned {
   }
 };
 
+// The shared string of an item name, released at the end of its scope.
+struct Named {
+  IKcString* text;
+  explicit Named(const wchar_t* name) : text(pgvPropertyName(name)) {}
+  Named(const Named&) = delete;
+  Named& operator=(const Named&) = delete;
+  ~Named() {
+    if (text) text->Release();
+  }
+};
+
 bool IsNumberType(int type) { return type == 2 || (type >= 10 && type <= 13); }
 
 bool Blank(const wchar_t* text) {
@@ -132,7 +143,7 @@ void CMT_GV_TYPE_graphGob::BuildDataPage() {
   static const wchar_t* const kNames[5] = {L"DataRows", L"DataCategory", L"DataValues", L"DataSeriesOnOff",
                                            L"DataSeries"};
   for (int i = 0; i < 5; ++i) {
-    Owned key(kNames[i]);
+    Named key(kNames[i]);
     IKcString* descriptor = pgvResourceText(kDataRowsDescriptor + static_cast<UINT>(i));
     IKX_Property* item = nullptr;
     if (key.text && descriptor && FAILED(list_->AddProperty(key.text, descriptor, &item))) item = nullptr;
@@ -201,13 +212,11 @@ int32_t CMT_GV_TYPE_graphGob::CheckExpression(GvExpressionCheck* check) {
     SyStatusText(ide, kxgvd::Module(), kNullExpression, SY_STATUS_ERROR);
     return 0;
   }
-  if (GveCheckExpression(check->report, text, GVE_EXPR_ANY, check->error, 256) != 1) {
+  int isString = 0, isNumber = 0;
+  if (!pgvCheckExpressionKinds(check, text, &isString, &isNumber)) {
     SyMessageBoxText(ide, owner, caption, check->error, MB_ICONERROR);
     return 0;
   }
-  wchar_t ignored[2];
-  const int isString = GveCheckExpression(check->report, text, GVE_EXPR_STRING, ignored, 2) == 1;
-  const int isNumber = !isString && GveCheckExpression(check->report, text, GVE_EXPR_NUMBER, ignored, 2) == 1;
   const GvDataDefinition* data = painter->layout ? painter->layout->data : nullptr;
   check->resultType = static_cast<uint16_t>(
       pgvGraphResultType(data ? data->columns : nullptr, data ? data->columnCount : 0, text, isString, isNumber));

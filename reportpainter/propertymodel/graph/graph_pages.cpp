@@ -27,6 +27,18 @@ struct Owned {
   }
 };
 
+// The shared string of an item name, released at the end of its scope: the pages look up
+// and add the same few names on every selection.
+struct Named {
+  IKcString* text;
+  explicit Named(const wchar_t* name) : text(pgvPropertyName(name ? name : L"")) {}
+  Named(const Named&) = delete;
+  Named& operator=(const Named&) = delete;
+  ~Named() {
+    if (text) text->Release();
+  }
+};
+
 std::wstring Resource(UINT id, int room = 2048) {
   IKcString* shared = pgvResourceText(id);
   std::wstring text = shared ? gvprop::TextOf(shared) : L"";
@@ -37,7 +49,7 @@ std::wstring Resource(UINT id, int room = 2048) {
 
 IKX_Property* AddItem(IKX_PropertyList* list, const wchar_t* name, UINT descriptor) {
   if (!list) return nullptr;
-  Owned key(name);
+  Named key(name);
   Owned description;
   description.text = pgvResourceText(descriptor);
   IKX_Property* item = nullptr;
@@ -45,11 +57,24 @@ IKX_Property* AddItem(IKX_PropertyList* list, const wchar_t* name, UINT descript
   return item;
 }
 
+IKX_Property* FindItem(IKX_PropertyList* list, IKcString* name) {
+  IKX_Property* item = nullptr;
+  if (!list || !name || FAILED(list->FindProperty(name, &item))) return nullptr;
+  return item;
+}
+
 IKX_Property* FindItem(IKX_PropertyList* list, const wchar_t* name) {
   if (!list) return nullptr;
-  Owned key(name);
-  IKX_Property* item = nullptr;
-  if (!key.text || FAILED(list->FindProperty(key.text, &item))) return nullptr;
+  Named key(name);
+  return FindItem(list, key.text);
+}
+
+// The item named by the module's string `id`.
+IKX_Property* FindItemOfString(IKX_PropertyList* list, UINT id) {
+  if (!list) return nullptr;
+  IKcString* name = pgvResourceText(id);
+  IKX_Property* item = FindItem(list, name);
+  if (name) name->Release();
   return item;
 }
 
@@ -183,7 +208,7 @@ STDMETHODIMP CMT_GV_TYPE_graphGob::AttachPropertyList(IKX_PropertyList* list, in
   UpdateTypeItems();
   BuildAxisPage(list);
   BuildTextPage(list);
-  Keep(&formatItem(), FindItem(list, Resource(kTextFormatName).c_str()));
+  Keep(&formatItem(), FindItemOfString(list, kTextFormatName));
   return S_OK;
 }
 
@@ -278,7 +303,7 @@ void CMT_GV_TYPE_graphGob::BuildTextPage(IKX_PropertyList* list) {
   Show(textObjectItem_, L"1");
   textPart_ = 1;
   AddProxyItems(kTextDescriptorFirst, kTextNameFirst, kTextNameLast, textProxies_, list);
-  Keep(&formatItem(), FindItem(list, Resource(kTextFormatName).c_str()));
+  Keep(&formatItem(), FindItemOfString(list, kTextFormatName));
   IKcString* prefix = TextPartPrefix(1);
   BindProxyItems(textProxies_, prefix);
   UpdateTextItems();

@@ -201,6 +201,7 @@ void FamilyNames(std::vector<std::wstring>* names) {
 }  // namespace
 
 void CMT_GV_TYPE_graphGob::AddGraphProperties() {
+  BeginRegistration();
   for (const General& general : kGeneral) {
     if (general.descriptor) AddProperty(general.name, general.id, general.descriptor);
     else AddPropertyText(general.name, general.id, kRender3DDescriptor);
@@ -217,6 +218,7 @@ void CMT_GV_TYPE_graphGob::AddGraphProperties() {
   gvaccess::Register(this);
   AddProperty(L"Enabled", 573, 8542);
   AddProperty(L"FocusRectangle", 574, 8543);
+  EndRegistration();
 }
 
 void* CMT_GV_TYPE_graphGob::GraphHandle() const {

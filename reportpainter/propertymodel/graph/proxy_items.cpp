@@ -6,7 +6,9 @@
 #include <new>
 #include <string>
 
+#include "propertymodel/property_names.h"
 #include "propertymodel/property_type.h"
+#include "propertymodel/property_variable.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
@@ -114,13 +116,19 @@ HRESULT CMT_GV_PROP_NAME::OnVariableChanged(IMT_VariableQuery* variable) {
   return S_OK;
 }
 
+// The names of the divider items of kGvDividedNames, in its order.
+const wchar_t* const kDividerNames[7] = {L"AutoScale_divider",         L"Label_divider",
+                                         L"MajorDivisions_divider",    L"MinorDivisions_divider",
+                                         L"PrimaryLine_divider",       L"Dispattr.DisplayExpression_divider",
+                                         L"Dispattr.Font.Face_divider"};
+
 int CMT_GV_PROP_NAME::RemoveDivider() {
   if (!name_ || !list_) return 1;
   const wchar_t* name = TextOf(name_);
-  for (const wchar_t* divided : kGvDividedNames) {
-    if (wcscmp(name, divided) != 0) continue;
-    IKcString* dividerName = nullptr;
-    if (FAILED(KcStringCreate((std::wstring(name) + L"_divider").c_str(), &dividerName)) || !dividerName) continue;
+  for (size_t i = 0; i < 7; ++i) {
+    if (wcscmp(name, kGvDividedNames[i]) != 0) continue;
+    IKcString* dividerName = pgvPropertyName(kDividerNames[i]);
+    if (!dividerName) continue;
     IKX_Property* divider = nullptr;
     if (FAILED(list_->FindProperty(dividerName, &divider))) divider = nullptr;
     dividerName->Release();
@@ -201,55 +209,44 @@ HRESULT pgvAddProxyItems(UINT firstDescriptor, UINT firstName, UINT lastName, IK
   return S_OK;
 }
 
-HRESULT pgvComposeTargetName(IMT_GV_PROP_NAME* proxy, IKcString* prefix, IKcString** name) {
-  if (!name) return E_POINTER;
-  *name = nullptr;
-  if (!proxy) return E_INVALIDARG;
+namespace {
+
+// The target of a proxy named `tail` under the page prefix `prefix`: the prefix, a period
+// unless it holds one, and the name.
+void TargetText(IKcString* prefix, const wchar_t* tail, std::wstring* target) {
   const wchar_t* head = TextOf(prefix);
   int position = -1;
   const bool dot = !prefix || FAILED(prefix->Find(L".", 0, &position)) || position < 0;
-  IKcString* own = nullptr;
-  proxy->GetName(&own);
-  const wchar_t* tail = TextOf(own);
-  // The target is composed in place when it fits, else in a string of its own.
-  const size_t headLength = wcslen(head), tailLength = wcslen(tail);
-  wchar_t buffer[256];
-  HRESULT result;
-  if (headLength + tailLength + 2 <= sizeof buffer / sizeof buffer[0]) {
-    wmemcpy(buffer, head, headLength);
-    size_t at = headLength;
-    if (dot) buffer[at++] = L'.';
-    wmemcpy(buffer + at, tail, tailLength);
-    buffer[at + tailLength] = L'\0';
-    result = KcStringCreate(buffer, name);
-  } else {
-    std::wstring target = head;
-    if (dot) target += L".";
-    target += tail;
-    result = KcStringCreate(target.c_str(), name);
-  }
-  if (own) own->Release();
-  return result;
+  target->assign(head);
+  if (dot) *target += L'.';
+  *target += tail;
 }
 
-HRESULT pgvBindProxyItems(IMT_TypeQuery* type, IKcObjectList* collection, IKcString* prefix) {
-  if (!type || !collection) return E_INVALIDARG;
+// Binds every proxy of the collection to the variable `find` gives for its target text.
+template <class Find>
+HRESULT BindEach(IKcObjectList* collection, IKcString* prefix, Find find) {
   IKcEnumUnknown* members = nullptr;
   if (FAILED(collection->GetEnumerator(&members)) || !members) return E_FAIL;
+  std::wstring target;
   IUnknown* member = nullptr;
   ULONG fetched = 0;
   while (members->Next(1, &member, &fetched) == S_OK && fetched && member) {
     IMT_GV_PROP_NAME* proxy = nullptr;
     if (SUCCEEDED(member->QueryInterface(IID_IMT_GV_PROP_NAME, reinterpret_cast<void**>(&proxy))) && proxy) {
-      IKcString* target = nullptr;
-      if (SUCCEEDED(pgvComposeTargetName(proxy, prefix, &target)) && target) {
-        IMT_VariableQuery* variable = nullptr;
-        if (FAILED(type->FindVariable(target, IID_IMT_VariableQuery, reinterpret_cast<void**>(&variable))))
-          variable = nullptr;
+      IKcString* own = nullptr;
+      proxy->GetName(&own);
+      bool made = true;
+      try {
+        TargetText(prefix, TextOf(own), &target);
+      } catch (...) {
+        made = false;
+      }
+      if (own) own->Release();
+      if (made) {
+        IMT_VariableQuery* variable = find(target);
         // A target the graph does not have leaves the proxy unbound (its item empty).
         proxy->SetVariable(variable);
         if (variable) variable->Release();
-        target->Release();
       }
       proxy->Release();
     }
@@ -258,6 +255,49 @@ HRESULT pgvBindProxyItems(IMT_TypeQuery* type, IKcObjectList* collection, IKcStr
   }
   members->Release();
   return S_OK;
+}
+
+}  // namespace
+
+HRESULT pgvComposeTargetName(IMT_GV_PROP_NAME* proxy, IKcString* prefix, IKcString** name) {
+  if (!name) return E_POINTER;
+  *name = nullptr;
+  if (!proxy) return E_INVALIDARG;
+  IKcString* own = nullptr;
+  proxy->GetName(&own);
+  HRESULT result;
+  try {
+    std::wstring target;
+    TargetText(prefix, TextOf(own), &target);
+    result = KcStringCreate(target.c_str(), name);
+  } catch (...) {
+    result = E_OUTOFMEMORY;
+  }
+  if (own) own->Release();
+  return result;
+}
+
+HRESULT pgvBindProxyItems(IMT_TypeQuery* type, IKcObjectList* collection, IKcString* prefix) {
+  if (!type || !collection) return E_INVALIDARG;
+  return BindEach(collection, prefix, [type](const std::wstring& target) -> IMT_VariableQuery* {
+    IKcString* name = nullptr;
+    if (FAILED(KcStringCreate(target.c_str(), &name)) || !name) return nullptr;
+    IMT_VariableQuery* variable = nullptr;
+    if (FAILED(type->FindVariable(name, IID_IMT_VariableQuery, reinterpret_cast<void**>(&variable))))
+      variable = nullptr;
+    name->Release();
+    return variable;
+  });
+}
+
+HRESULT pgvBindProxyItems(CMT_GV_TYPE* type, IKcObjectList* collection, IKcString* prefix) {
+  if (!type || !collection) return E_INVALIDARG;
+  return BindEach(collection, prefix, [type](const std::wstring& target) -> IMT_VariableQuery* {
+    CMT_GV_VARIABLE* variable = type->FindVariableText(target.c_str(), static_cast<int>(target.size()));
+    if (!variable) return nullptr;
+    variable->AddRef();
+    return variable;
+  });
 }
 
 IMT_GV_PROP_NAME* pgvFindProxy(IKcObjectList* collection, IKX_Property* item) {

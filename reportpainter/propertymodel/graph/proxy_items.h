@@ -42,6 +42,8 @@ DECLARE_INTERFACE_(IMT_GV_PROP_NAME, IUnknown) {
 __CRT_UUID_DECL(IMT_GV_PROP_NAME, 0x7FB16E31, 0x7002, 0x11D2, 0x80, 0x37, 0x00, 0x10, 0x4B, 0xA0, 0x76, 0xF3)
 #endif
 
+class CMT_GV_TYPE;
+
 // The seven item names that carry a divider item ("NAME_divider"), in order.
 extern const wchar_t* const kGvDividedNames[7];
 
@@ -114,6 +116,8 @@ HRESULT pgvComposeTargetName(IMT_GV_PROP_NAME* proxy, IKcString* prefix, IKcStri
 // composed name (found regardless of letter case); a proxy whose target does not exist is
 // unbound and its item shows nothing.
 HRESULT pgvBindProxyItems(IMT_TypeQuery* type, IKcObjectList* collection, IKcString* prefix);
+// The same over a property type of this module, whose variables are found by the text.
+HRESULT pgvBindProxyItems(CMT_GV_TYPE* type, IKcObjectList* collection, IKcString* prefix);
 // ResolveProxyTarget: the composed name of the collection's proxy of `item` (the first),
 // or E_FAIL when no proxy holds the item.
 HRESULT pgvResolveProxyTarget(IKcObjectList* collection, IKX_Property* item, IKcString* prefix, IKcString** name);

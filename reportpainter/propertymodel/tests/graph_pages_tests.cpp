@@ -434,6 +434,39 @@ TEST_F(GraphPagesTest, ExpressionsAreCheckedAndErrorsShownInThePaintersBoxes) {
   }
 }
 
+// A text checked again over the same source answers as the first time: the same message
+// for an invalid one, the same kinds and data type for a valid one.
+TEST_F(GraphPagesTest, AnExpressionCheckedAgainAnswersAsTheFirstTime) {
+  Attach();
+  for (int round = 0; round < 2; ++round) {
+    Change(L"DataCategory", L"emp_id + (");
+    Change(L"DataCategory", L"hired");
+    Change(L"Axis", L"Category");
+    EXPECT_EQ(ValueOf(L"AxisType"), L"date");
+  }
+  ASSERT_EQ(g_boxes.size(), 2u);
+  EXPECT_FALSE(g_boxes[0].empty());
+  EXPECT_EQ(g_boxes[1], g_boxes[0]);
+  EXPECT_STREQ(Field(L"category"), L"hired");
+  const struct {
+    const wchar_t* text;
+    int valid, isString, isNumber;
+  } kCases[] = {{L"emp_name", 1, 1, 0}, {L"emp_id * 2", 1, 0, 1}, {L"hired", 1, 0, 0}, {L"nosuch(", 0, 0, 0}};
+  for (int round = 0; round < 2; ++round)
+    for (const auto& c : kCases) {
+      GvExpressionCheck* check = pgvTakeExpressionCheck(&context_);
+      ASSERT_NE(check, nullptr);
+      int isString = -1, isNumber = -1;
+      EXPECT_EQ(pgvCheckExpressionKinds(check, c.text, &isString, &isNumber), c.valid);
+      EXPECT_EQ(isString, c.isString);
+      EXPECT_EQ(isNumber, c.isNumber);
+      if (!c.valid) {
+        EXPECT_NE(check->error[0], L'\0');
+      }
+      pgvGiveBackExpressionCheck(&context_, check);
+    }
+}
+
 // The Data page checks over the report as its source stands: the check record kept between
 // checks is made again when the source changes (as an edit-style change replaces it).
 TEST_F(GraphPagesTest, ExpressionsAreCheckedOverTheCurrentSource) {

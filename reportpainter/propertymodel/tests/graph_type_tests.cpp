@@ -123,6 +123,21 @@ class GraphType : public PropertyTypeFixture {
   void* graph_ = nullptr;
 };
 
+// Registering the graph's variables leaves the undo manager unlocked, as it was or not.
+TEST_F(GraphType, RegistrationLeavesTheUndoManagerUnlocked) {
+  for (int32_t before : {0, 1}) {
+    undo_->SetLocked(before);
+    IMT_TypeQuery* type = nullptr;
+    ASSERT_EQ(pgvCreatePropertyType(&context_, GraphRecord(), Named(L"g_sales"), &type), S_OK);
+    int32_t locked = -1;
+    EXPECT_EQ(undo_->IsLocked(&locked), S_OK);
+    EXPECT_EQ(locked, 0) << before;
+    EXPECT_EQ(static_cast<CMT_GV_TYPE*>(type)->variables().size(),
+              static_cast<CMT_GV_TYPE*>(type_)->variables().size());
+    type->Release();
+  }
+}
+
 TEST_F(GraphType, RegistersItsPropertiesInOrder) {
   int32_t id = 0;
   EXPECT_EQ(type_->GetSystemTypeID(&id), S_OK);

@@ -854,6 +854,35 @@ class WindowType : public CMT_GV_TYPE {
   STDMETHODIMP OnPropertyEdit(IKX_Property*) override { return S_OK; }
 };
 
+// Types naming the same shared names find each variable by its name regardless of letter
+// case, the first registered of names equal so; a name added after a lookup is found too.
+TEST_F(PropertyModel, VariablesAreFoundByNameRegardlessOfCase) {
+  WindowType* types[2] = {new WindowType(nullptr), new WindowType(nullptr)};
+  for (WindowType* type : types) {
+    type->AddRef();
+    ASSERT_EQ(type->AddPropertyText(L"Alpha", 1, L"Style=EditText"), S_OK);
+    ASSERT_EQ(type->AddPropertyText(L"alpha", 2, L"Style=EditText"), S_OK);
+    ASSERT_EQ(type->AddPropertyText(L"Beta.Gamma", 3, L"Style=EditText"), S_OK);
+    ASSERT_EQ(type->AddPropertyText(L"Alphabet", 4, L"Style=EditText"), S_OK);
+  }
+  const struct {
+    const wchar_t* name;
+    int32_t id;  // 0: none
+  } kCases[] = {{L"ALPHA", 1}, {L"alpha", 1}, {L"beta.GAMMA", 3}, {L"alphabet", 4},
+                {L"Alph", 0},  {L"Beta", 0},  {L"", 0},           {L"Delta", 0}};
+  for (WindowType* type : types)
+    for (const auto& c : kCases) {
+      CMT_GV_VARIABLE* found = Variable(type, c.name);
+      EXPECT_EQ(found ? found->id() : 0, c.id) << std::string(c.name, c.name + wcslen(c.name));
+    }
+  ASSERT_EQ(types[1]->AddPropertyText(L"Delta", 5, L"Style=EditText"), S_OK);
+  ASSERT_NE(Variable(types[1], L"DELTA"), nullptr);
+  EXPECT_EQ(Variable(types[1], L"DELTA")->id(), 5);
+  EXPECT_EQ(Variable(types[1], L"Alpha")->id(), 1);
+  EXPECT_EQ(Variable(types[0], L"Delta"), nullptr);
+  for (WindowType* type : types) EXPECT_EQ(type->Release(), 0u);
+}
+
 // The parent of a report control window: the WM_COMMAND notices it receives.
 std::vector<std::pair<WPARAM, LPARAM>> g_commands;
 LRESULT CALLBACK CommandParent(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
