@@ -116,6 +116,19 @@ XmlNode::XmlNode(int kind, std::wstring_view nodeName, std::wstring_view nodeVal
 XmlNode::XmlNode(int kind, std::wstring_view nodeName, XmlText&& nodeValue)
     : type(kind), name(nodeName), value(std::move(nodeValue)) {}
 
+XmlRunNode::XmlRunNode(std::wstring_view text) : XmlNode(KC_XML_MARKUP, std::wstring_view(), XmlText()) {
+  // The string's room is its capacity and its end: a run block exactly.
+  value.reserve(kKcXmlRunTextBytes / sizeof(wchar_t) - 1);
+  value.assign(text.data(), text.size());
+}
+
+bool XmlRunNode::Add(std::wstring_view text) {
+  if (text.size() > value.capacity() - value.size() || value.size() > UINT32_MAX) return false;
+  starts_.push_back(static_cast<uint32_t>(value.size()));
+  value.append(text.data(), text.size());  // within its room: nothing is thrown
+  return true;
+}
+
 namespace {
 // The nodes a destruction on this thread has left to free (null when none is running):
 // releases inside a destructor queue their nodes here instead of recursing.
@@ -251,6 +264,7 @@ STDMETHODIMP XmlNode::SetNodeValue(IKcString* text) {
   if (!hasValue(type)) return S_FALSE;
   try {
     value = kcXmlText(text);
+    if (type == KC_XML_MARKUP) DropPieces();
     return S_OK;
   } catch (...) {
     return E_OUTOFMEMORY;
@@ -390,8 +404,11 @@ STDMETHODIMP XmlNode::HasChildNodes(int* flag) {
 XmlNode* XmlNode::Copy(bool deep) const {
   // Copies the node, then (deep) its descendants level by level without recursion.
   auto copyOne = [](const XmlNode* source) {
-    auto* made = new XmlNode(source->type, source->name, source->value);
+    auto* run = source->Pieces() ? static_cast<const XmlRunNode*>(source) : nullptr;
+    XmlNode* made =
+        run ? new XmlRunNode(kcXmlView(run->value)) : new XmlNode(source->type, source->name, source->value);
     try {
+      if (run) static_cast<XmlRunNode*>(made)->CopyPieces(*run);
       made->first = source->first;
       made->second = source->second;
       made->subset = source->subset;

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,6 +113,11 @@ class XmlNode : public IKcXmlElement,
   static XmlNode* From(IUnknown* object);
   // The node as its IKcXmlNode (the identity every query hands out).
   virtual IKcXmlNode* AsNode() { return static_cast<IKcXmlElement*>(this); }
+  // A markup node standing for several consecutive markup children (XmlRunNode): where
+  // each after the first starts in `value`. Null for every other node.
+  virtual const std::vector<uint32_t>* Pieces() const { return nullptr; }
+  // The value was set anew: it is one piece again.
+  virtual void DropPieces() {}
   // The same with one reference added, into *out (which may be null).
   HRESULT Give(IKcXmlNode** out);
 
@@ -224,6 +230,27 @@ class XmlNode : public IKcXmlElement,
   HRESULT Insert(IKcXmlNode* node, IKcXmlNode* reference, IKcXmlNode** out);
 
   LONG references_ = 1;
+};
+
+// A markup node holding the markup of consecutive children of its parent, one after the
+// other in its value (a page's rows): one node and one block of text for many, the
+// writer putting each piece where it would put a node of its own, on its own line in an
+// element of elements. Its value has the room of a run block (kKcXmlRunTextBytes), so
+// that pieces are added without moving it; a piece goes in only while it fits.
+class XmlRunNode : public XmlNode {
+ public:
+  // A run of the one piece `text`. Throws std::bad_alloc.
+  explicit XmlRunNode(std::wstring_view text);
+  const std::vector<uint32_t>* Pieces() const override { return &starts_; }
+  void DropPieces() override { starts_.clear(); }
+  // Adds a piece when it fits in the value's room; false, with nothing added, when not.
+  // Throws std::bad_alloc.
+  bool Add(std::wstring_view text);
+  // The same pieces (a copy of the node).
+  void CopyPieces(const XmlRunNode& from) { starts_ = from.starts_; }
+
+ private:
+  std::vector<uint32_t> starts_;
 };
 
 static_assert(sizeof(void*) != 4 || (sizeof(XmlAttribute) * 8 == kKcXmlShortListBytes &&

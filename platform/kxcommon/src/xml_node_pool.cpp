@@ -5,7 +5,8 @@
 // its own, and goes back to the system as soon as none of its slots is in use, but for
 // the empty blocks kept for the next document (at most 64 MB in all). The elements'
 // attribute lists and the nodes' texts come from blocks of their own in the same
-// way. Each pool has a lock of its own: documents may be built on any thread.
+// way. The run nodes' values take blocks of 1 MB of their own, kept on a list when given
+// back. Each pool has a lock of its own: documents may be built on any thread.
 #include "xml_node_pool_internal.h"
 
 #include <windows.h>
@@ -200,4 +201,40 @@ void* kcXmlTextTake(size_t bytes) {
 void kcXmlTextGive(void* memory, size_t bytes) {
   size_t slot = 0;
   TextPool(bytes, &slot).Give(memory);
+}
+
+namespace {
+
+// The run blocks given back and kept, linked through their first bytes.
+SpinLock gRunLock;
+Slot* gKeptRuns = nullptr;
+long gKeptRunCount = 0;
+
+}  // namespace
+
+void* kcXmlRunTake() {
+  gRunLock.Lock();
+  Slot* kept = gKeptRuns;
+  if (kept) {
+    gKeptRuns = kept->next;
+    --gKeptRunCount;
+  }
+  gRunLock.Unlock();
+  if (kept) return kept;
+  void* memory = VirtualAlloc(nullptr, kKcXmlRunTextBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (!memory) throw std::bad_alloc();
+  return memory;
+}
+
+void kcXmlRunGive(void* block) {
+  gRunLock.Lock();
+  if (gKeptRunCount < kKcXmlKeptRunBlocks) {
+    auto* slot = static_cast<Slot*>(block);
+    slot->next = gKeptRuns;
+    gKeptRuns = slot;
+    ++gKeptRunCount;
+    block = nullptr;
+  }
+  gRunLock.Unlock();
+  if (block) VirtualFree(block, 0, MEM_RELEASE);
 }

@@ -51,8 +51,18 @@ void* kcXmlTextTake(size_t bytes);
 // Gives a text slot of the size asked for back.
 void kcXmlTextGive(void* slot, size_t bytes);
 
+// The room of a run node's value (XmlRunNode): 1 MB, a block of its own from the
+// system. The blocks given back are kept for the next document, up to kKcXmlKeptRunBlocks,
+// so that a page's rows written again take memory the process has already touched.
+inline constexpr size_t kKcXmlRunTextBytes = 0x100000;
+inline constexpr long kKcXmlKeptRunBlocks = 96;
+// A run block. Throws std::bad_alloc.
+void* kcXmlRunTake();
+void kcXmlRunGive(void* block);
+
 // The allocator of the nodes' names and values: the short texts most nodes carry come
-// from blocks by size class instead of the heap, longer ones from the heap.
+// from blocks by size class instead of the heap, a run node's room from the run blocks,
+// other texts from the heap.
 template <class T>
 struct XmlTextAllocator {
   using value_type = T;
@@ -61,10 +71,12 @@ struct XmlTextAllocator {
   XmlTextAllocator(const XmlTextAllocator<U>&) {}
   T* allocate(size_t count) {
     if (count * sizeof(T) <= kKcXmlLongestPooledText) return static_cast<T*>(kcXmlTextTake(count * sizeof(T)));
+    if (count * sizeof(T) == kKcXmlRunTextBytes) return static_cast<T*>(kcXmlRunTake());
     return static_cast<T*>(::operator new(count * sizeof(T)));
   }
   void deallocate(T* memory, size_t count) {
     if (count * sizeof(T) <= kKcXmlLongestPooledText) kcXmlTextGive(memory, count * sizeof(T));
+    else if (count * sizeof(T) == kKcXmlRunTextBytes) kcXmlRunGive(memory);
     else ::operator delete(memory);
   }
   template <class U>

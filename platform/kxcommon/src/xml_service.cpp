@@ -711,6 +711,20 @@ KCAPI HRESULT KcXmlMarkupAppend(KcXmlMarkup* markup) {
   if (!markup->writer.Complete()) return E_UNEXPECTED;
   if (markup->writer.Failed()) return S_FALSE;
   try {
+    // Markup following a run of markup joins it while the run's room holds it; other
+    // markup, but for a part that would take a good share of a run's room, begins a run.
+    // The writer keeps its room for the next part.
+    const std::wstring_view text = kcXmlView(markup->writer.Text());
+    XmlNode* last = markup->parent->lastChild;
+    if (last && last->type == KC_XML_MARKUP && last->Pieces() && static_cast<XmlRunNode*>(last)->Add(text)) {
+      markup->writer.Spend();
+      return S_OK;
+    }
+    if (text.size() <= kKcXmlRunTextBytes / sizeof(wchar_t) / 4) {
+      markup->parent->Link(new XmlRunNode(text), nullptr);  // the parent takes the reference
+      markup->writer.Spend();
+      return S_OK;
+    }
     // The node takes the markup's text; the writer takes nothing more until it starts again.
     auto* node = new XmlNode(KC_XML_MARKUP, std::wstring_view(), XmlText());
     markup->parent->Link(node, nullptr);  // the parent takes the reference

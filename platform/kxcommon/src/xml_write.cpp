@@ -515,6 +515,19 @@ bool Writer::Node(const XmlNode& root) {
     }
     if (frame.indentChildren) Break(frame.depth + 1);
     const XmlNode* current = at;
+    if (const std::vector<uint32_t>* pieces = current->type == KC_XML_MARKUP ? current->Pieces() : nullptr;
+        pieces && frame.indentChildren) {
+      // A run of markup children: each on its line, as each would stand as a node.
+      size_t from = 0;
+      for (const uint32_t start : *pieces) {
+        out_.append(current->value.data() + from, start - from);
+        Break(frame.depth + 1);
+        from = start;
+      }
+      out_.append(current->value.data() + from, current->value.size() - from);
+      at = current->next;
+      continue;
+    }
     size_t depthBefore = open.size();
     if (!start(*current, frame.depth + 1)) return false;
     at = open.size() > depthBefore ? current->firstChild : current->next;

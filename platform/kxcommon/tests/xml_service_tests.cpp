@@ -838,6 +838,91 @@ TEST_F(Fixture, WritesMarkupAsTheWriterWritesTheNodes) {
   KcXmlMarkupFree(nullptr);
 }
 
+TEST_F(Fixture, WritesConsecutiveMarkupPartsAsTheirNodes) {
+  // Parts one after another in one parent, as a page's rows: a few short ones, and enough
+  // long ones to fill more than one run of markup. The parent holds elements only, a text
+  // after the parts (its content is mixed after all) or a text between them.
+  struct Case {
+    int rows;
+    size_t valueLength;
+    const wchar_t* textAfter;
+    int textBetweenAt;  // the row the text stands before, or -1
+  };
+  const Case cases[] = {{3, 4, nullptr, -1}, {3, 4, L"t", -1}, {4, 4, nullptr, 2}, {700, 2000, nullptr, -1}};
+  auto value = [](int row, size_t length) {
+    std::wstring text = std::to_wstring(row) + L"&<";
+    text.resize(length, static_cast<wchar_t>(L'a' + row % 26));
+    return text;
+  };
+  KcXmlMarkup* markup = nullptr;
+  for (int indent : {0, 1})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "rows " << c.rows << " indent " << indent);
+      ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"form"), nullptr, nullptr, nullptr), S_OK);
+      Ref<IKcXmlNode> root;
+      ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+      auto text = [&](IKcXmlNode* parent) {
+        Ref<IKcXmlNode> made;
+        ASSERT_EQ(doc->CreateTextNode(Str(L"between"), &made), S_OK);
+        ASSERT_EQ(parent->AppendChild(made.get(), nullptr), S_OK);
+      };
+      // The node path.
+      Ref<IKcXmlNode> container = element(L"div");
+      ASSERT_EQ(root->AppendChild(container.get(), nullptr), S_OK);
+      for (int row = 0; row < c.rows; ++row) {
+        if (row == c.textBetweenAt) text(container.get());
+        Ref<IKcXmlNode> band = element(L"div"), span = element(L"span");
+        Ref<IKcXmlElement> e;
+        as(band.get(), IID_IKcXmlElement, e);
+        ASSERT_EQ(e->SetAttribute(Str(L"title"), Str(value(row, c.valueLength))), S_OK);
+        ASSERT_EQ(band->AppendChild(span.get(), nullptr), S_OK);
+        Ref<IKcXmlNode> inner;
+        ASSERT_EQ(doc->CreateTextNode(Str(std::to_wstring(row)), &inner), S_OK);
+        ASSERT_EQ(span->AppendChild(inner.get(), nullptr), S_OK);
+        ASSERT_EQ(container->AppendChild(band.get(), nullptr), S_OK);
+      }
+      if (c.textAfter) text(container.get());
+      const std::wstring want = write(indent);
+      Ref<IKcXmlNode> gone;
+      ASSERT_EQ(root->RemoveChild(container.get(), &gone), S_OK);
+      // The markup path, each row a part of its own through one writer.
+      Ref<IKcXmlNode> parts = element(L"div");
+      ASSERT_EQ(root->AppendChild(parts.get(), nullptr), S_OK);
+      for (int row = 0; row < c.rows; ++row) {
+        if (row == c.textBetweenAt) text(parts.get());
+        if (markup) ASSERT_EQ(KcXmlMarkupRestart(markup, parts.get(), indent), S_OK);
+        else ASSERT_EQ(KcXmlMarkupBegin(parts.get(), indent, &markup), S_OK);
+        ASSERT_EQ(KcXmlMarkupStart(markup, L"div"), S_OK);
+        ASSERT_EQ(KcXmlMarkupAttribute(markup, L"title", value(row, c.valueLength).c_str()), S_OK);
+        ASSERT_EQ(KcXmlMarkupStart(markup, L"span"), S_OK);
+        ASSERT_EQ(KcXmlMarkupText(markup, std::to_wstring(row).c_str()), S_OK);
+        ASSERT_EQ(KcXmlMarkupEnd(markup, 1), S_OK);
+        ASSERT_EQ(KcXmlMarkupEnd(markup, 1), S_OK);
+        ASSERT_EQ(KcXmlMarkupAppend(markup), S_OK);
+      }
+      if (c.textAfter) text(parts.get());
+      EXPECT_EQ(write(indent), want);
+      // A deep copy is written the same.
+      Ref<IKcXmlNode> copy;
+      ASSERT_EQ(parts->CloneNode(1, &copy), S_OK);
+      ASSERT_EQ(root->RemoveChild(parts.get(), &gone), S_OK);
+      ASSERT_EQ(root->AppendChild(copy.get(), nullptr), S_OK);
+      EXPECT_EQ(write(indent), want);
+      // A markup node's value set anew is that value alone.
+      Ref<IKcXmlNode> first;
+      ASSERT_EQ(copy->GetFirstChild(&first), S_OK);
+      ASSERT_EQ(typeOf(first.get()), KC_XML_MARKUP);
+      ASSERT_EQ(first->SetNodeValue(Str(L"<p/>")), S_OK);
+      IKcString* got = nullptr;
+      ASSERT_EQ(first->GetNodeValue(&got), S_OK);
+      EXPECT_EQ(take(got), L"<p/>");
+      const bool mixed = c.textAfter || c.textBetweenAt >= 0;
+      const std::wstring written = write(indent);
+      EXPECT_NE(written.find(indent && !mixed ? L"<div>\r\n    <p/>" : L"<div><p/>"), std::wstring::npos) << written;
+    }
+  KcXmlMarkupFree(markup);
+}
+
 TEST_F(Fixture, WritesOnlyMarkupThatFits) {
   ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"form"), nullptr, nullptr, nullptr), S_OK);
   Ref<IKcXmlNode> root;

@@ -484,6 +484,9 @@ KCAPI HRESULT KcXmlMarkupEnd(KcXmlMarkup* markup, int endTag);
 // E_INVALIDARG for null.
 KCAPI HRESULT KcXmlMarkupCancel(KcXmlMarkup* markup);
 // Appends the markup to the parent; the writer then takes no step until it starts again.
+// Markup appended right after markup a writer appended joins that node (a page's rows are
+// one node for many), which the document's writer writes as it would write each part as
+// a node of its own; the node's value is the parts' markup one after the other.
 // S_OK; S_FALSE, with nothing appended, when a step failed with E_FAIL; E_UNEXPECTED, with
 // nothing appended, when no element was written, one is still open or the markup was
 // appended already; E_INVALIDARG for null; E_OUTOFMEMORY.
