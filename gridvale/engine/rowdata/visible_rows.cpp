@@ -141,9 +141,15 @@ bool stillFirstAt(const GVTableData* data, int32_t row, int32_t rows, int32_t sc
 // the first row below the shown ones is one or two rows after it (a row cut by the
 // area's bottom still begins within it). -1 when none of those rows is the answer.
 int32_t firstRowBelowNear(const GVTableData* data, int32_t lastShown, int32_t rows, int32_t offset) {
-  for (int32_t candidate = lastShown; candidate <= lastShown + 3; ++candidate) {
-    if (candidate < 1 || candidate > rows) continue;
-    if (yAt(data, candidate - 1) <= offset && (candidate == rows || yAt(data, candidate) > offset)) return candidate;
+  const int32_t from = lastShown > 1 ? lastShown : 1;
+  if (from > rows) return -1;
+  // Each row's y is read once: the row before a candidate is the one read last.
+  bool beforeWithin = yAt(data, from - 1) <= offset;
+  for (int32_t candidate = from; candidate <= lastShown + 3 && candidate <= rows; ++candidate) {
+    if (candidate == rows) return beforeWithin ? candidate : -1;
+    const bool within = yAt(data, candidate) <= offset;
+    if (beforeWithin && !within) return candidate;
+    beforeWithin = within;
   }
   return -1;
 }
