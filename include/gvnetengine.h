@@ -3532,6 +3532,12 @@ typedef GVInPlaceFrameRecord*(GV_STDCALL* GV_PFN_gvWndInPlaceFrameInfo)(HWND win
 #define GV_ORDINAL_gvWndSetDesignMode 849
 typedef int32_t(GV_STDCALL* GV_PFN_gvWndSetDesignMode)(HWND window, int32_t on);
 
+/* Lays the report control's rows out again for the window's size and shows the first
+ * rows, as a change of the window's height does: 1, GV_ERR_NOT_REPORT for a window that
+ * is no report control. */
+#define GV_ORDINAL_gvWndLayOutRows 851
+typedef int32_t(GV_STDCALL* GV_PFN_gvWndLayOutRows)(HWND window);
+
 #ifdef __cplusplus
 }
 #endif

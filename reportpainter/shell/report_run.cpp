@@ -80,12 +80,14 @@ std::wstring Format(UINT id, ...) {
 }
 
 // The progress text of a retrieval: the pattern of message ID (read from the module once,
-// as a retrieval shows it every fifth row) with ROWS and, when given, NESTED rows.
+// as a retrieval shows it every fifth row) with ROWS and, when given, NESTED rows. A
+// pattern whose one insert is the row count is kept as the texts before and after it.
 std::wstring ProgressText(UINT id, long rows, long nested = -1) {
   struct Pattern {
     HMODULE module;
     UINT id;
     std::wstring text;
+    size_t insert;  // where the one "%s" stands, or npos when the pattern has others
   };
   static Pattern patterns[3];
   const HMODULE module = kxgvd::Module();
@@ -95,10 +97,21 @@ std::wstring ProgressText(UINT id, long rows, long nested = -1) {
   if (!pattern) {
     static size_t next = 0;
     pattern = &patterns[next++ % 3];
-    *pattern = Pattern{module, id, pgvtString(id)};
+    *pattern = Pattern{module, id, pgvtString(id), std::wstring::npos};
+    // wsprintfW writes at most 1024 characters: a longer pattern is left to it.
+    const size_t insert = pattern->text.find(L"%s");
+    if (insert != std::wstring::npos && pattern->text.size() < 1000 &&
+        pattern->text.find(L'%', insert + 2) == std::wstring::npos && pattern->text.find(L'%') == insert)
+      pattern->insert = insert;
   }
   wchar_t first[24] = L"", second[24] = L"";
   wsprintfW(first, L"%ld", rows);
+  if (nested < 0 && pattern->insert != std::wstring::npos) {
+    std::wstring text;
+    text.reserve(pattern->text.size() + 22);
+    text.append(pattern->text, 0, pattern->insert).append(first).append(pattern->text, pattern->insert + 2);
+    return text;
+  }
   wchar_t text[2000] = L"";
   if (nested >= 0) {
     wsprintfW(second, L"%ld", nested);

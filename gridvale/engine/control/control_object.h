@@ -173,6 +173,11 @@ class GVGridvaleCtrl final : public IGVGridvaleCtrl {
   void OnDestroyNotice();
   LRESULT OnMove();
   int OnSize(int width, int height, UINT sizeType);  // control_paint.cpp
+  // Lays the rows out again for the window's size and shows the first rows, as a change
+  // of its height does (control_paint.cpp).
+  int LayOutAgain();
+  // OnSize's work for the size; `layOut` lays the rows out even when the height stays.
+  int Resized(int width, int height, UINT sizeType, bool layOut);
   LRESULT OnSetFocus(HWND lost);
   LRESULT OnKillFocus(HWND gaining);
   void OnEnable(BOOL enabled);

@@ -335,7 +335,15 @@ int GVGridvaleCtrl::Paint(HDC callerDC, const RECT* given) {
   return 0;
 }
 
-int GVGridvaleCtrl::OnSize(int width, int height, UINT sizeType) {
+int GVGridvaleCtrl::OnSize(int width, int height, UINT sizeType) { return Resized(width, height, sizeType, false); }
+
+int GVGridvaleCtrl::LayOutAgain() {
+  RECT client{};
+  if (!window_ || !GetClientRect(window_, &client)) return 0;
+  return Resized(client.right - client.left, client.bottom - client.top, SIZE_RESTORED, true);
+}
+
+int GVGridvaleCtrl::Resized(int width, int height, UINT sizeType, bool layOut) {
   GVInstance* in = instance_;
   GVGridvale* report = report_;
   if (!in || !report) return 0;
@@ -361,11 +369,11 @@ int GVGridvaleCtrl::OnSize(int width, int height, UINT sizeType) {
       ReleaseDC(window_, dc);
     }
   }
-  if (height != old.cy && !inPreview(in)) {
+  if ((height != old.cy || layOut) && !inPreview(in)) {
     gvRunLayout(report, nullptr, 0);
     in->verticalPosition = 0;
     in->topRow = 0;
-  } else if (inPreview(in) && !printing && (width != old.cx || height != old.cy)) {
+  } else if (inPreview(in) && !printing && (width != old.cx || height != old.cy || layOut)) {
     // The preview sheet is laid out for the window (its fit zoom follows it).
     gvRunLayout(report, nullptr, 1);
   }

@@ -126,6 +126,36 @@ int32_t gvRowAtPosition(GVInstance* instance, int32_t y) {
   return record.shownBefore > record.runFirst ? record.shownBefore : record.runFirst;
 }
 
+namespace {
+
+// The row the search of gvRowAtPosition finds at `scroll` when the row shown first
+// before still stands there: it begins its line (the row before it is above) and takes
+// room, so whichever row of the line the search meets, its answer is this row. Row
+// positions only grow from row to row, as the searches take them.
+bool stillFirstAt(const GVTableData* data, int32_t row, int32_t rows, int32_t scroll) {
+  if (row < 0 || row >= rows || yAt(data, row) != scroll || heightAt(data, row) < 1) return false;
+  return row == 0 || yAt(data, row - 1) < scroll;
+}
+
+// The answer of gvFirstRowBelow for `offset` found next to the last row shown before:
+// the first row below the shown ones is one or two rows after it (a row cut by the
+// area's bottom still begins within it). -1 when none of those rows is the answer.
+int32_t firstRowBelowNear(const GVTableData* data, int32_t lastShown, int32_t rows, int32_t offset) {
+  const int32_t from = lastShown > 1 ? lastShown : 1;
+  if (from > rows) return -1;
+  // Each row's y is read once: the row before a candidate is the one read last.
+  bool beforeWithin = yAt(data, from - 1) <= offset;
+  for (int32_t candidate = from; candidate <= lastShown + 3 && candidate <= rows; ++candidate) {
+    if (candidate == rows) return beforeWithin ? candidate : -1;
+    const bool within = yAt(data, candidate) <= offset;
+    if (beforeWithin && !within) return candidate;
+    beforeWithin = within;
+  }
+  return -1;
+}
+
+}  // namespace
+
 void gvComputeVisibleRows(GVInstance* instance, int force) {
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data) return;
@@ -137,7 +167,9 @@ void gvComputeVisibleRows(GVInstance* instance, int force) {
     const int32_t perDetail = instance->rowsPerDetail > 0 ? instance->rowsPerDetail : 1;
     const int32_t scroll = scrollPosition(instance);
     const int32_t area = gvDetailAreaHeight(instance);
-    int32_t first = gvRowAtPosition(instance, scroll);
+    // The rows shown before are checked first: while rows are added below them (a
+    // retrieve's fetch) they are the answer of both searches, found in a few steps.
+    int32_t first = stillFirstAt(data, oldFirst, rows, scroll) ? oldFirst : gvRowAtPosition(instance, scroll);
     int32_t last;
     if (first >= rows) {
       first = last = rows - 1;
@@ -146,7 +178,9 @@ void gvComputeVisibleRows(GVInstance* instance, int force) {
       last = h == 0 ? rows - 1 : first + (area / h) * perDetail + 1;
       // Rows that take no room (those under a collapsed tree node) do not count against
       // the area: every row that begins within it is a candidate.
-      const int32_t below = gvFirstRowBelow(instance, scroll + area);
+      const int32_t offset = scroll + area > 0 ? scroll + area : 0;
+      int32_t below = firstRowBelowNear(data, oldLast, rows, offset);
+      if (below < 0) below = gvFirstRowBelow(instance, scroll + area);
       if (below - 1 > last) last = below - 1;
       if (last > rows - 1) last = rows - 1;
       while (first < last && last - first >= perDetail) {

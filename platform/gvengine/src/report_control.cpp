@@ -82,13 +82,17 @@ int32_t GveCrosstabDialog(HWND control) {
 
 int GveReformat(HWND control) {
   if (!InstanceOf(control)) return 1;
-  // The control lays its rows out when its height changes: one pixel less and back.
   RECT box{};
   GetWindowRect(control, &box);
   HWND parent = GetParent(control);
   if (parent) MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&box), 2);
   const int width = box.right - box.left, height = box.bottom - box.top;
-  if (height > 1) {
+  // The engine lays the rows out once for the window's size; one without the entry lays
+  // them out when the height changes: one pixel less and back.
+  auto layOut = Entry<GV_PFN_gvWndLayOutRows>(GV_ORDINAL_gvWndLayOutRows);
+  if (height > 1 && layOut) {
+    layOut(control);
+  } else if (height > 1) {
     const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
     SetWindowPos(control, nullptr, 0, 0, width, height - 1, flags);
     SetWindowPos(control, nullptr, 0, 0, width, height, flags);

@@ -138,6 +138,7 @@ int32_t GV_STDCALL gvWndRowsDiscard(HWND window, int32_t first, int32_t last, in
 int32_t GV_STDCALL gvWndRowsTransfer(HWND window, int32_t start, int32_t end, int32_t sourceBuffer, HWND target,
                                      int32_t targetRow, int32_t targetBuffer, int32_t move);
 int32_t GV_STDCALL gvWndSetDetailHeight(HWND window, int32_t first, int32_t last, int32_t height);
+int32_t GV_STDCALL gvWndLayOutRows(HWND window);
 int32_t GV_STDCALL gvWndOleActivateCell(HWND window, int32_t row, int32_t column, int32_t verb);
 int32_t GV_STDCALL gvWndSaveToStorage(HWND window, void* storage, int32_t flag);
 int32_t GV_STDCALL gvWndSaveToMemoryImage(HWND window, void** block, int32_t* size);

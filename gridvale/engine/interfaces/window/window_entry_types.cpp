@@ -100,6 +100,7 @@ static_assert(std::is_same_v<decltype(&gvWndShareDataOff), GV_PFN_gvWndShareData
 static_assert(std::is_same_v<decltype(&gvWndRowsDiscard), GV_PFN_gvWndRowsDiscard>);
 static_assert(std::is_same_v<decltype(&gvWndRowsTransfer), GV_PFN_gvWndRowsTransfer>);
 static_assert(std::is_same_v<decltype(&gvWndSetDetailHeight), GV_PFN_gvWndSetDetailHeight>);
+static_assert(std::is_same_v<decltype(&gvWndLayOutRows), GV_PFN_gvWndLayOutRows>);
 static_assert(std::is_same_v<decltype(&gvWndOleActivateCell), GV_PFN_gvWndOleActivateCell>);
 static_assert(std::is_same_v<decltype(&gvWndSaveToStorage), GV_PFN_gvWndSaveToStorage>);
 static_assert(std::is_same_v<decltype(&gvWndSaveToMemoryImage), GV_PFN_gvWndSaveToMemoryImage>);

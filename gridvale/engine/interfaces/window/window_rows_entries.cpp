@@ -1,7 +1,9 @@
 // Row, current-cell and data-sharing entry points of a report control.
+#include "control/control_object.h"
 #include "control/report_ops.h"
 #include "control/window_guard.h"
 #include "interfaces/window/window_entries.h"
+#include "model/gridvale.h"
 
 namespace {
 
@@ -111,4 +113,12 @@ int32_t GV_STDCALL gvWndRowsTransfer(HWND window, int32_t start, int32_t end, in
 }
 int32_t GV_STDCALL gvWndSetDetailHeight(HWND window, int32_t first, int32_t last, int32_t height) {
   return forward(window, [&](GVGridvale* report) { return gvReportSetDetailHeight(report, first, last, height); });
+}
+int32_t GV_STDCALL gvWndLayOutRows(HWND window) {
+  return forward(window, [&](GVGridvale* report) -> int32_t {
+    GVGridvaleCtrl* control = nullptr;
+    if (!gvControlOfInstance(report->Instance(), &control) || !control) return GV_ERR_NOT_REPORT;
+    control->LayOutAgain();
+    return 1;
+  });
 }

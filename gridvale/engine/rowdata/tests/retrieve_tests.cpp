@@ -11,8 +11,12 @@
 
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
+#include "core/band_record.h"
 #include "core/recovery.h"
+#include "core/units.h"
 #include "rowdata/retrieve_strategy_internal.h"
+#include "rowdata/row_edit.h"
+#include "rowdata/visible_rows.h"
 
 namespace {
 
@@ -343,6 +347,66 @@ TEST_P(Retrieval, AHostThatDestroysTheReportWhileRowsArrive) {
   // The retrieve unwinds to the instance's frame instead of going on with a dead report.
   EXPECT_EQ(gvRecover(instance, int32_t{-1}, [&] { return gvRetrieve(instance, 1, nullptr); }), -1);
   EXPECT_EQ(host_.instance, nullptr);
+}
+
+// A host that scrolls, inserts and deletes rows while rows arrive: after every row the
+// shown rows are those a search over the rows as they are then finds.
+TEST_P(Retrieval, AHostThatMovesRowsWhileTheyArriveSeesTheRowsASearchFinds) {
+  Open(Report(kIdColumn,
+              L"with recursive n(x) as (select 1 union all select x + 1 from n where x < 40) "
+              L"select x as id from n order by x"));
+  GVInstance* instance = host_.instance;
+  GVTableData* data = instance->rowData;
+  const int32_t line = gvUnitsToPixelsY(instance, instance->detailBand->height);
+  ASSERT_GT(line, 0);
+  instance->clientHeight = 3 * line + line / 2;
+  // What the host does at a row: scroll (as the scroll bar sets the top row), insert or
+  // delete a row.
+  struct Step {
+    int32_t atRow;
+    int32_t topRow, insertBefore, deleteRow;  // -1: not this
+  };
+  const Step steps[] = {{2, -1, 1, -1},  {6, 3, -1, -1},  {9, -1, 2, -1},  {12, -1, -1, 1},
+                        {15, 8, -1, -1}, {20, -1, 9, -1}, {24, -1, -1, 9}, {30, 0, -1, -1}};
+  std::vector<std::string> differing;
+  int32_t notices = 0, lastFirst = -1;
+  host_.answer = [&](int code) -> int32_t {
+    if (code != GV_NOTIFY_ROW_FETCHED) return 0;
+    ++notices;
+    // The rows the fetch reckoned after its row, against a search from no rows.
+    const int32_t first = data->firstShownRow, last = data->lastShownRow;
+    data->firstShownRow = -1;
+    data->lastShownRow = -10;
+    gvComputeVisibleRows(instance, 0);
+    if (data->firstShownRow != first || data->lastShownRow != last)
+      differing.push_back("row " + std::to_string(notices) + ": " + std::to_string(first) + ".." +
+                          std::to_string(last) + ", searched " + std::to_string(data->firstShownRow) + ".." +
+                          std::to_string(data->lastShownRow));
+    lastFirst = first;
+    for (const Step& step : steps) {
+      if (step.atRow != notices) continue;
+      if (step.topRow >= 0) instance->topRow = step.topRow;
+      if (step.insertBefore >= 0) {
+        EXPECT_GT(gvInsertRow(instance, step.insertBefore, 0, 1), 0);
+      }
+      if (step.deleteRow >= 0) {
+        EXPECT_EQ(gvDeleteRow(instance, step.deleteRow, 0), 1);
+      }
+    }
+    return 0;
+  };
+  host_.heard.clear();
+  EXPECT_EQ(gvRetrieve(instance, 1, nullptr), 41) << Narrow(host_.Message());
+  EXPECT_EQ(notices, 40);
+  EXPECT_TRUE(differing.empty()) << differing.front();
+  // The last scroll went back to the top.
+  EXPECT_EQ(lastFirst, 0);
+  EXPECT_EQ(data->firstShownRow, 0);
+  // The host inserted empty rows before rows 1, 2 and 9 and deleted the first and the
+  // last of them again: the second stays first.
+  ASSERT_EQ(host_.Rows(), 41);
+  EXPECT_TRUE(host_.IsNull(1, 1));
+  for (int32_t row = 2; row <= 41; ++row) EXPECT_EQ(host_.Number(row, 1), row - 1) << row;
 }
 
 // A row that cannot be kept fails the retrieve: nothing of the result passes for the

@@ -298,6 +298,7 @@ std::vector<Forwarding> ForwardingEntryPoints() {
       {"gvWndRowsDiscard", [](HWND w) { return gvWndRowsDiscard(w, 1, 1, 0); }, -5},
       {"gvWndRowsTransfer", [](HWND w) { return gvWndRowsTransfer(w, 1, 1, 0, w, 1, 0, 0); }, -5},
       {"gvWndSetDetailHeight", [](HWND w) { return gvWndSetDetailHeight(w, 1, 1, 40); }, -5},
+      {"gvWndLayOutRows", [](HWND w) { return gvWndLayOutRows(w); }, -5},
       {"gvWndOleActivateCell", [](HWND w) { return gvWndOleActivateCell(w, 1, 1, 0); }, -5},
       {"gvWndSaveToStorage", [](HWND w) { return gvWndSaveToStorage(w, nullptr, 0); }, -5},
       {"gvWndSaveToMemoryImage", [](HWND w) { return gvWndSaveToMemoryImage(w, &block, &a); }, -5},
@@ -413,6 +414,58 @@ TEST(Forwarding, ALiveControlReachesItsReport) {
   EXPECT_EQ(gvWndCheckExpression(window, L"n + 1"), 0);
   EXPECT_EQ(gvWndCheckExpression(window, L"n +"), -7);
   EXPECT_EQ(gvWndCheckExpression(window, nullptr), -5);
+}
+
+// The report of kSource with 30 rows.
+std::wstring ThirtyRows() {
+  std::wstring source = kSource;
+  std::wstring rows;
+  for (int n = 1; n <= 30; ++n) rows += (n > 1 ? L", \"r" : L"\"r") + std::to_wstring(n) + L"\" " + std::to_wstring(n);
+  const size_t data = source.find(L"data(");
+  source.replace(data, source.find(L")\r\n", data) + 3 - data, L"data(" + rows + L")\r\n");
+  return source;
+}
+
+// Where the rows stand, what is shown and where the control is scrolled.
+std::string LaidOut(const Control& control) {
+  GVInstance* in = control.instance;
+  GVTableData* data = in->rowData;
+  std::string out = "top " + std::to_string(in->topRow) + " at " + std::to_string(in->verticalPosition) + " of " +
+                    std::to_string(in->verticalMaximum) + ", shown " + std::to_string(data->firstShownRow) + ".." +
+                    std::to_string(data->lastShownRow) + ", height " + std::to_string(gvLayoutState(in)->totalHeight) +
+                    ", client " + std::to_string(in->clientWidth) + "x" + std::to_string(in->clientHeight) + ":";
+  for (int32_t r = 0; r < data->primary->rowCount; ++r) {
+    const GVRowLayout* layout = gvRowOwnLayout(data, data->primary->RowAt(r));
+    out += layout ? " " + std::to_string(layout->yOffset) + "+" + std::to_string(layout->height) : " -";
+  }
+  return out;
+}
+
+// The rows laid out again for the window's size stand, are shown and scrolled as after a
+// change of the window's height and back, and the window keeps its size.
+TEST(LayOutRows, AsAChangeOfHeightAndBackLaysThemOut) {
+  const std::wstring source = ThirtyRows();
+  Control entry(source.c_str()), resized(source.c_str());
+  ASSERT_TRUE(entry.ok());
+  ASSERT_TRUE(resized.ok());
+  for (const Control* control : {&entry, &resized}) {
+    // Rows inserted and the control scrolled down since the last layout.
+    SendMessageW(control->window, GV_MSG_INSERT_ROW, 0, 3);
+    SendMessageW(control->window, GV_MSG_INSERT_ROW, 0, 12);
+    SendMessageW(control->window, GV_MSG_SCROLL_TO_ROW, 0, 20);
+  }
+  RECT before{};
+  GetWindowRect(entry.window, &before);
+  EXPECT_EQ(gvWndLayOutRows(entry.window), 1);
+  const UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+  SetWindowPos(resized.window, nullptr, 0, 0, 400, 299, flags);
+  SetWindowPos(resized.window, nullptr, 0, 0, 400, 300, flags);
+  EXPECT_EQ(LaidOut(entry), LaidOut(resized));
+  EXPECT_EQ(entry.instance->topRow, 0);
+  EXPECT_NE(gvRowOwnLayout(entry.instance->rowData, entry.instance->rowData->primary->RowAt(31)), nullptr);
+  RECT after{};
+  GetWindowRect(entry.window, &after);
+  EXPECT_TRUE(EqualRect(&before, &after));
 }
 
 TEST(AutoSize, RowLimitZeroMeasuresNoRows) {
