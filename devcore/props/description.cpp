@@ -15,6 +15,16 @@ namespace {
 void LowerInPlace(std::wstring* text);
 }
 
+bool NextDescriptionPair(const wchar_t* text, size_t n, size_t p, size_t* at, size_t* end) {
+  if (p >= n) return false;
+  const wchar_t* tab = wcschr(text + p, L'\t');
+  *end = tab ? static_cast<size_t>(tab - text) : n;
+  const wchar_t* equals = wcschr(text + p, L'=');
+  if (!equals) return false;
+  *at = static_cast<size_t>(equals - text);
+  return *at < *end && *at != p;
+}
+
 HRESULT ParseDescription(const wchar_t* text, IKcPropBag** out) {
   if (!out) return E_INVALIDARG;
   *out = nullptr;
@@ -26,13 +36,8 @@ HRESULT ParseDescription(const wchar_t* text, IKcPropBag** out) {
   size_t p = 0;
   // One key and one value buffer serve every pair.
   std::wstring key, value;
-  while (p < n) {
-    const wchar_t* tab = wcschr(text + p, L'\t');
-    const size_t end = tab ? static_cast<size_t>(tab - text) : n;
-    const wchar_t* equals = wcschr(text + p, L'=');
-    if (!equals) break;
-    const size_t at = static_cast<size_t>(equals - text);
-    if (at >= end || at == p) break;
+  size_t at = 0, end = 0;
+  while (NextDescriptionPair(text, n, p, &at, &end)) {
     key.assign(text + p, at - p);
     LowerInPlace(&key);
     value.assign(text + at + 1, end - at - 1);

@@ -123,6 +123,10 @@ const wchar_t* BagText(IKcPropBag* bag, const wchar_t* key);
 // A bool option: untouched when absent, E_INVALIDARG for a value that is no bool.
 HRESULT ReadBool(IKcPropBag* bag, const wchar_t* key, int* flag);
 bool EqualsNoCase(const wchar_t* a, const wchar_t* b);
+// The next key=value pair of a description from `p` (of its `n` characters): the "="
+// at `at`, the pair ending at `end` (its TAB or the text's end); false where the pairs end
+// (no more text, no "=", or an empty or missing key).
+bool NextDescriptionPair(const wchar_t* text, size_t n, size_t p, size_t* at, size_t* end);
 // The library's open-object dialog for objects of `kind`: S_OK with the chosen name, E_FAIL
 // when the user cancels or there is no library.
 HRESULT OpenObjectDialog(SyIdeContext* context, int kind, HWND owner, const std::wstring& initial,

@@ -161,13 +161,8 @@ bool FontSetValue(const wchar_t* text, size_t* begin, size_t* end) {
   const size_t n = wcslen(text);
   size_t p = 0;
   int found = 0;
-  while (p < n) {
-    const wchar_t* tab = wcschr(text + p, L'\t');
-    const size_t stop = tab ? static_cast<size_t>(tab - text) : n;
-    const wchar_t* equals = wcschr(text + p, L'=');
-    if (!equals) break;
-    const size_t at = static_cast<size_t>(equals - text);
-    if (at >= stop || at == p) break;
+  size_t at = 0, stop = 0;
+  while (NextDescriptionPair(text, n, p, &at, &stop)) {
     if (at - p == kKeyLength) {
       size_t i = 0;
       while (i < kKeyLength) {
