@@ -1380,8 +1380,16 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
   } else {
     AppendStyleKey(&key, style);
   }
-  const auto found = classes_->keys.find(key);
-  if (found == classes_->keys.end()) {
+  // The rules found last, for the same styles of the next row's elements: their key
+  // compared, with neither the table nor the rule's node asked again.
+  ClassLookup* lookup = nullptr;
+  for (ClassLookup& recent : lookups_)
+    if (recent.entry && recent.key == key) {
+      lookup = &recent;
+      break;
+    }
+  const auto found = lookup ? classes_->keys.end() : classes_->keys.find(key);
+  if (!lookup && found == classes_->keys.end()) {
     // The new rule comes after every position rule made before it.
     if (const int32_t flushed = FlushPendingRules(); flushed < 0) return flushed;
     GVXHTMLClassEntry& entry = classes_->keys[key];
@@ -1406,15 +1414,12 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
     cssCurrent_ = root;
     return status;
   }
+  GVXHTMLClassEntry& entry = lookup ? *lookup->entry : found->second;
   std::wstring& selector = selector_;
   selector.assign(1, selectorMark_);
   if (Given(className)) selector += className;
-  else selector += MakeClassName(found->second.number);
-  GVXHTMLClassEntry& entry = found->second;
-  GVXmlRef<IKcXmlElement> rule = entry.rule ? entry.rule : FindRuleByKey(key);
+  else selector += MakeClassName(entry.number);
   cssCurrent_ = root;
-  if (!rule) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
-  GVXmlRef<IKcXmlNode> child;
   if (!sharedStyles_ && entry.rule) {
     // The page's own rule: its first two selectors are known, and a new one goes before
     // the declarations, the rule's last child.
@@ -1425,18 +1430,30 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
       }
     // It waits as text after the rule's selector elements: a page names most of its
     // elements in the rules of their styles.
-    GVXmlRef<IKcXmlNode> ruleNode;
-    if (rule->QueryInterface(IID_IKcXmlNode, reinterpret_cast<void**>(ruleNode.out())) < 0 || !ruleNode)
-      return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
-    auto [waiting, added] = waitingSelectors_.try_emplace(ruleNode.get());
-    if (added) waitingRules_.push_back(ruleNode);
-    waiting->second += selector;
-    waiting->second += L'\0';
+    if (!lookup || lookup->generation != waitingGeneration_) {
+      GVXmlRef<IKcXmlNode> ruleNode;
+      if (entry.rule->QueryInterface(IID_IKcXmlNode, reinterpret_cast<void**>(ruleNode.out())) < 0 || !ruleNode)
+        return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+      auto [waiting, added] = waitingSelectors_.try_emplace(ruleNode.get());
+      if (added) waitingRules_.push_back(ruleNode);
+      if (!lookup) {
+        lookup = &lookups_[nextLookup_];
+        nextLookup_ = (nextLookup_ + 1) % lookups_.size();
+        lookup->key = key;
+        lookup->entry = &entry;
+      }
+      lookup->waiting = &waiting->second;
+      lookup->generation = waitingGeneration_;
+    }
+    *lookup->waiting += selector;
+    *lookup->waiting += L'\0';
     entry.NoteSelector(selector);
     return S_OK;
-  } else {
-    rule->GetFirstChild(child.out());
   }
+  GVXmlRef<IKcXmlElement> rule = entry.rule ? entry.rule : FindRuleByKey(key);
+  if (!rule) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  GVXmlRef<IKcXmlNode> child;
+  rule->GetFirstChild(child.out());
   int compared = 0;
   while (child && (sharedStyles_ || !entry.rule)) {
     IKcString* tag = nullptr;
@@ -1574,6 +1591,7 @@ int32_t GVXHTML10::FlushWaitingSelectors() {
   std::vector<GVXmlRef<IKcXmlNode>> rules;
   waiting.swap(waitingSelectors_);
   rules.swap(waitingRules_);
+  ++waitingGeneration_;  // the lookups' waiting texts are gone
   for (const GVXmlRef<IKcXmlNode>& rule : rules) {
     const std::wstring_view selectors(waiting[rule.get()]);
     GVXmlRef<IKcXmlNode> declarations;
