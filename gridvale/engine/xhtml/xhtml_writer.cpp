@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <mutex>
 
 #include "core/instance.h"
 #include "core/units.h"
@@ -32,6 +33,29 @@ HRESULT Failed(HRESULT status) { return status < 0 ? status : E_FAIL; }
 
 using BorrowedText = GVXmlBorrowedText;
 
+// The room of a finished page's waiting position rules, kept for the next page's: a page
+// of many rows holds megabytes of them, and room grown anew for each page is copied as it
+// grows and touched fresh. Room of up to kKeptRuleRoom characters is kept.
+constexpr size_t kKeptRuleRoom = size_t{16} << 20;
+std::mutex& KeptRuleRoomLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::wstring& KeptRuleRoom() {
+  static std::wstring* const room = new std::wstring;  // lives as long as the process
+  return *room;
+}
+void TakeKeptRuleRoom(std::wstring* into) {
+  const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
+  into->swap(KeptRuleRoom());
+  into->clear();
+}
+void KeepRuleRoom(std::wstring* room) {
+  room->clear();
+  if (room->capacity() > kKeptRuleRoom) return;
+  const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
+  if (room->capacity() > KeptRuleRoom().capacity()) KeptRuleRoom().swap(*room);
+}
 }  // namespace
 
 std::wstring gvXHTMLDecimalOf(long long value) {
@@ -80,6 +104,7 @@ GVXHTML10::GVXHTML10(GVInstance* instance, IKcXmlService* xmlService, const wcha
   } else {
     classes_ = new GVXHTMLClassTable;
     ownsClasses_ = true;
+    TakeKeptRuleRoom(&pendingRules_);
   }
 }
 
@@ -91,6 +116,7 @@ GVXHTML10::~GVXHTML10() {
   css_.Reset();
   page_.Reset();
   if (ownsClasses_) delete classes_;
+  if (!sharedStyles_) KeepRuleRoom(&pendingRules_);
 }
 
 int32_t GVXHTML10::ReportError(int32_t message, int32_t status) {
@@ -1583,6 +1609,8 @@ int32_t GVXHTML10::FlushPendingRules() {
     status = AddRuleNodes(rules.substr(at, end - at));
     at = end;
   }
+  pending.clear();  // its room serves the rules that come next
+  if (pendingRules_.empty()) pendingRules_.swap(pending);
   return status;
 }
 
