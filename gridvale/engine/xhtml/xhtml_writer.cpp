@@ -1408,12 +1408,17 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
   }
   // The rules found last, for the same styles of the next row's elements: their key
   // compared, with neither the table nor the rule's node asked again.
+  // A row's elements come in the order of the previous row's: the search starts after
+  // the rule found last.
   ClassLookup* lookup = nullptr;
-  for (ClassLookup& recent : lookups_)
+  for (size_t i = 1; i <= lookups_.size(); ++i) {
+    ClassLookup& recent = lookups_[(lastLookup_ + i) % lookups_.size()];
     if (recent.entry && recent.key == key) {
       lookup = &recent;
+      lastLookup_ = static_cast<size_t>(&recent - lookups_.data());
       break;
     }
+  }
   const auto found = lookup ? classes_->keys.end() : classes_->keys.find(key);
   if (!lookup && found == classes_->keys.end()) {
     // The new rule comes after every position rule made before it.
@@ -1463,6 +1468,7 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
       auto [waiting, added] = waitingSelectors_.try_emplace(ruleNode.get());
       if (added) waitingRules_.push_back(ruleNode);
       if (!lookup) {
+        lastLookup_ = nextLookup_;
         lookup = &lookups_[nextLookup_];
         nextLookup_ = (nextLookup_ + 1) % lookups_.size();
         lookup->key = key;

@@ -440,6 +440,7 @@ class GVXHTML10 {
   };
   std::array<ClassLookup, 16> lookups_;
   size_t nextLookup_ = 0;
+  size_t lastLookup_ = 0;  // the one found or made last
   uint32_t waitingGeneration_ = 1;
   std::wstring className_;                 // StyleAttributes'
   std::wstring positionRecord_;            // AddPositionRule's room
