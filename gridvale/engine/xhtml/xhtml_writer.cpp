@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <mutex>
 
 #include "core/instance.h"
 #include "core/units.h"
@@ -32,6 +33,29 @@ HRESULT Failed(HRESULT status) { return status < 0 ? status : E_FAIL; }
 
 using BorrowedText = GVXmlBorrowedText;
 
+// The room of a finished page's waiting position rules, kept for the next page's: a page
+// of many rows holds megabytes of them, and room grown anew for each page is copied as it
+// grows and touched fresh. Room of up to kKeptRuleRoom characters is kept.
+constexpr size_t kKeptRuleRoom = size_t{16} << 20;
+std::mutex& KeptRuleRoomLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::wstring& KeptRuleRoom() {
+  static std::wstring* const room = new std::wstring;  // lives as long as the process
+  return *room;
+}
+void TakeKeptRuleRoom(std::wstring* into) {
+  const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
+  into->swap(KeptRuleRoom());
+  into->clear();
+}
+void KeepRuleRoom(std::wstring* room) {
+  room->clear();
+  if (room->capacity() > kKeptRuleRoom) return;
+  const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
+  if (room->capacity() > KeptRuleRoom().capacity()) KeptRuleRoom().swap(*room);
+}
 }  // namespace
 
 std::wstring gvXHTMLDecimalOf(long long value) {
@@ -80,6 +104,7 @@ GVXHTML10::GVXHTML10(GVInstance* instance, IKcXmlService* xmlService, const wcha
   } else {
     classes_ = new GVXHTMLClassTable;
     ownsClasses_ = true;
+    TakeKeptRuleRoom(&pendingRules_);
   }
 }
 
@@ -91,6 +116,7 @@ GVXHTML10::~GVXHTML10() {
   css_.Reset();
   page_.Reset();
   if (ownsClasses_) delete classes_;
+  if (!sharedStyles_) KeepRuleRoom(&pendingRules_);
 }
 
 int32_t GVXHTML10::ReportError(int32_t message, int32_t status) {
@@ -1380,8 +1406,21 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
   } else {
     AppendStyleKey(&key, style);
   }
-  const auto found = classes_->keys.find(key);
-  if (found == classes_->keys.end()) {
+  // The rules found last, for the same styles of the next row's elements: their key
+  // compared, with neither the table nor the rule's node asked again.
+  // A row's elements come in the order of the previous row's: the search starts after
+  // the rule found last.
+  ClassLookup* lookup = nullptr;
+  for (size_t i = 1; i <= lookups_.size(); ++i) {
+    ClassLookup& recent = lookups_[(lastLookup_ + i) % lookups_.size()];
+    if (recent.entry && recent.key == key) {
+      lookup = &recent;
+      lastLookup_ = static_cast<size_t>(&recent - lookups_.data());
+      break;
+    }
+  }
+  const auto found = lookup ? classes_->keys.end() : classes_->keys.find(key);
+  if (!lookup && found == classes_->keys.end()) {
     // The new rule comes after every position rule made before it.
     if (const int32_t flushed = FlushPendingRules(); flushed < 0) return flushed;
     GVXHTMLClassEntry& entry = classes_->keys[key];
@@ -1406,15 +1445,12 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
     cssCurrent_ = root;
     return status;
   }
+  GVXHTMLClassEntry& entry = lookup ? *lookup->entry : found->second;
   std::wstring& selector = selector_;
   selector.assign(1, selectorMark_);
   if (Given(className)) selector += className;
-  else selector += MakeClassName(found->second.number);
-  GVXHTMLClassEntry& entry = found->second;
-  GVXmlRef<IKcXmlElement> rule = entry.rule ? entry.rule : FindRuleByKey(key);
+  else selector += MakeClassName(entry.number);
   cssCurrent_ = root;
-  if (!rule) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
-  GVXmlRef<IKcXmlNode> child;
   if (!sharedStyles_ && entry.rule) {
     // The page's own rule: its first two selectors are known, and a new one goes before
     // the declarations, the rule's last child.
@@ -1425,18 +1461,31 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
       }
     // It waits as text after the rule's selector elements: a page names most of its
     // elements in the rules of their styles.
-    GVXmlRef<IKcXmlNode> ruleNode;
-    if (rule->QueryInterface(IID_IKcXmlNode, reinterpret_cast<void**>(ruleNode.out())) < 0 || !ruleNode)
-      return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
-    auto [waiting, added] = waitingSelectors_.try_emplace(ruleNode.get());
-    if (added) waitingRules_.push_back(ruleNode);
-    waiting->second += selector;
-    waiting->second += L'\0';
+    if (!lookup || lookup->generation != waitingGeneration_) {
+      GVXmlRef<IKcXmlNode> ruleNode;
+      if (entry.rule->QueryInterface(IID_IKcXmlNode, reinterpret_cast<void**>(ruleNode.out())) < 0 || !ruleNode)
+        return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+      auto [waiting, added] = waitingSelectors_.try_emplace(ruleNode.get());
+      if (added) waitingRules_.push_back(ruleNode);
+      if (!lookup) {
+        lastLookup_ = nextLookup_;
+        lookup = &lookups_[nextLookup_];
+        nextLookup_ = (nextLookup_ + 1) % lookups_.size();
+        lookup->key = key;
+        lookup->entry = &entry;
+      }
+      lookup->waiting = &waiting->second;
+      lookup->generation = waitingGeneration_;
+    }
+    *lookup->waiting += selector;
+    *lookup->waiting += L'\0';
     entry.NoteSelector(selector);
     return S_OK;
-  } else {
-    rule->GetFirstChild(child.out());
   }
+  GVXmlRef<IKcXmlElement> rule = entry.rule ? entry.rule : FindRuleByKey(key);
+  if (!rule) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  GVXmlRef<IKcXmlNode> child;
+  rule->GetFirstChild(child.out());
   int compared = 0;
   while (child && (sharedStyles_ || !entry.rule)) {
     IKcString* tag = nullptr;
@@ -1566,6 +1615,8 @@ int32_t GVXHTML10::FlushPendingRules() {
     status = AddRuleNodes(rules.substr(at, end - at));
     at = end;
   }
+  pending.clear();  // its room serves the rules that come next
+  if (pendingRules_.empty()) pendingRules_.swap(pending);
   return status;
 }
 
@@ -1574,6 +1625,7 @@ int32_t GVXHTML10::FlushWaitingSelectors() {
   std::vector<GVXmlRef<IKcXmlNode>> rules;
   waiting.swap(waitingSelectors_);
   rules.swap(waitingRules_);
+  ++waitingGeneration_;  // the lookups' waiting texts are gone
   for (const GVXmlRef<IKcXmlNode>& rule : rules) {
     const std::wstring_view selectors(waiting[rule.get()]);
     GVXmlRef<IKcXmlNode> declarations;

@@ -13,6 +13,7 @@
 #include <stdint.h>
 #include <wchar.h>
 
+#include <array>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -429,9 +430,21 @@ class GVXHTML10 {
   std::vector<GVXmlRef<IKcXmlNode>> waitingRules_;  // the rules of waitingSelectors_, in order
   std::wstring parsedName_, parsedValue_;           // ParseAttributeText's
   std::wstring styleKey_, selector_;                // AddClassRule's
-  std::wstring className_;                          // StyleAttributes'
-  std::wstring positionRecord_;                     // AddPositionRule's room
-  std::wstring bandDivName_, bandMarker_;           // BeginBandDiv's
+  // AddClassRule's last rules found: the style key, its entry of the class table and the
+  // rule's waiting selectors (valid while `generation` is waitingGeneration_).
+  struct ClassLookup {
+    std::wstring key;
+    GVXHTMLClassEntry* entry = nullptr;
+    std::wstring* waiting = nullptr;
+    uint32_t generation = 0;
+  };
+  std::array<ClassLookup, 16> lookups_;
+  size_t nextLookup_ = 0;
+  size_t lastLookup_ = 0;  // the one found or made last
+  uint32_t waitingGeneration_ = 1;
+  std::wstring className_;                 // StyleAttributes'
+  std::wstring positionRecord_;            // AddPositionRule's room
+  std::wstring bandDivName_, bandMarker_;  // BeginBandDiv's
   GVXHTMLTemplateParser* template_ = nullptr;
   GVXmlRef<IKcXmlNode> last_;
   wchar_t selectorMark_ = L'.';  // "#" while an element the template names is styled
