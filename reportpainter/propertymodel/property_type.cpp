@@ -332,18 +332,8 @@ void CMT_GV_TYPE::EndRegistration() {
 
 HRESULT CMT_GV_TYPE::AppendVariable(CMT_GV_VARIABLE* variable) {
   if (!variable) return E_POINTER;
-  if (registering_ > 0) {
-    try {
-      variables_.push_back(variable);
-    } catch (...) {
-      return E_OUTOFMEMORY;
-    }
-    variable->AddRef();
-    return S_OK;
-  }
-  IKX_UndoManager* undo = nullptr;
-  if (services_) services_->QueryService(IID_IKX_UndoManager, IID_IKX_UndoManager, reinterpret_cast<void**>(&undo));
-  if (undo) undo->SetLocked(1);
+  // The undo manager is locked while it is appended (once for a whole registration).
+  BeginRegistration();
   HRESULT result = S_OK;
   try {
     variables_.push_back(variable);
@@ -351,10 +341,7 @@ HRESULT CMT_GV_TYPE::AppendVariable(CMT_GV_VARIABLE* variable) {
   } catch (...) {
     result = E_OUTOFMEMORY;
   }
-  if (undo) {
-    undo->SetLocked(0);
-    undo->Release();
-  }
+  EndRegistration();
   return result;
 }
 
