@@ -120,20 +120,24 @@ bool GVXHTMLRenderer::EditEventLayout(GVGobRecord* control, const GVXHTMLAttribu
   const GVXHTMLAttributeLayout& events = found->second;
   if (!events.Valid()) return false;
   // The numbers' texts share the arguments' one buffer: each is copied as it is asked.
+  // The texts are short: they go in unit by unit, each looked at for its value's quote.
   holeText_.clear();
   holeEnds_.clear();
   for (const GVTemplateSectionCache::Question& question : kept->questions) {
     if (!question.flag.empty()) continue;
-    const wchar_t* text = templateArgs_->GetArgument(question.letter);
-    if (text) holeText_ += text;
+    const wchar_t quote = events.Quote(holeEnds_.size());
+    if (const wchar_t* text = templateArgs_->GetArgument(question.letter))
+      for (; *text; ++text) {
+        if (*text == quote) return false;
+        holeText_.push_back(*text);
+      }
     holeEnds_.push_back(holeText_.size());
   }
   holeViews_.clear();
   size_t start = 0;
-  for (size_t i = 0; i < holeEnds_.size(); ++i) {
-    holeViews_.emplace_back(holeText_.data() + start, holeEnds_[i] - start);
-    if (!events.Fits(i, holeViews_.back())) return false;
-    start = holeEnds_[i];
+  for (const size_t end : holeEnds_) {
+    holeViews_.emplace_back(holeText_.data() + start, end - start);
+    start = end;
   }
   *layout = &events;
   *holes = holeViews_.data();

@@ -46,6 +46,8 @@ class GVXHTMLAttributeLayout {
   bool Fits(size_t hole, std::wstring_view text) const {
     return text.find(holeQuotes_[hole]) == std::wstring_view::npos;
   }
+  // The quote of the value hole `hole` stands in.
+  wchar_t Quote(size_t hole) const { return holeQuotes_[hole]; }
 
  private:
   friend class GVXHTML10;
