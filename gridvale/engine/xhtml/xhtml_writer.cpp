@@ -481,7 +481,8 @@ bool GVXHTMLAttributeLayout::Parse(std::wstring_view text, const std::pair<size_
   const wchar_t* const start = text_.c_str();
   const wchar_t* p = start;
   size_t hole = 0;
-  bool ended = true;  // the text so far ends after a whole attribute
+  bool ended = true;            // the text so far ends after a whole attribute
+  const wchar_t* last = start;  // the end of the last attribute
   AttributeItem item;
   while (nextAttributeItem(p, &item)) {
     Attribute attribute;
@@ -489,6 +490,7 @@ bool GVXHTMLAttributeLayout::Parse(std::wstring_view text, const std::pair<size_
     lowerAttributeName(&attribute.name);
     attribute.first = pieces_.size();
     ended = item.closed;
+    last = p;
     if (!item.value) {
       attribute.nameIsValue = true;
       attributes_.push_back(std::move(attribute));
@@ -510,8 +512,10 @@ bool GVXHTMLAttributeLayout::Parse(std::wstring_view text, const std::pair<size_
     // A hole met before a value ends stands across its end, or outside every value.
     if (hole < count && holes[hole].first < to) return false;
   }
-  // Characters the scan stopped at (a zero) stand outside every value as well.
-  valid_ = ended && hole == count && static_cast<size_t>(p - start) == text_.size();
+  // An item without a name after the last attribute (it takes the character after it) and
+  // characters the scan stopped at (a zero) stand outside every value as well.
+  while (attributeSpace(*last)) ++last;
+  valid_ = ended && hole == count && static_cast<size_t>(p - start) == text_.size() && !*last;
   return valid_;
 }
 

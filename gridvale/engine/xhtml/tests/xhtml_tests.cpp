@@ -309,9 +309,13 @@ TEST(XHTMLWriter, EventLayoutsSetTheAttributesOfTheirText) {
     const wchar_t* text;
     std::vector<std::wstring> kept;
   } refused[] = {
-      {"an unquoted value", L"a=$ b=\"1\"", {L"x"}}, {"a name", L"on$=\"1\"", {L"x"}},
-      {"a value's end", L"a=\"$\"", {L"1\" b=\"2"}}, {"between attributes", L"a=\"1\" $ b=\"2\"", {L""}},
-      {"an unclosed value", L"a=\"$", {L"1"}},       {"a name without a value last", L"a=\"$\" b", {L"1"}},
+      {"an unquoted value", L"a=$ b=\"1\"", {L"x"}},
+      {"a name", L"on$=\"1\"", {L"x"}},
+      {"a value's end", L"a=\"$\"", {L"1\" b=\"2"}},
+      {"between attributes", L"a=\"1\" $ b=\"2\"", {L""}},
+      {"an unclosed value", L"a=\"$", {L"1"}},
+      {"a name without a value last", L"a=\"$\" b", {L"1"}},
+      {"a value without a name last", L"a=\"$\" ='2'", {L"1"}},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.what);
