@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <string.h>
 #include <wchar.h>
 
 #include <algorithm>
@@ -562,11 +563,22 @@ int32_t GVXHTML10::LayoutAttributes(IKcXmlElement* element, const GVXHTMLAttribu
     } else if (attribute.count == 1 && piece->hole == SIZE_MAX) {
       whole = std::wstring_view(layout.text_).substr(piece->at, piece->length);
     } else {
-      value.clear();
-      for (size_t i = 0; i < attribute.count; ++i, ++piece)
-        if (piece->hole == SIZE_MAX) value.append(layout.text_, piece->at, piece->length);
-        else value.append(holes[piece->hole]);
-      whole = value;
+      // The value is written over the string's room, which only grows: the pieces are
+      // short, and most are copied unit by unit.
+      size_t length = 0;
+      for (size_t i = 0; i < attribute.count; ++i)
+        length += piece[i].hole == SIZE_MAX ? piece[i].length : holes[piece[i].hole].size();
+      if (value.size() < length) value.resize(length);
+      wchar_t* out = value.data();
+      for (size_t i = 0; i < attribute.count; ++i, ++piece) {
+        const wchar_t* from = piece->hole == SIZE_MAX ? layout.text_.data() + piece->at : holes[piece->hole].data();
+        const size_t size = piece->hole == SIZE_MAX ? piece->length : holes[piece->hole].size();
+        if (size > 16) memcpy(out, from, size * sizeof(wchar_t));
+        else
+          for (size_t k = 0; k < size; ++k) out[k] = from[k];
+        out += size;
+      }
+      whole = std::wstring_view(value.data(), length);
     }
     if (asMarkup) {
       const HRESULT status =
@@ -575,7 +587,7 @@ int32_t GVXHTML10::LayoutAttributes(IKcXmlElement* element, const GVXHTMLAttribu
       if (status < 0 && status != E_FAIL) return ReportError(GV_XHTML_MSG_ELEMENT, status);
       continue;
     }
-    if (whole.data() != value.data()) value.assign(whole);
+    if (whole.data() != value.data() || whole.size() != value.size()) value.assign(whole);
     const int32_t status = Set(element, attribute.name.c_str(), value.c_str());
     if (status < 0) return status;
   }
