@@ -104,7 +104,9 @@ const std::wstring& GVXHTMLRenderer::EditEvents(GVGobRecord* control, bool input
 
 bool GVXHTMLRenderer::EditEventLayout(GVGobRecord* control, const GVXHTMLAttributeLayout** layout,
                                       const std::wstring_view** holes) {
-  if (!BeginEvents(control, true) || EventsUnread(control)) return false;
+  // A later row's unread events are its tree marker alone (EditEvents): asked first, the
+  // arguments are made once.
+  if (EventsUnread(control) || !BeginEvents(control, true)) return false;
   const GVTemplateSectionCache::Expansion* kept =
       expansions_.Find(&expander_, EditArguments(control), templateArgs_.get());
   if (!kept) return false;
