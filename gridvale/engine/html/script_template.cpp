@@ -153,62 +153,68 @@ bool beginsWith(const wchar_t* name, const wchar_t* flag) {
 
 }  // namespace
 
-int GVHTMLTemplateArgs::IsFlagSet(const wchar_t* name) {
-  if (!name) return 0;
-  for (const FlagName& entry : kFlags) {
-    if (!beginsWith(name, entry.name)) continue;
-    if (entry.flag == kAutoSelect) return autoSelect != 0;
-    if (!genArgs_)
-      return entry.flag == kNotJavaScript40 || entry.flag == kNot4GLWeb || entry.flag == kNotXmlWeb ||
-             entry.flag == kNotTreeView;
-    const GVScriptSwitches& s = *genArgs_;
-    switch (entry.flag) {
-      case kInputForm:
-        return s.inputForm || s.clientScriptable;
-      case kClientValidation:
-        return s.clientValidation != 0;
-      case kClientEvents:
-        return s.clientEvents != 0;
-      case kClientScriptable:
-        return s.clientScriptable != 0;
-      case kClientFormatting:
-        return s.clientFormatting != 0;
-      case kClientComputedFields:
-        return s.clientComputedFields != 0;
-      case kJavaScript40:
-        return s.javaScript40 != 0;
-      case kNotJavaScript40:
-        return !s.javaScript40;
-      case k4GLWeb:
-        return s.web4GL != 0;
-      case kNot4GLWeb:
-        return !s.web4GL;
-      case kXmlWeb:
-        return s.xslMode != 0;
-      case kNotXmlWeb:
-        return !s.xslMode;
-      case kXmlEvents:
-        return s.xslMode && s.clientEvents;
-      case kNotXmlEvents:
-        return !s.xslMode && s.clientEvents;
-      case kShareData:
-        return s.shareDataRendering != 0;
-      case kQueryMode:
-        return s.queryModeRendering != 0;
-      case kRowFocus:
-        return s.rowFocusIndicator != 0;
-      case kDynamicHook:
-        return s.dynamicEventHook != 0;
-      case kClientCallback:
-        return s.clientCallback || s.xslMode;
-      case kTreeView:
-        return s.treeView != 0;
-      case kNotTreeView:
-        return !s.treeView;
-      case kAutoSelect:
-        break;
-    }
-    return 0;
+int GVHTMLTemplateArgs::FlagIndex(const wchar_t* name) {
+  if (!name) return -1;
+  for (size_t i = 0; i < sizeof(kFlags) / sizeof(kFlags[0]); ++i)
+    if (beginsWith(name, kFlags[i].name)) return static_cast<int>(i);
+  return -1;
+}
+
+int GVHTMLTemplateArgs::IsFlagSet(const wchar_t* name) { return IsFlagSetAt(FlagIndex(name), name); }
+
+int GVHTMLTemplateArgs::IsFlagSetAt(int index, const wchar_t*) {
+  if (index < 0 || static_cast<size_t>(index) >= sizeof(kFlags) / sizeof(kFlags[0])) return 0;
+  const FlagName& entry = kFlags[index];
+  if (entry.flag == kAutoSelect) return autoSelect != 0;
+  if (!genArgs_)
+    return entry.flag == kNotJavaScript40 || entry.flag == kNot4GLWeb || entry.flag == kNotXmlWeb ||
+           entry.flag == kNotTreeView;
+  const GVScriptSwitches& s = *genArgs_;
+  switch (entry.flag) {
+    case kInputForm:
+      return s.inputForm || s.clientScriptable;
+    case kClientValidation:
+      return s.clientValidation != 0;
+    case kClientEvents:
+      return s.clientEvents != 0;
+    case kClientScriptable:
+      return s.clientScriptable != 0;
+    case kClientFormatting:
+      return s.clientFormatting != 0;
+    case kClientComputedFields:
+      return s.clientComputedFields != 0;
+    case kJavaScript40:
+      return s.javaScript40 != 0;
+    case kNotJavaScript40:
+      return !s.javaScript40;
+    case k4GLWeb:
+      return s.web4GL != 0;
+    case kNot4GLWeb:
+      return !s.web4GL;
+    case kXmlWeb:
+      return s.xslMode != 0;
+    case kNotXmlWeb:
+      return !s.xslMode;
+    case kXmlEvents:
+      return s.xslMode && s.clientEvents;
+    case kNotXmlEvents:
+      return !s.xslMode && s.clientEvents;
+    case kShareData:
+      return s.shareDataRendering != 0;
+    case kQueryMode:
+      return s.queryModeRendering != 0;
+    case kRowFocus:
+      return s.rowFocusIndicator != 0;
+    case kDynamicHook:
+      return s.dynamicEventHook != 0;
+    case kClientCallback:
+      return s.clientCallback || s.xslMode;
+    case kTreeView:
+      return s.treeView != 0;
+    case kNotTreeView:
+      return !s.treeView;
+    case kAutoSelect:
+      break;
   }
   return 0;
 }
@@ -330,9 +336,15 @@ char* GVTextBufToMultiByte(const GVTextBuffer* buffer) {
   return out;
 }
 
-bool GVTemplateSectionCache::Replay(const Expansion& kept, GVTextBuffer* out, SH_TEMPLATE_ARGS* args, int* status) {
+bool GVTemplateSectionCache::Answers(const Expansion& kept, SH_TEMPLATE_ARGS* args) {
   for (const Question& question : kept.questions)
-    if (!question.flag.empty() && (args->IsFlagSet(question.flag.c_str()) != 0) != question.on) return false;
+    if (!question.flag.empty() && (args->IsFlagSetAt(question.flagIndex, question.flag.c_str()) != 0) != question.on)
+      return false;
+  return true;
+}
+
+bool GVTemplateSectionCache::Replay(const Expansion& kept, GVTextBuffer* out, SH_TEMPLATE_ARGS* args, int* status) {
+  if (!Answers(kept, args)) return false;
   const int32_t before = out->length;
   size_t done = 0;
   auto append = [&](const wchar_t* text, size_t length) {
@@ -365,6 +377,27 @@ int GVTemplateSectionCache::Expand(SH_TEMPLATE_EXPANDER* expander, const wchar_t
     for (const Expansion& kept : found->second)
       if (Replay(kept, out, args, &status)) return status;
   }
+  int status = KC_TEMPLATE_OK;
+  Keep(expander, section, out, args, &status);
+  return status;
+}
+
+const GVTemplateSectionCache::Expansion* GVTemplateSectionCache::Find(SH_TEMPLATE_EXPANDER* expander,
+                                                                      const wchar_t* section, SH_TEMPLATE_ARGS* args) {
+  if (!expander || !section || !args) return nullptr;
+  auto found = sections_.find(std::wstring_view(section));
+  if (found != sections_.end())
+    for (const Expansion& kept : found->second)
+      if (Answers(kept, args)) return &kept;
+  GVOwnedTextBuffer scratch;
+  int status = KC_TEMPLATE_OK;
+  const Expansion* kept = Keep(expander, section, scratch.get(), args, &status);
+  return status == KC_TEMPLATE_OK ? kept : nullptr;
+}
+
+const GVTemplateSectionCache::Expansion* GVTemplateSectionCache::Keep(SH_TEMPLATE_EXPANDER* expander,
+                                                                      const wchar_t* section, GVTextBuffer* out,
+                                                                      SH_TEMPLATE_ARGS* args, int* status) {
   Expansion made;
   const int32_t start = out->length;
   bool keep = true;  // every question noted, each argument's text where it was asked for
@@ -376,6 +409,7 @@ int GVTemplateSectionCache::Expand(SH_TEMPLATE_EXPANDER* expander, const wchar_t
         try {
           Question question;
           question.flag = flag ? flag : L"";
+          question.flagIndex = GVHTMLTemplateArgs::FlagIndex(flag);
           question.on = on;
           keep = !question.flag.empty();
           made.questions.push_back(std::move(question));
@@ -397,15 +431,20 @@ int GVTemplateSectionCache::Expand(SH_TEMPLATE_EXPANDER* expander, const wchar_t
           keep = false;
         }
       });
-  const int status = expander->ExpandTemplateSection(section, out, &noting);
-  if (status != KC_TEMPLATE_OK || !keep || out->length < start || end > static_cast<size_t>(out->length - start))
-    return status;
+  *status = expander->ExpandTemplateSection(section, out, &noting);
+  if (*status != KC_TEMPLATE_OK || !keep || out->length < start || end > static_cast<size_t>(out->length - start))
+    return nullptr;
   try {
     made.text.assign(out->text ? out->text + start : L"", static_cast<size_t>(out->length - start));
+    auto found = sections_.find(std::wstring_view(section));
     std::vector<Expansion>& kept = found != sections_.end() ? found->second : sections_[section];
-    if (kept.size() < kKeptPerSection) kept.push_back(std::move(made));
+    // The kept expansions stay where they are: Find hands them out.
+    if (kept.capacity() < kKeptPerSection) kept.reserve(kKeptPerSection);
+    if (kept.size() >= kKeptPerSection) return nullptr;
+    kept.push_back(std::move(made));
+    return &kept.back();
   } catch (...) {
     // Kept or not, the expansion stands.
   }
-  return status;
+  return nullptr;
 }

@@ -47,6 +47,10 @@ class SH_TEMPLATE_ARGS : public KcTemplateArgs {
  public:
   int IsFlagSet(const wchar_t* flag) override;
   const wchar_t* GetArgument(wchar_t letter) override;
+  // IsFlagSet of `flag`, whose place in GVHTMLTemplateArgs' table of flags is `index`
+  // (GVHTMLTemplateArgs::FlagIndex, given with it): arguments of that table answer by the
+  // place.
+  virtual int IsFlagSetAt(int, const wchar_t* flag) { return IsFlagSet(flag); }
 
  protected:
   ~SH_TEMPLATE_ARGS() = default;
@@ -71,6 +75,9 @@ class GVHTMLTemplateArgs final : public SH_TEMPLATE_ARGS {
 
   int IsFlagSet(const wchar_t* flag) override;
   const wchar_t* GetArgument(wchar_t letter) override;
+  int IsFlagSetAt(int index, const wchar_t* flag) override;
+  // The place of the flag `flag` names in the table of flags; -1 for a name of none.
+  static int FlagIndex(const wchar_t* flag);
 
   int32_t row;
   int32_t column;
@@ -128,13 +135,9 @@ class SH_TEMPLATE_EXPANDER final : public SH_TEMPLATE_EXPANDER_IFC {
 // the section again; one with other answers expands the section and keeps that as well.
 class GVTemplateSectionCache {
  public:
-  // The expansion of `section` of the engine's template appended to `out`, as the
-  // expander's ExpandTemplateSection gives it.
-  int Expand(SH_TEMPLATE_EXPANDER* expander, const wchar_t* section, GVTextBuffer* out, SH_TEMPLATE_ARGS* args);
-
- private:
   struct Question {
     std::wstring flag;   // empty for an argument
+    int flagIndex = -1;  // the flag's GVHTMLTemplateArgs::FlagIndex
     wchar_t letter = 0;  // the argument's letter
     bool on = false;     // the flag's answer
     size_t at = 0;       // where the argument's text went in the kept text
@@ -144,6 +147,22 @@ class GVTemplateSectionCache {
     std::vector<Question> questions;
     std::wstring text;
   };
+
+  // The expansion of `section` of the engine's template appended to `out`, as the
+  // expander's ExpandTemplateSection gives it.
+  int Expand(SH_TEMPLATE_EXPANDER* expander, const wchar_t* section, GVTextBuffer* out, SH_TEMPLATE_ARGS* args);
+  // The kept expansion of `section` whose flags answer as `args` answer them now, the
+  // section expanded and kept when none does. Null when the expansion fails or cannot be
+  // kept. A kept expansion stays where it is for the cache's life: its text with the
+  // texts `args` give its argument questions, in their order, is the section's expansion.
+  const Expansion* Find(SH_TEMPLATE_EXPANDER* expander, const wchar_t* section, SH_TEMPLATE_ARGS* args);
+
+ private:
+  // Whether every flag of `kept` answers as it did.
+  static bool Answers(const Expansion& kept, SH_TEMPLATE_ARGS* args);
+  // Expands `section` onto `out` and keeps the expansion when it can: the kept one, or null.
+  const Expansion* Keep(SH_TEMPLATE_EXPANDER* expander, const wchar_t* section, GVTextBuffer* out,
+                        SH_TEMPLATE_ARGS* args, int* status);
   // Appends the kept expansion when every flag answers as it did; false otherwise.
   static bool Replay(const Expansion& kept, GVTextBuffer* out, SH_TEMPLATE_ARGS* args, int* status);
 

@@ -74,14 +74,8 @@ bool GVXHTMLRenderer::UsesEventAttributes() const {
   return (args_->pagingState && args_->pagingState->dynamicEventHook) || gvModule().htmlDynamicEventHook;
 }
 
-const std::wstring& GVXHTMLRenderer::EditEvents(GVGobRecord* control, bool input) {
+const wchar_t* GVXHTMLRenderer::EditArguments(GVGobRecord* control) {
   auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
-  editEvents_.clear();
-  if (!BeginEvents(control, true)) return editEvents_;
-  if (input && EventsUnread(control)) {
-    editEvents_ = TreeMarker(control);
-    return editEvents_;
-  }
   const uint32_t flags = column->editStyle;
   templateArgs_->autoSelect = (flags & kEditAutoSelect) ? 1 : 0;
   templateArgs_->booleans[1] = (flags & kEditNilIsNull) ? 1 : 0;
@@ -89,12 +83,67 @@ const std::wstring& GVXHTMLRenderer::EditEvents(GVGobRecord* control, bool input
   const auto* settings = static_cast<const GVEditSettings*>(column->editSettings);
   templateArgs_->booleans[2] = settings && settings->focusRectangle ? 1 : 0;
   templateArgs_->booleans[3] = 0;
+  return gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents";
+}
+
+const std::wstring& GVXHTMLRenderer::EditEvents(GVGobRecord* control, bool input) {
+  editEvents_.clear();
+  if (!BeginEvents(control, true)) return editEvents_;
+  if (input && EventsUnread(control)) {
+    editEvents_ = TreeMarker(control);
+    return editEvents_;
+  }
+  const wchar_t* section = EditArguments(control);
   // Every editable column of every row asks: the text is made in the renderer's string.
   KcTextBufClear(&eventText_);
-  Expand(gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents", &eventText_);
+  Expand(section, &eventText_);
   if (eventText_.text) editEvents_.assign(eventText_.text, static_cast<size_t>(eventText_.length));
   editEvents_ += TreeMarker(control);
   return editEvents_;
+}
+
+bool GVXHTMLRenderer::EditEventLayout(GVGobRecord* control, const GVXHTMLAttributeLayout** layout,
+                                      const std::wstring_view** holes) {
+  // A later row's unread events are its tree marker alone (EditEvents): asked first, the
+  // arguments are made once.
+  if (EventsUnread(control) || !BeginEvents(control, true)) return false;
+  const GVTemplateSectionCache::Expansion* kept =
+      expansions_.Find(&expander_, EditArguments(control), templateArgs_.get());
+  if (!kept) return false;
+  // The kept expansion's text differs from row to row only in its arguments' texts.
+  auto found = eventLayouts_.find(kept);
+  if (found == eventLayouts_.end()) {
+    std::vector<std::pair<size_t, size_t>> places;
+    for (const GVTemplateSectionCache::Question& question : kept->questions)
+      if (question.flag.empty()) places.emplace_back(question.at, question.length);
+    found = eventLayouts_.emplace(kept, GVXHTMLAttributeLayout()).first;
+    found->second.Parse(kept->text, places.data(), places.size());
+  }
+  const GVXHTMLAttributeLayout& events = found->second;
+  if (!events.Valid()) return false;
+  // The numbers' texts share the arguments' one buffer: each is copied as it is asked.
+  // The texts are short: they go in unit by unit, each looked at for its value's quote.
+  holeText_.clear();
+  holeEnds_.clear();
+  for (const GVTemplateSectionCache::Question& question : kept->questions) {
+    if (!question.flag.empty()) continue;
+    const wchar_t quote = events.Quote(holeEnds_.size());
+    if (const wchar_t* text = templateArgs_->GetArgument(question.letter))
+      for (; *text; ++text) {
+        if (*text == quote) return false;
+        holeText_.push_back(*text);
+      }
+    holeEnds_.push_back(holeText_.size());
+  }
+  holeViews_.clear();
+  size_t start = 0;
+  for (const size_t end : holeEnds_) {
+    holeViews_.emplace_back(holeText_.data() + start, end - start);
+    start = end;
+  }
+  *layout = &events;
+  *holes = holeViews_.data();
+  return true;
 }
 
 // An edit mask, with or without its drop-down calendar: a one-line text input whose events

@@ -638,6 +638,20 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
 void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
   GVXHTML10* writer = args_->writer;
+  const GVXHTMLAttributeLayout* layout = nullptr;
+  const std::wstring_view* holes = nullptr;
+  if (!style->multiLine && EditEventLayout(control, &layout, &holes)) {
+    // The events' attributes are set from their layout, without their text.
+    const std::wstring marker = TreeMarker(control);
+    const wchar_t* more = marker.empty() ? nullptr : marker.c_str();
+    const wchar_t* id = GetControlName(control, style, -1);
+    const int32_t size =
+        style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+    const int32_t limit = column->limit > 0 ? column->limit : 0;
+    if (column->editStyle & kEditPassword) writer->PasswordField(id, size, limit, text, style, *layout, holes, more);
+    else writer->TextField(id, size, limit, text, style, *layout, holes, more);
+    return;
+  }
   const std::wstring& events = EditEvents(control, !style->multiLine);
   const wchar_t* eventText = events.empty() ? nullptr : events.c_str();
   // The name stays in the renderer's string: the writer asks the renderer nothing.

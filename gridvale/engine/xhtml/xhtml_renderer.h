@@ -12,6 +12,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -210,6 +212,13 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // The events of an editable column, in the renderer's own string (until the next call);
   // for a one-line `input` whose events are unread (EventsUnread), only its tree marker.
   const std::wstring& EditEvents(GVGobRecord* control, bool input);
+  // The events of a one-line editable column as a layout, parsed once for each of the
+  // section's kept expansions, with the row's texts of its holes (the renderer's own
+  // until the next call); false when the events are made as text (EditEvents).
+  bool EditEventLayout(GVGobRecord* control, const GVXHTMLAttributeLayout** layout, const std::wstring_view** holes);
+  // The template arguments of an editable column's events after BeginEvents, and the
+  // section they expand.
+  const wchar_t* EditArguments(GVGobRecord* control);
   std::wstring ListEvents(GVGobRecord* control);
   std::wstring ComputeEvents(GVGobRecord* control);
   // The hidden frame the date inputs drop their calendar into, once a page has one.
@@ -257,6 +266,12 @@ class GVXHTMLRenderer : public GVTextRenderer {
   GVTemplateSectionCache expansions_;
   GVTextBuffer eventText_ = {};  // EventText's
   std::wstring editEvents_;      // EditEvents'
+  // EditEventLayout's: a layout for each kept expansion (invalid for one it cannot take),
+  // the holes' texts one after another, where each ends and the texts.
+  std::unordered_map<const void*, GVXHTMLAttributeLayout> eventLayouts_;
+  std::wstring holeText_;
+  std::vector<size_t> holeEnds_;
+  std::vector<std::wstring_view> holeViews_;
   std::set<std::wstring> writtenSections_;
   std::set<std::wstring> includedLibraries_;
   std::wstring controlScript_;

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <stdio.h>
+#include <string.h>
 #include <wchar.h>
 
 #include <algorithm>
@@ -417,53 +418,124 @@ int32_t GVXHTML10::InsertFirst(IKcXmlNode* node) {
   return status < 0 ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
 }
 
+namespace {
+
+bool attributeSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
+
+// One name=value item of an attribute text.
+struct AttributeItem {
+  const wchar_t* name = nullptr;
+  const wchar_t* nameEnd = nullptr;
+  const wchar_t* value = nullptr;  // null: the item has no value
+  const wchar_t* valueEnd = nullptr;
+  wchar_t quote = 0;    // the value's quote; 0 for a value up to white space
+  bool closed = false;  // the quoted value ends with its quote
+};
+
+// The next item of the text from `p` on, `p` left after it; false at the text's end. An
+// item without a name is skipped with the character after it.
+bool nextAttributeItem(const wchar_t*& p, AttributeItem* item) {
+  for (;;) {
+    while (attributeSpace(*p)) ++p;
+    if (!*p) return false;
+    *item = AttributeItem();
+    item->name = p;
+    while (*p && *p != L'=' && !attributeSpace(*p)) ++p;
+    item->nameEnd = p;
+    const wchar_t* after = p;
+    while (attributeSpace(*after)) ++after;
+    if (*after != L'=') {
+      p = after;
+    } else {
+      p = after + 1;
+      while (attributeSpace(*p)) ++p;
+      item->value = p;
+      if (*p == L'"' || *p == L'\'') {
+        item->quote = *p++;
+        item->value = p;
+        while (*p && *p != item->quote) ++p;
+        item->valueEnd = p;
+        item->closed = *p != 0;
+        if (*p) ++p;
+      } else {
+        while (*p && !attributeSpace(*p)) ++p;
+        item->valueEnd = p;
+      }
+    }
+    if (item->name != item->nameEnd) return true;
+    if (*p) ++p;
+  }
+}
+
+void lowerAttributeName(std::wstring* name) {
+  for (wchar_t& c : *name) c = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c < 0x80 ? c : towlower(c);
+}
+
+}  // namespace
+
+bool GVXHTMLAttributeLayout::Parse(std::wstring_view text, const std::pair<size_t, size_t>* holes, size_t count) {
+  valid_ = false;
+  attributes_.clear();
+  pieces_.clear();
+  holeQuotes_.assign(count, L'"');
+  text_.assign(text);
+  const wchar_t* const start = text_.c_str();
+  const wchar_t* p = start;
+  size_t hole = 0;
+  bool ended = true;            // the text so far ends after a whole attribute
+  const wchar_t* last = start;  // the end of the last attribute
+  AttributeItem item;
+  while (nextAttributeItem(p, &item)) {
+    Attribute attribute;
+    attribute.name.assign(item.name, item.nameEnd);
+    lowerAttributeName(&attribute.name);
+    attribute.first = pieces_.size();
+    ended = item.closed;
+    last = p;
+    if (!item.value) {
+      attribute.nameIsValue = true;
+      attributes_.push_back(std::move(attribute));
+      continue;
+    }
+    const size_t from = static_cast<size_t>(item.value - start), to = static_cast<size_t>(item.valueEnd - start);
+    size_t done = from;
+    for (; hole < count && holes[hole].first >= from && holes[hole].first + holes[hole].second <= to; ++hole) {
+      // A hole's text stands in a quoted value: its quote is all it must not hold.
+      if (!item.quote) return false;
+      if (holes[hole].first > done) pieces_.push_back({done, holes[hole].first - done, SIZE_MAX});
+      pieces_.push_back({0, 0, hole});
+      holeQuotes_[hole] = item.quote;
+      done = holes[hole].first + holes[hole].second;
+    }
+    if (to > done) pieces_.push_back({done, to - done, SIZE_MAX});
+    attribute.count = pieces_.size() - attribute.first;
+    attributes_.push_back(std::move(attribute));
+    // A hole met before a value ends stands across its end, or outside every value.
+    if (hole < count && holes[hole].first < to) return false;
+  }
+  // An item without a name after the last attribute (it takes the character after it) and
+  // characters the scan stopped at (a zero) stand outside every value as well.
+  while (attributeSpace(*last)) ++last;
+  valid_ = ended && hole == count && static_cast<size_t>(p - start) == text_.size() && !*last;
+  return valid_;
+}
+
 int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* text) {
   if ((!element && !textElement_ && !markupPending_) || !text) return S_OK;
   const wchar_t* p = text;
-  auto space = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; };
   // The writer's own two strings: every input parses its events, and fresh strings for
   // each name and value cost two heap blocks an attribute. Into markup a value goes from
   // where it stands in the text.
   const bool asMarkup = !element && markupPending_;
   std::wstring& name = parsedName_;
   std::wstring& value = parsedValue_;
-  for (;;) {
-    while (space(*p)) ++p;
-    if (!*p) return S_OK;
-    const wchar_t* nameStart = p;
-    while (*p && *p != L'=' && !space(*p)) ++p;
-    name.assign(nameStart, p);
-    for (wchar_t& c : name) c = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c < 0x80 ? c : towlower(c);
-    const wchar_t* after = p;
-    while (space(*after)) ++after;
-    const wchar_t* valueStart = nullptr;
-    const wchar_t* valueEnd = nullptr;
-    if (*after != L'=') {
-      p = after;
-    } else {
-      p = after + 1;
-      while (space(*p)) ++p;
-      valueStart = p;
-      if (*p == L'"' || *p == L'\'') {
-        const wchar_t quote = *p++;
-        valueStart = p;
-        while (*p && *p != quote) ++p;
-        valueEnd = p;
-        if (*p) ++p;
-      } else {
-        while (*p && !space(*p)) ++p;
-        valueEnd = p;
-      }
-    }
-    if (name.empty()) {
-      if (*p) ++p;
-      continue;
-    }
+  AttributeItem item;
+  while (nextAttributeItem(p, &item)) {
+    name.assign(item.name, item.nameEnd);
+    lowerAttributeName(&name);
     // An attribute without a value has its name as its value.
-    if (!valueStart) {
-      valueStart = name.data();
-      valueEnd = name.data() + name.size();
-    }
+    const wchar_t* valueStart = item.value ? item.value : name.data();
+    const wchar_t* valueEnd = item.value ? item.valueEnd : name.data() + name.size();
     if (asMarkup) {
       const HRESULT status = KcXmlMarkupAttributeN(markup_, name.data(), static_cast<int32_t>(name.size()), valueStart,
                                                    static_cast<int32_t>(valueEnd - valueStart));
@@ -474,6 +546,52 @@ int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* tex
     const int32_t status = Set(element, name.c_str(), value.c_str());
     if (status < 0) return status;
   }
+  return S_OK;
+}
+
+int32_t GVXHTML10::LayoutAttributes(IKcXmlElement* element, const GVXHTMLAttributeLayout& layout,
+                                    const std::wstring_view* holes) {
+  if (!element && !textElement_ && !markupPending_) return S_OK;
+  const bool asMarkup = !element && markupPending_;
+  std::wstring& value = parsedValue_;
+  for (const GVXHTMLAttributeLayout::Attribute& attribute : layout.attributes_) {
+    // An attribute without a value has its name as its value.
+    std::wstring_view whole;
+    const GVXHTMLAttributeLayout::Piece* piece = layout.pieces_.data() + attribute.first;
+    if (attribute.nameIsValue) {
+      whole = attribute.name;
+    } else if (attribute.count == 1 && piece->hole == SIZE_MAX) {
+      whole = std::wstring_view(layout.text_).substr(piece->at, piece->length);
+    } else {
+      // The value is written over the string's room, which only grows: the pieces are
+      // short, and most are copied unit by unit.
+      size_t length = 0;
+      for (size_t i = 0; i < attribute.count; ++i)
+        length += piece[i].hole == SIZE_MAX ? piece[i].length : holes[piece[i].hole].size();
+      if (value.size() < length) value.resize(length);
+      wchar_t* out = value.data();
+      for (size_t i = 0; i < attribute.count; ++i, ++piece) {
+        const wchar_t* from = piece->hole == SIZE_MAX ? layout.text_.data() + piece->at : holes[piece->hole].data();
+        const size_t size = piece->hole == SIZE_MAX ? piece->length : holes[piece->hole].size();
+        if (size > 16) memcpy(out, from, size * sizeof(wchar_t));
+        else
+          for (size_t k = 0; k < size; ++k) out[k] = from[k];
+        out += size;
+      }
+      whole = std::wstring_view(value.data(), length);
+    }
+    if (asMarkup) {
+      const HRESULT status =
+          KcXmlMarkupAttributeN(markup_, attribute.name.data(), static_cast<int32_t>(attribute.name.size()),
+                                whole.data(), static_cast<int32_t>(whole.size()));
+      if (status < 0 && status != E_FAIL) return ReportError(GV_XHTML_MSG_ELEMENT, status);
+      continue;
+    }
+    if (whole.data() != value.data() || whole.size() != value.size()) value.assign(whole);
+    const int32_t status = Set(element, attribute.name.c_str(), value.c_str());
+    if (status < 0) return status;
+  }
+  return S_OK;
 }
 
 // --- elements ---------------------------------------------------------------------------
@@ -579,7 +697,8 @@ int32_t GVXHTML10::LineBreak() {
 
 int32_t GVXHTML10::InputElement(const wchar_t* type, const wchar_t* name, int32_t size, int32_t maxLength,
                                 const wchar_t* value, GVTextStyle* style, const wchar_t* events,
-                                const wchar_t* attributes) {
+                                const wchar_t* attributes, const GVXHTMLAttributeLayout* layout,
+                                const std::wstring_view* holes) {
   // Inside a region written in place the input is kept as text: nothing reads it again.
   const bool asText = bandsInPlace_ > 0 && !markup_;
   GVXmlRef<IKcXmlElement> element;
@@ -591,6 +710,7 @@ int32_t GVXHTML10::InputElement(const wchar_t* type, const wchar_t* name, int32_
   if (status >= 0 && maxLength > 0) status = Set(element.get(), L"maxlength", gvXHTMLDecimal(maxLength).c_str());
   if (status >= 0 && value) status = Set(element.get(), L"value", value);
   if (status >= 0 && style) status = StyleAttributes(element.get(), style, name, 1);
+  if (status >= 0 && layout) status = LayoutAttributes(element.get(), *layout, holes);
   if (status >= 0) status = ParseAttributeText(element.get(), events);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
   if (asText) {
@@ -611,6 +731,18 @@ int32_t GVXHTML10::TextField(const wchar_t* name, int32_t size, int32_t maxLengt
 int32_t GVXHTML10::PasswordField(const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
                                  GVTextStyle* style, const wchar_t* events, const wchar_t* attributes) {
   return InputElement(L"password", name, size, maxLength, value, style, events, attributes);
+}
+
+int32_t GVXHTML10::TextField(const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
+                             GVTextStyle* style, const GVXHTMLAttributeLayout& events, const std::wstring_view* holes,
+                             const wchar_t* more) {
+  return InputElement(L"text", name, size, maxLength, value, style, more, nullptr, &events, holes);
+}
+
+int32_t GVXHTML10::PasswordField(const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
+                                 GVTextStyle* style, const GVXHTMLAttributeLayout& events,
+                                 const std::wstring_view* holes, const wchar_t* more) {
+  return InputElement(L"password", name, size, maxLength, value, style, more, nullptr, &events, holes);
 }
 
 int32_t GVXHTML10::HiddenField(const wchar_t* name, const wchar_t* value, const wchar_t* attributes,

@@ -31,6 +31,42 @@ class GVXHTMLTemplateParser;
 struct GVInstance;
 struct GVTextStyle;
 
+// An attribute text (as ParseAttributeText reads it) parsed once, whose values have holes
+// where other texts go: each use sets the attributes the text would give with those texts
+// in place, without reading the text again.
+class GVXHTMLAttributeLayout {
+ public:
+  // The layout of `text` with holes at `holes` (the start and length in the text of each,
+  // in order, not overlapping); false, with no layout, when a hole is not inside a quoted
+  // value or the text ends inside an attribute (more text after it would join that).
+  bool Parse(std::wstring_view text, const std::pair<size_t, size_t>* holes, size_t count);
+  bool Valid() const { return valid_; }
+  size_t HoleCount() const { return holeQuotes_.size(); }
+  // Whether `text` in hole `hole` reads as the layout: it holds no quote of its value.
+  bool Fits(size_t hole, std::wstring_view text) const {
+    return text.find(holeQuotes_[hole]) == std::wstring_view::npos;
+  }
+  // The quote of the value hole `hole` stands in.
+  wchar_t Quote(size_t hole) const { return holeQuotes_[hole]; }
+
+ private:
+  friend class GVXHTML10;
+  struct Piece {
+    size_t at = 0, length = 0;  // of the text, for a piece of it
+    size_t hole = SIZE_MAX;     // or the hole's number
+  };
+  struct Attribute {
+    std::wstring name;            // lower-cased
+    size_t first = 0, count = 0;  // its value's pieces
+    bool nameIsValue = false;     // an attribute without a value
+  };
+  bool valid_ = false;
+  std::wstring text_;
+  std::vector<Attribute> attributes_;
+  std::vector<Piece> pieces_;
+  std::vector<wchar_t> holeQuotes_;
+};
+
 // Message numbers of the writer's failures (the string table's).
 enum : int32_t {
   GV_XHTML_MSG_CAPTION = 133,
@@ -257,6 +293,13 @@ class GVXHTML10 {
                     const wchar_t* events, const wchar_t* attributes);
   int32_t PasswordField(const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value, GVTextStyle* style,
                         const wchar_t* events, const wchar_t* attributes);
+  // The same with the events given as a layout and the texts of its holes, followed by
+  // the attribute text `more` (null none): as the layout's text with those texts in place
+  // followed by `more`. Valid layouts only, with a text for each hole.
+  int32_t TextField(const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value, GVTextStyle* style,
+                    const GVXHTMLAttributeLayout& events, const std::wstring_view* holes, const wchar_t* more);
+  int32_t PasswordField(const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value, GVTextStyle* style,
+                        const GVXHTMLAttributeLayout& events, const std::wstring_view* holes, const wchar_t* more);
   int32_t HiddenField(const wchar_t* name, const wchar_t* value, const wchar_t* attributes, GVTextStyle* style);
   int32_t CheckBox(const wchar_t* name, const wchar_t* value, int checked, const wchar_t* events, int32_t tabIndex,
                    int readOnly, const wchar_t* attributes, GVTextStyle* style, const wchar_t* className);
@@ -345,6 +388,10 @@ class GVXHTML10 {
   // name=value items (quoted with " or ', or up to white space; a bare name is its own
   // value) set on the element.
   int32_t ParseAttributeText(IKcXmlElement* element, const wchar_t* text);
+  // The attributes of `layout` with the texts `holes`, set on the element as
+  // ParseAttributeText sets those of its text.
+  int32_t LayoutAttributes(IKcXmlElement* element, const GVXHTMLAttributeLayout& layout,
+                           const std::wstring_view* holes);
 
   // The message number of the last failure (0 none) and the service's text for it.
   int32_t LastMessage() const { return lastMessage_; }
@@ -379,8 +426,10 @@ class GVXHTML10 {
   // attributes only, set through Set with a null element, and appended as its markup.
   int32_t BeginTextElement();
   int32_t AppendTextElement(const wchar_t* name);
+  // With `layout`, its attributes (with `holes`) go before `events`.
   int32_t InputElement(const wchar_t* type, const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
-                       GVTextStyle* style, const wchar_t* events, const wchar_t* attributes);
+                       GVTextStyle* style, const wchar_t* events, const wchar_t* attributes,
+                       const GVXHTMLAttributeLayout* layout = nullptr, const std::wstring_view* holes = nullptr);
   int32_t ChoiceElement(const wchar_t* type, const wchar_t* name, const wchar_t* value, int checked,
                         const wchar_t* events, int32_t tabIndex, int readOnly, const wchar_t* attributes,
                         GVTextStyle* style, const wchar_t* className, const wchar_t* readOnlyGroup);

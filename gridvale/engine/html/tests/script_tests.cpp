@@ -121,6 +121,7 @@ TEST(ScriptTemplate, KeptExpansionsAreTheExpandersOwn) {
   GVTemplateSectionCache cache;
   std::mt19937 random(43);
   const wchar_t* const texts[] = {L"", L"a'b", L"$R<&>", L"long text with $$ and #if inside"};
+  std::vector<std::pair<const GVTemplateSectionCache::Expansion*, std::wstring>> foundTexts;
   for (int round = 0; round < 12; ++round) {
     // The switches change every fourth round only, so that kept expansions are replayed.
     if (round % 4 == 3)
@@ -141,8 +142,25 @@ TEST(ScriptTemplate, KeptExpansionsAreTheExpandersOwn) {
       EXPECT_EQ(got, want) << std::string(name.begin(), name.end());
       EXPECT_EQ(std::wstring(kept.text()), L"before " + std::wstring(fresh.text()))
           << std::string(name.begin(), name.end()) << " in round " << round;
+      // The kept expansion found for the same answers, with the arguments' texts of the
+      // moment in its places, is the same text.
+      const GVTemplateSectionCache::Expansion* found = cache.Find(&expander, name.c_str(), &args);
+      if (!found) continue;
+      std::wstring text;
+      size_t done = 0;
+      for (const GVTemplateSectionCache::Question& question : found->questions) {
+        if (!question.flag.empty()) continue;
+        text.append(found->text, done, question.at - done);
+        if (const wchar_t* argument = args.GetArgument(question.letter)) text += argument;
+        done = question.at + question.length;
+      }
+      text.append(found->text, done);
+      EXPECT_EQ(text, std::wstring(fresh.text())) << std::string(name.begin(), name.end()) << " in round " << round;
+      foundTexts.emplace_back(found, found->text);
     }
   }
+  // What Find handed out stays where it was while the cache kept more.
+  for (const auto& [found, text] : foundTexts) EXPECT_EQ(found->text, text);
   GVOwnedTextBuffer none;
   EXPECT_EQ(cache.Expand(&expander, L"NoSuchSection", none.get(), &args), KC_TEMPLATE_ENOSECTION);
   EXPECT_EQ(none.length(), 0);

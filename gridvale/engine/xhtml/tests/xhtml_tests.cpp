@@ -221,6 +221,119 @@ TEST(XHTMLWriter, BandRegionsAreNamedByBandAndRow) {
   KcTextBufFree(&childPage);
 }
 
+// A text input's events set from their layout with a row's texts in its holes are the
+// attributes the text with those texts in place gives, as nodes and as a region's markup;
+// a text the layout cannot take is refused, and a row's text that would end its value early
+// does not fit.
+TEST(XHTMLWriter, EventLayoutsSetTheAttributesOfTheirText) {
+  // Each '$' is a hole: the layout is parsed with `kept` in the holes and used with `row`.
+  auto fill = [](std::wstring text, const std::vector<std::wstring>& holes,
+                 std::vector<std::pair<size_t, size_t>>* places) {
+    for (const std::wstring& hole : holes) {
+      const size_t at = text.find(L'$');
+      text.replace(at, 1, hole);
+      if (places) places->emplace_back(at, hole.size());
+    }
+    return text;
+  };
+  struct Case {
+    const char* what;
+    const wchar_t* text;
+    std::vector<std::wstring> kept, row;
+  };
+  const Case cases[] = {
+      {"quoted values",
+       L" onFocus=\"{f($,$,this);$}\" ONCLICK='g(\"$\")' onBlur=\"{h($)}\"",
+       {L"1", L"22", L"", L"x", L"a"},
+       {L"10345", L"7", L"s('q')", L"he said \"hi\"", L"a<b & c>d"}},
+      {"literal attributes around them", L"Checked size = 3 onkeypress=\"k($);\" tail=''", {L"0"}, {L"\u00e9"}},
+      {"no holes", L"onChange=\"{this.bChanged = true;}\"", {}, {}},
+  };
+  for (bool inPlace : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (inPlace ? " as markup" : " as nodes"));
+      std::vector<std::pair<size_t, size_t>> places;
+      GVXHTMLAttributeLayout layout;
+      const std::wstring kept = fill(c.text, c.kept, &places);
+      ASSERT_TRUE(layout.Parse(kept, places.data(), places.size()));
+      ASSERT_EQ(layout.HoleCount(), c.row.size());
+      std::vector<std::wstring_view> holes(c.row.begin(), c.row.end());
+      for (size_t i = 0; i < holes.size(); ++i) EXPECT_TRUE(layout.Fits(i, holes[i]));
+      const std::wstring text = fill(c.text, c.row, nullptr);
+      std::wstring pages[2];
+      for (int laid = 0; laid < 2; ++laid) {
+        Service xml;
+        GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+        writer.SetRowsWrittenInPlace(inPlace);
+        ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+        ASSERT_EQ(writer.BeginStyleSheet(), 0);
+        GVTextStyle style = PlainStyle();
+        ASSERT_EQ(writer.BeginBandDiv(1, nullptr, &style, L"detail", nullptr, 0), 0);
+        EXPECT_EQ(laid
+                      ? writer.TextField(L"in", 0, 0, L"v", nullptr, layout, holes.data(), L" __kxband=\"detail\"")
+                      : writer.TextField(L"in", 0, 0, L"v", nullptr, (text + L" __kxband=\"detail\"").c_str(), nullptr),
+                  0);
+        EXPECT_EQ(writer.EndBandDiv(), 0);
+        GVTextBuffer page = {};
+        ASSERT_EQ(writer.Finish(&page), 0);
+        pages[laid] = BufferText(&page);
+      }
+      EXPECT_NE(pages[0].find(L"<input type=\"text\""), std::wstring::npos) << pages[0];
+      EXPECT_EQ(pages[1], pages[0]);
+    }
+  }
+  // A value no XML page can hold fails the page's write as its text does.
+  {
+    std::vector<std::pair<size_t, size_t>> places;
+    GVXHTMLAttributeLayout layout;
+    const std::wstring kept = fill(L"onfocus=\"f($)\"", {L"1"}, &places);
+    ASSERT_TRUE(layout.Parse(kept, places.data(), places.size()));
+    const std::wstring_view bad = L"\x01";
+    Service xml;
+    GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+    writer.SetRowsWrittenInPlace(true);
+    ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+    ASSERT_EQ(writer.BeginStyleSheet(), 0);
+    GVTextStyle style = PlainStyle();
+    ASSERT_EQ(writer.BeginBandDiv(1, nullptr, &style, L"detail", nullptr, 0), 0);
+    writer.TextField(L"in", 0, 0, L"v", nullptr, layout, &bad, nullptr);
+    writer.EndBandDiv();
+    GVTextBuffer page = {};
+    EXPECT_LT(writer.Finish(&page), 0);
+    KcTextBufFree(&page);
+  }
+  // Holes the layout cannot take: in an unquoted value, in a name, across a value's end;
+  // and texts more attributes after them would join.
+  const struct {
+    const char* what;
+    const wchar_t* text;
+    std::vector<std::wstring> kept;
+  } refused[] = {
+      {"an unquoted value", L"a=$ b=\"1\"", {L"x"}},
+      {"a name", L"on$=\"1\"", {L"x"}},
+      {"a value's end", L"a=\"$\"", {L"1\" b=\"2"}},
+      {"between attributes", L"a=\"1\" $ b=\"2\"", {L""}},
+      {"an unclosed value", L"a=\"$", {L"1"}},
+      {"a name without a value last", L"a=\"$\" b", {L"1"}},
+      {"a value without a name last", L"a=\"$\" ='2'", {L"1"}},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::pair<size_t, size_t>> places;
+    GVXHTMLAttributeLayout layout;
+    const std::wstring kept = fill(c.text, c.kept, &places);
+    EXPECT_FALSE(layout.Parse(kept, places.data(), places.size()));
+    EXPECT_FALSE(layout.Valid());
+  }
+  std::vector<std::pair<size_t, size_t>> places;
+  GVXHTMLAttributeLayout layout;
+  const std::wstring kept = fill(L"a=\"$\" b='$'", {L"1", L"2"}, &places);
+  ASSERT_TRUE(layout.Parse(kept, places.data(), places.size()));
+  EXPECT_FALSE(layout.Fits(0, L"say \"hi\""));
+  EXPECT_TRUE(layout.Fits(0, L"it's"));
+  EXPECT_FALSE(layout.Fits(1, L"it's"));
+}
+
 // An element's position rule has each declaration its style asks for, in its order:
 // right for right-to-left, widths in percent, negative lengths, a stacking order.
 TEST(XHTMLWriter, PositionRulesHaveEveryDeclaration) {
