@@ -7,6 +7,10 @@
 #include <stdio.h>
 #include <wchar.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -28,6 +32,22 @@ constexpr size_t kStylePiece = 150000;
 constexpr int32_t kHandOverRoom = 64;
 
 bool Given(const wchar_t* text) { return text && *text; }
+
+// The place of the text's first zero, or its size: a style sheet's text is searched
+// eight units at a time.
+size_t ZeroAt(std::wstring_view text) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; at + 8 <= text.size(); at += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)))
+      return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 2);
+  }
+#endif
+  while (at < text.size() && text[at]) ++at;
+  return at;
+}
 
 HRESULT Failed(HRESULT status) { return status < 0 ? status : E_FAIL; }
 
@@ -913,7 +933,7 @@ int32_t GVXHTML10::StyleText(std::wstring* text, bool end) {
   }
   // As StyleElement, which reads its CSS text up to a zero.
   std::wstring_view rest(*text);
-  if (const size_t zero = rest.find(L'\0'); zero != std::wstring_view::npos) {
+  if (const size_t zero = ZeroAt(rest); zero != rest.size()) {
     rest = rest.substr(0, zero);
     end = true;
     styleEnded_ = true;
@@ -1139,26 +1159,32 @@ std::wstring GVXHTML10::MakeStyleKey(const GVTextStyle* style) const {
 }
 
 void GVXHTML10::AppendStyleKey(std::wstring* out, const GVTextStyle* style) const {
-  std::wstring& key = *out;
   if (!style) return;
-  key += gridLike_ ? L'G' : L'N';
-  key += style->font;
-  key += style->italic ? L'I' : L'N';
-  key += style->underline ? L'U' : L'N';
-  key += style->strikeout ? L'S' : L'N';
-  key += style->transparent ? L'T' : L'O';
-  key += style->hidden ? L'H' : L'V';
+  // Every styled element asks for its key: it is written straight into its room, the
+  // font, eleven letters and digits, 28 hexadecimal digits and the cursor's.
+  size_t fontLength = 0;
+  while (fontLength < std::size(style->font) && style->font[fontLength]) ++fontLength;
+  const size_t start = out->size();
+  out->resize(start + 1 + fontLength + 10 + 4 + 24 + 1);
+  wchar_t* at = out->data() + start;
+  *at++ = gridLike_ ? L'G' : L'N';
+  for (size_t i = 0; i < fontLength; ++i) *at++ = style->font[i];
+  *at++ = style->italic ? L'I' : L'N';
+  *at++ = style->underline ? L'U' : L'N';
+  *at++ = style->strikeout ? L'S' : L'N';
+  *at++ = style->transparent ? L'T' : L'O';
+  *at++ = style->hidden ? L'H' : L'V';
   for (const int32_t value : {static_cast<int32_t>(style->alignment), static_cast<int32_t>(style->borderStyle),
                               style->borderWidthKind, style->overflow, style->wordBreak})
-    key += static_cast<wchar_t>(48 + static_cast<uint16_t>(value));
+    *at++ = static_cast<wchar_t>(48 + static_cast<uint16_t>(value));
   // Fixed-width upper-case hexadecimal, as "%04X" and "%08X" write it.
   const auto hex = [&](uint32_t value, int digits) {
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) key += L"0123456789ABCDEF"[(value >> shift) & 0xF];
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) *at++ = L"0123456789ABCDEF"[(value >> shift) & 0xF];
   };
   hex(static_cast<uint16_t>(style->fontWeight), 4);
   for (const int32_t value : {style->textColor, style->backColor, style->borderWidth})
     hex(static_cast<uint32_t>(value), 8);
-  key += static_cast<wchar_t>(48 + style->cursor);
+  *at++ = static_cast<wchar_t>(48 + style->cursor);
 }
 
 std::wstring GVXHTML10::MakeClassName(int32_t keyNumber) const {
@@ -1224,30 +1250,29 @@ void GVXHTML10::AppendLength(std::wstring* out, int32_t value) const {
 }
 
 size_t GVXHTML10::LengthText(wchar_t* out, int32_t value) const {
-  wchar_t digits[kDecimalTextSize];
+  // The digits of the magnitude, lowest first, written straight into `out`: every
+  // position rule has a few lengths.
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  wchar_t reversed[16];
+  size_t count = 0;
+  do {
+    reversed[count++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  size_t at = 0;
+  if (value < 0) out[at++] = L'-';
   if (instance_ && instance_->units == GV_UNITS_PIXELS) {
-    const size_t length = static_cast<size_t>(gvHtmlDecimalText(digits, value));
-    wmemcpy(out, digits, length);
-    out[length] = L'p';
-    out[length + 1] = L'x';
-    return length + 2;
+    while (count) out[at++] = reversed[--count];
+    out[at++] = L'p';
+    out[at++] = L'x';
+    return at;
   }
   // Thousandths of an inch as inches with three decimals ("%04ld" with a point before
   // the last three digits).
-  const bool negative = value < 0;
-  const int length =
-      gvHtmlDecimalText(digits, negative ? -static_cast<long long>(value) : static_cast<long long>(value));
-  wchar_t padded[kDecimalTextSize + 4];
-  size_t count = 0;
-  for (int i = length; i < 4; ++i) padded[count++] = L'0';
-  for (int i = 0; i < length; ++i) padded[count++] = digits[i];
-  size_t at = 0;
-  if (negative) out[at++] = L'-';
-  wmemcpy(out + at, padded, count - 3);
-  at += count - 3;
+  while (count < 4) reversed[count++] = L'0';
+  while (count > 3) out[at++] = reversed[--count];
   out[at++] = L'.';
-  wmemcpy(out + at, padded + count - 3, 3);
-  at += 3;
+  while (count) out[at++] = reversed[--count];
   out[at++] = L'i';
   out[at++] = L'n';
   return at;
@@ -1523,32 +1548,31 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
   // text ended by a zero. A page's own rule is written straight after the waiting ones.
   // Every element with a style has one: it is made in the writer's own room and goes into
   // the waiting text at once.
-  const std::wstring_view nameText(name);
   // Room for the number, the mark, the name and its zero, and at most six declarations of
   // a name of up to eight characters and a value of up to a length's.
   std::wstring& made = positionRecord_;
-  const size_t room = nameText.size() + 3 + 6 * (8 + 1 + kLengthTextSize + 1);
+  const size_t room = wcslen(name) + 3 + 6 * (8 + 1 + kLengthTextSize + 1);
   if (made.size() < room) made.resize(room);
   wchar_t* const first = made.data();
   wchar_t* at = first + 1;
   *first = L'\0';
-  auto text = [&](std::wstring_view part) {
-    wmemcpy(at, part.data(), part.size());
-    at += part.size();
-    *at++ = L'\0';
+  // The texts are short: each is copied with its zero by a loop of its own.
+  auto text = [&](const wchar_t* part) {
+    do *at++ = *part;
+    while (*part++);
   };
-  auto add = [&](std::wstring_view property, std::wstring_view value) {
+  auto add = [&](const wchar_t* property, const wchar_t* value) {
     ++*first;
     text(property);
     text(value);
   };
-  auto addLength = [&](std::wstring_view property, int32_t value) {
+  auto addLength = [&](const wchar_t* property, int32_t value) {
     ++*first;
     text(property);
     at += LengthText(at, value);
     *at++ = L'\0';
   };
-  auto addDecimal = [&](std::wstring_view property, int32_t value, bool percent) {
+  auto addDecimal = [&](const wchar_t* property, int32_t value, bool percent) {
     ++*first;
     text(property);
     at += gvHtmlDecimalText(at, value);
@@ -1556,7 +1580,7 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
     *at++ = L'\0';
   };
   *at++ = selectorMark_;
-  text(nameText);
+  text(name);
   add(L"position", style->absolute ? L"absolute" : L"relative");
   if (style->x != -1) addLength(style->rtl ? L"right" : L"left", style->x);
   if (style->y != -1) addLength(L"top", style->y);
