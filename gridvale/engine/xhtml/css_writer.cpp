@@ -208,39 +208,35 @@ struct Whole {
 };
 
 // One of the waiting rules' records, the one at `*at`, appended to `out` in one pass when
-// it is whole and all its texts are ASCII: its zeros become the separators and its
-// written text is as long as the record with a line end in place of the number. False,
-// with `out` and `*at` untouched, for any other record.
+// it is whole, short and all its texts are ASCII: its zeros become the separators, so its
+// text is as long as the record with a line end in place of the number. False, with `out`
+// and `*at` untouched, for any other record.
 template <class Text>
 bool PutAsciiRule(std::wstring_view all, size_t* at, std::string_view lineEnd, Text* out) {
   using Unit = typename Text::value_type;
-  const wchar_t* const first = all.data() + *at + 1;
-  const wchar_t* const last = all.data() + all.size();
-  size_t zeros = 1 + 2 * static_cast<size_t>(all[*at]);
-  unsigned units = 0;  // every unit or-ed: ASCII below 0x80
-  const wchar_t* end = first;
-  for (; end < last && zeros; ++end) {
-    units |= *end;
-    if (!*end) --zeros;
-  }
-  if (zeros || units >= 0x80) return false;
-  const size_t start = out->size();
-  out->resize(start + static_cast<size_t>(end - first) + 1 + lineEnd.size());
-  Unit* to = out->data() + start;
-  // The selector's zero opens the declarations; a name's is a colon, a value's a
-  // semicolon.
+  // Room for a rule of a few declarations and a long name.
+  constexpr size_t kRoom = 256;
+  Unit made[kRoom];
+  Unit* to = made;
+  const wchar_t* from = all.data() + *at + 1;
+  const wchar_t* const last = all.data() + std::min(all.size(), *at + kRoom - lineEnd.size());
+  const size_t zeros = 1 + 2 * static_cast<size_t>(all[*at]);
   size_t zero = 0;
-  for (const wchar_t* from = first; from < end; ++from) {
-    if (*from) {
-      *to++ = static_cast<Unit>(*from);
-      continue;
-    }
-    *to++ = static_cast<Unit>(zero == 0 ? '{' : zero % 2 ? ':' : ';');
-    ++zero;
+  unsigned units = 0;  // every unit or-ed: ASCII below 0x80
+  while (zero < zeros && from < last) {
+    const wchar_t c = *from++;
+    units |= c;
+    // The selector's zero opens the declarations; a name's is a colon (one below the
+    // semicolon), a value's a semicolon.
+    const Unit separator = static_cast<Unit>(zero == 0 ? '{' : ';' - (zero & 1));
+    *to++ = c ? static_cast<Unit>(c) : separator;
+    zero += c == 0;
   }
+  if (zero < zeros || units >= 0x80) return false;
   *to++ = static_cast<Unit>('}');
   for (const char c : lineEnd) *to++ = static_cast<Unit>(c);
-  *at = static_cast<size_t>(end - all.data());
+  out->append(made, static_cast<size_t>(to - made));
+  *at = static_cast<size_t>(from - all.data());
   return true;
 }
 

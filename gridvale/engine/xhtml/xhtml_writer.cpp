@@ -76,6 +76,38 @@ void KeepRuleRoom(std::wstring* room) {
   const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
   if (room->capacity() > KeptRuleRoom().capacity()) KeptRuleRoom().swap(*room);
 }
+
+// The rooms of a finished page's waiting selectors, largest first, kept for the next
+// page's rules: a rule of a page of many rows names thousands of elements. Rooms of up
+// to kKeptSelectorRoom characters in all are kept.
+constexpr size_t kKeptSelectorRoom = size_t{4} << 20;
+std::vector<std::wstring>& KeptSelectorRooms() {
+  static auto* const rooms = new std::vector<std::wstring>;  // lives as long as the process
+  return *rooms;
+}
+// The largest room kept, into an empty text.
+void TakeKeptSelectorRoom(std::wstring* into) {
+  const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
+  std::vector<std::wstring>& rooms = KeptSelectorRooms();
+  if (rooms.empty()) return;
+  into->swap(rooms.front());
+  rooms.erase(rooms.begin());
+  into->clear();
+}
+void KeepSelectorRooms(std::unordered_map<const void*, std::wstring>* waiting) {
+  const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
+  std::vector<std::wstring>& rooms = KeptSelectorRooms();
+  size_t kept = 0;
+  for (const std::wstring& room : rooms) kept += room.capacity();
+  for (auto& [rule, room] : *waiting) {
+    if (room.capacity() < 256 || kept + room.capacity() > kKeptSelectorRoom) continue;
+    kept += room.capacity();
+    room.clear();
+    rooms.push_back(std::move(room));
+  }
+  std::sort(rooms.begin(), rooms.end(),
+            [](const std::wstring& a, const std::wstring& b) { return a.capacity() > b.capacity(); });
+}
 }  // namespace
 
 std::wstring gvXHTMLDecimalOf(long long value) {
@@ -136,7 +168,10 @@ GVXHTML10::~GVXHTML10() {
   css_.Reset();
   page_.Reset();
   if (ownsClasses_) delete classes_;
-  if (!sharedStyles_) KeepRuleRoom(&pendingRules_);
+  if (!sharedStyles_) {
+    KeepRuleRoom(&pendingRules_);
+    KeepSelectorRooms(&waitingSelectors_);
+  }
 }
 
 int32_t GVXHTML10::ReportError(int32_t message, int32_t status) {
@@ -1491,7 +1526,10 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
       if (entry.rule->QueryInterface(IID_IKcXmlNode, reinterpret_cast<void**>(ruleNode.out())) < 0 || !ruleNode)
         return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
       auto [waiting, added] = waitingSelectors_.try_emplace(ruleNode.get());
-      if (added) waitingRules_.push_back(ruleNode);
+      if (added) {
+        TakeKeptSelectorRoom(&waiting->second);
+        waitingRules_.push_back(ruleNode);
+      }
       if (!lookup) {
         lastLookup_ = nextLookup_;
         lookup = &lookups_[nextLookup_];
@@ -1502,8 +1540,7 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
       lookup->waiting = &waiting->second;
       lookup->generation = waitingGeneration_;
     }
-    *lookup->waiting += selector;
-    *lookup->waiting += L'\0';
+    lookup->waiting->append(selector.c_str(), selector.size() + 1);  // with its zero
     entry.NoteSelector(selector);
     return S_OK;
   }
@@ -1541,9 +1578,7 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
 }
 
 int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name) {
-  GVXmlRef<IKcXmlNode> root;
-  if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
-  cssCurrent_ = root;
+  if (!css_) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   // A record: the number of declarations, the selector, then each name and value, every
   // text ended by a zero. A page's own rule is written straight after the waiting ones.
   // Every element with a style has one: it is made in the writer's own room and goes into
@@ -1589,13 +1624,12 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
   if (style->height != -1) addLength(L"height", style->height);
   if (style->zIndex != 0) addDecimal(L"z-index", style->zIndex, false);
   const std::wstring_view record(first, static_cast<size_t>(at - first));
-  if (!sharedStyles_) pendingRules_.append(record);  // whole or not at all
   // A page's own position rules wait as text after the document's rules: the CSS writer
   // formats them from there, and they become nodes only when the document is handed out.
   // A page sharing its parent's document adds its rules to it at once.
-  const int32_t status = sharedStyles_ ? AddRuleNodes(record) : S_OK;
-  cssCurrent_ = root;
-  return status;
+  if (sharedStyles_) return AddRuleNodes(record);
+  pendingRules_.append(record);  // whole or not at all
+  return S_OK;
 }
 
 int32_t GVXHTML10::AddRuleNodes(std::wstring_view record) {
