@@ -3,6 +3,10 @@
 
 #include <stdio.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <mutex>
 #include <string_view>
@@ -207,6 +211,10 @@ struct Whole {
   bool operator()() const { return true; }
 };
 
+// A zero of a waiting rule's record as it is written: the selector's opens the
+// declarations, a name's is a colon (one below the semicolon) and a value's a semicolon.
+char RuleSeparator(size_t zero) { return zero == 0 ? '{' : static_cast<char>(';' - (zero & 1)); }
+
 // One of the waiting rules' records, the one at `*at`, appended to `out` in one pass when
 // it is whole, short and all its texts are ASCII: its zeros become the separators, so its
 // text is as long as the record with a line end in place of the number. False, with `out`
@@ -214,29 +222,50 @@ struct Whole {
 template <class Text>
 bool PutAsciiRule(std::wstring_view all, size_t* at, std::string_view lineEnd, Text* out) {
   using Unit = typename Text::value_type;
-  // Room for a rule of a few declarations and a long name.
+  // Room for a rule of a few declarations and a long name, and for a last group of units
+  // read past its end.
   constexpr size_t kRoom = 256;
-  Unit made[kRoom];
-  Unit* to = made;
-  const wchar_t* from = all.data() + *at + 1;
-  const wchar_t* const last = all.data() + std::min(all.size(), *at + kRoom - lineEnd.size());
+  Unit made[kRoom + 8];
+  const wchar_t* const first = all.data() + *at + 1;
+  const size_t most = std::min(all.size() - *at - 1, kRoom - 1 - lineEnd.size());
   const size_t zeros = 1 + 2 * static_cast<size_t>(all[*at]);
-  size_t zero = 0;
+  size_t zero = 0, length = 0, i = 0;
   unsigned units = 0;  // every unit or-ed: ASCII below 0x80
-  while (zero < zeros && from < last) {
-    const wchar_t c = *from++;
-    units |= c;
-    // The selector's zero opens the declarations; a name's is a colon (one below the
-    // semicolon), a value's a semicolon.
-    const Unit separator = static_cast<Unit>(zero == 0 ? '{' : ';' - (zero & 1));
-    *to++ = c ? static_cast<Unit>(c) : separator;
-    zero += c == 0;
+#if defined(__SSE2__)
+  // Eight units at a time are copied, and the zeros among them found and replaced. Units
+  // past the record's end count in the test for ASCII: such a rule takes the longer way.
+  __m128i seen = _mm_setzero_si128();
+  for (; i + 8 <= most && !length; i += 8) {
+    const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i));
+    seen = _mm_or_si128(seen, group);
+    if constexpr (sizeof(Unit) == 2) _mm_storeu_si128(reinterpret_cast<__m128i*>(made + i), group);
+    else _mm_storel_epi64(reinterpret_cast<__m128i*>(made + i), _mm_packus_epi16(group, group));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(group, _mm_setzero_si128()))); mask;
+         mask &= mask - 1, mask &= mask - 1) {
+      const size_t k = i + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+      made[k] = static_cast<Unit>(RuleSeparator(zero));
+      if (++zero == zeros) {
+        length = k + 1;
+        break;
+      }
+    }
   }
-  if (zero < zeros || units >= 0x80) return false;
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                        _mm_setzero_si128())) != 0xFFFF)
+    return false;
+#endif
+  for (; i < most && !length; ++i) {
+    const wchar_t c = first[i];
+    units |= c;
+    made[i] = c ? static_cast<Unit>(c) : static_cast<Unit>(RuleSeparator(zero));
+    if (!c && ++zero == zeros) length = i + 1;
+  }
+  if (!length || units >= 0x80) return false;
+  Unit* to = made + length;
   *to++ = static_cast<Unit>('}');
   for (const char c : lineEnd) *to++ = static_cast<Unit>(c);
   out->append(made, static_cast<size_t>(to - made));
-  *at = static_cast<size_t>(from - all.data());
+  *at += 1 + length;
   return true;
 }
 
