@@ -1285,29 +1285,31 @@ void GVXHTML10::AppendLength(std::wstring* out, int32_t value) const {
 }
 
 size_t GVXHTML10::LengthText(wchar_t* out, int32_t value) const {
-  // The digits of the magnitude, lowest first, written straight into `out`: every
-  // position rule has a few lengths.
-  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  // Every position rule has a few lengths: the digits go straight into `out`. Pixels are
+  // whole; thousandths of an inch are inches with three decimals ("%04ld" with a point
+  // before the last three digits).
+  const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  const bool pixels = instance_ && instance_->units == GV_UNITS_PIXELS;
+  uint32_t whole = pixels ? magnitude : magnitude / 1000;
   wchar_t reversed[16];
   size_t count = 0;
   do {
-    reversed[count++] = static_cast<wchar_t>(L'0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
+    reversed[count++] = static_cast<wchar_t>(L'0' + whole % 10);
+    whole /= 10;
+  } while (whole);
   size_t at = 0;
   if (value < 0) out[at++] = L'-';
-  if (instance_ && instance_->units == GV_UNITS_PIXELS) {
-    while (count) out[at++] = reversed[--count];
+  while (count) out[at++] = reversed[--count];
+  if (pixels) {
     out[at++] = L'p';
     out[at++] = L'x';
     return at;
   }
-  // Thousandths of an inch as inches with three decimals ("%04ld" with a point before
-  // the last three digits).
-  while (count < 4) reversed[count++] = L'0';
-  while (count > 3) out[at++] = reversed[--count];
+  const uint32_t thousandths = magnitude % 1000;
   out[at++] = L'.';
-  while (count) out[at++] = reversed[--count];
+  out[at++] = static_cast<wchar_t>(L'0' + thousandths / 100);
+  out[at++] = static_cast<wchar_t>(L'0' + thousandths / 10 % 10);
+  out[at++] = static_cast<wchar_t>(L'0' + thousandths % 10);
   out[at++] = L'i';
   out[at++] = L'n';
   return at;
