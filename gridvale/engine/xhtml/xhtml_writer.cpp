@@ -1761,7 +1761,9 @@ int32_t GVXHTML10::StyleAttributes(IKcXmlElement* element, GVTextStyle* style, c
   if (status >= 0 && !className.empty() && !templated) status = Set(element, L"class", className.c_str());
   if (status >= 0 && withTabIndex && style->tabIndex != -1) {
     const int32_t index = style->tabIndex == 32765 || style->tabIndex == 32766 ? -style->tabIndex : style->tabIndex;
-    status = Set(element, L"tabindex", gvXHTMLDecimal(index).c_str());
+    wchar_t digits[kDecimalTextSize];
+    gvHtmlDecimalText(digits, index);
+    status = Set(element, L"tabindex", digits);
   }
   if (status >= 0 && rules && !className.empty() && !(sharedStyles_ && existing))
     status = AddPositionRule(style, Given(ruleName) ? ruleName : className.c_str());
