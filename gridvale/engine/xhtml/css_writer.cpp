@@ -3,7 +3,12 @@
 
 #include <stdio.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <mutex>
 #include <string_view>
 #include <type_traits>
 
@@ -154,6 +159,13 @@ size_t AsciiLength(std::wstring_view text) {
   return length;
 }
 
+// Whether every unit of the text is ASCII, so that AppendAscii writes it as it is.
+bool IsAscii(std::wstring_view text) {
+  unsigned units = 0;
+  for (const wchar_t c : text) units |= c;
+  return units < 0x80;
+}
+
 // The text as AppendAscii writes it, into room for it at `to`: the end of what it wrote.
 template <class Unit>
 Unit* PutAscii(Unit* to, std::wstring_view text) {
@@ -199,14 +211,77 @@ struct Whole {
   bool operator()() const { return true; }
 };
 
+// A zero of a waiting rule's record as it is written: the selector's opens the
+// declarations, a name's is a colon (one below the semicolon) and a value's a semicolon.
+char RuleSeparator(size_t zero) { return zero == 0 ? '{' : static_cast<char>(';' - (zero & 1)); }
+
+// One of the waiting rules' records, the one at `*at`, appended to `out` in one pass when
+// it is whole, short and all its texts are ASCII: its zeros become the separators, so its
+// text is as long as the record with a line end in place of the number. False, with `out`
+// and `*at` untouched, for any other record.
+template <class Text>
+bool PutAsciiRule(std::wstring_view all, size_t* at, std::string_view lineEnd, Text* out) {
+  using Unit = typename Text::value_type;
+  // Room for a rule of a few declarations and a long name, and for a last group of units
+  // read past its end.
+  constexpr size_t kRoom = 256;
+  Unit made[kRoom + 8];
+  const wchar_t* const first = all.data() + *at + 1;
+  const size_t most = std::min(all.size() - *at - 1, kRoom - 1 - lineEnd.size());
+  const size_t zeros = 1 + 2 * static_cast<size_t>(all[*at]);
+  size_t zero = 0, length = 0, i = 0;
+  unsigned units = 0;  // every unit or-ed: ASCII below 0x80
+#if defined(__SSE2__)
+  // Eight units at a time are copied, and the zeros among them found and replaced. Units
+  // past the record's end count in the test for ASCII: such a rule takes the longer way.
+  __m128i seen = _mm_setzero_si128();
+  for (; i + 8 <= most && !length; i += 8) {
+    const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + i));
+    seen = _mm_or_si128(seen, group);
+    if constexpr (sizeof(Unit) == 2) _mm_storeu_si128(reinterpret_cast<__m128i*>(made + i), group);
+    else _mm_storel_epi64(reinterpret_cast<__m128i*>(made + i), _mm_packus_epi16(group, group));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(group, _mm_setzero_si128()))); mask;
+         mask &= mask - 1, mask &= mask - 1) {
+      const size_t k = i + static_cast<size_t>(__builtin_ctz(mask)) / 2;
+      made[k] = static_cast<Unit>(RuleSeparator(zero));
+      if (++zero == zeros) {
+        length = k + 1;
+        break;
+      }
+    }
+  }
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(seen, _mm_set1_epi16(static_cast<short>(0xFF80))),
+                                        _mm_setzero_si128())) != 0xFFFF)
+    return false;
+#endif
+  for (; i < most && !length; ++i) {
+    const wchar_t c = first[i];
+    units |= c;
+    made[i] = c ? static_cast<Unit>(c) : static_cast<Unit>(RuleSeparator(zero));
+    if (!c && ++zero == zeros) length = i + 1;
+  }
+  if (!length || units >= 0x80) return false;
+  Unit* to = made + length;
+  *to++ = static_cast<Unit>('}');
+  for (const char c : lineEnd) *to++ = static_cast<Unit>(c);
+  out->append(made, static_cast<size_t>(to - made));
+  *at += 1 + length;
+  return true;
+}
+
 // The waiting rules appended to `out`; `handOver()` after each rule answers false to stop.
 template <class Text, class HandOver>
 bool PendingRulesInto(const std::wstring& rules, const char* lineEnd, Text* out, HandOver handOver) {
   using Unit = typename Text::value_type;
   const std::wstring_view all(rules);
-  // A large page has many thousands of short parts: each rule is measured first and then
-  // written straight into its room.
+  const std::string_view ending(lineEnd);
+  // A large page has many thousands of short parts. A rule of ASCII goes in at once;
+  // another is measured first and then written straight into its room.
   for (size_t at = 0; at < all.size();) {
+    if (PutAsciiRule(all, &at, ending, out)) {
+      if (!handOver()) return false;
+      continue;
+    }
     size_t length = 0, end = at;
     WalkPendingRule(
         all, &end, lineEnd, [&](std::wstring_view text) { length += AsciiLength(text); }, [&](char) { ++length; });
@@ -231,10 +306,11 @@ bool RulesInto(IKcXmlDocument* document, const char* lineEnd, Text* out, const s
   // The waiting rules are most of a large page's: a text made whole is made in the room
   // for them.
   if (pendingRules && std::is_same_v<HandOver, Whole>) out->reserve(out->size() + pendingRules->size() + 0x1000);
-  Text line;
+  // A rule goes straight into `out`: only its selectors come before the test of whether
+  // it has any.
+  Text& line = *out;
   for (GVXmlRef<IKcXmlNode> rule = First(root.get()); rule; rule = Next(rule.get())) {
     if (NameOf(rule.get()).view() != L"rule") continue;
-    line.clear();
     bool selectors = false;
     GVXmlRef<IKcXmlNode> declarations;
     for (GVXmlRef<IKcXmlNode> child = First(rule.get()); child; child = Next(child.get())) {
@@ -251,12 +327,25 @@ bool RulesInto(IKcXmlDocument* document, const char* lineEnd, Text* out, const s
     if (waitingSelectors && !waitingSelectors->empty())
       if (const auto found = waitingSelectors->find(rule.get()); found != waitingSelectors->end()) {
         const std::wstring_view waiting(found->second);
-        for (size_t at = 0; at < waiting.size();) {
-          const size_t end = std::min(waiting.find(L'\0', at), waiting.size());
-          if (selectors) line += ',';
-          AppendAscii(&line, waiting.substr(at, end - at));
+        if (!waiting.empty() && waiting.back() == 0 && IsAscii(waiting)) {
+          // Selectors of ASCII, each ended by its zero, go in at once: the zero before
+          // each next one becomes its comma.
+          using Unit = typename Text::value_type;
+          const size_t start = line.size();
+          line.resize(start + waiting.size() - (selectors ? 0 : 1));
+          Unit* to = line.data() + start;
+          if (selectors) *to++ = static_cast<Unit>(',');
+          for (size_t i = 0; i + 1 < waiting.size(); ++i)
+            *to++ = waiting[i] ? static_cast<Unit>(waiting[i]) : static_cast<Unit>(',');
           selectors = true;
-          at = end + 1;
+        } else {
+          for (size_t at = 0; at < waiting.size();) {
+            const size_t end = std::min(waiting.find(L'\0', at), waiting.size());
+            if (selectors) line += ',';
+            AppendAscii(&line, waiting.substr(at, end - at));
+            selectors = true;
+            at = end + 1;
+          }
         }
       }
     if (!selectors) continue;
@@ -273,12 +362,39 @@ bool RulesInto(IKcXmlDocument* document, const char* lineEnd, Text* out, const s
       }
     }
     line += '}';
-    *out += line;
     AppendLiteral(out, lineEnd);
     if (!handOver()) return false;
   }
   return !pendingRules || PendingRulesInto(*pendingRules, lineEnd, out, handOver);
 }
+
+// The room of the text WriteInParts hands on, kept for the next page's: room grown anew
+// for each page is copied as it grows and touched fresh. Room of up to kKeptPartRoom
+// characters is kept.
+constexpr size_t kKeptPartRoom = size_t{4} << 20;
+std::mutex& KeptPartRoomLock() {
+  static std::mutex lock;
+  return lock;
+}
+std::wstring& KeptPartRoom() {
+  static std::wstring* const room = new std::wstring;  // lives as long as the process
+  return *room;
+}
+void TakeKeptPartRoom(std::wstring* into) {
+  const std::lock_guard<std::mutex> held(KeptPartRoomLock());
+  into->swap(KeptPartRoom());
+  into->clear();
+}
+// Gives the room back as the writing ends, whichever way it ends.
+struct PartRoomKeeper {
+  std::wstring* room;
+  ~PartRoomKeeper() {
+    room->clear();
+    if (room->capacity() > kKeptPartRoom) return;
+    const std::lock_guard<std::mutex> held(KeptPartRoomLock());
+    if (room->capacity() > KeptPartRoom().capacity()) KeptPartRoom().swap(*room);
+  }
+};
 
 }  // namespace
 
@@ -308,8 +424,10 @@ int32_t GVCSSWriter::WriteToText(IKcXmlDocument* document, std::wstring* text, c
 int32_t GVCSSWriter::WriteInParts(IKcXmlDocument* document, size_t chunk, const GVCSSTextTaker& take,
                                   const std::wstring* pendingRules, const GVCSSWaitingSelectors* waitingSelectors) {
   // The text made so far is handed on once it is longer than `chunk`: a large page's
-  // rules are never all in one string.
+  // rules are never all in one string, and the string's room serves the next page's.
   std::wstring text;
+  TakeKeptPartRoom(&text);
+  const PartRoomKeeper keeper{&text};
   int32_t stopped = S_OK;
   auto handOver = [&] {
     if (text.size() <= chunk) return true;

@@ -47,8 +47,9 @@ constexpr uint32_t kEditLeftText = 0x80000000u;
 constexpr size_t kControlNameSize = 423;
 constexpr size_t kBandNameSize = 255;
 // The rules' text a page's style elements take at a time (a style element holds about
-// 150000 characters).
-constexpr size_t kStyleTextChunk = 0x40000;
+// 150000 characters): several elements' worth, so that little of it is left over to move
+// to the front of the text after each hand-over.
+constexpr size_t kStyleTextChunk = 0x100000;
 
 int32_t Rows(const GVInstance* instance) {
   const int32_t rows = instance && instance->rowData ? gvItemRowCount(instance->rowData, 0) : 0;

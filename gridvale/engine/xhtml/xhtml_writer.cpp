@@ -8,6 +8,10 @@
 #include <string.h>
 #include <wchar.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <iterator>
 #include <map>
@@ -29,6 +33,22 @@ constexpr size_t kStylePiece = 150000;
 constexpr int32_t kHandOverRoom = 64;
 
 bool Given(const wchar_t* text) { return text && *text; }
+
+// The place of the text's first zero, or its size: a style sheet's text is searched
+// eight units at a time.
+size_t ZeroAt(std::wstring_view text) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; at + 8 <= text.size(); at += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)))
+      return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 2);
+  }
+#endif
+  while (at < text.size() && text[at]) ++at;
+  return at;
+}
 
 HRESULT Failed(HRESULT status) { return status < 0 ? status : E_FAIL; }
 
@@ -56,6 +76,38 @@ void KeepRuleRoom(std::wstring* room) {
   if (room->capacity() > kKeptRuleRoom) return;
   const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
   if (room->capacity() > KeptRuleRoom().capacity()) KeptRuleRoom().swap(*room);
+}
+
+// The rooms of a finished page's waiting selectors, largest first, kept for the next
+// page's rules: a rule of a page of many rows names thousands of elements. Rooms of up
+// to kKeptSelectorRoom characters in all are kept.
+constexpr size_t kKeptSelectorRoom = size_t{4} << 20;
+std::vector<std::wstring>& KeptSelectorRooms() {
+  static auto* const rooms = new std::vector<std::wstring>;  // lives as long as the process
+  return *rooms;
+}
+// The largest room kept, into an empty text.
+void TakeKeptSelectorRoom(std::wstring* into) {
+  const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
+  std::vector<std::wstring>& rooms = KeptSelectorRooms();
+  if (rooms.empty()) return;
+  into->swap(rooms.front());
+  rooms.erase(rooms.begin());
+  into->clear();
+}
+void KeepSelectorRooms(std::unordered_map<const void*, std::wstring>* waiting) {
+  const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
+  std::vector<std::wstring>& rooms = KeptSelectorRooms();
+  size_t kept = 0;
+  for (const std::wstring& room : rooms) kept += room.capacity();
+  for (auto& [rule, room] : *waiting) {
+    if (room.capacity() < 256 || kept + room.capacity() > kKeptSelectorRoom) continue;
+    kept += room.capacity();
+    room.clear();
+    rooms.push_back(std::move(room));
+  }
+  std::sort(rooms.begin(), rooms.end(),
+            [](const std::wstring& a, const std::wstring& b) { return a.capacity() > b.capacity(); });
 }
 }  // namespace
 
@@ -117,7 +169,10 @@ GVXHTML10::~GVXHTML10() {
   css_.Reset();
   page_.Reset();
   if (ownsClasses_) delete classes_;
-  if (!sharedStyles_) KeepRuleRoom(&pendingRules_);
+  if (!sharedStyles_) {
+    KeepRuleRoom(&pendingRules_);
+    KeepSelectorRooms(&waitingSelectors_);
+  }
 }
 
 int32_t GVXHTML10::ReportError(int32_t message, int32_t status) {
@@ -1045,7 +1100,7 @@ int32_t GVXHTML10::StyleText(std::wstring* text, bool end) {
   }
   // As StyleElement, which reads its CSS text up to a zero.
   std::wstring_view rest(*text);
-  if (const size_t zero = rest.find(L'\0'); zero != std::wstring_view::npos) {
+  if (const size_t zero = ZeroAt(rest); zero != rest.size()) {
     rest = rest.substr(0, zero);
     end = true;
     styleEnded_ = true;
@@ -1271,26 +1326,32 @@ std::wstring GVXHTML10::MakeStyleKey(const GVTextStyle* style) const {
 }
 
 void GVXHTML10::AppendStyleKey(std::wstring* out, const GVTextStyle* style) const {
-  std::wstring& key = *out;
   if (!style) return;
-  key += gridLike_ ? L'G' : L'N';
-  key += style->font;
-  key += style->italic ? L'I' : L'N';
-  key += style->underline ? L'U' : L'N';
-  key += style->strikeout ? L'S' : L'N';
-  key += style->transparent ? L'T' : L'O';
-  key += style->hidden ? L'H' : L'V';
+  // Every styled element asks for its key: it is written straight into its room, the
+  // font, eleven letters and digits, 28 hexadecimal digits and the cursor's.
+  size_t fontLength = 0;
+  while (fontLength < std::size(style->font) && style->font[fontLength]) ++fontLength;
+  const size_t start = out->size();
+  out->resize(start + 1 + fontLength + 10 + 4 + 24 + 1);
+  wchar_t* at = out->data() + start;
+  *at++ = gridLike_ ? L'G' : L'N';
+  for (size_t i = 0; i < fontLength; ++i) *at++ = style->font[i];
+  *at++ = style->italic ? L'I' : L'N';
+  *at++ = style->underline ? L'U' : L'N';
+  *at++ = style->strikeout ? L'S' : L'N';
+  *at++ = style->transparent ? L'T' : L'O';
+  *at++ = style->hidden ? L'H' : L'V';
   for (const int32_t value : {static_cast<int32_t>(style->alignment), static_cast<int32_t>(style->borderStyle),
                               style->borderWidthKind, style->overflow, style->wordBreak})
-    key += static_cast<wchar_t>(48 + static_cast<uint16_t>(value));
+    *at++ = static_cast<wchar_t>(48 + static_cast<uint16_t>(value));
   // Fixed-width upper-case hexadecimal, as "%04X" and "%08X" write it.
   const auto hex = [&](uint32_t value, int digits) {
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) key += L"0123456789ABCDEF"[(value >> shift) & 0xF];
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) *at++ = L"0123456789ABCDEF"[(value >> shift) & 0xF];
   };
   hex(static_cast<uint16_t>(style->fontWeight), 4);
   for (const int32_t value : {style->textColor, style->backColor, style->borderWidth})
     hex(static_cast<uint32_t>(value), 8);
-  key += static_cast<wchar_t>(48 + style->cursor);
+  *at++ = static_cast<wchar_t>(48 + style->cursor);
 }
 
 std::wstring GVXHTML10::MakeClassName(int32_t keyNumber) const {
@@ -1356,30 +1417,31 @@ void GVXHTML10::AppendLength(std::wstring* out, int32_t value) const {
 }
 
 size_t GVXHTML10::LengthText(wchar_t* out, int32_t value) const {
-  wchar_t digits[kDecimalTextSize];
-  if (instance_ && instance_->units == GV_UNITS_PIXELS) {
-    const size_t length = static_cast<size_t>(gvHtmlDecimalText(digits, value));
-    wmemcpy(out, digits, length);
-    out[length] = L'p';
-    out[length + 1] = L'x';
-    return length + 2;
-  }
-  // Thousandths of an inch as inches with three decimals ("%04ld" with a point before
-  // the last three digits).
-  const bool negative = value < 0;
-  const int length =
-      gvHtmlDecimalText(digits, negative ? -static_cast<long long>(value) : static_cast<long long>(value));
-  wchar_t padded[kDecimalTextSize + 4];
+  // Every position rule has a few lengths: the digits go straight into `out`. Pixels are
+  // whole; thousandths of an inch are inches with three decimals ("%04ld" with a point
+  // before the last three digits).
+  const uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  const bool pixels = instance_ && instance_->units == GV_UNITS_PIXELS;
+  uint32_t whole = pixels ? magnitude : magnitude / 1000;
+  wchar_t reversed[16];
   size_t count = 0;
-  for (int i = length; i < 4; ++i) padded[count++] = L'0';
-  for (int i = 0; i < length; ++i) padded[count++] = digits[i];
+  do {
+    reversed[count++] = static_cast<wchar_t>(L'0' + whole % 10);
+    whole /= 10;
+  } while (whole);
   size_t at = 0;
-  if (negative) out[at++] = L'-';
-  wmemcpy(out + at, padded, count - 3);
-  at += count - 3;
+  if (value < 0) out[at++] = L'-';
+  while (count) out[at++] = reversed[--count];
+  if (pixels) {
+    out[at++] = L'p';
+    out[at++] = L'x';
+    return at;
+  }
+  const uint32_t thousandths = magnitude % 1000;
   out[at++] = L'.';
-  wmemcpy(out + at, padded + count - 3, 3);
-  at += 3;
+  out[at++] = static_cast<wchar_t>(L'0' + thousandths / 100);
+  out[at++] = static_cast<wchar_t>(L'0' + thousandths / 10 % 10);
+  out[at++] = static_cast<wchar_t>(L'0' + thousandths % 10);
   out[at++] = L'i';
   out[at++] = L'n';
   return at;
@@ -1598,7 +1660,10 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
       if (entry.rule->QueryInterface(IID_IKcXmlNode, reinterpret_cast<void**>(ruleNode.out())) < 0 || !ruleNode)
         return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
       auto [waiting, added] = waitingSelectors_.try_emplace(ruleNode.get());
-      if (added) waitingRules_.push_back(ruleNode);
+      if (added) {
+        TakeKeptSelectorRoom(&waiting->second);
+        waitingRules_.push_back(ruleNode);
+      }
       if (!lookup) {
         lastLookup_ = nextLookup_;
         lookup = &lookups_[nextLookup_];
@@ -1609,8 +1674,7 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
       lookup->waiting = &waiting->second;
       lookup->generation = waitingGeneration_;
     }
-    *lookup->waiting += selector;
-    *lookup->waiting += L'\0';
+    lookup->waiting->append(selector.c_str(), selector.size() + 1);  // with its zero
     entry.NoteSelector(selector);
     return S_OK;
   }
@@ -1648,39 +1712,36 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
 }
 
 int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name) {
-  GVXmlRef<IKcXmlNode> root;
-  if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
-  cssCurrent_ = root;
+  if (!css_) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   // A record: the number of declarations, the selector, then each name and value, every
   // text ended by a zero. A page's own rule is written straight after the waiting ones.
   // Every element with a style has one: it is made in the writer's own room and goes into
   // the waiting text at once.
-  const std::wstring_view nameText(name);
   // Room for the number, the mark, the name and its zero, and at most six declarations of
   // a name of up to eight characters and a value of up to a length's.
   std::wstring& made = positionRecord_;
-  const size_t room = nameText.size() + 3 + 6 * (8 + 1 + kLengthTextSize + 1);
+  const size_t room = wcslen(name) + 3 + 6 * (8 + 1 + kLengthTextSize + 1);
   if (made.size() < room) made.resize(room);
   wchar_t* const first = made.data();
   wchar_t* at = first + 1;
   *first = L'\0';
-  auto text = [&](std::wstring_view part) {
-    wmemcpy(at, part.data(), part.size());
-    at += part.size();
-    *at++ = L'\0';
+  // The texts are short: each is copied with its zero by a loop of its own.
+  auto text = [&](const wchar_t* part) {
+    do *at++ = *part;
+    while (*part++);
   };
-  auto add = [&](std::wstring_view property, std::wstring_view value) {
+  auto add = [&](const wchar_t* property, const wchar_t* value) {
     ++*first;
     text(property);
     text(value);
   };
-  auto addLength = [&](std::wstring_view property, int32_t value) {
+  auto addLength = [&](const wchar_t* property, int32_t value) {
     ++*first;
     text(property);
     at += LengthText(at, value);
     *at++ = L'\0';
   };
-  auto addDecimal = [&](std::wstring_view property, int32_t value, bool percent) {
+  auto addDecimal = [&](const wchar_t* property, int32_t value, bool percent) {
     ++*first;
     text(property);
     at += gvHtmlDecimalText(at, value);
@@ -1688,7 +1749,7 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
     *at++ = L'\0';
   };
   *at++ = selectorMark_;
-  text(nameText);
+  text(name);
   add(L"position", style->absolute ? L"absolute" : L"relative");
   if (style->x != -1) addLength(style->rtl ? L"right" : L"left", style->x);
   if (style->y != -1) addLength(L"top", style->y);
@@ -1697,13 +1758,12 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
   if (style->height != -1) addLength(L"height", style->height);
   if (style->zIndex != 0) addDecimal(L"z-index", style->zIndex, false);
   const std::wstring_view record(first, static_cast<size_t>(at - first));
-  if (!sharedStyles_) pendingRules_.append(record);  // whole or not at all
   // A page's own position rules wait as text after the document's rules: the CSS writer
   // formats them from there, and they become nodes only when the document is handed out.
   // A page sharing its parent's document adds its rules to it at once.
-  const int32_t status = sharedStyles_ ? AddRuleNodes(record) : S_OK;
-  cssCurrent_ = root;
-  return status;
+  if (sharedStyles_) return AddRuleNodes(record);
+  pendingRules_.append(record);  // whole or not at all
+  return S_OK;
 }
 
 int32_t GVXHTML10::AddRuleNodes(std::wstring_view record) {
@@ -1833,7 +1893,9 @@ int32_t GVXHTML10::StyleAttributes(IKcXmlElement* element, GVTextStyle* style, c
   if (status >= 0 && !className.empty() && !templated) status = Set(element, L"class", className.c_str());
   if (status >= 0 && withTabIndex && style->tabIndex != -1) {
     const int32_t index = style->tabIndex == 32765 || style->tabIndex == 32766 ? -style->tabIndex : style->tabIndex;
-    status = Set(element, L"tabindex", gvXHTMLDecimal(index).c_str());
+    wchar_t digits[kDecimalTextSize];
+    gvHtmlDecimalText(digits, index);
+    status = Set(element, L"tabindex", digits);
   }
   if (status >= 0 && rules && !className.empty() && !(sharedStyles_ && existing))
     status = AddPositionRule(style, Given(ruleName) ? ruleName : className.c_str());

@@ -446,6 +446,7 @@ class GVXHTML10 {
   // --- the style document ---
   int32_t AddCssDeclaration(const wchar_t* name, const wchar_t* value);
   int32_t AddClassRule(IKcXmlElement* element, GVTextStyle* style, const wchar_t* className, int* existing);
+  // The element's position rule, after its class rule: a page's own waits as text.
   int32_t AddPositionRule(const GVTextStyle* style, const wchar_t* name);
   // A position rule's nodes from its record; the waiting rules as nodes.
   int32_t AddRuleNodes(std::wstring_view record);

@@ -560,6 +560,15 @@ TEST(CSSWriter, FormatsWaitingRulesAsAsciiLines) {
        "#e{}\r\n#s\\01F600{content:\\01F600\\004E2Dz;}\r\n"},
       {Records(L"\x01#h\xD800\0x\0\xDC00y\xD800\0"), "#h\\00D800{x:\\00DC00y\\00D800;}\r\n"},
       {Records(L"\x02#t\0a\0"), "#t{a:;:;}\r\n"},
+      // Rules of many groups of eight units, a zero on a group's edge, an ASCII rule
+      // before another's escape in its last group, and a name longer than a rule's room.
+      {Records(L"\x03.a_long_selector\0position\0absolute\0left\0"
+               L"1.250in\0top\0"
+               L"0.125in\0\x01.abcdef\0left\0"
+               L"1px\0"),
+       ".a_long_selector{position:absolute;left:1.250in;top:0.125in;}\r\n.abcdef{left:1px;}\r\n"},
+      {Records(L"\x00.abcdefg\0\x00.caf\u00E9\0"), ".abcdefg{}\r\n.caf\\0000E9{}\r\n"},
+      {Records(L"\x01.") + std::wstring(300, L'n') + Records(L"\0a\0b\0"), "." + std::string(300, 'n') + "{a:b;}\r\n"},
   };
   Service xml;
   GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
