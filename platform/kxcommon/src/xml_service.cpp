@@ -547,18 +547,16 @@ KCAPI HRESULT KcXmlInsertCDATAMarkup(IKcXmlNode* parent, IKcXmlNode* before, con
     std::vector<std::wstring_view> many;
     if (count > 4) many.resize(static_cast<size_t>(count));
     std::wstring_view* views = count > 4 ? many.data() : few;
-    size_t size = 0;
     for (int i = 0; i < count; ++i) {
       const int length = lengths ? lengths[i] : -1;
       if (!parts[i] && length != 0) return E_INVALIDARG;
       views[i] = !parts[i]    ? std::wstring_view()
                  : length < 0 ? std::wstring_view(parts[i])
                               : std::wstring_view(parts[i], static_cast<size_t>(length));
-      size += views[i].size();
     }
     markup = new XmlNode(KC_XML_MARKUP, std::wstring_view(), std::wstring_view());
-    // The section is written into the node's own text: a CR costs 16 more characters.
-    markup->value.reserve(size + size / 32 + 16);
+    // The section is written into the node's own text, made at its length at once.
+    markup->value.reserve(kcXmlCdataLength(views, static_cast<size_t>(count)));
     std::wstring failure;
     if (!kcXmlWriteCdata(views, static_cast<size_t>(count), &markup->value, &failure)) {
       markup->Release();
