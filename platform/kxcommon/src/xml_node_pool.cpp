@@ -253,7 +253,7 @@ struct alignas(16) LargeHead {
 SpinLock gLargeLock;
 LargeHead* gKeptLarge = nullptr;
 size_t gKeptLargeBytes = 0;
-constexpr size_t kLargeGranule = 0x100000;  // blocks are made in whole megabytes
+constexpr size_t kLargeGranule = 0x10000;  // VirtualAlloc's granularity
 
 }  // namespace
 

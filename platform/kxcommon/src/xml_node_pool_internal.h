@@ -62,9 +62,10 @@ void kcXmlRunGive(void* block);
 
 // A large text's room (kKcXmlLargeText bytes or more), a block of its own from the system.
 // The blocks given back are kept, the newest first, up to kKcXmlKeptLargeBytes in all, so
-// that the next document's large texts (a page's style section) take memory the process
-// has already touched. Throws std::bad_alloc.
-inline constexpr size_t kKcXmlLargeText = 0x400000;
+// that the next document's large texts (a page's style sections) take memory the process
+// has already touched, where the heap would give texts of this size fresh pages each
+// time. Throws std::bad_alloc.
+inline constexpr size_t kKcXmlLargeText = 0x20000;
 inline constexpr size_t kKcXmlKeptLargeBytes = 0x4000000;
 void* kcXmlLargeTake(size_t bytes);
 void kcXmlLargeGive(void* text);
