@@ -228,7 +228,8 @@ size_t plainRun(const wchar_t* text, size_t size) {
 
 // The number of units `text` starts with that stand as they are in a CDATA section
 // written without an encoding: tabs, line feeds and the XML characters of the basic
-// plane from the blank up, but for surrogates. Eight at a time where it can.
+// plane from the blank up, but for surrogates and "]" (which may end the section).
+// Eight at a time where it can.
 size_t cdataRun(const wchar_t* text, size_t size) {
   size_t at = 0;
 #if defined(__SSE2__)
@@ -236,12 +237,12 @@ size_t cdataRun(const wchar_t* text, size_t size) {
   const __m128i zero = _mm_setzero_si128(), controls = _mm_set1_epi16(0x1F);
   const __m128i tab = _mm_set1_epi16(L'\t'), feed = _mm_set1_epi16(L'\n');
   const __m128i surrogates = _mm_set1_epi16(static_cast<short>(0xD800)), surrogateSpan = _mm_set1_epi16(0x7FF);
-  const __m128i two = _mm_set1_epi16(2), one = _mm_set1_epi16(1);
+  const __m128i two = _mm_set1_epi16(2), one = _mm_set1_epi16(1), close = _mm_set1_epi16(L']');
   for (; at + 8 <= size; at += 8) {
     const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
     const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(units, controls), zero);
     const __m128i kept = _mm_or_si128(_mm_cmpeq_epi16(units, tab), _mm_cmpeq_epi16(units, feed));
-    __m128i stop = _mm_andnot_si128(kept, control);
+    __m128i stop = _mm_or_si128(_mm_andnot_si128(kept, control), _mm_cmpeq_epi16(units, close));
     const __m128i surrogate = _mm_sub_epi16(units, surrogates);
     stop = _mm_or_si128(stop, _mm_cmpeq_epi16(_mm_subs_epu16(surrogate, surrogateSpan), zero));
     // 0xFFFE and 0xFFFF become 0 and 1.
@@ -252,14 +253,15 @@ size_t cdataRun(const wchar_t* text, size_t size) {
 #endif
   for (; at < size; ++at) {
     const wchar_t c = text[at];
-    if (!(c == L'\t' || c == L'\n' || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD))) break;
+    if (c == L']' || !(c == L'\t' || c == L'\n' || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD))) break;
   }
   return at;
 }
 
 bool Writer::Put(std::wstring_view text, Where where) {
   size_t at = 0;
-  // Without an encoding, every XML character of a CDATA section but the CR stands as it is.
+  // Without an encoding, every XML character of a CDATA section but the CR stands as it
+  // is, and "]]>" is split over two sections here.
   const bool sectionRuns = where == kCdata && !request_.encoding;
   while (at < text.size()) {
     // A run of printable ASCII other than the markup characters stands as it is in
@@ -274,6 +276,13 @@ bool Writer::Put(std::wstring_view text, Where where) {
     long code = nextCode(text, at);
     if (!isXmlChar(code)) return Fail(code, L"in XML");
     switch (code) {
+      case L']':
+        if (sectionRuns && at + 1 < text.size() && text[at] == L']' && text[at + 1] == L'>') {
+          out_ += L"]]]]><![CDATA[";
+          ++at;
+          continue;
+        }
+        break;
       case L'&':
         if (where == kText || where == kAttribute) {
           out_ += L"&amp;";
@@ -440,6 +449,10 @@ bool Writer::Leaf(const XmlNode& node) {
 bool Writer::Cdata(const std::wstring_view* parts, size_t count) {
   out_ += L"<![CDATA[";
   for (size_t i = 0; i < count; ++i) {
+    if (!request_.encoding) {
+      if (!Put(parts[i], kCdata)) return false;
+      continue;
+    }
     // "]]>" would end the section: split it over two sections.
     std::wstring_view rest = parts[i];
     for (size_t end; (end = rest.find(L"]]>")) != std::wstring_view::npos; rest.remove_prefix(end + 2)) {

@@ -376,7 +376,8 @@ TEST_F(Fixture, WritesACDATASectionMadeAsMarkupAsItsNode) {
   // Each value stands in <a><s>/*[section]*/</s><b/></a>, once as a CDATA node and then
   // made as markup: whole before the closing text, whole in an element not yet placed,
   // and cut in two at every place (a "]]>" or a surrogate pair across the cut among them).
-  const std::wstring values[] = {L"",        L"plain text", L"*/\r\n.a{x:1}\n.b{y:2}\r\n/*", L"x]]>y", L"]]>]]>",
+  const std::wstring values[] = {L"",        L"plain text", L"*/\r\n.a{x:1}\n.b{y:2}\r\n/*",
+                                 L"x]]>y",   L"]]>]]>",     L"a]]]>b",
                                  L"ends ]]", L"\r",         L"\u00e9 \U0001F600 <&>\t\""};
   for (const std::wstring& value : values) {
     SCOPED_TRACE(testing::Message() << "value of " << value.size() << " units");
@@ -693,6 +694,14 @@ TEST_F(Fixture, WritesMarkupAsTheWriterWritesTheNodes) {
        {S::kAttribute, L"a", L"1"},
        {S::kAttribute, L"b", L"2"},
        {S::kAttribute, L"a", L"3"},
+       {S::kEnd, L"0"}},
+      // Names of one length and first character, one set again; a value plain for more
+      // than two blocks of eight units before its escapes.
+      {{S::kStart, L"div"},
+       {S::kAttribute, L"id", L"1"},
+       {S::kAttribute, L"ix", L"2"},
+       {S::kAttribute, L"id", L"three plain units and more & <four> \"five\""},
+       {S::kAttribute, L"iy", L"plain for more than sixteen units\r\n"},
        {S::kEnd, L"0"}},
       // A value set again at another length, escaped, moves the attributes after it.
       {{S::kStart, L"div"},
@@ -1060,11 +1069,15 @@ TEST_F(Fixture, EscapesEachCharacterWhereverItStandsInALongText) {
                         {L'\t', nullptr, L"&#x9;", nullptr, false},
                         {L' ', nullptr, nullptr, nullptr, false},
                         {L'~', nullptr, nullptr, nullptr, false},
+                        {L']', nullptr, nullptr, nullptr, false},
                         {L'\x7F', nullptr, nullptr, nullptr, false},
                         {L'\xE9', nullptr, nullptr, nullptr, false},
                         {L'\xFFFD', nullptr, nullptr, nullptr, false},
                         {L'\x1F', nullptr, nullptr, nullptr, true},
-                        {L'\xFFFE', nullptr, nullptr, nullptr, true}};
+                        {L'\xFFFE', nullptr, nullptr, nullptr, true},
+                        {L'\xFFFF', nullptr, nullptr, nullptr, true},
+                        {L'\xD800', nullptr, nullptr, nullptr, true},
+                        {L'\xDFFF', nullptr, nullptr, nullptr, true}};
   const size_t length = 21;
   for (const Case& c : cases)
     for (size_t at = 0; at < length; ++at) {
