@@ -103,8 +103,10 @@ class TextSink {
     for (size_t i = 0; i < count; ++i) to[i] = unit;
     buffer_->length += static_cast<int32_t>(count);
   }
-  TextSink& operator+=(const wchar_t* text) {
-    append(text, wcslen(text));
+  // A literal, its length known without measuring it.
+  template <size_t N>
+  TextSink& operator+=(const wchar_t (&text)[N]) {
+    append(text, N - 1);
     return *this;
   }
   TextSink& operator+=(wchar_t unit) {
@@ -145,7 +147,7 @@ void appendReference(TextSink& out, long code) {
   wchar_t reference[16];
   _snwprintf(reference, 16, L"&#x%lX;", code);
   reference[15] = L'\0';
-  out += reference;
+  out.append(reference, wcslen(reference));
 }
 
 std::wstring describe(long code) {
@@ -1004,8 +1006,14 @@ bool XmlMarkupWriter::Attribute(std::wstring_view name, std::wstring_view value)
   text_ += L' ';
   mark.nameStart = text_.size();
   mark.nameLength = name.size();
-  text_.append(name.data(), name.size());
-  text_.append(L"=\"", 2);
+  // A short name goes in unit by unit, within the room just made, without a call to copy it.
+  if (name.size() <= 8) {
+    for (const wchar_t unit : name) text_ += unit;
+  } else {
+    text_.append(name.data(), name.size());
+  }
+  text_ += L'=';
+  text_ += L'"';
   mark.valueStart = text_.size();
   text_.append(value.data(), plain);
   mark.failed = plain < value.size() && !EscapedValue(value.substr(plain), &text_);
