@@ -453,6 +453,34 @@ TEST_F(Fixture, WritesACDATASectionMadeAsMarkupAsItsNode) {
   EXPECT_EQ(write(0), L"<a><![CDATA[]]><![CDATA[]]></a>");
 }
 
+TEST_F(Fixture, WritesLargeCDATAMarkupOfDocumentsInTurn) {
+  // Sections of some hundred thousand units, with CRs and "]]>" among them; each document
+  // takes room a document before it gave back, smaller or larger than its own.
+  for (const size_t length : {300000u, 200000u, 700000u, 300000u}) {
+    SCOPED_TRACE(testing::Message() << "length " << length);
+    std::wstring text, want;
+    for (size_t i = 0; text.size() < length; ++i)
+      text += L".c" + std::to_wstring(i) + (i % 97 == 0 ? L"{a:b]]>}\r\n" : L"{x:1}\n");
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == L'\r') {
+        want += L"]]>&#xD;<![CDATA[";
+      } else if (text.compare(i, 3, L"]]>") == 0) {
+        want += L"]]]]><![CDATA[>";
+        i += 2;
+      } else {
+        want += text[i];
+      }
+    }
+    ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
+    Ref<IKcXmlNode> root, style = element(L"s");
+    ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+    ASSERT_EQ(root->AppendChild(style.get(), nullptr), S_OK);
+    const wchar_t* whole = text.c_str();
+    ASSERT_EQ(KcXmlInsertCDATAMarkup(style.get(), nullptr, &whole, nullptr, 1), S_OK);
+    EXPECT_EQ(write(0), L"<a><s><![CDATA[" + want + L"]]></s></a>");
+  }
+}
+
 TEST_F(Fixture, WritesAnElementInPlaceAsItsDocumentWritesIt) {
   struct Case {
     int indent;
