@@ -3,6 +3,7 @@
 
 #include <xercesc/util/XMLChar.hpp>
 
+#include <array>
 #include <new>
 #include <utility>
 
@@ -73,19 +74,32 @@ HRESULT kcXmlOutOptional(const XmlOptionalText& text, IKcString** out) {
   return kcXmlOutString(*text, out);
 }
 
+namespace {
+
+// The ASCII units of names: 1 for those that may start one (letters, "_" and ":"), 2 for
+// those that may follow (these and digits, "-" and ".").
+constexpr std::array<uint8_t, 128> kNameUnits = [] {
+  std::array<uint8_t, 128> units{};
+  for (int c = 0; c < 128; ++c) {
+    const bool first = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':';
+    const bool later = first || (c >= '0' && c <= '9') || c == '-' || c == '.';
+    units[static_cast<size_t>(c)] = static_cast<uint8_t>((first ? 1 : 0) | (later ? 2 : 0));
+  }
+  return units;
+}();
+
+uint8_t nameUnit(wchar_t c) { return static_cast<unsigned>(c) < 128 ? kNameUnits[static_cast<size_t>(c)] : 0; }
+
+}  // namespace
+
 bool kcXmlIsName(std::wstring_view name) {
   if (name.empty()) return false;
   // Names of ASCII letters, digits and ".-_:" (most names) are answered here: a letter, "_"
   // or ":" first. A name with any other character goes to the parser's tables.
-  auto letter = [](wchar_t c) {
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_' || c == L':';
-  };
   size_t plain = 0;
-  while (plain < name.size()) {
-    const wchar_t c = name[plain];
-    if (!letter(c) && !(plain > 0 && ((c >= L'0' && c <= L'9') || c == L'-' || c == L'.'))) break;
-    ++plain;
-  }
+  if (nameUnit(name[0]) & 1)
+    for (plain = 1; plain < name.size() && (nameUnit(name[plain]) & 2); ++plain) {
+    }
   if (plain == name.size()) return true;
   if (plain == 0 && name[0] < 0x80) return false;
   return xercesc::XMLChar1_0::isValidName(reinterpret_cast<const XMLCh*>(name.data()), name.size());

@@ -6,12 +6,14 @@
 // the empty blocks kept for the next document (at most 64 MB in all). The elements'
 // attribute lists and the nodes' texts come from blocks of their own in the same
 // way. The run nodes' values take blocks of 1 MB of their own, kept on a list when given
-// back. Each pool has a lock of its own: documents may be built on any thread.
+// back, and so do the large texts (a page's style section), up to a bound of their own.
+// Each pool has a lock of its own: documents may be built on any thread.
 #include "xml_node_pool_internal.h"
 
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <iterator>
 #include <new>
 
@@ -237,4 +239,73 @@ void kcXmlRunGive(void* block) {
   }
   gRunLock.Unlock();
   if (block) VirtualFree(block, 0, MEM_RELEASE);
+}
+
+namespace {
+
+// A large text's block: its size in front of the text, the block itself from the system.
+struct alignas(16) LargeHead {
+  size_t bytes;  // the whole block, the head included
+  LargeHead* next;
+};
+
+// The large blocks given back and kept, and the bytes they hold in all.
+SpinLock gLargeLock;
+LargeHead* gKeptLarge = nullptr;
+size_t gKeptLargeBytes = 0;
+constexpr size_t kLargeGranule = 0x10000;  // VirtualAlloc's granularity
+
+}  // namespace
+
+void* kcXmlLargeTake(size_t bytes) {
+  if (bytes > SIZE_MAX - sizeof(LargeHead) - kLargeGranule) throw std::bad_alloc();
+  const size_t needed = bytes + sizeof(LargeHead);
+  // The smallest kept block that holds the text, when it is not more than twice its size.
+  gLargeLock.Lock();
+  LargeHead** best = nullptr;
+  for (LargeHead** at = &gKeptLarge; *at; at = &(*at)->next)
+    if ((*at)->bytes >= needed && (*at)->bytes / 2 <= needed && (!best || (*at)->bytes < (*best)->bytes)) best = at;
+  LargeHead* taken = nullptr;
+  if (best) {
+    taken = *best;
+    *best = taken->next;
+    gKeptLargeBytes -= taken->bytes;
+  }
+  gLargeLock.Unlock();
+  if (!taken) {
+    const size_t size = (needed + kLargeGranule - 1) / kLargeGranule * kLargeGranule;
+    taken = static_cast<LargeHead*>(VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    if (!taken) throw std::bad_alloc();
+    taken->bytes = size;
+  }
+  return taken + 1;
+}
+
+void kcXmlLargeGive(void* text) {
+  auto* head = static_cast<LargeHead*>(text) - 1;
+  gLargeLock.Lock();
+  // The newest block is kept; older ones make room for it within the bound.
+  LargeHead* freed = nullptr;
+  if (head->bytes <= kKcXmlKeptLargeBytes) {
+    while (gKeptLarge && gKeptLargeBytes + head->bytes > kKcXmlKeptLargeBytes) {
+      LargeHead** last = &gKeptLarge;
+      while ((*last)->next) last = &(*last)->next;
+      LargeHead* oldest = *last;
+      *last = nullptr;
+      gKeptLargeBytes -= oldest->bytes;
+      oldest->next = freed;
+      freed = oldest;
+    }
+    head->next = gKeptLarge;
+    gKeptLarge = head;
+    gKeptLargeBytes += head->bytes;
+    head = nullptr;
+  }
+  gLargeLock.Unlock();
+  if (head) VirtualFree(head, 0, MEM_RELEASE);
+  while (freed) {
+    LargeHead* next = freed->next;
+    VirtualFree(freed, 0, MEM_RELEASE);
+    freed = next;
+  }
 }

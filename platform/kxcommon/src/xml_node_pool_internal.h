@@ -60,9 +60,19 @@ inline constexpr long kKcXmlKeptRunBlocks = 96;
 void* kcXmlRunTake();
 void kcXmlRunGive(void* block);
 
+// A large text's room (kKcXmlLargeText bytes or more), a block of its own from the system.
+// The blocks given back are kept, the newest first, up to kKcXmlKeptLargeBytes in all, so
+// that the next document's large texts (a page's style sections) take memory the process
+// has already touched, where the heap would give texts of this size fresh pages each
+// time. Throws std::bad_alloc.
+inline constexpr size_t kKcXmlLargeText = 0x20000;
+inline constexpr size_t kKcXmlKeptLargeBytes = 0x4000000;
+void* kcXmlLargeTake(size_t bytes);
+void kcXmlLargeGive(void* text);
+
 // The allocator of the nodes' names and values: the short texts most nodes carry come
 // from blocks by size class instead of the heap, a run node's room from the run blocks,
-// other texts from the heap.
+// a large text's from the large blocks, other texts from the heap.
 template <class T>
 struct XmlTextAllocator {
   using value_type = T;
@@ -72,11 +82,13 @@ struct XmlTextAllocator {
   T* allocate(size_t count) {
     if (count * sizeof(T) <= kKcXmlLongestPooledText) return static_cast<T*>(kcXmlTextTake(count * sizeof(T)));
     if (count * sizeof(T) == kKcXmlRunTextBytes) return static_cast<T*>(kcXmlRunTake());
+    if (count * sizeof(T) >= kKcXmlLargeText) return static_cast<T*>(kcXmlLargeTake(count * sizeof(T)));
     return static_cast<T*>(::operator new(count * sizeof(T)));
   }
   void deallocate(T* memory, size_t count) {
     if (count * sizeof(T) <= kKcXmlLongestPooledText) kcXmlTextGive(memory, count * sizeof(T));
     else if (count * sizeof(T) == kKcXmlRunTextBytes) kcXmlRunGive(memory);
+    else if (count * sizeof(T) >= kKcXmlLargeText) kcXmlLargeGive(memory);
     else ::operator delete(memory);
   }
   template <class U>

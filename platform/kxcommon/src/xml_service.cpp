@@ -3,6 +3,11 @@
 
 #include <locale.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -547,18 +552,16 @@ KCAPI HRESULT KcXmlInsertCDATAMarkup(IKcXmlNode* parent, IKcXmlNode* before, con
     std::vector<std::wstring_view> many;
     if (count > 4) many.resize(static_cast<size_t>(count));
     std::wstring_view* views = count > 4 ? many.data() : few;
-    size_t size = 0;
     for (int i = 0; i < count; ++i) {
       const int length = lengths ? lengths[i] : -1;
       if (!parts[i] && length != 0) return E_INVALIDARG;
       views[i] = !parts[i]    ? std::wstring_view()
                  : length < 0 ? std::wstring_view(parts[i])
                               : std::wstring_view(parts[i], static_cast<size_t>(length));
-      size += views[i].size();
     }
     markup = new XmlNode(KC_XML_MARKUP, std::wstring_view(), std::wstring_view());
-    // The section is written into the node's own text: a CR costs 16 more characters.
-    markup->value.reserve(size + size / 32 + 16);
+    // The section is written into the node's own text, made at its length at once.
+    markup->value.reserve(kcXmlCdataLength(views, static_cast<size_t>(count)));
     std::wstring failure;
     if (!kcXmlWriteCdata(views, static_cast<size_t>(count), &markup->value, &failure)) {
       markup->Release();
@@ -578,6 +581,28 @@ struct KcXmlMarkup {
 };
 
 namespace {
+
+// The length of a zero-ended text, eight units at a time. The loads read aligned 16-byte
+// blocks, which never reach into a page the text does not.
+size_t textLength(const wchar_t* text) {
+#if defined(__SSE2__)
+  const uintptr_t address = reinterpret_cast<uintptr_t>(text);
+  if ((address & 1) == 0) {
+    const __m128i zero = _mm_setzero_si128();
+    uintptr_t block = address & ~uintptr_t{15};
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
+    mask &= ~0u << (address - block);  // the units before the text
+    while (mask == 0) {
+      block += 16;
+      mask = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
+    }
+    return (block + static_cast<uintptr_t>(__builtin_ctz(mask)) - address) / sizeof(wchar_t);
+  }
+#endif
+  return wcslen(text);
+}
 
 // A failure the markup left out stands in the parent: the document's write meets it.
 HRESULT markupStep(KcXmlMarkup* markup, XmlNode* node, bool (*step)(XmlMarkupWriter&, const void*),
@@ -653,12 +678,14 @@ KCAPI HRESULT KcXmlMarkupStart(KcXmlMarkup* markup, const wchar_t* name) {
 }
 
 KCAPI HRESULT KcXmlMarkupAttribute(KcXmlMarkup* markup, const wchar_t* name, const wchar_t* value) {
-  if (!markup || !name || !kcXmlIsName(name)) return E_INVALIDARG;
-  const wchar_t* texts[2] = {name, value ? value : L""};
+  if (!markup || !name) return E_INVALIDARG;
+  const std::wstring_view texts[2] = {std::wstring_view(name, textLength(name)),
+                                      value ? std::wstring_view(value, textLength(value)) : std::wstring_view()};
+  if (!kcXmlIsName(texts[0])) return E_INVALIDARG;
   return markupStep(
       markup, nullptr,
       [](XmlMarkupWriter& writer, const void* pair) {
-        const auto* given = static_cast<const wchar_t* const*>(pair);
+        const auto* given = static_cast<const std::wstring_view*>(pair);
         return writer.Attribute(given[0], given[1]);
       },
       texts);

@@ -103,8 +103,10 @@ class TextSink {
     for (size_t i = 0; i < count; ++i) to[i] = unit;
     buffer_->length += static_cast<int32_t>(count);
   }
-  TextSink& operator+=(const wchar_t* text) {
-    append(text, wcslen(text));
+  // A literal, its length known without measuring it.
+  template <size_t N>
+  TextSink& operator+=(const wchar_t (&text)[N]) {
+    append(text, N - 1);
     return *this;
   }
   TextSink& operator+=(wchar_t unit) {
@@ -145,7 +147,7 @@ void appendReference(TextSink& out, long code) {
   wchar_t reference[16];
   _snwprintf(reference, 16, L"&#x%lX;", code);
   reference[15] = L'\0';
-  out += reference;
+  out.append(reference, wcslen(reference));
 }
 
 std::wstring describe(long code) {
@@ -226,12 +228,48 @@ size_t plainRun(const wchar_t* text, size_t size) {
   return at;
 }
 
+// The number of units `text` starts with that stand as they are in a CDATA section
+// written without an encoding: tabs, line feeds and the XML characters of the basic
+// plane from the blank up, but for surrogates and "]" (which may end the section).
+// Eight at a time where it can.
+size_t cdataRun(const wchar_t* text, size_t size) {
+  size_t at = 0;
+#if defined(__SSE2__)
+  // Compared without sign by saturating subtraction: a unit at most `top` leaves 0.
+  const __m128i zero = _mm_setzero_si128(), controls = _mm_set1_epi16(0x1F);
+  const __m128i tab = _mm_set1_epi16(L'\t'), feed = _mm_set1_epi16(L'\n');
+  const __m128i surrogates = _mm_set1_epi16(static_cast<short>(0xD800)), surrogateSpan = _mm_set1_epi16(0x7FF);
+  const __m128i two = _mm_set1_epi16(2), one = _mm_set1_epi16(1), close = _mm_set1_epi16(L']');
+  for (; at + 8 <= size; at += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const __m128i control = _mm_cmpeq_epi16(_mm_subs_epu16(units, controls), zero);
+    const __m128i kept = _mm_or_si128(_mm_cmpeq_epi16(units, tab), _mm_cmpeq_epi16(units, feed));
+    __m128i stop = _mm_or_si128(_mm_andnot_si128(kept, control), _mm_cmpeq_epi16(units, close));
+    const __m128i surrogate = _mm_sub_epi16(units, surrogates);
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(_mm_subs_epu16(surrogate, surrogateSpan), zero));
+    // 0xFFFE and 0xFFFF become 0 and 1.
+    stop = _mm_or_si128(stop, _mm_cmpeq_epi16(_mm_subs_epu16(_mm_add_epi16(units, two), one), zero));
+    const int mask = _mm_movemask_epi8(stop);
+    if (mask) return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)) / 2);
+  }
+#endif
+  for (; at < size; ++at) {
+    const wchar_t c = text[at];
+    if (c == L']' || !(c == L'\t' || c == L'\n' || (c >= 0x20 && c < 0xD800) || (c >= 0xE000 && c <= 0xFFFD))) break;
+  }
+  return at;
+}
+
 bool Writer::Put(std::wstring_view text, Where where) {
   size_t at = 0;
+  // Without an encoding, every XML character of a CDATA section but the CR stands as it
+  // is, and "]]>" is split over two sections here.
+  const bool sectionRuns = where == kCdata && !request_.encoding;
   while (at < text.size()) {
     // A run of printable ASCII other than the markup characters stands as it is in
     // every place and every encoding: it goes in whole.
-    const size_t run = at + plainRun(text.data() + at, text.size() - at);
+    const size_t run = at + (sectionRuns ? cdataRun(text.data() + at, text.size() - at)
+                                         : plainRun(text.data() + at, text.size() - at));
     if (run > at) {
       out_.append(text.data() + at, run - at);
       at = run;
@@ -240,6 +278,13 @@ bool Writer::Put(std::wstring_view text, Where where) {
     long code = nextCode(text, at);
     if (!isXmlChar(code)) return Fail(code, L"in XML");
     switch (code) {
+      case L']':
+        if (sectionRuns && at + 1 < text.size() && text[at] == L']' && text[at + 1] == L'>') {
+          out_ += L"]]]]><![CDATA[";
+          ++at;
+          continue;
+        }
+        break;
       case L'&':
         if (where == kText || where == kAttribute) {
           out_ += L"&amp;";
@@ -406,6 +451,10 @@ bool Writer::Leaf(const XmlNode& node) {
 bool Writer::Cdata(const std::wstring_view* parts, size_t count) {
   out_ += L"<![CDATA[";
   for (size_t i = 0; i < count; ++i) {
+    if (!request_.encoding) {
+      if (!Put(parts[i], kCdata)) return false;
+      continue;
+    }
     // "]]>" would end the section: split it over two sections.
     std::wstring_view rest = parts[i];
     for (size_t end; (end = rest.find(L"]]>")) != std::wstring_view::npos; rest.remove_prefix(end + 2)) {
@@ -724,6 +773,35 @@ bool kcXmlWriteEmptyElement(std::wstring_view name, const std::wstring_view* tex
   return writer.EmptyElement(name, texts, count);
 }
 
+size_t kcXmlCdataLength(const std::wstring_view* parts, size_t count) {
+  // Each CR adds "]]>&#xD;<![CDATA[" around itself; each "]]>" adds "]]><![CDATA[", and
+  // takes two "]" at least.
+  size_t length = 9 + 3, returns = 0, brackets = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const wchar_t* text = parts[i].data();
+    const size_t size = parts[i].size();
+    length += size;
+    size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi16(L'\r'), bracket = _mm_set1_epi16(L']');
+    for (; at + 8 <= size; at += 8) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      const unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, cr)));
+      const unsigned closes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(units, bracket)));
+      if (crs | closes) {
+        returns += static_cast<size_t>(__builtin_popcount(crs)) / 2;
+        brackets += static_cast<size_t>(__builtin_popcount(closes)) / 2;
+      }
+    }
+#endif
+    for (; at < size; ++at) {
+      returns += text[at] == L'\r';
+      brackets += text[at] == L']';
+    }
+  }
+  return length + returns * 16 + brackets * 6;
+}
+
 bool kcXmlWriteCdata(const std::wstring_view* parts, size_t count, XmlText* out, std::wstring* failure) {
   const XmlWriteRequest request;
   TextSink text(out);
@@ -883,6 +961,7 @@ bool XmlMarkupWriter::Start(std::wstring_view name) {
   frame.exact = true;
   frame.name.assign(name);
   frame.attributeCount = 0;
+  frame.names = 0;
   frame.started = false;
   text_ += L'<';
   text_.append(name.data(), name.size());
@@ -895,7 +974,9 @@ bool XmlMarkupWriter::Start(std::wstring_view name) {
 bool XmlMarkupWriter::Attribute(std::wstring_view name, std::wstring_view value) {
   if (open_ == 0 || frames_[open_ - 1].started || name.empty()) return false;
   Frame& frame = frames_[open_ - 1];
-  for (size_t i = 0; i < frame.attributeCount; ++i) {
+  // A name of a length and first character no attribute of the tag has is new.
+  const uint64_t sign = uint64_t{1} << ((name.size() * 7 + static_cast<size_t>(name[0])) & 63);
+  for (size_t i = (frame.names & sign) ? 0 : frame.attributeCount; i < frame.attributeCount; ++i) {
     AttributeMark& mark = frame.attributes[i];
     // Most names differ in length or first character already.
     if (mark.nameLength != name.size() || text_[mark.nameStart] != name[0] ||
@@ -918,13 +999,24 @@ bool XmlMarkupWriter::Attribute(std::wstring_view name, std::wstring_view value)
   }
   if (frame.attributeCount == frame.attributes.size()) frame.attributes.emplace_back();
   AttributeMark& mark = frame.attributes[frame.attributeCount++];
+  frame.names |= sign;
+  // The value's plain start is copied as it is, the rest (mostly none) escaped after it.
+  const size_t plain = plainRun(value.data(), value.size());
+  text_.reserve(text_.size() + name.size() + plain + 4);
   text_ += L' ';
   mark.nameStart = text_.size();
   mark.nameLength = name.size();
-  text_.append(name.data(), name.size());
-  text_ += L"=\"";
+  // A short name goes in unit by unit, within the room just made, without a call to copy it.
+  if (name.size() <= 8) {
+    for (const wchar_t unit : name) text_ += unit;
+  } else {
+    text_.append(name.data(), name.size());
+  }
+  text_ += L'=';
+  text_ += L'"';
   mark.valueStart = text_.size();
-  mark.failed = !EscapedValue(value, &text_);
+  text_.append(value.data(), plain);
+  mark.failed = plain < value.size() && !EscapedValue(value.substr(plain), &text_);
   if (mark.failed) mark.failedValue.assign(value);
   mark.valueEnd = text_.size();
   text_ += L'"';

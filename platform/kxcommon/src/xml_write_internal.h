@@ -4,6 +4,7 @@
 #include "kxcommon/kc_textbuf.h"
 #include "xml_node_internal.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -57,6 +58,8 @@ bool kcXmlWriteEmptyElement(std::wstring_view name, const std::wstring_view* tex
 // the reason in `failure` and part of the text in `out`, when the text holds a character
 // XML cannot hold. Throws std::bad_alloc.
 bool kcXmlWriteCdata(const std::wstring_view* parts, size_t count, XmlText* out, std::wstring* failure);
+// The most characters kcXmlWriteCdata appends for the parts.
+size_t kcXmlCdataLength(const std::wstring_view* parts, size_t count);
 
 // Writes bytes to a new file (replacing one); false with the reason in `failure`.
 bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure);
@@ -121,6 +124,7 @@ class XmlMarkupWriter {
     std::wstring name;
     std::vector<AttributeMark> attributes;  // the first `attributeCount`
     size_t attributeCount = 0;
+    uint64_t names = 0;    // a bit for each length and first character of the attributes' names
     bool started = false;  // the start tag is closed: "<name" and the attributes stand from Start on
     size_t contentStart = 0;
     std::vector<Child> children;  // the first `childCount`

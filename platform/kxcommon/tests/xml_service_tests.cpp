@@ -376,7 +376,8 @@ TEST_F(Fixture, WritesACDATASectionMadeAsMarkupAsItsNode) {
   // Each value stands in <a><s>/*[section]*/</s><b/></a>, once as a CDATA node and then
   // made as markup: whole before the closing text, whole in an element not yet placed,
   // and cut in two at every place (a "]]>" or a surrogate pair across the cut among them).
-  const std::wstring values[] = {L"",        L"plain text", L"*/\r\n.a{x:1}\n.b{y:2}\r\n/*", L"x]]>y", L"]]>]]>",
+  const std::wstring values[] = {L"",        L"plain text", L"*/\r\n.a{x:1}\n.b{y:2}\r\n/*",
+                                 L"x]]>y",   L"]]>]]>",     L"a]]]>b",
                                  L"ends ]]", L"\r",         L"\u00e9 \U0001F600 <&>\t\""};
   for (const std::wstring& value : values) {
     SCOPED_TRACE(testing::Message() << "value of " << value.size() << " units");
@@ -450,6 +451,34 @@ TEST_F(Fixture, WritesACDATASectionMadeAsMarkupAsItsNode) {
   ASSERT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, nullptr, nullptr, 0), S_OK);
   ASSERT_EQ(KcXmlInsertCDATAMarkup(root.get(), nullptr, missing + 1, none, 1), S_OK);
   EXPECT_EQ(write(0), L"<a><![CDATA[]]><![CDATA[]]></a>");
+}
+
+TEST_F(Fixture, WritesLargeCDATAMarkupOfDocumentsInTurn) {
+  // Sections of some hundred thousand units, with CRs and "]]>" among them; each document
+  // takes room a document before it gave back, smaller or larger than its own.
+  for (const size_t length : {300000u, 200000u, 700000u, 300000u}) {
+    SCOPED_TRACE(testing::Message() << "length " << length);
+    std::wstring text, want;
+    for (size_t i = 0; text.size() < length; ++i)
+      text += L".c" + std::to_wstring(i) + (i % 97 == 0 ? L"{a:b]]>}\r\n" : L"{x:1}\n");
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == L'\r') {
+        want += L"]]>&#xD;<![CDATA[";
+      } else if (text.compare(i, 3, L"]]>") == 0) {
+        want += L"]]]]><![CDATA[>";
+        i += 2;
+      } else {
+        want += text[i];
+      }
+    }
+    ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"a"), nullptr, nullptr, nullptr), S_OK);
+    Ref<IKcXmlNode> root, style = element(L"s");
+    ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+    ASSERT_EQ(root->AppendChild(style.get(), nullptr), S_OK);
+    const wchar_t* whole = text.c_str();
+    ASSERT_EQ(KcXmlInsertCDATAMarkup(style.get(), nullptr, &whole, nullptr, 1), S_OK);
+    EXPECT_EQ(write(0), L"<a><s><![CDATA[" + want + L"]]></s></a>");
+  }
 }
 
 TEST_F(Fixture, WritesAnElementInPlaceAsItsDocumentWritesIt) {
@@ -693,6 +722,14 @@ TEST_F(Fixture, WritesMarkupAsTheWriterWritesTheNodes) {
        {S::kAttribute, L"a", L"1"},
        {S::kAttribute, L"b", L"2"},
        {S::kAttribute, L"a", L"3"},
+       {S::kEnd, L"0"}},
+      // Names of one length and first character, one set again; a value plain for more
+      // than two blocks of eight units before its escapes.
+      {{S::kStart, L"div"},
+       {S::kAttribute, L"id", L"1"},
+       {S::kAttribute, L"ix", L"2"},
+       {S::kAttribute, L"id", L"three plain units and more & <four> \"five\""},
+       {S::kAttribute, L"iy", L"plain for more than sixteen units\r\n"},
        {S::kEnd, L"0"}},
       // A value set again at another length, escaped, moves the attributes after it.
       {{S::kStart, L"div"},
@@ -1060,11 +1097,15 @@ TEST_F(Fixture, EscapesEachCharacterWhereverItStandsInALongText) {
                         {L'\t', nullptr, L"&#x9;", nullptr, false},
                         {L' ', nullptr, nullptr, nullptr, false},
                         {L'~', nullptr, nullptr, nullptr, false},
+                        {L']', nullptr, nullptr, nullptr, false},
                         {L'\x7F', nullptr, nullptr, nullptr, false},
                         {L'\xE9', nullptr, nullptr, nullptr, false},
                         {L'\xFFFD', nullptr, nullptr, nullptr, false},
                         {L'\x1F', nullptr, nullptr, nullptr, true},
-                        {L'\xFFFE', nullptr, nullptr, nullptr, true}};
+                        {L'\xFFFE', nullptr, nullptr, nullptr, true},
+                        {L'\xFFFF', nullptr, nullptr, nullptr, true},
+                        {L'\xD800', nullptr, nullptr, nullptr, true},
+                        {L'\xDFFF', nullptr, nullptr, nullptr, true}};
   const size_t length = 21;
   for (const Case& c : cases)
     for (size_t at = 0; at < length; ++at) {
