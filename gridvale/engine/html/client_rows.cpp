@@ -345,7 +345,9 @@ int GVClientRowWriter::OpenRowObject(GVTextBuffer* out, const wchar_t* section, 
     switches.objectName = args_.objectName;
     GVHTMLTemplateArgs templateArgs(&switches);
     templateArgs.Init(row, -1);
-    if (args_.expander) {
+    if (args_.expander && args_.sections) {
+      rc = args_.sections->Expand(args_.expander, section, out, &templateArgs);
+    } else if (args_.expander) {
       rc = args_.expander->ExpandTemplateSection(section, out, &templateArgs);
     } else {
       rc = SH_TEMPLATE_EXPANDER().ExpandTemplateSection(section, out, &templateArgs);

@@ -20,6 +20,7 @@ struct GVTableData;
 class GVHTML32;
 class GVHTMLTemplateArgs;
 class SH_TEMPLATE_EXPANDER;
+class GVTemplateSectionCache;
 
 // --- script literals -----------------------------------------------------------------
 
@@ -89,6 +90,9 @@ struct GVClientRowsArgs {
   // The expander of the engine's own template the caller keeps from row to row (null: one
   // is made for each row, and finds its sections again).
   SH_TEMPLATE_EXPANDER* expander = nullptr;
+  // The kept expansions of the engine's template sections the caller keeps from row to
+  // row (null: every row expands its sections).
+  GVTemplateSectionCache* sections = nullptr;
   // A buffer for a row's key that the caller keeps from row to row (null: one of the
   // writer's own for each row).
   GVTextBuffer* keyScratch = nullptr;
