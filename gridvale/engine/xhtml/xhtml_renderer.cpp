@@ -159,6 +159,7 @@ void GVXHTMLRenderer::BeginReport(GVInstance* instance) {
   report_ = instance ? instance->report : nullptr;
   RowScriptStorage().Take(&rowScript_);
   for (ConvertedLength& kept : convertedLengths_) kept.known = false;
+  for (GVControlFontKept& kept : keptFonts_) kept.font = nullptr;
   rowScript_.length = 0;
   if (rowScript_.text) rowScript_.text[0] = 0;
   fullRowScript_ = {};
@@ -1044,7 +1045,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       style->readOnly = AttrLong(instance_, column->protect, 0) != 0 ? 1 : 0;
       style->tabIndex = column->tabSequence == kNoTabOrder ? kNoTabOrder : column->tabSequence;
       gvApplyControlFont(instance_, netscape, style, column->font, column->color, column->alignment,
-                         &column->background, bandBackground, static_cast<int32_t>(colour));
+                         &column->background, bandBackground, static_cast<int32_t>(colour), KeptFont(column->font));
       const int32_t line = style->fontPixelHeight > 0 ? style->fontPixelHeight * 5 / 4 : 16;
       style->multiLine = style->height >= 2 * line ? 1 : 0;
       style->lineCount = static_cast<int16_t>(style->multiLine ? style->height / line : 1);
@@ -1059,7 +1060,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, compute->border, 0));
       gvApplyControlFont(instance_, netscape, style, compute->font, compute->color, compute->alignment,
-                         &compute->background, bandBackground, static_cast<int32_t>(colour));
+                         &compute->background, bandBackground, static_cast<int32_t>(colour), KeptFont(compute->font));
       break;
     }
     case GV_GOB_TEXT: {
@@ -1070,7 +1071,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, record->border, 0));
       gvApplyControlFont(instance_, netscape, style, record->font, record->color, record->alignment,
-                         &record->background, bandBackground, 0);
+                         &record->background, bandBackground, 0, KeptFont(record->font));
       break;
     }
     case GV_GOB_BUTTON: {
@@ -1129,6 +1130,11 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
   // Positions are page pixels; the page writes its own length units.
   for (int32_t* length : {&style->x, &style->y, &style->width, &style->height})
     if (*length != -1) *length = OutputLength(*length);
+}
+
+GVControlFontKept* GVXHTMLRenderer::KeptFont(const GVFontRecord* font) {
+  // By the record's address: records are pointer-aligned.
+  return &keptFonts_[(reinterpret_cast<uintptr_t>(font) / sizeof(void*)) % kKeptFonts];
 }
 
 int32_t GVXHTMLRenderer::OutputLength(int32_t pixels) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "html/client_rows.h"
+#include "html/control_styles.h"
 #include "html/script_template.h"
 #include "html/text_renderer.h"
 #include "html/text_style.h"
@@ -184,6 +185,10 @@ class GVXHTMLRenderer : public GVTextRenderer {
   };
   static constexpr size_t kConvertedLengths = 64;
   ConvertedLength convertedLengths_[kConvertedLengths];
+  // Where gvApplyControlFont keeps the font of a control's font record for later rows.
+  GVControlFontKept* KeptFont(const GVFontRecord* font);
+  static constexpr size_t kKeptFonts = 32;
+  GVControlFontKept keptFonts_[kKeptFonts];
   // The primary rows the page shows (without a template row client-side paging did not take).
   int32_t PageRows() const;
   // The facade's template row of client-side paging's first pass.
