@@ -160,6 +160,7 @@ void GVXHTMLRenderer::BeginReport(GVInstance* instance) {
   RowScriptStorage().Take(&rowScript_);
   for (ConvertedLength& kept : convertedLengths_) kept.known = false;
   for (GVControlFontKept& kept : keptFonts_) kept.font = nullptr;
+  keptColumns_.clear();
   rowScript_.length = 0;
   if (rowScript_.text) rowScript_.text[0] = 0;
   fullRowScript_ = {};
@@ -290,6 +291,14 @@ GVClientRowsArgs GVXHTMLRenderer::RowArgs(int32_t row) {
   rowsForm_.clientSidePaging = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
   rowsForm_.templateRow = args_->templateRow ? Rows(instance_) - 1 : -1;
   rowsForm_.scriptEscape = &GVXHTML10::AppendScriptEscaped;
+  // The columns kept from the client, found once a page.
+  const int32_t columns = instance_ && instance_->rowData ? instance_->rowData->ColumnCount() : 0;
+  if (keptColumns_.size() != static_cast<size_t>(columns) + 1) {
+    keptColumns_.assign(static_cast<size_t>(columns) + 1, 0);
+    for (int32_t c = 1; c <= columns; ++c) keptColumns_[c] = gvColumnKeptFromClient(instance_, c) ? 1 : 0;
+  }
+  rows.keptColumns = keptColumns_.data();
+  rows.keptColumnCount = columns;
   rows.highlightColor = L"transparent";
   if (instance_ && instance_->report && gvReportIsRowSelected(instance_->report, row + 1) == 1) {
     GVBandRecord* detail = instance_->detailBand;

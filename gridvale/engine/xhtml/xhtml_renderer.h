@@ -189,6 +189,7 @@ class GVXHTMLRenderer : public GVTextRenderer {
   GVControlFontKept* KeptFont(const GVFontRecord* font);
   static constexpr size_t kKeptFonts = 32;
   GVControlFontKept keptFonts_[kKeptFonts];
+  std::vector<uint8_t> keptColumns_;  // RowArgs' list of the columns kept from the client
   // The primary rows the page shows (without a template row client-side paging did not take).
   int32_t PageRows() const;
   // The facade's template row of client-side paging's first pass.

@@ -952,7 +952,8 @@ TEST(XHTMLPage, EditMasksAreOneLineTextInputs) {
       L"column(band=detail id=2 x=\"90\" y=\"1\" height=\"50\" width=\"80\" name=tall tabsequence=20 "
       L"editmask.mask=\"XX-##\" editmask.ddcalendar=yes)\r\n"
       L"column(band=detail id=3 x=\"180\" y=\"1\" height=\"18\" width=\"80\" name=secret tabsequence=30 "
-      L"edit.limit=0 edit.password=yes)\r\n";
+      L"edit.limit=0 edit.password=yes)\r\n"
+      L"htmlgen(clientscriptable=\"yes\")\r\n";
   Report report(parts);
   ASSERT_NE(report.instance, nullptr) << report.error;
   const std::wstring page = PageOf(report.instance);
@@ -979,6 +980,9 @@ TEST(XHTMLPage, EditMasksAreOneLineTextInputs) {
     EXPECT_NE(tag.find(c.element), std::wstring::npos) << tag;
   }
   EXPECT_EQ(page.find(L"<textarea"), std::wstring::npos) << page;
+  // Nor does the row script have it: the row holds null for it.
+  EXPECT_NE(page.find(L"\"AB-12\",\"CD-34\",null);"), std::wstring::npos) << page;
+  EXPECT_EQ(page.find(L"\"pw\""), std::wstring::npos) << page;
 }
 
 // Each input column carries the events of its kind, which call the page object with the
