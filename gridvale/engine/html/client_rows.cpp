@@ -203,10 +203,15 @@ int GVClientRowWriter::WriteScriptString(GVTextBuffer* out, const wchar_t* text,
   return KcTextBufAppendChar(out, quote);
 }
 
+bool GVClientRowWriter::KeptFromClient(int column) const {
+  if (args_.keptColumns && column >= 1 && column <= args_.keptColumnCount) return args_.keptColumns[column] != 0;
+  return gvColumnKeptFromClient(args_.instance, column) != 0;
+}
+
 int GVClientRowWriter::WriteClientValue(GVTextBuffer* out, int kind, int32_t row, int column, bool singleQuote) {
   GVInstance* instance = args_.instance;
   const GVDataBuffer* buffer = BufferOf(instance, kind);
-  if (!buffer || column < 1 || column > instance->rowData->ColumnCount() || gvColumnKeptFromClient(instance, column))
+  if (!buffer || column < 1 || column > instance->rowData->ColumnCount() || KeptFromClient(column))
     return Put(out, L"null");
   ItemValue item(buffer, row, column, false);
   const void* v = item.get();
@@ -345,7 +350,9 @@ int GVClientRowWriter::OpenRowObject(GVTextBuffer* out, const wchar_t* section, 
     switches.objectName = args_.objectName;
     GVHTMLTemplateArgs templateArgs(&switches);
     templateArgs.Init(row, -1);
-    if (args_.expander) {
+    if (args_.expander && args_.sections) {
+      rc = args_.sections->Expand(args_.expander, section, out, &templateArgs);
+    } else if (args_.expander) {
       rc = args_.expander->ExpandTemplateSection(section, out, &templateArgs);
     } else {
       rc = SH_TEMPLATE_EXPANDER().ExpandTemplateSection(section, out, &templateArgs);

@@ -20,6 +20,7 @@ struct GVTableData;
 class GVHTML32;
 class GVHTMLTemplateArgs;
 class SH_TEMPLATE_EXPANDER;
+class GVTemplateSectionCache;
 
 // --- script literals -----------------------------------------------------------------
 
@@ -89,10 +90,17 @@ struct GVClientRowsArgs {
   // The expander of the engine's own template the caller keeps from row to row (null: one
   // is made for each row, and finds its sections again).
   SH_TEMPLATE_EXPANDER* expander = nullptr;
+  // The kept expansions of the engine's template sections the caller keeps from row to
+  // row (null: every row expands its sections).
+  GVTemplateSectionCache* sections = nullptr;
   // A buffer for a row's key that the caller keeps from row to row (null: one of the
   // writer's own for each row).
   GVTextBuffer* keyScratch = nullptr;
   const GVClientRowsXHTML* xhtml = nullptr;  // the XHTML page's form, or null
+  // Per column 1..keptColumnCount nonzero when gvColumnKeptFromClient keeps it from the
+  // client, as the caller found it for the page (null: asked for every value).
+  const uint8_t* keptColumns = nullptr;
+  int32_t keptColumnCount = 0;
 };
 
 // Writes the client rows and the context of one page. Row numbers are 0-based; buffer
@@ -131,6 +139,8 @@ class GVClientRowWriter {
   int WriteScriptString(GVTextBuffer* out, const wchar_t* text, int length, bool singleQuote);
   // "(xsl base count " and the tree groups of an XHTML page.
   int WriteXHTMLPrefix(GVTextBuffer* out);
+  // gvColumnKeptFromClient of a column, from the caller's list when it has one.
+  bool KeptFromClient(int column) const;
 
   GVClientRowsArgs args_;
 };

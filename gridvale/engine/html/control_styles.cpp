@@ -833,7 +833,7 @@ void gvControlPosition(GVInstance* instance, GVGobRecord* control, GVTextStyle* 
 
 void gvApplyControlFont(GVInstance* instance, int netscape, GVTextStyle* style, const GVFontRecord* font,
                         GVExprNode* colour, GVExprNode* alignment, const GVGobBackground* background,
-                        int32_t bandBackground, int32_t textColour) {
+                        int32_t bandBackground, int32_t textColour, GVControlFontKept* kept) {
   style->alignment = static_cast<int16_t>(attrLong(instance, alignment, 0));
   if (style->alignment > 3 || style->alignment < 0) style->alignment = 0;
   style->textColor = textColour ? textColour : attrLong(instance, colour, 0);
@@ -850,16 +850,31 @@ void gvApplyControlFont(GVInstance* instance, int netscape, GVTextStyle* style, 
   if (!font) return;
   auto slot = [&](int index) { return font->slot[index]; };
   gvApplyFontFlags(instance, font, style);
+  const int32_t zoom = instance->zoom > 0 && instance->zoom != 100 ? instance->zoom : 100;
+  static_assert(sizeof kept->text == sizeof style->font, "a kept font text is a style's");
+  if (kept && kept->font == font && kept->instance == instance && kept->netscape == netscape && kept->zoom == zoom) {
+    style->fontPixelHeight = kept->fontPixelHeight;
+    style->avgCharWidth = kept->avgCharWidth;
+    memcpy(style->font, kept->text, (wcslen(kept->text) + 1) * sizeof(wchar_t));
+    return;
+  }
   GVResolvedFont resolved;
   gvResolveFont(instance, font, &resolved);
   const int32_t height = resolved.height;
   // A negative height is points already; a positive one screen pixels.
   const int32_t points = height < 0 ? -height : (height * 72 + 48) / 96;
-  const int32_t zoom = instance->zoom > 0 && instance->zoom != 100 ? instance->zoom : 100;
   const int32_t shown = points * zoom / 100;
   style->fontPixelHeight = shown * 96 / 72;
   style->avgCharWidth = style->fontPixelHeight * (netscape ? 90 : 60) / 100;
   gvCssFontText(style->font, GVTextStyle::kFontCapacity, shown, resolved.face,
                 static_cast<int>(attrLong(instance, slot(GV_FONT_FAMILY), 0)),
                 static_cast<int>(attrLong(instance, slot(GV_FONT_PITCH), 0)), netscape ? 1 : 0);
+  if (!kept) return;
+  kept->font = resolved.varies ? nullptr : font;
+  kept->instance = instance;
+  kept->netscape = netscape;
+  kept->zoom = zoom;
+  kept->fontPixelHeight = style->fontPixelHeight;
+  kept->avgCharWidth = style->avgCharWidth;
+  memcpy(kept->text, style->font, (wcslen(style->font) + 1) * sizeof(wchar_t));
 }

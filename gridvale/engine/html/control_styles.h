@@ -48,9 +48,21 @@ void gvApplyFontFlags(GVInstance* instance, const GVFontRecord* font, GVTextStyl
 // evaluation row into a style: a background in window colour or of mode 1 leaves the
 // style transparent on `bandBackground`; `textColour` (0 none) is a display format's.
 struct GVGobBackground;
+// The font of a font record whose attributes are all constants, as gvApplyControlFont
+// puts it into a style: a page's controls keep their fonts from row to row.
+struct GVControlFontKept {
+  const GVFontRecord* font = nullptr;  // null: nothing kept
+  const GVInstance* instance = nullptr;
+  int netscape = 0;
+  int32_t zoom = 0;
+  int32_t fontPixelHeight = 0, avgCharWidth = 0;
+  wchar_t text[65] = {};  // GVTextStyle::font
+};
+// With `kept`, a font kept there for the same record, instance, zoom and browser is taken
+// from it, and a font of constants is kept there.
 void gvApplyControlFont(GVInstance* instance, int netscape, GVTextStyle* style, const GVFontRecord* font,
                         GVExprNode* colour, GVExprNode* alignment, const GVGobBackground* background,
-                        int32_t bandBackground, int32_t textColour);
+                        int32_t bandBackground, int32_t textColour, GVControlFontKept* kept = nullptr);
 // x, y, width and height of a control at the current row, in pixels of the writer's scale.
 void gvControlPosition(GVInstance* instance, GVGobRecord* control, GVTextStyle* style);
 

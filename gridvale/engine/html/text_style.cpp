@@ -1,9 +1,15 @@
 #include "html/text_style.h"
 
+#include <cstring>
+#include <type_traits>
+
 #include "kxcommon/kc_serial.h"
 
 void GVTextStyle::Reset() {
-  *this = GVTextStyle{};
+  // Every field zero at once: a page resets a style for every control of every row, and a
+  // fresh value copied in writes the whole record twice.
+  static_assert(std::is_trivially_copyable_v<GVTextStyle> && std::is_standard_layout_v<GVTextStyle>);
+  memset(this, 0, sizeof *this);
   styleId = static_cast<int32_t>(KcNextSerial());
   x = y = width = height = -1;
   fontPixelHeight = avgCharWidth = -1;

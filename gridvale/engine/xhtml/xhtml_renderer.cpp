@@ -7,6 +7,7 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -94,6 +95,41 @@ int32_t BandColour(GVInstance* instance, GVBandRecord* band) {
   return static_cast<int32_t>(colour);
 }
 
+// The row script's storage one page leaves for the next. A page's rows write megabytes
+// of script, and storage the process takes afresh costs a page fault every 4 KB when it is
+// first written; storage up to kKeptRowScript characters is kept for the next page.
+constexpr int32_t kKeptRowScript = 8 * 1024 * 1024;
+
+class KeptRowScript {
+ public:
+  ~KeptRowScript() { KcTextBufFree(&kept_); }
+  // Storage kept from an earlier page into an empty buffer without storage.
+  void Take(GVTextBuffer* into) {
+    if (into->text) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    std::swap(*into, kept_);
+    into->length = 0;
+    if (into->text) into->text[0] = 0;
+  }
+  // Keeps the buffer's storage when there is room for it, else frees it; empties it.
+  void Give(GVTextBuffer* from) {
+    if (from->text && from->front == 0 && from->capacity <= kKeptRowScript) {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (!kept_.text || kept_.capacity < from->capacity) std::swap(*from, kept_);
+    }
+    KcTextBufFree(from);
+  }
+
+ private:
+  std::mutex lock_;
+  GVTextBuffer kept_ = {};
+};
+
+KeptRowScript& RowScriptStorage() {
+  static KeptRowScript storage;
+  return storage;
+}
+
 }  // namespace
 
 GVXHTMLRenderer::GVXHTMLRenderer(GVXHTMLGenArgs* args) : args_(args) {
@@ -102,7 +138,7 @@ GVXHTMLRenderer::GVXHTMLRenderer(GVXHTMLGenArgs* args) : args_(args) {
 }
 
 GVXHTMLRenderer::~GVXHTMLRenderer() {
-  KcTextBufFree(&rowScript_);
+  RowScriptStorage().Give(&rowScript_);
   KcTextBufFree(&rowKey_);
   KcTextBufFree(&eventText_);
   delete args_;
@@ -122,8 +158,13 @@ int32_t GVXHTMLRenderer::UnitsToOutputUnits(int32_t units) const {
 void GVXHTMLRenderer::BeginReport(GVInstance* instance) {
   instance_ = instance;
   report_ = instance ? instance->report : nullptr;
+  RowScriptStorage().Take(&rowScript_);
+  for (ConvertedLength& kept : convertedLengths_) kept.known = false;
+  for (GVControlFontKept& kept : keptFonts_) kept.font = nullptr;
+  keptColumns_.clear();
   rowScript_.length = 0;
   if (rowScript_.text) rowScript_.text[0] = 0;
+  fullRowScript_ = {};
   if (!args_ && instance) {
     GVXHTMLRunOptions options;
     options.xslMode = 1;
@@ -233,6 +274,42 @@ GVClientRowsArgs GVXHTMLRenderer::ClientRowsArgs() {
   return rows;
 }
 
+GVClientRowsArgs GVXHTMLRenderer::RowArgs(int32_t row) {
+  // A row's calls ask for no tree list, and for the highlight only on a selected row:
+  // those are left as the context found them.
+  GVClientRowsArgs rows;
+  rows.instance = instance_;
+  rows.keyScratch = &rowKey_;
+  rows.expander = &expander_;
+  rows.sections = &rowSections_;
+  rows.xhtml = &rowsForm_;
+  if (!args_) return rows;
+  rows.objectName = args_->objectName;
+  rows.firstRowOnPage = args_->firstRowOnPage;
+  rows.serial = args_->serial;
+  if (args_->disableDataContext) rows.flags |= GV_CLIENTROWS_DISABLE_DATA_CONTEXT;
+  if (args_->disableRowSelectedState) rows.flags |= GV_CLIENTROWS_DISABLE_SELECTED_STATE;
+  rowsForm_.clientSidePaging = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
+  rowsForm_.templateRow = args_->templateRow ? Rows(instance_) - 1 : -1;
+  rowsForm_.scriptEscape = &GVXHTML10::AppendScriptEscaped;
+  // The columns kept from the client, found once a page.
+  const int32_t columns = instance_ && instance_->rowData ? instance_->rowData->ColumnCount() : 0;
+  if (keptColumns_.size() != static_cast<size_t>(columns) + 1) {
+    keptColumns_.assign(static_cast<size_t>(columns) + 1, 0);
+    for (int32_t c = 1; c <= columns; ++c) keptColumns_[c] = gvColumnKeptFromClient(instance_, c) ? 1 : 0;
+  }
+  rows.keptColumns = keptColumns_.data();
+  rows.keptColumnCount = columns;
+  rows.highlightColor = L"transparent";
+  if (instance_ && instance_->report && gvReportIsRowSelected(instance_->report, row + 1) == 1) {
+    GVBandRecord* detail = instance_->detailBand;
+    const int32_t colour = detail && detail->height > 0 ? BandColour(instance_, detail) : -1;
+    highlightColour_ = colour < 0 || !args_->writer ? L"transparent" : args_->writer->ColorText(colour);
+    rows.highlightColor = highlightColour_.c_str();
+  }
+  return rows;
+}
+
 void GVXHTMLRenderer::SetTreeState(const int32_t* nodes, int32_t count, const wchar_t* selectedNode) {
   treeNodes_.assign(nodes, nodes + (nodes && count > 0 ? count : 0));
   treeLevels_.clear();
@@ -256,10 +333,10 @@ void GVXHTMLRenderer::WriteRowKey(GVTextBuffer* buffer, int kind, int32_t row) {
 }
 void GVXHTMLRenderer::WriteContext(GVTextBuffer* buffer) { GVClientRowWriter(ClientRowsArgs()).WriteContext(buffer); }
 void GVXHTMLRenderer::WriteRowCreation(GVTextBuffer* buffer, int32_t row) {
-  GVClientRowWriter(ClientRowsArgs()).WriteRowCreation(buffer, row);
+  GVClientRowWriter(RowArgs(row)).WriteRowCreation(buffer, row);
 }
 void GVXHTMLRenderer::WriteRowInfoCreation(GVTextBuffer* buffer, int32_t row, int created) {
-  GVClientRowWriter(ClientRowsArgs()).WriteRowInfoCreation(buffer, row, created != 0);
+  GVClientRowWriter(RowArgs(row)).WriteRowInfoCreation(buffer, row, created != 0);
 }
 
 void GVXHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* band) {
@@ -394,7 +471,7 @@ bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
     std::wstring data;
     generator.GetDataDocumentText(&data);
     const size_t end = data.rfind(L'<');
-    std::wstring script = fullRowScript_;
+    std::wstring script(fullRowScript_);
     // A CDATA section cannot hold its own end: it is split there.
     for (size_t at = script.find(L"]]>"); at != std::wstring::npos; at = script.find(L"]]>", at + 15))
       script.replace(at, 3, L"]]]]><![CDATA[>");
@@ -413,34 +490,51 @@ const wchar_t* GVXHTMLRenderer::GetGridvaleName() {
 }
 
 const wchar_t* GVXHTMLRenderer::GetBandName(GVBandRecord* band, int32_t row) {
-  bandName_.clear();
+  // Made in the renderer's own string: a page names the region of every row.
+  std::wstring& name = bandName_;
+  name.clear();
   if (!band || !instance_) return nullptr;
-  const std::wstring object = args_ && args_->objectName ? args_->objectName : L"";
-  std::wstring name;
+  const auto decimal = [&name](long long value) {
+    wchar_t digits[kDecimalTextSize];
+    name.append(digits, static_cast<size_t>(gvHtmlDecimalText(digits, value)));
+  };
+  if (args_ && args_->objectName) name = args_->objectName;
+  bool named = true;
   if (band == instance_->detailBand) {
-    name = object + L"_detail_" + gvXHTMLDecimal(row);
+    name += L"_detail_";
+    decimal(row);
   } else if (band == instance_->footerBand) {
-    name = object + L"_footer";
+    name += L"_footer";
   } else if (band == instance_->summaryBand) {
-    name = object + L"_summary";
+    name += L"_summary";
   } else if (band == instance_->backgroundBand) {
-    name = object + L"_background";
+    name += L"_background";
   } else if (band == instance_->foregroundBand) {
-    name = object + L"_foreground";
+    name += L"_foreground";
   } else {
-    for (GVBandRecord* header = instance_->headerBands; header && name.empty(); header = header->next)
-      if (header == band)
-        name = object + L"_header" + (band->headerIndex > 0 ? gvXHTMLDecimal(band->headerIndex + 1) : L"");
+    named = false;
+    for (GVBandRecord* header = instance_->headerBands; header && !named; header = header->next)
+      if (header == band) {
+        name += L"_header";
+        if (band->headerIndex > 0) decimal(band->headerIndex + 1);
+        named = true;
+      }
     int level = 1;
-    for (GVGroupRecord* group = instance_->groups; group && name.empty(); group = group->next, ++level) {
-      const std::wstring suffix = gvXHTMLDecimal(level) + L"_" + gvXHTMLDecimal(row);
-      if (&group->header == band) name = object + L"_groupheader" + suffix;
-      if (&group->trailer == band) name = object + L"_grouptrailer" + suffix;
+    for (GVGroupRecord* group = instance_->groups; group && !named; group = group->next, ++level) {
+      if (&group->header != band && &group->trailer != band) continue;
+      name += &group->header == band ? L"_groupheader" : L"_grouptrailer";
+      decimal(level);
+      name += L'_';
+      decimal(row);
+      named = true;
     }
   }
-  if (name.empty()) return nullptr;
-  bandName_ = Cut(name, kBandNameSize);
-  return bandName_.c_str();
+  if (!named) {
+    name.clear();
+    return nullptr;
+  }
+  if (name.size() > kBandNameSize) name.resize(kBandNameSize);
+  return name.c_str();
 }
 
 void GVXHTMLRenderer::GetBandInfo(GVBandRecord* band, int32_t* id, int32_t* level) {
@@ -975,7 +1069,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       style->readOnly = AttrLong(instance_, column->protect, 0) != 0 ? 1 : 0;
       style->tabIndex = column->tabSequence == kNoTabOrder ? kNoTabOrder : column->tabSequence;
       gvApplyControlFont(instance_, netscape, style, column->font, column->color, column->alignment,
-                         &column->background, bandBackground, static_cast<int32_t>(colour));
+                         &column->background, bandBackground, static_cast<int32_t>(colour), KeptFont(column->font));
       const int32_t line = style->fontPixelHeight > 0 ? style->fontPixelHeight * 5 / 4 : 16;
       style->multiLine = style->height >= 2 * line ? 1 : 0;
       style->lineCount = static_cast<int16_t>(style->multiLine ? style->height / line : 1);
@@ -990,7 +1084,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, compute->border, 0));
       gvApplyControlFont(instance_, netscape, style, compute->font, compute->color, compute->alignment,
-                         &compute->background, bandBackground, static_cast<int32_t>(colour));
+                         &compute->background, bandBackground, static_cast<int32_t>(colour), KeptFont(compute->font));
       break;
     }
     case GV_GOB_TEXT: {
@@ -1001,7 +1095,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, record->border, 0));
       gvApplyControlFont(instance_, netscape, style, record->font, record->color, record->alignment,
-                         &record->background, bandBackground, 0);
+                         &record->background, bandBackground, 0, KeptFont(record->font));
       break;
     }
     case GV_GOB_BUTTON: {
@@ -1059,7 +1153,20 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
   }
   // Positions are page pixels; the page writes its own length units.
   for (int32_t* length : {&style->x, &style->y, &style->width, &style->height})
-    if (*length != -1) *length = PixelsToOutputUnits(*length);
+    if (*length != -1) *length = OutputLength(*length);
+}
+
+GVControlFontKept* GVXHTMLRenderer::KeptFont(const GVFontRecord* font) {
+  // By the record's address: records are pointer-aligned.
+  return &keptFonts_[(reinterpret_cast<uintptr_t>(font) / sizeof(void*)) % kKeptFonts];
+}
+
+int32_t GVXHTMLRenderer::OutputLength(int32_t pixels) {
+  // Controls keep their places and sizes from row to row: the lengths converted last are
+  // kept, by their pixels.
+  ConvertedLength& kept = convertedLengths_[static_cast<uint32_t>(pixels) % kConvertedLengths];
+  if (!kept.known || kept.pixels != pixels) kept = {pixels, PixelsToOutputUnits(pixels), true};
+  return kept.units;
 }
 
 // --- the absolute-position layout ---------------------------------------------------------------

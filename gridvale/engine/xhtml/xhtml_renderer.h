@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "html/client_rows.h"
+#include "html/control_styles.h"
 #include "html/script_template.h"
 #include "html/text_renderer.h"
 #include "html/text_style.h"
@@ -137,7 +138,7 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // The control script of the last page (also when it went to its file).
   const std::wstring& ControlScript() const { return controlScript_; }
   // The whole row script of the last page.
-  const std::wstring& FullRowScript() const { return fullRowScript_; }
+  std::wstring_view FullRowScript() const { return fullRowScript_; }
 
   // Pixels in the page's length units.
   int32_t PixelsToOutputUnits(int32_t pixels) const;
@@ -175,6 +176,21 @@ class GVXHTMLRenderer : public GVTextRenderer {
 
  private:
   GVClientRowsArgs ClientRowsArgs();
+  // What the calls of one row need of ClientRowsArgs.
+  GVClientRowsArgs RowArgs(int32_t row);
+  // PixelsToOutputUnits of a control's length, kept for the page's later rows.
+  int32_t OutputLength(int32_t pixels);
+  struct ConvertedLength {
+    int32_t pixels = 0, units = 0;
+    bool known = false;
+  };
+  static constexpr size_t kConvertedLengths = 64;
+  ConvertedLength convertedLengths_[kConvertedLengths];
+  // Where gvApplyControlFont keeps the font of a control's font record for later rows.
+  GVControlFontKept* KeptFont(const GVFontRecord* font);
+  static constexpr size_t kKeptFonts = 32;
+  GVControlFontKept keptFonts_[kKeptFonts];
+  std::vector<uint8_t> keptColumns_;  // RowArgs' list of the columns kept from the client
   // The primary rows the page shows (without a template row client-side paging did not take).
   int32_t PageRows() const;
   // The facade's template row of client-side paging's first pass.
@@ -252,8 +268,9 @@ class GVXHTMLRenderer : public GVTextRenderer {
   bool IncludeLibrary(const wchar_t* reference);
   // A script element with the body inline, or with `url` and the body written to `path`
   // (when `writeFile`); inline when there is no path.
-  void WriteScriptElement(const wchar_t* id, const std::wstring& body, const std::wstring& url,
-                          const std::wstring& path, bool writeFile);
+  // `body` ends at a terminator.
+  void WriteScriptElement(const wchar_t* id, std::wstring_view body, const std::wstring& url, const std::wstring& path,
+                          bool writeFile);
   // A display or edit format: a constant in double quotes, an expression's client function,
   // or "null".
   std::wstring FormatText(GVTextBuffer* buffer, const wchar_t* controlName, const wchar_t* kindWord,
@@ -264,8 +281,9 @@ class GVXHTMLRenderer : public GVTextRenderer {
   SH_TEMPLATE_EXPANDER expander_;
   // The event sections are expanded for every input of every row.
   GVTemplateSectionCache expansions_;
-  GVTextBuffer eventText_ = {};  // EventText's
-  std::wstring editEvents_;      // EditEvents'
+  GVTemplateSectionCache rowSections_;  // the rows' calls'
+  GVTextBuffer eventText_ = {};         // EventText's
+  std::wstring editEvents_;             // EditEvents'
   // EditEventLayout's: a layout for each kept expansion (invalid for one it cannot take),
   // the holes' texts one after another, where each ends and the texts.
   std::unordered_map<const void*, GVXHTMLAttributeLayout> eventLayouts_;
@@ -275,7 +293,9 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::set<std::wstring> writtenSections_;
   std::set<std::wstring> includedLibraries_;
   std::wstring controlScript_;
-  std::wstring fullRowScript_;
+  // The rows' calls and what WriteRowScript wrote after them, in rowScript_.
+  std::wstring_view fullRowScript_;
+  int32_t rowScriptRows_ = -1;  // the length of the rows' calls once WriteRowScript wrote
   GVTextBuffer rowKey_ = {};
   GVClientRowsXHTML rowsForm_;
   std::wstring highlightColour_;

@@ -476,22 +476,22 @@ void GVXHTMLRenderer::WriteColumnCreation(GVTextBuffer* buffer, int32_t column, 
   }
 }
 
-void GVXHTMLRenderer::WriteScriptElement(const wchar_t* id, const std::wstring& body, const std::wstring& url,
+void GVXHTMLRenderer::WriteScriptElement(const wchar_t* id, std::wstring_view body, const std::wstring& url,
                                          const std::wstring& path, bool writeFile) {
   GVXHTML10* writer = args_->writer;
   const bool inFile = !url.empty() && !path.empty();
   if (writer->BeginScript(L"text/javascript", inFile ? url.c_str() : nullptr, id) < 0) return;
   GVXmlRef<IKcXmlNode> script(writer->LastElement());
   if (script) script->AddRef();
-  writer->EndScript(inFile ? nullptr : body.c_str());
+  writer->EndScript(inFile ? nullptr : body.data());
   if (AsText()) writer->MoveToRawText(script.get());
   if (!inFile) return;
   if (!writeFile) return;
   const int size =
-      WideCharToMultiByte(CP_UTF8, 0, body.c_str(), static_cast<int>(body.size()), nullptr, 0, nullptr, nullptr);
+      WideCharToMultiByte(CP_UTF8, 0, body.data(), static_cast<int>(body.size()), nullptr, 0, nullptr, nullptr);
   std::string bytes(size > 0 ? size : 0, '\0');
   if (size > 0)
-    WideCharToMultiByte(CP_UTF8, 0, body.c_str(), static_cast<int>(body.size()), &bytes[0], size, nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, body.data(), static_cast<int>(body.size()), &bytes[0], size, nullptr, nullptr);
   if (!gvXHTMLWriteFile(path.c_str(), bytes.data(), bytes.size())) writer->ReportError(GV_XHTML_MSG_CSS_OPEN, E_FAIL);
 }
 
@@ -585,7 +585,13 @@ void GVXHTMLRenderer::WritePageScript() {
 }
 
 void GVXHTMLRenderer::WriteRowScript() {
-  fullRowScript_.clear();
+  fullRowScript_ = {};
+  // Written again, the rows' calls are followed by the new completion alone.
+  if (rowScriptRows_ >= 0 && rowScript_.text && rowScriptRows_ <= rowScript_.length) {
+    rowScript_.length = rowScriptRows_;
+    rowScript_.text[rowScript_.length] = 0;
+  }
+  rowScriptRows_ = -1;
   if (!args_ || !args_->writer || !instance_ || !templateArgs_) return;
   // The rows' lines stay where EndRow wrote them; `body` takes what follows them.
   GVTextBuffer body = {};
@@ -671,10 +677,16 @@ void GVXHTMLRenderer::WriteRowScript() {
     KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
   }
 
-  fullRowScript_.reserve(static_cast<size_t>(rowScript_.length) + static_cast<size_t>(body.length));
-  if (rowScript_.text) fullRowScript_.append(rowScript_.text, static_cast<size_t>(rowScript_.length));
-  if (body.text) fullRowScript_.append(body.text, static_cast<size_t>(body.length));
+  // The completion follows the rows' calls in their own buffer.
+  const int32_t rows = rowScript_.length;
+  const int appended = KcTextBufAppend(&rowScript_, body.text ? body.text : L"", body.length);
   KcTextBufFree(&body);
+  if (appended != KC_TEXTBUF_OK) {
+    args_->writer->ReportError(GV_XHTML_MSG_CDATA, E_OUTOFMEMORY);
+    return;
+  }
+  rowScriptRows_ = rows;
+  fullRowScript_ = std::wstring_view(rowScript_.text ? rowScript_.text : L"", static_cast<size_t>(rowScript_.length));
   const std::wstring id = object + L"_rowscript";
   const bool inlineScript = args_->inlineXmlData || args_->useResourceLocator;
   WriteScriptElement(id.c_str(), fullRowScript_, inlineScript ? L"" : args_->rowScriptUrl,

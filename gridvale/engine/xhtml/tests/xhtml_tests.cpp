@@ -1074,7 +1074,8 @@ TEST(XHTMLPage, EditMasksAreOneLineTextInputs) {
       L"column(band=detail id=2 x=\"90\" y=\"1\" height=\"50\" width=\"80\" name=tall tabsequence=20 "
       L"editmask.mask=\"XX-##\" editmask.ddcalendar=yes)\r\n"
       L"column(band=detail id=3 x=\"180\" y=\"1\" height=\"18\" width=\"80\" name=secret tabsequence=30 "
-      L"edit.limit=0 edit.password=yes)\r\n";
+      L"edit.limit=0 edit.password=yes)\r\n"
+      L"htmlgen(clientscriptable=\"yes\")\r\n";
   Report report(parts);
   ASSERT_NE(report.instance, nullptr) << report.error;
   const std::wstring page = PageOf(report.instance);
@@ -1101,6 +1102,9 @@ TEST(XHTMLPage, EditMasksAreOneLineTextInputs) {
     EXPECT_NE(tag.find(c.element), std::wstring::npos) << tag;
   }
   EXPECT_EQ(page.find(L"<textarea"), std::wstring::npos) << page;
+  // Nor does the row script have it: the row holds null for it.
+  EXPECT_NE(page.find(L"\"AB-12\",\"CD-34\",null);"), std::wstring::npos) << page;
+  EXPECT_EQ(page.find(L"\"pw\""), std::wstring::npos) << page;
 }
 
 // Each input column carries the events of its kind, which call the page object with the
@@ -1334,6 +1338,39 @@ TEST(XHTMLPage, RowScriptHoldsTheRowsAndTheContext) {
             0u)
       << context;
   EXPECT_EQ(script.find(L"]]>"), std::wstring::npos);
+}
+
+// A page's row script holds its own rows alone, also after a page of more rows; a font
+// that is an expression is each row's own, and a font of constants the same on every row.
+TEST(XHTMLPage, EachPageItsOwnRowsAndEachRowItsFont) {
+  Report larger(KeyedParts(kKeyedRows));
+  ASSERT_NE(larger.instance, nullptr) << larger.error;
+  ASSERT_NE(PageOf(larger.instance).find(L"webGV.rows[1] = "), std::wstring::npos);
+  const std::wstring fonts =
+      L"column(band=detail id=2 x=\"50\" y=\"1\" height=\"16\" width=\"120\" name=s edit.limit=0 "
+      L"font.face=\"Arial\" font.height=\"-10~tif(id > 1, -14, -10)\")\r\n"
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"40\" name=id edit.limit=0 "
+      L"font.face=\"Courier\" font.height=\"-9\")\r\n";
+  for (const wchar_t* rows :
+       {L"1, \"a\", null, null, null", L"1, \"a\", null, null, null, 2, \"b\", null, null, null"}) {
+    Parts each = KeyedParts(rows);
+    each.sections = fonts + L"htmlgen(pagesize=\"0\" clientscriptable=\"yes\")\r\n";
+    Report report(each);
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    const std::wstring page = PageOf(report.instance);
+    Service xml;
+    GVXmlRef<IKcXmlDocument> document = Parsed(xml.service.get(), page);
+    ASSERT_TRUE(document) << page;
+    GVXmlRef<IKcXmlNode> root;
+    ASSERT_EQ(document->GetDocumentElement(root.out()), S_OK);
+    const std::wstring script = TextOfId(root.get(), L"webGV_rowscript");
+    const bool two = wcslen(rows) > 30;
+    EXPECT_NE(script.find(L"webGV.rows[0] = "), std::wstring::npos) << script;
+    EXPECT_EQ(script.find(L"webGV.rows[1] = ") != std::wstring::npos, two) << script;
+    EXPECT_NE(page.find(L"font:10pt \"Arial\""), std::wstring::npos);
+    EXPECT_EQ(page.find(L"font:14pt \"Arial\"") != std::wstring::npos, two);
+    EXPECT_NE(page.find(L"font:9pt \"Courier\""), std::wstring::npos);
+  }
 }
 
 // A renderer of the report with the run numbers fixed.
