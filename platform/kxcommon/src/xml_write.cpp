@@ -931,6 +931,65 @@ bool XmlMarkupWriter::Attribute(std::wstring_view name, std::wstring_view value)
   return true;
 }
 
+bool kcXmlEscapeAttributeValue(std::wstring_view value, std::wstring* out) {
+  const XmlWriteRequest request;
+  std::wstring failure;
+  TextSink sink(out);
+  Writer writer(request, sink, failure);
+  return writer.Escaped(value, true);
+}
+
+bool XmlMarkupWriter::Attributes(const XmlAttributeMarkup& made, const std::wstring_view* holes) {
+  if (open_ == 0 || frames_[open_ - 1].started) return false;
+  const std::wstring_view text(made.text);
+  for (const XmlAttributeMarkup::Attribute& attribute : made.attributes) {
+    const std::wstring_view name = made.Name(attribute);
+    const XmlAttributeMarkup::Piece* pieces = made.pieces.data() + attribute.first;
+    // The texts were escaped without an encoding: a name set already, an encoding or a
+    // hole that cannot be written takes the value whole through Attribute.
+    Frame& frame = frames_[open_ - 1];
+    bool whole = request_.encoding != nullptr;
+    for (size_t i = 0; i < frame.attributeCount && !whole; ++i) {
+      const AttributeMark& mark = frame.attributes[i];
+      whole = mark.nameLength == name.size() && text_[mark.nameStart] == name[0] &&
+              std::wstring_view(text_.data() + mark.nameStart, mark.nameLength) == name;
+    }
+    if (!whole) {
+      const size_t before = text_.size();
+      text_ += L' ';
+      const size_t nameStart = text_.size();
+      text_.append(name.data(), name.size());
+      text_ += L"=\"";
+      const size_t valueStart = text_.size();
+      for (size_t i = 0; i < attribute.count && !whole; ++i) {
+        const XmlAttributeMarkup::Piece& piece = pieces[i];
+        if (piece.hole == SIZE_MAX) text_.append(text.data() + piece.at, piece.length);
+        else whole = !EscapedValue(holes[piece.hole], &text_);
+      }
+      if (!whole) {
+        if (frame.attributeCount == frame.attributes.size()) frame.attributes.emplace_back();
+        AttributeMark& mark = frame.attributes[frame.attributeCount++];
+        mark.nameStart = nameStart;
+        mark.nameLength = name.size();
+        mark.valueStart = valueStart;
+        mark.valueEnd = text_.size();
+        mark.failed = false;
+        text_ += L'"';
+        continue;
+      }
+      text_.resize(before);
+    }
+    std::wstring value;
+    for (size_t i = 0; i < attribute.count; ++i) {
+      const XmlAttributeMarkup::Piece& piece = pieces[i];
+      if (piece.hole == SIZE_MAX) value.append(text.data() + piece.rawAt, piece.rawLength);
+      else value.append(holes[piece.hole]);
+    }
+    Attribute(name, value);
+  }
+  return true;
+}
+
 bool XmlMarkupWriter::Text(std::wstring_view text) {
   const bool blank = blankText(text);
   if (!BeginContent(blank, !blank, false)) return false;
