@@ -575,6 +575,7 @@ KCAPI HRESULT KcXmlInsertCDATAMarkup(IKcXmlNode* parent, IKcXmlNode* before, con
 struct KcXmlMarkup {
   XmlNode* parent;  // one reference
   XmlMarkupWriter writer;
+  std::vector<std::wstring_view> holes;  // KcXmlMarkupAttributes' texts
 };
 
 namespace {
@@ -739,8 +740,13 @@ KCAPI HRESULT KcXmlAttributeMarkupCreate(const KcXmlAttributeForm* attributes, i
         out.pieces.push_back(piece);
       }
       attribute.count = out.pieces.size() - attribute.first;
+      for (const XmlAttributeMarkup::Attribute& before : out.attributes)
+        out.repeated = out.repeated || out.Name(before) == name;
       out.attributes.push_back(attribute);
+      // The blank, the name, the equals sign and the quotes.
+      out.length += name.size() + 4;
     }
+    for (const XmlAttributeMarkup::Piece& piece : out.pieces) out.length += piece.length;
     if (status != S_OK) {
       delete made;
       return status;
@@ -762,15 +768,13 @@ KCAPI HRESULT KcXmlMarkupAttributes(KcXmlMarkup* markup, const KcXmlAttributeMar
     const XmlAttributeMarkup* made;
     const std::wstring_view* holes;
   };
-  std::wstring_view few[8];
-  std::vector<std::wstring_view> many;
   const size_t count = attributes->made.holes;
   try {
-    if (count > std::size(few)) many.resize(count);
+    markup->holes.resize(count);
   } catch (...) {
     return E_OUTOFMEMORY;
   }
-  std::wstring_view* views = count > std::size(few) ? many.data() : few;
+  std::wstring_view* views = markup->holes.data();
   for (size_t i = 0; i < count; ++i)
     if (!spanView(holes[i], &views[i])) return E_INVALIDARG;
   const Given given{&attributes->made, views};

@@ -10,6 +10,7 @@
 #endif
 
 #include <stdio.h>
+#include <string.h>
 #include <wchar.h>
 
 #include <algorithm>
@@ -939,9 +940,68 @@ bool kcXmlEscapeAttributeValue(std::wstring_view value, std::wstring* out) {
   return writer.Escaped(value, true);
 }
 
+namespace {
+
+// Short texts are copied unit by unit.
+wchar_t* copyUnits(wchar_t* to, const wchar_t* from, size_t count) {
+  if (count > 16) memcpy(to, from, count * sizeof(wchar_t));
+  else
+    for (size_t i = 0; i < count; ++i) to[i] = from[i];
+  return to + count;
+}
+
+}  // namespace
+
 bool XmlMarkupWriter::Attributes(const XmlAttributeMarkup& made, const std::wstring_view* holes) {
   if (open_ == 0 || frames_[open_ - 1].started) return false;
   const std::wstring_view text(made.text);
+  // Names new to the tag and holes of plain units only: the markup is written in one
+  // stretch, the made texts as they stand.
+  bool each = request_.encoding != nullptr || made.repeated;
+  {
+    const Frame& frame = frames_[open_ - 1];
+    for (size_t a = 0; a < made.attributes.size() && !each; ++a) {
+      const std::wstring_view name = made.Name(made.attributes[a]);
+      for (size_t i = 0; i < frame.attributeCount && !each; ++i) {
+        const AttributeMark& mark = frame.attributes[i];
+        each = mark.nameLength == name.size() && text_[mark.nameStart] == name[0] &&
+               std::wstring_view(text_.data() + mark.nameStart, mark.nameLength) == name;
+      }
+    }
+  }
+  size_t length = made.length;
+  for (size_t i = 0; i < made.pieces.size() && !each; ++i)
+    if (made.pieces[i].hole != SIZE_MAX) {
+      const std::wstring_view hole = holes[made.pieces[i].hole];
+      each = plainRun(hole.data(), hole.size()) != hole.size();
+      length += hole.size();
+    }
+  if (!each) {
+    Frame& frame = frames_[open_ - 1];
+    const size_t start = text_.size();
+    text_.resize(start + length);
+    wchar_t* const base = text_.data();
+    wchar_t* out = base + start;
+    for (const XmlAttributeMarkup::Attribute& attribute : made.attributes) {
+      if (frame.attributeCount == frame.attributes.size()) frame.attributes.emplace_back();
+      AttributeMark& mark = frame.attributes[frame.attributeCount++];
+      *out++ = L' ';
+      mark.nameStart = static_cast<size_t>(out - base);
+      mark.nameLength = attribute.nameLength;
+      out = copyUnits(out, text.data() + attribute.nameAt, attribute.nameLength);
+      *out++ = L'=';
+      *out++ = L'"';
+      mark.valueStart = static_cast<size_t>(out - base);
+      const XmlAttributeMarkup::Piece* piece = made.pieces.data() + attribute.first;
+      for (size_t i = 0; i < attribute.count; ++i, ++piece)
+        out = piece->hole == SIZE_MAX ? copyUnits(out, text.data() + piece->at, piece->length)
+                                      : copyUnits(out, holes[piece->hole].data(), holes[piece->hole].size());
+      mark.valueEnd = static_cast<size_t>(out - base);
+      mark.failed = false;
+      *out++ = L'"';
+    }
+    return true;
+  }
   for (const XmlAttributeMarkup::Attribute& attribute : made.attributes) {
     const std::wstring_view name = made.Name(attribute);
     const XmlAttributeMarkup::Piece* pieces = made.pieces.data() + attribute.first;

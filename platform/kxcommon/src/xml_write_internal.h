@@ -77,6 +77,8 @@ struct XmlAttributeMarkup {
   std::vector<Attribute> attributes;
   std::vector<Piece> pieces;
   size_t holes = 0;
+  size_t length = 0;      // of the markup but for the holes' texts
+  bool repeated = false;  // a name stands twice
   std::wstring_view Name(const Attribute& attribute) const {
     return std::wstring_view(text).substr(attribute.nameAt, attribute.nameLength);
   }
