@@ -743,10 +743,30 @@ KCAPI HRESULT KcXmlAttributeMarkupCreate(const KcXmlAttributeForm* attributes, i
       for (const XmlAttributeMarkup::Attribute& before : out.attributes)
         out.repeated = out.repeated || out.Name(before) == name;
       out.attributes.push_back(attribute);
-      // The blank, the name, the equals sign and the quotes.
-      out.length += name.size() + 4;
     }
-    for (const XmlAttributeMarkup::Piece& piece : out.pieces) out.length += piece.length;
+    // The markup of them all, as runs between the holes.
+    size_t run = 0;
+    for (XmlAttributeMarkup::Attribute& attribute : out.attributes) {
+      out.markup += L' ';
+      attribute.nameMark = out.markup.size();
+      attribute.holesBefore = out.runs.size();
+      out.markup.append(out.Name(attribute));
+      out.markup += L"=\"";
+      attribute.valueMark = out.markup.size();
+      for (size_t i = 0; i < attribute.count; ++i) {
+        const XmlAttributeMarkup::Piece& piece = out.pieces[attribute.first + i];
+        if (piece.hole == SIZE_MAX) {
+          out.markup.append(out.text, piece.at, piece.length);
+          continue;
+        }
+        out.runs.push_back({run, out.markup.size() - run, piece.hole});
+        run = out.markup.size();
+      }
+      attribute.endMark = out.markup.size();
+      attribute.holesThrough = out.runs.size();
+      out.markup += L'"';
+    }
+    out.runs.push_back({run, out.markup.size() - run, SIZE_MAX});
     if (status != S_OK) {
       delete made;
       return status;

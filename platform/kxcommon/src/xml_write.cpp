@@ -969,36 +969,38 @@ bool XmlMarkupWriter::Attributes(const XmlAttributeMarkup& made, const std::wstr
       }
     }
   }
-  size_t length = made.length;
-  for (size_t i = 0; i < made.pieces.size() && !each; ++i)
-    if (made.pieces[i].hole != SIZE_MAX) {
-      const std::wstring_view hole = holes[made.pieces[i].hole];
-      each = plainRun(hole.data(), hole.size()) != hole.size();
-      length += hole.size();
-    }
+  // The runs' shifts by the holes' texts before them.
+  size_t shifts[33];
+  each = each || made.runs.size() > std::size(shifts);
+  size_t length = made.markup.size();
+  for (size_t i = 0; i + 1 < made.runs.size() && !each; ++i) {
+    const std::wstring_view hole = holes[made.runs[i].hole];
+    each = plainRun(hole.data(), hole.size()) != hole.size();
+    length += hole.size();
+  }
   if (!each) {
     Frame& frame = frames_[open_ - 1];
     const size_t start = text_.size();
     text_.resize(start + length);
-    wchar_t* const base = text_.data();
-    wchar_t* out = base + start;
+    wchar_t* out = text_.data() + start;
+    const wchar_t* const markup = made.markup.data();
+    shifts[0] = 0;
+    for (size_t i = 0; i < made.runs.size(); ++i) {
+      const XmlAttributeMarkup::Run& run = made.runs[i];
+      out = copyUnits(out, markup + run.at, run.length);
+      if (run.hole == SIZE_MAX) break;
+      const std::wstring_view hole = holes[run.hole];
+      out = copyUnits(out, hole.data(), hole.size());
+      shifts[i + 1] = shifts[i] + hole.size();
+    }
     for (const XmlAttributeMarkup::Attribute& attribute : made.attributes) {
       if (frame.attributeCount == frame.attributes.size()) frame.attributes.emplace_back();
       AttributeMark& mark = frame.attributes[frame.attributeCount++];
-      *out++ = L' ';
-      mark.nameStart = static_cast<size_t>(out - base);
+      mark.nameStart = start + attribute.nameMark + shifts[attribute.holesBefore];
       mark.nameLength = attribute.nameLength;
-      out = copyUnits(out, text.data() + attribute.nameAt, attribute.nameLength);
-      *out++ = L'=';
-      *out++ = L'"';
-      mark.valueStart = static_cast<size_t>(out - base);
-      const XmlAttributeMarkup::Piece* piece = made.pieces.data() + attribute.first;
-      for (size_t i = 0; i < attribute.count; ++i, ++piece)
-        out = piece->hole == SIZE_MAX ? copyUnits(out, text.data() + piece->at, piece->length)
-                                      : copyUnits(out, holes[piece->hole].data(), holes[piece->hole].size());
-      mark.valueEnd = static_cast<size_t>(out - base);
+      mark.valueStart = start + attribute.valueMark + shifts[attribute.holesBefore];
+      mark.valueEnd = start + attribute.endMark + shifts[attribute.holesThrough];
       mark.failed = false;
-      *out++ = L'"';
     }
     return true;
   }

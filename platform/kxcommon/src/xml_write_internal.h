@@ -72,12 +72,22 @@ struct XmlAttributeMarkup {
   struct Attribute {
     size_t nameAt = 0, nameLength = 0;
     size_t first = 0, count = 0;  // its value's pieces
+    // In `markup`: the name, the value's start and end; the holes met before the name
+    // and up to the value's end.
+    size_t nameMark = 0, valueMark = 0, endMark = 0;
+    size_t holesBefore = 0, holesThrough = 0;
+  };
+  // A stretch of `markup`, followed by the text of the hole `hole` (SIZE_MAX: none).
+  struct Run {
+    size_t at = 0, length = 0;
+    size_t hole = SIZE_MAX;
   };
   std::wstring text;
   std::vector<Attribute> attributes;
   std::vector<Piece> pieces;
   size_t holes = 0;
-  size_t length = 0;      // of the markup but for the holes' texts
+  std::wstring markup;  // every attribute's markup, the holes' texts left out
+  std::vector<Run> runs;
   bool repeated = false;  // a name stands twice
   std::wstring_view Name(const Attribute& attribute) const {
     return std::wstring_view(text).substr(attribute.nameAt, attribute.nameLength);
