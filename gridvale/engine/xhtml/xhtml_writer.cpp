@@ -572,6 +572,34 @@ bool GVXHTMLAttributeLayout::Parse(std::wstring_view text, const std::pair<size_
   // characters the scan stopped at (a zero) stand outside every value as well.
   while (attributeSpace(*last)) ++last;
   valid_ = ended && hole == count && static_cast<size_t>(p - start) == text_.size() && !*last;
+  markup_.reset();
+  if (valid_) {
+    // The service makes the markup of the attributes once: each use writes only the
+    // holes' texts. A layout it refuses sets its attributes one by one.
+    std::vector<KcXmlValuePiece> pieces;
+    pieces.reserve(pieces_.size() + attributes_.size());
+    std::vector<KcXmlAttributeForm> forms;
+    for (const Attribute& attribute : attributes_) {
+      const size_t first = pieces.size();
+      if (attribute.nameIsValue)
+        pieces.push_back({{attribute.name.data(), static_cast<int32_t>(attribute.name.size())}, -1});
+      for (size_t i = 0; !attribute.nameIsValue && i < attribute.count; ++i) {
+        const Piece& piece = pieces_[attribute.first + i];
+        if (piece.hole == SIZE_MAX)
+          pieces.push_back({{text_.data() + piece.at, static_cast<int32_t>(piece.length)}, -1});
+        else pieces.push_back({{nullptr, 0}, static_cast<int32_t>(piece.hole)});
+      }
+      forms.push_back({{attribute.name.data(), static_cast<int32_t>(attribute.name.size())},
+                       nullptr,
+                       static_cast<int32_t>(pieces.size() - first)});
+    }
+    for (size_t i = 0, at = 0; i < forms.size(); at += static_cast<size_t>(forms[i++].pieceCount))
+      forms[i].pieces = pieces.data() + at;
+    KcXmlAttributeMarkup* made = nullptr;
+    if (KcXmlAttributeMarkupCreate(forms.data(), static_cast<int32_t>(forms.size()), static_cast<int32_t>(count),
+                                   &made) >= 0)
+      markup_.reset(made);
+  }
   return valid_;
 }
 
@@ -608,6 +636,14 @@ int32_t GVXHTML10::LayoutAttributes(IKcXmlElement* element, const GVXHTMLAttribu
                                     const std::wstring_view* holes) {
   if (!element && !textElement_ && !markupPending_) return S_OK;
   const bool asMarkup = !element && markupPending_;
+  if (asMarkup && layout.markup_) {
+    // One call writes every attribute: only the holes' texts are escaped.
+    std::vector<KcXmlSpan>& spans = holeSpans_;
+    spans.resize(layout.HoleCount());
+    for (size_t i = 0; i < spans.size(); ++i) spans[i] = {holes[i].data(), static_cast<int32_t>(holes[i].size())};
+    const HRESULT status = KcXmlMarkupAttributes(markup_, layout.markup_.get(), spans.data());
+    return status < 0 && status != E_FAIL ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
+  }
   std::wstring& value = parsedValue_;
   for (const GVXHTMLAttributeLayout::Attribute& attribute : layout.attributes_) {
     // An attribute without a value has its name as its value.

@@ -16,6 +16,7 @@
 #include <array>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -60,11 +61,16 @@ class GVXHTMLAttributeLayout {
     size_t first = 0, count = 0;  // its value's pieces
     bool nameIsValue = false;     // an attribute without a value
   };
+  struct MarkupFree {
+    void operator()(KcXmlAttributeMarkup* markup) const { KcXmlAttributeMarkupFree(markup); }
+  };
   bool valid_ = false;
   std::wstring text_;
   std::vector<Attribute> attributes_;
   std::vector<Piece> pieces_;
   std::vector<wchar_t> holeQuotes_;
+  // The attributes made ready for markup (null when the service refused them).
+  std::unique_ptr<KcXmlAttributeMarkup, MarkupFree> markup_;
 };
 
 // Message numbers of the writer's failures (the string table's).
@@ -479,6 +485,7 @@ class GVXHTML10 {
   std::unordered_map<const void*, std::wstring> waitingSelectors_;
   std::vector<GVXmlRef<IKcXmlNode>> waitingRules_;  // the rules of waitingSelectors_, in order
   std::wstring parsedName_, parsedValue_;           // ParseAttributeText's
+  std::vector<KcXmlSpan> holeSpans_;                // LayoutAttributes' texts of the holes
   std::wstring styleKey_, selector_;                // AddClassRule's
   // AddClassRule's last rules found: the style key, its entry of the class table and the
   // rule's waiting selectors (valid while `generation` is waitingGeneration_).

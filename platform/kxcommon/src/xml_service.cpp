@@ -578,6 +578,7 @@ KCAPI HRESULT KcXmlInsertCDATAMarkup(IKcXmlNode* parent, IKcXmlNode* before, con
 struct KcXmlMarkup {
   XmlNode* parent;  // one reference
   XmlMarkupWriter writer;
+  std::vector<std::wstring_view> holes;  // KcXmlMarkupAttributes' texts
 };
 
 namespace {
@@ -705,6 +706,132 @@ KCAPI HRESULT KcXmlMarkupAttributeN(KcXmlMarkup* markup, const wchar_t* name, in
         return writer.Attribute(given[0], given[1]);
       },
       texts);
+}
+
+struct KcXmlAttributeMarkup {
+  XmlAttributeMarkup made;
+};
+
+namespace {
+
+// The span as a view; false for a negative length, or a null text of a length.
+bool spanView(const KcXmlSpan& span, std::wstring_view* view) {
+  if (span.length < 0 || (!span.text && span.length > 0)) return false;
+  *view = span.text ? std::wstring_view(span.text, static_cast<size_t>(span.length)) : std::wstring_view();
+  return true;
+}
+
+}  // namespace
+
+KCAPI HRESULT KcXmlAttributeMarkupCreate(const KcXmlAttributeForm* attributes, int32_t count, int32_t holeCount,
+                                         KcXmlAttributeMarkup** markup) {
+  if (!markup) return E_INVALIDARG;
+  *markup = nullptr;
+  if (count < 0 || holeCount < 0 || (count > 0 && !attributes)) return E_INVALIDARG;
+  KcXmlAttributeMarkup* made = nullptr;
+  try {
+    made = new KcXmlAttributeMarkup();
+    XmlAttributeMarkup& out = made->made;
+    out.holes = static_cast<size_t>(holeCount);
+    HRESULT status = S_OK;
+    for (int32_t a = 0; a < count && status == S_OK; ++a) {
+      const KcXmlAttributeForm& form = attributes[a];
+      std::wstring_view name;
+      if (!spanView(form.name, &name) || !kcXmlIsName(name) || form.pieceCount < 0 ||
+          (form.pieceCount > 0 && !form.pieces)) {
+        status = E_INVALIDARG;
+        break;
+      }
+      XmlAttributeMarkup::Attribute attribute;
+      attribute.nameAt = out.text.size();
+      attribute.nameLength = name.size();
+      out.text.append(name);
+      attribute.first = out.pieces.size();
+      for (int32_t i = 0; i < form.pieceCount; ++i) {
+        const KcXmlValuePiece& given = form.pieces[i];
+        XmlAttributeMarkup::Piece piece;
+        std::wstring_view text;
+        if (given.hole >= 0) {
+          if (given.hole >= holeCount) status = E_INVALIDARG;
+          piece.hole = static_cast<size_t>(given.hole);
+        } else if (!spanView(given.text, &text)) {
+          status = E_INVALIDARG;
+        } else {
+          piece.rawAt = out.text.size();
+          piece.rawLength = text.size();
+          out.text.append(text);
+          piece.at = out.text.size();
+          if (!kcXmlEscapeAttributeValue(text, &out.text) && status == S_OK) status = E_FAIL;
+          piece.length = out.text.size() - piece.at;
+        }
+        out.pieces.push_back(piece);
+      }
+      attribute.count = out.pieces.size() - attribute.first;
+      for (const XmlAttributeMarkup::Attribute& before : out.attributes)
+        out.repeated = out.repeated || out.Name(before) == name;
+      out.attributes.push_back(attribute);
+    }
+    // The markup of them all, as runs between the holes.
+    size_t run = 0;
+    for (XmlAttributeMarkup::Attribute& attribute : out.attributes) {
+      out.markup += L' ';
+      attribute.nameMark = out.markup.size();
+      attribute.holesBefore = out.runs.size();
+      out.markup.append(out.Name(attribute));
+      out.markup += L"=\"";
+      attribute.valueMark = out.markup.size();
+      for (size_t i = 0; i < attribute.count; ++i) {
+        const XmlAttributeMarkup::Piece& piece = out.pieces[attribute.first + i];
+        if (piece.hole == SIZE_MAX) {
+          out.markup.append(out.text, piece.at, piece.length);
+          continue;
+        }
+        out.runs.push_back({run, out.markup.size() - run, piece.hole});
+        run = out.markup.size();
+      }
+      attribute.endMark = out.markup.size();
+      attribute.holesThrough = out.runs.size();
+      out.markup += L'"';
+    }
+    out.runs.push_back({run, out.markup.size() - run, SIZE_MAX});
+    if (status != S_OK) {
+      delete made;
+      return status;
+    }
+  } catch (...) {
+    delete made;
+    return E_OUTOFMEMORY;
+  }
+  *markup = made;
+  return S_OK;
+}
+
+KCAPI void KcXmlAttributeMarkupFree(KcXmlAttributeMarkup* attributes) { delete attributes; }
+
+KCAPI HRESULT KcXmlMarkupAttributes(KcXmlMarkup* markup, const KcXmlAttributeMarkup* attributes,
+                                    const KcXmlSpan* holes) {
+  if (!markup || !attributes || (attributes->made.holes > 0 && !holes)) return E_INVALIDARG;
+  struct Given {
+    const XmlAttributeMarkup* made;
+    const std::wstring_view* holes;
+  };
+  const size_t count = attributes->made.holes;
+  try {
+    markup->holes.resize(count);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+  std::wstring_view* views = markup->holes.data();
+  for (size_t i = 0; i < count; ++i)
+    if (!spanView(holes[i], &views[i])) return E_INVALIDARG;
+  const Given given{&attributes->made, views};
+  return markupStep(
+      markup, nullptr,
+      [](XmlMarkupWriter& writer, const void* at) {
+        const auto* both = static_cast<const Given*>(at);
+        return writer.Attributes(*both->made, both->holes);
+      },
+      &given);
 }
 
 KCAPI HRESULT KcXmlMarkupText(KcXmlMarkup* markup, const wchar_t* text) {

@@ -10,6 +10,7 @@
 #endif
 
 #include <stdio.h>
+#include <string.h>
 #include <wchar.h>
 
 #include <algorithm>
@@ -1020,6 +1021,126 @@ bool XmlMarkupWriter::Attribute(std::wstring_view name, std::wstring_view value)
   if (mark.failed) mark.failedValue.assign(value);
   mark.valueEnd = text_.size();
   text_ += L'"';
+  return true;
+}
+
+bool kcXmlEscapeAttributeValue(std::wstring_view value, std::wstring* out) {
+  const XmlWriteRequest request;
+  std::wstring failure;
+  TextSink sink(out);
+  Writer writer(request, sink, failure);
+  return writer.Escaped(value, true);
+}
+
+namespace {
+
+// Short texts are copied unit by unit.
+wchar_t* copyUnits(wchar_t* to, const wchar_t* from, size_t count) {
+  if (count > 16) memcpy(to, from, count * sizeof(wchar_t));
+  else
+    for (size_t i = 0; i < count; ++i) to[i] = from[i];
+  return to + count;
+}
+
+}  // namespace
+
+bool XmlMarkupWriter::Attributes(const XmlAttributeMarkup& made, const std::wstring_view* holes) {
+  if (open_ == 0 || frames_[open_ - 1].started) return false;
+  const std::wstring_view text(made.text);
+  // Names new to the tag and holes of plain units only: the markup is written in one
+  // stretch, the made texts as they stand.
+  bool each = request_.encoding != nullptr || made.repeated;
+  {
+    const Frame& frame = frames_[open_ - 1];
+    for (size_t a = 0; a < made.attributes.size() && !each; ++a) {
+      const std::wstring_view name = made.Name(made.attributes[a]);
+      for (size_t i = 0; i < frame.attributeCount && !each; ++i) {
+        const AttributeMark& mark = frame.attributes[i];
+        each = mark.nameLength == name.size() && text_[mark.nameStart] == name[0] &&
+               std::wstring_view(text_.data() + mark.nameStart, mark.nameLength) == name;
+      }
+    }
+  }
+  // The runs' shifts by the holes' texts before them.
+  size_t shifts[33];
+  each = each || made.runs.size() > std::size(shifts);
+  size_t length = made.markup.size();
+  for (size_t i = 0; i + 1 < made.runs.size() && !each; ++i) {
+    const std::wstring_view hole = holes[made.runs[i].hole];
+    each = plainRun(hole.data(), hole.size()) != hole.size();
+    length += hole.size();
+  }
+  if (!each) {
+    Frame& frame = frames_[open_ - 1];
+    const size_t start = text_.size();
+    text_.resize(start + length);
+    wchar_t* out = text_.data() + start;
+    const wchar_t* const markup = made.markup.data();
+    shifts[0] = 0;
+    for (size_t i = 0; i < made.runs.size(); ++i) {
+      const XmlAttributeMarkup::Run& run = made.runs[i];
+      out = copyUnits(out, markup + run.at, run.length);
+      if (run.hole == SIZE_MAX) break;
+      const std::wstring_view hole = holes[run.hole];
+      out = copyUnits(out, hole.data(), hole.size());
+      shifts[i + 1] = shifts[i] + hole.size();
+    }
+    for (const XmlAttributeMarkup::Attribute& attribute : made.attributes) {
+      if (frame.attributeCount == frame.attributes.size()) frame.attributes.emplace_back();
+      AttributeMark& mark = frame.attributes[frame.attributeCount++];
+      mark.nameStart = start + attribute.nameMark + shifts[attribute.holesBefore];
+      mark.nameLength = attribute.nameLength;
+      mark.valueStart = start + attribute.valueMark + shifts[attribute.holesBefore];
+      mark.valueEnd = start + attribute.endMark + shifts[attribute.holesThrough];
+      mark.failed = false;
+    }
+    return true;
+  }
+  for (const XmlAttributeMarkup::Attribute& attribute : made.attributes) {
+    const std::wstring_view name = made.Name(attribute);
+    const XmlAttributeMarkup::Piece* pieces = made.pieces.data() + attribute.first;
+    // The texts were escaped without an encoding: a name set already, an encoding or a
+    // hole that cannot be written takes the value whole through Attribute.
+    Frame& frame = frames_[open_ - 1];
+    bool whole = request_.encoding != nullptr;
+    for (size_t i = 0; i < frame.attributeCount && !whole; ++i) {
+      const AttributeMark& mark = frame.attributes[i];
+      whole = mark.nameLength == name.size() && text_[mark.nameStart] == name[0] &&
+              std::wstring_view(text_.data() + mark.nameStart, mark.nameLength) == name;
+    }
+    if (!whole) {
+      const size_t before = text_.size();
+      text_ += L' ';
+      const size_t nameStart = text_.size();
+      text_.append(name.data(), name.size());
+      text_ += L"=\"";
+      const size_t valueStart = text_.size();
+      for (size_t i = 0; i < attribute.count && !whole; ++i) {
+        const XmlAttributeMarkup::Piece& piece = pieces[i];
+        if (piece.hole == SIZE_MAX) text_.append(text.data() + piece.at, piece.length);
+        else whole = !EscapedValue(holes[piece.hole], &text_);
+      }
+      if (!whole) {
+        if (frame.attributeCount == frame.attributes.size()) frame.attributes.emplace_back();
+        AttributeMark& mark = frame.attributes[frame.attributeCount++];
+        mark.nameStart = nameStart;
+        mark.nameLength = name.size();
+        mark.valueStart = valueStart;
+        mark.valueEnd = text_.size();
+        mark.failed = false;
+        text_ += L'"';
+        continue;
+      }
+      text_.resize(before);
+    }
+    std::wstring value;
+    for (size_t i = 0; i < attribute.count; ++i) {
+      const XmlAttributeMarkup::Piece& piece = pieces[i];
+      if (piece.hole == SIZE_MAX) value.append(text.data() + piece.rawAt, piece.rawLength);
+      else value.append(holes[piece.hole]);
+    }
+    Attribute(name, value);
+  }
   return true;
 }
 

@@ -64,6 +64,43 @@ size_t kcXmlCdataLength(const std::wstring_view* parts, size_t count);
 // Writes bytes to a new file (replacing one); false with the reason in `failure`.
 bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure);
 
+// Attributes made ready for many start tags of a markup writer: `text` holds the names
+// and each value's texts, raw and escaped for an attribute (without an encoding).
+struct XmlAttributeMarkup {
+  struct Piece {
+    size_t rawAt = 0, rawLength = 0;  // the text as given
+    size_t at = 0, length = 0;        // escaped
+    size_t hole = SIZE_MAX;           // or the hole's number
+  };
+  struct Attribute {
+    size_t nameAt = 0, nameLength = 0;
+    size_t first = 0, count = 0;  // its value's pieces
+    // In `markup`: the name, the value's start and end; the holes met before the name
+    // and up to the value's end.
+    size_t nameMark = 0, valueMark = 0, endMark = 0;
+    size_t holesBefore = 0, holesThrough = 0;
+  };
+  // A stretch of `markup`, followed by the text of the hole `hole` (SIZE_MAX: none).
+  struct Run {
+    size_t at = 0, length = 0;
+    size_t hole = SIZE_MAX;
+  };
+  std::wstring text;
+  std::vector<Attribute> attributes;
+  std::vector<Piece> pieces;
+  size_t holes = 0;
+  std::wstring markup;  // every attribute's markup, the holes' texts left out
+  std::vector<Run> runs;
+  bool repeated = false;  // a name stands twice
+  std::wstring_view Name(const Attribute& attribute) const {
+    return std::wstring_view(text).substr(attribute.nameAt, attribute.nameLength);
+  }
+};
+
+// Appends `value` to `out` escaped for an attribute as the markup writer escapes it; false
+// when it holds a character XML cannot hold. Throws std::bad_alloc.
+bool kcXmlEscapeAttributeValue(std::wstring_view value, std::wstring* out);
+
 // An element and its content written as markup one step at a time, as the writer writes
 // the same nodes standing at `request.depth` (its indentation and empty-tag option): a
 // part of a document that is only ever written then needs no nodes. A start tag stays
@@ -90,6 +127,9 @@ class XmlMarkupWriter {
   // Sets the attribute of the element started last (a name set again keeps its place).
   // The caller has checked that `name` is an XML name.
   bool Attribute(std::wstring_view name, std::wstring_view value);
+  // Attribute of each of `made` in turn, holes[i] the text of its hole i; false, with
+  // nothing written, when the element takes no attributes.
+  bool Attributes(const XmlAttributeMarkup& made, const std::wstring_view* holes);
   bool Text(std::wstring_view text);
   // A node with its subtree, at its place in the element started last.
   bool Node(const XmlNode& node);

@@ -1042,6 +1042,152 @@ TEST_F(Fixture, MarkupThatCannotBeWrittenFailsTheDocumentsWrite) {
   }
 }
 
+TEST_F(Fixture, SetsAttributesMadeOnceAsTheirOwnCallsDo) {
+  // Attributes made once and set with their holes' texts, against each set by its own
+  // KcXmlMarkupAttributeN with its value joined: the same markup, the same failures.
+  struct Piece {
+    const wchar_t* text;  // null: the hole
+    int hole;
+  };
+  struct Made {
+    const wchar_t* name;
+    std::vector<Piece> pieces;
+  };
+  using Pairs = std::vector<std::pair<std::wstring, std::wstring>>;
+  struct Case {
+    Pairs before;
+    std::vector<Made> made;
+    std::vector<std::wstring> holes;
+    Pairs after;
+  };
+  const std::vector<Case> cases = {
+      // Texts and holes escaped, after attributes of their own.
+      {{{L"id", L"i"}, {L"type", L"text"}},
+       {{L"onfocus", {{L"a(", 0}, {nullptr, 0}, {L")", 0}}}, {L"onblur", {{L"b&<\"'\t\r\n>", 0}, {nullptr, 1}}}},
+       {L"12", L"x>&\"\u00e9\U0001F600"},
+       {{L"class", L"c"}}},
+      // A name set before, one set twice among them, one set again after them.
+      {{{L"onblur", L"old"}},
+       {{L"a", {{L"1", 0}}}, {L"onblur", {{nullptr, 0}}}, {L"a", {{nullptr, 0}, {L"2&", 0}}}},
+       {L"<h>"},
+       {{L"onblur", L"new"}}},
+      // Empty values and holes; a hole used twice.
+      {{}, {{L"e", {}}, {L"f", {{nullptr, 0}, {L"", 0}, {nullptr, 0}}}}, {L""}, {}},
+      // A surrogate pair split over two holes, each of which alone cannot be written.
+      {{}, {{L"t", {{L"<", 0}, {nullptr, 0}, {nullptr, 1}}}}, {L"\xD83D", L"\xDE00"}, {}},
+      // A hole XML cannot hold fails the start tag as its value does.
+      {{{L"id", L"i"}}, {{L"onclick", {{L"f(", 0}, {nullptr, 0}, {L")", 0}}}}, {L"a\x01"}, {}},
+  };
+  struct Result {
+    HRESULT end, finish, write;
+    std::wstring text;
+  };
+  KcXmlAttributeMarkup* made = nullptr;
+  for (int indent : {0, 1})
+    for (size_t n = 0; n < cases.size(); ++n) {
+      SCOPED_TRACE(testing::Message() << "case " << n << " indent " << indent);
+      const Case& c = cases[n];
+      std::vector<KcXmlValuePiece> pieces;
+      std::vector<KcXmlAttributeForm> forms;
+      for (const Made& m : c.made)
+        for (const Piece& piece : m.pieces)
+          pieces.push_back(
+              {{piece.text, piece.text ? static_cast<int32_t>(wcslen(piece.text)) : 0}, piece.text ? -1 : piece.hole});
+      size_t at = 0;
+      for (const Made& m : c.made) {
+        forms.push_back({{m.name, static_cast<int32_t>(wcslen(m.name))},
+                         pieces.data() + at,
+                         static_cast<int32_t>(m.pieces.size())});
+        at += m.pieces.size();
+      }
+      ASSERT_EQ(KcXmlAttributeMarkupCreate(forms.data(), static_cast<int32_t>(forms.size()),
+                                           static_cast<int32_t>(c.holes.size()), &made),
+                S_OK);
+      std::vector<KcXmlSpan> holes;
+      for (const std::wstring& hole : c.holes) holes.push_back({hole.data(), static_cast<int32_t>(hole.size())});
+      auto run = [&](bool once) {
+        Result result{};
+        EXPECT_EQ(doc->CreateNewDocument(nullptr, Str(L"form"), nullptr, nullptr, nullptr), S_OK);
+        Ref<IKcXmlNode> root;
+        EXPECT_EQ(doc->GetDocumentElement(&root), S_OK);
+        KcXmlMarkup* markup = nullptr;
+        EXPECT_EQ(KcXmlMarkupBegin(root.get(), indent, &markup), S_OK);
+        EXPECT_EQ(KcXmlMarkupStart(markup, L"div"), S_OK);
+        EXPECT_EQ(KcXmlMarkupStart(markup, L"input"), S_OK);
+        auto set = [&](const Pairs& pairs) {
+          for (const auto& [name, value] : pairs)
+            EXPECT_EQ(KcXmlMarkupAttribute(markup, name.c_str(), value.c_str()), S_OK);
+        };
+        set(c.before);
+        if (once) {
+          EXPECT_EQ(KcXmlMarkupAttributes(markup, made, holes.data()), S_OK);
+        } else {
+          for (const Made& m : c.made) {
+            std::wstring value;
+            for (const Piece& piece : m.pieces) value += piece.text ? std::wstring(piece.text) : c.holes[piece.hole];
+            EXPECT_EQ(KcXmlMarkupAttributeN(markup, m.name, static_cast<int32_t>(wcslen(m.name)), value.data(),
+                                            static_cast<int32_t>(value.size())),
+                      S_OK);
+          }
+        }
+        set(c.after);
+        result.end = KcXmlMarkupEnd(markup, 0);
+        EXPECT_EQ(KcXmlMarkupEnd(markup, 1), S_OK);
+        result.finish = KcXmlMarkupFinish(markup);
+        IKcString* text = nullptr;
+        result.write = doc->WriteToString(indent, nullptr, &text);
+        result.text = text ? take(text) : L"";
+        return result;
+      };
+      const Result want = run(false), got = run(true);
+      EXPECT_EQ(got.end, want.end);
+      EXPECT_EQ(got.finish, want.finish);
+      EXPECT_EQ(got.write, want.write);
+      EXPECT_EQ(got.text, want.text);
+      if (n + 1 == cases.size()) {
+        EXPECT_LT(want.write, 0);
+      }
+      KcXmlAttributeMarkupFree(made);
+    }
+  // Refused: bad names, holes out of range, texts XML cannot hold; and misplaced steps.
+  const KcXmlValuePiece hole0{{nullptr, 0}, 0}, bad{{L"\xD800", 1}, -1}, loose{{nullptr, 2}, -1};
+  const KcXmlAttributeForm refused[][1] = {{{{L"1a", 2}, &hole0, 1}},
+                                           {{{L"a", 0}, &hole0, 1}},
+                                           {{{L"a", 1}, &bad, 1}},
+                                           {{{L"a", 1}, &loose, 1}},
+                                           {{{L"a", 1}, nullptr, 1}}};
+  const HRESULT refusal[] = {E_INVALIDARG, E_INVALIDARG, E_FAIL, E_INVALIDARG, E_INVALIDARG};
+  for (size_t i = 0; i < std::size(refused); ++i) {
+    made = reinterpret_cast<KcXmlAttributeMarkup*>(&made);
+    EXPECT_EQ(KcXmlAttributeMarkupCreate(refused[i], 1, 1, &made), refusal[i]) << i;
+    EXPECT_EQ(made, nullptr);
+  }
+  EXPECT_EQ(KcXmlAttributeMarkupCreate(refused[0], 1, 0, &made), E_INVALIDARG);  // the hole is out of range
+  EXPECT_EQ(KcXmlAttributeMarkupCreate(nullptr, 0, 0, nullptr), E_INVALIDARG);
+  const KcXmlAttributeForm one{{L"a", 1}, &hole0, 1};
+  ASSERT_EQ(KcXmlAttributeMarkupCreate(&one, 1, 1, &made), S_OK);
+  ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"form"), nullptr, nullptr, nullptr), S_OK);
+  Ref<IKcXmlNode> root;
+  ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+  const std::wstring before = write(1);
+  KcXmlMarkup* markup = nullptr;
+  ASSERT_EQ(KcXmlMarkupBegin(root.get(), 1, &markup), S_OK);
+  const KcXmlSpan texts[] = {{L"1", 1}}, nulled[] = {{nullptr, 1}};
+  EXPECT_EQ(KcXmlMarkupAttributes(markup, made, texts), E_UNEXPECTED);  // outside an element
+  ASSERT_EQ(KcXmlMarkupStart(markup, L"div"), S_OK);
+  EXPECT_EQ(KcXmlMarkupAttributes(markup, made, nulled), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributes(markup, made, nullptr), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributes(markup, nullptr, texts), E_INVALIDARG);
+  EXPECT_EQ(KcXmlMarkupAttributes(nullptr, made, texts), E_INVALIDARG);
+  ASSERT_EQ(KcXmlMarkupText(markup, L"t"), S_OK);
+  EXPECT_EQ(KcXmlMarkupAttributes(markup, made, texts), E_UNEXPECTED);  // after content
+  ASSERT_EQ(KcXmlMarkupEnd(markup, 1), S_OK);
+  ASSERT_EQ(KcXmlMarkupFinish(markup), S_OK);
+  EXPECT_EQ(write(0), L"<form><div>t</div></form>");
+  KcXmlAttributeMarkupFree(made);
+  KcXmlAttributeMarkupFree(nullptr);
+}
+
 TEST_F(Fixture, TellsNamesAsTheParserDoes) {
   // Every text of one and two ASCII characters, and some beyond ASCII, against the
   // parser's own tables.

@@ -248,6 +248,13 @@ TEST(XHTMLWriter, EventLayoutsSetTheAttributesOfTheirText) {
        {L"10345", L"7", L"s('q')", L"he said \"hi\"", L"a<b & c>d"}},
       {"literal attributes around them", L"Checked size = 3 onkeypress=\"k($);\" tail=''", {L"0"}, {L"\u00e9"}},
       {"no holes", L"onChange=\"{this.bChanged = true;}\"", {}, {}},
+      // Texts of plain characters go in as they stand; a name the input has already, or
+      // one given twice, keeps its first place.
+      {"plain row texts",
+       L" onFocus=\"{f($,$,this);$}\" ONCLICK='g(\"$\")' onBlur=\"{h($)}\"",
+       {L"1", L"22", L"", L"x", L"a"},
+       {L"10345", L"7", L"s('q')", L"", L"b(1, 2)"}},
+      {"names set already", L"value=\"$\" onclick=\"a($)\" ONCLICK=\"b($)\"", {L"1", L"2", L"3"}, {L"4", L"5", L"6"}},
   };
   for (bool inPlace : {false, true}) {
     for (const Case& c : cases) {

@@ -473,6 +473,41 @@ KCAPI HRESULT KcXmlMarkupAttribute(KcXmlMarkup* markup, const wchar_t* name, con
 // (a null value of length 0 is empty). E_INVALIDARG also for a negative length.
 KCAPI HRESULT KcXmlMarkupAttributeN(KcXmlMarkup* markup, const wchar_t* name, int32_t nameLength, const wchar_t* value,
                                     int32_t valueLength);
+// Attributes made ready once for the start tags of many elements: names checked and the
+// texts of their values escaped once. A value is made of pieces, each a text or a hole,
+// whose text each use gives.
+typedef struct KcXmlAttributeMarkup KcXmlAttributeMarkup;
+// A text of `length` characters, which need not end with a zero (null of length 0 is "").
+typedef struct KcXmlSpan {
+  const wchar_t* text;
+  int32_t length;
+} KcXmlSpan;
+// A piece of a value: with `hole` negative the text `text`, else the hole of that number.
+typedef struct KcXmlValuePiece {
+  KcXmlSpan text;
+  int32_t hole;
+} KcXmlValuePiece;
+// An attribute of `name` whose value is its `pieceCount` pieces joined.
+typedef struct KcXmlAttributeForm {
+  KcXmlSpan name;
+  const KcXmlValuePiece* pieces;
+  int32_t pieceCount;
+} KcXmlAttributeForm;
+// The `count` attributes in their order, with holes numbered from 0 to `holeCount` - 1.
+// S_OK; E_INVALIDARG for a null output, a negative count or length, a name that is not
+// an XML name, or a hole out of range; E_FAIL, with no markup, when a text of a value holds
+// a character XML cannot hold; E_OUTOFMEMORY.
+KCAPI HRESULT KcXmlAttributeMarkupCreate(const KcXmlAttributeForm* attributes, int32_t count, int32_t holeCount,
+                                         KcXmlAttributeMarkup** markup);
+// Frees the attributes (null does nothing).
+KCAPI void KcXmlAttributeMarkupFree(KcXmlAttributeMarkup* attributes);
+// Sets the attributes on the element started last, with holes[i] the text of hole i: as
+// KcXmlMarkupAttributeN of each in turn with its value's pieces joined (a name set already
+// keeps its place, and a value that cannot be written fails as there). E_UNEXPECTED, with
+// nothing written, for a start tag that takes no attributes; E_INVALIDARG for null
+// markup or attributes, or a hole text null with a length other than 0 or negative.
+KCAPI HRESULT KcXmlMarkupAttributes(KcXmlMarkup* markup, const KcXmlAttributeMarkup* attributes,
+                                    const KcXmlSpan* holes);
 KCAPI HRESULT KcXmlMarkupText(KcXmlMarkup* markup, const wchar_t* text);
 // A node of the parent's document with its subtree, written where it stands.
 KCAPI HRESULT KcXmlMarkupNode(KcXmlMarkup* markup, IKcXmlNode* node);
