@@ -972,11 +972,20 @@ bool XmlMarkupWriter::Start(std::wstring_view name) {
   return true;
 }
 
+namespace {
+
+// The bit of a frame's names that an attribute name of its length and first character sets.
+uint64_t NameSign(std::wstring_view name) {
+  return uint64_t{1} << ((name.size() * 7 + static_cast<size_t>(name[0])) & 63);
+}
+
+}  // namespace
+
 bool XmlMarkupWriter::Attribute(std::wstring_view name, std::wstring_view value) {
   if (open_ == 0 || frames_[open_ - 1].started || name.empty()) return false;
   Frame& frame = frames_[open_ - 1];
   // A name of a length and first character no attribute of the tag has is new.
-  const uint64_t sign = uint64_t{1} << ((name.size() * 7 + static_cast<size_t>(name[0])) & 63);
+  const uint64_t sign = NameSign(name);
   for (size_t i = (frame.names & sign) ? 0 : frame.attributeCount; i < frame.attributeCount; ++i) {
     AttributeMark& mark = frame.attributes[i];
     // Most names differ in length or first character already.
@@ -1093,6 +1102,7 @@ bool XmlMarkupWriter::Attributes(const XmlAttributeMarkup& made, const std::wstr
       mark.valueStart = start + attribute.valueMark + shifts[attribute.holesBefore];
       mark.valueEnd = start + attribute.endMark + shifts[attribute.holesThrough];
       mark.failed = false;
+      frame.names |= NameSign(made.Name(attribute));
     }
     return true;
   }
@@ -1128,6 +1138,7 @@ bool XmlMarkupWriter::Attributes(const XmlAttributeMarkup& made, const std::wstr
         mark.valueStart = valueStart;
         mark.valueEnd = text_.size();
         mark.failed = false;
+        frame.names |= NameSign(name);
         text_ += L'"';
         continue;
       }
