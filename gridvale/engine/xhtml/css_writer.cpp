@@ -12,6 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "xhtml/kept_room.h"
 #include "xhtml/xhtml_writer.h"
 
 namespace {
@@ -368,32 +369,16 @@ bool RulesInto(IKcXmlDocument* document, const char* lineEnd, Text* out, const s
   return !pendingRules || PendingRulesInto(*pendingRules, lineEnd, out, handOver);
 }
 
-// The room of the text WriteInParts hands on, kept for the next page's: room grown anew
-// for each page is copied as it grows and touched fresh. Room of up to kKeptPartRoom
-// characters is kept.
-constexpr size_t kKeptPartRoom = size_t{4} << 20;
-std::mutex& KeptPartRoomLock() {
-  static std::mutex lock;
-  return lock;
-}
-std::wstring& KeptPartRoom() {
-  static std::wstring* const room = new std::wstring;  // lives as long as the process
+// The room of the text WriteInParts hands on, kept for the next page's (up to 4M
+// characters).
+GVKeptRoom& PartRoom() {
+  static auto* const room = new GVKeptRoom(size_t{4} << 20);  // lives as long as the process
   return *room;
-}
-void TakeKeptPartRoom(std::wstring* into) {
-  const std::lock_guard<std::mutex> held(KeptPartRoomLock());
-  into->swap(KeptPartRoom());
-  into->clear();
 }
 // Gives the room back as the writing ends, whichever way it ends.
 struct PartRoomKeeper {
   std::wstring* room;
-  ~PartRoomKeeper() {
-    room->clear();
-    if (room->capacity() > kKeptPartRoom) return;
-    const std::lock_guard<std::mutex> held(KeptPartRoomLock());
-    if (room->capacity() > KeptPartRoom().capacity()) KeptPartRoom().swap(*room);
-  }
+  ~PartRoomKeeper() { PartRoom().Keep(room); }
 };
 
 }  // namespace
@@ -426,7 +411,7 @@ int32_t GVCSSWriter::WriteInParts(IKcXmlDocument* document, size_t chunk, const 
   // The text made so far is handed on once it is longer than `chunk`: a large page's
   // rules are never all in one string, and the string's room serves the next page's.
   std::wstring text;
-  TakeKeptPartRoom(&text);
+  PartRoom().Take(&text);
   const PartRoomKeeper keeper{&text};
   int32_t stopped = S_OK;
   auto handOver = [&] {

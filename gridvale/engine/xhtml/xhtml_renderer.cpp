@@ -243,7 +243,7 @@ void GVXHTMLRenderer::EndRow(int32_t row, int section) {
 
 // --- context and row data ------------------------------------------------------------------
 
-GVClientRowsArgs GVXHTMLRenderer::ClientRowsArgs() {
+GVClientRowsArgs GVXHTMLRenderer::PageRowsArgs() {
   GVClientRowsArgs rows;
   rows.instance = instance_;
   rows.keyScratch = &rowKey_;
@@ -255,6 +255,15 @@ GVClientRowsArgs GVXHTMLRenderer::ClientRowsArgs() {
   rows.serial = args_->serial;
   if (args_->disableDataContext) rows.flags |= GV_CLIENTROWS_DISABLE_DATA_CONTEXT;
   if (args_->disableRowSelectedState) rows.flags |= GV_CLIENTROWS_DISABLE_SELECTED_STATE;
+  rowsForm_.clientSidePaging = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
+  rowsForm_.templateRow = args_->templateRow ? Rows(instance_) - 1 : -1;
+  rowsForm_.scriptEscape = &GVXHTML10::AppendScriptEscaped;
+  return rows;
+}
+
+GVClientRowsArgs GVXHTMLRenderer::ClientRowsArgs() {
+  GVClientRowsArgs rows = PageRowsArgs();
+  if (!args_) return rows;
   rowsForm_.serialBase = args_->serialBase;
   rowsForm_.generationCount = args_->generationCount;
   static const int32_t kNoNode = -1;
@@ -263,9 +272,6 @@ GVClientRowsArgs GVXHTMLRenderer::ClientRowsArgs() {
   rowsForm_.treeNodes = !treeNodes_.empty() ? treeNodes_.data() : treeListGiven_ ? &kNoNode : nullptr;
   rowsForm_.treeNodeCount = static_cast<int32_t>(treeNodes_.size());
   rowsForm_.selectedNode = selectedNode_.empty() ? nullptr : selectedNode_.c_str();
-  rowsForm_.clientSidePaging = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
-  rowsForm_.templateRow = args_->templateRow ? Rows(instance_) - 1 : -1;
-  rowsForm_.scriptEscape = &GVXHTML10::AppendScriptEscaped;
   // A selected row shows the detail band's background.
   GVBandRecord* detail = instance_ ? instance_->detailBand : nullptr;
   const int32_t colour = detail && detail->height > 0 ? BandColour(instance_, detail) : -1;
@@ -277,21 +283,9 @@ GVClientRowsArgs GVXHTMLRenderer::ClientRowsArgs() {
 GVClientRowsArgs GVXHTMLRenderer::RowArgs(int32_t row) {
   // A row's calls ask for no tree list, and for the highlight only on a selected row:
   // those are left as the context found them.
-  GVClientRowsArgs rows;
-  rows.instance = instance_;
-  rows.keyScratch = &rowKey_;
-  rows.expander = &expander_;
+  GVClientRowsArgs rows = PageRowsArgs();
   rows.sections = &rowSections_;
-  rows.xhtml = &rowsForm_;
   if (!args_) return rows;
-  rows.objectName = args_->objectName;
-  rows.firstRowOnPage = args_->firstRowOnPage;
-  rows.serial = args_->serial;
-  if (args_->disableDataContext) rows.flags |= GV_CLIENTROWS_DISABLE_DATA_CONTEXT;
-  if (args_->disableRowSelectedState) rows.flags |= GV_CLIENTROWS_DISABLE_SELECTED_STATE;
-  rowsForm_.clientSidePaging = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
-  rowsForm_.templateRow = args_->templateRow ? Rows(instance_) - 1 : -1;
-  rowsForm_.scriptEscape = &GVXHTML10::AppendScriptEscaped;
   // The columns kept from the client, found once a page.
   const int32_t columns = instance_ && instance_->rowData ? instance_->rowData->ColumnCount() : 0;
   if (keptColumns_.size() != static_cast<size_t>(columns) + 1) {

@@ -176,6 +176,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
 
  private:
   GVClientRowsArgs ClientRowsArgs();
+  // What every use of the rows' arguments has: the page's own settings.
+  GVClientRowsArgs PageRowsArgs();
   // What the calls of one row need of ClientRowsArgs.
   GVClientRowsArgs RowArgs(int32_t row);
   // PixelsToOutputUnits of a control's length, kept for the page's later rows.

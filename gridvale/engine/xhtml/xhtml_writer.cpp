@@ -23,6 +23,7 @@
 #include "html/text_style.h"
 #include "kxcommon/kc_serial.h"
 #include "layout/colours.h"
+#include "xhtml/kept_room.h"
 #include "xhtml/template_parser.h"
 
 namespace {
@@ -54,28 +55,16 @@ HRESULT Failed(HRESULT status) { return status < 0 ? status : E_FAIL; }
 
 using BorrowedText = GVXmlBorrowedText;
 
-// The room of a finished page's waiting position rules, kept for the next page's: a page
-// of many rows holds megabytes of them, and room grown anew for each page is copied as it
-// grows and touched fresh. Room of up to kKeptRuleRoom characters is kept.
-constexpr size_t kKeptRuleRoom = size_t{16} << 20;
-std::mutex& KeptRuleRoomLock() {
-  static std::mutex lock;
-  return lock;
-}
-std::wstring& KeptRuleRoom() {
-  static std::wstring* const room = new std::wstring;  // lives as long as the process
+// The room of a finished page's waiting position rules, kept for the next page's (up to
+// 16M characters).
+GVKeptRoom& RuleRoom() {
+  static auto* const room = new GVKeptRoom(size_t{16} << 20);  // lives as long as the process
   return *room;
 }
-void TakeKeptRuleRoom(std::wstring* into) {
-  const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
-  into->swap(KeptRuleRoom());
-  into->clear();
-}
-void KeepRuleRoom(std::wstring* room) {
-  room->clear();
-  if (room->capacity() > kKeptRuleRoom) return;
-  const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
-  if (room->capacity() > KeptRuleRoom().capacity()) KeptRuleRoom().swap(*room);
+
+std::mutex& KeptSelectorRoomsLock() {
+  static std::mutex lock;
+  return lock;
 }
 
 // The rooms of a finished page's waiting selectors, largest first, kept for the next
@@ -88,7 +77,7 @@ std::vector<std::wstring>& KeptSelectorRooms() {
 }
 // The largest room kept, into an empty text.
 void TakeKeptSelectorRoom(std::wstring* into) {
-  const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
+  const std::lock_guard<std::mutex> held(KeptSelectorRoomsLock());
   std::vector<std::wstring>& rooms = KeptSelectorRooms();
   if (rooms.empty()) return;
   into->swap(rooms.front());
@@ -96,7 +85,7 @@ void TakeKeptSelectorRoom(std::wstring* into) {
   into->clear();
 }
 void KeepSelectorRooms(std::unordered_map<const void*, std::wstring>* waiting) {
-  const std::lock_guard<std::mutex> held(KeptRuleRoomLock());
+  const std::lock_guard<std::mutex> held(KeptSelectorRoomsLock());
   std::vector<std::wstring>& rooms = KeptSelectorRooms();
   size_t kept = 0;
   for (const std::wstring& room : rooms) kept += room.capacity();
@@ -157,7 +146,7 @@ GVXHTML10::GVXHTML10(GVInstance* instance, IKcXmlService* xmlService, const wcha
   } else {
     classes_ = new GVXHTMLClassTable;
     ownsClasses_ = true;
-    TakeKeptRuleRoom(&pendingRules_);
+    RuleRoom().Take(&pendingRules_);
   }
 }
 
@@ -170,7 +159,7 @@ GVXHTML10::~GVXHTML10() {
   page_.Reset();
   if (ownsClasses_) delete classes_;
   if (!sharedStyles_) {
-    KeepRuleRoom(&pendingRules_);
+    RuleRoom().Keep(&pendingRules_);
     KeepSelectorRooms(&waitingSelectors_);
   }
 }
