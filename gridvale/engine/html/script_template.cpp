@@ -49,11 +49,11 @@ void gvFillScriptSwitches(GVScriptSwitches* out, const GVWebGenArgs* genArgs) {
 int SH_TEMPLATE_ARGS::IsFlagSet(const wchar_t*) { return 0; }
 const wchar_t* SH_TEMPLATE_ARGS::GetArgument(wchar_t) { return nullptr; }
 
-GVHTMLTemplateArgs::GVHTMLTemplateArgs(const GVScriptSwitches* genArgs) : numberText_{}, genArgs_(genArgs) {
+GVHTMLTemplateArgs::GVHTMLTemplateArgs(const GVScriptSwitches* genArgs) : genArgs_(genArgs) {
   Init(-1, -1, nullptr, 0);
 }
 
-GVHTMLTemplateArgs::GVHTMLTemplateArgs(const GVWebGenArgs* genArgs) : numberText_{}, genArgs_(nullptr) {
+GVHTMLTemplateArgs::GVHTMLTemplateArgs(const GVWebGenArgs* genArgs) : genArgs_(nullptr) {
   SetGenArgs(genArgs);
   Init(-1, -1, nullptr, 0);
 }
@@ -220,11 +220,18 @@ int GVHTMLTemplateArgs::IsFlagSetAt(int index, const wchar_t*) {
 }
 
 const wchar_t* GVHTMLTemplateArgs::GetArgument(wchar_t letter) {
-  auto number = [this](int32_t value) {
-    gvHtmlDecimalText(numberText_, value);
-    return numberText_;
+  // Every input of every row asks for the same few numbers: each letter's text is kept
+  // while its number stays.
+  auto number = [this](int slot, int32_t value) {
+    KeptNumber& kept = numberTexts_[slot];
+    if (!kept.made || kept.value != value) {
+      gvHtmlDecimalText(kept.text, value);
+      kept.value = value;
+      kept.made = true;
+    }
+    return kept.text;
   };
-  if (letter >= L'0' && letter <= L'4') return number(numbers[letter - L'0']);
+  if (letter >= L'0' && letter <= L'4') return number(letter - L'0', numbers[letter - L'0']);
   if (letter >= L'5' && letter <= L'9') return booleans[letter - L'5'] ? L"true" : L"false";
   switch (letter) {
     case L'A':
@@ -240,11 +247,11 @@ const wchar_t* GVHTMLTemplateArgs::GetArgument(wchar_t letter) {
     case L'S':
       return string;
     case L'C':
-      return number(column);
+      return number(5, column);
     case L'R':
-      return rowText ? rowText : number(row);
+      return rowText ? rowText : number(6, row);
     case L'I':
-      return number(rowOffset);
+      return number(7, rowOffset);
     case L'M':
       return genArgs_ ? genArgs_->shareDataMaster : nullptr;
     case L'N':

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "html/element_writer.h"
 #include "kxcommon/kc_template.h"
 
 struct GVTextBuffer;
@@ -95,7 +96,13 @@ class GVHTMLTemplateArgs final : public SH_TEMPLATE_ARGS {
   const wchar_t* rowText = nullptr;
 
  private:
-  wchar_t numberText_[64];
+  // The texts GetArgument answers for the numbers of '0'-'4', 'C', 'R' and 'I'.
+  struct KeptNumber {
+    bool made = false;
+    int32_t value = 0;
+    wchar_t text[kDecimalTextSize] = {};
+  };
+  KeptNumber numberTexts_[8];
   const GVScriptSwitches* genArgs_;
   const GVWebGenArgs* webArgs_ = nullptr;
   GVScriptSwitches ownSwitches_;  // filled from webArgs_

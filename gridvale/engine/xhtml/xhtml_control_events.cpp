@@ -121,7 +121,7 @@ bool GVXHTMLRenderer::EditEventLayout(GVGobRecord* control, const GVXHTMLAttribu
   }
   const GVXHTMLAttributeLayout& events = found->second;
   if (!events.Valid()) return false;
-  // The numbers' texts share the arguments' one buffer: each is copied as it is asked.
+  // The arguments' texts are copied as they are asked.
   // The texts are short: they go in unit by unit, each looked at for its value's quote.
   holeText_.clear();
   holeEnds_.clear();

@@ -1063,6 +1063,8 @@ bool XmlMarkupWriter::Attributes(const XmlAttributeMarkup& made, const std::wstr
     const Frame& frame = frames_[open_ - 1];
     for (size_t a = 0; a < made.attributes.size() && !each; ++a) {
       const std::wstring_view name = made.Name(made.attributes[a]);
+      // A name whose length and first character no name on the tag has is new.
+      if (!(frame.names & NameSign(name))) continue;
       for (size_t i = 0; i < frame.attributeCount && !each; ++i) {
         const AttributeMark& mark = frame.attributes[i];
         each = mark.nameLength == name.size() && text_[mark.nameStart] == name[0] &&
