@@ -767,6 +767,8 @@ KCAPI HRESULT KcXmlAttributeMarkupCreate(const KcXmlAttributeForm* attributes, i
         out.pieces.push_back(piece);
       }
       attribute.count = out.pieces.size() - attribute.first;
+      attribute.sign = kcXmlNameSign(name);
+      out.signs |= attribute.sign;
       for (const XmlAttributeMarkup::Attribute& before : out.attributes)
         out.repeated = out.repeated || out.Name(before) == name;
       out.attributes.push_back(attribute);

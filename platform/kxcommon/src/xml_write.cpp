@@ -17,6 +17,7 @@
 #include <array>
 #include <new>
 #include <stdexcept>
+#include <thread>
 #include <optional>
 #include <vector>
 
@@ -104,6 +105,19 @@ class TextSink {
     for (size_t i = 0; i < count; ++i) to[i] = unit;
     buffer_->length += static_cast<int32_t>(count);
   }
+  // With copies to make later (a text buffer only): a long text's room is taken at once
+  // and the copy of `text` into it noted, to be made once the whole text is written.
+  bool CopiesLater() const { return later_ != nullptr; }
+  void SetCopiesLater(std::vector<XmlLaterCopy>* later) { later_ = buffer_ ? later : nullptr; }
+  void AppendLater(const wchar_t* text, size_t count) {
+    if (!later_) {
+      append(text, count);
+      return;
+    }
+    Room(count);
+    later_->push_back({static_cast<size_t>(buffer_->length), text, count});
+    buffer_->length += static_cast<int32_t>(count);
+  }
   // A literal, its length known without measuring it.
   template <size_t N>
   TextSink& operator+=(const wchar_t (&text)[N]) {
@@ -132,7 +146,53 @@ class TextSink {
   std::wstring* text_ = nullptr;
   XmlText* nodeText_ = nullptr;
   GVTextBuffer* buffer_ = nullptr;
+  std::vector<XmlLaterCopy>* later_ = nullptr;
 };
+
+// The length from which a markup node's text is copied later, by several threads with
+// the rest of the document's long texts: a large page's memory is new, and its pages are
+// faulted in faster by several threads than by one.
+constexpr size_t kLaterCopyText = 0x8000;
+// A line break and the indentation of up to 31 levels, the source of the breaks copied
+// later.
+constexpr size_t kLaterBreakDepth = 31;
+const wchar_t kLaterBreak[] =
+    L"\r\n"
+    L"                                                              ";
+static_assert(std::size(kLaterBreak) - 1 >= 2 + 2 * kLaterBreakDepth);
+
+// Makes the copies noted into `text`: spread by their lengths over up to eight threads
+// (one for each 1M characters), the calling thread among them; copies a thread cannot be
+// started for are made by the calling thread.
+void makeLaterCopies(wchar_t* text, const std::vector<XmlLaterCopy>& copies) {
+  size_t total = 0;
+  for (const XmlLaterCopy& copy : copies) total += copy.count;
+  const size_t cores = std::max<size_t>(1, std::thread::hardware_concurrency());
+  const size_t threads = std::min({cores, size_t{8}, std::max<size_t>(1, total >> 20)});
+  // Thread i copies the units from i * total / threads up to the next share's start,
+  // counted over the copies in order.
+  auto share = [&](size_t i) {
+    const size_t from = static_cast<size_t>(static_cast<uint64_t>(total) * i / threads);
+    const size_t to = static_cast<size_t>(static_cast<uint64_t>(total) * (i + 1) / threads);
+    size_t at = 0;
+    for (const XmlLaterCopy& copy : copies) {
+      const size_t start = std::max(at, from), end = std::min(at + copy.count, to);
+      if (start < end) memcpy(text + copy.at + (start - at), copy.text + (start - at), (end - start) * sizeof(wchar_t));
+      at += copy.count;
+      if (at >= to) break;
+    }
+  };
+  std::vector<std::thread> started;
+  size_t next = 1;
+  try {
+    started.reserve(threads - 1);
+    for (; next < threads; ++next) started.emplace_back(share, next);
+  } catch (...) {
+  }
+  share(0);
+  for (; next < threads; ++next) share(next);
+  for (std::thread& thread : started) thread.join();
+}
 
 void appendCode(TextSink& out, long code) {
   if (code >= 0x10000) {
@@ -442,7 +502,8 @@ bool Writer::Leaf(const XmlNode& node) {
     case KC_XML_DECLARATION:
       return Declaration(node.value, node.first, node.second);
     case KC_XML_MARKUP:
-      out_.append(node.value.data(), node.value.size());
+      if (node.value.size() >= kLaterCopyText) out_.AppendLater(node.value.data(), node.value.size());
+      else out_.append(node.value.data(), node.value.size());
       return true;
     default:
       return true;  // entities and notations live in the internal subset text
@@ -569,6 +630,17 @@ bool Writer::Node(const XmlNode& root) {
         pieces && frame.indentChildren) {
       // A run of markup children: each on its line, as each would stand as a node.
       size_t from = 0;
+      const size_t depth = static_cast<size_t>(frame.depth) + 1;
+      if (out_.CopiesLater() && current->value.size() >= kLaterCopyText && depth <= kLaterBreakDepth) {
+        for (const uint32_t start : *pieces) {
+          out_.AppendLater(current->value.data() + from, start - from);
+          out_.AppendLater(kLaterBreak, 2 + 2 * depth);
+          from = start;
+        }
+        out_.AppendLater(current->value.data() + from, current->value.size() - from);
+        at = current->next;
+        continue;
+      }
       for (const uint32_t start : *pieces) {
         out_.append(current->value.data() + from, start - from);
         Break(frame.depth + 1);
@@ -753,6 +825,9 @@ bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, GVTextBuffe
     if (room < static_cast<size_t>(INT32_MAX / 2)) KcTextBufReserve(out, static_cast<int32_t>(room));
   }
   TextSink text(out);
+  // The long markup texts are copied once the rest stands.
+  std::vector<XmlLaterCopy> later;
+  text.SetCopiesLater(&later);
   Writer writer(request, text, *failure);
   bool written = false;
   try {
@@ -763,6 +838,7 @@ bool kcXmlWrite(const XmlNode& node, const XmlWriteRequest& request, GVTextBuffe
     throw;
   }
   if (!written) out->length = held;
+  else if (!later.empty()) makeLaterCopies(out->text, later);
   if (out->text) out->text[out->length] = L'\0';
   return written;
 }
@@ -972,20 +1048,11 @@ bool XmlMarkupWriter::Start(std::wstring_view name) {
   return true;
 }
 
-namespace {
-
-// The bit of a frame's names that an attribute name of its length and first character sets.
-uint64_t NameSign(std::wstring_view name) {
-  return uint64_t{1} << ((name.size() * 7 + static_cast<size_t>(name[0])) & 63);
-}
-
-}  // namespace
-
 bool XmlMarkupWriter::Attribute(std::wstring_view name, std::wstring_view value) {
   if (open_ == 0 || frames_[open_ - 1].started || name.empty()) return false;
   Frame& frame = frames_[open_ - 1];
   // A name of a length and first character no attribute of the tag has is new.
-  const uint64_t sign = NameSign(name);
+  const uint64_t sign = kcXmlNameSign(name);
   for (size_t i = (frame.names & sign) ? 0 : frame.attributeCount; i < frame.attributeCount; ++i) {
     AttributeMark& mark = frame.attributes[i];
     // Most names differ in length or first character already.
@@ -1043,11 +1110,31 @@ bool kcXmlEscapeAttributeValue(std::wstring_view value, std::wstring* out) {
 
 namespace {
 
-// Short texts are copied unit by unit.
-wchar_t* copyUnits(wchar_t* to, const wchar_t* from, size_t count) {
-  if (count > 16) memcpy(to, from, count * sizeof(wchar_t));
-  else
+// The texts of attributes are short: they are copied without a call, up to 64 units in
+// blocks of eight and a last block of eight that overlaps the one before it, fewer than
+// eight as two overlapping halves. The two texts never overlap.
+inline __attribute__((always_inline)) wchar_t* copyUnits(wchar_t* to, const wchar_t* from, size_t count) {
+  if (count > 64) {
+    memcpy(to, from, count * sizeof(wchar_t));
+  } else if (count >= 8) {
+#if defined(__SSE2__)
+    for (size_t at = 0; at + 8 < count; at += 8)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + count - 8),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + count - 8)));
+#else
+    memcpy(to, from, count * sizeof(wchar_t));
+#endif
+  } else if (count >= 4) {
+    uint64_t head, tail;
+    memcpy(&head, from, 8);
+    memcpy(&tail, from + count - 4, 8);
+    memcpy(to, &head, 8);
+    memcpy(to + count - 4, &tail, 8);
+  } else {
     for (size_t i = 0; i < count; ++i) to[i] = from[i];
+  }
   return to + count;
 }
 
@@ -1056,15 +1143,17 @@ wchar_t* copyUnits(wchar_t* to, const wchar_t* from, size_t count) {
 bool XmlMarkupWriter::Attributes(const XmlAttributeMarkup& made, const std::wstring_view* holes) {
   if (open_ == 0 || frames_[open_ - 1].started) return false;
   const std::wstring_view text(made.text);
-  // Names new to the tag and holes of plain units only: the markup is written in one
-  // stretch, the made texts as they stand.
-  bool each = request_.encoding != nullptr || made.repeated;
+  // Names new to the tag and holes whose texts can be written: the markup is written in
+  // one stretch, the made texts as they stand.
+  constexpr size_t kMostHoles = 32;
+  const size_t holeCount = made.runs.size() - 1;
+  bool each = request_.encoding != nullptr || made.repeated || holeCount > kMostHoles;
   {
     const Frame& frame = frames_[open_ - 1];
-    for (size_t a = 0; a < made.attributes.size() && !each; ++a) {
+    // Only a name whose length and first character a name on the tag has may be there.
+    for (size_t a = 0; a < made.attributes.size() && !each && (frame.names & made.signs); ++a) {
+      if (!(frame.names & made.attributes[a].sign)) continue;
       const std::wstring_view name = made.Name(made.attributes[a]);
-      // A name whose length and first character no name on the tag has is new.
-      if (!(frame.names & NameSign(name))) continue;
       for (size_t i = 0; i < frame.attributeCount && !each; ++i) {
         const AttributeMark& mark = frame.attributes[i];
         each = mark.nameLength == name.size() && text_[mark.nameStart] == name[0] &&
@@ -1072,40 +1161,64 @@ bool XmlMarkupWriter::Attributes(const XmlAttributeMarkup& made, const std::wstr
       }
     }
   }
-  // The runs' shifts by the holes' texts before them.
-  size_t shifts[33];
-  each = each || made.runs.size() > std::size(shifts);
+  // The holes' texts as they are written: one with units to escape is escaped into the
+  // scratch text first (and found there once every hole is done); one that cannot be
+  // written goes the way of each.
+  const wchar_t* texts[kMostHoles];
+  size_t sizes[kMostHoles], escapedAt[kMostHoles];
   size_t length = made.markup.size();
-  for (size_t i = 0; i + 1 < made.runs.size() && !each; ++i) {
+  bool escaped = false;
+  for (size_t i = 0; i < holeCount && !each; ++i) {
     const std::wstring_view hole = holes[made.runs[i].hole];
-    each = plainRun(hole.data(), hole.size()) != hole.size();
-    length += hole.size();
+    texts[i] = hole.data();
+    sizes[i] = hole.size();
+    // Most holes are a few units: those are looked at here.
+    size_t plain = 0;
+    if (hole.size() < 8)
+      while (plain < hole.size() && plainUnit(hole[plain])) ++plain;
+    else plain = plainRun(hole.data(), hole.size());
+    if (plain != hole.size()) {
+      if (!escaped) scratch_.clear();
+      escaped = true;
+      const size_t at = scratch_.size();
+      scratch_.append(hole.data(), plain);
+      each = !EscapedValue(hole.substr(plain), &scratch_);
+      texts[i] = nullptr;
+      sizes[i] = scratch_.size() - at;
+      escapedAt[i] = at;
+    }
+    length += sizes[i];
   }
+  for (size_t i = 0; escaped && !each && i < holeCount; ++i)
+    if (!texts[i]) texts[i] = scratch_.data() + escapedAt[i];
   if (!each) {
     Frame& frame = frames_[open_ - 1];
     const size_t start = text_.size();
     text_.resize(start + length);
     wchar_t* out = text_.data() + start;
     const wchar_t* const markup = made.markup.data();
+    size_t shifts[kMostHoles + 1];
     shifts[0] = 0;
     for (size_t i = 0; i < made.runs.size(); ++i) {
       const XmlAttributeMarkup::Run& run = made.runs[i];
       out = copyUnits(out, markup + run.at, run.length);
-      if (run.hole == SIZE_MAX) break;
-      const std::wstring_view hole = holes[run.hole];
-      out = copyUnits(out, hole.data(), hole.size());
-      shifts[i + 1] = shifts[i] + hole.size();
+      if (i == holeCount) break;
+      out = copyUnits(out, texts[i], sizes[i]);
+      shifts[i + 1] = shifts[i] + sizes[i];
     }
+    const size_t first = frame.attributeCount;
+    frame.attributeCount += made.attributes.size();
+    if (frame.attributes.size() < frame.attributeCount) frame.attributes.resize(frame.attributeCount);
+    AttributeMark* mark = frame.attributes.data() + first;
     for (const XmlAttributeMarkup::Attribute& attribute : made.attributes) {
-      if (frame.attributeCount == frame.attributes.size()) frame.attributes.emplace_back();
-      AttributeMark& mark = frame.attributes[frame.attributeCount++];
-      mark.nameStart = start + attribute.nameMark + shifts[attribute.holesBefore];
-      mark.nameLength = attribute.nameLength;
-      mark.valueStart = start + attribute.valueMark + shifts[attribute.holesBefore];
-      mark.valueEnd = start + attribute.endMark + shifts[attribute.holesThrough];
-      mark.failed = false;
-      frame.names |= NameSign(made.Name(attribute));
+      mark->nameStart = start + attribute.nameMark + shifts[attribute.holesBefore];
+      mark->nameLength = attribute.nameLength;
+      mark->valueStart = start + attribute.valueMark + shifts[attribute.holesBefore];
+      mark->valueEnd = start + attribute.endMark + shifts[attribute.holesThrough];
+      mark->failed = false;
+      ++mark;
     }
+    frame.names |= made.signs;
     return true;
   }
   for (const XmlAttributeMarkup::Attribute& attribute : made.attributes) {
@@ -1140,7 +1253,7 @@ bool XmlMarkupWriter::Attributes(const XmlAttributeMarkup& made, const std::wstr
         mark.valueStart = valueStart;
         mark.valueEnd = text_.size();
         mark.failed = false;
-        frame.names |= NameSign(name);
+        frame.names |= kcXmlNameSign(name);
         text_ += L'"';
         continue;
       }

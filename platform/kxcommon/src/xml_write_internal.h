@@ -66,6 +66,19 @@ bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstri
 
 // Attributes made ready for many start tags of a markup writer: `text` holds the names
 // and each value's texts, raw and escaped for an attribute (without an encoding).
+// A copy of `count` units of `text` to make at `at` of a text being written.
+struct XmlLaterCopy {
+  size_t at;
+  const wchar_t* text;
+  size_t count;
+};
+
+// The bit of a start tag's names that an attribute name of its length and first character
+// sets: a name whose bit the tag lacks is new to it.
+inline uint64_t kcXmlNameSign(std::wstring_view name) {
+  return uint64_t{1} << ((name.size() * 7 + static_cast<size_t>(name[0])) & 63);
+}
+
 struct XmlAttributeMarkup {
   struct Piece {
     size_t rawAt = 0, rawLength = 0;  // the text as given
@@ -79,6 +92,7 @@ struct XmlAttributeMarkup {
     // and up to the value's end.
     size_t nameMark = 0, valueMark = 0, endMark = 0;
     size_t holesBefore = 0, holesThrough = 0;
+    uint64_t sign = 0;  // kcXmlNameSign of the name
   };
   // A stretch of `markup`, followed by the text of the hole `hole` (SIZE_MAX: none).
   struct Run {
@@ -92,6 +106,7 @@ struct XmlAttributeMarkup {
   std::wstring markup;  // every attribute's markup, the holes' texts left out
   std::vector<Run> runs;
   bool repeated = false;  // a name stands twice
+  uint64_t signs = 0;     // every name's sign
   std::wstring_view Name(const Attribute& attribute) const {
     return std::wstring_view(text).substr(attribute.nameAt, attribute.nameLength);
   }

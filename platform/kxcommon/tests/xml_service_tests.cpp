@@ -129,6 +129,17 @@ struct Fixture : ::testing::Test {
     return take(text);
   }
 
+  // The document written into a text buffer after `before`, as the buffer then holds it.
+  std::wstring writeToBuffer(int indent, const std::wstring& before = L"") {
+    GVTextBuffer buffer = {};
+    EXPECT_EQ(KcTextBufAppend(&buffer, before.c_str(), static_cast<int>(before.size())), KC_TEXTBUF_OK);
+    EXPECT_EQ(KcXmlWriteToTextBuffer(doc.get(), indent, 16, &buffer), S_OK);
+    std::wstring text(buffer.text, static_cast<size_t>(buffer.length));
+    EXPECT_EQ(buffer.text[buffer.length], L'\0');
+    KcTextBufFree(&buffer);
+    return text;
+  }
+
   HRESULT parse(const std::wstring& text) { return doc->ParseText(Str(text)); }
 
   std::vector<std::wstring> messages() {
@@ -456,7 +467,7 @@ TEST_F(Fixture, WritesACDATASectionMadeAsMarkupAsItsNode) {
 TEST_F(Fixture, WritesLargeCDATAMarkupOfDocumentsInTurn) {
   // Sections of some hundred thousand units, with CRs and "]]>" among them; each document
   // takes room a document before it gave back, smaller or larger than its own.
-  for (const size_t length : {300000u, 200000u, 700000u, 300000u}) {
+  for (const size_t length : {300000u, 200000u, 700000u, 300000u, 2500000u}) {
     SCOPED_TRACE(testing::Message() << "length " << length);
     std::wstring text, want;
     for (size_t i = 0; text.size() < length; ++i)
@@ -478,6 +489,9 @@ TEST_F(Fixture, WritesLargeCDATAMarkupOfDocumentsInTurn) {
     const wchar_t* whole = text.c_str();
     ASSERT_EQ(KcXmlInsertCDATAMarkup(style.get(), nullptr, &whole, nullptr, 1), S_OK);
     EXPECT_EQ(write(0), L"<a><s><![CDATA[" + want + L"]]></s></a>");
+    // Into a text buffer, after its text: a long section is copied once the rest stands.
+    EXPECT_EQ(writeToBuffer(0, L"x"), L"x<a><s><![CDATA[" + want + L"]]></s></a>");
+    EXPECT_EQ(writeToBuffer(1), write(1));
   }
 }
 
@@ -885,7 +899,7 @@ TEST_F(Fixture, WritesConsecutiveMarkupPartsAsTheirNodes) {
     const wchar_t* textAfter;
     int textBetweenAt;  // the row the text stands before, or -1
   };
-  const Case cases[] = {{3, 4, nullptr, -1}, {3, 4, L"t", -1}, {4, 4, nullptr, 2}, {700, 2000, nullptr, -1}};
+  const Case cases[] = {{3, 4, nullptr, -1}, {3, 4, L"t", -1}, {4, 4, nullptr, 2}, {1200, 2000, nullptr, -1}};
   auto value = [](int row, size_t length) {
     std::wstring text = std::to_wstring(row) + L"&<";
     text.resize(length, static_cast<wchar_t>(L'a' + row % 26));
@@ -939,6 +953,7 @@ TEST_F(Fixture, WritesConsecutiveMarkupPartsAsTheirNodes) {
       }
       if (c.textAfter) text(parts.get());
       EXPECT_EQ(write(indent), want);
+      EXPECT_EQ(writeToBuffer(indent, L"before"), L"before" + want);
       // A deep copy is written the same.
       Ref<IKcXmlNode> copy;
       ASSERT_EQ(parts->CloneNode(1, &copy), S_OK);
@@ -1075,6 +1090,16 @@ TEST_F(Fixture, SetsAttributesMadeOnceAsTheirOwnCallsDo) {
       {{}, {{L"e", {}}, {L"f", {{nullptr, 0}, {L"", 0}, {nullptr, 0}}}}, {L""}, {}},
       // A surrogate pair split over two holes, each of which alone cannot be written.
       {{}, {{L"t", {{L"<", 0}, {nullptr, 0}, {nullptr, 1}}}}, {L"\xD83D", L"\xDE00"}, {}},
+      // Texts and holes of every length the copy treats apart, escapes at their starts,
+      // middles and ends, and more escaped text than the writer's room held before.
+      {{},
+       {{L"a", {{L"abc", 0}, {nullptr, 0}, {L"0123456789", 0}, {nullptr, 1}}},
+        {L"b", {{nullptr, 2}, {L"01234567890123456789012345678901", 0}, {nullptr, 3}}},
+        {L"c", {{L"0123456789012345678901234567890123456789012345678901234567890123456789", 0}, {nullptr, 4}}},
+        {L"d", {{nullptr, 5}, {nullptr, 0}, {nullptr, 6}}}},
+       {L"abcd", L"abcdefg&", L"<bcdefghijklmnop", std::wstring(70, L'x') + L"<" + std::wstring(9, L'y'),
+        std::wstring(300, L'&'), L"x", std::wstring(65, L'"')},
+       {{L"e", L"f"}}},
       // A hole XML cannot hold fails the start tag as its value does.
       {{{L"id", L"i"}}, {{L"onclick", {{L"f(", 0}, {nullptr, 0}, {L")", 0}}}}, {L"a\x01"}, {}},
   };
