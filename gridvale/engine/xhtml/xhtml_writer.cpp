@@ -561,35 +561,54 @@ bool GVXHTMLAttributeLayout::Parse(std::wstring_view text, const std::pair<size_
   // characters the scan stopped at (a zero) stand outside every value as well.
   while (attributeSpace(*last)) ++last;
   valid_ = ended && hole == count && static_cast<size_t>(p - start) == text_.size() && !*last;
-  markup_.reset();
-  if (valid_) {
-    // The service makes the markup of the attributes once: each use writes only the
-    // holes' texts. A layout it refuses sets its attributes one by one.
-    std::vector<KcXmlValuePiece> pieces;
-    pieces.reserve(pieces_.size() + attributes_.size());
-    std::vector<KcXmlAttributeForm> forms;
-    for (const Attribute& attribute : attributes_) {
-      const size_t first = pieces.size();
-      if (attribute.nameIsValue)
-        pieces.push_back({{attribute.name.data(), static_cast<int32_t>(attribute.name.size())}, -1});
-      for (size_t i = 0; !attribute.nameIsValue && i < attribute.count; ++i) {
-        const Piece& piece = pieces_[attribute.first + i];
-        if (piece.hole == SIZE_MAX)
-          pieces.push_back({{text_.data() + piece.at, static_cast<int32_t>(piece.length)}, -1});
-        else pieces.push_back({{nullptr, 0}, static_cast<int32_t>(piece.hole)});
-      }
-      forms.push_back({{attribute.name.data(), static_cast<int32_t>(attribute.name.size())},
-                       nullptr,
-                       static_cast<int32_t>(pieces.size() - first)});
-    }
-    for (size_t i = 0, at = 0; i < forms.size(); at += static_cast<size_t>(forms[i++].pieceCount))
-      forms[i].pieces = pieces.data() + at;
-    KcXmlAttributeMarkup* made = nullptr;
-    if (KcXmlAttributeMarkupCreate(forms.data(), static_cast<int32_t>(forms.size()), static_cast<int32_t>(count),
-                                   &made) >= 0)
-      markup_.reset(made);
-  }
+  // The service makes the markup of the attributes once: each use writes only the holes'
+  // texts. A layout it refuses sets its attributes one by one.
+  leading_.clear();
+  markup_ = valid_ ? MakeMarkup(nullptr, 0) : nullptr;
   return valid_;
+}
+
+GVXHTMLAttributeLayout::Markup GVXHTMLAttributeLayout::MakeMarkup(const wchar_t* const* leading, size_t count) const {
+  std::vector<KcXmlValuePiece> pieces;
+  pieces.reserve(count + pieces_.size() + attributes_.size());
+  std::vector<KcXmlAttributeForm> forms;
+  forms.reserve(count + attributes_.size());
+  for (size_t i = 0; i < count; ++i) {
+    pieces.push_back({{nullptr, 0}, static_cast<int32_t>(i)});
+    forms.push_back({{leading[i], static_cast<int32_t>(wcslen(leading[i]))}, nullptr, 1});
+  }
+  for (const Attribute& attribute : attributes_) {
+    const size_t first = pieces.size();
+    if (attribute.nameIsValue)
+      pieces.push_back({{attribute.name.data(), static_cast<int32_t>(attribute.name.size())}, -1});
+    for (size_t i = 0; !attribute.nameIsValue && i < attribute.count; ++i) {
+      const Piece& piece = pieces_[attribute.first + i];
+      if (piece.hole == SIZE_MAX) pieces.push_back({{text_.data() + piece.at, static_cast<int32_t>(piece.length)}, -1});
+      else pieces.push_back({{nullptr, 0}, static_cast<int32_t>(count + piece.hole)});
+    }
+    forms.push_back({{attribute.name.data(), static_cast<int32_t>(attribute.name.size())},
+                     nullptr,
+                     static_cast<int32_t>(pieces.size() - first)});
+  }
+  for (size_t i = 0, at = 0; i < forms.size(); at += static_cast<size_t>(forms[i++].pieceCount))
+    forms[i].pieces = pieces.data() + at;
+  KcXmlAttributeMarkup* made = nullptr;
+  if (KcXmlAttributeMarkupCreate(forms.data(), static_cast<int32_t>(forms.size()),
+                                 static_cast<int32_t>(count + HoleCount()), &made) < 0)
+    return nullptr;
+  return Markup(made);
+}
+
+const KcXmlAttributeMarkup* GVXHTMLAttributeLayout::Leading(uint32_t mask, const wchar_t* const* names,
+                                                            size_t count) const {
+  for (const auto& [kept, markup] : leading_)
+    if (kept == mask) return markup.get();
+  const wchar_t* chosen[32];
+  size_t chosenCount = 0;
+  for (size_t i = 0; i < count && i < std::size(chosen); ++i)
+    if (mask & (1u << i)) chosen[chosenCount++] = names[i];
+  leading_.emplace_back(mask, MakeMarkup(chosen, chosenCount));
+  return leading_.back().second.get();
 }
 
 int32_t GVXHTML10::ParseAttributeText(IKcXmlElement* element, const wchar_t* text) {
@@ -783,6 +802,12 @@ int32_t GVXHTML10::InputElement(const wchar_t* type, const wchar_t* name, int32_
   const bool asText = bandsInPlace_ > 0 && !markup_;
   GVXmlRef<IKcXmlElement> element;
   int32_t status = asText ? BeginTextElement() : Create(L"input", &element);
+  if (status >= 0 && !element && markupPending_ && layout && layout->markup_ && !UsesTemplateIdentity()) {
+    status = InputMarkup(type, name, size, maxLength, value, style, *layout, holes);
+    if (status >= 0) status = ParseAttributeText(nullptr, events);
+    if (status >= 0) status = ParseAttributeText(nullptr, attributes);
+    return Appended(nullptr, status, false);
+  }
   if (status >= 0) status = Set(element.get(), L"type", type);
   if (status >= 0 && Given(name)) status = Set(element.get(), L"id", name);
   if (status >= 0) status = Set(element.get(), L"name", name);
@@ -801,6 +826,46 @@ int32_t GVXHTML10::InputElement(const wchar_t* type, const wchar_t* name, int32_
     return AppendTextElement(L"input");
   }
   return Appended(element.get(), status, false);
+}
+
+int32_t GVXHTML10::InputMarkup(const wchar_t* type, const wchar_t* name, int32_t size, int32_t maxLength,
+                               const wchar_t* value, GVTextStyle* style, const GVXHTMLAttributeLayout& layout,
+                               const std::wstring_view* holes) {
+  // The attributes InputElement sets one by one, in its order, then the events'.
+  static const wchar_t* const kNames[] = {L"type",  L"id",  L"name",  L"size",     L"maxlength",
+                                          L"value", L"dir", L"class", L"tabindex", L"readonly"};
+  StyleTexts texts;
+  if (style) {
+    const int32_t status = StyleAttributes(nullptr, style, name, 1, &texts);
+    if (status < 0) return status;
+  }
+  wchar_t sizeDigits[kDecimalTextSize], lengthDigits[kDecimalTextSize];
+  std::vector<KcXmlSpan>& spans = holeSpans_;
+  spans.clear();
+  uint32_t mask = 0;
+  const auto add = [&](uint32_t bit, const wchar_t* text, size_t length) {
+    mask |= 1u << bit;
+    spans.push_back({text, static_cast<int32_t>(length)});
+  };
+  const auto whole = [](const wchar_t* text) { return text ? wcslen(text) : 0; };
+  const size_t nameLength = whole(name);
+  add(0, type, whole(type));
+  if (nameLength) add(1, name, nameLength);
+  add(2, name, nameLength);
+  if (size > 0) add(3, sizeDigits, static_cast<size_t>(gvHtmlDecimalText(sizeDigits, size)));
+  if (maxLength > 0) add(4, lengthDigits, static_cast<size_t>(gvHtmlDecimalText(lengthDigits, maxLength)));
+  if (value) add(5, value, whole(value));
+  if (texts.rtl) add(6, L"rtl", 3);
+  if (texts.className) add(7, texts.className, texts.classNameLength);
+  if (texts.tabIndexLength) add(8, texts.tabIndex, texts.tabIndexLength);
+  if (texts.readOnly) add(9, L"readonly", 8);
+  const KcXmlAttributeMarkup* made = layout.Leading(mask, kNames, std::size(kNames));
+  if (!made) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  for (size_t i = 0; i < layout.HoleCount(); ++i)
+    spans.push_back({holes[i].data(), static_cast<int32_t>(holes[i].size())});
+  // A value that cannot be written fails the page's write as the element's would.
+  const HRESULT status = KcXmlMarkupAttributes(markup_, made, spans.data());
+  return status < 0 && status != E_FAIL ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
 }
 
 int32_t GVXHTML10::TextField(const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
@@ -1896,7 +1961,10 @@ int32_t GVXHTML10::CursorStyle(int32_t code) {
   return AddCssDeclaration(L"cursor", kCursors[code]);
 }
 
-int32_t GVXHTML10::StyleAttributes(IKcXmlElement* element, GVTextStyle* style, const wchar_t* name, int withTabIndex) {
+bool GVXHTML10::UsesTemplateIdentity() const { return template_ && template_->HasIdentity(); }
+
+int32_t GVXHTML10::StyleAttributes(IKcXmlElement* element, GVTextStyle* style, const wchar_t* name, int withTabIndex,
+                                   StyleTexts* texts) {
   if ((!element && !textElement_ && !markupPending_) || !style) return S_OK;
   if (style->width != -1) style->widthGiven = 1;
   const wchar_t* ruleName = style->useOwnClassName ? style->className : name;
@@ -1911,21 +1979,30 @@ int32_t GVXHTML10::StyleAttributes(IKcXmlElement* element, GVTextStyle* style, c
     className = MakeClassName(found != classes_->keys.end() ? found->second.number : style->styleId);
   }
   // An element the template names keeps the template's id: its rules select by id.
-  const bool templated = template_ && template_->HasIdentity();
+  const bool templated = UsesTemplateIdentity();
   selectorMark_ = templated ? L'#' : L'.';
   if (rules) status = AddClassRule(element, style, Given(ruleName) ? ruleName : className.c_str(), &existing);
-  if (status >= 0 && style->rtl) status = Set(element, L"dir", L"rtl");
-  if (status >= 0 && !className.empty() && !templated) status = Set(element, L"class", className.c_str());
+  if (texts) {
+    texts->rtl = style->rtl != 0;
+    texts->className = !className.empty() && !templated ? className.c_str() : nullptr;
+    texts->classNameLength = className.size();
+  } else {
+    if (status >= 0 && style->rtl) status = Set(element, L"dir", L"rtl");
+    if (status >= 0 && !className.empty() && !templated) status = Set(element, L"class", className.c_str());
+  }
   if (status >= 0 && withTabIndex && style->tabIndex != -1) {
     const int32_t index = style->tabIndex == 32765 || style->tabIndex == 32766 ? -style->tabIndex : style->tabIndex;
+    static_assert(sizeof(StyleTexts::tabIndex) / sizeof(wchar_t) >= kDecimalTextSize);
     wchar_t digits[kDecimalTextSize];
-    gvHtmlDecimalText(digits, index);
-    status = Set(element, L"tabindex", digits);
+    const int length = gvHtmlDecimalText(texts ? texts->tabIndex : digits, index);
+    if (texts) texts->tabIndexLength = static_cast<size_t>(length);
+    else status = Set(element, L"tabindex", digits);
   }
   if (status >= 0 && rules && !className.empty() && !(sharedStyles_ && existing))
     status = AddPositionRule(style, Given(ruleName) ? ruleName : className.c_str());
   selectorMark_ = L'.';
   if (status >= 0 && templated && !className.empty()) status = Set(element, L"id", className.c_str());
-  if (status >= 0 && withTabIndex && style->readOnly) status = Set(element, L"readonly", L"readonly");
+  if (texts) texts->readOnly = withTabIndex && style->readOnly;
+  else if (status >= 0 && withTabIndex && style->readOnly) status = Set(element, L"readonly", L"readonly");
   return status < 0 ? ReportError(GV_XHTML_MSG_STYLE_RULE, status) : S_OK;
 }

@@ -52,6 +52,16 @@ class GVXHTMLAttributeLayout {
 
  private:
   friend class GVXHTML10;
+  struct MarkupFree {
+    void operator()(KcXmlAttributeMarkup* markup) const { KcXmlAttributeMarkupFree(markup); }
+  };
+  using Markup = std::unique_ptr<KcXmlAttributeMarkup, MarkupFree>;
+  // The markup of the layout's attributes after `count` attributes named `leading`, each
+  // a value of one hole (holes 0 to count - 1, the layout's own after them); null when the
+  // service refuses it.
+  Markup MakeMarkup(const wchar_t* const* leading, size_t count) const;
+  // The same for the leading names of `names` whose bits `mask` has, made once for each mask.
+  const KcXmlAttributeMarkup* Leading(uint32_t mask, const wchar_t* const* names, size_t count) const;
   struct Piece {
     size_t at = 0, length = 0;  // of the text, for a piece of it
     size_t hole = SIZE_MAX;     // or the hole's number
@@ -61,16 +71,14 @@ class GVXHTMLAttributeLayout {
     size_t first = 0, count = 0;  // its value's pieces
     bool nameIsValue = false;     // an attribute without a value
   };
-  struct MarkupFree {
-    void operator()(KcXmlAttributeMarkup* markup) const { KcXmlAttributeMarkupFree(markup); }
-  };
   bool valid_ = false;
   std::wstring text_;
   std::vector<Attribute> attributes_;
   std::vector<Piece> pieces_;
   std::vector<wchar_t> holeQuotes_;
   // The attributes made ready for markup (null when the service refused them).
-  std::unique_ptr<KcXmlAttributeMarkup, MarkupFree> markup_;
+  Markup markup_;
+  mutable std::vector<std::pair<uint32_t, Markup>> leading_;
 };
 
 // Message numbers of the writer's failures (the string table's).
@@ -360,7 +368,9 @@ class GVXHTML10 {
   // --- styles ---
   // The class, direction, tab index and read-only attributes of an element, with its class
   // and position rules. `name` names the class (the style's own class name when empty).
-  int32_t StyleAttributes(IKcXmlElement* element, GVTextStyle* style, const wchar_t* name, int withTabIndex);
+  int32_t StyleAttributes(IKcXmlElement* element, GVTextStyle* style, const wchar_t* name, int withTabIndex) {
+    return StyleAttributes(element, style, name, withTabIndex, nullptr);
+  }
   // A cursor declaration at the current CSS node for a pointer code (1-24; others none).
   int32_t CursorStyle(int32_t code);
   // "%ldpx" in pixel reports, else thousandths of an inch as "0.000in".
@@ -436,6 +446,23 @@ class GVXHTML10 {
   int32_t InputElement(const wchar_t* type, const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
                        GVTextStyle* style, const wchar_t* events, const wchar_t* attributes,
                        const GVXHTMLAttributeLayout* layout = nullptr, const std::wstring_view* holes = nullptr);
+  // The values of a style's attributes (StyleAttributes with `texts`): what it would set.
+  struct StyleTexts {
+    bool rtl = false, readOnly = false;
+    const wchar_t* className = nullptr;  // null: no class
+    size_t classNameLength = 0;
+    size_t tabIndexLength = 0;  // 0: no tab index
+    wchar_t tabIndex[24] = {};
+  };
+  // With `texts` the rules are made and the attributes' values told instead of set; an
+  // element the template names keeps the way of each (false from UsesTemplateIdentity).
+  int32_t StyleAttributes(IKcXmlElement* element, GVTextStyle* style, const wchar_t* name, int withTabIndex,
+                          StyleTexts* texts);
+  bool UsesTemplateIdentity() const;
+  // An input of a region written as markup whose events have markup made: every attribute
+  // in one call of the service.
+  int32_t InputMarkup(const wchar_t* type, const wchar_t* name, int32_t size, int32_t maxLength, const wchar_t* value,
+                      GVTextStyle* style, const GVXHTMLAttributeLayout& layout, const std::wstring_view* holes);
   int32_t ChoiceElement(const wchar_t* type, const wchar_t* name, const wchar_t* value, int checked,
                         const wchar_t* events, int32_t tabIndex, int readOnly, const wchar_t* attributes,
                         GVTextStyle* style, const wchar_t* className, const wchar_t* readOnlyGroup);
