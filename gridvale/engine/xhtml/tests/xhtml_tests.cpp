@@ -256,38 +256,68 @@ TEST(XHTMLWriter, EventLayoutsSetTheAttributesOfTheirText) {
        {L"10345", L"7", L"s('q')", L"", L"b(1, 2)"}},
       {"names set already", L"value=\"$\" onclick=\"a($)\" ONCLICK=\"b($)\"", {L"1", L"2", L"3"}, {L"4", L"5", L"6"}},
   };
+  // The input's own attributes in front of the events: few, every one (a value to escape,
+  // a direction, a tab index, read-only), or no id and no value.
+  struct Input {
+    const wchar_t* name;
+    int32_t size, maxLength;
+    const wchar_t* value;
+    bool styled, rtl, readOnly;
+    int32_t tabIndex;
+  };
+  const Input inputs[] = {{L"in", 0, 0, L"v", false, false, false, -1},
+                          {L"in", 5, 9, L"a<b & \"c\"", true, true, true, 32765},
+                          {L"", 3, 0, nullptr, true, false, false, 20}};
   for (bool inPlace : {false, true}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.what) + (inPlace ? " as markup" : " as nodes"));
-      std::vector<std::pair<size_t, size_t>> places;
-      GVXHTMLAttributeLayout layout;
-      const std::wstring kept = fill(c.text, c.kept, &places);
-      ASSERT_TRUE(layout.Parse(kept, places.data(), places.size()));
-      ASSERT_EQ(layout.HoleCount(), c.row.size());
-      std::vector<std::wstring_view> holes(c.row.begin(), c.row.end());
-      for (size_t i = 0; i < holes.size(); ++i) EXPECT_TRUE(layout.Fits(i, holes[i]));
-      const std::wstring text = fill(c.text, c.row, nullptr);
-      std::wstring pages[2];
-      for (int laid = 0; laid < 2; ++laid) {
-        Service xml;
-        GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
-        writer.SetRowsWrittenInPlace(inPlace);
-        ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
-        ASSERT_EQ(writer.BeginStyleSheet(), 0);
-        GVTextStyle style = PlainStyle();
-        ASSERT_EQ(writer.BeginBandDiv(1, nullptr, &style, L"detail", nullptr, 0), 0);
-        EXPECT_EQ(laid
-                      ? writer.TextField(L"in", 0, 0, L"v", nullptr, layout, holes.data(), L" __kxband=\"detail\"")
-                      : writer.TextField(L"in", 0, 0, L"v", nullptr, (text + L" __kxband=\"detail\"").c_str(), nullptr),
-                  0);
-        EXPECT_EQ(writer.EndBandDiv(), 0);
-        GVTextBuffer page = {};
-        ASSERT_EQ(writer.Finish(&page), 0);
-        pages[laid] = BufferText(&page);
+    for (const Input& input : inputs)
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (inPlace ? " as markup" : " as nodes") + " input " +
+                     std::to_string(&input - inputs));
+        std::vector<std::pair<size_t, size_t>> places;
+        GVXHTMLAttributeLayout layout;
+        const std::wstring kept = fill(c.text, c.kept, &places);
+        ASSERT_TRUE(layout.Parse(kept, places.data(), places.size()));
+        ASSERT_EQ(layout.HoleCount(), c.row.size());
+        std::vector<std::wstring_view> holes(c.row.begin(), c.row.end());
+        for (size_t i = 0; i < holes.size(); ++i) EXPECT_TRUE(layout.Fits(i, holes[i]));
+        const std::wstring text = fill(c.text, c.row, nullptr);
+        std::wstring pages[2];
+        for (int laid = 0; laid < 2; ++laid) {
+          Service xml;
+          GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+          writer.SetRowsWrittenInPlace(inPlace);
+          ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+          ASSERT_EQ(writer.BeginStyleSheet(), 0);
+          GVTextStyle style = PlainStyle();
+          style.styleId = 7;  // the class of an input without a name, which has the same style
+          ASSERT_EQ(writer.BeginBandDiv(1, nullptr, &style, L"detail", nullptr, 0), 0);
+          GVTextStyle own = PlainStyle();
+          own.rtl = input.rtl;
+          own.readOnly = input.readOnly;
+          own.tabIndex = input.tabIndex;
+          own.styleId = 7;
+          GVTextStyle* given = input.styled ? &own : nullptr;
+          EXPECT_EQ(laid ? writer.TextField(input.name, input.size, input.maxLength, input.value, given, layout,
+                                            holes.data(), L" __kxband=\"detail\"")
+                         : writer.TextField(input.name, input.size, input.maxLength, input.value, given,
+                                            (text + L" __kxband=\"detail\"").c_str(), nullptr),
+                    0);
+          EXPECT_EQ(writer.EndBandDiv(), 0);
+          GVTextBuffer page = {};
+          ASSERT_EQ(writer.Finish(&page), 0);
+          pages[laid] = BufferText(&page);
+        }
+        EXPECT_NE(pages[0].find(L"<input type=\"text\""), std::wstring::npos) << pages[0];
+        if (&input == &inputs[1]) {
+          for (const wchar_t* attribute :
+               {L"maxlength=\"9\"", L"dir=\"rtl\" class=\"in\"", L"tabindex=\"-32765\" readonly=\"readonly\""})
+            EXPECT_NE(pages[0].find(attribute), std::wstring::npos) << pages[0];
+          if (c.row.empty()) {
+            EXPECT_NE(pages[0].find(L"value=\"a&lt;b &amp; &quot;c&quot;\""), std::wstring::npos);
+          }
+        }
+        EXPECT_EQ(pages[1], pages[0]);
       }
-      EXPECT_NE(pages[0].find(L"<input type=\"text\""), std::wstring::npos) << pages[0];
-      EXPECT_EQ(pages[1], pages[0]);
-    }
   }
   // A value no XML page can hold fails the page's write as its text does.
   {
