@@ -840,12 +840,15 @@ int32_t GVXHTML10::InputMarkup(const wchar_t* type, const wchar_t* name, int32_t
     if (status < 0) return status;
   }
   wchar_t sizeDigits[kDecimalTextSize], lengthDigits[kDecimalTextSize];
+  // The spans go into the writer's room, which only grows.
   std::vector<KcXmlSpan>& spans = holeSpans_;
-  spans.clear();
+  if (spans.size() < std::size(kNames) + layout.HoleCount()) spans.resize(std::size(kNames) + layout.HoleCount());
+  KcXmlSpan* const first = spans.data();
+  KcXmlSpan* next = first;
   uint32_t mask = 0;
   const auto add = [&](uint32_t bit, const wchar_t* text, size_t length) {
     mask |= 1u << bit;
-    spans.push_back({text, static_cast<int32_t>(length)});
+    *next++ = {text, static_cast<int32_t>(length)};
   };
   const auto whole = [](const wchar_t* text) { return text ? wcslen(text) : 0; };
   const size_t nameLength = whole(name);
@@ -861,10 +864,9 @@ int32_t GVXHTML10::InputMarkup(const wchar_t* type, const wchar_t* name, int32_t
   if (texts.readOnly) add(9, L"readonly", 8);
   const KcXmlAttributeMarkup* made = layout.Leading(mask, kNames, std::size(kNames));
   if (!made) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
-  for (size_t i = 0; i < layout.HoleCount(); ++i)
-    spans.push_back({holes[i].data(), static_cast<int32_t>(holes[i].size())});
+  for (size_t i = 0; i < layout.HoleCount(); ++i) *next++ = {holes[i].data(), static_cast<int32_t>(holes[i].size())};
   // A value that cannot be written fails the page's write as the element's would.
-  const HRESULT status = KcXmlMarkupAttributes(markup_, made, spans.data());
+  const HRESULT status = KcXmlMarkupAttributes(markup_, made, first);
   return status < 0 && status != E_FAIL ? ReportError(GV_XHTML_MSG_ELEMENT, status) : S_OK;
 }
 
