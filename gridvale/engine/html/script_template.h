@@ -163,10 +163,11 @@ class GVTemplateSectionCache {
   // kept. A kept expansion stays where it is for the cache's life: its text with the
   // texts `args` give its argument questions, in their order, is the section's expansion.
   const Expansion* Find(SH_TEMPLATE_EXPANDER* expander, const wchar_t* section, SH_TEMPLATE_ARGS* args);
+  // Whether every flag of `kept` answers as it did: of a section's kept expansions, at
+  // most one does.
+  static bool Answers(const Expansion& kept, SH_TEMPLATE_ARGS* args);
 
  private:
-  // Whether every flag of `kept` answers as it did.
-  static bool Answers(const Expansion& kept, SH_TEMPLATE_ARGS* args);
   // Expands `section` onto `out` and keeps the expansion when it can: the kept one, or null.
   const Expansion* Keep(SH_TEMPLATE_EXPANDER* expander, const wchar_t* section, GVTextBuffer* out,
                         SH_TEMPLATE_ARGS* args, int* status);

@@ -107,39 +107,60 @@ bool GVXHTMLRenderer::EditEventLayout(GVGobRecord* control, const GVXHTMLAttribu
   // A later row's unread events are its tree marker alone (EditEvents): asked first, the
   // arguments are made once.
   if (EventsUnread(control) || !BeginEvents(control, true)) return false;
-  const GVTemplateSectionCache::Expansion* kept =
-      expansions_.Find(&expander_, EditArguments(control), templateArgs_.get());
-  if (!kept) return false;
-  // The kept expansion's text differs from row to row only in its arguments' texts.
-  auto found = eventLayouts_.find(kept);
-  if (found == eventLayouts_.end()) {
-    std::vector<std::pair<size_t, size_t>> places;
-    for (const GVTemplateSectionCache::Question& question : kept->questions)
-      if (question.flag.empty()) places.emplace_back(question.at, question.length);
-    found = eventLayouts_.emplace(kept, GVXHTMLAttributeLayout()).first;
-    found->second.Parse(kept->text, places.data(), places.size());
+  // The section's names are the renderer's own constants, and every input of a page
+  // mostly asks for the same expansion: the one found last is asked first. At most one of
+  // a section's kept expansions answers as the arguments do.
+  const wchar_t* const section = EditArguments(control);
+  const GVTemplateSectionCache::Expansion* kept = lastEventExpansion_;
+  const GVXHTMLAttributeLayout* found = lastEventLayout_;
+  if (section != lastEventSection_ || !kept || !GVTemplateSectionCache::Answers(*kept, templateArgs_.get())) {
+    lastEventExpansion_ = nullptr;
+    kept = expansions_.Find(&expander_, section, templateArgs_.get());
+    if (!kept) return false;
+    // The kept expansion's text differs from row to row only in its arguments' texts.
+    auto made = eventLayouts_.find(kept);
+    if (made == eventLayouts_.end()) {
+      std::vector<std::pair<size_t, size_t>> places;
+      for (const GVTemplateSectionCache::Question& question : kept->questions)
+        if (question.flag.empty()) places.emplace_back(question.at, question.length);
+      made = eventLayouts_.emplace(kept, GVXHTMLAttributeLayout()).first;
+      made->second.Parse(kept->text, places.data(), places.size());
+    }
+    found = &made->second;
+    lastEventSection_ = section;
+    lastEventExpansion_ = kept;
+    lastEventLayout_ = found;
   }
-  const GVXHTMLAttributeLayout& events = found->second;
+  const GVXHTMLAttributeLayout& events = *found;
   if (!events.Valid()) return false;
-  // The arguments' texts are copied as they are asked.
-  // The texts are short: they go in unit by unit, each looked at for its value's quote.
-  holeText_.clear();
-  holeEnds_.clear();
+  // The holes are the arguments' own texts, which stay as they are until the arguments
+  // change. A letter asked again answers the same text: each is looked at once for the
+  // quote of its hole's value.
+  struct Asked {
+    wchar_t letter, quote;
+    std::wstring_view text;
+  };
+  Asked asked[16];
+  size_t askedCount = 0;
+  holeViews_.clear();
   for (const GVTemplateSectionCache::Question& question : kept->questions) {
     if (!question.flag.empty()) continue;
-    const wchar_t quote = events.Quote(holeEnds_.size());
-    if (const wchar_t* text = templateArgs_->GetArgument(question.letter))
-      for (; *text; ++text) {
-        if (*text == quote) return false;
-        holeText_.push_back(*text);
-      }
-    holeEnds_.push_back(holeText_.size());
-  }
-  holeViews_.clear();
-  size_t start = 0;
-  for (const size_t end : holeEnds_) {
-    holeViews_.emplace_back(holeText_.data() + start, end - start);
-    start = end;
+    const wchar_t quote = events.Quote(holeViews_.size());
+    const Asked* same = nullptr;
+    for (size_t i = 0; i < askedCount && !same; ++i)
+      if (asked[i].letter == question.letter && asked[i].quote == quote) same = &asked[i];
+    if (same) {
+      holeViews_.push_back(same->text);
+      continue;
+    }
+    const wchar_t* text = templateArgs_->GetArgument(question.letter);
+    size_t length = 0;
+    if (text)
+      for (; text[length]; ++length)
+        if (text[length] == quote) return false;
+    const std::wstring_view view(text ? text : L"", length);
+    if (askedCount < std::size(asked)) asked[askedCount++] = {question.letter, quote, view};
+    holeViews_.push_back(view);
   }
   *layout = &events;
   *holes = holeViews_.data();

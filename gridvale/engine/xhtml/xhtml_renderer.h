@@ -231,8 +231,9 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // for a one-line `input` whose events are unread (EventsUnread), only its tree marker.
   const std::wstring& EditEvents(GVGobRecord* control, bool input);
   // The events of a one-line editable column as a layout, parsed once for each of the
-  // section's kept expansions, with the row's texts of its holes (the renderer's own
-  // until the next call); false when the events are made as text (EditEvents).
+  // section's kept expansions, with the row's texts of its holes (the template
+  // arguments' own, until the next call); false when the events are made as text
+  // (EditEvents).
   bool EditEventLayout(GVGobRecord* control, const GVXHTMLAttributeLayout** layout, const std::wstring_view** holes);
   // The template arguments of an editable column's events after BeginEvents, and the
   // section they expand.
@@ -287,10 +288,11 @@ class GVXHTMLRenderer : public GVTextRenderer {
   GVTextBuffer eventText_ = {};         // EventText's
   std::wstring editEvents_;             // EditEvents'
   // EditEventLayout's: a layout for each kept expansion (invalid for one it cannot take),
-  // the holes' texts one after another, where each ends and the texts.
+  // the section, expansion and layout found last, and the holes' texts.
   std::unordered_map<const void*, GVXHTMLAttributeLayout> eventLayouts_;
-  std::wstring holeText_;
-  std::vector<size_t> holeEnds_;
+  const wchar_t* lastEventSection_ = nullptr;
+  const GVTemplateSectionCache::Expansion* lastEventExpansion_ = nullptr;
+  const GVXHTMLAttributeLayout* lastEventLayout_ = nullptr;
   std::vector<std::wstring_view> holeViews_;
   std::set<std::wstring> writtenSections_;
   std::set<std::wstring> includedLibraries_;
