@@ -1379,6 +1379,32 @@ void GVXHTML10::AppendStyleKey(std::wstring* out, const GVTextStyle* style) cons
   *at++ = static_cast<wchar_t>(48 + style->cursor);
 }
 
+namespace {
+
+// The key's fields of a style other than its font, in StyleKeyFields' order.
+void KeyValues(const GVTextStyle* style, int gridLike, int32_t* values) {
+  const int32_t all[16] = {gridLike,           style->italic,          style->underline,   style->strikeout,
+                           style->transparent, style->hidden,          style->alignment,   style->borderStyle,
+                           style->fontWeight,  style->borderWidthKind, style->overflow,    style->wordBreak,
+                           style->textColor,   style->backColor,       style->borderWidth, style->cursor};
+  std::copy(std::begin(all), std::end(all), values);
+}
+
+}  // namespace
+
+void GVXHTML10::StyleKeyFields::Take(const GVTextStyle* style, int gridLike) {
+  static_assert(std::size(decltype(font){}) == GVTextStyle::kFontCapacity);
+  std::copy(std::begin(style->font), std::end(style->font), font);
+  KeyValues(style, gridLike, values);
+}
+
+bool GVXHTML10::StyleKeyFields::Same(const GVTextStyle* style, int gridLike) const {
+  int32_t now[16];
+  KeyValues(style, gridLike, now);
+  return std::equal(std::begin(now), std::end(now), values) &&
+         std::equal(std::begin(style->font), std::end(style->font), font);
+}
+
 std::wstring GVXHTML10::MakeClassName(int32_t keyNumber) const {
   wchar_t number[16];
   swprintf(number, 16, L"%lX", static_cast<unsigned long>(static_cast<uint32_t>(keyNumber)));
@@ -1613,33 +1639,48 @@ int32_t GVXHTML10::ClassDeclarations(IKcXmlElement* element, const GVTextStyle* 
 
 int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, const wchar_t* className, int* existing) {
   if (existing) *existing = 0;
-  GVXmlRef<IKcXmlNode> root;
-  if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  if (!css_) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  // The rules found last, for the same styles of the next row's elements, with neither
+  // the table nor the rule's node asked again. Elements of a row often share a style, and
+  // a row's elements come in the order of the previous row's: the search starts at the
+  // rule found last, then goes on after it. Their keys differ: at most one is found.
   // An element the template names has a rule of its own: the template styles it.
+  const bool named = selectorMark_ == L'#' && template_;
+  ClassLookup* lookup = nullptr;
+  const auto find = [&](auto same) {
+    for (size_t i = 0; i < lookups_.size() && !lookup; ++i) {
+      ClassLookup& recent = lookups_[(lastLookup_ + i) % lookups_.size()];
+      if (recent.entry && same(recent)) {
+        lookup = &recent;
+        lastLookup_ = static_cast<size_t>(&recent - lookups_.data());
+      }
+    }
+  };
+  // A style whose key's fields are those of a lookup's last style has its key.
+  if (!named)
+    find([&](const ClassLookup& recent) { return recent.fieldsKept && recent.fields.Same(style, gridLike_); });
   // The key is made in the writer's own string: every styled element asks for its rule.
   std::wstring& key = styleKey_;
-  key.clear();
-  if (selectorMark_ == L'#' && template_) {
-    key += L'#';
-    key += template_->CurrentName();
-  } else {
-    AppendStyleKey(&key, style);
-  }
-  // The rules found last, for the same styles of the next row's elements: their key
-  // compared, with neither the table nor the rule's node asked again.
-  // A row's elements come in the order of the previous row's: the search starts after
-  // the rule found last.
-  ClassLookup* lookup = nullptr;
-  for (size_t i = 1; i <= lookups_.size(); ++i) {
-    ClassLookup& recent = lookups_[(lastLookup_ + i) % lookups_.size()];
-    if (recent.entry && recent.key == key) {
-      lookup = &recent;
-      lastLookup_ = static_cast<size_t>(&recent - lookups_.data());
-      break;
+  if (!lookup) {
+    key.clear();
+    if (named) {
+      key += L'#';
+      key += template_->CurrentName();
+    } else {
+      AppendStyleKey(&key, style);
     }
+    find([&](const ClassLookup& recent) { return recent.key == key; });
+    if (lookup) {
+      lookup->fieldsKept = !named;
+      if (!named) lookup->fields.Take(style, gridLike_);
+    }
+  } else if (sharedStyles_ || !lookup->entry->rule) {
+    key = lookup->key;  // the rule is looked for by its key
   }
   const auto found = lookup ? classes_->keys.end() : classes_->keys.find(key);
   if (!lookup && found == classes_->keys.end()) {
+    GVXmlRef<IKcXmlNode> root;
+    if (css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
     // The new rule comes after every position rule made before it.
     if (const int32_t flushed = FlushPendingRules(); flushed < 0) return flushed;
     GVXHTMLClassEntry& entry = classes_->keys[key];
@@ -1669,7 +1710,7 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
   selector.assign(1, selectorMark_);
   if (Given(className)) selector += className;
   else selector += MakeClassName(entry.number);
-  cssCurrent_ = root;
+  // Every writing of declarations sets its own place: the style document's is left as it is.
   if (!sharedStyles_ && entry.rule) {
     // The page's own rule: its first two selectors are known, and a new one goes before
     // the declarations, the rule's last child.
@@ -1695,6 +1736,8 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
         nextLookup_ = (nextLookup_ + 1) % lookups_.size();
         lookup->key = key;
         lookup->entry = &entry;
+        lookup->fieldsKept = !named;
+        if (!named) lookup->fields.Take(style, gridLike_);
       }
       lookup->waiting = &waiting->second;
       lookup->generation = waitingGeneration_;

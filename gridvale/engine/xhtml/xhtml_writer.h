@@ -489,11 +489,22 @@ class GVXHTML10 {
   std::wstring styleKey_, selector_;                // AddClassRule's
   // AddClassRule's last rules found: the style key, its entry of the class table and the
   // rule's waiting selectors (valid while `generation` is waitingGeneration_).
+  // The fields of a style its key is made of (AppendStyleKey), with the writer's grid
+  // flag: equal fields make an equal key.
+  struct StyleKeyFields {
+    wchar_t font[65];  // GVTextStyle::kFontCapacity
+    int32_t values[16];
+    void Take(const GVTextStyle* style, int gridLike);
+    bool Same(const GVTextStyle* style, int gridLike) const;
+  };
+  // `fields` are those of the last style whose key was `key` (valid when `fieldsKept`).
   struct ClassLookup {
     std::wstring key;
     GVXHTMLClassEntry* entry = nullptr;
     std::wstring* waiting = nullptr;
     uint32_t generation = 0;
+    bool fieldsKept = false;
+    StyleKeyFields fields;
   };
   std::array<ClassLookup, 16> lookups_;
   size_t nextLookup_ = 0;
