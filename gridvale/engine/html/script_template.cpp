@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
+#include <type_traits>
 
 #include "core/instance.h"
 #include "core/module_init.h"
@@ -158,6 +160,21 @@ int GVHTMLTemplateArgs::FlagIndex(const wchar_t* name) {
   for (size_t i = 0; i < sizeof(kFlags) / sizeof(kFlags[0]); ++i)
     if (beginsWith(name, kFlags[i].name)) return static_cast<int>(i);
   return -1;
+}
+
+GVHTMLTemplateArgs::FlagState GVHTMLTemplateArgs::Flags() const {
+  FlagState state;
+  if (genArgs_) state.switches = *genArgs_;
+  state.switchesGiven = genArgs_ != nullptr;
+  state.autoSelect = autoSelect;
+  return state;
+}
+
+bool GVHTMLTemplateArgs::FlagState::operator==(const FlagState& other) const {
+  // The switches are numbers and borrowed pointers, without padding between them.
+  static_assert(std::has_unique_object_representations_v<GVScriptSwitches>);
+  return switchesGiven == other.switchesGiven && autoSelect == other.autoSelect &&
+         memcmp(&switches, &other.switches, sizeof switches) == 0;
 }
 
 int GVHTMLTemplateArgs::IsFlagSet(const wchar_t* name) { return IsFlagSetAt(FlagIndex(name), name); }

@@ -80,6 +80,16 @@ class GVHTMLTemplateArgs final : public SH_TEMPLATE_ARGS {
   // The place of the flag `flag` names in the table of flags; -1 for a name of none.
   static int FlagIndex(const wchar_t* flag);
 
+  // What every flag's answer is made of: arguments whose states are equal answer each
+  // flag alike.
+  struct FlagState {
+    GVScriptSwitches switches;
+    bool switchesGiven = false;
+    int32_t autoSelect = 0;
+    bool operator==(const FlagState& other) const;
+  };
+  FlagState Flags() const;
+
   int32_t row;
   int32_t column;
   const wchar_t* action;

@@ -108,61 +108,60 @@ bool GVXHTMLRenderer::EditEventLayout(GVGobRecord* control, const GVXHTMLAttribu
   // arguments are made once.
   if (EventsUnread(control) || !BeginEvents(control, true)) return false;
   // The section's names are the renderer's own constants, and every input of a page
-  // mostly asks for the same expansion: the one found last is asked first. At most one of
-  // a section's kept expansions answers as the arguments do.
+  // mostly asks for the same expansion: the one found last serves while the section and
+  // what the flags answer by stay. At most one of a section's kept expansions answers as
+  // the arguments do.
   const wchar_t* const section = EditArguments(control);
-  const GVTemplateSectionCache::Expansion* kept = lastEventExpansion_;
-  const GVXHTMLAttributeLayout* found = lastEventLayout_;
-  if (section != lastEventSection_ || !kept || !GVTemplateSectionCache::Answers(*kept, templateArgs_.get())) {
+  const GVHTMLTemplateArgs::FlagState flags = templateArgs_->Flags();
+  if (section != lastEventSection_ || !lastEventExpansion_ || !(flags == lastEventFlags_)) {
     lastEventExpansion_ = nullptr;
-    kept = expansions_.Find(&expander_, section, templateArgs_.get());
+    const GVTemplateSectionCache::Expansion* kept = expansions_.Find(&expander_, section, templateArgs_.get());
     if (!kept) return false;
     // The kept expansion's text differs from row to row only in its arguments' texts.
     auto made = eventLayouts_.find(kept);
     if (made == eventLayouts_.end()) {
+      made = eventLayouts_.emplace(kept, EventLayout()).first;
+      EventLayout& events = made->second;
       std::vector<std::pair<size_t, size_t>> places;
       for (const GVTemplateSectionCache::Question& question : kept->questions)
-        if (question.flag.empty()) places.emplace_back(question.at, question.length);
-      made = eventLayouts_.emplace(kept, GVXHTMLAttributeLayout()).first;
-      made->second.Parse(kept->text, places.data(), places.size());
+        if (question.flag.empty()) {
+          places.emplace_back(question.at, question.length);
+          events.holes.push_back({question.letter, 0, events.holes.size()});
+        }
+      if (events.layout.Parse(kept->text, places.data(), places.size()))
+        for (size_t i = 0; i < events.holes.size(); ++i) {
+          EventLayout::Hole& hole = events.holes[i];
+          hole.quote = events.layout.Quote(i);
+          for (size_t earlier = 0; earlier < i && hole.same == i; ++earlier)
+            if (events.holes[earlier].letter == hole.letter && events.holes[earlier].quote == hole.quote)
+              hole.same = earlier;
+        }
     }
-    found = &made->second;
     lastEventSection_ = section;
+    lastEventFlags_ = flags;
     lastEventExpansion_ = kept;
-    lastEventLayout_ = found;
+    lastEventLayout_ = &made->second;
   }
-  const GVXHTMLAttributeLayout& events = *found;
-  if (!events.Valid()) return false;
+  const EventLayout& events = *lastEventLayout_;
+  if (!events.layout.Valid()) return false;
   // The holes are the arguments' own texts, which stay as they are until the arguments
-  // change. A letter asked again answers the same text: each is looked at once for the
-  // quote of its hole's value.
-  struct Asked {
-    wchar_t letter, quote;
-    std::wstring_view text;
-  };
-  Asked asked[16];
-  size_t askedCount = 0;
-  holeViews_.clear();
-  for (const GVTemplateSectionCache::Question& question : kept->questions) {
-    if (!question.flag.empty()) continue;
-    const wchar_t quote = events.Quote(holeViews_.size());
-    const Asked* same = nullptr;
-    for (size_t i = 0; i < askedCount && !same; ++i)
-      if (asked[i].letter == question.letter && asked[i].quote == quote) same = &asked[i];
-    if (same) {
-      holeViews_.push_back(same->text);
+  // change. A letter asked again answers the same text: each is asked once for each
+  // quote of the values it stands in, and looked at for that quote.
+  holeViews_.resize(events.holes.size());
+  for (size_t i = 0; i < events.holes.size(); ++i) {
+    const EventLayout::Hole& hole = events.holes[i];
+    if (hole.same != i) {
+      holeViews_[i] = holeViews_[hole.same];
       continue;
     }
-    const wchar_t* text = templateArgs_->GetArgument(question.letter);
+    const wchar_t* text = templateArgs_->GetArgument(hole.letter);
     size_t length = 0;
     if (text)
       for (; text[length]; ++length)
-        if (text[length] == quote) return false;
-    const std::wstring_view view(text ? text : L"", length);
-    if (askedCount < std::size(asked)) asked[askedCount++] = {question.letter, quote, view};
-    holeViews_.push_back(view);
+        if (text[length] == hole.quote) return false;
+    holeViews_[i] = std::wstring_view(text ? text : L"", length);
   }
-  *layout = &events;
+  *layout = &events.layout;
   *holes = holeViews_.data();
   return true;
 }

@@ -287,12 +287,23 @@ class GVXHTMLRenderer : public GVTextRenderer {
   GVTemplateSectionCache rowSections_;  // the rows' calls'
   GVTextBuffer eventText_ = {};         // EventText's
   std::wstring editEvents_;             // EditEvents'
-  // EditEventLayout's: a layout for each kept expansion (invalid for one it cannot take),
-  // the section, expansion and layout found last, and the holes' texts.
-  std::unordered_map<const void*, GVXHTMLAttributeLayout> eventLayouts_;
+  // EditEventLayout's: a layout for each kept expansion (invalid for one it cannot take)
+  // with the letter asked for each hole and its value's quote (a hole whose letter and
+  // quote an earlier one has takes that one's text: `same` is its number, else its own);
+  // the section, arguments' flag state, expansion and layout found last; the holes' texts.
+  struct EventLayout {
+    struct Hole {
+      wchar_t letter = 0, quote = 0;
+      size_t same = 0;
+    };
+    GVXHTMLAttributeLayout layout;
+    std::vector<Hole> holes;
+  };
+  std::unordered_map<const void*, EventLayout> eventLayouts_;
   const wchar_t* lastEventSection_ = nullptr;
+  GVHTMLTemplateArgs::FlagState lastEventFlags_;
   const GVTemplateSectionCache::Expansion* lastEventExpansion_ = nullptr;
-  const GVXHTMLAttributeLayout* lastEventLayout_ = nullptr;
+  const EventLayout* lastEventLayout_ = nullptr;
   std::vector<std::wstring_view> holeViews_;
   std::set<std::wstring> writtenSections_;
   std::set<std::wstring> includedLibraries_;
