@@ -4,9 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cwchar>
-#include <type_traits>
 
 #include "core/instance.h"
 #include "core/module_init.h"
@@ -168,13 +166,6 @@ GVHTMLTemplateArgs::FlagState GVHTMLTemplateArgs::Flags() const {
   state.switchesGiven = genArgs_ != nullptr;
   state.autoSelect = autoSelect;
   return state;
-}
-
-bool GVHTMLTemplateArgs::FlagState::operator==(const FlagState& other) const {
-  // The switches are numbers and borrowed pointers, without padding between them.
-  static_assert(std::has_unique_object_representations_v<GVScriptSwitches>);
-  return switchesGiven == other.switchesGiven && autoSelect == other.autoSelect &&
-         memcmp(&switches, &other.switches, sizeof switches) == 0;
 }
 
 int GVHTMLTemplateArgs::IsFlagSet(const wchar_t* name) { return IsFlagSetAt(FlagIndex(name), name); }

@@ -36,6 +36,7 @@ struct GVScriptSwitches {
   int32_t treeView = 0;                 // presentation style 8 or 9
   const wchar_t* objectName = nullptr;  // client name: "-" already made "_"
   const wchar_t* shareDataMaster = nullptr;
+  bool operator==(const GVScriptSwitches&) const = default;
 };
 
 // The switches of one page from its generation arguments, their instance's paging
@@ -86,7 +87,7 @@ class GVHTMLTemplateArgs final : public SH_TEMPLATE_ARGS {
     GVScriptSwitches switches;
     bool switchesGiven = false;
     int32_t autoSelect = 0;
-    bool operator==(const FlagState& other) const;
+    bool operator==(const FlagState&) const = default;
   };
   FlagState Flags() const;
 

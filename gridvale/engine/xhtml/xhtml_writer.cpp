@@ -1381,28 +1381,39 @@ void GVXHTML10::AppendStyleKey(std::wstring* out, const GVTextStyle* style) cons
 
 namespace {
 
-// The key's fields of a style other than its font, in StyleKeyFields' order.
-void KeyValues(const GVTextStyle* style, int gridLike, int32_t* values) {
+// The key's fields of a style other than its font, each handed to `visit` with its place
+// in StyleKeyFields' values.
+template <typename Visit>
+void VisitKeyValues(const GVTextStyle* style, int gridLike, Visit visit) {
   const int32_t all[16] = {gridLike,           style->italic,          style->underline,   style->strikeout,
                            style->transparent, style->hidden,          style->alignment,   style->borderStyle,
                            style->fontWeight,  style->borderWidthKind, style->overflow,    style->wordBreak,
                            style->textColor,   style->backColor,       style->borderWidth, style->cursor};
-  std::copy(std::begin(all), std::end(all), values);
+  for (size_t i = 0; i < std::size(all); ++i) visit(i, all[i]);
 }
 
 }  // namespace
 
+// The key holds the font up to its zero: the fields keep as much of it.
 void GVXHTML10::StyleKeyFields::Take(const GVTextStyle* style, int gridLike) {
   static_assert(std::size(decltype(font){}) == GVTextStyle::kFontCapacity);
-  std::copy(std::begin(style->font), std::end(style->font), font);
-  KeyValues(style, gridLike, values);
+  for (size_t i = 0; i < std::size(font); ++i) {
+    font[i] = style->font[i];
+    if (!font[i]) break;
+  }
+  VisitKeyValues(style, gridLike, [this](size_t i, int32_t value) { values[i] = value; });
 }
 
 bool GVXHTML10::StyleKeyFields::Same(const GVTextStyle* style, int gridLike) const {
-  int32_t now[16];
-  KeyValues(style, gridLike, now);
-  return std::equal(std::begin(now), std::end(now), values) &&
-         std::equal(std::begin(style->font), std::end(style->font), font);
+  bool same = true;
+  VisitKeyValues(style, gridLike, [&](size_t i, int32_t value) { same = same && values[i] == value; });
+  if (!same) return false;
+  // Fonts are a few characters: compared up to the zero, without a call.
+  for (size_t i = 0; i < std::size(font); ++i) {
+    if (font[i] != style->font[i]) return false;
+    if (!font[i]) break;
+  }
+  return true;
 }
 
 std::wstring GVXHTML10::MakeClassName(int32_t keyNumber) const {
