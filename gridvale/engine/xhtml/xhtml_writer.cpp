@@ -1794,14 +1794,19 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
   if (!css_) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   // A record: the number of declarations, the selector, then each name and value, every
   // text ended by a zero. A page's own rule is written straight after the waiting ones.
-  // Every element with a style has one: it is made in the writer's own room and goes into
-  // the waiting text at once.
+  // Every element with a style has one: it is made in the writer's own room after the
+  // ones made before it, and they go into the waiting text together, in one copy of many
+  // records in place of one copy of each.
   // Room for the number, the mark, the name and its zero, and at most six declarations of
   // a name of up to eight characters and a value of up to a length's.
+  constexpr size_t kMadeRulesRoom = 16384;
   std::wstring& made = positionRecord_;
   const size_t room = wcslen(name) + 3 + 6 * (8 + 1 + kLengthTextSize + 1);
-  if (made.size() < room) made.resize(room);
-  wchar_t* const first = made.data();
+  if (madeRules_ + room > made.size()) {
+    MoveMadeRules();
+    if (made.size() < room) made.resize(std::max(room, kMadeRulesRoom));
+  }
+  wchar_t* const first = made.data() + madeRules_;
   wchar_t* at = first + 1;
   *first = L'\0';
   // The texts are short: each is copied with its zero by a loop of its own.
@@ -1841,8 +1846,14 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
   // formats them from there, and they become nodes only when the document is handed out.
   // A page sharing its parent's document adds its rules to it at once.
   if (sharedStyles_) return AddRuleNodes(record);
-  pendingRules_.append(record);  // whole or not at all
+  madeRules_ += record.size();
   return S_OK;
+}
+
+void GVXHTML10::MoveMadeRules() {
+  if (!madeRules_) return;
+  pendingRules_.append(positionRecord_.data(), madeRules_);  // whole or not at all
+  madeRules_ = 0;
 }
 
 int32_t GVXHTML10::AddRuleNodes(std::wstring_view record) {
@@ -1870,6 +1881,7 @@ int32_t GVXHTML10::AddRuleNodes(std::wstring_view record) {
 }
 
 int32_t GVXHTML10::FlushPendingRules() {
+  MoveMadeRules();
   if (pendingRules_.empty()) return S_OK;
   std::wstring pending;
   pending.swap(pendingRules_);

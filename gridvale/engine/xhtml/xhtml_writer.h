@@ -262,7 +262,10 @@ class GVXHTML10 {
   // (records of the number of declarations, then the selector, names and values, each
   // text ended by a zero), which follow the document's rules.
   IKcXmlDocument* StyleDocument() const { return css_.get(); }
-  const std::wstring& PendingRules() const { return pendingRules_; }
+  const std::wstring& PendingRules() {
+    MoveMadeRules();
+    return pendingRules_;
+  }
   // The selectors of the page's own class rules kept as text (the CSS writer reads them
   // after each rule's selector elements); CssDocument makes them nodes.
   const std::unordered_map<const void*, std::wstring>& WaitingSelectors() const { return waitingSelectors_; }
@@ -457,6 +460,9 @@ class GVXHTML10 {
   // A position rule's nodes from its record; the waiting rules as nodes.
   int32_t AddRuleNodes(std::wstring_view record);
   int32_t FlushPendingRules();
+  // The position rules made since the last move, from the writer's room into the waiting
+  // ones.
+  void MoveMadeRules();
   // The waiting selectors as selector elements before each rule's declarations.
   int32_t FlushWaitingSelectors();
   int32_t AddGridLineRule();
@@ -510,8 +516,11 @@ class GVXHTML10 {
   size_t nextLookup_ = 0;
   size_t lastLookup_ = 0;  // the one found or made last
   uint32_t waitingGeneration_ = 1;
-  std::wstring className_;                 // StyleAttributes'
-  std::wstring positionRecord_;            // AddPositionRule's room
+  std::wstring className_;  // StyleAttributes'
+  // AddPositionRule's room: a page's own rules are made there one after another (the
+  // first `madeRules_` characters), then moved into the waiting ones together.
+  std::wstring positionRecord_;
+  size_t madeRules_ = 0;
   std::wstring bandDivName_, bandMarker_;  // BeginBandDiv's
   GVXHTMLTemplateParser* template_ = nullptr;
   GVXmlRef<IKcXmlNode> last_;
