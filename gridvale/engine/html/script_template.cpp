@@ -160,6 +160,14 @@ int GVHTMLTemplateArgs::FlagIndex(const wchar_t* name) {
   return -1;
 }
 
+GVHTMLTemplateArgs::FlagState GVHTMLTemplateArgs::Flags() const {
+  FlagState state;
+  if (genArgs_) state.switches = *genArgs_;
+  state.switchesGiven = genArgs_ != nullptr;
+  state.autoSelect = autoSelect;
+  return state;
+}
+
 int GVHTMLTemplateArgs::IsFlagSet(const wchar_t* name) { return IsFlagSetAt(FlagIndex(name), name); }
 
 int GVHTMLTemplateArgs::IsFlagSetAt(int index, const wchar_t*) {

@@ -36,6 +36,7 @@ struct GVScriptSwitches {
   int32_t treeView = 0;                 // presentation style 8 or 9
   const wchar_t* objectName = nullptr;  // client name: "-" already made "_"
   const wchar_t* shareDataMaster = nullptr;
+  bool operator==(const GVScriptSwitches&) const = default;
 };
 
 // The switches of one page from its generation arguments, their instance's paging
@@ -79,6 +80,16 @@ class GVHTMLTemplateArgs final : public SH_TEMPLATE_ARGS {
   int IsFlagSetAt(int index, const wchar_t* flag) override;
   // The place of the flag `flag` names in the table of flags; -1 for a name of none.
   static int FlagIndex(const wchar_t* flag);
+
+  // What every flag's answer is made of: arguments whose states are equal answer each
+  // flag alike.
+  struct FlagState {
+    GVScriptSwitches switches;
+    bool switchesGiven = false;
+    int32_t autoSelect = 0;
+    bool operator==(const FlagState&) const = default;
+  };
+  FlagState Flags() const;
 
   int32_t row;
   int32_t column;
@@ -163,10 +174,11 @@ class GVTemplateSectionCache {
   // kept. A kept expansion stays where it is for the cache's life: its text with the
   // texts `args` give its argument questions, in their order, is the section's expansion.
   const Expansion* Find(SH_TEMPLATE_EXPANDER* expander, const wchar_t* section, SH_TEMPLATE_ARGS* args);
+  // Whether every flag of `kept` answers as it did: of a section's kept expansions, at
+  // most one does.
+  static bool Answers(const Expansion& kept, SH_TEMPLATE_ARGS* args);
 
  private:
-  // Whether every flag of `kept` answers as it did.
-  static bool Answers(const Expansion& kept, SH_TEMPLATE_ARGS* args);
   // Expands `section` onto `out` and keeps the expansion when it can: the kept one, or null.
   const Expansion* Keep(SH_TEMPLATE_EXPANDER* expander, const wchar_t* section, GVTextBuffer* out,
                         SH_TEMPLATE_ARGS* args, int* status);

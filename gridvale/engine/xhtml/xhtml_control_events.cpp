@@ -107,41 +107,61 @@ bool GVXHTMLRenderer::EditEventLayout(GVGobRecord* control, const GVXHTMLAttribu
   // A later row's unread events are its tree marker alone (EditEvents): asked first, the
   // arguments are made once.
   if (EventsUnread(control) || !BeginEvents(control, true)) return false;
-  const GVTemplateSectionCache::Expansion* kept =
-      expansions_.Find(&expander_, EditArguments(control), templateArgs_.get());
-  if (!kept) return false;
-  // The kept expansion's text differs from row to row only in its arguments' texts.
-  auto found = eventLayouts_.find(kept);
-  if (found == eventLayouts_.end()) {
-    std::vector<std::pair<size_t, size_t>> places;
-    for (const GVTemplateSectionCache::Question& question : kept->questions)
-      if (question.flag.empty()) places.emplace_back(question.at, question.length);
-    found = eventLayouts_.emplace(kept, GVXHTMLAttributeLayout()).first;
-    found->second.Parse(kept->text, places.data(), places.size());
+  // The section's names are the renderer's own constants, and every input of a page
+  // mostly asks for the same expansion: the one found last serves while the section and
+  // what the flags answer by stay. At most one of a section's kept expansions answers as
+  // the arguments do.
+  const wchar_t* const section = EditArguments(control);
+  const GVHTMLTemplateArgs::FlagState flags = templateArgs_->Flags();
+  if (section != lastEventSection_ || !lastEventExpansion_ || !(flags == lastEventFlags_)) {
+    lastEventExpansion_ = nullptr;
+    const GVTemplateSectionCache::Expansion* kept = expansions_.Find(&expander_, section, templateArgs_.get());
+    if (!kept) return false;
+    // The kept expansion's text differs from row to row only in its arguments' texts.
+    auto made = eventLayouts_.find(kept);
+    if (made == eventLayouts_.end()) {
+      made = eventLayouts_.emplace(kept, EventLayout()).first;
+      EventLayout& events = made->second;
+      std::vector<std::pair<size_t, size_t>> places;
+      for (const GVTemplateSectionCache::Question& question : kept->questions)
+        if (question.flag.empty()) {
+          places.emplace_back(question.at, question.length);
+          events.holes.push_back({question.letter, 0, events.holes.size()});
+        }
+      if (events.layout.Parse(kept->text, places.data(), places.size()))
+        for (size_t i = 0; i < events.holes.size(); ++i) {
+          EventLayout::Hole& hole = events.holes[i];
+          hole.quote = events.layout.Quote(i);
+          for (size_t earlier = 0; earlier < i && hole.same == i; ++earlier)
+            if (events.holes[earlier].letter == hole.letter && events.holes[earlier].quote == hole.quote)
+              hole.same = earlier;
+        }
+    }
+    lastEventSection_ = section;
+    lastEventFlags_ = flags;
+    lastEventExpansion_ = kept;
+    lastEventLayout_ = &made->second;
   }
-  const GVXHTMLAttributeLayout& events = found->second;
-  if (!events.Valid()) return false;
-  // The arguments' texts are copied as they are asked.
-  // The texts are short: they go in unit by unit, each looked at for its value's quote.
-  holeText_.clear();
-  holeEnds_.clear();
-  for (const GVTemplateSectionCache::Question& question : kept->questions) {
-    if (!question.flag.empty()) continue;
-    const wchar_t quote = events.Quote(holeEnds_.size());
-    if (const wchar_t* text = templateArgs_->GetArgument(question.letter))
-      for (; *text; ++text) {
-        if (*text == quote) return false;
-        holeText_.push_back(*text);
-      }
-    holeEnds_.push_back(holeText_.size());
+  const EventLayout& events = *lastEventLayout_;
+  if (!events.layout.Valid()) return false;
+  // The holes are the arguments' own texts, which stay as they are until the arguments
+  // change. A letter asked again answers the same text: each is asked once for each
+  // quote of the values it stands in, and looked at for that quote.
+  holeViews_.resize(events.holes.size());
+  for (size_t i = 0; i < events.holes.size(); ++i) {
+    const EventLayout::Hole& hole = events.holes[i];
+    if (hole.same != i) {
+      holeViews_[i] = holeViews_[hole.same];
+      continue;
+    }
+    const wchar_t* text = templateArgs_->GetArgument(hole.letter);
+    size_t length = 0;
+    if (text)
+      for (; text[length]; ++length)
+        if (text[length] == hole.quote) return false;
+    holeViews_[i] = std::wstring_view(text ? text : L"", length);
   }
-  holeViews_.clear();
-  size_t start = 0;
-  for (const size_t end : holeEnds_) {
-    holeViews_.emplace_back(holeText_.data() + start, end - start);
-    start = end;
-  }
-  *layout = &events;
+  *layout = &events.layout;
   *holes = holeViews_.data();
   return true;
 }

@@ -734,8 +734,8 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
     const std::wstring marker = TreeMarker(control);
     const wchar_t* more = marker.empty() ? nullptr : marker.c_str();
     const wchar_t* id = GetControlName(control, style, -1);
-    const int32_t size =
-        style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+    // The sizes come from the widths of the fonts' characters, kept converted.
+    const int32_t size = style->avgCharWidth > 0 ? style->width / std::max(OutputLength(style->avgCharWidth), 1) : 0;
     const int32_t limit = column->limit > 0 ? column->limit : 0;
     if (column->editStyle & kEditPassword) writer->PasswordField(id, size, limit, text, style, *layout, holes, more);
     else writer->TextField(id, size, limit, text, style, *layout, holes, more);
@@ -754,8 +754,7 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
     return;
   }
   if (WriteUnreadEdit(control, style, id, text, eventText, (column->editStyle & kEditPassword) != 0)) return;
-  const int32_t size =
-      style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+  const int32_t size = style->avgCharWidth > 0 ? style->width / std::max(OutputLength(style->avgCharWidth), 1) : 0;
   const int32_t limit = column->limit > 0 ? column->limit : 0;
   if (column->editStyle & kEditPassword) writer->PasswordField(id, size, limit, text, style, eventText, nullptr);
   else writer->TextField(id, size, limit, text, style, eventText, nullptr);

@@ -231,8 +231,9 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // for a one-line `input` whose events are unread (EventsUnread), only its tree marker.
   const std::wstring& EditEvents(GVGobRecord* control, bool input);
   // The events of a one-line editable column as a layout, parsed once for each of the
-  // section's kept expansions, with the row's texts of its holes (the renderer's own
-  // until the next call); false when the events are made as text (EditEvents).
+  // section's kept expansions, with the row's texts of its holes (the template
+  // arguments' own, until the next call); false when the events are made as text
+  // (EditEvents).
   bool EditEventLayout(GVGobRecord* control, const GVXHTMLAttributeLayout** layout, const std::wstring_view** holes);
   // The template arguments of an editable column's events after BeginEvents, and the
   // section they expand.
@@ -286,11 +287,23 @@ class GVXHTMLRenderer : public GVTextRenderer {
   GVTemplateSectionCache rowSections_;  // the rows' calls'
   GVTextBuffer eventText_ = {};         // EventText's
   std::wstring editEvents_;             // EditEvents'
-  // EditEventLayout's: a layout for each kept expansion (invalid for one it cannot take),
-  // the holes' texts one after another, where each ends and the texts.
-  std::unordered_map<const void*, GVXHTMLAttributeLayout> eventLayouts_;
-  std::wstring holeText_;
-  std::vector<size_t> holeEnds_;
+  // EditEventLayout's: a layout for each kept expansion (invalid for one it cannot take)
+  // with the letter asked for each hole and its value's quote (a hole whose letter and
+  // quote an earlier one has takes that one's text: `same` is its number, else its own);
+  // the section, arguments' flag state, expansion and layout found last; the holes' texts.
+  struct EventLayout {
+    struct Hole {
+      wchar_t letter = 0, quote = 0;
+      size_t same = 0;
+    };
+    GVXHTMLAttributeLayout layout;
+    std::vector<Hole> holes;
+  };
+  std::unordered_map<const void*, EventLayout> eventLayouts_;
+  const wchar_t* lastEventSection_ = nullptr;
+  GVHTMLTemplateArgs::FlagState lastEventFlags_;
+  const GVTemplateSectionCache::Expansion* lastEventExpansion_ = nullptr;
+  const EventLayout* lastEventLayout_ = nullptr;
   std::vector<std::wstring_view> holeViews_;
   std::set<std::wstring> writtenSections_;
   std::set<std::wstring> includedLibraries_;

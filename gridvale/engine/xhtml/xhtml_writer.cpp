@@ -1446,6 +1446,43 @@ void GVXHTML10::AppendStyleKey(std::wstring* out, const GVTextStyle* style) cons
   *at++ = static_cast<wchar_t>(48 + style->cursor);
 }
 
+namespace {
+
+// The key's fields of a style other than its font, each handed to `visit` with its place
+// in StyleKeyFields' values.
+template <typename Visit>
+void VisitKeyValues(const GVTextStyle* style, int gridLike, Visit visit) {
+  const int32_t all[16] = {gridLike,           style->italic,          style->underline,   style->strikeout,
+                           style->transparent, style->hidden,          style->alignment,   style->borderStyle,
+                           style->fontWeight,  style->borderWidthKind, style->overflow,    style->wordBreak,
+                           style->textColor,   style->backColor,       style->borderWidth, style->cursor};
+  for (size_t i = 0; i < std::size(all); ++i) visit(i, all[i]);
+}
+
+}  // namespace
+
+// The key holds the font up to its zero: the fields keep as much of it.
+void GVXHTML10::StyleKeyFields::Take(const GVTextStyle* style, int gridLike) {
+  static_assert(std::size(decltype(font){}) == GVTextStyle::kFontCapacity);
+  for (size_t i = 0; i < std::size(font); ++i) {
+    font[i] = style->font[i];
+    if (!font[i]) break;
+  }
+  VisitKeyValues(style, gridLike, [this](size_t i, int32_t value) { values[i] = value; });
+}
+
+bool GVXHTML10::StyleKeyFields::Same(const GVTextStyle* style, int gridLike) const {
+  bool same = true;
+  VisitKeyValues(style, gridLike, [&](size_t i, int32_t value) { same = same && values[i] == value; });
+  if (!same) return false;
+  // Fonts are a few characters: compared up to the zero, without a call.
+  for (size_t i = 0; i < std::size(font); ++i) {
+    if (font[i] != style->font[i]) return false;
+    if (!font[i]) break;
+  }
+  return true;
+}
+
 std::wstring GVXHTML10::MakeClassName(int32_t keyNumber) const {
   wchar_t number[16];
   swprintf(number, 16, L"%lX", static_cast<unsigned long>(static_cast<uint32_t>(keyNumber)));
@@ -1680,33 +1717,48 @@ int32_t GVXHTML10::ClassDeclarations(IKcXmlElement* element, const GVTextStyle* 
 
 int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, const wchar_t* className, int* existing) {
   if (existing) *existing = 0;
-  GVXmlRef<IKcXmlNode> root;
-  if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  if (!css_) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  // The rules found last, for the same styles of the next row's elements, with neither
+  // the table nor the rule's node asked again. Elements of a row often share a style, and
+  // a row's elements come in the order of the previous row's: the search starts at the
+  // rule found last, then goes on after it. Their keys differ: at most one is found.
   // An element the template names has a rule of its own: the template styles it.
+  const bool named = selectorMark_ == L'#' && template_;
+  ClassLookup* lookup = nullptr;
+  const auto find = [&](auto same) {
+    for (size_t i = 0; i < lookups_.size() && !lookup; ++i) {
+      ClassLookup& recent = lookups_[(lastLookup_ + i) % lookups_.size()];
+      if (recent.entry && same(recent)) {
+        lookup = &recent;
+        lastLookup_ = static_cast<size_t>(&recent - lookups_.data());
+      }
+    }
+  };
+  // A style whose key's fields are those of a lookup's last style has its key.
+  if (!named)
+    find([&](const ClassLookup& recent) { return recent.fieldsKept && recent.fields.Same(style, gridLike_); });
   // The key is made in the writer's own string: every styled element asks for its rule.
   std::wstring& key = styleKey_;
-  key.clear();
-  if (selectorMark_ == L'#' && template_) {
-    key += L'#';
-    key += template_->CurrentName();
-  } else {
-    AppendStyleKey(&key, style);
-  }
-  // The rules found last, for the same styles of the next row's elements: their key
-  // compared, with neither the table nor the rule's node asked again.
-  // A row's elements come in the order of the previous row's: the search starts after
-  // the rule found last.
-  ClassLookup* lookup = nullptr;
-  for (size_t i = 1; i <= lookups_.size(); ++i) {
-    ClassLookup& recent = lookups_[(lastLookup_ + i) % lookups_.size()];
-    if (recent.entry && recent.key == key) {
-      lookup = &recent;
-      lastLookup_ = static_cast<size_t>(&recent - lookups_.data());
-      break;
+  if (!lookup) {
+    key.clear();
+    if (named) {
+      key += L'#';
+      key += template_->CurrentName();
+    } else {
+      AppendStyleKey(&key, style);
     }
+    find([&](const ClassLookup& recent) { return recent.key == key; });
+    if (lookup) {
+      lookup->fieldsKept = !named;
+      if (!named) lookup->fields.Take(style, gridLike_);
+    }
+  } else if (sharedStyles_ || !lookup->entry->rule) {
+    key = lookup->key;  // the rule is looked for by its key
   }
   const auto found = lookup ? classes_->keys.end() : classes_->keys.find(key);
   if (!lookup && found == classes_->keys.end()) {
+    GVXmlRef<IKcXmlNode> root;
+    if (css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
     // The new rule comes after every position rule made before it.
     if (const int32_t flushed = FlushPendingRules(); flushed < 0) return flushed;
     GVXHTMLClassEntry& entry = classes_->keys[key];
@@ -1736,7 +1788,7 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
   selector.assign(1, selectorMark_);
   if (Given(className)) selector += className;
   else selector += MakeClassName(entry.number);
-  cssCurrent_ = root;
+  // Every writing of declarations sets its own place: the style document's is left as it is.
   if (!sharedStyles_ && entry.rule) {
     // The page's own rule: its first two selectors are known, and a new one goes before
     // the declarations, the rule's last child.
@@ -1762,6 +1814,8 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
         nextLookup_ = (nextLookup_ + 1) % lookups_.size();
         lookup->key = key;
         lookup->entry = &entry;
+        lookup->fieldsKept = !named;
+        if (!named) lookup->fields.Take(style, gridLike_);
       }
       lookup->waiting = &waiting->second;
       lookup->generation = waitingGeneration_;
@@ -1807,14 +1861,19 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
   if (!css_) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   // A record: the number of declarations, the selector, then each name and value, every
   // text ended by a zero. A page's own rule is written straight after the waiting ones.
-  // Every element with a style has one: it is made in the writer's own room and goes into
-  // the waiting text at once.
+  // Every element with a style has one: it is made in the writer's own room after the
+  // ones made before it, and they go into the waiting text together, in one copy of many
+  // records in place of one copy of each.
   // Room for the number, the mark, the name and its zero, and at most six declarations of
   // a name of up to eight characters and a value of up to a length's.
+  constexpr size_t kMadeRulesRoom = 16384;
   std::wstring& made = positionRecord_;
   const size_t room = wcslen(name) + 3 + 6 * (8 + 1 + kLengthTextSize + 1);
-  if (made.size() < room) made.resize(room);
-  wchar_t* const first = made.data();
+  if (madeRules_ + room > made.size()) {
+    MoveMadeRules();
+    if (made.size() < room) made.resize(std::max(room, kMadeRulesRoom));
+  }
+  wchar_t* const first = made.data() + madeRules_;
   wchar_t* at = first + 1;
   *first = L'\0';
   // The texts are short: each is copied with its zero by a loop of its own.
@@ -1854,8 +1913,14 @@ int32_t GVXHTML10::AddPositionRule(const GVTextStyle* style, const wchar_t* name
   // formats them from there, and they become nodes only when the document is handed out.
   // A page sharing its parent's document adds its rules to it at once.
   if (sharedStyles_) return AddRuleNodes(record);
-  pendingRules_.append(record);  // whole or not at all
+  madeRules_ += record.size();
   return S_OK;
+}
+
+void GVXHTML10::MoveMadeRules() {
+  if (!madeRules_) return;
+  pendingRules_.append(positionRecord_.data(), madeRules_);  // whole or not at all
+  madeRules_ = 0;
 }
 
 int32_t GVXHTML10::AddRuleNodes(std::wstring_view record) {
@@ -1883,6 +1948,7 @@ int32_t GVXHTML10::AddRuleNodes(std::wstring_view record) {
 }
 
 int32_t GVXHTML10::FlushPendingRules() {
+  MoveMadeRules();
   if (pendingRules_.empty()) return S_OK;
   std::wstring pending;
   pending.swap(pendingRules_);

@@ -270,7 +270,10 @@ class GVXHTML10 {
   // (records of the number of declarations, then the selector, names and values, each
   // text ended by a zero), which follow the document's rules.
   IKcXmlDocument* StyleDocument() const { return css_.get(); }
-  const std::wstring& PendingRules() const { return pendingRules_; }
+  const std::wstring& PendingRules() {
+    MoveMadeRules();
+    return pendingRules_;
+  }
   // The selectors of the page's own class rules kept as text (the CSS writer reads them
   // after each rule's selector elements); CssDocument makes them nodes.
   const std::unordered_map<const void*, std::wstring>& WaitingSelectors() const { return waitingSelectors_; }
@@ -484,6 +487,9 @@ class GVXHTML10 {
   // A position rule's nodes from its record; the waiting rules as nodes.
   int32_t AddRuleNodes(std::wstring_view record);
   int32_t FlushPendingRules();
+  // The position rules made since the last move, from the writer's room into the waiting
+  // ones.
+  void MoveMadeRules();
   // The waiting selectors as selector elements before each rule's declarations.
   int32_t FlushWaitingSelectors();
   int32_t AddGridLineRule();
@@ -516,18 +522,32 @@ class GVXHTML10 {
   std::wstring styleKey_, selector_;                // AddClassRule's
   // AddClassRule's last rules found: the style key, its entry of the class table and the
   // rule's waiting selectors (valid while `generation` is waitingGeneration_).
+  // The fields of a style its key is made of (AppendStyleKey), with the writer's grid
+  // flag: equal fields make an equal key.
+  struct StyleKeyFields {
+    wchar_t font[65];  // GVTextStyle::kFontCapacity
+    int32_t values[16];
+    void Take(const GVTextStyle* style, int gridLike);
+    bool Same(const GVTextStyle* style, int gridLike) const;
+  };
+  // `fields` are those of the last style whose key was `key` (valid when `fieldsKept`).
   struct ClassLookup {
     std::wstring key;
     GVXHTMLClassEntry* entry = nullptr;
     std::wstring* waiting = nullptr;
     uint32_t generation = 0;
+    bool fieldsKept = false;
+    StyleKeyFields fields;
   };
   std::array<ClassLookup, 16> lookups_;
   size_t nextLookup_ = 0;
   size_t lastLookup_ = 0;  // the one found or made last
   uint32_t waitingGeneration_ = 1;
-  std::wstring className_;                 // StyleAttributes'
-  std::wstring positionRecord_;            // AddPositionRule's room
+  std::wstring className_;  // StyleAttributes'
+  // AddPositionRule's room: a page's own rules are made there one after another (the
+  // first `madeRules_` characters), then moved into the waiting ones together.
+  std::wstring positionRecord_;
+  size_t madeRules_ = 0;
   std::wstring bandDivName_, bandMarker_;  // BeginBandDiv's
   GVXHTMLTemplateParser* template_ = nullptr;
   GVXmlRef<IKcXmlNode> last_;
