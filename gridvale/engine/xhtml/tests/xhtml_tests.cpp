@@ -72,6 +72,21 @@ struct Service {
   GVXmlRef<IKcXmlService> service;
 };
 
+// A page's writer with its style sheet begun and a detail band region of the plain style
+// open, its rows written in place or as nodes.
+struct BandPage {
+  explicit BandPage(bool inPlace) {
+    style.styleId = 7;
+    writer.SetRowsWrittenInPlace(inPlace);
+    opened = writer.CreatePageDocument(nullptr, 1) == 0 && writer.BeginStyleSheet() == 0 &&
+             writer.BeginBandDiv(1, nullptr, &style, L"detail", nullptr, 0) == 0;
+  }
+  Service xml;
+  GVTextStyle style = PlainStyle();
+  GVXHTML10 writer{nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr};
+  bool opened = false;
+};
+
 // --- texts, keys, colours and lengths ------------------------------------------------------------
 
 TEST(XHTMLWriter, EscapesTexts) {
@@ -283,19 +298,14 @@ TEST(XHTMLWriter, EventLayoutsSetTheAttributesOfTheirText) {
         const std::wstring text = fill(c.text, c.row, nullptr);
         std::wstring pages[2];
         for (int laid = 0; laid < 2; ++laid) {
-          Service xml;
-          GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
-          writer.SetRowsWrittenInPlace(inPlace);
-          ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
-          ASSERT_EQ(writer.BeginStyleSheet(), 0);
-          GVTextStyle style = PlainStyle();
-          style.styleId = 7;  // the class of an input without a name, which has the same style
-          ASSERT_EQ(writer.BeginBandDiv(1, nullptr, &style, L"detail", nullptr, 0), 0);
+          BandPage band(inPlace);
+          ASSERT_TRUE(band.opened);
+          GVXHTML10& writer = band.writer;
           GVTextStyle own = PlainStyle();
           own.rtl = input.rtl;
           own.readOnly = input.readOnly;
           own.tabIndex = input.tabIndex;
-          own.styleId = 7;
+          own.styleId = band.style.styleId;  // the class of an input without a name
           GVTextStyle* given = input.styled ? &own : nullptr;
           EXPECT_EQ(laid ? writer.TextField(input.name, input.size, input.maxLength, input.value, given, layout,
                                             holes.data(), L" __kxband=\"detail\"")
@@ -326,13 +336,9 @@ TEST(XHTMLWriter, EventLayoutsSetTheAttributesOfTheirText) {
     const std::wstring kept = fill(L"onfocus=\"f($)\"", {L"1"}, &places);
     ASSERT_TRUE(layout.Parse(kept, places.data(), places.size()));
     const std::wstring_view bad = L"\x01";
-    Service xml;
-    GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
-    writer.SetRowsWrittenInPlace(true);
-    ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
-    ASSERT_EQ(writer.BeginStyleSheet(), 0);
-    GVTextStyle style = PlainStyle();
-    ASSERT_EQ(writer.BeginBandDiv(1, nullptr, &style, L"detail", nullptr, 0), 0);
+    BandPage band(true);
+    ASSERT_TRUE(band.opened);
+    GVXHTML10& writer = band.writer;
     writer.TextField(L"in", 0, 0, L"v", nullptr, layout, &bad, nullptr);
     writer.EndBandDiv();
     GVTextBuffer page = {};
