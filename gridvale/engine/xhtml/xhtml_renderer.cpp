@@ -1216,9 +1216,10 @@ std::wstring GVXHTMLAbsPositionRenderer::ContainerStyle() const {
 
 void GVXHTMLAbsPositionRenderer::EndDocument(GVTextBuffer* output) {
   GVXHTML10* writer = args_ ? args_->writer : nullptr;
-  // A tree grid's grid lines follow its rows on the page; the XSLT generator copies them
-  // into its style sheet instead.
-  if (writer && writer->DeferredFragment() && !args_->xslMode) writer->AppendDeferredFragment();
+  // A tree grid's grid lines follow its rows on the page and in the caller's documents; the
+  // XSLT generator copies them into its style sheet instead.
+  if (writer && writer->DeferredFragment() && (!args_->xslMode || args_->documentsOnly))
+    writer->AppendDeferredFragment();
   // Lines begun on a page whose rows gave them no height (a page without rows) reach its
   // bottom: else each would show as a speck of its border.
   if (writer && !args_->stylesSuppressed && writer->RulesWithoutHeight() > 0)

@@ -2018,8 +2018,8 @@ int32_t GVXHTML10::BeginVerticalRule(uint32_t line, GVTextStyle* style, uint32_t
       GVXmlRef<IKcXmlElement> element;
       status = Create(L"div", &element);
       if (status >= 0) status = Set(element.get(), byId ? L"id" : L"class", name.c_str());
-      status = Appended(element.get(), status, true);
-      if (status >= 0) status = End();
+      status = Appended(element.get(), status, !pageWalked_);
+      if (status >= 0 && !pageWalked_) status = End();
     }
   }
   if (withTemplate) template_->SetCurrent(nullptr, 1, 0);

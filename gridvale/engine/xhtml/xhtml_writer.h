@@ -434,6 +434,9 @@ class GVXHTML10 {
   // Each band region, once ended, is written into the page as markup and its elements
   // freed: for a page that is only written, whose regions nothing reads again.
   void SetRowsWrittenInPlace(bool on) { rowsInPlace_ = on; }
+  // The XSLT generator walks the page: a grid line stays an element without children,
+  // which it copies as the band's own content (a written page gives it an end tag).
+  void SetPageWalked(bool on) { pageWalked_ = on; }
 
   // The user template that shapes the page (not owned; null none).
   void SetTemplateParser(GVXHTMLTemplateParser* parser) { template_ = parser; }
@@ -559,6 +562,7 @@ class GVXHTML10 {
   int32_t ruleCounter_ = 0;
   int32_t lastMessage_ = 0;
   bool rowsInPlace_ = false;
+  bool pageWalked_ = false;
   int32_t bandsInPlace_ = 0;  // band regions open that are written in place when ended
   // The outermost region in place written as markup: its writer, the elements open in it
   // and whether the last one made still takes attributes. The cursor stays at the
