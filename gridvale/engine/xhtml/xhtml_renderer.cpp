@@ -1284,13 +1284,13 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   if (TreeStyle(instance_) && !args->xslMode && !args->documentsOnly && !renderer_->PlainTreeBandShown(band_, row))
     KcTextBufAppend(&attributes, L" style=\"display:none\"", -1);
 
-  // The controls' styles first: the region grows to the lowest of them when its band
-  // slides.
-  // Kept by the region from row to row, with the room of their texts.
   // A grid-like page has a vertical grid line at each control right of the band's
   // leftmost one.
   const bool gridLines = args->gridStyle && !args->stylesSuppressed;
   int32_t leftmost = INT32_MAX;
+  // The controls' styles first: the region grows to the lowest of them when its band
+  // slides.
+  // Kept by the region from row to row, with the room of their texts.
   size_t count = 0;
   for (GVGobRecord* control = band_->firstGob; control; control = control->next) {
     if (count == prepared_.size()) prepared_.emplace_back();
@@ -1337,6 +1337,7 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   begun.assign(static_cast<size_t>(across), false);
   begun[0] = true;
   uint32_t lines = 0;
+  GVTextStyle lineStyle;
   for (size_t i = 0; i < count; ++i) {
     Prepared& item = prepared_[i];
     int32_t controlRow = row;
@@ -1352,18 +1353,13 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
     }
     const bool placed = !args->stylesSuppressed && renderer_->IsControlShown(item.control, &item.style, 0);
     if (placed) renderer_->MaxRight() = std::max(renderer_->MaxRight(), item.style.x + item.style.width);
-    if (gridLines && placed && item.style.x != leftmost) {
-      ++lines;
-      // The line takes the control's place; the control keeps its own style.
-      if (firstRegion) {
-        GVTextStyle line = item.style;
-        renderer_->RenderControl(item.control, &item.style, item.text.c_str(), section);
-        writer->BeginVerticalRule(lines, &line, static_cast<uint32_t>(args->nestedRowOffset));
-        renderer_->SetCurrentRow(saved);
-        continue;
-      }
-    }
+    const bool line = gridLines && placed && item.style.x != leftmost;
+    if (line) ++lines;
+    // The first region's line takes the control's place; the control keeps its own style.
+    const bool begin = line && firstRegion;
+    if (begin) lineStyle = item.style;
     renderer_->RenderControl(item.control, &item.style, item.text.c_str(), section);
+    if (begin) writer->BeginVerticalRule(lines, &lineStyle, static_cast<uint32_t>(args->nestedRowOffset));
     renderer_->SetCurrentRow(saved);
   }
   // The region's last row gives the lines the page's height down to it.
