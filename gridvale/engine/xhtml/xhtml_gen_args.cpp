@@ -111,6 +111,7 @@ GVXHTMLGenArgs::GVXHTMLGenArgs(GVInstance* instance_, const GVXHTMLRunOptions& o
   // XSLT generator walks an XSLT page, a parent imports a nested page, a caller of the
   // documents reads them, and a user template places the page's elements.
   writer->SetRowsWrittenInPlace(!xslMode && !documentsOnly && !nested && !templateParser);
+  writer->SetPageWalked(xslMode != 0);
 }
 
 GVXHTMLGenArgs::~GVXHTMLGenArgs() {

@@ -414,6 +414,7 @@ bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
   settings.firstRowOnPage = args_->firstRowOnPage;
   settings.rowCount = PageRows();
   settings.heldEdits = heldEdits_.get();
+  settings.deferredFragment = writer->DeferredFragment();
   GVXSLTGenerator generator(settings);
   HRESULT status = generator.Status();
   if (status >= 0) status = generator.GenerateNode(reinterpret_cast<IKcXmlNode*>(writer->PageDocument()));
@@ -1214,6 +1215,14 @@ std::wstring GVXHTMLAbsPositionRenderer::ContainerStyle() const {
 
 void GVXHTMLAbsPositionRenderer::EndDocument(GVTextBuffer* output) {
   GVXHTML10* writer = args_ ? args_->writer : nullptr;
+  // A tree grid's grid lines follow its rows on the page and in the caller's documents; the
+  // XSLT generator copies them into its style sheet instead.
+  if (writer && writer->DeferredFragment() && (!args_->xslMode || args_->documentsOnly))
+    writer->AppendDeferredFragment();
+  // Lines begun on a page whose rows gave them no height (a page without rows) reach its
+  // bottom: else each would show as a speck of its border.
+  if (writer && !args_->stylesSuppressed && writer->RulesWithoutHeight() > 0)
+    writer->VerticalRuleStyle(total_, writer->RulesWithoutHeight(), static_cast<uint32_t>(args_->nestedRowOffset));
   if (writer && writer->PageDocument() && instance_ && !args_->documentsOnly) {
     const std::wstring style = ContainerStyle();
     GVXmlText name(L"style"), value(style);
@@ -1274,6 +1283,10 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   if (TreeStyle(instance_) && !args->xslMode && !args->documentsOnly && !renderer_->PlainTreeBandShown(band_, row))
     KcTextBufAppend(&attributes, L" style=\"display:none\"", -1);
 
+  // A grid-like page has a vertical grid line at each control right of the band's
+  // leftmost one.
+  const bool gridLines = args->gridStyle && !args->stylesSuppressed;
+  int32_t leftmost = INT32_MAX;
   // The controls' styles first: the region grows to the lowest of them when its band
   // slides.
   // Kept by the region from row to row, with the room of their texts.
@@ -1285,6 +1298,7 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
     item.style.Reset();
     renderer_->PrepareControl(control, &item.style, &text_, row, region.backColor);
     item.text.assign(text_.text ? text_.text : L"", static_cast<size_t>(text_.length));
+    if (gridLines) leftmost = std::min(leftmost, item.style.x);
   }
 
   region.absolute = 1;
@@ -1296,6 +1310,8 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   std::wstring& bandId = id_;
   bandId.assign(id ? id : L"");
   const bool numbered = band_ == instance_->detailBand && (args->xslMode || args->documentsOnly);
+  // The page's first region holds its grid lines, which reach down to its last row.
+  const bool firstRegion = renderer_->RegionCount() == 0 && renderer_->DetailCount() == 0;
   int32_t number = 0;
   if (numbered) {
     const int32_t perDetail = instance_->rowsPerDetail > 0 ? instance_->rowsPerDetail : 1;
@@ -1319,6 +1335,8 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   std::vector<bool>& begun = begun_;
   begun.assign(static_cast<size_t>(across), false);
   begun[0] = true;
+  uint32_t lines = 0;
+  GVTextStyle lineStyle;
   for (size_t i = 0; i < count; ++i) {
     Prepared& item = prepared_[i];
     int32_t controlRow = row;
@@ -1332,10 +1350,19 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
       controlRow = row + offset;
       renderer_->SetCurrentRow(controlRow);
     }
-    if (!args->stylesSuppressed && renderer_->IsControlShown(item.control, &item.style, 0))
-      renderer_->MaxRight() = std::max(renderer_->MaxRight(), item.style.x + item.style.width);
+    const bool placed = !args->stylesSuppressed && renderer_->IsControlShown(item.control, &item.style, 0);
+    if (placed) renderer_->MaxRight() = std::max(renderer_->MaxRight(), item.style.x + item.style.width);
+    const bool line = gridLines && placed && item.style.x != leftmost;
+    if (line) ++lines;
+    // The first region's line takes the control's place; the control keeps its own style.
+    const bool begin = line && firstRegion;
+    if (begin) lineStyle = item.style;
     renderer_->RenderControl(item.control, &item.style, item.text.c_str(), section);
+    if (begin) writer->BeginVerticalRule(lines, &lineStyle, static_cast<uint32_t>(args->nestedRowOffset));
     renderer_->SetCurrentRow(saved);
   }
+  // The region's last row gives the lines the page's height down to it.
+  if (lines > 0 && row + across >= endRow)
+    writer->VerticalRuleStyle(total, lines, static_cast<uint32_t>(args->nestedRowOffset));
   writer->EndBandDiv();
 }

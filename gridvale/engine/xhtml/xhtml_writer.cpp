@@ -154,7 +154,9 @@ GVXHTML10::~GVXHTML10() {
   KcXmlMarkupFree(markup_);
   KcXmlMarkupFree(markupSpare_);
   cssCurrent_.Reset();
+  gridRule_.Reset();
   current_.Reset();
+  deferred_.Reset();
   css_.Reset();
   page_.Reset();
   if (ownsClasses_) delete classes_;
@@ -173,6 +175,9 @@ int32_t GVXHTML10::ReportError(int32_t message, int32_t status) {
 
 int32_t GVXHTML10::CreatePageDocument(const wchar_t* formName, int asDiv) {
   current_.Reset();
+  deferred_.Reset();
+  rulesBegun_ = 0;
+  rulesHeightGiven_ = false;
   page_.Reset();
   if (!service_ || service_->CreateDocument(page_.out()) < 0 || !page_)
     return ReportError(GV_XHTML_MSG_SERVICE, E_FAIL);
@@ -190,6 +195,10 @@ int32_t GVXHTML10::CreatePageDocument(const wchar_t* formName, int asDiv) {
         Set(root_element.get(), L"onsubmit", L"{return false;}") < 0)
       return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
   }
+  // A tree grid's grid lines stand after its rows: they wait in a fragment of their own.
+  if (instance_ && instance_->presentationStyle == GV_PRESENTATION_GRID_TREE &&
+      (page_->CreateDocumentFragment(deferred_.out()) < 0 || !deferred_))
+    return ReportError(GV_XHTML_MSG_SERVICE, E_FAIL);
   current_ = element;
   return S_OK;
 }
@@ -204,6 +213,7 @@ GVXmlRef<IKcXmlElement> GVXHTML10::RootElement() const {
 }
 
 int32_t GVXHTML10::BeginStyleSheet() {
+  gridRule_.Reset();
   if (stylesSuppressed_) return S_OK;
   if (!sharedStyles_) {
     css_.Reset();
@@ -237,7 +247,10 @@ int32_t GVXHTML10::BeginStyleSheet() {
             held->AddRef();
             content = gvXmlTakeText(held);
           }
-          if (text == L"width" && content == L"1px") return S_OK;
+          if (text == L"width" && content == L"1px") {
+            gridRule_ = first;
+            return S_OK;
+          }
         }
       }
     }
@@ -2009,6 +2022,7 @@ int32_t GVXHTML10::AddGridLineRule() {
   root->GetFirstChild(first.out());
   if (css_->CreateElement(tag.get(), rule.out()) < 0 || root->InsertBefore(rule.get(), first.get(), nullptr) < 0)
     return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  gridRule_ = rule;
   cssCurrent_ = rule;
   int32_t status = AddCssDeclaration(L"declarations", nullptr);
   for (const auto& [name, value] :
@@ -2017,6 +2031,113 @@ int32_t GVXHTML10::AddGridLineRule() {
     if (status >= 0) status = AddCssDeclaration(name, value);
   cssCurrent_ = root;
   return status;
+}
+
+int32_t GVXHTML10::BeginVerticalRule(uint32_t line, GVTextStyle* style, uint32_t group) {
+  if (!page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  // "%s_%u_vr%u_0" of the client name, the group and the line on a page sharing its
+  // parent's styles, "%s_vr%u_0" of the template's name prefix (or the client name).
+  const wchar_t* prefix = template_ && !sharedStyles_ ? template_->GetNamePrefix() : nullptr;
+  std::wstring& name = verticalRuleName_;
+  name.assign(Given(prefix) ? prefix : clientName_.c_str());
+  name += L'_';
+  if (sharedStyles_) {
+    name += gvXHTMLDecimal(group);
+    name += L'_';
+  }
+  name += L"vr";
+  name += gvXHTMLDecimal(line);
+  name += L"_0";
+  rulesBegun_ = std::max(rulesBegun_, line);
+  const bool withTemplate = template_ && !sharedStyles_;
+  if (withTemplate) template_->SetCurrent(name.c_str(), 1, 0);
+  const bool byId = withTemplate && UsesTemplateIdentity();
+  int32_t status = S_OK;
+  if (!stylesSuppressed_) {
+    if (!byId) {
+      // A selector of the grid-line rule, after those it has: before its declarations.
+      GVXmlRef<IKcXmlNode> declarations, node, value;
+      const std::wstring selector = L"." + name;
+      BorrowedText text(selector.c_str());
+      if (!css_ || !gridRule_ || gridRule_->GetLastChild(declarations.out()) != S_OK ||
+          css_->CreateElement(NameText(L"selector"), node.out()) < 0 ||
+          css_->CreateTextNode(text.get(), value.out()) < 0 || node->AppendChild(value.get(), nullptr) < 0 ||
+          gridRule_->InsertBefore(node.get(), declarations.get(), nullptr) < 0)
+        status = ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+    }
+    if (status >= 0 && style) {
+      // The line stands a pixel left of the control's edge, from the region's top down.
+      style->width = style->height = -1;
+      style->y = 0;
+      const bool pixels = instance_ && instance_->units == GV_UNITS_PIXELS;
+      if (pixels && style->x > 0) style->x -= 1;
+      else if (!pixels && style->x >= 20) style->x -= 20;
+      selectorMark_ = byId ? L'#' : L'.';
+      status = AddPositionRule(style, name.c_str());
+      selectorMark_ = L'.';
+    }
+  }
+  if (status >= 0) {
+    if (deferred_) {
+      status = AppendDeferredRule(name, byId);
+    } else {
+      GVXmlRef<IKcXmlElement> element;
+      status = Create(L"div", &element);
+      if (status >= 0) status = Set(element.get(), byId ? L"id" : L"class", name.c_str());
+      status = Appended(element.get(), status, !pageWalked_);
+      if (status >= 0 && !pageWalked_) status = End();
+    }
+  }
+  if (withTemplate) template_->SetCurrent(nullptr, 1, 0);
+  return status;
+}
+
+int32_t GVXHTML10::AppendDeferredRule(const std::wstring& name, bool byId) {
+  // Made as nodes, outside any region written as markup; an empty text keeps its end tag.
+  GVXmlRef<IKcXmlNode> node, empty;
+  GVXmlRef<IKcXmlElement> element;
+  BorrowedText value(name.c_str()), none(L"");
+  if (page_->CreateElement(NameText(L"div"), node.out()) < 0 || !node ||
+      node->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(element.out())) < 0 || !element ||
+      element->SetAttribute(NameText(byId ? L"id" : L"class"), value.get()) < 0 ||
+      page_->CreateTextNode(none.get(), empty.out()) < 0 || node->AppendChild(empty.get(), nullptr) < 0 ||
+      deferred_->AppendChild(node.get(), nullptr) < 0)
+    return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  return S_OK;
+}
+
+int32_t GVXHTML10::VerticalRuleStyle(int32_t bandHeight, uint32_t lineCount, uint32_t group) {
+  GVXmlRef<IKcXmlNode> root;
+  if (!css_ || css_->GetDocumentElement(root.out()) != S_OK) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  int32_t status = S_OK;
+  if (sharedStyles_) {
+    // Every line begun has its selector, should its region have counted fewer.
+    const uint32_t lines = std::max(lineCount, rulesBegun_);
+    cssCurrent_ = root;
+    status = AddCssDeclaration(L"rule", nullptr);
+    for (uint32_t line = 1; line <= lines && status >= 0; ++line)
+      status = AddCssDeclaration(
+          L"selector",
+          (L"." + clientName_ + L"_" + gvXHTMLDecimal(group) + L"_vr" + gvXHTMLDecimal(line) + L"_0").c_str());
+    if (status >= 0) status = AddCssDeclaration(L"declarations", nullptr);
+  } else {
+    GVXmlRef<IKcXmlNode> declarations;
+    if (!gridRule_ || gridRule_->GetLastChild(declarations.out()) != S_OK) {
+      cssCurrent_ = root;
+      return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+    }
+    cssCurrent_ = declarations;
+  }
+  const bool pixels = instance_ && instance_->units == GV_UNITS_PIXELS;
+  if (status >= 0) status = AddCssDeclaration(L"height", FormatLength(bandHeight - (pixels ? 1 : 30)).c_str());
+  if (status >= 0) rulesHeightGiven_ = true;
+  cssCurrent_ = root;
+  return status;
+}
+
+int32_t GVXHTML10::AppendDeferredFragment() {
+  if (!deferred_) return E_FAIL;
+  return AppendNode(deferred_.get());
 }
 
 int32_t GVXHTML10::CursorStyle(int32_t code) {

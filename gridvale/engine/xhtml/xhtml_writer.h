@@ -368,6 +368,23 @@ class GVXHTML10 {
   // Makes the parent of the current node current.
   int32_t End();
 
+  // --- vertical grid lines of a grid-like page ---
+  // Grid line `line`: an empty "div" whose class (its id, for an element the user template
+  // names) is the line's name, a selector of the grid-line rule, placed by a position rule
+  // at the left edge of `style` (null: none) less a pixel, from the top of the region. A
+  // tree grid's lines go into the deferred fragment instead of the current node.
+  int32_t BeginVerticalRule(uint32_t line, GVTextStyle* style, uint32_t group);
+  // The grid lines' height: `bandHeight` less a pixel (0.030in in an inch report). A page
+  // sharing its parent's styles gives it to lines 1 to `lineCount` in a rule of their own.
+  int32_t VerticalRuleStyle(int32_t bandHeight, uint32_t lineCount, uint32_t group);
+  // Moves a tree grid's lines to the current node: E_FAIL for another page, which has no
+  // deferred fragment.
+  int32_t AppendDeferredFragment();
+  // A tree grid's grid lines held aside while its rows are written, or null.
+  IKcXmlNode* DeferredFragment() const { return deferred_.get(); }
+  // The number of the last grid line begun while no height was given (0 none).
+  uint32_t RulesWithoutHeight() const { return rulesHeightGiven_ ? 0 : rulesBegun_; }
+
   // --- styles ---
   // The class, direction, tab index and read-only attributes of an element, with its class
   // and position rules. `name` names the class (the style's own class name when empty).
@@ -420,6 +437,9 @@ class GVXHTML10 {
   // Each band region, once ended, is written into the page as markup and its elements
   // freed: for a page that is only written, whose regions nothing reads again.
   void SetRowsWrittenInPlace(bool on) { rowsInPlace_ = on; }
+  // The XSLT generator walks the page: a grid line stays an element without children,
+  // which it copies as the band's own content (a written page gives it an end tag).
+  void SetPageWalked(bool on) { pageWalked_ = on; }
 
   // The user template that shapes the page (not owned; null none).
   void SetTemplateParser(GVXHTMLTemplateParser* parser) { template_ = parser; }
@@ -493,6 +513,8 @@ class GVXHTML10 {
   // The waiting selectors as selector elements before each rule's declarations.
   int32_t FlushWaitingSelectors();
   int32_t AddGridLineRule();
+  // The empty element of a grid line appended to the deferred fragment.
+  int32_t AppendDeferredRule(const std::wstring& name, bool byId);
   GVXmlRef<IKcXmlElement> FindRuleByKey(const std::wstring& key);
   int32_t ClassDeclarations(IKcXmlElement* element, const GVTextStyle* style);
 
@@ -507,6 +529,11 @@ class GVXHTML10 {
   GVXmlRef<IKcXmlDocument> css_;
   GVXmlRef<IKcXmlNode> current_;
   GVXmlRef<IKcXmlNode> cssCurrent_;
+  GVXmlRef<IKcXmlNode> deferred_;  // a tree grid's grid lines
+  GVXmlRef<IKcXmlNode> gridRule_;  // the grid-line rule, the style document's first
+  uint32_t rulesBegun_ = 0;        // the highest grid line begun
+  bool rulesHeightGiven_ = false;
+  std::wstring verticalRuleName_;  // BeginVerticalRule's
   GVXHTMLClassTable* classes_;
   bool ownsClasses_;
   std::wstring raw_;
@@ -555,6 +582,7 @@ class GVXHTML10 {
   int32_t ruleCounter_ = 0;
   int32_t lastMessage_ = 0;
   bool rowsInPlace_ = false;
+  bool pageWalked_ = false;
   int32_t bandsInPlace_ = 0;  // band regions open that are written in place when ended
   // The outermost region in place written as markup: its writer, the elements open in it
   // and whether the last one made still takes attributes. The cursor stays at the

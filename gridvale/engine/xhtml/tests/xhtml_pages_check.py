@@ -81,9 +81,87 @@ def wrapped(page_text):
             f'{head}</head><body>{body}</body></html>\n')
 
 
+# A grid of three columns and a computed one under their headings, with three rows; the
+# style number is filled in.
+GRID_REPORT = (
+    'release 17;\ngridvale(units=1 color=16777215 processing={style})\n'
+    'header(height=24)\ndetail(height=20)\nsummary(height=0)\nfooter(height=0)\n'
+    'table(column=(type=long name=id dbname="id") column=(type=char(40) name=who dbname="who") '
+    'column=(type=decimal(2) name=pay dbname="pay") retrieve="select id, who, pay from t")\n'
+    'text(band=header text="Id" x="2" y="4" height="16" width="60" name=id_t)\n'
+    'text(band=header text="Who" x="64" y="4" height="16" width="200" name=who_t)\n'
+    'text(band=header text="Pay" x="266" y="4" height="16" width="90" name=pay_t)\n'
+    'text(band=header text="Twice" x="358" y="4" height="16" width="80" name=twice_t)\n'
+    'column(band=detail id=1 x="2" y="2" height="16" width="60" name=id)\n'
+    'column(band=detail id=2 x="64" y="2" height="16" width="200" name=who)\n'
+    'column(band=detail id=3 x="266" y="2" height="16" width="90" name=pay)\n'
+    'compute(band=detail expression="pay * 2" x="358" y="2" height="16" width="80" name=twice)\n'
+    'data(1 "Ann" 10.5 2 "Bob & co" 20.25 3 "Cy" 3)\n')
+GRID_LINE = re.compile(r"webGV\d+_vr(\d+)_0$")
+
+
+def grid_lines(root):
+    """The grid lines of a page: each line's number with its parent's tag and id, in page order."""
+    parents = {child: parent for parent in root.iter() for child in parent}
+    lines = []
+    for e in root.iter("div"):
+        found = GRID_LINE.match(e.get("class") or "")
+        if found:
+            parent = parents.get(e)
+            lines.append((int(found.group(1)), parent.tag if parent is not None else None,
+                          parent.get("id") if parent is not None else None))
+    return lines
+
+
+def style_rules(root):
+    """The rules of the page's style elements: (selectors, declarations) of each."""
+    text = "".join("".join(e.itertext()) for e in root.iter("style"))
+    return [([s.strip() for s in selectors.split(",")], body) for selectors, body in
+            re.findall(r"([^{}/*]+)\{([^}]*)\}", text)]
+
+
+def check_grid_lines(checks, folder):
+    """A grid's and a tree grid's plain pages: one empty div per column right of the first,
+    each of its own class; the grid-line rule lists every line's class and is as high as the
+    page less a pixel; each line stands a pixel left of its column. The grid's lines stand in
+    its header, the tree grid's after its rows. The pages validate; a page of another style
+    has no grid line."""
+    for style, parent in (("1", ("div", "webGV_header")), ("9", ("form", None)), ("0", None)):
+        source = os.path.join(folder, f"grid{style}.srd")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(GRID_REPORT.format(style=style))
+        page = os.path.join(folder, f"grid{style}.xhtml")
+        kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(page))
+        with open(page, encoding="utf-8") as f:
+            text = f.read()
+        root = ET.fromstring(text)
+        lines = grid_lines(root)
+        if parent is None:
+            checks.equal(f"style {style}: no grid line", (lines, "_vr" in text), ([], False))
+            continue
+        checks.equal(f"style {style}: the grid lines", lines, [(n, *parent) for n in (1, 2, 3)])
+        classes = [e.get("class") for e in root.iter("div") if GRID_LINE.match(e.get("class") or "")]
+        checks.true(f"style {style}: the lines are empty", all(not e.text and not len(e) for e in root.iter("div")
+                                                               if e.get("class") in classes))
+        rules = style_rules(root)
+        # The header and three rows: 24 + 3 * 20 pixels.
+        line_rule = [body for selectors, body in rules if selectors == ["." + c for c in classes]]
+        checks.equal(f"style {style}: the grid-line rule", line_rule,
+                     ["background-color:transparent;border-style:groove;border-width:1px;width:1px;height:83px;"])
+        lefts = [re.search(r"left:(\d+)px", body).group(1) for c in classes for selectors, body in rules
+                 if selectors == ["." + c] and "left:" in body]
+        checks.equal(f"style {style}: the lines' places", lefts, ["63", "265", "357"])
+        document = os.path.join(folder, f"grid{style}_wrapped.xhtml")
+        with open(document, "w", encoding="utf-8") as f:
+            f.write(wrapped(text))
+        for error in validation_errors(document):
+            checks.true(f"style {style}: xmllint: {error}", False)
+
+
 def main():
     checks = kxcheck.Checks()
     with kxcheck.temp_dir() as folder:
+        check_grid_lines(checks, folder)
         source = os.path.join(folder, "report.srd")
         css_folder = os.path.join(folder, "css")
         os.mkdir(css_folder)

@@ -415,6 +415,91 @@ TEST(XHTMLWriter, PositionRulesHaveEveryDeclaration) {
   }
 }
 
+// A grid-like page's vertical grid lines: each an empty div of its own class, every class a
+// selector of the one grid-line rule (written only once it has one), which takes the
+// height; each line stands a pixel (0.020in) left of its control from the region's top. A
+// page sharing its parent's styles names its lines by its group and gives them their
+// height in a rule of their own; a tree grid's lines wait aside until they are appended.
+TEST(XHTMLWriter, GridLinesAreSelectorsOfTheGridLineRule) {
+  Report pixelReport(Parts{L"", L"detail(height=30)\r\n"});
+  ASSERT_NE(pixelReport.instance, nullptr) << pixelReport.error;
+  const struct {
+    GVInstance* instance;
+    int32_t x1, x2;
+    const wchar_t *ruleHeight, *left1, *left2, *childHeight;
+  } cases[] = {
+      {nullptr, 1000, 10, L"height:0.970in;}", L"left:0.980in;", L"left:0.010in;", L".k_3_vr1_0{height:0.470in;}"},
+      {pixelReport.instance, 100, 0, L"height:999px;}", L"left:99px;", L"left:0px;", L".k_3_vr1_0{height:499px;}"},
+  };
+  for (const auto& c : cases) {
+    Service xml;
+    GVXHTML10 writer(c.instance, xml.service.get(), L"o", 0, L"c", 0, 0, 1, nullptr, nullptr);
+    ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+    ASSERT_EQ(writer.BeginStyleSheet(), 0);
+    EXPECT_EQ(CssOf(writer), L"");  // the grid-line rule has no selector yet
+    EXPECT_EQ(writer.DeferredFragment(), nullptr);
+    EXPECT_EQ(writer.AppendDeferredFragment(), E_FAIL);
+    GVTextStyle style = PlainStyle();
+    style.x = c.x1;
+    style.y = 5;
+    style.width = 300;
+    style.height = 200;
+    EXPECT_EQ(writer.BeginVerticalRule(1, &style, 0), 0);
+    EXPECT_EQ(style.width, -1);
+    style.x = c.x2;
+    EXPECT_EQ(writer.BeginVerticalRule(2, &style, 0), 0);
+    EXPECT_EQ(writer.BeginVerticalRule(3, nullptr, 0), 0);  // no position rule
+    EXPECT_EQ(writer.RulesWithoutHeight(), 3u);
+    // A nested page sharing the styles, in the group of row 3.
+    GVXHTML10 child(c.instance, xml.service.get(), L"o", 0, L"k", 0, 0, 1, writer.StyleDocument(), writer.ClassTable());
+    ASSERT_EQ(child.CreatePageDocument(nullptr, 1), 0);
+    ASSERT_EQ(child.BeginStyleSheet(), 0);
+    style.x = c.x1;
+    EXPECT_EQ(child.BeginVerticalRule(1, &style, 3), 0);
+    EXPECT_EQ(child.VerticalRuleStyle(500, 1, 3), 0);
+    EXPECT_EQ(writer.VerticalRuleStyle(1000, 3, 0), 0);
+    EXPECT_EQ(writer.RulesWithoutHeight(), 0u);
+    const std::wstring css = CssOf(writer);
+    const std::wstring lineRule =
+        L".c_vr1_0,.c_vr2_0,.c_vr3_0,.k_3_vr1_0{background-color:transparent;"
+        L"border-style:groove;border-width:1px;width:1px;" +
+        std::wstring(c.ruleHeight) + L"\n";
+    EXPECT_EQ(css.rfind(lineRule, 0), 0u) << std::string(css.begin(), css.end());
+    for (const std::wstring& rule :
+         {L".c_vr1_0{position:absolute;" + std::wstring(c.left1) + L"top:",
+          L".c_vr2_0{position:absolute;" + std::wstring(c.left2) + L"top:",
+          L".k_3_vr1_0{position:absolute;" + std::wstring(c.left1) + L"top:", std::wstring(c.childHeight)})
+      EXPECT_NE(css.find(rule), std::wstring::npos) << std::string(rule.begin(), rule.end());
+    EXPECT_EQ(css.find(L".c_vr3_0{"), std::wstring::npos);
+    GVTextBuffer page = {}, childPage = {};
+    ASSERT_EQ(writer.Finish(&page), 0);
+    EXPECT_EQ(BufferText(&page),
+              L"<div>\r\n  <div class=\"c_vr1_0\"></div>\r\n  <div class=\"c_vr2_0\"></div>\r\n"
+              L"  <div class=\"c_vr3_0\"></div>\r\n</div>");
+    ASSERT_EQ(child.Finish(&childPage), 0);
+    EXPECT_EQ(BufferText(&childPage), L"<div>\r\n  <div class=\"k_3_vr1_0\"></div>\r\n</div>");
+  }
+  // A tree grid's lines follow what the page holds when they are appended.
+  Report tree(
+      L"release 17;\r\ngridvale(units=1 processing=9)\r\ndetail(height=20)\r\n"
+      L"table(column=(type=char(20) name=g dbname=\"g\") retrieve=\"select g from t\")\r\n");
+  ASSERT_NE(tree.instance, nullptr) << tree.error;
+  Service xml;
+  GVXHTML10 writer(tree.instance, xml.service.get(), L"o", 0, L"c", 0, 0, 1, nullptr, nullptr);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(writer.BeginStyleSheet(), 0);
+  ASSERT_NE(writer.DeferredFragment(), nullptr);
+  GVTextStyle style = PlainStyle();
+  EXPECT_EQ(writer.BeginDiv(nullptr, nullptr, nullptr, nullptr, L"band"), 0);
+  EXPECT_EQ(writer.BeginVerticalRule(1, &style, 0), 0);
+  EXPECT_EQ(writer.EndDiv(), 0);
+  EXPECT_EQ(writer.AppendText(L"rows"), 0);
+  EXPECT_EQ(writer.AppendDeferredFragment(), 0);
+  GVTextBuffer page = {};
+  ASSERT_EQ(writer.Finish(&page), 0);
+  EXPECT_EQ(BufferText(&page), L"<div><div id=\"band\"></div>rows<div class=\"c_vr1_0\"></div></div>");
+}
+
 // Position rules and the selectors of a page's own class rules wait as text until the
 // style document is handed out: formatted from there or made nodes, the rules are the same
 // and in the order they were made, a new class rule after the position rules before it,

@@ -215,6 +215,33 @@ def check_later_rows(checks, folder):
     checks.equal("the rebuilt inputs", inputs(result), want)
 
 
+def check_grid_rebuilt(checks, folder):
+    """A grid's and a tree grid's style sheets and data rebuild the plain page's grid lines,
+    in the same places, and their style rules list every line with the page's height."""
+    for style in ("1", "9"):
+        name = f"grid{style}"
+        source, places = tree_run(folder, name, pages.GRID_REPORT.format(style=style))
+        plain = os.path.join(folder, name + ".xhtml")
+        kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1",
+                    kxcheck.windows_path(os.path.join(folder, name + ".txt")))
+        kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
+        result = rebuilt(checks, places, f"the style {style} grid")
+        if result is None:
+            continue
+        with open(plain, encoding="utf-8") as f:
+            want = pages.grid_lines(ET.fromstring(f.read()))
+        checks.true(f"style {style}: the plain page has grid lines: {want}", len(want) == 3)
+        checks.equal(f"style {style}: the rebuilt grid lines", pages.grid_lines(result), want)
+        css = "".join("".join(e.itertext()) for e in result.iter("style"))
+        for sheet in os.listdir(places["css"]):
+            with open(os.path.join(places["css"], sheet), encoding="utf-8") as f:
+                css += f.read()
+        classes = [e.get("class") for e in result.iter("div") if pages.GRID_LINE.match(e.get("class") or "")]
+        checks.true(f"style {style}: the rebuilt page's grid-line rule:\n{css}",
+                    ",".join("." + c for c in classes) + "{background-color:transparent;border-style:groove;"
+                    "border-width:1px;width:1px;height:83px;}" in css)
+
+
 def tree_run(folder, name, report):
     """Writes REPORT with its companion folders below FOLDER; the source and the folders."""
     places = {}
@@ -625,6 +652,7 @@ def main():
             checks.equal("uncaught errors of the client transform",
                          shown.get("errors") if isinstance(shown, dict) else shown, [])
         check_later_rows(checks, folder)
+        check_grid_rebuilt(checks, folder)
         check_tree(checks, folder)
         check_tree_edits(checks, folder)
         check_tree_pictures(checks, folder)
