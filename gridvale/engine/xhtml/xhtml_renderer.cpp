@@ -1042,11 +1042,11 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
   const int netscape = args_ && args_->isNetscape ? 1 : 0;
   const int32_t evalRow = row >= 0 ? row : 0;
   // The kinds whose border the thin-border option corrects.
-  enum { kNoCorrection, kBox, kPicture } border = kNoCorrection;
+  bool bordered = false;
   switch (control->kind) {
     case GV_GOB_REPORT:
       PrepareNestedReport(control, style, row);
-      border = kBox;
+      bordered = true;
       break;
     case GV_GOB_COLUMN: {
       auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
@@ -1067,7 +1067,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       GVEvalRowScope scope(instance_, evalRow + column->rowInDetail);
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, column->border, 0));
-      border = kBox;
+      bordered = true;
       style->readOnly = AttrLong(instance_, column->protect, 0) != 0 ? 1 : 0;
       style->tabIndex = column->tabSequence == kNoTabOrder ? kNoTabOrder : column->tabSequence;
       gvApplyControlFont(instance_, netscape, style, column->font, column->color, column->alignment,
@@ -1085,7 +1085,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       if (value.get()) KcTextBufAppend(text, value.get(), -1);
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, compute->border, 0));
-      border = kBox;
+      bordered = true;
       gvApplyControlFont(instance_, netscape, style, compute->font, compute->color, compute->alignment,
                          &compute->background, bandBackground, static_cast<int32_t>(colour), KeptFont(compute->font));
       break;
@@ -1097,7 +1097,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       if (value) KcTextBufAppend(text, value, -1);
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, record->border, 0));
-      border = kBox;
+      bordered = true;
       gvApplyControlFont(instance_, netscape, style, record->font, record->color, record->alignment,
                          &record->background, bandBackground, 0, KeptFont(record->font));
       break;
@@ -1126,7 +1126,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       else if (kind == 3) kind = 6;
       style->borderStyle = kind;
       style->borderWidth = gvModule().htmlThinBorder && kind != 0 && kind != 2 && kind != 4 && kind != -1 ? 2 : 1;
-      border = kPicture;
+      bordered = true;
       break;
     }
     case GV_GOB_GRAPH: {
@@ -1136,7 +1136,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       if (!(control->flags & GV_GOB_FLAG_SIZETODISPLAY)) {
         style->borderStyle =
             static_cast<int16_t>(AttrLong(instance_, reinterpret_cast<GVGraphGobRecord*>(control)->border, 0));
-        border = kPicture;
+        bordered = true;
       }
       break;
     }
@@ -1185,18 +1185,10 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
   // Positions are page pixels; the page writes its own length units.
   for (int32_t* length : {&style->x, &style->y, &style->width, &style->height})
     if (*length != -1) *length = OutputLength(*length);
-  if (border != kNoCorrection && style->borderStyle != 0 && style->borderStyle != -1 && gvModule().htmlThinBorder)
-    ThinBorderSteps(style, border == kPicture && netscape);
-}
-
-void GVXHTMLRenderer::ThinBorderSteps(GVTextStyle* style, bool pictureOnNetscape) {
-  ApplyThinBorder(style);
-  OffsetForBorder(style, 3);
-  // A picture's size on Netscape is in page pixels.
-  const int32_t onePixel = onePixel_;
-  if (pictureOnNetscape) onePixel_ = 1;
-  GrowForBorder(style, 3);
-  onePixel_ = onePixel;
+  if (bordered && style->borderStyle != 0 && style->borderStyle != -1 && gvModule().htmlThinBorder) {
+    ApplyThinBorder(style);
+    GrowForBorder(OffsetForBorder(style, 3), 3);
+  }
 }
 
 bool GVXHTMLRenderer::GridLikeStyle() const {

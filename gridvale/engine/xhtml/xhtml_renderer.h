@@ -280,9 +280,6 @@ class GVXHTMLRenderer : public GVTextRenderer {
   virtual void ApplyThinBorder(GVTextStyle* style);
 
  private:
-  // A bordered control's thin border, position and size (a picture's or graph's size
-  // grows by page pixels on Netscape).
-  void ThinBorderSteps(GVTextStyle* style, bool pictureOnNetscape);
   // A select without a border moves up as a lowered box does.
   void ShiftSelectForBorder(GVTextStyle* style);
   // The grid, crosstab and grid tree styles place their controls without border corrections.
