@@ -1123,6 +1123,7 @@ struct PreparingRenderer {
 
 TEST(XHTMLThinBorder, EveryBorderStyleOnEveryBrowser) {
   Parts parts;
+  parts.report = L"units=0";  // in inches: a thin border's width is some thousandths
   parts.sections = L"htmlgen(browser=\"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)\")\r\n";
   Report report(parts);
   ASSERT_NE(report.instance, nullptr) << report.error;
@@ -1133,6 +1134,7 @@ TEST(XHTMLThinBorder, EveryBorderStyleOnEveryBrowser) {
   ASSERT_NE(args->pagingState, nullptr);
   ThinBorderOption thin(1);
   const int32_t w = renderer.OnePixel();
+  ASSERT_GT(w, 1);
   // Per border style, in thin-border widths: how far the box moves back and grows in each
   // measure on Internet Explorer and elsewhere, and the border's width fields afterwards.
   const struct {
@@ -1254,8 +1256,9 @@ std::wstring PlaceOf(const std::wstring& page, const std::wstring& id) {
 TEST(XHTMLThinBorder, BorderedControlsOfAPageMoveAndGrow) {
   Parts parts;
   parts.bands = L"header(height=40)\r\ndetail(height=40)\r\n";
-  parts.columns = kOrderColumns;
-  parts.rows = L"\"a\" 1";
+  parts.columns =
+      std::wstring(kOrderColumns) + L" column=(type=char(4) name=colour dbname=\"colour\" values=\"Red~tR/Green~tG/\")";
+  parts.rows = L"\"a\" 1 \"G\"";
   const std::wstring font = L" font.face=\"Arial\" font.height=\"-10\")\r\n";
   parts.sections =
       L"text(band=header x=\"10\" y=\"10\" height=\"16\" width=\"80\" text=\"Raised\" border=\"1\" "
@@ -1271,7 +1274,10 @@ TEST(XHTMLThinBorder, BorderedControlsOfAPageMoveAndGrow) {
       L"name=twice border=\"2\"" +
       font +
       L"bitmap(band=detail x=\"210\" y=\"10\" height=\"20\" width=\"20\" filename=\"logo.gif\" "
-      L"border=\"3\" name=p_logo)\r\n";
+      L"border=\"3\" name=p_logo)\r\n"
+      L"column(band=detail id=3 x=\"250\" y=\"10\" height=\"18\" width=\"70\" name=colour border=\"0\" "
+      L"tabsequence=20 ddlb.limit=0" +
+      font;
   const struct {
     const char* name;
     const wchar_t* browser;
@@ -1279,14 +1285,16 @@ TEST(XHTMLThinBorder, BorderedControlsOfAPageMoveAndGrow) {
     const wchar_t* column;
     const wchar_t* compute;
     const wchar_t* picture;
+    const wchar_t* select;
   } browsers[] = {
       // Internet Explorer: the shadow box moves 2 pixels back and grows 6; the lowered and
       // solid borders move 1 and grow 3; the picture's raised border is drawn lowered.
+      // A select without a border moves up as a lowered box does.
       {"Internet Explorer", L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)", L"8px;8px;86px;22px;",
-       L"9px;9px;123px;19px;", L"139px;9px;63px;19px;", L"209px;9px;23px;23px;"},
-      // Elsewhere the borders take room outside the box: it moves 2 pixels back.
+       L"9px;9px;123px;19px;", L"139px;9px;63px;19px;", L"209px;9px;23px;23px;", L"250px;9px;70px;18px;"},
+      // Elsewhere the borders take room outside the box: it moves 2 pixels back, the select too.
       {"other", L"Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0", L"8px;8px;80px;16px;",
-       L"8px;8px;120px;16px;", L"138px;8px;60px;16px;", L"208px;8px;20px;20px;"},
+       L"8px;8px;120px;16px;", L"138px;8px;60px;16px;", L"208px;8px;20px;20px;", L"250px;8px;70px;18px;"},
   };
   ThinBorderOption thin(1);
   for (const auto& b : browsers) {
@@ -1302,6 +1310,8 @@ TEST(XHTMLThinBorder, BorderedControlsOfAPageMoveAndGrow) {
     EXPECT_EQ(PlaceOf(page, client + L"_name_0"), b.column) << page;
     EXPECT_EQ(PlaceOf(page, client + L"_twice_0"), b.compute) << page;
     EXPECT_EQ(PlaceOf(page, client + L"_p_logo_0"), b.picture) << page;
+    EXPECT_NE(page.find(L"<select id=\"" + client + L"_colour_0\""), std::wstring::npos) << page;
+    EXPECT_EQ(PlaceOf(page, client + L"_colour_0"), b.select) << page;
   }
 }
 
