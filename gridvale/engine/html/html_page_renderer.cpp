@@ -677,6 +677,10 @@ void GVHTMLRenderer::AppendEscapedAmpersands(GVTextBuffer* buffer, const wchar_t
 }
 
 int32_t GVHTMLRenderer::CountWrappedLines(const wchar_t* text, int32_t width, int wordWrap, int32_t maxLines) {
+  return gvCountWrappedLines(text, width, wordWrap, maxLines);
+}
+
+int32_t gvCountWrappedLines(const wchar_t* text, int32_t width, int wordWrap, int32_t maxLines) {
   if (!text || !*text || width <= 0) return 1;
   int32_t count = 1;
   const wchar_t* rest = text;

@@ -49,6 +49,12 @@ std::wstring gvGraphPictureSource(GVGridvale* report, GVGobRecord* graph, int32_
 // Frees the graphs a graph object made for the current row (page and group graphs).
 void gvFreeRowGraphs(GVInstance* instance, GVGobRecord* graph);
 
+// The lines `text` takes in a box `width` characters wide: each line feed starts a line, a
+// longer line wraps at its last blank within the width when `wordWrap` is set (a line with
+// no blank stays whole), else every `width` characters. Counting stops past `maxLines`
+// (-1 no limit); 1 for no text or a width of 0 or less.
+int32_t gvCountWrappedLines(const wchar_t* text, int32_t width, int wordWrap, int32_t maxLines);
+
 // The largest answer of the host's resource locator and picture callback.
 constexpr int GV_HTML_LOCATED_NAME_SIZE = 1024;
 

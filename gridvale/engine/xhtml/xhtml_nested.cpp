@@ -6,6 +6,8 @@
 
 #include "core/gob_record.h"
 #include "core/instance.h"
+#include "expr/attr_eval.h"
+#include "gobs/gob_nested.h"
 #include "html/control_styles.h"
 #include "html/text_style.h"
 #include "styles/nested.h"
@@ -16,6 +18,9 @@
 void GVXHTMLRenderer::PrepareNestedReport(GVGobRecord* control, GVTextStyle* style, int32_t row) {
   nestedDocuments_.erase(control);
   gvControlPosition(instance_, control, style);
+  // Its border takes the thin-border corrections of PrepareControl.
+  GVExprNode* border = reinterpret_cast<GVReportGobRecord*>(control)->border;
+  style->borderStyle = static_cast<int16_t>(border ? gvEvalAttrLong(instance_, border) : 0);
   if (!args_ || !args_->writer || row < 0) return;
   GVNestedReport holder;
   GVInstance* child = holder.AttachRetrieved(instance_, control, row);

@@ -16,10 +16,12 @@
 #include "core/band_record.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
+#include "core/module_init.h"
 #include "control/report_ops.h"
 #include "core/units.h"
 #include "expr/attr_eval.h"
 #include "expr/tree_helpers.h"
+#include "gobs/gob_nested.h"
 #include "html/control_styles.h"
 #include "html/element_writer.h"
 #include "html/html_page_renderer.h"
@@ -823,6 +825,7 @@ void GVXHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle*
   const std::wstring id = GetControlName(control, style, -1);
   const std::wstring value = ColumnDataText(control);
   const std::wstring events = ListEvents(control);
+  ShiftSelectForBorder(style);
   if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style, nullptr) < 0) return;
   bool selected = false;
   for (int16_t i = 0; i < table->count; ++i) {
@@ -867,6 +870,7 @@ void GVXHTMLRenderer::WriteDDGVColumn(GVGobRecord* control, GVTextStyle* style, 
   const std::wstring id = GetControlName(control, style, -1);
   const std::wstring shown = text ? text : L"";
   const std::wstring events = ListEvents(control);
+  ShiftSelectForBorder(style);
   if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style, nullptr) < 0) return;
   auto item = [&](int32_t row, int32_t item, std::wstring* out) {
     wchar_t buffer[257] = {};
@@ -1037,9 +1041,12 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
   if (!control || !style || !instance_) return;
   const int netscape = args_ && args_->isNetscape ? 1 : 0;
   const int32_t evalRow = row >= 0 ? row : 0;
+  // The kinds whose border the thin-border option corrects.
+  bool bordered = false;
   switch (control->kind) {
     case GV_GOB_REPORT:
       PrepareNestedReport(control, style, row);
+      bordered = true;
       break;
     case GV_GOB_COLUMN: {
       auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
@@ -1060,6 +1067,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       GVEvalRowScope scope(instance_, evalRow + column->rowInDetail);
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, column->border, 0));
+      bordered = true;
       style->readOnly = AttrLong(instance_, column->protect, 0) != 0 ? 1 : 0;
       style->tabIndex = column->tabSequence == kNoTabOrder ? kNoTabOrder : column->tabSequence;
       gvApplyControlFont(instance_, netscape, style, column->font, column->color, column->alignment,
@@ -1077,6 +1085,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       if (value.get()) KcTextBufAppend(text, value.get(), -1);
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, compute->border, 0));
+      bordered = true;
       gvApplyControlFont(instance_, netscape, style, compute->font, compute->color, compute->alignment,
                          &compute->background, bandBackground, static_cast<int32_t>(colour), KeptFont(compute->font));
       break;
@@ -1088,6 +1097,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       if (value) KcTextBufAppend(text, value, -1);
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, record->border, 0));
+      bordered = true;
       gvApplyControlFont(instance_, netscape, style, record->font, record->color, record->alignment,
                          &record->background, bandBackground, 0, KeptFont(record->font));
       break;
@@ -1109,7 +1119,34 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       const wchar_t* value = picture->fileName ? gvEvalAttrString(instance_, picture->fileName) : nullptr;
       if (value) KcTextBufAppend(text, value, -1);
       gvControlPosition(instance_, control, style);
-      style->borderStyle = static_cast<int16_t>(AttrLong(instance_, picture->border, 0));
+      // A picture's shadow box and raised border are drawn solid and lowered; the 3D
+      // borders take two pixels under the thin-border option.
+      int16_t kind = static_cast<int16_t>(AttrLong(instance_, picture->border, 0));
+      if (kind == 1) kind = 2;
+      else if (kind == 3) kind = 6;
+      style->borderStyle = kind;
+      style->borderWidth = gvModule().htmlThinBorder && kind != 0 && kind != 2 && kind != 4 && kind != -1 ? 2 : 1;
+      bordered = true;
+      break;
+    }
+    case GV_GOB_GRAPH: {
+      GVEvalRowScope scope(instance_, evalRow);
+      gvControlPosition(instance_, control, style);
+      // A graph sized to the report's display has no border.
+      if (!(control->flags & GV_GOB_FLAG_SIZETODISPLAY)) {
+        style->borderStyle =
+            static_cast<int16_t>(AttrLong(instance_, reinterpret_cast<GVGraphGobRecord*>(control)->border, 0));
+        bordered = true;
+      }
+      break;
+    }
+    case GV_GOB_GROUPBOX: {
+      // The frame is the field set's own: its border is taken as it is.
+      GVEvalRowScope scope(instance_, evalRow);
+      gvControlPosition(instance_, control, style);
+      style->borderStyle =
+          static_cast<int16_t>(AttrLong(instance_, reinterpret_cast<GVGroupBoxGobRecord*>(control)->border, 0));
+      style->borderWidth = 1;
       break;
     }
     case GV_GOB_LINE: {
@@ -1148,6 +1185,95 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
   // Positions are page pixels; the page writes its own length units.
   for (int32_t* length : {&style->x, &style->y, &style->width, &style->height})
     if (*length != -1) *length = OutputLength(*length);
+  if (bordered && style->borderStyle != 0 && style->borderStyle != -1 && gvModule().htmlThinBorder) {
+    ApplyThinBorder(style);
+    GrowForBorder(OffsetForBorder(style, 3), 3);
+  }
+}
+
+bool GVXHTMLRenderer::GridLikeStyle() const {
+  const int kind = instance_ ? instance_->presentationStyle : 0;
+  return kind == GV_PRESENTATION_GRID || kind == GV_PRESENTATION_CROSSTAB || kind == GV_PRESENTATION_GRID_TREE;
+}
+
+int32_t GVXHTMLRenderer::CountWrappedLines(const wchar_t* text, int32_t width, int wordWrap, int32_t maxLines) {
+  return gvCountWrappedLines(text, width, wordWrap, maxLines);
+}
+
+GVTextStyle* GVXHTMLRenderer::GrowForBorder(GVTextStyle* style, int which) {
+  if (!style || !gvModule().htmlThinBorder || !args_ || !args_->isExplorer || GridLikeStyle()) return style;
+  if (args_->pagingState && args_->pagingState->standardCompliant) return style;
+  const int32_t w = onePixel_;
+  int32_t grow = 0;
+  bool heightOnly = false;
+  switch (style->borderStyle) {
+    case 1:
+    case 3:
+      grow = 6 * w;
+      break;
+    case 4:
+      grow = w;
+      heightOnly = true;
+      break;
+    case 2:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+      grow = 3 * w;
+      break;
+    default:
+      return style;
+  }
+  if ((which & 1) && !heightOnly && style->width != -1) style->width += grow;
+  if ((which & 2) && style->height != -1) style->height += grow;
+  return style;
+}
+
+GVTextStyle* GVXHTMLRenderer::OffsetForBorder(GVTextStyle* style, int which) {
+  if (!style || !gvModule().htmlThinBorder || !args_ || GridLikeStyle()) return style;
+  const int32_t w = onePixel_;
+  const int kind = style->borderStyle;
+  int32_t back = 0;
+  if (args_->isExplorer) {
+    if (kind == 1 || kind == 3) back = 2 * w;
+    else if (kind == 2 || (kind >= 5 && kind <= 8)) back = w;
+  } else if (kind >= 1 && kind <= 8 && kind != 4) {
+    back = 2 * w;
+  }
+  if (!back) return style;
+  auto shift = [back](int32_t& measure) {
+    if (measure != -1) measure = measure > back ? measure - back : 0;
+  };
+  if (which & 1) shift(style->x);
+  if (which & 2) shift(style->y);
+  return style;
+}
+
+void GVXHTMLRenderer::ApplyThinBorder(GVTextStyle* style) {
+  if (!style || !gvModule().htmlThinBorder) return;
+  switch (style->borderStyle) {
+    case 0:
+    case 1:
+    case 3:
+    case -1:
+      return;
+    case 2:
+    case 4:
+      style->borderWidth = 1;
+      return;
+    default:
+      if (args_ && args_->isExplorer) style->borderWidthKind = 1;
+      else style->borderWidth = 2;
+      return;
+  }
+}
+
+void GVXHTMLRenderer::ShiftSelectForBorder(GVTextStyle* style) {
+  if (style->borderStyle != 0) return;
+  style->borderStyle = 5;
+  OffsetForBorder(style, 2);
+  style->borderStyle = 0;
 }
 
 GVControlFontKept* GVXHTMLRenderer::KeptFont(const GVFontRecord* font) {

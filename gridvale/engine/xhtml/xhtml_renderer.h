@@ -265,7 +265,26 @@ class GVXHTMLRenderer : public GVTextRenderer {
   void PrepareNestedReport(GVGobRecord* control, GVTextStyle* style, int32_t row);
   virtual void WriteNestedReport(GVGobRecord* control, GVTextStyle* style);
 
+  // --- thin borders and wrapped lines ---
+  // They act only under the process option HTMLThinBorder; a measure of -1 stays -1, and
+  // `which` is 1 for the horizontal measures, 2 for the vertical ones, 3 for both.
+  // The lines of a text in a box `width` characters wide (gvCountWrappedLines).
+  virtual int32_t CountWrappedLines(const wchar_t* text, int32_t width, int wordWrap, int32_t maxLines);
+  // Internet Explorer draws a border inside the box: the box grows by it (not on a
+  // standard-compliant page, nor in the grid, crosstab and grid tree styles). Answers `style`.
+  virtual GVTextStyle* GrowForBorder(GVTextStyle* style, int which);
+  // A box moves left and up by its border, never below 0 (not in the grid, crosstab and grid
+  // tree styles). Answers `style`.
+  virtual GVTextStyle* OffsetForBorder(GVTextStyle* style, int which);
+  // A border's width: one pixel for solid and underline borders; the 3D borders thin on
+  // Internet Explorer, two pixels on other browsers.
+  virtual void ApplyThinBorder(GVTextStyle* style);
+
  private:
+  // A select without a border moves up as a lowered box does.
+  void ShiftSelectForBorder(GVTextStyle* style);
+  // The grid, crosstab and grid tree styles place their controls without border corrections.
+  bool GridLikeStyle() const;
   // A script element for a library file, once per page: false when the reference is empty
   // or cannot be resolved.
   bool IncludeLibrary(const wchar_t* reference);

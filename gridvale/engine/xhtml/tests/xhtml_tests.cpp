@@ -11,7 +11,9 @@
 
 #include "control/edit_table.h"
 #include "control/report_ops.h"
+#include "core/instance.h"
 #include "core/iso_dates.h"
+#include "core/module_init.h"
 #include "html/regional_formats.h"
 #include "html/text_style.h"
 #include "kxsupport/temp.h"
@@ -1187,6 +1189,221 @@ TEST(XHTMLPage, ReadOnlyCodeTableColumns) {
                                     L"KXReadOnlyRadioBtnName=\"" + client + L"_size_0\""})
     EXPECT_NE(page.find(radio), std::wstring::npos) << radio << L"\n" << page;
   EXPECT_EQ(page.find(L"tabindex"), std::wstring::npos) << page;
+}
+
+// --- thin borders -------------------------------------------------------------------------------
+
+// The process option HTMLThinBorder (on in every process the engine's library starts) for the
+// time of a test.
+class ThinBorderOption {
+ public:
+  explicit ThinBorderOption(int32_t on) : saved_(gvModule().htmlThinBorder) { gvModule().htmlThinBorder = on; }
+  ~ThinBorderOption() { gvModule().htmlThinBorder = saved_; }
+
+ private:
+  int32_t saved_;
+};
+
+// A renderer of the report with its own generation arguments, for its operations.
+struct PreparingRenderer {
+  explicit PreparingRenderer(GVInstance* instance) : renderer(new GVXHTMLGenArgs(instance, GVXHTMLRunOptions{})) {
+    renderer.BeginReport(instance);
+  }
+  GVXHTMLAbsPositionRenderer renderer;
+};
+
+TEST(XHTMLThinBorder, EveryBorderStyleOnEveryBrowser) {
+  Parts parts;
+  parts.report = L"units=0";  // in inches: a thin border's width is some thousandths
+  parts.sections = L"htmlgen(browser=\"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  PreparingRenderer page(report.instance);
+  GVXHTMLRenderer& renderer = page.renderer;
+  GVXHTMLGenArgs* args = renderer.Args();
+  ASSERT_NE(args, nullptr);
+  ASSERT_NE(args->pagingState, nullptr);
+  ThinBorderOption thin(1);
+  const int32_t w = renderer.OnePixel();
+  ASSERT_GT(w, 1);
+  // Per border style, in thin-border widths: how far the box moves back and grows in each
+  // measure on Internet Explorer and elsewhere, and the border's width fields afterwards.
+  const struct {
+    int16_t border;
+    int32_t explorerBack, explorerGrowWidth, explorerGrowHeight, otherBack;
+    int32_t explorerWidth, explorerWidthKind, otherWidth;
+  } cases[] = {
+      {-1, 0, 0, 0, 0, -1, 3, -1}, {0, 0, 0, 0, 0, -1, 3, -1}, {1, 2, 6, 6, 2, -1, 3, -1}, {2, 1, 3, 3, 2, 1, 3, 1},
+      {3, 2, 6, 6, 2, -1, 3, -1},  {4, 0, 0, 1, 0, 1, 3, 1},   {5, 1, 3, 3, 2, -1, 1, 2},  {6, 1, 3, 3, 2, -1, 1, 2},
+      {7, 1, 3, 3, 2, -1, 1, 2},   {8, 1, 3, 3, 2, -1, 1, 2},  {9, 0, 0, 0, 0, -1, 1, 2},  {10, 0, 0, 0, 0, -1, 1, 2},
+  };
+  const struct {
+    const char* name;
+    int explorer, netscape;
+  } browsers[] = {{"Internet Explorer", 1, 0}, {"Netscape", 0, 1}, {"other", 0, 0}};
+  for (const auto& browser : browsers) {
+    args->isExplorer = browser.explorer;
+    args->isNetscape = browser.netscape;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << browser.name << ", border " << c.border);
+      GVTextStyle style;
+      style.Reset();
+      style.borderStyle = c.border;
+      style.x = style.y = 100 * w;
+      style.width = 200 * w;
+      style.height = 50 * w;
+      renderer.ApplyThinBorder(&style);
+      EXPECT_EQ(renderer.OffsetForBorder(&style, 3), &style);
+      EXPECT_EQ(renderer.GrowForBorder(&style, 3), &style);
+      const int32_t back = browser.explorer ? c.explorerBack : c.otherBack;
+      EXPECT_EQ(style.x, (100 - back) * w);
+      EXPECT_EQ(style.y, (100 - back) * w);
+      EXPECT_EQ(style.width, (200 + (browser.explorer ? c.explorerGrowWidth : 0)) * w);
+      EXPECT_EQ(style.height, (50 + (browser.explorer ? c.explorerGrowHeight : 0)) * w);
+      EXPECT_EQ(style.borderStyle, c.border);
+      EXPECT_EQ(style.borderWidth, browser.explorer ? c.explorerWidth : c.otherWidth);
+      EXPECT_EQ(style.borderWidthKind, browser.explorer ? c.explorerWidthKind : 3);
+    }
+  }
+
+  // One measure at a time; a measure of -1 stays; a box never moves past 0.
+  args->isExplorer = 1;
+  args->isNetscape = 0;
+  const struct {
+    int which;
+    int32_t x, y, width, height;
+    int32_t endX, endY, endWidth, endHeight;
+  } measures[] = {
+      {1, 10 * w, 10 * w, 40 * w, 20 * w, 8 * w, 10 * w, 46 * w, 20 * w},
+      {2, 10 * w, 10 * w, 40 * w, 20 * w, 10 * w, 8 * w, 40 * w, 26 * w},
+      {3, -1, -1, -1, -1, -1, -1, -1, -1},
+      {3, w, 0, 40 * w, -1, 0, 0, 46 * w, -1},
+  };
+  for (const auto& m : measures) {
+    SCOPED_TRACE(testing::Message() << "which " << m.which << ", x " << m.x);
+    GVTextStyle style;
+    style.Reset();
+    style.borderStyle = 1;
+    style.x = m.x;
+    style.y = m.y;
+    style.width = m.width;
+    style.height = m.height;
+    renderer.GrowForBorder(renderer.OffsetForBorder(&style, m.which), m.which);
+    EXPECT_EQ(style.x, m.endX);
+    EXPECT_EQ(style.y, m.endY);
+    EXPECT_EQ(style.width, m.endWidth);
+    EXPECT_EQ(style.height, m.endHeight);
+  }
+
+  // A standard-compliant page moves the box but does not grow it; the grid, crosstab and
+  // grid tree styles do neither; without the option nothing changes at all.
+  auto corrected = [&](int16_t border) {
+    GVTextStyle style;
+    style.Reset();
+    style.borderStyle = border;
+    style.x = style.y = 100 * w;
+    style.width = style.height = 200 * w;
+    renderer.ApplyThinBorder(&style);
+    renderer.GrowForBorder(renderer.OffsetForBorder(&style, 3), 3);
+    return std::vector<int32_t>{style.x, style.y, style.width, style.height, style.borderWidthKind};
+  };
+  args->pagingState->standardCompliant = 1;
+  EXPECT_EQ(corrected(1), (std::vector<int32_t>{98 * w, 98 * w, 200 * w, 200 * w, 3}));
+  args->pagingState->standardCompliant = 0;
+  const int16_t designed = report.instance->presentationStyle;
+  for (const int16_t style : {GV_PRESENTATION_GRID, GV_PRESENTATION_CROSSTAB, GV_PRESENTATION_GRID_TREE}) {
+    report.instance->presentationStyle = style;
+    EXPECT_EQ(corrected(5), (std::vector<int32_t>{100 * w, 100 * w, 200 * w, 200 * w, 1})) << style;
+  }
+  report.instance->presentationStyle = designed;
+  {
+    ThinBorderOption off(0);
+    EXPECT_EQ(corrected(5), (std::vector<int32_t>{100 * w, 100 * w, 200 * w, 200 * w, 3}));
+  }
+  EXPECT_EQ(renderer.GrowForBorder(nullptr, 3), nullptr);
+  EXPECT_EQ(renderer.OffsetForBorder(nullptr, 3), nullptr);
+  renderer.ApplyThinBorder(nullptr);
+  // The HTML renderer's count of wrapped lines.
+  EXPECT_EQ(renderer.CountWrappedLines(L"abc", 2, 0, -1), 2);
+  EXPECT_EQ(renderer.CountWrappedLines(L"abc", 2, 1, -1), 1);
+  EXPECT_EQ(renderer.CountWrappedLines(L"", 5, 1, -1), 1);
+}
+
+// The position rule of an element of the page: "left;top;width;height" as written.
+std::wstring PlaceOf(const std::wstring& page, const std::wstring& id) {
+  const size_t rule = page.find(id + L"{position:absolute;");
+  if (rule == std::wstring::npos) return L"none";
+  const size_t end = page.find(L'}', rule);
+  std::wstring place;
+  for (const wchar_t* name : {L"left:", L"top:", L"width:", L"height:"}) {
+    const size_t at = page.find(name, rule);
+    if (at == std::wstring::npos || at > end) return L"missing " + std::wstring(name);
+    const size_t from = at + wcslen(name);
+    place += page.substr(from, page.find(L';', from) - from) + L";";
+  }
+  return place;
+}
+
+TEST(XHTMLThinBorder, BorderedControlsOfAPageMoveAndGrow) {
+  Parts parts;
+  parts.bands = L"header(height=40)\r\ndetail(height=40)\r\n";
+  parts.columns =
+      std::wstring(kOrderColumns) + L" column=(type=char(4) name=colour dbname=\"colour\" values=\"Red~tR/Green~tG/\")";
+  parts.rows = L"\"a\" 1 \"G\"";
+  const std::wstring font = L" font.face=\"Arial\" font.height=\"-10\")\r\n";
+  parts.sections =
+      L"text(band=header x=\"10\" y=\"10\" height=\"16\" width=\"80\" text=\"Raised\" border=\"1\" "
+      L"name=t_raised" +
+      font +
+      L"text(band=header x=\"100\" y=\"10\" height=\"16\" width=\"80\" text=\"Plain\" border=\"0\" "
+      L"name=t_plain" +
+      font +
+      L"column(band=detail id=1 x=\"10\" y=\"10\" height=\"16\" width=\"120\" name=name border=\"5\" "
+      L"tabsequence=10" +
+      font +
+      L"compute(band=detail x=\"140\" y=\"10\" height=\"16\" width=\"60\" expression=\"n * 2\" "
+      L"name=twice border=\"2\"" +
+      font +
+      L"bitmap(band=detail x=\"210\" y=\"10\" height=\"20\" width=\"20\" filename=\"logo.gif\" "
+      L"border=\"3\" name=p_logo)\r\n"
+      L"column(band=detail id=3 x=\"250\" y=\"10\" height=\"18\" width=\"70\" name=colour border=\"0\" "
+      L"tabsequence=20 ddlb.limit=0" +
+      font;
+  const struct {
+    const char* name;
+    const wchar_t* browser;
+    const wchar_t* raised;
+    const wchar_t* column;
+    const wchar_t* compute;
+    const wchar_t* picture;
+    const wchar_t* select;
+  } browsers[] = {
+      // Internet Explorer: the shadow box moves 2 pixels back and grows 6; the lowered and
+      // solid borders move 1 and grow 3; the picture's raised border is drawn lowered.
+      // A select without a border moves up as a lowered box does.
+      {"Internet Explorer", L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)", L"8px;8px;86px;22px;",
+       L"9px;9px;123px;19px;", L"139px;9px;63px;19px;", L"209px;9px;23px;23px;", L"250px;9px;70px;18px;"},
+      // Elsewhere the borders take room outside the box: it moves 2 pixels back, the select too.
+      {"other", L"Mozilla/5.0 (X11; Linux x86_64; rv:128.0) Gecko/20100101 Firefox/128.0", L"8px;8px;80px;16px;",
+       L"8px;8px;120px;16px;", L"138px;8px;60px;16px;", L"208px;8px;20px;20px;", L"250px;8px;70px;18px;"},
+  };
+  ThinBorderOption thin(1);
+  for (const auto& b : browsers) {
+    SCOPED_TRACE(b.name);
+    Parts browserParts = parts;
+    browserParts.sections += L"htmlgen(browser=\"" + std::wstring(b.browser) + L"\")\r\n";
+    Report report(browserParts);
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    const std::wstring page = PageOf(report.instance);
+    const std::wstring client = L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
+    EXPECT_EQ(PlaceOf(page, client + L"_t_raised"), b.raised) << page;
+    EXPECT_EQ(PlaceOf(page, client + L"_t_plain"), L"100px;10px;80px;16px;") << page;
+    EXPECT_EQ(PlaceOf(page, client + L"_name_0"), b.column) << page;
+    EXPECT_EQ(PlaceOf(page, client + L"_twice_0"), b.compute) << page;
+    EXPECT_EQ(PlaceOf(page, client + L"_p_logo_0"), b.picture) << page;
+    EXPECT_NE(page.find(L"<select id=\"" + client + L"_colour_0\""), std::wstring::npos) << page;
+    EXPECT_EQ(PlaceOf(page, client + L"_colour_0"), b.select) << page;
+  }
 }
 
 TEST(XHTMLPage, EditMasksAreOneLineTextInputs) {
