@@ -14,6 +14,9 @@
 #include "core/iso_dates.h"
 #include "html/regional_formats.h"
 #include "html/text_style.h"
+#include "control/tests/paint_fixture.h"
+#include "core/instance_api.h"
+#include "kxsupport/box_answerer.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/gridvale.h"
@@ -843,6 +846,163 @@ TEST(XHTMLPage, ASecondRunReplacesTheNumberedFiles) {
       << first;
   PageOf(report.instance);
   EXPECT_EQ(cssFiles(), std::vector<std::wstring>{L"webGV" + std::to_wstring(serial + 1) + L".css"});
+}
+
+// The names of the files in `folder` that match `pattern`.
+std::vector<std::wstring> FilesIn(const std::wstring& folder, const wchar_t* pattern) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\" + pattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(found.cFileName);
+  while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+int LocateNothing(const wchar_t*, wchar_t* buffer, int capacity, int, int) {
+  if (capacity > 0) buffer[0] = L'\0';
+  return 0;
+}
+
+// A page that holds other reports, given a host with a resource locator, carries its
+// style sheet and scripts inline instead of publishing them beside it; any other page,
+// and every XSLT page, publishes them.
+TEST(XHTMLPage, APageHoldingReportsForALocatingHostIsSelfContained) {
+  const wchar_t* const nestedControl =
+      L"report(band=detail x=\"200\" y=\"1\" height=\"16\" width=\"80\" name=kid dataobject=\"child\")\r\n";
+  const struct {
+    const char* what;
+    bool locator, holdsReport;
+    int mode;
+    bool inlined;
+  } cases[] = {
+      {"a report control and a locator", true, true, 0, true},
+      {"a report control, no locator", false, true, 0, false},
+      {"a locator, no report control", true, false, 0, false},
+      {"XSLT mode", true, true, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder(L"located");
+    Parts parts;
+    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+    parts.columns = kOrderColumns;
+    parts.rows = L"\"a\" 1, \"b\" 2";
+    parts.sections = std::wstring(kOrderControls) + (c.holdsReport ? nestedControl : L"");
+    for (const wchar_t* settings : {L"cssgen", L"jsgen", L"xmlgen", L"xsltgen"})
+      parts.sections += std::wstring(settings) + L"(publishPath=\"" + folder.Path() + L"\" resourceBase=\"res\")\r\n";
+    GVHostHooks hooks{nullptr, c.locator ? LocateNothing : nullptr, nullptr};
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    GVInstance* instance = gvCompile(SourceOf(parts).c_str(), error, &hooks, nullptr);
+    ASSERT_NE(instance, nullptr) << error;
+    instance->report->InitData();
+    gvExprDependsAddReport(instance);
+    gvRecalcAndRegroup(instance);
+    wchar_t* text = nullptr;
+    uint32_t length = 0, room = 0;
+    instance->report->Renderer()->GenerateXHTMLText(c.mode, instance->pool, instance->subPool, nullptr, nullptr,
+                                                    nullptr, &text, &length, &room);
+    const std::wstring page(text ? text : L"", length);
+    if (text) KcPoolFree(instance->pool, text);
+    gvDestroyInstance(instance);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.find(L"<style id=\"webGV_stylesheet\"") != std::wstring::npos, c.inlined) << page;
+    EXPECT_EQ(FilesIn(folder.Path(), L"*.css").empty(), c.inlined);
+    EXPECT_EQ(FilesIn(folder.Path(), L"*_rows*.js").empty(), c.inlined);
+    EXPECT_EQ(FilesIn(folder.Path(), L"*_control*.js").empty(), c.inlined);
+    EXPECT_EQ(page.find(L"src=\"res/webGV") == std::wstring::npos, c.inlined) << page;
+  }
+}
+
+// A report with neither an object name nor a library entry name hands its documents out
+// named after the last word of its title; the preview's own title, and a title of one
+// word, leave the default name with the serial base.
+TEST(XHTMLPage, DocumentsAreNamedAfterTheTitlesLastWord) {
+  const struct {
+    const wchar_t* title;  // null: none
+    const wchar_t* name;   // null: the default name
+  } cases[] = {
+      {L"Orders of the day", L"day"},
+      {L"Preview - (untitled)", nullptr},
+      {L"Orders", nullptr},
+      {L"Orders ", nullptr},
+      {nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title ? c.title : L"(none)");
+    Parts parts;
+    if (c.title) parts.report = std::wstring(L"message.title=\"") + c.title + L"\"";
+    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+    parts.columns = kOrderColumns;
+    parts.rows = L"\"a\" 1";
+    parts.sections = kOrderControls;
+    Report report(parts);
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    ASSERT_EQ(c.title ? std::wstring(c.title) : L"",
+              report.instance->messageTitle ? std::wstring(report.instance->messageTitle) : L"");
+    void* page = nullptr;
+    void* css = nullptr;
+    ASSERT_EQ(report.instance->report->Renderer()->GenerateXHTML(&page, &css), 0);
+    IKcString* written = nullptr;
+    ASSERT_EQ(static_cast<IKcXmlDocument*>(page)->WriteToString(0, nullptr, &written), S_OK);
+    const std::wstring text = gvXmlTakeText(written);
+    static_cast<IKcXmlDocument*>(page)->Release();
+    static_cast<IKcXmlDocument*>(css)->Release();
+    const std::wstring client =
+        c.name ? c.name : L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
+    EXPECT_NE(text.find(L"id=\"" + client + L"_name\""), std::wstring::npos) << text;
+  }
+}
+
+std::vector<std::wstring> raisedMessages;
+void __stdcall KeepMessage(const GVInstance*, const wchar_t* text) { raisedMessages.push_back(text); }
+
+// A page whose companion files have no resource base or publish path tells a user who
+// can answer, once for each file; a quiet run-time, or an instance that may not prompt,
+// is told nothing, and the page is written all the same.
+TEST(XHTMLPage, MissingPublishLocationsAreToldToAUser) {
+  const wchar_t* const caption = L"XML Web Gridvale Error:";
+  const struct {
+    const char* what;
+    bool quiet, noPrompts;
+    size_t shown;
+  } cases[] = {
+      {"a user to answer", false, false, 4},  // style sheets, control script, row script
+      {"quiet", true, false, 0},
+      {"no prompts", false, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    painttest::Source source;
+    source.columns = kOrderColumns;
+    source.rows = L"\"a\" 1";
+    source.sections = std::wstring(kOrderControls) + L"cssgen(resourceBase=\"css\")\r\n";
+    painttest::Control control(source);
+    ASSERT_TRUE(control.ok()) << control.error;
+    if (c.noPrompts) control.instance->modeFlags |= GV_MODE_NOUSERPROMPT;
+    raisedMessages.clear();
+    gvSetMessageListener(KeepMessage);
+    KcSetQuiet(c.quiet ? 1 : 0);
+    std::vector<std::wstring> answered;
+    std::wstring page;
+    {
+      kxsupport::BoxAnswerer answerer(std::vector<std::pair<std::wstring, int>>(c.shown, {caption, IDOK}));
+      page = PageOf(control.instance);
+      answered = answerer.finish();
+    }
+    KcSetQuiet(1);
+    gvSetMessageListener(nullptr);
+    EXPECT_NE(page.find(L"webGV_submitForm"), std::wstring::npos) << page;
+    EXPECT_EQ(raisedMessages.size(), c.shown);
+    ASSERT_EQ(answered.size(), c.shown);
+    const long serial = gvXHTMLGenState(control.instance)->serialBase;
+    const std::vector<std::wstring> files = {std::to_wstring(serial) + L".css",
+                                             L"2" + std::to_wstring(serial) + L".css", L"_control.js",
+                                             L"_rows" + std::to_wstring(serial) + L".js"};
+    for (size_t i = 0; i < answered.size(); ++i)
+      EXPECT_EQ(answered[i], L"Resource base or publish path not specified for *" + files[i] + L" component.");
+  }
 }
 
 TEST(XHTMLPage, DocumentsForTheCaller) {
