@@ -915,6 +915,33 @@ TEST(XHTMLPage, APageHoldingReportsForALocatingHostIsSelfContained) {
   }
 }
 
+// A paged page's style sheet stays as the first run wrote it, unless the page holds
+// other reports, whose rules share it: then every run writes it again.
+TEST(XHTMLPage, APageHoldingReportsWritesItsStyleSheetEachRun) {
+  for (bool holdsReport : {false, true}) {
+    SCOPED_TRACE(holdsReport ? "a report control" : "no report control");
+    TempFolder folder(L"restyle");
+    Parts parts;
+    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+    parts.columns = kOrderColumns;
+    parts.rows = L"\"a\" 1, \"b\" 2, \"c\" 3";
+    parts.sections = std::wstring(kOrderControls) + L"htmlgen(pagesize=\"1\")\r\ncssgen(publishPath=\"" +
+                     folder.Path() + L"\" resourceBase=\"css\")\r\n";
+    if (holdsReport)
+      parts.sections +=
+          L"report(band=detail x=\"200\" y=\"1\" height=\"16\" width=\"80\" name=kid dataobject=\"child\")\r\n";
+    Report report(parts);
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    PageOf(report.instance);
+    const std::vector<std::wstring> written = FilesIn(folder.Path(), L"*.css");
+    ASSERT_EQ(written, std::vector<std::wstring>{L"webGV.css"});
+    ASSERT_TRUE(DeleteFileW((folder.Path() + L"\\webGV.css").c_str()));
+    const std::wstring page = PageOf(report.instance);
+    EXPECT_NE(page.find(L"href=\"css/webGV.css\""), std::wstring::npos) << page;
+    EXPECT_EQ(FilesIn(folder.Path(), L"*.css").size(), holdsReport ? 1u : 0u);
+  }
+}
+
 // A report with neither an object name nor a library entry name hands its documents out
 // named after the last word of its title; the preview's own title, and a title of one
 // word, leave the default name with the serial base.
