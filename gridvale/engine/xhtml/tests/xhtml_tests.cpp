@@ -942,6 +942,51 @@ TEST(XHTMLPage, APageHoldingReportsWritesItsStyleSheetEachRun) {
   }
 }
 
+// A nested child without a browser of its own is written for its parent's browser: a
+// system colour stays a keyword for Internet Explorer and is resolved for others.
+TEST(XHTMLPage, ANestedChildIsWrittenForItsParentsBrowser) {
+  const wchar_t* const explorer = L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)";
+  const wchar_t* const gecko = L"Mozilla/5.0 (Windows; U; Windows NT 5.1) Gecko/20070725 Firefox/2.0";
+  const struct {
+    const char* what;
+    const wchar_t* parentSettings;  // null: no parent
+    const wchar_t* childBrowser;    // null: none of its own
+    bool keyword;
+  } cases[] = {
+      {"the parent's htmlgen browser", L"htmlgen", nullptr, true},
+      {"the parent's xhtmlgen browser", L"xhtmlgen", nullptr, true},
+      {"the child's own browser", L"htmlgen", gecko, false},
+      {"no parent", nullptr, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parts parentParts;
+    if (c.parentSettings)
+      parentParts.sections = std::wstring(c.parentSettings) + L"(browser=\"" + explorer + L"\")\r\n";
+    Report parent(parentParts);
+    ASSERT_NE(parent.instance, nullptr) << parent.error;
+    Parts parts;
+    parts.bands = L"detail(height=20)\r\n";
+    parts.columns = kOrderColumns;
+    parts.rows = L"\"a\" 1";
+    parts.sections =
+        L"text(band=detail x=\"1\" y=\"1\" height=\"16\" width=\"80\" text=\"lit\" name=lit color=\"134217741\")\r\n";
+    if (c.childBrowser) parts.sections += std::wstring(L"htmlgen(browser=\"") + c.childBrowser + L"\")\r\n";
+    Report child(parts);
+    ASSERT_NE(child.instance, nullptr) << child.error;
+    GVNestedEntry entry{parent.instance, 0, 0};
+    if (c.parentSettings) {
+      child.instance->nestedBlock = &entry;
+      child.instance->modeFlags |= GV_MODE_NESTED_CHILD;
+    }
+    const std::wstring page = PageOf(child.instance);
+    child.instance->modeFlags &= ~GV_MODE_NESTED_CHILD;
+    child.instance->nestedBlock = nullptr;
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.find(L"color:highlight") != std::wstring::npos, c.keyword) << page;
+  }
+}
+
 // A report with neither an object name nor a library entry name hands its documents out
 // named after the last word of its title; the preview's own title, and a title of one
 // word, leave the default name with the serial base.
