@@ -64,6 +64,18 @@ GVInstance* GeneratedInstance(GVInstance* instance) {
   return nullptr;
 }
 
+// `word` with every "-" made "_" when it is then a script identifier ([A-Za-z_][A-Za-z0-9_]*),
+// else empty.
+std::wstring ScriptName(const wchar_t* word) {
+  std::wstring name = word;
+  for (wchar_t& c : name) {
+    if (c == L'-') c = L'_';
+    const bool letter = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_';
+    if (!letter && !(c >= L'0' && c <= L'9' && &c != &name[0])) return L"";
+  }
+  return name;
+}
+
 // The host shows generation errors to a user who can answer them: never while the
 // run-time is quiet, nor for an instance that may not prompt.
 bool ErrorsShown(const GVInstance* instance) { return !KcIsQuiet() && gvDialogsAllowed(instance); }
@@ -329,10 +341,11 @@ void GVXHTMLGenArgs::ChooseNames(GVInstance* instance) {
     std::wstring name = instance->entryName && *instance->entryName ? instance->entryName : L"";
     for (wchar_t& c : name)
       if (c == L'-') c = L'_';
-    // Documents for a caller are named after the last word of the report's title.
+    // Documents for a caller are named after the last word of the report's title, when
+    // that word can name the page's elements and script objects.
     const wchar_t* title = instance->messageTitle;
     if (name.empty() && documentsOnly && title && wcscmp(title, L"Preview - (untitled)") != 0)
-      if (const wchar_t* blank = wcsrchr(title, L' ')) name = blank + 1;
+      if (const wchar_t* blank = wcsrchr(title, L' ')) name = ScriptName(blank + 1);
     if (name.empty()) {
       name = L"webGV";
       clientName = Numbered(L"webGV%ld", serialBase);

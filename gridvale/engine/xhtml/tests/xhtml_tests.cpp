@@ -988,14 +988,18 @@ TEST(XHTMLPage, ANestedChildIsWrittenForItsParentsBrowser) {
 }
 
 // A report with neither an object name nor a library entry name hands its documents out
-// named after the last word of its title; the preview's own title, and a title of one
-// word, leave the default name with the serial base.
+// named after the last word of its title, "-" read as "_"; the preview's own title, a
+// title of one word and a word no script can name leave the default name with the
+// serial base.
 TEST(XHTMLPage, DocumentsAreNamedAfterTheTitlesLastWord) {
   const struct {
     const wchar_t* title;  // null: none
     const wchar_t* name;   // null: the default name
   } cases[] = {
       {L"Orders of the day", L"day"},
+      {L"Orders of 2day", nullptr},
+      {L"Orders of day-2", L"day_2"},
+      {L"Orders (2024)", nullptr},  // no name for a script
       {L"Preview - (untitled)", nullptr},
       {L"Orders", nullptr},
       {L"Orders ", nullptr},
