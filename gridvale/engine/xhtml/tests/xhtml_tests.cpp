@@ -987,6 +987,41 @@ TEST(XHTMLPage, ANestedChildIsWrittenForItsParentsBrowser) {
   }
 }
 
+// A crosstab without a style sheet folder of its own publishes its companion files where
+// the settings of its generated report say; one with its own folder keeps it.
+TEST(XHTMLPage, ACrosstabPublishesWhereItsGeneratedReportSays) {
+  for (bool ownFolder : {false, true}) {
+    SCOPED_TRACE(ownFolder ? "its own folder" : "the generated report's folder");
+    TempFolder own(L"crosstab_own"), generated(L"crosstab_generated");
+    auto settings = [](const std::wstring& folder) {
+      std::wstring text;
+      for (const wchar_t* kind : {L"cssgen", L"jsgen"})
+        text += std::wstring(kind) + L"(publishPath=\"" + folder + L"\" resourceBase=\"res\")\r\n";
+      return text;
+    };
+    Parts parts;
+    parts.report = L"processing=4";
+    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+    parts.columns = kOrderColumns;
+    parts.rows = L"\"a\" 1, \"b\" 2";
+    parts.sections = std::wstring(kOrderControls) + (ownFolder ? settings(own.Path()) : L"");
+    Report shown(parts);
+    ASSERT_NE(shown.instance, nullptr) << shown.error;
+    ASSERT_EQ(shown.instance->presentationStyle, GV_PRESENTATION_CROSSTAB);
+    parts.report.clear();
+    parts.sections = std::wstring(kOrderControls) + settings(generated.Path());
+    Report made(parts);
+    ASSERT_NE(made.instance, nullptr) << made.error;
+    shown.instance->crosstabSource = made.instance;
+    const std::wstring page = PageOf(shown.instance);
+    shown.instance->crosstabSource = nullptr;
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(FilesIn(own.Path(), L"*.css").size(), ownFolder ? 1u : 0u);
+    EXPECT_EQ(FilesIn(generated.Path(), L"*.css").size(), ownFolder ? 0u : 1u);
+    EXPECT_EQ(FilesIn(generated.Path(), L"*_rows*.js").size(), ownFolder ? 0u : 1u);
+  }
+}
+
 // A report with neither an object name nor a library entry name hands its documents out
 // named after the last word of its title, "-" read as "_"; the preview's own title, a
 // title of one word and a word no script can name leave the default name with the
