@@ -10,7 +10,10 @@
 
 #include "core/band_record.h"
 #include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/message_box.h"
 #include "expr/attr_eval.h"
+#include "kxcommon/kc_base.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_serial.h"
 #include "model/gridvale.h"
@@ -43,6 +46,40 @@ std::wstring Numbered(const wchar_t* format, long number) {
   return text;
 }
 
+// The browser the settings name: the xhtmlgen settings' before the htmlgen ones.
+std::wstring BrowserText(GVInstance* instance) {
+  std::wstring text;
+  if (GVXHTMLGenRecord* record = gvXhtmlGenRecord(instance, 0)) text = Text(instance, record->browser);
+  if (text.empty())
+    if (GVHTMLGenRecord* record = gvHtmlGenRecord(instance, 0)) text = Text(instance, record->browser);
+  return text;
+}
+
+// The instance whose companion file and template settings a crosstab uses: the report
+// generated for it, when it has one.
+GVInstance* GeneratedInstance(GVInstance* instance) {
+  if (instance->presentationStyle == GV_PRESENTATION_CROSSTAB && instance->crosstabSource &&
+      instance->crosstabSource != instance)
+    return instance->crosstabSource;
+  return nullptr;
+}
+
+// `word` with every "-" made "_" when it is then a script identifier ([A-Za-z_][A-Za-z0-9_]*),
+// else empty.
+std::wstring ScriptName(const wchar_t* word) {
+  std::wstring name = word;
+  for (wchar_t& c : name) {
+    if (c == L'-') c = L'_';
+    const bool letter = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_';
+    if (!letter && !(c >= L'0' && c <= L'9' && &c != &name[0])) return L"";
+  }
+  return name;
+}
+
+// The host shows generation errors to a user who can answer them: never while the
+// run-time is quiet, nor for an instance that may not prompt.
+bool ErrorsShown(const GVInstance* instance) { return !KcIsQuiet() && gvDialogsAllowed(instance); }
+
 }  // namespace
 
 GVXHTMLGenState* gvXHTMLGenState(GVInstance* instance) {
@@ -66,14 +103,15 @@ GVXHTMLGenArgs::GVXHTMLGenArgs(GVInstance* instance_, const GVXHTMLRunOptions& o
   if (!instance) return;
   rootName = instance->entryName && *instance->entryName ? instance->entryName : L"webGV";
 
-  // The xhtmlgen browser comes before the htmlgen one.
-  if (GVXHTMLGenRecord* record = gvXhtmlGenRecord(instance, 0)) {
-    const std::wstring text = Text(instance, record->browser);
-    if (!text.empty()) {
-      delete[] browser;
-      browser = new wchar_t[text.size() + 1];
-      wmemcpy(browser, text.c_str(), text.size() + 1);
-    }
+  // The xhtmlgen browser comes before the htmlgen one; a nested child without either
+  // is meant for its parent's browser.
+  std::wstring text = BrowserText(instance);
+  if (text.empty() && gvHasNestedParent(instance))
+    text = BrowserText(static_cast<GVNestedEntry*>(instance->nestedBlock)->parent);
+  if (!text.empty() && !(browser && text == browser)) {
+    delete[] browser;
+    browser = new wchar_t[text.size() + 1];
+    wmemcpy(browser, text.c_str(), text.size() + 1);
   }
   SniffBrowser();
   ApplyBrowserFlags();
@@ -90,6 +128,10 @@ GVXHTMLGenArgs::GVXHTMLGenArgs(GVInstance* instance_, const GVXHTMLRunOptions& o
   }
   state = gvXHTMLGenState(instance);
   TakeSerials(instance);
+  // Resource references of a page holding other reports' go through the host's locator.
+  const bool holdsReports =
+      (instance->modeFlags & GV_MODE_HAS_NESTED) || instance->presentationStyle == GV_PRESENTATION_COMPOSITE || nested;
+  useResourceLocator = !xslMode && holdsReports && instance->report && instance->report->HasResourceLocator() ? 1 : 0;
   if (xslMode) {
     if (pagingMethod == GV_PAGING_CALLBACK && !firstGeneration && !refreshStyleFiles) {
       stylesSuppressed = 1;
@@ -132,6 +174,13 @@ void GVXHTMLGenArgs::ApplyBrowserFlags() {
 
 void GVXHTMLGenArgs::ReadLocations(GVInstance* instance, const GVXHTMLRunOptions& options) {
   const GVCSSGenRecord* css = gvCssGenRecord(instance, 0);
+  // A crosstab without a style sheet folder of its own publishes where its generated
+  // report's settings say, all four of them.
+  if (GVInstance* generated = GeneratedInstance(instance);
+      generated && (!css || Text(instance, css->publishPath).empty())) {
+    instance = generated;
+    css = gvCssGenRecord(instance, 0);
+  }
   const GVXMLGenRecord* xml = gvXmlGenRecord(instance, 0);
   const GVXSLTGenRecord* xsl = gvXsltGenRecord(instance, 0);
   const GVXSLTGenRecord* js = reinterpret_cast<const GVXSLTGenRecord*>(gvJsGenRecord(instance, 0));
@@ -168,7 +217,12 @@ void GVXHTMLGenArgs::TakeSerials(GVInstance* instance) {
   const bool groups = instance->groups != nullptr;
   const bool summary = instance->summaryBand && instance->summaryBand->firstGob;
   const int32_t restyle = state ? state->restyle : 0;
-  const bool steady = pageSize != 0 && rows > pageRows && !(lastPage && !xslMode) && !groups && restyle == 0;
+  // A page holding other reports (not a composite one) is styled again each run outside
+  // XSLT mode: the children's rules share its style sheet.
+  const bool nestedReports = (instance->modeFlags & GV_MODE_HAS_NESTED) &&
+                             instance->presentationStyle != GV_PRESENTATION_COMPOSITE && !xslMode;
+  const bool steady =
+      pageSize != 0 && rows > pageRows && !nestedReports && !(lastPage && !xslMode) && !groups && restyle == 0;
   refreshStyleFiles = steady ? 0 : (pagingMethod != GV_PAGING_XMLCLIENTSIDE ? 1 : 0);
   if (pagingMethod == GV_PAGING_POSTBACK && lastPage && summary) refreshStyleFiles = 1;
   if (pagingMethod == GV_PAGING_CALLBACK && state && state->clientTransform && !refreshStyleFiles)
@@ -198,6 +252,8 @@ void GVXHTMLGenArgs::TakeSerials(GVInstance* instance) {
     runNumber = state->serialBase + state->generationCount;
     // The previous run's numbered files go: this run writes the next number.
     std::wstring url, path;
+    // The previous run's locations were told about already.
+    quietLocations_ = true;
     auto remove = [&](const std::wstring& base, const std::wstring& publish, const std::wstring& name) {
       ComposeFileLocation(&url, &path, base, publish, name);
       if (!path.empty()) KcFileDelete(path.c_str());
@@ -210,6 +266,7 @@ void GVXHTMLGenArgs::TakeSerials(GVInstance* instance) {
       if (xslMode)
         remove(xslResourceBase, xslPublishPath, Numbered(oldExplorerXsl ? L"2%ld.xsl" : L"%ld.xsl", runNumber));
     }
+    quietLocations_ = false;
     ++runNumber;
     ++state->generationCount;
   } else {
@@ -250,10 +307,13 @@ void GVXHTMLGenArgs::ComposeLocations() {
 }
 
 void GVXHTMLGenArgs::LoadTemplate(GVInstance* instance) {
-  CGV_ExportDataXHTMLTemplateList* list = gvExportXhtmlList(instance, 0);
+  // A crosstab's templates are its generated report's.
+  GVInstance* settings = GeneratedInstance(instance);
+  if (!settings) settings = instance;
+  CGV_ExportDataXHTMLTemplateList* list = gvExportXhtmlList(settings, 0);
   if (!list || !xmlService) return;
   std::wstring name;
-  if (GVExprNode* use = list->UseTemplateAttribute()) name = Text(instance, use);
+  if (GVExprNode* use = list->UseTemplateAttribute()) name = Text(settings, use);
   else if (IKcString* use = list->GetUseTemplate()) {
     use->AddRef();
     name = gvXmlTakeText(use);
@@ -282,6 +342,11 @@ void GVXHTMLGenArgs::ChooseNames(GVInstance* instance) {
     std::wstring name = instance->entryName && *instance->entryName ? instance->entryName : L"";
     for (wchar_t& c : name)
       if (c == L'-') c = L'_';
+    // Documents for a caller are named after the last word of the report's title, when
+    // that word can name the page's elements and script objects.
+    const wchar_t* title = instance->messageTitle;
+    if (name.empty() && documentsOnly && title && wcscmp(title, L"Preview - (untitled)") != 0)
+      if (const wchar_t* blank = wcsrchr(title, L' ')) name = ScriptName(blank + 1);
     if (name.empty()) {
       name = L"webGV";
       clientName = Numbered(L"webGV%ld", serialBase);
@@ -307,6 +372,9 @@ void GVXHTMLGenArgs::ComposeFileLocation(std::wstring* url, std::wstring* path, 
                                          const std::wstring& publishPath, const std::wstring& fileName) {
   std::wstring base = resourceBase;
   std::wstring directory = publishPath;
+  if ((base.empty() || directory.empty()) && !nested && !quietLocations_ && ErrorsShown(instance))
+    gvShowMessage(instance, GV_XHTML_MSG_PUBLISH_LOCATION, GV_XHTML_MSG_CAPTION, MB_OK | MB_ICONERROR | MB_TASKMODAL,
+                  IDOK, fileName.c_str());
   if (base.empty() && directory.find(L'\\') != std::wstring::npos) {
     base = L"file:///" + directory;
     for (wchar_t& c : base) {

@@ -55,7 +55,9 @@ class GVXHTMLGenArgs : public GVWebGenArgs {
 
   // The URL and path of a companion file: the resource base and the publish path joined
   // to the root name and `fileName`. A publish path naming a file that is not a directory
-  // puts the file beside it, named after it. A missing directory is made (one level).
+  // puts the file beside it, named after it. A missing directory is made (one level). A
+  // missing resource base or publish path is told to a user who can answer it (not for a
+  // nested run).
   void ComposeFileLocation(std::wstring* url, std::wstring* path, const std::wstring& resourceBase,
                            const std::wstring& publishPath, const std::wstring& fileName);
 
@@ -92,6 +94,8 @@ class GVXHTMLGenArgs : public GVWebGenArgs {
   GVXHTMLGenState* state = nullptr;                 // the report's
 
  private:
+  bool quietLocations_ = false;  // compositions of the previous run's files show no message
+
   void ApplyBrowserFlags();
   void ReadLocations(GVInstance* instance, const GVXHTMLRunOptions& options);
   void TakeSerials(GVInstance* instance);

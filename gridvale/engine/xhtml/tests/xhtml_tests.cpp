@@ -16,6 +16,9 @@
 #include "core/module_init.h"
 #include "html/regional_formats.h"
 #include "html/text_style.h"
+#include "control/tests/paint_fixture.h"
+#include "core/instance_api.h"
+#include "kxsupport/box_answerer.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/gridvale.h"
@@ -936,6 +939,274 @@ TEST(XHTMLPage, ASecondRunReplacesTheNumberedFiles) {
       << first;
   PageOf(report.instance);
   EXPECT_EQ(cssFiles(), std::vector<std::wstring>{L"webGV" + std::to_wstring(serial + 1) + L".css"});
+}
+
+// The names of the files in `folder` that match `pattern`.
+std::vector<std::wstring> FilesIn(const std::wstring& folder, const wchar_t* pattern) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\" + pattern).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do names.push_back(found.cFileName);
+  while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
+
+int LocateNothing(const wchar_t*, wchar_t* buffer, int capacity, int, int) {
+  if (capacity > 0) buffer[0] = L'\0';
+  return 0;
+}
+
+// A page that holds other reports, given a host with a resource locator, carries its
+// style sheet and scripts inline instead of publishing them beside it; any other page,
+// and every XSLT page, publishes them.
+TEST(XHTMLPage, APageHoldingReportsForALocatingHostIsSelfContained) {
+  const wchar_t* const nestedControl =
+      L"report(band=detail x=\"200\" y=\"1\" height=\"16\" width=\"80\" name=kid dataobject=\"child\")\r\n";
+  const struct {
+    const char* what;
+    bool locator, holdsReport;
+    int mode;
+    bool inlined;
+  } cases[] = {
+      {"a report control and a locator", true, true, 0, true},
+      {"a report control, no locator", false, true, 0, false},
+      {"a locator, no report control", true, false, 0, false},
+      {"XSLT mode", true, true, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder(L"located");
+    Parts parts;
+    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+    parts.columns = kOrderColumns;
+    parts.rows = L"\"a\" 1, \"b\" 2";
+    parts.sections = std::wstring(kOrderControls) + (c.holdsReport ? nestedControl : L"");
+    for (const wchar_t* settings : {L"cssgen", L"jsgen", L"xmlgen", L"xsltgen"})
+      parts.sections += std::wstring(settings) + L"(publishPath=\"" + folder.Path() + L"\" resourceBase=\"res\")\r\n";
+    GVHostHooks hooks{nullptr, c.locator ? LocateNothing : nullptr, nullptr};
+    wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+    GVInstance* instance = gvCompile(SourceOf(parts).c_str(), error, &hooks, nullptr);
+    ASSERT_NE(instance, nullptr) << error;
+    instance->report->InitData();
+    gvExprDependsAddReport(instance);
+    gvRecalcAndRegroup(instance);
+    wchar_t* text = nullptr;
+    uint32_t length = 0, room = 0;
+    instance->report->Renderer()->GenerateXHTMLText(c.mode, instance->pool, instance->subPool, nullptr, nullptr,
+                                                    nullptr, &text, &length, &room);
+    const std::wstring page(text ? text : L"", length);
+    if (text) KcPoolFree(instance->pool, text);
+    gvDestroyInstance(instance);
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.find(L"<style id=\"webGV_stylesheet\"") != std::wstring::npos, c.inlined) << page;
+    EXPECT_EQ(FilesIn(folder.Path(), L"*.css").empty(), c.inlined);
+    EXPECT_EQ(FilesIn(folder.Path(), L"*_rows*.js").empty(), c.inlined);
+    EXPECT_EQ(FilesIn(folder.Path(), L"*_control*.js").empty(), c.inlined);
+    EXPECT_EQ(page.find(L"src=\"res/webGV") == std::wstring::npos, c.inlined) << page;
+  }
+}
+
+// A paged page's style sheet stays as the first run wrote it, unless the page holds
+// other reports, whose rules share it: then every run writes it again.
+TEST(XHTMLPage, APageHoldingReportsWritesItsStyleSheetEachRun) {
+  for (bool holdsReport : {false, true}) {
+    SCOPED_TRACE(holdsReport ? "a report control" : "no report control");
+    TempFolder folder(L"restyle");
+    Parts parts;
+    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+    parts.columns = kOrderColumns;
+    parts.rows = L"\"a\" 1, \"b\" 2, \"c\" 3";
+    parts.sections = std::wstring(kOrderControls) + L"htmlgen(pagesize=\"1\")\r\ncssgen(publishPath=\"" +
+                     folder.Path() + L"\" resourceBase=\"css\")\r\n";
+    if (holdsReport)
+      parts.sections +=
+          L"report(band=detail x=\"200\" y=\"1\" height=\"16\" width=\"80\" name=kid dataobject=\"child\")\r\n";
+    Report report(parts);
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    PageOf(report.instance);
+    const std::vector<std::wstring> written = FilesIn(folder.Path(), L"*.css");
+    ASSERT_EQ(written, std::vector<std::wstring>{L"webGV.css"});
+    ASSERT_TRUE(DeleteFileW((folder.Path() + L"\\webGV.css").c_str()));
+    const std::wstring page = PageOf(report.instance);
+    EXPECT_NE(page.find(L"href=\"css/webGV.css\""), std::wstring::npos) << page;
+    EXPECT_EQ(FilesIn(folder.Path(), L"*.css").size(), holdsReport ? 1u : 0u);
+  }
+}
+
+// A nested child without a browser of its own is written for its parent's browser: a
+// system colour stays a keyword for Internet Explorer and is resolved for others.
+TEST(XHTMLPage, ANestedChildIsWrittenForItsParentsBrowser) {
+  const wchar_t* const explorer = L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)";
+  const wchar_t* const gecko = L"Mozilla/5.0 (Windows; U; Windows NT 5.1) Gecko/20070725 Firefox/2.0";
+  const struct {
+    const char* what;
+    const wchar_t* parentSettings;  // null: no parent
+    const wchar_t* childBrowser;    // null: none of its own
+    bool keyword;
+  } cases[] = {
+      {"the parent's htmlgen browser", L"htmlgen", nullptr, true},
+      {"the parent's xhtmlgen browser", L"xhtmlgen", nullptr, true},
+      {"the child's own browser", L"htmlgen", gecko, false},
+      {"no parent", nullptr, nullptr, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parts parentParts;
+    if (c.parentSettings)
+      parentParts.sections = std::wstring(c.parentSettings) + L"(browser=\"" + explorer + L"\")\r\n";
+    Report parent(parentParts);
+    ASSERT_NE(parent.instance, nullptr) << parent.error;
+    Parts parts;
+    parts.bands = L"detail(height=20)\r\n";
+    parts.columns = kOrderColumns;
+    parts.rows = L"\"a\" 1";
+    parts.sections =
+        L"text(band=detail x=\"1\" y=\"1\" height=\"16\" width=\"80\" text=\"lit\" name=lit color=\"134217741\")\r\n";
+    if (c.childBrowser) parts.sections += std::wstring(L"htmlgen(browser=\"") + c.childBrowser + L"\")\r\n";
+    Report child(parts);
+    ASSERT_NE(child.instance, nullptr) << child.error;
+    GVNestedEntry entry{parent.instance, 0, 0};
+    if (c.parentSettings) {
+      child.instance->nestedBlock = &entry;
+      child.instance->modeFlags |= GV_MODE_NESTED_CHILD;
+    }
+    const std::wstring page = PageOf(child.instance);
+    child.instance->modeFlags &= ~GV_MODE_NESTED_CHILD;
+    child.instance->nestedBlock = nullptr;
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.find(L"color:highlight") != std::wstring::npos, c.keyword) << page;
+  }
+}
+
+// A crosstab without a style sheet folder of its own publishes its companion files where
+// the settings of its generated report say; one with its own folder keeps it.
+TEST(XHTMLPage, ACrosstabPublishesWhereItsGeneratedReportSays) {
+  for (bool ownFolder : {false, true}) {
+    SCOPED_TRACE(ownFolder ? "its own folder" : "the generated report's folder");
+    TempFolder own(L"crosstab_own"), generated(L"crosstab_generated");
+    auto settings = [](const std::wstring& folder) {
+      std::wstring text;
+      for (const wchar_t* kind : {L"cssgen", L"jsgen"})
+        text += std::wstring(kind) + L"(publishPath=\"" + folder + L"\" resourceBase=\"res\")\r\n";
+      return text;
+    };
+    Parts parts;
+    parts.report = L"processing=4";
+    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+    parts.columns = kOrderColumns;
+    parts.rows = L"\"a\" 1, \"b\" 2";
+    parts.sections = std::wstring(kOrderControls) + (ownFolder ? settings(own.Path()) : L"");
+    Report shown(parts);
+    ASSERT_NE(shown.instance, nullptr) << shown.error;
+    ASSERT_EQ(shown.instance->presentationStyle, GV_PRESENTATION_CROSSTAB);
+    parts.report.clear();
+    parts.sections = std::wstring(kOrderControls) + settings(generated.Path());
+    Report made(parts);
+    ASSERT_NE(made.instance, nullptr) << made.error;
+    shown.instance->crosstabSource = made.instance;
+    const std::wstring page = PageOf(shown.instance);
+    shown.instance->crosstabSource = nullptr;
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(FilesIn(own.Path(), L"*.css").size(), ownFolder ? 1u : 0u);
+    EXPECT_EQ(FilesIn(generated.Path(), L"*.css").size(), ownFolder ? 0u : 1u);
+    EXPECT_EQ(FilesIn(generated.Path(), L"*_rows*.js").size(), ownFolder ? 0u : 1u);
+  }
+}
+
+// A report with neither an object name nor a library entry name hands its documents out
+// named after the last word of its title, "-" read as "_"; the preview's own title, a
+// title of one word and a word no script can name leave the default name with the
+// serial base.
+TEST(XHTMLPage, DocumentsAreNamedAfterTheTitlesLastWord) {
+  const struct {
+    const wchar_t* title;  // null: none
+    const wchar_t* name;   // null: the default name
+  } cases[] = {
+      {L"Orders of the day", L"day"},
+      {L"Orders of 2day", nullptr},
+      {L"Orders of day-2", L"day_2"},
+      {L"Orders (2024)", nullptr},  // no name for a script
+      {L"Preview - (untitled)", nullptr},
+      {L"Orders", nullptr},
+      {L"Orders ", nullptr},
+      {nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title ? c.title : L"(none)");
+    Parts parts;
+    if (c.title) parts.report = std::wstring(L"message.title=\"") + c.title + L"\"";
+    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+    parts.columns = kOrderColumns;
+    parts.rows = L"\"a\" 1";
+    parts.sections = kOrderControls;
+    Report report(parts);
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    ASSERT_EQ(c.title ? std::wstring(c.title) : L"",
+              report.instance->messageTitle ? std::wstring(report.instance->messageTitle) : L"");
+    void* page = nullptr;
+    void* css = nullptr;
+    ASSERT_EQ(report.instance->report->Renderer()->GenerateXHTML(&page, &css), 0);
+    IKcString* written = nullptr;
+    ASSERT_EQ(static_cast<IKcXmlDocument*>(page)->WriteToString(0, nullptr, &written), S_OK);
+    const std::wstring text = gvXmlTakeText(written);
+    static_cast<IKcXmlDocument*>(page)->Release();
+    static_cast<IKcXmlDocument*>(css)->Release();
+    const std::wstring client =
+        c.name ? c.name : L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
+    EXPECT_NE(text.find(L"id=\"" + client + L"_name\""), std::wstring::npos) << text;
+  }
+}
+
+std::vector<std::wstring> raisedMessages;
+void __stdcall KeepMessage(const GVInstance*, const wchar_t* text) { raisedMessages.push_back(text); }
+
+// A page whose companion files have no resource base or publish path tells a user who
+// can answer, once for each file; a quiet run-time, or an instance that may not prompt,
+// is told nothing, and the page is written all the same.
+TEST(XHTMLPage, MissingPublishLocationsAreToldToAUser) {
+  const wchar_t* const caption = L"XML Web Gridvale Error:";
+  const struct {
+    const char* what;
+    bool quiet, noPrompts;
+    size_t shown;
+  } cases[] = {
+      {"a user to answer", false, false, 4},  // style sheets, control script, row script
+      {"quiet", true, false, 0},
+      {"no prompts", false, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    painttest::Source source;
+    source.columns = kOrderColumns;
+    source.rows = L"\"a\" 1";
+    source.sections = std::wstring(kOrderControls) + L"cssgen(resourceBase=\"css\")\r\n";
+    painttest::Control control(source);
+    ASSERT_TRUE(control.ok()) << control.error;
+    if (c.noPrompts) control.instance->modeFlags |= GV_MODE_NOUSERPROMPT;
+    raisedMessages.clear();
+    gvSetMessageListener(KeepMessage);
+    KcSetQuiet(c.quiet ? 1 : 0);
+    std::vector<std::wstring> answered;
+    std::wstring page;
+    {
+      kxsupport::BoxAnswerer answerer(std::vector<std::pair<std::wstring, int>>(c.shown, {caption, IDOK}));
+      page = PageOf(control.instance);
+      answered = answerer.finish();
+    }
+    KcSetQuiet(1);
+    gvSetMessageListener(nullptr);
+    EXPECT_NE(page.find(L"webGV_submitForm"), std::wstring::npos) << page;
+    EXPECT_EQ(raisedMessages.size(), c.shown);
+    ASSERT_EQ(answered.size(), c.shown);
+    const long serial = gvXHTMLGenState(control.instance)->serialBase;
+    const std::vector<std::wstring> files = {std::to_wstring(serial) + L".css",
+                                             L"2" + std::to_wstring(serial) + L".css", L"_control.js",
+                                             L"_rows" + std::to_wstring(serial) + L".js"};
+    for (size_t i = 0; i < answered.size(); ++i)
+      EXPECT_EQ(answered[i], L"Resource base or publish path not specified for *" + files[i] + L" component.");
+  }
 }
 
 TEST(XHTMLPage, DocumentsForTheCaller) {
