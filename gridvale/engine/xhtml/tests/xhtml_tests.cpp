@@ -796,6 +796,17 @@ const wchar_t* const kOrderControls =
     L"compute(band=detail x=\"130\" y=\"1\" height=\"16\" width=\"60\" expression=\"n * 2\" name=twice "
     L"font.face=\"Arial\" font.height=\"-10\")\r\n";
 
+// The parts of a report of the order columns and controls in a header and a detail band, with
+// `rows` and `more` sections after the controls.
+Parts OrderParts(std::wstring rows, std::wstring more = L"") {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.columns = kOrderColumns;
+  parts.rows = std::move(rows);
+  parts.sections = kOrderControls + more;
+  return parts;
+}
+
 TEST(XHTMLPage, RowsComeBackWithTheirValues) {
   Parts parts;
   parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
@@ -911,12 +922,8 @@ TEST(XHTMLPage, AValueXmlCannotHoldFailsThePage) {
 
 TEST(XHTMLPage, ASecondRunReplacesTheNumberedFiles) {
   TempFolder folder(L"runs");
-  Parts parts;
-  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
-  parts.columns = kOrderColumns;
-  parts.rows = L"\"a\" 1, \"b\" 2";
-  parts.sections = std::wstring(kOrderControls) + L"cssgen(publishPath=\"" + folder.Path() +
-                   L"\" resourceBase=\"http://host/css\")\r\n";
+  Parts parts = OrderParts(L"\"a\" 1, \"b\" 2",
+                           L"cssgen(publishPath=\"" + folder.Path() + L"\" resourceBase=\"http://host/css\")\r\n");
   Report report(parts);
   ASSERT_NE(report.instance, nullptr) << report.error;
   auto cssFiles = [&] {
@@ -978,11 +985,7 @@ TEST(XHTMLPage, APageHoldingReportsForALocatingHostIsSelfContained) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder(L"located");
-    Parts parts;
-    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
-    parts.columns = kOrderColumns;
-    parts.rows = L"\"a\" 1, \"b\" 2";
-    parts.sections = std::wstring(kOrderControls) + (c.holdsReport ? nestedControl : L"");
+    Parts parts = OrderParts(L"\"a\" 1, \"b\" 2", (c.holdsReport ? nestedControl : L""));
     for (const wchar_t* settings : {L"cssgen", L"jsgen", L"xmlgen", L"xsltgen"})
       parts.sections += std::wstring(settings) + L"(publishPath=\"" + folder.Path() + L"\" resourceBase=\"res\")\r\n";
     GVHostHooks hooks{nullptr, c.locator ? LocateNothing : nullptr, nullptr};
@@ -1014,12 +1017,8 @@ TEST(XHTMLPage, APageHoldingReportsWritesItsStyleSheetEachRun) {
   for (bool holdsReport : {false, true}) {
     SCOPED_TRACE(holdsReport ? "a report control" : "no report control");
     TempFolder folder(L"restyle");
-    Parts parts;
-    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
-    parts.columns = kOrderColumns;
-    parts.rows = L"\"a\" 1, \"b\" 2, \"c\" 3";
-    parts.sections = std::wstring(kOrderControls) + L"htmlgen(pagesize=\"1\")\r\ncssgen(publishPath=\"" +
-                     folder.Path() + L"\" resourceBase=\"css\")\r\n";
+    Parts parts = OrderParts(L"\"a\" 1, \"b\" 2, \"c\" 3", L"htmlgen(pagesize=\"1\")\r\ncssgen(publishPath=\"" +
+                                                               folder.Path() + L"\" resourceBase=\"css\")\r\n");
     if (holdsReport)
       parts.sections +=
           L"report(band=detail x=\"200\" y=\"1\" height=\"16\" width=\"80\" name=kid dataobject=\"child\")\r\n";
@@ -1092,12 +1091,8 @@ TEST(XHTMLPage, ACrosstabPublishesWhereItsGeneratedReportSays) {
         text += std::wstring(kind) + L"(publishPath=\"" + folder + L"\" resourceBase=\"res\")\r\n";
       return text;
     };
-    Parts parts;
+    Parts parts = OrderParts(L"\"a\" 1, \"b\" 2", (ownFolder ? settings(own.Path()) : L""));
     parts.report = L"processing=4";
-    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
-    parts.columns = kOrderColumns;
-    parts.rows = L"\"a\" 1, \"b\" 2";
-    parts.sections = std::wstring(kOrderControls) + (ownFolder ? settings(own.Path()) : L"");
     Report shown(parts);
     ASSERT_NE(shown.instance, nullptr) << shown.error;
     ASSERT_EQ(shown.instance->presentationStyle, GV_PRESENTATION_CROSSTAB);
@@ -1135,12 +1130,8 @@ TEST(XHTMLPage, DocumentsAreNamedAfterTheTitlesLastWord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title ? c.title : L"(none)");
-    Parts parts;
+    Parts parts = OrderParts(L"\"a\" 1");
     if (c.title) parts.report = std::wstring(L"message.title=\"") + c.title + L"\"";
-    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
-    parts.columns = kOrderColumns;
-    parts.rows = L"\"a\" 1";
-    parts.sections = kOrderControls;
     Report report(parts);
     ASSERT_NE(report.instance, nullptr) << report.error;
     ASSERT_EQ(c.title ? std::wstring(c.title) : L"",
@@ -1210,11 +1201,7 @@ TEST(XHTMLPage, MissingPublishLocationsAreToldToAUser) {
 }
 
 TEST(XHTMLPage, DocumentsForTheCaller) {
-  Parts parts;
-  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
-  parts.columns = kOrderColumns;
-  parts.rows = L"\"a\" 1";
-  parts.sections = kOrderControls;
+  Parts parts = OrderParts(L"\"a\" 1");
   Report report(parts);
   ASSERT_NE(report.instance, nullptr) << report.error;
   void* page = nullptr;
@@ -1239,11 +1226,7 @@ TEST(XHTMLPage, DocumentsForTheCaller) {
 // The report object hands out both forms of the page, as the window and instance entries
 // take them: the two documents, and the page text as a pool string of the caller's pool.
 TEST(XHTMLPage, ReportObjectRendersDocumentsAndText) {
-  Parts parts;
-  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
-  parts.columns = kOrderColumns;
-  parts.rows = L"\"a&b\" 1";
-  parts.sections = kOrderControls;
+  Parts parts = OrderParts(L"\"a&b\" 1");
   Report report(parts);
   ASSERT_NE(report.instance, nullptr) << report.error;
   GVGridvale* object = report.instance->report;
@@ -1282,11 +1265,7 @@ TEST(XHTMLPage, ReportObjectRendersDocumentsAndText) {
 // Client-side paging renders a template row for the client's new rows and takes it away
 // again: the report keeps its rows, with nothing deleted or changed.
 TEST(XHTMLPage, ClientPagingTemplateRowLeavesTheRows) {
-  Parts parts;
-  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
-  parts.columns = kOrderColumns;
-  parts.rows = L"\"a\" 1, \"b\" 2, \"c\" 3";
-  parts.sections = std::wstring(kOrderControls) + L"htmlgen(pagingmethod=2 pagesize=\"2\")\r\n";
+  Parts parts = OrderParts(L"\"a\" 1, \"b\" 2, \"c\" 3", L"htmlgen(pagingmethod=2 pagesize=\"2\")\r\n");
   Report report(parts);
   ASSERT_NE(report.instance, nullptr) << report.error;
   GVGridvale* object = report.instance->report;
