@@ -1024,13 +1024,18 @@ void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, co
   writer->EndFieldSet();
 }
 
-void GVXHTMLRenderer::WriteLine(GVGobRecord* control, GVTextStyle* style) {
-  const std::wstring id = GetControlName(control, style, -1);
-  GVXHTML10* writer = args_->writer;
-  if (writer->BeginDiv(id.c_str(), nullptr, style, nullptr, id.c_str()) >= 0) writer->EndDiv();
+void GVXHTMLRenderer::WriteLine(GVGobRecord*, GVTextStyle* style) {
+  args_->writer->HorizontalRule(style, static_cast<uint32_t>(args_->nestedRowOffset));
 }
 
-void GVXHTMLRenderer::WriteRectangle(GVGobRecord* control, GVTextStyle* style) { WriteLine(control, style); }
+void GVXHTMLRenderer::WriteRectangle(GVGobRecord* control, GVTextStyle* style) {
+  const std::wstring id = GetControlName(control, style, -1);
+  const std::wstring events =
+      BeginEvents(control, false) ? EventText(L"TextEvents") + TreeMarker(control) : std::wstring();
+  GVXHTML10* writer = args_->writer;
+  if (writer->BeginDiv(id.c_str(), events.empty() ? nullptr : events.c_str(), style, nullptr, id.c_str()) >= 0)
+    writer->EndDiv();
+}
 
 // --- control preparation ---------------------------------------------------------------------
 
@@ -1150,29 +1155,43 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       break;
     }
     case GV_GOB_LINE: {
+      // A horizontal line is a rule of its pen's colour and width; any other is not shown.
       auto* line = reinterpret_cast<GVLineGobRecord*>(control);
       GVEvalRowScope scope(instance_, evalRow);
       const int32_t x1 = AttrLong(instance_, line->x1, 0), x2 = AttrLong(instance_, line->x2, 0);
       const int32_t y1 = AttrLong(instance_, line->y1, 0), y2 = AttrLong(instance_, line->y2, 0);
       style->x = std::min(x1, x2);
-      style->y = std::min(y1, y2);
-      style->width = std::max(std::abs(x2 - x1), 1);
-      style->height = std::max(std::abs(y2 - y1), 1);
-      // A line is the border of a box of no content.
-      style->borderStyle = 2;
-      style->borderWidth = 1;
-      style->borderColor = 0;
-      style->transparent = 1;
-      wcscpy(style->font, L"DUMMY");
+      style->y = y1;
+      style->width = std::abs(x2 - x1);
+      if (y1 != y2) {
+        style->height = 0;
+        break;
+      }
+      const int32_t pen = AttrLong(instance_, line->pen.style, 0);
+      style->height = pen == 0 ? AttrLong(instance_, line->pen.width, 0) : pen == 5 ? 0 : -1;
+      style->textColor = AttrLong(instance_, line->pen.color, 0);
+      style->colorWithoutFont = 1;
       break;
     }
     case GV_GOB_RECTANGLE: {
+      // The pen draws the border in the text colour, the brush fills the box.
+      auto* rect = reinterpret_cast<GVRectGobRecord*>(control);
       GVEvalRowScope scope(instance_, evalRow);
       gvControlPosition(instance_, control, style);
-      style->borderStyle = 2;
-      style->borderWidth = 1;
-      style->borderColor = 0;
-      style->transparent = 1;
+      style->textColor =
+          static_cast<int32_t>(gvResolveColor(static_cast<uint32_t>(AttrLong(instance_, rect->pen.color, 0))));
+      int32_t back =
+          static_cast<int32_t>(gvResolveColor(static_cast<uint32_t>(AttrLong(instance_, rect->brush.color, 0))));
+      // A background of 0 is written transparent and one of -1 not at all: a black or
+      // white brush stays painted.
+      if (back == 0) back = 1;
+      else if (back == -1) back = -2;
+      style->backColor = back;
+      if (AttrLong(instance_, rect->brush.hatch, 0) == 7) style->transparent = 1;
+      const int32_t pen = AttrLong(instance_, rect->pen.style, 0);
+      style->borderStyle = static_cast<int16_t>(pen >= 0 && pen <= 4 ? 2 : 0);
+      style->borderWidth = pen == 0 ? std::max(AttrLong(instance_, rect->pen.width, 0), 1) : 1;
+      style->colorWithoutFont = 1;
       wcscpy(style->font, L"DUMMY");  // a box that holds no text
       break;
     }

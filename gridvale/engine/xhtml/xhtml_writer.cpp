@@ -1040,7 +1040,7 @@ int32_t GVXHTML10::HorizontalRule(GVTextStyle* style, uint32_t group) {
                                 : clientName_ + L"_hr" + gvXHTMLDecimal(ruleCounter_);
   GVXmlRef<IKcXmlElement> element;
   int32_t status = Create(L"hr", &element);
-  if (status >= 0 && style) status = StyleAttributes(element.get(), style, name.c_str(), 0);
+  if (status >= 0 && style) status = StyleAttributes(element.get(), style, name.c_str(), 1);
   return Appended(element.get(), status, false);
 }
 

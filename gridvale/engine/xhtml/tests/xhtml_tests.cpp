@@ -1656,6 +1656,99 @@ TEST(XHTMLThinBorder, BorderedControlsOfAPageMoveAndGrow) {
   }
 }
 
+// The declarations of the class rule of `selector` (the rule that is not its position).
+std::wstring ClassRuleOf(const std::wstring& page, const std::wstring& selector) {
+  const std::wstring head = L"." + selector + L"{";
+  for (size_t at = page.find(head); at != std::wstring::npos; at = page.find(head, at + 1)) {
+    const size_t from = at + head.size();
+    const std::wstring rule = page.substr(from, page.find(L'}', from) - from);
+    if (rule.rfind(L"position:", 0) != 0) return rule;
+  }
+  return L"none";
+}
+
+TEST(XHTMLPage, LinesAreRulesAndRectanglesBoxesOfTheirPenAndBrush) {
+  Parts parts;
+  parts.bands = L"header(height=80)\r\ndetail(height=20)\r\n";
+  parts.rows = L"\"a\" 1";
+  const std::wstring line = L"line(band=header x1=\"10\" x2=\"110\" ";
+  const std::wstring box = L"rectangle(band=header y=\"5\" height=\"20\" width=\"50\" ";
+  parts.sections =
+      // Solid, dashed, null, sloped and drawn from right to left.
+      line + L"y1=\"5\" y2=\"5\" pen.style=\"0\" pen.width=\"3\" pen.color=\"255\" name=l_solid)\r\n" + line +
+      L"y1=\"15\" y2=\"15\" pen.style=\"2\" pen.width=\"1\" pen.color=\"65280\" name=l_dash)\r\n" + line +
+      L"y1=\"25\" y2=\"25\" pen.style=\"5\" pen.width=\"1\" pen.color=\"0\" name=l_null)\r\n" + line +
+      L"y1=\"30\" y2=\"40\" pen.style=\"0\" pen.width=\"1\" pen.color=\"0\" name=l_slope)\r\n" +
+      L"line(band=header x1=\"110\" y1=\"45\" x2=\"10\" y2=\"45\" pen.style=\"0\" pen.width=\"1\" "
+      L"pen.color=\"16711680\" name=l_back)\r\n" +
+      box +
+      L"x=\"120\" pen.style=\"0\" pen.width=\"4\" pen.color=\"255\" brush.hatch=\"6\" brush.color=\"65280\" "
+      L"name=r_solid)\r\n" +
+      box + L"x=\"180\" pen.style=\"0\" pen.width=\"0\" pen.color=\"0\" brush.hatch=\"7\" brush.color=\"65280\" " +
+      L"name=r_clear)\r\n" + box +
+      L"x=\"240\" pen.style=\"2\" pen.width=\"5\" pen.color=\"0\" brush.hatch=\"6\" brush.color=\"0\" "
+      L"name=r_black)\r\n" +
+      box + L"x=\"300\" pen.style=\"5\" pen.width=\"5\" pen.color=\"0\" brush.hatch=\"6\" brush.color=\"255\" " +
+      L"name=r_nopen)\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring page = PageOf(report.instance);
+  Service xml;
+  ASSERT_TRUE(Parsed(xml.service.get(), page)) << page;
+  const std::wstring client = L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
+
+  // The rules of the solid, the dashed and the reversed line; the null and sloped ones are not
+  // written. A rule is as high as a solid pen is wide and takes its pen's colour.
+  size_t rules = 0;
+  for (size_t at = page.find(L"<hr "); at != std::wstring::npos; at = page.find(L"<hr ", at + 1)) ++rules;
+  EXPECT_EQ(rules, 3u) << page;
+  const struct {
+    const wchar_t* name;
+    const wchar_t* rule;
+    const wchar_t* place;
+  } lines[] = {
+      {L"_hr1", L"background-color:transparent;color:#ff0000;", L"10px;5px;100px;3px;"},
+      {L"_hr2", L"background-color:transparent;color:#00ff00;", L"missing height:"},
+      {L"_hr3", L"background-color:transparent;color:#0000ff;", L"10px;45px;100px;1px;"},
+  };
+  for (const auto& l : lines) {
+    SCOPED_TRACE(testing::Message() << "line " << l.name);
+    EXPECT_NE(page.find(L"<hr class=\"" + client + l.name + L"\""), std::wstring::npos) << page;
+    EXPECT_EQ(ClassRuleOf(page, client + l.name), l.rule) << page;
+    EXPECT_EQ(PlaceOf(page, client + l.name), l.place) << page;
+  }
+  for (const wchar_t* hidden : {L"l_null", L"l_slope", L"l_solid", L"l_dash"})
+    EXPECT_EQ(page.find(client + L"_" + hidden), std::wstring::npos) << hidden;
+
+  // A rectangle's pen is its border and text colour, its brush its background; a black brush
+  // stays painted and a transparent one is not.
+  const struct {
+    const wchar_t* name;
+    const wchar_t* background;
+    const wchar_t* colour;
+    const wchar_t* border;
+  } boxes[] = {
+      {L"r_solid", L"background-color:#00ff00;", L"color:#ff0000;", L"border-style:solid;border-width:4px;"},
+      {L"r_clear", L"background-color:transparent;", L"color:#000000;", L"border-style:solid;border-width:1px;"},
+      {L"r_black", L"background-color:#010000;", L"color:#000000;", L"border-style:solid;border-width:1px;"},
+      {L"r_nopen", L"background-color:#ff0000;", L"color:#000000;", L"border-style:none;"},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(testing::Message() << "rectangle " << b.name);
+    const std::wstring id = client + L"_" + b.name;
+    const std::wstring rule = ClassRuleOf(page, id);
+    EXPECT_EQ(rule.rfind(b.background, 0), 0u) << rule;
+    for (const wchar_t* part : {b.colour, b.border, L"font:DUMMY;"})
+      EXPECT_NE(rule.find(part), std::wstring::npos) << part << " in " << rule;
+    EXPECT_EQ(rule.find(L"border-color"), std::wstring::npos) << rule;
+    const size_t div = page.find(L"<div class=\"" + id + L"\" id=\"" + id + L"\"");
+    ASSERT_NE(div, std::wstring::npos) << page;
+    const std::wstring element = page.substr(div, page.find(L'>', div) - div);
+    EXPECT_NE(element.find(L"itemClicked("), std::wstring::npos) << element;
+    EXPECT_NE(element.find(std::wstring(L"'") + b.name + L"'"), std::wstring::npos) << element;
+  }
+}
+
 TEST(XHTMLPage, EditMasksAreOneLineTextInputs) {
   Parts parts;
   parts.bands = L"detail(height=60)\r\n";
