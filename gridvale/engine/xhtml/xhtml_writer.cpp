@@ -1041,6 +1041,8 @@ int32_t GVXHTML10::HorizontalRule(GVTextStyle* style, uint32_t group) {
   GVXmlRef<IKcXmlElement> element;
   int32_t status = Create(L"hr", &element);
   if (status >= 0 && style) status = StyleAttributes(element.get(), style, name.c_str(), 1);
+  // Browsers give a rule a margin of half a line: the line stands where its rule puts it.
+  if (status >= 0) status = Set(element.get(), L"style", L"margin:0");
   return Appended(element.get(), status, false);
 }
 

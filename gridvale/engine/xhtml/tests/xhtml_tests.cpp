@@ -1713,7 +1713,8 @@ TEST(XHTMLPage, LinesAreRulesAndRectanglesBoxesOfTheirPenAndBrush) {
   };
   for (const auto& l : lines) {
     SCOPED_TRACE(testing::Message() << "line " << l.name);
-    EXPECT_NE(page.find(L"<hr class=\"" + client + l.name + L"\""), std::wstring::npos) << page;
+    // Without the browser's margin the rule stands where its position rule puts it.
+    EXPECT_NE(page.find(L"<hr class=\"" + client + l.name + L"\" style=\"margin:0\""), std::wstring::npos) << page;
     EXPECT_EQ(ClassRuleOf(page, client + l.name), l.rule) << page;
     EXPECT_EQ(PlaceOf(page, client + l.name), l.place) << page;
   }
