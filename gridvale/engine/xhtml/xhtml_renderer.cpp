@@ -1068,6 +1068,12 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
           KcPoolFree(instance_->pool, item);
         }
       }
+      // The sort row of a query page holds no criterion of its own.
+      if ((instance_->stateFlags & GV_STATE_QUERY_MODE) && instance_->querySort && at == 0 && text->text &&
+          text->text[0] == L'(') {
+        text->length = 0;
+        text->text[0] = 0;
+      }
       GVEvalRowScope scope(instance_, at);
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, column->border, 0));
