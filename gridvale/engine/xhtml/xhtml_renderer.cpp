@@ -45,7 +45,9 @@ namespace {
 
 constexpr int16_t kNoTabOrder = 32766;
 constexpr uint32_t kEditPassword = 0x10000000u;
-constexpr uint32_t kEditNoSoftWrap = 0x8000000u;
+constexpr uint32_t kEditNoSoftWrap = 0x8000000u;  // also: a multi-line input shows one line less
+constexpr uint32_t kEditDisplayOnly = 0x200000u;
+constexpr uint32_t kEditCodeTableDisplay = 0x10u;
 constexpr uint32_t kEditLeftText = 0x80000000u;
 constexpr size_t kControlNameSize = 423;
 constexpr size_t kBandNameSize = 255;
@@ -1056,30 +1058,61 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
     case GV_GOB_COLUMN: {
       auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
       uint32_t colour = 0;
-      gvHtmlColumnValueText(instance_, row + column->rowInDetail, column, text, &colour);
+      const int32_t at = row + column->rowInDetail;
+      // A row outside the buffer shows nothing and leaves the style as it was.
+      if (!gvHtmlColumnValueText(instance_, at, column, text, &colour)) return;
       // A check box shows its state: its value is the data, not its label.
       if ((column->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_CHECKBOX && instance_->report) {
         wchar_t* item = nullptr;
         text->length = 0;
         if (text->text) text->text[0] = 0;
-        if (gvGetItemStringEx(instance_->report, row + column->rowInDetail + 1, column->columnNumber, 0, 0, &item,
-                              nullptr, nullptr, nullptr) == 0 &&
+        if (gvGetItemStringEx(instance_->report, at + 1, column->columnNumber, 0, 0, &item, nullptr, nullptr,
+                              nullptr) == 0 &&
             item) {
           KcTextBufAppend(text, item, -1);
           KcPoolFree(instance_->pool, item);
         }
       }
-      GVEvalRowScope scope(instance_, evalRow + column->rowInDetail);
+      // The sort row of a query page holds no criterion of its own.
+      if ((instance_->stateFlags & GV_STATE_QUERY_MODE) && instance_->querySort && at == 0 && text->text &&
+          text->text[0] == L'(') {
+        text->length = 0;
+        text->text[0] = 0;
+      }
+      GVEvalRowScope scope(instance_, at);
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, column->border, 0));
       bordered = true;
-      style->readOnly = AttrLong(instance_, column->protect, 0) != 0 ? 1 : 0;
-      style->tabIndex = column->tabSequence == kNoTabOrder ? kNoTabOrder : column->tabSequence;
-      gvApplyControlFont(instance_, netscape, style, column->font, column->color, column->alignment,
-                         &column->background, bandBackground, static_cast<int32_t>(colour), KeptFont(column->font));
-      const int32_t line = style->fontPixelHeight > 0 ? style->fontPixelHeight * 5 / 4 : 16;
-      style->multiLine = style->height >= 2 * line ? 1 : 0;
-      style->lineCount = static_cast<int16_t>(style->multiLine ? style->height / line : 1);
+      // A browser of script level 4 takes focus order 32766 as "no tab stop"; others can
+      // only show such a column read-only.
+      const bool scriptLevel4 = netscape ? args_->browserVersion > 4 : args_ && args_->dynamicPage;
+      const uint32_t editKind = column->editStyle;
+      style->readOnly = ((editKind & kEditDisplayOnly) && !(editKind & kEditCodeTableDisplay)) ||
+                                AttrLong(instance_, column->protect, 0) != 0 ||
+                                (column->tabSequence == kNoTabOrder && !scriptLevel4)
+                            ? 1
+                            : 0;
+      if (column->tabSequence != kNoTabOrder) {
+        // The row's place in 16 bits, folded into the positive indexes: a negative one
+        // would take the column out of the page's tab order.
+        const int32_t perDetail = instance_->rowsPerDetail > 0 ? instance_->rowsPerDetail : 1;
+        const int32_t columns = instance_->rowData ? instance_->rowData->ColumnCount() : 0;
+        int32_t index =
+            ((at / perDetail) * columns * perDetail + column->tabSequence / 10 + (args_ ? args_->tabIndexBase : 0)) &
+            0xFFFF;
+        if (index > 32767) index -= 32768;
+        style->tabIndex = static_cast<int16_t>(index);
+      } else if (scriptLevel4) {
+        style->tabIndex = kNoTabOrder;
+      }
+      ApplyFont(netscape, style, column->font, column->color, column->alignment, &column->background, bandBackground,
+                static_cast<int32_t>(colour));
+      // A solid, lowered or raised box is drawn in black around coloured text.
+      if (style->borderStyle >= 2 && style->borderStyle <= 4 && style->textColor != 0) style->borderColor = 0;
+      const int32_t line = LineHeightOf(style);
+      style->multiLine = instance_->presentationStyle != GV_PRESENTATION_GRID_TREE && style->height >= 2 * line ? 1 : 0;
+      style->lineCount =
+          static_cast<int16_t>(style->multiLine ? style->height / line - ((editKind & kEditNoSoftWrap) ? 1 : 0) : 1);
       break;
     }
     case GV_GOB_COMPUTE: {
@@ -1087,12 +1120,17 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       GVEvalRowScope scope(instance_, evalRow);
       uint32_t colour = 0;
       GVPoolText value(instance_, gvFormatComputeTextLocale(instance_, compute, &colour));
-      if (value.get()) KcTextBufAppend(text, value.get(), -1);
+      // Netscape collapses blanks: they are written as no-break spaces.
+      if (value.get() && netscape) gvSpacesToNbsp(text, value.get(), -1, -1);
+      else if (value.get()) KcTextBufAppend(text, value.get(), -1);
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, compute->border, 0));
       bordered = true;
-      gvApplyControlFont(instance_, netscape, style, compute->font, compute->color, compute->alignment,
-                         &compute->background, bandBackground, static_cast<int32_t>(colour), KeptFont(compute->font));
+      // A field the client computes takes its value from the page's script, not by tabbing.
+      GVGobState* state = args_ && args_->inputForm && report_ ? report_->EnsureObjectState(control) : nullptr;
+      if (state && (state->flags & GV_GOBSTATE_CLIENT_DEFINED)) style->tabIndex = 32765;
+      ApplyFont(netscape, style, compute->font, compute->color, compute->alignment, &compute->background,
+                bandBackground, static_cast<int32_t>(colour));
       break;
     }
     case GV_GOB_TEXT: {
@@ -1103,8 +1141,8 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, record->border, 0));
       bordered = true;
-      gvApplyControlFont(instance_, netscape, style, record->font, record->color, record->alignment,
-                         &record->background, bandBackground, 0, KeptFont(record->font));
+      ApplyFont(netscape, style, record->font, record->color, record->alignment, &record->background, bandBackground,
+                0);
       break;
     }
     case GV_GOB_BUTTON: {
@@ -1113,7 +1151,9 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       const wchar_t* value = button->text ? gvEvalAttrString(instance_, button->text) : nullptr;
       if (value) KcTextBufAppend(text, value, -1);
       gvControlPosition(instance_, control, style);
-      gvApplyControlFont(instance_, netscape, style, button->font, button->color, nullptr, nullptr, bandBackground, 0);
+      ApplyFont(netscape, style, button->font, button->color, button->hTextAlign, nullptr, bandBackground, 0);
+      // A button's alignment attribute counts 1 left, 2 right, others centred.
+      style->alignment = static_cast<int16_t>(style->alignment == 1 ? 0 : style->alignment == 2 ? 1 : 2);
       style->transparent = 0;
       style->backColor = 0x4000000;  // button face
       break;
@@ -1131,6 +1171,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       else if (kind == 3) kind = 6;
       style->borderStyle = kind;
       style->borderWidth = gvModule().htmlThinBorder && kind != 0 && kind != 2 && kind != 4 && kind != -1 ? 2 : 1;
+      style->backColor = -1;  // a picture paints its own background
       bordered = true;
       break;
     }
@@ -1298,6 +1339,68 @@ void GVXHTMLRenderer::ShiftSelectForBorder(GVTextStyle* style) {
 GVControlFontKept* GVXHTMLRenderer::KeptFont(const GVFontRecord* font) {
   // By the record's address: records are pointer-aligned.
   return &keptFonts_[(reinterpret_cast<uintptr_t>(font) / sizeof(void*)) % kKeptFonts];
+}
+
+void GVXHTMLRenderer::ApplyFont(int netscape, GVTextStyle* style, const GVFontRecord* font, GVExprNode* colour,
+                                GVExprNode* alignment, const GVGobBackground* background, int32_t bandBackground,
+                                int32_t textColour) {
+  if (args_ && args_->stylesSuppressed) return;
+  gvApplyControlFont(instance_, netscape, style, font, colour, alignment, background, bandBackground, textColour,
+                     KeptFont(font));
+}
+
+HFONT GVXHTMLRenderer::CreateStyleFont(HDC dc, const GVTextStyle* style) {
+  if (!dc || !style) return nullptr;
+  const wchar_t* open = wcschr(style->font, L'"');
+  const wchar_t* close = open ? wcschr(open + 1, L'"') : nullptr;
+  if (!close || close - open - 1 >= LF_FACESIZE) return nullptr;
+  // The style's pixel height is of a 96 dpi screen (gvApplyControlFont).
+  const int32_t points = (style->fontPixelHeight * 72 + 95) / 96;
+  LOGFONTW font = {};
+  font.lfHeight = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+  font.lfWeight = FW_DONTCARE;
+  font.lfItalic = style->italic ? TRUE : FALSE;
+  font.lfUnderline = style->underline ? TRUE : FALSE;
+  font.lfStrikeOut = style->strikeout ? TRUE : FALSE;
+  font.lfCharSet = ANSI_CHARSET;
+  font.lfOutPrecision = OUT_OUTLINE_PRECIS;
+  font.lfClipPrecision = CLIP_STROKE_PRECIS;
+  font.lfQuality = PROOF_QUALITY;
+  wmemcpy(font.lfFaceName, open + 1, static_cast<size_t>(close - open - 1));
+  return CreateFontIndirectW(&font);
+}
+
+int GVXHTMLRenderer::MeasureText(const GVTextStyle* style, const wchar_t* text, SIZE* size) {
+  if (!size) return 0;
+  *size = SIZE{};
+  if (!text || !*text) return 1;
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (!dc) return 0;
+  HFONT font = CreateStyleFont(dc, style);
+  int measured = 0;
+  if (font) {
+    HGDIOBJ old = SelectObject(dc, font);
+    measured = GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), size) ? 1 : 0;
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+  DeleteDC(dc);
+  if (!measured) *size = SIZE{};
+  return measured;
+}
+
+int32_t GVXHTMLRenderer::LineHeightOf(const GVTextStyle* style) {
+  // Every row asks again with the same few fonts: each is measured once.
+  for (const MeasuredLine& known : measuredLines_)
+    if (known.pixelHeight == style->fontPixelHeight && known.italic == style->italic &&
+        known.underline == style->underline && known.strikeout == style->strikeout && known.font == style->font)
+      return known.height;
+  SIZE blank = {};
+  int32_t height = MeasureText(style, L" ", &blank) ? blank.cy : 0;
+  if (height <= 0) height = style->fontPixelHeight > 0 ? style->fontPixelHeight : 1;
+  measuredLines_.push_back(
+      {style->fontPixelHeight, style->italic, style->underline, style->strikeout, height, std::wstring(style->font)});
+  return height;
 }
 
 int32_t GVXHTMLRenderer::OutputLength(int32_t pixels) {

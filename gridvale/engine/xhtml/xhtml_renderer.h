@@ -35,6 +35,10 @@ struct GVTextStyle;
 struct GVXSLTHeldEdits;
 
 class GVRegionalFormats;
+// The GDI handles and size of <windows.h>, which this header leaves to its users.
+struct HDC__;
+struct HFONT__;
+struct tagSIZE;
 
 class GVXHTMLRenderer : public GVTextRenderer {
  public:
@@ -140,6 +144,14 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // The whole row script of the last page.
   std::wstring_view FullRowScript() const { return fullRowScript_; }
 
+  // The GDI font of a style's font text: the face between its first two double quotes (a
+  // text without them is not measured), the style's height and flags, any weight. Null
+  // when there is no face or it cannot be made.
+  HFONT__* CreateStyleFont(HDC__* dc, const GVTextStyle* style);
+  // The size of `text` in a style's font, in screen pixels ((0, 0) for an empty text):
+  // 1, or 0 when no measurement could be made.
+  int MeasureText(const GVTextStyle* style, const wchar_t* text, tagSIZE* size);
+
   // Pixels in the page's length units.
   int32_t PixelsToOutputUnits(int32_t pixels) const;
   // Report units in the page's length units (vertical).
@@ -190,6 +202,19 @@ class GVXHTMLRenderer : public GVTextRenderer {
   ConvertedLength convertedLengths_[kConvertedLengths];
   // Where gvApplyControlFont keeps the font of a control's font record for later rows.
   GVControlFontKept* KeptFont(const GVFontRecord* font);
+  // gvApplyControlFont with the record's kept font; nothing when the page's styles are
+  // suppressed.
+  void ApplyFont(int netscape, GVTextStyle* style, const GVFontRecord* font, GVExprNode* colour, GVExprNode* alignment,
+                 const GVGobBackground* background, int32_t bandBackground, int32_t textColour);
+  // The height of a line (" ") in a style's font in screen pixels, the font's pixel height
+  // when it cannot be measured; measured once per font.
+  int32_t LineHeightOf(const GVTextStyle* style);
+  struct MeasuredLine {
+    int32_t pixelHeight = 0, italic = 0, underline = 0, strikeout = 0;
+    int32_t height = 0;
+    std::wstring font;
+  };
+  std::vector<MeasuredLine> measuredLines_;
   static constexpr size_t kKeptFonts = 32;
   GVControlFontKept keptFonts_[kKeptFonts];
   std::vector<uint8_t> keptColumns_;  // RowArgs' list of the columns kept from the client

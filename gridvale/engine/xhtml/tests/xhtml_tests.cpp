@@ -1750,6 +1750,237 @@ TEST(XHTMLPage, LinesAreRulesAndRectanglesBoxesOfTheirPenAndBrush) {
   }
 }
 
+// --- control preparation -------------------------------------------------------------------------
+
+// The control of a band of the report by its name.
+GVGobRecord* ControlNamed(GVBandRecord* band, const wchar_t* name) {
+  for (GVGobRecord* gob = band ? band->firstGob : nullptr; gob; gob = gob->next)
+    if (gob->name && wcscmp(gob->name, name) == 0) return gob;
+  return nullptr;
+}
+
+TEST(XHTMLPrepare, ColumnTabOrderAndReadOnly) {
+  Parts parts;
+  parts.report = L"units=1";
+  parts.columns =
+      L"column=(type=char(10) name=a dbname=\"a\") column=(type=char(10) name=b dbname=\"b\") "
+      L"column=(type=char(10) name=c dbname=\"c\")";
+  parts.rows =
+      L"\"0\" \"x\" \"y\", \"1\" \"x\" \"y\", \"2\" \"x\" \"y\", \"3\" \"x\" \"y\", \"4\" \"x\" \"y\", "
+      L"\"5\" \"x\" \"y\"";
+  parts.sections =
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"60\" name=a tabsequence=30 "
+      L"font.face=\"Arial\" font.height=\"-10\")\r\n"
+      L"column(band=detail id=2 x=\"70\" y=\"1\" height=\"16\" width=\"60\" name=b tabsequence=32766 "
+      L"font.face=\"Arial\" font.height=\"-10\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  PreparingRenderer page(report.instance);
+  GVXHTMLRenderer& renderer = page.renderer;
+  GVXHTMLGenArgs* args = renderer.Args();
+  ASSERT_NE(args, nullptr);
+  GVGobRecord* ordered = ControlNamed(report.instance->detailBand, L"a");
+  GVGobRecord* untabbed = ControlNamed(report.instance->detailBand, L"b");
+  ASSERT_TRUE(ordered && untabbed);
+  GVTextBuffer text = {};
+  const int16_t rowsPerDetail = report.instance->rowsPerDetail;
+  report.instance->rowsPerDetail = 2;
+  args->tabIndexBase = 100;
+  // The row's detail, times the table's columns and the rows per detail, then the tab order
+  // in tens and the page's base.
+  const struct {
+    int32_t row;
+    int16_t tabIndex;
+  } rows[] = {{0, 103}, {1, 103}, {4, 115}, {5, 115}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << "row " << r.row);
+    GVTextStyle style;
+    style.Reset();
+    renderer.PrepareControl(ordered, &style, &text, r.row, 0);
+    EXPECT_EQ(BufferText(&text), std::to_wstring(r.row));
+    EXPECT_EQ(style.tabIndex, r.tabIndex);
+    EXPECT_EQ(style.readOnly, 0);
+  }
+  report.instance->rowsPerDetail = rowsPerDetail;
+  // Tab order 32766: no tab stop where the browser has script level 4, read-only elsewhere.
+  const struct {
+    const char* name;
+    int netscape, version, dynamic;
+    int16_t tabIndex;
+    int32_t readOnly;
+  } browsers[] = {
+      {"script level 4", 0, 0, 1, 32766, 0},
+      {"older browser", 0, 0, 0, 7, 1},
+      {"Netscape 5", 1, 5, 0, 32766, 0},
+      {"Netscape 4", 1, 4, 1, 7, 1},
+  };
+  for (const auto& b : browsers) {
+    SCOPED_TRACE(b.name);
+    args->isNetscape = b.netscape;
+    args->browserVersion = b.version;
+    args->dynamicPage = b.dynamic;
+    GVTextStyle style;
+    style.Reset();
+    style.tabIndex = 7;
+    renderer.PrepareControl(untabbed, &style, &text, 0, 0);
+    EXPECT_EQ(style.tabIndex, b.tabIndex);
+    EXPECT_EQ(style.readOnly, b.readOnly);
+  }
+  args->isNetscape = args->browserVersion = args->dynamicPage = 0;
+  // A display-only column is read-only unless it shows its code table's display text.
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(ordered);
+  const uint32_t editStyle = column->editStyle;
+  for (const auto& [flags, readOnly] : {std::pair{0x200000u, 1}, std::pair{0x200010u, 0}}) {
+    column->editStyle = editStyle | flags;
+    GVTextStyle style;
+    style.Reset();
+    renderer.PrepareControl(ordered, &style, &text, 0, 0);
+    EXPECT_EQ(style.readOnly, readOnly) << flags;
+  }
+  column->editStyle = editStyle;
+  // A row past the buffer shows nothing and leaves the style as it was.
+  GVTextStyle style;
+  style.Reset();
+  style.x = 1234;
+  style.tabIndex = 9;
+  renderer.PrepareControl(ordered, &style, &text, 6, 0);
+  EXPECT_EQ(BufferText(&text), L"");
+  EXPECT_EQ(style.x, 1234);
+  EXPECT_EQ(style.tabIndex, 9);
+  KcTextBufFree(&text);
+}
+
+TEST(XHTMLPrepare, ColumnLinesByTheMeasuredLineHeight) {
+  Parts parts;
+  parts.report = L"units=1";
+  parts.rows = L"\"a\" 1";
+  parts.sections =
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"60\" name=one "
+      L"font.face=\"Arial\" font.height=\"-10\")\r\n"
+      L"column(band=detail id=1 x=\"1\" y=\"20\" height=\"100\" width=\"60\" name=tall "
+      L"font.face=\"Arial\" font.height=\"-10\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  PreparingRenderer page(report.instance);
+  GVXHTMLRenderer& renderer = page.renderer;
+  GVGobRecord* one = ControlNamed(report.instance->detailBand, L"one");
+  GVGobRecord* tall = ControlNamed(report.instance->detailBand, L"tall");
+  ASSERT_TRUE(one && tall);
+  GVTextBuffer text = {};
+  GVTextStyle style;
+  style.Reset();
+  renderer.PrepareControl(one, &style, &text, 0, 0);
+  EXPECT_EQ(style.multiLine, 0);
+  EXPECT_EQ(style.lineCount, 1);
+  // The line is the height of a blank in the style's font on the screen.
+  SIZE blank = {};
+  ASSERT_EQ(renderer.MeasureText(&style, L" ", &blank), 1) << style.font;
+  ASSERT_GT(blank.cy, 0);
+  const int32_t lines = 100 / blank.cy;
+  ASSERT_GE(lines, 2);
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(tall);
+  const uint32_t editStyle = column->editStyle;
+  const int16_t presentation = report.instance->presentationStyle;
+  const struct {
+    const char* name;
+    uint32_t flags;
+    int16_t presentation;
+    int32_t multiLine;
+    int16_t lineCount;
+  } cases[] = {
+      {"free form", 0, presentation, 1, static_cast<int16_t>(lines)},
+      {"one line less", 0x8000000u, presentation, 1, static_cast<int16_t>(lines - 1)},
+      {"grid tree", 0, GV_PRESENTATION_GRID_TREE, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    column->editStyle = editStyle | c.flags;
+    report.instance->presentationStyle = c.presentation;
+    style.Reset();
+    renderer.PrepareControl(tall, &style, &text, 0, 0);
+    EXPECT_EQ(style.multiLine, c.multiLine);
+    EXPECT_EQ(style.lineCount, c.lineCount);
+  }
+  column->editStyle = editStyle;
+  report.instance->presentationStyle = presentation;
+  // A font text without a quoted face is not measured; an empty text measures nothing.
+  GVTextStyle netscape = style;
+  wcscpy(netscape.font, L"10pt Arial");
+  EXPECT_EQ(renderer.MeasureText(&netscape, L" ", &blank), 0);
+  EXPECT_EQ(renderer.MeasureText(&style, L"", &blank), 1);
+  EXPECT_EQ(blank.cx, 0);
+  EXPECT_EQ(blank.cy, 0);
+  KcTextBufFree(&text);
+}
+
+TEST(XHTMLPrepare, ButtonsPicturesAndSuppressedStyles) {
+  Parts parts;
+  parts.report = L"units=1";
+  parts.rows = L"\"a\" 1";
+  std::wstring sections;
+  for (int align = 0; align <= 3; ++align)
+    sections += L"button(band=detail text=\"Go\" x=\"1\" y=\"1\" height=\"20\" width=\"60\" action=\"2\" name=b" +
+                std::to_wstring(align) + L" htextalign=\"" + std::to_wstring(align) +
+                L"\" font.face=\"Arial\" font.height=\"-10\")\r\n";
+  sections +=
+      L"bitmap(band=detail x=\"80\" y=\"1\" height=\"20\" width=\"20\" filename=\"logo.gif\" name=p_logo)\r\n"
+      L"column(band=detail id=1 x=\"1\" y=\"30\" height=\"16\" width=\"60\" name=g border=\"2\" color=\"255\" "
+      L"font.face=\"Arial\" font.height=\"-10\")\r\n"
+      L"column(band=detail id=1 x=\"1\" y=\"50\" height=\"16\" width=\"60\" name=black border=\"2\" color=\"0\" "
+      L"font.face=\"Arial\" font.height=\"-10\")\r\n";
+  parts.sections = sections;
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  PreparingRenderer page(report.instance);
+  GVXHTMLRenderer& renderer = page.renderer;
+  GVTextBuffer text = {};
+  // A button's alignment attribute: 1 left, 2 right, every other value centred.
+  const int16_t alignments[] = {2, 0, 1, 2};
+  for (int align = 0; align <= 3; ++align) {
+    GVGobRecord* button = ControlNamed(report.instance->detailBand, (L"b" + std::to_wstring(align)).c_str());
+    ASSERT_NE(button, nullptr);
+    GVTextStyle style;
+    style.Reset();
+    renderer.PrepareControl(button, &style, &text, 0, 0);
+    EXPECT_EQ(style.alignment, alignments[align]) << align;
+    EXPECT_EQ(BufferText(&text), L"Go");
+  }
+  GVGobRecord* picture = ControlNamed(report.instance->detailBand, L"p_logo");
+  ASSERT_NE(picture, nullptr);
+  GVTextStyle style;
+  style.Reset();
+  style.backColor = 5;
+  renderer.PrepareControl(picture, &style, &text, 0, 0);
+  EXPECT_EQ(style.backColor, -1);
+  EXPECT_EQ(BufferText(&text), L"logo.gif");
+  // A solid border around coloured text is drawn black; around black text it keeps its colour.
+  GVGobRecord* coloured = ControlNamed(report.instance->detailBand, L"g");
+  GVGobRecord* black = ControlNamed(report.instance->detailBand, L"black");
+  ASSERT_TRUE(coloured && black);
+  style.Reset();
+  style.borderColor = 77;
+  renderer.PrepareControl(coloured, &style, &text, 0, 0);
+  EXPECT_NE(style.textColor, 0);
+  EXPECT_EQ(style.borderColor, 0);
+  style.Reset();
+  style.borderColor = 77;
+  renderer.PrepareControl(black, &style, &text, 0, 0);
+  EXPECT_EQ(style.textColor, 0);
+  EXPECT_EQ(style.borderColor, 77);
+  // With the page's styles suppressed the font, colours and alignment are left alone.
+  renderer.Args()->stylesSuppressed = 1;
+  style.Reset();
+  renderer.PrepareControl(coloured, &style, &text, 0, 0);
+  GVTextStyle plain;
+  plain.Reset();
+  EXPECT_EQ(std::wstring(style.font), std::wstring(plain.font));
+  EXPECT_EQ(style.fontPixelHeight, plain.fontPixelHeight);
+  EXPECT_EQ(style.textColor, plain.textColor);
+  EXPECT_EQ(BufferText(&text), L"a");
+  renderer.Args()->stylesSuppressed = 0;
+  KcTextBufFree(&text);
+}
+
 TEST(XHTMLPage, EditMasksAreOneLineTextInputs) {
   Parts parts;
   parts.bands = L"detail(height=60)\r\n";

@@ -208,10 +208,11 @@ def check_later_rows(checks, folder):
                 for e in root.iter("input") if e.get("type") in ("text", "password")]
     with open(plain, encoding="utf-8") as f:
         want = inputs(ET.fromstring(f.read()))
-    # A password input shows no value.
+    # A password input shows no value. Each row's tab indexes follow the previous row's: the
+    # row times the table's two columns, then the tab order in tens.
     checks.equal("the plain page's inputs", [(t, v, i) for t, _, v, i in want],
-                 [("text", "x<1", "10"), ("password", "", "20"), ("text", "x2", "10"), ("password", "", "20"),
-                  ("text", "", "10"), ("password", "", "20"), ("text", "x {4}", "10"), ("password", "", "20")])
+                 [("text", "x<1", "1"), ("password", "", "2"), ("text", "x2", "3"), ("password", "", "4"),
+                  ("text", "", "5"), ("password", "", "6"), ("text", "x {4}", "7"), ("password", "", "8")])
     checks.equal("the rebuilt inputs", inputs(result), want)
 
 
