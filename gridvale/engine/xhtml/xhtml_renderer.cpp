@@ -399,20 +399,21 @@ void GVXHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* 
     GetBandInfo(band, &id, &level);
     templateArgs_->numbers[1] = id;
     templateArgs_->numbers[2] = level;
-    // An XSLT page's section carries the row itself.
     Expand(L"RegionEvents", buffer);
   }
-  if (args_->xslMode && !events) {
-    const std::wstring text = L" row=\"" + gvXHTMLDecimal(row) + L"\"";
-    KcTextBufAppend(buffer, text.c_str(), static_cast<int>(text.size()));
-  }
-  // The caller's documents take their rows from the data, not from the regions.
-  if (args_->documentsOnly && buffer->text && buffer->length > start) {
+  // The row an XSLT page's region carries is the one below (the data document numbers the
+  // template row of client-side paging by its place); the section's own is dropped.
+  const bool cutRow = args_->documentsOnly || args_->xslMode;
+  if (cutRow && buffer->text && buffer->length > start) {
     const wchar_t* cut = wcsstr(buffer->text + start, L" row=");
     if (cut) {
       buffer->length = static_cast<int32_t>(cut - buffer->text);
       buffer->text[buffer->length] = 0;
     }
+  }
+  if (args_->xslMode && !args_->documentsOnly && (!args_->generateJavaScript || !args_->clientEvents)) {
+    const std::wstring text = L" row=\"" + gvXHTMLDecimal(row) + L"\"";
+    KcTextBufAppend(buffer, text.c_str(), static_cast<int>(text.size()));
   }
 }
 
