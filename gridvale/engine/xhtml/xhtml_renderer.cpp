@@ -225,7 +225,14 @@ void GVXHTMLRenderer::BeginDocument() {
   if (writer->CreatePageDocument(dataFormName_.c_str(), !frame || dataForm ? 1 : 0) < 0) return;
   if (writer->BeginStyleSheet() < 0) return;
   // The control script and the submit form stand before the data form.
-  if (frame && args_->generateJavaScript) WritePageScript();
+  if (frame && args_->generateJavaScript) {
+    WritePageScript();
+    if (args_->rowFocusIndicator) WriteRowFocusIndicator();
+  }
+  // A client-callbackable page stands in a div the client finds by the object name.
+  if (frame && args_->containerBlock && !args_->xslMode &&
+      writer->BeginDiv(nullptr, nullptr, nullptr, nullptr, args_->objectName ? args_->objectName : L"") >= 0)
+    callbackDivOpen_ = 1;
   if (dataForm && writer->BeginForm(dataFormName_.c_str(), nullptr, L"", L"onsubmit=\"{return false;}\"") >= 0)
     formOpen_ = 1;
 }
@@ -243,6 +250,49 @@ void GVXHTMLRenderer::EndRow(int32_t row, int section) {
   // The template row of a client-side first pass has no row information.
   if (args_->clientScriptable && !IsTemplateRow(row))
     WriteRowInfoCreation(&rowScript_, row, rowScript_.length > before);
+}
+
+void GVXHTMLRenderer::WriteRowFocusIndicator() {
+  GVXHTML10* writer = args_ ? args_->writer : nullptr;
+  if (!writer || !instance_ || !args_->generateJavaScript || !args_->rowFocusIndicator) return;
+  const std::wstring name = args_->objectName ? args_->objectName : L"";
+  // An XSLT page keeps the markers beside the transformed page, where the client finds them.
+  const auto placed = [this, writer](int32_t status) {
+    if (status < 0 || !AsText()) return;
+    GVXmlRef<IKcXmlNode> element(writer->LastElement());
+    if (element) element->AddRef();
+    writer->MoveToRawText(element.get());
+  };
+  if (instance_->rowFocusKind == 1) {
+    static const wchar_t* const kSides[4][2] = {
+        {L"_rowfocusindicator_left",
+         L" style=\"POSITION:absolute; WIDTH:0px; HEIGHT:0px; BACKGROUND-COLOR:transparent; BORDER-LEFT:1px dotted; "
+         L"OVERFLOW: hidden; VISIBILITY: hidden;\""},
+        {L"_rowfocusindicator_top",
+         L" style=\"POSITION:absolute; WIDTH:0px; HEIGHT:0px; BACKGROUND-COLOR:transparent; BORDER-TOP:1px dotted; "
+         L"OVERFLOW: hidden; VISIBILITY: hidden;\""},
+        {L"_rowfocusindicator_right",
+         L" style=\"POSITION:absolute; WIDTH:0px; HEIGHT:0px; BACKGROUND-COLOR:transparent; BORDER-RIGHT:1px dotted; "
+         L"OVERFLOW: hidden; VISIBILITY: hidden;\""},
+        {L"_rowfocusindicator_bottom",
+         L" style=\"POSITION:absolute; WIDTH:0px; HEIGHT:0px; BACKGROUND-COLOR:transparent; BORDER-BOTTOM:1px "
+         L"dotted; OVERFLOW: hidden; VISIBILITY: hidden;\""},
+    };
+    for (const auto& side : kSides) {
+      const int32_t status = writer->BeginDiv(nullptr, side[1], nullptr, nullptr, (name + side[0]).c_str());
+      if (status >= 0) writer->EndDiv();
+      placed(status);
+    }
+    return;
+  }
+  GVTextBuffer attributes = {};
+  KcTextBufAppend(&attributes, L" id=\"", -1);
+  gvHtmlAppendAttribute(&attributes, name.c_str());
+  KcTextBufAppend(&attributes,
+                  L"_rowfocusindicator\" style=\"POSITION:absolute; LEFT:0px; TOP:0px; VISIBILITY: hidden;\"", -1);
+  placed(writer->Image(nullptr, instance_->rowFocusPictureName ? instance_->rowFocusPictureName : L"", L"Focus", -1, -1,
+                       attributes.text, nullptr));
+  KcTextBufFree(&attributes);
 }
 
 // --- context and row data ------------------------------------------------------------------
@@ -338,11 +388,32 @@ void GVXHTMLRenderer::WriteRowInfoCreation(GVTextBuffer* buffer, int32_t row, in
 }
 
 void GVXHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* band) {
-  if (!buffer || !args_ || !args_->xslMode || args_->documentsOnly) return;
+  if (!buffer || !args_) return;
+  const bool events = args_->generateJavaScript && templateArgs_;
+  if (!events && (!args_->xslMode || args_->documentsOnly)) return;
   // The template row's detail is row -1, which no page shows and the client copies.
   int32_t row = currentRow_;
   if (IsTemplateRow(row)) row = band && instance_ && band == instance_->detailBand ? -1 : Rows(instance_) - 2;
-  if (!args_->generateJavaScript || !args_->clientEvents) {
+  const int32_t start = buffer->length;
+  if (events) {
+    templateArgs_->Init(row, -1, L"gridvale");
+    int32_t id = 0, level = 0;
+    GetBandInfo(band, &id, &level);
+    templateArgs_->numbers[1] = id;
+    templateArgs_->numbers[2] = level;
+    Expand(L"RegionEvents", buffer);
+  }
+  // The row an XSLT page's region carries is the one below (the data document numbers the
+  // template row of client-side paging by its place); the section's own is dropped.
+  const bool cutRow = args_->documentsOnly || args_->xslMode;
+  if (cutRow && buffer->text && buffer->length > start) {
+    const wchar_t* cut = wcsstr(buffer->text + start, L" row=");
+    if (cut) {
+      buffer->length = static_cast<int32_t>(cut - buffer->text);
+      buffer->text[buffer->length] = 0;
+    }
+  }
+  if (args_->xslMode && !args_->documentsOnly && (!args_->generateJavaScript || !args_->clientEvents)) {
     const std::wstring text = L" row=\"" + gvXHTMLDecimal(row) + L"\"";
     KcTextBufAppend(buffer, text.c_str(), static_cast<int>(text.size()));
   }
@@ -356,6 +427,10 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
     formOpen_ = 0;
   }
   if (args_->documentsOnly) return;
+  if (callbackDivOpen_) {
+    writer->EndDiv();
+    callbackDivOpen_ = 0;
+  }
   // The calendar frame stands inside the page's root, so that the page stays one element.
   if (!args_->nested && args_->inputForm && args_->generateJavaScript) WriteCalendarFrame();
   // The second pass of client-side paging only writes the style sheet.
@@ -1510,8 +1585,11 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   const int32_t colour = BandColour(instance_, band_);
   region.backColor = colour == -1 ? 0x20000000 : colour;
   region.transparent = colour == -1 ? 1 : 0;
+  // A nested report's child and a report holding nested reports show no selected rows.
+  const bool noSelection = (instance_->modeFlags & (GV_MODE_NESTED_CHILD | GV_MODE_HAS_NESTED)) != 0;
   if (band_ == instance_->detailBand && instance_->rowsPerDetail <= 1 && !TreeStyle(instance_) &&
-      !args->documentsOnly && row >= 0 && instance_->report && gvReportIsRowSelected(instance_->report, row + 1) == 1) {
+      !args->documentsOnly && !noSelection && row >= 0 && instance_->report &&
+      gvReportIsRowSelected(instance_->report, row + 1) == 1) {
     region.backColor = static_cast<int32_t>(GetSysColor(COLOR_HIGHLIGHT));
     region.transparent = 0;
   }

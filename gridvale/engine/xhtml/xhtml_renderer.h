@@ -127,6 +127,9 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // The control script at the start of the page: library sections, the submit form, the
   // control creation, the regional formats and the client columns.
   virtual void WritePageScript();
+  // The hidden marker elements the client moves to the focused row: four dotted edges of a
+  // focus rectangle, or the report's focus picture.
+  virtual void WriteRowFocusIndicator();
   // The row script at the end of the page: the rows, the control state, the context and the
   // completion sections.
   virtual void WriteRowScript();
@@ -177,6 +180,7 @@ class GVXHTMLRenderer : public GVTextRenderer {
   int32_t endRow_ = -1;
   int32_t onePixel_ = 1;
   int formOpen_ = 0;
+  int callbackDivOpen_ = 0;  // the div a client-callbackable page stands in
   std::wstring dataFormName_;
   std::wstring controlName_;
   std::wstring bandName_;

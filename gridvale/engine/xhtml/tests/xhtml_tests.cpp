@@ -2614,3 +2614,132 @@ TEST(XHTMLPage, DropDownReportAndEditMaskColumns) {
             std::wstring::npos)
       << page;
 }
+
+// The opening tag of the element with the id `id`, empty when the page has none.
+static std::wstring TagOfId(const std::wstring& page, const std::wstring& id) {
+  const size_t at = page.find(L"id=\"" + id + L"\"");
+  if (at == std::wstring::npos) return L"";
+  const size_t start = page.rfind(L'<', at);
+  return page.substr(start, page.find(L'>', at) - start + 1);
+}
+
+// The client moves the row focus markers to the focused row: four hidden dotted edges of a
+// focus rectangle, or the hidden focus picture.
+TEST(XHTMLPage, RowFocusMarkersOfEachKind) {
+  struct Case {
+    int16_t kind;
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> has;  // id, text in its tag
+    const wchar_t* lacks;
+  };
+  const Case cases[] = {
+      {1,
+       {{L"webGV_rowfocusindicator_left", L"BORDER-LEFT:1px dotted"},
+        {L"webGV_rowfocusindicator_top", L"BORDER-TOP:1px dotted"},
+        {L"webGV_rowfocusindicator_right", L"BORDER-RIGHT:1px dotted"},
+        {L"webGV_rowfocusindicator_bottom", L"BORDER-BOTTOM:1px dotted"}},
+       L"webGV_rowfocusindicator\""},
+      {2, {{L"webGV_rowfocusindicator", L"src=\"hand.gif\""}}, L"webGV_rowfocusindicator_left"},
+      {0, {}, L"rowfocusindicator"},
+  };
+  for (const Case& c : cases) {
+    Report report(OrderParts(L"\"a\" 1, \"b\" 2"));
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    report.instance->rowFocusKind = c.kind;
+    wchar_t picture[] = L"hand.gif";
+    report.instance->rowFocusPictureName = c.kind == 2 ? picture : nullptr;
+    const std::wstring page = PageOf(report.instance);
+    report.instance->rowFocusPictureName = nullptr;
+    Service xml;
+    ASSERT_TRUE(Parsed(xml.service.get(), page)) << page;
+    for (const auto& [id, text] : c.has) {
+      const std::wstring tag = TagOfId(page, id);
+      EXPECT_NE(tag.find(text), std::wstring::npos) << c.kind << L" " << id << L"\n" << tag;
+      EXPECT_NE(tag.find(L"VISIBILITY: hidden"), std::wstring::npos) << tag;
+      // The markers stand before the rows, outside the data form.
+      EXPECT_LT(page.find(tag), page.find(L"<form name=\"webGV_dataForm\""));
+    }
+    EXPECT_EQ(page.find(c.lacks), std::wstring::npos) << c.kind;
+  }
+}
+
+// A client-callbackable page stands in a div named by the object name, which holds the data
+// form; without the setting the page has no such div.
+TEST(XHTMLPage, ACallbackablePageStandsInItsObjectsDiv) {
+  for (const bool callbackable : {true, false}) {
+    Report report(OrderParts(L"\"a\" 1"));
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    // The setting is a paging word of the report's web state.
+    if (callbackable) {
+      GVHTMLGenRecord* gen = gvHtmlGenRecord(report.instance, 1);
+      ASSERT_NE(gen, nullptr);
+      if (!gen->state) gen->state = gvNewHtmlGenState(report.instance);
+      ASSERT_NE(gen->state, nullptr);
+      gen->state->clientCallbackable = 1;
+    }
+    const std::wstring page = PageOf(report.instance);
+    Service xml;
+    GVXmlRef<IKcXmlDocument> document = Parsed(xml.service.get(), page);
+    ASSERT_TRUE(document) << page;
+    const std::wstring tag = TagOfId(page, L"webGV");
+    if (!callbackable) {
+      EXPECT_EQ(tag, L"") << page;
+      continue;
+    }
+    EXPECT_EQ(tag, L"<div id=\"webGV\">") << page;
+    const size_t form = page.find(L"<form name=\"webGV_dataForm\"");
+    EXPECT_LT(page.find(tag), form);
+    // The div ends after the form: the data form's end is followed by the div's end.
+    const size_t formEnd = page.find(L"</form>", form);
+    ASSERT_NE(formEnd, std::wstring::npos);
+    const size_t next = page.find(L'<', formEnd + 1);
+    EXPECT_EQ(page.compare(next, 6, L"</div>"), 0) << page.substr(formEnd, 40);
+  }
+}
+
+// A click on a band region reaches the page object with the region's row, band id and group
+// level; a selected detail row shows the highlight unless the report holds nested reports.
+TEST(XHTMLPage, RegionsCarryTheirEventsAndTheSelection) {
+  for (const bool nestedHolder : {false, true}) {
+    Report report(OrderParts(L"\"a\" 1, \"b\" 2, \"c\" 3"));
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    gvReportSelectRow(report.instance->report, 2, 1, 0);
+    ASSERT_EQ(gvReportIsRowSelected(report.instance->report, 2), 1);
+    if (nestedHolder) report.instance->modeFlags |= GV_MODE_HAS_NESTED;
+    const std::wstring page = PageOf(report.instance);
+    if (nestedHolder) report.instance->modeFlags &= ~GV_MODE_HAS_NESTED;
+    Service xml;
+    ASSERT_TRUE(Parsed(xml.service.get(), page)) << page;
+    const struct {
+      const wchar_t* id;
+      const wchar_t* click;
+    } regions[] = {
+        {L"webGV_header", L"webGV.itemClicked(0,-1,'gridvale',1,0)"},
+        {L"webGV_detail_0", L"webGV.itemClicked(0,-1,'gridvale',0,0)"},
+        {L"webGV_detail_2", L"webGV.itemClicked(2,-1,'gridvale',0,0)"},
+    };
+    for (const auto& region : regions) {
+      const std::wstring tag = TagOfId(page, region.id);
+      EXPECT_NE(tag.find(region.click), std::wstring::npos) << region.id << L" " << tag;
+      // A plain page's regions carry no row attribute.
+      EXPECT_EQ(tag.find(L" row="), std::wstring::npos) << tag;
+    }
+    // The selected row's region has a background of its own: it is not among the regions
+    // whose rule makes them transparent.
+    const auto transparent = [&page](const wchar_t* id) {
+      const std::wstring tag = TagOfId(page, id);
+      const size_t at = tag.find(L"class=\"");
+      if (at == std::wstring::npos) return false;
+      const std::wstring selector = L"." + tag.substr(at + 7, tag.find(L'"', at + 7) - at - 7);
+      for (size_t p = page.find(selector); p != std::wstring::npos; p = page.find(selector, p + 1)) {
+        const wchar_t next = page[p + selector.size()];
+        const size_t end = page.find(L'}', p);
+        if ((next == L',' || next == L'{') &&
+            page.substr(p, end - p).find(L"background-color:transparent") != std::wstring::npos)
+          return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(transparent(L"webGV_detail_0")) << page;
+    EXPECT_EQ(transparent(L"webGV_detail_1"), nestedHolder) << page;
+  }
+}
