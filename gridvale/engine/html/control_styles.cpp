@@ -584,18 +584,17 @@ bool GVHTMLRenderer::PrepareColumnValue(GVColumnGobRecord* column, int32_t row, 
 
 // --- measuring text in a style's font ----------------------------------------------------------
 
-HFONT GVHTMLRenderer::CreateStyleFont(HDC dc, const GVTextStyle* style) {
-  if (!dc || !style || !instance_) return nullptr;
+HFONT gvCreateStyleFont(HDC dc, const GVTextStyle* style, int32_t resolution, int32_t weight) {
+  if (!dc || !style || resolution <= 0) return nullptr;
   // The face stands between the font text's first pair of double quotes; a text without
   // them (Netscape's) is not measured.
   const wchar_t* open = wcschr(style->font, L'"');
   const wchar_t* close = open ? wcschr(open + 1, L'"') : nullptr;
   if (!close || close - open - 1 >= LF_FACESIZE) return nullptr;
-  const int32_t resolution = instance_->resolutionY > 0 ? instance_->resolutionY : 96;
   const int32_t points = (style->fontPixelHeight * 72 + resolution - 1) / resolution;
   LOGFONTW font = {};
   font.lfHeight = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
-  font.lfWeight = style->fontWeight;
+  font.lfWeight = weight;
   font.lfItalic = style->italic ? TRUE : FALSE;
   font.lfUnderline = style->underline ? TRUE : FALSE;
   font.lfStrikeOut = style->strikeout ? TRUE : FALSE;
@@ -605,6 +604,11 @@ HFONT GVHTMLRenderer::CreateStyleFont(HDC dc, const GVTextStyle* style) {
   font.lfQuality = PROOF_QUALITY;
   wmemcpy(font.lfFaceName, open + 1, static_cast<size_t>(close - open - 1));
   return CreateFontIndirectW(&font);
+}
+
+HFONT GVHTMLRenderer::CreateStyleFont(HDC dc, const GVTextStyle* style) {
+  if (!instance_ || !style) return nullptr;
+  return gvCreateStyleFont(dc, style, instance_->resolutionY > 0 ? instance_->resolutionY : 96, style->fontWeight);
 }
 
 namespace {

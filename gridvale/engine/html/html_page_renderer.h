@@ -54,6 +54,11 @@ void gvFreeRowGraphs(GVInstance* instance, GVGobRecord* graph);
 // no blank stays whole), else every `width` characters. Counting stops past `maxLines`
 // (-1 no limit); 1 for no text or a width of 0 or less.
 int32_t gvCountWrappedLines(const wchar_t* text, int32_t width, int wordWrap, int32_t maxLines);
+// The GDI font of a style's font text for measuring: the face between its first two double
+// quotes (none without them), the style's pixel height of a screen of `resolution` dots an
+// inch in points, `weight`, the style's italic, underline and strike-out marks; null when
+// the text names no face.
+HFONT gvCreateStyleFont(HDC dc, const GVTextStyle* style, int32_t resolution, int32_t weight);
 
 // The largest answer of the host's resource locator and picture callback.
 constexpr int GV_HTML_LOCATED_NAME_SIZE = 1024;

@@ -1425,24 +1425,9 @@ void GVXHTMLRenderer::ApplyFont(int netscape, GVTextStyle* style, const GVFontRe
 }
 
 HFONT GVXHTMLRenderer::CreateStyleFont(HDC dc, const GVTextStyle* style) {
-  if (!dc || !style) return nullptr;
-  const wchar_t* open = wcschr(style->font, L'"');
-  const wchar_t* close = open ? wcschr(open + 1, L'"') : nullptr;
-  if (!close || close - open - 1 >= LF_FACESIZE) return nullptr;
-  // The style's pixel height is of a 96 dpi screen (gvApplyControlFont).
-  const int32_t points = (style->fontPixelHeight * 72 + 95) / 96;
-  LOGFONTW font = {};
-  font.lfHeight = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
-  font.lfWeight = FW_DONTCARE;
-  font.lfItalic = style->italic ? TRUE : FALSE;
-  font.lfUnderline = style->underline ? TRUE : FALSE;
-  font.lfStrikeOut = style->strikeout ? TRUE : FALSE;
-  font.lfCharSet = ANSI_CHARSET;
-  font.lfOutPrecision = OUT_OUTLINE_PRECIS;
-  font.lfClipPrecision = CLIP_STROKE_PRECIS;
-  font.lfQuality = PROOF_QUALITY;
-  wmemcpy(font.lfFaceName, open + 1, static_cast<size_t>(close - open - 1));
-  return CreateFontIndirectW(&font);
+  // The style's pixel height is of a 96 dpi screen (gvApplyControlFont); the weight is the
+  // face's own.
+  return gvCreateStyleFont(dc, style, 96, FW_DONTCARE);
 }
 
 int GVXHTMLRenderer::MeasureText(const GVTextStyle* style, const wchar_t* text, SIZE* size) {
