@@ -1863,11 +1863,7 @@ int32_t GVXHTML10::AddClassRule(IKcXmlElement* element, GVTextStyle* style, cons
     child->GetNextSibling(next.out());
     child = next;
   }
-  BorrowedText text(selector.c_str());
-  GVXmlRef<IKcXmlNode> node, value;
-  if (css_->CreateElement(NameText(L"selector"), node.out()) < 0 || css_->CreateTextNode(text.get(), value.out()) < 0 ||
-      node->AppendChild(value.get(), nullptr) < 0 || rule->InsertBefore(node.get(), child.get(), nullptr) < 0)
-    return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
+  if (InsertSelector(rule.get(), child.get(), selector) < 0) return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
   entry.NoteSelector(selector);
   return S_OK;
 }
@@ -1999,11 +1995,7 @@ int32_t GVXHTML10::FlushWaitingSelectors() {
       const size_t end = std::min(selectors.find(L'\0', at), selectors.size());
       const std::wstring selector(selectors.substr(at, end - at));
       at = end + 1;
-      BorrowedText text(selector.c_str());
-      GVXmlRef<IKcXmlNode> node, value;
-      if (css_->CreateElement(NameText(L"selector"), node.out()) < 0 ||
-          css_->CreateTextNode(text.get(), value.out()) < 0 || node->AppendChild(value.get(), nullptr) < 0 ||
-          rule->InsertBefore(node.get(), declarations.get(), nullptr) < 0)
+      if (InsertSelector(rule.get(), declarations.get(), selector) < 0)
         return ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
     }
   }
@@ -2014,6 +2006,15 @@ IKcXmlDocument* GVXHTML10::CssDocument() {
   FlushWaitingSelectors();
   FlushPendingRules();
   return css_.get();
+}
+
+int32_t GVXHTML10::InsertSelector(IKcXmlNode* rule, IKcXmlNode* before, const std::wstring& selector) {
+  BorrowedText text(selector.c_str());
+  GVXmlRef<IKcXmlNode> node, value;
+  if (!css_ || !rule || css_->CreateElement(NameText(L"selector"), node.out()) < 0 ||
+      css_->CreateTextNode(text.get(), value.out()) < 0 || node->AppendChild(value.get(), nullptr) < 0)
+    return E_FAIL;
+  return rule->InsertBefore(node.get(), before, nullptr);
 }
 
 int32_t GVXHTML10::AddGridLineRule() {
@@ -2058,13 +2059,9 @@ int32_t GVXHTML10::BeginVerticalRule(uint32_t line, GVTextStyle* style, uint32_t
   if (!stylesSuppressed_) {
     if (!byId) {
       // A selector of the grid-line rule, after those it has: before its declarations.
-      GVXmlRef<IKcXmlNode> declarations, node, value;
-      const std::wstring selector = L"." + name;
-      BorrowedText text(selector.c_str());
+      GVXmlRef<IKcXmlNode> declarations;
       if (!css_ || !gridRule_ || gridRule_->GetLastChild(declarations.out()) != S_OK ||
-          css_->CreateElement(NameText(L"selector"), node.out()) < 0 ||
-          css_->CreateTextNode(text.get(), value.out()) < 0 || node->AppendChild(value.get(), nullptr) < 0 ||
-          gridRule_->InsertBefore(node.get(), declarations.get(), nullptr) < 0)
+          InsertSelector(gridRule_.get(), declarations.get(), L"." + name) < 0)
         status = ReportError(GV_XHTML_MSG_STYLE_RULE, E_FAIL);
     }
     if (status >= 0 && style) {

@@ -513,6 +513,9 @@ class GVXHTML10 {
   // The waiting selectors as selector elements before each rule's declarations.
   int32_t FlushWaitingSelectors();
   int32_t AddGridLineRule();
+  // A "selector" element of `selector`'s text inserted into `rule` before `before` (null:
+  // last); the service's status.
+  int32_t InsertSelector(IKcXmlNode* rule, IKcXmlNode* before, const std::wstring& selector);
   // The empty element of a grid line appended to the deferred fragment.
   int32_t AppendDeferredRule(const std::wstring& name, bool byId);
   GVXmlRef<IKcXmlElement> FindRuleByKey(const std::wstring& key);
