@@ -21,10 +21,33 @@ inline void PumpMessages() {
 namespace detail {
 inline HHOOK keyWatch = nullptr;
 inline WORD watchedKey = 0;
-inline bool watchedKeyReleased = false;
+inline bool wantedControl = false, wantedShift = false;
+inline bool watchedKeyReleased = false;  // the key reached the thread with its modifiers
+inline bool watchedKeyMissed = false;    // it reached the thread without them, and was held back
+inline bool holdingKey = false;
 
+// The watched key goes on to the window only when the thread's keyboard state has the wanted
+// modifiers held and no others: another program's synthesized input, or the foreground moving
+// between the modifier's press and the key's, can part them.
 inline LRESULT CALLBACK WatchKeys(int code, WPARAM key, LPARAM info) {
-  if (code == HC_ACTION && key == watchedKey && (info & 0x80000000)) watchedKeyReleased = true;
+  if (code == HC_ACTION && key == watchedKey) {
+    const bool up = (info & 0x80000000) != 0;
+    if (!up) {
+      // A modifier pressed as the key itself is not asked about.
+      const bool isControl = key == VK_CONTROL || key == VK_LCONTROL || key == VK_RCONTROL;
+      const bool isShift = key == VK_SHIFT || key == VK_LSHIFT || key == VK_RSHIFT;
+      const bool control = GetKeyState(VK_CONTROL) < 0, shift = GetKeyState(VK_SHIFT) < 0;
+      holdingKey = (!isControl && control != wantedControl) || (!isShift && shift != wantedShift);
+    }
+    if (holdingKey) {
+      if (up) {
+        holdingKey = false;
+        watchedKeyMissed = true;
+      }
+      return 1;
+    }
+    if (up) watchedKeyReleased = true;
+  }
   return CallNextHookEx(keyWatch, code, key, info);
 }
 }  // namespace detail
@@ -33,8 +56,9 @@ inline LRESULT CALLBACK WatchKeys(int code, WPARAM key, LPARAM info) {
 // see it as they see the user's keys), with the modifiers held around it: `target`'s window
 // is brought to the foreground and `target` takes the focus first. Input goes to whatever
 // window of the desktop is in the foreground when it arrives, and another program may take
-// the foreground in between: a hook of the calling thread watches for the key, and the key
-// is sent again (at most five times) until this thread has received it. True once it has.
+// the foreground in between: a hook of the calling thread watches for the key, holds it back
+// when it comes without its modifiers (or with others), and the key is sent again (at most
+// five times) until this thread has received it as pressed. True once it has.
 inline bool PressKey(HWND target, WORD key, bool control = false, bool shift = false) {
   std::vector<INPUT> inputs;
   auto push = [&](WORD vk, bool up) {
@@ -44,6 +68,12 @@ inline bool PressKey(HWND target, WORD key, bool control = false, bool shift = f
     input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
     inputs.push_back(input);
   };
+  // A key held back for a modifier left down by other input is sent again after that
+  // modifier's release.
+  std::vector<INPUT> releases;
+  if (!control) push(VK_CONTROL, true);
+  if (!shift) push(VK_SHIFT, true);
+  releases.swap(inputs);
   if (control) push(VK_CONTROL, false);
   if (shift) push(VK_SHIFT, false);
   push(key, false);
@@ -52,16 +82,23 @@ inline bool PressKey(HWND target, WORD key, bool control = false, bool shift = f
   if (control) push(VK_CONTROL, true);
   // Installed last, the watch is the first hook of the thread's chain: it sees every key.
   detail::watchedKey = key;
+  detail::wantedControl = control;
+  detail::wantedShift = shift;
   detail::watchedKeyReleased = false;
+  detail::watchedKeyMissed = false;
+  detail::holdingKey = false;
   detail::keyWatch = SetWindowsHookExW(WH_KEYBOARD, detail::WatchKeys, nullptr, GetCurrentThreadId());
   for (int attempt = 0; attempt < 5 && !detail::watchedKeyReleased; ++attempt) {
     SetForegroundWindow(GetAncestor(target, GA_ROOT));
     SetFocus(target);
+    if (detail::watchedKeyMissed && !releases.empty())
+      SendInput(static_cast<UINT>(releases.size()), releases.data(), sizeof(INPUT));
+    detail::watchedKeyMissed = false;
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
     const DWORD start = GetTickCount();
     do {
       PumpMessages();
-      if (detail::watchedKeyReleased) break;
+      if (detail::watchedKeyReleased || detail::watchedKeyMissed) break;
       MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     } while (GetTickCount() - start < 2000);
   }

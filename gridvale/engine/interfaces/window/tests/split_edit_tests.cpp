@@ -108,18 +108,37 @@ class SplitEdit : public ::testing::Test {
     ASSERT_EQ(Modify(window, SplitText(kSplit, kSplit)), "");
     ASSERT_TRUE(Settle());
     ASSERT_EQ(control.instance->splitOffset, kSplit - 1);
+    control.instance->eventMask = 0;  // no host here to answer
+    TakeFocus();
+  }
+
+  // The control given the focus. Another program's window shown meanwhile takes the
+  // desktop's focus from this one: the control is then told it has the focus, as a control
+  // that keeps it is.
+  void TakeFocus() {
     SetForegroundWindow(control.parent);
     SetFocus(window);
-    // Another program's window shown meanwhile takes the desktop's focus from this one;
-    // the cells here are edited as in a control that keeps it.
-    control.instance->stateFlags |= GV_STATE_HAS_FOCUS;
-    control.instance->eventMask = 0;  // no host here to answer
+    if (!(control.instance->stateFlags & GV_STATE_HAS_FOCUS)) SendMessageW(window, WM_SETFOCUS, 0, 0);
   }
 
   // The editor shown over the current cell, or null.
   HWND Editor() const {
     HWND editor = control.instance->editWindow;
     return editor && IsWindow(editor) && IsWindowVisible(editor) ? editor : nullptr;
+  }
+
+  // The editor once `step` has been taken and the control has come to rest with the focus.
+  // The control rightly hides its editor when another program takes the focus meanwhile;
+  // the focus is then taken back and the step taken again, a few times at most.
+  template <typename Step>
+  HWND EditorAfter(Step step) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      TakeFocus();
+      if (!step() || !Settle()) return nullptr;
+      if (HWND editor = Editor()) return editor;
+      if (control.instance->stateFlags & GV_STATE_HAS_FOCUS) return nullptr;
+    }
+    return nullptr;
   }
 
   Control control;
@@ -136,10 +155,8 @@ TEST_F(SplitEdit, ACellMadeCurrentIsEditedInTheLeftPane) {
   const Case cases[] = {{1, 1, L"first"}, {2, 1, L"second"}, {1, 2, L"across"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.column);
-    ASSERT_EQ(gvWndSetCurrentCell(window, c.row, c.column), 0);
-    ASSERT_TRUE(Settle()) << "the control keeps painting after the cell became current";
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr);
+    HWND editor = EditorAfter([&] { return gvWndSetCurrentCell(window, c.row, c.column) == 0; });
+    ASSERT_NE(editor, nullptr) << "no editor, or the control keeps painting after the cell became current";
     const RECT r = EditorRect(window, editor);
     EXPECT_LT(r.left, control.instance->splitOffset) << r.left << ".." << r.right;
     EXPECT_GE(r.left, 0);
@@ -170,10 +187,10 @@ TEST_F(SplitEdit, AClickedCellIsEditedInThePaneClicked) {
                         {rightPaneLeft + 40, true, 2, L"right again"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "click at " << c.x);
-    ASSERT_TRUE(PostMouse(window, WM_LBUTTONDOWN, MK_LBUTTON, c.x, y));
-    ASSERT_TRUE(PostMouse(window, WM_LBUTTONUP, 0, c.x, y));
-    HWND editor = Editor();
-    ASSERT_NE(editor, nullptr);
+    HWND editor = EditorAfter([&] {
+      return PostMouse(window, WM_LBUTTONDOWN, MK_LBUTTON, c.x, y) && PostMouse(window, WM_LBUTTONUP, 0, c.x, y);
+    });
+    ASSERT_NE(editor, nullptr) << "no editor, or the control keeps painting after the click";
     const RECT r = EditorRect(window, editor);
     if (c.right) EXPECT_GE(r.left, control.instance->splitOffset) << r.left << ".." << r.right;
     else EXPECT_LT(r.left, control.instance->splitOffset) << r.left << ".." << r.right;
