@@ -1120,8 +1120,10 @@ int32_t GVXHTML10::PushButton(const wchar_t* className, const wchar_t* picture, 
   if (content.height != -1) content.height = std::max(content.height - five, 0);
   content.cursor = 4;  // the default pointer
   content.transparent = 1;
+  // A picture is the whole face: the text, which the button's value holds, is not laid
+  // over it.
   if (Given(picture)) status = Image(nullptr, picture, nullptr, -1, -1, nullptr, &content);
-  if (status >= 0 && Given(text) && (status = BeginDiv(nullptr, nullptr, &content, nullptr, nullptr)) >= 0) {
+  else if (Given(text) && (status = BeginDiv(nullptr, nullptr, &content, nullptr, nullptr)) >= 0) {
     status = AppendText(text);
     const int32_t ended = End();
     if (status >= 0) status = ended;

@@ -375,9 +375,8 @@ class GVXHTML10 {
   // greyed when disabled.
   int32_t ImageButton(const wchar_t* name, const wchar_t* src, const wchar_t* alt, const wchar_t* attributes,
                       GVTextStyle* style);
-  // A "button" element named by `className` whose content is the picture (when given)
-  // and the text (when given), each placed by a copy of the style at the button's
-  // corner, five pixels smaller.
+  // A "button" element named by `className` whose content is the picture, or without one
+  // the text, placed by a copy of the style at the button's corner, five pixels smaller.
   int32_t PushButton(const wchar_t* className, const wchar_t* picture, const wchar_t* text, const wchar_t* attributes,
                      GVTextStyle* style);
 

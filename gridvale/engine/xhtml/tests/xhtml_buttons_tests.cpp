@@ -173,7 +173,7 @@ TEST(XHTMLButtons, PicturesAndTheEnabledFlag) {
     ASSERT_NE(end, std::wstring::npos) << page;
     const std::wstring content = page.substr(start + tag.size(), end - start - tag.size());
     EXPECT_NE(content.find(L"<img src=\"" + std::wstring(c.picture) + L"\""), std::wstring::npos) << content;
-    EXPECT_NE(content.find(L">Do it</div>"), std::wstring::npos) << content;
+    EXPECT_EQ(content.find(L"Do it"), std::wstring::npos) << content;
   }
 }
 
@@ -265,7 +265,9 @@ TEST(XHTMLButtons, WritersPictureAndPushButtons) {
     style.width = 2000;
     style.height = 1000;
     style.enabled = enabled ? 1 : 0;
+    GVTextStyle worded = style;
     EXPECT_EQ(writer.PushButton(L"b", L"b.gif", L"Go", L"onclick=\"go()\"", &style), 0);
+    EXPECT_EQ(writer.PushButton(L"w", nullptr, L"Go", nullptr, &worded), 0);
     GVTextBuffer page = {};
     ASSERT_EQ(writer.Finish(&page), 0);
     const std::wstring text = BufferText(&page);
@@ -273,7 +275,10 @@ TEST(XHTMLButtons, WritersPictureAndPushButtons) {
                               std::wstring(enabled ? L"" : L" disabled=\"disabled\"") + L" onclick=\"go()\">";
     EXPECT_NE(text.find(open), std::wstring::npos) << text;
     EXPECT_NE(text.find(L"<img src=\"b.gif\" alt=\"\" class="), std::wstring::npos) << text;
-    EXPECT_NE(text.find(L">Go</div>\r\n  </button>"), std::wstring::npos) << text;
+    // The picture is the whole face; without one the text is.
+    const size_t wordedAt = text.find(L"<button type=\"button\" id=\"w\"");
+    ASSERT_NE(wordedAt, std::wstring::npos) << text;
+    EXPECT_EQ(text.find(L"Go</div>"), text.find(L">Go</div>\r\n  </button>", wordedAt) + 1) << text;
     // The content at the button's corner, five pixels smaller, with the default pointer and
     // no background of its own.
     std::wstring css;
