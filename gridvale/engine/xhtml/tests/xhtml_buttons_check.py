@@ -4,7 +4,9 @@ user's own buttons above them. Headless Chromium runs the page parsed as XHTML; 
 the second row's DeleteRow button posts that action with the row in the context, a click
 on PageNext posts its action, and the user's own button posts nothing. gvtool applies
 each posted page to the report: the page it writes after DeleteRow shows the first and
-third rows, after PageNext the third and fourth."""
+third rows, after PageNext the third and fourth. With client-side paging for Internet
+Explorer the style sheet's paging and row buttons press on mouse down, the user's own
+button on click."""
 import html
 import json
 import os
@@ -103,7 +105,37 @@ def main():
                                  "0", kxcheck.windows_path(again))
             with open(again, "rb") as f:
                 checks.equal(f"the rows after {action} ({out.strip()})", shown_rows(f.read().decode("utf-8")), rows)
+        check_client_paging(checks, folder)
     checks.done()
+
+
+def check_client_paging(checks, folder):
+    """The buttons of the published style sheet of a client-side paging page."""
+    source = os.path.join(folder, "paging.srd")
+    xsl = os.path.join(folder, "xsl")
+    os.makedirs(xsl)
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(REPORT.replace('htmlgen(pagesize="2"', 'htmlgen(pagesize="2" pagingMethod=2 '
+                               'browser="Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)"'))
+        f.write(f'xsltgen(publishPath="{kxcheck.windows_path(xsl)}" resourceBase="xsl")\n')
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1",
+                kxcheck.windows_path(os.path.join(folder, "paging.xhtml")))
+    sheets = [name for name in os.listdir(xsl) if name.endswith(".xsl")]
+    checks.equal("one style sheet", len(sheets), 1)
+    if not sheets:
+        return
+    with open(os.path.join(xsl, sheets[0]), "rb") as f:
+        root = ET.fromstring(f.read())
+    events = {}
+    for e in root.iter("input"):
+        found = re.search(r"_(del|next|mine)(_|$)", e.get("id") or "")
+        if found:
+            events[found.group(1)] = (e.get("onmousedown"), e.get("onclick"))
+    checks.equal("the buttons' events", events, {
+        "del": ("{{webGV.buttonPress('DeleteRow',{@row+0},'del',0,0);return false;}}", None),
+        "next": ("{{webGV.buttonPress('PageNext',{@row+0},'next',1,0);return false;}}", None),
+        "mine": (None, "{{webGV.buttonPress('',{../@row+0},'mine',1,0); webGV.restoreFocus();}}"),
+    })
 
 
 if __name__ == "__main__":
