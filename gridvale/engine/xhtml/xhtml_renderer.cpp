@@ -1157,30 +1157,29 @@ void GVXHTMLRenderer::WriteButton(GVGobRecord* control, GVTextStyle* style, cons
   const std::wstring label = LabelText(text);
   const wchar_t* const attributes = events.empty() ? nullptr : events.c_str();
   // A picture: the action's own picture, or the button's through the host's locator.
-  std::vector<wchar_t> located(kLocatedPictureSize, L'\0');
+  wchar_t located[kLocatedPictureSize] = {};
   bool pictured = false;
   if (action && (button->buttonFlags & GV_BUTTON_DEFAULTPICTURE)) {
     pictured = true;
-    if (args_->ResolveResource((std::wstring(action) + L".gif").c_str(), located.data(), kButtonPictureSize) != 0)
+    if (args_->ResolveResource((std::wstring(action) + L".gif").c_str(), located, kButtonPictureSize) != 0)
       located[0] = L'\0';
   } else {
     const wchar_t* value = button->fileName ? gvEvalAttrString(instance_, button->fileName) : nullptr;
     const std::wstring picture = value ? value : L"";
     pictured = !picture.empty();
     if (pictured &&
-        !(report_ && report_->CallResourceLocator(picture.c_str(), located.data(), kLocatedPictureSize, 1, 1) &&
-          located[0]) &&
-        args_->ResolveResource(picture.c_str(), located.data(), kButtonPictureSize) != 0)
+        !(report_ && report_->CallResourceLocator(picture.c_str(), located, kLocatedPictureSize, 1, 1) && located[0]) &&
+        args_->ResolveResource(picture.c_str(), located, kButtonPictureSize) != 0)
       located[0] = L'\0';
   }
-  located.back() = L'\0';
+  located[kLocatedPictureSize - 1] = L'\0';
   if (!pictured) {
     writer->Button(id.c_str(), label.c_str(), attributes, style);
     return;
   }
   // A picture that cannot be found, or an address that would run script, gives no button.
-  if (!located[0] || !gvHtmlIsSafeUrl(located.data())) return;
-  writer->PushButton(id.c_str(), located.data(), label.c_str(), attributes, style);
+  if (!located[0] || !gvHtmlIsSafeUrl(located)) return;
+  writer->PushButton(id.c_str(), located, label.c_str(), attributes, style);
 }
 
 void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
