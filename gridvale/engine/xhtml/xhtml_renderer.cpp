@@ -1084,10 +1084,102 @@ void GVXHTMLRenderer::WriteGraph(GVGobRecord* control, GVTextStyle* style) {
   gvFreeRowGraphs(instance_, control);
 }
 
+namespace {
+
+constexpr int kButtonPictureSize = 512, kLocatedPictureSize = 1024;
+
+// The link of a button's action on a page without client script: the self link for the
+// current row with its arguments, then the action and the whole page context.
+std::wstring ButtonActionLink(GVXHTMLRenderer* renderer, const wchar_t* action) {
+  GVXHTMLGenArgs* args = renderer->Args();
+  GVInstance* instance = renderer->Instance();
+  const auto* selfLink = static_cast<const GVNamedExprList*>(args->selfLink);
+  const wchar_t* self = selfLink && selfLink->first ? gvEvalAttrString(instance, selfLink->first) : nullptr;
+  GVTextBuffer link = {};
+  KcTextBufAppend(&link, self && *self ? self : L"****** ERROR NO SELF LINK SPECIFIED! ******", -1);
+  KcTextBufAppendChar(&link, wcschr(link.text, L'?') ? L'&' : L'?');
+  for (uint16_t i = 0; selfLink && i < selfLink->count; ++i) {
+    const GVNamedExpr& argument = selfLink->entries[i];
+    const wchar_t* value = argument.value ? gvEvalAttrString(instance, argument.value) : nullptr;
+    KcTextBufAppend(&link, argument.name ? argument.name : L"", -1);
+    KcTextBufAppendChar(&link, L'=');
+    if (value) GVXHTML10::AppendUrlEncoded(&link, value);
+    else KcTextBufAppend(&link, L"NULL", -1);
+    KcTextBufAppendChar(&link, L'&');
+  }
+  const std::wstring object = args->objectName ? args->objectName : L"";
+  KcTextBufAppend(&link, (object + L"_action=").c_str(), -1);
+  GVXHTML10::AppendUrlEncoded(&link, action);
+  KcTextBufAppend(&link, (L"&" + object + L"_context=").c_str(), -1);
+  GVTextBuffer context = {};
+  renderer->WriteContext(&context);
+  GVXHTML10::AppendUrlEncoded(&link, context.text ? context.text : L"");
+  KcTextBufFree(&context);
+  std::wstring text(link.text ? link.text : L"", static_cast<size_t>(link.length));
+  KcTextBufFree(&link);
+  return text;
+}
+
+}  // namespace
+
 void GVXHTMLRenderer::WriteButton(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  if (!control || control->kind != GV_GOB_BUTTON || !style || !args_ || !args_->writer || !instance_) return;
+  GVXHTML10* writer = args_->writer;
+  auto* button = reinterpret_cast<GVButtonGobRecord*>(control);
+  if (!(button->buttonFlags & GV_BUTTON_ENABLED)) style->enabled = 0;
+  GVEvalRowScope scope(instance_, currentRow_ >= 0 ? currentRow_ : instance_->evalRow);
+  const int32_t code = AttrLong(instance_, button->action, 0);
+  const wchar_t* action = gvHtmlButtonAction(code, args_->kxNetButtonRendering, args_->queryModeRendering);
   const std::wstring id = GetControlName(control, style, -1);
-  const std::wstring marker = TreeMarker(control);
-  args_->writer->Button(id.c_str(), LabelText(text).c_str(), marker.empty() ? nullptr : marker.c_str(), style);
+  if (!args_->generateJavaScript) {
+    // Without client script only an action button is written: a link that posts it.
+    if (!action) return;
+    const std::wstring link = ButtonActionLink(this, action);
+    if (writer->BeginAnchor(id.c_str(), link.c_str(), nullptr, nullptr, nullptr) < 0) return;
+    writer->AppendText(LabelText(text).c_str());
+    writer->EndAnchor();
+    return;
+  }
+  // Client-side paging moves through the rows it holds on a press; a tree's per-row
+  // button is made a template of its row by the style sheet.
+  const bool clientPaging = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE && args_->isExplorer &&
+                            ((code >= 4 && code <= 7) || (code >= 10 && code <= 12));
+  const std::wstring marker = clientPaging ? std::wstring() : TreeMarker(control);
+  std::wstring events;
+  if (BeginEvents(control, false)) {
+    templateArgs_->action = action ? action : L"";
+    events = EventText(clientPaging     ? L"CSPagingButtonEvents"
+                       : marker.empty() ? L"ButtonEvents"
+                                        : L"DetailBandButtonEvents");
+    templateArgs_->action = nullptr;
+  }
+  events += marker;
+  const std::wstring label = LabelText(text);
+  const wchar_t* const attributes = events.empty() ? nullptr : events.c_str();
+  // A picture: the action's own picture, or the button's through the host's locator.
+  wchar_t located[kLocatedPictureSize] = {};
+  bool pictured = false;
+  if (action && (button->buttonFlags & GV_BUTTON_DEFAULTPICTURE)) {
+    pictured = true;
+    if (args_->ResolveResource((std::wstring(action) + L".gif").c_str(), located, kButtonPictureSize) != 0)
+      located[0] = L'\0';
+  } else {
+    const wchar_t* value = button->fileName ? gvEvalAttrString(instance_, button->fileName) : nullptr;
+    const std::wstring picture = value ? value : L"";
+    pictured = !picture.empty();
+    if (pictured &&
+        !(report_ && report_->CallResourceLocator(picture.c_str(), located, kLocatedPictureSize, 1, 1) && located[0]) &&
+        args_->ResolveResource(picture.c_str(), located, kButtonPictureSize) != 0)
+      located[0] = L'\0';
+  }
+  located[kLocatedPictureSize - 1] = L'\0';
+  if (!pictured) {
+    writer->Button(id.c_str(), label.c_str(), attributes, style);
+    return;
+  }
+  // A picture that cannot be found, or an address that would run script, gives no button.
+  if (!located[0] || !gvHtmlIsSafeUrl(located)) return;
+  writer->PushButton(id.c_str(), located, label.c_str(), attributes, style);
 }
 
 void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {

@@ -1016,6 +1016,122 @@ int32_t GVXHTML10::ImportPositionedElement(IKcXmlDocument* document, const GVTex
   return S_OK;
 }
 
+// --- picture and push buttons -----------------------------------------------------------
+
+namespace {
+
+// A button's face colour is the browser's own: a background of that colour is left out.
+void DropButtonFace(GVTextStyle* style) {
+  if (!style->transparent &&
+      GVXHTML10::ResolveColour(static_cast<uint32_t>(style->backColor)) == GetSysColor(COLOR_BTNFACE))
+    style->backColor = -1;
+}
+
+}  // namespace
+
+int32_t GVXHTML10::ImageButton(const wchar_t* name, const wchar_t* src, const wchar_t* alt, const wchar_t* attributes,
+                               GVTextStyle* style) {
+  const bool enabled = !style || style->enabled;
+  if (isNetscape_) {
+    GVXmlRef<IKcXmlElement> frame;
+    int32_t status = Create(L"div", &frame);
+    if (status >= 0)
+      status = Set(frame.get(), L"style", L"display:block;visibility:visible;border-width:3px;border-style:outset;");
+    if ((status = Appended(frame.get(), status, true)) < 0) return status;
+    int32_t open = 1;
+    if (enabled) {
+      GVXmlRef<IKcXmlElement> anchor;
+      status = Create(L"a", &anchor);
+      if (status >= 0) status = Set(anchor.get(), L"href", L"#");
+      if (status >= 0) status = ParseAttributeText(anchor.get(), attributes);
+      if ((status = Appended(anchor.get(), status, true)) >= 0) ++open;
+    }
+    if (status >= 0) {
+      GVXmlRef<IKcXmlElement> image;
+      status = Create(L"img", &image);
+      if (status >= 0) status = Set(image.get(), L"name", name ? name : L"");
+      if (status >= 0) status = Set(image.get(), L"src", src ? src : L"");
+      // XHTML requires an alt text.
+      if (status >= 0) status = Set(image.get(), L"alt", alt ? alt : L"");
+      // The picture's size in pixels, which the attributes count in.
+      const auto pixels = [this](int32_t length) {
+        if (!instance_ || instance_->units == GV_UNITS_PIXELS) return length;
+        return gvUnitsToPixelsX(instance_, gvThousandthsToUnitsX(instance_, length));
+      };
+      if (status >= 0 && style && style->width >= 0)
+        status = Set(image.get(), L"width", gvXHTMLDecimal(pixels(style->width)).c_str());
+      if (status >= 0 && style && style->height >= 0)
+        status = Set(image.get(), L"height", gvXHTMLDecimal(pixels(style->height)).c_str());
+      status = Appended(image.get(), status, false);
+    }
+    // The frame and the anchor are closed also when the picture failed.
+    while (open-- > 0) {
+      const int32_t ended = End();
+      if (status >= 0) status = ended;
+    }
+    return status;
+  }
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"input", &element);
+  if (status >= 0) status = Set(element.get(), L"type", L"image");
+  if (status >= 0) status = Set(element.get(), L"name", name ? name : L"");
+  if (status >= 0) status = Set(element.get(), L"src", src ? src : L"");
+  if (status >= 0 && alt) status = Set(element.get(), L"alt", alt);
+  if (status >= 0 && style) {
+    if (style->borderStyle == -1) style->borderStyle = 7;  // a picture button's border
+    status = StyleAttributes(element.get(), style, name, 1);
+  }
+  if (status >= 0 && !enabled) status = Set(element.get(), L"disabled", L"disabled");
+  if (status >= 0 && !enabled) status = Set(element.get(), L"style", L"filter:gray");
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  return Appended(element.get(), status, false);
+}
+
+int32_t GVXHTML10::PushButton(const wchar_t* className, const wchar_t* picture, const wchar_t* text,
+                              const wchar_t* attributes, GVTextStyle* style) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"button", &element);
+  if (status >= 0) status = Set(element.get(), L"type", L"button");
+  // The id the page's other controls carry: the client and the template find it by it.
+  if (status >= 0 && Given(className)) status = Set(element.get(), L"id", className);
+  if (status >= 0) status = Set(element.get(), L"value", text ? text : L"");
+  if (status >= 0 && style) {
+    DropButtonFace(style);
+    status = StyleAttributes(element.get(), style, className, 1);
+    if (status >= 0 && !style->enabled) status = Set(element.get(), L"disabled", L"disabled");
+  }
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  if ((status = Appended(element.get(), status, true)) < 0) return status;
+  // The content is placed inside the button, at its corner and five pixels smaller.
+  GVTextStyle content;
+  if (style) content = *style;
+  else content.Reset();
+  content.styleId = static_cast<int32_t>(KcNextSerial());
+  if (content.className[0] && (content.useOwnClassName || content.noCss)) {
+    const size_t length = wcslen(content.className);
+    if (length + 2 < static_cast<size_t>(GVTextStyle::kClassNameCapacity)) wcscpy(content.className + length, L"_1");
+  }
+  content.x = 0;
+  content.y = 0;
+  const int32_t five = !instance_ || instance_->units == GV_UNITS_PIXELS
+                           ? 5
+                           : gvUnitsToThousandthsY(instance_, gvPixelsToUnitsY(instance_, 5));
+  if (content.width != -1) content.width = std::max(content.width - five, 0);
+  if (content.height != -1) content.height = std::max(content.height - five, 0);
+  content.cursor = 4;  // the default pointer
+  content.transparent = 1;
+  // A picture is the whole face: the text, which the button's value holds, is not laid
+  // over it.
+  if (Given(picture)) status = Image(nullptr, picture, nullptr, -1, -1, nullptr, &content);
+  else if (Given(text) && (status = BeginDiv(nullptr, nullptr, &content, nullptr, nullptr)) >= 0) {
+    status = AppendText(text);
+    const int32_t ended = End();
+    if (status >= 0) status = ended;
+  }
+  const int32_t ended = End();
+  return status >= 0 ? ended : status;
+}
+
 int32_t GVXHTML10::CalendarFrame(const std::wstring& id) {
   GVXmlRef<IKcXmlElement> element;
   int32_t status = Create(L"iframe", &element);

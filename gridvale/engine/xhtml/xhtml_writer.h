@@ -368,6 +368,18 @@ class GVXHTML10 {
   // Makes the parent of the current node current.
   int32_t End();
 
+  // --- picture and push buttons ---
+  // A picture button: for Netscape an outset framed block holding the picture (in an
+  // anchor carrying the attribute text while the style is enabled); for other browsers an
+  // "image" input with its style (a picture button's border when the style gives none),
+  // greyed when disabled.
+  int32_t ImageButton(const wchar_t* name, const wchar_t* src, const wchar_t* alt, const wchar_t* attributes,
+                      GVTextStyle* style);
+  // A "button" element named by `className` whose content is the picture, or without one
+  // the text, placed by a copy of the style at the button's corner, five pixels smaller.
+  int32_t PushButton(const wchar_t* className, const wchar_t* picture, const wchar_t* text, const wchar_t* attributes,
+                     GVTextStyle* style);
+
   // --- vertical grid lines of a grid-like page ---
   // Grid line `line`: an empty "div" whose class (its id, for an element the user template
   // names) is the line's name, a selector of the grid-line rule, placed by a position rule

@@ -335,7 +335,7 @@ HTGV_GridvaleClass.prototype.performAction = function(action)
 HTGV_GridvaleClass.prototype.buttonPress = function(action, row, name, band, group)
 {
     if (this.bGvDotNet && band >= 1 && band <= 3) row = -1;
-    if (this.itemClicked && this.itemClicked(row, -1, name, band, group) == 1) return;
+    if (this.itemClicked && !this.itemClicked(row, -1, name, band, group)) return;
     if (this.fireEvent("ButtonClicking", [row + 1, name]) != 0) return;
 //#ifdef INPUTFORM
     if (action != "" && this.AcceptText() != 1) return;
