@@ -1755,10 +1755,11 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
       }
       controlRow = row + offset;
       renderer_->SetCurrentRow(controlRow);
-    } else if (labels && (!item.control->visible || gvEvalAttrLong(instance_, item.control->visible) != 0)) {
-      // Each shown control of a label takes the client row of the next label.
+    } else if (labels && across > 1 &&
+               (!item.control->visible || gvEvalAttrLong(instance_, item.control->visible) != 0)) {
+      // Each shown control of a detail of several labels takes the next label's client row.
       renderer_->BeginRow(row + labelPosition, 0);
-      if (row + ++labelPosition >= endRow) labelPosition = 0;
+      if (++labelPosition >= across || row + labelPosition >= endRow) labelPosition = 0;
     }
     const bool placed = !args->stylesSuppressed && renderer_->IsControlShown(item.control, &item.style, 0);
     if (placed) renderer_->MaxRight() = std::max(renderer_->MaxRight(), item.style.x + item.style.width);
