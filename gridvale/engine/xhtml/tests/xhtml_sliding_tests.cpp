@@ -15,6 +15,8 @@
 #include "layout/tests/layout_fixture.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
+#include "rowdata/query_mode.h"
+#include "rowstore/item_access.h"
 
 namespace {
 
@@ -109,6 +111,38 @@ TEST(XHTMLSliding, NamesModeShowsTheControlsNames) {
     EXPECT_NE(names.find(shown), std::wstring::npos) << shown << names;
   for (const wchar_t* data : {L">x<", L">Title<", L"value=\"2\""})
     EXPECT_EQ(names.find(data), std::wstring::npos) << data << names;
+}
+
+// A report in query mode shows each row's criteria as typed; the sort row of query-sort
+// mode shows no text that begins with "(".
+TEST(XHTMLSliding, QueryModeShowsTheCriteria) {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.rows = L"\"x\" 1";
+  parts.sections =
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"40\" name=g)\r\n"
+      L"column(band=detail id=2 x=\"50\" y=\"1\" height=\"16\" width=\"40\" name=n)\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  GVQueryMode query(report.instance);
+  ASSERT_EQ(query.Toggle(0), 1);
+  // As the report's editor does: the criteria and the text typed.
+  const auto type = [&](const wchar_t* text, int32_t row, int column) {
+    ASSERT_EQ(query.SetCriteria(text, row, column), 0);
+    ASSERT_EQ(gvItemSetString(report.instance->rowData, report.instance, 0, row + 1, column, text), 0);
+  };
+  type(L"> a", 0, 1);
+  type(L"abc", 1, 1);
+  const std::wstring page = PageOf(report.instance);
+  for (const wchar_t* shown : {L"g_0\">&gt; a<", L"g_1\">abc<"})
+    EXPECT_NE(page.find(shown), std::wstring::npos) << shown << page;
+  EXPECT_EQ(page.find(L">x<"), std::wstring::npos) << page;
+  query.ToggleSort();
+  type(L"(a", 0, 1);
+  const std::wstring sorted = PageOf(report.instance);
+  EXPECT_NE(sorted.find(L"g_0\"></div>"), std::wstring::npos) << sorted;
+  // The criteria rows follow the sort row.
+  EXPECT_NE(sorted.find(L"g_1\">&gt; a<"), std::wstring::npos) << sorted;
 }
 
 // A label report of 2 x 2 labels a detail: each detail region draws four outlines, placed
