@@ -267,6 +267,26 @@ TEST(XHTMLSliding, ANestedReportsHeightSlidesTheControlsBelowIt) {
     EXPECT_EQ(RuleOf(page, L"_beside_0"), L"position:absolute;left:1px;top:32px;width:40px;height:16px;") << page;
     EXPECT_NE(page.find(L">x3<"), std::wstring::npos) << page;
   }
+  {
+    // A child in pixels on a page in thousandths of an inch: 11 thousandths a pixel.
+    SCOPED_TRACE("a pixel child on a page in inches");
+    const std::wstring sourcePath = folder + L"\\inches.srd", pagePath = folder + L"\\inches.xhtml";
+    ASSERT_TRUE(WriteText(sourcePath,
+                          "release 17;\ngridvale(units=2 processing=0)\n"
+                          "header(height=0) summary(height=0) footer(height=0) detail(height=400)\n"
+                          "table(column=(type=long name=id dbname=\"id\"))\n"
+                          "report(band=detail x=\"600\" y=\"10\" height=\"300\" width=\"2000\" name=kid "
+                          "dataobject=\"kid\")\n"
+                          "data(1)\n"));
+    kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe",
+                          {sourcePath, L"--lib", library, L"--xhtml", L"0", pagePath});
+    const std::wstring page = kxsupport::FromUtf8(ReadText(pagePath)).value_or(L"");
+    DeleteFileW(sourcePath.c_str());
+    DeleteFileW(pagePath.c_str());
+    // The child's page keeps its pixels; the parent's band reaches its bottom at 0.010in + 0.660in.
+    EXPECT_NE(page.find(L"<div style=\"position:absolute; height:60px;"), std::wstring::npos) << page;
+    EXPECT_NE(page.find(L"<div style=\"position:relative; height:0.670in;"), std::wstring::npos) << page;
+  }
   DeleteFileW(library.c_str());
   RemoveDirectoryW(folder.c_str());
 }
