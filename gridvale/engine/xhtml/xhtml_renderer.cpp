@@ -1145,7 +1145,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       if (names) {
         // The control's name, else its column's.
         text->length = 0;
-        text->text[0] = 0;
+        if (text->text) text->text[0] = 0;
         const GVTableData* data = instance_->rowData;
         const wchar_t* name = control->name;
         if ((!name || !*name) && column->columnNumber >= 1 && column->columnNumber <= data->ColumnCount())
@@ -1350,12 +1350,12 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
   for (int32_t* length : {&style->x, &style->y, &style->width, &style->height})
     if (*length != -1) *length = OutputLength(*length);
   if (nestedHeight >= 0) style->height = nestedHeight;
-  const int32_t designedHeight = style->height;
+  const int32_t unbordered = style->height;
   if (bordered && style->borderStyle != 0 && style->borderStyle != -1 && gvModule().htmlThinBorder) {
     ApplyThinBorder(style);
     GrowForBorder(OffsetForBorder(style, 3), 3);
     // A bordered text of a grid, crosstab or grid tree keeps its designed height.
-    if (control->kind == GV_GOB_TEXT && GridLikeStyle()) style->height = designedHeight;
+    if (control->kind == GV_GOB_TEXT && GridLikeStyle()) style->height = unbordered;
   }
 }
 
