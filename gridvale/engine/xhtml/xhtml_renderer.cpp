@@ -20,6 +20,7 @@
 #include "control/report_ops.h"
 #include "core/units.h"
 #include "expr/attr_eval.h"
+#include "expr/expr_node.h"
 #include "expr/tree_helpers.h"
 #include "gobs/gob_nested.h"
 #include "html/control_styles.h"
@@ -28,6 +29,7 @@
 #include "html/script_template.h"
 #include "html/text_style.h"
 #include "kxcommon/kc_serial.h"
+#include "kxcommon/kc_text.h"
 #include "layout/colours.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
@@ -46,6 +48,7 @@ namespace {
 constexpr int16_t kNoTabOrder = 32766;
 constexpr uint32_t kEditPassword = 0x10000000u;
 constexpr uint32_t kEditNoSoftWrap = 0x8000000u;  // also: a multi-line input shows one line less
+constexpr uint32_t kShowsNames = 0x20u;           // instance state: controls show their names
 constexpr uint32_t kEditDisplayOnly = 0x200000u;
 constexpr uint32_t kEditCodeTableDisplay = 0x10u;
 constexpr uint32_t kEditLeftText = 0x80000000u;
@@ -1217,9 +1220,12 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
   const int32_t evalRow = row >= 0 ? row : 0;
   // The kinds whose border the thin-border option corrects.
   bool bordered = false;
+  // A report showing its controls' names instead of their data.
+  const bool names = (instance_->stateFlags & kShowsNames) != 0;
+  int32_t nestedHeight = -1;  // a nested report's page height, in page units
   switch (control->kind) {
     case GV_GOB_REPORT:
-      PrepareNestedReport(control, style, row);
+      nestedHeight = PrepareNestedReport(control, style, row);
       bordered = true;
       break;
     case GV_GOB_COLUMN: {
@@ -1228,8 +1234,17 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       const int32_t at = row + column->rowInDetail;
       // A row outside the buffer shows nothing and leaves the style as it was.
       if (!gvHtmlColumnValueText(instance_, at, column, text, &colour)) return;
-      // A check box shows its state: its value is the data, not its label.
-      if ((column->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_CHECKBOX && instance_->report) {
+      if (names) {
+        // The control's name, else its column's.
+        text->length = 0;
+        if (text->text) text->text[0] = 0;
+        const GVTableData* data = instance_->rowData;
+        const wchar_t* name = control->name;
+        if ((!name || !*name) && column->columnNumber >= 1 && column->columnNumber <= data->ColumnCount())
+          name = data->columns[column->columnNumber].name;
+        if (name) KcTextBufAppend(text, name, -1);
+      } else if ((column->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_CHECKBOX && instance_->report) {
+        // A check box shows its state: its value is the data, not its label.
         wchar_t* item = nullptr;
         text->length = 0;
         if (text->text) text->text[0] = 0;
@@ -1280,16 +1295,28 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       style->multiLine = instance_->presentationStyle != GV_PRESENTATION_GRID_TREE && style->height >= 2 * line ? 1 : 0;
       style->lineCount =
           static_cast<int16_t>(style->multiLine ? style->height / line - ((editKind & kEditNoSoftWrap) ? 1 : 0) : 1);
+      // A one-line text on a page that shows values only, or in a detail band that grows to
+      // its content, may wrap: the region grows by the lines it is estimated to take.
+      if (!style->multiLine &&
+          ((instance_->detailBand && instance_->detailBand->autoSize) || (args_ && args_->displayOnly)))
+        EstimateWrap(text, style);
       break;
     }
     case GV_GOB_COMPUTE: {
       auto* compute = reinterpret_cast<GVComputeGobRecord*>(control);
       GVEvalRowScope scope(instance_, evalRow);
       uint32_t colour = 0;
-      GVPoolText value(instance_, gvFormatComputeTextLocale(instance_, compute, &colour));
-      // Netscape collapses blanks: they are written as no-break spaces.
-      if (value.get() && netscape) gvSpacesToNbsp(text, value.get(), -1, -1);
-      else if (value.get()) KcTextBufAppend(text, value.get(), -1);
+      if (names) {
+        // The control's name, else its expression's text.
+        const auto* expression = reinterpret_cast<const GVExprValue*>(compute->expression);
+        const wchar_t* name = control->name && *control->name ? control->name : expression ? expression->text : nullptr;
+        if (name) KcTextBufAppend(text, name, -1);
+      } else {
+        GVPoolText value(instance_, gvFormatComputeTextLocale(instance_, compute, &colour));
+        // Netscape collapses blanks: they are written as no-break spaces.
+        if (value.get() && netscape) gvSpacesToNbsp(text, value.get(), -1, -1);
+        else if (value.get()) KcTextBufAppend(text, value.get(), -1);
+      }
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, compute->border, 0));
       bordered = true;
@@ -1303,7 +1330,9 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
     case GV_GOB_TEXT: {
       auto* record = reinterpret_cast<GVTextGobRecord*>(control);
       GVEvalRowScope scope(instance_, evalRow);
-      const wchar_t* value = record->text ? gvEvalAttrString(instance_, record->text) : nullptr;
+      const wchar_t* value = names && control->name && *control->name ? control->name
+                             : record->text                           ? gvEvalAttrString(instance_, record->text)
+                                                                      : nullptr;
       if (value) KcTextBufAppend(text, value, -1);
       gvControlPosition(instance_, control, style);
       style->borderStyle = static_cast<int16_t>(AttrLong(instance_, record->border, 0));
@@ -1412,10 +1441,48 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
   // Positions are page pixels; the page writes its own length units.
   for (int32_t* length : {&style->x, &style->y, &style->width, &style->height})
     if (*length != -1) *length = OutputLength(*length);
+  if (nestedHeight >= 0) style->height = nestedHeight;
+  const int32_t unbordered = style->height;
   if (bordered && style->borderStyle != 0 && style->borderStyle != -1 && gvModule().htmlThinBorder) {
     ApplyThinBorder(style);
     GrowForBorder(OffsetForBorder(style, 3), 3);
+    // A bordered text of a grid, crosstab or grid tree keeps its designed height.
+    if (control->kind == GV_GOB_TEXT && GridLikeStyle()) style->height = unbordered;
   }
+}
+
+void GVXHTMLRenderer::EstimateWrap(GVTextBuffer* text, const GVTextStyle* style) {
+  if (style->avgCharWidth <= 0 || !text->text) return;
+  // The control shows the text without its outer blanks.
+  text->length = KcStrTrim(text->text, KC_TRIM_LEADING | KC_TRIM_TRAILING);
+  const wchar_t* s = text->text;
+  const int32_t length = text->length;
+  const int32_t perLine = style->width / style->avgCharWidth;
+  if (length <= perLine) return;
+  // A line breaks at a blank or, in a text with no blank left, at a "-".
+  auto next = [s, length](int32_t from) -> int32_t {
+    for (int32_t i = from; i < length; ++i)
+      if (s[i] == L' ') return i;
+    for (int32_t i = from; i < length; ++i)
+      if (s[i] == L'-') return i;
+    return -1;
+  };
+  int32_t breaks = 0, start = 0, remaining = length;
+  do {
+    int32_t found = next(start + 1), last = -1;
+    while (found >= 0 && found <= start + perLine) {
+      last = found;
+      found = next(found + 1);
+    }
+    if (last < 0 && found < 0) break;  // a last word that cannot break
+    ++breaks;
+    if (last >= 0 && found < 0) break;  // the rest fits after this break
+    const int32_t at = last >= 0 ? last : found;
+    remaining -= at - start;
+    start = at;
+  } while (remaining > perLine);
+  const int32_t extra = PixelsToOutputUnits(breaks * style->fontPixelHeight);
+  if (extra > textHeightMax_) textHeightMax_ = extra;
 }
 
 bool GVXHTMLRenderer::GridLikeStyle() const {
@@ -1673,7 +1740,9 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   if (height < onePixel && !layer && instance_->presentationStyle != GV_PRESENTATION_GRAPH) region.overflow = 2;
   int32_t& total = renderer_->Total();
   int32_t top = total;
-  if (layer && band_->height == 0) {
+  // A layer band of no height lies over the page: it moves nothing below it.
+  const bool flowing = !(layer && band_->height == 0);
+  if (!flowing) {
     height = renderer_->UnitsToOutputUnits(gvPixelsToUnitsY(instance_, instance_->clientHeight));
     top = 0;
   } else {
@@ -1694,15 +1763,38 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   // slides.
   // Kept by the region from row to row, with the room of their texts.
   size_t count = 0;
+  // Without styles nothing is measured: the band keeps its designed height.
+  const bool measured = !args->stylesSuppressed;
+  int32_t& extra = renderer_->TextHeightMax();
+  extra = 0;
+  sliders_.clear();
   for (GVGobRecord* control = band_->firstGob; control; control = control->next) {
     if (count == prepared_.size()) prepared_.emplace_back();
     Prepared& item = prepared_[count++];
     item.control = control;
     item.style.Reset();
-    renderer_->PrepareControl(control, &item.style, &text_, row, region.backColor);
+    if (measured && control->kind == GV_GOB_REPORT) {
+      // A nested report ending below the band makes the band as high as it needs.
+      renderer_->MeasureNestedReportHeight(control, &item.style, &text_, row, region.backColor);
+      const int32_t bottom = item.style.y + item.style.height;
+      if (bottom > height) {
+        if (flowing) total += bottom - height;
+        height = bottom;
+      }
+      if (item.style.slideHeight > 0) sliders_.push_back(count - 1);
+    } else {
+      renderer_->PrepareControl(control, &item.style, &text_, row, region.backColor);
+    }
     item.text.assign(text_.text ? text_.text : L"", static_cast<size_t>(text_.length));
     if (gridLines) leftmost = std::min(leftmost, item.style.x);
   }
+  if (!sliders_.empty()) SlideControls(count, &height, flowing);
+  // The rows of a band's wrapped one-line texts.
+  if (measured && extra > 0 && section == 0 && !TreeStyle(instance_)) {
+    height += extra;
+    if (flowing) total += extra;
+  }
+  extra = 0;
 
   region.absolute = 1;
   region.x = 0;
@@ -1727,6 +1819,8 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
                            bandId.empty() ? nullptr : bandId.c_str(), static_cast<uint32_t>(args->nestedRowOffset));
   KcTextBufFree(&attributes);
   if (opened < 0) return;
+  const bool labels = instance_->presentationStyle == GV_PRESENTATION_LABEL && band_ == instance_->detailBand;
+  if (labels) renderer_->WriteLabelOutlines(nullptr);
   // A group row of a tree has the icons that expand and collapse it.
   if (TreeStyle(instance_) && (args->xslMode || !args->documentsOnly))
     for (GVGroupRecord* group = instance_->groups; group; group = group->next)
@@ -1739,6 +1833,7 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   begun.assign(static_cast<size_t>(across), false);
   begun[0] = true;
   uint32_t lines = 0;
+  int32_t labelPosition = 0;
   GVTextStyle lineStyle;
   for (size_t i = 0; i < count; ++i) {
     Prepared& item = prepared_[i];
@@ -1752,6 +1847,11 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
       }
       controlRow = row + offset;
       renderer_->SetCurrentRow(controlRow);
+    } else if (labels && across > 1 &&
+               (!item.control->visible || gvEvalAttrLong(instance_, item.control->visible) != 0)) {
+      // Each shown control of a detail of several labels takes the next label's client row.
+      renderer_->BeginRow(row + labelPosition, 0);
+      if (++labelPosition >= across || row + labelPosition >= endRow) labelPosition = 0;
     }
     const bool placed = !args->stylesSuppressed && renderer_->IsControlShown(item.control, &item.style, 0);
     if (placed) renderer_->MaxRight() = std::max(renderer_->MaxRight(), item.style.x + item.style.width);
@@ -1768,4 +1868,75 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
   if (lines > 0 && row + across >= endRow)
     writer->VerticalRuleStyle(total, lines, static_cast<uint32_t>(args->nestedRowOffset));
   writer->EndBandDiv();
+}
+
+void GVXHTMLAbsPositionRegion::SlideControls(size_t count, int32_t* height, bool flowing) {
+  int32_t& total = renderer_->Total();
+  for (size_t i = 0; i < count; ++i) {
+    Prepared& item = prepared_[i];
+    GVTextStyle& style = item.style;
+    if (style.x == -1 || style.y == -1) continue;
+    // A text's reach is that of its text, not of its box.
+    int32_t width = style.width;
+    const uint16_t kind = item.control->kind;
+    if ((kind == GV_GOB_TEXT || kind == GV_GOB_COLUMN || kind == GV_GOB_COMPUTE) && !item.text.empty()) {
+      SIZE size = {};
+      if (renderer_->MeasureText(&style, item.text.c_str(), &size) && size.cx > 0)
+        width = renderer_->PixelsToOutputUnits(size.cx);
+    }
+    int32_t shift = 0;
+    for (size_t s : sliders_) {
+      const GVTextStyle& slider = prepared_[s].style;
+      if (s == i || style.y < slider.y + slider.height - slider.slideHeight) continue;
+      if (style.x + width > slider.x && style.x < slider.x + slider.width) shift += slider.slideHeight;
+    }
+    if (shift == 0) continue;
+    style.y += shift;
+    const int32_t bottom = style.y + (style.height > 0 ? style.height : 0);
+    if (bottom > *height) {
+      if (flowing) total += bottom - *height;
+      *height = bottom;
+    }
+  }
+}
+
+int32_t* GVXHTMLRenderer::WriteLabelOutlines(int32_t* greatestExtent) {
+  if (greatestExtent) *greatestExtent = 0;
+  if (!instance_ || !args_ || !args_->writer || instance_->presentationStyle != GV_PRESENTATION_LABEL ||
+      instance_->rowsPerDetail <= 0)
+    return greatestExtent;
+  const bool pixels = instance_->units == GV_UNITS_PIXELS;
+  const auto across = [&](int32_t units) { return pixels ? units : gvUnitsToThousandthsX(instance_, units); };
+  const auto down = [&](int32_t units) { return pixels ? units : gvUnitsToThousandthsY(instance_, units); };
+  const GVLabelSettings& label = instance_->label;
+  const int32_t width = across(label.width), height = down(label.height);
+  const int32_t gapX = across(label.columnsSpacing), gapY = down(label.rowsSpacing);
+  const int32_t margin = across(instance_->print.marginLeft);
+  // A page with a left margin draws the outlines one pixel in, clear of the page's edge.
+  const int32_t shift = gvUnitsToPixelsX(instance_, instance_->print.marginLeft) > 0 ? onePixel_ : 0;
+  const int32_t columns = label.columns > 0 ? label.columns : 1;
+  const std::wstring name = args_->objectName ? args_->objectName : L"";
+  const int32_t serial = labelSerial_++;
+  GVTextStyle outline;
+  int32_t greatest = 0;
+  for (int32_t n = 0; n < instance_->rowsPerDetail; ++n) {
+    outline.Reset();
+    outline.width = width;
+    outline.height = height;
+    outline.transparent = 1;
+    outline.borderWidth = 1;
+    outline.textColor = 0;
+    outline.borderStyle = 2;
+    wcscpy(outline.font, L"8pt \"MS Sans Serif\", sans-serif");
+    const int32_t column = (n + 1) % columns ? (n + 1) % columns : columns;
+    outline.x = (column - 1) * (width + gapX) + shift;
+    outline.y = n / columns * (height + gapY);
+    wchar_t id[160];
+    swprintf(id, sizeof id / sizeof *id, L"%.120ls_label%x%x", name.c_str(), static_cast<unsigned>(serial),
+             static_cast<unsigned>(n));
+    if (args_->writer->BeginDiv(id, nullptr, &outline, nullptr, id) >= 0) args_->writer->EndDiv();
+    greatest = std::max(greatest, outline.x + margin);
+  }
+  if (greatestExtent) *greatestExtent = greatest;
+  return greatestExtent;
 }

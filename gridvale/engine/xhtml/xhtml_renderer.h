@@ -290,9 +290,23 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // row, in XSLT mode: the style sheet makes its template per row.
   std::wstring TreeMarker(GVGobRecord* control) const;
   // A nested report's child for `row` rendered as a page document of its own, kept until
-  // WriteNestedReport imports it at the control's place.
-  void PrepareNestedReport(GVGobRecord* control, GVTextStyle* style, int32_t row);
+  // WriteNestedReport imports it at the control's place. Answers the child page's height in
+  // this page's units, -1 when no child page was made.
+  int32_t PrepareNestedReport(GVGobRecord* control, GVTextStyle* style, int32_t row);
   virtual void WriteNestedReport(GVGobRecord* control, GVTextStyle* style);
+
+  // --- measuring and sliding ---
+  // A nested report prepared as PrepareControl does, its height the child's page height in
+  // this page's units; in an auto-height detail band a nested report of its own auto
+  // height that grows past its designed height slides (`slideHeight`) the controls below it.
+  void MeasureNestedReportHeight(GVGobRecord* control, GVTextStyle* style, GVTextBuffer* text, int32_t row,
+                                 int32_t bandBackground);
+  // The greatest extra height (page units) beyond one line that a one-line column's
+  // wrapped text is estimated to need; the layout reads and resets it per region.
+  int32_t& TextHeightMax() { return textHeightMax_; }
+  // A label report's outlines: an empty bordered div for each label of the detail. Answers
+  // `greatestExtent`, set to the greatest right edge.
+  virtual int32_t* WriteLabelOutlines(int32_t* greatestExtent);
 
   // --- thin borders and wrapped lines ---
   // They act only under the process option HTMLThinBorder; a measure of -1 stays -1, and
@@ -389,6 +403,13 @@ class GVXHTMLRenderer : public GVTextRenderer {
   bool treeListKept_ = false;
   bool treeListGiven_ = false;
   std::map<GVGobRecord*, GVXmlRef<IKcXmlDocument>> nestedDocuments_;
+  // Measuring and sliding.
+  int32_t textHeightMax_ = 0;
+  int32_t labelSerial_ = 0;  // numbers the outlines of each label detail written
+  // The estimated extra height of a one-line column's text, trimmed in place (page units).
+  void EstimateWrap(GVTextBuffer* text, const GVTextStyle* style);
+  // A nested child's page height in this page's units (-1 when there is no child page).
+  int32_t NestedHeight(int32_t childHeight, const GVInstance* child) const;
 };
 
 class GVXHTMLAbsPositionRenderer : public GVXHTMLRenderer {
@@ -439,6 +460,10 @@ class GVXHTMLAbsPositionRegion : public GVTextRegion {
   std::vector<Prepared> prepared_;
   std::wstring id_;          // the row's band name
   std::vector<bool> begun_;  // the rows of a detail of several rows begun
+  // Sliding: the prepared controls that slide the controls below them.
+  std::vector<size_t> sliders_;
+  // Moves the controls below a sliding one down by its slide; the band grows to hold them.
+  void SlideControls(size_t count, int32_t* height, bool flowing);
 };
 
 // An edit mask's edit format (a quoted script string, a function name or "null") in the
