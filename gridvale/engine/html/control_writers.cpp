@@ -158,7 +158,7 @@ void GVHTMLRenderer::WriteButton(GVGobRecord* control, GVTextStyle* style, const
   bool resolved = false, empty = false;
   if (action && (button->buttonFlags & GV_BUTTON_DEFAULTPICTURE)) {
     const std::wstring file = std::wstring(action) + L".gif";
-    resolved = genArgs_->ResolveResource(file.c_str(), picture.data(), kActionPictureSize) > 0 && picture[0];
+    resolved = genArgs_->ResolveResource(file.c_str(), picture.data(), kActionPictureSize) == 0 && picture[0];
   } else {
     const wchar_t* file = button->fileName ? gvEvalAttrString(instance_, button->fileName) : nullptr;
     const std::wstring fileCopy = file ? file : L"";
@@ -167,7 +167,7 @@ void GVHTMLRenderer::WriteButton(GVGobRecord* control, GVTextStyle* style, const
       resolved = report_ && report_->CallResourceLocator(fileCopy.c_str(), picture.data(), kResourceNameSize, 1, 1) &&
                  picture[0];
       if (!resolved)
-        resolved = genArgs_->ResolveResource(fileCopy.c_str(), picture.data(), kActionPictureSize) > 0 && picture[0];
+        resolved = genArgs_->ResolveResource(fileCopy.c_str(), picture.data(), kActionPictureSize) == 0 && picture[0];
     }
   }
   picture.back() = L'\0';

@@ -319,6 +319,37 @@ const PageLayout kPageLayouts[] = {
     {"absolute", [] { return static_cast<GVHTMLRenderer*>(new GVHTMLAbsPositionRenderer(nullptr)); }},
 };
 
+// A button showing its action's default picture shows it, found through the resource base.
+TEST(PageRenderer, AButtonShowsItsActionsDefaultPicture) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+      L"table(column=(type=char(20) name=s dbname=\"s\") retrieve=\"select s from t\")\r\n"
+      L"data(\"a\")\r\nhtmlgen(htmlversion=\"4.0\" resourcebase=\"/res\")\r\n"
+      L"button(band=detail name=bp action=\"4\" defaultpicture=yes text=\"Next\" x=\"2\" y=\"2\""
+      L" height=\"20\" width=\"60\")\r\n";
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* instance = gvCompile(source.c_str(), error, nullptr, nullptr);
+  ASSERT_NE(instance, nullptr) << kxsupport::Narrow(error);
+  instance->report->InitData();
+  std::wstring text;
+  {
+    GVHTMLAbsPositionRenderer renderer(nullptr);
+    renderer.BeginReport(instance);
+    ASSERT_NE(renderer.GenArgs(), nullptr);
+    renderer.GenArgs()->webPage = 1;
+    renderer.GenArgs()->inputForm = 1;
+    renderer.GenArgs()->generateJavaScript = 1;
+    GVTextBuffer page = {};
+    GVTextLayoutDriver({&renderer, instance}).Run(&page, 0);
+    text = page.text ? page.text : L"";
+    KcTextBufFree(&page);
+  }
+  gvDestroyInstance(instance);
+  const size_t button = text.find(L"<BUTTON TYPE=\"button\" NAME=\"bp");
+  ASSERT_NE(button, std::wstring::npos) << kxsupport::Narrow(text);
+  EXPECT_NE(text.find(L"/res/PageNext.gif", button), std::wstring::npos) << kxsupport::Narrow(text.substr(button, 400));
+}
+
 // Writes one page of each layout into the folder KX_PAGE_DIR names (html_pages_check.py
 // reads them with html5lib); skipped without it. The rows hold what must never become
 // markup or end a script: quotes, a backslash, "</SCRIPT>", U+2028, CR LF and "~".
