@@ -929,15 +929,7 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
     else WriteTextControl(control, style, text, 0);
     return;
   }
-  // Script level 4 pages make a read-only column without link or markup a read-only input.
-  bool editable = !style->readOnly && style->tabIndex != kNoTabOrder;
-  const bool level4 = !args_->isNetscape || args_->browserVersion > 4;
-  if (!editable && level4 && !column->htmlLink && (kind == GV_EDIT_STYLE_EDIT || kind == GV_EDIT_STYLE_EDITMASK)) {
-    GVEvalRowScope scope(instance_, currentRow_ >= 0 ? currentRow_ : 0);
-    editable = AttrLong(instance_, column->valueIsHtml, 0) == 0;
-    // The input is the client's to show and script, not the user's to edit.
-    if (editable) style->readOnly = 1;
-  }
+  const bool editable = !style->readOnly && style->tabIndex != kNoTabOrder;
   if (kind == GV_EDIT_STYLE_DDLB) WriteDropDownListColumn(control, style, text);
   else if (kind == GV_EDIT_STYLE_DDDW) WriteDDGVColumn(control, style, text);
   else if (kind == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, style, text, 0);
@@ -1026,6 +1018,7 @@ void GVXHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, co
   const std::wstring tooltip = TitleAttributeText(TooltipText(control));
   const std::wstring labelId = id + L"_content";
   const auto writeLabel = [&] {
+    // The style sheet of an XSLT page makes one template of the box's div for every row.
     if (args_->xslMode) {
       writer->AppendText(labelText.c_str());
     } else if (writer->BeginDiv(labelId.c_str(), nullptr, &label, nullptr, labelId.c_str()) >= 0) {
