@@ -16,6 +16,7 @@
 #include "core/module_init.h"
 #include "expr/attr_eval.h"
 #include "expr/expr_node.h"
+#include "expr/syntax_context.h"
 #include "kxcommon/kc_pool.h"
 #include "html/element_writer.h"
 #include "html/control_styles.h"
@@ -23,6 +24,8 @@
 #include "html/text_style.h"
 #include "model/gridvale.h"
 #include "model/settings/settings_records.h"
+#include "rowstore/table_data.h"
+#include "rowstore/value_types.h"
 #include "styles/tree.h"
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_renderer.h"
@@ -40,8 +43,9 @@ std::wstring TextOf(const GVTextBuffer& buffer) {
 
 }  // namespace
 
-bool GVXHTMLRenderer::BeginEvents(GVGobRecord* control, bool column) {
-  if (!control || !args_ || !args_->writer || !templateArgs_ || !args_->generateJavaScript || args_->stylesSuppressed)
+bool GVXHTMLRenderer::BeginEvents(GVGobRecord* control, bool column, bool withoutStyles) {
+  if (!control || !args_ || !args_->writer || !templateArgs_ || !args_->generateJavaScript ||
+      (args_->stylesSuppressed && !withoutStyles))
     return false;
   auto* record = column && control->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(control) : nullptr;
   // The gobs of the client are keyed by the control's own name, not by its element id.
@@ -597,4 +601,105 @@ function GVTree_Action(page, action, row, level) {
   return true;
 })js";
   if (args_->writer->BeginScript(L"text/javascript", nullptr, nullptr) >= 0) args_->writer->EndScript(kScript);
+}
+
+// --- the events, links and tooltips of controls shown as text ---------------------------------
+
+void GVXHTMLRenderer::AppendLinkArguments(GVTextBuffer* buffer, const GVHtmlLink* link, int noSeparator) {
+  if (!buffer || !link || !instance_) return;
+  GVEvalRowScope scope(instance_, currentRow_ >= 0 ? currentRow_ : 0);
+  for (uint16_t i = 0; i < link->count; ++i) {
+    const GVHtmlLinkEntry& entry = link->entries[i];
+    if (noSeparator) noSeparator = 0;
+    else KcTextBufAppendChar(buffer, L'&');
+    KcTextBufAppend(buffer, entry.name ? entry.name : L"", -1);
+    KcTextBufAppendChar(buffer, L'=');
+    const wchar_t* value = entry.value ? gvEvalAttrString(instance_, entry.value) : nullptr;
+    GVXHTML10::AppendUrlEncoded(buffer, value ? value : L"NULL");
+  }
+}
+
+std::wstring GVXHTMLRenderer::TextEvents(GVGobRecord* control) {
+  if (!BeginEvents(control, false)) return std::wstring();
+  return EventText(L"TextEvents") + TreeMarker(control);
+}
+
+std::wstring GVXHTMLRenderer::TooltipText(GVGobRecord* control) {
+  if (!control || !instance_ || !control->tooltip[GV_TIP_TIP]) return std::wstring();
+  GVEvalRowScope scope(instance_, currentRow_ >= 0 ? currentRow_ : 0);
+  const wchar_t* text = gvEvalAttrString(instance_, control->tooltip[GV_TIP_TIP]);
+  return text ? text : L"";
+}
+
+namespace {
+
+// "number" for a numeric column or a computed field of a numeric result, else "text".
+const wchar_t* SortTypeOf(GVInstance* instance, GVGobRecord* control) {
+  if (control->kind == GV_GOB_COLUMN) {
+    const GVTableData* data = instance->rowData;
+    const int16_t number = reinterpret_cast<GVColumnGobRecord*>(control)->columnNumber;
+    const bool numeric =
+        data && number >= 1 && number <= data->ColumnCount() && gvIsNumericType(data->columns[number].type);
+    return numeric ? L"number" : L"text";
+  }
+  if (control->kind == GV_GOB_COMPUTE) {
+    const GVExprNode* expression = reinterpret_cast<GVComputeGobRecord*>(control)->expression;
+    if (!expression) return L"text";
+    if (expression->code != GV_ATTR_ANY && expression->code != 247)
+      return expression->code == GV_ATTR_NUMBER ? L"number" : L"text";
+    const GVExprNode* tree = gvAttrValue(expression)->tree;
+    return tree && gvExprResultType(tree) == GV_CLASS_NUMBER ? L"number" : L"text";
+  }
+  return L"text";
+}
+
+}  // namespace
+
+const wchar_t* GVXHTMLRenderer::SortEvents(GVGobRecord* control, GVTextStyle* style, std::wstring* column) {
+  const int16_t presentation = instance_ ? instance_->presentationStyle : 0;
+  if (!args_->xslMode || (presentation != GV_PRESENTATION_GRID && presentation != GV_PRESENTATION_CROSSTAB) ||
+      !instance_->detailBand)
+    return L"TextEvents";
+  // The header and the detail controls are compared by their own positions in report units.
+  GVTextStyle at;
+  at.Reset();
+  gvControlPosition(instance_, control, &at);
+  const int32_t x = at.x;
+  for (GVGobRecord* below = instance_->detailBand->firstGob; below; below = below->next) {
+    if (below->kind != GV_GOB_COLUMN && below->kind != GV_GOB_COMPUTE && below->kind != GV_GOB_TEXT) continue;
+    at.Reset();
+    gvControlPosition(instance_, below, &at);
+    if (at.x != x) continue;
+    const std::wstring client = args_->writer->ClientName();
+    *column = client + L"_" + (below->name ? below->name : L"");
+    templateArgs_->action = column->c_str();
+    templateArgs_->string = SortTypeOf(instance_, below);
+    style->cursor = args_->isExplorer ? 5 : 10;
+    return L"TextEventsSort";
+  }
+  return L"TextEvents";
+}
+
+std::wstring GVXHTMLRenderer::CheckBoxEvents(GVGobRecord* control) {
+  if (!BeginEvents(control, true)) return std::wstring();
+  const auto* settings =
+      static_cast<const GVCheckboxSettings*>(reinterpret_cast<GVColumnGobRecord*>(control)->editSettings);
+  // The client's setCheckboxValue takes the values as a list of two script strings.
+  GVTextBuffer values = {};
+  KcTextBufAppend(&values, L"['", -1);
+  GVXHTML10::AppendScriptEscaped(&values, settings && settings->on ? settings->on : L"");
+  KcTextBufAppend(&values, L"', '", -1);
+  GVXHTML10::AppendScriptEscaped(&values, settings && settings->off ? settings->off : L"");
+  KcTextBufAppend(&values, L"']", -1);
+  const std::wstring argument = TextOf(values);
+  KcTextBufFree(&values);
+  templateArgs_->string = argument.c_str();
+  std::wstring events = EventText(L"InputEventsCheckbox");
+  templateArgs_->string = nullptr;
+  return events;
+}
+
+std::wstring GVXHTMLRenderer::RadioEvents(GVGobRecord* control) {
+  if (!BeginEvents(control, true)) return std::wstring();
+  return EventText(L"InputEventsRadio");
 }

@@ -774,20 +774,155 @@ void GVXHTMLRenderer::WriteControlElement(GVGobRecord* control, GVTextStyle* sty
   }
 }
 
+namespace {
+
+// The link, value-is-HTML and tooltip attributes a control kind shown as text has.
+struct TextAttributes {
+  const GVHtmlLink* link = nullptr;
+  GVExprNode* valueIsHtml = nullptr;
+};
+
+TextAttributes TextAttributesOf(GVGobRecord* control) {
+  switch (control->kind) {
+    case GV_GOB_COLUMN: {
+      auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+      return {column->htmlLink, column->valueIsHtml};
+    }
+    case GV_GOB_COMPUTE: {
+      auto* compute = reinterpret_cast<GVComputeGobRecord*>(control);
+      return {compute->htmlLink, compute->valueIsHtml};
+    }
+    case GV_GOB_TEXT: {
+      auto* text = reinterpret_cast<GVTextGobRecord*>(control);
+      return {text->htmlLink, text->valueIsHtml};
+    }
+    default:
+      return {};
+  }
+}
+
+// The height attribute of a column, computed field or text (null for other kinds).
+GVExprNode* HeightAttribute(GVGobRecord* control) {
+  switch (control->kind) {
+    case GV_GOB_COLUMN:
+      return reinterpret_cast<GVColumnGobRecord*>(control)->height;
+    case GV_GOB_COMPUTE:
+      return reinterpret_cast<GVComputeGobRecord*>(control)->height;
+    case GV_GOB_TEXT:
+      return reinterpret_cast<GVTextGobRecord*>(control)->height;
+    default:
+      return nullptr;
+  }
+}
+
+constexpr uint16_t kNoClipFlag = 0x800;
+
+// A tooltip as the attribute text of a "title" (empty for none). An attribute text's value
+// is quoted by a quote it does not hold; a tooltip holding both has its double quotes made
+// single.
+std::wstring TitleAttributeText(std::wstring title) {
+  if (title.empty()) return title;
+  const bool doubles = title.find(L'"') != std::wstring::npos;
+  const wchar_t quote = doubles && title.find(L'\'') == std::wstring::npos ? L'\'' : L'"';
+  if (quote == L'"') std::replace(title.begin(), title.end(), L'"', L'\'');
+  return L" title=" + std::wstring(1, quote) + title + std::wstring(1, quote);
+}
+
+// A label text as markup: "&&" is the entity of one "&", "&nbsp;" a no-break space, any
+// other "&" (a mnemonic mark) is dropped.
+std::wstring LabelMarkup(const wchar_t* text) {
+  std::wstring out;
+  for (const wchar_t* p = text; p && *p; ++p) {
+    if (*p != L'&') {
+      out += *p;
+    } else if (p[1] == L'&') {
+      out += L"&amp;";
+      ++p;
+    } else if (wcsncmp(p, L"&nbsp;", 6) == 0) {
+      out += L"&#160;";
+      p += 5;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 void GVXHTMLRenderer::WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int label) {
+  const TextAttributes attributes = TextAttributesOf(control);
+  WriteTextControl(control, style, text, attributes.link, attributes.valueIsHtml, control->tooltip[GV_TIP_TIP], label,
+                   0);
+}
+
+void GVXHTMLRenderer::WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text,
+                                       const GVHtmlLink* link, GVExprNode* valueIsHtml, GVExprNode* tooltip, int label,
+                                       int heading) {
   GVXHTML10* writer = args_->writer;
+  if (!text) text = L"";
   const std::wstring id = GetControlName(control, style, -1);
-  if (writer->BeginDiv(id.c_str(), nullptr, style, nullptr, id.c_str()) < 0) return;
-  writer->AppendText(label ? LabelText(text).c_str() : text);
+  GVEvalRowScope scope(instance_, currentRow_ >= 0 ? currentRow_ : 0);
+  std::wstring events;
+  if (BeginEvents(control, control->kind == GV_GOB_COLUMN, !*text)) {
+    const wchar_t* section = L"TextEvents";
+    std::wstring sortColumn;
+    if (heading) section = SortEvents(control, style, &sortColumn);
+    events = EventText(section);
+    templateArgs_->action = nullptr;
+    templateArgs_->string = nullptr;
+    events += TreeMarker(control);
+  }
+  // A text clipped to its box: a box of one line breaks its words anywhere.
+  const bool clipped =
+      (control->kind == GV_GOB_COLUMN || control->kind == GV_GOB_COMPUTE || control->kind == GV_GOB_TEXT) &&
+      !(control->flags & kNoClipFlag) && gvModule().htmlClipText;
+  if (clipped) {
+    style->overflow = 2;
+    const bool heightTaken = style->height == -1;
+    if (heightTaken) style->height = UnitsToOutputUnits(AttrLong(instance_, HeightAttribute(control), 0));
+    if (style->fontPixelHeight == 0 || style->height < 2 * PixelsToOutputUnits(LineHeightOf(style)))
+      style->wordBreak = 1;
+    if (heightTaken) GrowForBorder(style, 2);
+  }
+  const std::wstring titleAttribute = tooltip ? TitleAttributeText(TooltipText(control)) : std::wstring();
+  if (writer->BeginDiv(id.c_str(), events.empty() ? nullptr : events.c_str(), style,
+                       titleAttribute.empty() ? nullptr : titleAttribute.c_str(), id.c_str()) < 0)
+    return;
+  const wchar_t* url = link && link->link ? gvEvalAttrString(instance_, link->link) : nullptr;
+  bool anchor = url && url[0];
+  if (anchor) {
+    std::wstring address = url;
+    GVTextBuffer arguments = {};
+    if (link->count) {
+      const bool added = address.find(L'?') == std::wstring::npos;
+      if (added) address += L'?';
+      AppendLinkArguments(&arguments, link, added ? 1 : 0);
+      if (arguments.text) address.append(arguments.text, static_cast<size_t>(arguments.length));
+      KcTextBufFree(&arguments);
+    }
+    const wchar_t* target = link->target ? gvEvalAttrString(instance_, link->target) : nullptr;
+    const std::wstring targetText = target ? target : L"";
+    anchor = writer->BeginAnchor(id.c_str(), address.c_str(), targetText.empty() ? nullptr : targetText.c_str(),
+                                 nullptr, nullptr) >= 0;
+  }
+  if (style->height != 0) {
+    if (valueIsHtml && AttrLong(instance_, valueIsHtml, 0) != 0)
+      writer->AppendMarkup(label ? LabelMarkup(text).c_str() : text, args_->xslMode ? 1 : 0);
+    else writer->AppendText(label ? LabelText(text).c_str() : text);
+  }
+  if (anchor) writer->EndAnchor();
   writer->EndDiv();
 }
 
-void GVXHTMLRenderer::WriteText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int) {
-  WriteTextControl(control, style, text, 1);
+void GVXHTMLRenderer::WriteText(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading) {
+  const TextAttributes attributes = TextAttributesOf(control);
+  WriteTextControl(control, style, text, attributes.link, attributes.valueIsHtml, control->tooltip[GV_TIP_TIP], 1,
+                   heading);
 }
 
 void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  // The text stays as it is either way: the page's serializer escapes a text once, and
+  // WriteTextControl writes a value-is-HTML text as markup.
   if (column->head.flags & GV_GOB_FLAG_RIGHTTOLEFT) style->rtl = 1;
   const uint32_t kind = column->editStyle & GV_EDIT_STYLE_MASK;
   if (!args_->inputForm) {
@@ -849,27 +984,70 @@ void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* sty
   WriteCalendarColumn(control, style, text);
 }
 
+// A check box in the column's div: the box, and the edit style's text as its label on the
+// side the edit style says (a box without a label text is centred). A click sets the
+// box's value to the on or off value and reaches the client's row.
 void GVXHTMLRenderer::WriteCheckBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int readOnly) {
   GVXHTML10* writer = args_->writer;
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  const auto* settings = static_cast<const GVCheckboxSettings*>(column->editSettings);
+  const wchar_t* on = settings && settings->on ? settings->on : L"";
+  const bool checked = wcscmp(text, on) == 0;
+  const std::wstring events = CheckBoxEvents(control);
   const std::wstring id = GetControlName(control, style, -1);
   const std::wstring marker = TreeMarker(control);
   if (writer->BeginDiv(id.c_str(), marker.empty() ? nullptr : marker.c_str(), style, nullptr, id.c_str()) < 0) return;
+  const bool locked = readOnly || style->readOnly || style->tabIndex == kNoTabOrder;
+  const int32_t tabIndex = style->tabIndex == kNoTabOrder ? -1 : style->tabIndex;
+  const int32_t inner = style->height - PixelsToOutputUnits(2);
+  const int32_t side = std::min(PixelsToOutputUnits(14), inner);
   GVTextStyle box = *style;
   box.styleId = static_cast<int32_t>(KcNextSerial());
   box.textColor = box.backColor = -1;
   box.borderStyle = -1;
   box.font[0] = 0;
-  const int32_t side = std::min(PixelsToOutputUnits(14), style->height - PixelsToOutputUnits(2));
   box.x = 0;
   box.y = onePixel_;
   box.width = box.height = side > 0 ? side : PixelsToOutputUnits(14);
-  const bool locked = readOnly || style->readOnly || style->tabIndex == kNoTabOrder;
-  const auto* settings =
-      static_cast<const GVCheckboxSettings*>(reinterpret_cast<GVColumnGobRecord*>(control)->editSettings);
-  const wchar_t* on = settings && settings->on ? settings->on : L"";
-  writer->CheckBox(id.c_str(), text, wcscmp(text, on) == 0 ? 1 : 0, nullptr,
-                   style->tabIndex == kNoTabOrder ? -1 : style->tabIndex, locked ? 1 : 0, nullptr, &box,
-                   (id + L"_css").c_str());
+  GVTextStyle label = *style;
+  label.styleId = static_cast<int32_t>(KcNextSerial());
+  label.alignment = 0;
+  label.transparent = 1;
+  label.borderStyle = -1;
+  label.y = onePixel_;
+  label.height = std::max(std::min(PixelsToOutputUnits(style->fontPixelHeight), inner), 0);
+  label.width = std::max(style->width - box.width, 0);
+  const std::wstring labelText = LabelText(settings ? settings->text : nullptr);
+  const std::wstring tooltip = TitleAttributeText(TooltipText(control));
+  const std::wstring labelId = id + L"_content";
+  const auto writeLabel = [&] {
+    // The style sheet of an XSLT page makes one template of the box's div for every row.
+    if (args_->xslMode) {
+      writer->AppendText(labelText.c_str());
+    } else if (writer->BeginDiv(labelId.c_str(), nullptr, &label, nullptr, labelId.c_str()) >= 0) {
+      writer->AppendText(labelText.c_str());
+      writer->EndDiv();
+    }
+  };
+  const auto writeBox = [&] {
+    writer->CheckBox(id.c_str(), text, checked ? 1 : 0, events.empty() ? nullptr : events.c_str(), tabIndex,
+                     locked ? 1 : 0, tooltip.empty() ? nullptr : tooltip.c_str(), &box, (id + L"_css").c_str());
+  };
+  const bool leftText = (column->editStyle & kEditLeftText) != 0;
+  if (labelText.empty()) {
+    // Only the box, in the middle of the column.
+    box.x = std::max((style->width - box.width) / 2, 0);
+    writeBox();
+  } else if (leftText) {
+    label.x = 0;
+    box.rtl = 1;
+    writeLabel();
+    writeBox();
+  } else {
+    label.x = box.width;
+    writeBox();
+    writeLabel();
+  }
   writer->EndDiv();
 }
 
@@ -999,6 +1177,8 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
   GVXHTML10* writer = args_->writer;
   const std::wstring id = GetControlName(control, style, -1);
   const std::wstring value = ColumnDataText(control);
+  const std::wstring events = RadioEvents(control);
+  const std::wstring tooltip = TitleAttributeText(TooltipText(control));
   style->alignment = 0;
   if (writer->BeginDiv(id.c_str(), nullptr, style, nullptr, id.c_str()) < 0) return;
   const bool locked = readOnly || style->readOnly || style->tabIndex == kNoTabOrder;
@@ -1045,7 +1225,8 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
       writer->EndDiv();
     };
     if (leftText) writeLabel();
-    writer->RadioButton(name.c_str(), data, value == data ? 1 : 0, nullptr, tabIndex, locked ? 1 : 0, nullptr, &button,
+    writer->RadioButton(name.c_str(), data, value == data ? 1 : 0, events.empty() ? nullptr : events.c_str(), tabIndex,
+                        locked ? 1 : 0, tooltip.empty() ? nullptr : tooltip.c_str(), &button,
                         (name + L"_css_" + number).c_str(), group.empty() ? nullptr : group.c_str());
     if (!leftText) writeLabel();
   }

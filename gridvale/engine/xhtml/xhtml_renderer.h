@@ -31,6 +31,7 @@ struct GVBandRecord;
 struct GVColumnGobRecord;
 struct GVExprNode;
 struct GVGobRecord;
+struct GVHtmlLink;
 struct GVTextStyle;
 struct GVXSLTHeldEdits;
 
@@ -170,6 +171,31 @@ class GVXHTMLRenderer : public GVTextRenderer {
   int32_t OnePixel() const { return onePixel_; }
   const std::wstring& DataFormName() const { return dataFormName_; }
 
+  // --- texts, links, tooltips and the events of controls that are not inputs ---
+  // A text, column or computed field shown as text: a div with the control's events and
+  // tooltip, its link as an anchor around the text, the text as markup when the
+  // value-is-HTML attribute is nonzero for the current row (else as text). `label` takes
+  // the text's "&" as mnemonic marks; `heading` marks a header text of a grid or
+  // crosstab page, which sorts the rows of the detail control below it.
+  virtual void WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, const GVHtmlLink* link,
+                                GVExprNode* valueIsHtml, GVExprNode* tooltip, int label, int heading);
+  // The link's arguments as "name=value" items joined by "&" (the values URL-encoded,
+  // "NULL" for none), with no "&" before the first when `noSeparator` is set.
+  virtual void AppendLinkArguments(GVTextBuffer* buffer, const GVHtmlLink* link, int noSeparator);
+  // The "TextEvents" attribute text of a control (column -1) with its tree marker; empty
+  // when the page writes no events. For the group box writer too.
+  std::wstring TextEvents(GVGobRecord* control);
+  // The control's tooltip for the current row, empty when it has none.
+  std::wstring TooltipText(GVGobRecord* control);
+  // After BeginEvents for a header text: "TextEventsSort" with the sort arguments when an
+  // XSLT grid or crosstab page has a detail column, computed field or text at the text's
+  // x (the style's cursor then a hand), else "TextEvents". `column` keeps the argument text.
+  const wchar_t* SortEvents(GVGobRecord* control, GVTextStyle* style, std::wstring* column);
+  // The events of a check box ("InputEventsCheckbox" with its on and off values) and of
+  // radio buttons ("InputEventsRadio"); empty when the page writes no events.
+  std::wstring CheckBoxEvents(GVGobRecord* control);
+  std::wstring RadioEvents(GVGobRecord* control);
+
  protected:
   GVInstance* instance_ = nullptr;
   GVGridvale* report_ = nullptr;
@@ -235,8 +261,9 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // Expands a template section with the current arguments.
   void Expand(const wchar_t* section, GVTextBuffer* out);
   // The template arguments of a control's events (row, column, the control's name, the
-  // required flag, band id and level); false when the page writes no events.
-  bool BeginEvents(GVGobRecord* control, bool column);
+  // required flag, band id and level); false when the page writes no events (a page of
+  // suppressed styles writes them only with `withoutStyles`).
+  bool BeginEvents(GVGobRecord* control, bool column, bool withoutStyles = false);
   // The attribute text of an event section expanded with the arguments of BeginEvents.
   std::wstring EventText(const wchar_t* section);
   // An XSLT page's detail control of a row after the first rows per detail. The style

@@ -794,7 +794,12 @@ int32_t GVXHTML10::BeginAnchor(const wchar_t* name, const wchar_t* href, const w
   GVXmlRef<IKcXmlElement> element;
   int32_t status = Create(L"a", &element);
   if (status >= 0) status = Set(element.get(), L"href", href);
-  if (status >= 0 && Given(name)) status = Set(element.get(), L"id", (std::wstring(name) + L"_a").c_str());
+  // The style sheet of an XSLT page finds the anchor's data by its name; the id is the same.
+  if (status >= 0 && Given(name)) {
+    const std::wstring anchorName = std::wstring(name) + L"_a";
+    status = Set(element.get(), L"name", anchorName.c_str());
+    if (status >= 0) status = Set(element.get(), L"id", anchorName.c_str());
+  }
   if (status >= 0 && Given(target)) status = Set(element.get(), L"target", target);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes1);
   if (status >= 0) status = ParseAttributeText(element.get(), attributes2);
@@ -1416,6 +1421,53 @@ int32_t GVXHTML10::AppendText(const wchar_t* text) {
   if (page_->CreateTextNode(value.get(), node.out()) < 0 || current_->AppendChild(node.get(), nullptr) < 0)
     return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
   return S_OK;
+}
+
+namespace {
+
+// The root element of `text` parsed as a document of its own: null when it does not parse,
+// the parse reports an error, or the text declares a document type (whose entities could
+// swell the page).
+GVXmlRef<IKcXmlNode> ParsedMarkupRoot(IKcXmlService* service, const wchar_t* text) {
+  GVXmlRef<IKcXmlNode> root;
+  GVXmlRef<IKcXmlDocument> document;
+  if (!service || wcsstr(text, L"<!DOCTYPE") || service->CreateDocument(document.out()) < 0 || !document) return root;
+  const std::wstring source = std::wstring(1, L'\xFEFF') + text;
+  GVXmlText body(source);
+  if (document->ParseText(body.get()) < 0) return root;
+  GVXmlRef<IKcXmlErrorList> errors;
+  int count = 0;
+  if (document->GetErrors(errors.out()) >= 0 && errors) errors->GetCount(&count);
+  for (int i = 0; i < count; ++i) {
+    GVXmlRef<IKcXmlError> error;
+    int kind = 0;
+    if (errors->GetItem(i, error.out()) >= 0 && error) error->GetKind(&kind);
+    if (kind >= KC_XML_ERROR) return root;
+  }
+  if (document->GetDocumentElement(root.out()) != S_OK) root.Reset();
+  return root;
+}
+
+}  // namespace
+
+int32_t GVXHTML10::AppendMarkup(const wchar_t* text, int mark) {
+  if (!text || !page_ || !current_) return ReportError(GV_XHTML_MSG_ELEMENT, E_FAIL);
+  int32_t status = S_OK;
+  if (GVXmlRef<IKcXmlNode> root = ParsedMarkupRoot(service_, text)) {
+    GVXmlRef<IKcXmlNode> copy;
+    const HRESULT imported = page_->ImportNode(root.get(), 1, copy.out());
+    if (imported < 0 || !copy) return ReportError(GV_XHTML_MSG_ELEMENT, imported < 0 ? imported : E_FAIL);
+    status = AppendNode(copy.get());
+  } else {
+    // Markup that does not parse is shown as the text it is.
+    status = AppendText(text);
+  }
+  if (status < 0 || !mark) return status;
+  // A region written as markup has no element to mark: only the walked (XSLT) page reads it.
+  if (markup_ && markupOpen_ > 0) return S_OK;
+  GVXmlRef<IKcXmlElement> element;
+  current_->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(element.out()));
+  return element ? Set(element.get(), L"valueishtml", L"1") : S_OK;
 }
 
 int32_t GVXHTML10::AppendComment(const wchar_t* text) {

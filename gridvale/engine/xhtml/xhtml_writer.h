@@ -355,6 +355,11 @@ class GVXHTML10 {
   int32_t EndScript(const wchar_t* body);
   int32_t AppendText(const wchar_t* text);
   int32_t AppendComment(const wchar_t* text);
+  // A text of markup (value-is-HTML) parsed as one XML element and appended with its
+  // subtree; a text that does not parse as one element (or declares a document type) is
+  // appended as text. With `mark` the current element gets "valueishtml" = "1". A null
+  // text is E_FAIL.
+  int32_t AppendMarkup(const wchar_t* text, int mark);
   // Appends CR LF and the text to the raw text.
   void WriteRawLine(const wchar_t* text);
   // The root of another page document (a nested report's) imported with its subtree at

@@ -1,10 +1,11 @@
 """The client definitions of an XHTML page on the Linux side: gvtool writes, with a resource
 locator, the page of a report whose columns are edited by a date mask with its drop-down
-calendar, a spinning currency mask and an edit of its own format, shown in the detail and
-header bands, with a computed field over two of them. The control script passes
+calendar, a spinning currency mask, an edit of its own format and a check box, shown in the
+detail and header bands, with a computed field over two of them. The control script passes
 node --check and defines every control once with the regional masks; headless Chromium
 runs the page parsed as XHTML with no uncaught error, and the client computes the field
-from the rows and computes it again when a column it reads changes."""
+from the rows and computes it again when a column it reads changes; a click on the check box
+reaches its row."""
 import html
 import json
 import os
@@ -23,8 +24,9 @@ REPORT = (
     'release 17;\ngridvale(units=1 processing=0)\nheader(height=20)\ndetail(height=22)\n'
     'table(column=(type=long name=id dbname="id" key=yes update=yes) '
     'column=(type=date name=day dbname="day" update=yes) column=(type=number name=amt dbname="amt" update=yes) '
-    'column=(type=long name=qty dbname="qty" update=yes) update="t" retrieve="select id, day, amt, qty from t")\n'
-    'data(1 2009-03-05 1.5 2 2 2024-12-24 2.25 4)\n'
+    'column=(type=long name=qty dbname="qty" update=yes) column=(type=char(1) name=paid dbname="paid" update=yes) '
+    'update="t" retrieve="select id, day, amt, qty, paid from t")\n'
+    'data(1 2009-03-05 1.5 2 "Y" 2 2024-12-24 2.25 4 "N")\n'
     'column(band=header id=3 x="1" y="1" height="16" width="60" name=amt_top edit.limit=0)\n'
     'column(band=detail id=1 x="1" y="1" height="18" width="40" name=id edit.limit=0 tabsequence=10)\n'
     'column(band=detail id=2 x="50" y="1" height="18" width="80" name=day editmask.mask="[date]" '
@@ -34,6 +36,8 @@ REPORT = (
     'column(band=detail id=4 x="230" y="1" height="18" width="40" name=qty edit.format="#,##0" edit.limit=0 '
     'tabsequence=40)\n'
     'compute(band=detail x="280" y="1" height="16" width="60" expression="amt * qty" name=total format="0.00")\n'
+    'column(band=detail id=5 x="350" y="1" height="18" width="60" name=paid checkbox.text="&Paid" checkbox.on="Y" '
+    'checkbox.off="N" tabsequence=50)\n'
     'htmlgen(pagesize="0" clientscriptable="yes" clientformatting="yes" clientcomputedfields="yes")\n')
 
 ERROR_HOOK = ('<script type="text/javascript">//<![CDATA[\nwindow.__kxErrors=[];'
@@ -79,6 +83,14 @@ PROBE = """(function () {
         frame.contentDocument.body.textContent.indexOf("2024") >= 0 : false;
     day.onblur();
     return [frame.tagName, shown, drawn, frame.style.display];
+  });
+  // A click on a check box gives the box the off value and the row takes it.
+  step("checkbox", function () {
+    var box = document.getElementsByName(webGV.clientName + "_paid_0")[0];
+    box.onfocus();
+    box.click();
+    box.onblur();
+    return [box.checked, box.value, webGV.rows[0][5]];
   });
   return out;
 })()"""
@@ -171,6 +183,7 @@ def main():
         checks.equal("the date input's calendar drops down into the frame and hides on blur",
                      answer.get("calendar"), ["iframe", "block", True, "none"])
         checks.equal("one calendar frame on the page", page_text.count('id="webGV_calFrame"'), 1)
+        checks.equal("a check box's click sets its value and the row's", answer.get("checkbox"), [False, "N", "N"])
     checks.done()
 
 

@@ -1355,8 +1355,12 @@ TEST(XHTMLTemplate, ReshapesThePageOfAReport) {
   ASSERT_NE(report.instance, nullptr) << report.error;
   const std::wstring page = PageOf(report.instance);
   // The header text keeps the template's id, takes its title and its style properties.
-  EXPECT_NE(page.find(L"<div id=\"ord_t_name\" title=\"head\">Name  more</div>"), std::wstring::npos) << page;
-  EXPECT_NE(page.find(L"#ord_t_name{background-color:transparent;color:#00ff00;"), std::wstring::npos) << page;
+  // (Its events stand between the two.)
+  const size_t header = page.find(L"<div id=\"ord_t_name\" onclick=");
+  ASSERT_NE(header, std::wstring::npos) << page;
+  EXPECT_EQ(page.find(L"title=\"head\">Name  more</div>", header), page.find(L"title=", header)) << page;
+  EXPECT_NE(page.find(L"#ord_t_name{background-color:transparent;overflow:hidden;color:#00ff00;"), std::wstring::npos)
+      << page;
   EXPECT_NE(page.find(L"letter-spacing:2px;}"), std::wstring::npos) << page;
   // The other controls are written as they are.
   EXPECT_NE(page.find(L"class=\"ord_twice_0\""), std::wstring::npos) << page;
@@ -1433,7 +1437,10 @@ TEST(XHTMLPage, ReadOnlyCodeTableColumns) {
   ASSERT_TRUE(document) << page;
   const std::wstring client = L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
   EXPECT_EQ(page.find(L"<select"), std::wstring::npos) << page;
-  EXPECT_NE(page.find(L"id=\"" + client + L"_colour_0\">Green</div>"), std::wstring::npos) << page;
+  // The column's div shows the display value (after its events).
+  const size_t colour = page.find(L"id=\"" + client + L"_colour_0\"");
+  ASSERT_NE(colour, std::wstring::npos) << page;
+  EXPECT_EQ(page.find(L">Green</div>", colour), page.find(L'>', colour)) << page;
   for (const std::wstring& radio : {L"name=\"" + client + L"_size_0_0\" value=\"S\"",
                                     L"name=\"" + client + L"_size_1_0\" checked=\"checked\" value=\"L\"",
                                     L"KXReadOnlyRadioBtnName=\"" + client + L"_size_0\""})

@@ -434,19 +434,21 @@ def check_tree_controls(checks, folder):
         return sorted((e.get("id"), e.get("name"), e.get("value")) for e in root.iter("input")
                       if e.get("type") == "button")
 
+    # A check box's label is a div of the plain page and a text of the style sheet's row.
     def regions(root):
-        return [e.get("id") for e in root.iter("div") if re.search(r"^webGV2_(g1|flag|size)", e.get("id") or "")]
+        return [e.get("id") for e in root.iter("div") if re.search(r"^webGV2_(g1|flag|size)", e.get("id") or "")
+                and not re.search(r"^webGV2_flag_\d+_content$", e.get("id"))]
     want = inputs(plain_root)
     checks.equal("the plain tree's row controls", [(t, n, v, c, o, f) for t, _, n, _, v, c, o, f in want], [
-        ("input", "webGV2_n_0", "1", None, [], "0"), ("input", "webGV2_flag_0", "Y", "checked", [], None),
-        ("select", "webGV2_colour_0", None, None, ["R"], "0"), ("input", "webGV2_size_0", "S", "checked", [], None),
-        ("input", "webGV2_size_0", "L", None, [], None),
-        ("input", "webGV2_n_1", "2", None, [], "1"), ("input", "webGV2_flag_1", "N", None, [], None),
-        ("select", "webGV2_colour_1", None, None, ["G"], "1"), ("input", "webGV2_size_1", "S", None, [], None),
-        ("input", "webGV2_size_1", "L", "checked", [], None),
-        ("input", "webGV2_n_2", "3", None, [], "2"), ("input", "webGV2_flag_2", "Y", "checked", [], None),
-        ("select", "webGV2_colour_2", None, None, ["G"], "2"), ("input", "webGV2_size_2", "S", "checked", [], None),
-        ("input", "webGV2_size_2", "L", None, [], None)])
+        ("input", "webGV2_n_0", "1", None, [], "0"), ("input", "webGV2_flag_0", "Y", "checked", [], "0"),
+        ("select", "webGV2_colour_0", None, None, ["R"], "0"), ("input", "webGV2_size_0", "S", "checked", [], "0"),
+        ("input", "webGV2_size_0", "L", None, [], "0"),
+        ("input", "webGV2_n_1", "2", None, [], "1"), ("input", "webGV2_flag_1", "N", None, [], "1"),
+        ("select", "webGV2_colour_1", None, None, ["G"], "1"), ("input", "webGV2_size_1", "S", None, [], "1"),
+        ("input", "webGV2_size_1", "L", "checked", [], "1"),
+        ("input", "webGV2_n_2", "3", None, [], "2"), ("input", "webGV2_flag_2", "Y", "checked", [], "2"),
+        ("select", "webGV2_colour_2", None, None, ["G"], "2"), ("input", "webGV2_size_2", "S", "checked", [], "2"),
+        ("input", "webGV2_size_2", "L", None, [], "2")])
     with open(next(os.path.join(places["xsl"], n) for n in os.listdir(places["xsl"])), encoding="utf-8") as f:
         checks.true("the edit shown by an expression has a row template", 'name="webGV2_n_{$pagerow}"' in f.read())
     result = rebuilt(checks, places, "the tree of controls")
