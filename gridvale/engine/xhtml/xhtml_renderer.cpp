@@ -1198,7 +1198,8 @@ void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, co
   if (args_->isExplorer && args_->browserVersion > 3) {
     // A field set draws its own frame: a plain box and a window background are left to it.
     if (frame.borderStyle == 2) frame.borderStyle = -1;
-    if (static_cast<uint32_t>(frame.backColor) & GV_COLOR_WINDOW) frame.backColor = -1;
+    if (style->transparent || (static_cast<uint32_t>(frame.backColor) & (GV_COLOR_WINDOW | GV_COLOR_TRANSPARENT)))
+      frame.backColor = -1;
     if (frame.borderStyle == -1 && frame.backColor == -1) {
       frame.y -= PixelsToOutputUnits(11);
       frame.height -= PixelsToOutputUnits(6);
