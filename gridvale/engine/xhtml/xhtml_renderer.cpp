@@ -33,6 +33,7 @@
 #include "layout/colours.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
+#include "model/layout_state.h"
 #include "model/settings/settings_records.h"
 #include "rowdata/code_tables.h"
 #include "rowstore/item_access.h"
@@ -74,6 +75,26 @@ bool TreeStyle(const GVInstance* instance) {
 }
 
 std::wstring Cut(const std::wstring& text, size_t limit) { return text.size() > limit ? text.substr(0, limit) : text; }
+
+// The room of a location the resource locator gives for a picture file.
+constexpr int kLocatedNameSize = 1024;
+
+// The report shows its controls' names in place of their data.
+bool ShowsNames(const GVInstance* instance) { return (instance->stateFlags & 0x20u) != 0; }
+
+// An attribute whose value the rows compute, not a constant.
+bool IsComputed(const GVExprNode* attribute) {
+  const auto* value = reinterpret_cast<const GVExprValue*>(attribute);
+  return value && (value->evaluate || value->tree);
+}
+
+// A computed field whose value is a picture: a bitmap expression, unless the report
+// shows the controls' names.
+bool IsBitmapCompute(const GVInstance* instance, const GVGobRecord* control) {
+  const auto* value =
+      reinterpret_cast<const GVExprValue*>(reinterpret_cast<const GVComputeGobRecord*>(control)->expression);
+  return value && value->head.code == GV_EXPR_VALUE_BITMAP && !(instance && ShowsNames(instance));
+}
 
 // A control text whose "&" are mnemonic marks: "&&" is one "&", "&nbsp;" a no-break
 // space, any other "&" is dropped.
@@ -921,6 +942,7 @@ void GVXHTMLRenderer::WriteText(GVGobRecord* control, GVTextStyle* style, const 
 
 void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  if (column->columnFlags & GV_COLUMN_BITMAPNAME) return WriteColumnPicture(control, style, text);
   // The text stays as it is either way: the page's serializer escapes a text once, and
   // WriteTextControl writes a value-is-HTML text as markup.
   if (column->head.flags & GV_GOB_FLAG_RIGHTTOLEFT) style->rtl = 1;
@@ -1234,6 +1256,7 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
 }
 
 void GVXHTMLRenderer::WriteCompute(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
+  if (IsBitmapCompute(instance_, control)) return WriteComputePicture(control, style, text);
   // A field the client computes is a read-only input the client writes its value into.
   GVGobState* state = args_->inputForm && report_ ? report_->EnsureObjectState(control) : nullptr;
   if (!state || !(state->flags & GV_GOBSTATE_CLIENT_DEFINED)) {
@@ -1249,22 +1272,73 @@ void GVXHTMLRenderer::WriteCompute(GVGobRecord* control, GVTextStyle* style, con
 }
 
 void GVXHTMLRenderer::WritePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName) {
+  WritePictureControl(control, style, fileName, false);
+}
+
+void GVXHTMLRenderer::WriteColumnPicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName) {
+  WritePictureControl(control, style, fileName, true);
+}
+
+void GVXHTMLRenderer::WriteComputePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName) {
+  WritePictureControl(control, style, fileName, false);
+}
+
+void GVXHTMLRenderer::WritePictureControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName,
+                                          bool list) {
   std::wstring source = fileName ? fileName : L"";
+  if (!source.empty() && report_ && report_->HasResourceLocator()) {
+    std::vector<wchar_t> located(kLocatedNameSize + 1, L'\0');
+    if (report_->CallResourceLocator(source.c_str(), located.data(), kLocatedNameSize, 1, 1) && located[0])
+      source = located.data();
+  }
   std::replace(source.begin(), source.end(), L'\\', L'/');
   // The address rule of the HTML pages: a script or data address is left out.
   if (!gvHtmlIsSafeUrl(source.c_str())) source.clear();
   const std::wstring id = GetControlName(control, style, -1);
-  args_->writer->Image(id.c_str(), source.c_str(), L"", -1, -1, nullptr, style);
+  const wchar_t* attributes = nullptr;
+  const bool netscape = args_->isNetscape != 0;
+  int32_t pixels[4] = {};
+  if (instance_ && control && (netscape || list)) {
+    const int32_t at =
+        currentRow_ + (control->kind == GV_GOB_COLUMN ? reinterpret_cast<GVColumnGobRecord*>(control)->rowInDetail : 0);
+    GVEvalRowScope scope(instance_, at >= 0 ? at : 0);
+    gvGobRectValues(instance_, control, pixels);
+  }
+  if (args_->xslMode && instance_ && TreeStyle(instance_)) {
+    // A tree's rows share one template: a column picture is as high as its row's column,
+    // and a picture whose visibility the rows compute is marked for the style sheet's test.
+    if (list) style->height = PixelsToOutputUnits(pixels[3]);
+    else if (IsComputed(control->visible)) attributes = L"visexp=\"visexp\"";
+  }
+  // Netscape takes the image's own size in pixels.
+  const int32_t width = netscape ? pixels[2] - pixels[0] : -1, height = netscape ? pixels[3] : -1;
+  args_->writer->Image(id.c_str(), source.c_str(), L"", height, width, attributes, style);
+}
+
+bool GVXHTMLRenderer::DisplayGraphSize(GVGobRecord* control, int32_t* width, int32_t* height) const {
+  if (!instance_ || !control || !(control->flags & GV_GOB_FLAG_SIZETODISPLAY)) return false;
+  if (report_ && report_->HasResourceLocator()) return false;
+  const GVLayoutState* state = gvLayoutStateIfAny(instance_);
+  if (!state || state->displayWidth <= 0 || state->displayHeight == 0) return false;
+  *width = state->displayWidth;
+  *height = state->displayHeight;
+  return true;
 }
 
 void GVXHTMLRenderer::WriteGraph(GVGobRecord* control, GVTextStyle* style) {
   const std::wstring id = GetControlName(control, style, -1);
-  // The graph painted at its size in pixels for the current row, offered to the host.
-  int32_t values[4] = {};
-  if (instance_ && control) gvGobRectValues(instance_, control, values);
-  const std::wstring source =
-      gvGraphPictureSource(report_, control, values[2] - values[0], values[3], id.c_str(), currentRow_);
-  args_->writer->Image(id.c_str(), source.c_str(), L"", -1, -1, nullptr, style);
+  // The graph painted at its size in pixels for the current row, offered to the host: the
+  // report's display size for a graph that fills it, else its own.
+  int32_t width = 0, height = 0;
+  if (!DisplayGraphSize(control, &width, &height) && instance_ && control) {
+    int32_t values[4] = {};
+    gvGobRectValues(instance_, control, values);
+    width = values[2] - values[0];
+    height = values[3];
+  }
+  const std::wstring source = gvGraphPictureSource(report_, control, width, height, id.c_str(), currentRow_);
+  const bool netscape = args_->isNetscape != 0;
+  args_->writer->Image(id.c_str(), source.c_str(), L"", netscape ? height : -1, netscape ? width : -1, nullptr, style);
   gvFreeRowGraphs(instance_, control);
 }
 
@@ -1368,13 +1442,79 @@ void GVXHTMLRenderer::WriteButton(GVGobRecord* control, GVTextStyle* style, cons
 
 void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   GVXHTML10* writer = args_->writer;
-  const std::wstring id = GetControlName(control, style, -1);
-  if (writer->BeginFieldSet(id.c_str(), nullptr, style, id.c_str()) < 0) return;
-  if (writer->BeginLegend(nullptr, nullptr, nullptr, nullptr) >= 0) {
-    writer->AppendText(LabelText(text).c_str());
-    writer->EndLegend();
+  const wchar_t* caption = text ? text : L"";
+  // A frame filled with the default text colour writes its text colour without a font.
+  if (gvResolveColor(GV_COLOR_WINDOWTEXT) == gvResolveColor(static_cast<uint32_t>(style->backColor)))
+    style->colorWithoutFont = 1;
+  // The caption's size in the style's font, else from its characters.
+  SIZE measured = {};
+  int32_t captionWidth = 0, captionHeight = 0;
+  if (MeasureText(style, caption, &measured)) {
+    captionWidth = PixelsToOutputUnits(measured.cx);
+    captionHeight = PixelsToOutputUnits(measured.cy);
+  } else {
+    captionWidth = PixelsToOutputUnits(style->avgCharWidth * static_cast<int32_t>(wcslen(caption)));
+    captionHeight = PixelsToOutputUnits(2 + style->fontPixelHeight);
   }
-  writer->EndFieldSet();
+  const std::wstring events = TextEvents(control);
+  const wchar_t* eventText = events.empty() ? nullptr : events.c_str();
+  GVTextStyle frame = *style, label = *style;
+  frame.styleId = static_cast<int32_t>(KcNextSerial());
+  label.styleId = static_cast<int32_t>(KcNextSerial());
+  label.width = captionWidth;
+  label.height = captionHeight;
+  const std::wstring id = GetControlName(control, style, -1);
+  const std::wstring captionId = GetControlName(control, style, 0);
+  // A caption wider than the frame is cut at the frame's edge.
+  const auto cutToFrame = [&](int32_t room) {
+    if (frame.width < label.width + PixelsToOutputUnits(12)) {
+      label.width = room;
+      label.overflow = 2;
+    }
+  };
+  if (args_->isExplorer && args_->browserVersion > 3) {
+    // A field set draws its own frame: a plain box and a window background are left to it.
+    if (frame.borderStyle == 2) frame.borderStyle = -1;
+    if (style->transparent || (static_cast<uint32_t>(frame.backColor) & (GV_COLOR_WINDOW | GV_COLOR_TRANSPARENT)))
+      frame.backColor = -1;
+    if (frame.borderStyle == -1 && frame.backColor == -1) {
+      frame.y -= PixelsToOutputUnits(11);
+      frame.height -= PixelsToOutputUnits(6);
+    }
+    frame.height = std::max(frame.height, PixelsToOutputUnits(30));
+    if (writer->BeginFieldSet(id.c_str(), eventText, &frame, id.c_str()) < 0) return;
+    label.borderStyle = -1;
+    if (style->transparent) label.backColor = -1;
+    // The legend stands in the field set's flow, on its top line: it has no place of its own.
+    label.x = label.y = label.fontPixelHeight = -1;
+    label.absolute = 0;
+    cutToFrame(frame.width - PixelsToOutputUnits(12));
+    if (writer->BeginLegend(captionId.c_str(), nullptr, &label, captionId.c_str()) >= 0) {
+      writer->AppendText(LabelText(caption).c_str());
+      writer->EndLegend();
+    }
+    writer->EndFieldSet();
+    return;
+  }
+  // Other browsers: a bordered block whose top line runs through the caption's middle,
+  // and the caption over it.
+  const int32_t half = PixelsToOutputUnits(style->fontPixelHeight / 2);
+  frame.y += half + PixelsToOutputUnits(1);
+  frame.height -= half;
+  if (writer->BeginDiv(id.c_str(), eventText, &frame, nullptr, id.c_str()) < 0) return;
+  writer->EndDiv();
+  // The caption has no box of its own and paints its background over the frame's line.
+  label.x = style->x + PixelsToOutputUnits(9);
+  label.tabIndex = -1;
+  label.borderStyle = 0;
+  label.transparent = 0;
+  label.ownBackground = 1;
+  if (label.backColor == -1 || gvIsTransparentColor(static_cast<uint32_t>(label.backColor)))
+    label.backColor = static_cast<int32_t>(gvResolveColor(instance_ ? instance_->background.color : GV_COLOR_WINDOW));
+  cutToFrame(frame.width - PixelsToOutputUnits(12));
+  if (writer->BeginDiv(captionId.c_str(), nullptr, &label, nullptr, captionId.c_str()) < 0) return;
+  writer->AppendText(LabelText(caption).c_str());
+  writer->EndDiv();
 }
 
 void GVXHTMLRenderer::WriteLine(GVGobRecord*, GVTextStyle* style) {
@@ -1383,8 +1523,7 @@ void GVXHTMLRenderer::WriteLine(GVGobRecord*, GVTextStyle* style) {
 
 void GVXHTMLRenderer::WriteRectangle(GVGobRecord* control, GVTextStyle* style) {
   const std::wstring id = GetControlName(control, style, -1);
-  const std::wstring events =
-      BeginEvents(control, false) ? EventText(L"TextEvents") + TreeMarker(control) : std::wstring();
+  const std::wstring events = TextEvents(control);
   GVXHTML10* writer = args_->writer;
   if (writer->BeginDiv(id.c_str(), events.empty() ? nullptr : events.c_str(), style, nullptr, id.c_str()) >= 0)
     writer->EndDiv();
@@ -1538,7 +1677,9 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
     case GV_GOB_BITMAP: {
       auto* picture = reinterpret_cast<GVBitmapGobRecord*>(control);
       GVEvalRowScope scope(instance_, evalRow);
-      const wchar_t* value = picture->fileName ? gvEvalAttrString(instance_, picture->fileName) : nullptr;
+      const wchar_t* value = ShowsNames(instance_) && control->name && *control->name ? control->name
+                             : picture->fileName ? gvEvalAttrString(instance_, picture->fileName)
+                                                 : nullptr;
       if (value) KcTextBufAppend(text, value, -1);
       gvControlPosition(instance_, control, style);
       // A picture's shadow box and raised border are drawn solid and lowered; the 3D
@@ -1553,8 +1694,17 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       break;
     }
     case GV_GOB_GRAPH: {
+      // Without graph rendering a graph is not shown: its style stays as it was.
+      if (!args_ || !args_->renderGraphs) return;
       GVEvalRowScope scope(instance_, evalRow);
-      gvControlPosition(instance_, control, style);
+      int32_t width = 0, height = 0;
+      if (DisplayGraphSize(control, &width, &height)) {
+        style->x = style->y = 0;
+        style->width = width;
+        style->height = height;
+      } else {
+        gvControlPosition(instance_, control, style);
+      }
       // A graph sized to the report's display has no border.
       if (!(control->flags & GV_GOB_FLAG_SIZETODISPLAY)) {
         style->borderStyle =
@@ -1564,11 +1714,16 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       break;
     }
     case GV_GOB_GROUPBOX: {
-      // The frame is the field set's own: its border is taken as it is.
+      // The frame is drawn by WriteGroupBox: its border is taken as it is.
+      auto* group = reinterpret_cast<GVGroupBoxGobRecord*>(control);
       GVEvalRowScope scope(instance_, evalRow);
+      const wchar_t* caption = ShowsNames(instance_) && control->name && *control->name ? control->name
+                               : group->text ? gvEvalAttrString(instance_, group->text)
+                                             : nullptr;
+      if (caption) KcTextBufAppend(text, caption, -1);
       gvControlPosition(instance_, control, style);
-      style->borderStyle =
-          static_cast<int16_t>(AttrLong(instance_, reinterpret_cast<GVGroupBoxGobRecord*>(control)->border, 0));
+      ApplyFont(netscape, style, group->font, group->color, nullptr, &group->background, bandBackground, 0);
+      style->borderStyle = static_cast<int16_t>(AttrLong(instance_, group->border, 0));
       style->borderWidth = 1;
       break;
     }

@@ -91,6 +91,17 @@ class GVXHTMLRenderer : public GVTextRenderer {
   virtual void WriteLine(GVGobRecord* control, GVTextStyle* style);
   virtual void WriteRectangle(GVGobRecord* control, GVTextStyle* style);
   virtual void WriteGraph(GVGobRecord* control, GVTextStyle* style);
+  // --- pictures ---
+  // A column whose value names a picture file: its image.
+  virtual void WriteColumnPicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName);
+  // A computed field of a bitmap expression: the image of the file its value names.
+  virtual void WriteComputePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName);
+  // The image of a picture, a picture column (`list`) or a compute picture: the file as the
+  // report's resource locator places it, every backslash made "/".
+  void WritePictureControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName, bool list);
+  // The report's display size in pixels, which a graph sized to the display takes when the
+  // report has no resource locator; false when it does not apply.
+  bool DisplayGraphSize(GVGobRecord* control, int32_t* width, int32_t* height) const;
 
   // The style of a control for `row` in output units and its value text into `text`.
   void PrepareControl(GVGobRecord* control, GVTextStyle* style, GVTextBuffer* text, int32_t row,
