@@ -1514,14 +1514,15 @@ std::wstring GVXHTML10::MakeStyleKey(const GVTextStyle* style) const {
 void GVXHTML10::AppendStyleKey(std::wstring* out, const GVTextStyle* style) const {
   if (!style) return;
   // Every styled element asks for its key: it is written straight into its room, the
-  // font, eleven letters and digits, 28 hexadecimal digits, the cursor's and whether the
-  // text colour stands without a font.
+  // font, eleven letters and digits, 28 hexadecimal digits and the cursor's.
   size_t fontLength = 0;
   while (fontLength < std::size(style->font) && style->font[fontLength]) ++fontLength;
   const size_t start = out->size();
-  out->resize(start + 1 + fontLength + 10 + 4 + 24 + 1 + 1);
+  out->resize(start + 1 + fontLength + 10 + 4 + 24 + 1);
   wchar_t* at = out->data() + start;
-  *at++ = gridLike_ ? L'G' : L'N';
+  // A colour without a font (a line's, a box's) is a style of its own: it never shares a
+  // control's class.
+  *at++ = style->colorWithoutFont ? (gridLike_ ? L'g' : L'n') : (gridLike_ ? L'G' : L'N');
   for (size_t i = 0; i < fontLength; ++i) *at++ = style->font[i];
   *at++ = style->italic ? L'I' : L'N';
   *at++ = style->underline ? L'U' : L'N';
@@ -1539,8 +1540,6 @@ void GVXHTML10::AppendStyleKey(std::wstring* out, const GVTextStyle* style) cons
   for (const int32_t value : {style->textColor, style->backColor, style->borderWidth})
     hex(static_cast<uint32_t>(value), 8);
   *at++ = static_cast<wchar_t>(48 + style->cursor);
-  // A line's colour is its own (no font): it never shares a control's class.
-  *at++ = style->colorWithoutFont ? L'C' : L'F';
 }
 
 namespace {
