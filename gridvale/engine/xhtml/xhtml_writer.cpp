@@ -16,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <new>
 
 #include "core/instance.h"
 #include "core/instance_api.h"
@@ -180,12 +181,16 @@ int32_t GVXHTML10::ReportError(int32_t message, int32_t status) {
     else if (failure) failure->Release();
     if (lastErrorText_ == GV_XHTML_NO_EXCEPTION) lastErrorText_.clear();
   }
-  if (lastErrorText_.empty()) lastErrorText_ = gvMessageTemplate(static_cast<uint16_t>(message));
-  // A failing page fails at many elements: its first failure is the one shown.
-  if (!errorShown_ && !KcIsQuiet() && gvDialogsAllowed(instance_)) {
-    errorShown_ = true;
-    const std::wstring caption = gvMessageTemplate(GV_XHTML_MSG_CAPTION);
-    gvMessageBox(instance_, lastErrorText_.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL, IDOK);
+  try {
+    if (lastErrorText_.empty()) lastErrorText_ = gvMessageTemplate(static_cast<uint16_t>(message));
+    // A failing page fails at many elements: its first failure is the one shown.
+    if (!errorShown_ && !KcIsQuiet() && gvDialogsAllowed(instance_)) {
+      errorShown_ = true;
+      const std::wstring caption = gvMessageTemplate(GV_XHTML_MSG_CAPTION);
+      gvMessageBox(instance_, lastErrorText_.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL, IDOK);
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the failure stays recorded by its number.
   }
   return status < 0 ? status : E_FAIL;
 }
