@@ -189,7 +189,7 @@ TEST(XHTMLWriter, FailuresAreReportedToAUserWhoCanAnswer) {
     std::vector<std::wstring> answered;
     {
       kxsupport::BoxAnswerer answerer(std::vector<std::pair<std::wstring, int>>(c.shown, {kCaption, IDOK}));
-      // No page yet: nothing can be appended, nor ended.
+      // Before the page is made nothing can be appended, nor ended.
       EXPECT_LT(writer.AppendText(L"x"), 0);
       EXPECT_EQ(writer.LastMessage(), GV_XHTML_MSG_ELEMENT);
       EXPECT_LT(writer.End(), 0);
