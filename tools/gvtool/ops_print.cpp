@@ -36,7 +36,17 @@ void RightToLeft(Session& session, const std::vector<std::wstring>&) {
   else if (!session.EnsureWindow()) Print(L"! no window");
 }
 
+// --focus-rect: the control window is made now with the focus-rectangle style (0x4), so
+// that the current row is marked by a rectangle, on the report's pages too; given before
+// anything makes the window.
+void FocusRect(Session& session, const std::vector<std::wstring>&) {
+  if (!session.SetWindowStyle(0x4)) Print(L"! the window is made already");
+  else if (!session.EnsureWindow()) Print(L"! no window");
+}
+
 const ToolOperation kOperations[] = {
+    {L"--focus-rect", 0, 0, FocusRect,
+     "--focus-rect           makes the window now, marking the current row by a rectangle (pages too)"},
     {L"--print", 1, 0, PrintTo, "--print PATH           prints the report into the file PATH: 0, or -1"},
     {L"--right-to-left", 0, 0, RightToLeft, "--right-to-left        the control window is made now, right to left"},
 };

@@ -260,7 +260,9 @@ void GVXHTMLGenArgs::TakeSerials(GVInstance* instance) {
     };
     if (xslMode) remove(xmlResourceBase, xmlPublishPath, Numbered(L"%ld.xml", runNumber));
     remove(scriptResourceBase, scriptPublishPath, Numbered(L"_rows%ld.js", runNumber));
-    if (refreshStyleFiles && numberedStyleFiles) {
+    // Style files written again leave none of the previous run's numbered ones behind,
+    // whatever names this run's take.
+    if (refreshStyleFiles) {
       remove(cssResourceBase, cssPublishPath, Numbered(L"%ld.css", runNumber));
       remove(cssResourceBase, cssPublishPath, Numbered(L"2%ld.css", runNumber));
       if (xslMode)
@@ -394,11 +396,9 @@ void GVXHTMLGenArgs::ComposeFileLocation(std::wstring* url, std::wstring* path, 
   }
   *url = base;
   *path = L"";
-  if (!directory.empty()) {
-    if (!IsDirectory(directory)) CreateDirectoryW(directory.c_str(), nullptr);
-    // A publish path that is a file publishes nothing.
-    if (!IsDirectory(directory)) return;
-  }
+  // A publish path that names a file (and no page) keeps its place in the path: the
+  // file itself is never written over, and writing into it fails and is reported.
+  if (!directory.empty() && !IsDirectory(directory)) CreateDirectoryW(directory.c_str(), nullptr);
   if (!url->empty()) {
     if (url->back() != L'/') *url += L'/';
     *url += root + fileName;

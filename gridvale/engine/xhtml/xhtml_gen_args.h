@@ -55,7 +55,8 @@ class GVXHTMLGenArgs : public GVWebGenArgs {
 
   // The URL and path of a companion file: the resource base and the publish path joined
   // to the root name and `fileName`. A publish path naming a file that is not a directory
-  // puts the file beside it, named after it. A missing directory is made (one level). A
+  // puts the file beside it, named after it. A missing directory is made (one level); a
+  // publish path that stays a file keeps its place, so that writing there fails. A
   // missing resource base or publish path is told to a user who can answer it (not for a
   // nested run).
   void ComposeFileLocation(std::wstring* url, std::wstring* path, const std::wstring& resourceBase,

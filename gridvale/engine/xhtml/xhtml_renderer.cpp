@@ -241,6 +241,7 @@ void GVXHTMLRenderer::GetRowRange(int32_t* first, int32_t* end, int32_t* step) {
 
 void GVXHTMLRenderer::BeginDocument() {
   currentRow_ = -1;
+  summaryWritten_ = false;
   GVXHTML10* writer = args_ ? args_->writer : nullptr;
   if (!writer) return;
   const bool frame = !args_->documentsOnly && !args_->nested;
@@ -262,7 +263,20 @@ void GVXHTMLRenderer::BeginDocument() {
 }
 
 void GVXHTMLRenderer::BeginRow(int32_t row, int section) {
-  currentRow_ = row == 0 && PageRows() == 0 ? -1 : row;
+  // The bands after the last row of a page that is not the report's last: in Callback
+  // paging, and in the second pass of client-side paging, every page shows the summary.
+  const int32_t rows = PageRows();
+  if (row == currentRow_ && row >= 0 && !summaryWritten_ && args_ &&
+      (args_->pagingMethod == GV_PAGING_CALLBACK ||
+       (args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE && args_->secondPass)) &&
+      instance_ && instance_->summaryBand && instance_->summaryBand->firstGob) {
+    const int32_t perDetail = instance_->rowsPerDetail > 0 ? instance_->rowsPerDetail : 1;
+    if (row + perDetail >= endRow_ && row + perDetail < rows && rows > 0) {
+      summaryWritten_ = true;
+      RenderBand(instance_->summaryBand, row, 0);
+    }
+  }
+  currentRow_ = row == 0 && rows == 0 ? -1 : row;
   sectionFlag_ = section;
 }
 
@@ -556,6 +570,7 @@ bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
                                                            : L"TransformMSXML40";
     GVTextBuffer transform = {};
     Expand(section, &transform);
+    if (writer->scriptSink) writer->SinkTransform(section, transform.text ? transform.text : L"");
     writer->WriteRawLine(transform.text ? transform.text : L"");
     KcTextBufFree(&transform);
     KcTextBufFree(&escaped);

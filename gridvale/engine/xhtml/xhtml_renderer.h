@@ -419,6 +419,7 @@ class GVXHTMLRenderer : public GVTextRenderer {
   std::vector<int32_t> treeLevels_;  // per entry of treeNodes_ its level, 0 every node of the row
   std::wstring eventName_;
   int calendarWritten_ = 0;
+  bool summaryWritten_ = false;  // BeginRow wrote the summary band of a paged page
   int32_t expandIconLevel_ = -1;
   bool plainTreeScript_ = false;      // the plain page's tree script is written
   std::vector<bool> plainCollapsed_;  // per group level: its current node is collapsed

@@ -16,11 +16,15 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <new>
 
 #include "core/instance.h"
+#include "core/instance_api.h"
+#include "core/messages.h"
 #include "core/units.h"
 #include "html/element_writer.h"
 #include "html/text_style.h"
+#include "kxcommon/kc_base.h"
 #include "kxcommon/kc_serial.h"
 #include "layout/colours.h"
 #include "xhtml/kept_room.h"
@@ -168,6 +172,26 @@ GVXHTML10::~GVXHTML10() {
 
 int32_t GVXHTML10::ReportError(int32_t message, int32_t status) {
   lastMessage_ = message;
+  // The service's own account of the failure, when it kept one, tells more than the
+  // message.
+  lastErrorText_.clear();
+  if (page_) {
+    IKcString* failure = nullptr;
+    if (page_->GetFailureText(&failure) == S_OK) lastErrorText_ = gvXmlTakeText(failure);
+    else if (failure) failure->Release();
+    if (lastErrorText_ == GV_XHTML_NO_EXCEPTION) lastErrorText_.clear();
+  }
+  try {
+    if (lastErrorText_.empty()) lastErrorText_ = gvMessageTemplate(static_cast<uint16_t>(message));
+    // A failing page fails at many elements: its first failure is the one shown.
+    if (!errorShown_ && !KcIsQuiet() && gvDialogsAllowed(instance_)) {
+      errorShown_ = true;
+      const std::wstring caption = gvMessageTemplate(GV_XHTML_MSG_CAPTION);
+      gvMessageBox(instance_, lastErrorText_.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL, IDOK);
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the failure stays recorded by its number.
+  }
   return status < 0 ? status : E_FAIL;
 }
 
@@ -1309,6 +1333,7 @@ int32_t GVXHTML10::StyleElement(const wchar_t* css, const wchar_t* id, int asTex
     // Only the first piece carries the id: ids are unique on a page.
     if (first) status = StylePiece(piece, at == length ? id : nullptr, first.get());
   }
+  if (scriptSink) scriptSink(nullptr, GV_SCRIPT_SINK_STYLES, css);
   return status;
 }
 
@@ -1341,6 +1366,14 @@ int32_t GVXHTML10::StyleText(std::wstring* text, bool end) {
       status = StylePiece(rest.substr(at, length), stylePieces_ == 0 ? styleId_.c_str() : nullptr, styleFirst_.get());
     ++stylePieces_;
     at += length;
+  }
+  // The sink takes the whole text once it has all come.
+  if (scriptSink) {
+    sinkStyleText_.append(rest.substr(0, at));
+    if (end) {
+      scriptSink(nullptr, GV_SCRIPT_SINK_STYLES, sinkStyleText_.c_str());
+      sinkStyleText_.clear();
+    }
   }
   text->erase(0, styleEnded_ ? text->size() : at);
   return status;
@@ -1390,6 +1423,7 @@ int32_t GVXHTML10::EndScript(const wchar_t* body) {
     // document's writer writes them.
     if (!markup_ || markupOpen_ == 0) {
       if (AppendCDATA(current_.get(), {L"\r\n", body, L"\r\n//"}) < 0) return ReportError(GV_XHTML_MSG_CDATA, E_FAIL);
+      SinkBody(body);
       return End();
     }
     std::wstring text = L"\r\n";
@@ -1405,8 +1439,45 @@ int32_t GVXHTML10::EndScript(const wchar_t* body) {
       if (end == std::wstring::npos) break;
       at = cut;
     }
+    SinkBody(body);
   }
   return End();
+}
+
+void GVXHTML10::SinkBody(const wchar_t* body) {
+  if (!scriptSink) return;
+  // A body that closes the script comment in front of it goes to the sink without the
+  // closer.
+  scriptSink(nullptr, GV_SCRIPT_SINK_BODIES, wcsncmp(body, L" */", 3) == 0 ? body + 3 : body);
+}
+
+void GVXHTML10::SinkTransform(const wchar_t* section, const wchar_t* expanded) {
+  static const wchar_t* const kTransforms[] = {L"TransformInlineMozilla", L"TransformMozilla", L"TransformMSXML25",
+                                               L"TransformMSXML40", L"TransformInlineMSXML40"};
+  if (!section || !expanded) return;
+  if (std::none_of(std::begin(kTransforms), std::end(kTransforms),
+                   [section](const wchar_t* name) { return _wcsicmp(name, section) == 0; }))
+    return;
+  std::wstring text(expanded);
+  // The placeholder div the transform fills.
+  if (const size_t div = text.find(L"<div"); div != std::wstring::npos) {
+    const size_t end = text.find(L"</div>", div);
+    text.erase(div, end == std::wstring::npos ? std::wstring::npos : end + 6 - div);
+  }
+  // The script tags, whatever their attributes.
+  for (size_t tag = text.find(L"<script"); tag != std::wstring::npos; tag = text.find(L"<script", tag)) {
+    const size_t close = text.find(L'>', tag);
+    text.erase(tag, close == std::wstring::npos ? std::wstring::npos : close + 1 - tag);
+  }
+  for (size_t tag = text.find(L"</script>"); tag != std::wstring::npos; tag = text.find(L"</script>", tag))
+    text.erase(tag, 9);
+  std::wstring statement = L"window.setTimeout(\"KX_ShowMask();";
+  for (const wchar_t c : text) {
+    if (c == L'\r' || c == L'\n') continue;
+    statement += c == L'"' ? L'\'' : c;
+  }
+  statement += L";KX_HideMask();\", 200);";
+  sinkText += statement;
 }
 
 int32_t GVXHTML10::AppendText(const wchar_t* text) {
@@ -1490,6 +1561,19 @@ int32_t GVXHTML10::MoveToRawText(IKcXmlNode* element) {
   IKcString* tag = nullptr;
   const bool script = element->GetNodeName(&tag) == S_OK && gvXmlTakeText(tag) == L"script";
   if (status >= 0 && script) status = alone->SetOptions(KC_XML_EXPAND_EMPTY_TAGS);
+  // A script written as text tells the sink its source.
+  if (status >= 0 && script && scriptSink) {
+    GVXmlRef<IKcXmlElement> scriptElement;
+    element->QueryInterface(IID_IKcXmlElement, reinterpret_cast<void**>(scriptElement.out()));
+    IKcString* src = nullptr;
+    GVXmlText srcName(L"src");
+    if (scriptElement && scriptElement->GetAttribute(srcName.get(), &src) == S_OK) {
+      const std::wstring source = gvXmlTakeText(src);
+      if (!source.empty()) scriptSink(nullptr, GV_SCRIPT_SINK_SOURCES, source.c_str());
+    } else if (src) {
+      src->Release();
+    }
+  }
   IKcString* text = nullptr;
   if (status >= 0) status = alone->WriteToString(0, nullptr, &text);
   std::wstring written = gvXmlTakeText(text);
@@ -1609,7 +1693,9 @@ void GVXHTML10::AppendStyleKey(std::wstring* out, const GVTextStyle* style) cons
   const size_t start = out->size();
   out->resize(start + 1 + fontLength + 10 + 4 + 24 + 1);
   wchar_t* at = out->data() + start;
-  *at++ = gridLike_ ? L'G' : L'N';
+  // A colour without a font (a line's, a box's) is a style of its own: it never shares a
+  // control's class.
+  *at++ = style->colorWithoutFont ? (gridLike_ ? L'g' : L'n') : (gridLike_ ? L'G' : L'N');
   for (size_t i = 0; i < fontLength; ++i) *at++ = style->font[i];
   *at++ = style->italic ? L'I' : L'N';
   *at++ = style->underline ? L'U' : L'N';
@@ -1635,10 +1721,23 @@ namespace {
 // in StyleKeyFields' values.
 template <typename Visit>
 void VisitKeyValues(const GVTextStyle* style, int gridLike, Visit visit) {
-  const int32_t all[16] = {gridLike,           style->italic,          style->underline,   style->strikeout,
-                           style->transparent, style->hidden,          style->alignment,   style->borderStyle,
-                           style->fontWeight,  style->borderWidthKind, style->overflow,    style->wordBreak,
-                           style->textColor,   style->backColor,       style->borderWidth, style->cursor};
+  const int32_t all[17] = {gridLike,
+                           style->italic,
+                           style->underline,
+                           style->strikeout,
+                           style->transparent,
+                           style->hidden,
+                           style->alignment,
+                           style->borderStyle,
+                           style->fontWeight,
+                           style->borderWidthKind,
+                           style->overflow,
+                           style->wordBreak,
+                           style->textColor,
+                           style->backColor,
+                           style->borderWidth,
+                           style->cursor,
+                           style->colorWithoutFont != 0};
   for (size_t i = 0; i < std::size(all); ++i) visit(i, all[i]);
 }
 
@@ -1817,9 +1916,13 @@ int32_t GVXHTML10::ClassDeclarations(IKcXmlElement* element, const GVTextStyle* 
     bag.erase(own);
     if (!given.empty()) status = AddCssDeclaration(name, given.c_str());
   };
-  // Background.
+  // Background. A browser draws a rule (a line, the one style of a colour without a
+  // font) by its background and border, never by its text colour: they take the pen's.
   const uint32_t reportBack = instance_ ? ResolveColour(instance_->background.color) : 0xFFFFFFu;
-  if (style->backColor != -1) {
+  const bool penRule = style->colorWithoutFont && style->font[0] == 0 && style->textColor != -1;
+  if (penRule) {
+    add(L"background-color", ColorText(style->textColor));
+  } else if (style->backColor != -1) {
     const bool sameAsReport =
         ResolveColour(static_cast<uint32_t>(style->backColor)) == reportBack && !style->ownBackground;
     if (style->transparent || style->backColor == 0 || sameAsReport) {
@@ -1859,8 +1962,10 @@ int32_t GVXHTML10::ClassDeclarations(IKcXmlElement* element, const GVTextStyle* 
       add(L"font-size", L"0");
       add(L"line-height", L"0");
     }
-  } else if (style->colorWithoutFont && style->textColor != -1) {
-    add(L"color", ColorText(style->textColor));
+  } else if (penRule) {
+    const std::wstring colour = ColorText(style->textColor);
+    add(L"color", colour);
+    add(L"border-color", colour);
   }
   // Borders.
   bool image = false;

@@ -81,6 +81,9 @@ class GVXHTMLAttributeLayout {
   mutable std::vector<std::pair<uint32_t, Markup>> leading_;
 };
 
+// The host's script sink: (reserved null, kind, text).
+typedef void (*GVScriptSinkHook)(void* reserved, int kind, const wchar_t* text);
+
 // Message numbers of the writer's failures (the string table's).
 enum : int32_t {
   GV_XHTML_MSG_CAPTION = 133,
@@ -446,9 +449,13 @@ class GVXHTML10 {
   int32_t LayoutAttributes(IKcXmlElement* element, const GVXHTMLAttributeLayout& layout,
                            const std::wstring_view* holes);
 
-  // The message number of the last failure (0 none) and the service's text for it.
+  // The message number of the last failure (0 none) and the text told for it.
   int32_t LastMessage() const { return lastMessage_; }
-  // Records a failure; nothing is shown (the host gives no error display).
+  const std::wstring& LastErrorText() const { return lastErrorText_; }
+  // Records a failure and answers its status. The first failure of a page is shown under
+  // the caption message 133 when the host takes error display (a quiet run-time, or an
+  // instance that may not prompt, is shown nothing): the XML service's failure text for
+  // the page when it has one, else message `message`.
   int32_t ReportError(int32_t message, int32_t status);
 
   // Each band region, once ended, is written into the page as markup and its elements
@@ -467,6 +474,21 @@ class GVXHTML10 {
   const std::wstring& RawText() const { return raw_; }
   const std::wstring& ClientName() const { return clientName_; }
   int32_t browserVersion = 0;
+
+  // --- the host's script sink ---
+  // Called as (null, kind, text) when set: kind 0 an inline script body (EndScript), 1 a
+  // style sheet's whole text (StyleElement, StyleText), 2 the source of a script written
+  // as text (MoveToRawText).
+  GVScriptSinkHook scriptSink = nullptr;
+  // The transform statements gathered for the sink; the facade hands them over once and
+  // clears them.
+  std::wstring sinkText;
+  // The expansion of a transform section ("TransformMozilla", "TransformInlineMozilla",
+  // "TransformMSXML25", "TransformMSXML40", "TransformInlineMSXML40", any letter case) as
+  // one statement in sinkText that runs it 200 ms later between the client's KX_ShowMask
+  // and KX_HideMask: its first div and its script tags taken out, carriage returns and
+  // line feeds dropped, double quotes made single. Other sections add nothing.
+  void SinkTransform(const wchar_t* section, const wchar_t* expanded);
 
  private:
   // A new element of the page document, or failure.
@@ -573,7 +595,7 @@ class GVXHTML10 {
   // flag: equal fields make an equal key.
   struct StyleKeyFields {
     wchar_t font[65];  // GVTextStyle::kFontCapacity
-    int32_t values[16];
+    int32_t values[17];
     void Take(const GVTextStyle* style, int gridLike);
     bool Same(const GVTextStyle* style, int gridLike) const;
   };
@@ -630,4 +652,10 @@ class GVXHTML10 {
   };
   RecentName recentNames_[64];
   IKcString* NameText(const wchar_t* name);
+
+  // The host's script sink and the failures told.
+  void SinkBody(const wchar_t* body);  // an inline script body, kind 0
+  std::wstring sinkStyleText_;         // StyleText's CSS text so far, for the sink
+  std::wstring lastErrorText_;
+  bool errorShown_ = false;
 };

@@ -42,6 +42,7 @@ std::unique_ptr<GVXHTMLAbsPositionRenderer> Run(GVInstance* instance, const GVXH
                                                 GVTextBuffer* output) {
   std::unique_ptr<GVXHTMLGenArgs> args(new (std::nothrow) GVXHTMLGenArgs(instance, options));
   if (!args || !args->writer || !Renderable(instance, args.get())) return nullptr;
+  if (instance->report) args->writer->scriptSink = instance->report->ScriptSink();
   std::unique_ptr<GVXHTMLAbsPositionRenderer> renderer(new (std::nothrow) GVXHTMLAbsPositionRenderer(args.get()));
   if (!renderer) return nullptr;
   args.release();  // the renderer's now
@@ -98,6 +99,11 @@ void GVGridvaleRenderer::GenerateXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subP
   }
   std::unique_ptr<GVXHTMLAbsPositionRenderer> first = Run(instance, options, &page);
   const bool clientSide = first && mode == 1 && first->Args()->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
+  // The transform statements the page gathered go to the host's sink once.
+  if (GVXHTML10* writer = first ? first->Args()->writer : nullptr; writer && writer->scriptSink) {
+    if (!writer->sinkText.empty()) writer->scriptSink(nullptr, 0, writer->sinkText.c_str());
+    writer->sinkText.clear();
+  }
   first.reset();
   if (templateRow > 0) gvReportDeleteRow(report_, templateRow, 0);
   options.templateRow = 0;

@@ -250,17 +250,44 @@ HTGV_GridvaleClass.prototype.getRowHtmlElement = function(row)
     return document.getElementById(this.name + "_detail_" + row);
 };
 
+// The row focus marker: a picture moved to the row's top, or four sides round the row.
 HTGV_GridvaleClass.prototype.showRowFocusIndicator = function(row)
 {
     this.indicatorRow = row;
     if (typeof(document) != "object") return;
-    var indicator = document.getElementById(this.name + "_rowFocusIndicator");
-    var element = this.getRowHtmlElement(row);
-    if (!indicator) return;
-    if (row < 0 || !element) { indicator.style.visibility = "hidden"; return; }
-    indicator.style.top = (element.offsetTop + (this.rowFocusIndicatorY || 0)) + "px";
-    indicator.style.visibility = "visible";
+    var id = this.name + "_rowfocusindicator", picture = document.getElementById(id), sides = [];
+    var names = ["_left", "_top", "_right", "_bottom"];
+    for (var i = 0; i < 4; i++) if (document.getElementById(id + names[i])) sides.push(document.getElementById(id + names[i]));
+    var marks = picture ? sides.concat([picture]) : sides, element = this.getRowHtmlElement(row);
+    if (!marks.length) return;
+    if (row < 0 || !element) { for (var h = 0; h < marks.length; h++) marks[h].style.visibility = "hidden"; return; }
+    var box = GV_PlaceInParentOf(element, marks[0]), y = box.top + (this.rowFocusIndicatorY || 0);
+    if (picture) { picture.style.top = y + "px"; picture.style.visibility = "visible"; }
+    if (sides.length != 4) return;
+    var x = box.left, w = box.width, ht = box.height, r = x + Math.max(w - 1, 0), b = y + Math.max(ht - 1, 0);
+    var places = [[x, y, 0, ht], [x, y, w, 0], [r, y, 0, ht], [x, b, w, 0]];
+    for (var s = 0; s < 4; s++) {
+        var style = sides[s].style;
+        style.left = places[s][0] + "px"; style.top = places[s][1] + "px";
+        style.width = places[s][2] + "px"; style.height = places[s][3] + "px"; style.visibility = "visible";
+    }
 };
+
+// ELEMENT's box, as wide as the controls in it, where MARK is placed (its positioned parent, else the page).
+function GV_PlaceInParentOf(element, mark)
+{
+    if (!element.getBoundingClientRect)
+        return {left: element.offsetLeft, top: element.offsetTop, width: element.offsetWidth, height: element.offsetHeight};
+    var r = element.getBoundingClientRect(), parent = mark.offsetParent, right = r.right, inside = element.getElementsByTagName("*");
+    for (var i = 0; i < inside.length; i++) right = Math.max(right, inside[i].getBoundingClientRect().right);
+    var x = window.pageXOffset || 0, y = window.pageYOffset || 0;
+    if (parent && parent != document.body && window.getComputedStyle && getComputedStyle(parent, null).position != "static") {
+        var p = parent.getBoundingClientRect();
+        x = parent.scrollLeft - p.left - parent.clientLeft;
+        y = parent.scrollTop - p.top - parent.clientTop;
+    }
+    return {left: Math.round(r.left + x), top: Math.round(r.top + y), width: Math.round(right - r.left), height: Math.round(r.height)};
+}
 
 HTGV_GridvaleClass.prototype.getTreeContext = function()
 {

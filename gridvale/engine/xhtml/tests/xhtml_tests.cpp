@@ -1705,7 +1705,8 @@ TEST(XHTMLPage, LinesAreRulesAndRectanglesBoxesOfTheirPenAndBrush) {
   const std::wstring client = L"webGV" + std::to_wstring(gvXHTMLGenState(report.instance)->serialBase);
 
   // The rules of the solid, the dashed and the reversed line; the null and sloped ones are not
-  // written. A rule is as high as a solid pen is wide and takes its pen's colour.
+  // written. A rule is as high as a solid pen is wide and takes its pen's colour, as the
+  // background and border a browser draws it with.
   size_t rules = 0;
   for (size_t at = page.find(L"<hr "); at != std::wstring::npos; at = page.find(L"<hr ", at + 1)) ++rules;
   EXPECT_EQ(rules, 3u) << page;
@@ -1714,9 +1715,9 @@ TEST(XHTMLPage, LinesAreRulesAndRectanglesBoxesOfTheirPenAndBrush) {
     const wchar_t* rule;
     const wchar_t* place;
   } lines[] = {
-      {L"_hr1", L"background-color:transparent;color:#ff0000;", L"10px;5px;100px;3px;"},
-      {L"_hr2", L"background-color:transparent;color:#00ff00;", L"missing height:"},
-      {L"_hr3", L"background-color:transparent;color:#0000ff;", L"10px;45px;100px;1px;"},
+      {L"_hr1", L"background-color:#ff0000;color:#ff0000;border-color:#ff0000;", L"10px;5px;100px;3px;"},
+      {L"_hr2", L"background-color:#00ff00;color:#00ff00;border-color:#00ff00;", L"missing height:"},
+      {L"_hr3", L"background-color:#0000ff;color:#0000ff;border-color:#0000ff;", L"10px;45px;100px;1px;"},
   };
   for (const auto& l : lines) {
     SCOPED_TRACE(testing::Message() << "line " << l.name);
@@ -2646,7 +2647,7 @@ TEST(XHTMLPage, RowFocusMarkersOfEachKind) {
         {L"webGV_rowfocusindicator_bottom", L"BORDER-BOTTOM:1px dotted"}},
        L"webGV_rowfocusindicator\""},
       {2, {{L"webGV_rowfocusindicator", L"src=\"hand.gif\""}}, L"webGV_rowfocusindicator_left"},
-      {0, {}, L"rowfocusindicator"},
+      {0, {}, L"id=\"webGV_rowfocusindicator"},
   };
   for (const Case& c : cases) {
     Report report(OrderParts(L"\"a\" 1, \"b\" 2"));

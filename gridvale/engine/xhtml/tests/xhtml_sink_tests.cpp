@@ -1,0 +1,320 @@
+// What an XHTML page hands its host besides the page: the script sink's texts, the writer's
+// failures, the summary of every page of callback paging, and the companion files' names and
+// places across runs.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "control/tests/paint_fixture.h"
+#include "core/instance.h"
+#include "core/instance_api.h"
+#include "html/text_renderer.h"
+#include "kxcommon/kc_base.h"
+#include "kxsupport/box_answerer.h"
+#include "kxsupport/temp.h"
+#include "layout/tests/layout_fixture.h"
+#include "model/gridvale.h"
+#include "model/output_facade.h"
+#include "model/settings/settings_records.h"
+#include "xhtml/xhtml_gen_args.h"
+#include "xhtml/xhtml_renderer.h"
+#include "xhtml/xhtml_writer.h"
+
+namespace {
+
+using layouttest::Parts;
+using layouttest::Report;
+
+const wchar_t* const kCaption = L"XML Web Gridvale Error:";
+
+// The report's page through the facade: MODE 0 plain, 1 XSLT.
+std::wstring PageOf(GVInstance* instance, int mode = 0) {
+  wchar_t* text = nullptr;
+  uint32_t length = 0, room = 0;
+  instance->report->Renderer()->GenerateXHTMLText(mode, instance->pool, instance->subPool, nullptr, nullptr, nullptr,
+                                                  &text, &length, &room);
+  std::wstring page(text ? text : L"", length);
+  if (text) KcPoolFree(instance->pool, text);
+  return page;
+}
+
+// A fresh folder of its own, emptied and removed afterwards.
+class TempFolder {
+ public:
+  explicit TempFolder(const wchar_t* name) : path_(kxsupport::FreshTempPath(L"gvxsink", name)) {
+    CreateDirectoryW(path_.c_str(), nullptr);
+  }
+  ~TempFolder() {
+    for (const std::wstring& name : Files(L"*")) DeleteFileW((path_ + L"\\" + name).c_str());
+    RemoveDirectoryW(path_.c_str());
+  }
+  const std::wstring& Path() const { return path_; }
+  std::vector<std::wstring> Files(const wchar_t* pattern) const {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((path_ + L"\\" + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+  }
+
+ private:
+  std::wstring path_;
+};
+
+std::vector<std::pair<int, std::wstring>> sunk;
+void Sink(void* reserved, int kind, const wchar_t* text) {
+  EXPECT_EQ(reserved, nullptr);
+  sunk.emplace_back(kind, text ? text : L"(null)");
+}
+
+std::vector<std::wstring> Sunk(int kind) {
+  std::vector<std::wstring> texts;
+  for (const auto& [k, text] : sunk)
+    if (k == kind) texts.push_back(text);
+  return texts;
+}
+
+const wchar_t* const kColumns =
+    L"column=(type=char(20) name=name dbname=\"name\") column=(type=number name=n dbname=\"n\")";
+const wchar_t* const kControls =
+    L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"120\" name=name edit.limit=20 "
+    L"tabsequence=10)\r\n";
+
+// A plain page gives the sink each inline script body and the style sheet's whole text, as
+// the page holds them; an XSLT page gives it the sources of its scripts and, gathered into one
+// statement the facade hands over at the end, the transform that shows the data.
+TEST(XHTMLSink, GetsEachKindOfText) {
+  TempFolder folder(L"kinds");
+  Parts parts;
+  parts.bands = L"detail(height=20)\r\n";
+  parts.columns = kColumns;
+  parts.rows = L"\"a\" 1, \"b\" 2";
+  parts.sections = std::wstring(kControls) + L"htmlgen(clientscriptable=\"yes\")\r\n";
+  Report plain(parts);
+  ASSERT_NE(plain.instance, nullptr) << plain.error;
+  plain.instance->report->SetScriptSink(Sink);
+  sunk.clear();
+  const std::wstring page = PageOf(plain.instance);
+  ASSERT_FALSE(page.empty());
+  // A carriage return stands between two CDATA sections, as a character reference.
+  std::wstring joined = page;
+  const std::wstring split = L"]]>&#xD;<![CDATA[";
+  for (size_t at = joined.find(split); at != std::wstring::npos; at = joined.find(split, at))
+    joined.replace(at, split.size(), L"\r");
+  const std::vector<std::wstring> bodies = Sunk(0), styles = Sunk(1);
+  ASSERT_GE(bodies.size(), 2u);  // the control script and the row script
+  for (const std::wstring& body : bodies) {
+    EXPECT_NE(joined.find(L"<![CDATA[\r\n" + body + L"\r\n//]]>"), std::wstring::npos) << body.substr(0, 200);
+    EXPECT_NE(body.rfind(L" */", 0), 0u);
+  }
+  ASSERT_EQ(styles.size(), 1u);
+  EXPECT_NE(styles[0].find(L"position:absolute"), std::wstring::npos) << styles[0];
+  EXPECT_NE(joined.find(styles[0]), std::wstring::npos) << styles[0];
+  EXPECT_TRUE(Sunk(2).empty());
+
+  // The XSLT page, its files published.
+  const std::wstring places = L"jsgen(publishPath=\"" + folder.Path() + L"\" resourceBase=\"http://host/js\")\r\n" +
+                              L"xmlgen(publishPath=\"" + folder.Path() + L"\" resourceBase=\"http://host/x\")\r\n" +
+                              L"xsltgen(publishPath=\"" + folder.Path() + L"\" resourceBase=\"http://host/x\")\r\n" +
+                              L"cssgen(publishPath=\"" + folder.Path() + L"\" resourceBase=\"http://host/c\")\r\n";
+  parts.sections = std::wstring(kControls) + L"htmlgen(clientscriptable=\"yes\" commonJSFile=\"gvcommon.js\" " +
+                   L"resourceBase=\"http://host/lib\")\r\n" + places;
+  Report xslt(parts);
+  ASSERT_NE(xslt.instance, nullptr) << xslt.error;
+  xslt.instance->report->SetScriptSink(Sink);
+  sunk.clear();
+  const std::wstring xsltPage = PageOf(xslt.instance, 1);
+  ASSERT_FALSE(xsltPage.empty());
+  const std::vector<std::wstring> sources = Sunk(2);
+  ASSERT_FALSE(sources.empty()) << xsltPage;
+  for (const std::wstring& source : sources) {
+    EXPECT_EQ(source.rfind(L"http://host/", 0), 0u) << source;
+    EXPECT_NE(xsltPage.find(L"src=\"" + source + L"\""), std::wstring::npos) << source;
+  }
+  ASSERT_FALSE(sunk.empty());
+  // The transform's statement comes last, once: one line, its quotes single, without the
+  // div the page keeps for it and without script tags.
+  const auto& [kind, statement] = sunk.back();
+  EXPECT_EQ(kind, 0);
+  const std::wstring lead = L"window.setTimeout(\"KX_ShowMask();", tail = L";KX_HideMask();\", 200);";
+  ASSERT_EQ(statement.rfind(lead, 0), 0u) << statement;
+  ASSERT_GE(statement.size(), lead.size() + tail.size());
+  EXPECT_EQ(statement.substr(statement.size() - tail.size()), tail) << statement;
+  const std::wstring inner = statement.substr(lead.size(), statement.size() - lead.size() - tail.size());
+  EXPECT_NE(inner.find(L"XMLGV_Transform("), std::wstring::npos) << inner;
+  for (const wchar_t* gone : {L"\"", L"\r", L"\n", L"<div", L"<script", L"</script>"})
+    EXPECT_EQ(inner.find(gone), std::wstring::npos) << gone << " in " << inner;
+  EXPECT_EQ(std::count_if(sunk.begin(), sunk.end(), [&](const auto& s) { return s.second.rfind(lead, 0) == 0; }), 1);
+  // Without a sink the page is the same.
+  xslt.instance->report->SetScriptSink(nullptr);
+  sunk.clear();
+  EXPECT_FALSE(PageOf(xslt.instance, 1).empty());
+  EXPECT_TRUE(sunk.empty());
+}
+
+// The writer's first failure on a page is shown under its caption to a user who can answer,
+// the service's account of it or the message of its number; later ones are only recorded, and
+// a quiet run-time or an instance that may not prompt is shown nothing.
+TEST(XHTMLWriter, FailuresAreReportedToAUserWhoCanAnswer) {
+  const struct {
+    const char* what;
+    bool quiet, noPrompts;
+    size_t shown;
+  } cases[] = {
+      {"a user to answer", false, false, 1},
+      {"quiet", true, false, 0},
+      {"no prompts", false, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    painttest::Source source;
+    source.rows = L"\"a\"";
+    painttest::Control control(source);
+    ASSERT_TRUE(control.ok()) << control.error;
+    if (c.noPrompts) control.instance->modeFlags |= GV_MODE_NOUSERPROMPT;
+    GVXmlRef<IKcXmlService> service;
+    ASSERT_GE(KcXmlServiceCreate(service.out()), 0);
+    GVXHTML10 writer(control.instance, service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+    KcSetQuiet(c.quiet ? 1 : 0);
+    std::vector<std::wstring> answered;
+    {
+      kxsupport::BoxAnswerer answerer(std::vector<std::pair<std::wstring, int>>(c.shown, {kCaption, IDOK}));
+      // Before the page is made nothing can be appended, nor ended.
+      EXPECT_LT(writer.AppendText(L"x"), 0);
+      EXPECT_EQ(writer.LastMessage(), GV_XHTML_MSG_ELEMENT);
+      EXPECT_LT(writer.End(), 0);
+      answered = answerer.finish();
+    }
+    KcSetQuiet(1);
+    EXPECT_EQ(writer.LastMessage(), GV_XHTML_MSG_ASCEND);
+    EXPECT_EQ(writer.LastErrorText(), L"Unknown DOM exception ascending tree.");
+    ASSERT_EQ(answered.size(), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(answered[0], L"Unknown DOM exception appending XHTML element.");
+    }
+  }
+}
+
+// In callback paging every page shows the summary after its rows, once, as the last page does
+// by itself; a page of post-back paging shows it on the last page only.
+TEST(XHTMLPage, CallbackPagingShowsTheSummaryOnEveryPage) {
+  Parts parts;
+  parts.bands = L"detail(height=20)\r\nsummary(height=20)\r\n";
+  parts.columns = kColumns;
+  parts.rows = L"\"r0\" 1, \"r1\" 2, \"r2\" 3, \"r3\" 4, \"r4\" 5";
+  parts.sections = std::wstring(kControls) +
+                   L"text(band=summary x=\"1\" y=\"1\" height=\"16\" width=\"80\" text=\"TOTAL\" name=total)\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  GVInstance* instance = report.instance;
+  const struct {
+    int32_t paging, first;
+    const wchar_t* lastRow;  // the last row's value on the page
+    bool summary;
+  } cases[] = {
+      {GV_PAGING_CALLBACK, 0, L"r1", true},  {GV_PAGING_CALLBACK, 2, L"r3", true}, {GV_PAGING_CALLBACK, 4, L"r4", true},
+      {GV_PAGING_POSTBACK, 0, L"r1", false}, {GV_PAGING_POSTBACK, 4, L"r4", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "paging " << c.paging << " from row " << c.first);
+    gvHtmlGenRecord(instance, 1)->state->leading[0] = c.first;
+    auto* args = new GVXHTMLGenArgs(instance, GVXHTMLRunOptions{});
+    args->pageSize = 2;
+    args->firstRowOnPage = c.first;
+    args->pagingMethod = c.paging;
+    GVXHTMLAbsPositionRenderer renderer(args);
+    GVTextBuffer out = {};
+    GVTextLayoutDriver({&renderer, instance}).Run(&out, 0);
+    const std::wstring page(out.text ? out.text : L"", static_cast<size_t>(out.length));
+    KcTextBufFree(&out);
+    const size_t last = page.find(L"value=\"" + std::wstring(c.lastRow) + L"\"");
+    ASSERT_NE(last, std::wstring::npos) << page;
+    const size_t total = page.find(L">TOTAL<");
+    if (!c.summary) {
+      EXPECT_EQ(total, std::wstring::npos) << page;
+      continue;
+    }
+    ASSERT_NE(total, std::wstring::npos) << page;
+    EXPECT_GT(total, last);
+    EXPECT_EQ(page.find(L">TOTAL<", total + 1), std::wstring::npos) << page;
+  }
+}
+
+// Across runs: style files written again take the previous run's numbered ones away even when
+// this run's are not numbered; a publish path that names a file (and no page) is never written
+// over: the files that would go inside it fail, and that is told.
+TEST(XHTMLGenArgs, NumberedStyleFilesAndAPublishPathThatIsAFile) {
+  {
+    SCOPED_TRACE("numbered style files");
+    TempFolder folder(L"styles");
+    Parts parts;
+    parts.bands = L"detail(height=20)\r\n";
+    parts.columns = kColumns;
+    parts.rows = L"\"r0\" 1, \"r1\" 2, \"r2\" 3, \"r3\" 4";
+    parts.sections = std::wstring(kControls) + L"htmlgen(pagesize=\"2\")\r\n" + L"cssgen(publishPath=\"" +
+                     folder.Path() + L"\" resourceBase=\"http://host/css\")\r\n";
+    Report report(parts);
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    // A restyled first page numbers its style file.
+    gvXHTMLGenState(report.instance)->restyle = 1;
+    PageOf(report.instance);
+    const std::vector<std::wstring> first = folder.Files(L"*.css");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NE(first[0], L"webGV.css");
+    // The last page is styled again, under the plain name.
+    gvHtmlGenRecord(report.instance, 1)->state->leading[0] = 2;
+    const std::wstring page = PageOf(report.instance);
+    EXPECT_NE(page.find(L"href=\"http://host/css/webGV.css\""), std::wstring::npos) << page;
+    EXPECT_EQ(folder.Files(L"*.css"), std::vector<std::wstring>{L"webGV.css"});
+  }
+  {
+    SCOPED_TRACE("a publish path that is a file");
+    TempFolder folder(L"file");
+    const std::wstring file = folder.Path() + L"\\site";
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(handle, "keep", 4, &written, nullptr);
+    CloseHandle(handle);
+    painttest::Source source;
+    source.rows = L"\"a\"";
+    source.sections = L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"80\" name=a)\r\n" +
+                      std::wstring(L"cssgen(publishPath=\"") + file + L"\" resourceBase=\"http://host/css\")\r\n" +
+                      L"jsgen(publishPath=\"" + folder.Path() + L"\" resourceBase=\"http://host/js\")\r\n";
+    painttest::Control control(source);
+    ASSERT_TRUE(control.ok()) << control.error;
+    KcSetQuiet(0);
+    std::vector<std::wstring> answered;
+    std::wstring page;
+    {
+      kxsupport::BoxAnswerer answerer({{kCaption, IDOK}});
+      page = PageOf(control.instance);
+      answered = answerer.finish();
+    }
+    KcSetQuiet(1);
+    EXPECT_EQ(answered, std::vector<std::wstring>{L"Error opening CSS file for publishing."});
+    // The page still refers to its style sheet; the file is as it was.
+    const long serial = gvXHTMLGenState(control.instance)->serialBase;
+    EXPECT_NE(page.find(L"href=\"http://host/css/webGV" + std::to_wstring(serial) + L".css\""), std::wstring::npos)
+        << page;
+    EXPECT_EQ(folder.Files(L"*.css"), std::vector<std::wstring>{});
+    char kept[8] = {};
+    handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    ReadFile(handle, kept, sizeof kept, &written, nullptr);
+    CloseHandle(handle);
+    EXPECT_EQ(std::string(kept, written), "keep");
+  }
+}
+
+}  // namespace
