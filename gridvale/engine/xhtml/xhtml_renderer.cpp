@@ -890,6 +890,25 @@ void GVXHTMLRenderer::WriteTextControl(GVGobRecord* control, GVTextStyle* style,
                    0);
 }
 
+bool GVXHTMLRenderer::BeginLinkAnchor(const std::wstring& id, const GVHtmlLink* link, const wchar_t* events,
+                                      const wchar_t* title) {
+  const wchar_t* url = link && link->link ? gvEvalAttrString(instance_, link->link) : nullptr;
+  if (!url || !url[0]) return false;
+  std::wstring address = url;
+  if (link->count) {
+    GVTextBuffer arguments = {};
+    const bool added = address.find(L'?') == std::wstring::npos;
+    if (added) address += L'?';
+    AppendLinkArguments(&arguments, link, added ? 1 : 0);
+    if (arguments.text) address.append(arguments.text, static_cast<size_t>(arguments.length));
+    KcTextBufFree(&arguments);
+  }
+  const wchar_t* target = link->target ? gvEvalAttrString(instance_, link->target) : nullptr;
+  const std::wstring targetText = target ? target : L"";
+  return args_->writer->BeginAnchor(id.c_str(), address.c_str(), targetText.empty() ? nullptr : targetText.c_str(),
+                                    events, title) >= 0;
+}
+
 void GVXHTMLRenderer::WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text,
                                        const GVHtmlLink* link, GVExprNode* valueIsHtml, GVExprNode* tooltip, int label,
                                        int heading) {
@@ -923,23 +942,7 @@ void GVXHTMLRenderer::WriteTextControl(GVGobRecord* control, GVTextStyle* style,
   if (writer->BeginDiv(id.c_str(), events.empty() ? nullptr : events.c_str(), style,
                        titleAttribute.empty() ? nullptr : titleAttribute.c_str(), id.c_str()) < 0)
     return;
-  const wchar_t* url = link && link->link ? gvEvalAttrString(instance_, link->link) : nullptr;
-  bool anchor = url && url[0];
-  if (anchor) {
-    std::wstring address = url;
-    GVTextBuffer arguments = {};
-    if (link->count) {
-      const bool added = address.find(L'?') == std::wstring::npos;
-      if (added) address += L'?';
-      AppendLinkArguments(&arguments, link, added ? 1 : 0);
-      if (arguments.text) address.append(arguments.text, static_cast<size_t>(arguments.length));
-      KcTextBufFree(&arguments);
-    }
-    const wchar_t* target = link->target ? gvEvalAttrString(instance_, link->target) : nullptr;
-    const std::wstring targetText = target ? target : L"";
-    anchor = writer->BeginAnchor(id.c_str(), address.c_str(), targetText.empty() ? nullptr : targetText.c_str(),
-                                 nullptr, nullptr) >= 0;
-  }
+  const bool anchor = BeginLinkAnchor(id, link, nullptr, nullptr);
   if (style->height != 0) {
     if (valueIsHtml && AttrLong(instance_, valueIsHtml, 0) != 0)
       writer->AppendMarkup(label ? LabelMarkup(text).c_str() : text, args_->xslMode ? 1 : 0);
@@ -1287,19 +1290,20 @@ void GVXHTMLRenderer::WriteCompute(GVGobRecord* control, GVTextStyle* style, con
 }
 
 void GVXHTMLRenderer::WritePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName) {
-  WritePictureControl(control, style, fileName, false);
+  const auto* picture = reinterpret_cast<GVBitmapGobRecord*>(control);
+  WritePictureControl(control, style, fileName, picture->htmlLink, true, false);
 }
 
 void GVXHTMLRenderer::WriteColumnPicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName) {
-  WritePictureControl(control, style, fileName, true);
+  WritePictureControl(control, style, fileName, reinterpret_cast<GVColumnGobRecord*>(control)->htmlLink, true, true);
 }
 
 void GVXHTMLRenderer::WriteComputePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName) {
-  WritePictureControl(control, style, fileName, false);
+  WritePictureControl(control, style, fileName, reinterpret_cast<GVComputeGobRecord*>(control)->htmlLink, false, false);
 }
 
 void GVXHTMLRenderer::WritePictureControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName,
-                                          bool list) {
+                                          const GVHtmlLink* link, bool tooltip, bool list) {
   std::wstring source = fileName ? fileName : L"";
   if (!source.empty() && report_ && report_->HasResourceLocator()) {
     std::vector<wchar_t> located(kLocatedNameSize + 1, L'\0');
@@ -1310,6 +1314,15 @@ void GVXHTMLRenderer::WritePictureControl(GVGobRecord* control, GVTextStyle* sty
   // The address rule of the HTML pages: a script or data address is left out.
   if (!gvHtmlIsSafeUrl(source.c_str())) source.clear();
   const std::wstring id = GetControlName(control, style, -1);
+  // A linked picture stands in its anchor, with the anchor's events and the tooltip.
+  bool anchor = false;
+  if (link && link->link) {
+    const std::wstring events =
+        BeginEvents(control, false) ? EventText(L"AnchorEvents") + TreeMarker(control) : std::wstring();
+    const std::wstring title = tooltip && control ? TitleAttributeText(TooltipText(control)) : std::wstring();
+    anchor =
+        BeginLinkAnchor(id, link, events.empty() ? nullptr : events.c_str(), title.empty() ? nullptr : title.c_str());
+  }
   const wchar_t* attributes = nullptr;
   const bool netscape = args_->isNetscape != 0;
   int32_t pixels[4] = {};
@@ -1328,6 +1341,7 @@ void GVXHTMLRenderer::WritePictureControl(GVGobRecord* control, GVTextStyle* sty
   // Netscape takes the image's own size in pixels.
   const int32_t width = netscape ? pixels[2] - pixels[0] : -1, height = netscape ? pixels[3] : -1;
   args_->writer->Image(id.c_str(), source.c_str(), L"", height, width, attributes, style);
+  if (anchor) args_->writer->EndAnchor();
 }
 
 bool GVXHTMLRenderer::DisplayGraphSize(GVGobRecord* control, int32_t* width, int32_t* height) const {

@@ -98,7 +98,12 @@ class GVXHTMLRenderer : public GVTextRenderer {
   virtual void WriteComputePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName);
   // The image of a picture, a picture column (`list`) or a compute picture: the file as the
   // report's resource locator places it, every backslash made "/".
-  void WritePictureControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName, bool list);
+  // A picture: its link's anchor (with the control's tooltip when `tooltip`), then the image.
+  void WritePictureControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName, const GVHtmlLink* link,
+                           bool tooltip, bool list);
+  // The anchor of a link whose address is not empty (its arguments and target), with the
+  // events and title attribute texts: true when one was opened.
+  bool BeginLinkAnchor(const std::wstring& id, const GVHtmlLink* link, const wchar_t* events, const wchar_t* title);
   // The report's display size in pixels, which a graph sized to the display takes when the
   // report has no resource locator; false when it does not apply.
   bool DisplayGraphSize(GVGobRecord* control, int32_t* width, int32_t* height) const;

@@ -249,6 +249,43 @@ TEST(XHTMLPicture, ColumnAndComputePictures) {
 
 // A picture control's border: a shadow box is drawn solid and a resize border raised; its
 // background is always its own picture.
+// A linked picture stands in its anchor: the address with its arguments, the target, the
+// anchor's events and the tooltip; an unlinked one has none.
+TEST(XHTMLPicture, ALinkedPictureStandsInItsAnchor) {
+  Parts parts;
+  parts.bands = L"detail(height=40)\r\n";
+  parts.rows = L"\"logo.gif\" 1, \"b.gif\" 2";
+  parts.sections =
+      L"bitmap(band=detail filename=\"logo.gif\" x=\"10\" y=\"2\" height=\"30\" width=\"32\" name=lpic "
+      L"html.link=\"show.asp\" html.linkargs=\"k=~\"g~\"\" html.linktarget=\"_top\" tooltip.tip=\"Open it\")\r\n"
+      L"bitmap(band=detail filename=\"logo.gif\" x=\"50\" y=\"2\" height=\"30\" width=\"32\" name=upic)\r\n"
+      L"htmlgen(generatejavascript=\"yes\" clientevents=\"yes\")\r\n";
+  std::wstring error;
+  GVInstance* instance = Compiled(parts, nullptr, &error);
+  ASSERT_NE(instance, nullptr) << error;
+  const std::wstring page = PageOf(instance);
+  const std::wstring client = ClientOf(instance);
+  gvDestroyInstance(instance);
+  for (int row : {0, 1}) {
+    SCOPED_TRACE(row);
+    const std::wstring id = client + L"_lpic_" + std::to_wstring(row);
+    const size_t image = page.find(L" class=\"" + id + L"\"");
+    ASSERT_NE(image, std::wstring::npos) << page;
+    const size_t open = page.rfind(L"<a ", image);
+    ASSERT_NE(open, std::wstring::npos) << page;
+    const std::wstring tag = page.substr(open, page.find(L'>', open) - open + 1);
+    EXPECT_NE(tag.find(L" href=\"show.asp?k=" + std::wstring(row ? L"b.gif" : L"logo.gif") + L"\""), std::wstring::npos)
+        << tag;
+    EXPECT_NE(tag.find(L" target=\"_top\""), std::wstring::npos) << tag;
+    EXPECT_NE(tag.find(L" title=\"Open it\""), std::wstring::npos) << tag;
+    EXPECT_NE(tag.find(L"itemClicked("), std::wstring::npos) << tag;
+    EXPECT_LT(page.find(L"</a>", image), page.find(L"<img", image)) << page.substr(open, 400);
+  }
+  const size_t plain = page.find(L" class=\"" + client + L"_upic_0\"");
+  ASSERT_NE(plain, std::wstring::npos);
+  EXPECT_NE(page.substr(page.rfind(L'<', plain), 5), L"<a ") << page;
+}
+
 TEST(XHTMLPicture, PreparedBorderAndBackground) {
   const struct {
     int border;
