@@ -1316,6 +1316,7 @@ function XMLGV_RendererClass(page, name, cssName, groupCount, bMSXML25, bMozilla
     this.treeContext = null;
     this.sortColumn = "";
     this.sortOrder = "";
+    this.sortType = "text";
 }
 XMLGV_RendererClass.prototype.parse = function(text)
 {
@@ -1337,11 +1338,32 @@ XMLGV_RendererClass.prototype.load = function(url)
 XMLGV_RendererClass.prototype.loadXML = function(url) { this.xml = this.load(url); };
 XMLGV_RendererClass.prototype.loadXMLText = function(text) { this.xml = this.parse(text); };
 XMLGV_RendererClass.prototype.loadXSL = function(url) { this.xsl = this.load(url); };
-XMLGV_RendererClass.prototype.orderBy = function(column, order)
+// Sorts the page's rows by COLUMN, the name of their data elements, as TYPE ("number" or
+// "text"); a second click on the same column turns the order round.
+XMLGV_RendererClass.prototype.orderBy = function(column, type)
 {
-    this.sortOrder = this.sortColumn == column && this.sortOrder == "ascending" ? "descending" : (order || "ascending");
+    column = String(column);
+    if (!/^[A-Za-z_]/.test(column) || column.replace(/[A-Za-z0-9_.-]/g, "") != "") return;
+    this.sortOrder = this.sortColumn == column && this.sortOrder == "ascending" ? "descending" : "ascending";
     this.sortColumn = column;
+    this.sortType = type == "number" ? "number" : "text";
     this.transform();
+};
+// The style sheet, with the sort column ahead of the row order wherever the rows are sorted.
+XMLGV_RendererClass.prototype.sortedSheet = function()
+{
+    if (!this.sortColumn || !this.xsl || !this.xsl.getElementsByTagNameNS) return this.xsl;
+    var XSL = "http://www.w3.org/1999/XSL/Transform", sheet = this.xsl.cloneNode(true);
+    var sorts = sheet.getElementsByTagNameNS(XSL, "sort"), rowSorts = [];
+    for (var i = 0; i < sorts.length; i++) if (sorts[i].getAttribute("select") == "@row") rowSorts.push(sorts[i]);
+    for (var j = 0; j < rowSorts.length; j++) {
+        var key = sheet.createElementNS(XSL, "xsl:sort");
+        key.setAttribute("select", this.sortColumn);
+        key.setAttribute("data-type", this.sortType);
+        key.setAttribute("order", this.sortOrder);
+        rowSorts[j].parentNode.insertBefore(key, rowSorts[j]);
+    }
+    return sheet;
 };
 // The "detail" elements of the data document in document order.
 XMLGV_RendererClass.prototype.details = function(doc)
@@ -1405,8 +1427,7 @@ XMLGV_RendererClass.prototype.transform = function()
     var doc = this.pageCopy();
     if (!doc || !this.xsl || typeof(XSLTProcessor) != "function" || typeof(document) != "object") return;
     var processor = new XSLTProcessor();
-    processor.importStylesheet(this.xsl);
-    if (this.sortColumn) { processor.setParameter(null, "sortColumn", this.sortColumn); processor.setParameter(null, "sortOrder", this.sortOrder); }
+    processor.importStylesheet(this.sortedSheet());
     var target = document.getElementById(this.name);
     if (!target) return;
     target.innerHTML = "";
