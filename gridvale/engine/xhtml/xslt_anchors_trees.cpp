@@ -29,16 +29,26 @@ HRESULT GVXSLTGenerator::MakeAnchorTemplate(IKcXmlNode* node) {
     if ((status = Import(styleSheet_.get(), child.get(), 0, &copy)) < 0) return status;
     const std::wstring href = Attribute(anchor.get(), L"href");
     const std::wstring name = Attribute(anchor.get(), L"name");
+    // A value that is markup goes into the data as its nodes and is copied into the anchor.
+    const bool markup = !AttributeIs(anchor.get(), L"valueishtml", L"");
     std::wstring text;
-    if (GVXmlRef<IKcXmlNode> first = FirstChild(child.get())) text = NodeValue(first.get());
+    if (GVXmlRef<IKcXmlNode> first = FirstChild(child.get()); first && !markup) text = NodeValue(first.get());
     size_t at = std::wstring::npos;
     if (!name.empty()) {
       GVXmlRef<IKcXmlNode> data;
-      if (AppendData(name, &text, &data) >= 0 && (status = SetAttribute(templ.get(), L"match", name)) < 0)
-        return status;
+      if (AppendData(name, markup ? nullptr : &text, &data) >= 0) {
+        for (GVXmlRef<IKcXmlNode> part = markup ? FirstChild(child.get()) : GVXmlRef<IKcXmlNode>(); part;
+             part = NextSibling(part.get())) {
+          GVXmlRef<IKcXmlNode> content;
+          if ((status = Import(dataDoc_.get(), part.get(), 1, &content)) < 0) return status;
+          if ((status = data->AppendChild(content.get(), nullptr)) < 0) return status;
+        }
+        if ((status = SetAttribute(templ.get(), L"match", name)) < 0) return status;
+      }
       if (!text.empty()) at = href.find(L"=" + text);
     }
     GVXmlRef<IKcXmlElement> view = ElementOf(copy.get());
+    if (markup) RemoveAttribute(view.get(), L"valueishtml");
     if (at != std::wstring::npos) RemoveAttribute(view.get(), L"href");
     if ((status = EscapeBraces(copy.get(), 0)) < 0) return status;
     if ((status = cell->AppendChild(copy.get(), nullptr)) < 0) return status;
@@ -51,7 +61,9 @@ HRESULT GVXSLTGenerator::MakeAnchorTemplate(IKcXmlNode* node) {
       if (rest < href.size() && (status = AppendText(attribute.node(), href.substr(rest).c_str())) < 0) return status;
     }
     GVXmlRef<IKcXmlElement> value;
-    if ((status = Append(copy.get(), L"xsl:value-of", &value, L"select", L"text()")) < 0) return status;
+    if ((status = Append(copy.get(), markup ? L"xsl:copy-of" : L"xsl:value-of", &value, L"select",
+                         markup ? L"node()" : L"text()")) < 0)
+      return status;
   }
   // Without a named anchor no data element reaches the template, and a template with
   // neither "match" nor "name" is refused by XSLT processors.

@@ -293,6 +293,8 @@ TEST(XHTMLEvents, AnXsltGridSortsByItsHeaderTexts) {
       L"column(band=detail id=2 x=\"90\" y=\"1\" height=\"16\" width=\"60\" name=n)\r\n"
       L"compute(band=detail x=\"230\" y=\"1\" height=\"16\" width=\"60\" expression=\"'<b>bold</b>'\" name=bold "
       L"html.valueishtml=\"1\")\r\n"
+      L"text(band=header x=\"160\" y=\"1\" height=\"16\" width=\"60\" text=\"<i>it</i>\" name=t_link "
+      L"html.link=\"go.asp\" html.valueishtml=\"1\")\r\n"
       L"htmlgen(clientscriptable=\"yes\" browser=\"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)\")\r\n" +
       folder.Sections();
   Report report(parts);
@@ -310,6 +312,15 @@ TEST(XHTMLEvents, AnXsltGridSortsByItsHeaderTexts) {
   const std::string data = folder.FileText(L"xml");
   EXPECT_NE(data.find("<b>bold</b>"), std::string::npos) << data;
   EXPECT_EQ(data.find("&lt;b&gt;"), std::string::npos) << data;
+  // A linked markup text: its nodes in the data, copied into the anchor.
+  const size_t linked = data.find(client + "_t_link_a>");
+  ASSERT_NE(linked, std::string::npos) << data;
+  EXPECT_LT(data.find("<i>it</i>", linked), data.find("</" + client + "_t_link_a>", linked)) << data;
+  EXPECT_EQ(data.find("&lt;i&gt;"), std::string::npos) << data;
+  const size_t anchor = sheet.find("<a href=\"go.asp\"");
+  ASSERT_NE(anchor, std::string::npos) << sheet;
+  EXPECT_EQ(sheet.find("<xsl:copy-of select=\"node()\"/>", anchor), sheet.find("<xsl:", anchor)) << sheet;
+  EXPECT_EQ(sheet.find("valueishtml"), std::string::npos) << sheet;
 }
 
 // The writer's markup: an element is imported with its subtree and the element holding it
