@@ -147,7 +147,7 @@ void GVHTMLRenderer::WriteTextControl(GVGobRecord* control, GVTextStyle* style, 
       shown = content.text ? content.text : L"";
     }
     // Value-is-HTML is for trusted report texts only: it goes out as markup.
-    if (valueIsHtml && instance_ && gvEvalAttrLong(instance_, valueIsHtml) != 0) writer->Write(shown);
+    if (valueIsHtml && instance_ && gvEvalAttrBool(instance_, valueIsHtml)) writer->Write(shown);
     else writer->WriteText(shown, 0, 0);
   }
   if (anchor) writer->EndAnchor();

@@ -272,7 +272,7 @@ bool GVHTMLRenderer::WritesAsInput(GVColumnGobRecord* column, const GVTextStyle*
   if (!cell->readOnly && column->tabSequence != kNoTabOrder) return true;
   const bool scriptLevel4 = genArgs_->isNetscape ? genArgs_->browserVersion >= 5 : genArgs_->dynamicPage != 0;
   if (!scriptLevel4 || column->htmlLink) return false;
-  return !column->valueIsHtml || gvEvalAttrLong(instance_, column->valueIsHtml) == 0;
+  return !column->valueIsHtml || !gvEvalAttrBool(instance_, column->valueIsHtml);
 }
 
 void GVHTMLRenderer::WriteEditField(GVGobRecord* control, GVTextStyle* cell, const wchar_t* text, int ink) {

@@ -944,7 +944,7 @@ void GVXHTMLRenderer::WriteTextControl(GVGobRecord* control, GVTextStyle* style,
     return;
   const bool anchor = BeginLinkAnchor(id, link, nullptr, nullptr);
   if (style->height != 0) {
-    if (valueIsHtml && AttrLong(instance_, valueIsHtml, 0) != 0)
+    if (valueIsHtml && gvEvalAttrBool(instance_, valueIsHtml))
       writer->AppendMarkup(label ? LabelMarkup(text).c_str() : text, args_->xslMode ? 1 : 0);
     else writer->AppendText(label ? LabelText(text).c_str() : text);
   }
