@@ -132,18 +132,25 @@ TEST(XHTMLSliding, QueryModeShowsTheCriteria) {
     ASSERT_EQ(query.SetCriteria(text, row, column), 0);
     ASSERT_EQ(gvItemSetString(report.instance->rowData, report.instance, 0, row + 1, column, text), 0);
   };
+  // The text of the element whose id ends with `id`.
+  const auto textOf = [](const std::wstring& page, const std::wstring& id) {
+    const size_t at = page.find(L"_" + id + L"\" ");
+    if (at == std::wstring::npos) return std::wstring(L"<none>");
+    const size_t open = page.find(L'>', at) + 1;
+    return page.substr(open, page.find(L'<', open) - open);
+  };
   type(L"> a", 0, 1);
   type(L"abc", 1, 1);
   const std::wstring page = PageOf(report.instance);
-  for (const wchar_t* shown : {L"g_0\">&gt; a<", L"g_1\">abc<"})
-    EXPECT_NE(page.find(shown), std::wstring::npos) << shown << page;
+  EXPECT_EQ(textOf(page, L"g_0"), L"&gt; a") << page;
+  EXPECT_EQ(textOf(page, L"g_1"), L"abc") << page;
   EXPECT_EQ(page.find(L">x<"), std::wstring::npos) << page;
   query.ToggleSort();
   type(L"(a", 0, 1);
   const std::wstring sorted = PageOf(report.instance);
-  EXPECT_NE(sorted.find(L"g_0\"></div>"), std::wstring::npos) << sorted;
+  EXPECT_EQ(textOf(sorted, L"g_0"), L"") << sorted;
   // The criteria rows follow the sort row.
-  EXPECT_NE(sorted.find(L"g_1\">&gt; a<"), std::wstring::npos) << sorted;
+  EXPECT_EQ(textOf(sorted, L"g_1"), L"&gt; a") << sorted;
 }
 
 // Whether the page's element of id `id` (the client name, "_" and the control's name and
