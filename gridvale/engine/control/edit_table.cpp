@@ -518,6 +518,20 @@ uint32_t gvColumnEditCode(GVInstance* instance, const GVColumnGobRecord* column)
   return values && values->count > 0 ? 0x40000002u : kCodeEdit;
 }
 
+uint32_t gvColumnEditKindAtRow(GVInstance* instance, int dataRow, int32_t columnId, const GVColumnGobRecord* column) {
+  if (!column) return 0;
+  if (instance && (instance->stateFlags & GV_STATE_QUERY_MODE)) {
+    const bool sortRow = instance->querySort && !dataRow;
+    if (sortRow && instance->rowData) {
+      const GVGobRecord* current = instance->rowData->CurrentColumnGob();
+      if (current && current->kind == GV_GOB_COLUMN)
+        return reinterpret_cast<const GVColumnGobRecord*>(current)->columnNumber == columnId ? kCodeDdlb : 0x200000u;
+    }
+    if (!sortRow && (column->columnFlags & GV_COLUMN_CRITERIA_OVERRIDE_EDIT)) return 0x8000000u | kCodeEdit;
+  }
+  return gvColumnEditCode(instance, column);
+}
+
 COLORREF gvSystemColorWord(uint32_t color) {
   if (color & 0x40000000u) return GetSysColor(COLOR_WINDOW);
   if (color & 0x2000000u) return GetSysColor(COLOR_WINDOWTEXT);

@@ -54,6 +54,13 @@ GVEditEntry* gvCurrentEditEntry(GVInstance* instance);
 // drop-down list (0x40000002) when the column has a value list.
 uint32_t gvColumnEditCode(GVInstance* instance, const GVColumnGobRecord* column);
 
+// The edit-style code of a column at a row in query mode: on the sort row of query sort
+// (`dataRow` 0) the current column (`columnId` its column number) takes 0x2 and every
+// other column 0x200000 (not editable); a column whose criteria override its edit style
+// takes a plain one-line edit (0x8000001) on the other rows, and on every row without
+// query sort. Otherwise, and outside query mode, the column's gvColumnEditCode.
+uint32_t gvColumnEditKindAtRow(GVInstance* instance, int dataRow, int32_t columnId, const GVColumnGobRecord* column);
+
 // Appends a zeroed entry: its index, -1 when the table cannot grow.
 int gvAppendEditEntry(GVInstance* instance);
 

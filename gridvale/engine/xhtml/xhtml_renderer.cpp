@@ -17,6 +17,7 @@
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/module_init.h"
+#include "control/edit_table.h"
 #include "control/report_ops.h"
 #include "core/units.h"
 #include "expr/attr_eval.h"
@@ -1617,7 +1618,11 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       // A browser of script level 4 takes focus order 32766 as "no tab stop"; others can
       // only show such a column read-only.
       const bool scriptLevel4 = netscape ? args_->browserVersion > 4 : args_ && args_->dynamicPage;
-      const uint32_t editKind = column->editStyle;
+      // In query mode the row decides: the sort row and a column whose criteria override
+      // its edit style are edited otherwise than the column's own style says.
+      const uint32_t editKind = (instance_->stateFlags & GV_STATE_QUERY_MODE)
+                                    ? gvColumnEditKindAtRow(instance_, at, column->columnNumber, column)
+                                    : column->editStyle;
       style->readOnly = ((editKind & kEditDisplayOnly) && !(editKind & kEditCodeTableDisplay)) ||
                                 AttrLong(instance_, column->protect, 0) != 0 ||
                                 (column->tabSequence == kNoTabOrder && !scriptLevel4)

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "control/report_ops.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "kxsupport/process.h"
@@ -150,6 +151,62 @@ TEST(XHTMLSliding, QueryModeShowsTheCriteria) {
   EXPECT_EQ(textOf(sorted, L"g_0"), L"") << sorted;
   // The criteria rows follow the sort row.
   EXPECT_EQ(textOf(sorted, L"g_1"), L"&gt; a") << sorted;
+}
+
+// Whether the page's element of id `id` (the client name, "_" and the control's name and
+// row) is an editable text input rather than a block showing the text.
+bool IsInput(const std::wstring& page, const std::wstring& id) {
+  const size_t at = page.find(L"_" + id + L"\"");
+  if (at == std::wstring::npos) return false;
+  const size_t tag = page.rfind(L'<', at);
+  return tag != std::wstring::npos && page.compare(tag, 6, L"<input") == 0;
+}
+
+// In query mode each row says how a column is edited: on the sort row of query sort only
+// the current column takes a sort choice, the others are not editable; on the criteria
+// rows a display-only column whose criteria override its edit style takes a plain edit,
+// one without the override stays display-only.
+TEST(XHTMLSliding, QueryModeRowsTakeTheirEditKinds) {
+  Parts parts;
+  parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+  parts.rows = L"\"x\" 1";
+  parts.sections =
+      L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"40\" name=g edit.limit=0 "
+      L"tabsequence=10)\r\n"
+      L"column(band=detail id=2 x=\"50\" y=\"1\" height=\"16\" width=\"40\" name=n edit.limit=0 "
+      L"edit.displayonly=yes criteria.override_edit=yes tabsequence=20)\r\n"
+      L"column(band=detail id=2 x=\"100\" y=\"1\" height=\"16\" width=\"40\" name=m edit.limit=0 "
+      L"edit.displayonly=yes tabsequence=30)\r\n"
+      L"htmlgen(clientscriptable=\"yes\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring plain = PageOf(report.instance);
+  EXPECT_TRUE(IsInput(plain, L"g_0")) << plain;
+  EXPECT_FALSE(IsInput(plain, L"n_0")) << plain;
+  GVQueryMode query(report.instance);
+  ASSERT_EQ(query.Toggle(0), 1);
+  const struct {
+    const char* what;
+    bool sort;
+    int32_t current;  // the current column
+    bool g0, n0, m0, g1, n1, m1;
+  } cases[] = {
+      {"criteria rows", false, 1, true, true, false, true, true, false},
+      {"the sort row, g current", true, 1, true, false, false, true, true, false},
+      {"the sort row, n current", true, 2, false, true, true, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if ((report.instance->querySort != 0) != c.sort) query.ToggleSort();
+    ASSERT_EQ(gvReportSetCurrentCell(report.instance->report, 1, c.current), 0);
+    const std::wstring page = PageOf(report.instance);
+    EXPECT_EQ(IsInput(page, L"g_0"), c.g0) << page;
+    EXPECT_EQ(IsInput(page, L"n_0"), c.n0) << page;
+    EXPECT_EQ(IsInput(page, L"m_0"), c.m0) << page;
+    EXPECT_EQ(IsInput(page, L"g_1"), c.g1) << page;
+    EXPECT_EQ(IsInput(page, L"n_1"), c.n1) << page;
+    EXPECT_EQ(IsInput(page, L"m_1"), c.m1) << page;
+  }
 }
 
 // A label report of 2 x 2 labels a detail: each detail region draws four outlines, placed
