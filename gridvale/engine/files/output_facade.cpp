@@ -205,9 +205,21 @@ void CopyPagingState(GVInstance* parent, GVInstance* child) {
   if (!from || !from->state || !to || !to->state) return;
   GVHTMLGenState* state = to->state;
   const int32_t pageSize = state->leading[2];
+  // The blocks the state points at live in its own instance's pool: the child keeps its own
+  // posted and host blocks, which it frees or replaces in that pool.
+  const GVHTMLGenState own = *state;
   *state = *from->state;
   state->leading[0] = 0;
   state->leading[2] = pageSize;
+  state->postedSortText = own.postedSortText;
+  state->keys = own.keys;
+  state->hostText = own.hostText;
+  state->postedTreeNodes = own.postedTreeNodes;
+  state->postedTreeNodeCount = own.postedTreeNodeCount;
+  state->postedTreeFirstRow = own.postedTreeFirstRow;
+  state->postedTreeGiven = own.postedTreeGiven;
+  state->postedTreeLevels = own.postedTreeLevels;
+  state->postedSelectedNode = own.postedSelectedNode;
   state->masterObjectName = gvInstanceStrDup(child, from->state->masterObjectName);
   state->treeViewMinusIconUrl = gvInstanceStrDup(child, from->state->treeViewMinusIconUrl);
   state->treeViewPlusIconUrl = gvInstanceStrDup(child, from->state->treeViewPlusIconUrl);

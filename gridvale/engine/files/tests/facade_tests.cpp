@@ -22,6 +22,8 @@
 #include "layout/tests/layout_fixture.h"
 #include "model/output_facade.h"
 #include "rowstore/value_format.h"
+#include "model/settings/settings_records.h"
+#include "styles/nested.h"
 
 extern "C" IKX_GV_ExternalFunctions* GV_STDCALL CreateExternalFunctions();
 
@@ -245,6 +247,31 @@ TEST_F(NestedPage, ByControlName) {
   ASSERT_EQ(ext_->lpVtbl->GenerateHTML(ext_, parent, L"nosuch", &text), 1);
   EXPECT_EQ(text, nullptr);
   EXPECT_EQ(parent->viewFlags & GV_VIEW_WEB_PAGES, 0u);
+}
+
+// The child's page takes the parent's paging state, but the posted and host blocks it
+// points at stay the child's own: they live in its own instance's pool, which frees them.
+TEST_F(NestedPage, TheChildKeepsItsOwnPostedBlocks) {
+  GVInstance* parent = parent_->instance;
+  GVHTMLGenRecord* gen = gvHtmlGenRecord(parent, 1);
+  ASSERT_NE(gen, nullptr);
+  ASSERT_NE(gen->state, nullptr);
+  gen->state->postedSortText = KcPoolStrDup(parent->pool, L"n D", nullptr);
+  gen->state->postedSelectedNode = KcPoolStrDup(parent->pool, L"n1", nullptr);
+  gen->state->hostText = KcPoolStrDup(parent->pool, L"host", nullptr);
+  wchar_t* text = nullptr;
+  ASSERT_EQ(ext_->lpVtbl->GenerateHTML(ext_, parent, L"kid", &text), 1);
+  ASSERT_NE(text, nullptr);
+  KcPoolFree(parent->pool, text);
+  GVNestedReport holder;
+  GVInstance* child = holder.AttachRetrieved(parent, gvNestedFindObject(parent, L"kid"), 0);
+  ASSERT_NE(child, nullptr);
+  const GVHTMLGenRecord* childGen = gvHtmlGenRecord(child, 0);
+  ASSERT_NE(childGen, nullptr);
+  ASSERT_NE(childGen->state, nullptr);
+  EXPECT_NE(childGen->state->postedSortText, gen->state->postedSortText);
+  EXPECT_NE(childGen->state->postedSelectedNode, gen->state->postedSelectedNode);
+  EXPECT_NE(childGen->state->hostText, gen->state->hostText);
 }
 
 // Slot 95 sets the report object's option word, 1 from its construction.
