@@ -18,28 +18,16 @@
 #include "xhtml/css_writer.h"
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_writer.h"
+#include "xhtml/tests/xhtml_page_fixture.h"
 
 namespace {
 
 using layouttest::Parts;
 using layouttest::Report;
-
-std::wstring BufferText(GVTextBuffer* buffer) {
-  std::wstring text(buffer->text ? buffer->text : L"", static_cast<size_t>(buffer->length));
-  KcTextBufFree(buffer);
-  return text;
-}
-
-// The report's plain XHTML page through the facade.
-std::wstring PageOf(GVInstance* instance) {
-  wchar_t* text = nullptr;
-  uint32_t length = 0, room = 0;
-  instance->report->Renderer()->GenerateXHTMLText(0, instance->pool, instance->subPool, nullptr, nullptr, nullptr,
-                                                  &text, &length, &room);
-  std::wstring page(text ? text : L"", length);
-  if (text) KcPoolFree(instance->pool, text);
-  return page;
-}
+using xhtmltest::BufferText;
+using xhtmltest::ClientOf;
+using xhtmltest::PageOf;
+using xhtmltest::Service;
 
 // The start tag of the element whose id is `id`, empty when the page has none.
 std::wstring TagOf(const std::wstring& page, const std::wstring& id) {
@@ -47,10 +35,6 @@ std::wstring TagOf(const std::wstring& page, const std::wstring& id) {
   if (at == std::wstring::npos) return std::wstring();
   const size_t start = page.rfind(L'<', at);
   return page.substr(start, page.find(L'>', at) + 1 - start);
-}
-
-std::wstring ClientOf(GVInstance* instance) {
-  return L"webGV" + std::to_wstring(gvXHTMLGenState(instance)->serialBase);
 }
 
 // Two rows under a summary band of `buttons` with `htmlgen` settings.
@@ -209,11 +193,6 @@ TEST(XHTMLButtons, WithoutScriptAnActionButtonIsALink) {
     EXPECT_NE(page.find(L">Do it</a>"), std::wstring::npos) << page;
   }
 }
-
-struct Service {
-  Service() { KcXmlServiceCreate(service.out()); }
-  GVXmlRef<IKcXmlService> service;
-};
 
 // The writer's picture button for Netscape and other browsers, and its push button's
 // content, enabled and disabled.

@@ -15,21 +15,14 @@
 #include "model/output_facade.h"
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_writer.h"
+#include "xhtml/tests/xhtml_page_fixture.h"
 
 namespace {
 
 using layouttest::Parts;
 using layouttest::Report;
-
-std::wstring PageOf(GVInstance* instance, int mode = 0) {
-  wchar_t* text = nullptr;
-  uint32_t length = 0, room = 0;
-  instance->report->Renderer()->GenerateXHTMLText(mode, instance->pool, instance->subPool, nullptr, nullptr, nullptr,
-                                                  &text, &length, &room);
-  std::wstring page(text ? text : L"", length);
-  if (text) KcPoolFree(instance->pool, text);
-  return page;
-}
+using xhtmltest::ClientOf;
+using xhtmltest::PageOf;
 
 struct Page {
   explicit Page(const std::wstring& text) {
@@ -100,10 +93,6 @@ struct Page {
   }
 };
 
-std::wstring ClientName(GVInstance* instance) {
-  return L"webGV" + std::to_wstring(gvXHTMLGenState(instance)->serialBase);
-}
-
 // A header text over a detail of a linked column, a computed field and texts of markup, a
 // check box and radio buttons.
 Parts ControlParts(const std::wstring& more) {
@@ -139,7 +128,7 @@ TEST(XHTMLEvents, TextsCarryEventsTooltipsLinksAndMarkup) {
   const std::wstring text = PageOf(report.instance);
   Page page(text);
   ASSERT_TRUE(page.root) << text;
-  const std::wstring client = ClientName(report.instance);
+  const std::wstring client = ClientOf(report.instance);
   const struct {
     const wchar_t* id;
     const wchar_t* clicked;  // the itemClicked arguments of the div's onclick
@@ -182,7 +171,7 @@ TEST(XHTMLEvents, CheckBoxesAndRadioButtonsReachTheRow) {
   const std::wstring text = PageOf(report.instance);
   Page page(text);
   ASSERT_TRUE(page.root) << text;
-  const std::wstring client = ClientName(report.instance);
+  const std::wstring client = ClientOf(report.instance);
   const struct {
     const wchar_t* name;
     const wchar_t* value;
@@ -221,13 +210,13 @@ TEST(XHTMLEvents, CheckBoxValuesAreScriptStrings) {
   const std::wstring text = PageOf(report.instance);
   Page page(text);
   ASSERT_TRUE(page.root) << text;
-  GVXmlRef<IKcXmlElement> input = page.Find(L"input", L"name", ClientName(report.instance) + L"_paid_0");
+  GVXmlRef<IKcXmlElement> input = page.Find(L"input", L"name", ClientOf(report.instance) + L"_paid_0");
   ASSERT_TRUE(input) << text;
   EXPECT_EQ(Page::Attribute(input.get(), L"checked"), L"checked");
   const std::wstring onclick = Page::Attribute(input.get(), L"onclick");
   EXPECT_NE(onclick.find(L"setCheckboxValue(this, ['it\\'s', 'a\\\\b'])"), std::wstring::npos) << onclick;
   // Without a label text the box is all there is.
-  EXPECT_FALSE(page.Find(L"div", L"id", ClientName(report.instance) + L"_paid_0_content"));
+  EXPECT_FALSE(page.Find(L"div", L"id", ClientOf(report.instance) + L"_paid_0_content"));
 }
 
 // A fresh folder of its own for an XSLT page's documents, emptied and removed afterwards.
@@ -303,7 +292,7 @@ TEST(XHTMLEvents, AnXsltGridSortsByItsHeaderTexts) {
   const std::string sheet = folder.FileText(L"xsl");
   ASSERT_FALSE(sheet.empty());
   std::string client;
-  for (wchar_t c : ClientName(report.instance)) client += static_cast<char>(c);
+  for (wchar_t c : ClientOf(report.instance)) client += static_cast<char>(c);
   EXPECT_NE(sheet.find("orderBy('" + client + "_name','text')"), std::string::npos) << sheet;
   EXPECT_NE(sheet.find("orderBy('" + client + "_n','number')"), std::string::npos) << sheet;
   // The sorting headers show a hand.

@@ -14,6 +14,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
+#include "xhtml/tests/xhtml_page_fixture.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
 #include "xhtml/xhtml_gen_args.h"
@@ -23,6 +24,9 @@ namespace {
 
 using layouttest::Parts;
 using layouttest::Report;
+using xhtmltest::ClientOf;
+using xhtmltest::PageOf;
+using xhtmltest::TempFolder;
 
 const wchar_t kExplorer[] = L"htmlgen(browser=\"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1)\")\r\n";
 const wchar_t kNetscape[] = L"htmlgen(browser=\"Mozilla/4.79 [en] (X11; U; Linux 2.4.18 i686)\")\r\n";
@@ -39,21 +43,6 @@ GVInstance* Compiled(const Parts& parts, GVResourceLocatorHook locator, std::wst
   gvExprDependsAddReport(instance);
   gvRecalcAndRegroup(instance);
   return instance;
-}
-
-// The report's page in `mode` (0 plain, 1 XSLT) through the facade.
-std::wstring PageOf(GVInstance* instance, int mode = 0) {
-  wchar_t* text = nullptr;
-  uint32_t length = 0, room = 0;
-  instance->report->Renderer()->GenerateXHTMLText(mode, instance->pool, instance->subPool, nullptr, nullptr, nullptr,
-                                                  &text, &length, &room);
-  std::wstring page(text ? text : L"", length);
-  if (text) KcPoolFree(instance->pool, text);
-  return page;
-}
-
-std::wstring ClientOf(GVInstance* instance) {
-  return L"webGV" + std::to_wstring(gvXHTMLGenState(instance)->serialBase);
 }
 
 // The opening tag of the element whose id (or, when none has it, class) is `id`, or empty.
@@ -318,27 +307,6 @@ TEST(XHTMLPicture, PreparedBorderAndBackground) {
 // --- XSLT tree pages -------------------------------------------------------------------------------
 
 // A fresh folder of its own, emptied and removed afterwards.
-class TempFolder {
- public:
-  explicit TempFolder(const wchar_t* name) : path_(kxsupport::FreshTempPath(L"gvxhtml", name)) {
-    CreateDirectoryW(path_.c_str(), nullptr);
-  }
-  ~TempFolder() {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
-      while (FindNextFileW(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryW(path_.c_str());
-  }
-  const std::wstring& Path() const { return path_; }
-
- private:
-  std::wstring path_;
-};
-
 // The text of a file, read as it was written (8-bit characters).
 std::wstring FileText(const std::wstring& path) {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

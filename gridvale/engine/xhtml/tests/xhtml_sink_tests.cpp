@@ -25,52 +25,18 @@
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_renderer.h"
 #include "xhtml/xhtml_writer.h"
+#include "xhtml/tests/xhtml_page_fixture.h"
 
 namespace {
 
 using layouttest::Parts;
 using layouttest::Report;
+using xhtmltest::PageOf;
+using xhtmltest::TempFolder;
 
 const wchar_t* const kCaption = L"XML Web Gridvale Error:";
 
 // The report's page through the facade: MODE 0 plain, 1 XSLT.
-std::wstring PageOf(GVInstance* instance, int mode = 0) {
-  wchar_t* text = nullptr;
-  uint32_t length = 0, room = 0;
-  instance->report->Renderer()->GenerateXHTMLText(mode, instance->pool, instance->subPool, nullptr, nullptr, nullptr,
-                                                  &text, &length, &room);
-  std::wstring page(text ? text : L"", length);
-  if (text) KcPoolFree(instance->pool, text);
-  return page;
-}
-
-// A fresh folder of its own, emptied and removed afterwards.
-class TempFolder {
- public:
-  explicit TempFolder(const wchar_t* name) : path_(kxsupport::FreshTempPath(L"gvxsink", name)) {
-    CreateDirectoryW(path_.c_str(), nullptr);
-  }
-  ~TempFolder() {
-    for (const std::wstring& name : Files(L"*")) DeleteFileW((path_ + L"\\" + name).c_str());
-    RemoveDirectoryW(path_.c_str());
-  }
-  const std::wstring& Path() const { return path_; }
-  std::vector<std::wstring> Files(const wchar_t* pattern) const {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path_ + L"\\" + pattern).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(found.cFileName);
-    while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
-  }
-
- private:
-  std::wstring path_;
-};
-
 std::vector<std::pair<int, std::wstring>> sunk;
 void Sink(void* reserved, int kind, const wchar_t* text) {
   EXPECT_EQ(reserved, nullptr);

@@ -14,6 +14,7 @@
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 #include "layout/tests/layout_fixture.h"
+#include "xhtml/tests/xhtml_page_fixture.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
 #include "rowdata/query_mode.h"
@@ -23,16 +24,7 @@ namespace {
 
 using layouttest::Parts;
 using layouttest::Report;
-
-std::wstring PageOf(GVInstance* instance) {
-  wchar_t* text = nullptr;
-  uint32_t length = 0, room = 0;
-  instance->report->Renderer()->GenerateXHTMLText(0, instance->pool, instance->subPool, nullptr, nullptr, nullptr,
-                                                  &text, &length, &room);
-  std::wstring page(text ? text : L"", length);
-  if (text) KcPoolFree(instance->pool, text);
-  return page;
-}
+using xhtmltest::PageOf;
 
 // The pixels of the first "height:" after `key` on a line of the page's own (not of a
 // nested child's) elements, -1 when there is none.

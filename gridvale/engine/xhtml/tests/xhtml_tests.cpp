@@ -31,17 +31,15 @@
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_renderer.h"
 #include "xhtml/xhtml_writer.h"
+#include "xhtml/tests/xhtml_page_fixture.h"
 
 namespace {
 
 using layouttest::Parts;
 using layouttest::Report;
-
-std::wstring BufferText(GVTextBuffer* buffer) {
-  std::wstring text(buffer->text ? buffer->text : L"", static_cast<size_t>(buffer->length));
-  KcTextBufFree(buffer);
-  return text;
-}
+using xhtmltest::BufferText;
+using xhtmltest::Service;
+using xhtmltest::TempFolder;
 
 GVTextStyle PlainStyle() {
   GVTextStyle style;
@@ -49,33 +47,6 @@ GVTextStyle PlainStyle() {
   wcscpy(style.font, L"10pt \"Arial\", sans-serif");
   return style;
 }
-
-// A fresh folder of its own, emptied and removed afterwards.
-class TempFolder {
- public:
-  explicit TempFolder(const wchar_t* name) : path_(kxsupport::FreshTempPath(L"gvxhtml", name)) {
-    CreateDirectoryW(path_.c_str(), nullptr);
-  }
-  ~TempFolder() {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
-      while (FindNextFileW(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryW(path_.c_str());
-  }
-  const std::wstring& Path() const { return path_; }
-
- private:
-  std::wstring path_;
-};
-
-struct Service {
-  Service() { KcXmlServiceCreate(service.out()); }
-  GVXmlRef<IKcXmlService> service;
-};
 
 // A page's writer with its style sheet begun and a detail band region of the plain style
 // open, its rows written in place or as nodes.
