@@ -7,15 +7,12 @@ each posted page to the report: the page it writes after DeleteRow shows the fir
 third rows, after PageNext the third and fourth. With client-side paging for Internet
 Explorer the style sheet's paging and row buttons press on mouse down, the user's own
 button on click."""
-import html
-import json
 import os
 import re
-import subprocess
 import xml.etree.ElementTree as ET
 
 import kxcheck
-from xhtml_client_check import ERROR_HOOK, USER_AGENT, chromium
+from xhtml_client_check import probe_page
 from xhtml_pages_check import wrapped
 
 REPORT = (
@@ -50,27 +47,6 @@ PROBE = """(function () {
 })()"""
 
 
-def run_page(document, path):
-    """What the probe found in DOCUMENT, with the uncaught errors."""
-    head = document.index("<head>") + len("<head>")
-    document = document[:head] + ERROR_HOOK + document[head:]
-    probe = ('<script type="text/javascript">//<![CDATA[\n(function () { var out; try { out = ' + PROBE +
-             '; } catch (e) { out = {probeError: String(e)}; } out.errors = window.__kxErrors;'
-             ' var pre = document.createElement("pre"); pre.id = "kxprobe"; pre.textContent = JSON.stringify(out);'
-             ' document.body.appendChild(pre); })();\n//]]></script>')
-    end = document.rindex("</body>")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(document[:end] + probe + document[end:])
-    proc = subprocess.run([chromium(), "--headless=new", "--no-sandbox", "--disable-gpu", "--user-agent=" + USER_AGENT,
-                           "--dump-dom", "file://" + os.path.abspath(path)],
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120)
-    dom = proc.stdout.decode("utf-8", "replace")
-    found = re.search(r'<pre id="kxprobe"[^>]*>(.*?)</pre>', dom, re.S)
-    if not found:
-        raise AssertionError("the probe did not run; the page as Chromium left it:\n" + dom[:3000])
-    return json.loads(html.unescape(found.group(1)))
-
-
 def shown_rows(page_text):
     """The names the page's rows show, in order."""
     root = ET.fromstring(page_text)
@@ -88,7 +64,7 @@ def main():
         with open(page, "rb") as f:
             page_text = f.read().decode("utf-8")
         checks.equal("the first page's rows", shown_rows(page_text), ["Ann", "Bob"])
-        answer = run_page(wrapped(page_text), os.path.join(folder, "run.xhtml"))
+        answer = probe_page(wrapped(page_text), os.path.join(folder, "run.xhtml"), PROBE)
         checks.equal("uncaught errors", answer.get("errors"), [])
         checks.equal("the submit form", answer.get("form"), "form")
         # Each action button posts once; the user's own button posts nothing.

@@ -104,18 +104,20 @@ def chromium():
     sys.exit("xhtml_client_check: chromium is missing: install Debian's chromium (tools/setup/setup.sh does)")
 
 
-def run_page(browser, document, path):
-    """The XHTML DOCUMENT with the error hook first and the probe last, as Chromium ran it."""
+def probe_page(document, path, probe, on_load=False):
+    """What the script expression PROBE gives in the XHTML DOCUMENT, as Chromium ran it with the
+    error hook first and the probe last (after the page's load event when ON_LOAD), with the
+    uncaught errors."""
     head = document.index("<head>") + len("<head>")
     document = document[:head] + ERROR_HOOK + document[head:]
-    probe = ('<script type="text/javascript">//<![CDATA[\n(function () { var out; try { out = ' + PROBE +
-             '; } catch (e) { out = {probeError: String(e)}; } out.errors = window.__kxErrors;'
-             ' var pre = document.createElement("pre"); pre.id = "kxprobe"; pre.textContent = JSON.stringify(out);'
-             ' document.body.appendChild(pre); })();\n//]]></script>')
+    start, end_of = ('window.addEventListener("load", function () {', '});') if on_load else ('(function () {', '})();')
+    script = ('<script type="text/javascript">//<![CDATA[\n' + start + ' var out; try { out = ' + probe +
+              '; } catch (e) { out = {probeError: String(e)}; } out.errors = window.__kxErrors;'
+              ' var pre = document.createElement("pre"); pre.id = "kxprobe"; pre.textContent = JSON.stringify(out);'
+              ' document.body.appendChild(pre); ' + end_of + '\n//]]></script>')
     end = document.rindex("</body>")
-    document = document[:end] + probe + document[end:]
     with open(path, "w", encoding="utf-8") as f:
-        f.write(document)
+        f.write(document[:end] + script + document[end:])
     proc = subprocess.run([chromium(), "--headless=new", "--no-sandbox", "--disable-gpu", "--user-agent=" + USER_AGENT,
                            "--dump-dom", "file://" + os.path.abspath(path)],
                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120)
@@ -165,7 +167,7 @@ def main():
         checks.equal("the amounts in their inputs", shown[:2], ["1.5", "2.25"])
         checks.true(f"the dates in their inputs: {shown[2:]}",
                     len(shown) == 4 and "2009" in shown[2] and "2024" in shown[3] and "[" not in "".join(shown))
-        answer = run_page(chromium(), wrapped(page_text), os.path.join(folder, "run.xhtml"))
+        answer = probe_page(wrapped(page_text), os.path.join(folder, "run.xhtml"), PROBE)
         checks.equal("uncaught errors", answer.get("errors"), [])
         checks.equal("the edit formats", answer.get("editFormats"), ["mm/dd/yyyy", "$#,###,###.00", "#,##0"])
         checks.equal("calendar, spin and edit mask", answer.get("flags"), [True, True, True])

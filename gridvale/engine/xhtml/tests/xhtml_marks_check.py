@@ -3,16 +3,13 @@ current row is marked by a focus rectangle, with a red line in its header. The f
 marker stand round the row whose input takes the focus (round the controls the row holds) and
 follow the focus to the next row; a
 screenshot shows the line in its pen's red, not the browser's grey."""
-import html
-import json
 import os
-import re
 import subprocess
 
 from PIL import Image
 
 import kxcheck
-from xhtml_client_check import ERROR_HOOK, USER_AGENT, chromium
+from xhtml_client_check import chromium, probe_page
 from xhtml_pages_check import wrapped
 
 REPORT = (
@@ -55,27 +52,6 @@ PROBE = """(function () {
 })()"""
 
 
-def run_probe(document, path):
-    """What PROBE answers on the XHTML DOCUMENT as Chromium ran it, with the uncaught errors."""
-    head = document.index("<head>") + len("<head>")
-    document = document[:head] + ERROR_HOOK + document[head:]
-    probe = ('<script type="text/javascript">//<![CDATA[\nwindow.addEventListener("load", function () { var out;'
-             ' try { out = ' + PROBE + '; } catch (e) { out = {probeError: String(e)}; } out.errors = window.__kxErrors;'
-             ' var pre = document.createElement("pre"); pre.id = "kxprobe"; pre.textContent = JSON.stringify(out);'
-             ' document.body.appendChild(pre); });\n//]]></script>')
-    end = document.rindex("</body>")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(document[:end] + probe + document[end:])
-    proc = subprocess.run([chromium(), "--headless=new", "--no-sandbox", "--disable-gpu", "--user-agent=" + USER_AGENT,
-                           "--dump-dom", "file://" + os.path.abspath(path)],
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120)
-    dom = proc.stdout.decode("utf-8", "replace")
-    found = re.search(r'<pre id="kxprobe"[^>]*>(.*?)</pre>', dom, re.S)
-    if not found:
-        raise AssertionError("the probe did not run; the page as Chromium left it:\n" + dom[:3000])
-    return json.loads(html.unescape(found.group(1)))
-
-
 def expected(row):
     """The sides of a marker round ROW's box (left, top, width, height): left, top, right, bottom."""
     x, y, w, h = row
@@ -97,7 +73,7 @@ def main():
         with open(page, "rb") as f:
             document = wrapped(f.read().decode("utf-8"))
 
-        answer = run_probe(document, os.path.join(folder, "run.xhtml"))
+        answer = probe_page(document, os.path.join(folder, "run.xhtml"), PROBE, on_load=True)
         checks.equal("uncaught errors", answer.get("errors"), [])
         checks.equal("the probe ran", answer.get("probeError"), None)
         first, second = answer.get("first") or {}, answer.get("second") or {}
