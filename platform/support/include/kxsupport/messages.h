@@ -22,7 +22,8 @@ namespace detail {
 inline HHOOK keyWatch = nullptr;
 inline WORD watchedKey = 0;
 inline bool wantedControl = false, wantedShift = false;
-inline bool watchedKeyReleased = false;  // the key reached the thread with its modifiers
+inline bool watchedKeyPressed = false;   // the key's press reached the thread with its modifiers
+inline bool watchedKeyReleased = false;  // and then its release
 inline bool watchedKeyMissed = false;    // it reached the thread without them, and was held back
 inline bool holdingKey = false;
 
@@ -46,7 +47,8 @@ inline LRESULT CALLBACK WatchKeys(int code, WPARAM key, LPARAM info) {
       }
       return 1;
     }
-    if (up) watchedKeyReleased = true;
+    if (!up) watchedKeyPressed = true;
+    else if (watchedKeyPressed) watchedKeyReleased = true;
   }
   return CallNextHookEx(keyWatch, code, key, info);
 }
@@ -58,7 +60,7 @@ inline LRESULT CALLBACK WatchKeys(int code, WPARAM key, LPARAM info) {
 // window of the desktop is in the foreground when it arrives, and another program may take
 // the foreground in between: a hook of the calling thread watches for the key, holds it back
 // when it comes without its modifiers (or with others), and the key is sent again (at most
-// five times) until this thread has received it as pressed. True once it has.
+// five times) until its press has reached this thread. True once it has.
 inline bool PressKey(HWND target, WORD key, bool control = false, bool shift = false) {
   std::vector<INPUT> inputs;
   auto push = [&](WORD vk, bool up) {
@@ -84,11 +86,14 @@ inline bool PressKey(HWND target, WORD key, bool control = false, bool shift = f
   detail::watchedKey = key;
   detail::wantedControl = control;
   detail::wantedShift = shift;
+  detail::watchedKeyPressed = false;
   detail::watchedKeyReleased = false;
   detail::watchedKeyMissed = false;
   detail::holdingKey = false;
   detail::keyWatch = SetWindowsHookExW(WH_KEYBOARD, detail::WatchKeys, nullptr, GetCurrentThreadId());
-  for (int attempt = 0; attempt < 5 && !detail::watchedKeyReleased; ++attempt) {
+  // The press is what counts: once it has arrived the key is not sent again (it would be
+  // pressed twice), though its release may reach another window if the foreground moves.
+  for (int attempt = 0; attempt < 5 && !detail::watchedKeyPressed; ++attempt) {
     SetForegroundWindow(GetAncestor(target, GA_ROOT));
     SetFocus(target);
     if (detail::watchedKeyMissed && !releases.empty())
@@ -105,7 +110,7 @@ inline bool PressKey(HWND target, WORD key, bool control = false, bool shift = f
   PumpMessages();
   if (detail::keyWatch) UnhookWindowsHookEx(detail::keyWatch);
   detail::keyWatch = nullptr;
-  return detail::watchedKeyReleased;
+  return detail::watchedKeyPressed;
 }
 
 }  // namespace kxsupport
