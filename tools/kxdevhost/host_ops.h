@@ -76,7 +76,9 @@ void HostLine(const std::wstring& text);
 // program with 2 for a bad operation.
 void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size_t& next);
 
-// Releases the list and its frame.
+// Releases the list and its frame; first writes "foreground lost" when another program took
+// the foreground from the frame meanwhile (the run's answers may then differ) and the
+// environment has KXDEVHOST_NOTE_FOREGROUND.
 void PropsShutdown();
 
 // From now on the --props operations work on `list` (a view's, one reference taken),

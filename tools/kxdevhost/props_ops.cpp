@@ -140,6 +140,16 @@ class Owner final : public IKX_PropertyCallBack {
 
 Owner g_owner;
 
+// Set when another program took the foreground from the frame: the list's editors lost the
+// focus (and committed what they held) for a reason of the desktop's, not the run's.
+bool g_foregroundLost = false;
+WNDPROC g_frameProc = nullptr;
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_ACTIVATEAPP && !wparam) g_foregroundLost = true;
+  return CallWindowProcW(g_frameProc, window, message, wparam, lparam);
+}
+
 HRESULT NewList(int width, int height, uint16_t style) {
   PropsShutdown();
   RECT outer{0, 0, width, height};
@@ -148,6 +158,8 @@ HRESULT NewList(int width, int height, uint16_t style) {
       CreateWindowExW(0, L"STATIC", L"kxdevhost", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, outer.right - outer.left,
                       outer.bottom - outer.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!g_frame) Fail(L"the frame cannot be made");
+  g_frameProc =
+      reinterpret_cast<WNDPROC>(SetWindowLongPtrW(g_frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FrameProc)));
   ShowWindow(g_frame, SW_SHOWNOACTIVATE);
   using CreateFn = HRESULT (*)(ISyServiceProvider*, HWND, int, int, int, int, IKX_PropertyList**);
   auto create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(GetProcAddress(g_module, "KX_CreatePropertyList")));
@@ -458,6 +470,10 @@ void PropsUseList(IKX_PropertyList* list, HWND owner) {
 }
 
 void PropsShutdown() {
+  // Only a caller that asks for it (by the environment) reads the note.
+  if (g_foregroundLost && GetEnvironmentVariableW(L"KXDEVHOST_NOTE_FOREGROUND", nullptr, 0) > 0)
+    HostLine(L"foreground lost");
+  g_foregroundLost = false;
   g_commandAnswers.clear();
   for (auto& entry : g_rows) entry.second->Release();
   g_rows.clear();

@@ -26,16 +26,25 @@ inline Lines SplitLines(const std::string& text) {
   return lines;
 }
 
-// kxdevhost with `group` before each operation (an operation and its arguments).
+// kxdevhost with `group` before each operation (an operation and its arguments). A run
+// during which another program took the foreground (the tool's last line says so) is run
+// again, a few times at most: its editors lost the focus for the desktop's reasons.
 inline Lines RunGroup(const wchar_t* group, const std::vector<std::vector<std::wstring>>& operations) {
   std::vector<std::wstring> args;
   for (const auto& operation : operations) {
     args.push_back(group);
     args.insert(args.end(), operation.begin(), operation.end());
   }
-  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
-  EXPECT_EQ(run.exitCode, 0u) << run.out;
-  return SplitLines(run.out);
+  Lines lines;
+  SetEnvironmentVariableW(L"KXDEVHOST_NOTE_FOREGROUND", L"1");
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+    EXPECT_EQ(run.exitCode, 0u) << run.out;
+    lines = SplitLines(run.out);
+    if (lines.empty() || lines.back() != "foreground lost") break;
+    lines.pop_back();
+  }
+  return lines;
 }
 
 // kxdevhost with operations of several groups, each after its group.
