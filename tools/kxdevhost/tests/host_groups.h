@@ -26,25 +26,37 @@ inline Lines SplitLines(const std::string& text) {
   return lines;
 }
 
-// kxdevhost with `group` before each operation (an operation and its arguments). A run
-// during which another program took the foreground (the tool's last line says so) is run
-// again, a few times at most: its editors lost the focus for the desktop's reasons.
+// kxdevhost with `args`, its exit code and output. A run during which another program
+// took the foreground from a property list's frame (the tool's last line says so when
+// asked) is run again, a few times at most: its editors lost the focus for the desktop's
+// reasons.
+inline kxsupport::ProcessRun RunTool(const std::vector<std::wstring>& args) {
+  kxsupport::ProcessRun run;
+  SetEnvironmentVariableW(L"KXDEVHOST_NOTE_FOREGROUND", L"1");
+  const std::string note = "foreground lost";
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+    size_t end = run.out.size();
+    while (end > 0 && (run.out[end - 1] == '\n' || run.out[end - 1] == '\r')) --end;
+    if (end < note.size() || run.out.compare(end - note.size(), note.size(), note) != 0) break;
+    const size_t start = end - note.size();
+    if (start > 0 && run.out[start - 1] != '\n') break;
+    run.out.erase(start);
+  }
+  SetEnvironmentVariableW(L"KXDEVHOST_NOTE_FOREGROUND", nullptr);
+  return run;
+}
+
+// kxdevhost with `group` before each operation (an operation and its arguments).
 inline Lines RunGroup(const wchar_t* group, const std::vector<std::vector<std::wstring>>& operations) {
   std::vector<std::wstring> args;
   for (const auto& operation : operations) {
     args.push_back(group);
     args.insert(args.end(), operation.begin(), operation.end());
   }
-  Lines lines;
-  SetEnvironmentVariableW(L"KXDEVHOST_NOTE_FOREGROUND", L"1");
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
-    EXPECT_EQ(run.exitCode, 0u) << run.out;
-    lines = SplitLines(run.out);
-    if (lines.empty() || lines.back() != "foreground lost") break;
-    lines.pop_back();
-  }
-  return lines;
+  kxsupport::ProcessRun run = RunTool(args);
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+  return SplitLines(run.out);
 }
 
 // kxdevhost with operations of several groups, each after its group.
@@ -54,7 +66,7 @@ inline Lines RunGroups(const std::vector<std::pair<const wchar_t*, std::vector<s
     args.push_back(group);
     args.insert(args.end(), operation.begin(), operation.end());
   }
-  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  kxsupport::ProcessRun run = RunTool(args);
   EXPECT_EQ(run.exitCode, 0u) << run.out;
   return SplitLines(run.out);
 }

@@ -456,7 +456,7 @@ TEST(KxdevhostProps, FileRowsBrowse) {
     args.insert(args.end(), op.begin(), op.end());
   }
   args.push_back(L"--session");
-  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  kxsupport::ProcessRun run = kxdevhost_tests::RunTool(args);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
   const Lines lines = kxdevhost_tests::SplitLines(run.out);
   const std::string told = "file-dialog Select Custom Control DLL|dll|1|Control(*.dll)|*.dll";
