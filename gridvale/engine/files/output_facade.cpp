@@ -42,6 +42,7 @@
 
 #include "files/saveas/save_as_request.h"
 #include "files/saveas/text_data_renderer.h"
+#include "model/settings/settings.h"
 #include "model/settings/settings_records.h"
 #include "html/element_writer.h"
 #include "html/html_layout_renderers.h"
@@ -196,36 +197,6 @@ bool RenderPageBody(GVInstance* instance, const PageRequest& request, GVTextBuff
   return false;
 }
 
-// The parent's paging switches copied into a nested child's state for one page: the
-// child keeps its own page size and starts at its first row. Texts are copied into
-// the child's pool, which frees them with the child.
-void CopyPagingState(GVInstance* parent, GVInstance* child) {
-  const GVHTMLGenRecord* from = gvHtmlGenRecord(parent, 0);
-  GVHTMLGenRecord* to = gvHtmlGenRecord(child, 1);
-  if (!from || !from->state || !to || !to->state) return;
-  GVHTMLGenState* state = to->state;
-  const int32_t pageSize = state->leading[2];
-  // The blocks the state points at live in its own instance's pool: the child keeps its own
-  // posted and host blocks, which it frees or replaces in that pool.
-  const GVHTMLGenState own = *state;
-  *state = *from->state;
-  state->leading[0] = 0;
-  state->leading[2] = pageSize;
-  state->postedSortText = own.postedSortText;
-  state->keys = own.keys;
-  state->hostText = own.hostText;
-  state->postedTreeNodes = own.postedTreeNodes;
-  state->postedTreeNodeCount = own.postedTreeNodeCount;
-  state->postedTreeFirstRow = own.postedTreeFirstRow;
-  state->postedTreeGiven = own.postedTreeGiven;
-  state->postedTreeLevels = own.postedTreeLevels;
-  state->postedSelectedNode = own.postedSelectedNode;
-  state->masterObjectName = gvInstanceStrDup(child, from->state->masterObjectName);
-  state->treeViewMinusIconUrl = gvInstanceStrDup(child, from->state->treeViewMinusIconUrl);
-  state->treeViewPlusIconUrl = gvInstanceStrDup(child, from->state->treeViewPlusIconUrl);
-  state->exemptedScriptCallbackDDGV = gvInstanceStrDup(child, from->state->exemptedScriptCallbackDDGV);
-}
-
 // The client object name of a report: its htmlgen objectName for the current row
 // with "-" made "_", "htmlgv" when it gives none.
 std::wstring ClientObjectName(GVInstance* instance) {
@@ -262,7 +233,7 @@ wchar_t* GVGridvaleRenderer::GenerateHTML(KCPOOL pool, KCSUBPOOL subPool, const 
   GVGridvale* childReport = child ? child->report : nullptr;
   if (!childReport) return nullptr;
   if (!childReport->ScriptSink()) childReport->SetScriptSink(report_->ScriptSink());
-  CopyPagingState(instance, child);
+  gvHtmlCopyPagingState(instance, child);
   PageRequest request;
   request.omitTitle = 1;
   request.notWebPage = 1;

@@ -15,6 +15,7 @@
 #include "html/text_style.h"
 #include "model/gridvale.h"
 #include "model/report_locale.h"
+#include "model/settings/settings.h"
 #include "styles/nested.h"
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_renderer.h"
@@ -43,6 +44,8 @@ int32_t GVXHTMLRenderer::PrepareNestedReport(GVGobRecord* control, GVTextStyle* 
   // The child formats as its parent does and hands its scripts to the same host.
   if (!child->localeName && instance_->localeName) gvSetReportLocale(child, instance_->localeName);
   if (child->report && report_) child->report->SetScriptSink(report_->ScriptSink());
+  // It pages with the parent's switches, from its own first row.
+  gvHtmlCopyPagingState(instance_, child);
   GVXHTMLRunOptions options;
   options.nested = 1;
   options.documentsOnly = args_->documentsOnly;

@@ -373,6 +373,9 @@ void gvCreateGeneratorSettings(GVInstance* instance);
 // Its first three words: the first row on page (0-based, -1 never set), the saved
 // copy of it, the page size in detail rows (-1 never computed). Made with the htmlgen
 // record when missing; null without memory.
+// The parent's paging state copied into a nested child's for one page (the child keeps its
+// page size, its own posted and host blocks, and starts at its first row).
+void gvHtmlCopyPagingState(GVInstance* parent, GVInstance* child);
 int32_t* gvHtmlPagingWords(GVInstance* instance);
 // The htmlgen pageSize setting evaluated at the current row; 0 when missing or below 0.
 int32_t gvHtmlPageSizeSetting(GVInstance* instance);

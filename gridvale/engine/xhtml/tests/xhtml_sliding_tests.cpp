@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "control/report_ops.h"
 #include "core/instance.h"
@@ -264,6 +265,51 @@ std::wstring RuleOf(const std::wstring& page, const std::wstring& control) {
 // grows to hold it; in an auto-height detail band a nested report of its own auto height
 // that grew slides the controls below it down by its growth, and the band grows to hold
 // them; a control beside it stays.
+// A nested report's page takes the parent's paging switches: on a display-only parent the
+// child's editable column is shown as text; without the switch it is an input.
+TEST(XHTMLSliding, ANestedReportTakesTheParentsPagingSwitches) {
+  const std::wstring folder = kxsupport::FreshTempPath(L"gvslide", L"switches");
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring library = folder + L"\\kids.kxl";
+  ASSERT_EQ(kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxlibtool.exe", {L"create", library}).exitCode, 0u);
+  ASSERT_EQ(kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", {L"-", L"--save-library", library, L"kid"},
+                                  "release 17;\ngridvale(units=1 processing=0)\n"
+                                  "header(height=0) detail(height=20) summary(height=0) footer(height=0)\n"
+                                  "table(column=(type=char(10) name=v dbname=\"v\"))\n"
+                                  "column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=v "
+                                  "tabsequence=10 edit.limit=10)\n"
+                                  "data(\"x1\")\n")
+                .out,
+            "1\n");
+  const std::wstring sourcePath = folder + L"\\parent.srd", pagePath = folder + L"\\page.xhtml";
+  ASSERT_TRUE(WriteText(sourcePath,
+                        "release 17;\ngridvale(units=1 processing=0)\n"
+                        "header(height=0) summary(height=0) footer(height=0) detail(height=40)\n"
+                        "table(column=(type=char(10) name=p dbname=\"p\"))\n"
+                        "column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" name=p "
+                        "tabsequence=10 edit.limit=10)\n"
+                        "report(band=detail x=\"60\" y=\"1\" height=\"30\" width=\"200\" name=kid dataobject=\"kid\")\n"
+                        "data(\"p1\")\n"));
+  for (const bool displayOnly : {false, true}) {
+    SCOPED_TRACE(displayOnly ? "display only" : "input form");
+    std::vector<std::wstring> args = {sourcePath, L"--lib", library};
+    if (displayOnly) args.insert(args.end(), {L"--modify", L"gridvale.htmlgen.displayonly=yes"});
+    args.insert(args.end(), {L"--xhtml", L"0", pagePath});
+    kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args);
+    const std::wstring page = kxsupport::FromUtf8(ReadText(pagePath)).value_or(L"");
+    DeleteFileW(pagePath.c_str());
+    // The parent holds a nested report, so it has no tab order and shows its own column
+    // as text either way.
+    EXPECT_NE(page.find(L">p1<"), std::wstring::npos) << page;
+    EXPECT_EQ(page.find(L"value=\"p1\""), std::wstring::npos) << page;
+    EXPECT_EQ(page.find(L"value=\"x1\"") != std::wstring::npos, !displayOnly) << page;
+    EXPECT_EQ(page.find(L">x1<") != std::wstring::npos, displayOnly) << page;
+  }
+  DeleteFileW(sourcePath.c_str());
+  DeleteFileW(library.c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
 TEST(XHTMLSliding, ANestedReportsHeightSlidesTheControlsBelowIt) {
   const std::wstring folder = kxsupport::FreshTempPath(L"gvslide", L"");
   CreateDirectoryW(folder.c_str(), nullptr);
