@@ -619,9 +619,9 @@ void GVXHTMLRenderer::AppendLinkArguments(GVTextBuffer* buffer, const GVHtmlLink
   }
 }
 
-std::wstring GVXHTMLRenderer::TextEvents(GVGobRecord* control) {
+std::wstring GVXHTMLRenderer::TextEvents(GVGobRecord* control, const wchar_t* section) {
   if (!BeginEvents(control, false)) return std::wstring();
-  return EventText(L"TextEvents") + TreeMarker(control);
+  return EventText(section) + TreeMarker(control);
 }
 
 std::wstring GVXHTMLRenderer::TooltipText(GVGobRecord* control) {

@@ -1318,8 +1318,7 @@ void GVXHTMLRenderer::WritePictureControl(GVGobRecord* control, GVTextStyle* sty
   // A linked picture stands in its anchor, with the anchor's events and the tooltip.
   bool anchor = false;
   if (link && link->link) {
-    const std::wstring events =
-        BeginEvents(control, false) ? EventText(L"AnchorEvents") + TreeMarker(control) : std::wstring();
+    const std::wstring events = TextEvents(control, L"AnchorEvents");
     const std::wstring title = tooltip && control ? TitleAttributeText(TooltipText(control)) : std::wstring();
     anchor =
         BeginLinkAnchor(id, link, events.empty() ? nullptr : events.c_str(), title.empty() ? nullptr : title.c_str());

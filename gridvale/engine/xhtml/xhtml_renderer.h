@@ -198,9 +198,9 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // The link's arguments as "name=value" items joined by "&" (the values URL-encoded,
   // "NULL" for none), with no "&" before the first when `noSeparator` is set.
   virtual void AppendLinkArguments(GVTextBuffer* buffer, const GVHtmlLink* link, int noSeparator);
-  // The "TextEvents" attribute text of a control (column -1) with its tree marker; empty
-  // when the page writes no events. For the group box writer too.
-  std::wstring TextEvents(GVGobRecord* control);
+  // The "TextEvents" attribute text of a control (column -1) with its tree marker, or that of
+  // another section (a linked picture's "AnchorEvents"); empty when the page writes no events.
+  std::wstring TextEvents(GVGobRecord* control, const wchar_t* section = L"TextEvents");
   // The control's tooltip for the current row, empty when it has none.
   std::wstring TooltipText(GVGobRecord* control);
   // After BeginEvents for a header text: "TextEventsSort" with the sort arguments when an

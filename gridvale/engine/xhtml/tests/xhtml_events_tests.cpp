@@ -220,49 +220,23 @@ TEST(XHTMLEvents, CheckBoxValuesAreScriptStrings) {
 }
 
 // A fresh folder of its own for an XSLT page's documents, emptied and removed afterwards.
-class DocumentFolder {
+class DocumentFolder : public xhtmltest::TempFolder {
  public:
-  DocumentFolder() : path_(kxsupport::FreshTempPath(L"gvxhtml", L"events")) {
-    CreateDirectoryW(path_.c_str(), nullptr);
-  }
-  ~DocumentFolder() {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
-      while (FindNextFileW(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryW(path_.c_str());
-  }
+  DocumentFolder() : TempFolder(L"events") {}
   // The text of the folder's first file of `extension` (the XML service writes ASCII).
   std::string FileText(const wchar_t* extension) const {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path_ + L"\\*." + extension).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return "";
-    FindClose(search);
-    HANDLE file = CreateFileW((path_ + L"\\" + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return "";
-    std::string text(static_cast<size_t>(GetFileSize(file, nullptr)), '\0');
-    DWORD read = 0;
-    if (!text.empty() && !ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &read, nullptr)) read = 0;
-    CloseHandle(file);
-    text.resize(read);
-    return text;
+    const std::vector<std::wstring> names = Files((std::wstring(L"*.") + extension).c_str());
+    return names.empty() ? std::string() : kxsupport::ReadFileBytes(Path() + L"\\" + names.front());
   }
   // The publish sections that put every document here.
   std::wstring Sections() const {
     std::wstring escaped;
-    for (wchar_t c : path_) escaped += c == L'\\' ? std::wstring(L"\\\\") : std::wstring(1, c);
+    for (wchar_t c : Path()) escaped += c == L'\\' ? std::wstring(L"\\\\") : std::wstring(1, c);
     std::wstring out;
     for (const wchar_t* kind : {L"xmlgen", L"xsltgen", L"jsgen", L"cssgen"})
       out += std::wstring(kind) + L"(publishPath=\"" + escaped + L"\" resourceBase=\"d\")\r\n";
     return out;
   }
-
- private:
-  std::wstring path_;
 };
 
 // An XSLT grid page sorts its rows by a click on a header text over a detail column, as

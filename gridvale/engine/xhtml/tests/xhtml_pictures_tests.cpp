@@ -306,16 +306,10 @@ TEST(XHTMLPicture, PreparedBorderAndBackground) {
 
 // --- XSLT tree pages -------------------------------------------------------------------------------
 
-// A fresh folder of its own, emptied and removed afterwards.
 // The text of a file, read as it was written (8-bit characters).
 std::wstring FileText(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return L"";
-  std::string bytes(GetFileSize(file, nullptr), '\0');
-  DWORD read = 0;
-  if (!bytes.empty()) ReadFile(file, &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr);
-  CloseHandle(file);
-  return std::wstring(bytes.begin(), bytes.begin() + read);
+  const std::string bytes = kxsupport::ReadFileBytes(path);
+  return std::wstring(bytes.begin(), bytes.end());
 }
 
 // On a tree page of an XSLT style sheet, a picture whose visibility the rows compute gets a

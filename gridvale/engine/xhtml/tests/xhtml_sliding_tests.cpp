@@ -244,16 +244,6 @@ bool WriteText(const std::wstring& path, const std::string& text) {
   return fclose(file) == 0 && written;
 }
 
-std::string ReadText(const std::wstring& path) {
-  std::string text;
-  FILE* file = _wfopen(path.c_str(), L"rb");
-  if (!file) return text;
-  char block[4096];
-  for (size_t n; (n = fread(block, 1, sizeof block, file)) > 0;) text.append(block, n);
-  fclose(file);
-  return text;
-}
-
 // The style rule of a control of the page: "left:..;top:..;..." after its class name.
 std::wstring RuleOf(const std::wstring& page, const std::wstring& control) {
   const size_t at = page.find(control + L"{position");
@@ -296,7 +286,7 @@ TEST(XHTMLSliding, ANestedReportTakesTheParentsPagingSwitches) {
     if (displayOnly) args.insert(args.end(), {L"--modify", L"gridvale.htmlgen.displayonly=yes"});
     args.insert(args.end(), {L"--xhtml", L"0", pagePath});
     kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe", args);
-    const std::wstring page = kxsupport::FromUtf8(ReadText(pagePath)).value_or(L"");
+    const std::wstring page = kxsupport::FromUtf8(kxsupport::ReadFileBytes(pagePath)).value_or(L"");
     DeleteFileW(pagePath.c_str());
     // The parent holds a nested report, so it has no tab order and shows its own column
     // as text either way.
@@ -360,7 +350,7 @@ TEST(XHTMLSliding, ANestedReportsHeightSlidesTheControlsBelowIt) {
     ASSERT_TRUE(WriteText(sourcePath, kxsupport::Narrow(source)));
     kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe",
                           {sourcePath, L"--lib", library, L"--xhtml", L"0", pagePath});
-    const std::wstring page = kxsupport::FromUtf8(ReadText(pagePath)).value_or(L"");
+    const std::wstring page = kxsupport::FromUtf8(kxsupport::ReadFileBytes(pagePath)).value_or(L"");
     DeleteFileW(sourcePath.c_str());
     DeleteFileW(pagePath.c_str());
     EXPECT_EQ(HeightAfter(page, L"_band_0{position"), c.region) << page;
@@ -382,7 +372,7 @@ TEST(XHTMLSliding, ANestedReportsHeightSlidesTheControlsBelowIt) {
                           "data(1)\n"));
     kxsupport::RunProcess(kxsupport::ProgramDir() + L"gvtool.exe",
                           {sourcePath, L"--lib", library, L"--xhtml", L"0", pagePath});
-    const std::wstring page = kxsupport::FromUtf8(ReadText(pagePath)).value_or(L"");
+    const std::wstring page = kxsupport::FromUtf8(kxsupport::ReadFileBytes(pagePath)).value_or(L"");
     DeleteFileW(sourcePath.c_str());
     DeleteFileW(pagePath.c_str());
     // The child's page keeps its pixels; the parent's band reaches its bottom at 0.010in + 0.660in.
