@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/module_init.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_xml.h"
 #include "kxcommon/kc_textbuf.h"
@@ -18,6 +19,10 @@
 #include "xhtml/xhtml_writer.h"
 
 namespace xhtmltest {
+
+// The engine's module settings as the loaded engine has them (its switches read, the text
+// clipping, thin borders and enhanced grid on), whichever test of the program runs first.
+inline const bool kModuleReady = (gvModuleInit(GetModuleHandleW(nullptr)), true);
 
 // The report's XHTML page in `mode` (0 plain, 1 XSLT) through the facade.
 inline std::wstring PageOf(GVInstance* instance, int mode = 0) {
