@@ -27,6 +27,7 @@
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_serial.h"
 #include "layout/colours.h"
+#include "model/gridvale.h"
 #include "xhtml/kept_room.h"
 #include "xhtml/template_parser.h"
 
@@ -152,6 +153,8 @@ GVXHTML10::GVXHTML10(GVInstance* instance, IKcXmlService* xmlService, const wcha
     ownsClasses_ = true;
     RuleRoom().Take(&pendingRules_);
   }
+  // Attributes evaluated for another output are evaluated again for the page.
+  if (instance_ && instance_->report) gvInvalidateObjectAttrs(instance_->report);
 }
 
 GVXHTML10::~GVXHTML10() {
@@ -168,6 +171,7 @@ GVXHTML10::~GVXHTML10() {
     RuleRoom().Keep(&pendingRules_);
     KeepSelectorRooms(&waitingSelectors_);
   }
+  if (instance_ && instance_->report) gvInvalidateObjectAttrs(instance_->report);
 }
 
 int32_t GVXHTML10::ReportError(int32_t message, int32_t status) {
@@ -750,7 +754,10 @@ int32_t GVXHTML10::BeginBandDiv(uint32_t row, const wchar_t* attributes, GVTextS
   const std::wstring_view band = Given(bandName) ? bandName : L"band";
   wchar_t digits[kDecimalTextSize];
   std::wstring& name = bandDivName_;
-  name.assign(clientName_);
+  // A user template names regions with its own prefix, and the region is the element it
+  // shapes next.
+  const wchar_t* prefix = template_ && !sharedStyles_ ? template_->GetNamePrefix() : nullptr;
+  name.assign(Given(prefix) ? prefix : clientName_.c_str());
   name += L'_';
   if (sharedStyles_) {
     name.append(digits, static_cast<size_t>(gvHtmlDecimalText(digits, group)));
@@ -759,7 +766,8 @@ int32_t GVXHTML10::BeginBandDiv(uint32_t row, const wchar_t* attributes, GVTextS
   name += band;
   name += L'_';
   name.append(digits, static_cast<size_t>(gvHtmlDecimalText(digits, row)));
-  if (!sharedStyles_ && style && style->useOwnClassName) {
+  if (template_ && !sharedStyles_) template_->SetCurrent(name.c_str(), 1, 0);
+  else if (!sharedStyles_ && style && style->useOwnClassName) {
     const std::wstring own = clientName_ + L"_" + std::wstring(band);
     lstrcpynW(style->className, own.c_str(), GVTextStyle::kClassNameCapacity);
   }
@@ -987,20 +995,95 @@ int32_t GVXHTML10::RadioButton(const wchar_t* name, const wchar_t* value, int ch
 }
 
 int32_t GVXHTML10::Button(const wchar_t* name, const wchar_t* value, const wchar_t* attributes, GVTextStyle* style) {
+  return FormButton(L"button", name, value, attributes, style);
+}
+
+int32_t GVXHTML10::FormButton(const wchar_t* type, const wchar_t* name, const wchar_t* value, const wchar_t* attributes,
+                              GVTextStyle* style) {
   GVXmlRef<IKcXmlElement> element;
   int32_t status = Create(L"input", &element);
-  if (status >= 0) status = Set(element.get(), L"type", L"button");
+  if (status >= 0) status = Set(element.get(), L"type", type);
   if (status >= 0 && Given(name)) status = Set(element.get(), L"id", name);
   if (status >= 0) status = Set(element.get(), L"name", name);
   if (status >= 0) status = Set(element.get(), L"value", value);
   if (status >= 0 && style) {
-    if (!style->transparent && ResolveColour(static_cast<uint32_t>(style->backColor)) == GetSysColor(COLOR_BTNFACE))
+    // A push button on the system's button face leaves its colour to the browser.
+    const bool push = type[0] == L'b';
+    if (push && !style->transparent &&
+        ResolveColour(static_cast<uint32_t>(style->backColor)) == GetSysColor(COLOR_BTNFACE))
       style->backColor = -1;
     status = StyleAttributes(element.get(), style, name, 1);
-    if (status >= 0 && !style->enabled) status = Set(element.get(), L"disabled", L"disabled");
+    if (status >= 0 && push && !style->enabled) status = Set(element.get(), L"disabled", L"disabled");
   }
   if (status >= 0) status = ParseAttributeText(element.get(), attributes);
   return Appended(element.get(), status, false);
+}
+
+int32_t GVXHTML10::ResetButton(const wchar_t* name, const wchar_t* value, const wchar_t* attributes,
+                               GVTextStyle* style) {
+  return FormButton(L"reset", name, value, attributes, style);
+}
+
+int32_t GVXHTML10::SubmitButton(const wchar_t* name, const wchar_t* value, const wchar_t* attributes,
+                                GVTextStyle* style) {
+  return FormButton(L"submit", name, value, attributes, style);
+}
+
+int32_t GVXHTML10::BeginTable(int borderFlag, GVTextStyle* style, int32_t border, int32_t cellSpacing,
+                              int32_t cellPadding, int32_t width, const wchar_t* id) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"table", &element);
+  if (status >= 0 && style) {
+    if (width != -1) style->widthGiven = 1;
+    status = StyleAttributes(element.get(), style, nullptr, 0);
+  }
+  if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
+  if (status >= 0 && cellSpacing != -1)
+    status = Set(element.get(), L"cellspacing", gvXHTMLDecimal(cellSpacing).c_str());
+  if (status >= 0 && cellPadding != -1)
+    status = Set(element.get(), L"cellpadding", gvXHTMLDecimal(cellPadding).c_str());
+  if (status >= 0 && border != -1 && (border != 0 || !borderFlag))
+    status = Set(element.get(), L"border", gvXHTMLDecimal(border).c_str());
+  else if (status >= 0 && borderFlag && (border == 0 || border == -1))
+    status = Set(element.get(), L"border", L"border");
+  if (status >= 0 && width != -1) status = Set(element.get(), L"width", gvXHTMLDecimal(width).c_str());
+  return Appended(element.get(), status, true);
+}
+
+int32_t GVXHTML10::BeginRow(const wchar_t* id, GVTextStyle* style, const wchar_t* attributes) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(L"tr", &element);
+  if (status >= 0 && style) status = StyleAttributes(element.get(), style, nullptr, 0);
+  if (status >= 0 && Given(id)) status = Set(element.get(), L"id", id);
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  return Appended(element.get(), status, true);
+}
+
+int32_t GVXHTML10::TableCell(const wchar_t* tag, const wchar_t* attributes, GVTextStyle* style, int32_t columnSpan,
+                             int32_t rowSpan, int noWrap, int32_t widthPercent) {
+  GVXmlRef<IKcXmlElement> element;
+  int32_t status = Create(tag, &element);
+  if (status >= 0 && noWrap) status = Set(element.get(), L"nowrap", L"nowrap");
+  if (status >= 0 && style) {
+    if (widthPercent > 0) style->widthGiven = 1;
+    status = StyleAttributes(element.get(), style, nullptr, 0);
+  }
+  if (status >= 0 && columnSpan > 1) status = Set(element.get(), L"colspan", gvXHTMLDecimal(columnSpan).c_str());
+  if (status >= 0 && rowSpan > 1) status = Set(element.get(), L"rowspan", gvXHTMLDecimal(rowSpan).c_str());
+  if (status >= 0 && widthPercent > 0)
+    status = Set(element.get(), L"width", (gvXHTMLDecimal(widthPercent) + L"%").c_str());
+  if (status >= 0) status = ParseAttributeText(element.get(), attributes);
+  return Appended(element.get(), status, true);
+}
+
+int32_t GVXHTML10::BeginCell(const wchar_t* attributes, GVTextStyle* style, int32_t columnSpan, int32_t rowSpan,
+                             int noWrap, int32_t widthPercent) {
+  return TableCell(L"td", attributes, style, columnSpan, rowSpan, noWrap, widthPercent);
+}
+
+int32_t GVXHTML10::BeginHeaderCell(const wchar_t* attributes, GVTextStyle* style, int32_t columnSpan, int32_t rowSpan,
+                                   int32_t widthPercent) {
+  return TableCell(L"th", attributes, style, columnSpan, rowSpan, 0, widthPercent);
 }
 
 int32_t GVXHTML10::Image(const wchar_t* name, const wchar_t* src, const wchar_t* alt, int32_t height, int32_t width,
@@ -1180,9 +1263,12 @@ int32_t GVXHTML10::CalendarFrame(const std::wstring& id) {
 
 int32_t GVXHTML10::HorizontalRule(GVTextStyle* style, uint32_t group) {
   ++ruleCounter_;
-  const std::wstring name = sharedStyles_
-                                ? clientName_ + L"_" + gvXHTMLDecimal(group) + L"_hr" + gvXHTMLDecimal(ruleCounter_)
-                                : clientName_ + L"_hr" + gvXHTMLDecimal(ruleCounter_);
+  const wchar_t* prefix = template_ && !sharedStyles_ ? template_->GetNamePrefix() : nullptr;
+  const std::wstring name =
+      sharedStyles_
+          ? clientName_ + L"_" + gvXHTMLDecimal(group) + L"_hr" + gvXHTMLDecimal(ruleCounter_)
+          : std::wstring(Given(prefix) ? prefix : clientName_.c_str()) + L"_hr" + gvXHTMLDecimal(ruleCounter_);
+  if (template_ && !sharedStyles_) template_->SetCurrent(name.c_str(), 1, 0);
   GVXmlRef<IKcXmlElement> element;
   int32_t status = Create(L"hr", &element);
   if (status >= 0 && style) status = StyleAttributes(element.get(), style, name.c_str(), 1);

@@ -327,6 +327,24 @@ class GVXHTML10 {
                       int readOnly, const wchar_t* attributes, GVTextStyle* style, const wchar_t* className,
                       const wchar_t* readOnlyGroup);
   int32_t Button(const wchar_t* name, const wchar_t* value, const wchar_t* attributes, GVTextStyle* style);
+  // Form buttons that reset or submit their form ("id" and "name" both carry the name).
+  int32_t ResetButton(const wchar_t* name, const wchar_t* value, const wchar_t* attributes, GVTextStyle* style);
+  int32_t SubmitButton(const wchar_t* name, const wchar_t* value, const wchar_t* attributes, GVTextStyle* style);
+  // A table: "border" is the border value when it is not -1 and (not 0, or the flag is off),
+  // "border" itself when the flag is on and the value 0 or -1; spacing, padding and width
+  // when not -1.
+  int32_t BeginTable(int borderFlag, GVTextStyle* style, int32_t border, int32_t cellSpacing, int32_t cellPadding,
+                     int32_t width, const wchar_t* id);
+  int32_t EndTable() { return End(); }
+  int32_t BeginRow(const wchar_t* id, GVTextStyle* style, const wchar_t* attributes);
+  int32_t EndRow() { return End(); }
+  // Cells: spans above 1 and a width in percent above 0 are written.
+  int32_t BeginCell(const wchar_t* attributes, GVTextStyle* style, int32_t columnSpan, int32_t rowSpan, int noWrap,
+                    int32_t widthPercent);
+  int32_t EndCell() { return End(); }
+  int32_t BeginHeaderCell(const wchar_t* attributes, GVTextStyle* style, int32_t columnSpan, int32_t rowSpan,
+                          int32_t widthPercent);
+  int32_t EndHeaderCell() { return End(); }
   int32_t Image(const wchar_t* name, const wchar_t* src, const wchar_t* alt, int32_t height, int32_t width,
                 const wchar_t* attributes, GVTextStyle* style);
   int32_t HorizontalRule(GVTextStyle* style, uint32_t group);
@@ -491,6 +509,10 @@ class GVXHTML10 {
   void SinkTransform(const wchar_t* section, const wchar_t* expanded);
 
  private:
+  int32_t FormButton(const wchar_t* type, const wchar_t* name, const wchar_t* value, const wchar_t* attributes,
+                     GVTextStyle* style);
+  int32_t TableCell(const wchar_t* tag, const wchar_t* attributes, GVTextStyle* style, int32_t columnSpan,
+                    int32_t rowSpan, int noWrap, int32_t widthPercent);
   // A new element of the page document, or failure.
   int32_t Create(const wchar_t* name, GVXmlRef<IKcXmlElement>* element);
   int32_t Set(IKcXmlElement* element, const wchar_t* name, const wchar_t* value);

@@ -212,6 +212,79 @@ TEST(XHTMLWriter, BandRegionsAreNamedByBandAndRow) {
   KcTextBufFree(&childPage);
 }
 
+// With a user template a band region and a rule are named by the template's prefix and
+// are the elements the template shapes: they keep its ids and take its style.
+TEST(XHTMLWriter, TemplateNamesRegionsAndRules) {
+  Service xml;
+  GVXHTMLTemplateParser parser(nullptr, xml.service.get());
+  ASSERT_EQ(parser.Load(L"<form name=\"shop_dataForm\"><div id=\"shop_detail_0\" style=\"color: #00ff00\"/>"
+                        L"<hr id=\"shop_hr1\" style=\"color: #0000ff\"/></form>"),
+            0);
+  GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+  writer.SetTemplateParser(&parser);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(writer.BeginStyleSheet(), 0);
+  GVTextStyle style = PlainStyle();
+  EXPECT_EQ(writer.BeginBandDiv(0, nullptr, &style, L"detail", nullptr, 0), 0);
+  style = PlainStyle();
+  EXPECT_EQ(writer.HorizontalRule(&style, 0), 0);
+  EXPECT_EQ(writer.EndBandDiv(), 0);
+  const std::wstring css = CssOf(writer);
+  EXPECT_NE(css.find(L"#shop_detail_0{background-color:transparent;color:#00ff00;"), std::wstring::npos) << css;
+  EXPECT_NE(css.find(L"#shop_hr1{background-color:transparent;color:#0000ff;"), std::wstring::npos) << css;
+  GVTextBuffer page = {};
+  ASSERT_EQ(writer.Finish(&page), 0);
+  EXPECT_EQ(BufferText(&page),
+            L"<div>\r\n  <div id=\"shop_detail_0\" __kxband=\"detail\">\r\n    <hr id=\"shop_hr1\" "
+            L"style=\"margin:0\"/>\r\n  </div>\r\n</div>");
+  KcTextBufFree(&page);
+}
+
+// Form buttons, tables, rows and cells carry the attributes they are given, and no more.
+TEST(XHTMLWriter, FormButtonsAndTables) {
+  Service xml;
+  GVXHTML10 writer(nullptr, xml.service.get(), L"o", 1, L"c", 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  EXPECT_EQ(writer.ResetButton(L"c_r", L"Clear", L"accesskey='c'", nullptr), 0);
+  EXPECT_EQ(writer.SubmitButton(nullptr, nullptr, nullptr, nullptr), 0);
+  struct Border {
+    int flag;
+    int32_t value;
+    const wchar_t* written;  // null: none
+  };
+  const Border borders[] = {{0, -1, nullptr},  {0, 0, L"0"},       {0, 2, L"2"},
+                            {1, 0, L"border"}, {1, -1, L"border"}, {1, 3, L"3"}};
+  std::wstring expected =
+      L"<div>\r\n  <input type=\"reset\" id=\"c_r\" name=\"c_r\" value=\"Clear\" accesskey=\"c\"/>\r\n"
+      L"  <input type=\"submit\" name=\"\" value=\"\"/>\r\n";
+  for (const Border& border : borders) {
+    EXPECT_EQ(writer.BeginTable(border.flag, nullptr, border.value, -1, -1, -1, nullptr), 0);
+    EXPECT_EQ(writer.EndTable(), 0);
+    expected += border.written ? L"  <table border=\"" + std::wstring(border.written) + L"\"></table>\r\n"
+                               : std::wstring(L"  <table></table>\r\n");
+  }
+  EXPECT_EQ(writer.BeginTable(0, nullptr, -1, 0, 4, 300, L"t"), 0);
+  EXPECT_EQ(writer.BeginRow(L"r0", nullptr, L"valign='top'"), 0);
+  EXPECT_EQ(writer.BeginHeaderCell(L"abbr='n'", nullptr, 2, 1, 0), 0);
+  EXPECT_EQ(writer.AppendText(L"N"), 0);
+  EXPECT_EQ(writer.EndHeaderCell(), 0);
+  EXPECT_EQ(writer.BeginCell(nullptr, nullptr, 1, 3, 1, 50), 0);
+  EXPECT_EQ(writer.AppendText(L"a & b"), 0);
+  EXPECT_EQ(writer.EndCell(), 0);
+  EXPECT_EQ(writer.EndRow(), 0);
+  EXPECT_EQ(writer.EndTable(), 0);
+  expected +=
+      L"  <table id=\"t\" cellspacing=\"0\" cellpadding=\"4\" width=\"300\">\r\n"
+      L"    <tr id=\"r0\" valign=\"top\">\r\n"
+      L"      <th colspan=\"2\" abbr=\"n\">N</th>\r\n"
+      L"      <td nowrap=\"nowrap\" rowspan=\"3\" width=\"50%\">a &amp; b</td>\r\n"
+      L"    </tr>\r\n  </table>\r\n</div>";
+  GVTextBuffer page = {};
+  ASSERT_EQ(writer.Finish(&page), 0);
+  EXPECT_EQ(BufferText(&page), expected);
+  KcTextBufFree(&page);
+}
+
 // A text input's events set from their layout with a row's texts in its holes are the
 // attributes the text with those texts in place gives, as nodes and as a region's markup;
 // a text the layout cannot take is refused, and a row's text that would end its value early
