@@ -2,9 +2,15 @@
 // styles and extra attributes, and merging input settings into generated elements.
 #include "xhtml/template_parser.h"
 
+#include <windows.h>
 #include <wchar.h>
 
+#include <new>
 #include <vector>
+
+#include "core/instance_api.h"
+#include "core/messages.h"
+#include "kxcommon/kc_base.h"
 
 namespace {
 
@@ -67,8 +73,18 @@ GVXHTMLTemplateParser::GVXHTMLTemplateParser(GVInstance* report, IKcXmlService* 
 GVXHTMLTemplateParser::~GVXHTMLTemplateParser() = default;
 
 void GVXHTMLTemplateParser::ReportError(int32_t message) {
-  // Nothing is shown: the message and the collected text stay for the caller.
   lastMessage_ = message;
+  // A user who can answer is shown the parse errors, or the message without them; the
+  // errors shown are cleared. Otherwise the message and the errors stay for the caller.
+  if (KcIsQuiet() || !gvDialogsAllowed(report_)) return;
+  try {
+    const std::wstring text = errorText_.empty() ? gvMessageTemplate(static_cast<uint16_t>(message)) : errorText_;
+    const std::wstring caption = gvMessageTemplate(GV_XHTML_MSG_CAPTION);
+    gvMessageBox(report_, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL, IDOK);
+    errorText_.clear();
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the failure stays recorded by its number.
+  }
 }
 
 int32_t GVXHTMLTemplateParser::CollectErrors() {

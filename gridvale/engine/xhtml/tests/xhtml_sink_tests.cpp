@@ -23,6 +23,7 @@
 #include "model/output_facade.h"
 #include "model/settings/settings_records.h"
 #include "xhtml/xhtml_gen_args.h"
+#include "xhtml/template_parser.h"
 #include "xhtml/xhtml_renderer.h"
 #include "xhtml/xhtml_writer.h"
 #include "xhtml/tests/xhtml_page_fixture.h"
@@ -130,14 +131,15 @@ TEST(XHTMLSink, GetsEachKindOfText) {
 
 // The writer's first failure on a page is shown under its caption to a user who can answer,
 // the service's account of it or the message of its number; later ones are only recorded, and
-// a quiet run-time or an instance that may not prompt is shown nothing.
+// a quiet run-time or an instance that may not prompt is shown nothing. A user template that
+// fails to load is shown the same way.
 TEST(XHTMLWriter, FailuresAreReportedToAUserWhoCanAnswer) {
   const struct {
     const char* what;
     bool quiet, noPrompts;
     size_t shown;
   } cases[] = {
-      {"a user to answer", false, false, 1},
+      {"a user to answer", false, false, 2},
       {"quiet", true, false, 0},
       {"no prompts", false, true, 0},
   };
@@ -151,6 +153,7 @@ TEST(XHTMLWriter, FailuresAreReportedToAUserWhoCanAnswer) {
     GVXmlRef<IKcXmlService> service;
     ASSERT_GE(KcXmlServiceCreate(service.out()), 0);
     GVXHTML10 writer(control.instance, service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+    GVXHTMLTemplateParser parser(control.instance, service.get());
     KcSetQuiet(c.quiet ? 1 : 0);
     std::vector<std::wstring> answered;
     {
@@ -159,14 +162,21 @@ TEST(XHTMLWriter, FailuresAreReportedToAUserWhoCanAnswer) {
       EXPECT_LT(writer.AppendText(L"x"), 0);
       EXPECT_EQ(writer.LastMessage(), GV_XHTML_MSG_ELEMENT);
       EXPECT_LT(writer.End(), 0);
+      // A user template that does not parse is shown with its parse errors.
+      EXPECT_LT(parser.Load(L"<form><div></form>"), 0);
       answered = answerer.finish();
     }
     KcSetQuiet(1);
     EXPECT_EQ(writer.LastMessage(), GV_XHTML_MSG_ASCEND);
     EXPECT_EQ(writer.LastErrorText(), L"Unknown DOM exception ascending tree.");
+    EXPECT_EQ(parser.LastMessage(), GV_XHTML_MSG_ASCEND);
     ASSERT_EQ(answered.size(), c.shown);
     if (c.shown) {
       EXPECT_EQ(answered[0], L"Unknown DOM exception appending XHTML element.");
+      EXPECT_NE(answered[1].find(L"div"), std::wstring::npos) << kxsupport::Narrow(answered[1]);
+      EXPECT_TRUE(parser.ErrorText().empty());  // what was shown is cleared
+    } else {
+      EXPECT_FALSE(parser.ErrorText().empty());  // kept for the caller
     }
   }
 }
