@@ -9,35 +9,42 @@
 
 using namespace gvxslt;
 
-HRESULT GVXSLTGenerator::MakeAnchorTemplate(IKcXmlNode* node) {
+HRESULT GVXSLTGenerator::MakeAnchorTemplate(IKcXmlNode* node, bool bare) {
   if (!node) return E_POINTER;
   GVXmlRef<IKcXmlElement> templ;
   HRESULT status = Append(nullptr, L"xsl:template", &templ);
   if (status < 0) return status;
   GVXmlRef<IKcXmlNode> cell;
-  if ((status = Import(styleSheet_.get(), node, 0, &cell)) < 0) return status;
-  if ((status = EscapeBraces(cell.get(), 0)) < 0) return status;
-  if ((status = templ->AppendChild(cell.get(), nullptr)) < 0) return status;
-  for (GVXmlRef<IKcXmlNode> child = FirstChild(node); child; child = NextSibling(child.get())) {
-    GVXmlRef<IKcXmlElement> anchor = ElementOf(child.get());
+  if (bare) {
+    templ.node()->AddRef();
+    cell.Reset(templ.node());
+  } else {
+    if ((status = Import(styleSheet_.get(), node, 0, &cell)) < 0) return status;
+    if ((status = EscapeBraces(cell.get(), 0)) < 0) return status;
+    if ((status = templ->AppendChild(cell.get(), nullptr)) < 0) return status;
+  }
+  const auto add = [&](IKcXmlNode* child) -> HRESULT {
+    GVXmlRef<IKcXmlElement> anchor = ElementOf(child);
     GVXmlRef<IKcXmlNode> copy;
+    HRESULT status = S_OK;
     if (!anchor || !HasAttribute(anchor.get(), L"href")) {
-      if ((status = Import(styleSheet_.get(), child.get(), 1, &copy)) < 0) return status;
-      if ((status = cell->AppendChild(copy.get(), nullptr)) < 0) return status;
-      continue;
+      if ((status = Import(styleSheet_.get(), child, 1, &copy)) < 0) return status;
+      return cell->AppendChild(copy.get(), nullptr);
     }
-    if ((status = Import(styleSheet_.get(), child.get(), 0, &copy)) < 0) return status;
+    // A linked picture's anchor keeps its image: each row has its template.
+    const bool picture = HoldsPicture(child);
+    if ((status = Import(styleSheet_.get(), child, picture ? 1 : 0, &copy)) < 0) return status;
     const std::wstring href = Attribute(anchor.get(), L"href");
     const std::wstring name = Attribute(anchor.get(), L"name");
     // A value that is markup goes into the data as its nodes and is copied into the anchor.
     const bool markup = !AttributeIs(anchor.get(), L"valueishtml", L"");
     std::wstring text;
-    if (GVXmlRef<IKcXmlNode> first = FirstChild(child.get()); first && !markup) text = NodeValue(first.get());
+    if (GVXmlRef<IKcXmlNode> first = FirstChild(child); first && !markup && !picture) text = NodeValue(first.get());
     size_t at = std::wstring::npos;
     if (!name.empty()) {
       GVXmlRef<IKcXmlNode> data;
       if (AppendData(name, markup ? nullptr : &text, &data) >= 0) {
-        for (GVXmlRef<IKcXmlNode> part = markup ? FirstChild(child.get()) : GVXmlRef<IKcXmlNode>(); part;
+        for (GVXmlRef<IKcXmlNode> part = markup ? FirstChild(child) : GVXmlRef<IKcXmlNode>(); part;
              part = NextSibling(part.get())) {
           GVXmlRef<IKcXmlNode> content;
           if ((status = Import(dataDoc_.get(), part.get(), 1, &content)) < 0) return status;
@@ -61,10 +68,16 @@ HRESULT GVXSLTGenerator::MakeAnchorTemplate(IKcXmlNode* node) {
       if (rest < href.size() && (status = AppendText(attribute.node(), href.substr(rest).c_str())) < 0) return status;
     }
     GVXmlRef<IKcXmlElement> value;
-    if ((status = Append(copy.get(), markup ? L"xsl:copy-of" : L"xsl:value-of", &value, L"select",
-                         markup ? L"node()" : L"text()")) < 0)
-      return status;
-  }
+    if (!picture)
+      status = Append(copy.get(), markup ? L"xsl:copy-of" : L"xsl:value-of", &value, L"select",
+                      markup ? L"node()" : L"text()");
+    return status;
+  };
+  if (bare) status = add(node);
+  for (GVXmlRef<IKcXmlNode> child = bare ? GVXmlRef<IKcXmlNode>() : FirstChild(node); child && status >= 0;
+       child = NextSibling(child.get()))
+    status = add(child.get());
+  if (status < 0) return status;
   // Without a named anchor no data element reaches the template, and a template with
   // neither "match" nor "name" is refused by XSLT processors.
   if (Attribute(templ.get(), L"match").empty()) return S_OK;

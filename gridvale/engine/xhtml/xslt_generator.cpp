@@ -49,6 +49,11 @@ void AttributeInto(IKcXmlElement* element, const wchar_t* name, std::wstring* ou
   else out->clear();
 }
 
+bool HoldsPicture(IKcXmlNode* anchor) {
+  GVXmlRef<IKcXmlNode> first = FirstChild(anchor);
+  return first && NodeType(first.get()) == KC_XML_ELEMENT && NodeName(first.get()) == L"img";
+}
+
 bool AttributeIs(IKcXmlElement* element, const wchar_t* name, std::wstring_view value) {
   if (!element) return value.empty();
   const wchar_t* text = nullptr;

@@ -80,6 +80,8 @@ void AttributeInto(IKcXmlElement* element, const wchar_t* name, std::wstring* ou
 // in place where the service lets it.
 bool AttributeIs(IKcXmlElement* element, const wchar_t* name, std::wstring_view value);
 // 1 when the element carries the attribute (even empty).
+// An anchor whose content is a picture: a linked picture.
+bool HoldsPicture(IKcXmlNode* anchor);
 int HasAttribute(IKcXmlElement* element, const wchar_t* name);
 HRESULT SetAttribute(IKcXmlElement* element, const wchar_t* name, const std::wstring& value);
 HRESULT RemoveAttribute(IKcXmlElement* element, const wchar_t* name);
@@ -128,7 +130,9 @@ class GVXSLTGenerator {
   HRESULT MakeTextTemplate(IKcXmlNode* node, IKcXmlElement* cell, int valueIsMarkup);
 
   // Anchors, the foreground, tree icons, images, field sets, row scripts and buttons.
-  HRESULT MakeAnchorTemplate(IKcXmlNode* node);
+  // A cell holding anchors, or with `bare` an anchor standing by itself (a linked picture):
+  // a template of its own, matched by the anchor's data element.
+  HRESULT MakeAnchorTemplate(IKcXmlNode* node, bool bare = false);
   // A nested report's page (its root marked "__kxnested"): the data document carries the
   // page with the child's rows under the row's element, and one template copies it out.
   HRESULT MakeNestedTemplate(IKcXmlNode* node, IKcXmlElement* root);

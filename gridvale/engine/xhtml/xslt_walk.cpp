@@ -11,7 +11,20 @@ using namespace gvxslt;
 
 namespace {
 
-enum class Kind { Plain, Text, Checkbox, Radio, Select, Edit, Anchor, RowScript, Container, Foreground, Button };
+enum class Kind {
+  Plain,
+  Text,
+  Checkbox,
+  Radio,
+  Select,
+  Edit,
+  Anchor,
+  LinkedPicture,
+  RowScript,
+  Container,
+  Foreground,
+  Button
+};
 
 int32_t Decimal(const std::wstring& text) { return static_cast<int32_t>(wcstol(text.c_str(), nullptr, 10)); }
 
@@ -82,7 +95,12 @@ HRESULT GVXSLTGenerator::WalkElement(IKcXmlNode* node, IKcXmlElement* element) {
         else if (type == L"radio") kind = Kind::Radio;
         else if (type == L"text/javascript") kind = settings_.scriptRows ? Kind::RowScript : Kind::Container;
         else if (!type.empty()) kind = Kind::Container;
-        else kind = NodeName(first.get()) == L"a" ? Kind::Anchor : Kind::Container;
+        // A cell holding its control's anchor; a region's first control may be a linked
+        // picture's anchor, which is one of its controls.
+        else if (NodeName(first.get()) == L"a" &&
+                 (AttributeIs(child.get(), L"name", Attribute(element, L"id") + L"_a") || !HoldsPicture(first.get())))
+          kind = Kind::Anchor;
+        else kind = Kind::Container;
       }
     }
   } else if (name == L"input") {
@@ -91,6 +109,8 @@ HRESULT GVXSLTGenerator::WalkElement(IKcXmlNode* node, IKcXmlElement* element) {
     else if (type == L"button") kind = Kind::Button;
   } else if (name == L"select") {
     kind = Kind::Select;
+  } else if (name == L"a" && HasAttribute(element, L"href") && HoldsPicture(node)) {
+    kind = Kind::LinkedPicture;
   }
   HRESULT status = S_OK;
   switch (kind) {
@@ -121,6 +141,8 @@ HRESULT GVXSLTGenerator::WalkElement(IKcXmlNode* node, IKcXmlElement* element) {
       return MakeTextTemplate(node, element, markup);
     case Kind::Anchor:
       return MakeAnchorTemplate(node);
+    case Kind::LinkedPicture:
+      return MakeAnchorTemplate(node, true);
     case Kind::RowScript:
       return AttachToRowTemplate(node, element, 1);
     default:

@@ -8,7 +8,8 @@ rebuilt page runs in Chromium, and a client-transforming browser's page loads it
 style sheet there with the same values. A tree report's data nests its rows below their
 groups, and its style sheet rebuilds the first level. With client-side paging the data holds
 every row and the style sheet shows exactly the page's. The rows after the first come back
-with the plain page's text and password inputs (values and tab indexes)."""
+with the plain page's text and password inputs (values and tab indexes), and each row's
+linked picture in its own anchor with the row's link."""
 import html
 import json
 import os
@@ -214,6 +215,44 @@ def check_later_rows(checks, folder):
                  [("text", "x<1", "1"), ("password", "", "2"), ("text", "x2", "3"), ("password", "", "4"),
                   ("text", "", "5"), ("password", "", "6"), ("text", "x {4}", "7"), ("password", "", "8")])
     checks.equal("the rebuilt inputs", inputs(result), want)
+
+
+# A linked picture on every row, its link's argument from the row, beside a plain picture.
+LINKED_PICTURE_REPORT = (
+    'release 17;\ngridvale(units=1 processing=0)\nheader(height=0) summary(height=0) footer(height=0) detail(height=40)\n'
+    'table(column=(type=char(10) name=f dbname="f") column=(type=number name=n dbname="n"))\n'
+    'bitmap(band=detail filename="logo.gif" x="10" y="2" height="30" width="32" name=lpic html.link="show.asp" '
+    'html.linkargs="k=~\"f~\"" html.linktarget="_top")\n'
+    'bitmap(band=detail filename="logo.gif" x="50" y="2" height="30" width="32" name=upic)\n'
+    'column(band=detail id=2 x="90" y="2" height="18" width="50" name=n)\n'
+    'data("a&b.gif" 1 "b.gif" 2 "c.gif" 3)\n')
+
+
+def check_linked_pictures(checks, folder):
+    """Each row's linked picture comes back from the style sheet and the data in its own
+    anchor, with the row's link, as on the plain page; the other controls once a row."""
+    source, places = tree_run(folder, "linked", LINKED_PICTURE_REPORT)
+    plain = os.path.join(folder, "linked.xhtml")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1",
+                kxcheck.windows_path(os.path.join(folder, "linked.txt")))
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
+    result = rebuilt(checks, places, "the linked pictures")
+    if result is None:
+        return
+
+    def anchors(root):
+        return [(a.get("href"), a.get("target"), [re.sub(r"^webGV\d+_", "", i.get("class") or "") for i in a.iter("img")])
+                for a in root.iter("a")]
+
+    def pictures(root):
+        return sorted(re.sub(r"^webGV\d+_", "", i.get("class") or "") for i in root.iter("img"))
+    with open(plain, encoding="utf-8") as f:
+        page = ET.fromstring(f.read())
+    checks.equal("the plain page's anchors", anchors(page),
+                 [("show.asp?k=a%26b.gif", "_top", ["lpic_0"]), ("show.asp?k=b.gif", "_top", ["lpic_1"]),
+                  ("show.asp?k=c.gif", "_top", ["lpic_2"])])
+    checks.equal("the rebuilt anchors", anchors(result), anchors(page))
+    checks.equal("the rebuilt pictures", pictures(result), pictures(page))
 
 
 def check_grid_rebuilt(checks, folder):
@@ -655,6 +694,7 @@ def main():
             checks.equal("uncaught errors of the client transform",
                          shown.get("errors") if isinstance(shown, dict) else shown, [])
         check_later_rows(checks, folder)
+        check_linked_pictures(checks, folder)
         check_grid_rebuilt(checks, folder)
         check_tree(checks, folder)
         check_tree_edits(checks, folder)
