@@ -1690,8 +1690,15 @@ void GVXHTML10::EscapeMarkup(GVTextBuffer* out, const wchar_t* text) {
   if (!out || !text) return;
   for (const wchar_t* p = text; *p; ++p) {
     switch (*p) {
-      case L'&':
-        KcTextBufAppend(out, wcsncmp(p, L"&amp;", 5) == 0 ? L"&" : L"&amp;", -1);
+      case L'&': {
+        // An entity already written stands as it is.
+        bool entity = false;
+        for (const wchar_t* name : {L"&amp;", L"&lt;", L"&gt;", L"&quot;", L"&nbsp;"})
+          entity = entity || wcsncmp(p, name, wcslen(name)) == 0;
+        KcTextBufAppend(out, entity ? L"&" : L"&amp;", -1);
+        break;
+      }
+      case L'\r':
         break;
       case L'<':
         KcTextBufAppend(out, L"&lt;", -1);

@@ -451,7 +451,8 @@ class GVXHTML10 {
   static uint32_t ResolveColour(uint32_t colourWord);
 
   // --- texts ---
-  // "&" not already starting "&amp;" made "&amp;", "<" "&lt;", ">" "&gt;", '"' "&quot;".
+  // "&" not already starting one of "&amp;", "&lt;", "&gt;", "&quot;" and "&nbsp;" made
+  // "&amp;", "<" "&lt;", ">" "&gt;", '"' "&quot;"; carriage returns are dropped.
   static void EscapeMarkup(GVTextBuffer* out, const wchar_t* text);
   // Percent-encodes every character outside letters, digits and "-_.!~*'()" below 128;
   // others are copied.

@@ -72,6 +72,7 @@ TEST(XHTMLWriter, EscapesTexts) {
     const wchar_t* expected;
   } cases[] = {
       {GVXHTML10::EscapeMarkup, L"a &amp; b & c <d> \"e\"", L"a &amp; b &amp; c &lt;d&gt; &quot;e&quot;"},
+      {GVXHTML10::EscapeMarkup, L"&lt;&gt;&quot;&nbsp;&amp&\r\n", L"&lt;&gt;&quot;&nbsp;&amp;amp&amp;\n"},
       {GVXHTML10::AppendUrlEncoded, L"a b/c\u00E9", L"a%20b%2Fc\u00E9"},
       {GVXHTML10::AppendScriptEscaped, L"</script>'\"\\\r\n\u00E9", L"\\x3C/script>\\'\\\"\\\\\\r\\n\\u00E9"},
       {GVXHTML10::AppendScriptEscaped, L"", L""},
