@@ -994,6 +994,17 @@ int32_t GVXHTML10::RadioButton(const wchar_t* name, const wchar_t* value, int ch
                        readOnlyGroup);
 }
 
+namespace {
+
+// A button's face colour is the browser's own: a background of that colour is left out.
+void DropButtonFace(GVTextStyle* style) {
+  if (!style->transparent &&
+      GVXHTML10::ResolveColour(static_cast<uint32_t>(style->backColor)) == GetSysColor(COLOR_BTNFACE))
+    style->backColor = -1;
+}
+
+}  // namespace
+
 int32_t GVXHTML10::Button(const wchar_t* name, const wchar_t* value, const wchar_t* attributes, GVTextStyle* style) {
   return FormButton(L"button", name, value, attributes, style);
 }
@@ -1007,11 +1018,8 @@ int32_t GVXHTML10::FormButton(const wchar_t* type, const wchar_t* name, const wc
   if (status >= 0) status = Set(element.get(), L"name", name);
   if (status >= 0) status = Set(element.get(), L"value", value);
   if (status >= 0 && style) {
-    // A push button on the system's button face leaves its colour to the browser.
     const bool push = type[0] == L'b';
-    if (push && !style->transparent &&
-        ResolveColour(static_cast<uint32_t>(style->backColor)) == GetSysColor(COLOR_BTNFACE))
-      style->backColor = -1;
+    if (push) DropButtonFace(style);
     status = StyleAttributes(element.get(), style, name, 1);
     if (status >= 0 && push && !style->enabled) status = Set(element.get(), L"disabled", L"disabled");
   }
@@ -1129,17 +1137,6 @@ int32_t GVXHTML10::ImportPositionedElement(IKcXmlDocument* document, const GVTex
 }
 
 // --- picture and push buttons -----------------------------------------------------------
-
-namespace {
-
-// A button's face colour is the browser's own: a background of that colour is left out.
-void DropButtonFace(GVTextStyle* style) {
-  if (!style->transparent &&
-      GVXHTML10::ResolveColour(static_cast<uint32_t>(style->backColor)) == GetSysColor(COLOR_BTNFACE))
-    style->backColor = -1;
-}
-
-}  // namespace
 
 int32_t GVXHTML10::ImageButton(const wchar_t* name, const wchar_t* src, const wchar_t* alt, const wchar_t* attributes,
                                GVTextStyle* style) {
