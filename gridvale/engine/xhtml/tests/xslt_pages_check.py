@@ -195,12 +195,7 @@ EDIT_REPORT = (
 def check_later_rows(checks, folder):
     """The rows after the first come back from the style sheet and the data with the plain
     page's inputs: each text and password input's type, name, value and tab index."""
-    source, places = tree_run(folder, "edits", EDIT_REPORT)
-    plain = os.path.join(folder, "edits.xhtml")
-    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1",
-                kxcheck.windows_path(os.path.join(folder, "edits.txt")))
-    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
-    result = rebuilt(checks, places, "the edits")
+    plain, result = plain_and_rebuilt(checks, folder, "edits", EDIT_REPORT, "the edits")
     if result is None:
         return
 
@@ -231,12 +226,7 @@ LINKED_PICTURE_REPORT = (
 def check_linked_pictures(checks, folder):
     """Each row's linked picture comes back from the style sheet and the data in its own
     anchor, with the row's link, as on the plain page; the other controls once a row."""
-    source, places = tree_run(folder, "linked", LINKED_PICTURE_REPORT)
-    plain = os.path.join(folder, "linked.xhtml")
-    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1",
-                kxcheck.windows_path(os.path.join(folder, "linked.txt")))
-    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
-    result = rebuilt(checks, places, "the linked pictures")
+    plain, result = plain_and_rebuilt(checks, folder, "linked", LINKED_PICTURE_REPORT, "the linked pictures")
     if result is None:
         return
 
@@ -260,12 +250,9 @@ def check_grid_rebuilt(checks, folder):
     in the same places, and their style rules list every line with the page's height."""
     for style in ("1", "9"):
         name = f"grid{style}"
-        source, places = tree_run(folder, name, pages.GRID_REPORT.format(style=style))
-        plain = os.path.join(folder, name + ".xhtml")
-        kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1",
-                    kxcheck.windows_path(os.path.join(folder, name + ".txt")))
-        kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
-        result = rebuilt(checks, places, f"the style {style} grid")
+        places = {}
+        plain, result = plain_and_rebuilt(checks, folder, name, pages.GRID_REPORT.format(style=style),
+                                          f"the style {style} grid", places)
         if result is None:
             continue
         with open(plain, encoding="utf-8") as f:
@@ -293,6 +280,20 @@ def tree_run(folder, name, report):
             os.mkdir(places[sub])
             f.write(f'{kind}(publishPath="{kxcheck.windows_path(places[sub])}" resourceBase="{name}_{sub}")\n')
     return source, places
+
+
+def plain_and_rebuilt(checks, folder, name, report, what, places=None):
+    """REPORT written below FOLDER as a plain page and in XSLT mode: the plain page's path and
+    the page xsltproc rebuilds from the style sheet and data (None when it cannot); PLACES,
+    when given, takes the companion folders."""
+    source, made = tree_run(folder, name, report)
+    if places is not None:
+        places.update(made)
+    plain = os.path.join(folder, name + ".xhtml")
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "1",
+                kxcheck.windows_path(os.path.join(folder, name + ".txt")))
+    kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(plain))
+    return plain, rebuilt(checks, made, what)
 
 
 def rebuilt(checks, places, what):
