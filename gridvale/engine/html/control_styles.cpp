@@ -236,28 +236,35 @@ std::wstring maskInput(const void* value, int type) {
 // edit mask's place.
 constexpr uint32_t kDisplayFormatSet = 0x4000000u;
 
-// A mask's regional keywords as places the mask formatter fills: "[date]" and
-// "[shortdate]" the regional short date, "[time]" the time, "[datetime]" (or a mask
-// holding a date and a time keyword) both, a blank between. False for another mask
-// holding "[": the formatter reads no keywords.
+// A mask with its regional keywords as places the mask formatter fills: "[date]" and
+// "[shortdate]" the regional short date, "[time]" the time, "[datetime]" both with a
+// blank between (in any case). False when a "[" is left: the formatter reads no other
+// keywords.
 bool regionalMask(const std::wstring& mask, uint32_t localeId, std::wstring* out) {
-  auto holds = [&mask](const wchar_t* keyword) {
-    const size_t length = wcslen(keyword);
-    for (size_t i = 0; i + length <= mask.size(); ++i)
-      if (_wcsnicmp(mask.c_str() + i, keyword, length) == 0) return true;
-    return false;
-  };
-  const bool date = holds(L"[date]") || holds(L"[shortdate]");
-  const bool time = holds(L"[time]");
-  const bool both = (date && time) || _wcsicmp(mask.c_str(), L"[datetime]") == 0;
-  if (!both && _wcsicmp(mask.c_str(), L"[date]") != 0 && _wcsicmp(mask.c_str(), L"[shortdate]") != 0 &&
-      _wcsicmp(mask.c_str(), L"[time]") != 0)
-    return false;
   const GVRegionalFormats regional(localeId);
-  wchar_t dateMask[100] = {}, timeMask[100] = {};
-  if (both || date) regional.GetMaskDateFormat(dateMask, 100);
-  if (both || time) regional.GetPageTimeFormat(timeMask, 100);
-  *out = both ? std::wstring(dateMask) + L" " + timeMask : date ? dateMask : timeMask;
+  wchar_t date[100] = {}, time[100] = {};
+  regional.GetMaskDateFormat(date, 100);
+  regional.GetPageTimeFormat(time, 100);
+  const std::wstring both = std::wstring(date) + L" " + time;
+  const struct {
+    const wchar_t* keyword;
+    const wchar_t* places;
+  } keywords[] = {{L"[datetime]", both.c_str()}, {L"[shortdate]", date}, {L"[date]", date}, {L"[time]", time}};
+  out->clear();
+  for (size_t i = 0; i < mask.size();) {
+    bool replaced = false;
+    for (const auto& k : keywords) {
+      const size_t length = wcslen(k.keyword);
+      if (_wcsnicmp(mask.c_str() + i, k.keyword, length) != 0) continue;
+      *out += k.places;
+      i += length;
+      replaced = true;
+      break;
+    }
+    if (replaced) continue;
+    if (mask[i] == L'[') return false;
+    *out += mask[i++];
+  }
   return true;
 }
 

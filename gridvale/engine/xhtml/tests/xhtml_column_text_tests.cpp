@@ -108,6 +108,7 @@ std::wstring ColumnControl(int id, const wchar_t* name, const std::wstring& more
 // Each section of a display format names its colour; a section naming none, and a
 // format naming none, leave the control's colour attribute. A null value shows the
 // format's null section (a number's as 0 with the null mark), or nothing without one.
+// The XHTML page's styles carry the colours.
 TEST(XHTMLColumnText, FormatColoursAndNullSections) {
   Parts parts;
   parts.bands = L"detail(height=20)\r\n";
@@ -144,12 +145,21 @@ TEST(XHTMLColumnText, FormatColoursAndNullSections) {
     EXPECT_EQ(parsed.Text(c.control, c.row), c.text);
     EXPECT_EQ(parsed.Property(c.control, c.row, L"color"), c.colour);
   }
+  // The HTML page's cells show the null sections too.
+  wchar_t* text = nullptr;
+  uint32_t length = 0, room = 0;
+  report.instance->report->Renderer()->GenerateHTMLDefault(0, 0, report.instance->pool, report.instance->subPool, &text,
+                                                           &length, &room, nullptr, nullptr, nullptr);
+  const std::wstring html(text ? text : L"", length);
+  if (text) KcPoolFree(report.instance->pool, text);
+  for (const wchar_t* shown : {L">none</SPAN>", L">no long</SPAN>", L">no text</SPAN>", L">no date</SPAN>"})
+    EXPECT_NE(html.find(shown), std::wstring::npos) << shown;
 }
 
 // An edit-mask column shows its value through its edit mask unless its display format is
 // marked as set (editmask.useformat): then a display format formats it, and one that is
 // "[general]" gives a date, time or date-time column the regional mask of its type. The
-// regional keywords of a mask fill the regional short date and time.
+// regional date and time keywords of a mask stand for the regional masks.
 TEST(XHTMLColumnText, EditMasksAndTheDisplayFormatMarkedSet) {
   Parts parts;
   parts.bands = L"detail(height=20)\r\n";
@@ -167,6 +177,8 @@ TEST(XHTMLColumnText, EditMasksAndTheDisplayFormatMarkedSet) {
                     L"editmask.useformat=yes") +
       ColumnControl(2, L"dateplain", L"editmask.mask=\"dd.mm.yyyy\" format=\"dddd d mmmm yyyy\"") +
       ColumnControl(3, L"timemask", L"editmask.mask=\"[time]\"") +
+      ColumnControl(2, L"datetext", L"editmask.mask=\"on [Date]\"") +
+      ColumnControl(4, L"currency", L"editmask.mask=\"[currency(7)]\"") +
       ColumnControl(4, L"number", L"editmask.mask=\"###.##\" format=\"[RED]0.000\" color=\"65280\"");
   Report report(parts);
   ASSERT_NE(report.instance, nullptr) << report.error;
@@ -199,6 +211,9 @@ TEST(XHTMLColumnText, EditMasksAndTheDisplayFormatMarkedSet) {
       {L"datemarked", L"Thursday 29 February 2024", L"#000000"},
       {L"dateplain", L"29.02.2024", L"#000000"},
       {L"timemask", time, L"#000000"},
+      {L"datetext", L"on " + date, L"#000000"},
+      // A keyword the formatter cannot fill leaves the value's display text.
+      {L"currency", L"12.5", L"#000000"},
       // A mask's text takes no colour of the display format it stands in for.
       {L"number", L"12.50", L"#00ff00"},
   };
