@@ -136,6 +136,15 @@ uint32_t formatValue(GVInstance* instance, const void* value, int type, const wc
   // Every formatter ends its text; a page formats a value a cell, so the rest of the
   // buffer is not cleared first.
   out[0] = L'\0';
+  if (!value && gvIsDateTimeType(type)) {
+    // No date: the format's null section (the fixed forms of an edit mask have none).
+    const wchar_t* fallback = type == GV_COL_DATETIME ? instance->datetimeFormat
+                              : type == GV_COL_DATE   ? instance->dateFormat
+                                                      : instance->timeFormat;
+    if (!editMask) colour = KcFormatDateTime(out, kFormatCapacity, format ? format : fallback, nullptr, KC_FORMAT_NULL);
+    out[kFormatCapacity - 1] = L'\0';
+    return colour;
+  }
   switch (type) {
     case GV_COL_CHAR:
     case GV_COL_TIMESTAMP: {
@@ -165,43 +174,36 @@ uint32_t formatValue(GVInstance* instance, const void* value, int type, const wc
                                                           : instance->numberFormat,
                             out);
       break;
-    case GV_COL_DATETIME:
-    case GV_COL_DATE:
-    case GV_COL_TIME:
-      if (!value) {
-        const wchar_t* fallback = type == GV_COL_DATETIME ? instance->datetimeFormat
-                                  : type == GV_COL_DATE   ? instance->dateFormat
-                                                          : instance->timeFormat;
-        if (!editMask)
-          colour = KcFormatDateTime(out, kFormatCapacity, format ? format : fallback, nullptr, KC_FORMAT_NULL);
-        break;
-      }
-      if (type == GV_COL_DATETIME) {
-        const auto& v = *static_cast<const KcDateTime*>(value);
-        if (editMask) {
-          fixedDateTime(out, v);
-        } else if (format) {
-          colour = KcFormatDateTime(out, kFormatCapacity, format, &v, 0);
-        } else if (v.hour == 0 && v.minute == 0 && v.second == 0 && v.microseconds == 0) {
-          colour = KcFormatDateTime(out, kFormatCapacity, instance->dateFormat, &v, 0);
-        } else {
-          colour = KcFormatDateTime(out, kFormatCapacity, instance->datetimeFormat, &v, 0);
-          if (v.microseconds != 0) appendFraction(out, kFormatCapacity, v.microseconds);
-        }
-      } else if (type == GV_COL_DATE) {
-        const auto& v = *static_cast<const KcDateTime*>(value);
-        if (editMask) fixedDate(out, v);
-        else colour = KcFormatDateTime(out, kFormatCapacity, format ? format : instance->dateFormat, &v, 0);
+    case GV_COL_DATETIME: {
+      const auto& v = *static_cast<const KcDateTime*>(value);
+      if (editMask) {
+        fixedDateTime(out, v);
+      } else if (format) {
+        colour = KcFormatDateTime(out, kFormatCapacity, format, &v, 0);
+      } else if (v.hour == 0 && v.minute == 0 && v.second == 0 && v.microseconds == 0) {
+        colour = KcFormatDateTime(out, kFormatCapacity, instance->dateFormat, &v, 0);
       } else {
-        const auto& v = *static_cast<const KcDateTime*>(value);
-        if (editMask) {
-          fixedTime(out, v);
-        } else {
-          colour = KcFormatDateTime(out, kFormatCapacity, format ? format : instance->timeFormat, &v, 0);
-          if (!format && v.microseconds != 0) appendFraction(out, kFormatCapacity, v.microseconds);
-        }
+        colour = KcFormatDateTime(out, kFormatCapacity, instance->datetimeFormat, &v, 0);
+        if (v.microseconds != 0) appendFraction(out, kFormatCapacity, v.microseconds);
       }
       break;
+    }
+    case GV_COL_DATE: {
+      const auto& v = *static_cast<const KcDateTime*>(value);
+      if (editMask) fixedDate(out, v);
+      else colour = KcFormatDateTime(out, kFormatCapacity, format ? format : instance->dateFormat, &v, 0);
+      break;
+    }
+    case GV_COL_TIME: {
+      const auto& v = *static_cast<const KcDateTime*>(value);
+      if (editMask) {
+        fixedTime(out, v);
+      } else {
+        colour = KcFormatDateTime(out, kFormatCapacity, format ? format : instance->timeFormat, &v, 0);
+        if (!format && v.microseconds != 0) appendFraction(out, kFormatCapacity, v.microseconds);
+      }
+      break;
+    }
     default:
       break;  // blobs show nothing
   }
