@@ -8,6 +8,7 @@
 
 #include "control/richtext_host.h"
 #include "core/instance.h"
+#include "core/units.h"
 #include "expr/attr_eval.h"
 #include "expr/tree_helpers.h"
 #include "gobs/font_resolution.h"
@@ -32,6 +33,7 @@
 #include "rowstore/item_values.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
+#include "rowstore/value_format.h"
 
 namespace {
 
@@ -230,10 +232,64 @@ std::wstring maskInput(const void* value, int type) {
   return text;
 }
 
+// The edit-style bit that marks a column's display format as set: it then takes the
+// edit mask's place.
+constexpr uint32_t kDisplayFormatSet = 0x4000000u;
+
+// A mask with its regional keywords as places the mask formatter fills: "[date]" and
+// "[shortdate]" the regional short date, "[time]" the time, "[datetime]" both with a
+// blank between (in any case). False when a "[" is left: the formatter reads no other
+// keywords.
+bool regionalMask(const std::wstring& mask, uint32_t localeId, std::wstring* out) {
+  const GVRegionalFormats regional(localeId);
+  wchar_t date[100] = {}, time[100] = {};
+  regional.GetMaskDateFormat(date, 100);
+  regional.GetPageTimeFormat(time, 100);
+  const std::wstring both = std::wstring(date) + L" " + time;
+  const struct {
+    const wchar_t* keyword;
+    const wchar_t* places;
+  } keywords[] = {{L"[datetime]", both.c_str()}, {L"[shortdate]", date}, {L"[date]", date}, {L"[time]", time}};
+  out->clear();
+  for (size_t i = 0; i < mask.size();) {
+    bool replaced = false;
+    for (const auto& k : keywords) {
+      const size_t length = wcslen(k.keyword);
+      if (_wcsnicmp(mask.c_str() + i, k.keyword, length) != 0) continue;
+      *out += k.places;
+      i += length;
+      replaced = true;
+      break;
+    }
+    if (replaced) continue;
+    if (mask[i] == L'[') return false;
+    *out += mask[i++];
+  }
+  return true;
+}
+
+// The mask an XHTML page fills an edit-mask column's value into, and its data kind; false
+// when the column's display format takes the mask's place.
+bool xhtmlMaskOf(GVInstance* instance, const GVColumnGobRecord* column, const GVEditMaskSettings* settings, int type,
+                 const wchar_t* format, std::wstring* mask, int* kind) {
+  const bool marked = (column->editStyle & kDisplayFormatSet) != 0;
+  if (marked && !gvIsGeneralFormat(format)) return false;
+  *kind = maskKindOf(type);
+  const wchar_t* own = nullptr;
+  if (marked && type == GV_COL_DATETIME) own = L"[datetime]";
+  else if (marked && type == GV_COL_DATE) own = L"[date]";
+  else if (marked && type == GV_COL_TIME) own = L"[time]";
+  else own = gvEvalAttrString(instance, settings->mask);
+  *mask = own ? own : L"";
+  return true;
+}
+
 // An edit-mask column's value put through its mask, as the masked edit shows it: the
-// display format when the column has one, else the edit mask. 0 when the column takes
-// no mask here (another style, no mask, query mode).
-bool maskedText(GVInstance* instance, int32_t row, const GVColumnGobRecord* column, GVTextBuffer* out) {
+// display format when the column has one (with GV_COLUMN_TEXT_PAGE only when it is
+// marked as set), else the edit mask; an XHTML page's as GV_COLUMN_TEXT_XHTML_MASK
+// says. 0 when the column takes no mask here (another style, no mask, query mode).
+bool maskedText(GVInstance* instance, int32_t row, const GVColumnGobRecord* column, GVTextBuffer* out,
+                uint32_t options) {
   const auto* settings = static_cast<const GVEditMaskSettings*>(column->editSettings);
   if ((column->editStyle & GV_EDIT_STYLE_MASK) != GV_EDIT_STYLE_EDITMASK || !settings || !settings->mask ||
       (instance->stateFlags & GV_STATE_QUERY_MODE))
@@ -242,23 +298,43 @@ bool maskedText(GVInstance* instance, int32_t row, const GVColumnGobRecord* colu
   const int number = column->columnNumber;
   if (number < 1 || number > data->ColumnCount()) return false;
   const int type = data->columns[number].type;
-  // The display format takes the mask's place only when the report gave one. The type's
-  // default ("[shortdate] [time]", "[time]") was not given, and the mask formatter reads
-  // no regional keywords: such a format is shown through the ordinary display text.
   const wchar_t* format = column->format ? gvAttrKeptText(column->format) : nullptr;
-  const bool typeDefault = format && ((type == GV_COL_DATETIME && _wcsicmp(format, L"[shortdate] [time]") == 0) ||
-                                      (type == GV_COL_TIME && _wcsicmp(format, L"[time]") == 0));
-  if (format && !typeDefault && !gvIsGeneralFormat(format) && wcschr(format, L'[')) return false;
-  const wchar_t* own = typeDefault || gvIsGeneralFormat(format) ? gvEvalAttrString(instance, settings->mask) : format;
-  const std::wstring mask = own ? own : L"";
-  // A regional mask ("[date]", "[currency(7)]") is no picture the formatter can fill.
-  if (mask.empty() || mask.find(L'[') != std::wstring::npos) return false;
+  std::wstring mask;
+  int kind = maskKindOf(type);
+  if (options & GV_COLUMN_TEXT_XHTML_MASK) {
+    if (!xhtmlMaskOf(instance, column, settings, type, format, &mask, &kind)) {
+      // The display format marked as set shows the value as a display format does.
+      GVFetchedItem value(data->primary, row, number);
+      gvAppendFormattedValue(instance, value.get(), type, gvEvalAttrFormat(instance, column->format), 0, out, nullptr,
+                             1);
+      return true;
+    }
+    if (mask.find(L'[') != std::wstring::npos) {
+      std::wstring concrete;
+      if (!regionalMask(mask, instance->localeId, &concrete)) return false;
+      mask = concrete;
+    }
+  } else {
+    // The display format takes the mask's place only when the report gave one (on a page,
+    // marked as set). The type's default ("[shortdate] [time]", "[time]") was not given,
+    // and the mask formatter reads no regional keywords: such a format is shown through
+    // the ordinary display text.
+    if ((options & GV_COLUMN_TEXT_PAGE) && !(column->editStyle & kDisplayFormatSet)) format = nullptr;
+    const bool typeDefault = format && ((type == GV_COL_DATETIME && _wcsicmp(format, L"[shortdate] [time]") == 0) ||
+                                        (type == GV_COL_TIME && _wcsicmp(format, L"[time]") == 0));
+    if (format && !typeDefault && !gvIsGeneralFormat(format) && wcschr(format, L'[')) return false;
+    const wchar_t* own = typeDefault || gvIsGeneralFormat(format) ? gvEvalAttrString(instance, settings->mask) : format;
+    mask = own ? own : L"";
+    // A regional mask ("[date]", "[currency(7)]") is no picture the formatter can fill.
+    if (mask.find(L'[') != std::wstring::npos) return false;
+  }
+  if (mask.empty()) return false;
   GVFetchedItem value(data->primary, row, number);
   const std::wstring input = maskInput(value.get(), type);
   // The column's formatter, made once for its mask and the report's locale.
-  void* formatter = instance->report ? instance->report->ColumnMasks().Formatter(instance, number, mask,
-                                                                                 maskKindOf(type), instance->localeId)
-                                     : nullptr;
+  void* formatter = instance->report
+                        ? instance->report->ColumnMasks().Formatter(instance, number, mask, kind, instance->localeId)
+                        : nullptr;
   if (!formatter) return false;
   const int length = KcEditMaskFormatValue(formatter, input.c_str(), nullptr, 0);
   std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
@@ -270,7 +346,7 @@ bool maskedText(GVInstance* instance, int32_t row, const GVColumnGobRecord* colu
 }  // namespace
 
 int gvHtmlColumnValueText(GVInstance* instance, int32_t row, const GVColumnGobRecord* column, GVTextBuffer* out,
-                          uint32_t* colour) {
+                          uint32_t* colour, uint32_t options) {
   if (colour) *colour = 0;
   if (!instance || !column || !out) return 0;
   const GVTableData* data = instance->rowData;
@@ -280,8 +356,9 @@ int gvHtmlColumnValueText(GVInstance* instance, int32_t row, const GVColumnGobRe
   if ((column->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_EDIT && (column->editStyle & kEditPassword)) return 1;
   if (gvColumnKeptFromClient(instance, column->columnNumber)) return 1;
   GVEvalRowScope scope(instance, row);
-  if (maskedText(instance, row, column, out)) return 1;
-  gvAppendColumnShownText(instance, column, row, out);
+  if (maskedText(instance, row, column, out, options)) return 1;
+  if (options & GV_COLUMN_TEXT_PAGE) gvAppendColumnShownText(instance, column, row, out, colour, 1);
+  else gvAppendColumnShownText(instance, column, row, out);
   return 1;
 }
 
@@ -578,7 +655,7 @@ bool GVHTMLRenderer::PrepareColumnValue(GVColumnGobRecord* column, int32_t row, 
   if (text->text) text->text[0] = 0;
   if (!data || !data->primary || at < 0 || at >= data->primary->rowCount) return false;
   GVEvalRowScope scope(instance_, at);
-  gvHtmlColumnValueText(instance_, at, column, text, colour);
+  gvHtmlColumnValueText(instance_, at, column, text, colour, GV_COLUMN_TEXT_PAGE);
   return true;
 }
 
@@ -835,6 +912,25 @@ void gvControlPosition(GVInstance* instance, GVGobRecord* control, GVTextStyle* 
   style->height = values[3];
 }
 
+namespace {
+
+// The points of a resolved font height: a height of 0 or less is points already; a
+// positive one is a length in the report's units, taken to pixels of the resolution it is
+// drawn at (unzoomed: the zooms scale the points) and then to points, rounded. A report in
+// pixels gives pixels of the page's 96 dpi.
+int32_t fontPoints(const GVInstance* instance, int32_t height) {
+  if (height <= 0) return -height;
+  if (instance->units == GV_UNITS_PIXELS) return (height * 72 + 48) / 96;
+  GVUnitMetrics metrics = gvUnitMetricsOf(instance);
+  metrics.zoom = metrics.previewZoom = 100;
+  const int64_t pixels = gvUnitsToPixelsYWith(metrics, height);
+  const int16_t drawn = metrics.printing ? metrics.resolutionY : metrics.screenResolutionY;
+  const int64_t resolution = drawn > 0 ? drawn : 96;
+  return static_cast<int32_t>((pixels * 72 + resolution / 2) / resolution);
+}
+
+}  // namespace
+
 void gvApplyControlFont(GVInstance* instance, int netscape, GVTextStyle* style, const GVFontRecord* font,
                         GVExprNode* colour, GVExprNode* alignment, const GVGobBackground* background,
                         int32_t bandBackground, int32_t textColour, GVControlFontKept* kept) {
@@ -855,8 +951,11 @@ void gvApplyControlFont(GVInstance* instance, int netscape, GVTextStyle* style, 
   auto slot = [&](int index) { return font->slot[index]; };
   gvApplyFontFlags(instance, font, style);
   const int32_t zoom = instance->zoom > 0 && instance->zoom != 100 ? instance->zoom : 100;
+  const int32_t previewZoom =
+      (instance->stateFlags & GV_STATE_PRINT_PREVIEW) && instance->previewZoom > 0 ? instance->previewZoom : 100;
   static_assert(sizeof kept->text == sizeof style->font, "a kept font text is a style's");
-  if (kept && kept->font == font && kept->instance == instance && kept->netscape == netscape && kept->zoom == zoom) {
+  if (kept && kept->font == font && kept->instance == instance && kept->netscape == netscape && kept->zoom == zoom &&
+      kept->previewZoom == previewZoom) {
     style->fontPixelHeight = kept->fontPixelHeight;
     style->avgCharWidth = kept->avgCharWidth;
     memcpy(style->font, kept->text, (wcslen(kept->text) + 1) * sizeof(wchar_t));
@@ -864,10 +963,7 @@ void gvApplyControlFont(GVInstance* instance, int netscape, GVTextStyle* style, 
   }
   GVResolvedFont resolved;
   gvResolveFont(instance, font, &resolved);
-  const int32_t height = resolved.height;
-  // A negative height is points already; a positive one screen pixels.
-  const int32_t points = height < 0 ? -height : (height * 72 + 48) / 96;
-  const int32_t shown = points * zoom / 100;
+  const int32_t shown = fontPoints(instance, resolved.height) * zoom / 100 * previewZoom / 100;
   style->fontPixelHeight = shown * 96 / 72;
   style->avgCharWidth = style->fontPixelHeight * (netscape ? 90 : 60) / 100;
   gvCssFontText(style->font, GVTextStyle::kFontCapacity, shown, resolved.face,
@@ -878,6 +974,7 @@ void gvApplyControlFont(GVInstance* instance, int netscape, GVTextStyle* style, 
   kept->instance = instance;
   kept->netscape = netscape;
   kept->zoom = zoom;
+  kept->previewZoom = previewZoom;
   kept->fontPixelHeight = style->fontPixelHeight;
   kept->avgCharWidth = style->avgCharWidth;
   memcpy(kept->text, style->font, (wcslen(style->font) + 1) * sizeof(wchar_t));

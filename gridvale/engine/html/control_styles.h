@@ -55,11 +55,14 @@ struct GVControlFontKept {
   const GVInstance* instance = nullptr;
   int netscape = 0;
   int32_t zoom = 0;
+  int32_t previewZoom = 0;  // 100 outside print preview
   int32_t fontPixelHeight = 0, avgCharWidth = 0;
   wchar_t text[65] = {};  // GVTextStyle::font
 };
-// With `kept`, a font kept there for the same record, instance, zoom and browser is taken
-// from it, and a font of constants is kept there.
+// The points are the font's own, scaled by the report's zoom and in print preview by the
+// preview zoom; a positive font height is a length in the report's units (pixels of 96
+// dpi for a report in pixels). With `kept`, a font kept there for the same record,
+// instance, zooms and browser is taken from it, and a font of constants is kept there.
 void gvApplyControlFont(GVInstance* instance, int netscape, GVTextStyle* style, const GVFontRecord* font,
                         GVExprNode* colour, GVExprNode* alignment, const GVGobBackground* background,
                         int32_t bandBackground, int32_t textColour, GVControlFontKept* kept = nullptr);
@@ -71,13 +74,28 @@ void gvControlPosition(GVInstance* instance, GVGobRecord* control, GVTextStyle* 
 // no limit); what does not fit is dropped, a blank only whole. KC_TEXTBUF_* results.
 int gvSpacesToNbsp(GVTextBuffer* out, const wchar_t* text, int32_t length, int32_t limit);
 
+// What a column's text takes of its display format (gvHtmlColumnValueText).
+enum : uint32_t {
+  // A page's text: the colour the format's section names, a null value shown as the
+  // format's null section, and an edit mask that gives way to the display format only
+  // when the column marks its display format as set (edit-style bit 0x4000000).
+  GV_COLUMN_TEXT_PAGE = 0x1,
+  // An XHTML page's edit-mask text (with GV_COLUMN_TEXT_PAGE): a display format marked
+  // set is formatted as a display format; unmarked, or marked but "[general]", the mask
+  // formatter takes the edit mask, or for a date, time or date-time column marked so
+  // "[date]", "[time]" or "[datetime]"; the regional keywords "[date]", "[shortdate]",
+  // "[time]" and "[datetime]" of a mask stand for the regional short date and time.
+  GV_COLUMN_TEXT_XHTML_MASK = 0x2,
+};
+
 // The text a column control shows at a 0-based row of the primary buffer, formatted with
 // its display format for the report locale: display text for code-table display, the
 // criterion in query mode. A password column and a column hidden from the client show
 // the empty text, as does a row outside the buffer (answer 0). `colour` (may be null)
-// gets the colour the format names, 0 none. 1 when the row was there.
+// gets the colour the format names with GV_COLUMN_TEXT_PAGE in `options`, else 0 (0 also
+// when it names none). 1 when the row was there.
 int gvHtmlColumnValueText(GVInstance* instance, int32_t row, const GVColumnGobRecord* column, GVTextBuffer* out,
-                          uint32_t* colour);
+                          uint32_t* colour, uint32_t options = 0);
 
 // --- currency formats of the page ---------------------------------------------------------
 

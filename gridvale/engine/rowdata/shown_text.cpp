@@ -40,7 +40,9 @@ wchar_t* gvColumnShownText(GVInstance* instance, const GVColumnGobRecord* column
   return gvFormatValueWith(instance, value.get(), type, format, 0, 0);
 }
 
-bool gvAppendColumnShownText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row, GVTextBuffer* out) {
+bool gvAppendColumnShownText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row, GVTextBuffer* out,
+                             uint32_t* colour, int nullSection) {
+  if (colour) *colour = 0;
   if (!instance || !out) return false;
   GVTableData* data = instance->rowData;
   GVDataBuffer* primary = data ? data->primary : nullptr;
@@ -52,7 +54,8 @@ bool gvAppendColumnShownText(GVInstance* instance, const GVColumnGobRecord* colu
       !gvBuildValueList(instance, number)) {
     GVFetchedItem value(primary, row, number);
     const wchar_t* format = column->format ? gvEvalAttrFormat(instance, column->format) : nullptr;
-    return gvAppendFormattedValue(instance, value.get(), data->columns[number].type, format, 0, out);
+    return gvAppendFormattedValue(instance, value.get(), data->columns[number].type, format, 0, out, colour,
+                                  nullSection);
   }
   GVPoolText text(instance, gvColumnShownText(instance, column, row));
   return text.get() && KcTextBufAppend(out, text.get(), -1) == KC_TEXTBUF_OK;

@@ -14,6 +14,9 @@ struct GVColumnGobRecord;
 // instance's pool that the caller frees with KcPoolFree; null only for a null instance.
 wchar_t* gvColumnShownText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row);
 // The same text appended to `out`, a value shown with its display format written with
-// no block of its own (a page writes a value a cell). False when memory ran out or an
-// argument is null.
-bool gvAppendColumnShownText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row, GVTextBuffer* out);
+// no block of its own (a page writes a value a cell). With `colour` (may be null) the
+// colour the display format's section names, 0 none; with `nullSection` a null value
+// shown with its display format shows the format's null section
+// (gvAppendFormattedValue). False when memory ran out or an argument is null.
+bool gvAppendColumnShownText(GVInstance* instance, const GVColumnGobRecord* column, int32_t row, GVTextBuffer* out,
+                             uint32_t* colour = nullptr, int nullSection = 0);

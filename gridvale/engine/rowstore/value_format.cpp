@@ -89,30 +89,77 @@ void gvTimeSeparator(wchar_t* buffer, int capacity) {
 
 namespace {
 
+// A number type's value with a number format into `out` (kFormatCapacity characters);
+// a null value is formatted as no value (0, a zero decimal), which shows the format's
+// null section. The colour the section names, or 0.
+uint32_t formatNumber(const void* value, int type, const wchar_t* format, wchar_t* out) {
+  const int flags = value ? 0 : KC_FORMAT_NULL;
+  uint32_t colour = 0;
+  switch (type) {
+    case GV_COL_NUMBER:
+      colour = KcFormatNumber(out, kFormatCapacity, format, value ? *static_cast<const double*>(value) : 0.0, flags);
+      break;
+    case GV_COL_LONG:
+      colour = KcFormatNumber(out, kFormatCapacity, format,
+                              value ? static_cast<double>(*static_cast<const int32_t*>(value)) : 0.0, flags);
+      break;
+    case GV_COL_ULONG:
+      colour = KcFormatNumber(out, kFormatCapacity, format,
+                              value ? static_cast<double>(*static_cast<const uint32_t*>(value)) : 0.0, flags);
+      break;
+    case GV_COL_REAL: {
+      const float copy = value ? *static_cast<const float*>(value) : 0.0f;
+      colour = KcFormatReal(out, kFormatCapacity, format, &copy, flags);
+      break;
+    }
+    case GV_COL_DECIMAL: {
+      const KcDecimal zero = {};
+      colour = KcFormatDec(out, kFormatCapacity, format, value ? static_cast<const KcDecimal*>(value) : &zero, flags);
+      break;
+    }
+    default:
+      break;
+  }
+  out[kFormatCapacity - 1] = L'\0';
+  return colour;
+}
+
 // The display text of a value into `out` (kFormatCapacity characters), or for a char
-// text whose formatted form may not fit there into `*block`, which it then holds.
-void formatValue(GVInstance* instance, const void* value, int type, const wchar_t* format, uint32_t editKind,
-                 wchar_t* out, std::vector<wchar_t>* block) {
+// text whose formatted form may not fit there into `*block`, which it then holds. A null
+// `value` is formatted as no value: the format's null section shows. The colour the
+// format's section names, or 0.
+uint32_t formatValue(GVInstance* instance, const void* value, int type, const wchar_t* format, uint32_t editKind,
+                     wchar_t* out, std::vector<wchar_t>* block) {
   const bool editMask = (editKind & GV_EDIT_STYLE_EDITMASK) != 0;
+  const int isNull = value ? 0 : 1;
+  uint32_t colour = 0;
   // Every formatter ends its text; a page formats a value a cell, so the rest of the
   // buffer is not cleared first.
   out[0] = L'\0';
+  if (!value && gvIsDateTimeType(type)) {
+    // No date: the format's null section (the fixed forms of an edit mask have none).
+    const wchar_t* fallback = type == GV_COL_DATETIME ? instance->datetimeFormat
+                              : type == GV_COL_DATE   ? instance->dateFormat
+                                                      : instance->timeFormat;
+    if (!editMask) colour = KcFormatDateTime(out, kFormatCapacity, format ? format : fallback, nullptr, KC_FORMAT_NULL);
+    out[kFormatCapacity - 1] = L'\0';
+    return colour;
+  }
   switch (type) {
     case GV_COL_CHAR:
     case GV_COL_TIMESTAMP: {
-      const auto* text = static_cast<const wchar_t*>(value);
+      const auto* text = value ? static_cast<const wchar_t*>(value) : L"";
       if (!format) {
         block->assign(text, text + wcslen(text) + 1);
-        return;
+        return 0;
       }
       const size_t needed = wcslen(text) + wcslen(format) + 10;
       if (needed > 255) {
         // Long texts are formatted in full into a block of their own.
         block->assign(needed + 1, L'\0');
-        KcFormatString(block->data(), static_cast<int>(needed + 1), format, text, 0);
-        return;
+        return KcFormatString(block->data(), static_cast<int>(needed + 1), format, text, isNull);
       }
-      KcFormatString(out, kFormatCapacity, format, text, 0);
+      colour = KcFormatString(out, kFormatCapacity, format, text, isNull);
       break;
     }
     case GV_COL_NUMBER:
@@ -121,18 +168,22 @@ void formatValue(GVInstance* instance, const void* value, int type, const wchar_
     case GV_COL_REAL:
     case GV_COL_DECIMAL:
       // Shown with the report's locale when no format is given.
-      gvFormatNumberInto(instance, value, type, format ? format : instance->shownNumberFormat, out);
+      colour = formatNumber(value, type,
+                            format                        ? format
+                            : instance->shownNumberFormat ? instance->shownNumberFormat
+                                                          : instance->numberFormat,
+                            out);
       break;
     case GV_COL_DATETIME: {
       const auto& v = *static_cast<const KcDateTime*>(value);
       if (editMask) {
         fixedDateTime(out, v);
       } else if (format) {
-        KcFormatDateTime(out, kFormatCapacity, format, &v, 0);
+        colour = KcFormatDateTime(out, kFormatCapacity, format, &v, 0);
       } else if (v.hour == 0 && v.minute == 0 && v.second == 0 && v.microseconds == 0) {
-        KcFormatDateTime(out, kFormatCapacity, instance->dateFormat, &v, 0);
+        colour = KcFormatDateTime(out, kFormatCapacity, instance->dateFormat, &v, 0);
       } else {
-        KcFormatDateTime(out, kFormatCapacity, instance->datetimeFormat, &v, 0);
+        colour = KcFormatDateTime(out, kFormatCapacity, instance->datetimeFormat, &v, 0);
         if (v.microseconds != 0) appendFraction(out, kFormatCapacity, v.microseconds);
       }
       break;
@@ -140,7 +191,7 @@ void formatValue(GVInstance* instance, const void* value, int type, const wchar_
     case GV_COL_DATE: {
       const auto& v = *static_cast<const KcDateTime*>(value);
       if (editMask) fixedDate(out, v);
-      else KcFormatDateTime(out, kFormatCapacity, format ? format : instance->dateFormat, &v, 0);
+      else colour = KcFormatDateTime(out, kFormatCapacity, format ? format : instance->dateFormat, &v, 0);
       break;
     }
     case GV_COL_TIME: {
@@ -148,7 +199,7 @@ void formatValue(GVInstance* instance, const void* value, int type, const wchar_
       if (editMask) {
         fixedTime(out, v);
       } else {
-        KcFormatDateTime(out, kFormatCapacity, format ? format : instance->timeFormat, &v, 0);
+        colour = KcFormatDateTime(out, kFormatCapacity, format ? format : instance->timeFormat, &v, 0);
         if (!format && v.microseconds != 0) appendFraction(out, kFormatCapacity, v.microseconds);
       }
       break;
@@ -157,6 +208,7 @@ void formatValue(GVInstance* instance, const void* value, int type, const wchar_
       break;  // blobs show nothing
   }
   out[kFormatCapacity - 1] = L'\0';
+  return colour;
 }
 
 }  // namespace
@@ -174,44 +226,24 @@ wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int type, co
 }
 
 bool gvAppendFormattedValue(GVInstance* instance, const void* value, int type, const wchar_t* format, uint32_t editKind,
-                            GVTextBuffer* text) {
+                            GVTextBuffer* text, uint32_t* colour, int nullSection) {
+  if (colour) *colour = 0;
   if (!instance || !text) return false;
-  if (!value) return true;
+  if (!value && !nullSection) return true;
   // A char text without a format is the value itself.
   if (!format && (type == GV_COL_CHAR || type == GV_COL_TIMESTAMP))
-    return KcTextBufAppend(text, static_cast<const wchar_t*>(value), -1) == KC_TEXTBUF_OK;
+    return !value || KcTextBufAppend(text, static_cast<const wchar_t*>(value), -1) == KC_TEXTBUF_OK;
   wchar_t out[kFormatCapacity];
   std::vector<wchar_t> block;
-  formatValue(instance, value, type, format, editKind, out, &block);
+  const uint32_t named = formatValue(instance, value, type, format, editKind, out, &block);
+  if (colour) *colour = named;
   return KcTextBufAppend(text, block.empty() ? out : block.data(), -1) == KC_TEXTBUF_OK;
 }
 
 void gvFormatNumberInto(GVInstance* instance, const void* value, int type, const wchar_t* format, wchar_t* out) {
   static_assert(GV_NUMBER_TEXT_SIZE == kFormatCapacity, "one capacity for the number texts");
   out[0] = L'\0';
-  if (!format) format = instance->numberFormat;
-  switch (type) {
-    case GV_COL_NUMBER:
-      KcFormatNumber(out, kFormatCapacity, format, *static_cast<const double*>(value), 0);
-      break;
-    case GV_COL_LONG:
-      KcFormatNumber(out, kFormatCapacity, format, static_cast<double>(*static_cast<const int32_t*>(value)), 0);
-      break;
-    case GV_COL_ULONG:
-      KcFormatNumber(out, kFormatCapacity, format, static_cast<double>(*static_cast<const uint32_t*>(value)), 0);
-      break;
-    case GV_COL_REAL: {
-      const float copy = *static_cast<const float*>(value);
-      KcFormatReal(out, kFormatCapacity, format, &copy, 0);
-      break;
-    }
-    case GV_COL_DECIMAL:
-      KcFormatDec(out, kFormatCapacity, format, static_cast<const KcDecimal*>(value), 0);
-      break;
-    default:
-      break;
-  }
-  out[kFormatCapacity - 1] = L'\0';
+  formatNumber(value, type, format ? format : instance->numberFormat, out);
 }
 
 wchar_t* gvRawValueText(GVInstance* instance, const void* value, int type) {

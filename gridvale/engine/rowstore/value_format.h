@@ -23,9 +23,12 @@ struct GVInstance;
 wchar_t* gvFormatValueWith(GVInstance* instance, const void* value, int columnType, const wchar_t* format,
                            uint32_t editKind, uint32_t locale);
 // The same text appended to `text`, with no block of its own (a page formats a value a
-// cell); a null value appends nothing. False when memory ran out or an argument is null.
+// cell); a null value appends nothing, or with `nullSection` is formatted as no value
+// (numbers as 0, decimals as a zero decimal), so the format's null section shows.
+// `colour` (may be null) gets the colour the format's section names, 0 none. False when
+// memory ran out or an argument is null.
 bool gvAppendFormattedValue(GVInstance* instance, const void* value, int columnType, const wchar_t* format,
-                            uint32_t editKind, GVTextBuffer* text);
+                            uint32_t editKind, GVTextBuffer* text, uint32_t* colour = nullptr, int nullSection = 0);
 // The same step for a number type (number, long, ulong, real, decimal) into `out`, which
 // holds GV_NUMBER_TEXT_SIZE characters: no block is made.
 constexpr int GV_NUMBER_TEXT_SIZE = 256;

@@ -1582,9 +1582,12 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       uint32_t colour = 0;
       const int32_t at = row + column->rowInDetail;
       // A row outside the buffer shows nothing and leaves the style as it was.
-      if (!gvHtmlColumnValueText(instance_, at, column, text, &colour)) return;
+      // The colour a display format names is the text's colour.
+      if (!gvHtmlColumnValueText(instance_, at, column, text, &colour, GV_COLUMN_TEXT_PAGE | GV_COLUMN_TEXT_XHTML_MASK))
+        return;
       if (names) {
         // The control's name, else its column's.
+        colour = 0;
         text->length = 0;
         if (text->text) text->text[0] = 0;
         const GVTableData* data = instance_->rowData;
@@ -1594,6 +1597,7 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
         if (name) KcTextBufAppend(text, name, -1);
       } else if ((column->editStyle & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_CHECKBOX && instance_->report) {
         // A check box shows its state: its value is the data, not its label.
+        colour = 0;
         wchar_t* item = nullptr;
         text->length = 0;
         if (text->text) text->text[0] = 0;
