@@ -1801,11 +1801,16 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       wcscpy(style->font, L"DUMMY");  // a box that holds no text
       break;
     }
-    default: {
+    case GV_GOB_ELLIPSE:
+    case GV_GOB_ROUNDRECTANGLE: {
+      // Shapes the page does not draw keep their place and size.
       GVEvalRowScope scope(instance_, evalRow);
       gvControlPosition(instance_, control, style);
       break;
     }
+    default:
+      // Every other kind shows nothing and leaves the style as it was.
+      return;
   }
   // Positions are page pixels; the page writes its own length units.
   for (int32_t* length : {&style->x, &style->y, &style->width, &style->height})
@@ -2155,7 +2160,8 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
       renderer_->PrepareControl(control, &item.style, &text_, row, region.backColor);
     }
     item.text.assign(text_.text ? text_.text : L"", static_cast<size_t>(text_.length));
-    if (gridLines) leftmost = std::min(leftmost, item.style.x);
+    // A control the page gives no place has no left edge.
+    if (gridLines && item.style.x != -1) leftmost = std::min(leftmost, item.style.x);
   }
   if (!sliders_.empty()) SlideControls(count, &height, flowing);
   // The rows of a band's wrapped one-line texts.
