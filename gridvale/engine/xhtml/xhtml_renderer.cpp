@@ -250,8 +250,11 @@ void GVXHTMLRenderer::BeginDocument() {
   // The data form stands inside the root: the root is then a div, so forms never nest.
   if (writer->CreatePageDocument(dataFormName_.c_str(), !frame || dataForm ? 1 : 0) < 0) return;
   if (writer->BeginStyleSheet() < 0) return;
-  // The control script and the submit form stand before the data form.
-  if (frame && args_->generateJavaScript) {
+  // The control script and the submit form stand before the data form. A run without its
+  // row script (an XSLT page's callback answer, the style pass of client-side paging) has
+  // no page script either: its controls keep the client definitions of the page the client
+  // holds.
+  if (frame && args_->generateJavaScript && !args_->rowScriptSuppressed) {
     WritePageScript();
     if (args_->rowFocusIndicator) WriteRowFocusIndicator();
   }

@@ -492,11 +492,19 @@ void GVXHTMLRenderer::WriteScriptElement(const wchar_t* id, std::wstring_view bo
   std::string bytes(size > 0 ? size : 0, '\0');
   if (size > 0)
     WideCharToMultiByte(CP_UTF8, 0, body.data(), static_cast<int>(body.size()), &bytes[0], size, nullptr, nullptr);
-  if (!gvXHTMLWriteFile(path.c_str(), bytes.data(), bytes.size())) writer->ReportError(GV_XHTML_MSG_CSS_OPEN, E_FAIL);
+  if (!gvXHTMLWriteFile(path.c_str(), bytes.data(), bytes.size()))
+    writer->ReportError(GV_XHTML_MSG_SCRIPT_FILE, E_FAIL);
+}
+
+bool GVXHTMLRenderer::DefersControlScript() const {
+  if (!args_ || !args_->xslMode || !instance_ || !report_ || !report_->ScriptSink()) return false;
+  return instance_->presentationStyle == 8 || (instance_->presentationStyle == 9 && !args_->firstGeneration);
 }
 
 void GVXHTMLRenderer::WritePageScript() {
   controlScript_.clear();
+  deferredScript_.clear();
+  scriptsDeferred_ = false;
   if (!args_ || !args_->writer || !instance_ || !templateArgs_ || args_->documentsOnly) return;
   GVXHTML10* writer = args_->writer;
   const GVTableData* data = instance_->rowData;
@@ -578,6 +586,13 @@ void GVXHTMLRenderer::WritePageScript() {
   KcTextBufFree(&scratch);
   controlScript_ = TextOf(script);
   KcTextBufFree(&script);
+  // A tree page whose scripts go to the host's sink gives them as one body once its rows
+  // are known: the row script writes both inline.
+  if (DefersControlScript()) {
+    deferredScript_ = controlScript_;
+    scriptsDeferred_ = true;
+    return;
+  }
   if (args_->useResourceLocator) WriteScriptElement(nullptr, controlScript_, L"", L"", false);
   else
     WriteScriptElement(nullptr, controlScript_, args_->controlScriptUrl, args_->controlScriptPath,
@@ -687,7 +702,15 @@ void GVXHTMLRenderer::WriteRowScript() {
   }
   rowScriptRows_ = rows;
   fullRowScript_ = std::wstring_view(rowScript_.text ? rowScript_.text : L"", static_cast<size_t>(rowScript_.length));
+  // An XSLT page's callback answer carries the row script in its data, and the style pass
+  // of client-side paging writes none: their pages have no row script.
+  if (args_->xslMode && args_->rowScriptSuppressed) return;
   const std::wstring id = object + L"_rowscript";
+  if (scriptsDeferred_) {
+    deferredScript_.append(fullRowScript_);
+    WriteScriptElement(id.c_str(), deferredScript_, L"", L"", false);
+    return;
+  }
   const bool inlineScript = args_->inlineXmlData || args_->useResourceLocator;
   WriteScriptElement(id.c_str(), fullRowScript_, inlineScript ? L"" : args_->rowScriptUrl,
                      inlineScript ? L"" : args_->rowScriptPath, true);
