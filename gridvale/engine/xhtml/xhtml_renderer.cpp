@@ -250,11 +250,11 @@ void GVXHTMLRenderer::BeginDocument() {
   // The data form stands inside the root: the root is then a div, so forms never nest.
   if (writer->CreatePageDocument(dataFormName_.c_str(), !frame || dataForm ? 1 : 0) < 0) return;
   if (writer->BeginStyleSheet() < 0) return;
-  // The control script and the submit form stand before the data form. A run without its
-  // row script (an XSLT page's callback answer, the style pass of client-side paging) has
-  // no page script either: its controls keep the client definitions of the page the client
-  // holds.
-  if (frame && args_->generateJavaScript && !args_->rowScriptSuppressed) {
+  // The control script and the submit form stand before the data form; a nested child's
+  // client objects stand in its own page. A run without its row script (an XSLT page's
+  // callback answer, the style pass of client-side paging) has no page script either: its
+  // controls keep the client definitions of the page the client holds.
+  if (!args_->documentsOnly && args_->generateJavaScript && !args_->rowScriptSuppressed) {
     WritePageScript();
     if (args_->rowFocusIndicator) WriteRowFocusIndicator();
   }
@@ -476,7 +476,7 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
   // The calendar frame stands inside the page's root, so that the page stays one element.
   if (!args_->nested && args_->inputForm && args_->generateJavaScript) WriteCalendarFrame();
   // The second pass of client-side paging only writes the style sheet.
-  if (!args_->nested && args_->generateJavaScript && !args_->secondPass) WriteRowScript();
+  if (args_->generateJavaScript && !args_->secondPass) WriteRowScript();
   const std::wstring object = args_->objectName ? args_->objectName : L"";
   if ((args_->firstGeneration || args_->refreshStyleFiles) && !args_->nested && writer->StyleDocument()) {
     GVCSSWriter css(instance_);

@@ -531,8 +531,17 @@ void GVXHTMLRenderer::WritePageScript() {
   templateArgs_->Init(-1, -1);
   IncludeLibrary(args_->userJSFile);
   if (!args_->nested && !IncludeLibrary(args_->commonJSFile)) {
-    Expand(L"CommonClassHeader", &script);
-    Expand(L"CommonClass", &script);
+    // The nested children's client objects are made by this page's library: a page holding
+    // nested reports (which is never an input form itself) has the parts of input forms and
+    // scriptable pages too.
+    GVScriptSwitches switches;
+    gvFillScriptSwitches(&switches, args_);
+    switches.inputForm = switches.clientScriptable = 1;
+    GVHTMLTemplateArgs withChildren(&switches);
+    withChildren.Init(-1, -1);
+    GVHTMLTemplateArgs* library = (instance_->modeFlags & GV_MODE_HAS_NESTED) ? &withChildren : templateArgs_.get();
+    for (const wchar_t* section : {L"CommonClassHeader", L"CommonClass"})
+      expansions_.Expand(&expander_, section, &script, library);
   }
   writtenSections_.insert(L"CommonClass");
 
@@ -593,7 +602,9 @@ void GVXHTMLRenderer::WritePageScript() {
     scriptsDeferred_ = true;
     return;
   }
-  if (args_->useResourceLocator) WriteScriptElement(nullptr, controlScript_, L"", L"", false);
+  // Every parent row writes its nested child with a client object of its own, which the
+  // child's companion files, named after its report, could hold for one row only.
+  if (args_->useResourceLocator || args_->nested) WriteScriptElement(nullptr, controlScript_, L"", L"", false);
   else
     WriteScriptElement(nullptr, controlScript_, args_->controlScriptUrl, args_->controlScriptPath,
                        args_->firstGeneration != 0);
@@ -675,10 +686,18 @@ void GVXHTMLRenderer::WriteRowScript() {
   const std::wstring object = args_->objectName ? args_->objectName : L"";
   const std::wstring form = args_->nested ? std::wstring(args_->parentFormName) : object;
   std::wstring forms;
-  if (!args_->fourGLWeb) {
+  if (!args_->fourGLWeb && !args_->nested) {
     forms = object + L".submitForm = document.forms[\"" + form + L"_submitForm\"];\r\n" + object + L".contextField = " +
             object + L".submitForm.elements[\"" + form + L"_context\"];\r\n" + object + L".actionField = " + object +
             L".submitForm.elements[\"" + form + L"_action\"];\r\n";
+    KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
+  } else if (!args_->fourGLWeb) {
+    // A nested child posts through its parent's submit form, which a parent without
+    // client script (or a child nested in a child) does not have.
+    forms = object + L".submitForm = document.forms[\"" + form + L"_submitForm\"] || null;\r\n" + object +
+            L".contextField = " + object + L".submitForm ? " + object + L".submitForm.elements[\"" + form +
+            L"_context\"] : null;\r\n" + object + L".actionField = " + object + L".submitForm ? " + object +
+            L".submitForm.elements[\"" + form + L"_action\"] : null;\r\n";
     KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
   }
   templateArgs_->Init(-1, -1);
@@ -688,7 +707,9 @@ void GVXHTMLRenderer::WriteRowScript() {
   templateArgs_->numbers[1] = end;
   Expand(L"ControlCompletion", &body);
   if (!args_->fourGLWeb) {
-    forms = object + L".dataForm = document.forms[\"" + object + L"_dataForm\"];\r\n";
+    // A nested child's inputs stand in its parent's data form.
+    forms = object + L".dataForm = document.forms[\"" + form + L"_dataForm\"]" + (args_->nested ? L" || null" : L"") +
+            L";\r\n";
     KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
   }
 
@@ -711,7 +732,7 @@ void GVXHTMLRenderer::WriteRowScript() {
     WriteScriptElement(id.c_str(), deferredScript_, L"", L"", false);
     return;
   }
-  const bool inlineScript = args_->inlineXmlData || args_->useResourceLocator;
+  const bool inlineScript = args_->inlineXmlData || args_->useResourceLocator || args_->nested;
   WriteScriptElement(id.c_str(), fullRowScript_, inlineScript ? L"" : args_->rowScriptUrl,
                      inlineScript ? L"" : args_->rowScriptPath, true);
 }
