@@ -250,8 +250,11 @@ void GVXHTMLRenderer::BeginDocument() {
   // The data form stands inside the root: the root is then a div, so forms never nest.
   if (writer->CreatePageDocument(dataFormName_.c_str(), !frame || dataForm ? 1 : 0) < 0) return;
   if (writer->BeginStyleSheet() < 0) return;
-  // The control script and the submit form stand before the data form.
-  if (frame && args_->generateJavaScript) {
+  // The control script and the submit form stand before the data form; a nested child's
+  // client objects stand in its own page. A run without its row script (an XSLT page's
+  // callback answer, the style pass of client-side paging) has no page script either: its
+  // controls keep the client definitions of the page the client holds.
+  if (!args_->documentsOnly && args_->generateJavaScript && !args_->rowScriptSuppressed) {
     WritePageScript();
     if (args_->rowFocusIndicator) WriteRowFocusIndicator();
   }
@@ -473,7 +476,7 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
   // The calendar frame stands inside the page's root, so that the page stays one element.
   if (!args_->nested && args_->inputForm && args_->generateJavaScript) WriteCalendarFrame();
   // The second pass of client-side paging only writes the style sheet.
-  if (!args_->nested && args_->generateJavaScript && !args_->secondPass) WriteRowScript();
+  if (args_->generateJavaScript && !args_->secondPass) WriteRowScript();
   const std::wstring object = args_->objectName ? args_->objectName : L"";
   if ((args_->firstGeneration || args_->refreshStyleFiles) && !args_->nested && writer->StyleDocument()) {
     GVCSSWriter css(instance_);
@@ -1805,11 +1808,16 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       wcscpy(style->font, L"DUMMY");  // a box that holds no text
       break;
     }
-    default: {
+    case GV_GOB_ELLIPSE:
+    case GV_GOB_ROUNDRECTANGLE: {
+      // Shapes the page does not draw keep their place and size.
       GVEvalRowScope scope(instance_, evalRow);
       gvControlPosition(instance_, control, style);
       break;
     }
+    default:
+      // Every other kind shows nothing and leaves the style as it was.
+      return;
   }
   // Positions are page pixels; the page writes its own length units.
   for (int32_t* length : {&style->x, &style->y, &style->width, &style->height})
@@ -2159,7 +2167,8 @@ void GVXHTMLAbsPositionRegion::RenderRows(int32_t row, int section, int32_t endR
       renderer_->PrepareControl(control, &item.style, &text_, row, region.backColor);
     }
     item.text.assign(text_.text ? text_.text : L"", static_cast<size_t>(text_.length));
-    if (gridLines) leftmost = std::min(leftmost, item.style.x);
+    // A control the page gives no place has no left edge.
+    if (gridLines && item.style.x != -1) leftmost = std::min(leftmost, item.style.x);
   }
   if (!sliders_.empty()) SlideControls(count, &height, flowing);
   // The rows of a band's wrapped one-line texts.

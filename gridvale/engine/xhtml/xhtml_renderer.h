@@ -454,6 +454,13 @@ class GVXHTMLRenderer : public GVTextRenderer {
   void EstimateWrap(GVTextBuffer* text, const GVTextStyle* style);
   // A nested child's page height in this page's units (-1 when there is no child page).
   int32_t NestedHeight(int32_t childHeight, const GVInstance* child) const;
+
+  // --- the control script held for the row script ---
+  // An XSLT tree page (style 8, or 9 after the first generation) of a report with a script
+  // sink: its control script waits for the row script, and both are written inline.
+  bool DefersControlScript() const;
+  std::wstring deferredScript_;   // the control script, then the row script
+  bool scriptsDeferred_ = false;  // WritePageScript left its script to WriteRowScript
 };
 
 class GVXHTMLAbsPositionRenderer : public GVXHTMLRenderer {

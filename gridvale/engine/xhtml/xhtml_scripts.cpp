@@ -492,11 +492,19 @@ void GVXHTMLRenderer::WriteScriptElement(const wchar_t* id, std::wstring_view bo
   std::string bytes(size > 0 ? size : 0, '\0');
   if (size > 0)
     WideCharToMultiByte(CP_UTF8, 0, body.data(), static_cast<int>(body.size()), &bytes[0], size, nullptr, nullptr);
-  if (!gvXHTMLWriteFile(path.c_str(), bytes.data(), bytes.size())) writer->ReportError(GV_XHTML_MSG_CSS_OPEN, E_FAIL);
+  if (!gvXHTMLWriteFile(path.c_str(), bytes.data(), bytes.size()))
+    writer->ReportError(GV_XHTML_MSG_SCRIPT_FILE, E_FAIL);
+}
+
+bool GVXHTMLRenderer::DefersControlScript() const {
+  if (!args_ || !args_->xslMode || !instance_ || !report_ || !report_->ScriptSink()) return false;
+  return instance_->presentationStyle == 8 || (instance_->presentationStyle == 9 && !args_->firstGeneration);
 }
 
 void GVXHTMLRenderer::WritePageScript() {
   controlScript_.clear();
+  deferredScript_.clear();
+  scriptsDeferred_ = false;
   if (!args_ || !args_->writer || !instance_ || !templateArgs_ || args_->documentsOnly) return;
   GVXHTML10* writer = args_->writer;
   const GVTableData* data = instance_->rowData;
@@ -523,8 +531,17 @@ void GVXHTMLRenderer::WritePageScript() {
   templateArgs_->Init(-1, -1);
   IncludeLibrary(args_->userJSFile);
   if (!args_->nested && !IncludeLibrary(args_->commonJSFile)) {
-    Expand(L"CommonClassHeader", &script);
-    Expand(L"CommonClass", &script);
+    // The nested children's client objects are made by this page's library: a page holding
+    // nested reports (which is never an input form itself) has the parts of input forms and
+    // scriptable pages too.
+    GVScriptSwitches switches;
+    gvFillScriptSwitches(&switches, args_);
+    switches.inputForm = switches.clientScriptable = 1;
+    GVHTMLTemplateArgs withChildren(&switches);
+    withChildren.Init(-1, -1);
+    GVHTMLTemplateArgs* library = (instance_->modeFlags & GV_MODE_HAS_NESTED) ? &withChildren : templateArgs_.get();
+    for (const wchar_t* section : {L"CommonClassHeader", L"CommonClass"})
+      expansions_.Expand(&expander_, section, &script, library);
   }
   writtenSections_.insert(L"CommonClass");
 
@@ -578,7 +595,16 @@ void GVXHTMLRenderer::WritePageScript() {
   KcTextBufFree(&scratch);
   controlScript_ = TextOf(script);
   KcTextBufFree(&script);
-  if (args_->useResourceLocator) WriteScriptElement(nullptr, controlScript_, L"", L"", false);
+  // A tree page whose scripts go to the host's sink gives them as one body once its rows
+  // are known: the row script writes both inline.
+  if (DefersControlScript()) {
+    deferredScript_ = controlScript_;
+    scriptsDeferred_ = true;
+    return;
+  }
+  // Every parent row writes its nested child with a client object of its own, which the
+  // child's companion files, named after its report, could hold for one row only.
+  if (args_->useResourceLocator || args_->nested) WriteScriptElement(nullptr, controlScript_, L"", L"", false);
   else
     WriteScriptElement(nullptr, controlScript_, args_->controlScriptUrl, args_->controlScriptPath,
                        args_->firstGeneration != 0);
@@ -660,10 +686,18 @@ void GVXHTMLRenderer::WriteRowScript() {
   const std::wstring object = args_->objectName ? args_->objectName : L"";
   const std::wstring form = args_->nested ? std::wstring(args_->parentFormName) : object;
   std::wstring forms;
-  if (!args_->fourGLWeb) {
+  if (!args_->fourGLWeb && !args_->nested) {
     forms = object + L".submitForm = document.forms[\"" + form + L"_submitForm\"];\r\n" + object + L".contextField = " +
             object + L".submitForm.elements[\"" + form + L"_context\"];\r\n" + object + L".actionField = " + object +
             L".submitForm.elements[\"" + form + L"_action\"];\r\n";
+    KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
+  } else if (!args_->fourGLWeb) {
+    // A nested child posts through its parent's submit form, which a parent without
+    // client script (or a child nested in a child) does not have.
+    forms = object + L".submitForm = document.forms[\"" + form + L"_submitForm\"] || null;\r\n" + object +
+            L".contextField = " + object + L".submitForm ? " + object + L".submitForm.elements[\"" + form +
+            L"_context\"] : null;\r\n" + object + L".actionField = " + object + L".submitForm ? " + object +
+            L".submitForm.elements[\"" + form + L"_action\"] : null;\r\n";
     KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
   }
   templateArgs_->Init(-1, -1);
@@ -673,7 +707,9 @@ void GVXHTMLRenderer::WriteRowScript() {
   templateArgs_->numbers[1] = end;
   Expand(L"ControlCompletion", &body);
   if (!args_->fourGLWeb) {
-    forms = object + L".dataForm = document.forms[\"" + object + L"_dataForm\"];\r\n";
+    // A nested child's inputs stand in its parent's data form.
+    forms = object + L".dataForm = document.forms[\"" + form + L"_dataForm\"]" + (args_->nested ? L" || null" : L"") +
+            L";\r\n";
     KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
   }
 
@@ -687,8 +723,16 @@ void GVXHTMLRenderer::WriteRowScript() {
   }
   rowScriptRows_ = rows;
   fullRowScript_ = std::wstring_view(rowScript_.text ? rowScript_.text : L"", static_cast<size_t>(rowScript_.length));
+  // An XSLT page's callback answer carries the row script in its data, and the style pass
+  // of client-side paging writes none: their pages have no row script.
+  if (args_->xslMode && args_->rowScriptSuppressed) return;
   const std::wstring id = object + L"_rowscript";
-  const bool inlineScript = args_->inlineXmlData || args_->useResourceLocator;
+  if (scriptsDeferred_) {
+    deferredScript_.append(fullRowScript_);
+    WriteScriptElement(id.c_str(), deferredScript_, L"", L"", false);
+    return;
+  }
+  const bool inlineScript = args_->inlineXmlData || args_->useResourceLocator || args_->nested;
   WriteScriptElement(id.c_str(), fullRowScript_, inlineScript ? L"" : args_->rowScriptUrl,
                      inlineScript ? L"" : args_->rowScriptPath, true);
 }

@@ -3,13 +3,16 @@ hold a child from a library and writes its plain page with the style sheet besid
 parent row's region holds its own child's page at the control's place, with the child's
 rows in order and their values as the database holds them; every id is one element's, so
 that the page, put into an XHTML 1.0 Transitional document, validates offline; every class
-on the page, the children's too, has its rule in the linked style sheet."""
+on the page, the children's too, has its rule in the linked style sheet. Headless Chromium
+runs the page with no uncaught error, and each row's child has its own client object, which
+knows its rows and posts through the parent's forms."""
 import os
 import re
 import sqlite3
 import xml.etree.ElementTree as ET
 
 import kxcheck
+import xhtml_client_check as client
 import xhtml_pages_check as pages
 
 PARENT = (
@@ -29,6 +32,21 @@ CHILD = (
     'column(band=detail id=2 x="4" y="1" height="16" width="200" name=v)\r\n')
 
 KIDS = {1: ["a1", "a2"], 2: ["b'1", "b<2", "b&3 ]]> {x}"], 3: []}
+
+# Each parent row's child object: its client name, its page's row count, its rows' values and
+# whether it posts through the parent's submit form and data form.
+PROBE = """(function () {
+  var out = {};
+  for (var i = 0; i < 3; i++) {
+    var child = window["child_" + i];
+    var values = [];
+    for (var r = 0; child && r < child.rows.length; r++) values.push(child.rows[r][2]);
+    out[i] = child ? [child.clientName, child.lastRow - child.firstRow + 1, values,
+                      child.submitForm === webGV.submitForm && !!webGV.submitForm,
+                      child.dataForm === webGV.dataForm && !!webGV.dataForm] : null;
+  }
+  return out;
+})()"""
 
 
 def write(folder, name, text):
@@ -91,6 +109,11 @@ def main():
             f.write(pages.wrapped(page_text))
         for error in pages.validation_errors(document):
             checks.true(f"xmllint: {error}", False)
+
+        answer = client.probe_page(pages.wrapped(page_text), os.path.join(folder, "run.xhtml"), PROBE)
+        checks.equal("uncaught errors", answer.get("errors"), [])
+        for i, values in enumerate(KIDS.values()):
+            checks.equal(f"row {i}'s child object", answer.get(str(i)), [f"child_{i}", len(values), values, True, True])
 
         links = [e.get("href") for e in root.iter("link")]
         checks.equal("one style sheet link", len(links), 1)

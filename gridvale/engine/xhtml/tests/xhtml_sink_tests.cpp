@@ -129,6 +129,103 @@ TEST(XHTMLSink, GetsEachKindOfText) {
   EXPECT_TRUE(sunk.empty());
 }
 
+// An XSLT tree page of a report with a sink gives its control script and row script as one
+// inline script at the end, in that order, and publishes neither file; without a sink both are
+// files the page refers to. The tree grid defers only after its first generation.
+TEST(XHTMLSink, ATreePageGivesItsScriptsAsOneBody) {
+  const struct {
+    const char* what;
+    const wchar_t* processing;
+    bool sink;
+    bool deferredFirst, deferredSecond;  // on the first and the second page
+  } cases[] = {
+      {"tree", L"processing=8", true, true, true},
+      {"tree without a sink", L"processing=8", false, false, false},
+      {"tree grid", L"processing=9", true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder(L"tree");
+    Parts parts;
+    parts.report = c.processing;
+    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+    parts.columns = kColumns;
+    parts.rows = L"\"a\" 1, \"a\" 2, \"b\" 3";
+    parts.sections =
+        L"group(level=1 header.height=20 trailer.height=0 by=(\"name\"))\r\n"
+        L"tree(type=1 defaultexpandtolevel=2 indent=20)\r\n"
+        L"column(band=header.1 id=1 x=\"8\" y=\"2\" height=\"16\" width=\"100\" name=name)\r\n"
+        L"column(band=detail id=2 x=\"30\" y=\"1\" height=\"16\" width=\"40\" name=n)\r\n"
+        L"htmlgen(clientscriptable=\"yes\")\r\n";
+    for (const wchar_t* settings : {L"cssgen", L"jsgen", L"xmlgen", L"xsltgen"})
+      parts.sections += std::wstring(settings) + L"(publishPath=\"" + folder.Path() + L"\" resourceBase=\"res\")\r\n";
+    Report report(parts);
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    report.instance->report->SetScriptSink(c.sink ? Sink : nullptr);
+    for (const bool deferred : {c.deferredFirst, c.deferredSecond}) {
+      SCOPED_TRACE(deferred ? "deferred" : "in files");
+      sunk.clear();
+      for (const std::wstring& name : folder.Files(L"*.js")) DeleteFileW((folder.Path() + L"\\" + name).c_str());
+      const std::wstring page = PageOf(report.instance, 1);
+      ASSERT_FALSE(page.empty());
+      const size_t rowScript = page.find(L"<script id=\"webGV_rowscript\" type=\"text/javascript\"");
+      ASSERT_NE(rowScript, std::wstring::npos) << page;
+      const std::vector<std::wstring> rowFiles = folder.Files(L"*_rows*.js");
+      if (!deferred) {
+        EXPECT_NE(page.find(L"<script type=\"text/javascript\" src=\"res/webGV_control"), std::wstring::npos) << page;
+        const std::wstring tag = page.substr(rowScript, page.find(L'>', rowScript) - rowScript);
+        EXPECT_NE(tag.find(L" src=\"res/webGV_rows"), std::wstring::npos) << tag;
+        EXPECT_EQ(rowFiles.size(), 1u);
+        continue;
+      }
+      // The control script follows the row script's start tag, the context after it.
+      const size_t creation = page.find(L"new HTGV_GridvaleClass(\"webGV\")");
+      const size_t context = page.find(L"webGV.context = ");
+      EXPECT_EQ(page.find(L"_control"), std::wstring::npos) << page;
+      const std::wstring tag = page.substr(rowScript, page.find(L'>', rowScript) - rowScript);
+      EXPECT_EQ(tag.find(L" src="), std::wstring::npos) << tag;
+      EXPECT_LT(rowScript, creation);
+      EXPECT_LT(creation, context);
+      EXPECT_NE(context, std::wstring::npos) << page;
+      EXPECT_EQ(folder.Files(L"*.js"), std::vector<std::wstring>{});
+      const std::vector<std::wstring> bodies = Sunk(0);
+      EXPECT_EQ(std::count_if(bodies.begin(), bodies.end(),
+                              [](const std::wstring& body) {
+                                const size_t made = body.find(L"new HTGV_GridvaleClass(\"webGV\")");
+                                return made != std::wstring::npos &&
+                                       body.find(L"webGV.context = ", made) != std::wstring::npos;
+                              }),
+                1);
+    }
+  }
+}
+
+// Callback paging: the first page writes the control and row scripts; a later page is only the
+// data with the row script inside it, and neither script is written again.
+TEST(XHTMLPage, ACallbackAnswerWritesNoScripts) {
+  TempFolder folder(L"callback");
+  Parts parts;
+  parts.bands = L"detail(height=20)\r\n";
+  parts.columns = kColumns;
+  parts.rows = L"\"r0\" 1, \"r1\" 2, \"r2\" 3, \"r3\" 4, \"r4\" 5";
+  parts.sections = std::wstring(kControls) + L"htmlgen(pagingmethod=1 pagesize=\"2\" clientscriptable=\"yes\")\r\n";
+  for (const wchar_t* settings : {L"cssgen", L"jsgen", L"xmlgen", L"xsltgen"})
+    parts.sections += std::wstring(settings) + L"(publishPath=\"" + folder.Path() + L"\" resourceBase=\"res\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring first = PageOf(report.instance, 1);
+  EXPECT_NE(first.find(L"webGV_control.js"), std::wstring::npos) << first;
+  const std::vector<std::wstring> scripts = folder.Files(L"*.js");
+  ASSERT_EQ(scripts.size(), 2u);
+  for (const std::wstring& name : scripts) DeleteFileW((folder.Path() + L"\\" + name).c_str());
+  gvHtmlGenRecord(report.instance, 1)->state->leading[0] = 2;
+  const std::wstring answer = PageOf(report.instance, 1);
+  EXPECT_NE(answer.find(L"<![CDATA["), std::wstring::npos) << answer;
+  EXPECT_NE(answer.find(L".rows[2] = new HTGV_RowClass("), std::wstring::npos) << answer;
+  EXPECT_EQ(answer.find(L"<script"), std::wstring::npos) << answer;
+  EXPECT_EQ(folder.Files(L"*.js"), std::vector<std::wstring>{});
+}
+
 // The writer's first failure on a page is shown under its caption to a user who can answer,
 // the service's account of it or the message of its number; later ones are only recorded, and
 // a quiet run-time or an instance that may not prompt is shown nothing. A user template that
@@ -290,6 +387,31 @@ TEST(XHTMLGenArgs, NumberedStyleFilesAndAPublishPathThatIsAFile) {
     ReadFile(handle, kept, sizeof kept, &written, nullptr);
     CloseHandle(handle);
     EXPECT_EQ(std::string(kept, written), "keep");
+  }
+  {
+    SCOPED_TRACE("a script publish path that is a file");
+    TempFolder folder(L"script");
+    const std::wstring file = folder.Path() + L"\\site";
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    CloseHandle(handle);
+    painttest::Source source;
+    source.rows = L"\"a\"";
+    source.sections = L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"80\" name=a)\r\n" +
+                      std::wstring(L"cssgen(publishPath=\"") + folder.Path() +
+                      L"\" resourceBase=\"http://host/css\")\r\n" + L"jsgen(publishPath=\"" + file +
+                      L"\" resourceBase=\"http://host/js\")\r\n";
+    painttest::Control control(source);
+    ASSERT_TRUE(control.ok()) << control.error;
+    KcSetQuiet(0);
+    std::vector<std::wstring> answered;
+    {
+      kxsupport::BoxAnswerer answerer({{kCaption, IDOK}});
+      EXPECT_FALSE(PageOf(control.instance).empty());
+      answered = answerer.finish();
+    }
+    KcSetQuiet(1);
+    EXPECT_EQ(answered, std::vector<std::wstring>{L"Error publishing JavaScript file."});
   }
 }
 

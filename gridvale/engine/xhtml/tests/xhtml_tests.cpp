@@ -2034,6 +2034,68 @@ TEST(XHTMLPrepare, ButtonsPicturesAndSuppressedStyles) {
   KcTextBufFree(&text);
 }
 
+// An ellipse and a rounded rectangle, which the page does not draw, keep their place; a
+// kind the page has no element for shows nothing and leaves its style alone, so that it
+// neither widens a grid page nor moves its grid lines.
+TEST(XHTMLPrepare, UndrawnShapesKeepTheirPlaceOtherKindsNothing) {
+  Parts parts;
+  parts.report = L"units=1 processing=1";
+  parts.bands = L"header(height=0)\r\ndetail(height=70)\r\n";
+  parts.columns =
+      L"column=(type=char(10) name=a dbname=\"a\") column=(type=char(10) name=b dbname=\"b\") "
+      L"column=(type=char(10) name=c dbname=\"c\") column=(type=blob name=d dbname=\"d\")";
+  parts.rows = L"\"x\" \"y\" \"z\"";
+  parts.sections =
+      L"column(band=detail id=1 x=\"10\" y=\"1\" height=\"16\" width=\"50\" name=a)\r\n"
+      L"column(band=detail id=2 x=\"100\" y=\"1\" height=\"16\" width=\"50\" name=b)\r\n"
+      L"ellipse(band=detail x=\"20\" y=\"20\" height=\"10\" width=\"30\" name=e)\r\n"
+      L"roundrectangle(band=detail x=\"40\" y=\"30\" height=\"12\" width=\"32\" ellipsewidth=\"2\" "
+      L"ellipseheight=\"2\" name=rr)\r\n"
+      L"inkpic(band=detail name=sig id=4 x=\"0\" y=\"40\" height=\"60\" width=\"100\" table=\"docs\" "
+      L"keyclause=\"id = :id\" backimage=\"pad.bmp\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  {
+    PreparingRenderer page(report.instance);
+    GVTextBuffer text = {};
+    const struct {
+      const wchar_t* name;
+      int32_t x, y, width, height;
+    } cases[] = {{L"e", 20, 20, 30, 10}, {L"rr", 40, 30, 32, 12}, {L"sig", -1, -1, -1, -1}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "control " << c.name);
+      GVGobRecord* control = ControlNamed(report.instance->detailBand, c.name);
+      ASSERT_NE(control, nullptr);
+      GVTextStyle style;
+      style.Reset();
+      GVTextStyle before = style;
+      KcTextBufAppend(&text, L"left over", -1);
+      page.renderer.PrepareControl(control, &style, &text, 0, 0);
+      EXPECT_EQ(BufferText(&text), L"");
+      EXPECT_EQ(style.x, c.x);
+      EXPECT_EQ(style.y, c.y);
+      EXPECT_EQ(style.width, c.width);
+      EXPECT_EQ(style.height, c.height);
+      if (c.x == -1) {
+        EXPECT_EQ(memcmp(&style, &before, sizeof style), 0);
+      }
+    }
+  }
+  // The page reaches to the right edge of its second column, and its one grid line stands a
+  // pixel left of that column.
+  const std::wstring page = PageOf(report.instance);
+  const std::wstring client = xhtmltest::ClientOf(report.instance);
+  const std::wstring place = PlaceOf(page, client + L"_b_0");
+  int left = -1, top = -1, width = -1;
+  ASSERT_EQ(swscanf(place.c_str(), L"%dpx;%dpx;%dpx;", &left, &top, &width), 3) << place;
+  EXPECT_NE(page.find(L"; width:" + std::to_wstring(left + width) + L"px;"), std::wstring::npos) << page;
+  EXPECT_NE(page.find(L"<div class=\"" + client + L"_vr1_0\"></div>"), std::wstring::npos) << page;
+  EXPECT_EQ(page.find(client + L"_vr2_"), std::wstring::npos) << page;
+  EXPECT_NE(page.find(client + L"_vr1_0{position:absolute;left:" + std::to_wstring(left - 1) + L"px;"),
+            std::wstring::npos)
+      << page;
+}
+
 TEST(XHTMLPage, EditMasksAreOneLineTextInputs) {
   Parts parts;
   parts.bands = L"detail(height=60)\r\n";
