@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <new>
+#include <set>
+#include <string>
 
 #include "core/gob_record.h"
 #include "core/instance.h"
@@ -61,7 +63,13 @@ int32_t GVXHTMLRenderer::PrepareNestedReport(GVGobRecord* control, GVTextStyle* 
   std::unique_ptr<GVXHTMLAbsPositionRenderer> renderer(new (std::nothrow) GVXHTMLAbsPositionRenderer(childArgs.get()));
   if (!renderer) return -1;
   childArgs.release();  // the renderer's now
+  // The page's script sections stand before the child's: the page's own and those of the
+  // children before it.
+  std::set<std::wstring> sections = writtenSections_;
+  sections.insert(nestedSections_.begin(), nestedSections_.end());
+  renderer->TakeWrittenSections(sections);
   GVTextLayoutDriver({renderer.get(), child}).Run(nullptr, 0);
+  nestedSections_.insert(renderer->WrittenSections().begin(), renderer->WrittenSections().end());
   IKcXmlDocument* document = renderer->Args()->writer->PageDocument();
   if (!document) return -1;
   document->AddRef();

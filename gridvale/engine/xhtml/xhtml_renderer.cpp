@@ -200,6 +200,8 @@ void GVXHTMLRenderer::BeginReport(GVInstance* instance) {
     args_ = new (std::nothrow) GVXHTMLGenArgs(instance, options);
   }
   writtenSections_.clear();
+  if (pageSections_) writtenSections_ = *pageSections_;
+  nestedSections_.clear();
   includedLibraries_.clear();
   if (args_) templateArgs_.reset(new (std::nothrow) GVHTMLTemplateArgs(static_cast<const GVWebGenArgs*>(args_)));
   if (args_ && args_->writer) onePixel_ = std::max(PixelsToOutputUnits(1), 1);

@@ -181,6 +181,10 @@ class GVXHTMLRenderer : public GVTextRenderer {
 
   GVInstance* Instance() const { return instance_; }
   GVXHTMLGenArgs* Args() const { return args_; }
+  // The script sections the page holds before a nested child's script: the child writes
+  // none of them again. Taken when the child's report begins.
+  void TakeWrittenSections(const std::set<std::wstring>& sections) { pageSections_ = &sections; }
+  const std::set<std::wstring>& WrittenSections() const { return writtenSections_; }
   int32_t CurrentRow() const { return currentRow_; }
   void SetCurrentRow(int32_t row) { currentRow_ = row; }
   int32_t FirstRow() const { return firstRow_; }
@@ -411,6 +415,9 @@ class GVXHTMLRenderer : public GVTextRenderer {
   const EventLayout* lastEventLayout_ = nullptr;
   std::vector<std::wstring_view> holeViews_;
   std::set<std::wstring> writtenSections_;
+  const std::set<std::wstring>* pageSections_ = nullptr;  // a nested child's page's, not owned
+  // The sections this page's nested children wrote, in the page before the next child.
+  std::set<std::wstring> nestedSections_;
   std::set<std::wstring> includedLibraries_;
   std::wstring controlScript_;
   // The rows' calls and what WriteRowScript wrote after them, in rowScript_.

@@ -5,7 +5,7 @@ rows in order and their values as the database holds them; every id is one eleme
 that the page, put into an XHTML 1.0 Transitional document, validates offline; every class
 on the page, the children's too, has its rule in the linked style sheet. Headless Chromium
 runs the page with no uncaught error, and each row's child has its own client object, which
-knows its rows and posts through the parent's forms."""
+knows its rows and posts through the parent's forms; no script function is written twice."""
 import os
 import re
 import sqlite3
@@ -103,6 +103,9 @@ def main():
                             "left:140px; top:2px;" in (children[0].get("style") or ""))
         ids = [e.get("id") for e in root.iter() if e.get("id")]
         checks.equal("one element an id", sorted({i for i in ids if ids.count(i) > 1}), [])
+        # The children's scripts take the page's library: no function is written twice.
+        functions = re.findall(r"\bfunction ([A-Za-z_$][\w$]*)\s*\(", page_text)
+        checks.equal("functions written twice", sorted({f for f in functions if functions.count(f) > 1}), [])
 
         document = os.path.join(folder, "wrapped.xhtml")
         with open(document, "w", encoding="utf-8") as f:
