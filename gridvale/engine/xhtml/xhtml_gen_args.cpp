@@ -139,12 +139,14 @@ GVXHTMLGenArgs::GVXHTMLGenArgs(GVInstance* instance_, const GVXHTMLRunOptions& o
     }
     if (pagingMethod == GV_PAGING_XMLCLIENTSIDE) (secondPass ? rowScriptSuppressed : stylesSuppressed) = 1;
   }
+  // The names come first: the control script of a report with a script sink is named by
+  // the object.
+  ChooseNames(instance);
   ComposeLocations();
   dynamicPage = 1;
   if (!generateJavaScript) inputForm = 0;
   KcXmlServiceCreate(&xmlService);
   if (!documentsOnly) LoadTemplate(instance);
-  ChooseNames(instance);
   writer = new GVXHTML10(instance, xmlService, objectName, stylesSuppressed, clientName.c_str(), isExplorer, isNetscape,
                          gridStyle, options.cssDocument, options.classTable);
   writer->browserVersion = browserVersion;

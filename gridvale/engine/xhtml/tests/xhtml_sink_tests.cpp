@@ -108,6 +108,16 @@ TEST(XHTMLSink, GetsEachKindOfText) {
     EXPECT_EQ(source.rfind(L"http://host/", 0), 0u) << source;
     EXPECT_NE(xsltPage.find(L"src=\"" + source + L"\""), std::wstring::npos) << source;
   }
+  // The control script of a page with a sink is named by the object and the run.
+  const std::wstring control =
+      L"_control_webGV_" + std::to_wstring(gvXHTMLGenState(xslt.instance)->serialBase) + L".js";
+  EXPECT_EQ(std::count_if(sources.begin(), sources.end(),
+                          [&](const std::wstring& source) {
+                            return source.size() > control.size() &&
+                                   source.compare(source.size() - control.size(), control.size(), control) == 0;
+                          }),
+            1)
+      << kxsupport::Narrow(sources.front());
   ASSERT_FALSE(sunk.empty());
   // The transform's statement comes last, once: one line, its quotes single, without the
   // div the page keeps for it and without script tags.
