@@ -194,6 +194,7 @@ void GVXHTMLRenderer::BeginReport(GVInstance* instance) {
   rowScript_.length = 0;
   if (rowScript_.text) rowScript_.text[0] = 0;
   fullRowScript_ = {};
+  detailRowsBegun_.clear();
   if (!args_ && instance) {
     GVXHTMLRunOptions options;
     options.xslMode = 1;
@@ -279,13 +280,31 @@ void GVXHTMLRenderer::BeginRow(int32_t row, int section) {
   }
   currentRow_ = row == 0 && rows == 0 ? -1 : row;
   sectionFlag_ = section;
+  if (section == 0 && args_ && !args_->documentsOnly && instance_ && (args_->inputForm || args_->clientScriptable) &&
+      FirstBeginOfRow(row))
+    WriteClientRow(row);
 }
 
-void GVXHTMLRenderer::EndRow(int32_t row, int section) {
-  if (section != 0 || !args_ || args_->documentsOnly || !instance_) return;
-  const bool created = args_->inputForm || args_->clientScriptable;
+void GVXHTMLRenderer::EndRow(int32_t, int) {}
+
+bool GVXHTMLRenderer::FirstBeginOfRow(int32_t row) {
+  // The driver begins each detail at its first row; the detail's region begins the other
+  // rows of an N-up or label detail, a label's row once for each of its shown controls.
+  const int32_t perDetail = instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
+  if (detailRowsBegun_.empty() || row < detailFirstRow_ || row >= detailFirstRow_ + perDetail) {
+    if (row < detailFirstRow_ && !detailRowsBegun_.empty()) return false;
+    detailFirstRow_ = row;
+    detailRowsBegun_.assign(static_cast<size_t>(perDetail), 0);
+  }
+  uint8_t& begun = detailRowsBegun_[static_cast<size_t>(row - detailFirstRow_)];
+  if (begun) return false;
+  begun = 1;
+  return true;
+}
+
+void GVXHTMLRenderer::WriteClientRow(int32_t row) {
   const int32_t before = rowScript_.length;
-  if (created) WriteRowCreation(&rowScript_, row);
+  if (args_->inputForm || args_->clientScriptable) WriteRowCreation(&rowScript_, row);
   // The template row of a client-side first pass has no row information.
   if (args_->clientScriptable && !IsTemplateRow(row))
     WriteRowInfoCreation(&rowScript_, row, rowScript_.length > before);

@@ -454,6 +454,13 @@ class GVXHTMLRenderer : public GVTextRenderer {
   void EstimateWrap(GVTextBuffer* text, const GVTextStyle* style);
   // A nested child's page height in this page's units (-1 when there is no child page).
   int32_t NestedHeight(int32_t childHeight, const GVInstance* child) const;
+  // The client rows: each detail row's row creation and row information, written when the
+  // row is first begun. The rows of the detail begun last: its first row and a mark for
+  // each of its rows per detail.
+  bool FirstBeginOfRow(int32_t row);
+  void WriteClientRow(int32_t row);
+  int32_t detailFirstRow_ = 0;
+  std::vector<uint8_t> detailRowsBegun_;
 };
 
 class GVXHTMLAbsPositionRenderer : public GVXHTMLRenderer {
