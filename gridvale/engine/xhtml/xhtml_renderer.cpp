@@ -461,17 +461,21 @@ void GVXHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* 
     templateArgs_->numbers[2] = level;
     Expand(L"RegionEvents", buffer);
   }
-  // The row an XSLT page's region carries is the one below (the data document numbers the
-  // template row of client-side paging by its place); the section's own is dropped.
-  const bool cutRow = args_->documentsOnly || args_->xslMode;
-  if (cutRow && buffer->text && buffer->length > start) {
-    const wchar_t* cut = wcsstr(buffer->text + start, L" row=");
-    if (cut) {
-      buffer->length = static_cast<int32_t>(cut - buffer->text);
+  // A documents-only run's regions carry no row. An XSLT page's region carries one: the
+  // section's own (of the same row) when it wrote one, else the row's given here. The data
+  // document numbers the template row of client-side paging by its place: its region
+  // carries a row only when the events are not the client's.
+  const bool templateRow = IsTemplateRow(currentRow_);
+  const wchar_t* sectionRow = buffer->text && buffer->length > start ? wcsstr(buffer->text + start, L" row=") : nullptr;
+  if (args_->documentsOnly || (args_->xslMode && templateRow)) {
+    if (sectionRow) {
+      buffer->length = static_cast<int32_t>(sectionRow - buffer->text);
       buffer->text[buffer->length] = 0;
+      sectionRow = nullptr;
     }
   }
-  if (args_->xslMode && !args_->documentsOnly && (!args_->generateJavaScript || !args_->clientEvents)) {
+  const bool rowGiven = templateRow ? !args_->generateJavaScript || !args_->clientEvents : !sectionRow;
+  if (args_->xslMode && !args_->documentsOnly && rowGiven) {
     const std::wstring text = L" row=\"" + gvXHTMLDecimal(row) + L"\"";
     KcTextBufAppend(buffer, text.c_str(), static_cast<int>(text.size()));
   }

@@ -286,6 +286,31 @@ TEST(XHTMLEvents, AnXsltGridSortsByItsHeaderTexts) {
   EXPECT_EQ(sheet.find("valueishtml"), std::string::npos) << sheet;
 }
 
+// An XSLT page's band regions carry their rows into the data document, whether or not the
+// client takes their events.
+TEST(XHTMLEvents, AnXsltPagesRegionsCarryTheirRows) {
+  for (const wchar_t* events : {L"yes", L"no"}) {
+    SCOPED_TRACE(testing::Message() << "client events " << events);
+    DocumentFolder folder;
+    Parts parts;
+    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=20)\r\n";
+    parts.rows = L"\"a\" 1, \"b\" 2";
+    parts.sections =
+        L"text(band=header x=\"1\" y=\"1\" height=\"16\" width=\"80\" text=\"Top\" name=t_top)\r\n"
+        L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"80\" name=g)\r\n"
+        L"text(band=summary x=\"1\" y=\"1\" height=\"16\" width=\"80\" text=\"End\" name=t_end)\r\n"
+        L"htmlgen(clientscriptable=\"yes\" clientevents=\"" +
+        std::wstring(events) + L"\")\r\n" + folder.Sections();
+    Report report(parts);
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    PageOf(report.instance, 1);
+    const std::string data = folder.FileText(L"xml");
+    EXPECT_NE(data.find("<band_header row=\"0\">"), std::string::npos) << data;
+    EXPECT_NE(data.find("<band_summary row=\"1\">"), std::string::npos) << data;
+    EXPECT_NE(data.find("<detail row=\"1\">"), std::string::npos) << data;
+  }
+}
+
 // The writer's markup: an element is imported with its subtree and the element holding it
 // marked; a text that is no element, or declares a document type, stays text; none fails.
 TEST(XHTMLEvents, MarkupThatDoesNotParseIsText) {
