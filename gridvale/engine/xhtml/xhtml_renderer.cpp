@@ -777,11 +777,13 @@ void GVXHTMLRenderer::RenderControl(GVGobRecord* control, GVTextStyle* style, co
 void GVXHTMLRenderer::WriteControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading) {
   if (!control || !style) return;
   if (!text) text = L"";
-  // A user template shapes the control's element: its style first, its settings after.
+  // A user template shapes the control's element: its style first, its settings after. A
+  // detail control takes the template's style on the page's first row only.
   GVXHTMLTemplateParser* parser = args_ && args_->writer ? args_->writer->TemplateParser() : nullptr;
   if (parser) {
     const std::wstring name = GetControlName(control, nullptr, -1);
-    parser->SetCurrent(name.c_str(), 1, 0);
+    const bool detail = instance_ && control->band == instance_->detailBand;
+    parser->SetCurrent(name.c_str(), detail ? 1 : 0, currentRow_ - firstRow_);
   }
   const GVXmlRef<IKcXmlNode> before = [&] {
     GVXmlRef<IKcXmlNode> last;
