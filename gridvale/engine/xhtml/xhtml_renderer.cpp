@@ -1500,7 +1500,8 @@ void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, co
   // A frame filled with the default text colour writes its text colour without a font.
   if (gvResolveColor(GV_COLOR_WINDOWTEXT) == gvResolveColor(static_cast<uint32_t>(style->backColor)))
     style->colorWithoutFont = 1;
-  // The caption's size in the style's font, else from its characters.
+  // The caption is written as it is, its "&" included. Its size in the style's font, else
+  // from its characters.
   SIZE measured = {};
   int32_t captionWidth = 0, captionHeight = 0;
   if (MeasureText(style, caption, &measured)) {
@@ -1544,7 +1545,7 @@ void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, co
     label.absolute = 0;
     cutToFrame(frame.width - PixelsToOutputUnits(12));
     if (writer->BeginLegend(captionId.c_str(), nullptr, &label, captionId.c_str()) >= 0) {
-      writer->AppendText(LabelText(caption).c_str());
+      writer->AppendText(caption);
       writer->EndLegend();
     }
     writer->EndFieldSet();
@@ -1567,7 +1568,7 @@ void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, co
     label.backColor = static_cast<int32_t>(gvResolveColor(instance_ ? instance_->background.color : GV_COLOR_WINDOW));
   cutToFrame(frame.width - PixelsToOutputUnits(12));
   if (writer->BeginDiv(captionId.c_str(), nullptr, &label, nullptr, captionId.c_str()) < 0) return;
-  writer->AppendText(LabelText(caption).c_str());
+  writer->AppendText(caption);
   writer->EndDiv();
 }
 

@@ -130,7 +130,8 @@ TEST(XHTMLGroupBox, FrameAndCaptionOnEachBrowser) {
     const wchar_t* captionTag = explorer ? L"<legend " : L"<div ";
     EXPECT_EQ(TagOf(page, wide).rfind(frameTag, 0), 0u) << page;
     EXPECT_EQ(TagOf(page, wideCaption).rfind(captionTag, 0), 0u) << page;
-    EXPECT_EQ(TextOf(page, wideCaption), L"Shipping address");
+    // The caption is its text as it is: its "&" is no mnemonic mark.
+    EXPECT_EQ(TextOf(page, wideCaption), L"Shipping &amp;address");
     EXPECT_EQ(TextOf(page, narrowCaption), L"A caption far longer than its frame");
     EXPECT_EQ(Declared(page, wide, L"left"), L"10px");
     EXPECT_EQ(Declared(page, wide, L"width"), L"200px");
