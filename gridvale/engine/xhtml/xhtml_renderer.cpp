@@ -1285,15 +1285,21 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
     button.x = leftText ? left - PixelsToOutputUnits(3) + label.width : left;
     label.x = leftText ? left - PixelsToOutputUnits(3) : left + box;
     const std::wstring labelId = name + L"_content_" + number;
+    // The style sheet of an XSLT page makes one template of the group's div for every row:
+    // its labels are plain texts and its buttons take no styles of their own.
+    const bool plain = args_->xslMode != 0;
     const auto writeLabel = [&] {
-      if (writer->BeginDiv(labelId.c_str(), nullptr, &label, nullptr, labelId.c_str()) < 0) return;
-      writer->AppendText(LabelText(entry.display).c_str());
-      writer->EndDiv();
+      if (plain) {
+        writer->AppendText(LabelText(entry.display).c_str());
+      } else if (writer->BeginDiv(labelId.c_str(), nullptr, &label, nullptr, labelId.c_str()) >= 0) {
+        writer->AppendText(LabelText(entry.display).c_str());
+        writer->EndDiv();
+      }
     };
     if (leftText) writeLabel();
     writer->RadioButton(name.c_str(), data, value == data ? 1 : 0, events.empty() ? nullptr : events.c_str(), tabIndex,
-                        locked ? 1 : 0, tooltip.empty() ? nullptr : tooltip.c_str(), &button,
-                        (name + L"_css_" + number).c_str(), group.empty() ? nullptr : group.c_str());
+                        locked ? 1 : 0, tooltip.empty() ? nullptr : tooltip.c_str(), plain ? nullptr : &button,
+                        plain ? nullptr : (name + L"_css_" + number).c_str(), group.empty() ? nullptr : group.c_str());
     if (!leftText) writeLabel();
   }
   writer->EndDiv();
