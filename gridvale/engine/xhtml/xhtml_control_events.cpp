@@ -256,6 +256,8 @@ void GVXHTMLRenderer::WriteTreeExpandIcons(int32_t level, int32_t rowHeight) {
     lstrcpynW(style.className, icon.c_str(), GVTextStyle::kClassNameCapacity);
     style.useOwnClassName = 1;
     if (level <= expandIconLevel_) style.noCss = 1;
+    // A right-to-left tree places its icons from the right edge.
+    if (instance_->style & GV_STYLE_RIGHT_TO_LEFT) style.rtl = 1;
     std::wstring events = L" id=\"" + rowId + L"\"";
     const bool plus = &kind == &kinds[0];
     if (!args_->xslMode) {
