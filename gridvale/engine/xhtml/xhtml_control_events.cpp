@@ -197,8 +197,9 @@ void GVXHTMLRenderer::WriteCalendarColumn(GVGobRecord* control, GVTextStyle* sty
   const std::wstring id = GetControlName(control, style, -1);
   const int32_t size =
       style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+  const std::wstring title = TooltipAttribute(control);
   args_->writer->TextField(id.c_str(), size, column->limit > 0 ? column->limit : 0, text, style,
-                           events.empty() ? nullptr : events.c_str(), nullptr);
+                           events.empty() ? nullptr : events.c_str(), title.empty() ? nullptr : title.c_str());
 }
 
 std::wstring GVXHTMLRenderer::ListEvents(GVGobRecord* control) {

@@ -54,6 +54,8 @@ constexpr uint32_t kShowsNames = 0x20u;           // instance state: controls sh
 constexpr uint32_t kEditDisplayOnly = 0x200000u;
 constexpr uint32_t kEditCodeTableDisplay = 0x10u;
 constexpr uint32_t kEditLeftText = 0x80000000u;
+constexpr uint32_t kEditCaseUpperFlag = 0x80000000u, kEditCaseLowerFlag = 0x40000000u,
+                   kEditAutoSelectFlag = 0x20000000u, kEditNilIsNullFlag = 0x100000u;
 constexpr size_t kControlNameSize = 423;
 constexpr size_t kBandNameSize = 255;
 // The rules' text a page's style elements take at a time (a style element holds about
@@ -910,6 +912,10 @@ std::wstring LabelMarkup(const wchar_t* text) {
 
 }  // namespace
 
+std::wstring GVXHTMLRenderer::TooltipAttribute(GVGobRecord* control) {
+  return control && control->tooltip[GV_TIP_TIP] ? TitleAttributeText(TooltipText(control)) : std::wstring();
+}
+
 void GVXHTMLRenderer::WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int label) {
   const TextAttributes attributes = TextAttributesOf(control);
   WriteTextControl(control, style, text, attributes.link, attributes.valueIsHtml, control->tooltip[GV_TIP_TIP], label,
@@ -1004,6 +1010,7 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
   else if (kind == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, style, text, 0);
   else if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 0);
   else if (kind == GV_EDIT_STYLE_EDIT && editable) WriteEditColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_INKEDIT && editable) WriteEditMaskColumn(control, style, text);
   else if (kind == GV_EDIT_STYLE_EDITMASK && editable) WriteCalendarColumn(control, style, text);
   else WriteTextControl(control, style, text, 0);
 }
@@ -1016,7 +1023,10 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   if (!style->multiLine && EditEventLayout(control, &layout, &holes)) {
     // The events' attributes are set from their layout, without their text.
     const std::wstring marker = TreeMarker(control);
-    const wchar_t* more = marker.empty() ? nullptr : marker.c_str();
+    // A tooltip's title follows the marker; a control without one makes no text for it.
+    const std::wstring titled = control->tooltip[GV_TIP_TIP] ? marker + TooltipAttribute(control) : std::wstring();
+    const std::wstring& extra = control->tooltip[GV_TIP_TIP] ? titled : marker;
+    const wchar_t* more = extra.empty() ? nullptr : extra.c_str();
     const wchar_t* id = GetControlName(control, style, -1);
     // The sizes come from the widths of the fonts' characters, kept converted.
     const int32_t size = style->avgCharWidth > 0 ? style->width / std::max(OutputLength(style->avgCharWidth), 1) : 0;
@@ -1029,9 +1039,11 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   const wchar_t* eventText = events.empty() ? nullptr : events.c_str();
   // The name stays in the renderer's string: the writer asks the renderer nothing.
   const wchar_t* id = GetControlName(control, style, -1);
+  const std::wstring title = TooltipAttribute(control);
+  const wchar_t* titleText = title.empty() ? nullptr : title.c_str();
   if (style->multiLine) {
     if (writer->BeginTextArea(id, style->lineCount, -1, (column->editStyle & kEditNoSoftWrap) ? 0 : 1, eventText, style,
-                              nullptr) < 0)
+                              titleText) < 0)
       return;
     writer->AppendText(text);
     writer->EndTextArea();
@@ -1040,14 +1052,40 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   if (WriteUnreadEdit(control, style, id, text, eventText, (column->editStyle & kEditPassword) != 0)) return;
   const int32_t size = style->avgCharWidth > 0 ? style->width / std::max(OutputLength(style->avgCharWidth), 1) : 0;
   const int32_t limit = column->limit > 0 ? column->limit : 0;
-  if (column->editStyle & kEditPassword) writer->PasswordField(id, size, limit, text, style, eventText, nullptr);
-  else writer->TextField(id, size, limit, text, style, eventText, nullptr);
+  if (column->editStyle & kEditPassword) writer->PasswordField(id, size, limit, text, style, eventText, titleText);
+  else writer->TextField(id, size, limit, text, style, eventText, titleText);
 }
 
+// An ink edit: a text input, or a text area when it is multi-line, whose events select its
+// content on focus when it auto-selects.
 void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
-  // The mask's style bits are its own: the edit's password and wrap bits are the mask's
-  // read-only and code-table words, and a tall mask is still one line.
-  WriteCalendarColumn(control, style, text);
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  GVXHTML10* writer = args_->writer;
+  const uint32_t flags = column->editStyle;
+  std::wstring events;
+  if (BeginEvents(control, true)) {
+    templateArgs_->autoSelect = (flags & kEditAutoSelectFlag) ? 1 : 0;
+    templateArgs_->booleans[1] = (flags & kEditNilIsNullFlag) ? 1 : 0;
+    templateArgs_->numbers[0] = (flags & kEditCaseUpperFlag) ? 1 : (flags & kEditCaseLowerFlag) ? 2 : 0;
+    const auto* ink = static_cast<const GVInkEditSettings*>(column->editSettings);
+    templateArgs_->booleans[2] = ink && (ink->flags & GV_INKEDIT_FOCUSRECTANGLE) ? 1 : 0;
+    templateArgs_->booleans[3] = 0;
+    events = EventText(gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents");
+  }
+  const wchar_t* eventText = events.empty() ? nullptr : events.c_str();
+  const std::wstring id = GetControlName(control, style, -1);
+  const std::wstring title = TooltipAttribute(control);
+  const wchar_t* titleText = title.empty() ? nullptr : title.c_str();
+  if (style->multiLine) {
+    if (writer->BeginTextArea(id.c_str(), style->lineCount, -1, (flags & kEditNoSoftWrap) ? 0 : 1, eventText, style,
+                              titleText) < 0)
+      return;
+    writer->AppendText(text);
+    writer->EndTextArea();
+    return;
+  }
+  const int32_t size = style->avgCharWidth > 0 ? style->width / std::max(OutputLength(style->avgCharWidth), 1) : 0;
+  writer->TextField(id.c_str(), size, column->limit > 0 ? column->limit : 0, text, style, eventText, titleText);
 }
 
 // A check box in the column's div: the box, and the edit style's text as its label on the
@@ -1147,12 +1185,18 @@ void GVXHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle*
   if (args_->controlDisable) style->enabled = 0;
   GVXHTML10* writer = args_->writer;
   const std::wstring id = GetControlName(control, style, -1);
-  const std::wstring value = ColumnDataText(control);
+  // The names a report shows stand in place of the stored value.
+  const std::wstring value = ShowsNames(instance_) ? std::wstring(text) : ColumnDataText(control);
   const std::wstring events = ListEvents(control);
   ShiftSelectForBorder(style);
-  if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style, nullptr) < 0) return;
+  const std::wstring title = TooltipAttribute(control);
+  if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style,
+                          title.empty() ? nullptr : title.c_str()) < 0)
+    return;
   bool selected = false;
-  for (int16_t i = 0; i < table->count; ++i) {
+  // A report that shows its controls' names lists no entries, only the name.
+  const int16_t entries = ShowsNames(instance_) ? 0 : table->count;
+  for (int16_t i = 0; i < entries; ++i) {
     const GVCodeEntry& entry = table->entries[i];
     const wchar_t* data = entry.data ? entry.data : L"";
     const bool here = !selected && value == data;
@@ -1188,14 +1232,18 @@ void GVXHTMLRenderer::WriteDDGVColumn(GVGobRecord* control, GVTextStyle* style, 
       childReport && settings && settings->displayColumn ? gvLookupName(childReport, settings->displayColumn) : 0;
   const int32_t dataColumn =
       childReport && settings && settings->dataColumn ? gvLookupName(childReport, settings->dataColumn) : 0;
-  const int32_t rows = child && child->rowData ? child->rowData->RowCount(0) : 0;
+  // A report that shows its controls' names lists none of the child's rows.
+  const int32_t rows = child && child->rowData && !ShowsNames(instance_) ? child->rowData->RowCount(0) : 0;
   if (args_->controlDisable) style->enabled = 0;
   GVXHTML10* writer = args_->writer;
   const std::wstring id = GetControlName(control, style, -1);
   const std::wstring shown = text ? text : L"";
   const std::wstring events = ListEvents(control);
   ShiftSelectForBorder(style);
-  if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style, nullptr) < 0) return;
+  const std::wstring title = TooltipAttribute(control);
+  if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style,
+                          title.empty() ? nullptr : title.c_str()) < 0)
+    return;
   auto item = [&](int32_t row, int32_t item, std::wstring* out) {
     wchar_t buffer[257] = {};
     int32_t length = 257;
@@ -1318,7 +1366,9 @@ void GVXHTMLRenderer::WriteCompute(GVGobRecord* control, GVTextStyle* style, con
   const std::wstring id = GetControlName(control, style, -1);
   const int32_t size =
       style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
-  args_->writer->TextField(id.c_str(), size, 0, text, style, events.empty() ? nullptr : events.c_str(), nullptr);
+  const std::wstring title = TooltipAttribute(control);
+  args_->writer->TextField(id.c_str(), size, 0, text, style, events.empty() ? nullptr : events.c_str(),
+                           title.empty() ? nullptr : title.c_str());
 }
 
 void GVXHTMLRenderer::WritePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName) {

@@ -461,6 +461,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
   void WriteClientRow(int32_t row);
   int32_t detailFirstRow_ = 0;
   std::vector<uint8_t> detailRowsBegun_;
+  // The control's tooltip as the attribute text of its input's "title"; empty for none.
+  std::wstring TooltipAttribute(GVGobRecord* control);
 };
 
 class GVXHTMLAbsPositionRenderer : public GVXHTMLRenderer {
