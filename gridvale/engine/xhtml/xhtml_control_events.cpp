@@ -197,8 +197,9 @@ void GVXHTMLRenderer::WriteCalendarColumn(GVGobRecord* control, GVTextStyle* sty
   const std::wstring id = GetControlName(control, style, -1);
   const int32_t size =
       style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
+  const std::wstring title = TooltipAttribute(control);
   args_->writer->TextField(id.c_str(), size, column->limit > 0 ? column->limit : 0, text, style,
-                           events.empty() ? nullptr : events.c_str(), nullptr);
+                           events.empty() ? nullptr : events.c_str(), title.empty() ? nullptr : title.c_str());
 }
 
 std::wstring GVXHTMLRenderer::ListEvents(GVGobRecord* control) {
@@ -256,6 +257,8 @@ void GVXHTMLRenderer::WriteTreeExpandIcons(int32_t level, int32_t rowHeight) {
     lstrcpynW(style.className, icon.c_str(), GVTextStyle::kClassNameCapacity);
     style.useOwnClassName = 1;
     if (level <= expandIconLevel_) style.noCss = 1;
+    // A right-to-left tree places its icons from the right edge.
+    if (instance_->style & GV_STYLE_RIGHT_TO_LEFT) style.rtl = 1;
     std::wstring events = L" id=\"" + rowId + L"\"";
     const bool plus = &kind == &kinds[0];
     if (!args_->xslMode) {

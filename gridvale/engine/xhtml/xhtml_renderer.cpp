@@ -54,6 +54,8 @@ constexpr uint32_t kShowsNames = 0x20u;           // instance state: controls sh
 constexpr uint32_t kEditDisplayOnly = 0x200000u;
 constexpr uint32_t kEditCodeTableDisplay = 0x10u;
 constexpr uint32_t kEditLeftText = 0x80000000u;
+constexpr uint32_t kEditCaseUpperFlag = 0x80000000u, kEditCaseLowerFlag = 0x40000000u,
+                   kEditAutoSelectFlag = 0x20000000u, kEditNilIsNullFlag = 0x100000u;
 constexpr size_t kControlNameSize = 423;
 constexpr size_t kBandNameSize = 255;
 // The rules' text a page's style elements take at a time (a style element holds about
@@ -194,6 +196,7 @@ void GVXHTMLRenderer::BeginReport(GVInstance* instance) {
   rowScript_.length = 0;
   if (rowScript_.text) rowScript_.text[0] = 0;
   fullRowScript_ = {};
+  detailRowsBegun_.clear();
   if (!args_ && instance) {
     GVXHTMLRunOptions options;
     options.xslMode = 1;
@@ -284,13 +287,31 @@ void GVXHTMLRenderer::BeginRow(int32_t row, int section) {
   }
   currentRow_ = row == 0 && rows == 0 ? -1 : row;
   sectionFlag_ = section;
+  if (section == 0 && args_ && !args_->documentsOnly && instance_ && (args_->inputForm || args_->clientScriptable) &&
+      FirstBeginOfRow(row))
+    WriteClientRow(row);
 }
 
-void GVXHTMLRenderer::EndRow(int32_t row, int section) {
-  if (section != 0 || !args_ || args_->documentsOnly || !instance_) return;
-  const bool created = args_->inputForm || args_->clientScriptable;
+void GVXHTMLRenderer::EndRow(int32_t, int) {}
+
+bool GVXHTMLRenderer::FirstBeginOfRow(int32_t row) {
+  // The driver begins each detail at its first row; the detail's region begins the other
+  // rows of an N-up or label detail, a label's row once for each of its shown controls.
+  const int32_t perDetail = instance_->rowsPerDetail > 1 ? instance_->rowsPerDetail : 1;
+  if (detailRowsBegun_.empty() || row < detailFirstRow_ || row >= detailFirstRow_ + perDetail) {
+    if (row < detailFirstRow_ && !detailRowsBegun_.empty()) return false;
+    detailFirstRow_ = row;
+    detailRowsBegun_.assign(static_cast<size_t>(perDetail), 0);
+  }
+  uint8_t& begun = detailRowsBegun_[static_cast<size_t>(row - detailFirstRow_)];
+  if (begun) return false;
+  begun = 1;
+  return true;
+}
+
+void GVXHTMLRenderer::WriteClientRow(int32_t row) {
   const int32_t before = rowScript_.length;
-  if (created) WriteRowCreation(&rowScript_, row);
+  if (args_->inputForm || args_->clientScriptable) WriteRowCreation(&rowScript_, row);
   // The template row of a client-side first pass has no row information.
   if (args_->clientScriptable && !IsTemplateRow(row))
     WriteRowInfoCreation(&rowScript_, row, rowScript_.length > before);
@@ -447,17 +468,21 @@ void GVXHTMLRenderer::WriteRegionAttributes(GVTextBuffer* buffer, GVBandRecord* 
     templateArgs_->numbers[2] = level;
     Expand(L"RegionEvents", buffer);
   }
-  // The row an XSLT page's region carries is the one below (the data document numbers the
-  // template row of client-side paging by its place); the section's own is dropped.
-  const bool cutRow = args_->documentsOnly || args_->xslMode;
-  if (cutRow && buffer->text && buffer->length > start) {
-    const wchar_t* cut = wcsstr(buffer->text + start, L" row=");
-    if (cut) {
-      buffer->length = static_cast<int32_t>(cut - buffer->text);
+  // A documents-only run's regions carry no row. An XSLT page's region carries one: the
+  // section's own (of the same row) when it wrote one, else the row's given here. The data
+  // document numbers the template row of client-side paging by its place: its region
+  // carries a row only when the events are not the client's.
+  const bool templateRow = IsTemplateRow(currentRow_);
+  const wchar_t* sectionRow = buffer->text && buffer->length > start ? wcsstr(buffer->text + start, L" row=") : nullptr;
+  if (args_->documentsOnly || (args_->xslMode && templateRow)) {
+    if (sectionRow) {
+      buffer->length = static_cast<int32_t>(sectionRow - buffer->text);
       buffer->text[buffer->length] = 0;
+      sectionRow = nullptr;
     }
   }
-  if (args_->xslMode && !args_->documentsOnly && (!args_->generateJavaScript || !args_->clientEvents)) {
+  const bool rowGiven = templateRow ? !args_->generateJavaScript || !args_->clientEvents : !sectionRow;
+  if (args_->xslMode && !args_->documentsOnly && rowGiven) {
     const std::wstring text = L" row=\"" + gvXHTMLDecimal(row) + L"\"";
     KcTextBufAppend(buffer, text.c_str(), static_cast<int>(text.size()));
   }
@@ -759,11 +784,13 @@ void GVXHTMLRenderer::RenderControl(GVGobRecord* control, GVTextStyle* style, co
 void GVXHTMLRenderer::WriteControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int heading) {
   if (!control || !style) return;
   if (!text) text = L"";
-  // A user template shapes the control's element: its style first, its settings after.
+  // A user template shapes the control's element: its style first, its settings after. A
+  // detail control takes the template's style on the page's first row only.
   GVXHTMLTemplateParser* parser = args_ && args_->writer ? args_->writer->TemplateParser() : nullptr;
   if (parser) {
     const std::wstring name = GetControlName(control, nullptr, -1);
-    parser->SetCurrent(name.c_str(), 1, 0);
+    const bool detail = instance_ && control->band == instance_->detailBand;
+    parser->SetCurrent(name.c_str(), detail ? 1 : 0, currentRow_ - firstRow_);
   }
   const GVXmlRef<IKcXmlNode> before = [&] {
     GVXmlRef<IKcXmlNode> last;
@@ -890,6 +917,10 @@ std::wstring LabelMarkup(const wchar_t* text) {
 
 }  // namespace
 
+std::wstring GVXHTMLRenderer::TooltipAttribute(GVGobRecord* control) {
+  return control && control->tooltip[GV_TIP_TIP] ? TitleAttributeText(TooltipText(control)) : std::wstring();
+}
+
 void GVXHTMLRenderer::WriteTextControl(GVGobRecord* control, GVTextStyle* style, const wchar_t* text, int label) {
   const TextAttributes attributes = TextAttributesOf(control);
   WriteTextControl(control, style, text, attributes.link, attributes.valueIsHtml, control->tooltip[GV_TIP_TIP], label,
@@ -984,6 +1015,7 @@ void GVXHTMLRenderer::WriteColumn(GVGobRecord* control, GVTextStyle* style, cons
   else if (kind == GV_EDIT_STYLE_RADIOBUTTONS) WriteRadioButtons(control, style, text, 0);
   else if (kind == GV_EDIT_STYLE_CHECKBOX) WriteCheckBox(control, style, text, 0);
   else if (kind == GV_EDIT_STYLE_EDIT && editable) WriteEditColumn(control, style, text);
+  else if (kind == GV_EDIT_STYLE_INKEDIT && editable) WriteEditMaskColumn(control, style, text);
   else if (kind == GV_EDIT_STYLE_EDITMASK && editable) WriteCalendarColumn(control, style, text);
   else WriteTextControl(control, style, text, 0);
 }
@@ -996,7 +1028,10 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   if (!style->multiLine && EditEventLayout(control, &layout, &holes)) {
     // The events' attributes are set from their layout, without their text.
     const std::wstring marker = TreeMarker(control);
-    const wchar_t* more = marker.empty() ? nullptr : marker.c_str();
+    // A tooltip's title follows the marker; a control without one makes no text for it.
+    const std::wstring titled = control->tooltip[GV_TIP_TIP] ? marker + TooltipAttribute(control) : std::wstring();
+    const std::wstring& extra = control->tooltip[GV_TIP_TIP] ? titled : marker;
+    const wchar_t* more = extra.empty() ? nullptr : extra.c_str();
     const wchar_t* id = GetControlName(control, style, -1);
     // The sizes come from the widths of the fonts' characters, kept converted.
     const int32_t size = style->avgCharWidth > 0 ? style->width / std::max(OutputLength(style->avgCharWidth), 1) : 0;
@@ -1009,9 +1044,11 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   const wchar_t* eventText = events.empty() ? nullptr : events.c_str();
   // The name stays in the renderer's string: the writer asks the renderer nothing.
   const wchar_t* id = GetControlName(control, style, -1);
+  const std::wstring title = TooltipAttribute(control);
+  const wchar_t* titleText = title.empty() ? nullptr : title.c_str();
   if (style->multiLine) {
     if (writer->BeginTextArea(id, style->lineCount, -1, (column->editStyle & kEditNoSoftWrap) ? 0 : 1, eventText, style,
-                              nullptr) < 0)
+                              titleText) < 0)
       return;
     writer->AppendText(text);
     writer->EndTextArea();
@@ -1020,14 +1057,40 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   if (WriteUnreadEdit(control, style, id, text, eventText, (column->editStyle & kEditPassword) != 0)) return;
   const int32_t size = style->avgCharWidth > 0 ? style->width / std::max(OutputLength(style->avgCharWidth), 1) : 0;
   const int32_t limit = column->limit > 0 ? column->limit : 0;
-  if (column->editStyle & kEditPassword) writer->PasswordField(id, size, limit, text, style, eventText, nullptr);
-  else writer->TextField(id, size, limit, text, style, eventText, nullptr);
+  if (column->editStyle & kEditPassword) writer->PasswordField(id, size, limit, text, style, eventText, titleText);
+  else writer->TextField(id, size, limit, text, style, eventText, titleText);
 }
 
+// An ink edit: a text input, or a text area when it is multi-line, whose events select its
+// content on focus when it auto-selects.
 void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
-  // The mask's style bits are its own: the edit's password and wrap bits are the mask's
-  // read-only and code-table words, and a tall mask is still one line.
-  WriteCalendarColumn(control, style, text);
+  auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
+  GVXHTML10* writer = args_->writer;
+  const uint32_t flags = column->editStyle;
+  std::wstring events;
+  if (BeginEvents(control, true)) {
+    templateArgs_->autoSelect = (flags & kEditAutoSelectFlag) ? 1 : 0;
+    templateArgs_->booleans[1] = (flags & kEditNilIsNullFlag) ? 1 : 0;
+    templateArgs_->numbers[0] = (flags & kEditCaseUpperFlag) ? 1 : (flags & kEditCaseLowerFlag) ? 2 : 0;
+    const auto* ink = static_cast<const GVInkEditSettings*>(column->editSettings);
+    templateArgs_->booleans[2] = ink && (ink->flags & GV_INKEDIT_FOCUSRECTANGLE) ? 1 : 0;
+    templateArgs_->booleans[3] = 0;
+    events = EventText(gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents");
+  }
+  const wchar_t* eventText = events.empty() ? nullptr : events.c_str();
+  const std::wstring id = GetControlName(control, style, -1);
+  const std::wstring title = TooltipAttribute(control);
+  const wchar_t* titleText = title.empty() ? nullptr : title.c_str();
+  if (style->multiLine) {
+    if (writer->BeginTextArea(id.c_str(), style->lineCount, -1, (flags & kEditNoSoftWrap) ? 0 : 1, eventText, style,
+                              titleText) < 0)
+      return;
+    writer->AppendText(text);
+    writer->EndTextArea();
+    return;
+  }
+  const int32_t size = style->avgCharWidth > 0 ? style->width / std::max(OutputLength(style->avgCharWidth), 1) : 0;
+  writer->TextField(id.c_str(), size, column->limit > 0 ? column->limit : 0, text, style, eventText, titleText);
 }
 
 // A check box in the column's div: the box, and the edit style's text as its label on the
@@ -1127,12 +1190,18 @@ void GVXHTMLRenderer::WriteDropDownListColumn(GVGobRecord* control, GVTextStyle*
   if (args_->controlDisable) style->enabled = 0;
   GVXHTML10* writer = args_->writer;
   const std::wstring id = GetControlName(control, style, -1);
-  const std::wstring value = ColumnDataText(control);
+  // The names a report shows stand in place of the stored value.
+  const std::wstring value = ShowsNames(instance_) ? std::wstring(text) : ColumnDataText(control);
   const std::wstring events = ListEvents(control);
   ShiftSelectForBorder(style);
-  if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style, nullptr) < 0) return;
+  const std::wstring title = TooltipAttribute(control);
+  if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style,
+                          title.empty() ? nullptr : title.c_str()) < 0)
+    return;
   bool selected = false;
-  for (int16_t i = 0; i < table->count; ++i) {
+  // A report that shows its controls' names lists no entries, only the name.
+  const int16_t entries = ShowsNames(instance_) ? 0 : table->count;
+  for (int16_t i = 0; i < entries; ++i) {
     const GVCodeEntry& entry = table->entries[i];
     const wchar_t* data = entry.data ? entry.data : L"";
     const bool here = !selected && value == data;
@@ -1168,14 +1237,18 @@ void GVXHTMLRenderer::WriteDDGVColumn(GVGobRecord* control, GVTextStyle* style, 
       childReport && settings && settings->displayColumn ? gvLookupName(childReport, settings->displayColumn) : 0;
   const int32_t dataColumn =
       childReport && settings && settings->dataColumn ? gvLookupName(childReport, settings->dataColumn) : 0;
-  const int32_t rows = child && child->rowData ? child->rowData->RowCount(0) : 0;
+  // A report that shows its controls' names lists none of the child's rows.
+  const int32_t rows = child && child->rowData && !ShowsNames(instance_) ? child->rowData->RowCount(0) : 0;
   if (args_->controlDisable) style->enabled = 0;
   GVXHTML10* writer = args_->writer;
   const std::wstring id = GetControlName(control, style, -1);
   const std::wstring shown = text ? text : L"";
   const std::wstring events = ListEvents(control);
   ShiftSelectForBorder(style);
-  if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style, nullptr) < 0) return;
+  const std::wstring title = TooltipAttribute(control);
+  if (writer->BeginSelect(id.c_str(), events.empty() ? nullptr : events.c_str(), style,
+                          title.empty() ? nullptr : title.c_str()) < 0)
+    return;
   auto item = [&](int32_t row, int32_t item, std::wstring* out) {
     wchar_t buffer[257] = {};
     int32_t length = 257;
@@ -1265,15 +1338,21 @@ void GVXHTMLRenderer::WriteRadioButtons(GVGobRecord* control, GVTextStyle* style
     button.x = leftText ? left - PixelsToOutputUnits(3) + label.width : left;
     label.x = leftText ? left - PixelsToOutputUnits(3) : left + box;
     const std::wstring labelId = name + L"_content_" + number;
+    // The style sheet of an XSLT page makes one template of the group's div for every row:
+    // its labels are plain texts and its buttons take no styles of their own.
+    const bool plain = args_->xslMode != 0;
     const auto writeLabel = [&] {
-      if (writer->BeginDiv(labelId.c_str(), nullptr, &label, nullptr, labelId.c_str()) < 0) return;
-      writer->AppendText(LabelText(entry.display).c_str());
-      writer->EndDiv();
+      if (plain) {
+        writer->AppendText(LabelText(entry.display).c_str());
+      } else if (writer->BeginDiv(labelId.c_str(), nullptr, &label, nullptr, labelId.c_str()) >= 0) {
+        writer->AppendText(LabelText(entry.display).c_str());
+        writer->EndDiv();
+      }
     };
     if (leftText) writeLabel();
     writer->RadioButton(name.c_str(), data, value == data ? 1 : 0, events.empty() ? nullptr : events.c_str(), tabIndex,
-                        locked ? 1 : 0, tooltip.empty() ? nullptr : tooltip.c_str(), &button,
-                        (name + L"_css_" + number).c_str(), group.empty() ? nullptr : group.c_str());
+                        locked ? 1 : 0, tooltip.empty() ? nullptr : tooltip.c_str(), plain ? nullptr : &button,
+                        plain ? nullptr : (name + L"_css_" + number).c_str(), group.empty() ? nullptr : group.c_str());
     if (!leftText) writeLabel();
   }
   writer->EndDiv();
@@ -1292,7 +1371,9 @@ void GVXHTMLRenderer::WriteCompute(GVGobRecord* control, GVTextStyle* style, con
   const std::wstring id = GetControlName(control, style, -1);
   const int32_t size =
       style->avgCharWidth > 0 ? style->width / std::max(PixelsToOutputUnits(style->avgCharWidth), 1) : 0;
-  args_->writer->TextField(id.c_str(), size, 0, text, style, events.empty() ? nullptr : events.c_str(), nullptr);
+  const std::wstring title = TooltipAttribute(control);
+  args_->writer->TextField(id.c_str(), size, 0, text, style, events.empty() ? nullptr : events.c_str(),
+                           title.empty() ? nullptr : title.c_str());
 }
 
 void GVXHTMLRenderer::WritePicture(GVGobRecord* control, GVTextStyle* style, const wchar_t* fileName) {
@@ -1480,7 +1561,8 @@ void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, co
   // A frame filled with the default text colour writes its text colour without a font.
   if (gvResolveColor(GV_COLOR_WINDOWTEXT) == gvResolveColor(static_cast<uint32_t>(style->backColor)))
     style->colorWithoutFont = 1;
-  // The caption's size in the style's font, else from its characters.
+  // The caption is written as it is, its "&" included. Its size in the style's font, else
+  // from its characters.
   SIZE measured = {};
   int32_t captionWidth = 0, captionHeight = 0;
   if (MeasureText(style, caption, &measured)) {
@@ -1524,7 +1606,7 @@ void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, co
     label.absolute = 0;
     cutToFrame(frame.width - PixelsToOutputUnits(12));
     if (writer->BeginLegend(captionId.c_str(), nullptr, &label, captionId.c_str()) >= 0) {
-      writer->AppendText(LabelText(caption).c_str());
+      writer->AppendText(caption);
       writer->EndLegend();
     }
     writer->EndFieldSet();
@@ -1547,7 +1629,7 @@ void GVXHTMLRenderer::WriteGroupBox(GVGobRecord* control, GVTextStyle* style, co
     label.backColor = static_cast<int32_t>(gvResolveColor(instance_ ? instance_->background.color : GV_COLOR_WINDOW));
   cutToFrame(frame.width - PixelsToOutputUnits(12));
   if (writer->BeginDiv(captionId.c_str(), nullptr, &label, nullptr, captionId.c_str()) < 0) return;
-  writer->AppendText(LabelText(caption).c_str());
+  writer->AppendText(caption);
   writer->EndDiv();
 }
 

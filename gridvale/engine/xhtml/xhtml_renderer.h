@@ -468,6 +468,16 @@ class GVXHTMLRenderer : public GVTextRenderer {
   bool DefersControlScript() const;
   std::wstring deferredScript_;   // the control script, then the row script
   bool scriptsDeferred_ = false;  // WritePageScript left its script to WriteRowScript
+
+  // The client rows: each detail row's row creation and row information, written when the
+  // row is first begun. The rows of the detail begun last: its first row and a mark for
+  // each of its rows per detail.
+  bool FirstBeginOfRow(int32_t row);
+  void WriteClientRow(int32_t row);
+  int32_t detailFirstRow_ = 0;
+  std::vector<uint8_t> detailRowsBegun_;
+  // The control's tooltip as the attribute text of its input's "title"; empty for none.
+  std::wstring TooltipAttribute(GVGobRecord* control);
 };
 
 class GVXHTMLAbsPositionRenderer : public GVXHTMLRenderer {

@@ -286,6 +286,31 @@ TEST(XHTMLEvents, AnXsltGridSortsByItsHeaderTexts) {
   EXPECT_EQ(sheet.find("valueishtml"), std::string::npos) << sheet;
 }
 
+// An XSLT page's band regions carry their rows into the data document, whether or not the
+// client takes their events.
+TEST(XHTMLEvents, AnXsltPagesRegionsCarryTheirRows) {
+  for (const wchar_t* events : {L"yes", L"no"}) {
+    SCOPED_TRACE(testing::Message() << "client events " << events);
+    DocumentFolder folder;
+    Parts parts;
+    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=20)\r\n";
+    parts.rows = L"\"a\" 1, \"b\" 2";
+    parts.sections =
+        L"text(band=header x=\"1\" y=\"1\" height=\"16\" width=\"80\" text=\"Top\" name=t_top)\r\n"
+        L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"80\" name=g)\r\n"
+        L"text(band=summary x=\"1\" y=\"1\" height=\"16\" width=\"80\" text=\"End\" name=t_end)\r\n"
+        L"htmlgen(clientscriptable=\"yes\" clientevents=\"" +
+        std::wstring(events) + L"\")\r\n" + folder.Sections();
+    Report report(parts);
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    PageOf(report.instance, 1);
+    const std::string data = folder.FileText(L"xml");
+    EXPECT_NE(data.find("<band_header row=\"0\">"), std::string::npos) << data;
+    EXPECT_NE(data.find("<band_summary row=\"1\">"), std::string::npos) << data;
+    EXPECT_NE(data.find("<detail row=\"1\">"), std::string::npos) << data;
+  }
+}
+
 // The writer's markup: an element is imported with its subtree and the element holding it
 // marked; a text that is no element, or declares a document type, stays text; none fails.
 TEST(XHTMLEvents, MarkupThatDoesNotParseIsText) {
@@ -328,6 +353,77 @@ TEST(XHTMLEvents, MarkupThatDoesNotParseIsText) {
     EXPECT_NE(found, std::wstring::npos) << div << L"\n" << page;
     if (found != std::wstring::npos) at = found + div.size();
   }
+}
+
+// Each input column is its kind's element with the column's tooltip as its title; a column
+// out of the tab order is a text with its title. In names mode a list holds only the
+// column's name.
+TEST(XHTMLEvents, InputColumnsAreTheirKindsWithTheirTooltips) {
+  Parts parts;
+  parts.bands = L"detail(height=50)\r\n";
+  parts.columns =
+      L"column=(type=char(8) name=ed dbname=\"ed\") column=(type=char(8) name=pw dbname=\"pw\") "
+      L"column=(type=char(8) name=memo dbname=\"memo\") column=(type=char(8) name=mask dbname=\"mask\") "
+      L"column=(type=char(8) name=ink dbname=\"ink\") column=(type=char(8) name=inkmemo dbname=\"inkmemo\") "
+      L"column=(type=char(8) name=pick dbname=\"pick\" values=\"One~t1/Two~t2/\") "
+      L"column=(type=char(8) name=shown dbname=\"shown\") column=(type=char(8) name=linked dbname=\"linked\") "
+      L"column=(type=char(8) name=markup dbname=\"markup\")";
+  parts.rows = L"\"a\" \"b\" \"c\" \"d\" \"e\" \"f\" \"2\" \"h\" \"i\" \"j\"";
+  const std::wstring common = L" y=\"1\" height=\"16\" width=\"40\"";
+  const std::wstring tall = L" y=\"1\" height=\"46\" width=\"40\"";
+  const struct {
+    const wchar_t* name;
+    const wchar_t* edit;  // the column's edit style and place
+    bool tall;
+    const wchar_t* tag;
+    const wchar_t* type;  // the input's type ("(none)" for other elements)
+  } cases[] = {
+      {L"ed", L"tabsequence=10", false, L"input", L"text"},
+      {L"pw", L"tabsequence=20 edit.password=yes", false, L"input", L"password"},
+      {L"memo", L"tabsequence=30", true, L"textarea", L"(none)"},
+      {L"mask", L"tabsequence=40 editmask.mask=\"XXX\"", false, L"input", L"text"},
+      {L"ink", L"tabsequence=50 inkedit.autoselect=yes", false, L"input", L"text"},
+      {L"inkmemo", L"tabsequence=60 inkedit.autoselect=no", true, L"textarea", L"(none)"},
+      {L"pick", L"tabsequence=70 ddlb.limit=0", false, L"select", L"(none)"},
+      {L"shown", L"", false, L"div", L"(none)"},
+      {L"linked", L"html.link=\"go.asp\"", false, L"div", L"(none)"},
+      {L"markup", L"html.valueishtml=\"1\"", false, L"div", L"(none)"},
+  };
+  int id = 1, x = 1;
+  for (const auto& c : cases) {
+    parts.sections += L"column(band=detail id=" + std::to_wstring(id++) + L" x=\"" + std::to_wstring(x) + L"\"" +
+                      (c.tall ? tall : common) + L" name=" + c.name + L" " + c.edit + L" tooltip.tip=\"Tip " + c.name +
+                      L"\")\r\n";
+    x += 50;
+  }
+  parts.sections += L"htmlgen(clientscriptable=\"yes\")\r\n";
+  Report report(parts);
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  const std::wstring text = PageOf(report.instance);
+  Page page(text);
+  ASSERT_TRUE(page.root) << text;
+  const std::wstring client = ClientOf(report.instance);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name);
+    GVXmlRef<IKcXmlElement> element = page.Find(c.tag, L"id", client + L"_" + c.name + L"_0");
+    ASSERT_TRUE(element) << text;
+    EXPECT_EQ(Page::Attribute(element.get(), L"type"), c.type);
+    EXPECT_EQ(Page::Attribute(element.get(), L"title"), std::wstring(L"Tip ") + c.name);
+  }
+  // The ink edit selects its content on focus as it is told to.
+  const std::wstring focus = Page::Attribute(page.Find(L"input", L"id", client + L"_ink_0").get(), L"onfocus");
+  EXPECT_NE(focus.find(L"selectControlContent(this)"), std::wstring::npos) << focus;
+  const std::wstring tallFocus =
+      Page::Attribute(page.Find(L"textarea", L"id", client + L"_inkmemo_0").get(), L"onfocus");
+  EXPECT_EQ(tallFocus.find(L"selectControlContent"), std::wstring::npos) << tallFocus;
+  EXPECT_NE(tallFocus.find(L"itemGainFocus(0,6,"), std::wstring::npos) << tallFocus;
+
+  report.instance->stateFlags |= 0x20;
+  const std::wstring namesText = PageOf(report.instance);
+  Page names(namesText);
+  GVXmlRef<IKcXmlElement> list = names.Find(L"select", L"id", ClientOf(report.instance) + L"_pick_0");
+  ASSERT_TRUE(list) << namesText;
+  EXPECT_EQ(Page::Text(list.get()), L"pick");
 }
 
 }  // namespace

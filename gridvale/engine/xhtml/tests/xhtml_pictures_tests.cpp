@@ -130,7 +130,8 @@ TEST(XHTMLGroupBox, FrameAndCaptionOnEachBrowser) {
     const wchar_t* captionTag = explorer ? L"<legend " : L"<div ";
     EXPECT_EQ(TagOf(page, wide).rfind(frameTag, 0), 0u) << page;
     EXPECT_EQ(TagOf(page, wideCaption).rfind(captionTag, 0), 0u) << page;
-    EXPECT_EQ(TextOf(page, wideCaption), L"Shipping address");
+    // The caption is its text as it is: its "&" is no mnemonic mark.
+    EXPECT_EQ(TextOf(page, wideCaption), L"Shipping &amp;address");
     EXPECT_EQ(TextOf(page, narrowCaption), L"A caption far longer than its frame");
     EXPECT_EQ(Declared(page, wide, L"left"), L"10px");
     EXPECT_EQ(Declared(page, wide, L"width"), L"200px");
@@ -343,6 +344,33 @@ TEST(XHTMLPicture, ARowDependentPictureOfATreeStyleSheetIsClassedByRow) {
   EXPECT_NE(sheet.find(L"<img src=\"dot.gif\" alt=\"\" class=\"" + client + L"_p_all\"/>"), std::wstring::npos)
       << sheet;
   EXPECT_EQ(sheet.find(L"visexp"), std::wstring::npos) << sheet;
+}
+
+// A right-to-left tree places its expand and collapse icons from the right edge.
+TEST(XHTMLPicture, ARightToLeftTreesIconsStandFromTheRight) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    Parts parts;
+    parts.report = L"processing=8";
+    parts.bands = L"header(height=20)\r\ndetail(height=20)\r\n";
+    parts.rows = L"\"a\" 1, \"b\" 2";
+    parts.sections =
+        L"group(level=1 header.height=20 trailer.height=0 by=(\"g\"))\r\n"
+        L"tree(type=1 defaultexpandtolevel=2 indent=20)\r\n"
+        L"column(band=header.1 id=1 x=\"8\" y=\"2\" height=\"16\" width=\"100\" name=g)\r\n"
+        L"column(band=detail id=2 x=\"30\" y=\"1\" height=\"16\" width=\"40\" name=n)\r\n";
+    Report report(parts);
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    if (rtl) report.instance->style |= GV_STYLE_RIGHT_TO_LEFT;
+    const std::wstring page = PageOf(report.instance);
+    for (const wchar_t* icon : {L"_plusicon1{position", L"_minusicon1{position"}) {
+      const size_t rule = page.find(icon);
+      ASSERT_NE(rule, std::wstring::npos) << icon << page;
+      const std::wstring body = page.substr(rule, page.find(L'}', rule) - rule);
+      EXPECT_EQ(body.find(L"right:") != std::wstring::npos, rtl) << body;
+      EXPECT_EQ(body.find(L"left:") != std::wstring::npos, !rtl) << body;
+    }
+  }
 }
 
 // --- graphs ----------------------------------------------------------------------------------------

@@ -237,6 +237,51 @@ TEST(XHTMLSliding, LabelReportsDrawOutlinesAndGiveEachLabelItsRow) {
     EXPECT_NE(page.find(rule), std::wstring::npos) << rule << page;
 }
 
+// Every row of an N-up or a label detail has its client row, once: the detail's later rows
+// as its region begins them, a label's row once however many of its controls are shown.
+TEST(XHTMLSliding, EveryRowOfADetailHasItsClientRowOnce) {
+  const struct {
+    const char* what;
+    const wchar_t* report;
+    const wchar_t* sections;
+  } cases[] = {
+      {"three rows a detail", L"rows_per_detail=3",
+       L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"40\" name=g)\r\n"
+       L"column(band=detail id=1 x=\"50\" y=\"1\" height=\"16\" width=\"40\" name=g_2 row_in_detail=2)\r\n"
+       L"column(band=detail id=1 x=\"100\" y=\"1\" height=\"16\" width=\"40\" name=g_3 row_in_detail=3)\r\n"},
+      {"the third row's column first", L"rows_per_detail=3",
+       L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"40\" name=g_3 row_in_detail=3)\r\n"
+       L"column(band=detail id=1 x=\"50\" y=\"1\" height=\"16\" width=\"40\" name=g)\r\n"
+       L"column(band=detail id=1 x=\"100\" y=\"1\" height=\"16\" width=\"40\" name=g_2 row_in_detail=2)\r\n"},
+      {"labels of two controls", L"processing=2 label.width=100 label.height=40 label.columns=2 rows_per_detail=2",
+       L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"40\" name=g)\r\n"
+       L"column(band=detail id=2 x=\"1\" y=\"20\" height=\"16\" width=\"40\" name=n)\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Parts parts;
+    parts.report = c.report;
+    parts.bands = L"header(height=0)\r\ndetail(height=40)\r\n";
+    parts.rows = layouttest::Rows(L"abcde");
+    parts.sections = std::wstring(c.sections) + L"htmlgen(clientscriptable=\"yes\")\r\n";
+    Report report(parts);
+    ASSERT_NE(report.instance, nullptr) << report.error;
+    const std::wstring page = PageOf(report.instance);
+    for (int row = 0; row < 5; ++row) {
+      SCOPED_TRACE(row);
+      const std::wstring created = L".rows[" + std::to_wstring(row) + L"] = new HTGV_RowClass(";
+      const std::wstring info = L".rowInfos[" + std::to_wstring(row) + L"] = new HTGV_RowInfoClass(";
+      const size_t first = page.find(created);
+      ASSERT_NE(first, std::wstring::npos) << page;
+      EXPECT_EQ(page.find(created, first + 1), std::wstring::npos) << page;
+      const size_t infoAt = page.find(info);
+      ASSERT_NE(infoAt, std::wstring::npos) << page;
+      EXPECT_EQ(page.find(info, infoAt + 1), std::wstring::npos) << page;
+    }
+    EXPECT_EQ(page.find(L".rows[5] ="), std::wstring::npos) << page;
+  }
+}
+
 bool WriteText(const std::wstring& path, const std::string& text) {
   FILE* file = _wfopen(path.c_str(), L"wb");
   if (!file) return false;

@@ -475,9 +475,11 @@ def check_tree_controls(checks, folder):
                       if e.get("type") == "button")
 
     # A check box's label is a div of the plain page and a text of the style sheet's row.
+    # The labels of check boxes and radio buttons are divs on the plain page and texts in the
+    # style sheet's rows.
     def regions(root):
         return [e.get("id") for e in root.iter("div") if re.search(r"^webGV2_(g1|flag|size)", e.get("id") or "")
-                and not re.search(r"^webGV2_flag_\d+_content$", e.get("id"))]
+                and not re.search(r"^webGV2_(flag_\d+_content|size_\d+_content_\d+)$", e.get("id"))]
     want = inputs(plain_root)
     checks.equal("the plain tree's row controls", [(t, n, v, c, o, f) for t, _, n, _, v, c, o, f in want], [
         ("input", "webGV2_n_0", "1", None, [], "0"), ("input", "webGV2_flag_0", "Y", "checked", [], "0"),
