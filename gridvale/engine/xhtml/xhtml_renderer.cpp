@@ -530,7 +530,12 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
   } else if (!args_->nested && !args_->cssUrl.empty()) {
     writer->StyleSheetLink(args_->cssUrl.c_str(), (object + L"_stylesheet").c_str());
   }
-  const bool finish = !args_->xslMode || WriteTransform(output);
+  // A page whose transform could not be made is still written, without it: the failure
+  // has been reported.
+  if (args_->xslMode) WriteTransform(output);
+  const bool callback = args_->pagingMethod == GV_PAGING_CALLBACK;
+  const bool finish =
+      !args_->xslMode || ((!callback || args_->firstGeneration || args_->refreshStyleFiles) && !args_->secondPass);
   if (!args_->nested && output && finish) {
     if (args_->xslMode) writer->FinishRaw(output);
     else writer->Finish(output);
@@ -539,7 +544,19 @@ void GVXHTMLRenderer::EndDocument(GVTextBuffer* output) {
 
 bool GVXHTMLRenderer::AsText() const { return args_ && args_->xslMode && !args_->documentsOnly && !args_->nested; }
 
-bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
+namespace {
+
+// A published file's component as the publish messages name it: its name after the page's
+// root name.
+std::wstring Component(const std::wstring& path, const std::wstring& root) {
+  const size_t slash = path.find_last_of(L"\\/");
+  const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+  return !root.empty() && name.rfind(root, 0) == 0 ? name.substr(root.size()) : name;
+}
+
+}  // namespace
+
+void GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
   GVXHTML10* writer = args_->writer;
   const bool clientSide = args_->pagingMethod == GV_PAGING_XMLCLIENTSIDE;
   const bool callback = args_->pagingMethod == GV_PAGING_CALLBACK;
@@ -571,7 +588,8 @@ bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
   if (status >= 0 && (args_->firstGeneration || args_->refreshStyleFiles) && !(clientSide && !args_->secondPass) &&
       !args_->xslPath.empty()) {
     status = generator.SaveStyleSheet(args_->xslPath.c_str());
-    if (status < 0) writer->ReportError(GV_XHTML_MSG_PUBLISH_LOCATION, status);
+    if (status < 0)
+      writer->ReportError(GV_XHTML_MSG_PUBLISH_LOCATION, status, Component(args_->xslPath, args_->rootName));
   }
   if (status >= 0 && (!callback || args_->firstGeneration || args_->refreshStyleFiles) && !args_->secondPass) {
     templateArgs_->Init(-1, -1);
@@ -586,7 +604,8 @@ bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
       }
     } else {
       dataWritten = !args_->xmlPath.empty() && generator.SaveDataDocument(args_->xmlPath.c_str()) >= 0;
-      if (!dataWritten) writer->ReportError(GV_XHTML_MSG_PUBLISH_LOCATION, E_FAIL);
+      if (!dataWritten)
+        writer->ReportError(GV_XHTML_MSG_PUBLISH_LOCATION, E_FAIL, Component(args_->xmlPath, args_->rootName));
       templateArgs_->body = args_->xmlUrl.c_str();
     }
     templateArgs_->action = args_->xslUrl.c_str();
@@ -608,7 +627,7 @@ bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
     std::wstring foreground;
     if (dataWritten && generator.GetForegroundText(&foreground) == S_OK && !foreground.empty())
       writer->WriteRawLine(foreground.c_str());
-    return true;
+    return;
   }
   if (callback && output) {
     // A callback answers the data with the row script inside the root element.
@@ -623,7 +642,6 @@ bool GVXHTMLRenderer::WriteTransform(GVTextBuffer* output) {
         end == std::wstring::npos ? data : data.substr(0, end) + L"<![CDATA[" + script + L"]]>" + data.substr(end);
     KcTextBufAppend(output, text.c_str(), static_cast<int>(text.size()));
   }
-  return false;
 }
 
 // --- names and bands ---------------------------------------------------------------------

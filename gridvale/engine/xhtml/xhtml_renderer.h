@@ -275,9 +275,9 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // An XSLT page writes its scripts and submit form as text, outside the transformed page.
   bool AsText() const;
   // XSLT mode: the page walked into the style sheet and the data document, which are
-  // saved (or the data inlined) and loaded by the client transform; false when the page
-  // itself is not to be finished into the output.
-  bool WriteTransform(GVTextBuffer* output);
+  // saved (or the data inlined) and loaded by the client transform; a callback answer
+  // without it gives the data with the row script.
+  void WriteTransform(GVTextBuffer* output);
   // Expands a template section with the current arguments.
   void Expand(const wchar_t* section, GVTextBuffer* out);
   // The template arguments of a control's events (row, column, the control's name, the

@@ -174,7 +174,9 @@ GVXHTML10::~GVXHTML10() {
   if (instance_ && instance_->report) gvInvalidateObjectAttrs(instance_->report);
 }
 
-int32_t GVXHTML10::ReportError(int32_t message, int32_t status) {
+int32_t GVXHTML10::ReportError(int32_t message, int32_t status) { return ReportError(message, status, std::wstring()); }
+
+int32_t GVXHTML10::ReportError(int32_t message, int32_t status, const std::wstring& argument) {
   lastMessage_ = message;
   // The service's own account of the failure, when it kept one, tells more than the
   // message.
@@ -186,7 +188,11 @@ int32_t GVXHTML10::ReportError(int32_t message, int32_t status) {
     if (lastErrorText_ == GV_XHTML_NO_EXCEPTION) lastErrorText_.clear();
   }
   try {
-    if (lastErrorText_.empty()) lastErrorText_ = gvMessageTemplate(static_cast<uint16_t>(message));
+    if (lastErrorText_.empty()) {
+      lastErrorText_ = gvMessageTemplate(static_cast<uint16_t>(message));
+      if (const size_t at = lastErrorText_.find(L"%s"); at != std::wstring::npos)
+        lastErrorText_.replace(at, 2, argument);
+    }
     // A failing page fails at many elements: its first failure is the one shown.
     if (!errorShown_ && !KcIsQuiet() && gvDialogsAllowed(instance_)) {
       errorShown_ = true;

@@ -476,6 +476,8 @@ class GVXHTML10 {
   // instance that may not prompt, is shown nothing): the XML service's failure text for
   // the page when it has one, else message `message`.
   int32_t ReportError(int32_t message, int32_t status);
+  // The same for a message that names what failed in its "%s".
+  int32_t ReportError(int32_t message, int32_t status, const std::wstring& argument);
 
   // Each band region, once ended, is written into the page as markup and its elements
   // freed: for a page that is only written, whose regions nothing reads again.

@@ -423,6 +423,41 @@ TEST(XHTMLGenArgs, NumberedStyleFilesAndAPublishPathThatIsAFile) {
     KcSetQuiet(1);
     EXPECT_EQ(answered, std::vector<std::wstring>{L"Error publishing JavaScript file."});
   }
+  {
+    SCOPED_TRACE("an XSLT page whose style sheet cannot be written");
+    TempFolder folder(L"xsl");
+    const std::wstring file = folder.Path() + L"\\site";
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    CloseHandle(handle);
+    painttest::Source source;
+    source.rows = L"\"a\"";
+    source.sections = L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"80\" name=a)\r\n";
+    for (const wchar_t* kind : {L"cssgen", L"jsgen", L"xmlgen"})
+      source.sections += std::wstring(kind) + L"(publishPath=\"" + folder.Path() + L"\" resourceBase=\"r\")\r\n";
+    source.sections += L"xsltgen(publishPath=\"" + file + L"\" resourceBase=\"r\")\r\n";
+    painttest::Control control(source);
+    ASSERT_TRUE(control.ok()) << control.error;
+    KcSetQuiet(0);
+    std::vector<std::wstring> answered;
+    std::wstring page;
+    {
+      kxsupport::BoxAnswerer answerer({{kCaption, IDOK}});
+      page = PageOf(control.instance, 1);
+      answered = answerer.finish();
+    }
+    KcSetQuiet(1);
+    // The message names the style sheet's file.
+    ASSERT_EQ(answered.size(), 1u);
+    const std::wstring lead = L"Resource base or publish path not specified for *", tail = L".xsl component.";
+    EXPECT_EQ(answered[0].rfind(lead, 0), 0u) << kxsupport::Narrow(answered[0]);
+    EXPECT_EQ(answered[0].find(L"%"), std::wstring::npos) << kxsupport::Narrow(answered[0]);
+    ASSERT_GT(answered[0].size(), tail.size());
+    EXPECT_EQ(answered[0].substr(answered[0].size() - tail.size()), tail);
+    // The page is written, with its style sheet link, and without the transform it could not make.
+    EXPECT_NE(page.find(L"<link"), std::wstring::npos) << page;
+    EXPECT_EQ(page.find(L"Transform("), std::wstring::npos) << page;
+  }
 }
 
 }  // namespace
