@@ -12,7 +12,7 @@ import re
 import xml.etree.ElementTree as ET
 
 import kxcheck
-from xhtml_client_check import probe_page
+from xhtml_client_check import plain_page, probe_page
 from xhtml_pages_check import wrapped
 
 REPORT = (
@@ -56,13 +56,8 @@ def shown_rows(page_text):
 def main():
     checks = kxcheck.Checks()
     with kxcheck.temp_dir() as folder:
+        _, page_text = plain_page(folder, REPORT)
         source = os.path.join(folder, "report.srd")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(REPORT)
-        page = os.path.join(folder, "page.xhtml")
-        kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(page))
-        with open(page, "rb") as f:
-            page_text = f.read().decode("utf-8")
         checks.equal("the first page's rows", shown_rows(page_text), ["Ann", "Bob"])
         answer = probe_page(wrapped(page_text), os.path.join(folder, "run.xhtml"), PROBE)
         checks.equal("uncaught errors", answer.get("errors"), [])

@@ -104,6 +104,18 @@ def chromium():
     sys.exit("xhtml_client_check: chromium is missing: install Debian's chromium (tools/setup/setup.sh does)")
 
 
+def plain_page(folder, report, *options):
+    """REPORT written into FOLDER as report.srd and its plain page written by gvtool (after
+    OPTIONS) as page.xhtml: gvtool's answer and the page's text."""
+    source = os.path.join(folder, "report.srd")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(report)
+    page = os.path.join(folder, "page.xhtml")
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), *options, "--xhtml", "0", kxcheck.windows_path(page))
+    with open(page, "rb") as f:
+        return out, f.read().decode("utf-8")
+
+
 def probe_page(document, path, probe, on_load=False):
     """What the script expression PROBE gives in the XHTML DOCUMENT, as Chromium ran it with the
     error hook first and the probe last (after the page's load event when ON_LOAD), with the
@@ -131,15 +143,8 @@ def probe_page(document, path, probe, on_load=False):
 def main():
     checks = kxcheck.Checks()
     with kxcheck.temp_dir() as folder:
-        source = os.path.join(folder, "report.srd")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(REPORT)
-        page = os.path.join(folder, "page.xhtml")
-        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--locator", "--xhtml", "0",
-                             kxcheck.windows_path(page))
+        out, page_text = plain_page(folder, REPORT, "--locator")
         checks.true(f"gvtool answers a length: {out}", out.strip().isdigit() and int(out.strip()) > 0)
-        with open(page, "rb") as f:
-            page_text = f.read().decode("utf-8")
         try:
             root = ET.fromstring(page_text)
         except ET.ParseError as error:

@@ -9,7 +9,7 @@ import subprocess
 from PIL import Image
 
 import kxcheck
-from xhtml_client_check import chromium, probe_page
+from xhtml_client_check import chromium, plain_page, probe_page
 from xhtml_pages_check import wrapped
 
 REPORT = (
@@ -63,15 +63,9 @@ def expected(row):
 def main():
     checks = kxcheck.Checks()
     with kxcheck.temp_dir() as folder:
-        source = os.path.join(folder, "report.srd")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(REPORT)
-        page = os.path.join(folder, "page.xhtml")
-        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--focus-rect", "--xhtml", "0",
-                             kxcheck.windows_path(page))
+        out, page_text = plain_page(folder, REPORT, "--focus-rect")
         checks.true(f"gvtool answers a length: {out}", out.strip().splitlines()[-1].isdigit())
-        with open(page, "rb") as f:
-            document = wrapped(f.read().decode("utf-8"))
+        document = wrapped(page_text)
 
         answer = probe_page(document, os.path.join(folder, "run.xhtml"), PROBE, on_load=True)
         checks.equal("uncaught errors", answer.get("errors"), [])

@@ -5,7 +5,7 @@ and an edit of a later row's input reaches that row."""
 import os
 
 import kxcheck
-from xhtml_client_check import probe_page
+from xhtml_client_check import plain_page, probe_page
 from xhtml_pages_check import wrapped
 
 REPORT = (
@@ -44,13 +44,7 @@ PROBE = """(function () {
 def main():
     checks = kxcheck.Checks()
     with kxcheck.temp_dir() as folder:
-        source = os.path.join(folder, "report.srd")
-        with open(source, "w", encoding="utf-8") as f:
-            f.write(REPORT)
-        page = os.path.join(folder, "page.xhtml")
-        kxcheck.run("gvtool", kxcheck.windows_path(source), "--xhtml", "0", kxcheck.windows_path(page))
-        with open(page, "rb") as f:
-            page_text = f.read().decode("utf-8")
+        _, page_text = plain_page(folder, REPORT)
         for row in range(5):
             checks.equal(f"row {row} is created once", page_text.count(f".rows[{row}] = new HTGV_RowClass("), 1)
         answer = probe_page(wrapped(page_text), os.path.join(folder, "run.xhtml"), PROBE)

@@ -333,6 +333,44 @@ TEST(XHTMLPage, CallbackPagingShowsTheSummaryOnEveryPage) {
   }
 }
 
+// A file named "site" in the folder, holding "keep", where a publish path points.
+std::wstring FileInTheWay(const TempFolder& folder) {
+  const std::wstring file = folder.Path() + L"\\site";
+  HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  DWORD written = 0;
+  if (handle != INVALID_HANDLE_VALUE) {
+    WriteFile(handle, "keep", 4, &written, nullptr);
+    CloseHandle(handle);
+  }
+  return file;
+}
+
+// The page (mode 0 plain, 1 XSLT) of a report of one column with the given publish sections,
+// written for a user who answers one box: the page, the boxes' texts and the run's serial.
+struct Answered {
+  std::wstring page;
+  std::vector<std::wstring> answered;
+  long serial = 0;
+};
+Answered AnsweredPage(const std::wstring& sections, int mode) {
+  painttest::Source source;
+  source.rows = L"\"a\"";
+  source.sections = L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"80\" name=a)\r\n" + sections;
+  painttest::Control control(source);
+  Answered run;
+  EXPECT_TRUE(control.ok()) << control.error;
+  if (!control.ok()) return run;
+  KcSetQuiet(0);
+  {
+    kxsupport::BoxAnswerer answerer({{kCaption, IDOK}});
+    run.page = PageOf(control.instance, mode);
+    run.answered = answerer.finish();
+  }
+  KcSetQuiet(1);
+  run.serial = gvXHTMLGenState(control.instance)->serialBase;
+  return run;
+}
+
 // Across runs: style files written again take the previous run's numbered ones away even when
 // this run's are not numbered; a publish path that names a file (and no page) is never written
 // over: the files that would go inside it fail, and that is told.
@@ -363,100 +401,49 @@ TEST(XHTMLGenArgs, NumberedStyleFilesAndAPublishPathThatIsAFile) {
   {
     SCOPED_TRACE("a publish path that is a file");
     TempFolder folder(L"file");
-    const std::wstring file = folder.Path() + L"\\site";
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(handle, "keep", 4, &written, nullptr);
-    CloseHandle(handle);
-    painttest::Source source;
-    source.rows = L"\"a\"";
-    source.sections = L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"80\" name=a)\r\n" +
-                      std::wstring(L"cssgen(publishPath=\"") + file + L"\" resourceBase=\"http://host/css\")\r\n" +
-                      L"jsgen(publishPath=\"" + folder.Path() + L"\" resourceBase=\"http://host/js\")\r\n";
-    painttest::Control control(source);
-    ASSERT_TRUE(control.ok()) << control.error;
-    KcSetQuiet(0);
-    std::vector<std::wstring> answered;
-    std::wstring page;
-    {
-      kxsupport::BoxAnswerer answerer({{kCaption, IDOK}});
-      page = PageOf(control.instance);
-      answered = answerer.finish();
-    }
-    KcSetQuiet(1);
-    EXPECT_EQ(answered, std::vector<std::wstring>{L"Error opening CSS file for publishing."});
+    const std::wstring file = FileInTheWay(folder);
+    const Answered run =
+        AnsweredPage(std::wstring(L"cssgen(publishPath=\"") + file + L"\" resourceBase=\"http://host/css\")\r\n" +
+                         L"jsgen(publishPath=\"" + folder.Path() + L"\" resourceBase=\"http://host/js\")\r\n",
+                     0);
+    EXPECT_EQ(run.answered, std::vector<std::wstring>{L"Error opening CSS file for publishing."});
     // The page still refers to its style sheet; the file is as it was.
-    const long serial = gvXHTMLGenState(control.instance)->serialBase;
-    EXPECT_NE(page.find(L"href=\"http://host/css/webGV" + std::to_wstring(serial) + L".css\""), std::wstring::npos)
-        << page;
+    EXPECT_NE(run.page.find(L"href=\"http://host/css/webGV" + std::to_wstring(run.serial) + L".css\""),
+              std::wstring::npos)
+        << run.page;
     EXPECT_EQ(folder.Files(L"*.css"), std::vector<std::wstring>{});
-    char kept[8] = {};
-    handle = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    ReadFile(handle, kept, sizeof kept, &written, nullptr);
-    CloseHandle(handle);
-    EXPECT_EQ(std::string(kept, written), "keep");
+    EXPECT_EQ(kxsupport::ReadFileBytes(file), "keep");
   }
   {
     SCOPED_TRACE("a script publish path that is a file");
     TempFolder folder(L"script");
-    const std::wstring file = folder.Path() + L"\\site";
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    CloseHandle(handle);
-    painttest::Source source;
-    source.rows = L"\"a\"";
-    source.sections = L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"80\" name=a)\r\n" +
-                      std::wstring(L"cssgen(publishPath=\"") + folder.Path() +
-                      L"\" resourceBase=\"http://host/css\")\r\n" + L"jsgen(publishPath=\"" + file +
-                      L"\" resourceBase=\"http://host/js\")\r\n";
-    painttest::Control control(source);
-    ASSERT_TRUE(control.ok()) << control.error;
-    KcSetQuiet(0);
-    std::vector<std::wstring> answered;
-    {
-      kxsupport::BoxAnswerer answerer({{kCaption, IDOK}});
-      EXPECT_FALSE(PageOf(control.instance).empty());
-      answered = answerer.finish();
-    }
-    KcSetQuiet(1);
-    EXPECT_EQ(answered, std::vector<std::wstring>{L"Error publishing JavaScript file."});
+    const std::wstring file = FileInTheWay(folder);
+    const Answered run = AnsweredPage(std::wstring(L"cssgen(publishPath=\"") + folder.Path() +
+                                          L"\" resourceBase=\"http://host/css\")\r\n" + L"jsgen(publishPath=\"" + file +
+                                          L"\" resourceBase=\"http://host/js\")\r\n",
+                                      0);
+    EXPECT_FALSE(run.page.empty());
+    EXPECT_EQ(run.answered, std::vector<std::wstring>{L"Error publishing JavaScript file."});
   }
   {
     SCOPED_TRACE("an XSLT page whose style sheet cannot be written");
     TempFolder folder(L"xsl");
-    const std::wstring file = folder.Path() + L"\\site";
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
-    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-    CloseHandle(handle);
-    painttest::Source source;
-    source.rows = L"\"a\"";
-    source.sections = L"column(band=detail id=1 x=\"1\" y=\"1\" height=\"16\" width=\"80\" name=a)\r\n";
+    const std::wstring file = FileInTheWay(folder);
+    std::wstring sections;
     for (const wchar_t* kind : {L"cssgen", L"jsgen", L"xmlgen"})
-      source.sections += std::wstring(kind) + L"(publishPath=\"" + folder.Path() + L"\" resourceBase=\"r\")\r\n";
-    source.sections += L"xsltgen(publishPath=\"" + file + L"\" resourceBase=\"r\")\r\n";
-    painttest::Control control(source);
-    ASSERT_TRUE(control.ok()) << control.error;
-    KcSetQuiet(0);
-    std::vector<std::wstring> answered;
-    std::wstring page;
-    {
-      kxsupport::BoxAnswerer answerer({{kCaption, IDOK}});
-      page = PageOf(control.instance, 1);
-      answered = answerer.finish();
-    }
-    KcSetQuiet(1);
+      sections += std::wstring(kind) + L"(publishPath=\"" + folder.Path() + L"\" resourceBase=\"r\")\r\n";
+    const Answered run = AnsweredPage(sections + L"xsltgen(publishPath=\"" + file + L"\" resourceBase=\"r\")\r\n", 1);
     // The message names the style sheet's file.
-    ASSERT_EQ(answered.size(), 1u);
+    ASSERT_EQ(run.answered.size(), 1u);
+    const std::wstring& told = run.answered[0];
     const std::wstring lead = L"Resource base or publish path not specified for *", tail = L".xsl component.";
-    EXPECT_EQ(answered[0].rfind(lead, 0), 0u) << kxsupport::Narrow(answered[0]);
-    EXPECT_EQ(answered[0].find(L"%"), std::wstring::npos) << kxsupport::Narrow(answered[0]);
-    ASSERT_GT(answered[0].size(), tail.size());
-    EXPECT_EQ(answered[0].substr(answered[0].size() - tail.size()), tail);
+    EXPECT_EQ(told.rfind(lead, 0), 0u) << kxsupport::Narrow(told);
+    EXPECT_EQ(told.find(L"%"), std::wstring::npos) << kxsupport::Narrow(told);
+    ASSERT_GT(told.size(), tail.size());
+    EXPECT_EQ(told.substr(told.size() - tail.size()), tail);
     // The page is written, with its style sheet link, and without the transform it could not make.
-    EXPECT_NE(page.find(L"<link"), std::wstring::npos) << page;
-    EXPECT_EQ(page.find(L"Transform("), std::wstring::npos) << page;
+    EXPECT_NE(run.page.find(L"<link"), std::wstring::npos) << run.page;
+    EXPECT_EQ(run.page.find(L"Transform("), std::wstring::npos) << run.page;
   }
 }
 
