@@ -84,8 +84,13 @@ const wchar_t* GVXHTMLRenderer::EditArguments(GVGobRecord* control) {
   templateArgs_->autoSelect = (flags & kEditAutoSelect) ? 1 : 0;
   templateArgs_->booleans[1] = (flags & kEditNilIsNull) ? 1 : 0;
   templateArgs_->numbers[0] = (flags & kEditCaseUpper) ? 1 : (flags & kEditCaseLower) ? 2 : 0;
-  const auto* settings = static_cast<const GVEditSettings*>(column->editSettings);
-  templateArgs_->booleans[2] = settings && settings->focusRectangle ? 1 : 0;
+  if ((flags & GV_EDIT_STYLE_MASK) == GV_EDIT_STYLE_INKEDIT) {
+    const auto* ink = static_cast<const GVInkEditSettings*>(column->editSettings);
+    templateArgs_->booleans[2] = ink && (ink->flags & GV_INKEDIT_FOCUSRECTANGLE) ? 1 : 0;
+  } else {
+    const auto* settings = static_cast<const GVEditSettings*>(column->editSettings);
+    templateArgs_->booleans[2] = settings && settings->focusRectangle ? 1 : 0;
+  }
   templateArgs_->booleans[3] = 0;
   return gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents";
 }

@@ -54,8 +54,6 @@ constexpr uint32_t kShowsNames = 0x20u;           // instance state: controls sh
 constexpr uint32_t kEditDisplayOnly = 0x200000u;
 constexpr uint32_t kEditCodeTableDisplay = 0x10u;
 constexpr uint32_t kEditLeftText = 0x80000000u;
-constexpr uint32_t kEditCaseUpperFlag = 0x80000000u, kEditCaseLowerFlag = 0x40000000u,
-                   kEditAutoSelectFlag = 0x20000000u, kEditNilIsNullFlag = 0x100000u;
 constexpr size_t kControlNameSize = 423;
 constexpr size_t kBandNameSize = 255;
 // The rules' text a page's style elements take at a time (a style element holds about
@@ -1045,14 +1043,12 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   const std::wstring_view* holes = nullptr;
   if (!style->multiLine && EditEventLayout(control, &layout, &holes)) {
     // The events' attributes are set from their layout, without their text.
-    const std::wstring marker = TreeMarker(control);
     // A tooltip's title follows the marker; a control without one makes no text for it.
-    const std::wstring titled = control->tooltip[GV_TIP_TIP] ? marker + TooltipAttribute(control) : std::wstring();
-    const std::wstring& extra = control->tooltip[GV_TIP_TIP] ? titled : marker;
+    std::wstring extra = TreeMarker(control);
+    if (control->tooltip[GV_TIP_TIP]) extra += TooltipAttribute(control);
     const wchar_t* more = extra.empty() ? nullptr : extra.c_str();
     const wchar_t* id = GetControlName(control, style, -1);
-    // The sizes come from the widths of the fonts' characters, kept converted.
-    const int32_t size = style->avgCharWidth > 0 ? style->width / std::max(OutputLength(style->avgCharWidth), 1) : 0;
+    const int32_t size = InputSize(style);
     const int32_t limit = column->limit > 0 ? column->limit : 0;
     if (column->editStyle & kEditPassword) writer->PasswordField(id, size, limit, text, style, *layout, holes, more);
     else writer->TextField(id, size, limit, text, style, *layout, holes, more);
@@ -1064,51 +1060,40 @@ void GVXHTMLRenderer::WriteEditColumn(GVGobRecord* control, GVTextStyle* style, 
   const wchar_t* id = GetControlName(control, style, -1);
   const std::wstring title = TooltipAttribute(control);
   const wchar_t* titleText = title.empty() ? nullptr : title.c_str();
-  if (style->multiLine) {
-    if (writer->BeginTextArea(id, style->lineCount, -1, (column->editStyle & kEditNoSoftWrap) ? 0 : 1, eventText, style,
-                              titleText) < 0)
-      return;
-    writer->AppendText(text);
-    writer->EndTextArea();
-    return;
-  }
+  if (style->multiLine)
+    return WriteEditArea(id, style, text, eventText, titleText, !(column->editStyle & kEditNoSoftWrap));
   if (WriteUnreadEdit(control, style, id, text, eventText, (column->editStyle & kEditPassword) != 0)) return;
-  const int32_t size = style->avgCharWidth > 0 ? style->width / std::max(OutputLength(style->avgCharWidth), 1) : 0;
+  const int32_t size = InputSize(style);
   const int32_t limit = column->limit > 0 ? column->limit : 0;
   if (column->editStyle & kEditPassword) writer->PasswordField(id, size, limit, text, style, eventText, titleText);
   else writer->TextField(id, size, limit, text, style, eventText, titleText);
 }
 
-// An ink edit: a text input, or a text area when it is multi-line, whose events select its
-// content on focus when it auto-selects.
+// An ink edit: a text input, or a text area when it is multi-line, with an edit's events.
 void GVXHTMLRenderer::WriteEditMaskColumn(GVGobRecord* control, GVTextStyle* style, const wchar_t* text) {
   auto* column = reinterpret_cast<GVColumnGobRecord*>(control);
-  GVXHTML10* writer = args_->writer;
-  const uint32_t flags = column->editStyle;
-  std::wstring events;
-  if (BeginEvents(control, true)) {
-    templateArgs_->autoSelect = (flags & kEditAutoSelectFlag) ? 1 : 0;
-    templateArgs_->booleans[1] = (flags & kEditNilIsNullFlag) ? 1 : 0;
-    templateArgs_->numbers[0] = (flags & kEditCaseUpperFlag) ? 1 : (flags & kEditCaseLowerFlag) ? 2 : 0;
-    const auto* ink = static_cast<const GVInkEditSettings*>(column->editSettings);
-    templateArgs_->booleans[2] = ink && (ink->flags & GV_INKEDIT_FOCUSRECTANGLE) ? 1 : 0;
-    templateArgs_->booleans[3] = 0;
-    events = EventText(gvModule().htmlGenOnKeyPress ? L"InputEventsEdit" : L"InputEvents");
-  }
+  const std::wstring events = BeginEvents(control, true) ? EventText(EditArguments(control)) : std::wstring();
   const wchar_t* eventText = events.empty() ? nullptr : events.c_str();
   const std::wstring id = GetControlName(control, style, -1);
   const std::wstring title = TooltipAttribute(control);
   const wchar_t* titleText = title.empty() ? nullptr : title.c_str();
-  if (style->multiLine) {
-    if (writer->BeginTextArea(id.c_str(), style->lineCount, -1, (flags & kEditNoSoftWrap) ? 0 : 1, eventText, style,
-                              titleText) < 0)
-      return;
-    writer->AppendText(text);
-    writer->EndTextArea();
-    return;
-  }
-  const int32_t size = style->avgCharWidth > 0 ? style->width / std::max(OutputLength(style->avgCharWidth), 1) : 0;
-  writer->TextField(id.c_str(), size, column->limit > 0 ? column->limit : 0, text, style, eventText, titleText);
+  if (style->multiLine)
+    return WriteEditArea(id.c_str(), style, text, eventText, titleText, !(column->editStyle & kEditNoSoftWrap));
+  args_->writer->TextField(id.c_str(), InputSize(style), column->limit > 0 ? column->limit : 0, text, style, eventText,
+                           titleText);
+}
+
+int32_t GVXHTMLRenderer::InputSize(const GVTextStyle* style) {
+  // The widths of the fonts' characters, kept converted.
+  return style->avgCharWidth > 0 ? style->width / std::max(OutputLength(style->avgCharWidth), 1) : 0;
+}
+
+void GVXHTMLRenderer::WriteEditArea(const wchar_t* id, GVTextStyle* style, const wchar_t* text, const wchar_t* events,
+                                    const wchar_t* title, bool softWrap) {
+  GVXHTML10* writer = args_->writer;
+  if (writer->BeginTextArea(id, style->lineCount, -1, softWrap ? 1 : 0, events, style, title) < 0) return;
+  writer->AppendText(text);
+  writer->EndTextArea();
 }
 
 // A check box in the column's div: the box, and the edit style's text as its label on the

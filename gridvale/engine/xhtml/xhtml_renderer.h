@@ -244,6 +244,11 @@ class GVXHTMLRenderer : public GVTextRenderer {
   GVClientRowsArgs RowArgs(int32_t row);
   // PixelsToOutputUnits of a control's length, kept for the page's later rows.
   int32_t OutputLength(int32_t pixels);
+  // A text input's size in characters of the style's font (0 without one).
+  int32_t InputSize(const GVTextStyle* style);
+  // A multi-line column's text area holding `text`.
+  void WriteEditArea(const wchar_t* id, GVTextStyle* style, const wchar_t* text, const wchar_t* events,
+                     const wchar_t* title, bool softWrap);
   struct ConvertedLength {
     int32_t pixels = 0, units = 0;
     bool known = false;
@@ -311,8 +316,8 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // arguments' own, until the next call); false when the events are made as text
   // (EditEvents).
   bool EditEventLayout(GVGobRecord* control, const GVXHTMLAttributeLayout** layout, const std::wstring_view** holes);
-  // The template arguments of an editable column's events after BeginEvents, and the
-  // section they expand.
+  // The template arguments of an editable column's (an edit's or an ink edit's) events
+  // after BeginEvents, and the section they expand.
   const wchar_t* EditArguments(GVGobRecord* control);
   std::wstring ListEvents(GVGobRecord* control);
   std::wstring ComputeEvents(GVGobRecord* control);
@@ -466,8 +471,7 @@ class GVXHTMLRenderer : public GVTextRenderer {
   // An XSLT tree page (style 8, or 9 after the first generation) of a report with a script
   // sink: its control script waits for the row script, and both are written inline.
   bool DefersControlScript() const;
-  std::wstring deferredScript_;   // the control script, then the row script
-  bool scriptsDeferred_ = false;  // WritePageScript left its script to WriteRowScript
+  bool scriptsDeferred_ = false;  // WritePageScript left its control script to WriteRowScript
 
   // The client rows: each detail row's row creation and row information, written when the
   // row is first begun. The rows of the detail begun last: its first row and a mark for

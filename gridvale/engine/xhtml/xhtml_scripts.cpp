@@ -498,12 +498,12 @@ void GVXHTMLRenderer::WriteScriptElement(const wchar_t* id, std::wstring_view bo
 
 bool GVXHTMLRenderer::DefersControlScript() const {
   if (!args_ || !args_->xslMode || !instance_ || !report_ || !report_->ScriptSink()) return false;
-  return instance_->presentationStyle == 8 || (instance_->presentationStyle == 9 && !args_->firstGeneration);
+  return instance_->presentationStyle == GV_PRESENTATION_TREE ||
+         (instance_->presentationStyle == GV_PRESENTATION_GRID_TREE && !args_->firstGeneration);
 }
 
 void GVXHTMLRenderer::WritePageScript() {
   controlScript_.clear();
-  deferredScript_.clear();
   scriptsDeferred_ = false;
   if (!args_ || !args_->writer || !instance_ || !templateArgs_ || args_->documentsOnly) return;
   GVXHTML10* writer = args_->writer;
@@ -598,7 +598,6 @@ void GVXHTMLRenderer::WritePageScript() {
   // A tree page whose scripts go to the host's sink gives them as one body once its rows
   // are known: the row script writes both inline.
   if (DefersControlScript()) {
-    deferredScript_ = controlScript_;
     scriptsDeferred_ = true;
     return;
   }
@@ -686,18 +685,18 @@ void GVXHTMLRenderer::WriteRowScript() {
   const std::wstring object = args_->objectName ? args_->objectName : L"";
   const std::wstring form = args_->nested ? std::wstring(args_->parentFormName) : object;
   std::wstring forms;
-  if (!args_->fourGLWeb && !args_->nested) {
-    forms = object + L".submitForm = document.forms[\"" + form + L"_submitForm\"];\r\n" + object + L".contextField = " +
-            object + L".submitForm.elements[\"" + form + L"_context\"];\r\n" + object + L".actionField = " + object +
-            L".submitForm.elements[\"" + form + L"_action\"];\r\n";
-    KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
-  } else if (!args_->fourGLWeb) {
-    // A nested child posts through its parent's submit form, which a parent without
-    // client script (or a child nested in a child) does not have.
-    forms = object + L".submitForm = document.forms[\"" + form + L"_submitForm\"] || null;\r\n" + object +
-            L".contextField = " + object + L".submitForm ? " + object + L".submitForm.elements[\"" + form +
-            L"_context\"] : null;\r\n" + object + L".actionField = " + object + L".submitForm ? " + object +
-            L".submitForm.elements[\"" + form + L"_action\"] : null;\r\n";
+  if (!args_->fourGLWeb) {
+    // A nested child posts through its parent's submit form, which a parent without client
+    // script (or a child nested in a child) does not have.
+    const bool guarded = args_->nested != 0;
+    const std::wstring submit = object + L".submitForm";
+    const auto field = [&](const wchar_t* name) {
+      const std::wstring element = submit + L".elements[\"" + form + name + L"\"]";
+      return guarded ? submit + L" ? " + element + L" : null" : element;
+    };
+    forms = submit + L" = document.forms[\"" + form + L"_submitForm\"]" + (guarded ? L" || null" : L"") + L";\r\n" +
+            object + L".contextField = " + field(L"_context") + L";\r\n" + object + L".actionField = " +
+            field(L"_action") + L";\r\n";
     KcTextBufAppend(&body, forms.c_str(), static_cast<int>(forms.size()));
   }
   templateArgs_->Init(-1, -1);
@@ -728,8 +727,7 @@ void GVXHTMLRenderer::WriteRowScript() {
   if (args_->xslMode && args_->rowScriptSuppressed) return;
   const std::wstring id = object + L"_rowscript";
   if (scriptsDeferred_) {
-    deferredScript_.append(fullRowScript_);
-    WriteScriptElement(id.c_str(), deferredScript_, L"", L"", false);
+    WriteScriptElement(id.c_str(), controlScript_ + std::wstring(fullRowScript_), L"", L"", false);
     return;
   }
   const bool inlineScript = args_->inlineXmlData || args_->useResourceLocator || args_->nested;
