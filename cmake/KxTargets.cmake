@@ -18,58 +18,87 @@ function(kx_add_dll name)
   kx_warnings(${name})
 endfunction()
 
-# kx_add_test(NAME SOURCES... LIBS ... [SCREEN] [DATABASE] [FOCUS]): one test program, one
-# CTest entry, run under Wine with its XML report in build/test-results/. SCREEN tests get
-# an X display (Xvfb) instead of Wine's null display driver. DATABASE tests run against the
-# throwaway PostgreSQL cluster (fixture kxcommon_pg, tools/pgtest.sh): they get the fixture,
-# take turns on the cluster through one resource lock, and are told where it is. FOCUS
-# tests take the foreground window and the keyboard focus, which all programs on Wine's
-# desktop share, or move the one mouse pointer: they take turns through a resource lock of
-# their own. PRINTER tests print through the prefix's printer, which Wine's PostScript
-# driver does not serve to two programs at once reliably: they take turns too. CLIPBOARD
-# tests put text on the clipboard and read it back; the desktop has one clipboard for
-# every program, so they take turns. OLESERVER tests register the test OLE server in the
-# prefix's one class registry and remove it again: they take turns too.
+# Every CTest entry runs through tools/run-test, which gives it a folder of its own (its
+# current folder and its programs' temporary folder, BUILD/test-work/NAME), the desktop of
+# the pool CTest hands it and, for DATABASE tests, a database of its own.
+set(KX_RUN_TEST ${CMAKE_SOURCE_DIR}/tools/run-test)
+set(KX_WINE_RUN ${CMAKE_SOURCE_DIR}/tools/wine-run)
+
+# The marks that give a test a desktop of the pool (tools/desktops): it takes the foreground
+# window and the keyboard focus or moves the mouse pointer (FOCUS), reads a real screen
+# (SCREEN, the desktop's X11 prefix on its Xvfb display), prints through the prefix's printer
+# (PRINTER), uses the clipboard (CLIPBOARD), registers the test OLE server (OLESERVER),
+# switches the regional settings (LOCALE) or holds anything else one desktop has once
+# (DESKTOP: a global atom, a window class of the session).
+set(KX_DESKTOP_MARKS SCREEN FOCUS PRINTER LOCALE CLIPBOARD OLESERVER DESKTOP)
+
+# kx_test_needs(TEST MARKS...): the properties of one CTest entry for the marks it carries.
+# A desktop test takes one desktop of CTest's resource pool (RESOURCE_GROUPS desktops:1),
+# which the fixture kx_desktops makes before it; a DATABASE test gets its database on the
+# throwaway PostgreSQL cluster of the fixture kxcommon_pg (tools/pgtest.sh).
+function(kx_test_needs test)
+  set(marks ${ARGN})
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "KX_BUILD_DIR=${CMAKE_BINARY_DIR}" "KX_DESKTOPS_DIR=${CMAKE_BINARY_DIR}/desktops")
+  set(desktop OFF)
+  foreach(mark ${KX_DESKTOP_MARKS})
+    if(mark IN_LIST marks)
+      set(desktop ON)
+    endif()
+  endforeach()
+  if(desktop)
+    set_property(TEST ${test} PROPERTY RESOURCE_GROUPS desktops:1)
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED kx_desktops)
+    set_property(TEST ${test} APPEND PROPERTY LABELS desktop)
+  endif()
+  if(SCREEN IN_LIST marks)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "KX_SCREEN=1")
+    set_property(TEST ${test} APPEND PROPERTY LABELS screen)
+  endif()
+  if(DATABASE IN_LIST marks)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "KX_PG_DATABASE=1")
+    set_property(TEST ${test} APPEND PROPERTY LABELS database)
+    set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED kxcommon_pg)
+  endif()
+endfunction()
+
+# kx_add_test(NAME SOURCES... LIBS ... [marks...] [SHARDS N]): one test program, run under
+# Wine with its XML report in build/test-results/, with the marks above. SHARDS N registers
+# it as N CTest entries NAME.1 .. NAME.N, each running its share of the program's tests
+# (GoogleTest's sharding), so that a long program runs beside itself.
 function(kx_add_test name)
-  cmake_parse_arguments(arg "SCREEN;DATABASE;FOCUS;PRINTER;LOCALE;CLIPBOARD;OLESERVER" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${arg_SOURCES} ${arg_UNPARSED_ARGUMENTS})
+  cmake_parse_arguments(arg "DATABASE;${KX_DESKTOP_MARKS}" "SHARDS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${arg_SOURCES} ${arg_UNPARSED_ARGUMENTS}
+    ${CMAKE_SOURCE_DIR}/platform/support/test_temp.cpp)
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE KX_SOURCE_DIR="Z:${CMAKE_SOURCE_DIR}")
   kx_warnings(${name})
-  # The program writes its report itself, so the path is the Windows side's view of the
-  # build folder.
-  add_test(NAME ${name}
-    COMMAND ${name} --gtest_output=xml:Z:${CMAKE_BINARY_DIR}/test-results/${name}.xml)
-  if(arg_SCREEN)
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KX_SCREEN=1")
-    set_property(TEST ${name} APPEND PROPERTY LABELS screen)
-    # Programs on the one X display see each other's windows: they take turns.
-    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_screen)
+  set(marks)
+  foreach(mark DATABASE ${KX_DESKTOP_MARKS})
+    if(arg_${mark})
+      list(APPEND marks ${mark})
+    endif()
+  endforeach()
+  set(shards 1)
+  if(arg_SHARDS)
+    set(shards ${arg_SHARDS})
   endif()
-  if(arg_DATABASE)
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
-      "KX_PGTEST_DIR=Z:${CMAKE_BINARY_DIR}/pgtest")
-    set_property(TEST ${name} APPEND PROPERTY LABELS database)
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kxcommon_pg
-      RESOURCE_LOCK kx_pg_database)
-  endif()
-  if(arg_FOCUS)
-    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_input_focus)
-  endif()
-  if(arg_PRINTER)
-    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_printer)
-  endif()
-  if(arg_CLIPBOARD)
-    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_clipboard)
-  endif()
-  if(arg_OLESERVER)
-    set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_ole_server)
-  endif()
-  # A program that changes the user's regional settings changes them for every program
-  # of the Wine prefix, so it runs alone.
-  if(arg_LOCALE)
-    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
-  endif()
+  foreach(shard RANGE 1 ${shards})
+    set(entry ${name})
+    if(shards GREATER 1)
+      set(entry ${name}.${shard})
+    endif()
+    # The program writes its report itself, so the path is the Windows side's view of the
+    # build folder.
+    add_test(NAME ${entry} COMMAND ${KX_RUN_TEST} ${entry} ${KX_WINE_RUN} $<TARGET_FILE:${name}>
+      --gtest_output=xml:Z:${CMAKE_BINARY_DIR}/test-results/${entry}.xml)
+    if(shards GREATER 1)
+      math(EXPR index "${shard} - 1")
+      set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT
+        "GTEST_TOTAL_SHARDS=${shards}" "GTEST_SHARD_INDEX=${index}")
+    endif()
+    kx_test_needs(${entry} ${marks})
+  endforeach()
 endfunction()
 
 # kx_add_test_folder(PREFIX GLOBS patterns... [RECURSE] [SOURCES extra...] [LIBS libs...]):
@@ -105,9 +134,9 @@ endfunction()
 # <area>_check.py the patterns find, named PREFIX_<area>_check. These checks run on the
 # Linux side: they start our programs through tools/wine-run and read what they wrote with
 # Linux tools (Ghostscript, poppler, html5lib, ...), which a program under Wine cannot run.
-# They import tools/scripttest/kxcheck.py; a script asks for kx_add_test's FOCUS, DATABASE,
-# PRINTER, CLIPBOARD, LOCALE and SCREEN options in its first lines, e.g.
-#   # kx_add_test: FOCUS
+# They import tools/scripttest/kxcheck.py; a script asks for kx_add_test's marks in its first
+# lines, e.g.
+#   # kx_add_test: FOCUS SHARDS 2
 # The system's Python, which has the Debian packages the checks import (html5lib), even
 # where another python3 comes first on the PATH.
 find_program(KX_SYSTEM_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
@@ -121,44 +150,31 @@ function(kx_add_script_folder prefix)
     get_filename_component(stem ${script} NAME_WE)
     set(name ${prefix}_${stem})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
-    file(STRINGS ${script} marks LIMIT_INPUT 4096 REGEX "^# kx_add_test:")
-    add_test(NAME ${name} COMMAND ${KX_SYSTEM_PYTHON} ${script})
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
-      "KX_BIN_DIR=${CMAKE_BINARY_DIR}/bin" "KX_BUILD_DIR=${CMAKE_BINARY_DIR}"
-      "KX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-      "PYTHONPATH=${CMAKE_SOURCE_DIR}/tools/scripttest")
-    foreach(mark ${marks})
-      if(mark MATCHES "FOCUS")
-        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_input_focus)
+    file(STRINGS ${script} lines LIMIT_INPUT 4096 REGEX "^# kx_add_test:")
+    set(marks)
+    foreach(line ${lines})
+      string(REGEX REPLACE "^# kx_add_test:[ ]*" "" line "${line}")
+      separate_arguments(line)
+      list(APPEND marks ${line})
+    endforeach()
+    # SHARDS N: N entries NAME.1 .. NAME.N, each running the share of the check's cases
+    # that kxcheck.share() gives it (KX_CHECK_SHARD=I/N).
+    set(shards 1)
+    list(FIND marks SHARDS at)
+    if(at GREATER -1)
+      math(EXPR at "${at} + 1")
+      list(GET marks ${at} shards)
+    endif()
+    foreach(shard RANGE 1 ${shards})
+      set(entry ${name})
+      if(shards GREATER 1)
+        set(entry ${name}.${shard})
       endif()
-      if(mark MATCHES "DATABASE")
-        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
-          "KX_PGTEST_DIR=Z:${CMAKE_BINARY_DIR}/pgtest")
-        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED kxcommon_pg)
-        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_pg_database)
-      endif()
-      if(mark MATCHES "PRINTER")
-        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_printer)
-      endif()
-      # A check that uses the clipboard takes turns with the programs that do.
-      if(mark MATCHES "CLIPBOARD")
-        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_clipboard)
-      endif()
-      # A check that registers the test OLE server takes turns with the programs that do.
-      if(mark MATCHES "OLESERVER")
-        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_ole_server)
-      endif()
-      # A check that reads a real screen runs its programs on the X display (Xvfb).
-      if(mark MATCHES "SCREEN")
-        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "KX_SCREEN=1")
-        set_property(TEST ${name} APPEND PROPERTY LABELS screen)
-        set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK kx_screen)
-      endif()
-      # A check that runs programs under another locale switches the regional settings
-      # of the whole Wine prefix: it runs alone, as kx_add_test's LOCALE programs do.
-      if(mark MATCHES "LOCALE")
-        set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
-      endif()
+      add_test(NAME ${entry} COMMAND ${KX_RUN_TEST} ${entry} ${KX_SYSTEM_PYTHON} ${script})
+      set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT
+        "KX_BIN_DIR=${CMAKE_BINARY_DIR}/bin" "KX_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+        "PYTHONPATH=${CMAKE_SOURCE_DIR}/tools/scripttest" "KX_CHECK_SHARD=${shard}/${shards}")
+      kx_test_needs(${entry} ${marks})
     endforeach()
   endforeach()
 endfunction()

@@ -50,6 +50,41 @@ def fixture(*parts):
     return os.path.join(SOURCE, *parts)
 
 
+def postgresql(label="PostgreSQL"):
+    """The settings of the test's own database on the PostgreSQL test cluster (connect, user,
+    password, from KX_PGTEST_DIR's connect.txt, which tools/run-test writes for a check marked
+    DATABASE), or None, printing why there is none."""
+    folder = os.environ.get("KX_PGTEST_DIR", "").removeprefix("Z:")
+    connect = os.path.join(folder, "connect.txt")
+    if not folder or not os.path.exists(connect):
+        skip = os.path.join(folder, "skip.txt")
+        reason = open(skip, encoding="utf-8").read().strip() if folder and os.path.exists(skip) else "no test cluster"
+        print(f"{label} skipped:", reason)
+        return None
+    with open(connect, encoding="utf-8") as f:
+        return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+
+
+def share():
+    """(I, N): this CTest entry runs the I-th of the N shares of a check registered as N
+    entries (the mark SHARDS N); (1, 1) for a check run whole."""
+    index, _, count = os.environ.get("KX_CHECK_SHARD", "1/1").partition("/")
+    return int(index), int(count or 1)
+
+
+def my_share(cases):
+    """The cases of a list this entry runs: every N-th, from the I-th on; all of them for a
+    check run whole. Each case must stand alone (no case uses another's files)."""
+    index, count = share()
+    return list(cases)[index - 1::count]
+
+
+def run_share(*parts):
+    """Runs the parts (callables, each standing alone) that are this entry's share, in order."""
+    for part in my_share(parts):
+        part()
+
+
 def temp_dir():
     """A fresh folder for one check's files, removed when the process ends."""
     return tempfile.TemporaryDirectory(prefix="kxcheck-")

@@ -1,8 +1,9 @@
-"""Tests that switch the regional settings run alone. A program started under another locale
-(LC_ALL), or one that calls SetLocaleInfo, changes the user's regional settings of the whole
-Wine prefix, which every program running beside it then reads (1.5 printed as 1,5). CTest's
-own list of the build's tests is read here: every such test must be RUN_SERIAL, which the
-LOCALE mark of kx_add_test and kx_add_script_folder gives."""
+"""Tests that switch the regional settings run on a desktop of their own. A program started
+under another locale (LC_ALL), or one that calls SetLocaleInfo, changes the user's regional
+settings of the whole Wine prefix, which every program running beside it then reads (1.5
+printed as 1,5). CTest's own list of the build's tests is read here: every such test must
+take a desktop of the pool (RESOURCE_GROUPS desktops), which the LOCALE mark of kx_add_test
+and kx_add_script_folder gives."""
 import json
 import os
 import re
@@ -38,18 +39,20 @@ checks = kxcheck.Checks()
 seen = 0
 for test in tests:
     name = test["name"]
-    serial = any(p["name"] == "RUN_SERIAL" and p["value"] for p in test.get("properties", []))
+    own_desktop = any(p["name"] == "RESOURCE_GROUPS" and "desktops" in str(p["value"])
+                      for p in test.get("properties", []))
     command = test.get("command", [])
     sources = [arg for arg in command if arg.endswith("_check.py")]
     pattern = SWITCHES_SCRIPT
     if not sources:
-        stem = next((s for s in program_sources if name.endswith("_" + s) or name == s), None)
+        program = next((os.path.basename(arg)[:-4] for arg in command if arg.endswith(".exe")), name)
+        stem = next((s for s in program_sources if program.endswith("_" + s) or program == s), None)
         sources = program_sources.get(stem, [])
         pattern = SWITCHES_PROGRAM
     for source in sources:
         if os.path.exists(source) and switches(source, pattern):
             seen += 1
             checks.true(f"{name} switches the regional settings ({os.path.relpath(source, kxcheck.SOURCE)}) "
-                        "and runs beside other tests: give it the LOCALE mark", serial)
+                        "on the shared prefix: give it the LOCALE mark", own_desktop)
 checks.true("the tests that switch the regional settings are found", seen > 0)
 checks.done()

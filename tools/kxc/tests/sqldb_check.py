@@ -115,18 +115,6 @@ def check_side(checks, side, folder, connect, secret, rows):
     checks.equal(f"{side}: rows after the object's compile", rows(), 0)
 
 
-def postgresql():
-    """The test cluster's connection with its credentials, or None."""
-    build = os.environ.get("KX_BUILD_DIR", "")
-    connect_file = os.path.join(build, "pgtest", "connect.txt")
-    if not os.path.exists(connect_file):
-        reason = os.path.join(build, "pgtest", "skip.txt")
-        print("PostgreSQL skipped:", open(reason).read().strip() if os.path.exists(reason) else "no test cluster")
-        return None
-    settings = dict(line.rstrip("\n").split("=", 1) for line in open(connect_file, encoding="utf-8") if "=" in line)
-    return settings
-
-
 def main():
     checks = kxcheck.Checks()
     with kxcheck.temp_dir() as folder:
@@ -157,7 +145,7 @@ def main():
         checks.true("the failed sign-on is told", "sign-on failed" in err)
         checks.true("the password of a failed sign-on is not shown", SECRET not in out and SECRET not in err)
 
-        pg = postgresql()
+        pg = kxcheck.postgresql()
         if pg:
             base = f"{pg['connect']};UID={pg['user']};PWD={pg['password']}"
             setup = os.path.join(folder, "setup.sql")

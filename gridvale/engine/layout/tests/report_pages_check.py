@@ -222,14 +222,9 @@ def databases():
     """(name, ODBC connection) of each database: SQLite in the folder, the PostgreSQL test
     cluster when one runs."""
     found = []
-    build = os.environ.get("KX_BUILD_DIR", "")
-    connect_file = os.path.join(build, "pgtest", "connect.txt")
-    if os.path.exists(connect_file):
-        settings = dict(line.rstrip("\n").split("=", 1) for line in open(connect_file, encoding="utf-8") if "=" in line)
+    settings = kxcheck.postgresql()
+    if settings:
         found.append(("postgresql", f"{settings['connect']};UID={settings['user']};PWD={settings['password']}"))
-    else:
-        reason = os.path.join(build, "pgtest", "skip.txt")
-        print("PostgreSQL skipped:", open(reason).read().strip() if os.path.exists(reason) else "no test cluster")
     return found
 
 
