@@ -770,8 +770,9 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
       g_frame = tool;
     }
   } else if (op == L"paint") {
+    // A path stands as given: its backslashes ("C:\\users\\root\\Temp") are no escapes.
     List();
-    HostLine(Paint(WinePathOf(Take(args, next, L"PATH"))) ? L"" : L"error");
+    HostLine(Paint(WinePathOf(TakeArgument(args, next, L"PATH"))) ? L"" : L"error");
   } else if (op == L"tab") {
     // The user's choice of tab I: the strip's selection and the notice it sends its parent.
     List();
@@ -785,7 +786,7 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
   } else if (op == L"screen") {
     // The frame's client as the screen shows it, after its windows have painted.
     List();
-    const std::wstring path = WinePathOf(Take(args, next, L"PATH"));
+    const std::wstring path = WinePathOf(TakeArgument(args, next, L"PATH"));
     SetWindowPos(g_frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
     RedrawWindow(g_frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Settle();

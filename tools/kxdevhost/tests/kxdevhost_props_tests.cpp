@@ -12,6 +12,7 @@
 
 #include "host_groups.h"
 #include "kxsupport/process.h"
+#include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 
 namespace {
@@ -1121,7 +1122,7 @@ TEST(KxdevhostProps, RichTextPointerRowIsAPicture) {
 // A grid of every column kind paints (header, row numbers, cells with their pictures)
 // into the list's picture without failing.
 TEST(KxdevhostProps, GridsPaint) {
-  const std::wstring path = kxsupport::ProgramDir() + L"kxdevhost_grid_paint.bmp";
+  const std::wstring path = kxsupport::FreshTempPath(L"kxdevhost_grid_paint", L"paint.bmp");
   EXPECT_EQ(Props({{L"add", L"g",
                     L"Style=Grid\\tStyles=edittext|picture|singlechoice|editdialog|statictext|number\\t"
                     L"Headers=A|B|C|D|E|F\\tValues=pipe\\t2=Items2\\tItems2=one|two"},
