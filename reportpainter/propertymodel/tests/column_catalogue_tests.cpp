@@ -1,4 +1,4 @@
-// kx_add_test: DATABASE
+// kx_add_test: DATABASE SHARDS 2
 // The stored edit styles of a real SQLite and PostgreSQL catalogue (through ODBC; the
 // PostgreSQL cases skip without the test cluster) in a column's property
 // list: the Edit.Name choices by the column's data type, a chosen stored style applied to

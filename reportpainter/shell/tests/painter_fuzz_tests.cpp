@@ -1,4 +1,4 @@
-// kx_add_test: CLIPBOARD FOCUS
+// kx_add_test: CLIPBOARD FOCUS SHARDS 2
 // Random mouse, key and character input through the canvas's window messages, mixed with
 // the frame's edit commands (cut, copy, paste, duplicate, delete, undo, redo), on a free
 // form, a grid and a label report. Afterwards the painter still runs, every control sits
