@@ -188,8 +188,8 @@ int main(int argc, char** argv) {
   g_connect = L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path);
   MakeDatabase(path);
   OpenReport();
-  const int result = kxbench::RunAlternating(argc, argv, "write and read back 1,000 blobs of 64 KB", "blob/engine",
-                                             EngineWriteRead, "blob/odbc_loop", PlainOdbc);
+  const int result = kxbench::RunAlternating(argc, argv, "write and read back 1,000 blobs of 64 KB (aim < 1.5)",
+                                             "blob/engine", EngineWriteRead, "blob/odbc_loop", PlainOdbc);
   gvDestroyInstance(g_report);
   DeleteFileW(path.c_str());
   return result;

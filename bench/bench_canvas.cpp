@@ -72,6 +72,6 @@ int main(int argc, char** argv) {
     table.Add("canvas_200_controls/gdi_loop", PaintLoop, 1)->Unit(benchmark::kMicrosecond);
   }
   return table.Run(argc, argv,
-                   {{"canvas 800x600, 200 controls (goal < 3)", "canvas_200_controls/wm_printclient",
+                   {{"canvas 800x600, 200 controls (aim < 3)", "canvas_200_controls/wm_printclient",
                      "canvas_200_controls/gdi_loop"}});
 }

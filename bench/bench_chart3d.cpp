@@ -4,7 +4,8 @@
 // light, in the same 640 x 480 tiles, each read back into a DIB (goal: under 1.3). Then
 // 1,000 hit tests of the shown chart through bgrObjectAtPoint against casting the same
 // number of rays at every face of 600 cylinders with D3DXIntersectTri (goal: under 0.3).
-// Runs under an X display (./kx bench starts one).
+// Direct3D needs Wine's X11 driver: ./kx bench runs this program on its X display.
+// kx_bench: SCREEN
 #include <windows.h>
 
 #include <d3d9.h>
@@ -309,6 +310,6 @@ int main(int argc, char** argv) {
     table.Add("chart3d/brute_force_hits", BruteForceHits, kHits)->Unit(benchmark::kMillisecond);
   }
   return table.Run(argc, argv,
-                   {{"3D Column 12 x 50 at 800x600", "chart3d/bridge", "chart3d/plain_loop"},
-                    {"hit test of the shown chart", "chart3d/bridge_hits", "chart3d/brute_force_hits"}});
+                   {{"3D Column 12 x 50 at 800x600 (aim < 1.3)", "chart3d/bridge", "chart3d/plain_loop"},
+                    {"hit test of the shown chart (aim < 0.3)", "chart3d/bridge_hits", "chart3d/brute_force_hits"}});
 }

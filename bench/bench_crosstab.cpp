@@ -115,5 +115,5 @@ int main(int argc, char** argv) {
     table.Add("crosstab_200k/unordered_map", Map, kRows)->Unit(benchmark::kMillisecond);
   }
   return table.Run(argc, argv,
-                   {{"crosstab of 200,000 rows (goal < 4)", "crosstab_200k/engine", "crosstab_200k/unordered_map"}});
+                   {{"crosstab of 200,000 rows (aim < 4)", "crosstab_200k/engine", "crosstab_200k/unordered_map"}});
 }

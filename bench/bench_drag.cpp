@@ -134,5 +134,5 @@ int main(int argc, char** argv) {
   }
   return table.Run(
       argc, argv,
-      {{"100 drag steps of one control in 200 (goal < 1.5)", "canvas_drag/100_steps", "canvas_drag/100_repaints"}});
+      {{"100 drag steps of one control in 200 (aim < 1.5)", "canvas_drag/100_steps", "canvas_drag/100_repaints"}});
 }

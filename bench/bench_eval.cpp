@@ -153,6 +153,6 @@ int main(int argc, char** argv) {
   table.Add("eval_1m/sum", SumEngine, kRows)->Unit(benchmark::kMillisecond);
   table.Add("eval_1m/sum_loop", SumLoop, kRows)->Unit(benchmark::kMillisecond);
   return table.Run(argc, argv,
-                   {{"computed field a*2+b (goal < 15)", "eval_1m/computed_field", "eval_1m/computed_field_loop"},
-                    {"SUM(a FOR ALL) (goal < 5)", "eval_1m/sum", "eval_1m/sum_loop"}});
+                   {{"computed field a*2+b (aim < 15)", "eval_1m/computed_field", "eval_1m/computed_field_loop"},
+                    {"SUM(a FOR ALL) (aim < 5)", "eval_1m/sum", "eval_1m/sum_loop"}});
 }

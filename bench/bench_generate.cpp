@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     table.Add("generate_1000/gvCompile", Compile, 1)->Unit(benchmark::kMillisecond);
   }
   const int result = table.Run(argc, argv,
-                               {{"grid of 1,000 columns: generate over compile (goal < 3)",
+                               {{"grid of 1,000 columns: generate over compile (aim < 3)",
                                  "generate_1000/gvSyntaxFromSQL", "generate_1000/gvCompile"}});
   KcDbTransFree(g_t);
   KcPoolDestroy(g_pool);

@@ -19,11 +19,10 @@
 #include "kxcommon/kc_lib.h"
 #include "kxsystem.h"
 
-namespace {
-
-constexpr int kObjects = 500;
-
-// The compiler interface's slots, as the Git and SVN module reaches them.
+// The compiler interface's slots, as the Git and SVN module reaches them. It has external
+// linkage: its only implementation is kxlibrary.dll's, and a class of the unnamed namespace
+// that nothing here derives from would let the optimiser turn every call into the pure
+// virtual stub.
 class Compiler {
  public:
   virtual long ExportLibrary(const wchar_t*, const wchar_t*, int32_t*, long) = 0;
@@ -38,6 +37,10 @@ class Compiler {
   virtual long GetObjectInfo(const wchar_t*, const wchar_t*, int32_t*, int32_t*, int32_t*) = 0;
   virtual void Destroy() = 0;
 };
+
+namespace {
+
+constexpr int kObjects = 500;
 
 struct Setup {
   std::wstring top, library, target, sources;

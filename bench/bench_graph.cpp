@@ -144,6 +144,6 @@ int main(int argc, char** argv) {
     table.Add("graph_800x600/bitblt", OneBitBlt, 1)->Unit(benchmark::kMicrosecond);
   }
   return table.Run(argc, argv,
-                   {{"graph 12x50 columns (goal < 4)", "graph_800x600/draw_pass", "graph_800x600/gdi_loop"},
-                    {"repaint without change (goal 1.5)", "graph_800x600/repaint", "graph_800x600/bitblt"}});
+                   {{"graph 12x50 columns (aim < 4)", "graph_800x600/draw_pass", "graph_800x600/gdi_loop"},
+                    {"repaint without change (aim < 1.5)", "graph_800x600/repaint", "graph_800x600/bitblt"}});
 }

@@ -108,6 +108,6 @@ int main(int argc, char** argv) {
     table.Add("graph_object_100k/engine", Graph, kRows)->Unit(benchmark::kMillisecond);
     table.Add("graph_object_100k/map", Map, kRows)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(
-      argc, argv, {{"graph object over 100,000 rows (goal < 3)", "graph_object_100k/engine", "graph_object_100k/map"}});
+  return table.Run(argc, argv,
+                   {{"graph object over 100,000 rows (aim < 3)", "graph_object_100k/engine", "graph_object_100k/map"}});
 }

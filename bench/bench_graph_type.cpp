@@ -138,5 +138,5 @@ int main(int argc, char** argv) {
     table.Add("GraphTypes", Thousand<&Scene::graph>, 1)->Unit(benchmark::kMillisecond);
     table.Add("TextTypes", Thousand<&Scene::text>, 1)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv, {{"1,000 graph types against 1,000 text types", "GraphTypes", "TextTypes"}});
+  return table.Run(argc, argv, {{"1,000 graph types against 1,000 text types (aim < 10)", "GraphTypes", "TextTypes"}});
 }

@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
   const int result = table.Run(argc, argv,
                                {{"100,000 rows of 8 columns: XML import over a SAX pass", "xml_import_100k/ImportFile",
                                  "xml_import_100k/sax_pass"},
-                                {"one element: 40,000 attributes over 20,000 (goal < 2)", "xml_import_attributes/40000",
+                                {"one element: 40,000 attributes over 20,000 (aim < 2)", "xml_import_attributes/40000",
                                  "xml_import_attributes/20000"}});
   DeleteFileW(File().c_str());
   DeleteFileW(AttributesFile20000().c_str());

@@ -1,6 +1,7 @@
 // Opening and listing a library of 20,000 entries: through kxlibdir, loaded by name as
 // the system loads it, and through kxcommon's own reading of the same file. The library
-// is written once by kxcommon's engine before the runs.
+// is written once by kxcommon's engine before the runs. The ratio table gives kxlibdir's
+// open and list over kxcommon's, each side's fastest of five runs taking turns.
 #include "kxcommon/kc_lib.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_ratio.h"
 #include "kxlibmgr.h"
 
 namespace {
@@ -75,9 +77,6 @@ void OpenAndListKxcommon(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
-BENCHMARK(OpenAndListKxlibdir)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenAndListKxcommon)->Unit(benchmark::kMillisecond);
-
 void OpenKxcommon(benchmark::State& state) {
   const std::wstring path = LibraryPath();
   for (auto _ : state) {
@@ -87,8 +86,16 @@ void OpenKxcommon(benchmark::State& state) {
     benchmark::DoNotOptimize(count);
   }
 }
-BENCHMARK(OpenKxcommon)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  kxbench::RatioTable table;
+  for (int run = 0; run < 5; ++run) {
+    table.Add("library/open_list_kxlibdir", OpenAndListKxlibdir, kEntries)->Unit(benchmark::kMillisecond);
+    table.Add("library/open_list_kxcommon", OpenAndListKxcommon, kEntries)->Unit(benchmark::kMillisecond);
+  }
+  table.Add("library/open_kxcommon", OpenKxcommon, 1)->Unit(benchmark::kMillisecond);
+  return table.Run(
+      argc, argv,
+      {{"open and list 20,000 entries, per entry", "library/open_list_kxlibdir", "library/open_list_kxcommon"}});
+}

@@ -182,6 +182,6 @@ int main(int argc, char** argv) {
     table.Add("nested_400x600/flat", PaintFlat, 1)->Unit(benchmark::kMicrosecond);
   }
   return table.Run(argc, argv,
-                   {{"paint 1,000 parents with nested children against the same rows flat (goal < 2)",
+                   {{"paint 1,000 parents with nested children against the same rows flat (aim < 2)",
                      "nested_400x600/wm_printclient", "nested_400x600/flat"}});
 }

@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     table.Add("open_200_controls/compile_describe", CompileAndDescribe, 1)->Unit(benchmark::kMillisecond);
   }
   const int result = table.Run(argc, argv,
-                               {{"open a 200-control report (goal < 2)", "open_200_controls/painter_to_dump",
+                               {{"open a 200-control report (aim < 2)", "open_200_controls/painter_to_dump",
                                  "open_200_controls/compile_describe"}});
   SetEnvironmentVariableW(L"KX_GVQAHOOK", nullptr);
   for (const std::wstring* path : {&s.source, &s.dump, &s.described}) DeleteFileW(path->c_str());

@@ -164,6 +164,5 @@ int main(int argc, char** argv) {
     table.Add("paint_400x600/gdi_loop", PaintLoop, 1)->Unit(benchmark::kMicrosecond);
   }
   return table.Run(
-      argc, argv,
-      {{"paint 400x600, 8 columns (goal < 2.5)", "paint_400x600/wm_printclient", "paint_400x600/gdi_loop"}});
+      argc, argv, {{"paint 400x600, 8 columns (aim < 2.5)", "paint_400x600/wm_printclient", "paint_400x600/gdi_loop"}});
 }

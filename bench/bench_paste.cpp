@@ -146,5 +146,5 @@ int main(int argc, char** argv) {
   }
   return table.Run(
       argc, argv,
-      {{"paste a 50-control group (goal < 2)", "paste_50_controls/painter_paste", "paste_50_controls/kxdraw_calls"}});
+      {{"paste a 50-control group (aim < 2)", "paste_50_controls/painter_paste", "paste_50_controls/kxdraw_calls"}});
 }

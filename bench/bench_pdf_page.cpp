@@ -104,5 +104,6 @@ int main(int argc, char** argv) {
     table.Add("pdf_page/kxpdf", PdfPages, kPages)->Unit(benchmark::kMillisecond);
     table.Add("pdf_page/play_into_dib", DibPages, kPages)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv, {{"PDF page over playing it into a DIB", "pdf_page/kxpdf", "pdf_page/play_into_dib"}});
+  return table.Run(argc, argv,
+                   {{"PDF page over playing it into a DIB (aim < 4)", "pdf_page/kxpdf", "pdf_page/play_into_dib"}});
 }

@@ -244,8 +244,9 @@ int main(int argc, char** argv) {
       }
     }
 
-  const int status = kxbench::RunAlternating(argc, argv, "retrieve 100,000 rows", "retrieve_100k/preview_view",
-                                             PreviewRows, "retrieve_100k/engine_like_gvtool", EngineRows);
+  const int status =
+      kxbench::RunAlternating(argc, argv, "retrieve 100,000 rows (aim < 1.2)", "retrieve_100k/preview_view",
+                              PreviewRows, "retrieve_100k/engine_like_gvtool", EngineRows);
 
   g_preview.publisher->Release();
   if (gvd::CKXWS_GridvalePainter* painter = gvd::PainterOfFrame(g_preview.frame)) painter->context()->modified = 0;

@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     table.Add("print_20000_rows/gdi_loop", PrintBaseline, 1)->Unit(benchmark::kMillisecond);
   }
   const int result = table.Run(
-      argc, argv, {{"print 20,000 rows (goal < 1.8)", "print_20000_rows/proxy_job", "print_20000_rows/gdi_loop"}});
+      argc, argv, {{"print 20,000 rows (aim < 1.8)", "print_20000_rows/proxy_job", "print_20000_rows/gdi_loop"}});
   RemoveDirectoryW(TheScene().folder.c_str());
   return result;
 }

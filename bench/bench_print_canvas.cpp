@@ -51,6 +51,6 @@ int main(int argc, char** argv) {
     table.Add("canvas_200_controls/wm_printclient", PaintCanvas, 1)->Unit(benchmark::kMicrosecond);
   }
   return table.Run(argc, argv,
-                   {{"canvas 800x600, 200 controls printed (goal < 3)", "canvas_200_controls/kxdrawprint_emf",
+                   {{"canvas 800x600, 200 controls printed (aim < 3)", "canvas_200_controls/kxdrawprint_emf",
                      "canvas_200_controls/wm_printclient"}});
 }

@@ -40,6 +40,18 @@ void CrtBlocksLife(benchmark::State& state) {
   }
 }
 
+// The heading of a ratio table whose two sides are measured in UNIT, then its rows: a
+// label, our figure, the baseline's and their ratio. A label may name the ratio's aim as
+// "(aim < 1.5)"; ./kx bench's closing table reads every such table of the output.
+inline void PrintRatioHeading(const char* heading, const char* unit) {
+  const std::string ours = std::string("ours ") + unit, baseline = std::string("baseline ") + unit;
+  std::printf("\n%-38s %12s %12s %8s\n", heading, ours.c_str(), baseline.c_str(), "ratio");
+}
+
+inline void PrintRatioRow(const char* label, double ours, double baseline) {
+  std::printf("%-38s %12.2f %12.2f %8.2f\n", label, ours, baseline, ours / baseline);
+}
+
 // One row of the ratio table: a label and the names of our run and the baseline's.
 struct Pair {
   const char* label;
@@ -62,13 +74,20 @@ class RatioTable {
     Reporter reporter(ops_);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\n%-38s %12s %12s %8s\n", "time per operation", "ours ns", "baseline ns", "ratio");
+    PrintRatioHeading("time per operation", "ns");
+    std::vector<const char*> missing;
     for (const Pair& p : pairs) {
       auto ours = reporter.nsPerOp.find(p.ours);
       auto base = reporter.nsPerOp.find(p.baseline);
-      if (ours == reporter.nsPerOp.end() || base == reporter.nsPerOp.end()) continue;
-      std::printf("%-38s %12.2f %12.2f %8.2f\n", p.label, ours->second, base->second, ours->second / base->second);
+      if (ours == reporter.nsPerOp.end() || base == reporter.nsPerOp.end()) {
+        missing.push_back(p.label);
+        continue;
+      }
+      PrintRatioRow(p.label, ours->second, base->second);
     }
+    // A side that failed or was filtered out leaves its pair without a ratio.
+    if (!missing.empty()) std::printf("\n");
+    for (const char* label : missing) std::printf("no ratio: %s\n", label);
     return 0;
   }
 
@@ -97,7 +116,8 @@ class RatioTable {
     const std::map<std::string, double>& ops_;
   };
 
-  // The run's name without the options it carries (minimum time, iterations, real time).
+  // The run's name without the options it carries (minimum time, iterations, repetitions,
+  // real time).
   static std::string CleanName(const std::string& full) {
     std::string name;
     size_t start = 0;
@@ -105,7 +125,8 @@ class RatioTable {
       size_t end = full.find('/', start);
       if (end == std::string::npos) end = full.size();
       const std::string part = full.substr(start, end - start);
-      if (part.rfind("min_time:", 0) != 0 && part.rfind("iterations:", 0) != 0 && part != "real_time")
+      if (part.rfind("min_time:", 0) != 0 && part.rfind("iterations:", 0) != 0 && part.rfind("repeats:", 0) != 0 &&
+          part != "real_time")
         name += (name.empty() ? "" : "/") + part;
       start = end + 1;
     }

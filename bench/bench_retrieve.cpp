@@ -185,8 +185,15 @@ uint32_t PoolBytes(GVInstance* instance) {
   return pool.total;
 }
 
-// `rows` rows with their values in the row file: the report's bytes a row (what its
-// pool grew by) against the row record, its slots and header.
+// The report's bytes a row (what its pool grew by) against its row record, its slots and
+// header, at each count of disk rows.
+struct RowBytes {
+  int32_t rows;
+  double report, record;
+};
+std::vector<RowBytes> g_rowBytes;
+
+// `rows` rows with their values in the row file, their bytes a row kept in g_rowBytes.
 GVInstance* DiskRows(int32_t rows) {
   GVInstance* instance = OpenReport(LargeQuery(rows).c_str(), L"disk");
   const uint32_t before = PoolBytes(instance);
@@ -195,11 +202,10 @@ GVInstance* DiskRows(int32_t rows) {
   const double seconds = Seconds(start);
   const double perRow = static_cast<double>(PoolBytes(instance) - before) / rows;
   const double record = sizeof(void*) * static_cast<double>(instance->rowData->slotsPerRow) + sizeof(GVRowHeader);
-  std::printf(
-      "retrieve %d rows, data.storage=disk: %.2f s; %.1f bytes a row, %.2f x the %.0f-byte row record "
-      "(goal < 1.25)\n",
-      rows, seconds, perRow, perRow / record, record);
+  std::printf("retrieve %d rows, data.storage=disk: %.2f s; %.1f bytes a row, the row record %.0f bytes\n", rows,
+              seconds, perRow, record);
   std::fflush(stdout);
+  g_rowBytes.push_back({rows, perRow, record});
   return instance;
 }
 
@@ -251,14 +257,18 @@ void LargeRows() {
     baseline = std::min(baseline, Seconds(start));
     benchmark::DoNotOptimize(copy.data());
   }
-  std::printf(
-      "sort 1,000,000 disk rows by two keys: %.3f s; std::stable_sort of the same values %.3f s; ratio %.2f "
-      "(goal < 3)\n",
-      ours, baseline, ours / baseline);
-  std::fflush(stdout);
   gvDestroyInstance(instance);
   gvDestroyInstance(DiskRows(kLargeRows));
+
+  kxbench::PrintRatioHeading("bytes a disk row", "bytes");
+  for (const RowBytes& b : g_rowBytes) {
+    const std::string label = std::to_string(b.rows) + " rows: report over row record (aim < 1.25)";
+    kxbench::PrintRatioRow(label.c_str(), b.report, b.record);
+  }
+  kxbench::PrintRatioHeading("sort of 1,000,000 disk rows", "ms");
+  kxbench::PrintRatioRow("two keys: gvSort over std::stable_sort (aim < 3)", ours * 1000, baseline * 1000);
   std::printf("\n");
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -285,7 +295,7 @@ int main(int argc, char** argv) {
     table.Add("retrieve_100k/odbc_loop", OdbcLoop, kSmallRows)->Unit(benchmark::kMillisecond);
   }
   const int result = table.Run(
-      argc, argv, {{"retrieve 100k rows x 8 (goal < 1.3)", "retrieve_100k/engine", "retrieve_100k/odbc_loop"}});
+      argc, argv, {{"retrieve 100k rows x 8 (aim < 1.3)", "retrieve_100k/engine", "retrieve_100k/odbc_loop"}});
   gvDestroyInstance(g_small);
   DeleteFileW(path.c_str());
   return result;

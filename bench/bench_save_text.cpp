@@ -1,8 +1,8 @@
 // Save as text against a plain loop over the same values: a 100,000-row, 8-column
 // report saved as tab-separated UTF-16 text through the output facade, against a loop
-// that formats the same values with swprintf and writes each line with WriteFile; and
-// the same rows saved as an Excel 8 workbook (two sheets: a sheet holds 65,536 rows)
-// against their text save.
+// that formats the same values with swprintf and writes each line with WriteFile (goal:
+// under 2); and the same rows saved as an Excel 8 workbook (two sheets: a sheet holds
+// 65,536 rows) against their text save.
 #include <windows.h>
 
 #include <cstdio>
@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
     table.Add("saveas/swprintf_loop_100000x8", SwprintfLoop, 1)->Unit(benchmark::kMillisecond);
     table.Add("saveas/biff8_100000x8", SaveBiff8, 1)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(
-      argc, argv,
-      {{"100,000x8 text save over swprintf+WriteFile", "saveas/text_100000x8", "saveas/swprintf_loop_100000x8"},
-       {"100,000x8 Excel 8 save over the text save", "saveas/biff8_100000x8", "saveas/text_100000x8"}});
+  return table.Run(argc, argv,
+                   {{"100,000x8 text save over swprintf+WriteFile (aim < 2)", "saveas/text_100000x8",
+                     "saveas/swprintf_loop_100000x8"},
+                    {"100,000x8 Excel 8 save over the text save", "saveas/biff8_100000x8", "saveas/text_100000x8"}});
 }

@@ -248,6 +248,6 @@ int main(int argc, char** argv) {
     table.Add("SelectEachWithRows", SelectEachWithRows, 1)->Unit(benchmark::kMillisecond);
   }
   return table.Run(argc, argv,
-                   {{"selecting 500 controls", "SelectEach", "EngineDescribe"},
+                   {{"selecting 500 controls (aim < 4)", "SelectEach", "EngineDescribe"},
                     {"selecting 500 controls, rows filled", "SelectEachWithRows", "EngineDescribe"}});
 }

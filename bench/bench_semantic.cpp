@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
     table.Add("item_reads_1m/slot_54", ThroughSlot, kReads)->Unit(benchmark::kMillisecond);
     table.Add("item_reads_1m/direct", DirectCall, kReads)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv,
-                   {{"item read: slot 54 over the direct call", "item_reads_1m/slot_54", "item_reads_1m/direct"}});
+  return table.Run(
+      argc, argv,
+      {{"item read: slot 54 over the direct call (aim < 1.15)", "item_reads_1m/slot_54", "item_reads_1m/direct"}});
 }

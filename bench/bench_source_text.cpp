@@ -127,6 +127,6 @@ int main(int argc, char** argv) {
     table.Add("WriteXml", WriteXml, 1)->Unit(benchmark::kMillisecond);
   }
   return table.Run(argc, argv,
-                   {{"source of 500 controls", "WriteSource", "EngineSyntax"},
-                    {"XML document of 500 controls", "WriteXml", "WriteSource"}});
+                   {{"source of 500 controls (aim < 2.5)", "WriteSource", "EngineSyntax"},
+                    {"XML document of 500 controls (aim < 2)", "WriteXml", "WriteSource"}});
 }

@@ -99,5 +99,5 @@ int main(int argc, char** argv) {
     table.Add("layout_100k/tree", LayoutTree, kRows)->Unit(benchmark::kMillisecond);
     table.Add("layout_100k/plain", LayoutPlain, kRows)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv, {{"layout of a 3-level tree (goal < 1.5)", "layout_100k/tree", "layout_100k/plain"}});
+  return table.Run(argc, argv, {{"layout of a 3-level tree (aim < 1.5)", "layout_100k/tree", "layout_100k/plain"}});
 }

@@ -133,6 +133,6 @@ int main(int argc, char** argv) {
     table.Add("typing_2000_keys/report", TypeIntoReport, 2 * kKeys)->Unit(benchmark::kMillisecond);
     table.Add("typing_2000_keys/edit", TypeIntoEdit, 2 * kKeys)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(
-      argc, argv, {{"1,000 characters and 1,000 Tabs (goal < 5)", "typing_2000_keys/report", "typing_2000_keys/edit"}});
+  return table.Run(argc, argv,
+                   {{"1,000 characters and 1,000 Tabs (aim < 5)", "typing_2000_keys/report", "typing_2000_keys/edit"}});
 }

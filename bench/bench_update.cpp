@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
   kxbench::RatioTable table;
   table.Add("update/engine_save", EngineSave, kRows)->Unit(benchmark::kMillisecond);
   table.Add("update/odbc_loop", OdbcLoop, kRows)->Unit(benchmark::kMillisecond);
-  const int result =
-      table.Run(argc, argv, {{"save 10,000 modified rows (per row)", "update/engine_save", "update/odbc_loop"}});
+  const int result = table.Run(
+      argc, argv, {{"save 10,000 modified rows, per row (aim < 1.5)", "update/engine_save", "update/odbc_loop"}});
   gvDestroyInstance(g_report);
   DeleteFileW(path.c_str());
   return result;

@@ -47,6 +47,9 @@ function(kx_test_needs test)
     endif()
   endforeach()
   if(desktop)
+    # The desktops are the run's scarce resource: without timings of an earlier run (a fresh
+    # build folder) CTest starts the tests that need one first.
+    set_property(TEST ${test} PROPERTY COST 100)
     set_property(TEST ${test} PROPERTY RESOURCE_GROUPS desktops:1)
     set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED kx_desktops)
     set_property(TEST ${test} APPEND PROPERTY LABELS desktop)
