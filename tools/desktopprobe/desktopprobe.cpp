@@ -91,8 +91,8 @@ int Window(const std::wstring& title) {
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = L"KxDesktopProbe";
   RegisterClassW(&wc);
-  HWND window = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
-                                200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+  HWND window = CreateWindowExW(0, wc.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100,
+                                nullptr, nullptr, wc.hInstance, nullptr);
   if (window == nullptr) return 1;
   SetForegroundWindow(window);
   SetFocus(window);
@@ -143,7 +143,8 @@ int wmain(int argc, wchar_t** argv) {
   if (verb == L"find" && argc == 3) return Find(argv[2]);
   if (verb == L"reg-put" && argc == 4) return RegPut(argv[2], argv[3]);
   if (verb == L"reg-get" && argc == 3) return RegGet(argv[2]);
-  std::fprintf(stderr, "usage: kxdesktopprobe clip TEXT | window TITLE | find TITLE | "
-                       "reg-put NAME VALUE | reg-get NAME\n");
+  std::fprintf(stderr,
+               "usage: kxdesktopprobe clip TEXT | window TITLE | find TITLE | "
+               "reg-put NAME VALUE | reg-get NAME\n");
   return 2;
 }
