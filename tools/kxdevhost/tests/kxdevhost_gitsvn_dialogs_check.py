@@ -4,10 +4,10 @@ choice, the workspace logon of both modes and types (the module's calls in the s
 log, never a password; the records as the dialog left them; the checkout directory rule;
 the error table; the type switch restoring the size), the settings pages' values read
 back from kx.ini, and the commit dialogs' headings, checks, comments and merges."""
-# kx_add_test: FOCUS
+# kx_add_test: FOCUS SHARDS 4
 import os
 
-from kxcheck import BIN, Checks, run, temp_dir, windows_path
+from kxcheck import BIN, Checks, run, run_share, temp_dir, windows_path
 
 checks = Checks()
 SRCCTL = windows_path(os.path.join(os.path.dirname(BIN.rstrip("/")), "srcctl", "kxsrcctl.dll"))
@@ -51,10 +51,12 @@ def ini_values(path):
     return values
 
 
-with temp_dir() as folder:
-    log = os.path.join(folder, "srcctl.log")
-    os.environ["KX_SRCCTL_LOG"] = windows_path(log)
+def git_connect(folder):
+    """The Git record the connect mode starts from, its checkout directory the folder."""
+    return "git:https://git.example.org/r.git|-|erin|pw9|Erin|erin@example.org|" + windows_path(folder)
 
+
+def author(folder, log):
     # ---- Author information: the name first, then the e-mail; blanks are a name.
     lines = host("--dialog", "|?65535;1|?65535;1", "--gitsvn", "dialog", "author", "-", "-",
                  *steps((300, "button", "1"), (1300, "set", "1004=  "), (1400, "button", "1"),
@@ -66,6 +68,8 @@ with temp_dir() as folder:
     checks.equal("author: the buffers shown, Cancel keeps them", lines,
                  ["DIALOG: Author Information", "1004: Ann", "1006: a@b", "0 Ann a@b"])
 
+
+def system_choice(folder, log):
     # ---- System choice: Subversion unless Git is picked; Cancel leaves the type 0 and
     # the upload flag untouched.
     lines = host("--dialog", "?114;?1036;1|1036=Git;1|2", "--gitsvn", "dialog", "system",
@@ -76,6 +80,8 @@ with temp_dir() as folder:
                   "1036: Subversion (SVN)", "1 1 1", "DIALOG: Add to Source Control", "1 2 1",
                   "DIALOG: Add to Source Control", "0 0 -1"])
 
+
+def add_mode(folder, log):
     # ---- Workspace logon, add mode, SVN: no author rows, the three-text Logon.
     svn = "svn:https://svn.example.org/repo|-|ws1|bob|secret|-"
     lines = host("--dialog", "?1023;?113;?137", "--gitsvn", "dialog", "add", "1", "Add Workspace", svn,
@@ -105,12 +111,16 @@ with temp_dir() as folder:
     checks.equal("add, Git: the module's call", read_log(log),
                  ["Logon 2|carol|len=2|https://git.example.org/r.git|Carol|carol@example.org"])
 
+
+def add_without_record(folder, log):
     # Add mode without a record of the type: the name stays empty and is asked for.
     lines = host("--dialog", "|?65535;1", "--gitsvn", "dialog", "add", "1", "-", "-",
                  *steps((200, "set", "1029=https://x"), (300, "button", "1"), (1300, "button", "2")))
     checks.equal("add without a record", lines[1:],
                  ["DIALOG: Source Control", "65535: Repository name cannot be empty.", "0"])
 
+
+def connect_svn(folder, log):
     # ---- Connect mode, SVN: the verify call gets URL/NAME.kxw, Logon the URL up to the
     # name's last "/"; the checkout directory's levels are made.
     checkout = os.path.join(folder, "co", "deep")
@@ -134,8 +144,10 @@ with temp_dir() as folder:
                      ["DIALOG: Source Control", want])
         read_log(log)
 
+
+def connect_git(folder, log):
     # ---- Connect mode, Git: the hint, the seven-text Logon, the module's error table.
-    git = "git:https://git.example.org/r.git|-|erin|pw9|Erin|erin@example.org|" + windows_path(folder)
+    git = git_connect(folder)
     lines = host("--gitsvn", "dialog", "connect", "2", "Connect", git,
                  *steps((200, "text", "1028"), (300, "window", "0"), (400, "pick", "1036=0"),
                         (500, "window", "0"), (600, "pick", "1036=1"), (700, "window", "0"),
@@ -150,6 +162,9 @@ with temp_dir() as folder:
     checks.equal("connect, Git: the module's call", read_log(log),
                  ["Logon 2|erin|len=3|https://git.example.org/r.git|%s|Erin|erin@example.org" % windows_path(folder)])
 
+
+def logon_errors(folder, log):
+    git = git_connect(folder)
     for code, caption, text in [
             (7, "Source Control", "Cannot connect to the repository. Please make sure you have specified the "
                                   "correct repository URL, user ID, and password."),
@@ -167,6 +182,9 @@ with temp_dir() as folder:
                       windows_path(folder)])
         read_log(log)
 
+
+def test_connection(folder, log):
+    git = git_connect(folder)
     # Test Connection: the module's verify; its success told under its own caption.
     lines = host("--dialog", "|?65535;1", "--gitsvn", "dialog", "connect", "2", "Connect", git,
                  *steps((200, "set", "1028=ws4"), (300, "button", "1032"), (1300, "button", "2")), script="")
@@ -174,6 +192,8 @@ with temp_dir() as folder:
     checks.equal("test connection: the call", read_log(log),
                  ["GitVerifyServerInfo erin|len=3|https://git.example.org/r.git"])
 
+
+def diff_viewer_settings(folder, log):
     # ---- Settings: the Diff Viewer and Show Log pages, stored per system in kx.ini.
     ini = os.path.join(folder, "kx.ini")
     with open(ini, "wb") as f:
@@ -200,6 +220,10 @@ with temp_dir() as folder:
                                                   "GitDiffProgramArguments")],
                  ["Beyond Compare 4.2.4", "BCompare.exe", program, "%base %mine /lefttitle=%bname /righttitle=%yname"])
 
+
+def saved_path_settings(folder, log):
+    ini = os.path.join(folder, "kx.ini")
+    program = windows_path(os.path.join(BIN, "kxdevhost.exe"))
     # Another row clears the saved path and the saved row shows it again; a path without
     # any "." is refused and Cancel then stores nothing.
     with open(ini, "wb") as f:
@@ -239,6 +263,8 @@ with temp_dir() as folder:
                  [values.get(("SourceControl", key)) for key in ("SVNDiffTools", "SvnToolName",
                                                                  "SvnDiffProgramArguments")], ["Other", "", ""])
 
+
+def advanced_settings(folder, log):
     # The script function that opens the settings: "SVN" or "Git" in the name chooses the
     # system; the dialog's title is its text 906.
     lines = host("--dialog", "2", "--call", "pl_sourcecontroladvancedoptions", "1", "s:TortoiseSVN",
@@ -247,7 +273,9 @@ with temp_dir() as folder:
     checks.equal("advanced settings from a script", lines,
                  ["DIALOG: Source Control Advanced Settings", "1 1 0", "1 1 0", "1 1 0 null"])
 
-    # ---- Commit dialogs over the stand-in's loader.
+
+def commit_tree(folder):
+    """The stand-in loader's tree of a workspace with changed files."""
     tree = os.path.join(folder, "tree.txt")
     with open(tree, "w") as f:
         f.write("0 1 0 1 C:\\ws\n"
@@ -255,6 +283,12 @@ with temp_dir() as folder:
                 "  1 0 0 0 C:\\ws\\b.srw\n"
                 "  0 1 0 1 C:\\ws\\sub\n"
                 "    2 0 0 1 C:\\ws\\sub\\c.srd\n")
+    return tree
+
+
+def commit(folder, log):
+    # ---- Commit dialogs over the stand-in's loader.
+    tree = commit_tree(folder)
     lines = host("--dialog", "?116;?1010", "--gitsvn", "dialog", "commit", windows_path(tree), "600", "223", "64",
                  *steps((100, "window", "1"), (1200, "window", "1"), (1200, "window", "1024"), (1200, "items", "-"),
                         (1300, "check", "C:\\ws\\sub\\c.srd"), (1400, "items", "-"),
@@ -291,6 +325,9 @@ with temp_dir() as folder:
                  ["window 1 1 1" + lines[3][len("window 1 1 1"):], "text 1015 Merge branch 'topic'"])
     checks.equal("commit: merged", lines[5], "1 0 Merge branch 'topic'")
 
+
+def confirm(folder, log):
+    tree = commit_tree(folder)
     # Auto-select off: a click checks the clicked node only.
     lines = host("--gitsvn", "dialog", "confirm", windows_path(tree), "300", "225", "0",
                  *steps((900, "button", "1022"), (1000, "check", "C:\\ws\\sub"), (1100, "check", "C:\\ws\\b"),
@@ -310,4 +347,26 @@ with temp_dir() as folder:
     checks.equal("confirm: cancelled while loading", [lines[1].split()[3]] + lines[2:4],
                  ["0", "0", "node 1 C:\\ws"])
 
+
+def alone(test, script=None):
+    """The test as a part standing alone: a folder and a call log of its own, and the stand-in's
+    script (none, or the text given) when it starts."""
+    def part():
+        with temp_dir() as folder:
+            log = os.path.join(folder, "srcctl.log")
+            os.environ["KX_SRCCTL_LOG"] = windows_path(log)
+            if script is None:
+                os.environ.pop("KX_SRCCTL_SCRIPT", None)
+            else:
+                os.environ["KX_SRCCTL_SCRIPT"] = script
+            test(folder, log)
+    return part
+
+
+# The parts above the logon errors start without a script, those below them with an empty
+# one; in an order that gives the shares equal work.
+run_share(alone(saved_path_settings, ""), alone(confirm, ""), alone(logon_errors), alone(connect_svn),
+          alone(diff_viewer_settings, ""), alone(author), alone(add_mode), alone(commit, ""),
+          alone(add_without_record), alone(system_choice), alone(test_connection), alone(advanced_settings, ""),
+          alone(connect_git))
 checks.done()

@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: FOCUS SHARDS 2
 """kxlibrary's context menus of browser items for the Git and SVN module, and the files and
 paths the settings file object gives for an item, through kxdevhost's --item and --gitsvn
 menu, files, itempath and seltarget with the stand-in kxsrcctl.dll: each menu's entries
@@ -8,7 +8,7 @@ workspace, target and library files and the library objects' exported source fil
 "ws_objects", and nothing outside the workspace's folder."""
 import os
 
-from kxcheck import BIN, Checks, run, temp_dir, windows_path
+from kxcheck import BIN, Checks, run, run_share, temp_dir, windows_path
 
 checks = Checks()
 SRCCTL = os.path.join(os.path.dirname(BIN.rstrip("/")), "srcctl", "kxsrcctl.dll")
@@ -48,7 +48,11 @@ FUNCTION = ("global type f_one from function_object\nend type\n\nforward prototy
 GIT_WORKSPACE_GROUP = [1645, 1646, 1648, 1654, 1652, 1662, 1664, 1655, 1657, 1665]
 SVN_WORKSPACE_GROUP = [1647, 1649, 1653, 1651, 1659, 1660, 1661, 1663, 1655, 1656, 1665]
 
-with temp_dir() as folder:
+
+def workspace(folder):
+    """A workspace of one target and its library, holding the imported f_one, a library of a
+    sibling folder, and the browser items over them: (ws, lib, other_lib, base, wsfile,
+    target, items)."""
     ws = os.path.join(folder, "ws")
     os.makedirs(ws)
     write(os.path.join(ws, "app.kxw"), 'Save Format v3.0\n@begin Targets\n "app.kxt";\n@end;\n')
@@ -78,12 +82,29 @@ with temp_dir() as folder:
              "--item", "object", os.path.join(ws, "gone.kxl"), "-", "w_gone.win", "-", "0",  # 7
              "--item", "file", os.path.join(ws, "notes.txt"), "-", "-", "-", "0",            # 8
              "--item", "library", other_lib, "-", "-", "-", "0"]       # 9
+    return ws, lib, other_lib, base, wsfile, target, items
 
+
+def menu_reader(base, items):
+    """The menus of the items under a mode after the --gitsvn menu operations."""
     def menus(mode, *operations, script=""):
         args = ["--mode", str(mode)] + base + items
         for system, index in operations:
             args += ["--gitsvn", "menu", system, str(index)]
         return entries(host(*args, script=script))
+    return menus
+
+
+def alone(test):
+    """The test as a part standing alone: a folder and a workspace of its own."""
+    def part():
+        with temp_dir() as folder:
+            test(folder, *workspace(folder))
+    return part
+
+
+def workspace_target_object_menus(folder, ws, lib, other_lib, base, wsfile, target, items):
+    menus = menu_reader(base, items)
 
     # Development mode: the open Git workspace with its Git group; "(No Workspace)".
     got = menus(1, ("git", 0), ("git", 1), ("public", 0), ("svn", 0), ("public", 2), ("git", 8))
@@ -119,21 +140,6 @@ with temp_dir() as folder:
                        "--item", "target", server, "-", "-", "0", "0", "--gitsvn", "menu", "git", "1"))
     checks.equal("server target", got[0][0][9:12], [(20092, 0, 1), (20122, 1, 1), (20095, 0, 1)])
 
-    # Libraries: one listed by the target; the selected-library count.
-    got = menus(1, ("git", 4), ("svn", 9))
-    checks.equal("git library of the target", got[0][0],
-                 [(20012, 0, 1), (20116, 1, 1), (1642, 0, 1), (20014, 0, 1), (20108, 1, 1)] +
-                 [(c, 0, 1) for c in [1646, 1654, 1652, 1664, 1655, 1657]] + [(1665, 1, 1), (20022, 0, 1)])
-    checks.equal("svn library of no target", commands(got[1])[:9],
-                 [20090, 20012, 20116, 1616, 1642, 20014, 20015, 20027, 20108])
-    selected = list(items)
-    selected[selected.index(other_lib) + 4] = "1"
-    got = entries(host("--mode", "1", *base, *selected, "--item", "library", lib, "-", "-", "-", "1",
-                       "--gitsvn", "menu", "git", "9"))
-    checks.equal("two libraries selected", got[0][0][:8],
-                 [(20090, 1, 1), (20012, 0, 1), (20116, 1, 1), (1616, 0, 1), (1642, 1, 1), (20014, 1, 1),
-                  (20108, 1, 1), (1646, 0, 1)])
-
     # Objects: a function and a window of an existing library; a library that is gone.
     got = menus(1, ("git", 5), ("git", 6), ("git", 7), ("svn", 6))
     checks.equal("git function", got[0][0],
@@ -160,6 +166,25 @@ with temp_dir() as folder:
                            "--item", "object", lib, "-", "d_rep.gvo", "4", "0",
                            "--gitsvn", "menu", "git", "6", "--gitsvn", "menu", "git", "10"))
         checks.equal("preview setting in mode %s" % mode, [1122 in commands(menu) for menu in got], want)
+
+
+def library_project_menus_and_files(folder, ws, lib, other_lib, base, wsfile, target, items):
+    menus = menu_reader(base, items)
+
+    # Libraries: one listed by the target; the selected-library count.
+    got = menus(1, ("git", 4), ("svn", 9))
+    checks.equal("git library of the target", got[0][0],
+                 [(20012, 0, 1), (20116, 1, 1), (1642, 0, 1), (20014, 0, 1), (20108, 1, 1)] +
+                 [(c, 0, 1) for c in [1646, 1654, 1652, 1664, 1655, 1657]] + [(1665, 1, 1), (20022, 0, 1)])
+    checks.equal("svn library of no target", commands(got[1])[:9],
+                 [20090, 20012, 20116, 1616, 1642, 20014, 20015, 20027, 20108])
+    selected = list(items)
+    selected[selected.index(other_lib) + 4] = "1"
+    got = entries(host("--mode", "1", *base, *selected, "--item", "library", lib, "-", "-", "-", "1",
+                       "--gitsvn", "menu", "git", "9"))
+    checks.equal("two libraries selected", got[0][0][:8],
+                 [(20090, 1, 1), (20012, 0, 1), (20116, 1, 1), (1616, 0, 1), (1642, 1, 1), (20014, 1, 1),
+                  (20108, 1, 1), (1646, 0, 1)])
 
     # Projects: their generator decides the run and debug entries.
     projects = [("p_exe", None), ("p_ca", "{CA82AC28-36A9-11D2-B30B-006008925BD4}"),
@@ -243,4 +268,6 @@ with temp_dir() as folder:
                      "--gitsvn", "files")
         checks.equal("web target's folder in mode %s" % mode, lines[2:], want)
 
+
+run_share(alone(workspace_target_object_menus), alone(library_project_menus_and_files))
 checks.done()

@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: FOCUS SHARDS 2
 """The graph's property pages through kxdevhost --list, --list-set and --list-choices: the Data
 page with the report's columns and groups as choices, the Axis page with its axis choice and
 data type, the Text page's text parts; a pie graph without the Axis page, the Line, Scatter and
@@ -8,7 +8,7 @@ gvtool compiles and describes with the new data definition, and the XML form val
 import os
 import subprocess
 
-from kxcheck import SOURCE as TREE, Checks, run, temp_dir
+from kxcheck import SOURCE as TREE, Checks, run, run_share, temp_dir
 
 checks = Checks()
 DTD = os.path.join(TREE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
@@ -57,9 +57,15 @@ def report(tmp, graph_type="7"):
     return path
 
 
-with temp_dir() as tmp:
-    col = report(tmp)
+def alone(test):
+    """The test as a part standing alone: a folder and a report of its own."""
+    def part():
+        with temp_dir() as tmp:
+            test(tmp, report(tmp))
+    return part
 
+
+def col_pages(tmp, col):
     # The three pages of a Col graph.
     page = lists(host("--painter", "report", col, "--list-choices", "--prop", "gr_one", "Name", "--list"))[0]
     expected = {
@@ -87,6 +93,8 @@ with temp_dir() as tmp:
     for name, state in enabled.items():
         checks.true("Col: %s %s: %r" % (name, state, page.get(name)), page.get(name, ("", "", []))[1].endswith(state))
 
+
+def graph_types(tmp, col):
     # Graph types changed through the list: pie removes the Axis page, Line and Scatter enable.
     lines = host("--painter", "report", col, "--list-choices",
                  "--list-set", "gr_one", "GraphType", "13",
@@ -112,6 +120,8 @@ with temp_dir() as tmp:
                  "OriginLine", "DropLines"):
         checks.true("Scatter: category %s enabled" % name, scatter[name][1].endswith("enabled"))
 
+
+def round_to_unit(tmp, col):
     # RoundToUnit by data type: a date category, a string one (the choices stay).
     lines = host("--painter", "report", col, "--list-choices", "--list-set", "gr_one", "DataCategory", "hired",
                  "--list-set", "gr_one", "Axis", "Category")
@@ -131,6 +141,8 @@ with temp_dir() as tmp:
     checks.true("date values: RoundTo and RoundToUnit follow auto-scale %r" % (dated["RoundToUnit"],),
                 dated["RoundToUnit"][1] == dated["RoundTo"][1] and dated["MinimumValue"][1] != dated["RoundTo"][1])
 
+
+def series_choice(tmp, col):
     # The Series choice once; Series off clears the stored expression.
     lines = host("--painter", "report", col, "--list-choices",
                  "--list-set", "gr_one", "DataSeriesOnOff", "1",
@@ -143,6 +155,8 @@ with temp_dir() as tmp:
     checks.true("series off: Series disabled", after["DataSeries"][1].endswith("disabled"))
     checks.equal("series off: no Series choice after", after["Axis"][2], ["Category", "Value"])
 
+
+def rejected_expressions(tmp, col):
     # Rejected expressions: the painter's boxes, Values and Series shown "1", nothing stored.
     lines = host("--painter", "report", col,
                  "--list-set", "gr_one", "DataValues", "   ",
@@ -160,6 +174,8 @@ with temp_dir() as tmp:
     checks.equal("nothing stored", (after["DataValues"][0], after["DataCategory"][0], after["DataSeries"][0]),
                  ("sum(emp_id for graph)", "emp_name", "hired"))
 
+
+def written_edits(tmp, col):
     # The outside check: Data page edits written, compiled and described.
     written = os.path.join(tmp, "written.srd")
     xml_path = os.path.join(tmp, "written.xml")
@@ -186,11 +202,18 @@ with temp_dir() as tmp:
     for value in ("count(emp_name for graph)", "emp_name"):
         checks.true("XML holds %r" % value, value in xml_text)
 
+
+def written_without_series(tmp, col):
     # Series off, written: the graph has no series.
+    written = os.path.join(tmp, "written.srd")
     lines = host("--painter", "report", col, "--list-set", "gr_one", "DataSeriesOnOff", "0",
                  "--write-source", written)
     code, out = run("gvtool", written, "-d", "gr_one.series", check=False)
     checks.equal("gvtool compiles the source without series", code, 0)
     checks.true("no series described: %r" % out, "hired" not in out)
 
+
+# In an order that gives the shares equal work.
+run_share(*map(alone, [col_pages, round_to_unit, graph_types, series_choice, rejected_expressions, written_edits,
+                       written_without_series]))
 checks.done()

@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: FOCUS SHARDS 2
 """The text parts of a graph through kxdevhost --ptype, --set and --prop: the ten families'
 values, the alignment codes, pitch and family in one byte, the face cut at 31 characters, a
 display expression the report rejects (E_FAIL, the value kept), and the outside check:
@@ -13,7 +13,7 @@ import os
 import re
 import subprocess
 
-from kxcheck import SOURCE as TREE, Checks, run, temp_dir
+from kxcheck import SOURCE as TREE, Checks, run, run_share, temp_dir
 
 checks = Checks()
 DTD = os.path.join(TREE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
@@ -61,11 +61,7 @@ def value_of(lines, name):
     return found
 
 
-with temp_dir() as tmp:
-    path = os.path.join(tmp, "graph.srd")
-    with open(path, "w", newline="") as f:
-        f.write(SOURCE)
-
+def families(tmp, path):
     # Every family lists its 18 attributes with consecutive ids and a value read from the graph.
     lines = host("--painter", "report", path, "--ptype", "gr_one")
     rows = {}
@@ -84,6 +80,8 @@ with temp_dir() as tmp:
     # The engine centres a title: its 1, the list's 2.
     checks.equal("title alignment as loaded", value_of(lines, "Title.Dispattr.Alignment"), ["2"])
 
+
+def values_written(tmp, path):
     # Values written and read back through the host.
     face40 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn"
     edits = [("Title.Dispattr.Alignment", "2", "Title.Dispattr.Alignment", "2"),
@@ -143,6 +141,8 @@ with temp_dir() as tmp:
     for value in ("string(amount)", "#,##0.00", "<charset>44</charset>"):
         checks.true("XML holds %r" % value, value in xml_text)
 
+
+def axis_page(tmp, path):
     # The Axis page's proxies stand for the category axis; the divided names have dividers.
     lines = host("--painter", "report", path, "--prop", "gr_one", "Name", "--list")
     shown = items(lines)
@@ -161,6 +161,9 @@ with temp_dir() as tmp:
     checks.true("the proxy's edit reaches Category.Label: %r" % modifies, "gr_one.Category.Label='Towns'" in modifies)
     checks.equal("Category.Label after the edit", value_of(lines, "Category.Label"), ["Towns"])
     checks.equal("Values.Label untouched", value_of(lines, "Values.Label"), ["(None)"])
+
+
+def text_page(tmp, path):
     # The Text page's proxies stand for the title; its two divided names have dividers.
     lines = host("--painter", "report", path, "--ptype", "gr_one", "--list")
     shown = items(lines)
@@ -180,6 +183,9 @@ with temp_dir() as tmp:
                 "gr_one.Title.Dispattr.Font.Weight='700'" in modifies)
     checks.equal("title weight after the edit", value_of(lines, "Title.Dispattr.Font.Weight"), ["700"])
     checks.equal("legend weight untouched", value_of(lines, "Legend.Dispattr.Font.Weight"), ["400"])
+
+
+def text_parts(tmp, path):
     # Choosing the category axis text re-binds the page: its face (a lower-case family) shows,
     # and axis texts have no alignment; the legend has one again.
     for part, face, alignment in (("6", "Courier New", "shown disabled"), ("8", None, "shown enabled"),
@@ -189,6 +195,9 @@ with temp_dir() as tmp:
         if face:
             checks.equal("part %s: Font.Face" % part, shown.get("Dispattr.Font.Face", ["?"])[0], face)
         checks.equal("part %s: Alignment" % part, shown.get("Dispattr.Alignment", ["", "?"])[1], alignment)
+
+
+def display_expression(tmp, path):
     # The display expression's button: the dialog starts from the item's value; OK shows the
     # new expression, a cancel keeps the old one.
     for answer, expected in (("'Total ' + city", "'Total ' + city"), ("cancel", "title")):
@@ -199,10 +208,26 @@ with temp_dir() as tmp:
         after = [l.split("\t")[1] for l in lines if l.startswith("item Dispattr.DisplayExpression\t")]
         checks.equal("display expression after %r" % answer, after[-1:], [expected])
 
+
+def pie_graph(tmp, path):
     # A pie graph has no Axis page: its proxies leave the list with their dividers.
     lines = host("--painter", "report", path, "--list-set", "gr_one", "GraphType", "13")
     shown = items(lines)
     for name in ("AutoScale", "AutoScale_divider", "Label", "Label_divider", "PrimaryLine_divider", "Frame"):
         checks.true(name + " gone with the Axis page", name not in shown)
 
+
+def alone(test):
+    """The test as a part standing alone: a folder and a graph report of its own."""
+    def part():
+        with temp_dir() as tmp:
+            path = os.path.join(tmp, "graph.srd")
+            with open(path, "w", newline="") as f:
+                f.write(SOURCE)
+            test(tmp, path)
+    return part
+
+
+# In an order that gives the shares equal work.
+run_share(*map(alone, [families, values_written, text_page, axis_page, display_expression, text_parts, pie_graph]))
 checks.done()

@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: FOCUS SHARDS 4
 """The report painter through kxdevhost, read back on the Linux side: the test dump of
 free-form reports in units 0 and 1, a grid, a label, a tree with groups and two headers;
 the dump file's bytes (UTF-16LE without a mark, CR LF); no dump while KX_GVQAHOOK names no
@@ -14,7 +14,7 @@ import shutil
 import subprocess
 from xml.etree import ElementTree
 
-from kxcheck import Checks, WINE_RUN, fixture, run, temp_dir, windows_path
+from kxcheck import Checks, WINE_RUN, fixture, run, run_share, temp_dir, windows_path
 
 checks = Checks()
 root = "Software\\KxdevhostPainter\\%d" % os.getpid()
@@ -91,11 +91,24 @@ def describe(report, requests):
     return re.sub(r"obj_\d+", "obj_N", out)
 
 
-with temp_dir() as tmp:
+def copy_of(tmp, name):
+    """A copy of the fixture report `name` in the part's folder."""
+    path = os.path.join(tmp, name)
+    shutil.copy(os.path.join(DATA, name), path)
+    return path
+
+
+def golden_dumps(tmp):
     for name, want in GOLDEN.items():
         checks.equal("dump of " + name, dump_of(tmp, os.path.join(DATA, name)), want)
+
+
+def example_dumps(tmp):
     for name, want in EXAMPLE_GOLDEN.items():
         checks.equal("dump of " + name, dump_of(tmp, os.path.join(EXAMPLES, name)), want)
+
+
+def dump_kinds(tmp):
     # Types 2, 3 and 4: one named control, the computed fields, the bands.
     checks.equal("named control", dump_of(tmp, os.path.join(DATA, "free0.srd"), "2")[1:], ["end"])
     checks.equal("bands only", dump_of(tmp, os.path.join(DATA, "headers.srd"), "4"),
@@ -109,6 +122,8 @@ with temp_dir() as tmp:
     checks.true("every line ends with CR LF", text.endswith("\r\n") and "\n" not in text.replace("\r\n", ""))
     checks.equal("first band line", text.split("\r\n")[0], "B& Header[1]&0&0,30,781,15")
 
+
+def hook_off(tmp):
     # The hook is off unless KX_GVQAHOOK names the settings file: the Windows folder's
     # gvqahook.ini is never read.
     prefix = os.environ.get("KX_WINEPREFIX", os.path.join(os.environ.get("KX_BUILD_DIR", ""), "wine"))
@@ -124,6 +139,8 @@ with temp_dir() as tmp:
     if os.path.exists(windows_ini):
         os.remove(windows_ini)
 
+
+def boxes(tmp):
     # Boxes: a library that does not exist, a source that does not compile.
     missing = painter("--painter", "entry", os.path.join(tmp, "none.kxl"), "x.srd")
     checks.equal("3776", missing, ["box Gridvale|Unable to open library '%s'." % windows_path(
@@ -134,9 +151,10 @@ with temp_dir() as tmp:
     checks.equal("3238", [line for line in painter("--painter", "report", bad) if not line.startswith("Gridvale Error")],
                  ["box Gridvale|Attempt to open Gridvale failed", "not opened"])
 
+
+def titles(tmp):
     # Titles: a report file, a library entry.
-    copy = os.path.join(tmp, "free0.srd")
-    shutil.copy(os.path.join(DATA, "free0.srd"), copy)
+    copy = copy_of(tmp, "free0.srd")
     checks.equal("file title", painter("--painter", "report", copy, "--title"),
                  ["opened", "Gridvale - %s " % windows_path(copy)])
     library = os.path.join(tmp, "t.kxl")
@@ -145,6 +163,9 @@ with temp_dir() as tmp:
     checks.equal("entry title", painter("--painter", "entry", library, "free0.srd", "--title", "--open-views"),
                  ["opened", "free0  - Gridvale", "GVLO"])
 
+
+def menus(tmp):
+    copy = copy_of(tmp, "free0.srd")
     # The frame menu as WM_INITMENU leaves it: nothing to undo or redo, the report's and the
     # file commands enabled.
     checks.equal("menu", painter("--painter", "report", copy, "--menu", "1258", "--menu", "1348", "--menu", "2308",
@@ -167,6 +188,10 @@ with temp_dir() as tmp:
     checks.equal("Tab Order command", painter("--painter", "report", copy, "--send", "frame", "273", "1468",
                                               "--menu", "1468", "--send", "frame", "273", "1468", "--menu", "1468"),
                  ["opened", "0", "enabled checked &Tab Order", "0", "enabled &Tab Order"])
+
+
+def save_as_command(tmp):
+    copy = copy_of(tmp, "free0.srd")
     # Save As asks for a file name and saves the report there, which becomes its file.
     save_as = os.path.join(tmp, "save_as.srd")
     lines = painter("--painter", "report", copy, "--file-answer", save_as, "--send", "frame", "273", "3009", "--title")
@@ -174,6 +199,8 @@ with temp_dir() as tmp:
     checks.equal("Save As writes the report", describe(save_as, ["gridvale.objects"]),
                  describe(copy, ["gridvale.objects"]))
 
+
+def save_question(tmp):
     # The save question before the report goes (1082, 1083): nothing is asked while the report
     # is unchanged; after a change (3202) No keeps the file as it was, Yes writes it, and gvtool
     # compiles the written file to the answers of the one that was opened.
@@ -204,6 +231,9 @@ with temp_dir() as tmp:
     checks.equal("describe answers after Yes", describe(asked, requests), describe(os.path.join(DATA, "free0.srd"),
                                                                                    requests))
 
+
+def saved_as_file(tmp):
+    copy = copy_of(tmp, "free0.srd")
     # Saved as a file: the same describe answers, the same dump when reopened.
     saved = os.path.join(tmp, "saved.srd")
     lines = painter("--qa-hook", os.path.join(tmp, "hook.ini"), "--dump-file", os.path.join(tmp, "d1.txt"),
@@ -220,6 +250,8 @@ with temp_dir() as tmp:
     reopened = dump_of(tmp, saved)
     checks.equal("reopened dump", reopened, GOLDEN["free0.srd"])
 
+
+def canvas_edits(tmp):
     # Every attribute kind changed on the painter's canvas, saved: gvtool compiles the saved
     # file to what the same changes made by modify texts give; the unnamed text, moved and
     # restyled, is still unnamed, and the deleted ellipse is gone.
@@ -264,6 +296,8 @@ with temp_dir() as tmp:
     with open(edited, "rb") as f:
         checks.true("no made-up name in the saved file", "obj_" not in f.read().decode("utf-16"))
 
+
+def records_move(tmp):
     # A report with the report-level records, a data definition, a graph and a button with
     # its options: one text moved on the canvas and saved, gvtool compiles the saved file to
     # what the same move made by a modify text gives, every record's attribute included.
@@ -293,6 +327,8 @@ with temp_dir() as tmp:
     checks.equal("describe answers of the saved records report", flags(describe(moved, asked)),
                  flags(re.sub(r"obj_\d+", "obj_N", expected)))
 
+
+def outer_group_deleted(tmp):
     # Deleting a group level (3351 + 2 (n - 1) for group n, 3023 for the current group): its
     # bands and their controls leave the canvas, the later level takes its number, the menu
     # loses the last group's items, and the saved file compiles without the group.
@@ -326,6 +362,10 @@ with temp_dir() as tmp:
                   "location\tt_title\temp_id\tsalary\ttotal\tdept_id\tobj_N\tdept_total", "26", "24", "header.1",
                   "trailer.1", "sum(salary for group 1)"])
     checks.equal("reopened without group 1", dump_of(tmp, deleted), ["opened"] + one_group)
+
+
+def other_group_deletions(tmp):
+    groups = copy_of(tmp, "groups.srd")
     # The inner group, current after its edit command, goes with 3023.
     inner = os.path.join(tmp, "groups_inner.srd")
     lines = painter("--painter", "report", groups, "--send", "frame", "273", "3354", "--send", "frame", "273", "3023",
@@ -351,6 +391,9 @@ with temp_dir() as tmp:
     lines = painter("--painter", "report", groups, "--send", "frame", "273", "3355", "--send", "frame", "1104")
     checks.equal("no group 3", lines, ["opened", "0", "0"])
 
+
+def saved_object_message(tmp):
+    groups = copy_of(tmp, "groups.srd")
     # Message 1224 after the IDE saved a report, over a canvas without nested reports: the
     # record of another kind, none, or the saved entry's (of either record kind) change
     # nothing on the canvas and nothing in the report (1104 answers it unmodified).
@@ -364,13 +407,30 @@ with temp_dir() as tmp:
     checks.equal("1224 without nested reports", lines,
                  ["opened", "0", "0", "0", "0"] + dump_of(tmp, groups)[1:] + ["0"])
 
+
+def layout(tmp):
+    copy = copy_of(tmp, "free0.srd")
     # The arrangement kept on closing, read back with reg query.
     painter("--layout", "KXTR{0 GVLO{1 }100 }", "--painter", "report", copy, "--close")
     proc = subprocess.run([WINE_RUN, "reg", "query", "HKCU\\" + root + "\\Layout\\Default", "/v", "Gridvale"],
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     out = proc.stdout.decode("utf-8", "replace")
     checks.true("Layout\\Default holds the arrangement: %r" % out, "REG_SZ" in out and "GVLO" in out)
-    subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + root, "/f"], stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL)
 
+
+def alone(test):
+    """The test as a part standing alone, in a folder of its own."""
+    def part():
+        with temp_dir() as tmp:
+            test(tmp)
+    return part
+
+
+# In an order that gives the shares equal work.
+run_share(*map(alone, [save_question, other_group_deletions, golden_dumps, saved_as_file,
+                       saved_object_message, example_dumps, canvas_edits, titles,
+                       dump_kinds, outer_group_deleted, menus, save_as_command,
+                       boxes, layout, hook_off, records_move]))
+# The keys the painters kept go at the end of every share.
+subprocess.run([WINE_RUN, "reg", "delete", "HKCU\\" + root, "/f"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 checks.done()

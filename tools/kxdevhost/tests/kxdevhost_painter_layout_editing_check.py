@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: FOCUS SHARDS 2
 """Editing a report's layout by the user's own clicks, drags and keys through kxdevhost, each
 result saved as a file and compiled back by gvtool: a lasso around two texts then Align
 Left; the text tool refusing a click below the last band and making "t_1" at the next
@@ -8,7 +8,7 @@ fill and an alignment command on clicked controls; a tab order typed on the badg
 and redone; the position panes after a click, a drag and a key."""
 import os
 
-from kxcheck import Checks, run, temp_dir
+from kxcheck import Checks, run, run_share, temp_dir
 
 checks = Checks()
 root = "Software\\KxdevhostPainterLayoutEditing\\%d" % os.getpid()
@@ -57,10 +57,15 @@ def dumped(lines, name):
     return None
 
 
-with temp_dir() as tmp:
-    free = write_source(tmp, "free.srd", 0)
-    grid = write_source(tmp, "grid.srd", 1)
+def alone(test, *args):
+    """The test as a part standing alone: a folder and reports of its own."""
+    def part():
+        with temp_dir() as tmp:
+            test(tmp, write_source(tmp, "free.srd", 0), write_source(tmp, "grid.srd", 1), *args)
+    return part
 
+
+def lasso(tmp, free, grid):
     # A lasso dragged from empty space around both texts, then Align Left: the second text
     # takes the first one's left edge; the rectangle outside the lasso stays.
     aligned = os.path.join(tmp, "aligned.srd")
@@ -70,6 +75,8 @@ with temp_dir() as tmp:
     checks.equal("lasso aligned", describe(aligned, "t_first.x", "t_second.x", "t_second.y", "r_box.x"),
                  ["20", "20", "30", "300"])
 
+
+def text_tool(tmp, free, grid):
     # The text tool (1420): the click below the last band makes nothing, so there is nothing
     # to undo and the tool stays chosen; the next click makes "t_1" there, one undo step.
     # The Delete key takes it off, Undo brings it back and Redo takes it off again, the Edit
@@ -95,18 +102,24 @@ with temp_dir() as tmp:
                              ("redone", redone, absent)):
         checks.equal("t_1 %s" % name, describe(path, *asked), want)
 
-    # In a grid report a drag with a horizontal part is refused at every step, so the text
-    # stays; a vertical drag moves it within its band. A free-form report takes both.
-    cases = [(grid, ["50", "10", "80", "40"], 4, "grid diagonal"),
-             (grid, ["50", "10", "50", "40"], 34, "grid vertical"),
-             (free, ["50", "10", "80", "40"], 34, "free-form diagonal")]
-    for source, drag, top, label in cases:
-        before = dumped(painter(tmp, source, "--dump", "5"), "t_first")
-        after = dumped(painter(tmp, source, "--drag", *drag, "4", "--dump", "5"), "t_first")
-        checks.equal(label + " top", after[1], top)
-        moved_x = after[0] - before[0]
-        checks.equal(label + " x moved", moved_x, 30 if source == free else 0)
 
+# In a grid report a drag with a horizontal part is refused at every step, so the text
+# stays; a vertical drag moves it within its band. A free-form report takes both.
+DRAGS = [("grid", ["50", "10", "80", "40"], 4, "grid diagonal"),
+         ("grid", ["50", "10", "50", "40"], 34, "grid vertical"),
+         ("free", ["50", "10", "80", "40"], 34, "free-form diagonal")]
+
+
+def dragged(tmp, free, grid, kind, drag, top, label):
+    source = grid if kind == "grid" else free
+    before = dumped(painter(tmp, source, "--dump", "5"), "t_first")
+    after = dumped(painter(tmp, source, "--drag", *drag, "4", "--dump", "5"), "t_first")
+    checks.equal(label + " top", after[1], top)
+    moved_x = after[0] - before[0]
+    checks.equal(label + " x moved", moved_x, 30 if source == free else 0)
+
+
+def position_panes(tmp, free, grid):
     # The position panes follow the selection: a click, a drag, an arrow key, then a click
     # on empty space.
     lines = painter(tmp, free, "--click", "50", "10", "--show-status", "--drag", "50", "10", "60", "30",
@@ -119,6 +132,8 @@ with temp_dir() as tmp:
         "status kind Nothing Selected", "status position ",
     ])
 
+
+def tab_order(tmp, free, grid):
     # Tab order (1468): Tab moves to the second badge, "5" typed there puts the second text
     # first; leaving the mode renumbers by tens and records one "TabOrder" step, which Undo
     # and Redo take back and give again.
@@ -139,6 +154,8 @@ with temp_dir() as tmp:
     checks.equal("tab order undone", describe(unordered, *numbers), ["10", "20", "30"])
     checks.equal("tab order redone", describe(reordered, *numbers), ["20", "10", "30"])
 
+
+def style_bar(tmp, free, grid):
     # The style bar and the format commands on the clicked control: the font (face and bold
     # toggled), the text colour of control 700 and the background of control 702 on the text;
     # a hatch fill (3057) on the rectangle and right alignment (3066) on the second text.
@@ -155,4 +172,7 @@ with temp_dir() as tmp:
     checks.equal("fill and alignment", describe(styled, "r_box.brush.hatch", "t_second.alignment",
                                                 "t_second.font.face", "t_first.alignment"), ["1", "1", "Tahoma", "0"])
 
+
+run_share(alone(lasso), alone(text_tool), *[alone(dragged, *case) for case in DRAGS], alone(position_panes),
+          alone(tab_order), alone(style_bar))
 checks.done()

@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: FOCUS SHARDS 2
 """The right button and the row drags of the painter's views through window messages sent to
 their windows: the columns view's (GVCS) menu by the data source (an external source, a
 database selection, a stored procedure), with Expression... enabled only over a validation
@@ -11,7 +11,7 @@ the control list's (GVCL) right click opens the control's menu and its text item
 while a line does not."""
 import os
 
-from kxcheck import Checks, run, temp_dir
+from kxcheck import Checks, run, run_share, temp_dir
 
 checks = Checks()
 root = "Software\\KxdevhostPainterViewMenus\\%d" % os.getpid()
@@ -84,23 +84,34 @@ def controls(report, word):
     return [line for line in text.splitlines() if line.startswith(word + "(")]
 
 
-with temp_dir() as tmp:
-    # The columns view's menu by source and by the cell under the mouse.
-    external = "menu &Insert Row|&Append Row|&Delete Row||E&xpression..."
-    cases = [
-        ("external, name cell", EXTERNAL, NAME, 1, external + " (grayed)", (1, 1)),
-        ("external, validation cell", EXTERNAL, VALIDATION, 2, external, (2, 7)),
-        ("selection", SELECT, NAME, 2, "menu E&xpression... (grayed)||&Find...|Find &Next", (2, 1)),
-        ("procedure", PROCEDURE, NAME, 1,
-         "menu &Insert Row|&Delete Row||E&xpression... (grayed)|&Stored Procedure...", (1, 1)),
-    ]
-    for label, table, column, row, menu, cell in cases:
-        x = column_x(tmp, table, column)
-        lines = painter(tmp, table, "--frame-command", "3159", *right_click("GVCS", x, row_y(row)), "--send",
-                        "grid:GVCS", str(CURRENT_ROW), "--send", "grid:GVCS", str(CURRENT_COLUMN))
-        checks.equal("columns menu: " + label, menus(lines), [menu])
-        checks.equal("current cell: " + label, [int(lines[-2]), int(lines[-1])], list(cell))
+def alone(test, *args):
+    """The test as a part standing alone, in a folder of its own."""
+    def part():
+        with temp_dir() as tmp:
+            test(tmp, *args)
+    return part
 
+
+# The columns view's menu by source and by the cell under the mouse.
+EXTERNAL_MENU = "menu &Insert Row|&Append Row|&Delete Row||E&xpression..."
+COLUMNS_MENUS = [
+    ("external, name cell", EXTERNAL, NAME, 1, EXTERNAL_MENU + " (grayed)", (1, 1)),
+    ("external, validation cell", EXTERNAL, VALIDATION, 2, EXTERNAL_MENU, (2, 7)),
+    ("selection", SELECT, NAME, 2, "menu E&xpression... (grayed)||&Find...|Find &Next", (2, 1)),
+    ("procedure", PROCEDURE, NAME, 1,
+     "menu &Insert Row|&Delete Row||E&xpression... (grayed)|&Stored Procedure...", (1, 1)),
+]
+
+
+def columns_menu(tmp, label, table, column, row, menu, cell):
+    x = column_x(tmp, table, column)
+    lines = painter(tmp, table, "--frame-command", "3159", *right_click("GVCS", x, row_y(row)), "--send",
+                    "grid:GVCS", str(CURRENT_ROW), "--send", "grid:GVCS", str(CURRENT_COLUMN))
+    checks.equal("columns menu: " + label, menus(lines), [menu])
+    checks.equal("current cell: " + label, [int(lines[-2]), int(lines[-1])], list(cell))
+
+
+def append_row(tmp):
     # A command chosen from the menu runs: Append Row adds name_1 after the two columns.
     appended = os.path.join(tmp, "appended.srd")
     lines = painter(tmp, EXTERNAL, "--frame-command", "3159",
@@ -111,34 +122,46 @@ with temp_dir() as tmp:
     checks.equal("appended column saved", describe(appended, "gridvale.column.count", "#3.name", "#3.coltype"),
                  ["3", "name_1", "char(10)"])
 
+
+def data_menus(tmp):
     # The data view's menu: the row commands grayed without rows; Append Row from the menu
-    # gives the grid its first row; an "ADO Dataset" procedure retrieves nothing.
+    # gives the grid its first row.
     data = "menu &Retrieve||&Insert Row|&Append Row|&Delete Row%s|Delete A&ll Rows%s||&ShareData"
     lines = painter(tmp, EXTERNAL, "--frame-command", "3160", *right_click("GVDA", 30, 20, "20030"), "--send",
                     "grid:GVDA", str(ROW_COUNT), *right_click("GVDA", 30, 20))
     checks.equal("data menus", menus(lines), [data % (" (grayed)", " (grayed)"), data % ("", "")])
     checks.equal("data rows after Append Row", lines[lines.index(menus(lines)[0]) + 2], "1")
+
+
+def ado_menu(tmp):
+    # An "ADO Dataset" procedure's data view retrieves nothing.
     lines = painter(tmp, ADO, "--frame-command", "3160", *right_click("GVDA", 30, 20))
     checks.equal("data menu of an ADO Dataset", menus(lines),
                  ["menu &Insert Row|&Append Row|&Delete Row (grayed)|Delete A&ll Rows (grayed)||&ShareData"])
 
-    # Row drags from the columns view: row 2 (s) by its number onto the layout's detail band
-    # becomes a column control of column 2; a name cell of an external source arms no drag;
-    # a drop on the columns view itself adds nothing.
-    for label, column, to, result, made in (("row number onto the layout", ROW_NUMBER, "layout", "dragged", ["id=2"]),
-                                            ("name cell", NAME, "layout", "no drag", []),
-                                            ("onto the columns view", ROW_NUMBER, "GVCS", "dragged", [])):
-        saved = os.path.join(tmp, "dragged.srd")
-        x = column_x(tmp, EXTERNAL, column)
-        lines = painter(tmp, EXTERNAL, "--frame-command", "3159", "--grid-drag", "GVCS", str(x), str(row_y(2)), to,
-                        "200", "110", "--save-as-file", saved)
-        checks.equal("drag: " + label, lines[1], result)
-        columns = controls(saved, "column")
-        checks.equal("column controls: " + label, [c.split()[1] for c in columns], made)
-        if made:
-            checks.equal("dropped column's band and name", ("band=detail" in columns[0], "name=s " in columns[0]),
-                         (True, True))
 
+# Row drags from the columns view: row 2 (s) by its number onto the layout's detail band
+# becomes a column control of column 2; a name cell of an external source arms no drag;
+# a drop on the columns view itself adds nothing.
+ROW_DRAGS = (("row number onto the layout", ROW_NUMBER, "layout", "dragged", ["id=2"]),
+             ("name cell", NAME, "layout", "no drag", []),
+             ("onto the columns view", ROW_NUMBER, "GVCS", "dragged", []))
+
+
+def row_drag(tmp, label, column, to, result, made):
+    saved = os.path.join(tmp, "dragged.srd")
+    x = column_x(tmp, EXTERNAL, column)
+    lines = painter(tmp, EXTERNAL, "--frame-command", "3159", "--grid-drag", "GVCS", str(x), str(row_y(2)), to,
+                    "200", "110", "--save-as-file", saved)
+    checks.equal("drag: " + label, lines[1], result)
+    columns = controls(saved, "column")
+    checks.equal("column controls: " + label, [c.split()[1] for c in columns], made)
+    if made:
+        checks.equal("dropped column's band and name", ("band=detail" in columns[0], "name=s " in columns[0]),
+                     (True, True))
+
+
+def selection_drag(tmp):
     # A selection's rows are grabbed by their names as well.
     saved = os.path.join(tmp, "selection.srd")
     lines = painter(tmp, SELECT, "--frame-command", "3159", "--grid-drag", "GVCS", str(column_x(tmp, SELECT, NAME)),
@@ -147,6 +170,8 @@ with temp_dir() as tmp:
     checks.equal("selection name cell drags", lines[1], "dragged")
     checks.equal("selection's dropped column", [c.split()[1] for c in controls(saved, "column")], ["id=1"])
 
+
+def control_list(tmp):
     # The control list: item 0 is the text t_first, item 1 the line l_rule.
     lines = painter(tmp, EXTERNAL, "--frame-command", "3161", "--control-list", "--menu-answer", "-",
                     "--control-list-rclick", "0", "--control-list-drag", "0", "layout", "200", "110",
@@ -156,4 +181,7 @@ with temp_dir() as tmp:
                  ["menu Cu&t|&Copy|&Paste (grayed)|&Delete|D&uplicate||Bring to &Front|Send to &Back||P&roperties..."])
     checks.equal("control list drags", lines[-2:], ["dragged", "no drag"])
 
+
+run_share(*[alone(columns_menu, *case) for case in COLUMNS_MENUS], alone(append_row), alone(data_menus),
+          alone(ado_menu), *[alone(row_drag, *case) for case in ROW_DRAGS], alone(selection_drag), alone(control_list))
 checks.done()

@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: FOCUS SHARDS 2
 """The report kinds' own properties through kxdevhost --ptype gridvale, --set, --expr,
 --list-set and --command: a label report choosing its label from a KXLABELS.INI that python's
 configparser wrote (keys missing, values in thousandths of a centimetre), from a labels file
@@ -14,7 +14,7 @@ import re
 import string
 import subprocess
 
-from kxcheck import SOURCE as TREE, Checks, run, temp_dir
+from kxcheck import SOURCE as TREE, Checks, run, run_share, temp_dir
 
 checks = Checks()
 DTD = os.path.join(TREE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
@@ -38,6 +38,12 @@ CROSSTAB = ("release 17;\r\ngridvale(units=1 processing=4 grid.lines=0)\r\nheade
             "crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\" "
             "crosstabonly=yes)\r\n")
 REFUSED = "0x80004005"
+# The label rows of the CD Insert label of the configparser file, as --ptype shows them.
+CD_INSERT = {"redoLabel.Name": "CD Insert", "Label.Height": "2.540", "Label.Width": "4.000",
+             "Label.Columns": "2", "Label.Rows": "1", "Label.Sheet": "no", "Label.TopDown": "no",
+             "Label.Columns.Spacing": "1.500", "Label.Rows.Spacing": "0.001",
+             "Print.Margin.Top": "1.270", "Print.Margin.Left": "0.600", "Print.Margin.Right": "0.000",
+             "Print.Margin.Bottom": "0.000"}
 
 
 def host(*args, switch=False):
@@ -86,7 +92,8 @@ def valid_xml(path, what):
     checks.true(what + ": XML valid against the DTD " + result.stderr[:300], result.returncode == 0)
 
 
-with temp_dir() as tmp:
+def label_files(tmp):
+    """The labels file configparser writes and the label report, in the part's folder."""
     # ---- The label report and a labels file written by configparser.
     labels = configparser.ConfigParser()
     labels.optionxform = str  # label names keep their letters
@@ -101,6 +108,11 @@ with temp_dir() as tmp:
         labels.write(f)
     label = os.path.join(tmp, "label.srd")
     write(label, LABEL)
+    return ini, label
+
+
+def cd_insert_label(tmp):
+    ini, label = label_files(tmp)
     written = os.path.join(tmp, "label_out.srd")
     xml_path = os.path.join(tmp, "label_out.xml")
     lines = host("--labels-file", ini, "--painter", "report", label, "--ptype", "gridvale",
@@ -108,12 +120,7 @@ with temp_dir() as tmp:
                  "--write-source", written, "--write-xml", xml_path)
     checks.true("label type line", "type Gridvale 102 Gridvale_gv" in lines)
     shown = values(lines)
-    expected = {"redoLabel.Name": "CD Insert", "Label.Height": "2.540", "Label.Width": "4.000",
-                "Label.Columns": "2", "Label.Rows": "1", "Label.Sheet": "no", "Label.TopDown": "no",
-                "Label.Columns.Spacing": "1.500", "Label.Rows.Spacing": "0.001",
-                "Print.Margin.Top": "1.270", "Print.Margin.Left": "0.600", "Print.Margin.Right": "0.000",
-                "Print.Margin.Bottom": "0.000"}
-    for name, value in expected.items():
+    for name, value in CD_INSERT.items():
         checks.equal("label " + name, shown.get(name, ["(missing)"])[:1], [value])
     describe(written, [("gridvale.label.name", "CD Insert"), ("gridvale.label.width", "4000"),
                        ("gridvale.label.height", "2540"), ("gridvale.label.columns", "2"),
@@ -124,6 +131,9 @@ with temp_dir() as tmp:
                        ("gridvale.print.margin.left", "600"), ("gridvale.print.margin.bottom", "0")], "label")
     valid_xml(xml_path, "label")
 
+
+def badge_label(tmp):
+    ini, label = label_files(tmp)
     # An ellipse label with defaults, then geometry typed in centimetres.
     written = os.path.join(tmp, "badge_out.srd")
     lines = host("--labels-file", ini, "--painter", "report", label, "--set", "gridvale", "redoLabel.Name", "Badge",
@@ -136,6 +146,9 @@ with temp_dir() as tmp:
     describe(written, [("gridvale.label.shape", "oval"), ("gridvale.label.rows", "4"),
                        ("gridvale.label.rows.spacing", "250"), ("gridvale.label.topdown", "yes")], "badge")
 
+
+def default_labels(tmp):
+    ini, label = label_files(tmp)
     # A label the file does not describe, and a missing labels file: the defaults.
     for name, path in (("Round Tag", ini), ("CD Insert", os.path.join(tmp, "none.ini"))):
         lines = host("--labels-file", path, "--painter", "report", label, "--set", "gridvale", "redoLabel.Name", name,
@@ -144,6 +157,9 @@ with temp_dir() as tmp:
         for prop, value in {"Label.Height": "1.000", "Label.Columns": "1", "Print.Margin.Top": "0.000"}.items():
             checks.equal("%s in %s: %s" % (name, os.path.basename(path), prop), shown.get(prop, ["?"])[:1], [value])
 
+
+def many_labels(tmp):
+    label = label_files(tmp)[1]
     # 10,000 names: the last of them is offered and read.
     many = configparser.ConfigParser()
     many.optionxform = str
@@ -158,6 +174,9 @@ with temp_dir() as tmp:
     checks.equal("10,000 names: last label's width", shown.get("Label.Width", ["?"])[:1], ["3.333"])
     checks.equal("10,000 names: last label's columns", shown.get("Label.Columns", ["?"])[:1], ["7"])
 
+
+def random_labels(tmp):
+    label = label_files(tmp)[1]
     # Random labels files: sections, keys and values of any characters; choosing any of the
     # names (or one the file lacks) never fails the host, and every geometry row reads back.
     rng = random.Random(58186)
@@ -185,8 +204,10 @@ with temp_dir() as tmp:
                      chosen, "--ptype", "gridvale")
         shown = values(lines)
         checks.true("random labels file %d: every label row reads back" % round_,
-                    all(name in shown for name in expected))
+                    all(name in shown for name in CD_INSERT))
 
+
+def grid_lines(tmp):
     # ---- The grid report: the lines enable the interactions; Row.Resize keeps 1.
     grid = os.path.join(tmp, "grid.srd")
     write(grid, GRID)
@@ -212,6 +233,8 @@ with temp_dir() as tmp:
                        ("gridvale.grid.columnmove", "no")], "grid")
     valid_xml(xml_path, "grid")
 
+
+def crosstab_lines(tmp):
     # The crosstab report's grid lines, written and described.
     crosstab = os.path.join(tmp, "crosstab.srd")
     write(crosstab, CROSSTAB)
@@ -227,6 +250,10 @@ with temp_dir() as tmp:
     describe(written, [("gridvale.grid.lines", "3"), ("gridvale.selected.mouse", "no")], "crosstab")
     valid_xml(xml_path, "crosstab")
 
+
+def viewport(tmp):
+    grid = os.path.join(tmp, "grid.srd")
+    write(grid, GRID)
     # ---- The 3-D viewport: offered with the environment switch, written and described.
     written = os.path.join(tmp, "viewport_out.srd")
     lines = host("--painter", "report", grid, "--set", "gridvale", "Viewport3D.Camera.Elevation", "-45",
@@ -247,6 +274,8 @@ with temp_dir() as tmp:
     lines = host("--painter", "report", grid, "--ptype", "gridvale")
     checks.true("no viewport properties without the switch", not any("\tViewport3D." in l for l in lines))
 
+
+def ole_control(tmp):
     # ---- The OLE report's control.
     ole = os.path.join(tmp, "ole.srd")
     write(ole, OLE)
@@ -278,4 +307,16 @@ with temp_dir() as tmp:
     checks.equal("OLE report's run-time calls", [l for l in lines if l.startswith("rtole ")],
                  ["rtole RtOleSetContentsAllowed 1", "rtole RtOleSetDisplayType 1", "rtole RtOleSetLinkUpdate 1"])
 
+
+def alone(test):
+    """The test as a part standing alone, in a folder of its own."""
+    def part():
+        with temp_dir() as tmp:
+            test(tmp)
+    return part
+
+
+# In an order that gives the shares equal work.
+run_share(*map(alone, [cd_insert_label, grid_lines, badge_label, random_labels, default_labels, ole_control,
+                       crosstab_lines, many_labels, viewport]))
 checks.done()

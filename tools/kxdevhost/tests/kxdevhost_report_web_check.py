@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: FOCUS SHARDS 2
 """The report's web, script generation, data export and import properties through kxdevhost
 --ptype gridvale, --set, --list-set, --command and --page-state on a plain report: the rows
 of each sub-page, the values read back, FirstOnPage and invalid link arguments refused, the
@@ -11,11 +11,11 @@ import re
 import subprocess
 import uuid
 
-from kxcheck import SOURCE as TREE, Checks, run, temp_dir
+from kxcheck import SOURCE as TREE, Checks, run, run_share, temp_dir
 
 checks = Checks()
 DTD = os.path.join(TREE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
-ROOT = "Software\\KxReportWebCheck\\" + uuid.uuid4().hex[:8]
+root = None  # the settings (--reg-root) of the part that runs
 
 SOURCE = ("release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=60)\r\ndetail(height=40)\r\n"
           "summary(height=0)\r\nfooter(height=0)\r\n"
@@ -27,7 +27,7 @@ SOURCE = ("release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=60)\r\
 
 
 def host(*args):
-    code, out = run("kxdevhost", "--reg-root", ROOT, *args, check=False, timeout=240)
+    code, out = run("kxdevhost", "--reg-root", root, *args, check=False, timeout=240)
     checks.equal("exit code of %r" % (args[:8],), code, 0)
     return out.splitlines()
 
@@ -55,34 +55,52 @@ def names_between(lines, first, last):
     return names[names.index(first):names.index(last) + 1]
 
 
-with temp_dir() as tmp:
-    report = os.path.join(tmp, "web.srd")
-    with open(report, "w", newline="") as f:
-        f.write(SOURCE)
+def alone(test, *args):
+    """The test as a part standing alone: a folder, a report and settings of its own."""
+    def part():
+        global root
+        root = "Software\\KxReportWebCheck\\" + uuid.uuid4().hex[:8]
+        with temp_dir() as tmp:
+            report = os.path.join(tmp, "web.srd")
+            with open(report, "w", newline="") as f:
+                f.write(SOURCE)
+            test(tmp, report, *args)
+    return part
 
-    # The sub-pages follow the page state: a format chosen in the list rebuilds the type.
-    pages = [("0", "HTMLGEN.PageSize", "HTMLGEN.PagingMethod", 15), ("1", "HTMLGEN.Browser", "HTMLGEN.HTMLVersion", 3),
-             ("2", "XHTMLGEN.Browser", "XHTMLGEN.Browser", 1), ("3", "CSSGEN.ResourceBase", "CSSGEN.SessionSpecific", 3),
-             ("4", "XMLGEN.ResourceBase", "XMLGEN.Inline", 3), ("5", "XSLTGEN.ResourceBase", "XSLTGEN.PublishPath", 2)]
-    for value, first, last, count in pages:
-        lines = host("--painter", "report", report, "--list-set", "gridvale", "WebGV", value, "--ptype", "gridvale",
-                     "--page-state")
-        checks.true("web format %s: page state" % value, "web=%s script=0 export=0 import=0 pdf=0" % value in lines
-                    or ("web=%s script=0 export=0 import=0" % value) in " ".join(lines))
-        names = [n for n, _ in rows(lines)]
-        checks.true("web format %s: %s follows WebGV" % (value, first),
-                    "WebGV" in names and names[names.index("WebGV") + 1:names.index("WebGV") + 2] == [first])
-        checks.equal("web format %s: its rows" % value, len(names_between(lines, first, last)), count)
+
+# The sub-pages follow the page state: a format chosen in the list rebuilds the type.
+PAGES = [("0", "HTMLGEN.PageSize", "HTMLGEN.PagingMethod", 15), ("1", "HTMLGEN.Browser", "HTMLGEN.HTMLVersion", 3),
+         ("2", "XHTMLGEN.Browser", "XHTMLGEN.Browser", 1), ("3", "CSSGEN.ResourceBase", "CSSGEN.SessionSpecific", 3),
+         ("4", "XMLGEN.ResourceBase", "XMLGEN.Inline", 3), ("5", "XSLTGEN.ResourceBase", "XSLTGEN.PublishPath", 2)]
+
+
+def web_format(tmp, report, value, first, last, count):
+    lines = host("--painter", "report", report, "--list-set", "gridvale", "WebGV", value, "--ptype", "gridvale",
+                 "--page-state")
+    checks.true("web format %s: page state" % value, "web=%s script=0 export=0 import=0 pdf=0" % value in lines
+                or ("web=%s script=0 export=0 import=0" % value) in " ".join(lines))
+    names = [n for n, _ in rows(lines)]
+    checks.true("web format %s: %s follows WebGV" % (value, first),
+                "WebGV" in names and names[names.index("WebGV") + 1:names.index("WebGV") + 2] == [first])
+    checks.equal("web format %s: its rows" % value, len(names_between(lines, first, last)), count)
+
+
+def script_format(tmp, report):
     lines = host("--painter", "report", report, "--list-set", "gridvale", "JSGEN", "1", "--ptype", "gridvale")
     names = [n for n, _ in rows(lines)]
     checks.equal("script format 1 rows", names[names.index("JSGEN") + 1:names.index("JSGEN") + 3],
                  ["JSGEN.ResourceBase", "JSGEN.PublishPath"])
+
+
+def export_format(tmp, report):
     lines = host("--painter", "report", report, "--list-set", "gridvale", "Export", "1", "--ptype", "gridvale",
                  "--page-state")
     names = [n for n, _ in rows(lines)]
     checks.equal("export format 1 rows", names[names.index("Export") + 1:names.index("Export") + 4],
                  ["Export.PDF.Method", "Export.PDF.Distill.CustomPostScript", "Export.PDF.XSLFOP.Print"])
 
+
+def values(tmp, report):
     # Values, the refusals and the status texts.
     lines = host("--status-lines", "--painter", "report", report,
                  "--set", "gridvale", "HTMLGEN.FirstOnPage", "yes",
@@ -105,6 +123,8 @@ with temp_dir() as tmp:
     checks.true("frames flag unaffected", any(re.match(r"^\d+\tHTMLGEN.GenerateDDGVFrames\tyes$", l) for l in lines))
     checks.true("Generate File has no value", any(re.match(r"^\d+\tHTMLGEN.JSFile\t-$", l) for l in lines))
 
+
+def offers(tmp, report):
     # Offers: asked once, Yes stores the name in the settings, the next run asks nothing.
     lines = host("--answer", "6", "--painter", "report", report, "--set", "gridvale", "HTMLGEN.CommonJSFile",
                  "C:\\js\\common.js")
@@ -119,10 +139,14 @@ with temp_dir() as tmp:
                  "http://never/")
     checks.equal("the reduced mode asks nothing", [l for l in lines if l.startswith("box ")], [])
 
+
+def generate_file(tmp, report):
     # Generate File opens the script window.
     lines = host("--painter", "report", report, "--ptype", "gridvale", "--command", "gridvale", "HTMLGEN.JSFile")
     checks.true("script window opened", "script-window w_javascriptfile/0 0" in lines)
 
+
+def native_pdf(tmp, report):
     # The native PDF page: the method chosen in the list rebuilds the type with the native
     # items; using the print settings disables the paper size and orientation, and the
     # written source keeps the settings.
@@ -146,6 +170,8 @@ with temp_dir() as tmp:
     checks.equal("native settings written", [a.strip() for a in out.replace("\r", "").split("\n") if a.strip()],
                  ["NativePDF!", "4", "yes"])
 
+
+def written_edits(tmp, report):
     # Edits of each group, written, compiled and described; the XML form validates.
     edits = [("HTMLGV", "yes", "yes"), ("HTMLTABLE.Border", "3", "3"), ("HTMLGEN.PageSize", "25", "25"),
              ("HTMLGEN.ObjectName", "emp", "emp"), ("HTMLGEN.SelfLink", "go.aspx", "go.aspx"),
@@ -183,4 +209,7 @@ with temp_dir() as tmp:
     xml_text = open(xml_path, "rb").read()[2:].decode("utf-16-le")
     checks.true("XML holds the export template", "<UseTemplate>t_two</UseTemplate>" in xml_text)
 
+
+run_share(*[alone(web_format, *page) for page in PAGES], alone(script_format), alone(export_format), alone(values),
+          alone(offers), alone(generate_file), alone(native_pdf), alone(written_edits))
 checks.done()

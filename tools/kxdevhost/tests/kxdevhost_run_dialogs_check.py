@@ -1,4 +1,4 @@
-# kx_add_test: DATABASE FOCUS
+# kx_add_test: DATABASE FOCUS SHARDS 2
 """The run window's Find and Zoom dialogs as real dialog windows over a SQLite file,
 driven by kxdevhost's --dialog watcher as a user would answer them: Find moves to the
 row it finds (and find next goes on from there), Zoom's choice becomes the report's zoom;
@@ -21,7 +21,12 @@ WM_COMMAND, CURRENT_ROW = "273", "1313"
 FIND, FIND_NEXT, ZOOM = "20001", "20002", "5020"
 
 c = kxcheck.Checks()
-with kxcheck.temp_dir() as folder:
+
+
+def run_window(folder):
+    """The run window over a report of a library and a SQLite file of its own in FOLDER: a
+    function that opens it, gives each command to its frame in turn and answers the dialogs
+    with the script, giving the dialogs' captions, then the current row and zoom."""
     database = os.path.join(folder, "run.db")
     with sqlite3.connect(database) as db:
         db.execute("CREATE TABLE t (a VARCHAR(20), n INTEGER)")
@@ -40,8 +45,6 @@ with kxcheck.temp_dir() as folder:
                 % os.path.abspath(database))
 
     def run(script, *commands):
-        """Opens the run window, gives each command to its frame in turn and answers the
-        dialogs with the script: the dialogs' captions, then the current row and zoom."""
         args = ["kxdevhost", "--ini", kxcheck.windows_path(ini), "--run", "entry", kxcheck.windows_path(library),
                 "all", "--activate", "run"]
         if script is not None:
@@ -53,24 +56,48 @@ with kxcheck.temp_dir() as folder:
         lines = out.splitlines()
         dialogs = [line for line in lines if line.startswith("DIALOG")]
         return dialogs, lines[-2:]
+    return run
 
+
+def alone(test):
+    """The test as a part standing alone: a folder and files of its own."""
+    def part():
+        with kxcheck.temp_dir() as folder:
+            test(run_window(folder))
+    return part
+
+
+def find(run, label, script, commands, row):
+    dialogs, (current, zoom) = run(script, *commands)
+    c.equal(label + ": dialog", dialogs, ["DIALOG: Find"])
+    c.equal(label + ": current row", current, row)
+    c.equal(label + ": zoom kept", zoom, "100")
+
+
+def unchanged(run):
     # The current row as the retrieval leaves it: what a dialog that changes nothing keeps.
     dialogs, (untouched, zoom) = run("")
     c.equal("no dialog without a command", dialogs, [])
     c.equal("the zoom at first", zoom, "100")
 
+    # A Find dialog cancelled, or one the script has no part left for, keeps it.
+    for label, script in (("cancelled", "211=a;212=four;2"), ("no part left", "")):
+        find(run, label, script, (FIND,), untouched)
+
+    # Without a script every dialog is cancelled; the next command's dialog is then served.
+    dialogs, (current, zoom) = run(None, FIND, ZOOM)
+    c.equal("unscripted dialogs", dialogs, ["DIALOG: Find", "DIALOG: Zoom"])
+    c.equal("unscripted: nothing changed", [current, zoom], [untouched, "100"])
+
+
+def answered(run):
     # Find: the column, the text and the case as typed; the search covers all rows.
     for label, script, commands, row in (
             ("any case finds the first", "211=a;212=three;1", (FIND,), "3"),
             ("match case finds the last", "211=a;212=three;214;1", (FIND,), "5"),
             ("a number column", "211=n;212=4;1", (FIND,), "4"),
-            ("find next goes on", "211=a;212=THREE;213=Down;1", (FIND, FIND_NEXT), "5"),
-            ("cancelled", "211=a;212=four;2", (FIND,), untouched),
-            ("no part left", "", (FIND,), untouched)):
-        dialogs, (current, zoom) = run(script, *commands)
-        c.equal(label + ": dialog", dialogs, ["DIALOG: Find"])
-        c.equal(label + ": current row", current, row)
-        c.equal(label + ": zoom kept", zoom, "100")
+            ("find next goes on", "211=a;212=THREE;213=Down;1", (FIND, FIND_NEXT), "5")):
+        find(run, label, script, commands, row)
 
     # Zoom: a button or a typed percentage becomes the report's zoom.
     for label, script, zoom in (("a button", "113;1", "65"), ("typed", "116=150;1", "150"),
@@ -79,8 +106,7 @@ with kxcheck.temp_dir() as folder:
         c.equal("zoom " + label + ": dialog", dialogs, ["DIALOG: Zoom"])
         c.equal("zoom " + label, shown, zoom)
 
-    # Without a script every dialog is cancelled; the next command's dialog is then served.
-    dialogs, (current, zoom) = run(None, FIND, ZOOM)
-    c.equal("unscripted dialogs", dialogs, ["DIALOG: Find", "DIALOG: Zoom"])
-    c.equal("unscripted: nothing changed", [current, zoom], [untouched, "100"])
+
+# The two parts take about as long: a dialog no part of the script answers waits a while.
+kxcheck.run_share(alone(unchanged), alone(answered))
 c.done()

@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: FOCUS SHARDS 5
 """The report source written from the painter (kxdevhost --write-source, --crosstab-source)
 for every example and fixture report: the file is UTF-16LE with a byte-order mark and the
 printed length, gvtool compiles it and describes every attribute the original source gives
@@ -8,7 +8,7 @@ import glob
 import os
 import re
 
-from kxcheck import Checks, fixture, run, temp_dir
+from kxcheck import Checks, fixture, my_share, run, temp_dir
 
 checks = Checks()
 REPORTS = sorted(glob.glob(fixture("examples", "reports", "*.srd")) +
@@ -111,9 +111,10 @@ def describe(path, requests):
     return code, out.split("\n")
 
 
-with temp_dir() as tmp:
-    checks.true("reports found", len(REPORTS) >= 8)
-    for report in REPORTS:
+checks.true("reports found", len(REPORTS) >= 8)
+# Each report stands alone, in a folder of its own.
+for report in my_share(REPORTS):
+    with temp_dir() as tmp:
         name = os.path.basename(report)
         written = os.path.join(tmp, name + ".written.srd")
         crosstab = os.path.join(tmp, name + ".crosstab.srd")

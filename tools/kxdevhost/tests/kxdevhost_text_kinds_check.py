@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: FOCUS SHARDS 3
 """The property types of text, computed field, button and group box controls through kxdevhost
 --ptype, --set, --expr and --list: each kind's ids, names and order, its values and
 expressions, the list's reactions (X and Width in grid and crosstab reports, the button's
@@ -8,7 +8,7 @@ import os
 import re
 import subprocess
 
-from kxcheck import SOURCE as TREE, Checks, run, temp_dir
+from kxcheck import SOURCE as TREE, Checks, run, run_share, temp_dir
 
 checks = Checks()
 DTD = os.path.join(TREE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
@@ -81,11 +81,16 @@ KINDS = {
                (268, "AccessibleRole")]),
 }
 
-with temp_dir() as tmp:
+
+def free_report(tmp):
+    """The free-form report of the four kinds in the part's folder."""
     free = os.path.join(tmp, "free.srd")
     with open(free, "w", newline="") as f:
         f.write(SOURCE % 0)
+    return free
 
+
+def registration(tmp, free):
     # Registration: each kind's rows follow the positioned ones, in the kind's order.
     args = ["--painter", "report", free]
     for name in KINDS:
@@ -98,6 +103,8 @@ with temp_dir() as tmp:
         checks.equal(name + ": positioned rows first", found[-len(own) - 1][1],
                      "background.gradient.repetition.length")
 
+
+def control_window(tmp, free):
     # Control-window mode: the exported factories' types over a hidden control of the report,
     # with the painter's rows and the control's values.
     lines = host("--mt", "Text", free, "t_city", "--ptype", "t_city", "--mt", "Compute", free, "c_len",
@@ -110,6 +117,8 @@ with temp_dir() as tmp:
     checks.true("control-window text value", any(l.startswith("301\tText\tCity") for l in lines))
     checks.true("control-window expression value", any(l.startswith("301\tExpression\tlen(city)") for l in lines))
 
+
+def values_written(tmp, free):
     # Values and expressions through the host, each read back.
     edits = [("t_city", "Font.Face", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn", "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde"),
              ("t_city", "Alignment", "2", "2"), ("t_city", "border", "5", "5"), ("t_city", "Enabled", "Yes", "no"),
@@ -170,6 +179,8 @@ with temp_dir() as tmp:
     for value in ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcde", "len(city) * 2", "#,##0.000", "Frame", "Run"):
         checks.true("XML holds %r" % value, value in xml_text)
 
+
+def picture_file_item(tmp, free):
     # List reactions: the button's picture file item follows DefaultPicture.
     lines = host("--painter", "report", free, "--publisher", "--set", "b_go", "Filename", "go.bmp",
                  "--set", "b_go", "DefaultPicture", "yes", "--prop", "b_go", "Name", "--list")
@@ -184,6 +195,8 @@ with temp_dir() as tmp:
     modifies = [l[len(MODIFY):] for l in lines if l.startswith(MODIFY)]
     checks.true("the report forgets the picture file: %r" % modifies, "b_go.filename=''" in modifies)
 
+
+def format_item(tmp, free):
     # The computed field's Format item and sample line follow the format and the result type.
     lines = host("--painter", "report", free, "--publisher", "--list-set", "c_len", "Format", "#,##0.000",
                  "--list-set", "c_len", "Expression", "len(city) + 1", "--list-set", "c_len", "Expression", "city")
@@ -196,15 +209,18 @@ with temp_dir() as tmp:
     lines = host("--painter", "report", free, "--ptype", "c_len")
     checks.true("each host run starts from the file", "305\tFormat\t0.00" in lines)
 
+
+def expression_command(tmp, free):
     # The Expression item's command opens the expression dialog; cancelled, nothing changes.
     lines = host("--painter", "report", free, "--command", "c_len", "Expression", "--command", "c_len", "Format",
                  "--ptype", "c_len")
     checks.equal("commands answered", [l for l in lines if l.startswith("0x")], ["0x00000000", "0x00000000"])
     checks.true("expression kept after a cancelled dialog", "301\tExpression\tlen(city)" in lines)
 
-    # X and Width: disabled in crosstab reports, X only in grid reports, both free elsewhere.
-    for processing, style, x_state, width_state in ((0, "free", "enabled", "enabled"),
-                                                   (1, "grid", "disabled", "enabled")):
+
+def position_items(processing, style, x_state, width_state):
+    """X and Width: disabled in crosstab reports, X only in grid reports, both free elsewhere."""
+    def test(tmp, free):
         path = os.path.join(tmp, style + ".srd")
         with open(path, "w", newline="") as f:
             f.write(SOURCE % processing)
@@ -219,6 +235,8 @@ with temp_dir() as tmp:
         checks.true(style + ": sample line listed", "SampleFormat" in items(lines))
         checks.true(style + ": sample line not registered", not any("\tSampleFormat\t" in l for l in lines
                                                                     if re.match(r"^\d+\t", l)))
+    return test
+
 
 # The computed field's width mode: in grid and tree reports it is written with the field, in
 # both source forms, and gvtool describes it; free reports have neither the row nor the
@@ -229,11 +247,15 @@ GRID = ("release 17;\r\ngridvale(units=1 processing=%d)\r\nheader(height=60)\r\n
         "column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=city)\r\n"
         "compute(band=detail expression=\"len(city)\" x=\"100\" y=\"2\" height=\"16\" width=\"40\" name=c_len "
         "format=\"0.00\"%s)\r\n")
-with temp_dir() as tmp:
-    # (processing, attribute in the file, value set or None, row shown, attribute written)
-    cases = [(1, " width.autosize=3", None, "3", "3"), (1, " width.autosize=3", "2", "2", "2"),
-             (1, "", "1", "1", "1"), (1, " width.autosize=2", "0", "0", None), (0, "", None, None, None)]
-    for number, (processing, attribute, value, shown, written) in enumerate(cases):
+# (processing, attribute in the file, value set or None, row shown, attribute written)
+WIDTH_MODES = [(1, " width.autosize=3", None, "3", "3"), (1, " width.autosize=3", "2", "2", "2"),
+               (1, "", "1", "1", "1"), (1, " width.autosize=2", "0", "0", None), (0, "", None, None, None)]
+
+
+def width_mode(number):
+    """The width mode case `number` of WIDTH_MODES."""
+    def test(tmp, free):
+        processing, attribute, value, shown, written = WIDTH_MODES[number]
         label = "width mode case %d" % number
         path = os.path.join(tmp, "grid%d.srd" % number)
         with open(path, "w", newline="") as f:
@@ -260,7 +282,10 @@ with temp_dir() as tmp:
         checks.equal(label + ": gvtool compiles", code, 0)
         if processing == 1:
             checks.equal(label + ": described", out.strip().strip('"'), written or "0")
+    return test
 
+
+def column_width_mode(tmp, free):
     # A column's width mode in a grid is written as the computed field's is.
     path = os.path.join(tmp, "column_grid.srd")
     with open(path, "w", newline="") as f:
@@ -281,11 +306,12 @@ with temp_dir() as tmp:
     checks.equal("column width mode: gvtool compiles", code, 0)
     checks.equal("column width mode: described", out.strip().strip('"'), "2")
 
+
 # The expression dialogs of a computed field answer from --expr-answer: the Expression item's
 # command takes a confirmed expression (a new result type sets the format back to
 # "[General]") and keeps the old one on a cancel; the Format item's edit and the Format
 # row's expression dialog set, keep and clear the format's conditional expression.
-with temp_dir() as tmp:
+def expression_dialogs(tmp, free):
     path = os.path.join(tmp, "dialogs.srd")
     with open(path, "w", newline="") as f:
         f.write(SOURCE % 0)
@@ -318,6 +344,7 @@ with temp_dir() as tmp:
     checks.equal("the format's expression sent, then cleared", modifies,
                  ["c_len.Format='[General]~tif(city=~'a~',~'@@@~',~'[General]~')'", "c_len.Format='[General]'"])
 
+
 # A crosstab report: both X and Width disabled.
 CROSSTAB = ("release 17;\r\ngridvale(units=1 processing=4)\r\nheader(height=60)\r\ndetail(height=40)\r\n"
             "summary(height=0)\r\nfooter(height=0)\r\n"
@@ -329,7 +356,9 @@ CROSSTAB = ("release 17;\r\ngridvale(units=1 processing=4)\r\nheader(height=60)\
             "name=c_twice)\r\n"
             "crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\" "
             "crosstabonly=yes)\r\n")
-with temp_dir() as tmp:
+
+
+def crosstab_items(tmp, free):
     path = os.path.join(tmp, "crosstab.srd")
     with open(path, "w", newline="") as f:
         f.write(CROSSTAB)
@@ -339,4 +368,18 @@ with temp_dir() as tmp:
         checks.equal("crosstab %s: X" % obj, shown.get("X", ["", "?"])[1].split(" ")[-1:], ["disabled"])
         checks.equal("crosstab %s: Width" % obj, shown.get("Width", ["", "?"])[1].split(" ")[-1:], ["disabled"])
 
+
+def alone(test):
+    """The test as a part standing alone: a folder and a free-form report of its own."""
+    def part():
+        with temp_dir() as tmp:
+            test(tmp, free_report(tmp))
+    return part
+
+
+# In an order that gives the shares equal work.
+run_share(*map(alone, [position_items(1, "grid", "disabled", "enabled"),
+                       position_items(0, "free", "enabled", "enabled"), format_item, registration, picture_file_item,
+                       crosstab_items, control_window, values_written, expression_dialogs, expression_command,
+                       width_mode(1), width_mode(0), width_mode(4), width_mode(3), width_mode(2), column_width_mode]))
 checks.done()

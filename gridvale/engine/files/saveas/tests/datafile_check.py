@@ -1,4 +1,4 @@
-# kx_add_test: DATABASE LOCALE
+# kx_add_test: DATABASE LOCALE SHARDS 2
 """Data files of save-as types 4-8 and 10 read back on the Linux side: gvtool saves a
 report's rows (non-ASCII and non-BMP texts, quotes, semicolons, backslashes, nulls,
 numbers, decimals, dates) as SYLK, WKS, WK1, DIF, dBase II and SQL INSERT statements;
@@ -210,31 +210,41 @@ FORMATS = [("4", "slk", lambda d, c: read_sylk(d, c), ONE_LINE),
            ("8", "dbf", lambda d, c: read_dbase2(d, c), ONE_LINE + MULTI_LINE),
            ("15", "xls", lambda d, c: read_xls(d, c, (50, 70)), [ONE_LINE[0]] + ONE_LINE[3:] + MULTI_LINE),
            ("20", "xls", lambda d, c: read_xls(d, c, (80,)), ONE_LINE + MULTI_LINE + ["x" * 255])]
-with kxcheck.temp_dir() as folder:
-    for save_type, suffix, reader, names in FORMATS:
-        # An Excel 5 workbook holds ANSI text: its UTF-8 case is the ANSI code page's letters.
-        for encoding, codec, locale, texts in [("-1", "utf-8", "en_US.UTF-8", names),
-                                               ("2", "cp1252", "en_US.UTF-8", ["Zoë €; \"x\"", "plain"]),
-                                               ("2", "cp1251", "ru_RU.UTF-8", ["Жук ёж", "€"])]:
-            what = f"type {save_type} encoding {encoding} {codec}"
-            path = os.path.join(folder, f"rows{save_type}_{codec}.{suffix}")
-            out = gvtool(folder, texts, "--save-flags", "1", "--save-encoding", encoding,
-                         "--save-as", save_type, kxcheck.windows_path(path), locale=locale)
-            checks.equal(f"{what}: rows written", out, [str(2 * len(texts))])
-            try:
-                rows = reader(open(path, "rb").read(), codec)
-            except Exception as error:  # noqa: BLE001 - the reader's refusal is the failure
-                checks.true(f"{what}: the reader reads the file ({error!r})", False)
-                continue
-            checks.equal(f"{what}: cells", rows, expected(texts))
+
+
+def saved_file(save_type, suffix, reader, encoding, codec, locale, texts):
+    """The rows saved as one type in one encoding, every cell read back."""
+    with kxcheck.temp_dir() as folder:
+        what = f"type {save_type} encoding {encoding} {codec}"
+        path = os.path.join(folder, f"rows{save_type}_{codec}.{suffix}")
+        out = gvtool(folder, texts, "--save-flags", "1", "--save-encoding", encoding,
+                     "--save-as", save_type, kxcheck.windows_path(path), locale=locale)
+        checks.equal(f"{what}: rows written", out, [str(2 * len(texts))])
+        try:
+            rows = reader(open(path, "rb").read(), codec)
+        except Exception as error:  # noqa: BLE001 - the reader's refusal is the failure
+            checks.true(f"{what}: the reader reads the file ({error!r})", False)
+            return
+        checks.equal(f"{what}: cells", rows, expected(texts))
+
+
+SAVED = []
+for save_type, suffix, reader, names in FORMATS:
+    # An Excel 5 workbook holds ANSI text: its UTF-8 case is the ANSI code page's letters.
+    for encoding, codec, locale, texts in [("-1", "utf-8", "en_US.UTF-8", names),
+                                           ("2", "cp1252", "en_US.UTF-8", ["Zoë €; \"x\"", "plain"]),
+                                           ("2", "cp1251", "ru_RU.UTF-8", ["Жук ёж", "€"])]:
+        SAVED.append((save_type, suffix, reader, encoding, codec, locale, texts))
 
 # --- texts a file cannot hold fail the save, naming the cell, and leave no file ---------------
 REFUSED = [("4", "-1", "line\nbreak", "Row 1, column name:"), ("7", "-1", "cr\rx", "Row 1, column name:"),
            ("4", "2", "Łódź", "code page"), ("6", "2", "Łódź", "code page"), ("10", "2", "Łódź", "code page"),
            ("6", "-1", "x" * 241, "longer"), ("8", "2", "Łódź", "code page"), ("15", "-1", "Łódź", "code page"),
            ("20", "-1", "x" * 256, "longer")]
-with kxcheck.temp_dir() as folder:
-    for number_, (save_type, encoding, name, reason) in enumerate(REFUSED):
+
+
+def refused(number_, save_type, encoding, name, reason):
+    with kxcheck.temp_dir() as folder:
         path = os.path.join(folder, f"refused{number_}.out")
         out = gvtool(folder, [name], "--save-encoding", encoding, "--save-as", save_type,
                      kxcheck.windows_path(path), "--export-message")
@@ -245,6 +255,7 @@ with kxcheck.temp_dir() as folder:
                     message.startswith("Row 1, column name:") and reason in message)
         checks.true(f"{what}: no file is left", not os.path.exists(path))
 
+
 # --- an Excel 5 or 8 workbook of more rows than a sheet holds goes on in further sheets -------
 LONG_REPORT = """release 17;
 gridvale(processing=0)
@@ -254,12 +265,14 @@ table(column=(type=long name=n dbname="t.n") column=(type=char(10) name=s dbname
 column(band=detail id=1 x="2" y="2" height="16" width="100" name=n)
 data({rows})
 """
-with kxcheck.temp_dir() as folder:
-    source = os.path.join(folder, "long.srd")
-    count = 70000
-    with open(source, "w", encoding="utf-8") as f:
-        f.write(LONG_REPORT.format(rows=", ".join(f'{i}, "r{i}"' for i in range(count))))
-    for save_type, per_sheet in [("20", 65536), ("15", 16384)]:
+
+
+def long_workbook(save_type, per_sheet):
+    with kxcheck.temp_dir() as folder:
+        source = os.path.join(folder, "long.srd")
+        count = 70000
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(LONG_REPORT.format(rows=", ".join(f'{i}, "r{i}"' for i in range(count))))
         path = os.path.join(folder, f"long{save_type}.xls")
         out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--save-flags", "1", "--save-as", save_type,
                           kxcheck.windows_path(path))[1].strip()
@@ -273,6 +286,7 @@ with kxcheck.temp_dir() as folder:
             checks.equal(f"type {save_type} {sheet.name}: headings", sheet.row_values(0), ["n", "s"])
             got += [sheet.row_values(r) for r in range(1, sheet.nrows)]
         checks.equal(f"type {save_type}: every row once, in order", got, [[float(i), f"r{i}"] for i in range(count)])
+
 
 # --- SQL INSERT statements run against SQLite and PostgreSQL --------------------------------
 SQL_NAMES = ONE_LINE + MULTI_LINE + ["'; drop table t; --", "x" * 400]
@@ -291,46 +305,45 @@ def sql_rows(rows):
     return out
 
 
-want_sql = [[n, a, p, q, b, None if t is None else t.rstrip("0")] for n, a, p, q, b, t in
-            expected(SQL_NAMES, headings=False)]
-with kxcheck.temp_dir() as folder:
-    path = os.path.join(folder, "rows.sql")
-    out = gvtool(folder, SQL_NAMES, "--save-encoding", "-1", "--save-as", "10", kxcheck.windows_path(path))
-    checks.equal("sql: rows written", out, [str(2 * len(SQL_NAMES))])
-    script = open(path, encoding="utf-8", newline="").read()
-    checks.equal("sql: one statement a row", script.count('INSERT INTO "t" ('), 2 * len(SQL_NAMES))
-    with sqlite3.connect(":memory:") as db:
-        db.execute(CREATE)
-        db.executescript(script)
-        got = db.execute("select name, amount, price, qty, born, at from t order by rowid").fetchall()
-    checks.equal("sql: SQLite reads every row back", sql_rows(got), want_sql)
+def sql_statements():
+    want_sql = [[n, a, p, q, b, None if t is None else t.rstrip("0")] for n, a, p, q, b, t in
+                expected(SQL_NAMES, headings=False)]
+    with kxcheck.temp_dir() as folder:
+        path = os.path.join(folder, "rows.sql")
+        out = gvtool(folder, SQL_NAMES, "--save-encoding", "-1", "--save-as", "10", kxcheck.windows_path(path))
+        checks.equal("sql: rows written", out, [str(2 * len(SQL_NAMES))])
+        script = open(path, encoding="utf-8", newline="").read()
+        checks.equal("sql: one statement a row", script.count('INSERT INTO "t" ('), 2 * len(SQL_NAMES))
+        with sqlite3.connect(":memory:") as db:
+            db.execute(CREATE)
+            db.executescript(script)
+            got = db.execute("select name, amount, price, qty, born, at from t order by rowid").fetchall()
+        checks.equal("sql: SQLite reads every row back", sql_rows(got), want_sql)
 
-    pg_dir = os.environ.get("KX_PGTEST_DIR", "").removeprefix("Z:")
-    settings = {}
-    if os.path.exists(os.path.join(pg_dir, "connect.txt")):
-        for line in open(os.path.join(pg_dir, "connect.txt"), encoding="utf-8"):
-            key, _, value = line.strip().partition("=")
-            settings[key] = value
-    if not settings:
-        skip = os.path.join(pg_dir, "skip.txt")
-        print("sql: PostgreSQL skipped:", open(skip).read().strip() if os.path.exists(skip) else "no server")
-    else:
-        parts = dict(p.split("=", 1) for p in settings["connect"].split(";") if "=" in p)
-        parts = {k.lower(): v for k, v in parts.items()}
-        psql = sorted(glob.glob("/usr/lib/postgresql/*/bin/psql"))[-1]
-        env = dict(os.environ, PGPASSWORD=settings.get("password", ""), PGCLIENTENCODING="UTF8")
-        base = [psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", parts.get("server", "127.0.0.1"),
-                "-p", parts.get("port", "5432"), "-U", settings.get("user", ""), "-d", parts.get("database", "")]
-        # An id column keeps the rows in the order the file inserts them.
-        table_script = "drop table if exists t; " + CREATE.replace("t (name", "t (id serial, name")
-        subprocess.run(base + ["-c", table_script], check=True, env=env, capture_output=True)
-        run = subprocess.run(base + ["-f", path], env=env, capture_output=True)
-        checks.equal("sql: psql runs the file", (run.returncode, run.stderr.decode()), (0, ""))
-        query = ("select coalesce(json_agg(json_build_array(name, amount, price::text, qty, born::text, at::text)"
-                 " order by id), '[]') from t")
-        result = subprocess.run(base + ["-t", "-A", "-c", query], check=True, env=env, capture_output=True)
-        got = json.loads(result.stdout.decode("utf-8"))
-        checks.equal("sql: PostgreSQL reads every row back", sql_rows(got), want_sql)
-        subprocess.run(base + ["-c", "drop table t"], env=env, capture_output=True)
+        settings = kxcheck.postgresql("sql: PostgreSQL")
+        if settings:
+            parts = dict(p.split("=", 1) for p in settings["connect"].split(";") if "=" in p)
+            parts = {k.lower(): v for k, v in parts.items()}
+            psql = sorted(glob.glob("/usr/lib/postgresql/*/bin/psql"))[-1]
+            env = dict(os.environ, PGPASSWORD=settings.get("password", ""), PGCLIENTENCODING="UTF8")
+            base = [psql, "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", parts.get("server", "127.0.0.1"),
+                    "-p", parts.get("port", "5432"), "-U", settings.get("user", ""), "-d", parts.get("database", "")]
+            # An id column keeps the rows in the order the file inserts them.
+            table_script = "drop table if exists t; " + CREATE.replace("t (name", "t (id serial, name")
+            subprocess.run(base + ["-c", table_script], check=True, env=env, capture_output=True)
+            run = subprocess.run(base + ["-f", path], env=env, capture_output=True)
+            checks.equal("sql: psql runs the file", (run.returncode, run.stderr.decode()), (0, ""))
+            query = ("select coalesce(json_agg(json_build_array(name, amount, price::text, qty, born::text,"
+                     " at::text) order by id), '[]') from t")
+            result = subprocess.run(base + ["-t", "-A", "-c", query], check=True, env=env, capture_output=True)
+            got = json.loads(result.stdout.decode("utf-8"))
+            checks.equal("sql: PostgreSQL reads every row back", sql_rows(got), want_sql)
+            subprocess.run(base + ["-c", "drop table t"], env=env, capture_output=True)
 
+
+# Each case stands alone in a folder of its own; the largest, the long workbooks and the SQL
+# file, come first so that they spread over the shares.
+kxcheck.run_share(lambda: long_workbook("20", 65536), lambda: long_workbook("15", 16384), sql_statements,
+                  *[lambda case=case: saved_file(*case) for case in SAVED],
+                  *[lambda n=n, case=case: refused(n, *case) for n, case in enumerate(REFUSED)])
 checks.done()

@@ -1,4 +1,4 @@
-# kx_add_test: LOCALE
+# kx_add_test: LOCALE SHARDS 2
 """Spreadsheet and data files written by gvtool --save-as, read by the tools people read
 them with: python3-xlrd opens each BIFF2 sheet (written under ANSI code pages with Latin,
 Greek, Cyrillic, the euro sign and double-byte Japanese) and reads every cell, headings,
@@ -80,8 +80,8 @@ def fraction_plain(value):
     return value.replace("05,12", "05.12") if isinstance(value, str) else value
 
 
-with kxcheck.temp_dir() as folder:
-    for locale, code_page, names in SHEETS:
+def biff2_sheet(locale, code_page, names):
+    with kxcheck.temp_dir() as folder:
         path = os.path.join(folder, f"sheet{code_page}.xls")
         out = gvtool(folder, names, "--save-flags", "1", "--save-as", "1", kxcheck.windows_path(path),
                      locale=locale)
@@ -90,7 +90,7 @@ with kxcheck.temp_dir() as folder:
             book = xlrd.open_workbook(path)
         except Exception as error:  # noqa: BLE001 - the reader's refusal is the failure
             checks.true(f"{code_page}: xlrd opens the sheet ({error})", False)
-            continue
+            return
         checks.equal(f"{code_page}: code page", book.codepage, code_page)
         sheet = book.sheet_by_index(0)
         checks.equal(f"{code_page}: size", (sheet.nrows, sheet.ncols), (1 + 2 * len(names), 6))
@@ -110,14 +110,17 @@ with kxcheck.temp_dir() as folder:
                          [xlrd.XL_CELL_EMPTY] * 5)
             checks.equal(f"{code_page}: row {i} name again", nulls[0].value, want_name)
 
+
 # --- CSV in each encoding ---------------------------------------------------------------------
 NAMES = ["Zoë, \"Ärger\"", "Ωμέγα €", "Жук\nline"]
 ENCODINGS = [("4", "utf-8-sig", None, NAMES), ("8", "utf-16", None, NAMES), ("9", "utf-16", None, NAMES),
              ("-1", "utf-8", None, NAMES),
              # ANSI under a code page that holds the rows' letters.
              ("2", "cp1251", "ru_RU.UTF-8", ["Жук, \"€\"", "line\nbreak"])]
-with kxcheck.temp_dir() as folder:
-    for code, python_encoding, locale, names in ENCODINGS:
+
+
+def csv_file(code, python_encoding, locale, names):
+    with kxcheck.temp_dir() as folder:
         path = os.path.join(folder, f"rows{code}.csv")
         out = gvtool(folder, names, "--save-flags", "1", "--save-encoding", code, "--save-as", "3",
                      kxcheck.windows_path(path), locale=locale)
@@ -135,12 +138,15 @@ with kxcheck.temp_dir() as folder:
             want.append([name, "", "", "", "", ""])
         checks.equal(f"csv {code}: cells", rows, want)
 
+
 # --- dBase III ----------------------------------------------------------------------------------
 DBASE = [("-1", "utf-8", None, NAMES), ("4", "utf-8", None, NAMES),
          # ANSI names its code page in the header: dbfread finds it by itself.
          ("2", None, None, ["Zoë €", "plain"])]
-with kxcheck.temp_dir() as folder:
-    for code, encoding, locale, names in DBASE:
+
+
+def dbase(code, encoding, locale, names):
+    with kxcheck.temp_dir() as folder:
         path = os.path.join(folder, f"rows{code}.dbf")
         out = gvtool(folder, names, "--save-encoding", code, "--save-as", "9", kxcheck.windows_path(path),
                      locale=locale)
@@ -157,6 +163,7 @@ with kxcheck.temp_dir() as folder:
             want.append({"name": name, "amount": None, "price": None, "qty": None, "born": None, "at": ""})
         checks.equal(f"dbf {code}: records", [dict(r) for r in records], want)
 
+
 # --- texts a file cannot hold fail the save, naming the cell ----------------------------------
 # (save-as type, encoding, name, what the message says); the first of the two rows is the
 # row named. An XLS label holds 255 bytes of the ANSI code page, a dBase field 254 bytes.
@@ -164,8 +171,10 @@ REFUSED = [("1", None, "太郎", "code page"), ("1", None, "Stanisław", "code p
            ("1", None, "x" * 256, "longer"), ("-1", None, "Łódź", "code page"),
            ("9", "2", "Stanisław", "code page"), ("9", "4", "x" * 255, "longer"),
            ("9", "4", "東" * 85, "longer")]
-with kxcheck.temp_dir() as folder:
-    for number, (save_type, encoding, name, reason) in enumerate(REFUSED):
+
+
+def refused(number, save_type, encoding, name, reason):
+    with kxcheck.temp_dir() as folder:
         path = os.path.join(folder, f"refused{number}.{'dbf' if save_type == '9' else 'xls'}")
         operations = ["--save-encoding", encoding] if encoding else []
         out = gvtool(folder, [name], *operations, "--save-as", save_type, kxcheck.windows_path(path),
@@ -177,6 +186,7 @@ with kxcheck.temp_dir() as folder:
                     message.startswith("Row 1, column name:") and reason in message)
         checks.true(f"{what}: no file is left", not os.path.exists(path))
 
+
 # --- dBase text in UTF-8 read back by dbfread and by the engine's own dBase import ------------
 ROUND_TRIP = ["é€ĀŁ Ω 東京", "日本語 Жук 😀", "x" * 254]
 IMPORT_TARGET = """release 17;
@@ -187,8 +197,10 @@ table(column=(type=char(400) name=name dbname="t.name") column=(type=number name
  column=(type=char(20) name=born dbname="born") column=(type=char(40) name=at dbname="at")
  retrieve="select name, amount, price, qty, born, at from t")
 """
-with kxcheck.temp_dir() as folder:
-    for code in ["4", "-1", "2"]:
+
+
+def round_trip(code):
+    with kxcheck.temp_dir() as folder:
         names = ROUND_TRIP if code != "2" else ["Zoë € ä", "plain"]
         path = os.path.join(folder, f"trip{code}.dbf")
         out = gvtool(folder, names, "--save-encoding", code, "--save-as", "9", kxcheck.windows_path(path),
@@ -213,4 +225,11 @@ with kxcheck.temp_dir() as folder:
             imported = [row[0] for row in csv.reader(f)]
         checks.equal(f"dbf trip {code}: imported names", imported, [n for n in names for _ in range(2)])
 
+
+# Each case stands alone in a folder of its own.
+kxcheck.run_share(*[lambda case=case: biff2_sheet(*case) for case in SHEETS],
+                  *[lambda case=case: csv_file(*case) for case in ENCODINGS],
+                  *[lambda case=case: dbase(*case) for case in DBASE],
+                  *[lambda n=n, case=case: refused(n, *case) for n, case in enumerate(REFUSED)],
+                  *[lambda code=code: round_trip(code) for code in ["4", "-1", "2"]])
 checks.done()
