@@ -25,17 +25,20 @@ def desktop_ids():
 
 
 def on(desktop, program, *args, wait=True):
-    """Starts BIN/program.exe on the desktop; returns its (code, output), or the process."""
+    """Starts BIN/program.exe on the desktop; returns its (code, output), or the process. What
+    Wine itself reports (on standard error, under WINEDEBUG) is no part of the output, but for
+    a test program, whose whole output a failure shows."""
     env = dict(os.environ, KX_DESKTOP=desktop)
+    errors = subprocess.DEVNULL if program == "kxdesktopprobe" else subprocess.STDOUT
     proc = subprocess.Popen([kxcheck.WINE_RUN, os.path.join(kxcheck.BIN, program + ".exe"), *args],
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, env=env)
+                            stdout=subprocess.PIPE, stderr=errors, env=env)
     return finish(proc) if wait else proc
 
 
 def holder(desktop, *args):
     """Starts kxdesktopprobe on the desktop for a request that holds until it reads a line."""
     return subprocess.Popen([kxcheck.WINE_RUN, os.path.join(kxcheck.BIN, "kxdesktopprobe.exe"), *args],
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                             env=dict(os.environ, KX_DESKTOP=desktop))
 
 
