@@ -104,6 +104,19 @@ function(kx_add_test name)
   endforeach()
 endfunction()
 
+# kx_read_marks(FILE COMMENT VAR): the marks of the lines "COMMENT kx_add_test: MARK..." in
+# the first lines of a test source, as a list in VAR.
+function(kx_read_marks file comment var)
+  file(STRINGS ${file} lines LIMIT_INPUT 4096 REGEX "^${comment} kx_add_test:")
+  set(marks)
+  foreach(line ${lines})
+    string(REGEX REPLACE "^${comment} kx_add_test:[ ]*" "" line "${line}")
+    separate_arguments(line)
+    list(APPEND marks ${line})
+  endforeach()
+  set(${var} ${marks} PARENT_SCOPE)
+endfunction()
+
 # kx_add_test_folder(PREFIX GLOBS patterns... [RECURSE] [SOURCES extra...] [LIBS libs...]):
 # one test program per <area>_tests.cpp the patterns find, named PREFIX_<area>_tests,
 # linked with LIBS and the list in the variable PREFIX_<area>_tests_libs when it is set.
@@ -121,13 +134,7 @@ function(kx_add_test_folder prefix)
     get_filename_component(stem ${src} NAME_WE)
     # A changed mark takes effect at the next build.
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${src})
-    file(STRINGS ${src} marks LIMIT_INPUT 4096 REGEX "^// kx_add_test:")
-    set(options)
-    foreach(mark ${marks})
-      string(REGEX REPLACE "^// kx_add_test:[ ]*" "" mark "${mark}")
-      separate_arguments(mark)
-      list(APPEND options ${mark})
-    endforeach()
+    kx_read_marks(${src} "//" options)
     kx_add_test(${prefix}_${stem} SOURCES ${src} ${arg_SOURCES}
       LIBS ${arg_LIBS} ${${prefix}_${stem}_libs} ${options})
   endforeach()
@@ -153,13 +160,7 @@ function(kx_add_script_folder prefix)
     get_filename_component(stem ${script} NAME_WE)
     set(name ${prefix}_${stem})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
-    file(STRINGS ${script} lines LIMIT_INPUT 4096 REGEX "^# kx_add_test:")
-    set(marks)
-    foreach(line ${lines})
-      string(REGEX REPLACE "^# kx_add_test:[ ]*" "" line "${line}")
-      separate_arguments(line)
-      list(APPEND marks ${line})
-    endforeach()
+    kx_read_marks(${script} "#" marks)
     # SHARDS N: N entries NAME.1 .. NAME.N, each running the share of the check's cases
     # that kxcheck.share() gives it (KX_CHECK_SHARD=I/N).
     set(shards 1)

@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: FOCUS SHARDS 2
 """The report's own property type through kxdevhost --ptype gridvale, --set, --list,
 --list-set and --page-state, on each report kind the painter opens: the system type id and
 the rows of each kind, the general, background and print values, the newspaper columns'
@@ -9,7 +9,7 @@ import os
 import re
 import subprocess
 
-from kxcheck import SOURCE as TREE, Checks, run, temp_dir
+from kxcheck import SOURCE as TREE, Checks, run, run_share, temp_dir
 
 checks = Checks()
 DTD = os.path.join(TREE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
@@ -68,76 +68,92 @@ def describe(path, requests):
     return code, [a.strip() for a in out.replace("\r", "").split("\n") if a.strip()]
 
 
-with temp_dir() as tmp:
-    for processing, system in KINDS.items():
-        report = os.path.join(tmp, "p%d.srd" % processing)
-        with open(report, "w", newline="") as f:
-            f.write(SOURCE % processing)
-        kind = "processing %d" % processing
+def report_of(tmp, processing):
+    """The report of the kind in the folder."""
+    report = os.path.join(tmp, "p%d.srd" % processing)
+    with open(report, "w", newline="") as f:
+        f.write(SOURCE % processing)
+    return report
 
-        # The kind's type and its rows in their order.
-        lines = host("--painter", "report", report, "--ptype", "gridvale", "--page-state")
-        checks.true(kind + ": type line", "type Gridvale %d Gridvale_gv" % system in lines)
-        names = [name for _, name, _ in rows(lines)]
-        want = GENERAL + (["Nest_Arguments"] if processing == 5 else []) + PRINT
-        want += [] if processing == 2 else ["Print.Columns", "Print.Columns.Width"]
-        # The rows of the general, background and print groups in their order; the web,
-        # export and viewport groups' rows come between them and ShowBackcolorOnXp.
-        own = [n for n in names if n in GENERAL + PRINT + ["Nest_Arguments", "Print.Columns",
-                                                           "Print.Columns.Width", "ShowBackcolorOnXp"]]
-        checks.equal(kind + ": rows of the report's groups", own, want + ["ShowBackcolorOnXp"])
-        checks.equal(kind + ": general rows first", names[:len(GENERAL)], GENERAL)
-        checks.true(kind + ": page state", "web=0 script=0 export=0 import=0 pdf=2" in lines)
 
-        # Edits read back, then written, compiled and described.
-        edits = [("Timer_interval", "500", "500"), ("Color", "255", "255"), ("brushmode", "1", "1"),
-                 ("gradient.color", "65280", "65280"), ("Print.DocumentName", "Quarterly " * 5, "Quarterly " * 3 + "Q"),
-                 ("Print.Orientation", "1", "1"), ("Print.Paper.Size", "9", "9"), ("Print.Prompt", "yes", "yes"),
-                 ("Print.Collate.Copies", "no", "no"), ("HideGrayLine", "yes", "yes"),
-                 ("Pointer", "HyperLink!", "HyperLink!"), ("Print.Margin.Top", "40", "40")]
-        if processing != 2:
-            edits.append(("Print.Columns", "2", "2"))
-        if processing == 5:
-            edits.append(("Nest_Arguments", "a|number|b|money|c|date", "a|number|c|date"))
-        edits += [("redoUnits", "2", "2"), ("Print.Margin.Left", "1.5", "1.500"), ("Print.Margin.Right", "0.25", "0.250")]
-        args = ["--painter", "report", report]
-        for prop, value, _ in edits:
-            args += ["--set", "gridvale", prop, value, "--prop", "gridvale", prop]
-        written = os.path.join(tmp, "w%d.srd" % processing)
-        xml_path = os.path.join(tmp, "w%d.xml" % processing)
-        args += ["--write-source", written, "--write-xml", xml_path]
-        lines = host(*args)
-        for prop, value, shown in edits:
-            checks.true("%s: %s=%r reads %r" % (kind, prop, value, shown),
-                        any(re.match(r"^\d+\t%s\t%s$" % (re.escape(prop), re.escape(shown)), l) for l in lines))
-        checks.true(kind + ": source written", os.path.exists(written))
-        requests = [("gridvale.timer_interval", "500"), ("gridvale.color", "255"), ("gridvale.brushmode", "1"),
-                    ("gridvale.gradient.color", "65280"), ("gridvale.print.orientation", "1"),
-                    ("gridvale.print.paper.size", "9"), ("gridvale.print.prompt", "yes"),
-                    ("gridvale.hidegrayline", "yes"), ("gridvale.pointer", '"HyperLink!"'),
-                    ("gridvale.units", "2"), ("gridvale.print.margin.left", "1500"),
-                    ("gridvale.print.margin.right", "250"), ("gridvale.processing", str(processing))]
-        if processing != 2:
-            requests.append(("gridvale.print.columns", "2"))
-        code, answers = describe(written, [r for r, _ in requests])
-        checks.equal(kind + ": gvtool compiles the written source", code, 0)
-        checks.equal(kind + ": gvtool describes the new values", answers, [v for _, v in requests])
-        source = open(written, "rb").read()[2:].decode("utf-16-le")
-        checks.true(kind + ": document name cut to 31",
-                    'print.documentname="%s"' % ("Quarterly " * 3 + "Q") in source)
-        if processing != 2:
-            width = re.search(r"print\.columns\.width=(\d+)", source)
-            checks.true(kind + ": two columns get a width", width is not None and int(width.group(1)) > 0)
-        if processing == 5:
-            checks.true(kind + ": arguments written", 'arguments=(("a", number),("c", date))' in source)
-        valid = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, xml_path], capture_output=True, text=True)
-        checks.true(kind + ": XML valid against the DTD " + valid.stderr[:300], valid.returncode == 0)
-        xml_text = open(xml_path, "rb").read()[2:].decode("utf-16-le")
-        checks.true(kind + ": XML holds the pointer", "HyperLink!" in xml_text)
+def alone(test, *args):
+    """The test as a part standing alone, in a folder of its own."""
+    def part():
+        with temp_dir() as tmp:
+            test(tmp, *args)
+    return part
 
+
+def one_kind(tmp, processing):
+    system = KINDS[processing]
+    report = report_of(tmp, processing)
+    kind = "processing %d" % processing
+
+    # The kind's type and its rows in their order.
+    lines = host("--painter", "report", report, "--ptype", "gridvale", "--page-state")
+    checks.true(kind + ": type line", "type Gridvale %d Gridvale_gv" % system in lines)
+    names = [name for _, name, _ in rows(lines)]
+    want = GENERAL + (["Nest_Arguments"] if processing == 5 else []) + PRINT
+    want += [] if processing == 2 else ["Print.Columns", "Print.Columns.Width"]
+    # The rows of the general, background and print groups in their order; the web,
+    # export and viewport groups' rows come between them and ShowBackcolorOnXp.
+    own = [n for n in names if n in GENERAL + PRINT + ["Nest_Arguments", "Print.Columns",
+                                                       "Print.Columns.Width", "ShowBackcolorOnXp"]]
+    checks.equal(kind + ": rows of the report's groups", own, want + ["ShowBackcolorOnXp"])
+    checks.equal(kind + ": general rows first", names[:len(GENERAL)], GENERAL)
+    checks.true(kind + ": page state", "web=0 script=0 export=0 import=0 pdf=2" in lines)
+
+    # Edits read back, then written, compiled and described.
+    edits = [("Timer_interval", "500", "500"), ("Color", "255", "255"), ("brushmode", "1", "1"),
+             ("gradient.color", "65280", "65280"), ("Print.DocumentName", "Quarterly " * 5, "Quarterly " * 3 + "Q"),
+             ("Print.Orientation", "1", "1"), ("Print.Paper.Size", "9", "9"), ("Print.Prompt", "yes", "yes"),
+             ("Print.Collate.Copies", "no", "no"), ("HideGrayLine", "yes", "yes"),
+             ("Pointer", "HyperLink!", "HyperLink!"), ("Print.Margin.Top", "40", "40")]
+    if processing != 2:
+        edits.append(("Print.Columns", "2", "2"))
+    if processing == 5:
+        edits.append(("Nest_Arguments", "a|number|b|money|c|date", "a|number|c|date"))
+    edits += [("redoUnits", "2", "2"), ("Print.Margin.Left", "1.5", "1.500"), ("Print.Margin.Right", "0.25", "0.250")]
+    args = ["--painter", "report", report]
+    for prop, value, _ in edits:
+        args += ["--set", "gridvale", prop, value, "--prop", "gridvale", prop]
+    written = os.path.join(tmp, "w%d.srd" % processing)
+    xml_path = os.path.join(tmp, "w%d.xml" % processing)
+    args += ["--write-source", written, "--write-xml", xml_path]
+    lines = host(*args)
+    for prop, value, shown in edits:
+        checks.true("%s: %s=%r reads %r" % (kind, prop, value, shown),
+                    any(re.match(r"^\d+\t%s\t%s$" % (re.escape(prop), re.escape(shown)), l) for l in lines))
+    checks.true(kind + ": source written", os.path.exists(written))
+    requests = [("gridvale.timer_interval", "500"), ("gridvale.color", "255"), ("gridvale.brushmode", "1"),
+                ("gridvale.gradient.color", "65280"), ("gridvale.print.orientation", "1"),
+                ("gridvale.print.paper.size", "9"), ("gridvale.print.prompt", "yes"),
+                ("gridvale.hidegrayline", "yes"), ("gridvale.pointer", '"HyperLink!"'),
+                ("gridvale.units", "2"), ("gridvale.print.margin.left", "1500"),
+                ("gridvale.print.margin.right", "250"), ("gridvale.processing", str(processing))]
+    if processing != 2:
+        requests.append(("gridvale.print.columns", "2"))
+    code, answers = describe(written, [r for r, _ in requests])
+    checks.equal(kind + ": gvtool compiles the written source", code, 0)
+    checks.equal(kind + ": gvtool describes the new values", answers, [v for _, v in requests])
+    source = open(written, "rb").read()[2:].decode("utf-16-le")
+    checks.true(kind + ": document name cut to 31",
+                'print.documentname="%s"' % ("Quarterly " * 3 + "Q") in source)
+    if processing != 2:
+        width = re.search(r"print\.columns\.width=(\d+)", source)
+        checks.true(kind + ": two columns get a width", width is not None and int(width.group(1)) > 0)
+    if processing == 5:
+        checks.true(kind + ": arguments written", 'arguments=(("a", number),("c", date))' in source)
+    valid = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, xml_path], capture_output=True, text=True)
+    checks.true(kind + ": XML valid against the DTD " + valid.stderr[:300], valid.returncode == 0)
+    xml_text = open(xml_path, "rb").read()[2:].decode("utf-16-le")
+    checks.true(kind + ": XML holds the pointer", "HyperLink!" in xml_text)
+
+
+def the_list(tmp):
     # The list: the gray-line switch is off without groups, the paper size shows the
     # report's, and several columns of width 0 take the objects' extent.
-    report = os.path.join(tmp, "p0.srd")
+    report = report_of(tmp, 0)
     lines = host("--painter", "report", report, "--ptype", "gridvale", "--list")
     shown = items(lines)
     checks.equal("HideGrayLine disabled without groups", shown.get("HideGrayLine", ["", "?"])[1], "shown disabled")
@@ -151,9 +167,11 @@ with temp_dir() as tmp:
                  "--list-set", "gridvale", "Print.Columns.Width", "0")
     checks.true("width 0 with several columns refused", "0x80004005" in lines)
 
+
+def arguments_command(tmp):
     # The retrieval arguments' command: the dialog (answered from the text queue) only in the
     # reduced painter mode (IDE mode bit 0x10000); its text becomes the report's arguments.
-    composite = os.path.join(tmp, "p5.srd")
+    composite = report_of(tmp, 5)
     for mode, want in (("0", 'arguments=(("a", number),("c", date))'),
                        ("65536", 'arguments=(("q", date),("r", string))')):
         written = os.path.join(tmp, "command%s.srd" % mode)
@@ -165,6 +183,8 @@ with temp_dir() as tmp:
         checks.true("mode %s: arguments written %r" % (mode, re.findall(r"arguments=\(.*?\)\) ", source)),
                     want in source)
 
+
+def tree_report(tmp):
     # A tree report with its tree section: the tree kind, its settings written and described.
     tree = os.path.join(tmp, "tree.srd")
     with open(tree, "w", newline="") as f:
@@ -184,7 +204,10 @@ with temp_dir() as tmp:
     checks.equal("tree: gvtool compiles the written source", code, 0)
     checks.equal("tree: gvtool describes the tree settings", answers, ["80", "yes", "2"])
 
+
+def control_window(tmp):
     # Control-window mode: the exported factory's type over a report control.
+    report = report_of(tmp, 0)
     lines = host("--mt", "GV", report, "gridvale", "--ptype", "gridvale")
     checks.true("control-window type", "type Gridvale 100 Gridvale_gv" in lines)
     names = [name for _, name, _ in rows(lines)]
@@ -192,5 +215,9 @@ with temp_dir() as tmp:
                  GENERAL + PRINT + ["ShowBackcolorOnXp"])
     checks.true("control-window: no composite or newspaper rows",
                 not {"Nest_Arguments", "Print.Columns", "Print.Columns.Width"} & set(names))
+
+
+run_share(*[alone(one_kind, processing) for processing in KINDS], alone(the_list), alone(arguments_command),
+          alone(tree_report), alone(control_window))
 
 checks.done()

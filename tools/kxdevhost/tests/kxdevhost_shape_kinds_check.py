@@ -1,4 +1,4 @@
-# kx_add_test: FOCUS
+# kx_add_test: FOCUS SHARDS 3
 """The property types of shapes, lines and pictures through kxdevhost: a case table of
 --set and --expr edits, each report then written with --write-source and described by
 gvtool, which must answer the new value; the pen width row hidden in the list for a
@@ -7,7 +7,7 @@ describe answers and the command their control sends its parent."""
 import os
 import subprocess
 
-from kxcheck import SOURCE as TREE, Checks, run, temp_dir
+from kxcheck import SOURCE as TREE, Checks, run, run_share, temp_dir
 
 checks = Checks()
 DTD = os.path.join(TREE, "reportpainter", "sourcewriter", "xml", "gvsource.dtd")
@@ -62,20 +62,29 @@ def describe(report, *requests):
     return [line.strip() for line in out.splitlines() if line.strip()]
 
 
-with temp_dir() as tmp:
-    source = os.path.join(tmp, "shapes.srd")
-    with open(source, "w", newline="") as f:
-        f.write(SOURCE)
+def alone(test, *args):
+    """The test as a part standing alone: a folder and a copy of the report of its own."""
+    def part():
+        with temp_dir() as tmp:
+            source = os.path.join(tmp, "shapes.srd")
+            with open(source, "w", newline="") as f:
+                f.write(SOURCE)
+            test(tmp, source, *args)
+    return part
 
-    # Every edit alone, the written source compiled and described.
-    for n, (op, obj, prop, value, request, answer) in enumerate(EDITS):
-        written = os.path.join(tmp, "edit%d.srd" % n)
-        lines = host("--painter", "report", source, op, obj, prop, value, "--write-source", written)
-        checks.equal("%s %s %s %s: result" % (op, obj, prop, value), lines[1] if len(lines) > 1 else None,
-                     "0x00000000")
-        checks.equal("%s %s %s %s: described" % (op, obj, prop, value), describe(written, request), [answer])
 
-    # Every edit at once: the XML form of the report is well-formed and valid against the DTD.
+def one_edit(tmp, source, n):
+    """One edit alone, the written source compiled and described."""
+    op, obj, prop, value, request, answer = EDITS[n]
+    written = os.path.join(tmp, "edit%d.srd" % n)
+    lines = host("--painter", "report", source, op, obj, prop, value, "--write-source", written)
+    checks.equal("%s %s %s %s: result" % (op, obj, prop, value), lines[1] if len(lines) > 1 else None,
+                 "0x00000000")
+    checks.equal("%s %s %s %s: described" % (op, obj, prop, value), describe(written, request), [answer])
+
+
+def all_edits_as_xml(tmp, source):
+    """Every edit at once: the XML form of the report is well-formed and valid against the DTD."""
     args = ["--painter", "report", source]
     for op, obj, prop, value, _, _ in EDITS:
         args += [op, obj, prop, value]
@@ -86,7 +95,9 @@ with temp_dir() as tmp:
         valid = subprocess.run(["xmllint", "--noout", "--dtdvalid", DTD, xml_path], capture_output=True, text=True)
         checks.true("XML valid against the DTD " + valid.stderr[:300], valid.returncode == 0)
 
-    # The type lines, refusals and the pen width row of the list.
+
+def type_lines(tmp, source):
+    """The type lines, refusals and the pen width row of the list."""
     lines = host("--painter", "report", source, "--ptype", "rr_1", "--prop", "l_1", "X", "--prop", "r_1",
                  "background.mode", "--publisher", "--set", "r_1", "Pen.Style", "1", "--list")
     checks.true("round rectangle type line", "type rr_1 353 Gridvale_shapes" in lines)
@@ -95,9 +106,11 @@ with temp_dir() as tmp:
     checks.true("background mode refused", "0\tbackground.mode\t!0x80070005" in lines)
     checks.true("pen width hidden", "item Pen.Width\t1\thidden enabled" in lines)
 
-    # Two shapes selected at once: the list shows the first one's rows and every type is
-    # attached (the dashed oval hides the pen width); an item's command goes to both (the
-    # shapes have none: E_NOTIMPL each).
+
+def two_selected(tmp, source):
+    """Two shapes selected at once: the list shows the first one's rows and every type is
+    attached (the dashed oval hides the pen width); an item's command goes to both (the
+    shapes have none: E_NOTIMPL each)."""
     lines = host("--painter", "report", source, "--select", "r_1", "o_1", "--list", "--command", "-", "Pen.Style",
                  "--command", "r_1", "Nope")
     checks.true("two selected", "2" in lines)
@@ -105,7 +118,9 @@ with temp_dir() as tmp:
     checks.equal("a command per selected type", lines.count("0x80004001"), 2)
     checks.true("unknown item", "! no item Nope" in lines)
 
-    # Control-window types over a report control of the same source.
+
+def control_window_types(tmp, source):
+    """Control-window types over a report control of the same source."""
     lines = host("--mt", "Rect", source, "r_1", "--mt", "Line", source, "l_1", "--mt", "Bitmap", source, "p_1",
                  "--mt", "RoundRect", source, "rr_1", "--mt", "Oval", source, "o_1", "--mt", "Nothing", source, "x",
                  "--control-events", "--ptype", "r_1", "--set", "r_1", "Pen.Width", "4", "--prop", "r_1",
@@ -121,4 +136,7 @@ with temp_dir() as tmp:
     checks.true("corner from the control", "7\tEllipseWidth\t8" in lines)
     checks.true("oval hatch from the control", "2\tBrush.hatch\t3" in lines)
 
+
+run_share(alone(all_edits_as_xml), alone(type_lines), alone(two_selected), alone(control_window_types),
+          *[alone(one_edit, n) for n in range(len(EDITS))])
 checks.done()

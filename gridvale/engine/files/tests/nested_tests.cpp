@@ -1,3 +1,4 @@
+// kx_add_test: SHARDS 2
 // Nested reports: the report( section written, described, modified and imaged; the
 // children of each parent row retrieved through gvtool as a host drives them, over a
 // SQLite database reached through ODBC and a library holding the child reports; the
