@@ -269,6 +269,9 @@ class KXOLECONTROL : public QFCPPMEM {
   int32_t CanPaste(int32_t kind, int32_t* flag) { return CanPaste(kind, contentsAllowed, flag); }
 
   bool HasObject() const { return object != nullptr; }
+  // False when the object says it has not changed since it was last saved or loaded
+  // (IPersistStorage::IsDirty answers S_FALSE); true when it has, or cannot tell.
+  bool ObjectChanged() const;
   bool IsControl() const { return isControl != 0; }
 
   static const QFCPPMEMVtbl kVtbl;

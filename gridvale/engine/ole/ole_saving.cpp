@@ -71,6 +71,15 @@ int32_t KXOLECONTROL::Save(int32_t sameAsLoad, IStorage* target) {
   return result;
 }
 
+bool KXOLECONTROL::ObjectChanged() const {
+  if (!object) return false;
+  IPersistStorage* persist = nullptr;
+  if (FAILED(object->QueryInterface(IID_IPersistStorage, reinterpret_cast<void**>(&persist))) || !persist) return true;
+  const HRESULT dirty = persist->IsDirty();
+  persist->Release();
+  return dirty != S_FALSE;
+}
+
 int32_t KXOLECONTROL::SaveToGlobal(HGLOBAL* handle) {
   if (!handle) return KX_OLE_SAVE_NO_LOCKBYTES;
   ILockBytes* bytes = nullptr;

@@ -15,6 +15,7 @@
 #include "core/instance_api.h"
 #include "core/recovery.h"
 #include "files/reportfile/library_entries.h"
+#include "gobs/gob_ole_control.h"
 #include "gobs/gob_ole_data.h"
 #include "gvnetengine.h"
 #include "kxcommon/kc_lib.h"
@@ -141,7 +142,12 @@ int32_t GV_STDCALL gvOleGetObjectData(GVInstance* instance, const wchar_t* objec
   return gvRecover<int32_t>(instance, -1, [&]() -> int32_t {
     GVOleGobRecord* gob = gvNamedOleGob(instance, object);
     if (!gob) return -1;
-    if (const int32_t code = gvOleGobSaveBlock(gob); code != 0) return code;
+    // The data of an object unchanged since its last save is the block that save kept, so
+    // that the length one call answers is the length of the data the next one copies.
+    const KXOLECONTROL* control = gvOleGobControl(gob);
+    const bool kept = gob->objectData && gob->objectData->length && control && !control->ObjectChanged();
+    if (!kept)
+      if (const int32_t code = gvOleGobSaveBlock(gob); code != 0) return code;
     const GVOleDataBlock* block = gob->objectData;
     if (!block || block->length == 0) return 0;
     if (block->length > 0x7FFFFFF0u) return KX_OLE_NO_MEMORY;
