@@ -19,8 +19,8 @@ def desktop_ids():
     count = int(os.environ.get("CTEST_RESOURCE_GROUP_COUNT", "0"))
     ids = []
     for group in range(count):
-        spec = os.environ.get(f"CTEST_RESOURCE_GROUP_{group}_DESKTOPS", "")
-        ids.append(spec.split(",")[0].removeprefix("id:"))
+        given = os.environ.get(f"CTEST_RESOURCE_GROUP_{group}_DESKTOPS", "")
+        ids.append(given.split(",")[0].removeprefix("id:"))
     return ids
 
 
