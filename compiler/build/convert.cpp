@@ -11,8 +11,8 @@
 
 #include "context/cm_context.h"
 #include "kxcommon/kc_lib.h"
-#include "kxcompiler.h"
-#include "kxlibmgr.h"
+#include "kxcompiler/kxcompiler.h"
+#include "kxlibdir/kxlibmgr.h"
 #include "kxruntime/rt_session.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "build/cm_extension.h"
 #include "context/cm_context.h"
 #include "kxcommon/kc_lib.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_session.h"
 

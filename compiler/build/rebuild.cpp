@@ -18,7 +18,7 @@
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_trace.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_rebuild.h"
 #include "kxruntime/rt_session.h"

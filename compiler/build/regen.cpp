@@ -6,7 +6,7 @@
 
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_lib.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_session.h"
 
 namespace {

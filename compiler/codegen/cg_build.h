@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxnativebuild.h"
 
 struct cm_context;

@@ -13,7 +13,7 @@
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_trace.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 
 struct cm_parser;
 struct RtSession;

@@ -8,6 +8,7 @@
 #include "context/cm_exprstack.h"
 #include "context/cm_hooks.h"
 #include "context/cm_module.h"
+#include "context/cm_runtime_table.h"
 #include "kxcommon/kc_profile.h"
 #include "kxruntime/rt_session.h"
 #include "kxruntime/rt_typedefs.h"
@@ -59,6 +60,8 @@ cm_context* Create(RtSession* session, KCPOOL pool, void* buildOptions, cm_db_si
   context->pool = pool;
   context->build_options = buildOptions;
   RtSetSessionCompiler(session, context);
+  // The run time compiles and builds with the context through the compiler's table.
+  cm_install_runtime_table();
   context->routine_kind.expression_evaluation = 0;
 
   // 3. The sub-pools (before the compile-state reset, which resets the error list).

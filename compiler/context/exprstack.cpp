@@ -7,7 +7,7 @@
 #include "context/cm_context.h"
 #include "context/cm_expr_state.h"
 #include "context/cm_hooks.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
 #include "messages/cm_errors.h"

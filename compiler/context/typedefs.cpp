@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "context/cm_context.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxcommon/kc_file.h"
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_model.h"

@@ -11,7 +11,7 @@
 #include <stdint.h>
 
 #include "kxcommon/kc_list.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 
 struct cm_context;
 

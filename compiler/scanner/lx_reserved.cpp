@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "kxcommon/kc_table.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 
 #include "parser/gr_tokens.h"
 #include "scanner/lx_scanner.h"

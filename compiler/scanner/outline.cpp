@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 
 namespace {
 

@@ -174,6 +174,8 @@ int pgvCreateOleObject(GvPainterContext* context, KXDrawGob* gob, int isNew) {
   site->verb = OLEIVERB_SHOW;
   const RECT place = PlaceOf(context, gob);
   const wchar_t* name = record->name && *record->name ? record->name : kUntitled;
+  // The run time makes its OLE objects in reports of the painter's engine client.
+  GveInstallRuntimeOle();
   site->control = RtOleCreate(state->windowObject, context->canvas, &place, IdeCaption(context).c_str(), name);
   site->controlSite = site->control ? pgvNewOleControlSite(context, gob) : nullptr;
   if (site->controlSite) site->controlSite->vtbl->AddRef(site->controlSite);

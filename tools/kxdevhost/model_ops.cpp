@@ -25,7 +25,7 @@
 #include "gvengine/gve_meta.h"
 #include "gvengine/gve_model.h"
 #include "host_ops.h"
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "kxsupport/utf8.h"
 
 namespace kxdevhost {
@@ -42,6 +42,63 @@ IKcString* MakeText(const std::wstring& text) {
 
 std::map<std::wstring, int> g_refusals;
 HMODULE g_module = nullptr;
+
+// The undo unit of one value change: undoing writes the old text back, redoing the new
+// one, with the manager locked so that neither files a unit of its own. Described by the
+// variable's path.
+class ValueUndo final : public IKX_Undo {
+ public:
+  ValueUndo(IMT_VariableModify* variable, IKX_UndoManager* undo, std::wstring path, std::wstring before,
+            std::wstring after)
+      : variable_(variable), undo_(undo), path_(std::move(path)), before_(std::move(before)), after_(std::move(after)) {
+    variable_->AddRef();
+    undo_->AddRef();
+  }
+  ~ValueUndo() {
+    variable_->Release();
+    undo_->Release();
+  }
+  // Files a unit with `undo` unless it is locked (undoing or redoing).
+  static void File(IMT_VariableModify* variable, IKX_UndoManager* undo, const std::wstring& path,
+                   const std::wstring& before, const std::wstring& after) {
+    int32_t locked = 0;
+    if (!undo || FAILED(undo->IsLocked(&locked)) || locked) return;
+    auto* unit = new (std::nothrow) ValueUndo(variable, undo, path, before, after);
+    if (!unit) return;
+    undo->Add(unit);
+    unit->Release();
+  }
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_Undo)) {
+      *object = nullptr;
+      return E_NOINTERFACE;
+    }
+    *object = static_cast<IKX_Undo*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return count_.Hold(); }
+  STDMETHODIMP_(ULONG) Release() override { return count_.Drop(); }
+  STDMETHODIMP Undo() override { return Write(before_); }
+  STDMETHODIMP Redo() override { return Write(after_); }
+  STDMETHODIMP GetDescription(IKcString** description) override { return gve::NewText(path_, description); }
+
+ private:
+  HRESULT Write(const std::wstring& text) {
+    IKcString* value = nullptr;
+    if (FAILED(gve::NewText(text, &value))) return E_OUTOFMEMORY;
+    undo_->SetLocked(1);
+    const HRESULT status = variable_->SetInitialValueAsString(value);
+    undo_->SetLocked(0);
+    value->Release();
+    return status;
+  }
+  gve::Count<ValueUndo> count_{this};
+  IMT_VariableModify* variable_;
+  IKX_UndoManager* undo_;
+  std::wstring path_, before_, after_;
+};
 
 // A named value store answering IKX_PropertySet (keys compared exactly).
 class Values {
@@ -250,7 +307,7 @@ HRESULT HostVariable::SetInitialValueAsString(IKcString* value) {
   }
   const std::wstring text = TextOf(value);
   HostLine(L"write " + path_ + L" " + text);
-  gve::ValueUndo::File(this, UndoManager(g_module), path_, value_, text);
+  ValueUndo::File(this, UndoManager(g_module), path_, value_, text);
   value_ = text;
   Notify();
   return S_OK;
@@ -368,7 +425,14 @@ void LoadReport(const std::wstring& path) {
     HostLine(L"error " + error);
     return;
   }
-  g_report->SetUndoManager(UndoManager(g_module));
+  // The report's writes are filed as units with the host's manager, which the model holds
+  // while it lives.
+  IKX_UndoManager* undo = UndoManager(g_module);
+  undo->AddRef();
+  std::shared_ptr<IKX_UndoManager> held(undo, [](IKX_UndoManager* manager) { manager->Release(); });
+  g_report->SetUndoHook(
+      [held](IMT_VariableModify* attribute, const std::wstring& where, const std::wstring& before,
+             const std::wstring& after) { ValueUndo::File(attribute, held.get(), where, before, after); });
   g_report->SetWriteHook(
       [](const std::wstring& where, const std::wstring& value) { HostLine(L"write " + where + L" " + value); });
   std::wstring names;

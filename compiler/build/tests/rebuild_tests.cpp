@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "context/cm_context.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_rebuild.h"
 #include "kxruntime/rt_session.h"
 

@@ -17,7 +17,7 @@
 #include "context/cm_context.h"
 #include "kxcommon/kc_profile.h"
 #include "kxcommon/kc_trace.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxnative/kxn_ide.h"
 #include "kxnativebuild.h"
 #include "kxruntime/rt_group.h"

@@ -16,7 +16,7 @@
 #include "codegen/cg_state.h"
 #include "context/cm_context.h"
 #include "kxcommon/kc_list.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_pcode.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 
 namespace {
 

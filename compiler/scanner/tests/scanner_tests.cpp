@@ -12,7 +12,7 @@
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "messages/cm_errors.h"
 #include "parser/gr_parser.h"
 #include "parser/gr_tokens.h"

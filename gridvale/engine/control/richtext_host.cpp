@@ -4,6 +4,7 @@
 // window's life; the rich-text control itself comes with the presentation's module.
 #include "control/richtext_host.h"
 
+#include <stddef.h>
 #include <string.h>
 #include <wchar.h>
 
@@ -22,7 +23,7 @@
 #include "expr/expr_node.h"
 #include "expr/tree_helpers.h"
 #include "core/gob_record.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_pool.h"
 #include "kxrichtext/kxrichtext.h"
 #include "model/band_records.h"
@@ -118,6 +119,29 @@ void showRows(GVInstance* instance, HWND window) {
 }
 
 }  // namespace
+
+// The rich-text module calls the slots of the two tables it is handed by their places in
+// its own face (kxrichtext.h); they are the engine's.
+static_assert(offsetof(IKX_GV_SemanticFunctionsVtbl, RtcDescribeColumn) ==
+              offsetof(KXRTC_REPORT_SERVICES_VTBL, DescribeColumn));
+static_assert(offsetof(IKX_GV_SemanticFunctionsVtbl, RtcFieldNameOfColumn) ==
+              offsetof(KXRTC_REPORT_SERVICES_VTBL, FieldNameOfColumn));
+static_assert(offsetof(IKX_GV_SemanticFunctionsVtbl, RtcDescribeCompute) ==
+              offsetof(KXRTC_REPORT_SERVICES_VTBL, DescribeCompute));
+static_assert(offsetof(IKX_GV_SemanticFunctionsVtbl, RtcComputeText) ==
+              offsetof(KXRTC_REPORT_SERVICES_VTBL, ComputeText));
+static_assert(offsetof(IKX_GV_SemanticFunctionsVtbl, RtcFormatItem) ==
+              offsetof(KXRTC_REPORT_SERVICES_VTBL, FormatItem));
+static_assert(offsetof(IKX_GV_SemanticFunctionsVtbl, RtcSetPreview) ==
+              offsetof(KXRTC_REPORT_SERVICES_VTBL, SetPreview));
+static_assert(offsetof(IKX_GV_ExternalFunctionsVtbl, PoolFree) == offsetof(KXRTC_REPORT_EXTERNALS_VTBL, PoolFree));
+static_assert(sizeof(GVRtcColumnDescription) == sizeof(KXRTC_COLUMN_DESCRIPTION) &&
+              offsetof(GVRtcColumnDescription, format) == offsetof(KXRTC_COLUMN_DESCRIPTION, format) &&
+              offsetof(GVRtcColumnDescription, width) == offsetof(KXRTC_COLUMN_DESCRIPTION, width));
+static_assert(sizeof(GVRtcComputeDescription) == sizeof(KXRTC_COMPUTE_DESCRIPTION) &&
+              offsetof(GVRtcComputeDescription, format) == offsetof(KXRTC_COMPUTE_DESCRIPTION, format) &&
+              offsetof(GVRtcComputeDescription, width) == offsetof(KXRTC_COMPUTE_DESCRIPTION, width));
+static_assert(sizeof(GVRtcFieldList) == sizeof(KXRTC_FIELD_LIST));
 
 void gvRichTextLoadReport(GVInstance* instance, HWND window) {
   if (!instance || !window || !IsWindow(window) || !instance->report) return;

@@ -4,7 +4,7 @@
 // error, so a damaged library gives LM_E_FILE rather than wrong data or an endless walk.
 #pragma once
 
-#include "kxlibmgr.h"
+#include "kxlibdir/kxlibmgr.h"
 #include "lm_alloc.h"
 #include "lm_file.h"
 #include "kxlibformat.h"

@@ -1,7 +1,7 @@
 // The process-wide library manager behind IKX_LibraryManager.
 #pragma once
 
-#include "kxlibmgr.h"
+#include "kxlibdir/kxlibmgr.h"
 #include "lm_alloc.h"
 #include "lm_file.h"
 #include "lm_library.h"

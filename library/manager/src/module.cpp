@@ -1,7 +1,7 @@
 // Module entry of kxlibdir and its one export, the factory of the library manager.
 #include <windows.h>
 
-#include "kxlibmgr.h"
+#include "kxlibdir/kxlibmgr.h"
 #include "lm_manager.h"
 
 // Callers load and free the module for each operation; its thread-local data takes a

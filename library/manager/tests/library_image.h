@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kxlibmgr.h"
+#include "kxlibdir/kxlibmgr.h"
 #include "kxsupport/utf8.h"
 
 #include <algorithm>

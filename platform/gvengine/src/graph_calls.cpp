@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "gvengine/gve_graph.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "gvengine/gve_control.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "gvengine/gve_meta.h"
 #include "gvengine/gve_model.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 namespace gve {
 
@@ -120,7 +120,6 @@ class Model final : public ReportModel {
   explicit Model(std::unique_ptr<Engine> engine) : engine_(std::move(engine)) {}
   ~Model() override {
     for (auto& [key, type] : types_) type->Release();
-    if (undo_) undo_->Release();
   }
   bool Load() {
     std::wstring names;
@@ -143,11 +142,7 @@ class Model final : public ReportModel {
     found->second->AddRef();
     return static_cast<IMT_TypeQuery*>(found->second);
   }
-  void SetUndoManager(IKX_UndoManager* undo) override {
-    if (undo) undo->AddRef();
-    if (undo_) undo_->Release();
-    undo_ = undo;
-  }
+  void SetUndoHook(UndoHook hook) override { undo_ = std::move(hook); }
   void SetWriteHook(WriteHook hook) override { hook_ = std::move(hook); }
   bool Syntax(std::wstring* text) const override { return engine_->Describe(L"gridvale.syntax", text); }
   std::wstring Describe(const std::wstring& request) const override {
@@ -156,8 +151,9 @@ class Model final : public ReportModel {
   }
 
   const Engine& engine() const { return *engine_; }
-  IKX_UndoManager* undo() const { return undo_; }
-  void Wrote(const std::wstring& path, const std::wstring& value) const {
+  void Wrote(IMT_VariableModify* attribute, const std::wstring& path, const std::wstring& before,
+             const std::wstring& value) const {
+    if (undo_) undo_(attribute, path, before, value);
     if (hook_) hook_(path, value);
   }
 
@@ -169,7 +165,7 @@ class Model final : public ReportModel {
   std::unique_ptr<Engine> engine_;
   std::vector<std::wstring> order_;
   std::map<std::wstring, ControlType*> types_;
-  IKX_UndoManager* undo_ = nullptr;
+  UndoHook undo_;
   WriteHook hook_;
 };
 
@@ -221,8 +217,7 @@ HRESULT Attribute::SetInitialValueAsString(IKcString* value) {
   std::wstring error;
   if (!model_->engine().Modify(request, &error)) return E_FAIL;
   kept_ = text;
-  ValueUndo::File(this, model_->undo(), Path(), before, text);
-  model_->Wrote(Path(), text);
+  model_->Wrote(this, Path(), before, text);
   Notify();
   return S_OK;
 }

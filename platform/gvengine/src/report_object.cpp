@@ -12,7 +12,7 @@
 #include "gvengine/gve_object.h"
 #include "gvengine/gve_ole.h"
 #include "gvengine/gve_storage.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 struct GveObject {
   HMODULE engine;

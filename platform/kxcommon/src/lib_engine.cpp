@@ -5,6 +5,10 @@
 // and the header (free lists, comment) goes last.
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 #include <unordered_set>
 
 #include "lib_internal.h"
@@ -294,11 +298,32 @@ int KcLibrary::WriteEmpty(File& out, uint64_t base, int form, const wchar_t* tex
   return out.Write(base, area.data(), static_cast<uint32_t>(area.size())) ? KC_LIB_OK : KC_LIB_E_IO;
 }
 
-// A bare "kxruntime.dll" names the run-time module the process has loaded: its own file, which
-// carries the built-in default application's library. Any other name is opened as given.
+namespace {
+// The modules KcLibNameModule named, each with the bare name that stands for its file.
+std::mutex g_namedModulesLock;
+std::vector<std::pair<std::wstring, HMODULE>> g_namedModules;
+}  // namespace
+
+KCAPI int KcLibNameModule(const wchar_t* name, void* module) {
+  if (!name || !*name) return KC_LIB_E_BAD_NAME;
+  std::lock_guard<std::mutex> hold(g_namedModulesLock);
+  auto named = std::find_if(g_namedModules.begin(), g_namedModules.end(),
+                            [&](const auto& entry) { return _wcsicmp(entry.first.c_str(), name) == 0; });
+  if (named != g_namedModules.end()) g_namedModules.erase(named);
+  if (module) g_namedModules.emplace_back(name, static_cast<HMODULE>(module));
+  return 0;
+}
+
+// A bare name that KcLibNameModule gave a module (the run time's "kxruntime.dll") stands for
+// that module's own file, which carries the built-in default application's library. Any other
+// name is opened as given.
 static std::wstring RuntimeModuleFile(const wchar_t* path) {
-  if (_wcsicmp(path, L"kxruntime.dll") != 0) return path;
-  HMODULE module = GetModuleHandleW(L"kxruntime.dll");
+  HMODULE module = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(g_namedModulesLock);
+    for (const auto& entry : g_namedModules)
+      if (_wcsicmp(entry.first.c_str(), path) == 0) module = entry.second;
+  }
   if (!module) return path;
   std::wstring file(MAX_PATH, L'\0');
   for (;;) {

@@ -8,7 +8,6 @@
 
 #include "kxcommon/kc_fontlink.h"
 
-#include "gvnetengine.h"
 #include "rich_control_internal.h"
 
 namespace kxrtc {
@@ -19,8 +18,8 @@ namespace {
 constexpr int32_t kMaxColumns = 4096;
 const wchar_t kPageMark[] = L"$$PAGENO$$";
 
-const IKX_GV_SemanticFunctionsVtbl* servicesOf(void* table) {
-  return table ? static_cast<IKX_GV_SemanticFunctions*>(table)->lpVtbl : nullptr;
+const KXRTC_REPORT_SERVICES_VTBL* servicesOf(void* table) {
+  return table ? static_cast<KXRTC_REPORT_SERVICES*>(table)->lpVtbl : nullptr;
 }
 
 bool sameName(const std::wstring& a, const wchar_t* b, size_t length) {
@@ -57,10 +56,10 @@ void replaceAll(std::wstring* text, const wchar_t* what, const std::wstring& wit
 
 int RichControl::LoadReport(WPARAM size, LPARAM pointer) {
   const auto* record = sizedRecord<KXRTC_REPORT>(size, pointer);
-  const IKX_GV_SemanticFunctionsVtbl* s = record ? servicesOf(record->services) : nullptr;
+  const KXRTC_REPORT_SERVICES_VTBL* s = record ? servicesOf(record->services) : nullptr;
   if (!s) return KXRTC_ERROR;
-  auto* self = static_cast<IKX_GV_SemanticFunctions*>(record->services);
-  auto* instance = static_cast<GVInstance*>(record->instance);
+  auto* self = static_cast<KXRTC_REPORT_SERVICES*>(record->services);
+  void* instance = record->instance;
   Report report;
   report.services = record->services;
   report.externals = record->externals;
@@ -68,7 +67,7 @@ int RichControl::LoadReport(WPARAM size, LPARAM pointer) {
   report.detailText = record->detailText ? record->detailText : L"";
   if (IsRtf(report.detailText.c_str()) && !RtfIsWellFormed(report.detailText.c_str())) return KXRTC_ERROR;
   for (const void* list : {record->columns, record->computes}) {
-    const auto* fields = static_cast<const GVRtcFieldList*>(list);
+    const auto* fields = static_cast<const KXRTC_FIELD_LIST*>(list);
     if (!fields || fields->count < 0 || (fields->count && !fields->objects)) continue;
     const bool columns = list == record->columns;
     for (int32_t i = 0; i < fields->count; ++i) {
@@ -76,13 +75,13 @@ int RichControl::LoadReport(WPARAM size, LPARAM pointer) {
       field.object = fields->objects[i];
       field.column = columns;
       if (columns) {
-        GVRtcColumnDescription d = {};
-        if (!s->RtcDescribeColumn(self, instance, field.object, &d) || !d.name) continue;
+        KXRTC_COLUMN_DESCRIPTION d = {};
+        if (!s->DescribeColumn(self, instance, field.object, &d) || !d.name) continue;
         field.name = d.name;
         field.format = d.format;
       } else {
-        GVRtcComputeDescription d = {};
-        if (!s->RtcDescribeCompute(self, instance, field.object, &d) || !d.name) continue;
+        KXRTC_COMPUTE_DESCRIPTION d = {};
+        if (!s->DescribeCompute(self, instance, field.object, &d) || !d.name) continue;
         field.name = d.name;
       }
       report.fields.push_back(field);
@@ -93,7 +92,7 @@ int RichControl::LoadReport(WPARAM size, LPARAM pointer) {
   for (const ReportField& field : report.fields) unknown += field.column ? 1 : 0;
   for (int32_t column = 1; column <= kMaxColumns && unknown; ++column) {
     wchar_t* name = nullptr;
-    if (!s->RtcFieldNameOfColumn(self, const_cast<void*>(record->columns), column, &name) || !name) continue;
+    if (!s->FieldNameOfColumn(self, const_cast<void*>(record->columns), column, &name) || !name) continue;
     for (ReportField& field : report.fields)
       if (field.column && !field.columnNumber && sameName(field.name, name, wcslen(name))) {
         field.columnNumber = column;
@@ -108,19 +107,18 @@ int RichControl::LoadReport(WPARAM size, LPARAM pointer) {
 }
 
 std::wstring RichControl::FieldValue(const ReportField& field, int32_t row, bool pageForm) {
-  const IKX_GV_SemanticFunctionsVtbl* s = servicesOf(report_.services);
-  auto* self = static_cast<IKX_GV_SemanticFunctions*>(report_.services);
-  auto* instance = static_cast<GVInstance*>(report_.instance);
+  const KXRTC_REPORT_SERVICES_VTBL* s = servicesOf(report_.services);
+  auto* self = static_cast<KXRTC_REPORT_SERVICES*>(report_.services);
+  void* instance = report_.instance;
   wchar_t* text = nullptr;
   if (field.column) {
-    if (!field.columnNumber || !s->RtcFormatItem(self, instance, field.format, row, field.columnNumber, &text))
-      return {};
-  } else if (!s->RtcComputeText(self, instance, field.object, row - 1, pageForm ? 1 : 0, &text)) {
+    if (!field.columnNumber || !s->FormatItem(self, instance, field.format, row, field.columnNumber, &text)) return {};
+  } else if (!s->ComputeText(self, instance, field.object, row - 1, pageForm ? 1 : 0, &text)) {
     return {};
   }
   std::wstring value = text ? text : L"";
   // The engine's text goes back to its pool.
-  auto* externals = static_cast<IKX_GV_ExternalFunctions*>(report_.externals);
+  auto* externals = static_cast<KXRTC_REPORT_EXTERNALS*>(report_.externals);
   if (text && externals && externals->lpVtbl) externals->lpVtbl->PoolFree(externals, instance, text);
   return value;
 }
@@ -532,8 +530,8 @@ void RichControl::EndPreview() {
 
 void RichControl::SetReportPreview(bool on) {
   if (!bound_) return;
-  auto* self = static_cast<IKX_GV_SemanticFunctions*>(report_.services);
-  self->lpVtbl->RtcSetPreview(self, static_cast<GVInstance*>(report_.instance), on ? 1 : 0);
+  auto* self = static_cast<KXRTC_REPORT_SERVICES*>(report_.services);
+  self->lpVtbl->SetPreview(self, report_.instance, on ? 1 : 0);
   if (!on) EndPreview();
   // The engine hands the pages over before the next paint.
   InvalidateRect(window_, nullptr, TRUE);

@@ -1,6 +1,6 @@
 // Executable and dynamic-library builds of a session (rt_session.h): machine-code builds
-// run the compiler's native build over the session's groups in order; its link errors are
-// the message lines of the build's log.
+// run the native build of the compiler table installed (rt_compiler.h) over the session's
+// groups in order; its link errors are the message lines of the build's log.
 #include <windows.h>
 
 #include <fstream>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kxcompiler.h"
 #include "kxnativebuild.h"
+#include "kxruntime/rt_compiler.h"
 #include "rt_internal.h"
 
 namespace {
@@ -21,11 +21,6 @@ struct LinkErrors {
 };
 LinkErrors g_errors;
 
-using SetListFn = void(__stdcall*)(cm_context*, const cm_compile_entry*, uint32_t);
-using SetupFn = int(__stdcall*)(cm_context*, KX_ExeBuildRecord*);
-using GroupFn = int(__stdcall*)(cm_context*, KX_ExeBuildRecord*, uint32_t);
-using FinishFn = int(__stdcall*)(cm_context*, KX_ExeBuildRecord*, int, const wchar_t*);
-
 void Reset(RtSession* session) {
   g_errors.session = session;
   g_errors.texts.clear();
@@ -33,17 +28,6 @@ void Reset(RtSession* session) {
 }
 
 void Add(const std::wstring& text) { g_errors.texts.push_back(text); }
-
-// The folder of this module, with its separator.
-std::wstring ModuleFolder() {
-  HMODULE self = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&ModuleFolder), &self);
-  wchar_t path[MAX_PATH];
-  const DWORD n = GetModuleFileNameW(self, path, MAX_PATH);
-  std::wstring text(path, n < MAX_PATH ? n : 0);
-  return text.substr(0, text.find_last_of(L"\\/:") + 1);
-}
 
 // The message lines of a log: every non-empty line but the build's own progress lines.
 void AddLogLines(const wchar_t* path) {
@@ -66,44 +50,37 @@ int Build(RtSession* session, KX_ExeBuildRecord* record, const wchar_t* manifest
     Add(L"p-code executables are not built");
     return 0;
   }
-  auto* context = static_cast<cm_context*>(RtGetSessionCompiler(session));
+  void* context = RtGetSessionCompiler(session);
   if (!context) {
     Add(L"the session has no compiler context");
     return 0;
   }
-  const std::wstring path = ModuleFolder() + L"kxcompiler.dll";
-  HMODULE compiler = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  auto setList = compiler ? kxrt::Bind<SetListFn>(compiler, "cm_set_compile_list") : nullptr;
-  auto setup = compiler ? kxrt::Bind<SetupFn>(compiler, "cm_gen_exe_setup") : nullptr;
-  auto group = compiler ? kxrt::Bind<GroupFn>(compiler, "cm_gen_group_code") : nullptr;
-  auto finish = compiler ? kxrt::Bind<FinishFn>(compiler, "cm_gen_finish_up") : nullptr;
-  if (!setList || !setup || !group || !finish) {
+  const RtCompiler* compiler = RtGetCompiler();
+  if (!compiler) {
     Add(L"the compiler's native build is not available");
-    if (compiler) FreeLibrary(compiler);
     return 0;
   }
   // The compile list: the session's groups in build order.
-  std::vector<cm_compile_entry> list;
+  std::vector<RtBuildEntry> list;
   for (RtClassGroup* g : session->groups)
     if (g && !(g->state & RT_GROUP_RELOAD)) list.push_back({g->name.c_str(), g, {0, static_cast<uint32_t>(g->id)}});
-  setList(context, list.data(), static_cast<uint32_t>(list.size()));
+  compiler->setBuildList(context, list.data(), static_cast<uint32_t>(list.size()));
   record->messageId = 0;
   record->messageText = nullptr;
-  int result = setup(context, record);
+  int result = compiler->buildSetup(context, record);
   if (result) {
-    for (uint32_t i = 0; i < list.size() && result; ++i) result = group(context, record, i);
+    for (uint32_t i = 0; i < list.size() && result; ++i) result = compiler->buildGroup(context, record, i);
     // Word 1 bit 0 of the run time's: the finish-up abandons (no link).
     const int abandon = result ? static_cast<int>(record->runtimeWord1 & 0x1) : 1;
-    const int finished = finish(context, record, abandon, manifest);
+    const int finished = compiler->buildFinish(context, record, abandon, manifest);
     result = result && finished;
   }
-  setList(context, nullptr, 0);
+  compiler->setBuildList(context, nullptr, 0);
   if (!result) {
     if (record->messageId == 25954 && record->messageText) AddLogLines(record->messageText);
     if (g_errors.texts.empty() && record->messageId)
       Add(L"message " + std::to_wstring(record->messageId) + L": " + (record->messageText ? record->messageText : L""));
   }
-  FreeLibrary(compiler);
   return result;
 }
 

@@ -1,15 +1,15 @@
 // Compiling a library object from its source entry (rt_class.h): the entry text is cut
 // into blocks by the compiler's outline scanner and compiled with the session's compiler
-// context through cm_src_block_compile, the path every object compile takes; the
-// compiler is reached by name in the kxcompiler.dll the process has loaded.
+// context through its block compile, the path every object compile takes; the compiler is
+// the table it installed (rt_compiler.h).
 #include <windows.h>
 
 #include <cwchar>
 #include <string>
 #include <vector>
 
-#include "kxcompiler.h"
 #include "kxruntime/rt_class.h"
+#include "kxruntime/rt_compiler.h"
 #include "kxruntime/rt_group.h"
 #include "rt_internal.h"
 
@@ -26,35 +26,9 @@ const ObjectKind kKinds[] = {
     {L"xxy", L'x', RT_SYS_NONVISUALOBJECT},
 };
 
-using ScanInitFn = scn_scanner*(__stdcall*)(void*, KCPOOL);
-using ScanSourceFn = int(__stdcall*)(scn_scanner*, scn_reader);
-using BlockCompileFn = int (*)(cm_context*, uint32_t, wchar_t**, int32_t*, int, int);
-using ErrorFn = int (*)(cm_context*, int, ...);
-
 // The compiler's messages for a source entry that cannot be read or split into blocks.
 constexpr int kMsgReadSource = 718;
 constexpr int kMsgScanSource = 719;
-
-struct Compiler {
-  HMODULE module = nullptr;
-  ScanInitFn scanInit = nullptr;
-  ScanSourceFn scanSource = nullptr;
-  BlockCompileFn blockCompile = nullptr;
-  ErrorFn error = nullptr;
-};
-
-// The entry points of the kxcompiler.dll loaded in the process (the session's context
-// lives in it); null functions when it is not loaded.
-Compiler BindCompiler() {
-  Compiler c;
-  c.module = GetModuleHandleW(L"kxcompiler.dll");
-  if (!c.module) return c;
-  c.scanInit = kxrt::Bind<ScanInitFn>(c.module, "scn_init");
-  c.scanSource = kxrt::Bind<ScanSourceFn>(c.module, "scn_source");
-  c.blockCompile = kxrt::Bind<BlockCompileFn>(c.module, "cm_src_block_compile");
-  c.error = kxrt::Bind<ErrorFn>(c.module, "_cm_compiler_error");
-  return c;
-}
 
 // The text the outline scanner reads, one character a call.
 thread_local const std::wstring* t_scanText = nullptr;
@@ -65,8 +39,9 @@ wchar_t __stdcall ScanCharacter() { return t_scanAt < t_scanText->size() ? (*t_s
 int32_t BlockKind(int32_t item, int32_t previous) {
   switch (item) {
     case 2:  // a variable declaration continues a type definition, else it is a global
-      return previous == CM_BLOCK_CLASS || previous == CM_BLOCK_OBJECT_VARIABLES ? CM_BLOCK_OBJECT_VARIABLES
-                                                                                 : CM_BLOCK_VARIABLES;
+      return previous == RT_COMPILER_BLOCK_CLASS || previous == RT_COMPILER_BLOCK_OBJECT_VARIABLES
+                 ? RT_COMPILER_BLOCK_OBJECT_VARIABLES
+                 : RT_COMPILER_BLOCK_VARIABLES;
     case 10:
       return -1;
     default:
@@ -81,13 +56,13 @@ struct Block {
 
 // The outline's items as blocks. Each text starts with as many line ends as there are
 // lines before the item, so that the compiler's lines count from line 1 of the entry.
-bool Outline(const Compiler& compiler, RtSession* session, const std::wstring& text, std::vector<Block>& blocks,
+bool Outline(const RtCompiler& compiler, RtSession* session, const std::wstring& text, std::vector<Block>& blocks,
              std::wstring& space) {
-  scn_scanner* scanner = compiler.scanInit(nullptr, session->pool);
-  if (!scanner) return false;
+  RtOutlineItem* items = nullptr;
+  int32_t count = 0;
   t_scanText = &text;
   t_scanAt = 0;
-  const int scanned = compiler.scanSource(scanner, ScanCharacter);
+  const int scanned = compiler.outline(session->pool, ScanCharacter, &items, &count);
   t_scanText = nullptr;
   std::vector<size_t> starts{0};
   for (size_t i = 0; i < text.size(); ++i)
@@ -95,26 +70,25 @@ bool Outline(const Compiler& compiler, RtSession* session, const std::wstring& t
   const int32_t lines = static_cast<int32_t>(starts.size());
   bool ok = scanned == 1;
   int32_t previous = -1;
-  for (int32_t i = 0; ok && i < scanner->count; ++i) {
-    const scn_item& item = scanner->items[i];
-    if (item.begin_line < 1 || item.end_line < item.begin_line || item.end_line > lines) {
+  for (int32_t i = 0; ok && items && i < count; ++i) {
+    const RtOutlineItem& item = items[i];
+    if (item.beginLine < 1 || item.endLine < item.beginLine || item.endLine > lines) {
       ok = false;
       break;
     }
-    const size_t from = starts[static_cast<size_t>(item.begin_line - 1)];
-    const size_t to = item.end_line < lines ? starts[static_cast<size_t>(item.end_line)] : text.size();
+    const size_t from = starts[static_cast<size_t>(item.beginLine - 1)];
+    const size_t to = item.endLine < lines ? starts[static_cast<size_t>(item.endLine)] : text.size();
     const int32_t kind = BlockKind(item.kind, previous);
     if (kind < 0) {
       space.append(text, from, to - from);
       continue;
     }
-    std::wstring body(static_cast<size_t>(item.begin_line - 1), L'\n');
+    std::wstring body(static_cast<size_t>(item.beginLine - 1), L'\n');
     body.append(text, from, to - from);
     blocks.push_back({kind, std::move(body)});
     previous = kind;
   }
-  KcPoolFree(session->pool, scanner->items);
-  KcPoolFree(session->pool, scanner);
+  if (items) KcPoolFree(session->pool, items);
   return ok;
 }
 
@@ -146,7 +120,7 @@ bool ReadSource(RtSession* session, const wchar_t* library, const std::wstring& 
 
 // Compiles the blocks into a group installed in place of `old` (or as a new one); the
 // old group goes once the compile succeeded and is reinstated otherwise.
-int CompileGroup(const Compiler& compiler, RtSession* session, cm_context* context, RtClassGroup* old,
+int CompileGroup(const RtCompiler& compiler, RtSession* session, void* context, RtClassGroup* old,
                  const std::wstring& name, const wchar_t* library, std::vector<Block>& blocks,
                  const std::wstring& space) {
   uint32_t id = RT_NO_GROUP;
@@ -173,8 +147,7 @@ int CompileGroup(const Compiler& compiler, RtSession* session, cm_context* conte
   }
   int result = 0;
   if (texts.size() == blocks.size() && !texts.empty())
-    result =
-        compiler.blockCompile(context, id, texts.data(), kinds.data(), static_cast<int>(texts.size()), CM_PASS_ALL);
+    result = compiler.compileBlocks(context, id, texts.data(), kinds.data(), static_cast<int>(texts.size()));
   for (wchar_t* text : texts) KcPoolFree(session->pool, text);  // null once a class entry took it
   if (result == 1) {
     if (old) RtReleaseClassGroup(session, old);
@@ -213,12 +186,12 @@ FileStamp Stamp(const wchar_t* path) {
 int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entry, int flags, const wchar_t* given,
                  uint32_t length, KCLIB open) {
   if (!session || !library || !entry) return 0;
-  auto* context = static_cast<cm_context*>(RtGetSessionCompiler(session));
-  const Compiler compiler = BindCompiler();
+  void* context = RtGetSessionCompiler(session);
+  const RtCompiler* bound = RtGetCompiler();
   std::wstring stem;
   const ObjectKind* kind = KindOf(entry, stem);
-  if (!context || !compiler.scanInit || !compiler.scanSource || !compiler.blockCompile || !compiler.error || !kind)
-    return 0;
+  if (!context || !bound || !kind) return 0;
+  const RtCompiler& compiler = *bound;
   const std::wstring source = stem + L".sr" + kind->letter;
   std::wstring text;
   std::vector<Block> blocks;
@@ -233,7 +206,7 @@ int CompileEntry(RtSession* session, const wchar_t* library, const wchar_t* entr
   }
   if (!read || !Outline(compiler, session, text, blocks, space)) {
     session->reason = read ? RT_REASON_SCAN : RT_REASON_READ;
-    compiler.error(context, read ? kMsgScanSource : kMsgReadSource, source.c_str());
+    compiler.sourceMessage(context, read ? kMsgScanSource : kMsgReadSource, source.c_str());
     return 0;
   }
   if (!CompileGroup(compiler, session, context, kxrt::FindGroup(session, stem, library), stem, library, blocks, space))

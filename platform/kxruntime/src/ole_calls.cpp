@@ -1,8 +1,11 @@
-// The run-time OLE calls: each passes its value to the engine's OLE container through
-// gvnetengine.dll's named export.
+// The run-time OLE calls: each passes its value to the engine's OLE container through the
+// engine table installed (rt_ole_engine.h).
 #include <windows.h>
 
+#include <atomic>
+
 #include "kxruntime/rt_ole.h"
+#include "kxruntime/rt_ole_engine.h"
 #include "ole_internal.h"
 
 namespace {
@@ -10,49 +13,61 @@ namespace {
 RtOleCallObserver g_observer = nullptr;
 void* g_observerData = nullptr;
 
-typedef int32_t(__stdcall* OptionFn)(void* instance, const wchar_t* object, int32_t value);
+std::atomic<const RtOleEngine*> g_engine{nullptr};
 
-int32_t Call(const char* exportName, const wchar_t* callName, const RtOleObject* object, int32_t value) {
+using OptionCall = int32_t (*)(void* instance, const wchar_t* control, int32_t value);
+
+bool Named(const RtOleObject* object) { return object && object->instance && object->control; }
+
+int32_t Call(OptionCall RtOleEngine::*call, const wchar_t* callName, const RtOleObject* object, int32_t value) {
   if (g_observer) g_observer(g_observerData, callName, value);
-  if (!object || !object->instance || !object->control) return -1;
-  HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
-  auto set = engine ? reinterpret_cast<OptionFn>(reinterpret_cast<void*>(GetProcAddress(engine, exportName))) : nullptr;
-  return set ? set(object->instance, object->control, value) : -1;
+  if (!Named(object)) return -1;
+  const RtOleEngine* engine = RtOleGetEngine();
+  return engine && engine->*call ? (engine->*call)(object->instance, object->control, value) : -1;
+}
+
+// Whether the table has every call the run-time OLE objects make on a report.
+bool Complete(const RtOleEngine& e) {
+  return e.size >= sizeof(RtOleEngine) && e.createReport && e.destroyReport && e.createWindow && e.engineInstance &&
+         e.insertObject && e.openObject && e.objectInfo && e.objectVerb && e.getObjectData && e.setObjectData;
 }
 
 }  // namespace
 
+RTAPI int32_t RtOleSetEngine(const RtOleEngine* engine) {
+  if (engine && !Complete(*engine)) return -1;
+  g_engine.store(engine);
+  return 0;
+}
+
+RTAPI const RtOleEngine* RtOleGetEngine(void) { return g_engine.load(); }
+
 RTAPI int32_t RtOleSetContentsAllowed(const RtOleObject* object, int32_t value) {
-  return Call("gvOleSetContentsAllowed", L"RtOleSetContentsAllowed", object, value);
+  return Call(&RtOleEngine::setContentsAllowed, L"RtOleSetContentsAllowed", object, value);
 }
 
 RTAPI int32_t RtOleSetDisplayType(const RtOleObject* object, int32_t value) {
-  return Call("gvOleSetDisplayType", L"RtOleSetDisplayType", object, value);
+  return Call(&RtOleEngine::setDisplayType, L"RtOleSetDisplayType", object, value);
 }
 
 RTAPI int32_t RtOleSetLinkUpdate(const RtOleObject* object, int32_t value) {
-  return Call("gvOleSetLinkUpdate", L"RtOleSetLinkUpdate", object, value);
+  return Call(&RtOleEngine::setLinkUpdate, L"RtOleSetLinkUpdate", object, value);
 }
 
 RTAPI int32_t RtOleSetSite(const RtOleObject* object, IROIControlSite* site) {
-  if (!object || !object->instance || !object->control) return -1;
-  HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
-  typedef int32_t(__stdcall * SiteFn)(void* instance, const wchar_t* object, IROIControlSite* site);
-  auto set = engine ? reinterpret_cast<SiteFn>(reinterpret_cast<void*>(GetProcAddress(engine, "gvOleSetControlSite")))
-                    : nullptr;
-  const int32_t code = set ? set(object->instance, object->control, site) : -1;
+  if (!Named(object)) return -1;
+  const RtOleEngine* engine = RtOleGetEngine();
+  const int32_t code =
+      engine && engine->setControlSite ? engine->setControlSite(object->instance, object->control, site) : -1;
   if (code == 0) RtOleRememberSite(object, site);
   return code;
 }
 
 RTAPI int32_t RtWindowObjectChanged(const RtOleObject* object) {
-  if (!object || !object->instance || !object->control) return -1;
-  HMODULE engine = GetModuleHandleW(L"gvnetengine.dll");
-  typedef int32_t(__stdcall * ChangedFn)(void* instance, const wchar_t* object);
-  auto changed =
-      engine ? reinterpret_cast<ChangedFn>(reinterpret_cast<void*>(GetProcAddress(engine, "gvOleObjectChanged")))
-             : nullptr;
-  const int32_t answer = changed ? changed(object->instance, object->control) : -1;
+  if (!Named(object)) return -1;
+  const RtOleEngine* engine = RtOleGetEngine();
+  const int32_t answer =
+      engine && engine->objectChanged ? engine->objectChanged(object->instance, object->control) : -1;
   return answer < 0 ? -1 : answer;
 }
 

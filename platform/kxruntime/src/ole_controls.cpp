@@ -1,7 +1,7 @@
 // Run-time OLE objects and window objects: each object lives in a one-control report of the
-// engine (an `ole(` control filling its header) with a hidden control window over the
-// object's place; a window object keeps the drawing flag its window's paints and its
-// objects' pictures honour.
+// engine (an `ole(` control filling its header), made through the engine table installed
+// (rt_ole_engine.h), with a hidden control window over the object's place; a window object
+// keeps the drawing flag its window's paints and its objects' pictures honour.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -14,11 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "gvengine/gve_object.h"
-#include "gvengine/gve_ole.h"
 #include "kxruntime/rt_ole.h"
+#include "kxruntime/rt_ole_engine.h"
 #include "ole_internal.h"
-#include "roi_control_site.h"
 
 // ---- window objects -------------------------------------------------------------------
 
@@ -93,9 +91,9 @@ namespace {
 const wchar_t kObject[] = L"o";
 const size_t kNameLimit = 128;
 
-// An object's report and its control window.
+// An object's report (the engine table's handle) and its control window.
 struct Holder {
-  GveObject* report = nullptr;
+  void* report = nullptr;
   HWND window = nullptr;
   int width = 0, height = 0;
 };
@@ -103,6 +101,8 @@ struct Holder {
 }  // namespace
 
 struct RtOleControl {
+  // The engine table the control's reports are made and asked through.
+  const RtOleEngine* engine = nullptr;
   RtWindowObject* owner = nullptr;
   HWND parent = nullptr;
   RECT place{};
@@ -120,11 +120,16 @@ namespace {
 std::mutex g_controlsLock;
 std::vector<RtOleControl*> g_controls;
 
-void Release(Holder& holder) {
+void Release(const RtOleEngine* engine, Holder& holder) {
   if (holder.window && IsWindow(holder.window)) DestroyWindow(holder.window);
   holder.window = nullptr;
-  GveDestroyObject(holder.report);
+  if (holder.report) engine->destroyReport(holder.report);
   holder.report = nullptr;
+}
+
+// The report's engine instance, or null.
+void* InstanceOf(const RtOleControl* control, void* report) {
+  return report ? control->engine->engineInstance(report) : nullptr;
 }
 
 // A new empty object report of the size of the control's place, its window a hidden child
@@ -142,19 +147,20 @@ bool Make(RtOleControl* control, Holder* out) {
   Holder made;
   made.width = width;
   made.height = height;
-  made.report = GveCreateFromSyntax(source, nullptr, nullptr, 0);
+  const RtOleEngine* engine = control->engine;
+  made.report = engine->createReport(source);
   if (!made.report) return false;
-  made.window = GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD, control->place.left, control->place.top, width,
-                                 height, control->parent, 0, nullptr, made.report);
-  void* instance = made.window ? GveOleEngineInstance(made.report) : nullptr;
+  made.window =
+      engine->createWindow(made.report, control->parent, control->place.left, control->place.top, width, height);
+  void* instance = made.window ? InstanceOf(control, made.report) : nullptr;
   if (!instance) {
-    Release(made);
+    Release(engine, made);
     return false;
   }
   if (control->site) {
     const RtOleObject object = {instance, kObject};
     if (RtOleSetSite(&object, control->site) != 0) {
-      Release(made);
+      Release(engine, made);
       return false;
     }
   }
@@ -162,9 +168,10 @@ bool Make(RtOleControl* control, Holder* out) {
   return true;
 }
 
-bool HasObject(const Holder& holder) {
+bool HasObject(const RtOleControl* control) {
   wchar_t info[8] = {};
-  return holder.report && GveOleObjectInfo(holder.report, kObject, info, 8) > 0 && info[0] == L'1';
+  void* report = control->held.report;
+  return report && control->engine->objectInfo(report, kObject, info, 8) > 0 && info[0] == L'1';
 }
 
 // Keeps the object's window at the control's place.
@@ -192,7 +199,7 @@ void SetPlace(RtOleControl* control, const RECT* place) {
 template <class MakeObject>
 int32_t Replace(RtOleControl* control, MakeObject makeObject) {
   Holder made;
-  if (!Make(control, &made)) return GVE_OLE_NO_ENGINE;
+  if (!Make(control, &made)) return RT_OLE_NO_ENGINE;
   // The control's report is the new one while the object is made, so that the object's
   // notices are answered from it.
   const Holder old = control->held;
@@ -200,11 +207,11 @@ int32_t Replace(RtOleControl* control, MakeObject makeObject) {
   const int code = makeObject(made.report);
   if (code != 0) {
     control->held = old;
-    Release(made);
+    Release(control->engine, made);
     return code < 0 ? code : -1;
   }
   Holder gone = old;
-  Release(gone);
+  Release(control->engine, gone);
   return 1;
 }
 
@@ -216,14 +223,17 @@ void RtOleRememberSite(const RtOleObject* object, IROIControlSite* site) {
   if (!object || !object->instance) return;
   std::lock_guard<std::mutex> lock(g_controlsLock);
   for (RtOleControl* control : g_controls) {
-    if (GveOleEngineInstance(control->held.report) == object->instance) control->site = site;
+    if (InstanceOf(control, control->held.report) == object->instance) control->site = site;
   }
 }
 
 RTAPI RtOleControl* RtOleCreate(RtWindowObject* owner, HWND parent, const RECT* place, const wchar_t* caption,
                                 const wchar_t* name) {
+  const RtOleEngine* engine = RtOleGetEngine();
+  if (!engine) return nullptr;
   auto* control = new (std::nothrow) RtOleControl;
   if (!control) return nullptr;
+  control->engine = engine;
   control->owner = owner;
   control->parent = parent;
   SetPlace(control, place);
@@ -244,12 +254,12 @@ RTAPI void RtOleDestroy(RtOleControl* control) {
     std::lock_guard<std::mutex> lock(g_controlsLock);
     g_controls.erase(std::remove(g_controls.begin(), g_controls.end(), control), g_controls.end());
   }
-  Release(control->held);
+  Release(control->engine, control->held);
   delete control;
 }
 
 RTAPI int32_t RtOleGetObject(const RtOleControl* control, RtOleObject* out) {
-  void* instance = control ? GveOleEngineInstance(control->held.report) : nullptr;
+  void* instance = control ? InstanceOf(control, control->held.report) : nullptr;
   if (!instance || !out) return 0;
   out->instance = instance;
   out->control = kObject;
@@ -268,33 +278,35 @@ RTAPI int32_t RtOleGetName(const RtOleControl* control, int32_t caption, wchar_t
 RTAPI int32_t RtOleInsertObject(RtOleControl* control, HWND, int32_t kind, const wchar_t* text) {
   if (!Live(control) || !text || (kind != RT_OLE_INSERT_CLASS && kind != RT_OLE_INSERT_FILE)) return 0;
   const std::wstring chosen = text;
-  return Replace(control, [&](GveObject* report) {
-    return kind == RT_OLE_INSERT_CLASS ? GveOleInsertObject(report, kObject, chosen.c_str())
-                                       : GveOleOpenObject(report, kObject, chosen.c_str());
+  const RtOleEngine* engine = control->engine;
+  return Replace(control, [&](void* report) {
+    return kind == RT_OLE_INSERT_CLASS ? engine->insertObject(report, kObject, chosen.c_str())
+                                       : engine->openObject(report, kObject, chosen.c_str());
   });
 }
 
 RTAPI int32_t RtOleCreateControl(RtOleControl* control, const wchar_t* classText) {
-  if (!Live(control) || !classText) return GVE_OLE_NO_ENGINE;
+  if (!Live(control) || !classText) return RT_OLE_NO_ENGINE;
   const std::wstring chosen = classText;
-  return Replace(control, [&](GveObject* report) { return GveOleInsertObject(report, kObject, chosen.c_str()); });
+  const RtOleEngine* engine = control->engine;
+  return Replace(control, [&](void* report) { return engine->insertObject(report, kObject, chosen.c_str()); });
 }
 
 RTAPI int32_t RtOleDoVerb(RtOleControl* control, const RECT* place, int32_t verb) {
-  if (!Live(control) || !HasObject(control->held)) return 1;
+  if (!Live(control) || !HasObject(control)) return 1;
   SetPlace(control, place);
   Place(control, false);
   const bool inPlace = verb == OLEIVERB_UIACTIVATE || verb == OLEIVERB_INPLACEACTIVATE;
-  const int code = GveOleObjectVerb(control->held.report, kObject, inPlace ? 3 : 6, verb);
+  const int code = control->engine->objectVerb(control->held.report, kObject, inPlace ? 3 : 6, verb);
   if (code == 0 && inPlace) Place(control, true);
   return code;
 }
 
 RTAPI int32_t RtOleClear(RtOleControl* control) {
-  if (!Live(control) || !HasObject(control->held)) return 0;
+  if (!Live(control) || !HasObject(control)) return 0;
   Holder empty;
   if (!Make(control, &empty)) return 0;
-  Release(control->held);
+  Release(control->engine, control->held);
   control->held = empty;
   return 1;
 }
@@ -305,7 +317,7 @@ RTAPI int32_t RtOleCanPasteSpecial(const RtOleControl*) { return 0; }
 
 RTAPI uint32_t RtOleActiveCommand(RtOleControl* control) {
   if (!Live(control)) return 0;
-  return GveOleObjectVerb(control->held.report, kObject, 8, 0) != 0 ? (RT_OLE_STAYS_ACTIVE << 16) : 0;
+  return control->engine->objectVerb(control->held.report, kObject, 8, 0) != 0 ? (RT_OLE_STAYS_ACTIVE << 16) : 0;
 }
 
 RTAPI int32_t RtOleSetActive(RtOleControl* control, int32_t on) {
@@ -355,11 +367,11 @@ RTAPI int32_t RtOleSitePointTest(const RtOleControl* control, POINT point) {
 RTAPI int32_t RtOleInfo(const RtOleControl* control, wchar_t* buffer, int32_t capacity) {
   if (buffer && capacity > 0) buffer[0] = L'\0';
   if (!Live(control)) return -1;
-  return GveOleObjectInfo(control->held.report, kObject, buffer, capacity);
+  return control->engine->objectInfo(control->held.report, kObject, buffer, capacity);
 }
 
 RTAPI int32_t RtOlePaint(RtOleControl* control, HDC dc, const RECT* rect) {
-  if (!Live(control) || !dc || !rect || !HasObject(control->held)) return 0;
+  if (!Live(control) || !dc || !rect || !HasObject(control)) return 0;
   if (control->owner && !control->owner->drawing) {
     InterlockedIncrement(&control->owner->skipped);
     return 0;
@@ -391,11 +403,12 @@ RTAPI int32_t RtOleControlSaveState(RtOleControl* control, void** bytes) {
   if (!Live(control) || !bytes) return -1;
   // A live object is saved afresh on every call, and its compound file need not come out
   // the size the call before gave: a larger one is asked for again with room for it.
-  int length = GveOleGetObjectData(control->held.report, kObject, nullptr, 0);
+  const RtOleEngine* engine = control->engine;
+  int length = engine->getObjectData(control->held.report, kObject, nullptr, 0);
   for (int tries = 0; length > 0 && tries < 4; ++tries) {
     void* block = HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(length));
     if (!block) return -1;
-    const int again = GveOleGetObjectData(control->held.report, kObject, block, length);
+    const int again = engine->getObjectData(control->held.report, kObject, block, length);
     if (again > 0 && again <= length) {
       *bytes = block;
       return again;
@@ -413,5 +426,5 @@ RTAPI void RtOleControlFreeState(void* bytes) {
 
 RTAPI int32_t RtOleControlLoadState(RtOleControl* control, const void* bytes, int32_t length, int32_t load) {
   if (!Live(control) || !bytes || length <= 0) return -1;
-  return GveOleSetObjectData(control->held.report, kObject, bytes, length, load ? 1 : 0);
+  return control->engine->setObjectData(control->held.report, kObject, bytes, length, load ? 1 : 0);
 }

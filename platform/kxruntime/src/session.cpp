@@ -225,7 +225,13 @@ RTAPI void RtSetScopeState(RtSession* session, const RtScopeState* state) {
   if (session && state) session->scope = *state;
 }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }
+// The run time's own file carries the default application's library: a library opened by
+// the bare name "kxruntime.dll" is that file.
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) KcLibNameModule(L"kxruntime.dll", module);
+  if (reason == DLL_PROCESS_DETACH) KcLibNameModule(L"kxruntime.dll", nullptr);
+  return TRUE;
+}
 
 RTAPI RtSessionObject* RtAttachSessionHeap(RtSession* session, KCPOOL pool) {
   if (!session) return nullptr;

@@ -1,12 +1,12 @@
 // The build output of migration and build runs as a host without the IDE shows it: each
 // step reported as KXS_EVENT_BUILD, the compiler's messages read from the context's
-// compiler (kxcompiler, found among the loaded modules), and the source-control module
-// the host loaded for the context.
+// compiler (through the compiler table the run time holds, kxruntime/rt_compiler.h), and the
+// source-control module the host loaded for the context.
 #include <windows.h>
 
 #include <string>
 
-#include "kxcompiler.h"
+#include "kxruntime/rt_compiler.h"
 #include "kxs_internal.h"
 
 namespace {
@@ -14,11 +14,8 @@ namespace {
 // The compiler's error list of the context, or null.
 KCLIST ErrorList(SyIdeContext* context) {
   if (!context || !context->compiler) return nullptr;
-  HMODULE compiler = GetModuleHandleW(L"kxcompiler.dll");
-  if (!compiler) return nullptr;
-  auto get = reinterpret_cast<decltype(&cm_get_error_list)>(
-      reinterpret_cast<void*>(GetProcAddress(compiler, "cm_get_error_list")));
-  return get ? get(static_cast<cm_context*>(context->compiler)) : nullptr;
+  const RtCompiler* compiler = RtGetCompiler();
+  return compiler ? compiler->messages(context->compiler) : nullptr;
 }
 
 void Step(const std::wstring& text) { kxs::Report(KXS_EVENT_BUILD, 0, 0, 0, nullptr, text.c_str()); }
@@ -32,7 +29,7 @@ KXSAPI void SyShowBuildErrors(SyIdeContext* context) {
   Step(L"errors " + std::to_wstring(list ? KcListCount(list) : 0));
   if (!list) return;
   for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
-    const auto* entry = static_cast<const cm_error_entry*>(item);
+    const auto* entry = static_cast<const RtCompilerMessage*>(item);
     Step(std::wstring(L"error ") + (entry->text ? entry->text : L""));
   }
 }
@@ -44,7 +41,7 @@ KXSAPI IKcString* SyCollectBuildResult(SyIdeContext* context) {
   if (!list || KcListCount(list) == 0) return nullptr;
   int errors = 0, warnings = 0;
   for (void* item = KcListFirst(list); item; item = KcListNext(list)) {
-    const int type = static_cast<const cm_error_entry*>(item)->type;
+    const int type = static_cast<const RtCompilerMessage*>(item)->type;
     if (type >= 4) ++errors;
     else if (type == 3) ++warnings;
   }

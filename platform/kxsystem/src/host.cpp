@@ -2,6 +2,7 @@
 // hidden main window and the listener that hears what the IDE shows.
 #include <windows.h>
 
+#include <mutex>
 #include <new>
 
 #include "kxcommon/kc_profile.h"
@@ -20,9 +21,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM w, LPARAM l) {
     kxs::Report(KXS_EVENT_MAIN, message, w, l, nullptr, nullptr);
     // The source-control engine's refresh queue runs on this thread.
     if (message == kRunSccQueue && l) {
-      HMODULE library = GetModuleHandleW(L"kxlibrary.dll");
-      FARPROC launch = library ? GetProcAddress(library, "KX_LaunchProcessSccQueue") : nullptr;
-      if (launch) reinterpret_cast<int (*)(void*)>(reinterpret_cast<void*>(launch))(reinterpret_cast<void*>(l));
+      const SyLibraryPainterHooks hooks = kxs::LibraryPainterHooks();
+      if (hooks.runSourceControlQueue) hooks.runSourceControlQueue(reinterpret_cast<void*>(l));
     }
     return 0;
   }
@@ -213,4 +213,19 @@ KXSAPI int SyGetWorkspaceFileName(wchar_t* buffer, int size) {
   }
   wmemcpy(buffer, file.c_str(), file.size() + 1);
   return static_cast<int>(file.size());
+}
+
+namespace {
+std::mutex g_libraryPainterLock;
+SyLibraryPainterHooks g_libraryPainter{};
+}  // namespace
+
+SyLibraryPainterHooks kxs::LibraryPainterHooks() {
+  std::lock_guard<std::mutex> hold(g_libraryPainterLock);
+  return g_libraryPainter;
+}
+
+KXSAPI void SySetLibraryPainterHooks(const SyLibraryPainterHooks* hooks) {
+  std::lock_guard<std::mutex> hold(g_libraryPainterLock);
+  g_libraryPainter = hooks ? *hooks : SyLibraryPainterHooks{};
 }

@@ -113,4 +113,7 @@ IUnknown* MakeScriptWindow();
 ISyWorkspace* MakeWorkspace();
 std::wstring CurrentTargetPath();
 
+// The library painter's hooks as SySetLibraryPainterHooks last set them (empty when none).
+SyLibraryPainterHooks LibraryPainterHooks();
+
 }  // namespace kxs

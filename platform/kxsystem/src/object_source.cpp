@@ -1,5 +1,5 @@
 // Whether a library object's export text equals its exported source file in the
-// library's source folder (the folder kxlibrary's KX_SourceControl_GetKXLSrcPath names).
+// library's source folder (the folder the library painter's hooks name: SySetLibraryPainterHooks).
 //
 // A synchronisation asks this for every source of a library in turn, so the export texts
 // of the last library asked about are kept: all its source entries are read at one
@@ -17,17 +17,14 @@
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
+#include "kxs_internal.h"
 #include "kxsystem.h"
 
 namespace {
 
 bool SourceFolder(const wchar_t* library, wchar_t* folder) {
-  HMODULE painter = GetModuleHandleW(L"kxlibrary.dll");
-  using GetPath = HRESULT (*)(const wchar_t*, wchar_t*);
-  auto get = painter ? reinterpret_cast<GetPath>(
-                           reinterpret_cast<void*>(GetProcAddress(painter, "KX_SourceControl_GetKXLSrcPath")))
-                     : nullptr;
-  return get && get(library, folder) == S_OK;
+  const SyLibraryPainterHooks hooks = kxs::LibraryPainterHooks();
+  return hooks.sourceFolder && hooks.sourceFolder(library, folder) == S_OK;
 }
 
 // The texts kept are given up past this many characters.

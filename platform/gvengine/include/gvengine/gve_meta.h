@@ -1,4 +1,4 @@
-// Building blocks of meta-model objects (include/kxmetamodel.h): a type and a variable
+// Building blocks of meta-model objects (platform/kxruntime/include/kxmetamodel.h): a type and a variable
 // whose every slot answers E_NOTIMPL until a model overrides it, a subscriber list for IMT_Notify, and objects
 // asked for an interface in an enumerator (kxcommon's KcObjectEnum).
 #pragma once
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "kxcommon/kc_object_enum.h"
-#include "kxdevcore_undo.h"
 #include "kxmetamodel.h"
 #include "kxmetamodel_defaults.h"
 
@@ -226,63 +225,6 @@ class VariableObject : public VariableDefaults,
   }
   std::wstring name_;
   Subscribers<IMT_VariableCallback> subscribers_;
-};
-
-// The undo unit of one value change: undoing writes the old text back, redoing the new
-// one, with the manager locked so that neither files a unit of its own. Described by the
-// variable's path.
-class ValueUndo final : public IKX_Undo {
- public:
-  ValueUndo(IMT_VariableModify* variable, IKX_UndoManager* undo, std::wstring path, std::wstring before,
-            std::wstring after)
-      : variable_(variable), undo_(undo), path_(std::move(path)), before_(std::move(before)), after_(std::move(after)) {
-    variable_->AddRef();
-    undo_->AddRef();
-  }
-  ~ValueUndo() {
-    variable_->Release();
-    undo_->Release();
-  }
-  // Files a unit with `undo` unless it is locked (undoing or redoing).
-  static void File(IMT_VariableModify* variable, IKX_UndoManager* undo, const std::wstring& path,
-                   const std::wstring& before, const std::wstring& after) {
-    int32_t locked = 0;
-    if (!undo || FAILED(undo->IsLocked(&locked)) || locked) return;
-    auto* unit = new (std::nothrow) ValueUndo(variable, undo, path, before, after);
-    if (!unit) return;
-    undo->Add(unit);
-    unit->Release();
-  }
-  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
-    if (!object) return E_POINTER;
-    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_Undo)) {
-      *object = nullptr;
-      return E_NOINTERFACE;
-    }
-    *object = static_cast<IKX_Undo*>(this);
-    AddRef();
-    return S_OK;
-  }
-  STDMETHODIMP_(ULONG) AddRef() override { return count_.Hold(); }
-  STDMETHODIMP_(ULONG) Release() override { return count_.Drop(); }
-  STDMETHODIMP Undo() override { return Write(before_); }
-  STDMETHODIMP Redo() override { return Write(after_); }
-  STDMETHODIMP GetDescription(IKcString** description) override { return NewText(path_, description); }
-
- private:
-  HRESULT Write(const std::wstring& text) {
-    IKcString* value = nullptr;
-    if (FAILED(NewText(text, &value))) return E_OUTOFMEMORY;
-    undo_->SetLocked(1);
-    const HRESULT status = variable_->SetInitialValueAsString(value);
-    undo_->SetLocked(0);
-    value->Release();
-    return status;
-  }
-  Count<ValueUndo> count_{this};
-  IMT_VariableModify* variable_;
-  IKX_UndoManager* undo_;
-  std::wstring path_, before_, after_;
 };
 
 }  // namespace gve

@@ -38,3 +38,9 @@ int GveOleSetObjectData(GveObject* object, const wchar_t* control, const void* b
 // the number of controls, or a negative code.
 int GveOleSaveLibraryObjects(GveObject* object, const wchar_t* library, const wchar_t* entry);
 int GveOleLoadLibraryObjects(GveObject* object, const wchar_t* library, const wchar_t* entry, int load);
+
+// Installs this client as the run time's report engine (kxruntime/rt_ole_engine.h): the
+// run time's OLE objects (kxruntime/rt_ole.h) are then made in reports of this client and
+// their option calls go to the engine. 1 when installed. The module holding this client
+// takes the table back when it ends; a host installs it before it makes such objects.
+int GveInstallRuntimeOle(void);

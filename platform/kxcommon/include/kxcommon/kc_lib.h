@@ -108,6 +108,12 @@ KCAPI int KcLibCreateEx(KCPOOL pool, const wchar_t* path, const wchar_t* comment
 // file is left alone); KC_LIB_E_IO.
 KCAPI int KcLibDelete(KCPOOL pool, const wchar_t* path);
 
+// Names a loaded module whose own file a bare `name` stands for when a library is opened
+// (a module carrying an appended library registers itself as it loads: the run time names
+// "kxruntime.dll"); a null module takes the name back. Case is ignored; 0, or
+// KC_LIB_E_BAD_NAME for a null or empty name.
+KCAPI int KcLibNameModule(const wchar_t* name, void* module);
+
 // Opens a library of either form; mode KC_LIB_READ, KC_LIB_WRITE or KC_LIB_READWRITE;
 // flags KC_LIB_DURABLE or 0. The whole directory is read and checked: a damaged library
 // does not open. A ".exe", ".dll" or ".ocx" file is looked at for an appended library.
@@ -192,7 +198,7 @@ KCAPI int KcLibEntryWriteHexText(KCLIB library, const wchar_t* name, const wchar
 
 // ---- Walks -------------------------------------------------------------------------
 // The pattern is an entry-name pattern, the same that kxlibdir's listings take
-// (include/kxnamepattern.h): it is lower-cased and searched, unanchored, in each stored
+// (platform/kxcommon/include/kxnamepattern.h): it is lower-cased and searched, unanchored, in each stored
 // (lower-case) entry name, such as ".*", "^.*$", "\.gvo$" or ".+\.srd$". Elements: a
 // character, "\c" for c itself, "." any character, "^" the start and "$" the end of the
 // name (wherever they stand), "[a-z_]" and "[^...]" sets, and "*", "+", "?" after an

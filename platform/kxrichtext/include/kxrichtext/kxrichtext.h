@@ -308,6 +308,66 @@ typedef struct KXRTC_MARGINS {
 
 #pragma pack(pop)
 
+// What the module calls of the report that loads it (KXRTC_REPORT): slots of the engine's
+// semantic function table (`services`) and external function table (`externals`), at their
+// fixed places; the slots it does not call are left unnamed. The engine hands its own
+// tables and checks their layouts against these. A field description: option bits 0x20
+// visible, 0x01 aligned other than left, 0x04 in the tab order, 0x80 the width not sized
+// automatically; the width in pixels; the display format (a copy in the instance's pool, or
+// untouched when the field has none).
+#pragma pack(push, 2)
+typedef struct KXRTC_FIELD_LIST {
+  int32_t count;
+  void** objects;
+} KXRTC_FIELD_LIST;
+typedef struct KXRTC_COLUMN_DESCRIPTION {
+  const wchar_t* name;
+  uint16_t options;
+  uint16_t width;
+  void* object;
+  wchar_t* format;
+} KXRTC_COLUMN_DESCRIPTION;
+typedef struct KXRTC_COMPUTE_DESCRIPTION {
+  const wchar_t* name;
+  const wchar_t* expression;
+  uint16_t options;
+  uint16_t width;
+  void* object;
+  wchar_t* format;
+} KXRTC_COMPUTE_DESCRIPTION;
+#pragma pack(pop)
+
+typedef struct KXRTC_REPORT_SERVICES KXRTC_REPORT_SERVICES;
+typedef struct KXRTC_REPORT_SERVICES_VTBL {
+  void* unnamed0[157];
+  int32_t(__stdcall* DescribeColumn)(KXRTC_REPORT_SERVICES* self, void* instance, void* column,
+                                     KXRTC_COLUMN_DESCRIPTION* out);  // 157
+  int32_t(__stdcall* FieldNameOfColumn)(KXRTC_REPORT_SERVICES* self, void* list, int32_t column,
+                                        wchar_t** name);  // 158
+  void* unnamed159;
+  int32_t(__stdcall* DescribeCompute)(KXRTC_REPORT_SERVICES* self, void* instance, void* compute,
+                                      KXRTC_COMPUTE_DESCRIPTION* out);  // 160
+  void* unnamed161;
+  int32_t(__stdcall* ComputeText)(KXRTC_REPORT_SERVICES* self, void* instance, void* compute, int32_t row,
+                                  int32_t pageFlag, wchar_t** text);  // 162: rows from 0
+  int32_t(__stdcall* FormatItem)(KXRTC_REPORT_SERVICES* self, void* instance, const wchar_t* format, int32_t row,
+                                 int32_t column, wchar_t** text);  // 163: rows from 1
+  void* unnamed164[10];
+  int32_t(__stdcall* SetPreview)(KXRTC_REPORT_SERVICES* self, void* instance, int32_t flag);  // 174
+} KXRTC_REPORT_SERVICES_VTBL;
+struct KXRTC_REPORT_SERVICES {
+  const KXRTC_REPORT_SERVICES_VTBL* lpVtbl;
+};
+
+typedef struct KXRTC_REPORT_EXTERNALS KXRTC_REPORT_EXTERNALS;
+typedef struct KXRTC_REPORT_EXTERNALS_VTBL {
+  void* unnamed0[19];
+  int32_t(__stdcall* PoolFree)(KXRTC_REPORT_EXTERNALS* self, void* instance, void* block);  // 19
+} KXRTC_REPORT_EXTERNALS_VTBL;
+struct KXRTC_REPORT_EXTERNALS {
+  const KXRTC_REPORT_EXTERNALS_VTBL* lpVtbl;
+};
+
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_FIELD_DEFINITION) == 20, "the field definition is 20 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_REQUEST) == 42, "the print request is 42 bytes");
 static_assert(sizeof(void*) != 4 || sizeof(KXRTC_PRINT_SETTINGS) == 62, "the print settings are 62 bytes");

@@ -1,4 +1,4 @@
-// The class model as meta-model objects (include/kxmetamodel.h) and the script queries
+// The class model as meta-model objects (platform/kxruntime/include/kxmetamodel.h) and the script queries
 // the code assistants and generators ask of a class.
 //
 // A class handle holds the group id in its low 16 bits and the class id within the group

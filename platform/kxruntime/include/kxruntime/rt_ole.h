@@ -1,6 +1,6 @@
 // The run-time OLE calls on an OLE object control: its container options passed to the
-// OLE container of the report that shows it (gvnetengine.dll, reached by its named
-// exports, as the process has it loaded).
+// OLE container of the report that shows it, through the engine table a module showing
+// reports installed (rt_ole_engine.h); without one they answer as without an engine.
 #pragma once
 
 #include <windows.h>
@@ -16,21 +16,21 @@ typedef struct RtOleObject {
 
 // What paste and drop may make (0 embedded, 1 linked, 2 any), the display type (0 icon, 1
 // content) and the link update mode (0 automatic, 1 manual): 0, the container's code, or
-// -1 for a null object or when the process has no engine.
+// -1 for a null object or when no engine table is installed.
 RTAPI int32_t RtOleSetContentsAllowed(const RtOleObject* object, int32_t value);
 RTAPI int32_t RtOleSetDisplayType(const RtOleObject* object, int32_t value);
 RTAPI int32_t RtOleSetLinkUpdate(const RtOleObject* object, int32_t value);
 
 // Gives the object's control the host's own control site (an IROIControlSite, which the
 // control holds a reference on), so that the object's requests go to that host: 0, the
-// container's code, or -1 for a null object or when the process has no engine. A null
+// container's code, or -1 for a null object or when no engine table is installed. A null
 // site leaves the control without one.
 struct IROIControlSite;
 RTAPI int32_t RtOleSetSite(const RtOleObject* object, struct IROIControlSite* site);
 
 // Whether the object changed since it was last loaded or saved: 1, 0 when it did not or
-// holds no object, -1 for a null object, an unknown control or when the process has no
-// engine.
+// holds no object, -1 for a null object, an unknown control or when no engine table is
+// installed.
 RTAPI int32_t RtWindowObjectChanged(const RtOleObject* object);
 
 // Tells every option call above (the contents, display and link-update calls: its name
@@ -67,7 +67,7 @@ typedef struct RtOleControl RtOleControl;
 
 // A new empty OLE object at `place` (the parent's client pixels) under `owner` (may be
 // null: it then always draws), with the host's caption and the object's name (each cut
-// to 128 characters): null when the engine cannot make it.
+// to 128 characters): null when the engine cannot make it or no engine table is installed.
 RTAPI RtOleControl* RtOleCreate(RtWindowObject* owner, HWND parent, const RECT* place, const wchar_t* caption,
                                 const wchar_t* name);
 // Releases the object and its window (the object's control lets its site go). Nothing

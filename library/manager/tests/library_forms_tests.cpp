@@ -1,3 +1,5 @@
+// kxcommon's library engine as the library manager reads what it writes: both forms, entries,
+// appended libraries and damaged files, through kxcommon's calls and kxlibdir's reader.
 #include "kxcommon/kc_lib.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "kxlibmgr.h"
+#include "kxlibdir/kxlibmgr.h"
 #include "kxsupport/temp.h"
 
 namespace {

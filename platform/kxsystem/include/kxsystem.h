@@ -1,0 +1,727 @@
+// kxsystem: the IDE's service library. It keeps the IDE context record (one per
+// process), the IDE's service provider with the settings stores and the notification
+// service, the settings file, the per-user registry settings, message boxes, status
+// texts, help and the painter-frame calls the IDE deliverables make.
+//
+// A program without the IDE sets the library up through the host API at the end
+// (`KxsHost...`): it makes the context, and every line the IDE would show (a message
+// box, a notification, an output line, a broadcast, a message to the main window, a
+// status text) reaches the host's listener instead. Boxes take the answers the host
+// queued, or their default button.
+//
+// Everything runs on the thread that made the context. No exception leaves an export.
+#pragma once
+
+#include <windows.h>
+
+#include <stdarg.h>
+#include <stdint.h>
+
+#include "kxcommon/kc_list.h"
+#include "kxcommon/kc_pool.h"
+#include "kxcommon/kc_string.h"
+
+#ifdef __cplusplus
+#define KXS_EXTERN_C extern "C"
+#else
+#define KXS_EXTERN_C
+#endif
+
+#ifdef KXSYSTEM_BUILD
+#define KXSAPI KXS_EXTERN_C __declspec(dllexport)
+#else
+#define KXSAPI KXS_EXTERN_C __declspec(dllimport)
+#endif
+
+struct RtSession;
+
+// ---- Interface ids ({00E541xx-AF00-11D1-BB3E-000086095DDA} and others).
+
+#define KXS_IDE_GUID(xx)                                                             \
+  {                                                                                  \
+    0x00E541##xx, 0xAF00, 0x11D1, { 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA } \
+  }
+#ifdef __cplusplus
+inline constexpr IID IID_ISyIdeContext = KXS_IDE_GUID(B0);
+// What the IDE's service provider answers to QueryInterface.
+inline constexpr IID IID_ISyServiceProvider = KXS_IDE_GUID(B2);
+inline constexpr IID IID_ISySettingsCommit = KXS_IDE_GUID(C4);
+inline constexpr IID IID_ISyObjectCache = KXS_IDE_GUID(C1);
+// {4D291CC0-070B-11D3-810B-00104BA05E59} the workspace model, {4D291CC2-...} the current
+// target, {4D291CC6-...} the current Gridvale project, {4D291CD0-...} the output service.
+inline constexpr IID IID_ISyWorkspace = {0x4D291CC0, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+inline constexpr IID IID_ISyCurrentTarget = {
+    0x4D291CC2, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+inline constexpr IID IID_ISyCurrentProject = {
+    0x4D291CC6, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+inline constexpr IID IID_ISyOutput = {0x4D291CD0, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+// {4D291CD1-070B-11D3-810B-00104BA05E59} a tab of the output service.
+inline constexpr IID IID_ISyOutputTab = {0x4D291CD1, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+// {41640961-1D38-11D3-8109-000000000000} the notification service.
+inline constexpr IID IID_ISyNotify = {0x41640961, 0x1D38, 0x11D3, {0x81, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}};
+#endif
+
+// The IDE's own property grid window, a service of the host (IKX_PropertyGridWindow). The
+// property grid service of a painter tells it what to show; the window calls back through
+// the IGVD_PropertyGridServiceCallBack it was given. The host's window records each call
+// (KXS_EVENT_GRID): texts as they are, "null" for none, numbers in decimal, no pointers.
+#ifdef __cplusplus
+// {09D9D6EA-5AF9-4AB8-AD5B-2150BF335558}
+inline constexpr IID IID_IKX_PropertyGridWindow = {
+    0x09D9D6EA, 0x5AF9, 0x4AB8, {0xAD, 0x5B, 0x21, 0x50, 0xBF, 0x33, 0x55, 0x58}};
+#endif
+
+#undef INTERFACE
+#define INTERFACE IKX_PropertyGridWindow
+DECLARE_INTERFACE_(IKX_PropertyGridWindow, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  STDMETHOD(Reserved3)(THIS) PURE;                                  // 3
+  STDMETHOD(Reserved4)(THIS) PURE;                                  // 4
+  STDMETHOD(Reserved5)(THIS) PURE;                                  // 5
+  STDMETHOD(Reserved6)(THIS) PURE;                                  // 6
+  STDMETHOD(SetPainterFlag)(THIS_ int32_t flag) PURE;               // 7
+  // 8: an object (or a selection: `multiple` 1, no name) is about to be shown.
+  STDMETHOD(BeginObject)(THIS_ int32_t type, BSTR name, int32_t multiple) PURE;
+  STDMETHOD(SetPropertyValue)(THIS_ BSTR name, BSTR value) PURE;  // 9: value null for none
+  // 10: an IGVD_PropertyGridServiceCallBack, kept without a reference.
+  STDMETHOD(SetCallBack)(THIS_ IUnknown * callback) PURE;
+  STDMETHOD(SetFilling)(THIS_ int32_t filling) PURE;  // 11: 1 before a fill, 0 after
+  STDMETHOD(Refresh)(THIS) PURE;                      // 12
+  STDMETHOD(Show)(THIS_ int32_t show) PURE;           // 13
+};
+#undef INTERFACE
+
+#ifdef __cplusplus
+__CRT_UUID_DECL(IKX_PropertyGridWindow, 0x09D9D6EA, 0x5AF9, 0x4AB8, 0xAD, 0x5B, 0x21, 0x50, 0xBF, 0x33, 0x55, 0x58)
+#endif
+
+// The IDE's script-window service (ISyScriptWindow), a service of the host: its open
+// operation opens the named window of the IDE's script tools ("w_javascriptfile/0" makes a
+// script file) with a flag. The host's service opens nothing and records each open as a
+// host event (KXS_EVENT_SCRIPT_WINDOW, text2 "NAME FLAG", "null" for no name).
+#ifdef __cplusplus
+// {00E541B3-AF00-11D1-BB3E-000086095DDA}
+inline constexpr IID IID_ISyScriptWindow = {
+    0x00E541B3, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
+#endif
+
+#undef INTERFACE
+#define INTERFACE ISyScriptWindow
+DECLARE_INTERFACE_(ISyScriptWindow, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  STDMETHOD(Open)(THIS_ const wchar_t* name, int32_t flag) PURE;    // 3
+};
+#undef INTERFACE
+
+#ifdef __cplusplus
+__CRT_UUID_DECL(ISyScriptWindow, 0x00E541B3, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
+#endif
+
+// The settings store of store number 0-15: {00E541xx-...} with xx = AC, AB, AA, A9, BB,
+// BA, C3, C2, C6, C7, C8, C9, DA, DB, DC, DD. False for other numbers.
+KXSAPI int SyStoreInterfaceId(int store, IID* id);
+
+// ---- The service provider and the services it hands out.
+
+#undef INTERFACE
+#define INTERFACE ISyServiceProvider
+DECLARE_INTERFACE_(ISyServiceProvider, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: the service registered under the id (with a reference), E_NOINTERFACE when
+  // there is none. The IDE context's id gives the context record, which is not
+  // reference counted.
+  STDMETHOD(QueryService)(THIS_ REFIID id, void** service) PURE;
+  // 4: registers an object under an id (the provider takes a reference; an object
+  // registered before under that id is released).
+  STDMETHOD(RegisterService)(THIS_ REFIID id, IUnknown * service) PURE;
+  // 5: withdraws what is registered under the id; S_FALSE when nothing was.
+  STDMETHOD(RevokeService)(THIS_ REFIID id) PURE;
+};
+#undef INTERFACE
+
+// A key object of a settings store: a registry key behind an object interface. Names
+// and values travel as string objects. Statuses are HRESULTs (negative: failure).
+#undef INTERFACE
+#define INTERFACE ISySettingsKey
+DECLARE_INTERFACE_(ISySettingsKey, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: opens or creates a child key (a path below this key).
+  STDMETHOD(CreateChild)(THIS_ IKcString * path, DWORD access, ISySettingsKey * *child) PURE;
+  // 4: opens an existing child key.
+  STDMETHOD(OpenChild)(THIS_ IKcString * path, DWORD access, ISySettingsKey * *child) PURE;
+  // 5: deletes a child key with everything below it.
+  STDMETHOD(DeleteChild)(THIS_ IKcString * name) PURE;
+  // 6: the name of the index-th child key; a negative status past the last.
+  STDMETHOD(EnumChild)(THIS_ int index, IKcString** name) PURE;
+  // 7: name and value of the index-th value; a negative status past the last.
+  STDMETHOD(EnumValue)(THIS_ int index, IKcString** name, IKcString** value) PURE;
+  // 8: the key's path below its store's root.
+  STDMETHOD(GetPath)(THIS_ IKcString * *path) PURE;
+  // 9: sets a string value.
+  STDMETHOD(SetValue)(THIS_ IKcString * name, IKcString * value) PURE;
+  // 10: the access the key was opened with.
+  STDMETHOD(GetAccess)(THIS_ DWORD * access) PURE;
+  // 11: S_OK when the value exists, S_FALSE when not.
+  STDMETHOD(HasValue)(THIS_ IKcString * name) PURE;
+  // 12: reads a value as a string object (numbers in decimal); a negative status and a
+  // null object when it is absent.
+  STDMETHOD(GetValue)(THIS_ IKcString * name, IKcString * *value) PURE;
+  // 13, 14: the number of values and of child keys.
+  STDMETHOD(GetValueCount)(THIS_ int* count) PURE;
+  STDMETHOD(GetChildCount)(THIS_ int* count) PURE;
+  // 15: deletes a value.
+  STDMETHOD(DeleteValue)(THIS_ IKcString * name) PURE;
+};
+#undef INTERFACE
+
+// Answered by every settings key: writes what was changed to its storage.
+#undef INTERFACE
+#define INTERFACE ISySettingsCommit
+DECLARE_INTERFACE_(ISySettingsCommit, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(Commit)(THIS) PURE;
+};
+#undef INTERFACE
+
+// A listener of the IDE's notification service.
+#undef INTERFACE
+#define INTERFACE ISyNotifyListener
+DECLARE_INTERFACE_(ISyNotifyListener, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(OnNotify)(THIS_ IUnknown * sender, uint32_t code, void* data, int32_t* answer) PURE;
+};
+#undef INTERFACE
+
+#undef INTERFACE
+#define INTERFACE ISyNotify
+DECLARE_INTERFACE_(ISyNotify, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3, 4: listeners hear every broadcast; 5: how many there are.
+  STDMETHOD(AddListener)(THIS_ ISyNotifyListener * listener) PURE;
+  STDMETHOD(RemoveListener)(THIS_ ISyNotifyListener * listener) PURE;
+  STDMETHOD(GetListenerCount)(THIS_ int* count) PURE;
+  // 6: broadcasts a code with its data to the host and every listener but the sender;
+  // the answer (may be null) starts at 0 and the first listener that sets it stops
+  // the broadcast.
+  STDMETHOD(Broadcast)(THIS_ IUnknown * sender, uint32_t code, void* data, int32_t* answer) PURE;
+};
+#undef INTERFACE
+
+// A tab of the output service. Operations by slot; 5-7, 9, 10, 13 and 17 are the
+// IDE's and answer E_NOTIMPL here.
+#undef INTERFACE
+#define INTERFACE ISyOutputTab
+DECLARE_INTERFACE_(ISyOutputTab, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;                      // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                                                 // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                                                // 2
+  STDMETHOD(Reserved3)(THIS) PURE;                                                      // 3
+  STDMETHOD(AppendLine)(THIS_ IKcString * line) PURE;                                   // 4
+  STDMETHOD(Reserved5)(THIS) PURE;                                                      // 5
+  STDMETHOD(Reserved6)(THIS) PURE;                                                      // 6
+  STDMETHOD(Reserved7)(THIS) PURE;                                                      // 7
+  STDMETHOD(StopRequested)(THIS_ int32_t * flag) PURE;                                  // 8: the user asked to stop
+  STDMETHOD(Reserved9)(THIS) PURE;                                                      // 9
+  STDMETHOD(Reserved10)(THIS) PURE;                                                     // 10
+  STDMETHOD(BeginSection)(THIS_ const wchar_t* caption, const wchar_t* title) PURE;     // 11
+  STDMETHOD(InUse)(THIS_ int32_t * flag) PURE;                                          // 12
+  STDMETHOD(Reserved13)(THIS) PURE;                                                     // 13
+  STDMETHOD(EndIdleRun)(THIS) PURE;                                                     // 14
+  STDMETHOD(SetSectionTitle)(THIS_ const wchar_t* caption, const wchar_t* title) PURE;  // 15: title may be null
+  STDMETHOD(TitleKept)(THIS_ int32_t * flag) PURE;                                      // 16
+  STDMETHOD(Reserved17)(THIS) PURE;                                                     // 17
+  STDMETHOD(EndRun)(THIS) PURE;                                                         // 18
+};
+#undef INTERFACE
+
+// The output service: its tabs by name (a host's tabs report each call as
+// KXS_EVENT_OUTPUT: a line as it is, other operations as "@OPERATION ARGS").
+#undef INTERFACE
+#define INTERFACE ISyOutput
+DECLARE_INTERFACE_(ISyOutput, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: the tab of that name (made on first use) with a reference; `reserved` is 0.
+  STDMETHOD(GetTab)(THIS_ const wchar_t* name, int32_t reserved, ISyOutputTab** tab) PURE;
+};
+#undef INTERFACE
+
+// The object cache of the host: objects kept for the process under a GUID key.
+#undef INTERFACE
+#define INTERFACE ISyObjectCache
+DECLARE_INTERFACE_(ISyObjectCache, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: the object kept under the key (with a reference); S_FALSE and null when none is.
+  STDMETHOD(Lookup)(THIS_ REFGUID key, IUnknown * *object) PURE;
+  // 4: keeps the object (its own reference) under the key, in place of an earlier one;
+  // a null object forgets the key.
+  STDMETHOD(Store)(THIS_ REFGUID key, IUnknown * object) PURE;
+  // 5: forgets every object.
+  STDMETHOD(Clear)(THIS) PURE;
+};
+#undef INTERFACE
+
+#ifdef __cplusplus
+__CRT_UUID_DECL(ISyObjectCache, 0x00E541C1, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
+__CRT_UUID_DECL(ISySettingsCommit, 0x00E541C4, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
+__CRT_UUID_DECL(ISyNotify, 0x41640961, 0x1D38, 0x11D3, 0x81, 0x09, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00)
+__CRT_UUID_DECL(ISyOutput, 0x4D291CD0, 0x070B, 0x11D3, 0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59)
+__CRT_UUID_DECL(ISyOutputTab, 0x4D291CD1, 0x070B, 0x11D3, 0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59)
+#endif
+
+// ---- Key objects over a file, the workspace model and its targets.
+
+// A key object over a file of keys (UTF-8 text: a key's children as "@begin NAME" ...
+// "@end;", then its values `NAME "VALUE";`, a list entry `"VALUE";`). With write access
+// (KEY_SET_VALUE, as 0x20006 has) a missing file opens empty and is made by the commit;
+// a damaged file fails to open (ERROR_FILE_CORRUPT) and is left as it is.
+KXSAPI HRESULT SyOpenKeyFile(const wchar_t* path, DWORD access, ISySettingsKey** key);
+
+#define KXS_RESERVED(n) STDMETHOD(Reserved##n)(THIS) PURE
+
+// A target of the workspace over its target file. Its kind is the file's "type": 0 "KX",
+// 1 "WEB", 2 "JSPWEB", 3 "DNWIN", 4 "DNWEB", 5 "DNWS", 6 "DNA", 7 "HBX", 8 "APPSERVER",
+// 9 "NWWS" (any case), -1 for any other.
+#undef INTERFACE
+#define INTERFACE ISyTarget
+DECLARE_INTERFACE_(ISyTarget, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  KXS_RESERVED(3);
+  KXS_RESERVED(4);
+  STDMETHOD(GetPath)(THIS_ IKcString * *path) PURE;  // 5: the target file's full path
+  KXS_RESERVED(6);
+  KXS_RESERVED(7);
+  KXS_RESERVED(8);
+  KXS_RESERVED(9);
+  KXS_RESERVED(10);
+  KXS_RESERVED(11);
+  KXS_RESERVED(12);
+  STDMETHOD(GetKind)(THIS_ int* kind) PURE;  // 13
+};
+#undef INTERFACE
+
+// {4D291CC3-...}: the target's texts, its "description" and its "title" (by default the
+// file's name without its extension).
+#undef INTERFACE
+#define INTERFACE ISyTargetInfo
+DECLARE_INTERFACE_(ISyTargetInfo, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(GetDescription)(THIS_ IKcString * *text) PURE;  // 3
+  STDMETHOD(GetTitle)(THIS_ IKcString * *text) PURE;        // 4
+};
+#undef INTERFACE
+
+// {4D291CC4-...}: the target's project entries ("MARK&NAME&LIBRARY", the key "Projects")
+// and its named properties; each change is written to the target file.
+#undef INTERFACE
+#define INTERFACE ISyTargetProperties
+DECLARE_INTERFACE_(ISyTargetProperties, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  KXS_RESERVED(3);
+  KXS_RESERVED(4);
+  KXS_RESERVED(5);
+  STDMETHOD(GetProjects)(THIS_ KCLIST list) PURE;  // 6: appends pool texts of the list's pool
+  STDMETHOD(SetProjects)(THIS_ KCLIST list) PURE;  // 7
+  KXS_RESERVED(8);
+  STDMETHOD(SetProperty)(THIS_ IKcString * name, IKcString * value) PURE;  // 9
+};
+#undef INTERFACE
+
+// {D590ACC1-...}: the runnable projects ("NAME&LIBRARY", one per project entry) and the
+// run project ("RunProjectLib", "RunProjectName"; the third value tells whether one is set).
+#undef INTERFACE
+#define INTERFACE ISyTargetRunProject
+DECLARE_INTERFACE_(ISyTargetRunProject, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(GetRunnableProjects)(THIS_ KCLIST list) PURE;                                                   // 3
+  STDMETHOD(GetRunProject)(THIS_ IKcString * *library, IKcString * *name, int* set, void** reserved) PURE;  // 4
+};
+#undef INTERFACE
+
+// {AFD19FB3-...}: the target's assembly entries (the key "Assemblies").
+#undef INTERFACE
+#define INTERFACE ISyTargetAssemblies
+DECLARE_INTERFACE_(ISyTargetAssemblies, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(GetAssemblies)(THIS_ KCLIST list) PURE;  // 3
+  STDMETHOD(SetAssemblies)(THIS_ KCLIST list) PURE;  // 4
+};
+#undef INTERFACE
+
+#undef INTERFACE
+#define INTERFACE ISyTargetEnum
+DECLARE_INTERFACE_(ISyTargetEnum, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  // 3: the next `count` (1) targets with a reference; S_OK while one is handed out.
+  STDMETHOD(Next)(THIS_ ULONG count, ISyTarget * *target, ULONG * fetched) PURE;
+};
+#undef INTERFACE
+
+// The workspace model {4D291CC0-...}: its targets, the default and the current one.
+#undef INTERFACE
+#define INTERFACE ISyWorkspace
+DECLARE_INTERFACE_(ISyWorkspace, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(GetTargetCount)(THIS_ int* count) PURE;  // 3
+  KXS_RESERVED(4);
+  KXS_RESERVED(5);
+  // 6: takes a target into the workspace (one of the same file takes its place).
+  STDMETHOD(AddTarget)(THIS_ ISyTarget * target) PURE;
+  // 7: the targets of the files of a list of texts; S_FALSE when a file did not load.
+  STDMETHOD(SetTargets)(THIS_ KCLIST paths) PURE;
+  KXS_RESERVED(8);
+  STDMETHOD(FindTarget)(THIS_ IKcString * path, ISyTarget * *target) PURE;  // 9
+  STDMETHOD(EnumTargets)(THIS_ ISyTargetEnum * *targets) PURE;              // 10
+  STDMETHOD(SetDefaultTarget)(THIS_ ISyTarget * target) PURE;               // 11
+  STDMETHOD(GetDefaultTarget)(THIS_ ISyTarget * *target) PURE;              // 12
+  KXS_RESERVED(13);
+  STDMETHOD(SetCurrentTarget)(THIS_ ISyTarget * target) PURE;   // 14
+  STDMETHOD(GetCurrentTarget)(THIS_ ISyTarget * *target) PURE;  // 15
+  KXS_RESERVED(16);
+  KXS_RESERVED(17);
+  KXS_RESERVED(18);
+  KXS_RESERVED(19);
+  KXS_RESERVED(20);
+  KXS_RESERVED(21);
+  KXS_RESERVED(22);
+  KXS_RESERVED(23);
+  KXS_RESERVED(24);
+  KXS_RESERVED(25);
+  KXS_RESERVED(26);
+  KXS_RESERVED(27);
+  KXS_RESERVED(28);
+  KXS_RESERVED(29);
+  // 30: 1 when the target is the default target, else 0.
+  STDMETHOD(GetTargetFlag)(THIS_ ISyTarget * target, int* flag) PURE;
+};
+#undef INTERFACE
+
+#ifdef __cplusplus
+inline constexpr IID IID_ISyTargetInfo = {0x4D291CC3, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+inline constexpr IID IID_ISyTargetProperties = {
+    0x4D291CC4, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+inline constexpr IID IID_ISyTargetRunProject = {
+    0xD590ACC1, 0x00AE, 0x442F, {0x95, 0x07, 0x85, 0xEC, 0x49, 0x91, 0xC1, 0xE5}};
+inline constexpr IID IID_ISyTargetAssemblies = {
+    0xAFD19FB3, 0x9609, 0x43FF, {0xAB, 0x7B, 0xFD, 0xD9, 0x3B, 0xB6, 0xF9, 0x9F}};
+// {4D291CC5-...}: answered (as the target itself) by a target whose files are those of its
+// folder: the kinds "WEB", "JSPWEB" and "DNWEB".
+inline constexpr IID IID_ISyTargetFolder = {
+    0x4D291CC5, 0x070B, 0x11D3, {0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59}};
+// {D8D8F0D3-...}: answered (as the target itself) by a target deployed to an application
+// server: the kind "APPSERVER".
+inline constexpr IID IID_ISyTargetServer = {
+    0xD8D8F0D3, 0x0C44, 0x4CCC, {0x92, 0x39, 0x3C, 0x7E, 0xFD, 0x54, 0xC7, 0xB6}};
+#endif
+
+// Loads the target of a target file (reserved: 0); S_OK with a reference.
+KXSAPI HRESULT SyLoadTarget(ISyServiceProvider* services, IKcString* path, ISyTarget** target, void* reserved);
+// Makes a Gridvale project file the current project: 0 with `opened` 1, or -1.
+KXSAPI int SyOpenDesignerProject(ISyServiceProvider* services, IKcString* path, int* opened);
+
+// ---- The IDE context record.
+
+// Mode bits.
+#define SY_MODE_WORKSPACE 0x31       // any of them: settings of the current target
+#define SY_MODE_REPORT_PROJECT 0x08  // settings of the current Gridvale project
+#define SY_MODE_SINGLE_LIBRARY 0x0E  // any of them
+#define SY_MODE_CREATES_APPLICATION 0x06
+#define SY_MODE_SESSION_PATH 0x2000
+#define SY_MODE_MISSING_LIBRARIES 0x10000
+#define SY_MODE_NO_DEFAULT_LIBRARY 0x20000
+
+typedef struct SyIdeContext {
+  KCPOOL pool;                   // what the development core hands out lives here
+  struct RtSession* session;     // the run-time session
+  void* compiler;                // the compiler context, or null
+  void* application;             // the open application's record (the development core's)
+  HWND mainWindow;               // the IDE's main window
+  HWND ownerWindow;              // parent of dialogs when set
+  void* transaction;             // the current database transaction record
+  ISyServiceProvider* services;  // the service provider
+  uint32_t mode;                 // mode bits
+  HWND clientWindow;             // the frame's client window (painter windows)
+  int connected;                 // a current connection is set
+  HMODULE sourceControlModule;   // the Git and SVN module (kxsrcctl), or null
+} SyIdeContext;
+
+// The context of the process, null before a host made it.
+KXSAPI SyIdeContext* SyGetIdeContext(void);
+// The service provider of the workspace (answers as the context's), with a reference.
+KXSAPI ISyServiceProvider* SyGetWorkspace(void);
+// The product's registry key below HKEY_CURRENT_USER for the mode bits.
+KXSAPI const wchar_t* SyGetRegistryKey(uint32_t mode);
+// The file name of the default style library.
+KXSAPI const wchar_t* SyGetStyleLibraryName(void);
+// The open workspace's file (".kxw") in the buffer: its length, 0 when there is none or
+// it does not fit.
+KXSAPI int SyGetWorkspaceFileName(wchar_t* buffer, int size);
+
+// ---- Settings file (kx.ini).
+
+KXSAPI int SyProfileGetString(SyIdeContext* context, const wchar_t* section, const wchar_t* key,
+                              const wchar_t* defaultValue, wchar_t* buffer, int size);
+KXSAPI int SyProfileGetInt(SyIdeContext* context, const wchar_t* section, const wchar_t* key, int defaultValue);
+KXSAPI int SyProfileWriteString(SyIdeContext* context, const wchar_t* section, const wchar_t* key,
+                                const wchar_t* value);
+
+// ---- Per-user registry settings below the product's key.
+
+// The value's text (numbers in decimal) in the buffer; with a null value name the
+// names of the key's named values, each ended by a zero, with one more zero at the end
+// (the key's unnamed value is left out of the list: its empty name would end it). The
+// length in characters (without the last terminator), below 1 when absent.
+KXSAPI int SyRegGetString(SyIdeContext* context, const wchar_t* key, const wchar_t* valueName,
+                          const wchar_t* defaultValue, wchar_t* buffer, int size);
+// 1 when written, else 0.
+KXSAPI int SyRegSetValue(SyIdeContext* context, const wchar_t* key, const wchar_t* valueName, const wchar_t* value);
+// 1 when the value was there and is deleted, else 0.
+KXSAPI int SyRegDeleteValue(SyIdeContext* context, const wchar_t* key, const wchar_t* valueName);
+
+// ---- Messages, status, help.
+
+// A message box with the text of string `id` of `module`, a format applied to the
+// arguments; the button pressed.
+KXSAPI int SyMessageBox(SyIdeContext* context, HWND owner, const wchar_t* caption, UINT style, HMODULE module, UINT id,
+                        ...);
+// The same with a ready text.
+KXSAPI int SyMessageBoxText(SyIdeContext* context, HWND owner, const wchar_t* caption, const wchar_t* text, UINT style);
+// Status text: string `id` of `module` formatted with the arguments; id 150 restores the
+// idle text. Flag 0x40000000 marks an error.
+#define SY_STATUS_ERROR 0x40000000u
+KXSAPI void SyStatusText(SyIdeContext* context, HMODULE module, UINT id, uint32_t flags, ...);
+// Sends a window message to the IDE's windows.
+KXSAPI void SyBroadcastMessage(SyIdeContext* context, UINT message, WPARAM wparam);
+KXSAPI int SyShowHelp(SyIdeContext* context, UINT topic);
+KXSAPI int SyHelpCommand(SyIdeContext* context, UINT command, uint32_t data);
+// Opens an address in the browser: 0, negative on failure.
+KXSAPI int SyStartBrowse(SyIdeContext* context, const wchar_t* address);
+// Adds an item to the to-do list: 0, nonzero on failure.
+KXSAPI int SyAddToDoItem(ISyServiceProvider* services, HWND owner, IKcString* first, IKcString* second);
+KXSAPI void SyLibraryListChanged(SyIdeContext* context, const wchar_t* list);
+// A debug session tells the IDE that debugging of the target (its debug target record)
+// has started (state 1).
+KXSAPI void SyDebugStarted(void* target, int state);
+// Build state around compiler runs.
+KXSAPI void SySetBuildMode(SyIdeContext* context, int building);
+KXSAPI int SyGetBuildMode(SyIdeContext* context);
+// The IDE context's current-notice slot: the record the sender of message 0x0409 (wParam
+// 2, lParam 1) points it at while that message is sent and broadcast, null otherwise. The
+// record is 526 UTF-16 units: the object name at unit 0, the library path at unit 260
+// (both terminated), the state at unit 522 and the kind code at unit 523 (1022 a user
+// object, 1076 a project).
+#define SY_NOTICE_UNITS 526
+#define SY_NOTICE_LIBRARY 260
+#define SY_NOTICE_STATE 522
+#define SY_NOTICE_KIND 523
+KXSAPI void SySetCurrentNotice(SyIdeContext* context, const wchar_t* record);
+KXSAPI const wchar_t* SyGetCurrentNotice(SyIdeContext* context);
+// The record of the object the IDE saved last (a painter's open request: entry, path and
+// kinds), kept as a copy of at most SY_LAST_SAVED_BYTES bytes; a null record or 0 bytes
+// clears it. The getter copies it into `record` (cut to `size`): its length in bytes, 0
+// when the IDE has saved nothing since.
+#define SY_LAST_SAVED_BYTES 4096
+KXSAPI void SySetLastSavedObject(SyIdeContext* context, const void* record, int bytes);
+KXSAPI int SyGetLastSavedObject(SyIdeContext* context, void* record, int size);
+// The output of a migration or build run: its start (flag 1), the compiler's errors
+// shown in the IDE's error list, the end of the output, and the run's result text (a
+// string object with a reference for the caller, or null when there is none).
+KXSAPI void SyBeginMigration(SyIdeContext* context, int flag);
+KXSAPI void SyShowBuildErrors(SyIdeContext* context);
+KXSAPI void SyEndBuildOutput(SyIdeContext* context);
+KXSAPI IKcString* SyCollectBuildResult(SyIdeContext* context);
+// The source-control module the IDE loaded, or null.
+KXSAPI HMODULE SyGetSourceControlModule(SyIdeContext* context);
+// Modeless pages that take the dialog messages of the IDE's loop.
+KXSAPI void SyRegisterDialog(SyIdeContext* context, HWND dialog);
+KXSAPI void SyUnregisterDialog(SyIdeContext* context, HWND dialog);
+// The font of the IDE's property lists; the IDE's, not to be deleted.
+KXSAPI HFONT SyGetPropertyFont(SyIdeContext* context);
+// A new font made from the IDE's shared font `which` (13: the font of the painters' grid
+// views), which the caller deletes; a font of another number is made like 13.
+KXSAPI HFONT SyDefaultFont(SyIdeContext* context, int which);
+
+// ---- Application switches.
+
+KXSAPI void SyBeforeApplicationSwitch(uint32_t mode, ISyServiceProvider* services);
+KXSAPI void SyApplicationOpened(SyIdeContext* context);
+KXSAPI void SyServicesApplicationOpened(ISyServiceProvider* services);
+KXSAPI void SyApplicationLibraryOpened(const wchar_t* fileName);
+
+// ---- The current database connection and the frame title.
+
+// Makes the record the context's current transaction (null: none) and sets the
+// context's connected mark accordingly.
+KXSAPI void SySetCurrentTransaction(SyIdeContext* context, void* transaction);
+// The name of the current database profile (null or empty: none).
+KXSAPI void SySetCurrentProfileName(const wchar_t* name, SyIdeContext* context);
+KXSAPI const wchar_t* SyGetCurrentProfileName(SyIdeContext* context);
+// The part of the main window's title the IDE keeps before its " - " suffix.
+KXSAPI void SySetTitleBase(SyIdeContext* context, const wchar_t* base);
+KXSAPI const wchar_t* SyGetTitleBase(SyIdeContext* context);
+
+// ---- Painter frames.
+
+// What a painter hands over to have its frame made (a packed record).
+#pragma pack(push, 1)
+typedef struct SyFrameDescriptor {
+  uint32_t reserved;      // 0
+  uint32_t menu;          // the frame menu's resource id in `instance`
+  uint32_t shortcutMenu;  // the shortcut menu's resource id
+  const wchar_t* shortcutTitle;
+  uint32_t accelerators;    // the accelerator table's resource id
+  uint32_t value5, value4;  // 5 and 4
+  WNDPROC windowProcedure;  // the frame's window procedure
+  HINSTANCE instance;       // where the resources are
+  uint16_t kind;            // the frame's record kind
+  uint32_t reserved2;       // 0
+  uint32_t helpBase;        // the help topics' base
+} SyFrameDescriptor;
+#pragma pack(pop)
+
+// Makes a painter's frame: a sheet window (a top-level window with the descriptor's
+// menu, client 800x600) holding the frame, a child of the descriptor's window procedure
+// that fills the sheet's client. The sheet's WM_CLOSE asks the frame first (a nonzero
+// answer keeps it) and destroys the sheet; menu commands and WM_INITMENU go to the frame.
+// The frame window, or null.
+KXSAPI HWND SyGetFrameWindow(SyIdeContext* context, const SyFrameDescriptor* descriptor);
+// The menu of the frame's sheet, or null.
+KXSAPI HMENU SyGetFrameMenu(void* painter, HWND frame);
+// What the IDE's services ask of the library painter, which installs it as it loads and takes
+// it back (null) as it unloads: the run of a source-control refresh queue on the main
+// window's thread (the queue is the lParam of message 0x45F) and the source folder of a
+// library (S_OK and the folder, up to MAX_PATH). Without it the queue is not run and a library
+// has no source folder. The table is copied.
+typedef struct SyLibraryPainterHooks {
+  int (*runSourceControlQueue)(void* queue);
+  HRESULT (*sourceFolder)(const wchar_t* library, wchar_t* folder);
+} SyLibraryPainterHooks;
+KXSAPI void SySetLibraryPainterHooks(const SyLibraryPainterHooks* hooks);
+// Sends `message` with the arguments to each open painter frame in the order they were
+// made; the first nonzero answer as a window, else null.
+KXSAPI HWND SyFindOpenPainter(SyIdeContext* context, UINT message, WPARAM wparam, void* request);
+// The painter frames now open, oldest first: their count; up to `size` into `frames`.
+KXSAPI int SyOpenPainters(HWND* frames, int size);
+// The command states of a frame (1 enabled, 2 grayed, plus 4 checked) and its panes'
+// texts, as the painter set them; the frame's sheet menu follows the states.
+KXSAPI void SySetCommandState(void* painter, HWND frame, UINT command, int state);
+KXSAPI int SyGetCommandState(HWND frame, UINT command);  // -1 when never set
+KXSAPI void SySetPaneText(void* painter, HWND frame, const wchar_t* text, int pane);
+// The text of pane `pane` of the frame into the buffer; its length, -1 when never set.
+KXSAPI int SyGetPaneText(HWND frame, int pane, wchar_t* buffer, int size);
+KXSAPI void SyRefreshCommandUI(SyIdeContext* context, HWND frame);
+// The frame's status bar takes the parts record; the answer is the record.
+KXSAPI LRESULT SyStatusBarLayout(HWND frame, SyIdeContext* context, HWND window, void* parts);
+// The item becomes a child of the frame's sheet.
+KXSAPI void SyAttachChild(SyIdeContext* context, void* item);
+// The painter bar of a frame, kept per frame as the painter set it: a control's value (a
+// button's command, a colour control's colour), the font the font controls show, the
+// toolbar items of each kind.
+KXSAPI void SyPainterCommand(void* painter, HWND frame, UINT control, intptr_t value);
+KXSAPI void SyPainterNotify(void* painter, HWND frame, UINT control, intptr_t value);
+KXSAPI void SyPainterFont(void* painter, HWND frame, const LOGFONTW* font);
+KXSAPI void SyPainterToolbarItem(SyIdeContext* context, HWND frame, int kind, intptr_t value);
+// The frame's toolbar button that shows command `replaced` shows `replacing` instead (a
+// Retrieve button becomes Cancel and back); the host hears it with the status texts.
+KXSAPI void SyFrameSetToolbars(SyIdeContext* context, HWND frame, UINT replaced, UINT replacing);
+// The command the toolbar button made for `command` shows now.
+KXSAPI UINT SyGetFrameToolbarButton(HWND frame, UINT command);
+// 1 when the frame's bar has the control's (or the toolbar kind's) value, put into `value`.
+KXSAPI int SyGetPainterBar(HWND frame, UINT control, intptr_t* value);
+KXSAPI int SyGetPainterToolbarItem(HWND frame, int kind, intptr_t* value);
+// The font the bar shows: 1 when one was set.
+KXSAPI int SyGetPainterFont(HWND frame, LOGFONTW* font);
+// Whether editing commands may act on the frame's focus window: 1 while the frame's sheet
+// is shown and takes input (no modal dialog holds it).
+KXSAPI int SyPainterQuery(SyIdeContext* context, HWND frame);
+
+// ---- Host API.
+
+// What the IDE shows, as the host hears it.
+enum KxsHostEvent {
+  KXS_EVENT_BOX = 1,        // text1 caption, text2 text, code the style
+  KXS_EVENT_NOTIFY = 2,     // code
+  KXS_EVENT_OUTPUT = 3,     // text1 tab, text2 line
+  KXS_EVENT_BROADCAST = 4,  // code the message, w
+  KXS_EVENT_MAIN = 5,       // code the message, w, l
+  KXS_EVENT_STATUS = 6,     // code the string id, w the flags, text2 the text
+  KXS_EVENT_HELP = 7,       // code the command, w the data
+  KXS_EVENT_BROWSE = 8,     // text2 the address
+  KXS_EVENT_TODO = 9,       // text1, text2
+  KXS_EVENT_LIBLIST = 10,   // text2 the list
+  KXS_EVENT_SWITCH = 11,    // text1 the step, text2 a file name
+  KXS_EVENT_DEBUG = 12,     // code the debug-start state
+  KXS_EVENT_GRID = 13,      // text2 the grid window's call: "SLOT ARG..."
+  KXS_EVENT_BUILD = 14,     // text2 the build output's step: "begin N", "errors N", "end", "result TEXT"
+  // text2 the script window opened: "NAME FLAG".
+  KXS_EVENT_SCRIPT_WINDOW = 15,
+  // A frame's toolbar button swapped: code the command replaced, w the one shown instead,
+  // text2 both numbers (reported with the status texts).
+  KXS_EVENT_TOOLBAR = 16
+};
+typedef void(CALLBACK* KxsHostListener)(void* data, int event, uint32_t code, uintptr_t w, intptr_t l,
+                                        const wchar_t* text1, const wchar_t* text2);
+
+// Makes the IDE context of the process in the mode, with its run-time session, pool,
+// service provider and a hidden main window; the context made before, when any.
+KXSAPI SyIdeContext* KxsHostCreate(uint32_t mode);
+// Frees the context and everything registered with it.
+KXSAPI void KxsHostDestroy(void);
+KXSAPI void KxsHostSetListener(KxsHostListener listener, void* data);
+KXSAPI void KxsHostSetMode(uint32_t mode);
+// The settings file (null: kxcommon's default). 1, or 0 when it cannot be set.
+KXSAPI int KxsHostSetSettingsFile(const wchar_t* path);
+// The root of the settings stores below HKEY_CURRENT_USER (and HKEY_LOCAL_MACHINE for
+// the machine stores); null: the product's key of the mode.
+KXSAPI int KxsHostSetRegistryRoot(const wchar_t* key);
+KXSAPI const wchar_t* KxsHostRegistryRoot(void);
+KXSAPI void KxsHostSetStyleLibraryName(const wchar_t* name);
+// Queues the answer of the next message box.
+KXSAPI void KxsHostQueueAnswer(int answer);
+// Status texts reach the listener only when asked for.
+KXSAPI void KxsHostReportStatus(int report);
+// Delivers the messages posted to the main window.
+KXSAPI void KxsHostPumpMessages(void);
+// Loads a target file into the workspace as its current and default target (the target's
+// stores follow it); 1, or 0 when the file does not load.
+KXSAPI int KxsHostSetTarget(const wchar_t* path);
+// The current Gridvale project's file (its stores follow it).
+KXSAPI void KxsHostSetProject(const wchar_t* path);
+// The open workspace's file (empty: none).
+KXSAPI void KxsHostSetWorkspaceFile(const wchar_t* path);
+// What every output tab answers: in use (12), a stop requested (8), the title kept (16).
+KXSAPI void KxsHostSetOutputState(int inUse, int stopRequested, int titleKept);
+// The source-control module the context holds (loaded by the host from the path; null or
+// "" frees it).
+KXSAPI int KxsHostSetSourceControlModule(const wchar_t* path);
