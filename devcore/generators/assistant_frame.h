@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kxdevcore_assistants.h"
+#include "kxdevcore/kxdevcore_assistants.h"
 #include "module/dv_module.h"
 
 namespace kxdv {

@@ -11,9 +11,9 @@
 
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "gen_objects.h"
-#include "kxdevcore_generators.h"
+#include "kxdevcore/kxdevcore_generators.h"
 #include "kxnativebuild.h"
 #include "kxruntime/rt_session.h"
 

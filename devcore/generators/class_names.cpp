@@ -8,7 +8,7 @@
 
 #include "kxcommon/kc_lib.h"
 #include "gen_objects.h"
-#include "kxdevcore_generators.h"
+#include "kxdevcore/kxdevcore_generators.h"
 #include "kxruntime/rt_session.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "assistant_frame.h"
 #include "kxruntime/rt_meta.h"
 #include "kxruntime/rt_session.h"
-#include "kxwsgen.h"
+#include "kxdevcore/kxwsgen.h"
 
 namespace kxdv {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kxcommon/kc_string.h"
-#include "kxdevcore.h"
+#include "kxdevcore/kxdevcore.h"
 
 namespace kxdv {
 

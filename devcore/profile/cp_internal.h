@@ -3,7 +3,7 @@
 
 #include <stddef.h>
 
-#include "kxdevcore_cp.h"
+#include "kxdevcore/kxdevcore_cp.h"
 
 namespace kxdv {
 

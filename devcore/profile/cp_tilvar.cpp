@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "cp_internal.h"
-#include "kxlibmgr.h"
-#include "kxtoolapi.h"
+#include "kxlibdir/kxlibmgr.h"
+#include "kxtoolapi/kxtoolapi.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "kxdevcore.h"
+#include "kxdevcore/kxdevcore.h"
 
 KXDVAPI int UpdateCheckKxd(const wchar_t* text) {
   if (!text) return 0;

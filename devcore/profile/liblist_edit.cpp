@@ -11,7 +11,7 @@
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_pool.h"
-#include "kxlibmgr.h"
+#include "kxlibdir/kxlibmgr.h"
 #include "kxruntime/rt_session.h"
 #include "module/dv_module.h"
 

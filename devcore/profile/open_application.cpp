@@ -11,7 +11,7 @@
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_pool.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "kxdevcore.h"
+#include "kxdevcore/kxdevcore.h"
 
 struct cm_rebuild_request;
 struct KxMigrateRecord;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kxdevcore_images.h"
+#include "kxdevcore/kxdevcore_images.h"
 #include "props/grid_values.h"
 #include "props/props_internal.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "props/props_internal.h"
 
 namespace kxdv::props {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "module/dv_module.h"
 #include "ui/kxwnd.h"
 

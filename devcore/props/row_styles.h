@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "kxdevcore_images.h"
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_images.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "props/props_internal.h"
 
 namespace kxdv::props {

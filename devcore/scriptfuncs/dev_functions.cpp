@@ -15,6 +15,7 @@
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_profile.h"
+#include "kxdevcore/kxdevcore_library.h"
 #include "module/dv_module.h"
 #include "scriptfuncs/script_frame.h"
 
@@ -40,8 +41,6 @@ using kxdv::ReturnBoolean;
 using kxdv::ReturnInt;
 using kxdv::ReturnString;
 
-typedef int (*ValidateObjectNameFn)(SyIdeContext*, wchar_t*, int, int);
-typedef int (*ValidateVersionInfoFn)(SyIdeContext*, const wchar_t*, IKcString**);
 typedef int (*HarbexFn)(RtCallContext*, HMODULE, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
                         const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int, wchar_t**);
 
@@ -107,8 +106,8 @@ KXDV_SCRIPT(kxdv_is_valid_identifier_string) {
   }
   SyIdeContext* context = SyGetIdeContext();
   if (valid) {
-    auto validate = reinterpret_cast<ValidateObjectNameFn>(
-        reinterpret_cast<void*>(kxdv::ProductFunction(L"kxlibrary.dll", "PL_ValidateObjectName")));
+    const KxLibraryPainter* painter = KX_GetLibraryPainter();
+    auto validate = painter ? painter->validateObjectName : nullptr;
     wchar_t* copy = context ? KcPoolStrDup(context->pool, name, nullptr) : nullptr;
     valid = validate && copy && validate(context, copy, 0, 1) != 0;
     if (copy) KcPoolFree(context->pool, copy);
@@ -461,16 +460,14 @@ KXDV_SCRIPT(kxdv_validateversioninfo) {
   const wchar_t* version = RtArgString(call, &isNull);
   RtValue* normalised = RtArgRef(call);
   const bool refNull = kxdv::RefNull(normalised);
-  auto validate = reinterpret_cast<ValidateVersionInfoFn>(
-      reinterpret_cast<void*>(kxdv::ProductFunction(L"kxlibrary.dll", "PL_UtilValidateVersionInfo")));
+  const KxLibraryPainter* painter = KX_GetLibraryPainter();
+  auto validate = painter ? painter->validateVersionInfo : nullptr;
   kxdv::StringHandle text;
   const int ok = validate && version ? validate(SyGetIdeContext(), version, text.out()) : 0;
   kxdv::SetRefString(call, normalised, text.text());
   ReturnInt(call, ok ? 1 : -1, refNull);
   return 1;
 }
-
-typedef int (*LibraryBuildKxdFn)(SyIdeContext*, HWND, const wchar_t*, const wchar_t*);
 
 // Only in report-project mode: the deployable file of each library.
 KXDV_SCRIPT(kxdv_gvd_buildkxds) {
@@ -480,8 +477,8 @@ KXDV_SCRIPT(kxdv_gvd_buildkxds) {
   RtArray* libraries = RtArgArray(call, nullptr);
   RtArray* seconds = RtArgArray(call, nullptr);
   const std::vector<std::wstring> a = kxdv::ArrayTexts(libraries), b = kxdv::ArrayTexts(seconds);
-  auto build = reinterpret_cast<LibraryBuildKxdFn>(
-      reinterpret_cast<void*>(kxdv::ProductFunction(L"kxlibrary.dll", "PL_LibraryBuildKXD")));
+  const KxLibraryPainter* painter = KX_GetLibraryPainter();
+  auto build = painter ? painter->buildDeployable : nullptr;
   for (size_t i = 0; build && i < a.size(); ++i)
     build(context, context->mainWindow, a[i].c_str(), i < b.size() ? b[i].c_str() : L"");
   ReturnInt(call, 0, false);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "kxcommon/kc_lib.h"
-#include "kxcompiler.h"
-#include "kxdevcore.h"
+#include "kxcompiler/kxcompiler.h"
+#include "kxdevcore/kxdevcore.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_session.h"
 #include "module/dv_module.h"

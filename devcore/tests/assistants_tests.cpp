@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kxdevcore_assistants.h"
+#include "kxdevcore/kxdevcore_assistants.h"
 #include "kxruntime/rt_meta.h"
 #include "kxruntime/rt_session.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kxcommon/kc_lib.h"
-#include "kxdevcore_convert.h"
+#include "kxdevcore/kxdevcore_convert.h"
 #include "kxsupport/temp.h"
 
 namespace {

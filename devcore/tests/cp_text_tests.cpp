@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kxdevcore_cp.h"
+#include "kxdevcore/kxdevcore_cp.h"
 
 namespace {
 

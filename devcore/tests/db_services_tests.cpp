@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kxcommon/kc_db.h"
-#include "kxdevcore_db.h"
+#include "kxdevcore/kxdevcore_db.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/pgtest.h"
 #include "kxsupport/temp.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "kxcommon/kc_site.h"
-#include "kxdevcore.h"
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "kxsupport/messages.h"
 
 namespace {

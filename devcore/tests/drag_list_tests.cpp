@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kxdevcore.h"
+#include "kxdevcore/kxdevcore.h"
 #include "kxsystem.h"
 
 namespace {

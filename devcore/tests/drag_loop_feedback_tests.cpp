@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "kxdevcore_dragdrop.h"
+#include "kxdevcore/kxdevcore_dragdrop.h"
 
 namespace {
 

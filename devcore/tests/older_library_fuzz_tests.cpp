@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "kxcommon/kc_lib.h"
-#include "kxdevcore_convert.h"
-#include "kxdevcore_cp.h"
+#include "kxdevcore/kxdevcore_convert.h"
+#include "kxdevcore/kxdevcore_cp.h"
 #include "kxsupport/temp.h"
 
 namespace {

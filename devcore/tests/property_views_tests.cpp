@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "kxdevcore.h"
-#include "kxdevcore_grid.h"
-#include "kxdevcore_props.h"
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore.h"
+#include "kxdevcore/kxdevcore_grid.h"
+#include "kxdevcore/kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "kxmetamodel.h"
 #include "kxsupport/messages.h"
 #include "kxsystem.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "kxsupport/messages.h"
 #include "kxsystem.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kxcommon/kc_lib.h"
-#include "kxdevcore.h"
+#include "kxdevcore/kxdevcore.h"
 #include "kxruntime/rt_call.h"
 #include "kxruntime/rt_model.h"
 #include "kxsupport/temp.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kxcommon/kc_pool.h"
-#include "kxdevcore_dragdrop.h"
+#include "kxdevcore/kxdevcore_dragdrop.h"
 #include "module/dv_module.h"
 #include "ui/service_object.h"
 

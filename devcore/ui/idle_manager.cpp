@@ -7,7 +7,7 @@
 
 #include "kxcommon/kc_objlist.h"
 #include "kxcommon/kc_pool.h"
-#include "kxdevcore.h"
+#include "kxdevcore/kxdevcore.h"
 #include "ui/service_object.h"
 
 namespace {

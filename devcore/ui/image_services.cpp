@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kxcommon/kc_picture.h"
-#include "kxdevcore_images.h"
+#include "kxdevcore/kxdevcore_images.h"
 #include "ui/service_object.h"
 
 namespace {

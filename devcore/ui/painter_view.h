@@ -14,8 +14,8 @@
 
 #include <stdint.h>
 
-#include "kxdevcore.h"
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "ui/kxwnd.h"
 
 class CKX_View : public KXWnd {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kxdevcore_popups.h"
+#include "kxdevcore/kxdevcore_popups.h"
 #include "module/dv_module.h"
 #include "ui/kxwnd.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kxcommon/kc_pool.h"
-#include "kxdevcore.h"
+#include "kxdevcore/kxdevcore.h"
 #include "ui/service_object.h"
 
 namespace {

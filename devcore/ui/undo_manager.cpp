@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kxcommon/kc_tick.h"
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "ui/service_object.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "../painter/painter_actions.h"
+#include "painter/painter_actions.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <new>
 #include <set>
 
-#include "../module/entry_import.h"
-#include "../module/library_module.h"
-#include "kxdevcore_images.h"
+#include "sourcecontrol/entry_import.h"
+#include "sourcecontrol/library_module.h"
+#include "kxdevcore/kxdevcore_images.h"
 
 namespace {
 

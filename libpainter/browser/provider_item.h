@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "kxbrowser.h"
-#include "kxsourcecontrol.h"
+#include "kxlibrary/kxbrowser.h"
+#include "kxlibrary/kxsourcecontrol.h"
 #include "kxsystem.h"
 
 // What kind of thing an item stands for, from its type text.

@@ -2,7 +2,7 @@
 // calls back.
 #include "front_end.h"
 
-#include "../module/library_module.h"
+#include "sourcecontrol/library_module.h"
 #include "menus.h"
 #include "dialogs.h"
 #include "kxsystem.h"

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sourcecontrol/project_files.h"
+
 namespace SourceControlNS {
 
 class ISourceControlUserUI {
@@ -73,11 +75,6 @@ HMODULE ThisModule();
 ISourceControlUserUI* NewUserUI();
 ISourceControlFile* NewSourceControlFile();
 ISourceControlCompiler* NewSourceControlCompiler();
-
-// Workspace and target files, read as text.
-bool ReadWorkspaceTargets(const wchar_t* workspace, std::vector<std::wstring>& targets);
-bool ReadTargetFile(const wchar_t* target, std::wstring& application, std::wstring& applicationLibrary,
-                    std::vector<std::wstring>& libraries);
 
 // kx.ini values kept protected for the current user: "dpapi:" and the base64 text of the
 // data-protection blob. Unprotect gives a value without the prefix back as it stands.

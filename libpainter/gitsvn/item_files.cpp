@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "../browser/provider_item.h"
-#include "../module/entry_import.h"
+#include "browser/provider_item.h"
+#include "sourcecontrol/entry_import.h"
 #include "compiler_parts.h"
 #include "library_view.h"
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "../browser/provider_item.h"
+#include "browser/provider_item.h"
 #include "kxcommon/kc_pool.h"
-#include "kxsourcecontrol.h"
+#include "kxlibrary/kxsourcecontrol.h"
 
 // A library entry record: the entry name and its library's full path (pool texts, null
 // when unknown), the record's state and the record made from the item's parent.

@@ -10,13 +10,13 @@
 #include <new>
 #include <string>
 
-#include "../browser/plugin_commands.h"
-#include "../painter/painter_actions.h"
-#include "../sourcecontrol/sourcecontrol_internal.h"
+#include "browser/plugin_commands.h"
+#include "painter/painter_actions.h"
+#include "sourcecontrol/scc_services.h"
 #include "front_end.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_profile.h"
-#include "kxdevcore_component.h"
+#include "kxdevcore/kxdevcore_component.h"
 #include "library_view.h"
 #include "srcctl_module.h"
 
@@ -138,9 +138,8 @@ struct Inputs {
   bool Offline() const { return State() == KX_SCC_OFFLINE || State() == KX_SCC_REFRESHING; }
   long Capabilities() const {
     CKX_SccConnection* connection = nullptr;
-    if (!scc || FAILED(scc->GetConnection(&connection)) || !connection || !connection->session) return 0;
-    const auto* session = static_cast<const kxscc::SMS_Session*>(connection->session);
-    return session->provider ? session->provider->capabilities : 0;
+    if (!scc || FAILED(scc->GetConnection(&connection)) || !connection) return 0;
+    return kxscc::ProviderCapabilities(connection);
   }
   uint32_t mode = 0;
   KCPOOL pool = nullptr;
@@ -396,11 +395,9 @@ bool CanPublish(CUB_ProviderItem* item, const std::wstring& library) {
   workspace->Release();
   if (!target) return false;
   target->Release();
-  using Create = HRESULT (*)(ISyServiceProvider*, REFIID, void**);
-  auto create =
-      reinterpret_cast<Create>(reinterpret_cast<void*>(ProductFunction(L"kxdevcore.dll", "KX_CreateComponentBuilder")));
   ICA_ComponentBuilder* builder = nullptr;
-  if (!create || FAILED(create(context->services, IID_ICA_ComponentBuilder, reinterpret_cast<void**>(&builder))) ||
+  if (FAILED(
+          KX_CreateComponentBuilder(context->services, IID_ICA_ComponentBuilder, reinterpret_cast<void**>(&builder))) ||
       !builder)
     return false;
   IKcString* path = nullptr;

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "../browser/plugin_commands.h"
-#include "../browser/provider_item.h"
+#include "browser/plugin_commands.h"
+#include "browser/provider_item.h"
 #include "front_end.h"
 #include "kxcommon/kc_objlist.h"
-#include "kxsourcecontrol.h"
+#include "kxlibrary/kxsourcecontrol.h"
 #include "library_view.h"
 #include "srcctl_module.h"
 

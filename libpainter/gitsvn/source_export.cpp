@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "../module/entry_import.h"
+#include "sourcecontrol/entry_import.h"
 #include "compiler_parts.h"
 #include "kxcommon/kc_codec.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
-#include "kxsourcecontrol.h"
+#include "kxlibrary/kxsourcecontrol.h"
 
 extern "C" HRESULT KX_SourceControl_GetKXLSrcPath(const wchar_t* library, wchar_t* buffer);
 

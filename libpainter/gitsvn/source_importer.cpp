@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "../module/entry_import.h"
-#include "../sourcecontrol/sourcecontrol_internal.h"
+#include "sourcecontrol/entry_import.h"
+#include "sourcecontrol/scc_services.h"
 #include "compiler_parts.h"
 #include "front_end.h"
 #include "kxcommon/kc_codec.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_string.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 
 extern "C" HRESULT KX_GetSourceControlProperties(IUnknown* host, IKX_SourceControlProperties** out);
 

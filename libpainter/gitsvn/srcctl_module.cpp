@@ -2,7 +2,9 @@
 #include "srcctl_module.h"
 
 #include <cstring>
+#include <string>
 
+#include "sourcecontrol/gitsvn_requests.h"
 #include "kxsystem.h"
 
 namespace SourceControlNS {
@@ -151,3 +153,31 @@ std::optional<long> SrcctlRequestHandle(void* selection, void* host, unsigned co
 }
 
 }  // namespace SourceControlNS
+
+namespace kxscc {
+
+namespace {
+
+static_assert(static_cast<int>(kGitSvnSystemSvn) == SourceControlNS::kSourceControlSvn &&
+              static_cast<int>(kGitSvnSystemGit) == SourceControlNS::kSourceControlGit);
+
+bool DefaultProvider(std::wstring& name) {
+  constexpr long kTextLength = 260;
+  wchar_t buffer[kTextLength + 1] = {};
+  const auto read = SourceControlNS::SrcctlGetConfigInfo(0, SourceControlNS::kPropertyText, buffer, kTextLength);
+  buffer[kTextLength] = L'\0';
+  if (!read || *read != 0) return false;
+  name = buffer;
+  return true;
+}
+
+void SwitchProvider(const wchar_t* provider) { SourceControlNS::SrcctlSwitchInfo(provider); }
+
+}  // namespace
+
+const GitSvnRequests& GitSvnModule() {
+  static const GitSvnRequests requests{&DefaultProvider, &SourceControlNS::SrcctlGetType, &SwitchProvider};
+  return requests;
+}
+
+}  // namespace kxscc

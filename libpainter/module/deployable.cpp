@@ -8,16 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "sourcecontrol/library_module.h"
 #include "kxcommon/kc_lib.h"
-#include "library_module.h"
 #include "kxsystem.h"
-
-HMODULE PL_LibraryModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCWSTR>(&PL_LibraryModule), &module);
-  return module;
-}
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cwctype>
 
 #include "kxcommon/kc_string.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxsystem.h"
 
 namespace {
@@ -50,5 +50,3 @@ extern "C" int PL_UtilValidateVersionInfo(SyIdeContext*, const wchar_t* version,
   if (out) KcStringCreate(normal, out);
   return wcscmp(normal, version) == 0 ? 1 : 0;
 }
-
-BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

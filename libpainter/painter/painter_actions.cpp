@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "../module/library_module.h"
-#include "kxsourcecontrol.h"
+#include "sourcecontrol/library_module.h"
+#include "kxlibrary/kxsourcecontrol.h"
 
 namespace {
 

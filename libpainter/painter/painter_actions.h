@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-#include "kxbrowser.h"
+#include "kxlibrary/kxbrowser.h"
 
 extern "C" {
 HRESULT WINAPI PL_CreateLibraryPainterAction(IUnknown* host, IKX_PropertySet* url, UINT label, UINT command, REFIID iid,

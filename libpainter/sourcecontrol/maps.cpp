@@ -692,6 +692,12 @@ Engine::MapSettings Engine::MapSettingsOf() const {
 
 void Engine::Log(const wchar_t* text, int level, int mode) { WriteLog(log_, text, level, mode); }
 
+void EngineLog(IKX_SourceControl* engine, const wchar_t* text, int level, int mode) {
+  void* self = nullptr;
+  if (engine && SUCCEEDED(engine->QueryInterface(IID_KxSourceControlEngine, &self)) && self)
+    static_cast<Engine*>(self)->Log(text, level, mode);
+}
+
 }  // namespace kxscc
 
 // The map of a target file by its "type": "web" and "jspweb" get a web map, any other a

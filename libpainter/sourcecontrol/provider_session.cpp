@@ -293,4 +293,33 @@ void SMS_Close(SMS_Session& session) {
   session.provider.reset();
 }
 
+namespace {
+
+const SMS_Provider* ProviderOf(const CKX_SccConnection* connection) {
+  const auto* session = connection ? static_cast<const SMS_Session*>(connection->session) : nullptr;
+  return session ? session->provider.get() : nullptr;
+}
+
+}  // namespace
+
+long ProviderCapabilities(const CKX_SccConnection* connection) {
+  const SMS_Provider* provider = ProviderOf(connection);
+  return provider ? provider->capabilities : 0;
+}
+
+bool ProviderOffersOptions(const CKX_SccConnection* connection, int slot) {
+  const SMS_Provider* provider = ProviderOf(connection);
+  return provider && slot >= 0 && slot < 8 && provider->optionFlags[slot] != 0;
+}
+
+bool ProviderCommandOptions(const CKX_SccConnection* connection, HWND window, long command, uint32_t& word) {
+  const SMS_Provider* provider = ProviderOf(connection);
+  if (!provider || !provider->context) return false;
+  auto options = provider->Get<SccGetCommandOptionsFn>(kSccGetCommandOptions);
+  LPCMDOPTS given = reinterpret_cast<LPCMDOPTS>(static_cast<uintptr_t>(word));
+  if (!options || options(provider->context, window, command, &given) != SCC_OK) return false;
+  word = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(given));
+  return true;
+}
+
 }  // namespace kxscc

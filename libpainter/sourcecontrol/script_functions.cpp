@@ -1,5 +1,5 @@
-// The script-callable functions: the Git and SVN module's settings, the workspace's
-// source-control connection, its providers and the advanced settings dialog.
+// The script-callable functions of the source-control engine: the workspace's connection,
+// its providers and the provider's advanced options.
 #include <windows.h>
 
 #include <cstring>
@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../gitsvn/front_end.h"
-#include "../gitsvn/srcctl_module.h"
+#include "gitsvn_requests.h"
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_pool.h"
 #include "kxruntime/rt_call.h"
@@ -28,8 +27,6 @@ extern "C" int GetSourceControlledWebTarget(IKX_SourceControl* engine, const wch
 
 namespace {
 
-using namespace SourceControlNS;
-
 constexpr long kTextLength = 260;
 
 void ReturnInt(RtCallContext* call, int value, bool isNull) {
@@ -48,176 +45,7 @@ void SetRefNumber(RtValue* variable, int32_t value) {
   variable->info = static_cast<uint16_t>(variable->info & ~RT_VALUE_NULL);
 }
 
-// One value of the module's settings and the argument it comes from.
-struct Setting {
-  int key;
-  int type;  // SourceControlPropertyType
-};
-
-// Arguments in order: SVN keys 0-9; Git keys 0, 1, 2, 10, 11, 3-9.
-const Setting kSvnSettings[] = {{0, kPropertyText},    {1, kPropertyText},    {2, kPropertyText}, {3, kPropertyText},
-                                {4, kPropertyText},    {5, kPropertyBoolean}, {6, kPropertyText}, {7, kPropertyInteger},
-                                {8, kPropertyBoolean}, {9, kPropertyInteger}};
-const Setting kGitSettings[] = {{0, kPropertyText},    {1, kPropertyText},    {2, kPropertyText},
-                                {10, kPropertyText},   {11, kPropertyText},   {3, kPropertyText},
-                                {4, kPropertyText},    {5, kPropertyBoolean}, {6, kPropertyText},
-                                {7, kPropertyInteger}, {8, kPropertyBoolean}, {9, kPropertyInteger}};
-constexpr int kPasswordKey = 2;
-
-struct Value {
-  std::wstring text;
-  int32_t number = 0;
-};
-
-int MapModuleCode(long code) {
-  switch (code) {
-    case 0:
-      return 0;
-    case 2:
-      return -1;
-    case 3:
-      return -2;
-    case 6:
-      return -3;
-    case 7:
-      return -4;
-    case 8:
-      return -5;
-    default:
-      return -6;
-  }
-}
-
-// Reads the arguments, verifies user, password and URL (the Git URL only when given),
-// stores every value and saves. The copies of the password are wiped before return.
-int StoreSettings(RtCallContext* call, const Setting* settings, size_t count, int type, size_t urlArgument) {
-  std::vector<Value> values(count);
-  bool isNull = false;
-  for (size_t i = 0; i < count; ++i) {
-    int null = 0;
-    if (settings[i].type == kPropertyText) {
-      const wchar_t* text = RtArgString(call, &null);
-      values[i].text = text ? text : L"";
-    } else if (settings[i].type == kPropertyBoolean) {
-      values[i].number = RtArgBoolean(call, &null) ? 1 : 0;
-    } else {
-      values[i].number = RtArgInt(call, &null);
-    }
-    isNull = isNull || null;
-  }
-  long code = 0;
-  const std::wstring& url = values[urlArgument].text;
-  if (type == kSourceControlSvn || !url.empty()) {
-    const auto verified = SrcctlVerifyServerInfo(type, values[1].text.c_str(), values[2].text.c_str(), url.c_str());
-    code = verified ? *verified : -1;
-  }
-  if (code == 0) {
-    for (size_t i = 0; i < count; ++i) {
-      Value& value = values[i];
-      const auto stored = settings[i].type == kPropertyText
-                              ? SrcctlSetConfigInfo(settings[i].key, kPropertyText, value.text.data(),
-                                                    static_cast<long>(value.text.size()))
-                              : SrcctlSetConfigInfo(settings[i].key, settings[i].type, &value.number, 4);
-      if (!stored) {
-        code = -1;
-        break;
-      }
-    }
-    if (code == 0) {
-      const auto saved = SrcctlSaveInfo();
-      code = saved ? *saved : -1;
-    }
-  }
-  for (size_t i = 0; i < count; ++i)
-    if (settings[i].key == kPasswordKey) WipeText(values[i].text);
-  ReturnInt(call, MapModuleCode(code), isNull);
-  return 1;
-}
-
-int ReadSettings(RtCallContext* call, const Setting* settings, size_t count) {
-  std::vector<RtValue*> variables(count);
-  bool isNull = false;
-  for (size_t i = 0; i < count; ++i) {
-    variables[i] = RtArgRef(call);
-    isNull = isNull || RefNull(variables[i]);
-  }
-  for (size_t i = 0; i < count; ++i) {
-    if (settings[i].type == kPropertyText) {
-      wchar_t buffer[kTextLength + 1] = {};
-      const auto read = SrcctlGetConfigInfo(settings[i].key, kPropertyText, buffer, kTextLength);
-      buffer[kTextLength] = L'\0';
-      if (variables[i]) RtSetRefString(call, variables[i], read && *read == 0 ? buffer : L"", 0);
-      if (settings[i].key == kPasswordKey) SecureZeroMemory(buffer, sizeof buffer);
-    } else {
-      int32_t number = 0;
-      const auto read = SrcctlGetConfigInfo(settings[i].key, settings[i].type, &number, 4);
-      if (read && *read == 0) SetRefNumber(variables[i], settings[i].type == kPropertyBoolean ? number != 0 : number);
-    }
-  }
-  ReturnInt(call, 0, isNull);
-  return 1;
-}
-
 }  // namespace
-
-PL_SCRIPT(pl_setsvnsourcecontrolinfo) {
-  (void)count;
-  return StoreSettings(call, kSvnSettings, std::size(kSvnSettings), kSourceControlSvn, 3);
-}
-
-PL_SCRIPT(pl_setgitsourcecontrolinfo) {
-  (void)count;
-  return StoreSettings(call, kGitSettings, std::size(kGitSettings), kSourceControlGit, 5);
-}
-
-PL_SCRIPT(pl_getsvnsourcecontrolinfo) {
-  (void)count;
-  return ReadSettings(call, kSvnSettings, std::size(kSvnSettings));
-}
-
-PL_SCRIPT(pl_getgitsourcecontrolinfo) {
-  (void)count;
-  return ReadSettings(call, kGitSettings, std::size(kGitSettings));
-}
-
-PL_SCRIPT(PL_GetSourceControlSystemType) {
-  (void)count;
-  RtValue* variable = RtArgRef(call);
-  const bool isNull = RefNull(variable);
-  wchar_t buffer[kTextLength + 1] = {};
-  const auto filled = SrcctlGetSystemType(buffer, kTextLength);
-  buffer[kTextLength] = L'\0';
-  if (variable) RtSetRefString(call, variable, filled && *filled != 0 ? buffer : L"", 0);
-  ReturnInt(call, 0, isNull);
-  return 1;
-}
-
-// Kept for scripts written against them: they read nothing and set no result.
-PL_SCRIPT(pl_getsourcedworkspaces) {
-  (void)call;
-  (void)count;
-  return 1;
-}
-PL_SCRIPT(pl_getsourcedkxobjects) {
-  (void)call;
-  (void)count;
-  return 1;
-}
-PL_SCRIPT(pl_getsourcecontrolledworkspace) {
-  (void)call;
-  (void)count;
-  return 1;
-}
-PL_SCRIPT(pl_migratesourcedapplication) {
-  (void)call;
-  (void)count;
-  return 1;
-}
-PL_SCRIPT(pl_migratekxnativesource) {
-  (void)call;
-  (void)count;
-  return 1;
-}
 
 // ---- The workspace's connection, its providers and the advanced settings.
 
@@ -421,11 +249,8 @@ PL_SCRIPT(pl_getdefaultsourceprovider) {
   RtValue* variable = RtArgRef(call);
   const bool isNull = RefNull(variable);
   std::wstring name;
-  wchar_t buffer[kTextLength + 1] = {};
-  const auto read = SrcctlGetConfigInfo(0, kPropertyText, buffer, kTextLength);
-  buffer[kTextLength] = L'\0';
-  if (read && *read == 0) {
-    name = buffer;
+  if (kxscc::GitSvnModule().defaultProvider(name)) {
+    // The module names it.
   } else if (IKX_SourceControlProperties* settings = CurrentSettings()) {
     name = SettingText(settings, &IKX_SourceControlProperties::GetProvider);
     settings->Release();
@@ -465,9 +290,9 @@ PL_SCRIPT(pl_getsourceproviders) {
   HCURSOR cursor = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   std::vector<std::wstring> names;
   for (const auto& provider : InstalledProviders()) names.push_back(provider.first);
-  if (const auto type = SrcctlGetType()) {
-    if (*type == kSourceControlSvn) names.push_back(kxscc::LoadText(111));
-    else if (*type == kSourceControlGit) names.push_back(kxscc::LoadText(112));
+  if (const auto type = kxscc::GitSvnModule().systemType()) {
+    if (*type == kxscc::kGitSvnSystemSvn) names.push_back(kxscc::LoadText(111));
+    else if (*type == kxscc::kGitSvnSystemGit) names.push_back(kxscc::LoadText(112));
   }
   SetCursor(cursor);
   if (names.empty()) {
@@ -484,27 +309,6 @@ PL_SCRIPT(pl_getsourceproviders) {
   }
   if (variable && array) RtSetRefArray(call, variable, array, 0, 0);
   ReturnInt(call, 0, RefNull(variable));
-  return 1;
-}
-
-// The advanced settings dialog for "SVN" or "Git" named in the text; 0 for neither.
-PL_SCRIPT(pl_sourcecontroladvancedoptions) {
-  (void)count;
-  int isNull = 0;
-  const wchar_t* name = RtArgString(call, &isNull);
-  const std::wstring text = name ? name : L"";
-  const int type = text.find(L"SVN") != std::wstring::npos ? 1 : text.find(L"Git") != std::wstring::npos ? 2 : 0;
-  int result = 0;
-  if (type) {
-    const std::wstring title = kxscc::LoadText(906);
-    SyIdeContext* context = SyGetIdeContext();
-    ISourceControlUserUI* ui = NewUserUI();
-    if (ui) {
-      result = static_cast<int>(ui->ShowSettingsDialog(context ? context->services : nullptr, type, 0, title.c_str()));
-      ui->Release();
-    }
-  }
-  ReturnInt(call, result, isNull != 0);
   return 1;
 }
 
@@ -798,7 +602,7 @@ PL_SCRIPT(pl_setsourcecontrolinfo) {
   int nulls[14] = {};
   const wchar_t* names[5] = {};
   for (int i = 0; i < 5; ++i) names[i] = RtArgString(call, &nulls[i]);
-  if (names[0] && !nulls[0]) SrcctlSwitchInfo(names[0]);
+  if (names[0] && !nulls[0]) kxscc::GitSvnModule().switchProvider(names[0]);
   const bool logging = RtArgBoolean(call, &nulls[5]) != 0;
   const wchar_t* logFile = RtArgString(call, &nulls[6]);
   const int32_t append = RtArgInt(call, &nulls[7]);

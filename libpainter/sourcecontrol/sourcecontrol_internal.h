@@ -10,27 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "kxmsscci.h"
-#include "kxsourcecontrol.h"
+#include "kxmsscci/kxmsscci.h"
+#include "kxlibrary/kxsourcecontrol.h"
 #include "kxsystem.h"
+#include "scc_services.h"
 
 namespace kxscc {
 
-HMODULE Module();
+// ---- The log (LogTarget, WriteLog and the texts are the engine's services).
 
-// ---- The log (the file the settings name, and the output window's page).
-
-// Levels: 0 always, 1 errors (also shown), 2 call details, 3 per-file details, 4 the
-// output window only. Modes: 0 clears the page first, 1 shows, 2 closes the page after
-// the text, 3 the log file only.
-struct LogTarget {
-  std::wstring file;  // empty: no log file
-  int level = 1;      // lines above it are not written to the file
-};
-void WriteLog(const LogTarget& log, const wchar_t* text, int level, int mode);
-// String `id` of kxlibrary formatted with the arguments.
-std::wstring LoadText(UINT id);
-std::wstring FormatText(UINT id, ...);
 void WriteMessage(const LogTarget& log, int level, int mode, UINT id, ...);
 std::string Narrow(const std::wstring& text);  // the provider's multibyte text
 std::wstring Wide(const char* text);
@@ -453,9 +441,6 @@ int SetEntryVersion(const std::wstring& library, const std::wstring& entry, cons
 int ClearSccData(const std::wstring& library);
 // The libraries of every target of the workspace model, full and in lower case, once each.
 std::vector<std::wstring> WorkspaceLibraries();
-// The libraries of a target file's "liblist", in order, made absolute against its folder;
-// empty when the file has none.
-std::vector<std::wstring> TargetLibraries(const std::wstring& targetFile);
 
 bool MapFileName(const std::wstring& described, std::wstring& out);
 HRESULT CreateMap(Engine* engine, IKcString* described, bool library, IKX_SourceControlMap** out);

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "../gitsvn/front_end.h"
-#include "../module/entry_import.h"
+#include "entry_import.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_objlist.h"
 #include "kxruntime/rt_session.h"
-#include "kxtoolapi.h"
+#include "kxtoolapi/kxtoolapi.h"
+#include "library_module.h"
+#include "project_files.h"
 #include "sourcecontrol_internal.h"
 
 extern "C" HRESULT KX_CreateSourceControlWith(IUnknown*, IKcString* provider, IKcString* user, IKcString* project,
@@ -98,7 +99,7 @@ class TilvarSourceControl final : public IKX_TilvarSourceControl {
     IKcString* strings[6] = {MakeString(info_->provider),  MakeString(info_->userId),
                              MakeString(info_->project),   MakeString(info_->auxProject),
                              MakeString(info_->localRoot), password ? MakeString(secret) : nullptr};
-    SourceControlNS::WipeText(secret);
+    kxscc::WipeText(secret);
     KX_CreateSourceControlWith(this, strings[0], strings[1], strings[2], strings[3], strings[4], strings[5], &engine_);
     for (IKcString* string : strings)
       if (string) string->Release();
@@ -687,7 +688,7 @@ class TilvarSourceControl final : public IKX_TilvarSourceControl {
   // limit is "sccFileMapTimeout" of kx.ini's section "library" (seconds, 300).
   bool RunFileMap(bool undo) {
     wchar_t module[MAX_PATH + 1] = {};
-    GetModuleFileNameW(SourceControlNS::ThisModule(), module, MAX_PATH + 1);
+    GetModuleFileNameW(PL_LibraryModule(), module, MAX_PATH + 1);
     const std::wstring tool = FolderOf(module) + L"\\SourceControlFileMap.exe";
     std::wstring command = L"\"" + tool + L"\" " + (undo ? L"-u " : L"") + L"\"" + info_->localRoot + L"\"";
     const int seconds = SyProfileGetInt(context_, L"library", L"sccFileMapTimeout", kDefaultToolSeconds);

@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
-#include "kxcompiler.h"
-#include "kxdevcore.h"
-#include "kxdevcore_db.h"
+#include "kxcompiler/kxcompiler.h"
+#include "kxdevcore/kxdevcore.h"
+#include "kxdevcore/kxdevcore_db.h"
 #include "kxruntime/rt_call.h"
 #include "kxruntime/rt_generator.h"
 #include "kxruntime/rt_model.h"
@@ -950,6 +950,8 @@ int wmain(int argc, wchar_t** argv) {
     fwprintf(stderr, L"kxdevhost: kxdevcore.dll does not load\n");
     return 2;
   }
+  // The library painter, as the IDE loads it, installs in the development core what the core asks of it.
+  kxdevhost::LoadBeside(L"kxlibrary.dll");
   if (!KxsHostCreate(0)) {
     fwprintf(stderr, L"kxdevhost: the IDE context cannot be made\n");
     return 2;

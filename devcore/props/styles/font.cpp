@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "props/row_styles.h"
 
 namespace kxdv::props {

@@ -5,6 +5,7 @@
 
 #include <cwchar>
 
+#include "kxdevcore/kxdevcore_library.h"
 #include "kxsystem_solution.h"
 #include "props/row_styles.h"
 
@@ -21,27 +22,16 @@ const ObjectType kTypes[] = {{L"application", 0}, {L"gridvale", 1},    {L"functi
                              {L"report", 25},     {L"query", 26},      {L"pipeline", 34}, {L"project", 35},
                              {L"proxy", 36}};
 
-struct OpenObjectResult {
-  wchar_t name[260];
-  wchar_t library[260];
-  int32_t status;
-  int32_t reserved;
-};
-static_assert(sizeof(OpenObjectResult) == 1048, "the open-object result is a 1048-byte record");
-
-using OpenObjectFn = void* (*)(void*, SyIdeContext*, int, HWND, const wchar_t*, int, int);
+static_assert(sizeof(KxOpenObjectResult) == 1048, "the open-object result is a 1048-byte record");
 
 }  // namespace
 
 HRESULT OpenObjectDialog(SyIdeContext* context, int kind, HWND owner, const std::wstring& initial,
                          std::wstring* chosen) {
-  static HMODULE library = LoadLibraryW(L"kxlibrary.dll");
-  auto open =
-      library
-          ? reinterpret_cast<OpenObjectFn>(reinterpret_cast<void*>(GetProcAddress(library, "PL_OpenObjectInObjectDlg")))
-          : nullptr;
+  const KxLibraryPainter* painter = KX_GetLibraryPainter();
+  auto open = painter ? painter->openObjectDialog : nullptr;
   if (!open) return E_FAIL;
-  OpenObjectResult result{};
+  KxOpenObjectResult result{};
   result.status = 1;
   open(&result, context, kind, owner, initial.empty() ? nullptr : initial.c_str(), 0, 1);
   if (result.status != 0) return E_FAIL;

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "kxdevcore_grid.h"
-#include "kxdevcore_props.h"
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_grid.h"
+#include "kxdevcore/kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "kxmetamodel.h"
 #include "kxsystem.h"
 #include "module/dv_module.h"

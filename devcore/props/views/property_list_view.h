@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "kxmetamodel.h"
 #include "props/views/property_view.h"
 

@@ -9,7 +9,7 @@
 #include <stdint.h>
 
 #include "kxcommon/kc_keyed.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "ui/painter_view.h"
 
 class CKX_PropertyView : public CKX_View {

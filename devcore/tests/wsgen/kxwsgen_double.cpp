@@ -12,7 +12,7 @@
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"
-#include "kxwsgen.h"
+#include "kxdevcore/kxwsgen.h"
 
 namespace {
 

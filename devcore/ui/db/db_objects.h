@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "kxdevcore_db.h"
+#include "kxdevcore/kxdevcore_db.h"
 
 namespace kxdv {
 

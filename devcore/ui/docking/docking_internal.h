@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "kxdevcore_dragdrop.h"
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore_dragdrop.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "module/dv_module.h"
 #include "ui/kxwnd.h"
 

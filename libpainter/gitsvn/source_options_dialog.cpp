@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "../browser/provider_item.h"
-#include "../gitsvn/gitsvn_dialog.h"
+#include "browser/provider_item.h"
+#include "sourcecontrol/scc_services.h"
+#include "gitsvn_dialog.h"
 #include "kxcommon/kc_checklist.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_objlist.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_propset.h"
-#include "sourcecontrol_internal.h"
 
 extern "C" {
 HRESULT KX_GetSourceControl(IUnknown* host, IKX_SourceControl** out);
@@ -174,9 +174,6 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
     if (engine_) {
       engine_->AddRef();
       engine_->QueryInterface(IID_IKX_SourceControlOperations, reinterpret_cast<void**>(&operations_));
-      void* self = nullptr;
-      if (SUCCEEDED(engine_->QueryInterface(kxscc::IID_KxSourceControlEngine, &self)))
-        log_ = static_cast<kxscc::Engine*>(self);
       IKX_SourceControlProperties* settings = nullptr;
       if (SUCCEEDED(engine_->QueryInterface(IID_IKX_SourceControlProperties, reinterpret_cast<void**>(&settings)))) {
         settings->GetCheckinComments(&checkinComments_);
@@ -194,8 +191,7 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
       flag = 0;
       if (SUCCEEDED(engine_->IsCaseSensitive(&flag))) caseSensitive_ = flag != 0;
       CKX_SccConnection* connection = nullptr;
-      if (SUCCEEDED(engine_->GetConnection(&connection)) && connection && connection->session)
-        session_ = static_cast<kxscc::SMS_Session*>(connection->session);
+      if (SUCCEEDED(engine_->GetConnection(&connection)) && connection && connection->session) connection_ = connection;
     }
   }
   ~CKX_SourceOptionsDlg() override {
@@ -220,12 +216,11 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
     const HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     list_ = Item(kList);
     SetWindowTextW(window_, known_ ? kxscc::LoadText(known_->caption).c_str() : L"");
-    const long capabilities = session_ && session_->provider ? session_->provider->capabilities : 0;
+    const long capabilities = kxscc::ProviderCapabilities(connection_);
     commentShown_ = known_ && known_->capability && (capabilities & known_->capability);
     ExpandSelection();
     SetDlgItemTextW(window_, kSelectAll, kxscc::LoadText(selectAll_ ? 30612 : 30611).c_str());
-    const bool options = known_ && known_->optionSlot >= 0 && session_ && session_->provider &&
-                         session_->provider->optionFlags[known_->optionSlot];
+    const bool options = known_ && kxscc::ProviderOffersOptions(connection_, known_->optionSlot);
     EnableWindow(Item(kAdvanced), options ? TRUE : FALSE);
     if (!commentShown_) {
       RECT label = {}, dialog = {};
@@ -297,9 +292,7 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
   }
 
  private:
-  void Log(const std::wstring& text, int level) const {
-    if (log_) log_->Log(text.c_str(), level, 3);
-  }
+  void Log(const std::wstring& text, int level) const { kxscc::EngineLog(engine_, text.c_str(), level, 3); }
   const wchar_t* Label() const { return known_ ? known_->label : L""; }
 
   // A browser item of the kind over a new URL bag ("path", and "object" when given).
@@ -771,11 +764,7 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
   }
 
   void Advanced() {
-    if (!known_ || !session_ || !session_->provider || !session_->provider->context) return;
-    auto options = session_->provider->Get<SccGetCommandOptionsFn>(kxscc::kSccGetCommandOptions);
-    LPCMDOPTS word = reinterpret_cast<LPCMDOPTS>(static_cast<uintptr_t>(advanced_));
-    if (options && options(session_->provider->context, window_, command_, &word) == SCC_OK)
-      advanced_ = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(word));
+    if (known_) kxscc::ProviderCommandOptions(connection_, window_, command_, advanced_);
   }
 
   void OnOk() {
@@ -798,10 +787,9 @@ class CKX_SourceOptionsDlg final : public GitSvnDialog {
 
   IKX_SourceControl* engine_;
   IKX_SourceControlOperations* operations_ = nullptr;
-  kxscc::Engine* log_ = nullptr;  // the engine's own object, for its log (no reference)
   IKcObjectList* selection_;
   IKcObjectList* result_ = nullptr;
-  kxscc::SMS_Session* session_ = nullptr;
+  const CKX_SccConnection* connection_ = nullptr;  // the engine's, with a provider session
   int command_;
   const Command* known_ = nullptr;
   HWND list_ = nullptr;

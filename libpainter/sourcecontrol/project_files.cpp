@@ -1,14 +1,14 @@
-// The importer's readers of workspace files (their targets) and target files (their
-// application and library list), line by line as text.
+// The readers of workspace files (their targets) and target files (their application and
+// library list), line by line as text.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "front_end.h"
-#include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_path.h"
+#include "kxcommon/kc_pool.h"
+#include "project_files.h"
 
 namespace SourceControlNS {
 
