@@ -61,15 +61,7 @@ void InvalidateAll(KXDrawCanvas* canvas, bool erase);
 // Send a notification to the owner.
 LRESULT Notify(KXDrawCanvas* canvas, int code);
 
-// Kind parts.
-template <class Part>
-Part* PartOf(KXDrawGob* gob) {
-  return reinterpret_cast<Part*>(gob + 1);
-}
-template <class Part>
-const Part* PartOf(const KXDrawGob* gob) {
-  return reinterpret_cast<const Part*>(gob + 1);
-}
+// Kind parts: kxgvd::PartOf (kxdraw.h).
 size_t PartSize(int kind);
 // The stored rectangle of a rectangle kind, null for lines and groups.
 RECT* StoredRect(KXDrawGob* gob);

@@ -8,7 +8,7 @@
 #include "canvas/canvas_internal.h"
 #include "gvengine/gve_graph.h"
 #include "gvengine/gve_graph_dialogs.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 using namespace kxgvd;
 

@@ -235,7 +235,17 @@ struct KXDrawGob {
   KXDrawBackground background;
 };
 
-// Kind parts.
+// Kind parts, which follow their object record in memory.
+namespace kxgvd {
+template <class Part>
+Part* PartOf(KXDrawGob* gob) {
+  return reinterpret_cast<Part*>(gob + 1);
+}
+template <class Part>
+const Part* PartOf(const KXDrawGob* gob) {
+  return reinterpret_cast<const Part*>(gob + 1);
+}
+}  // namespace kxgvd
 struct KXDrawArcPart {  // arc (0); chord (3) and pie (9) with brush
   KXDrawAttribute* pen;
   KXDrawAttribute* brush;  // chord and pie only

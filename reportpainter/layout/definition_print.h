@@ -38,7 +38,6 @@ HDC pgvDefaultPrinterDC();
 // The file the painter's print jobs write to in place of the printer's port, or null for
 // the port (set with PGV_SetPrintOutput).
 const wchar_t* pgvPrintOutput();
-extern "C" void __stdcall PGV_SetPrintOutput(const wchar_t* file);
 
 // The print of a started document: the layout (page 1, `kxDrawPrint` with the header) and
 // the listing pages. 0 when done, 1 when stopped (the abort window went, a page failed).

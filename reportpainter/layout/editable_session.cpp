@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "kxcommon/kc_string.h"
-#include "kxdevcore.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "layout/control_record.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kxcommon/kc_site.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "kxmetamodel.h"
 #include "layout/painter_context.h"
 

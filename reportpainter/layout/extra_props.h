@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "kxdevcore.h"
-#include "kxdevcore_props.h"
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore.h"
+#include "kxdevcore/kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "layout/painter_context.h"
 
 class CGV_ExtraProps final : public IKX_PropertyCallBack, public IKX_Subscriber {

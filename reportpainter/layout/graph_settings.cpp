@@ -5,7 +5,7 @@
 #include <string>
 
 #include "gvengine/gve_graph.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/report_loader.h"
 

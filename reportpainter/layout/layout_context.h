@@ -23,6 +23,3 @@ GvFontList* pgvFontListCreate(GvPainterContext* context);
 void pgvFontListDestroy(GvPainterContext* context);
 // The display name of a printed entry: "library(entry)", the entry without its extension.
 std::wstring pgvPrintDisplayName(const wchar_t* library, const wchar_t* entry);
-
-extern "C" int __stdcall PGV_PrintLibraryEntry(SyIdeContext* ide, const wchar_t* library, const wchar_t* entry,
-                                               HWND abortWindow, HDC printer);

@@ -289,7 +289,7 @@ HRESULT STDMETHODCALLTYPE MenuMerging(Site* self, HMENU entries, int32_t* failed
   return Served(failed);
 }
 
-void* GV_THISCALL DeletingDestructor(Site* self, uint32_t flags) {
+void* ROI_THISCALL DeletingDestructor(Site* self, uint32_t flags) {
   auto* site = SiteOf(self);
   if (flags & 1) delete site;
   return site;

@@ -11,9 +11,6 @@
 #include "gvengine/gve_object.h"
 #include "layout/painter_context.h"
 
-// The container's callback: (code, its user data, code) -> its answer.
-typedef int32_t(__stdcall* PGV_OleDocumentCallback)(int32_t code, void* user, int32_t again);
-
 // Saves the report into the storage (the caller commits): status 3645 while saving, the
 // report built with its OLE controls' objects and written whole, the modified flags of the
 // context and the canvas cleared, status 3600 at the end. 1 on success, else 0 (3776 with
@@ -31,16 +28,5 @@ int pgvStoreReport(GvPainterContext* context, IStorage* storage, GveObject* repo
 // without a callback.
 int pgvOleDocumentNotify(GvPainterContext* context, int code);
 
-extern "C" {
-void* __stdcall PGV_ole_create(HWND window, void* user, PGV_OleDocumentCallback callback);
-void __stdcall PGV_ole_destroy(HWND window);
-int32_t __stdcall PGV_ole_notify(HWND window, int32_t code);
-int32_t __stdcall PGV_ole_getextent(HWND window, int32_t aspect, SIZE* size);
-int32_t __stdcall PGV_ole_initnew(HWND window, void* storage);
-int32_t __stdcall PGV_ole_loadfromstorage(HWND window, IStorage* storage);
-int32_t __stdcall PGV_ole_savetostorage(HWND window, IStorage* storage);
-int32_t __stdcall PGV_ole_sethostnames(HWND window, const wchar_t* application, const wchar_t* name);
-HRESULT __stdcall PGV_ole_querygetdata(HWND window, const FORMATETC* format);
-HRESULT __stdcall PGV_ole_getdata(HWND window, const FORMATETC* format, STGMEDIUM* medium, int32_t width,
-                                  int32_t height);
-}
+// The exports of the OLE document (PGV_ole_*) and the container's callback:
+// gvdesign/gvdesign.h.

@@ -1,40 +1,18 @@
-// The painter's working records: the open request the IDE hands over, the painter context
-// that the layout view owns and every painter function takes first, and the records the
-// loader makes for the report's layout.
+// The painter's working records: the painter context that the layout view owns and every
+// painter function takes first, and the records the loader makes for the report's layout.
+// The open request the IDE hands over is part of the painter's face, gvdesign/gvdesign.h.
 #pragma once
 
 #include <windows.h>
 
 #include <stdint.h>
 
+#include "gvdesign/gvdesign.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_site.h"
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "kxsystem.h"
-
-// Request kinds of an open request.
-#define GV_REQUEST_ZOOM 1
-#define GV_REQUEST_ENTRY 2
-#define GV_REQUEST_FILE 4
-#define GV_REQUEST_OLE 5
-// Record kinds.
-#define GV_RECORD_KIND 1006
-#define GV_RECORD_KIND_VARIANT 1034
-
-#pragma pack(push, 2)
-// Made by the IDE: the report's entry and library (or file) path, what is asked and an
-// option text (property text of the embedded host, or start options such as "-NSA").
-typedef struct GvOpenRequest {
-  wchar_t entry[260];         // byte 0
-  wchar_t path[260];          // byte 520
-  uint16_t requestKind;       // byte 1040
-  const wchar_t* optionText;  // byte 1042, in the IDE pool
-  uint16_t recordKind;        // byte 1046
-} GvOpenRequest;
-#pragma pack(pop)
-static_assert(offsetof(GvOpenRequest, requestKind) == 1040, "request kind at byte 1040");
-static_assert(offsetof(GvOpenRequest, optionText) == 1042, "option text at byte 1042");
 
 typedef SyFrameDescriptor GvFrameDescriptor;
 

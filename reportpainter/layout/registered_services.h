@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "kxcommon/kc_string.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "layout/painter_context.h"
 
 // The text a property type gives for a list item that asks its owner for one: S_OK with

@@ -12,7 +12,7 @@
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_format.h"
 #include "kxcommon/kc_pool.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "propertymodel/gob_types.h"
 #include "propertymodel/value_text.h"
 

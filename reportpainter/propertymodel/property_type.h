@@ -16,8 +16,8 @@
 #include "kxcommon/kc_propset.h"
 #include "kxcommon/kc_site.h"
 #include "kxcommon/kc_string.h"
-#include "kxdevcore_props.h"
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "kxmetamodel.h"
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
@@ -199,19 +199,8 @@ class CMT_GV_TYPE : public IMT_TypeQuery {
 // An IEnumUnknown over another that converts every fetched element to one interface.
 HRESULT pgvCreateQIEnum(REFIID iid, IEnumUnknown* inner, IEnumUnknown** out);
 
-// Sends a report modify text to the painter window (message 3202 with its record); the
-// error word the receivers set, 0 when it was taken.
+// Sends a report modify text to the painter window (message 3202 with its record, a
+// GvModifyRecord); the error word the receivers set, 0 when it was taken.
 int32_t pgvSendModifyText(GvPainterContext* context, const wchar_t* text, int32_t rebuild);
 // Appends `text` with "~" before every "~", "'" and '"'.
 void pgvAppendEscaped(std::wstring& out, const wchar_t* text);
-
-// The record message 3202 carries.
-#pragma pack(push, 2)
-typedef struct GvModifyRecord {
-  int16_t kind;  // 1
-  const wchar_t* text;
-  GvPainterContext* context;
-  int32_t error;
-  int32_t rebuild;
-} GvModifyRecord;
-#pragma pack(pop)

@@ -9,7 +9,7 @@
 
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_pool.h"
-#include "kxdevcore.h"
+#include "kxdevcore/kxdevcore.h"
 #include "layout/editable_session.h"
 #include "layout/expression_check.h"
 #include "propertymodel/value_text.h"

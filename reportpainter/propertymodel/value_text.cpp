@@ -8,7 +8,7 @@
 
 #include "canvas/canvas_module.h"
 #include "kxcommon/kc_pool.h"
-#include "kxdevcore.h"
+#include "kxdevcore/kxdevcore.h"
 
 namespace gvprop {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "kxcommon/kc_site.h"
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "layout/data_definition.h"
 #include "layout/painter_context.h"
 

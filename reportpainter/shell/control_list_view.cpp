@@ -14,7 +14,7 @@
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_controls.h"
 #include "kxcommon/kc_pool.h"
-#include "kxdevcore_dragdrop.h"
+#include "kxdevcore/kxdevcore_dragdrop.h"
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
 #include "layout/painter_bar.h"

@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "kxcommon/kc_site.h"
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "layout/painter_context.h"
 
 #define GV_CONTROL_LIST_KINDS 30
@@ -26,10 +26,6 @@ typedef struct GvControlListSort {
 
 // The list's sort callback over two items' gobs: negative, 0 or positive.
 extern "C" int __stdcall GVControlListViewCompareFunction(LPARAM gob1, LPARAM gob2, LPARAM sort);
-// The kind text of the control that list item ITEM of the control list window stands for,
-// into TEXT (room for SIZE characters): its length, -1 when the window is no control list
-// or has no such item.
-extern "C" int __stdcall PGV_ControlListItemKind(HWND list, int item, wchar_t* text, int size);
 
 // The control list view (id "GVCL").
 extern "C" HRESULT __stdcall KXWS_CreateControlListView(IKcServiceSite* site, IVS_View* host, HWND parent,

@@ -12,7 +12,7 @@
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_pool.h"

@@ -3,7 +3,7 @@
 // notifications that depend only on the painter's state.
 #pragma once
 
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "layout/painter_context.h"
 
 // Appends an entry (nothing once the list is full).

@@ -2,7 +2,7 @@
 #include "shell/layout_edit_commands.h"
 
 #include "canvas/kxdraw.h"
-#include "kxdevcore.h"
+#include "kxdevcore/kxdevcore.h"
 #include "shell/control_clipboard.h"
 #include "shell/control_delete.h"
 #include "shell/saved_controls.h"

@@ -11,7 +11,7 @@
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_file.h"
-#include "kxdevcore_dragdrop.h"
+#include "kxdevcore/kxdevcore_dragdrop.h"
 #include "kxruntime/rt_session.h"
 #include "layout/column_insert.h"
 #include "layout/control_record.h"

@@ -9,7 +9,7 @@
 #include "canvas/canvas_module.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_string.h"
-#include "kxdevcore_grid.h"
+#include "kxdevcore/kxdevcore_grid.h"
 #include "kxruntime/rt_session.h"
 #include "canvas/kxdraw.h"
 #include "layout/control_record.h"

@@ -11,11 +11,11 @@
 
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_object.h"
-#include "kxdevcore.h"
-#include "kxdevcore_db.h"
-#include "kxdevcore_dragdrop.h"
-#include "kxdevcore_undo.h"
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore.h"
+#include "kxdevcore/kxdevcore_db.h"
+#include "kxdevcore/kxdevcore_dragdrop.h"
+#include "kxdevcore/kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "layout/extra_props.h"
 #include "layout/painter_context.h"
 #include "shell/kxwnd.h"
@@ -58,33 +58,6 @@ DECLARE_INTERFACE_(IGV_HostAdvise, IUnknown) {
 
 // The painter's notifications of the embedded hosts.
 #define PGVN_MATCH_CONNECTION 0x70000105u
-
-// Open modes of PGV_Create.
-#define GV_OPEN_VARIANT 1028
-#define GV_OPEN_WIZARD 1046
-
-#pragma pack(push, 2)
-// The new-report wizard's request (the open request of open mode 1046): texts, numbers, the
-// retrieval arguments, the column list text, the column-list request and the data source.
-typedef struct GvNewReportRequest {
-  const wchar_t* name;          // byte 0
-  int16_t reportKind;           // byte 4: 1 a composite of nested reports
-  const wchar_t* texts[5];      // bytes 6-22
-  int32_t values[2];            // bytes 26, 30
-  void* arguments;              // byte 34: the retrieval argument list
-  const wchar_t* text38;        // byte 38
-  int32_t value42;              // byte 42
-  const wchar_t* moreTexts[4];  // bytes 46-58
-  int16_t value62;              // byte 62
-  const wchar_t* lastTexts[2];  // bytes 64, 68
-  const wchar_t* columnList;    // byte 72
-  void* columnRequest;          // byte 76
-  const wchar_t* text80;        // byte 80
-  void* dataSource;             // byte 84
-} GvNewReportRequest;
-#pragma pack(pop)
-static_assert(sizeof(GvNewReportRequest) == 88, "the new-report request is 88 bytes");
-static_assert(offsetof(GvNewReportRequest, columnList) == 72, "column list text at byte 72");
 
 // The drag kind of a report column dragged from the column view (GVCS): its data
 // is the 16-bit column number from 1.
@@ -348,6 +321,5 @@ int ToolbarCommands(int kind, bool variant, uint16_t* out);
 
 }  // namespace gvd
 
-// The painter's exported entry.
-extern "C" HWND __stdcall PGV_Create(uint32_t ignored, uint32_t mode, uint32_t callerValue, GvOpenRequest* request,
-                                     SyIdeContext* ide);
+// The painter's exported entries (PGV_Create, PGV_PainterPublish, PGV_PainterCalls):
+// gvdesign/gvdesign.h.

@@ -7,7 +7,7 @@
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "layout/control_record.h"
 #include "layout/crosstab_definition.h"
 #include "layout/data_source_apply.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "gvengine/gve_control.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxsystem.h"
 #include "layout/painter_utils.h"
 #include "shell/layout_report_commands.h"

@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "shell/report_run.h"
 
 namespace gvd {

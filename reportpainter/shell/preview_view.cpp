@@ -10,7 +10,7 @@
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxruntime/rt_ole.h"
 #include "layout/layout_writer.h"
 #include "layout/painter_utils.h"

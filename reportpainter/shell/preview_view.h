@@ -8,8 +8,8 @@
 #include <stdint.h>
 
 #include "kxcommon/kc_site.h"
-#include "kxdevcore_undo.h"
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "shell/undo_records.h"
 
 // The data of notification 0x70000035: the commands and their states (sums of 1 enabled,

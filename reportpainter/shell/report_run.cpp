@@ -13,7 +13,7 @@
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_storage.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_lex.h"
 #include "kxruntime/rt_ole.h"

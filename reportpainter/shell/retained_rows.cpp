@@ -10,7 +10,7 @@
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "shell/report_run.h"
 
 namespace {

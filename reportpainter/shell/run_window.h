@@ -11,15 +11,8 @@
 
 #include "shell/report_run.h"
 
-// Modes of PGVT_Create.
-#define GV_RUN_MODE_PLAIN 1030
-#define GV_RUN_MODE_PREVIEW 1031
-#define GV_RUN_MODE_OPEN_ENTRY 1032
-#define GV_RUN_MODE_BORDERLESS 1033
-#define GV_RUN_MODE_OPEN_REPORT 1034
-
+// PGVT_Create and its modes: gvdesign/gvdesign.h.
 extern "C" {
-HWND __stdcall PGVT_Create(HWND owner, uint32_t mode, uint32_t reserved, void* request, SyIdeContext* ide);
 LRESULT CALLBACK PGVT_MainWnd(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 int __stdcall KXGVT_Init(HINSTANCE instance);
 // The run of a run window (its frame window or its sheet), or null.

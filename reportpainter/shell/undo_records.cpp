@@ -10,8 +10,8 @@
 
 #include "canvas/canvas_module.h"
 #include "kxcommon/kc_string.h"
-#include "gvnetengine.h"
-#include "kxdevcore.h"
+#include "gvnetengine/gvnetengine.h"
+#include "kxdevcore/kxdevcore.h"
 #include "layout/control_record.h"
 #include "shell/control_delete.h"
 #include "shell/selection_editing.h"

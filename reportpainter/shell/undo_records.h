@@ -11,8 +11,8 @@
 
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_site.h"
-#include "kxdevcore_undo.h"
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "layout/column_lists.h"
 #include "layout/data_definition.h"
 #include "layout/painter_context.h"

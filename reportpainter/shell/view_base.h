@@ -7,8 +7,8 @@
 #include <stdint.h>
 
 #include "kxcommon/kc_site.h"
-#include "kxdevcore.h"
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "shell/kxwnd.h"
 
 namespace gvd {

@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <new>
 
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "shell/columns_view.h"
 #include "shell/control_list_view.h"
 #include "shell/data_view.h"

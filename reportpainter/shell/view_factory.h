@@ -2,7 +2,7 @@
 #pragma once
 
 #include "kxcommon/kc_site.h"
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore_views.h"
 
 // {393A53A4-9BE7-11D1-985C-00805F8A8869}
 inline constexpr IID IID_IVS_ViewFactory = {

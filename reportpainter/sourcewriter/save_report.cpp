@@ -14,7 +14,7 @@
 #include "kxcommon/kc_lib.h"
 #include "canvas/kxdraw.h"
 #include "kxsystem.h"
-#include "kxdevcore.h"
+#include "kxdevcore/kxdevcore.h"
 #include "layout/control_record.h"
 #include "layout/layout_context.h"
 #include "layout/layout_writer.h"

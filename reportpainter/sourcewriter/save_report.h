@@ -85,18 +85,6 @@ std::wstring pgvExportHeader(const wchar_t* currentName);
 // Sends message 1033 with the notice of `state` for the current name, then broadcasts it.
 void pgvSendSavedNotice(GvPainterContext* context, int16_t state);
 
-// The exported saves over a painter's layout view (its context bound as "PROPPGV"): 0 for a
-// window without a painter.
-extern "C" {
-// pgvSaveSource.
-int32_t __stdcall PGV_SaveSource(HWND view, int32_t askForFile);
-// The save state: the painter's own modified flag, the new-object flag and the canvas's
-// modified flag. 1, or 0 for a window without a painter (nothing written).
-int32_t __stdcall PGV_SaveState(HWND view, int32_t* second, int32_t* isNew, int32_t* canvas);
-// pgvQuerySave: nonzero when the close must stop.
-int32_t __stdcall PGV_QuerySave(HWND view);
-// pgvSaveReport: the shell's Save (0) or Save As (1).
-int32_t __stdcall PGV_SaveReport(HWND view, int32_t saveAs);
-// pgvSaveToContainer into a new compound file `path`, committed: 1 saved, else 0.
-int32_t __stdcall PGV_SaveContainer(HWND view, const wchar_t* path);
-}
+// The exported saves over a painter's layout view (its context bound as "PROPPGV"), each
+// over the function of its name here (PGV_SaveSource, PGV_SaveState, PGV_QuerySave,
+// PGV_SaveReport, PGV_SaveContainer): gvdesign/gvdesign.h.

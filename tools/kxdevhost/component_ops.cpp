@@ -16,7 +16,7 @@
 
 #include "host_ops.h"
 #include "kxcommon/kc_propset.h"
-#include "kxdevcore_component.h"
+#include "kxdevcore/kxdevcore_component.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_generator.h"
 #include "kxsystem.h"

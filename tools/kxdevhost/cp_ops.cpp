@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host_ops.h"
-#include "kxdevcore_cp.h"
+#include "kxdevcore/kxdevcore_cp.h"
 #include "migration_ops.h"
 
 namespace kxdevhost {

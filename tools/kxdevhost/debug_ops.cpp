@@ -49,9 +49,9 @@
 #include <vector>
 
 #include "kxcommon/kc_pool.h"
-#include "kxcompiler.h"
-#include "kxdebug.h"
-#include "kxdevcore.h"
+#include "kxcompiler/kxcompiler.h"
+#include "kxdebugger/kxdebug.h"
+#include "kxdevcore/kxdevcore.h"
 #include "kxruntime/rt_debug.h"
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_session.h"

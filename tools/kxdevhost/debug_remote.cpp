@@ -4,7 +4,7 @@
 #include "host_ops.h"
 
 #include <kxcommon/kc_pool.h>
-#include <kxdebugclient.h>
+#include <kxdebugclient/kxdebugclient.h>
 #include <kxruntime/rt_call.h>
 #include <kxruntime/rt_debug.h>
 #include <kxruntime/rt_session.h>

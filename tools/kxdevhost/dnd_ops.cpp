@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "host_ops.h"
-#include "kxdevcore_dragdrop.h"
+#include "kxdevcore/kxdevcore_dragdrop.h"
 
 namespace kxdevhost {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host_ops.h"
-#include "kxdevcore_generators.h"
+#include "kxdevcore/kxdevcore_generators.h"
 #include "kxsystem.h"
 
 namespace kxdevhost {

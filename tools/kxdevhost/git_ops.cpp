@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "host_ops.h"
-#include "kxgit.h"
+#include "kxgit/kxgit.h"
 
 namespace {
 

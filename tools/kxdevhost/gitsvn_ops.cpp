@@ -62,14 +62,14 @@
 #include <thread>
 #include <vector>
 
-#include "kxbrowser.h"
+#include "kxlibrary/kxbrowser.h"
 #include "kxsupport/dialog_script.h"
 #include "kxsupport/dib.h"
 
 #include "kxcommon/kc_pool.h"
-#include "kxsourcecontrol.h"
+#include "kxlibrary/kxsourcecontrol.h"
 #include "kxsystem.h"
-#include "kxtoolapi.h"
+#include "kxtoolapi/kxtoolapi.h"
 
 namespace {
 

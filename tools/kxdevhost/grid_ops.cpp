@@ -5,7 +5,7 @@
 #include <oleauto.h>
 
 #include "host_ops.h"
-#include "kxdevcore_grid.h"
+#include "kxdevcore/kxdevcore_grid.h"
 
 namespace kxdevhost {
 

@@ -8,7 +8,7 @@
 #include <cwchar>
 
 #include "host_ops.h"
-#include "kxdevcore_images.h"
+#include "kxdevcore/kxdevcore_images.h"
 #include "kxsystem.h"
 
 namespace kxdevhost {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kxbrowser.h"
-#include "kxsourcecontrol.h"
+#include "kxlibrary/kxbrowser.h"
+#include "kxlibrary/kxsourcecontrol.h"
 
 namespace {
 

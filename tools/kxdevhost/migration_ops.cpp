@@ -8,9 +8,9 @@
 #include "host_ops.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "kxcompiler.h"
-#include "kxdevcore_convert.h"
-#include "kxdevcore_migrate.h"
+#include "kxcompiler/kxcompiler.h"
+#include "kxdevcore/kxdevcore_convert.h"
+#include "kxdevcore/kxdevcore_migrate.h"
 #include "migration_ops.h"
 
 namespace kxdevhost {

@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "kxmsscci.h"
+#include "kxmsscci/kxmsscci.h"
 
 namespace {
 

@@ -51,8 +51,9 @@
 #include <string>
 #include <vector>
 
+#include "gvdesign/gvdesign.h"
 #include "host_ops.h"
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "kxsystem.h"
 #include "painter_ops.h"
 #include "preview_ops.h"
@@ -61,20 +62,6 @@
 namespace kxdevhost {
 
 namespace {
-
-#pragma pack(push, 2)
-struct OpenRequest {
-  wchar_t entry[260];
-  wchar_t path[260];
-  uint16_t requestKind;
-  const wchar_t* optionText;
-  uint16_t recordKind;
-};
-#pragma pack(pop)
-
-using CreateFn = HWND(__stdcall*)(uint32_t, uint32_t, uint32_t, void*, SyIdeContext*);
-using PublishFn = int32_t(__stdcall*)(HWND, uint32_t, void*);
-using CallsFn = int32_t(__stdcall*)(HWND, wchar_t*, int32_t);
 
 HMODULE g_painter = nullptr;
 HWND g_frame = nullptr;
@@ -150,29 +137,29 @@ void WriteProfile(const std::wstring& file, const wchar_t* section, const wchar_
 void OpPainter(const std::vector<std::wstring>& args, size_t& next) {
   const std::wstring kind = TakeArgument(args, next, L"report|entry");
   SyIdeContext* ide = SyGetIdeContext();
-  auto* request = static_cast<OpenRequest*>(KcPoolAlloc(ide->pool, sizeof(OpenRequest), 0));
+  auto* request = static_cast<GvOpenRequest*>(KcPoolAlloc(ide->pool, sizeof(GvOpenRequest), 0));
   if (!request) Fail(L"no memory");
-  memset(request, 0, sizeof(OpenRequest));
+  memset(request, 0, sizeof(GvOpenRequest));
   if (kind == L"report") {
     const std::wstring path = WinePathOf(TakeArgument(args, next, L"FILE"));
     wcsncpy(request->path, path.c_str(), 259);
-    request->requestKind = 4;
+    request->requestKind = GV_REQUEST_FILE;
   } else if (kind == L"ole") {
-    request->requestKind = 5;
+    request->requestKind = GV_REQUEST_OLE;
   } else if (kind == L"entry") {
     const std::wstring library = WinePathOf(TakeArgument(args, next, L"LIB"));
     const std::wstring entry = TakeArgument(args, next, L"ENTRY");
     wcsncpy(request->path, library.c_str(), 259);
     wcsncpy(request->entry, entry.c_str(), 259);
-    request->requestKind = 2;
+    request->requestKind = GV_REQUEST_ENTRY;
   } else {
     Fail(L"--painter takes report FILE, entry LIB ENTRY or ole");
   }
-  request->recordKind = 1006;
+  request->recordKind = GV_RECORD_KIND;
   // The request's option text lives in the IDE pool, as the IDE's own does.
   if (!g_options.empty()) request->optionText = KcPoolStrDup(ide->pool, g_options.c_str(), 0);
   if (!g_layoutGiven) SyRegSetValue(ide, L"Layout\\Default", L"Gridvale", g_layout.c_str());
-  HWND shown = Entry<CreateFn>("PGV_Create")(0, 0, 0, request, ide);
+  HWND shown = Entry<PGV_CreateFn>("PGV_Create")(0, 0, 0, request, ide);
   Settle();
   HWND frames[64];
   const int count = SyOpenPainters(frames, 64);
@@ -219,7 +206,7 @@ void OpDump(const std::vector<std::wstring>& args, size_t& next) {
 }
 
 void OpSaveAs(const std::vector<std::wstring>& args, size_t& next) {
-  OpenRequest save{};
+  GvOpenRequest save{};
   const std::wstring path = WinePathOf(TakeArgument(args, next, L"FILE"));
   wcsncpy(save.path, path.c_str(), 259);
   const LRESULT result = SendMessageW(Frame(), 1110, 0, reinterpret_cast<LPARAM>(&save));
@@ -227,7 +214,7 @@ void OpSaveAs(const std::vector<std::wstring>& args, size_t& next) {
 }
 
 void OpSaveAsEntry(const std::vector<std::wstring>& args, size_t& next) {
-  OpenRequest save{};
+  GvOpenRequest save{};
   const std::wstring library = WinePathOf(TakeArgument(args, next, L"LIB"));
   const std::wstring entry = TakeArgument(args, next, L"ENTRY");
   wcsncpy(save.path, library.c_str(), 259);
@@ -269,18 +256,17 @@ void OpOleDocument(const std::vector<std::wstring>& args, size_t& next) {
   HWND view = FindView(Frame());
   if (what == L"create") {
     g_callbackAnswer = HasArgument(args, next) ? static_cast<int32_t>(TakeNumber(args, next, L"ANSWER")) : 0;
-    using Fn = void*(__stdcall*)(HWND, void*, int32_t(__stdcall*)(int32_t, void*, int32_t));
-    HostLine(Entry<Fn>("PGV_ole_create")(view, nullptr, DocumentCallback) ? L"1" : L"0");
+    HostLine(Entry<PGV_ole_createFn>("PGV_ole_create")(view, nullptr, DocumentCallback) ? L"1" : L"0");
   } else if (what == L"destroy") {
-    Entry<void(__stdcall*)(HWND)>("PGV_ole_destroy")(view);
+    Entry<PGV_ole_destroyFn>("PGV_ole_destroy")(view);
     HostLine(L"");
   } else if (what == L"notify") {
     const long code = TakeNumber(args, next, L"CODE");
-    HostLine(std::to_wstring(Entry<int32_t(__stdcall*)(HWND, int32_t)>("PGV_ole_notify")(view, code)));
+    HostLine(std::to_wstring(Entry<PGV_ole_notifyFn>("PGV_ole_notify")(view, code)));
   } else if (what == L"extent") {
     const long aspect = TakeNumber(args, next, L"ASPECT");
     SIZE size{};
-    const int32_t answer = Entry<int32_t(__stdcall*)(HWND, int32_t, SIZE*)>("PGV_ole_getextent")(view, aspect, &size);
+    const int32_t answer = Entry<PGV_ole_getextentFn>("PGV_ole_getextent")(view, aspect, &size);
     HostLine(std::to_wstring(answer) + L" " + std::to_wstring(size.cx) + L" " + std::to_wstring(size.cy));
   } else if (what == L"save" || what == L"load") {
     const std::wstring path = WinePathOf(TakeArgument(args, next, L"FILE"));
@@ -290,16 +276,15 @@ void OpOleDocument(const std::vector<std::wstring>& args, size_t& next) {
             ? StgCreateDocfile(path.c_str(), STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE, 0, &storage)
             : StgOpenStorage(path.c_str(), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, nullptr, 0, &storage);
     if (FAILED(opened) || !storage) Fail(L"the compound file cannot be opened");
-    using Fn = int32_t(__stdcall*)(HWND, IStorage*);
-    int32_t answer = Entry<Fn>(what == L"save" ? "PGV_ole_savetostorage" : "PGV_ole_loadfromstorage")(view, storage);
+    int32_t answer =
+        Entry<PGV_ole_storageFn>(what == L"save" ? "PGV_ole_savetostorage" : "PGV_ole_loadfromstorage")(view, storage);
     if (what == L"save" && answer && FAILED(storage->Commit(STGC_DEFAULT))) answer = -1;
     storage->Release();
     Settle();
     HostLine(std::to_wstring(answer));
   } else if (what == L"hostnames") {
     const std::wstring name = TakeArgument(args, next, L"NAME");
-    using Fn = int32_t(__stdcall*)(HWND, const wchar_t*, const wchar_t*);
-    HostLine(std::to_wstring(Entry<Fn>("PGV_ole_sethostnames")(view, L"kxdevhost", name.c_str())));
+    HostLine(std::to_wstring(Entry<PGV_ole_sethostnamesFn>("PGV_ole_sethostnames")(view, L"kxdevhost", name.c_str())));
   } else if (what == L"query" || what == L"getdata") {
     FORMATETC format{};
     format.cfFormat = static_cast<CLIPFORMAT>(TakeNumber(args, next, L"FORMAT"));
@@ -307,7 +292,7 @@ void OpOleDocument(const std::vector<std::wstring>& args, size_t& next) {
     format.lindex = -1;
     if (what == L"query") {
       format.tymed = static_cast<DWORD>(TakeNumber(args, next, L"TYMED"));
-      HostLine(Hex(Entry<HRESULT(__stdcall*)(HWND, const FORMATETC*)>("PGV_ole_querygetdata")(view, &format)));
+      HostLine(Hex(Entry<PGV_ole_querygetdataFn>("PGV_ole_querygetdata")(view, &format)));
       return;
     }
     int width = 0, height = 0;
@@ -315,8 +300,7 @@ void OpOleDocument(const std::vector<std::wstring>& args, size_t& next) {
       Fail(L"getdata takes WxH");
     format.tymed = format.cfFormat == CF_METAFILEPICT ? TYMED_MFPICT : TYMED_HGLOBAL;
     STGMEDIUM medium{};
-    using Fn = HRESULT(__stdcall*)(HWND, const FORMATETC*, STGMEDIUM*, int32_t, int32_t);
-    const HRESULT got = Entry<Fn>("PGV_ole_getdata")(view, &format, &medium, width, height);
+    const HRESULT got = Entry<PGV_ole_getdataFn>("PGV_ole_getdata")(view, &format, &medium, width, height);
     std::wstring line = Hex(got);
     if (SUCCEEDED(got) && medium.tymed == TYMED_MFPICT && medium.hMetaFilePict) {
       if (const auto* header = static_cast<const METAFILEPICT*>(GlobalLock(medium.hMetaFilePict))) {
@@ -355,7 +339,7 @@ void OpClose() {
 void OpOpenViews() {
   static const wchar_t* const kIds[] = {L"GVLO", L"GVPR", L"GVCS", L"GVDA", L"GVCL", L"KXPL", L"GVEX", L"GVEH"};
   std::wstring open;
-  auto publish = Entry<PublishFn>("PGV_PainterPublish");
+  auto publish = Entry<PGV_PainterPublishFn>("PGV_PainterPublish");
   for (const wchar_t* id : kIds)
     if (publish(Frame(), 0x70000036u, const_cast<wchar_t*>(id))) open += (open.empty() ? L"" : L" ") + std::wstring(id);
   HostLine(open);
@@ -454,7 +438,7 @@ void OpShowStatus() {
 void OpTraceProps() {
   static size_t shown = 0;
   static HWND shownFor = nullptr;
-  auto calls = Entry<CallsFn>("PGV_PainterCalls");
+  auto calls = Entry<PGV_PainterCallsFn>("PGV_PainterCalls");
   HWND frame = Frame();
   if (frame != shownFor) shown = 0;
   shownFor = frame;
@@ -537,11 +521,11 @@ void PainterOperation(const std::wstring& name, const std::vector<std::wstring>&
     if (library == L"-") {
       SySetLastSavedObject(SyGetIdeContext(), nullptr, 0);
     } else {
-      OpenRequest saved{};
+      GvOpenRequest saved{};
       const std::wstring entry = TakeArgument(args, next, L"ENTRY");
       wcsncpy(saved.entry, entry.c_str(), 259);
       wcsncpy(saved.path, WinePathOf(library).c_str(), 259);
-      saved.requestKind = 2;
+      saved.requestKind = GV_REQUEST_ENTRY;
       saved.recordKind = static_cast<uint16_t>(_wtoi(TakeArgument(args, next, L"KIND").c_str()));
       SySetLastSavedObject(SyGetIdeContext(), &saved, sizeof saved);
     }

@@ -6,7 +6,7 @@
 #include <cwchar>
 
 #include "host_ops.h"
-#include "kxdevcore_popups.h"
+#include "kxdevcore/kxdevcore_popups.h"
 
 namespace kxdevhost {
 

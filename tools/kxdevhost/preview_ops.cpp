@@ -18,6 +18,7 @@
 
 #include <cwchar>
 
+#include "gvdesign/gvdesign.h"
 #include "gvengine/gve_object.h"
 #include "host_ops.h"
 #include "painter_ops.h"
@@ -100,7 +101,7 @@ void OleOperation(const std::vector<std::wstring>& args, size_t& next) {
   if (what == L"getextent") {
     const long aspect = TakeNumber(args, next, L"ASPECT");
     SIZE size{};
-    const int32_t answer = Export<int32_t(__stdcall*)(HWND, int32_t, SIZE*)>("PGV_ole_getextent")(view, aspect, &size);
+    const int32_t answer = Export<PGV_ole_getextentFn>("PGV_ole_getextent")(view, aspect, &size);
     HostLine(answer == 0 ? L"0 " + std::to_wstring(size.cx) + L" " + std::to_wstring(size.cy)
                          : std::to_wstring(answer));
   } else if (what == L"querygetdata") {
@@ -109,7 +110,7 @@ void OleOperation(const std::vector<std::wstring>& args, size_t& next) {
     format.dwAspect = DVASPECT_CONTENT;
     format.lindex = -1;
     format.tymed = TYMED_HGLOBAL | TYMED_MFPICT;
-    HostLine(Hex(Export<HRESULT(__stdcall*)(HWND, const FORMATETC*)>("PGV_ole_querygetdata")(view, &format)));
+    HostLine(Hex(Export<PGV_ole_querygetdataFn>("PGV_ole_querygetdata")(view, &format)));
   } else if (what == L"savetostorage" || what == L"loadfromstorage") {
     const std::wstring path = WinePathOf(TakeArgument(args, next, L"FILE"));
     const bool save = what == L"savetostorage";
@@ -121,8 +122,8 @@ void OleOperation(const std::vector<std::wstring>& args, size_t& next) {
       HostLine(L"no storage");
       return;
     }
-    using Fn = int32_t(__stdcall*)(HWND, IStorage*);
-    int32_t answer = Export<Fn>(save ? "PGV_ole_savetostorage" : "PGV_ole_loadfromstorage")(view, storage);
+    int32_t answer =
+        Export<PGV_ole_storageFn>(save ? "PGV_ole_savetostorage" : "PGV_ole_loadfromstorage")(view, storage);
     if (save && answer && FAILED(storage->Commit(STGC_DEFAULT))) answer = -1;
     storage->Release();
     Settle();

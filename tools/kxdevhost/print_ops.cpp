@@ -12,6 +12,7 @@
 
 #include <commctrl.h>
 
+#include "gvdesign/gvdesign.h"
 #include "host_ops.h"
 #include "kxsystem.h"
 #include "painter_ops.h"
@@ -21,9 +22,6 @@ namespace {
 
 std::wstring g_printTo;
 HWND g_window = nullptr;
-
-typedef void(__stdcall* SetPrintOutputFn)(const wchar_t*);
-typedef int(__stdcall* PrintLibraryEntryFn)(SyIdeContext*, const wchar_t*, const wchar_t*, HWND, HDC);
 
 LRESULT CALLBACK HostCommands(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR) {
   if (message == WM_COMMAND && g_window && reinterpret_cast<HWND>(lparam) == g_window) {
@@ -45,7 +43,8 @@ HDC DefaultPrinterDC() {
 void OpPrintEntry(const std::vector<std::wstring>& args, size_t& next) {
   const std::wstring library = WinePathOf(TakeArgument(args, next, L"LIB"));
   const std::wstring entry = TakeArgument(args, next, L"ENTRY");
-  auto print = reinterpret_cast<PrintLibraryEntryFn>(reinterpret_cast<void*>(PainterExport("PGV_PrintLibraryEntry")));
+  auto print =
+      reinterpret_cast<PGV_PrintLibraryEntryFn>(reinterpret_cast<void*>(PainterExport("PGV_PrintLibraryEntry")));
   HDC dc = DefaultPrinterDC();
   if (!dc) {
     HostLine(L"no printer");
@@ -97,12 +96,6 @@ void OpClickWindow(const std::vector<std::wstring>& args, size_t& next) {
   Settle();
 }
 
-// The options record the Prefixes page is given.
-struct OptionsRecord {
-  SyIdeContext* ide;
-  uint8_t flags;
-};
-
 void OpPrefixes(const std::vector<std::wstring>& args, size_t& next) {
   std::vector<std::pair<int, std::wstring>> typed;
   while (HasArgument(args, next)) {
@@ -112,7 +105,8 @@ void OpPrefixes(const std::vector<std::wstring>& args, size_t& next) {
     typed.emplace_back(_wtoi(pair.substr(0, equals).c_str()), pair.substr(equals + 1));
   }
   InitCommonControls();
-  OptionsRecord record{SyGetIdeContext(), 0};
+  // The options record the Prefixes page is given.
+  GvOptionsRecord record{SyGetIdeContext(), 0};
   PROPSHEETPAGEW page{};
   page.dwSize = sizeof page;
   // The page's procedure first: it loads gvdesign, whose resources hold the page.
@@ -163,7 +157,8 @@ HWND TestWindow() { return g_window && IsWindow(g_window) ? g_window : nullptr; 
 void PrintOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
   if (name == L"--print-to") {
     g_printTo = WinePathOf(TakeArgument(args, next, L"FILE"));
-    reinterpret_cast<SetPrintOutputFn>(reinterpret_cast<void*>(PainterExport("PGV_SetPrintOutput")))(g_printTo.c_str());
+    reinterpret_cast<PGV_SetPrintOutputFn>(reinterpret_cast<void*>(PainterExport("PGV_SetPrintOutput")))(
+        g_printTo.c_str());
   } else if (name == L"--print-entry") {
     OpPrintEntry(args, next);
   } else if (name == L"--window") {

@@ -13,7 +13,7 @@
 #include <deque>
 #include <map>
 
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "kxsupport/messages.h"
 #include "kxsystem_solution.h"
 

@@ -63,12 +63,13 @@
 #include <set>
 #include <string>
 
+#include "gvdesign/gvdesign.h"
 #include "gvengine/gve_object.h"
 #include "host_ops.h"
 #include "kxcommon/kc_site.h"
 #include "kxcommon/kc_string.h"
-#include "kxdevcore.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "kxmetamodel.h"
 #include "kxruntime/rt_ole.h"
 #include "painter_ops.h"
@@ -76,21 +77,6 @@
 namespace kxdevhost {
 
 namespace {
-
-using TypeFn = HRESULT(__stdcall*)(HWND, const wchar_t*, IMT_TypeQuery**);
-using ServicesFn = HRESULT(__stdcall*)(HWND, IKcServiceSite**);
-using ReportTypeFn = HRESULT(__stdcall*)(HWND, IMT_TypeQuery**);
-using PageStateFn = HRESULT(__stdcall*)(HWND, int32_t*);
-
-#pragma pack(push, 2)
-struct ModifyRecord {
-  int16_t kind;
-  const wchar_t* text;
-  void* context;
-  int32_t error;
-  int32_t rebuild;
-};
-#pragma pack(pop)
 
 template <class Fn>
 Fn Export(const char* name) {
@@ -184,14 +170,12 @@ GveObject* LoadReport(const std::wstring& file) {
   return report;
 }
 
-using MtCreateFn = HRESULT(__stdcall*)(IKcServiceSite*, HWND, IKcString*, IMT_TypeQuery**);
-
 void OpMt(const std::wstring& factory, const std::wstring& file, const std::wstring& object) {
   HMODULE painter = LoadBeside(L"gvdesign.dll");
   const std::string exportName = "PGV_MTCreate" + std::string(factory.begin(), factory.end());
-  auto create = painter
-                    ? reinterpret_cast<MtCreateFn>(reinterpret_cast<void*>(GetProcAddress(painter, exportName.c_str())))
-                    : nullptr;
+  auto create =
+      painter ? reinterpret_cast<PGV_MTCreateFn>(reinterpret_cast<void*>(GetProcAddress(painter, exportName.c_str())))
+              : nullptr;
   if (!create) {
     HostLine(L"! gvdesign.dll has no PGV_MTCreate" + factory);
     return;
@@ -240,9 +224,10 @@ IMT_TypeQuery* TypeOf(const std::wstring& object) {
     return nullptr;
   }
   IMT_TypeQuery* type = nullptr;
-  const HRESULT result = _wcsicmp(object.c_str(), L"gridvale") == 0
-                             ? Export<ReportTypeFn>("PGV_ReportPropertyType")(canvas, &type)
-                             : Export<TypeFn>("PGV_ControlPropertyType")(canvas, object.c_str(), &type);
+  const HRESULT result =
+      _wcsicmp(object.c_str(), L"gridvale") == 0
+          ? Export<PGV_ReportPropertyTypeFn>("PGV_ReportPropertyType")(canvas, &type)
+          : Export<PGV_ControlPropertyTypeFn>("PGV_ControlPropertyType")(canvas, object.c_str(), &type);
   if (FAILED(result) || !type) {
     HostLine(result == E_INVALIDARG ? L"! no object " + object : L"! " + HexCode(static_cast<uint32_t>(result)));
     return nullptr;
@@ -369,7 +354,7 @@ class Printer final : public IKX_Subscriber {
   STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
     std::wstring line = L"publish " + HexCode(code);
-    if (code == 34003 && data) line += L" " + Shown(static_cast<const ModifyRecord*>(data)->text);
+    if (code == 34003 && data) line += L" " + Shown(static_cast<const GvModifyRecord*>(data)->text);
     HostLine(line);
     return S_OK;
   }
@@ -386,7 +371,7 @@ void OpPublisher() {
   }
   if (g_publisher) return;
   IKcServiceSite* site = nullptr;
-  if (FAILED(Export<ServicesFn>("PGV_PainterServices")(canvas, &site)) || !site) {
+  if (FAILED(Export<PGV_PainterServicesFn>("PGV_PainterServices")(canvas, &site)) || !site) {
     HostLine(L"! no services");
     return;
   }
@@ -716,7 +701,7 @@ void OpPageState() {
     return;
   }
   int32_t pages[6] = {};
-  const HRESULT result = Export<PageStateFn>("PGV_ReportPageState")(canvas, pages);
+  const HRESULT result = Export<PGV_ReportPageStateFn>("PGV_ReportPageState")(canvas, pages);
   if (FAILED(result)) {
     HostLine(L"! " + HexCode(static_cast<uint32_t>(result)));
     return;
@@ -847,9 +832,8 @@ void PropertyTypeOperation(const std::wstring& name, const std::vector<std::wstr
     OpCommand(object, TakeArgument(args, next, L"ITEM"), true);
   } else if (name == L"--labels-file") {
     // The labels file that label reports offer their predefined labels from.
-    using SetLabelsFn = void(__stdcall*)(const wchar_t*);
     const std::wstring path = WinePathOf(TakeArgument(args, next, L"PATH"));
-    Export<SetLabelsFn>("PGV_SetLabelIniFile")(path.c_str());
+    Export<PGV_SetLabelIniFileFn>("PGV_SetLabelIniFile")(path.c_str());
   } else if (name == L"--ole-calls") {
     RtOleSetCallObserver(&PrintOleCall, nullptr);
   }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "gvdesign/gvdesign.h"
 #include "gvengine/gve_object.h"
 #include "host_ops.h"
 #include "kxcommon/kc_pool.h"
@@ -31,18 +32,6 @@
 namespace kxdevhost {
 
 namespace {
-
-#pragma pack(push, 2)
-struct OpenRequest {
-  wchar_t entry[260];
-  wchar_t path[260];
-  uint16_t requestKind;
-  const wchar_t* optionText;
-  uint16_t recordKind;
-};
-#pragma pack(pop)
-
-using CreateFn = HWND(__stdcall*)(HWND, uint32_t, uint32_t, void*, SyIdeContext*);
 
 HWND g_runSheet = nullptr;
 
@@ -94,44 +83,28 @@ void Settle() {
   }
 }
 
-using PublishFn = int32_t(__stdcall*)(HWND, uint32_t, void*);
-
-// The run request as the painter's preview holds it: report object, painter context,
-// title, tooltip, flags, retained rows, retain flag, painter frame, connection provider.
-struct RunRequest {
-  void* report;
-  void* context;
-  wchar_t* title;
-  wchar_t* tooltip;
-  uint32_t flags;
-  void* retained;
-  int32_t retain;
-  HWND frame;
-  void* connectionProvider;
-};
-static_assert(sizeof(RunRequest) == 36, "nine 32-bit fields");
-
 // A run window over a copy of the run request the painter's preview holds (34019 answers
 // it), in MODE (1030 without one) with FLAGS added to the request's flags.
 void OpRunPainter(const std::vector<std::wstring>& args, size_t& next) {
-  const uint32_t mode = HasArgument(args, next) ? static_cast<uint32_t>(TakeNumber(args, next, L"MODE")) : 1030;
+  const uint32_t mode =
+      HasArgument(args, next) ? static_cast<uint32_t>(TakeNumber(args, next, L"MODE")) : GV_RUN_MODE_PLAIN;
   const uint32_t flags = HasArgument(args, next) ? static_cast<uint32_t>(TakeNumber(args, next, L"FLAGS")) : 0;
   HWND painter = PainterFrame();
   if (!painter) {
     HostLine(L"no painter");
     return;
   }
-  auto publish = reinterpret_cast<PublishFn>(reinterpret_cast<void*>(PainterExport("PGV_PainterPublish")));
-  auto* held = reinterpret_cast<RunRequest*>(static_cast<intptr_t>(publish(painter, 34019, nullptr)));
+  auto publish = reinterpret_cast<PGV_PainterPublishFn>(reinterpret_cast<void*>(PainterExport("PGV_PainterPublish")));
+  auto* held = reinterpret_cast<GvRunRequest*>(static_cast<intptr_t>(publish(painter, 34019, nullptr)));
   if (!held) {
     HostLine(L"not opened");
     return;
   }
-  static RunRequest request;
+  static GvRunRequest request;
   request = *held;
   request.flags |= flags;
   SyIdeContext* ide = SyGetIdeContext();
-  auto create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(PainterExport("PGVT_Create")));
+  auto create = reinterpret_cast<PGVT_CreateFn>(reinterpret_cast<void*>(PainterExport("PGVT_Create")));
   g_runSheet = create(ide->mainWindow, mode, 0, &request, ide);
   Settle();
   HostLine(g_runSheet && IsWindow(g_runSheet) && RunControl() ? L"opened" : L"not opened");
@@ -148,16 +121,16 @@ void OpRun(const std::vector<std::wstring>& args, size_t& next) {
   const std::wstring entry = TakeArgument(args, next, L"ENTRY");
   const std::wstring arguments = HasArgument(args, next) ? TakeArgument(args, next, L"ARGS") : L"";
   SyIdeContext* ide = SyGetIdeContext();
-  auto* request = static_cast<OpenRequest*>(KcPoolAlloc(ide->pool, sizeof(OpenRequest), 0));
+  auto* request = static_cast<GvOpenRequest*>(KcPoolAlloc(ide->pool, sizeof(GvOpenRequest), 0));
   if (!request) Fail(L"no memory");
-  memset(request, 0, sizeof(OpenRequest));
+  memset(request, 0, sizeof(GvOpenRequest));
   wcsncpy(request->path, library.c_str(), 259);
   wcsncpy(request->entry, entry.c_str(), 259);
-  request->requestKind = 2;
-  request->recordKind = 1006;
+  request->requestKind = GV_REQUEST_ENTRY;
+  request->recordKind = GV_RECORD_KIND;
   if (!arguments.empty()) request->optionText = KcPoolStrDup(ide->pool, arguments.c_str(), 0);
-  auto create = reinterpret_cast<CreateFn>(reinterpret_cast<void*>(PainterExport("PGVT_Create")));
-  g_runSheet = create(ide->mainWindow, 1032, 0, request, ide);
+  auto create = reinterpret_cast<PGVT_CreateFn>(reinterpret_cast<void*>(PainterExport("PGVT_Create")));
+  g_runSheet = create(ide->mainWindow, GV_RUN_MODE_OPEN_ENTRY, 0, request, ide);
   Settle();
   HostLine(g_runSheet && IsWindow(g_runSheet) && RunControl() ? L"opened" : L"not opened");
 }
@@ -177,7 +150,7 @@ void OpActivate(const std::vector<std::wstring>& args, size_t& next) {
     HostLine(L"no painter");
     return;
   }
-  auto publish = reinterpret_cast<PublishFn>(reinterpret_cast<void*>(PainterExport("PGV_PainterPublish")));
+  auto publish = reinterpret_cast<PGV_PainterPublishFn>(reinterpret_cast<void*>(PainterExport("PGV_PainterPublish")));
   publish(frame, 0x70000040, const_cast<wchar_t*>(id.c_str()));
   Settle();
   HostLine(publish(frame, 0x70000036, const_cast<wchar_t*>(id.c_str())) ? L"1" : L"0");

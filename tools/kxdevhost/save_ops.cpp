@@ -19,24 +19,13 @@
 #include <cstdint>
 #include <cwchar>
 
+#include "gvdesign/gvdesign.h"
 #include "host_ops.h"
 #include "painter_ops.h"
 
 namespace kxdevhost {
 
 namespace {
-
-// The open request of message 1110: entry and path, 260 characters each, and the rest
-// zero.
-#pragma pack(push, 2)
-struct SaveRequest {
-  wchar_t entry[260];
-  wchar_t path[260];
-  uint16_t requestKind;
-  const wchar_t* optionText;
-  uint16_t recordKind;
-};
-#pragma pack(pop)
 
 template <class Fn>
 Fn Export(const char* name) {
@@ -67,15 +56,14 @@ void SaveOperation(const std::wstring& name, const std::vector<std::wstring>& ar
     return;
   }
   if (name == L"--save" || name == L"--save-as") {
-    HostLine(std::to_wstring(Export<int32_t(__stdcall*)(HWND, int32_t)>("PGV_SaveReport")(view, name == L"--save-as")));
+    HostLine(std::to_wstring(Export<PGV_SaveReportFn>("PGV_SaveReport")(view, name == L"--save-as")));
   } else if (name == L"--save-container") {
-    HostLine(
-        std::to_wstring(Export<int32_t(__stdcall*)(HWND, const wchar_t*)>("PGV_SaveContainer")(view, target.c_str())));
+    HostLine(std::to_wstring(Export<PGV_SaveContainerFn>("PGV_SaveContainer")(view, target.c_str())));
   } else if (name == L"--query-save") {
-    HostLine(std::to_wstring(Export<int32_t(__stdcall*)(HWND)>("PGV_QuerySave")(view)));
+    HostLine(std::to_wstring(Export<PGV_QuerySaveFn>("PGV_QuerySave")(view)));
   } else if (name == L"--modified") {
     int32_t second = 0, isNew = 0, canvas = 0;
-    Export<int32_t(__stdcall*)(HWND, int32_t*, int32_t*, int32_t*)>("PGV_SaveState")(view, &second, &isNew, &canvas);
+    Export<PGV_SaveStateFn>("PGV_SaveState")(view, &second, &isNew, &canvas);
     HostLine(L"second=" + std::to_wstring(second) + L" new=" + std::to_wstring(isNew) + L" canvas=" +
              std::to_wstring(canvas));
   } else {
@@ -84,7 +72,8 @@ void SaveOperation(const std::wstring& name, const std::vector<std::wstring>& ar
       HostLine(L"! not LIB(ENTRY)");
       return;
     }
-    SaveRequest save{};
+    // The open request of message 1110: entry and path, and the rest zero.
+    GvOpenRequest save{};
     const std::wstring library = WinePathOf(target.substr(0, open));
     const std::wstring entry = target.substr(open + 1, target.size() - open - 2);
     if (library.size() >= 260 || entry.size() >= 260) {

@@ -12,7 +12,7 @@
 #include "host_ops.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "kxsourcecontrol.h"
+#include "kxlibrary/kxsourcecontrol.h"
 #include "kxsystem.h"
 #include "gitsvn_ops.h"
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gvdesign/gvdesign.h"
 #include "host_ops.h"
 #include "painter_ops.h"
 
@@ -27,20 +28,18 @@ void SourceOperation(const std::wstring& operation, const std::vector<std::wstri
   HMODULE module = GetModuleHandleW(L"gvdesign.dll");
   int32_t length = -1;
   if (operation == L"--write-xml") {
-    using WriteXmlFn = int32_t(__stdcall*)(HWND, const wchar_t*);
-    auto write =
-        module ? reinterpret_cast<WriteXmlFn>(reinterpret_cast<void*>(GetProcAddress(module, "PGV_WriteXmlSourceFile")))
-               : nullptr;
+    auto write = module ? reinterpret_cast<PGV_WriteXmlSourceFileFn>(
+                              reinterpret_cast<void*>(GetProcAddress(module, "PGV_WriteXmlSourceFile")))
+                        : nullptr;
     if (!write) {
       HostLine(L"no painter");
       return;
     }
     length = write(view, path.c_str());
   } else {
-    using WriteFn = int32_t(__stdcall*)(HWND, int32_t, const wchar_t*);
-    auto write = module
-                     ? reinterpret_cast<WriteFn>(reinterpret_cast<void*>(GetProcAddress(module, "PGV_WriteSourceFile")))
-                     : nullptr;
+    auto write = module ? reinterpret_cast<PGV_WriteSourceFileFn>(
+                              reinterpret_cast<void*>(GetProcAddress(module, "PGV_WriteSourceFile")))
+                        : nullptr;
     if (!write) {
       HostLine(L"no painter");
       return;

@@ -7,7 +7,7 @@
 
 #include "host_ops.h"
 #include "kxcommon/kc_tick.h"
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "kxsystem.h"
 
 namespace kxdevhost {

@@ -21,8 +21,9 @@
 #include <cwchar>
 #include <string>
 
+#include "gvdesign/gvdesign.h"
 #include "gvengine/gve_object.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "host_ops.h"
 #include "painter_ops.h"
 
@@ -32,8 +33,6 @@ namespace {
 
 constexpr wchar_t kListClass[] = L"KXListView32_100";
 constexpr wchar_t kGridClass[] = L"kxgv170";
-
-using KindFn = int(__stdcall*)(HWND, int, wchar_t*, int);
 
 HWND Sheet() {
   HWND frame = PainterFrame();
@@ -81,7 +80,8 @@ void OpControlList() {
     HostLine(L"no list");
     return;
   }
-  auto kind = reinterpret_cast<KindFn>(reinterpret_cast<void*>(PainterExport("PGV_ControlListItemKind")));
+  auto kind =
+      reinterpret_cast<PGV_ControlListItemKindFn>(reinterpret_cast<void*>(PainterExport("PGV_ControlListItemKind")));
   const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   for (int i = 0; i < count; ++i) {
     wchar_t kindText[32] = L"";

@@ -15,10 +15,10 @@
 #include <commctrl.h>
 
 #include "kxcommon/kc_site.h"
-#include "kxdevcore_props.h"
-#include "kxdevcore_dragdrop.h"
-#include "kxdevcore_undo.h"
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_dragdrop.h"
+#include "kxdevcore/kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "kxsystem.h"
 
 namespace kxdevhost {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gvengine/gve_object.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/code_table_grid.h"

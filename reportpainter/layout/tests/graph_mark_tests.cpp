@@ -11,7 +11,7 @@
 
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_graph.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "layout/report_loader.h"
 #include "layout/tests/painter_context_fixture.h"
 

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "canvas/canvas_internal.h"
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_graph.h"

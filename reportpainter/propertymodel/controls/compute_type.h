@@ -57,7 +57,3 @@ class CMT_GV_TYPE_computeGob : public CMT_GV_TYPE_positionGob {
   IKX_Property* sample_ = nullptr;
   IKX_Property* expressionItem_ = nullptr;
 };
-
-// The control-window factory of a computed field (export 720).
-extern "C" HRESULT __stdcall PGV_MTCreateCompute(IKcServiceSite* services, HWND control, IKcString* name,
-                                                 IMT_TypeQuery** type);

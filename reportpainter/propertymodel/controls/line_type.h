@@ -28,6 +28,3 @@ class CMT_GV_TYPE_lineGob : public CMT_GV_TYPE_positionGob {
   wchar_t** ExpressionField(int32_t id) const;
   GvPenItems pen_;
 };
-
-extern "C" HRESULT __stdcall PGV_MTCreateLine(IKcServiceSite* services, HWND control, IKcString* name,
-                                              IMT_TypeQuery** type);

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "propertymodel/property_type.h"
 
 class GvPenItems {

@@ -27,6 +27,3 @@ class CMT_GV_TYPE_bitmapGob : public CMT_GV_TYPE_positionGob {
   // The original-size rule after a write of `id`.
   void KeepOriginalSize(int32_t id);
 };
-
-extern "C" HRESULT __stdcall PGV_MTCreateBitmap(IKcServiceSite* services, HWND control, IKcString* name,
-                                                IMT_TypeQuery** type);

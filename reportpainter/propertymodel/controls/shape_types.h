@@ -64,12 +64,3 @@ class CMT_GV_TYPE_roundRectGob : public CMT_GV_TYPE_shapeGob {
  private:
   void AddCornerProperties();
 };
-
-// The exported factories of control-window mode (services, control window, type name, out
-// type): S_OK with one reference, E_OUTOFMEMORY with a null out.
-extern "C" HRESULT __stdcall PGV_MTCreateOval(IKcServiceSite* services, HWND control, IKcString* name,
-                                              IMT_TypeQuery** type);
-extern "C" HRESULT __stdcall PGV_MTCreateRect(IKcServiceSite* services, HWND control, IKcString* name,
-                                              IMT_TypeQuery** type);
-extern "C" HRESULT __stdcall PGV_MTCreateRoundRect(IKcServiceSite* services, HWND control, IKcString* name,
-                                                   IMT_TypeQuery** type);

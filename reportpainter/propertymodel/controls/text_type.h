@@ -32,10 +32,6 @@ class CMT_GV_TYPE_textGob : public CMT_GV_TYPE_positionGob {
   GvFontRows font_;
 };
 
-// The control-window factory of a text (export 714).
-extern "C" HRESULT __stdcall PGV_MTCreateText(IKcServiceSite* services, HWND control, IKcString* name,
-                                              IMT_TypeQuery** type);
-
 // The painter's alignment command of an alignment code (0 left, 1 right, 2 centre, 3
 // justify; any other code shows as left).
 int32_t pgvAlignmentCommand(int32_t alignment);

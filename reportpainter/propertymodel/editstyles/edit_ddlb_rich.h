@@ -46,12 +46,3 @@ class CMT_GV_TYPE_esRichGob : public CMT_GV_TYPE_editStyleGob {
  protected:
   ~CMT_GV_TYPE_esRichGob() override = default;
 };
-
-// The control-window factories of the three kinds (outside hosts): S_OK with the type
-// referenced once, E_OUTOFMEMORY with a null out value.
-extern "C" HRESULT __stdcall PGV_MTCreateEdit(IKcServiceSite* services, HWND control, IKcString* name,
-                                              IMT_TypeQuery** type);
-extern "C" HRESULT __stdcall PGV_MTCreateDDLB(IKcServiceSite* services, HWND control, IKcString* name,
-                                              IMT_TypeQuery** type);
-extern "C" HRESULT __stdcall PGV_MTCreateRich(IKcServiceSite* services, HWND control, IKcString* name,
-                                              IMT_TypeQuery** type);

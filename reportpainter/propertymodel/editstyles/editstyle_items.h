@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kxcommon/kc_string.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 
 namespace gvprop {
 

@@ -112,18 +112,6 @@ class CMT_GV_TYPE_esEditMaskGob : public CMT_GV_TYPE_editStyleGob {
   HWND testControl_ = nullptr;
 };
 
-// The control-window factories of the five kinds.
-extern "C" HRESULT __stdcall PGV_MTCreateDDGV(IKcServiceSite* services, HWND control, IKcString* name,
-                                              IMT_TypeQuery** type);
-extern "C" HRESULT __stdcall PGV_MTCreateCheckbox(IKcServiceSite* services, HWND control, IKcString* name,
-                                                  IMT_TypeQuery** type);
-extern "C" HRESULT __stdcall PGV_MTCreateRadioButton(IKcServiceSite* services, HWND control, IKcString* name,
-                                                     IMT_TypeQuery** type);
-extern "C" HRESULT __stdcall PGV_MTCreateInkEdit(IKcServiceSite* services, HWND control, IKcString* name,
-                                                 IMT_TypeQuery** type);
-extern "C" HRESULT __stdcall PGV_MTCreateEditMask(IKcServiceSite* services, HWND control, IKcString* name,
-                                                  IMT_TypeQuery** type);
-
 extern const GvEditStyleKind kGvDropDownReportKind;
 extern const GvEditStyleKind kGvCheckboxKind;
 extern const GvEditStyleKind kGvRadioButtonsKind;

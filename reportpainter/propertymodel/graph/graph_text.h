@@ -11,7 +11,7 @@
 #include <stdint.h>
 
 #include "kxcommon/kc_string.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "propertymodel/gob_types.h"
 
 // Text attribute indexes (a family's position plus 22).

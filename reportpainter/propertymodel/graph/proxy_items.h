@@ -12,8 +12,8 @@
 
 #include "kxcommon/kc_objlist.h"
 #include "kxcommon/kc_string.h"
-#include "kxdevcore_props.h"
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "kxmetamodel.h"
 
 // {7FB16E31-7002-11D2-8037-00104BA076F3}

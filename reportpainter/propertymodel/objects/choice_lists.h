@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kxcommon/kc_db.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "layout/painter_context.h"
 
 // A column of a listed table: its name and the text of its type ("text(40)", "number" ...).

@@ -10,14 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "gvdesign/gvdesign.h"
+
 // Writes the full path of the labels file into `out` (room for `capacity`, 260 by the
 // callers): the file set by PGV_SetLabelIniFile, else "KXLABELS.INI" beside the host
 // program. A path that does not fit leaves `out` empty.
 void pgvFindLabelIniFile(HWND window, wchar_t* out, int capacity, int reserved);
-
-// Where pgvFindLabelIniFile looks from now on (a full path); null or empty restores the file
-// beside the host program.
-extern "C" void __stdcall PGV_SetLabelIniFile(const wchar_t* path);
 
 namespace gvlabels {
 

@@ -12,7 +12,7 @@
 
 #include "gvengine/gve_templates.h"
 #include "kxcommon/kc_string.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "layout/painter_context.h"
 #include "propertymodel/editstyles/editstyle_items.h"
 

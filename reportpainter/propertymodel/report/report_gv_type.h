@@ -269,7 +269,3 @@ HRESULT pgvCreateReportPropertyType(GvPainterContext* context, GvControlRecord* 
                                     const GV_ReportPropertyPages* pages, IMT_TypeQuery** type);
 // The class name of the type pgvCreateReportPropertyType makes for the painter.
 const wchar_t* pgvReportTypeClass(const GvPainterContext* context);
-
-// The control-window factory of the report type (export 2310).
-extern "C" HRESULT __stdcall PGV_MTCreateGV(IKcServiceSite* services, HWND control, IKcString* ignored,
-                                            IMT_TypeQuery** type);

@@ -5,7 +5,7 @@
 #include <stdint.h>
 
 #include "kxcommon/kc_string.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 
 class CMT_GV_TYPE_gv;
 

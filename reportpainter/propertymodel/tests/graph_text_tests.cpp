@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "gvengine/gve_graph.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_dialogs.h"
 #include "propertymodel/graph/graph_text.h"
 #include "propertymodel/graph/graph_type.h"

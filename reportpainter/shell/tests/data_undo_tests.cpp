@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "canvas/canvas_module.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_string.h"
 #include "kxsupport/temp.h"

@@ -18,7 +18,7 @@
 
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_object.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_pool.h"
@@ -101,7 +101,14 @@ BandAnswer* g_band = nullptr;
 void CALLBACK AnswerBand(HWND, UINT, UINT_PTR id, DWORD) {
   HWND dialog = FindWindowW(L"#32770", L"Select Band to Activate");
   if (!dialog || !g_band) return;
-  KillTimer(nullptr, id);
+  // The timer runs until the dialog is gone (HeaderFooter kills it): a click the dialog has
+  // not taken yet is given again at the next tick, the first look is recorded once.
+  (void)id;
+  if (g_band->seen) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(g_band->end, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, g_band->end)));
+    return;
+  }
   g_band->seen = true;
   g_band->shownChecked = IsDlgButtonChecked(dialog, 5506) == BST_CHECKED   ? 5506
                          : IsDlgButtonChecked(dialog, 5507) == BST_CHECKED ? 5507

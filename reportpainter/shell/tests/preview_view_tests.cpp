@@ -13,7 +13,7 @@
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_control.h"
 #include "kxcommon/kc_base.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_string.h"
 #include "kxsupport/temp.h"
 #include "layout/layout_writer.h"

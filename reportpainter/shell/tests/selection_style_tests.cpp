@@ -13,7 +13,7 @@
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_dialogs.h"
-#include "kxdevcore_undo.h"
+#include "kxdevcore/kxdevcore_undo.h"
 #include "kxsupport/temp.h"
 #include "layout/control_record.h"
 #include "layout/editable_session.h"

@@ -11,7 +11,7 @@
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_base.h"
-#include "kxdevcore_grid.h"
+#include "kxdevcore/kxdevcore_grid.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxsupport/temp.h"
 #include "kxcommon/kc_db.h"

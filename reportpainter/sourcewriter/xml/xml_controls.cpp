@@ -9,7 +9,7 @@
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_graph.h"
 #include "gvengine/gve_object.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_format.h"
 #include "layout/control_kinds.h"
 #include "layout/data_definition.h"

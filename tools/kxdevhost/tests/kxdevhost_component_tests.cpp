@@ -13,7 +13,7 @@
 
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_propset.h"
-#include "kxdevcore_component.h"
+#include "kxdevcore/kxdevcore_component.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_generator.h"
 #include "kxruntime/rt_session.h"

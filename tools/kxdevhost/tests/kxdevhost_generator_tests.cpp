@@ -10,8 +10,8 @@
 
 #include "host_groups.h"
 #include "kxcommon/kc_lib.h"
-#include "kxcompiler.h"
-#include "kxdevcore_generators.h"
+#include "kxcompiler/kxcompiler.h"
+#include "kxdevcore/kxdevcore_generators.h"
 #include "kxruntime/rt_session.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "kxgenerator.h"
+#include "kxdevcore/kxgenerator.h"
 
 namespace {
 
