@@ -6,22 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
+#include "kxtoolapi/kxtoolapi_plugins.h"
 #include "tilvar_internal.h"
 
 namespace {
 
-// The development core's converters.
-using ImportAsciiKxlFn = int (*)(RtSession*, const wchar_t* const*, const wchar_t* const*, int, const wchar_t*,
-                                 const wchar_t*, int*, int32_t*);
-using ConvertAsciiKxlsFn = wchar_t** (*)(RtSession*, const wchar_t* const*, const wchar_t* const*, int, const wchar_t*,
-                                         const wchar_t*, int*, int32_t*, int*);
-using ListAnsiEntriesFn = int (*)(RtSession*, const wchar_t*, const wchar_t*);
-
-// "kxdevcore.dll" loaded for one call, released when the call ends.
+// The development core (kxtoolapi_plugins.h) loaded for one call, released when the call ends.
 class DevCore {
  public:
-  DevCore() : module_(LoadLibraryW(L"kxdevcore.dll")) {}
+  DevCore() : module_(LoadLibraryW(kKxToolapiDevCoreModule)) {}
   ~DevCore() {
     if (module_) FreeLibrary(module_);
   }
@@ -88,7 +82,7 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ConvertUnicode(KXTILVAR_Session sess
                                                            KXTILVAR_CompileCallback callback) {
   if (!session || !application || !applicationLibrary || NoLibraries(libraries, count)) return KXTILVAR_E_ARGUMENT;
   DevCore devcore;
-  auto import = devcore.Bind<ImportAsciiKxlFn>("ImportAsciiKxl");
+  auto import = devcore.Bind<KxToolapiImportAsciiKxlFn>(kKxToolapiImportAsciiKxl);
   if (!import) return KXTILVAR_E_ARGUMENT;
   const WorkNames names(libraries, count);
   const std::wstring applicationWork = WorkName(static_cast<const wchar_t*>(applicationLibrary));
@@ -115,7 +109,7 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ConvertUnicodeSource(KXTILVAR_Sessio
                                                                  int32_t) {
   if (!session || NoLibraries(libraries, count)) return KXTILVAR_E_ARGUMENT;
   DevCore devcore;
-  auto convert = devcore.Bind<ConvertAsciiKxlsFn>("ConvertAsciiKxls");
+  auto convert = devcore.Bind<KxToolapiConvertAsciiKxlsFn>(kKxToolapiConvertAsciiKxls);
   if (!convert) return KXTILVAR_E_ARGUMENT;
   const WorkNames names(libraries, count);
   int word = 0, pairs = 0;
@@ -148,7 +142,7 @@ KXTILVAR_API int32_t KXTILVAR_CALL KXTILVAR_ListAnsiEntries(KXTILVAR_Session ses
                                                             KXTILVAR_TEXT text) {
   if (!session || !library || !text) return KXTILVAR_E_ARGUMENT;
   DevCore devcore;
-  auto list = devcore.Bind<ListAnsiEntriesFn>("fListAnsiEntries");
+  auto list = devcore.Bind<KxToolapiListAnsiEntriesFn>(kKxToolapiListAnsiEntries);
   if (!list) return KXTILVAR_E_ARGUMENT;
   const int listed = list(session->runtime, static_cast<const wchar_t*>(library), static_cast<const wchar_t*>(text));
   return listed ? 0 : KXTILVAR_E_ARGUMENT;

@@ -1,7 +1,7 @@
 // The session's library list and current application, entry names and name checks.
 #include <cwchar>
 
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_session.h"
 #include "tilvar_internal.h"
 

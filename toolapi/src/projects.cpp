@@ -6,38 +6,22 @@
 
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_propset.h"
+#include "kxtoolapi/kxtoolapi_plugins.h"
 #include "tilvar_internal.h"
 
 namespace {
 
-// {331E3E91-E5BC-11D1-92C0-00A0247712F1}
-constexpr IID kIidComponentBuilder = {0x331e3e91, 0xe5bc, 0x11d1, {0x92, 0xc0, 0x00, 0xa0, 0x24, 0x77, 0x12, 0xf1}};
-
-// The component builder's slots.
-struct ComponentBuilder;
-struct ComponentBuilderTable {
-  HRESULT(__stdcall* QueryInterface)(ComponentBuilder*, REFIID, void**);  // 0
-  ULONG(__stdcall* AddRef)(ComponentBuilder*);                            // 1
-  ULONG(__stdcall* Release)(ComponentBuilder*);                           // 2
-  HRESULT(__stdcall* InitializeBuild)
-  (ComponentBuilder*, IKcString* library, IKcString* project, void*, void*, IKX_PropertySet* overrides,
-   int32_t* detail);                                                                                    // 3
-  HRESULT(__stdcall* RunBuild)(ComponentBuilder*, int32_t room, IKcString** messages, int32_t* count);  // 4
-};
-struct ComponentBuilder {
-  const ComponentBuilderTable* table;
-};
-
-using CreateBuilderFn = HRESULT (*)(IUnknown*, const IID*, ComponentBuilder**);
-using ReadAppInfoFn = HRESULT (*)(void*, const wchar_t*, const wchar_t*, void*);
-using WriteAppInfoFn = HRESULT (*)(void*, const void*);
-
-constexpr wchar_t kDevCore[] = L"kxdevcore.dll";
+// The component builder and the application information record (kxtoolapi_plugins.h).
+constexpr const IID& kIidComponentBuilder = kKxToolapiIidComponentBuilder;
+using ComponentBuilder = KxToolapiComponentBuilder;
+using CreateBuilderFn = KxToolapiCreateBuilderFn;
+using ReadAppInfoFn = KxToolapiReadAppInfoFn;
+using WriteAppInfoFn = KxToolapiWriteAppInfoFn;
+constexpr const wchar_t* kDevCore = kKxToolapiDevCoreModule;
+constexpr size_t kAppInfoSize = kKxToolapiAppInfoSize;
+constexpr size_t kAppInfoName = kKxToolapiAppInfoName, kAppInfoDeployment = kKxToolapiAppInfoDeployment,
+                 kAppInfoLibrary = kKxToolapiAppInfoLibrary;
 constexpr int kMessageRoom = 1024;
-
-// The application information record and the offsets of the fields set here.
-constexpr size_t kAppInfoSize = 2892;
-constexpr size_t kAppInfoName = 0, kAppInfoDeployment = 512, kAppInfoLibrary = 1032;
 
 struct Outcome {
   int32_t code = 0;
@@ -55,11 +39,11 @@ Outcome LoadDevCore(Session* session, const void* library, const void* project) 
   if (!session->devcore) session->devcore = LoadLibraryW(session->scratch);
   if (!session->devcore) return missing;
   auto bind = [&](const char* name) { return reinterpret_cast<void*>(GetProcAddress(session->devcore, name)); };
-  if (!session->createBuilder) session->createBuilder = bind("KX_CreateComponentBuilder");
+  if (!session->createBuilder) session->createBuilder = bind(kKxToolapiCreateComponentBuilder);
   if (!session->createBuilder) return missing;
   if (session->applicationInfo) {
-    session->readAppInfo = bind("ProfileReadAppInfo");
-    session->writeAppInfo = bind("ProfileWriteAppInfo");
+    session->readAppInfo = bind(kKxToolapiReadAppInfo);
+    session->writeAppInfo = bind(kKxToolapiWriteAppInfo);
     if (!session->readAppInfo || !session->writeAppInfo) return missing;
   }
   return {};

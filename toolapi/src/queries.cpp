@@ -2,7 +2,7 @@
 // objects it refers to, as the run time sees them; and the import of a native extension
 // into a library.
 #include "kxcommon/kc_lib.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_debug.h"
 #include "kxruntime/rt_model.h"

@@ -2,7 +2,7 @@
 // messages handed to the caller and, on request, one progress line per stage and object.
 #include <cstdio>
 
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_rebuild.h"
 #include "tilvar_internal.h"
 

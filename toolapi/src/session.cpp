@@ -6,7 +6,7 @@
 
 #include "kxcommon/kc_codec.h"
 #include "kxcommon/kc_profile.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_session.h"
 #include "tilvar_internal.h"
 

@@ -10,6 +10,7 @@
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_string.h"
+#include "kxtoolapi/kxtoolapi_plugins.h"
 #include "tilvar_internal.h"
 
 static_assert(sizeof(KXTILVAR_SccConnectProperties) == 2568);
@@ -25,43 +26,12 @@ static_assert(offsetof(KXTILVAR_SccConnectPropertiesA, session) == 1292);
 
 namespace {
 
-// The engine's object and its result list.
-struct SourceControl;
-struct SourceControlTable {
-  HRESULT(__stdcall* QueryInterface)(SourceControl*, REFIID, void**);                                  // 0
-  ULONG(__stdcall* AddRef)(SourceControl*);                                                            // 1
-  ULONG(__stdcall* Release)(SourceControl*);                                                           // 2
-  HRESULT(__stdcall* Connect)(SourceControl*);                                                         // 3
-  HRESULT(__stdcall* SetTarget)(SourceControl*, IKcString* target, int32_t flags, void** list);        // 4
-  HRESULT(__stdcall* ExcludeLibraryList)(SourceControl*, const wchar_t* const* names, int32_t count);  // 5
-  HRESULT(__stdcall* RefreshTarget)(SourceControl*, int32_t rebuildType);                              // 6
-  void* slot7;                                                                                         // 7
-  void* slot8;                                                                                         // 8
-  HRESULT(__stdcall* Close)(SourceControl*);                                                           // 9
-  HRESULT(__stdcall* GetLatestVersion)(SourceControl*, int32_t count, const wchar_t* const* names);    // 10
-  void* slot11;                                                                                        // 11
-  HRESULT(__stdcall* ConnectOffline)(SourceControl*, const wchar_t* workspace);                        // 12
-};
-struct SourceControl {
-  const SourceControlTable* table;
-};
-struct ResultList;
-struct ResultListTable {
-  HRESULT(__stdcall* QueryInterface)(ResultList*, REFIID, void**);               // 0
-  ULONG(__stdcall* AddRef)(ResultList*);                                         // 1
-  ULONG(__stdcall* Release)(ResultList*);                                        // 2
-  HRESULT(__stdcall* Next)(ResultList*, ULONG count, IKcString** item, ULONG*);  // 3
-};
-struct ResultList {
-  const ResultListTable* table;
-};
-
-using FactoryFn = HRESULT (*)(IUnknown* host, KXTILVAR_SccConnectProperties* properties, SourceControl** out,
-                              const wchar_t* password, int32_t offline);
-
-constexpr wchar_t kModule[] = L"kxlibrary.dll";
-const char* const kFactories[] = {"KX_CreateTilvarSourceControlUsingExtendedInfo",
-                                  "KX_CreateTilvarSourceControlExUsingExtendedInfo"};
+// The engine's object, its result list and its factories (kxtoolapi_plugins.h).
+using SourceControl = KxToolapiSourceControl;
+using ResultList = KxToolapiResultList;
+using FactoryFn = KxToolapiSourceControlFactoryFn;
+constexpr const wchar_t* kModule = kKxToolapiLibraryModule;
+constexpr const auto& kFactories = kKxToolapiSourceControlFactories;
 
 SourceControl* Engine(Session* session) { return reinterpret_cast<SourceControl*>(session->sourceControl); }
 

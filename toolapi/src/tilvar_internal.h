@@ -12,7 +12,7 @@
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_trace.h"
 #include "kxcommon/kc_pool.h"
-#include "kxtoolapi.h"
+#include "kxtoolapi/kxtoolapi.h"
 
 struct cm_context;
 struct RtSession;

@@ -10,7 +10,7 @@
 
 #include "doubles/double_script.h"
 #include "kxsupport/temp.h"
-#include "kxtoolapi.h"
+#include "kxtoolapi/kxtoolapi.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "kxcommon/kc_lib.h"
 #include "kxsupport/temp.h"
-#include "kxtoolapi.h"
+#include "kxtoolapi/kxtoolapi.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "doubles/double_script.h"
 #include "kxcommon/kc_lib.h"
 #include "kxsupport/temp.h"
-#include "kxtoolapi.h"
+#include "kxtoolapi/kxtoolapi.h"
 
 namespace {
 

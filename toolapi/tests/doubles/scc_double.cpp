@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "double_log.h"
-#include "kxtoolapi.h"
+#include "kxtoolapi/kxtoolapi.h"
 
 namespace {
 
