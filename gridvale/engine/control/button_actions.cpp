@@ -12,7 +12,7 @@
 #include "core/notify.h"
 #include "expr/attr_eval.h"
 #include "gobs/gob_objects.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "layout/print_service.h"
 #include "rowdata/retrieve_driver.h"
 #include "layout/scroll_manager.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <stdint.h>
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 struct GVInstance;
 struct GVColumnGobRecord;

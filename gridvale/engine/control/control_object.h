@@ -14,7 +14,7 @@
 #include <windows.h>
 
 #include <stdint.h>
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 struct GVInstance;
 class GVGridvale;

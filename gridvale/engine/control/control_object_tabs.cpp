@@ -6,6 +6,7 @@
 #include "control/report_ops.h"
 #include "core/instance.h"
 #include "core/gob_record.h"
+#include "gobs/gob_base.h"
 #include "layout/scroll_manager.h"
 #include "model/bands.h"
 #include "model/gridvale.h"

@@ -2,7 +2,7 @@
 // bars' requests of both directions and the scroll commands.
 #include "control/control_object.h"
 #include "core/instance.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "layout/scroll_manager.h"
 #include "model/gridvale.h"
 

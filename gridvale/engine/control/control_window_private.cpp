@@ -10,7 +10,7 @@
 #include "control/row_focus.h"
 #include "core/gob_record.h"
 #include "gobs/blob_cells.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "model/gridvale.h"

@@ -11,7 +11,7 @@
 #pragma once
 
 #include <stdint.h>
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "model/tab_items.h"
 
 struct GVInstance;

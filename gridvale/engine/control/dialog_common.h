@@ -18,6 +18,7 @@
 
 #include "core/instance_api.h"
 
+class GVGridvale;
 struct GVInstance;
 struct GVRetrieveValues;
 
@@ -111,3 +112,9 @@ wchar_t* gvAskSortText(GVInstance* instance);
 // commas, single quotes around an element that holds either). 1 done, 0 for a bad
 // index or when memory ran out (the entry then stays a null value).
 int gvRetrieveArgFromText(GVInstance* instance, GVRetrieveValues* arguments, int index, const wchar_t* text);
+
+// The print dialog: the report's printer, copies, page range and device settings put
+// before the user. Answers the printer context to print on (the caller deletes it), or
+// null when the dialog was cancelled or no dialog is allowed; the settings are then
+// unchanged. A print file the host set survives unless the user chose print to file.
+HDC gvRunPrintDialog(GVGridvale* report);

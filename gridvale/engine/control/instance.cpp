@@ -9,6 +9,7 @@
 #include "control/current_cell.h"
 #include "control/dialog_common.h"
 #include "control/editor_service.h"
+#include "control/instance_data_internal.h"
 #include "control/paint_service.h"
 #include "control/report_ops.h"
 #include "control/richtext_host.h"

@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 struct GVInstance;
+struct GVTableData;
 
 // The window-creation set-up: 1, or 0 when the instance is no live report.
 int gvSetUpWindowDataSide(GVInstance* instance, HWND window, uint32_t style);
@@ -16,3 +17,14 @@ int gvSetUpWindowDataSide(GVInstance* instance, HWND window, uint32_t style);
 // properties, drop-down and nested children and the control object go, the instance
 // keeps its report, rows and pool and is window-less again, as before the window.
 void gvDetachWindowSide(GVInstance* instance);
+
+// The character cell and dots per inch of the screen into the instance: 16 x 10 and
+// 96 dots per inch when no screen device context is to be had.
+void gvReadScreenMetrics(GVInstance* instance);
+// Frees the primary, filter and deleted row buffers of the row data (null: nothing).
+void gvDeleteRowBuffers(GVTableData* data);
+// Stores the instance in the window's first extra word when the window exists.
+void gvAttachInstance(HWND window, GVInstance* instance);
+// Ends the instance's registration and tells active recovery frames; the release
+// and destruction call it just before the pool goes.
+void gvForgetInstance(GVInstance* instance);

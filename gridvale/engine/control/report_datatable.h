@@ -1,11 +1,11 @@
 // The exchange of a report's rows with a host's table of typed rows (GVDataTableRequest
-// of include/gvnetengine.h): an import that changes the rows only when every value of the
+// of include/gvnetengine/gvnetengine.h): an import that changes the rows only when every value of the
 // table fits, and an export that hands a buffer's rows over column by column.
 #pragma once
 
 #include <stdint.h>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 class GVGridvale;
 

@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_string.h"
 #include "kxcommon/kc_value_object.h"
 

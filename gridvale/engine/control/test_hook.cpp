@@ -12,7 +12,7 @@
 
 #include "control/control_object.h"
 #include "control/report_ops.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
 

@@ -9,8 +9,8 @@
 
 #include <stdint.h>
 
-#include "gvnetengine.h"
-#include "kxchart3d.h"
+#include "gvnetengine/gvnetengine.h"
+#include "kxchart3d/kxchart3d.h"
 
 struct GVInstance;
 struct GVViewportRecord;

@@ -9,7 +9,7 @@
 
 #include <stdint.h>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 // Value types of gvWindowSetItem and gvWindowGetItemValue (gvSetItem's).
 enum : int32_t {

@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "kxchart3d.h"
+#include "kxchart3d/kxchart3d.h"
 
 // The renderer's exports; all set once the library is bound (a library lacking one of
 // them is not bound at all).

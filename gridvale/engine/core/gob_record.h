@@ -664,13 +664,6 @@ enum : uint16_t {
   GV_BUTTON_DEFAULTPICTURE = 0x80,
 };
 
-// The record size of a kind in memory; 1254 (the largest) for unknown kinds.
-uint32_t gvGobRecordSize(int kind);
-// The tab sequence of kinds that keep one, 32766 for the others; the write does
-// nothing for the others.
-int16_t gvGobTabSequence(const GVGobRecord* record);
-void gvGobSetTabSequence(GVGobRecord* record, int16_t value);
-
 #if UINTPTR_MAX == 0xFFFFFFFFu
 static_assert(sizeof(GVGobRecord) == 88, "the gob head is 88 bytes");
 static_assert(sizeof(GVGobBackground) == 88 && sizeof(GVBackgroundBlock) == 88, "background");

@@ -17,7 +17,7 @@
 #include "core/host_hooks.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_pool.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 struct GVTableData;
 struct GVBandRecord;

@@ -20,21 +20,12 @@ struct GVTableData;
 // until it is released or destroyed.
 GVInstance* gvNewInstance(const GVHostHooks* hooks);
 
-// The character cell and dots per inch of the screen into the instance: 16 x 10 and
-// 96 dots per inch when no screen device context is to be had.
-void gvReadScreenMetrics(GVInstance* instance);
-
 // Gives a compiled instance its window-less data side (a data store): 1, or 0 for an
 // instance that is no report.
 int gvInitDataSide(GVInstance* instance);
 
-// Frees the primary, filter and deleted row buffers of the row data (null: nothing).
-void gvDeleteRowBuffers(GVTableData* data);
-
 // The instance held by a control window, or null (no window, not ours, or gone).
 GVInstance* gvInstanceFromWindow(HWND window);
-// Stores the instance in the window's first extra word when the window exists.
-void gvAttachInstance(HWND window, GVInstance* instance);
 // 1 while the instance can be used: a control's window still exists, or a
 // window-less instance has not been released. 0 for null and for records that are
 // no live instance (a released or destroyed one, or any other pointer).
@@ -71,10 +62,6 @@ HWND gvCreateControlEx(uint32_t exStyle, const wchar_t* className, const wchar_t
 
 // Destroys a window-less instance with its report object and pool: 1, 0 for null.
 int gvDestroyInstance(GVInstance* instance);
-
-// Ends the instance's registration and tells active recovery frames; the release
-// and destruction call it just before the pool goes.
-void gvForgetInstance(GVInstance* instance);
 
 // A message box for the instance that never blocks a host: nothing is shown (the
 // default answer comes back at once) while the run-time is quiet, for an instance

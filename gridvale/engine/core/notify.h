@@ -12,7 +12,7 @@
 #include <windows.h>
 
 #include <stdint.h>
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 struct GVInstance;
 

@@ -67,9 +67,6 @@ struct GVModifyContext {
 
 // --- errors --------------------------------------------------------------------------
 
-// Sets the error text: message 93 with the scanner's line and column.
-void gvModifySyntaxError(GVModifyContext* context);
-
 // --- the syntax readers' context -----------------------------------------------------
 
 // The embedded parser context, brought up to date with the modify context (scanner,
@@ -126,9 +123,6 @@ GVNamedExprList* gvModifyNamedExpressions(GVModifyContext* context, int16_t* err
                                           GVNamedExprList* list);
 // Frees a named-expression list with its names and values.
 void gvModifyFreeNamedExpressions(GVModifyContext* context, GVNamedExprList* list);
-// Removes the gob from the name tables, its band's lists and the report: its
-// expressions and record are freed and the object deleted.
-void gvModifyDestroyGob(GVGridvale* report, GVModifyContext* context, GVGob* gob);
 // Parses the value's kept text again (as its own kind with `typed`, else any kind; an
 // integer keeps its unit axis) and replaces the value; the slot becomes null when the
 // text no longer parses. 1 when a value is there afterwards.

@@ -61,36 +61,9 @@ enum GVSectionToken : int16_t {
 // bracketed index of HEADER (1 when none was written).
 typedef int (*GVSectionReader)(GVCompileContext* context, int16_t section, int index);
 
-// The 42 section keywords, sorted, and one reader per token (null: no reader
-// built yet, which fails the compile with message 93).
-extern const GVKeywordEntry gvSectionKeywords[GV_SECTION_COUNT];
-extern const GVSectionReader gvSectionReaders[GV_SECTION_COUNT];
-
-// The readers by owner. Each returns 0 on success and 1 on failure unless stated.
-//
-// - rowdata, the table and its inline rows. gvCompileTable reads the table section
-//   (the scanner after "table("; the ")" is left for the caller) and installs the new
-//   record in the instance; modify's table requests call it too.
-int gvCompileTable(GVCompileContext* context);
-int gvSyntaxReadData(GVCompileContext* context);
-// - gobs, the graphic objects: one reader for every gob kind (GVGobKind); the new
-//   record is stored in `*record` when it is not null.
-int gvSyntaxParseGobSection(GVCompileContext* context, uint16_t kind, GVGobRecord** record);
-// - gobs, the background attributes that band and group sections read: 1 read and
-//   stored, 0 error, -1 the next word is no background attribute (pushed back).
-//   `settings` is the 88-byte background block of a band record.
-int gvSyntaxTakeBackgroundAttribute(GVCompileContext* context, void* settings);
-//   The same for the HEADER.- and TRAILER.-prefixed names of a group section (kind 2
-//   header band, 3 trailer band); `owner` is null during a compile.
-int gvSyntaxTakeGroupBandBackground(GVCompileContext* context, void* owner, void* settings, int kind);
-// - xml, the generator, export and import settings sections: gvSyntaxSettingsSection
-//   (model/settings/settings.h) for the kind gvSettingsKindOf gives the section's keyword.
-// - model, the report, band and group sections and the section loop itself:
-int gvSyntaxParseSections(GVCompileContext* context);
-int gvSyntaxParseGridvaleSection(GVCompileContext* context);
-int gvSyntaxParseDetail(GVCompileContext* context);
-int gvSyntaxParseFooter(GVCompileContext* context);
-int gvSyntaxParseSummary(GVCompileContext* context);
-int gvSyntaxParseHeader(GVCompileContext* context, int index);
-int gvSyntaxParseGroup(GVCompileContext* context);
-int gvSyntaxParseSparse(GVCompileContext* context);
+// The readers are declared by the folders that define them: the table and its inline rows
+// in rowdata/table_syntax.h, the graphic objects and the background attributes in
+// gobs/gob_compile.h, the generator, export and import settings sections in
+// model/settings/settings.h (gvSyntaxSettingsSection, for the kind gvSettingsKindOf gives
+// the section's keyword), the report, band and group sections, the section loop and the
+// keyword and reader tables in model/syntax_sections.h.

@@ -254,18 +254,7 @@ GVExprNode* gvSyntaxNewExprNode(GVCompileContext* context, uint16_t kind);
 // Records a computed field whose type is settled at the end of the compile; `format`
 // is the field's own slot of its display format.
 int gvSyntaxAddComputeType(GVCompileContext* context, GVExprNode* expression, GVExprNode** format);
-// Gives every recorded field's format the data type its expression resolved to. A
-// format shared with other objects is replaced by the field's own copy first, so the
-// others keep their type.
-void gvSyntaxSettleComputeTypes(GVCompileContext* context);
-// Compiles a kept scanner-token text in `*slot` as `kind` (placeholder on failure).
-void gvSyntaxCompileKeptText(GVCompileContext* context, void** slot, uint16_t kind);
-void gvSyntaxCompileKeptBandTexts(GVCompileContext* context, GVBandRecord* band);
 int gvSyntaxCompileDeferred(GVCompileContext* context);
-void gvSyntaxConvertExprColumns(GVCompileContext* context);
-void gvSyntaxBindGobExpressions(GVCompileContext* context, GVGobRecord* first);
-// The end-of-compile pass; 0 (nothing in it fails the compile).
-int gvSyntaxFinish(GVCompileContext* context);
 
 // ---------------------------------------------------------------------------
 // Band references and group by-lists (bands and groups)
@@ -273,14 +262,6 @@ int gvSyntaxFinish(GVCompileContext* context);
 // The band record named by a band reference (detail, header[N], footer, summary,
 // background, foreground, header.N, trailer.N); null with the flag set on error.
 GVBandRecord* gvSyntaxTakeBand(GVCompileContext* context, int16_t* error);
-// "(" items ")": column numbers or quoted expressions; null on error.
-GVExprNode** gvSyntaxTakeGroupBy(GVCompileContext* context, uint16_t* count);
-
-// The report object's keyword table (173 names; also used by describe and modify).
-extern const GVKeywordEntry gvGridvaleKeywords[];
-extern const int16_t gvGridvaleKeywordCount;
-// The brush modes 1-6 are kept, any other code gives 0.
-int gvValidBrushMode(int code);
 
 // ---------------------------------------------------------------------------
 // The compile

@@ -8,6 +8,7 @@
 #include "gobs/gob_base.h"
 #include "core/band_record.h"
 #include "expr/section_readers.h"
+#include "gobs/gob_compile.h"
 
 namespace {
 

@@ -157,3 +157,10 @@ GVGobRecord* gvNewGobRecord(GVCompileContext* context, uint16_t kind, const GVGo
 // The link block for html.link / html.linktarget / html.linkargs (null when neither
 // link nor arguments were given; a target alone is dropped).
 GVHtmlLink* gvMakeHtmlLink(GVGobReader& reader, GVExprNode* link, GVExprNode* target, wchar_t* arguments);
+
+// The record size of a kind in memory; 1254 (the largest) for unknown kinds.
+uint32_t gvGobRecordSize(int kind);
+// The tab sequence of kinds that keep one, 32766 for the others; the write does
+// nothing for the others.
+int16_t gvGobTabSequence(const GVGobRecord* record);
+void gvGobSetTabSequence(GVGobRecord* record, int16_t value);

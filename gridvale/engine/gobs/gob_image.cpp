@@ -4,6 +4,7 @@
 // band, tag, pointer, a zero word, kind, flags, the 13 tooltip values) and goes on
 // with the kind part at offset 88. Attribute values are expression references,
 // names and texts string references. Offsets below are from the block's start.
+#include "gobs/gob_base.h"
 #include "gobs/gob_image.h"
 
 #include <stddef.h>

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "gobs/gob_embedded.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "ole/control_site.h"
 
 struct GVInstance;

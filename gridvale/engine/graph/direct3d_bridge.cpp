@@ -11,8 +11,9 @@
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "graph/graph_model.h"
+#include "gvnetengine/gvnetengine_plugins.h"
 #include "kxcommon/kc_base.h"
-#include "kxdxsetup.h"
+#include "kxdxsetup/kxdxsetup.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ void bgrPrepareDirect3D(BGRGRAPH* graph) {
   bgrBindDirect3D();
   // Inside the report painter a missing renderer is offered its DirectX setup, once, after
   // this paint; a quiet process, or a report that prompts nothing, is never asked.
-  if (!gvDirect3DBound() && !b.setupOffered && GetModuleHandleW(L"gvdesign.dll") && !KcIsQuiet() &&
+  if (!gvDirect3DBound() && !b.setupOffered && GetModuleHandleW(kGvPainterModule) && !KcIsQuiet() &&
       !promptsSuppressed(graph)) {
     b.setupOffered = true;
     if (postSetup()) {

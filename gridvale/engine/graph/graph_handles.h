@@ -1,8 +1,8 @@
 // The graph handle functions as the engine defines them; hosts reach them through the
-// named exports of include/gvnetengine.h.
+// named exports of include/gvnetengine/gvnetengine.h.
 #pragma once
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 extern "C" {
 BGRGRAPH* GV_STDCALL bgrCreateGraph(const BGRGRAPHSETTINGS* settings, GVInstance* owner, void* pool);

@@ -18,7 +18,7 @@
 #include "graph/graph_categories.h"
 #include "graph/graph_series.h"
 #include "graph/graph_value.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 // Graph kinds (families), derived from the type.
 enum : uint32_t {

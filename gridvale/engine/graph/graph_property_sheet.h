@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 class QFCPPSTRING;
 

@@ -14,7 +14,7 @@
 #include "graph/display_definition.h"
 #include "graph/graph_string.h"
 #include "kxcommon/kc_datetime.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 class QFCPPDATA;
 

@@ -1,4 +1,5 @@
 // The HTML table, grid and absolute-position layouts and their band regions.
+#include "gobs/gob_base.h"
 #include "html/html_layout_renderers.h"
 
 #include <windows.h>

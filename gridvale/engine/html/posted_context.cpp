@@ -31,7 +31,7 @@
 #include "model/settings/settings.h"
 #include "model/settings/settings_records.h"
 #include "core/gob_record.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "html/client_rows.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"

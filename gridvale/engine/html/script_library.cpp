@@ -6,7 +6,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "html/script_template.h"
 #include "kxcommon/kc_file.h"
 #include "kxcommon/kc_pool.h"

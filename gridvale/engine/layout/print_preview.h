@@ -12,7 +12,7 @@
 #include <windows.h>
 
 #include <stdint.h>
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 struct GVInstance;
 struct GVPaintContext;
@@ -135,9 +135,3 @@ int16_t gvPreviewMarginAt(GVInstance* instance, int32_t x, int32_t y);
 void gvBeginMarginDrag(GVInstance* instance, int32_t x, int32_t y);
 void gvTrackMarginLine(GVInstance* instance, int32_t x, int32_t y);
 void gvApplyMarginDrag(GVInstance* instance, int32_t x, int32_t y);
-
-// The print dialog: the report's printer, copies, page range and device settings put
-// before the user. Answers the printer context to print on (the caller deletes it), or
-// null when the dialog was cancelled or no dialog is allowed; the settings are then
-// unchanged. A print file the host set survives unless the user chose print to file.
-HDC gvRunPrintDialog(GVGridvale* report);

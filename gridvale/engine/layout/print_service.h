@@ -17,7 +17,7 @@
 #include <string>
 
 #include "layout/page_range.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 class GVGridvale;
 struct GVInstance;

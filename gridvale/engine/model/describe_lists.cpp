@@ -22,6 +22,7 @@
 #include "model/gridvale.h"
 #include "model/gridvale_keywords_internal.h"
 #include "model/syntax_internal.h"
+#include "model/syntax_sections.h"
 #include "rowdata/table_syntax.h"
 #include "rowstore/item_values.h"
 #include "rowstore/row_buffers.h"

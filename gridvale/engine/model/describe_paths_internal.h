@@ -10,6 +10,7 @@
 #include "model/gridvale.h"
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
+#include "model/syntax_sections.h"
 
 // 1 when a path's head is `name`, compared without regard to case.
 inline bool gvPathHeadIs(const std::wstring& head, const wchar_t* name) { return _wcsicmp(head.c_str(), name) == 0; }

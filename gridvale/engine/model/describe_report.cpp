@@ -23,6 +23,7 @@
 #include "model/output_facade.h"
 #include "model/rich_text_settings.h"
 #include "model/report_syntax.h"
+#include "model/syntax_sections.h"
 #include "rowdata/table_describe.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"

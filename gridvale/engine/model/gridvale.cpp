@@ -1,3 +1,4 @@
+#include "gobs/gob_base.h"
 #include "model/gridvale.h"
 #include "model/band_records.h"
 #include "model/describe.h"

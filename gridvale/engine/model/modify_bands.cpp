@@ -16,6 +16,7 @@
 #include "model/modify_internal.h"
 #include "model/rich_text_settings.h"
 #include "model/syntax_internal.h"
+#include "model/syntax_sections.h"
 
 namespace {
 

@@ -32,7 +32,10 @@ int gvModifyColumnNumber(GVGridvale* report, GVModifyContext* context, int colum
 // object (the request list ends with success), 1 when no "." and text follow.
 int gvModifyAllObjects(GVGridvale* report, GVModifyContext* context);
 
-// Removal of objects and columns (gvModifyDestroyGob is in modify.h).
+// Removal of objects and columns.
+// Removes the gob from the name tables, its band's lists and the report: its
+// expressions and record are freed and the object deleted.
+void gvModifyDestroyGob(GVGridvale* report, GVModifyContext* context, GVGob* gob);
 // "destroy column" after its keyword: a name or a column number. 0 done or nothing
 // to do, 1 a name that leads to a removed column or no name or number at all.
 int gvModifyDestroyColumn(GVGridvale* report, GVModifyContext* context);
@@ -42,3 +45,6 @@ int gvModifyDestroyColumn(GVGridvale* report, GVModifyContext* context);
 // the geometry work; these are the one place that calls them.
 void gvModifyLayoutNow(GVModifyContext* context);
 void gvModifyAfterRequests(GVModifyContext* context);
+
+// Sets the error text: message 93 with the scanner's line and column.
+void gvModifySyntaxError(GVModifyContext* context);

@@ -34,6 +34,7 @@
 #include "model/paint_interface.h"
 #include "model/report_locale.h"
 #include "model/rich_text_settings.h"
+#include "model/syntax_sections.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/visible_rows.h"
 #include "rowdata/table_modify.h"

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "gvnetengine.h"  // GVSaveAsRecord
+#include "gvnetengine/gvnetengine.h"  // GVSaveAsRecord
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_textbuf.h"
 

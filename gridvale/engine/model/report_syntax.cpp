@@ -18,6 +18,7 @@
 #include "model/gridvale.h"
 #include "model/rich_text_settings.h"
 #include "expr/syntax_context.h"
+#include "model/syntax_sections.h"
 #include "rowdata/table_object.h"
 #include "rowstore/table_data.h"
 

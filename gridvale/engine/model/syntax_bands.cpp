@@ -8,12 +8,14 @@
 
 #include "core/instance.h"
 #include "expr/expr_parser.h"
+#include "gobs/gob_compile.h"
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "model/rich_text_settings.h"
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
+#include "model/syntax_sections.h"
 #include "rowstore/table_data.h"
 
 namespace {

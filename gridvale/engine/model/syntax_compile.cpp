@@ -10,6 +10,7 @@
 #include "core/instance_api.h"
 #include "core/messages.h"
 #include "expr/expr_parser.h"
+#include "gobs/gob_compile.h"
 #include "model/settings/settings.h"
 #include "model/settings/viewport3d.h"
 #include "kxcommon/kc_base.h"
@@ -19,6 +20,8 @@
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
+#include "model/syntax_sections.h"
+#include "rowdata/table_syntax.h"
 #include "rowstore/table_data.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
+#include "model/syntax_sections.h"
 #include "rowdata/computed_columns.h"
 #include "rowstore/table_data.h"
 

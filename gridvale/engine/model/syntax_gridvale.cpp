@@ -16,6 +16,7 @@
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
+#include "model/syntax_sections.h"
 
 int gvValidBrushMode(int code) { return code >= 1 && code <= 6 ? code : 0; }
 

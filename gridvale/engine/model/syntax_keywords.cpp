@@ -6,6 +6,7 @@
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "model/syntax_internal.h"
+#include "model/syntax_sections.h"
 
 const GVKeywordEntry gvGridvaleKeywords[GV_RPT_COUNT] = {
     {L"ATTRIBUTES", GV_RPT_ATTRIBUTES, 1},

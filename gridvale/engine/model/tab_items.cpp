@@ -1,3 +1,4 @@
+#include "gobs/gob_base.h"
 #include "model/tab_items.h"
 
 #include "core/gob_record.h"

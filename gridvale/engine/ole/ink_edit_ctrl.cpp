@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/gob_record.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "ole/call_guard.h"
 #include "ole/ink_edit_container.h"
 

@@ -114,3 +114,9 @@ wchar_t* gvTableMethodArgumentsText(GVWriteContext* context, const GVMethodArgum
 // The source text of a compiled value, or the kept text of a computed column
 // whose compute was not compiled yet; null when there is none.
 const wchar_t* gvTableComputeText(const GVColumnEntry* column);
+
+// The table section's readers, 0 on success, 1 on failure: gvCompileTable reads the table
+// section (the scanner after "table("; the ")" is left for the caller) and installs the new
+// record in the instance; modify's table requests call it too.
+int gvCompileTable(GVCompileContext* context);
+int gvSyntaxReadData(GVCompileContext* context);

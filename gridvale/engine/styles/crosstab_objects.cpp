@@ -1,3 +1,4 @@
+#include "gobs/gob_base.h"
 #include "styles/crosstab_objects.h"
 
 #include <windows.h>

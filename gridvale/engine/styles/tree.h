@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/object.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 struct GVInstance;
 struct GVExprNode;

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "control/control_object.h"
 #include "control/dialog_common.h"
 #include "control/report_ops.h"

@@ -15,7 +15,7 @@
 #include "gobs/gob_base.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"

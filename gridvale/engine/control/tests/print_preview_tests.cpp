@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "control/control_object.h"
+#include "control/dialog_common.h"
 #include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
 #include "core/instance.h"

@@ -15,7 +15,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "expr/syntax_context.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxrichtext/kxrichtext.h"
 #include "kxsupport/utf8.h"
 #include "model/gridvale.h"

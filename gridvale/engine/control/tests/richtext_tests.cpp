@@ -15,7 +15,7 @@
 #include "core/instance_api.h"
 #include "core/notify.h"
 #include "core/gob_record.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/process.h"
 #include "kxsupport/utf8.h"

@@ -9,7 +9,7 @@
 
 #include "control/control_object.h"
 #include "control/tests/paint_fixture.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 namespace {
 

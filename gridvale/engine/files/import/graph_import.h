@@ -3,6 +3,6 @@
 
 #include <stdint.h>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 extern "C" int32_t GV_STDCALL bgrImport(BGRGRAPH* graph, BGRIMPORTREQUEST* request);

@@ -1,12 +1,12 @@
 // Loading and saving report instances: library entries, memory images, report files
 // and storages. Every entry
-// point here is exported by name (include/gvnetengine.h gives the types and the
+// point here is exported by name (include/gvnetengine/gvnetengine.h gives the types and the
 // library entry layout) and lets no exception out.
 #pragma once
 
 #include <stdint.h>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 extern "C" {
 

@@ -8,7 +8,7 @@
 
 #include "files/saveas/save_as_request.h"
 #include "files/saveas/text_data_renderer.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"
 

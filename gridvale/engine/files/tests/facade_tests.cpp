@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/module_init.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "html/metafile_save.h"
 #include "files/reportfile/loaders.h"
 #include "kxcommon/kc_lib.h"

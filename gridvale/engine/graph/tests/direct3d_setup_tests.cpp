@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "control/tests/paint_fixture.h"
+#include "gvnetengine/gvnetengine_plugins.h"
 #include "core/module_init.h"
 #include "graph/graph_handles.h"
 #include "graph/graph_model.h"
@@ -55,9 +56,9 @@ TEST(Direct3DSetup, InsideThePainterAMissingRendererIsOfferedOnceAfterThePaint) 
   fs::create_directories(root / L"renderer");
   fs::create_directories(root / L"painter");
   // Any module of that name stands for the report painter.
-  fs::copy_file(programFolder() / L"kxdxsetup.dll", root / L"painter" / L"gvdesign.dll",
+  fs::copy_file(programFolder() / L"kxdxsetup.dll", root / L"painter" / kGvPainterModule,
                 fs::copy_options::overwrite_existing);
-  HMODULE painter = LoadLibraryW((root / L"painter" / L"gvdesign.dll").c_str());
+  HMODULE painter = LoadLibraryW((root / L"painter" / kGvPainterModule).c_str());
   ASSERT_NE(painter, nullptr);
   SetEnvironmentVariableW(L"KX_CHART3D_DIR", (root / L"renderer").c_str());
   KcSetQuiet(0);
@@ -179,7 +180,7 @@ TEST(Direct3DSetup, WithTheSetupBesideTheRendererTheOfferIsMadeOnlyWhereSomeoneM
   fs::copy_file(bin / L"kxdxsetup.dll", f.renderer / L"kxdxsetup.dll", fs::copy_options::overwrite_existing);
   fs::copy_file(bin / L"kxdxsetup_fake_setup.exe", f.renderer / L"dxre" / L"dxsetup.exe",
                 fs::copy_options::overwrite_existing);
-  fs::copy_file(bin / L"kxdxsetup.dll", f.root / L"painter" / L"gvdesign.dll", fs::copy_options::overwrite_existing);
+  fs::copy_file(bin / L"kxdxsetup.dll", f.root / L"painter" / kGvPainterModule, fs::copy_options::overwrite_existing);
   SetEnvironmentVariableW(L"KX_D3D_OFFER_ROOT", f.root.c_str());
   for (const Scene& scene : kScenes) {
     SCOPED_TRACE(testing::Message() << "scene " << fs::path(scene.name).string());
@@ -205,7 +206,7 @@ TEST(Direct3DOfferScene, OneScene) {
   const fs::path recorder = programFolder() / L"recorder" / L"kxchart3d.dll";
   const std::wstring install = recorder.wstring() + L"|" + (renderer / L"kxchart3d.dll").wstring();
   SetEnvironmentVariableW(L"KX_DXSETUP_INSTALL", install.c_str());
-  HMODULE painter = scene->painter ? LoadLibraryW((root / L"painter" / L"gvdesign.dll").c_str()) : nullptr;
+  HMODULE painter = scene->painter ? LoadLibraryW((root / L"painter" / kGvPainterModule).c_str()) : nullptr;
   ASSERT_EQ(painter != nullptr, scene->painter);
   KcSetQuiet(scene->quiet ? 1 : 0);
 

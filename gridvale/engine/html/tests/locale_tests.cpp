@@ -9,7 +9,7 @@
 
 #include "control/tests/paint_fixture.h"
 #include "core/gob_record.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "html/control_styles.h"
 #include "html/regional_formats.h"
 #include "kxcommon/kc_pool.h"

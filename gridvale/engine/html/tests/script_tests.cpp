@@ -15,7 +15,7 @@
 #include "../../model/tests/report_sources.h"
 #include "core/instance.h"
 #include "model/settings/settings_records.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "html/regional_formats.h"
 #include "html/script_library.h"
 #include "html/script_template.h"

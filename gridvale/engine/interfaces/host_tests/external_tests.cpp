@@ -1,5 +1,5 @@
 // The external table as a host reaches it: through gvnetengine.dll's ordinal 100 and
-// include/gvnetengine.h only, with library files made by kxcommon's library writer.
+// include/gvnetengine/gvnetengine.h only, with library files made by kxcommon's library writer.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"

@@ -1,6 +1,6 @@
 // The host entry points as an outside host reaches them: gvnetengine.dll loaded by
 // GvEngineModule, instances made through the external table.
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 #include <windows.h>
 

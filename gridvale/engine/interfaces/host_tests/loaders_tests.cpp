@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // gvFreePDFBuffer through the DLL's exports. The writer beside the engine decides
 // whether a PDF comes; either way the host gets a block it frees once, or none and the
 // reason as the export message.
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 #include <windows.h>
 

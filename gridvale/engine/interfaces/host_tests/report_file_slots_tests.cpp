@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"
 

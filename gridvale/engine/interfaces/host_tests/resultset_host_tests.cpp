@@ -1,7 +1,7 @@
-// A host's own result set, built from include/gvnetengine.h and kxcommon alone: the
+// A host's own result set, built from include/gvnetengine/gvnetengine.h and kxcommon alone: the
 // engine makes a report of its rows (semantic slot 4) and offers that report's buffer back
 // as a result set (gvCreateResultSet), which reads cell for cell as the host's did.
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // The format of the selection in the current rich-text editor, as a host reaches it through
 // the semantic table (slots 184-193), and the control's own procedure called past a host's
 // subclass (slot 183).
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 #include <windows.h>
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"

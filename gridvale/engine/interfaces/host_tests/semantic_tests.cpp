@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxsupport/odbc.h"
 #include "kxsupport/temp.h"
 

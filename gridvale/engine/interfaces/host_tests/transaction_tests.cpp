@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <string>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
 #include "kxsupport/odbc.h"

@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "core/recovery.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 class GVGridvale;
 typedef IKX_GV_ExternalFunctions GVExternal;

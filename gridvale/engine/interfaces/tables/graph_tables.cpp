@@ -13,7 +13,7 @@
 
 #include "files/import/graph_import.h"
 #include "graph/graph_handles.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_pool.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "files/pdf/pdf_saver.h"
 #include "files/xml/xml_renderers.h"
 #include "graph/graph_handles.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "kxcommon/kc_data_writer.h"
 #include "kxcommon/kc_pool.h"

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "core/instance_api.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 class GVGridvale;
 struct GVInstance;

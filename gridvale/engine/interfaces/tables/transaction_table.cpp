@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "control/report_ops.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
 

@@ -20,7 +20,7 @@
 #include "gobs/ink_cell_site.h"
 #include "gobs/gob_embedded.h"
 #include "ole/ole_control.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "ole/ole_blob.h"
 #include "rowdata/blob_statements.h"
 #include "rowdata/blob_values.h"

@@ -14,7 +14,7 @@
 #include "expr/expr_node.h"
 #include "expr/syntax_context.h"
 #include "expr/tree_helpers.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "model/gridvale.h"
 #include "styles/crosstab_define.h"
 #include "styles/crosstab_rebuild.h"

@@ -11,7 +11,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"

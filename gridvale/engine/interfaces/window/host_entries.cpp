@@ -20,7 +20,7 @@
 #include "core/instance_api.h"
 #include "core/notify.h"
 #include "core/recovery.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "interfaces/window/handed_blocks_internal.h"
 #include "kxcommon/kc_pool.h"
 #include "model/object_image.h"

@@ -12,7 +12,7 @@
 #include "core/instance_api.h"
 #include "core/recovery.h"
 #include "gobs/gob_ole_control.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "model/gridvale.h"
 #include "ole/call_guard.h"
 #include "ole/ole_control.h"

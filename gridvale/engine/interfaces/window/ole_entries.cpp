@@ -15,7 +15,7 @@
 #include "core/recovery.h"
 #include "gobs/gob_ole_control.h"
 #include "gobs/ole_object_site.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "model/gridvale.h"
 #include "ole/ole_control.h"
 #include "interfaces/window/named_ole_gob.h"

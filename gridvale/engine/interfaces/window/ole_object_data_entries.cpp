@@ -17,7 +17,7 @@
 #include "files/reportfile/library_entries.h"
 #include "gobs/gob_ole_control.h"
 #include "gobs/gob_ole_data.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"

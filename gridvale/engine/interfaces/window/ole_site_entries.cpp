@@ -9,7 +9,7 @@
 #include "core/instance_api.h"
 #include "core/recovery.h"
 #include "gobs/gob_ole_control.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "model/gridvale.h"
 #include "ole/control_site.h"
 #include "ole/ole_control.h"

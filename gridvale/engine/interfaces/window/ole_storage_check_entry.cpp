@@ -5,7 +5,7 @@
 
 #include <type_traits>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "ole/ole_compound_check.h"
 
 extern "C" int32_t GV_STDCALL gvOleCompoundFileSound(const void* bytes, int32_t length) {

@@ -6,7 +6,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/recovery.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/instance_api.h"
 #include "core/recovery.h"
 #include "files/pdf/pdf_saver.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "interfaces/window/handed_blocks_internal.h"
 #include "kxcommon/kc_pool.h"
 

@@ -7,7 +7,7 @@
 #include "control/result_set.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 extern "C" {
 

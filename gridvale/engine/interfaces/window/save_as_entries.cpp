@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "control/window_guard.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_savefile.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"
 

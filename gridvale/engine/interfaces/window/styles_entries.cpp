@@ -12,7 +12,7 @@
 #include "core/recovery.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
 #include "model/bands.h"

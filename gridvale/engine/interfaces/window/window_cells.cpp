@@ -2,7 +2,7 @@
 #include <type_traits>
 
 #include "control/window_guard.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "interfaces/window/window_entries.h"
 
 extern "C" {

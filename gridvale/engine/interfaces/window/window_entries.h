@@ -14,7 +14,7 @@
 
 #include <stdint.h>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 // The head of a data-reference record, as a dot-path or an expression that names a
 // buffer builds it: the designator flags (GV_BUFFER_* of rowstore/row_buffers.h, with

@@ -1,7 +1,7 @@
 // Every exported entry point has exactly the type the public header gives hosts.
 #include <type_traits>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "interfaces/window/window_entries.h"
 
 static_assert(std::is_same_v<decltype(&gvGetObjectName), GV_PFN_gvGetObjectName>);

@@ -6,7 +6,7 @@
 
 #include "control/window_guard.h"
 #include "core/instance.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_xml.h"
 #include "model/gridvale.h"

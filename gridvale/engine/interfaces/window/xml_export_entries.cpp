@@ -7,7 +7,7 @@
 #include "control/window_guard.h"
 #include "core/instance.h"
 #include "files/xml/xml_renderers.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/output_facade.h"

@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 
 enum : int32_t {
   GV_TEMPLATE_COLUMN = 1,

@@ -18,7 +18,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_hash.h"
 #include "kxcommon/kc_lex.h"
@@ -29,7 +29,7 @@ struct GVInstance;
 // ---- the description a caller gives ---------------------------------------------------
 
 // The description records (GVSyntaxDescription and its parts) cross the edge:
-// include/gvnetengine.h declares them.
+// include/gvnetengine/gvnetengine.h declares them.
 #define GV_GEN_NAME_CHARS GV_SYNTAX_NAME_CHARS
 #define GV_GEN_MAX_COLUMNS 1000
 

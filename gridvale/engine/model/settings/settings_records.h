@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "expr/expr_node.h"
 #include "model/settings/settings.h"
 #include "expr/syntax_context.h"

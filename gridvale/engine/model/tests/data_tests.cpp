@@ -1,5 +1,6 @@
 // Row data: the row buffers and row records, and the inline DATA rows of report
 // source read into the initial data set.
+#include "rowdata/table_syntax.h"
 #include "rowdata/tests/table_fixture.h"
 
 #include <locale.h>

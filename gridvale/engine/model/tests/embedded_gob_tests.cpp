@@ -9,6 +9,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "expr/syntax_context.h"
+#include "gobs/gob_base.h"
 #include "gobs/gob_embedded.h"
 #include "kxcommon/kc_pool.h"
 #include "model/describe.h"

@@ -10,6 +10,7 @@
 
 #include "core/instance.h"
 #include "core/instance_api.h"
+#include "gobs/gob_base.h"
 #include "gobs/gob_keywords.h"
 #include "gobs/gob_objects.h"
 #include "core/gob_record.h"

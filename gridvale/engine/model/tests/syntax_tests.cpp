@@ -16,6 +16,7 @@
 #include "expr/section_readers.h"
 #include "expr/syntax_context.h"
 #include "model/report_syntax.h"
+#include "model/syntax_sections.h"
 #include "rowstore/table_data.h"
 
 namespace {

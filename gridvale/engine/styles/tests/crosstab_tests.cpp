@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "core/gob_record.h"
 #include "core/instance.h"
 #include "core/instance_api.h"

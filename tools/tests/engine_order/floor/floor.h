@@ -2,3 +2,7 @@
 #pragma once
 
 int floorValue();
+// Defined by upper/upper.cpp: a floor declaration defined above the floor.
+int floorTwice(int value);
+// Inline: defined in every object that uses it.
+inline int floorInline() { return 2; }

@@ -1,4 +1,7 @@
 #include "floor/floor.h"
 #include "middle/middle.h"
+#include "upper/upper.h"
 
-int upperValue() { return middleValue() + floorValue(); }
+int upperValue() { return middleValue() + floorValue() + floorInline(); }
+
+int floorTwice(int value) { return 2 * value; }

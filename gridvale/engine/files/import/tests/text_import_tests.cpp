@@ -13,7 +13,7 @@
 #include "files/import/import_data.h"
 #include "files/import/tests/dbase_fixture.h"
 #include "files/import/tests/import_fixture.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxsupport/clipboard.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"

@@ -18,7 +18,7 @@
 #include "files/pdf/pdf_saver.h"
 #include "layout/pdf_writer.h"
 #include "files/xml/xml_renderers.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_profile.h"
 #include "kxcommon/kc_trace.h"

@@ -15,7 +15,7 @@
 
 #include "files/import/tests/import_fixture.h"
 #include "files/saveas/save_as_request.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxsupport/temp.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/instance.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/output_facade.h"

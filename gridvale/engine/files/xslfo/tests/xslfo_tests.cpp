@@ -13,7 +13,7 @@
 #include "core/instance.h"
 #include "files/xslfo/xslfo_renderer.h"
 #include "files/xslfo/xslfo_writer_internal.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxsupport/temp.h"
 #include "layout/tests/layout_fixture.h"
 #include "model/describe.h"

@@ -11,7 +11,7 @@
 #include "core/module_init.h"
 #include "core/notify.h"
 #include "core/gob_record.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "files/reportfile/loaders.h"
 #include "interfaces/window/window_entries.h"
 #include "kxcommon/kc_lib.h"

@@ -17,7 +17,7 @@
 #include "core/band_record.h"
 #include "gobs/gob_ole_control.h"
 #include "gobs/ole_object_site.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxsupport/utf8.h"
 #include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"

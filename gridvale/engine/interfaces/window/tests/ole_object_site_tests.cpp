@@ -19,7 +19,7 @@
 #include "gobs/gob_ole_control.h"
 #include "gobs/gob_ole_data.h"
 #include "gobs/ole_object_site.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxsupport/utf8.h"
 #include "model/per_row_objects.h"
 #include "ole/ole_allow_list.h"

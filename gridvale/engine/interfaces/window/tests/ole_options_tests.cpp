@@ -10,7 +10,7 @@
 #include "control/tests/paint_fixture.h"
 #include "core/band_record.h"
 #include "gobs/gob_ole_control.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxsupport/utf8.h"
 #include "ole/ole_control.h"
 #include "ole/tests/ole_test_server.h"

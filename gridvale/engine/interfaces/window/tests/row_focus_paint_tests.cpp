@@ -9,7 +9,7 @@
 #include <string>
 
 #include "control/tests/paint_fixture.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxsupport/temp.h"
 #include "rowstore/table_data.h"
 
