@@ -12,7 +12,7 @@
 
 #include "bench_ratio.h"
 #include "kxcommon/kc_lib.h"
-#include "kxdevcore_cp.h"
+#include "kxdevcore/kxdevcore_cp.h"
 #include "kxruntime/rt_call.h"
 #include "kxruntime/rt_model.h"
 

@@ -11,7 +11,7 @@
 #include "bench_ratio.h"
 #include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_pool.h"
-#include "kxdevcore.h"
+#include "kxdevcore/kxdevcore.h"
 #include "kxruntime/rt_session.h"
 
 namespace {

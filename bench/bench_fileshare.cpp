@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "kxmsscci.h"
+#include "kxmsscci/kxmsscci.h"
 
 namespace {
 

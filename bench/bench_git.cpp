@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "kxgit.h"
+#include "kxgit/kxgit.h"
 
 namespace {
 

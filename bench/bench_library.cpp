@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "kxlibmgr.h"
+#include "kxlibdir/kxlibmgr.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "context/cm_context.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxnativebuild.h"
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_session.h"

@@ -16,7 +16,7 @@
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "files/reportfile/loaders.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_lib.h"
 #include "kxsupport/dib.h"

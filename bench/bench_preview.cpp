@@ -17,7 +17,7 @@
 #include "bench_ratio.h"
 #include "canvas/canvas_module.h"
 #include "gvengine/gve_object.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_pool.h"

@@ -16,7 +16,7 @@
 #include "bench_control.h"
 #include "bench_ratio.h"
 #include "core/instance.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_base.h"
 #include "model/gridvale.h"
 #include "rowstore/row_buffers.h"

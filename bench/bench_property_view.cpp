@@ -12,7 +12,7 @@
 
 #include "bench_ratio.h"
 #include "gvengine/gve_meta.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "kxsystem.h"
 
 namespace {

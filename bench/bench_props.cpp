@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "kxdevcore_props.h"
+#include "kxdevcore/kxdevcore_props.h"
 #include "kxsystem.h"
 
 namespace {

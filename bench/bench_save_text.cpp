@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_datetime.h"
 #include "model/output_facade.h"

@@ -9,7 +9,7 @@
 #include "bench_ratio.h"
 #include "control/report_ops.h"
 #include "core/instance.h"
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_base.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"

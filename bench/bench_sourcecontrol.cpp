@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench_ratio.h"
-#include "kxsourcecontrol.h"
+#include "kxlibrary/kxsourcecontrol.h"
 #include "kxsystem.h"
 
 namespace {

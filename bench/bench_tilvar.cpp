@@ -12,10 +12,10 @@
 #include "bench_ratio.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_lib.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_class.h"
 #include "kxruntime/rt_session.h"
-#include "kxtoolapi.h"
+#include "kxtoolapi/kxtoolapi.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench_ratio.h"
-#include "kxdevcore_views.h"
+#include "kxdevcore/kxdevcore_views.h"
 #include "kxsystem.h"
 
 namespace {

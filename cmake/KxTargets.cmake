@@ -16,6 +16,21 @@ function(kx_add_dll name)
   endif()
   target_link_libraries(${name} PRIVATE ${arg_LIBS})
   kx_warnings(${name})
+  # No DLL is built while the deliverables' order (deliverables.txt) is broken.
+  add_dependencies(${name} kx_deliverables_order)
+  # Every module definition file is checked against the built DLL: the test NAME_exports,
+  # unless the folder registers one of that name itself (with the ordinals it also checks).
+  if(arg_DEF AND KX_BUILD_TESTS)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL kx_exports_test ${name} [[${arg_DEF}]])")
+  endif()
+endfunction()
+
+function(kx_exports_test name def)
+  if(NOT TEST ${name}_exports)
+    add_test(NAME ${name}_exports
+      COMMAND ${KX_SYSTEM_PYTHON} ${CMAKE_SOURCE_DIR}/tools/check_exports.py
+        $<TARGET_FILE:${name}> ${def})
+  endif()
 endfunction()
 
 # Every CTest entry runs through tools/run-test, which gives it a folder of its own (its

@@ -3,7 +3,8 @@
 
 Reads the export directory of a 32-bit PE file and fails (exit 1, with the list of
 what is wrong) unless every export named in the module definition file DEF is in
-the DLL under that name and with the ordinal DEF gives it, and every ORDINAL=NAME
+the DLL under that name and with the ordinal DEF gives it (an export DEF gives no
+ordinal is checked by its name alone), and every ORDINAL=NAME
 given on the command line is exported by that name. Exit 2 for a file that cannot
 be read as a PE image or a definition file.
 """
@@ -82,10 +83,12 @@ def pe_exports(path):
 
 
 def def_exports(path):
-    """{name: ordinal} of the EXPORTS section of a module definition file."""
+    """{name: ordinal} of the EXPORTS section of a module definition file (None for an export
+    listed without an ordinal)."""
     wanted = {}
     in_exports = False
-    line_re = re.compile(r"^\s*([A-Za-z_?][A-Za-z0-9_@?$]*)(?:=\S+)?\s+@(\d+)\b")
+    line_re = re.compile(r"^\s*([A-Za-z_?][A-Za-z0-9_@?$]*)(?:\s*=\s*[A-Za-z0-9_@?$.]+)?"
+                         r"(?:\s+@(\d+)\b|\s*$|\s+(?:PRIVATE|DATA|NONAME)\b)")
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.split(";", 1)[0].rstrip()
@@ -100,8 +103,8 @@ def def_exports(path):
             if in_exports:
                 m = line_re.match(line)
                 if not m:
-                    raise Refused("%s: an export without an ordinal: %s" % (path, line.strip()))
-                wanted[m.group(1)] = int(m.group(2))
+                    raise Refused("%s: an export line not understood: %s" % (path, line.strip()))
+                wanted[m.group(1)] = int(m.group(2)) if m.group(2) else None
     return wanted
 
 
@@ -117,13 +120,17 @@ def main(argv):
         return 2
     for pair in argv[3:]:
         ordinal, _, name = pair.partition("=")
-        if name in wanted and wanted[name] != int(ordinal):
+        if wanted.get(name) is not None and wanted[name] != int(ordinal):
             print("%s: %s is @%d in the definition file, @%s wanted" % (argv[1], name, wanted[name], ordinal))
             return 1
         wanted[name] = int(ordinal)
     by_name = {name: ordinal for ordinal, name in exports.items() if name}
     problems = []
-    for name, ordinal in sorted(wanted.items(), key=lambda item: item[1]):
+    for name, ordinal in sorted(wanted.items(), key=lambda item: (item[1] is None, item[1] or 0, item[0])):
+        if ordinal is None:
+            if name not in by_name:
+                problems.append("%s is not exported" % name)
+            continue
         if exports.get(ordinal) == name:
             continue
         if name in by_name:

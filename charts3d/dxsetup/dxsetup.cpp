@@ -9,7 +9,7 @@
 #include <string>
 
 #include "kxcommon/kc_base.h"
-#include "kxdxsetup.h"
+#include "kxdxsetup/kxdxsetup.h"
 #include "resource.h"
 
 namespace {

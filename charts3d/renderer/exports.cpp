@@ -16,7 +16,7 @@
 #include "area.h"
 #include "bar_column.h"
 #include "check.h"
-#include "kxchart3d.h"
+#include "kxchart3d/kxchart3d.h"
 #include "line.h"
 #include "pie.h"
 #include "viewport.h"

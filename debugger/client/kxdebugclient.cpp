@@ -3,7 +3,7 @@
 // The event channel's header brings Winsock in before windows.h.
 #include "remote/remote_session.h"
 
-#include <kxdebugclient.h>
+#include <kxdebugclient/kxdebugclient.h>
 #include <kxruntime/rt_call.h>
 #include <kxruntime/rt_debug.h>
 #include <kxruntime/rt_session.h>

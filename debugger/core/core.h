@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kxcommon/kc_pool.h"
-#include "kxdebug.h"
+#include "kxdebugger/kxdebug.h"
 #include "kxruntime/rt_debug.h"
 
 namespace kxdbg {

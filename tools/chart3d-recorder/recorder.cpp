@@ -14,7 +14,7 @@
 #include <map>
 #include <string>
 
-#include "kxchart3d.h"
+#include "kxchart3d/kxchart3d.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // gvtool: drives the Gridvale engine as an outside host does, for the demo and black-box
 // tests. It loads gvnetengine.dll from its own folder and calls nothing but the DLL's
-// function tables and exported entry points (include/gvnetengine.h).
+// function tables and exported entry points (include/gvnetengine/gvnetengine.h).
 //
 //   gvtool [--image] FILE [OPERATION]...
 //   gvtool --library LIBS ENTRY [OPERATION]...

@@ -23,7 +23,7 @@
 
 #include <functional>
 
-#include "gvnetengine.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_db.h"

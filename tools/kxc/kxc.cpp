@@ -43,7 +43,7 @@
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_list.h"
 #include "kxcommon/kc_pool.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxnativebuild.h"
 #include "kxcommon/kc_profile.h"
 #include "kxcommon/kc_trace.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kxcommon/kc_trace.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_model.h"
 #include "kxruntime/rt_session.h"

@@ -4,7 +4,7 @@
 #include <cwctype>
 
 #include "kxcommon/kc_pool.h"
-#include "kxcompiler.h"
+#include "kxcompiler/kxcompiler.h"
 #include "kxruntime/rt_session.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "kxcommon/kc_lib.h"
-#include "kxlibmgr.h"
+#include "kxlibdir/kxlibmgr.h"
 #include "kxsupport/utf8.h"
 
 namespace {

@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "kxtoolapi.h"
+#include "kxtoolapi/kxtoolapi.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "kxcommon/kc_base.h"
-#include "kxdxsetup.h"
+#include "kxdxsetup/kxdxsetup.h"
 #include "kxsupport/box_answerer.h"
 
 namespace fs = std::filesystem;

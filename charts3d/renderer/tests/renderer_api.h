@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "kxchart3d.h"
+#include "kxchart3d/kxchart3d.h"
 
 struct RendererApi {
   HMODULE module = nullptr;

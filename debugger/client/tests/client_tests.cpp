@@ -1,7 +1,7 @@
 // kxdebugclient.dll through its exports: the whole table without a session, execution
 // control without a current instance, the start's breakpoint list, a second session.
 #include <gtest/gtest.h>
-#include <kxdebugclient.h>
+#include <kxdebugclient/kxdebugclient.h>
 #include <windows.h>
 
 #include <functional>

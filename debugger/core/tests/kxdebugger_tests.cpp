@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "kxcommon/kc_list.h"
-#include "kxcompiler.h"
-#include "kxdebug.h"
+#include "kxcompiler/kxcompiler.h"
+#include "kxdebugger/kxdebug.h"
 #include "kxruntime/rt_debug.h"
 #include "kxruntime/rt_group.h"
 #include "kxruntime/rt_session.h"

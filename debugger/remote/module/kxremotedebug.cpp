@@ -5,8 +5,8 @@
 #include "core.h"
 
 #include <kxcommon/kc_string.h>
-#include <kxdebug.h>
-#include <kxdevcore.h>
+#include <kxdebugger/kxdebug.h>
+#include <kxdevcore/kxdevcore.h>
 #include <kxprofiles.h>
 #include <kxruntime/rt_call.h>
 #include <kxruntime/rt_debug.h>

@@ -6,7 +6,7 @@
 
 #include "remote/remote_session.h"
 
-#include <kxdebug.h>
+#include <kxdebugger/kxdebug.h>
 
 #include <utility>
 #include <vector>

@@ -1,7 +1,7 @@
 // kxremotedebug.dll through its exports: the connection codes, component selection from a
 // script's array, the instance information without a session.
 #include <gtest/gtest.h>
-#include <kxdebug.h>
+#include <kxdebugger/kxdebug.h>
 #include <kxruntime/rt_call.h>
 #include <windows.h>
 

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "kxmsscci.h"
+#include "kxmsscci/kxmsscci.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kxmsscci.h"
+#include "kxmsscci/kxmsscci.h"
 
 namespace fileshare {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kxgit.h"
+#include "kxgit/kxgit.h"
 
 namespace kxgit {
 

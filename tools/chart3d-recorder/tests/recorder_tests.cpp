@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kxchart3d.h"
+#include "kxchart3d/kxchart3d.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kxmsscci.h"
+#include "kxmsscci/kxmsscci.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
 #include "kxsupport/utf8.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "kxgit.h"
+#include "kxgit/kxgit.h"
 
 namespace {
 

@@ -1,0 +1,2 @@
+#include "mid/plug_face.h"
+int Plug() { return 2; }
