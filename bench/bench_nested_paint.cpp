@@ -13,6 +13,7 @@
 
 #include "bench_control.h"
 #include "bench_ratio.h"
+#include "control/control_create.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "files/reportfile/loaders.h"
@@ -20,6 +21,7 @@
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_lib.h"
 #include "kxsupport/dib.h"
+#include "layout/paint_entry.h"
 #include "model/gridvale.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
@@ -106,7 +108,7 @@ Control MakeControl(HWND host, const std::wstring& source, const wchar_t* librar
     std::fprintf(stderr, "the benchmark control was not made with its %d rows\n", kParents);
     std::exit(1);
   }
-  c.instance->report->ScrollToRow(kParents / 2);
+  gvScrollToRow(c.instance->report, kParents / 2);
   return c;
 }
 

@@ -14,11 +14,13 @@
 
 #include "bench_control.h"
 #include "bench_ratio.h"
+#include "control/control_create.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "kxcommon/kc_base.h"
 #include "kxsupport/dib.h"
+#include "layout/paint_entry.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
 #include "rowstore/row_buffers.h"
@@ -82,7 +84,7 @@ const Scene& TheScene() {
       std::fprintf(stderr, "the benchmark control was not made with its %d rows\n", kRows);
       std::exit(1);
     }
-    s.instance->report->ScrollToRow(kRows / 2);
+    gvScrollToRow(s.instance->report, kRows / 2);
     s.canvas = std::make_unique<kxsupport::Dib>(kWidth, kHeight);
     s.dc = s.canvas->dc();
     s.bits = s.canvas->bits();

@@ -12,6 +12,7 @@
 
 #include "bench_control.h"
 #include "bench_ratio.h"
+#include "control/control_create.h"
 #include "control/report_ops.h"
 #include "core/instance.h"
 #include "core/instance_api.h"

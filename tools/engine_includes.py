@@ -378,13 +378,16 @@ def check_links(root, objects_dir, nm, stamp):
     for top, subfolders, files in os.walk(objects_dir):
         subfolders.sort()
         objects += [os.path.normpath(os.path.join(top, n)) for n in sorted(files) if n.endswith((".obj", ".o"))]
-    if not objects:
-        print(f"{objects_dir}: no object files of the engine's core", file=sys.stderr)
-        return 1
 
     def source_of(obj):
         rel = os.path.relpath(obj, objects_dir).replace(os.sep, "/")
         return re.sub(r"\.(obj|o)$", "", rel)
+
+    # An object whose source is gone (moved or deleted since it was built) is no part of the core.
+    objects = [obj for obj in objects if os.path.isfile(os.path.join(root, source_of(obj)))]
+    if not objects:
+        print(f"{objects_dir}: no object files of the engine's core", file=sys.stderr)
+        return 1
 
     def folder_of(rel):
         return rel.split("/")[0]

@@ -51,17 +51,23 @@ with kxcheck.temp_dir() as temp:
     checks.equal(f"the tree without climbs passes:\n{text}", code, 0)
     checks.true("the passing check leaves its stamp", os.path.exists(stamp))
 
+    # The link check reads objects whose sources are there: the climbing source comes back.
+    shutil.copy(os.path.join(FIXTURE, "middle", "climb.cpp"), os.path.join(tree, "middle", "climb.cpp"))
     objects = os.path.join(temp, "objects")
     shutil.copytree(os.path.join(LINKS, "objects"), objects)
+    with open(os.path.join(objects, "middle", "gone.cpp.obj"), "w", encoding="utf-8") as f:
+        f.write("floorValue()        |00000000|   T  |          Function|        |     |.text\n")
     code, text = check(tree, objects=objects)
     checks.equal(f"the objects with climbing definitions fail:\n{text}", code, 1)
     checks.true(f"the floor declaration defined above is named with the header's line:\n{text}",
                 f"floorTwice(int): defined in {tree}/upper/upper.cpp; {tree}/floor/floor.h:6 declares it" in text)
     checks.true(f"the upper definition a middle object uses is named with its user:\n{text}",
                 f"upperValue(): defined in {tree}/upper/upper.cpp; used by {tree}/middle/climb.cpp" in text)
-    checks.true(f"only the two climbs are named:\n{text}", "2 symbols climb" in text
+    checks.true(f"only the two climbs are named (an object whose source is gone is none):\n{text}",
+                "2 symbols climb" in text
                 and "floorInline" not in text and "std::" not in text)
     os.remove(os.path.join(objects, "middle", "climb.cpp.obj"))
+    os.remove(os.path.join(tree, "middle", "climb.cpp"))
     upper = os.path.join(objects, "upper", "upper.cpp.obj")
     with open(upper, encoding="utf-8") as f:
         kept = [line for line in f if not line.startswith("floorTwice")]

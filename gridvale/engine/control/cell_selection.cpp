@@ -21,6 +21,7 @@
 #include "core/gob_record.h"
 #include "layout/hit_test.h"
 #include "core/units.h"
+#include "layout/grid_painter.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
 #include "rowstore/row_buffers.h"
@@ -444,7 +445,7 @@ void gvExtendCellSelection(GVGridvaleCtrl* control, int x, int y) {
   {
     GVEvalRowScope scope(instance, block->firstRow);
     if (instance->gridColumns)
-      report->GridObjectsInRect(&search.rect, &block->columns, spanLow(block), spanHigh(block));
+      gvGridObjectsInRect(report, &search.rect, &block->columns, spanLow(block), spanHigh(block));
     else report->FindGobIf(&search, gobInRect, 0);
   }
   invalidateBlock(instance, block);
@@ -504,12 +505,12 @@ GVGridvaleCtrl* controlOf(GVInstance* instance) {
 
 }  // namespace
 
-void GVGridvale::RecomputeSelectedCells() {
-  if (GVGridvaleCtrl* control = controlOf(instance_)) control->ClearSelectedCells();
+void gvRecomputeSelectedCells(GVGridvale* report) {
+  if (GVGridvaleCtrl* control = controlOf(report->Instance())) control->ClearSelectedCells();
 }
 
-void GVGridvale::PaintSelectedCells(GVGob* gob, GVPaintContext* paint) {
-  GVGridvaleCtrl* control = controlOf(instance_);
+void gvPaintSelectedCells(GVGridvale* report, GVGob* gob, GVPaintContext* paint) {
+  GVGridvaleCtrl* control = controlOf(report->Instance());
   if (control && gob) control->ColorSelectedCells(paint, gob->Record());
 }
 

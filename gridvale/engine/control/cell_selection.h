@@ -15,6 +15,9 @@
 #include "kxcommon/kc_list.h"
 
 class GVGridvaleCtrl;
+struct GVPaintContext;
+class GVGridvale;
+class GVGob;
 struct GVInstance;
 
 // One selected block, a zeroed block of the instance's pool. Rows are 0-based rows
@@ -46,3 +49,9 @@ void gvEndCellSelection(GVGridvaleCtrl* control);
 
 // 1 when the instance holds a selection (the paint hook asks before colouring).
 int gvHasCellSelection(const GVInstance* instance);
+
+// The report's cell selection, without a control object nothing.
+// The current cell moved: the selection goes.
+void gvRecomputeSelectedCells(GVGridvale* report);
+// The selected colours for the gob's cell at the evaluation row, when it is selected.
+void gvPaintSelectedCells(GVGridvale* report, GVGob* gob, GVPaintContext* paint);

@@ -1,3 +1,5 @@
+#include "control/control_create.h"
+
 #include "control/richtext_host.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"
@@ -44,7 +46,7 @@ HWND gvCreateControl(const wchar_t*, const wchar_t* windowText, uint32_t style, 
   return createControl(false, 0, windowText, style, x, y, width, height, parent, id, instance);
 }
 
-HWND gvCreateControlEx(uint32_t exStyle, const wchar_t*, const wchar_t* windowText, uint32_t style, int x, int y,
-                       int width, int height, HWND parent, HMENU id, void*, GVInstance* instance) {
+HWND gvCreateControlWindowEx(uint32_t exStyle, const wchar_t*, const wchar_t* windowText, uint32_t style, int x, int y,
+                             int width, int height, HWND parent, HMENU id, void*, GVInstance* instance) {
   return createControl(true, exStyle, windowText, style, x, y, width, height, parent, id, instance);
 }

@@ -16,6 +16,7 @@
 #include "core/notify.h"
 #include "expr/attr_eval.h"
 #include "core/units.h"
+#include "layout/grid_painter.h"
 #include "layout/hit_test.h"
 #include "layout/print_preview.h"
 #include "layout/screen_renderer.h"
@@ -249,7 +250,7 @@ LRESULT GVGridvaleCtrl::OnLButtonDown(WPARAM keys, int x, int y) {
   gvUpdateCursor(in, x, y);
   if (in->mouseAction == GV_MOUSE_COLUMN_RESIZE && !(in->stateFlags & GV_STATE_CAPTURE)) {
     // A grid column's right edge in the header: its resize line follows the mouse.
-    report_->UpdateCellSelection(x, 0);
+    gvUpdateCellSelection(report_, x, 0);
     capture(in, window);
   } else if (onRowEdge(in) && !(in->stateFlags & GV_STATE_CAPTURE)) {
     BeginRowResize(y, row);
@@ -294,8 +295,8 @@ void GVGridvaleCtrl::EndDrag(int x, int y) {
     in->mouseAction = action;
     ApplyObjectDrag();
   } else if (action == GV_MOUSE_COLUMN_RESIZE || action == GV_MOUSE_COLUMN_MOVE) {
-    report_->UpdateCellSelection(x, 1);
-    report_->EndGridColumnDrag();
+    gvUpdateCellSelection(report_, x, 1);
+    gvEndGridColumnDrag(report_);
   }
 }
 
@@ -402,7 +403,7 @@ LRESULT GVGridvaleCtrl::OnMouseMove(WPARAM keys, int x, int y) {
     // The button went up outside the window.
     ReleaseCapture();
     in->stateFlags &= ~GV_STATE_CAPTURE;
-    if (in->mouseAction == GV_MOUSE_COLUMN_RESIZE) report_->EndGridColumnDrag();
+    if (in->mouseAction == GV_MOUSE_COLUMN_RESIZE) gvEndGridColumnDrag(report_);
     if (in->dragState) {
       KcPoolFree(in->pool, in->dragState);
       in->dragState = nullptr;
@@ -435,7 +436,7 @@ LRESULT GVGridvaleCtrl::OnMouseMove(WPARAM keys, int x, int y) {
     } else if (in->dragState) {
       TrackObjectDrag(x, y);
     } else if (in->mouseAction == GV_MOUSE_COLUMN_RESIZE || in->mouseAction == GV_MOUSE_COLUMN_MOVE) {
-      report_->UpdateCellSelection(x, 0);
+      gvUpdateCellSelection(report_, x, 0);
     } else if (dragAnchorRow_ >= 0) {
       if (!selecting_) {
         selecting_ = true;

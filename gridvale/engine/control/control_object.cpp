@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "control/control_create.h"
 #include "control/report_ops.h"
 #include "control/viewport3d_view.h"
 #include "core/module_init.h"

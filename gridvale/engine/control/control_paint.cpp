@@ -117,20 +117,6 @@ struct Offscreen {
 
 }  // namespace
 
-void gvLoadBackgroundPicture(GVInstanceBackground* background, KCPOOL pool, KCSUBPOOL subPool, HDC dc,
-                             wchar_t** libraryList) {
-  if (!background || background->loadedPicture || !background->pictureFile || !background->pictureFile[0]) return;
-  KcPictureRequest request = {};
-  request.pool = pool;
-  request.subPool = subPool;
-  request.dc = dc;
-  request.name = background->pictureFile;
-  request.libraryList = libraryList;
-  request.loader = L"imgman2";
-  request.flags = 0x20000000u;
-  background->loadedPicture = KcPictureLoad(&request);
-}
-
 int GVGridvaleCtrl::PaintBackground(GVInstance* instance, HDC dc, const RECT* rect, int useRect) {
   if (!instance || !dc || !rect) return 1;
   const bool preview = inPreview(instance);
@@ -377,7 +363,7 @@ int GVGridvaleCtrl::Resized(int width, int height, UINT sizeType, bool layOut) {
     // The preview sheet is laid out for the window (its fit zoom follows it).
     gvRunLayout(report, nullptr, 1);
   }
-  report->UpdateScrollBars();
+  gvUpdateScrollBars(report);
   if (in->waitingSplit > 0 && width > 0 && report->ScrollManager()) report->ScrollManager()->ApplyWaitingSplit();
   gvComputeVisibleRows(in, 0);
   gvShowPreviewPageRows(in);
@@ -411,7 +397,7 @@ LRESULT GVGridvaleCtrl::OnSetRedraw(BOOL redraw) {
   if ((in->stateFlags & GV_STATE_LAYOUT_DUE) && report_) {
     gvRunLayout(report_, nullptr, 0);
     gvComputeVisibleRows(in, 0);
-    report_->UpdateScrollBars();
+    gvUpdateScrollBars(report_);
   }
   return result;
 }

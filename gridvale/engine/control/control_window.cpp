@@ -2,6 +2,7 @@
 // the instance of its window and runs every message under a recovery frame for it (an
 // error deep in the engine makes that message answer -1); the control object made on
 // WM_CREATE handles the message in its switch.
+#include "control/control_create.h"
 #include "control/control_object.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"

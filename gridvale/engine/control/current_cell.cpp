@@ -137,8 +137,8 @@ int GVGridvale::FireRowFocusChanging(int32_t oldRow, int32_t newRow) {
   return answer == 0 ? 1 : 0;
 }
 
-int32_t GVGridvale::FireItemFocusChanged() {
-  GVInstance* in = instance_;
+int32_t gvFireItemFocusChanged(GVGridvale* report) {
+  GVInstance* in = report->Instance();
   GVTableData* data = in ? in->rowData : nullptr;
   if (!data || !(in->eventMask & kMaskAItemFocus)) return 0;
   const int32_t item = gvCurrentItem(in);
@@ -154,8 +154,8 @@ int32_t GVGridvale::FireItemFocusChanged() {
   return gvNotify(in, GV_NOTIFY_ITEM_FOCUS_CHANGED);
 }
 
-void GVGridvale::RepaintRowIndicator(int32_t row) {
-  GVInstance* in = instance_;
+void gvRepaintRowIndicator(GVGridvale* report, int32_t row) {
+  GVInstance* in = report->Instance();
   RECT r;
   if (!in || !in->rowFocusKind || !rowRect(in, row, &r)) return;
   if (in->rowFocusKind == 1) {
@@ -185,7 +185,7 @@ void GVGridvale::ChangeCurrentRow(int32_t newRow, int32_t oldRow, int notify) {
     if (oldRow >= 0) gvReportSelectRow(this, oldRow + 1, 0, 0);
     if (newRow >= 0) gvReportSelectRow(this, newRow + 1, 1, 0);
   }
-  RepaintRowIndicator(oldRow);
+  gvRepaintRowIndicator(this, oldRow);
   if (newRow != oldRow) gvInkDeactivateAll(in);  // the live ink control stays with its row's cell
   const GVExprDependency* dependents = gvRowSetDependencies(data);
   if (dependents) {
@@ -194,7 +194,7 @@ void GVGridvale::ChangeCurrentRow(int32_t newRow, int32_t oldRow, int notify) {
     gvInvalidateGobList(in, dependents, -1);
   }
   data->currentRow = newRow;
-  RepaintRowIndicator(newRow);
+  gvRepaintRowIndicator(this, newRow);
   if (dependents) gvInvalidateGobList(in, dependents, -1);
   if (notify && (in->eventMask2 & kMaskBRowChanged) && !(in->modeFlags & GV_MODE_ROW_FOCUS_SENDING)) {
     in->modeFlags |= GV_MODE_ROW_FOCUS_SENDING;
@@ -273,7 +273,7 @@ int32_t gvSetCurrentItem(GVInstance* instance, int32_t row, int32_t item, int ch
   if (target >= 0) invalidateItem(instance, line, target);
   if (changeRow && notify && target != -1 && (target != oldItem || line != currentLine) &&
       instance->presentationStyle != GV_PRESENTATION_RICHTEXT) {
-    report->FireItemFocusChanged();
+    gvFireItemFocusChanged(report);
     if (!alive(instance)) return -1;
   }
   return data->currentRow;
@@ -317,8 +317,8 @@ int32_t GVGridvale::MoveEditControl(int32_t row, int32_t item, int notify) {
   return result;
 }
 
-int32_t GVGridvale::SetCurrentCell(int32_t row, int32_t column) {
-  GVInstance* in = instance_;
+int32_t gvSetCurrentCell(GVGridvale* report, int32_t row, int32_t column) {
+  GVInstance* in = report->Instance();
   if (!in) return GV_ERR_NOT_REPORT;
   if (nestedChild(in) || in->presentationStyle == GV_PRESENTATION_CROSSTAB) return -3;
   GVTableData* data = in->rowData;
@@ -331,7 +331,7 @@ int32_t GVGridvale::SetCurrentCell(int32_t row, int32_t column) {
     if (!gob || (across(in) > 1 && gob->rowInDetail != (row - 1) % across(in))) return -4;
     return gvRecover(in, int32_t{-1}, [&] {
       const int32_t line = across(in) * ((row - 1) / across(in));
-      const int32_t moved = MoveEditControl(line, item, 1);
+      const int32_t moved = report->MoveEditControl(line, item, 1);
       if (moved < 0) return int32_t{-1};  // an error, or the edit was refused
       if (in->window && in->screenRenderer) in->screenRenderer->Update(in->window);
       return int32_t{0};
@@ -347,15 +347,15 @@ int32_t GVGridvale::SetCurrentCell(int32_t row, int32_t column) {
   }
   if (column && object < 0) return -4;
   return gvRecover(in, int32_t{-1}, [&] {
-    if (object >= 0 && gvReportAcceptText(this) != 1) return int32_t{-1};
+    if (object >= 0 && gvReportAcceptText(report) != 1) return int32_t{-1};
     const int32_t offset = object >= 0 ? asColumn(data->columnGobIndex[object])->rowInDetail : 0;
     const int32_t current = data->currentRow;
     const int32_t target = row - 1 - offset;
     if (target != current) {
       const int32_t reported = current < 0 ? current : current + offsetOf(gvTabItem(in, gvCurrentItem(in)));
-      if (!FireRowFocusChanging(reported, row - 1)) return int32_t{alive(in) ? 0 : -1};
+      if (!report->FireRowFocusChanging(reported, row - 1)) return int32_t{alive(in) ? 0 : -1};
       if (!alive(in)) return int32_t{-1};
-      ChangeCurrentRow(target, current, 1);
+      report->ChangeCurrentRow(target, current, 1);
       if (!alive(in)) return int32_t{-1};
     }
     if (object >= 0) {

@@ -14,6 +14,7 @@
 #include "gvnetengine/gvnetengine.h"
 #include "model/tab_items.h"
 
+class GVGridvale;
 struct GVInstance;
 struct GVGobRecord;
 
@@ -42,3 +43,12 @@ void gvPlaceEditorAfterRetrieve(GVInstance* instance);
 // The current item's tab-order index, -1 none. The current column's object is the
 // item's when it is a column.
 int32_t gvCurrentItem(const GVInstance* instance);
+
+// The report's current row and cell.
+// Tells the host a new item is current (1792, when it asked): the answer, or 0.
+int32_t gvFireItemFocusChanged(GVGridvale* report);
+void gvRepaintRowIndicator(GVGridvale* report, int32_t row);
+// The host's move of the current cell: row 1-based, column a column number or 0
+// (only the row changes). 0 done (also when the host refused the row), -1 bad row or
+// an error, -2 bad column, -3 nested child or crosstab, -4 no tab stop for the column.
+int32_t gvSetCurrentCell(GVGridvale* report, int32_t row, int32_t column);

@@ -25,12 +25,6 @@ const GVInstance* owningInstance(const GVInstance* instance) {
 
 }  // namespace
 
-int gvDialogsAllowed(const GVInstance* instance) {
-  if (!instance || !gvIsKnownInstance(instance)) return 0;
-  if (instance->modeFlags & GV_MODE_NOUSERPROMPT) return 0;
-  return instance->control ? 1 : 0;
-}
-
 HWND gvDialogTopLevel(const GVInstance* instance, int stopAtPopup) {
   const GVInstance* owner = owningInstance(instance);
   return gvTopLevelWindow(owner ? owner->window : nullptr, stopAtPopup != 0);

@@ -118,3 +118,7 @@ int gvRetrieveArgFromText(GVInstance* instance, GVRetrieveValues* arguments, int
 // null when the dialog was cancelled or no dialog is allowed; the settings are then
 // unchanged. A print file the host set survives unless the user chose print to file.
 HDC gvRunPrintDialog(GVGridvale* report);
+// The modeless cancel dialog of a print job, owned by the control window, with its
+// caption; null when it could not be made. Its Cancel button cancels the job and
+// destroys it.
+HWND gvCreatePrintCancelDialog(HWND owner, const wchar_t* caption);

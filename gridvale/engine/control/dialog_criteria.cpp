@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "control/control_create.h"
 #include "control/control_object.h"
 #include "control/dialog_common.h"
 #include "control/dialog_criteria.h"

@@ -45,6 +45,7 @@
 #include "styles/report_styles.h"
 #include "rowdata/filter_sort.h"
 #include "expr/agg_recalc.h"
+#include "layout/paint_entry.h"
 #include "styles/crosstab_build.h"
 #include "styles/crosstab_define.h"
 
@@ -436,7 +437,7 @@ int GVGridvaleCtrl::CrosstabDefine(const wchar_t* columns, const wchar_t* rows, 
     if (!shown) return 0;
     gvRunLayout(report_, nullptr, 0);
     gvComputeVisibleRows(instance, 1);
-    report_->UpdateScrollBars();
+    gvUpdateScrollBars(report_);
     SendMessageW(window_, WM_VSCROLL, SB_TOP, 0);
     gvComputeVisibleRows(instance, 1);
     InvalidateRect(window_, nullptr, TRUE);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "control/control_create.h"
 #include "control/control_object.h"
 #include "control/report_ops.h"
 #include "control/window_items.h"

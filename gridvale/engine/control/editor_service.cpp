@@ -29,6 +29,7 @@
 #include "model/band_records.h"
 #include "model/gridvale.h"
 #include "expr/syntax_context.h"
+#include "layout/paint_entry.h"
 #include "rowdata/accept_text.h"
 #include "rowdata/code_tables.h"
 #include "rowdata/row_edit.h"
@@ -480,7 +481,7 @@ int GVEditService::DropDownTypeAhead(HWND popup, const wchar_t* typed) {
   gvReportSelectRow(child->report, 0, 0, 0);
   gvReportSelectRow(child->report, target, 1, 1);
   gvReportSetCurrentCell(child->report, target, 0);
-  child->report->ScrollToRow(target);
+  gvScrollToRow(child->report, target);
   if (editor && IsWindow(editor)) setWindowText(instance, editor, shown.c_str());
   return 1;
 }
@@ -525,7 +526,7 @@ int GVEditService::DropDownArrowKey(WPARAM key) {
   gvReportSelectRow(child->report, 0, 0, 0);
   gvReportSelectRow(child->report, target, 1, 1);
   gvReportSetCurrentCell(child->report, target, 0);
-  child->report->ScrollToRow(target);
+  gvScrollToRow(child->report, target);
   SendMessageW(instance->window, WM_COMMAND, MAKEWPARAM(index + 10, 0x801), reinterpret_cast<LPARAM>(list));
   return 0;
 }
@@ -671,23 +672,33 @@ GVInstance* gvLoadReportSourceFromFolder(GVInstance* instance, const wchar_t* na
 
 // --- forwarders of the report object ---
 
-wchar_t* GVGridvale::EditText() { return editService_ ? editService_->EditText() : nullptr; }
-int GVGridvale::EditorTextLength() { return editService_ ? editService_->EditTextLength() : 0; }
-void GVGridvale::HideEditControl() {
-  if (editService_) editService_->HideEditor();
+wchar_t* gvEditText(GVGridvale* report) {
+  GVEditService* editor = report->EditService();
+  return editor ? editor->EditText() : nullptr;
 }
-int GVGridvale::EditorEnterKey() { return editService_ ? editService_->EnterMakesNewLine() : 0; }
-void GVGridvale::LoadEditText(const wchar_t* text) {
-  if (editService_) editService_->LoadEditText(text);
+int gvEditorTextLength(GVGridvale* report) {
+  GVEditService* editor = report->EditService();
+  return editor ? editor->EditTextLength() : 0;
 }
-void GVGridvale::SetEditorLimit(int limit) {
-  if (editService_) editService_->SetTextLimit(limit);
+void gvHideEditControl(GVGridvale* report) {
+  if (GVEditService* editor = report->EditService()) editor->HideEditor();
 }
-int GVGridvale::DropDownTypeAhead(HWND popup, const wchar_t* typed) {
-  return editService_ ? editService_->DropDownTypeAhead(popup, typed) : 0;
+int gvEditorEnterKey(GVGridvale* report) {
+  GVEditService* editor = report->EditService();
+  return editor ? editor->EnterMakesNewLine() : 0;
 }
-void GVGridvale::DrawFocusFrame(int32_t row, int tabIndex) {
-  if (editService_) editService_->DrawFocusFrame(row, tabIndex);
+void gvLoadEditText(GVGridvale* report, const wchar_t* text) {
+  if (GVEditService* editor = report->EditService()) editor->LoadEditText(text);
+}
+void gvSetEditorLimit(GVGridvale* report, int limit) {
+  if (GVEditService* editor = report->EditService()) editor->SetTextLimit(limit);
+}
+int gvDropDownTypeAhead(GVGridvale* report, HWND popup, const wchar_t* typed) {
+  GVEditService* editor = report->EditService();
+  return editor ? editor->DropDownTypeAhead(popup, typed) : 0;
+}
+void gvDrawFocusFrame(GVGridvale* report, int32_t row, int tabIndex) {
+  if (GVEditService* editor = report->EditService()) editor->DrawFocusFrame(row, tabIndex);
 }
 
 int gvEditorShownValue(GVInstance* instance, wchar_t** text) {

@@ -72,6 +72,17 @@ int gvIsPlainReportName(const wchar_t* name);
 // folder that holds it, or null (a name that is not plain reads no file).
 GVInstance* gvLoadReportSourceFromFolder(GVInstance* instance, const wchar_t* name);
 
+// The report's editor service operations; nothing, 0 or null without the service.
+wchar_t* gvEditText(GVGridvale* report);
+int gvEditorTextLength(GVGridvale* report);
+void gvHideEditControl(GVGridvale* report);
+int gvEditorEnterKey(GVGridvale* report);
+void gvLoadEditText(GVGridvale* report, const wchar_t* text);
+void gvSetEditorLimit(GVGridvale* report, int limit);
+void gvDrawFocusFrame(GVGridvale* report, int32_t row, int tabIndex);
+// The static's type-ahead into a drop-down report pop-up: 1 a row was found.
+int gvDropDownTypeAhead(GVGridvale* report, HWND popup, const wchar_t* typed);
+
 // Where the current item's editor shows something else than the value (a masked edit's
 // shape, a drop-down's display text, a rich-text document): 1 with *text the editor
 // service's value in the column's form (pool, null for a null value); 0 when the

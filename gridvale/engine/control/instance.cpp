@@ -1,10 +1,8 @@
 #include <string.h>
 
-#include <atomic>
-#include <mutex>
 #include <new>
-#include <unordered_set>
 
+#include "control/control_create.h"
 #include "control/control_object.h"
 #include "control/current_cell.h"
 #include "control/dialog_common.h"
@@ -15,6 +13,7 @@
 #include "control/richtext_host.h"
 #include "core/screen_requests.h"
 #include "core/instance_api.h"
+#include "core/instance_requests.h"
 #include "core/recovery.h"
 #include "core/loader_requests.h"
 #include "expr/report_queries.h"
@@ -26,6 +25,7 @@
 #include "layout/grid_painter.h"
 #include "layout/layout_visitor.h"
 #include "layout/navigation_requests.h"
+#include "layout/print_requests.h"
 #include "layout/print_service.h"
 #include "layout/screen_renderer.h"
 #include "layout/scroll_manager.h"
@@ -35,10 +35,12 @@
 #include "model/gridvale.h"
 #include "model/layout_requests.h"
 #include "model/modify.h"
+#include "model/object_names.h"
 #include "model/output_facade.h"
 #include "model/report_services.h"
 #include "model/settings/template_lists.h"
 #include "model/style_requests.h"
+#include "model/syntax_sections.h"
 #include "rowdata/control_requests.h"
 #include "rowdata/query_mode.h"
 #include "rowdata/retrieve_db.h"
@@ -56,31 +58,10 @@
 
 namespace {
 
-// The instances alive in the process. A released instance's memory is gone with
-// its pool, so liveness is answered from here rather than from the record.
-std::mutex registryLock;
-std::unordered_set<const GVInstance*>& registry() {
-  static std::unordered_set<const GVInstance*> instances;
-  return instances;
-}
-
-// The locked lookup, apart so that the repeated answer takes no frame of its own.
-__attribute__((noinline)) bool isRegisteredLocked(const GVInstance* instance) {
-  std::lock_guard<std::mutex> hold(registryLock);
-  if (registry().count(instance) == 0) return false;
-  gvLastLiveInstance.store(instance, std::memory_order_release);
-  return true;
-}
-
-inline bool isRegistered(const GVInstance* instance) {
-  if (!instance) return false;
-  return gvLastLiveAnswerHolds(instance) || isRegisteredLocked(instance);
-}
-
 // The services every report object of the engine gets, made and ended here.
 class EngineServiceMaker final : public GVReportServiceMaker {
  public:
-  GVGridvaleRenderer* MakeOutput(GVGridvale* report) override { return gvCreateGridvaleRenderer(report); }
+  IGVGridvaleRenderer* MakeOutput(GVGridvale* report) override { return gvRequestOutputFacade(report); }
 
   void MakeServices(GVGridvale* report, GVReportServices* services) override {
     if (!services->paint) services->paint = gvCreatePaintService(report);
@@ -143,10 +124,11 @@ wchar_t* modifyReport(GVInstance* instance, const wchar_t* text) { return gvModi
 
 // What the gob layer asks of the report object and the nested reports: a label
 // report's designed visibility, what a gob's modify tells and asks the report object,
-// and the nested children a nested-report object releases, counts, marks and loads.
+// the nested children a nested-report object releases, counts, marks and loads, and the
+// bands the gob readers name.
 const GVReportRequests reportRequests = {
-    gvLabelDesignedVisibility, tabSequenceChanged,   fontChanged,       keepVisibility, isTreeReport, modifyReport,
-    gvNestedReleaseChildren,   gvNestedCountObjects, gvNestedMarkStale, gvNestedCanLoad};
+    gvLabelDesignedVisibility, tabSequenceChanged,   fontChanged,       keepVisibility,  isTreeReport,    modifyReport,
+    gvNestedReleaseChildren,   gvNestedCountObjects, gvNestedMarkStale, gvNestedCanLoad, gvSyntaxTakeBand};
 
 // Invalidates or updates the window through a renderer: 1, or 0 without one.
 int invalidateOn(GVRenderingEngine* renderer, HWND window, const RECT* area, BOOL erase) {
@@ -182,7 +164,8 @@ int scrollTo(GVGridvale* report, int what, int32_t pixels) {
 
 // What the report model asks of the layout: the layout pass, the repaints of the
 // renderer drawing now, and the scroll manager's moves.
-const GVLayoutRequests layoutRequests = {gvRunLayout, invalidateThroughCurrent, updateThroughCurrent, scrollTo};
+const GVLayoutRequests layoutRequests = {gvRunLayout, invalidateThroughCurrent, updateThroughCurrent, scrollTo,
+                                         gvResortGridColumns};
 
 // What the layers below the layout ask of the screen renderer: its repaints.
 const GVScreenRequests screenRequests = {invalidateThroughRenderer, updateThroughRenderer};
@@ -204,18 +187,21 @@ const GVNavigationRequests navigationRequests = {gvCurrentItem, selectCells, dis
 const GVStyleRequests styleRequests = {gvMakeStyleReport, makeTree, gvSyntaxParseTree, gvInstallTreeImageHooks,
                                        gvNestedExtentForRow};
 
-// What the evaluators ask of the report object: crosstab value groups and describe.
+// What the evaluators ask of the report object: crosstab value groups, describe and new
+// object names.
 int crosstabColumnInGroup(GVInstance* instance, int column, int group) {
   return instance->report ? instance->report->CrosstabColumnInGroup(column, group) : 0;
 }
 int crosstabColumnInGroup3(GVInstance* instance, int column, int group, int level, const wchar_t* text) {
   return instance->report ? instance->report->CrosstabColumnInGroup3(column, group, level, text) : 0;
 }
-const GVReportQueries reportQueries = {crosstabColumnInGroup, crosstabColumnInGroup3, Get_Describe};
+const GVReportQueries reportQueries = {crosstabColumnInGroup, crosstabColumnInGroup3, Get_Describe,
+                                       gvMakeUniqueObjectName};
+
+// What the layout's print job asks of the control: the print dialog and the cancel dialog.
+const GVPrintRequests printRequests = {gvRunPrintDialog, gvCreatePrintCancelDialog};
 
 }  // namespace
-
-std::atomic<const GVInstance*> gvLastLiveInstance{nullptr};
 
 void gvReadScreenMetrics(GVInstance* instance) {
   instance->charWidth = 16;
@@ -247,19 +233,10 @@ void gvDeleteRowBuffers(GVTableData* data) {
   data->primary = nullptr;
 }
 
-void* gvInstanceAlloc(GVInstance* instance, size_t bytes) {
-  if (!instance || !instance->pool) return nullptr;
-  void* block = KcPoolAlloc(instance->pool, bytes ? bytes : 1, instance->subPool);
-  if (block) memset(block, 0, bytes ? bytes : 1);
-  return block;
-}
+namespace {
 
-wchar_t* gvInstanceStrDup(GVInstance* instance, const wchar_t* text) {
-  if (!instance || !instance->pool || !text) return nullptr;
-  return KcPoolStrDup(instance->pool, text, instance->subPool);
-}
-
-GVInstance* gvNewInstance(const GVHostHooks* hooks) {
+// A fresh instance with the engine's set-up (gvNewInstance of core/instance_api.h).
+GVInstance* newInstance(const GVHostHooks* hooks) {
   KCPOOL pool = KcPoolCreateAlt(0);
   if (!pool) return nullptr;
   KcPoolSetName(pool, L"GVInstance");
@@ -300,6 +277,7 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
   gvSetStyleRequests(&styleRequests);
   gvSetNavigationRequests(&navigationRequests);
   gvSetReportQueries(&reportQueries);
+  gvSetPrintRequests(&printRequests);
   if (hooks) {
     instance->hostData = hooks->hostContext;
     instance->externalFunction = hooks->externalFunction;
@@ -310,47 +288,28 @@ GVInstance* gvNewInstance(const GVHostHooks* hooks) {
     KcPoolDestroy(pool);
     return nullptr;
   }
-  {
-    std::lock_guard<std::mutex> hold(registryLock);
-    registry().insert(instance);
-  }
+  gvRegisterInstance(instance);
   return instance;
 }
 
+}  // namespace
+
 void gvForgetInstance(GVInstance* instance) {
   if (!instance) return;
-  {
-    std::lock_guard<std::mutex> hold(registryLock);
-    registry().erase(instance);
-    if (gvLastLiveInstance.load(std::memory_order_relaxed) == instance)
-      gvLastLiveInstance.store(nullptr, std::memory_order_release);
-  }
+  gvUnregisterInstance(instance);
   gvRecoveryInstanceGone(instance);
   gvOleForgetInPlace(instance);
-}
-
-GVInstance* gvInstanceFromWindow(HWND window) {
-  if (!window || !IsWindow(window)) return nullptr;
-  auto* instance = reinterpret_cast<GVInstance*>(GetWindowLongPtrW(window, 0));
-  return instance && isRegistered(instance) ? instance : nullptr;
 }
 
 void gvAttachInstance(HWND window, GVInstance* instance) {
   if (window && IsWindow(window)) SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(instance));
 }
 
-int gvIsKnownInstance(const GVInstance* instance) {
-  return instance && isRegistered(instance) && gvHasInstanceTag(instance) ? 1 : 0;
-}
+namespace {
 
-int gvIsLiveInstance(const GVInstance* instance, HWND window) {
-  if (!instance || !isRegistered(instance)) return 0;
-  if (window || instance->window || !(instance->style & GV_STYLE_DATA_ONLY))
-    return IsWindow(window ? window : instance->window) ? 1 : 0;
-  return gvHasInstanceTag(instance);
-}
-
-int gvDestroyInstance(GVInstance* instance) {
+// Destroys a window-less instance with its report object and pool (gvDestroyInstance
+// of core/instance_api.h).
+int destroyInstance(GVInstance* instance) {
   if (!instance) return 0;
   if (instance->dragCursor) DestroyCursor(instance->dragCursor);
   instance->dragCursor = nullptr;
@@ -383,18 +342,14 @@ int gvDestroyInstance(GVInstance* instance) {
   return 1;
 }
 
-namespace {
-std::atomic<GVMessageListener> messageListener{nullptr};
-}
+int initDataSide(GVInstance* instance) { return instance && instance->report ? instance->report->InitData() : 0; }
 
-void gvSetMessageListener(GVMessageListener listener) { messageListener.store(listener); }
+// What the instance API of core asks of the control, installed while the program starts
+// (the core's link options take this object into every program that links the core).
+const GVInstanceRequests instanceRequests = {
+    newInstance,        destroyInstance,     initDataSide,       gvCreateControlWindowEx,
+    gvReportWindowProc, gvListBoxWindowProc, gvStaticWindowProc, gvRichTextWindowProc};
 
-int gvMessageBox(const GVInstance* instance, const wchar_t* text, const wchar_t* caption, UINT style,
-                 int defaultAnswer) {
-  if (GVMessageListener listener = messageListener.load()) listener(instance, text ? text : L"");
-  if (instance) {
-    if (instance->modeFlags & GV_MODE_NOUSERPROMPT) return defaultAnswer;
-    if ((instance->style & GV_STYLE_DATA_ONLY) && !instance->window) return defaultAnswer;
-  }
-  return KcMessageBox(instance ? instance->window : nullptr, text, caption, style, defaultAnswer);
-}
+}  // namespace
+
+extern "C" const bool gvControlInstanceSetUp = (gvSetInstanceRequests(&instanceRequests), true);

@@ -109,8 +109,6 @@ int GVGridvale::InitData() {
   return 1;
 }
 
-int gvInitDataSide(GVInstance* instance) { return instance && instance->report ? instance->report->InitData() : 0; }
-
 int gvSetUpWindowDataSide(GVInstance* instance, HWND window, uint32_t style) {
   if (!gvHasInstanceTag(instance)) return 0;
   if (!instance->window) instance->styleWithoutWindow = instance->style;

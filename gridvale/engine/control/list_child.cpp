@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "control/child_ctrl_internal.h"
+#include "control/control_create.h"
 #include "control/control_object.h"
 #include "kxcommon/kc_fontlink.h"
 #include "kxcommon/kc_pool.h"

@@ -221,7 +221,7 @@ COLORREF SetCellTextColour(GVGridvale* report, GVPaintContext* context, GVColumn
   ::SetTextColor(context->dc, colour);
   // A selected cell takes the selection's colours, its fill included.
   if (gvHasCellSelection(instance)) {
-    report->PaintSelectedCells(report->FindGob(&record->head), context);
+    gvPaintSelectedCells(report, report->FindGob(&record->head), context);
     return GetTextColor(context->dc);
   }
   return colour;

@@ -278,7 +278,7 @@ void GVDropDownService::PaintCell(GVPaintContext* context, int32_t row, GVGob* c
   if (service) service->SetTextColor(static_cast<int32_t>(colour), context);
   ::SetTextColor(dc, colour);
   if (gvHasCellSelection(instance)) {
-    report_->PaintSelectedCells(column, context);
+    gvPaintSelectedCells(report_, column, context);
     colour = GetTextColor(dc);
   }
   const bool printing = (instance->stateFlags & GV_STATE_PRINTING) != 0;

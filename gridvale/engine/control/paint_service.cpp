@@ -14,6 +14,7 @@
 #include "gobs/gob_objects.h"
 #include "kxcommon/kc_picture.h"
 #include "kxcommon/kc_pool.h"
+#include "layout/grid_painter.h"
 #include "layout/print_preview.h"
 #include "model/gridvale.h"
 #include "rowstore/table_data.h"
@@ -174,7 +175,7 @@ int GVPaintService::PaintBands(GVGridvale* report) {
   for (GVHeaderBand* header = report->FirstHeaderBand(); go && header; header = header->next) go = header->Accept(this);
   if (go && !Aborted() && report->DetailBand()) go = report->DetailBand()->Accept(this);
   if (go && !Aborted() && report->FooterBand()) go = report->FooterBand()->Accept(this);
-  if (go && !Aborted() && gvIsGridStyle(in)) report->PaintGridLines(context_);
+  if (go && !Aborted() && gvIsGridStyle(in)) gvPaintGridLines(report, context_);
   if (go && !Aborted() && report->ForegroundBand()) go = report->ForegroundBand()->Accept(this);
   return go;
 }
@@ -222,11 +223,31 @@ void GVGridvale::ReleasePaintObjects() {
   if (paintService_) paintService_->ReleaseGdiObjects(0);
 }
 
-int32_t GVGridvale::GetPaintDC() { return paintService_ ? paintService_->GetPaintDC() : 0; }
-int32_t GVGridvale::GetPaintRectX() { return paintService_ ? paintService_->GetPaintRectX() : 0; }
-int32_t GVGridvale::GetPaintRectY() { return paintService_ ? paintService_->GetPaintRectY() : 0; }
-int32_t GVGridvale::GetPaintRectWidth() { return paintService_ ? paintService_->GetPaintRectWidth() : 0; }
-int32_t GVGridvale::GetPaintRectHeight() { return paintService_ ? paintService_->GetPaintRectHeight() : 0; }
-void GVGridvale::SetPaintDC(int32_t value) {
-  if (paintService_) paintService_->SetPaintDC(value);
+int32_t gvGetPaintDC(GVGridvale* report) {
+  GVPaintService* service = report->PaintService();
+  return service ? service->GetPaintDC() : 0;
+}
+
+int32_t gvGetPaintRectX(GVGridvale* report) {
+  GVPaintService* service = report->PaintService();
+  return service ? service->GetPaintRectX() : 0;
+}
+
+int32_t gvGetPaintRectY(GVGridvale* report) {
+  GVPaintService* service = report->PaintService();
+  return service ? service->GetPaintRectY() : 0;
+}
+
+int32_t gvGetPaintRectWidth(GVGridvale* report) {
+  GVPaintService* service = report->PaintService();
+  return service ? service->GetPaintRectWidth() : 0;
+}
+
+int32_t gvGetPaintRectHeight(GVGridvale* report) {
+  GVPaintService* service = report->PaintService();
+  return service ? service->GetPaintRectHeight() : 0;
+}
+
+void gvSetPaintDC(GVGridvale* report, int32_t value) {
+  if (GVPaintService* service = report->PaintService()) service->SetPaintDC(value);
 }

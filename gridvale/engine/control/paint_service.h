@@ -314,3 +314,12 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
 
 // The paint service of a report object, or null when memory ran out.
 GVPaintService* gvCreatePaintService(GVGridvale* report);
+
+// The values of a "paint" expression through the report's paint service (0 without one).
+int32_t gvGetPaintDC(GVGridvale* report);
+int32_t gvGetPaintRectX(GVGridvale* report);
+int32_t gvGetPaintRectY(GVGridvale* report);
+int32_t gvGetPaintRectWidth(GVGridvale* report);
+int32_t gvGetPaintRectHeight(GVGridvale* report);
+// Nothing without a service.
+void gvSetPaintDC(GVGridvale* report, int32_t value);

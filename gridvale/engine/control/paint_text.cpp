@@ -350,7 +350,7 @@ int GVPaintService::VisitColumn(GVColumnGob* gob) {
     } else {
       SetBackground(&record->background, context, &rect, -escapement / 10.0, pivotX, pivotY);
     }
-    if (gvHasCellSelection(instance)) instance->report->PaintSelectedCells(gob, context);
+    if (gvHasCellSelection(instance)) gvPaintSelectedCells(instance->report, gob, context);
     flags |= alignmentFlags(alignment);
     flags = lineFlags(instance, rect, gvPaintLineHeight(context), flags);
     if (style & (0x40000 | 0x1000000)) flags |= DT_END_ELLIPSIS;
@@ -408,7 +408,7 @@ int GVPaintService::VisitCompute(GVComputeGob* gob) {
   double pivotX = 0, pivotY = 0;
   gvTextRotationOrigin(&pivotY, &rect, &pivotX, alignment);
   SetBackground(&record->background, context, &rect, -escapement / 10.0, pivotX, pivotY);
-  if (gvHasCellSelection(instance)) instance->report->PaintSelectedCells(gob, context);
+  if (gvHasCellSelection(instance)) gvPaintSelectedCells(instance->report, gob, context);
   UINT flags = DT_NOPREFIX | DT_WORDBREAK | alignmentFlags(alignment);
   flags = lineFlags(instance, rect, gvPaintLineHeight(context), flags);
   if (border) DrawBorder(context, gob, &rect, border, nullptr);

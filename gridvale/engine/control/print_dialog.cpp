@@ -295,5 +295,3 @@ int GVGridvaleCtrl::PrintDialog() {
   DeleteDC(dc);
   return 1;
 }
-
-HDC GVPrintService::RunPrintDialog() { return gvRunPrintDialog(report_); }

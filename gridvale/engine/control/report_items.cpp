@@ -1,5 +1,6 @@
 // Item access of the report object: the typed getters and setters of the programming
 // interface over the row-data layer's item functions, on the rows the report shows.
+#include "control/current_cell.h"
 #include "control/report_ops.h"
 
 #include <string.h>
@@ -524,7 +525,7 @@ int32_t gvReportSetCurrentCell(GVGridvale* report, int32_t row, int32_t column) 
   if (!data || row < 1 || row > data->RowCount(0)) return -1;
   if (column < 0 || column > data->ColumnCount()) return -2;
   // A control moves its current cell with the host's consent.
-  if (!windowless(instance)) return report->SetCurrentCell(row, column);
+  if (!windowless(instance)) return gvSetCurrentCell(report, row, column);
   const int wanted = column ? column : currentColumn(instance);
   // The column's object for the row's place in an N-up detail, else its first one.
   const int32_t across = instance->rowsPerDetail > 1 ? instance->rowsPerDetail : 1;

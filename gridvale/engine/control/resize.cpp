@@ -17,6 +17,7 @@
 #include "layout/page_layout.h"
 #include "layout/screen_renderer.h"
 #include "core/units.h"
+#include "layout/paint_entry.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
@@ -137,7 +138,7 @@ int GVGridvaleCtrl::EndRowResize(int y) {
     const int32_t height = std::max<int32_t>(0, own + gvPixelsToUnitsY(in, y - in->dragStartY));
     gvSetRowDetailHeight(in, row, height);
     gvRunLayout(report_, nullptr, 0);
-    report_->UpdateScrollBars();
+    gvUpdateScrollBars(report_);
     gvComputeVisibleRows(in, 0);
   }
   in->resizedRow = -1;

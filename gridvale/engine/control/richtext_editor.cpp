@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "control/edit_table.h"
+#include "control/editor_service.h"
 #include "control/paint_cells_internal.h"
 #include "control/richtext_host.h"
 #include "core/instance.h"
@@ -147,7 +148,7 @@ void GVRichTextHost::ShowBlobEditor(GVGobRecord* object, int32_t row, int flag, 
   ShowWindow(activeEditor_, SW_SHOW);
   if (instance->rowData) instance->rowData->currentColumnGob = -1;
   instance->stateFlags |= GV_STATE_EDITOR_HIDDEN;
-  report_->HideEditControl();
+  gvHideEditControl(report_);
   SendMessageW(activeEditor_, KXRTC_MSG_CLEAR, 0, 0);
   const uint32_t options = static_cast<uint32_t>(flag);
   if (options & kBlobAutoSelect) SendMessageW(activeEditor_, KXRTC_MSG_AUTOSELECT_ON, 0, 0);

@@ -8,11 +8,13 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <atomic>
 #include <mutex>
 #include <new>
 
 #include <iterator>
 
+#include "control/control_create.h"
 #include "control/control_object.h"
 #include "control/instance_data_internal.h"
 #include "control/row_ops.h"
@@ -92,20 +94,31 @@ void setUpRunTimeSide(GVInstance* instance, HWND window, uint32_t style) {
 
 }  // namespace
 
-// The makers of the semantic and external tables (the interfaces' exports).
-extern "C" IKX_GV_SemanticFunctions* GV_STDCALL CreateSemanticFunctions();
-extern "C" IKX_GV_ExternalFunctions* GV_STDCALL CreateExternalFunctions();
+namespace {
+
+// The makers of the semantic and external tables, as the interfaces installed them.
+std::atomic<const GVRichTextServiceMakers*> serviceMakers{nullptr};
+
+}  // namespace
+
+void gvSetRichTextServiceMakers(const GVRichTextServiceMakers* makers) { serviceMakers.store(makers); }
 
 namespace {
 
 // The data services the control calls back, and the pool it gives their texts back
 // to: one table each for the process.
 IKX_GV_SemanticFunctions* dataServices() {
-  static IKX_GV_SemanticFunctions* table = CreateSemanticFunctions();
+  static IKX_GV_SemanticFunctions* table = [] {
+    const GVRichTextServiceMakers* makers = serviceMakers.load();
+    return makers && makers->semantic ? makers->semantic() : nullptr;
+  }();
   return table;
 }
 IKX_GV_ExternalFunctions* poolServices() {
-  static IKX_GV_ExternalFunctions* table = CreateExternalFunctions();
+  static IKX_GV_ExternalFunctions* table = [] {
+    const GVRichTextServiceMakers* makers = serviceMakers.load();
+    return makers && makers->external ? makers->external() : nullptr;
+  }();
   return table;
 }
 

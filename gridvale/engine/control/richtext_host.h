@@ -12,10 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "gvnetengine/gvnetengine.h"
+
 class GVGridvale;
 struct GVGobRecord;
 struct GVInstance;
 struct GVPaintContext;
+
+// The makers of the tables the rich-text control calls back: the data services (the
+// semantic table) and the pool it gives their texts back to (the external table). The
+// interfaces (interfaces/tables/richtext_services.cpp) install them while the program
+// starts; every program that links the engine's core takes them (the core's link
+// options name them). Without them the control gets no tables.
+struct GVRichTextServiceMakers {
+  IKX_GV_SemanticFunctions*(GV_STDCALL* semantic)();
+  IKX_GV_ExternalFunctions*(GV_STDCALL* external)();
+};
+// Installs the makers (they must outlive the program's rich-text windows).
+void gvSetRichTextServiceMakers(const GVRichTextServiceMakers* makers);
 
 // The host's private messages the control and the presentation exchange.
 enum : UINT {

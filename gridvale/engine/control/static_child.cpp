@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "control/child_ctrl_internal.h"
+#include "control/control_create.h"
 #include "control/control_object.h"
+#include "control/editor_service.h"
 #include "control/list_child.h"
 #include "control/paint_cells.h"
 #include "control/paint_service.h"
@@ -178,7 +180,7 @@ void GVStaticCtrl::TypeAheadReport(wchar_t c) {
   HWND partner = state_->partner;
   auto find = [&]() {
     GVGridvale* report = instance_->report;
-    return report ? report->DropDownTypeAhead(partner, state_->typed) : 0;
+    return report ? gvDropDownTypeAhead(report, partner, state_->typed) : 0;
   };
   int found = find();
   if (gvChildObject(window_) != this || !InstanceAlive()) return;

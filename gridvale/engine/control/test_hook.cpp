@@ -105,7 +105,7 @@ int GVGridvaleCtrl::RunTestHook(int kind) {
       if (file.size() > kMostSaveName || !isFullPath(file)) return kNoOutput;
       const int32_t type = static_cast<int32_t>(GetPrivateProfileIntW(L"Save", L"Type", 0, settings.c_str()));
       const bool headings = GetPrivateProfileIntW(L"Save", L"Headings", 0, settings.c_str()) != 0;
-      GVGridvaleRenderer* renderer = report->Renderer();
+      IGVGridvaleRenderer* renderer = report->Renderer();
       if (!renderer) return kNoOutput;
       GVSaveAsRecord request = {};
       wcsncpy(request.fileName, file.c_str(), kMostSaveName);

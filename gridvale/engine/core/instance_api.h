@@ -1,5 +1,8 @@
 // Instances: creation of a fresh record, the control window that shows one, the
-// liveness test every call-out is followed by, and destruction.
+// liveness test every call-out is followed by, and destruction. core/instance_api.cpp
+// defines them; what needs the engine's higher folders (the set-up of a new instance,
+// its destruction, its data side and window) it asks of the control through
+// core/instance_requests.h.
 #pragma once
 
 #include <windows.h>
@@ -52,11 +55,10 @@ inline int gvIsKnownInstanceInline(const GVInstance* instance) {
   return gvIsKnownInstance(instance);
 }
 
-// Creates the control window of an instance (the class is always rerizir170), or
-// sets up a window-less data side when the style asks for data only and window
-// creation is switched off (null is returned then). Null for a null instance.
-HWND gvCreateControl(const wchar_t* className, const wchar_t* windowText, uint32_t style, int x, int y, int width,
-                     int height, HWND parent, HMENU id, void* reserved, GVInstance* instance);
+// Creates the control window of an instance with an extended style (the class is
+// always rerizir170), or sets up a window-less data side when the style asks for data
+// only and window creation is switched off (null is returned then). Null for a null
+// instance. control/control_create.h declares the form without an extended style.
 HWND gvCreateControlEx(uint32_t exStyle, const wchar_t* className, const wchar_t* windowText, uint32_t style, int x,
                        int y, int width, int height, HWND parent, HMENU id, void* reserved, GVInstance* instance);
 

@@ -1,8 +1,11 @@
 // What the folders below the report files ask of the file loaders: a report from a
 // library, a child report from the file a report was loaded from, the rows such a file
 // kept for a drop-down or nested child, a library list, the rows of a storage, the
-// report-file record's upkeep, and a crosstab's kept source rows. files/reportfile/loader_requests.cpp defines
-// gvLoaderRequests, so every program that links the engine's core has the table filled.
+// report-file record's upkeep, a crosstab's kept source rows, and a new report-file
+// object. The report files'
+// loaders (files/reportfile/loader_requests.cpp) install the table while the program
+// starts; every program that links the engine's core takes them (the core's link options
+// name them), so the table is there before DllMain or main runs.
 #pragma once
 
 #include <stdint.h>
@@ -12,6 +15,7 @@
 struct GVInstance;
 struct GVColumnGobRecord;
 struct IStorage;
+class GVReportFile;
 
 struct GVLoaderRequests {
   // gvLoadLibrary: the entry from the first of the libraries that has it; null when none.
@@ -40,6 +44,13 @@ struct GVLoaderRequests {
   int32_t (*keepCrosstabSource)(GVInstance* source, const wchar_t* stream, wchar_t* path);
   int32_t (*readCrosstabSource)(GVInstance* target, const wchar_t* path, const wchar_t* stream);
   void (*dropCrosstabSource)(const wchar_t* path);
+  // A new report-file object for current files (the caller deletes it): 0, or -1 with
+  // null when memory is short.
+  int32_t (*newReportFile)(GVReportFile** file);
 };
 
+// Installs the table (it must outlive every instance); null puts back the table of
+// answers that find nothing (no report, no rows, error -1), which gvLoaderRequests gives
+// until the loaders install theirs.
+void gvSetLoaderRequests(const GVLoaderRequests* requests);
 const GVLoaderRequests& gvLoaderRequests();

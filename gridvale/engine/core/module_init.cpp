@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+#include "core/instance_requests.h"
+
 GVModuleGlobals& gvModule() {
   static GVModuleGlobals globals{};
   return globals;
@@ -52,17 +54,31 @@ ATOM registerClass(HINSTANCE module, const wchar_t* name, UINT style, int extraB
   return RegisterClassW(&windowClass);
 }
 
+// The module whose classes wait for the control's window procedures: a program that
+// starts the engine from its own start-up may do so before the control's set-up is
+// installed.
+HINSTANCE pendingClassesModule = nullptr;
+
 }  // namespace
+
+void gvRegisterPendingWindowClasses() {
+  const GVInstanceRequests* control = gvInstanceRequests();
+  HINSTANCE module = pendingClassesModule;
+  if (!control || !module) return;
+  pendingClassesModule = nullptr;
+  const auto windowBrush = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+  const UINT report = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
+  registerClass(module, GV_WINDOW_CLASS_REPORT, report, 4, windowBrush, control->reportWindow);
+  registerClass(module, GV_WINDOW_CLASS_LISTBOX, report | CS_SAVEBITS, 4, windowBrush, control->listBoxWindow);
+  registerClass(module, GV_WINDOW_CLASS_STATIC, report, 4, windowBrush, control->staticWindow);
+  registerClass(module, GV_WINDOW_CLASS_RICHTEXT, CS_GLOBALCLASS | CS_DBLCLKS, 8,
+                static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), control->richTextWindow);
+}
 
 int gvRegisterWindowClasses(HINSTANCE module) {
   gvModule().notifyAtom = AddAtomW(L"gvprop");
-  const auto windowBrush = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
-  const UINT report = CS_GLOBALCLASS | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-  registerClass(module, GV_WINDOW_CLASS_REPORT, report, 4, windowBrush, gvReportWindowProc);
-  registerClass(module, GV_WINDOW_CLASS_LISTBOX, report | CS_SAVEBITS, 4, windowBrush, gvListBoxWindowProc);
-  registerClass(module, GV_WINDOW_CLASS_STATIC, report, 4, windowBrush, gvStaticWindowProc);
-  registerClass(module, GV_WINDOW_CLASS_RICHTEXT, CS_GLOBALCLASS | CS_DBLCLKS, 8,
-                static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)), gvRichTextWindowProc);
+  pendingClassesModule = module;
+  gvRegisterPendingWindowClasses();
   return 1;
 }
 

@@ -42,8 +42,13 @@ std::wstring gvEngineFolder();
 int gvModuleInit(HINSTANCE module);
 // Unregisters the four classes and deletes the scroll-bar brush.
 void gvModuleTerm();
-// Adds the "gvprop" atom and registers the four classes; 1 always.
+// Adds the "gvprop" atom and registers the four classes with the window procedures of
+// the control (core/instance_requests.h); 1 always. Before the control's set-up is
+// installed the classes wait for it (gvRegisterPendingWindowClasses).
 int gvRegisterWindowClasses(HINSTANCE module);
+// Registers the classes that wait for the control's window procedures, once these are
+// installed; nothing otherwise.
+void gvRegisterPendingWindowClasses();
 void gvReadHtmlSwitches();
 void gvReadRtlSwitch();
 // Stores a new window-creation switch and gives the previous one.
@@ -59,9 +64,3 @@ int gvPixelsToCmX(HDC dc, int pixels);
 int gvPixelsToCmY(HDC dc, int pixels);
 int gvCmToPixelsX(HDC dc, int value);
 int gvCmToPixelsY(HDC dc, int value);
-
-// The window procedures of the four classes.
-LRESULT CALLBACK gvReportWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK gvListBoxWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK gvStaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK gvRichTextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

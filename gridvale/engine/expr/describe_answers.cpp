@@ -11,7 +11,9 @@
 #include "core/instance.h"
 #include "core/text.h"
 #include "expr/expr_node.h"
+#include "expr/report_queries.h"
 #include "expr/syntax_writer.h"
+#include "rowstore/table_data.h"
 
 namespace {
 
@@ -112,4 +114,60 @@ int gvDescribeAttributeNames(GVDescribeContext* context, const GVKeywordEntry* t
 wchar_t* gvDescribeEscape(GVDescribeContext* context, const wchar_t* text) {
   if (!context) return nullptr;
   return gvEscapeSyntaxText(context->pool, context->sub, text);
+}
+
+wchar_t* gvDescribeColumnValuesText(GVDescribeContext* context, int column) {
+  GVTableData* data = context && context->instance ? context->instance->rowData : nullptr;
+  if (!data || column < 1 || column > data->ColumnCount()) return nullptr;
+  const wchar_t* values = data->columns[column].valuesText;
+  if (!values || !values[0]) return nullptr;
+  // The values text holds entries "display TAB data" separated by "/", "//" standing
+  // for a "/" inside a value; an entry without a TAB is its display value alone.
+  std::wstring out;
+  std::wstring display, dataText;
+  bool sawTab = false, any = false;
+  auto doubled = [](const std::wstring& text) {
+    std::wstring result;
+    for (wchar_t c : text) {
+      result += c;
+      if (c == L'/') result += L'/';
+    }
+    return result;
+  };
+  auto flush = [&]() {
+    if (display.empty() && dataText.empty() && !sawTab) return;
+    const std::wstring& dataPart = sawTab ? dataText : display;
+    out += doubled(display);
+    out += L'\t';
+    out += doubled(dataPart);
+    out += L'/';
+    any = true;
+    display.clear();
+    dataText.clear();
+    sawTab = false;
+  };
+  const wchar_t* p = values;
+  if (*p == L'/' && p[1] != L'/') ++p;
+  for (; *p; ++p) {
+    if (*p == L'/' && p[1] == L'/') {
+      (sawTab ? dataText : display) += L'/';
+      ++p;
+    } else if (*p == L'/') {
+      flush();
+    } else if (*p == L'\t' && !sawTab) {
+      sawTab = true;
+    } else {
+      (sawTab ? dataText : display) += *p;
+    }
+  }
+  flush();
+  if (!any) return nullptr;
+  return KcPoolStrDup(context->pool, out.c_str(), context->sub);
+}
+
+wchar_t* gvDescribeMakeObjectName(GVDescribeContext* context, GVGobRecord* object) {
+  GVInstance* instance = context ? context->instance : nullptr;
+  if (!instance) return nullptr;
+  if (context->nameSeed == 0) context->nameSeed = GetTickCount();
+  return gvQueryMakeObjectName(instance, object, &context->nameSeed);
 }

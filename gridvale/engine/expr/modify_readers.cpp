@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/instance.h"
+#include "core/screen_requests.h"
 #include "expr/deps.h"
 #include "expr/expr_context.h"
 #include "expr/expr_parser.h"
@@ -375,4 +376,10 @@ int gvRecompileExpr(GVInstance* instance, GVExprNode** slot, int typed) {
   if (old->head.code == GV_EXPR_LIST || !old->shared) gvExprFree(instance, *slot);
   *slot = value;
   return value ? 1 : 0;
+}
+
+void gvModifyInvalidateWindow(GVInstance* instance, BOOL erase) {
+  if (!instance || !instance->window) return;
+  if (!gvRequestInvalidate(instance, instance->window, nullptr, erase) && IsWindow(instance->window))
+    InvalidateRect(instance->window, nullptr, erase);
 }

@@ -26,3 +26,8 @@ wchar_t* gvQueryDescribe(GVInstance* instance, const wchar_t* request) {
   const GVReportQueries* queries = installed.load();
   return queries && queries->describe ? queries->describe(instance, request) : nullptr;
 }
+
+wchar_t* gvQueryMakeObjectName(GVInstance* instance, GVGobRecord* object, uint32_t* counter) {
+  const GVReportQueries* queries = installed.load();
+  return queries && queries->makeObjectName ? queries->makeObjectName(instance, object, counter) : nullptr;
+}

@@ -26,6 +26,7 @@ struct GVInstance;
 struct GVBandRecord;
 struct GVGobRecord;
 struct GVHostHooks;
+struct GVColumnEntry;
 
 // ---------------------------------------------------------------------------
 // Attribute values
@@ -254,14 +255,15 @@ GVExprNode* gvSyntaxNewExprNode(GVCompileContext* context, uint16_t kind);
 // Records a computed field whose type is settled at the end of the compile; `format`
 // is the field's own slot of its display format.
 int gvSyntaxAddComputeType(GVCompileContext* context, GVExprNode* expression, GVExprNode** format);
+// Compiles the texts kept until the objects are read (expr/syntax_deferred.cpp): the
+// mouse pointer, the bands' kept texts and the computed columns' expressions; 0.
 int gvSyntaxCompileDeferred(GVCompileContext* context);
-
-// ---------------------------------------------------------------------------
-// Band references and group by-lists (bands and groups)
-
-// The band record named by a band reference (detail, header[N], footer, summary,
-// background, foreground, header.N, trailer.N); null with the flag set on error.
-GVBandRecord* gvSyntaxTakeBand(GVCompileContext* context, int16_t* error);
+// A computed column's value as parsed: a number has no value until evaluated; the
+// type and length are the parse context's for this parse.
+void gvSyntaxSetComputedColumnType(GVCompileContext* context, GVColumnEntry& column, GVExprNode* value);
+// Compiles a kept scanner-token text in `*slot` as `kind` (placeholder on failure).
+void gvSyntaxCompileKeptText(GVCompileContext* context, void** slot, uint16_t kind);
+void gvSyntaxCompileKeptBandTexts(GVCompileContext* context, GVBandRecord* band);
 
 // ---------------------------------------------------------------------------
 // The compile
@@ -270,6 +272,11 @@ GVBandRecord* gvSyntaxTakeBand(GVCompileContext* context, int16_t* error);
 // GV_SYNTAX_ERROR_SIZE characters) the error text is copied there; without, it is
 // shown in a message box unless the report set NOUSERPROMPT. `reserved` is unused.
 GVInstance* gvCompile(const wchar_t* source, wchar_t* errorBuffer, const GVHostHooks* host, void* reserved);
+// The report compile gvCompile runs: the report model's (model/syntax_compile.cpp), which
+// it installs while the program starts; every program that links the engine's core takes
+// it (the core's link options name it). Without one gvCompile answers null.
+typedef GVInstance* (*GVReportCompiler)(const wchar_t* source, wchar_t* errorBuffer, const GVHostHooks* host);
+void gvSetReportCompiler(GVReportCompiler compiler);
 
 // Expression context wrappers over an instance: the context built from the
 // instance's table (replacing the instance's previous one, which is stored in the

@@ -1,7 +1,7 @@
 // The report's output facade: each operation checks the report's state, picks a
 // renderer, runs it through the layout driver and hands the text out (XHTML:
 // files/xhtml/xhtml_output.cpp).
-#include "model/output_facade.h"
+#include "files/gridvale_renderer.h"
 
 #include <windows.h>
 
@@ -15,7 +15,6 @@
 #include "control/dialog_common.h"
 #include "core/instance.h"
 #include "expr/attr_eval.h"
-#include "gobs/blob_cells.h"
 #include "files/import/import_dbase.h"
 #include "files/import/import_text.h"
 #include "files/import/import_xml.h"
@@ -213,6 +212,18 @@ std::wstring ClientObjectName(GVInstance* instance) {
 GVGridvaleRenderer* gvCreateGridvaleRenderer(GVGridvale* report) {
   return new (std::nothrow) GVGridvaleRenderer(report);
 }
+
+namespace {
+
+IGVGridvaleRenderer* makeFacade(GVGridvale* report) { return gvCreateGridvaleRenderer(report); }
+
+const GVOutputRequests outputRequests = {makeFacade};
+
+}  // namespace
+
+// Installed while the program starts; the core's link options keep this object in every
+// program that links the core.
+extern "C" const bool gvOutputFacadeSetUp = (gvSetOutputRequests(&outputRequests), true);
 
 // The page of the PDF type only.
 int32_t GVGridvaleRenderer::PDFPageSize(GVSaveAsRecord* request) {
@@ -641,69 +652,4 @@ int32_t GVGridvaleRenderer::ImportFile(const GVImportRequest* request) {
   if (type == GV_IMPORT_XML) return GVImportDataXML(instance, instance->pool, instance->subPool, data).Run();
   if (type == GV_IMPORT_DBASE) return GVImportDataDBF(instance, instance->pool, instance->subPool, data).Run();
   return GVImportDataTXT(instance, instance->pool, instance->subPool, data).Run();
-}
-
-// --- the report object's output methods ----------------------------------------------
-
-int32_t GVGridvale::RenderXHTML(void** page, void** second) {
-  if (!renderer_) {
-    if (page) *page = nullptr;
-    if (second) *second = nullptr;
-    return GV_OUTPUT_NOTHING;
-  }
-  return renderer_->GenerateXHTML(page, second);
-}
-
-void GVGridvale::RenderXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subPool, void* unused1, void* unused2, void* unused3,
-                                 wchar_t** text, uint32_t* length, uint32_t* capacity) {
-  if (!renderer_) {
-    if (text) *text = nullptr;
-    if (length) *length = 0;
-    if (capacity) *capacity = 0;
-    return;
-  }
-  renderer_->GenerateXHTMLText(mode, pool, subPool, unused1, unused2, unused3, text, length, capacity);
-}
-
-int32_t GVGridvale::SaveAs(GVSaveAsRecord* request) {
-  return renderer_ ? renderer_->SaveAs(request) : GV_OUTPUT_NOTHING;
-}
-
-int32_t GVGridvale::PDFPageSize(GVSaveAsRecord* request) { return renderer_ ? renderer_->PDFPageSize(request) : 0; }
-
-int32_t GVGridvale::GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
-                                 const wchar_t* lineEnd, int keepLineBreaks, int encoding) {
-  return renderer_ ? renderer_->GenerateText(fileName, separator, quote, lineEnd, keepLineBreaks, encoding)
-                   : GV_OUTPUT_FILE_ERROR;
-}
-
-int32_t GVGridvale::GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
-                                      const wchar_t* lineEnd, int keepLineBreaks) {
-  return renderer_ ? renderer_->GenerateTextMode2(fileName, separator, quote, lineEnd, keepLineBreaks)
-                   : GV_OUTPUT_FILE_ERROR;
-}
-
-int32_t GVGridvale::GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget, int32_t firstRow,
-                                      int32_t lastRow, int32_t firstColumn, int32_t lastColumn) {
-  if (!renderer_) {
-    if (page) *page = nullptr;
-    if (second) *second = nullptr;
-    return GV_OUTPUT_NOTHING;
-  }
-  return renderer_->GenerateHTMLParts(page, second, postTarget, firstRow, lastRow, firstColumn, lastColumn);
-}
-
-int16_t GVGridvale::ApplyWebContext(const wchar_t* action, const wchar_t* context) {
-  return renderer_ ? renderer_->ApplyWebContext(action, context) : static_cast<int16_t>(GV_OUTPUT_NOTHING);
-}
-
-int32_t GVGridvale::ImportFile(const GVImportRequest* request) {
-  const int32_t result = renderer_ ? renderer_->ImportFile(request) : GV_OUTPUT_NOTHING;
-  // The blob cells of rows the import's refresh dropped go; the kept rows keep theirs.
-  gvReleaseOrphanBlobCells(instance_);
-  return result;
-}
-
-int32_t GVGridvale::LoadRowsFromValues(const GVValueArrayRequest* request) {
-  return renderer_ ? renderer_->LoadRowsFromValues(request) : GV_OUTPUT_NOTHING;
 }

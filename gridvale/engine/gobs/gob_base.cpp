@@ -238,7 +238,7 @@ void GVGobReader::Name(wchar_t** target) {
 void GVGobReader::Band(GVBandRecord** target) {
   if (failed_) return;
   int16_t error = 0;
-  GVBandRecord* band = gvSyntaxTakeBand(context_, &error);
+  GVBandRecord* band = gvRequestTakeBand(context_, &error);
   if (error || !band) failed_ = true;
   else *target = band;
 }

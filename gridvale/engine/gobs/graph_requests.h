@@ -1,6 +1,8 @@
 // What the folders below the graphs ask of a graph object's built graph: build it for
-// the current rows, paint it, free it. graph/graph_gob_build.cpp defines
-// gvGraphGobRequests, so every program that links the engine's core has the table.
+// the current rows, paint it, free it. The graphs (graph/graph_gob_build.cpp) install
+// the table while the program starts; every program that links the engine's core takes
+// them (the core's link options name them), so the table is there before DllMain or
+// main runs.
 #pragma once
 
 #include <windows.h>
@@ -22,4 +24,8 @@ struct GVGraphGobRequests {
   void (*destroyViewWindow)(void* graph);
 };
 
+// Installs the table (it must outlive every instance); null puts back the table that
+// builds no graph (null), paints none (-1) and frees nothing, which gvGraphGobRequests
+// gives until the graphs install theirs.
+void gvSetGraphGobRequests(const GVGraphGobRequests* requests);
 const GVGraphGobRequests& gvGraphGobRequests();

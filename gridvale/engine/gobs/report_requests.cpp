@@ -73,3 +73,10 @@ int gvNestedReportLoads(GVInstance* instance, const wchar_t* name) {
   const GVReportRequests* requests = table();
   return requests && requests->nestedCanLoad ? requests->nestedCanLoad(instance, name) : 0;
 }
+
+GVBandRecord* gvRequestTakeBand(GVCompileContext* context, int16_t* error) {
+  const GVReportRequests* requests = table();
+  if (requests && requests->takeBand) return requests->takeBand(context, error);
+  if (error) *error = 1;
+  return nullptr;
+}

@@ -4,11 +4,13 @@
 // tells the report object (a new tab sequence, new font values, a visibility about to
 // change) and asks of it (whether it shows a tree, a modify of its own); and what the
 // nested-report object asks of the nested reports (styles/nested.h) when it is unlinked
-// or modified. The control's instance set-up (control/instance.cpp) installs the table;
+// or modified; and the band a gob's source names, which the report's compile finds or
+// makes. The control's instance set-up (control/instance.cpp) installs the table;
 // until then, and for a member left null, an object's own visibility is the answer,
 // nothing is told, a report shows no tree, a modify of the report does nothing, a
-// report has no nested objects and no nested data object loads. Each is asked once per
-// object written, described, modified or stored in an image, never while painting.
+// report has no nested objects, no nested data object loads and no band is named. Each
+// is asked once per object written, described, modified, compiled or stored in an
+// image, never while painting.
 #pragma once
 
 #include <stdint.h>
@@ -16,6 +18,8 @@
 struct GVInstance;
 struct GVGobRecord;
 struct GVExprNode;
+struct GVBandRecord;
+struct GVCompileContext;
 
 struct GVReportRequests {
   // The visibility the report object kept for a designed object of its label layout;
@@ -41,6 +45,9 @@ struct GVReportRequests {
   void (*markNestedStale)(GVInstance* parent);
   // 1 when a report of that plain entry name loads from the instance's library list.
   int (*nestedCanLoad)(GVInstance* instance, const wchar_t* name);
+  // The band record named by the band reference the compile reads next
+  // (model/syntax_sections.h's gvSyntaxTakeBand); null with the flag set on error.
+  GVBandRecord* (*takeBand)(GVCompileContext* context, int16_t* error);
 };
 
 // Installs the table the gob layer asks (null: nobody is asked). The table must
@@ -62,3 +69,5 @@ void gvReleaseNestedChildren(GVInstance* parent, GVGobRecord* object);
 int gvCountNestedObjects(const GVInstance* parent, const GVGobRecord* except);
 void gvMarkNestedStale(GVInstance* parent);
 int gvNestedReportLoads(GVInstance* instance, const wchar_t* name);
+// Null with the flag set where nobody reads bands.
+GVBandRecord* gvRequestTakeBand(GVCompileContext* context, int16_t* error);

@@ -798,4 +798,6 @@ const GVGraphGobRequests requests = {buildGraph, paintGraph, freeGraphs, destroy
 
 }  // namespace
 
-const GVGraphGobRequests& gvGraphGobRequests() { return requests; }
+// Installed while the program starts (the core's link options take this object into
+// every program that links the core).
+extern "C" const bool gvGraphGobsSetUp = (gvSetGraphGobRequests(&requests), true);

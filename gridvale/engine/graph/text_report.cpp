@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "control/control_create.h"
 #include "control/control_object.h"
 #include "control/window_items.h"
 #include "core/host_hooks.h"

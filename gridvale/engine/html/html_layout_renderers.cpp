@@ -24,6 +24,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_serial.h"
 #include "layout/colours.h"
+#include "layout/grid_painter.h"
 #include "layout/layout_visitor.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
@@ -526,7 +527,7 @@ void GVHTMLGridRenderer::BeginDocument() {
   GVTextStyle style;
   style.Reset();
   style.backColor = reportColor(Instance());
-  const int lines = Report() && Report()->GridLinesVisible() ? 1 : 0;
+  const int lines = Report() && gvGridLinesVisible(Report()) ? 1 : 0;
   args->writer->BeginTable(1, &style, lines, 0, 0, WidthOutsideFooter(), lines ? kRulesAll : kRulesNone,
                            args->webPage ? GetGridvaleName() : nullptr);
 }

@@ -37,6 +37,7 @@
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_pool.h"
 #include "layout/layout_visitor.h"
+#include "layout/paint_entry.h"
 #include "model/describe.h"
 #include "model/gridvale.h"
 #include "model/modify.h"
@@ -1145,7 +1146,7 @@ int RunAction(GVInstance* instance, GVHTMLGenState* state, int token) {
       const int32_t row = gvReportInsertRow(report, 0, 0);
       if (row <= 0) return row;
       gvReportGroupCalc(report);
-      report->ScrollToRow(row);
+      gvScrollToRow(report, row);
       first = paging[2] > 0 ? PageOf(rows, paging[2] * across) : 0;
       return row;
     }
@@ -1160,7 +1161,7 @@ int RunAction(GVInstance* instance, GVHTMLGenState* state, int token) {
       const int32_t row = gvReportInsertRow(report, actionRow + 1, 0);
       if (row > 0) {
         gvReportGroupCalc(report);
-        report->ScrollToRow(row);
+        gvScrollToRow(report, row);
       }
       return row;
     }

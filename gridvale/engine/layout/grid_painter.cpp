@@ -56,36 +56,38 @@ int32_t rowCountOf(const GVInstance* instance) {
 
 }  // namespace
 
-GVGridPainter* GVGridvale::GridPainter() {
-  if (!gridPainter_ && gvIsGridStyle(instance_)) gridPainter_ = new (std::nothrow) GVGridPainter(this);
-  return gridPainter_;
+GVGridPainter* gvGridPainterOf(GVGridvale* report) {
+  if (!report->MadeGridPainter() && gvIsGridStyle(report->Instance()))
+    report->SetGridPainter(new (std::nothrow) GVGridPainter(report));
+  return report->MadeGridPainter();
 }
 
-int GVGridvale::GridLinesVisible() {
-  GVGridPainter* painter = GridPainter();
+int gvGridLinesVisible(GVGridvale* report) {
+  GVGridPainter* painter = gvGridPainterOf(report);
   return painter ? painter->LinesShown() : 0;
 }
 
-int32_t GVGridvale::GridRightEdge(GVPaintContext* paint) {
-  GVGridPainter* painter = GridPainter();
-  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
-  const int32_t display = instance_ ? displayWidthOf(instance_) : 0;
+int32_t gvGridRightEdge(GVGridvale* report, GVPaintContext* paint) {
+  GVInstance* const instance = report->Instance();
+  GVGridPainter* painter = gvGridPainterOf(report);
+  GVGridColumnTable* table = instance ? instance->gridColumns : nullptr;
+  const int32_t display = instance ? displayWidthOf(instance) : 0;
   if (!painter || !table || table->count <= 0) return display;
   const int pane = paint ? paint->pane : 0;
   int32_t edge = -1;
-  if (previewing(instance_) || printing(instance_)) {
-    const GVLayoutState* state = gvLayoutStateIfAny(instance_);
-    const int32_t pageRight = previewing(instance_) ? (state ? state->previewPageWidth : 0) : display;
+  if (previewing(instance) || printing(instance)) {
+    const GVLayoutState* state = gvLayoutStateIfAny(instance);
+    const int32_t pageRight = previewing(instance) ? (state ? state->previewPageWidth : 0) : display;
     for (int i = 0; i <= table->LastIndex(); ++i) {
       GVGob* gob = table->ColumnGob(i);
       const int32_t x = painter->ColumnX(gob);
       if (x >= pageRight) break;
-      edge = gvReportToClientX(instance_, pane, x, 1) + painter->ColumnWidth(gob);
+      edge = gvReportToClientX(instance, pane, x, 1) + painter->ColumnWidth(gob);
     }
     return edge;
   }
   GVGob* last = table->LastColumnGob();
-  edge = gvReportToClientX(instance_, pane, painter->ColumnX(last), 1) + painter->ColumnWidth(last);
+  edge = gvReportToClientX(instance, pane, painter->ColumnX(last), 1) + painter->ColumnWidth(last);
   if (edge > display && display > 0) edge = display;
   return edge < 0 ? display : edge;
 }
@@ -109,7 +111,7 @@ class GridLinePass {
 
   void Run() {
     x0_ = gvReportToClientX(instance_, paint_->pane, 0, 1);
-    xr_ = report_->GridRightEdge(paint_);
+    xr_ = gvGridRightEdge(report_, paint_);
     if (paged_ && xr_ < 0) return;
     // The row lines stay inside the detail band; the column lines and the frame run
     // through the header area, inside the update region.
@@ -325,30 +327,32 @@ class GridLinePass {
 
 }  // namespace
 
-void GVGridvale::PaintGridLines(GVPaintContext* paint) {
-  GVGridPainter* painter = GridPainter();
-  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+void gvPaintGridLines(GVGridvale* report, GVPaintContext* paint) {
+  GVInstance* const instance = report->Instance();
+  GVGridPainter* painter = gvGridPainterOf(report);
+  GVGridColumnTable* table = instance ? instance->gridColumns : nullptr;
   if (!painter || !table || table->count <= 0 || !paint || !paint->dc || !painter->LinesShown()) return;
-  GridLinePass(this, painter, paint).Run();
+  GridLinePass(report, painter, paint).Run();
 }
 
 // --- hit testing and the resize cursor -----------------------------------------------------------
 
-GVGob* GVGridvale::GridObjectAtPoint(int32_t row, int x, int y) {
-  GVGridPainter* painter = GridPainter();
-  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
-  if (!painter || !table || row < 0 || row >= rowCountOf(instance_)) return nullptr;
-  GVTableData* data = instance_->rowData;
-  const int32_t top = gvReportToClientY(instance_, instance_->detailBand, gvRowYOffset(data, row), 1);
+GVGob* gvGridObjectAtPoint(GVGridvale* report, int32_t row, int x, int y) {
+  GVInstance* const instance = report->Instance();
+  GVGridPainter* painter = gvGridPainterOf(report);
+  GVGridColumnTable* table = instance ? instance->gridColumns : nullptr;
+  if (!painter || !table || row < 0 || row >= rowCountOf(instance)) return nullptr;
+  GVTableData* data = instance->rowData;
+  const int32_t top = gvReportToClientY(instance, instance->detailBand, gvRowYOffset(data, row), 1);
   const int32_t height = gvRowHeight(data, row);
-  const int inset = (instance_->stateFlags & GV_STATE_SELECTED_MOUSE) ? 3 : 0;
+  const int inset = (instance->stateFlags & GV_STATE_SELECTED_MOUSE) ? 3 : 0;
   if (y < top + inset || y > top + height - inset) return nullptr;
-  const int pane = instance_->splitOffset > 0 && instance_->splitOffset < x ? 1 : 0;
+  const int pane = instance->splitOffset > 0 && instance->splitOffset < x ? 1 : 0;
   for (int i = 0; i <= table->LastIndex(); ++i) {
     GVGob* gob = table->ColumnGob(i);
     const int32_t width = painter->ColumnWidth(gob);
     if (width <= 0 && i != 0) continue;
-    const int32_t left = gvReportToClientX(instance_, pane, painter->ColumnX(gob), 1);
+    const int32_t left = gvReportToClientX(instance, pane, painter->ColumnX(gob), 1);
     if (x < left + inset || x > left + width - inset) continue;
     GVGobRecord* record = gob->Record();
     if (!record) return nullptr;
@@ -364,29 +368,30 @@ GVGob* GVGridvale::GridObjectAtPoint(int32_t row, int x, int y) {
   return nullptr;
 }
 
-HCURSOR GVGridvale::GridResizeCursorAt(int x, int y) {
-  GVGridPainter* painter = GridPainter();
-  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+HCURSOR gvGridResizeCursorAt(GVGridvale* report, int x, int y) {
+  GVInstance* const instance = report->Instance();
+  GVGridPainter* painter = gvGridPainterOf(report);
+  GVGridColumnTable* table = instance ? instance->gridColumns : nullptr;
   if (!painter || !table || !painter->LinesShown() || table->drag) return nullptr;
   int32_t top = 0;
-  if (previewing(instance_)) top = gvUnitsToPixelsY(instance_, instance_->print.marginTop);
-  if (y < top || y > top + HeaderHeight()) {
+  if (previewing(instance)) top = gvUnitsToPixelsY(instance, instance->print.marginTop);
+  if (y < top || y > top + report->HeaderHeight()) {
     table->ClearResize();
     return nullptr;
   }
   table->ClearCurrent();
   table->ClearResize();
   const int m = GetSystemMetrics(SM_CXFRAME);
-  const int pane = instance_->splitOffset > 0 && instance_->splitOffset < x ? 1 : 0;
+  const int pane = instance->splitOffset > 0 && instance->splitOffset < x ? 1 : 0;
   int found = -1;
   int32_t foundLeft = 0;
   for (int i = 0; i <= table->LastIndex() && found < 0; ++i) {
     GVGob* gob = table->ColumnGob(i);
-    const int32_t left = gvReportToClientX(instance_, pane, painter->ColumnX(gob), 1);
+    const int32_t left = gvReportToClientX(instance, pane, painter->ColumnX(gob), 1);
     const int32_t right = left + painter->ColumnWidth(gob);
     if (!(left < right || i == 0)) continue;
     if (x > left + m && x < right - m) {
-      if (instance_->modeFlags & GV_MODE_GRID_COLUMNMOVE) table->current = static_cast<int16_t>(i);
+      if (instance->modeFlags & GV_MODE_GRID_COLUMNMOVE) table->current = static_cast<int16_t>(i);
       return nullptr;
     }
     if (x >= right - m && x <= right + m) {
@@ -398,18 +403,19 @@ HCURSOR GVGridvale::GridResizeCursorAt(int x, int y) {
   if (x >= foundLeft + m)
     while (found < table->LastIndex() && painter->ColumnWidth(table->ColumnGob(found + 1)) <= 0) ++found;
   table->resize = static_cast<int16_t>(found);
-  return instance_->columnResizeCursor;
+  return instance->columnResizeCursor;
 }
 
 // --- scrolling by columns ------------------------------------------------------------------------
 
-int32_t GVGridvale::GridScrollStep(int code, int rightPane, int32_t step) {
-  GVGridPainter* painter = GridPainter();
-  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+int32_t gvGridScrollStep(GVGridvale* report, int code, int rightPane, int32_t step) {
+  GVInstance* const instance = report->Instance();
+  GVGridPainter* painter = gvGridPainterOf(report);
+  GVGridColumnTable* table = instance ? instance->gridColumns : nullptr;
   if (!painter || !table || table->count <= 0) return 0;
-  const GVClientOrigin origin = gvClientOriginOf(instance_);
+  const GVClientOrigin origin = gvClientOriginOf(instance);
   const int32_t p = rightPane ? origin.rightScrollX : origin.leftScrollX;
-  const int32_t w = displayWidthOf(instance_);
+  const int32_t w = displayWidthOf(instance);
   const int32_t u = std::max<int32_t>(10, w / 8);  // the horizontal line step of the display
   const int last = table->LastIndex();
   // Each column compared from 2 pixels left of it to its right edge.
@@ -468,13 +474,14 @@ void selectHeaderColumn(GVInstance* instance, GVGob* column) {
 
 }  // namespace
 
-void GVGridvale::UpdateCellSelection(int x, int endOfDrag) {
-  GVGridPainter* painter = GridPainter();
-  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+void gvUpdateCellSelection(GVGridvale* report, int x, int endOfDrag) {
+  GVInstance* const instance = report->Instance();
+  GVGridPainter* painter = gvGridPainterOf(report);
+  GVGridColumnTable* table = instance ? instance->gridColumns : nullptr;
   if (!painter || !table || x < 0) return;
   if (table->HasNoResize() && table->drag) {
     try {
-      selectHeaderColumn(instance_, table->CurrentColumnGob());
+      selectHeaderColumn(instance, table->CurrentColumnGob());
     } catch (const std::bad_alloc&) {
     }
     return;
@@ -483,26 +490,26 @@ void GVGridvale::UpdateCellSelection(int x, int endOfDrag) {
   const bool move = table->HasNoResize();
   if (move && table->HasNoCurrent()) return;
   const int index = move ? painter->DropIndexAt(x, 0) : -1;
-  if (move && !endOfDrag && index == gridDropIndex_) return;
+  if (move && !endOfDrag && index == painter->dropIndex) return;
   // The feedback line goes where the window shows it; the drag's place is kept
   // either way, for the end of the drag.
-  const int32_t previous = move ? painter->DropMarkX(gridDropIndex_) : gridDragX_;
-  const bool hadLine = gridDragX_ >= 0;
+  const int32_t previous = move ? painter->DropMarkX(painter->dropIndex) : painter->dragX;
+  const bool hadLine = painter->dragX >= 0;
   if (!endOfDrag) {
-    gridDragX_ = x;
-    gridDropIndex_ = index;
+    painter->dragX = x;
+    painter->dropIndex = index;
   } else if (move) {
-    gridDragX_ = -1;
-    gridDropIndex_ = -1;
+    painter->dragX = -1;
+    painter->dropIndex = -1;
   }
-  HWND window = instance_->window;
+  HWND window = instance->window;
   HDC dc = window ? GetDC(window) : nullptr;
   if (!dc) return;
   const int width = std::max(1, GetSystemMetrics(SM_CXFRAME) - GetSystemMetrics(SM_CXBORDER));
   HPEN pen = CreatePen(PS_INSIDEFRAME, width, RGB(193, 193, 193));
   HGDIOBJ oldPen = pen ? SelectObject(dc, pen) : nullptr;
   const int oldMode = SetROP2(dc, move ? R2_NOTXORPEN : R2_NOT);
-  const int32_t height = displayHeightOf(instance_);
+  const int32_t height = displayHeightOf(instance);
   auto draw = [&](int32_t at) {
     MoveToEx(dc, at, 0, nullptr);
     LineTo(dc, at, height);
@@ -515,26 +522,27 @@ void GVGridvale::UpdateCellSelection(int x, int endOfDrag) {
   ReleaseDC(window, dc);
 }
 
-void GVGridvale::EndGridColumnDrag() {
-  GVGridPainter* painter = GridPainter();
-  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+void gvEndGridColumnDrag(GVGridvale* report) {
+  GVInstance* const instance = report->Instance();
+  GVGridPainter* painter = gvGridPainterOf(report);
+  GVGridColumnTable* table = instance ? instance->gridColumns : nullptr;
   if (!painter || !table) return;
   if (table->drag) {
     if (table->HasNoCurrent()) return;
     if (table->MoveColumn()) {
-      instance_->stateFlags |= GV_STATE_COLUMNS_CHANGED;
-      gvNotify(instance_, GV_NOTIFY_DRAG_ENDED);
+      instance->stateFlags |= GV_STATE_COLUMNS_CHANGED;
+      gvNotify(instance, GV_NOTIFY_DRAG_ENDED);
     }
     return;
   }
-  if (table->HasNoResize() || gridDragX_ < 0) return;
+  if (table->HasNoResize() || painter->dragX < 0) return;
   const int column = table->resize;
   GVGob* gob = table->ColumnGob(column);
   const int32_t left = painter->ColumnX(gob);
   const int32_t right = left + painter->ColumnWidth(gob);
-  const GVClientOrigin origin = gvClientOriginOf(instance_);
-  int32_t at = gridDragX_ + (table->rightPane ? origin.rightScrollX - origin.splitOffset - origin.splitBarWidth
-                                              : origin.leftScrollX);
+  const GVClientOrigin origin = gvClientOriginOf(instance);
+  int32_t at = painter->dragX + (table->rightPane ? origin.rightScrollX - origin.splitOffset - origin.splitBarWidth
+                                                  : origin.leftScrollX);
   int32_t change = at - right;
   if (at < left) {
     if (column > 0) {
@@ -547,7 +555,7 @@ void GVGridvale::EndGridColumnDrag() {
   const int32_t width = painter->ColumnWidth(gob);
   if (change < 0 && width <= 0) return;
   if (width + change < 0) change = -width;  // a column narrows to nothing, not below
-  instance_->stateFlags |= GV_STATE_COLUMNS_CHANGED;
+  instance->stateFlags |= GV_STATE_COLUMNS_CHANGED;
   auto widen = [&](GVGob* target) {
     GVGobRecord* record = target->Record();
     if (!record || record->kind == GV_GOB_CROSSTAB) return;
@@ -560,66 +568,68 @@ void GVGridvale::EndGridColumnDrag() {
       value->tree = nullptr;
       value->evaluate = 0;
     }
-    const int32_t now = gvAttrLong(instance_, *slot) + change;
-    gvGridWriteX(instance_, slot, now < 0 ? 0 : now, 0);
+    const int32_t now = gvAttrLong(instance, *slot) + change;
+    gvGridWriteX(instance, slot, now < 0 ? 0 : now, 0);
   };
   for (GVGob* attached = table->FirstGob(column); attached; attached = table->NextGob(column)) widen(attached);
-  // Header texts of other columns that reach over this one widen with it too.
-  for (GVHeaderBand* band = FirstHeaderBand(); band; band = band->next)
+  // Header texts of other columns that reach over report one widen with it too.
+  for (GVHeaderBand* band = report->FirstHeaderBand(); band; band = band->next)
     for (GVGob* text = band->FirstGob(); text; text = text->next) {
       if (!text->Record() || text->Record()->kind != GV_GOB_TEXT || table->IndexOfAttachedGob(text) == column) continue;
       const int32_t x = painter->ColumnX(text);
       if (x < right && x + painter->ColumnWidth(text) > left) widen(text);
     }
   painter->ShiftColumns(change, column + 1, table->total);
-  instance_->reportWidth += gvPixelsToUnitsX(instance_, change);
-  SetDisplaySize(displayWidthOf(instance_), displayHeightOf(instance_));
-  gridDragX_ = -1;
-  gvNotify(instance_, GV_NOTIFY_DRAG_ENDED);
-  gvNotify(instance_, GV_NOTIFY_GRID_DRAG_ENDED);
-  if (instance_->renderer && instance_->window) {
-    instance_->renderer->Invalidate(instance_->window, nullptr, FALSE);
-    instance_->renderer->Update(instance_->window);
+  instance->reportWidth += gvPixelsToUnitsX(instance, change);
+  report->SetDisplaySize(displayWidthOf(instance), displayHeightOf(instance));
+  painter->dragX = -1;
+  gvNotify(instance, GV_NOTIFY_DRAG_ENDED);
+  gvNotify(instance, GV_NOTIFY_GRID_DRAG_ENDED);
+  if (instance->renderer && instance->window) {
+    instance->renderer->Invalidate(instance->window, nullptr, FALSE);
+    instance->renderer->Update(instance->window);
   }
 }
 
 // --- resorting and the cells inside a rectangle --------------------------------------------------
 
-void GVGridvale::ResortGridColumns() {
-  GVGridColumnTable* old = instance_ ? instance_->gridColumns : nullptr;
-  if (!old || !gvIsGridStyle(instance_)) return;
+void gvResortGridColumns(GVGridvale* report) {
+  GVInstance* const instance = report->Instance();
+  GVGridColumnTable* old = instance ? instance->gridColumns : nullptr;
+  if (!old || !gvIsGridStyle(instance)) return;
   std::vector<void*> order;
   try {
     for (int i = 0; i < old->total; ++i) order.push_back(old->EntryAt(i));
   } catch (const std::bad_alloc&) {
     return;
   }
-  if (order.size() > 1) KcSortItems(instance_, order.data(), static_cast<uint16_t>(order.size()), gvCompareGridColumns);
-  GVGridColumnTable* table = gvGridColumnTableCreate(sizeof(GVGridColumnTable), this, old->total);
+  if (order.size() > 1) KcSortItems(instance, order.data(), static_cast<uint16_t>(order.size()), gvCompareGridColumns);
+  GVGridColumnTable* table = gvGridColumnTableCreate(sizeof(GVGridColumnTable), report, old->total);
   if (!table) return;
   table->CopyFrom(old);
   for (size_t i = 0; i < order.size(); ++i) {
     const auto* entry = static_cast<const GVGridColumnEntry*>(order[i]);
     table->entries[i] = *entry;
   }
-  instance_->gridColumns = table;
+  instance->gridColumns = table;
   gvGridColumnTableFree(old);
   table->Layout(0, nullptr);
   table->RenumberTabOrder();
 }
 
-int32_t GVGridvale::LayoutNestedGridColumns(GVGobRecord* /*nested*/, int32_t /*position*/) {
+int32_t gvLayoutNestedGridColumns(GVGridvale* /*report*/, GVGobRecord* /*nested*/, int32_t /*position*/) {
   // A nested report's columns are placed in its child instance, and the engine makes
   // no nested children yet: there is nothing to place.
   return 0;
 }
 
-void GVGridvale::GridObjectsInRect(const RECT* rect, KCLIST* list, int32_t firstRow, int32_t lastRow) {
-  GVGridPainter* painter = GridPainter();
-  GVGridColumnTable* table = instance_ ? instance_->gridColumns : nullptr;
+void gvGridObjectsInRect(GVGridvale* report, const RECT* rect, KCLIST* list, int32_t firstRow, int32_t lastRow) {
+  GVInstance* const instance = report->Instance();
+  GVGridPainter* painter = gvGridPainterOf(report);
+  GVGridColumnTable* table = instance ? instance->gridColumns : nullptr;
   if (!painter || !table || !rect || !list) return;
-  GVTableData* data = instance_->rowData;
-  const int32_t rows = rowCountOf(instance_);
+  GVTableData* data = instance->rowData;
+  const int32_t rows = rowCountOf(instance);
   for (int i = 0; i <= table->LastIndex(); ++i) {
     GVGob* gob = table->ColumnGob(i);
     const int32_t width = painter->ColumnWidth(gob);
@@ -630,7 +640,7 @@ void GVGridvale::GridObjectsInRect(const RECT* rect, KCLIST* list, int32_t first
       RECT cell = {left, top, left + width, top + gvRowHeight(data, row)};
       RECT meet;
       if (!IntersectRect(&meet, &cell, rect)) continue;
-      if (!*list) *list = KcListCreate(instance_->pool, instance_->subPool);
+      if (!*list) *list = KcListCreate(instance->pool, instance->subPool);
       if (*list) KcListAppend(*list, gob);
       break;
     }

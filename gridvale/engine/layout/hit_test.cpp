@@ -13,6 +13,7 @@
 #include "layout/page_layout.h"
 #include "model/sliding.h"
 #include "core/units.h"
+#include "layout/grid_painter.h"
 #include "model/band_records.h"
 #include "model/geometry.h"
 #include "model/gridvale.h"
@@ -454,7 +455,7 @@ void gvUpdateCursor(GVInstance* instance, int x, int y) {
   in->mouseAction = GV_MOUSE_NONE;
   if (in->presentationStyle == GV_PRESENTATION_GRID || in->presentationStyle == GV_PRESENTATION_CROSSTAB ||
       in->presentationStyle == GV_PRESENTATION_GRID_TREE) {
-    cursor = in->report->GridResizeCursorAt(x, y);
+    cursor = gvGridResizeCursorAt(in->report, x, y);
     if (cursor) in->mouseAction = GV_MOUSE_COLUMN_RESIZE;
   }
   const bool inside = x >= 0 && y >= 0 && x < clientWidthOf(in) && y < clientHeightOf(in);

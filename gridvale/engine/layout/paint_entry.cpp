@@ -1,6 +1,6 @@
 // The report object's paint entry points, the text measuring every painter uses and
-// the forwarders through which callers reach the paint service and the scroll
-// manager without knowing whether they exist.
+// the forwarders through which callers reach the scroll manager without knowing
+// whether it exists.
 #include "layout/paint_entry.h"
 
 #include <string>
@@ -82,81 +82,19 @@ void gvPaintReport(GVGridvale* report, GVPaintContext* paint) {
   if (gvIsKnownInstance(instance)) service->SetTarget(previous);
 }
 
-double GVGridvale::PrintScaleX() const {
-  const GVInstance* in = instance_;
-  if (!in || !(in->stateFlags & GV_STATE_PRINTING) || in->screenResolutionX <= 0) return 1.0;
-  return static_cast<double>(in->resolutionX) / in->screenResolutionX;
-}
-
-double GVGridvale::PrintScaleY() const {
-  const GVInstance* in = instance_;
-  if (!in || !(in->stateFlags & GV_STATE_PRINTING) || in->screenResolutionY <= 0) return 1.0;
-  return static_cast<double>(in->resolutionY) / in->screenResolutionY;
-}
-
-// --- the paint service's forwarders -------------------------------------------------------
-
-void GVGridvale::FreePaintCache(int keepFonts) {
-  if (paintApi_) paintApi_->ReleaseGdiObjects(keepFonts);
-}
-
-void GVGridvale::PaintBackground(GVBackground* background, GVPaintContext* paint, const RECT* rect) {
-  if (!paintApi_) return;
-  RECT display = {0, 0, 0, 0};
-  if (!rect) {
-    if (const GVLayoutState* state = gvLayoutStateIfAny(instance_))
-      display = {0, 0, state->displayWidth, state->displayHeight};
-    rect = &display;
-  }
-  paintApi_->SetBackground(background, paint, rect, 0.0, 0.0, 0.0);
-}
-
-void GVGridvale::SelectObjectFont(GVFont* font, GVPaintContext* paint, int measure, int unshared) {
-  if (paintApi_) paintApi_->SelectFont(font, paint, measure, unshared);
-}
-
-int GVGridvale::MakeLogFont(GVFont* font, LOGFONTW* logFont, HDC dc) {
-  return paintApi_ ? paintApi_->MakeLogFont(font, logFont, dc) : 0;
-}
-
-void GVGridvale::SetObjectTextColor(int32_t color, GVPaintContext* paint) {
-  if (paintApi_) paintApi_->SetTextColor(color, paint);
-}
-
-void GVGridvale::DrawBorder(GVPaintContext* paint, GVGob* gob, const RECT* rect, int kind, const RECT* exclude) {
-  if (paintApi_) paintApi_->DrawBorder(paint, gob, rect, kind, exclude);
-}
-
-void GVGridvale::GradientFill(HDC dc, int step, const RECT* outer, const RECT* inner, const RECT* exclude,
-                              COLORREF ltStart, COLORREF ltEnd, COLORREF brEnd, COLORREF brStart) {
-  if (paintApi_) paintApi_->GradientFill(dc, step, outer, inner, exclude, ltStart, ltEnd, brEnd, brStart);
-}
-
-int GVGridvale::BorderOuterRect(int kind, const RECT* rect, RECT* outer) {
-  if (!paintApi_) return 0;
-  paintApi_->BorderOuterRect(kind, rect, outer);
-  return 1;
-}
-
-void GVGridvale::BorderWidths(int kind, RECT* widths, SIZE* size) {
-  if (paintApi_) paintApi_->BorderWidths(kind, widths, size);
-}
-
-void GVGridvale::PaintRowFocus(GVPaintContext* paint) {
-  if (!paintApi_) return;
-  paintApi_->SetTarget(paint);
-  paintApi_->PaintRowFocusIndicator();
-}
-
 // --- the scroll manager's forwarders ------------------------------------------------------
 
-void GVGridvale::UpdateScrollBars() {
-  if (scrollManager_) scrollManager_->UpdateScrollBars();
+void gvUpdateScrollBars(GVGridvale* report) {
+  if (GVScrollManager* manager = report->ScrollManager()) manager->UpdateScrollBars();
 }
 
-int32_t GVGridvale::ScrollToRow(int32_t row) { return scrollManager_ ? scrollManager_->ScrollToRow(row) : 0; }
+int32_t gvScrollToRow(GVGridvale* report, int32_t row) {
+  GVScrollManager* manager = report->ScrollManager();
+  return manager ? manager->ScrollToRow(row) : 0;
+}
 
-int32_t GVGridvale::ScrollCommand(int32_t message) {
+int32_t gvScrollCommand(GVGridvale* report, int32_t message) {
+  GVScrollManager* manager = report->ScrollManager();
   switch (message) {
     case GV_MSG_NEXT_ROW:
     case GV_MSG_PRIOR_ROW:
@@ -164,18 +102,8 @@ int32_t GVGridvale::ScrollCommand(int32_t message) {
     case GV_MSG_PRIOR_PAGE:
     case GV_MSG_FIRST_ROW:
     case GV_MSG_LAST_ROW:
-      return scrollManager_ ? scrollManager_->DoCommand(message, 0) : 0;
+      return manager ? manager->DoCommand(message, 0) : 0;
     default:
       return 0;
   }
-}
-
-int32_t GVGridvale::VerticalScrollUnits() const {
-  const GVInstance* in = instance_;
-  if (!in) return 0;
-  if (in->stateFlags & GV_STATE_PRINT_PREVIEW) {
-    const GVLayoutState* state = gvLayoutStateIfAny(in);
-    if (!state || !state->pages) return 0;
-  }
-  return gvPixelsToUnitsY(in, (in->paintFlags & GV_PAINT_TALL_ROWS) ? in->tallRowOffset : in->verticalPosition);
 }

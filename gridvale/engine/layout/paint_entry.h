@@ -1,15 +1,24 @@
-// The report's paint entry point (gvPaintReport) and the companions of the report
-// object's paint forwarders (model/gridvale.h): the text measuring every painter uses
-// and the device-context helpers of a paint.
+// The report's paint entry point (gvPaintReport), the forwarders to its scroll
+// manager, and the companions of the report object's paint forwarders
+// (model/gridvale.h): the text measuring every painter uses and the device-context
+// helpers of a paint.
 #pragma once
 
 #include <windows.h>
+
+#include <stdint.h>
 
 #include "kxcommon/kc_pool.h"
 
 class GVGridvale;
 struct GVInstanceBackground;
 struct GVPaintContext;
+
+// The report's scroll manager's operations; 0 or nothing without one.
+void gvUpdateScrollBars(GVGridvale* report);
+int32_t gvScrollToRow(GVGridvale* report, int32_t row);
+// 1316-1319, 1324 and 1326 run the scroll manager's single commands; others 0.
+int32_t gvScrollCommand(GVGridvale* report, int32_t message);
 
 // Paints the report into the context: the paint service's visitor visits every band
 // and object, with the previous target put back afterwards (passes nest). Nothing

@@ -25,6 +25,7 @@
 #include "layout/layout_visitor.h"
 #include "layout/page_layout.h"
 #include "layout/paint_entry.h"
+#include "layout/print_requests.h"
 #include "layout/printer_dc.h"
 #include "layout/screen_renderer.h"
 #include "core/units.h"
@@ -781,7 +782,7 @@ intptr_t Job::Run(int showCancelDialog, HDC handed, int usePrintDialog) {
     GVPoolText caption(in_,
                        gvLoadMessage(in_->pool, in_->subPool, 148, 0, in_->printerDevice ? in_->printerDevice : L"",
                                      in_->printerPort ? in_->printerPort : L""));
-    g_cancelDialog = gvCreatePrintCancelDialog(window_, caption.get());
+    g_cancelDialog = gvRequestPrintCancelDialog(window_, caption.get());
   } else {
     g_cancelDialog = nullptr;
   }

@@ -114,7 +114,7 @@ class GVPrintService {
   // ".pdf" appended to a name whose last part has no dot.
   static void EnsurePdfExtension(std::wstring* name);
 
-  // --- the print dialog and print preview (control/print_dialog.cpp,
+  // --- the print dialog and print preview (layout/print_requests.cpp,
   // layout/print_preview.cpp) ---
   // The context chosen in the print dialog, null when it was cancelled.
   HDC RunPrintDialog();
@@ -151,10 +151,6 @@ HWND gvPrintCancelDialog();
 int gvPrintPumpMessages();
 // The abort procedure of a job's own context.
 BOOL CALLBACK gvPrintAbortProc(HDC dc, int error);
-// The modeless cancel dialog of a job, owned by the control window, with its caption
-// (control/print_cancel_dialog.cpp); null when it could not be made. Its Cancel button
-// cancels the job and destroys it.
-HWND gvCreatePrintCancelDialog(HWND owner, const wchar_t* caption);
 // The cancel dialog's window is gone: the job forgets it.
 void gvForgetPrintCancelDialog();
 

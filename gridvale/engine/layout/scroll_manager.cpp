@@ -21,6 +21,7 @@
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"
 #include "gobs/ink_cell_site.h"
+#include "layout/grid_painter.h"
 
 namespace {
 
@@ -476,7 +477,7 @@ int32_t GVScrollManager::HorizontalScroll(HWND bar, int32_t position, int code) 
   }
   // Grid columns snap line and page steps to their edges.
   if (!preview && gvIsGridStyle(in) && report_ && code >= SB_LINELEFT && code <= SB_PAGERIGHT)
-    delta = report_->GridScrollStep(code, pane, delta < 0 ? -delta : delta) * (delta < 0 ? -1 : 1);
+    delta = gvGridScrollStep(report_, code, pane, delta < 0 ? -delta : delta) * (delta < 0 ? -1 : 1);
   MoveHorizontal(pane, delta);
   return 0;
 }

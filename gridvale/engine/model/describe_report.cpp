@@ -123,7 +123,7 @@ class ReportAnswer {
   }
   // The report's XSL-FO document, as its output facade writes it.
   int XslFoDocument(GVGridvale* report) {
-    GVGridvaleRenderer* facade = report ? report->Renderer() : nullptr;
+    IGVGridvaleRenderer* facade = report ? report->Renderer() : nullptr;
     GVInstance* instance = report ? report->Instance() : nullptr;
     if (!facade || !instance) return 1;
     wchar_t* text = nullptr;

@@ -27,7 +27,7 @@ class GVGob;
 class GVScrollManager;
 class GVTable;
 class GVEditService;
-class GVGridvaleRenderer;
+class IGVGridvaleRenderer;
 struct GVImportRequest;
 struct GVValueArrayRequest;
 struct GVSaveAsRecord;
@@ -229,7 +229,7 @@ class GVGridvale : public GVVisualObject {
   void BuildSparseList();
   void SetKeepTree(bool keep) { keepTree_ = keep; }
 
-  // --- paint entry points (layout/paint_entry.h), text measuring and service forwarders ---
+  // --- the print scale and the paint service's forwarders (model/report_forwarders.cpp) ---
   // Printer over screen resolution while printing, else 1.
   double PrintScaleX() const;
   double PrintScaleY() const;
@@ -251,12 +251,8 @@ class GVGridvale : public GVVisualObject {
   void BorderWidths(int kind, RECT* widths, SIZE* size);
   void PaintRowFocus(GVPaintContext* paint);
 
-  // The scroll manager's operations; 0 or nothing without one.
+  // The scroll manager (its operations: layout/paint_entry.h), or null.
   GVScrollManager* ScrollManager() const { return scrollManager_; }
-  void UpdateScrollBars();
-  int32_t ScrollToRow(int32_t row);
-  // 1316-1319, 1324 and 1326 run the scroll manager's single commands; others 0.
-  int32_t ScrollCommand(int32_t message);
   // The vertical position in report units (0 in preview without preview pages).
   int32_t VerticalScrollUnits() const;
 
@@ -265,82 +261,33 @@ class GVGridvale : public GVVisualObject {
   GVPaintService* PaintService() const { return paintService_; }
   // The same service under its interface (model/paint_interface.h), for the layout.
   IGVPaintService* PaintApi() const { return paintApi_; }
-  // The values of a "paint" expression (0 without a service).
-  int32_t GetPaintDC();
-  int32_t GetPaintRectX();
-  int32_t GetPaintRectY();
-  int32_t GetPaintRectWidth();
-  int32_t GetPaintRectHeight();
-  // Nothing without a service.
-  void SetPaintDC(int32_t value);
 
   // --- grid painter, colours and report geometry ---
-  // The grid painter of a grid-style report (made on first use), or null; the
-  // operations below answer 0 or null, or do nothing, without one.
-  GVGridPainter* GridPainter();
-  int GridLinesVisible();
-  // The defining gob of the column under a client point in a row, or null.
-  GVGob* GridObjectAtPoint(int32_t row, int x, int y);
-  // The resize cursor over a column's right edge in the header area (the column is
-  // recorded as the one to resize), else null.
-  HCURSOR GridResizeCursorAt(int x, int y);
-  // A horizontal scroll step (pixels) snapped to column edges.
-  int32_t GridScrollStep(int code, int rightPane, int32_t step);
-  // A click or drag on a column header at client x: the column selection, or the
-  // feedback line of a move or resize.
-  void UpdateCellSelection(int x, int endOfDrag);
-  // The client x of the right edge of the last column drawn.
-  int32_t GridRightEdge(GVPaintContext* paint);
-  void ResortGridColumns();
-  // The grid lines of the rows, bands and columns in the paint's update region.
-  void PaintGridLines(GVPaintContext* paint);
-  int32_t LayoutNestedGridColumns(GVGobRecord* nested, int32_t position);
-  // Ends a column move or resize started by the mouse.
-  void EndGridColumnDrag();
-  // Adds the defining gobs of the columns whose cells in rows first ... last meet
-  // the rectangle to the list (made on first use).
-  void GridObjectsInRect(const RECT* rect, KCLIST* list, int32_t firstRow, int32_t lastRow);
+  // The grid painter of a grid-style report once made (layout/grid_painter.h makes it on
+  // first use and keeps it here), else null.
+  GVGridPainter* MadeGridPainter() const { return gridPainter_; }
+  void SetGridPainter(GVGridPainter* painter) { gridPainter_ = painter; }
 
   // --- scrolling, navigation and the current cell ---
   // (control/current_cell.cpp; rows 0-based unless said otherwise)
   // Asks the host whether the current row may change (2050): 1 it may, 0 refused.
   int FireRowFocusChanging(int32_t oldRow, int32_t newRow);
-  // Tells the host a new item is current (1792, when it asked): the answer, or 0.
-  int32_t FireItemFocusChanged();
   // Makes the row current: single selection, the row indicator and the objects that
   // depend on the current row follow; with `notify` 2048 when the host asked.
   void ChangeCurrentRow(int32_t newRow, int32_t oldRow, int notify);
-  void RepaintRowIndicator(int32_t row);
-  // The host's move of the current cell: row 1-based, column a column number or 0
-  // (only the row changes). 0 done (also when the host refused the row), -1 bad row or
-  // an error, -2 bad column, -3 nested child or crosstab, -4 no tab stop for the column.
-  int32_t SetCurrentCell(int32_t row, int32_t column);
   // Accepts the edit and moves the current cell to (row, tab-order item), then
   // repaints the control: the current row afterwards, -1, or -2 when the edit was
   // refused.
   int32_t MoveEditControl(int32_t row, int32_t item, int notify);
 
   // --- in-place editors and the editor service ---
-  // The editor service (control/editor_service.h), null when it could not be made; the
-  // forwarders do nothing, or answer 0 or null, without it.
+  // The editor service (its operations: control/editor_service.h), null when it could
+  // not be made.
   GVEditService* EditService() const { return editService_; }
-  wchar_t* EditText();
-  int EditorTextLength();
-  void HideEditControl();
-  int EditorEnterKey();
-  void LoadEditText(const wchar_t* text);
-  void SetEditorLimit(int limit);
-  void DrawFocusFrame(int32_t row, int tabIndex);
-  // The static's type-ahead into a drop-down report pop-up: 1 a row was found.
-  int DropDownTypeAhead(HWND popup, const wchar_t* typed);
 
   // --- static and list children, cell selection ---
   // The control object's cell-selection slots (control/cell_selection.cpp); without a
   // control object nothing, null, or the value named.
-  // The current cell moved: the selection goes.
-  void RecomputeSelectedCells();
-  // The selected colours for the gob's cell at the evaluation row, when it is selected.
-  void PaintSelectedCells(GVGob* gob, GVPaintContext* paint);
   // 1 read, 0 refused (and 0 without a control object).
   int SetSelectedCellsText(const wchar_t* text);
   // New pool texts, null without a control object.
@@ -350,19 +297,6 @@ class GVGridvale : public GVVisualObject {
   // --- tree, labels and buttons ---
   // A tree report: its tree object has a definition (every report has the object).
   bool IsTreeReport() const { return instance_ && instance_->treeSettings; }
-  // Label clones (styles/labels.cpp): a clone of a detail object for label position
-  // `index` (0-based), kept inside the position's cell; null when memory ran out.
-  GVGobRecord* CloneGobForLabel(GVGobRecord* designed, int32_t index, GVExprNode* visibility, GVExprNode* hidden);
-  void ClampGobIntoLabel(GVGobRecord* clone, int32_t index, GVExprNode* hidden);
-  void ClampLineIntoLabel(GVGobRecord* clone, int32_t index);
-  // Takes a clone's record out of the detail band's record list.
-  void UnlinkLabelRecord(GVGobRecord* clone);
-  // A label report hides its designed objects behind the clones; each keeps the
-  // visibility it was designed with here, for the writers and for the next layout.
-  void KeepDesignedVisibility(GVGobRecord* designed);
-  void RestoreDesignedVisibilities();
-  // The designed visibility of a hidden label object, else the record's own.
-  GVExprNode* DesignedVisibility(const GVGobRecord* record) const;
 
   // --- nested reports ---
 
@@ -413,9 +347,6 @@ class GVGridvale : public GVVisualObject {
   // The report with its rows as a memory image (files/reportfile/memory_image.h): 0, or -1 with
   // both outs 0.
   int32_t SaveToMemoryImage(void** block, int32_t* size);
-  // The rows of a storage's data streams written in the older single-byte form: the load
-  // status (16-bit); -5 without a storage.
-  int32_t LoadAnsiReportData(IStorage* storage);
 
   // --- print preview and the print dialog ---
 
@@ -462,9 +393,11 @@ class GVGridvale : public GVVisualObject {
   GVBandRecord* BandMatchingObject(const GVGobRecord* templateObject);
 
   // --- the output facade (files/output_facade.cpp) ---
-  // The facade made with the report object (null when memory ran out); the output
-  // methods below forward to it and answer -5 (-1 for text files) without one.
-  GVGridvaleRenderer* Renderer() const { return renderer_; }
+  // The facade made with the report object, under its interface (files/gridvale_renderer.h
+  // has the facade itself); null when memory ran out or nobody makes facades. The output
+  // methods below (model/report_forwarders.cpp) forward to it and answer -5 (-1 for
+  // text files) without one.
+  IGVGridvaleRenderer* Renderer() const { return renderer_; }
   // The XHTML page and style documents (IKcXmlDocument references the caller releases).
   int32_t RenderXHTML(void** page, void** second);
   // The XHTML page as a pool string of `pool` (mode 0 a plain page, 1 XSLT mode).
@@ -536,7 +469,7 @@ class GVGridvale : public GVVisualObject {
   IGVPaintService* paintApi_ = nullptr;
   GVPrintService* printService_ = nullptr;
   GVScrollManager* scrollManager_ = nullptr;
-  GVGridvaleRenderer* renderer_ = nullptr;
+  IGVGridvaleRenderer* renderer_ = nullptr;
   KCHASH gobTable_ = nullptr;
   uint32_t groupFlags_ = 0;
   bool keepNameTables_ = false;
@@ -545,14 +478,11 @@ class GVGridvale : public GVVisualObject {
 
   // --- fields of the grid painter ---
   GVGridPainter* gridPainter_ = nullptr;
-  int32_t gridDragX_ = -1;  // where the feedback line of a drag was drawn, -1 none
-  int gridDropIndex_ = -1;  // the drop index the move mark stands at
 
   // --- fields: in-place editors and the editor service ---
   GVEditService* editService_ = nullptr;
 
   // --- fields: tree, labels and buttons ---
-  std::unordered_map<const GVGobRecord*, GVExprNode*> designedVisibility_;
 
   // --- fields: nested reports ---
 

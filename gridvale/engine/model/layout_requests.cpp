@@ -29,3 +29,8 @@ int gvRequestScroll(GVGridvale* report, int what, int32_t pixels) {
   const GVLayoutRequests* requests = installed.load();
   return requests && requests->scrollTo ? requests->scrollTo(report, what, pixels) : 0;
 }
+
+void gvRequestResortGridColumns(GVGridvale* report) {
+  const GVLayoutRequests* requests = installed.load();
+  if (requests && requests->resortGridColumns) requests->resortGridColumns(report);
+}

@@ -2,8 +2,8 @@
 // modify that moved objects and a tree that expanded or collapsed rows lay the report
 // out again, the refresh, a modify and a moved summary object repaint the control
 // window through the instance's screen renderer, and a rebuilt grid column table and a
-// moved grid column repaint it through the renderer drawing now, and the report's scroll
-// positions move its scroll manager. The control's instance set-up
+// moved grid column repaint it through the renderer drawing now, the report's scroll
+// positions move its scroll manager, and reordered grid columns are sorted again. The control's instance set-up
 // (control/instance.cpp) installs the table with the layout's own pass
 // (layout/layout_visitor.h) and renderers; until then, and for a member left
 // null, nothing is laid out or repainted. Each is asked once per operation, never per
@@ -41,6 +41,9 @@ struct GVLayoutRequests {
   // Moves what `what` (GV_SCROLL_TO_*) names of the report's scroll manager to `pixels`:
   // 1, or 0 when the report has no scroll manager.
   int (*scrollTo)(GVGridvale* report, int what, int32_t pixels);
+  // Sorts a grid-style report's grid column table again (a modify that reordered its
+  // columns), as gvResortGridColumns does.
+  void (*resortGridColumns)(GVGridvale* report);
 };
 
 // Installs the table the report model asks (null: nobody is asked). The table must
@@ -56,3 +59,5 @@ int gvRequestUpdateCurrent(GVInstance* instance, HWND window);
 // The scroll manager's move through the installed table; 0 when it has none or the
 // report has no scroll manager.
 int gvRequestScroll(GVGridvale* report, int what, int32_t pixels);
+// The grid columns' resort through the installed table; nothing when it has none.
+void gvRequestResortGridColumns(GVGridvale* report);

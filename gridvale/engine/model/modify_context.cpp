@@ -296,7 +296,7 @@ void gvModifyAfterRequests(GVModifyContext* context) {
       instance->gridColumns->MarkNeedsRebuild();
       gvRebuildGridColumnTable(report);
     } else if (flags.gridReorder) {
-      report->ResortGridColumns();
+      gvRequestResortGridColumns(report);
     } else if (flags.gridLayout) {
       instance->gridColumns->Layout(0, nullptr);
     }
@@ -350,10 +350,4 @@ wchar_t* gvModifyWindow(HWND window, const wchar_t* text) {
   GVGridvale* report = nullptr;
   if (!gvGetGridvaleFromWindow(window, &report) || !report) return nullptr;
   return gvModify(report, text);
-}
-
-void gvModifyInvalidateWindow(GVInstance* instance, BOOL erase) {
-  if (!instance || !instance->window) return;
-  if (!gvRequestInvalidate(instance, instance->window, nullptr, erase) && IsWindow(instance->window))
-    InvalidateRect(instance->window, nullptr, erase);
 }

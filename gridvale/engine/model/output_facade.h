@@ -1,8 +1,9 @@
-// The report's output facade: the one way a report object turns itself into text or
-// files (HTML, XHTML, XML, DTD, XSD, XSL-FO, plain text, the save-as formats),
-// imports files, loads rows from a typed value array and applies a page posted back
-// from a browser. It is made with the report object (model/report_services.h), which
-// forwards its output methods to it one-to-one.
+// The report's output facade under its interface: the one way a report object turns
+// itself into text or files (HTML, XHTML, XML, DTD, XSD, XSL-FO, plain text, the
+// save-as formats), imports files, loads rows from a typed value array and applies a
+// page posted back from a browser. The facade (files/gridvale_renderer.h) is made with
+// the report object (model/report_services.h), which forwards its output methods to it
+// one-to-one.
 #pragma once
 
 #include <stdint.h>
@@ -12,7 +13,6 @@
 #include "kxcommon/kc_textbuf.h"
 
 class GVGridvale;
-class GVSaveAsRequest;
 struct GVInstance;
 
 // Save-as flag word: choose the name only, save nothing.
@@ -126,75 +126,25 @@ class IGVGridvaleRenderer {
                                int encoding) = 0;                                      // 14
   virtual int16_t ApplyWebContext(const wchar_t* action, const wchar_t* context) = 0;  // 15
   virtual int32_t ImportFile(const GVImportRequest* request) = 0;                      // 16
-};
-
-class GVGridvaleRenderer : public IGVGridvaleRenderer {
- public:
-  explicit GVGridvaleRenderer(GVGridvale* report) : report_(report) {}
-  ~GVGridvaleRenderer() override = default;
-
-  int32_t GenerateXHTML(void** document, void** secondDocument) override;
-  int32_t SaveAs(GVSaveAsRecord* request) override;
-  int32_t PDFPageSize(GVSaveAsRecord* request) override;
-  wchar_t* GenerateHTML(KCPOOL pool, KCSUBPOOL subPool, const wchar_t* nestedName) override;
-  void GenerateHTMLDefault(int omitTitle, int notWebPage, KCPOOL pool, KCSUBPOOL subPool, wchar_t** text,
-                           uint32_t* length, uint32_t* capacity, wchar_t** second, uint32_t* secondLength,
-                           uint32_t* secondCapacity) override;
-  int32_t GenerateHTMLParts(wchar_t** page, wchar_t** second, const wchar_t* postTarget, int32_t firstRow,
-                            int32_t lastRow, int32_t firstColumn, int32_t lastColumn) override;
-  void GenerateXHTMLText(int mode, KCPOOL pool, KCSUBPOOL subPool, void* unused1, void* unused2, void* unused3,
-                         wchar_t** text, uint32_t* length, uint32_t* capacity) override;
-  void GenerateXML(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length, uint32_t* capacity) override;
-  void GenerateDTD(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length, uint32_t* capacity) override;
-  void GenerateXSD(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length, uint32_t* capacity) override;
-  void GenerateXSLFO(KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length, uint32_t* capacity) override;
-  int32_t LoadRowsFromValues(const GVValueArrayRequest* request) override;
-  int32_t GenerateTextMode2(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote,
-                            const wchar_t* lineEnd, int keepLineBreaks) override;
-  int32_t GenerateText(const wchar_t* fileName, const wchar_t* separator, const wchar_t* quote, const wchar_t* lineEnd,
-                       int keepLineBreaks, int encoding) override;
-  int16_t ApplyWebContext(const wchar_t* action, const wchar_t* context) override;
-  int32_t ImportFile(const GVImportRequest* request) override;
-  // The import of the file the user chooses in the import dialog: its result, or
-  // GV_OUTPUT_CANCELLED when the user cancels or the report may not ask. A `proposal`
-  // (a request with a negative flag word) gives the part of the source and, in the
-  // negated flags, the format; without one the whole file is read by its extension.
-  int32_t ImportChosenFile(const GVImportRequest* proposal);
-
+  // SaveAs in a KC_SAVE_* encoding, the request's target completed.
+  virtual int32_t SaveAsEncoded(GVSaveAsRecord* request, int32_t encoding) = 0;  // 17
   // The page into `buffer` (or the caller's text): the operations behind
   // GenerateHTMLDefault and save-as types 14 and 16. `wroteToBuffer` tells which.
-  void RenderHTMLPage(int omitTitle, int notWebPage, KCPOOL pool, KCSUBPOOL subPool, wchar_t** text, uint32_t* length,
-                      uint32_t* capacity, wchar_t** second, uint32_t* secondLength, uint32_t* secondCapacity,
-                      int* wroteToBuffer, GVTextBuffer* buffer);
-  // Save-as types 13 (placeable metafile) and 21 (enhanced metafile).
-  int32_t SaveAsPicture(const wchar_t* fileName, int type);
-  // Types 14 (no wrapper) and 16 (with "<HTML>" and "<BODY>").
-  int32_t SaveAsHTMLFile(const wchar_t* fileName, int wrapper);
-  // Type 17: the XML file, and its external schema or DTD beside it.
-  int32_t SaveAsXMLFile(const wchar_t* fileName);
-  int32_t SaveAsXSLFOFile(const wchar_t* fileName);  // type 18: the XSL-FO document in UTF-16
-  // Save as text (files/saveas): SaveAs in a KC_SAVE_* encoding, the request's target completed, types 2, -2 and
-  // outside 1-23.
-  int32_t SaveAsEncoded(GVSaveAsRecord* request, int32_t encoding);
-  // The save-as dialog's save: the user chooses the file, type and encoding (the
-  // request's type and flags are proposed, its name is not read), the rows are written
-  // there and the choice comes back in `request`; a cancel (or a report that may not ask)
-  // gives -1 and leaves `request`.
-  int32_t SaveAsChosen(GVSaveAsRecord* request);
-  // The rows written to a completed target, by its type.
-  int32_t WriteSaveAs(GVSaveAsRequest* request);
-  int CompleteSaveAsTarget(GVSaveAsRequest* request);
-  int32_t SaveAsText(GVSaveAsRequest* request);
-  int32_t SaveAsExcel(GVSaveAsRequest* request);  // spreadsheet (files/saveas): type 1, the BIFF2 worksheet
-  int32_t SaveAsWorkbook(GVSaveAsRequest* request, int mode);  // spreadsheet: types 22 and 23, refused here
-  int32_t SaveAsDataFile(GVSaveAsRequest* request);  // spreadsheet: the data-file writer path, types 3-11, 15, 20
-
-  GVGridvale* Report() const { return report_; }
-
- private:
-  GVGridvale* report_;
-  int32_t saveEncoding_ = -1;  // the encoding of the save-as running now (KC_SAVE_NO_ENCODING)
+  virtual void RenderHTMLPage(int omitTitle, int notWebPage, KCPOOL pool, KCSUBPOOL subPool, wchar_t** text,
+                              uint32_t* length, uint32_t* capacity, wchar_t** second, uint32_t* secondLength,
+                              uint32_t* secondCapacity, int* wroteToBuffer, GVTextBuffer* buffer) = 0;  // 18
 };
 
-// The facade of a report object; null when memory ran out.
-GVGridvaleRenderer* gvCreateGridvaleRenderer(GVGridvale* report);
+// What the report model asks of the files folder above it: the output facade of a new
+// report object (the report-service maker asks it, model/report_services.h). The files
+// folder installs the table while the program starts (files/output_facade.cpp); without
+// one a report object has no facade.
+struct GVOutputRequests {
+  // A new facade of the report (files/gridvale_renderer.h); null when memory ran out.
+  IGVGridvaleRenderer* (*makeFacade)(GVGridvale* report);
+};
+
+// Installs the table (null: nobody is asked). The table must outlive every instance.
+void gvSetOutputRequests(const GVOutputRequests* requests);
+// A new facade of the report through the installed table; null without one.
+IGVGridvaleRenderer* gvRequestOutputFacade(GVGridvale* report);

@@ -71,7 +71,3 @@ struct GVReportFileRecord {
   // 1-based place the row had in its stream, which names its children's streams there.
   std::unordered_map<int32_t, int32_t> bufferRows[2];
 };
-
-// A new report-file object for current files (the caller deletes it): 0, or -1 with
-// null when memory is short.
-int32_t gvNewUnicodeQFRFile(GVReportFile** file);

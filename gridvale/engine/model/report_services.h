@@ -13,13 +13,14 @@ class IGVPaintService;
 class GVPrintService;
 class GVEditService;
 class GVScrollManager;
-class GVGridvaleRenderer;
+class IGVGridvaleRenderer;
 class GVRichTextHost;
 class GVGridPainter;
 
 // The services of one report object; null where it has none.
 struct GVReportServices {
-  GVGridvaleRenderer* output = nullptr;
+  // The output facade under its interface (model/output_facade.h).
+  IGVGridvaleRenderer* output = nullptr;
   GVPaintService* paint = nullptr;
   // The paint service under its interface (model/paint_interface.h): the same object.
   IGVPaintService* paintApi = nullptr;
@@ -34,7 +35,7 @@ struct GVReportServices {
 class GVReportServiceMaker {
  public:
   // The output facade, made with the report object; null when memory ran out.
-  virtual GVGridvaleRenderer* MakeOutput(GVGridvale* report) = 0;
+  virtual IGVGridvaleRenderer* MakeOutput(GVGridvale* report) = 0;
   // Makes the paint, scroll, edit and print services that are null in `services`;
   // existing ones stay. A member stays null when memory ran out.
   virtual void MakeServices(GVGridvale* report, GVReportServices* services) = 0;

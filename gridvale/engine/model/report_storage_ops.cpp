@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/instance.h"
+#include "core/loader_requests.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
 #include "model/report_file.h"
@@ -24,7 +25,7 @@ class FileForCall {
     const auto* kept = instance ? static_cast<const GVReportFileRecord*>(instance->reportFile) : nullptr;
     if (kept && kept->reader) {
       file_ = kept->reader;
-    } else if (gvNewUnicodeQFRFile(&file_) == 0 && file_) {
+    } else if (gvLoaderRequests().newReportFile(&file_) == 0 && file_) {
       owned_.reset(file_);
     } else {
       file_ = nullptr;

@@ -26,14 +26,16 @@ int gvSyntaxParseHeader(GVCompileContext* context, int index);
 int gvSyntaxParseGroup(GVCompileContext* context);
 int gvSyntaxParseSparse(GVCompileContext* context);
 
+// The band record named by a band reference (detail, header[N], footer, summary,
+// background, foreground, header.N, trailer.N); null with the flag set on error. The
+// gob readers reach it through gobs/report_requests.h.
+GVBandRecord* gvSyntaxTakeBand(GVCompileContext* context, int16_t* error);
+
 // The end of the compile.
 // Gives every recorded field's format the data type its expression resolved to. A
 // format shared with other objects is replaced by the field's own copy first, so the
 // others keep their type.
 void gvSyntaxSettleComputeTypes(GVCompileContext* context);
-// Compiles a kept scanner-token text in `*slot` as `kind` (placeholder on failure).
-void gvSyntaxCompileKeptText(GVCompileContext* context, void** slot, uint16_t kind);
-void gvSyntaxCompileKeptBandTexts(GVCompileContext* context, GVBandRecord* band);
 void gvSyntaxConvertExprColumns(GVCompileContext* context);
 void gvSyntaxBindGobExpressions(GVCompileContext* context, GVGobRecord* first);
 // The end-of-compile pass; 0 (nothing in it fails the compile).

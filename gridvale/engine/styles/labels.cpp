@@ -120,7 +120,7 @@ int32_t gvLabelDetailHeight(const GVInstance* instance) {
 
 // --- the clones ---------------------------------------------------------------------
 
-void GVGridvale::ClampGobIntoLabel(GVGobRecord* clone, int32_t index, GVExprNode* hidden) {
+void GVLabelGV::ClampGobIntoLabel(GVGobRecord* clone, int32_t index, GVExprNode* hidden) {
   GVInstance* instance = Instance();
   const CoordinateSlots slots = slotsOf(clone);
   const RECT cell = gvLabelCell(instance, index);
@@ -145,7 +145,7 @@ void GVGridvale::ClampGobIntoLabel(GVGobRecord* clone, int32_t index, GVExprNode
   if (hide && hidden) clone->visible = hidden;
 }
 
-void GVGridvale::ClampLineIntoLabel(GVGobRecord* clone, int32_t index) {
+void GVLabelGV::ClampLineIntoLabel(GVGobRecord* clone, int32_t index) {
   GVInstance* instance = Instance();
   const CoordinateSlots slots = slotsOf(clone);
   const RECT cell = gvLabelCell(instance, index);
@@ -160,8 +160,8 @@ void GVGridvale::ClampLineIntoLabel(GVGobRecord* clone, int32_t index) {
   clampPoint(slots.height, GV_AXIS_Y, cell.top, cell.bottom);
 }
 
-GVGobRecord* GVGridvale::CloneGobForLabel(GVGobRecord* designed, int32_t index, GVExprNode* visibility,
-                                          GVExprNode* hidden) {
+GVGobRecord* GVLabelGV::CloneGobForLabel(GVGobRecord* designed, int32_t index, GVExprNode* visibility,
+                                         GVExprNode* hidden) {
   GVInstance* instance = Instance();
   GVDetailBand* band = DetailBand();
   if (!instance || !band || !designed) return nullptr;
@@ -214,11 +214,11 @@ GVGobRecord* GVGridvale::CloneGobForLabel(GVGobRecord* designed, int32_t index, 
   return clone;
 }
 
-void GVGridvale::KeepDesignedVisibility(GVGobRecord* designed) {
+void GVLabelGV::KeepDesignedVisibility(GVGobRecord* designed) {
   if (designed) designedVisibility_.try_emplace(designed, designed->visible);
 }
 
-void GVGridvale::RestoreDesignedVisibilities() {
+void GVLabelGV::RestoreDesignedVisibilities() {
   // Only records still in the detail band: a destroyed object's address may be reused.
   if (GVDetailBand* band = DetailBand())
     for (GVGob* gob = band->FirstGob(); gob; gob = gob->next) {
@@ -229,7 +229,7 @@ void GVGridvale::RestoreDesignedVisibilities() {
   designedVisibility_.clear();
 }
 
-GVExprNode* GVGridvale::DesignedVisibility(const GVGobRecord* record) const {
+GVExprNode* GVLabelGV::DesignedVisibility(const GVGobRecord* record) const {
   if (!record) return nullptr;
   auto kept = designedVisibility_.find(record);
   return kept != designedVisibility_.end() ? kept->second : record->visible;
@@ -237,10 +237,12 @@ GVExprNode* GVGridvale::DesignedVisibility(const GVGobRecord* record) const {
 
 GVExprNode* gvLabelDesignedVisibility(const GVInstance* instance, const GVGobRecord* record) {
   if (!record) return nullptr;
-  return instance && instance->report ? instance->report->DesignedVisibility(record) : record->visible;
+  // Only the label report keeps designed visibilities.
+  const auto* labels = instance ? dynamic_cast<const GVLabelGV*>(instance->report) : nullptr;
+  return labels ? labels->DesignedVisibility(record) : record->visible;
 }
 
-void GVGridvale::UnlinkLabelRecord(GVGobRecord* clone) {
+void GVLabelGV::UnlinkLabelRecord(GVGobRecord* clone) {
   GVDetailBand* band = DetailBand();
   if (!band || !clone) return;
   gvslots::unlinkFromBand(band->Record(), clone);

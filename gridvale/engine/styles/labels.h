@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 
+#include <unordered_map>
+
 #include "model/gridvale.h"
 
 struct GVInstance;
@@ -46,7 +48,22 @@ class GVLabelGV : public GVGridvale {
   void LayoutLabels();
   void RemoveLabelClones();
   void PaintLabelShapes(HDC dc, int32_t bandLeft, int32_t bandTop) override;
+  // The designed visibility of a hidden label object, else the record's own.
+  GVExprNode* DesignedVisibility(const GVGobRecord* record) const;
 
  private:
+  // A clone of a detail object for label position `index` (0-based), kept inside the
+  // position's cell; null when memory ran out.
+  GVGobRecord* CloneGobForLabel(GVGobRecord* designed, int32_t index, GVExprNode* visibility, GVExprNode* hidden);
+  void ClampGobIntoLabel(GVGobRecord* clone, int32_t index, GVExprNode* hidden);
+  void ClampLineIntoLabel(GVGobRecord* clone, int32_t index);
+  // Takes a clone's record out of the detail band's record list.
+  void UnlinkLabelRecord(GVGobRecord* clone);
+  // The label report hides its designed objects behind the clones; each keeps the
+  // visibility it was designed with here, for the writers and for the next layout.
+  void KeepDesignedVisibility(GVGobRecord* designed);
+  void RestoreDesignedVisibilities();
+
   GVExprNode* labelHidden_ = nullptr;  // "0", shared by every hidden object
+  std::unordered_map<const GVGobRecord*, GVExprNode*> designedVisibility_;
 };

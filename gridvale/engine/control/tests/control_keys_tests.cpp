@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "control/control_create.h"
 #include "control/control_keys_internal.h"
 #include "control/control_object.h"
 #include "control/report_ops.h"

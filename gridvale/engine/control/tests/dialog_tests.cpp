@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "control/control_create.h"
 #include "gvnetengine/gvnetengine.h"
 #include "control/control_object.h"
 #include "control/dialog_common.h"

@@ -18,6 +18,7 @@
 #include "model/gridvale.h"
 #include "model/modify.h"
 #include "expr/syntax_context.h"
+#include "layout/grid_painter.h"
 #include "rowstore/table_data.h"
 
 namespace {
@@ -79,7 +80,7 @@ class GridReport {
   void Paint(Dib& dib) {
     GVPaintContext paint;
     paint.dc = dib.dc();
-    instance->report->PaintGridLines(&paint);
+    gvPaintGridLines(instance->report, &paint);
   }
 
   GVInstance* instance = nullptr;
@@ -139,13 +140,13 @@ TEST(GridPaint, CellsAreHitAtThePackedColumns) {
   GVGridvale* grid = report.instance->report;
   // Without a current item no column cell is hit; with one in the tab order, the
   // packed columns are: b at 2-82, c at 84-124; the gap and the header hit nothing.
-  EXPECT_EQ(grid->GridObjectAtPoint(0, 50, 30), nullptr);
+  EXPECT_EQ(gvGridObjectAtPoint(grid, 0, 50, 30), nullptr);
   report.instance->rowData->currentColumnGob = 0;
-  EXPECT_EQ(grid->GridObjectAtPoint(0, 50, 30), grid->FindGob(grid->FindObjectByName(L"b")));
-  EXPECT_EQ(grid->GridObjectAtPoint(1, 100, 50), grid->FindGob(grid->FindObjectByName(L"c")));
-  EXPECT_EQ(grid->GridObjectAtPoint(0, 83, 30), nullptr);
-  EXPECT_EQ(grid->GridObjectAtPoint(0, 50, 10), nullptr);
-  EXPECT_EQ(grid->GridObjectAtPoint(2, 50, 30), nullptr);
+  EXPECT_EQ(gvGridObjectAtPoint(grid, 0, 50, 30), grid->FindGob(grid->FindObjectByName(L"b")));
+  EXPECT_EQ(gvGridObjectAtPoint(grid, 1, 100, 50), grid->FindGob(grid->FindObjectByName(L"c")));
+  EXPECT_EQ(gvGridObjectAtPoint(grid, 0, 83, 30), nullptr);
+  EXPECT_EQ(gvGridObjectAtPoint(grid, 0, 50, 10), nullptr);
+  EXPECT_EQ(gvGridObjectAtPoint(grid, 2, 50, 30), nullptr);
 }
 
 TEST(GridPaint, TheLinesTakeTheirOwnClipAndGiveTheCallersBack) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "control/current_cell.h"
 #include "control/edit_table.h"
 #include "control/report_ops.h"
 #include "control/tests/paint_fixture.h"
@@ -343,7 +344,7 @@ TEST_F(InkCellSite, ARowChangeAScrollOrARequestHidesTheLiveControl) {
   KXOLECONTROL* made = gvInkCellControl(control.instance, gob);
   ASSERT_NE(made, nullptr);
   ASSERT_TRUE(Shown());
-  ASSERT_EQ(report->SetCurrentCell(2, 0), 0);
+  ASSERT_EQ(gvSetCurrentCell(report, 2, 0), 0);
   EXPECT_EQ(made->ink.activeColumn, 0);
   EXPECT_FALSE(Shown());
   Dib dib(120, 100);

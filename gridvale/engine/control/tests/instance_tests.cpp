@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "control/control_create.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"
 #include "core/recovery.h"

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "control/control_create.h"
 #include "core/instance.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"

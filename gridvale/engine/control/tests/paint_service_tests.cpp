@@ -183,15 +183,15 @@ TEST(PaintPass, ForwardersWithoutAServiceDoNothing) {
   ASSERT_NE(instance->report, nullptr);
   // The service comes with the data side.
   ASSERT_EQ(instance->report->PaintService(), nullptr);
-  instance->report->SetPaintDC(1234);
-  EXPECT_EQ(instance->report->GetPaintDC(), 0);
-  EXPECT_EQ(instance->report->GetPaintRectWidth(), 0);
+  gvSetPaintDC(instance->report, 1234);
+  EXPECT_EQ(gvGetPaintDC(instance->report), 0);
+  EXPECT_EQ(gvGetPaintRectWidth(instance->report), 0);
   gvDestroyInstance(instance);
 
   Report r(parts);
   ASSERT_TRUE(r.ok());
-  r.report()->SetPaintDC(1234);
-  EXPECT_EQ(r.report()->GetPaintDC(), 1234);
+  gvSetPaintDC(r.report(), 1234);
+  EXPECT_EQ(gvGetPaintDC(r.report()), 1234);
 }
 
 // --- borders -------------------------------------------------------------------------

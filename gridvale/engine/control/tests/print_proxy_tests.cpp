@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control/control_create.h"
 #include "control/tests/paint_fixture.h"
 #include "core/instance_api.h"
 #include "core/module_init.h"

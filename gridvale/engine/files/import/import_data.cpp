@@ -1,5 +1,6 @@
 // The import run: rows appended from a reader's fields, converted to the columns'
 // types and stored, then the report brought up to date.
+#include "control/current_cell.h"
 #include "files/import/import_data.h"
 
 #include <windows.h>
@@ -466,5 +467,5 @@ void GVImportData::Refresh(int32_t rowsBefore) {
   if (instance_->report) instance_->report->Refresh();
   gvComputeVisibleRows(instance_, 0);
   if (rowsBefore == 0 && PrimaryRows(instance_) > 0 && instance_->report && instance_->window)
-    instance_->report->SetCurrentCell(1, 1);
+    gvSetCurrentCell(instance_->report, 1, 1);
 }

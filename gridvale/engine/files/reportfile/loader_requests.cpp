@@ -20,8 +20,11 @@ const GVLoaderRequests loaderRequests = {gvLoadLibrary,
                                          gvCreateFromMemoryImage,
                                          gvQFRKeepCrosstabSource,
                                          gvQFRReadCrosstabSource,
-                                         gvQFRDropCrosstabSource};
+                                         gvQFRDropCrosstabSource,
+                                         gvNewUnicodeQFRFile};
 
 }  // namespace
 
-const GVLoaderRequests& gvLoaderRequests() { return loaderRequests; }
+// Installed while the program starts (the core's link options take this object into
+// every program that links the core).
+extern "C" const bool gvReportFileLoadersSetUp = (gvSetLoaderRequests(&loaderRequests), true);

@@ -154,6 +154,10 @@ class GVAnsiQFRFile final : public GVQFRFile {
   GVInstance* LoadSource(GVStorage* storage, void* context, int32_t child) override;
 };
 
+// A new report-file object for current files (the caller deletes it): 0, or -1 with
+// null when memory is short. The folders below reach it through core/loader_requests.h.
+int32_t gvNewUnicodeQFRFile(GVReportFile** file);
+
 // --- reader choice --------------------------------------------------------------------------
 // By "FSInfo", else by the "object" header: the open's status with a new reader (the
 // caller releases it), or E_FAIL and null when the storage holds neither.

@@ -10,7 +10,7 @@
 #include "files/saveas/text_data_renderer.h"
 #include "gvnetengine/gvnetengine.h"
 #include "model/gridvale.h"
-#include "model/output_facade.h"
+#include "files/gridvale_renderer.h"
 
 int32_t GVGridvaleRenderer::SaveAsEncoded(GVSaveAsRecord* request, int32_t encoding) {
   const int32_t saved = saveEncoding_;

@@ -3,7 +3,7 @@
 #include "files/saveas/data_file_save.h"
 #include "files/saveas/excel_data_renderer.h"
 #include "files/saveas/save_as_request.h"
-#include "model/output_facade.h"
+#include "files/gridvale_renderer.h"
 
 int32_t GVGridvaleRenderer::SaveAsExcel(GVSaveAsRequest* request) {
   GVExcelDataRenderer renderer(request->Instance(), request);

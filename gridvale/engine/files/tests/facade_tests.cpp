@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/module_init.h"
+#include "files/gridvale_renderer.h"
 #include "gvnetengine/gvnetengine.h"
 #include "html/metafile_save.h"
 #include "files/reportfile/loaders.h"
@@ -82,13 +83,13 @@ TEST(Facade, MadeWithTheReportObject) {
   Report report(TwoColumns());
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   ASSERT_NE(report.report()->Renderer(), nullptr);
-  EXPECT_EQ(report.report()->Renderer()->Report(), report.report());
+  EXPECT_EQ(gvRendererOf(report.report())->Report(), report.report());
 }
 
 TEST(Facade, XHTMLDocumentsComeOutWithAReference) {
   Report report(TwoColumns());
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
-  GVGridvaleRenderer* facade = report.report()->Renderer();
+  GVGridvaleRenderer* facade = gvRendererOf(report.report());
   void* one = nullptr;
   void* two = nullptr;
   ASSERT_EQ(facade->GenerateXHTML(&one, &two), 0);

@@ -9,7 +9,7 @@
 #include "core/instance.h"
 #include "expr/syntax_writer.h"
 #include "model/gridvale.h"
-#include "model/output_facade.h"
+#include "files/gridvale_renderer.h"
 #include "model/settings/settings_records.h"
 #include "xhtml/xhtml_gen_args.h"
 #include "xhtml/xhtml_renderer.h"

@@ -18,7 +18,7 @@
 #include "files/xml/xml_renderers.h"
 #include "files/xml/xml_service.h"
 #include "model/gridvale.h"
-#include "model/output_facade.h"
+#include "files/gridvale_renderer.h"
 #include "expr/syntax_writer.h"
 #include "rowstore/table_data.h"
 

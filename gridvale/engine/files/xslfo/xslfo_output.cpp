@@ -7,7 +7,7 @@
 #include "html/text_renderer.h"
 #include "kxcommon/kc_file.h"
 #include "model/gridvale.h"
-#include "model/output_facade.h"
+#include "files/gridvale_renderer.h"
 #include "expr/syntax_writer.h"
 #include "rowstore/row_buffers.h"
 #include "rowstore/table_data.h"

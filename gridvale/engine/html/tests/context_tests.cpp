@@ -205,7 +205,7 @@ TEST_F(Context, ServerGroupReplaysOnlyUnderTheInstancesKey) {
 
 // The context a page of the instance carries, as its script assigns it.
 std::wstring PageContext(GVInstance* instance) {
-  GVGridvaleRenderer* facade = gvCreateGridvaleRenderer(instance->report);
+  IGVGridvaleRenderer* facade = gvRequestOutputFacade(instance->report);
   wchar_t* page = nullptr;
   uint32_t length = 0, capacity = 0;
   facade->GenerateHTMLDefault(0, 0, instance->pool, nullptr, &page, &length, &capacity, nullptr, nullptr, nullptr);

@@ -624,7 +624,7 @@ std::wstring WebPage(const std::wstring& source, long* serial) {
     return L"";
   }
   instance->report->InitData();
-  GVGridvaleRenderer* facade = gvCreateGridvaleRenderer(instance->report);
+  IGVGridvaleRenderer* facade = gvRequestOutputFacade(instance->report);
   wchar_t* text = nullptr;
   uint32_t length = 0, capacity = 0;
   facade->GenerateHTMLDefault(0, 0, instance->pool, nullptr, &text, &length, &capacity, nullptr, nullptr, nullptr);

@@ -3,6 +3,7 @@
 // engine's own class is), its style word, messages routed to it, and a scroll command.
 #include <windows.h>
 
+#include "control/control_create.h"
 #include "core/instance_api.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "interfaces/window/window_entries.h"

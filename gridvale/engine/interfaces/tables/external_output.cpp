@@ -10,7 +10,7 @@ int32_t GV_STDCALL gvExtGenerateHTML(GVExternal*, GVInstance* instance, const wc
   if (outText) *outText = nullptr;
   GVInstance* live = gvExtLive(instance);
   if (!live) return 0;
-  GVGridvaleRenderer* facade = live->report ? live->report->Renderer() : nullptr;
+  IGVGridvaleRenderer* facade = live->report ? live->report->Renderer() : nullptr;
   if (facade && outText) {
     try {
       *outText = facade->GenerateHTML(live->pool, live->subPool, options);

@@ -5,6 +5,7 @@
 
 #include "files/reportfile/memory_image.h"
 #include "core/instance.h"
+#include "files/reportfile/ansi_report_data.h"
 #include "files/storage/storage.h"
 #include "interfaces/tables/external_slots_internal.h"
 #include "files/reportfile/loaders.h"
@@ -26,7 +27,7 @@ void Put(T* out, T value) {
 int32_t GV_STDCALL gvExtLoadAnsiReportData(GVExternal*, GVInstance* instance, void* storage) {
   GVInstance* live = gvExtLive(instance);
   if (!live || !live->report) return 0;
-  return gvExtRun(live, 0, [&] { return live->report->LoadAnsiReportData(static_cast<IStorage*>(storage)); });
+  return gvExtRun(live, 0, [&] { return gvLoadAnsiReportData(live->report, static_cast<IStorage*>(storage)); });
 }
 
 int32_t GV_STDCALL gvExtCreateFromReportFile(GVExternal*, const wchar_t* path, void* context,

@@ -2,6 +2,7 @@
 // imports. Text and file arguments come as 32-bit words holding the host's pointers.
 #include <wchar.h>
 
+#include "files/gridvale_renderer.h"
 #include "files/import/import_data.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "model/gridvale.h"
@@ -63,7 +64,7 @@ int32_t GV_STDCALL SemSaveAs(Self*, GVInstance* instance, int32_t type, const wc
 int32_t GV_STDCALL SemSaveAsDialog(Self*, GVInstance* instance, int32_t* type, wchar_t* fileName, int32_t* flags,
                                    int32_t* out) {
   return gvsem::Call(instance, out, [&](GVGridvale* report) -> int32_t {
-    GVGridvaleRenderer* facade = report->Renderer();
+    GVGridvaleRenderer* facade = gvRendererOf(report);
     if (!facade) return GV_OUTPUT_NOTHING;
     GVSaveAsRecord request = {};
     request.type = type ? *type : 0;

@@ -11,6 +11,7 @@
 #include "expr/syntax_context.h"
 #include "interfaces/tables/semantic_table_internal.h"
 #include "interfaces/window/window_entries.h"
+#include "layout/paint_entry.h"
 #include "model/gridvale.h"
 #include "rowstore/table_data.h"
 #include "styles/nested.h"
@@ -290,7 +291,7 @@ int32_t GV_STDCALL SemScrollCommand(Self*, GVInstance* instance, int32_t command
   }
   if (command != GV_MSG_SCROLL_TO_ROW && !single) return 1;
   return CallRouted(instance, out, {static_cast<UINT>(command), 0, argument}, [&](GVGridvale* report) {
-    return command == GV_MSG_SCROLL_TO_ROW ? report->ScrollToRow(argument) : report->ScrollCommand(command);
+    return command == GV_MSG_SCROLL_TO_ROW ? gvScrollToRow(report, argument) : gvScrollCommand(report, command);
   });
 }
 

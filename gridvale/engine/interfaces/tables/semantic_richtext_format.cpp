@@ -6,6 +6,7 @@
 // answers 1; a null handle gets the table's -13 and 0.
 #include <windows.h>
 
+#include "control/control_create.h"
 #include "control/edit_table.h"
 #include "control/richtext_host.h"
 #include "core/instance.h"

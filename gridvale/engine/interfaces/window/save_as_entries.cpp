@@ -17,7 +17,7 @@ static_assert(GV_SAVE_ENCODING_ANSI == KC_SAVE_ANSI && GV_SAVE_ENCODING_UTF8 == 
 extern "C" int32_t GV_STDCALL gvSaveAsEncoded(GVInstance* instance, int32_t type, const wchar_t* file, int32_t flags,
                                               int32_t encoding) {
   return gvInstanceForward<int32_t>(instance, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
-    GVGridvaleRenderer* facade = report->Renderer();
+    IGVGridvaleRenderer* facade = report->Renderer();
     if (!facade) return GV_OUTPUT_NOTHING;
     GVSaveAsRecord request = {};
     if (file) wcsncpy(request.fileName, file, 255);

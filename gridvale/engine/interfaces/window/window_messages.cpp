@@ -1,5 +1,6 @@
 // Delivering a message to a report control as if the window had received it, and
 // checking an expression text against a report.
+#include "control/control_create.h"
 #include "control/window_guard.h"
 #include "core/module_init.h"
 #include "expr/expr_context.h"

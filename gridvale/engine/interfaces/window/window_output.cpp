@@ -1,6 +1,7 @@
 // Entry points of the output facade by control window: the XHTML documents, the HTML
 // page in parts, the plain-text file and the posted web page.
 #include "control/window_guard.h"
+#include "files/gridvale_renderer.h"
 #include "interfaces/window/window_entries.h"
 #include "model/output_facade.h"
 #include "model/settings/settings_records.h"
@@ -47,7 +48,7 @@ extern "C" {
 int32_t GV_STDCALL gvGenerateHTMLPage(GVInstance* instance, wchar_t* buffer, int32_t capacity) {
   if (buffer && capacity > 0) buffer[0] = L'\0';
   return gvInstanceForward<int32_t>(instance, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
-    GVGridvaleRenderer* facade = report->Renderer();
+    GVGridvaleRenderer* facade = gvRendererOf(report);
     if (!facade) return 0;
     GVTextBuffer page = {};
     int wrote = 0;

@@ -2,6 +2,7 @@
 // single-byte data load by instance).
 #include "files/reportfile/memory_image.h"
 #include "control/window_guard.h"
+#include "files/reportfile/ansi_report_data.h"
 #include "interfaces/window/window_entries.h"
 
 int32_t GV_STDCALL gvWndSaveToStorage(HWND window, void* storage, int32_t flag) {
@@ -37,12 +38,13 @@ int32_t GV_STDCALL gvWndCreateFromMemoryImage(HWND window, const void* block, vo
 }
 
 int32_t GV_STDCALL gvWndLoadAnsiData(void* storage, HWND window) {
-  return gvWndForward(window, int32_t{GV_ERR_NOT_REPORT},
-                      [&](GVGridvale* report) { return report->LoadAnsiReportData(static_cast<IStorage*>(storage)); });
+  return gvWndForward(window, int32_t{GV_ERR_NOT_REPORT}, [&](GVGridvale* report) {
+    return gvLoadAnsiReportData(report, static_cast<IStorage*>(storage));
+  });
 }
 
 int32_t GV_STDCALL gvLoadAnsiData(void* storage, GVInstance* instance) {
   return gvInstanceForward(instance, int32_t{GV_ERR_NOT_REPORT}, [&](GVGridvale* report) {
-    return report->LoadAnsiReportData(static_cast<IStorage*>(storage));
+    return gvLoadAnsiReportData(report, static_cast<IStorage*>(storage));
   });
 }

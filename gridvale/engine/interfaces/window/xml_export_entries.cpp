@@ -28,7 +28,7 @@ int32_t GV_STDCALL gvGenerateXMLText(GVInstance* instance, int32_t kind, wchar_t
   if (buffer && capacity > 0) buffer[0] = L'\0';
   if (kind < GV_XML_TEXT_DATA || kind > GV_XML_TEXT_DTD) return GV_ERR_NOT_REPORT;
   return gvInstanceForward<int32_t>(instance, GV_ERR_NOT_REPORT, [&](GVGridvale* report) -> int32_t {
-    GVGridvaleRenderer* facade = report->Renderer();
+    IGVGridvaleRenderer* facade = report->Renderer();
     if (!facade) return 0;
     GVInstance* own = report->Instance();
     wchar_t* text = nullptr;

@@ -194,8 +194,8 @@ TEST(GridColumns, ResizeWidensTheColumnAndMovesTheOnesRightOfIt) {
   GVGridColumnTable* table = grid.Table();
   // b's right edge is at 82: drag it 20 pixels to the right.
   table->resize = 0;
-  report->UpdateCellSelection(102, 0);
-  report->EndGridColumnDrag();
+  gvUpdateCellSelection(report, 102, 0);
+  gvEndGridColumnDrag(report);
   EXPECT_EQ(Places(grid, {L"b", L"c", L"a"}), "2/100 104/40 146/60");
   EXPECT_EQ(Places(grid, {L"b_t", L"c_t", L"a_t"}), "2/100 104/40 146/60");
   EXPECT_NE(grid.instance->stateFlags & GV_STATE_COLUMNS_CHANGED, 0u);
@@ -213,13 +213,13 @@ TEST(GridColumns, ModifiesRepackAndDestroyedGobsLeaveTheTable) {
             "");
   EXPECT_EQ(Places(grid, {L"n_t"}), "104/60");
   GVPaintContext paint;
-  EXPECT_EQ(grid.instance->report->GridRightEdge(&paint), 164);
+  EXPECT_EQ(gvGridRightEdge(grid.instance->report, &paint), 164);
 }
 
 TEST(GridColumns, DropIndexFollowsTheColumnMiddles) {
   Grid grid(GridSource());
   ASSERT_NE(grid.instance, nullptr) << grid.error;
-  GVGridPainter* painter = grid.instance->report->GridPainter();
+  GVGridPainter* painter = gvGridPainterOf(grid.instance->report);
   ASSERT_NE(painter, nullptr);
   // Column 1 (c) spans 84-124: its left half gives 1, its right half 2.
   EXPECT_EQ(painter->DropIndexAt(90, 1), 1);
@@ -236,16 +236,16 @@ TEST(GridColumns, HorizontalStepsSnapToColumnEdges) {
   // A wide pane: the next column (c at 84) is within two line steps, so a line
   // right goes to 2 pixels before it.
   report->SetDisplaySize(800, 200);
-  EXPECT_EQ(report->GridScrollStep(1, 0, 50), 82);
-  EXPECT_EQ(report->GridScrollStep(6, 0, 50), 0);
-  EXPECT_EQ(report->GridScrollStep(3, 0, 50), 0);  // everything fits
+  EXPECT_EQ(gvGridScrollStep(report, 1, 0, 50), 82);
+  EXPECT_EQ(gvGridScrollStep(report, 6, 0, 50), 0);
+  EXPECT_EQ(gvGridScrollStep(report, 3, 0, 50), 0);  // everything fits
   // A narrow pane: the proposed step stands; the rightmost puts a's right edge (186)
   // at the pane's right edge.
   report->SetDisplaySize(100, 200);
-  EXPECT_EQ(report->GridScrollStep(1, 0, 50), 50);
-  EXPECT_EQ(report->GridScrollStep(7, 0, 50), 86);
-  EXPECT_EQ(report->GridScrollStep(3, 0, 50), 82);
-  EXPECT_EQ(report->GridScrollStep(9, 0, 50), 0);
+  EXPECT_EQ(gvGridScrollStep(report, 1, 0, 50), 50);
+  EXPECT_EQ(gvGridScrollStep(report, 7, 0, 50), 86);
+  EXPECT_EQ(gvGridScrollStep(report, 3, 0, 50), 82);
+  EXPECT_EQ(gvGridScrollStep(report, 9, 0, 50), 0);
 }
 
 TEST(GridColumns, GridLinesShowByKindAndSurface) {
@@ -264,11 +264,11 @@ TEST(GridColumns, GridLinesShowByKindAndSurface) {
   for (const auto& c : cases) {
     ASSERT_EQ(grid.Modify(c.modify), "") << Narrow(c.modify);
     grid.instance->stateFlags &= ~(GV_STATE_PRINT_PREVIEW | GV_STATE_PRINTING);
-    EXPECT_EQ(report->GridLinesVisible(), c.screen) << Narrow(c.modify);
+    EXPECT_EQ(gvGridLinesVisible(report), c.screen) << Narrow(c.modify);
     grid.instance->stateFlags |= GV_STATE_PRINT_PREVIEW;
-    EXPECT_EQ(report->GridLinesVisible(), c.preview) << Narrow(c.modify);
+    EXPECT_EQ(gvGridLinesVisible(report), c.preview) << Narrow(c.modify);
     grid.instance->stateFlags ^= GV_STATE_PRINT_PREVIEW | GV_STATE_PRINTING;
-    EXPECT_EQ(report->GridLinesVisible(), c.printing) << Narrow(c.modify);
+    EXPECT_EQ(gvGridLinesVisible(report), c.printing) << Narrow(c.modify);
   }
   grid.instance->stateFlags &= ~GV_STATE_PRINTING;
 }

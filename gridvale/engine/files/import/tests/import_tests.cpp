@@ -12,6 +12,7 @@
 
 #include "control/report_ops.h"
 #include "core/instance_api.h"
+#include "files/gridvale_renderer.h"
 #include "files/import/tests/import_fixture.h"
 #include "kxsupport/process.h"
 #include "kxsupport/temp.h"
@@ -467,7 +468,7 @@ TEST(XmlRoundTrip, ExportedRowsImportAgain) {
     Report source(parts);
     ASSERT_TRUE(source.ok()) << Narrow(source.error);
     ASSERT_EQ(source.rows(), 3);
-    GVGridvaleRenderer* facade = source.instance->report->Renderer();
+    GVGridvaleRenderer* facade = gvRendererOf(source.instance->report);
     wchar_t* text = nullptr;
     uint32_t length = 0, capacity = 0;
     facade->GenerateXML(source.instance->pool, nullptr, &text, &length, &capacity);

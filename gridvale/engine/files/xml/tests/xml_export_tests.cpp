@@ -16,6 +16,7 @@
 #include "files/xml/xml_renderers.h"
 #include "files/xml/xml_service.h"
 #include "core/gob_record.h"
+#include "files/gridvale_renderer.h"
 #include "kxcommon/kc_hash.h"
 #include "kxsupport/utf8.h"
 #include "layout/tests/layout_fixture.h"
@@ -68,7 +69,7 @@ Parts People(const std::wstring& sections = L"", const std::wstring& rows = L"")
 enum Kind { kData, kSchema, kDtd };
 
 std::string Generate(const Report& report, Kind kind) {
-  GVGridvaleRenderer* facade = report.instance->report->Renderer();
+  GVGridvaleRenderer* facade = gvRendererOf(report.instance->report);
   wchar_t* text = nullptr;
   uint32_t length = 0, capacity = 0;
   KCPOOL pool = report.instance->pool;
@@ -316,7 +317,7 @@ TEST(XmlExportRows, RowsWrittenAsTextMatchTheirNodes) {
   };
   auto fileText = [](Report& report, const wchar_t* name) {
     const std::wstring path = kxsupport::FreshTempPath(L"gvxmlrows", name);
-    EXPECT_EQ(report.instance->report->Renderer()->SaveAsXMLFile(path.c_str()), 3);
+    EXPECT_EQ(gvRendererOf(report.instance->report)->SaveAsXMLFile(path.c_str()), 3);
     return kxsupport::ReadFileBytes(path);
   };
   auto same = [](std::string text, const std::string& from, const std::string& to) {

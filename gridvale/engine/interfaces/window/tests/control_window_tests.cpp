@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "control/control_create.h"
 #include "control/control_object.h"
 #include "control/report_ops.h"
 #include "core/instance_api.h"

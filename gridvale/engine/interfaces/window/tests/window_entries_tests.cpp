@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "control/control_create.h"
 #include "control/paint_service.h"
 #include "core/instance.h"
 #include "core/instance_api.h"

@@ -1,0 +1,3 @@
+#include "floor/floor.h"
+
+int floorValue() { return 1; }
