@@ -15,6 +15,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_textbuf.h"
 #include "model/gridvale.h"
+#include "files/gridvale_renderer.h"
 #include "model/output_facade.h"
 #include "expr/syntax_context.h"
 #include "report_rows.h"

@@ -14,6 +14,7 @@
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_pool.h"
 #include "model/gridvale.h"
+#include "files/gridvale_renderer.h"
 #include "model/output_facade.h"
 #include "report_rows.h"
 
@@ -74,7 +75,7 @@ GVInstance* XsltPage() {
 
 void HtmlPage(benchmark::State& state) {
   GVInstance* instance = Page();
-  GVGridvaleRenderer* facade = instance->report->Renderer();
+  GVGridvaleRenderer* facade = gvRendererOf(instance->report);
   for (auto _ : state) {
     wchar_t* page = nullptr;
     uint32_t length = 0, capacity = 0;

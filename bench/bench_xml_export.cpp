@@ -13,6 +13,7 @@
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_textbuf.h"
 #include "model/gridvale.h"
+#include "files/gridvale_renderer.h"
 #include "model/output_facade.h"
 #include "expr/syntax_context.h"
 #include "report_rows.h"
@@ -38,7 +39,7 @@ const std::vector<std::wstring>& Values() {
 
 void ExportXml(benchmark::State& state) {
   GVInstance* instance = Report();
-  GVGridvaleRenderer* facade = instance->report->Renderer();
+  GVGridvaleRenderer* facade = gvRendererOf(instance->report);
   for (auto _ : state) {
     wchar_t* text = nullptr;
     uint32_t length = 0, capacity = 0;
