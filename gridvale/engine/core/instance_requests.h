@@ -17,7 +17,7 @@ struct GVInstanceRequests {
   GVInstance* (*newInstance)(const GVHostHooks* hooks);
   int (*destroyInstance)(GVInstance* instance);
   int (*initDataSide)(GVInstance* instance);
-  HWND (*createControlEx)
+  HWND(*createControlEx)
   (uint32_t exStyle, const wchar_t* className, const wchar_t* windowText, uint32_t style, int x, int y, int width,
    int height, HWND parent, HMENU id, void* reserved, GVInstance* instance);
   // The classes rerizir170, kxgvlbnet170, kxgvstnet170 and KXRICHTEXTGV.
