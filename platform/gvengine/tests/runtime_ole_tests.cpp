@@ -13,12 +13,15 @@
 #include "gvengine/gve_ole.h"
 #include "kxruntime/rt_ole.h"
 #include "kxruntime/rt_ole_engine.h"
+#include "../../kxruntime/tests/ole_test_window.h"
 
 namespace {
 
 constexpr COLORREF kDrawn = 0x000080FF;  // a new KxTest.Drawing
-constexpr COLORREF kWhite = 0x00FFFFFF;
-constexpr COLORREF kRed = 0x000000FF;
+using ole_test_window::kRed;
+using ole_test_window::kWhite;
+using ole_test_window::MakeWindow;
+using ole_test_window::PixelAfter;
 
 HMODULE Server() {
   static HMODULE server = [] {
@@ -27,53 +30,6 @@ HMODULE Server() {
     return reg && reg() == S_OK ? loaded : nullptr;
   }();
   return server;
-}
-
-// A window that fills its client red whenever it paints or prints its client.
-LRESULT CALLBACK RedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_PAINT || message == WM_PRINTCLIENT) {
-    PAINTSTRUCT paint{};
-    HDC dc = message == WM_PAINT ? BeginPaint(window, &paint) : reinterpret_cast<HDC>(wParam);
-    RECT client{};
-    GetClientRect(window, &client);
-    HBRUSH red = CreateSolidBrush(kRed);
-    FillRect(dc, &client, red);
-    DeleteObject(red);
-    if (message == WM_PAINT) EndPaint(window, &paint);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-HWND MakeWindow() {
-  static const ATOM type = [] {
-    WNDCLASSW c{};
-    c.lpfnWndProc = RedProc;
-    c.hInstance = GetModuleHandleW(nullptr);
-    c.lpszClassName = L"KxRuntimeOleTestWindow";
-    return RegisterClassW(&c);
-  }();
-  return type ? CreateWindowExW(0, L"KxRuntimeOleTestWindow", L"", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr)
-              : nullptr;
-}
-
-// A white memory bitmap `draw` paints into, read back at one point.
-template <class Draw>
-COLORREF PixelAfter(int width, int height, POINT at, Draw draw) {
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  const RECT all = {0, 0, width, height};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  draw(dc);
-  const COLORREF pixel = GetPixel(dc, at.x, at.y) & 0xFFFFFF;
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  return pixel;
 }
 
 std::wstring Info(const RtOleControl* control) {
