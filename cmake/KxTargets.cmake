@@ -55,6 +55,7 @@ function(kx_test_needs test)
   set(marks ${ARGN})
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
     "KX_BUILD_DIR=${CMAKE_BINARY_DIR}" "KX_DESKTOPS_DIR=${CMAKE_BINARY_DIR}/desktops")
+  set_property(TEST ${test} APPEND PROPERTY FIXTURES_REQUIRED kx_wine)
   set(desktop OFF)
   foreach(mark ${KX_DESKTOP_MARKS})
     if(mark IN_LIST marks)
