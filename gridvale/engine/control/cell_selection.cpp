@@ -514,17 +514,17 @@ void gvPaintSelectedCells(GVGridvale* report, GVGob* gob, GVPaintContext* paint)
   if (control && gob) control->ColorSelectedCells(paint, gob->Record());
 }
 
-int GVGridvale::SetSelectedCellsText(const wchar_t* text) {
-  GVGridvaleCtrl* control = controlOf(instance_);
+int gvControlSelectCellsText(GVGridvale* report, const wchar_t* text) {
+  GVGridvaleCtrl* control = controlOf(report->Instance());
   return control ? control->SelectCells(text) : 0;
 }
 
-wchar_t* GVGridvale::SelectedCellsText() {
-  GVGridvaleCtrl* control = controlOf(instance_);
+wchar_t* gvControlSelectedCellsText(GVGridvale* report) {
+  GVGridvaleCtrl* control = controlOf(report->Instance());
   return control ? control->SelectedCellPositions() : nullptr;
 }
 
-wchar_t* GVGridvale::SelectedCellsValues() {
-  GVGridvaleCtrl* control = controlOf(instance_);
+wchar_t* gvControlSelectedCellsValues(GVGridvale* report) {
+  GVGridvaleCtrl* control = controlOf(report->Instance());
   return control ? control->SelectedCellValues() : nullptr;
 }

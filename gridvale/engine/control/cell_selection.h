@@ -55,3 +55,9 @@ int gvHasCellSelection(const GVInstance* instance);
 void gvRecomputeSelectedCells(GVGridvale* report);
 // The selected colours for the gob's cell at the evaluation row, when it is selected.
 void gvPaintSelectedCells(GVGridvale* report, GVGob* gob, GVPaintContext* paint);
+// The report object's cell-selection slots (GVGridvale::SetSelectedCellsText,
+// SelectedCellsText and SelectedCellsValues): 1 read, 0 refused; new pool texts; without
+// a control object 0 and null.
+int gvControlSelectCellsText(GVGridvale* report, const wchar_t* text);
+wchar_t* gvControlSelectedCellsText(GVGridvale* report);
+wchar_t* gvControlSelectedCellsValues(GVGridvale* report);

@@ -125,8 +125,8 @@ int32_t gvCurrentItem(const GVInstance* instance) {
 
 // --- the row and its indicator ----------------------------------------------------------------
 
-int GVGridvale::FireRowFocusChanging(int32_t oldRow, int32_t newRow) {
-  GVInstance* in = instance_;
+int gvControlFireRowFocusChanging(GVGridvale* report, int32_t oldRow, int32_t newRow) {
+  GVInstance* in = report->Instance();
   if (!in || !(in->eventMask2 & kMaskBRowChanging)) return 1;
   if (nestedChild(in) && !(in->stateFlags & GV_STATE_NO_NOTIFY_WINDOW)) return 1;
   in->eventArgs[0] = static_cast<uint32_t>(oldRow + 1);
@@ -175,17 +175,17 @@ void gvRepaintRowIndicator(GVGridvale* report, int32_t row) {
   invalidate(in, &bitmap);
 }
 
-void GVGridvale::ChangeCurrentRow(int32_t newRow, int32_t oldRow, int notify) {
-  GVInstance* in = instance_;
+void gvControlChangeCurrentRow(GVGridvale* report, int32_t newRow, int32_t oldRow, int notify) {
+  GVInstance* in = report->Instance();
   GVTableData* data = in ? in->rowData : nullptr;
   if (!data) return;
   if (nestedChild(in) && !(in->stateFlags & GV_STATE_NO_NOTIFY_WINDOW)) return;
   const bool single = (in->style & GV_STYLE_FOCUS_RECT) != 0;
   if (single) {
-    if (oldRow >= 0) gvReportSelectRow(this, oldRow + 1, 0, 0);
-    if (newRow >= 0) gvReportSelectRow(this, newRow + 1, 1, 0);
+    if (oldRow >= 0) gvReportSelectRow(report, oldRow + 1, 0, 0);
+    if (newRow >= 0) gvReportSelectRow(report, newRow + 1, 1, 0);
   }
-  gvRepaintRowIndicator(this, oldRow);
+  gvRepaintRowIndicator(report, oldRow);
   if (newRow != oldRow) gvInkDeactivateAll(in);  // the live ink control stays with its row's cell
   const GVExprDependency* dependents = gvRowSetDependencies(data);
   if (dependents) {
@@ -194,7 +194,7 @@ void GVGridvale::ChangeCurrentRow(int32_t newRow, int32_t oldRow, int notify) {
     gvInvalidateGobList(in, dependents, -1);
   }
   data->currentRow = newRow;
-  gvRepaintRowIndicator(this, newRow);
+  gvRepaintRowIndicator(report, newRow);
   if (dependents) gvInvalidateGobList(in, dependents, -1);
   if (notify && (in->eventMask2 & kMaskBRowChanged) && !(in->modeFlags & GV_MODE_ROW_FOCUS_SENDING)) {
     in->modeFlags |= GV_MODE_ROW_FOCUS_SENDING;
@@ -308,8 +308,8 @@ void gvPlaceEditorAfterRetrieve(GVInstance* instance) {
   }
 }
 
-int32_t GVGridvale::MoveEditControl(int32_t row, int32_t item, int notify) {
-  GVInstance* in = instance_;
+int32_t gvControlMoveEditControl(GVGridvale* report, int32_t row, int32_t item, int notify) {
+  GVInstance* in = report->Instance();
   const int32_t result = gvMoveToCell(in, row, item, notify);
   // The callers that moved the cell (keys, clicks) place the editor at it afterwards.
   if (result >= 0 && alive(in) && in->window && in->screenRenderer)

@@ -48,6 +48,14 @@ int32_t gvCurrentItem(const GVInstance* instance);
 // Tells the host a new item is current (1792, when it asked): the answer, or 0.
 int32_t gvFireItemFocusChanged(GVGridvale* report);
 void gvRepaintRowIndicator(GVGridvale* report, int32_t row);
+// The report object's moves (GVGridvale::FireRowFocusChanging, ChangeCurrentRow and
+// MoveEditControl, model/report_control.h): the host asked whether the row may change
+// (1 it may, 0 refused); the row made current, with the single selection, the row
+// indicator and the objects that depend on the current row; the edit accepted and the
+// current cell moved, then the control repainted (the current row, -1, or -2 refused).
+int gvControlFireRowFocusChanging(GVGridvale* report, int32_t oldRow, int32_t newRow);
+void gvControlChangeCurrentRow(GVGridvale* report, int32_t newRow, int32_t oldRow, int notify);
+int32_t gvControlMoveEditControl(GVGridvale* report, int32_t row, int32_t item, int notify);
 // The host's move of the current cell: row 1-based, column a column number or 0
 // (only the row changes). 0 done (also when the host refused the row), -1 bad row or
 // an error, -2 bad column, -3 nested child or crosstab, -4 no tab stop for the column.

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "control/control_create.h"
+#include "control/cell_selection.h"
 #include "control/control_object.h"
 #include "control/current_cell.h"
 #include "control/dialog_common.h"
@@ -37,6 +38,7 @@
 #include "model/modify.h"
 #include "model/object_names.h"
 #include "model/output_facade.h"
+#include "model/report_control.h"
 #include "model/report_services.h"
 #include "model/settings/template_lists.h"
 #include "model/style_requests.h"
@@ -182,6 +184,20 @@ int32_t discardRows(GVInstance* instance, int32_t start, int32_t end, int32_t bu
 }
 const GVNavigationRequests navigationRequests = {gvCurrentItem, selectCells, discardRows};
 
+// What the report object's members ask of the control: its data side, its drawing
+// objects, the current row and cell, the cell selection and the rich-text host.
+const GVReportControlRequests reportControlRequests = {gvControlInitData,
+                                                       gvControlLoadRetainedRows,
+                                                       gvControlReleaseRuntime,
+                                                       gvControlReleasePaintObjects,
+                                                       gvControlFireRowFocusChanging,
+                                                       gvControlChangeCurrentRow,
+                                                       gvControlMoveEditControl,
+                                                       gvControlSelectCellsText,
+                                                       gvControlSelectedCellsText,
+                                                       gvControlSelectedCellsValues,
+                                                       GVRichTextHost::Create};
+
 // What the report model asks of the presentation styles: the style's report object, the
 // tree, the tree( reader and image hooks, and a nested report's height for a row.
 const GVStyleRequests styleRequests = {gvMakeStyleReport, makeTree, gvSyntaxParseTree, gvInstallTreeImageHooks,
@@ -274,6 +290,7 @@ GVInstance* newInstance(const GVHostHooks* hooks) {
   gvSetLayoutRequests(&layoutRequests);
   gvSetScreenRequests(&screenRequests);
   gvSetReportRequests(&reportRequests);
+  gvSetReportControlRequests(&reportControlRequests);
   gvSetStyleRequests(&styleRequests);
   gvSetNavigationRequests(&navigationRequests);
   gvSetReportQueries(&reportQueries);

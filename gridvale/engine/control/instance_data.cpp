@@ -89,10 +89,10 @@ uint16_t readDecimalChar(int capacity) {
 
 }  // namespace
 
-int GVGridvale::InitData() {
-  GVInstance* instance = Instance();
+int gvControlInitData(GVGridvale* report) {
+  GVInstance* instance = report->Instance();
   if (!gvHasInstanceTag(instance)) return 0;
-  CreateGeneratorObjects();
+  report->CreateGeneratorObjects();
   instance->hostSetting = 0;  // the host object's setting, when the host gave an object
   instance->style |= GV_STYLE_DATA_ONLY;
   makeBuffers(instance);
@@ -162,8 +162,8 @@ void gvDetachWindowSide(GVInstance* instance) {
   delete control;  // no member of the control is touched after this
 }
 
-int32_t GVGridvale::LoadRetainedRows() {
-  GVInstance* instance = Instance();
+int32_t gvControlLoadRetainedRows(GVGridvale* report) {
+  GVInstance* instance = report->Instance();
   GVTableData* data = instance ? instance->rowData : nullptr;
   if (!data || !data->primary) return 0;
   GVDataBuffer* primary = data->primary;
@@ -190,10 +190,10 @@ int32_t GVGridvale::LoadRetainedRows() {
   return primary->rowCount;
 }
 
-void GVGridvale::ReleaseRuntime() {
-  GVInstance* instance = Instance();
+void gvControlReleaseRuntime(GVGridvale* report) {
+  GVInstance* instance = report->Instance();
   if (!instance) {
-    delete this;
+    delete report;
     return;
   }
   HWND window = instance->window && IsWindow(instance->window) ? instance->window : nullptr;
@@ -241,7 +241,7 @@ void GVGridvale::ReleaseRuntime() {
   KCPOOL pool = instance->pool;
   if (deleteReport) {
     instance->report = nullptr;
-    delete this;  // no member is touched after this
+    delete report;  // no member is touched after this
   }
   gvForgetInstance(instance);
   gvReleaseRowSlabs(instance);

@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+class GVGridvale;
 struct GVInstance;
 struct GVTableData;
 
@@ -28,3 +29,11 @@ void gvAttachInstance(HWND window, GVInstance* instance);
 // Ends the instance's registration and tells active recovery frames; the release
 // and destruction call it just before the pool goes.
 void gvForgetInstance(GVInstance* instance);
+
+// The report object's data side (GVGridvale::InitData, LoadRetainedRows and
+// ReleaseRuntime, model/report_control.h): a window-less instance set up (1, 0 bad
+// instance); the retained rows made rows again (the primary row count); the run-time
+// side released with the instance, and the report object unless another owns it.
+int gvControlInitData(GVGridvale* report);
+int32_t gvControlLoadRetainedRows(GVGridvale* report);
+void gvControlReleaseRuntime(GVGridvale* report);

@@ -218,9 +218,9 @@ int GVPaintService::VisitCrosstab(GVCrosstabGob*) { return 1; }
 
 // --- the report object's forwarders -----------------------------------------------------
 
-void GVGridvale::ReleasePaintObjects() {
+void gvControlReleasePaintObjects(GVGridvale* report) {
   // The drawing objects are the paint service's own: a report without one has none.
-  if (paintService_) paintService_->ReleaseGdiObjects(0);
+  if (GVPaintService* service = report->PaintService()) service->ReleaseGdiObjects(0);
 }
 
 int32_t gvGetPaintDC(GVGridvale* report) {

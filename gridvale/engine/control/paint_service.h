@@ -316,6 +316,9 @@ class GVPaintService : public IGVPaintService, public IGVVisitor {
 GVPaintService* gvCreatePaintService(GVGridvale* report);
 
 // The values of a "paint" expression through the report's paint service (0 without one).
+// GVGridvale::ReleasePaintObjects: the paint service's drawing objects of the bands go;
+// a report without a paint service has none.
+void gvControlReleasePaintObjects(GVGridvale* report);
 int32_t gvGetPaintDC(GVGridvale* report);
 int32_t gvGetPaintRectX(GVGridvale* report);
 int32_t gvGetPaintRectY(GVGridvale* report);

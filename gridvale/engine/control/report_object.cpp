@@ -47,16 +47,6 @@ wchar_t* gvReportExportMessageText(GVGridvale* report) {
   return gvInstanceStrDup(instance, text ? text : L"");
 }
 
-void GVGridvale::SetHostText(int which, const wchar_t* text) {
-  if (which < 0 || which > 1) return;
-  hostTexts_[which] = text ? text : L"";
-  hasHostText_[which] = text != nullptr;
-}
-
-const wchar_t* GVGridvale::HostText(int which) const {
-  return which >= 0 && which <= 1 && hasHostText_[which] ? hostTexts_[which].c_str() : nullptr;
-}
-
 int32_t gvReportSetHostText(GVGridvale* report, const wchar_t* text) {
   if (!report) return GV_ERR_NOT_REPORT;
   report->SetHostText(0, text);

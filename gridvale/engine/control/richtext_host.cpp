@@ -422,11 +422,6 @@ HMODULE gvRichTextModule() {
   return module;
 }
 
-GVRichTextHost* GVGridvale::RichTextHost() {
-  if (!richTextHost_) richTextHost_ = GVRichTextHost::Create(this);
-  return richTextHost_;
-}
-
 GVRichTextHost* GVRichTextHost::Create(GVGridvale* report) {
   auto* host = new (std::nothrow) GVRichTextHost(report);
   if (!host || !gvRichTextModule()) return host;

@@ -19,10 +19,15 @@ int32_t noReportFile(GVReportFile** file) {
   if (file) *file = nullptr;
   return -1;
 }
+int32_t noImageSaved(GVInstance*, void** block, int32_t* size) {
+  if (block) *block = nullptr;
+  if (size) *size = 0;
+  return -1;
+}
 
 const GVLoaderRequests findNothing = {noLibraryEntry, noChild,      noDropDownRows, noNestedRows,  noLibraryList,
                                       noStorageRows,  nothingKept,  nothingKept,    noMemoryImage, noKeptSource,
-                                      noReadSource,   noSourceFile, noReportFile};
+                                      noReadSource,   noSourceFile, noReportFile,   noImageSaved};
 
 std::atomic<const GVLoaderRequests*> installed{nullptr};
 

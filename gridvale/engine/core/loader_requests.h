@@ -1,8 +1,8 @@
 // What the folders below the report files ask of the file loaders: a report from a
 // library, a child report from the file a report was loaded from, the rows such a file
 // kept for a drop-down or nested child, a library list, the rows of a storage, the
-// report-file record's upkeep, a crosstab's kept source rows, and a new report-file
-// object. The report files'
+// report-file record's upkeep, a crosstab's kept source rows, a new report-file
+// object, and a report saved as a memory image. The report files'
 // loaders (files/reportfile/loader_requests.cpp) install the table while the program
 // starts; every program that links the engine's core takes them (the core's link options
 // name them), so the table is there before DllMain or main runs.
@@ -47,6 +47,9 @@ struct GVLoaderRequests {
   // A new report-file object for current files (the caller deletes it): 0, or -1 with
   // null when memory is short.
   int32_t (*newReportFile)(GVReportFile** file);
+  // GVGridvale::SaveToMemoryImage: the instance's report with its rows as a memory image
+  // (files/reportfile/memory_image.h): 0, or -1 with both outs 0.
+  int32_t (*saveToMemoryImage)(GVInstance* instance, void** block, int32_t* size);
 };
 
 // Installs the table (it must outlive every instance); null puts back the table of

@@ -202,7 +202,8 @@ class GVGridvale : public GVVisualObject {
   void SetHostText(int which, const wchar_t* text);
   const wchar_t* HostText(int which) const;
 
-  // The data side (window-less set-up, retained rows, release).
+  // The data side (window-less set-up, retained rows, release), the control's through
+  // model/report_control.h.
   int InitData();
   int32_t LoadRetainedRows();
   void ReleaseRuntime();
@@ -269,7 +270,7 @@ class GVGridvale : public GVVisualObject {
   void SetGridPainter(GVGridPainter* painter) { gridPainter_ = painter; }
 
   // --- scrolling, navigation and the current cell ---
-  // (control/current_cell.cpp; rows 0-based unless said otherwise)
+  // (the control's, through model/report_control.h; rows 0-based unless said otherwise)
   // Asks the host whether the current row may change (2050): 1 it may, 0 refused.
   int FireRowFocusChanging(int32_t oldRow, int32_t newRow);
   // Makes the row current: single selection, the row indicator and the objects that
@@ -286,8 +287,8 @@ class GVGridvale : public GVVisualObject {
   GVEditService* EditService() const { return editService_; }
 
   // --- static and list children, cell selection ---
-  // The control object's cell-selection slots (control/cell_selection.cpp); without a
-  // control object nothing, null, or the value named.
+  // The control object's cell-selection slots (through model/report_control.h); without
+  // a control object nothing, null, or the value named.
   // 1 read, 0 refused (and 0 without a control object).
   int SetSelectedCellsText(const wchar_t* text);
   // New pool texts, null without a control object.

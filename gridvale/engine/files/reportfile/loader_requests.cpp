@@ -21,7 +21,8 @@ const GVLoaderRequests loaderRequests = {gvLoadLibrary,
                                          gvQFRKeepCrosstabSource,
                                          gvQFRReadCrosstabSource,
                                          gvQFRDropCrosstabSource,
-                                         gvNewUnicodeQFRFile};
+                                         gvNewUnicodeQFRFile,
+                                         gvSaveToMemoryImage};
 
 }  // namespace
 

@@ -113,7 +113,3 @@ int32_t gvCreateFromMemoryImage(GVInstance* oldInstance, const void* bytes, void
   *instance = made;
   return result;
 }
-
-int32_t GVGridvale::SaveToMemoryImage(void** block, int32_t* size) {
-  return gvSaveToMemoryImage(Instance(), block, size);
-}
