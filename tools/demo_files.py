@@ -115,7 +115,7 @@ class Demo:
                  "--save-as", "16", w(p(n + ".html")),
                  "--xml", w(p(n + ".xml")), "--xsd", w(p(n + ".xsd")),
                  "--save-flags", "1", "--save-encoding", "4", "--save-as", "3", w(p(n + ".csv")),
-                 "--save-as", "1", w(p(n + ".xls")), "--export-message"]
+                 "--save-as", "20", w(p(n + ".xls")), "--export-message"]
         code, text = self.run(self.gvtool, *args)
         self.output[n] = text
         return code, text
@@ -393,25 +393,8 @@ def check(demo, report, rows):
         return f"worksheet of {len(cells)} rows under headings, {os.path.getsize(path):,} bytes", \
             values_problem(mismatches(rows, cells))
 
-    refusal = sheet_refusal(demo.output.get(n, ""), rows)
-    if refusal and not os.path.exists(p(n + ".xls")):
-        found.append(Finding(p(n + ".xls"), *refusal))
-    else:
-        add(p(n + ".xls"), sheet)
+    add(p(n + ".xls"), sheet)
     return found
-
-
-def sheet_refusal(output, rows):
-    """A worksheet save refused for a text outside its code page: what the demo shows of it,
-    and a problem unless the row it names holds such a text."""
-    found = re.search(r"Row (\d+), column (\S+): the text has characters that the code page[^\n]*", output)
-    if not found:
-        return None
-    row = int(found.group(1))
-    named = rows[row - 1] if 0 < row <= len(rows) else {}
-    outside = any(isinstance(v, str) and v.encode("cp1252", "ignore").decode("cp1252") != v for v in named.values())
-    return (f"not written: a BIFF2 worksheet holds single-byte text only ({found.group(0)})",
-            None if outside else f"row {row} holds no text outside code page 1252")
 
 
 def check_graph(demo, bmp, counts):

@@ -3,8 +3,9 @@
 (PIL, Ghostscript, pdfinfo and pdftotext, html5lib, xmllint with the XSD, Python's csv,
 xlrd): each is written, not empty and accepted, and shows the database's rows, value by
 value where the file holds values (XML, CSV, XLS) and every row's shown texts, and the
-subtotals and totals, in order on the pages (printed pages, the engine's PDF, the web page). The worksheet's labels are
-single-byte text in the ANSI code page: rows with letters outside it are not compared."""
+subtotals and totals, in order on the pages (printed pages, the engine's PDF, the web page).
+The worksheet is the workbook type that holds Unicode text: every row is compared, the names
+outside the ANSI code page included."""
 import os
 import sqlite3
 import sys
@@ -32,14 +33,6 @@ with kxcheck.temp_dir() as folder:
                        ".csv", ".xls"):
             checks.true(f"{report.name}{suffix} is checked", report.name + suffix in written)
         for finding in findings:
-            if finding.path.endswith(".xls") and finding.problem:
-                # Compare the rows the sheet's code page can hold.
-                ansi = [r for r in rows if all(not isinstance(v, str) or v.encode("cp1252", "ignore").decode("cp1252") == v
-                                               for v in r.values())]
-                wrong = [r for r in demo_files.mismatches(rows, demo_files.xls_rows(finding.path)) if r in ansi]
-                checks.equal(f"{report.name}.xls: rows of code page 1252 as in the database", wrong, [])
-                checks.true(f"{report.name}.xls: rows of code page 1252 to compare", len(ansi) > len(rows) // 2)
-                continue
             checks.true(f"{os.path.basename(finding.path)}: {finding.what}: {finding.problem}", finding.problem is None)
     code, text, bmp, counts = demo.graph()
     finding = demo_files.check_graph(demo, bmp, counts)
