@@ -238,6 +238,33 @@ TEST_F(ContextTest, CompileScriptResultsAndStateAfterwards) {
 
 // The session channel's switch traces a compile: the parse steps and the actions it
 // dispatches, read at the start of each parse; switched off, nothing is written.
+// An editor compiles the same script again and again into one context: each compile of a
+// large script (constants of every pooled kind in each routine, 100,000 lines) succeeds as
+// the first did, so nothing the compiles use is left used up for the next.
+TEST_F(ContextTest, ALargeScriptCompilesAgainAndAgainInOneContext) {
+  context = Create();
+  ASSERT_NE(context, nullptr);
+  std::wstring script;
+  int lines = 0;
+  for (int r = 0; lines < 100000; ++r, lines += 10) {
+    const std::wstring n = std::to_wstring(r);
+    script += L"function long f_work_" + n + L" (long al_count)\r\n";
+    script += L"long ll_i, ll_total = " + n + L"\r\n";
+    script += L"string ls_text = \"routine " + n + L" text\"\r\n";
+    script += L"decimal ld_rate = 12." + n + L"\r\n";
+    script += L"double ldb_scale = 1.5e" + std::to_wstring(r % 300) + L"\r\n";
+    script += L"date ld_day = 2024-02-29\r\n";
+    script += L"for ll_i = 1 to al_count\r\n\tll_total = ll_total + ll_i * 3\r\nnext\r\n";
+    script += L"return ll_total\r\nend function\r\n";
+  }
+  for (int round = 1; round <= 12; ++round) {
+    EXPECT_EQ(cm_compile_script(context, group, script.c_str()), 1) << "compile " << round;
+    const std::vector<std::wstring> entries = Entries(context);
+    ASSERT_TRUE(entries.empty()) << "compile " << round << ": " << entries.front();
+    cm_free_error_list(context);
+  }
+}
+
 TEST_F(ContextTest, SessionChannelTracesTheParseAndItsActions) {
   context = Create();
   ASSERT_NE(context, nullptr);
