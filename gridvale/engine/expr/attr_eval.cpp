@@ -375,6 +375,9 @@ GVExprNode* gvCopyAttrValueWithKind(GVInstance* instance, GVExprNode** attr, uin
   copy->value.integer.cached = source->value.integer.cached;
   copy->value.integer.constant = source->value.integer.constant;
   copy->value.integer.unitAxis = kind;
+  // A constant not read yet has no value in its cache: the copy reads it on its first
+  // use, in the coordinate kind it now has.
+  if (!source->tree) copy->evaluate = source->evaluate;
   *attr = &copy->head;
   return &copy->head;
 }

@@ -69,7 +69,8 @@ int gvEvalAttrEnum(GVInstance* instance, GVExprNode* attr, wchar_t* toFree);
 // cache by name; the control window's class cursor when there is none.
 HCURSOR gvEvalAttrCursor(GVInstance* instance, GVExprNode* attr);
 // Replaces `*attr` by a fresh integer-layout copy (code, a copy of the source text,
-// cached value and constant) with the coordinate kind given, no expression and the
-// evaluate flag 0. The old record is not freed. Returns the copy (null when the
+// cached value and constant) with the coordinate kind given and no expression; its
+// evaluate flag is 0, or 1 when the source is a constant that was never read (its
+// cache holds no value yet). The old record is not freed. Returns the copy (null when the
 // record is null or memory runs out; `*attr` is then unchanged).
 GVExprNode* gvCopyAttrValueWithKind(GVInstance* instance, GVExprNode** attr, uint16_t kind);

@@ -402,13 +402,17 @@ GVExprNode* gvExprParseList(GVExprContext* context, wchar_t* errorText) {
   if (!gvExprParserOpen(&parser, context, whole)) return nullptr;
   SourceMap map(whole);
   std::vector<GVExprNode*> values;
+  // A part that does not read fails the whole list: the list keeps its whole text, so
+  // that a list of only the parts before it would stand for what was not read.
   while (KcLexNextKind(parser.scanner) != KC_LEX_END && values.size() < 0xFFFF) {
     size_t start = map.offsetOfNext(parser.scanner);
     GVExprNode* tree = gvExprParseExpression(&parser);
-    if (!tree) break;
-    std::wstring part = map.part(start, map.offsetOfNext(parser.scanner));
-    GVExprValue* value = listValue(&parser, tree, part, true);
-    if (!value) break;
+    std::wstring part = tree ? map.part(start, map.offsetOfNext(parser.scanner)) : std::wstring();
+    GVExprValue* value = tree ? listValue(&parser, tree, part, true) : nullptr;
+    if (!value) {
+      if (!failed(&parser)) gvExprFail(&parser, GV_MSG_EXPR_NOT_VALID);
+      break;
+    }
     values.push_back(&value->head);
     gvExprTakeExact(&parser, L",", KC_LEX_PUNCT);
   }

@@ -36,7 +36,7 @@ struct GVModifyFlags {
   uint16_t gridReorder;     // rebuild the grid column table in column order
   uint16_t crosstabReload;  // reload a redirected crosstab's data
   uint16_t crosstabSynced;  // the request wrote the crosstab display instance itself
-  uint16_t crosstabRedef;   // a list of a static-mode crosstab changed: rebuild it
+  uint16_t crosstabRedef;   // a list of a crosstab of computed rows changed: rebuild it
   uint16_t scrollBars;      // update the scroll bars at the end
   uint16_t stop;            // end the request list after the current request
   uint16_t relayoutMark;    // lay the report out after each later report-level request

@@ -121,8 +121,12 @@ class ReportModifier {
     return 0;
   }
   // A definition list's text parsed for `instance` over `table` (its own when null): the
-  // list, or null when it does not parse or names no expression.
+  // list, or null when it does not parse or names no expression. A text ending in a comma
+  // has an empty last expression, which the crosstab does not compute by: it is refused.
   static GVExprNode* ParseCrosstabList(GVInstance* instance, const wchar_t* text, GVTableData* table) {
+    const wchar_t* last = text + wcslen(text);
+    while (last > text && iswspace(last[-1])) --last;
+    if (last > text && last[-1] == L',') return nullptr;
     GVTableData* own = instance->rowData;
     if (table) instance->rowData = table;
     GVExprContext* context = table || !instance->exprContext ? gvExprContextInit(instance) : instance->exprContext;
@@ -163,10 +167,12 @@ class ReportModifier {
     for (int i = 0; i < 2 && read; ++i)
       if (crosstabs[i]) read = (lists[i] = ParseCrosstabList(targets[i], text, source)) != nullptr;
     KcPoolFree(c_->pool, text);
-    // A crosstab showing computed rows in static mode is rebuilt by its new definition
-    // once the requests ran, as a static crosstab of the values its rows hold; until
-    // then it keeps its kind.
-    const bool rebuilt = !c_->crosstabDisplay && I()->crosstabStaticMode && I()->rowData && I()->rowData->crosstabData;
+    // A crosstab showing computed rows is rebuilt by its new definition from the rows it
+    // keeps once the requests ran: in static mode as a static crosstab of the values its
+    // rows hold (until then it keeps its kind), else as a dynamic one.
+    GVInstance* display = Display();
+    const bool computed = display->rowData && display->rowData->crosstabData;
+    const bool keepsKind = !c_->crosstabDisplay && I()->crosstabStaticMode && computed;
     for (int i = 0; i < 2; ++i) {
       if (!lists[i]) continue;
       if (!read) {
@@ -179,9 +185,9 @@ class ReportModifier {
                                                            : crosstab->values;
       if (slot) gvExprFree(targets[i], slot);
       slot = lists[i];
-      if (!rebuilt) crosstab->dynamic = 1;
+      if (!keepsKind) crosstab->dynamic = 1;
     }
-    if (read && rebuilt) c_->flags.crosstabRedef = 1;
+    if (read && computed) c_->flags.crosstabRedef = 1;
     return read ? 0 : 1;
   }
   // New source names for the crosstab the report shows, and for its template when the

@@ -195,8 +195,23 @@ GVCrosstabValue GVCrosstabValue::OfNumber(double value, std::wstring shown) {
   return out;
 }
 
+GVCrosstabValue GVCrosstabValue::OfDecimal(const KcDecimal& value) {
+  GVCrosstabValue out;
+  double number = 0;
+  if (KcDecIsNull(&value) || KcDecToDouble(&number, &value) != KC_DEC_OK) return out;
+  out.kind = Number;
+  out.number = number;
+  out.exact = true;
+  out.decimal = value;
+  return out;
+}
+
 std::wstring GVCrosstabValue::Shown() const {
   if (kind != Number || !text.empty()) return text;
+  if (exact) {
+    wchar_t plain[KC_DEC_TEXT_SIZE];
+    if (KcDecToText(plain, &decimal) == KC_DEC_OK) return plain;
+  }
   wchar_t buffer[64];
   swprintf(buffer, 64, L"%.15g", number);
   return buffer;
@@ -235,16 +250,42 @@ void GVCrosstabSource::ReadKeys(bool columns, int level, int32_t first, int32_t 
     *out = columns ? ColumnKey(level, r) : RowKey(level, r);
 }
 
-void GVCrosstabTotal::Add(GVCrosstabFold fold, double number) {
+void GVCrosstabTotal::AddApproximate(GVCrosstabFold fold, double number) {
   if (fold == GVCrosstabFold::Max) total = counted ? fmax(total, number) : number;
   else if (fold == GVCrosstabFold::Min) total = counted ? fmin(total, number) : number;
   else total += number;
   ++counted;
 }
 
+void GVCrosstabTotal::Add(GVCrosstabFold fold, double number) {
+  AddApproximate(fold, number);
+  inexact = true;
+}
+
+void GVCrosstabTotal::AddDecimal(GVCrosstabFold fold, const KcDecimal& number) {
+  double approximate = 0;
+  KcDecToDouble(&approximate, &number);
+  const bool first = counted == 0;
+  AddApproximate(fold, approximate);
+  if (inexact) return;
+  if (first) exactTotal = number;
+  else if (fold == GVCrosstabFold::Max && KcDecCompare(&number, &exactTotal) > 0) exactTotal = number;
+  else if (fold == GVCrosstabFold::Min && KcDecCompare(&number, &exactTotal) < 0) exactTotal = number;
+  else if (fold != GVCrosstabFold::Max && fold != GVCrosstabFold::Min &&
+           KcDecAdd(&exactTotal, &exactTotal, &number) != KC_DEC_OK)
+    inexact = true;
+}
+
 GVCrosstabValue GVCrosstabTotal::Value(GVCrosstabFold fold) const {
   if (fold == GVCrosstabFold::Count) return GVCrosstabValue::OfNumber(counted, std::wstring());
   if (!counted) return {};
+  if (!inexact) {
+    KcDecimal value = exactTotal;
+    KcDecimal rows;
+    KcDecFromLong(&rows, counted);
+    if (fold != GVCrosstabFold::Avg || KcDecDiv(&value, &exactTotal, &rows) == KC_DEC_OK)
+      return GVCrosstabValue::OfDecimal(value);
+  }
   return GVCrosstabValue::OfNumber(fold == GVCrosstabFold::Avg ? total / counted : total, std::wstring());
 }
 
@@ -348,6 +389,8 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
   // (so the slots never take more than a few times the rows' room).
   std::vector<GVCrosstabFold> folds;
   for (int value = 0; value < s.valueCount; ++value) folds.push_back(source.Fold(value));
+  std::vector<uint8_t> exact;
+  for (int value = 0; value < s.valueCount; ++value) exact.push_back(source.Exact(value) ? 1 : 0);
   const uint64_t cellCount = static_cast<uint64_t>(groups) * static_cast<uint64_t>(ranks);
   if (std::count(folds.begin(), folds.end(), GVCrosstabFold::None) == 0 &&
       cellCount * static_cast<uint64_t>(s.valueCount) <= 4 * static_cast<uint64_t>(n) + 1024) {
@@ -361,10 +404,15 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
           static_cast<size_t>(g) * static_cast<size_t>(ranks) + static_cast<size_t>(rank[static_cast<size_t>(r)]);
       seen[c] = 1;
       for (int value = 0; value < s.valueCount; ++value) {
+        GVCrosstabTotal& total = totals[c * static_cast<size_t>(s.valueCount) + static_cast<size_t>(value)];
+        const GVCrosstabFold fold = folds[static_cast<size_t>(value)];
         double number;
-        if (source.RowNumber(value, r, &number))
-          totals[c * static_cast<size_t>(s.valueCount) + static_cast<size_t>(value)].Add(
-              folds[static_cast<size_t>(value)], number);
+        KcDecimal decimal;
+        if (exact[static_cast<size_t>(value)]) {
+          if (source.RowDecimal(value, r, &decimal)) total.AddDecimal(fold, decimal);
+        } else if (source.RowNumber(value, r, &number)) {
+          total.Add(fold, number);
+        }
       }
     }
     for (int32_t g = 0; g < groups; ++g) {
@@ -418,6 +466,13 @@ void GVCrosstabBuild::AddGroup(const std::vector<GVCrosstabValue>& key) {
     column.cells.resize(rows_);
     columns_.push_back(std::move(column));
   }
+}
+
+void GVCrosstabBuild::AddPlaceholderGroup() {
+  if (!groupKeys_.empty() || rows_ != 0) return;
+  AddGroup(std::vector<GVCrosstabValue>(static_cast<size_t>(shape_.columnLevels), GVCrosstabValue::OfText(L"")));
+  groupKeys_.back().assign(static_cast<size_t>(shape_.columnLevels), L"");
+  columns_.back().closedLevels = shape_.columnLevels - 1;
 }
 
 int GVCrosstabBuild::FindGroup(const std::vector<std::wstring>& headers) const {

@@ -13,20 +13,28 @@
 #include <string>
 #include <vector>
 
+#include "kxcommon/kc_decimal.h"
+
 // Most result columns (row columns and data columns) a crosstab holds.
 constexpr int kGVCrosstabColumnLimit = 300;
 
 // One key level's or one cell's value: null, a number or a text, with the text a
 // header or a key shows. A number may come without its text (keys and totals do):
-// Shown() writes it ("%.15g") where it is shown, once for each distinct key.
+// Shown() writes it ("%.15g") where it is shown, once for each distinct key. A number
+// of a decimal expression (a cell, or a cell's aggregate) is exact: it keeps its
+// decimal beside the nearest double, and is shown and written by the decimal.
 struct GVCrosstabValue {
   enum Kind : uint8_t { Null = 0, Number = 1, Text = 2 } kind = Null;
   double number = 0;
   std::wstring text;
+  bool exact = false;
+  KcDecimal decimal{};
 
   static GVCrosstabValue OfNumber(double value, std::wstring shown);
+  // An exact number; a null decimal gives a null value.
+  static GVCrosstabValue OfDecimal(const KcDecimal& value);
   static GVCrosstabValue OfText(std::wstring value);
-  // The text shown: a number's own text, else its "%.15g" form.
+  // The text shown: a number's own text, else its decimal's plain form or its "%.15g" form.
   std::wstring Shown() const;
 };
 // Orders keys: nulls first, then numbers by value, then texts by code point.
@@ -53,14 +61,22 @@ int gvCrosstabCompareKeys(const GVCrosstabKey& a, const GVCrosstabKey& b);
 // number (nulls left out), or None for a value the source works out over the rows.
 enum class GVCrosstabFold : uint8_t { None, Sum, Max, Min, Count, Avg };
 
-// A running aggregate of one cell.
+// A running aggregate of one cell. Rows of a decimal expression add up exactly
+// (AddDecimal): the cell's value is then the decimal sum, maximum, minimum or average.
 struct GVCrosstabTotal {
   double total = 0;
-  int32_t counted = 0;  // rows that gave a number
+  int32_t counted = 0;     // rows that gave a number
+  KcDecimal exactTotal{};  // the decimal aggregate while `inexact` is not set
+  bool inexact = false;    // a row came as a double, or the decimal aggregate did not fit
   void Add(GVCrosstabFold fold, double number);
+  void AddDecimal(GVCrosstabFold fold, const KcDecimal& number);
+
   // The cell's value: null when no row gave a number (a count: 0). Numbers come
   // without their text, written where they are shown.
   GVCrosstabValue Value(GVCrosstabFold fold) const;
+
+ private:
+  void AddApproximate(GVCrosstabFold fold, double number);
 };
 
 // What the computation reads of the source rows.
@@ -83,6 +99,11 @@ class GVCrosstabSource {
   virtual GVCrosstabFold Fold(int) { return GVCrosstabFold::None; }
   // The number source row `row` gives a folded value: false for a null.
   virtual bool RowNumber(int, int32_t, double*) { return false; }
+  // True when value `value` is a decimal expression, whose rows the build then adds up
+  // exactly from RowDecimal.
+  virtual bool Exact(int) { return false; }
+  // The decimal source row `row` gives a folded decimal value: false for a null.
+  virtual bool RowDecimal(int, int32_t, KcDecimal*) { return false; }
 };
 
 // One result column.
@@ -115,6 +136,9 @@ class GVCrosstabBuild {
   // Runs both passes over every source row. False when the shape is not usable
   // (no level or value, names missing).
   bool Compute(GVCrosstabSource& source);
+  // The one column group a definition over no rows stands for: a data column per
+  // value, with blank headers and no cells. Only a build without groups takes it.
+  void AddPlaceholderGroup();
 
   const std::vector<GVCrosstabColumn>& Columns() const { return columns_; }
   int32_t RowCount() const { return rows_; }

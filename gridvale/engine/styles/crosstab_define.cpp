@@ -92,8 +92,11 @@ int rebuildFrom(GVInstance* instance, GVCrosstabGobRecord* crosstab, GVInstance*
   }
   target->dynamic = dynamic;
   markCrosstab(instance, GVCrosstabGV::DefinitionChanged, true);
+  // A generated crosstab kept no rows when it was made with its placeholder group: a
+  // dynamic definition over none makes that group again, as its generation does. A plain
+  // report has nothing to compute from.
   std::unique_ptr<GVCrosstabBuild> build;
-  const GVCrosstabOutcome outcome = gvCrosstabComputeRows(source, &build);
+  const GVCrosstabOutcome outcome = gvCrosstabComputeRows(source, &build, gvCrosstabHoldsComputedRows(instance));
   bool rebuilt = outcome.computed && build;
   if (rebuilt && checked) {
     const std::wstring syntax = gvCrosstabResultSyntax(source, *build, nullptr, instance);

@@ -214,8 +214,8 @@ void GVCrosstabGV::ModifyCrosstabGob(GVModifyContext* context, GVGob* gob) {
   }
   GVInstance* instance = Instance();
   if (context && context->flags.crosstabRedef) {
-    // A definition list changed in static mode: the report is rebuilt by the lists it
-    // holds now, as a static crosstab.
+    // A definition list changed: the report is rebuilt from its kept rows by the lists
+    // it holds now, static in static mode and dynamic otherwise.
     context->flags.crosstabRedef = 0;
     auto* definition = reinterpret_cast<GVCrosstabGobRecord*>(FindCrosstabObject());
     std::vector<std::wstring> texts[3];

@@ -41,6 +41,18 @@ bool numeric(const GVCrosstabColumn& column) {
   return true;
 }
 
+// The decimals of a column whose numbers are all exact: the largest scale of its cells;
+// -1 when a cell is an inexact number, or no cell holds a number.
+int exactScale(const GVCrosstabColumn& column) {
+  int scale = -1;
+  for (const GVCrosstabValue& cell : column.cells) {
+    if (cell.kind != GVCrosstabValue::Number) continue;
+    if (!cell.exact) return -1;
+    scale = std::max(scale, KcDecScale(&cell.decimal));
+  }
+  return scale;
+}
+
 size_t longest(const GVCrosstabColumn& column) {
   size_t length = 1;
   for (const GVCrosstabValue& cell : column.cells) length = std::max(length, cell.Shown().size());
@@ -50,6 +62,7 @@ size_t longest(const GVCrosstabColumn& column) {
 // A cell as a value of the data section: numbers with every digit they carry.
 std::wstring literal(const GVCrosstabValue& cell) {
   if (cell.kind == GVCrosstabValue::Null) return L"null";
+  if (cell.kind == GVCrosstabValue::Number && cell.exact) return cell.Shown();
   if (cell.kind == GVCrosstabValue::Number) {
     wchar_t buffer[64];
     swprintf(buffer, 64, L"%.17g", cell.number);
@@ -75,16 +88,27 @@ struct DescEntry {
   std::wstring expression;  // computed fields only
   uint8_t type = 1;
   int32_t length = 20;
+  int decimals = 0;           // a decimal column's (type 10)
   GVCrosstabGridColumn grid;  // its grid column, for the header texts
 };
 
 // A value's function name as written ("sum" of "sum(amount for crosstab)").
 std::wstring functionOf(const std::wstring& value) { return value.substr(0, value.find(L'(')); }
 
-// The crosstab function a total calls: a count is totalled with a sum.
-std::wstring totalFunction(const std::wstring& function) {
+// The crosstab function a total calls: a count is totalled with a sum; the totals of
+// decimal columns add up decimals.
+std::wstring totalFunction(const std::wstring& function, bool decimal) {
   std::wstring lowered = lower(function);
-  return L"crosstab" + (lowered == L"count" ? std::wstring(L"sum") : lowered);
+  return L"crosstab" + (lowered == L"count" ? std::wstring(L"sum") : lowered) + (decimal ? L"dec" : L"");
+}
+
+// An entry's type as its column's numbers give it: a decimal column (10) with the
+// largest scale of its cells when every number is exact, a number column (2) otherwise,
+// a char column (1) when a cell is a text.
+void typeOf(const GVCrosstabColumn& column, DescEntry* e) {
+  const int scale = numeric(column) ? exactScale(column) : -1;
+  e->type = !numeric(column) ? 1 : scale >= 0 ? 10 : 2;
+  e->decimals = scale >= 0 ? scale : 0;
 }
 
 // The description entries of a computed build: the row columns, the data columns with a
@@ -119,8 +143,10 @@ class Entries {
     } else {
       e.label = gvCrosstabValueHeader(valueTexts_[static_cast<size_t>(column.position)]);
     }
-    e.type = numeric(column) ? 2 : 1;
-    e.length = e.type == 2 ? 15 : static_cast<int32_t>(std::max<size_t>(20, longest(column)));
+    typeOf(column, &e);
+    // A row column of no rows (a placeholder group's) holds texts until it is retrieved.
+    if (column.rowColumn && column.cells.empty()) e.type = 1;
+    e.length = e.type != 1 ? 15 : static_cast<int32_t>(std::max<size_t>(20, longest(column)));
     entries_.push_back(e);
   }
 
@@ -164,9 +190,9 @@ class Entries {
         DescEntry e;
         e.name = Unique(name);
         e.label = L" ";
-        e.expression = totalFunction(functionOf(value)) + L"(" + std::to_wstring(v + 1) + L", " +
+        typeOf(*GroupColumn(closing, v), &e);
+        e.expression = totalFunction(functionOf(value), e.type == 10) + L"(" + std::to_wstring(v + 1) + L", " +
                        std::to_wstring(level) + L", ~\"" + text + L"~\")";
-        e.type = numeric(*GroupColumn(closing, v)) ? 2 : 1;
         e.length = 30;
         e.grid = {L"", GVCrosstabGridColumn::Subtotal, &closing, static_cast<int>(v), level};
         entries_.push_back(e);
@@ -183,13 +209,13 @@ class Entries {
     DescEntry e;
     e.name = Unique(name);
     e.label = valueTexts_.size() == 1 ? L"Grand Total " : L" ";
-    e.expression = totalFunction(functionOf(value)) + L"(" + std::to_wstring(v + 1) + L")";
     e.type = 2;
     for (const GVCrosstabColumn& column : build_.Columns())
       if (!column.rowColumn && column.position == static_cast<int>(v)) {
-        e.type = numeric(column) ? 2 : 1;
+        typeOf(column, &e);
         break;
       }
+    e.expression = totalFunction(functionOf(value), e.type == 10) + L"(" + std::to_wstring(v + 1) + L")";
     e.length = 30;
     e.grid = {L"", GVCrosstabGridColumn::GrandTotal, nullptr, static_cast<int>(v), 0};
     entries_.push_back(e);
@@ -320,6 +346,7 @@ std::wstring gvCrosstabResultSyntax(GVInstance* instance, const GVCrosstabBuild&
     wcsncpy(c.dbname, e.name.c_str(), GV_SYNTAX_NAME_CHARS - 1);
     c.type = e.type;
     c.length = e.length;
+    c.decimals = static_cast<int16_t>(e.decimals);
     c.label = e.label.c_str();
     c.computedExpression = e.expression.empty() ? nullptr : e.expression.c_str();
     if (const GVGobRecord* object = lookObject(look, e, valueTexts)) {
@@ -396,7 +423,8 @@ std::wstring gvCrosstabFinishText(const GVCrosstabBuild& build) {
 
 GVInstance* gvCrosstabRebuild(GVInstance* instance, GVInstance* look) {
   std::unique_ptr<GVCrosstabBuild> build;
-  const GVCrosstabOutcome outcome = gvCrosstabComputeRows(instance, &build);
+  // A dynamic generation needs no rows: over none it makes its placeholder group.
+  const GVCrosstabOutcome outcome = gvCrosstabComputeRows(instance, &build, true);
   if (!outcome.computed || !build) {
     gvCrosstabShowMessage(instance, outcome.message);
     return nullptr;

@@ -104,6 +104,8 @@ void setCell(GVInstance* instance, int32_t row, int column, const GVCrosstabValu
   if (gvIsStringType(type)) {
     const std::wstring text = cell.kind == GVCrosstabValue::Text ? cell.text : cell.Shown();
     gvItemSetString(table, instance, GV_EVAL_PRIMARY, row, column, text.c_str());
+  } else if (numberType(type) && cell.kind == GVCrosstabValue::Number && cell.exact) {
+    gvItemSetDecimal(table, instance, GV_EVAL_PRIMARY, row, column, &cell.decimal);
   } else if (numberType(type) && cell.kind == GVCrosstabValue::Number) {
     gvItemSetDouble(table, instance, GV_EVAL_PRIMARY, row, column, &cell.number);
   }

@@ -140,7 +140,8 @@ ValueExpr valueOf(GVInstance* instance, const std::wstring& text, Parsed whole) 
 // expression is evaluated from its tree, with one evaluation context for all rows.
 class Reader {
  public:
-  Reader(GVInstance* instance, const GVExprNode* tree) : instance_(instance), tree_(tree) {
+  Reader(GVInstance* instance, const GVExprNode* tree)
+      : instance_(instance), tree_(tree), exact_(tree && gvExprResultType(tree) == GV_CLASS_DECIMAL) {
     gvEvalContextInit(&context_, instance, 0, GV_EVAL_PRIMARY);
     const GVTableData* table = context_.table;
     const GVDataBuffer* buffer = table ? table->BufferByKind(GV_EVAL_PRIMARY) : nullptr;
@@ -177,9 +178,11 @@ class Reader {
     GVEvalResult result{};
     const uint16_t kind = gvEvalValue(tree_, &context_, &result);
     if (!result.isNull) {
-      if (kind == GV_CLASS_NUMBER || kind == GV_CLASS_DECIMAL) {
-        double number = result.number;
-        if (kind == GV_CLASS_DECIMAL) KcDecToDouble(&number, &result.decimal);
+      if (kind == GV_CLASS_DECIMAL) {
+        out = GVCrosstabValue::OfDecimal(result.decimal);
+        if (numberText && out.kind == GVCrosstabValue::Number) out.text = out.Shown();
+      } else if (kind == GV_CLASS_NUMBER) {
+        const double number = result.number;
         if (!gvIsNoValue(number)) {
           out = GVCrosstabValue::OfNumber(number, std::wstring());
           if (numberText) out.text = out.Shown();
@@ -228,6 +231,17 @@ class Reader {
     }
   }
 
+  // A decimal expression: its rows' values are decimals (ReadDecimal).
+  bool Exact() const { return exact_; }
+
+  // The decimal an aggregate takes from `row` of a decimal expression: false for a null.
+  bool ReadDecimal(int32_t row, KcDecimal* out) {
+    const GVCrosstabValue one = Read(row, false);
+    if (one.kind != GVCrosstabValue::Number || !one.exact) return false;
+    *out = one.decimal;
+    return true;
+  }
+
   // The number an aggregate takes from `row`: false for a null; a text counts as 0.
   bool ReadNumber(int32_t row, double* out) {
     if (buffer_) {
@@ -263,6 +277,7 @@ class Reader {
   GVInstance* instance_;
   const GVExprNode* tree_;
   GVEvalContext context_{};
+  bool exact_;                            // the expression's values are decimals
   const GVDataBuffer* buffer_ = nullptr;  // set when the column's slot is read directly
   std::deque<std::wstring> texts_;        // evaluated key texts
   int column_ = 0;
@@ -299,13 +314,18 @@ class InstanceSource : public GVCrosstabSource {
     Numbers& numbers = numbers_[value];
     if (!numbers.read) ReadNumbers(value);
     GVCrosstabTotal total;
-    for (int32_t row : rows)
-      if (numbers.present[row]) total.Add(function, numbers.values[row]);
+    for (int32_t row : rows) {
+      if (!numbers.present[row]) continue;
+      if (numbers.exact) total.AddDecimal(function, numbers.decimals[row]);
+      else total.Add(function, numbers.values[row]);
+    }
     return total.Value(function);
   }
 
   GVCrosstabFold Fold(int value) override { return functions_[value]; }
   bool RowNumber(int value, int32_t row, double* out) override { return values_[value].ReadNumber(row, out); }
+  bool Exact(int value) override { return values_[value].Exact(); }
+  bool RowDecimal(int value, int32_t row, KcDecimal* out) override { return values_[value].ReadDecimal(row, out); }
 
  private:
   GVInstance* instance_;
@@ -313,15 +333,23 @@ class InstanceSource : public GVCrosstabSource {
   std::vector<Reader> rows_;
   struct Numbers {
     bool read = false;
-    std::vector<double> values;    // per source row
-    std::vector<uint8_t> present;  // 0 where the row gives null
+    bool exact = false;               // a decimal expression: its rows' values are in `decimals`
+    std::vector<double> values;       // per source row
+    std::vector<KcDecimal> decimals;  // per source row, of a decimal expression
+    std::vector<uint8_t> present;     // 0 where the row gives null
   };
   void ReadNumbers(int value) {
     Numbers& numbers = numbers_[value];
     const int32_t n = RowCount();
-    numbers.values.assign(static_cast<size_t>(n), 0);
+    numbers.exact = values_[value].Exact();
     numbers.present.assign(static_cast<size_t>(n), 0);
-    for (int32_t r = 0; r < n; ++r) numbers.present[r] = values_[value].ReadNumber(r, &numbers.values[r]) ? 1 : 0;
+    if (numbers.exact) {
+      numbers.decimals.assign(static_cast<size_t>(n), KcDecimal{});
+      for (int32_t r = 0; r < n; ++r) numbers.present[r] = values_[value].ReadDecimal(r, &numbers.decimals[r]) ? 1 : 0;
+    } else {
+      numbers.values.assign(static_cast<size_t>(n), 0);
+      for (int32_t r = 0; r < n; ++r) numbers.present[r] = values_[value].ReadNumber(r, &numbers.values[r]) ? 1 : 0;
+    }
     numbers.read = true;
   }
 
@@ -486,13 +514,15 @@ bool gvCrosstabNumericExpression(GVInstance* instance, const wchar_t* text) {
   return kind == GV_ATTR_NUMBER || kind == GV_ATTR_INTEGER || kind == GV_ATTR_DECIMAL;
 }
 
-GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GVCrosstabBuild>* build) {
+GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GVCrosstabBuild>* build,
+                                        bool placeholder) {
   GVCrosstabOutcome outcome;
   if (build) build->reset();
   if (!instance || !instance->report || !build) return outcome;
   auto* crosstab = reinterpret_cast<GVCrosstabGobRecord*>(instance->report->FindCrosstabObject());
-  if (!crosstab || !crosstab->columns || !crosstab->rows || !crosstab->values) return outcome;
-  if (!instance->rowData || instance->rowData->RowCount(GV_EVAL_PRIMARY) <= 0) return outcome;
+  if (!crosstab || !crosstab->columns || !crosstab->rows || !crosstab->values || !instance->rowData) return outcome;
+  const bool noRows = instance->rowData->RowCount(GV_EVAL_PRIMARY) <= 0;
+  if (noRows && !(placeholder && crosstab->dynamic)) return outcome;
 
   // The source columns take the source names; the parsing context is made afresh, so
   // that the current column names are known.
@@ -523,6 +553,7 @@ GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GV
     outcome.message = GV_CROSSTAB_MESSAGE_REFRESH;
     return outcome;
   }
+  if (noRows) made->AddPlaceholderGroup();
   outcome.computed = true;
   if (made->Overflowed()) outcome.message = GV_CROSSTAB_MESSAGE_OVERFLOW;
   *build = std::move(made);

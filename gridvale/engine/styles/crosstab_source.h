@@ -30,8 +30,11 @@ struct GVCrosstabOutcome {
 // Computes the crosstab of the instance's primary rows into `build` (made from the
 // definition's shape). No crosstab object, no rows, or a definition without columns,
 // rows or values: nothing is computed and no message is due. Lists that parse to no
-// expression: message 100. A dropped column value: message 102 after the build.
-GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GVCrosstabBuild>* build);
+// expression: message 100. A dropped column value: message 102 after the build. With
+// `placeholder`, a dynamic definition over no rows computes a build of no crosstab rows
+// with its one placeholder group (GVCrosstabBuild::AddPlaceholderGroup).
+GVCrosstabOutcome gvCrosstabComputeRows(GVInstance* instance, std::unique_ptr<GVCrosstabBuild>* build,
+                                        bool placeholder = false);
 
 // The expressions of a definition list's text, as written and without the blanks around
 // them: the text is split at the commas outside quotes (with "~" escaping) and

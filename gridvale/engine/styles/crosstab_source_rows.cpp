@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <cwctype>
 
 #include "core/gob_record.h"
 #include "core/instance.h"
@@ -31,6 +33,36 @@ GVCrosstabGV* crosstabReport(const GVInstance* instance) {
 
 const wchar_t* listText(const GVExprNode* node) {
   return node && node->code == GV_EXPR_LIST ? reinterpret_cast<const GVExprList*>(node)->text : nullptr;
+}
+
+// True when `name` is a name the crosstab makes from `stem`: the stem itself or the stem,
+// "_" and a number, letters compared without regard to case.
+bool madeFrom(const wchar_t* name, const std::wstring& stem) {
+  if (!name || stem.empty() || _wcsnicmp(name, stem.c_str(), stem.size()) != 0) return false;
+  const wchar_t* rest = name + stem.size();
+  if (!*rest) return true;
+  if (*rest++ != L'_' || !*rest) return false;
+  for (; *rest; ++rest)
+    if (!std::iswdigit(*rest)) return false;
+  return true;
+}
+
+// True when the table has the columns of a crosstab computed by the definition: one row
+// column for each row expression, named from it, then whole groups of data columns, one
+// for each value, each named from its value's stem.
+bool computedShape(const GVTableData* table, const std::vector<std::wstring>& rows,
+                   const std::vector<std::wstring>& values) {
+  const int rowColumns = static_cast<int>(rows.size());
+  const int valueCount = static_cast<int>(values.size());
+  const int dataColumns = table->ColumnCount() - rowColumns;
+  if (rowColumns < 1 || valueCount < 1 || dataColumns < 1 || dataColumns % valueCount != 0) return false;
+  for (int c = 1; c <= rowColumns; ++c)
+    if (!madeFrom(table->columns[c].name, gvCrosstabRowColumnName(rows[static_cast<size_t>(c - 1)]))) return false;
+  for (int d = 0; d < dataColumns; ++d)
+    if (!madeFrom(table->columns[rowColumns + 1 + d].name,
+                  gvCrosstabValueStem(values[static_cast<size_t>(d % valueCount)])))
+      return false;
+  return true;
 }
 
 }  // namespace
@@ -124,6 +156,33 @@ bool gvCrosstabDescribeSource(GVInstance* instance) {
 }
 
 const wchar_t* gvCrosstabSourceStreamName(const GVInstance*) { return L"data"; }
+
+bool gvCrosstabNoteComputedRows(GVInstance* instance) {
+  GVCrosstabGV* report = crosstabReport(instance);
+  GVTableData* table = report ? instance->rowData : nullptr;
+  auto* crosstab = table ? reinterpret_cast<GVCrosstabGobRecord*>(report->FindCrosstabObject()) : nullptr;
+  if (!crosstab || table->crosstabData) return false;
+  std::vector<std::wstring> columns, rows, values;
+  if (!gvCrosstabListTexts(crosstab->columns, &columns) || !gvCrosstabListTexts(crosstab->rows, &rows) ||
+      !gvCrosstabListTexts(crosstab->values, &values) || !computedShape(table, rows, values))
+    return false;
+  // A definition that reads over the report's own columns computes from them. The names
+  // of column objects are left out: they name their columns too, and the objects of a
+  // generated crosstab bear the names of the source columns its definition reads.
+  KCHASH objects = instance->nameTable;
+  instance->nameTable = nullptr;
+  const bool own = gvCrosstabListsCompile(instance, listText(crosstab->columns), listText(crosstab->rows),
+                                          listText(crosstab->values));
+  instance->nameTable = objects;
+  gvExprContextInit(instance);
+  if (own) return false;
+  auto* list = static_cast<GVTextList*>(gvInstanceAlloc(instance, sizeof(GVTextList)));
+  if (!list) return false;
+  list->count = 0;
+  list->texts[0] = nullptr;
+  table->crosstabData = list;
+  return true;
+}
 
 bool gvCrosstabHoldsComputedRows(const GVInstance* instance) {
   return instance && instance->rowData && instance->rowData->crosstabData;

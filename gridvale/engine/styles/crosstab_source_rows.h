@@ -47,6 +47,14 @@ GVInstance* gvCrosstabSourceReport(GVInstance* instance, bool withRows);
 // crosstab keeps none or they cannot be read.
 GVInstance* gvCrosstabReadSource(GVInstance* instance);
 
+// A crosstab report written without crosstabdata texts that has the columns of the
+// crosstab its definition computes (a row column for each row expression, whole groups of
+// data columns named from the values), while its definition does not read over those
+// columns, shows computed rows: its table takes an empty list of header texts, so that it
+// retrieves, describes and is modified as a generated crosstab. True when it was so
+// marked; a report that is its own source is left as it is.
+bool gvCrosstabNoteComputedRows(GVInstance* instance);
+
 // True when the instance shows computed crosstab rows (a generated crosstab), not rows
 // of its own source.
 bool gvCrosstabHoldsComputedRows(const GVInstance* instance);

@@ -11,6 +11,7 @@
 #include "rowstore/table_data.h"
 #include "styles/crosstab_headers.h"
 #include "styles/crosstab_source.h"
+#include "styles/crosstab_source_rows.h"
 #include "styles/richtext_report.h"
 
 GVRichTextGV::~GVRichTextGV() { gvRichTextFreeFields(Instance()); }
@@ -46,6 +47,12 @@ GVCrosstabGV::~GVCrosstabGV() {
   if (!template_) return;
   if (GVInstance* in = Instance(); in && in->crosstabSource == template_) in->crosstabSource = nullptr;
   gvDestroyInstance(template_);
+}
+
+int GVCrosstabGV::Bind() {
+  const int bound = GVGridvale::Bind();
+  gvCrosstabNoteComputedRows(Instance());
+  return bound;
 }
 
 void GVCrosstabGV::AdoptTemplate(GVInstance* made) {

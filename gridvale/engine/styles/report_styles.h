@@ -22,6 +22,9 @@ class GVCrosstabGV : public GVGridvale {
   using GVGridvale::GVGridvale;
   // Destroys the template the report made.
   ~GVCrosstabGV() override;
+  // Binds as the base report does; a report in the form of a generated crosstab is
+  // then known as one (gvCrosstabNoteComputedRows).
+  int Bind() override;
   // Keeps `made` as the instance's template (its crosstab source) for the report's
   // lifetime.
   void AdoptTemplate(GVInstance* made);

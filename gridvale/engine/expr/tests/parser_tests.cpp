@@ -419,6 +419,12 @@ TEST_F(Parser, ExpressionLists) {
   ctx->text = L"amount, #0";
   EXPECT_EQ(gvExprParseList(ctx, error), nullptr);
   EXPECT_EQ(std::wstring(error), message(GV_MSG_BAD_COLUMN));
+  // A part that does not read fails the list wherever it stands.
+  for (const wchar_t* text : {L"nosuch, amount", L"amount, nosuch", L"amount, , name", L"amount, name )"}) {
+    ctx->text = text;
+    EXPECT_EQ(gvExprParseList(ctx, error), nullptr) << testing::PrintToString(std::wstring(text));
+    EXPECT_NE(std::wstring(error), L"") << testing::PrintToString(std::wstring(text));
+  }
 }
 
 TEST_F(Parser, SortSpecifications) {

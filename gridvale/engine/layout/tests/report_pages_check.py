@@ -5,7 +5,10 @@ gvtool prints each to the "KX PostScript" printer and saves it as PDF, once wind
 (through the print proxy) and once after its control window was painted. Ghostscript must
 render every PostScript file; pdftotext of the PostScript's pages and of the PDF must hold
 every row value, group subtotal and total in order; the print and the PDF have as many
-pages; and both roads give the same pages."""
+pages; and both roads give the same pages. A crosstab generated from a report's own rows
+(gvtool --crosstab-def) wide enough for several sheets across prints and saves the same
+sheets on both roads, the print's as the PDF's, each column's header with its values and
+total, the Grand Total column with its totals."""
 import decimal
 import os
 import shutil
@@ -218,6 +221,42 @@ def page_words(pages):
     return [page.split() for page in pages]
 
 
+# A crosstab of a year per column: Brazil has the year's last two digits, Chile 100, so each
+# column total (the year less 1900) and the grand totals (171, 1800, 1971) tell their column.
+CROSSTAB_YEARS = range(2001, 2019)
+CROSSTAB_REPORT = (
+    "release 17;\n"
+    "gridvale(units=0 processing=0)\n"
+    "header(height=72)\ndetail(height=72)\n"
+    'table(column=(type=char(40) name=country dbname="country")\n'
+    ' column=(type=long name=yr dbname="yr")\n'
+    ' column=(type=long name=amount dbname="amount"))\n'
+    'column(band=detail id=1 x="9" y="4" height="60" width="600" name=country)\n'
+    'crosstab(band=foreground columns="yr" rows="country" values="sum(amount for crosstab)" '
+    'sourcenames="country, yr, amount")\n'
+    "data(" + ", ".join(f'"Brazil", {y}, {y - 2000}, "Chile", {y}, 100' for y in CROSSTAB_YEARS) + ")\n")
+
+
+def check_crosstab_sheets(checks, road):
+    """Every sheet of a crosstab road holds headers, each year's header with its column
+    total, and the Grand Total column its header with the three grand totals."""
+    for kind, pages in (("print", road.printed), ("PDF", road.saved)):
+        what = f"{road.what} {kind}"
+        words = page_words(pages)
+        checks.true(f"{what}: more than one sheet across: {len(words)}", len(words) > 1)
+        shown = []
+        for n, page in enumerate(words, 1):
+            years = [y for y in CROSSTAB_YEARS if str(y) in page]
+            shown += years
+            checks.true(f"{what}: sheet {n} holds a column header: {page}", years or "Total" in page)
+            checks.equal(f"{what}: sheet {n}'s column totals", [y for y in years if str(y - 1900) not in page], [])
+        checks.equal(f"{what}: every year's column once", shown, list(CROSSTAB_YEARS))
+        grand = [n for n, page in enumerate(words, 1) if "1971" in page]
+        checks.equal(f"{what}: the sheet of the grand total", grand, [len(words)])
+        checks.true(f"{what}: the Grand Total column's header and totals on its sheet",
+                    bool(grand) and all(t in words[-1] for t in ("Grand", "Total", "171", "1800")))
+
+
 def databases():
     """(name, ODBC connection) of each database: SQLite in the folder, the PostgreSQL test
     cluster when one runs."""
@@ -265,6 +304,21 @@ def main():
                                  page_words(proxy.saved), page_words(windowed.saved))
             finally:
                 load(connect, folder, side + "_drop.sql", DROP_SQL)
+
+        crosstab = os.path.join(folder, "crosstab.srd")
+        with open(crosstab, "w", encoding="utf-8") as f:
+            f.write(CROSSTAB_REPORT)
+        args = [kxcheck.windows_path(crosstab), "--crosstab-def", "static"]
+        proxy, windowed = [Output(checks, folder, f"crosstab_{road}", args, road == "windowed")
+                           for road in ("windowless", "windowed")]
+        for road in (proxy, windowed):
+            check_crosstab_sheets(checks, road)
+            checks.equal(f"{road.what}: the PDF's sheets against the print's", page_words(road.saved),
+                         page_words(road.printed))
+        checks.equal("crosstab: the window-less print's sheets against the windowed one's",
+                     page_words(proxy.printed), page_words(windowed.printed))
+        checks.equal("crosstab: the window-less PDF's sheets against the windowed one's",
+                     page_words(proxy.saved), page_words(windowed.saved))
     checks.done()
 
 

@@ -570,7 +570,8 @@ bool ParseGroupClause(Reader& r) {
 }
 
 // COMPUTATIONS: one or more strings kept one after another, each ended by NUL, the list
-// by an empty one; the buffer is sized from the strings.
+// by an empty one; the buffer is sized from the strings. An empty string first is the
+// empty list of a crosstab whose values are no aggregates: it has no totals.
 bool ParseComputations(Reader& r) {
   GVGenCrosstabOptions& c = r.gen->options.crosstab;
   size_t used = 0;
@@ -582,6 +583,11 @@ bool ParseComputations(Reader& r) {
     const size_t length = wcslen(text->text);
     if (length == 0) {
       r.Drop(text);
+      if (count == 0) {
+        c.computations = nullptr;
+        c.computationCount = 0;
+        return true;
+      }
       break;
     }
     auto* grown =

@@ -169,22 +169,28 @@ TEST_F(Attrs, PointersResolveKeywordsAndCacheByName) {
 }
 
 TEST_F(Attrs, ACopyWithItsOwnKind) {
-  GVExprValue* shared = New(GV_EXPR_VALUE_INTEGER);
-  shared->text = gvInstanceStrDup(instance, L"100");
-  shared->value.integer.constant = 100;
-  shared->value.integer.cached = 100;
-  GVExprNode* attr = &shared->head;
-  GVExprNode* copy = gvCopyAttrValueWithKind(instance, &attr, 2);
-  ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(attr, copy);
-  const auto* value = reinterpret_cast<GVExprValue*>(copy);
-  EXPECT_EQ(value->value.integer.unitAxis, 2);
-  EXPECT_EQ(value->evaluate, 0);
-  EXPECT_STREQ(value->text, L"100");
-  EXPECT_NE(value->text, shared->text);
-  EXPECT_EQ(gvAttrLong(instance, copy), 100);  // the copied cache, as it was
-  EXPECT_EQ(gvEvalAttrLong(instance, copy), 25);
-  EXPECT_EQ(shared->value.integer.unitAxis, 0);
+  // A constant that was read keeps its cached pixels in the copy; one never read is read
+  // by the copy on its first use, in the copy's own coordinate kind (a shared width read
+  // as pixels before its units were converted laid grid columns out too wide).
+  for (const bool read : {true, false}) {
+    GVExprValue* shared = New(GV_EXPR_VALUE_INTEGER);
+    shared->text = gvInstanceStrDup(instance, L"100");
+    shared->value.integer.constant = 100;
+    shared->value.integer.cached = read ? 100 : 0;
+    shared->evaluate = read ? 0 : 1;
+    GVExprNode* attr = &shared->head;
+    GVExprNode* copy = gvCopyAttrValueWithKind(instance, &attr, 2);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(attr, copy);
+    const auto* value = reinterpret_cast<GVExprValue*>(copy);
+    EXPECT_EQ(value->value.integer.unitAxis, 2);
+    EXPECT_EQ(value->evaluate, read ? 0 : 1) << read;
+    EXPECT_STREQ(value->text, L"100");
+    EXPECT_NE(value->text, shared->text);
+    EXPECT_EQ(gvAttrLong(instance, copy), read ? 100 : 25) << read;  // the cache, or a first read
+    EXPECT_EQ(gvEvalAttrLong(instance, copy), 25);
+    EXPECT_EQ(shared->value.integer.unitAxis, 0);
+  }
   GVExprNode* none = nullptr;
   EXPECT_EQ(gvCopyAttrValueWithKind(instance, &none, 1), nullptr);
 }

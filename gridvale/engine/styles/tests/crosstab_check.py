@@ -7,8 +7,10 @@ rebuilds the same report in place by it, static in static mode and dynamic other
 its columns and cells read back. Source names name the source columns on every
 retrieve. A generated crosstab
 retrieves again from its source (kept, or made from its SELECT when it was read from its
-syntax), with its retrieval arguments bound as values."""
+syntax, also in the generator's form without crosstabdata texts), with its retrieval
+arguments bound as values."""
 import os
+import re
 
 import kxcheck
 
@@ -26,6 +28,39 @@ table(column=(type=char(10) name=region dbname="region")
 """
 CROSSTAB = 'crosstab(band=foreground columns="year" rows="region" values="{values}" crosstabonly=yes)'
 
+# A report of its own rows (two countries over two years) with a crosstab definition.
+GRAND_TOTAL_ROW = """release 17;
+gridvale(units=0 processing=0)
+header(height=72)
+detail(height=72)
+table(column=(type=char(40) name=country dbname="country")
+ column=(type=long name=yr dbname="yr")
+ column=(type=decimal(2) name=amount dbname="amount"))
+column(band=detail id=1 x="9" y="4" height="60" width="600" name=country)
+crosstab(band=foreground columns="yr" rows="country" values="sum(amount for crosstab)" sourcenames="country, yr, amount")
+data("Brazil", 2024, 0.10, "Brazil", 2024, 0.20, "Brazil", 2025, 1.00, "Chile", 2024, 2.00, "Chile", 2025, 3.00)
+"""
+
+
+# A dynamic crosstab in the form the generator writes over the sales table: its row
+# column and one data column as the template of each year's column, no crosstabdata
+# texts. Its definition names source columns the report does not have.
+GENERATED_FORM = """release 17;
+gridvale(units=0 processing=4 crosstab.dynamic=yes)
+header[1](height=24)
+header[2](height=24)
+summary(height=24)
+detail(height=20)
+table(column=(type=char(10) name=region dbname="region")
+ column=(type=number name=amount dbname="amount")
+ {crosstabdata}retrieve="select region, year, amount from sales" sort="region A")
+text(name=region_t band=header[2] x="9" y="4" height="16" width="100" text="Region")
+text(name=amount_t band=header[2] x="118" y="4" height="16" width="80" text="@year")
+column(name=region band=detail id=1 x="9" y="4" height="16" width="100")
+column(name=amount band=detail id=2 x="118" y="4" height="16" width="80")
+compute(name=grand_sum_amount band=detail x="207" y="4" height="16" width="80" expression="crosstabsum(1)")
+crosstab(band=foreground columns="year" rows="region" values="sum(amount for crosstab)" sourcenames="region, year, amount" crosstabonly=yes)
+"""
 
 
 def load(connect, folder, name, text):
@@ -62,6 +97,21 @@ def main():
         checks.equal("its crosstabdata and definition", out[7:9], ["2000\t2001\t2002", "year"])
         checks.equal("its cells", out[9:14], ["east", "3", "5", "true", "7"])
         checks.equal("its grand total", out[14:], ["crosstabsum(1)", "Grand Total ", "8"])
+
+        # A generated crosstab retrieves from the database whether or not its table holds
+        # crosstabdata texts: it is known as one before its first retrieve (it takes
+        # crosstab.staticmode), computes from its SELECT and grows a column per year.
+        for texts in ("", 'crosstabdata="2000" '):
+            path = os.path.join(folder, "generated_form.srd")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(GENERATED_FORM.replace("{crosstabdata}", texts))
+            out = kxcheck.run("gvtool", kxcheck.windows_path(path), "--db", "ODBC", connect, "--messages",
+                              "-d", "gridvale.crosstab.staticmode", "-r", "-m", "gridvale.crosstab.staticmode=yes",
+                              "-d", "gridvale.column.count #4.name gridvale.table.crosstabdata amount_2_t.text",
+                              "-d", "evaluate('region', 2) evaluate('amount', 2) evaluate('amount_1', 2)",
+                              "-d", "evaluate('isnull(amount_2)', 2) evaluate('grand_sum_amount', 2)")[1]
+            checks.equal(f"a generated crosstab retrieved, {texts or 'no crosstabdata'}", out.splitlines(),
+                         ["no", "3", "", "4", "amount_2", "2000\t2001\t2002", "2002", "east", "3", "5", "true", "8"])
 
         # A new definition keeps the look of what it matches: the row column by its name,
         # each data column by its value's expression.
@@ -458,7 +508,7 @@ def main():
 
         # crosstab.columns and .rows of a generated crosstab read over its source's
         # columns, right after it was made and once describe and modify address its
-        # template; the next retrieve rebuilds it by them.
+        # template; it is rebuilt by them at once, and retrieves by them.
         lists = ["-d", "gridvale.crosstab.columns gridvale.crosstab.rows"]
         out = gvtool(folder, "relisted", connect, "sum(amount for crosstab)", "--crosstab-def", "dynamic",
                      "-m", "gridvale.crosstab.columns='region' gridvale.crosstab.rows='year'", *lists, "-r", *lists,
@@ -497,6 +547,63 @@ def main():
                      ["MESSAGE: Warning: Crosstab can hold only up to 300 columns."])
         checks.equal("the columns that fit", [line for line in out if not line.startswith("MESSAGE")],
                      ["155", "1", "299", "amount_148", "val_148"])
+
+        # The grand-total row of a generated crosstab: "Grand Total" under the row column
+        # and each column's total under its own column, in the text file and on the page.
+        small = os.path.join(folder, "grand_total_row.srd")
+        with open(small, "w", encoding="utf-8") as f:
+            f.write(GRAND_TOTAL_ROW)
+        for kind in ("dynamic", "static"):
+            text = os.path.join(folder, kind + "_totals.txt")
+            page = os.path.join(folder, kind + "_totals.html")
+            out = kxcheck.run("gvtool", kxcheck.windows_path(small), "--crosstab-def", kind,
+                              "--text", kxcheck.windows_path(text), "--html", kxcheck.windows_path(page))[1]
+            with open(text, encoding="utf-8-sig") as f:
+                lines = [line.rstrip("\r\n").rstrip("\t").split("\t") for line in f]
+            checks.equal(f"the {kind} crosstab's text file", lines[1:],
+                         [["Country", "2024", "2025", "Grand Total "], ["Brazil", "0.3", "1", "1.3"],
+                          ["Chile", "2", "3", "5"], ["Grand Total", "2.3", "4", "6.3"]])
+            with open(page, encoding="utf-8") as f:
+                cells = re.findall(r"<td[^>]*>(?:\s*<[^>]*>)*\s*([^<]*?)\s*<", f.read(), re.I)
+            checks.true(f"the {kind} crosstab's page holds each total once, in order: {cells}",
+                        cells[-4:] == ["Grand Total", "2.3", "4", "6.3"])
+
+        # A dynamic generation over no rows makes the row column and one placeholder group
+        # of data columns, without rows.
+        empty = os.path.join(folder, "no_rows.srd")
+        with open(empty, "w", encoding="utf-8") as f:
+            f.write(GRAND_TOTAL_ROW[:GRAND_TOTAL_ROW.index("data(")])
+        out = kxcheck.run("gvtool", kxcheck.windows_path(empty), "--crosstab-def", "dynamic",
+                          "-d", "gridvale.column.count #1.name #2.name #1.coltype gridvale.crosstab.columns",
+                          "-d", "grand_sum_amount.expression", "--item", "1", "1")[1]
+        checks.equal("a dynamic crosstab generated over no rows", out.splitlines(),
+                     ["1", "2", "country", "amount", "char(20)", "yr", "crosstabsum(1)", "! -1"])
+        out = kxcheck.run("gvtool", kxcheck.windows_path(empty), "--crosstab-def", "static")[1]
+        checks.equal("a static generation over no rows makes nothing", out.splitlines(), ["0"])
+
+        # A list changed by modify with crosstab.staticmode off rebuilds a generated
+        # crosstab at once from the rows it keeps, with or without a database, as the
+        # crosstab dialog's OK does.
+        shown = ["-m", "gridvale.crosstab.staticmode=yes",
+                 "-d", "gridvale.column.count gridvale.table.crosstabdata #1.name evaluate('amount', 1)",
+                 "-m", "gridvale.crosstab.staticmode=no"]
+        swapped = ["-m", "gridvale.crosstab.columns='country' gridvale.crosstab.rows='yr'", *shown,
+                   "-m", "gridvale.crosstab.values='count(amount for crosstab)'", *shown]
+        want = ["", "", "3", "Brazil\tChile", "yr", "0.3", "", "", "", "3", "Brazil\tChile", "yr", "2", ""]
+        kept = os.path.join(folder, "grand_total_row.qfr")
+        out = kxcheck.run("gvtool", kxcheck.windows_path(small), "--crosstab-def", "dynamic", *swapped,
+                          "--save-qfr", kxcheck.windows_path(kept))[1]
+        checks.equal("lists changed by modify rebuild at once", out.splitlines(), ["1"] + want + ["2"])
+        out = kxcheck.run("gvtool", kxcheck.windows_path(small), "--load-qfr", kxcheck.windows_path(kept),
+                          "-m", "gridvale.crosstab.columns='yr' gridvale.crosstab.rows='country'", *shown)[1]
+        checks.equal("a list changed after loading the report file", out.splitlines()[1:],
+                     ["", "", "3", "2024\t2025", "country", "2", ""])
+        out = gvtool(folder, "modified", connect, "sum(amount for crosstab)", "--crosstab-def", "dynamic",
+                     "-m", "gridvale.crosstab.values='count(amount for crosstab)'",
+                     "-m", "gridvale.crosstab.staticmode=yes",
+                     "-d", "gridvale.crosstab.values grand_count_amount.expression evaluate('amount', 1)")
+        checks.equal("a list changed over the database's rows", out[2:],
+                     ["", "", "count(amount for crosstab)", "crosstabsum(1)", "1"])
     checks.done()
 
 

@@ -5,8 +5,12 @@
 
 #include <stdint.h>
 
+#include <algorithm>
+#include <cwctype>
 #include <map>
 #include <memory>
+#include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,10 @@ extern "C" GVCrosstabMatch* GV_STDCALL gvCrosstabMatchDefinition(GVInstance* ins
                                                                  const wchar_t* rows, const wchar_t* values);
 extern "C" HWND GV_STDCALL gvCrosstabModifyStatic(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match);
 extern "C" HWND GV_STDCALL gvCrosstabModifyDynamic(GVInstance* instance, GVInstance** made, GVCrosstabMatch* match);
+extern "C" HWND GV_STDCALL gvCrossTabDef(GVInstance* instance, GVInstance** made);
+extern "C" HWND GV_STDCALL gvCrossTabDefDynamic(GVInstance* instance, GVInstance** made);
+extern "C" int32_t GV_STDCALL gvCrosstabDefine(GVInstance* instance, const wchar_t* columns, const wchar_t* rows,
+                                               const wchar_t* values);
 
 namespace {
 
@@ -266,10 +274,15 @@ TEST(CrosstabObject, TheReportChangesItsDefinitionAtRunTime) {
   EXPECT_EQ(Describe(report.instance, L"gridvale.crosstab.dynamic"), L"yes");
   EXPECT_EQ(Modify(report.instance, L"gridvale.crosstab.ignorenew=yes"), L"");
   EXPECT_EQ(CrosstabOf(report.instance)->dynamic, 0);
-  // A list that does not parse leaves the old one.
-  EXPECT_NE(Modify(report.instance, L"gridvale.crosstab.values='sum('"), L"");
-  EXPECT_EQ(Describe(report.instance, L"gridvale.crosstab.values"),
-            L"sum(amount for crosstab), count(amount for crosstab)");
+  // A list that does not parse leaves the old one, also when only a later part of it
+  // does not read.
+  for (const wchar_t* list : {L"sum(", L"sum(amount for crosstab), nosuch", L"sum(amount for crosstab),",
+                              L"sum(amount for crosstab), , amount"}) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(list)));
+    EXPECT_NE(Modify(report.instance, std::wstring(L"gridvale.crosstab.values='") + list + L"'"), L"");
+    EXPECT_EQ(Describe(report.instance, L"gridvale.crosstab.values"),
+              L"sum(amount for crosstab), count(amount for crosstab)");
+  }
 
   Report plain(kHead);
   ASSERT_NE(plain.instance, nullptr) << plain.error;
@@ -1568,4 +1581,304 @@ TEST(CrosstabSourceRows, KeptInATemporaryFileThatGoesWithTheReport) {
     EXPECT_EQ(columns, (std::vector<std::wstring>{L"year"}));
   }
   EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Values that are no aggregates make a crosstab without totals, static or dynamic.
+TEST(CrosstabRebuild, ValuesWithoutAnAggregateMakeACrosstabWithoutTotals) {
+  Report report(true, WithRows(L"crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"amount * 2\" "
+                               L"crosstabonly=yes)\r\n",
+                               L"\"east\" 2000 1, \"east\" 2001 5, \"west\" 2000 7"));
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  for (auto generate : {gvCrossTabDef, gvCrossTabDefDynamic}) {
+    GVInstance* made = nullptr;
+    generate(report.instance, &made);
+    ASSERT_NE(made, nullptr);
+    Report generated(made);
+    EXPECT_EQ(Describe(made, L"gridvale.column.count #1.name #2.name #3.name gridvale.table.crosstabdata"),
+              L"3\nregion\nval\nval_1\n2000\t2001");
+    EXPECT_EQ(
+        Describe(made, L"evaluate('val', 1) evaluate('val_1', 1) evaluate('val', 2) evaluate('isnull(val_1)', 2)"),
+        L"2\n10\n14\ntrue");
+  }
+}
+
+// A dynamic crosstab generated over no rows takes a new definition, given in place or
+// by a modified list, and makes its placeholder group by it.
+TEST(CrosstabInPlace, ANewDefinitionOverNoRowsMakesThePlaceholderGroup) {
+  std::wstring head = kHead;
+  head.replace(head.find(L"processing=4)"), 13, L"processing=4 crosstab.dynamic=yes)");
+  Report report(head +
+                L"crosstab(band=foreground columns=\"year\" rows=\"region\" "
+                L"values=\"sum(amount for crosstab)\" crosstabonly=yes)\r\n");
+  ASSERT_NE(report.instance, nullptr) << report.error;
+  GVInstance* made = nullptr;
+  gvCrossTabDefDynamic(report.instance, &made);
+  ASSERT_NE(made, nullptr);
+  Report generated(made);
+  ASSERT_EQ(gvCrosstabDefine(made, L"region", L"year", L"count(amount for crosstab)"), 0);
+  made->crosstabStaticMode = 1;
+  EXPECT_EQ(Describe(made, L"gridvale.crosstab.rows gridvale.column.count #1.name #2.name"), L"year\n2\nyear\namount");
+  made->crosstabStaticMode = 0;
+  EXPECT_EQ(Modify(made, L"gridvale.crosstab.rows='amount'"), L"");
+  made->crosstabStaticMode = 1;
+  EXPECT_EQ(Describe(made, L"gridvale.crosstab.rows gridvale.column.count #1.name #2.name"),
+            L"amount\n2\namount\namount_1");
+  EXPECT_EQ(made->rowData->RowCount(0), 0);
+}
+
+// --- random definitions --------------------------------------------------------------
+
+namespace {
+
+// A list text of a definition and whether it reads over the fuzzed table's columns.
+struct ListChoice {
+  const wchar_t* text;
+  bool reads;
+};
+
+const ListChoice kColumnLists[] = {
+    {L"year", true},         {L"region", true},
+    {L"city", true},         {L"upper(region)", true},
+    {L"year, region", true}, {L"string(year) + 'q'", true},
+    {L"mod(year, 2)", true}, {L"if(isnull(city), 'none', city)", true},
+    {L"nosuch", false},      {L"year, nosuch", false},
+    {L"upper(", false},      {L"", false},
+    {L"year,", false},       {L" , ", false},
+};
+const ListChoice kRowLists[] = {
+    {L"region", true},  {L"city", true}, {L"region, city", true}, {L"upper(region)", true}, {L"year", true},
+    {L"nosuch", false}, {L"", false},    {L"region,", false},     {L"(region", false},
+};
+const ListChoice kValueLists[] = {
+    {L"sum(amount for crosstab)", true},
+    {L"count(amount for crosstab)", true},
+    {L"max(year for crosstab)", true},
+    {L"min(amount for crosstab)", true},
+    {L"avg(amount for crosstab)", true},
+    {L"amount * 2", true},
+    {L"sum(amount for crosstab), count(region for crosstab)", true},
+    {L"region", true},
+    {L"sum(nosuch for crosstab)", false},
+    {L"", false},
+    {L"sum(amount for crosstab", false},
+    {L"nosuch * 2", false},
+};
+
+struct Definition {
+  ListChoice lists[3];  // columns, rows, values
+  bool Reads() const { return lists[0].reads && lists[1].reads && lists[2].reads; }
+};
+
+std::wstring Squeezed(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text)
+    if (!std::iswspace(c)) out += static_cast<wchar_t>(std::towlower(c));
+  return out;
+}
+
+std::vector<std::wstring> SplitList(const std::wstring& text) {
+  std::vector<std::wstring> parts(1);
+  int depth = 0;
+  bool quoted = false;
+  for (wchar_t c : text) {
+    if (c == L'\'') quoted = !quoted;
+    if (!quoted && c == L'(') ++depth;
+    if (!quoted && c == L')') --depth;
+    if (!quoted && depth == 0 && c == L',') {
+      parts.emplace_back();
+      continue;
+    }
+    parts.back() += c;
+  }
+  for (std::wstring& part : parts) part = Squeezed(part);
+  return parts;
+}
+
+bool IsName(const std::wstring& text) { return std::regex_match(text, std::wregex(L"[a-z][a-z0-9_]*")); }
+
+// The name a generated crosstab gives the column of a row expression or a value, before
+// the "_n" that keeps names apart.
+std::wstring RowStem(const std::wstring& row) { return IsName(row) ? row : L"row_column"; }
+std::wstring ValueStem(const std::wstring& value) {
+  std::wsmatch m;
+  if (std::regex_match(value, m, std::wregex(L"(sum|count|max|min|avg)\\(([a-z][a-z0-9_]*)forcrosstab\\)")))
+    return m[2].str();
+  return IsName(value) ? value : L"val";
+}
+
+bool MadeFrom(const std::wstring& name, const std::wstring& stem) {
+  return name == stem || std::regex_match(name, std::wregex(stem + L"_[0-9]+"));
+}
+
+// What the shown report holds, whatever crosstab.staticmode addresses: the request is
+// answered in static mode, which is then put back.
+std::wstring DescribeShown(GVInstance* instance, const std::wstring& request) {
+  const std::wstring mode = Describe(instance, L"gridvale.crosstab.staticmode");
+  Modify(instance, L"gridvale.crosstab.staticmode=yes");
+  const std::wstring answer = Describe(instance, request);
+  Modify(instance, L"gridvale.crosstab.staticmode=" + mode);
+  return answer;
+}
+
+// An answer of success holds: the shown report's definition is `want` and its columns
+// are those the definition makes, a row column for each row expression and whole groups
+// of data columns, one for each value.
+void ExpectApplied(GVInstance* made, const Definition& want, const std::string& what) {
+  SCOPED_TRACE(what);
+  ASSERT_TRUE(want.Reads()) << "success for a definition that does not read";
+  const std::wstring lists =
+      DescribeShown(made, L"gridvale.crosstab.columns gridvale.crosstab.rows gridvale.crosstab.values");
+  EXPECT_EQ(Squeezed(lists),
+            Squeezed(std::wstring(want.lists[0].text) + L"\n" + want.lists[1].text + L"\n" + want.lists[2].text));
+  const std::vector<std::wstring> rows = SplitList(want.lists[1].text);
+  const std::vector<std::wstring> values = SplitList(want.lists[2].text);
+  const int count = _wtoi(DescribeShown(made, L"gridvale.column.count").c_str());
+  const int rowColumns = static_cast<int>(rows.size());
+  const int valueCount = static_cast<int>(values.size());
+  ASSERT_GT(count, rowColumns);
+  EXPECT_EQ((count - rowColumns) % valueCount, 0) << count << " columns";
+  std::wstring request;
+  for (int c = 1; c <= count; ++c) request += L"#" + std::to_wstring(c) + L".name ";
+  std::vector<std::wstring> names;
+  const std::wstring answer = DescribeShown(made, request);
+  for (size_t at = 0; at <= answer.size();) {
+    const size_t end = std::min(answer.find(L'\n', at), answer.size());
+    names.push_back(answer.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(static_cast<int>(names.size()), count) << answer;
+  for (int c = 0; c < count; ++c) {
+    const std::wstring stem = c < rowColumns ? RowStem(rows[static_cast<size_t>(c)])
+                                             : ValueStem(values[static_cast<size_t>((c - rowColumns) % valueCount)]);
+    EXPECT_TRUE(MadeFrom(names[static_cast<size_t>(c)], stem))
+        << "column " << c + 1 << " is " << testing::PrintToString(names[static_cast<size_t>(c)]) << ", not from "
+        << testing::PrintToString(stem);
+  }
+}
+
+std::wstring FuzzedReport(const Definition& d, bool dynamic, bool withRows) {
+  std::wstring text =
+      L"release 17;\r\n"
+      L"gridvale(units=0 processing=4" +
+      std::wstring(dynamic ? L" crosstab.dynamic=yes" : L"") +
+      L")\r\n"
+      L"header(height=100)\r\n"
+      L"detail(height=80)\r\n"
+      L"table(column=(type=char(10) name=region dbname=\"region\")\r\n"
+      L" column=(type=char(10) name=city dbname=\"city\")\r\n"
+      L" column=(type=long name=year dbname=\"year\")\r\n"
+      L" column=(type=number name=amount dbname=\"amount\"))\r\n";
+  if (withRows)
+    text +=
+        L"data(\"east\" \"oslo\" 2000 1, \"east\" null 2000 2, \"west\" \"rome\" 2001 null, "
+        L"\"west\" \"rome\" 2002 7, \"north\" \"oslo\" 2001 3.5)\r\n";
+  return text + L"crosstab(band=foreground columns=\"" + d.lists[0].text + L"\" rows=\"" + d.lists[1].text +
+         L"\" values=\"" + d.lists[2].text + L"\" crosstabonly=yes)\r\n";
+}
+
+template <size_t N>
+const ListChoice& Pick(std::mt19937& random, const ListChoice (&choices)[N], bool reading) {
+  // Most picks read, so that the definitions made reach the computation.
+  if (reading) {
+    std::vector<const ListChoice*> good;
+    for (const ListChoice& c : choices)
+      if (c.reads) good.push_back(&c);
+    return *good[std::uniform_int_distribution<size_t>(0, good.size() - 1)(random)];
+  }
+  return choices[std::uniform_int_distribution<size_t>(0, N - 1)(random)];
+}
+
+Definition RandomDefinition(std::mt19937& random) {
+  const bool reading = std::uniform_int_distribution<int>(0, 2)(random) != 0;
+  return {{Pick(random, kColumnLists, reading), Pick(random, kRowLists, reading), Pick(random, kValueLists, reading)}};
+}
+
+}  // namespace
+
+// Seeded random definitions over a small table, generated static and dynamic, over rows
+// and over none, then changed at run time by each road a host has (a new report of a
+// matched definition, the definition applied in place, each list modified): nothing
+// crashes, a definition that does not read is refused, and every success shows the
+// definition it answered for with the columns that definition makes.
+TEST(CrosstabFuzz, RandomDefinitionsAreAppliedOrRefused) {
+  std::mt19937 random(20270101);
+  int made = 0, changed = 0;
+  for (int n = 0; n < 300; ++n) {
+    const Definition first = RandomDefinition(random);
+    const bool dynamic = random() % 2 == 0, withRows = random() % 4 != 0, kind = random() % 2 == 0;
+    const std::string what =
+        "case " + std::to_string(n) + ": " + testing::PrintToString(FuzzedReport(first, dynamic, withRows));
+    SCOPED_TRACE(what);
+    Report report(withRows, FuzzedReport(first, dynamic, withRows));
+    if (!report.instance) {
+      EXPECT_FALSE(first.Reads()) << report.error;
+      continue;
+    }
+    GVInstance* generated = nullptr;
+    (kind ? gvCrossTabDefDynamic : gvCrossTabDef)(report.instance, &generated);
+    if (!generated) {
+      // Only a static crosstab over no rows has nothing to show.
+      EXPECT_FALSE(first.Reads() && (kind || withRows)) << "a definition that reads made nothing";
+      continue;
+    }
+    Report shown(generated);
+    ++made;
+    ExpectApplied(generated, first, "generated");
+    if (testing::Test::HasFatalFailure()) return;
+
+    const Definition second = RandomDefinition(random);
+    SCOPED_TRACE(testing::PrintToString(std::wstring(L"then: ") + second.lists[0].text + L" | " + second.lists[1].text +
+                                        L" | " + second.lists[2].text));
+    switch (random() % 3) {
+      case 0: {
+        GVInstance* again = nullptr;
+        const bool dynamicAgain = random() % 2 == 0;
+        GVCrosstabMatch* match =
+            gvCrosstabMatchDefinition(generated, second.lists[0].text, second.lists[1].text, second.lists[2].text);
+        if (match) (dynamicAgain ? gvCrosstabModifyDynamic : gvCrosstabModifyStatic)(generated, &again, match);
+        if (again) {
+          Report redefined(again);
+          ++changed;
+          ExpectApplied(again, second, "a new report of a matched definition");
+        } else {
+          EXPECT_FALSE(second.Reads() && (dynamicAgain || withRows)) << "a matched definition that reads made nothing";
+        }
+        break;
+      }
+      case 1: {
+        const int32_t refused =
+            gvCrosstabDefine(generated, second.lists[0].text, second.lists[1].text, second.lists[2].text);
+        if (refused == 0) {
+          ++changed;
+          ExpectApplied(generated, second, "the definition applied in place");
+        } else {
+          EXPECT_FALSE(second.Reads()) << "a definition that reads was refused: " << refused;
+          ExpectApplied(generated, first, "the refused definition left the crosstab as it was");
+        }
+        break;
+      }
+      default: {
+        Definition now = first;
+        const wchar_t* keys[] = {L"columns", L"rows", L"values"};
+        for (int i = 0; i < 3; ++i) {
+          const std::wstring answer =
+              Modify(generated, std::wstring(L"gridvale.crosstab.") + keys[i] + L"=\"" + second.lists[i].text + L"\"");
+          if (answer.empty()) {
+            EXPECT_TRUE(second.lists[i].reads) << "a list that does not read was taken";
+            now.lists[i] = second.lists[i];
+          } else {
+            EXPECT_FALSE(second.lists[i].reads) << "a list that reads was refused: " << testing::PrintToString(answer);
+          }
+        }
+        changed += now.lists[0].text != first.lists[0].text || now.lists[1].text != first.lists[1].text ||
+                   now.lists[2].text != first.lists[2].text;
+        ExpectApplied(generated, now, "each list modified");
+        break;
+      }
+    }
+    if (testing::Test::HasFatalFailure()) return;
+  }
+  // The cases reach the computation, not only the refusals.
+  EXPECT_GT(made, 100);
+  EXPECT_GT(changed, 50);
 }
