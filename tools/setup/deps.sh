@@ -13,6 +13,16 @@ src_version() {
   apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ {print $2; exit}'
 }
 
+# The revision of our changes to a package's source (its prepare_ function below): a
+# package whose changes are revised is built anew into a folder of its own.
+declare -A revision=([libharu]=1)
+
+# dep_dir NAME VERSION: the cache folder of one build.
+dep_dir() {
+  local rev=${revision[$1]:-}
+  echo "$cache/deps/$1-${2#*:}-gcc$gccver${rev:+-kx$rev}"  # no epoch: a colon upsets windres
+}
+
 # build_dep NAME CMAKE-ARGS...: fetch, configure, build and install one source package.
 build_dep() {
   local name=$1; shift
@@ -22,7 +32,7 @@ build_dep() {
     ver=$(src_version "$name")
   fi
   [ -n "$ver" ] || { echo "deps: no source package for $name" >&2; exit 1; }
-  local dir=$cache/deps/$name-${ver#*:}-gcc$gccver  # no epoch: a colon upsets windres
+  local dir; dir=$(dep_dir "$name" "$ver")
   [ -f "$dir/.done" ] && return 0
   echo "deps: building $name $ver for the target" >&2
   local t0=$SECONDS
@@ -52,12 +62,20 @@ build_dep() {
 prepare_xerces_c() { sed -i -E '/add_subdirectory\((samples|tests|doc)\)/d' CMakeLists.txt; }
 
 # dep_root NAME: where build_dep installs NAME.
-dep_root() { local v; v=$(src_version "$1"); echo "$cache/deps/$1-${v#*:}-gcc$gccver/install"; }
+dep_root() { echo "$(dep_dir "$1" "$(src_version "$1")")/install"; }
 
 # zlib: Debian's source drops the DLL's resource script, which its MinGW rule still names.
 prepare_zlib() { sed -i '/set(ZLIB_DLL_SRCS .*zlib1rc.obj)/d' CMakeLists.txt; }
-# libharu: the library alone, without its demos.
-prepare_libharu() { sed -i -E '/add_subdirectory\(demo\)/d' CMakeLists.txt; }
+# libharu: the library alone, without its demos. Its font subset keeps the glyphs that a
+# composite glyph is made of, whose indexes it reads as signed numbers: a component from
+# glyph 32768 on (many in CJK faces) was left out, and the character drawn blank or in part.
+prepare_libharu() {
+  sed -i -E '/add_subdirectory\(demo\)/d' CMakeLists.txt
+  sed -i -e 's/HPDF_INT16 glyph_index;/HPDF_UINT16 glyph_index;/' \
+    -e 's/GetINT16 (attr->stream, &glyph_index)/GetUINT16 (attr->stream, \&glyph_index)/' src/hpdf_fontdef_tt.c
+  grep -q 'HPDF_UINT16 glyph_index;' src/hpdf_fontdef_tt.c
+  grep -q 'GetUINT16 (attr->stream, &glyph_index)' src/hpdf_fontdef_tt.c
+}
 
 build_dep xerces-c -Dtranscoder=windows -Dnetwork=OFF -Dmessage-loader=inmemory -Dthreads=ON
 build_dep benchmark -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
@@ -112,8 +130,8 @@ build_dep libgit2 -DBUILD_SHARED_LIBS=ON -DBUILD_TESTS=OFF -DBUILD_CLI=OFF -DBUI
 # Tell the build where the dependencies are.
 mkdir -p "$cache"
 {
-  echo "set(KX_XERCES_ROOT \"$cache/deps/xerces-c-$(src_version xerces-c)-gcc$gccver/install\")"
-  echo "set(KX_BENCHMARK_ROOT \"$cache/deps/benchmark-$(src_version benchmark)-gcc$gccver/install\")"
+  echo "set(KX_XERCES_ROOT \"$(dep_root xerces-c)\")"
+  echo "set(KX_BENCHMARK_ROOT \"$(dep_root benchmark)\")"
   echo "set(KX_ZLIB_ROOT \"$zlib_root\")"
   echo "set(KX_PNG_ROOT \"$png_root\")"
   echo "set(KX_HARU_ROOT \"$(dep_root libharu)\")"

@@ -146,17 +146,34 @@ int paintShape(GVPaintService* service, GVGob* gob, const ShapeParts& parts, Sha
     }
   }
   service->SelectPen(parts.pen, context, 0);
-  switch (shape) {
-    case kEllipse:
-      Ellipse(dc, rect.left, rect.top, rect.right, rect.bottom);
-      break;
-    case kRoundRectangle:
-      RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, cornerWidth, cornerHeight);
-      break;
-    default:
-      Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
-      break;
+  auto draw = [&] {
+    switch (shape) {
+      case kEllipse:
+        Ellipse(dc, rect.left, rect.top, rect.right, rect.bottom);
+        break;
+      case kRoundRectangle:
+        RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, cornerWidth, cornerHeight);
+        break;
+      default:
+        Rectangle(dc, rect.left, rect.top, rect.right, rect.bottom);
+        break;
+    }
+  };
+  // A printer's driver may draw a hatch's lines alone whatever the background mode (the
+  // PostScript one does): on paper the opaque background colour is laid under the shape
+  // first, and the hatch is drawn over it.
+  const bool hatched = hatch >= 0 && hatch <= 5;
+  if (hatched && gvPaintPrinting(instance) && GetBkMode(dc) == OPAQUE) {
+    if (HBRUSH back = CreateSolidBrush(GetBkColor(dc))) {
+      HGDIOBJ hatchBrush = SelectObject(dc, back);
+      draw();
+      SelectObject(dc, hatchBrush);
+      DeleteObject(back);
+      SetBkMode(dc, TRANSPARENT);
+      context->backMode = 1;
+    }
   }
+  draw();
   // The brush selected here goes; the service's own stays its business.
   if (previousBrush) SelectObject(dc, previousBrush);
   if (ownBrush) DeleteObject(ownBrush);

@@ -270,6 +270,55 @@ void NameGlyphs(HDC dc, const std::string& name, const std::vector<std::pair<WOR
   PassThrough(dc, code);
 }
 
+// The 'post' table of the font selected into the DC when it names its glyphs (format 2);
+// empty otherwise.
+std::vector<BYTE> GlyphNames(HDC dc) {
+  const DWORD tag = 0x74736f70;  // 'post'
+  std::vector<BYTE> post(4);
+  if (GetFontData(dc, tag, 0, post.data(), 4) != 4 || Big32(post, 0) != 0x20000) return {};
+  DWORD size = GetFontData(dc, tag, 0, nullptr, 0);
+  if (size == GDI_ERROR || size < 34 || size > 16u * 1024 * 1024) return {};
+  post.resize(size);
+  if (GetFontData(dc, tag, 0, post.data(), size) != size) return {};
+  return post;
+}
+
+// Whether the PostScript driver cannot show the glyph: it shows a glyph by the name the
+// face's 'post' table gives it (`post`, from GlyphNames), and leaves out one whose name
+// there is empty or longer than it takes (Symbola names none of its emoji).
+bool NamelessGlyph(const std::vector<BYTE>& post, WORD glyph) {
+  if (post.size() < 34) return false;
+  const uint32_t count = Big16(post, 32);
+  if (glyph >= count) return false;
+  const uint32_t index = Big16(post, 34 + 2 * size_t(glyph));
+  if (index < 258) return false;  // one of the standard Macintosh names
+  size_t at = 34 + 2 * size_t(count);
+  for (uint32_t n = 258; n < index && at < post.size(); ++n) at += 1 + size_t(post[at]);
+  return at >= post.size() || post[at] == 0 || post[at] > 100;
+}
+
+// Draws the run's glyphs as their outlines, filled with the text colour: a device that
+// cannot show them as text still draws them.
+void DrawOutlines(HDC dc, int x, int y, const std::vector<WORD>& glyphs, const std::vector<INT>& advances) {
+  const int saved = SaveDC(dc);
+  SetBkMode(dc, TRANSPARENT);
+  BeginPath(dc);
+  ExtTextOutW(dc, x, y, ETO_GLYPH_INDEX, nullptr, reinterpret_cast<const wchar_t*>(glyphs.data()),
+              static_cast<UINT>(glyphs.size()), advances.data());
+  EndPath(dc);
+  HBRUSH ink = CreateSolidBrush(GetTextColor(dc));
+  if (ink) {
+    SelectObject(dc, ink);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SetPolyFillMode(dc, ALTERNATE);
+    FillPath(dc);
+  } else {
+    AbortPath(dc);
+  }
+  RestoreDC(dc, saved);
+  if (ink) DeleteObject(ink);
+}
+
 // A glyph index of a character beyond the basic plane in the font selected into the DC
 // (a bold face's glyphs are not the regular one's); -1 none.
 int SupplementaryGlyphIn(HDC dc, char32_t c) {
@@ -407,7 +456,7 @@ int DrawLinked(HDC dc, std::wstring text, RECT* rect, UINT format) {
     for (HFONT f : fonts) DeleteObject(f);
     return height;
   }
-  const bool postScript = !fonts.empty() && PostScriptDevice(dc);
+  const bool postScript = PostScriptDevice(dc);
   const int saved = SaveDC(dc);
   if (!(format & DT_NOCLIP)) IntersectClipRect(dc, rect->left, rect->top, rect->right, rect->bottom);
   SetTextAlign(dc, TA_BASELINE | TA_LEFT | TA_NOUPDATECP);
@@ -430,20 +479,40 @@ int DrawLinked(HDC dc, std::wstring text, RECT* rect, UINT format) {
         advances.push_back(items[j].width);
         ++j;
       }
+      int runWidth = 0;
+      for (int v : advances) runWidth += v;
+      // A run the clip hides wholly is left out, as the PDF leaves it out: the PostScript
+      // driver writes every text it is given, and a reader of the page's text would find
+      // it there although nothing of it shows.
+      const RECT run = {x, baseline - 2 * metrics.tmHeight, x + runWidth, baseline + metrics.tmHeight};
+      if (postScript && !(format & DT_NOCLIP) && !RectVisible(dc, &run)) {
+        x += runWidth;
+        i = j;
+        continue;
+      }
       HGDIOBJ before = items[i].font ? SelectObject(dc, fonts[items[i].font - 1]) : nullptr;
-      if (postScript && items[i].font) {
+      bool outlines = false;
+      if (postScript) {
         std::vector<std::pair<WORD, char32_t>> glyphs;
+        std::vector<WORD> indexes;
+        const std::vector<BYTE> names = GlyphNames(dc);
         for (size_t k = i; k < j; ++k) {
           WORD glyph = items[k].code;
           wchar_t w = static_cast<wchar_t>(items[k].code);
           if (!items[k].glyph && GetGlyphIndicesW(dc, &w, 1, &glyph, GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
-            continue;
-          if (glyph != 0xFFFF && items[k].character >= 0x20) glyphs.emplace_back(glyph, items[k].character);
+            glyph = 0xFFFF;
+          indexes.push_back(glyph == 0xFFFF ? 0 : glyph);
+          if (glyph != 0xFFFF && items[k].character >= 0x20) {
+            glyphs.emplace_back(glyph, items[k].character);
+            outlines = outlines || NamelessGlyph(names, glyph);
+          }
         }
-        NameGlyphs(dc, PostScriptName(dc), glyphs);
+        if (outlines) DrawOutlines(dc, x, baseline, indexes, advances);
+        else if (items[i].font) NameGlyphs(dc, PostScriptName(dc), glyphs);
       }
-      ExtTextOutW(dc, x, baseline, items[i].glyph ? ETO_GLYPH_INDEX : 0, nullptr,
-                  reinterpret_cast<const wchar_t*>(codes.data()), static_cast<UINT>(codes.size()), advances.data());
+      if (!outlines)
+        ExtTextOutW(dc, x, baseline, items[i].glyph ? ETO_GLYPH_INDEX : 0, nullptr,
+                    reinterpret_cast<const wchar_t*>(codes.data()), static_cast<UINT>(codes.size()), advances.data());
       if (before) SelectObject(dc, before);
       for (int v : advances) x += v;
       i = j;

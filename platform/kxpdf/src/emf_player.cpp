@@ -457,16 +457,18 @@ void Player::FillHatch(const Path& path, const Brush& brush) {
     }
   if (minX > maxX) return;
   HPDF_Page_GSave(page_);
+  // The colour is set before the path: a path under construction takes no colour.
+  const bool opaque = dc_.bkMode == OPAQUE;
+  if (opaque) {
+    COLORREF c = Plain(dc_.bkColor);
+    HPDF_Page_SetRGBFill(page_, GetRValue(c) / 255.0f, GetGValue(c) / 255.0f, GetBValue(c) / 255.0f);
+  }
   Emit(path);
   if (dc_.fillMode == ALTERNATE) HPDF_Page_Eoclip(page_);
   else HPDF_Page_Clip(page_);
-  if (dc_.bkMode == OPAQUE) {
-    COLORREF c = Plain(dc_.bkColor);
-    HPDF_Page_SetRGBFill(page_, GetRValue(c) / 255.0f, GetGValue(c) / 255.0f, GetBValue(c) / 255.0f);
-    HPDF_Page_Fill(page_);
-  } else {
-    HPDF_Page_EndPath(page_);
-  }
+  if (opaque && dc_.fillMode == ALTERNATE) HPDF_Page_Eofill(page_);
+  else if (opaque) HPDF_Page_Fill(page_);
+  else HPDF_Page_EndPath(page_);
   COLORREF c = Plain(brush.color);
   HPDF_Page_SetRGBStroke(page_, GetRValue(c) / 255.0f, GetGValue(c) / 255.0f, GetBValue(c) / 255.0f);
   HPDF_Page_SetLineWidth(page_, 1);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/instance.h"
 #include "expr/attr_eval.h"
@@ -16,6 +18,7 @@
 #include "files/xslfo/xslfo_writer_internal.h"
 #include "core/gob_record.h"
 #include "html/control_styles.h"
+#include "kxcommon/kc_fontlink.h"
 #include "layout/colours.h"
 #include "layout/layout_visitor.h"
 #include "core/units.h"
@@ -77,18 +80,102 @@ std::wstring QuotedFace(const wchar_t* face) {
   return plain ? name : L"'" + name + L"'";
 }
 
+uint16_t BigEndian16(const BYTE* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+
+// The family (name 1) of the name table of the font file GDI takes for `face` when it
+// takes the name as one it has (a face it substitutes another file's face for, too), from
+// a Windows Unicode record, American English first; empty when it has none or GDI took
+// another face for a name it lacks.
+std::wstring FileFamily(const wchar_t* face) {
+  if (!face || !*face) return std::wstring();
+  LOGFONTW wanted = {};
+  wanted.lfHeight = -20;
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  wcsncpy(wanted.lfFaceName, face, LF_FACESIZE - 1);
+  std::wstring family;
+  HFONT font = CreateFontIndirectW(&wanted);
+  HDC dc = font ? CreateCompatibleDC(nullptr) : nullptr;
+  if (dc) {
+    HGDIOBJ old = SelectObject(dc, font);
+    wchar_t taken[LF_FACESIZE] = {};
+    const bool named = GetTextFaceW(dc, LF_FACESIZE, taken) > 0 && FaceIs(taken, wanted.lfFaceName);
+    constexpr DWORD kNameTable = 0x656D616E;  // "name" as GetFontData takes a tag
+    const DWORD size = named ? GetFontData(dc, kNameTable, 0, nullptr, 0) : GDI_ERROR;
+    if (size != GDI_ERROR && size >= 6 && size < (1u << 20)) {
+      std::vector<BYTE> table(size);
+      if (GetFontData(dc, kNameTable, 0, table.data(), size) == size) {
+        const uint32_t count = BigEndian16(&table[2]), strings = BigEndian16(&table[4]);
+        int best = -1;
+        for (uint32_t i = 0; i < count && 6 + 12 * (i + 1) <= size; ++i) {
+          const BYTE* record = &table[6 + 12 * i];
+          const uint16_t platform = BigEndian16(record), encoding = BigEndian16(record + 2);
+          const uint16_t language = BigEndian16(record + 4), id = BigEndian16(record + 6);
+          const uint32_t length = BigEndian16(record + 8), offset = BigEndian16(record + 10);
+          if (id != 1 || platform != 3 || (encoding != 0 && encoding != 1) || length < 2 ||
+              strings + offset + length > size)
+            continue;
+          const int rank = language == 0x409 ? 2 : 1;
+          if (rank <= best) continue;
+          best = rank;
+          family.clear();
+          for (uint32_t at = 0; at + 1 < length; at += 2)
+            family += static_cast<wchar_t>(BigEndian16(&table[strings + offset + at]));
+        }
+      }
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+  }
+  if (font) DeleteObject(font);
+  return family;
+}
+
+// A face of the family list: its name, then the family of the file that draws it when
+// the system substitutes that file's face for the name (a formatter finds fonts by the
+// family their files name). When both do not fit in `room` characters, the file's
+// family alone.
+std::wstring FaceEntry(const wchar_t* face, size_t room) {
+  const std::wstring name = QuotedFace(face);
+  const std::wstring drawn = FileFamily(face);
+  if (drawn.empty() || FaceIs(drawn.c_str(), face)) return name;
+  const std::wstring both = name + L", " + QuotedFace(drawn.c_str());
+  return both.size() <= room ? both : QuotedFace(drawn.c_str());
+}
+
 }  // namespace
 
-std::wstring gvXSLFOFontFamily(const wchar_t* face, int family, int unicode) {
+std::wstring gvXSLFOFontFamily(const wchar_t* face, int family, int unicode, const wchar_t* text, size_t room) {
   const wchar_t* shown = face ? face : L"";
   const bool mono = _wcsnicmp(shown, L"Courier", 7) == 0 || FaceIs(shown, L"Lucida Console");
   const bool sans = family == 0 || family == 2;
   if (unicode) {
-    // The formatter takes the text's own Windows face when it has it, else a face of
-    // the same kind.
-    const wchar_t* generic = mono ? L"monospace" : sans ? L"sans-serif" : L"serif";
+    // The formatter takes the text's own Windows face when it has it, then the faces
+    // that draw the characters it lacks, else a face of the same kind.
+    const std::wstring generic = mono ? L"monospace" : sans ? L"sans-serif" : L"serif";
     const std::wstring name = QuotedFace(shown);
-    return name.empty() || name == L"''" ? std::wstring(generic) : name + L", " + generic;
+    std::wstring list = name.empty() || name == L"''"
+                            ? std::wstring()
+                            : FaceEntry(shown, room > generic.size() + 2 ? room - generic.size() - 2 : 0) + L", ";
+    std::vector<std::wstring> named;
+    for (const wchar_t* p = text && *shown ? text : L""; *p; ++p) {
+      char32_t c = *p;
+      if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+        ++p;
+      }
+      // A character the face has is named with the first other face of the fallback list
+      // that has it too: the formatter may lack the face.
+      wchar_t other[LF_FACESIZE] = {};
+      const bool own = KcFaceHasCharacter(shown, c) != 0;
+      if (c < 0x80 || (c < 0x100 && own) || !KcFallbackFace(own ? L"" : shown, c, other, LF_FACESIZE) ||
+          FaceIs(other, shown) || std::find(named.begin(), named.end(), other) != named.end())
+        continue;
+      named.emplace_back(other);
+      const size_t used = list.size() + generic.size() + 2;
+      const std::wstring entry = FaceEntry(other, room > used ? room - used : 0) + L", ";
+      if (list.size() + entry.size() + generic.size() <= room) list += entry;
+    }
+    return list + generic;
   }
   if (!sans) {
     if (mono) return L"Courier";
@@ -130,7 +217,7 @@ void GVXSLFORenderer::GetRowRange(int32_t* first, int32_t* end, int32_t* step) {
 }
 
 void GVXSLFORenderer::BeginDocument() {
-  writer_->BeginBodyFlow();
+  if (!nested) writer_->BeginBodyFlow();
   widestRight = totalHeight = pagePosition = pictureTop = afterHeight = 0;
 }
 
@@ -204,7 +291,9 @@ int GVXSLFORenderer::IsRendered(GVGobRecord* control) {
     case GV_GOB_BITMAP:
     case GV_GOB_COLUMN:
     case GV_GOB_COMPUTE:
+    case GV_GOB_GRAPH:
     case GV_GOB_LINE:
+    case GV_GOB_REPORT:
     case GV_GOB_TEXT:
       break;
     case GV_GOB_BUTTON: {
@@ -266,7 +355,9 @@ void GVXSLFORenderer::ApplyFont(GVTextStyle* style, const GVFontRecord* font, co
   const wchar_t* face = slot(GV_FONT_FACE) ? gvEvalAttrString(instance_, slot(GV_FONT_FACE)) : nullptr;
   const int family = static_cast<int>(AttrLong(instance_, slot(GV_FONT_FAMILY), 0));
   const std::wstring fontText =
-      std::to_wstring(points) + L"pt " + gvXSLFOFontFamily(face ? face : L"", family, FitsCodePage1252(text) ? 0 : 1);
+      std::to_wstring(points) + L"pt " +
+      gvXSLFOFontFamily(face ? face : L"", family, FitsCodePage1252(text) ? 0 : 1, text,
+                        GVTextStyle::kFontCapacity - 1 - (std::to_wstring(points).size() + 3));
   const size_t kept = std::min(fontText.size(), static_cast<size_t>(GVTextStyle::kFontCapacity - 1));
   wmemcpy(style->font, fontText.c_str(), kept);
   style->font[kept] = 0;
@@ -336,9 +427,13 @@ const wchar_t* GVXSLFORenderer::GetControlText(GVGobRecord* control, GVTextStyle
       break;
     }
     case GV_GOB_ELLIPSE:
+    case GV_GOB_GRAPH:
     case GV_GOB_RECTANGLE:
     case GV_GOB_ROUNDRECTANGLE:
       Position(instance_, control, style);
+      break;
+    case GV_GOB_REPORT:
+      PrepareNestedReport(control, style, row);
       break;
     case GV_GOB_TEXT: {
       auto* record = reinterpret_cast<GVTextGobRecord*>(control);
@@ -418,8 +513,14 @@ void GVXSLFORenderer::RenderControl(GVGobRecord* control, GVTextStyle* style, co
       else RenderText(style, text, 0, 1);
       break;
     }
+    case GV_GOB_GRAPH:
+      RenderGraph(control, style);
+      break;
     case GV_GOB_LINE:
       RenderLine(style);
+      break;
+    case GV_GOB_REPORT:
+      RenderNestedReport(style);
       break;
     case GV_GOB_TEXT:
       RenderText(style, text, 1, 1);

@@ -83,6 +83,7 @@ class GVXSLFOAbsPositionRegion : public GVXSLFORegionBase {
   using GVXSLFORegionBase::GVXSLFORegionBase;
   void RenderRows(int32_t row, int section, int32_t limit) override {
     if (row == GV_TEXT_PAGE_BREAK_ROW && section == 0) {
+      if (renderer_->nested) return;  // the parent's page holds the rows
       renderer_->Writer()->PageBreak();
       ++renderer_->pageCount;
       renderer_->pagePosition = renderer_->pictureTop = renderer_->beforeHeight;
@@ -126,7 +127,8 @@ GVTextRegion* GVXSLFOAbsPositionRenderer::CreateRegion(GVBandRecord* band) {
 void GVXSLFOAbsPositionRenderer::RenderBand(GVBandRecord* band, int32_t row, int section) {
   if (!band || !instance_) return;
   std::unique_ptr<GVTextRegion> region;
-  if (band == instance_->footerBand) region.reset(new (std::nothrow) GVXSLFOAbsPositionRegionAfter(this, band));
+  if (nested) region.reset(CreateRegion(band));
+  else if (band == instance_->footerBand) region.reset(new (std::nothrow) GVXSLFOAbsPositionRegionAfter(this, band));
   else if (band == instance_->headerBands) region.reset(new (std::nothrow) GVXSLFOAbsPositionRegionBefore(this, band));
   else region.reset(CreateRegion(band));
   if (!region) {

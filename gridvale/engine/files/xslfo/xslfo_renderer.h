@@ -26,8 +26,12 @@ struct GVInstance;
 // The family of a font text: the Windows face for a text the code page 1252 cannot
 // show, with "sans-serif", "serif" or "monospace" as the fallback a formatter takes
 // when it lacks the face; else the formatter's own family of that kind (Helvetica,
-// Times, Courier, Symbol, ZapfDingbats). `family` is the font's family attribute.
-std::wstring gvXSLFOFontFamily(const wchar_t* face, int family, int unicode);
+// Times, Courier, Symbol, ZapfDingbats). `family` is the font's family attribute. With
+// the text, the faces that draw what the Windows face lacks follow it in the list (as the
+// screen falls back to them), as many as keep the list within `room` characters. A face
+// the system draws with another face's file is followed by that file's family.
+std::wstring gvXSLFOFontFamily(const wchar_t* face, int family, int unicode, const wchar_t* text = nullptr,
+                               size_t room = static_cast<size_t>(-1));
 
 class GVXSLFORenderer : public GVTextRenderer {
  public:
@@ -67,6 +71,9 @@ class GVXSLFORenderer : public GVTextRenderer {
   int32_t afterHeight = 0;
   int32_t beforeHeight = 0;
   int32_t pageCount = 1;
+  // A nested report's rows: every band goes into the body, one after the other from the
+  // top, without a flow or page breaks (the parent places the body in its own page).
+  int nested = 0;
 
  protected:
   const wchar_t* ControlName(GVGobRecord* control);
@@ -77,6 +84,13 @@ class GVXSLFORenderer : public GVTextRenderer {
   void RenderPicture(GVTextStyle* style, const wchar_t* source);
   void RenderLine(GVTextStyle* style);
   void RenderButton(GVGobRecord* control, GVTextStyle* style, const wchar_t* text);
+  // A graph object: the picture the engine paints for the row, embedded as BMP data.
+  void RenderGraph(GVGobRecord* control, GVTextStyle* style);
+  // A nested report: its rows for `row` laid out as its own bands are, kept until
+  // RenderNestedReport writes them in a container at the object's place. An object that
+  // grows makes its height the rows' height.
+  void PrepareNestedReport(GVGobRecord* control, GVTextStyle* style, int32_t row);
+  void RenderNestedReport(GVTextStyle* style);
   void ApplyFont(GVTextStyle* style, const GVFontRecord* font, const GVGobBackground* background, GVExprNode* alignment,
                  uint32_t textColor, int32_t bandColor, const wchar_t* text);
   void EstimateWrappedHeight(const wchar_t* text, GVTextStyle* style);
@@ -88,6 +102,7 @@ class GVXSLFORenderer : public GVTextRenderer {
   int positioned_ = 1;
   std::wstring text_;
   std::wstring name_;
+  std::wstring nestedBody_;
 };
 
 class GVXSLFOAbsPositionRenderer : public GVXSLFORenderer {

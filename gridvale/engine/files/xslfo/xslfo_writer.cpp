@@ -616,6 +616,14 @@ void GVXSLFO::WritePicture(const wchar_t* source, int32_t height, int32_t width,
             L"</fo:table>" + kEol;
 }
 
+void GVXSLFO::WriteGraphic(const wchar_t* source, int32_t height, int32_t width) {
+  std::wstring* out = Current();
+  // Without a line of text below the picture's baseline the block is the picture's height.
+  *out += L"<fo:block font-size=\"0pt\" line-height=\"0pt\"><fo:external-graphic src=\"";
+  AppendAttr(out, source);
+  *out += L"\" content-height=\"" + Length(height) + L"\" content-width=\"" + Length(width) + L"\"/></fo:block>" + kEol;
+}
+
 void GVXSLFO::WritePictureButton(const wchar_t*, const wchar_t* source, const wchar_t*, GVTextStyle* style) {
   std::wstring* out = Current();
   const bool spacer = style && style->x != -1;

@@ -45,6 +45,8 @@ class GVXSLFO {
   void EndContainer();
   void PageBreak();
   void WritePicture(const wchar_t* source, int32_t height, int32_t width, GVTextStyle* style);
+  // A picture filling the open container: a block as high as the picture alone.
+  void WriteGraphic(const wchar_t* source, int32_t height, int32_t width);
   void WriteButton(const wchar_t* name, const wchar_t* text, GVTextStyle* style);
   void WriteCheckBoxMark(const wchar_t* name, const wchar_t* value, GVTextStyle* style, int checked, int threeD,
                          int scale);
@@ -98,6 +100,8 @@ class GVXSLFO {
   void FormatLength(int32_t value, std::wstring* out) const;
   std::wstring Length(int32_t value) const;
 
+  // The instance's resolution fields before the writer set them (gvUseResolution's order).
+  const int16_t* SavedResolution() const { return savedResolution_; }
   int16_t Region() const { return region_; }
   int32_t PageBreaks() const { return pageBreaks_; }
   const std::wstring& Body() const { return body_; }

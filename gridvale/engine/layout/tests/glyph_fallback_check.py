@@ -5,7 +5,9 @@ an installed face that has them on every device: the painted window (a bitmap), 
 Each report shows a kanji, a kana and an emoji between two letters, and two references: one and
 two characters no face has, which every device draws as the face's missing-glyph box. A
 line whose pixels are a reference's shows boxes; the PDF's text gives every character
-back and lists the faces that drew them."""
+back and lists the faces that drew them. Emoji that only a symbol face has, whose glyphs it
+gives no names, show on paper (both print roads) with at least half the ink they have on the
+screen."""
 import os
 import shutil
 import subprocess
@@ -59,6 +61,38 @@ def text_lines(image):
     return lines
 
 
+def symbols_report():
+    """Emoji that only a symbol face has, in a text of a face without them, over the same
+    text without them."""
+    texts = "".join(
+        f'text(band=header text="{t}" x="10" y="{10 + 50 * i}" height="40" width="300" name=t{i} '
+        'font.face="Tahoma" font.height="-24")\r\n' for i, t in enumerate(SYMBOL_LINES))
+    return ("release 17;\r\ngridvale(units=1 color=16777215 processing=0)\r\nheader(height=120)\r\n"
+            'detail(height=0)\r\ntable(column=(type=long name=a dbname="a"))\r\n' + texts)
+
+
+SYMBOL_LINES = ["x\U0001F3B8\U0001F918y", "xy"]
+
+
+def line_inks(image):
+    """The dark pixels of each text line (rows of ink between blank rows)."""
+    image = image.convert("L")
+    width, height = image.size
+    pixels = image.load()
+    counts = [sum(pixels[x, y] < 160 for x in range(width)) for y in range(height)]
+    inks, y = [], 0
+    while y < height:
+        if not counts[y]:
+            y += 1
+            continue
+        ink = 0
+        while y < height and counts[y]:
+            ink += counts[y]
+            y += 1
+        inks.append(ink)
+    return inks
+
+
 def look(c, device, image):
     lines = text_lines(image)
     c.equal(f"{device}: text lines", len(lines), 5)
@@ -109,4 +143,31 @@ with kxcheck.temp_dir() as folder:
         kxcheck.run("gvtool", kxcheck.windows_path(path), "--paint", kxcheck.windows_path(bmp), "400x60")
         shown[name] = Image.open(bmp).convert("RGB").tobytes()
     c.true("a check box's kanji is not drawn as a box", shown["kanji"] != shown["box"])
+    # Emoji of a symbol face whose glyphs have no names: every device draws them.
+    path = os.path.join(folder, "symbols.srd")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(symbols_report())
+    out = {k: os.path.join(folder, f"symbols.{k}") for k in ("bmp", "ps", "window.ps", "pdf")}
+    kxcheck.run("gvtool", kxcheck.windows_path(path), "--print", kxcheck.windows_path(out["ps"]), "--save-as", "19",
+                kxcheck.windows_path(out["pdf"]))
+    kxcheck.run("gvtool", kxcheck.windows_path(path), "--paint", kxcheck.windows_path(out["bmp"]), "400x140", "--print",
+                kxcheck.windows_path(out["window.ps"]))
+    images = {"the screen": Image.open(out["bmp"])}
+    for road in ("ps", "window.ps"):
+        png = os.path.join(folder, f"symbols-{road.replace('.', '-')}.png")
+        subprocess.run(["gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r96",
+                        f"-sOutputFile={png}", out[road]], check=True)
+        images[f"paper ({road})"] = Image.open(png)
+    subprocess.run(["pdftoppm", "-r", "96", "-png", "-singlefile", out["pdf"], os.path.join(folder, "symbols")],
+                   check=True)
+    images["pdf"] = Image.open(os.path.join(folder, "symbols.png"))
+    emoji = {}
+    for device, image in images.items():
+        inks = line_inks(image)
+        c.equal(f"{device}: symbol lines", len(inks), len(SYMBOL_LINES))
+        emoji[device] = inks[0] - inks[1] if len(inks) == len(SYMBOL_LINES) else 0
+    own = emoji["the screen"]
+    c.true(f"the screen draws the emoji: {own}", own > 100)
+    for device, ink in emoji.items():
+        c.true(f"{device} draws the emoji: ink {ink}, the screen's {own}", ink >= 0.5 * own)
 c.done()

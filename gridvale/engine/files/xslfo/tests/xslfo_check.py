@@ -4,6 +4,7 @@ fop renders it to PDF with exit 0 and no error line, pdfinfo counts the pages th
 ten-inch body rule gives, and pdftotext of fop's PDF shows every row's text (Latin,
 Greek, Cyrillic, the euro sign, "&", "<", "&amp;" and "&nbsp;" as the data has them)."""
 import os
+import re
 import shutil
 import sqlite3
 import subprocess
@@ -12,7 +13,7 @@ import sys
 import kxcheck
 
 for tool, package in (("fop", "fop"), ("pdfinfo", "poppler-utils"), ("pdftotext", "poppler-utils"),
-                      ("xmllint", "libxml2-utils")):
+                      ("pdfimages", "poppler-utils"), ("pdftoppm", "poppler-utils"), ("xmllint", "libxml2-utils")):
     if not shutil.which(tool):
         sys.exit(f"{tool} is missing ({package}): tools/setup/setup.sh installs it")
 
@@ -177,7 +178,176 @@ def main():
             checks.equal(f"{what}: footer buttons", shown.count("Foot"), 0)
             checks.equal(f"{what}: check box labels", shown.count("Done"), 12)
         unwritable(checks, folder, config)
+        fallback_faces(checks, folder)
+        detected_faces(checks, folder)
+        graph_picture(checks, folder, config)
+        nested_rows(checks, folder, config)
     checks.done()
+
+
+def fallback_faces(checks, folder):
+    """Text the report's face lacks names, after that face, the face that draws it on the
+    screen, with which fop shows it."""
+    what = "text the face lacks"
+    report = ("release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+              'table(column=(type=char(40) name=s dbname="s"))\r\n'
+              'column(band=detail id=1 x="2" y="2" height="20" width="300" name=s font.face="Tahoma" '
+              'font.height="-10")\r\n'
+              'data("\u592a\u90ce \u5c71\u7530")\r\n')
+    path, fo = os.path.join(folder, "fallback.srd"), os.path.join(folder, "fallback.fo")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(report)
+    kxcheck.run("gvtool", kxcheck.windows_path(path), "--save-as", "18", kxcheck.windows_path(fo))
+    with open(fo, "rb") as f:
+        text = f.read().decode("utf-16")
+    families = re.findall(r'font-family="([^"]*)"', text)
+    checks.equal(f"{what}: the faces named", families, ["Tahoma, 'Droid Sans Fallback', sans-serif"])
+    config = os.path.join(folder, "droid.xconf")
+    with open(config, "w") as out:
+        out.write('<?xml version="1.0"?>\n<fop version="1.0"><renderers><renderer mime="application/pdf"><fonts>'
+                  '<directory>/usr/share/fonts/truetype/droid</directory>'
+                  '</fonts></renderer></renderers></fop>\n')
+    result = render(checks, what, config, fo)
+    if result:
+        checks.true(f"{what}: the PDF's text shows it: {result[1]!r}", "\u592a\u90ce \u5c71\u7530" in result[1])
+
+
+def detected_faces(checks, folder):
+    """Faces the system substitutes for the name the report uses (Arial is another face's
+    file under Wine) are named by the family of the file that draws them too: fop finding
+    its fonts by itself shows every character of Polish, Japanese and Cyrillic text."""
+    what = "faces fop finds by itself"
+    texts = ["Stanis\u0142aw", "\u592a\u90ce \u5c71\u7530", "\u041d\u0430\u0442\u0430\u043b\u044c\u044f"]
+    report = ("release 17;\r\ngridvale(units=1 processing=0)\r\ndetail(height=24)\r\n"
+              'table(column=(type=char(40) name=s dbname="s"))\r\n'
+              'column(band=detail id=1 x="2" y="2" height="20" width="300" name=s font.face="Tahoma" '
+              'font.height="-10")\r\n'
+              "data(" + " ".join(f'"{t}"' for t in texts) + ")\r\n")
+    path, fo = os.path.join(folder, "detected.srd"), os.path.join(folder, "detected.fo")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(report)
+    kxcheck.run("gvtool", kxcheck.windows_path(path), "--save-as", "18", kxcheck.windows_path(fo))
+    config = os.path.join(folder, "auto.xconf")
+    with open(config, "w") as out:
+        out.write('<?xml version="1.0"?>\n<fop version="1.0"><renderers><renderer mime="application/pdf"><fonts>'
+                  '<auto-detect/></fonts></renderer></renderers></fop>\n')
+    result = render(checks, what, config, fo)
+    if result:
+        for text in texts:
+            checks.true(f"{what}: {text!r} in the PDF's text {result[1]!r}", text in result[1])
+
+
+def ink(pdf, left, top, right, bottom):
+    """Pixels of page 1 that are not white inside a box in inches, rendered in grey at
+    50 dpi."""
+    dpi = 50
+    out = subprocess.run(["pdftoppm", "-gray", "-r", str(dpi), "-f", "1", "-l", "1", "-x", str(int(left * dpi)),
+                          "-y", str(int(top * dpi)), "-W", str(int((right - left) * dpi)), "-H",
+                          str(int((bottom - top) * dpi)), pdf], capture_output=True).stdout
+    fields = out.split(maxsplit=4)
+    if len(fields) < 5 or fields[0] != b"P5":
+        return -1
+    return sum(1 for b in fields[4] if b < 250)
+
+
+def graph_picture(checks, folder, config):
+    """A graph object is the picture the engine paints, at the graph's place and size:
+    pdfimages finds one image of the graph's pixels, and the page shows it inside the
+    graph's box and nothing beside it."""
+    what = "a graph"
+    report = ("release 17;\r\ngridvale(units=2 processing=0 color=16777215)\r\n"
+              "header(height=0)\r\ndetail(height=250)\r\nsummary(height=2400)\r\nfooter(height=0)\r\n"
+              'table(column=(type=char(10) name=dept dbname="dept") column=(type=number name=amount dbname="amount"))\r\n'
+              f'column(band=detail id=1 x="100" y="20" height="200" width="800" {FONT} name=dept)\r\n'
+              'graph(band=summary name=g x="1000" y="200" height="2000" width="3000" graphtype="2" title="Amounts"'
+              ' category="dept" values="sum(amount for graph)")\r\n'
+              'data("a" 1, "b" 2, "a" 3, "c" 4)\r\n')
+    path, fo = os.path.join(folder, "graph.srd"), os.path.join(folder, "graph.fo")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(report)
+    kxcheck.run("gvtool", kxcheck.windows_path(path), "--save-as", "18", kxcheck.windows_path(fo))
+    if not render(checks, what, config, fo):
+        return
+    pdf = fo[:-3] + ".pdf"
+    listed = subprocess.run(["pdfimages", "-list", pdf], capture_output=True, text=True).stdout.splitlines()[2:]
+    checks.equal(f"{what}: the images' sizes in pixels", [tuple(line.split()[3:5]) for line in listed],
+                 [("288", "192")])
+    # The page's margin is a quarter inch; the summary starts below four rows.
+    left, top = 0.25 + 1.0, 0.25 + 4 * 0.25 + 0.2
+    inside = ink(pdf, left, top, left + 3.0, top + 2.0)
+    checks.true(f"{what}: the picture is drawn in the graph's box ({inside} pixels)", inside > 500)
+    beside = ink(pdf, left + 3.05, top, 8.25, top + 2.0) + ink(pdf, 0.25, top + 2.05, 8.25, top + 2.4)
+    checks.equal(f"{what}: nothing right of it or below it", beside, 0)
+
+
+NESTED_PARENT = (
+    "release 17;\r\ngridvale(units=1 color=16777215 processing=0)\r\n"
+    "header(height=24)\r\nsummary(height=20)\r\nfooter(height=0)\r\ndetail(height=44 height.autosize=yes)\r\n"
+    'table(column=(type=long name=customer_id dbname="customer_id" key=yes)'
+    ' column=(type=char(40) name=first_name dbname="first_name")'
+    ' retrieve="SELECT customer_id, first_name FROM customer ORDER BY customer_id")\r\n'
+    'text(band=header text="Customers and their invoices" x="4" y="2" height="20" width="400" name=t_title'
+    ' font.face="Tahoma" font.height="-12")\r\n'
+    'column(band=detail id=2 x="36" y="2" height="16" width="190" name=first_name font.face="Tahoma" font.height="-9")\r\n'
+    'report(band=detail x="230" y="2" height="40" width="370" name=invs dataobject="invoices"'
+    ' nest_arguments=(("customer_id")) height.autosize=yes)\r\n'
+    'compute(band=summary expression="\'Customers: \' + string(count(customer_id for all))" x="4" y="2" height="16"'
+    ' width="300" name=c_cnt font.face="Tahoma" font.height="-9")\r\n')
+
+NESTED_CHILD = (
+    "release 17;\r\ngridvale(units=1 color=16777215 processing=0)\r\n"
+    "header(height=0)\r\nsummary(height=18)\r\nfooter(height=0)\r\ndetail(height=16)\r\n"
+    'table(column=(type=long name=invoice_id dbname="invoice_id" key=yes)'
+    ' column=(type=char(40) name=billing_city dbname="billing_city")'
+    ' column=(type=decimal(2) name=total dbname="total")'
+    ' retrieve="SELECT invoice_id, billing_city, total FROM invoice WHERE customer_id = :cust ORDER BY invoice_id"'
+    ' arguments=(("cust", number)))\r\n'
+    'column(band=detail id=1 alignment="1" x="2" y="1" height="14" width="40" name=invoice_id font.face="Tahoma"'
+    ' font.height="-9")\r\n'
+    'column(band=detail id=2 x="50" y="1" height="14" width="120" name=billing_city font.face="Tahoma"'
+    ' font.height="-9")\r\n'
+    'column(band=detail id=3 alignment="1" x="175" y="1" height="14" width="60" format="#,##0.00" name=total'
+    ' font.face="Tahoma" font.height="-9")\r\n'
+    'compute(band=summary expression="\'Invoices: \' + string(count(invoice_id for all))" x="50" y="1" height="14"'
+    ' width="200" name=c_sum font.face="Tahoma" font.height="-9")\r\n')
+
+
+def nested_rows(checks, folder, config):
+    """A nested report's rows stand at the object's place of each parent row, laid out as
+    the child's bands are: the first child row on its parent's line, a parent with more
+    rows than the object's height pushes the next parent down, and a parent without child
+    rows shows none of the child's bands, as on paper."""
+    what = "a nested report"
+    database = os.path.join(folder, "nested.db")
+    with sqlite3.connect(database) as db:
+        db.execute("CREATE TABLE customer (customer_id INTEGER, first_name VARCHAR(40))")
+        db.execute("CREATE TABLE invoice (invoice_id INTEGER, customer_id INTEGER, billing_city VARCHAR(40),"
+                   " total NUMERIC(10, 2))")
+        db.executemany("INSERT INTO customer VALUES (?, ?)", [(1, "Ann"), (2, "Bob"), (3, "Cy"), (4, "Dee")])
+        db.executemany("INSERT INTO invoice VALUES (?, ?, ?, ?)",
+                       [(11, 1, "Aville", 1), (21, 2, "Btown", 2), (22, 2, "Bcity", 3), (23, 2, "Bvale", 4.5),
+                        (31, 3, "Ccity", 4)])
+    db.close()
+    library, parent, child = (os.path.join(folder, name) for name in ("nested.kxl", "parent.srd", "invoices.srd"))
+    for name, text in ((parent, NESTED_PARENT), (child, NESTED_CHILD)):
+        with open(name, "w", encoding="utf-8") as out:
+            out.write(text)
+    kxcheck.run("kxlibtool", "create", kxcheck.windows_path(library))
+    kxcheck.run("gvtool", kxcheck.windows_path(child), "--save-library", kxcheck.windows_path(library), "invoices")
+    fo = os.path.join(folder, "nested.fo")
+    _, out = kxcheck.run("gvtool", kxcheck.windows_path(parent), "--lib", kxcheck.windows_path(library), "--db",
+                         "ODBC", f"DRIVER=SQLite3;Database={os.path.abspath(database)}", "-r", "--save-as", "18",
+                         kxcheck.windows_path(fo))
+    checks.equal(f"{what}: save-as result", out.splitlines()[-1:], ["4"])
+    if not render(checks, what, config, fo):
+        return
+    laid = subprocess.run(["pdftotext", "-layout", "-enc", "UTF-8", fo[:-3] + ".pdf", "-"], capture_output=True,
+                          text=True).stdout
+    lines = [" ".join(line.split()) for line in laid.splitlines() if line.strip()]
+    checks.equal(f"{what}: the lines", lines,
+                 ["Customers and their invoices", "Ann 11 Aville 1.00", "Invoices: 1", "Bob 21 Btown 2.00",
+                  "22 Bcity 3.00", "23 Bvale 4.50", "Invoices: 3", "Cy 31 Ccity 4.00", "Invoices: 1",
+                  "Dee", "Customers: 4"])
 
 
 # Texts with units XML cannot hold (U+FFFE, U+FFFF, surrogates without partners, a C0

@@ -110,9 +110,11 @@ TEST(XslfoWriter, FontFamilyOfATextItsCodePageCannotShow) {
     int unicode;
     const wchar_t* written;
   } cases[] = {
-      {L"Arial", 2, 1, L"Arial, sans-serif"},
-      {L"Times New Roman", 1, 1, L"'Times New Roman', serif"},
-      {L"Courier New", 0, 1, L"'Courier New', monospace"},
+      // The system the tests run on draws these three names with the Liberation faces'
+      // files: their families follow the names.
+      {L"Arial", 2, 1, L"Arial, 'Liberation Sans', sans-serif"},
+      {L"Times New Roman", 1, 1, L"'Times New Roman', 'Liberation Serif', serif"},
+      {L"Courier New", 0, 1, L"'Courier New', 'Liberation Mono', monospace"},
       {L"Lucida Console", 3, 1, L"'Lucida Console', monospace"},
       {L"", 2, 1, L"sans-serif"},
       {L"Odd\"'<Face", 2, 1, L"'Odd<Face', sans-serif"},
@@ -270,7 +272,7 @@ TEST(XslfoDocument, TextOutsideCodePage1252NamesItsWindowsFont) {
   Report report(Source(Bands(0, 1000, 0, 0), L"\"plain\", \"Кириллица\"", column));
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   const std::wstring fo = Document(report);
-  EXPECT_EQ(Count(fo, L"font-family=\"Arial, sans-serif\""), 1u);
+  EXPECT_EQ(Count(fo, L"font-family=\"Arial, 'Liberation Sans', sans-serif\""), 1u);
   EXPECT_EQ(Count(fo, L"font-family=\"Helvetica\""), 1u);
   EXPECT_EQ(Count(fo, L"Cyberbit"), 0u);
   EXPECT_NE(fo.find(L">Кириллица</fo:block>"), std::wstring::npos);
