@@ -1,6 +1,8 @@
 // The data-file writer path of the save-as dispatch. Columns hidden from export and
 // blob and timestamp columns are left out; a column with a code table is written as
-// text, its display values in place of the data values.
+// text, its display values in place of the data values. SQL statements insert into
+// the table they name: they name its database columns, with their data values, and
+// leave out computed columns and those of other tables.
 #include "files/saveas/data_file_save.h"
 
 #include <wchar.h>
@@ -38,13 +40,57 @@ std::wstring LastPart(const wchar_t* text) {
   return dot ? dot + 1 : text;
 }
 
-std::vector<ExportColumn> ExportColumns(GVInstance* instance) {
+// The part before the last full stop of a database name: its table, or empty.
+std::wstring TablePart(const wchar_t* name) {
+  const wchar_t* dot = name ? wcsrchr(name, L'.') : nullptr;
+  return dot && dot != name ? std::wstring(name, dot) : std::wstring();
+}
+
+// A table name as compared: without its quotes.
+std::wstring Unquoted(const std::wstring& name) {
+  std::wstring out;
+  for (wchar_t c : name)
+    if (c != L'"') out += c;
+  return out;
+}
+
+// Whether two table names name one table, without case and quotes; a name with its
+// owner and one without are the same table when the table's own names are.
+bool SameTable(const std::wstring& a, const std::wstring& b) {
+  const std::wstring x = Unquoted(a), y = Unquoted(b);
+  if (_wcsicmp(x.c_str(), y.c_str()) == 0) return true;
+  return _wcsicmp(LastPart(x.c_str()).c_str(), LastPart(y.c_str()).c_str()) == 0;
+}
+
+// The columns the INSERT statements of `table` name: not computed, and of that table.
+// A database name with a table part names its table; one without is the table's own
+// column, unless other columns name their tables: then it stands for an expression of
+// the SELECT (the generator's "compute_0001").
+std::vector<bool> InsertColumns(const GVTableData* data, const std::wstring& table) {
+  std::vector<bool> takes(static_cast<size_t>(data->ColumnCount()) + 1, false);
+  bool tablesNamed = false;
+  for (int c = 1; c <= data->ColumnCount(); ++c)
+    if (!TablePart(data->columns[c].dbName).empty()) tablesNamed = true;
+  for (int c = 1; c <= data->ColumnCount(); ++c) {
+    const GVColumnEntry& e = data->columns[c];
+    if (e.IsComputed()) continue;
+    const std::wstring owner = TablePart(e.dbName);
+    takes[static_cast<size_t>(c)] = owner.empty() ? !tablesNamed : table.empty() || SameTable(owner, table);
+  }
+  return takes;
+}
+
+// The columns of the file; for SQL statements (`insertTable` given) those of the table.
+std::vector<ExportColumn> ExportColumns(GVInstance* instance, const std::wstring* insertTable) {
   std::vector<ExportColumn> columns;
   GVTableData* data = instance->rowData;
+  const std::vector<bool> inserted = insertTable ? InsertColumns(data, *insertTable) : std::vector<bool>();
   for (int c = 1; c <= data->ColumnCount(); ++c) {
     const GVColumnEntry& e = data->columns[c];
     if ((e.flags & GV_COLF_REMOVED) || e.type == GV_COL_TIMESTAMP || e.IsBlob()) continue;
-    ExportColumn column{c, gvBuildValueList(instance, c), L"", KC_DATA_STRING, 0, 0};
+    if (insertTable && !inserted[static_cast<size_t>(c)]) continue;
+    // The statements insert data values, which the table holds, not their display texts.
+    ExportColumn column{c, insertTable ? nullptr : gvBuildValueList(instance, c), L"", KC_DATA_STRING, 0, 0};
     switch (e.type) {
       case GV_COL_CHAR:
         column.width = e.size - 1;
@@ -81,7 +127,8 @@ std::vector<ExportColumn> ExportColumns(GVInstance* instance) {
         if (const wchar_t* display = column.codeTable->entries[i].display)
           column.width = std::max(column.width, static_cast<int32_t>(wcslen(display)));
     }
-    if (e.name && *e.name) column.name = LastPart(e.name);
+    if (insertTable && e.dbName && *e.dbName) column.name = LastPart(e.dbName);
+    else if (e.name && *e.name) column.name = LastPart(e.name);
     else if (e.dbName && *e.dbName) column.name = LastPart(e.dbName);
     if (column.name.empty()) column.name = L"col_" + std::to_wstring(c);
     columns.push_back(std::move(column));
@@ -206,10 +253,13 @@ void RefuseCell(GVInstance* instance, KcDataWriter* writer, int32_t row, int col
   }
 }
 
-// Declares the columns and writes the rows: the rows written, or -1.
-int32_t WriteRows(GVSaveAsRequest* request, KcDataWriter* writer) {
+// Declares the columns and writes the rows: the rows written, or -1. SQL statements
+// insert into `insertTable` (empty: the writer's default).
+int32_t WriteRows(GVSaveAsRequest* request, KcDataWriter* writer, const std::wstring& insertTable) {
   GVInstance* instance = request->Instance();
-  const std::vector<ExportColumn> columns = ExportColumns(instance);
+  const std::vector<ExportColumn> columns =
+      ExportColumns(instance, writer->format == KC_DATA_SQL ? &insertTable : nullptr);
+  if (writer->format == KC_DATA_SQL && columns.empty()) return -1;
   const int32_t rows = gvSaveAsRowCount(instance);
   const KCDATAFILE file = writer->open(writer, instance->pool, instance->subPool, request->FileName(), rows,
                                        static_cast<int32_t>(columns.size()), request->Flags(), request->Encoding());
@@ -246,8 +296,9 @@ int32_t gvSaveDataFile(GVSaveAsRequest* request) {
   if (writer) {
     try {
       // A table name the statements cannot hold fails the save; no other table is taken.
-      if (writer->format != KC_DATA_SQL || KcDataWriterSetTable(writer, InsertTable(instance).c_str()))
-        result = WriteRows(request, writer);
+      const std::wstring table = writer->format == KC_DATA_SQL ? InsertTable(instance) : std::wstring();
+      if (writer->format != KC_DATA_SQL || KcDataWriterSetTable(writer, table.c_str()))
+        result = WriteRows(request, writer, table);
     } catch (...) {
       result = -1;  // memory ran out before the file was opened
     }

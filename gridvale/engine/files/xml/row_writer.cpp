@@ -191,6 +191,11 @@ void GVXMLRowWriter::Attribute(const wchar_t* name, const wchar_t* value, size_t
   attributes_.emplace_back(name, std::wstring(value, length));
 }
 
+void GVXMLRowWriter::Nil() {
+  Attribute(L"xsi:nil", L"true", 4);
+  wroteNil_ = true;
+}
+
 void GVXMLRowWriter::Close(const wchar_t* name) {
   if (open_.empty()) return;
   const Frame frame = open_.back();

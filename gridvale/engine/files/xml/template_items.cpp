@@ -98,7 +98,7 @@ int FontCharset(GVInstance* instance, GVGobRecord* control) {
 }
 
 // The display text of an expression's value by its result type.
-std::wstring ValueOfTree(GVInstance* instance, const GVExprNode* tree, int32_t row, int xsdMode) {
+std::wstring ValueOfTree(GVInstance* instance, const GVExprNode* tree, int32_t row) {
   const GVEvalContext context = ContextFor(instance, row);
   switch (tree->code) {
     case GV_EXPR_VALUE_BOOLEAN:
@@ -122,7 +122,7 @@ std::wstring ValueOfTree(GVInstance* instance, const GVExprNode* tree, int32_t r
       gvEvalDateTime(&value, tree, &context);
       if (tree->code == GV_EXPR_VALUE_DATE) return gvIsoDate(value);
       if (tree->code == GV_EXPR_VALUE_TIME) return gvIsoTime(value);
-      return gvIsoDateTime(value, xsdMode);
+      return gvIsoDateTime(value, 1);
     }
     default:
       return std::wstring();
@@ -182,7 +182,7 @@ HRESULT GVXMLElementItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* empt
     int32_t at = before;
     if (FAILED(attribute->Write(writer, before ? &at : nullptr, nullptr))) status = E_FAIL;
   }
-  if (nillable && children.size() == 1 && empty) writer->Attribute(L"xsi:nil", L"true", 4);
+  if (nillable && children.size() == 1 && empty) writer->Nil();
   writer->Close(name.GetText());
   return status;
 }
@@ -247,9 +247,8 @@ HRESULT GVXMLCommentItem::Emit(GVXML* document, IKcXmlNode*, int32_t*, IKcXmlNod
 
 // --- controls --------------------------------------------------------------------------
 
-GVXMLGVControlItem::GVXMLGVControlItem(GVXMLGVTemplateParser* parser, GVInstance* instance, GVGobRecord* control,
-                                       int xsdMode)
-    : control_(control), instance_(instance), xsdMode_(xsdMode), parser_(parser) {
+GVXMLGVControlItem::GVXMLGVControlItem(GVXMLGVTemplateParser* parser, GVInstance* instance, GVGobRecord* control)
+    : control_(control), instance_(instance), parser_(parser) {
   const int charset = FontCharset(instance, control);
   const UINT codePage = charset ? GVCodePageOfCharset(charset) : 0;
   if (codePage) codePage_.AssignText(nullptr, (L"." + std::to_wstring(codePage)).c_str());
@@ -407,11 +406,12 @@ void GVXMLGVControlItem::ColumnText(int32_t row, std::wstring* out) {
     case GV_COL_DATETIME:
     case GV_COL_DATE:
     case GV_COL_TIME: {
-      // In ISO form whatever the column's display format, as the schema declares them.
+      // In the ISO forms of XML Schema whatever the column's display format, as the
+      // schema declares them: a date-time with a "T" between date and time.
       KcDateTime value = {};
       if (gvItemGetDateTime(data, instance_, 0, row, column, &value, 0) != GV_ITEM_OK) return;
       if (type == GV_COL_TIME) *out = gvIsoTime(value);
-      else *out = type == GV_COL_DATE ? gvIsoDate(value) : gvIsoDateTime(value, xsdMode_);
+      else *out = type == GV_COL_DATE ? gvIsoDate(value) : gvIsoDateTime(value, 1);
       return;
     }
     case GV_COL_CHAR:
@@ -487,15 +487,15 @@ std::wstring GVXMLGVControlItem::ComputeText(int32_t row) {
   if (!tree) return std::wstring();
   const int32_t saved = instance_->evalRow;
   instance_->evalRow = row - 1;
-  std::wstring text = ValueOfTree(instance_, tree, row, xsdMode_);
+  std::wstring text = ValueOfTree(instance_, tree, row);
   instance_->evalRow = saved;
   return text;
 }
 
 // --- expressions ----------------------------------------------------------------------
 
-GVXMLGVExprTextItem::GVXMLGVExprTextItem(GVInstance* instance, const CKX_String& text, int xsdMode)
-    : instance_(instance), text_(text), xsdMode_(xsdMode) {
+GVXMLGVExprTextItem::GVXMLGVExprTextItem(GVInstance* instance, const CKX_String& text)
+    : instance_(instance), text_(text) {
   const wchar_t* source = text.GetText();
   if (!instance || !source || !*source) return;
   GVExprContext* context = instance->exprContext ? instance->exprContext : gvExprContextInit(instance);
@@ -517,7 +517,7 @@ std::wstring GVXMLGVExprTextItem::Text(int32_t* row) {
   const int32_t current = rowCursor_++;
   const int32_t saved = instance_->evalRow;
   instance_->evalRow = current - 1;
-  std::wstring text = ValueOfTree(instance_, tree_, current, xsdMode_);
+  std::wstring text = ValueOfTree(instance_, tree_, current);
   instance_->evalRow = saved;
   return text;
 }

@@ -129,7 +129,7 @@ class GVXMLCommentItem final : public GVXMLItem {
 // A control's value: a column's per row, a static text's the same on every row.
 class GVXMLGVControlItem : public GVXMLItem {
  public:
-  GVXMLGVControlItem(GVXMLGVTemplateParser* parser, GVInstance* instance, GVGobRecord* control, int xsdMode);
+  GVXMLGVControlItem(GVXMLGVTemplateParser* parser, GVInstance* instance, GVGobRecord* control);
   int Kind() const override { return GV_XMLITEM_CONTROL; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
   bool Writable(GVXML* document) const override;
@@ -156,7 +156,6 @@ class GVXMLGVControlItem : public GVXMLItem {
   GVGobRecord* control_;
   GVInstance* instance_;
   int32_t rowCursor_ = 1;
-  int32_t xsdMode_;
   CKX_String codePage_;
   GVXMLExportOptions* exportOptions_ = nullptr;
   IKcXmlNode* parentNode_ = nullptr;  // not held: valid for the emission only
@@ -177,7 +176,7 @@ class GVXMLGVControlItem : public GVXMLItem {
 class GVXMLGVAttributeItem final : public GVXMLGVControlItem {
  public:
   GVXMLGVAttributeItem(GVInstance* instance, GVGobRecord* control, const CKX_String& attributeName)
-      : GVXMLGVControlItem(nullptr, instance, control, 0), attributeName_(attributeName) {}
+      : GVXMLGVControlItem(nullptr, instance, control), attributeName_(attributeName) {}
   int Kind() const override { return GV_XMLITEM_CONTROL_ATTRIBUTE; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
   bool Writable(GVXML* document) const override;
@@ -190,7 +189,7 @@ class GVXMLGVAttributeItem final : public GVXMLGVControlItem {
 // A text compiled as an expression; a text that does not compile is literal.
 class GVXMLGVExprTextItem : public GVXMLItem {
  public:
-  GVXMLGVExprTextItem(GVInstance* instance, const CKX_String& text, int xsdMode);
+  GVXMLGVExprTextItem(GVInstance* instance, const CKX_String& text);
   ~GVXMLGVExprTextItem() override;
   int Kind() const override { return GV_XMLITEM_EXPRESSION; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
@@ -212,13 +211,12 @@ class GVXMLGVExprTextItem : public GVXMLItem {
   GVExprNode* tree_ = nullptr;
   CKX_String text_;
   int32_t rowCursor_ = 1;
-  int32_t xsdMode_;
 };
 
 class GVXMLGVExprAttributeItem final : public GVXMLGVExprTextItem {
  public:
   GVXMLGVExprAttributeItem(GVInstance* instance, const CKX_String& attributeName, const CKX_String& text)
-      : GVXMLGVExprTextItem(instance, text, 0), attributeName_(attributeName) {}
+      : GVXMLGVExprTextItem(instance, text), attributeName_(attributeName) {}
   int Kind() const override { return GV_XMLITEM_EXPRESSION_ATTRIBUTE; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
   bool Writable(GVXML* document) const override;
@@ -230,7 +228,7 @@ class GVXMLGVExprAttributeItem final : public GVXMLGVExprTextItem {
 
 class GVXMLGVExprCDATASectionItem final : public GVXMLGVExprTextItem {
  public:
-  GVXMLGVExprCDATASectionItem(GVInstance* instance, const CKX_String& text) : GVXMLGVExprTextItem(instance, text, 0) {}
+  GVXMLGVExprCDATASectionItem(GVInstance* instance, const CKX_String& text) : GVXMLGVExprTextItem(instance, text) {}
   int Kind() const override { return GV_XMLITEM_EXPRESSION_CDATA; }
   HRESULT Emit(GVXML* document, IKcXmlNode* parent, int32_t* row, IKcXmlNode** out) override;
   bool Writable(GVXML* document) const override;
@@ -276,6 +274,10 @@ class GVXMLRowWriter {
   // attributes: its start tag is written at once.
   void Open(const wchar_t* name = nullptr);
   void Attribute(const wchar_t* name, const wchar_t* value, size_t length);
+  // The attribute xsi:nil="true" of the open element, which a null value leaves empty.
+  void Nil();
+  // Whether an element was written with xsi:nil.
+  bool WroteNil() const { return wroteNil_; }
   void Close(const wchar_t* name);
 
  private:
@@ -304,6 +306,7 @@ class GVXMLRowWriter {
   bool indent_, expand_, breaks_;
   int depth_;
   bool written_ = false;  // a top-level node was written
+  bool wroteNil_ = false;
   std::wstring out_;
   std::wstring failure_;
   std::wstring tag_, content_;

@@ -25,7 +25,6 @@ bool SameNoCase(const std::wstring& a, const wchar_t* b) { return _wcsicmp(a.c_s
 GVXMLGVTemplateParser::GVXMLGVTemplateParser(GVXMLExportOptions* options)
     : options_(options), instance_(options->instance), root_(new GVXMLElementItem(options->templateName)) {
   GVXMLNames::Init();
-  if (XsdMode()) resultSet_.reset(GVXMLDescribeResultSet(instance_));
 }
 
 GVXMLGVTemplateParser::~GVXMLGVTemplateParser() {
@@ -34,6 +33,30 @@ GVXMLGVTemplateParser::~GVXMLGVTemplateParser() {
 }
 
 bool GVXMLGVTemplateParser::XsdMode() const { return options_->metadataType == 1; }
+
+bool GVXMLGVTemplateParser::WritesNil() const {
+  const GVXMLExportOptions* top = options_;
+  while (top->parentOptions) top = top->parentOptions;
+  if (top->metadataType == 1) return true;
+  if (top->metadataType != 0) return false;
+  IGV_ExportDataXMLTemplate* current = GVXMLCurrentTemplate(top->instance);
+  if (current)
+    for (IKcString* text : {current->GetPublicId(), current->GetSystemId(), current->GetInternalSubset()})
+      if (text && *GVXMLText(text)) return false;
+  return true;
+}
+
+void GVXMLGVTemplateParser::DeclareNil() {
+  if (nilDeclared_ || !output_) return;
+  nilDeclared_ = true;
+  const GVXMLExportOptions* top = options_;
+  while (top->parentOptions) top = top->parentOptions;
+  // An XML Schema export declares the namespace on its root with the schema's location.
+  if (top->metadataType == 1) return;
+  GVXMLNodeRef element;
+  if (SUCCEEDED(output_->GetDocumentElement(element.Out())) && element)
+    output_->SetAttribute(element.Get(), GVXMLNames::xmlnsXsi, GVXMLNames::xsiNamespace);
+}
 
 bool GVXMLGVTemplateParser::Prefixed() const {
   return XsdMode() && options_->namespaceUri.HasText() && options_->namespacePrefix.HasText();
@@ -94,16 +117,23 @@ std::unique_ptr<GVXMLItem> GVXMLGVTemplateParser::AttributeItem(const CKX_String
 }
 
 std::unique_ptr<GVXMLItem> GVXMLGVTemplateParser::TextItem(const CKX_String& text, bool* nillable) {
-  *nillable = XsdMode() && IsNillableText(text);
+  *nillable = WritesNil() && IsNillableText(text);
   if (GVGobRecord* control = GVXMLFindControl(instance_, text.GetObject())) {
-    auto item = std::make_unique<GVXMLGVControlItem>(this, instance_, control, XsdMode() ? 1 : 0);
+    auto item = std::make_unique<GVXMLGVControlItem>(this, instance_, control);
     if (control->kind == GV_GOB_REPORT) item->SetExportOptions(options_);
     return item;
   }
-  return std::make_unique<GVXMLGVExprTextItem>(instance_, text, XsdMode() ? 1 : 0);
+  return std::make_unique<GVXMLGVExprTextItem>(instance_, text);
 }
 
 bool GVXMLGVTemplateParser::IsNillableText(const CKX_String& text) {
+  // What the schema declares nillable: the result set's columns that take nulls, and
+  // every value without a column of its own. A nested report's rows are written per
+  // parent row, and not described each time.
+  if (!resultSetDescribed_) {
+    resultSetDescribed_ = true;
+    if (!options_->parentOptions) resultSet_.reset(GVXMLDescribeResultSet(instance_));
+  }
   if (GVGobRecord* control = GVXMLFindControl(instance_, text.GetObject())) {
     const GVSelectColumn* column = GVXMLResultColumnOf(instance_, resultSet_.get(), control);
     if (column) return column->nullableMark == GV_XML_NULLABLE;
@@ -261,8 +291,9 @@ std::unique_ptr<GVXMLItem> GVXMLGVTemplateParser::EmitHeaderText(IKcXmlNode* tex
   item->Emit(output_, outputParent, nullptr, node.Out());
   if (!node) return item;
   GVXMLAppend(outputParent, node.Get());
-  if (*nillable && GVXMLNodeValue(node.Get()).empty())
-    output_->SetAttribute(outputParent, GVXMLNames::xsiNil, GVXMLNames::trueValue);
+  if (*nillable && GVXMLNodeValue(node.Get()).empty() &&
+      SUCCEEDED(output_->SetAttribute(outputParent, GVXMLNames::xsiNil, GVXMLNames::trueValue)))
+    DeclareNil();
   return item;
 }
 
@@ -507,9 +538,10 @@ HRESULT GVXMLGVTemplateParser::FinishElement(GVXMLElementItem* element, IKcXmlNo
     attribute->Emit(output_, node, row ? &at : nullptr, made.Out());
     if (made && FAILED(output_->SetAttributeNode(node, made.Get()))) status = E_FAIL;
   }
-  if (element->nillable && element->children.size() == 1 && empty &&
-      FAILED(output_->SetAttribute(node, GVXMLNames::xsiNil, GVXMLNames::trueValue)))
-    status = E_FAIL;
+  if (element->nillable && element->children.size() == 1 && empty) {
+    if (FAILED(output_->SetAttribute(node, GVXMLNames::xsiNil, GVXMLNames::trueValue))) status = E_FAIL;
+    else DeclareNil();
+  }
   return status;
 }
 
@@ -567,6 +599,7 @@ bool GVXMLGVTemplateParser::WriteRows(IKcXmlNode* parent, int32_t rows) {
       writer.Text().reserve(static_cast<size_t>(room < (uint64_t{1} << 27) ? room : uint64_t{1} << 27));
     }
   }
+  if (writer.WroteNil()) DeclareNil();
   options_->rowMarker = std::wstring(L"<?") + target + L"?>";
   options_->rowText = std::move(writer.Text());
   options_->rowFailure = writer.Failure();

@@ -42,6 +42,13 @@ class GVXMLGVTemplateParser {
 
  protected:
   bool XsdMode() const;
+  // Whether a null value is written as an empty element with xsi:nil="true": in every
+  // export but one whose document has a DTD (the export's own or the template's),
+  // which declares no xsi attributes.
+  bool WritesNil() const;
+  // Declares the xsi namespace on the document's top element once a null value was
+  // written as xsi:nil in an export without an XML Schema of its own.
+  void DeclareNil();
   bool Prefixed() const;
   // The name, prefixed for the row part of an XSD export with a namespace.
   CKX_String ItemName(const std::wstring& name) const;
@@ -65,7 +72,7 @@ class GVXMLGVTemplateParser {
   // Sets a template attribute on an output element once (a control's value, an
   // expression's or the literal); the item it made.
   std::unique_ptr<GVXMLItem> ApplyAttribute(const TemplateAttribute& attribute, IKcXmlNode* element);
-  // A header text emitted once into the parent, with the nil test of an XSD export; the
+  // A header text emitted once into the parent, with the nil test of its value; the
   // item it made.
   std::unique_ptr<GVXMLItem> EmitHeaderText(IKcXmlNode* text, IKcXmlNode* outputParent, bool* nillable);
   // `first`: the index of the first child to parse.
@@ -100,6 +107,8 @@ class GVXMLGVTemplateParser {
   GVXMLNodeRef outputDocument_;  // null when appending to a parent export
   GVXML* template_ = nullptr;
   bool rowsStarted_ = false;
+  bool nilDeclared_ = false;
+  bool resultSetDescribed_ = false;
 };
 
 class GVXMLGVGroupTemplateParser final : public GVXMLGVTemplateParser {

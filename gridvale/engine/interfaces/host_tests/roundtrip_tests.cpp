@@ -1,14 +1,19 @@
 // kx_add_test: DATABASE
 // Every writer and reader pair of the engine as a host drives them: each report of the
 // table (grouped, tree, nested, label, and reports of NULLs, long texts, non-ASCII and
-// non-BMP texts, line breaks, decimals, dates and a blob column) retrieves its rows from
-// a real database (SQLite, and the PostgreSQL test cluster), is written to each output
-// (XML with each template kind, text, CSV, dBase, XLS, the report file, a storage, the
-// memory image) and read back by the engine's own reader for that output; every value
+// non-BMP texts, line breaks, decimals, dates and a blob column, and reports over a small
+// music store: a join, groups with sums, the crosstab of sales by country and year
+// generated statically and dynamically) retrieves its rows from a real database
+// (SQLite, and the PostgreSQL test cluster), is written to each output (XML with each
+// template kind, text, CSV, dBase, XLS, SQL statements, the report file, a storage, the
+// memory image; the music store's reports also as PDF and printed into a PostScript
+// file without a window) and read back by the engine's own reader for that output; every value
 // read back must equal the row the report held. Where an output cannot hold a value the
 // save must fail naming the row and the column; a save never changes a value in silence.
 // With KX_ROUNDTRIP_FILES set to a folder, each written file is kept there with a JSON
-// note of the rows it must hold, for the readers of the Linux side (roundtrip_check.py).
+// note of the rows it must hold (and an XML file with the schema the engine writes for
+// it, SQL statements with the tables they go into), for the readers of the Linux side
+// (roundtrip_check.py).
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <objbase.h>
@@ -53,11 +58,20 @@ struct Table {
 
 struct ReportCase {
   const char* name;
-  Table table;
+  Table table;          // the report's columns; the table made with its rows, or the update table
   std::wstring layout;  // its groups, tree and objects beside the column objects
   int processing = 0;
   bool grouped = false;
   std::optional<Table> child;  // the rows of the nested child report, per parent id
+  // A report over the tables of a script (data/NAME) in place of the table: its own
+  // table section, the rows it retrieves and the column its groups break on.
+  const wchar_t* script = nullptr;
+  std::wstring tableSection;
+  size_t rows = 0;
+  std::wstring groupColumn = L"grp";
+  // The report saved is the crosstab generated from the rows it retrieves: static (1) or
+  // dynamic (2).
+  int crosstab = 0;
 };
 
 const Column kId{L"id", L"long", L"INTEGER"};
@@ -84,6 +98,77 @@ Table Grouped(const wchar_t* name) {
 }
 
 const wchar_t kGroupBands[] = L"group(level=1 header.height=16 trailer.height=16 by=(\"grp\"))\r\n";
+
+// Reports over the music store of data/music_store.sql: each column's third text is its
+// database name, which carries its table; they update the invoices.
+ReportCase StoreReport(const char* name, std::vector<Column> columns, const std::wstring& select, size_t rows,
+                       const std::wstring& layout = L"", const std::wstring& groupColumn = L"") {
+  ReportCase report{name, {L"ms_invoice", std::move(columns), {}}, layout};
+  report.script = L"music_store.sql";
+  report.rows = rows;
+  report.grouped = !groupColumn.empty();
+  if (report.grouped) report.groupColumn = groupColumn;
+  std::wstring section = L"table(";
+  for (const Column& c : report.table.columns)
+    section += L"column=(type=" + c.type + L" name=" + c.name + L" dbname=\"" + c.sql + L"\") ";
+  report.tableSection = section + L"retrieve=\"" + select + L"\" update=\"ms_invoice\")\r\n";
+  return report;
+}
+
+std::vector<ReportCase> StoreReports() {
+  // A join: each invoice with its customer (none for one), the long note among them.
+  ReportCase grid =
+      StoreReport("store_grid",
+                  {{L"id", L"long", L"ms_invoice.id"},
+                   {L"customer", L"char(60)", L"ms_customer.name"},
+                   {L"country", L"char(30)", L"ms_customer.country"},
+                   {L"billed", L"datetime", L"ms_invoice.billed_at"},
+                   {L"total", L"decimal(2)", L"ms_invoice.total"},
+                   {L"city", L"char(40)", L"ms_invoice.city"},
+                   {L"notes", L"char(100000)", L"ms_customer.notes"}},
+                  L"select ms_invoice.id, ms_customer.name, ms_customer.country, ms_invoice.billed_at, "
+                  L"ms_invoice.total, ms_invoice.city, ms_customer.notes from ms_invoice left join ms_customer on "
+                  L"ms_customer.id = ms_invoice.customer_id order by ms_invoice.id",
+                  12);
+  // The invoices of each country with their sums, an expression of the SELECT beside them.
+  ReportCase groups =
+      StoreReport("store_groups",
+                  {{L"country", L"char(30)", L"ms_customer.country"},
+                   {L"id", L"long", L"ms_invoice.id"},
+                   {L"customer", L"char(60)", L"ms_customer.name"},
+                   {L"since", L"date", L"ms_customer.since"},
+                   {L"total", L"decimal(2)", L"ms_invoice.total"},
+                   {L"ref", L"long", L"compute_0006"}},
+                  L"select ms_customer.country, ms_invoice.id, ms_customer.name, ms_customer.since, ms_invoice.total, "
+                  L"ms_invoice.customer_id * 100 + ms_invoice.id from ms_invoice join ms_customer on ms_customer.id = "
+                  L"ms_invoice.customer_id "
+                  L"order by coalesce(ms_customer.country, ''), ms_invoice.id",
+                  11,
+                  L"group(level=1 header.height=16 trailer.height=16 by=(\"country\"))\r\n"
+                  L"compute(band=trailer.1 expression=\"sum(total for group 1)\" x=\"60\" y=\"1\" height=\"14\" "
+                  L"width=\"60\" name=country_sum)\r\n"
+                  L"compute(band=summary expression=\"sum(total for all)\" x=\"60\" y=\"1\" height=\"14\" "
+                  L"width=\"60\" name=store_sum)\r\n",
+                  L"country");
+  // Sales by country and year, the crosstab of the invoices generated statically and
+  // dynamically: decimal sums, an invoice without a year and one without a country.
+  ReportCase sales =
+      StoreReport("store_crosstab_static",
+                  {{L"country", L"char(30)", L"ms_customer.country"},
+                   {L"yr", L"char(4)", L"compute_0002"},
+                   {L"total", L"decimal(2)", L"ms_invoice.total"}},
+                  L"select ms_customer.country, substr(cast(ms_invoice.billed_at as varchar(30)), 1, 4), "
+                  L"ms_invoice.total from ms_invoice join ms_customer on ms_customer.id = ms_invoice.customer_id "
+                  L"order by 1, 2",
+                  11,
+                  L"crosstab(band=foreground columns=\"yr\" rows=\"country\" values=\"sum(total for crosstab)\" "
+                  L"sourcenames=\"country, yr, total\")\r\n");
+  sales.crosstab = 1;
+  ReportCase salesDynamic = sales;
+  salesDynamic.name = "store_crosstab_dynamic";
+  salesDynamic.crosstab = 2;
+  return {grid, groups, sales, salesDynamic};
+}
 
 std::vector<ReportCase> Reports() {
   const std::wstring greek = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac";
@@ -163,6 +248,10 @@ std::vector<ReportCase> Reports() {
        {L"rt_blobs",
         {kId, {L"b", L"blob", L""}, Text(L"s", 10)},
         {{L"1", std::nullopt, L"one"}, {L"2", std::nullopt, L"two"}}}},
+      StoreReports()[0],
+      StoreReports()[1],
+      StoreReports()[2],
+      StoreReports()[3],
   };
 }
 
@@ -198,11 +287,12 @@ std::wstring SelectOf(const Table& table, const std::wstring& where) {
          (table.columns.size() > 1 && table.columns[1].type == L"long" ? L", " + table.columns[1].name : L"");
 }
 
+// The section of a report over the table, which it updates.
 std::wstring TableSection(const Table& table, const std::wstring& where, const std::wstring& extra) {
   std::wstring out = L"table(";
   for (const Column& c : table.columns)
     out += L"column=(type=" + c.type + L" name=" + c.name + L" dbname=\"" + c.name + L"\") ";
-  return out + L"retrieve=\"" + SelectOf(table, where) + L"\"" + extra + L")\r\n";
+  return out + L"retrieve=\"" + SelectOf(table, where) + L"\" update=\"" + table.name + L"\"" + extra + L")\r\n";
 }
 
 std::wstring ColumnObjects(const Table& table, int x) {
@@ -242,8 +332,10 @@ struct Output {
 };
 
 constexpr int32_t kFileSource = 8;
-// Not a save-as type: the XML text a host asks for and writes to a file itself.
+// Not save-as types: the XML text a host asks for and writes to a file itself, and the
+// PostScript file the report prints into without a window.
 constexpr int32_t kXmlText = -17;
+constexpr int32_t kPrint = -19;
 const Output kOutputs[] = {
     {"xml_default", Reader::Import, 17, GV_SAVE_ENCODING_NONE, 0x400 | kFileSource, false, L".xml", Template::Default},
     {"xml_detail", Reader::Import, 17, GV_SAVE_ENCODING_NONE, 0x400 | kFileSource, false, L".xml", Template::Detail},
@@ -253,10 +345,17 @@ const Output kOutputs[] = {
     {"csv", Reader::Import, 3, GV_SAVE_ENCODING_UTF8, 0x800 | kFileSource, true, L".csv"},
     {"dbase", Reader::Import, 9, GV_SAVE_ENCODING_UTF8, 0x200 | kFileSource, false, L".dbf"},
     {"xls", Reader::None, 1, GV_SAVE_ENCODING_NONE, 0, true, L".xls"},
+    // INSERT statements, which the Linux side runs into an empty copy of the tables.
+    {"sql", Reader::None, 10, GV_SAVE_ENCODING_NONE, 0, false, L".sql"},
     {"reportfile", Reader::ReportFile, 0, 0, 0, false, L".qfr"},
     {"storage", Reader::Storage, 0, 0, 0, false, L".stg"},
     {"memory", Reader::Memory, 0, 0, 0, false, L""},
+    // The pages: the PDF the engine writes and the print, which the Linux side compares.
+    {"pdf", Reader::None, 19, GV_SAVE_ENCODING_NONE, 0, false, L".pdf"},
+    {"print", Reader::None, kPrint, 0, 0, false, L".ps"},
 };
+
+bool IsPages(const Output& output) { return output.saveType == 19 || output.saveType == kPrint; }
 
 // The export template of a kind over the report's columns, and the import settings that
 // read its documents back.
@@ -265,9 +364,10 @@ std::wstring XmlSettings(const ReportCase& report, Template kind) {
   std::wstring leaves;
   for (const Column& c : report.table.columns)
     if (!IsBlob(c)) leaves += L"<" + c.name + L">" + c.name + L"</" + c.name + L">";
+  const std::wstring& group = report.groupColumn;
   std::wstring xml = kind == Template::Detail ? L"<rows><row __kxband=\"detail\">" + leaves + L"</row></rows>"
-                                              : L"<groups><g __kxband=\"group\" grp=\"grp\"><row __kxband=\"detail\">" +
-                                                    leaves + L"</row></g></groups>";
+                                              : L"<groups><g __kxband=\"group\" " + group + L"=\"" + group +
+                                                    L"\"><row __kxband=\"detail\">" + leaves + L"</row></g></groups>";
   return L"export.xml(usetemplate=\"t\" template=(name=\"t\" encoding=\"UTF-8\" xml=" + SyntaxText(xml) +
          L"))\r\nimport.xml(usetemplate=\"t\")\r\n";
 }
@@ -277,8 +377,8 @@ std::wstring Source(const ReportCase& report, const Output& output) {
   if (report.processing == 2)
     settings += L" label.width=300 label.height=40 label.rows=4 label.rows.spacing=2 label.columns=2";
   return L"release 17;\r\ngridvale(" + settings + L")\r\n" + Bands(report.child ? 40 : 20) +
-         TableSection(report.table, L"", L"") + ColumnObjects(report.table, 1) + report.layout +
-         (output.kind != Template::None ? XmlSettings(report, output.kind) : L"");
+         (report.script ? report.tableSection : TableSection(report.table, L"", L"")) + ColumnObjects(report.table, 1) +
+         report.layout + (output.kind != Template::None ? XmlSettings(report, output.kind) : L"");
 }
 
 // --- the databases --------------------------------------------------------------------------------
@@ -305,8 +405,57 @@ std::optional<Database> OpenDatabase(const std::string& kind, std::string* reaso
   return Database{L"sqlite", L"DRIVER=SQLite3;Database=" + kxsupport::DriverPath(path)};
 }
 
-// Makes the table anew through a connection of the host's own.
-::testing::AssertionResult MakeTable(const Database& db, const Table& table) {
+// The statements that make a table and those that fill it.
+struct Statements {
+  std::vector<std::wstring> schema, fill;
+};
+
+Statements TableStatements(const Table& table) {
+  Statements out;
+  std::wstring create;
+  for (const Column& c : table.columns)
+    if (!IsBlob(c)) create += (create.empty() ? L"" : L", ") + c.name + L" " + c.sql;
+  out.schema.push_back(L"CREATE TABLE " + table.name + L" (" + create + L")");
+  for (const Row& row : table.rows) {
+    std::wstring values;
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (IsBlob(table.columns[i])) continue;
+      const std::wstring value = !row[i] ? L"NULL" : IsQuoted(table.columns[i]) ? Quoted(*row[i], L'\'') : *row[i];
+      values += (values.empty() ? L"" : L", ") + value;
+    }
+    out.fill.push_back(L"INSERT INTO " + table.name + L" VALUES (" + values + L")");
+  }
+  return out;
+}
+
+// The statements of a script of data/, one a line (CREATE TABLE ones make the tables),
+// and the tables it makes; no statements when it cannot be read.
+Statements ScriptStatements(const wchar_t* name, std::vector<std::wstring>* tables) {
+  std::wstring path = Wide(KX_SOURCE_DIR) + L"\\gridvale\\engine\\interfaces\\host_tests\\data\\" + name;
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  const std::wstring text = Wide(kxsupport::ReadFileBytes(path));
+  Statements out;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(L'\n', at);
+    if (end == std::wstring::npos) end = text.size();
+    std::wstring line = text.substr(at, end - at);
+    at = end + 1;
+    while (!line.empty() && (line.back() == L'\r' || line.back() == L' ' || line.back() == L';')) line.pop_back();
+    if (line.empty() || line.rfind(L"--", 0) == 0) continue;
+    if (line.rfind(L"CREATE TABLE ", 0) == 0) {
+      out.schema.push_back(line);
+      tables->push_back(line.substr(13, line.find(L' ', 13) - 13));
+    } else {
+      out.fill.push_back(line);
+    }
+  }
+  return out;
+}
+
+// Makes the tables anew through a connection of the host's own.
+::testing::AssertionResult MakeTables(const Database& db, const std::vector<std::wstring>& tables,
+                                      const Statements& statements) {
   KCPOOL pool = KcPoolCreate(0);
   KcDbTransaction* t = nullptr;
   const std::wstring params = L"ConnectString=" + Quoted(db.connectString, L'\'') + L",AutoCommit=1";
@@ -317,20 +466,11 @@ std::optional<Database> OpenDatabase(const std::string& kind, std::string* reaso
       failure = Narrow(sql.substr(0, 200)) + ": " + Narrow(t->message);
   };
   if (!t || t->errorCode != 0 || !KcDbConnect(t, L"", L"", L"", 0)) failure = t ? Narrow(t->message) : "no transaction";
-  if (failure.empty()) KcDbExecImmediate(t, (L"DROP TABLE IF EXISTS " + table.name).c_str());
-  std::wstring create;
-  for (const Column& c : table.columns)
-    if (!IsBlob(c)) create += (create.empty() ? L"" : L", ") + c.name + L" " + c.sql;
-  run(L"CREATE TABLE " + table.name + L" (" + create + L")");
-  for (const Row& row : table.rows) {
-    std::wstring values;
-    for (size_t i = 0; i < row.size(); ++i) {
-      if (IsBlob(table.columns[i])) continue;
-      const std::wstring value = !row[i] ? L"NULL" : IsQuoted(table.columns[i]) ? Quoted(*row[i], L'\'') : *row[i];
-      values += (values.empty() ? L"" : L", ") + value;
-    }
-    run(L"INSERT INTO " + table.name + L" VALUES (" + values + L")");
-  }
+  for (const std::wstring& table : tables)
+    if (failure.empty()) KcDbExecImmediate(t, (L"DROP TABLE IF EXISTS " + table).c_str());
+  if (statements.schema.empty()) failure = "no statements";
+  for (const std::wstring& sql : statements.schema) run(sql);
+  for (const std::wstring& sql : statements.fill) run(sql);
   if (t) KcDbTransFree(t);
   KcPoolDestroy(pool);
   return failure.empty() ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << failure;
@@ -380,9 +520,16 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     if (!db_) GTEST_SKIP() << reason;
     folder_ = kxsupport::FreshTempPath(L"gvroundtrip", Wide(std::string(report_.name) + "_" + output_.name).c_str());
     CreateDirectoryW(folder_.c_str(), nullptr);
-    ASSERT_TRUE(MakeTable(*db_, report_.table));
+    std::vector<std::wstring> tables;
+    if (report_.script) {
+      statements_ = ScriptStatements(report_.script, &tables);
+    } else {
+      statements_ = TableStatements(report_.table);
+      tables.push_back(report_.table.name);
+    }
+    ASSERT_TRUE(MakeTables(*db_, tables, statements_));
     if (report_.child) {
-      ASSERT_TRUE(MakeTable(*db_, *report_.child));
+      ASSERT_TRUE(MakeTables(*db_, {report_.child->name}, TableStatements(*report_.child)));
       library_ = folder_ + L"\\kids.kxl";
       KCPOOL pool = KcPoolCreate(0);
       KcLibCreate(pool, library_.c_str(), L"");
@@ -496,13 +643,46 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     }
     return rows;
   }
-  std::wstring Evaluate(GVInstance* instance, const std::wstring& expression, int32_t row) {
+  std::wstring Describe(GVInstance* instance, const std::wstring& request) {
     wchar_t* answer = nullptr;
-    sem_->lpVtbl->Describe(sem_, instance,
-                           (L"evaluate(\"" + expression + L"\", " + std::to_wstring(row) + L")").c_str(), &answer);
+    sem_->lpVtbl->Describe(sem_, instance, request.c_str(), &answer);
     std::wstring text = answer ? answer : L"";
     if (answer) ext_->lpVtbl->PoolFree(ext_, instance, answer);
     return text;
+  }
+  std::wstring Evaluate(GVInstance* instance, const std::wstring& expression, int32_t row) {
+    return Describe(instance, L"evaluate(\"" + expression + L"\", " + std::to_wstring(row) + L")");
+  }
+  // The crosstab generated from the source report's rows, connected, or null; the case's
+  // columns become the crosstab's, with their types and database names, and the import
+  // reads into a report compiled from its syntax.
+  GVInstance* Crosstab(GVInstance* source) {
+    GVInstance* made = nullptr;
+    if (report_.crosstab == 2) engine_.ByName<GV_PFN_gvCrossTabDefDynamic>("gvCrossTabDefDynamic")(source, &made);
+    else engine_.ByName<GV_PFN_gvCrossTabDef>("gvCrossTabDef")(source, &made);
+    if (!Prepare(Keep(made))) return nullptr;
+    report_.table.columns.clear();
+    for (const std::wstring& name : ColumnNames(made))
+      report_.table.columns.push_back({name, Describe(made, name + L".coltype"), Describe(made, name + L".dbname")});
+    crosstabSource_ = Describe(made, L"gridvale.syntax");
+    return made;
+  }
+  // The table the crosstab's INSERT statements in the file go into, made of its columns.
+  std::vector<std::wstring> CrosstabSchema(const std::wstring& path) {
+    const std::wstring script = Wide(kxsupport::ReadFileBytes(path));
+    const size_t at = script.find(L"INSERT INTO \"");
+    if (at == std::wstring::npos) return {};
+    const size_t from = at + 13, end = script.find(L'"', from);
+    std::wstring columns;
+    for (const Column& c : report_.table.columns) {
+      std::wstring type = L"TEXT";
+      if (c.type.rfind(L"char(", 0) == 0) type = L"VARCHAR" + c.type.substr(4);
+      else if (c.type.rfind(L"decimal(", 0) == 0) type = L"DECIMAL(18," + c.type.substr(8);
+      else if (c.type == L"long") type = L"INTEGER";
+      else if (c.type == L"number") type = L"DOUBLE PRECISION";
+      columns += (columns.empty() ? L"\"" : L", \"") + c.sql + L"\" " + type;
+    }
+    return {L"CREATE TABLE \"" + script.substr(from, end - from) + L"\" (" + columns + L")"};
   }
   // The rows of each parent row's nested child, for reports with one.
   std::vector<std::vector<Row>> ChildValues(GVInstance* instance) {
@@ -528,14 +708,15 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     return message;
   }
 
-  // The report's XML text written in the encoding its declaration names (UTF-8, else
-  // UTF-16LE after its mark): the row count, or -1 when no text was made.
-  int32_t SaveXmlText(GVInstance* instance, const std::wstring& path) {
+  // The report's XML text (or the schema or DTD of its export: `kind`) written in the
+  // encoding its declaration names (UTF-8, else UTF-16LE after its mark): the row count,
+  // or -1 when no text was made.
+  int32_t SaveXmlText(GVInstance* instance, const std::wstring& path, int32_t kind = GV_XML_TEXT_DATA) {
     auto generate = engine_.ByName<GV_PFN_gvGenerateXMLText>("gvGenerateXMLText");
-    const int32_t length = generate(instance, GV_XML_TEXT_DATA, nullptr, 0);
+    const int32_t length = generate(instance, kind, nullptr, 0);
     if (length <= 0) return -1;
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    generate(instance, GV_XML_TEXT_DATA, text.data(), length + 1);
+    generate(instance, kind, text.data(), length + 1);
     text.resize(static_cast<size_t>(length));
     const std::wstring declaration = text.substr(0, text.find(L"?>"));
     std::string bytes;
@@ -576,16 +757,33 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
       }
       default:
         if (output_.saveType == kXmlText) return SaveXmlText(instance, path);
-        return engine_.ByName<GV_PFN_gvSaveAsEncoded>("gvSaveAsEncoded")(instance, output_.saveType, path.c_str(),
-                                                                         output_.headings ? 1 : 0, output_.encoding);
+        if (output_.saveType == kPrint) return PrintInto(instance, path);
+        const int32_t result = engine_.ByName<GV_PFN_gvSaveAsEncoded>("gvSaveAsEncoded")(
+            instance, output_.saveType, path.c_str(), output_.headings ? 1 : 0, output_.encoding);
+        // A PDF save answers success, not the rows.
+        return IsPages(output_) && result >= 0 ? Rows(instance) : result;
     }
+  }
+
+  // Prints the report into the file as a window-less host does: the rows, or negative.
+  int32_t PrintInto(GVInstance* instance, const std::wstring& path) {
+    wchar_t* error = nullptr;
+    sem_->lpVtbl->Modify(sem_, instance, (L"gridvale.print.filename=" + Quoted(path, L'\'')).c_str(), &error);
+    if (error) {
+      ADD_FAILURE() << "the print file was refused: " << Narrow(error);
+      ext_->lpVtbl->PoolFree(ext_, instance, error);
+      return -100;
+    }
+    int32_t result = -1;
+    sem_->lpVtbl->PrintEx(sem_, instance, 0, &result);
+    return result == 0 ? Rows(instance) : -1;
   }
 
   // Reads the output back with the engine's reader into a report of its own, or null.
   GVInstance* ReadBack(const std::wstring& source, const std::wstring& path, const std::vector<uint8_t>& memory) {
     switch (output_.reader) {
       case Reader::Import: {
-        GVInstance* target = Compile(source);
+        GVInstance* target = Compile(report_.crosstab ? crosstabSource_ : source);
         if (!target) return nullptr;
         const GVImportRowsRequest request = {path.c_str(), output_.importFlags, output_.headings ? 2 : 1, 0, 1, 0, 1};
         const int32_t imported = engine_.ByName<GV_PFN_gvImportRows>("gvImportRows")(target, &request);
@@ -668,13 +866,35 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
         ASSERT_TRUE(CopyFileW(codePage.c_str(), (kept + L"\\" + Wide(stem) + L".cpg").c_str(), FALSE));
       }
     }
+    std::string extra;
+    if (output_.extension == std::wstring(L".xml")) {
+      // The schema the engine writes for the report's XML export.
+      const std::wstring schema = kept + L"\\" + Wide(stem) + L".xsd";
+      ASSERT_GE(SaveXmlText(instance, schema, GV_XML_TEXT_SCHEMA), 0) << "no schema";
+      extra += ", \"schema\": " + Json(Wide(stem) + L".xsd");
+    }
+    if (output_.saveType == 10 && report_.crosstab) statements_ = {CrosstabSchema(path), {}};
+    if (output_.saveType == 10) {
+      // What makes an empty copy of the tables, and what fills the tables the rows came from.
+      for (const auto& [key, list] : {std::pair{"schema", &statements_.schema}, std::pair{"fill", &statements_.fill}}) {
+        extra += std::string(", \"") + key + "\": [";
+        for (size_t i = 0; i < list->size(); ++i) extra += (i ? ", " : "") + Json((*list)[i]);
+        extra += "]";
+      }
+    }
     const std::vector<std::wstring> names = ColumnNames(instance);
-    std::string note = "{\"format\": " + Json(Wide(output_.name)) +
+    std::string note = "{\"format\": " + Json(Wide(output_.name)) + extra +
                        ", \"file\": " + Json(Wide(stem) + output_.extension) +
                        ", \"report\": " + Json(Wide(report_.name)) +
                        ", \"grouped\": " + (report_.grouped ? "true" : "false") + ", \"columns\": [";
     for (size_t c = 0; c < names.size(); ++c)
       note += std::string(c ? ", " : "") + "[" + Json(names[c]) + ", " + Json(report_.table.columns[c].type) + "]";
+    // The headings of the files: the database names' columns.
+    note += "], \"headings\": [";
+    for (size_t c = 0; c < names.size(); ++c) {
+      const std::wstring& db = report_.script ? report_.table.columns[c].sql : report_.table.columns[c].name;
+      note += std::string(c ? ", " : "") + Json(db.substr(db.find_last_of(L'.') + 1));
+    }
     note += "], \"rows\": [";
     for (size_t r = 0; r < rows.size(); ++r) {
       note += r ? ", [" : "[";
@@ -701,6 +921,8 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
   std::wstring folder_, library_;
   std::vector<GVInstance*> instances_;
   std::vector<IStorage*> storages_;
+  Statements statements_;  // those that made the report's tables
+  std::wstring crosstabSource_;
 };
 
 std::string Show(const std::vector<Row>& rows) {
@@ -718,7 +940,11 @@ TEST_P(RoundTrip, EveryValueComesBackOrTheSaveNamesTheCell) {
   ASSERT_NE(report, nullptr);
   int32_t retrieved = -1;
   sem_->lpVtbl->Retrieve(sem_, report, 0, nullptr, &retrieved);
-  ASSERT_EQ(retrieved, static_cast<int32_t>(report_.table.rows.size()));
+  ASSERT_EQ(retrieved, static_cast<int32_t>(report_.script ? report_.rows : report_.table.rows.size()));
+  if (report_.crosstab) {
+    report = Crosstab(report);
+    ASSERT_NE(report, nullptr) << "no crosstab was generated";
+  }
   const std::vector<Row> held = Values(report);
   const std::vector<std::vector<Row>> children = ChildValues(report);
   if (report_.child) {
@@ -732,9 +958,13 @@ TEST_P(RoundTrip, EveryValueComesBackOrTheSaveNamesTheCell) {
     ASSERT_EQ(children, own);
   }
 
-  const std::wstring path = folder_ + L"\\out" + output_.extension;
+  // An XML file's default template is named after the file, as the schema's is.
+  const std::wstring path = folder_ + L"\\data" + output_.extension;
   std::vector<uint8_t> memory;
   const int32_t saved = Save(report, path, &memory);
+  if (IsPages(output_)) {
+    ASSERT_GE(saved, 0) << "no pages written: " << Narrow(ExportMessage(report));
+  }
   if (saved < 0) {
     // Refused: the message names the row and the column of a value the output cannot hold.
     const std::wstring message = ExportMessage(report);
@@ -766,14 +996,19 @@ TEST_P(RoundTrip, EveryValueComesBackOrTheSaveNamesTheCell) {
   }
 }
 
-// One case per report and output; the group template only for reports with groups.
+// One case per report and output; the group template only for reports with groups, the
+// detail template not for a crosstab, whose columns are made after the source report's
+// compile, and the pages for the music store's reports.
 std::vector<Param> Cases() {
   std::vector<Param> cases;
   const std::vector<ReportCase> reports = Reports();
   for (const char* driver : {"sqlite", "postgresql"})
     for (size_t r = 0; r < reports.size(); ++r)
       for (size_t o = 0; o < std::size(kOutputs); ++o)
-        if (kOutputs[o].kind != Template::Group || reports[r].grouped) cases.emplace_back(driver, r, o);
+        if ((kOutputs[o].kind != Template::Group || reports[r].grouped) &&
+            (kOutputs[o].kind != Template::Detail || !reports[r].crosstab) &&
+            (!IsPages(kOutputs[o]) || reports[r].script))
+          cases.emplace_back(driver, r, o);
   return cases;
 }
 

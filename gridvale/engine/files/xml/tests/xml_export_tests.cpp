@@ -142,9 +142,11 @@ TEST(XmlExportDefaults, DataOfTheDefaultTemplate) {
   const std::string text = Xml(People());
   EXPECT_EQ(text.substr(0, text.find("?>") + 2), "<?xml version=\"1.0\" encoding=\"UTF-16LE\" standalone=\"no\"?>");
   EXPECT_EQ(Body(text),
-            "<data><data_row><id>1</id><name>ann</name><at>2026-01-02 03:04:05</at><amount>1.5</amount></data_row>"
-            "<data_row><id>2</id><name>bob</name><at></at><amount>2</amount></data_row>"
-            "<data_row><id>3</id><name>cy</name><at>2026-03-04 05:06:07</at><amount></amount></data_row></data>");
+            "<data xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><data_row><id>1</id><name>ann</name>"
+            "<at>2026-01-02T03:04:05</at><amount>1.5</amount></data_row>"
+            "<data_row><id>2</id><name>bob</name><at xsi:nil=\"true\"></at><amount>2</amount></data_row>"
+            "<data_row><id>3</id><name>cy</name><at>2026-03-04T05:06:07</at><amount xsi:nil=\"true\"></amount>"
+            "</data_row></data>");
 }
 
 // A report whose host named its control (the host text) has a default template of that
@@ -154,12 +156,14 @@ TEST(XmlExportDefaults, TheDefaultTemplateIsNamedAfterTheHostControl) {
   ASSERT_TRUE(report.ok()) << Narrow(report.error);
   report.instance->report->SetHostText(0, L"dw_people");
   const std::string named = Body(Generate(report, kData));
-  EXPECT_EQ(named.substr(0, 21), "<dw_people><dw_people") << named;
+  EXPECT_EQ(named.substr(0, 11), "<dw_people ") << named;
+  EXPECT_NE(named.find("\"><dw_people_row>"), std::string::npos) << named;
   EXPECT_EQ(named.substr(named.size() - 12), "</dw_people>") << named;
   for (const wchar_t* odd : {L"2 people", L"a<b", L""}) {
     report.instance->report->SetHostText(0, odd);
     const std::string body = Body(Generate(report, kData));
-    EXPECT_EQ(body.substr(0, 16), "<data><data_row>") << Narrow(odd) << ": " << body;
+    EXPECT_EQ(body.substr(0, 6), "<data ") << Narrow(odd) << ": " << body;
+    EXPECT_NE(body.find("\"><data_row><"), std::string::npos) << Narrow(odd) << ": " << body;
   }
 }
 
@@ -260,10 +264,16 @@ TEST(XmlExportRows, RowPartsAndHeaderValues) {
 }
 
 TEST(XmlExportRows, ItemTexts) {
-  // Null dates are empty, XML Schema exports put a T between date and time.
+  // Date-times in the ISO form of XML Schema, a T between date and time, and a null as an
+  // empty element with xsi:nil, the namespace declared on the root, with or without a
+  // schema of the export's own.
   const std::wstring xml = L"<r><x __kxband=\"detail\"><at>at</at></x></r>";
   EXPECT_EQ(Body(Xml(People(ExportSection(xml)))),
-            "<r><x><at>2026-01-02 03:04:05</at></x><x><at></at></x><x><at>2026-03-04 05:06:07</at></x></r>");
+            "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><x><at>2026-01-02T03:04:05</at></x>"
+            "<x><at xsi:nil=\"true\"></at></x><x><at>2026-03-04T05:06:07</at></x></r>");
+  // A DTD declares no xsi attributes: its exports write a null as an empty element.
+  EXPECT_NE(Xml(People(ExportSection(xml, L"metadatatype=2 savemetadata=0"))).find("<x><at></at></x>"),
+            std::string::npos);
   const std::string xsd = Xml(People(ExportSection(xml, L"metadatatype=1 savemetadata=1")));
   EXPECT_NE(xsd.find("<at>2026-01-02T03:04:05</at>"), std::string::npos) << xsd;
   EXPECT_NE(xsd.find("<at xsi:nil=\"true\">"), std::string::npos) << xsd;
@@ -292,7 +302,9 @@ TEST(XmlExportRows, BlobsAsHexDigits) {
   gvSetItemRaw(instance, 0, 3, gvNewBlobValue(instance, bytes, 0));
   gvSetItemRaw(instance, 1, 3, gvNewBlobValue(instance, bytes, 5, bytes, 2));
   EXPECT_EQ(Body(Generate(report, kData)),
-            "<r><x><p>001FA0FF7E</p><k></k></x><x><p></p><k>001FA0FF7E</k></x><x><p></p><k></k></x></r>");
+            "<r xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><x><p>001FA0FF7E</p><k xsi:nil=\"true\"></k>"
+            "</x><x><p xsi:nil=\"true\"></p><k>001FA0FF7E</k></x><x><p xsi:nil=\"true\"></p><k xsi:nil=\"true\"></k>"
+            "</x></r>");
 }
 
 // The rows of an export in a Unicode encoding are written as text, in one that cannot
@@ -340,7 +352,7 @@ TEST(XmlExportRows, RowsWrittenAsTextMatchTheirNodes) {
   // Indented: each element of the row on a line of its own, the text of mixed content
   // as it stands.
   const std::string indented = Body(Xml(People(section(templates[0], L"includewhitespace=\"1\"", L"UTF-8"), rows)));
-  EXPECT_NE(indented.find("<r>\r\n  <h>a\"b&lt;&amp;&gt;&#xD;\nc\td</h>\r\n  <x a=\"1\" "
+  EXPECT_NE(indented.find("\">\r\n  <h>a\"b&lt;&amp;&gt;&#xD;\nc\td</h>\r\n  <x a=\"1\" "
                           "q=\"say &quot;hi&quot;&#x9;&#xD;&#xA;&amp;\">\r\n    <v>a\"b"),
             std::string::npos)
       << indented;
