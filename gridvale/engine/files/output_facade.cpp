@@ -237,10 +237,10 @@ wchar_t* GVGridvaleRenderer::GenerateHTML(KCPOOL pool, KCSUBPOOL subPool, const 
   GVInstance* instance = report_ ? report_->Instance() : nullptr;
   GVGobRecord* object = instance && nestedName ? gvNestedFindObject(instance, nestedName) : nullptr;
   if (!object) return nullptr;
-  // The child serves the parent's current row (the first when there is none).
+  // The child serves the parent's current row (0-based; the first when there is none).
   const int32_t current = instance->rowData ? instance->rowData->currentRow : 0;
   GVNestedReport holder;
-  GVInstance* child = holder.AttachRetrieved(instance, object, current > 0 ? current - 1 : 0);
+  GVInstance* child = holder.AttachRetrieved(instance, object, current > 0 ? current : 0);
   GVGridvale* childReport = child ? child->report : nullptr;
   if (!childReport) return nullptr;
   if (!childReport->ScriptSink()) childReport->SetScriptSink(report_->ScriptSink());

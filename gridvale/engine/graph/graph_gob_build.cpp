@@ -213,6 +213,16 @@ struct Value {
   }
 };
 
+// A null text category is a category: the one of the empty text, shown without a label,
+// which rows with an empty text share (the graph's category list holds each text once).
+Value& asCategory(Value& v) {
+  if (v.isNull && v.typeClass == GV_CLASS_STRING) {
+    v.isNull = false;
+    v.text.clear();
+  }
+  return v;
+}
+
 // The axis data type of a list's first expression.
 int32_t axisType(GVInstance* instance, const List& list, int32_t row) {
   const GVExprNode* tree = list.At(0);
@@ -256,24 +266,14 @@ struct TextHash {
 struct TextGroups {
   std::vector<GroupPair>* pairs = nullptr;
   std::unordered_map<std::wstring, int32_t, TextHash, std::equal_to<>> seen;
-  int32_t nullGroup = -1;
   int32_t group = -1;
 
   static void Skip(void*, const wchar_t*) {}
   static void Visit(void* data, const wchar_t* text) { static_cast<TextGroups*>(data)->Find(text); }
 
   void Find(const wchar_t* text) {
-    if (!text) {
-      if (nullGroup < 0) {
-        nullGroup = static_cast<int32_t>(pairs->size());
-        GroupPair pair;
-        pair.category.typeClass = GV_CLASS_STRING;
-        pairs->push_back(std::move(pair));
-      }
-      group = nullGroup;
-      return;
-    }
-    const std::wstring_view view(text);
+    // A null text is the empty text's category (asCategory).
+    const std::wstring_view view(text ? text : L"");
     auto at = seen.find(view);
     if (at == seen.end()) {
       at = seen.emplace(std::wstring(view), static_cast<int32_t>(pairs->size())).first;
@@ -342,7 +342,7 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
         vs.AppendKey(&key);
       }
       vx.Read(instance, x, i);
-      vx.AppendKey(&key);
+      asCategory(vx).AppendKey(&key);
       auto at = seen.find(key);
       if (at == seen.end()) {
         at = seen.emplace(key, static_cast<int32_t>(pairs.size())).first;
@@ -399,7 +399,9 @@ void loadSeries(GVInstance* instance, GVGraphGobRecord* r, BGRGRAPH* graph, GVDa
     if (inPass) grouped.Store(order[static_cast<size_t>(groupOf[static_cast<size_t>(start)])]);
     else gvEvaluateGobAggregates(instance, &r->head, start, end);
     GVEvalRowScope scope(instance, start);
-    const Value vx = Value::Of(instance, x, start), vy = Value::Of(instance, y, start);
+    Value vx = Value::Of(instance, x, start);
+    const Value vy = Value::Of(instance, y, start);
+    asCategory(vx);
     const BGRVALUE pair[2] = {vx.Record(), vy.Record()};
     bgrInsertData(graph, seriesIndex, 0, pair, 2);
   };

@@ -628,7 +628,7 @@ void GVHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, GV
       PrepareRoundRectangle(control, style);
       return;
     case GV_GOB_GRAPH:
-      if (genArgs_ && genArgs_->renderGraphs) PrepareGraph(control, style);
+      PrepareGraph(control, style);
       return;
     default:
       gvControlPosition(instance_, control, style);

@@ -137,7 +137,11 @@ int GVHTMLTableRenderer::IsControlShown(GVGobRecord* control, GVTextStyle* cell,
   return CanRenderControl(control, cell, limit);
 }
 
-int GVHTMLTableRenderer::AcceptsControl(GVGobRecord* control) { return GVSGMLTableRenderer::AcceptsControl(control); }
+int GVHTMLTableRenderer::AcceptsControl(GVGobRecord* control) {
+  // A graph is an image in a cell of its own.
+  if (control && control->kind == GV_GOB_GRAPH) return 1;
+  return GVSGMLTableRenderer::AcceptsControl(control);
+}
 
 void GVHTMLTableRenderer::BuildColumns() { GVSGMLTableRenderer::BuildColumns(); }
 

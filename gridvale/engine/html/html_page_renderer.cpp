@@ -458,7 +458,8 @@ int GVHTMLRenderer::CanRenderControl(GVGobRecord* control, GVTextStyle* cell, in
     case GV_GOB_COMPUTE:
       return 1;
     case GV_GOB_GRAPH:
-      return genArgs_ && genArgs_->renderGraphs ? 1 : 0;
+      // An image always; painted for the page only when graphs are rendered.
+      return 1;
     case GV_GOB_BUTTON: {
       if (!instance_) return 0;
       if ((instance_->stateFlags & GV_STATE_PRINT_PREVIEW) && !(instance_->viewFlags & GV_VIEW_PRINT_PREVIEW_BUTTONS))

@@ -197,8 +197,10 @@ void GVHTMLRenderer::WriteGraph(GVGobRecord* graph, GVTextStyle* cell) {
   genArgs_->writer->UseMilliInchResolution();
   const wchar_t* name = GetControlName(graph, -1);
   const std::wstring controlName = name ? name : L"";
-  const std::wstring source =
-      gvGraphPictureSource(report_, graph, values[2] - values[0], values[3], controlName.c_str(), rowno_);
+  // Painted and named by the host when graphs are rendered, else an empty image.
+  const std::wstring source = genArgs_->renderGraphs ? gvGraphPictureSource(report_, graph, values[2] - values[0],
+                                                                            values[3], controlName.c_str(), rowno_)
+                                                     : std::wstring();
   GVTextBuffer events = {};
   if (genArgs_->kxNetButtonRendering) WriteEventAttributes(&events, graph, L"ImgEvents", controlName.c_str(), 1);
   WriteImage(source.c_str(), events.text, cell);
@@ -273,6 +275,6 @@ void GVHTMLRenderer::PrepareRectangle(GVGobRecord* control, GVTextStyle* style) 
 
 void GVHTMLRenderer::PrepareGraph(GVGobRecord* control, GVTextStyle* style) {
   ValueBuffer()->length = 0;
-  if (!style || !instance_ || !genArgs_ || !genArgs_->renderGraphs) return;
+  if (!style || !instance_ || !genArgs_) return;
   gvControlPosition(instance_, control, style);
 }

@@ -168,6 +168,10 @@ void GVASCIIRenderer::GetRowRange(int32_t* first, int32_t* end, int32_t* step) {
   *step = instance && instance->rowsPerDetail > 1 ? instance->rowsPerDetail : 1;
 }
 
+int GVASCIIRenderer::AcceptsControl(GVGobRecord* control) {
+  return control && control->kind == GV_GOB_GRAPH ? 0 : GVHTMLTableRenderer::AcceptsControl(control);
+}
+
 int GVASCIIRenderer::HasTextColumn(GVGobRecord* control) {
   GVInstance* instance = Instance();
   GVGridvale* report = instance ? instance->report : nullptr;

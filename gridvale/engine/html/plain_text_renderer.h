@@ -26,6 +26,8 @@ class GVASCIIRenderer : public GVHTMLTableRenderer {
   void EndDocument(GVTextBuffer*) override {}
   // Text columns instead of the table's boundaries.
   void BuildColumns() override;
+  // The table's controls but graphs, which have no text.
+  int AcceptsControl(GVGobRecord* control) override;
 
   // Set when a write failed; nothing more is written.
   int WriteError() const { return writeError_; }

@@ -104,6 +104,11 @@ GVNestedContext* gvNestedContextOf(const GVInstance* instance);
 // 1 when a report of that plain entry name loads from the instance's library list
 // (the test instance is destroyed at once), else 0.
 int gvNestedCanLoad(GVInstance* instance, const wchar_t* name);
+// The definition of the report of that plain entry name as a nested object of `parent`
+// loads it (from the report file its outermost report was loaded from, else from the
+// nearest library list): a new instance that is no nested child and that the caller
+// destroys, or null. No message is shown.
+GVInstance* gvNestedLoadDefinition(GVInstance* parent, const wchar_t* name);
 
 // --- attaching ------------------------------------------------------------------------------
 

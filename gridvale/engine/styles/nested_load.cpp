@@ -123,6 +123,10 @@ void gvNestedMessage(GVInstance* parent, const GVGobRecord* object, int id) {
   KcPoolFree(parent->pool, caption);
 }
 
+GVInstance* gvNestedLoadDefinition(GVInstance* parent, const wchar_t* name) {
+  return parent && name ? loadByName(parent, name) : nullptr;
+}
+
 int gvNestedCanLoad(GVInstance* instance, const wchar_t* name) {
   GVInstance* test = loadByName(instance, name);
   if (!test) return 0;

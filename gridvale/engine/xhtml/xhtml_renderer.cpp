@@ -771,7 +771,8 @@ int GVXHTMLRenderer::IsControlShown(GVGobRecord* control, GVTextStyle* style, in
       if (!style || style->height == 0) return 0;
       break;
     case GV_GOB_GRAPH:
-      if (!args_ || !args_->renderGraphs) return 0;
+      // An image always; painted for the page only when graphs are rendered.
+      if (!args_) return 0;
       break;
     case GV_GOB_BUTTON: {
       const int32_t action = AttrLong(instance_, reinterpret_cast<GVButtonGobRecord*>(control)->action, 0);
@@ -1454,7 +1455,10 @@ void GVXHTMLRenderer::WriteGraph(GVGobRecord* control, GVTextStyle* style) {
     width = values[2] - values[0];
     height = values[3];
   }
-  const std::wstring source = gvGraphPictureSource(report_, control, width, height, id.c_str(), currentRow_);
+  // Painted and named by the host when graphs are rendered, else an empty image.
+  const std::wstring source = args_->renderGraphs
+                                  ? gvGraphPictureSource(report_, control, width, height, id.c_str(), currentRow_)
+                                  : std::wstring();
   const bool netscape = args_->isNetscape != 0;
   args_->writer->Image(id.c_str(), source.c_str(), L"", netscape ? height : -1, netscape ? width : -1, nullptr, style);
   gvFreeRowGraphs(instance_, control);
@@ -1821,8 +1825,6 @@ void GVXHTMLRenderer::PrepareControl(GVGobRecord* control, GVTextStyle* style, G
       break;
     }
     case GV_GOB_GRAPH: {
-      // Without graph rendering a graph is not shown: its style stays as it was.
-      if (!args_ || !args_->renderGraphs) return;
       GVEvalRowScope scope(instance_, evalRow);
       int32_t width = 0, height = 0;
       if (DisplayGraphSize(control, &width, &height)) {

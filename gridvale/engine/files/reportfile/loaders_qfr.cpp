@@ -152,8 +152,12 @@ int32_t GV_STDCALL gvSaveQFRStorage(void* storage, int32_t source, GVInstance* i
     GVStorage* wrapped = nullptr;
     if (FAILED(gvWrapStorage(static_cast<IStorage*>(storage), false, &wrapped)) || !wrapped) return GV_QFR_STREAM;
     StorageHold hold(wrapped);
-    return static_cast<int16_t>(
+    const int32_t result = static_cast<int16_t>(
         gvSaveStorageStg(hold.get(), reinterpret_cast<const wchar_t*>(static_cast<intptr_t>(source)), instance));
+    if (result != GV_QFR_WRITTEN) return result;
+    // With the children's definitions, as the file save keeps them.
+    GVUnicodeQFRFile writer;
+    return writer.SaveChildren(hold.get(), instance) == 0 ? result : GV_QFR_STREAM;
   });
 }
 

@@ -171,10 +171,13 @@ HRESULT gvSelectQFRReader(GVStorage* storage, const wchar_t* stream, GVQFRFile**
 HRESULT gvOpenQFRFile(const wchar_t* path, const wchar_t* stream, GVQFRFile** reader);
 
 // --- the definition saves -------------------------------------------------------------------
-// A new compound file with "olestg", "source" and "object", committed: 1 written; 0 the
-// object or a stream failed; -1 the file could not be created; -5 no path; -8 no "olestg".
+// A new compound file with "olestg", "source", "object" and, for a report with children,
+// "gvstg" with their definitions (children no row has made yet loaded as the report would
+// load them), committed: 1 written; 0 the object or a stream failed; -1 the file could not
+// be created; -5 no path; -8 no "olestg", or the children could not be written.
 int32_t gvSaveFile(const wchar_t* path, const wchar_t* source, GVInstance* instance);
-// The same into a caller's storage, with the empty "RSM": 1; 0; -5 no storage; -8.
+// The definition alone into a caller's storage, with the empty "RSM" (the export
+// gvSaveQFRStorage adds the children as gvSaveFile does): 1; 0; -5 no storage; -8.
 int32_t gvSaveStorageStg(GVStorage* storage, const wchar_t* source, GVInstance* instance);
 int32_t gvSaveStorageStgEx(GVStorage* storage, const wchar_t* source, GVInstance* instance);
 // The children of a control window's report into a file: 0; -5; -8 file not opened.

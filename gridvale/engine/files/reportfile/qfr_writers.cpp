@@ -105,12 +105,24 @@ void saveChildrenOf(GVInstance* parent, ChildSave* save);
 int saveChild(GVInstance* child, const wchar_t* name, ChildSave* save);
 
 // One nested report object of `parent`: its child saved under its data object's name.
+// A child no row has made yet is loaded as the object would load it: from the file the
+// report came from, else from the library list, so that a definition save made before
+// any child was shown keeps the children's definitions too. A parent that is itself
+// loaded only for the save (no nested child) finds them where the report saved does.
 int saveNestedObject(GVGridvale* report, GVGob* gob, void* argument) {
   auto* save = static_cast<ChildSave*>(argument);
   GVInstance* parent = report ? report->Instance() : nullptr;
   GVGobRecord* object = gob ? gob->Record() : nullptr;
   if (!parent || !object || save->failed) return save->failed ? 1 : 0;
-  return saveChild(gvNestedChildOf(parent, object), reinterpret_cast<GVReportGobRecord*>(object)->dataObject, save);
+  const wchar_t* name = reinterpret_cast<GVReportGobRecord*>(object)->dataObject;
+  GVInstance* child = gvNestedChildOf(parent, object);
+  OwnedInstance loaded;
+  if (!child && name && name[0] && !save->table.Find(name)) {
+    GVInstance* loader = parent == save->origin || gvNestedContextOf(parent) ? parent : save->origin;
+    loaded.reset(gvNestedLoadDefinition(loader, name));
+    child = loaded.get();
+  }
+  return saveChild(child, name, save);
 }
 
 // One column object with a drop-down report: the child its editor entry keeps, saved
@@ -212,7 +224,12 @@ int32_t gvSaveFile(const wchar_t* path, const wchar_t* source, GVInstance* insta
     source = own.c_str();
   }
   const int32_t result = saveDefinition(file.get(), source, instance, false);
-  if (result == GV_QFR_WRITTEN && FAILED(file->Commit(STGC_DEFAULT))) return 0;
+  if (result != GV_QFR_WRITTEN) return result;
+  // The definitions of the report's nested and drop-down children, which a report
+  // loaded from the file shows.
+  GVUnicodeQFRFile writer;
+  if (writer.SaveChildren(file.get(), instance) != 0) return GV_QFR_STREAM;
+  if (FAILED(file->Commit(STGC_DEFAULT))) return 0;
   return result;
 }
 

@@ -3,7 +3,9 @@ each graph object is painted for the page and handed to the host's picture callb
 (--picture-callback writes it beside the page and answers its file name); the page read
 with html5lib names that file as the image's source, and the picture is read back: its
 size is the object's, its back colour and columns are the graph's. Without a callback
-the image has an empty source; an XHTML page takes the callback's answer the same way."""
+the image has an empty source; an XHTML page takes the callback's answer the same way.
+Without rendered graphs a graph is still an image, with an empty source and no picture
+asked for; the table layout of an HTML 3.2 page holds the image as the other layouts do."""
 import os
 
 import kxcheck
@@ -30,10 +32,10 @@ def images(path):
     return [img.get("src") for img in tree.iter("img")]
 
 
-def write_report(folder, width, height):
-    path = os.path.join(folder, f"g{width}.srd")
+def write_report(folder, width, height, version="4.0"):
+    path = os.path.join(folder, f"g{width}_{version}.srd")
     with open(path, "w", encoding="utf-8") as f:
-        f.write(REPORT.format(w=width, h=height))
+        f.write(REPORT.format(w=width, h=height).replace('htmlversion="4.0"', f'htmlversion="{version}"'))
     return kxcheck.windows_path(path)
 
 
@@ -74,11 +76,25 @@ def main():
         kxcheck.run("gvtool", write_report(folder, 300, 200), *render, "--html", kxcheck.windows_path(page))
         checks.equal("no callback: one image with an empty source", images(page), [""])
 
-        # Without rendered graphs the graph is not written at all.
-        page = os.path.join(folder, "off.html")
+        # Without rendered graphs the graph is an empty image, and no picture is asked for:
+        # on the absolute-position page, the table layout's and the XHTML page.
+        for version in ("4.0", "3.2"):
+            page = os.path.join(folder, f"off{version}.html")
+            _, out = kxcheck.run("gvtool", write_report(folder, 300, 200, version), "--picture-callback", win,
+                                 "--html", kxcheck.windows_path(page))
+            checks.equal(f"graphs off, HTML {version}: an empty image, no callback", (images(page), "picture " in out),
+                         ([""], False))
+        page = os.path.join(folder, "off.xhtml")
         _, out = kxcheck.run("gvtool", write_report(folder, 300, 200), "--picture-callback", win,
+                             "--xhtml", "0", kxcheck.windows_path(page))
+        checks.equal("graphs off, XHTML: an empty image, no callback", (images(page), "picture " in out),
+                     ([""], False))
+
+        # The table layout of an HTML 3.2 page names the callback's answer too.
+        page = os.path.join(folder, "table.html")
+        _, out = kxcheck.run("gvtool", write_report(folder, 300, 200, "3.2"), *render, "--picture-callback", win,
                              "--html", kxcheck.windows_path(page))
-        checks.equal("graphs off: no image, no callback", (images(page), "picture " in out), ([], False))
+        checks.equal("HTML 3.2: the page names the callback's answer", [s for s in images(page) if s], ["g_3.bmp"])
 
         # An XHTML page takes the callback's answer too.
         sub = os.path.join(folder, "x")

@@ -1,7 +1,8 @@
 """A report's graph object built from its rows, through gvtool: --graph-of builds the
 graph for the current rows (message 1354) and the handle functions read its categories,
 series and values back; aggregated categories, rows taken as they are without aggregates,
-series from an expression; a group's graph over its group's rows; the same handle for the whole report until the rows change;
+series from an expression; a NULL category as a category of its own (an empty text's);
+a group's graph over its group's rows; the same handle for the whole report until the rows change;
 the axes' attributes, bounds and text elements from the display blocks (the pie's
 element 9 rule), notification 2328, sample data in the host's sample display;
 and the control paints the graph inside the report (--paint), checked by its pixels."""
@@ -17,10 +18,10 @@ ROWS = 'data("a" "n" 1, "b" "s" 2, "a" "s" 3, "c" "n" 4)\n'
 MAGENTA = (255, 0, 255)
 
 
-def report(folder, name, graph):
+def report(folder, name, graph, rows=ROWS):
     path = os.path.join(folder, name)
     with open(path, "w", encoding="utf-8") as f:
-        f.write(HEAD + 'graph(band=summary name=g x="0" y="0" height="200" width="300" ' + graph + ')\n' + ROWS)
+        f.write(HEAD + 'graph(band=summary name=g x="0" y="0" height="200" width="300" ' + graph + ')\n' + rows)
     return kxcheck.windows_path(path)
 
 
@@ -81,6 +82,19 @@ def main():
                     "SeriesCount", "SeriesName 1", "SeriesName 2", "CategoryName 2", "GetDataValue 1 1 1",
                     "GetDataValue 1 3 1", "GetDataValue 2 1 1", "GetDataValue 2 2 1")
         checks.equal("series", got, ["0", "2", "n", "s", "b", "1", "4", "3", "2"])
+
+        # A NULL category is a category: the one without a label, which an empty text
+        # shares; its value is summed as any other's, with and without a series.
+        nulls = 'data("a" "n" 1, "a" "s" 3, NULL "s" 2, "" "n" 4, "b" "n" 8)\n'
+        for series, wanted in (("", ["0", "3", "", "a", "b", "6", "4", "8"]),
+                               ('series="region" ', ["0", "3", "", "a", "b", "4", "1", "8", "2", "3"])):
+            bgr = ["CategoryCount", "CategoryName 1", "CategoryName 2", "CategoryName 3", "GetDataValue 1 1 1",
+                   "GetDataValue 1 2 1", "GetDataValue 1 3 1"]
+            if series:
+                bgr += ["GetDataValue 2 1 1", "GetDataValue 2 2 1"]
+            graph = series + 'graphtype="2" category="dept" values="sum(amount for graph)"'
+            got = calls(report(folder, "nulls.srd", graph, nulls), *bgr)
+            checks.equal(f"a NULL category {series or 'without a series'}", got, wanted)
 
         # A group graph ("range" 1) covers the rows of the current row's group only.
         group = os.path.join(folder, "group.srd")

@@ -5,7 +5,9 @@ rows in order and their values as the database holds them; every id is one eleme
 that the page, put into an XHTML 1.0 Transitional document, validates offline; every class
 on the page, the children's too, has its rule in the linked style sheet. Headless Chromium
 runs the page with no uncaught error, and each row's child has its own client object, which
-knows its rows and posts through the parent's forms; no script function is written twice."""
+knows its rows and posts through the parent's forms; no script function is written twice.
+The nested report's own HTML page, which a host asks for by the control's name, holds the
+child of the parent's current row, read back with html5lib."""
 import os
 import re
 import sqlite3
@@ -14,6 +16,11 @@ import xml.etree.ElementTree as ET
 import kxcheck
 import xhtml_client_check as client
 import xhtml_pages_check as pages
+
+try:
+    import html5lib
+except ImportError:
+    raise SystemExit("xhtml_nested_check: html5lib is missing: install python3-html5lib (tools/setup/setup.sh does)")
 
 PARENT = (
     "release 17;\r\ngridvale(units=1 processing=0)\r\n"
@@ -80,6 +87,23 @@ def main():
                              "ODBC", f"DRIVER=SQLite3;Database={os.path.abspath(database)}", "-r", "--xhtml", "0",
                              kxcheck.windows_path(page))
         checks.true(f"retrieved and written: {out}", str(len(KIDS)) in out.split("\n"))
+
+        # The child's own page for each current row: that row's child rows, in order.
+        connect = f"DRIVER=SQLite3;Database={os.path.abspath(database)}"
+        steps, pages_of = [], {}
+        for row in (2, 3, 1):
+            pages_of[row] = os.path.join(folder, f"kid{row}.html")
+            steps += ["--set-cell", str(row), "2", "--current", "--nested-html", "kid",
+                      kxcheck.windows_path(pages_of[row])]
+        _, out = kxcheck.run("gvtool", kxcheck.windows_path(source), "--lib", kxcheck.windows_path(library), "--db",
+                             "ODBC", connect, "-r", *steps)
+        currents = [line for line in out.split("\n") if line.endswith("\tname")]
+        checks.equal("the current rows", currents, ["2\t2\tname", "3\t2\tname", "1\t2\tname"])
+        for row, path in pages_of.items():
+            with open(path, encoding="utf-8") as f:
+                tree = html5lib.HTMLParser(namespaceHTMLElements=False).parse(f.read())
+            cells = ["".join(cell.itertext()).strip() for cell in tree.iter("td")]
+            checks.equal(f"row {row}'s nested page", [c for c in cells if c], list(KIDS[row]))
         with open(page, "rb") as f:
             page_text = f.read().decode("utf-8")
         try:

@@ -375,8 +375,9 @@ TEST(XHTMLPicture, ARightToLeftTreesIconsStandFromTheRight) {
 
 // --- graphs ----------------------------------------------------------------------------------------
 
-// A graph is prepared only on a page that renders graphs; one sized to the display takes the
-// report's display size at the report's origin, another its own place.
+// A graph is prepared as an image whether or not the page renders graphs (painted only when
+// it does); one sized to the display takes the report's display size at the report's
+// origin, another its own place.
 TEST(XHTMLGraph, PreparedSizeFromTheDisplayOrTheGraph) {
   Parts parts;
   parts.bands = L"detail(height=120)\r\n";
@@ -398,9 +399,9 @@ TEST(XHTMLGraph, PreparedSizeFromTheDisplayOrTheGraph) {
     int renders;
     int32_t x, y, width, height;
   } cases[] = {
-      {own, 0, -7, -7, -7, -7},
+      {own, 0, 10, 5, 150, 100},
       {own, 1, 10, 5, 150, 100},
-      {own->next, 0, -7, -7, -7, -7},
+      {own->next, 0, 0, 0, 400, 300},
       {own->next, 1, 0, 0, 400, 300},
   };
   GVTextBuffer text = {};

@@ -146,6 +146,28 @@ def check_children(checks, folder):
                          "gridvale.data", "--child", "kid", "2", 'evaluate("rowcount()", 1)')
     checks.equal("nested rows loaded without a database", out.strip().splitlines()[-4:], ["1 0", "1\ta1", "2\ta2", "0"])
 
+    # The definition file of the retrieved parent, saved before any child was shown, holds
+    # the child's definition: loaded back with the database and no library, the parent
+    # retrieves and shows its children.
+    definition = os.path.join(folder, "nested-definition.qfr")
+    connect = f"DRIVER=SQLite3;Database={os.path.abspath(db)}"
+    _, out = kxcheck.run("gvtool", parent, "--lib", library, "--db", "ODBC", connect, "-r", "--save-file",
+                         kxcheck.windows_path(definition))
+    checks.equal("nested parent retrieved, its definition saved", out.strip().splitlines()[-2:], ["2", "1"])
+    with olefile.OleFileIO(definition) as ole:
+        listed = sorted("/".join(e) for e in ole.listdir(streams=True, storages=False))
+        checks.equal("the definition file holds the child's definition", listed,
+                     ["gvstg/gvlookup", "gvstg/object_1", "gvstg/source_1", "object", "source"])
+        if ole.exists("gvstg/source_1"):
+            child_source = ole.openstream("gvstg/source_1").read().decode("utf-16-le")
+            checks.true("the child's source is the library entry's", 'retrieve="select k, v from c where pk = :pk'
+                        in child_source)
+    _, out = kxcheck.run("gvtool", parent, "--load-qfr", kxcheck.windows_path(definition), "--db", "ODBC", connect,
+                         "-r", "--child", "kid", "1", "gridvale.data", "--child", "kid", "2",
+                         'evaluate("rowcount()", 1)')
+    checks.equal("the definition file's parent shows its children", out.strip().splitlines()[-5:],
+                 ["1 -8", "2", "1\ta1", "2\ta2", "0"])
+
     os.makedirs(os.path.join(folder, "lib.kxlx"))
     write(os.path.join(folder, "lib.kxlx"), "towns.srd", TOWNS, "utf-16-le")
     towns = kxcheck.windows_path(os.path.join(folder, "lib.kxlx", "reports.kxlx"))

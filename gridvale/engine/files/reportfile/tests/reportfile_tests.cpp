@@ -499,6 +499,67 @@ TEST_F(ReportFiles, NestedChildrenAreSavedOnceAndLoadFromTheFile) {
   RemoveDirectoryW(folder.c_str());
 }
 
+// The definition saves of a parent whose nested child no row has made yet (a retrieve
+// shows none): the file save and the storage save both take the child's definition from
+// the library list into "gvstg", and the parent loaded back without a library makes it.
+TEST_F(ReportFiles, TheDefinitionSavesKeepNestedChildrenNotYetMade) {
+  const std::wstring folder = kxsupport::FreshTempPath(L"gvdef", L"");
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring library = folder + L"\\children.kxl", file = folder + L"\\definition.qfr";
+  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), nullptr), 0);
+  GVInstance* made = compile(kChildSource);
+  ASSERT_NE(nullptr, made);
+  EXPECT_EQ(1, gvSaveLibrary(made, library.c_str(), L"child"));
+  gvDestroyInstance(made);
+  const std::wstring parentSource =
+      std::wstring(kSource) +
+      L"report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=kid dataobject=\"child\")\r\n"
+      L"data(\"a\", \"b\")\r\n";
+  GVInstance* parent = keep(compile(parentSource.c_str()));
+  ASSERT_NE(nullptr, parent);
+  ASSERT_TRUE(parent->report->InitData());
+  const wchar_t* libraries[] = {library.c_str()};
+  ASSERT_EQ(0, gvApplyLibraryList(parent, libraries, 1));
+  ASSERT_EQ(nullptr, gvNestedChildOf(parent, gvNestedFindObject(parent, L"kid")));
+
+  ASSERT_EQ(1, gvSaveQFRFile(file.c_str(), 0, parent, 0, 0));
+  ASSERT_EQ(1, gvSaveQFRStorage(root_, 0, parent, 0, 0));
+  IStorage* saved = nullptr;
+  ASSERT_EQ(S_OK, StgOpenStorage(file.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &saved));
+  std::wstring childSyntax;
+  for (IStorage* tree : {saved, root_}) {
+    IStorage* children = sub(tree, L"gvstg", false);
+    ASSERT_NE(nullptr, children);
+    Bytes lookup, source;
+    EXPECT_TRUE(get(children, L"gvlookup", &lookup));
+    EXPECT_EQ(lookupOf({{L"child", 1}}, 1), lookup);
+    EXPECT_TRUE(get(children, L"source_1", &source));
+    const std::wstring text(reinterpret_cast<const wchar_t*>(source.data()), source.size() / sizeof(wchar_t));
+    EXPECT_NE(std::wstring::npos, text.find(L"retrieve=\"select k from c\"")) << text;
+    if (childSyntax.empty()) childSyntax = text;
+    EXPECT_EQ(childSyntax, text);
+    children->Release();
+  }
+  saved->Release();
+  GVInstance* fromFile = keep(gvCreateFromQFRFile(file.c_str(), nullptr));
+  GVInstance* fromStorage = keep(gvLoadFromQFRStorage(root_, nullptr, 0, nullptr));
+  for (GVInstance* back : {fromFile, fromStorage}) {
+    ASSERT_NE(nullptr, back);
+    EXPECT_EQ(nullptr, back->libraryList);
+    ASSERT_TRUE(back->report->InitData());
+    GVGobRecord* object = gvNestedFindObject(back, L"kid");
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(1, GVNestedReport::RetrieveForRow(back, object, 1, 0, nullptr));
+    GVInstance* kid = gvNestedChildOf(back, object);
+    ASSERT_NE(nullptr, kid);
+    // The definition as saved; the sections a child's first use makes follow it.
+    EXPECT_EQ(childSyntax, syntaxOf(kid).substr(0, childSyntax.size()));
+  }
+  DeleteFileW(file.c_str());
+  DeleteFileW(library.c_str());
+  RemoveDirectoryW(folder.c_str());
+}
+
 // A drop-down report shown by two columns is one child: written once, listed once.
 TEST_F(ReportFiles, ADropDownChildOfTwoColumnsIsSavedOnce) {
   const std::wstring source =
