@@ -3367,7 +3367,9 @@ typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobGetData)(GVInstance* instance, int
  * else of its OLE class (a ProgID, or the template's text), stored as the object's
  * compound file with the row marked changed: 0, -1 for a bad row or a column without an
  * OLE table blob, -2 when the text typed into the current cell is refused by its item (or
- * the report is a nested child): nothing is made then, or the container's negative code. */
+ * the report is a nested child): nothing is made then, or the container's negative code
+ * (-6301 when the list gvSetOleAllowList sets does not name the class, the file's or the
+ * text's: nothing is made). */
 #define GV_ORDINAL_gvTableBlobInsert 697
 typedef int32_t(GV_STDCALL* GV_PFN_gvTableBlobInsert)(GVInstance* instance, int32_t row, int32_t column);
 /* What the cell holds, as gvOleObjectInfo's text ("-" for no object), read from the

@@ -5,12 +5,16 @@
 // quotes, fonts FACE/HEIGHT, null <null>, the session s1, charts c1, c2... and viewports v1,
 // v2... by creation, device contexts dc, out-parameters &). The export named in
 // KX_CHART3D_FAIL fails (null from a creator, E_FAIL otherwise); PageUnderMouseI answers the
-// number in KX_CHART3D_PAGE (else 0) and GetNumberOfPagesI the last count set.
+// number in KX_CHART3D_PAGE (else 0) and GetNumberOfPagesI the last count set. With
+// KX_CHART3D_PIXEL set to "X,Y", the calls that hand over a page (SetPageI, PagePushFrontI,
+// PagePushBackI) end with the colour of the page's pixel there, so that a check sees what a
+// page shows.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <string>
 
@@ -83,6 +87,12 @@ class Call {
     return add(found != g_names.end() ? found->second : "<unknown>");
   }
   Call& dc(HDC v) { return add(v ? "dc" : "<null>"); }
+  // The colour of a page's pixel at KX_CHART3D_PIXEL, when that is set.
+  Call& probe(HDC v) {
+    int x = 0, y = 0;
+    if (!v || std::swscanf(environment(L"KX_CHART3D_PIXEL").c_str(), L"%d,%d", &x, &y) != 2) return *this;
+    return colour(GetPixel(v, x, y));
+  }
   Call& out(const void* v) { return add(v ? "&" : "<null>"); }
   bool fails() const { return fails_; }
   HRESULT result() const { return fails_ ? E_FAIL : S_OK; }
@@ -324,7 +334,7 @@ int __stdcall KXD3DVIEWPORT_GetNumberOfPagesI(KXD3DVIEWPORT v) {
 
 HRESULT __stdcall KXD3DVIEWPORT_SetPageI(KXD3DVIEWPORT v, int page, HDC dc, int width, int height) {
   Call call = viewport("SetPageI");
-  call.handle(v).i(page).dc(dc).i(width).i(height);
+  call.handle(v).i(page).dc(dc).i(width).i(height).probe(dc);
   return call.result();
 }
 
@@ -368,7 +378,7 @@ HRESULT __stdcall KXD3DVIEWPORT_SetOrthogonalI(KXD3DVIEWPORT v, int flag) {
 #define KX_PUSH(name)                                               \
   HRESULT __stdcall KXD3DVIEWPORT_##name(KXD3DVIEWPORT v, HDC dc) { \
     Call call = viewport(#name);                                    \
-    call.handle(v).dc(dc);                                          \
+    call.handle(v).dc(dc).probe(dc);                                \
     return call.result();                                           \
   }
 KX_PUSH(PagePushFrontI)

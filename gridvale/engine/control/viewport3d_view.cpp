@@ -17,6 +17,8 @@
 #include "model/layout_state.h"
 #include "model/settings/viewport3d.h"
 #include "rowdata/visible_rows.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
 namespace {
 
@@ -49,6 +51,27 @@ int32_t wholeOf(GVInstance* instance, const GVViewportRecord* record, int which,
   const double v = valueOf(instance, record, which, absent);
   if (!(v >= -2147483647.0 && v <= 2147483647.0)) return absent;
   return static_cast<int32_t>(v);
+}
+
+// The height of the rows one page shows: the page less the header and footer bands, as
+// the detail area is the window less them. 0 without a page height.
+int32_t pageRowsHeight(const GVInstance* instance, const GVViewportRecord* record) {
+  if (!record) return 0;
+  int32_t height = gvUnitsToPixelsY(instance, record->pagesHeight);
+  if (height <= 0) return 0;
+  for (const GVBandRecord* band = instance->headerBands; band; band = band->next)
+    height -= gvUnitsToPixelsY(instance, band->height);
+  if (instance->footerBand) height -= gvUnitsToPixelsY(instance, instance->footerBand->height);
+  return height > 0 ? height : 0;
+}
+
+// Where the report's rows end: the bottom of the last row plus the summary band.
+int32_t rowsEnd(const GVInstance* instance) {
+  const GVTableData* data = instance->rowData;
+  const int32_t rows = data && data->primary ? data->primary->rowCount : 0;
+  int32_t end = rows > 0 ? gvRowYOffset(data, rows - 1) + gvRowHeight(data, rows - 1) : 0;
+  if (instance->summaryBand) end += gvUnitsToPixelsY(instance, instance->summaryBand->height);
+  return end;
 }
 
 SIZE clientOf(HWND window) {
@@ -89,7 +112,7 @@ GVViewport3DView::Settings GVViewport3DView::Read() const {
   s.focal = wholeOf(s.instance, record, kFocalPosition, 1);
   s.width = gvUnitsToPixelsX(s.instance, record->pagesWidth);
   s.height = gvUnitsToPixelsY(s.instance, record->pagesHeight);
-  s.step = s.instance->visibleHeight > 0 ? s.instance->visibleHeight : gvDetailAreaHeight(s.instance);
+  s.step = PageStep();
   return s;
 }
 
@@ -161,23 +184,35 @@ void GVViewport3DView::DropPagePicture() {
   pageOld_ = nullptr;
 }
 
+int32_t GVViewport3DView::PageStep() const {
+  const GVInstance* in = control_ ? control_->Instance() : nullptr;
+  if (!in) return 1;
+  // The pages are cut at the page size the settings give, whatever the window's size.
+  if (const int32_t page = pageRowsHeight(in, recordOf(in)); page > 0) return page;
+  const int32_t area = in->visibleHeight > 0 ? in->visibleHeight : gvDetailAreaHeight(in);
+  return area > 0 ? area : 1;
+}
+
 bool GVViewport3DView::PastEnd(int32_t position) const {
-  const GVInstance* in = control_->Instance();
-  return position >= in->verticalMaximum + in->visibleHeight || position < 0;
+  // The first page is shown even when the report has nothing to show on it.
+  if (position < 0) return true;
+  return position > 0 && position >= rowsEnd(control_->Instance());
 }
 
 int32_t GVViewport3DView::NextPageStart(int32_t position) {
   GVInstance* in = control_->Instance();
-  const int32_t step = in->visibleHeight > 0 ? in->visibleHeight : 1;
-  // The next page starts at the first row that does not fit whole into this one.
-  const int32_t row = gvRowAtPosition(in, position + step);
+  const int32_t step = PageStep();
+  // The next page starts at the first row that does not fit whole into this one; a last
+  // row that ends inside this page leaves none for the next.
+  const int32_t end = position + step;
+  const int32_t row = gvRowAtPosition(in, end);
   const int32_t y = gvRowPosition(in, row, nullptr);
-  return y > position && y <= position + step ? y : position + step;
+  return y > position && y <= end && y + gvRowHeight(in->rowData, row) > end ? y : end;
 }
 
 int32_t GVViewport3DView::PreviousPageStart(int32_t position) {
   GVInstance* in = control_->Instance();
-  const int32_t step = in->visibleHeight > 0 ? in->visibleHeight : 1;
+  const int32_t step = PageStep();
   if (position <= 0) return 0;
   // The first row whose distance to the position fits into one page.
   const int32_t from = position - step > 0 ? position - step : 0;

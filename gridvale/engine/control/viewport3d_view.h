@@ -1,8 +1,9 @@
 // The three-dimensional page viewport of a control: with the report's viewport3d(...)
-// quality above 0, the detail area is cut into pages of one detail-area height, each page
-// is painted off screen and handed to the renderer's viewport, which shows them turned,
-// scaled and lit in one scene. A click turns the stack to the page under the pointer.
-// Without a renderer, or when a renderer call fails, the report is painted flat.
+// quality above 0, the rows are cut into pages as the detail area of a page of the
+// settings' size holds them (however large the window is), each page is painted off screen
+// and handed to the renderer's viewport, which shows them turned, scaled and lit in one
+// scene. A click turns the stack to the page under the pointer. Without a renderer, or
+// when a renderer call fails, the report is painted flat.
 #pragma once
 
 #include <windows.h>
@@ -70,7 +71,10 @@ class GVViewport3DView {
   void PaintPage(const Settings& settings, int32_t position, bool content);
   bool MakePagePicture(const Settings& settings);
   void DropPagePicture();
-  // The report's rows end before `position`.
+  // The height of the rows one page shows (pixels, at least 1): the page size the settings
+  // give less the header and footer bands.
+  int32_t PageStep() const;
+  // The report's rows (and its summary) end before `position`.
   bool PastEnd(int32_t position) const;
   void Failed();
 

@@ -97,6 +97,11 @@ KXOLECONTROL* gvOleGobEnsureControl(GVOleGobRecord* record, int32_t* code) {
   return entry ? entry->control : nullptr;
 }
 
+const wchar_t* gvOleGobDisplayName(const GVOleGobRecord* record) {
+  if (!record) return nullptr;
+  return record->clientName && *record->clientName ? record->clientName : record->head.name;
+}
+
 int32_t gvOleGobInsert(GVOleGobRecord* record, const wchar_t* classText) {
   if (!record) return KX_OLE_UNKNOWN_PROGID;
   if (!classText || !*classText) {
@@ -116,8 +121,7 @@ int32_t gvOleGobInsert(GVOleGobRecord* record, const wchar_t* classText) {
     entry->control->ReleaseObject();
     return KX_OLE_CONTROL_NOT_CREATED;
   }
-  // A control's ambient display name is its gob's name.
-  entry->control->controlSites.SetName(record->head.name);
+  entry->control->controlSites.SetName(gvOleGobDisplayName(record));
   return entry->control->InsertOleControl(clsid);
 }
 

@@ -25,6 +25,9 @@ KXOLECONTROL* gvOleGobControl(const GVOleGobRecord* record);
 // The gob's control, made when missing: null with `*code` when the thread cannot attach
 // or there is no memory.
 KXOLECONTROL* gvOleGobEnsureControl(GVOleGobRecord* record, int32_t* code);
+// The ambient display name the gob's control hears: the gob's client name, else (none
+// given) the gob's name.
+const wchar_t* gvOleGobDisplayName(const GVOleGobRecord* record);
 // Gives the gob a new object of a class: a text beginning with "{" is a class id (an
 // ActiveX control), any other a ProgID, which names an ActiveX control when its class is
 // registered as one and an embeddable object otherwise. 0 or the container's code; after

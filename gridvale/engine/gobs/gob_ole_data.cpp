@@ -69,9 +69,8 @@ int32_t gvOleGobLoadBlock(GVOleGobRecord* record, const void* bytes, uint32_t le
   int32_t code = 0;
   KXOLECONTROL* control = gvOleGobEnsureControl(record, &code);
   if (!control) return code;
-  // A control made again from stored data hears its gob's name as its ambient display
-  // name, as one inserted does.
-  control->controlSites.SetName(record->head.name);
+  // A control made again from stored data hears the display name one inserted does.
+  control->controlSites.SetName(gvOleGobDisplayName(record));
   return control->LoadFromBlock(reinterpret_cast<const KXOLEDATABLOCK*>(block));
 }
 

@@ -7,7 +7,9 @@
 #include <wchar.h>
 
 #include "ole/call_guard.h"
+#include "ole/ole_allow_list.h"
 #include "ole/ole_control.h"
+#include "ole/ole_storage.h"
 
 namespace {
 
@@ -59,6 +61,28 @@ bool registryHasControlKey(const CLSID& clsid) {
   return true;
 }
 
+// The class a new object would be made of: the class the compound file names (what
+// loading it creates), else the class the text names (a braced class id as it converts).
+// False when none is known: the making fails on its own then.
+bool newObjectClass(const wchar_t* classText, const wchar_t* file, CLSID* clsid) {
+  *clsid = CLSID_NULL;
+  if (file && *file) {
+    if (StgIsStorageFile(file) != S_OK || kxOleCompoundFileAtPathSound(file) == 0) return false;
+    IStorage* storage = nullptr;
+    if (FAILED(StgOpenStorage(file, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage)) || !storage)
+      return false;
+    const bool named = SUCCEEDED(ReadClassStg(storage, clsid)) && !IsEqualCLSID(*clsid, CLSID_NULL);
+    storage->Release();
+    return named;
+  }
+  if (!classText || !*classText) return false;
+  if (classText[0] != L'{') return SUCCEEDED(CLSIDFromProgID(classText, clsid));
+  if (FAILED(CLSIDFromString(const_cast<LPOLESTR>(classText), clsid))) return false;
+  CLSID converted = CLSID_NULL;
+  if (OleGetAutoConvert(*clsid, &converted) == S_OK && !IsEqualCLSID(converted, CLSID_NULL)) *clsid = converted;
+  return true;
+}
+
 int32_t put(const wchar_t* value, wchar_t* text, int32_t capacity) {
   const int32_t length = static_cast<int32_t>(wcslen(value));
   if (text && capacity > 0) {
@@ -73,6 +97,10 @@ int32_t put(const wchar_t* value, wchar_t* text, int32_t capacity) {
 int32_t kxOleBlobNewObject(const wchar_t* classText, const wchar_t* file, std::vector<uint8_t>* bytes) {
   if (!bytes) return KX_OLE_NO_STORAGE;
   bytes->clear();
+  // The class and the file come from a report's stored data: only a class the host allows
+  // is made.
+  CLSID clsid = CLSID_NULL;
+  if (newObjectClass(classText, file, &clsid) && !roiOleClassAllowed(clsid)) return KX_OLE_CLASS_NOT_ALLOWED;
   // The thread is attached for the call (a use more when the host attached it).
   if (const int32_t attached = roiAttachThread(); attached != 0) return attached;
   KXOLECONTROL* control = nullptr;

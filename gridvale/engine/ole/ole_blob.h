@@ -16,6 +16,8 @@
 // The bytes of a new object: of the compound file `file` when one is given, else of the
 // class `classText` (a ProgID, or a braced class id for an ActiveX control): 0, or the
 // control's code, KX_OLE_NO_STORAGE when the object cannot be kept in a compound file.
+// Both come from a report's stored data: a class the allow list (ole/ole_allow_list.h)
+// does not name is not made (KX_OLE_CLASS_NOT_ALLOWED).
 int32_t kxOleBlobNewObject(const wchar_t* classText, const wchar_t* file, std::vector<uint8_t>* bytes);
 
 // "has object \t is control \t link kind \t user type" of a cell's bytes, "-" for bytes

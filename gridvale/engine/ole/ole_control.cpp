@@ -307,6 +307,14 @@ int32_t KXOLECONTROL::Draw(const KXOLEDRAWREQUEST& request) {
     drawing = 0;
     return 0;
   }
+  // On screen an ActiveX control that is active whenever it is visible (or invisible at
+  // run time) shows itself in run mode: the container paints nothing over the band
+  // beneath it.
+  if (isControl && (miscStatus & (OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_INVISIBLEATRUNTIME)) &&
+      RefreshDesignMode() == 0) {
+    drawing = 0;
+    return 0;
+  }
   IViewObject* drawer = view2 ? view2 : view;
   const int32_t width = request.rect.right - request.rect.left, height = request.rect.bottom - request.rect.top;
   if (!drawer || width <= 0 || height <= 0) {

@@ -162,8 +162,9 @@ class KXOLECONTROL : public QFCPPMEM {
 
   // Draws the object into the request's rectangle: through OleDraw on a printer or a
   // metafile; on a screen from the cached picture, drawn again through the object's view
-  // object when it is stale or of another size. Nothing without an object or while a
-  // drawing is under way. 0.
+  // object when it is stale or of another size. Nothing without an object, while a
+  // drawing is under way, or on a screen for an ActiveX control in run mode that is
+  // active whenever it is visible or invisible at run time (it shows itself). 0.
   int32_t Draw(const KXOLEDRAWREQUEST& request);
   // Runs the verb a request asks for (an ActiveX control always gets its properties
   // verb): 0 or a code. Kind 8 ends in-place activation, of which a control out of place

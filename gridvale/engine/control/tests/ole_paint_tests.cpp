@@ -1,7 +1,8 @@
 // kx_add_test: OLESERVER
 // An `ole(` gob of a report draws its object in its box, on screen and into a recording
-// context as on paper, or its icon aspect when it is shown as an icon; a class that
-// cannot be had gives a clear code and an empty box. A table blob's cell object is made,
+// context as on paper, or its icon aspect when it is shown as an icon, and leaves the
+// band beneath an ActiveX control that shows itself in run mode; a class that cannot be
+// had gives a clear code and an empty box. A table blob's cell object is made,
 // placed or activated only once the text typed into the current cell was accepted.
 // The objects come from the tests' own in-process server, kxtestole.dll, registered here.
 #include <gtest/gtest.h>
@@ -274,6 +275,47 @@ TEST_F(IconOlePaint, AGobShownAsAnIconDrawsItsObjectsIconAspect) {
   EXPECT_EQ(held->SetDisplayType(KX_OLE_DISPLAY_CONTENT), 0);
   control.Print(dib);
   ExpectBox(dib, kDrawn);
+}
+
+// The gob over a red header band.
+const wchar_t kRedBandReport[] =
+    L"release 17;\r\ngridvale(units=1 processing=0 color=16777215)\r\n"
+    L"header(height=40 color=\"255\")\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=a dbname=\"a\"))\r\n"
+    L"ole(band=header x=\"10\" y=\"4\" height=\"30\" width=\"40\" name=o)\r\n";
+
+class RedBandOlePaint : public OlePaint {
+ protected:
+  RedBandOlePaint() : OlePaint(kRedBandReport) {}
+};
+
+// An ActiveX control that is active whenever it is visible shows itself in run mode: the
+// report paints nothing over the band beneath its box. In design mode the report draws
+// the control's picture there (the test control's is empty, over the context's
+// background), and an object that is no such control is drawn in run mode too.
+TEST_F(RedBandOlePaint, AControlInRunModeLeavesTheBandBeneathItsBox) {
+  constexpr COLORREF kRed = 0x000000FF;
+  const int area = (kBox.right - kBox.left) * (kBox.bottom - kBox.top);
+  ASSERT_EQ(gvOleGobInsert(gob, L"KxTest.Control"), 0);
+  KXOLECONTROL* held = gvOleGobControl(gob);
+  ASSERT_NE(held, nullptr);
+  ASSERT_TRUE(held->IsControl());
+  Dib run(120, 80);
+  control.Print(run);
+  EXPECT_EQ(run.Count(kRed, kBox.left, kBox.top, kBox.right, kBox.bottom), area);
+  EXPECT_EQ(run.Pixel(kBox.left - 1, kBox.top), kRed);
+
+  ASSERT_EQ(gvOleSetDesignMode(control.instance, 1), 0);
+  Dib design(120, 80);
+  control.Print(design);
+  EXPECT_EQ(design.Count(kRed, kBox.left, kBox.top, kBox.right, kBox.bottom), 0);
+  EXPECT_EQ(design.Pixel(kBox.left - 1, kBox.top), kRed);
+
+  ASSERT_EQ(gvOleSetDesignMode(control.instance, 0), 0);
+  ASSERT_EQ(gvOleGobInsert(gob, L"{6B1F3A10-2C4D-4E5F-9A01-0000000000D1}"), 0);
+  Dib drawing(120, 80);
+  control.Print(drawing);
+  EXPECT_EQ(drawing.Count(kDrawn, kBox.left, kBox.top, kBox.right, kBox.bottom), area);
 }
 
 // A checked number beside a table blob of drawings.

@@ -1,8 +1,9 @@
 """The 3-D page viewport seen from outside: gvtool paints a report with viewport3d(...)
 settings while the engine binds the recording stand-in kxchart3d.dll (KX_CHART3D_DIR), and
 the recorded viewport calls are read here: slots before the first page disabled, pages at
-the page size, a click on a later slot turning the stack forward, the per-page transforms
-and the camera. Without a renderer the report is painted flat, exactly as without the
+the page size holding the rows a page of that size holds (slots past the last page
+disabled), a click on a later slot turning the stack forward, the per-page transforms and
+the camera. Without a renderer the report is painted flat, exactly as without the
 settings."""
 import os
 import struct
@@ -27,6 +28,37 @@ def report(folder, quality, name="viewport.srd", per_page=PER_PAGE, mouseover=0)
                 + viewport +
                 'column(band=detail id=1 x="2" y="2" height="16" width="60" name=n)\n'
                 f"data({ROWS})\n")
+    return path
+
+
+# Rows, row height, page height, header, footer; the rows the first load's three pages
+# start with, and the rows the two pages turned in start with (0: past the last page).
+PAGE_CASES = [
+    (3, 50, 50, 0, 0, (1, 2, 3), (0, 0)),
+    (6, 50, 50, 0, 0, (1, 2, 3), (4, 5)),
+    (40, 20, 150, 30, 20, (1, 6, 11), (16, 21)),
+    (17, 20, 150, 30, 20, (1, 6, 11), (16, 0)),
+]
+WHITE = "0x00FFFFFF"
+
+
+def colour(row):
+    """What the recorder gives for the pixel of a row's rectangle; white for no row."""
+    return f"0x{row * 20:08X}" if row else WHITE
+
+
+def paged_report(folder, rows, detail, height, header, footer):
+    path = os.path.join(folder, f"paged{rows}.srd")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("release 17;\ngridvale(units=1 processing=0)\n"
+                f"header(height={header}) detail(height={detail}) summary(height=0) footer(height={footer})\n"
+                'table(column=(type=long name=n dbname="n") retrieve="select n from t")\n'
+                "viewport3d(camera.distance=700 camera.elevation=10 camera.rotation=20 current.page.on.click=1 "
+                f"pages.width=200 pages.height={height} quality=1 orthogonal=0 "
+                'pages.total.visible="5" pages.focal.position="3")\n'
+                f'rectangle(band=detail x="0" y="0" height="{detail}" width="200" brush.hatch="6" '
+                'brush.color="0~tn * 20" pen.color="0~tn * 20" name=r)\n'
+                f"data({', '.join(str(n) for n in range(1, rows + 1))})\n")
     return path
 
 
@@ -94,10 +126,30 @@ def main():
         checks.equal("background before the render", names.index("SetBackgroundI") < first_render, True)
         after = calls[first_render + 1:]
         checks.equal("a click on slot 5 turns forward by 2", sum(1 for c in after if c[0] == "PagePushBackI"), 2)
-        checks.equal("the 40 rows make four pages: the fourth comes in, the push past it disables the last slot",
+        checks.equal("the 40 rows make six pages of seven rows at the page height: pages 4 and 5 come in",
                      [c[1:] for c in after if c[0] in ("PagePushBackI", "DisablePageI")],
-                     [["v1", "dc"], ["v1", "dc"], ["v1", "5"]])
+                     [["v1", "dc"], ["v1", "dc"]])
         checks.equal("the turned stack is rendered again", sum(1 for c in after if c[0] == "RenderI"), 1)
+
+        # The pages are cut at the page size, whatever the window's: each slot shows the row
+        # its page starts with (a row's rectangle has the colour n * 20), and a push past the
+        # last page disables the slot it fills.
+        for rows, detail, height, header, footer, loaded, pushed in PAGE_CASES:
+            os.remove(record)
+            gvtool(folder, paged_report(folder, rows, detail, height, header, footer),
+                   ["--paint", kxcheck.windows_path(bmp), "400x300", "--click", "50", "50"],
+                   dict(env, KX_CHART3D_PIXEL=f"100,{header + detail // 2}"))
+            calls = [c for c in recorded(record) if c[0] in ("SetPageI", "DisablePageI", "PagePushBackI", "RenderI")]
+            render = [c[0] for c in calls].index("RenderI") if any(c[0] == "RenderI" for c in calls) else len(calls)
+            shown = [[c[0], c[-1]] if c[0] == "PagePushBackI" else [c[0], c[2]] + c[6:] for c in calls]
+            what = f"{rows} rows of {detail} on pages of {height} (header {header}, footer {footer})"
+            checks.equal(what + ": the first load", shown[:render],
+                         [["DisablePageI", "1"], ["DisablePageI", "2"]]
+                         + [["SetPageI", str(slot), colour(row)] for slot, row in zip((3, 4, 5), loaded)])
+            checks.equal(what + ": turned forward by 2", [c for c in shown[render + 1:] if c[0] != "RenderI"],
+                         [step for row in pushed for step in
+                          ([["PagePushBackI", colour(row)]] if row
+                           else [["PagePushBackI", WHITE], ["DisablePageI", "5"]])])
 
         # A changed per-page setting is rendered again; a changed slot count loads the pages again.
         os.remove(record)

@@ -108,9 +108,13 @@ INSTANTIATE_TEST_SUITE_P(Databases, BlobCells, ::testing::Values(L"sqlite", L"po
 // writes it; a released cell's file is gone at once.
 TEST_P(BlobCells, ACellsObjectRunsItsVerbOnlyForAnAllowedClass) {
   const std::string out = Tool(Source(), {L"-r",
+                                          L"--ole-allow",
+                                          L"KxTest.Drawing",
                                           L"--blob-insert",
                                           L"1",
                                           L"2",
+                                          L"--ole-allow",
+                                          L"KxTest.Link",
                                           L"--blob-file",
                                           L"1",
                                           L"2",
@@ -152,28 +156,30 @@ TEST_P(BlobCells, ACellsObjectRunsItsVerbOnlyForAnAllowedClass) {
                                           L"2",
                                           L"-u"});
   const std::vector<std::string> lines = Lines(out);
-  ASSERT_EQ(lines.size(), 16u) << out;
+  ASSERT_EQ(lines.size(), 18u) << out;
   EXPECT_EQ(lines[0], "2");   // rows retrieved
-  EXPECT_EQ(lines[1], "0");   // a new object in row 1's cell, as its compound file
-  EXPECT_EQ(lines[2], "-2");  // no cell record yet
-  EXPECT_EQ(lines[3], "-6301 -1");
+  EXPECT_EQ(lines[1], "1");   // the allow list's entries
+  EXPECT_EQ(lines[2], "0");   // a new object in row 1's cell, as its compound file
+  EXPECT_EQ(lines[3], "1");   // another class allowed instead
+  EXPECT_EQ(lines[4], "-2");  // no cell record yet
+  EXPECT_EQ(lines[5], "-6301 -1");
   // The refused cell has its file.
-  const size_t tab = lines[4].find('\t');
+  const size_t tab = lines[6].find('\t');
   ASSERT_NE(tab, std::string::npos) << out;
-  const std::wstring file = Wide(lines[4].substr(0, tab));
-  EXPECT_EQ(lines[4].substr(tab), "\t1");
-  EXPECT_EQ(lines[5], "0");  // no object to place
-  EXPECT_EQ(lines[6], "1");  // the allow list's entries
-  EXPECT_EQ(lines[7], "0");
-  EXPECT_EQ(lines[8], "-4109 -9");  // the drawing does not implement verb 5
-  EXPECT_EQ(lines[9], "10 5 70 45");
-  EXPECT_EQ(lines[10], "-4008 -9");  // row 2's cell holds nothing
-  EXPECT_EQ(lines[11], "0");         // stored, the row marked changed
-  EXPECT_EQ(lines[12], Narrow(file) + "\t1");
-  EXPECT_EQ(lines[13], "1");
-  EXPECT_EQ(lines[14], "-2");
+  const std::wstring file = Wide(lines[6].substr(0, tab));
+  EXPECT_EQ(lines[6].substr(tab), "\t1");
+  EXPECT_EQ(lines[7], "0");  // no object to place
+  EXPECT_EQ(lines[8], "1");  // the allow list's entries
+  EXPECT_EQ(lines[9], "0");
+  EXPECT_EQ(lines[10], "-4109 -9");  // the drawing does not implement verb 5
+  EXPECT_EQ(lines[11], "10 5 70 45");
+  EXPECT_EQ(lines[12], "-4008 -9");  // row 2's cell holds nothing
+  EXPECT_EQ(lines[13], "0");         // stored, the row marked changed
+  EXPECT_EQ(lines[14], Narrow(file) + "\t1");
+  EXPECT_EQ(lines[15], "1");
+  EXPECT_EQ(lines[16], "-2");
   EXPECT_EQ(GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
-  EXPECT_EQ(lines[15], "0") << out;  // the update
+  EXPECT_EQ(lines[17], "0") << out;  // the update
 
   // The database holds the drawing's compound file for row 1 only.
   EXPECT_EQ(Tool(Source(), {L"-r", L"--blob-info", L"1", L"2", L"--blob-info", L"2", L"2"}),
@@ -183,7 +189,8 @@ TEST_P(BlobCells, ACellsObjectRunsItsVerbOnlyForAnAllowedClass) {
 // A cell is drawn with its object when its class is allowed and left as the band painted
 // it when not; retrieving again releases the cells of the rows read before.
 TEST_P(BlobCells, ACellIsDrawnWithItsObjectAndGoesWithItsRows) {
-  ASSERT_EQ(Tool(Source(), {L"-r", L"--blob-insert", L"1", L"2", L"-u"}), "2\n0\n0\n");
+  ASSERT_EQ(Tool(Source(), {L"--ole-allow", L"KxTest.Drawing", L"-r", L"--blob-insert", L"1", L"2", L"-u"}),
+            "1\n2\n0\n0\n");
   const std::wstring painted = TempFile(L"kx_blobcells_") + L".bmp";
   const std::wstring refused = TempFile(L"kx_blobcells_refused_") + L".bmp";
   const std::string out = Tool(
@@ -290,7 +297,8 @@ TEST_P(BlobCells, AServersSaveIsStoredIntoTheRowThroughTheReportWindow) {
   const std::wstring saved = TempFile(L"kx_blobcells_saved_");
   for (const wchar_t* verb : {L"14", L"15"}) {
     SCOPED_TRACE(Narrow(verb));
-    ASSERT_EQ(Tool(Source(), {L"-r", L"--blob-insert", L"1", L"2", L"-u"}), "2\n0\n0\n");
+    ASSERT_EQ(Tool(Source(), {L"--ole-allow", L"KxTest.Drawing", L"-r", L"--blob-insert", L"1", L"2", L"-u"}),
+              "1\n2\n0\n0\n");
     const std::string out = Tool(Source(), {L"-r",
                                             L"--ole-allow",
                                             L"KxTest.Drawing",
@@ -343,7 +351,8 @@ TEST_P(BlobCells, AServersSaveIsStoredIntoTheRowThroughTheReportWindow) {
     DeleteFileW(saved.c_str());
   }
 
-  ASSERT_EQ(Tool(Source(), {L"-r", L"--blob-insert", L"1", L"2", L"-u"}), "2\n0\n0\n");
+  ASSERT_EQ(Tool(Source(), {L"--ole-allow", L"KxTest.Drawing", L"-r", L"--blob-insert", L"1", L"2", L"-u"}),
+            "1\n2\n0\n0\n");
   const std::string windowless = Tool(Source(), {L"-r", L"--ole-allow", L"KxTest.Drawing", L"--blob-activate", L"1",
                                                  L"2", L"14", L"--status", L"1", L"--blob-get", L"1", L"2", saved});
   const std::vector<std::string> plain = Lines(windowless);
@@ -426,7 +435,8 @@ TEST_P(BlobCells, ACellsFileInALongTemporaryFolderIsDeletedByItsWholePath) {
   const bool hadTemp = GetEnvironmentVariableW(L"TEMP", savedTemp, 4096) > 0;
   // The object goes into the database first: a server's own temporary storage needs a
   // folder of the usual length.
-  ASSERT_EQ(Tool(Source(), {L"-r", L"--blob-insert", L"1", L"2", L"-u"}), "2\n0\n0\n");
+  ASSERT_EQ(Tool(Source(), {L"--ole-allow", L"KxTest.Drawing", L"-r", L"--blob-insert", L"1", L"2", L"-u"}),
+            "1\n2\n0\n0\n");
   SetEnvironmentVariableW(L"TMP", longTemp.c_str());
   SetEnvironmentVariableW(L"TEMP", longTemp.c_str());
   const std::string out = Tool(Source(), {L"-r", L"--blob-control", L"1", L"2", L"--blob-file", L"1", L"2",
@@ -476,10 +486,11 @@ TEST_P(BlobCells, AnObjectIsInsertedWithTheTemporaryFolderNearTheLongestPath) {
   const bool hadTemp = GetEnvironmentVariableW(L"TEMP", savedTemp, 4096) > 0;
   SetEnvironmentVariableW(L"TMP", longTemp.c_str());
   SetEnvironmentVariableW(L"TEMP", longTemp.c_str());
-  const std::string out = Tool(Source(), {L"-r", L"--blob-insert", L"1", L"2", L"--blob-info", L"1", L"2", L"-u"});
+  const std::string out = Tool(Source(), {L"--ole-allow", L"KxTest.Drawing", L"-r", L"--blob-insert", L"1", L"2",
+                                          L"--blob-info", L"1", L"2", L"-u"});
   SetEnvironmentVariableW(L"TMP", hadTmp ? savedTmp : nullptr);
   SetEnvironmentVariableW(L"TEMP", hadTemp ? savedTemp : nullptr);
-  EXPECT_EQ(out, "2\n0\n1\t0\t0\tKX Test Drawing\n0\n");
+  EXPECT_EQ(out, "1\n2\n0\n1\t0\t0\tKX Test Drawing\n0\n");
   // Stored into the row: read again with the folder of the usual length.
   EXPECT_EQ(Tool(Source(), {L"-r", L"--blob-info", L"1", L"2"}), "2\n1\t0\t0\tKX Test Drawing\n");
   WIN32_FIND_DATAW found;

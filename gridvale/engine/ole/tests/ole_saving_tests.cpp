@@ -469,6 +469,30 @@ TEST_F(OleReportFile, ALoadedControlHearsItsGobsNameAsItsDisplayName) {
   EXPECT_FALSE(OleStream(again, L"ole_1").empty());
 }
 
+// A gob with a client name gives that name as the control's ambient display name, when
+// the control is inserted and when it is made again from the report file.
+TEST_F(OleReportFile, AControlHearsItsGobsClientNameAsItsDisplayName) {
+  const std::wstring named = Write(L"kx_ole_client.srd", "clientname=\"Kx1\"");
+  const std::wstring qfr = Temp(L"kx_ole_client.qfr"), again = Temp(L"kx_ole_client2.qfr");
+  const std::wstring log = Temp(L"kx_ole_client.log");
+  auto displayNames = [&](const std::vector<std::wstring>& args, const char* out) {
+    DeleteFileW(log.c_str());
+    SetEnvironmentVariableW(L"KX_TESTOLE_LOG", log.c_str());
+    EXPECT_EQ(Run(args), out);
+    SetEnvironmentVariableW(L"KX_TESTOLE_LOG", nullptr);
+    std::string names;
+    const std::string text = ReadFile(log);
+    for (size_t at = text.find("DisplayName="); at != std::string::npos; at = text.find("DisplayName=", at + 1))
+      names += text.substr(at, text.find_first_of("\r\n", at) - at) + ";";
+    return names;
+  };
+  EXPECT_EQ(displayNames({named, L"--ole-insert", L"o", L"KxTest.Control", L"--save-storage", qfr}, "0\n0\n"),
+            "DisplayName=Kx1;");
+  EXPECT_EQ(displayNames({named, L"--ole-allow", L"KxTest.Control", L"--load-qfr", qfr, L"--save-storage", again},
+                         "1\n1 0\n0\n"),
+            "DisplayName=Kx1;");
+}
+
 TEST_F(OleReportFile, DamagedStreamsAreSkippedWithoutAnObject) {
   const std::wstring qfr = Temp(L"kx_ole_damaged.qfr");
   Run({report_, L"--ole-insert", L"o", L"KxTest.Drawing", L"--save-storage", qfr});
