@@ -324,6 +324,8 @@ uint16_t cm_take_type(cm_context* context, bool* written, int* precision);
 void cm_clear_type_given(cm_context* context);
 // The display name of a type id in the current group ("integer", "u_class", ...).
 std::wstring cm_type_display_name(cm_context* context, uint16_t type);
+// 1 when `name` is a built-in type or a type the current group can name.
+int cm_is_type_name(cm_context* context, const wchar_t* name);
 
 // Access.
 int cm_effective_access(cm_context* context);

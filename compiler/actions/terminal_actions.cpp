@@ -28,6 +28,7 @@ constexpr uint32_t kOpDot = 39;
 constexpr uint32_t kOpIndex = 40;
 constexpr uint32_t kOpCall = 41;
 constexpr int kMsgIllegalEnum = 665, kMsgNotArray = 674, kMsgDimensions = 701;
+constexpr int kMsgUndefinedVariable = 620, kMsgNoAccess = 760, kMsgMisusedType = 770;
 constexpr uint32_t kModifierIndirect = 0x2;
 constexpr uint32_t kOpIndexUnbounded = 431, kOpIndexFromOne = 432, kOpIndexBounded = 433;
 
@@ -305,13 +306,46 @@ int cm_push_variable(cm_context* context, uint32_t varId, int global, uint32_t t
   return PushVariable(context, scope, varId, type, groupId, bounds);
 }
 
-int cm_push_named_variable(cm_context* context, const wchar_t* name) {
+namespace {
+
+// A variable of an ancestor that the class may not reach (a private one), or a shared
+// variable of an ancestor's group: the name is found, but not from the current class.
+bool FoundWithoutAccess(cm_context* context, const wchar_t* name) {
+  RtSession* session = context->session;
+  RtClassGroup* group = context->current_group;
+  if (!group || !name || !*name) return false;
+  uint32_t type = RtClassAncestor(session, group, context->current_class_id & RT_TYPE_INDEX_MASK);
+  for (int depth = 0; depth < 64 && type != RT_NO_ENTRY && RT_IS_CLASS_TYPE(type); ++depth) {
+    if (RtResolveClassRef(session, &group, &type) != 1) return false;
+    RtVarInfo info{};
+    if (RtFindMember(session, group, type & RT_TYPE_INDEX_MASK, name, &info) != RT_NO_INDEX) return true;
+    type = RtClassAncestor(session, group, type & RT_TYPE_INDEX_MASK);
+  }
+  return false;
+}
+
+// A name no scope declares. A compile of types (the type-declarations pass, and the
+// stages of a rebuild that create the types and compile every object once before all of
+// them are known) takes it for an any value: an object compiled later may declare it.
+// Any other compile reports it at its line: 760 when an ancestor has it out of reach, 770
+// when it names a type, else 620.
+int UndefinedVariable(cm_context* context, const wchar_t* name) {
+  if (context->routine.pass_type == CM_PASS_TYPEDEFS || context->types_only || context->first_pass)
+    return PushValue(context, RT_T_ANY);
+  if (FoundWithoutAccess(context, name)) return _cm_compiler_error(context, kMsgNoAccess, name);
+  if (cm_is_type_name(context, name)) return _cm_compiler_error(context, kMsgMisusedType, name);
+  return _cm_compiler_error(context, kMsgUndefinedVariable, name);
+}
+
+// Pushes the variable `name`; a name that is not found is an any value when
+// `undefinedIsAny`, else what UndefinedVariable makes of it.
+int PushNamedVariable(cm_context* context, const wchar_t* name, bool undefinedIsAny) {
   uint32_t type = 0, groupId = RT_NO_GROUP;
   int kind = 0, status = 1;
   RtVarInfo info{};
   const uint32_t id = cm_find_variable(context, name, &type, &kind, &info, &groupId, &status);
   if (status != 1) return status;
-  if (id == RT_NO_INDEX) return PushValue(context, RT_T_ANY);
+  if (id == RT_NO_INDEX) return undefinedIsAny ? PushValue(context, RT_T_ANY) : UndefinedVariable(context, name);
   switch (kind) {
     case CM_VAR_GLOBAL:
       return PushVariable(context, VarScope::global, id, type, groupId, info.bounds);
@@ -330,6 +364,12 @@ int cm_push_named_variable(cm_context* context, const wchar_t* name) {
                           info.bounds);
   }
 }
+
+}  // namespace
+
+int cm_push_named_variable(cm_context* context, const wchar_t* name) { return PushNamedVariable(context, name, true); }
+
+int cm_resolve_variable(cm_context* context, const wchar_t* name) { return PushNamedVariable(context, name, false); }
 
 void cm_set_member_name(cm_context* context, const wchar_t* text) {
   cm_expr_state* state = State(context);
@@ -448,7 +488,7 @@ int cm_expr_enum(cm_context* context) {
 // Names.
 int cm_expr_var(cm_context* context) {
   context->flags |= CM_FLAG_PRIMARY_START;
-  const int result = cm_push_named_variable(context, cm_current_var_name(context));
+  const int result = cm_resolve_variable(context, cm_current_var_name(context));
   context->flags &= ~CM_FLAG_GLOBAL_NAME;
   return result;
 }

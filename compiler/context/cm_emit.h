@@ -132,6 +132,12 @@ int cm_push_longlong_constant(cm_context* context, int64_t value);
 int cm_push_decimal_constant(cm_context* context, const void* value);
 int cm_push_variable(cm_context* context, uint32_t varId, int global, uint32_t type, uint32_t zero, int kind,
                      uint32_t groupId, const void* bounds);
+// The variable `name` as the compiler itself names it (sqlca, message, hidden cursor
+// variables, arguments by name): a name no scope declares is an any value.
 int cm_push_named_variable(cm_context* context, const wchar_t* name);
+// The variable `name` as a script writes it: a name no scope declares is reported at its
+// line (Undefined variable, or found out of reach, or a type used as a variable), except
+// in a compile of types, where it is an any value.
+int cm_resolve_variable(cm_context* context, const wchar_t* name);
 int cm_push_string_constant(cm_context* context, const wchar_t* text);
 void cm_set_member_name(cm_context* context, const wchar_t* text);

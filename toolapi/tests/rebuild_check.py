@@ -89,8 +89,8 @@ with kxcheck.temp_dir() as tmp:
     bad = make_library("bad.kxl", OBJECTS[2:] + [("w_bad", WINDOW, window("w_bad", body="x = 1\r\n"))])
     out = tilvar("--libs", bad, "--app", bad, "demo", "--rebuild", "0", "0")[2:]
     checks.equal("failing object: messages, then -11", [line for line in out if not line.startswith("error 0 0")],
-                 ["error 4 11              (0011): Error       C0124: Illegal expression on left side of "
-                  "assignment.", "-11 'Application' failed to compile"])
+                 ["error 4 11              (0011): Error       C0015: Undefined variable: x",
+                  "-11 'Application' failed to compile"])
     checks.equal("failing object: its headers", [line for line in out if line.startswith("error 0 0")],
                  ["error 0 0  Library: " + bad, "error 0 0      Object: w_bad", "error 0 0          Event: "
                   "w_bad::create"])

@@ -362,6 +362,57 @@ TEST(KxcDeclarationsTest, ExternalFunctionMessages) {
   for (const Case& c : cases) Check(c);
 }
 
+// Names in statements: each scope's variables are found (a global, a shared, an instance
+// variable, a constant, an ancestor's protected one, an argument, the system globals,
+// enumerated values, members, calls through an object), and a name none declares is an
+// error at its line: out of reach in an ancestor, a type, or undefined.
+TEST(KxcDeclarationsTest, NamesResolveOrAreReportedAtTheirLines) {
+  const std::string declarations =
+      "//$block variables\nglobal variables\nlong gl_count\nend variables\n"
+      "//$block variables\nshared variables\nlong sl_total\nend variables\n"
+      "//$block class\ntype e_mode enumerated\nm_one!\nend type\ntype u_base from nonvisualobject\n"
+      "private integer ii_secret\n"
+      "protected integer ii_kept\nend type\n"
+      "global type u_decl from u_base\ninteger ii_own\nconstant integer ci_max = 9\nany ia_obj\nend type\n";
+  const auto function = [&](const std::string& statements) {
+    return declarations + "//$block function\nfunction long of_f (long al_x)\nlong ll_t\n" + statements +
+           "return ll_t\nend function\n";
+  };
+  const std::string found =
+      "ll_t = al_x + gl_count + sl_total + ii_own + ci_max + ii_kept + sqlca.sqlcode + message.returnvalue\n"
+      "gl_count = 1\nsl_total = 2\nii_own = 3\nii_kept = 4\nll_t = this.ii_own\n"
+      "ia_obj.of_go(ll_t)\nia_obj.dynamic of_go(ll_t)\nia_obj.post event ue_go()\nia_obj.width = ll_t\n"
+      "ia_obj = m_one!\nof_f(ll_t)\n";
+  const Case cases[] = {
+      {"names no scope declares",
+       function("ll_t = ll_none + 1\nll_none = 1\nof_f(ll_none)\nll_none.of_go()\n"),
+       {"result: 0", "(0003): Error       C0015: Undefined variable: ll_none",
+        "(0004): Error       C0015: Undefined variable: ll_none",
+        "(0005): Error       C0015: Undefined variable: ll_none",
+        "(0006): Error       C0015: Undefined variable: ll_none"},
+       function(found)},
+      {"a private variable of an ancestor",
+       function("ll_t = ii_secret\nii_secret = 1\n"),
+       {"result: 0",
+        "(0003): Error       C0155: The property 'ii_secret' was found, but insufficient rights are available to "
+        "access it.",
+        "(0004): Error       C0155: The property 'ii_secret' was found, but insufficient rights are available to "
+        "access it."},
+       function("ll_t = ii_kept\nii_kept = 1\n")},
+      {"a type as a variable",
+       function("ia_obj = u_base\n"),
+       {"result: 0", "(0003): Error       C0165: Misused type: 'u_base'"},
+       function("u_base lu_base\nia_obj = lu_base\n")},
+  };
+  for (const Case& c : cases) Check(c);
+  // The typedefs pass compiles no script and takes a name it cannot tell in a declaration
+  // for a value of any type: the object that declares it may be compiled later.
+  const std::string initial = Class("integer ii_x = ii_nowhere\n");
+  EXPECT_EQ(Blocks(initial, {L"--pass", L"0"}), std::vector<std::string>{"result: 1"});
+  EXPECT_EQ(Blocks(initial),
+            (std::vector<std::string>{"result: 0", "(0002): Error       C0015: Undefined variable: ii_nowhere"}));
+}
+
 // The class model a compile leaves, as kxc lists it.
 TEST(KxcDeclarationsTest, DumpClassesListsTheModel) {
   const std::string source =

@@ -124,11 +124,11 @@ TEST(KxcTest, ScriptsGiveTheirResultAndMessages) {
       // After a member-access dot, and after the qualifiers of an event call, a word is a
       // name even when it is spelt like a reserved word; the six always reserved stay so.
       {"members named like keywords",
-       "function integer f ()\nany x, y, z\nole.Application.Select()\nx = ole.Selection.Insert(\"a\")\n"
+       "function integer f ()\nany x, y, z, ole, a, u\nole.Application.Select()\nx = ole.Selection.Insert(\"a\")\n"
        "this.if = 1\ny = a.choose\nz = a.end.b\nu.END = 2\nreturn 1\nend function\n",
        {"result: 1"}},
       {"event calls of routines named like keywords",
-       "function integer f ()\nx.post event close()\nx.trigger event if(true)\nu.event = 3\n"
+       "function integer f ()\nany x, u\nx.post event close()\nx.trigger event if(true)\nu.event = 3\n"
        "x.post event f()\nif x.select then\nreturn 1\nend if\nreturn 0\nend function\n",
        {"result: 1"}},
       // The end of input inside a routine is a syntax error at the end, also after an
@@ -161,7 +161,24 @@ TEST(KxcTest, ScriptsGiveTheirResultAndMessages) {
        {"result: 1"}},
       {"an undeclared name beside a declared one",
        "subroutine s ()\nlong \xC3\x84rger\n\xC3\xA4rgerlich = 1\nend subroutine\n",
-       {"result: 0", "(0003): Error       C0124: Illegal expression on left side of assignment."}},
+       {"result: 0", "(0003): Error       C0015: Undefined variable: \xC3\xA4rgerlich"}},
+      // A name no scope declares is an error at its line wherever it is written: read in an
+      // expression or returned, assigned, passed to a call or called through; a type is no
+      // variable.
+      {"undeclared names",
+       "function integer f (integer a)\ninteger y\ny = x + 1\nzz = 1\nf(nosuchvar)\n"
+       "nosuchobj.post event close()\nif a > 0 then\nreturn nosuchvar\nend if\ny = ::nowhere\ny = transaction\n"
+       "y = a + message.returnvalue + sqlca.sqlcode\nreturn y\nend function\n",
+       {"result: 0", "(0003): Error       C0015: Undefined variable: x",
+        "(0004): Error       C0015: Undefined variable: zz", "(0005): Error       C0015: Undefined variable: nosuchvar",
+        "(0006): Error       C0015: Undefined variable: nosuchobj",
+        "(0008): Error       C0015: Undefined variable: nosuchvar",
+        "(0010): Error       C0015: Undefined variable: nowhere",
+        "(0011): Error       C0165: Misused type: 'transaction'"}},
+      {"a returned undeclared name alone",
+       "function integer f ()\nreturn nosuchvar\nend function\n",
+       {"result: 0", "(0002): Error       C0015: Undefined variable: nosuchvar",
+        "(0003): Error       C0094: Routine must return a value."}},
       {"a 1000-character name",
        "subroutine s ()\nlong " + longName + "\n" + longName + " = 1\nend subroutine\n",
        {"result: 1"}},
