@@ -196,7 +196,8 @@ KXDRAW_API intptr_t kxDrawTextResize(HWND window, KXDrawGob* gob) {
   MeasureText(c, p->font, p->text, &tw, &th);
   const int lineHeight = p->font ? p->font->font.lineHeight : th;
   const int charWidth = p->font ? p->font->font.charWidth : 4;
-  const int height = std::max(th, lineHeight);
+  // The box grows to the text and never shrinks below the size it has.
+  const int height = std::max({th, lineHeight, static_cast<int>(p->rect.bottom - p->rect.top)});
   int width = std::max(tw, charWidth);
   const int current = p->rect.right - p->rect.left;
   if (c->firstColumn || current > width) width = current;

@@ -112,6 +112,14 @@ typedef struct GvControlRecord {
   int32_t loadedX, loadedY, loadedWidth, loadedHeight;
   RECT loadedRect;
   int32_t loadedBandTop;  // the top of the gob's band (0 in a layer) when the rectangle was taken
+  // The x, y, width and height in report units (unitsKept 1) while the gob shows unitRect with
+  // its band's top at unitBandTop: the loaded values, and a value typed in the property list
+  // since. The canvas keeps whole pixels; the report's values are these, moved and sized by
+  // what changed on the canvas since.
+  int32_t unitsKept;
+  int32_t unitX, unitY, unitWidth, unitHeight;
+  RECT unitRect;
+  int32_t unitBandTop;
   GvWrittenState loadedState;
   int32_t unnamed;  // the source gave the control no name: the written source gives it none
   // The gob's tooltip: back colour, initial and visible delays, enabled, close button, icon,
@@ -141,7 +149,41 @@ typedef struct GvControlRecord {
   // names.
   int32_t crosstabRebuilt;
   GvNestedReport* nested;  // nested reports (kind 18) only
+  // What of the background the report gives: GV_RECORD_BK_MODE, GV_RECORD_BK_COLOR. The
+  // writer writes those, and whatever the layout changed since the load.
+  int32_t backgroundGiven;
+  // The background colour the report gives, kept as given: the canvas marks a transparent
+  // background's colour, so that colour cannot be read back from it.
+  int32_t backgroundColor;
+  // The parts of the font the report gives (GV_RECORD_FONT_*): while the font is the loaded
+  // one, the writer writes those only, so the engine keeps its own font for the rest.
+  int32_t fontGiven;
+  // The pen, brush and picture settings the report gives (GV_RECORD_PEN_*, GV_RECORD_BRUSH_*,
+  // GV_RECORD_INVERT) and the pen width as given: the canvas keeps the width in whole
+  // pixels. While the pen and brush are the loaded ones, the writer writes those only.
+  int32_t shapeGiven;
+  int32_t penWidth;
 } GvControlRecord;
+
+#define GV_RECORD_BK_MODE 0x1
+#define GV_RECORD_BK_COLOR 0x2
+
+#define GV_RECORD_FONT_FACE 0x1
+#define GV_RECORD_FONT_HEIGHT 0x2
+#define GV_RECORD_FONT_WEIGHT 0x4
+#define GV_RECORD_FONT_FAMILY 0x8
+#define GV_RECORD_FONT_PITCH 0x10
+#define GV_RECORD_FONT_CHARSET 0x20
+#define GV_RECORD_FONT_ITALIC 0x40
+#define GV_RECORD_FONT_UNDERLINE 0x80
+#define GV_RECORD_FONT_STRIKETHROUGH 0x100
+
+#define GV_RECORD_PEN_STYLE 0x1
+#define GV_RECORD_PEN_WIDTH 0x2
+#define GV_RECORD_PEN_COLOR 0x4
+#define GV_RECORD_BRUSH_HATCH 0x8
+#define GV_RECORD_BRUSH_COLOR 0x10
+#define GV_RECORD_INVERT 0x20
 
 #define GV_BAND_TEXTS (GV_FIRST_BLOCK_TEXTS + 1)
 // The record of one canvas band.

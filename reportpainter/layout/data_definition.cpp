@@ -45,6 +45,39 @@ std::vector<std::wstring> Split(const std::wstring& text, wchar_t separator) {
   return parts;
 }
 
+// The parts of a list between the separators outside brackets and quoted texts ("~"
+// escapes the next character in a quoted text): a sort expression keeps its own commas.
+std::vector<std::wstring> SplitOutside(const std::wstring& text, wchar_t separator) {
+  std::vector<std::wstring> parts;
+  std::wstring part;
+  int depth = 0;
+  wchar_t quote = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (quote) {
+      if (c == L'~' && i + 1 < text.size()) {
+        part += c;
+        part += text[++i];
+        continue;
+      }
+      if (c == quote) quote = 0;
+    } else if (c == L'"' || c == L'\'') {
+      quote = c;
+    } else if (c == L'(') {
+      ++depth;
+    } else if (c == L')') {
+      if (depth > 0) --depth;
+    } else if (c == separator && depth == 0) {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+      continue;
+    }
+    part += c;
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
 std::wstring Trim(const std::wstring& text) {
   size_t a = 0, b = text.size();
   while (a < b && iswspace(text[a])) ++a;
@@ -215,13 +248,16 @@ GvArgumentList* pgvCopyArgumentLines(GvPainterContext* context, const wchar_t* t
 
 void pgvFreeArgumentList(GvPainterContext* context, GvArgumentList* list) {
   if (!context || !list) return;
-  for (int i = 0; i < list->count; ++i) Free(context, list->entries[i].name);
+  for (int i = 0; i < list->count; ++i) {
+    Free(context, list->entries[i].name);
+    Free(context, list->entries[i].value);
+  }
   KcPoolFree(context->pool, list);
 }
 
 GvSortList* pgvCopySortList(GvPainterContext* context, const wchar_t* text) {
   if (!context || !text) return nullptr;
-  const std::vector<std::wstring> keys = Split(text, L',');
+  const std::vector<std::wstring> keys = SplitOutside(text, L',');
   if (keys.empty()) return nullptr;
   const size_t count = keys.size() > 32767 ? 32767 : keys.size();
   auto* list = static_cast<GvSortList*>(Alloc(context, sizeof(GvSortList) + sizeof(GvSortKey) * count));
@@ -342,6 +378,75 @@ std::wstring SourceValue(const std::wstring& text, size_t* at, bool* closed) {
   return value;
 }
 
+// Where the value of the table section's `key` ("name=", lower case) starts in the lower-case
+// source text: the key a word of its own at the section's own level, outside quoted texts;
+// npos when the section gives none.
+size_t TableValueAt(const std::wstring& lower, const wchar_t* key) {
+  const size_t length = wcslen(key);
+  size_t table = lower.find(L"table(");
+  while (table != std::wstring::npos && table > 0 && !iswspace(lower[table - 1]))
+    table = lower.find(L"table(", table + 1);
+  if (table == std::wstring::npos) return std::wstring::npos;
+  bool quoted = false;
+  int depth = 0;
+  for (size_t i = table + 6; i < lower.size(); ++i) {
+    const wchar_t c = lower[i];
+    if (quoted) {
+      if (c == L'~') ++i;
+      else if (c == L'"') quoted = false;
+      continue;
+    }
+    if (c == L'"') quoted = true;
+    else if (c == L'(') ++depth;
+    else if (c == L')' && depth-- == 0) break;  // the end of the table section
+    else if (depth == 0 && lower.compare(i, length, key) == 0 && (i == 0 || !iswalnum(lower[i - 1]))) return i + length;
+  }
+  return std::wstring::npos;
+}
+
+// The default values of the table section's retrieval arguments, `arguments=(("name", type,
+// "value"), ...)`, in the arguments' order: an empty text where an argument gives none;
+// nothing for a list that does not read so.
+std::vector<std::wstring> ArgumentDefaults(const wchar_t* syntax) {
+  if (!syntax) return {};
+  const std::wstring text = syntax;
+  std::wstring lower = text;
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+  size_t at = TableValueAt(lower, L"arguments=");
+  auto blanks = [&] {
+    while (at < text.size() && iswspace(text[at])) ++at;
+  };
+  auto take = [&](wchar_t mark) {
+    blanks();
+    if (at >= text.size() || text[at] != mark) return false;
+    ++at;
+    return true;
+  };
+  if (at == std::wstring::npos || !take(L'(')) return {};
+  std::vector<std::wstring> defaults;
+  bool closed = true;
+  while (!take(L')')) {
+    if (!take(L'(')) return {};
+    blanks();
+    SourceValue(text, &at, &closed);  // the name
+    if (!closed || !take(L',')) return {};
+    blanks();
+    while (at < text.size() && (iswalnum(text[at]) || text[at] == L'_')) ++at;  // the type
+    std::wstring value;
+    if (take(L',')) {
+      blanks();
+      if (at >= text.size() || text[at] != L'"') return {};
+      value = SourceValue(text, &at, &closed);
+      if (!closed) return {};
+    }
+    if (!take(L')')) return {};
+    defaults.push_back(value);
+    take(L',');
+    if (defaults.size() > 32767) return {};
+  }
+  return defaults;
+}
+
 void FreeWebService(GvPainterContext* context, GvWebServiceSource*& source) {
   if (!source) return;
   for (wchar_t** text : {&source->assembly, &source->nameSpace, &source->className, &source->method,
@@ -358,29 +463,7 @@ GvWebServiceSource* pgvReadWebServiceSource(GvPainterContext* context, const wch
   const std::wstring text = syntax;
   std::wstring lower = text;
   for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
-  // The table section's "webservice=(": a word of its own, outside quoted texts.
-  size_t table = lower.find(L"table(");
-  while (table != std::wstring::npos && table > 0 && !iswspace(lower[table - 1]))
-    table = lower.find(L"table(", table + 1);
-  if (table == std::wstring::npos) return nullptr;
-  size_t at = std::wstring::npos;
-  bool quoted = false;
-  int depth = 0;
-  for (size_t i = table + 6; i < lower.size(); ++i) {
-    const wchar_t c = lower[i];
-    if (quoted) {
-      if (c == L'~') ++i;
-      else if (c == L'"') quoted = false;
-      continue;
-    }
-    if (c == L'"') quoted = true;
-    else if (c == L'(') ++depth;
-    else if (c == L')' && depth-- == 0) break;  // the end of the table section
-    else if (depth == 0 && lower.compare(i, 11, L"webservice=") == 0 && (i == 0 || !iswalnum(lower[i - 1]))) {
-      at = i + 11;
-      break;
-    }
-  }
+  size_t at = TableValueAt(lower, L"webservice=");
   if (at == std::wstring::npos) return nullptr;
   while (at < text.size() && iswspace(text[at])) ++at;
   if (at >= text.size() || text[at] != L'(') return nullptr;
@@ -445,10 +528,7 @@ void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data) {
     sort = nullptr;
   };
   freeSort(data->sort);
-  if (data->arguments) {
-    for (int i = 0; i < data->arguments->count; ++i) Free(context, data->arguments->entries[i].name);
-    KcPoolFree(context->pool, data->arguments);
-  }
+  pgvFreeArgumentList(context, data->arguments);
   for (int i = 0; i < data->levelCount; ++i) {
     Free(context, data->levels[i].columns);
     freeSort(data->levels[i].sort);
@@ -525,6 +605,13 @@ void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk) {
   data->retrieveAsNeeded = pgvAttributeFlag(GveWalkReportAttribute(walk, L"retrieve.asneeded"), 0);
   data->sort = pgvCopySortList(context, Table(walk, L"sort"));
   data->arguments = CopyArguments(context, Table(walk, L"arguments"));
+  if (data->arguments) {
+    // The engine's description names and types the arguments; their default values are in
+    // its source text only.
+    const std::vector<std::wstring> defaults = ArgumentDefaults(GveWalkSyntax(walk));
+    for (size_t i = 0; i < defaults.size() && i < static_cast<size_t>(data->arguments->count); ++i)
+      if (!defaults[i].empty()) data->arguments->entries[i].value = Dup(context, defaults[i].c_str());
+  }
   if (context->style == 4) data->crosstabData = CopyCrosstabData(context, walk);
   data->filter = Dup(context, Table(walk, L"filter"));
   // The columns, in order.
@@ -542,6 +629,8 @@ void pgvLoadDataDefinition(GvPainterContext* context, GveWalk* walk) {
       const GveWalkColumn& from = columns[static_cast<size_t>(i)];
       GvColumnEntry& to = data->columns[i];
       to.type = static_cast<int16_t>(pgvColumnType(from.type, &to.charLength, &to.decimals));
+      // A blob has no type code of the painter's dialogs; the entry keeps it to write it back.
+      if (!to.type && from.type && _wcsicmp(Trim(from.type).c_str(), L"blob") == 0) to.type = GV_COLUMN_BLOB;
       to.update = from.update;
       to.key = from.key;
       to.criteriaDialog = from.criteriaDialog;

@@ -23,6 +23,7 @@ enum GvColumnType {
   GV_COLUMN_DATE = 4,
   GV_COLUMN_TIME = 5,
   GV_COLUMN_TIMESTAMP = 6,
+  GV_COLUMN_BLOB = 7,  // kept and written back; no other part of the painter works on it
   GV_COLUMN_DECIMAL = 10,
   GV_COLUMN_REAL = 11,
   GV_COLUMN_LONG = 12,
@@ -53,7 +54,8 @@ typedef struct GvSortList {
 
 typedef struct GvArgument {
   wchar_t* name;
-  int16_t type;  // GvArgumentType, with GV_ARGUMENT_LIST for a list
+  int16_t type;    // GvArgumentType, with GV_ARGUMENT_LIST for a list
+  wchar_t* value;  // the default value the source gives the argument, or null
 } GvArgument;
 
 typedef struct GvArgumentList {

@@ -36,8 +36,7 @@ int pgvReplaceRetrievalArguments(GvPainterContext* context, const GvRetrieveArgu
     data->arguments = before;
     data->argumentsChanged = changed;
   }
-  for (int i = 0; dropped && i < dropped->count; ++i) KcPoolFree(context->pool, dropped->entries[i].name);
-  KcPoolFree(context->pool, dropped);
+  pgvFreeArgumentList(context, dropped);
   if (!taken) return 0;
   context->modified = 1;
   return 1;

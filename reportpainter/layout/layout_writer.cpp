@@ -141,12 +141,12 @@ void ControlChanges(HWND canvas, KXDrawGob* gob, const GvControlRecord* record, 
         set(L"y2", record->loadedHeight + (now.bottom - was.bottom - bandMove));
       }
     } else {
-      if (dx) set(L"x", record->loadedX + dx);
-      if (dy) set(L"y", record->loadedY + dy);
-      const int dw = (now.right - now.left) - (was.right - was.left);
-      const int dh = (now.bottom - now.top) - (was.bottom - was.top);
-      if (dw) set(L"width", record->loadedWidth + dw);
-      if (dh) set(L"height", record->loadedHeight + dh);
+      int32_t units[4];
+      pgvControlUnits(record, now, pgvBandTop(canvas, kxDrawGetSection(canvas, gob)), units);
+      if (units[0] != record->loadedX) set(L"x", units[0]);
+      if (units[1] != record->loadedY) set(L"y", units[1]);
+      if (units[2] != record->loadedWidth) set(L"width", units[2]);
+      if (units[3] != record->loadedHeight) set(L"height", units[3]);
     }
   }
   if (record->kind == GV_KIND_TEXT || record->kind == GV_KIND_BUTTON || record->kind == GV_KIND_GROUPBOX) {
@@ -749,6 +749,31 @@ int pgvBandTop(HWND canvas, KXDrawBand* band) {
       band == KXDRAW_LAYER_HANDLE(KXDRAW_LAYER_FOREGROUND))
     return 0;
   return kxDrawGetSectionStart(canvas, band);
+}
+
+void pgvControlUnits(const GvControlRecord* r, const RECT& rect, int bandTop, int32_t out[4]) {
+  out[0] = rect.left;
+  out[1] = rect.top - bandTop;
+  out[2] = rect.right - rect.left;
+  out[3] = rect.bottom - rect.top;
+  if (!r || !r->unitsKept) return;
+  const RECT& was = r->unitRect;
+  // y is within the band: a move of the band under the control is no move of its own.
+  out[0] = r->unitX + (rect.left - was.left);
+  out[1] = r->unitY + (rect.top - was.top - (bandTop - r->unitBandTop));
+  out[2] = r->unitWidth + ((rect.right - rect.left) - (was.right - was.left));
+  out[3] = r->unitHeight + ((rect.bottom - rect.top) - (was.bottom - was.top));
+}
+
+void pgvKeepControlUnits(GvControlRecord* r, const RECT& rect, int bandTop, const int32_t values[4]) {
+  if (!r) return;
+  r->unitsKept = 1;
+  r->unitX = values[0];
+  r->unitY = values[1];
+  r->unitWidth = values[2];
+  r->unitHeight = values[3];
+  r->unitRect = rect;
+  r->unitBandTop = bandTop;
 }
 
 void pgvWrittenState(HWND canvas, KXDrawGob* gob, GvWrittenState* out) {

@@ -17,6 +17,14 @@ void pgvWrittenState(HWND canvas, KXDrawGob* gob, GvWrittenState* out);
 // The y of the band's top on the canvas, which a control's y in the report is taken from;
 // 0 for a layer or no band.
 int pgvBandTop(HWND canvas, KXDrawBand* band);
+// A control's x, y, width and height in report units (out[0..3]) for its gob's canvas
+// rectangle (a column: its visible member's) and its band's top: its kept report values,
+// moved and sized by what changed on the canvas since; the canvas's own values for a
+// control without any.
+void pgvControlUnits(const GvControlRecord* record, const RECT& rect, int bandTop, int32_t out[4]);
+// Keeps `values` (x, y, width, height in report units) as the control's while its gob shows
+// `rect` with its band's top at `bandTop`.
+void pgvKeepControlUnits(GvControlRecord* record, const RECT& rect, int bandTop, const int32_t values[4]);
 // The report source of the layout as a pool text (the caller frees it), or null when it
 // cannot be built.
 wchar_t* pgvPrepareSource(GvPainterContext* context);

@@ -148,8 +148,7 @@ int pgvStoreReport(GvPainterContext* context, IStorage* storage, GveObject* repo
     context->displayName[GV_DISPLAY_NAME - 1] = L'\0';
   }
   GveFreeString(name);
-  context->modified = 0;
-  if (context->canvas) kxDrawClearModified(context->canvas);
+  pgvClearModifiedMarks(context);
   return 1;
 }
 
@@ -247,7 +246,7 @@ int32_t __stdcall PGV_ole_savetostorage(HWND window, IStorage* storage) {
   if (saved) {
     context->flags |= GVF_NOT_ENTRY;
     context->untitled = 0;
-    context->modified = 0;
+    pgvClearModifiedMarks(context);
   }
   return saved;
 }

@@ -189,4 +189,10 @@ typedef struct GvPainterContext {
   // The expression check the property pages take and give back, over the report built
   // from `syntax` (expression_check.h); made again when the source changes.
   struct GvKeptCheck* keptCheck;
+  // The bytes of the source file the report was opened from (pool memory, null for a
+  // report from elsewhere) and whether it is the XML form: a save with no edit since the
+  // load writes them as they were.
+  unsigned char* loadedBytes;
+  uint32_t loadedSize;
+  int32_t loadedXml;
 } GvPainterContext;

@@ -1,14 +1,18 @@
 // The neighbouring services of the layout in their least form.
 #include "layout/painter_services.h"
 
+#include <cstdint>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_ole.h"
 #include "kxcommon/kc_db.h"
 #include "kxcommon/kc_file.h"
+#include "kxcommon/kc_lib.h"
+#include "kxruntime/rt_session.h"
 #include "layout/control_record.h"
 #include "layout/editable_session.h"
 #include "layout/data_definition.h"
@@ -19,6 +23,67 @@ namespace {
 // The connection this module made, and how many use it.
 KcDbTransaction* g_connection = nullptr;
 int g_users = 0;
+
+// The text of a report source entry's bytes: UTF-16 (with or without its mark) or UTF-8.
+std::wstring SourceText(const std::vector<uint8_t>& bytes) {
+  size_t at = 0;
+  if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) at = 3;
+  const bool wide =
+      at == 0 && bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] != 0 && bytes[1] == 0));
+  std::wstring text;
+  if (wide) {
+    text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    if (!text.empty() && text[0] == 0xFEFF) text.erase(0, 1);
+  } else if (bytes.size() > at) {
+    const char* start = reinterpret_cast<const char*>(bytes.data()) + at;
+    const int length = static_cast<int>(bytes.size() - at);
+    const int n = MultiByteToWideChar(CP_UTF8, 0, start, length, nullptr, 0);
+    if (n > 0) {
+      text.resize(static_cast<size_t>(n));
+      MultiByteToWideChar(CP_UTF8, 0, start, length, text.data(), n);
+    }
+  }
+  text.resize(wcsnlen(text.c_str(), text.size()));
+  // The export header lines ("$...") before the report's own text go.
+  while (!text.empty() && text[0] == L'$') {
+    const size_t end = text.find(L'\n');
+    text.erase(0, end == std::wstring::npos ? text.size() : end + 1);
+  }
+  return text;
+}
+
+// The report object compiled from the entry's source (ENTRY.srd, the extension given
+// replaced) when the library holds the source and no compiled entry (ENTRY.gvo) as new as
+// it; null otherwise, and when the source does not compile.
+GveObject* CompiledFromSource(GvPainterContext* context, const std::wstring& library, const std::wstring& entry) {
+  std::wstring base = entry;
+  const size_t dot = base.find_last_of(L'.');
+  if (dot != std::wstring::npos) base.resize(dot);
+  if (base.empty()) return nullptr;
+  const std::wstring source = base + L".srd", compiled = base + L".gvo";
+  KCLIB handle = KcLibOpen(context->pool, library.c_str(), KC_LIB_READ, 0);
+  if (!handle) return nullptr;
+  KcLibEntryInfoRecord sourceInfo{}, compiledInfo{};
+  std::vector<uint8_t> bytes;
+  bool wanted =
+      KcLibEntryInfo(handle, source.c_str(), &sourceInfo) == 0 && sourceInfo.size > 0 && sourceInfo.size < (64u << 20);
+  if (wanted && KcLibEntryInfo(handle, compiled.c_str(), &compiledInfo) == 0)
+    wanted = compiledInfo.time < sourceInfo.time;
+  if (wanted && KcLibEntryOpen(handle, source.c_str(), KC_LIB_READ, nullptr) == 0) {
+    bytes.resize(sourceInfo.size);
+    uint32_t have = 0;
+    while (have < sourceInfo.size) {
+      const int got = KcLibEntryRead(handle, bytes.data() + have, sourceInfo.size - have);
+      if (got <= 0) break;
+      have += static_cast<uint32_t>(got);
+    }
+    bytes.resize(have);
+    KcLibEntryClose(handle);
+  }
+  KcLibClose(handle);
+  const std::wstring text = SourceText(bytes);
+  return text.empty() ? nullptr : GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+}
 
 }  // namespace
 
@@ -78,7 +143,9 @@ GveObject* pgvLoadLibraryEntry(GvPainterContext* context, const wchar_t* name, i
     pgvMessageBox(context, nullptr, MB_ICONSTOP, 3776, library.c_str());
     return nullptr;
   }
-  GveObject* report = GveLoadObject(library.c_str(), entry.c_str());
+  // A source entry newer than the compiled one, or kept without one, is compiled anew.
+  GveObject* report = CompiledFromSource(context, library, entry);
+  if (!report) report = GveLoadObject(library.c_str(), entry.c_str());
   if (!report) {
     const size_t dot = entry.find_last_of(L'.');
     if (dot != std::wstring::npos) report = GveLoadObject(library.c_str(), entry.substr(0, dot).c_str());
@@ -91,6 +158,16 @@ GveObject* pgvLoadLibraryEntry(GvPainterContext* context, const wchar_t* name, i
     context->displayName[GV_DISPLAY_NAME - 1] = L'\0';
   }
   return report;
+}
+
+int pgvGiveLibraryList(SyIdeContext* ide, GveObject* report) {
+  RtSession* session = ide ? ide->session : nullptr;
+  if (!session || !report) return 0;
+  int count = 0;
+  wchar_t** libraries = RtGetLibraryList(session, &count);
+  const int given = libraries && count > 0 ? GveSetLibraryList(report, libraries, count) : 0;
+  if (libraries) RtSessionFree(session, libraries);
+  return given;
 }
 
 GvTreeLevel* pgvNewGroupRecord(GvPainterContext* context) {

@@ -48,6 +48,9 @@ extern "C" int __stdcall EwizDisconnect(void* context);
 // "library(entry)" -> the report object of the entry, or null after message 3776 when the
 // library does not open. The name (at most 359 characters) becomes the display name.
 GveObject* pgvLoadLibraryEntry(GvPainterContext* context, const wchar_t* name, int flag);
+// The session's library list given to a report the painter shows, so that its nested
+// reports load from it (after the library of its own entry): nonzero when given.
+int pgvGiveLibraryList(SyIdeContext* ide, GveObject* report);
 
 GvTreeLevel* pgvNewGroupRecord(GvPainterContext* context);
 void pgvAppendGroupRecord(GvPainterContext* context, GvTreeLevel* level);

@@ -127,6 +127,26 @@ const wchar_t* const kPrintFlags[9] = {L"print.prompt",           L"print.button
                                        L"print.overrideprintjob", L"print.cliptext",   L"print.collate",
                                        L"print.preview.outline",  L"print.background", L"print.preview.background"};
 
+// Whether the report names its printer: the engine's describe answers the current default
+// printer for a report that names none or an empty one, which is no setting of the report's
+// own.
+bool NamesPrinter(GveWalk* walk) {
+  const wchar_t* syntax = GveWalkSyntax(walk);
+  std::wstring text = syntax ? syntax : L"";
+  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+  size_t start = text.rfind(L"gridvale", 0) == 0 ? 0 : text.find(L"\ngridvale");
+  if (start == std::wstring::npos) return false;
+  const size_t end = text.find(L'\n', start + 1);
+  const std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+  for (const wchar_t* key : {L" print.printername=", L"(print.printername="}) {
+    const size_t at = line.find(key);
+    if (at == std::wstring::npos) continue;
+    const size_t value = at + std::wcslen(key);
+    return value < line.size() && line.compare(value, 2, L"\"\"") != 0 && line[value] != L' ' && line[value] != L')';
+  }
+  return false;
+}
+
 // The print, label, OLE and grid settings and the context's flags from the report.
 void LoadReportSettings(LoadState& state) {
   GvPainterContext* context = state.context;
@@ -141,7 +161,7 @@ void LoadReportSettings(LoadState& state) {
   auto small = [&](const wchar_t* name) { return static_cast<int16_t>(number(name)); };
   r.timerInterval = number(L"timer_interval");
   CopyCut(text(L"print.documentname"), r.documentName, 32);
-  CopyCut(text(L"print.printername"), r.printerName, 64);
+  if (NamesPrinter(walk)) CopyCut(text(L"print.printername"), r.printerName, 64);
   r.orientation = small(L"print.orientation");
   r.marginLeft = number(L"print.margin.left");
   r.marginRight = number(L"print.margin.right");
@@ -249,6 +269,34 @@ GvControlRecord* NewRecord(LoadState& state, int item, int kind) {
   GveWalk* walk = state.walk;
   for (int i = 0; i < GV_BACKGROUND_TEXTS; ++i)
     record->expressions[i] = pgvAttributeExpression(context, GveWalkItemValue(walk, item, kBackgroundNames[i]));
+  if (GveWalkItemValue(walk, item, L"background.mode")) record->backgroundGiven |= GV_RECORD_BK_MODE;
+  if (const wchar_t* color = GveWalkItemValue(walk, item, L"background.color")) {
+    record->backgroundGiven |= GV_RECORD_BK_COLOR;
+    record->backgroundColor = pgvAttributeNumber(color, 0);
+  }
+  const struct {
+    const wchar_t* name;
+    int32_t bit;
+  } fontParts[] = {{L"font.face", GV_RECORD_FONT_FACE},
+                   {L"font.height", GV_RECORD_FONT_HEIGHT},
+                   {L"font.weight", GV_RECORD_FONT_WEIGHT},
+                   {L"font.family", GV_RECORD_FONT_FAMILY},
+                   {L"font.pitch", GV_RECORD_FONT_PITCH},
+                   {L"font.charset", GV_RECORD_FONT_CHARSET},
+                   {L"font.italic", GV_RECORD_FONT_ITALIC},
+                   {L"font.underline", GV_RECORD_FONT_UNDERLINE},
+                   {L"font.strikethrough", GV_RECORD_FONT_STRIKETHROUGH}};
+  for (const auto& part : fontParts)
+    if (GveWalkItemValue(walk, item, part.name)) record->fontGiven |= part.bit;
+  const struct {
+    const wchar_t* name;
+    int32_t bit;
+  } shapeParts[] = {{L"pen.style", GV_RECORD_PEN_STYLE},     {L"pen.width", GV_RECORD_PEN_WIDTH},
+                    {L"pen.color", GV_RECORD_PEN_COLOR},     {L"brush.hatch", GV_RECORD_BRUSH_HATCH},
+                    {L"brush.color", GV_RECORD_BRUSH_COLOR}, {L"invert", GV_RECORD_INVERT}};
+  for (const auto& part : shapeParts)
+    if (GveWalkItemValue(walk, item, part.name)) record->shapeGiven |= part.bit;
+  record->penWidth = pgvAttributeNumber(GveWalkItemValue(walk, item, L"pen.width"), 0);
   const wchar_t* visible = GveWalkItemValue(walk, item, L"visible");
   record->visible = visible ? pgvAttributeNumber(visible, 1) : 1;
   record->visibleExpression = pgvAttributeExpression(context, visible);
@@ -310,10 +358,11 @@ KXDrawAttribute* FontOf(LoadState& state, int item) {
                     number(L"font.charset"), number(L"font.pitch"), number(L"font.family"), face.c_str(), 1);
 }
 
+// A background the report leaves out is transparent, as the engine paints it.
 KXDrawAttribute* BkOf(LoadState& state, int item) {
   return kxDrawBkgrnd(
-      state.context->canvas, pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"background.mode"), 0),
-      static_cast<uint32_t>(pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"background.color"), 0)));
+      state.context->canvas, pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"background.mode"), 1),
+      static_cast<uint32_t>(pgvAttributeNumber(GveWalkItemValue(state.walk, item, L"background.color"), 0x20000000)));
 }
 
 KXDrawAttribute* PenOf(LoadState& state, int item) {
@@ -657,6 +706,10 @@ void CreateControl(LoadState& state, int item) {
       canvas, gob->kind == KXDRAW_GROUP && kxDrawGetGroupFirst(canvas, gob) ? kxDrawGetGroupFirst(canvas, gob) : gob,
       &record->loadedRect);
   record->loadedBandTop = pgvBandTop(canvas, kxDrawGetSection(canvas, gob));
+  if (!line) {
+    const int32_t units[4] = {record->loadedX, record->loadedY, record->loadedWidth, record->loadedHeight};
+    pgvKeepControlUnits(record, record->loadedRect, record->loadedBandTop, units);
+  }
   pgvWrittenState(canvas, gob, &record->loadedState);
 }
 
@@ -705,14 +758,11 @@ GvGroupLevel* OpenLevel(LoadState& state, const GveWalkBand& band) {
   memset(level, 0, sizeof(GvGroupLevel));
   level->columns = Dup(context, band.groupColumns);
   level->columnCount = static_cast<int16_t>(band.groupColumnCount);
-  const std::wstring prefix = L"header." + std::to_wstring(band.level) + L".";
-  const std::wstring names[3] = {prefix + L"newpage", prefix + L"resetpagecount", prefix + L"suppressheader"};
-  const wchar_t* asked[3] = {names[0].c_str(), names[1].c_str(), names[2].c_str()};
-  const wchar_t* answers[3] = {};
-  GveWalkReportAttributes(state.walk, asked, 3, answers);
-  level->newPage = pgvAttributeFlag(answers[0], 0);
-  level->resetPageCount = pgvAttributeFlag(answers[1], 0);
-  level->suppressHeader = pgvAttributeFlag(answers[2], 0);
+  // The engine keeps the group's flags in its source, not in its describe answers: the walk
+  // reads them from the group's line.
+  level->newPage = band.newPage ? 1 : 0;
+  level->resetPageCount = band.resetPageCount ? 1 : 0;
+  level->suppressHeader = band.headerSuppress ? 1 : 0;
   level->open = 1;
   return level;
 }

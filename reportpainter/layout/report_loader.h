@@ -24,6 +24,10 @@ void pgvFreeLayout(GvPainterContext* context);
 void pgvFreeBlobLists(GvPainterContext* context);
 // Obtains the report by the reason and loads it: 0 loaded, 1 no report object.
 int pgvReloadReport(GvPainterContext* context, const void* source, int reason);
+// A save or load that clears the report's modified marks: the bytes of the file it was
+// opened from describe it no longer once it was edited, so they are forgotten (a save of
+// the unedited report writes its new text from then on). Then the marks are cleared.
+void pgvClearModifiedMarks(GvPainterContext* context);
 // Frees a control's record with every text it owns.
 void pgvFreeControlRecord(GvPainterContext* context, struct GvControlRecord* record);
 // Frees a band's record (all bands when `band` is null).

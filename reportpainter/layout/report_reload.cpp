@@ -1,5 +1,6 @@
 // The reload: obtains the report object by the reason, throws the previous layout away,
 // loads the new one and sets the context's state; and the source-file reader.
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <string>
@@ -21,23 +22,50 @@ bool IsSourcePath(const wchar_t* path) {
   return dot && _wcsnicmp(dot + 1, L"srd", 3) == 0;
 }
 
-// The text of a source file (UTF-16 with its mark, UTF-8 or the code page), up to a zero
-// inside it; false when the file cannot be read.
-bool ReadSourceText(const wchar_t* path, std::wstring* out) {
+bool IsXmlPath(const wchar_t* path) {
+  const wchar_t* dot = wcsrchr(path, L'.');
+  return dot && _wcsicmp(dot + 1, L"xml") == 0;
+}
+
+// The bytes of a file under 64 MB; false when it cannot be read.
+bool ReadFileBytes(const wchar_t* path, std::vector<char>* bytes) {
   if (!path) return false;
   HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size{};
-  std::vector<char> bytes;
   bool read = GetFileSizeEx(file, &size) && size.QuadPart < 64 * 1024 * 1024;
   if (read) {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
+    bytes->resize(static_cast<size_t>(size.QuadPart));
     DWORD got = 0;
-    read = bytes.empty() ||
-           (ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size());
+    read = bytes->empty() ||
+           (ReadFile(file, bytes->data(), static_cast<DWORD>(bytes->size()), &got, nullptr) && got == bytes->size());
   }
   CloseHandle(file);
-  if (!read) return false;
+  return read;
+}
+
+// The loaded file's bytes kept for a save with no edit: those of a source file in either
+// form, none for any other load.
+void KeepLoadedFile(GvPainterContext* context, const wchar_t* path) {
+  if (context->loadedBytes) KcPoolFree(context->pool, context->loadedBytes);
+  context->loadedBytes = nullptr;
+  context->loadedSize = 0;
+  context->loadedXml = 0;
+  std::vector<char> bytes;
+  if (!path || !(IsSourcePath(path) || IsXmlPath(path)) || !ReadFileBytes(path, &bytes) || bytes.empty()) return;
+  auto* kept = static_cast<unsigned char*>(KcPoolAlloc(context->pool, bytes.size(), context->subPool));
+  if (!kept) return;
+  memcpy(kept, bytes.data(), bytes.size());
+  context->loadedBytes = kept;
+  context->loadedSize = static_cast<uint32_t>(bytes.size());
+  context->loadedXml = IsXmlPath(path) ? 1 : 0;
+}
+
+// The text of a source file (UTF-16 with its mark, UTF-8 or the code page), up to a zero
+// inside it; false when the file cannot be read.
+bool ReadSourceText(const wchar_t* path, std::wstring* out) {
+  std::vector<char> bytes;
+  if (!ReadFileBytes(path, &bytes)) return false;
   std::wstring& text = *out;
   text.clear();
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
@@ -70,6 +98,18 @@ GveObject* pgvReadSourceFile(GvPainterContext*, const wchar_t* path) {
   std::wstring text;
   if (!ReadSourceText(path, &text)) return nullptr;
   return GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
+}
+
+void pgvClearModifiedMarks(GvPainterContext* context) {
+  if (!context) return;
+  if (context->modified || (context->canvas && kxDrawIsModified(context->canvas))) {
+    if (context->loadedBytes) KcPoolFree(context->pool, context->loadedBytes);
+    context->loadedBytes = nullptr;
+    context->loadedSize = 0;
+    context->loadedXml = 0;
+  }
+  context->modified = 0;
+  if (context->canvas) kxDrawClearModified(context->canvas);
 }
 
 int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
@@ -151,6 +191,7 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
   }
   const bool disposable = reason == GV_RELOAD_ENTRY || reason == GV_RELOAD_SYNTAX || reason == GV_RELOAD_FILE;
   pgvLoadReport(context, report, disposable);
+  KeepLoadedFile(context, reason == GV_RELOAD_FILE ? name.c_str() : nullptr);
   // A source's stored rows come with it to the table record.
   if (reason == GV_RELOAD_SYNTAX && context->layout && context->layout->data)
     context->layout->data->trailing = pgvStoredRowsOfSource(context, static_cast<const wchar_t*>(source));

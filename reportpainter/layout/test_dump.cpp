@@ -122,9 +122,14 @@ int pgvTestDump(GvPainterContext* context, int type) {
   std::vector<wchar_t> output(513, L'\0');
   GetPrivateProfileStringW(L"Output", L"Filename", L"", output.data(), 513, settings.c_str());
   if (!output[0]) return GV_DUMP_NO_FILE;
-  if (type < 1 || type > 5) return GV_DUMP_BAD_TYPE;
+  // The file is emptied whatever the type, so that a dump of an earlier request is never
+  // read as the answer to this one.
   HANDLE file = CreateFileW(output.data(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return GV_DUMP_NO_FILE;
+  if (type < 1 || type > 5) {
+    CloseHandle(file);
+    return GV_DUMP_BAD_TYPE;
+  }
   int status = 0;
   Gathered& pending = Pending();
   pending.file = file;

@@ -1,6 +1,7 @@
 // The common and the positioned object properties.
 #include "propertymodel/gob_types.h"
 
+#include <cmath>
 #include <cwchar>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "layout/column_insert.h"
 #include "layout/control_kinds.h"
 #include "layout/expression_check.h"
+#include "layout/layout_writer.h"
 #include "layout/painter_utils.h"
 #include "propertymodel/value_text.h"
 
@@ -464,14 +466,14 @@ STDMETHODIMP CMT_GV_TYPE_positionGob::GetPropertyValue(int32_t id, IKcString** v
     case 270:
     case 271:
     case 272: {
+      // The report's own values, as the source writer writes them: the canvas keeps whole
+      // pixels.
       RECT rect = {};
       kxDrawGetGobRect(canvas, gob(), &rect);
-      int32_t number = rect.left;
-      if (id == 270) number = rect.top - kxDrawGetSectionStart(canvas, kxDrawGetSection(canvas, gob()));
-      if (id == 271) number = rect.right - rect.left;
-      if (id == 272) number = rect.bottom - rect.top;
+      int32_t units[4];
+      pgvControlUnits(object, rect, pgvBandTop(canvas, kxDrawGetSection(canvas, gob())), units);
       wchar_t text[48];
-      FormatPosition(text, 48, number, painter->units);
+      FormatPosition(text, 48, units[id - 269], painter->units);
       return KcStringCreate(text, value);
     }
     case 273:
@@ -525,7 +527,12 @@ STDMETHODIMP CMT_GV_TYPE_positionGob::SetPropertyValue(int32_t id, IKcString* va
     case 270:
     case 271:
     case 272: {
-      const auto number = static_cast<int32_t>(static_cast<double>(ParseFloat(painter, value)) * scale);
+      // The nearest report unit: "3.33" is 3330 thousandths, though the float falls short.
+      const auto number = static_cast<int32_t>(std::lround(static_cast<double>(ParseFloat(painter, value)) * scale));
+      RECT shown = {};
+      kxDrawGetGobRect(canvas, gob(), &shown);
+      int32_t units[4];
+      pgvControlUnits(object, shown, pgvBandTop(canvas, kxDrawGetSection(canvas, gob())), units);
       RECT rect = {};
       kxDrawGetGobRect(canvas, id >= 271 ? gob() : target, &rect);
       if (id == 269) SetObjectCoords(target, number, rect.top, rect.right + number - rect.left, rect.bottom);
@@ -535,6 +542,11 @@ STDMETHODIMP CMT_GV_TYPE_positionGob::SetPropertyValue(int32_t id, IKcString* va
       }
       if (id == 271) SetObjectCoords(target, rect.left, rect.top, rect.left + number, rect.bottom);
       if (id == 272) SetObjectCoords(target, rect.left, rect.top, rect.right, rect.top + number);
+      // The canvas rounds to whole pixels: the typed value stays the control's, in the
+      // report's units, with the others as they were.
+      units[id - 269] = number;
+      kxDrawGetGobRect(canvas, gob(), &shown);
+      pgvKeepControlUnits(object, shown, pgvBandTop(canvas, kxDrawGetSection(canvas, gob())), units);
       return S_OK;
     }
     case 273: {

@@ -341,16 +341,30 @@ HRESULT CMT_GV_VARIABLE::SetInitialValueAsString(IKcString* value) {
         session->Release();
       }
     }
+    // The undo record restores the value the object holds now, which a Get need not have
+    // read before.
+    IKcString* before = nullptr;
     if (SUCCEEDED(result)) {
+      if (FAILED(type_->GetPropertyValue(id_, &before)) && before) {
+        before->Release();
+        before = nullptr;
+      }
       result = type_->SetPropertyValue(id_, text);
       if (FAILED(result)) result = E_FAIL;
     }
     if (SUCCEEDED(result)) {
-      FileUndo(false, value_, text);
+      FileUndo(false, before ? before : value_, text);
       Keep(&value_, text);
     }
+    if (before) before->Release();
   } else {
-    const HRESULT undone = FileUndo(false, value_, text);
+    IKcString* before = nullptr;
+    if (FAILED(WindowValue(&before)) && before) {
+      before->Release();
+      before = nullptr;
+    }
+    const HRESULT undone = FileUndo(false, before ? before : value_, text);
+    if (before) before->Release();
     Keep(&value_, text);
     if (FAILED(undone)) result = undone;
   }

@@ -107,7 +107,15 @@ int ReadCell(HWND grid, int row, int column, int type, GvCellSnapshot* value) {
   if (!get || !value) return -1;
   wchar_t text[4096] = L"";
   int32_t length = 4096;
-  if (get(grid, row, column, 0, 0, text, &length) < 0) return -1;
+  const int32_t got = get(grid, row, column, 0, 0, text, &length);
+  if (got == -6) {
+    // The engine's answer for a null value.
+    g_readText.clear();
+    value->text = g_readText.data();
+    value->isNull = 1;
+    return -6;
+  }
+  if (got < 0) return -1;
   if (type == 1 || type == 6) {
     g_readText = text;
     value->text = g_readText.data();
@@ -485,8 +493,9 @@ class CKXWS_DataView final : public CKXWS_View {
     if (!object) return;
     DestroyGrid();
     object_ = object;
-    grid_ = GveCreateControl(GVE_CONTROL_CLASS, L"", 0x40300000, 0, 0, width_, height_, window(), kGridId,
-                             kxgvd::Module(), object_);
+    // Shown from the start: nothing else makes the grid visible in the pane.
+    grid_ = GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0, width_,
+                             height_, window(), kGridId, kxgvd::Module(), object_);
     if (!grid_) return;
     // The control made the report's data side with its window (the stored rows among it);
     // a data-only set-up on top would leave the window deaf to the mouse and the keys.

@@ -70,6 +70,8 @@ void DeleteBand(GvPainterContext* context, KXDrawBand* band) {
     const int dx = now.left - was.left, dy = now.top - was.top;
     OffsetRect(&record->loadedRect, dx, dy);
     record->loadedBandTop += dy;
+    OffsetRect(&record->unitRect, dx, dy);
+    record->unitBandTop += dy;
   }
 }
 

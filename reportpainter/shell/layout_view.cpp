@@ -6,6 +6,7 @@
 #include <cwctype>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
@@ -38,6 +39,7 @@
 #include "shell/selection_editing.h"
 #include "shell/selection_handlers.h"
 #include "shell/selection_style.h"
+#include "shell/undo_records.h"
 #include "shell/view_base.h"
 #include "shell/view_factory.h"
 #include "sourcewriter/save_report.h"
@@ -545,11 +547,24 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
       case KXDRAWN_MOVE_PROPOSED: {
         int32_t refuse = 0;
         Publish(35043, &refuse);
-        return refuse ? 1 : pgvShowDragStatus(context_);
+        const int answer = refuse ? 1 : pgvShowDragStatus(context_);
+        // The controls stay in place until the move ends: their places now are the ones
+        // an undo of the move gives back.
+        if (answer == 0) movedFrom_ = pgvControlPlaces(context_, static_cast<KXDrawGob*>(context_->currentControl));
+        return answer;
       }
-      case KXDRAWN_MOVED:
-        if (pgvCheckControlPlacement(context_)) DesignChanged(PGVN_DESIGN_CHANGED);
+      case KXDRAWN_MOVED: {
+        // The move is one undo step of its own: the coordinates the placement check applies
+        // file nothing besides it.
+        int32_t locked = 1;
+        if (context_->undo && SUCCEEDED(context_->undo->IsLocked(&locked)) && !locked) context_->undo->SetLocked(1);
+        const int changed = pgvCheckControlPlacement(context_);
+        if (!locked) context_->undo->SetLocked(0);
+        pgvRecordControlMove(site(), context_, movedFrom_);
+        movedFrom_.clear();
+        if (changed) DesignChanged(PGVN_DESIGN_CHANGED);
         return 0;
+      }
       case KXDRAWN_BAND:
         pgvClearSelection(context_);
         Publish(35025, nullptr);
@@ -1019,6 +1034,7 @@ class CKXWS_GridvaleLayoutView final : public CKXWS_View, public IKX_DropTarget 
   bool toolClick_ = false;
   KXDrawBand* resizedBand_ = nullptr;
   int32_t resizedHeight_ = 0;
+  std::vector<GvControlPlace> movedFrom_;
   static constexpr uint32_t kOption3001 = 0x1000000;
 };
 

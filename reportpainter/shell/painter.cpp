@@ -5,6 +5,8 @@
 #include <cwchar>
 #include <cwctype>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "canvas/canvas_module.h"
 #include "kxcommon/kc_file.h"
@@ -68,6 +70,20 @@ IKcString* NewString(const wchar_t* text) {
   IKcString* string = nullptr;
   KcStringCreate(text ? text : L"", &string);
   return string;
+}
+
+// The stored arrangement of the views, whole whatever its length; empty when none is kept.
+std::wstring StoredLayout(SyIdeContext* ide) {
+  std::vector<wchar_t> stored(2048, L'\0');
+  for (;;) {
+    const int length =
+        SyRegGetString(ide, kLayoutKey, kLayoutValue, L"", stored.data(), static_cast<int>(stored.size()));
+    if (length <= 0) return L"";
+    // A text that fills the buffer may go on past it.
+    if (static_cast<size_t>(length) + 1 < stored.size() || stored.size() >= (1u << 24))
+      return std::wstring(stored.data(), static_cast<size_t>(length));
+    stored.assign(stored.size() * 2, L'\0');
+  }
 }
 
 }  // namespace
@@ -442,20 +458,24 @@ HWND CKXWS_GridvalePainter::Open(uint32_t mode, uint32_t callerValue, GvOpenRequ
       host->Release();
     }
   }
-  if (reportFile_) {
-    layout = L"KXTR{0 KXTB{0 GVLO{0 }GVPR{0 }1 }100 }";
-  } else {
-    wchar_t stored[2048] = L"";
-    if (SyRegGetString(ide_, kLayoutKey, kLayoutValue, L"", stored, 2048) > 0) layout = stored;
-    if (layout.empty()) layout = DefaultLayout(ide_);
-  }
-  if (IKcString* text = NewString(layout.c_str())) {
-    if (viewService_) viewService_->LoadLayout(text);
-    text->Release();
-  }
-  // 9. The context.
+  if (reportFile_) layout = L"KXTR{0 KXTB{0 GVLO{0 }GVPR{0 }1 }100 }";
+  else layout = StoredLayout(ide_);
+  if (layout.empty()) layout = DefaultLayout(ide_);
+  const auto LoadArrangement = [this](const std::wstring& text) {
+    if (IKcString* string = NewString(text.c_str())) {
+      if (viewService_) viewService_->LoadLayout(string);
+      string->Release();
+    }
+  };
+  LoadArrangement(layout);
+  // 9. The context. An arrangement that did not load, or that holds no layout view, gives
+  // way to the default one.
   GvPainterContext* context = nullptr;
   Publish(PGVN_CONTEXT, &context);
+  if (!context && layout != DefaultLayout(ide_)) {
+    LoadArrangement(DefaultLayout(ide_));
+    Publish(PGVN_CONTEXT, &context);
+  }
   if (!context) return nullptr;
   context_ = context;
   if (reportFile_) context_->flags |= GVF_QFR;

@@ -183,6 +183,8 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   void SetOpenRequest(GvOpenRequest* request) { openRequest_ = request; }
   HWND frame() const { return frame_; }
   GvPainterContext* context() const { return context_; }
+  // The painter opens a report file (.qfr), which brings its rows with it.
+  bool opensReportFile() const { return reportFile_; }
   void SetContext(GvPainterContext* context) { context_ = context; }
   GveObject* handedOver() const { return handedOver_; }
   // Keeps the report handed over for the next layout view, destroying one kept before.

@@ -388,7 +388,7 @@ int CKXWS_GridvalePainter::SaveAs(const GvOpenRequest* save) {
       context_->flags |= GVF_NOT_ENTRY;
       if (HasExtension(save->path, L".qfr")) context_->flags |= GVF_QFR;
       if (HasExtension(save->path, L".srd")) context_->flags |= GVF_SRD;
-      context_->modified = 0;
+      pgvClearModifiedMarks(context_);
       TitleRecord record{context_->displayName, context_};
       SendMessageW(frame_, PGV_MSG_TITLE, 0, reinterpret_cast<LPARAM>(&record));
     }

@@ -13,6 +13,8 @@
 #include "gvnetengine/gvnetengine.h"
 #include "kxruntime/rt_ole.h"
 #include "layout/layout_writer.h"
+#include "layout/painter_context.h"
+#include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/preview_request.h"
 #include "shell/data_view.h"
@@ -26,6 +28,8 @@ namespace {
 // The report control's id; its notifications come as WM_COMMAND with this id.
 constexpr int kControlId = 5007;
 constexpr UINT kRefresh = 5025;
+// The view's Retrieve command.
+constexpr UINT kRetrieveCommand = 20029;
 constexpr UINT kDeleteAllRowsText = 5502;
 constexpr UINT kDeleteRowText = 5501;
 constexpr UINT kEditChangeText = 5503;
@@ -122,7 +126,7 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     CKXWS_View::OnCreate(creation);
     // The view's mark, by which tools find its report control.
     SetPropW(window(), L"GVVIEW_GVPR", this);
-    if (request_) LoadRun();
+    if (request_) LoadRun(true);
     return 0;
   }
 
@@ -263,7 +267,7 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
         if (data && data == request_) request_ = nullptr;
         break;
       case 35014:
-        if (!request_) Reload();
+        if (!request_) Reload(true);
         break;
       case 35017:
       case 35034:
@@ -344,17 +348,21 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     Activate();
   }
 
-  void Reload() {
+  void Reload(bool opening = false) {
     TakeRequest();
     if (!request_) {
       if (host_) host_->Close();
       return;
     }
-    if (window()) LoadRun();
+    if (window()) LoadRun(opening);
   }
 
   // The request's report in a new control, with a copy of the request's retained rows.
-  void LoadRun() {
+  // OPENING: the view is being shown (with the painter's stored arrangement among others),
+  // and an empty control then retrieves when the setting "previewretrieve" asks for it. The
+  // Preview command turns the setting off while it shows the view and asks for the
+  // retrieval itself.
+  void LoadRun(bool opening = false) {
     CloseRun();
     // A report rebuilt for the request before has no control any more.
     GveDestroyObject(ownReport_);
@@ -367,6 +375,13 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     keepRetained_ = request_->retain;
     report_ = request_->report;
     CreateControl();
+    SyIdeContext* ide = painter_ ? painter_->ide() : nullptr;
+    // A report file brings its rows with it: it is shown as the file holds it.
+    const GvPainterContext* context = painter_ ? painter_->context() : nullptr;
+    const bool reportFile = (painter_ && painter_->opensReportFile()) || (context && (context->flags & GVF_QFR));
+    if (opening && !reportFile && control_ && SendMessageW(control_, GV_MSG_ROW_COUNT, 0, 0) < 1 &&
+        SyProfileGetInt(ide, L"gridvale", L"previewretrieve", 1) != 0)
+      PostMessageW(window(), WM_COMMAND, kRetrieveCommand, 0);
   }
 
   // The control over the report: read-only for a report previewed from the painter's
@@ -378,6 +393,8 @@ class CKXWS_PreviewView final : public CKXWS_View, private PreviewCommandHost {
     control_ = GveCreateControl(GVE_CONTROL_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_HSCROLL | WS_VSCROLL, 0, 0,
                                 client.right, client.bottom, window(), kControlId, nullptr, report_);
     if (!control_) return;
+    // Its nested reports load from the session's libraries.
+    pgvGiveLibraryList(painter_ ? painter_->ide() : nullptr, report_);
     // The control's window object: the control paints nothing while an object of it draws
     // itself in place.
     RtWindowObjectDestroy(windowObject_);

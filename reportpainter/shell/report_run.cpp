@@ -57,6 +57,7 @@ constexpr UINT kHorizontalPage = 5439;
 constexpr UINT kPreviewOfRow = 5440;
 constexpr UINT kNoRows = 5444;
 constexpr UINT kWebProgress = 5509;
+constexpr UINT kCannotConnect = 5187;
 // The toolbar's Retrieve button and the Cancel it becomes while retrieving.
 constexpr UINT kRetrieveCommand = 1994;
 constexpr UINT kCancelCommand = 1998;
@@ -314,6 +315,8 @@ int pgvtCreateControl(GvReportRun* run, const wchar_t* arguments, int menuFlag) 
     PostMessageW(run->owner, WM_COMMAND, 5003, 0);
     return 0;
   }
+  // Its nested reports load from the session's libraries.
+  pgvGiveLibraryList(run->ide, run->report);
   run->windowObject = RtWindowObjectCreate(run->control);
   run->find.pool = run->pool;
   run->find.sub = run->sub;
@@ -405,7 +408,11 @@ void StopAtTimeLimit(GvReportRun* run) {
 
 int pgvtRetrieve(GvReportRun* run, int kind) {
   if (!run || !run->report || !run->control || run->noRetrieveSource) return 0;
-  if (!SignOn(run)) return 0;
+  // Without a connection nothing is retrieved, and the user is told why.
+  if (!SignOn(run)) {
+    pgvtMessage(run, kCannotConnect);
+    return 0;
+  }
   GveSetTransObject(run->control, run->connection);
   pgvtStatusText(run, Format(kind == 5 ? kWebProgress : kProgress, L"0"));
   run->timer = 0;

@@ -141,8 +141,10 @@ GvControlRecord* NewRecord(GvPainterContext* context, const SavedControl& saved,
   if (name && name[0]) pgvRegisterControlName(context, record, name);
   if (name) KcPoolFree(context->pool, name);
   if (mode != GV_RESTORE_SAME) {
+    // A copy takes its place from the canvas (another report may count other units).
     record->item = 0;
     record->unnamed = 0;
+    record->unitsKept = 0;
   }
   return record;
 }

@@ -167,6 +167,10 @@ int FitIntoBand(GvPainterContext* context, KXDrawGob* gob, const RECT& lastDelta
 
 }  // namespace
 
+int pgvFitControlIntoBand(GvPainterContext* context, KXDrawGob* gob) {
+  return context && context->canvas && gob ? FitIntoBand(context, gob, RECT{}) : 0;
+}
+
 int pgvIsGridStyle(int style) { return style == 1 || style == 4 || style == 9; }
 
 int pgvPlacementAccepted(const GvPlacement* p) {

@@ -44,6 +44,9 @@ int pgvShowDragStatus(GvPainterContext* context);
 // Finishes a move or resize: every moved control is put into the band under its reference
 // edge and fitted into it. 1 when a control changed band, else 0.
 int pgvCheckControlPlacement(GvPainterContext* context);
+// One control put into the band its top lies in, as the placement check puts a moved one
+// (its top kept in the band's reach): 1 when its band changed.
+int pgvFitControlIntoBand(GvPainterContext* context, KXDrawGob* gob);
 // Keeps one control inside its band and the report by its own rectangle, with no drag:
 // its top edge is the reference and no picture loses its own size. 1 when the control
 // changed band, else 0. The property types reach it through pgvCheckPlacementOf.

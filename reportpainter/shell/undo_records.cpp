@@ -1,5 +1,5 @@
-// The painter's undo records: a control added or deleted, a change of tab order or of the
-// report's columns, and the data view's rows and cells.
+// The painter's undo records: a control added or deleted, controls moved or resized, a
+// change of tab order or of the report's columns, and the data view's rows and cells.
 #include "shell/undo_records.h"
 
 #include <cstring>
@@ -15,6 +15,8 @@
 #include "layout/control_record.h"
 #include "shell/control_delete.h"
 #include "shell/selection_editing.h"
+#include "shell/selection_handlers.h"
+#include "shell/selection_style.h"
 
 namespace {
 
@@ -165,6 +167,66 @@ class TabOrderUndo final : public GridvaleUndo {
   std::vector<GvTabEntry> before_, after_;
 };
 
+// The control of that name on the canvas (a member of a selection group too), or null.
+KXDrawGob* ControlNamed(GvPainterContext* context, const std::wstring& name) {
+  HWND canvas = context->canvas;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob))
+    for (KXDrawGob* one : MembersOf(context, gob)) {
+      const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, one));
+      if (record && record->name && name == record->name) return one;
+    }
+  return nullptr;
+}
+
+bool IsBandOf(GvPainterContext* context, KXDrawBand* band) {
+  for (KXDrawBand* b = kxDrawGetSectionFirst(context->canvas); b; b = kxDrawGetSectionNext(context->canvas, b))
+    if (b == band) return true;
+  return false;
+}
+
+class MoveUndo final : public GridvaleUndo {
+ public:
+  MoveUndo(IKcServiceSite* site, GvPainterContext* context, std::vector<GvControlPlace> before,
+           std::vector<GvControlPlace> after)
+      : GridvaleUndo(site, context, PGV_UNDO_SIZE_MOVE), before_(std::move(before)), after_(std::move(after)) {}
+
+  STDMETHODIMP Undo() override { return Apply(before_); }
+  STDMETHODIMP Redo() override { return Apply(after_); }
+
+ private:
+  HRESULT Apply(const std::vector<GvControlPlace>& places) {
+    if (!context_ || !context_->canvas) return E_FAIL;
+    HWND canvas = context_->canvas;
+    for (const GvControlPlace& place : places) {
+      KXDrawGob* gob = ControlNamed(context_, place.name);
+      if (!gob) continue;
+      if (place.band && IsBandOf(context_, place.band) && kxDrawGetSection(canvas, gob) != place.band)
+        pgvMoveToBand(context_, gob, place.band);
+      pgvSetControlRect(context_, gob, &place.rect, 0);
+    }
+    // The bands may have changed their heights since: each control goes to the band its
+    // place now lies in, as after a move, and that files no undo of its own.
+    int32_t locked = 1;
+    IKX_UndoManager* undo = context_->undo;
+    if (undo && SUCCEEDED(undo->IsLocked(&locked)) && !locked) undo->SetLocked(1);
+    for (const GvControlPlace& place : places)
+      if (KXDrawGob* gob = ControlNamed(context_, place.name)) pgvFitControlIntoBand(context_, gob);
+    if (undo && !locked) undo->SetLocked(0);
+    auto* current = static_cast<KXDrawGob*>(context_->currentControl);
+    if (current) {
+      const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, current));
+      if (record && record->kind == GV_KIND_SELECTION) kxDrawSetGroupCoord(canvas, current);
+      kxDrawHilite(canvas, current);
+    }
+    InvalidateRect(canvas, nullptr, TRUE);
+    pgvUpdatePositionStatus(context_);
+    DesignChanged();
+    return S_OK;
+  }
+
+  std::vector<GvControlPlace> before_, after_;
+};
+
 // A copy of the definition in the painter's pool: every header field, every column entry
 // with its own texts. The header's lists stay shared with the copy it came from, as the
 // definitions of one painter share them.
@@ -312,6 +374,37 @@ HRESULT pgvRecordTabOrderChange(IKcServiceSite* site, GvPainterContext* context,
   const HRESULT made =
       pgvCreateTabOrderUndo(site, context, was.data(), now.data(), static_cast<int>(was.size()), &unit);
   return SUCCEEDED(made) ? pgvAddUndo(site, unit) : made;
+}
+
+std::vector<GvControlPlace> pgvControlPlaces(GvPainterContext* context, KXDrawGob* gob) {
+  std::vector<GvControlPlace> places;
+  if (!context || !context->canvas || !gob) return places;
+  for (KXDrawGob* one : MembersOf(context, gob)) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, one));
+    RECT rect{};
+    if (!record || !record->name || !pgvControlRect(context, one, &rect)) continue;
+    places.push_back({record->name, rect, kxDrawGetSection(context->canvas, one)});
+  }
+  return places;
+}
+
+HRESULT pgvRecordControlMove(IKcServiceSite* site, GvPainterContext* context,
+                             const std::vector<GvControlPlace>& before) {
+  if (!context || !context->canvas) return S_FALSE;
+  std::vector<GvControlPlace> was, now;
+  for (const GvControlPlace& place : before) {
+    KXDrawGob* gob = ControlNamed(context, place.name);
+    RECT rect{};
+    if (!gob || !pgvControlRect(context, gob, &rect)) continue;
+    KXDrawBand* band = kxDrawGetSection(context->canvas, gob);
+    if (EqualRect(&rect, &place.rect) && band == place.band) continue;
+    was.push_back(place);
+    now.push_back({place.name, rect, band});
+  }
+  if (was.empty()) return S_FALSE;
+  IKX_Undo* unit = new (std::nothrow) MoveUndo(site, context, std::move(was), std::move(now));
+  if (!unit) return E_OUTOFMEMORY;
+  return pgvAddUndo(site, unit);
 }
 
 HRESULT pgvRecordControlAdd(IKcServiceSite* site, GvPainterContext* context, KXDrawGob* gob) {

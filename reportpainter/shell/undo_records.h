@@ -1,6 +1,6 @@
 // The report painter's undo records: a control added or deleted (with every member of a
-// group), a change of tab order or of the report's columns, and the data view's inserted
-// rows, deleted rows and changed cells. Each is an IKX_Undo unit handed to the
+// group), controls moved or resized, a change of tab order or of the report's columns, and
+// the data view's inserted rows, deleted rows and changed cells. Each is an IKX_Undo unit handed to the
 // painter's undo manager; it tells the painter's views through the painter's publisher
 // what changed.
 #pragma once
@@ -26,6 +26,7 @@
 #define PGV_UNDO_DATA_DELETE_ROW 8309
 #define PGV_UNDO_DATA_DELETE_ALL_ROWS 8310
 #define PGV_UNDO_DATA_ITEM_CHANGE 8311
+#define PGV_UNDO_SIZE_MOVE 4150
 
 // A control added (state 1: `gob` is on the canvas, `saved` null) or about to be deleted
 // (state 0: `saved` holds what goes; the record takes the list). Undo and Redo take the
@@ -101,6 +102,22 @@ std::vector<GvTabEntry> pgvTabOrderEntries(GvPainterContext* context);
 // order editing began): the entries that changed, with their numbers then and now. S_OK,
 // S_FALSE when nothing changed, or the undo manager's refusal.
 HRESULT pgvRecordTabOrderChange(IKcServiceSite* site, GvPainterContext* context, const std::vector<GvTabEntry>& before);
+
+#include <string>
+// A control's place: its name, its rectangle (as pgvControlRect gives it) and its band.
+struct GvControlPlace {
+  std::wstring name;
+  RECT rect;
+  KXDrawBand* band;
+};
+// The place of each control `gob` stands for (the members of a selection group each).
+std::vector<GvControlPlace> pgvControlPlaces(GvPainterContext* context, KXDrawGob* gob);
+// Records one "Size/Move" when a control of `before` (the places taken before the move)
+// stands elsewhere now: Undo puts those controls back in their bands at their rectangles
+// then, Redo where they stand now; a control no longer on the canvas is left out. S_OK,
+// S_FALSE when nothing moved, or the undo manager's refusal.
+HRESULT pgvRecordControlMove(IKcServiceSite* site, GvPainterContext* context,
+                             const std::vector<GvControlPlace>& before);
 #endif
 
 // Records one "Control Add" for a control just made (the members of a selection group

@@ -5,6 +5,7 @@
 
 #include "canvas/kxdraw.h"
 #include "layout/control_kinds.h"
+#include "layout/layout_writer.h"
 #include "sourcewriter/source_sections.h"
 
 namespace {
@@ -59,8 +60,41 @@ const wchar_t* KindExpression(GvSourceWriter* w, const GvControlRecord* record, 
 
 }  // namespace
 
+namespace {
+
+// Whether the background is the one loaded, with no colour expression.
+bool BackgroundAsLoaded(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {
+  if (!record || !record->loadedState.hasBk || record->expressions[1]) return false;
+  GvWrittenState now{};
+  pgvWrittenState(w->painter->canvas, gob, &now);
+  const KXDrawBkInfo& was = record->loadedState.bk;
+  return now.hasBk && now.bk.mode == was.mode && now.bk.color == was.color;
+}
+
+// Whether two fonts have the same settings; the measured width and line height aside.
+bool SameFontSettings(const KXDrawFontInfo& a, const KXDrawFontInfo& b) {
+  return a.height == b.height && a.weight == b.weight && a.italic == b.italic && a.underline == b.underline &&
+         a.strikeOut == b.strikeOut && a.charSet == b.charSet && a.pitch == b.pitch && a.family == b.family &&
+         wcsncmp(a.face, b.face, 32) == 0;
+}
+
+}  // namespace
+
+void pgvBackgroundWritten(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record, bool* mode, bool* color) {
+  *mode = *color = true;
+  if (!record || !record->loadedState.hasBk || record->expressions[1]) return;
+  GvWrittenState now{};
+  pgvWrittenState(w->painter->canvas, gob, &now);
+  const KXDrawBkInfo& was = record->loadedState.bk;
+  const bool changed = !now.hasBk || now.bk.mode != was.mode || now.bk.color != was.color;
+  *mode = changed || (record->backgroundGiven & GV_RECORD_BK_MODE);
+  *color = changed || (record->backgroundGiven & GV_RECORD_BK_COLOR);
+}
+
 void pgvWriteBackground(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {
   HWND canvas = w->painter->canvas;
+  bool writeMode = true, writeColor = true;
+  pgvBackgroundWritten(w, gob, record, &writeMode, &writeColor);
   KXDrawBackground b{};
   kxDrawGetGobBackground(canvas, gob, &b);
   KXDrawBkInfo bk{};
@@ -73,23 +107,30 @@ void pgvWriteBackground(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord
     mode = bk.mode == 1 ? 1 : 0;
   }
   const wchar_t* colorExpression = record ? record->expressions[1] : nullptr;
-  pgvWriterAppend(w, L" background.mode=\"");
-  pgvWriterAppendLong(w, colorExpression ? 0 : mode);
-  pgvWriterAppend(w, L"\" ");
+  if (writeMode) {
+    pgvWriterAppend(w, L" background.mode=\"");
+    pgvWriterAppendLong(w, colorExpression ? 0 : mode);
+    pgvWriterAppend(w, L"\" ");
+  }
   int32_t values[12];
   BackgroundValues(b, values);
   // The colour is the shared attribute's, its transparency mark taken off.
   if (hasBk) values[0] = static_cast<int32_t>(bk.mode == 1 ? bk.color & ~0x20000000u : bk.color);
+  // An unchanged background keeps the colour as the report gives it.
+  if ((record && (record->backgroundGiven & GV_RECORD_BK_COLOR)) && BackgroundAsLoaded(w, gob, record))
+    values[0] = record->backgroundColor;
   static const size_t* const lengths = [] {
     static size_t made[12];
     for (int i = 0; i < 12; ++i) made[i] = wcslen(kControlBackgroundNames[i]);
     return made;
   }();
   GvLongAttr attrs[12];
+  int count = 0;
   for (int i = 0; i < 12; ++i)
-    attrs[i] = GvLongAttr{kControlBackgroundNames[i], lengths[i], values[i],
-                          record ? record->expressions[kBackgroundSlots[i]] : nullptr};
-  pgvWriteLongAttrs(w, attrs, 12);
+    if (i || writeColor)
+      attrs[count++] = GvLongAttr{kControlBackgroundNames[i], lengths[i], values[i],
+                                  record ? record->expressions[kBackgroundSlots[i]] : nullptr};
+  pgvWriteLongAttrs(w, attrs, count);
 }
 
 void pgvWriteBandBackground(GvSourceWriter* w, KXDrawBand* band, const GvBandRecord* record, const wchar_t* prefix) {
@@ -151,17 +192,40 @@ void pgvWriteBrush(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* rec
   KXDrawBrushInfo brush{};
   KXDrawAttribute* attribute = kxDrawGetGobBrush(w->painter->canvas, gob);
   if (!attribute || !kxDrawGetBrush(w->painter->canvas, attribute, &brush)) return;
-  pgvWriteLongAttr(w, L"brush.hatch", brush.style, KindExpression(w, record, L"brush.hatch"));
-  pgvWriteLongAttr(w, L"brush.color", static_cast<int32_t>(brush.color), KindExpression(w, record, L"brush.color"));
+  int32_t given = GV_RECORD_BRUSH_HATCH | GV_RECORD_BRUSH_COLOR;
+  if (record && record->loadedState.hasBrush && brush.style == record->loadedState.brush.style &&
+      brush.color == record->loadedState.brush.color)
+    given = record->shapeGiven;
+  const wchar_t* hatch = KindExpression(w, record, L"brush.hatch");
+  if ((given & GV_RECORD_BRUSH_HATCH) || hatch) pgvWriteLongAttr(w, L"brush.hatch", brush.style, hatch);
+  const wchar_t* color = KindExpression(w, record, L"brush.color");
+  if ((given & GV_RECORD_BRUSH_COLOR) || color)
+    pgvWriteLongAttr(w, L"brush.color", static_cast<int32_t>(brush.color), color);
 }
 
 void pgvWritePen(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {
   KXDrawPenInfo pen{};
   KXDrawAttribute* attribute = kxDrawGetGobPen(w->painter->canvas, gob);
   if (!attribute || !kxDrawGetPen(w->painter->canvas, attribute, &pen)) return;
-  pgvWriteLongAttr(w, L"pen.style", pen.style, KindExpression(w, record, L"pen.style"));
-  pgvWriteLongAttr(w, L"pen.width", pen.width, KindExpression(w, record, L"pen.width"));
-  pgvWriteLongAttr(w, L"pen.color", static_cast<int32_t>(pen.color), KindExpression(w, record, L"pen.color"));
+  // A pen as loaded keeps to the parts the report gives, its width as given.
+  int32_t given = GV_RECORD_PEN_STYLE | GV_RECORD_PEN_WIDTH | GV_RECORD_PEN_COLOR;
+  int32_t width = pen.width;
+  const KXDrawPenInfo& was = record ? record->loadedState.pen : pen;
+  if (record && record->loadedState.hasPen && pen.style == was.style && pen.width == was.width &&
+      pen.color == was.color) {
+    given = record->shapeGiven;
+    if (given & GV_RECORD_PEN_WIDTH) width = record->penWidth;
+  }
+  const struct {
+    const wchar_t* name;
+    int32_t bit, value;
+  } parts[] = {{L"pen.style", GV_RECORD_PEN_STYLE, pen.style},
+               {L"pen.width", GV_RECORD_PEN_WIDTH, width},
+               {L"pen.color", GV_RECORD_PEN_COLOR, static_cast<int32_t>(pen.color)}};
+  for (const auto& part : parts) {
+    const wchar_t* expression = KindExpression(w, record, part.name);
+    if ((given & part.bit) || expression) pgvWriteLongAttr(w, part.name, part.value, expression);
+  }
 }
 
 void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* record) {
@@ -170,27 +234,50 @@ void pgvWriteFont(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* reco
   KXDrawFontInfo font{};
   if (!attribute || attribute == reinterpret_cast<KXDrawAttribute*>(-1) || !kxDrawGetFont(canvas, attribute, &font))
     return;
+  // A font as loaded keeps to the parts the report gives; a changed one is written whole.
+  int32_t given = GV_RECORD_FONT_FACE | GV_RECORD_FONT_HEIGHT | GV_RECORD_FONT_WEIGHT | GV_RECORD_FONT_FAMILY |
+                  GV_RECORD_FONT_PITCH | GV_RECORD_FONT_CHARSET;
+  if (record && record->loadedState.hasFont) {
+    GvWrittenState now{};
+    pgvWrittenState(canvas, gob, &now);
+    if (now.hasFont && SameFontSettings(now.font, record->loadedState.font)) given = record->fontGiven;
+  }
   // The face is quoted like every other text.
-  pgvWriterAppend(w, L" ");
-  pgvWriterQuoted(w, L"font.face", font.face);
-  pgvWriteLongAttr(w, L"font.height", font.height, KindExpression(w, record, L"font.height"));
-  pgvWriteLongAttr(w, L"font.weight", font.weight, KindExpression(w, record, L"font.weight"));
-  pgvWriterAppend(w, L" font.family=\"");
-  pgvWriterAppendLong(w, font.family);
-  pgvWriterAppend(w, L"\" font.pitch=\"");
-  pgvWriterAppendLong(w, font.pitch);
-  pgvWriterAppend(w, L"\" font.charset=\"");
-  pgvWriterAppendLong(w, font.charSet);
-  pgvWriterAppend(w, L"\" ");
+  if (given & GV_RECORD_FONT_FACE) {
+    pgvWriterAppend(w, L" ");
+    pgvWriterQuoted(w, L"font.face", font.face);
+  }
+  const wchar_t* heightExpression = KindExpression(w, record, L"font.height");
+  if ((given & GV_RECORD_FONT_HEIGHT) || heightExpression)
+    pgvWriteLongAttr(w, L"font.height", font.height, heightExpression);
+  const wchar_t* weightExpression = KindExpression(w, record, L"font.weight");
+  if ((given & GV_RECORD_FONT_WEIGHT) || weightExpression)
+    pgvWriteLongAttr(w, L"font.weight", font.weight, weightExpression);
+  const struct {
+    const wchar_t* name;
+    int32_t bit, value;
+  } parts[] = {{L"font.family", GV_RECORD_FONT_FAMILY, font.family},
+               {L"font.pitch", GV_RECORD_FONT_PITCH, font.pitch},
+               {L"font.charset", GV_RECORD_FONT_CHARSET, font.charSet}};
+  bool written = false;
+  for (const auto& part : parts)
+    if (given & part.bit) {
+      pgvWriterFormat(w, L" %ls=\"%d\"", part.name, static_cast<int>(part.value));
+      written = true;
+    }
+  if (written) pgvWriterAppend(w, L" ");
+  // A flag is written when set, and as the report gives it while the font is the loaded one.
   struct {
     const wchar_t* name;
     int value;
-  } flags[] = {
-      {L"font.italic", font.italic}, {L"font.underline", font.underline}, {L"font.strikethrough", font.strikeOut}};
+    int32_t bit;
+  } flags[] = {{L"font.italic", font.italic, GV_RECORD_FONT_ITALIC},
+               {L"font.underline", font.underline, GV_RECORD_FONT_UNDERLINE},
+               {L"font.strikethrough", font.strikeOut, GV_RECORD_FONT_STRIKETHROUGH}};
   for (const auto& flag : flags) {
     const wchar_t* expression = KindExpression(w, record, flag.name);
     if (expression) pgvWriteLongAttr(w, flag.name, flag.value ? 1 : 0, expression);
-    else if (flag.value) pgvWriterFormat(w, L" %ls=\"1\" ", flag.name);
+    else if (flag.value || (given & flag.bit)) pgvWriterFormat(w, L" %ls=\"%d\" ", flag.name, flag.value ? 1 : 0);
   }
   if (const wchar_t* escapement = KindExpression(w, record, L"font.escapement"))
     pgvWriteLongAttr(w, L"font.escapement", 0, escapement);

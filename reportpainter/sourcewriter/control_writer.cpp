@@ -11,6 +11,7 @@
 #include "kxcommon/kc_format.h"
 #include "layout/data_definition.h"
 #include "layout/graph_settings.h"
+#include "layout/layout_writer.h"
 #include "sourcewriter/record_reader.h"
 #include "sourcewriter/source_sections.h"
 
@@ -130,22 +131,14 @@ int AtLeast0(int value) { return value < 1 ? 0 : value; }
 }  // namespace
 
 void pgvControlGeometry(const GvControlRecord* r, const RECT& rect, int start, int32_t out[4]) {
-  int x = rect.left, y = rect.top - start, width = rect.right - rect.left, height = rect.bottom - rect.top;
-  if (r->item > 0) {
-    // The canvas keeps whole pixels: a loaded control keeps its report values, moved and
-    // sized by what changed on the canvas.
-    const RECT& was = r->loadedRect;
-    // y is within the band: a move of the band under the control is no move of its own.
-    const int bandMove = start - r->loadedBandTop;
-    x = r->loadedX + (rect.left - was.left);
-    y = r->loadedY + (rect.top - was.top - bandMove);
-    width = r->loadedWidth + ((rect.right - rect.left) - (was.right - was.left));
-    height = r->loadedHeight + ((rect.bottom - rect.top) - (was.bottom - was.top));
-  }
-  out[0] = AtLeast0(x);
-  out[1] = AtLeast0(y);
-  out[2] = AtLeast0(height);
-  out[3] = AtLeast0(width);
+  // The canvas keeps whole pixels: a control keeps its report values, moved and sized by
+  // what changed on the canvas.
+  int32_t units[4];
+  pgvControlUnits(r, rect, start, units);
+  out[0] = AtLeast0(units[0]);
+  out[1] = AtLeast0(units[1]);
+  out[2] = AtLeast0(units[3]);
+  out[3] = AtLeast0(units[2]);
 }
 
 void pgvLineEnds(const GvControlRecord* r, const RECT& rect, int start, int32_t out[4]) {
@@ -280,6 +273,7 @@ void WritePicture(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, c
   pgvWriteTooltip(w, gob, r);
   if (r->flagByte & 0x80) pgvWriterAppend(w, L"originalsize=yes ");
   if (kxDrawGetBitmapInvert(canvas, gob)) pgvWriterAppend(w, L" invert=\"1\" ");
+  else if (r->shapeGiven & GV_RECORD_INVERT) pgvWriterAppend(w, L" invert=\"0\" ");
   pgvWriteCommonAttrs(w, r);
   const uint32_t transparent = static_cast<uint32_t>(pgvWriterFieldNumber(w, r, L"transparentcolor", 0x20000000));
   if (transparent != 0x20000000) pgvWriteLongAttr(w, L"transparentcolor", static_cast<int32_t>(transparent), nullptr);

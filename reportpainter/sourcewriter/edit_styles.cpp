@@ -110,9 +110,10 @@ void pgvWriteCheckBoxTexts(GvSourceWriter* w, const wchar_t* values) {
       if (*p == L'\0' || value >= 3) break;
       continue;
     }
-    // A TAB inside a value field (the code table's display/data pair) ends what is written.
+    // A TAB inside a value field parts the code table's display text from its data value:
+    // the data value after it is what is written.
     if (*p == L'\t' && !first) {
-      while (p[1] && p[1] != L'/') ++p;
+      field.clear();
       continue;
     }
     field += *p;

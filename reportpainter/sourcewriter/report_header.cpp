@@ -64,9 +64,12 @@ void WriteOpening(GvSourceWriter* w) {
   if (document) KcPoolFree(w->pool, document);
   // The picture's file is quoted like every other text: "C:\PROGRA~1\a.bmp" keeps its "~".
   pgvWriterQuoted(w, L"picture.file", bk.pictureFile);
-  if (r.printColumns > 1 && p->style != 2)
-    pgvWriterFormat(w, L"print.columns=%d print.columns.width=%ld ", r.printColumns,
-                    static_cast<long>(r.printColumnsWidth));
+  // A width of 0 is the engine's own when none is given, and a source that gives it is refused.
+  if (r.printColumns > 1 && p->style != 2) {
+    pgvWriterFormat(w, L"print.columns=%d ", r.printColumns);
+    if (r.printColumnsWidth > 0)
+      pgvWriterFormat(w, L"print.columns.width=%ld ", static_cast<long>(r.printColumnsWidth));
+  }
   const GvLayoutRecord* layout = p->layout;
   if (p->style == 2) {
     if (r.labelName) pgvWriterQuoted(w, L"label.name", r.labelName);

@@ -11,11 +11,13 @@
 namespace {
 
 // The flags part shared by computed and column input fields.
+// A width of 0 is the engine's own for a field that gives none: it is left out.
 void FieldFlags(GvSourceWriter* w, const GvInputField* f) {
-  pgvWriterFormat(w, L"visible=\"%d\" lineremove=%ls multiline=%ls width.autosize=%ls width=\"%d\" alignment=\"%d\" ",
+  pgvWriterFormat(w, L"visible=\"%d\" lineremove=%ls multiline=%ls width.autosize=%ls ",
                   (f->flags & GV_INPUT_VISIBLE) ? 1 : 0, pgvYesNo(f->flags & GV_INPUT_LINE_REMOVE),
-                  pgvYesNo(f->flags & GV_INPUT_MULTILINE), (f->flags & GV_INPUT_NO_AUTOSIZE) ? L"no" : L"yes", f->width,
-                  (f->flags & GV_INPUT_ALIGNMENT) ? 1 : 0);
+                  pgvYesNo(f->flags & GV_INPUT_MULTILINE), (f->flags & GV_INPUT_NO_AUTOSIZE) ? L"no" : L"yes");
+  if (f->width) pgvWriterFormat(w, L"width=\"%d\" ", f->width);
+  pgvWriterFormat(w, L"alignment=\"%d\" ", (f->flags & GV_INPUT_ALIGNMENT) ? 1 : 0);
 }
 
 void WriteFields(GvSourceWriter* w, const GvRichTextSettings* rich, const GvDataDefinition* data) {

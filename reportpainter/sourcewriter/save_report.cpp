@@ -15,6 +15,7 @@
 #include "canvas/kxdraw.h"
 #include "kxsystem.h"
 #include "kxdevcore/kxdevcore.h"
+#include "layout/report_loader.h"
 #include "layout/control_record.h"
 #include "layout/layout_context.h"
 #include "layout/layout_writer.h"
@@ -47,10 +48,35 @@ void Status(GvPainterContext* context, UINT id) {
   if (context->ide) SyStatusText(context->ide, kxgvd::Module(), id, 0);
 }
 
+// Nothing was edited since the report was opened from its source file.
+bool UneditedSince(GvPainterContext* context, bool xml) {
+  const bool canvasModified = context->canvas && kxDrawIsModified(context->canvas);
+  return context->loadedBytes && context->loadedSize && !context->modified && !canvasModified && !context->untitled &&
+         (context->loadedXml != 0) == xml;
+}
+
+// The source file's bytes as they were loaded, written to PATH through a file beside it
+// that replaces it once whole (a read-only file stays as it is): 1, or 0.
+int WriteLoadedBytes(GvPainterContext* context, const wchar_t* path) {
+  const DWORD attributes = GetFileAttributesW(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+    return 0;
+  const std::wstring temporary = std::wstring(path) + L".~tmp";
+  HANDLE file =
+      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 0;
+  DWORD written = 0;
+  bool ok =
+      WriteFile(file, context->loadedBytes, context->loadedSize, &written, nullptr) && written == context->loadedSize;
+  ok = CloseHandle(file) && ok;
+  ok = ok && MoveFileExW(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+  if (!ok) DeleteFileW(temporary.c_str());
+  return ok ? 1 : 0;
+}
+
 void ClearModified(GvPainterContext* context) {
-  context->modified = 0;
+  pgvClearModifiedMarks(context);
   context->untitled = 0;
-  if (context->canvas) kxDrawClearModified(context->canvas);
 }
 
 }  // namespace
@@ -332,8 +358,14 @@ int pgvSaveSource(GvPainterContext* context, int askForFile) {
   int result = 0;
   const int16_t state = source ? kStateSource : kStateEngine;
   wchar_t* text = nullptr;
-  const int length = SavedText(context, xml, &text);
-  if (length == 0) {
+  // A report saved in the form it was opened from with no edit keeps its file as it was:
+  // its encoding, its comment line and its line ends.
+  const bool unedited = source && UneditedSince(context, xml);
+  const int length = unedited ? 0 : SavedText(context, xml, &text);
+  if (unedited) {
+    result = WriteLoadedBytes(context, path.c_str());
+    if (result == 0) pgvMessageBox(context, nullptr, MB_OK | MB_ICONSTOP, kCannotOpen, path.c_str());
+  } else if (length == 0) {
     NothingWritten(context, path.c_str());
   } else if (length > 0) {
     if (source) {

@@ -31,8 +31,8 @@ void pgvWriteSort(GvSourceWriter* writer, const GvSortList* sort);
 void pgvWriteArguments(GvSourceWriter* writer, const GvArgumentList* arguments);
 
 // A control's x, y, height and width (each below 1 as 0) in report units for its canvas
-// rectangle and its band's content start: a loaded control keeps its report values, moved
-// and sized by what changed on the canvas.
+// rectangle and its band's content start: a control keeps its report values (loaded, or
+// typed in the property list), moved and sized by what changed on the canvas since.
 void pgvControlGeometry(const GvControlRecord* record, const RECT& rect, int start, int32_t out[4]);
 // A line's x1, y1, x2, y2 the same way.
 void pgvLineEnds(const GvControlRecord* record, const RECT& rect, int start, int32_t out[4]);
@@ -48,6 +48,11 @@ void pgvWriteKeptNestedReports(GvSourceWriter* writer);
 
 // The attribute groups of controls and bands.
 void pgvWriteBackground(GvSourceWriter* writer, KXDrawGob* gob, const GvControlRecord* record);
+// Which of a control's background mode and colour its section carries: what the report
+// gives, what the layout changed since the load, a colour with its expression, and both for
+// a control the load did not make. A background the report leaves out stays out.
+void pgvBackgroundWritten(GvSourceWriter* writer, KXDrawGob* gob, const GvControlRecord* record, bool* mode,
+                          bool* color);
 void pgvWriteBandBackground(GvSourceWriter* writer, KXDrawBand* band, const GvBandRecord* record,
                             const wchar_t* prefix);
 void pgvWriteTooltip(GvSourceWriter* writer, KXDrawGob* gob, const GvControlRecord* record);

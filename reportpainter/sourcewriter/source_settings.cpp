@@ -173,10 +173,18 @@ void pgvAppendCrosstab(GvSourceWriter* w) {
   const GvLayoutRecord* layout = w && w->painter ? w->painter->layout : nullptr;
   const GvControlRecord* crosstab = layout ? layout->crosstab : nullptr;
   if (!crosstab) return;
+  // A crosstab report with no columns, rows or values has no definition to write: the
+  // engine would take an empty one for a band of its own.
+  static const wchar_t* const kParts[] = {L"columns", L"rows", L"values"};
+  bool defined = !SourceNames(crosstab).empty();
+  for (const wchar_t* part : kParts) {
+    const wchar_t* text = pgvKindField(crosstab, part);
+    defined = defined || (text && text[0]);
+  }
+  if (!defined) return;
   pgvWriterAppend(w, L" crosstab(band = foreground ");
   if (crosstab->flagByte & 0x80) pgvWriterAppend(w, L" crosstabonly = yes ");
   pgvWriterAppend(w, L"\r\n");
-  static const wchar_t* const kParts[] = {L"columns", L"rows", L"values"};
   for (const wchar_t* part : kParts) {
     pgvWriterFormat(w, L" %ls = \"", part);
     const wchar_t* text = pgvKindField(crosstab, part);

@@ -70,6 +70,9 @@ void WriteColumn(GvSourceWriter* w, const GvColumnEntry& c) {
       case GV_COLUMN_ULONG:
         pgvWriterAppend(w, L"type=ulong ");
         break;
+      case GV_COLUMN_BLOB:
+        pgvWriterAppend(w, L"type=blob ");
+        break;
       default:
         break;
     }
@@ -161,6 +164,11 @@ void pgvWriteArguments(GvSourceWriter* w, const GvArgumentList* arguments) {
     pgvWriterAppendEscaped(w, a.name ? a.name : L"");
     pgvWriterAppend(w, L"\",");
     pgvWriterAppend(w, TypeWord(a.type));
+    if (a.value) {
+      pgvWriterAppend(w, L",\"");
+      pgvWriterAppendEscaped(w, a.value);
+      pgvWriterAppend(w, L"\"");
+    }
     pgvWriterAppend(w, L")");
   }
   pgvWriterAppend(w, L") ");

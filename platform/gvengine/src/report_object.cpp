@@ -27,6 +27,8 @@ struct GveObject {
   // them directly instead of as messages to the control's parent.
   GveNoticeHandler handler;
   void* handlerContext;
+  // The library of the compiled entry the object was loaded from; empty for another.
+  std::wstring library;
 };
 
 namespace {
@@ -235,7 +237,25 @@ GveObject* GveLoadObject(const wchar_t* library, const wchar_t* entry) {
   if (!object) return nullptr;
   const wchar_t* libraries[1] = {library};
   Slots(object->table)->CreateFromLibrary(object->table, libraries, 1, entry, nullptr, &object->instance);
+  object->library = library;
   return Built(object);
+}
+
+int GveSetLibraryList(GveObject* object, const wchar_t* const* paths, int count) {
+  if (!object || !object->table || !object->instance || count < 0 || (count > 0 && !paths)) return 0;
+  std::vector<const wchar_t*> list;
+  if (!object->library.empty()) list.push_back(object->library.c_str());
+  for (int i = 0; i < count; ++i) {
+    if (!paths[i] || !paths[i][0]) continue;
+    bool listed = false;
+    for (const wchar_t* path : list) listed = listed || _wcsicmp(path, paths[i]) == 0;
+    if (!listed) list.push_back(paths[i]);
+  }
+  return Slots(object->table)
+                     ->SetLibraryList(object->table, object->instance, list.data(),
+                                      static_cast<int32_t>(list.size())) != 0
+             ? 1
+             : 0;
 }
 
 int GveAttachRetainedData(GveObject* object, const wchar_t* path) {

@@ -81,6 +81,19 @@ std::wstring Unescaped(std::wstring text) {
 // The answer to REQUEST ("gridvale.NAME", "CONTROL.NAME") as an attribute text.
 std::wstring AnswerText(const std::wstring& request, std::wstring text) {
   static const wchar_t* const kEscaped[] = {L".table", L".keyclause", L".editmask.spinrange", L".inkedit.factoid"};
+  // The report's texts the engine answers as they are, never escaped (a picture file's
+  // "C:\PROGRA~1" keeps its "~").
+  static const wchar_t* const kPlain[] = {L"gridvale.picture.file", L"gridvale.print.printername", L"gridvale.printer",
+                                          L"gridvale.locale", L"gridvale.sparse"};
+  for (const wchar_t* plain : kPlain)
+    if (_wcsicmp(request.c_str(), plain) == 0) return Normalized(std::move(text));
+  // A column's initial value is answered as it is, quotes and all: an initial value of
+  // "q" with its quotes stays so.
+  static const wchar_t kInitial[] = L".initial";
+  const size_t initial = wcslen(kInitial);
+  if (_wcsnicmp(request.c_str(), L"gridvale.", 9) != 0 && request.size() > initial &&
+      _wcsicmp(request.c_str() + request.size() - initial, kInitial) == 0)
+    return text;
   bool escaped = _wcsnicmp(request.c_str(), L"gridvale.", 9) == 0;
   for (const wchar_t* tail : kEscaped) {
     const size_t n = wcslen(tail);
@@ -293,7 +306,9 @@ int KindOfType(const std::wstring& type) {
   return found == kinds.end() ? -1 : found->second;
 }
 
-const wchar_t* const kBackground[12] = {L"brush.mode",
+// A band's background attributes as the engine names them after the band's path
+// ("gridvale.detail.color", "gridvale.header.1.gradient.color").
+const wchar_t* const kBackground[12] = {L"brushmode",
                                         L"color",
                                         L"transparency",
                                         L"gradient.color",
@@ -379,6 +394,9 @@ struct GveWalk {
   std::map<std::wstring, std::wstring> sourceLines;  // by lower-case name
   // The group columns of level n from the source's group lines.
   std::wstring GroupColumns(int level, int* count) const;
+  // Whether the group line of level n sets the flag (`newpage=yes`): the engine writes the
+  // group's flags in its source but does not describe them.
+  int GroupFlag(int level, const wchar_t* flag) const;
   void AskTogether(const std::wstring& name, const std::vector<std::wstring>& attributes,
                    std::vector<BatchAnswer>* answers, const wchar_t* lead = L"type", bool probe = false);
   // The type and band of each plainly named control, asked for up to 100 controls in one
@@ -713,6 +731,44 @@ const wchar_t* GveWalk::ItemValue(Item& item, const wchar_t* attribute) {
   return value;
 }
 
+int GveWalk::GroupFlag(int level, const wchar_t* flag) const {
+  int seen = 0;
+  for (size_t at = lowerSyntax.find(L"group("); at != std::wstring::npos; at = lowerSyntax.find(L"group(", at + 1)) {
+    if (at && !iswspace(lowerSyntax[at - 1])) continue;
+    if (++seen != level) continue;
+    // The words of the line outside its quoted texts and parenthesized lists. A word may
+    // follow a quoted text with no blank between: the engine writes `sort="a A"newpage=yes`.
+    const std::wstring wanted = std::wstring(flag) + L"=";
+    bool quoted = false;
+    int depth = 0;
+    for (size_t i = at + 6; i < lowerSyntax.size(); ++i) {
+      const wchar_t c = lowerSyntax[i];
+      if (quoted) {
+        if (c == L'~') ++i;
+        else if (c == L'"') quoted = false;
+        continue;
+      }
+      if (c == L'"') {
+        quoted = true;
+      } else if (c == L'(') {
+        ++depth;
+      } else if (c == L')') {
+        if (depth == 0) return 0;
+        --depth;
+      } else if (c == L'\n' && depth == 0) {
+        return 0;
+      } else if (depth == 0 &&
+                 (iswspace(lowerSyntax[i - 1]) || lowerSyntax[i - 1] == L'(' || lowerSyntax[i - 1] == L'"') &&
+                 lowerSyntax.compare(i, wanted.size(), wanted) == 0) {
+        const size_t value = i + wanted.size();
+        return lowerSyntax.compare(value, 3, L"yes") == 0 || lowerSyntax.compare(value, 1, L"1") == 0 ? 1 : 0;
+      }
+    }
+    return 0;
+  }
+  return 0;
+}
+
 std::wstring GveWalk::GroupColumns(int level, int* count) const {
   *count = 0;
   int seen = 0;
@@ -898,11 +954,18 @@ GveWalk* GveWalkOpenEx(GveObject* report, int mayChange) {
         prefix += name + L".";
       }
       band.record.height = walk->Number(prefix + L"height", 0);
-      band.record.heightAutosize = walk->Number(prefix + L"height.autosize", 0);
       std::wstring text;
+      // The engine answers "yes" or "no".
+      if (walk->Ask(prefix + L"height.autosize", &text))
+        band.record.heightAutosize = Lower(text) == L"yes" || _wtoi(text.c_str()) != 0 ? 1 : 0;
       if (walk->Ask(prefix + L"pointer", &text)) band.pointer = Normalized(text);
       for (int i = 0; i < 12; ++i)
-        if (walk->Ask(prefix + L"background." + kBackground[i], &text)) band.background[i] = Normalized(text);
+        if (walk->Ask(prefix + kBackground[i], &text)) band.background[i] = Normalized(text);
+      if (kind == GVE_BAND_GROUP_HEADER && !walk->tree) {
+        band.record.newPage = walk->GroupFlag(level, L"newpage");
+        band.record.resetPageCount = walk->GroupFlag(level, L"resetpagecount");
+        band.record.headerSuppress = walk->GroupFlag(level, L"header.suppress");
+      }
     }
     switch (kind) {
       case GVE_BAND_BACKGROUND:

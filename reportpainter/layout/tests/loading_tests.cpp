@@ -350,7 +350,7 @@ TEST_F(Layout, DumpOnlyWithTheHookAndItsCodes) {
   } cases[] = {
       {3, L"", L"8", 0, L"O&c_x&8&20,36,10,10\r\n"},  {2, L"", L"0", 0, L""},
       {2, L"nosuch", L"0", GV_DUMP_FAILED_NAME, L""}, {2, L"T_1", L"0", GV_DUMP_FAILED_NAME, L""},
-      {2, L"t_1", L"0", 0, L"O&t_1&2&1,1,10,10\r\n"}, {9, L"", L"0", GV_DUMP_BAD_TYPE, L"<none>"},
+      {2, L"t_1", L"0", 0, L"O&t_1&2&1,1,10,10\r\n"}, {9, L"", L"0", GV_DUMP_BAD_TYPE, L""},
   };
   for (const Case& c : cases) {
     DeleteFileW(output.c_str());
@@ -359,6 +359,16 @@ TEST_F(Layout, DumpOnlyWithTheHookAndItsCodes) {
     EXPECT_EQ(pgvTestDump(&context_, c.type), c.status) << c.type << " " << c.name;
     EXPECT_EQ(read(), c.text) << c.type << " " << c.name;
   }
+  // An unknown type leaves no earlier dump behind to be read as its answer.
+  {
+    HANDLE stale = CreateFileW(output.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(stale, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(stale, L"O&old&2&1,1,1,1\r\n", 34, &written, nullptr);
+    CloseHandle(stale);
+  }
+  EXPECT_EQ(pgvTestDump(&context_, 0), GV_DUMP_BAD_TYPE);
+  EXPECT_EQ(read(), L"");
   // ObjectType -1: the report line and every control.
   WritePrivateProfileStringW(L"Object", L"ObjectType", L"-1", settings.c_str());
   EXPECT_EQ(pgvTestDump(&context_, 3), 0);
@@ -613,6 +623,14 @@ TEST_F(Layout, ReportSettingsFromTheReport) {
   EXPECT_EQ(r.printFlags[1], 0);
   EXPECT_TRUE(context_.flags & GVF_SELECT_MOUSE);
   EXPECT_TRUE(context_.flags & GVF_BACKCOLOR_XP);
+
+  // An empty printer name, as a save of a report without a printer writes it, is no printer
+  // either: the report does not take the current default printer as its own.
+  ASSERT_EQ(pgvReloadReport(&context_, source(L"print.printername=\"\" print.canusedefaultprinter=no", 0).c_str(),
+                            GV_RELOAD_SYNTAX),
+            0);
+  EXPECT_EQ(std::wstring(r.printerName), L"");
+  EXPECT_EQ(r.canUseDefaultPrinter, 1);
 
   // The flags of the last report go; the label layout.
   ASSERT_EQ(pgvReloadReport(

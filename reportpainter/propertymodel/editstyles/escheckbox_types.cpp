@@ -2,6 +2,7 @@
 // as four list-only items (the text and the data values of on, off and the third state)
 // and composes the table again after each edit of them; the radio buttons keep the code
 // table and the columns across as rows of their own.
+#include "canvas/canvas_module.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_string.h"
 #include "propertymodel/editstyles/checkbox_codetable.h"
@@ -102,8 +103,8 @@ void CMT_GV_TYPE_esCheckboxGob::StoreCodeTable() {
     std::wstring message;
     if (SUCCEEDED(LoadResourceText(3251, &text)) && text) message = std::wstring(TextOf(text)).substr(0, 253);
     if (text) text->Release();
-    HINSTANCE module = painter && painter->module ? *painter->module : nullptr;
-    if (painter && painter->ide) SyStatusText(painter->ide, module, 3230, 0x20000000, message.c_str());
+    // The message lives in the painter's own string table, as every property type's does.
+    if (painter && painter->ide) SyStatusText(painter->ide, kxgvd::Module(), 3230, 0x20000000, message.c_str());
   } else {
     PublishRefresh(painter);
   }

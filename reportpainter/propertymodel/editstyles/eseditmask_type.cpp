@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "canvas/canvas_module.h"
 #include "kxcommon/kc_pool.h"
 #include "kxcommon/kc_string.h"
 #include "propertymodel/editstyles/editmask_rules.h"
@@ -224,7 +225,8 @@ STDMETHODIMP CMT_GV_TYPE_esEditMaskGob::OnPropertyChanged(IKX_PropertyList* list
     const std::wstring mask = Trimmed(mask_.Value());
     const int type = ColumnDataType();
     GvPainterContext* painter = context();
-    HMODULE module = painter && painter->module ? *painter->module : nullptr;
+    // The messages live in the painter's own string table, as every property type's do.
+    HMODULE module = kxgvd::Module();
     if (!MaskAccepted(testControl_, mask.c_str(), type)) {
       if (painter && painter->ide) SyStatusText(painter->ide, module, kMaskInvalidMessage, 0x40000000);
       return S_OK;

@@ -142,7 +142,9 @@ STDMETHODIMP CMT_GV_TYPE_tableBlobGob::GetPropertyValue(int32_t id, IKcString** 
           static_cast<int16_t>(painter && painter->canvas && gob() ? kxDrawGetTextAccent(painter->canvas, gob()) : 0),
           value);
     case 302: {
-      if (const wchar_t* clause = FieldText(L"keyclause")) return TextOrEmpty(clause, value);
+      // An empty clause, as a source with keyclause="" gives, shows the one the key columns make.
+      const wchar_t* clause = FieldText(L"keyclause");
+      if (clause && *clause) return TextOrEmpty(clause, value);
       const GvDataDefinition* data = painter && painter->layout ? painter->layout->data : nullptr;
       const std::wstring built = data && data->updateTable ? pgvBuildKeyClause(painter) : std::wstring();
       return TextOrEmpty(built.c_str(), value);

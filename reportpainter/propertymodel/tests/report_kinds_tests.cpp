@@ -492,22 +492,49 @@ TEST_F(ReportType, MarginsFollowTheUnits) {
   context_.units = 1;
 }
 
+// The user's decimal separator of the profile, put back as it was when the test ends, also
+// when the user had none.
+class DecimalSeparatorKept {
+ public:
+  DecimalSeparatorKept() {
+    wchar_t read[16] = {};
+    GetProfileStringW(L"intl", L"sDecimal", L"\n", read, 16);
+    had_ = std::wcscmp(read, L"\n") != 0;
+    if (had_) kept_ = read;
+  }
+  ~DecimalSeparatorKept() { WriteProfileStringW(L"intl", L"sDecimal", had_ ? kept_.c_str() : nullptr); }
+  DecimalSeparatorKept(const DecimalSeparatorKept&) = delete;
+  DecimalSeparatorKept& operator=(const DecimalSeparatorKept&) = delete;
+
+ private:
+  bool had_ = false;
+  std::wstring kept_;
+};
+
 // Mended: a measure is shown with the user's decimal separator and read back with it too;
-// the shown "1,250" read as 1 before.
+// the shown "1,250" read as 1 before. The user's own separator is there again afterwards.
 TEST_F(ReportType, MeasuresReadTheUsersDecimalSeparator) {
   IMT_TypeQuery* type = Report();
   ASSERT_NE(type, nullptr);
-  context_.units = 2;
-  context_.report.marginLeft = 1250;
-  WriteProfileStringW(L"intl", L"sDecimal", L",");
-  EXPECT_EQ(Value(type, L"Print.Margin.Left"), L"1,250");
-  ASSERT_EQ(Set(type, L"Print.Margin.Left", L"1,250"), S_OK);
-  EXPECT_EQ(context_.report.marginLeft, 1250);
-  ASSERT_EQ(Set(type, L"Print.Margin.Left", L"2.5"), S_OK);
-  EXPECT_EQ(context_.report.marginLeft, 2500);
-  WriteProfileStringW(L"intl", L"sDecimal", nullptr);
-  EXPECT_EQ(Value(type, L"Print.Margin.Left"), L"2.500");
-  context_.units = 1;
+  wchar_t before[16] = {};
+  GetProfileStringW(L"intl", L"sDecimal", L"\n", before, 16);
+  {
+    DecimalSeparatorKept kept;
+    context_.units = 2;
+    context_.report.marginLeft = 1250;
+    WriteProfileStringW(L"intl", L"sDecimal", L",");
+    EXPECT_EQ(Value(type, L"Print.Margin.Left"), L"1,250");
+    ASSERT_EQ(Set(type, L"Print.Margin.Left", L"1,250"), S_OK);
+    EXPECT_EQ(context_.report.marginLeft, 1250);
+    ASSERT_EQ(Set(type, L"Print.Margin.Left", L"2.5"), S_OK);
+    EXPECT_EQ(context_.report.marginLeft, 2500);
+    WriteProfileStringW(L"intl", L"sDecimal", L".");
+    EXPECT_EQ(Value(type, L"Print.Margin.Left"), L"2.500");
+    context_.units = 1;
+  }
+  wchar_t after[16] = {};
+  GetProfileStringW(L"intl", L"sDecimal", L"\n", after, 16);
+  EXPECT_STREQ(after, before);
 }
 
 TEST_F(ReportType, BackgroundValuesGoToTheCanvasRecord) {

@@ -3278,6 +3278,8 @@ TEST(PainterFrame, NestedReportsRefreshedAfterASave) {
   const std::vector<std::vector<long>> before = rects();
   KcPoolStatsRecord plain{};
   KcPoolStats(context->pool, &plain);
+  // The bytes of the file the report was opened from, which a reload from its text lets go.
+  const unsigned keptFile = context->loadedBytes ? 1 : 0;
   const struct {
     const wchar_t* entry;
     uint16_t kind;
@@ -3349,7 +3351,7 @@ TEST(PainterFrame, NestedReportsRefreshedAfterASave) {
   KcPoolStatsRecord again{};
   KcPoolStats(context->pool, &again);
   EXPECT_EQ(again.count, reloaded.count);
-  EXPECT_EQ(again.count, plain.count);
+  EXPECT_EQ(again.count + keptFile, plain.count);
   SySetLastSavedObject(context->ide, nullptr, 0);
   DeleteFileW(library.c_str());
 }

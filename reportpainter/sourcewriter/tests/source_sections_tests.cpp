@@ -214,6 +214,9 @@ TEST_F(Sections, CheckBoxTextsOfTheValuesText) {
        L"checkbox.text=\"A/B\" checkbox.on=\"yes/no\" checkbox.off=\"off\" "
        L"checkbox.other=\"other\" "},
       {L"say \"x\"\ton", L"checkbox.text=\"say ~\"x~\"\" checkbox.on=\"on\" "},
+      // The check box type's layout: each value with the display text before a TAB.
+      {L"Flag\tY/Flag\tN", L"checkbox.text=\"Flag\" checkbox.on=\"Y\" checkbox.off=\"N\" "},
+      {L"a//b\tY/a//b\tN/a//b\t?", L"checkbox.text=\"a/b\" checkbox.on=\"Y\" checkbox.off=\"N\" checkbox.other=\"?\" "},
   };
   for (const Case& c : cases) {
     Fresh();

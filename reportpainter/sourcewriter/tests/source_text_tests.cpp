@@ -194,6 +194,36 @@ TEST_F(SourceText, CompilesBackToTheSameReport) {
   }
 }
 
+// A table whose updates call stored procedures: every column argument keeps whether it
+// passes the column's original or its new value, and its direction, through a load and a
+// write; the engine reads the written methods as it reads the source's.
+TEST_F(SourceText, StoredProcedureArgumentsKeepTheirColumnVersions) {
+  const std::wstring source =
+      L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kBands) +
+      L"table(column=(type=long name=dept_id dbname=\"d.dept_id\" key=yes update=yes) column=(type=char(20) "
+      L"name=dept_name dbname=\"d.dept_name\" update=yes) retrieve=\"select dept_id, dept_name from d\" "
+      L"update.type=SP update.method=\"upd_dept\" update.arguments=((\"p_old\", column=(\"dept_id\", orig, in)),"
+      L"(\"p_new\", column=(\"dept_name\", new, inout))) "
+      L"insert.type=SP insert.method=\"ins_dept\" insert.arguments=((\"p_id\", column=(\"dept_id\", new, out)),"
+      L"(\"p_was\", column=(\"dept_name\", orig, in))) "
+      L"delete.type=SP delete.method=\"del_dept\" delete.arguments=((\"p_key\", column=(\"dept_id\", orig, in))))\r\n";
+  const std::wstring written = Written(source);
+  ASSERT_EQ(written.rfind(L"release 17;\r\ngridvale(", 0), 0u) << Narrow(written);
+  const wchar_t* const present[] = {
+      L"update.method.arguments=((\"p_old\",column=(\"dept_id\",orig,in)),(\"p_new\",column=(\"dept_name\",new,inout))"
+      L")",
+      L"insert.method.arguments=((\"p_id\",column=(\"dept_id\",new,out)),(\"p_was\",column=(\"dept_name\",orig,in)))",
+      L"delete.method.arguments=((\"p_key\",column=(\"dept_id\",orig,in)))"};
+  for (const wchar_t* text : present)
+    EXPECT_NE(written.find(text), std::wstring::npos) << Narrow(text) << "\n" << Narrow(written);
+  const std::vector<std::wstring> paths = {L"gridvale.table.update.arguments", L"gridvale.table.insert.arguments",
+                                           L"gridvale.table.delete.arguments"};
+  const std::vector<std::wstring> expected = Described(source, paths);
+  ASSERT_EQ(expected[0].rfind(L"! not compiled", 0), std::wstring::npos) << Lines(expected);
+  EXPECT_EQ(Lines(Described(written, paths)), Lines(expected)) << Narrow(written);
+  EXPECT_EQ(Written(written), written);
+}
+
 // A text the painter holds with quotes, tildes and line ends is written so that the engine
 // reads back the same text ("C:\PROGRA~1\a.bmp" keeps its "~").
 TEST_F(SourceText, QuotedTextsKeepEveryCharacter) {

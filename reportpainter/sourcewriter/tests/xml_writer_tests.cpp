@@ -147,7 +147,7 @@ TEST_F(XmlWriter, TableElement) {
   columns[1].name = const_cast<wchar_t*>(L"1st");
   columns[1].compute = const_cast<wchar_t*>(L"a < b");
   columns[2].name = const_cast<wchar_t*>(L"d");
-  columns[2].type = 7;
+  columns[2].type = 8;  // a code without a type name: no type element
   columns[2].updateWhereClause = 1;
   data.columns = columns;
   data.columnCount = 3;

@@ -130,9 +130,12 @@ void Background(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
     color = bk.mode == 1 ? bk.color & ~0x20000000u : bk.color;
   }
   const wchar_t* expression = r->expressions[1];
+  bool writeMode = true, writeColor = true;
+  pgvBackgroundWritten(w, gob, r, &writeMode, &writeColor);
+  if (!writeMode && !writeColor) return;
   pgvXmlOpen(w, L"background");
-  pgvXmlFormat(w, L"<mode>%d</mode>\n", expression ? 0 : mode);
-  pgvXmlLongElement(w, L"color", static_cast<int32_t>(color), expression);
+  if (writeMode) pgvXmlFormat(w, L"<mode>%d</mode>\n", expression ? 0 : mode);
+  if (writeColor) pgvXmlLongElement(w, L"color", static_cast<int32_t>(color), expression);
   pgvXmlClose(w, L"background");
 }
 

@@ -203,6 +203,9 @@ void WriteColumnType(GvSourceWriter* w, const GvColumnEntry& c) {
     case GV_COLUMN_ULONG:
       pgvXmlFormat(w, L"<type>ulong</type>\n");
       break;
+    case GV_COLUMN_BLOB:
+      pgvXmlFormat(w, L"<type>blob</type>\n");
+      break;
     default:
       break;
   }

@@ -73,6 +73,17 @@ with temp_dir() as tmp:
     checks.true("Yes is not yes", "338\tCheckbox.lefttext\tno" in lines)
     checks.equal("refused expressions and type", lines.count(REFUSED), 3)
 
+    # The refusals of the check box values and of the mask show their texts in the status bar.
+    lines = host("--status-lines", "--painter", "report", path, "--prop", "active", "Name",
+                 "--list-set", "active", "Checkbox.off", "Y", "--list-set", "born", "Editmask.Mask", "zz[[",
+                 "--list-choices", "--prop", "born", "Name", "--list")
+    checks.equal("status texts", [l for l in lines if l.startswith(("status 3230", "status 3891"))],
+                 ["status 3230|CheckBox ON/OFF/OTHER values need to be unique",
+                  "status 3891 error|Specified edit mask is invalid."])
+    # The Format row's menu lists its entries (without stored formats, the general one).
+    rows = [i for i, l in enumerate(lines) if l.startswith("item Format\t")]
+    checks.equal("format menu entries", lines[rows[-1] + 1:rows[-1] + 2] if rows else [], ["choice [General]\t[General]"])
+
     lines = host("--painter", "report", path, "--prop", "note", "Name", "--list")
     items = {l.split("\t")[0][5:]: l.split("\t")[1:] for l in lines if l.startswith("item ")}
     for hidden in ("Ink.FitToCurve", "InkEdit.ZoomFactor", "InkEdit.EditBar", "InkEdit.Case", "InkEdit.AutoHScroll",

@@ -5,7 +5,8 @@ cut short, unbalanced or with sizes out of range: each time either the painter o
 its layout view, prints the definition (the print walks the canvas the layout view made)
 and closes, or, when the layout leaves no place for the layout view, answers "not opened";
 the host ends normally either way. The strings come from a fixed seed; a well-formed layout
-holding the layout view beside unknown views opens."""
+holding the layout view beside unknown views opens, and a stored layout that is damaged, has
+no layout view or is too long gives way to the default arrangement."""
 import os
 import random
 
@@ -63,5 +64,15 @@ with temp_dir() as folder:
         checks.true("layout %r: the painter closes" % layout, "closed" in lines)
         checks.true("layout %r: the definition printed" % layout, os.path.exists(printed))
     checks.true("the layout view beside unknown views opens", layouts[-1] in opened)
+
+    # A stored arrangement that is damaged, leaves out the layout view, or is longer than an
+    # arrangement can be gives way to the default one: the painter opens with its layout view.
+    long = "KXTR{0 GVLO{1 }" + "".join("Q%03d{0 }" % n for n in range(300)) + "100 }"
+    for layout in ("KXTR{0 GVLO{1 }5", "KXTR{0 GVLO{1 }100 ", "KXTR{0 GVPR{1 }100 }", "{{{", long):
+        _, out = run("kxdevhost", "--reg-root", root, "--layout", layout, "--painter", "report", windows_path(report),
+                     "--open-views", "--close")
+        lines = [line for line in out.splitlines() if not line.startswith("box ")] + ["", ""]
+        checks.equal("stored layout %r: opened with the layout view" % layout[:40], lines[:1] + lines[1].split()[:1],
+                     ["opened", "GVLO"])
 
 checks.done()

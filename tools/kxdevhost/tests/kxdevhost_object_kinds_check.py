@@ -221,4 +221,13 @@ with temp_dir() as tmp:
         reg("delete", CLASS_KEY, "/f")
         reg("delete", CLASS_KEY + "Bare", "/f")
 
+    # A blob whose source gives keyclause="" shows the clause the key columns make, as one
+    # without a key clause does.
+    unkeyed = os.path.join(tmp, "unkeyed.srd")
+    with open(unkeyed, "w", newline="") as f:
+        f.write((SOURCE % (3, 2)).replace('keyclause="emp_id = :emp_id" filetype="rtf"', 'keyclause="" filetype="rtf"'))
+    lines = host("--painter", "report", unkeyed, "--prop", "doc_rtf", "KeyClause", "--prop", "doc_ole", "KeyClause")
+    checks.equal("empty key clause shown as built", prop(lines, "KeyClause"),
+                 ["emp_id = :emp_id and dept = :dept", "emp_id = :emp_id"])
+
 checks.done()

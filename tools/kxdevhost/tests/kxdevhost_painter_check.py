@@ -239,10 +239,10 @@ def saved_as_file(tmp):
     lines = painter("--qa-hook", os.path.join(tmp, "hook.ini"), "--dump-file", os.path.join(tmp, "d1.txt"),
                     "--painter", "report", copy, "--dump", "5", "--save-as-file", saved, "--title")
     checks.equal("save-as result and title", lines[-2:], ["1", "Gridvale - %s " % windows_path(saved)])
-    with open(saved, "rb") as f:
-        head = f.read()
-    checks.true("saved file: UTF-16LE with a mark", head.startswith(b"\xff\xfe"))
-    checks.true("saved file: CR LF", b"\r\x00\n\x00" in head and b"\n\x00" not in head.replace(b"\r\x00\n\x00", b""))
+    # Nothing was edited: the file is written as it was opened (its encoding, its comment
+    # line and its line ends).
+    with open(saved, "rb") as f, open(copy, "rb") as original:
+        checks.true("saved file: the opened file's bytes", f.read() == original.read())
     requests = ["gridvale.objects", "gridvale.bands", "gridvale.units", "gridvale.processing", "t_title.x",
                 "t_title.text", "emp_id.width", "l_rule.x2", "r_box.brush.color", "gridvale.detail.height",
                 "gridvale.table.select"]

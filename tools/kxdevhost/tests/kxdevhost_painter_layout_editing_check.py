@@ -119,6 +119,37 @@ def dragged(tmp, free, grid, kind, drag, top, label):
     checks.equal(label + " x moved", moved_x, 30 if source == free else 0)
 
 
+def move_undo(tmp, free, grid):
+    # A drag of a text and an arrow key on the rectangle are one "Size/Move" step each, which
+    # Undo takes back and Redo gives again.
+    moved, undone, redone = (os.path.join(tmp, n + ".srd") for n in ("moved", "undone", "redone"))
+    lines = painter(tmp, free, "--drag", "50", "10", "80", "40", "4", "--click", "320", "10", "--key", "right",
+                    "none", "2", "--menu", UNDO, "--save-as-file", moved,
+                    "--send", "frame", "273", UNDO, "--send", "frame", "273", UNDO, "--menu", REDO,
+                    "--save-as-file", undone, "--send", "frame", "273", REDO, "--send", "frame", "273", REDO,
+                    "--save-as-file", redone)
+    checks.equal("Edit menu after moves", [line for line in lines if line.startswith(("enabled", "grayed"))],
+                 ["enabled &Undo Size/Move\\tCtrl+Z", "enabled &Redo Size/Move\\tCtrl+Y"])
+    asked = ("t_first.x", "t_first.y", "t_first.width", "r_box.x", "t_second.x")
+    checks.equal("moved", describe(moved, *asked), ["50", "34", "80", "302", "140"])
+    checks.equal("moves undone", describe(undone, *asked), ["20", "4", "80", "300", "140"])
+    checks.equal("moves redone", describe(redone, *asked), ["50", "34", "80", "302", "140"])
+
+
+# Properties set with no read before: Undo gives back the value the control had, and a new
+# wording keeps the text's height.
+def property_undo(tmp, free, grid):
+    undone = os.path.join(tmp, "undone.srd")
+    lines = painter(tmp, free, "--set", "t_first", "Text", "a much longer wording", "--set", "t_second", "Height", "30",
+                    "--set", "t_second", "Text", "other", "--prop", "t_second", "Height",
+                    *(["--send", "frame", "273", UNDO] * 3), "--prop", "t_first", "Text", "--prop", "t_second", "Text",
+                    "--prop", "t_second", "Height", "--save-as-file", undone)
+    values = [line.split("\t")[2] for line in lines if line.count("\t") >= 2 and line.split("\t")[0].isdigit()]
+    checks.equal("height kept, values back", values, ["30", "first", "second", "16"])
+    checks.equal("undone saved", describe(undone, "t_first.text", "t_second.text", "t_second.height"),
+                 ["first", "second", "16"])
+
+
 def position_panes(tmp, free, grid):
     # The position panes follow the selection: a click, a drag, an arrow key, then a click
     # on empty space.
@@ -167,12 +198,13 @@ def style_bar(tmp, free, grid):
     checks.equal("styled saved", lines[-1:], ["1"])
     checks.equal("style bar on the text", describe(styled, "t_first.font.face", "t_first.font.weight", "t_first.color",
                                                    "t_first.background.color"), ["Courier", "700", "255", "65280"])
-    # The saved source gives every font and alignment: the second text keeps the default
-    # face, the first its left alignment.
+    # The saved source gives every alignment; the second text, whose font the report leaves
+    # to the engine, is saved without one (the engine answers "?" for it), the first keeps
+    # its left alignment.
     checks.equal("fill and alignment", describe(styled, "r_box.brush.hatch", "t_second.alignment",
-                                                "t_second.font.face", "t_first.alignment"), ["1", "1", "Tahoma", "0"])
+                                                "t_second.font.face", "t_first.alignment"), ["1", "1", "?", "0"])
 
 
 run_share(alone(lasso), alone(text_tool), *[alone(dragged, *case) for case in DRAGS], alone(position_panes),
-          alone(tab_order), alone(style_bar))
+          alone(tab_order), alone(style_bar), alone(move_undo), alone(property_undo))
 checks.done()

@@ -65,6 +65,20 @@ with temp_dir() as tmp:
                     "--frame-command", UNDO, *a(1), *a(2), "--send", "preview", "1320")
     checks.equal("the same value typed: no undo step", lines, ["changed", "second", "0", "first", "second", "3"])
 
+    # A number emptied (a null: the column's edit style takes an empty text as null) is a
+    # change: Undo puts the number retrieved back, Redo empties it again.
+    nullable = os.path.join(tmp, "nullable.srd")
+    with open(nullable, "wb") as f:
+        f.write(b"\xff\xfe" + REPORT.replace("name=n tabsequence=20)", "name=n tabsequence=20 edit.nilisnull=yes)")
+                .replace("key=yes ", "").encode("utf-16-le"))
+    null = ["--describe", "preview", "evaluate('isnull(n)', 2)"]
+    _, out = run("kxdevhost", "--reg-root", root, "--ini", ini, "--painter", "report", nullable,
+                 "--frame-command", PREVIEW, "--grid-type", "GVPR", "2", "2", "", *null, "--frame-command", UNDO,
+                 *null, *n(2), "--frame-command", REDO, *null)
+    lines = out.splitlines()
+    checks.equal("emptied number: null, undone, redone", lines[lines.index("opened") + 2:],
+                 ["", "true", "0", "false", "22", "0", "true"])
+
     # A deleted row comes back with its values.
     lines = painter("--send", "preview", "1315", "0", "2", "--grid-type", "GVPR", "2", "1", "second",
                     "--frame-command", DELETE_ROW, "--send", "preview", "1320", *a(2),

@@ -2,9 +2,11 @@
 """The report's own property type through kxdevhost --ptype gridvale, --set, --list,
 --list-set and --page-state, on each report kind the painter opens: the system type id and
 the rows of each kind, the general, background and print values, the newspaper columns'
-width, the units of the margins, the retrieval arguments of a composite report, and the
-outside check: after the edits --write-source writes a source that gvtool compiles and
-describes with the new values, and the XML form validates against the DTD."""
+width, the units of the margins, the retrieval arguments of a composite report, a sort
+expression holding commas, retrieval-argument defaults and positions between whole pixels
+kept through a save, and the outside check: after the edits --write-source writes a source
+that gvtool compiles and describes with the new values, and the XML form validates against
+the DTD."""
 import os
 import re
 import subprocess
@@ -205,6 +207,77 @@ def tree_report(tmp):
     checks.equal("tree: gvtool describes the tree settings", answers, ["80", "yes", "2"])
 
 
+# A report whose data definition and geometry the painter must keep through a save: a sort
+# expression holding commas, retrieval arguments with default values, newspaper columns and
+# controls whose report values fall between whole pixels.
+KEPT = ("release 17;\r\ngridvale(units=%d processing=0 print.columns=2 print.columns.width=%d)\r\n"
+        "header(height=%d)\r\ndetail(height=%d)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+        "table(column=(type=long name=a dbname=\"a\") column=(type=long name=b dbname=\"b\")\r\n"
+        " column=(type=long name=c dbname=\"c\") retrieve=\"select a, b, c from t where a > :n\"\r\n"
+        " sort=\"%s\" arguments=((\"n\", number, \"5\"), (\"s\", string, \"x, ~\"(y)~\"\"), (\"d\", date)))\r\n"
+        "text(band=header text=\"City\" x=\"%d\" y=\"%d\" height=\"%d\" width=\"%d\" name=t_city)\r\n"
+        "button(band=header text=\"Go\" x=\"%d\" y=\"%d\" height=\"%d\" width=\"%d\" name=b_go action=\"0\")\r\n"
+        "column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"290\" name=a)\r\n")
+ARGUMENTS = 'arguments=(("n", number,"5"),("s", string,"x, ~"(y)~""),("d", date))'
+
+
+def kept_through_save(tmp):
+    # units, the newspaper column width, the band heights, the text's and the button's
+    # geometry as stored, as the list shows them, and the values typed in and their report
+    # values: units 0 and 2 fall between whole pixels.
+    # The list shows the text's width and height, the button's x and width, the columns'
+    # width, then the text's and the button's new widths.
+    cases = [(0, 510, 60, 80, (10, 2, 16, 300), (401, 3, 35, 119), ("300", "16", "401", "119", "510", "80", "80"),
+              ("80", "7", "333", "80"), (80, 7, 333, 80)),
+             (2, 5010, 700, 900, (100, 20, 170, 3010), (4010, 30, 350, 1190),
+              ("3.010", "0.170", "4.010", "1.190", "5.010", "0.800", "0.810"), ("0.8", "0.07", "3.33", "0.81"),
+              (800, 70, 3330, 810))]
+    for units, columns, header, detail, text, button, shown, typed, saved in cases:
+        kind = "units %d" % units
+        report = os.path.join(tmp, "kept%d.srd" % units)
+        with open(report, "w", newline="") as f:
+            f.write(KEPT % ((units, columns, header, detail, "if(a>1, b, c) A b D") + text + button))
+        written = os.path.join(tmp, "kept%d_written.srd" % units)
+        lines = host("--painter", "report", report, "--prop", "t_city", "Width", "--prop", "t_city", "Height",
+                     "--prop", "b_go", "X", "--prop", "b_go", "Width", "--prop", "gridvale", "Print.Columns.Width",
+                     "--set", "t_city", "Width", typed[0], "--set", "t_city", "Y", typed[1],
+                     "--set", "b_go", "X", typed[2], "--set", "b_go", "Width", typed[3],
+                     "--prop", "t_city", "Width", "--prop", "b_go", "Width", "--write-source", written)
+        values = [l.split("\t")[2] for l in lines if re.match(r"^\d+\t(X|Y|Width|Height|Print\.Columns\.Width)\t", l)]
+        checks.equal(kind + ": the list shows the report's values", values, list(shown))
+        checks.equal(kind + ": no message box", [l for l in lines if l.startswith("box ")], [])
+        source = open(written, "rb").read()[2:].decode("utf-16-le")
+        checks.true(kind + ": argument defaults written %r" % re.findall(r"arguments=\(.*?\)\) ", source),
+                    ARGUMENTS in source)
+        requests = ["t_city.width", "t_city.y", "t_city.x", "t_city.height", "b_go.x", "b_go.width", "b_go.height",
+                    "gridvale.print.columns.width", "gridvale.table.sort"]
+        code, answers = describe(written, requests)
+        checks.equal(kind + ": gvtool compiles the written source", code, 0)
+        checks.equal(kind + ": gvtool describes the report's values", answers,
+                     [str(v) for v in (saved[0], saved[1], text[0], text[2], saved[2], saved[3], button[2], columns)] +
+                     ["if(a>1, b, c) A,b D"])
+        # The engine's own source of the written report keeps the defaults too.
+        code, out = run("gvtool", written, "-s", check=False)
+        checks.true(kind + ": the compiled report keeps the argument defaults",
+                    code == 0 and 'arguments=(("n", number,"5"), ("s", string,"x, ~"(y)~""), ("d", date))' in out)
+
+    # A sort expression that does not check: its box and one that says the sort is left out,
+    # each with its text; the rest is saved.
+    report = os.path.join(tmp, "bad_sort.srd")
+    with open(report, "w", newline="") as f:
+        f.write(KEPT % ((1, 510, 60, 80, "b(( A") + (10, 2, 16, 300) + (401, 3, 35, 119)))
+    written = os.path.join(tmp, "bad_sort_written.srd")
+    lines = host("--painter", "report", report, "--write-source", written)
+    boxes = [l for l in lines if l.startswith("box ")]
+    checks.true("invalid sort: every box has a text %r" % boxes, boxes and all(not b.endswith("|") for b in boxes))
+    checks.true("invalid sort: the box says the sort is left out %r" % boxes,
+                any("saved without its sort" in b for b in boxes))
+    source = open(written, "rb").read()[2:].decode("utf-16-le")
+    checks.true("invalid sort: no sort written", " sort=" not in source and ARGUMENTS in source)
+    code, _ = describe(written, ["gridvale.table.sort"])
+    checks.equal("invalid sort: gvtool compiles the written source", code, 0)
+
+
 def control_window(tmp):
     # Control-window mode: the exported factory's type over a report control.
     report = report_of(tmp, 0)
@@ -218,6 +291,6 @@ def control_window(tmp):
 
 
 run_share(*[alone(one_kind, processing) for processing in KINDS], alone(the_list), alone(arguments_command),
-          alone(tree_report), alone(control_window))
+          alone(tree_report), alone(control_window), alone(kept_through_save))
 
 checks.done()

@@ -25,6 +25,10 @@ void GveDestroyObject(GveObject* object);
 GveObject* GveLoadReportFile(const wchar_t* path, const wchar_t* name, void* session);
 // The report object of a library's compiled entry, or null.
 GveObject* GveLoadObject(const wchar_t* library, const wchar_t* entry);
+// The libraries the report's nested reports load from: the library of the entry the object
+// was loaded from (GveLoadObject) first, then `paths` (empty ones and repeats left out).
+// Nonzero when the engine took the list.
+int GveSetLibraryList(GveObject* object, const wchar_t* const* paths, int count);
 // Names the report file whose stored rows (and children) the report reads: nonzero when
 // given to the engine (an object and a path).
 int GveAttachRetainedData(GveObject* object, const wchar_t* path);

@@ -54,6 +54,10 @@ typedef struct GveWalkBand {
   const wchar_t* background[12];
   const wchar_t* groupColumns;  // group bands: the group columns separated by ", "
   int groupColumnCount;
+  // Group headers: the group's newpage, resetpagecount and header.suppress flags.
+  int newPage;
+  int resetPageCount;
+  int headerSuppress;
 } GveWalkBand;
 
 // Opens the walk over the report (which stays the caller's); null for no report.
