@@ -48,8 +48,29 @@ void Defaults(KxAppInfo* record) {
   memset(record->block, 0, sizeof record->block);
 }
 
+// True when the field holds a text ended within it, of no control character.
+bool IsText(const wchar_t* field, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (field[i] == L'\0') return true;
+    if (field[i] < 0x20) return false;
+  }
+  return false;
+}
+
+// True when the record read from the entry is one the IDE writes: its texts ended within
+// their fields, each font of a height and a weight a font can have.
+bool IsSound(const KxAppInfo& record) {
+  if (!IsText(record.icon, kIconBytes / sizeof(wchar_t))) return false;
+  for (const KxFontRecord& font : record.fonts)
+    if (font.height == 0 || font.height < -1638 || font.height > 1638 || font.weight > 1000 || !IsText(font.face, 32))
+      return false;
+  return true;
+}
+
 // Reads the entry into the record: 0 after a read, 1 with the defaults when the entry
-// is missing, E_FAIL when the library does not open.
+// is missing, E_FAIL when the library does not open, and the defaults with
+// HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT) for an entry of another size than the entry's
+// two forms or of contents the IDE never writes.
 HRESULT Read(KCPOOL pool, const wchar_t* application, const wchar_t* library, KxAppInfo* record) {
   if (!application || !library || !record) return E_INVALIDARG;
   KCLIB lib = KcLibOpen(pool, library, KC_LIB_READ, 0);
@@ -66,17 +87,25 @@ HRESULT Read(KCPOOL pool, const wchar_t* application, const wchar_t* library, Kx
     if (n <= 0) break;
     total += static_cast<uint32_t>(n);
   }
+  // One byte past the longer form tells an entry that is longer still.
+  unsigned char beyond = 0;
+  const bool longer = total == sizeof bytes && KcLibEntryRead(lib, &beyond, 1) > 0;
   KcLibEntryClose(lib);
   KcLibClose(lib);
-  // What the entry holds is taken; what it lacks reads as zero. The texts are ended
-  // within their fields whatever the entry holds.
+  if (longer || (total != KX_APPINFO_ENTRY_BYTES && total != kIconBytes + kFontsAndValuesBytes)) {
+    Defaults(record);
+    return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+  }
+  // The older form leaves the block zero.
   memcpy(record->icon, bytes, kIconBytes);
-  record->icon[160] = L'\0';
   memcpy(record->fonts, bytes + kIconBytes, 4 * 74);
-  for (KxFontRecord& font : record->fonts) font.face[31] = L'\0';
   memcpy(&record->value1, bytes + kIconBytes + 4 * 74, 4);
   memcpy(&record->value2, bytes + kIconBytes + 4 * 74 + 4, 4);
   memcpy(record->block, bytes + kIconBytes + kFontsAndValuesBytes, KX_APPINFO_BLOCK_BYTES);
+  if (!IsSound(*record)) {
+    Defaults(record);
+    return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+  }
   return 0;
 }
 

@@ -415,13 +415,13 @@ KXDVAPI int MigrateLibCopy(SyIdeContext* context, HWND owner, const wchar_t* cap
   bool stopped = copy.failed;
   for (size_t i = 0; i < copy.names.size() && !stopped; ++i) {
     const std::wstring& name = copy.names[i];
+    // The status and the question name the entry whole, its extension included.
     const size_t dot = name.rfind(L'.');
-    const std::wstring shown = dot == std::wstring::npos ? name : name.substr(0, dot);
     if (dot != std::wstring::npos && dot + 1 < name.size() && name[dot + 1] == L's')
-      SyStatusText(context, kxdv::Module(), 50015, 0, source, shown.c_str());
+      SyStatusText(context, kxdv::Module(), 50015, 0, source, name.c_str());
     if (KcLibEntryCopy(context->pool, name.c_str(), 0, source, target) != 0)
       stopped = SyMessageBox(context, owner, caption ? caption : L"", 308, kxdv::Module(), 50012, source,
-                             shown.c_str()) != IDYES;
+                             name.c_str()) != IDYES;
   }
   SyStatusText(context, kxdv::Module(), 150, 0);
   return stopped ? 0 : 1;

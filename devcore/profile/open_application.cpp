@@ -230,7 +230,9 @@ HRESULT OpenSteps(SyIdeContext* context, std::wstring application, std::wstring 
   if (RT_CLASS_HANDLE_NOT_FOUND(handle)) return E_FAIL;
   record->appClass = handle;
   RtSetApplicationClass(session, handle);
-  if (FAILED(ProfileReadAppInfo(context, application.c_str(), library.c_str(), record))) return E_FAIL;
+  // A damaged information entry opens the application with the default information.
+  const HRESULT information = ProfileReadAppInfo(context, application.c_str(), library.c_str(), record);
+  if (FAILED(information) && information != HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)) return E_FAIL;
   wchar_t defaultLibrary[260] = {};
   ProfileGetDefLib(context, defaultLibrary);
   if (!defaultLibrary[0]) ProfilePutDefLib(context, library.c_str());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "kxdevcore/kxdevcore_grid.h"
 #include "kxdevcore/kxdevcore_images.h"
 #include "kxdevcore/kxdevcore_undo.h"
 #include "props/props_internal.h"
@@ -294,13 +295,15 @@ class CKX_FileProperty : public CKX_BrowseAndEditProperty {
  private:
   std::wstring caption_, extension_, filter_;
   int multiple_ = 0;
+  // The ui word's kind (its index in the kinds' table), -1 for a row without one.
+  int kind_ = -1;
 };
 
 // A text field whose arrow button drops a menu of fixed entries; an entry's value goes in
 // at the caret, or replaces the text.
 class CKX_EditMenuProperty : public CKX_BrowseAndEditProperty {
  public:
-  CKX_EditMenuProperty() : listPart_(this) {}
+  CKX_EditMenuProperty() : listPart_(this), itemsPart_(this) {}
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override;
   STDMETHODIMP_(ULONG) AddRef() override { return CKX_Property::AddRef(); }
   STDMETHODIMP_(ULONG) Release() override { return CKX_Property::Release(); }
@@ -313,7 +316,27 @@ class CKX_EditMenuProperty : public CKX_BrowseAndEditProperty {
 
  private:
   HRESULT ReadLists(IKcPropBag* bag);
+  // The menu's entries as an owner reads them: the items and the values, each joined
+  // with "|" (null when the row has none).
+  class ItemsPart final : public IKX_ListPropertyItems {
+   public:
+    explicit ItemsPart(CKX_EditMenuProperty* row) : row_(row) {}
+    STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return row_->QueryInterface(iid, object); }
+    STDMETHODIMP_(ULONG) AddRef() override { return row_->AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return row_->Release(); }
+    STDMETHODIMP GetItemsText(IKcString** items) override { return row_->JoinedText(row_->items_, items); }
+    STDMETHODIMP GetValuesText(IKcString** values) override {
+      if (!values) return E_INVALIDARG;
+      *values = nullptr;
+      return row_->hasValues_ ? row_->JoinedText(row_->values_, values) : S_OK;
+    }
+
+   private:
+    CKX_EditMenuProperty* row_;
+  };
+  HRESULT JoinedText(const std::vector<std::wstring>& list, IKcString** out) const;
   ListPartOf<CKX_EditMenuProperty> listPart_;
+  ItemsPart itemsPart_;
   std::vector<std::wstring> items_, values_;
   int hasItems_ = 0, hasValues_ = 0;
   int replaceSelection_ = 1;

@@ -208,6 +208,42 @@ TEST_F(PropsTest, GridLetGoWhileEditingLeavesTheListWhole) {
   list->Release();
 }
 
+// A row removed from the middle of a page: the row below it takes its place and every row
+// further down moves up by as much, so no two rows cover each other.
+TEST_F(PropsTest, RowsBelowARemovedRowMoveUpIntoItsPlace) {
+  ShowWindow(frame_, SW_SHOW);
+  IKX_PropertyList* list = NewList();
+  ASSERT_NE(list, nullptr);
+  Text description(L"Style=EditText");
+  const wchar_t* const names[] = {L"first", L"second", L"third", L"fourth", L"fifth"};
+  std::vector<IKX_Property*> rows;
+  for (const wchar_t* name : names) {
+    Text named(name);
+    IKX_Property* row = nullptr;
+    ASSERT_EQ(list->AddProperty(named.object, description.object, &row), S_OK) << name;
+    rows.push_back(row);
+  }
+  auto top = [](IKX_Property* row) {
+    IKX_PropertyControl* control = nullptr;
+    if (FAILED(row->QueryInterface(IID_IKX_PropertyControl, reinterpret_cast<void**>(&control))) || !control) return -1;
+    HWND window = nullptr;
+    control->GetLastWindow(&window);
+    control->Release();
+    RECT box = {};
+    return window && GetWindowRect(window, &box) ? static_cast<int>(box.top) : -1;
+  };
+  std::vector<int> before;
+  for (IKX_Property* row : rows) before.push_back(top(row));
+  for (size_t i = 1; i < before.size(); ++i) ASSERT_GT(before[i], before[i - 1]) << i;
+  ASSERT_EQ(list->RemoveProperty(rows[1], 1), S_OK);
+  kxsupport::PumpMessages();
+  EXPECT_EQ(top(rows[0]), before[0]);
+  EXPECT_EQ(top(rows[2]), before[1]);
+  for (size_t i = 3; i < rows.size(); ++i) EXPECT_EQ(top(rows[i]), before[i] - (before[2] - before[1])) << i;
+  for (IKX_Property* row : rows) row->Release();
+  list->Release();
+}
+
 // Drawing turned off and on again: a list on the screen has its window's drawing off in
 // between (the window style loses WS_VISIBLE), also when turned off twice, and on again
 // with the first call that turns it on; a shown list under a hidden frame keeps its window as it is throughout and is

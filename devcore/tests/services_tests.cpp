@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -273,7 +274,8 @@ TEST(PasswordTest, DecodeInvertsEncode) {
 }
 
 // Application information entries of every length and random bytes read without a
-// fault and with their texts ended inside their fields.
+// fault: only the entry's two sizes with the contents the IDE writes are taken; any
+// other answers the damage with the default record.
 TEST(AppInfoTest, DamagedEntriesReadSafely) {
   const std::wstring path = kxsupport::FreshTempPath(L"kxdvsvc", L"fuzz.kxl");
   ASSERT_EQ(KcLibCreate(nullptr, path.c_str(), nullptr), 0);
@@ -292,15 +294,44 @@ TEST(AppInfoTest, DamagedEntriesReadSafely) {
     KcLibClose(lib);
     KxAppInfo record{};
     SCOPED_TRACE(size);
+    EXPECT_EQ(ProfileReadAppInfoEx(pool, L"app", path.c_str(), &record), HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT));
+    EXPECT_STREQ(record.icon, L"");
+    for (const KxFontRecord& font : record.fonts) {
+      EXPECT_STREQ(font.face, L"Tahoma");
+      EXPECT_LT(font.height, 0);
+      EXPECT_EQ(font.weight, 400u);
+    }
+    EXPECT_EQ(record.value1, 0x02000000u);
+    for (unsigned char b : record.block) ASSERT_EQ(b, 0);
+  }
+  // Both forms the IDE writes read back as written: the older one with a zero block.
+  for (uint32_t size : {626u, 1658u}) {
+    SCOPED_TRACE(size);
+    std::vector<unsigned char> bytes(size, 0);
+    const std::wstring icon = L"app.ico";
+    memcpy(bytes.data(), icon.c_str(), icon.size() * 2);
+    for (int f = 0; f < 4; ++f) {
+      KxFontRecord font{};
+      font.height = static_cast<int16_t>(-9 - f);
+      font.weight = 700;
+      wcscpy(font.face, L"Arial");
+      memcpy(bytes.data() + 322 + 74 * f, &font, sizeof font);
+    }
+    for (uint32_t at = 626; at < size; ++at) bytes[at] = static_cast<unsigned char>(at);
+    KCLIB lib = KcLibOpen(nullptr, path.c_str(), KC_LIB_READWRITE, 0);
+    ASSERT_NE(lib, nullptr);
+    ASSERT_EQ(KcLibEntryOpen(lib, L"app.pra", KC_LIB_READWRITE, nullptr), 0);
+    ASSERT_EQ(KcLibEntryWrite(lib, bytes.data(), size), static_cast<int>(size));
+    ASSERT_EQ(KcLibEntryClose(lib), 0);
+    KcLibClose(lib);
+    KxAppInfo record{};
     EXPECT_EQ(ProfileReadAppInfoEx(pool, L"app", path.c_str(), &record), 0);
-    EXPECT_LT(wcslen(record.icon), 161u);
-    for (const KxFontRecord& font : record.fonts) EXPECT_LT(wcslen(font.face), 32u);
-    if (size >= 1658) {
-      EXPECT_EQ(memcmp(record.block, bytes.data() + 626, 1032), 0);
-    }
-    if (size <= 626) {
+    EXPECT_STREQ(record.icon, L"app.ico");
+    EXPECT_EQ(record.fonts[3].height, -12);
+    EXPECT_STREQ(record.fonts[3].face, L"Arial");
+    if (size == 1658) EXPECT_EQ(memcmp(record.block, bytes.data() + 626, 1032), 0);
+    else
       for (unsigned char b : record.block) ASSERT_EQ(b, 0);
-    }
   }
   KcPoolDestroy(pool);
   DeleteFileW(path.c_str());

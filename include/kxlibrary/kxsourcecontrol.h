@@ -481,6 +481,21 @@ typedef HRESULT (*KX_GetSourceControlFn)(IUnknown* host, IKX_SourceControl** out
 typedef HRESULT (*KX_GetSourceControlPropertiesFn)(IUnknown* host, IKX_SourceControlProperties** out);
 typedef HRESULT (*KX_GetSourceControlOperationsFn)(IUnknown* host, IKX_SourceControlOperations** out);
 typedef int (*KX_LaunchProcessSccQueueFn)(void* queue);
+// The source-control options of a workspace's settings section, as the options dialog
+// and the script functions store them.
+typedef struct KX_SccOptions {
+  int logging, logAppend, checkinComments, offline, delGenFiles;
+  int refreshRate;  // minutes, stored within 1 to 600 (any other value as 5)
+  int diffFiles, clobberFiles;
+  wchar_t logFile[260];  // empty for none; an empty one leaves the stored one in place
+} KX_SccOptions;
+// The options stored for the workspace file (null: the open workspace), the defaults
+// where none is stored: S_OK, S_FALSE when the workspace has no settings section, E_FAIL
+// without a workspace or for a null out pointer.
+typedef HRESULT (*KX_ReadSourceControlOptionsFn)(const wchar_t* workspace, KX_SccOptions* options);
+// Stores the options through the engine's writer: S_OK, E_FAIL when one could not be
+// written, without a workspace or for null options.
+typedef HRESULT (*KX_StoreSourceControlOptionsFn)(const wchar_t* workspace, const KX_SccOptions* options);
 // The folder of a library's exported sources below the workspace folder's "ws_objects"
 // (260 characters).
 typedef HRESULT (*KX_SourceControl_GetKXLSrcPathFn)(const wchar_t* library, wchar_t* buffer);

@@ -23,6 +23,7 @@ enum : int {
   kErrorListWindow = 303,
   kErrorEmpty = 304,
   kErrorPath = 305,
+  kErrorRolledBack = 306,  // the import did not compile and the user rolled it back
   kErrorNoSource = 307,
   kErrorWrite = 308,
   kErrorNoExtension = 311,

@@ -85,9 +85,10 @@ void MakeRollbackImages(SyIdeContext* context, const std::vector<PL_ImportEntry*
     }
     uint32_t length = 0;
     wchar_t* text = KcLibEntryExportText(library, context->pool, entry->objectName, &length);
+    const bool absent = !text && KcLibEntryFind(library, entry->objectName) == KC_LIB_E_NOT_FOUND;
     KcLibClose(library);
     if (!text) {
-      entry->flags |= PL_IMPORT_NEW;
+      if (absent) entry->flags |= PL_IMPORT_NEW;
       continue;
     }
     const std::wstring image = folder + entry->objectName;
@@ -100,11 +101,39 @@ void MakeRollbackImages(SyIdeContext* context, const std::vector<PL_ImportEntry*
   }
 }
 
-void Rollback(SyIdeContext* context, const kxscc::LogTarget& log, const std::vector<PL_ImportEntry*>& entries,
+// Removes an object the import made (its source, compiled and binary entries); true when
+// the library holds none of them afterwards.
+bool DeleteNewObject(SyIdeContext* context, const PL_ImportEntry& entry) {
+  KCLIB library = KcLibOpen(context->pool, entry.library, KC_LIB_READWRITE, 0);
+  if (!library) return false;
+  const std::wstring source = entry.objectName;
+  const size_t dot = source.find_last_of(L'.');
+  std::vector<std::wstring> names{source};
+  const std::wstring compiled = PL_CompiledEntryName(source);
+  if (!compiled.empty() && compiled != source) names.push_back(compiled);
+  if (dot != std::wstring::npos) names.push_back(source.substr(0, dot) + L".bin");
+  bool gone = true;
+  for (const std::wstring& name : names) {
+    const int result = KcLibEntryDelete(library, name.c_str());
+    if (result != 0 && result != KC_LIB_E_NOT_FOUND) gone = false;
+  }
+  KcLibClose(library);
+  return gone;
+}
+
+// Restores the objects that had rollback images and deletes the ones the import made;
+// true when every one was undone.
+bool Rollback(SyIdeContext* context, const kxscc::LogTarget& log, const std::vector<PL_ImportEntry*>& entries,
               HWND window) {
   Log(log, L"Attempting to rollback this entire SCC operation.");
   KCLIST list = KcListCreate(context->pool, nullptr);
-  if (!list) return;
+  if (!list) {
+    Log(log, L"Rollback failed.");
+    return false;
+  }
+  bool newGone = true;
+  for (PL_ImportEntry* entry : entries)
+    if ((entry->flags & PL_IMPORT_NEW) && !DeleteNewObject(context, *entry)) newGone = false;
   int count = 0;
   for (PL_ImportEntry* entry : entries)
     if ((entry->flags & PL_IMPORT_ROLLBACK) &&
@@ -114,9 +143,11 @@ void Rollback(SyIdeContext* context, const kxscc::LogTarget& log, const std::vec
   wchar_t mode[11] = {};
   SyProfileGetString(context, L"library", L"sccRBimport", L"", mode, 10);
   const int rebuild = _wcsnicmp(mode, L"full", 4) == 0 ? 2 : _wcsnicmp(mode, L"inc", 3) == 0 ? 1 : 0;
-  const int done = count ? PL_UtilEntryDeleteEx(context, nullptr, window, count, list, rebuild) : 1;
+  const int restored = count ? PL_UtilEntryDeleteEx(context, nullptr, window, count, list, rebuild) : 1;
+  const bool done = restored && newGone;
   Log(log, done ? L"Rollback succeeded." : L"Rollback failed.");
   PL_FreeEntryList(context->pool, list);
+  return done;
 }
 
 void DeleteRollbackImages(const kxscc::LogTarget& log, const std::vector<PL_ImportEntry*>& entries) {
@@ -128,8 +159,9 @@ void DeleteRollbackImages(const kxscc::LogTarget& log, const std::vector<PL_Impo
   }
 }
 
-// The import and compile of the map's sources, library by library in key order.
-void ImportAndCompile(SyIdeContext* context, IUnknown* ideObject,
+// The import and compile of the map's sources, library by library in key order; false when
+// the compile failed and the user had the operation rolled back.
+bool ImportAndCompile(SyIdeContext* context, IUnknown* ideObject,
                       const std::map<std::wstring, std::vector<std::wstring>>& map, const wchar_t* target) {
   if (!context || !context->session || !ideObject || !target || !*target || map.empty())
     throw CompilerError{kErrorArgument};
@@ -194,6 +226,7 @@ void ImportAndCompile(SyIdeContext* context, IUnknown* ideObject,
   }
   if (rolledBack) DeleteRollbackImages(log, entries);
   PL_FreeEntryList(context->pool, list);
+  return !rolledBack;
 }
 
 }  // namespace
@@ -303,7 +336,7 @@ int ImportObject(SyIdeContext* context, const wchar_t* sourceFile, const wchar_t
   if (targetPath.empty()) throw CompilerError{kErrorArgument};
   std::map<std::wstring, std::vector<std::wstring>> map;
   map[library].push_back(sourceFile);
-  ImportAndCompile(context, host, map, targetPath.c_str());
+  if (!ImportAndCompile(context, host, map, targetPath.c_str())) throw CompilerError{kErrorRolledBack};
   return 1;
 }
 

@@ -64,11 +64,13 @@ INT_PTR CALLBACK ConnectDialogProc(HWND dialog, UINT message, WPARAM wparam, LPA
   return FALSE;
 }
 
+// The date in the user's short form and the time in 24-hour form, "HH:MM".
 std::wstring DateTimeText() {
-  wchar_t date[64] = {}, time[64] = {}, text[160];
-  GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, nullptr, nullptr, date, 64);
-  GetTimeFormatW(LOCALE_USER_DEFAULT, 0, nullptr, nullptr, time, 64);
-  swprintf(text, 160, L"%ls   %5.5ls ", date, time);
+  wchar_t date[64] = {}, text[160];
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, date, 64);
+  swprintf(text, 160, L"%ls   %02u:%02u ", date, static_cast<unsigned>(now.wHour), static_cast<unsigned>(now.wMinute));
   return text;
 }
 

@@ -217,7 +217,7 @@ HRESULT Engine::PlainOperation(int kind, int count, const wchar_t* const* names,
     if (id == 7025)
       WriteMessage(log_, 1, 1, id, title, n == 1 ? names[start] : L" **Unknown due to batch SCC request** ");
     else if (id == 7043) WriteMessage(log_, 1, 1, id, provider.names.project.c_str());
-    else if (id == 7047) WriteMessage(log_, 1, 1, id, names[0]);
+    else if (id == 7047) WriteMessage(log_, 1, 1, id, names[start]);
     else if (id == 7033 && kind == kGet) WriteMessage(log_, 1, 1, id, L"SccGet()");
     else if (id == 7036 || id == 7037) WriteMessage(log_, 1, 1, id, L" ");
     else if (id) WriteMessage(log_, 1, 1, id, title);

@@ -1,61 +1,56 @@
 // The readers of workspace files (their targets) and target files (their application and
-// library list), line by line as text.
+// library list), over the key-file reader every target of the IDE is read with: a file
+// that does not read as a key file, or holds nothing of its kind, is refused.
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kxcommon/kc_path.h"
 #include "kxcommon/kc_pool.h"
+#include "kxsystem.h"
 #include "project_files.h"
 
 namespace SourceControlNS {
 
 namespace {
 
-constexpr int kLineCharacters = 10240;
+// The key over the file, read only; null when it is missing or damaged.
+ISySettingsKey* OpenFile(const wchar_t* path) {
+  ISySettingsKey* key = nullptr;
+  if (!path || !*path || FAILED(SyOpenKeyFile(path, KEY_READ, &key))) return nullptr;
+  return key;
+}
 
-// Reads the file's non-empty lines (a longer line arrives in pieces); false when the
-// path is empty or the file cannot be opened.
-class LineReader {
- public:
-  explicit LineReader(const wchar_t* path) {
-    if (path && *path) file_ = _wfopen(path, L"rt");
+// The values of the key in the file's order, each as its name and text.
+std::vector<std::pair<std::wstring, std::wstring>> Values(ISySettingsKey* key) {
+  std::vector<std::pair<std::wstring, std::wstring>> values;
+  for (int index = 0;; ++index) {
+    IKcString *name = nullptr, *value = nullptr;
+    if (FAILED(key->EnumValue(index, &name, &value))) break;
+    const wchar_t *nameText = nullptr, *valueText = nullptr;
+    name->GetText(&nameText);
+    value->GetText(&valueText);
+    values.emplace_back(nameText ? nameText : L"", valueText ? valueText : L"");
+    name->Release();
+    value->Release();
   }
-  ~LineReader() {
-    if (file_) fclose(file_);
-  }
-  LineReader(const LineReader&) = delete;
-  LineReader& operator=(const LineReader&) = delete;
-  bool Open() const { return file_ != nullptr; }
-  bool Next(std::wstring& line) {
-    for (;;) {
-      buffer_.assign(kLineCharacters + 1, '\0');
-      if (!fgets(buffer_.data(), kLineCharacters + 1, file_)) return false;
-      std::string text(buffer_.data());
-      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-      if (text.empty()) continue;
-      line = Wide(text);
-      return true;
-    }
-  }
+  return values;
+}
 
- private:
-  static std::wstring Wide(const std::string& text) {
-    for (UINT codePage : {static_cast<UINT>(CP_UTF8), static_cast<UINT>(CP_ACP)}) {
-      const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-      const int size = MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
-      if (size <= 0) continue;
-      std::wstring wide(static_cast<size_t>(size), L'\0');
-      MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), wide.data(), size);
-      return wide;
-    }
-    return {};
-  }
-  FILE* file_ = nullptr;
-  std::string buffer_;
-};
+// True when the file starts with the "Save Format" line the project writes first.
+bool HasHeader(const wchar_t* path) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char start[16] = {};
+  DWORD read = 0;
+  const BOOL ok = ReadFile(file, start, sizeof start, &read, nullptr);
+  CloseHandle(file);
+  const std::string text(start, ok ? read : 0);
+  const size_t skip = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  return _strnicmp(text.c_str() + skip, "Save Format v", 13) == 0;
+}
 
 std::wstring Lower(std::wstring text) {
   if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
@@ -77,56 +72,39 @@ std::wstring ReduceSeparators(std::wstring text) {
   return text;
 }
 
-// The text between the first and the last double quote (with one quote, the rest of the
-// line after it); false without any quote.
-bool QuotedValue(const std::wstring& line, std::wstring& value) {
-  const size_t first = line.find(L'"');
-  if (first == std::wstring::npos) return false;
-  const size_t last = line.find_last_of(L'"');
-  value = last == first ? line.substr(first + 1) : line.substr(first + 1, last - first - 1);
-  return true;
-}
-
 }  // namespace
 
 bool ReadWorkspaceTargets(const wchar_t* workspace, std::vector<std::wstring>& targets) {
-  LineReader reader(workspace);
-  if (!reader.Open()) return false;
+  ISySettingsKey* key = OpenFile(workspace);
+  if (!key) return false;
+  ISySettingsKey* block = nullptr;
+  IKcString* name = nullptr;
+  if (SUCCEEDED(KcStringCreate(L"Targets", &name)) && FAILED(key->OpenChild(name, KEY_READ, &block))) block = nullptr;
+  if (name) name->Release();
+  key->Release();
+  if (!block) return HasHeader(workspace);
   const std::wstring folder = FolderOf(workspace);
-  std::wstring line;
-  bool inBlock = false;
-  while (reader.Next(line)) {
-    if (!inBlock) {
-      inBlock = Lower(line).find(L"@begin targets") != std::wstring::npos;
-      continue;
-    }
-    if (line.find(L"@end") != std::wstring::npos) break;
-    std::wstring value;
-    if (!QuotedValue(line, value)) break;
-    targets.push_back(ReduceSeparators(folder + value));
-  }
+  for (const auto& [entry, value] : Values(block))
+    if (entry.empty()) targets.push_back(ReduceSeparators(folder + value));
+  block->Release();
   return true;
 }
 
 bool ReadTargetFile(const wchar_t* target, std::wstring& application, std::wstring& applicationLibrary,
                     std::vector<std::wstring>& libraries) {
-  LineReader reader(target);
-  if (!reader.Open()) return false;
+  ISySettingsKey* key = OpenFile(target);
+  if (!key) return false;
+  const auto values = Values(key);
+  key->Release();
   const std::wstring folder = FolderOf(target);
-  std::wstring line;
-  while (reader.Next(line)) {
-    const std::wstring lower = Lower(line);
-    const bool isName = lower.find(L"appname") != std::wstring::npos;
-    const bool isLibrary = !isName && lower.find(L"applib") != std::wstring::npos;
-    const bool isList = !isName && !isLibrary && lower.find(L"liblist") != std::wstring::npos;
-    if (!isName && !isLibrary && !isList) continue;
-    std::wstring value;
-    if (!QuotedValue(lower, value)) break;
-    if (isName) {
+  bool known = false;
+  for (const auto& [name, text] : values) {
+    const std::wstring value = Lower(text);
+    if (_wcsicmp(name.c_str(), L"appname") == 0) {
       application = value;
-    } else if (isLibrary) {
+    } else if (_wcsicmp(name.c_str(), L"applib") == 0) {
       applicationLibrary = ReduceSeparators(folder + value);
-    } else {
+    } else if (_wcsicmp(name.c_str(), L"liblist") == 0) {
       wchar_t* absolute = KcPathMakeAbsolute(ReduceSeparators(value).c_str(), folder.c_str());
       if (!absolute) return false;
       const std::wstring list = absolute;
@@ -147,9 +125,12 @@ bool ReadTargetFile(const wchar_t* target, std::wstring& application, std::wstri
         start = semicolon + 1;
       }
       if (!any) return false;
+    } else {
+      continue;
     }
+    known = true;
   }
-  return true;
+  return known;
 }
 
 }  // namespace SourceControlNS

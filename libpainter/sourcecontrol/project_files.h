@@ -1,5 +1,6 @@
 // The readers of workspace files (their targets) and target files (their application and
-// library list), line by line as text.
+// library list), over the key-file reader; false for a file that is missing, damaged or
+// holds nothing of its kind.
 #pragma once
 
 #include <string>

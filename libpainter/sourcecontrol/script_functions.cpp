@@ -648,12 +648,17 @@ PL_SCRIPT(pl_setsourcecontrolinfo) {
     ReturnInt(call, -1, isNull);
     return 1;
   }
-  const std::pair<const wchar_t*, int32_t> switches[] = {
-      {L"Logging", logging},    {L"LogAppend", append}, {L"CheckinComments", comments}, {L"Offline", offline},
-      {L"DelGenFiles", delGen}, {L"RefreshRate", rate}, {L"DiffFiles", diff},           {L"ClobberFiles", clobber},
-  };
-  for (const auto& [name, value] : switches) SyRegSetValue(context, key.c_str(), name, std::to_wstring(value).c_str());
-  if (logFile && !nulls[6]) SyRegSetValue(context, key.c_str(), L"LogFile", logFile);
+  kxscc::Settings options;
+  options.logging = logging;
+  options.logAppend = append;
+  options.checkinComments = comments;
+  options.offline = offline;
+  options.delGenFiles = delGen;
+  options.refreshRate = rate;
+  options.diffFiles = diff;
+  options.clobberFiles = clobber;
+  if (logFile && !nulls[6]) options.logFile = logFile;
+  kxscc::WriteOptions(workspace, options);
   // The IDE is told to reconnect, or of the changed project, when it takes such requests;
   // else the engine takes the new names: a reconnect opens the project again, a changed
   // project moves to it; another provider's engine is made by the IDE from the settings.

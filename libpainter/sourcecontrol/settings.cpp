@@ -1,5 +1,8 @@
 // The source-control settings: the workspace's "SourceControl" section below the
 // product's registry key and the "library" switches of kx.ini.
+#include <cwchar>
+#include <utility>
+
 #include "sourcecontrol_internal.h"
 
 namespace kxscc {
@@ -21,6 +24,30 @@ int ReadNumber(const std::wstring& key, const wchar_t* name, int fallback) {
 }
 
 }  // namespace
+
+int StoredRefreshRate(int minutes) { return minutes >= 1 && minutes <= 600 ? minutes : 5; }
+
+bool WriteOptions(const std::wstring& workspace, const Settings& settings) {
+  if (workspace.empty()) return false;
+  SyIdeContext* context = SyGetIdeContext();
+  const std::wstring key = WorkspaceKey(workspace);
+  const std::pair<const wchar_t*, int> switches[] = {
+      {L"Logging", settings.logging},
+      {L"LogAppend", settings.logAppend},
+      {L"CheckinComments", settings.checkinComments},
+      {L"Offline", settings.offline},
+      {L"DelGenFiles", settings.delGenFiles},
+      {L"RefreshRate", StoredRefreshRate(settings.refreshRate)},
+      {L"DiffFiles", settings.diffFiles},
+      {L"ClobberFiles", settings.clobberFiles},
+  };
+  bool written = true;
+  for (const auto& [name, value] : switches)
+    written = SyRegSetValue(context, key.c_str(), name, std::to_wstring(value).c_str()) != 0 && written;
+  if (!settings.logFile.empty())
+    written = SyRegSetValue(context, key.c_str(), L"LogFile", settings.logFile.c_str()) != 0 && written;
+  return written;
+}
 
 std::wstring WorkspaceKey(const std::wstring& workspace) {
   std::wstring path = workspace;
@@ -155,3 +182,58 @@ STDMETHODIMP PropertiesObject::GetExtraText(IKcString** text) {
 }
 
 }  // namespace kxscc
+
+namespace {
+
+std::wstring WorkspaceOr(const wchar_t* workspace) {
+  if (workspace && *workspace) return workspace;
+  wchar_t open[MAX_PATH + 1] = {};
+  SyGetWorkspaceFileName(open, MAX_PATH + 1);
+  return open;
+}
+
+}  // namespace
+
+extern "C" HRESULT KX_ReadSourceControlOptions(const wchar_t* workspace, KX_SccOptions* options) {
+  if (!options) return E_FAIL;
+  try {
+    const std::wstring file = WorkspaceOr(workspace);
+    if (file.empty()) return E_FAIL;
+    kxscc::Settings settings;
+    const bool present = kxscc::ReadOptions(file, settings);
+    *options = KX_SccOptions{};
+    options->logging = settings.logging;
+    options->logAppend = settings.logAppend;
+    options->checkinComments = settings.checkinComments;
+    options->offline = settings.offline;
+    options->delGenFiles = settings.delGenFiles;
+    options->refreshRate = settings.refreshRate;
+    options->diffFiles = settings.diffFiles;
+    options->clobberFiles = settings.clobberFiles;
+    wcsncpy(options->logFile, settings.logFile.c_str(), 259);
+    return present ? S_OK : S_FALSE;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
+extern "C" HRESULT KX_StoreSourceControlOptions(const wchar_t* workspace, const KX_SccOptions* options) {
+  if (!options) return E_FAIL;
+  try {
+    const std::wstring file = WorkspaceOr(workspace);
+    if (file.empty()) return E_FAIL;
+    kxscc::Settings settings;
+    settings.logging = options->logging;
+    settings.logAppend = options->logAppend;
+    settings.checkinComments = options->checkinComments;
+    settings.offline = options->offline;
+    settings.delGenFiles = options->delGenFiles;
+    settings.refreshRate = options->refreshRate;
+    settings.diffFiles = options->diffFiles;
+    settings.clobberFiles = options->clobberFiles;
+    settings.logFile.assign(options->logFile, wcsnlen(options->logFile, 260));
+    return kxscc::WriteOptions(file, settings) ? S_OK : E_FAIL;
+  } catch (...) {
+    return E_FAIL;
+  }
+}

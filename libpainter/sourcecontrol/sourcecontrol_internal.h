@@ -228,6 +228,12 @@ bool ReadConnectionSettings(const std::wstring& workspace, Settings& settings);
 // The options of the section (the defaults when it is missing); false when the
 // workspace has no section.
 bool ReadOptions(const std::wstring& workspace, Settings& settings);
+// The refresh rate as stored: 1 to 600 minutes, any other value as the default 5.
+int StoredRefreshRate(int minutes);
+// Writes the options of the settings (the switches, the refresh rate within its range, and
+// the log file when there is one) into the workspace's section; false when one cannot be
+// written.
+bool WriteOptions(const std::wstring& workspace, const Settings& settings);
 int ProfileInt(const wchar_t* key, int fallback);
 
 // The time of day in minutes the status cache takes (a test may fix it).

@@ -42,7 +42,7 @@ def old_profile():
 
 with kxcheck.temp_dir() as tmp:
     old = kxcheck.windows_path(os.path.join(tmp, "old.kxl"))
-    libtool("create", old, "an old library")
+    libtool("create", old, "--single-byte", "an old library")
     files = {
         "w_child.srw": window("w_child", "w_base").encode("cp1252"),
         "w_base.srw": window("w_base").encode("cp1252"),

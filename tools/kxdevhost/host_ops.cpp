@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 #include <deque>
 #include <map>
 
@@ -48,11 +49,23 @@ bool HasArgument(const std::vector<std::wstring>& args, size_t next) {
 }
 
 std::wstring WinePathOf(std::wstring text) {
-  if (text.empty() || text[0] != L'/') return text;
-  text = L"Z:" + text;
-  for (wchar_t& c : text)
-    if (c == L'/') c = L'\\';
-  return text;
+  std::wstring out;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find_first_of(L";|", start);
+    std::wstring item = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    size_t first = 0;
+    while (first < item.size() && iswspace(item[first])) ++first;
+    if (first < item.size() && item[first] == L'/') {
+      item.insert(first, L"Z:");
+      for (size_t i = first + 2; i < item.size(); ++i)
+        if (item[i] == L'/') item[i] = L'\\';
+    }
+    out += item;
+    if (end == std::wstring::npos) return out;
+    out += text[end];
+    start = end + 1;
+  }
 }
 
 namespace {
@@ -89,10 +102,11 @@ std::wstring Shown(const wchar_t* text) {
 
 int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
   HostLine(std::wstring(kind) + L" " + Shown(request));
-  // The library, expression, zoom and text-entry dialogs take only their own answers.
+  // The library, expression, zoom, text-entry and resource-browser dialogs take only their
+  // own answers.
   const std::wstring queue = QueueOfKind(kind);
   const bool own = queue == L"open-object" || queue == L"expression" || queue == L"save-object" || queue == L"zoom" ||
-                   queue == L"text";
+                   queue == L"text" || queue == L"resource-browser";
   std::deque<std::wstring>& answers = own                                   ? g_kindAnswers[queue]
                                       : wcscmp(kind, L"menu") == 0          ? g_menuAnswers
                                       : wcscmp(kind, L"object-dialog") == 0 ? g_objectAnswers
@@ -111,6 +125,11 @@ int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t*
 void QueueFileAnswer(const std::wstring& answer) {
   AnswerDialogs();
   g_fileAnswers.push_back(WinePathOf(answer));
+}
+
+void QueueResourceAnswer(const std::wstring& answer) {
+  AnswerDialogs();
+  g_kindAnswers[L"resource-browser"].push_back(WinePathOf(answer));
 }
 
 void QueueMenuAnswer(const std::wstring& answer) {

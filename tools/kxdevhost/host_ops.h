@@ -24,7 +24,8 @@ std::wstring TakeArgument(const std::vector<std::wstring>& args, size_t& next, c
 long TakeNumber(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what);
 // Another argument of this operation follows (not the next "--" group).
 bool HasArgument(const std::vector<std::wstring>& args, size_t next);
-// A Linux path (from "/") as Wine's Z: path; other text as it is.
+// Each ";" or "|" item that is a Linux path (its first non-blank a "/") as Wine's Z: path,
+// its leading blanks kept; other text as it is.
 std::wstring WinePathOf(std::wstring text);
 // The folder of this program, with its closing backslash.
 std::wstring ProgramFolder();
@@ -34,6 +35,8 @@ HMODULE LoadBeside(const wchar_t* file);
 // Answers the run time's dialogs (kxcommon's answerer): each prints "KIND REQUEST" and
 // takes the next queued answer; none queued, or "-", cancels.
 void QueueFileAnswer(const std::wstring& answer);
+// The next answer of the resource browser (Linux paths as Z: paths, per ";" item).
+void QueueResourceAnswer(const std::wstring& answer);
 // A menu's answer: the chosen command id, or "-".
 void QueueMenuAnswer(const std::wstring& answer);
 // The open-object dialog's answer: the chosen object name, or "-".

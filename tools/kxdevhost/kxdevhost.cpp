@@ -887,7 +887,8 @@ void Usage() {
            L"usage: kxdevhost [SETTING]... OPERATION...\n"
            L"settings: --mode BITS --ini PATH --reg-root KEY --target FILE --project FILE --style-lib PATH --busy N "
            L"--answer N --dialog SCRIPT --hklm KEY --workspace FILE "
-           L"--status-lines --file-answer PATH|- --menu-answer ID|- --object-answer NAME|- --text-answer TEXT|-\n"
+           L"--status-lines --file-answer PATH|- --resource-answer PATH|- --menu-answer ID|- --object-answer NAME|- "
+           L"--text-answer TEXT|-\n"
            L"operations: --get NAME | --put NAME VALUE | --deflist-len N | --keyword LIB APP | "
            L"--path LIB APP | --put-path LIB APP PATH | --set-liblist LIB APP LIST|- NOTIFY | "
            L"--appinfo LIB APP | --write-appinfo LIB APP ICON | --open APP LIB PATH|- QUIET FLAGS | --terminate | "
@@ -920,7 +921,7 @@ void Usage() {
            L"--key VK [MODS] [REPEAT] | --chars TEXT | --screen-grab FILE\n"
            L"painter views: --control-list | --control-list-sort COL | --grid-type ID ROW COL TEXT | "
            L"--send grid:ID MSG [W [L]] | --describe grid:ID REQ | --grid-drag ID X Y TO TX TY | "
-           L"--control-list-rclick N | --control-list-drag N TO TX TY\n"
+           L"--control-list-rclick N | --control-list-drag N TO TX TY | --view-windows\n"
            L"clipboard: --use N | --pid | --clip-formats | --clip-data NAME | --clip-text TEXT | --touch PATH | "
            L"--wait-file PATH SECS\n"
            L"printing: --print-to FILE | --print-entry LIB ENTRY | --window CLASS TEXT | --click-window X Y "
@@ -1023,6 +1024,7 @@ int wmain(int argc, wchar_t** argv) {
       {L"--color-default", OpColorDefault},
       {L"--color-apply", OpColorApply},
       {L"--file-answer", [](Command& c) { kxdevhost::QueueFileAnswer(c.Take(L"PATH|-")); }},
+      {L"--resource-answer", [](Command& c) { kxdevhost::QueueResourceAnswer(c.Take(L"PATH|-")); }},
       {L"--menu-answer", [](Command& c) { kxdevhost::QueueMenuAnswer(c.Take(L"ID|-")); }},
       {L"--object-answer", [](Command& c) { kxdevhost::QueueObjectAnswer(c.Take(L"NAME|-")); }},
       {L"--text-answer", [](Command& c) { kxdevhost::QueueKindAnswer(L"text", c.Take(L"TEXT|-")); }},

@@ -1,8 +1,10 @@
 // kxdevhost --props: one property list over the client of a frame window at 0,0, made
 // by the first operation (or "new"). The host keeps a reference to every row it added,
 // and its callback prints what the owner hears: "changed NAME VALUE", "command NAME
-// CODE". In arguments \t, \r, \n and \\ are escapes; printed values show control
-// characters so.
+// CODE". The texts that describe rows and their values (add's and add-deferred's DESC,
+// add-res's FILL, add-item's TEXT and set's V) take \t, \r, \n and \\ as escapes; every
+// other argument (names, typed text, answers, paths) stands as given. Printed values show
+// control characters so.
 #include "host_ops.h"
 
 #include <commctrl.h>
@@ -330,7 +332,13 @@ void Key(HWND target, const std::wstring& key) {
     Fail(L"the key " + key + L" never arrived");
 }
 
+// An argument as given.
 std::wstring Take(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
+  return TakeArgument(args, next, what);
+}
+
+// A description or value text, its escapes applied.
+std::wstring TakeText(const std::vector<std::wstring>& args, size_t& next, const wchar_t* what) {
   return Escaped(TakeArgument(args, next, what));
 }
 
@@ -499,13 +507,13 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     }
     hex(NewList(static_cast<int>(width), static_cast<int>(height), static_cast<uint16_t>(style)));
   } else if (op == L"add" || op == L"add-deferred") {
-    const std::wstring name = Take(args, next, L"NAME"), description = Take(args, next, L"DESC");
+    const std::wstring name = Take(args, next, L"NAME"), description = TakeText(args, next, L"DESC");
     Add(name, description, op == L"add-deferred");
   } else if (op == L"add-res") {
     const std::wstring name = Take(args, next, L"NAME");
     const long id = Number(args, next, L"ID");
     std::vector<std::wstring> fills;
-    while (Optional(args, next)) fills.push_back(Take(args, next, L"FILL"));
+    while (Optional(args, next)) fills.push_back(TakeText(args, next, L"FILL"));
     Add(name, Fill(Resource(static_cast<UINT>(id)), fills), false);
   } else if (op == L"add-catalogue") {
     const long first = Number(args, next, L"A"), last = Number(args, next, L"B");
@@ -547,7 +555,7 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     HostLine(L"");
   } else if (op == L"add-item") {
     IKX_Property* row = Row(Take(args, next, L"NAME"));
-    Text text(Take(args, next, L"TEXT"));
+    Text text(TakeText(args, next, L"TEXT"));
     const int select = Optional(args, next) ? static_cast<int>(Number(args, next, L"1")) : 0;
     IKX_ListProperty* items = nullptr;
     HRESULT hr = row->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&items));
@@ -576,7 +584,7 @@ void PropsOperation(HMODULE devcore, const std::vector<std::wstring>& args, size
     HostLine(FAILED(hr) ? L"error " + HexCode(static_cast<uint32_t>(hr)) : Shown(value));
   } else if (op == L"set") {
     IKX_Property* row = Row(Take(args, next, L"NAME"));
-    Text value(Take(args, next, L"V"));
+    Text value(TakeText(args, next, L"V"));
     hex(row->SetValueAsString(value.object));
   } else if (op == L"long") {
     long value = 0;

@@ -18,7 +18,9 @@
 //                               enabled|disabled" per row, leaving out the rows of a page the
 //                               type removed (ShowGroup with 0)
 //   --list-choices              from now on the lists print after each choice row its
-//                               choices in order, "choice TEXT" each
+//                               choices in order, "choice TEXT" each, and after each menu
+//                               row (a Format row) its entries, "choice ITEM<TAB>VALUE" each
+//                               (the item alone for a menu without values)
 //   --list-set OBJECT NAME VALUE  such a list for OBJECT; the item's value set as the list
 //                               sets it and the type told of the change of that item: the
 //                               result "0x%08x" (S_OK for an item the type added itself),
@@ -69,6 +71,7 @@
 #include "kxcommon/kc_site.h"
 #include "kxcommon/kc_string.h"
 #include "kxdevcore/kxdevcore.h"
+#include "kxdevcore/kxdevcore_grid.h"
 #include "kxdevcore/kxdevcore_props.h"
 #include "kxmetamodel.h"
 #include "kxruntime/rt_ole.h"
@@ -561,8 +564,40 @@ std::vector<IMT_TypeQuery*> SelectedTypes(const std::wstring& object) {
 
 void PrintRow(IKX_Property* row);
 
-// The choices of a choice row, from its editor.
+// The entries of a menu row (a Format row's stored formats): "choice ITEM<TAB>VALUE" each,
+// the item alone for a menu without values. True for such a row.
+bool PrintMenuEntries(IKX_Property* row) {
+  IKX_ListPropertyItems* menu = nullptr;
+  if (FAILED(row->QueryInterface(IID_IKX_ListPropertyItems, reinterpret_cast<void**>(&menu))) || !menu) return false;
+  Text items, values;
+  menu->GetItemsText(&items.object);
+  menu->GetValuesText(&values.object);
+  menu->Release();
+  auto split = [](const wchar_t* text) {
+    std::vector<std::wstring> parts;
+    if (!text || !*text) return parts;
+    std::wstring part;
+    for (const wchar_t* p = text;; ++p) {
+      if (*p == L'|' || *p == L'\0') {
+        parts.push_back(part);
+        part.clear();
+        if (!*p) break;
+      } else {
+        part += *p;
+      }
+    }
+    return parts;
+  };
+  const std::vector<std::wstring> shown = split(TextOf(items.object)), kept = split(TextOf(values.object));
+  for (size_t i = 0; i < shown.size(); ++i)
+    HostLine(L"choice " + Shown(shown[i].c_str()) +
+             (values.object ? L"\t" + Shown(i < kept.size() ? kept[i].c_str() : L"") : L""));
+  return true;
+}
+
+// The choices of a choice row, from its editor; a menu row's entries.
 void PrintChoices(IKX_Property* row) {
+  if (PrintMenuEntries(row)) return;
   IKX_ListProperty* choices = nullptr;
   if (FAILED(row->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&choices))) || !choices) return;
   choices->Release();

@@ -610,6 +610,30 @@ void SccOperation(SccHost& host) {
     g_engine = nullptr;
     return host.line(std::to_wstring(left));
   }
+  if (operation == L"options") {
+    // options: `0x%08x LOGGING APPEND COMMENTS OFFLINE DELGEN RATE DIFF CLOBBER LOGFILE|-`,
+    // the options stored for the open workspace.
+    KX_SccOptions options{};
+    const HRESULT rc = Export<KX_ReadSourceControlOptionsFn>("KX_ReadSourceControlOptions")(nullptr, &options);
+    std::wstring line = Hex(static_cast<uint32_t>(rc));
+    for (int value : {options.logging, options.logAppend, options.checkinComments, options.offline, options.delGenFiles,
+                      options.refreshRate, options.diffFiles, options.clobberFiles})
+      line += L" " + std::to_wstring(value);
+    return host.line(line + L" " + Shown(options.logFile));
+  }
+  if (operation == L"store") {
+    // store LOGGING APPEND COMMENTS OFFLINE DELGEN RATE DIFF CLOBBER [LOGFILE]: the options
+    // written for the open workspace through the engine's writer.
+    KX_SccOptions options{};
+    const wchar_t* const what[] = {L"LOGGING", L"APPEND", L"COMMENTS", L"OFFLINE",
+                                   L"DELGEN",  L"RATE",   L"DIFF",     L"CLOBBER"};
+    int* const fields[] = {&options.logging,     &options.logAppend,   &options.checkinComments, &options.offline,
+                           &options.delGenFiles, &options.refreshRate, &options.diffFiles,       &options.clobberFiles};
+    for (int i = 0; i < 8; ++i) *fields[i] = static_cast<int>(wcstol(host.take(what[i]).c_str(), nullptr, 0));
+    if (host.moreArguments()) wcsncpy(options.logFile, host.takePath(L"LOGFILE").c_str(), 259);
+    return host.line(Hex(static_cast<uint32_t>(
+        Export<KX_StoreSourceControlOptionsFn>("KX_StoreSourceControlOptions")(nullptr, &options))));
+  }
   if (operation == L"newconnection") return OpNewConnection(host);
   if (operation == L"clock") {
     const std::wstring time = host.take(L"HH:MM");

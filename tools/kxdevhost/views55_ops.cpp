@@ -13,13 +13,21 @@
 //   --control-list-rclick N       item N of GVCL's list selected and right-clicked (NM_RCLICK)
 //   --control-list-drag N TO TX TY   a drag of item N of GVCL's list (LVN_BEGINDRAG), dropped
 //                           as --grid-drag drops: "dragged" or "no drag"
+//   --view-windows          a line for each view window shown in the painter's sheet, in
+//                           window order: "ID WxH" (ID the view's mark, GVLO for the layout
+//                           view, "view" for one without a mark) and, for each child window,
+//                           " visible|hidden WxH COLOURS", COLOURS the number of distinct
+//                           colours of its box on the screen (at most 9)
 // The grids take --send grid:ID and --describe grid:ID through the run group's targets.
 #include "views55_ops.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "gvdesign/gvdesign.h"
 #include "gvengine/gve_object.h"
@@ -240,6 +248,87 @@ void OpControlListDrag(const std::vector<std::wstring>& args, size_t& next) {
   DragOutcome(capture);
 }
 
+// The distinct colours (up to 9) of the window's box as the screen shows it.
+int ScreenColours(HWND window) {
+  RECT box{};
+  GetWindowRect(window, &box);
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  if (width <= 0 || height <= 0) return 0;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  std::vector<uint32_t> colours;
+  if (picture && bits) {
+    HGDIOBJ old = SelectObject(memory, picture);
+    BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
+    GdiFlush();
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    for (long i = 0; i < static_cast<long>(width) * height && colours.size() < 9; ++i) {
+      const uint32_t pixel = pixels[i] & 0xFFFFFFu;
+      if (std::find(colours.begin(), colours.end(), pixel) == colours.end()) colours.push_back(pixel);
+    }
+    SelectObject(memory, old);
+  }
+  if (picture) DeleteObject(picture);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return static_cast<int>(colours.size());
+}
+
+std::wstring Size(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  return std::to_wstring(client.right) + L"x" + std::to_wstring(client.bottom);
+}
+
+// The mark of a painter view's window: its GVVIEW_ property, GVLO for the layout view.
+BOOL CALLBACK MarkProperty(HWND, LPWSTR name, HANDLE, ULONG_PTR data) {
+  if (IS_INTRESOURCE(name) || wcsncmp(name, L"GVVIEW_", 7) != 0) return TRUE;
+  *reinterpret_cast<std::wstring*>(data) = name + 7;
+  return FALSE;
+}
+
+std::wstring ViewMark(HWND view) {
+  std::wstring mark;
+  EnumPropsExW(view, MarkProperty, reinterpret_cast<LPARAM>(&mark));
+  if (!mark.empty()) return mark;
+  if (GetPropW(view, L"PROPPGV")) return L"GVLO";
+  for (HWND child = GetWindow(view, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (GetPropW(child, L"PROPPGV")) return L"GVLO";
+  return L"view";
+}
+
+BOOL CALLBACK ShownView(HWND window, LPARAM data) {
+  wchar_t name[64] = L"";
+  GetClassNameW(window, name, 64);
+  // The painter's own views and the development core's (the Properties view).
+  if ((wcscmp(name, L"CKXWS_View") == 0 || wcscmp(name, L"CKX_View") == 0) && IsWindowVisible(window))
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
+  return TRUE;
+}
+
+void OpViewWindows() {
+  Settle();
+  std::vector<HWND> views;
+  EnumChildWindows(Sheet(), ShownView, reinterpret_cast<LPARAM>(&views));
+  for (HWND view : views) {
+    std::wstring line = ViewMark(view) + L" " + Size(view);
+    for (HWND child = GetWindow(view, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      const bool shown = IsWindowVisible(child) != FALSE;
+      line += std::wstring(L" ") + (shown ? L"visible " : L"hidden ") + Size(child) + L" " +
+              std::to_wstring(shown ? ScreenColours(child) : 0);
+    }
+    HostLine(line);
+  }
+}
+
 }  // namespace
 
 HWND Views55Grid(const std::wstring& id) {
@@ -254,7 +343,8 @@ bool IsViews55Operation(const std::wstring& name, const std::vector<std::wstring
   (void)args;
   (void)next;
   return name == L"--control-list" || name == L"--control-list-sort" || name == L"--grid-type" ||
-         name == L"--grid-drag" || name == L"--control-list-rclick" || name == L"--control-list-drag";
+         name == L"--grid-drag" || name == L"--control-list-rclick" || name == L"--control-list-drag" ||
+         name == L"--view-windows";
 }
 
 void Views55Operation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {
@@ -269,6 +359,7 @@ void Views55Operation(const std::wstring& name, const std::vector<std::wstring>&
   else if (name == L"--grid-drag") OpGridDrag(args, next);
   else if (name == L"--control-list-rclick") OpControlListRclick(args, next);
   else if (name == L"--control-list-drag") OpControlListDrag(args, next);
+  else if (name == L"--view-windows") OpViewWindows();
 }
 
 }  // namespace kxdevhost

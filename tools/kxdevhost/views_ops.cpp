@@ -228,6 +228,21 @@ class Factory final : public IVS_ViewFactory {
 };
 Factory g_factory;
 
+// The notices whose data is a text: the view protocol's that name a view, and those of
+// 0x7F00xxxx codes.
+bool CarriesText(uint32_t code) {
+  switch (code) {
+    case KXN_VIEW_ACTIVATED:
+    case KXN_FIND_VIEW:
+    case KXN_MAKE_VIEW_CURRENT:
+    case KXN_SHOW_VIEW:
+    case KXN_CLOSE_VIEW:
+      return true;
+    default:
+      return (code & 0xFFFF0000u) == 0x7F000000u;
+  }
+}
+
 class Tracer final : public IKX_Subscriber {
  public:
   STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
@@ -245,7 +260,7 @@ class Tracer final : public IKX_Subscriber {
     }
     if (g_traced.count(code)) {
       std::wstring line = L"publish " + HexCode(code);
-      if (data && (code & 0xFFFF0000u) == 0x7F000000u) line += L" " + std::wstring(static_cast<const wchar_t*>(data));
+      if (data && CarriesText(code)) line += L" " + std::wstring(static_cast<const wchar_t*>(data));
       HostLine(line);
     }
     auto preset = g_answers.find(code);

@@ -4,7 +4,9 @@
 //                                             (size "damaged" for an entry that cannot be read whole)
 //   kxlibtool read LIBRARY ENTRY              the entry's body to standard output
 //   kxlibtool put LIBRARY ENTRY FILE [COMMENT]
-//   kxlibtool create LIBRARY [--unicode] [COMMENT]
+//   kxlibtool create LIBRARY [--unicode|--single-byte] [COMMENT]
+//                                             the current (Unicode) form unless --single-byte
+//                                             asks for the earlier one
 //
 // Libraries of the single-byte form are read through kxlibdir, loaded by name as the
 // system loads it; those of the Unicode form, which kxlibdir does not read, through
@@ -44,7 +46,7 @@ int Usage() {
       "usage: kxlibtool list LIBRARY [PATTERN]\n"
       "       kxlibtool read LIBRARY ENTRY\n"
       "       kxlibtool put LIBRARY ENTRY FILE [COMMENT]\n"
-      "       kxlibtool create LIBRARY [--unicode] [COMMENT]\n",
+      "       kxlibtool create LIBRARY [--unicode|--single-byte] [COMMENT]\n",
       stderr);
   return kUsage;
 }
@@ -224,12 +226,17 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"read" && n == 3) return Read(args[1], args[2]);
     if (command == L"put" && (n == 4 || n == 5)) return Put(args[1], args[2], args[3], n == 5 ? args[4] : L"");
     if (command == L"create" && n >= 2 && n <= 4) {
-      bool unicode = false;
+      bool formGiven = false, unicode = true;
       std::wstring comment;
       for (size_t i = 2; i < n; ++i) {
-        if (args[i] == L"--unicode" && !unicode) unicode = true;
-        else if (comment.empty() && i == n - 1) comment = args[i];
-        else return Usage();
+        if ((args[i] == L"--unicode" || args[i] == L"--single-byte") && !formGiven) {
+          formGiven = true;
+          unicode = args[i] == L"--unicode";
+        } else if (comment.empty() && i == n - 1) {
+          comment = args[i];
+        } else {
+          return Usage();
+        }
       }
       return Create(args[1], unicode, comment);
     }

@@ -10,6 +10,28 @@
 
 namespace kxdv::props {
 
+namespace {
+
+// The edit field of an editable row's combo box: Enter in a modified field commits the
+// typed text, as in the other editable rows. The wrapper frees itself with its window or
+// when the row detaches it.
+class CSingleChoiceEdit final : public KXWnd {
+ public:
+  explicit CSingleChoiceEdit(CKX_SingleChoiceProperty* row) : row_(row) {}
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override {
+    if ((message == WM_KEYDOWN || message == WM_KEYUP) && wparam == VK_RETURN) {
+      row_->Commit();
+      if (message == WM_KEYUP) return 0;
+    }
+    return KXWnd::WindowProc(message, wparam, lparam);
+  }
+
+ private:
+  CKX_SingleChoiceProperty* row_;
+};
+
+}  // namespace
+
 CKX_SingleChoiceProperty::~CKX_SingleChoiceProperty() {
   if (edit_ && IsWindow(edit_)) {
     if (KXWnd* wrapper = KXWnd::FromHandle(edit_)) wrapper->Detach();
@@ -76,6 +98,13 @@ STDMETHODIMP CKX_SingleChoiceProperty::CreateEditor() {
   if (listBox_) height_ = box.bottom - box.top;
   else height_ = static_cast<int>(SendMessageW(editor_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)) + 6;
   edit_ = EditField();
+  if (edit_) {
+    try {
+      (new CSingleChoiceEdit(this))->Attach(edit_);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+  }
   std::vector<std::wstring> items, values;
   items.swap(items_);
   values.swap(values_);

@@ -17,7 +17,21 @@ STDMETHODIMP CKX_EditMenuProperty::QueryInterface(REFIID iid, void** object) {
     AddRef();
     return S_OK;
   }
+  if (object && IsEqualIID(iid, IID_IKX_ListPropertyItems)) {
+    *object = static_cast<IKX_ListPropertyItems*>(&itemsPart_);
+    AddRef();
+    return S_OK;
+  }
   return CKX_Property::QueryInterface(iid, object);
+}
+
+HRESULT CKX_EditMenuProperty::JoinedText(const std::vector<std::wstring>& list, IKcString** out) const {
+  if (!out) return E_INVALIDARG;
+  *out = nullptr;
+  if (list.empty()) return S_OK;
+  std::wstring joined;
+  for (size_t i = 0; i < list.size(); ++i) joined += (i ? L"|" : L"") + list[i];
+  return KcStringCreate(joined.c_str(), out);
 }
 
 HRESULT CKX_EditMenuProperty::ReadLists(IKcPropBag* bag) {

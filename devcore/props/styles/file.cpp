@@ -1,10 +1,13 @@
 // The File row: a path typed or chosen in the file dialog, whose caption, default
-// extension and filter come from the description, or from its ui word.
+// extension and filter come from the description; a row of a ui word chooses in the
+// resource browser of its kind instead.
 #include <windows.h>
 
+#include <cwchar>
 #include <vector>
 
 #include "kxcommon/kc_dialogs.h"
+#include "kxcommon/kc_file.h"
 #include "props/row_styles.h"
 
 namespace kxdv::props {
@@ -46,6 +49,7 @@ STDMETHODIMP CKX_FileProperty::ApplyDescription(IKcPropBag* bag) {
     for (const FileKind& k : kKinds)
       if (EqualsNoCase(ui, k.ui)) kind = &k;
     if (!kind) return E_INVALIDARG;
+    kind_ = static_cast<int>(kind - kKinds);
     caption_ = kind->caption;
     extension_ = kind->extension;
     filter_ = kind->filter;
@@ -62,6 +66,22 @@ HRESULT CKX_FileProperty::Browse() {
   // The dialog may move the current folder: the one before it comes back.
   wchar_t folder[256] = {};
   const DWORD kept = GetCurrentDirectoryW(256, folder);
+  if (kind_ >= 0) {
+    // The resource browser of the row's kind: one path, or a folder and its file names.
+    std::vector<wchar_t> answer(32768, L'\0');
+    const int chosen = KcBrowseResourceDialogOf(parent_, kind_, caption_.c_str(), filter_.c_str(), answer.data(),
+                                                static_cast<int>(answer.size()), multiple_ ? KC_BROWSE_MULTIPLE : 0);
+    if (kept > 0 && kept < 256) SetCurrentDirectoryW(folder);
+    if (!chosen || !answer[0]) return S_OK;
+    const std::wstring first = answer.data();
+    std::wstring value;
+    const wchar_t* name = answer.data() + first.size() + 1;
+    if (!*name) value = first;
+    // Several libraries are one text, joined by single blanks.
+    for (; *name; name += wcslen(name) + 1) value += (value.empty() ? L"" : L" ") + first + L"\\" + name;
+    Chosen(value);
+    return S_OK;
+  }
   const std::wstring allFiles = String(50060);
   KcFileDialogRequest request{};
   request.owner = parent_;

@@ -201,9 +201,8 @@ void CVS_View::HideTitleBar() {
 
 STDMETHODIMP CVS_View::IsPinned(int32_t* pinned) {
   if (!pinned) return E_INVALIDARG;
-  *pinned = pinned_ && titleBar_ && titleBar_->pinnedState() ? 1 : 0;
-  // A view that never gets a title bar keeps the flag it was given.
-  if (pinned_ && (Capabilities() & VS_CAP_NO_TITLE)) *pinned = 1;
+  // Pinned means a pinned title bar: a view that never gets one is never pinned.
+  *pinned = pinned_ && titleBar_ && titleBar_->pinnedState() && !(Capabilities() & VS_CAP_NO_TITLE) ? 1 : 0;
   return S_OK;
 }
 

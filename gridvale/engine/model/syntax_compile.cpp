@@ -252,13 +252,14 @@ void showError(const GVInstance* instance, const wchar_t* text) {
   if (caption) KcPoolFree(pool, caption);
 }
 
-// Skips the "$KXExport" header lines; null when one has no line feed.
+// Skips the "$KXExport" header lines, each ended by CR LF, LF or a CR alone; null when one
+// has no line end.
 const wchar_t* skipHeaderLines(const wchar_t* text) {
   const size_t markLength = wcslen(kHeaderMark);
   while (wcsncmp(text, kHeaderMark, markLength) == 0) {
-    const wchar_t* feed = wcschr(text, L'\n');
-    if (!feed) return nullptr;
-    text = feed + 1;
+    const wchar_t* end = wcspbrk(text, L"\r\n");
+    if (!end) return nullptr;
+    text = end[0] == L'\r' && end[1] == L'\n' ? end + 2 : end + 1;
   }
   return text;
 }

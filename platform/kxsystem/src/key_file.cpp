@@ -4,7 +4,9 @@
 // `"VALUE";`). In names and values "\" is doubled and `"`, CR and LF are `\"`, `\r`,
 // `\n`; a name that holds a blank, `"`, ";" or a control character, or that starts with
 // "@", is quoted too. The file is read whole when the key is opened and written whole
-// when the key is committed.
+// when the key is committed. A first line "Save Format vN.N", as the project's workspace and
+// target files start, is kept and written back as it was; "@begin" and "@end;" are read in
+// any case.
 #include <windows.h>
 
 #include <cwctype>
@@ -21,6 +23,8 @@
 namespace {
 
 constexpr size_t kMaxDepth = 64;  // nesting beyond this is refused as a damaged file
+// The first line the project's own workspace and target files start with.
+constexpr const wchar_t* kHeader = L"Save Format v";
 
 struct Node {
   std::wstring name;
@@ -36,13 +40,21 @@ class Reader {
  public:
   explicit Reader(const std::wstring& text) : text_(text) {}
 
-  // Fills the root; false (with the line in `error`) on a damaged text.
-  bool Read(Node* root, std::wstring* error) {
+  // Fills the root and the header (a first line "Save Format v...", or empty); false (with
+  // the line in `error`) on a damaged text, one holding a NUL among them.
+  bool Read(Node* root, std::wstring* header, std::wstring* error) {
+    if (text_.find(L'\0') != std::wstring::npos) return Fail(error);
+    if (_wcsnicmp(text_.c_str(), kHeader, wcslen(kHeader)) == 0) {
+      const size_t end = text_.find_first_of(L"\r\n");
+      header->assign(text_, 0, end == std::wstring::npos ? text_.size() : end);
+      while (!header->empty() && iswspace(header->back())) header->pop_back();
+      at_ = end == std::wstring::npos ? text_.size() : end;
+    }
     std::vector<Node*> stack{root};
     while (true) {
       SkipBlanks();
       if (at_ >= text_.size()) break;
-      if (text_.compare(at_, 6, L"@begin") == 0 && (at_ + 6 >= text_.size() || iswspace(text_[at_ + 6]))) {
+      if (_wcsnicmp(text_.c_str() + at_, L"@begin", 6) == 0 && (at_ + 6 >= text_.size() || iswspace(text_[at_ + 6]))) {
         at_ += 6;
         SkipBlanks();
         std::wstring name;
@@ -52,7 +64,7 @@ class Reader {
         Node* made = child.get();
         stack.back()->children.push_back(std::move(child));
         stack.push_back(made);
-      } else if (text_.compare(at_, 5, L"@end;") == 0) {
+      } else if (_wcsnicmp(text_.c_str() + at_, L"@end;", 5) == 0) {
         if (stack.size() == 1) return Fail(error);
         at_ += 5;
         stack.pop_back();
@@ -152,11 +164,19 @@ void Write(const Node& node, const std::wstring& indent, std::wstring* out) {
             L";\r\n";
 }
 
+// The file's text: UTF-8 (its mark skipped), or in the ANSI code page when it is not.
 std::wstring Utf16(const std::string& bytes) {
   size_t skip = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip), nullptr, 0);
-  std::wstring text(n, L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip), text.data(), n);
+  const char* data = bytes.data() + skip;
+  const int size = static_cast<int>(bytes.size() - skip);
+  UINT codePage = CP_UTF8;
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, data, size, nullptr, 0);
+  if (n <= 0 && size > 0) {
+    codePage = CP_ACP;
+    n = MultiByteToWideChar(CP_ACP, 0, data, size, nullptr, 0);
+  }
+  std::wstring text(n > 0 ? n : 0, L'\0');
+  if (n > 0) MultiByteToWideChar(codePage, 0, data, size, text.data(), n);
   return text;
 }
 
@@ -171,10 +191,11 @@ std::string Utf8(const std::wstring& text) {
 // The file with its tree, shared by the keys opened over it.
 struct KeyFile {
   std::wstring path;
+  std::wstring header;  // the file's "Save Format" line, written back first
   Node root;
 
   HRESULT Save() const {
-    std::wstring text;
+    std::wstring text = header.empty() ? std::wstring() : header + L"\r\n";
     Write(root, L"", &text);
     const std::string bytes = Utf8(text);
     const std::wstring temp = path + L".new";
@@ -371,7 +392,7 @@ KXSAPI HRESULT SyOpenKeyFile(const wchar_t* path, DWORD access, ISySettingsKey**
       if (!ok) return HRESULT_FROM_WIN32(ERROR_READ_FAULT);
       const std::wstring text = Utf16(bytes);
       std::wstring error;
-      if (!Reader(text).Read(&file->root, &error)) return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+      if (!Reader(text).Read(&file->root, &file->header, &error)) return HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
     } else if (!(access & KEY_SET_VALUE) || GetLastError() != ERROR_FILE_NOT_FOUND) {
       return HRESULT_FROM_WIN32(GetLastError());
     }

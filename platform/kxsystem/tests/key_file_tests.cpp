@@ -111,6 +111,41 @@ TEST_F(KeyFileTest, DamagedFilesFailAndStayAsTheyAre) {
   EXPECT_EQ(SyOpenKeyFile(path_.c_str(), KEY_READ, &key), HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT));
 }
 
+// The project's workspace and target files start with "Save Format v3.0": such a file opens
+// and loads as a target, and a commit writes the line back first. A text of NULs (UTF-16)
+// is damage; one that is not UTF-8 reads in the ANSI code page.
+TEST_F(KeyFileTest, SaveFormatHeaderIsKeptAndOtherEncodingsAreTold) {
+  WriteBytes(path_, "Save Format v3.0\r\n@BEGIN Projects\r\n@END;\r\nappname \"app\";\rliblist \"lib.kxl\";\n");
+  ISySettingsKey* key = nullptr;
+  ASSERT_EQ(SyOpenKeyFile(path_.c_str(), 0x20006, &key), S_OK);
+  EXPECT_EQ(Value(key, L"appname"), L"app");
+  EXPECT_EQ(Value(key, L"liblist"), L"lib.kxl");
+  EXPECT_EQ(key->SetValue(Str(L"type").p, Str(L"KX").p), S_OK);
+  EXPECT_EQ(Commit(key), S_OK);
+  key->Release();
+  EXPECT_EQ(
+      ReadBytes(path_),
+      "Save Format v3.0\r\n@begin Projects\r\n@end;\r\nappname \"app\";\r\nliblist \"lib.kxl\";\r\ntype \"KX\";\r\n");
+  ASSERT_NE(KxsHostCreate(0x10), nullptr);
+  EXPECT_EQ(KxsHostSetTarget(path_.c_str()), 1);
+
+  const std::string utf16le("a\0p\0p\0n\0a\0m\0e\0 \0\"\0x\0\"\0;\0", 22);
+  for (const std::string& bytes :
+       {std::string("\xFF\xFE") + utf16le, "\0" + utf16le, std::string("Save Format v3.0\0", 17),
+        std::string("Save Format v3.0\r\nappname x;")}) {
+    WriteBytes(path_, bytes);
+    EXPECT_EQ(SyOpenKeyFile(path_.c_str(), KEY_READ, &key), HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT));
+    EXPECT_EQ(KxsHostSetTarget(path_.c_str()), 0);
+    EXPECT_EQ(ReadBytes(path_), bytes);
+  }
+  WriteBytes(path_, "title \"Caf\xE9\";\r\n");
+  ASSERT_EQ(SyOpenKeyFile(path_.c_str(), KEY_READ, &key), S_OK);
+  wchar_t expected[8] = {};
+  MultiByteToWideChar(CP_ACP, 0, "Caf\xE9", 4, expected, 8);
+  EXPECT_EQ(Value(key, L"title"), expected);
+  key->Release();
+}
+
 // Mutations of a valid file (bytes changed, cut, repeated) open or fail; never a crash.
 TEST_F(KeyFileTest, FuzzedFilesNeverCrash) {
   const std::string valid =

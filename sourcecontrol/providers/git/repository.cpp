@@ -31,6 +31,32 @@ int Collect(const char* repositoryPath, const char** paths, int count, bool skip
   return 0;
 }
 
+// A path with a wildcard matches what the pathspec selects, so it is never missing itself.
+bool IsPattern(const std::string& path) { return path.find_first_of("*?[") != std::string::npos; }
+
+// 0 when each of the paths is in the work tree, the index or HEAD; GIT_ENOTFOUND, with the
+// error naming the first that is not, or the status read's error.
+int CheckPresent(git_repository* repository, const PathList& list) {
+  for (const std::string& path : list.texts) {
+    if (IsPattern(path)) continue;
+    unsigned status = 0;
+    const int result = T().status_file(&status, repository, path.c_str());
+    if (result == GIT_ENOTFOUND) {
+      const std::string text = "The file " + path + " is neither in the work tree nor in the index.";
+      F().error_set_str(GIT_ERROR_INVALID, text.c_str());
+    }
+    if (result < 0) return result;
+  }
+  return 0;
+}
+
+// True when the message holds something besides blanks.
+bool HasText(const char* message) {
+  for (const char* c = message; c && *c; ++c)
+    if (*c != ' ' && *c != '\t' && *c != '\r' && *c != '\n') return true;
+  return false;
+}
+
 bool FindMergeHead(const char* repositoryPath, std::string& path) {
   path = ReplaceAll(std::string(repositoryPath) + "MERGE_HEAD", "/", "\\");
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -125,8 +151,10 @@ int add(git_repository* repository, const char** paths, int count, PathCallback 
   if (!T().repository_index || !T().index_add_all || !repositoryPath) return -1;
   PathList list;
   if (Collect(repositoryPath, paths, count, true, list) != 0) return -1;
+  int result = CheckPresent(repository, list);
+  if (result < 0) return result;
   git_index* index = nullptr;
-  int result = T().repository_index(&index, repository);
+  result = T().repository_index(&index, repository);
   if (result < 0) return result;
   ForwardPayload forward{callback, userData};
   git_strarray array = list.Array();
@@ -182,6 +210,10 @@ int commit(git_repository* repository, const char** paths, int count, const char
            void* userData) {
   const char* repositoryPath = RepositoryPath(repository);
   if (!T().signature_default || !repositoryPath || !message) return -1;
+  if (!HasText(message)) {
+    F().error_set_str(GIT_ERROR_INVALID, "A commit needs a message.");
+    return GIT_EINVALID;
+  }
   git_signature* signature = nullptr;
   int result = T().signature_default(&signature, repository);
   if (result < 0) return result;
@@ -198,17 +230,20 @@ int commit(git_repository* repository, const char** paths, int count, const char
   if (result >= 0) result = T().repository_index(&index, repository);
   if (result >= 0 && F().index_has_conflicts(index)) result = -13;
   if (result >= 0 && Collect(repositoryPath, paths, count, true, kept) != 0) result = -1;
+  if (result >= 0) result = CheckPresent(repository, kept);
   if (result >= 0) {
+    // A file deleted on disk leaves the index, so the commit records its deletion.
     for (const std::string& path : kept.texts) {
       unsigned status = 0;
-      if (T().status_file(&status, repository, path.c_str()) < 0) break;
-      int changed = (status & (GIT_STATUS_INDEX_DELETED | GIT_STATUS_WT_DELETED))
-                        ? F().index_remove_bypath(index, path.c_str())
-                        : T().index_add_bypath(index, path.c_str());
-      if (changed < 0) break;
+      result = T().status_file(&status, repository, path.c_str());
+      if (result < 0) break;
+      result = (status & (GIT_STATUS_INDEX_DELETED | GIT_STATUS_WT_DELETED))
+                   ? F().index_remove_bypath(index, path.c_str())
+                   : T().index_add_bypath(index, path.c_str());
+      if (result < 0) break;
       if (callback) callback(path.c_str(), path.c_str(), userData);
     }
-    result = T().index_write(index);
+    if (result >= 0) result = T().index_write(index);
   }
   if (result >= 0) {
     git_reference* tracking = nullptr;

@@ -147,6 +147,21 @@ TEST(Gvtool, ReadsUtf16WithByteOrderMarkAndTheSampleReport) {
   EXPECT_EQ(sample.exitCode, 0u) << sample.out;
 }
 
+// A report whose lines end in CR alone, in LF or in CR LF compiles the same after its
+// export comment line: the comment ends at its line end, whichever it is.
+TEST(Gvtool, ReportsOfEveryLineEndCompileAfterTheirCommentLine) {
+  const std::string lf = std::string("$KXExport$$ a comment line\n") + kReport;
+  const ToolRun reference = RunTool({L"-", L"-s", L"-d", L"t_1.x"}, lf);
+  ASSERT_EQ(reference.exitCode, 0u) << reference.out;
+  for (const char* end : {"\r", "\r\n"}) {
+    std::string text;
+    for (char c : lf) text += c == '\n' ? std::string(end) : std::string(1, c);
+    const ToolRun run = RunTool({L"-", L"-s", L"-d", L"t_1.x"}, text);
+    EXPECT_EQ(run.exitCode, 0u) << run.out;
+    EXPECT_EQ(run.out, reference.out) << (end[1] ? "CR LF" : "CR");
+  }
+}
+
 TEST(Gvtool, ExitCodesForCompileErrorsAndUsage) {
   const ToolRun bad = RunTool({L"-"}, "release 17;\ngridvale(units=0 nosuchattribute=1)\n");
   EXPECT_EQ(bad.exitCode, 1u);

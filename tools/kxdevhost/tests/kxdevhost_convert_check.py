@@ -31,7 +31,7 @@ def older_profile():
 
 with kxcheck.temp_dir() as tmp:
     old = wp(os.path.join(tmp, "old.kxl"))
-    kxcheck.run("kxlibtool", "create", old, "old comment")
+    kxcheck.run("kxlibtool", "create", old, "--single-byte", "old comment")
     put(old, "w_old.srw", WINDOW.encode("ascii"), "a window")
     put(old, "w_old.bin", b"\x01\x02\x00\xff")
     put(old, "app.pra", older_profile())

@@ -64,7 +64,7 @@ with kxcheck.temp_dir() as tmp:
 
     # A single-byte library: the whole entry, its last byte included, through kxlibdir.
     old = kxcheck.windows_path(os.path.join(tmp, "old.kxl"))
-    kxcheck.run("kxlibtool", "create", old, "older")
+    kxcheck.run("kxlibtool", "create", old, "--single-byte", "older")
     text = "global type f_old from function_object\r\nend typeX"
     body = os.path.join(tmp, "f_old.bin")
     with open(body, "wb") as f:

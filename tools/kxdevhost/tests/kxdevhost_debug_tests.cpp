@@ -381,6 +381,14 @@ TEST(KxdevhostDebug, VariableBreakpoints) {
                    "0 0", "0", "break 1 0", "li_total\tinteger\t3\t0 3 1", "end -1"}));
 }
 
+// A breakpoint on a global enabled before the first run is valid at once ("1 1"), and the
+// run stops when the global changes.
+TEST(KxdevhostDebug, GlobalBreakpointEnabledBeforeTheRun) {
+  EXPECT_EQ(Debug("call u_p.of_f\nline 13\nset gi_count 9\nline 15\nreturn\n",
+                  {{L"watchbp", L"gi_count", L"1"}, {L"enable", L"1", L"1"}, {L"on-stop", L"watch gi_count;continue"}}),
+            (Lines{"vbp 1 1", "1 1", "break 1 0", "gi_count\tinteger\t9\t0 1 1", "end -1"}));
+}
+
 // A line that is not executable ends the run with "end error LINE"; a statement the run
 // does not know with "end bad LINE".
 TEST(KxdevhostDebug, RunScriptErrors) {

@@ -112,6 +112,33 @@ with temp_dir() as folder:
     other = ["lib %s\\sub\\a.kxl" % wws, "lib -", "lib %s\\sub\\b.kxl" % wws, "lib %s\\sub\\a.kxl" % wws]
     checks.equal("workspace and target libraries", lines, app + other + ["1"] + other + ["1", "0", "1", "0"])
 
+    # The target file the project writes, with its "Save Format" line, loads as the
+    # current target too; damaged target and workspace files are refused by both.
+    code, out = run("kxdevhost", "--target", wws + "\\app.kxt", "--gitsvn", "libs", "target", wws + "\\app.kxt",
+                    check=False)
+    checks.equal("a written target loads", (code, out.splitlines()), (0, app[:2] + app[2:] + ["1"]))
+    damaged = {
+        "empty": b"",
+        "blanks": b" \r\n\t\r\n",
+        "random": bytes(random.Random(7).getrandbits(8) for _ in range(65536)),
+        "utf-16be": 'appname "app";\r\nliblist "lib.kxl";\r\n'.encode("utf-16-be"),
+        "utf-16le": 'appname "app";\r\nliblist "lib.kxl";\r\n'.encode("utf-16"),
+        "cut": b'Save Format v3.0\r\nappname "app";\r\nliblist "lib.k',
+        "unclosed block": b"Save Format v3.0\r\n@begin Targets\r\n \"app.kxt\";\r\n",
+        "no value": b"appname app;\r\n",
+        "huge line": b"liblist " + b"x" * 200000 + b"\r\n",
+    }
+    for label, data in damaged.items():
+        for kind in ("target", "workspace"):
+            path = os.path.join(ws, "damaged.k" + kind[0] + "x")
+            with open(path, "wb") as f:
+                f.write(data)
+            code, out = run("kxdevhost", "--gitsvn", "libs", kind, windows_path(path), check=False)
+            checks.equal("damaged %s %s listed" % (label, kind), (code, out.splitlines()), (0, ["0"]))
+            code, _ = run("kxdevhost", "--target", windows_path(path), check=False)
+            if kind == "target" and label not in ("empty", "blanks"):
+                checks.equal("damaged %s refused as the target" % label, code, 2)
+
     # The module's setters: the verification result decides; nothing is stored unless it
     # is 0; the password reaches the module but never its log.
     log = os.path.join(folder, "srcctl.log")

@@ -179,4 +179,36 @@ with temp_dir() as folder:
     checks.true("temporary copy", os.path.exists(ro + ".tmp"))
     checks.true("three levels made", os.path.exists(os.path.join(folder, "deep", "er", "est", "f_imp_three.srf")))
 
+# An import of a new object that does not compile: Cancel deletes the object the import
+# made and reports the failure (306); the library's other objects stay as they were. OK
+# keeps the object and reports success.
+with temp_dir() as folder:
+    write(os.path.join(folder, "app.kxt"), 'appname "app";\r\napplib "lib.kxl";\r\nliblist "lib.kxl";\r\n')
+    lib = windows_path(os.path.join(folder, "lib.kxl"))
+    target = windows_path(os.path.join(folder, "app.kxt"))
+    run("kxlibtool", "create", lib, "--unicode")
+    kept = function("f_imp_kept", "return a + 7")
+    write(os.path.join(folder, "f_imp_kept.srf"), exported("f_imp_kept", kept))
+    broken = os.path.join(folder, "f_imp_new.srf")
+    write(broken, exported("f_imp_new", function("f_imp_new", "return b +")))
+    garbage = os.path.join(folder, "random-1k.sra")
+    with open(garbage, "wb") as f:
+        f.write(bytes((i * 37 + 11) % 256 for i in range(1024)))
+
+    def imported(path, answer):
+        lines = run("kxdevhost", "--answer", answer, "--target", target, "--gitsvn", "import", windows_path(path),
+                    lib)[1].splitlines()
+        return [line for line in lines if line.startswith("output") and "ollback" in line] + lines[-1:]
+
+    checks.equal("sound import", imported(os.path.join(folder, "f_imp_kept.srf"), "1"), ["1 0"])
+    before = entries(lib)
+    for path, name in ((broken, "f_imp_new.srf"), (garbage, "random-1k.sra")):
+        checks.equal("cancelled %s" % name, imported(path, "2"),
+                     ["output Source Control|Attempting to rollback this entire SCC operation.",
+                      "output Source Control|Rollback succeeded.", "0 306"])
+        checks.equal("no trace of %s" % name, entries(lib), before)
+        checks.equal("the other object kept after %s" % name, source(lib, "f_imp_kept.srf"), kept)
+    checks.equal("accepted with OK", imported(broken, "1"), ["1 0"])
+    checks.true("the accepted object stays", "f_imp_new.srf" in entries(lib))
+
 checks.done()

@@ -72,7 +72,7 @@ with kxcheck.temp_dir() as tmp:
     checks.equal("copy result and list", [line for line in out if not line.startswith("status")],
                  ["1", "entry a app.apl", "entry w w_base.win", "0", "0"])
     checks.equal("source entries shown", [line for line in out if line.startswith("status 50015")],
-                 ["status 50015|Copying %s(app)..." % lib, "status 50015|Copying %s(w_base)..." % lib])
+                 ["status 50015|Copying %s(app.sra)..." % lib, "status 50015|Copying %s(w_base.srw)..." % lib])
     copied = kxcheck.run("kxlibtool", "list", copy)[1].splitlines()
     checks.equal("copied entries", sorted(line.split("\t")[0] for line in copied), names)
     for name in names:
@@ -91,7 +91,7 @@ with kxcheck.temp_dir() as tmp:
     checks.equal("copy answers", [line for line in out if not line.startswith("box")], ["1", "0", "1", "0"])
     checks.equal("copy boxes", boxes[:3],
                  ["box Copy|Library '%s' does not exist. Continue?\\n" % missing] * 2 +
-                 ["box Copy|Copy of '%s(app)' failed. Continue?\\n" % lib])
+                 ["box Copy|Copy of '%s(app.apl)' failed. Continue?\\n" % lib])
     # One box for each of the four entries, then one for the first of the next copy.
     checks.equal("no goes no further", len(boxes), 7)
     with open(not_library) as f:
@@ -120,7 +120,7 @@ with kxcheck.temp_dir() as tmp:
     # An older library in the session's list: the migration's fix-ups are logged, a line
     # each: the time, a tab, the message.
     ext = wp(os.path.join(folder, "ext.kxl"))
-    kxcheck.run("kxlibtool", "create", ext, "")
+    kxcheck.run("kxlibtool", "create", ext, "--single-byte", "")
     body = os.path.join(tmp, "w_ext.txt")
     with open(body, "wb") as f:
         f.write((window("w_ext") + "\r\ntype prototypes\r\n"
@@ -189,7 +189,7 @@ with kxcheck.temp_dir() as tmp:
     style = wp(os.path.join(tmp, "style.kxl"))
     kxcheck.run("kxdevhost", "--cp", "start", "--cp", "create", style, "", "--cp", "stop")
     older = wp(os.path.join(tmp, "older.kxl"))
-    kxcheck.run("kxlibtool", "create", older, "older")
+    kxcheck.run("kxlibtool", "create", older, "--single-byte", "older")
     body = os.path.join(tmp, "w_old.txt")
     with open(body, "wb") as f:
         f.write(window("w_old").encode("ascii"))

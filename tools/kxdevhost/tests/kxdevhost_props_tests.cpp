@@ -225,6 +225,26 @@ TEST(KxdevhostProps, SingleChoiceValues) {
              "",  "b",           kInvalid, kOk, kOk, "typed", kOk, "2"}));
 }
 
+// An editable SingleChoice row commits typed text on Enter, in a drop-down and in an
+// always-open list alike: once, however often Enter is pressed, with the value of an
+// item whose text was typed; untouched, Enter tells nothing.
+TEST(KxdevhostProps, EditableChoiceCommitsOnEnter) {
+  EXPECT_EQ(Props({{L"add", L"free", L"Style=SingleChoice\\tItems=a|b\\tValues=1|2\\tEdit=true"},
+                   {L"key", L"free", L"enter"},
+                   {L"type", L"free", L"typed"},
+                   {L"key", L"free", L"enter"},
+                   {L"key", L"free", L"enter"},
+                   {L"get", L"free"},
+                   {L"type", L"free", L"b"},
+                   {L"key", L"free", L"enter"},
+                   {L"add", L"open", L"Style=SingleChoice\\tItems=x|y\\tEdit=true\\tVisibleList=true"},
+                   {L"type", L"open", L"z"},
+                   {L"key", L"open", L"enter"},
+                   {L"get", L"open"}}),
+            (Lines{kOk, "", "", "changed free typed", "", "", "typed", "", "changed free 2", "", kOk, "",
+                   "changed open z", "", "z"}));
+}
+
 // Tabs: none shows the empty state; Ctrl+Tab wraps both ways; a hidden group's tab goes
 // and comes back at its place; hiding empty groups; style flags with both 0x10 and 0x20
 // are refused and the old flags stay.
@@ -470,6 +490,36 @@ TEST(KxdevhostProps, FileRowsBrowse) {
   wchar_t before[MAX_PATH + 1] = {};
   GetCurrentDirectoryW(MAX_PATH + 1, before);
   EXPECT_EQ(lines.back(), "cwd: " + kxsupport::Narrow(before));
+}
+
+// File rows of a ui kind choose in the resource browser, told their kind's index in the
+// kinds of File rows, its caption and filter, and take only the browser's answers (a Linux
+// path as a Z: path); a cancelled browser leaves the value, as does Enter in an untouched
+// field; F2 browses too.
+TEST(KxdevhostProps, FileRowsOfAKindUseTheResourceBrowser) {
+  std::vector<std::wstring> args{L"--file-answer",     L"C:\\not\\this.ico",
+                                 L"--resource-answer", L" /scratch/pictures/app.ico",
+                                 L"--resource-answer", L"-"};
+  for (const std::vector<std::wstring>& op :
+       std::vector<std::vector<std::wstring>>{{L"add", L"i", L"Style=File\\tUI=icon"},
+                                              {L"browse", L"i"},
+                                              {L"get", L"i"},
+                                              {L"browse", L"i"},
+                                              {L"key", L"i", L"enter"},
+                                              {L"get", L"i"},
+                                              {L"add", L"c", L"Style=File\\tUI=Cursor"},
+                                              {L"key", L"c", L"f2"},
+                                              {L"get", L"c"}}) {
+    args.push_back(L"--props");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  kxsupport::ProcessRun run = kxdevhost_tests::RunTool(args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  const std::string icons = "resource-browser 0|0|Select Icon||Icons (*.ico)|*.ico";
+  const std::string chosen = "Z:\\\\scratch\\\\pictures\\\\app.ico";
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
+            (Lines{kOk, icons, "changed i " + chosen, "", chosen, icons, "", "", chosen, kOk,
+                   "resource-browser 2|0|Select Cursor||Cursors (*.cur;*.ani)|*.cur;*.ani", "", ""}));
 }
 
 // Clearing the list while a row's field has the focus: the focus moves to other rows'
@@ -881,10 +931,11 @@ TEST(KxdevhostProps, PictureRowsChooseAndBrowse) {
 // KXObject rows: the object type picks the dialog's code (a type not in the table, or
 // none, is refused); the initial name is the value up to its first blank; a chosen name
 // is stored without its blanks; a cancelled dialog leaves the value; a change the owner
-// refuses is taken back. File rows of multikxl join the chosen libraries with one blank.
+// refuses is taken back. File rows of multikxl choose in the resource browser and join the
+// chosen libraries with one blank.
 TEST(KxdevhostProps, ObjectRowsAndLibraries) {
-  std::vector<std::wstring> args{L"--object-answer", L"  d_orders  ", L"--object-answer", L"-",
-                                 L"--object-answer", L"w_main",       L"--file-answer",   L"C:\\a.kxl;C:\\b.kxl"};
+  std::vector<std::wstring> args{L"--object-answer", L"  d_orders  ", L"--object-answer",   L"-",
+                                 L"--object-answer", L"w_main",       L"--resource-answer", L"C:\\a.kxl;C:\\b.kxl"};
   for (const std::vector<std::wstring>& op : std::vector<std::vector<std::wstring>>{
            {L"add", L"g", L"Style=KXObject\\tSystemType=Gridvale"},
            {L"add", L"w", L"Style=KXObject\\tSystemType=window"},
@@ -907,29 +958,30 @@ TEST(KxdevhostProps, ObjectRowsAndLibraries) {
   }
   kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
   ASSERT_EQ(run.exitCode, 0u) << run.out;
-  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out), (Lines{kOk,
-                                                         kOk,
-                                                         kInvalid,
-                                                         kInvalid,
-                                                         kFail,
-                                                         kOk,
-                                                         kOk,
-                                                         "object-dialog 1 old",
-                                                         "changed g d_orders",
-                                                         "",
-                                                         "d_orders",
-                                                         "object-dialog 1 d_orders",
-                                                         "",
-                                                         "d_orders",
-                                                         "",
-                                                         "object-dialog 16 -",
-                                                         "changed w w_main",
-                                                         "",
-                                                         "",
-                                                         "file-dialog Select Libraries|kxl|1|Libraries (*.kxl)|*.kxl",
-                                                         "changed m C:\\\\a.kxl C:\\\\b.kxl",
-                                                         "",
-                                                         "C:\\\\a.kxl C:\\\\b.kxl"}));
+  EXPECT_EQ(kxdevhost_tests::SplitLines(run.out),
+            (Lines{kOk,
+                   kOk,
+                   kInvalid,
+                   kInvalid,
+                   kFail,
+                   kOk,
+                   kOk,
+                   "object-dialog 1 old",
+                   "changed g d_orders",
+                   "",
+                   "d_orders",
+                   "object-dialog 1 d_orders",
+                   "",
+                   "d_orders",
+                   "",
+                   "object-dialog 16 -",
+                   "changed w w_main",
+                   "",
+                   "",
+                   "resource-browser 9|2|Select Libraries||Libraries (*.kxl)|*.kxl",
+                   "changed m C:\\\\a.kxl C:\\\\b.kxl",
+                   "",
+                   "C:\\\\a.kxl C:\\\\b.kxl"}));
 }
 
 // KXObject rows in the solution mode pick their object through the host's object picker in
@@ -1297,4 +1349,32 @@ TEST(KxdevhostProps, SplitListsFuzz) {
     EXPECT_EQ(Lines(read.begin(), read.begin() + static_cast<long>(added.size())), added);
     for (size_t i = added.size(); i < read.size(); ++i) EXPECT_EQ(read[i].rfind("error ", 0), std::string::npos);
   }
+}
+
+// A file dialog's answer is a Linux path from its first non-blank on, item by item of a
+// ";" list; arguments other than descriptions and set values keep their backslashes, so
+// a typed path with folders beginning with t, r or n reaches the row as it was typed.
+TEST(KxdevhostProps, PathsReachTheRowsAsGiven) {
+  std::vector<std::wstring> args{L"--file-answer", L"  /scratch/x.png", L"--file-answer", L"/a.png;/b.png"};
+  for (const std::vector<std::wstring>& op :
+       std::vector<std::vector<std::wstring>>{{L"add", L"i", L"Style=Picture\\tUI=I"},
+                                              {L"browse", L"i"},
+                                              {L"get", L"i"},
+                                              {L"browse", L"i"},
+                                              {L"get", L"i"},
+                                              {L"add", L"t", L"Label=T"},
+                                              {L"type", L"t", L"Z:\\temp\\new\\raw.txt"},
+                                              {L"leave", L"t"},
+                                              {L"get", L"t"}}) {
+    args.push_back(L"--props");
+    args.insert(args.end(), op.begin(), op.end());
+  }
+  kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxdevhost.exe", args);
+  ASSERT_EQ(run.exitCode, 0u) << run.out;
+  Lines values;
+  for (const std::string& line : kxdevhost_tests::SplitLines(run.out))
+    if (line.rfind("file-dialog ", 0) != 0 && line.rfind("changed ", 0) != 0 && !line.empty() && line != kOk)
+      values.push_back(line);
+  EXPECT_EQ(values, (Lines{"Z:\\\\scratch\\\\x.png", "Z:\\\\a.png;Z:\\\\b.png", "Z:\\\\temp\\\\new\\\\raw.txt"}))
+      << run.out;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -408,6 +409,8 @@ TEST_F(SccTest, FailuresOfABatchAndTheirMessages) {
       {"not controlled", "rc.SccRemove=-11", L"remove", Files(1), "0x80004005",
        "SccRemove() failed because object is not under source control."},
       {"project not open", "rc.SccGet=-25", L"get", Files(1), "0x80004005", "Project $/proj is not open."},
+      {"a later batch names its own file", "rc.SccGet=0,-13", L"get", Files(30), "0x80004005",
+       "An invalid version or date/time was specified for " + N(File(25)) + "."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -490,6 +493,30 @@ TEST_F(SccTest, DisconnectDuringARefreshLeavesTheProviderToTheWorker) {
   const auto query = std::find(fake.begin(), fake.end(), "SccQueryInfo 3 " + Names(0, 3));
   ASSERT_NE(query, fake.end());
   EXPECT_EQ(Lines(query + 1, fake.end()), (Lines{"SccCloseProject 0 -", "SccUninitialize 0 -"}));
+}
+
+// The log's session lines carry the time of day in 24-hour form, hours and minutes.
+TEST_F(SccTest, LogTimesAreOfTheDayIn24HourForm) {
+  auto clock = [] {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    char text[8];
+    snprintf(text, sizeof text, "%02u:%02u", static_cast<unsigned>(now.wHour), static_cast<unsigned>(now.wMinute));
+    return std::string(text);
+  };
+  const std::string before = clock();
+  Run({});
+  const std::string after = clock();
+  const Lines log = Log();
+  const auto line = std::find_if(log.begin(), log.end(), [](const std::string& each) {
+    return each.find("Source Management Initialization...") != std::string::npos;
+  });
+  ASSERT_NE(line, log.end()) << ::testing::PrintToString(log);
+  const size_t gap = line->find("   ");
+  ASSERT_NE(gap, std::string::npos) << *line;
+  const std::string time = line->substr(gap + 3, 5);
+  EXPECT_TRUE(time == before || time == after) << *line << " at " << before << ".." << after;
+  EXPECT_EQ(line->substr(gap + 8, 1), " ") << *line;
 }
 
 TEST_F(SccTest, StatusTexts) {
@@ -615,6 +642,87 @@ TEST_F(SccTest, OfflineStatusFilesOfOtherBytes) {
     EXPECT_EQ(lines, Lines{c.cached});
   }
 }
+
+// Damaged copies of a sound offline status file (UTF-16 with its mark), 20 from a fixed
+// seed: cut short, random bytes, huge lines, other encodings, zero bytes, stray line ends.
+std::vector<std::pair<std::string, std::string>> DamagedStatusFiles(const std::wstring& text, unsigned seed) {
+  std::mt19937 random(seed);
+  auto bytes = [&](size_t count) {
+    std::string out(count, '\0');
+    for (char& c : out) c = static_cast<char>(random() & 0xFF);
+    return out;
+  };
+  const std::string sound = Utf16(L"\xFEFF" + text);
+  std::string swapped = Utf16(text), narrow, flipped = sound, zeros = sound, crOnly = sound;
+  for (size_t i = 0; i + 1 < swapped.size(); i += 2) std::swap(swapped[i], swapped[i + 1]);
+  for (wchar_t c : text) narrow += static_cast<char>(c == L'x' ? 0xE9 : c);
+  for (size_t i = 0; i < sound.size() / 16; ++i) flipped[random() % sound.size()] = static_cast<char>(random() & 0xFF);
+  zeros.insert(zeros.size() / 3, 3, '\0');
+  for (size_t at; (at = crOnly.find(std::string("\r\0\n\0", 4))) != std::string::npos;) crOnly.erase(at + 2, 2);
+  const size_t middle = sound.size() / 2;
+  return {
+      {"cut at a tenth", sound.substr(0, sound.size() / 10)},
+      {"cut in the middle", sound.substr(0, middle)},
+      {"cut at nine tenths", sound.substr(0, sound.size() * 9 / 10)},
+      {"the last byte gone", sound.substr(0, sound.size() - 1)},
+      {"empty", ""},
+      {"random 1 KB", bytes(1024)},
+      {"random 64 KB", bytes(65536)},
+      {"random bytes over a sixteenth", flipped},
+      {"random bytes in the middle", sound.substr(0, middle) + bytes(64) + sound.substr(middle)},
+      {"a line of 300 000 characters", sound + Utf16(std::wstring(300000, L'x') + L"\r\n")},
+      {"a line of 300 000 characters first", Utf16(L"\xFEFF" + std::wstring(300000, L'y') + L"\r\n" + text)},
+      {"UTF-16BE", swapped},
+      {"UTF-16BE with its mark", "\xFE\xFF" + swapped},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + kxsupport::Narrow(text)},
+      {"Latin-1", narrow},
+      {"zero bytes", zeros},
+      {"CR line ends only", crOnly},
+      {"nothing but line ends", Utf16(L"\xFEFF" + std::wstring(10000, L'\n'))},
+      {"the start twice, cut", sound.substr(0, middle) + sound.substr(2, middle / 2)},
+      {"a mark and nothing else", "\xFF\xFE"},
+  };
+}
+
+// A damaged offline status file, read offline at connect: the status asked for is one the
+// file gives or none (0x80000001), the host ends normally within a few seconds, and the
+// workspace's settings stay as they were.
+class DamagedStatusFileTest : public SccTest {
+ protected:
+  // The cases from `first` up to `end`.
+  void Check(size_t first, size_t end) {
+    const std::wstring kxc = top_ + L"\\app.kxc";
+    const std::wstring name = local_ + L"\\x.txt", other = local_ + L"\\sub\\y.txt";
+    const auto cases = DamagedStatusFiles(name + L",5,v1\r\n" + other + L",1\r\n", 4301);
+    ASSERT_EQ(cases.size(), 20u);
+    Script("rc.SccOpenProject=-8");
+    for (size_t i = first; i < end; ++i) {
+      SCOPED_TRACE(cases[i].first);
+      FILE* file = _wfopen(kxc.c_str(), L"wb");
+      ASSERT_NE(file, nullptr);
+      fwrite(cases[i].second.data(), 1, cases[i].second.size(), file);
+      fclose(file);
+      const DWORD start = GetTickCount();
+      const Lines lines = Results(Run({L"--scc", L"cached", name}, "0x80001b83 2"));
+      EXPECT_LT(GetTickCount() - start, 15000u);
+      ASSERT_EQ(lines.size(), 1u) << ::testing::PrintToString(lines);
+      EXPECT_TRUE(lines[0] == "0x80000001 0x0 -" || lines[0].rfind("0x00000000 ", 0) == 0) << lines[0];
+      for (const auto& [setting, value] : {std::pair<const wchar_t*, std::wstring>{L"Provider", L"Fake SCC"},
+                                           {L"Project", L"$/proj"},
+                                           {L"LocalRoot", local_ + L"\\"}}) {
+        wchar_t stored[512] = {};
+        DWORD size = sizeof stored;
+        RegGetValueW(HKEY_CURRENT_USER, SettingsKey().c_str(), setting, RRF_RT_REG_SZ, nullptr, stored, &size);
+        EXPECT_EQ(std::wstring(stored), value) << N(setting);
+      }
+    }
+  }
+};
+
+TEST_F(DamagedStatusFileTest, CutShort) { Check(0, 5); }
+TEST_F(DamagedStatusFileTest, RandomBytesAndHugeLines) { Check(5, 10); }
+TEST_F(DamagedStatusFileTest, OtherEncodings) { Check(10, 15); }
+TEST_F(DamagedStatusFileTest, StrayBytesAndLineEnds) { Check(15, 20); }
 
 }  // namespace
 
@@ -2676,6 +2784,42 @@ TEST_F(SccTest, ScriptFunctionStoringTheConnection) {
   EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2), (Lines{"notify 0x70000057", "1 1 0 null"}));
   EXPECT_EQ(SettingValue(key, L"UserID"), "carol");
   EXPECT_EQ(order("carol|$/next|"), (std::vector<std::string>{"close", "open", "close"}));
+}
+
+// The refresh rate is stored within its range, 1 to 600 minutes; any other value as 5.
+TEST_F(SccTest, ScriptFunctionStoresTheRefreshRateWithinItsRange) {
+  for (const auto& [given, stored] : std::vector<std::pair<std::wstring, std::string>>{
+           {L"601", "5"}, {L"600", "600"}, {L"1", "1"}, {L"0", "5"}, {L"-4", "5"}}) {
+    SCOPED_TRACE(N(given));
+    const Lines lines = Results(Run({L"--call", L"pl_setsourcecontrolinfo", L"14", L"s:Fake SCC", L"s:bob", L"s:$/proj",
+                                     L"s:", L"s:" + local_ + L"\\", L"b:1", L"s:" + log_, L"i:0", L"b:1", L"b:0",
+                                     L"b:1", L"i:" + given, L"b:0", L"b:1"}));
+    EXPECT_TRUE(Has(lines, "1 1 0")) << ::testing::PrintToString(lines);
+    EXPECT_EQ(SettingValue(SettingsKey(), L"RefreshRate"), stored);
+    EXPECT_EQ(SettingValue(SettingsKey(), L"ClobberFiles"), "1");
+  }
+}
+
+// The options writer stores the switches as given and the refresh rate within its range,
+// 1 to 600 minutes, any other value as 5; the options read back are the stored ones, and a
+// store without a log file keeps the stored log file.
+TEST_F(SccTest, StoredOptionsKeepTheRefreshRateWithinItsRange) {
+  const std::string log = N(log_), other = N(top_) + "\\other.log";
+  EXPECT_EQ(Results(Run({L"--scc", L"options"})), (Lines{"0x00000000 1 1 0 0 1 5 0 0 " + log}));
+  struct Case {
+    const wchar_t* given;
+    std::string stored;
+  } cases[] = {{L"601", "5"}, {L"600", "600"}, {L"1", "1"}, {L"0", "5"}, {L"-4", "5"}, {L"100000", "5"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(N(c.given));
+    EXPECT_EQ(Results(Run({L"--scc", L"store", L"0", L"0", L"1", L"0", L"0", c.given, L"1", L"1", top_ + L"\\other.log",
+                           L"--scc", L"options"})),
+              (Lines{"0x00000000", "0x00000000 0 0 1 0 0 " + c.stored + " 1 1 " + other}));
+    EXPECT_EQ(SettingValue(SettingsKey(), L"RefreshRate"), c.stored);
+  }
+  EXPECT_EQ(Results(Run({L"--scc", L"store", L"1", L"1", L"0", L"0", L"1", L"30", L"0", L"0", L"--scc", L"options"})),
+            (Lines{"0x00000000", "0x00000000 1 1 0 0 1 30 0 0 " + other}));
+  EXPECT_EQ(SettingValue(SettingsKey(), L"Logging"), "1");
 }
 
 // An IDE that takes the connection requests is asked to reconnect, or told of the changed

@@ -182,6 +182,37 @@ TEST(KxdevhostViews, PinningTakesSixteenPixels) {
                    kOk, kOk, "0 6 1000 394", kOk, "0 0 1000 800"}));
 }
 
+// A view that never gets a title bar (capability 0x10) is never pinned: asked to pin, it
+// keeps its whole rectangle and the layout writes it unpinned, before and after a reload.
+TEST(KxdevhostViews, AViewWithoutTitleBarIsSavedUnpinned) {
+  EXPECT_EQ(Views({{L"caps", L"CCCC", L"16"},
+                   {L"open", L"CCCC", L"0"},
+                   {L"pin", L"CCCC", L"1"},
+                   {L"rect", L"CCCC"},
+                   {L"save"},
+                   {L"load", L"KXTV{0 CCCC{1 }100 }"},
+                   {L"save"}}),
+            (Lines{"", kOk, kOk, "0 6 1000 794", "KXTV{0 CCCC{0 }100 }", kOk, "KXTV{0 CCCC{0 }100 }"}));
+}
+
+// The trace prints a notice's text for every code whose data is a text: the view protocol's
+// that name a view, and none for those that carry no text.
+TEST(KxdevhostViews, TracePrintsTheTextOfEveryNoticeThatHasOne) {
+  Ops ops{{L"trace", L"0x70000031", L"0x70000036", L"0x70000037", L"0x70000040", L"0x70000041", L"0x70000032"}};
+  for (const wchar_t* code : {L"0x70000031", L"0x70000036", L"0x70000037", L"0x70000040", L"0x70000041"})
+    ops.push_back({L"publish", code, L"KXPL"});
+  ops.push_back({L"publish", L"0x70000032", L"none"});
+  const Lines lines = Views(ops);
+  const Lines traced = [&lines] {
+    Lines out;
+    for (const std::string& line : lines)
+      if (line.rfind("publish ", 0) == 0) out.push_back(line);
+    return out;
+  }();
+  EXPECT_EQ(traced, (Lines{"publish 0x70000031 KXPL", "publish 0x70000036 KXPL", "publish 0x70000037 KXPL",
+                           "publish 0x70000040 KXPL", "publish 0x70000041 KXPL", "publish 0x70000032"}));
+}
+
 // Maximizing covers the whole frame below a title bar and hides the other views;
 // restoring puts the view back in its place, unpinned as it was.
 TEST(KxdevhostViews, MaximizeAndRestore) {

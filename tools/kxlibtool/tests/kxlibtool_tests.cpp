@@ -180,3 +180,31 @@ TEST(KxlibtoolList, DamagedEntriesAreNamedAndFailTheListing) {
     }
   }
 }
+
+// `create` makes the current (Unicode) form unless --single-byte asks for the earlier
+// one; an unknown option or a second form is a usage error that makes nothing.
+TEST(KxlibtoolCreate, MakesTheCurrentFormByDefault) {
+  struct Case {
+    std::vector<std::wstring> options;
+    DWORD exitCode;
+    int form;
+  };
+  const Case cases[] = {
+      {{}, 0, KC_LIB_FORM_UNICODE},
+      {{L"a comment"}, 0, KC_LIB_FORM_UNICODE},
+      {{L"--unicode"}, 0, KC_LIB_FORM_UNICODE},
+      {{L"--single-byte", L"older"}, 0, KC_LIB_FORM_SINGLE_BYTE},
+      {{L"--single-byte", L"a", L"b"}, 2, 0},
+      {{L"--ansi", L"x"}, 2, 0},
+  };
+  for (const Case& c : cases) {
+    const std::wstring path = TempLibrary(L"created.kxl");
+    std::vector<std::wstring> args{L"create", path};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const kxsupport::ProcessRun run = kxsupport::RunProcess(kxsupport::ProgramDir() + L"kxlibtool.exe", args);
+    SCOPED_TRACE(::testing::PrintToString(args.size()) + " arguments, exit " + std::to_string(run.exitCode));
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(KcLibGetForm(nullptr, path.c_str()), c.form);
+    DeleteFileW(path.c_str());
+  }
+}

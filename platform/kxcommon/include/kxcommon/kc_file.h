@@ -81,3 +81,10 @@ KCAPI const wchar_t* KcPathGetFileName(const wchar_t* path);
 #define KC_BROWSE_MULTIPLE 0x2
 #define KC_BROWSE_MUST_EXIST 0x4
 KCAPI int KcBrowseResourceDialog(HWND owner, int kind, wchar_t* buffer, int size, uint32_t flags);
+// The same browser over resources of another kind (a property row's kind index), with its
+// own caption and filter (pairs of a description and a pattern, separated by "|"; null or
+// empty for all files). With a dialog answerer set (kc_dialogs.h) the browser is told to it
+// as kind "resource-browser", request KIND|FLAGS|CAPTION|FOLDER|FILTER, and its answer (the
+// paths joined by ";") stands for the user's choice, put in the buffer's form above.
+KCAPI int KcBrowseResourceDialogOf(HWND owner, int kind, const wchar_t* title, const wchar_t* filter, wchar_t* buffer,
+                                   int size, uint32_t flags);

@@ -111,6 +111,27 @@ with temp_dir() as d:
     c.equal("root commit has no parent", git("cat-file", "-p", "HEAD~1", cwd=repo).count("\nparent "), 0)
     c.equal("git ls-files", git("ls-files", cwd=repo).split(), ["a.txt", "ro.txt", "sub/b.txt"])
 
+    # An empty or blank message and a file that is neither on disk nor in the index are
+    # refused with their errors and make no commit; a file deleted on disk is committed as
+    # its deletion and leaves HEAD.
+    commits = git("rev-list", "--count", "HEAD", cwd=repo).strip()
+    write(f"{repo}/gone.txt", "soon gone\n")
+    git("add", "gone.txt", cwd=repo)
+    git("commit", "-q", "-m", "gone.txt", cwd=repo)
+    os.remove(f"{repo}/gone.txt")
+    out = host(["open", repo], ["commit", "", f"{repo}/a.txt"], ["error"], ["commit", " \r\n", f"{repo}/a.txt"],
+               ["add", f"{repo}/nosuch.txt"], ["error"], ["commit", "missing", f"{repo}/nosuch.txt"],
+               ["commit", "deleted", f"{repo}/gone.txt"])
+    c.equal("refused commits and adds", results(out),
+            ["0", "-21", "A commit needs a message.", "-21", "-3",
+             "The file nosuch.txt is neither in the work tree nor in the index.", "-3", "0"])
+    c.true("no callback for a refused add", "cb nosuch.txt|nosuch.txt" not in out)
+    c.equal("one commit more", git("rev-list", "--count", "HEAD", cwd=repo).strip(), str(int(commits) + 2))
+    c.equal("the deletion committed", git("log", "-1", "--format=%s", "--name-status", cwd=repo).split(),
+            ["deleted", "D", "gone.txt"])
+    c.true("gone from HEAD", "gone.txt" not in git("ls-tree", "-r", "--name-only", "HEAD", cwd=repo))
+    c.equal("nothing left to commit", porcelain(repo), {})
+
     # Paths outside the work tree or climbing out of it are refused; nothing is staged.
     write(f"{repo}/new.txt", "new\n")
     out = host(["open", repo], ["add", f"{repo}/new.txt", outside], ["add", "../outside.txt"],
