@@ -333,6 +333,43 @@ TEST_F(Renderer, ValuesTicsStandEvenlyUpTheAxis) {
   EXPECT_EQ(api_->GetClickedObject(chart, x + 1, centres[2], 0, 0, 640, 480, &series, &item), 11);
 }
 
+// Seen straight on, the back wall of a chart whose values run from -100 to 100 in three
+// intervals shows four value grid lines, evenly apart from the top of the wall to its
+// bottom, and the floor at the origin between them; every column of the wall crosses the
+// same five lines.
+TEST_F(Renderer, BackWallShowsEveryValueGridLine) {
+  KXCHART3D_CHART chart = api_->CreateColumnChart(session_, 1, -100, 100, 0, 40, 20, -50, 50, 1, -150, 150, 3, 3, 0);
+  ASSERT_NE(chart, nullptr) << api_->lastError();
+  charts_.push_back(chart);
+  ASSERT_EQ(api_->CreateColumnChartSeries(chart, 1, 0, 0, 0), S_OK);
+  ASSERT_EQ(api_->SetView(chart, 0, 0, 30), S_OK);
+  ASSERT_EQ(api_->SetBkColor(chart, RGB(255, 255, 255)), S_OK);
+  Dib dib(640, 480, RGB(255, 255, 255));
+  ASSERT_EQ(api_->ShowChart(chart, dib.dc(), 0, 0, 640, 480), S_OK) << api_->lastError();
+  dib.WriteBmp(resultFile(L"kxchart3d_back_wall.bmp"));
+  // Between the category lines, the rows a line darkens.
+  for (int x : {100, 250, 390, 540}) {
+    std::vector<int> centres;
+    int start = -1;
+    for (int y = 0; y <= dib.height(); ++y) {
+      const bool dark = y < dib.height() && GetRValue(dib.Pixel(x, y)) < 240;
+      if (dark && start < 0) start = y;
+      if (!dark && start >= 0) centres.push_back((start + y - 1) / 2), start = -1;
+    }
+    ASSERT_EQ(centres.size(), 5u) << "x " << x;
+    // The floor, seen edge on, is the darkest line, halfway down the wall.
+    int floor = 0;
+    for (int k = 1; k < 5; ++k)
+      if (GetRValue(dib.Pixel(x, centres[k])) < GetRValue(dib.Pixel(x, centres[floor]))) floor = k;
+    EXPECT_EQ(floor, 2) << "x " << x;
+    const int gap = centres[1] - centres[0];
+    EXPECT_GT(gap, 60) << "x " << x;
+    EXPECT_NEAR(centres[3] - centres[1], gap, 3) << "x " << x;
+    EXPECT_NEAR(centres[4] - centres[3], gap, 3) << "x " << x;
+    EXPECT_NEAR(centres[2] * 2, centres[0] + centres[4], 4) << "x " << x;
+  }
+}
+
 // A title turned by 90 degrees is hit on its turned box, where its text is seen.
 TEST_F(Renderer, TurnedTitlesAreHitWhereTheyStand) {
   KXCHART3D_CHART chart = columns({{30, 60, 90}});

@@ -23,6 +23,8 @@ namespace {
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
 std::wstring ReadDebuggee() {
   const std::wstring path = Wide(KX_SOURCE_DIR) + L"/tools/kxdevhost/tests/data/debuggee.kxs";
   FILE* file = _wfopen(path.c_str(), L"rb");
@@ -481,6 +483,83 @@ TEST_F(Debugger, ElementsStoreThroughTheirIndex) {
   Break(L"u_p.of_f", 13);
   Run(L"call u_p.of_f\nline 13\nreturn\n");
   EXPECT_EQ(host_.next, 1u);
+}
+
+// The first and the last element of every dimension can be watched and set, as can the
+// elements between; a subscript past either bound is no element of the array.
+TEST_F(Debugger, ElementsAtBothBoundsAreWatchedAndSet) {
+  host_.stops.push_back([&](IKXX_DebugSession* s, IKXX_BreakBase*) {
+    const struct {
+      const wchar_t* path;
+      const wchar_t* value;
+    } elements[] = {{L"lx[1]", L"21"},        {L"lx[10]", L"30"},       {L"lx[5]", L"25"},
+                    {L"ll_ten[0]", L"40"},    {L"ll_ten[9]", L"49"},    {L"ll_grid[1,1]", L"51"},
+                    {L"ll_grid[3,2]", L"56"}, {L"ll_grid[3,1]", L"55"}, {L"il_arr[3]", L"63"}};
+    for (const auto& e : elements) {
+      auto* element = static_cast<IKXX_SimpleVariable*>(s->CreateWatch(e.path, 0));
+      ASSERT_NE(element, nullptr) << Narrow(e.path);
+      ASSERT_EQ(element->GetVariableKind(), KXX_VAR_SIMPLE) << Narrow(e.path);
+      EXPECT_EQ(element->CanModify(), 1) << Narrow(e.path);
+      EXPECT_EQ(element->SetValue(e.value), 0) << Narrow(e.path);
+      element->Destroy(1);
+    }
+    for (const auto& e : elements) {
+      IKXX_Variable* again = s->CreateWatch(e.path, 0);
+      ASSERT_NE(again, nullptr) << Narrow(e.path);
+      EXPECT_STREQ(again->GetValueText(), e.value) << Narrow(e.path);
+      again->Destroy(1);
+    }
+    // The array's own last element is the one the watch set.
+    IKXX_Variable* lx = nullptr;
+    for (int32_t i = 0, n = s->RefreshLocals(); i < n; ++i)
+      if (std::wcscmp(s->GetLocal(i)->GetName(), L"lx") == 0) lx = s->GetLocal(i);
+    ASSERT_NE(lx, nullptr);
+    auto* array = static_cast<IKXX_ArrayVariable*>(lx);
+    ASSERT_EQ(array->GetElementCount(), 10);
+    IKXX_Variable* last = array->GetElement(9);
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(last->GetName(), L"[10]");
+    EXPECT_STREQ(last->GetValueText(), L"30");
+    for (const wchar_t* outside : {L"lx[0]", L"lx[11]", L"ll_ten[10]", L"ll_grid[4,1]", L"ll_grid[1,3]"}) {
+      IKXX_Variable* v = s->CreateWatch(outside, 0);
+      if (!v) continue;
+      EXPECT_NE(v->GetVariableKind(), KXX_VAR_SIMPLE) << Narrow(outside);
+      v->Destroy(1);
+    }
+    s->Continue();
+  });
+  Break(L"u_p.of_f", 13);
+  Run(L"new u_p\ncall u_p.of_f\nline 13\nreturn\n");
+  EXPECT_EQ(host_.next, 1u);
+}
+
+// A breakpoint on a global variable enabled before any run has played is valid, and the
+// first run stops when the global changes, with the new value to read.
+TEST_F(Debugger, GlobalBreakpointEnabledBeforeTheFirstRun) {
+  IKXX_VariableBreakpoint* global = debug_->AddVariableBreakpoint(L"gi_count", KXX_SCOPE_GLOBAL);
+  ASSERT_NE(global, nullptr);
+  EXPECT_EQ(global->SetEnabled(1), 1);
+  EXPECT_EQ(global->IsValid(), 1);
+  IKXX_Variable* before = debug_->CreateWatch(L"gi_count", 0);
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->GetVariableKind(), KXX_VAR_SIMPLE);
+  EXPECT_STREQ(before->GetValueText(), L"7");
+  before->Destroy(1);
+  int kind = -1;
+  std::wstring value;
+  host_.stops.push_back([&](IKXX_DebugSession* s, IKXX_BreakBase* reason) {
+    kind = reason->GetBreakKind();
+    IKXX_Variable* seen = s->CreateWatch(L"gi_count", 0);
+    if (seen) {
+      value = seen->GetValueText();
+      seen->Destroy(1);
+    }
+    s->Continue();
+  });
+  Run(L"call u_p.of_f\nline 13\nset gi_count 9\nline 15\nreturn\n");
+  EXPECT_EQ(host_.next, 1u);
+  EXPECT_EQ(kind, KXX_BREAK_VARIABLE);
+  EXPECT_EQ(value, L"9");
 }
 
 // A session destroyed without Release leaves no callback behind: the run goes on with

@@ -1258,13 +1258,24 @@ RTAPI RtDebugVariable* RtFindLocalVariable(RtSession* session, const wchar_t* na
                 static_cast<uint32_t>(state->frames.size() - 1 - state->selected));
 }
 
+// A global of the group the run plays, else of the first group of the session that declares
+// it: before the first run a global is found in the groups compiled so far, so that it can be
+// watched from the start. A group without classes yet is not read, so that its globals are
+// found once it is compiled.
 RTAPI RtDebugVariable* RtFindGlobalVariable(RtSession* session, const wchar_t* name) {
   DebugState* state = State(session);
   if (!state || !name) return nullptr;
-  if (RtDebugVariable* found = FindGroupVar(session, state, state->group, name, false)) return found;
+  if (state->group != RT_NO_GROUP)
+    if (RtDebugVariable* found = FindGroupVar(session, state, state->group, name, false)) return found;
   for (auto& [groupId, vars] : state->groups)
     if (groupId != state->group)
       if (RtDebugVariable* found = FindGroupVar(session, state, groupId, name, false)) return found;
+  for (uint32_t groupId = 0, count = RtClassGroupCount(session); groupId < count; ++groupId) {
+    if (groupId == state->group || state->groups.count(groupId)) continue;
+    RtClassGroup* group = RtGetClassGroup(session, groupId);
+    if (!group || RtGroupClassCount(group) == 0) continue;
+    if (RtDebugVariable* found = FindGroupVar(session, state, groupId, name, false)) return found;
+  }
   return nullptr;
 }
 
