@@ -46,11 +46,15 @@ bool ReadFileBytes(const wchar_t* path, std::vector<char>* bytes) {
 
 // The loaded file's bytes kept for a save with no edit: those of a source file in either
 // form, none for any other load.
-void KeepLoadedFile(GvPainterContext* context, const wchar_t* path) {
+void ForgetLoadedFile(GvPainterContext* context) {
   if (context->loadedBytes) KcPoolFree(context->pool, context->loadedBytes);
   context->loadedBytes = nullptr;
   context->loadedSize = 0;
   context->loadedXml = 0;
+}
+
+void KeepLoadedFile(GvPainterContext* context, const wchar_t* path) {
+  ForgetLoadedFile(context);
   std::vector<char> bytes;
   if (!path || !(IsSourcePath(path) || IsXmlPath(path)) || !ReadFileBytes(path, &bytes) || bytes.empty()) return;
   auto* kept = static_cast<unsigned char*>(KcPoolAlloc(context->pool, bytes.size(), context->subPool));
@@ -61,11 +65,9 @@ void KeepLoadedFile(GvPainterContext* context, const wchar_t* path) {
   context->loadedXml = IsXmlPath(path) ? 1 : 0;
 }
 
-// The text of a source file (UTF-16 with its mark, UTF-8 or the code page), up to a zero
-// inside it; false when the file cannot be read.
-bool ReadSourceText(const wchar_t* path, std::wstring* out) {
-  std::vector<char> bytes;
-  if (!ReadFileBytes(path, &bytes)) return false;
+// The text of a source file's bytes (UTF-16 with its mark, UTF-8 or the code page), up to a
+// zero inside it.
+void DecodeSourceText(const std::vector<char>& bytes, std::wstring* out) {
   std::wstring& text = *out;
   text.clear();
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
@@ -89,6 +91,13 @@ bool ReadSourceText(const wchar_t* path, std::wstring* out) {
   }
   // A zero inside the text ends what the compiler sees; the rest is not source.
   text = text.c_str();
+}
+
+// The text of a source file; false when the file cannot be read.
+bool ReadSourceText(const wchar_t* path, std::wstring* out) {
+  std::vector<char> bytes;
+  if (!ReadFileBytes(path, &bytes)) return false;
+  DecodeSourceText(bytes, out);
   return true;
 }
 
@@ -102,12 +111,7 @@ GveObject* pgvReadSourceFile(GvPainterContext*, const wchar_t* path) {
 
 void pgvClearModifiedMarks(GvPainterContext* context) {
   if (!context) return;
-  if (context->modified || (context->canvas && kxDrawIsModified(context->canvas))) {
-    if (context->loadedBytes) KcPoolFree(context->pool, context->loadedBytes);
-    context->loadedBytes = nullptr;
-    context->loadedSize = 0;
-    context->loadedXml = 0;
-  }
+  if (context->modified || (context->canvas && kxDrawIsModified(context->canvas))) ForgetLoadedFile(context);
   context->modified = 0;
   if (context->canvas) kxDrawClearModified(context->canvas);
 }
@@ -198,9 +202,13 @@ int pgvReloadReport(GvPainterContext* context, const void* source, int reason) {
   // So do the stored rows of a source file, which its saving writes again.
   if (reason == GV_RELOAD_FILE && IsSourcePath(name.c_str()) && context->layout && context->layout->data &&
       !context->layout->data->trailing) {
+    // The bytes kept for the save are the file's: they are not read again.
     std::wstring text;
-    if (ReadSourceText(name.c_str(), &text))
-      context->layout->data->trailing = pgvStoredRowsOfSource(context, text.c_str());
+    bool read = context->loadedBytes != nullptr;
+    if (read)
+      DecodeSourceText(std::vector<char>(context->loadedBytes, context->loadedBytes + context->loadedSize), &text);
+    else read = ReadSourceText(name.c_str(), &text);
+    if (read) context->layout->data->trailing = pgvStoredRowsOfSource(context, text.c_str());
   }
   switch (reason) {
     case GV_RELOAD_ENTRY:
