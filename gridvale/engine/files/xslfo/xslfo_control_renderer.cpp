@@ -5,7 +5,9 @@
 #include <wchar.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -134,9 +136,26 @@ std::wstring FileFamily(const wchar_t* face) {
 // the system substitutes that file's face for the name (a formatter finds fonts by the
 // family their files name). When both do not fit in `room` characters, the file's
 // family alone.
+// FileFamily once per face name in the process: the fonts do not change while it runs, and
+// every text control of every row asks for its face.
+std::wstring KnownFileFamily(const wchar_t* face) {
+  static std::mutex lock;
+  static std::map<std::wstring, std::wstring> known;
+  const std::wstring key = face ? face : L"";
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    const auto found = known.find(key);
+    if (found != known.end()) return found->second;
+  }
+  std::wstring family = FileFamily(face);
+  std::lock_guard<std::mutex> guard(lock);
+  known.emplace(key, family);
+  return family;
+}
+
 std::wstring FaceEntry(const wchar_t* face, size_t room) {
   const std::wstring name = QuotedFace(face);
-  const std::wstring drawn = FileFamily(face);
+  const std::wstring drawn = KnownFileFamily(face);
   if (drawn.empty() || FaceIs(drawn.c_str(), face)) return name;
   const std::wstring both = name + L", " + QuotedFace(drawn.c_str());
   return both.size() <= room ? both : QuotedFace(drawn.c_str());
