@@ -3,7 +3,8 @@
 // table (grouped, tree, nested, label, and reports of NULLs, long texts, non-ASCII and
 // non-BMP texts, line breaks, decimals, dates and a blob column, and reports over a small
 // music store: a join, groups with sums, the crosstab of sales by country and year
-// generated statically and dynamically) retrieves its rows from a real database
+// generated statically and dynamically, the customers as a tree, as labels and with their
+// invoices nested, the lines sold with graphs of them, the tracks as a grid) retrieves its rows from a real database
 // (SQLite, and the PostgreSQL test cluster), is written to each output (XML with each
 // template kind, text, CSV, dBase, XLS, SQL statements, the report file, a storage, the
 // memory image; the music store's reports also as PDF and printed into a PostScript
@@ -72,6 +73,7 @@ struct ReportCase {
   // The report saved is the crosstab generated from the rows it retrieves: static (1) or
   // dynamic (2).
   int crosstab = 0;
+  int summary = 0;  // the summary band's height
 };
 
 const Column kId{L"id", L"long", L"INTEGER"};
@@ -100,10 +102,10 @@ Table Grouped(const wchar_t* name) {
 const wchar_t kGroupBands[] = L"group(level=1 header.height=16 trailer.height=16 by=(\"grp\"))\r\n";
 
 // Reports over the music store of data/music_store.sql: each column's third text is its
-// database name, which carries its table; they update the invoices.
-ReportCase StoreReport(const char* name, std::vector<Column> columns, const std::wstring& select, size_t rows,
-                       const std::wstring& layout = L"", const std::wstring& groupColumn = L"") {
-  ReportCase report{name, {L"ms_invoice", std::move(columns), {}}, layout};
+// database name, which carries its table; they update the table named.
+ReportCase StoreReport(const char* name, const wchar_t* update, std::vector<Column> columns, const std::wstring& select,
+                       size_t rows, const std::wstring& layout = L"", const std::wstring& groupColumn = L"") {
+  ReportCase report{name, {update, std::move(columns), {}}, layout};
   report.script = L"music_store.sql";
   report.rows = rows;
   report.grouped = !groupColumn.empty();
@@ -111,14 +113,14 @@ ReportCase StoreReport(const char* name, std::vector<Column> columns, const std:
   std::wstring section = L"table(";
   for (const Column& c : report.table.columns)
     section += L"column=(type=" + c.type + L" name=" + c.name + L" dbname=\"" + c.sql + L"\") ";
-  report.tableSection = section + L"retrieve=\"" + select + L"\" update=\"ms_invoice\")\r\n";
+  report.tableSection = section + L"retrieve=\"" + select + L"\" update=\"" + update + L"\")\r\n";
   return report;
 }
 
 std::vector<ReportCase> StoreReports() {
   // A join: each invoice with its customer (none for one), the long note among them.
   ReportCase grid =
-      StoreReport("store_grid",
+      StoreReport("store_grid", L"ms_invoice",
                   {{L"id", L"long", L"ms_invoice.id"},
                    {L"customer", L"char(60)", L"ms_customer.name"},
                    {L"country", L"char(30)", L"ms_customer.country"},
@@ -132,7 +134,7 @@ std::vector<ReportCase> StoreReports() {
                   12);
   // The invoices of each country with their sums, an expression of the SELECT beside them.
   ReportCase groups =
-      StoreReport("store_groups",
+      StoreReport("store_groups", L"ms_invoice",
                   {{L"country", L"char(30)", L"ms_customer.country"},
                    {L"id", L"long", L"ms_invoice.id"},
                    {L"customer", L"char(60)", L"ms_customer.name"},
@@ -153,7 +155,7 @@ std::vector<ReportCase> StoreReports() {
   // Sales by country and year, the crosstab of the invoices generated statically and
   // dynamically: decimal sums, an invoice without a year and one without a country.
   ReportCase sales =
-      StoreReport("store_crosstab_static",
+      StoreReport("store_crosstab_static", L"ms_invoice",
                   {{L"country", L"char(30)", L"ms_customer.country"},
                    {L"yr", L"char(4)", L"compute_0002"},
                    {L"total", L"decimal(2)", L"ms_invoice.total"}},
@@ -167,10 +169,81 @@ std::vector<ReportCase> StoreReports() {
   ReportCase salesDynamic = sales;
   salesDynamic.name = "store_crosstab_dynamic";
   salesDynamic.crosstab = 2;
-  return {grid, groups, sales, salesDynamic};
+  // The customers as a tree by country, and as labels.
+  const std::vector<Column> customers = {{L"country", L"char(30)", L"ms_customer.country"},
+                                         {L"id", L"long", L"ms_customer.id"},
+                                         {L"customer", L"char(60)", L"ms_customer.name"},
+                                         {L"email", L"char(80)", L"ms_customer.email"},
+                                         {L"since", L"date", L"ms_customer.since"}};
+  const std::wstring byCountry =
+      L"select country, id, name, email, since from ms_customer order by coalesce(country, ''), id";
+  ReportCase tree = StoreReport("store_tree", L"ms_customer", customers, byCountry, 8,
+                                L"group(level=1 header.height=16 trailer.height=16 by=(\"country\"))\r\n"
+                                L"tree(type=1 defaultexpandtolevel=2 indent=64 showconnectlines=yes)\r\n",
+                                L"country");
+  ReportCase labels = StoreReport("store_label", L"ms_customer", customers, byCountry, 8);
+  labels.processing = 2;
+  // Each customer with the invoices billed to them nested beside it (none for one, and
+  // an invoice of no customer the report does not show).
+  ReportCase nested = StoreReport("store_nested", L"ms_customer",
+                                  {{L"id", L"long", L"ms_customer.id"},
+                                   {L"customer", L"char(60)", L"ms_customer.name"},
+                                   {L"country", L"char(30)", L"ms_customer.country"}},
+                                  L"select id, name, country from ms_customer order by id", 8,
+                                  L"report(band=detail x=\"200\" y=\"1\" height=\"30\" width=\"200\" name=kid "
+                                  L"dataobject=\"kid\" nest_arguments=((\"id\")))\r\n");
+  nested.child =
+      Table{L"ms_invoice",
+            {Column{L"customer_id", L"long", L"INTEGER"}, Column{L"id", L"long", L"INTEGER"}, Text(L"city", 40)},
+            {{L"1", L"1", L"S\u00e3o Paulo"},
+             {L"1", L"2", L"S\u00e3o Paulo"},
+             {L"1", L"3", std::nullopt},
+             {L"2", L"4", L"\u6771\u4eac"},
+             {L"2", L"5", L"\u6771\u4eac"},
+             {L"3", L"6", L"\u041c\u043e\u0441\u043a\u0432\u0430"},
+             {L"4", L"7", L"Krak\u00f3w"},
+             {L"5", L"8", L"Gda\u0144sk"},
+             {L"5", L"9", L"Gda\u0144sk"},
+             {L"6", L"10", std::nullopt},
+             {L"8", L"11", L"\u5317\u4eac"}}};
+  // The lines sold, with the graphs of their sales by genre (the tracks of no genre among
+  // them) and by the tracks' release date (some unknown).
+  ReportCase graph = StoreReport(
+      "store_graph", L"ms_line",
+      {{L"id", L"long", L"ms_line.id"},
+       {L"genre", L"char(40)", L"ms_genre.name"},
+       {L"track", L"char(200)", L"ms_track.name"},
+       {L"released", L"date", L"ms_track.released"},
+       {L"price", L"decimal(2)", L"ms_line.unit_price"},
+       {L"qty", L"long", L"ms_line.quantity"}},
+      L"select ms_line.id, ms_genre.name, ms_track.name, ms_track.released, ms_line.unit_price, ms_line.quantity from "
+      L"ms_line "
+      L"join ms_track on ms_track.id = ms_line.track_id left join ms_genre on ms_genre.id = ms_track.genre_id "
+      L"order by ms_line.id",
+      12,
+      L"graph(band=summary name=by_genre x=\"10\" y=\"5\" height=\"200\" width=\"300\" graphtype=\"7\" "
+      L"title=\"Sales by genre\" category=\"genre\" values=\"sum(price * qty for graph)\")\r\n"
+      L"graph(band=summary name=by_release x=\"320\" y=\"5\" height=\"200\" width=\"300\" graphtype=\"7\" "
+      L"title=\"Lines by release\" category=\"released\" values=\"count(qty for graph)\")\r\n");
+  graph.summary = 210;
+  // The tracks as a grid: a join to their genres, lengths, prices and release dates.
+  ReportCase tracks = StoreReport("store_tracks", L"ms_track",
+                                  {{L"id", L"long", L"ms_track.id"},
+                                   {L"track", L"char(200)", L"ms_track.name"},
+                                   {L"genre", L"char(40)", L"ms_genre.name"},
+                                   {L"ms", L"long", L"ms_track.milliseconds"},
+                                   {L"price", L"decimal(2)", L"ms_track.unit_price"},
+                                   {L"released", L"date", L"ms_track.released"}},
+                                  L"select ms_track.id, ms_track.name, ms_genre.name, ms_track.milliseconds, "
+                                  L"ms_track.unit_price, ms_track.released from ms_track left join ms_genre on "
+                                  L"ms_genre.id = ms_track.genre_id order by ms_track.id",
+                                  7);
+  tracks.processing = 1;
+  return {grid, groups, sales, salesDynamic, tree, labels, nested, graph, tracks};
 }
 
-std::vector<ReportCase> Reports() {
+// The reports of a table of their own.
+std::vector<ReportCase> OwnReports() {
   const std::wstring greek = L"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac";
   const std::wstring tokyo = L"\u6771\u4eac";
   const std::wstring guitar = L"\U0001F3B8";
@@ -248,11 +321,13 @@ std::vector<ReportCase> Reports() {
        {L"rt_blobs",
         {kId, {L"b", L"blob", L""}, Text(L"s", 10)},
         {{L"1", std::nullopt, L"one"}, {L"2", std::nullopt, L"two"}}}},
-      StoreReports()[0],
-      StoreReports()[1],
-      StoreReports()[2],
-      StoreReports()[3],
   };
+}
+
+std::vector<ReportCase> Reports() {
+  std::vector<ReportCase> reports = OwnReports();
+  for (ReportCase& store : StoreReports()) reports.push_back(std::move(store));
+  return reports;
 }
 
 bool IsBlob(const Column& c) { return c.type == L"blob"; }
@@ -305,14 +380,16 @@ std::wstring ColumnObjects(const Table& table, int x) {
   return out;
 }
 
-std::wstring Bands(int detail) {
-  return L"header(height=16)\r\ndetail(height=" + std::to_wstring(detail) +
-         L")\r\nsummary(height=0)\r\nfooter(height=0)\r\n";
+std::wstring Bands(int detail, int summary = 0) {
+  return L"header(height=16)\r\ndetail(height=" + std::to_wstring(detail) + L")\r\nsummary(height=" +
+         std::to_wstring(summary) + L")\r\nfooter(height=0)\r\n";
 }
 
+// The nested child: the rows of its table whose first column is the parent row's id.
 std::wstring ChildSource(const Table& child) {
   return L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + Bands(20) +
-         TableSection(child, L" where pk = :pk", L" arguments=((\"pk\", number))") + ColumnObjects(child, 1);
+         TableSection(child, L" where " + child.columns[0].name + L" = :pk", L" arguments=((\"pk\", number))") +
+         ColumnObjects(child, 1);
 }
 
 // --- the outputs --------------------------------------------------------------------------------
@@ -376,7 +453,7 @@ std::wstring Source(const ReportCase& report, const Output& output) {
   std::wstring settings = L"units=1 processing=" + std::to_wstring(report.processing);
   if (report.processing == 2)
     settings += L" label.width=300 label.height=40 label.rows=4 label.rows.spacing=2 label.columns=2";
-  return L"release 17;\r\ngridvale(" + settings + L")\r\n" + Bands(report.child ? 40 : 20) +
+  return L"release 17;\r\ngridvale(" + settings + L")\r\n" + Bands(report.child ? 40 : 20, report.summary) +
          (report.script ? report.tableSection : TableSection(report.table, L"", L"")) + ColumnObjects(report.table, 1) +
          report.layout + (output.kind != Template::None ? XmlSettings(report, output.kind) : L"");
 }
@@ -529,7 +606,9 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     }
     ASSERT_TRUE(MakeTables(*db_, tables, statements_));
     if (report_.child) {
-      ASSERT_TRUE(MakeTables(*db_, {report_.child->name}, TableStatements(*report_.child)));
+      if (!report_.script) {
+        ASSERT_TRUE(MakeTables(*db_, {report_.child->name}, TableStatements(*report_.child)));
+      }
       library_ = folder_ + L"\\kids.kxl";
       KCPOOL pool = KcPoolCreate(0);
       KcLibCreate(pool, library_.c_str(), L"");
@@ -665,7 +744,17 @@ class RoundTrip : public ::testing::TestWithParam<Param> {
     for (const std::wstring& name : ColumnNames(made))
       report_.table.columns.push_back({name, Describe(made, name + L".coltype"), Describe(made, name + L".dbname")});
     crosstabSource_ = Describe(made, L"gridvale.syntax");
-    return made;
+    if (output_.kind != Template::Detail) return made;
+    // A template names the crosstab's own columns: the crosstab's syntax with it, compiled,
+    // retrieves the same rows.
+    crosstabSource_ += XmlSettings(report_, output_.kind);
+    GVInstance* templated = Compile(crosstabSource_);
+    if (!templated) return nullptr;
+    int32_t retrieved = -1;
+    sem_->lpVtbl->Retrieve(sem_, templated, 0, nullptr, &retrieved);
+    EXPECT_EQ(retrieved, Rows(made));
+    EXPECT_EQ(Values(templated), Values(made)) << "the crosstab compiled from its syntax";
+    return templated;
   }
   // The table the crosstab's INSERT statements in the file go into, made of its columns.
   std::vector<std::wstring> CrosstabSchema(const std::wstring& path) {
@@ -950,7 +1039,7 @@ TEST_P(RoundTrip, EveryValueComesBackOrTheSaveNamesTheCell) {
   if (report_.child) {
     // Each parent row holds its own child rows: those of the child table with its id.
     std::vector<std::vector<Row>> own;
-    for (const Row& parent : report_.table.rows) {
+    for (const Row& parent : held) {
       own.emplace_back();
       for (const Row& row : report_.child->rows)
         if (row[0] == parent[0]) own.back().push_back(row);
@@ -996,18 +1085,15 @@ TEST_P(RoundTrip, EveryValueComesBackOrTheSaveNamesTheCell) {
   }
 }
 
-// One case per report and output; the group template only for reports with groups, the
-// detail template not for a crosstab, whose columns are made after the source report's
-// compile, and the pages for the music store's reports.
+// One case per report and output; the group template only for reports with groups, and
+// the pages for the music store's reports.
 std::vector<Param> Cases() {
   std::vector<Param> cases;
   const std::vector<ReportCase> reports = Reports();
   for (const char* driver : {"sqlite", "postgresql"})
     for (size_t r = 0; r < reports.size(); ++r)
       for (size_t o = 0; o < std::size(kOutputs); ++o)
-        if ((kOutputs[o].kind != Template::Group || reports[r].grouped) &&
-            (kOutputs[o].kind != Template::Detail || !reports[r].crosstab) &&
-            (!IsPages(kOutputs[o]) || reports[r].script))
+        if ((kOutputs[o].kind != Template::Group || reports[r].grouped) && (!IsPages(kOutputs[o]) || reports[r].script))
           cases.emplace_back(driver, r, o);
   return cases;
 }
