@@ -223,15 +223,18 @@ Value& asCategory(Value& v) {
   return v;
 }
 
-// The axis data type of a list's first expression.
-int32_t axisType(GVInstance* instance, const List& list, int32_t row) {
+// The axis data type of a list's first expression, from its first value that is not a
+// NULL in rows [row, end) (a date alone is its own kind, which a NULL category takes).
+int32_t axisType(GVInstance* instance, const List& list, int32_t row, int32_t end) {
   const GVExprNode* tree = list.At(0);
   if (!tree) return 0;
-  switch (Value::Of(instance, tree, row).typeClass) {
+  Value value = Value::Of(instance, tree, row);
+  while (value.isNull && ++row < end) value.Read(instance, tree, row);
+  switch (value.typeClass) {
     case GV_CLASS_NUMBER:
       return 2;
     case GV_CLASS_DATE:
-      return 3;
+      return !value.isNull && value.datetime.year != KC_DT_NO_DATE && value.datetime.hour == KC_DT_NO_TIME ? 4 : 3;
     case GV_CLASS_TIME:
       return 5;
     default:
@@ -733,9 +736,9 @@ void* buildGraph(GVInstance* instance, GVGobRecord* gob, int32_t width, int32_t 
   const int32_t row = instance->evalRow;
   const List seriesList(r->series), categoryList(r->category);
   List valueList(r->values);
-  if (seriesList.Count()) bgrSetSeriesAxisType(graph, axisType(instance, seriesList, row));
-  if (categoryList.Count()) bgrSetCategoryAxisType(graph, axisType(instance, categoryList, row));
-  if (valueList.Count()) bgrSetValueAxisType(graph, axisType(instance, valueList, row));
+  if (seriesList.Count()) bgrSetSeriesAxisType(graph, axisType(instance, seriesList, row, row + 1));
+  if (categoryList.Count()) bgrSetCategoryAxisType(graph, axisType(instance, categoryList, row, end));
+  if (valueList.Count()) bgrSetValueAxisType(graph, axisType(instance, valueList, row, row + 1));
   // The axes that have a list.
   for (int32_t axis = 0; axis < 3; ++axis) {
     const List& list = axis == 0 ? seriesList : axis == 1 ? categoryList : valueList;

@@ -23,11 +23,14 @@ int32_t ColumnKind(const BGRAXIS* axis) {
 const wchar_t* AxisLabel(const BGRAXIS* axis) { return axis && axis->title ? axis->title->text.Text() : L""; }
 
 // One value cell of `kind` from a graph value: a double, a date-time record or the
-// formatted text (at most 255 characters). False when the value has no such form.
+// formatted text (at most 255 characters); a NULL's cell is a null one. False when the
+// value has no such form.
 bool WriteValue(KcDataWriter* writer, KCDATAFILE file, int32_t kind, QFCPPDATA* value) {
   KcDataValue cell = {};
   wchar_t buffer[256];
-  if (kind == QFCPP_TYPE_NUMBER) {
+  if (value->isNull) {
+    cell.kind = KC_DATA_VALUE_NULL;
+  } else if (kind == QFCPP_TYPE_NUMBER) {
     cell.kind = KC_DATA_VALUE_DOUBLE;
     if (value->GetDouble(&cell.u.number) < 0) return false;
   } else if (kind != QFCPP_TYPE_TEXT) {

@@ -584,6 +584,11 @@ int32_t changeData(BGRSERIES* series, int32_t position, const QFCPPVALUERECORD* 
   QFCPPDATA* x = nullptr;
   QFCPPDATA* y = nullptr;
   if (xRecord && !(xRecord->flags & 1) && qfcppValueFromRecord(series, nullptr, xRecord, &x) != 0) return -3;
+  // A NULL number or date-time category is a category of its own, of the axis's kind.
+  if (xRecord && (xRecord->flags & 1) && !scatter(series)) {
+    const BGRAXIS* axis = series->graph ? series->graph->categoryAxis : nullptr;
+    qfcppNullFromRecord(series, nullptr, xRecord, axis ? axis->dataType : 0, &x);
+  }
   if (!(yRecord->flags & 1) && qfcppValueFromRecord(series, series->dataDisplay, yRecord, &y) != 0) {
     if (x) x->Delete();
     return -4;

@@ -35,6 +35,13 @@ int32_t kindOf(const KcDateTime& r) {
 
 int sign(int64_t d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
 
+// The order of two values of one type when either is a NULL (which comes first); 2 when
+// neither is.
+int32_t nullOrder(const QFCPPDATA* a, const QFCPPDATA* b) {
+  if (!a->isNull && !b->isNull) return 2;
+  return a->isNull == b->isNull ? 0 : a->isNull ? -1 : 1;
+}
+
 // The run-time's parser accepts a date-time for the date and time kinds and drops the
 // other part; the value's parse must not lose it, so each kind counts only for a text
 // that has no part beyond it.
@@ -161,6 +168,7 @@ int32_t GV_THISCALL textType(const QFCPPDATA*) { return QFCPP_TYPE_TEXT; }
 // --- number --------------------------------------------------------------------------
 
 int16_t GV_THISCALL numberStore(QFCPPDATA* self, HWND window, int32_t row, int16_t column) {
+  if (self->isNull) return static_cast<int16_t>(gvWindowSetItemNull(window, row, column));
   return static_cast<int16_t>(
       gvWindowSetItem(window, row, column, GV_ITEM_VALUE_DOUBLE, &static_cast<QFCPPDOUBLE*>(self)->value));
 }
@@ -169,10 +177,12 @@ int32_t GV_THISCALL numberLoad(QFCPPDATA* self, HWND window, int32_t row, int16_
   const int32_t status = gvWindowGetItemValue(window, row, column, &read, GV_ITEM_VALUE_DOUBLE, 0, 0);
   if (status < 0) return status;  // the number stays as it was
   static_cast<QFCPPDOUBLE*>(self)->value = read;
+  self->isNull = 0;
   return 0;
 }
 int32_t GV_THISCALL numberCompare(const QFCPPDATA* self, const QFCPPDATA* other) {
   if (!other || other->TypeCode() != QFCPP_TYPE_NUMBER) return -1;
+  if (const int32_t order = nullOrder(self, other); order != 2) return order;
   const double a = static_cast<const QFCPPDOUBLE*>(self)->value, b = static_cast<const QFCPPDOUBLE*>(other)->value;
   return a > b ? 1 : (a < b ? -1 : 0);
 }
@@ -189,6 +199,7 @@ wchar_t* GV_THISCALL numberFormat(QFCPPDATA* self, wchar_t* buffer, int32_t capa
   auto* value = static_cast<QFCPPDOUBLE*>(self);
   const wchar_t* compiled = nullptr;
   if (!beginFormat(value, buffer, capacity, colour, &compiled)) return nullptr;
+  if (value->isNull) return buffer;  // a NULL shows no text
   if (compiled) setColour(colour, KcFormatNumber(buffer, capacity, compiled, value->value, 0));
   else plainNumber(buffer, capacity, value->value);
   return buffer;
@@ -196,17 +207,22 @@ wchar_t* GV_THISCALL numberFormat(QFCPPDATA* self, wchar_t* buffer, int32_t capa
 int32_t GV_THISCALL numberSetDouble(QFCPPDATA* self, const double* value) {
   if (!value) return -1;
   static_cast<QFCPPDOUBLE*>(self)->value = *value;
+  self->isNull = 0;
   return 0;
 }
 int32_t GV_THISCALL numberParse(QFCPPDATA* self, const wchar_t* text) {
   double value = 0;
   const int32_t status = qfcppParseDouble(&value, text);
-  if (status == 0) static_cast<QFCPPDOUBLE*>(self)->value = value;
+  if (status == 0) {
+    static_cast<QFCPPDOUBLE*>(self)->value = value;
+    self->isNull = 0;
+  }
   return status;
 }
 int32_t GV_THISCALL numberAssign(QFCPPDATA* self, const QFCPPDATA* other) {
   if (!other || other->TypeCode() != QFCPP_TYPE_NUMBER) return -1;
   static_cast<QFCPPDOUBLE*>(self)->value = static_cast<const QFCPPDOUBLE*>(other)->value;
+  self->isNull = other->isNull;
   return 0;
 }
 int32_t GV_THISCALL numberGetDouble(const QFCPPDATA* self, double* out) {
@@ -218,6 +234,7 @@ int32_t GV_THISCALL numberType(const QFCPPDATA*) { return QFCPP_TYPE_NUMBER; }
 // --- date-time -----------------------------------------------------------------------
 
 int16_t GV_THISCALL dateStore(QFCPPDATA* self, HWND window, int32_t row, int16_t column) {
+  if (self->isNull) return static_cast<int16_t>(gvWindowSetItemNull(window, row, column));
   return static_cast<int16_t>(
       gvWindowSetItem(window, row, column, GV_ITEM_VALUE_DATETIME, &static_cast<QFCPPDATETIME*>(self)->record));
 }
@@ -227,11 +244,13 @@ int32_t GV_THISCALL dateLoad(QFCPPDATA* self, HWND window, int32_t row, int16_t 
   const int32_t status = gvWindowGetItemValue(window, row, column, &read, GV_ITEM_VALUE_DATETIME, 0, 0);
   if (status < 0) return status;  // the record stays as it was
   value->record = read;
+  value->isNull = 0;
   value->UpdateKind();
   return 0;
 }
 int32_t GV_THISCALL dateCompare(const QFCPPDATA* self, const QFCPPDATA* other) {
   if (!other || other->TypeCode() != self->TypeCode()) return -1;
+  if (const int32_t order = nullOrder(self, other); order != 2) return order;
   const KcDateTime& a = static_cast<const QFCPPDATETIME*>(self)->record;
   const KcDateTime& b = static_cast<const QFCPPDATETIME*>(other)->record;
   if (hasDate(a) && hasDate(b)) {
@@ -249,6 +268,7 @@ wchar_t* GV_THISCALL dateFormat(QFCPPDATA* self, wchar_t* buffer, int32_t capaci
   auto* value = static_cast<QFCPPDATETIME*>(self);
   const wchar_t* compiled = nullptr;
   if (!beginFormat(value, buffer, capacity, colour, &compiled)) return nullptr;
+  if (value->isNull) return buffer;  // a NULL shows no text
   if (compiled) {
     setColour(colour, KcFormatDateTime(buffer, capacity, compiled, &value->record, 0));
   } else {
@@ -264,6 +284,7 @@ int32_t GV_THISCALL dateSetDateTime(QFCPPDATA* self, const KcDateTime* record) {
   if (!record) return -1;
   auto* value = static_cast<QFCPPDATETIME*>(self);
   value->record = *record;
+  value->isNull = 0;
   value->UpdateKind();
   return 0;
 }
@@ -275,6 +296,7 @@ int32_t GV_THISCALL dateParse(QFCPPDATA* self, const wchar_t* text) {
   const bool ok = text && (parseTime(&parsed, text) || parseDate(&parsed, text) || parseDateTime(&parsed, text));
   if (!ok) return -1;
   value->record = parsed;
+  value->isNull = 0;
   value->UpdateKind();
   return 0;
 }
@@ -282,7 +304,9 @@ int32_t GV_THISCALL dateAssign(QFCPPDATA* self, const QFCPPDATA* other) {
   if (!other) return -1;
   const int32_t type = other->TypeCode();
   if (type < QFCPP_TYPE_DATETIME || type > QFCPP_TYPE_TIME) return -1;
-  return dateSetDateTime(self, &static_cast<const QFCPPDATETIME*>(other)->record);
+  const int32_t result = dateSetDateTime(self, &static_cast<const QFCPPDATETIME*>(other)->record);
+  self->isNull = other->isNull;
+  return result;
 }
 int32_t GV_THISCALL datePtr(QFCPPDATA* self, KcDateTime** out) {
   if (out) *out = static_cast<QFCPPDATETIME*>(self)->recordPtr;
@@ -306,7 +330,13 @@ int daysInMonth(int32_t year, int month) {
 // --- QFCPPDATA -----------------------------------------------------------------------
 
 QFCPPDATA::QFCPPDATA(QFCPPDISPLAYDEF* definition) noexcept
-    : ownsDisplayDef(0), displayDef(definition), itemWindow(nullptr), itemRow(0), itemColumn(0), itemBound(0) {}
+    : ownsDisplayDef(0),
+      displayDef(definition),
+      itemWindow(nullptr),
+      itemRow(0),
+      itemColumn(0),
+      itemBound(0),
+      isNull(0) {}
 
 QFCPPDATA::QFCPPDATA(const QFCPPDATA& other) noexcept
     : QFCPPMEM(),
@@ -315,7 +345,8 @@ QFCPPDATA::QFCPPDATA(const QFCPPDATA& other) noexcept
       itemWindow(other.itemWindow),
       itemRow(other.itemRow),
       itemColumn(other.itemColumn),
-      itemBound(other.itemBound) {}
+      itemBound(other.itemBound),
+      isNull(other.isNull) {}
 
 void* QFCPPDATA::Destroy(QFCPPMEM* self, uint32_t flags) {
   auto* value = static_cast<QFCPPDATA*>(self);
@@ -535,7 +566,7 @@ int32_t qfcppRecordOf(QFCPPDATA* value, QFCPPVALUERECORD* out) {
     out->value.p = record;
     out->type = kind == QFCPP_TYPE_DATE ? 12 : kind == QFCPP_TYPE_TIME ? 13 : 14;
   }
-  out->flags = 0x0D00;
+  out->flags = static_cast<uint16_t>(0x0D00 | (value->isNull ? 1 : 0));
   return 0;
 }
 
@@ -658,4 +689,40 @@ int32_t qfcppValueFromItem(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, H
   KcDateTime record = emptyRecord();
   gvWindowGetItemValue(window, row, column, &record, GV_ITEM_VALUE_DATETIME, 0, 0);
   return makeDateTime(owner, definition, record, out, -10);
+}
+
+int32_t qfcppNullFromRecord(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, const QFCPPVALUERECORD* record,
+                            int32_t dateKind, QFCPPDATA** out) {
+  if (!out) return -1;
+  *out = nullptr;
+  if (!owner || !record) return -1;
+  switch (record->type) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 9:
+    case 10:
+      if (makeNumber(owner, definition, 0, out, -1) != 0) return -1;
+      break;
+    case 12:
+    case 13:
+    case 14: {
+      if (dateKind < QFCPP_TYPE_DATETIME || dateKind > QFCPP_TYPE_TIME)
+        dateKind = record->type == 12 ? QFCPP_TYPE_DATE : record->type == 13 ? QFCPP_TYPE_TIME : QFCPP_TYPE_DATETIME;
+      KcDateTime shape{};
+      shape.year = 0;  // the parts of the kind, their values unused
+      shape.month = 0;
+      shape.day = 1;
+      if (dateKind == QFCPP_TYPE_DATE) shape.hour = KC_DT_NO_TIME;
+      if (dateKind == QFCPP_TYPE_TIME) shape.year = KC_DT_NO_DATE;
+      if (makeDateTime(owner, definition, shape, out, -1) != 0) return -1;
+      break;
+    }
+    default:
+      return -1;
+  }
+  (*out)->isNull = 1;
+  return 0;
 }

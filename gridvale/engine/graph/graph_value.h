@@ -85,6 +85,9 @@ class QFCPPDATA : public QFCPPMEM {
   int32_t itemRow;
   int16_t itemColumn;
   int32_t itemBound;
+  // A NULL of the value's type (a category of its own): it equals another NULL of its
+  // type, comes before every other value of it, shows no text and stores a null item.
+  int32_t isNull;
 
   // Destroys an owned definition, then the QFCPPMEM end of every value's chain.
   static void* Destroy(QFCPPMEM* self, uint32_t flags);
@@ -156,5 +159,10 @@ int32_t qfcppValueFromText(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, c
 int32_t qfcppRecordOf(QFCPPDATA* value, QFCPPVALUERECORD* out);
 int32_t qfcppValueFromRecord(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, const QFCPPVALUERECORD* record,
                              QFCPPDATA** out);
+// The NULL of a number or date-time record's type (the record's null flag set or not): a
+// number, or a date-time of kind `dateKind` (3-5; else the record's own kind). 0, or -1
+// for a text or unknown type.
+int32_t qfcppNullFromRecord(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, const QFCPPVALUERECORD* record,
+                            int32_t dateKind, QFCPPDATA** out);
 int32_t qfcppValueFromItem(const QFCPPMEM* owner, QFCPPDISPLAYDEF* definition, HWND window, int32_t row, int16_t column,
                            QFCPPDATA** out);

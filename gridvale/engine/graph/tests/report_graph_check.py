@@ -1,7 +1,8 @@
 """A report's graph object built from its rows, through gvtool: --graph-of builds the
 graph for the current rows (message 1354) and the handle functions read its categories,
 series and values back; aggregated categories, rows taken as they are without aggregates,
-series from an expression; a NULL category as a category of its own (an empty text's);
+series from an expression; a NULL category as a category of its own (an empty text's, and
+a NULL number's, date's or time's in the sort's place, in the saved data too);
 a group's graph over its group's rows; the same handle for the whole report until the rows change;
 the axes' attributes, bounds and text elements from the display blocks (the pie's
 element 9 rule), notification 2328, sample data in the host's sample display;
@@ -18,10 +19,10 @@ ROWS = 'data("a" "n" 1, "b" "s" 2, "a" "s" 3, "c" "n" 4)\n'
 MAGENTA = (255, 0, 255)
 
 
-def report(folder, name, graph, rows=ROWS):
+def report(folder, name, graph, rows=ROWS, head=HEAD):
     path = os.path.join(folder, name)
     with open(path, "w", encoding="utf-8") as f:
-        f.write(HEAD + 'graph(band=summary name=g x="0" y="0" height="200" width="300" ' + graph + ')\n' + rows)
+        f.write(head + 'graph(band=summary name=g x="0" y="0" height="200" width="300" ' + graph + ')\n' + rows)
     return kxcheck.windows_path(path)
 
 
@@ -95,6 +96,30 @@ def main():
             graph = series + 'graphtype="2" category="dept" values="sum(amount for graph)"'
             got = calls(report(folder, "nulls.srd", graph, nulls), *bgr)
             checks.equal(f"a NULL category {series or 'without a series'}", got, wanted)
+
+        # A NULL number, date or time category is a category of its own too, without a
+        # label, where the category sort puts a NULL: first ascending, last descending. Its
+        # rows' values are summed there (not merged into another category nor dropped), and
+        # the saved graph data holds its row with an empty category.
+        bgr = ["CategoryCount", "CategoryName 1", "CategoryName 2", "CategoryName 3", "GetDataValue 1 1 1",
+               "GetDataValue 1 2 1", "GetDataValue 1 3 1", "DataCount 1"]
+        for kind, low, high in (("number", "1", "2"), ("date", "2020-01-01", "2020-01-02"),
+                                ("datetime", "2020-01-01 10:00:00", "2020-01-02 10:00:00"),
+                                ("time", "09:00:00", "10:00:00")):
+            head = HEAD.replace("type=char(10) name=dept", f"type={kind} name=dept")
+            rows = f'data({high} "n" 1, {high} "s" 3, NULL "s" 2, {low} "n" 4, NULL "n" 5)\n'
+            for sort, wanted in (("1", ["0", "3", "", "7", "4", "4", "3"]), ("2", ["0", "3", "", "4", "4", "7", "3"])):
+                graph = f'graphtype="2" category="dept" category.sort="{sort}" values="sum(amount for graph)"'
+                path = report(folder, f"null_{kind}.srd", graph, rows, head)
+                got = calls(path, *bgr)
+                null = 1 if sort == "1" else 3
+                checks.equal(f"a NULL {kind} category, sort {sort}", got[:2] + [got[1 + null]] + got[5:], wanted)
+            saved = os.path.join(folder, f"null_{kind}.txt")
+            kxcheck.run("gvtool", path, "--rgt", "27", "I", "s:g", "s:" + kxcheck.windows_path(saved), "i:2", "i:0",
+                        "i:8", "&i")
+            with open(saved, encoding="utf-16") as f:
+                lines = [line.split("\t")[1:] for line in f.read().splitlines()]
+            checks.equal(f"a NULL {kind} category in the saved data", (len(lines), lines[-1]), (3, ["", "7"]))
 
         # A group graph ("range" 1) covers the rows of the current row's group only.
         group = os.path.join(folder, "group.srd")
