@@ -282,7 +282,7 @@ void gvWriteGroupClauseWith(GVWriteContext* context, const GVGroupRecord* group,
       if (i) gvWriteText(context, L", ");
       writeSortEntry(context, group->sort->entries[i]);
     }
-    gvWriteText(context, L" \"");
+    gvWriteText(context, L" \" ");
   }
   if (group->newPage) gvWriteText(context, L"newpage=yes ");
   if (group->resetPageCount) gvWriteText(context, L"resetpagecount=yes ");

@@ -294,7 +294,7 @@ int WriteGroupStyle(GVSyntaxGenContext* gen, const Road& road, bool select) {
   gvGenWriteText(gen, L"\r\ncompute(band=header ");
   WriteGeometry(gen, 0, gvGenPixelsToUnitsY(gen, (m.N - 1) * gen->textFontInfo.lineHeight + 1), dateHeight, dateWidth,
                 0);
-  gvGenWriteText(gen, L"format='[shortdate]'expression=\"today()\" ");
+  gvGenWriteText(gen, L"format='[shortdate]' expression=\"today()\" ");
   gvGenWriteComputeAttrs(gen);
   gvGenWriteChar(gen, L')');
   return gen->failed ? 0 : 1;

@@ -545,7 +545,7 @@ void gvGenWriteFont(GVSyntaxGenContext* gen, const GVFontText* font, int bold) {
   Quoted(gen, L"font.charset=\"", font->charset);
   Quoted(gen, L"font.pitch=\"", font->pitch);
   Quoted(gen, L"font.family=\"", font->family);
-  if (FlagText(font->underline)) gvGenWriteText(gen, L"font.underline=\"1\"");
+  if (FlagText(font->underline)) gvGenWriteText(gen, L"font.underline=\"1\" ");
   if (FlagText(font->italic)) gvGenWriteText(gen, L"font.italic=\"1\"");
 }
 

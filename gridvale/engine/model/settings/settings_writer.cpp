@@ -45,7 +45,8 @@ void writeHtmlGen(GVWriteContext* context, GVHTMLGenRecord* record) {
 }
 
 // A template item: name="escaped text", and a blank unless it is the last of the
-// group's fixed order (xml, xhtml), which closes with the quote alone.
+// group's fixed order (xml, xhtml), which closes with the quote alone; an item after it
+// carries its own blank before its name.
 void writeItem(GVWriteContext* context, const wchar_t* name, IKcString* text, bool blank = true) {
   const wchar_t* value = nullptr;
   if (!text || FAILED(text->GetText(&value)) || !value) return;
@@ -71,7 +72,7 @@ void writeExportXml(GVWriteContext* context, CGV_ExportDataXMLTemplateList* list
     writeItem(context, L"publicid", at->GetPublicId());
     writeItem(context, L"systemid", at->GetSystemId());
     writeItem(context, L"xml", at->GetXml(), false);
-    writeItem(context, L"options", at->GetOptions());
+    writeItem(context, L" options", at->GetOptions());
     gvWriteText(context, L")");
     IGV_ExportDataXMLTemplate* next = nullptr;
     at->GetNext(&next);

@@ -27,8 +27,9 @@ const std::vector<Fixture>& Fixtures() {
       {L"bands_groups.srd",
        {L"header[1](height=40 ", L"header[2](height=20 ", L"height.autosize=yes)", L"header[3](height=30 ",
         L"summary(height=5 ", L"footer(height=6 ", L"detail(height=60 ",
-        L"group(level=1 header.height=15 trailer.height=5 by=(\"#1\" \"team\"", L" sort=\" dept A team D \"",
-        L"newpage=yes", L"group(level=2 header.height=11 trailer.height=4 by=(\"team\"", L"resetpagecount=yes",
+        L"group(level=1 header.height=15 trailer.height=5 by=(\"#1\" \"team\"",
+        L" sort=\" dept A team D \" newpage=yes ", L"newpage=yes",
+        L"group(level=2 header.height=11 trailer.height=4 by=(\"team\"", L"resetpagecount=yes",
         L"text(name=t_dept band=header.1 ", L"text(name=t_second band=header[2] ", L"text(name=t_third band=header[3] ",
         L"compute(name=c_sum band=trailer.2 ", L"expression=\"sum(pay for group 2)\""}},
       {L"data_rows.srd",
@@ -79,7 +80,8 @@ const std::vector<Fixture>& Fixtures() {
         L"retrieve=\"select region, amount from sales\""}},
       {L"settings.srd",
        {L"htmltable(border=\"1\" ", L"pagingMethod=1 ", L"xhtmlgen(browser=\"Firefox\" ) cssgen(",
-        L" template=(name=\"t_two\" xml=\"<b/>\"))", L"export.pdf(method=2 "}},
+        L"xml=\"<emp a=~\"1~\">~~</emp>\" options=\"opt\" ) ", L" template=(name=\"t_two\" xml=\"<b/>\"))",
+        L"export.pdf(method=2 "}},
       {L"table_types.srd",
        {L"column=(type=char(10) key=yes update=yes updatewhereclause=yes initial=\"none\" name=code "
         L"dbname=\"item.code\"",
@@ -115,6 +117,28 @@ TEST_P(FixtureRoundTrip, CompilesAndWritesBackStably) {
   Compiled second(written);
   ASSERT_NE(second.instance, nullptr) << Narrow(second.error) << "\n" << Narrow(written);
   EXPECT_EQ(Written(second.instance), written);
+}
+
+// Each quoted value of the written form ends before a blank, a closing parenthesis, a
+// comma or the line end: never against the next name (~ escapes the character after it).
+TEST_P(FixtureRoundTrip, WritesABlankAfterEachQuotedValue) {
+  Compiled first(ReadFixture(GetParam().file));
+  ASSERT_NE(first.instance, nullptr) << Narrow(first.error);
+  const std::wstring written = Written(first.instance);
+  bool quoted = false;
+  for (size_t i = 0; i < written.size(); ++i) {
+    if (quoted && written[i] == L'~') {
+      ++i;
+    } else if (written[i] == L'"') {
+      quoted = !quoted;
+      const wchar_t next = i + 1 < written.size() ? written[i + 1] : L'\r';
+      if (!quoted) {
+        EXPECT_NE(std::wstring(L" )\r\n,").find(next), std::wstring::npos)
+            << "after the quote at " << i << ": " << Narrow(written.substr(i > 40 ? i - 40 : 0, 60));
+      }
+    }
+  }
+  EXPECT_FALSE(quoted) << Narrow(written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, FixtureRoundTrip, ::testing::ValuesIn(Fixtures()),

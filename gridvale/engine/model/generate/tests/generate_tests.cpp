@@ -287,7 +287,7 @@ TEST(Writers, AttributesAndValidationRules) {
   gvGenWriteFormat(g.gen, nullptr);
   EXPECT_EQ(g.Text(),
             L"font.face=\"A~\"B\" font.height=\"-9\" font.weight=\"700\" font.charset=\"0\" "
-            L"font.pitch=\"2\" font.family=\"2\" font.underline=\"1\"font.italic=\"1\" "
+            L"font.pitch=\"2\" font.family=\"2\" font.underline=\"1\" font.italic=\"1\" "
             L"background.mode=\"1\" background.color=\"255\" alignment=\"2\" color =\"0\" "
             L"border =\"1\" format=\"#,##0.00~\"x~\"\" ");
 

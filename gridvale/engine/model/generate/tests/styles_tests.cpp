@@ -127,7 +127,7 @@ TEST_P(Styles, GroupStyleSortsAndGroupsOnItsColumn) {
   EXPECT_NE(source.find(L"column(band=header.1 "), std::wstring::npos);
   EXPECT_NE(source.find(L"expression=\"sum(pay for group 1)\""), std::wstring::npos) << Narrow(source);
   EXPECT_NE(source.find(L"expression=\"sum(pay for all)\""), std::wstring::npos);
-  EXPECT_NE(source.find(L"format='[shortdate]'expression=\"today()\""), std::wstring::npos);
+  EXPECT_NE(source.find(L"format='[shortdate]' expression=\"today()\""), std::wstring::npos);
   ASSERT_EQ(host->Retrieve(), 3) << Narrow(host->Message());
   // Sorted on the group column: Admin before both Sales rows.
   EXPECT_EQ(Narrow(host->Text(1, 3)), "Admin");

@@ -141,7 +141,7 @@ TEST(SettingsFixture, EverySectionCompilesAndWritesBackStably) {
       L"xsltgen(publishPath=\"/xsl\" resourceBase=\"/xslr\" )\r\njsgen(publishPath=\"/js\" resourceBase=\"/jsr\" )\r\n",
       L"export.xml(useTemplate=\"t_one\" headGroups=\"1\" includewhitespace=\"0\" metadatatype=1 savemetadata=1  "
       L"template=(comment=\"first\" encoding=\"UTF-8\" internalsubset=\"<!ENTITY a 'b'>\" name=\"t_one\" "
-      L"publicid=\"-//p\" systemid=\"s.dtd\" xml=\"<emp a=~\"1~\">~~</emp>\"options=\"opt\" ) "
+      L"publicid=\"-//p\" systemid=\"s.dtd\" xml=\"<emp a=~\"1~\">~~</emp>\" options=\"opt\" ) "
       L"template=(name=\"t_two\" xml=\"<b/>\"))\r\n",
       L"import.xml(useTemplate=\"t_one\"  trace=yes tracefile=\"C:~\\trace.log\" )\r\n",
       L"export.pdf(method=2 distill.customPostScript=\"1\" xslfop.print=\"0\" nativepdf.customsize=4 "
