@@ -221,6 +221,12 @@ int GVRetrieveBase::BindColumns(GVInstance* instance, KCLIST columns, int accept
       GVColumnEntry& entry = data->columns[column];
       binding = bindingFor(d->hostType, d->width, entry.type, acceptText);
       if (!binding.accepted) return 0;
+      // A result column fetched as text that a text column takes (an integer, or an
+      // expression the interface could not type) is read as a text of its own length.
+      if (binding.host == KC_DB_HOST_INTEGER && entry.type == GV_COL_CHAR) {
+        d->width = std::max<int32_t>(entry.size + 1, 40);
+        binding = {true, 2 * d->width, KC_DB_HOST_CHAR};
+      }
       if (d->hostType == KC_DB_HOST_LONGTEXT) entry.flags |= GV_COLF_NOT_IN_WHERE;
       if (binding.host == KC_DB_HOST_DECIMAL) d->decimals = entry.decimals;
     } else {

@@ -71,6 +71,15 @@ std::optional<std::wstring> TableName(SQLHSTMT stmt, SQLSMALLINT column) {
 
 namespace {
 
+// Whether the fetched row's value of a column is NULL, asked for its length alone, which
+// leaves the value to be read.
+bool FirstValueIsNull(SQLHSTMT stmt, SQLSMALLINT column) {
+  wchar_t probe[1] = {};
+  SQLLEN length = 0;
+  const SQLRETURN rc = SQLGetData(stmt, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR, probe, 0, &length);
+  return OdbcSucceeded(rc) && length == SQL_NULL_DATA;
+}
+
 bool HasExpressionColumn(SQLHSTMT stmt, SQLSMALLINT count) {
   for (SQLSMALLINT i = 1; i <= count; ++i)
     if (TableName(stmt, i) == L"") return true;
@@ -137,7 +146,7 @@ bool Describe(KcDbTransaction* t, State& s) {
     SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
     return false;
   }
-  bool untypedExpressions = false;
+  bool untypedExpressions = false, firstRowRead = false;
   if (s.connection->dialect == Dialect::SQLite && !s.executed && HasExpressionColumn(s.stmt.get(), count)) {
     // SQLite types an expression (an aggregate, a literal, a cast) only by the value of
     // its first row, which the driver tells once the statement ran. Without a row the
@@ -151,6 +160,7 @@ bool Describe(KcDbTransaction* t, State& s) {
     }
     s.rowPending = fetched != SQL_NO_DATA;
     untypedExpressions = !s.rowPending;
+    firstRowRead = s.rowPending;
   }
   FreeColumns(t);
   t->columns = KcListCreate(t->pool, t->subPool);
@@ -170,7 +180,10 @@ bool Describe(KcDbTransaction* t, State& s) {
     DeclaredDecimal(declared, &sqlType, &size, &scale);
     CharacterText(s.connection->dialect, declared, &sqlType);
     const std::optional<std::wstring> table = TableName(s.stmt.get(), i);
-    if (untypedExpressions && IsTextSql(sqlType) && table == L"")
+    // A NULL in the first row types its expression no more than no row does: the SQLite
+    // driver describes it as text whatever the later rows hold.
+    if (IsTextSql(sqlType) && table == L"" &&
+        (untypedExpressions || (firstRowRead && FirstValueIsNull(s.stmt.get(), i))))
       sqlType = SQL_INTEGER;  // fetched as text, taken by a column of any type
     KcDbColumn* c = NewColumn(t);
     if (c == nullptr || !KcListAppend(t->columns, c)) {

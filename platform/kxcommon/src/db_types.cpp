@@ -94,6 +94,39 @@ void ToDateTime(KcDateTime& out, int year, int month, int day, int hour, int min
   out.reserved = 0;
 }
 
+// A time of day as a driver writes it: H:MM[:SS[.fraction]], after a date and a blank or
+// "T" when the value holds one, anything after it (a zone) ignored; the fraction to
+// microseconds, rounded down.
+bool ParseTimeText(const wchar_t* text, int* hour, int* minute, int* second, int32_t* microseconds) {
+  const wchar_t* p = text;
+  while (*p == L' ') ++p;
+  const wchar_t* dash = wcschr(p, L'-');
+  const wchar_t* colon = wcschr(p, L':');
+  if (dash && colon && dash < colon)
+    if (const wchar_t* gap = wcspbrk(dash, L" T"); gap && gap < colon) p = gap + 1;
+  auto number = [&p](int* out, int most) {
+    int digits = 0, value = 0;
+    for (; digits < most && *p >= L'0' && *p <= L'9'; ++digits, ++p) value = value * 10 + (*p - L'0');
+    *out = value;
+    return digits > 0;
+  };
+  *second = 0;
+  *microseconds = 0;
+  if (!number(hour, 2) || *p != L':') return false;
+  ++p;
+  if (!number(minute, 2)) return false;
+  if (*p == L':') {
+    ++p;
+    if (!number(second, 2)) return false;
+    if (*p == L'.') {
+      ++p;
+      int32_t scale = 100000;
+      for (; *p >= L'0' && *p <= L'9'; ++p, scale /= 10) *microseconds += scale * (*p - L'0');
+    }
+  }
+  return *hour < 24 && *minute < 60 && *second < 60;
+}
+
 // The kind of date-time read: 7 date, 8 time, 9 timestamp.
 int DateTimeKind(int32_t hostType, int32_t sqlType) {
   switch (sqlType) {
@@ -265,9 +298,19 @@ bool ReadColumn(KcDbTransaction* t, SQLHSTMT stmt, SQLUSMALLINT number, KcDbColu
         break;
       }
       case KC_DB_HOST_TIME: {
-        SQL_TIME_STRUCT tm{};
-        rc = SQLGetData(stmt, number, SQL_C_TYPE_TIME, &tm, sizeof(tm), &got);
-        if (OdbcSucceeded(rc) && got != SQL_NULL_DATA) ToDateTime(out, 1900, 1, 1, tm.hour, tm.minute, tm.second, 0);
+        // Read as text: the time structure of the interface has no fraction of a second.
+        wchar_t text[64] = {};
+        rc = SQLGetData(stmt, number, SQL_C_WCHAR, text, sizeof(text), &got);
+        if (OdbcSucceeded(rc) && got != SQL_NULL_DATA) {
+          text[63] = L'\0';
+          int hour = 0, minute = 0, second = 0;
+          int32_t microseconds = 0;
+          if (!ParseTimeText(text, &hour, &minute, &second, &microseconds)) {
+            SetError(t, KC_DB_ERROR, Message(L"The value of result column %d is not a time.", number));
+            return false;
+          }
+          ToDateTime(out, 1900, 1, 1, hour, minute, second, microseconds);
+        }
         break;
       }
       default: {

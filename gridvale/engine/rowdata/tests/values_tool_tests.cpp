@@ -1,11 +1,12 @@
 // kx_add_test: DATABASE
 // gvtool's retrieves and saves of values the drivers could change on the way, on SQLite
 // and PostgreSQL: texts outside the BMP written as literals (and odbcprobe's statements),
-// a 100,000-character text, aggregate and expression columns, and date-time arguments at
-// the edge of a range.
+// a 100,000-character text, aggregate and expression columns (NULL in the first row too),
+// times with a fraction of a second, and date-time arguments at the edge of a range.
 #include "rowdata/tests/tool_fixture.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +100,40 @@ TEST_P(GvtoolValues, AggregateAndExpressionColumnsRetrieveIntoNumberColumns) {
   std::string none = table;
   none.replace(none.find("GROUP BY"), 0, "WHERE customer_id > 100 ");
   EXPECT_EQ(Tool(kHead + none, {L"-r"}), "0\n");
+}
+
+// SQLite types an expression by its first row's value, and a NULL there types it as
+// text: ordered on two keys so that the first row's expressions are NULL, a decimal
+// expression still fills its decimal column and a text one its text column, whole.
+TEST_P(GvtoolValues, ExpressionsNullInTheFirstRowRetrieveIntoTheirColumns) {
+  Table({L"DROP TABLE IF EXISTS kx_sale",
+         L"CREATE TABLE kx_sale (sale_id INTEGER PRIMARY KEY, city VARCHAR(40), total NUMERIC(10,2))",
+         L"INSERT INTO kx_sale VALUES (1, 'Krakow', 1.98)", L"INSERT INTO kx_sale VALUES (2, NULL, NULL)",
+         L"INSERT INTO kx_sale VALUES (3, 'Sao Paulo', 0.10)"});
+  const std::string table =
+      "table(column=(type=long name=sale_id dbname=\"sale_id\")\r\n"
+      " column=(type=decimal(2) name=twice dbname=\"twice\")\r\n"
+      " column=(type=char(80) name=label dbname=\"label\")\r\n"
+      " retrieve=\"SELECT sale_id, total * 2 AS twice, city || ' and a text longer than forty characters' AS label\r\n"
+      "   FROM kx_sale ORDER BY CASE WHEN total IS NULL THEN 0 ELSE 1 END, sale_id\")\r\n";
+  const std::string tail = " and a text longer than forty characters";
+  EXPECT_EQ(Tool(kHead + table, {L"-r", L"-d", L"gridvale.data"}),
+            "3\n2\t\t\r\n1\t3.96\tKrakow" + tail + "\r\n3\t0.2\tSao Paulo" + tail + "\n");
+}
+
+// A TIME column keeps its fraction of a second, as a TIMESTAMP does.
+TEST_P(GvtoolValues, TimesKeepTheirFractionOfASecond) {
+  Table({L"DROP TABLE IF EXISTS kx_clock", L"CREATE TABLE kx_clock (clock_id INTEGER PRIMARY KEY, at TIME)",
+         L"INSERT INTO kx_clock VALUES (1, '12:00:01.25')", L"INSERT INTO kx_clock VALUES (2, '23:59:59.999999')",
+         L"INSERT INTO kx_clock VALUES (3, '00:00:00')", L"INSERT INTO kx_clock VALUES (4, NULL)"});
+  const std::string table =
+      "table(column=(type=long name=clock_id dbname=\"clock_id\")\r\n"
+      " column=(type=time name=at dbname=\"at\")\r\n"
+      " retrieve=\"SELECT clock_id, at FROM kx_clock ORDER BY clock_id\")\r\n";
+  std::vector<std::wstring> args = {L"-r"};
+  for (int row = 1; row <= 3; ++row)
+    args.insert(args.end(), {L"-d", L"evaluate('string(at, \"hh:mm:ss.ffffff\")', " + std::to_wstring(row) + L")"});
+  EXPECT_EQ(Tool(kHead + table, args), "4\n12:00:01.250000\n23:59:59.999999\n00:00:00.000000\n");
 }
 
 TEST_P(GvtoolValues, DateTimeArgumentsFindTheRowsAtTheEdgesOfTheRange) {
