@@ -285,7 +285,7 @@ class SourceMap {
 
 void copyError(const GVExprParser& parser, wchar_t* errorText) {
   if (!errorText || !parser.errorNumber) return;
-  wchar_t* message = gvLoadMessage(parser.pool, parser.sub, parser.errorNumber, 0);
+  wchar_t* message = gvLoadMessage(parser.pool, parser.sub, parser.errorNumber, 0, parser.errorWord);
   if (!message) return;
   size_t n = wcsnlen(message, GV_EXPR_ERROR_SIZE - 1);
   std::memcpy(errorText, message, n * sizeof(wchar_t));

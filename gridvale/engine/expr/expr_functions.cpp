@@ -831,6 +831,7 @@ GVExprNode* gvExprParseExternalCall(GVExprParser* parser) {
     return nullptr;
   }
   std::wstring name = gvLowerCopy(word->text, wcsnlen(word->text, 150));
+  const std::wstring written(word->text, wcsnlen(word->text, 150));
   release(parser, word);
   KcLexTakeToken(parser->scanner, KC_LEX_OPEN);
   std::vector<GVExprNode*> args;
@@ -842,7 +843,8 @@ GVExprNode* gvExprParseExternalCall(GVExprParser* parser) {
     } while (gvExprTakeExact(parser, L",", KC_LEX_PUNCT) && args.size() < 0xFFFF);
     if (!closeCall(parser)) return nullptr;
   }
-  if (!context->externalHook) return nullptr;
+  // A name that is neither a built-in function nor one of the host's.
+  if (!context->externalHook) return gvExprFailNaming(parser, GV_MSG_UNKNOWN_FUNCTION, written.c_str());
   std::vector<uint16_t> types;
   for (GVExprNode* arg : args) {
     switch (gvExprResultType(arg)) {
@@ -869,7 +871,7 @@ GVExprNode* gvExprParseExternalCall(GVExprParser* parser) {
   int32_t resultType = 0;
   if (!context->externalHook(name.c_str(), static_cast<int>(args.size()), types.empty() ? nullptr : types.data(),
                              nullptr, &resultType, 0))
-    return nullptr;
+    return gvExprFailNaming(parser, GV_MSG_UNKNOWN_FUNCTION, written.c_str());
   uint16_t code;
   switch (resultType) {
     case 1:

@@ -244,6 +244,15 @@ GVExprNode* gvExprFail(GVExprParser* parser, uint16_t id) {
   return nullptr;
 }
 
+GVExprNode* gvExprFailNaming(GVExprParser* parser, uint16_t id, const wchar_t* word) {
+  if (!parser || parser->errorNumber) return nullptr;
+  const size_t room = sizeof(parser->errorWord) / sizeof(parser->errorWord[0]);
+  const size_t n = word ? wcsnlen(word, room - 1) : 0;
+  if (n) std::memcpy(parser->errorWord, word, n * sizeof(wchar_t));
+  parser->errorWord[n] = 0;
+  return gvExprFail(parser, id);
+}
+
 uint16_t gvExprFindKeyword(const GVExprKeyword* table, int count, const wchar_t* word) {
   if (!table || !word) return GV_EXPR_NO_KEYWORD;
   int low = 0, high = count - 1;

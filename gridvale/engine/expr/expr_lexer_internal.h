@@ -27,9 +27,10 @@ struct GVExprParser {
   uint16_t operandFloor;
   uint16_t operandCapacity;
   GVExprContext* context;
-  uint16_t errorNumber;  // number of the first message, 0 while there is none
-  uint16_t depth;        // nesting of sub-expressions
-  uint32_t nodes;        // nodes made so far: a tree needs as many as it is deep
+  uint16_t errorNumber;   // number of the first message, 0 while there is none
+  wchar_t errorWord[64];  // the name the first message names (its "%s"), else empty
+  uint16_t depth;         // nesting of sub-expressions
+  uint32_t nodes;         // nodes made so far: a tree needs as many as it is deep
 };
 
 // Deepest nesting an expression may have, both of sub-expressions in its text and
@@ -45,6 +46,8 @@ void gvExprParserClose(GVExprParser* parser);
 // Records message `id` unless one is recorded already; gives null so that callers
 // can return its result.
 GVExprNode* gvExprFail(GVExprParser* parser, uint16_t id);
+// The same for a message that names `word` (cut to the room of errorWord).
+GVExprNode* gvExprFailNaming(GVExprParser* parser, uint16_t id, const wchar_t* word);
 
 struct GVExprKeyword {
   const wchar_t* name;

@@ -205,7 +205,7 @@ constexpr IntAttribute kIntAttributes[] = {
     {GV_RPT_PRINT_SCALE, IntForm::kInteger, 0, INT32_MAX, 0},
     {GV_RPT_PRINT_PAGE_RANGEINCLUDE, IntForm::kInteger, kAny, 0, 0},
     {GV_RPT_PRINT_COLUMNS, IntForm::kInteger, 1, INT32_MAX, 1},
-    {GV_RPT_PRINT_COLUMNS_WIDTH, IntForm::kInteger, 1, INT32_MAX, 0},
+    {GV_RPT_PRINT_COLUMNS_WIDTH, IntForm::kInteger, 0, INT32_MAX, 0},
     {GV_RPT_PRINT_CUSTOMPAGE_WIDTH, IntForm::kInteger, 1, INT32_MAX, 0},
     {GV_RPT_PRINT_CUSTOMPAGE_LENGTH, IntForm::kInteger, 1, INT32_MAX, 0},
     {GV_RPT_LABEL_WIDTH, IntForm::kInteger, kAny, 0, 0},

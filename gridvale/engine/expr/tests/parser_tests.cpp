@@ -311,14 +311,14 @@ TEST_F(Parser, ExternalFunctions) {
   EXPECT_EQ(hookLog().types, (std::vector<uint16_t>{4, 6, 7, 14, 13, 5}));
   EXPECT_EQ(codeOf(tree(L"mystr()")), 183);
   EXPECT_EQ(codeOf(tree(L"mydec(1)")), 337);
-  // An unknown function compiles to nothing and reports nothing.
-  Parsed unknown = value(L"unknown(1)");
+  // An unknown function compiles to nothing, with a message that names it as written.
+  Parsed unknown = value(L"Unknown(1)");
   EXPECT_EQ(unknown.node, nullptr);
-  EXPECT_EQ(unknown.error, L"");
+  EXPECT_EQ(unknown.error, L"'Unknown' is not a known function.");
   ctx->externalHook = nullptr;
   Parsed noHook = value(L"myfunc(1)");
   EXPECT_EQ(noHook.node, nullptr);
-  EXPECT_EQ(noHook.error, L"");
+  EXPECT_EQ(noHook.error, L"'myfunc' is not a known function.");
 }
 
 TEST_F(Parser, TypedValuesForTheExpectedType) {

@@ -669,6 +669,41 @@ TEST_F(ExternalTable, ExternalFunctionHookIsAsked) {
   }
 }
 
+// A function neither the engine nor the host's hook knows is refused with a message
+// that names it as it was written: in a sort key (checked as a value of any type), in a
+// boolean, and in a filter.
+TEST_F(ExternalTable, AnUnknownFunctionIsNamedInTheMessage) {
+  GVInstance* instance = Report();
+  ASSERT_NE(instance, nullptr);
+  struct Case {
+    const wchar_t* text;
+    int32_t code;
+    const wchar_t* message;
+  };
+  for (bool hooked : {false, true}) {
+    if (hooked) {
+      EXPECT_EQ(vt_->SetExternalFunctionHook(table_, instance, reinterpret_cast<void*>(&HostTwice)), 1);
+    }
+    for (const Case& c : {Case{L"NoSuch(s)", -1, L"'NoSuch' is not a known function."},
+                          Case{L"twice(n) + thrice(n) > 1", 0, L"'thrice' is not a known function."},
+                          Case{L"upper(s) + nosuch(s)", 4, L"'nosuch' is not a known function."}}) {
+      int32_t valid = kSentinel;
+      wchar_t error[256];
+      wmemset(error, L'?', 256);
+      EXPECT_EQ(vt_->CheckExpression(table_, instance, c.text, c.code, &valid, error, 256), 1);
+      EXPECT_EQ(valid, 0) << kxsupport::Narrow(c.text);
+      // Without the hook twice() is as unknown as thrice(), and named first.
+      const std::wstring wanted = !hooked && c.code == 0 ? L"'twice' is not a known function." : c.message;
+      EXPECT_EQ(std::wstring(error), wanted) << kxsupport::Narrow(c.text) << " hooked " << hooked;
+    }
+    int32_t valid = kSentinel;
+    wchar_t error[256] = {};
+    EXPECT_EQ(vt_->VerifyFilter(table_, instance, L"nosuch(n) > 1", &valid, error, 256), 1);
+    EXPECT_EQ(valid, 0);
+    EXPECT_EQ(std::wstring(error), L"'nosuch' is not a known function.");
+  }
+}
+
 // The setting words of a live report are stored; the one that 147 clears reads 0.
 TEST_F(ExternalTable, SettingWords) {
   GVInstance* instance = Report();

@@ -87,6 +87,9 @@ TEST(MendWriter, ReportAttributesSurviveARoundTrip) {
        [](const GVInstance* i) { return (i->stateFlags & GV_STATE_PRINT_PREVIEW) != 0; }},
       {L"print.columns.width=250", L" print.columns.width=250",
        [](const GVInstance* i) { return i->print.columnsWidth == 250; }},
+      // Zero, the default, is no width of newspaper columns given: accepted, not written.
+      {L"print.columns=2 print.columns.width=0", L" print.columns=2",
+       [](const GVInstance* i) { return i->print.columns == 2 && i->print.columnsWidth == 0; }},
       {L"print.custompage.width=2100 print.custompage.length=2970",
        L" print.custompage.width=2100 print.custompage.length=2970",
        [](const GVInstance* i) { return i->customPageWidth == 2100 && i->customPageLength == 2970; }},
