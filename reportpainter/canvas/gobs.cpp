@@ -132,6 +132,7 @@ void FreeGob(KXDrawCanvas* c, KXDrawGob* gob) {
       break;
     case KXDRAW_GRAPH:
       GraphDestroy(PartOf<KXDrawGraphPart>(gob)->graph);
+      GraphDestroy(PartOf<KXDrawGraphPart>(gob)->loaded);
       break;
     case KXDRAW_GROUP: {
       auto* p = PartOf<KXDrawGroupPart>(gob);

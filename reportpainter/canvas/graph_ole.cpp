@@ -107,6 +107,25 @@ KXDRAW_API void* kxDrawGraphGetHandle(HWND window, KXDrawGob* gob) {
   return c && gob && gob->kind == KXDRAW_GRAPH ? PartOf<KXDrawGraphPart>(gob)->graph : nullptr;
 }
 
+KXDRAW_API int32_t kxDrawGraphKeepLoaded(HWND window, KXDrawGob* gob, void* engine, int32_t graphType,
+                                         uint32_t firstColor, uint32_t secondColor) {
+  KXDrawCanvas* c = Live(window, gob);
+  if (!c || !gob || gob->kind != KXDRAW_GRAPH) return 0;
+  auto* p = PartOf<KXDrawGraphPart>(gob);
+  if (!p->graph) return 0;
+  GraphDestroy(p->loaded);
+  p->loaded = GraphCreate(engine, c, p->rect.right - p->rect.left, p->rect.bottom - p->rect.top);
+  if (!p->loaded) return 0;
+  GraphSetType(p->loaded, graphType);
+  GraphSetColors(p->loaded, firstColor, secondColor);
+  return 1;
+}
+
+KXDRAW_API void* kxDrawGraphGetLoaded(HWND window, KXDrawGob* gob) {
+  KXDrawCanvas* c = Live(window, gob);
+  return c && gob && gob->kind == KXDRAW_GRAPH ? PartOf<KXDrawGraphPart>(gob)->loaded : nullptr;
+}
+
 // The graph gob's graph, or null for any other gob (or a graph that could not be made).
 static void* GraphOf(KXDrawCanvas*& c, HWND window, KXDrawGob*& gob) {
   c = Live(window, gob);

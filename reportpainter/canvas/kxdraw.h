@@ -289,6 +289,7 @@ struct KXDrawGraphPart {
   RECT rect;
   void* graph;
   uint16_t border;
+  void* loaded;  // the graph as the report gave it (kxDrawGraphKeepLoaded), or null
 };
 struct KXDrawGroupPart {
   KXDrawGob* first;
@@ -785,6 +786,13 @@ KXDRAW_API intptr_t kxDrawGroupBoxTextResize(HWND canvas, KXDrawGob* gob);
 
 // ---- Graph and OLE gobs ---------------------------------------------------------------------
 KXDRAW_API void* kxDrawGraphGetHandle(HWND canvas, KXDrawGob* gob);
+// Gives the graph gob a second graph made as kxDrawGraph made its own (the same engine, size,
+// type and colours), which the gob holds until it goes: the graph as loaded, once the
+// loader gives it the report's settings too. 1, or 0 without a graph.
+KXDRAW_API int32_t kxDrawGraphKeepLoaded(HWND canvas, KXDrawGob* gob, void* engine, int32_t graphType,
+                                         uint32_t firstColor, uint32_t secondColor);
+// The graph kxDrawGraphKeepLoaded made, or null.
+KXDRAW_API void* kxDrawGraphGetLoaded(HWND canvas, KXDrawGob* gob);
 // A graph gob's graph type (16 bits) and its two colours, then the gob repainted; the gob's
 // rectangle repainted; whether its graph is three-dimensional; the graph part under the
 // mouse cursor (0 outside the gob). Each answers 0 for any other gob or a graph gob whose

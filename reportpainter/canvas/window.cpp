@@ -73,6 +73,8 @@ void Release(HWND window, KXDrawCanvas* c) {
     if (gob->kind == KXDRAW_GRAPH) {
       GraphDestroy(PartOf<KXDrawGraphPart>(gob)->graph);
       PartOf<KXDrawGraphPart>(gob)->graph = nullptr;
+      GraphDestroy(PartOf<KXDrawGraphPart>(gob)->loaded);
+      PartOf<KXDrawGraphPart>(gob)->loaded = nullptr;
     }
   }
   if (c->background.picture) KcPictureFree(c->background.picture);

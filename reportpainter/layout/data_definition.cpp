@@ -404,6 +404,18 @@ size_t TableValueAt(const std::wstring& lower, const wchar_t* key) {
   return std::wstring::npos;
 }
 
+// Whether the table section says it is unbound (`unbound = "yes"`); a table that names no
+// source at all does not.
+bool TableUnbound(const wchar_t* syntax) {
+  if (!syntax) return false;
+  std::wstring lower = syntax;
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+  size_t at = TableValueAt(lower, L"unbound");
+  if (at == std::wstring::npos) return false;
+  while (at < lower.size() && iswspace(lower[at])) ++at;
+  return at < lower.size() && lower[at] == L'=';
+}
+
 // The default values of the table section's retrieval arguments, `arguments=(("name", type,
 // "value"), ...)`, in the arguments' order: an empty text where an argument gives none;
 // nothing for a list that does not read so.
@@ -553,7 +565,8 @@ void pgvFreeDataDefinition(GvPainterContext* context, GvDataDefinition* data) {
 }
 
 void pgvReadDataSource(GvPainterContext* context, GveWalk* walk, GvDataDefinition* data) {
-  // A select statement, a procedure, a web service or none.
+  // A select statement, a procedure, a web service, or none: unbound, as the table says or not.
+  data->unboundGiven = 0;
   if (const wchar_t* select = Table(walk, L"select")) {
     data->sourceKind = GV_SOURCE_SELECT;
     data->source = Dup(context, select);
@@ -565,6 +578,7 @@ void pgvReadDataSource(GvPainterContext* context, GveWalk* walk, GvDataDefinitio
     data->source = Dup(context, service);
   } else {
     data->sourceKind = GV_SOURCE_UNBOUND;
+    data->unboundGiven = TableUnbound(GveWalkSyntax(walk)) ? 1 : 0;
   }
 }
 

@@ -142,6 +142,10 @@ typedef struct GvDataDefinition {
   int16_t levelCount;
   GvGroupLevel* levels;
   int16_t sourceKind;
+  // An unbound source (GV_SOURCE_UNBOUND) is one the table names (unbound="yes"), or none at
+  // all: the writers write it back only in the first case, so a retrieve leaves the rows a
+  // report without a source holds as they are.
+  int16_t unboundGiven;
   int16_t computedColumns;
   int16_t columnCount;
   int16_t engineColumnCount;

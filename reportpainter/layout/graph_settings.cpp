@@ -30,6 +30,8 @@ const NumberSetting kGraphNumbers[] = {{L"perspective", "SetPerspective"},
                                        {L"depth", "SetDepth"},
                                        {L"elevation", "SetElevation"},
                                        {L"overlappercent", "SetOverlapPercent"},
+                                       {L"color", "SetForeColor"},
+                                       {L"backcolor", "SetBackColor"},
                                        {L"shadecolor", "SetShadeColor"},
                                        {L"series.sort", "SetSeriesSort"},
                                        {L"category.sort", "SetCategorySort"},
@@ -176,10 +178,9 @@ int pgvGraphRoundToUnit(int code) {
 
 int pgvGraphLegend(int code) { return code >= 0 && code <= 3 ? code : 4; }
 
-void pgvApplyGraphSettings(GvPainterContext* context, GveWalk* walk, int item, KXDrawGob* gob, int engineType) {
-  if (!context || !walk || !gob) return;
-  void* graph = kxDrawGraphGetHandle(context->canvas, gob);
-  if (!graph) return;
+namespace {
+
+void ApplyGraphSettings(GvPainterContext* context, GveWalk* walk, int item, void* graph, int engineType) {
   GveGraphSetNumber(graph, "SetGraphType", engineType);
   if (const wchar_t* title = GveWalkItemValue(walk, item, L"title"); title && wcscmp(title, L"?") != 0) {
     wchar_t* value = pgvAttributeValue(context, title);
@@ -210,4 +211,16 @@ void pgvApplyGraphSettings(GvPainterContext* context, GveWalk* walk, int item, K
       if (text && wcscmp(text, L"?") != 0) GveGraphSetAxisValue(graph, axis, which, pgvAttributeDouble(text, 0));
     }
   }
+}
+
+}  // namespace
+
+void pgvApplyGraphSettings(GvPainterContext* context, GveWalk* walk, int item, KXDrawGob* gob, int engineType) {
+  if (!context || !walk || !gob) return;
+  void* graph = kxDrawGraphGetHandle(context->canvas, gob);
+  if (!graph) return;
+  ApplyGraphSettings(context, walk, item, graph, engineType);
+  // The graph as loaded, when the gob keeps one, takes the same settings.
+  if (void* loaded = kxDrawGraphGetLoaded(context->canvas, gob))
+    ApplyGraphSettings(context, walk, item, loaded, engineType);
 }

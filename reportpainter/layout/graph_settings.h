@@ -5,8 +5,8 @@
 #include "gvengine/gve_walk.h"
 #include "layout/painter_context.h"
 
-// Applies the walk item's graph settings (type, title, 3D values, sorts, legend and every
-// axis setting the report gives) to the graph of the gob.
+// Applies the walk item's graph settings (type, title, colours, 3D values, sorts, legend and
+// every axis setting the report gives) to the graph of the gob.
 void pgvApplyGraphSettings(GvPainterContext* context, GveWalk* walk, int item, KXDrawGob* gob, int engineType);
 // The graph's values of the report's codes.
 int pgvGraphLineStyle(int code);    // 0->5, 2->1, 3->2, 4->3, 5->4, other 0

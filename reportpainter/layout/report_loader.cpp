@@ -133,7 +133,9 @@ const wchar_t* const kPrintFlags[9] = {L"print.prompt",           L"print.button
 bool NamesPrinter(GveWalk* walk) {
   const wchar_t* syntax = GveWalkSyntax(walk);
   std::wstring text = syntax ? syntax : L"";
-  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+  // ASCII letters folded inline: the run-time's towlower takes a locale lookup a character.
+  for (wchar_t& c : text)
+    c = c < 0x80 ? (c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c) : static_cast<wchar_t>(towlower(c));
   size_t start = text.rfind(L"gridvale", 0) == 0 ? 0 : text.find(L"\ngridvale");
   if (start == std::wstring::npos) return false;
   const size_t end = text.find(L'\n', start + 1);
@@ -665,6 +667,9 @@ void CreateControl(LoadState& state, int item) {
                         box.bottom, graph->engineType, 0, 0x20000000, border);
       if (gob) {
         state.lastGraph = gob;
+        // The graph as the report gives it, beside the one the painter shows and edits: the
+        // writer leaves out what the report leaves out while the two still agree on it.
+        kxDrawGraphKeepLoaded(canvas, gob, nullptr, graph->engineType, 0, 0x20000000);
         pgvApplyGraphSettings(context, walk, item, gob, graph->engineType);
       }
       SetTab(state, gob, record);

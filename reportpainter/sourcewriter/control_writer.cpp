@@ -2,6 +2,7 @@
 // object by its kind.
 #include <cwchar>
 #include <cwctype>
+#include <map>
 #include <string>
 
 #include "canvas/kxdraw.h"
@@ -139,6 +140,13 @@ void pgvControlGeometry(const GvControlRecord* r, const RECT& rect, int start, i
   out[1] = AtLeast0(units[1]);
   out[2] = AtLeast0(units[3]);
   out[3] = AtLeast0(units[2]);
+}
+
+RECT pgvControlRect(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r) {
+  // The graph of the graph style fills the window, whatever the report gives it.
+  const GvPainterContext* painter = w ? w->painter : nullptr;
+  if (painter && painter->style == 3 && gob && gob == painter->mainControl && r && r->unitsKept) return r->unitRect;
+  return Rect(painter ? painter->canvas : nullptr, gob);
 }
 
 void pgvLineEnds(const GvControlRecord* r, const RECT& rect, int start, int32_t out[4]) {
@@ -513,10 +521,41 @@ void KeptAttributes(GvSourceWriter* w, const std::wstring& control, const wchar_
   }
 }
 
-// A number attribute of a graph, quoted.
-void GraphNumber(GvSourceWriter* w, const wchar_t* name, long value) {
-  pgvWriterQuoted(w, name, std::to_wstring(value).c_str());
+// Where a graph's attributes go: written, or (for the graph as loaded) taken as the values
+// the written ones are compared with. An attribute the report leaves out is written only
+// when the graph no longer holds it as loaded, so the engine keeps its own value for it.
+struct GraphOut {
+  GvSourceWriter* w;
+  const GvControlRecord* r;
+  std::map<std::wstring, std::wstring>* loadedOut;     // filled from the graph as loaded
+  const std::map<std::wstring, std::wstring>* loaded;  // the graph's values as loaded, or null
+};
+
+// An attribute of a graph, quoted.
+void GraphValue(GraphOut& out, const std::wstring& name, const std::wstring& value) {
+  if (out.loadedOut) {
+    (*out.loadedOut)[name] = value;
+    return;
+  }
+  if (out.loaded && out.r->name) {
+    const auto at = out.loaded->find(name);
+    if (at != out.loaded->end() && at->second == value &&
+        pgvKeptLeavesOut(out.w, (std::wstring(out.r->name) + L"." + name).c_str()))
+      return;
+  }
+  pgvWriterQuoted(out.w, name.c_str(), value.c_str());
 }
+
+// Whether the text part under `prefix` is auto-sized in the graph as loaded while the report
+// leaves out its font height: the graph sets that height itself as it paints.
+bool AutoSizedAsLoaded(const GraphOut& out, const std::wstring& prefix) {
+  const auto at = out.loaded->find(prefix + L"autosize");
+  return at != out.loaded->end() && at->second != L"0" && out.r->name &&
+         pgvKeptLeavesOut(out.w, (std::wstring(out.r->name) + L"." + prefix + L"font.height").c_str());
+}
+
+// A number attribute of a graph, quoted.
+void GraphNumber(GraphOut& out, const std::wstring& name, long value) { GraphValue(out, name, std::to_wstring(value)); }
 
 // The written numbering of the graph's line styles (5 none is 0, 0-4 one up, any other 1),
 // tick styles (0-3 one up, any other 3), scale types and values and sorts.
@@ -537,16 +576,17 @@ std::wstring GraphGeneralNumber(double value) {
 
 // One axis of the graph as the graph holds it: its scaling, lines, ticks, divisions, bounds
 // of a number axis (as the report gave them while autoscale is on), label and sort.
-void WriteGraphAxis(GvSourceWriter* w, void* graph, const GvControlRecord* r, const wchar_t* prefix, int axis) {
+void WriteGraphAxis(GraphOut& out, void* graph, const wchar_t* prefix, int axis) {
   GveGraphPartAttributes a{};
   if (GveGraphGetPartAttributes(graph, axis, &a) != 0) return;
+  const GvControlRecord* r = out.r;
   const std::wstring p = prefix;
-  auto number = [&](const wchar_t* name, long value) { GraphNumber(w, (p + name).c_str(), value); };
+  auto number = [&](const wchar_t* name, long value) { GraphNumber(out, p + name, value); };
   number(L"autoscale", a.autoScale ? 1 : 0);
   number(L"displayeverynlabels", a.displayEveryNLabels > 0 ? a.displayEveryNLabels : 1);
   number(L"droplines", GraphLineStyle(a.dropLines));
   number(L"frame", GraphLineStyle(a.frame));
-  if (a.label && *a.label) pgvWriterQuoted(w, (p + L"label").c_str(), a.label);
+  if (a.label && *a.label) GraphValue(out, p + L"label", a.label);
   number(L"majordivisions", a.majorDivisions);
   number(L"majorgridline", GraphLineStyle(a.majorGridLine));
   number(L"majortic", GraphTickStyle(a.majorTic));
@@ -555,12 +595,12 @@ void WriteGraphAxis(GvSourceWriter* w, void* graph, const GvControlRecord* r, co
     const bool own = !a.autoScale;
     const double maximum = own ? a.maximum : r->graph ? r->graph->maximum[axis] : 0;
     const double minimum = own ? a.minimum : r->graph ? r->graph->minimum[axis] : 0;
-    pgvWriterQuoted(w, (p + L"maximumvalue").c_str(), GraphGeneralNumber(maximum).c_str());
-    pgvWriterQuoted(w, (p + L"minimumvalue").c_str(), GraphGeneralNumber(minimum).c_str());
-  } else if (r->name) {
+    GraphValue(out, p + L"maximumvalue", GraphGeneralNumber(maximum));
+    GraphValue(out, p + L"minimumvalue", GraphGeneralNumber(minimum));
+  } else if (r->name && !out.loadedOut) {
     // The graph keeps no bounds for an axis of another type: the report's own stay.
     static const wchar_t* const kBounds[] = {L"maximumvalue", L"minimumvalue"};
-    KeptAttributes(w, r->name, kBounds, 2, prefix);
+    KeptAttributes(out.w, r->name, kBounds, 2, prefix);
   }
   number(L"minordivisions", a.minorDivisions);
   number(L"minorgridline", GraphLineStyle(a.minorGridLine));
@@ -568,7 +608,7 @@ void WriteGraphAxis(GvSourceWriter* w, void* graph, const GvControlRecord* r, co
   number(L"originline", GraphLineStyle(a.originLine));
   number(L"primaryline", GraphLineStyle(a.primaryLine));
   const double roundTo = a.roundTo != 0 || !r->graph ? a.roundTo : r->graph->roundTo[axis];
-  pgvWriterQuoted(w, (p + L"roundto").c_str(), GraphGeneralNumber(roundTo).c_str());
+  GraphValue(out, p + L"roundto", GraphGeneralNumber(roundTo));
   number(L"roundtounit", a.roundToUnit >= 1 && a.roundToUnit <= 7 ? a.roundToUnit : 0);
   number(L"scaletype", GraphScaleType(a.scaleType));
   number(L"scalevalue", GraphScaleValue(a.scaleValue));
@@ -584,11 +624,13 @@ void WriteGraphAxis(GvSourceWriter* w, void* graph, const GvControlRecord* r, co
 // one and the display expression when it has one. A negative font height (pixels of a
 // character) is written in points of the painter window's display, a positive one (pixels
 // of a cell) in report units.
-void WriteGraphDispAttr(GvSourceWriter* w, void* graph, const GvControlRecord* r, const wchar_t* prefix, int part) {
+void WriteGraphDispAttr(GraphOut& out, void* graph, const wchar_t* prefix, int part) {
   GveGraphTextRecord d{};
   if (GveGraphGetTextAttributes(graph, part, &d) != 0) return;
+  GvSourceWriter* w = out.w;
+  const GvControlRecord* r = out.r;
   const std::wstring p = prefix;
-  auto number = [&](const wchar_t* name, long value) { GraphNumber(w, (p + name).c_str(), value); };
+  auto number = [&](const wchar_t* name, long value) { GraphNumber(out, p + name, value); };
   const LOGFONTW& f = d.font;
   number(L"backcolor", static_cast<long>(d.backColor));
   number(L"alignment", d.alignment == 1 ? 2 : d.alignment == 2 ? 1 : 0);
@@ -597,7 +639,7 @@ void WriteGraphDispAttr(GvSourceWriter* w, void* graph, const GvControlRecord* r
   number(L"font.escapement", f.lfEscapement);
   wchar_t face[LF_FACESIZE + 1] = {};
   wcsncpy(face, f.lfFaceName, LF_FACESIZE);
-  pgvWriterQuoted(w, (p + L"font.face").c_str(), face);
+  GraphValue(out, p + L"font.face", face);
   const int family = f.lfPitchAndFamily & 0xF0;
   number(L"font.family", family >= 0x10 && family <= 0x50 ? family >> 4 : 0);
   long height = f.lfHeight;
@@ -614,8 +656,10 @@ void WriteGraphDispAttr(GvSourceWriter* w, void* graph, const GvControlRecord* r
   wchar_t* kept =
       d.autoSize && r->name ? pgvKeptValue(w, (std::wstring(r->name) + L"." + p + L"font.height").c_str()) : nullptr;
   if (kept) {
-    pgvWriterQuoted(w, (p + L"font.height").c_str(), kept);
+    GraphValue(out, p + L"font.height", kept);
     KcPoolFree(w->pool, kept);
+  } else if (d.autoSize && out.loaded && AutoSizedAsLoaded(out, p)) {
+    // The report leaves the height of a part auto-sized as loaded to the graph.
   } else {
     number(L"font.height", height);
   }
@@ -627,28 +671,19 @@ void WriteGraphDispAttr(GvSourceWriter* w, void* graph, const GvControlRecord* r
   number(L"font.underline", f.lfUnderline);
   number(L"font.weight", f.lfWeight);
   number(L"font.width", f.lfWidth);
-  if (d.format && *d.format) pgvWriterQuoted(w, (p + L"format").c_str(), d.format);
+  if (d.format && *d.format) GraphValue(out, p + L"format", d.format);
   number(L"textcolor", static_cast<long>(d.textColor));
-  if (d.expression && *d.expression) pgvWriterQuoted(w, (p + L"displayexpression").c_str(), d.expression);
+  if (d.expression && *d.expression) GraphValue(out, p + L"displayexpression", d.expression);
 }
 
-// A graph: its place and common attributes from the painter; its settings, axes and text
-// parts from the graph its gob shows (the property list changes them there); the data
-// expressions from the graph's record.
-void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
-  HWND canvas = w->painter->canvas;
-  void* graph = r->name ? kxDrawGraphGetHandle(canvas, gob) : nullptr;
-  if (!graph) return;
-  pgvWriterFormat(w, L"graph(band=%ls ", place.band);
-  Position(w, r, Rect(canvas, gob), place);
-  pgvWriteTooltip(w, gob, r);
-  TabSequence(w, canvas, gob, r);
-  Enabled(w, r, 0x40);
-  Focus(w, r);
-  pgvWriteCommonAttrs(w, r);
+// The graph's own settings, title, legend, text parts and axes; the data attributes (range,
+// border, series, category, values) among them only when written.
+void WriteGraphSettings(GraphOut& out, void* graph, KXDrawGob* gob) {
+  GvSourceWriter* w = out.w;
+  const GvControlRecord* r = out.r;
   int32_t value = 0;
   GveGraphGetType(graph, &value);
-  GraphNumber(w, L"graphtype", pgvGraphTypeCode(value));
+  GraphNumber(out, L"graphtype", pgvGraphTypeCode(value));
   static const struct {
     const wchar_t* name;
     int (*get)(void*, int32_t*);
@@ -664,29 +699,59 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
                    {L"elevation", &GveGraphGetElevation},
                    {L"depth", &GveGraphGetDepth}};
   for (const auto& setting : kSettings)
-    if (setting.get(graph, &value) == 0) GraphNumber(w, setting.name, value);
-  pgvWriterFormat(w, L"range=%d ", pgvWriterFieldNumber(w, r, L"range", 0));
-  GraphNumber(w, L"border", Accent(canvas, gob));
-  for (const wchar_t* name : {L"series", L"category", L"values"}) {
-    const wchar_t* text = pgvWriterField(w, r, name);
-    if (text && *text) pgvWriterQuoted(w, name, text);
+    if (setting.get(graph, &value) == 0) GraphNumber(out, setting.name, value);
+  if (!out.loadedOut) {
+    HWND canvas = w->painter->canvas;
+    pgvWriterFormat(w, L"range=%d ", pgvWriterFieldNumber(w, r, L"range", 0));
+    pgvWriterQuoted(w, L"border", std::to_wstring(Accent(canvas, gob)).c_str());
+    // A data attribute the report gives stays, empty too.
+    for (const wchar_t* name : {L"series", L"category", L"values"}) {
+      const wchar_t* text = pgvWriterField(w, r, name);
+      wchar_t* kept = r->name ? pgvKeptValue(w, (std::wstring(r->name) + L"." + name).c_str()) : nullptr;
+      if ((text && *text) || kept) pgvWriterQuoted(w, name, text ? text : L"");
+      if (kept) KcPoolFree(w->pool, kept);
+    }
   }
   const wchar_t* title = GveGraphGetTitle(graph);
-  if (title && *title) pgvWriterQuoted(w, L"title", title);
-  if (GveGraphGetLegend(graph, &value) == 0) GraphNumber(w, L"legend", pgvGraphLegend(value));
+  if (title && *title) GraphValue(out, L"title", title);
+  if (GveGraphGetLegend(graph, &value) == 0) GraphNumber(out, L"legend", pgvGraphLegend(value));
   // The display attributes of the graph's text parts as the graph holds them.
-  WriteGraphDispAttr(w, graph, r, L"title.dispattr.", 1);
-  WriteGraphDispAttr(w, graph, r, L"pie.dispattr.", 9);
-  WriteGraphDispAttr(w, graph, r, L"legend.dispattr.", 8);
+  WriteGraphDispAttr(out, graph, L"title.dispattr.", 1);
+  WriteGraphDispAttr(out, graph, L"pie.dispattr.", 9);
+  WriteGraphDispAttr(out, graph, L"legend.dispattr.", 8);
   static const wchar_t* const kAxes[3] = {L"series.", L"category.", L"values."};
   // The axis text and axis label parts of the series, category and values axes.
   static const int kAxisText[3] = {5, 6, 7};
   static const int kAxisLabel[3] = {2, 3, 4};
   for (int axis = 0; axis < 3; ++axis) {
-    WriteGraphAxis(w, graph, r, kAxes[axis], axis);
-    WriteGraphDispAttr(w, graph, r, (std::wstring(kAxes[axis]) + L"dispattr.").c_str(), kAxisText[axis]);
-    WriteGraphDispAttr(w, graph, r, (std::wstring(kAxes[axis]) + L"labeldispattr.").c_str(), kAxisLabel[axis]);
+    WriteGraphAxis(out, graph, kAxes[axis], axis);
+    WriteGraphDispAttr(out, graph, (std::wstring(kAxes[axis]) + L"dispattr.").c_str(), kAxisText[axis]);
+    WriteGraphDispAttr(out, graph, (std::wstring(kAxes[axis]) + L"labeldispattr.").c_str(), kAxisLabel[axis]);
   }
+}
+
+// A graph: its place and common attributes from the painter; its settings, axes and text
+// parts from the graph its gob shows (the property list changes them there), those the
+// report leaves out only where they changed since the load; the data expressions from the
+// graph's record.
+void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, const Place& place) {
+  HWND canvas = w->painter->canvas;
+  void* graph = r->name ? kxDrawGraphGetHandle(canvas, gob) : nullptr;
+  if (!graph) return;
+  pgvWriterFormat(w, L"graph(band=%ls ", place.band);
+  Position(w, r, pgvControlRect(w, gob, r), place);
+  pgvWriteTooltip(w, gob, r);
+  TabSequence(w, canvas, gob, r);
+  Enabled(w, r, 0x40);
+  Focus(w, r);
+  pgvWriteCommonAttrs(w, r);
+  std::map<std::wstring, std::wstring> loaded;
+  if (void* asLoaded = kxDrawGraphGetLoaded(canvas, gob)) {
+    GraphOut from{w, r, &loaded, nullptr};
+    WriteGraphSettings(from, asLoaded, gob);
+  }
+  GraphOut out{w, r, nullptr, loaded.empty() ? nullptr : &loaded};
+  WriteGraphSettings(out, graph, gob);
   Accessibility(w, r);
   pgvWriterAppend(w, L")\r\n");
 }

@@ -34,6 +34,9 @@ void pgvWriteArguments(GvSourceWriter* writer, const GvArgumentList* arguments);
 // rectangle and its band's content start: a control keeps its report values (loaded, or
 // typed in the property list), moved and sized by what changed on the canvas since.
 void pgvControlGeometry(const GvControlRecord* record, const RECT& rect, int start, int32_t out[4]);
+// The canvas rectangle of a control the geometry is taken from: the gob's, but for the graph
+// the graph style shows filling the window, the one its report values were kept at.
+RECT pgvControlRect(GvSourceWriter* writer, KXDrawGob* gob, const GvControlRecord* record);
 // A line's x1, y1, x2, y2 the same way.
 void pgvLineEnds(const GvControlRecord* record, const RECT& rect, int start, int32_t out[4]);
 // A round rectangle's corner (left the width, top the height) with the report's values

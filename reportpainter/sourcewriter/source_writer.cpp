@@ -83,6 +83,14 @@ void pgvWriterCommit(GvSourceWriter* writer, wchar_t* end) {
 
 namespace {
 
+// The length of a piece, a name or a value: mostly a few characters, which a loop here
+// measures quicker than the call into the C runtime.
+inline size_t Length(const wchar_t* text) {
+  const wchar_t* end = text;
+  while (*end) ++end;
+  return static_cast<size_t>(end - text);
+}
+
 // The pieces are mostly a few characters long: copied in place rather than through a call.
 inline wchar_t* CopyInto(wchar_t* at, const wchar_t* piece, size_t count) {
   if (count > 32) return wmemcpy(at, piece, count) + count;
@@ -105,7 +113,7 @@ void pgvWriterAppendCount(GvSourceWriter* writer, const wchar_t* piece, size_t c
 
 void pgvWriterAppend(GvSourceWriter* writer, const wchar_t* piece) {
   if (!writer || !piece) return;
-  pgvWriterAppendCount(writer, piece, wcslen(piece));
+  pgvWriterAppendCount(writer, piece, Length(piece));
 }
 
 void pgvWriterFormat(GvSourceWriter* writer, const wchar_t* format, ...) {
@@ -169,7 +177,7 @@ wchar_t* EscapeInto(wchar_t* at, const wchar_t* text) {
 void pgvWriterAppendEscaped(GvSourceWriter* writer, const wchar_t* text) {
   if (!writer || !text) return;
   // Escaped straight into the output: each character takes at most two.
-  wchar_t* at = pgvWriterReserve(writer, 2 * wcslen(text));
+  wchar_t* at = pgvWriterReserve(writer, 2 * Length(text));
   if (at) pgvWriterCommit(writer, EscapeInto(at, text));
 }
 
@@ -245,11 +253,11 @@ void pgvWriterAppendLong(GvSourceWriter* writer, int32_t value) {
 void pgvWriteLongAttr(GvSourceWriter* writer, const wchar_t* name, int32_t value, const wchar_t* expression) {
   if (!writer || !name) return;
   // name="VALUE" in one piece: the name, the digits and the quotes.
-  const size_t nameLength = wcslen(name);
+  const size_t nameLength = Length(name);
   wchar_t digits[16];
   wchar_t* start = Digits(digits + 16, value);
   const size_t digitCount = static_cast<size_t>(digits + 16 - start);
-  const size_t expressionRoom = expression ? 2 + 2 * wcslen(expression) : 0;
+  const size_t expressionRoom = expression ? 2 + 2 * Length(expression) : 0;
   wchar_t* at = pgvWriterReserve(writer, nameLength + digitCount + expressionRoom + 4);
   if (!at) return;
   at = CopyInto(at, name, nameLength);
@@ -270,7 +278,7 @@ void pgvWriteLongAttrs(GvSourceWriter* writer, const GvLongAttr* attrs, size_t c
   if (!writer || !attrs) return;
   size_t room = 0;
   for (size_t i = 0; i < count; ++i)
-    room += attrs[i].length + 16 + (attrs[i].expression ? 2 + 2 * wcslen(attrs[i].expression) : 0);
+    room += attrs[i].length + 16 + (attrs[i].expression ? 2 + 2 * Length(attrs[i].expression) : 0);
   wchar_t* at = pgvWriterReserve(writer, room);
   if (!at) return;
   for (size_t i = 0; i < count; ++i) {
@@ -294,8 +302,8 @@ void pgvWriteLongAttrs(GvSourceWriter* writer, const GvLongAttr* attrs, size_t c
 
 void pgvWriteTextAttr(GvSourceWriter* writer, const wchar_t* name, const wchar_t* text, const wchar_t* expression) {
   if (!writer || !name || (!text && !expression)) return;
-  const size_t nameLength = wcslen(name);
-  const size_t room = nameLength + 4 + (text ? 2 * wcslen(text) : 0) + (expression ? 2 + 2 * wcslen(expression) : 0);
+  const size_t nameLength = Length(name);
+  const size_t room = nameLength + 4 + (text ? 2 * Length(text) : 0) + (expression ? 2 + 2 * Length(expression) : 0);
   wchar_t* at = pgvWriterReserve(writer, room);
   if (!at) return;
   at = CopyInto(at, name, nameLength);
@@ -341,12 +349,16 @@ int pgvWriterFieldSlot(GvSourceWriter* writer, int kind, const wchar_t* name) {
   if (!writer || !name) return pgvWriterFieldIndex(kind, name);
   // A slot is remembered by the name's text (in a bucket chosen by its address, since the
   // writers ask with the same literals again and again).
-  const size_t length = wcslen(name);
+  const size_t length = Length(name);
   if (length >= 40) return pgvWriterFieldIndex(kind, name);
-  const size_t bucket =
-      (reinterpret_cast<uintptr_t>(name) / sizeof(wchar_t) + static_cast<uintptr_t>(kind) * 31u) % 64u;
+  // The address and the kind mixed by a multiplication, whose high bits choose the place.
+  static_assert(GV_SOURCE_FIELD_SLOTS == 256, "the place is the high byte of the mix");
+  const uint32_t key =
+      static_cast<uint32_t>(reinterpret_cast<uintptr_t>(name) / sizeof(wchar_t)) ^ (static_cast<uint32_t>(kind) << 24);
+  const size_t bucket = (key * 2654435761u) >> 24;
   GvSourceWriter::GvFieldSlot& remembered = writer->fieldSlots[bucket];
-  if (remembered.kind == kind && remembered.name[0] && wcscmp(remembered.name, name) == 0) return remembered.slot;
+  if (remembered.kind == kind && remembered.name[0] && wmemcmp(remembered.name, name, length + 1) == 0)
+    return remembered.slot;
   const int slot = pgvWriterFieldIndex(kind, name);
   wmemcpy(remembered.name, name, length + 1);
   remembered.kind = static_cast<int16_t>(kind);
@@ -427,6 +439,46 @@ bool NamesSection(const wchar_t* text, const wchar_t* word) {
   return false;
 }
 
+// The settings sections pgvKeptSection is asked for, by their words.
+constexpr const wchar_t* kKeptSectionWords[] = {L"export.xml", L"export.pdf", L"export.xhtml"};
+constexpr size_t kKeptSectionCount = sizeof kKeptSectionWords / sizeof kKeptSectionWords[0];
+
+// The bits of the section words the text names as NamesSection finds them, in one pass.
+uint32_t NamedSections(const wchar_t* text) {
+  static const wchar_t kCommon[] = L"export.";
+  constexpr size_t kCommonLength = sizeof kCommon / sizeof kCommon[0] - 1;
+  uint32_t named = 0;
+  for (const wchar_t* p = text; p && *p; ++p) {
+    if ((*p | 0x20) != kCommon[0]) continue;
+    size_t i = 1;
+    while (i < kCommonLength && p[i] && (p[i] | 0x20) == kCommon[i]) ++i;
+    if (i < kCommonLength) continue;
+    for (size_t w = 0; w < kKeptSectionCount; ++w) {
+      const wchar_t* word = kKeptSectionWords[w];
+      size_t k = kCommonLength;
+      while (word[k] && p[k] && (p[k] | 0x20) == word[k]) ++k;
+      if (word[k]) continue;
+      const wchar_t* after = p + k;
+      while (*after == L' ' || *after == L'\t' || *after == L'\r' || *after == L'\n') ++after;
+      if (*after == L'(') named |= 1u << w;
+    }
+  }
+  return named;
+}
+
+// Whether the source kept at load names the section of the word.
+bool KeptNamesSection(GvSourceWriter* writer, const std::wstring& word) {
+  for (size_t w = 0; w < kKeptSectionCount; ++w) {
+    if (_wcsicmp(word.c_str(), kKeptSectionWords[w]) != 0) continue;
+    if (!writer->keptSectionsScanned) {
+      writer->keptSectionsScanned = 1;
+      writer->keptSections = NamedSections(writer->painter->syntax);
+    }
+    return (writer->keptSections >> w) & 1u;
+  }
+  return NamesSection(writer->painter->syntax, word.c_str());
+}
+
 }  // namespace
 
 std::wstring pgvKeptSection(GvSourceWriter* writer, const wchar_t* opening) {
@@ -435,7 +487,7 @@ std::wstring pgvKeptSection(GvSourceWriter* writer, const wchar_t* opening) {
   // give it, and for any other the kept report need not be made and written.
   std::wstring word(opening);
   if (!word.empty() && word.back() == L'(') word.pop_back();
-  if (!NamesSection(writer->painter->syntax, word.c_str())) return std::wstring();
+  if (!KeptNamesSection(writer, word)) return std::wstring();
   if (!writer->keptSyntaxTried) {
     writer->keptSyntaxTried = 1;
     writer->keptSyntax = pgvKeptValue(writer, L"gridvale.syntax");
@@ -470,6 +522,14 @@ std::wstring pgvKeptSection(GvSourceWriter* writer, const wchar_t* opening) {
   }
   if (!*end) return std::wstring();
   return std::wstring(p, static_cast<size_t>(end - p) + 1);
+}
+
+bool pgvKeptLeavesOut(GvSourceWriter* writer, const wchar_t* path) {
+  if (!writer || !path || !writer->painter || !KeptReport(writer)) return false;
+  wchar_t* value = GveDescribe(writer->kept, path);
+  const bool out = value && wcscmp(value, L"?") == 0;
+  GveFreeString(value);
+  return out;
 }
 
 wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path) {

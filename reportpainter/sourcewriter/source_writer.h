@@ -14,6 +14,9 @@
 // Scratch sizes in bytes: the full writer's and the crosstab-only writer's.
 #define GV_SCRATCH_BYTES 32000
 #define GV_CROSSTAB_SCRATCH_BYTES 16000
+// The kind field slots a writer remembers: room for every name the section writers ask
+// for, so that few share a place.
+#define GV_SOURCE_FIELD_SLOTS 256
 
 typedef struct GvSourceWriter {
   GvPainterContext* painter;
@@ -33,18 +36,24 @@ typedef struct GvSourceWriter {
   // The source the engine writes for the kept report ("gridvale.syntax"), asked for once.
   wchar_t* keptSyntax;
   int32_t keptSyntaxTried;
+  // Which of the settings sections pgvKeptSection gives the source kept at load names (a
+  // bit each), found in one pass over it on the first ask.
+  int32_t keptSectionsScanned;
+  uint32_t keptSections;
   // The kind field slots asked for so far (the writers ask for the same names per control
   // many times): the kind, the name as asked and its slot.
   struct GvFieldSlot {
     int16_t kind;
     int16_t slot;
     wchar_t name[40];  // empty: nothing remembered
-  } fieldSlots[64];
+  } fieldSlots[GV_SOURCE_FIELD_SLOTS];
 } GvSourceWriter;
 
 // The value the report kept at load describes at the path ("name.attribute"), its
 // expression cut off: a pool text the caller frees, or null when there is none.
 wchar_t* pgvKeptValue(GvSourceWriter* writer, const wchar_t* path);
+// Whether the report kept at load leaves out the attribute of the path (describes it "?").
+bool pgvKeptLeavesOut(GvSourceWriter* writer, const wchar_t* path);
 // The settings section the report kept at load gives, as the engine writes it: `opening`
 // ("export.xml(", "export.pdf(", "export.xhtml(") up to its closing parenthesis, or an empty
 // text when it has none. Only a kept source naming the section is compiled for it.

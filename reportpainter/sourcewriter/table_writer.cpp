@@ -219,7 +219,7 @@ void pgvWriteTable(GvSourceWriter* w, const GvDataDefinition* t) {
       if (t->source) pgvWriterQuoted(w, L"procedure", t->source);
       break;
     case GV_SOURCE_UNBOUND:
-      pgvWriterAppend(w, L"unbound = \"yes\" ");
+      if (t->unboundGiven) pgvWriterAppend(w, L"unbound = \"yes\" ");
       break;
     case GV_SOURCE_WEBSERVICE:
       if (t->webService) {

@@ -2491,9 +2491,10 @@ TEST_F(Layout, ComputedExpressionsLoadAsTheReportHoldsThem) {
 
 // The nested-report information of report objects from a library: the source text with
 // its kind, the language text and the declared arguments (capacity equal to the count),
-// each a copy; a report without a source or arguments gives none; the declared-arguments
-// copy alone gives the same list. The property list's choice of a nested report takes its
-// declared arguments from this record (see the property model's nested-report tests).
+// each a copy; a report without a source or arguments gives none (unbound, saying so only
+// where the table does); the declared-arguments copy alone gives the same list. The property list's
+// choice of a nested report takes its declared arguments from this record (see the
+// property model's nested-report tests).
 TEST_F(Layout, NestedReportInformationCopiesSourceLanguageAndArguments) {
   const std::wstring library = kxsupport::FreshTempPath(L"gvnestinfo", L"kids.kxl");
   DeleteFileW(library.c_str());
@@ -2524,6 +2525,12 @@ TEST_F(Layout, NestedReportInformationCopiesSourceLanguageAndArguments) {
        nullptr,
        {{L"a", GV_ARGUMENT_STRING | GV_ARGUMENT_LIST}}},
       {L"bare", L"table(column=(type=long name=id dbname=\"id\"))", GV_SOURCE_UNBOUND, nullptr, nullptr, {}},
+      {L"free",
+       L"table(column=(type=long name=id dbname=\"id\") unbound=\"yes\")",
+       GV_SOURCE_UNBOUND,
+       nullptr,
+       nullptr,
+       {}},
   };
   for (const auto& c : cases) {
     wchar_t error[512] = L"";
@@ -2545,6 +2552,8 @@ TEST_F(Layout, NestedReportInformationCopiesSourceLanguageAndArguments) {
     ASSERT_NE(info->data, nullptr);
     const GvDataDefinition* data = info->data;
     EXPECT_EQ(data->sourceKind, c.kind);
+    // Only the table that says it is unbound is written back so.
+    EXPECT_EQ(data->unboundGiven, wcsstr(c.table, L"unbound=") ? 1 : 0);
     EXPECT_EQ(data->source ? std::wstring(data->source) : L"(none)", c.source ? c.source : L"(none)");
     EXPECT_EQ(data->language ? std::wstring(data->language) : L"(none)", c.language ? c.language : L"(none)");
     EXPECT_EQ(data->columns, nullptr);

@@ -78,10 +78,13 @@ TEST_F(Sections, TableSectionOfEveryRetrievalKind) {
     int16_t kind;
     const wchar_t* source;
     const wchar_t* retrieval;
+    int16_t unboundGiven = 0;
   } cases[] = {
       {GV_SOURCE_SELECT, L"select \"id\" from t", L"retrieve=\"select ~\"id~\" from t\" "},
       {GV_SOURCE_PROCEDURE, L"execute p;1", L"procedure=\"execute p;1\" "},
-      {GV_SOURCE_UNBOUND, nullptr, L"unbound = \"yes\" "},
+      {GV_SOURCE_UNBOUND, nullptr, L"unbound = \"yes\" ", 1},
+      // A table that names no source is written without one.
+      {GV_SOURCE_UNBOUND, nullptr, L""},
       {GV_SOURCE_WEBSERVICE, nullptr, L"webservice=(WSDL=\"http://h/s?wsdl\" method=\"Get\"  resultsetparm=3) \r\n"},
   };
   const std::wstring columnsText =
@@ -95,6 +98,7 @@ TEST_F(Sections, TableSectionOfEveryRetrievalKind) {
     data.columns = columns;
     data.columnCount = 4;
     data.sourceKind = c.kind;
+    data.unboundGiven = c.unboundGiven;
     data.source = const_cast<wchar_t*>(c.source);
     data.webService = &web;
     data.rowsInMemory = 1;

@@ -576,13 +576,15 @@ TEST_F(SourceText, BandResizeKeepsTheControlsY) {
 
 // A graph's text parts are written as the graph holds them: the alignment codes swapped,
 // family and pitch taken from their halves of one byte, a character height in points, the
-// display format and expression only when the part has them; the engine compiles the text
-// back to the same attributes, and a second round writes the same text again.
+// display format and expression only when the part has them; an attribute the report leaves
+// out only where it changed since the load. The engine compiles the text back to the same
+// attributes, and a second round writes the same text again.
 TEST_F(SourceText, GraphTextPartsAsTheGraphHoldsThem) {
   const std::wstring source =
       Report(0, L"header(height=120)\r\nsummary(height=0)\r\nfooter(height=0)\r\ndetail(height=20)\r\n",
              L"graph(band=header x=\"1\" y=\"1\" height=\"100\" width=\"160\" name=gr_one graphtype=\"7\" "
-             L"title=\"Sales\" title.dispattr.format=\"[general]\")\r\n");
+             L"title=\"Sales\" title.dispattr.format=\"[general]\" title.dispattr.alignment=\"0\" "
+             L"title.dispattr.font.family=\"1\" legend.dispattr.font.pitch=\"1\")\r\n");
   ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
   KXDrawGob* gob = kxDrawGetGobFirst(context_.canvas);
   ASSERT_NE(gob, nullptr);
@@ -634,8 +636,9 @@ TEST_F(SourceText, GraphTextPartsAsTheGraphHoldsThem) {
                                   L" values.dispattr.displayexpression=\"string(amount)\" "};
   for (const std::wstring& piece : present)
     EXPECT_NE(written.find(piece), std::wstring::npos) << Narrow(piece) << "\n" << Narrow(written);
-  // An empty format is not written.
+  // An empty format is not written; the pie labels, neither given nor changed, not at all.
   EXPECT_EQ(written.find(L"title.dispattr.format="), std::wstring::npos) << Narrow(written);
+  EXPECT_EQ(written.find(L"pie.dispattr."), std::wstring::npos) << Narrow(written);
   // The engine compiles the text, and a second load writes the same text.
   wchar_t error[512] = L"";
   GveObject* built = GveCreateFromSyntax(written.c_str(), error, nullptr, 0);
@@ -652,8 +655,9 @@ TEST_F(SourceText, GraphTextPartsAsTheGraphHoldsThem) {
     GveFreeString(answer);
   }
   GveDestroyObject(built);
-  // Read back, the title takes the engine's default format; from then on the text stays.
+  // Read back, the title's format stays left out (the engine keeps its own); from then on the
+  // text stays.
   const std::wstring again = Written(written);
-  EXPECT_NE(again.find(L" title.dispattr.format=\"[General]\" "), std::wstring::npos) << Narrow(again);
+  EXPECT_EQ(again.find(L"title.dispattr.format="), std::wstring::npos) << Narrow(again);
   EXPECT_EQ(Narrow(Written(again)), Narrow(again));
 }

@@ -540,7 +540,7 @@ void WriteGraph(GvSourceWriter* w, KXDrawGob* gob, const GvControlRecord* r, con
   pgvXmlOpen(w, L"Graph");
   Band(w, place);
   int32_t g[4];
-  pgvControlGeometry(r, Rect(canvas, gob), place.start, g);
+  pgvControlGeometry(r, pgvControlRect(w, gob, r), place.start, g);
   pgvXmlFormat(w, L"<height>%ld</height>\n", static_cast<long>(g[2]));
   pgvXmlFormat(w, L"<width>%ld</width>\n", static_cast<long>(g[3]));
   const int code = pgvGraphTypeCode(GveGraphGetNumber(graph, "GetGraphType"));

@@ -472,7 +472,7 @@ void pgvWriteXmlTable(GvSourceWriter* w, const GvDataDefinition* t) {
         if (t->source) pgvXmlEscaped(w, L"procedure", t->source);
         break;
       case GV_SOURCE_UNBOUND:
-        pgvXmlFormat(w, L"<unbound>yes</unbound>\n");
+        if (t->unboundGiven) pgvXmlFormat(w, L"<unbound>yes</unbound>\n");
         break;
       case GV_SOURCE_WEBSERVICE:
         if (t->webService) WriteWebService(w, t->webService);

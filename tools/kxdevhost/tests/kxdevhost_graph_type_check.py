@@ -151,13 +151,15 @@ with temp_dir() as tmp:
     checks.true("graph type sent to the report: %r" % modifies[:3], "g_sales.GraphType='17'" in modifies)
     checks.true("no modify text for the refused sort", "g_sales.Values.Sort='1'" not in modifies)
 
-    # The outside check: the written source compiles and describes the new values.
+    # The outside check: the written source compiles and describes the new values. The values
+    # major tic (9 taken as 3) and Render3D ("True" taken as 0) end as the graph held them at
+    # load, which the report leaves out: the source leaves them out too.
     requests = [("g_sales.graphtype", "12"), ("g_sales.category.droplines", "4"), ("g_sales.category.frame", "0"),
-                ("g_sales.values.majortic", "3"), ("g_sales.values.minortic", "2"),
+                ("g_sales.values.majortic", "?"), ("g_sales.values.minortic", "2"),
                 ("g_sales.values.scalevalue", "3"), ("g_sales.values.scaletype", "2"),
                 ("g_sales.values.autoscale", "0"), ("g_sales.values.minimumvalue", "10"),
                 ("g_sales.values.maximumvalue", "100"), ("g_sales.values.roundto", "0.100000001490116"),
-                ("g_sales.enabled", "0"), ("g_sales.render3d", "0"), ("g_sales.plotnulldata", "1"),
+                ("g_sales.enabled", "0"), ("g_sales.render3d", "?"), ("g_sales.plotnulldata", "1"),
                 ("g_sales.rotation", "-45"), ("g_sales.elevation", "30"), ("g_sales.spacing", "150"),
                 ("g_sales.legend", "3"), ("g_sales.color", "255"), ("g_sales.title", "Sales by region"),
                 ("g_sales.values.label", "Total"), ("g_sales.category.sort", "1"), ("g_sales.series.sort", "2")]

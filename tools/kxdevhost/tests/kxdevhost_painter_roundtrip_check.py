@@ -84,21 +84,16 @@ OWN = {
     'newpage=yes nest_arguments=(("1")))\n',
 }
 # The presentation styles the engine generates a report of, over the sample database's employees.
-GENERATED = ["tabular", "grid", "form", "label", "ole", "group", "crosstab", "nested", "tree", "gridtree"]
+GENERATED = ["tabular", "grid", "form", "label", "ole", "group", "crosstab", "nested", "tree", "gridtree", "graph"]
 GENERATED_FROM = "select emp_id, dept_id, last_name, salary, hire_date from employee"
 # The engine's own test reports.
 ENGINE_TESTS = [("gridvale", "engine", "model", "tests", "data"), ("gridvale", "engine", "html", "tests", "pages")]
-# Reports the painter does not write back as they were loaded: its graph writer writes
-# the graph attributes the report leaves out, and the edit grid paints differently after a
-# failed retrieve.
-NOT_KEPT = {"graph", "edit_grid"}
 
 
 def reports():
     found = sorted(glob.glob(fixture("examples", "reports", "*.srd")) +
                    glob.glob(fixture("examples", "reports", "nested", "*.srd")))
-    engine = sorted(path for parts in ENGINE_TESTS for path in glob.glob(fixture(*parts, "*.srd"))
-                    if os.path.splitext(os.path.basename(path))[0] not in NOT_KEPT)
+    engine = sorted(path for parts in ENGINE_TESTS for path in glob.glob(fixture(*parts, "*.srd")))
     return ([(os.path.splitext(os.path.basename(path))[0], path) for path in found] +
             [("engine_" + os.path.splitext(os.path.basename(path))[0], path) for path in engine] +
             [("generated_" + style, ("generate", style)) for style in GENERATED] + sorted(OWN.items()))
