@@ -2,7 +2,8 @@
 // the comments of 1 MB of source against copying it character by character, and finding
 // the section of a text in the last of 10,000 lines against splitting the text into
 // lines and searching each; and a template copy of 200 source entries with a placeholder
-// replaced against copying the same entries one by one with KcLibEntryCopy.
+// replaced against copying the same entries one by one between the two libraries opened
+// once.
 #include <windows.h>
 
 #include <benchmark/benchmark.h>
@@ -180,12 +181,36 @@ void TemplateCopy(benchmark::State& state) {
   }
 }
 
+// The same entries copied one by one through the template and a target opened once, as the
+// template copy opens them: each body read whole and written under its name with its
+// comment and time stamp.
 void EntryCopy(benchmark::State& state) {
   const Libraries& libraries = TheLibraries();
+  std::vector<unsigned char> body;
   for (auto _ : state) {
-    for (int i = 0; i < kEntries; ++i)
-      benchmark::DoNotOptimize(
-          KcLibEntryCopy(nullptr, EntryName(i).c_str(), 0, libraries.templ.c_str(), libraries.copied.c_str()));
+    KCLIB from = KcLibOpen(nullptr, libraries.templ.c_str(), KC_LIB_READ, 0);
+    KCLIB to = KcLibOpen(nullptr, libraries.copied.c_str(), KC_LIB_READWRITE, 0);
+    for (int i = 0; i < kEntries; ++i) {
+      const std::wstring name = EntryName(i);
+      KcLibEntryRecord record{};
+      if (KcLibEntryGetComment(from, name.c_str(), &record) != 0 ||
+          KcLibEntryOpen(from, name.c_str(), KC_LIB_READ, nullptr) != 0)
+        continue;
+      body.resize(record.size);
+      uint32_t length = 0;
+      while (length < body.size()) {
+        const int n = KcLibEntryRead(from, body.data() + length, static_cast<uint32_t>(body.size() - length));
+        if (n <= 0) break;
+        length += static_cast<uint32_t>(n);
+      }
+      KcLibEntryClose(from);
+      record.name = nullptr;
+      if (KcLibEntryOpen(to, name.c_str(), KC_LIB_READWRITE, &record) != 0) continue;
+      KcLibEntryWrite(to, body.data(), length);
+      KcLibEntryClose(to);
+    }
+    KcLibClose(to);
+    KcLibFree(from);
   }
 }
 
@@ -199,10 +224,10 @@ int main(int argc, char** argv) {
     table.Add("context/CP_GetSourceContext", SourceContext, 1)->Unit(benchmark::kMillisecond);
     table.Add("context/line_split", LineSplit, 1)->Unit(benchmark::kMillisecond);
     table.Add("template/kxdv_template_object_copy", TemplateCopy, 1)->Unit(benchmark::kMillisecond);
-    table.Add("template/KcLibEntryCopy", EntryCopy, 1)->Unit(benchmark::kMillisecond);
+    table.Add("template/entry_by_entry", EntryCopy, 1)->Unit(benchmark::kMillisecond);
   }
   return table.Run(argc, argv,
                    {{"CP_StripComments, 1 MB", "strip/CP_StripComments", "strip/plain_copy"},
                     {"CP_GetSourceContext, 10,000 lines", "context/CP_GetSourceContext", "context/line_split"},
-                    {"template copy, 200 entries", "template/kxdv_template_object_copy", "template/KcLibEntryCopy"}});
+                    {"template copy, 200 entries", "template/kxdv_template_object_copy", "template/entry_by_entry"}});
 }

@@ -1,22 +1,22 @@
-// Dragging one control on the report painter's canvas against repainting the canvas, in
-// the same run: an 800x600 canvas with 4 bands and 200 controls (150 texts, 50
+// Dragging one control on the report painter's canvas against drawing what the drag draws
+// by hand, in the same run: an 800x600 canvas with 4 bands and 200 controls (150 texts, 50
 // rectangles). One side highlights a rectangle and drags it by the mouse messages the
 // canvas gets from a hand: button down, 100 moves of a pixel each (every one proposed to
 // the owner, its outline drawn and taken away again), button up with the move applied
-// and the old and new places repainted; the next drag takes it back. The baseline is 100
-// repaints of the whole canvas through WM_PRINTCLIENT. The ratio is what a step of the
-// drag's tracking costs over a repaint (goal: under 1.5).
+// and the old and new places repainted; the next drag takes it back. The baseline draws
+// the same: 100 steps of the outline taken away and drawn a pixel further with a XOR pen
+// on the canvas's window, then the old and the new places invalidated and repainted by
+// the canvas. The ratio is what the drag's tracking (hit test, proposals, the move) costs
+// over its bare drawing (goal: under 1.5).
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "bench_ratio.h"
 #include "canvas/kxdraw.h"
 #include "kxcommon/kc_base.h"
-#include "kxsupport/dib.h"
 
 namespace {
 
@@ -31,7 +31,6 @@ struct Scene {
   HWND parent = nullptr;
   HWND canvas = nullptr;
   KXDrawGob* dragged = nullptr;
-  std::unique_ptr<kxsupport::Dib> picture;
 };
 
 Scene& TheScene() {
@@ -76,7 +75,6 @@ Scene& TheScene() {
     ShowWindow(s.parent, SW_SHOWNOACTIVATE);
     UpdateWindow(s.parent);
     kxDrawHilite(s.canvas, s.dragged);
-    s.picture = std::make_unique<kxsupport::Dib>(kWidth, kHeight);
     return s;
   }();
   return scene;
@@ -103,11 +101,40 @@ void Drag(benchmark::State& state) {
   }
 }
 
-void Repaint(benchmark::State& state) {
+// The outline of the control's rectangle moved `dx` pixels to the right, XOR-drawn on dc.
+void DrawOutline(HDC dc, const RECT& r, int dx) {
+  const int oldRop = SetROP2(dc, R2_XORPEN);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(128, 128, 128));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  Rectangle(dc, r.left + dx, r.top, r.right + dx, r.bottom);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  SetROP2(dc, oldRop);
+}
+
+// A drag's drawing without its tracking: each step takes the last outline away and draws
+// the next, then the places the control left and took are repainted.
+void DrawByHand(benchmark::State& state) {
   const Scene& s = TheScene();
+  RECT r{};
+  kxDrawGetGobRect(s.canvas, s.dragged, &r);
+  const int margin = 4 * GetSystemMetrics(SM_CXBORDER) + 2;  // the canvas's handles and their border
   for (auto _ : state) {
-    for (int i = 0; i < kSteps; ++i)
-      SendMessageW(s.canvas, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(s.picture->dc()), PRF_CLIENT);
+    for (int i = 1; i <= kSteps; ++i) {
+      HDC dc = GetDC(s.canvas);
+      if (i > 1) DrawOutline(dc, r, i - 1);
+      DrawOutline(dc, r, i);
+      ReleaseDC(s.canvas, dc);
+    }
+    RECT left = r, taken = r;
+    OffsetRect(&taken, kSteps, 0);
+    InflateRect(&left, margin, margin);
+    InflateRect(&taken, margin, margin);
+    InvalidateRect(s.canvas, &left, TRUE);
+    InvalidateRect(s.canvas, &taken, TRUE);
+    UpdateWindow(s.canvas);
     GdiFlush();
   }
 }
@@ -130,9 +157,9 @@ int main(int argc, char** argv) {
   kxbench::RatioTable table;
   for (int run = 0; run < 5; ++run) {
     table.Add("canvas_drag/100_steps", Drag, 1)->Unit(benchmark::kMicrosecond);
-    table.Add("canvas_drag/100_repaints", Repaint, 1)->Unit(benchmark::kMicrosecond);
+    table.Add("canvas_drag/100_steps_drawn", DrawByHand, 1)->Unit(benchmark::kMicrosecond);
   }
   return table.Run(
       argc, argv,
-      {{"100 drag steps of one control in 200 (aim < 1.5)", "canvas_drag/100_steps", "canvas_drag/100_repaints"}});
+      {{"100 drag steps of one control in 200 (aim < 1.5)", "canvas_drag/100_steps", "canvas_drag/100_steps_drawn"}});
 }
