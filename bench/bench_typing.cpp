@@ -3,7 +3,7 @@
 // TranslateMessage and DispatchMessage (as a keyboard delivers them), into a 1,000-row
 // report of two edit columns starting at its first cell, and the same keys into an EDIT
 // window. The ratio is what the control's keyboard route, its editor and navigation
-// cost over the bare edit control (goal: under 5).
+// cost over the bare edit control (goal: under 2.5).
 #include <windows.h>
 
 #include <cstdio>
@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     table.Add("typing_2000_keys/report", TypeIntoReport, 2 * kKeys)->Unit(benchmark::kMillisecond);
     table.Add("typing_2000_keys/edit", TypeIntoEdit, 2 * kKeys)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv,
-                   {{"1,000 characters and 1,000 Tabs (aim < 5)", "typing_2000_keys/report", "typing_2000_keys/edit"}});
+  return table.Run(
+      argc, argv,
+      {{"1,000 characters and 1,000 Tabs (aim < 2.5)", "typing_2000_keys/report", "typing_2000_keys/edit"}});
 }

@@ -4,7 +4,9 @@
 // of, and how the edit's background takes the column's colour.
 #include "control/cell_editor_internal.h"
 
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 #include "control/control_object.h"
 #include "control/edit_table.h"
@@ -21,14 +23,60 @@
 
 namespace {
 
-constexpr wchar_t kEditorProperty[] = L"gvedit";
 constexpr uint32_t kStateReadOnly = 0x10u;
 constexpr uint32_t kMaskAKeyDown = 0x4u;  // the host hears of keys typed into the editor
 constexpr WPARAM kKeypadDecimal = VK_DECIMAL;
 
+class GVEditCtrl;
+
+// The editor of each subclassed editor window, kept by the process rather than in a window
+// property: the editor is looked up for every message its window gets, and a property is
+// asked of the window server each time. An entry goes with its window's WM_NCDESTROY.
+class EditorRegistry {
+ public:
+  static GVEditCtrl* Find(HWND window) {
+    try {
+      std::lock_guard<std::mutex> hold(Lock());
+      auto found = Map().find(window);
+      return found == Map().end() ? nullptr : found->second;
+    } catch (...) {
+      return nullptr;
+    }
+  }
+  // False when the registry cannot grow. None of them throws.
+  static bool Add(HWND window, GVEditCtrl* editor) {
+    try {
+      std::lock_guard<std::mutex> hold(Lock());
+      Map()[window] = editor;
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+  static void Remove(HWND window) {
+    try {
+      std::lock_guard<std::mutex> hold(Lock());
+      Map().erase(window);
+    } catch (...) {
+    }
+  }
+
+ private:
+  // Never destroyed: a window may be destroyed while the process ends.
+  static std::mutex& Lock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+  }
+  static std::unordered_map<HWND, GVEditCtrl*>& Map() {
+    static auto* map = new std::unordered_map<HWND, GVEditCtrl*>;
+    return *map;
+  }
+};
+
 class GVEditCtrl {
  public:
-  int Attach(HWND window) {
+  // False when the editor could not be registered for the window.
+  bool Attach(HWND window) {
     window_ = window;
     HWND parent = GetParent(window);
     if (GVInstance* instance = parent ? gvInstanceFromWindow(parent) : nullptr;
@@ -36,8 +84,15 @@ class GVEditCtrl {
       report_ = instance->report;
       control_ = static_cast<GVGridvaleCtrl*>(instance->control);
     }
-    SetPropW(window, kEditorProperty, this);
-    return 0;
+    // The edit table marks the window with its entry before it subclasses it.
+    entryIndex_ = reinterpret_cast<intptr_t>(GetPropW(window, MAKEINTATOM(gvModule().notifyAtom)));
+    return EditorRegistry::Add(window, this);
+  }
+  // The window is gone: its editor with it.
+  void Detach() {
+    RemovePropW(window_, MAKEINTATOM(gvModule().notifyAtom));
+    EditorRegistry::Remove(window_);
+    delete this;
   }
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -65,6 +120,7 @@ class GVEditCtrl {
   GVEditService* Service() const { return report_ ? report_->EditService() : nullptr; }
 
   HWND window_ = nullptr;
+  intptr_t entryIndex_ = 0;  // the window's entry in the instance's edit table
   GVGridvale* report_ = nullptr;
   GVGridvaleCtrl* control_ = nullptr;
   DWORD lastClickTime_ = 0;
@@ -104,8 +160,7 @@ LRESULT GVEditCtrl::PassOn(GVInstance* instance, UINT message, WPARAM wParam, LP
   if (id == 9)
     return CallWindowProcW(reinterpret_cast<WNDPROC>(GetClassLongPtrW(window_, GCLP_WNDPROC)), window_, message, wParam,
                            lParam);
-  const intptr_t index = reinterpret_cast<intptr_t>(GetPropW(window_, MAKEINTATOM(gvModule().notifyAtom)));
-  const GVEditEntry* entry = gvEditEntryAt(instance, static_cast<int>(index));
+  const GVEditEntry* entry = gvEditEntryAt(instance, static_cast<int>(entryIndex_));
   if (!entry || !entry->oldWindowProc) return classProc(window_, message, wParam, lParam);
   return CallWindowProcW(entry->oldWindowProc, window_, message, wParam, lParam);
 }
@@ -180,7 +235,7 @@ LRESULT GVEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   GVInstance* instance = liveParentInstance(window_);
   if (!instance) {
     const LRESULT result = classProc(window_, message, wParam, lParam);
-    if (message == WM_NCDESTROY) RemovePropW(window_, MAKEINTATOM(gvModule().notifyAtom));
+    if (message == WM_NCDESTROY) Detach();
     return result;
   }
   if (!control_) control_ = static_cast<GVGridvaleCtrl*>(instance->control);
@@ -230,9 +285,7 @@ LRESULT GVEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_NCDESTROY: {
       const LRESULT result = classProc(window, message, wParam, lParam);
-      RemovePropW(window, MAKEINTATOM(gvModule().notifyAtom));
-      RemovePropW(window, kEditorProperty);
-      delete this;
+      Detach();
       return result;
     }
     case WM_GETDLGCODE:
@@ -334,7 +387,7 @@ LRESULT GVEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 LRESULT CALLBACK gvEditCtrlWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (auto* editor = static_cast<GVEditCtrl*>(GetPropW(window, kEditorProperty))) {
+  if (GVEditCtrl* editor = EditorRegistry::Find(window)) {
     // No exception leaves a window procedure.
     try {
       return editor->WindowProc(message, wParam, lParam);
@@ -344,7 +397,7 @@ LRESULT CALLBACK gvEditCtrlWndProc(HWND window, UINT message, WPARAM wParam, LPA
   }
   if (message == GV_EDIT_ATTACH) {
     auto* editor = new (std::nothrow) GVEditCtrl;
-    if (editor) editor->Attach(window);
+    if (editor && !editor->Attach(window)) delete editor;
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);

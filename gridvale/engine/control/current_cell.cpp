@@ -311,9 +311,17 @@ void gvPlaceEditorAfterRetrieve(GVInstance* instance) {
 int32_t gvControlMoveEditControl(GVGridvale* report, int32_t row, int32_t item, int notify) {
   GVInstance* in = report->Instance();
   const int32_t result = gvMoveToCell(in, row, item, notify);
-  // The callers that moved the cell (keys, clicks) place the editor at it afterwards.
-  if (result >= 0 && alive(in) && in->window && in->screenRenderer)
-    in->screenRenderer->Invalidate(in->window, nullptr, FALSE);
+  // The callers that moved the cell (keys, clicks) place the editor at it afterwards: the
+  // paint of the current cell's row places it there. The whole window is repainted where
+  // that row has no strip of its own (not shown, several rows a line, a nested report).
+  if (result >= 0 && alive(in) && in->window && in->screenRenderer) {
+    const int32_t current = gvCurrentItem(in);
+    RECT strip;
+    if (current >= 0 && in->rowsPerDetail <= 1 && !nestedChild(in) &&
+        rowRect(in, itemRow(in, in->rowData->currentRow, current), &strip))
+      invalidate(in, &strip);
+    else in->screenRenderer->Invalidate(in->window, nullptr, FALSE);
+  }
   return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/instance.h"
 #include "core/screen_requests.h"
+#include "core/units.h"
 #include "expr/deps.h"
 #include "core/gob_record.h"
 #include "core/band_record.h"
@@ -29,12 +30,31 @@ void invalidateWindow(GVInstance* instance, BOOL erase) {
   if (instance->screenRenderer && instance->window) gvRequestInvalidate(instance, instance->window, nullptr, erase);
 }
 
-// The area of a gob in one row. Until the layout gives gobs their rectangles in a
-// row, the area is the window's client area, which holds every such rectangle.
-void invalidateGobRow(GVInstance* instance, const GVGobRecord* gob, int32_t row) {
+// The client strip of a shown detail row, across the window and two pixels over its edges,
+// which holds every gob's rectangle in that row with its border and focus frame (both panes
+// of a split view); false where no such strip is known: a row not shown, several rows a
+// detail line, a nested report (its rows are drawn in its parent's window).
+bool detailRowStrip(const GVInstance* instance, int32_t row, RECT* strip) {
+  const GVTableData* table = instance->rowData;
+  if (!table || row < 0 || row < table->firstShownRow || row > table->lastShownRow || instance->rowsPerDetail > 1 ||
+      (instance->modeFlags & GV_MODE_NESTED_CHILD) || instance->clientWidth < 1)
+    return false;
+  const int32_t height = gvRowHeight(table, row);
+  if (height < 1) return false;
+  const int32_t top = gvReportToClientY(instance, instance->detailBand, gvRowYOffset(table, row), 1);
+  *strip = {0, top - 2, instance->clientWidth, top + height + 2};
+  return true;
+}
+
+// The area of a gob in one row: the row's strip of the window for a shown detail row, else
+// the window's client area, which holds every rectangle of the gob.
+void invalidateGobRow(GVInstance* instance, const GVGobRecord* gob, int32_t row, bool detail) {
   if (instance->stateFlags & GV_STATE_REDRAW_OFF) return;  // no invalidation while redraw is off
   if (gObserver) gObserver(instance, gob, row);
-  if (instance->screenRenderer && instance->window) gvRequestInvalidate(instance, instance->window, nullptr, FALSE);
+  if (!instance->screenRenderer || !instance->window) return;
+  RECT strip;
+  const bool inRow = detail && detailRowStrip(instance, row, &strip);
+  gvRequestInvalidate(instance, instance->window, inRow ? &strip : nullptr, FALSE);
 }
 
 }  // namespace
@@ -42,7 +62,7 @@ void invalidateGobRow(GVInstance* instance, const GVGobRecord* gob, int32_t row)
 void gvSetRepaintObserver(GVRepaintObserver observer) { gObserver = observer; }
 
 void gvInvalidateGob(GVInstance* instance, GVGobRecord* gob, int32_t row, int border) {
-  (void)border;  // the border widens a rectangle; the client area needs no widening
+  (void)border;  // the row's strip holds the border of every gob in the row
   if (!instance || !gob) return;
   const GVBandRecord* band = gob->band;
   GVTableData* table = instance->rowData;
@@ -50,11 +70,12 @@ void gvInvalidateGob(GVInstance* instance, GVGobRecord* gob, int32_t row, int bo
   const int32_t firstShown = table ? table->firstShownRow : 0;
   const int32_t lastShown = table ? table->lastShownRow : -1;
   const int32_t savedRow = instance->evalRow;
+  const bool detail = band && band == instance->detailBand;
   auto repaintRow = [&](int32_t r) {
     instance->evalRow = r;  // position expressions evaluate for the row
-    invalidateGobRow(instance, gob, r);
+    invalidateGobRow(instance, gob, r, detail);
   };
-  if (band && band == instance->detailBand) {
+  if (detail) {
     if (rows <= 0) return;
     if (row < 0) {
       if (lastShown < 0) return;

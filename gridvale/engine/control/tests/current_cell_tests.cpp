@@ -130,6 +130,78 @@ TEST(CurrentCell, SingleSelectionFollowsTheCurrentRow) {
   }
 }
 
+// What a window repaints: the update regions of its WM_PAINT messages, gathered by a
+// subclass of the window.
+struct PaintedArea {
+  static HRGN& Region() {
+    static HRGN region = nullptr;
+    return region;
+  }
+  static WNDPROC& Original() {
+    static WNDPROC original = nullptr;
+    return original;
+  }
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT && Region()) {
+      HRGN update = CreateRectRgn(0, 0, 0, 0);
+      if (GetUpdateRgn(window, update, FALSE) != ERROR) CombineRgn(Region(), Region(), update, RGN_OR);
+      DeleteObject(update);
+    }
+    return CallWindowProcW(Original(), window, message, wParam, lParam);
+  }
+  explicit PaintedArea(HWND window) : window_(window) {
+    Region() = CreateRectRgn(0, 0, 0, 0);
+    Original() = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+  }
+  ~PaintedArea() {
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Original()));
+    DeleteObject(Region());
+    Region() = nullptr;
+  }
+  void Clear() const { SetRectRgn(Region(), 0, 0, 0, 0); }
+  bool Holds(int x, int y) const { return PtInRegion(Region(), x, y) != FALSE; }
+
+ private:
+  HWND window_;
+};
+
+// A move of the current cell repaints the rows it leaves and takes (their strips, the
+// focus frame's two pixels over the edges included), not the whole window: two columns
+// whose looks depend on nothing, the rows at 20, 40 and 60 below the 20-pixel header,
+// and the space below them and right of the columns empty.
+TEST(CurrentCell, AMoveRepaintsOnlyTheRowsItLeavesAndTakes) {
+  const std::string text =
+      "release 17;\r\ngridvale(units=1 color=16777215 processing=0)\r\nheader(height=20)\r\n"
+      "detail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+      "table(column=(type=char(10) name=a dbname=\"a\") column=(type=char(10) name=b dbname=\"b\") "
+      "retrieve=\"select a, b from t\")\r\n"
+      "column(band=detail id=1 x=\"1\" y=\"1\" height=\"18\" width=\"50\" tabsequence=10 name=a)\r\n"
+      "column(band=detail id=2 x=\"60\" y=\"1\" height=\"18\" width=\"50\" tabsequence=20 name=b)\r\n"
+      "data(\"a1\" \"b1\" \"a2\" \"b2\" \"a3\" \"b3\")\r\n";
+  painttest::Control control(std::wstring(text.begin(), text.end()), 300, 100);
+  ASSERT_TRUE(control.ok()) << kxsupport::Narrow(control.error);
+  GVGridvale* report = control.instance->report;
+  const PaintedArea painted(control.window);
+  struct Case {
+    const char* what;
+    int32_t fromRow, toRow, toColumn;
+    std::vector<int> repainted, kept;  // y of points in rows that must (not) be repainted
+  } cases[] = {
+      {"to the next row", 1, 2, 1, {30, 50}, {10, 70, 90}},
+      {"to the last row", 1, 3, 2, {30, 70}, {10, 50, 90}},
+      {"along the row", 2, 2, 2, {50}, {10, 30, 70, 90}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(gvReportSetCurrentCell(report, c.fromRow, 1), 0) << c.what;
+    UpdateWindow(control.window);
+    painted.Clear();
+    ASSERT_EQ(gvReportSetCurrentCell(report, c.toRow, c.toColumn), 0) << c.what;
+    UpdateWindow(control.window);
+    for (int y : c.repainted) EXPECT_TRUE(painted.Holds(260, y)) << c.what << ": y " << y;
+    for (int y : c.kept) EXPECT_FALSE(painted.Holds(260, y)) << c.what << ": y " << y;
+  }
+}
+
 // gvtool moves the cell with semantic 122 and 112 and reads it back with 60, 48 and 49.
 TEST(CurrentCell, GvtoolSetsAndReadsTheCurrentCell) {
   const kxsupport::ProcessRun run =
