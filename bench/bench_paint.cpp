@@ -3,7 +3,7 @@
 // WM_PRINTCLIENT into a DIB section; the baseline fills the same background and
 // draws the same texts of the same rows with DrawTextW into the same DIB. The ratio
 // is what the paint road, the paint service and the column painters cost over the
-// bare drawing (goal: under 2.5).
+// bare drawing (goal: under 1.5).
 #include <windows.h>
 
 #include <cstdio>
@@ -166,5 +166,5 @@ int main(int argc, char** argv) {
     table.Add("paint_400x600/gdi_loop", PaintLoop, 1)->Unit(benchmark::kMicrosecond);
   }
   return table.Run(
-      argc, argv, {{"paint 400x600, 8 columns (aim < 2.5)", "paint_400x600/wm_printclient", "paint_400x600/gdi_loop"}});
+      argc, argv, {{"paint 400x600, 8 columns (aim < 1.5)", "paint_400x600/wm_printclient", "paint_400x600/gdi_loop"}});
 }

@@ -329,6 +329,16 @@ int SupplementaryGlyphIn(HDC dc, char32_t c) {
 }
 
 int DrawLinked(HDC dc, std::wstring text, RECT* rect, UINT format) {
+  // Most texts have every glyph in the selected font: one look at the glyphs tells, before
+  // the font and the mapping are asked for (a text is drawn as usual either way).
+  std::vector<WORD> own(text.size());
+  if (text.empty() || GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), own.data(),
+                                       GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+    return -1;
+  bool needed = false;
+  for (size_t i = 0; i < text.size() && !needed; ++i)
+    needed = (text[i] >= 0xD800 && text[i] <= 0xDFFF) || (text[i] >= 0x20 && own[i] == 0xFFFF);
+  if (!needed) return -1;
   TEXTMETRICW metrics{};
   LOGFONTW logical{};
   wchar_t face[LF_FACESIZE] = {};
@@ -339,14 +349,6 @@ int DrawLinked(HDC dc, std::wstring text, RECT* rect, UINT format) {
   // Lines go down the page: a mapping mode whose y grows upwards is left to DrawText.
   POINT probe[2] = {{0, 0}, {0, 100}};
   if (!LPtoDP(dc, probe, 2) || probe[1].y < probe[0].y) return -1;
-  std::vector<WORD> own(text.size());
-  if (text.empty() || GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), own.data(),
-                                       GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
-    return -1;
-  bool needed = false;
-  for (size_t i = 0; i < text.size() && !needed; ++i)
-    needed = (text[i] >= 0xD800 && text[i] <= 0xDFFF) || (text[i] >= 0x20 && own[i] == 0xFFFF);
-  if (!needed) return -1;
 
   if (!(format & DT_NOPREFIX)) {
     // A prefix character marks the next one; two stand for one.
