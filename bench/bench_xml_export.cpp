@@ -1,6 +1,6 @@
 // The XML export against a plain loop over the same values: a 100,000-row, 8-column
 // report exported through its default template as XML text, against a loop that writes
-// the same values as escaped XML elements into a buffer (goal: under 3).
+// the same values as escaped XML elements into a buffer (goal: under 2).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -103,5 +103,5 @@ int main(int argc, char** argv) {
   }
   return table.Run(
       argc, argv,
-      {{"100,000x8 XML export over escaping its values (aim < 3)", "xml/export_100000x8", "xml/escape_loop_100000x8"}});
+      {{"100,000x8 XML export over escaping its values (aim < 2)", "xml/export_100000x8", "xml/escape_loop_100000x8"}});
 }

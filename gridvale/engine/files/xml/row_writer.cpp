@@ -1,6 +1,7 @@
 // The rows of an export written as text, character for character as the XML
 // service's writer writes the nodes they would be.
 #include <stdio.h>
+#include <wchar.h>
 
 #include "kxcommon/kc_xml.h"
 #include "files/xml/template_items_internal.h"
@@ -21,6 +22,14 @@ long NextCode(const wchar_t* text, size_t length, size_t& at) {
     return -1;
   }
   return unit >= 0xDC00 && unit <= 0xDFFF ? -1 : static_cast<long>(unit);
+}
+
+// The length of a name or a replacement: they are a few characters long, for which a loop
+// here is quicker than the call into the C runtime that appending the bare text makes.
+size_t TextLength(const wchar_t* text) {
+  const wchar_t* end = text;
+  while (*end) ++end;
+  return static_cast<size_t>(end - text);
 }
 
 bool IsXmlChar(long code) {
@@ -96,7 +105,7 @@ void GVXMLRowWriter::Put(std::wstring& out, const wchar_t* text, size_t length, 
       continue;
     }
     if (const wchar_t* replacement = Replacement(code, where)) {
-      out += replacement;
+      out.append(replacement, TextLength(replacement));
       continue;
     }
     out.append(text + start, at - start);
@@ -170,18 +179,18 @@ void GVXMLRowWriter::ProcessingInstruction(const wchar_t* target, const wchar_t*
   EndNode(start, KC_XML_PROCESSING_INSTRUCTION, false);
 }
 
-void GVXMLRowWriter::Open(const wchar_t* name) {
+void GVXMLRowWriter::Open(const wchar_t* name, bool provisional) {
   BeginNode(KC_XML_ELEMENT, false);
-  open_.push_back({out_.size(), children_.size(), attributes_.size(), name != nullptr});
+  open_.push_back({out_.size(), children_.size(), attributes_.size(), name != nullptr, name && provisional});
   if (name) {
     out_ += L'<';
-    out_ += name;
+    out_.append(name, TextLength(name));
     out_ += L'>';
   }
 }
 
 void GVXMLRowWriter::Attribute(const wchar_t* name, const wchar_t* value, size_t length) {
-  if (open_.empty() || !name || open_.back().tagWritten) return;
+  if (open_.empty() || !name || (open_.back().tagWritten && !open_.back().provisional)) return;
   for (size_t i = open_.back().firstAttribute; i < attributes_.size(); ++i) {
     if (attributes_[i].first == name) {
       attributes_[i].second.assign(value, length);
@@ -200,19 +209,27 @@ void GVXMLRowWriter::Close(const wchar_t* name) {
   if (open_.empty()) return;
   const Frame frame = open_.back();
   const int depth = depth_ + static_cast<int>(open_.size()) - 1;
-  tag_ = L"<";
-  tag_ += name;
-  for (size_t i = frame.firstAttribute; i < attributes_.size(); ++i) {
-    tag_ += L' ';
-    tag_ += attributes_[i].first;
-    tag_ += L"=\"";
-    Put(tag_, attributes_[i].second.data(), attributes_[i].second.size(), kAttribute);
-    tag_ += L'"';
-  }
+  const size_t nameLength = TextLength(name);
+  // The start tag written at Open stands for the element's unless attributes came since.
+  const bool tagStands = frame.tagWritten && attributes_.size() == frame.firstAttribute;
+  // The start tag with the attributes, which an element opened with its name already has
+  // in front of its children.
+  const auto startTag = [&] {
+    tag_.assign(1, L'<');
+    tag_.append(name, nameLength);
+    for (size_t i = frame.firstAttribute; i < attributes_.size(); ++i) {
+      tag_ += L' ';
+      tag_ += attributes_[i].first;
+      tag_ += L"=\"";
+      Put(tag_, attributes_[i].second.data(), attributes_[i].second.size(), kAttribute);
+      tag_ += L'"';
+    }
+  };
   if (children_.size() == frame.firstChild) {
+    startTag();
     if (expand_) {
       tag_ += L"></";
-      tag_ += name;
+      tag_.append(name, nameLength);
       tag_ += L'>';
     } else {
       tag_ += L"/>";
@@ -220,15 +237,40 @@ void GVXMLRowWriter::Close(const wchar_t* name) {
     out_.resize(frame.start);
     out_ += tag_;
   } else {
-    tag_ += L'>';
     // The children go on lines of their own when they are elements and blank text.
-    bool any = false, elementOnly = indent_;
+    bool any = false, elementOnly = indent_, blankText = false;
     for (size_t i = frame.firstChild; i < children_.size() && elementOnly; ++i) {
       const Child& child = children_[i];
       if (child.kind == KC_XML_CDATA || (child.kind == KC_XML_TEXT && !child.blank)) elementOnly = false;
       if (child.kind != KC_XML_TEXT) any = true;
+      if (child.kind == KC_XML_TEXT && child.blank) blankText = true;
     }
-    if (elementOnly && any) {
+    if (elementOnly && any && tagStands && !blankText) {
+      // Each child moves once, the last first, to make room for the line breaks in front
+      // of it; the start tag stays where it was written.
+      const size_t step = 2 + 2 * static_cast<size_t>(depth + 1);
+      const size_t count = children_.size() - frame.firstChild;
+      const size_t oldEnd = out_.size();
+      out_.resize(oldEnd + count * step + 2 + 2 * static_cast<size_t>(depth));
+      wchar_t* text = out_.data();
+      size_t to = out_.size();
+      to -= 2 + 2 * static_cast<size_t>(depth);
+      text[to] = L'\r';
+      text[to + 1] = L'\n';
+      wmemset(text + to + 2, L' ', 2 * static_cast<size_t>(depth));
+      for (size_t i = children_.size(); i-- > frame.firstChild;) {
+        const Child& child = children_[i];
+        const size_t length = child.end - child.start;
+        to -= length;
+        wmemmove(text + to, text + child.start, length);
+        to -= step;
+        text[to] = L'\r';
+        text[to + 1] = L'\n';
+        wmemset(text + to + 2, L' ', step - 2);
+      }
+    } else if (elementOnly && any) {
+      startTag();
+      tag_ += L'>';
       content_.clear();
       for (size_t i = frame.firstChild; i < children_.size(); ++i) {
         const Child& child = children_[i];
@@ -241,10 +283,16 @@ void GVXMLRowWriter::Close(const wchar_t* name) {
       out_ += tag_;
       out_ += content_;
     } else if (!frame.tagWritten) {
+      startTag();
+      tag_ += L'>';
       out_.insert(frame.start, tag_);
+    } else if (!tagStands) {
+      startTag();
+      tag_ += L'>';
+      out_.replace(frame.start, nameLength + 2, tag_);
     }
     out_ += L"</";
-    out_ += name;
+    out_.append(name, nameLength);
     out_ += L'>';
   }
   children_.resize(frame.firstChild);

@@ -166,7 +166,9 @@ bool GVXMLElementItem::Writable(GVXML* document) const {
 HRESULT GVXMLElementItem::Write(GVXMLRowWriter* writer, int32_t* row, bool* emptyOut) {
   if (emptyOut) *emptyOut = false;
   const int32_t before = row ? *row : 0;
-  writer->Open(attributes.empty() && !nillable ? name.GetText() : nullptr);
+  // A nillable element takes its xsi:nil only when its value is empty: its start tag is
+  // written at once, and again in the rare case it takes the attribute.
+  writer->Open(attributes.empty() ? name.GetText() : nullptr, nillable);
   bool empty = false;
   for (auto& child : children) {
     bool childEmpty = false;

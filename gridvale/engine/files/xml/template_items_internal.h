@@ -271,8 +271,9 @@ class GVXMLRowWriter {
   void ProcessingInstruction(const wchar_t* target, const wchar_t* data);
   // An element: Open, its children, its attributes (a name set again replaces the
   // value where it stands), then Close. An element opened with its name has no
-  // attributes: its start tag is written at once.
-  void Open(const wchar_t* name = nullptr);
+  // attributes: its start tag is written at once; opened with its name as `provisional`,
+  // its start tag is written at once too and written again at Close if attributes came.
+  void Open(const wchar_t* name = nullptr, bool provisional = false);
   void Attribute(const wchar_t* name, const wchar_t* value, size_t length);
   // The attribute xsi:nil="true" of the open element, which a null value leaves empty.
   void Nil();
@@ -292,6 +293,7 @@ class GVXMLRowWriter {
     size_t firstChild;      // into children_
     size_t firstAttribute;  // into attributes_
     bool tagWritten;
+    bool provisional;  // the start tag written may still take attributes
   };
   // Where a node starts: a blank text at the top level of breaking children is left
   // out (false), a later node is put on a line of its own.

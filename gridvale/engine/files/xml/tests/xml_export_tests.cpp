@@ -317,6 +317,7 @@ TEST(XmlExportRows, RowsWrittenAsTextMatchTheirNodes) {
       L"<r><w><x __kxband=\"detail\"><![CDATA[a]]]]><![CDATA[>b]]><?p d?><!--c-->"
       L"<![CDATA[~t\"q]]\" + \">\" + name]]><t>id + 0.5</t></x><y k=\"lit\"/></w><z/></r>",
       L"<r><x __kxband=\"detail\"><id>id</id><amount>amount</amount><at>at</at></x></r>",
+      L"<r><x __kxband=\"detail\"><p><id>id</id><q><amount>amount</amount></q><e/></p><at>at</at></x></r>",
   };
   const wchar_t* settings[] = {L"", L"includewhitespace=\"1\"", L"metadatatype=1 savemetadata=0",
                                L"metadatatype=1 savemetadata=0 includewhitespace=\"1\""};
