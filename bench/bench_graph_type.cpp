@@ -3,7 +3,7 @@
 // side in one run: a report holding one graph and one text is loaded onto an 800x600
 // canvas once; each iteration makes the control's type through the property model's
 // factory 1,000 times, attaches it to a list (windows deferred), lets it go and clears the
-// list. The ratio is what a graph's selection costs over a text's (goal: under 10).
+// list. The ratio is what a graph's selection costs over a text's (goal: under 3).
 #include <windows.h>
 
 #include <cstdio>
@@ -138,5 +138,5 @@ int main(int argc, char** argv) {
     table.Add("GraphTypes", Thousand<&Scene::graph>, 1)->Unit(benchmark::kMillisecond);
     table.Add("TextTypes", Thousand<&Scene::text>, 1)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv, {{"1,000 graph types against 1,000 text types (aim < 10)", "GraphTypes", "TextTypes"}});
+  return table.Run(argc, argv, {{"1,000 graph types against 1,000 text types (aim < 3)", "GraphTypes", "TextTypes"}});
 }

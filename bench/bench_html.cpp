@@ -146,7 +146,8 @@ int main(int argc, char** argv) {
     table.Add("html/context_1mb_parse", ContextParse, 1)->Unit(benchmark::kMillisecond);
     table.Add("html/context_1mb_scan", CharacterScan, 1)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv,
-                   {{"10,000x8 page over escaping its values", "html/page_10000x8", "html/escape_loop_10000x8"},
-                    {"1 MB context parse over one scan", "html/context_1mb_parse", "html/context_1mb_scan"}});
+  return table.Run(
+      argc, argv,
+      {{"10,000x8 page over escaping its values (aim < 3)", "html/page_10000x8", "html/escape_loop_10000x8"},
+       {"1 MB context parse over one scan", "html/context_1mb_parse", "html/context_1mb_scan"}});
 }

@@ -182,8 +182,8 @@ int main(int argc, char** argv) {
     table.Add("xml_import_attributes/20000", ImportAttributes20000, 1)->Unit(benchmark::kMillisecond);
   }
   const int result = table.Run(argc, argv,
-                               {{"100,000 rows of 8 columns: XML import over a SAX pass", "xml_import_100k/ImportFile",
-                                 "xml_import_100k/sax_pass"},
+                               {{"100,000 rows of 8 columns: XML import over a SAX pass (aim < 2)",
+                                 "xml_import_100k/ImportFile", "xml_import_100k/sax_pass"},
                                 {"one element: 40,000 attributes over 20,000 (aim < 2)", "xml_import_attributes/40000",
                                  "xml_import_attributes/20000"}});
   DeleteFileW(File().c_str());

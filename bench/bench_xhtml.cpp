@@ -143,5 +143,6 @@ int main(int argc, char** argv) {
   return table.Run(
       argc, argv,
       {{"plain XHTML page over the HTML 4.0 page", "xhtml/plain_page_10000x8", "xhtml/html40_page_10000x8"},
-       {"XSLT page, XSL and data over HTML 4.0", "xhtml/xslt_page_xsl_data_10000x8", "xhtml/html40_page_10000x8"}});
+       {"XSLT page, XSL and data over HTML 4.0 (aim < 2)", "xhtml/xslt_page_xsl_data_10000x8",
+        "xhtml/html40_page_10000x8"}});
 }

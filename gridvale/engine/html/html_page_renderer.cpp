@@ -109,6 +109,7 @@ void GVHTMLRenderer::BeginReport(GVInstance* instance) {
   scratch_.assign(256, L'\0');
   tabPlaces_.clear();
   cellNames_.clear();
+  keptColumns_.clear();
   if (!genArgs_) {
     genArgs_ = new (std::nothrow) GVHTMLGenArgs(instance);
     templateArgs_.SetGenArgs(static_cast<const GVWebGenArgs*>(genArgs_));
@@ -747,6 +748,14 @@ GVClientRowsArgs GVHTMLRenderer::ClientRowsArgs() {
   args.templateText = templateText_;
   args.templateArgs = &templateArgs_;
   args.keyScratch = &rowKey_;
+  // The columns kept from the client, found once a page rather than once a value.
+  const int32_t columns = instance_ && instance_->rowData ? instance_->rowData->ColumnCount() : 0;
+  if (keptColumns_.size() != static_cast<size_t>(columns) + 1) {
+    keptColumns_.assign(static_cast<size_t>(columns) + 1, 0);
+    for (int32_t c = 1; c <= columns; ++c) keptColumns_[c] = gvColumnKeptFromClient(instance_, c) ? 1 : 0;
+  }
+  args.keptColumns = keptColumns_.data();
+  args.keptColumnCount = columns;
   if (genArgs_->disableDataContext) args.flags |= GV_CLIENTROWS_DISABLE_DATA_CONTEXT;
   if (genArgs_->disableRowSelectedState) args.flags |= GV_CLIENTROWS_DISABLE_SELECTED_STATE;
   if (genArgs_->queryModeRendering) args.flags |= GV_CLIENTROWS_QUERY_RENDERING;

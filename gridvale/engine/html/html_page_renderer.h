@@ -378,6 +378,8 @@ class GVHTMLRenderer : public GVTextRenderer {
   std::vector<CellName> cellNames_;
   // Each column's place in its band's tab order, found once for the page.
   std::vector<std::pair<const GVColumnGobRecord*, int32_t>> tabPlaces_;
+  // The client rows' list of the columns kept from the client, found once for the page.
+  std::vector<uint8_t> keptColumns_;
   // -- controls: input helpers (input_controls.cpp) and the name buffers, each
   //    overwritten by the next naming call --
   enum : int { kInputColumn = 1, kInputTabOrder = 2, kInputOptional = 4 };

@@ -154,6 +154,23 @@ TEST_F(Context, RowScriptLiterals) {
                 std::to_wstring(gvReportRowId(a->report, 1, 0)) + L");\r\n");
 }
 
+// The rows' script of a whole page, as the page renderer writes it, leaves the password
+// column's value out in every row.
+TEST_F(Context, ThePagesRowScriptLeavesThePasswordOut) {
+  a = Open(Report(kRows));
+  IGVGridvaleRenderer* facade = gvRequestOutputFacade(a->report);
+  wchar_t* page = nullptr;
+  uint32_t length = 0, capacity = 0;
+  facade->GenerateHTMLDefault(0, 0, a->pool, nullptr, &page, &length, &capacity, nullptr, nullptr, nullptr);
+  delete facade;
+  const std::wstring text = page ? page : L"";
+  if (page) KcPoolFree(a->pool, page);
+  EXPECT_NE(text.find(L"new GV_DatetimeClass(124,2,5,12,30,5,250),null,\"r1\");"), std::wstring::npos);
+  EXPECT_NE(text.find(L"\"it\\u0027s\",null,null,\"r2\");"), std::wstring::npos);
+  EXPECT_EQ(text.find(L"secret"), std::wstring::npos);
+  EXPECT_EQ(text.find(L"pw2"), std::wstring::npos);
+}
+
 TEST_F(Context, ContextOfAnUnchangedPageAndItsValues) {
   a = Open(Report(kRows));
   EXPECT_EQ(ContextOf(a), L"(gv_1 0)(7 )");
