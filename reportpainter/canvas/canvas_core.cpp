@@ -29,12 +29,36 @@ int32_t SignedRound(int64_t a, int64_t addend, int64_t b) {
 HWND lastWindow = nullptr;
 KXDrawCanvas* lastCanvas = nullptr;
 
+// The live handles of the canvas last asked about, so that a writer's run of calls on one
+// canvas finds its registry entry once (the entries stay where they are until forgotten).
+const KXDrawCanvas* liveCanvas = nullptr;
+std::unordered_set<const void*>* liveHandles = nullptr;
+// The handles last found live on it: a writer asks about one control, its band and its
+// attributes many times in a row.
+constexpr size_t kRecentLive = 4;
+const void* recentLive[kRecentLive] = {};
+size_t nextLive = 0;
+
+void ForgetRecentLive() {
+  for (const void*& handle : recentLive) handle = nullptr;
+}
+
+std::unordered_set<const void*>* LiveHandles(const KXDrawCanvas* canvas) {
+  if (canvas == liveCanvas) return liveHandles;
+  auto it = Registry().find(canvas);
+  if (it == Registry().end()) return nullptr;
+  liveCanvas = canvas;
+  liveHandles = &it->second;
+  ForgetRecentLive();
+  return liveHandles;
+}
+
 }  // namespace
 
 KXDrawCanvas* CanvasOf(HWND window) {
   if (!window) return nullptr;
-  if (window == lastWindow && lastCanvas && Registry().count(lastCanvas) && lastCanvas->window == window)
-    return lastCanvas;
+  // The canvas last found is registered until ForgetCanvas, which lets it go.
+  if (window == lastWindow && lastCanvas && lastCanvas->window == window) return lastCanvas;
   if (!IsWindow(window)) return nullptr;
   wchar_t name[16] = {};
   // Only a canvas window keeps a canvas record in window long 0.
@@ -49,21 +73,28 @@ KXDrawCanvas* CanvasOf(HWND window) {
 void RegisterCanvas(KXDrawCanvas* canvas) { Registry()[canvas]; }
 void ForgetCanvas(KXDrawCanvas* canvas) {
   if (canvas == lastCanvas) lastWindow = nullptr, lastCanvas = nullptr;
+  if (canvas == liveCanvas) liveCanvas = nullptr, liveHandles = nullptr, ForgetRecentLive();
   Registry().erase(canvas);
 }
 
 void AddLive(KXDrawCanvas* canvas, const void* handle) {
-  auto it = Registry().find(canvas);
-  if (it != Registry().end()) it->second.insert(handle);
+  if (auto* handles = LiveHandles(canvas)) handles->insert(handle);
 }
 void RemoveLive(KXDrawCanvas* canvas, const void* handle) {
-  auto it = Registry().find(canvas);
-  if (it != Registry().end()) it->second.erase(handle);
+  for (const void*& recent : recentLive)
+    if (recent == handle) recent = nullptr;
+  if (auto* handles = LiveHandles(canvas)) handles->erase(handle);
 }
 bool IsLive(const KXDrawCanvas* canvas, const void* handle) {
   if (!canvas || !handle) return false;
-  auto it = Registry().find(canvas);
-  return it != Registry().end() && it->second.count(handle) != 0;
+  const auto* handles = LiveHandles(canvas);
+  if (!handles) return false;
+  for (const void* recent : recentLive)
+    if (recent == handle) return true;
+  if (!handles->count(handle)) return false;
+  recentLive[nextLive] = handle;
+  nextLive = (nextLive + 1) % kRecentLive;
+  return true;
 }
 bool IsLiveAnywhere(const void* handle) {
   if (!handle) return false;

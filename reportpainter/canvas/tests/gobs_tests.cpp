@@ -58,6 +58,34 @@ TEST_F(CanvasTest, DeletingTheCurrentGobNotifiesFirst) {
   EXPECT_EQ(kxDrawGetUserData(canvas_, reinterpret_cast<KXDrawGob*>(&owner)), nullptr);
 }
 
+// A handle asked about a moment ago on its own canvas counts as null on another canvas,
+// and on its own once it is deleted or its canvas goes.
+TEST_F(CanvasTest, AGobJustAskedAboutCountsAsNullElsewhereAndOnceGone) {
+  HWND other = CreateWindowExW(0, L"kxdraw170", L"", WS_CHILD, 0, 0, 100, 100, owner_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  KXDrawGob* gob = Text(nullptr, 0, 0, 10, 10);
+  kxDrawSetUnits(other, 1);
+  KXDrawGob* foreign = kxDrawRect(other, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0, 5, 5);
+  ASSERT_NE(foreign, nullptr);
+  int owner = 1, otherOwner = 2;
+  kxDrawSetUserData(canvas_, gob, &owner);
+  kxDrawSetUserData(other, foreign, &otherOwner);
+  for (int pass = 0; pass < 2; ++pass) {
+    EXPECT_EQ(kxDrawGetUserData(canvas_, gob), &owner);
+    EXPECT_EQ(kxDrawGetUserData(other, gob), nullptr);
+    EXPECT_EQ(kxDrawGetUserData(other, foreign), &otherOwner);
+    EXPECT_EQ(kxDrawGetUserData(canvas_, foreign), nullptr);
+  }
+  EXPECT_EQ(kxDrawGobDelete(canvas_, gob, 1), &owner);
+  EXPECT_EQ(kxDrawGetUserData(canvas_, gob), nullptr);
+  EXPECT_EQ(kxDrawGetUserData(other, foreign), &otherOwner);
+  DestroyWindow(other);
+  EXPECT_EQ(kxDrawGetUserData(other, foreign), nullptr);
+  EXPECT_FALSE(kxgvd::IsLiveAnywhere(foreign));
+  EXPECT_FALSE(kxgvd::IsLiveAnywhere(gob));
+}
+
 TEST_F(CanvasTest, DeletingAGroupFreesItsMembers) {
   KXDrawGob* group = kxDrawGroupBegin(canvas_, nullptr, nullptr, nullptr);
   KXDrawGob* member = Text(nullptr, 0, 0, 10, 10);
