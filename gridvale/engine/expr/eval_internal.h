@@ -14,8 +14,9 @@
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_pool.h"
+#include "rowstore/row_buffers.h"
+#include "rowstore/table_data.h"
 
-class GVDataBuffer;
 class GVGridvale;
 struct GVGobRecord;
 
@@ -36,6 +37,25 @@ GVDataBuffer* bufferOf(const GVEvalContext* context);
 inline int itemKind(const GVEvalContext* context) {
   return context->bufferKind == GV_EVAL_DELETED || context->bufferKind == GV_EVAL_FILTER ? context->bufferKind
                                                                                          : GV_EVAL_PRIMARY;
+}
+// A number column's value in the context's row read from its slot, when the rows are held
+// in memory (false otherwise: the item reader answers). The inner loop of computed fields
+// and aggregates reads here.
+inline bool numberSlot(const GVExprColumnRef* ref, const GVEvalContext* context, double* value) {
+  const GVTableData* table = context->table;
+  if (!table || ref->original || ref->column < 1 || ref->column > table->ColumnCount() ||
+      table->columns[ref->column].type != GV_COL_NUMBER)
+    return false;
+  const int kind = itemKind(context);
+  const GVDataBuffer* buffer = kind == GV_EVAL_DELETED  ? table->deleted
+                               : kind == GV_EVAL_FILTER ? table->filter
+                                                        : table->primary;
+  const int32_t row = context->row + ref->rowOffset;
+  if (!buffer || buffer->storageKind != 0 || !buffer->rows || row < 0 || row >= buffer->rowCount || !buffer->rows[row])
+    return false;
+  const void* slot = buffer->rows[row][ref->column];
+  *value = slot ? *static_cast<const double*>(slot) : GV_NO_VALUE;
+  return true;
 }
 // 1 when the buffer exists, has a row array and holds the row.
 bool rowValid(const GVEvalContext* context, int32_t row);

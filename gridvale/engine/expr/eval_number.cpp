@@ -448,16 +448,8 @@ double columnNumber(const GVExprNode* node, const GVEvalContext* context) {
   const auto* ref = reinterpret_cast<const GVExprColumnRef*>(node);
   // Rows held in memory keep a number column's value in its slot: read it there
   // directly, as this is the inner loop of every computed field and aggregate.
-  const GVTableData* table = context->table;
-  if (table && !ref->original && ref->column >= 1 && ref->column <= table->ColumnCount() &&
-      table->columns[ref->column].type == GV_COL_NUMBER) {
-    const GVDataBuffer* buffer = table->BufferByKind(itemKind(context));
-    const int32_t row = context->row + ref->rowOffset;
-    if (buffer && buffer->storageKind == 0 && buffer->rows && row >= 0 && row < buffer->rowCount && buffer->rows[row]) {
-      const void* slot = buffer->rows[row][ref->column];
-      return slot ? *static_cast<const double*>(slot) : GV_NO_VALUE;
-    }
-  }
+  double slot;
+  if (numberSlot(ref, context, &slot)) return slot;
   double value = 0;
   if (gvItemGetNumber(context->table, context->instance, itemKind(context), context->row + ref->rowOffset + 1,
                       ref->column, &value, ref->original) != GV_ITEM_OK)
@@ -584,10 +576,10 @@ double unary(const GVExprNode* node, const GVEvalContext* context) {
   }
 }
 
-}  // namespace
-
-double gvEvalNumber(const GVExprNode* tree, const GVEvalContext* context) {
-  if (!tree || !context) return GV_NO_VALUE;
+// Every code the number evaluator knows; gvEvalNumber answers the codes of computed
+// fields' and aggregates' inner loops itself and hands the others here. Kept out of line:
+// its frame (the locals of every built-in) is too large for a call per node.
+__attribute__((noinline)) double fullNumber(const GVExprNode* tree, const GVEvalContext* context) {
   const uint16_t code = tree->code;
   if (isDecimalCode(code)) {
     KcDecimal value;
@@ -775,4 +767,83 @@ double gvEvalNumber(const GVExprNode* tree, const GVEvalContext* context) {
       }
       return GV_NO_VALUE;
   }
+}
+
+// The codes of a computed field's or an aggregate's inner loop (number columns, literals,
+// typed values and the four operations), evaluated in a small frame; the others go to
+// fullNumber. An operand that is a literal or a slot of a number column is read in place,
+// without a call.
+double leanNumber(const GVExprNode* tree, const GVEvalContext* context);
+
+inline bool leafNumber(const GVExprNode* node, const GVEvalContext* context, double* value) {
+  if (node->code == GV_EXPR_NUMBER) {
+    *value = reinterpret_cast<const GVExprNumberLiteral*>(node)->value;
+    return true;
+  }
+  return node->code == GV_EXPR_COLUMN_NUMBER &&
+         numberSlot(reinterpret_cast<const GVExprColumnRef*>(node), context, value);
+}
+
+inline double operandNumber(const GVExprNode* node, const GVEvalContext* context) {
+  double value;
+  if (!node) return GV_NO_VALUE;
+  return leafNumber(node, context, &value) ? value : leanNumber(node, context);
+}
+
+// An operand of an operation: a leaf, or a product, sum or difference of two leaves, done in
+// place.
+inline double innerOperand(const GVExprNode* node, const GVEvalContext* context) {
+  double a, b;
+  if (!node) return GV_NO_VALUE;
+  if (leafNumber(node, context, &a)) return a;
+  const uint16_t code = node->code;
+  if ((code == GV_EXPR_MUL || code == GV_EXPR_ADD || code == GV_EXPR_SUB) && operand(node, 0) && operand(node, 1) &&
+      leafNumber(operand(node, 0), context, &a) && leafNumber(operand(node, 1), context, &b)) {
+    if (noValue(a) || noValue(b)) return GV_NO_VALUE;
+    return code == GV_EXPR_MUL ? a * b : code == GV_EXPR_ADD ? a + b : a - b;
+  }
+  return leanNumber(node, context);
+}
+
+double leanNumber(const GVExprNode* tree, const GVEvalContext* context) {
+  switch (tree->code) {
+    case GV_EXPR_COLUMN_NUMBER:
+      return columnNumber(tree, context);
+    case GV_EXPR_NUMBER:
+      return reinterpret_cast<const GVExprNumberLiteral*>(tree)->value;
+    case GV_EXPR_VALUE_NUMBER: {
+      const auto* value = reinterpret_cast<const GVExprValue*>(tree);
+      if (value->tree) {
+        const double v = operandNumber(value->tree, context);
+        if (!noValue(v)) return v;
+      }
+      return value->value.number.constant;
+    }
+    case GV_EXPR_MUL:
+    case GV_EXPR_ADD:
+    case GV_EXPR_SUB:
+    case GV_EXPR_DIV: {
+      const double a = innerOperand(operand(tree, 0), context), b = innerOperand(operand(tree, 1), context);
+      if (noValue(a) || noValue(b)) return GV_NO_VALUE;
+      switch (tree->code) {
+        case GV_EXPR_MUL:
+          return a * b;
+        case GV_EXPR_ADD:
+          return a + b;
+        case GV_EXPR_SUB:
+          return a - b;
+        default:
+          return b == 0 ? GV_NO_VALUE : a / b;
+      }
+    }
+    default:
+      return fullNumber(tree, context);
+  }
+}
+
+}  // namespace
+
+double gvEvalNumber(const GVExprNode* tree, const GVEvalContext* context) {
+  if (!tree || !context) return GV_NO_VALUE;
+  return leanNumber(tree, context);
 }

@@ -617,6 +617,42 @@ TEST_F(Eval, RowOffsetsAndNamedFields) {
   RUN_CASES(cases);
 }
 
+// The operations of a computed field read number slots and literals in place; each
+// answer is the same as the item reader's: a null slot or a null operand gives no value,
+// a long column goes through the reader, a division by zero gives no value.
+TEST_F(Eval, OperationsOnSlotsAndLiteralsKeepTheReadersAnswers) {
+  static const struct {
+    const wchar_t* expression;
+    int32_t row;
+    double expected;
+  } cases[] = {
+      {L"n * 2 + n", 0, 4.5},
+      {L"n * 2 + n", 1, GV_NO_VALUE},
+      {L"n * 2 + n", 2, 9},
+      {L"(n - 1) * (n + 1)", 2, 8},
+      {L"n * n - n / 2", 0, 1.5},
+      {L"2 * (3 + n)", 0, 9},
+      {L"n / 0", 0, GV_NO_VALUE},
+      {L"n / (n - n)", 0, GV_NO_VALUE},
+      {L"0 / n", 0, 0},
+      {L"l * 2 + n", 0, -12.5},
+      {L"l - l", 1, GV_NO_VALUE},
+      {L"n[-2] * 2 + n", 2, 6},
+      {L"n[1] * 2 + n", 0, GV_NO_VALUE},
+      {L"-n * 2", 0, -3},
+      {L"twice * 2 + n", 0, 7.5},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Number(c.expression, c.row), c.expected) << Narrow(c.expression) << " row " << c.row;
+  // Another buffer's rows are read from that buffer (none in the deleted one here).
+  GVExprNode* node = Parse(L"n * 2 + n");
+  ASSERT_NE(node, nullptr);
+  GVEvalContext context = Context(0);
+  context.bufferKind = GV_EVAL_DELETED;
+  EXPECT_EQ(gvEvalNumber(node, &context), GV_NO_VALUE);
+  gvExprFreeTree(instance_->pool, node);
+}
+
 TEST_F(Eval, InvalidRowsAndBuffersReadAsNoValue) {
   GVExprNode* node = Parse(L"n");
   ASSERT_NE(node, nullptr);
