@@ -10,8 +10,7 @@
 #include "expr/eval_internal.h"
 #include "kxcommon/kc_datetime.h"
 #include "kxcommon/kc_decimal.h"
-
-class GVDataBuffer;
+#include "rowstore/row_buffers.h"
 
 namespace gvagg {
 
@@ -47,6 +46,11 @@ void* cumulativeValues(GVCumulativeValues* record);
 int32_t bufferRows(const GVEvalContext* context);
 // 1 when the row of the context's buffer carries the left-out mark.
 bool isLeftOut(const GVEvalContext* context, int32_t row);
+// The same test on the context's buffer (gveval::bufferOf) taken once for a walk of its rows.
+inline bool isLeftOut(const GVDataBuffer* buffer, int32_t row) {
+  const GVRowHeader* header = buffer ? gvRowHeader(buffer->RowAt(row)) : nullptr;
+  return header && (header->state & GV_ROW_EXCLUDED);
+}
 
 // Null tests by class.
 inline bool noDate(const KcDateTime& v) { return v.year == KC_DT_NO_DATE; }

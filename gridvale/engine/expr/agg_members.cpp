@@ -84,9 +84,10 @@ void walkRows(GVEvalContext* context, const GVExprNode* node, int32_t first, int
   const bool distinct = asAggregate(node)->distinct != nullptr;
   GVDistinctFilter filter{};
   if (distinct) gvDistinctBegin(&filter, context, node, first, end);
+  const GVDataBuffer* buffer = gveval::bufferOf(context);
   for (int32_t i = 0; i < end - first; ++i) {
     const int32_t r = backwards ? end - 1 - i : first + i;
-    if (isLeftOut(context, r)) continue;
+    if (isLeftOut(buffer, r)) continue;
     context->row = r;
     if (distinct && !gvDistinctAccept(&filter)) continue;
     if (!visit(r)) break;
@@ -133,8 +134,13 @@ void sumOrAverage(GVEvalContext* context, const GVExprNode* node, const TokenInf
     return;
   }
   double sum = 0;
+  // A number column of the row is read from its slot here, without a call a row.
+  const auto* column = argument && argument->code == GV_EXPR_COLUMN_NUMBER
+                           ? reinterpret_cast<const GVExprColumnRef*>(argument)
+                           : nullptr;
   walkRows(context, node, first, end, false, [&](int32_t) {
-    const double value = gvEvalNumber(argument, context);
+    double value;
+    if (!column || !gveval::numberSlot(column, context, &value)) value = gvEvalNumber(argument, context);
     if (!gvIsNoValue(value)) {
       sum += value;
       ++count;
@@ -452,8 +458,9 @@ void gvComputeCumulative(GVEvalContext* context, const GVExprNode* node, int32_t
   const bool distinct = asAggregate(node)->distinct != nullptr;
   GVDistinctFilter filter{};
   if (distinct) gvDistinctBegin(&filter, context, node, first, end);
+  const GVDataBuffer* buffer = gveval::bufferOf(context);
   for (int32_t r = first; r < end; ++r) {
-    if (isLeftOut(context, r)) {
+    if (isLeftOut(buffer, r)) {
       store(r);
       continue;
     }

@@ -184,11 +184,7 @@ int32_t bufferRows(const GVEvalContext* context) {
   return buffer && buffer->rows ? buffer->rowCount : 0;
 }
 
-bool isLeftOut(const GVEvalContext* context, int32_t row) {
-  const GVDataBuffer* buffer = gveval::bufferOf(context);
-  const GVRowHeader* header = buffer ? gvRowHeader(buffer->RowAt(row)) : nullptr;
-  return header && (header->state & GV_ROW_EXCLUDED);
-}
+bool isLeftOut(const GVEvalContext* context, int32_t row) { return isLeftOut(gveval::bufferOf(context), row); }
 
 bool isRankedToken(uint16_t token) { return (token >= 209 && token <= 216) || token == 319 || token == 321; }
 

@@ -91,6 +91,12 @@ const Case kCases[] = {
     // Left-out rows add nothing.
     {L"x:number", L"1 100 2", L"sum(x for all)", L"3", 0x2},
     {L"x:number", L"1 100 2", L"count(x for all)", L"2", 0x2},
+    // A number column's slots are read in place, a long column and an expression through
+    // the evaluator: the same sums, nulls and left-out rows skipped.
+    {L"x:number", L"1.5 null 2 100", L"sum(x for all)", L"3.5", 0x8},
+    {L"x:number", L"1.5 null 2 100", L"avg(x for all)", L"1.75", 0x8},
+    {L"x:long", L"1 null 2", L"sum(x for all)", L"3"},
+    {L"x:number", L"1 null 2", L"sum(x * 2 + 1 for all)", L"8"},
     // Cumulative and ratio forms.
     {L"x:number", L"1 100 2 null 3", L"cumulativesum(x for all)", L"1|1|3|3|6", 0x2},
     {L"x:decimal(2)", L"1.5 2 null", L"cumsum(x for all)", L"1.50|3.50|3.50"},
