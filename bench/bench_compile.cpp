@@ -1,7 +1,7 @@
 // The report compiler against the scanner it reads with: one compile of a large
 // generated report (hundreds of columns, thousands of objects) over one pass of
 // kxcommon's scanner taking every token of the same text. The ratio is what the
-// compiler's own work costs on top of cutting the text into tokens.
+// compiler's own work costs on top of cutting the text into tokens (goal: under 2.5).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     table.Add("compile_1mb/gvCompile", Compile, 1)->Unit(benchmark::kMillisecond);
     table.Add("compile_1mb/scanner_pass", Scan, 1)->Unit(benchmark::kMillisecond);
   }
-  return table.Run(argc, argv,
-                   {{"1 MB report: compile over one scan", "compile_1mb/gvCompile", "compile_1mb/scanner_pass"}});
+  return table.Run(
+      argc, argv,
+      {{"1 MB report: compile over one scan (aim < 2.5)", "compile_1mb/gvCompile", "compile_1mb/scanner_pass"}});
 }

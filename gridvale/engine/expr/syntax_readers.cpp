@@ -21,7 +21,15 @@ namespace {
 
 KCSUBPOOL instanceSub(const GVCompileContext* context) { return context->instance ? context->instance->subPool : 0; }
 
-bool isPunct(const KcLexToken* token, const wchar_t* text) { return token && wcscmp(token->text, text) == 0; }
+// Compared inline: every attribute's "=" is taken here (the run-time's wcscmp is a call
+// into another module).
+bool isPunct(const KcLexToken* token, const wchar_t* text) {
+  if (!token) return false;
+  const wchar_t* chars = token->text;
+  for (; *chars == *text; ++chars, ++text)
+    if (!*chars) return true;
+  return false;
+}
 
 int takePunct(GVCompileContext* context, const wchar_t* text) {
   KcLexToken* token = gvSyntaxTake(context, KC_LEX_PUNCT);

@@ -27,6 +27,28 @@ uint32_t gvGobRecordSize(int kind) {
 
 namespace {
 
+// A keyword against one of the names a reader knows; inline, as every keyword of a section
+// meets a chain of them (the run-time's wcscmp is a call into another module each).
+bool same(const wchar_t* keyword, const wchar_t* name) {
+  for (; *keyword == *name; ++keyword, ++name)
+    if (!*keyword) return true;
+  return false;
+}
+
+wchar_t foldAscii(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
+
+// Whether a word may be one of a table's entries, judged by its first letter against
+// those of the table's first and last entries (the table is sorted as the lookup folds):
+// most words of a section are offered to every attribute object's table first, and this
+// turns them away without a lookup. Letters outside ASCII are left to the lookup.
+bool mayHold(const GVGobKeywordTable& table, const wchar_t* word) {
+  const wchar_t first = word[0];
+  if (table.count <= 0) return false;
+  const wchar_t low = table.entries[0].name[0], high = table.entries[table.count - 1].name[0];
+  if (first >= 0x80 || low >= 0x80 || high >= 0x80) return true;
+  return foldAscii(first) >= foldAscii(low) && foldAscii(first) <= foldAscii(high);
+}
+
 int16_t* tabSequenceField(GVGobRecord* record) {
   if (!record) return nullptr;
   switch (record->kind) {
@@ -144,7 +166,7 @@ const wchar_t* GVGobReader::NextKeyword(const GVGobKeywordTable& table, KcLexTok
   // The entry's own name; a synonym answers as the word it stands for.
   const GVKeywordEntry* entry = gvGobFindKeyword(word->text, table);
   const wchar_t* name = entry ? entry->name : nullptr;
-  if (name && wcscmp(name, L"ACCENT") == 0) name = L"BORDER";
+  if (name && same(name, L"ACCENT")) name = L"BORDER";
   gvSyntaxDrop(context_, word);
   if (!name || !gvSyntaxTakeEquals(context_)) {
     failed_ = true;
@@ -269,18 +291,18 @@ void GVGobReader::Pointer(GVExprNode** slot) {
 }
 
 bool GVGobReader::Common(const wchar_t* keyword, GVGobCommonValues* common) {
-  if (wcscmp(keyword, L"NAME") == 0) Name(&common->name);
-  else if (wcscmp(keyword, L"VISIBLE") == 0) Value(&common->visible, GV_ATTR_INTEGER);
-  else if (wcscmp(keyword, L"TAG") == 0) Value(&common->tag, GV_ATTR_TEXT);
-  else if (wcscmp(keyword, L"POINTER") == 0) Pointer(&common->pointer);
-  else if (wcscmp(keyword, L"BAND") == 0) Band(&common->band);
-  else if (wcscmp(keyword, L"SLIDELEFT") == 0) BooleanFlag(&common->flags, GV_GOB_FLAG_SLIDELEFT);
-  else if (wcscmp(keyword, L"SIZETODISPLAY") == 0) IntegerFlag(&common->flags, GV_GOB_FLAG_SIZETODISPLAY);
-  else if (wcscmp(keyword, L"SLIDEUP") == 0) SlideUp(&common->flags);
-  else if (wcscmp(keyword, L"MOVEABLE") == 0) InteractiveFlag(&common->flags, GV_GOB_FLAG_MOVEABLE);
-  else if (wcscmp(keyword, L"RESIZEABLE") == 0) InteractiveFlag(&common->flags, GV_GOB_FLAG_RESIZEABLE);
-  else if (wcscmp(keyword, L"HIDESNAKED") == 0) IntegerFlag(&common->flags, GV_GOB_FLAG_HIDESNAKED);
-  else if (wcscmp(keyword, L"RIGHTTOLEFT") == 0) IntegerFlag(&common->flags, GV_GOB_FLAG_RIGHTTOLEFT);
+  if (same(keyword, L"NAME")) Name(&common->name);
+  else if (same(keyword, L"VISIBLE")) Value(&common->visible, GV_ATTR_INTEGER);
+  else if (same(keyword, L"TAG")) Value(&common->tag, GV_ATTR_TEXT);
+  else if (same(keyword, L"POINTER")) Pointer(&common->pointer);
+  else if (same(keyword, L"BAND")) Band(&common->band);
+  else if (same(keyword, L"SLIDELEFT")) BooleanFlag(&common->flags, GV_GOB_FLAG_SLIDELEFT);
+  else if (same(keyword, L"SIZETODISPLAY")) IntegerFlag(&common->flags, GV_GOB_FLAG_SIZETODISPLAY);
+  else if (same(keyword, L"SLIDEUP")) SlideUp(&common->flags);
+  else if (same(keyword, L"MOVEABLE")) InteractiveFlag(&common->flags, GV_GOB_FLAG_MOVEABLE);
+  else if (same(keyword, L"RESIZEABLE")) InteractiveFlag(&common->flags, GV_GOB_FLAG_RESIZEABLE);
+  else if (same(keyword, L"HIDESNAKED")) IntegerFlag(&common->flags, GV_GOB_FLAG_HIDESNAKED);
+  else if (same(keyword, L"RIGHTTOLEFT")) IntegerFlag(&common->flags, GV_GOB_FLAG_RIGHTTOLEFT);
   else return false;
   return true;
 }
@@ -292,7 +314,9 @@ int GVGobReader::OfferAttributeObjects(const Offer* offers, int count, KcLexToke
   // is not a word: skip to the first one that may take the next token.
   int first = 0;
   KcLexToken* word = gvSyntaxTake(context_, KC_LEX_WORD);
-  while (first < count && offers[first].keywords && !(word && gvGobFindKeyword(word->text, *offers[first].keywords)))
+  while (
+      first < count && offers[first].keywords &&
+      !(word && mayHold(*offers[first].keywords, word->text) && gvGobFindKeyword(word->text, *offers[first].keywords)))
     ++first;
   if (word && first == count && unclaimed) {
     *unclaimed = word;  // most words: kept for the caller instead of given back

@@ -19,7 +19,13 @@
 
 namespace {
 
-bool is(const wchar_t* keyword, const wchar_t* name) { return wcscmp(keyword, name) == 0; }
+// A section's keyword against one of the names its reader knows; inline, as each keyword
+// meets a chain of them (the run-time's wcscmp is a call into another module each).
+bool is(const wchar_t* keyword, const wchar_t* name) {
+  for (; *keyword == *name; ++keyword, ++name)
+    if (!*keyword) return true;
+  return false;
+}
 
 // The four coordinates of the box-shaped kinds.
 struct Box {

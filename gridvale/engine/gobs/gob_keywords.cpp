@@ -572,9 +572,26 @@ const GVGobKeywordTable* const gvAllGobKeywordTables[] = {&gvBackgroundKeywords,
                                                           &gvTextKeywords};
 const int gvAllGobKeywordTableCount = static_cast<int>(std::size(gvAllGobKeywordTables));
 
+namespace {
+
+// Whether a word starts with "ddgv." in any case of its ASCII letters: a test made for
+// every word a table turns away, so it folds inline rather than through the run-time's
+// locale.
+bool hasDropDownPrefix(const wchar_t* name) {
+  static const wchar_t kPrefix[] = L"ddgv.";
+  for (int i = 0; i < 5; ++i) {
+    wchar_t c = name[i];
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 32);
+    if (c != kPrefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 const GVKeywordEntry* gvGobFindKeyword(const wchar_t* name, const GVGobKeywordTable& table) {
   const GVKeywordEntry* entry = gvFindKeyword(name, table.entries, static_cast<int16_t>(table.count));
-  if (entry || !name || _wcsnicmp(name, L"DDGV.", 5) != 0) return entry;
+  if (entry || !name || !hasDropDownPrefix(name)) return entry;
   // The drop-down report keywords also go by the prefix "ddgv.", as the painter writes them.
   wchar_t spelled[64] = L"DDDW.";
   if (wcslen(name) >= std::size(spelled)) return nullptr;

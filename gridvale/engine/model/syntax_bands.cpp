@@ -20,6 +20,14 @@
 
 namespace {
 
+// A band name against one of the names it may have; inline, as every object's "band="
+// is read here (the run-time's wcscmp is a call into another module).
+bool sameText(const wchar_t* text, const wchar_t* name) {
+  for (; *text == *name; ++text, ++name)
+    if (!*text) return true;
+  return false;
+}
+
 constexpr size_t kBackgroundBytes = sizeof(GVBandRecord::background);
 
 enum class BandKind { kDetail, kFooter, kSummary, kHeader };
@@ -177,7 +185,7 @@ GVBandRecord* gvSyntaxTakeBand(GVCompileContext* context, int16_t* error) {
   int index = 0;
   bool indexed = false;
   if (KcLexToken* punct = gvSyntaxTake(context, KC_LEX_PUNCT)) {
-    if (wcscmp(punct->text, L"[") == 0) {
+    if (sameText(punct->text, L"[")) {
       gvSyntaxDrop(context, punct);
       int32_t value = 0;
       if (gvSyntaxTakeInteger(context, &value) || !takeCloseBracket(context)) failed = 1;
@@ -189,17 +197,17 @@ GVBandRecord* gvSyntaxTakeBand(GVCompileContext* context, int16_t* error) {
   }
   GVBandRecord* band = nullptr;
   if (!failed) {
-    if (wcscmp(name, L"header") == 0) {
+    if (sameText(name, L"header")) {
       band = indexed ? gvFindHeaderBandRecord(instance, index) : instance->headerBands;
     } else if (indexed) {
       band = nullptr;
-    } else if (wcscmp(name, L"detail") == 0) {
+    } else if (sameText(name, L"detail")) {
       band = instance->detailBand;
-    } else if (wcscmp(name, L"footer") == 0) {
+    } else if (sameText(name, L"footer")) {
       band = instance->footerBand;
-    } else if (wcscmp(name, L"summary") == 0) {
+    } else if (sameText(name, L"summary")) {
       band = instance->summaryBand;
-    } else if (wcscmp(name, L"background") == 0 || wcscmp(name, L"foreground") == 0) {
+    } else if (sameText(name, L"background") || sameText(name, L"foreground")) {
       band = name[0] == L'b' ? gvNewBackgroundBandRecord(instance) : gvNewForegroundBandRecord(instance);
       if (band && instance->report) instance->report->CreateBandObjectFor(band);
     } else {
