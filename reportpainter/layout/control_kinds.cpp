@@ -3,11 +3,24 @@
 #include "layout/control_kinds.h"
 
 #include <cwchar>
+#include <cwctype>
 #include <string>
 
 #include "layout/report_loader.h"
 
 namespace {
+
+// _wcsicmp(a, b) == 0 with ASCII letters folded inline (a field is looked up by name for
+// every control): the run-time's folding takes a locale lookup a character.
+bool sameName(const wchar_t* a, const wchar_t* b) {
+  for (;; ++a, ++b) {
+    wchar_t x = *a, y = *b;
+    x = x < 0x80 ? (x >= L'A' && x <= L'Z' ? static_cast<wchar_t>(x + 32) : x) : static_cast<wchar_t>(towlower(x));
+    y = y < 0x80 ? (y >= L'A' && y <= L'Z' ? static_cast<wchar_t>(y + 32) : y) : static_cast<wchar_t>(towlower(y));
+    if (x != y) return false;
+    if (!x) return true;
+  }
+}
 
 struct KindFields {
   int kind;
@@ -141,7 +154,7 @@ int pgvKindFieldIndex(int kind, const wchar_t* name) {
   int count = 0;
   const wchar_t* const* names = pgvKindFieldNames(kind, &count);
   for (int i = 0; name && i < count; ++i)
-    if (_wcsicmp(names[i], name) == 0) return i;
+    if (sameName(names[i], name)) return i;
   return -1;
 }
 
@@ -186,7 +199,7 @@ void pgvLoadKindFields(GvPainterContext* context, GveWalk* walk, int item, GvCon
   const wchar_t* const* names = pgvKindFieldNames(kind, &count);
   for (int i = 0; i < count; ++i) {
     // Link arguments go with a link.
-    if (_wcsicmp(names[i], L"html.linkargs") == 0 && !pgvKindField(record, L"html.link")) continue;
+    if (sameName(names[i], L"html.linkargs") && !pgvKindField(record, L"html.link")) continue;
     const wchar_t* text = GveWalkItemValue(walk, item, names[i]);
     if (text && wcscmp(text, L"?") == 0) text = nullptr;
     record->kindValues[i] = pgvAttributeValue(context, text);

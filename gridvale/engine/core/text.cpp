@@ -24,20 +24,29 @@ wchar_t gvFoldWideChar(wchar_t c) {
       reinterpret_cast<uintptr_t>(CharLowerW(reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(c)))));
 }
 
+// An ASCII text (every describe and modify request) is lowered inline: the system's case
+// mapping costs a locale lookup a call.
 void gvLowerInPlace(std::wstring& text) {
-  if (!text.empty()) CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+  if (text.empty()) return;
+  if (isAscii(text.data(), text.size())) lowerAscii(text.data(), text.size());
+  else CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
 }
 
 void gvLowerName(wchar_t* name) {
-  const size_t length = wcslen(name);
-  if (isAscii(name, length)) lowerAscii(name, length);
-  else CharLowerW(name);
+  // One pass lowering ASCII letters inline; a letter outside ASCII hands the whole name
+  // (its lowered start unchanged by it) to the system's case mapping.
+  for (wchar_t* c = name; *c; ++c) {
+    if (*c >= 0x80) {
+      CharLowerW(name);
+      return;
+    }
+    if (*c >= L'A' && *c <= L'Z') *c = static_cast<wchar_t>(*c + 32);
+  }
 }
 
 std::wstring gvLowerCopy(const wchar_t* text, size_t length) {
   std::wstring out(text, length);
-  if (isAscii(out.data(), out.size())) lowerAscii(out.data(), out.size());
-  else gvLowerInPlace(out);
+  gvLowerInPlace(out);
   return out;
 }
 

@@ -25,9 +25,25 @@
 
 namespace {
 
+// ASCII letters are folded inline: the run-time's towlower takes a locale lookup a character.
+wchar_t LowerChar(wchar_t c) {
+  if (c < 0x80) return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c;
+  return static_cast<wchar_t>(towlower(c));
+}
+
 std::wstring Lower(std::wstring text) {
-  for (wchar_t& c : text) c = static_cast<wchar_t>(towlower(c));
+  for (wchar_t& c : text) c = LowerChar(c);
   return text;
+}
+
+// _wcsicmp(a, b) == 0 (or _wcsnicmp(a, b, n) == 0 with n), folded as Lower folds.
+bool SameWithoutCase(const wchar_t* a, const wchar_t* b, size_t n = static_cast<size_t>(-1)) {
+  for (size_t i = 0; i < n; ++i) {
+    const wchar_t x = LowerChar(a[i]), y = LowerChar(b[i]);
+    if (x != y) return false;
+    if (!x) return true;
+  }
+  return true;
 }
 
 std::vector<std::wstring> SplitTabs(const std::wstring& text) {
@@ -86,18 +102,18 @@ std::wstring AnswerText(const std::wstring& request, std::wstring text) {
   static const wchar_t* const kPlain[] = {L"gridvale.picture.file", L"gridvale.print.printername", L"gridvale.printer",
                                           L"gridvale.locale", L"gridvale.sparse"};
   for (const wchar_t* plain : kPlain)
-    if (_wcsicmp(request.c_str(), plain) == 0) return Normalized(std::move(text));
+    if (SameWithoutCase(request.c_str(), plain)) return Normalized(std::move(text));
   // A column's initial value is answered as it is, quotes and all: an initial value of
   // "q" with its quotes stays so.
   static const wchar_t kInitial[] = L".initial";
   const size_t initial = wcslen(kInitial);
-  if (_wcsnicmp(request.c_str(), L"gridvale.", 9) != 0 && request.size() > initial &&
-      _wcsicmp(request.c_str() + request.size() - initial, kInitial) == 0)
+  if (!SameWithoutCase(request.c_str(), L"gridvale.", 9) && request.size() > initial &&
+      SameWithoutCase(request.c_str() + request.size() - initial, kInitial))
     return text;
-  bool escaped = _wcsnicmp(request.c_str(), L"gridvale.", 9) == 0;
+  bool escaped = SameWithoutCase(request.c_str(), L"gridvale.", 9);
   for (const wchar_t* tail : kEscaped) {
     const size_t n = wcslen(tail);
-    escaped = escaped || (request.size() > n && _wcsicmp(request.c_str() + request.size() - n, tail) == 0);
+    escaped = escaped || (request.size() > n && SameWithoutCase(request.c_str() + request.size() - n, tail));
   }
   return escaped ? Unescaped(std::move(text)) : Normalized(std::move(text));
 }

@@ -359,6 +359,26 @@ TEST_F(Describe, SyntaxAnswersTheReportSource) {
   EXPECT_NE(syntax.find(L"name=t_title"), std::wstring::npos);
 }
 
+// Requests are lowered before their object is looked up: ASCII letters inline, other
+// letters by the system's case mapping, so a name with letters outside ASCII answers in
+// any case.
+TEST(DescribeNames, NamesOutsideAsciiAnswerInAnyCase) {
+  wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
+  GVInstance* instance = gvCompile(
+      L"release 17;\ngridvale(processing=0)\ndetail(height=20)\n"
+      L"table(column=(type=long name=id dbname=\"id\") retrieve=\"select id from t\")\n"
+      L"text(band=detail text=\"x\" x=\"1\" y=\"2\" height=\"10\" width=\"20\" name=t_\u00fcber)\n",
+      error, nullptr, nullptr);
+  ASSERT_NE(instance, nullptr) << Narrow(error);
+  for (const wchar_t* request : {L"t_\u00fcber.x", L"T_\u00dcBER.x", L"t_\u00dcber.X"}) {
+    wchar_t* answer = Get_Describe(instance, request);
+    ASSERT_NE(answer, nullptr) << Narrow(request);
+    EXPECT_STREQ(answer, L"1") << Narrow(request);
+    KcPoolFree(instance->pool, answer);
+  }
+  gvDestroyInstance(instance);
+}
+
 TEST(DescribeEmpty, ReportWithoutRowsAnswersNoDataLine) {
   wchar_t error[GV_SYNTAX_ERROR_SIZE] = {};
   GVInstance* instance = gvCompile(
