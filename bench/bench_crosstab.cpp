@@ -2,7 +2,7 @@
 // values (one sum a cell) against a std::unordered_map aggregation of the same values in
 // the same run: the crosstab evaluates its key and value expressions for every row, sorts
 // its keys and fills every cell, where the baseline reads the values straight from arrays
-// (goal: under 4).
+// (goal: under 2).
 #include <windows.h>
 
 #include <cstdio>
@@ -115,5 +115,5 @@ int main(int argc, char** argv) {
     table.Add("crosstab_200k/unordered_map", Map, kRows)->Unit(benchmark::kMillisecond);
   }
   return table.Run(argc, argv,
-                   {{"crosstab of 200,000 rows (aim < 4)", "crosstab_200k/engine", "crosstab_200k/unordered_map"}});
+                   {{"crosstab of 200,000 rows (aim < 2)", "crosstab_200k/engine", "crosstab_200k/unordered_map"}});
 }

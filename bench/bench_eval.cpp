@@ -2,7 +2,7 @@
 // same row records in the same run: a computed field (a * 2 + b) evaluated row by
 // row, and SUM(a FOR ALL) computed by the aggregate engine's list evaluation. The
 // ratios are what walking the trees and the typed dispatch cost over the bare
-// arithmetic (goals: under 15 for the computed field, under 5 for SUM).
+// arithmetic (goals: under 5 for the computed field, under 2 for SUM).
 #include <cstdio>
 #include <cstdlib>
 
@@ -153,6 +153,6 @@ int main(int argc, char** argv) {
   table.Add("eval_1m/sum", SumEngine, kRows)->Unit(benchmark::kMillisecond);
   table.Add("eval_1m/sum_loop", SumLoop, kRows)->Unit(benchmark::kMillisecond);
   return table.Run(argc, argv,
-                   {{"computed field a*2+b (aim < 15)", "eval_1m/computed_field", "eval_1m/computed_field_loop"},
-                    {"SUM(a FOR ALL) (aim < 5)", "eval_1m/sum", "eval_1m/sum_loop"}});
+                   {{"computed field a*2+b (aim < 5)", "eval_1m/computed_field", "eval_1m/computed_field_loop"},
+                    {"SUM(a FOR ALL) (aim < 2)", "eval_1m/sum", "eval_1m/sum_loop"}});
 }

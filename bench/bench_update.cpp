@@ -1,7 +1,7 @@
 // Saving 10,000 modified rows to SQLite through the engine against a plain ODBC loop in
 // the same run: the loop connects, prepares the same UPDATE statement the engine sends,
 // binds the same values row by row, executes, and commits once, as the save does on the
-// report's own connection (goal: ratio under 1.5).
+// report's own connection (goal: ratio under 1.1).
 #include <windows.h>
 
 #include <sql.h>
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   table.Add("update/engine_save", EngineSave, kRows)->Unit(benchmark::kMillisecond);
   table.Add("update/odbc_loop", OdbcLoop, kRows)->Unit(benchmark::kMillisecond);
   const int result = table.Run(
-      argc, argv, {{"save 10,000 modified rows, per row (aim < 1.5)", "update/engine_save", "update/odbc_loop"}});
+      argc, argv, {{"save 10,000 modified rows, per row (aim < 1.1)", "update/engine_save", "update/odbc_loop"}});
   gvDestroyInstance(g_report);
   DeleteFileW(path.c_str());
   return result;

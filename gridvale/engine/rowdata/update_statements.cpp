@@ -29,6 +29,13 @@ constexpr uint16_t kMsgKeyNotUnique = 89;    // "Key is not unique."
 constexpr uint16_t kMsgDatabaseError = 146;  // "Database Error"
 constexpr uint16_t kMsgColumnFailed = 97;    // "Update of column '%s' failed."
 
+// Whether a notification of the instance can reach anyone: its host's callback or
+// handler, or the window gvNotify sends to. Without one, the SQL preview asks no one.
+bool notifyReachable(const GVInstance* instance) {
+  return instance->hostCallback || instance->hostHandler ||
+         (instance->window && !(instance->stateFlags & GV_STATE_NO_NOTIFY_WINDOW));
+}
+
 template <class T>
 uint32_t word(T* pointer) {
   return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
@@ -171,7 +178,8 @@ int GVSqlUpdater::Update(GVDataBuffer* buffer, int32_t row, int* reusable) {
   ResetStatement();
   if (reusable) *reusable = 0;
   void** record = buffer->RowAt(row);
-  AppendText(L"UPDATE " + tableName_);
+  AppendText(L"UPDATE ");
+  AppendText(tableName_);
   if (t->passThrough) {
     const GVRowHeader* header = gvRowHeader(record);
     AppendText(L" index=" + std::to_wstring(header ? header->rowId - 1 : -1));
@@ -184,7 +192,8 @@ int GVSqlUpdater::Update(GVDataBuffer* buffer, int32_t row, int* reusable) {
     if (!gvHasOriginalValue(record, c)) continue;
     if (any) AppendText(L", ");
     any = true;
-    AppendText(ColumnName(c) + L" = ");
+    AppendText(ColumnName(c));
+    AppendText(L" = ");
     if (!AppendValue(buffer, row, c, 0, 1)) return 0;
   }
   if (!any) return 1;  // nothing the report may write changed: the row counts as written
@@ -226,22 +235,26 @@ int GVSqlUpdater::Execute(wchar_t kindLetter) {
                        : kindLetter == L'I' ? GV_STMT_INSERT
                        : kindLetter == L'S' ? GV_STMT_SELECT
                                             : GV_STMT_UPDATE;
-  gvSetCurrentStatement(instance_, text_.c_str());
-  const int32_t answer = PreviewStatement(t, kind);
-  if (answer == 1) return GV_EXEC_FAILED;
-  if (answer != 0) {
-    gvClearCurrentStatement(instance_);
-    bindCounter_ = 1;
-    return GV_EXEC_SKIPPED;
+  // The statement is the instance's current one while the SQL preview handler or the
+  // transaction's event hook may read or replace it; with neither, the text goes as built.
+  if ((gvNotifyWanted(instance_, 1, GV_MASKB_SQL_PREVIEW) && notifyReachable(instance_)) || t->eventHook) {
+    gvSetCurrentStatement(instance_, text_.c_str());
+    const int32_t answer = PreviewStatement(t, kind);
+    if (answer == 1) return GV_EXEC_FAILED;
+    if (answer != 0) {
+      gvClearCurrentStatement(instance_);
+      bindCounter_ = 1;
+      return GV_EXEC_SKIPPED;
+    }
+    if (t->eventHook) {
+      StatementHookRecord record{kind, gvCurrentStatement(instance_)};
+      t->eventHook(t, &record, 2);
+      gvCheckInstanceOrJump(instance_, nullptr, nullptr, GV_NOTIFY_SQL_PREVIEW);
+    }
+    // A handler may have replaced the text.
+    const wchar_t* current = gvCurrentStatement(instance_);
+    if (current) text_ = current;
   }
-  if (answer == 0 && t->eventHook) {
-    StatementHookRecord record{kind, gvCurrentStatement(instance_)};
-    t->eventHook(t, &record, 2);
-    gvCheckInstanceOrJump(instance_, nullptr, nullptr, GV_NOTIFY_SQL_PREVIEW);
-  }
-  // A handler may have replaced the text.
-  const wchar_t* current = gvCurrentStatement(instance_);
-  if (current) text_ = current;
   gvClearCurrentStatement(instance_);
 
   const size_t markers = static_cast<size_t>(bindCounter_ - 1);

@@ -262,13 +262,14 @@ void GVSqlUpdater::AddBindValue(const void* value, int column) {
       return;  // no marker style known: nothing is bound
   }
   const size_t index = static_cast<size_t>(bindCounter_ - 1);
+  // A record keeps its marker's name ":n" (its place in the list) for every row.
   while (binds_.size() <= index) {
     auto* record = static_cast<KcDbBind*>(gvInstanceAlloc(instance_, sizeof(KcDbBind)));
     if (!record) throw std::bad_alloc();
     binds_.push_back(record);
+    _snwprintf(record->name, 132, L":%d", static_cast<int>(binds_.size()));
   }
   KcDbBind* b = binds_[index];
-  _snwprintf(b->name, 132, L":%d", bindCounter_);
   gvUpdateFillBind(instance_, b, data_->columns[column], value);
   ++bindCounter_;
 }
