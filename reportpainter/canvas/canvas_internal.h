@@ -147,10 +147,12 @@ int UpdateHit(KXDrawCanvas* canvas, POINT client);
 void QueueGob(KXDrawCanvas* canvas, KXDrawGob* gob);
 void FlushQueue(KXDrawCanvas* canvas);
 // The inverted handles of a gob and its drag outline at the accepted deltas; drawing
-// either twice takes it away.
+// either twice takes it away. ToggleOutline draws the highlighted gob's outline on the
+// device context it holds while the left button drags (ReleaseDragDc gives it back).
 void HighlightGob(KXDrawCanvas* canvas, KXDrawGob* gob, HDC dc);
 void DragOutline(KXDrawCanvas* canvas, KXDrawGob* gob, HDC dc);
 void ToggleOutline(KXDrawCanvas* canvas);
+void ReleaseDragDc(KXDrawCanvas* canvas);
 void ToggleLasso(KXDrawCanvas* canvas);
 // The layout columns laid out again after a column's boundary moved from oldBoundary.
 void LayOutColumns(KXDrawCanvas* canvas, KXDrawColumn* column, int32_t oldBoundary);

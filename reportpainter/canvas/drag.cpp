@@ -293,7 +293,8 @@ void MouseMove(KXDrawCanvas* c, WPARAM buttons, POINT client) {
     EndDrag(c);
     return;
   }
-  if (GetKeyState(VK_CONTROL) & 0x8000) return;
+  // The message carries the keys as they were when the mouse moved.
+  if (buttons & MK_CONTROL) return;
   if (c->resizingBand && c->bandOldBottom != -1 && c->dragging) {
     BandFeedback(c, x, y);
     Notify(c, KXDRAWN_BAND_RESIZING);
@@ -323,6 +324,7 @@ void EndDrag(KXDrawCanvas* c) {
   }
   const bool wasDragging = c->dragging != 0;
   c->dragging = 0;
+  ReleaseDragDc(c);
   if (c->resizingBand && wasDragging && c->bandOldBottom != -1) {
     KXDrawBand* band = c->resizingBand;
     const int32_t d = band->bottom - c->bandOldBottom;

@@ -289,6 +289,7 @@ KXDRAW_API intptr_t kxDrawSetOleIPActiveOn(HWND window, KXDrawGob* gob) {
     c->dragTimer = 0;
   }
   c->dragging = 0;
+  ReleaseDragDc(c);
   return reinterpret_cast<intptr_t>(c);
 }
 

@@ -283,8 +283,27 @@ void DragOutline(KXDrawCanvas* c, KXDrawGob* gob, HDC dc) {
 
 void ToggleOutline(KXDrawCanvas* c) {
   if (!c->highlightedGob) return;
-  HDC dc = GetDC(c->window);
-  DragOutline(c, c->highlightedGob, dc);
+  if (!c->dragDc) {
+    // Every step of a drag draws on the same device context, made ready for the outline
+    // once: the XOR pen and no brush.
+    HDC dc = GetDC(c->window);
+    if (!dc) return;
+    SetROP2(dc, R2_XORPEN);
+    SelectObject(dc, CreatePen(PS_SOLID, 1, RGB(128, 128, 128)));
+    SelectObject(dc, GetStockObject(NULL_BRUSH));
+    c->dragDc = dc;
+  }
+  OutlineOf(c, c->highlightedGob, c->dragDc);
+  if (!c->dragging) ReleaseDragDc(c);
+}
+
+void ReleaseDragDc(KXDrawCanvas* c) {
+  HDC dc = c->dragDc;
+  if (!dc) return;
+  c->dragDc = nullptr;
+  DeleteObject(SelectObject(dc, GetStockObject(BLACK_PEN)));
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  SetROP2(dc, R2_COPYPEN);
   ReleaseDC(c->window, dc);
 }
 

@@ -219,6 +219,7 @@ struct KXDrawCanvas {
   uint8_t flags;  // bit 7: an OLE gob is in-place active
   uint16_t treeView;
   int32_t invalidationHeld;  // nonzero while a load holds back the invalidation of each gob
+  HDC dragDc;                // the window's device context a move's outline is drawn on until the drag ends
 };
 
 // The gob header; the part of its kind follows directly.

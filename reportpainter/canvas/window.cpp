@@ -66,6 +66,7 @@ LRESULT Create(HWND window, const CREATESTRUCTW* cs) {
 }
 
 void Release(HWND window, KXDrawCanvas* c) {
+  ReleaseDragDc(c);
   if (c->lassoTimer) KillTimer(window, c->lassoTimer);
   if (c->dragTimer) KillTimer(window, c->dragTimer);
   for (KXDrawGob* gob = c->firstGob; gob; gob = gob->next) {

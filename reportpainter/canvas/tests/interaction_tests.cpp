@@ -308,6 +308,60 @@ TEST_F(Interaction, RefusalPutsThePointerBackToTheLastAcceptedPoint) {
   EXPECT_TRUE(Same(RectOf(gob), {105, 105, 205, 155}));
 }
 
+// Each step of a drag takes the last outline away and draws the next with the XOR pen and
+// no fill, all on the one device context the drag holds; its end gives that back.
+TEST_F(Interaction, DragStepsDrawTheOutlineOnTheDeviceContextTheDragHolds) {
+  ShowWindow(owner_, SW_SHOWNOACTIVATE);
+  kxDrawSetBkColor(canvas_, RGB(255, 255, 255));
+  KXDrawGob* gob = Rect(nullptr, 100, 100, 200, 150);
+  kxDrawHilite(canvas_, gob);
+  UpdateWindow(owner_);
+  // The columns right of the gob where row 125 is not white: the outline's right edge.
+  auto marked = [&] {
+    std::vector<int> columns;
+    HDC dc = GetDC(canvas_);
+    for (int x = 201; x < 260; ++x)
+      if ((GetPixel(dc, x, 125) & 0xFFFFFF) != RGB(255, 255, 255)) columns.push_back(x);
+    ReleaseDC(canvas_, dc);
+    return columns;
+  };
+  SendMessageW(canvas_, WM_LBUTTONDOWN, MK_LBUTTON, At(150, 125));
+  EXPECT_EQ(record()->dragDc, nullptr) << "nothing is drawn before the first step";
+  HDC held = nullptr;
+  for (int dx = 10; dx <= 30; dx += 10) {
+    SendMessageW(canvas_, WM_MOUSEMOVE, MK_LBUTTON, At(150 + dx, 125));
+    if (!held) held = record()->dragDc;
+    EXPECT_NE(record()->dragDc, nullptr);
+    EXPECT_EQ(record()->dragDc, held) << "step " << dx;
+    EXPECT_EQ(marked(), std::vector<int>{199 + dx}) << "step " << dx;
+    HDC dc = GetDC(canvas_);
+    EXPECT_EQ(GetPixel(dc, 199 + dx, 125) & 0xFFFFFF, RGB(127, 127, 127)) << "white under the XOR pen";
+    ReleaseDC(canvas_, dc);
+  }
+  SendMessageW(canvas_, WM_LBUTTONUP, 0, At(180, 125));
+  EXPECT_EQ(record()->dragDc, nullptr);
+  EXPECT_TRUE(Same(RectOf(gob), {130, 100, 230, 150}));
+
+  // A drag whose button-up the canvas missed gives its device context back at the next move.
+  SendMessageW(canvas_, WM_LBUTTONDOWN, MK_LBUTTON, At(180, 125));
+  SendMessageW(canvas_, WM_MOUSEMOVE, MK_LBUTTON, At(190, 125));
+  EXPECT_NE(record()->dragDc, nullptr);
+  SendMessageW(canvas_, WM_MOUSEMOVE, 0, At(195, 125));
+  EXPECT_EQ(record()->dragDc, nullptr);
+  EXPECT_TRUE(Same(RectOf(gob), {140, 100, 240, 150}));
+}
+
+// A move made with Ctrl held, as the message's flags tell, moves nothing.
+TEST_F(Interaction, MoveWithControlInItsFlagsMovesNothing) {
+  KXDrawGob* gob = Rect(nullptr, 100, 100, 200, 150);
+  kxDrawHilite(canvas_, gob);
+  SendMessageW(canvas_, WM_LBUTTONDOWN, MK_LBUTTON, At(150, 125));
+  SendMessageW(canvas_, WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, At(170, 135));
+  SendMessageW(canvas_, WM_LBUTTONUP, MK_CONTROL, At(170, 135));
+  EXPECT_TRUE(Same(RectOf(gob), {100, 100, 200, 150}));
+  EXPECT_EQ(Codes(), (std::vector<int>{1, 2})) << "no step proposed";
+}
+
 TEST_F(Interaction, BandResizeMovesWhatLiesBelow) {
   KXDrawBand* first = Band(100, L"First");
   KXDrawBand* second = Band(200, L"Second");
