@@ -406,6 +406,9 @@ void CloseStatement(State& s) {
   s.resultSet = 1;
   s.preparedText.clear();
   s.params.clear();
+  s.markers = -1;
+  s.resultless = false;
+  s.resultAsked = false;
 }
 
 void FreeColumns(KcDbTransaction* t) {

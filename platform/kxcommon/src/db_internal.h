@@ -70,11 +70,22 @@ class Connection {
 std::wstring Scrub(const std::vector<std::wstring>& secrets, std::wstring text);
 
 // A value bound as a parameter: the interface's own copy, alive until the next prepare.
+// The buffer only grows, so a later value of the same kind goes into it without a new
+// SQLBindParameter.
 struct ParamSlot {
   std::vector<unsigned char> data;
   SQLLEN indicator = 0;
   // Output of a procedure argument: where its value goes back.
   KcDbProcArg* procArg = nullptr;
+  // How the parameter is bound now (bound false: not by BindHostValue).
+  bool bound = false;
+  SQLSMALLINT direction = 0;
+  SQLSMALLINT ctype = 0;
+  SQLSMALLINT sqlType = 0;
+  SQLULEN columnSize = 0;
+  SQLSMALLINT digits = 0;
+  const void* buffer = nullptr;
+  SQLLEN bufferLength = 0;
 };
 
 // The COM-style connection object at record offset 2594 (IUnknown and the formatting
@@ -107,6 +118,9 @@ class State {
   int resultSet = 1;
   std::wstring preparedText;
   std::deque<ParamSlot> params;  // deque: addresses stay put while it grows
+  int markers = -1;              // parameter markers of the prepared statement; -1 not asked, -2 not told
+  bool resultless = false;       // ran without a result set: no cursor is left open to close
+  bool resultAsked = false;      // whether the result set of the prepared statement was asked for
   // Fetched values longer than their descriptor's buffer, by descriptor: the descriptor's
   // value points here until the record's column list is freed.
   std::map<const KcDbColumn*, std::vector<wchar_t>> longValues;

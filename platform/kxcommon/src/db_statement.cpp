@@ -247,8 +247,16 @@ bool BindList(KcDbTransaction* t, State& s, KCLIST binds) {
     SetError(t, KC_DB_ERROR, kNoStatement);
     return false;
   }
-  SQLFreeStmt(s.stmt.get(), SQL_RESET_PARAMS);
-  s.params.clear();
+  // The parameters stay bound from one execution of the statement to the next; a list
+  // shorter than the last leaves none of the others bound.
+  size_t count = 0;
+  if (binds != nullptr)
+    for (void* item = KcListFirst(binds); item != nullptr; item = KcListNext(binds)) ++count;
+  const auto unbind = [&s]() {
+    SQLFreeStmt(s.stmt.get(), SQL_RESET_PARAMS);
+    s.params.clear();
+  };
+  if (count < s.params.size()) unbind();
   SQLUSMALLINT number = 0;
   if (binds != nullptr) {
     for (void* item = KcListFirst(binds); item != nullptr; item = KcListNext(binds)) {
@@ -256,26 +264,40 @@ bool BindList(KcDbTransaction* t, State& s, KCLIST binds) {
       ++number;
       const int32_t length = b->length > 0 ? b->length : b->indicator;
       if (!BindHostValue(t, s, number, SQL_PARAM_INPUT, b->hostType, b->subType, b->value, length, b->bufferSize,
-                         b->decimals, b->indicator < 0, false, nullptr))
+                         b->decimals, b->indicator < 0, false, nullptr)) {
+        unbind();  // no parameter is left pointing at a buffer the failed value replaced
         return false;
+      }
     }
   }
-  SQLSMALLINT markers = 0;
-  if (OdbcSucceeded(SQLNumParams(s.stmt.get(), &markers)) && markers != static_cast<SQLSMALLINT>(number)) {
+  if (s.markers == -1) {
+    SQLSMALLINT markers = 0;
+    s.markers = OdbcSucceeded(SQLNumParams(s.stmt.get(), &markers)) ? markers : -2;
+  }
+  if (s.markers >= 0 && s.markers != static_cast<int>(number)) {
     SetError(t, KC_DB_ERROR,
-             Message(L"The statement has %d parameter markers, but %d values were bound.", markers, number));
+             Message(L"The statement has %d parameter markers, but %d values were bound.", s.markers, number));
     return false;
   }
   return true;
 }
 
 bool ExecutePrepared(KcDbTransaction* t, State& s) {
-  SQLFreeStmt(s.stmt.get(), SQL_CLOSE);
+  // A statement whose last run gave no result set (an UPDATE) left no cursor open, nor
+  // does it when it runs again, so there is none to close. Asked once a prepared
+  // statement, when it runs a second time.
+  if (!s.resultAsked && s.executed && !s.procedure) {
+    s.resultAsked = true;
+    SQLSMALLINT columns = 0;
+    s.resultless = OdbcSucceeded(SQLNumResultCols(s.stmt.get(), &columns)) && columns == 0;
+  }
+  if (!s.resultless) SQLFreeStmt(s.stmt.get(), SQL_CLOSE);
   s.executed = false;
   s.pendingResult = false;
   s.rowPending = false;
   const SQLRETURN rc = SQLExecute(s.stmt.get());
   if (rc != SQL_NO_DATA && !OdbcSucceeded(rc)) {
+    s.resultless = false;
     SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
     return false;
   }

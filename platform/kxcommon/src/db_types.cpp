@@ -362,13 +362,19 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
                    int32_t subType, const void* value, int32_t textLength, int32_t bufferBytes, int32_t decimals,
                    bool isNull, bool decimalAsText, KcDbProcArg* procArg) {
   if (value == nullptr) isNull = true;
-  ParamSlot& slot = s.params.emplace_back();
+  while (s.params.size() < number) s.params.emplace_back();
+  ParamSlot& slot = s.params[number - 1];
   slot.procArg = direction != SQL_PARAM_INPUT ? procArg : nullptr;
   const bool output = direction != SQL_PARAM_INPUT;
   SQLSMALLINT ctype = 0, sqltype = 0;
   SQLULEN columnSize = 0;
   SQLSMALLINT digits = 0;
-  auto bytes_for = [&](size_t n) { slot.data.assign(std::max<size_t>(n, 16), 0); };
+  // At least `n` zeroed bytes; the buffer the parameter is bound to stays when it holds them.
+  auto room = [&](size_t n) {
+    if (slot.data.size() < n) slot.data.assign(n, 0);
+    else std::fill(slot.data.begin(), slot.data.end(), 0);
+  };
+  auto bytes_for = [&](size_t n) { room(std::max<size_t>(n, 16)); };
   auto fail = [&](const std::wstring& message) {
     SetError(t, KC_DB_ERROR, message);
     return false;
@@ -388,8 +394,8 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
         if (!parsed) return fail(Message(L"Parameter %d is not hexadecimal binary data.", number));
         data = std::move(*parsed);
       }
-      slot.data = data;
-      slot.data.resize(std::max<size_t>(data.size(), 1));
+      room(std::max<size_t>(data.size(), 1));
+      if (!data.empty()) std::memcpy(slot.data.data(), data.data(), data.size());
       slot.indicator = isNull ? SQL_NULL_DATA : static_cast<SQLLEN>(data.size());
       ctype = SQL_C_BINARY;
       sqltype = SQL_VARBINARY;
@@ -495,7 +501,7 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
         if (hostType == KC_DB_HOST_DATE) {
           SQL_DATE_STRUCT d{};
           if (!isNull) d = {static_cast<SQLSMALLINT>(v.year + 1900), static_cast<SQLUSMALLINT>(v.month + 1), v.day};
-          slot.data.assign(sizeof(d), 0);
+          room(sizeof(d));
           std::memcpy(slot.data.data(), &d, sizeof(d));
           ctype = SQL_C_TYPE_DATE;
           sqltype = SQL_TYPE_DATE;
@@ -503,7 +509,7 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
         } else if (hostType == KC_DB_HOST_TIME) {
           SQL_TIME_STRUCT tm{};
           if (!isNull) tm = {v.hour, v.minute, v.second};
-          slot.data.assign(sizeof(tm), 0);
+          room(sizeof(tm));
           std::memcpy(slot.data.data(), &tm, sizeof(tm));
           ctype = SQL_C_TYPE_TIME;
           sqltype = SQL_TYPE_TIME;
@@ -518,7 +524,7 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
             if (!hasTime) whole.hour = 0, whole.minute = 0, whole.second = 0, whole.microseconds = 0;
             text = DateTimeText(whole);
           }
-          slot.data.assign((text.size() + 1) * sizeof(wchar_t), 0);
+          room((text.size() + 1) * sizeof(wchar_t));
           std::memcpy(slot.data.data(), text.c_str(), text.size() * sizeof(wchar_t));
           slot.indicator = static_cast<SQLLEN>(text.size() * sizeof(wchar_t));
           ctype = SQL_C_WCHAR;
@@ -537,7 +543,7 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
               ts.fraction = static_cast<SQLUINTEGER>(v.microseconds) * 1000u;
             }
           }
-          slot.data.assign(sizeof(ts), 0);
+          room(sizeof(ts));
           std::memcpy(slot.data.data(), &ts, sizeof(ts));
           ctype = SQL_C_TYPE_TIMESTAMP;
           sqltype = SQL_TYPE_TIMESTAMP;
@@ -552,12 +558,30 @@ bool BindHostValue(KcDbTransaction* t, State& s, SQLUSMALLINT number, SQLSMALLIN
     if (ctype != SQL_C_WCHAR) slot.indicator = isNull ? SQL_NULL_DATA : static_cast<SQLLEN>(slot.data.size());
   }
   if (isNull) slot.indicator = SQL_NULL_DATA;
+  const bool sameKind = slot.bound && slot.direction == direction && slot.ctype == ctype && slot.sqlType == sqltype;
+  // A varying text keeps the largest size it was bound with: the driver reads a shorter
+  // one by its length. Binary data is bound with its own size (the SQLite driver sends
+  // as many bytes as the size tells).
+  if (sameKind && !output && ctype == SQL_C_WCHAR) columnSize = std::max(columnSize, slot.columnSize);
+  const auto bufferLength = static_cast<SQLLEN>(slot.data.size());
+  if (sameKind && slot.columnSize == columnSize && slot.digits == digits && slot.buffer == slot.data.data() &&
+      slot.bufferLength == bufferLength)
+    return true;  // bound so already: the driver reads the new value from the buffer
+  slot.bound = false;
   const SQLRETURN rc = SQLBindParameter(s.stmt.get(), number, direction, ctype, sqltype, columnSize, digits,
-                                        slot.data.data(), static_cast<SQLLEN>(slot.data.size()), &slot.indicator);
+                                        slot.data.data(), bufferLength, &slot.indicator);
   if (!OdbcSucceeded(rc)) {
     SetOdbcError(t, SQL_HANDLE_STMT, s.stmt.get());
     return false;
   }
+  slot.bound = true;
+  slot.direction = direction;
+  slot.ctype = ctype;
+  slot.sqlType = sqltype;
+  slot.columnSize = columnSize;
+  slot.digits = digits;
+  slot.buffer = slot.data.data();
+  slot.bufferLength = bufferLength;
   return true;
 }
 

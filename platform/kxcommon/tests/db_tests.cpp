@@ -767,6 +767,109 @@ TEST_P(DbTest, UpdateRequestsPrepareBindExecuteAndCount) {
   EXPECT_EQ(Count(t_, L"select count(*) from kx_people where name = 'x'' OR ''1''=''1'"), 2);
 }
 
+// One prepared statement run for row after row, as a save does: each row's values reach
+// the database whole, whether a parameter turns NULL after values, changes its type, or
+// grows past every earlier value of its column; a value that cannot be bound and a list
+// short of a parameter give their errors, and the rows after them are written right.
+TEST_P(DbTest, RowsBoundOneAfterAnotherOnOnePreparedStatementKeepTheirOwnValues) {
+  ASSERT_TRUE(Exec(t_, pg() ? L"create table kx_types (id integer, v varchar(4000), x text, d numeric(14,2), "
+                              L"ts timestamp, bin bytea)"
+                            : L"create table kx_types (id integer, v varchar(4000), x text, d decimal(14,2), "
+                              L"ts timestamp, bin blob)"));
+  std::wstring wide;
+  while (wide.size() < 3000) wide += L"\u00e9t\u00e9 \u65e5\u672c ";
+  wide.resize(3000);
+  const std::wstring longText(20000, L'z');
+  std::wstring longHex = L"0x";
+  for (int i = 0; i < 3000; ++i) {
+    wchar_t two[3];
+    _snwprintf(two, 3, L"%02X", (i * 13) & 0xFF);
+    longHex += two;
+  }
+  KcDateTime fraction = Dt(2025, 3, 1, 13, 14, 15);
+  fraction.microseconds = pg() ? 123456 : 123000;
+  const std::string fractionText = pg() ? "2025-03-01 13:14:15.123456" : "2025-03-01 13:14:15.123000";
+  struct Values {
+    int32_t id;
+    std::optional<std::wstring> v, x;
+    const wchar_t* d;  // null: NULL
+    std::optional<KcDateTime> ts;
+    std::string tsText;
+    std::optional<std::wstring> bin;
+    bool hexNull;  // a NULL of the binary kind rather than of text
+  };
+  const Values rows[] = {
+      {1, L"ab", L"short", L"1.5", Dt(2024, 2, 29, 13, 45, 30), "2024-02-29 13:45:30", L"0x01", false},
+      {2, std::nullopt, std::nullopt, nullptr, std::nullopt, "", std::nullopt, true},
+      {3, wide, longText, L"1234567890.25", fraction, fractionText, longHex, false},
+      {4, L"c", L"d", L"7", Dt(1999, 12, 31, 23, 59, 59), "1999-12-31 23:59:59", L"0xAA", false},
+      {5, std::nullopt, L"e", nullptr, Dt(2000, 1, 1, 0, 0, 0), "2000-01-01 00:00:00", std::nullopt, false},
+      {7, L"after", L"f", L"-0.01", Dt(2030, 6, 15, 8, 0, 1), "2030-06-15 08:00:01", L"0x0102", false},
+  };
+  auto request = [&](int32_t code, KCLIST list = nullptr) {
+    t_->requestCode = code;
+    t_->requestArg3 = list;
+    const int done = KcDbRequest(t_);
+    t_->requestArg3 = nullptr;
+    return done;
+  };
+  t_->detail.text = L"insert into kx_types (id, v, x, d, ts, bin) values (?, ?, ?, ?, ?, ?)";
+  ASSERT_EQ(request(KC_DB_REQ_PREPARE), 1) << Msg(t_);
+  for (const Values& row : rows) {
+    if (row.id == 7) {
+      Binds shorter(pool_);
+      shorter.Value(KC_DB_HOST_LONG, int32_t{6});
+      for (int i = 0; i < 4; ++i) shorter.Text(L"i");
+      EXPECT_EQ(request(KC_DB_REQ_BIND, shorter.list()), 0);
+      EXPECT_EQ(Msg(t_), "The statement has 6 parameter markers, but 5 values were bound.");
+      Binds bad(pool_);
+      bad.Value(KC_DB_HOST_LONG, int32_t{6});
+      bad.Text(L"g");
+      bad.Text(L"h", KC_DB_HOST_LONGTEXT);
+      bad.Value(KC_DB_HOST_DECIMAL, Dec(L"2.5"))->decimals = 2;
+      bad.Value(KC_DB_HOST_DATETIME, Dt(2001, 1, 1, 0, 0, 0));
+      bad.Text(L"0xZZ", KC_DB_HOST_VARCHAR, KC_DB_SUBTYPE_BINARYHEX);
+      EXPECT_EQ(request(KC_DB_REQ_BIND, bad.list()), 0);
+      EXPECT_EQ(Msg(t_), "Parameter 6 is not hexadecimal binary data.");
+    }
+    Binds b(pool_);
+    b.Value(KC_DB_HOST_LONG, row.id);
+    row.v ? b.Text(*row.v) : b.Null(KC_DB_HOST_VARCHAR);
+    row.x ? b.Text(*row.x, KC_DB_HOST_LONGTEXT) : b.Null(KC_DB_HOST_LONGTEXT);
+    (row.d ? b.Value(KC_DB_HOST_DECIMAL, Dec(row.d)) : b.Null(KC_DB_HOST_DECIMAL))->decimals = 2;
+    row.ts ? b.Value(KC_DB_HOST_DATETIME, *row.ts) : b.Null(KC_DB_HOST_DATETIME);
+    if (row.bin) b.Text(*row.bin, KC_DB_HOST_VARCHAR, KC_DB_SUBTYPE_BINARYHEX);
+    else b.Null(KC_DB_HOST_VARCHAR)->subType = row.hexNull ? KC_DB_SUBTYPE_BINARYHEX : 0;
+    ASSERT_EQ(request(KC_DB_REQ_BIND, b.list()), 1) << "row " << row.id << ": " << Msg(t_);
+    ASSERT_EQ(request(KC_DB_REQ_EXECUTE), 1) << "row " << row.id << ": " << Msg(t_);
+    EXPECT_EQ(KcDbRowCount(t_), 1) << "row " << row.id;
+  }
+  EXPECT_EQ(request(KC_DB_REQ_CLOSE), 1);
+  ASSERT_EQ(KcDbCommit(t_), 1) << Msg(t_);
+
+  auto read = Query(t_, L"select id, v, x, d, ts, bin from kx_types order by id");
+  KcDbCommit(t_);
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->size(), std::size(rows));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    const Values& want = rows[i];
+    const Row& got = (*read)[i];
+    ASSERT_EQ(got.size(), 6u);
+    ASSERT_TRUE(got[0]);
+    EXPECT_EQ(Narrow(*got[0]), std::to_string(want.id));
+    EXPECT_TRUE(got[1] == want.v) << "v of row " << want.id;
+    EXPECT_TRUE(got[2] == want.x) << "x of row " << want.id;
+    EXPECT_TRUE(got[5] == want.bin) << "bin of row " << want.id << ": "
+                                    << (got[5] ? Narrow(got[5]->substr(0, 40)) : "null") << " "
+                                    << (got[5] ? got[5]->size() : 0);
+    ASSERT_EQ(got[3].has_value(), want.d != nullptr) << "d of row " << want.id;
+    if (want.d) {
+      EXPECT_DOUBLE_EQ(std::wcstod(got[3]->c_str(), nullptr), std::wcstod(want.d, nullptr)) << "row " << want.id;
+    }
+    EXPECT_EQ(got[4] ? Narrow(*got[4]) : "", want.tsText) << "ts of row " << want.id;
+  }
+}
+
 TEST_P(DbTest, BinaryHexTextBecomesTheDatabasesLiteral) {
   ASSERT_TRUE(Exec(t_, pg() ? L"create table kx_types (bin bytea)" : L"create table kx_types (bin blob)"));
   Binds b(pool_);
