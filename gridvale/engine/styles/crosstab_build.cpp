@@ -53,91 +53,164 @@ int compareKeys(const GVCrosstabKey* a, const GVCrosstabKey* b, int levels) {
   return 0;
 }
 
-// The distinct keys of one kind (column or row keys) of the source rows in key order,
-// and each row's rank among them (equal keys, equal rank). The rows are read a block at
-// a time and told apart by hashing; only the distinct keys are sorted.
+// The distinct keys of one kind (column or row keys) of the source rows. Each row's key
+// is interned as the row is read: told apart by hashing, equal keys get one index. Once
+// every row is read, Rank sorts the distinct keys.
 class RankedKeys {
  public:
-  RankedKeys(GVCrosstabSource& source, bool columns, int levels, int32_t n);
+  explicit RankedKeys(int levels) : levels_(levels), table_(64) {}
   int32_t Count() const { return static_cast<int32_t>(keys_.size() / static_cast<size_t>(levels_)); }
-  const GVCrosstabKey& At(int32_t rank, int level) const {
-    return keys_[static_cast<size_t>(rank) * static_cast<size_t>(levels_) + static_cast<size_t>(level)];
+  // Level `level` of the key of index `index`, or after Rank of rank `index`.
+  const GVCrosstabKey& At(int32_t index, int level) const {
+    return keys_[static_cast<size_t>(index) * static_cast<size_t>(levels_) + static_cast<size_t>(level)];
   }
-  Key Of(int32_t rank) const {
+  Key Of(int32_t index) const {
     Key key;
-    for (int level = 0; level < levels_; ++level) key.push_back(At(rank, level).Value());
+    for (int level = 0; level < levels_; ++level) key.push_back(At(index, level).Value());
     return key;
   }
-  // Per source row.
-  const std::vector<int32_t>& Ranks() const { return ranks_; }
+  // The index of each of `count` keys (keys[0], keys[stride], ..., one value per level)
+  // among the distinct keys met so far, into out[0], out[1], ...: a key met for the
+  // first time is kept under the next index. The keys are all hashed before any is
+  // looked up.
+  void Intern(const GVCrosstabKey* keys, size_t stride, int32_t count, int32_t* out);
+  // Sorts the distinct keys, so that At and Of go by rank (no key is interned after
+  // that); the index each key had, by rank.
+  std::vector<int32_t> Rank();
 
  private:
-  int levels_;
-  std::vector<GVCrosstabKey> keys_;  // levels_ per distinct key
-  std::vector<int32_t> ranks_;
-};
-
-RankedKeys::RankedKeys(GVCrosstabSource& source, bool columns, int levels, int32_t n) : levels_(levels) {
-  // An open-addressing table of the distinct keys met so far, with their hashes; it is
-  // kept at most half full.
+  // An open-addressing table of the distinct keys, with their hashes; it is kept at
+  // most a quarter full, so that a key is mostly found at its first slot.
   struct Slot {
     uint32_t hash;
     int32_t index = -1;
   };
-  std::vector<Slot> table(64);
-  size_t mask = table.size() - 1;
-  const size_t width = static_cast<size_t>(levels);
-  constexpr int32_t kBlock = 1024;
-  std::vector<GVCrosstabKey> block(static_cast<size_t>(kBlock) * width);
-  ranks_.assign(static_cast<size_t>(n), 0);
-  for (int32_t first = 0; first < n; first += kBlock) {
-    const int32_t count = std::min(kBlock, n - first);
-    for (int level = 0; level < levels; ++level) source.ReadKeys(columns, level, first, count, &block[level], width);
-    for (int32_t i = 0; i < count; ++i) {
-      const GVCrosstabKey* key = &block[static_cast<size_t>(i) * width];
-      const uint32_t h = hashKey(key, levels);
-      size_t at = h & mask;
-      while (
-          table[at].index >= 0 &&
-          (table[at].hash != h || compareKeys(&keys_[static_cast<size_t>(table[at].index) * width], key, levels) != 0))
-        at = (at + 1) & mask;
-      int32_t index = table[at].index;
-      if (index < 0) {
-        index = Count();
-        table[at] = {h, index};
-        keys_.insert(keys_.end(), key, key + width);
-        if (static_cast<size_t>(Count()) * 2 > table.size()) {
-          std::vector<Slot> grown(table.size() * 2);
-          mask = grown.size() - 1;
-          for (const Slot& slot : table) {
-            if (slot.index < 0) continue;
-            size_t to = slot.hash & mask;
-            while (grown[to].index >= 0) to = (to + 1) & mask;
-            grown[to] = slot;
-          }
-          table.swap(grown);
-        }
-      }
-      ranks_[static_cast<size_t>(first + i)] = index;
+  int levels_;
+  std::vector<GVCrosstabKey> keys_;  // levels_ per distinct key
+  std::vector<Slot> table_;
+  int32_t last_ = -1;  // the index Intern gave last
+  std::vector<uint32_t> hashes_;
+
+  int32_t Find(const GVCrosstabKey* key, uint32_t h);
+};
+
+void RankedKeys::Intern(const GVCrosstabKey* keys, size_t stride, int32_t count, int32_t* out) {
+  hashes_.resize(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i)
+    hashes_[static_cast<size_t>(i)] = hashKey(keys + static_cast<size_t>(i) * stride, levels_);
+  for (int32_t i = 0; i < count; ++i)
+    out[i] = Find(keys + static_cast<size_t>(i) * stride, hashes_[static_cast<size_t>(i)]);
+}
+
+// The index of `key`, of hash `h`.
+int32_t RankedKeys::Find(const GVCrosstabKey* key, uint32_t h) {
+  const size_t width = static_cast<size_t>(levels_);
+  // Rows often come in runs of one key.
+  if (last_ >= 0 && compareKeys(&keys_[static_cast<size_t>(last_) * width], key, levels_) == 0) return last_;
+  size_t mask = table_.size() - 1;
+  size_t at = h & mask;
+  while (
+      table_[at].index >= 0 &&
+      (table_[at].hash != h || compareKeys(&keys_[static_cast<size_t>(table_[at].index) * width], key, levels_) != 0))
+    at = (at + 1) & mask;
+  if (table_[at].index >= 0) return last_ = table_[at].index;
+  const int32_t index = Count();
+  table_[at] = {h, index};
+  keys_.insert(keys_.end(), key, key + width);
+  if (static_cast<size_t>(Count()) * 4 > table_.size()) {
+    std::vector<Slot> grown(table_.size() * 2);
+    mask = grown.size() - 1;
+    for (const Slot& slot : table_) {
+      if (slot.index < 0) continue;
+      size_t to = slot.hash & mask;
+      while (grown[to].index >= 0) to = (to + 1) & mask;
+      grown[to] = slot;
     }
+    table_.swap(grown);
   }
-  // The distinct keys sorted, and every row's index turned into its key's rank.
+  return last_ = index;
+}
+
+std::vector<int32_t> RankedKeys::Rank() {
+  const size_t width = static_cast<size_t>(levels_);
   std::vector<int32_t> sorted(static_cast<size_t>(Count()));
   std::iota(sorted.begin(), sorted.end(), 0);
   std::sort(sorted.begin(), sorted.end(), [&](int32_t a, int32_t b) {
-    return compareKeys(&keys_[static_cast<size_t>(a) * width], &keys_[static_cast<size_t>(b) * width], levels) < 0;
+    return compareKeys(&keys_[static_cast<size_t>(a) * width], &keys_[static_cast<size_t>(b) * width], levels_) < 0;
   });
-  std::vector<int32_t> rankOf(sorted.size());
   std::vector<GVCrosstabKey> ordered;
   ordered.reserve(keys_.size());
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    rankOf[static_cast<size_t>(sorted[i])] = static_cast<int32_t>(i);
-    const auto from = keys_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(sorted[i]) * width);
+  for (const int32_t index : sorted) {
+    const auto from = keys_.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(index) * width);
     ordered.insert(ordered.end(), from, from + static_cast<std::ptrdiff_t>(width));
   }
   keys_.swap(ordered);
-  for (int32_t& value : ranks_) value = rankOf[static_cast<size_t>(value)];
+  table_.clear();
+  last_ = -1;
+  return sorted;
 }
+
+// Every index of `indexes` turned into its rank (`order`: the index of each rank).
+void toRanks(const std::vector<int32_t>& order, std::vector<int32_t>* indexes) {
+  std::vector<int32_t> rankOf(order.size());
+  for (size_t rank = 0; rank < order.size(); ++rank)
+    rankOf[static_cast<size_t>(order[rank])] = static_cast<int32_t>(rank);
+  for (int32_t& index : *indexes) index = rankOf[static_cast<size_t>(index)];
+}
+
+// The numbers one aggregate value takes from source rows (see GVCrosstabRowValues):
+// doubles, or decimals for an exact value.
+struct RowNumbers {
+  bool exact = false;
+  std::vector<double> numbers;
+  std::vector<KcDecimal> decimals;
+  std::vector<uint8_t> present;
+
+  void Size(size_t rows) {
+    if (exact) decimals.resize(rows);
+    else numbers.resize(rows);
+    present.resize(rows);
+  }
+  // Where ReadRows puts the numbers of the rows from entry `at` on.
+  GVCrosstabRowValues From(size_t at) {
+    if (present.empty()) return {};
+    return {exact ? nullptr : &numbers[at], exact ? &decimals[at] : nullptr, &present[at]};
+  }
+  void AddTo(GVCrosstabTotal* total, GVCrosstabFold fold, size_t at) const {
+    if (!present[at]) return;
+    if (exact) total->AddDecimal(fold, decimals[at]);
+    else total->Add(fold, numbers[at]);
+  }
+};
+
+constexpr int32_t kBlock = 1024;  // source rows read by one ReadRows call
+
+// Reads every source row once, a block at a time (GVCrosstabSource::ReadRows), and
+// interns its column and row keys. `place(first)` gives where the numbers of the block
+// from row `first` go (one GVCrosstabRowValues per value); `take(first, count, columns,
+// rows)` is told the block's key indexes, and stops the reading by returning false.
+template <typename Place, typename Take>
+bool readRows(GVCrosstabSource& source, const GVCrosstabShape& s, int32_t n, RankedKeys* columnKeys,
+              RankedKeys* rowKeys, Place place, Take take) {
+  const size_t width = static_cast<size_t>(s.columnLevels + s.rowLevels);
+  std::vector<GVCrosstabKey> keys(static_cast<size_t>(kBlock) * width);
+  std::vector<int32_t> columnIndex(static_cast<size_t>(kBlock));
+  std::vector<int32_t> rowIndex(static_cast<size_t>(kBlock));
+  for (int32_t first = 0; first < n; first += kBlock) {
+    const int32_t count = std::min(kBlock, n - first);
+    source.ReadRows(first, count, s.columnLevels, s.rowLevels, keys.data(), width, place(first), s.valueCount);
+    columnKeys->Intern(keys.data(), width, count, columnIndex.data());
+    rowKeys->Intern(keys.data() + s.columnLevels, width, count, rowIndex.data());
+    if (!take(first, count, columnIndex.data(), rowIndex.data())) return false;
+  }
+  return true;
+}
+
+// The running aggregates of the cells of one column key, by row key index.
+struct ColumnCells {
+  std::vector<uint8_t> seen;            // the cell has source rows
+  std::vector<GVCrosstabTotal> totals;  // one per value of each cell
+};
 
 // The rows of `rows` ordered by rank (below `ranks`), rows of one rank in the order
 // `rows` gives them (a counting sort).
@@ -244,10 +317,18 @@ GVCrosstabValue GVCrosstabValue::OfText(std::wstring value) {
   return out;
 }
 
-void GVCrosstabSource::ReadKeys(bool columns, int level, int32_t first, int32_t count, GVCrosstabKey* out,
-                                size_t stride) {
-  for (int32_t r = first; r < first + count; ++r, out += stride)
-    *out = columns ? ColumnKey(level, r) : RowKey(level, r);
+void GVCrosstabSource::ReadRows(int32_t first, int32_t count, int columnLevels, int rowLevels, GVCrosstabKey* keys,
+                                size_t stride, const GVCrosstabRowValues* values, int valueCount) {
+  for (int32_t i = 0; i < count; ++i, keys += stride) {
+    const int32_t r = first + i;
+    for (int level = 0; level < columnLevels; ++level) keys[level] = ColumnKey(level, r);
+    for (int level = 0; level < rowLevels; ++level) keys[columnLevels + level] = RowKey(level, r);
+    for (int value = 0; value < valueCount; ++value) {
+      const GVCrosstabRowValues& to = values[value];
+      if (to.decimals) to.present[i] = RowDecimal(value, r, &to.decimals[i]) ? 1 : 0;
+      else if (to.numbers) to.present[i] = RowNumber(value, r, &to.numbers[i]) ? 1 : 0;
+    }
+  }
 }
 
 void GVCrosstabTotal::AddApproximate(GVCrosstabFold fold, double number) {
@@ -329,11 +410,77 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
     columns_.push_back(std::move(column));
   }
 
-  const int32_t n = source.RowCount();
-  // Columns pass: one column group per distinct column key, in key order.
+  const int32_t n = std::max<int32_t>(source.RowCount(), 0);
+  const size_t valueCount = static_cast<size_t>(s.valueCount);
+  std::vector<GVCrosstabFold> folds;
+  for (int value = 0; value < s.valueCount; ++value) folds.push_back(source.Fold(value));
+  std::vector<RowNumbers> numbers(valueCount);
+  for (size_t value = 0; value < valueCount; ++value)
+    if (folds[value] != GVCrosstabFold::None) numbers[value].exact = source.Exact(static_cast<int>(value));
+  std::vector<GVCrosstabRowValues> where(valueCount);
+
+  // One pass over the rows reads their keys, interned as they come, and the numbers of
+  // the aggregate values. When every value is an aggregate, the cells are added up as
+  // the rows come, each in a slot of its own, as long as the slots are not many more
+  // than the rows. Otherwise every row's key indexes and numbers go into arrays, and the
+  // cells are made from them once the keys are ranked.
   if (s.status) s.status(168);
-  const RankedKeys columnKeys(source, true, s.columnLevels, n);
-  const std::vector<int32_t>& columnRank = columnKeys.Ranks();
+  RankedKeys columnKeys(s.columnLevels);
+  RankedKeys rowKeys(s.rowLevels);
+  std::vector<ColumnCells> cellsOf;  // by column key index, while the cells are added up as the rows come
+  bool added = std::count(folds.begin(), folds.end(), GVCrosstabFold::None) == 0;
+  if (added) {
+    for (RowNumbers& one : numbers) one.Size(static_cast<size_t>(kBlock));
+    const uint64_t budget = 4 * static_cast<uint64_t>(n) + 1024;
+    uint64_t slots = 0;
+    auto place = [&](int32_t) {
+      for (size_t value = 0; value < valueCount; ++value) where[value] = numbers[value].From(0);
+      return where.data();
+    };
+    auto add = [&](int32_t, int32_t count, const int32_t* columns, const int32_t* rows) {
+      for (int32_t i = 0; i < count; ++i) {
+        const size_t column = static_cast<size_t>(columns[i]);
+        if (column >= cellsOf.size()) cellsOf.resize(column + 1);
+        ColumnCells& cells = cellsOf[column];
+        const size_t row = static_cast<size_t>(rows[i]);
+        if (row >= cells.seen.size()) {
+          const size_t size = std::max(row + 1, std::min(2 * cells.seen.size(), static_cast<size_t>(rowKeys.Count())));
+          slots += static_cast<uint64_t>(size - cells.seen.size()) * valueCount;
+          if (slots > budget) return false;
+          cells.seen.resize(size);
+          cells.totals.resize(size * valueCount);
+        }
+        cells.seen[row] = 1;
+        for (size_t value = 0; value < valueCount; ++value)
+          numbers[value].AddTo(&cells.totals[row * valueCount + value], folds[value], static_cast<size_t>(i));
+      }
+      return true;
+    };
+    added = readRows(source, s, n, &columnKeys, &rowKeys, place, add);
+    if (!added) cellsOf.clear();
+  }
+  std::vector<int32_t> columnRank;  // per source row, without `added`
+  std::vector<int32_t> rank;
+  if (!added) {
+    for (size_t value = 0; value < valueCount; ++value)
+      if (folds[value] != GVCrosstabFold::None) numbers[value].Size(static_cast<size_t>(n));
+    columnRank.resize(static_cast<size_t>(n));
+    rank.resize(static_cast<size_t>(n));
+    auto place = [&](int32_t first) {
+      for (size_t value = 0; value < valueCount; ++value)
+        where[value] = numbers[value].From(static_cast<size_t>(first));
+      return where.data();
+    };
+    auto keep = [&](int32_t first, int32_t count, const int32_t* columns, const int32_t* rows) {
+      std::copy(columns, columns + count, columnRank.begin() + first);
+      std::copy(rows, rows + count, rank.begin() + first);
+      return true;
+    };
+    readRows(source, s, n, &columnKeys, &rowKeys, place, keep);
+  }
+
+  // Columns: one column group per distinct column key, in key order.
+  const std::vector<int32_t> columnOrder = columnKeys.Rank();
   int32_t groups = 0;
   for (; groups < columnKeys.Count(); ++groups) {
     // A column value that does not fit is dropped, and that is always remembered.
@@ -354,13 +501,12 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
   }
   if (groups > 0) columns_.back().closedLevels = s.columnLevels - 1;
 
-  // Rows pass: within each column value, one cell per distinct row key; a row key met
-  // for the first time makes a crosstab row with empty cells in every data column.
-  // Row keys are ranked once over all rows (equal keys, equal rank), and each rank
-  // knows the crosstab row of its level texts, so the cells compare numbers only.
+  // Rows: within each column value, one cell per distinct row key; a row key met for the
+  // first time makes a crosstab row with empty cells in every data column. Each row
+  // key's rank knows the crosstab row of its level texts, so the cells compare numbers
+  // only.
   if (s.status) s.status(169);
-  const RankedKeys rowKeys(source, false, s.rowLevels, n);
-  const std::vector<int32_t>& rank = rowKeys.Ranks();
+  const std::vector<int32_t> rowOrder = rowKeys.Rank();
   const int32_t ranks = rowKeys.Count();
   std::vector<int32_t> textOfRank(static_cast<size_t>(ranks));  // rank -> index of its level texts
   std::map<std::vector<std::wstring>, int32_t> textIndex;
@@ -384,53 +530,36 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
     return at;
   };
 
-  // When every value is an aggregate and its cells all together are not many more than
-  // the rows, the cells are added up in one pass over the rows, each in a slot of its own
-  // (so the slots never take more than a few times the rows' room).
-  std::vector<GVCrosstabFold> folds;
-  for (int value = 0; value < s.valueCount; ++value) folds.push_back(source.Fold(value));
-  std::vector<uint8_t> exact;
-  for (int value = 0; value < s.valueCount; ++value) exact.push_back(source.Exact(value) ? 1 : 0);
-  const uint64_t cellCount = static_cast<uint64_t>(groups) * static_cast<uint64_t>(ranks);
-  if (std::count(folds.begin(), folds.end(), GVCrosstabFold::None) == 0 &&
-      cellCount * static_cast<uint64_t>(s.valueCount) <= 4 * static_cast<uint64_t>(n) + 1024) {
-    const size_t cells = static_cast<size_t>(cellCount);
-    std::vector<uint8_t> seen(cells, 0);  // the cell has source rows
-    std::vector<GVCrosstabTotal> totals(cells * static_cast<size_t>(s.valueCount));
-    for (int32_t r = 0; r < n; ++r) {
-      const int32_t g = columnRank[static_cast<size_t>(r)];
-      if (g >= groups) continue;
-      const size_t c =
-          static_cast<size_t>(g) * static_cast<size_t>(ranks) + static_cast<size_t>(rank[static_cast<size_t>(r)]);
-      seen[c] = 1;
-      for (int value = 0; value < s.valueCount; ++value) {
-        GVCrosstabTotal& total = totals[c * static_cast<size_t>(s.valueCount) + static_cast<size_t>(value)];
-        const GVCrosstabFold fold = folds[static_cast<size_t>(value)];
-        double number;
-        KcDecimal decimal;
-        if (exact[static_cast<size_t>(value)]) {
-          if (source.RowDecimal(value, r, &decimal)) total.AddDecimal(fold, decimal);
-        } else if (source.RowNumber(value, r, &number)) {
-          total.Add(fold, number);
-        }
+  if (added) {
+    // The crosstab rows are made in order of column value, then row key; the cells of
+    // each column value are then filled in the order their slots lie.
+    for (int32_t g = 0; g < groups; ++g) {
+      const ColumnCells& cells = cellsOf[static_cast<size_t>(columnOrder[static_cast<size_t>(g)])];
+      for (int32_t k = 0; k < ranks; ++k) {
+        const size_t row = static_cast<size_t>(rowOrder[static_cast<size_t>(k)]);
+        if (row < cells.seen.size() && cells.seen[row]) crosstabRow(k);
       }
     }
+    std::vector<int32_t> rankOf(rowOrder.size());
+    for (size_t k = 0; k < rowOrder.size(); ++k) rankOf[static_cast<size_t>(rowOrder[k])] = static_cast<int32_t>(k);
     for (int32_t g = 0; g < groups; ++g) {
+      const ColumnCells& cells = cellsOf[static_cast<size_t>(columnOrder[static_cast<size_t>(g)])];
       const int first = s.rowLevels + g * s.valueCount;
-      for (int32_t k = 0; k < ranks; ++k) {
-        const size_t c = static_cast<size_t>(g) * static_cast<size_t>(ranks) + static_cast<size_t>(k);
-        if (!seen[c]) continue;
-        const int32_t at = crosstabRow(k);
-        for (int value = 0; value < s.valueCount; ++value)
-          columns_[first + value].cells[at] =
-              totals[c * static_cast<size_t>(s.valueCount) + static_cast<size_t>(value)].Value(
-                  folds[static_cast<size_t>(value)]);
+      for (size_t row = 0; row < cells.seen.size(); ++row) {
+        if (!cells.seen[row]) continue;
+        const int32_t at = crosstabRow(rankOf[row]);
+        for (size_t value = 0; value < valueCount; ++value)
+          columns_[first + static_cast<int>(value)].cells[at] =
+              cells.totals[row * valueCount + value].Value(folds[value]);
       }
     }
     return true;
   }
 
-  // Otherwise the rows are ordered by cell and each cell's rows go to its value.
+  // Otherwise the rows are ordered by cell and each cell's rows go to its value: an
+  // aggregate adds up their numbers in row order, any other value is the source's.
+  toRanks(columnOrder, &columnRank);
+  toRanks(rowOrder, &rank);
   const std::vector<int32_t> byCell = orderByCell(columnRank, groups, rank, ranks);
   std::vector<int32_t> cellRows;
   for (size_t start = 0; start < byCell.size();) {
@@ -444,8 +573,16 @@ bool GVCrosstabBuild::Compute(GVCrosstabSource& source) {
                     byCell.begin() + static_cast<std::ptrdiff_t>(end));
     const int first = s.rowLevels + g * s.valueCount;
     const int32_t at = crosstabRow(k);
-    for (int value = 0; value < s.valueCount; ++value)
-      columns_[first + value].cells[at] = source.Value(value, cellRows);
+    for (size_t value = 0; value < valueCount; ++value) {
+      const GVCrosstabFold fold = folds[value];
+      if (fold == GVCrosstabFold::None) {
+        columns_[first + static_cast<int>(value)].cells[at] = source.Value(static_cast<int>(value), cellRows);
+        continue;
+      }
+      GVCrosstabTotal total;
+      for (int32_t row : cellRows) numbers[value].AddTo(&total, fold, static_cast<size_t>(row));
+      columns_[first + static_cast<int>(value)].cells[at] = total.Value(fold);
+    }
     start = end;
   }
   return true;

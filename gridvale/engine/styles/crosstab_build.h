@@ -79,6 +79,16 @@ struct GVCrosstabTotal {
   void AddApproximate(GVCrosstabFold fold, double number);
 };
 
+// Where GVCrosstabSource::ReadRows puts one value's numbers for a block of source rows:
+// entry i is the block's row i. An exact value's rows give decimals, another's
+// doubles; present[i] is 0 where the row gives null. A value the build does not fold
+// has neither array.
+struct GVCrosstabRowValues {
+  double* numbers = nullptr;
+  KcDecimal* decimals = nullptr;
+  uint8_t* present = nullptr;
+};
+
 // What the computation reads of the source rows.
 class GVCrosstabSource {
  public:
@@ -88,14 +98,18 @@ class GVCrosstabSource {
   virtual GVCrosstabKey ColumnKey(int level, int32_t row) = 0;
   // Row expression `level` (0 = outermost) at `row`.
   virtual GVCrosstabKey RowKey(int level, int32_t row) = 0;
-  // The column keys (`columns`) or row keys of level `level` of source rows `first` to
-  // first + count - 1, into out[0], out[stride], ...: by default one ColumnKey or RowKey
-  // call each.
-  virtual void ReadKeys(bool columns, int level, int32_t first, int32_t count, GVCrosstabKey* out, size_t stride);
+  // Source rows `first` to first + count - 1 read in one pass, row by row: row i's
+  // column keys (outermost first) into keys[i * stride], keys[i * stride + 1], ..., its
+  // row keys after them, and for each value v with arrays in values[v] (one entry per
+  // value) the row's number (RowNumber) or decimal (RowDecimal). By default one
+  // ColumnKey, RowKey, RowNumber or RowDecimal call each.
+  virtual void ReadRows(int32_t first, int32_t count, int columnLevels, int rowLevels, GVCrosstabKey* keys,
+                        size_t stride, const GVCrosstabRowValues* values, int valueCount);
   // Value expression `value` over the rows of one cell (the group's last row last).
   virtual GVCrosstabValue Value(int value, const std::vector<int32_t>& rows) = 0;
-  // The aggregate of value `value` when the build may add up its cells itself from each
-  // row's number (RowNumber); None: the build asks Value for every cell.
+  // The aggregate of value `value` when the build adds up its cells itself from each
+  // row's number (RowNumber, or RowDecimal for an exact value, as ReadRows reads them);
+  // None: the build asks Value for every cell.
   virtual GVCrosstabFold Fold(int) { return GVCrosstabFold::None; }
   // The number source row `row` gives a folded value: false for a null.
   virtual bool RowNumber(int, int32_t, double*) { return false; }

@@ -215,22 +215,6 @@ class Reader {
     return GVCrosstabKey::OfText(texts_.back().c_str());
   }
 
-  // The keys of rows first to first + count - 1, into out[0], out[stride], ...
-  void Keys(int32_t first, int32_t count, GVCrosstabKey* out, size_t stride) {
-    if (!buffer_ || first < 0 || count > buffer_->rowCount - first) {
-      for (int32_t r = first; r < first + count; ++r, out += stride) *out = Key(r);
-      return;
-    }
-    void** const* rows = buffer_->rows;
-    for (int32_t r = first; r < first + count; ++r, out += stride) {
-      const void* slot = rows[r] ? rows[r][column_] : nullptr;
-      if (!slot) *out = GVCrosstabKey();
-      else if (type_ == GV_COL_CHAR) *out = GVCrosstabKey::OfText(static_cast<const wchar_t*>(slot));
-      else if (const double number = Number(slot); !gvIsNoValue(number)) *out = GVCrosstabKey::OfNumber(number);
-      else *out = GVCrosstabKey();
-    }
-  }
-
   // A decimal expression: its rows' values are decimals (ReadDecimal).
   bool Exact() const { return exact_; }
 
@@ -295,29 +279,40 @@ class InstanceSource : public GVCrosstabSource {
       functions_.push_back(v.function);
       values_.emplace_back(instance, v.expression.Tree());
     }
-    numbers_.resize(values.size());
   }
 
   int32_t RowCount() const override { return instance_->rowData ? instance_->rowData->RowCount(GV_EVAL_PRIMARY) : 0; }
   GVCrosstabKey ColumnKey(int level, int32_t row) override { return columns_[level].Key(row); }
   GVCrosstabKey RowKey(int level, int32_t row) override { return rows_[level].Key(row); }
-  void ReadKeys(bool columns, int level, int32_t first, int32_t count, GVCrosstabKey* out, size_t stride) override {
-    (columns ? columns_ : rows_)[level].Keys(first, count, out, stride);
+  // Each row's record is reached once for all its keys and numbers.
+  void ReadRows(int32_t first, int32_t count, int columnLevels, int rowLevels, GVCrosstabKey* keys, size_t stride,
+                const GVCrosstabRowValues* values, int valueCount) override {
+    for (int32_t i = 0; i < count; ++i, keys += stride) {
+      const int32_t r = first + i;
+      for (int level = 0; level < columnLevels; ++level) keys[level] = columns_[level].Key(r);
+      for (int level = 0; level < rowLevels; ++level) keys[columnLevels + level] = rows_[level].Key(r);
+      for (int value = 0; value < valueCount; ++value) {
+        const GVCrosstabRowValues& to = values[value];
+        if (to.decimals) to.present[i] = values_[value].ReadDecimal(r, &to.decimals[i]) ? 1 : 0;
+        else if (to.numbers) to.present[i] = values_[value].ReadNumber(r, &to.numbers[i]) ? 1 : 0;
+      }
+    }
   }
 
   GVCrosstabValue Value(int value, const std::vector<int32_t>& rows) override {
     const GVCrosstabFold function = functions_[value];
     if (rows.empty()) return {};
     if (function == GVCrosstabFold::None) return values_[value].Read(rows.back(), true);
-    // An aggregate's argument is read from every source row once, in row order, the
-    // first time a cell asks; the cells then add up numbers.
-    Numbers& numbers = numbers_[value];
-    if (!numbers.read) ReadNumbers(value);
+    Reader& reader = values_[value];
     GVCrosstabTotal total;
     for (int32_t row : rows) {
-      if (!numbers.present[row]) continue;
-      if (numbers.exact) total.AddDecimal(function, numbers.decimals[row]);
-      else total.Add(function, numbers.values[row]);
+      double number;
+      KcDecimal decimal;
+      if (reader.Exact()) {
+        if (reader.ReadDecimal(row, &decimal)) total.AddDecimal(function, decimal);
+      } else if (reader.ReadNumber(row, &number)) {
+        total.Add(function, number);
+      }
     }
     return total.Value(function);
   }
@@ -331,31 +326,8 @@ class InstanceSource : public GVCrosstabSource {
   GVInstance* instance_;
   std::vector<Reader> columns_;
   std::vector<Reader> rows_;
-  struct Numbers {
-    bool read = false;
-    bool exact = false;               // a decimal expression: its rows' values are in `decimals`
-    std::vector<double> values;       // per source row
-    std::vector<KcDecimal> decimals;  // per source row, of a decimal expression
-    std::vector<uint8_t> present;     // 0 where the row gives null
-  };
-  void ReadNumbers(int value) {
-    Numbers& numbers = numbers_[value];
-    const int32_t n = RowCount();
-    numbers.exact = values_[value].Exact();
-    numbers.present.assign(static_cast<size_t>(n), 0);
-    if (numbers.exact) {
-      numbers.decimals.assign(static_cast<size_t>(n), KcDecimal{});
-      for (int32_t r = 0; r < n; ++r) numbers.present[r] = values_[value].ReadDecimal(r, &numbers.decimals[r]) ? 1 : 0;
-    } else {
-      numbers.values.assign(static_cast<size_t>(n), 0);
-      for (int32_t r = 0; r < n; ++r) numbers.present[r] = values_[value].ReadNumber(r, &numbers.values[r]) ? 1 : 0;
-    }
-    numbers.read = true;
-  }
-
   std::vector<GVCrosstabFold> functions_;
   std::vector<Reader> values_;
-  std::vector<Numbers> numbers_;
 };
 
 // While a computation runs, the definition's source names name the report's columns

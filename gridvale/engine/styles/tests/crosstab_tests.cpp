@@ -762,18 +762,25 @@ TEST(CrosstabRows, EveryWayOfComputingGivesTheSameCells) {
               c.cells);
   }
 
-  // Forty rows on a diagonal: 1,600 cells for 40 rows, each cell found by its rows.
-  std::wstring diagonal;
-  for (int i = 0; i < 40; ++i)
-    diagonal += (i ? L", \"r" : L"\"r") + std::to_wstring(10 + i) + L"\" " + std::to_wstring(1000 + i) + L" " +
-                std::to_wstring(i) + L".5";
-  const std::vector<std::wstring> cells = ComputedCells(
-      L"crosstab(band=foreground columns=\"year\" rows=\"region\" values=\"sum(amount for crosstab)\")\r\n", diagonal);
-  ASSERT_EQ(cells.size(), 40u);
-  for (int i = 0; i < 40; ++i) {
-    std::wstring line = L"r" + std::to_wstring(10 + i);
-    for (int g = 0; g < 40; ++g) line += g == i ? L"|" + std::to_wstring(i) + L".5" : std::wstring(L"|-");
-    EXPECT_EQ(cells[static_cast<size_t>(i)], line);
+  // Rows on a diagonal, with keys read from columns and evaluated: 40 rows make 1,600
+  // cells, whose slots the rows met still fit; 100 rows make 10,000, far more than the
+  // slots may take, so that each cell is found by its rows.
+  for (const int size : {40, 100}) {
+    std::wstring diagonal;
+    for (int i = 0; i < size; ++i)
+      diagonal += (i ? L", \"r" : L"\"r") + std::to_wstring(100 + i) + L"\" " + std::to_wstring(1000 + i) + L" " +
+                  std::to_wstring(i) + L".5";
+    for (const wchar_t* keys : {L"columns=\"year\" rows=\"region\"", L"columns=\"year + 0\" rows=\"lower(region)\""}) {
+      SCOPED_TRACE(std::to_wstring(size) + L" " + keys);
+      const std::vector<std::wstring> cells = ComputedCells(
+          L"crosstab(band=foreground " + std::wstring(keys) + L" values=\"sum(amount for crosstab)\")\r\n", diagonal);
+      ASSERT_EQ(cells.size(), static_cast<size_t>(size));
+      for (int i = 0; i < size; ++i) {
+        std::wstring line = L"r" + std::to_wstring(100 + i);
+        for (int g = 0; g < size; ++g) line += g == i ? L"|" + std::to_wstring(i) + L".5" : std::wstring(L"|-");
+        EXPECT_EQ(cells[static_cast<size_t>(i)], line);
+      }
+    }
   }
 }
 
