@@ -381,6 +381,16 @@ struct PartRoomKeeper {
   ~PartRoomKeeper() { PartRoom().Keep(room); }
 };
 
+// The room of the bytes WriteToFiles writes, kept for the next page's (up to 32 MB).
+GVKeptRoomOf<std::string>& FileRoom() {
+  static auto* const room = new GVKeptRoomOf<std::string>(size_t{32} << 20);  // lives as long as the process
+  return *room;
+}
+struct FileRoomKeeper {
+  std::string* room;
+  ~FileRoomKeeper() { FileRoom().Keep(room); }
+};
+
 }  // namespace
 
 void GVCSSWriter::FormatPendingRules(const std::wstring& rules, const char* lineEnd, std::string* out) {
@@ -436,16 +446,29 @@ int32_t GVCSSWriter::WriteToFiles(IKcXmlDocument* document, const wchar_t* path,
     return E_FAIL;
   }
   std::string rules;
+  FileRoom().Take(&rules);
+  const FileRoomKeeper keeper{&rules};
   int32_t result = S_OK;
   if (!FormatRules(document, "\r\n", &rules, pendingRules, waitingSelectors)) {
     errorCode_ = GV_XHTML_MSG_CSS_FORMAT;
     result = E_FAIL;
   }
-  if (!gvXHTMLWriteFile(path, rules.data(), rules.size())) {
+  FILE* file = _wfopen(path, L"wb");
+  if (!file) {
     errorCode_ = GV_XHTML_MSG_CSS_OPEN;
     return E_FAIL;
   }
-  if (rules.size() <= GV_CSS_SPLIT_SIZE) return result;
+  // Each byte is written once: the part past the split point goes to the second file
+  // before the first file takes the rest.
+  const auto finish = [file](const char* bytes, size_t size) {
+    const bool ok = fwrite(bytes, 1, size, file) == size;
+    return fclose(file) == 0 && ok;
+  };
+  if (rules.size() <= GV_CSS_SPLIT_SIZE) {
+    if (finish(rules.data(), rules.size())) return result;
+    errorCode_ = GV_XHTML_MSG_CSS_OPEN;
+    return E_FAIL;
+  }
   // The split point: the end of the line that holds the first third. A second file that
   // cannot be written leaves the whole text in the first.
   const size_t feed = rules.find('\n', rules.size() / 3);
@@ -453,14 +476,14 @@ int32_t GVCSSWriter::WriteToFiles(IKcXmlDocument* document, const wchar_t* path,
   const char* rest = split ? rules.data() + feed + 1 : "";
   const size_t restSize = split ? rules.size() - feed - 1 : 0;
   if (!secondPath || !gvXHTMLWriteFile(secondPath, rest, restSize)) {
+    finish(rules.data(), rules.size());
     errorCode_ = GV_XHTML_MSG_CSS_OPEN;
     return E_FAIL;
   }
-  if (!split) return result;
-  if (!gvXHTMLWriteFile(path, rules.data(), feed + 1)) {
+  if (!finish(rules.data(), split ? feed + 1 : rules.size())) {
     errorCode_ = GV_XHTML_MSG_CSS_OPEN;
     return E_FAIL;
   }
-  if (secondUsed) *secondUsed = 1;
+  if (split && secondUsed) *secondUsed = 1;
   return result;
 }

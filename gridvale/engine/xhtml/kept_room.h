@@ -6,21 +6,22 @@
 #include <mutex>
 #include <string>
 
-class GVKeptRoom {
+template <class Text>
+class GVKeptRoomOf {
  public:
   // Keeps room of up to `most` characters.
-  explicit GVKeptRoom(size_t most) : most_(most) {}
-  GVKeptRoom(const GVKeptRoom&) = delete;
-  GVKeptRoom& operator=(const GVKeptRoom&) = delete;
+  explicit GVKeptRoomOf(size_t most) : most_(most) {}
+  GVKeptRoomOf(const GVKeptRoomOf&) = delete;
+  GVKeptRoomOf& operator=(const GVKeptRoomOf&) = delete;
 
   // The kept room, into `into`, which is left empty.
-  void Take(std::wstring* into) {
+  void Take(Text* into) {
     const std::lock_guard<std::mutex> held(lock_);
     into->swap(room_);
     into->clear();
   }
   // Empties `room` and keeps its room in place of a smaller one kept.
-  void Keep(std::wstring* room) {
+  void Keep(Text* room) {
     room->clear();
     if (room->capacity() > most_) return;
     const std::lock_guard<std::mutex> held(lock_);
@@ -30,5 +31,7 @@ class GVKeptRoom {
  private:
   const size_t most_;
   std::mutex lock_;
-  std::wstring room_;
+  Text room_;
 };
+
+using GVKeptRoom = GVKeptRoomOf<std::wstring>;

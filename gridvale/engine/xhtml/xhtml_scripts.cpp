@@ -4,6 +4,7 @@
 // completion). Each is a script element of the page, inline or in its companion file.
 #include <windows.h>
 
+#include <stdio.h>
 #include <wchar.h>
 
 #include <algorithm>
@@ -487,13 +488,22 @@ void GVXHTMLRenderer::WriteScriptElement(const wchar_t* id, std::wstring_view bo
   if (AsText()) writer->MoveToRawText(script.get());
   if (!inFile) return;
   if (!writeFile) return;
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, body.data(), static_cast<int>(body.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(size > 0 ? size : 0, '\0');
-  if (size > 0)
-    WideCharToMultiByte(CP_UTF8, 0, body.data(), static_cast<int>(body.size()), &bytes[0], size, nullptr, nullptr);
-  if (!gvXHTMLWriteFile(path.c_str(), bytes.data(), bytes.size()))
-    writer->ReportError(GV_XHTML_MSG_SCRIPT_FILE, E_FAIL);
+  FILE* file = _wfopen(path.c_str(), L"wb");
+  bool written = file != nullptr;
+  // The script goes out in UTF-8 a piece at a time, a piece never ending inside a
+  // surrogate pair: a large script's bytes are never all in memory.
+  constexpr size_t kPiece = 16384;
+  std::string bytes(written && !body.empty() ? kPiece * 3 : 0, '\0');
+  for (size_t at = 0; written && at < body.size();) {
+    size_t count = std::min(kPiece, body.size() - at);
+    if (at + count < body.size() && IS_HIGH_SURROGATE(body[at + count - 1])) --count;
+    const int made = WideCharToMultiByte(CP_UTF8, 0, body.data() + at, static_cast<int>(count), bytes.data(),
+                                         static_cast<int>(bytes.size()), nullptr, nullptr);
+    written = made > 0 && fwrite(bytes.data(), 1, static_cast<size_t>(made), file) == static_cast<size_t>(made);
+    at += count;
+  }
+  if (file) written = fclose(file) == 0 && written;
+  if (!written) writer->ReportError(GV_XHTML_MSG_SCRIPT_FILE, E_FAIL);
 }
 
 bool GVXHTMLRenderer::DefersControlScript() const {

@@ -714,6 +714,41 @@ TEST(CSSWriter, SplitsALargeStyleSheetAfterALine) {
   }
 }
 
+// A large style sheet whose second file cannot be written stays whole in the first; a
+// first file that cannot be written leaves the second untouched.
+TEST(CSSWriter, KeepsALargeStyleSheetWholeWhenItsSecondFileFails) {
+  Service xml;
+  TempFolder folder(L"split_fails");
+  const std::wstring first = folder.Path() + L"\\a.css", second = folder.Path() + L"\\a2.css";
+  GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
+  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
+  ASSERT_EQ(writer.BeginStyleSheet(), 0);
+  GVTextStyle style = PlainStyle();
+  for (int i = 0; i < 4000; ++i) {
+    style.x = i;
+    writer.BeginDiv((L"control_with_a_long_name_" + std::to_wstring(i)).c_str(), nullptr, &style, nullptr, nullptr);
+    writer.EndDiv();
+  }
+  std::wstring text;
+  GVCSSWriter css(nullptr);
+  ASSERT_EQ(css.WriteToText(writer.CssDocument(), &text), 0);
+  std::string whole;
+  for (wchar_t c : text) whole += c == L'\n' ? std::string("\r\n") : std::string(1, static_cast<char>(c));
+  ASSERT_GT(whole.size(), GV_CSS_SPLIT_SIZE);
+  int used = -1;
+  const std::wstring unwritable = folder.Path() + L"\\no\\such\\folder\\a2.css";
+  EXPECT_LT(css.WriteToFiles(writer.CssDocument(), first.c_str(), unwritable.c_str(), &used), 0);
+  EXPECT_EQ(css.ErrorCode(), GV_XHTML_MSG_CSS_OPEN);
+  EXPECT_EQ(used, 0);
+  EXPECT_EQ(kxsupport::ReadFileBytes(first), whole);
+  used = -1;
+  const std::wstring badFirst = folder.Path() + L"\\no\\such\\folder\\a.css";
+  EXPECT_LT(css.WriteToFiles(writer.CssDocument(), badFirst.c_str(), second.c_str(), &used), 0);
+  EXPECT_EQ(css.ErrorCode(), GV_XHTML_MSG_CSS_OPEN);
+  EXPECT_EQ(used, 0);
+  EXPECT_EQ(GetFileAttributesW(second.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 // The records of waiting rules in a literal, its zeros included.
 template <size_t N>
 std::wstring Records(const wchar_t (&text)[N]) {
