@@ -120,15 +120,7 @@ class ImportEngine final : public KcXmlCounted<IKcXmlImportEngine> {
     std::vector<XmlMessage> messages;
     HRESULT result = S_OK;
     if (file) {
-      std::string bytes;
-      XmlMessage failure;
-      if (!kcXmlReadFile(name, &bytes, &failure)) {
-        failure.kind = KC_XML_FATAL;
-        messages.push_back(failure);
-        result = E_FAIL;
-      } else {
-        result = kcXmlParseEvents(bytes.data(), bytes.size(), false, name, sink, &messages);
-      }
+      result = kcXmlParseFileEvents(name, sink, &messages);
     } else {
       std::wstring_view body = kcXmlText(source);
       if (!body.empty() && body.front() == 0xFEFF) body.remove_prefix(1);

@@ -65,6 +65,30 @@ std::wstring Trimmed(std::wstring_view text) {
   return std::wstring(text.substr(first, last - first + 1));
 }
 
+// The values of a reader in chunks of a fixed size, which never move once made: a growing
+// store copies none of its values.
+class ValueStore {
+ public:
+  size_t size() const { return size_; }
+  const KcXmlValue& operator[](size_t at) const { return chunks_[at / kChunk][at % kChunk]; }
+  void push_back(const KcXmlValue& value) {
+    if (size_ == chunks_.size() * kChunk) chunks_.emplace_back(new KcXmlValue[kChunk]);
+    chunks_[size_ / kChunk][size_ % kChunk] = value;
+    ++size_;
+  }
+  // Drops the values from `size` on (a store never grows this way).
+  void resize(size_t size) {
+    if (size >= size_) return;
+    size_ = size;
+    chunks_.resize((size_ + kChunk - 1) / kChunk);
+  }
+
+ private:
+  static constexpr size_t kChunk = 8192;
+  std::vector<std::unique_ptr<KcXmlValue[]>> chunks_;
+  size_t size_ = 0;
+};
+
 // The common part of the readers: COM plumbing, settings and the value store.
 class ReaderBase : public XmlValueReader {
  public:
@@ -167,7 +191,7 @@ class ReaderBase : public XmlValueReader {
     std::unique_ptr<wchar_t[]> text;
     size_t size;
   };
-  std::vector<KcXmlValue> values_;
+  ValueStore values_;
   std::vector<Block> blocks_;
   size_t used_ = 0;           // characters taken in the last block
   std::vector<size_t> rows_;  // the first value of each row

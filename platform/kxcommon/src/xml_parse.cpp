@@ -11,6 +11,7 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -378,6 +379,8 @@ class EventForwarder final : public DefaultHandler {
    public:
     explicit Found(const xercesc::Attributes& list) : list_(list) {}
     const wchar_t* Find(const wchar_t* name) const override {
+      // Most elements of data have no attribute: no name is looked up among none.
+      if (list_.getLength() == 0) return nullptr;
       return reinterpret_cast<const wchar_t*>(list_.getValue(reinterpret_cast<const XMLCh*>(name)));
     }
 
@@ -394,7 +397,7 @@ class EventForwarder final : public DefaultHandler {
 // TreeBuilder or an EventForwarder): false, with the messages as they were, when the
 // document declares a document type.
 template <class Handler>
-bool saxParse(MemBufInputSource& input, Handler& handler, std::vector<XmlMessage>* messages) {
+bool saxParse(InputSource& input, Handler& handler, std::vector<XmlMessage>* messages) {
   const size_t before = messages->size();
   Messages sink(messages);
   Refuser refuser(sink);
@@ -646,20 +649,72 @@ HRESULT kcXmlParse(const void* bytes, size_t size, bool utf16, std::wstring_view
   return E_FAIL;
 }
 
-HRESULT kcXmlParseEvents(const void* bytes, size_t size, bool utf16, std::wstring_view source, XmlEventSink* sink,
-                         std::vector<XmlMessage>* messages) {
-  if (!kcXmlStartParser()) {
-    messages->push_back({KC_XML_FATAL, L"The XML parser cannot start", std::wstring(source), 0, 0});
-    return E_FAIL;
+namespace {
+
+// The bytes of an open file as the parser asks for them, a buffer at a time; a read that
+// fails ends the bytes and is remembered.
+class FileStream final : public BinInputStream {
+ public:
+  FileStream(HANDLE file, bool* failed) : file_(file), failed_(failed) {}
+  XMLFilePos curPos() const override { return position_; }
+  XMLSize_t readBytes(XMLByte* const toFill, const XMLSize_t maxToRead) override {
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min<XMLSize_t>(maxToRead, 1u << 24));
+    if (*failed_ || wanted == 0) return 0;
+    if (!ReadFile(file_, toFill, wanted, &got, nullptr)) {
+      *failed_ = true;
+      return 0;
+    }
+    position_ += got;
+    return got;
   }
+  const XMLCh* getContentType() const override { return nullptr; }
+
+ private:
+  HANDLE file_;
+  bool* failed_;
+  XMLFilePos position_ = 0;
+};
+
+// An open file as the parser's input, named by its path.
+class FileSource final : public InputSource {
+ public:
+  FileSource(HANDLE file, const XMLCh* systemId) : InputSource(systemId), file_(file) {}
+  // The parser owns the stream it asks for.
+  BinInputStream* makeStream() const override { return new FileStream(file_, &failed_); }
+  // True when a read of the file failed during the parse.
+  bool ReadFailed() const { return failed_; }
+
+ private:
+  HANDLE file_;
+  mutable bool failed_ = false;
+};
+
+// Opens the file at `name` for reading, checked for size: INVALID_HANDLE_VALUE with a
+// message when it cannot be opened or is too large.
+HANDLE openChecked(const std::wstring& name, XmlMessage* failure) {
+  failure->source = name;
+  HANDLE file =
+      CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    failure->message = L"The file cannot be opened: " + name;
+    return INVALID_HANDLE_VALUE;
+  }
+  LARGE_INTEGER length{};
+  if (GetFileSizeEx(file, &length) && static_cast<unsigned long long>(length.QuadPart) > kMaxFileBytes) {
+    failure->message = L"The file is too large to parse: " + name;
+    CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
+}
+
+// The streamed parse of `input` into `sink`, as kcXmlParseEvents and kcXmlParseFileEvents
+// give it.
+HRESULT parseEvents(InputSource& input, std::wstring_view source, XmlEventSink* sink,
+                    std::vector<XmlMessage>* messages) {
   const size_t before = messages->size();
   try {
-    std::u16string system(source.begin(), source.end());
-    static const XMLByte nothing[1] = {0};
-    MemBufInputSource input(size ? static_cast<const XMLByte*>(bytes) : nothing, size, system.c_str(), false);
-    // The bytes outlive the parse: the parser reads them where they are, not a copy.
-    input.setCopyBufToStream(false);
-    if (utf16) input.setEncoding(u"UTF-16LE");
     EventForwarder forwarder(sink);
     if (!saxParse(input, forwarder, messages)) return S_FALSE;
   } catch (const OutOfMemoryException&) {
@@ -674,22 +729,67 @@ HRESULT kcXmlParseEvents(const void* bytes, size_t size, bool utf16, std::wstrin
   return messages->size() == before ? S_OK : E_FAIL;
 }
 
+}  // namespace
+
+HRESULT kcXmlParseEvents(const void* bytes, size_t size, bool utf16, std::wstring_view source, XmlEventSink* sink,
+                         std::vector<XmlMessage>* messages) {
+  if (!kcXmlStartParser()) {
+    messages->push_back({KC_XML_FATAL, L"The XML parser cannot start", std::wstring(source), 0, 0});
+    return E_FAIL;
+  }
+  try {
+    std::u16string system(source.begin(), source.end());
+    static const XMLByte nothing[1] = {0};
+    MemBufInputSource input(size ? static_cast<const XMLByte*>(bytes) : nothing, size, system.c_str(), false);
+    // The bytes outlive the parse: the parser reads them where they are, not a copy.
+    input.setCopyBufToStream(false);
+    if (utf16) input.setEncoding(u"UTF-16LE");
+    return parseEvents(input, source, sink, messages);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT kcXmlParseFileEvents(std::wstring_view path, XmlEventSink* sink, std::vector<XmlMessage>* messages) {
+  if (!kcXmlStartParser()) {
+    messages->push_back({KC_XML_FATAL, L"The XML parser cannot start", std::wstring(path), 0, 0});
+    return E_FAIL;
+  }
+  HANDLE file = INVALID_HANDLE_VALUE;
+  HRESULT result = E_FAIL;
+  try {
+    const std::wstring name(path);
+    XmlMessage failure;
+    failure.kind = KC_XML_FATAL;
+    file = openChecked(name, &failure);
+    if (file == INVALID_HANDLE_VALUE) {
+      messages->push_back(failure);
+      return E_FAIL;
+    }
+    const size_t before = messages->size();
+    const std::u16string system(name.begin(), name.end());
+    FileSource input(file, system.c_str());
+    result = parseEvents(input, path, sink, messages);
+    if (input.ReadFailed()) {
+      // What the parser made of the shortened bytes does not count: the read failed.
+      messages->resize(before);
+      failure.message = L"The file cannot be read: " + name;
+      messages->push_back(failure);
+      result = E_FAIL;
+    }
+  } catch (...) {
+    result = E_OUTOFMEMORY;
+  }
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  return result;
+}
+
 bool kcXmlReadFile(std::wstring_view path, std::string* bytes, XmlMessage* failure) {
   std::wstring name(path);
-  failure->source = name;
-  HANDLE file =
-      CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    failure->message = L"The file cannot be opened: " + name;
-    return false;
-  }
+  HANDLE file = openChecked(name, failure);
+  if (file == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER length{};
   bool ok = GetFileSizeEx(file, &length) != 0;
-  if (ok && static_cast<unsigned long long>(length.QuadPart) > kMaxFileBytes) {
-    failure->message = L"The file is too large to parse: " + name;
-    CloseHandle(file);
-    return false;
-  }
   try {
     if (ok) bytes->resize(static_cast<size_t>(length.QuadPart));
   } catch (...) {

@@ -56,5 +56,10 @@ class XmlEventSink {
 HRESULT kcXmlParseEvents(const void* bytes, size_t size, bool utf16, std::wstring_view source, XmlEventSink* sink,
                          std::vector<XmlMessage>* messages);
 
+// Parses the file at `path` as kcXmlParseEvents parses its bytes, reading the file as the
+// parse goes rather than all at once. A file that cannot be opened, is too large or cannot
+// be read gives E_FAIL with the one message kcXmlReadFile would give (a fatal error).
+HRESULT kcXmlParseFileEvents(std::wstring_view path, XmlEventSink* sink, std::vector<XmlMessage>* messages);
+
 // The bytes of a file, checked for size; false with a message when it cannot be read.
 bool kcXmlReadFile(std::wstring_view path, std::string* bytes, XmlMessage* failure);

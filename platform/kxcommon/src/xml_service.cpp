@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -368,6 +369,49 @@ HRESULT XmlDocument::WriteText(int indent, GVTextBuffer* out) {
   return S_OK;
 }
 
+namespace {
+
+// The room of a file's text kept between writes: a large document's text is megabytes, and
+// room made anew for each write is touched fresh. Room of more than kMost characters is
+// not kept.
+class KeptFileRoom {
+ public:
+  static KeptFileRoom& Shared() {
+    static KeptFileRoom room;
+    return room;
+  }
+  // The kept room, into `into`, which is left empty.
+  void Take(std::wstring* into) {
+    const std::lock_guard<std::mutex> held(lock_);
+    into->swap(room_);
+    into->clear();
+  }
+  // Empties `room` and keeps its room in place of a smaller one kept.
+  void Keep(std::wstring* room) {
+    room->clear();
+    if (room->capacity() > kMost) return;
+    const std::lock_guard<std::mutex> held(lock_);
+    if (room->capacity() > room_.capacity()) room_.swap(*room);
+  }
+
+ private:
+  static constexpr size_t kMost = size_t{16} << 20;
+  std::mutex lock_;
+  std::wstring room_;
+};
+
+// Holds the kept room for one write and gives it back after it.
+class FileRoom {
+ public:
+  FileRoom() { KeptFileRoom::Shared().Take(&text); }
+  ~FileRoom() { KeptFileRoom::Shared().Keep(&text); }
+  FileRoom(const FileRoom&) = delete;
+  FileRoom& operator=(const FileRoom&) = delete;
+  std::wstring text;
+};
+
+}  // namespace
+
 HRESULT XmlDocument::WriteToFile(IKcString* path, IKcString* encoding, int indent) {
   try {
     std::wstring_view name = kcXmlText(encoding);
@@ -380,11 +424,12 @@ HRESULT XmlDocument::WriteToFile(IKcString* path, IKcString* encoding, int inden
     request.declaredEncoding = name;
     request.indent = indent != 0;
     request.addDeclaration = target.form != XmlEncoding::kUtf8;
-    std::wstring written;
+    FileRoom room;
+    std::wstring& written = room.text;
     HRESULT status = Render(request, &written);
     if (FAILED(status)) return status;
     std::wstring failure;
-    if (!kcXmlWriteFile(kcXmlText(path), kcXmlEncode(written, target), &failure)) return Fail(E_FAIL, failure);
+    if (!kcXmlWriteEncodedFile(kcXmlText(path), written, target, &failure)) return Fail(E_FAIL, failure);
     return S_OK;
   } catch (...) {
     return E_OUTOFMEMORY;

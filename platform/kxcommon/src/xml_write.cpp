@@ -699,8 +699,12 @@ bool kcXmlFindEncoding(std::wstring_view name, XmlEncoding* encoding) {
   return false;
 }
 
-std::string kcXmlEncode(std::wstring_view text, const XmlEncoding& encoding) {
-  std::string bytes;
+namespace {
+
+// The text in the encoding's bytes, appended to `bytes`; `flush` (when given) is offered
+// the bytes whenever more than `chunk` of them are waiting and empties them, false to stop.
+template <class Flush>
+bool encodeInto(std::wstring_view text, const XmlEncoding& encoding, std::string& bytes, size_t chunk, Flush flush) {
   auto unit16 = [&](unsigned unit, bool big) {
     char pair[2] = {static_cast<char>(big ? unit >> 8 : unit & 0xFF), static_cast<char>(big ? unit & 0xFF : unit >> 8)};
     bytes.append(pair, 2);
@@ -710,20 +714,26 @@ std::string kcXmlEncode(std::wstring_view text, const XmlEncoding& encoding) {
     case XmlEncoding::kUtf16Le:
     case XmlEncoding::kUtf16Be: {
       bool big = encoding.form == XmlEncoding::kUtf16Be;
-      bytes.reserve(text.size() * 2 + 2);
+      bytes.reserve(std::min(text.size(), chunk) * 2 + 2);
       if (encoding.form == XmlEncoding::kUtf16Bom) unit16(0xFEFF, false);
-      for (wchar_t unit : text) unit16(static_cast<char16_t>(unit), big);
-      return bytes;
+      for (wchar_t unit : text) {
+        unit16(static_cast<char16_t>(unit), big);
+        if (bytes.size() > chunk && !flush()) return false;
+      }
+      return true;
     }
     default:
       break;
   }
-  bytes.reserve(text.size());
+  bytes.reserve(std::min(text.size(), chunk) + 4);
   size_t at = 0;
   while (at < text.size()) {
-    // A run of ASCII is the same bytes in each of these encodings: it goes in at once.
+    if (bytes.size() > chunk && !flush()) return false;
+    // A run of ASCII is the same bytes in each of these encodings: it goes in at once (a
+    // chunk at most).
     size_t run = at;
-    while (run < text.size() && text[run] < 0x80) ++run;
+    const size_t stop = text.size() - at > chunk ? at + chunk : text.size();
+    while (run < stop && text[run] < 0x80) ++run;
     if (run > at) {
       const size_t from = bytes.size();
       bytes.resize(from + (run - at));
@@ -755,7 +765,44 @@ std::string kcXmlEncode(std::wstring_view text, const XmlEncoding& encoding) {
       bytes += static_cast<char>(code);
     }
   }
+  return true;
+}
+
+}  // namespace
+
+std::string kcXmlEncode(std::wstring_view text, const XmlEncoding& encoding) {
+  std::string bytes;
+  encodeInto(text, encoding, bytes, static_cast<size_t>(-1), [] { return true; });
   return bytes;
+}
+
+bool kcXmlWriteEncodedFile(std::wstring_view path, std::wstring_view text, const XmlEncoding& encoding,
+                           std::wstring* failure) {
+  std::wstring name(path);
+  HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    *failure = L"The file cannot be created: " + name;
+    return false;
+  }
+  // The bytes go out a piece at a time: a large document's bytes are never all in memory.
+  constexpr size_t kPiece = size_t{1} << 16;
+  std::string bytes;
+  const auto write = [&] {
+    size_t written = 0;
+    while (written < bytes.size()) {
+      DWORD done = 0;
+      if (!WriteFile(file, bytes.data() + written, static_cast<DWORD>(bytes.size() - written), &done, nullptr) ||
+          done == 0)
+        return false;
+      written += done;
+    }
+    bytes.clear();
+    return true;
+  };
+  bool ok = encodeInto(text, encoding, bytes, kPiece, write) && write();
+  ok = CloseHandle(file) != 0 && ok;
+  if (!ok) *failure = L"The file cannot be written: " + name;
+  return ok;
 }
 
 std::wstring kcXmlReferenceUnheld(std::wstring_view text, const XmlEncoding& encoding) {

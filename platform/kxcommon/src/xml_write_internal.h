@@ -63,6 +63,10 @@ size_t kcXmlCdataLength(const std::wstring_view* parts, size_t count);
 
 // Writes bytes to a new file (replacing one); false with the reason in `failure`.
 bool kcXmlWriteFile(std::wstring_view path, const std::string& bytes, std::wstring* failure);
+// Writes the text in the encoding's bytes (as kcXmlEncode makes them) to a new file
+// (replacing one), as kcXmlWriteFile writes them; false with the reason in `failure`.
+bool kcXmlWriteEncodedFile(std::wstring_view path, std::wstring_view text, const XmlEncoding& encoding,
+                           std::wstring* failure);
 
 // Attributes made ready for many start tags of a markup writer: `text` holds the names
 // and each value's texts, raw and escaped for an attribute (without an encoding).

@@ -252,6 +252,40 @@ TEST_F(Fixture, RoundTripsTextInEveryEncoding) {
   }
 }
 
+// A document far longer than the pieces a file is written in, its non-ASCII characters and
+// surrogate pairs at every offset from a piece's edge: the file holds exactly the text's
+// bytes in each encoding.
+TEST_F(Fixture, RoundTripsLongTextInEveryEncoding) {
+  buildSample(*this);
+  std::wstring longText;
+  for (int i = 0; longText.size() < 300000; ++i) longText += std::wstring(static_cast<size_t>(i % 97), L'x') + kText;
+  Ref<IKcXmlNode> root, row, text, old;
+  ASSERT_EQ(doc->GetDocumentElement(&root), S_OK);
+  ASSERT_EQ(root->GetFirstChild(&row), S_OK);
+  ASSERT_EQ(row->GetFirstChild(&old), S_OK);
+  ASSERT_EQ(doc->CreateTextNode(Str(longText), &text), S_OK);
+  ASSERT_EQ(row->ReplaceChild(text.get(), old.get(), nullptr), S_OK);
+  for (const EncodingCase& c : kEncodings) {
+    SCOPED_TRACE(kxsupport::Narrow(c.name));
+    std::wstring path = kxsupport::FreshTempPath(L"kxxml", (std::wstring(c.name) + L"-long.xml").c_str());
+    ASSERT_EQ(doc->WriteToFile(Str(path), Str(c.name), 0), S_OK);
+    const std::string bytes = readBytes(path);
+    EXPECT_EQ(bytes.substr(0, c.start.size()), c.start);
+    if (std::wstring_view(c.name) == L"UTF-8") {
+      EXPECT_EQ(bytes, kxsupport::ToUtf8(write()));
+    }
+    if (std::wstring_view(c.name) == L"UTF-16LE") {
+      const std::wstring written = write(0, c.name);
+      EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(written.data()), written.size() * 2));
+    }
+    ReadBack back = readWithXerces(path);
+    ASSERT_TRUE(back.parsed);
+    EXPECT_EQ(back.text, longText);
+    EXPECT_EQ(back.attribute, kAttribute);
+    DeleteFileW(path.c_str());
+  }
+}
+
 TEST_F(Fixture, WritesDeclarationAndInternalSubset) {
   ASSERT_EQ(doc->CreateNewDocument(nullptr, Str(L"report"), Str(L"report"), nullptr, Str(L"report.dtd")), S_OK);
   Ref<IKcXmlNode> type, first, declaration;
