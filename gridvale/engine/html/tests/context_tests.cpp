@@ -154,17 +154,22 @@ TEST_F(Context, RowScriptLiterals) {
                 std::to_wstring(gvReportRowId(a->report, 1, 0)) + L");\r\n");
 }
 
-// The rows' script of a whole page, as the page renderer writes it, leaves the password
-// column's value out in every row.
-TEST_F(Context, ThePagesRowScriptLeavesThePasswordOut) {
-  a = Open(Report(kRows));
-  IGVGridvaleRenderer* facade = gvRequestOutputFacade(a->report);
+// The whole page of the instance, as the page renderer writes it.
+std::wstring PageText(GVInstance* instance) {
+  IGVGridvaleRenderer* facade = gvRequestOutputFacade(instance->report);
   wchar_t* page = nullptr;
   uint32_t length = 0, capacity = 0;
-  facade->GenerateHTMLDefault(0, 0, a->pool, nullptr, &page, &length, &capacity, nullptr, nullptr, nullptr);
+  facade->GenerateHTMLDefault(0, 0, instance->pool, nullptr, &page, &length, &capacity, nullptr, nullptr, nullptr);
   delete facade;
   const std::wstring text = page ? page : L"";
-  if (page) KcPoolFree(a->pool, page);
+  if (page) KcPoolFree(instance->pool, page);
+  return text;
+}
+
+// The rows' script of a whole page leaves the password column's value out in every row.
+TEST_F(Context, ThePagesRowScriptLeavesThePasswordOut) {
+  a = Open(Report(kRows));
+  const std::wstring text = PageText(a);
   EXPECT_NE(text.find(L"new GV_DatetimeClass(124,2,5,12,30,5,250),null,\"r1\");"), std::wstring::npos);
   EXPECT_NE(text.find(L"\"it\\u0027s\",null,null,\"r2\");"), std::wstring::npos);
   EXPECT_EQ(text.find(L"secret"), std::wstring::npos);
@@ -222,13 +227,7 @@ TEST_F(Context, ServerGroupReplaysOnlyUnderTheInstancesKey) {
 
 // The context a page of the instance carries, as its script assigns it.
 std::wstring PageContext(GVInstance* instance) {
-  IGVGridvaleRenderer* facade = gvRequestOutputFacade(instance->report);
-  wchar_t* page = nullptr;
-  uint32_t length = 0, capacity = 0;
-  facade->GenerateHTMLDefault(0, 0, instance->pool, nullptr, &page, &length, &capacity, nullptr, nullptr, nullptr);
-  delete facade;
-  const std::wstring text = page ? page : L"";
-  if (page) KcPoolFree(instance->pool, page);
+  const std::wstring text = PageText(instance);
   const std::wstring assignment = L"htmlgv.context = \"";
   const size_t start = text.find(assignment);
   if (start == std::wstring::npos) return L"";

@@ -682,20 +682,33 @@ TEST(CSSWriter, StyleElementsMadeAsTheRulesComeAreTheWholeTextsOnes) {
   }
 }
 
+// A page's style sheet of `rules` rules, one a control.
+::testing::AssertionResult AddRules(GVXHTML10& writer, int rules) {
+  if (writer.CreatePageDocument(nullptr, 1) != 0 || writer.BeginStyleSheet() != 0)
+    return ::testing::AssertionFailure() << "no style sheet";
+  GVTextStyle style = PlainStyle();
+  for (int i = 0; i < rules; ++i) {
+    style.x = i;
+    writer.BeginDiv((L"control_with_a_long_name_" + std::to_wstring(i)).c_str(), nullptr, &style, nullptr, nullptr);
+    writer.EndDiv();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A style sheet's text as its files hold it: ASCII, CR LF line ends.
+std::string SheetBytes(const std::wstring& text) {
+  std::string bytes;
+  for (wchar_t c : text) bytes += c == L'\n' ? std::string("\r\n") : std::string(1, static_cast<char>(c));
+  return bytes;
+}
+
 TEST(CSSWriter, SplitsALargeStyleSheetAfterALine) {
   Service xml;
   TempFolder folder(L"split");
   const std::wstring first = folder.Path() + L"\\a.css", second = folder.Path() + L"\\a2.css";
   for (const int rules : {10, 4000}) {
     GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
-    ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
-    ASSERT_EQ(writer.BeginStyleSheet(), 0);
-    GVTextStyle style = PlainStyle();
-    for (int i = 0; i < rules; ++i) {
-      style.x = i;
-      writer.BeginDiv((L"control_with_a_long_name_" + std::to_wstring(i)).c_str(), nullptr, &style, nullptr, nullptr);
-      writer.EndDiv();
-    }
+    ASSERT_TRUE(AddRules(writer, rules));
     std::wstring text;
     GVCSSWriter css(nullptr);
     ASSERT_EQ(css.WriteToText(writer.CssDocument(), &text), 0);
@@ -703,8 +716,7 @@ TEST(CSSWriter, SplitsALargeStyleSheetAfterALine) {
     ASSERT_EQ(css.WriteToFiles(writer.CssDocument(), first.c_str(), second.c_str(), &used), 0);
     const std::string one = kxsupport::ReadFileBytes(first);
     const std::string two = used == 1 ? kxsupport::ReadFileBytes(second) : std::string();
-    std::string whole;
-    for (wchar_t c : text) whole += c == L'\n' ? std::string("\r\n") : std::string(1, static_cast<char>(c));
+    const std::string whole = SheetBytes(text);
     EXPECT_EQ(one + two, whole);
     EXPECT_EQ(used, whole.size() > GV_CSS_SPLIT_SIZE ? 1 : 0) << whole.size();
     if (used) {
@@ -721,19 +733,11 @@ TEST(CSSWriter, KeepsALargeStyleSheetWholeWhenItsSecondFileFails) {
   TempFolder folder(L"split_fails");
   const std::wstring first = folder.Path() + L"\\a.css", second = folder.Path() + L"\\a2.css";
   GVXHTML10 writer(nullptr, xml.service.get(), L"o", 0, L"c", 0, 0, 0, nullptr, nullptr);
-  ASSERT_EQ(writer.CreatePageDocument(nullptr, 1), 0);
-  ASSERT_EQ(writer.BeginStyleSheet(), 0);
-  GVTextStyle style = PlainStyle();
-  for (int i = 0; i < 4000; ++i) {
-    style.x = i;
-    writer.BeginDiv((L"control_with_a_long_name_" + std::to_wstring(i)).c_str(), nullptr, &style, nullptr, nullptr);
-    writer.EndDiv();
-  }
+  ASSERT_TRUE(AddRules(writer, 4000));
   std::wstring text;
   GVCSSWriter css(nullptr);
   ASSERT_EQ(css.WriteToText(writer.CssDocument(), &text), 0);
-  std::string whole;
-  for (wchar_t c : text) whole += c == L'\n' ? std::string("\r\n") : std::string(1, static_cast<char>(c));
+  const std::string whole = SheetBytes(text);
   ASSERT_GT(whole.size(), GV_CSS_SPLIT_SIZE);
   int used = -1;
   const std::wstring unwritable = folder.Path() + L"\\no\\such\\folder\\a2.css";
