@@ -24,7 +24,7 @@ import sys
 
 RESULTS_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench", "results.md")
 WORSE = 1.05  # a ratio above the recorded one by more than this factor is worse than recorded
-RESULTS_HEADING = "| benchmark | ratio | recorded | before |"
+RESULTS_HEADING = "| benchmark | row | recorded | before |"
 
 NUMBER = r"(?:[\d.]+|inf|nan|-nan\S*)"
 HEADING = re.compile(r"^\S.*\s+ours \S+\s+baseline \S+\s+ratio\s*$")

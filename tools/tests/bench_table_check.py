@@ -26,7 +26,7 @@ RESULTS = """# Ratios
 
 Text kept as it stands.
 
-| benchmark | ratio | recorded | before |
+| benchmark | row | recorded | before |
 |---|---|---|---|
 | bench_a | steady row | 0.96 | 1.50 |
 | bench_a | slower row | 1.10 | - |
