@@ -60,6 +60,17 @@ std::wstring syntaxOf(GVInstance* instance) {
   return out;
 }
 
+// A new library at the path holding the child report as its entry "child".
+::testing::AssertionResult makeChildLibrary(const std::wstring& library) {
+  if (KcLibCreate(nullptr, library.c_str(), nullptr) != 0) return ::testing::AssertionFailure() << "no library";
+  GVInstance* made = compile(kChildSource);
+  if (!made) return ::testing::AssertionFailure() << "the child does not compile";
+  const int saved = gvSaveLibrary(made, library.c_str(), L"child");
+  gvDestroyInstance(made);
+  if (saved != 1) return ::testing::AssertionFailure() << "the child was not saved: " << saved;
+  return ::testing::AssertionSuccess();
+}
+
 void put(IStorage* storage, const wchar_t* name, const void* data, size_t size) {
   IStream* s = nullptr;
   ASSERT_EQ(S_OK, storage->CreateStream(name, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, 0, &s));
@@ -444,11 +455,7 @@ TEST_F(ReportFiles, NestedChildrenAreSavedOnceAndLoadFromTheFile) {
   const std::wstring folder = kxsupport::FreshTempPath(L"gvqfr", L"");
   CreateDirectoryW(folder.c_str(), nullptr);
   const std::wstring library = folder + L"\\children.kxl";
-  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), nullptr), 0);
-  GVInstance* made = compile(kChildSource);
-  ASSERT_NE(nullptr, made);
-  EXPECT_EQ(1, gvSaveLibrary(made, library.c_str(), L"child"));
-  gvDestroyInstance(made);
+  ASSERT_TRUE(makeChildLibrary(library));
   const std::wstring parentSource =
       std::wstring(kSource) +
       L"report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=kid dataobject=\"child\")\r\n"
@@ -506,11 +513,7 @@ TEST_F(ReportFiles, TheDefinitionSavesKeepNestedChildrenNotYetMade) {
   const std::wstring folder = kxsupport::FreshTempPath(L"gvdef", L"");
   CreateDirectoryW(folder.c_str(), nullptr);
   const std::wstring library = folder + L"\\children.kxl", file = folder + L"\\definition.qfr";
-  ASSERT_EQ(KcLibCreate(nullptr, library.c_str(), nullptr), 0);
-  GVInstance* made = compile(kChildSource);
-  ASSERT_NE(nullptr, made);
-  EXPECT_EQ(1, gvSaveLibrary(made, library.c_str(), L"child"));
-  gvDestroyInstance(made);
+  ASSERT_TRUE(makeChildLibrary(library));
   const std::wstring parentSource =
       std::wstring(kSource) +
       L"report(band=detail x=\"1\" y=\"1\" height=\"9\" width=\"9\" name=kid dataobject=\"child\")\r\n"

@@ -185,6 +185,15 @@ def main():
     checks.done()
 
 
+def saved_fo(folder, name, report):
+    """The FO file gvtool saves of the report source (written as NAME.srd): its path."""
+    path, fo = os.path.join(folder, name + ".srd"), os.path.join(folder, name + ".fo")
+    with open(path, "w", encoding="utf-8") as out:
+        out.write(report)
+    kxcheck.run("gvtool", kxcheck.windows_path(path), "--save-as", "18", kxcheck.windows_path(fo))
+    return fo
+
+
 def fallback_faces(checks, folder):
     """Text the report's face lacks names, after that face, the face that draws it on the
     screen, with which fop shows it."""
@@ -194,10 +203,7 @@ def fallback_faces(checks, folder):
               'column(band=detail id=1 x="2" y="2" height="20" width="300" name=s font.face="Tahoma" '
               'font.height="-10")\r\n'
               'data("\u592a\u90ce \u5c71\u7530")\r\n')
-    path, fo = os.path.join(folder, "fallback.srd"), os.path.join(folder, "fallback.fo")
-    with open(path, "w", encoding="utf-8") as out:
-        out.write(report)
-    kxcheck.run("gvtool", kxcheck.windows_path(path), "--save-as", "18", kxcheck.windows_path(fo))
+    fo = saved_fo(folder, "fallback", report)
     with open(fo, "rb") as f:
         text = f.read().decode("utf-16")
     families = re.findall(r'font-family="([^"]*)"', text)
@@ -223,10 +229,7 @@ def detected_faces(checks, folder):
               'column(band=detail id=1 x="2" y="2" height="20" width="300" name=s font.face="Tahoma" '
               'font.height="-10")\r\n'
               "data(" + " ".join(f'"{t}"' for t in texts) + ")\r\n")
-    path, fo = os.path.join(folder, "detected.srd"), os.path.join(folder, "detected.fo")
-    with open(path, "w", encoding="utf-8") as out:
-        out.write(report)
-    kxcheck.run("gvtool", kxcheck.windows_path(path), "--save-as", "18", kxcheck.windows_path(fo))
+    fo = saved_fo(folder, "detected", report)
     config = os.path.join(folder, "auto.xconf")
     with open(config, "w") as out:
         out.write('<?xml version="1.0"?>\n<fop version="1.0"><renderers><renderer mime="application/pdf"><fonts>'
@@ -262,10 +265,7 @@ def graph_picture(checks, folder, config):
               'graph(band=summary name=g x="1000" y="200" height="2000" width="3000" graphtype="2" title="Amounts"'
               ' category="dept" values="sum(amount for graph)")\r\n'
               'data("a" 1, "b" 2, "a" 3, "c" 4)\r\n')
-    path, fo = os.path.join(folder, "graph.srd"), os.path.join(folder, "graph.fo")
-    with open(path, "w", encoding="utf-8") as out:
-        out.write(report)
-    kxcheck.run("gvtool", kxcheck.windows_path(path), "--save-as", "18", kxcheck.windows_path(fo))
+    fo = saved_fo(folder, "graph", report)
     if not render(checks, what, config, fo):
         return
     pdf = fo[:-3] + ".pdf"
