@@ -2,21 +2,35 @@
 // (header only): what a user would type and click, for tests and gvtool's --dialog.
 //
 // The script is `|`-separated parts, one per dialog that appears, in order; a part is
-// `;`-separated steps: `ID=TEXT` sets a control's text and sends the edit's change
-// notification, or selects the list or combo entry of that text (with its selection
-// notification); `ID` clicks a button (BM_CLICK); `ID^CODE` scrolls: the control (an
-// up-down control, a scroll bar) sends WM_VSCROLL with the code to its parent; `?ID`
-// records the control's text (a list's entries joined by tabs). Each new dialog is
-// recorded as `DIALOG: caption`, each `?ID` as `ID: text`. A dialog with no part left,
-// or one still open 5 s after its part ran, is cancelled.
+// `;`-separated steps:
+//   ID=TEXT    sets a control's text and sends the edit's change notification, or selects
+//              the list or combo entry of that text (with its selection notification);
+//   ID         clicks a button (BM_CLICK);
+//   ID^CODE    scrolls: the control (an up-down control, a scroll bar) sends WM_VSCROLL with
+//              the code to its parent;
+//   ID#N       selects item N (from 1) of a list box, combo box or list view, with the
+//              notifications a user's click gives; ID##N double-clicks it;
+//   ?ID        records the control's text (a list's entries joined by tabs) as `ID: text`;
+//   ?ID*       records the items of a list box, combo box or list view as `ID: ITEM<TAB>...`;
+//   ?focus     records the control that has the focus as `focus: ID` (`focus: -` for none);
+//   page=N     shows page N (from 1) of a property sheet; its controls are searched first;
+//   !PATH      writes the dialog as the screen shows it to PATH, a 24-bit BMP;
+//   ID@...     a step of a report control (class "kxgv170"), handed whole (with a leading
+//              `?` when there is one) to the handler the host registers
+//              (SetReportStepHandler), run on the thread that made the watcher.
+// Each new dialog is recorded as `DIALOG: caption`. A dialog with no part left, or one
+// still open 5 s after its part ran, is cancelled.
 #pragma once
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <stdlib.h>
 #include <wchar.h>
+#include <wctype.h>
 
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -55,10 +69,21 @@ inline HWND FindProcessDialog(const wchar_t* caption) {
 class DialogScript {
  public:
   using Output = std::function<void(const std::wstring& line)>;
+  // Runs one report-control step: the dialog, the control the step's id names and the
+  // step's text; lines to record go to `output`.
+  using ReportStepHandler =
+      std::function<void(HWND dialog, HWND control, const std::wstring& step, const Output& output)>;
+
+  // The handler of report-control steps for every watcher of the process (none: such a
+  // step is recorded as `ID@: no handler`).
+  static void SetReportStepHandler(ReportStepHandler handler) { ReportHandler() = std::move(handler); }
 
   // Watches the top-level windows of `thread` (0: the calling thread).
   DialogScript(const std::wstring& script, Output output, DWORD thread = 0, DWORD cancelAfterMs = 5000)
       : output_(std::move(output)), thread_(thread ? thread : GetCurrentThreadId()), cancelAfter_(cancelAfterMs) {
+    // Report-control steps run on the dialog's thread: a message window of the making
+    // thread takes them while the dialog's loop runs.
+    if (thread_ == GetCurrentThreadId()) MakeStepWindow();
     size_t start = 0;
     while (!script.empty()) {
       const size_t bar = script.find(L'|', start);
@@ -74,6 +99,7 @@ class DialogScript {
       WaitForSingleObject(watcher_, INFINITE);
       CloseHandle(watcher_);
     }
+    if (stepWindow_) DestroyWindow(stepWindow_);
   }
   DialogScript(const DialogScript&) = delete;
   DialogScript& operator=(const DialogScript&) = delete;
@@ -112,7 +138,126 @@ class DialogScript {
     return text;
   }
 
+  // The items of a list box, combo box or list view (its first column), in order.
+  static std::vector<std::wstring> Items(HWND control) {
+    std::vector<std::wstring> items;
+    const std::wstring kind = ClassOf(control);
+    if (_wcsicmp(kind.c_str(), L"ListBox") == 0 || _wcsicmp(kind.c_str(), L"ComboBox") == 0) {
+      const bool list = _wcsicmp(kind.c_str(), L"ListBox") == 0;
+      const LRESULT count = SendMessageW(control, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
+      for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT length = SendMessageW(control, list ? LB_GETTEXTLEN : CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
+        std::wstring item(length > 0 ? static_cast<size_t>(length) + 1 : 1, L'\0');
+        if (length > 0)
+          SendMessageW(control, list ? LB_GETTEXT : CB_GETLBTEXT, static_cast<WPARAM>(i),
+                       reinterpret_cast<LPARAM>(item.data()));
+        item.resize(wcslen(item.c_str()));
+        items.push_back(item);
+      }
+    } else if (_wcsicmp(kind.c_str(), L"SysListView32") == 0) {
+      const LRESULT count = SendMessageW(control, LVM_GETITEMCOUNT, 0, 0);
+      for (LRESULT i = 0; i < count; ++i) {
+        std::vector<wchar_t> text(1024, L'\0');
+        LVITEMW item = {};
+        item.iSubItem = 0;
+        item.pszText = text.data();
+        item.cchTextMax = static_cast<int>(text.size());
+        SendMessageW(control, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        items.push_back(text.data());
+      }
+    }
+    return items;
+  }
+
+  // Writes `window` as the screen shows it (its whole rectangle, caption and frame
+  // included) to `path` as a 24-bit BMP: false when it cannot. The window is copied from
+  // the screen: printing it (PrintWindow) leaves out its frame and some of its controls.
+  static bool WritePicture(HWND window, const std::wstring& path) {
+    RECT box = {};
+    if (!GetWindowRect(window, &box)) return false;
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    if (width <= 0 || height <= 0) return false;
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    HDC screen = GetDC(nullptr);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(screen);
+    bool copied = false;
+    HGDIOBJ previous = nullptr;
+    if (bitmap && memory) {
+      previous = SelectObject(memory, bitmap);
+      copied = BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY) != FALSE;
+      GdiFlush();
+    }
+    ReleaseDC(nullptr, screen);
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    const DWORD size = stride * static_cast<DWORD>(height);
+    bool written = false;
+    if (copied) {
+      BITMAPFILEHEADER file = {};
+      file.bfType = 0x4d42;
+      file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+      file.bfSize = file.bfOffBits + size;
+      info.bmiHeader.biSizeImage = size;
+      if (FILE* out = _wfopen(path.c_str(), L"wb")) {
+        written = fwrite(&file, sizeof(file), 1, out) == 1 &&
+                  fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out) == 1 && fwrite(bits, 1, size, out) == size;
+        written = fclose(out) == 0 && written;
+      }
+    }
+    if (memory) {
+      if (previous) SelectObject(memory, previous);
+      DeleteDC(memory);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    return written;
+  }
+
  private:
+  static std::wstring ClassOf(HWND window) {
+    wchar_t kind[64] = {};
+    GetClassNameW(window, kind, 64);
+    return kind;
+  }
+  static ReportStepHandler& ReportHandler() {
+    static ReportStepHandler handler;
+    return handler;
+  }
+
+  // A report-control step as the watcher hands it to the dialog's thread.
+  struct ReportStep {
+    HWND dialog;
+    HWND control;
+    std::wstring step;
+    std::vector<std::wstring> lines;
+  };
+  static constexpr UINT kRunReportStep = WM_APP + 0x3a1;
+  static LRESULT CALLBACK StepWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != kRunReportStep) return DefWindowProcW(window, message, wParam, lParam);
+    auto* request = reinterpret_cast<ReportStep*>(lParam);
+    const ReportStepHandler& handler = ReportHandler();
+    if (handler)
+      handler(request->dialog, request->control, request->step,
+              [request](const std::wstring& line) { request->lines.push_back(line); });
+    return 1;
+  }
+  void MakeStepWindow() {
+    WNDCLASSW kind = {};
+    kind.lpfnWndProc = &DialogScript::StepWindowProc;
+    kind.hInstance = GetModuleHandleW(nullptr);
+    kind.lpszClassName = L"KxDialogScriptSteps";
+    RegisterClassW(&kind);  // fails harmlessly once the class exists
+    stepWindow_ =
+        CreateWindowExW(0, kind.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, kind.hInstance, nullptr);
+  }
+
   struct Search {
     int id;
     HWND found;
@@ -183,6 +328,7 @@ class DialogScript {
   }
 
   void RunPart(HWND dialog, const std::wstring& part) {
+    page_ = nullptr;
     size_t start = 0;
     while (start <= part.size()) {
       const size_t semicolon = part.find(L';', start);
@@ -194,29 +340,144 @@ class DialogScript {
     }
   }
 
+  // The control of `id`: on the shown sheet page first, then anywhere in the dialog.
+  HWND Find(HWND dialog, int id) const {
+    if (page_ && IsWindow(page_))
+      if (HWND onPage = FindControl(page_, id)) return onPage;
+    return FindControl(dialog, id);
+  }
+
   void RunStep(HWND dialog, const std::wstring& step) {
+    if (step[0] == L'!') {
+      if (!WritePicture(dialog, step.substr(1))) output_(L"picture: not written " + step.substr(1));
+      return;
+    }
     const bool record = step[0] == L'?';
-    const size_t equals = step.find(L'=');
-    const size_t caret = equals == std::wstring::npos ? step.find(L'^') : std::wstring::npos;
-    const size_t idEnd = equals != std::wstring::npos ? equals : caret;
-    const std::wstring idText =
-        step.substr(record ? 1 : 0, idEnd == std::wstring::npos ? std::wstring::npos : idEnd - (record ? 1 : 0));
+    const std::wstring body = step.substr(record ? 1 : 0);
+    if (record && body == L"focus") {
+      output_(L"focus: " + FocusId());
+      return;
+    }
+    if (!record && body.compare(0, 5, L"page=") == 0) {
+      ShowPage(dialog, _wtoi(body.c_str() + 5));
+      return;
+    }
+    size_t digits = body[0] == L'-' ? 1 : 0;
+    while (digits < body.size() && iswdigit(body[digits])) ++digits;
+    const std::wstring idText = body.substr(0, digits);
+    const wchar_t mark = digits < body.size() ? body[digits] : L'\0';
     const int id = _wtoi(idText.c_str());
-    HWND control = FindControl(dialog, id);
-    if (!control) return;
+    HWND control = Find(dialog, id);
+    if (!control) {
+      if (mark == L'@') output_(idText + L"@: no control");
+      return;
+    }
     HWND parent = GetParent(control);
-    if (record) {
+    if (mark == L'@') {
+      RunReportStep(dialog, control, step);
+    } else if (record && mark == L'*') {
+      std::wstring all;
+      const std::vector<std::wstring> items = Items(control);
+      for (size_t i = 0; i < items.size(); ++i) all += (i ? L"\t" : L"") + items[i];
+      output_(idText + L": " + all);
+    } else if (record) {
       output_(idText + L": " + ControlText(control));
-    } else if (caret != std::wstring::npos) {
-      const int code = _wtoi(step.c_str() + caret + 1);
+    } else if (mark == L'^') {
+      const int code = _wtoi(body.c_str() + digits + 1);
       SendMessageW(parent, WM_VSCROLL, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(control));
-    } else if (equals != std::wstring::npos) {
-      SetText(control, parent, id, step.substr(equals + 1));
+    } else if (mark == L'#') {
+      const bool twice = digits + 1 < body.size() && body[digits + 1] == L'#';
+      ChooseItem(control, parent, id, _wtoi(body.c_str() + digits + (twice ? 2 : 1)) - 1, twice);
+    } else if (mark == L'=') {
+      SetText(control, parent, id, body.substr(digits + 1));
     } else {
       DWORD_PTR ignored = 0;
       // A click may open a dialog of its own: the watcher does not wait for it to close.
       SendMessageTimeoutW(control, BM_CLICK, 0, 0, SMTO_NORMAL, 1000, &ignored);
     }
+  }
+
+  // The id of the control with the focus on the watched thread (a combo box's for its edit).
+  std::wstring FocusId() const {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(thread_, &info) || !info.hwndFocus) return L"-";
+    HWND focus = info.hwndFocus;
+    HWND parent = GetParent(focus);
+    if (parent && _wcsicmp(ClassOf(parent).c_str(), L"ComboBox") == 0) focus = parent;
+    return std::to_wstring(GetDlgCtrlID(focus));
+  }
+
+  // Shows page `number` (from 1) of the sheet the dialog is or holds.
+  void ShowPage(HWND dialog, int number) {
+    if (number < 1) return;
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(dialog, PSM_SETCURSEL, static_cast<WPARAM>(number - 1), 0, SMTO_NORMAL, 2000, &ignored);
+    DWORD_PTR page = 0;
+    SendMessageTimeoutW(dialog, PSM_GETCURRENTPAGEHWND, 0, 0, SMTO_NORMAL, 2000, &page);
+    page_ = reinterpret_cast<HWND>(page);
+  }
+
+  // Selects item `index` (from 0) as a click would, and double-clicks it when asked.
+  static void ChooseItem(HWND control, HWND parent, int id, int index, bool twice) {
+    const std::wstring kind = ClassOf(control);
+    auto notify = [&](WORD code) {
+      SendMessageW(parent, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(control));
+    };
+    if (index < 0) return;
+    if (_wcsicmp(kind.c_str(), L"ListBox") == 0) {
+      if (index >= SendMessageW(control, LB_GETCOUNT, 0, 0)) return;
+      const LONG style = GetWindowLongW(control, GWL_STYLE);
+      if (style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
+        SendMessageW(control, LB_SETSEL, FALSE, -1);
+        SendMessageW(control, LB_SETSEL, TRUE, index);
+        SendMessageW(control, LB_SETCARETINDEX, static_cast<WPARAM>(index), 0);
+      } else {
+        SendMessageW(control, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+      }
+      notify(LBN_SELCHANGE);
+      if (twice) notify(LBN_DBLCLK);
+    } else if (_wcsicmp(kind.c_str(), L"ComboBox") == 0) {
+      if (index >= SendMessageW(control, CB_GETCOUNT, 0, 0)) return;
+      SendMessageW(control, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+      notify(CBN_SELCHANGE);
+      notify(CBN_SELENDOK);
+      if (twice) notify(CBN_DBLCLK);
+    } else if (_wcsicmp(kind.c_str(), L"SysListView32") == 0) {
+      if (index >= SendMessageW(control, LVM_GETITEMCOUNT, 0, 0)) return;
+      LVITEMW state = {};
+      state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+      state.state = 0;
+      SendMessageW(control, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+      state.state = LVIS_SELECTED | LVIS_FOCUSED;
+      SendMessageW(control, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&state));
+      if (twice) {
+        NMITEMACTIVATE activate = {};
+        activate.hdr.hwndFrom = control;
+        activate.hdr.idFrom = static_cast<UINT_PTR>(id);
+        activate.hdr.code = NM_DBLCLK;
+        activate.iItem = index;
+        SendMessageW(parent, WM_NOTIFY, static_cast<WPARAM>(id), reinterpret_cast<LPARAM>(&activate));
+      }
+    }
+  }
+
+  // Hands a report-control step to the host's handler on the dialog's thread.
+  void RunReportStep(HWND dialog, HWND control, const std::wstring& step) {
+    if (!ReportHandler()) {
+      const size_t at = step.find(L'@');
+      output_(step.substr(step[0] == L'?' ? 1 : 0, at - (step[0] == L'?' ? 1 : 0)) + L"@: no handler");
+      return;
+    }
+    ReportStep request = {dialog, control, step, {}};
+    if (stepWindow_) {
+      DWORD_PTR ignored = 0;
+      SendMessageTimeoutW(stepWindow_, kRunReportStep, 0, reinterpret_cast<LPARAM>(&request), SMTO_NORMAL, 10000,
+                          &ignored);
+    } else {
+      ReportHandler()(dialog, control, step, [&request](const std::wstring& line) { request.lines.push_back(line); });
+    }
+    for (const std::wstring& line : request.lines) output_(line);
   }
 
   static void SetText(HWND control, HWND parent, int id, const std::wstring& text) {
@@ -259,6 +520,8 @@ class DialogScript {
   std::atomic<bool> stop_{false};
   std::atomic<int> served_{0};
   HANDLE watcher_ = nullptr;
+  HWND stepWindow_ = nullptr;
+  HWND page_ = nullptr;  // the sheet page `page=N` showed, searched first
 };
 
 }  // namespace kxsupport
