@@ -28,8 +28,13 @@ def entries(listing):
 
 module = kxcheck.windows_path(os.path.join(kxcheck.BIN, "kxruntime.dll"))
 want = [(APP + ".apl", len(COMPILED)), (APP + ".sra", len(SOURCE))]
+# Beside the application the library carries the run time's list definitions that dialog
+# templates name as "typ(NAME)", which the painter's build adds (reportpainter/objtypes).
+LISTS = ["crosstab.gvo", "sort_expr.gvo"]
 _, out = kxcheck.run("kxlibtool", "list", module)
-checks.equal("the entries of kxruntime.dll's library", entries(out.splitlines()), want)
+listed = entries(out.splitlines())
+checks.equal("the entries of kxruntime.dll's library", [e for e in listed if e[0] not in LISTS], want)
+checks.equal("the run time's list definitions", sorted(e[0] for e in listed if e[0] in LISTS), LISTS)
 checks.equal("the application's source", kxcheck.library_entry(module, APP + ".sra"), SOURCE)
 checks.equal("the application's compiled entry", kxcheck.library_entry(module, APP + ".apl"), COMPILED)
 
@@ -37,8 +42,12 @@ with kxcheck.temp_dir() as tmp:
     # The bare name opens the loaded module's file, not a file of the current folder.
     rc, out = run_in(tmp, "kxtilvar", "--libs", "kxruntime.dll", "--app", "kxruntime.dll", APP,
                      "--dir", "kxruntime.dll")
-    checks.equal("list, application and directory through the bare name", (rc, sorted(out)),
+    lists = [line for line in out if line.split(" ")[:2] in (["entry", "crosstab"], ["entry", "sort_expr"])]
+    checks.equal("list, application and directory through the bare name",
+                 (rc, sorted(line for line in out if line not in lists)),
                  (0, sorted(["0", "0", f"entry {APP} 0 {len(COMPILED)} ", "0"])))
+    checks.equal("the list definitions in the directory", [line.split(" ")[1] for line in sorted(lists)],
+                 ["crosstab", "sort_expr"])
     rc, out = run_in(tmp, "kxtilvar", "--libs", "kxruntime.dll", "--app", "kxruntime.dll", "nosuch")
     checks.equal("an application the built-in library lacks", out,
                  ["0", "-3 Application 'nosuch' not found in library"])
@@ -46,7 +55,9 @@ with kxcheck.temp_dir() as tmp:
     # Appending again replaces the earlier library: the program's bytes and one library remain.
     copy = os.path.join(tmp, "copy.dll")
     shutil.copyfile(os.path.join(kxcheck.BIN, "kxruntime.dll"), copy)
+    rc, _ = run_in(tmp, "kxrtdefault", "copy.dll")
     size = os.path.getsize(copy)
+    checks.equal("an append over the built library", rc, 0)
     rc, _ = run_in(tmp, "kxrtdefault", "copy.dll")
     checks.equal("a second append", (rc, os.path.getsize(copy)), (0, size))
     _, out = kxcheck.run("kxlibtool", "list", kxcheck.windows_path(copy))

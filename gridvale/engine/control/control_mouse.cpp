@@ -374,6 +374,10 @@ LRESULT GVGridvaleCtrl::OnLButtonDblClk(int x, int y) {
   int32_t row = -1;
   gvHitTest(in, x, y, &object, &row, &band, nullptr, nullptr);
   if (in->eventMask & kMaskDoubleClick) {
+    // While the host handles it, the clicked row and object (messages 1336 and 1335) are
+    // those under the point, also when the click before was taken over (a drag start).
+    in->clickedRow = row;
+    in->clickedObject = object;
     SetMouseEventArgs(x, y, row, object);
     bool gone = false;
     const LRESULT answer = NotifyHost(GV_NOTIFY_DOUBLE_CLICKED, &gone);

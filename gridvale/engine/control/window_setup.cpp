@@ -44,13 +44,28 @@ const std::wstring& ownModulePath() {
   return path;
 }
 
-// The library a window text names: "gvo" and "typ" stand for the type modules, the
-// engine's own file name for its full path; any other name as it stands.
+// The file of a module of the process, or empty when it is not loaded.
+std::wstring loadedModulePath(const wchar_t* name) {
+  HMODULE module = GetModuleHandleW(name);
+  wchar_t text[MAX_PATH * 2] = {};
+  const DWORD n = module ? GetModuleFileNameW(module, text, MAX_PATH * 2) : 0;
+  return n > 0 && n < MAX_PATH * 2 ? std::wstring(text, n) : std::wstring();
+}
+
+// The library a window text names: "gvo" and "typ" stand for the type modules (the
+// painter's gvobjtypes.dll and the run time's kxruntime.dll: the loaded module's file, else
+// the file beside the engine, never one of the current folder), the engine's own file name
+// for its full path; any other name as it stands.
 std::wstring libraryOfName(const std::wstring& name) {
-  if (_wcsicmp(name.c_str(), L"gvo") == 0) return L"gvobjtypes.dll";
-  if (_wcsicmp(name.c_str(), L"typ") == 0) return L"kxruntime.dll";
   const std::wstring& own = ownModulePath();
   const size_t slash = own.find_last_of(L"\\/");
+  const bool painter = _wcsicmp(name.c_str(), L"gvo") == 0, runtime = _wcsicmp(name.c_str(), L"typ") == 0;
+  if (painter || runtime) {
+    const wchar_t* file = painter ? L"gvobjtypes.dll" : L"kxruntime.dll";
+    const std::wstring loaded = loadedModulePath(file);
+    if (!loaded.empty()) return loaded;
+    return (slash == std::wstring::npos ? std::wstring() : own.substr(0, slash + 1)) + file;
+  }
   const std::wstring ownName = slash == std::wstring::npos ? own : own.substr(slash + 1);
   if (!ownName.empty() && _wcsicmp(name.c_str(), ownName.c_str()) == 0) return own;
   return name;

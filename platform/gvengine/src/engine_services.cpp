@@ -1,13 +1,20 @@
-// The report engine's small services: the temporary-file service.
+// The report engine's small services: the temporary-file service and the client-script
+// file writer.
 #include <windows.h>
 #include <objbase.h>
 
 #include <cwchar>
 
 #include "gvengine/gve_object.h"
+#include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_shared_object.h"
 
 namespace {
+
+// The group and option bits of the engine's script-library writer.
+constexpr int32_t GV_SCRIPT_FILE_COMMON = 1, GV_SCRIPT_FILE_DATETIME = 2, GV_SCRIPT_FILE_NUMBER = 4,
+                  GV_SCRIPT_FILE_STRING = 8;
+constexpr int32_t GV_SCRIPT_FILE_EVENTS = 1, GV_SCRIPT_FILE_SCRIPTABLE = 2;
 
 class TempFileService final : public KcSharedObject<IGveTempFileService, IID_IGveTempFileService> {
  public:
@@ -40,4 +47,21 @@ HRESULT GveCreateService(int serviceClass, IUnknown** out) {
   if (!service) return E_OUTOFMEMORY;
   *out = service;
   return S_OK;
+}
+
+HRESULT GveGenerateScriptFile(const wchar_t* path, int common, int datetime, int number, int string, int events,
+                              int scripts, int) {
+  if (!path || !path[0]) return E_FAIL;
+  static HMODULE engine = LoadLibraryW(L"gvnetengine.dll");
+  auto write = engine ? reinterpret_cast<GV_PFN_gvGenerateScriptLibrary>(
+                            reinterpret_cast<void*>(GetProcAddress(engine, "gvGenerateScriptLibrary")))
+                      : nullptr;
+  if (!write) return E_FAIL;
+  const int32_t groups = (common ? GV_SCRIPT_FILE_COMMON : 0) | (datetime ? GV_SCRIPT_FILE_DATETIME : 0) |
+                         (number ? GV_SCRIPT_FILE_NUMBER : 0) | (string ? GV_SCRIPT_FILE_STRING : 0);
+  const int32_t options = (events ? GV_SCRIPT_FILE_EVENTS : 0) | (scripts ? GV_SCRIPT_FILE_SCRIPTABLE : 0);
+  int32_t status = -3;
+  if (!write(path, groups, options, &status)) return E_FAIL;
+  if (status == 0) return S_OK;
+  return status == -2 ? static_cast<HRESULT>(0x80000000) : E_FAIL;
 }

@@ -3,8 +3,16 @@
 // the control windows run its code).
 #include <windows.h>
 
+#include <cwchar>
+#include <cwctype>
+#include <string>
+#include <vector>
+
 #include "gvengine/gve_control.h"
 #include "gvnetengine/gvnetengine.h"
+#include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_decimal.h"
+#include "kxcommon/kc_numtext.h"
 
 namespace {
 
@@ -31,6 +39,75 @@ LRESULT GV_STDCALL ToParent(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   HWND parent = window ? GetParent(window) : nullptr;
   if (parent) SendMessageW(parent, message, wParam, lParam);
   return 0;
+}
+
+// The engine's tables, made once and kept with the engine.
+IKX_GV_SemanticFunctions* Semantic() {
+  static IKX_GV_SemanticFunctions* table = [] {
+    auto create = Entry<GV_PFN_CreateSemanticFunctions>(GV_ORDINAL_CreateSemanticFunctions);
+    return create ? create() : nullptr;
+  }();
+  return table;
+}
+
+IKX_GV_ExternalFunctions* External() {
+  static IKX_GV_ExternalFunctions* table = [] {
+    auto create = Entry<GV_PFN_CreateExternalFunctions>(GV_ORDINAL_CreateExternalFunctions);
+    return create ? create() : nullptr;
+  }();
+  return table;
+}
+
+// The column's type code (1 char, 2 number, 3 datetime, 4 date, 5 time, 6 timestamp, 10
+// decimal, 11 real, 12 long, 13 ulong), or a negative code.
+int32_t ColumnType(GVInstance* instance, int32_t column) {
+  IKX_GV_ExternalFunctions* table = External();
+  int32_t type = GV_ERR_NOT_REPORT;
+  if (table) table->lpVtbl->GetColumnTypeCode(table, instance, column, &type);
+  return type;
+}
+
+bool IsNumberType(int32_t type) { return type == 2 || (type >= 10 && type <= 13); }
+
+// Stores a value of the engine's value type `valueType` (null: null).
+int32_t SetValue(GVInstance* instance, int32_t row, int32_t column, int32_t valueType, const void* value) {
+  IKX_GV_SemanticFunctions* table = Semantic();
+  int32_t result = GV_ERR_NOT_REPORT;
+  if (!table) return result;
+  if (!value) table->lpVtbl->SetItemNull(table, instance, row, column, &result);
+  else table->lpVtbl->SetItem(table, instance, valueType, row, column, 0, value, &result);
+  return result;
+}
+
+// The whole item text, or a negative code.
+int32_t ItemText(HWND control, int32_t row, int32_t column, std::wstring* text) {
+  auto get = Entry<GV_PFN_gvWndGetItemString>(GV_ORDINAL_gvWndGetItemString);
+  if (!get || !InstanceOf(control)) return GV_ERR_NOT_REPORT;
+  std::vector<wchar_t> buffer(256, L'\0');
+  for (;;) {
+    int32_t length = static_cast<int32_t>(buffer.size());
+    const int32_t result = get(control, row, column, 0, 0, buffer.data(), &length);
+    if (result == GV_ERR_NOT_FOUND) {  // a null item
+      text->clear();
+      return 0;
+    }
+    if (result < 0) return result;
+    if (length < static_cast<int32_t>(buffer.size())) {
+      text->assign(buffer.data(), static_cast<size_t>(length > 0 ? length : 0));
+      return 0;
+    }
+    buffer.assign(static_cast<size_t>(length) + 1, L'\0');
+  }
+}
+
+// A text that is a number as a whole (blanks around it allowed), in the plain form.
+bool NumberOfText(const std::wstring& text, double* value) {
+  size_t first = 0, end = text.size();
+  while (first < end && iswspace(text[first])) ++first;
+  while (end > first && iswspace(text[end - 1])) --end;
+  if (first == end) return false;
+  std::wstring plain = text.substr(first, end - first);
+  return KcNumberTextToPlainDouble(plain.data(), value) != 0;
 }
 
 }  // namespace
@@ -121,4 +198,165 @@ GVInPlaceFrameRecord* GveInPlaceFrameInfo(HWND control) {
 int GveSetDesignMode(HWND control, int on) {
   auto set = Entry<GV_PFN_gvWndSetDesignMode>(GV_ORDINAL_gvWndSetDesignMode);
   return set && InstanceOf(control) ? set(control, on ? 1 : 0) : GV_ERR_NOT_REPORT;
+}
+
+int32_t GveGetItemString(HWND control, int32_t row, int32_t column, wchar_t* buffer, int32_t capacity, int32_t,
+                         int32_t) {
+  if (buffer && capacity > 0) buffer[0] = L'\0';
+  std::wstring text;
+  const int32_t result = ItemText(control, row, column, &text);
+  if (result < 0) return result;
+  if (buffer && capacity > 0) {
+    const size_t n = text.size() < static_cast<size_t>(capacity - 1) ? text.size() : static_cast<size_t>(capacity - 1);
+    text.copy(buffer, n);
+    buffer[n] = L'\0';
+  }
+  return static_cast<int32_t>(text.size());
+}
+
+int32_t GveGetItemTextLength(HWND control, int32_t row, int32_t column, int32_t, int32_t) {
+  std::wstring text;
+  const int32_t result = ItemText(control, row, column, &text);
+  return result < 0 ? result : static_cast<int32_t>(text.size());
+}
+
+int32_t GveGetItemNumber(HWND control, int32_t row, int32_t column, double* value, int32_t, int32_t) {
+  GVInstance* instance = InstanceOf(control);
+  IKX_GV_SemanticFunctions* table = Semantic();
+  if (!instance || !table || !value) return GV_ERR_NOT_REPORT;
+  double number = 0;
+  int32_t result = GV_ERR_NOT_REPORT;
+  table->lpVtbl->GetItemNumber(table, instance, row, column, &number, 0, 0, &result);
+  if (result == 0) {
+    *value = number;
+    return 0;
+  }
+  if (result != GV_ERR_NO_OBJECT) return result == GV_ERR_NOT_FOUND ? GV_ERR_NOT_FOUND : result;
+  // A column of another type: its text when that is a number.
+  std::wstring text;
+  result = ItemText(control, row, column, &text);
+  if (result < 0) return result;
+  if (!NumberOfText(text, &number)) return GV_ERR_NOT_FOUND;
+  *value = number;
+  return 0;
+}
+
+int32_t GveSetItemString(HWND control, int32_t row, int32_t column, const wchar_t* text) {
+  GVInstance* instance = InstanceOf(control);
+  if (!instance) return GV_ERR_NOT_REPORT;
+  if (!text) return SetValue(instance, row, column, 1, nullptr);
+  const int32_t type = ColumnType(instance, column);
+  if (type < 0) return type;
+  if (IsNumberType(type) && type != 10) {
+    double number = 0;
+    if (!NumberOfText(text, &number)) return GV_ERR_NO_OBJECT;
+    return SetValue(instance, row, column, 2, &number);
+  }
+  if (type == 10) {
+    KcDecimal decimal{};
+    if (KcDecFromText(&decimal, text) != KC_DEC_OK) return GV_ERR_NO_OBJECT;
+    return SetValue(instance, row, column, 10, &decimal);
+  }
+  if (type >= 3 && type <= 5) {
+    KcDateTime moment{};
+    const int kind = type == 3 ? KC_DT_KIND_DATETIME : type == 4 ? KC_DT_KIND_DATE : KC_DT_KIND_TIME;
+    if (KcDateTimeParse(&moment, text, kind) != KC_DT_OK) return GV_ERR_NO_OBJECT;
+    return SetValue(instance, row, column, type, &moment);
+  }
+  return SetValue(instance, row, column, 1, text);
+}
+
+int32_t GveSetItemNumber(HWND control, int32_t row, int32_t column, const double* value) {
+  GVInstance* instance = InstanceOf(control);
+  if (!instance) return GV_ERR_NOT_REPORT;
+  if (!value) return SetValue(instance, row, column, 2, nullptr);
+  const int32_t type = ColumnType(instance, column);
+  if (type < 0) return type;
+  if (!IsNumberType(type)) return GV_ERR_NO_OBJECT;
+  if (type == 10) {
+    KcDecimal decimal{};
+    if (KcDecFromDouble(&decimal, *value) != KC_DEC_OK) return GV_ERR_NO_OBJECT;
+    return SetValue(instance, row, column, 10, &decimal);
+  }
+  return SetValue(instance, row, column, 2, value);
+}
+
+int32_t GveSetItemDate(HWND control, int32_t row, int32_t column, const void* value) {
+  GVInstance* instance = InstanceOf(control);
+  if (!instance) return GV_ERR_NOT_REPORT;
+  if (!value) return SetValue(instance, row, column, 3, nullptr);
+  const int32_t type = ColumnType(instance, column);
+  if (type < 0) return type;
+  if (type < 3 || type > 5) return GV_ERR_NO_OBJECT;
+  return SetValue(instance, row, column, type, value);
+}
+
+int32_t GveGetEditText(HWND control, wchar_t* buffer, int32_t capacity) {
+  if (buffer && capacity > 0) buffer[0] = L'\0';
+  auto length = Entry<GV_PFN_gvWndGetEditTextLength>(GV_ORDINAL_gvWndGetEditTextLength);
+  auto get = Entry<GV_PFN_gvWndGetEditText>(GV_ORDINAL_gvWndGetEditText);
+  if (!length || !get || !InstanceOf(control)) return GV_ERR_NOT_REPORT;
+  const int32_t whole = length(control);
+  if (whole <= 0) return 0;
+  std::vector<wchar_t> text(static_cast<size_t>(whole) + 1, L'\0');
+  get(control, text.data(), whole + 1);
+  if (buffer && capacity > 0) {
+    const int32_t n = whole < capacity - 1 ? whole : capacity - 1;
+    wmemcpy(buffer, text.data(), static_cast<size_t>(n));
+    buffer[n] = L'\0';
+  }
+  return whole;
+}
+
+int32_t GveSetEditText(HWND control, const wchar_t* text) {
+  GVInstance* instance = InstanceOf(control);
+  IKX_GV_SemanticFunctions* table = Semantic();
+  if (!instance || !table) return GV_ERR_NOT_REPORT;
+  int32_t result = GV_ERR_NOT_REPORT;
+  table->lpVtbl->SetText(table, instance, text ? text : L"", &result);
+  return result < 0 ? result : 1;
+}
+
+LRESULT GveSendMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto send = Entry<GV_PFN_gvWndSendMessage>(GV_ORDINAL_gvWndSendMessage);
+  return send && InstanceOf(control) ? send(control, message, wParam, lParam) : 0;
+}
+
+int32_t GveMoveOrCopyRows(HWND source, int32_t first, int32_t last, int32_t sourceBuffer, HWND target,
+                          int32_t beforeRow, int32_t targetBuffer, int32_t mode) {
+  GVInstance* from = InstanceOf(source);
+  GVInstance* into = InstanceOf(target);
+  IKX_GV_SemanticFunctions* table = Semantic();
+  if (!from || !into || !table || (mode != 1 && mode != 2)) return GV_ERR_NOT_REPORT;
+  int32_t result = GV_ERR_NOT_REPORT;
+  table->lpVtbl->RowsCopyMove(table, from, first, last, sourceBuffer, into, beforeRow, targetBuffer, mode == 1 ? 1 : 0,
+                              &result);
+  if (result == 1) {
+    GveReformat(source);
+    if (target != source) GveReformat(target);
+  }
+  return result;
+}
+
+int32_t GveFillFunctionList(void*, HWND listBox, int32_t kind, int32_t* count, int32_t) {
+  if (count) *count = 0;
+  wchar_t type[16] = L"";
+  IKX_GV_ExternalFunctions* table = External();
+  if (!listBox || !GetClassNameW(listBox, type, 16) || _wcsicmp(type, L"ListBox") != 0 || !table) return -1;
+  int32_t length = 0;
+  table->lpVtbl->GetFunctionPrototypeListLength(table, kind, &length);
+  if (length <= 0) return 0;
+  std::vector<wchar_t> list(static_cast<size_t>(length) + 1, L'\0');
+  table->lpVtbl->GetFunctionPrototypeList(table, kind, list.data(), length + 1);
+  int32_t added = 0;
+  const wchar_t* item = list.data();
+  for (;;) {
+    const wchar_t* tab = wcschr(item, L'\t');
+    const std::wstring text = tab ? std::wstring(item, static_cast<size_t>(tab - item)) : std::wstring(item);
+    if (!text.empty() && SendMessageW(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())) >= 0) ++added;
+    if (!tab) break;
+    item = tab + 1;
+  }
+  if (count) *count = added;
+  return added;
 }

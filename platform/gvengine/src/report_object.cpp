@@ -584,3 +584,90 @@ int GveCopyStorageToFile(IStorage* storage, const wchar_t* path) {
   file->Release();
   return copied ? 1 : 0;
 }
+
+namespace {
+
+// The pieces of a comma-separated list: commas inside parentheses or quotes do not
+// separate, "~" keeps the character after it.
+std::vector<std::wstring> ListPieces(const wchar_t* text) {
+  std::vector<std::wstring> pieces(1);
+  int depth = 0;
+  wchar_t quote = 0;
+  for (const wchar_t* c = text; *c; ++c) {
+    if (*c == L'~' && c[1]) {
+      pieces.back() += *c++;
+      pieces.back() += *c;
+      continue;
+    }
+    if (quote) {
+      if (*c == quote) quote = 0;
+    } else if (*c == L'"' || *c == L'\'') {
+      quote = *c;
+    } else if (*c == L'(') {
+      ++depth;
+    } else if (*c == L')' && depth > 0) {
+      --depth;
+    } else if (*c == L',' && depth == 0) {
+      pieces.emplace_back();
+      continue;
+    }
+    pieces.back() += *c;
+  }
+  for (std::wstring& piece : pieces) {
+    const size_t first = piece.find_first_not_of(L" \t\r\n");
+    const size_t last = piece.find_last_not_of(L" \t\r\n");
+    piece = first == std::wstring::npos ? std::wstring() : piece.substr(first, last - first + 1);
+  }
+  return pieces;
+}
+
+void CopyMessage(const wchar_t* message, wchar_t* error, int errorLength) {
+  if (!error || errorLength <= 0) return;
+  wcsncpy(error, message, static_cast<size_t>(errorLength - 1));
+  error[errorLength - 1] = L'\0';
+}
+
+}  // namespace
+
+wchar_t** GveParseExpressionList(GveObject* object, const wchar_t* text, int* count, wchar_t* error, int errorLength) {
+  if (count) *count = 0;
+  if (error && errorLength > 0) error[0] = L'\0';
+  if (!object || !object->instance || !text) return nullptr;
+  std::vector<std::wstring> pieces;
+  try {
+    pieces = ListPieces(text);
+  } catch (...) {
+    return nullptr;
+  }
+  if (pieces.size() == 1 && pieces[0].empty()) return nullptr;
+  for (const std::wstring& piece : pieces) {
+    if (piece.empty()) {
+      CopyMessage(L"NULL expression is not valid.", error, errorLength);
+      return nullptr;
+    }
+    if (GveCheckExpression(object, piece.c_str(), GVE_EXPR_ANY, error, errorLength) != 1) {
+      // The engine names no reason for some texts (a name it does not know): the piece is named.
+      if (error && errorLength > 0 && !error[0])
+        CopyMessage((L"Expression is not valid: " + piece).c_str(), error, errorLength);
+      return nullptr;
+    }
+  }
+  auto** list = static_cast<wchar_t**>(calloc(pieces.size(), sizeof(wchar_t*)));
+  if (!list) return nullptr;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    list[i] = static_cast<wchar_t*>(malloc((pieces[i].size() + 1) * sizeof(wchar_t)));
+    if (!list[i]) {
+      GveFreeExpressionList(list, static_cast<int>(i));
+      return nullptr;
+    }
+    wmemcpy(list[i], pieces[i].c_str(), pieces[i].size() + 1);
+  }
+  if (count) *count = static_cast<int>(pieces.size());
+  return list;
+}
+
+void GveFreeExpressionList(wchar_t** list, int count) {
+  if (!list) return;
+  for (int i = 0; i < count; ++i) free(list[i]);
+  free(list);
+}

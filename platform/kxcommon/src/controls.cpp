@@ -10,9 +10,14 @@ namespace {
 
 WNDPROC g_listProc = nullptr;
 WNDPROC g_tipsProc = nullptr;
+WNDPROC g_treeProc = nullptr;
 
 LRESULT CALLBACK ListViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcW(g_listProc, window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcW(g_treeProc, window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK TooltipsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -49,11 +54,13 @@ bool Superclass(const wchar_t* base, const wchar_t* name, WNDPROC proc, WNDPROC&
 }  // namespace
 
 int KcControlsRegisterClasses(void) {
-  INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES};
+  INITCOMMONCONTROLSEX classes = {sizeof(classes),
+                                  ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES};
   InitCommonControlsEx(&classes);
   const bool list = Superclass(WC_LISTVIEWW, KC_LISTVIEW_CLASS, ListViewProc, g_listProc);
+  const bool tree = Superclass(WC_TREEVIEWW, KC_TREEVIEW_CLASS, TreeViewProc, g_treeProc);
   const bool tips = Superclass(TOOLTIPS_CLASSW, KC_TOOLTIPS_CLASS, TooltipsProc, g_tipsProc);
-  return list && tips ? 1 : 0;
+  return list && tree && tips ? 1 : 0;
 }
 
 int KcBitmapMapColors(HBITMAP bitmap, const COLORREF* from, const COLORREF* to, int count) {

@@ -48,3 +48,11 @@ KCAPI int KcOpenFile(const wchar_t* name, KcOpenFileRecord* record, uint32_t sty
   record->errorCode = ERROR_FILE_NOT_FOUND;
   return 0;
 }
+
+KCAPI int KcDllAvailable(const wchar_t* name) {
+  if (!name || !*name) return 0;
+  HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return 0;
+  FreeLibrary(module);
+  return 1;
+}

@@ -24,18 +24,27 @@ void EnterFolderOf(const std::wstring& answer) {
 }  // namespace
 
 bool KcAskAnswerer(const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size, int* ok) {
+  *ok = 0;
   if (!g_answerer || !answer || size <= 0) return false;
   answer[0] = L'\0';
-  *ok = g_answerer(g_answererData, kind, request, answer, size);
+  const int verdict = g_answerer(g_answererData, kind, request, answer, size);
   answer[size - 1] = L'\0';
+  if (verdict < 0) {  // no answer: the caller shows its window, as without an answerer
+    answer[0] = L'\0';
+    *ok = -1;
+    return false;
+  }
+  *ok = verdict;
   return true;
 }
 
 int KcDialogAsk(const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size, int* ok) {
   int verdict = 0;
-  if (!kind || !request || !KcAskAnswerer(kind, request, answer, size, &verdict)) return 0;
+  if (ok) *ok = 0;
+  if (!kind || !request) return 0;
+  const bool answered = KcAskAnswerer(kind, request, answer, size, &verdict);
   if (ok) *ok = verdict;
-  return 1;
+  return answered ? 1 : 0;
 }
 
 void KcSetDialogAnswerer(KcDialogAnswerer answerer, void* data) {
@@ -51,14 +60,15 @@ int KcFileDialog(const KcFileDialogRequest* request, wchar_t* answer, int size) 
     std::wstring told = std::wstring(request->title ? request->title : L"") + L"|" +
                         (request->defaultExtension ? request->defaultExtension : L"") + L"|" +
                         std::to_wstring(request->filterIndex) + L"|" + filter;
-    const int ok = g_answerer(g_answererData, L"file-dialog", told.c_str(), answer, size);
-    answer[size - 1] = L'\0';
-    if (!ok) {
-      answer[0] = L'\0';
-      return 0;
+    int ok = 0;
+    if (KcAskAnswerer(L"file-dialog", told.c_str(), answer, size, &ok)) {
+      if (!ok) {
+        answer[0] = L'\0';
+        return 0;
+      }
+      EnterFolderOf(answer);
+      return 1;
     }
-    EnterFolderOf(answer);
-    return 1;
   }
   // The common dialog takes its filter's pieces separated by zeros, and two at the end.
   std::wstring pieces = filter;
@@ -90,4 +100,38 @@ int KcFileDialog(const KcFileDialogRequest* request, wchar_t* answer, int size) 
   wcsncpy(answer, result.c_str(), static_cast<size_t>(size - 1));
   answer[size - 1] = L'\0';
   return 1;
+}
+
+int KcFileOpenDialog(const wchar_t* initialFolder, OPENFILENAMEW* request) {
+  if (!request || !request->lpstrFile || request->nMaxFile < 1) return 0;
+  if (!g_answerer) {
+    if (KcIsQuiet()) return 0;
+    OPENFILENAMEW shown = *request;
+    shown.lStructSize = sizeof shown;
+    if (!shown.lpstrInitialDir) shown.lpstrInitialDir = initialFolder;
+    const BOOL chosen = GetOpenFileNameW(&shown);
+    shown.lpstrInitialDir = request->lpstrInitialDir;
+    const DWORD size = request->lStructSize;
+    *request = shown;
+    request->lStructSize = size;
+    return chosen ? 1 : 0;
+  }
+  try {
+    // The filter's pairs, each piece ended by a zero and the list by two, as "|"-pieces.
+    std::wstring filter;
+    for (const wchar_t* piece = request->lpstrFilter; piece && *piece; piece += wcslen(piece) + 1)
+      filter += (filter.empty() ? L"" : L"|") + std::wstring(piece);
+    KcFileDialogRequest told{};
+    told.owner = request->hwndOwner;
+    told.title = request->lpstrTitle;
+    told.defaultExtension = request->lpstrDefExt;
+    told.filter = filter.c_str();
+    told.filterIndex = static_cast<int>(request->nFilterIndex);
+    told.multiple = (request->Flags & OFN_ALLOWMULTISELECT) != 0;
+    const int size = request->nMaxFile > 32768 ? 32768 : static_cast<int>(request->nMaxFile);
+    return KcFileDialog(&told, request->lpstrFile, size);
+  } catch (...) {
+    request->lpstrFile[0] = L'\0';
+    return 0;
+  }
 }

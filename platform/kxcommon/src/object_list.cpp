@@ -32,6 +32,18 @@ class Members {
     }
   }
   const std::vector<IUnknown*>& items() const { return items_; }
+  // The holders of the array (the list, enumerators).
+  LONG holders() const { return references_; }
+  // Appends a member in place (with its reference); only while nobody walks the array.
+  HRESULT append(IUnknown* item) {
+    try {
+      items_.push_back(item);
+    } catch (...) {
+      return E_OUTOFMEMORY;
+    }
+    item->AddRef();
+    return S_OK;
+  }
 
  private:
   explicit Members(std::vector<IUnknown*> items) : items_(std::move(items)) {
@@ -61,6 +73,7 @@ class Enumerator final : public KcSharedObject<IKcEnumUnknown, IID_IKcEnumUnknow
     AddRef();
     return Release() == 1;
   }
+  bool walks(const Members* members) const { return members_ == members; }
 
   STDMETHODIMP Next(ULONG count, IUnknown** out, ULONG* fetched) override {
     if (!out || (count > 1 && !fetched)) return E_POINTER;
@@ -102,6 +115,13 @@ class ObjectList final : public KcSharedObject<IKcObjectList, IID_IKcObjectList>
   }
   STDMETHODIMP Append(IUnknown* member) override {
     if (!member) return E_INVALIDARG;
+    // Nobody walks the array (the spare enumerator is idle): it grows in place, so that
+    // filling a list costs no copy per member. The idle spare lets go of an older array
+    // first, as after any change.
+    const bool idle = spare_ && spare_->onlyHeldByList();
+    if (idle && !spare_->walks(members_)) spare_->restart(members_);
+    const LONG holders = members_->holders();
+    if (holders == 1 || (holders == 2 && idle)) return members_->append(member);
     return change([&](std::vector<IUnknown*>& items) {
       items.push_back(member);
       return S_OK;

@@ -152,3 +152,26 @@ KCAPI int KcProfileGetPath(wchar_t* buffer, int capacity) {
     return 0;
   }
 }
+
+KCAPI int KcProfileAvailable(void) {
+  try {
+    const DWORD attributes = GetFileAttributesW(Path().c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+KCAPI int16_t KcProfileGetShort(const wchar_t* section, const wchar_t* key, int16_t defaultValue) {
+  const int value = KcProfileGetInt(section, key, defaultValue);
+  return static_cast<int16_t>(value > SHRT_MAX ? SHRT_MAX : value < SHRT_MIN ? SHRT_MIN : value);
+}
+
+KCAPI int KcProfileGetStringEx(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue, wchar_t* buffer,
+                               int capacity) {
+  return KcProfileGetString(section, key, defaultValue, buffer, capacity);
+}
+
+KCAPI int KcGetPathSetting(const wchar_t* name, wchar_t* buffer, int capacity) {
+  return KcProfileGetString(L"Paths", name, L"", buffer, capacity);
+}

@@ -21,7 +21,7 @@ class Controls : public ::testing::Test {
 
 TEST_F(Controls, ClassesAreGlobalAndRegisteredOnce) {
   EXPECT_EQ(KcControlsRegisterClasses(), 1);
-  for (const wchar_t* name : {KC_LISTVIEW_CLASS, KC_TOOLTIPS_CLASS}) {
+  for (const wchar_t* name : {KC_LISTVIEW_CLASS, KC_TREEVIEW_CLASS, KC_TOOLTIPS_CLASS}) {
     WNDCLASSEXW info = {};
     info.cbSize = sizeof(info);
     // A global class is found whatever module instance asks for it.
@@ -67,6 +67,37 @@ TEST_F(Controls, ListViewAnswersListViewMessages) {
   EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 2);
   DestroyWindow(list);
   ImageList_Destroy(images);
+}
+
+TEST_F(Controls, TreeViewAnswersTreeViewMessages) {
+  HWND tree = CreateWindowExW(0, KC_TREEVIEW_CLASS, L"", WS_CHILD | TVS_HASBUTTONS | TVS_EDITLABELS, 0, 0, 200, 100,
+                              parent_, nullptr, nullptr, nullptr);
+  ASSERT_NE(tree, nullptr);
+  TVINSERTSTRUCTW insert = {};
+  insert.hParent = TVI_ROOT;
+  insert.hInsertAfter = TVI_LAST;
+  insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+  insert.item.pszText = const_cast<wchar_t*>(L"root");
+  insert.item.lParam = 7;
+  auto root = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+  ASSERT_NE(root, nullptr);
+  insert.hParent = root;
+  insert.item.pszText = const_cast<wchar_t*>(L"child");
+  ASSERT_NE(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)), 0);
+  EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 2);
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+  EXPECT_TRUE(SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(root), TVIS_EXPANDED) & TVIS_EXPANDED);
+  wchar_t text[32] = L"";
+  TVITEMW read = {};
+  read.mask = TVIF_TEXT | TVIF_PARAM | TVIF_HANDLE;
+  read.hItem =
+      reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(root)));
+  read.pszText = text;
+  read.cchTextMax = 32;
+  ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read)));
+  EXPECT_STREQ(text, L"child");
+  EXPECT_EQ(read.lParam, 7);
+  DestroyWindow(tree);
 }
 
 TEST_F(Controls, TooltipsKeepsToolsAndTheirTexts) {

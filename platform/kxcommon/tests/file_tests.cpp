@@ -62,3 +62,12 @@ TEST(File, BadArgumentsAreRefused) {
 }
 
 }  // namespace
+
+// A module is available when it can be loaded; a missing one is not.
+TEST(File, DllAvailableLoadsWithoutRunning) {
+  EXPECT_EQ(KcDllAvailable(L"kxcommon.dll"), 1);
+  EXPECT_EQ(KcDllAvailable(L"user32.dll"), 1);
+  EXPECT_EQ(KcDllAvailable(L"kx_no_such_module.dll"), 0);
+  EXPECT_EQ(KcDllAvailable(L""), 0);
+  EXPECT_EQ(KcDllAvailable(nullptr), 0);
+}

@@ -113,3 +113,37 @@ TEST(ObjectList, AHeldWalkKeepsItsMembers) {
   list->Release();
   EXPECT_FALSE(b.alive);
 }
+
+// Members appended while a walk is held stay out of that walk; a list filled with no walk
+// held (or only finished ones) hands out every member in order.
+TEST(ObjectList, AppendsDuringAHeldWalkStayOutOfIt) {
+  IKcObjectList* list = nullptr;
+  ASSERT_EQ(KcObjectListCreate(&list), S_OK);
+  Counted members[5];
+  ASSERT_EQ(list->Append(&members[0]), S_OK);
+  ASSERT_EQ(list->Append(&members[1]), S_OK);
+  IKcEnumUnknown* walk = nullptr;
+  ASSERT_EQ(list->GetEnumerator(&walk), S_OK);
+  ASSERT_EQ(list->Append(&members[2]), S_OK);
+  IUnknown* member = nullptr;
+  int seen = 0;
+  while (walk->Next(1, &member, nullptr) == S_OK) {
+    member->Release();
+    ++seen;
+  }
+  EXPECT_EQ(seen, 2);
+  walk->Release();
+  ASSERT_EQ(list->Append(&members[3]), S_OK);
+  ASSERT_EQ(list->Append(&members[4]), S_OK);
+  ASSERT_EQ(list->GetEnumerator(&walk), S_OK);
+  for (Counted& expected : members) {
+    ASSERT_EQ(walk->Next(1, &member, nullptr), S_OK);
+    EXPECT_EQ(member, &expected);
+    member->Release();
+  }
+  EXPECT_EQ(walk->Next(1, &member, nullptr), S_FALSE);
+  walk->Release();
+  for (Counted& held : members) EXPECT_EQ(held.references, 2);
+  list->Release();
+  for (Counted& held : members) EXPECT_EQ(held.references, 1);
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -254,4 +255,35 @@ TEST(Pool, GlobalHeap) {
   }
   for (auto& w : workers) w.join();
   EXPECT_EQ(bad.load(), 0);
+}
+
+// A text built by appends in a sub-pool: it starts from null, grows past its first room,
+// stays terminated and goes with the sub-pool; bad arguments change nothing.
+TEST(Pool, GrowingTextsAppendInTheSubPool) {
+  KCPOOL pool = KcPoolCreate(0);
+  ASSERT_NE(pool, nullptr);
+  KCSUBPOOL sub = KcSubPoolOpen(pool);
+  wchar_t* text = nullptr;
+  int used = 5, capacity = 9;  // ignored while the text is null
+  ASSERT_EQ(KcBufAppendString(pool, sub, &text, &used, &capacity, L"name\t"), 1);
+  EXPECT_EQ(used, 5);
+  EXPECT_GE(capacity, 256);
+  std::wstring expected = L"name\t";
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_EQ(KcBufAppendChar(pool, sub, &text, &used, &capacity, L'a' + i % 26), 1);
+    expected += static_cast<wchar_t>(L'a' + i % 26);
+  }
+  ASSERT_EQ(KcBufAppendString(pool, sub, &text, &used, &capacity, nullptr), 1);
+  EXPECT_EQ(std::wstring(text), expected);
+  EXPECT_EQ(used, static_cast<int>(expected.size()));
+  EXPECT_GT(capacity, used);
+  EXPECT_EQ(KcPoolOwns(pool, text), 1);
+  EXPECT_EQ(KcBufAppendString(nullptr, sub, &text, &used, &capacity, L"x"), 0);
+  EXPECT_EQ(KcBufAppendString(pool, sub, nullptr, &used, &capacity, L"x"), 0);
+  int full = capacity;  // a used length at the capacity is no text of this form
+  EXPECT_EQ(KcBufAppendString(pool, sub, &text, &full, &capacity, L"x"), 0);
+  EXPECT_EQ(std::wstring(text), expected);
+  KcSubPoolClose(pool, sub);
+  EXPECT_EQ(KcPoolOwns(pool, text), 0);
+  KcPoolDestroy(pool);
 }

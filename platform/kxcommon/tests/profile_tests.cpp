@@ -81,3 +81,27 @@ TEST_F(ProfileTest, PathFollowsTheOverrideAndDefaultsBesideTheProgram) {
   EXPECT_EQ(KcProfileGetPath(cut, 4), static_cast<int>(found.size()));
   EXPECT_EQ(std::wstring(cut), found.substr(0, 3));
 }
+
+// The dialogs' readers: whether the file is there, 16-bit values clamped, path settings
+// from the section "Paths".
+TEST_F(ProfileTest, DialogReadersOfTheSettings) {
+  EXPECT_EQ(KcProfileAvailable(), 1);
+  struct {
+    const wchar_t* key;
+    int16_t expected;
+  } const cases[] = {{L"dbsign", 0}, {L"neg", -12}, {L"huge", 32767}, {L"word", 7}, {L"missing", 7}};
+  for (const auto& c : cases) EXPECT_EQ(KcProfileGetShort(L"kx", c.key, 7), c.expected) << c.key;
+  ASSERT_EQ(KcProfileWriteString(L"kx", L"tiny", L"-99999"), 1);
+  EXPECT_EQ(KcProfileGetShort(L"kx", L"tiny", 0), -32768);
+  wchar_t value[8];
+  EXPECT_EQ(KcProfileGetStringEx(L"kx", L"word", L"", value, 3), 2);
+  EXPECT_STREQ(value, L"ab");
+  EXPECT_EQ(KcGetPathSetting(L"InitPath", value, 8), 0);
+  EXPECT_STREQ(value, L"");
+  ASSERT_EQ(KcProfileWriteString(L"Paths", L"InitPath", L"C:\\kx"), 1);
+  EXPECT_EQ(KcGetPathSetting(L"InitPath", value, 8), 5);
+  EXPECT_STREQ(value, L"C:\\kx");
+  DeleteFileW(path.c_str());
+  EXPECT_EQ(KcProfileAvailable(), 0);
+  EXPECT_EQ(KcProfileGetShort(L"kx", L"neg", 3), 3);
+}

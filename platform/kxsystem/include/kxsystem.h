@@ -286,6 +286,55 @@ __CRT_UUID_DECL(ISyOutput, 0x4D291CD0, 0x070B, 0x11D3, 0x81, 0x0B, 0x00, 0x10, 0
 __CRT_UUID_DECL(ISyOutputTab, 0x4D291CD1, 0x070B, 0x11D3, 0x81, 0x0B, 0x00, 0x10, 0x4B, 0xA0, 0x5E, 0x59)
 #endif
 
+// ---- The table of browser services and service objects.
+
+// The host's table of browser services, service {00E541AD-AF00-11D1-BB3E-000086095DDA}:
+// entries by category and name ("Browser" "file", "Browser" "kxl"), each with its service
+// id and its value "CreateFunc", a creation function (host, interface id, out) -> HRESULT.
+// The entries are the process's: the deliverables that provide browser services add theirs
+// as they load (SyAddBrowserService), and every host's table lists them.
+#ifdef __cplusplus
+inline constexpr IID IID_ISyBrowserServices = KXS_IDE_GUID(AD);
+#endif
+
+typedef HRESULT(WINAPI* SyCreateServiceFn)(IUnknown* host, REFIID iid, void** out);
+
+#undef INTERFACE
+#define INTERFACE ISyBrowserServices
+DECLARE_INTERFACE_(ISyBrowserServices, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  // 3: the service id of the entry (names compared ignoring case); E_INVALIDARG for a null
+  // argument, HRESULT_FROM_WIN32(ERROR_NOT_FOUND) when there is no such entry.
+  STDMETHOD(GetServiceId)(THIS_ const wchar_t* category, const wchar_t* name, IID* id) PURE;
+  // 4: a value of the entry of the service id as a function ("CreateFunc"); E_INVALIDARG
+  // for a null argument, HRESULT_FROM_WIN32(ERROR_NOT_FOUND) for an unknown id or value.
+  STDMETHOD(GetFunction)(THIS_ REFIID id, const wchar_t* value, SyCreateServiceFn* function) PURE;
+  // 5: adds an entry (SyAddBrowserService).
+  STDMETHOD(AddService)(THIS_ const wchar_t* category, const wchar_t* name, REFIID id, SyCreateServiceFn create) PURE;
+};
+#undef INTERFACE
+
+#ifdef __cplusplus
+__CRT_UUID_DECL(ISyBrowserServices, 0x00E541AD, 0xAF00, 0x11D1, 0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA)
+#endif
+
+// Adds an entry to the process's table of browser services, or replaces the one of that
+// category and name: 1, or 0 for a null argument or without memory.
+KXSAPI int SyAddBrowserService(const wchar_t* category, const wchar_t* name, const IID* id,
+                               SyCreateServiceFn createFunction);
+
+// A service object by class id: the host's service registered under the class id, else the
+// in-process COM object of that class, asked for the interface. E_INVALIDARG for a null
+// class id or out, else the request's result (out null on failure).
+KXSAPI HRESULT SyCreateServiceObject(IUnknown* host, const CLSID* classId, REFIID iid, void** out);
+
+// The IDE's file-open request: with `open` 0 only asks whether the file can be opened in an
+// editor (1: an existing file that is no folder), with 1 opens it (a host without the IDE
+// has no editor and answers as for 0). 0 for a null path.
+KXSAPI int SyOpenInEditor(const wchar_t* path, int open);
+
 // ---- Key objects over a file, the workspace model and its targets.
 
 // A key object over a file of keys (UTF-8 text: a key's children as "@begin NAME" ...
@@ -651,6 +700,9 @@ KXSAPI void SyAttachChild(SyIdeContext* context, void* item);
 KXSAPI void SyPainterCommand(void* painter, HWND frame, UINT control, intptr_t value);
 KXSAPI void SyPainterNotify(void* painter, HWND frame, UINT control, intptr_t value);
 KXSAPI void SyPainterFont(void* painter, HWND frame, const LOGFONTW* font);
+// Hands the font description to the frame's font tools: the font the bar shows
+// (SyGetPainterFont), as SyPainterFont sets it. Nothing for a null font or frame.
+KXSAPI void SySetFontTools(SyIdeContext* context, HWND frame, const LOGFONTW* font);
 KXSAPI void SyPainterToolbarItem(SyIdeContext* context, HWND frame, int kind, intptr_t value);
 // The frame's toolbar button that shows command `replaced` shows `replacing` instead (a
 // Retrieve button becomes Cancel and back); the host hears it with the status texts.

@@ -207,6 +207,10 @@ KXSAPI void SyPainterFont(void*, HWND frame, const LOGFONTW* font) {
   state.hasFont = true;
 }
 
+KXSAPI void SySetFontTools(SyIdeContext*, HWND frame, const LOGFONTW* font) {
+  if (frame) SyPainterFont(nullptr, frame, font);
+}
+
 KXSAPI void SyFrameSetToolbars(SyIdeContext*, HWND frame, UINT replaced, UINT replacing) {
   if (!frame) return;
   std::map<UINT, UINT>& swaps = g_states[frame].toolbarSwaps;

@@ -108,6 +108,8 @@ HRESULT OpenRegistryKey(HKEY root, const std::wstring& path, DWORD access, bool 
 IUnknown* MakeGridWindow();
 // The host's recording script-window service (one reference for the caller), or null.
 IUnknown* MakeScriptWindow();
+// The table of browser services (browser_services.cpp).
+IUnknown* MakeBrowserServices();
 
 // The workspace model (one reference for the caller) and the current target's file.
 ISyWorkspace* MakeWorkspace();

@@ -336,7 +336,9 @@ ISyServiceProvider* MakeServiceProvider() {
   IUnknown* profiles = MakeProfileManager();
   IUnknown* grid = MakeGridWindow();
   IUnknown* script = MakeScriptWindow();
-  bool ok = provider && notify && output && workspace && cache && profiles && grid && script &&
+  IUnknown* browsers = MakeBrowserServices();
+  bool ok = provider && notify && output && workspace && cache && profiles && grid && script && browsers &&
+            provider->RegisterService(IID_ISyBrowserServices, browsers) == S_OK &&
             provider->RegisterService(IID_ISyNotify, notify) == S_OK &&
             provider->RegisterService(IID_ISyOutput, output) == S_OK &&
             provider->RegisterService(IID_ISyWorkspace, workspace) == S_OK &&
@@ -344,6 +346,7 @@ ISyServiceProvider* MakeServiceProvider() {
             provider->RegisterService(IID_IOclProfileManager, profiles) == S_OK &&
             provider->RegisterService(IID_IKX_PropertyGridWindow, grid) == S_OK &&
             provider->RegisterService(IID_ISyScriptWindow, script) == S_OK;
+  if (browsers) browsers->Release();
   if (script) script->Release();
   if (grid) grid->Release();
   if (cache) cache->Release();

@@ -144,3 +144,24 @@ TEST(Frames, ToolbarButtonsSwapAndComeBack) {
   SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
   EXPECT_EQ(SyGetFrameToolbarButton(frame, 1994), 1994u);
 }
+
+// The font tools of a frame show the font last handed to them; no font changes nothing.
+TEST(Frames, FontToolsShowTheFontHandedOver) {
+  const SyFrameDescriptor descriptor = Descriptor();
+  HWND frame = SyGetFrameWindow(nullptr, &descriptor);
+  ASSERT_NE(frame, nullptr);
+  LOGFONTW shown{};
+  EXPECT_EQ(SyGetPainterFont(frame, &shown), 0);
+  LOGFONTW font{};
+  font.lfHeight = -13;
+  font.lfWeight = FW_BOLD;
+  wcscpy(font.lfFaceName, L"Arial");
+  SySetFontTools(nullptr, frame, &font);
+  SySetFontTools(nullptr, frame, nullptr);
+  SySetFontTools(nullptr, nullptr, &font);
+  ASSERT_EQ(SyGetPainterFont(frame, &shown), 1);
+  EXPECT_EQ(shown.lfHeight, -13);
+  EXPECT_EQ(shown.lfWeight, FW_BOLD);
+  EXPECT_STREQ(shown.lfFaceName, L"Arial");
+  SendMessageW(GetParent(frame), WM_CLOSE, 0, 0);
+}

@@ -43,3 +43,51 @@ struct GVInPlaceFrameRecord* GveInPlaceFrameInfo(HWND control);
 // control of the report hears the ambient user mode change: 0, negative when the window
 // is no report control.
 int GveSetDesignMode(HWND control, int on);
+
+// ---- The cells of a report control: rows from 1, columns by number from 1. Each call
+// answers GV_ERR_ROW (-1) for a row and GV_ERR_COLUMN (-2) for a column that does not
+// exist and GV_ERR_NOT_REPORT (-5) for a window that is no report control.
+
+// The item's text (a null item gives the empty text) cut to `capacity` characters with the
+// terminator: its whole length, or a negative code (the buffer then holds the empty text
+// when it has room). `reserved1` and `reserved2` are 0.
+int32_t GveGetItemString(HWND control, int32_t row, int32_t column, wchar_t* buffer, int32_t capacity,
+                         int32_t reserved1, int32_t reserved2);
+// The length of the item's text: 0 for an empty or null item, a negative code for none.
+int32_t GveGetItemTextLength(HWND control, int32_t row, int32_t column, int32_t reserved1, int32_t reserved2);
+// The item as a number: 0 with `*value` set; -6 with `*value` unchanged when the item is
+// null or its text is no number; a negative code as above.
+int32_t GveGetItemNumber(HWND control, int32_t row, int32_t column, double* value, int32_t reserved1,
+                         int32_t reserved2);
+// Stores the text converted by the column's type (a null text stores null): 0, -4 when the
+// text is no value of the column's type, a negative code as above.
+int32_t GveSetItemString(HWND control, int32_t row, int32_t column, const wchar_t* text);
+// Stores the number (null stores null): 0, -4 for a column of no number type.
+int32_t GveSetItemNumber(HWND control, int32_t row, int32_t column, const double* value);
+// Stores the date-time (a KcDateTime; null stores null) by the column's date type: 0, -4 for
+// a column of no date or time type.
+int32_t GveSetItemDate(HWND control, int32_t row, int32_t column, const void* value);
+// The text in the control's cell editor cut to `capacity` characters with the terminator:
+// its whole length (0 when nothing is edited), -5 for a window that is no report control.
+int32_t GveGetEditText(HWND control, wchar_t* buffer, int32_t capacity);
+// Puts the text into the editor of the current cell, as typing it does; message 1338
+// (GV_MSG_ACCEPT_TEXT) then accepts or refuses it: 1, -5 for a window that is no report
+// control.
+int32_t GveSetEditText(HWND control, const wchar_t* text);
+// The control's answer to one of its messages (GV_MSG_*); 0 for a window that is no report
+// control.
+LRESULT GveSendMessage(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+// Moves (`mode` 1) or copies (`mode` 2) rows `first`..`last` of the source's buffer
+// `sourceBuffer` (0 the shown rows) before row `beforeRow` of the target's buffer
+// `targetBuffer` (0 or past the last row: below it); both controls are drawn again: 1, -1
+// for a bad range or row, -3 when the controls' column types differ, -5 for a window that
+// is no report control or a mode other than 1 and 2.
+int32_t GveMoveOrCopyRows(HWND source, int32_t first, int32_t last, int32_t sourceBuffer, HWND target,
+                          int32_t beforeRow, int32_t targetBuffer, int32_t mode);
+
+// Fills the list box with the function templates the engine offers for an expression kind
+// (the engine's prototype list of that range, 0 all), each with its argument placeholders
+// in parentheses: the number of items added (also in `*count`, which may be null), -1 when
+// the window is no list box or the engine cannot be loaded. `pool` and `reserved` are the
+// caller's and are not read.
+int32_t GveFillFunctionList(void* pool, HWND listBox, int32_t kind, int32_t* count, int32_t reserved);

@@ -121,3 +121,26 @@ inline constexpr IID IID_IGveTempFileService = {
 // The service of a class (GVE_SERVICE_TEMP_FILE answers an IGveTempFileService):
 // S_OK, or E_INVALIDARG for an unknown class and E_OUTOFMEMORY.
 HRESULT GveCreateService(int serviceClass, IUnknown** out);
+
+// Writes the report engine's client-script file `path` with the function groups and
+// options the flags name (common, date-time, number and string functions, client events,
+// client scripting; `version40` names the script form the file is written for): S_OK,
+// 0x80000000 when the file cannot be opened, E_FAIL for any other failure (an empty path
+// or no engine among them).
+HRESULT GveGenerateScriptFile(const wchar_t* path, int common, int datetime, int number, int string, int events,
+                              int scripts, int version40);
+
+// A condition is an expression that gives a boolean: GveCheckExpression with
+// GVE_EXPR_BOOLEAN.
+inline int GveCheckCondition(GveObject* object, const wchar_t* text, wchar_t* error, int errorLength) {
+  return GveCheckExpression(object, text, GVE_EXPR_BOOLEAN, error, errorLength);
+}
+// The expressions of a comma-separated list over the report's columns: the text is split at
+// the commas outside parentheses and quotes ("~" escapes the next character) and each piece,
+// without its surrounding blanks, must compile as an expression. A new array of `*count`
+// texts (free it with GveFreeExpressionList), or null with the engine's message (or "NULL
+// expression is not valid." for an empty piece, "Expression is not valid: PIECE" when the
+// engine names no reason) in `error`, room for `errorLength`
+// characters, cut; null without an object or text, and for a text of only blanks.
+wchar_t** GveParseExpressionList(GveObject* object, const wchar_t* text, int* count, wchar_t* error, int errorLength);
+void GveFreeExpressionList(wchar_t** list, int count);

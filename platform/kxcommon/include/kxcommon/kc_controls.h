@@ -1,5 +1,6 @@
-// kxcommon: the run-time's own list view (window class KXListView32_100) and tooltip
-// (KXTooltips16_100) classes, each the system's control under a class of this library
+// kxcommon: the run-time's own list view (window class KXListView32_100), tree view
+// (KXTreeView32_100) and tooltip (KXTooltips16_100) classes, each the system's control
+// under a class of this library
 // that answers every list-view or tooltip message as the system's does, and the colour
 // mapping of a bitmap that tints button pictures with the system colours.
 #pragma once
@@ -10,8 +11,9 @@
 
 #define KC_LISTVIEW_CLASS L"KXListView32_100"
 #define KC_TOOLTIPS_CLASS L"KXTooltips16_100"
+#define KC_TREEVIEW_CLASS L"KXTreeView32_100"
 
-// Registers both classes once per process (global classes of this library, found with
+// Registers the classes once per process (global classes of this library, found with
 // any module instance): 1, 0 when the system's controls are not there.
 KCAPI int KcControlsRegisterClasses(void);
 

@@ -68,6 +68,9 @@ KCAPI int KcFileDelete(const wchar_t* path);
 // terminator.
 #define KC_TEXT_UTF16BE 4  // UTF-16 big-endian with its byte-order mark (read only)
 KCAPI wchar_t* KcFileReadText(const wchar_t* path, int* length, int* encoding);
+// Nonzero when the module (a DLL's name, searched as LoadLibrary searches, or its path)
+// can be loaded: it is loaded as a data file and freed again, so none of its code runs.
+KCAPI int KcDllAvailable(const wchar_t* name);
 // The file-name part of a path: what follows its last "\\", "/" or ":"; the path
 // itself when it has none; null for null.
 KCAPI const wchar_t* KcPathGetFileName(const wchar_t* path);

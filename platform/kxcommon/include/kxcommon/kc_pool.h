@@ -53,6 +53,16 @@ KCAPI size_t KcPoolBlockSize(KCPOOL pool, const void* block);
 // Callers that free blocks a host hands them ask it first.
 KCAPI int KcPoolOwns(KCPOOL pool, const void* block);
 
+// Appends to a text that grows in the pool: `*buffer` (null to start one), `*used`
+// characters in it before the terminator, room for `*capacity` characters with the
+// terminator. The text stays terminated; the block grows to at least twice its size and
+// to 256 characters, in the sub-pool (or the pool) the first block came from. 1, or 0 with
+// the text as it was when memory runs out or an argument is null (a null text appends
+// nothing and answers 1).
+KCAPI int KcBufAppendString(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, int* used, int* capacity,
+                            const wchar_t* text);
+KCAPI int KcBufAppendChar(KCPOOL pool, KCSUBPOOL sub, wchar_t** buffer, int* used, int* capacity, wchar_t character);
+
 // A sub-pool of the pool; null when memory is exhausted.
 KCAPI KCSUBPOOL KcSubPoolOpen(KCPOOL pool);
 // Frees every block of the sub-pool at once and ends it. A null sub-pool (the pool

@@ -32,3 +32,15 @@ KCAPI int KcProfileSetPath(const wchar_t* path);
 // The path of the settings file in use, like KcProfileGetString; the result is the full
 // length even when it was cut.
 KCAPI int KcProfileGetPath(wchar_t* buffer, int capacity);
+
+// Nonzero when the settings file in use exists, so that the values read are its own and not
+// the defaults.
+KCAPI int KcProfileAvailable(void);
+// The integer value of the key as KcProfileGetInt reads it, clamped to the 16-bit range.
+KCAPI int16_t KcProfileGetShort(const wchar_t* section, const wchar_t* key, int16_t defaultValue);
+// KcProfileGetString under the name the dialogs use: the same copy and the same result.
+KCAPI int KcProfileGetStringEx(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue, wchar_t* buffer,
+                               int capacity);
+// A path setting of the installation, such as "InitPath": the value of the key in the
+// section "Paths", "" when absent, copied as KcProfileGetString copies it.
+KCAPI int KcGetPathSetting(const wchar_t* name, wchar_t* buffer, int capacity);
