@@ -53,7 +53,7 @@ DECLARE_INTERFACE_(IUB_ProviderItem, IUnknown) {
   STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
   STDMETHOD(EnumChildren)(THIS_ IKcEnumUnknown * *children) PURE;   // 3: E_FAIL unless a kind lists children
   STDMETHOD(EnumActions)(THIS_ IKcEnumUnknown * *actions) PURE;     // 4: E_FAIL unless a kind lists actions
-  STDMETHOD_(int32_t, GetAttribute)(THIS) PURE;                     // 5: the numeric attribute (0)
+  STDMETHOD(HasChildren)(THIS_ int32_t * value) PURE;               // 5: the has-children flag; E_INVALIDARG for null
   // 6: the owner that answers UB_NOTIFY_ITEM_PARENT, with a reference; S_FALSE and null
   // when the item has none.
   STDMETHOD(GetOwner)(THIS_ IUnknown * *owner) PURE;
@@ -76,9 +76,69 @@ DECLARE_INTERFACE_(IUB_Action, IUnknown) {
 };
 #undef INTERFACE
 
+// Providers turn URLs into items: the provider manager reads a URL's "service", finds the
+// provider of that service through the host's table of browser services (kxsystem's
+// ISyBrowserServices, category "Browser"; the provider registers itself with the host
+// under its service id the first time it is made) and has it create the item.
+#ifdef __cplusplus
+// {C025C047-9402-11D1-9847-0060B01AC697}
+inline constexpr IID IID_IUB_Provider = {0xC025C047, 0x9402, 0x11D1, {0x98, 0x47, 0x00, 0x60, 0xB0, 0x1A, 0xC6, 0x97}};
+// {C025C048-9402-11D1-9847-0060B01AC697}
+inline constexpr IID IID_IUB_ProviderManager = {
+    0xC025C048, 0x9402, 0x11D1, {0x98, 0x47, 0x00, 0x60, 0xB0, 0x1A, 0xC6, 0x97}};
+// {00E541B8-AF00-11D1-BB3E-000086095DDA}: the file provider's service id ("file").
+inline constexpr IID IID_UB_FileProviderService = {
+    0x00E541B8, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
+// {1A2A6035-D948-11D1-988E-0060B01AC697}: the library provider's service id ("kxl").
+inline constexpr IID IID_UB_LibraryProviderService = {
+    0x1A2A6035, 0xD948, 0x11D1, {0x98, 0x8E, 0x00, 0x60, 0xB0, 0x1A, 0xC6, 0x97}};
+#endif
+
+#undef INTERFACE
+#define INTERFACE IUB_Provider
+DECLARE_INTERFACE_(IUB_Provider, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0: IUB_Provider only
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  STDMETHOD(ReservedOperation)(THIS_ void* reserved) PURE;          // 3: E_NOTIMPL
+  // 4: the item of a URL bag; E_INVALIDARG for a null URL.
+  STDMETHOD(CreateItem)(THIS_ IKX_PropertySet * url, IUB_ProviderItem * *item) PURE;
+};
+#undef INTERFACE
+
+#define INTERFACE IUB_ProviderManager
+DECLARE_INTERFACE_(IUB_ProviderManager, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;  // 0: IUnknown, IUB_ProviderManager
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;                             // 1
+  STDMETHOD_(ULONG, Release)(THIS) PURE;                            // 2
+  STDMETHOD(ReservedOperation)(THIS_ void* reserved) PURE;          // 3: E_NOTIMPL
+  // 4: the item of a URL bag through the provider of its "service"; E_INVALIDARG for a
+  // null URL, else the first failing step's result (no table of services, no "service",
+  // an unknown service, the provider's creation, the provider's own answer).
+  STDMETHOD(CreateItem)(THIS_ IKX_PropertySet * url, IUB_ProviderItem * *item) PURE;
+};
+#undef INTERFACE
+
+// PL_CreateProviderManager (host, interface id, out): a provider manager registered with
+// the host as {C025C048-...}. PL_CreateFileProvider (host, interface id, out): the file
+// provider ("file"), registered with the host as {00E541B8-...}.
+typedef HRESULT(WINAPI* PL_CreateProviderManagerFn)(IUnknown* host, REFIID iid, void** out);
+typedef HRESULT(WINAPI* PL_CreateFileProviderFn)(IUnknown* host, REFIID iid, void** out);
+// PL_CreateComputerItem, FP_CreateDriveItem, FP_CreateFolderItem (host, URL, iid, out): the
+// computer ("file://?type=Computer"), a drive and a folder of the "path".
+typedef HRESULT(WINAPI* UB_CreateUrlItemFn)(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
+// UB_GetPathKind (path): what a "path" stands for: 0 a library, 1 a folder, 2 a drive, 4 a
+// workspace, 5 a target, 6 a file.
+typedef unsigned(WINAPI* UB_GetPathKindFn)(const wchar_t* path);
+// UB_GetLiveCounts (buffer, size): "CLASS N" lines (each ended by a line feed) of the item
+// classes with live objects; the length, -1 when it does not fit.
+typedef int(WINAPI* UB_GetLiveCountsFn)(wchar_t* buffer, int size);
+
 #ifdef __cplusplus
 __CRT_UUID_DECL(IUB_ProviderItem, 0xC025C045, 0x9402, 0x11D1, 0x98, 0x47, 0x00, 0x60, 0xB0, 0x1A, 0xC6, 0x97)
 __CRT_UUID_DECL(IUB_Action, 0xC025C046, 0x9402, 0x11D1, 0x98, 0x47, 0x00, 0x60, 0xB0, 0x1A, 0xC6, 0x97)
+__CRT_UUID_DECL(IUB_Provider, 0xC025C047, 0x9402, 0x11D1, 0x98, 0x47, 0x00, 0x60, 0xB0, 0x1A, 0xC6, 0x97)
+__CRT_UUID_DECL(IUB_ProviderManager, 0xC025C048, 0x9402, 0x11D1, 0x98, 0x47, 0x00, 0x60, 0xB0, 0x1A, 0xC6, 0x97)
 #endif
 
 // The item creators: (host, URL property bag, flags, interface id, out item). The label is

@@ -7,6 +7,9 @@
 #include <new>
 #include <set>
 
+#include "item_url.h"
+#include "kxcommon/kc_dialogs.h"
+#include "kxcommon/kc_pool.h"
 #include "sourcecontrol/entry_import.h"
 #include "sourcecontrol/library_module.h"
 #include "kxdevcore/kxdevcore_images.h"
@@ -135,9 +138,8 @@ class CUB_ItemTree final : public ISyNotifyListener {
   LONG m_references = 1;
 };
 
-// The items alive; the first one made while none is alive makes sure the host's image
-// service holds the shared folder icons.
-LONG g_liveItems = 0;
+// The live counts of the item classes by name.
+std::map<std::wstring, long>* g_liveCounts = nullptr;
 
 // {21069223-B9E2-11D1-A49D-080009DCA9DB}: the key of the closed and open folder icons.
 constexpr GUID kFolderImages = {0x21069223, 0xB9E2, 0x11D1, {0xA4, 0x9D, 0x08, 0x00, 0x09, 0xDC, 0xA9, 0xDB}};
@@ -151,21 +153,35 @@ HRESULT AddIconResource(IKX_ImageService* images, UINT id, int* index) {
 }
 
 // Icons 8008 and 8009 at consecutive indexes, the first registered under the folder key.
-void EnsureFolderImages(IUnknown* host) {
-  if (!host) return;
-  IKX_ImageService* images = nullptr;
-  if (FAILED(HostServices(host)->QueryService(IID_IKX_ImageService, reinterpret_cast<void**>(&images))) || !images)
-    return;
-  int first = 0;
-  if (FAILED(images->FindTypeImage(kFolderImages, &first)) && SUCCEEDED(AddIconResource(images, 8008, &first)) &&
-      SUCCEEDED(images->SetTypeImage(kFolderImages, first))) {
-    int second = 0;
-    AddIconResource(images, 8009, &second);
-  }
-  images->Release();
-}
+void EnsureFolderImages(IUnknown* host) { UB_EnsureImages(host, kFolderImages, {8008, 8009}); }
 
 }  // namespace
+
+int32_t UB_EnsureImages(IUnknown* host, REFGUID key, std::initializer_list<UINT> icons) {
+  if (!host || icons.size() == 0) return -1;
+  IKX_ImageService* images = nullptr;
+  if (FAILED(HostServices(host)->QueryService(IID_IKX_ImageService, reinterpret_cast<void**>(&images))) || !images)
+    return -1;
+  int first = -1;
+  if (FAILED(images->FindTypeImage(key, &first))) {
+    first = -1;
+    bool ok = true;
+    for (UINT icon : icons) {
+      int index = -1;
+      if (!ok || FAILED(AddIconResource(images, icon, &index))) {
+        ok = false;
+        break;
+      }
+      if (first < 0) {
+        first = index;
+        if (FAILED(images->SetTypeImage(key, first))) ok = false;
+      }
+    }
+    if (!ok && first < 0) first = -1;
+  }
+  images->Release();
+  return first;
+}
 
 std::wstring UB_Text(IKcString* text) {
   const wchar_t* value = nullptr;
@@ -208,15 +224,37 @@ std::wstring UB_TargetPath(ISyTarget* target) {
   return text;
 }
 
-CUB_ProviderItem::CUB_ProviderItem(IUnknown* host, IKX_PropertySet* url, std::wstring label, std::wstring type)
-    : m_host(host), m_url(url), m_label(std::move(label)), m_type(std::move(type)) {
-  if (m_host) m_host->AddRef();
-  if (m_url) m_url->AddRef();
-  if (InterlockedIncrement(&g_liveItems) == 1) EnsureFolderImages(m_host);
+UB_LiveCount::UB_LiveCount(const wchar_t* className) {
+  static std::map<std::wstring, long>* counts = new std::map<std::wstring, long>;
+  // The counter of each name's text, found once per class (the user-interface thread only).
+  static std::map<const wchar_t*, long*>* known = new std::map<const wchar_t*, long*>;
+  g_liveCounts = counts;
+  long*& count = (*known)[className];
+  if (!count) count = &(*counts)[className];
+  m_count = count;
+  m_first = InterlockedIncrement(m_count) == 1;
 }
 
+UB_LiveCount::~UB_LiveCount() { InterlockedDecrement(m_count); }
+
+std::vector<std::pair<std::wstring, long>> UB_LiveCounts() {
+  std::vector<std::pair<std::wstring, long>> counts;
+  if (g_liveCounts)
+    for (const auto& count : *g_liveCounts)
+      if (count.second > 0) counts.emplace_back(count.first, count.second);
+  return counts;
+}
+
+CUB_ProviderItem::CUB_ProviderItem(IUnknown* host, IKX_PropertySet* url, std::wstring label, std::wstring type)
+    : m_host(host), m_url(nullptr), m_label(std::move(label)), m_type(std::move(type)) {
+  if (m_host) m_host->AddRef();
+  if (url && FAILED(KcPropBagFreeze(url, &m_url))) m_url = nullptr;
+  if (m_live.First()) EnsureFolderImages(m_host);
+}
+
+CUB_ProviderItem::CUB_ProviderItem(IUnknown* host, IKX_PropertySet* url) : CUB_ProviderItem(host, url, L" ", L" ") {}
+
 CUB_ProviderItem::~CUB_ProviderItem() {
-  InterlockedDecrement(&g_liveItems);
   if (m_owner) m_owner->Release();
   if (m_url) m_url->Release();
   if (m_host) m_host->Release();
@@ -231,6 +269,7 @@ CUB_ProviderItem* CUB_ProviderItem::From(IUnknown* item) {
 
 ItemKind CUB_ProviderItem::Kind() const {
   if (m_heading) return ItemKind::Heading;
+  if (m_kind) return *m_kind;
   if (!_wcsicmp(m_type.c_str(), L"workspaces")) return ItemKind::Workspace;
   if (!_wcsicmp(m_type.c_str(), L"Targets")) return ItemKind::Target;
   if (!_wcsicmp(m_type.c_str(), L"Library")) return ItemKind::Library;
@@ -351,49 +390,162 @@ STDMETHODIMP CUB_ProviderItem::EnumChildren(IKcEnumUnknown** children) {
   }
 }
 
+// The parents heading over a copy of the URL without "object" and "type": a drive's has no
+// "path" (its parent is the computer), any other item's "path" is cut before its last
+// backslash (D:\Work becomes D:\); a library object's keeps its library as "path".
 STDMETHODIMP CUB_ProviderItem::GetParentExpansions(IUB_ProviderItem** heading) {
   if (!heading) return E_POINTER;
   *heading = nullptr;
   try {
-    std::wstring path = Url(L"path");
-    // A library object's parent is its library: its path stays.
-    if (Kind() != ItemKind::Object && !path.empty()) {
-      const bool drive = path.size() <= 3 && path.size() >= 2 && path[1] == L':';
-      const size_t slash = path.find_last_of(L'\\');
-      if (drive) {
-        path.clear();  // the parent of a drive is the computer
-      } else if (slash != std::wstring::npos) {
-        path = path.substr(0, slash);
-        if (!path.empty() && path.back() == L':') path += L'\\';
+    std::optional<std::wstring> path = UB_UrlValue(m_url, L"path");
+    if (path && Kind() != ItemKind::Object) {
+      const unsigned kind = CUB_PathObject().GetPathKind(*path);
+      const size_t slash = path->find_last_of(L'\\');
+      if (kind == PathKindDrive) {
+        path.reset();
+      } else if (kind != 3 && slash != std::wstring::npos) {
+        *path = path->substr(0, slash);
+        if (!path->empty() && path->back() == L':') *path += L'\\';
       }
     }
     IKX_PropertySet* bag = nullptr;
-    HRESULT result = KcPropertyBagCreate(&bag);
-    if (FAILED(result) || !bag) return FAILED(result) ? result : E_OUTOFMEMORY;
-    if (!path.empty()) {
-      IKcString* name = nullptr;
-      IKcString* text = nullptr;
-      if (SUCCEEDED(KcStringCreate(L"path", &name)) && SUCCEEDED(KcStringCreate(path.c_str(), &text)))
-        bag->SetPropertyAsString(name, text);
-      if (text) text->Release();
-      if (name) name->Release();
-    }
-    const std::wstring target = Url(L"target");
-    if (!target.empty()) {
-      IKcString* name = nullptr;
-      IKcString* text = nullptr;
-      if (SUCCEEDED(KcStringCreate(L"target", &name)) && SUCCEEDED(KcStringCreate(target.c_str(), &text)))
-        bag->SetPropertyAsString(name, text);
-      if (text) text->Release();
-      if (name) name->Release();
-    }
-    result =
-        UB_CreateItem(ItemKind::Heading, m_host, bag, nullptr, IID_IUB_ProviderItem, reinterpret_cast<void**>(heading));
+    HRESULT result = UB_UrlEdit(m_url, {{L"object", std::nullopt}, {L"type", std::nullopt}, {L"path", path}}, &bag);
+    if (FAILED(result)) return result;
+    using Create = HRESULT(WINAPI*)(IUnknown*, IKX_PropertySet*, REFIID, void**);
+    auto create = reinterpret_cast<Create>(
+        reinterpret_cast<void*>(GetProcAddress(PL_LibraryModule(), "PL_CreateParentExpansions")));
+    result = create ? create(m_host, bag, IID_IUB_ProviderItem, reinterpret_cast<void**>(heading))
+                    : UB_CreateItem(ItemKind::Heading, m_host, bag, nullptr, IID_IUB_ProviderItem,
+                                    reinterpret_cast<void**>(heading));
     bag->Release();
     return result;
   } catch (...) {
     return E_OUTOFMEMORY;
   }
+}
+
+STDMETHODIMP CUB_ProviderItem::HasChildren(int32_t* value) {
+  if (!value) return E_INVALIDARG;
+  *value = m_hasChildren;
+  return S_OK;
+}
+
+HRESULT CUB_ProviderItem::SetTypeFromStringId(UINT id) {
+  // The captions by id, loaded once (the user-interface thread only).
+  static std::map<UINT, std::wstring> captions;
+  auto caption = captions.find(id);
+  if (caption == captions.end()) {
+    wchar_t text[121] = {};
+    LoadStringW(PL_LibraryModule(), id, text, 121);
+    caption = captions.emplace(id, text).first;
+  }
+  m_type = caption->second;
+  // A URL made with this type already (a listing's child) is kept.
+  if (m_url && UB_UrlValue(m_url, L"type") == caption->second) return S_OK;
+  IKX_PropertySet* frozen = nullptr;
+  const HRESULT result = UB_UrlEdit(m_url, {{L"type", caption->second}}, &frozen);
+  if (SUCCEEDED(result)) {
+    if (m_url) m_url->Release();
+    m_url = frozen;
+  }
+  return result;
+}
+
+uint32_t CUB_ProviderItem::HostMode() const {
+  const SyIdeContext* context = Context();
+  return context ? context->mode : 0;
+}
+
+HRESULT CUB_ProviderItem::AllocListBoxText(HWND box, int index, wchar_t** out) const {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  const LRESULT length = SendMessageW(box, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length == LB_ERR) return E_FAIL;
+  const SyIdeContext* context = Context();
+  *out = static_cast<wchar_t*>(
+      KcPoolAlloc(context ? context->pool : nullptr, static_cast<size_t>(length + 1) * sizeof(wchar_t), 0));
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CUB_ProviderItem::AllocStringBuffer(IKcString* text, wchar_t** out) const {
+  if (!out) return E_POINTER;
+  int length = 0;
+  if (text) text->GetLength(&length);
+  if (text) text->Release();
+  const SyIdeContext* context = Context();
+  *out = static_cast<wchar_t*>(
+      KcPoolAlloc(context ? context->pool : nullptr, static_cast<size_t>(length + 1) * sizeof(wchar_t), 0));
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CUB_ProviderItem::RuntimeOpenLibrary(IKcString* path, void** library, HMODULE runtime) const {
+  if (!library) {
+    if (path) path->Release();
+    return E_POINTER;
+  }
+  *library = nullptr;
+  const std::wstring text = UB_Text(path);
+  if (path) path->Release();
+  if (text.size() > 259) return E_FAIL;
+  using Open = void*(__cdecl*)(void*, const char*, int, int);
+  auto open = reinterpret_cast<Open>(reinterpret_cast<void*>(GetProcAddress(runtime, "LMI_OpenLibrary")));
+  if (!open) return E_FAIL;
+  char bytes[MAX_PATH * 2] = {};
+  if (!WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, bytes, sizeof bytes, nullptr, nullptr)) return E_FAIL;
+  const SyIdeContext* context = Context();
+  *library = open(context ? context->session : nullptr, bytes, 1, 0);
+  return S_OK;
+}
+
+HRESULT CUB_ProviderItem::RuntimeListEntries(void* library, const wchar_t* pattern, void*, void* context,
+                                             HMODULE runtime) const {
+  using List = int(__cdecl*)(void*, const char*, void*, void*);
+  auto list = reinterpret_cast<List>(reinterpret_cast<void*>(GetProcAddress(runtime, "LMI_ListEntriesExtended")));
+  void* callback = reinterpret_cast<void*>(GetProcAddress(runtime, "LMI_GetLibEntryListInfo"));
+  if (!list || !callback || !pattern) return E_FAIL;
+  char bytes[1024] = {};
+  if (!WideCharToMultiByte(CP_ACP, 0, pattern, -1, bytes, sizeof bytes, nullptr, nullptr)) return E_FAIL;
+  list(library, bytes, callback, context);
+  return S_OK;
+}
+
+HRESULT CUB_ProviderItem::RuntimeCloseLibrary(void* library, HMODULE runtime) const {
+  using Close = int(__cdecl*)(void*);
+  auto close = reinterpret_cast<Close>(reinterpret_cast<void*>(GetProcAddress(runtime, "LMI_CloseLibrary")));
+  if (close && library) close(library);
+  return S_OK;
+}
+
+STDMETHODIMP CUB_ExpansionItem::GetPropertyAsLong(IKcString* name, int32_t* value) {
+  if (!value) return E_POINTER;
+  if (name && UB_Text(name) == L"IsDefaultParents") {
+    *value = Type().find(L'^') != std::wstring::npos ? 1 : 0;
+    return S_OK;
+  }
+  return CUB_ProviderItem::GetPropertyAsLong(name, value);
+}
+
+HRESULT UB_FinishList(IKcObjectList* list, IKcEnumUnknown** out) {
+  if (!out) {
+    if (list) list->Release();
+    return E_POINTER;
+  }
+  *out = nullptr;
+  if (!list) return E_POINTER;
+  const HRESULT result = list->GetEnumerator(out);
+  list->RemoveAll();
+  list->Release();
+  return result;
+}
+
+HRESULT UB_AppendItem(IKcObjectList* list, HRESULT created, IUnknown* item) {
+  if (FAILED(created) || !item) {
+    if (item) item->Release();
+    return FAILED(created) ? created : E_FAIL;
+  }
+  const HRESULT appended = list ? list->Append(item) : E_POINTER;
+  item->Release();
+  return FAILED(appended) ? E_FAIL : S_OK;
 }
 
 STDMETHODIMP CUB_ProviderItem::EnumActions(IKcEnumUnknown** actions) {
@@ -524,6 +676,12 @@ int UB_SelectedLibraryCount(IUnknown* host, IUnknown* sender) {
   return answer ? (count < 0 ? 0 : count > 2 ? 2 : count) : 0;
 }
 
+namespace {
+UB_ItemMaker g_itemMaker = nullptr;
+}  // namespace
+
+void UB_SetItemMaker(UB_ItemMaker maker) { g_itemMaker = maker; }
+
 HRESULT UB_CreateItem(ItemKind kind, IUnknown* host, IKX_PropertySet* url, const wchar_t* path, REFIID iid,
                       void** out) {
   if (!out) return E_POINTER;
@@ -535,6 +693,11 @@ HRESULT UB_CreateItem(ItemKind kind, IUnknown* host, IKX_PropertySet* url, const
     bag->Release();
     const HRESULT copied = CopyBag(url, path, &bag);
     if (FAILED(copied)) return copied;
+  }
+  if (g_itemMaker && kind != ItemKind::File && kind != ItemKind::Other) {
+    const HRESULT made = g_itemMaker(kind, host, bag, 0, iid, out);
+    bag->Release();
+    return made;
   }
   const std::wstring file = BagText(bag, L"path");
   std::wstring label = FileName(file), type;
@@ -555,6 +718,8 @@ HRESULT UB_CreateItem(ItemKind kind, IUnknown* host, IKX_PropertySet* url, const
     case ItemKind::Heading:
       type = LoadText(30463);
       label = type.substr(type.find(L'^') == 0 ? 1 : 0);
+      break;
+    case ItemKind::Other:
       break;
     case ItemKind::Object: {
       const std::wstring entry = BagText(bag, L"object");
@@ -577,8 +742,14 @@ HRESULT UB_CreateItem(ItemKind kind, IUnknown* host, IKX_PropertySet* url, const
 }
 
 namespace {
-HRESULT GuardedCreate(ItemKind kind, IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
+HRESULT GuardedCreate(ItemKind kind, IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out, int32_t flags = 0) {
   try {
+    if (g_itemMaker) {
+      if (!out) return E_POINTER;
+      *out = nullptr;
+      if (!host || !url) return E_INVALIDARG;
+      return g_itemMaker(kind, host, url, flags, iid, out);
+    }
     return UB_CreateItem(kind, host, url, nullptr, iid, out);
   } catch (...) {
     return E_FAIL;
@@ -588,24 +759,20 @@ HRESULT GuardedCreate(ItemKind kind, IUnknown* host, IKX_PropertySet* url, REFII
 
 extern "C" {
 
-HRESULT WINAPI FP_CreateWorkspaceItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
-  return GuardedCreate(ItemKind::Workspace, host, url, iid, out);
+HRESULT WINAPI FP_CreateWorkspaceItem(IUnknown* host, IKX_PropertySet* url, int32_t flags, REFIID iid, void** out) {
+  return GuardedCreate(ItemKind::Workspace, host, url, iid, out, flags);
 }
 
-HRESULT WINAPI FP_CreateTargetItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
-  return GuardedCreate(ItemKind::Target, host, url, iid, out);
+HRESULT WINAPI FP_CreateTargetItem(IUnknown* host, IKX_PropertySet* url, int32_t flags, REFIID iid, void** out) {
+  return GuardedCreate(ItemKind::Target, host, url, iid, out, flags);
 }
 
-HRESULT WINAPI FP_CreateFileItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
-  return GuardedCreate(ItemKind::File, host, url, iid, out);
+HRESULT WINAPI PL_CreateLibraryItem(IUnknown* host, IKX_PropertySet* url, int32_t flags, REFIID iid, void** out) {
+  return GuardedCreate(ItemKind::Library, host, url, iid, out, flags);
 }
 
-HRESULT WINAPI PL_CreateLibraryItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
-  return GuardedCreate(ItemKind::Library, host, url, iid, out);
-}
-
-HRESULT WINAPI LP_CreateObjectItem(IUnknown* host, IKX_PropertySet* url, int32_t, REFIID iid, void** out) {
-  return GuardedCreate(ItemKind::Object, host, url, iid, out);
+HRESULT WINAPI LP_CreateObjectItem(IUnknown* host, IKX_PropertySet* url, int32_t flags, REFIID iid, void** out) {
+  return GuardedCreate(ItemKind::Object, host, url, iid, out, flags);
 }
 
 HRESULT WINAPI PL_CreateParentExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
@@ -640,3 +807,60 @@ HRESULT WINAPI UB_TreeAddItem(IUnknown* owner, IUnknown* item, IUnknown* parent,
 }
 
 }  // extern "C"
+
+extern "C" int WINAPI UB_GetLiveCounts(wchar_t* buffer, int size) {
+  if (!buffer || size <= 0) return -1;
+  try {
+    std::wstring text;
+    for (const auto& count : UB_LiveCounts()) text += count.first + L" " + std::to_wstring(count.second) + L"\n";
+    const int length = static_cast<int>(text.size());
+    if (length >= size) return -1;
+    wcscpy(buffer, text.c_str());
+    return length;
+  } catch (...) {
+    return -1;
+  }
+}
+
+// The lines a library lists through the run time's calls, as the headings read them: each
+// line ended by a line feed in the buffer. The opening's result (E_FAIL for a path over 259
+// characters), S_FALSE when the library does not open, E_OUTOFMEMORY when the lines do not
+// fit.
+extern "C" HRESULT WINAPI UB_ListRuntimeEntries(IUnknown* host, const wchar_t* path, const wchar_t* pattern,
+                                                wchar_t* buffer, int size) {
+  if (!buffer || size <= 0 || !path || !pattern) return E_INVALIDARG;
+  *buffer = L'\0';
+  try {
+    CUB_ProviderItem reader(host, nullptr);
+    HMODULE runtime = GetModuleHandleW(L"kxruntime.dll");
+    IKcString* text = nullptr;
+    HRESULT result = KcStringCreate(path, &text);
+    void* library = nullptr;
+    if (SUCCEEDED(result)) result = reader.RuntimeOpenLibrary(text, &library, runtime);
+    if (FAILED(result)) return result;
+    if (!library) return S_FALSE;
+    HWND box = CreateWindowExW(0, L"listbox", L"", WS_CHILD | LBS_SORT, 0, 0, 0, 0, GetDesktopWindow(), nullptr,
+                               PL_LibraryModule(), nullptr);
+    KcEntryListContext context{nullptr, nullptr, box};
+    result = box ? reader.RuntimeListEntries(library, pattern, nullptr, &context, runtime) : E_FAIL;
+    reader.RuntimeCloseLibrary(library, runtime);
+    std::wstring lines;
+    const LRESULT count = box ? SendMessageW(box, LB_GETCOUNT, 0, 0) : 0;
+    for (LRESULT i = 0; i < count; ++i) {
+      wchar_t* line = nullptr;
+      if (FAILED(reader.AllocListBoxText(box, static_cast<int>(i), &line))) continue;
+      SendMessageW(box, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line));
+      lines += line;
+      lines += L'\n';
+      const SyIdeContext* ide = reader.Context();
+      KcPoolFree(ide ? ide->pool : nullptr, line);
+    }
+    if (box) DestroyWindow(box);
+    if (FAILED(result)) return result;
+    if (static_cast<int>(lines.size()) >= size) return E_OUTOFMEMORY;
+    wcscpy(buffer, lines.c_str());
+    return S_OK;
+  } catch (...) {
+    return E_FAIL;
+  }
+}

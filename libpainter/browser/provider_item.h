@@ -4,21 +4,46 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "kxlibrary/kxbrowser.h"
 #include "kxlibrary/kxsourcecontrol.h"
 #include "kxsystem.h"
 
 // What kind of thing an item stands for, from its type text.
-enum class ItemKind { Workspace, Target, Library, Object, File, Heading };
+enum class ItemKind { Workspace, Target, Library, Object, File, Heading, Other };
+
+// A process-wide live count of an item class by its name ("CUB_ProviderItem",
+// "CUB_ObjectItem", "CFP_Folder", ...): a member of each item counts its object for as long
+// as it lives. First() is true for the object that raised the count from 0 to 1 (the class
+// then makes sure its images are registered).
+class UB_LiveCount {
+ public:
+  explicit UB_LiveCount(const wchar_t* className);
+  ~UB_LiveCount();
+  UB_LiveCount(const UB_LiveCount&) = delete;
+  UB_LiveCount& operator=(const UB_LiveCount&) = delete;
+  bool First() const { return m_first; }
+
+ private:
+  long* m_count;
+  bool m_first;
+};
+// The classes with a live count above 0, by name, with their counts.
+std::vector<std::pair<std::wstring, long>> UB_LiveCounts();
 
 // Items answer IKX_LibraryPainterItem as well: a library object is a library entry (its
 // library's path, its entry name with the compiled kind), anything else its file.
 class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public IKX_LibraryPainterItem {
  public:
   CUB_ProviderItem(IUnknown* host, IKX_PropertySet* url, std::wstring label, std::wstring type);
+  // Label, type and version " ", no size, attributes, dates or plug-in URL, no children, no
+  // images. The item keeps a frozen copy of the URL (the bag itself when it is frozen).
+  CUB_ProviderItem(IUnknown* host, IKX_PropertySet* url);
   virtual ~CUB_ProviderItem();
 
   // The item behind an interface pointer of this library's items, or null.
@@ -30,6 +55,9 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public
   ItemKind Kind() const;
   // Makes the item a heading (a parents heading lists the item of its "path").
   void MarkHeading() { m_heading = true; }
+  // The kind of a derived class whose type text names no landed kind (by default the kind
+  // follows the type text: "workspaces", "Targets", "Library", "File", else an object).
+  void SetKind(ItemKind kind) { m_kind = kind; }
   // A key of the URL bag ("path", "target", "object"); "" when absent.
   std::wstring Url(const wchar_t* key) const;
   IKX_PropertySet* UrlBag() const { return m_url; }
@@ -45,7 +73,7 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public
   // IUB_ProviderItem
   STDMETHODIMP EnumChildren(IKcEnumUnknown** children) override;
   STDMETHODIMP EnumActions(IKcEnumUnknown** actions) override;
-  STDMETHODIMP_(int32_t) GetAttribute() override { return m_attribute; }
+  STDMETHODIMP HasChildren(int32_t* value) override;
   STDMETHODIMP GetOwner(IUnknown** owner) override;
   STDMETHODIMP SetOwner(IUnknown* owner) override;
   STDMETHODIMP GetParentExpansions(IUB_ProviderItem** heading) override;
@@ -68,6 +96,46 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public
   STDMETHODIMP GetItemPath(IKcString** path) override;
   STDMETHODIMP GetEntryName(IKcString** name) override;
 
+  // What the item families' constructors fill in.
+  void SetLabel(std::wstring label) { m_label = std::move(label); }
+  void SetTypeText(std::wstring type) { m_type = std::move(type); }
+  // The type text from the string table (at most 120 characters), also as the URL's "type"
+  // (the URL is replaced by a frozen copy); the freeze's result.
+  HRESULT SetTypeFromStringId(UINT id);
+  void SetHasChildrenFlag(int32_t flag) { m_hasChildren = flag; }
+  int32_t HasChildrenFlag() const { return m_hasChildren; }
+  void SetSize(std::optional<std::wstring> text) { m_size = std::move(text); }
+  void SetModified(std::optional<std::wstring> text) { m_modified = std::move(text); }
+  void SetAttributes(std::optional<std::wstring> text) { m_attributes = std::move(text); }
+  void SetVersion(std::wstring text) { m_version = std::move(text); }
+  void SetPluginUrl(std::optional<std::wstring> text) { m_pluginUrl = std::move(text); }
+  // Slot 0 image, 1 selected, 2 expanded, 3 state; -1 is none.
+  void SetImage(int slot, int32_t index) {
+    if (slot >= 0 && slot < 4) m_images[slot] = index;
+  }
+  int32_t Image(int slot) const { return slot >= 0 && slot < 4 ? m_images[slot] : -1; }
+  // The IDE context's host mode (0 without a context).
+  uint32_t HostMode() const;
+
+  // Library access of the headings, with the IDE context's pool (blocks freed with
+  // KcPoolFree) and the run time's calls found by name in `runtime` (kxruntime.dll).
+  // A pool block of the list-box line's length + 1 characters (not filled); E_FAIL for a
+  // line the box does not have.
+  HRESULT AllocListBoxText(HWND box, int index, wchar_t** out) const;
+  // A pool block of the text's length + 1 characters (not filled); the text's reference is
+  // consumed. S_OK.
+  HRESULT AllocStringBuffer(IKcString* text, wchar_t** out) const;
+  // LMI_OpenLibrary of the path (multi-byte): S_OK with the handle (null when the library
+  // does not open). A path longer than 259 characters is refused (E_FAIL, nothing opened):
+  // cut, it would name another file. The path's reference is consumed.
+  HRESULT RuntimeOpenLibrary(IKcString* path, void** library, HMODULE runtime) const;
+  // LMI_ListEntriesExtended of the pattern with the run time's LMI_GetLibEntryListInfo and
+  // the listing context (a KcEntryListContext). S_OK; E_FAIL when the run time lacks a call.
+  HRESULT RuntimeListEntries(void* library, const wchar_t* pattern, void* reserved, void* context,
+                             HMODULE runtime) const;
+  // LMI_CloseLibrary. S_OK.
+  HRESULT RuntimeCloseLibrary(void* library, HMODULE runtime) const;
+
  private:
   IUnknown* m_host;
   IKX_PropertySet* m_url;
@@ -76,12 +144,48 @@ class CUB_ProviderItem : public IUB_ProviderItem, public IKX_PropertySet, public
   std::optional<std::wstring> m_size, m_modified, m_attributes;
   std::wstring m_version = L" ";
   std::optional<std::wstring> m_pluginUrl;
-  int32_t m_attribute = 0;
+  int32_t m_hasChildren = 0;
   int32_t m_images[4] = {-1, -1, -1, -1};  // normal, selected, expanded, state
   IUnknown* m_owner = nullptr;
   bool m_heading = false;
+  std::optional<ItemKind> m_kind;
   LONG m_references = 1;
+  UB_LiveCount m_live{L"CUB_ProviderItem"};
 };
+
+// An item that stands for one object (the computer, a drive, a folder, a file, a
+// workspace, a target, a library, a library entry).
+class CUB_ObjectItem : public CUB_ProviderItem {
+ public:
+  CUB_ObjectItem(IUnknown* host, IKX_PropertySet* url) : CUB_ProviderItem(host, url) {}
+  // The publisher the item is subscribed to, or null (no reference).
+  virtual IUnknown* GetPublisher() { return nullptr; }
+
+ private:
+  UB_LiveCount m_objectLive{L"CUB_ObjectItem"};
+};
+
+// A heading that groups children under a caption ("Drives", "Folders", "Files"); its long
+// property "IsDefaultParents" is 1 when its type text holds "^", else 0.
+class CUB_ExpansionItem : public CUB_ProviderItem {
+ public:
+  CUB_ExpansionItem(IUnknown* host, IKX_PropertySet* url) : CUB_ProviderItem(host, url) {}
+  STDMETHODIMP GetPropertyAsLong(IKcString* name, int32_t* value) override;
+
+ private:
+  UB_LiveCount m_expansionLive{L"CUB_ExpansionItem"};
+};
+
+// The first of consecutive images registered under the key in the host's image service:
+// looked up, or made from the icon resources of this library in order (the first registered
+// under the key); -1 without the service or when an icon cannot be added.
+int32_t UB_EnsureImages(IUnknown* host, REFGUID key, std::initializer_list<UINT> icons);
+// The enumerator of a listing's list (E_POINTER without a list); the list is emptied and
+// released either way.
+HRESULT UB_FinishList(IKcObjectList* list, IKcEnumUnknown** out);
+// Appends an item a creation function made to the list (the item's reference is dropped):
+// the creation's result, E_FAIL when it gave nothing or the list refused it.
+HRESULT UB_AppendItem(IKcObjectList* list, HRESULT created, IUnknown* item);
 
 // The text of a string object ("" for null).
 std::wstring UB_Text(IKcString* text);
@@ -98,3 +202,10 @@ IUnknown* UB_ItemParent(IUnknown* item);
 int UB_SelectedLibraryCount(IUnknown* host, IUnknown* sender);
 // A new item of the kind over a copy of the URL bag with "path" replaced (null: as it is).
 HRESULT UB_CreateItem(ItemKind kind, IUnknown* host, IKX_PropertySet* url, const wchar_t* path, REFIID iid, void** out);
+// The system tree's maker of the workspace, target, library, library entry and parents
+// heading classes (flags: a workspace's or target's "detached", a library's "decorate"),
+// which the system tree installs when the library loads; UB_CreateItem and the creators of
+// those kinds make its classes, and the browser's own items while none is installed.
+using UB_ItemMaker = HRESULT (*)(ItemKind kind, IUnknown* host, IKX_PropertySet* url, int32_t flags, REFIID iid,
+                                 void** out);
+void UB_SetItemMaker(UB_ItemMaker maker);

@@ -237,6 +237,21 @@ class CSystemMenu final : public ISourceControlMenu {
   void Destroy() override { delete this; }
 };
 
+// The painter's group of the open workspace: the MSSCCI entries while the engine has a
+// connection record that is not offline or refreshing.
+void PainterWorkspaceGroup(MenuBuilder& menu) {
+  IKX_SourceControl* scc = PL_ItemSourceControl(menu.Provider());
+  CKX_SccConnection* connection = nullptr;
+  const bool usable = scc && SUCCEEDED(scc->GetConnection(&connection)) && connection &&
+                      connection->state != KX_SCC_OFFLINE && connection->state != KX_SCC_REFRESHING;
+  if (scc) scc->Release();
+  if (!usable) return;
+  menu.Ready(PL_CreateCheckInAction).Add(30547, 20028).Ready(PL_CreateRefreshStatusAction).Sep();
+}
+// The painter's menus of targets, libraries and objects carry their MSSCCI entries in the
+// menu itself and no group.
+void NoGroup(MenuBuilder&) {}
+
 // The workspace menus; the group is added for the open workspace in development mode.
 void BuildWorkspace(MenuBuilder& menu, Inputs& in, void (*group)(MenuBuilder&)) {
   CUB_ProviderItem* item = menu.Provider();
@@ -251,7 +266,7 @@ void BuildWorkspace(MenuBuilder& menu, Inputs& in, void (*group)(MenuBuilder&)) 
   }
   if (in.view.GetItemByURL(item) && in.Development()) group(menu);
   if (!noWorkspace) menu.Add(30579, 20108).Sep().Plugins(L"Workspace").Add(30464, 20025);
-  if (noWorkspace) menu.Add(118, 1643);
+  if (noWorkspace && group != PainterWorkspaceGroup) menu.Add(118, 1643);
 }
 
 bool Answers(IUnknown* object, REFIID iid) {
@@ -505,6 +520,10 @@ using CGitLibraryMenu = CSystemMenu<BuildLibrary, Group<kGitLibraryGroup, std::s
 using CSvnLibraryMenu = CSystemMenu<BuildLibrary, Group<kSvnLibraryGroup, std::size(kSvnLibraryGroup)>>;
 using CGitObjectMenu = CSystemMenu<BuildObject, Group<kGitObjectGroup, std::size(kGitObjectGroup)>>;
 using CSvnObjectMenu = CSystemMenu<BuildObject, AddSvnObjectGroup>;
+using CPainterWorkspaceMenu = CSystemMenu<BuildWorkspace, PainterWorkspaceGroup>;
+using CPainterTargetMenu = CSystemMenu<BuildTarget, NoGroup>;
+using CPainterLibraryMenu = CSystemMenu<BuildLibrary, NoGroup>;
+using CPainterObjectMenu = CSystemMenu<BuildObject, NoGroup>;
 
 // The menu cache: one object per class, in this order.
 enum MenuSlot {
@@ -517,6 +536,10 @@ enum MenuSlot {
   kSvnTarget,
   kSvnLibrary,
   kSvnObject,
+  kPainterWorkspace,
+  kPainterTarget,
+  kPainterLibrary,
+  kPainterObject,
   kMenuSlots
 };
 ISourceControlMenu* g_menus[kMenuSlots] = {};
@@ -541,6 +564,14 @@ ISourceControlMenu* NewMenu(int slot) {
       return new (std::nothrow) CSvnLibraryMenu;
     case kSvnObject:
       return new (std::nothrow) CSvnObjectMenu;
+    case kPainterWorkspace:
+      return new (std::nothrow) CPainterWorkspaceMenu;
+    case kPainterTarget:
+      return new (std::nothrow) CPainterTargetMenu;
+    case kPainterLibrary:
+      return new (std::nothrow) CPainterLibraryMenu;
+    case kPainterObject:
+      return new (std::nothrow) CPainterObjectMenu;
     default:
       return nullptr;
   }
@@ -566,6 +597,8 @@ int MenuSlotFor(MenuSystem system, const std::wstring& type) {
       return kGitWorkspace + row;
     case MenuSystem::Svn:
       return kSvnWorkspace + row;
+    case MenuSystem::Painter:
+      return kPainterWorkspace + row;
   }
   return -1;
 }

@@ -1,10 +1,12 @@
-// The context menus of browser items for the Git and SVN module: nine menu classes, one
-// object of each kept in a process-wide cache.
+// The context menus of browser items: for the Git and SVN module nine menu classes, and the
+// library painter's own menus of the system tree's items (workspace, target, library,
+// object; the MSSCCI group where it belongs, no Git or SVN group), one object of each kept
+// in a process-wide cache.
 #pragma once
 
 namespace SourceControlNS {
 
-enum class MenuSystem { Public, Git, Svn };
+enum class MenuSystem { Public, Git, Svn, Painter };
 
 class ISourceControlMenu {
  public:

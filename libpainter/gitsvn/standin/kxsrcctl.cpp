@@ -14,6 +14,9 @@
 //   type=N            what GetSourceControlType gives (2)
 //   canlock=0|1, locked=0|1   GetObjectFolderCanLock's out flags
 //   mergesize=N, mergemsg=TEXT   GetMergeMsgMaxSize's length, GitIsNeedMergeCommit's text
+//   valid=0|1         what DoesSourceControlValid gives (0)
+//   status.PATH=N     what GetStatusByItem gives for an item whose "URL" has that "path"
+//                     (-1 for another)
 //
 // KX_SRCCTL_CommitLoader makes the commit dialogs' loader over a tree file (below).
 #include <windows.h>
@@ -115,7 +118,54 @@ long LogonWith(int type, const wchar_t* const* texts, int count) {
   return Result("Logon", 0);
 }
 
+// The run-time string and property-set interfaces, as far as the item's "URL" needs them.
+struct Text : IUnknown {
+  virtual HRESULT __stdcall Compare(Text*, int*) = 0;
+  virtual HRESULT __stdcall GetLength(int*) = 0;
+  virtual HRESULT __stdcall GetText(const wchar_t**) = 0;
+};
+struct Properties : IUnknown {
+  virtual HRESULT __stdcall GetPropertyAsString(Text* name, Text** value) = 0;
+};
+constexpr IID kPropertySet = {0xC025C04B, 0x9402, 0x11D1, {0x98, 0x47, 0x00, 0x60, 0xB0, 0x1A, 0xC6, 0x97}};
+
+// A text property of an object that answers the property set, through kxcommon's strings.
+std::wstring PropertyText(IUnknown* object, const wchar_t* key, IUnknown** asObject = nullptr) {
+  using Create = HRESULT(__stdcall*)(const wchar_t*, Text**);
+  HMODULE common = GetModuleHandleW(L"kxcommon.dll");
+  auto create =
+      common ? reinterpret_cast<Create>(reinterpret_cast<void*>(GetProcAddress(common, "KcStringCreate"))) : nullptr;
+  Properties* set = nullptr;
+  std::wstring value;
+  if (!create || !object || FAILED(object->QueryInterface(kPropertySet, reinterpret_cast<void**>(&set))) || !set)
+    return value;
+  Text* name = nullptr;
+  Text* answer = nullptr;
+  const wchar_t* chars = nullptr;
+  if (SUCCEEDED(create(key, &name)) && name && SUCCEEDED(set->GetPropertyAsString(name, &answer)) && answer) {
+    if (asObject) {
+      *asObject = answer;  // the "URL" bag travels as an object
+      answer = nullptr;
+    } else if (SUCCEEDED(answer->GetText(&chars)) && chars) {
+      value = chars;
+    }
+  }
+  if (answer) answer->Release();
+  if (name) name->Release();
+  set->Release();
+  return value;
+}
+
 }  // namespace
+
+std::string ItemPath(void* item) {
+  IUnknown* url = nullptr;
+  PropertyText(static_cast<IUnknown*>(item), L"URL", &url);
+  if (!url) return {};
+  const std::wstring path = PropertyText(url, L"path");
+  url->Release();
+  return path.empty() ? std::string() : Utf8(path.c_str());
+}
 
 extern "C" {
 
@@ -185,6 +235,23 @@ long __stdcall GetSourceControlSystemType(wchar_t* buffer, int size) {
   Answer("system", system);
   Fill(buffer, size > 0 ? static_cast<size_t>(size) : 0, system);
   return Result("GetSourceControlSystemType", 1);
+}
+
+int __stdcall DoesSourceControlValid() {
+  Log("DoesSourceControlValid", "");
+  return static_cast<int>(Result("valid", 0));
+}
+int __stdcall GetStatusByItem(void* host, void* item) {
+  const std::string path = ItemPath(item);
+  Log("GetStatusByItem", Pointer(host) + "|" + (path.empty() ? std::string("-") : path));
+  std::string value;
+  return !path.empty() && Answer("status." + path, value) ? static_cast<int>(std::strtol(value.c_str(), nullptr, 0))
+                                                          : -1;
+}
+void __stdcall SetTreeViewHandle(HWND tree) {
+  char text[32];
+  snprintf(text, sizeof text, "%s", tree ? "p" : "-");
+  Log("SetTreeViewHandle", text);
 }
 
 int __stdcall GitIsCanShowDiff(void* host, void* item) {

@@ -1,7 +1,7 @@
 """The named properties kxlibrary's browser items answer, through kxdevhost's --item and
 --itemprop: "URL" as the item's bag, "Label" and "Paste", "Type", the column texts that stay
 unset until an item family fills them ("Size", "Modification Date", "Attributes",
-"PluginURL"), "Version" (one blank), the image indexes (absent while -1) read as numbers
+"PluginURL"), "Version" (one blank), a library entry's listing columns, the image indexes (absent while -1) read as numbers
 and as decimal text, and names that match only with their exact letters."""
 import os
 
@@ -31,7 +31,10 @@ with temp_dir() as folder:
             "Label " + OK + " [f_one] " + FAIL + " -",
             "Paste " + OK + " [f_one] " + FAIL + " -",
             "Type " + OK + " [Function] " + FAIL + " -"]
-    want += [name + " " + FAIL + " - " + FAIL + " -" for name in ("Size", "Modification Date", "Attributes")]
+    # A library entry's "Size" and "Modification Date" are its listing columns, one blank
+    # while the entry was made without a listing line.
+    want += [name + " " + OK + " [ ] " + FAIL + " -" for name in ("Size", "Modification Date")]
+    want += ["Attributes " + FAIL + " - " + FAIL + " -"]
     want += ["Version " + OK + " [ ] " + FAIL + " -", "PluginURL " + FAIL + " - " + FAIL + " -"]
     want += [name + " " + FAIL + " - " + FAIL + " -"
              for name in ("ImageIndex", "SelectedImageIndex", "ExpandedImageIndex", "StateImageIndex", "path",

@@ -351,6 +351,91 @@ TEST_F(SccTest, ObjectMenusFollowTheObjectsStatus) {
   Script("");
 }
 
+// A library entry's state image under an MSSCCI provider, from the entry's status and the
+// multiple check-out setting (the provider's answer); "none" while the image is unset.
+TEST_F(SccTest, EntryStateImagesFollowTheStatus) {
+  const std::wstring target = local_ + L"\\app.kxt", lib = local_ + L"\\lib.kxl";
+  const std::string text = "type \"KX\";\r\nappname \"app\";\r\napplib \"lib.kxl\";\r\nliblist \"lib.kxl\";\r\n";
+  FILE* file = _wfopen(target.c_str(), L"wb");
+  ASSERT_NE(file, nullptr);
+  fwrite(text.data(), 1, text.size(), file);
+  fclose(file);
+  // Each status on an entry of its own, multiple check-out off and on: (status, state).
+  const struct {
+    const char* script;
+    std::vector<std::pair<const wchar_t*, const char*>> states;
+  } runs[] = {
+      {"",
+       {{L"0x1001", "1"},
+        {L"0x5001", "8"},
+        {L"0x5", "2"},
+        {L"0x25", "7"},
+        {L"0x21", "5"},
+        {L"0x1", "4"},
+        {L"0x4001", "10"},
+        {L"0x41", "3"},
+        {L"0x0", "3"},
+        {L"0x2", "-"}}},
+      {"multicheckout=1", {{L"0x5", "12"}, {L"0x4005", "14"}, {L"0x25", "13"}, {L"0x1005", "11"}, {L"0xD", "2"}}},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.script);
+    Script(run.script);
+    std::vector<std::wstring> ops{L"--mode", L"1", L"--target", target, L"--scc", L"sleep", L"1500"};
+    for (size_t i = 0; i < run.states.size(); ++i)
+      ops.insert(ops.end(), {L"--scc", L"set", lib + L"\\w_" + std::to_wstring(i) + L".win", run.states[i].first});
+    for (size_t i = 0; i < run.states.size(); ++i)
+      ops.insert(ops.end(), {L"--item", L"object", lib, target, L"w_" + std::to_wstring(i) + L".win", L"-", L"0",
+                             L"--itemprop", L"-", L"StateImageIndex"});
+    std::vector<std::string> states, want;
+    for (const std::string& line : Run(ops))
+      if (line.rfind("StateImageIndex ", 0) == 0) states.push_back(line.substr(line.rfind(' ') + 1));
+    for (const auto& state : run.states) want.push_back(state.second);
+    EXPECT_EQ(states, want);
+  }
+  Script("");
+}
+
+// A file in the target's folder: its state image and version from the provider's status
+// (0x1001 out to this user, 0x5001 with the provider's own bit, 0x5 out to another with
+// multiple check-out off and on, 0 not controlled), and its menu's source-control group.
+TEST_F(SccTest, FileStateImagesAndMenuFollowTheStatus) {
+  const std::wstring target = local_ + L"\\app.kxt";
+  const std::string text = "type \"KX\";\r\nappname \"app\";\r\n";
+  FILE* file = _wfopen(target.c_str(), L"wb");
+  ASSERT_NE(file, nullptr);
+  fwrite(text.data(), 1, text.size(), file);
+  fclose(file);
+  const struct {
+    const char* script;
+    const wchar_t* status;
+    const char* state;
+  } cases[] = {{"", L"0x1001", "1"},
+               {"", L"0x5001", "8"},
+               {"", L"0x5", "2"},
+               {"multicheckout=1", L"0x5", "12"},
+               {"", L"0x0", "3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(N(c.status) + " " + c.script);
+    Script(c.script);
+    const std::wstring doc = local_ + L"\\notes.txt";
+    file = _wfopen(doc.c_str(), L"wb");
+    fclose(file);
+    std::vector<std::string> states;
+    const Lines lines =
+        Run({L"--mode", L"1", L"--target", target, L"--scc", L"sleep", L"1500", L"--scc", L"set", doc, c.status,
+             L"--sys", L"item", L"file://" + doc, L"--itemprop", L"-", L"StateImageIndex", L"--sys", L"actions"});
+    for (const std::string& line : lines)
+      if (line.rfind("StateImageIndex ", 0) == 0) states.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(states, std::vector<std::string>{c.state});
+    // Controlled files get the provider's group; a file out of control offers "Add".
+    const bool controlled = std::string(N(c.status)) != "0x0";
+    EXPECT_EQ(Count(lines, "20028 Add to Source Control..."), controlled ? 0u : 1u);
+    EXPECT_EQ(Count(lines, "20025 P&roperties..."), 1u);
+  }
+  Script("");
+}
+
 TEST_F(SccTest, ExtensionsOffBindNoExtendedEntry) {
   Ini(L"sccextensions=0\r\n");
   Run({L"--scc", L"status", File(0), L"0x31"});

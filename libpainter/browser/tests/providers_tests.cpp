@@ -1,0 +1,193 @@
+// kxlibrary's providers and items through their exports over kxsystem's host context: the
+// provider manager and the file provider (their interfaces, the provider made once per
+// host, refused URLs), the item base's properties as a heading and an object item answer
+// them, and the parents heading of a path.
+#include <windows.h>
+
+#include <string>
+
+#include "kxcommon/kc_string.h"
+#include "kxcommon/kc_url.h"
+#include "kxlibrary/kxbrowser.h"
+#include "kxsystem.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <class Fn>
+Fn Export(const char* name) {
+  static HMODULE library = LoadLibraryW(L"kxlibrary.dll");
+  return library ? reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(library, name))) : nullptr;
+}
+
+IKX_PropertySet* Url(const wchar_t* text) {
+  IKX_PropertySet* url = nullptr;
+  EXPECT_EQ(KcUrlParse(text, &url), S_OK) << text;
+  return url;
+}
+
+// A text property: the text, or "<E_FAIL>" style failures as "<0x...>".
+std::wstring Property(IUnknown* object, const wchar_t* key) {
+  IKX_PropertySet* set = nullptr;
+  if (FAILED(object->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set)))) return L"<no set>";
+  IKcString* name = nullptr;
+  KcStringCreate(key, &name);
+  IKcString* value = nullptr;
+  const HRESULT result = set->GetPropertyAsString(name, &value);
+  std::wstring text;
+  const wchar_t* chars = nullptr;
+  if (SUCCEEDED(result) && value && SUCCEEDED(value->GetText(&chars)) && chars) text = chars;
+  else text = L"<" + std::to_wstring(static_cast<unsigned>(result)) + L">";
+  if (value) value->Release();
+  name->Release();
+  set->Release();
+  return text;
+}
+
+std::wstring UrlText(IUnknown* item) {
+  IKX_PropertySet* set = nullptr;
+  item->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&set));
+  IKcString* name = nullptr;
+  KcStringCreate(L"URL", &name);
+  IKcString* url = nullptr;
+  std::wstring shown;
+  if (SUCCEEDED(set->GetPropertyAsString(name, &url)) && url) {
+    IKX_PropertySet* bag = nullptr;
+    IKcString* text = nullptr;
+    const wchar_t* chars = nullptr;
+    if (SUCCEEDED(
+            reinterpret_cast<IUnknown*>(url)->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&bag))) &&
+        SUCCEEDED(KcUrlFormat(bag, &text)) && SUCCEEDED(text->GetText(&chars)))
+      shown = chars;
+    if (text) text->Release();
+    if (bag) bag->Release();
+    url->Release();
+  }
+  name->Release();
+  set->Release();
+  return shown;
+}
+
+const std::wstring kFail = L"<" + std::to_wstring(static_cast<unsigned>(E_FAIL)) + L">";
+
+class Providers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    context_ = SyGetIdeContext();
+    if (!context_) context_ = KxsHostCreate(0);
+    ASSERT_NE(context_, nullptr);
+    services_ = context_->services;
+    ASSERT_NE(Export<PL_CreateProviderManagerFn>("PL_CreateProviderManager"), nullptr);
+  }
+  IUB_ProviderManager* Manager() {
+    IUB_ProviderManager* manager = nullptr;
+    EXPECT_EQ(Export<PL_CreateProviderManagerFn>("PL_CreateProviderManager")(services_, IID_IUB_ProviderManager,
+                                                                             reinterpret_cast<void**>(&manager)),
+              S_OK);
+    return manager;
+  }
+  IUB_ProviderItem* Item(const wchar_t* text, HRESULT want = S_OK) {
+    IUB_ProviderManager* manager = Manager();
+    IKX_PropertySet* url = Url(text);
+    IUB_ProviderItem* item = nullptr;
+    EXPECT_EQ(manager->CreateItem(url, &item), want) << text;
+    url->Release();
+    manager->Release();
+    return item;
+  }
+  SyIdeContext* context_ = nullptr;
+  ISyServiceProvider* services_ = nullptr;
+};
+
+TEST_F(Providers, ManagerAndFileProviderInterfaces) {
+  IUB_ProviderManager* manager = Manager();
+  ASSERT_NE(manager, nullptr);
+  IUnknown* unknown = nullptr;
+  EXPECT_EQ(manager->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+  unknown->Release();
+  void* none = nullptr;
+  EXPECT_EQ(manager->ReservedOperation(nullptr), E_NOTIMPL);
+  EXPECT_EQ(manager->QueryInterface(IID_IUB_Provider, &none), E_NOINTERFACE);
+  IUB_ProviderItem* item = nullptr;
+  EXPECT_EQ(manager->CreateItem(nullptr, &item), E_INVALIDARG);
+  // The manager is the host's service {C025C048-...}.
+  IUnknown* registered = nullptr;
+  EXPECT_EQ(services_->QueryService(IID_IUB_ProviderManager, reinterpret_cast<void**>(&registered)), S_OK);
+  EXPECT_EQ(registered, static_cast<IUnknown*>(manager));
+  registered->Release();
+  manager->Release();
+
+  IUB_Provider* provider = nullptr;
+  ASSERT_EQ(Export<PL_CreateFileProviderFn>("PL_CreateFileProvider")(services_, IID_IUB_Provider,
+                                                                     reinterpret_cast<void**>(&provider)),
+            S_OK);
+  EXPECT_EQ(provider->QueryInterface(IID_IUnknown, &none), E_NOINTERFACE);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(provider->ReservedOperation(nullptr), E_NOTIMPL);
+  EXPECT_EQ(provider->CreateItem(nullptr, &item), E_INVALIDARG);
+  IKX_PropertySet* other = Url(L"kxl://D:\\a.kxl?object=w.win");
+  EXPECT_EQ(provider->CreateItem(other, &item), E_UNEXPECTED);
+  other->Release();
+  provider->Release();
+}
+
+TEST_F(Providers, ProviderMadeOncePerHost) {
+  IUB_ProviderItem* first = Item(L"file://?type=Computer");
+  IUnknown* provider = nullptr;
+  ASSERT_EQ(services_->QueryService(IID_UB_FileProviderService, reinterpret_cast<void**>(&provider)), S_OK);
+  IUB_ProviderItem* second = Item(L"file://");
+  IUnknown* again = nullptr;
+  ASSERT_EQ(services_->QueryService(IID_UB_FileProviderService, reinterpret_cast<void**>(&again)), S_OK);
+  EXPECT_EQ(provider, again);
+  EXPECT_EQ(Property(first, L"Type"), L"Computer");
+  EXPECT_EQ(Property(second, L"Label"), Property(first, L"Label"));
+  again->Release();
+  provider->Release();
+  first->Release();
+  second->Release();
+  // An unknown service creates nothing; a URL without one has nothing to look up.
+  EXPECT_EQ(Item(L"nope://x", HRESULT_FROM_WIN32(ERROR_NOT_FOUND)), nullptr);
+  EXPECT_EQ(Item(L"://D:\\x", E_FAIL), nullptr);
+}
+
+TEST_F(Providers, ItemBaseProperties) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  std::wstring path = folder;
+  if (path.back() == L'\\') path.pop_back();
+  IUB_ProviderItem* item = Item((L"file://" + path).c_str());
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(Property(item, L"Type"), L"Folders");
+  EXPECT_EQ(Property(item, L"Paste"), Property(item, L"Label"));
+  EXPECT_EQ(Property(item, L"Version"), L" ");
+  EXPECT_EQ(Property(item, L"Size"), kFail);
+  EXPECT_EQ(Property(item, L"PluginURL"), kFail);
+  EXPECT_EQ(Property(item, L"Nothing"), kFail);
+  EXPECT_EQ(UrlText(item), L"file://" + path + L"?type=Folders");
+  EXPECT_EQ(item->HasChildren(nullptr), E_INVALIDARG);
+  int32_t flag = -1;
+  EXPECT_EQ(item->HasChildren(&flag), S_OK);
+  EXPECT_EQ(flag, 1);
+  // The idle part is no interface an item answers.
+  void* none = reinterpret_cast<void*>(1);
+  const IID idle = {0x00000000, 0x1111, 0x2222, {0, 0, 0, 0, 0, 0, 0, 1}};
+  EXPECT_EQ(item->QueryInterface(idle, &none), E_NOINTERFACE);
+  // The parents heading: "object" and "type" gone, the path cut to its folder.
+  IUB_ProviderItem* parents = nullptr;
+  ASSERT_EQ(item->GetParentExpansions(&parents), S_OK);
+  const std::wstring above = path.substr(0, path.find_last_of(L'\\'));
+  EXPECT_EQ(UrlText(parents), L"file://" + (above.back() == L':' ? above + L"\\" : above) + L"?type=^Parents");
+  EXPECT_EQ(Property(parents, L"IsDefaultParents"), L"1");
+  EXPECT_EQ(Property(item, L"IsDefaultParents"), kFail);
+  parents->Release();
+  item->Release();
+  // A drive's parent is the computer: no "path".
+  IUB_ProviderItem* drive = Item(L"file://C:\\");
+  ASSERT_EQ(drive->GetParentExpansions(&parents), S_OK);
+  EXPECT_EQ(UrlText(parents), L"file://?type=^Parents");
+  parents->Release();
+  drive->Release();
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// What the system tree's items share: services of the host, URL bags, object lists, the
+// notifications the browsers answer, the Git/SVN module's item status, and the object
+// browser's headings.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "browser/provider_item.h"
+
+// A service of the host with a reference, or null.
+void* ST_Service(IUnknown* host, REFIID id);
+// Whether an entry lists the object browser's "Browse Categories": a browser that shows the
+// item is rooted at a workspace or at a target of the workspace model (0x70000061,
+// 0x70000055) and the model's current object offers the library-list target (0x70000064).
+bool ST_BrowseCategories(IUB_ProviderItem* item);
+// The Git/SVN module's state image of an item: GetStatusByItem while the module's
+// DoesSourceControlValid answers nonzero; -1 otherwise.
+int ST_ModuleStatus(IUnknown* host, IUB_ProviderItem* item);
+// The parents heading over the bag (type "^Parents").
+HRESULT ST_CreateParents(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
+// A library item with a comment; decorate adds " (FOLDER)" to the label.
+HRESULT ST_CreateLibrary(IUnknown* host, IKX_PropertySet* url, const std::wstring& comment, int32_t decorate,
+                         REFIID iid, void** out);
+
+extern "C" {
+// The object browser's items: a text item with an empty label, a category item, and the
+// "Browse Categories" heading; headings without children.
+HRESULT WINAPI CBR_CreateTextItem(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
+HRESULT WINAPI CBR_CreateCategoryItem(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
+HRESULT WINAPI CBR_CreateCategoryExpansion(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
+}

@@ -1,0 +1,16 @@
+// kxdevhost's --tbrowser and --lbrowser operations: kxlibrary's tree and list browsers in
+// host windows of their own (browser_ops.cpp lists the operations).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kxdevhost {
+
+bool IsBrowserOperation(const std::wstring& name);
+// Runs it with its arguments from args[next]; `next` moves past them.
+void BrowserOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next);
+// Closes the browsers and their host windows.
+void BrowserShutdown();
+
+}  // namespace kxdevhost
