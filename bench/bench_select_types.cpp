@@ -8,12 +8,21 @@
 // ratio is what a selection's type and values cost over the engine's own answers (goal:
 // under 4). A second pass also adds each variable as a row of the list holding its value,
 // as the painter's list shows them: the rows are the property list's own cost.
+//
+// A report of 2,000 controls is selected through the editable session: each control
+// selected twice (the first selection makes its type and caches it, the second finds it in
+// the session's hash table; both publish it to the property list), then the session lets
+// every type go. The baseline makes each control's type once with the factory, holds all
+// of them as the session does and lets them go. The ratio is what the cache, its second
+// look-up and the publishing cost over the types themselves (aim under 1.2).
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench_painter.h"
 #include "bench_ratio.h"
@@ -37,9 +46,10 @@
 namespace {
 
 constexpr int kControls = 500;
+constexpr int kSessionControls = 2000;
 constexpr int kTableColumns = 125;
 
-std::wstring Report() {
+std::wstring Report(int controls = kControls) {
   std::wstring text =
       L"release 17;\r\ngridvale(units=1 color=16777215 processing=0)\r\n"
       L"header(height=120)\r\ndetail(height=200)\r\nsummary(height=100)\r\nfooter(height=60)\r\ntable(";
@@ -50,7 +60,7 @@ std::wstring Report() {
   text += L"retrieve=\"select f_1 from employee\")\r\n";
   const wchar_t* bands[] = {L"header", L"detail", L"summary", L"footer"};
   int column = 0;
-  for (int i = 0; i < kControls; ++i) {
+  for (int i = 0; i < controls; ++i) {
     const int x = 4 + (i / 20) * 31, y = 2 + (i / 4 % 5) * 11;
     const std::wstring n = std::to_wstring(i);
     const std::wstring place =
@@ -211,6 +221,69 @@ void EngineDescribe(benchmark::State& state) {
   }
 }
 
+// The 2,000 controls' painter: its canvas, services and session, the controls in order.
+struct SessionScene {
+  GvPainterContext context{};
+  HWND parent = nullptr;
+  IKcServiceSite* site = nullptr;
+  IKX_UndoManager* undo = nullptr;
+  IKX_Publisher* publisher = nullptr;
+  IGV_EditableSession* session = nullptr;
+  std::vector<std::pair<GvControlRecord*, KXDrawGob*>> controls;
+};
+
+SessionScene& TheSessionScene() {
+  static SessionScene scene = [] {
+    SessionScene s;
+    MakePainterCanvas(&s.context, &s.parent);
+    s.context.frame = s.parent;
+    if (KcServiceSiteCreate(&s.site) != S_OK || KX_CreateUndoManager(&s.undo) != S_OK ||
+        KX_CreatePublisher(&s.publisher) != S_OK || pgvCreateEditableSession(s.site, &s.session) != S_OK)
+      Fail("the painter's services were not made");
+    s.site->RegisterService(IID_IKX_UndoManager, s.undo);
+    s.site->RegisterService(IID_IKX_Publisher, s.publisher);
+    s.site->RegisterService(IID_IGV_EditableSession, s.session);
+    s.context.site = s.site;
+    s.context.undo = s.undo;
+    const std::wstring source = Report(kSessionControls);
+    if (pgvReloadReport(&s.context, source.c_str(), GV_RELOAD_SYNTAX) != 0) Fail("the report was not loaded");
+    for (KXDrawGob* gob = kxDrawGetGobFirst(s.context.canvas); gob; gob = kxDrawGetGobNext(s.context.canvas, gob))
+      if (auto* record = static_cast<GvControlRecord*>(kxDrawGetUserData(s.context.canvas, gob));
+          record && record->name)
+        s.controls.emplace_back(record, gob);
+    return s;
+  }();
+  return scene;
+}
+
+// Each control selected twice through the session, then every cached type let go.
+void SelectTwiceThroughSession(benchmark::State& state) {
+  SessionScene& s = TheSessionScene();
+  for (auto _ : state) {
+    for (int pass = 0; pass < 2; ++pass)
+      for (const auto& [record, gob] : s.controls) pgvNotifySelection(&s.context, record, gob);
+    s.session->ReleaseAllTypes();
+  }
+}
+
+// Each control's type made once by the factory, all of them held as the session holds
+// them, then let go.
+void MakeEachTypeOnce(benchmark::State& state) {
+  SessionScene& s = TheSessionScene();
+  std::vector<IMT_TypeQuery*> made(s.controls.size(), nullptr);
+  for (auto _ : state) {
+    for (size_t i = 0; i < s.controls.size(); ++i)
+      if (FAILED(pgvCreatePropertyType(&s.context, s.controls[i].first, s.controls[i].second, &made[i])) || !made[i]) {
+        state.SkipWithError("a type was not made");
+        return;
+      }
+    for (IMT_TypeQuery*& type : made) {
+      type->Release();
+      type = nullptr;
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,13 +314,22 @@ int main(int argc, char** argv) {
   }
   std::printf("%d controls: %ld values read by the selections, %ld attributes described\n", controls, s.values,
               s.attributes);
+  SessionScene& session = TheSessionScene();
+  if (static_cast<int>(session.controls.size()) != kSessionControls) {
+    std::fprintf(stderr, "the session's canvas holds %zu controls, not %d\n", session.controls.size(),
+                 kSessionControls);
+    return 1;
+  }
   kxbench::RatioTable table;
   for (int run = 0; run < 5; ++run) {
+    table.Add("SelectTwiceThroughSession", SelectTwiceThroughSession, 1)->Unit(benchmark::kMillisecond);
+    table.Add("MakeEachTypeOnce", MakeEachTypeOnce, 1)->Unit(benchmark::kMillisecond);
     table.Add("SelectEach", SelectEach, 1)->Unit(benchmark::kMillisecond);
     table.Add("EngineDescribe", EngineDescribe, 1)->Unit(benchmark::kMillisecond);
     table.Add("SelectEachWithRows", SelectEachWithRows, 1)->Unit(benchmark::kMillisecond);
   }
   return table.Run(argc, argv,
                    {{"selecting 500 controls (aim < 4)", "SelectEach", "EngineDescribe"},
-                    {"selecting 500 controls, rows filled", "SelectEachWithRows", "EngineDescribe"}});
+                    {"selecting 500 controls, rows filled", "SelectEachWithRows", "EngineDescribe"},
+                    {"selecting 2,000 controls twice (aim < 1.2)", "SelectTwiceThroughSession", "MakeEachTypeOnce"}});
 }

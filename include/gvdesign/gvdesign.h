@@ -178,6 +178,11 @@ HRESULT __stdcall PGV_ControlPropertyType(HWND window, const wchar_t* object, IM
 HRESULT __stdcall PGV_ReportPropertyType(HWND window, IMT_TypeQuery** type);
 HRESULT __stdcall PGV_ReportPageState(HWND window, int32_t* pages);
 HRESULT __stdcall PGV_PainterServices(HWND window, IKcServiceSite** site);
+// The editable session of the painter: the type cached for OBJECT (a control name, "#N",
+// "band:N" for the Nth band from the top, or "gridvale") dropped: 0, 1 when none was
+// cached, -1 for no such object, -2 without a painter; every cached type dropped: 0.
+int32_t __stdcall PGV_SessionRelease(HWND window, const wchar_t* object);
+int32_t __stdcall PGV_SessionReleaseAll(HWND window);
 // The control-window factories, one per control kind (services, control window, type name,
 // out type): the property type of a report control window of that kind, S_OK with one
 // reference, E_OUTOFMEMORY with a null out.
@@ -265,6 +270,8 @@ typedef HRESULT(__stdcall* PGV_ControlPropertyTypeFn)(HWND window, const wchar_t
 typedef HRESULT(__stdcall* PGV_ReportPropertyTypeFn)(HWND window, IMT_TypeQuery** type);
 typedef HRESULT(__stdcall* PGV_ReportPageStateFn)(HWND window, int32_t* pages);
 typedef HRESULT(__stdcall* PGV_PainterServicesFn)(HWND window, IKcServiceSite** site);
+typedef int32_t(__stdcall* PGV_SessionReleaseFn)(HWND window, const wchar_t* object);
+typedef int32_t(__stdcall* PGV_SessionReleaseAllFn)(HWND window);
 // Every PGV_MTCreate<kind> factory.
 typedef HRESULT(__stdcall* PGV_MTCreateFn)(IKcServiceSite* services, HWND control, IKcString* name,
                                            IMT_TypeQuery** type);
@@ -302,6 +309,8 @@ static_assert(std::is_same_v<decltype(&PGV_ControlPropertyType), PGV_ControlProp
 static_assert(std::is_same_v<decltype(&PGV_ReportPropertyType), PGV_ReportPropertyTypeFn>);
 static_assert(std::is_same_v<decltype(&PGV_ReportPageState), PGV_ReportPageStateFn>);
 static_assert(std::is_same_v<decltype(&PGV_PainterServices), PGV_PainterServicesFn>);
+static_assert(std::is_same_v<decltype(&PGV_SessionRelease), PGV_SessionReleaseFn>);
+static_assert(std::is_same_v<decltype(&PGV_SessionReleaseAll), PGV_SessionReleaseAllFn>);
 static_assert(std::is_same_v<decltype(&PGV_MTCreateText), PGV_MTCreateFn>);
 static_assert(std::is_same_v<decltype(&PGV_MTCreateBitmap), PGV_MTCreateFn>);
 static_assert(std::is_same_v<decltype(&PGV_MTCreateOval), PGV_MTCreateFn>);

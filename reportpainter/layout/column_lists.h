@@ -51,11 +51,13 @@ typedef struct GvColumnListRequest {
   GvColumnListEntry entries[1];  // byte 42
 } GvColumnListRequest;
 
-// One retrieval argument (460 bytes).
+// One retrieval argument (460 bytes): type codes 1 number, 3 string, 5 date-time, 7 date,
+// 9 time, 11 decimal, each list the next even code.
 typedef struct GvRetrieveArgument {
   wchar_t name[128];  // byte 0: at most 127 characters
   uint8_t type;       // byte 256
-  uint8_t reserved[203];
+  uint8_t padding[3];
+  wchar_t value[100];  // byte 260: the argument's third item in the source (at most 99 characters)
 } GvRetrieveArgument;
 
 // The argument list: the count twice, then `count` entries and one spare.
@@ -72,6 +74,7 @@ static_assert(offsetof(GvColumnListEntry, decimals) == 3081, "decimals at byte 3
 static_assert(offsetof(GvColumnListEntry, key) == 3095, "key flag at byte 3095");
 static_assert(offsetof(GvColumnListRequest, entries) == 42, "the entries follow a 42-byte header");
 static_assert(sizeof(GvRetrieveArgument) == 460, "an argument entry is 460 bytes");
+static_assert(offsetof(GvRetrieveArgument, value) == 260, "the third item at byte 260");
 static_assert(offsetof(GvRetrieveArgumentList, entries) == 4, "the arguments follow the two counts");
 
 // A data-source description of the data source choosers: five fields (for a web service:

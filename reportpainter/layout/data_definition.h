@@ -160,6 +160,9 @@ typedef struct GvDataDefinition {
   // The stored rows were replaced since the load (by the data view or a column change that
   // drops them): the writer writes them instead of the rows the report was loaded with.
   int32_t rowsChanged;
+  // Group levels were made or their items changed since the load: the writer writes every
+  // level's "by" list as the group table holds it.
+  int32_t groupsChanged;
   GvProcedureMethod* methods[GV_UPDATE_METHODS];
   GvColumnEntry* columns;
   GvWebServiceSource* webService;  // source kind 5 only

@@ -1,8 +1,9 @@
 // The painter's editable session: registered on the painter's service site, it makes the
-// property types of the selected controls with the property model's factory, caches them
-// per control, publishes them to the property list and drops them; it also records every
-// notify call the layout editing makes (one text a call), so that the calls can be read
-// back.
+// property types of the selected controls, bands and the report with the property model's
+// factories, caches them in a hash table by key (a control's canvas object, a band, the
+// report's key number), publishes them to the property list, tells their variables of
+// changes and drops them; it also records every notify call the layout editing makes (one
+// text a call), so that the calls can be read back.
 #pragma once
 
 #include <windows.h>
@@ -49,9 +50,11 @@ DECLARE_INTERFACE_(IGV_EditableSession, IUnknown) {
   (THIS_ GvPainterContext * context, int32_t reserved, const int32_t* request, IUnknown** type) PURE;
   STDMETHOD(GetControlType)(THIS_ GvPainterContext * context, void* record, void* gob, IUnknown** type) PURE;
   STDMETHOD(GetBandType)(THIS_ GvPainterContext * context, void* band, IUnknown** type) PURE;
-  // Drops the report type cached under the request's key: 1.
+  // Drops the report type cached under the request's key: 0, or 1 when none was cached.
   STDMETHOD_(int32_t, ReleaseReportType)(THIS_ const int32_t* request) PURE;
-  STDMETHOD_(int32_t, ReleaseControlType)(THIS_ void* gob) PURE;
+  // Drops the type cached under a control's or a band's key: 0, or 1 when none was cached.
+  STDMETHOD_(int32_t, ReleaseControlType)(THIS_ void* key) PURE;
+  // Drops every cached type; the bucket array stays.
   STDMETHOD(ReleaseAllTypes)(THIS) PURE;
   // Records one notify call.
   STDMETHOD(Record)(THIS_ const wchar_t* call) PURE;
@@ -65,7 +68,27 @@ DECLARE_INTERFACE_(IGV_EditableSession, IUnknown) {
   // The control record is about to be freed: every type made over it forgets it (and is
   // dropped from the cache), so that a type still held elsewhere never reads freed memory.
   STDMETHOD(ForgetRecord)(THIS_ void* record) PURE;
+  // The bucket (from 0) a cached key stands in, or -1 when the key is not cached.
+  STDMETHOD_(int32_t, BucketOf)(THIS_ uintptr_t key) PURE;
+  // The buckets of the cache: 0 until the first type is cached, then 17.
+  STDMETHOD_(int32_t, BucketCount)(THIS) PURE;
 };
+
+// {0DBABC66-1CFC-11D2-A12D-080009DCA351}
+inline constexpr IID IID_IGV_AttributeChange = {
+    0x0DBABC66, 0x1CFC, 0x11D2, {0xA1, 0x2D, 0x08, 0x00, 0x09, 0xDC, 0xA3, 0x51}};
+
+// A variable's notice that its value changed outside the property list: it reads the
+// value again through its type, keeps it and tells its subscribers (the list's row).
+#undef INTERFACE
+#define INTERFACE IGV_AttributeChange
+DECLARE_INTERFACE_(IGV_AttributeChange, IUnknown) {
+  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
+  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
+  STDMETHOD_(ULONG, Release)(THIS) PURE;
+  STDMETHOD(OnAttributeChanged)(THIS) PURE;
+};
+#undef INTERFACE
 
 // {5E3A1C20-7B4D-4C1E-9F2A-3D6B8E0C4A51}
 inline constexpr IID IID_IGV_RecordHolder = {
@@ -103,6 +126,10 @@ void pgvSetPropertyTypeFactory(GvPropertyTypeFactory factory);
 typedef HRESULT (*GvReportTypeFactory)(GvPainterContext* context, const GV_ReportPropertyPages* pages,
                                        IMT_TypeQuery** type);
 void pgvSetReportTypeFactory(GvReportTypeFactory factory);
+// The band types' factory (the property model registers it): the type of a canvas band,
+// S_OK with a new type holding one reference.
+typedef HRESULT (*GvBandTypeFactory)(GvPainterContext* context, struct KXDrawBand* band, IMT_TypeQuery** type);
+void pgvSetBandTypeFactory(GvBandTypeFactory factory);
 // The handler of the deferred steps (RunDeferred) of the session's own types: the property
 // model registers it; the handler registered before is given back.
 typedef void (*GvDeferredStepHandler)(UINT message, IUnknown* object, LPARAM argument);
@@ -112,14 +139,23 @@ GvDeferredStepHandler pgvSetDeferredStepHandler(GvDeferredStepHandler handler);
 HRESULT pgvCreateEditableSession(IKcServiceSite* site, IGV_EditableSession** session);
 
 // The notify calls of the layout editing: each is recorded by the context's session.
+// A property of a control changed: the variable of that name of the control's type reads
+// its value again and tells the list (nothing for a name the type lacks). 0.
 int pgvNotifyControlChanged(GvPainterContext* context, const void* record, void* gob, const wchar_t* property);
+// The same for a property of a band and of the report (the request's key names the
+// report's type); not recorded. 0.
+int pgvNotifyBandTypeChanged(GvPainterContext* context, void* band, const wchar_t* property);
+int pgvNotifyReportTypeChanged(GvPainterContext* context, int32_t reserved, const int32_t* request,
+                               const wchar_t* property);
 // The property list shows the report: the request is read as the page state
 // (GV_ReportPropertyPages) of the report type the session publishes.
 int pgvNotifyReportSelected(GvPainterContext* context, int32_t reserved, const int32_t* request);
 int pgvNotifyRefresh(GvPainterContext* context, void* gob);
 // Drops the kept property object of a report type (the request's first word).
 int pgvNotifyReportRefresh(GvPainterContext* context, const int32_t* request);
-// The property list shows a control (for a group, its members) or a band.
+// The property list shows a control (for a group, its members: KXN_SHOW_OBJECTS with a
+// null-ended array, a null in place of a type that cannot be made) or a band (its type
+// with KXN_SHOW_OBJECT, null when it cannot be made). 0.
 int pgvNotifySelection(GvPainterContext* context, const void* record, void* gob);
 int pgvNotifyBandSelected(GvPainterContext* context, void* band);
 // The session makes the report type of the page state (or finds the one it caches under the

@@ -20,6 +20,7 @@
 #include "layout/ole_objects.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
+#include "layout/report_names.h"
 #include "layout/table_section.h"
 
 namespace {
@@ -410,6 +411,34 @@ std::wstring WithUnits(const wchar_t* syntax, int units) {
   return text.insert(start, L"units=" + value + L" ");
 }
 
+// The create requests of the group levels the painter made (their header band has no
+// name of the loaded report), numbered as they are now.
+std::wstring NewGroups(GvPainterContext* context) {
+  std::wstring made;
+  const GvDataDefinition* data = context->layout ? context->layout->data : nullptr;
+  HWND canvas = context->canvas;
+  for (int i = 0; data && data->levels && i < data->levelCount; ++i) {
+    const GvGroupLevel& level = data->levels[i];
+    const auto* header =
+        level.header ? static_cast<const GvBandRecord*>(kxDrawSectionGetUserdata(canvas, level.header)) : nullptr;
+    if (!level.header || (header && header->name && header->name[0])) continue;
+    made += L" create group(level=" + std::to_wstring(i + 1) + L" header.height=" +
+            std::to_wstring(kxDrawGetSectionHeight(canvas, level.header)) + L" trailer.height=" +
+            std::to_wstring(level.trailer ? kxDrawGetSectionHeight(canvas, level.trailer) : 0) + L" by=(";
+    bool first = true;
+    for (const std::wstring& item : pgvGroupItems(level.columns)) {
+      made += (first ? L"" : L", ") + Quoted(item.c_str());
+      first = false;
+    }
+    made += L")";
+    if (level.newPage) made += L" newpage=yes";
+    if (level.resetPageCount) made += L" resetpagecount=yes";
+    if (level.suppressHeader) made += L" header.suppress=yes";
+    made += L")";
+  }
+  return made;
+}
+
 BuiltReport BuildLayout(GvPainterContext* context) {
   BuiltReport built;
   if (!context || !context->syntax) return built;
@@ -494,7 +523,7 @@ BuiltReport BuildLayout(GvPainterContext* context) {
     if (_wcsicmp(had.c_str(), sorted.c_str()) != 0) modify += L" gridvale.table.sort=" + Quoted(sorted.c_str());
   }
   const std::vector<int> deletedGroups = DeletedGroups(context, scratch, shownBands);
-  bool changed = !modify.empty() || !deletedGroups.empty();
+  bool changed = !modify.empty() || !deletedGroups.empty() || !NewGroups(context).empty();
   for (KXDrawGob* gob = kxDrawGetGobFirst(canvas); gob; gob = kxDrawGetGobNext(canvas, gob)) {
     const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
     if (!record) continue;
@@ -509,7 +538,9 @@ BuiltReport BuildLayout(GvPainterContext* context) {
     ControlChanges(canvas, gob, record, placeholder, &probe);
     changed = changed || !probe.empty();
   }
-  if (!changed && static_cast<int>(kept.size()) == context->loadedControls) return built;
+  const GvDataDefinition* groups = context->layout ? context->layout->data : nullptr;
+  if (!changed && static_cast<int>(kept.size()) == context->loadedControls && !(groups && groups->groupsChanged))
+    return built;
   wchar_t* objects = GveDescribe(scratch, L"gridvale.objects");
   const std::vector<std::wstring> names = SplitTabs(objects);
   GveFreeString(objects);
@@ -545,10 +576,13 @@ BuiltReport BuildLayout(GvPainterContext* context) {
     GveFreeString(band);
     if (shown) modify += L" destroy " + names[i];
   }
-  modify += creates;
   // The deleted groups go once their controls have: the highest first, so that every
   // request names a group by its number as loaded.
   for (int number : deletedGroups) modify += L" destroy group " + std::to_wstring(number);
+  // The groups the painter made come next, innermost last, and the new controls after
+  // them: a new control names its band by the group's number as it is now.
+  modify += NewGroups(context);
+  modify += creates;
   if (!modify.empty()) {
     // A change the engine refuses fails the save rather than writing the report without it.
     wchar_t* error = GveModify(scratch, modify.c_str());
@@ -579,6 +613,18 @@ BuiltReport BuildLayout(GvPainterContext* context) {
     if (renumbered != 0) {
       GveDestroyObject(built.scratch);
       built.scratch = renumbered > 0 ? GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0) : nullptr;
+    }
+  }
+  // A group's "by" list is fixed once the engine built the group: a list the painter
+  // changed is written into the source.
+  const GvDataDefinition* data = context->layout ? context->layout->data : nullptr;
+  if (built.scratch && data && data->groupsChanged) {
+    wchar_t* written = GveDescribe(built.scratch, L"gridvale.syntax");
+    std::wstring text = written ? written : L"";
+    GveFreeString(written);
+    if (pgvSetGroupItems(&text, data)) {
+      GveDestroyObject(built.scratch);
+      built.scratch = GveCreateFromSyntax(text.c_str(), nullptr, nullptr, 0);
     }
   }
   return built;
@@ -962,3 +1008,112 @@ int pgvIsReportFileName(const wchar_t* path) {
 }
 
 std::wstring pgvQuotedValue(const wchar_t* text) { return Quoted(text); }
+
+namespace {
+
+// The closing parenthesis of the group line at `at`, outside quotes; npos when none.
+size_t GroupLineClose(const std::wstring& text, size_t at) {
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = at + 6; i < text.size(); ++i) {
+    const wchar_t c = text[i];
+    if (quoted) {
+      if (c == L'~') ++i;
+      else if (c == L'"') quoted = false;
+    } else if (c == L'"') {
+      quoted = true;
+    } else if (c == L'(') {
+      ++depth;
+    } else if (c == L')' && depth-- == 0) {
+      return i;
+    }
+  }
+  return std::wstring::npos;
+}
+
+// The place of ` FLAG` (" newpage=" and the like) in a group line outside quotes and inner
+// parentheses, npos when none.
+size_t FlagAt(const std::wstring& line, const wchar_t* flag) {
+  const size_t length = wcslen(flag);
+  int depth = 0;
+  bool quoted = false;
+  for (size_t i = 6; i < line.size(); ++i) {
+    const wchar_t c = line[i];
+    if (quoted) {
+      if (c == L'~') ++i;
+      else if (c == L'"') quoted = false;
+    } else if (c == L'"') {
+      quoted = true;
+    } else if (c == L'(') {
+      ++depth;
+    } else if (c == L')') {
+      --depth;
+    } else if (depth == 0 && _wcsnicmp(line.c_str() + i, flag, length) == 0) {
+      return i;
+    }
+  }
+  return std::wstring::npos;
+}
+
+}  // namespace
+
+int pgvSetGroupItems(std::wstring* syntax, const GvDataDefinition* data) {
+  if (!syntax || !data) return 0;
+  int changed = 0, seen = 0;
+  for (size_t at = syntax->find(L"group("); at != std::wstring::npos; at = syntax->find(L"group(", at + 1)) {
+    if (at && (*syntax)[at - 1] != L'\n' && (*syntax)[at - 1] != L'\r') continue;
+    if (++seen > data->levelCount || !data->levels) break;
+    const size_t lineEnd = syntax->find(L'\n', at);
+    size_t by = syntax->find(L"by=(", at);
+    if (by == std::wstring::npos || (lineEnd != std::wstring::npos && by > lineEnd)) continue;
+    // The list ends at its own closing parenthesis, outside quotes.
+    size_t end = by + 4;
+    int depth = 0;
+    bool quoted = false;
+    for (; end < syntax->size(); ++end) {
+      const wchar_t c = (*syntax)[end];
+      if (quoted) {
+        if (c == L'~') ++end;
+        else if (c == L'"') quoted = false;
+      } else if (c == L'"') {
+        quoted = true;
+      } else if (c == L'(') {
+        ++depth;
+      } else if (c == L')' && depth-- == 0) {
+        break;
+      }
+    }
+    if (end >= syntax->size()) break;
+    std::wstring list = L"by=(";
+    bool first = true;
+    for (const std::wstring& item : pgvGroupItems(data->levels[seen - 1].columns)) {
+      list += (first ? L"" : L", ") + Quoted(item.c_str());
+      first = false;
+    }
+    list += L")";
+    if (syntax->compare(by, end + 1 - by, list) != 0) {
+      syntax->replace(by, end + 1 - by, list);
+      changed = 1;
+    }
+    // The group's flags, as the table holds them, at the line's end.
+    const GvGroupLevel& level = data->levels[seen - 1];
+    const size_t close = GroupLineClose(*syntax, at);
+    if (close == std::wstring::npos) continue;
+    std::wstring line = syntax->substr(at, close - at);
+    const std::wstring was = line;
+    for (const wchar_t* flag : {L" newpage=", L" resetpagecount=", L" header.suppress="})
+      for (size_t found = FlagAt(line, flag); found != std::wstring::npos; found = FlagAt(line, flag)) {
+        size_t stop = found + wcslen(flag);
+        while (stop < line.size() && !iswspace(line[stop]) && line[stop] != L')') ++stop;
+        line.erase(found, stop - found);
+      }
+    if (level.newPage) line += L" newpage=yes";
+    if (level.resetPageCount) line += L" resetpagecount=yes";
+    if (level.suppressHeader) line += L" header.suppress=yes";
+    if (line != was) {
+      syntax->replace(at, close - at, line);
+      changed = 1;
+    }
+  }
+  return changed;
+}

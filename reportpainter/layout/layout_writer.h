@@ -58,3 +58,8 @@ std::vector<int> pgvDeletedGroups(GvPainterContext* context);
 int pgvRenumberGroupReferences(std::wstring* syntax, const std::vector<int>& deleted);
 // A modify value in double quotes, its quotes, tildes, TABs and line ends escaped.
 std::wstring pgvQuotedValue(const wchar_t* text);
+// Writes each group line's "by" list and its new-page, reset-page-count and header
+// suppression flags of the source as the data definition's group table holds them (the
+// Nth group line takes level N's; each item in double quotes): 1 when the source changed,
+// else 0.
+int pgvSetGroupItems(std::wstring* syntax, const struct GvDataDefinition* data);

@@ -190,6 +190,63 @@ void pgvAppendGroupRecord(GvPainterContext* context, GvTreeLevel* level) {
   ++tree->levelCount;
 }
 
+void pgvInsertTreeLevelRecord(GvPainterContext* context) {
+  if (!context || !context->tree || !context->tree->last) return;
+  GvTreeDefinition* tree = context->tree;
+  GvTreeLevel* level = pgvNewGroupRecord(context);
+  if (!level) return;
+  GvTreeLevel* last = tree->last;
+  level->next = last;
+  level->prior = last->prior;
+  if (last->prior) last->prior->next = level;
+  else tree->first = level;
+  last->prior = level;
+  ++tree->levelCount;
+}
+
+GvTreeLevel* pgvGetTreeLevelRecord(GvPainterContext* context, int index) {
+  if (!context || !context->tree || index < 0 || index >= context->tree->levelCount) return nullptr;
+  GvTreeLevel* level = context->tree->first;
+  for (int i = 0; level && i < index; ++i) level = level->next;
+  return level;
+}
+
+int pgvRemoveTreeLevelRecord(GvPainterContext* context, int index) {
+  GvTreeLevel* level = pgvGetTreeLevelRecord(context, index);
+  if (!level) return 0;
+  GvTreeDefinition* tree = context->tree;
+  if (level->prior) level->prior->next = level->next;
+  else tree->first = level->next;
+  if (level->next) level->next->prior = level->prior;
+  else tree->last = level->prior;
+  --tree->levelCount;
+  for (wchar_t* text : {level->expandedIcon, level->collapsedIcon, level->expressions[0], level->expressions[1],
+                        level->expressions[2], level->expressions[3]})
+    if (text) KcPoolFree(context->pool, text);
+  KcPoolFree(context->pool, level);
+  return 1;
+}
+
+void pgvAppendGroupMenu(GvPainterContext* context, int level) {
+  if (!context || !context->frame || level < 2) return;
+  HMENU menu = SyGetFrameMenu(nullptr, context->frame);
+  if (!menu) return;
+  HMENU remove = nullptr, edit = nullptr;
+  for (int i = 0; i < GetMenuItemCount(menu) && !(remove && edit); ++i) {
+    HMENU popup = GetSubMenu(menu, i);
+    for (int j = 0; popup && j < GetMenuItemCount(popup); ++j) {
+      HMENU sub = GetSubMenu(popup, j);
+      if (sub && GetMenuState(sub, 3351, MF_BYCOMMAND) != static_cast<UINT>(-1)) remove = sub;
+      if (sub && GetMenuState(sub, 3352, MF_BYCOMMAND) != static_cast<UINT>(-1)) edit = sub;
+    }
+  }
+  wchar_t text[16];
+  swprintf(text, 16, L"%d", level);
+  if (remove) AppendMenuW(remove, MF_STRING, static_cast<UINT_PTR>(2 * level + 3349), text);
+  swprintf(text, 16, L"%d...", level);
+  if (edit) AppendMenuW(edit, MF_STRING, static_cast<UINT_PTR>(2 * level + 3350), text);
+}
+
 void pgvFreeTreeDefinition(GvPainterContext* context) {
   if (!context || !context->tree) return;
   for (GvTreeLevel* level = context->tree->first; level;) {
@@ -229,8 +286,6 @@ void pgvRemoveGroupMenus(GvPainterContext* context) {
     DeleteMenu(menu, static_cast<UINT>(2 * level + 3350), MF_BYCOMMAND);
   }
 }
-
-int pgvGroupDialog(GvPainterContext*, int) { return 0; }
 
 int pgvSetDisplayFormat(GvPainterContext* context, void* gob, const wchar_t* format, int kind) {
   const auto* record =

@@ -1,7 +1,6 @@
 // The neighbouring services the painter's layout relies on: the database sign-on over the
 // development core's connections, the library-entry loader, the English-query add-on's
-// end, and the tree-level, group-record and group-menu routines of the property dialogs,
-// whose dialogs themselves answer Cancel.
+// end, and the tree-level, group-record and group-menu routines of the property dialogs.
 #pragma once
 
 #include <windows.h>
@@ -54,6 +53,18 @@ int pgvGiveLibraryList(SyIdeContext* ide, GveObject* report);
 
 GvTreeLevel* pgvNewGroupRecord(GvPainterContext* context);
 void pgvAppendGroupRecord(GvPainterContext* context, GvTreeLevel* level);
+// A new level record inserted before the last record (the detail's); nothing without a
+// tree definition or with no records.
+void pgvInsertTreeLevelRecord(GvPainterContext* context);
+// Unlinks and frees the record at `index` (from 0) with its texts: 1, 0 for an index out
+// of range.
+int pgvRemoveTreeLevelRecord(GvPainterContext* context, int index);
+// The record at `index` (from 0), null out of range.
+GvTreeLevel* pgvGetTreeLevelRecord(GvPainterContext* context, int index);
+// Appends the items of group level `level` (from 1) to the frame menu's Delete Group
+// ("N", 3349 + 2N) and Edit Group ("N...", 3350 + 2N) submenus (those holding 3351 and
+// 3352); nothing for level 1, whose items the menu resource holds.
+void pgvAppendGroupMenu(GvPainterContext* context, int level);
 // Frees the context's tree definition with all its level records.
 void pgvFreeTreeDefinition(GvPainterContext* context);
 // The tree levels and indents of the group bands of a tree-view report: 1.
@@ -66,5 +77,3 @@ int pgvSetDisplayFormat(GvPainterContext* context, void* gob, const wchar_t* for
 // An aggregate ("sum", "count", "avg" or a function text) of the current column: recorded,
 // nothing inserted (0).
 int pgvInsertAggregate(GvPainterContext* context, const wchar_t* aggregate);
-// The group dialog: 0 (Cancel).
-int pgvGroupDialog(GvPainterContext* context, int group);

@@ -30,3 +30,40 @@ typedef void (*GvUnitsChanger)(GvPainterContext* context, int units);
 void pgvSetUnitsChanger(GvUnitsChanger changer);
 // Runs the registered changer; nothing without one.
 void pgvChangeUnitsOf(GvPainterContext* context, int units);
+
+// The Group dialog on group `group` (from 0; -1 a new group) and the Sort dialog on the sort
+// list at `sort` (group 0 the report's row sort, else the group's number from 1): the
+// dialogs' end results (1 OK, 0 Cancel); 0 without a registered dialog.
+typedef int (*GvGroupDialogRunner)(GvPainterContext* context, int group);
+typedef int (*GvSortDialogRunner)(GvPainterContext* context, struct GvSortList** sort, int group);
+void pgvSetGroupDialogRunner(GvGroupDialogRunner runner);
+void pgvSetSortDialogRunner(GvSortDialogRunner runner);
+int pgvRunGroupDialog(GvPainterContext* context, int group);
+int pgvRunSortDialog(GvPainterContext* context, struct GvSortList** sort, int group);
+
+// The Modify Expression dialog over `*text` (kind: the expression kind of the functions
+// offered; -4 and -5 accept an empty text, -4 also takes `caption` as the window's text)
+// with `control` (a computed control's canvas object, or null) left out of the names:
+// 1 on OK with `*text` the accepted text (a new pool text, null for an accepted empty
+// one), 32767 when kind -4 ended with no text, 0 on a cancel.
+typedef int (*GvExpressionDialogRunner)(GvPainterContext* context, HWND owner, struct GvExpressionCheck* check,
+                                        wchar_t** text, int kind, const wchar_t* caption, void* control);
+void pgvSetExpressionDialogRunner(GvExpressionDialogRunner runner);
+// The host's dialog answerer answers first (told `answererKind`, "expression" for null, with
+// "CAPTION<TAB>TEXT" for kind -4 with a caption, else the text): its answer stands for OK
+// (an empty one clears kind -4, is taken by kind -5, refused by the others), its cancel for
+// Cancel. Without an answer the registered dialog shows (0 without one); a quiet host that
+// watches no windows cancels.
+int pgvRunExpressionDialog(GvPainterContext* context, HWND owner, struct GvExpressionCheck* check, wchar_t** text,
+                           int kind, const wchar_t* caption, void* control, const wchar_t* answererKind);
+
+// The property list's value editors over a value's text: editor 1 the code table of a
+// column, 2 the retrieval arguments of a composite report, 3 the arguments of a nested
+// report. 1 on OK with `*out` the edited text (a pool text of the context, the report
+// marked modified), 0 on a cancel with `*out` null; 0 without a registered editor.
+#define GV_VALUE_EDITOR_CODE_TABLE 1
+#define GV_VALUE_EDITOR_RETRIEVAL_ARGUMENTS 2
+#define GV_VALUE_EDITOR_NESTED_ARGUMENTS 3
+typedef int (*GvValueEditorRunner)(GvPainterContext* context, int editor, const wchar_t* text, wchar_t** out);
+void pgvSetValueEditorRunner(GvValueEditorRunner runner);
+int pgvRunValueEditor(GvPainterContext* context, int editor, const wchar_t* text, wchar_t** out);

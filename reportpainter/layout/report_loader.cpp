@@ -861,27 +861,7 @@ int LoadBandsAndControls(LoadState& state) {
   }
   layout->loadedLevels = layout->data->levelCount;
   // The group menus: levels after the first get their items.
-  if (layout->data->levelCount > 1 && context->frame) {
-    if (HMENU menu = SyGetFrameMenu(nullptr, context->frame)) {
-      HMENU remove = nullptr, edit = nullptr;
-      const int count = GetMenuItemCount(menu);
-      for (int i = 0; i < count && !(remove && edit); ++i) {
-        HMENU popup = GetSubMenu(menu, i);
-        for (int j = 0; popup && j < GetMenuItemCount(popup); ++j) {
-          HMENU sub = GetSubMenu(popup, j);
-          if (sub && GetMenuState(sub, 3351, MF_BYCOMMAND) != static_cast<UINT>(-1)) remove = sub;
-          if (sub && GetMenuState(sub, 3352, MF_BYCOMMAND) != static_cast<UINT>(-1)) edit = sub;
-        }
-      }
-      for (int level = 2; level <= layout->data->levelCount; ++level) {
-        wchar_t text[16];
-        swprintf(text, 16, L"%d", level);
-        if (remove) AppendMenuW(remove, MF_STRING, static_cast<UINT_PTR>(2 * level + 3349), text);
-        swprintf(text, 16, L"%d...", level);
-        if (edit) AppendMenuW(edit, MF_STRING, static_cast<UINT_PTR>(2 * level + 3350), text);
-      }
-    }
-  }
+  for (int level = 2; level <= layout->data->levelCount; ++level) pgvAppendGroupMenu(context, level);
   return pgvSetBandTreeLevels(context);
 }
 

@@ -212,6 +212,10 @@ GvArgumentList* pgvArgumentsFromBlock(GvPainterContext* context, const GvRetriev
     wcsncpy(name, from.name, 127);
     name[127] = 0;
     list->entries[i].name = KcPoolStrDup(context->pool, name, context->subPool);
+    wchar_t value[100];
+    wcsncpy(value, from.value, 99);
+    value[99] = 0;
+    if (value[0]) list->entries[i].value = KcPoolStrDup(context->pool, value, context->subPool);
     const int code = from.type;
     list->entries[i].type = code >= 1 && code <= 12
                                 ? static_cast<int16_t>(kTypes[(code - 1) / 2] | ((code - 1) % 2 ? GV_ARGUMENT_LIST : 0))

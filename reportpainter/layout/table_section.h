@@ -12,7 +12,8 @@
 
 // The painter's argument list of an arguments block (type codes 1 number, 3 string, 5
 // datetime, 7 date, 9 time, 11 decimal, each code plus one a list of them; any other
-// code a number), in the context's pool; null for a null block or one without arguments.
+// code a number; a non-empty third item the argument's value), in the context's pool; null
+// for a null block or one without arguments.
 GvArgumentList* pgvArgumentsFromBlock(GvPainterContext* context, const GvRetrieveArgumentList* block);
 // Whether two argument lists hold the same names (compared exactly) and types in order; a
 // null list is an empty one.

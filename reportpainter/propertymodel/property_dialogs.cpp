@@ -14,12 +14,10 @@
 #include "canvas/kxdraw.h"
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
+#include "layout/registered_services.h"
 #include "propertymodel/property_variable.h"
 
 namespace {
-
-// The expression dialog's answer for an expression the user cleared.
-constexpr int kExpressionCleared = 32767;
 
 // The property that keeps a nested report control's report object.
 const wchar_t kReportProperty[] = L"kx.nested.report";
@@ -33,34 +31,33 @@ bool Ask(const wchar_t* kind, const wchar_t* request, std::wstring* answer) {
   return true;
 }
 
-int TextDialog(GvPainterContext* painter, const wchar_t* kind, const wchar_t* text, wchar_t** out) {
+// A value editor: the host's answer while it has one; else the editor's window, or a cancel
+// in a quiet host that watches no windows.
+int TextDialog(GvPainterContext* painter, const wchar_t* kind, int editor, const wchar_t* text, wchar_t** out) {
   if (out) *out = nullptr;
   if (!painter || !out) return 0;
+  std::vector<wchar_t> answer(8192, L'\0');
+  int ok = 0;
   HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  std::wstring answer;
-  const bool confirmed = Ask(kind, text, &answer);
+  const int answered = KcDialogAsk(kind, text ? text : L"", answer.data(), static_cast<int>(answer.size()), &ok);
   SetCursor(previous);
-  if (!confirmed) return 0;
-  *out = KcPoolStrDup(painter->pool, answer.c_str(), painter->subPool);
-  if (!*out) return 0;
-  painter->modified = 1;
-  return 1;
+  if (answered) {
+    if (!ok) return 0;
+    *out = KcPoolStrDup(painter->pool, answer.data(), painter->subPool);
+    if (!*out) return 0;
+    painter->modified = 1;
+    return 1;
+  }
+  if (ok != -1 && KcIsQuiet()) return 0;
+  return pgvRunValueEditor(painter, editor, text, out);
 }
 
 }  // namespace
 
-int pgvModifyComputeDialog(GvPainterContext* painter, HWND, GvExpressionCheck*, wchar_t** text, int,
+int pgvModifyComputeDialog(GvPainterContext* painter, HWND owner, GvExpressionCheck* check, wchar_t** text, int kind,
                            const wchar_t* title) {
-  if (!painter || !text) return IDCANCEL;
-  std::wstring request = title ? std::wstring(title) + L"\t" : std::wstring();
-  request += *text ? *text : L"";
-  std::wstring answer;
-  if (!Ask(L"expression", request.c_str(), &answer)) return IDCANCEL;
-  if (answer.empty()) return kExpressionCleared;
-  wchar_t* copy = KcPoolStrDup(painter->pool, answer.c_str(), painter->subPool);
-  if (!copy) return IDCANCEL;
-  *text = copy;
-  return 1;
+  if (!painter || !text) return 0;
+  return pgvRunExpressionDialog(painter, owner, check, text, kind, title, nullptr, nullptr);
 }
 
 int pgvSelectReportDialog(GvPainterContext* painter, wchar_t* name, int length) {
@@ -74,15 +71,15 @@ int pgvSelectReportDialog(GvPainterContext* painter, wchar_t* name, int length) 
 }
 
 int pgvCodeTableDialog(GvPainterContext* painter, const wchar_t* codeTable, wchar_t** out) {
-  return TextDialog(painter, L"code-table", codeTable, out);
+  return TextDialog(painter, L"code-table", GV_VALUE_EDITOR_CODE_TABLE, codeTable, out);
 }
 
 int pgvEditArgumentsDialog(GvPainterContext* painter, const wchar_t* arguments, wchar_t** out) {
-  return TextDialog(painter, L"edit-arguments", arguments, out);
+  return TextDialog(painter, L"edit-arguments", GV_VALUE_EDITOR_NESTED_ARGUMENTS, arguments, out);
 }
 
 int pgvRetrievalArgumentsDialog(GvPainterContext* painter, const wchar_t* arguments, wchar_t** out) {
-  return TextDialog(painter, L"retrieval-arguments", arguments, out);
+  return TextDialog(painter, L"retrieval-arguments", GV_VALUE_EDITOR_RETRIEVAL_ARGUMENTS, arguments, out);
 }
 
 HWND pgvCreateNestedReportControl(GvPainterContext* painter, const wchar_t* name, wchar_t** syntax) {

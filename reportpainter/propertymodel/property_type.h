@@ -23,20 +23,7 @@
 #include "layout/editable_session.h"
 #include "layout/painter_context.h"
 
-// {0DBABC66-1CFC-11D2-A12D-080009DCA351}
-inline constexpr IID IID_IGV_AttributeChange = {
-    0x0DBABC66, 0x1CFC, 0x11D2, {0xA1, 0x2D, 0x08, 0x00, 0x09, 0xDC, 0xA3, 0x51}};
-
-// A variable's re-read and re-apply after its value changed outside the property list.
-#undef INTERFACE
-#define INTERFACE IGV_AttributeChange
-DECLARE_INTERFACE_(IGV_AttributeChange, IUnknown) {
-  STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
-  STDMETHOD_(ULONG, AddRef)(THIS) PURE;
-  STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(OnAttributeChanged)(THIS) PURE;
-};
-#undef INTERFACE
+// IGV_AttributeChange: layout/editable_session.h.
 
 class CMT_GV_VARIABLE;
 class GvVariableBlock;

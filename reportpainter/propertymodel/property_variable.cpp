@@ -420,6 +420,16 @@ HRESULT CMT_GV_VARIABLE::OnAttributeChanged() {
   return result;
 }
 
+HRESULT CMT_GV_VARIABLE::AttributeChanged() {
+  if (!context_ || !type_) return E_FAIL;
+  IKcString* text = nullptr;
+  const HRESULT read = type_->GetPropertyValue(id_, &text);
+  if (text) Keep(&value_, text);
+  if (text) text->Release();
+  NotifySubscribers();
+  return FAILED(read) ? read : S_OK;
+}
+
 HRESULT CMT_GV_VARIABLE::ApplyToReport(const wchar_t* value) {
   std::wstring typeName = type_->TypeNameText();
   const bool tree = context_ && context_->tree;

@@ -74,8 +74,12 @@ class CMT_GV_VARIABLE final : public IMT_VariableQuery {
   HRESULT SetExpression(IKcString* expression);
   // IKX_VariableExprHandler
   HRESULT EditExpression(int32_t startEmpty);
-  // IGV_AttributeChange
+  // The value read again, kept, applied to the report and told to the subscribers (after an
+  // expression was set).
   HRESULT OnAttributeChanged();
+  // IGV_AttributeChange: the value read again through the type, kept and told to the
+  // subscribers (a change made outside the property list: no undo step, no modify text).
+  HRESULT AttributeChanged();
   // IMT_Notify
   HRESULT Subscribe(REFIID callbackIid, IUnknown* subscriber, uintptr_t* cookie);
   HRESULT UnSubscribe(uintptr_t cookie);
@@ -155,7 +159,7 @@ class CMT_GV_VARIABLE final : public IMT_VariableQuery {
     STDMETHODIMP UnSubscribe(uintptr_t cookie) override { return owner->UnSubscribe(cookie); }
   } notify_;
   struct ChangeTable : Table<IGV_AttributeChange> {
-    STDMETHODIMP OnAttributeChanged() override { return owner->OnAttributeChanged(); }
+    STDMETHODIMP OnAttributeChanged() override { return owner->AttributeChanged(); }
   } change_;
 };
 
@@ -164,11 +168,13 @@ class CMT_GV_VARIABLE final : public IMT_VariableQuery {
 HRESULT CMT_GV_UndoProperty_Create(IKcServiceSite* services, int expression, IMT_VariableModify* variable,
                                    IKcString* oldText, IKcString* newText, IKX_Undo** out);
 
-// The expression dialog of a pool-text expression: 1 confirmed (the text a new pool text),
-// 32767 cleared, anything else cancelled. `*text` is the starting text; it is neither freed
-// nor changed unless the answer is 1. A host's dialog answerer answers it (kind
-// "expression", told "TITLE<TAB>TEXT", or the text alone without a title); without one it
-// is cancelled. (property_dialogs.cpp)
+// The Modify Expression dialog of a pool-text expression (`type` the expression kind, a
+// `title` the caption of kind -4): 1 confirmed (the text a new pool text, null for an
+// accepted empty one), 32767 cleared (kind -4), 0 cancelled. `*text` is the starting text;
+// it is neither freed nor changed unless the answer is 1. A host's dialog answerer answers
+// it while it has an answer (kind "expression", told "TITLE<TAB>TEXT", or the text alone
+// without a title); else the dialog shows, or is cancelled in a quiet host without an
+// answerer. The registered dialog (property_dialogs.cpp); 0 without one.
 int pgvModifyComputeDialog(GvPainterContext* context, HWND owner, struct GvExpressionCheck* check, wchar_t** text,
                            int type, const wchar_t* title);
 // The same dialog over a computed field's own expression (type 0, no title).

@@ -643,8 +643,8 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
       case 2006:
         SendMessageW(grid_, GV_MSG_SCROLL_TO_ROW, 0, 99999999);
         break;
-      case 3204:
-        ExpressionDialog(CurrentRow(), static_cast<int>(SendMessageW(grid_, GV_MSG_CURRENT_COLUMN, 0, 0)), 0);
+      case 3204:  // a column specification's cell may be emptied (kind -5)
+        ExpressionDialog(CurrentRow(), static_cast<int>(SendMessageW(grid_, GV_MSG_CURRENT_COLUMN, 0, 0)), -5);
         break;
       case 20001:
       case 20002:
@@ -759,8 +759,9 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
     Publish(KXN_COMMAND_STATES, &list);
   }
 
-  // The expression dialog over a cell's text: OK (or Clear) puts its text into the grid's
-  // edit, which the grid then takes as a typed text; the report is marked modified either way.
+  // The expression dialog over a cell's text: OK (an emptied text too) puts its text into the
+  // grid's edit, which the grid then takes as a typed text; the report is marked modified
+  // either way.
   void ExpressionDialog(int row, int column, int type) {
     if (!grid_ || row < 1 || column < 1) return;
     wchar_t* start = KcPoolStrDup(context_->pool, CellText(grid_, row, column).c_str(), context_->subPool);

@@ -1,5 +1,4 @@
-// The painter's group-level commands: deleting a group level with its bands and controls,
-// and bringing a level's bands up to date after its group-by columns changed.
+// The painter's group-level commands: deleting a group level with its bands and controls.
 #include "shell/group_commands.h"
 
 #include <string>
@@ -10,6 +9,7 @@
 #include "kxcommon/kc_list.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
+#include "layout/editable_session.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/report_loader.h"
@@ -86,15 +86,6 @@ void FreeLevel(GvPainterContext* context, GvGroupLevel& level) {
   level.sort = nullptr;
 }
 
-// The bar label of a group band at its level (from 1).
-void Relabel(GvPainterContext* context, KXDrawBand* band, int level, bool trailer) {
-  if (!band) return;
-  const UINT id = context->tree ? (trailer ? 8505 : 8482) : (trailer ? 3963 : 3962);
-  const auto* record = static_cast<const GvBandRecord*>(kxDrawSectionGetUserdata(context->canvas, band));
-  const std::wstring label = pgvFormatString(id, level) + (record && record->group ? record->group : L"");
-  kxDrawSectionText(context->canvas, band, label.c_str());
-}
-
 }  // namespace
 
 int pgvDeleteGroup(GvPainterContext* context, int index) {
@@ -112,57 +103,21 @@ int pgvDeleteGroup(GvPainterContext* context, int index) {
   FreeLevel(context, level);
   for (int i = index; i + 1 < data->levelCount; ++i) data->levels[i] = data->levels[i + 1];
   --data->levelCount;
+  // The following groups take their new numbers: their bars, and their bands' property objects,
+  // made again with their new group index when next asked for.
   for (int i = index; i < data->levelCount; ++i) {
-    Relabel(context, data->levels[i].header, i + 1, false);
-    Relabel(context, data->levels[i].trailer, i + 1, true);
+    pgvSetGroupBandTitles(context, i + 1);
+    for (KXDrawBand* band : {data->levels[i].header, data->levels[i].trailer})
+      if (band) pgvNotifyRefresh(context, band);
   }
   // No group is current once one went: a second 3023 deletes nothing.
   context->currentGroup = -1;
   // The items of the levels after the first come back for the levels that are left.
-  if (data->levelCount > 1 && context->frame)
-    if (HMENU menu = SyGetFrameMenu(nullptr, context->frame)) {
-      HMENU remove = nullptr, edit = nullptr;
-      for (int i = 0; i < GetMenuItemCount(menu) && !(remove && edit); ++i) {
-        HMENU popup = GetSubMenu(menu, i);
-        for (int j = 0; popup && j < GetMenuItemCount(popup); ++j) {
-          HMENU sub = GetSubMenu(popup, j);
-          if (sub && GetMenuState(sub, 3351, MF_BYCOMMAND) != static_cast<UINT>(-1)) remove = sub;
-          if (sub && GetMenuState(sub, 3352, MF_BYCOMMAND) != static_cast<UINT>(-1)) edit = sub;
-        }
-      }
-      for (int n = 2; n <= data->levelCount; ++n) {
-        if (remove) AppendMenuW(remove, MF_STRING, static_cast<UINT_PTR>(2 * n + 3349), std::to_wstring(n).c_str());
-        if (edit)
-          AppendMenuW(edit, MF_STRING, static_cast<UINT_PTR>(2 * n + 3350), (std::to_wstring(n) + L"...").c_str());
-      }
-    }
+  for (int n = 2; n <= data->levelCount; ++n) pgvAppendGroupMenu(context, n);
+  // The deleted level's tree-level record goes with it.
+  pgvRemoveTreeLevelRecord(context, index);
   pgvSetBandTreeLevels(context);
   InvalidateRect(context->canvas, nullptr, TRUE);
   context->modified = 1;
-  return 1;
-}
-
-int pgvUpdateGroup(GvPainterContext* context, int index) {
-  if (!context || !context->canvas || !context->layout || !context->layout->data) return 0;
-  GvDataDefinition* data = context->layout->data;
-  if (!data->levels || index < 0 || index >= data->levelCount) return 0;
-  GvGroupLevel& level = data->levels[index];
-  int16_t count = 0;
-  for (const wchar_t* at = level.columns; at && *at;) {
-    while (*at == L' ' || *at == L',') ++at;
-    if (!*at) break;
-    ++count;
-    while (*at && *at != L',') ++at;
-  }
-  level.columnCount = count;
-  for (KXDrawBand* band : {level.header, level.trailer}) {
-    if (!band) continue;
-    auto* record = static_cast<GvBandRecord*>(kxDrawSectionGetUserdata(context->canvas, band));
-    if (!record) continue;
-    if (record->group) KcPoolFree(context->pool, record->group);
-    record->group = level.columns ? KcPoolStrDup(context->pool, level.columns, context->subPool) : nullptr;
-  }
-  Relabel(context, level.header, index + 1, false);
-  Relabel(context, level.trailer, index + 1, true);
   return 1;
 }

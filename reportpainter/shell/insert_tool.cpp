@@ -6,6 +6,7 @@
 #include <string>
 
 #include "canvas/canvas_module.h"
+#include "dialogs/expression_dialog.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_list.h"
@@ -63,14 +64,20 @@ constexpr int kPageOfPages = 17;
 // blob's is.
 constexpr int kTableBlob = 23;
 
-// The Modify Expression dialog of a new computed field: true with the expression for OK. A
-// host's dialog answerer answers it (kind "modify-expression"); without one it is cancelled.
-bool AskExpression(GvPainterContext*, std::wstring* expression) {
-  wchar_t answer[2048] = L"";
-  int ok = 0;
-  if (!KcDialogAsk(L"modify-expression", expression->c_str(), answer, 2048, &ok) || !ok || !answer[0]) return false;
-  *expression = answer;
-  return true;
+// The Modify Expression dialog of a new computed field: true with the expression for OK (a
+// host's dialog answerer answers it as kind "modify-expression").
+bool AskExpression(GvPainterContext* context, std::wstring* expression) {
+  wchar_t* start = KcPoolStrDup(context->pool, expression->c_str(), context->subPool);
+  if (!start) return false;
+  wchar_t* text = start;
+  GvExpressionCheck* check = pgvNewExpressionCheck(context);
+  const int answer = pgvModifyExpressionDialog(context, context->frame, check, &text, 0, nullptr);
+  if (check) pgvFreeExpressionCheck(context, check);
+  const bool accepted = answer == 1 && text && text[0];
+  if (accepted) *expression = text;
+  if (text && text != start) KcPoolFree(context->pool, text);
+  KcPoolFree(context->pool, start);
+  return accepted;
 }
 
 // The one place where an insertion that made a control reaches the undo manager; the

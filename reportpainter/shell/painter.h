@@ -251,6 +251,9 @@ class CKXWS_GridvalePainter final : public CKXWS_Painter {
   // Deletes the group level at `index` (from 0), shows the report's properties when the
   // properties view is open and marks the report changed: 1 when a level was deleted.
   int DeleteGroupCommand(int index);
+  // The group dialog on group `index` (from 0; -1 a new group), its OK marking the report
+  // changed: 1 after OK.
+  int GroupDialogCommand(int index);
   // Starts tab-order editing, noting each control's number for the undo record.
   bool EnterTabOrder();
   // Ends tab-order editing when it is on; a changed order is one "TabOrder" undo step.

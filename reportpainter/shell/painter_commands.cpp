@@ -14,6 +14,9 @@
 #include "layout/painter_bar.h"
 #include "layout/painter_services.h"
 #include "layout/painter_utils.h"
+#include "dialogs/argument_dialog.h"
+#include "dialogs/group_dialog.h"
+#include "dialogs/sort_dialog.h"
 #include "shell/file_commands.h"
 #include "shell/group_commands.h"
 #include "shell/painter.h"
@@ -59,6 +62,19 @@ int CKXWS_GridvalePainter::DeleteGroupCommand(int index) {
   return 1;
 }
 
+int CKXWS_GridvalePainter::GroupDialogCommand(int index) {
+  if (!context_ || !pgvGroupDialog(context_, index)) return 0;
+  // A new tree level's columns moved the grid's columns right.
+  if (index < 0 && context_->tree && (context_->style == 1 || context_->style == 4 || context_->style == 9)) {
+    pgvClearSelection(context_);
+    kxDrawGVTreeLevelChange(context_->canvas, kxDrawGetLXtoPX(context_->canvas, context_->tree->indent));
+  }
+  MarkChanged();
+  SyRefreshCommandUI(ide_, frame_);
+  if (context_->modified != shownModified_) RefreshTitle(context_->displayName);
+  return 1;
+}
+
 void CKXWS_GridvalePainter::ChangeViewState(const wchar_t* id, int position) {
   if (Publish(KXN_FIND_VIEW, const_cast<wchar_t*>(id))) {
     Publish(KXN_SHOW_VIEW, const_cast<wchar_t*>(id));
@@ -74,19 +90,17 @@ void CKXWS_GridvalePainter::ChangeViewState(const wchar_t* id, int position) {
 }
 
 STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT code) {
-  // A group of the report: an even offset from 3350 edits group (id - 3350) / 2, showing its
-  // band in the properties view; an odd one deletes group (id - 3349) / 2.
+  // A group of the report: an even offset from 3350 edits group (id - 3350) / 2 in the group
+  // dialog; an odd one deletes group (id - 3349) / 2.
   if (command >= 3351 && command <= 32766 && context_ && context_->layout && context_->layout->data) {
     const int group = static_cast<int>((command - 3350 + 1) / 2);
     const GvDataDefinition* data = context_->layout->data;
     if (group <= data->levelCount) {
       if ((command - 3350) % 2 == 0) {
-        // Editing a group shows its header band in the properties view.
+        // Editing a group: it becomes the current group, its columns shown in the group dialog.
         if (data->levels) {
           context_->currentGroup = static_cast<int16_t>(group - 1);
-          ChangeViewState(L"KXPL", VS_DOCK_RIGHT);
-          const GvGroupLevel& level = data->levels[group - 1];
-          if (KXDrawBand* band = level.header ? level.header : level.trailer) pgvNotifyBandSelected(context_, band);
+          GroupDialogCommand(group - 1);
         }
         return S_OK;
       }
@@ -312,10 +326,17 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
       OpenFileCommand(this);
       break;
     case 2136:
-      if (context_ && pgvSortDialog(context_, frame_)) {
+      if (context_ && context_->layout && context_->layout->data &&
+          pgvSortDialog(context_, &context_->layout->data->sort, 0)) {
         context_->modified = 1;
         MarkChanged();
       }
+      break;
+    case 3350:
+      GroupDialogCommand(-1);
+      break;
+    case 2292:
+      if (context_ && pgvRetrievalArgumentsCommand(context_, frame_)) MarkChanged();
       break;
     case 2130:
       if (context_ && pgvFilterDialog(context_, frame_)) {

@@ -502,7 +502,7 @@ int pgvNotifyBandChanged(GvPainterContext* context, KXDrawBand* band, const wcha
   const wchar_t* text = kxDrawGetSectionText(context->canvas, band);
   pgvRecordCall(context,
                 (std::wstring(L"BandChanged ") + (text ? text : L"") + L" " + (property ? property : L"")).c_str());
-  return 0;
+  return pgvNotifyBandTypeChanged(context, band, property);
 }
 
 int pgvNotifyReportChanged(GvPainterContext* context, const wchar_t* property) {
@@ -510,5 +510,6 @@ int pgvNotifyReportChanged(GvPainterContext* context, const wchar_t* property) {
   pgvRecordCall(context, (L"ReportChanged " + std::to_wstring(pgvReportTypeId(context->style)) + L" " +
                           (property ? property : L""))
                              .c_str());
-  return 0;
+  const int32_t request[6] = {pgvReportTypeId(context->style), 0, 0, 0, 0, 2};
+  return pgvNotifyReportTypeChanged(context, 0, request, property);
 }

@@ -6,6 +6,7 @@
 #include "canvas/kxdraw.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
+#include "layout/report_names.h"
 #include "layout/report_records.h"
 #include "sourcewriter/source_sections.h"
 
@@ -103,25 +104,17 @@ void WriteOpening(GvSourceWriter* w) {
   pgvWriterAppend(w, L")\r\n");
 }
 
-// The group's "by" names: a text of names separated by ", " (or ",").
+// The group's "by" items: its columns text split at the commas outside parentheses and
+// quotes.
 void WriteByNames(GvSourceWriter* w, const wchar_t* columns) {
   pgvWriterAppend(w, L" by=(");
   bool first = true;
-  for (const wchar_t* at = columns; at && *at;) {
-    while (*at == L' ' || *at == L',') ++at;
-    const wchar_t* end = at;
-    while (*end && *end != L',') ++end;
-    const wchar_t* last = end;
-    while (last > at && last[-1] == L' ') --last;
-    if (last > at) {
-      if (!first) pgvWriterAppend(w, L", ");
-      first = false;
-      std::wstring name(at, static_cast<size_t>(last - at));
-      pgvWriterAppend(w, L"\"");
-      pgvWriterAppendEscaped(w, name.c_str());
-      pgvWriterAppend(w, L"\" ");
-    }
-    at = end;
+  for (const std::wstring& name : pgvGroupItems(columns)) {
+    if (!first) pgvWriterAppend(w, L", ");
+    first = false;
+    pgvWriterAppend(w, L"\"");
+    pgvWriterAppendEscaped(w, name.c_str());
+    pgvWriterAppend(w, L"\" ");
   }
   pgvWriterAppend(w, L") ");
 }

@@ -1366,6 +1366,14 @@ void ItemCreate(GitSvnHost& host) {
             Shown(StringProperty(item, L"Label").c_str()) + L" " + Shown(StringProperty(item, L"Type").c_str()));
 }
 
+size_t GitSvnKeepItem(IUnknown* item) {
+  SyIdeContext* context = SyGetIdeContext();
+  if (!g_tree) LibraryExport<UB_CreateItemTreeFn>("UB_CreateItemTree")(context ? context->services : nullptr, &g_tree);
+  if (g_tree) LibraryExport<UB_TreeAddItemFn>("UB_TreeAddItem")(g_tree, item, nullptr, 0);
+  g_items.push_back(item);
+  return g_items.size() - 1;
+}
+
 IUnknown* GitSvnItem(size_t index) {
   if (index == static_cast<size_t>(-1)) return g_items.empty() ? nullptr : g_items.back();
   return index < g_items.size() ? g_items[index] : nullptr;

@@ -27,6 +27,9 @@ void ItemCreate(GitSvnHost& host);
 // The item --item made with that index (no reference), the last one for -1; null when
 // there is none.
 IUnknown* GitSvnItem(size_t index);
+// Keeps an item (its reference) in --item's list and gives its index; the item joins the
+// item tree without a parent.
+size_t GitSvnKeepItem(IUnknown* item);
 // --tscc OPERATION ARGS...
 void TsccOperation(GitSvnHost& host);
 // The module is dropped from the context and freed.

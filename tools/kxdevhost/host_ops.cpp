@@ -73,6 +73,8 @@ namespace {
 // The queued answers of each kind of dialog.
 std::deque<std::wstring> g_fileAnswers, g_menuAnswers, g_objectAnswers;
 std::map<std::wstring, std::deque<std::wstring>> g_kindAnswers;
+// An answer was queued: from then on a dialog of a kind without one is cancelled.
+bool g_queued = false;
 
 std::wstring QueueOfKind(const wchar_t* kind) {
   const std::wstring name = kind ? kind : L"";
@@ -101,6 +103,8 @@ std::wstring Shown(const wchar_t* text) {
 }
 
 int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t* answer, int size) {
+  // Before any answer was queued every dialog shows, as without an answerer, untold.
+  if (!g_queued) return -1;
   HostLine(std::wstring(kind) + L" " + Shown(request));
   // The library, expression, zoom, text-entry and resource-browser dialogs take only their
   // own answers.
@@ -111,7 +115,12 @@ int CALLBACK Answer(void*, const wchar_t* kind, const wchar_t* request, wchar_t*
                                       : wcscmp(kind, L"menu") == 0          ? g_menuAnswers
                                       : wcscmp(kind, L"object-dialog") == 0 ? g_objectAnswers
                                                                             : g_fileAnswers;
-  if (answers.empty()) return 0;
+  // A dialog of the painter's own (the expression editor, the value editors) shows while no
+  // answer is queued, for the --dialog script to drive.
+  const bool shown = wcscmp(kind, L"expression") == 0 || wcscmp(kind, L"modify-expression") == 0 ||
+                     wcscmp(kind, L"code-table") == 0 || wcscmp(kind, L"edit-arguments") == 0 ||
+                     wcscmp(kind, L"retrieval-arguments") == 0;
+  if (answers.empty()) return shown ? -1 : 0;
   const std::wstring next = answers.front();
   answers.pop_front();
   if (next == L"-") return 0;
@@ -147,7 +156,12 @@ void QueueKindAnswer(const std::wstring& kind, const std::wstring& answer) {
   g_kindAnswers[QueueOfKind(kind.c_str())].push_back(answer);
 }
 
-void AnswerDialogs() { KcSetDialogAnswerer(Answer, nullptr); }
+void AnswerDialogs() {
+  g_queued = true;
+  KcSetDialogAnswerer(Answer, nullptr);
+}
+
+void WatchUnansweredDialogs() { KcSetDialogAnswerer(Answer, nullptr); }
 
 Canvas::Canvas(int width, int height) : width_(width > 0 ? width : 1), height_(height > 0 ? height : 1) {
   info_.bmiHeader = {sizeof(BITMAPINFOHEADER), width_, -height_, 1, 24, BI_RGB, 0, 0, 0, 0, 0};

@@ -46,6 +46,9 @@ void QueueObjectAnswer(const std::wstring& answer);
 // among them); "-" cancels.
 void QueueKindAnswer(const std::wstring& kind, const std::wstring& answer);
 void AnswerDialogs();
+// Sets the answerer before any answer is queued: every dialog shows (the watcher drives
+// it) until one is.
+void WatchUnansweredDialogs();
 
 // A 24-bit top-down DIB section with its device context, saved as a BMP file.
 class Canvas {

@@ -50,16 +50,21 @@
 #include "run_ops.h"
 #include "views55_ops.h"
 #include "ptype_ops.h"
+#include "session_ops.h"
 #include "save_ops.h"
 #include "debug_ops.h"
 #include "git_ops.h"
 #include "gitsvn_ops.h"
 #include "item_ops.h"
+#include "sys_ops.h"
+#include "browser_ops.h"
 #include "msscci_ops.h"
 #include "scc_ops.h"
 #include "migration_ops.h"
 #include "debug_remote.h"
 #include "assist_ops.h"
+#include "expression_ops.h"
+#include "format_ops.h"
 
 namespace {
 
@@ -226,6 +231,10 @@ Fn Export(const char* name) {
   // The script functions of remote debugging live in kxremotedebug.dll beside this program.
   if (!function && name[0] == 'r' && name[1] == 't' && name[2] == '_') {
     if (HMODULE remote = kxdevhost::LoadBeside(L"kxremotedebug.dll")) function = GetProcAddress(remote, name);
+  }
+  // The report painter's script functions live in gvdesign.dll beside this program.
+  if (!function && std::string(name).rfind("kxgv_", 0) == 0) {
+    if (HMODULE painter = kxdevhost::LoadBeside(L"gvdesign.dll")) function = GetProcAddress(painter, name);
   }
   if (!function) {
     fwprintf(stderr, L"kxdevhost: kxdevcore.dll has no %hs\n", name);
@@ -904,7 +913,9 @@ void Usage() {
            L"--scc OPERATION ARGS... | --debug OPERATION ARGS... | --git OPERATION ARGS...\n"
            L"--srcctl DLL | --gitsvn OPERATION ARGS... | --tscc OPERATION ARGS...\n"
            L"--item KIND PATH|- TARGET|- OBJECT|- PARENT|- SELECTED | --painteritem [INDEX...] | "
-           L"--itemprop INDEX|- NAME|NAME=TEXT|NAME#N...\n"
+           L"--itemprop INDEX|- NAME|NAME=TEXT|NAME#N... | --sys item|children|child|has|actions|kind|url|live|paste "
+           L"ARGS...\n"
+           L"--tbrowser OPERATION ARGS... | --lbrowser OPERATION ARGS...\n"
            L"migration groups: --cp OPERATION ARGS... | --migrate OPERATION ARGS... | --convert OPERATION ARGS... "
            L"(setting --temp DIR)\n"
            L"painter: --qa-hook PATH --size WxH --layout TEXT --dump-file PATH | --painter report FILE | --painter "
@@ -931,6 +942,8 @@ void Usage() {
            L"components: --generator-double CLSID | --component OPERATION ARGS...\n"
            L"code assistants: --class-source FILE | --assist com|ocl|ws CLASS MAX | --assist-vars com|ocl CLASS MAX | "
            L"--assist-sheet com|ocl CLASS | --assist-hold com|ocl|ws CLASS | --assist-held MAX\n"
+           L"display formats: --dlg format KIND TEXT|- | --shformat load KIND | --shformat get TYPE\n"
+           L"expressions: --dlg expr KIND TEXT|- [CAPTION] | --dlg toolfunc\n"
            L"connection setting: --db-capacity N (4)\n");
 }
 
@@ -959,6 +972,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   KxsHostSetListener(Listen, nullptr);
   WatchDialogs(L"");
+  kxdevhost::WatchUnansweredDialogs();
   // The compiler context of the IDE's session, as the IDE makes it.
   SyIdeContext* context = Context();
   RtSetSessionMode(context->session, RT_MODE_DEVELOP);
@@ -1134,6 +1148,13 @@ int wmain(int argc, wchar_t** argv) {
                          [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
          PainterItemOperation(host);
        }},
+      {L"--sys",
+       [](Command& c) {
+         GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
+                         [&c](const wchar_t* what) { return c.TakePath(what); },
+                         [&c]() { return c.next < c.args.size() && c.args[c.next].rfind(L"--", 0) != 0; }, Line};
+         SysOperation(host);
+       }},
       {L"--itemprop",
        [](Command& c) {
          GitSvnHost host{[&c](const wchar_t* what) { return c.Take(what); },
@@ -1164,6 +1185,20 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) cmd.args.push_back(argv[i]);
   while (cmd.next < cmd.args.size()) {
     const std::wstring name = cmd.args[cmd.next++];
+    // The Modify Expression and Function for Toolbar dialogs (expression_ops.cpp).
+    if (kxdevhost::IsExpressionOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::ExpressionOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    // The display format dialog and the stored formats (format_ops.cpp).
+    if (kxdevhost::IsFormatOperation(name, cmd.args, cmd.next)) {
+      kxdevhost::FormatOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
     // The run window group: --run, --activate, and --send / --describe to a report control.
     if (kxdevhost::IsRunOperation(name, cmd.args, cmd.next)) {
       kxdevhost::RunOperation(name, cmd.args, cmd.next);
@@ -1198,6 +1233,18 @@ int wmain(int argc, wchar_t** argv) {
       fflush(stdout);
       continue;
     }
+    if (kxdevhost::IsEditSessionOperation(name)) {
+      kxdevhost::EditSessionOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
+    if (kxdevhost::IsBrowserOperation(name)) {
+      kxdevhost::BrowserOperation(name, cmd.args, cmd.next);
+      KxsHostPumpMessages();
+      fflush(stdout);
+      continue;
+    }
     if (kxdevhost::IsSaveOperation(name)) {
       kxdevhost::SaveOperation(name, cmd.args, cmd.next);
       KxsHostPumpMessages();
@@ -1215,6 +1262,7 @@ int wmain(int argc, wchar_t** argv) {
     fflush(stdout);
   }
   RemoteDebugClose();
+  kxdevhost::BrowserShutdown();
   kxdevhost::PainterShutdown();
   g_colors.Close();
   kxdevhost::PropsShutdown();

@@ -482,6 +482,8 @@ HWND PainterFrame() { return Frame(); }
 
 HWND PainterView() { return Frame() ? FindView(Frame()) : nullptr; }
 
+SIZE PainterClientSize() { return SIZE{g_width, g_height}; }
+
 FARPROC PainterExport(const char* name) { return Entry<FARPROC>(name); }
 
 void PainterOperation(const std::wstring& name, const std::vector<std::wstring>& args, size_t& next) {

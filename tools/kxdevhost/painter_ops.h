@@ -20,6 +20,8 @@ bool UsePainter(int number);
 // The last painter's frame and its layout view, or null.
 HWND PainterFrame();
 HWND PainterView();
+// The client size --size set (800x600 without it).
+SIZE PainterClientSize();
 // An export of gvdesign.dll (the host fails without it).
 FARPROC PainterExport(const char* name);
 // Closes every painter still open.

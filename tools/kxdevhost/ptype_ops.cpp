@@ -1,7 +1,7 @@
 // kxdevhost's property type group: the property types of the last painter's controls,
 // reached through gvdesign.dll's PGV_ControlPropertyType and PGV_PainterServices exports,
-// read and written as the property list does. OBJECT is a control name or "#N", the Nth
-// top-level object.
+// read and written as the property list does. OBJECT is a control name, "#N" (the Nth
+// top-level object) or "band:N" (the Nth band from the top, from 1).
 //
 //   --ptype OBJECT              "type NAME SYSTEMID HELP|-", then per property in order
 //                               "ID<TAB>NAME<TAB>VALUE" and "<TAB>EXPR" when it has one;
@@ -27,7 +27,10 @@
 //                               the messages the painter window was posted delivered, then
 //                               the rows as --list prints them
 //   --publisher                 from now on every notification of the painter's publisher
-//                               prints "publish 0x%08x" (34003: and the modify text)
+//                               prints "publish 0x%08x" (34003: and the modify text, a row
+//                               sort's or filter's after its code as "[2]" or "[3]";
+//                               0x70000020 and 0x70000024: and the number of objects
+//                               shown, 0 for none)
 //   --mt FACTORY FILE OBJECT    a hidden report control of FILE (a report file, or a ".srd"
 //                               source) and the type PGV_MTCreateFACTORY makes over it,
 //                               named OBJECT: the result "0x%08x"; later operations naming
@@ -357,7 +360,19 @@ class Printer final : public IKX_Subscriber {
   STDMETHODIMP_(ULONG) Release() override { return 1; }
   STDMETHODIMP OnNotify(uint32_t code, void* data, int32_t*) override {
     std::wstring line = L"publish " + HexCode(code);
-    if (code == 34003 && data) line += L" " + Shown(static_cast<const GvModifyRecord*>(data)->text);
+    if (code == 34003 && data) {
+      // A row sort (2) or a filter (3) carries its code before its text.
+      const auto* record = static_cast<const GvModifyRecord*>(data);
+      if (record->kind == 2 || record->kind == 3) line += L" [" + std::to_wstring(record->kind) + L"]";
+      line += L" " + Shown(record->text);
+    }
+    // The objects shown: one or none, or those of the array up to its null.
+    if (code == KXN_SHOW_OBJECT) line += data ? L" 1" : L" 0";
+    if (code == KXN_SHOW_OBJECTS) {
+      int count = 0;
+      for (IUnknown* const* at = static_cast<IUnknown* const*>(data); at && *at; ++at) ++count;
+      line += L" " + std::to_wstring(count);
+    }
     HostLine(line);
     return S_OK;
   }

@@ -1,19 +1,25 @@
+// kx_add_test: DESKTOP
 // The report objects of gvobjtypes.dll, read back as the painter reads them: GveLoadObject
-// on the module beside this program, each object's columns and named objects described.
+// on the module beside this program, each object's columns and named objects described;
+// the run time's list definitions in kxruntime.dll's library; both found by the window
+// texts "gvo(NAME)" and "typ(NAME)" of report controls made as a dialog template makes them.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
+#include "gvnetengine/gvnetengine.h"
 
 namespace {
 
-std::wstring ModuleBesideProgram() {
+std::wstring ModuleBesideProgram(const wchar_t* name = L"gvobjtypes.dll") {
   wchar_t path[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring text = path;
-  return text.substr(0, text.find_last_of(L"\\/") + 1) + L"gvobjtypes.dll";
+  return text.substr(0, text.find_last_of(L"\\/") + 1) + name;
 }
 
 std::wstring Described(GveObject* object, const std::wstring& request) {
@@ -24,7 +30,8 @@ std::wstring Described(GveObject* object, const std::wstring& request) {
 }
 
 struct Loaded {
-  explicit Loaded(const wchar_t* entry) : object(GveLoadObject(ModuleBesideProgram().c_str(), entry)) {}
+  explicit Loaded(const wchar_t* entry, const wchar_t* module = L"gvobjtypes.dll")
+      : object(GveLoadObject(ModuleBesideProgram(module).c_str(), entry)) {}
   ~Loaded() { GveDestroyObject(object); }
   GveObject* object;
 };
@@ -63,6 +70,94 @@ TEST(PreviewEmptyTest, IsAReportWithoutRows) {
   EXPECT_EQ(Described(loaded.object, L"gridvale.processing"), L"0");
   EXPECT_EQ(Described(loaded.object, L"gridvale.detail.height"), L"0");
   EXPECT_EQ(Described(loaded.object, L"#1.name"), L"empty");
+}
+
+// The value editors' grids and the run time's lists: their columns by number, their
+// layout and the objects the dialogs change by name.
+TEST(ObjectTypesTest, EditorGridsAndListsHaveTheirColumns) {
+  struct Case {
+    const wchar_t* entry;
+    const wchar_t* module;
+    std::vector<const wchar_t*> columns;
+    const wchar_t* units;
+    const wchar_t* detail;
+  } const cases[] = {
+      {L"vs_codetbl", L"gvobjtypes.dll", {L"display", L"data"}, L"1", L"20"},
+      {L"vs_retrieval_args", L"gvobjtypes.dll", {L"name", L"type"}, L"1", L"20"},
+      {L"vs_nest_args", L"gvobjtypes.dll", {L"name", L"type", L"expression"}, L"1", L"20"},
+      {L"crosstab", L"kxruntime.dll", {L"item"}, L"2", L"166"},
+      {L"sort_expr", L"kxruntime.dll", {L"item", L"ascending"}, L"2", L"166"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.entry)));
+    Loaded loaded(c.entry, c.module);
+    ASSERT_NE(loaded.object, nullptr);
+    for (size_t n = 0; n < c.columns.size(); ++n)
+      EXPECT_EQ(Described(loaded.object, L"#" + std::to_wstring(n + 1) + L".name"), c.columns[n]);
+    EXPECT_EQ(Described(loaded.object, L"#" + std::to_wstring(c.columns.size() + 1) + L".name"), L"!");
+    EXPECT_EQ(Described(loaded.object, L"gridvale.units"), c.units);
+    EXPECT_EQ(Described(loaded.object, L"gridvale.detail.height"), c.detail);
+  }
+  Loaded sort(L"sort_expr", L"kxruntime.dll");
+  EXPECT_EQ(Described(sort.object, L"ascending.edit.limit"), L"1");
+  EXPECT_EQ(Described(sort.object, L"ascending.initial"), L"A");
+  // The drag lists' marker: hidden at first, shown and placed by name.
+  for (const wchar_t* entry : {L"crosstab", L"sort_expr"}) {
+    Loaded list(entry, L"kxruntime.dll");
+    for (const wchar_t* name : {L"r1", L"r2", L"r3"})
+      EXPECT_EQ(Described(list.object, std::wstring(name) + L".visible"), L"0");
+    wchar_t* error = GveModify(list.object,
+                               L"r1.visible=1 r2.visible=1 r3.visible=1 r1.y=332 r2.y=280 r3.y=280 "
+                               L"r1.width=2500 r3.x=2469 gridvale.color=67108864");
+    EXPECT_EQ(error, nullptr) << (error ? error : L"");
+    GveFreeString(error);
+    EXPECT_EQ(Described(list.object, L"r2.y"), L"280");
+    EXPECT_EQ(Described(list.object, L"r3.x"), L"2469");
+  }
+  Loaded nested(L"vs_nest_args");
+  EXPECT_EQ(Described(nested.object, L"expression.ddlb.allowedit"), L"yes");
+}
+
+// A report control whose window text names a definition, as a dialog template makes it,
+// shows that definition: rows are inserted, set and read back.
+TEST(ObjectTypesTest, WindowTextsNameTheDefinitions) {
+  ASSERT_EQ(GveRegisterControlClass(), 1);
+  HWND parent =
+      CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(parent, nullptr);
+  struct Case {
+    const wchar_t* text;
+    int columns;
+  } const cases[] = {{L"gvo(vs_codetbl)", 2},
+                     {L"gvo(vs_retrieval_args)", 2},
+                     {L"gvo(vs_nest_args)", 3},
+                     {L"typ(crosstab)", 1},
+                     {L"typ(sort_expr)", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+    HWND control = CreateWindowExW(0, GVE_CONTROL_CLASS, c.text, WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 300, 200,
+                                   parent, reinterpret_cast<HMENU>(111), GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(GveSendMessage(control, GV_MSG_ROW_COUNT, 0, 0), 0);
+    ASSERT_EQ(GveSendMessage(control, GV_MSG_INSERT_ROW, 0, 0), 1);
+    for (int column = 1; column <= c.columns; ++column) {
+      const std::wstring value =
+          column == 2 && c.columns == 2 && c.text[0] == L't' ? L"D" : L"v" + std::to_wstring(column);
+      EXPECT_EQ(GveSetItemString(control, 1, column, value.c_str()), 0);
+      wchar_t text[16] = {};
+      EXPECT_EQ(GveGetItemString(control, 1, column, text, 16, 0, 0), static_cast<int32_t>(value.size()));
+      EXPECT_EQ(text, value);
+    }
+    EXPECT_EQ(GveGetItemString(control, 1, c.columns + 1, nullptr, 0, 0, 0), GV_ERR_COLUMN);
+    DestroyWindow(control);
+  }
+  // A name no library holds leaves an empty control that is no report.
+  HWND none = CreateWindowExW(0, GVE_CONTROL_CLASS, L"typ(no_such_list)", WS_CHILD, 0, 0, 100, 100, parent, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  EXPECT_EQ(GveSendMessage(none, GV_MSG_ROW_COUNT, 0, 0), 0);
+  EXPECT_EQ(GveGetItemString(none, 1, 1, nullptr, 0, 0, 0), GV_ERR_NOT_REPORT);
+  if (none) DestroyWindow(none);
+  DestroyWindow(parent);
 }
 
 TEST(ObjectTypesTest, AnUnknownEntryOrModuleLoadsNothing) {

@@ -424,14 +424,19 @@ STDMETHODIMP CMT_GV_TYPE_reportGob::OnPropertyCommand(IKX_PropertyList*, IKX_Pro
       }
       if (text) text->Release();
     } else {
-      // The cell's expression dialog, starting empty; the host's answerer answers it.
-      wchar_t answer[2048] = L"";
-      int ok = 0;
+      // The cell's expression dialog, starting empty.
       auto* command = reinterpret_cast<KX_PropertyCommand*>(second);
-      if (KcDialogAsk(L"expression", L"", answer, 2048, &ok) && ok && command && command->result) {
+      wchar_t* start = KcPoolStrDup(painter->pool, L"", painter->subPool);
+      wchar_t* edited = start;
+      GvExpressionCheck* check = pgvNewExpressionCheck(painter);
+      const int answer = start ? pgvModifyComputeDialog(painter, painter->frame, check, &edited, 0, nullptr) : 0;
+      if (check) pgvFreeExpressionCheck(painter, check);
+      if (answer == 1 && edited && command && command->result) {
         if (*command->result) (*command->result)->Release();
-        *command->result = NewString(answer);
+        *command->result = NewString(edited);
       }
+      if (edited && edited != start) KcPoolFree(painter->pool, edited);
+      if (start) KcPoolFree(painter->pool, start);
     }
   } else if (item == clear_) {
     pgvFreeNestedArgumentValues(painter, nested);

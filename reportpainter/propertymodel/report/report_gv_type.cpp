@@ -12,6 +12,7 @@
 #include "layout/data_definition.h"
 #include "propertymodel/property_dialogs.h"
 #include "propertymodel/property_names.h"
+#include "propertymodel/report/report_graph_only.h"
 #include "propertymodel/report/report_tree_props.h"
 #include "propertymodel/type_factory.h"
 #include "propertymodel/value_text.h"
@@ -78,13 +79,7 @@ void RegisterReportSteps() {
 HRESULT MakeSessionReportType(GvPainterContext* context, const GV_ReportPropertyPages* pages, IMT_TypeQuery** type) {
   if (!type) return E_POINTER;
   *type = nullptr;
-  if (context && context->style == GV_PROCESSING_GRAPH) {
-    auto* made = new (std::nothrow) CMT_GV_GRAPHONLY_TYPE(context, nullptr, pages);
-    if (!made) return E_OUTOFMEMORY;
-    made->AddRef();
-    *type = made;
-    return S_OK;
-  }
+  if (context && context->style == GV_PROCESSING_GRAPH) return pgvCreateGraphOnlyType(context, 0, pages, type);
   return pgvCreateReportPropertyType(context, nullptr, pages, type);
 }
 
@@ -520,12 +515,22 @@ STDMETHODIMP CMT_GV_TYPE_gvOle::AttachPropertyList(IKX_PropertyList* list, int32
 
 // ---- Tree kinds
 
+namespace {
+
+// The tree's first id over the kind.
+template <typename Base>
+constexpr int32_t TreeFirstId() {
+  return std::is_same<Base, CMT_GV_TYPE_gv>::value ? kGvTreeFirstId : kGvTreeGridFirstId;
+}
+
+}  // namespace
+
 template <typename Base>
 CMT_GV_TYPE_gvTree<Base>::CMT_GV_TYPE_gvTree(GvPainterContext* context, GvControlRecord* record,
                                              const GV_ReportPropertyPages* pages)
     : Base(context, record, pages) {
-  this->systemTypeId_ = std::is_same<Base, CMT_GV_TYPE_gv>::value ? 106 : 107;
-  pgvRegisterTreeProperties(this);
+  pgvRegisterTreeProperties(this, TreeFirstId<Base>());
+  this->systemTypeId_ = 106;
 }
 
 template <typename Base>
@@ -533,53 +538,41 @@ STDMETHODIMP CMT_GV_TYPE_gvTree<Base>::GetPropertyValue(int32_t id, IKcString** 
   if (!value) return E_POINTER;
   *value = nullptr;
   HRESULT result = S_OK;
-  if (pgvGetTreeValue(this, id, value, &result)) return result;
+  if (pgvGetTreeValue(this, TreeFirstId<Base>(), id, value, &result)) return result;
   return Base::GetPropertyValue(id, value);
 }
 
 template <typename Base>
 STDMETHODIMP CMT_GV_TYPE_gvTree<Base>::SetPropertyValue(int32_t id, IKcString* value) {
   HRESULT result = S_OK;
-  if (pgvSetTreeValue(this, id, value, &result)) return result;
+  if (pgvSetTreeValue(this, TreeFirstId<Base>(), id, value, &result)) return result;
   return Base::SetPropertyValue(id, value);
 }
 
+// The tree's settings and, over the grid kind, the grid's own ones take no expression.
 template <typename Base>
 STDMETHODIMP CMT_GV_TYPE_gvTree<Base>::GetPropertyExpression(int32_t id, IKcString** expression) {
   if (!expression) return E_POINTER;
   *expression = nullptr;
-  if (id >= kGvTreeFirstId && id <= kGvTreeLastId) return E_ACCESSDENIED;
+  if (id >= kGvTreeFirstId && id <= TreeFirstId<Base>() + kGvTreeLastOffset) return E_ACCESSDENIED;
   return Base::GetPropertyExpression(id, expression);
 }
 
 template <typename Base>
 STDMETHODIMP CMT_GV_TYPE_gvTree<Base>::SetPropertyExpression(int32_t id, IKcString* expression) {
-  if (id >= kGvTreeFirstId && id <= kGvTreeLastId) return E_ACCESSDENIED;
+  if (id >= kGvTreeFirstId && id <= TreeFirstId<Base>() + kGvTreeLastOffset) return E_ACCESSDENIED;
   return Base::SetPropertyExpression(id, expression);
 }
 
 template <typename Base>
 STDMETHODIMP CMT_GV_TYPE_gvTree<Base>::AttachPropertyList(IKX_PropertyList* list, int32_t multiple) {
   Base::AttachPropertyList(list, multiple);
-  // The tree's items, among them the indent a change of units shows anew.
-  pgvKeepTreeItems(this, list);
+  pgvAttachTreeItems(this, list);
   return S_OK;
 }
 
 template class CMT_GV_TYPE_gvTree<CMT_GV_TYPE_gv>;
 template class CMT_GV_TYPE_gvTree<CMT_GV_TYPE_gvCrossGrid>;
-
-// ---- The graph-only kind
-
-STDMETHODIMP CMT_GV_GRAPHONLY_TYPE::OnPropertyChanged(IKX_PropertyList* list, IKX_Property* item, int32_t multiple) {
-  return pgvGraphOnlyPropertyChanged(this, list, item, multiple);
-}
-
-HRESULT pgvGraphOnlyPropertyChanged(IMT_TypeQuery* type, IKX_PropertyList* list, IKX_Property* item, int32_t flag) {
-  auto* graphOnly = dynamic_cast<CMT_GV_GRAPHONLY_TYPE*>(type);
-  if (!graphOnly) return type ? type->OnPropertyChanged(list, item, flag) : E_POINTER;
-  return graphOnly->ReportChanged(list, item, flag);
-}
 
 // ---- Factories
 

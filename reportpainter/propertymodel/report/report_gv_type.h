@@ -129,7 +129,7 @@ class CMT_GV_TYPE_gv : public CMT_GV_TYPE {
   // Replaces the painter's argument list with the pairs of `text` (null: an empty list).
   void ParseArguments(const wchar_t* text);
 
-  // 27.181: the paper-size choices of the kept Print.Paper.Size item.
+  // The paper-size choices of the kept Print.Paper.Size item.
   void FillPaperSizes();
 
  protected:
@@ -148,7 +148,7 @@ class CMT_GV_TYPE_gv : public CMT_GV_TYPE {
   void LoadArgumentWords();
   // The page-state handlers' common steps; `field` is the page state's word to change.
   void ChangePage(IKX_Property* item, const wchar_t* keptName, int32_t GV_ReportPropertyPages::*field);
-  // 27.181 (report_print_props.cpp).
+  // The general, print and page items (report_print_props.cpp).
   void RegisterGeneral();
   void RegisterCompositeArguments();
   void RegisterPrint();
@@ -228,7 +228,8 @@ class CMT_GV_TYPE_gvOle : public CMT_GV_TYPE_gv {
 
 // A tree report over the plain kind (Base = CMT_GV_TYPE_gv) or a tree-grid report over the
 // grid kind (Base = CMT_GV_TYPE_gvCrossGrid): the kind's type with the tree's items.
-// Its tree settings (ids 406-413) follow the kind's own properties.
+// Its tree settings (ids from 394 over the plain kind, from 398 over the grid kind) follow
+// the kind's own properties; both kinds have system type id 106.
 template <typename Base>
 class CMT_GV_TYPE_gvTree : public Base {
  public:
@@ -242,25 +243,6 @@ class CMT_GV_TYPE_gvTree : public Base {
  protected:
   ~CMT_GV_TYPE_gvTree() override = default;
 };
-
-// The graph-only report type: the editable session makes graph reports (processing 3) as
-// this kind, whose value changes go through pgvGraphOnlyPropertyChanged.
-class CMT_GV_GRAPHONLY_TYPE : public CMT_GV_TYPE_gv {
- public:
-  CMT_GV_GRAPHONLY_TYPE(GvPainterContext* context, GvControlRecord* record, const GV_ReportPropertyPages* pages)
-      : CMT_GV_TYPE_gv(context, record, pages) {}
-  STDMETHODIMP OnPropertyChanged(IKX_PropertyList* list, IKX_Property* item, int32_t multiple) override;
-  // The report's own handling of a change (the graph-only handler passes changes on to it).
-  HRESULT ReportChanged(IKX_PropertyList* list, IKX_Property* item, int32_t multiple) {
-    return CMT_GV_TYPE_gv::OnPropertyChanged(list, item, multiple);
-  }
-
- protected:
-  ~CMT_GV_GRAPHONLY_TYPE() override = default;
-};
-
-// The graph-only type's handling of a value change in the property list.
-HRESULT pgvGraphOnlyPropertyChanged(IMT_TypeQuery* type, IKX_PropertyList* list, IKX_Property* item, int32_t flag);
 
 // The report type of the painter's processing style for the page state, with one reference
 // for the caller: S_OK, or E_OUTOFMEMORY with a null `type` (a graph report is a

@@ -108,6 +108,71 @@ class Watcher final : public IMT_VariableCallback {
   int changes = 0;
 };
 
+// A property list with a row per variable of the type (its descriptor and value), attached.
+struct ListOf {
+  IKX_PropertyList* list = nullptr;
+  explicit ListOf(IMT_TypeQuery* type, HWND parent) {
+    KX_CreatePropertyList(nullptr, parent, 0, 0, 300, 500, &list);
+    IEnumUnknown* all = nullptr;
+    if (list && SUCCEEDED(type->GetVariables(IID_IMT_VariableQuery, &all)) && all) {
+      IUnknown* element = nullptr;
+      ULONG fetched = 0;
+      while (all->Next(1, &element, &fetched) == S_OK && fetched) {
+        auto* variable = static_cast<CMT_GV_VARIABLE*>(static_cast<IMT_VariableQuery*>(element));
+        Text name, value;
+        variable->GetName(name.out());
+        IKX_Property* row = nullptr;
+        if (SUCCEEDED(list->AddProperty(name.object, variable->descriptor(), &row)) && row) {
+          if (SUCCEEDED(variable->GetInitialValueAsString(value.out())) && value.object)
+            row->SetValueAsString(value.object);
+          row->Release();
+        }
+        element->Release();
+      }
+      all->Release();
+    }
+    if (list) type->AttachPropertyList(list, 0);
+  }
+  ~ListOf() {
+    if (list) list->Release();
+  }
+  ListOf(const ListOf&) = delete;
+  ListOf& operator=(const ListOf&) = delete;
+  // A free text row of the name (a list-only row; one the type registered is replaced, so
+  // that any text shows in it).
+  IKX_Property* Add(const wchar_t* name) {
+    if (IKX_Property* registered = Row(name)) list->RemoveProperty(registered, 0);
+    Text text(name), description(L"DataType=string\tGroup=General\tStyle=EditText\tLabel=x");
+    IKX_Property* row = nullptr;
+    list->AddProperty(text.object, description.object, &row);
+    if (row) row->Release();  // the list keeps it
+    return row;
+  }
+  IKX_Property* Row(const wchar_t* name) {
+    Text text(name);
+    IKX_Property* row = nullptr;
+    if (FAILED(list->FindProperty(text.object, &row))) return nullptr;
+    if (row) row->Release();
+    return row;
+  }
+  std::wstring Shown(const wchar_t* name) {
+    IKX_Property* row = Row(name);
+    if (!row) return L"(no row)";
+    Text value;
+    row->GetValueAsString(value.out());
+    return value.str();
+  }
+  void Show(const wchar_t* name, const wchar_t* text) {
+    Text value(text);
+    if (IKX_Property* row = Row(name)) row->SetValueAsString(value.object);
+  }
+  int Enabled(const wchar_t* name) {
+    int enabled = -1;
+    if (IKX_Property* row = Row(name)) row->GetEnabled(&enabled);
+    return enabled;
+  }
+};
+
 class PropertyTypeFixture : public ::testing::Test {
  protected:
   void SetUp() override {

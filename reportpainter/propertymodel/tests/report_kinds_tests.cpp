@@ -21,6 +21,7 @@
 #include "layout/registered_services.h"
 #include "layout/tests/dialog_answers.h"
 #include "propertymodel/report/report_arguments.h"
+#include "propertymodel/report/report_graph_only.h"
 #include "propertymodel/report/report_gv_type.h"
 #include "propertymodel/report/report_print_props.h"
 #include "propertymodel/tests/property_type_fixture.h"
@@ -115,71 +116,6 @@ std::vector<std::wstring> OwnRows(const std::vector<std::wstring>& names) {
 // A units change that only records the new code (the shell's conversion is its own test).
 void RecordUnits(GvPainterContext* context, int units) { context->units = static_cast<int16_t>(units); }
 
-// A property list with a row per variable of the type (its descriptor and value), attached.
-struct ListOf {
-  IKX_PropertyList* list = nullptr;
-  explicit ListOf(IMT_TypeQuery* type, HWND parent) {
-    KX_CreatePropertyList(nullptr, parent, 0, 0, 300, 500, &list);
-    IEnumUnknown* all = nullptr;
-    if (list && SUCCEEDED(type->GetVariables(IID_IMT_VariableQuery, &all)) && all) {
-      IUnknown* element = nullptr;
-      ULONG fetched = 0;
-      while (all->Next(1, &element, &fetched) == S_OK && fetched) {
-        auto* variable = static_cast<CMT_GV_VARIABLE*>(static_cast<IMT_VariableQuery*>(element));
-        Text name, value;
-        variable->GetName(name.out());
-        IKX_Property* row = nullptr;
-        if (SUCCEEDED(list->AddProperty(name.object, variable->descriptor(), &row)) && row) {
-          if (SUCCEEDED(variable->GetInitialValueAsString(value.out())) && value.object)
-            row->SetValueAsString(value.object);
-          row->Release();
-        }
-        element->Release();
-      }
-      all->Release();
-    }
-    if (list) type->AttachPropertyList(list, 0);
-  }
-  ~ListOf() {
-    if (list) list->Release();
-  }
-  ListOf(const ListOf&) = delete;
-  ListOf& operator=(const ListOf&) = delete;
-  // A free text row of the name (a list-only row; one the type registered is replaced, so
-  // that any text shows in it).
-  IKX_Property* Add(const wchar_t* name) {
-    if (IKX_Property* registered = Row(name)) list->RemoveProperty(registered, 0);
-    Text text(name), description(L"DataType=string\tGroup=General\tStyle=EditText\tLabel=x");
-    IKX_Property* row = nullptr;
-    list->AddProperty(text.object, description.object, &row);
-    if (row) row->Release();  // the list keeps it
-    return row;
-  }
-  IKX_Property* Row(const wchar_t* name) {
-    Text text(name);
-    IKX_Property* row = nullptr;
-    if (FAILED(list->FindProperty(text.object, &row))) return nullptr;
-    if (row) row->Release();
-    return row;
-  }
-  std::wstring Shown(const wchar_t* name) {
-    IKX_Property* row = Row(name);
-    if (!row) return L"(no row)";
-    Text value;
-    row->GetValueAsString(value.out());
-    return value.str();
-  }
-  void Show(const wchar_t* name, const wchar_t* text) {
-    Text value(text);
-    if (IKX_Property* row = Row(name)) row->SetValueAsString(value.object);
-  }
-  int Enabled(const wchar_t* name) {
-    int enabled = -1;
-    if (IKX_Property* row = Row(name)) row->GetEnabled(&enabled);
-    return enabled;
-  }
-};
-
 class ReportType : public PropertyTypeFixture {
  protected:
   const wchar_t* Source() override { return kPlainSource; }
@@ -235,6 +171,16 @@ class ReportType : public PropertyTypeFixture {
   }
 };
 
+// A grid report with a group, two columns in the detail band.
+const wchar_t kGridGroupSource[] =
+    L"release 17;\r\ngridvale(units=1 processing=1)\r\n"
+    L"header(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+    L"table(column=(type=char(10) name=city dbname=\"city\") column=(type=char(10) name=state dbname=\"state\")"
+    L" retrieve=\"select city, state from t\")\r\n"
+    L"group(level=1 header.height=20 trailer.height=0 by=(\"city\"))\r\n"
+    L"column(band=detail id=1 x=\"10\" y=\"2\" height=\"16\" width=\"60\" name=city)\r\n"
+    L"column(band=detail id=2 x=\"80\" y=\"2\" height=\"16\" width=\"60\" name=state)\r\n";
+
 class GroupedReportType : public ReportType {
  protected:
   const wchar_t* Source() override { return kGroupSource; }
@@ -253,7 +199,7 @@ TEST_F(ReportType, EachProcessingGetsItsClassAndSystemTypeId) {
       {4, false, L"CMT_GV_TYPE_gvCrossGrid", 101}, {5, false, L"CMT_GV_TYPE_gv", 105},
       {6, false, L"CMT_GV_TYPE_gvOle", 103},       {7, false, L"CMT_GV_TYPE_gv", 100},
       {8, false, L"CMT_GV_TYPE_gv", 100},          {8, true, L"CMT_GV_TYPE_gvTree<CMT_GV_TYPE_gv>", 106},
-      {9, false, L"CMT_GV_TYPE_gvCrossGrid", 101}, {9, true, L"CMT_GV_TYPE_gvTree<CMT_GV_TYPE_gvCrossGrid>", 107}};
+      {9, false, L"CMT_GV_TYPE_gvCrossGrid", 101}, {9, true, L"CMT_GV_TYPE_gvTree<CMT_GV_TYPE_gvCrossGrid>", 106}};
   for (const auto& c : cases) {
     context_.style = c.processing;
     context_.tree = c.tree ? &tree : nullptr;
@@ -276,47 +222,72 @@ TEST_F(ReportType, EachProcessingGetsItsClassAndSystemTypeId) {
   context_.style = 0;
 }
 
+// The id of a property of the type ("kx_id"), -1 without it.
+int32_t IdOf(CMT_GV_VARIABLE* variable) {
+  int32_t id = -1;
+  IKX_PropertySet* keys = nullptr;
+  if (variable && SUCCEEDED(variable->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&keys))) && keys) {
+    Text key(L"kx_id");
+    keys->GetPropertyAsLong(key.object, &id);
+    keys->Release();
+  }
+  return id;
+}
+
 TEST_F(ReportType, TreeKindsShowTheTreeSettings) {
   GvTreeDefinition tree = {};
   tree.indent = 16;
   tree.showConnectLines = 1;
   context_.tree = &tree;
-  const wchar_t* const treeRows[] = {L"Tree.ShowConnectLines",
-                                     L"Tree.ShowLeafNodeConnectLines",
-                                     L"Tree.Indent",
-                                     L"Tree.ShowTreeNodeIcon",
-                                     L"Tree.DefaultExpandToLevel",
-                                     L"Tree.StateIconAlignMode",
-                                     L"Tree.SelectNodeByMouse",
-                                     L"Tree.RTOLLayout"};
+  // In the order of registration, with each one's offset from the first id.
+  const struct {
+    const wchar_t* name;
+    int32_t offset;
+  } treeRows[] = {{L"Tree.Indent", 0},           {L"redoTree.DefaultExpandToLevel", 4}, {L"Tree.StateIconAlignMode", 5},
+                  {L"Tree.showconnectlines", 1}, {L"Tree.showleafnodeconnectLines", 3}, {L"Tree.showtreenodeicon", 2},
+                  {L"Tree.SelectNodeByMouse", 6}};
   for (int16_t processing : {8, 9}) {
     SCOPED_TRACE(processing);
     context_.style = processing;
+    const int32_t first = processing == 8 ? 394 : 398;
     IMT_TypeQuery* type = Report(Pages(3030 + processing));
     ASSERT_NE(type, nullptr);
     const std::vector<std::wstring> names = Names(type);
-    ASSERT_GE(names.size(), 8u);
-    EXPECT_EQ(std::vector<std::wstring>(names.end() - 8, names.end()),
-              std::vector<std::wstring>(std::begin(treeRows), std::end(treeRows)));
+    ASSERT_GE(names.size(), 7u);
+    std::vector<std::wstring> expected;
+    for (const auto& row : treeRows) {
+      expected.push_back(row.name);
+      EXPECT_EQ(IdOf(Variable(type, row.name)), first + row.offset) << row.name;
+    }
+    EXPECT_EQ(std::vector<std::wstring>(names.end() - 7, names.end()), expected);
+    int32_t system = 0;
+    type->GetSystemTypeID(&system);
+    EXPECT_EQ(system, 106);
     EXPECT_EQ(Value(type, L"Tree.Indent"), L"16");
-    EXPECT_EQ(Value(type, L"Tree.ShowConnectLines"), L"yes");
+    EXPECT_EQ(Value(type, L"Tree.showconnectlines"), L"yes");
     const struct {
       const wchar_t* name;
       const wchar_t* value;
       const wchar_t* shown;
     } cases[] = {{L"Tree.Indent", L"24", L"24"},
-                 {L"Tree.ShowConnectLines", L"no", L"no"},
-                 {L"Tree.ShowLeafNodeConnectLines", L"yes", L"yes"},
-                 {L"Tree.ShowTreeNodeIcon", L"yes", L"yes"},
-                 {L"Tree.DefaultExpandToLevel", L"3", L"3"},
+                 {L"Tree.showconnectlines", L"no", L"no"},
+                 {L"Tree.showconnectlines", L"Yes", L"no"},
+                 {L"Tree.showleafnodeconnectLines", L"yes", L"yes"},
+                 {L"Tree.showtreenodeicon", L"yes", L"yes"},
+                 {L"redoTree.DefaultExpandToLevel", L"3", L"3"},
                  {L"Tree.StateIconAlignMode", L"1", L"1"},
-                 {L"Tree.SelectNodeByMouse", L"yes", L"yes"},
-                 {L"Tree.RTOLLayout", L"yes", L"yes"}};
+                 {L"Tree.SelectNodeByMouse", L"yes", L"yes"}};
     for (const auto& c : cases) {
       EXPECT_EQ(Set(type, c.name, c.value), S_OK) << c.name;
       EXPECT_EQ(Value(type, c.name), c.shown) << c.name;
     }
-    EXPECT_EQ(Expression(type, L"Tree.Indent"), L"(denied)");
+    // No tree option, nor a grid option of the grid variant, takes an expression.
+    for (const auto& row : treeRows) EXPECT_EQ(Expression(type, row.name), L"(denied)") << row.name;
+    if (processing == 9) {
+      EXPECT_EQ(IdOf(Variable(type, L"Grid.Lines")), 394);
+      EXPECT_EQ(Expression(type, L"Grid.Lines"), L"(denied)");
+      EXPECT_EQ(SetExpr(type, L"Grid.Lines", L"1"), E_FAIL);
+    }
     ListOf list(type, parent_);
     EXPECT_EQ(static_cast<CMT_GV_TYPE_gv*>(type)->KeptItem(L"Tree.Indent"), list.Row(L"Tree.Indent"));
     // A change of units shows the indent anew.
@@ -328,10 +299,90 @@ TEST_F(ReportType, TreeKindsShowTheTreeSettings) {
     tree.showConnectLines = 1;
   }
   EXPECT_EQ(tree.showLeafConnectLines, 1);
-  EXPECT_EQ(tree.defaultExpandToLevel, 3);
   EXPECT_EQ(tree.iconAlignment, 1);
   EXPECT_EQ(tree.selectNodeByMouse, 1);
-  EXPECT_EQ(tree.rtolLayout, 1);
+  context_.tree = nullptr;
+  context_.style = 0;
+}
+
+// The default expansion level's choices are 1 to the groups + 1, the stored level clamped
+// into them; "Show Lines" off disables "Connect Leaf Nodes" at once.
+TEST_F(GroupedReportType, TreeExpansionLevelsAndTheLeafLinesRow) {
+  GvTreeDefinition tree = {};
+  tree.showConnectLines = 1;
+  context_.tree = &tree;
+  context_.style = 8;
+  ASSERT_EQ(context_.layout->data->levelCount, 1);
+  const struct {
+    int32_t stored;
+    int32_t shown;
+  } cases[] = {{5, 2}, {0, 1}, {-3, 1}, {2, 2}, {1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    tree.defaultExpandToLevel = c.stored;
+    context_.modified = 0;
+    IMT_TypeQuery* type = Made();
+    ASSERT_NE(type, nullptr);
+    ListOf list(type, parent_);
+    EXPECT_EQ(tree.defaultExpandToLevel, c.shown);
+    EXPECT_EQ(list.Shown(L"redoTree.DefaultExpandToLevel"), std::to_wstring(c.shown));
+    EXPECT_EQ(context_.modified, 0);
+    IKX_ListProperty* choices = nullptr;
+    ASSERT_EQ(list.Row(L"redoTree.DefaultExpandToLevel")
+                  ->QueryInterface(IID_IKX_ListProperty, reinterpret_cast<void**>(&choices)),
+              S_OK);
+    choices->Release();
+  }
+  IMT_TypeQuery* type = Report(Pages(3038));
+  ListOf list(type, parent_);
+  EXPECT_EQ(list.Enabled(L"Tree.showleafnodeconnectLines"), 1);
+  ASSERT_EQ(Set(type, L"Tree.showconnectlines", L"no"), S_OK);
+  EXPECT_EQ(list.Enabled(L"Tree.showleafnodeconnectLines"), 0);
+  ASSERT_EQ(Set(type, L"Tree.showconnectlines", L"yes"), S_OK);
+  EXPECT_EQ(list.Enabled(L"Tree.showleafnodeconnectLines"), 1);
+  context_.tree = nullptr;
+  context_.style = 0;
+}
+
+class GridGroupedReportType : public ReportType {
+ protected:
+  const wchar_t* Source() override { return kGridGroupSource; }
+};
+
+// Node icons and the indent move a grid-based tree's columns: icons on and off by 16
+// pixels, the indent by its change times the groups; a free-form tree's stay.
+TEST_F(GridGroupedReportType, TreeOptionsShiftTheColumnsOfAGridTree) {
+  GvTreeDefinition tree = {};
+  context_.tree = &tree;
+  KXDrawGob* city = Named(L"state");
+  ASSERT_NE(city, nullptr);
+  auto left = [&] {
+    RECT rect{};
+    kxDrawGetGobRect(context_.canvas, city, &rect);
+    return kxDrawGetLXtoPX(context_.canvas, rect.left);
+  };
+  const struct {
+    int16_t style;
+    const wchar_t* name;
+    const wchar_t* value;
+    int32_t moved;  // pixels
+  } cases[] = {{9, L"Tree.showtreenodeicon", L"yes", 16},
+               {9, L"Tree.showtreenodeicon", L"yes", 0},
+               {9, L"Tree.showtreenodeicon", L"no", -16},
+               {9, L"Tree.Indent", L"20", 20},
+               {9, L"Tree.Indent", L"20", 0},
+               {8, L"Tree.Indent", L"50", 0},
+               {8, L"Tree.showtreenodeicon", L"yes", 0}};
+  int32_t key = 4000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::wstring(c.name) + L"=" + c.value + L" style " + std::to_wstring(c.style));
+    context_.style = c.style;
+    IMT_TypeQuery* type = Report(Pages(key++));
+    const int32_t before = left();
+    ASSERT_EQ(Set(type, c.name, c.value), S_OK);
+    EXPECT_EQ(left() - before, c.moved);
+  }
+  EXPECT_EQ(tree.indent, 50);
   context_.tree = nullptr;
   context_.style = 0;
 }
@@ -1029,18 +1080,6 @@ TEST_F(ReportType, SessionCachesTheTypePerKeyAndPublishesIt) {
   graph->GetSystemTypeID(&system);
   EXPECT_EQ(system, 104);
   EXPECT_EQ(dynamic_cast<CMT_GV_GRAPHONLY_TYPE*>(Made()), nullptr);
-  // Its changes go through the graph-only handler to the report's own handling.
-  {
-    ListOf list(graph, parent_);
-    IKX_Property* row = list.Add(L"Export");
-    static_cast<CMT_GV_TYPE_gv*>(graph)->KeepItem(list.list, L"Export");
-    EXPECT_EQ(pgvGraphOnlyPropertyChanged(graph, list.list, row, 0), S_OK);
-    MSG message = {};
-    ASSERT_TRUE(PeekMessageW(&message, parent_, 3252, 3252, PM_REMOVE));
-    EXPECT_EQ(message.wParam, reinterpret_cast<WPARAM>(graph));
-    EXPECT_EQ(graph->OnPropertyChanged(list.list, row, 0), S_OK);
-    EXPECT_TRUE(PeekMessageW(&message, parent_, 3252, 3252, PM_REMOVE));
-  }
   EXPECT_EQ(pgvGraphOnlyPropertyChanged(nullptr, nullptr, nullptr, 0), E_POINTER);
   context_.style = 0;
   EXPECT_EQ(session_->GetReportType(&context_, 0, nullptr, nullptr), E_POINTER);
@@ -1195,6 +1234,91 @@ TEST_F(ReportType, KeptItemsAreFoundAgainInEachAttachedList) {
   EXPECT_EQ(report->KeptItem(L"HideGrayLine"), nullptr);
   type->AttachPropertyList(nullptr, 0);
   empty->Release();
+}
+
+}  // namespace
+
+namespace {
+
+const wchar_t kGraphOnlySource[] =
+    L"release 17;\r\ngridvale(units=1 processing=3 print.orientation=1)\r\ndetail(height=20)\r\nsummary(height=220)\r\n"
+    L"table(column=(type=char(10) name=dept dbname=\"dept\") column=(type=number name=amount dbname=\"amount\"))\r\n"
+    L"graph(band=summary name=g_sales x=\"10\" y=\"5\" height=\"200\" width=\"300\" graphtype=\"7\" "
+    L"title=\"Sales\" category=\"dept\" values=\"sum(amount for graph)\")\r\n";
+
+class GraphOnlyReport : public ReportType {
+ protected:
+  const wchar_t* Source() override { return kGraphOnlySource; }
+};
+
+// The graph-only object joins the graph's 14 and the report's 33 properties by name: their
+// own variables, so that a change reaches the report or the graph through its own kind.
+TEST_F(GraphOnlyReport, MergesTheGraphsAndTheReportsProperties) {
+  ASSERT_EQ(context_.style, 3);
+  ASSERT_NE(context_.mainControl, nullptr);
+  IMT_TypeQuery* type = nullptr;
+  const GV_ReportPropertyPages pages = Pages(3111);
+  ASSERT_EQ(pgvCreateGraphOnlyType(&context_, 0, &pages, &type), S_OK);
+  auto* joined = dynamic_cast<CMT_GV_GRAPHONLY_TYPE*>(type);
+  ASSERT_NE(joined, nullptr);
+  Text name;
+  EXPECT_EQ(type->GetName(name.out()), E_NOTIMPL);
+  int32_t system = 0;
+  type->GetSystemTypeID(&system);
+  EXPECT_EQ(system, 104);
+  EXPECT_FALSE(joined->Merged());
+  const std::vector<std::wstring> names = Names(type);
+  EXPECT_TRUE(joined->Merged());
+  // The graph's names first, then the report's, each that its source has.
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names.front(), L"Title");
+  EXPECT_EQ(names.back(), L"Import.XML.TraceFile");
+  for (const std::wstring& merged : names) {
+    bool listed = false;
+    for (const wchar_t* known : CMT_GV_GRAPHONLY_TYPE::kGraphNames) listed = listed || merged == known;
+    for (const wchar_t* known : CMT_GV_GRAPHONLY_TYPE::kReportNames) listed = listed || merged == known;
+    EXPECT_TRUE(listed) << merged;
+  }
+  // "Color" is in neither selection.
+  Text color(L"Color");
+  IMT_VariableQuery* variable = nullptr;
+  EXPECT_EQ(type->FindVariable(color.object, IID_IMT_VariableQuery, reinterpret_cast<void**>(&variable)), E_FAIL);
+  // "Print.Orientation" is the report's own variable; setting it sets the print orientation.
+  Text orientation(L"Print.Orientation");
+  ASSERT_EQ(type->FindVariable(orientation.object, IID_IMT_VariableQuery, reinterpret_cast<void**>(&variable)), S_OK);
+  IMT_VariableQuery* own = nullptr;
+  ASSERT_EQ(joined->report()->FindVariable(orientation.object, IID_IMT_VariableQuery, reinterpret_cast<void**>(&own)),
+            S_OK);
+  EXPECT_EQ(variable, own);
+  own->Release();
+  IMT_VariableModify* modify = nullptr;
+  ASSERT_EQ(variable->QueryInterface(IID_IMT_VariableModify, reinterpret_cast<void**>(&modify)), S_OK);
+  Text two(L"2");
+  EXPECT_EQ(modify->SetInitialValueAsString(two.object), S_OK);
+  EXPECT_EQ(context_.report.orientation, 2);
+  modify->Release();
+  variable->Release();
+  // "Title" is the graph's.
+  Text title(L"Title");
+  ASSERT_EQ(type->FindVariable(title.object, IID_IMT_VariableQuery, reinterpret_cast<void**>(&variable)), S_OK);
+  Text shown;
+  variable->GetInitialValueAsString(shown.out());
+  EXPECT_EQ(shown.str(), L"Sales");
+  variable->Release();
+  // The help keyword; other keys fail.
+  IKX_PropertySet* keys = nullptr;
+  ASSERT_EQ(type->QueryInterface(IID_IKX_PropertySet, reinterpret_cast<void**>(&keys)), S_OK);
+  Text help(L"kx_help"), other(L"kx_id"), answer;
+  EXPECT_EQ(keys->GetPropertyAsString(help.object, answer.out()), S_OK);
+  EXPECT_EQ(answer.str(), L"Gridvale_gv");
+  Text none;
+  EXPECT_EQ(keys->GetPropertyAsString(other.object, none.out()), E_FAIL);
+  keys->Release();
+  type->Release();
+  // An object whose list was never merged lets its sources go.
+  ASSERT_EQ(pgvCreateGraphOnlyType(&context_, 0, &pages, &type), S_OK);
+  EXPECT_FALSE(dynamic_cast<CMT_GV_GRAPHONLY_TYPE*>(type)->Merged());
+  type->Release();
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "kxruntime/rt_call.h"
+#include "kxruntime/rt_model.h"
 #include "propertymodel/report/report_gv_type.h"
 #include "propertymodel/tests/report_web_fixture.h"
 
@@ -518,7 +521,7 @@ TEST_F(ReportWeb, TheSessionsReportTypeCarriesBothGroups) {
     int16_t processing;
     int32_t exportFormat;
     bool web, xslfo;
-  } cases[] = {{0, 1, true, true}, {5, 1, false, false}, {3, 1, true, false}, {0, 0, true, false}};
+  } cases[] = {{0, 1, true, true}, {5, 1, false, false}, {3, 1, false, false}, {0, 0, true, false}};
   int32_t next = 5800;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.processing);
@@ -616,4 +619,120 @@ TEST_F(ReportWeb, ImportTemplateChoicesAreTheXmlExportTemplates) {
   item->Release();
   type->AttachPropertyList(nullptr, 0);
   list->Release();
+}
+
+extern "C" int __stdcall kxgv_gen_jsfile(RtCallContext* call, int count);
+
+namespace {
+
+// One call of kxgv_gen_jsfile: the names and values as string arrays ("|" between the
+// elements; null for a null array), the message by reference. What it answered, its
+// return value (or "none") and the message (or "unset").
+struct ScriptCall {
+  int handled = 0;
+  std::wstring result = L"none";
+  std::wstring message = L"unset";
+};
+
+RtArray* ArrayOf(RtCallContext* call, const wchar_t* elements) {
+  RtArray* array = RtNewArray(call, RT_ARRAY_OF_STRINGS, 0);
+  const std::wstring text = elements;
+  size_t start = 0;
+  for (int index = 0; !text.empty(); ++index) {
+    const size_t bar = text.find(L'|', start);
+    RtValue* slot = RtArraySlot(call, array, index);
+    slot->value.text = RtCallStrDup(call, text.substr(start, bar == std::wstring::npos ? bar : bar - start).c_str());
+    slot->info = RT_INFO_STRING;
+    if (bar == std::wstring::npos) break;
+    start = bar + 1;
+  }
+  return array;
+}
+
+ScriptCall CallScriptExport(const wchar_t* names, const wchar_t* values, int count = 3) {
+  RtCallContext* call = RtCallCreate(nullptr);
+  for (const wchar_t* elements : {names, values}) {
+    RtValue* item = RtCallPushArg(call, 0);
+    item->type = RT_T_ARRAY;
+    if (elements) {
+      item->value.array = ArrayOf(call, elements);
+      item->info = RT_INFO_ARRAY;
+    } else {
+      item->info = RT_VALUE_NULL;
+    }
+  }
+  RtValue* message = RtCallPushArg(call, 1);
+  message->type = RT_T_STRING;
+  message->info = RT_VALUE_NULL;
+  ScriptCall answer;
+  answer.handled = kxgv_gen_jsfile(call, count);
+  if (const RtValue* result = RtCallResult(call); result && result->type == RT_T_INT)
+    answer.result = std::to_wstring(static_cast<int16_t>(result->value.number));
+  const RtValue* text = RtCallArgValue(call, 2);
+  if (text && !(text->info & RT_VALUE_NULL)) answer.message = text->value.text ? text->value.text : L"";
+  RtCallDestroy(call);
+  return answer;
+}
+
+}  // namespace
+
+// The arguments the script-file export refuses (not handled, no return value, no message)
+// and a call without a file name; every call starts from the options' initial values.
+TEST_F(ReportWeb, ScriptFileExportRefusesBadArgumentsAndAnEmptyName) {
+  const struct {
+    const wchar_t* names;
+    const wchar_t* values;
+    int count;
+    int handled;
+    const wchar_t* result;
+    const wchar_t* message;
+  } cases[] = {
+      {L"JSFileName", L"x.js", 2, 0, L"none", L"unset"},
+      {L"JSFileName", L"x.js", 4, 0, L"none", L"unset"},
+      {nullptr, L"x.js", 3, 0, L"none", L"unset"},
+      {L"JSFileName", nullptr, 3, 0, L"none", L"unset"},
+      {L"JSFileName|ClientEvents", L"x.js", 3, 0, L"none", L"unset"},
+      {L"ClientEvents", L"yes", 3, 1, L"-1", L"Output File Name Cannot be empty"},
+      {L"JSFileName|ClientEvents", L"|yes", 3, 1, L"-1", L"Output File Name Cannot be empty"},
+      {L"", L"", 3, 1, L"-1", L"Output File Name Cannot be empty"},
+      {L"Unknown|NumberFunctions", L"a.js|TRUE", 3, 1, L"-1", L"Output File Name Cannot be empty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::wstring(c.names ? c.names : L"(null)") + L" / " + (c.values ? c.values : L"(null)"));
+    const ScriptCall answer = CallScriptExport(c.names, c.values, c.count);
+    EXPECT_EQ(answer.handled, c.handled);
+    EXPECT_EQ(answer.result, c.result);
+    EXPECT_EQ(answer.message, c.message);
+  }
+  // A file name given in one call is not kept for the next.
+  const std::wstring folder = L"Z:\\nonexistent-folder-of-the-test\\";
+  const ScriptCall named = CallScriptExport(L"JSFileName", (folder + L"a.js").c_str());
+  EXPECT_EQ(named.handled, 1);
+  EXPECT_EQ(named.result, L"-1");
+  EXPECT_NE(named.message, L"Output File Name Cannot be empty");
+  const ScriptCall after = CallScriptExport(L"ClientEvents", L"yes");
+  EXPECT_EQ(after.message, L"Output File Name Cannot be empty");
+}
+
+// Option texts of any kind never crash the export.
+TEST_F(ReportWeb, ScriptFileExportFuzz) {
+  std::mt19937 random(7);
+  const wchar_t* const words[] = {L"JSFileName", L"ClientEvents", L"Version40", L"yes", L"TRUE", L"no", L"",
+                                  L"|",          L"jsfilename",   L"\t",        L"x"};
+  for (int round = 0; round < 200; ++round) {
+    std::wstring names, values;
+    const int count = static_cast<int>(random() % 4);
+    for (int i = 0; i < count; ++i) {
+      if (i) names += L"|", values += L"|";
+      const std::wstring name = words[random() % std::size(words)];
+      std::wstring value = words[random() % std::size(words)];
+      // A file name only ever names a folder that does not exist.
+      if (_wcsicmp(name.c_str(), L"JSFileName") == 0 && !value.empty())
+        value = L"Z:\\nonexistent-folder-of-the-test\\f.js";
+      names += name;
+      values += value;
+    }
+    const ScriptCall answer = CallScriptExport(names.c_str(), values.c_str());
+    EXPECT_TRUE(answer.handled == 0 || answer.result == L"-1" || answer.result == L"1") << names << L" " << values;
+  }
 }

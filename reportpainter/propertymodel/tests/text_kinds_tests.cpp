@@ -601,7 +601,8 @@ int CALLBACK AnswerExpression(void*, const wchar_t* kind, const wchar_t* request
 }
 
 // The expression dialog: OK gives a new pool text and leaves the starting one alone, an
-// empty answer clears, a cancel or no answerer at all changes nothing.
+// empty answer clears a conditional expression (kind -4) and is refused elsewhere, a cancel
+// or no answerer at all (a quiet host) changes nothing.
 TEST_F(TextKinds, ExpressionDialogAnswersFromTheHost) {
   const struct {
     bool answerer;
@@ -612,9 +613,10 @@ TEST_F(TextKinds, ExpressionDialogAnswersFromTheHost) {
     const wchar_t* request;  // what the answerer was told (null: nothing)
   } cases[] = {{true, L"len(city) + 1", nullptr, 1, L"len(city) + 1", L"len(city)"},
                {true, L"1", L"c_len.Format", 1, L"1", L"c_len.Format\tlen(city)"},
-               {true, L"", nullptr, 32767, L"len(city)", L"len(city)"},
-               {true, L"-", nullptr, IDCANCEL, L"len(city)", L"len(city)"},
-               {false, L"x", nullptr, IDCANCEL, L"len(city)", nullptr}};
+               {true, L"", L"c_len.Format", 32767, L"len(city)", L"c_len.Format\tlen(city)"},
+               {true, L"", nullptr, 0, L"len(city)", L"len(city)"},
+               {true, L"-", nullptr, 0, L"len(city)", L"len(city)"},
+               {false, L"x", nullptr, 0, L"len(city)", nullptr}};
   for (const auto& c : cases) {
     g_expressionAnswers = {c.answer};
     g_expressionRequests.clear();

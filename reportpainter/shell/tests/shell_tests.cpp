@@ -31,10 +31,14 @@
 #include "layout/painter_checks.h"
 #include "layout/painter_dialogs.h"
 #include "layout/painter_module.h"
+#include "layout/painter_services.h"
 #include "layout/painter_utils.h"
 #include "layout/preview_request.h"
 #include "layout/query_save.h"
 #include "layout/report_loader.h"
+#include "dialogs/drag_lists.h"
+#include "gvnetengine/gvnetengine.h"
+#include "layout/report_names.h"
 #include "shell/group_commands.h"
 #include "shell/layout_rulers.h"
 #include "shell/painter.h"
@@ -645,6 +649,40 @@ void Drive(std::vector<DialogStep> steps) {
 
 void CALLBACK HearBoxes(void*, int event, uint32_t, uintptr_t, intptr_t, const wchar_t*, const wchar_t* text) {
   if (event == KXS_EVENT_BOX) g_boxes.push_back(text ? text : L"");
+}
+
+// The rows the next Sort or Group dialog takes (column 1, and column 2 when given), put into
+// its target list from a timer once it shows; then `g_listButton` is clicked.
+std::vector<std::pair<std::wstring, std::wstring>> g_listRows;
+int g_listButton = IDOK;
+std::wstring g_listCaption;
+std::vector<std::wstring> g_listShown;
+
+void CALLBACK FillTargetList(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND dialog = ThreadDialog();
+  if (!dialog) return;
+  KillTimer(nullptr, timer);
+  wchar_t caption[64] = L"";
+  GetWindowTextW(dialog, caption, 64);
+  g_listCaption = caption;
+  HWND list = GetDlgItem(dialog, GV_LIST_TARGET);
+  g_listShown.clear();
+  for (int32_t row = 1; row <= pgvListRowCount(list); ++row) g_listShown.push_back(pgvListCell(list, row, 1));
+  if (g_listButton == IDOK) {
+    while (pgvListRowCount(list) > 0) SendMessageW(list, GV_MSG_DELETE_ROW, 0, 1);
+    for (const auto& [first, second] : g_listRows) {
+      const int32_t row = pgvAppendListRow(list, first);
+      if (!second.empty()) pgvSetListCell(list, row, 2, second);
+    }
+  }
+  SendMessageW(GetDlgItem(dialog, g_listButton), BM_CLICK, 0, 0);
+}
+
+void FillNextList(std::vector<std::pair<std::wstring, std::wstring>> rows, int button = IDOK) {
+  g_listRows = std::move(rows);
+  g_listButton = button;
+  g_listCaption.clear();
+  SetTimer(nullptr, 0, 20, FillTargetList);
 }
 
 }  // namespace
@@ -2811,29 +2849,38 @@ TEST(PainterFrame, HtmlPreview) {
   DestroyWindow(answer.preview);
 }
 
-// Editing group n (command 3350 + 2n) of a report with that many groups makes n - 1 the
-// current group and shows its header band in the properties view; without such a group
-// the command is an ordinary one for the views.
-TEST(PainterFrame, GroupEditShowsTheGroupsBand) {
+// Editing group n (command 3350 + 2n) of a report with that many groups opens the group
+// dialog on its items, whose Cancel changes nothing; without such a group the command is
+// an ordinary one for the views. Create Group (3350) adds a level with its menu items.
+TEST(PainterFrame, GroupEditOpensTheGroupDialog) {
   OpenPainter open(TreeReport());
   ASSERT_NE(open.painter, nullptr);
   GvPainterContext* context = open.painter->context();
   ASSERT_EQ(context->layout->data->levelCount, 1);
-  context->currentGroup = -1;
-  const size_t before = open.Calls().size();
+  const std::wstring columns = context->layout->data->levels[0].columns;
+  context->modified = 0;
+  FillNextList({}, IDCANCEL);
   SendMessageW(open.frame, WM_COMMAND, 3352, 0);
-  EXPECT_EQ(context->currentGroup, 0);
-  const std::wstring calls = open.Calls().substr(before);
-  EXPECT_NE(calls.find(L"BandSelected"), std::wstring::npos) << calls.c_str();
-  int32_t answer = 0;
-  open.painter->publisher()->PublishEx(nullptr, KXN_FIND_VIEW, const_cast<wchar_t*>(L"KXPL"), &answer);
-  EXPECT_NE(answer, 0);
+  EXPECT_EQ(g_listCaption, L"Specify Group Columns");
+  EXPECT_EQ(g_listShown, pgvGroupItems(columns.c_str()));
+  EXPECT_EQ(context->layout->data->levelCount, 1);
+  EXPECT_EQ(context->layout->data->levels[0].columns, columns);
+  EXPECT_EQ(context->modified, 0);
   ViewCommands views;
   open.painter->publisher()->Subscribe(&views);
   SendMessageW(open.frame, WM_COMMAND, 3354, 0);  // no second group
   open.painter->publisher()->Unsubscribe(&views);
   EXPECT_EQ(views.heard, (std::vector<std::pair<uint32_t, uint32_t>>{{3354u, 0u}}));
-  EXPECT_EQ(context->currentGroup, 0);
+  // Create Group: a second level, its menu items "2" and "2...".
+  FillNextList({{L"a * 2", L""}});
+  SendMessageW(open.frame, WM_COMMAND, 3350, 0);
+  ASSERT_EQ(context->layout->data->levelCount, 2);
+  EXPECT_EQ(context->currentGroup, 1);
+  EXPECT_STREQ(context->layout->data->levels[1].columns, L"a * 2");
+  EXPECT_EQ(context->modified, 1);
+  HMENU menu = SyGetFrameMenu(nullptr, open.frame);
+  EXPECT_EQ(MenuText(menu, 3353), L"2");
+  EXPECT_EQ(MenuText(menu, 3354), L"2...");
 }
 
 // Saving while a selection group is current writes every control (the group is taken apart
@@ -2892,8 +2939,8 @@ TEST(PainterFrame, RowsAsNeededAndRowsToDiskAreSaved) {
 }
 
 // The Filter dialog: a condition the report refuses keeps the dialog open with the
-// engine's message, a valid one becomes the filter and is saved, Cancel changes nothing,
-// and an empty text takes the filter away again.
+// engine's message, a valid one becomes the filter as it was typed and is saved, Cancel
+// changes nothing, and an empty text takes the filter away again.
 TEST(PainterDialogs, FilterDialog) {
   const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"filter.srd");
   ASSERT_TRUE(CopyFileW(EditingReport().c_str(), path.c_str(), FALSE));
@@ -2910,14 +2957,14 @@ TEST(PainterDialogs, FilterDialog) {
   command(2130);
   EXPECT_EQ(g_boxes.size(), 1u);
   ASSERT_NE(data->filter, nullptr);
-  EXPECT_STREQ(data->filter, L"a > 1");
+  EXPECT_STREQ(data->filter, L"  a > 1 ");
   EXPECT_EQ(context->modified, 1);
   command(1452);
-  EXPECT_NE(ReadUtf16(path).find(L"filter=\"a > 1\""), std::wstring::npos);
+  EXPECT_NE(ReadUtf16(path).find(L"filter=\"  a > 1 \""), std::wstring::npos);
   context->modified = 0;
   Drive({{110, L"a > 2", IDCANCEL}});
   command(2130);
-  EXPECT_STREQ(data->filter, L"a > 1");
+  EXPECT_STREQ(data->filter, L"  a > 1 ");
   EXPECT_EQ(context->modified, 0);
   Drive({{110, L"", IDOK}});
   command(2130);
@@ -2927,9 +2974,9 @@ TEST(PainterDialogs, FilterDialog) {
   KxsHostSetListener(nullptr, nullptr);
 }
 
-// The Sort dialog shows the sort list, refuses a key that names no column (message 3411)
-// and stays, takes names, "#n" and either direction, and Save writes the new list; an
-// empty text takes the sort away.
+// Rows > Sort shows the Sort dialog on the report's sort list: Cancel keeps it; the rows OK
+// takes ("#n" among them) become the sort, which Save writes and the written file compiles
+// to; no rows take the sort away.
 TEST(PainterDialogs, SortDialog) {
   const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"sort.srd");
   ASSERT_TRUE(CopyFileW(EditingReport().c_str(), path.c_str(), FALSE));
@@ -2938,30 +2985,32 @@ TEST(PainterDialogs, SortDialog) {
   GvPainterContext* context = open.painter->context();
   GvDataDefinition* data = context->layout->data;
   auto command = [&](UINT id) { SendMessageW(open.frame, WM_COMMAND, id, 0); };
-  g_boxes.clear();
-  KxsHostSetListener(HearBoxes, nullptr);
+  const std::wstring before = pgvSortText(data->sort);
   context->modified = 0;
-  Drive({{110, L"nothing D", IDOK}, {110, L"a d, #1", IDOK}});
+  FillNextList({{L"a", L"D"}}, IDCANCEL);
   command(2136);
-  ASSERT_EQ(g_boxes.size(), 1u);
-  EXPECT_EQ(g_boxes[0], L"'nothing' is not a column of the report.");
+  EXPECT_EQ(g_listCaption, L"Specify Sort Columns");
+  EXPECT_EQ(pgvSortText(data->sort), before);
+  EXPECT_EQ(context->modified, 0);
+  FillNextList({{L"a", L"D"}, {L"#1", L"A"}});
+  command(2136);
   EXPECT_EQ(pgvSortText(data->sort), L"a D,#1 A");
   EXPECT_EQ(context->modified, 1);
   command(1452);
   EXPECT_NE(ReadUtf16(path).find(L"sort=\"a D"), std::wstring::npos);
-  // The written file compiles to the new sort.
+  // The written file compiles to the new sort; the dialog shows it next time.
   GveObject* saved = GveCreateFromSyntax(ReadUtf16(path).c_str(), nullptr, nullptr, 0);
   ASSERT_NE(saved, nullptr);
   wchar_t* sort = GveDescribe(saved, L"gridvale.table.sort");
   EXPECT_STREQ(sort, L"a D,#1 A");
   GveFreeString(sort);
   GveDestroyObject(saved);
-  Drive({{110, L"", IDOK}});
+  FillNextList({});
   command(2136);
+  EXPECT_EQ(g_listShown, (std::vector<std::wstring>{L"a", L"#1"}));
   EXPECT_EQ(data->sort, nullptr);
   command(1452);
   EXPECT_EQ(ReadUtf16(path).find(L"sort="), std::wstring::npos);
-  KxsHostSetListener(nullptr, nullptr);
 }
 
 // Showing the selection: a text's escaped text in the edit pane, its font, colours and
@@ -3428,6 +3477,59 @@ TEST(PainterFrame, DeleteGroupLevels) {
   EXPECT_EQ(controls(), L"");
   EXPECT_EQ(bands().size(), 4u);
   EXPECT_EQ(pgvDeleteGroup(context, 0), 0);
+}
+
+// Deleting group 1 of three: groups 2 and 3 become 1 and 2 with their own bands, items and
+// flags, their bars retitled and their bands' property objects made again; in a tree
+// report the deleted level's record goes with it.
+TEST(PainterFrame, DeletingTheFirstOfThreeGroups) {
+  for (const bool tree : {false, true}) {
+    SCOPED_TRACE(tree);
+    const std::wstring path = kxsupport::FreshTempPath(L"gvshell", L"three.srd");
+    std::wstring source = std::wstring(L"release 17;\r\ngridvale(units=1 processing=") + (tree ? L"8" : L"0") +
+                          L")\r\nheader(height=20)\r\ndetail(height=20)\r\nsummary(height=0)\r\nfooter(height=0)\r\n"
+                          L"table(column=(type=long name=a dbname=\"t.a\") column=(type=long name=b dbname=\"t.b\") "
+                          L"column=(type=long name=c dbname=\"t.c\") retrieve=\"select a, b, c from t\")\r\n"
+                          L"group(level=1 header.height=20 trailer.height=10 by=(\"a\"))\r\n"
+                          L"group(level=2 header.height=20 trailer.height=10 by=(\"b\"))\r\n"
+                          L"group(level=3 header.height=20 trailer.height=10 by=(\"c\"))\r\n";
+    if (tree)
+      source +=
+          L"tree(type=1 indent=20\r\nlevel=(expandedtreenodeiconname=\"one.bmp\")\r\n"
+          L"level=(expandedtreenodeiconname=\"two.bmp\")\r\nlevel=(expandedtreenodeiconname=\"three.bmp\"))\r\n";
+    pgvWriteSourceText(path.c_str(), source.c_str());
+    OpenPainter open(path);
+    ASSERT_NE(open.painter, nullptr);
+    GvPainterContext* context = open.painter->context();
+    GvDataDefinition* data = context->layout->data;
+    ASSERT_EQ(data->levelCount, 3);
+    KXDrawBand* second = data->levels[1].header;
+    data->levels[1].newPage = 1;
+    data->levels[2].resetPageCount = 1;
+    const int records = context->tree ? context->tree->levelCount : 0;
+    const size_t before = open.Calls().size();
+    ASSERT_EQ(pgvDeleteGroup(context, 0), 1);
+    ASSERT_EQ(data->levelCount, 2);
+    EXPECT_EQ(data->levels[0].header, second);
+    EXPECT_STREQ(data->levels[0].columns, L"b");
+    EXPECT_EQ(data->levels[0].newPage, 1);
+    EXPECT_STREQ(data->levels[1].columns, L"c");
+    EXPECT_EQ(data->levels[1].newPage, 0);
+    EXPECT_EQ(data->levels[1].resetPageCount, 1);
+    const std::wstring header = tree ? L" 1: TreeView level b" : L" 1: Header group b";
+    EXPECT_EQ(kxDrawGetSectionText(context->canvas, second), header);
+    const std::wstring calls = open.Calls().substr(before);
+    size_t refreshes = 0;
+    for (size_t at = calls.find(L"Refresh"); at != std::wstring::npos; at = calls.find(L"Refresh", at + 1)) ++refreshes;
+    EXPECT_GE(refreshes, 4u) << calls.c_str();
+    if (tree) {
+      ASSERT_NE(context->tree, nullptr);
+      EXPECT_EQ(context->tree->levelCount, records - 1);
+      ASSERT_NE(context->tree->first, nullptr);
+      ASSERT_NE(context->tree->first->expandedIcon, nullptr);
+      EXPECT_STREQ(context->tree->first->expandedIcon, L"two.bmp");
+    }
+  }
 }
 
 // After a group level goes, expressions naming a later group name it by its new number in

@@ -9,6 +9,7 @@
 #include "layout/control_kinds.h"
 #include "layout/expression_check.h"
 #include "layout/painter_utils.h"
+#include "layout/report_names.h"
 #include "layout/report_records.h"
 #include "sourcewriter/record_reader.h"
 #include "sourcewriter/source_sections.h"
@@ -107,17 +108,10 @@ void WriteGridvale(GvSourceWriter* w) {
   pgvXmlClose(w, L"Gridvale");
 }
 
-// "name" for each name of a text of names separated by commas and blanks.
+// "name" for each item of a group's columns text (split at the commas outside parentheses
+// and quotes).
 void WriteItems(GvSourceWriter* w, const wchar_t* names) {
-  for (const wchar_t* at = names; at && *at;) {
-    while (*at == L' ' || *at == L',') ++at;
-    const wchar_t* end = at;
-    while (*end && *end != L',') ++end;
-    const wchar_t* last = end;
-    while (last > at && last[-1] == L' ') --last;
-    if (last > at) pgvXmlEscaped(w, L"item", std::wstring(at, static_cast<size_t>(last - at)).c_str());
-    at = end;
-  }
+  for (const std::wstring& item : pgvGroupItems(names)) pgvXmlEscaped(w, L"item", item.c_str());
 }
 
 void WriteGroups(GvSourceWriter* w, const GvDataDefinition* data) {

@@ -366,11 +366,12 @@ def outer_group_deleted(tmp):
 
 def other_group_deletions(tmp):
     groups = copy_of(tmp, "groups.srd")
-    # The inner group, current after its edit command, goes with 3023.
+    # The inner group, current after its edit command (whose dialog is cancelled), goes with 3023.
     inner = os.path.join(tmp, "groups_inner.srd")
     lines = painter("--painter", "report", groups, "--send", "frame", "273", "3354", "--send", "frame", "273", "3023",
                     "--save-as-file", inner)
-    checks.equal("group 2 deleted", lines, ["opened", "0", "0"] + saved_notice(groups) + ["1"])
+    checks.equal("group 2 deleted", lines,
+                 ["opened", "DIALOG: Specify Group Columns", "0", "0"] + saved_notice(groups) + ["1"])
     checks.equal("saved without group 2",
                  describe(inner, ["gridvale.bands", "gridvale.objects", "location.band", "l_loc.band"]).splitlines(),
                  ["header\tdetail\tsummary\tfooter\theader.1\ttrailer.1",

@@ -78,6 +78,8 @@ with temp_dir() as folder:
     lines = painter("--painter", "entry", windows_path(library), "copy.srd",
                     "--send", "frame", "273", "3354", "--send", "frame", "273", "3023", "--modified",
                     "--save", "--saveas-answer", library, "copy", "-", "--save", "--modified")
+    checks.true("the edit command shows the group's dialog", "DIALOG: Specify Group Columns" in lines)
+    lines = [line for line in lines if not line.startswith("DIALOG: ")]
     checks.true("modified by the deletion", lines[3] != "second=0 new=0 canvas=0")
     checks.equal("the save check cancelled, then saved", [lines[4], lines[-2], lines[-1]],
                  ["0", "1", "second=0 new=0 canvas=0"])

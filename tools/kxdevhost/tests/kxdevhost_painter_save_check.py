@@ -33,6 +33,8 @@ with temp_dir() as folder:
     # The inner group deleted (its edit command, then 3023) leaves the report modified.
     lines = painter("--painter", "report", report, "--modified", "--query-save", "--send", "frame", "273", "3354",
                     "--send", "frame", "273", "3023", "--modified", "--save", "--modified")
+    checks.true("the edit command shows the group's dialog", "DIALOG: Specify Group Columns" in lines)
+    lines = [line for line in lines if not line.startswith("DIALOG: ")]
     checks.equal("unchanged at first", lines[:3], ["opened", "second=0 new=0 canvas=0", "0"])
     checks.true("modified by the deletion", len(lines) > 5 and lines[5] != "second=0 new=0 canvas=0")
     checks.equal("saved under its own name, the frame told", lines[6:],

@@ -197,10 +197,10 @@ def tree_report(tmp):
                   "defaultexpandtolevel=1 stateiconalignmode=0 selectnodebymouse=yes rtollayout=no)\r\n")
     written = os.path.join(tmp, "tree_written.srd")
     lines = host("--painter", "report", tree, "--ptype", "gridvale", "--set", "gridvale", "Tree.Indent", "80",
-                 "--set", "gridvale", "Tree.ShowTreeNodeIcon", "yes", "--set", "gridvale", "Tree.DefaultExpandToLevel",
-                 "2", "--write-source", written)
+                 "--set", "gridvale", "Tree.showtreenodeicon", "yes", "--set", "gridvale",
+                 "redoTree.DefaultExpandToLevel", "2", "--write-source", written)
     checks.true("tree kind", "type Gridvale 106 Gridvale_gv" in lines)
-    checks.true("tree indent shown", "408\tTree.Indent\t64" in lines)
+    checks.true("tree indent shown", "394\tTree.Indent\t64" in lines)
     code, answers = describe(written, ["gridvale.tree.indent", "gridvale.tree.showtreenodeicon",
                                        "gridvale.tree.defaultexpandtolevel"])
     checks.equal("tree: gvtool compiles the written source", code, 0)
