@@ -14,7 +14,8 @@
 //   ?ID*       records the items of a list box, combo box or list view as `ID: ITEM<TAB>...`;
 //   ?focus     records the control that has the focus as `focus: ID` (`focus: -` for none);
 //   page=N     shows page N (from 1) of a property sheet; its controls are searched first;
-//   !PATH      writes the dialog as the screen shows it to PATH, a 24-bit BMP;
+//   !PATH      writes the dialog as it is drawn to PATH, a 24-bit BMP (drawn and copied by
+//              the dialog's thread);
 //   ID@...     a step of a report control (class "kxgv170"), handed whole (with a leading
 //              `?` when there is one) to the handler the host registers
 //              (SetReportStepHandler), run on the thread that made the watcher.
@@ -169,16 +170,18 @@ class DialogScript {
     return items;
   }
 
-  // Writes `window` as the screen shows it (its whole rectangle, caption and frame
-  // included) to `path` as a 24-bit BMP: false when it cannot. The window is copied from
-  // the screen: printing it (PrintWindow) leaves out its frame and some of its controls.
+  // Writes `window` as it is drawn (its whole rectangle, caption and frame included) to
+  // `path` as a 24-bit BMP: false when it cannot. The window is drawn anew and copied from
+  // its own device context, which holds what the window drew whether or not the screen
+  // shows it yet (printing it, PrintWindow, leaves out its frame and some controls).
   static bool WritePicture(HWND window, const std::wstring& path) {
     RECT box = {};
     if (!GetWindowRect(window, &box)) return false;
     const int width = box.right - box.left, height = box.bottom - box.top;
     if (width <= 0 || height <= 0) return false;
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    HDC screen = GetDC(nullptr);
+    GdiFlush();
+    HDC screen = GetWindowDC(window);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -193,10 +196,10 @@ class DialogScript {
     HGDIOBJ previous = nullptr;
     if (bitmap && memory) {
       previous = SelectObject(memory, bitmap);
-      copied = BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY) != FALSE;
+      copied = BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY) != FALSE;
       GdiFlush();
     }
-    ReleaseDC(nullptr, screen);
+    ReleaseDC(window, screen);
     const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
     const DWORD size = stride * static_cast<DWORD>(height);
     bool written = false;
@@ -238,8 +241,21 @@ class DialogScript {
     std::wstring step;
     std::vector<std::wstring> lines;
   };
+  // A picture as the watcher hands it to the dialog's thread.
+  struct PictureStep {
+    HWND dialog;
+    std::wstring path;
+    bool written;
+  };
   static constexpr UINT kRunReportStep = WM_APP + 0x3a1;
+  static constexpr UINT kTakePicture = WM_APP + 0x3a2;
   static LRESULT CALLBACK StepWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kTakePicture) {
+      // Drawn and copied by the thread that draws the dialog: what it copies is what it drew.
+      auto* request = reinterpret_cast<PictureStep*>(lParam);
+      request->written = WritePicture(request->dialog, request->path);
+      return 1;
+    }
     if (message != kRunReportStep) return DefWindowProcW(window, message, wParam, lParam);
     auto* request = reinterpret_cast<ReportStep*>(lParam);
     const ReportStepHandler& handler = ReportHandler();
@@ -349,7 +365,15 @@ class DialogScript {
 
   void RunStep(HWND dialog, const std::wstring& step) {
     if (step[0] == L'!') {
-      if (!WritePicture(dialog, step.substr(1))) output_(L"picture: not written " + step.substr(1));
+      PictureStep request = {dialog, step.substr(1), false};
+      if (stepWindow_) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(stepWindow_, kTakePicture, 0, reinterpret_cast<LPARAM>(&request), SMTO_NORMAL, 10000,
+                            &ignored);
+      } else {
+        request.written = WritePicture(dialog, request.path);
+      }
+      if (!request.written) output_(L"picture: not written " + request.path);
       return;
     }
     const bool record = step[0] == L'?';
