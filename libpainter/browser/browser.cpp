@@ -7,6 +7,7 @@
 #include <new>
 
 #include "kxcommon/kc_file.h"
+#include "kxcommon/kc_lib.h"
 #include "sourcecontrol/library_module.h"
 
 namespace {
@@ -986,6 +987,59 @@ void CUB_Browser::LoadOwningTarget(IUB_ProviderItem* item) {
     if (path) path->Release();
   }
   workspace->Release();
+}
+
+void CUB_Browser::PublishClick(uint32_t code, IUB_ProviderItem* item) {
+  if (item) item->AddRef();
+  PublishNotification(code, item);
+  if (item) {
+    LoadOwningTarget(item);
+    item->Release();
+  }
+}
+
+bool CUB_Browser::InExecutableLibrary(const CUB_BrowserItem* item) const {
+  const std::wstring path = item->GetKeyValue(false);
+  SyIdeContext* context = Context();
+  return path != L" " && !path.empty() && KcLibFileKind(context ? context->pool : nullptr, path.c_str()) == 2;
+}
+
+void CUB_Browser::RefreshForChangedFile(ISyTarget* file) {
+  IKcString* path = nullptr;
+  if (!file || FAILED(file->GetPath(&path)) || !path) return;
+  const DWORD attributes = GetFileAttributesW(UB_Text(path).c_str());
+  path->Release();
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return;
+  m_fileRefresh = 1;
+  Refresh(0, nullptr);
+  m_fileRefresh = 0;
+}
+
+bool CUB_Browser::RenamedPath(const CUB_BrowserItem* item, const wchar_t* text, std::wstring& old,
+                              std::wstring& renamed) const {
+  old = item->GetKeyValue(false);
+  if (old.size() > 260) old.resize(260);
+  if (m_editLabel.size() > old.size()) return false;
+  renamed = old.substr(0, old.size() - m_editLabel.size()) + text;
+  return renamed.size() <= 260 && !wcspbrk(text, L"\\/:*?\"<>|");
+}
+
+HRESULT UB_OpenBrowser(CUB_Browser* browser, REFIID iid, void** out) {
+  if (!browser) return E_OUTOFMEMORY;
+  const HRESULT result = browser->QueryInterface(iid, out);
+  if (FAILED(result)) {
+    browser->Release();
+    return result;
+  }
+  if (!browser->CreateControl()) {
+    static_cast<IUnknown*>(*out)->Release();
+    *out = nullptr;
+    if (HWND window = browser->Window()) DestroyWindow(window);
+    browser->Release();
+    return E_FAIL;
+  }
+  browser->Release();
+  return result;
 }
 
 // ---- Commands of the browser window.

@@ -259,6 +259,17 @@ class CUB_Browser : public IUB_Browser, public IKX_PropertySet, public IKX_Subsc
   HMENU BuildContextMenu(CUB_BrowserItem* clicked);
 
   void LoadOwningTarget(IUB_ProviderItem* item);
+  // Publishes a click on the item (null: none clicked), then loads the target that owns it.
+  void PublishClick(uint32_t code, IUB_ProviderItem* item);
+  // True when the item's path is a library appended to an executable (nothing opens from it).
+  bool InExecutableLibrary(const CUB_BrowserItem* item) const;
+  // A file changed: the form refreshes, unless the file is read-only or unreadable.
+  void RefreshForChangedFile(ISyTarget* file);
+  // The paths of an in-place rename of the item: its path (`old`, at most 260 characters)
+  // and that path with the edited label's part replaced by `text` (`renamed`); false when
+  // the label does not end the path, or the new path is too long or holds a character a
+  // file name cannot.
+  bool RenamedPath(const CUB_BrowserItem* item, const wchar_t* text, std::wstring& old, std::wstring& renamed) const;
   int IsWorkspaceTarget(IUB_ProviderItem* item) const;
   bool FileFilterPasses(const std::wstring& label) const;
   void* Service(REFIID id) const;
@@ -319,6 +330,10 @@ class CUB_Browser : public IUB_Browser, public IKX_PropertySet, public IKX_Subsc
   std::map<UINT, ShowRecord> m_shows;
   std::vector<std::wstring> m_lastMenu;
 };
+
+// Gives out the new browser (null: out of memory) as `iid` once its control is made, and
+// drops the browser's own reference; on failure nothing is given out.
+HRESULT UB_OpenBrowser(CUB_Browser* browser, REFIID iid, void** out);
 
 // The browser notification data: the browser and the item.
 HRESULT UB_CreateBrowserNotificationData(REFIID iid, IUB_Browser* browser, IUB_ProviderItem* item, void** out);

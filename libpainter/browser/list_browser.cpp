@@ -7,7 +7,6 @@
 #include <new>
 
 #include "kxcommon/kc_controls.h"
-#include "kxcommon/kc_lib.h"
 #include "kxdevcore/kxdevcore_images.h"
 #include "sourcecontrol/library_module.h"
 
@@ -703,12 +702,8 @@ void CUB_ListBrowser::Rename(const wchar_t* text) {
   if (!text || !*text) return;
   const int row = ListView_GetNextItem(m_control, -1, LVNI_SELECTED);
   CUB_ListBrowserItem* selected = RowItem(row);
-  if (!selected) return;
-  std::wstring old = selected->GetKeyValue(false);
-  if (old.size() > 260) old.resize(260);
-  if (m_editLabel.size() > old.size()) return;
-  const std::wstring renamed = old.substr(0, old.size() - m_editLabel.size()) + text;
-  if (renamed.size() > 260 || wcspbrk(text, L"\\/:*?\"<>|")) return;
+  std::wstring old, renamed;
+  if (!selected || !RenamedPath(selected, text, old, renamed)) return;
   if (GetFileAttributesW(renamed.c_str()) != INVALID_FILE_ATTRIBUTES) return;
   if (MoveFileW(old.c_str(), renamed.c_str())) PublishRefreshRequest();
 }
@@ -784,24 +779,14 @@ LRESULT CUB_ListBrowser::OnControlNotify(NMHDR* header) {
     case NM_DBLCLK: {
       auto* info = reinterpret_cast<NMITEMACTIVATE*>(header);
       CUB_ListBrowserItem* item = RowItem(info->iItem);
-      if (!item) return 0;
-      const std::wstring path = item->GetKeyValue(false);
-      SyIdeContext* context = Context();
-      if (path != L" " && !path.empty() && KcLibFileKind(context ? context->pool : nullptr, path.c_str()) == 2)
-        return 0;
+      if (!item || InExecutableLibrary(item)) return 0;
       PublishNotification(UB_LIST_OPEN, item->Item());
       return 1;
     }
     case NM_CLICK: {
       auto* info = reinterpret_cast<NMITEMACTIVATE*>(header);
       CUB_ListBrowserItem* item = RowItem(info->iItem);
-      IUB_ProviderItem* shown = item ? item->Item() : nullptr;
-      if (shown) shown->AddRef();
-      PublishNotification(UB_LIST_CLICK, shown);
-      if (shown) {
-        LoadOwningTarget(shown);
-        shown->Release();
-      }
+      PublishClick(UB_LIST_CLICK, item ? item->Item() : nullptr);
       return 0;
     }
   }
@@ -813,19 +798,9 @@ bool CUB_ListBrowser::HandleNotify(uint32_t code, void* data, int32_t*) {
     case 0x70000052:
       Refresh(0, nullptr);
       return true;
-    case 0x70000053: {
-      // A file changed: nothing for a read-only or unreadable one.
-      auto* file = static_cast<ISyTarget*>(data);
-      IKcString* path = nullptr;
-      if (!file || FAILED(file->GetPath(&path)) || !path) return true;
-      const DWORD attributes = GetFileAttributesW(UB_Text(path).c_str());
-      path->Release();
-      if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return true;
-      m_fileRefresh = 1;
-      Refresh(0, nullptr);
-      m_fileRefresh = 0;
+    case 0x70000053:
+      RefreshForChangedFile(static_cast<ISyTarget*>(data));
       return true;
-    }
     case 0x70000055:
       if (data) {
         *static_cast<int32_t*>(data) =
@@ -866,22 +841,7 @@ extern "C" HRESULT WINAPI PL_CreateListBrowser(IUnknown* host, REFIID iid, HWND 
   if (!out) return E_INVALIDARG;
   *out = nullptr;
   try {
-    CUB_Browser* browser = UB_NewListBrowser(host, PL_LibraryModule(), parent, defaultColumns);
-    if (!browser) return E_OUTOFMEMORY;
-    const HRESULT result = browser->QueryInterface(iid, out);
-    if (FAILED(result)) {
-      browser->Release();
-      return result;
-    }
-    if (!browser->CreateControl()) {
-      static_cast<IUnknown*>(*out)->Release();
-      *out = nullptr;
-      if (HWND window = browser->Window()) DestroyWindow(window);
-      browser->Release();
-      return E_FAIL;
-    }
-    browser->Release();
-    return result;
+    return UB_OpenBrowser(UB_NewListBrowser(host, PL_LibraryModule(), parent, defaultColumns), iid, out);
   } catch (...) {
     return E_FAIL;
   }

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "kxcommon/kc_controls.h"
-#include "kxcommon/kc_lib.h"
 #include "kxcommon/kc_url.h"
 #include "kxdevcore/kxdevcore_images.h"
 #include "sourcecontrol/library_module.h"
@@ -68,6 +67,15 @@ CUB_TreeBrowserItem* NodeItem(HWND tree, HTREEITEM node) {
   item.hItem = node;
   if (!node || !TreeView_GetItem(tree, &item)) return nullptr;
   return reinterpret_cast<CUB_TreeBrowserItem*>(item.lParam);
+}
+
+// Whether the node shows an expand button.
+void SetNodeChildren(HWND tree, HTREEITEM node, int has) {
+  TVITEMW item = {};
+  item.mask = TVIF_CHILDREN | TVIF_HANDLE;
+  item.hItem = node;
+  item.cChildren = has;
+  TreeView_SetItem(tree, &item);
 }
 
 class CUB_TreeBrowser final : public CUB_Browser {
@@ -154,13 +162,7 @@ STDMETHODIMP CUB_TreeBrowserItem::Run() {
     UB_ReleaseAll(all);
   }
   idlePending = 0;
-  if (HWND tree = m_browser->GetControlWindow()) {
-    TVITEMW item = {};
-    item.mask = TVIF_CHILDREN | TVIF_HANDLE;
-    item.hItem = node;
-    item.cChildren = has;
-    TreeView_SetItem(tree, &item);
-  }
+  if (HWND tree = m_browser->GetControlWindow()) SetNodeChildren(tree, node, has);
   return S_OK;
 }
 
@@ -195,11 +197,7 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
   HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   IKcEnumUnknown* children = nullptr;
   if (FAILED(m_item->EnumChildren(&children)) || !children) {
-    TVITEMW item = {};
-    item.mask = TVIF_CHILDREN | TVIF_HANDLE;
-    item.hItem = node;
-    item.cChildren = 0;
-    TreeView_SetItem(tree, &item);
+    SetNodeChildren(tree, node, 0);
     SetCursor(old);
     return 1;
   }
@@ -263,11 +261,7 @@ int CUB_TreeBrowserItem::Populate(int toggle, int refresh) {
                            (type == ub_type::kTargets && browser->IsWorkspaceTargetPath(m_item));
     if (!keepOrder) browser->SortChildren(node);
   } else if (!TreeView_GetChild(tree, node)) {
-    TVITEMW item = {};
-    item.mask = TVIF_CHILDREN | TVIF_HANDLE;
-    item.hItem = node;
-    item.cChildren = 0;
-    TreeView_SetItem(tree, &item);
+    SetNodeChildren(tree, node, 0);
   }
   SetCursor(old);
   return result;
@@ -654,13 +648,8 @@ void CUB_TreeBrowser::PublishTargetContext(IUB_ProviderItem* item) {
 
 void CUB_TreeBrowser::Rename(const wchar_t* text) {
   CUB_TreeBrowserItem* selected = NodeItem(m_control, TreeView_GetSelection(m_control));
-  if (!text || !*text || !selected) return;
-  std::wstring old = selected->GetKeyValue(false);
-  if (old.size() > 260) old.resize(260);
-  if (m_editLabel.size() > old.size()) return;
-  const std::wstring folder = old.substr(0, old.size() - m_editLabel.size());
-  const std::wstring renamed = folder + text;
-  if (renamed.size() > 260 || wcspbrk(text, L"\\/:*?\"<>|")) return;
+  std::wstring old, renamed;
+  if (!text || !*text || !selected || !RenamedPath(selected, text, old, renamed)) return;
   if (GetFileAttributesW(renamed.c_str()) != INVALID_FILE_ATTRIBUTES) {
     // The old path goes in place of the text's "%s" (never used as a format).
     std::wstring message = UB_String(30625, L"Cannot rename %s: A file with the name you specified already exists.");
@@ -793,10 +782,7 @@ LRESULT CUB_TreeBrowser::OnControlNotify(NMHDR* header) {
       if (!node) return 0;
       const int32_t rebuilt = treeRebuilt;
       treeRebuilt = 0;
-      const std::wstring path = node->GetKeyValue(false);
-      SyIdeContext* context = Context();
-      if (path != L" " && !path.empty() && KcLibFileKind(context ? context->pool : nullptr, path.c_str()) == 2)
-        return 0;
+      if (InExecutableLibrary(node)) return 0;
       IUB_ProviderItem* item = node->Item();
       item->AddRef();
       PublishNotification(UB_TREE_OPEN, item);
@@ -825,13 +811,7 @@ LRESULT CUB_TreeBrowser::OnControlNotify(NMHDR* header) {
       GetCursorPos(&hit.pt);
       ScreenToClient(m_control, &hit.pt);
       CUB_TreeBrowserItem* node = NodeItem(m_control, TreeView_HitTest(m_control, &hit));
-      IUB_ProviderItem* item = node ? node->Item() : nullptr;
-      if (item) item->AddRef();
-      PublishNotification(UB_TREE_CLICK, item);
-      if (item) {
-        LoadOwningTarget(item);
-        item->Release();
-      }
+      PublishClick(UB_TREE_CLICK, node ? node->Item() : nullptr);
       return 0;
     }
   }
@@ -845,18 +825,9 @@ bool CUB_TreeBrowser::HandleNotify(uint32_t code, void* data, int32_t* answer) {
       if (SyIdeContext* context = Context())
         if (context->mainWindow) SetForegroundWindow(context->mainWindow);
       return true;
-    case 0x70000053: {
-      auto* file = static_cast<ISyTarget*>(data);
-      IKcString* path = nullptr;
-      if (!file || FAILED(file->GetPath(&path)) || !path) return true;
-      const DWORD attributes = GetFileAttributesW(UB_Text(path).c_str());
-      path->Release();
-      if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY)) return true;
-      m_fileRefresh = 1;
-      Refresh(0, nullptr);
-      m_fileRefresh = 0;
+    case 0x70000053:
+      RefreshForChangedFile(static_cast<ISyTarget*>(data));
       return true;
-    }
     case 0x70000054:
       if (data) {
         CUB_BrowserItem* root = GetRootBrowserItem();
@@ -905,19 +876,9 @@ extern "C" HRESULT WINAPI PL_CreateTreeBrowser(IUnknown* host, REFIID iid, HWND 
   *out = nullptr;
   try {
     CUB_Browser* browser = UB_NewTreeBrowser(host, PL_LibraryModule(), parent);
-    if (!browser) return E_OUTOFMEMORY;
-    const HRESULT result = browser->QueryInterface(iid, out);
-    if (FAILED(result)) {
-      browser->Release();
-      return result;
-    }
-    if (!browser->CreateControl()) {
-      static_cast<IUnknown*>(*out)->Release();
-      *out = nullptr;
-      if (HWND window = browser->Window()) DestroyWindow(window);
-      browser->Release();
-      return E_FAIL;
-    }
+    const HRESULT result = UB_OpenBrowser(browser, iid, out);
+    if (FAILED(result)) return result;
+    // The browser lives on through the reference given out.
     SyIdeContext* context = SyGetIdeContext();
     if (context && context->sourceControlModule) {
       using SetFn = long(__stdcall*)(void*);
@@ -925,7 +886,6 @@ extern "C" HRESULT WINAPI PL_CreateTreeBrowser(IUnknown* host, REFIID iid, HWND 
           reinterpret_cast<void*>(GetProcAddress(context->sourceControlModule, "?SetTreeViewHandle@@YGJPAX@Z")));
       if (set) set(static_cast<IUB_Browser*>(browser));
     }
-    browser->Release();
     return result;
   } catch (...) {
     return E_FAIL;

@@ -141,6 +141,16 @@ HRESULT FP_NewItem(REFIID iid, void** out, Args&&... args) {
   }
 }
 
+// FP_NewItem over a URL the item needs: E_POINTER for a null out, E_INVALIDARG (out cleared)
+// for a null URL.
+template <class T, class... Args>
+HRESULT FP_NewUrlItem(REFIID iid, void** out, IUnknown* host, IKX_PropertySet* url, Args&&... args) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  if (!url) return E_INVALIDARG;
+  return FP_NewItem<T>(iid, out, host, url, std::forward<Args>(args)...);
+}
+
 // A creator of this library by its export name: (host, URL, iid, out) or (host, URL, flags,
 // iid, out). HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND) when the library does not export it.
 HRESULT FP_CallCreator(const char* name, IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);

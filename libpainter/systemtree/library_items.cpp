@@ -14,7 +14,6 @@
 #include "browser/provider.h"
 #include "file_items.h"
 #include "gitsvn/library_view.h"
-#include "gitsvn/menus.h"
 #include "gitsvn/srcctl_module.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_lib.h"
@@ -395,10 +394,7 @@ class CUB_LibraryObjectItem : public CUB_ObjectItem {
   }
 
   STDMETHODIMP EnumActions(IKcEnumUnknown** actions) override {
-    if (!actions) return E_POINTER;
-    *actions = nullptr;
-    return SourceControlNS::EnumMenuActions(SourceControlNS::MenuSystem::Painter, static_cast<IUB_ProviderItem*>(this),
-                                            reinterpret_cast<void**>(actions));
+    return ST_PainterMenuActions(static_cast<IUB_ProviderItem*>(this), actions);
   }
 
  private:
@@ -623,10 +619,7 @@ class CUB_LibraryExpansionItem : public CUB_ExpansionItem {
 };
 
 HRESULT CreateHeading(int row, IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!url) return E_INVALIDARG;
-  return FP_NewItem<CUB_LibraryExpansionItem>(iid, out, host, url, row);
+  return FP_NewUrlItem<CUB_LibraryExpansionItem>(iid, out, host, url, row);
 }
 
 // ---- Library items.
@@ -697,10 +690,7 @@ class CUB_Library : public CUB_ObjectItem {
   }
 
   STDMETHODIMP EnumActions(IKcEnumUnknown** actions) override {
-    if (!actions) return E_POINTER;
-    *actions = nullptr;
-    return SourceControlNS::EnumMenuActions(SourceControlNS::MenuSystem::Painter, static_cast<IUB_ProviderItem*>(this),
-                                            reinterpret_cast<void**>(actions));
+    return ST_PainterMenuActions(static_cast<IUB_ProviderItem*>(this), actions);
   }
 
  private:
@@ -756,13 +746,8 @@ class CUB_LibraryExpansions : public CUB_ExpansionItem {
           continue;
         }
         IKX_PropertySet* bag = nullptr;
-        HRESULT created = UB_UrlEdit(UrlBag(), {{L"path", path}, {L"type", std::nullopt}}, &bag);
-        IUnknown* item = nullptr;
-        if (SUCCEEDED(created)) {
-          created = ST_CreateLibrary(Host(), bag, comment, 0, IID_IUB_ProviderItem, reinterpret_cast<void**>(&item));
-          bag->Release();
-        }
-        if (FAILED(UB_AppendItem(list, created, item))) {
+        const HRESULT made = UB_UrlEdit(UrlBag(), {{L"path", path}, {L"type", std::nullopt}}, &bag);
+        if (FAILED(ST_AppendLibrary(list, Host(), made, bag, comment))) {
           list->Release();
           return E_FAIL;
         }
@@ -875,18 +860,22 @@ HRESULT LP_CreateEntryItem(int row, IUnknown* host, IKX_PropertySet* url, IKcStr
 }
 
 HRESULT ST_CreateParents(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!url) return E_INVALIDARG;
-  return FP_NewItem<CUB_ParentExpansions>(iid, out, host, url);
+  return FP_NewUrlItem<CUB_ParentExpansions>(iid, out, host, url);
 }
 
 HRESULT ST_CreateLibrary(IUnknown* host, IKX_PropertySet* url, const std::wstring& comment, int32_t decorate,
                          REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!url) return E_INVALIDARG;
-  return FP_NewItem<CUB_Library>(iid, out, host, url, comment, decorate != 0);
+  return FP_NewUrlItem<CUB_Library>(iid, out, host, url, comment, decorate != 0);
+}
+
+HRESULT ST_AppendLibrary(IKcObjectList* list, IUnknown* host, HRESULT made, IKX_PropertySet* url,
+                         const std::wstring& comment) {
+  IUnknown* item = nullptr;
+  if (SUCCEEDED(made)) {
+    made = ST_CreateLibrary(host, url, comment, 0, IID_IUB_ProviderItem, reinterpret_cast<void**>(&item));
+    url->Release();
+  }
+  return UB_AppendItem(list, made, item);
 }
 
 namespace {
@@ -939,10 +928,7 @@ HRESULT WINAPI PL_CreateLibraryItemWithComment(IUnknown* host, IKX_PropertySet* 
 }
 
 HRESULT WINAPI PL_CreateLibraryExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!url) return E_INVALIDARG;
-  return FP_NewItem<CUB_LibraryExpansions>(iid, out, host, url);
+  return FP_NewUrlItem<CUB_LibraryExpansions>(iid, out, host, url);
 }
 
 #define KX_ENTRY_CREATOR(NAME, ROW)                                                                    \

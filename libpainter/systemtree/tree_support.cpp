@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gitsvn/library_view.h"
+#include "gitsvn/menus.h"
 #include "gitsvn/srcctl_module.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_url.h"
@@ -34,6 +35,13 @@ std::wstring ST_Text(UINT id) {
 }
 
 std::wstring ST_BagText(IKX_PropertySet* bag, const wchar_t* key) { return UB_PropertyText(bag, key); }
+
+HRESULT ST_PainterMenuActions(IUB_ProviderItem* item, IKcEnumUnknown** actions) {
+  if (!actions) return E_POINTER;
+  *actions = nullptr;
+  return SourceControlNS::EnumMenuActions(SourceControlNS::MenuSystem::Painter, item,
+                                          reinterpret_cast<void**>(actions));
+}
 
 namespace {
 

@@ -18,11 +18,18 @@ bool ST_BrowseCategories(IUB_ProviderItem* item);
 // The Git/SVN module's state image of an item: GetStatusByItem while the module's
 // DoesSourceControlValid answers nonzero; -1 otherwise.
 int ST_ModuleStatus(IUnknown* host, IUB_ProviderItem* item);
+// The painter's source-control menu of an item (the painter's EnumMenuActions); E_POINTER
+// for a null out.
+HRESULT ST_PainterMenuActions(IUB_ProviderItem* item, IKcEnumUnknown** actions);
 // The parents heading over the bag (type "^Parents").
 HRESULT ST_CreateParents(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out);
 // A library item with a comment; decorate adds " (FOLDER)" to the label.
 HRESULT ST_CreateLibrary(IUnknown* host, IKX_PropertySet* url, const std::wstring& comment, int32_t decorate,
                          REFIID iid, void** out);
+// Appends to the list the library item (no decoration) over a URL that UB_UrlEdit made with
+// the result `made`; the URL is released. UB_AppendItem's result.
+HRESULT ST_AppendLibrary(IKcObjectList* list, IUnknown* host, HRESULT made, IKX_PropertySet* url,
+                         const std::wstring& comment);
 
 extern "C" {
 // The object browser's items: a text item with an empty label, a category item, and the

@@ -11,7 +11,6 @@
 #include "browser/item_url.h"
 #include "file_items.h"
 #include "gitsvn/library_view.h"
-#include "gitsvn/menus.h"
 #include "kxcommon/kc_pool.h"
 #include "kxdevcore/kxdevcore_images.h"
 #include "kxlibrary/kxbrowserview.h"
@@ -190,10 +189,7 @@ void CFP_ProjectItem::Notify(IUnknown*, uint32_t code, void* data, int32_t* answ
 }
 
 STDMETHODIMP CFP_ProjectItem::EnumActions(IKcEnumUnknown** actions) {
-  if (!actions) return E_POINTER;
-  *actions = nullptr;
-  return SourceControlNS::EnumMenuActions(SourceControlNS::MenuSystem::Painter, static_cast<IUB_ProviderItem*>(this),
-                                          reinterpret_cast<void**>(actions));
+  return ST_PainterMenuActions(static_cast<IUB_ProviderItem*>(this), actions);
 }
 
 // ---- Workspaces.
@@ -518,14 +514,9 @@ class CFP_LibraryListExpansions final : public CUB_ExpansionItem {
       const std::wstring parentType = ST_Text(30491);
       for (const std::wstring& path : paths) {
         IKX_PropertySet* bag = nullptr;
-        IUnknown* item = nullptr;
-        HRESULT made = UB_UrlEdit(
+        const HRESULT made = UB_UrlEdit(
             nullptr, {{L"service", std::wstring(L"file")}, {L"path", path}, {L"parentType", parentType}}, &bag);
-        if (SUCCEEDED(made)) {
-          made = ST_CreateLibrary(Host(), bag, L" ", 0, IID_IUB_ProviderItem, reinterpret_cast<void**>(&item));
-          bag->Release();
-        }
-        if (FAILED(UB_AppendItem(list, made, item))) {
+        if (FAILED(ST_AppendLibrary(list, Host(), made, bag, L" "))) {
           list->Release();
           return E_FAIL;
         }
@@ -578,47 +569,29 @@ class CFP_LibraryList final : public CUB_ObjectItem {
 }  // namespace
 
 HRESULT ST_CreateWorkspace(IUnknown* host, IKX_PropertySet* url, int32_t detached, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!url) return E_INVALIDARG;
-  return FP_NewItem<CFP_Workspace>(iid, out, host, url, detached != 0);
+  return FP_NewUrlItem<CFP_Workspace>(iid, out, host, url, detached != 0);
 }
 
 HRESULT ST_CreateTarget(IUnknown* host, IKX_PropertySet* url, int32_t image, int32_t detached, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!url) return E_INVALIDARG;
-  return FP_NewItem<CFP_Target>(iid, out, host, url, image, detached != 0);
+  return FP_NewUrlItem<CFP_Target>(iid, out, host, url, image, detached != 0);
 }
 
 extern "C" {
 
 HRESULT WINAPI FP_CreateWorkspaceExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!url) return E_INVALIDARG;
-  return FP_NewItem<CFP_WorkspaceExpansions>(iid, out, host, url);
+  return FP_NewUrlItem<CFP_WorkspaceExpansions>(iid, out, host, url);
 }
 
 HRESULT WINAPI FP_CreateTargetExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!url) return E_INVALIDARG;
-  return FP_NewItem<CFP_TargetExpansions>(iid, out, host, url);
+  return FP_NewUrlItem<CFP_TargetExpansions>(iid, out, host, url);
 }
 
 HRESULT WINAPI FP_CreateLibraryListItem(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!url) return E_INVALIDARG;
-  return FP_NewItem<CFP_LibraryList>(iid, out, host, url);
+  return FP_NewUrlItem<CFP_LibraryList>(iid, out, host, url);
 }
 
 HRESULT WINAPI FP_CreateLibraryListExpansions(IUnknown* host, IKX_PropertySet* url, REFIID iid, void** out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (!url) return E_INVALIDARG;
-  return FP_NewItem<CFP_LibraryListExpansions>(iid, out, host, url);
+  return FP_NewUrlItem<CFP_LibraryListExpansions>(iid, out, host, url);
 }
 
 }  // extern "C"

@@ -642,10 +642,7 @@ int pgvRetrievalArgumentsCommand(GvPainterContext* painter, HWND owner) {
 extern "C" INT_PTR CALLBACK PGV_ArgDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
     auto* editor = reinterpret_cast<GvArgEditor*>(lparam);
-    if (!editor || !pgvDialogPropertySet(dialog, kProperty, editor)) {
-      EndDialog(dialog, 0);
-      return FALSE;
-    }
+    if (!pgvDialogPropertyOpen(dialog, kProperty, editor)) return FALSE;
     Start(dialog, editor, true);
     return FALSE;
   }

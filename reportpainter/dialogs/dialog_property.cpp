@@ -1,6 +1,16 @@
 // A modal dialog's record travelling with its window as a window property.
 #include "dialogs/dialog_property.h"
 
+#include "canvas/canvas_module.h"
+#include "kxcommon/kc_dialogs.h"
+
+int pgvDialogRun(UINT resource, HWND owner, DLGPROC procedure, void* record) {
+  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const int ended = KcDialogBoxParam(kxgvd::Module(), resource, owner, procedure, reinterpret_cast<LPARAM>(record));
+  SetCursor(previous);
+  return ended;
+}
+
 int pgvDialogPropertySet(HWND dialog, const wchar_t* name, void* record) {
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(void*));
   if (!block) return 0;
@@ -13,6 +23,12 @@ int pgvDialogPropertySet(HWND dialog, const wchar_t* name, void* record) {
     return 0;
   }
   return 1;
+}
+
+int pgvDialogPropertyOpen(HWND dialog, const wchar_t* name, void* record) {
+  if (record && pgvDialogPropertySet(dialog, name, record)) return 1;
+  EndDialog(dialog, 0);
+  return 0;
 }
 
 void* pgvDialogPropertyGet(HWND dialog, const wchar_t* name) {

@@ -484,20 +484,8 @@ KcDbTransaction* Connection(SyIdeContext* ide, const wchar_t* caption, HWND owne
   return made;
 }
 
-int16_t KindOfDataType(int type) {
-  switch (type) {
-    case 2:
-      return GV_FORMAT_NUMBER;
-    case 3:
-      return GV_FORMAT_DATETIME;
-    case 4:
-      return GV_FORMAT_DATE;
-    case 5:
-      return GV_FORMAT_TIME;
-    default:
-      return GV_FORMAT_STRING;
-  }
-}
+// A data type's format kind: the column types' kinds for 2 to 5, else a string.
+int16_t KindOfDataType(int type) { return type >= 2 && type <= 5 ? pgvFormatKindOfColumnType(type) : GV_FORMAT_STRING; }
 
 const wchar_t* KindPrefix(int kind) {
   switch (kind) {
@@ -681,10 +669,7 @@ extern "C" INT_PTR CALLBACK PGV_QFXfmtdDlgProc(HWND page, UINT message, WPARAM w
 extern "C" INT_PTR CALLBACK PGV_FmtProc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_INITDIALOG) {
     auto* record = reinterpret_cast<FormatDialog*>(lparam);
-    if (!record || !pgvDialogPropertySet(dialog, kDialogProperty, record)) {
-      EndDialog(dialog, 0);
-      return FALSE;
-    }
+    if (!pgvDialogPropertyOpen(dialog, kDialogProperty, record)) return FALSE;
     DialogInit(dialog, record);
     return FALSE;
   }
@@ -796,10 +781,7 @@ extern "C" wchar_t* __stdcall shFormatDlg(HWND owner, SyIdeContext* ide, KCPOOL 
   bool signedOn = false;
   record.view.connection = Connection(ide, caption, owner, &signedOn);
   if (!record.view.connection) return nullptr;
-  HCURSOR was = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  const int ended =
-      KcDialogBoxParam(kxgvd::Module(), kDialogTemplate, owner, PGV_FmtProc, reinterpret_cast<LPARAM>(&record));
-  SetCursor(was);
+  const int ended = pgvDialogRun(kDialogTemplate, owner, PGV_FmtProc, &record);
   wchar_t* result = nullptr;
   if (ended == 1 && record.result) {
     if (record.kindChosen) {

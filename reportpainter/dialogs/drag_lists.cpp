@@ -9,7 +9,9 @@
 #include "gvengine/gve_control.h"
 #include "gvengine/gve_object.h"
 #include "gvnetengine/gvnetengine.h"
+#include "kxcommon/kc_pool.h"
 #include "layout/painter_utils.h"
+#include "propertymodel/property_variable.h"
 
 namespace {
 
@@ -290,4 +292,21 @@ int pgvDragListsRead(GvDragLists* lists, GvExpressionCheck* check, int required,
   }
   *items = std::move(texts);
   return 1;
+}
+
+void pgvEditClickedRow(HWND dialog, GvPainterContext* painter, GvExpressionCheck* check, int kind, bool select) {
+  HWND target = GetDlgItem(dialog, GV_LIST_TARGET);
+  SendMessageW(target, GV_MSG_ACCEPT_TEXT, 0, 0);
+  const LRESULT row = SendMessageW(target, GV_MSG_CLICKED_ROW, 0, 0);
+  if (row <= 0) return;
+  if (select) SendMessageW(target, GV_MSG_SELECT_ROW, 1, row);
+  const std::wstring was = pgvListCell(target, static_cast<int32_t>(row), 1);
+  wchar_t* text = KcPoolStrDup(painter->pool, was.c_str(), painter->subPool);
+  wchar_t* start = text;
+  if (pgvModifyComputeDialog(painter, dialog, check, &text, kind, nullptr) == 1 && text) {
+    pgvSetListCell(target, static_cast<int32_t>(row), 1, text);
+    if (text != start) KcPoolFree(painter->pool, text);
+  }
+  if (start) KcPoolFree(painter->pool, start);
+  if (select) SendMessageW(target, GV_MSG_SELECT_ROW, 0, row);
 }

@@ -72,6 +72,11 @@ GvDropResult pgvDragDrop(GvDragLists* lists, const GvDropTransform& transform, c
 int pgvDragMouse(GvDragLists* lists, UINT message, LPARAM lparam, const GvDropTransform& transform,
                  GvDropResult* dropped, int limit = 255);
 
+// Double-click in the target list of `dialog`: the clicked row's expression in the
+// expression dialog (pgvModifyComputeDialog with `kind`) and the accepted text written back;
+// with `select`, the row is selected while the expression dialog shows.
+void pgvEditClickedRow(HWND dialog, GvPainterContext* painter, GvExpressionCheck* check, int kind, bool select);
+
 // Reads the target list: accepts its pending edit; with `required`, a refused edit or no
 // rows shows message 3969 and fails; with `check`, each non-blank row is checked as an
 // expression (a blank one is cleared and skipped; an invalid one has been shown, becomes

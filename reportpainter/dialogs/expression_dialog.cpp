@@ -190,10 +190,7 @@ INT_PTR CALLBACK ComputeDlgProc(HWND dialog, UINT message, WPARAM wparam, LPARAM
   switch (message) {
     case WM_INITDIALOG: {
       auto* record = reinterpret_cast<ComputeDialog*>(lparam);
-      if (!record || !pgvDialogPropertySet(dialog, kProperty, record)) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
+      if (!pgvDialogPropertyOpen(dialog, kProperty, record)) return TRUE;
       const void* leaveOut = record->control && record->painter->canvas
                                  ? kxDrawGetUserData(record->painter->canvas, static_cast<KXDrawGob*>(record->control))
                                  : nullptr;
@@ -255,10 +252,7 @@ int Show(GvPainterContext* painter, HWND owner, GvExpressionCheck* check, wchar_
   if (!painter || !text) return 0;
   ComputeDialog record{painter, owner,  check, control, *text != nullptr || !control, *text, static_cast<int16_t>(kind),
                        {},      caption};
-  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  const int ended = KcDialogBoxParam(kxgvd::Module(), kTemplate, owner ? owner : painter->frame, ComputeDlgProc,
-                                     reinterpret_cast<LPARAM>(&record));
-  SetCursor(previous);
+  const int ended = pgvDialogRun(kTemplate, owner ? owner : painter->frame, ComputeDlgProc, &record);
   if (ended == 1 && record.hadText) *text = record.text;
   if (ended == GV_EXPR_CLEARED) *text = nullptr;
   return ended == 1 || ended == GV_EXPR_CLEARED ? ended : 0;

@@ -98,10 +98,7 @@ extern "C" INT_PTR CALLBACK PGV_FilterDlgProc(HWND dialog, UINT message, WPARAM 
   switch (message) {
     case WM_INITDIALOG: {
       auto* state = reinterpret_cast<GvFilterDialog*>(lparam);
-      if (!state || !pgvDialogPropertySet(dialog, kProperty, state)) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
+      if (!pgvDialogPropertyOpen(dialog, kProperty, state)) return TRUE;
       pgvInitFilterDialog(state, dialog);
       return TRUE;
     }
@@ -148,10 +145,7 @@ int pgvFilterDialog(GvPainterContext* context, HWND owner) {
   GvDataDefinition* data = context && context->layout ? context->layout->data : nullptr;
   if (!data) return 0;
   GvFilterDialog state{context, kxgvd::Module(), data, context->pool, context->subPool};
-  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  const int ended = KcDialogBoxParam(kxgvd::Module(), kTemplate, owner ? owner : context->frame, PGV_FilterDlgProc,
-                                     reinterpret_cast<LPARAM>(&state));
-  SetCursor(previous);
+  const int ended = pgvDialogRun(kTemplate, owner ? owner : context->frame, PGV_FilterDlgProc, &state);
   if (ended != 1) return 0;
   context->modified = 1;
   return 1;

@@ -49,25 +49,6 @@ void Fill(HWND dialog, GvGroupDialog* record) {
   EnableOk(dialog);
 }
 
-// Double-click in the group list: the current row's expression in the expression dialog.
-void EditRow(HWND dialog, GvGroupDialog* record) {
-  HWND target = GetDlgItem(dialog, GV_LIST_TARGET);
-  SendMessageW(target, GV_MSG_ACCEPT_TEXT, 0, 0);
-  const LRESULT row = SendMessageW(target, GV_MSG_CLICKED_ROW, 0, 0);
-  if (row <= 0) return;
-  SendMessageW(target, GV_MSG_SELECT_ROW, 1, row);
-  GvPainterContext* painter = record->painter;
-  const std::wstring was = pgvListCell(target, static_cast<int32_t>(row), 1);
-  wchar_t* text = KcPoolStrDup(painter->pool, was.c_str(), painter->subPool);
-  wchar_t* start = text;
-  if (pgvModifyComputeDialog(painter, dialog, record->check, &text, 0, nullptr) == 1 && text) {
-    pgvSetListCell(target, static_cast<int32_t>(row), 1, text);
-    if (text != start) KcPoolFree(painter->pool, text);
-  }
-  if (start) KcPoolFree(painter->pool, start);
-  SendMessageW(target, GV_MSG_SELECT_ROW, 0, row);
-}
-
 // A zeroed band record of a new group band.
 GvBandRecord* NewBandRecord(GvPainterContext* painter, int16_t kind, int level, const std::wstring& items) {
   auto* record = static_cast<GvBandRecord*>(KcPoolAlloc(painter->pool, sizeof(GvBandRecord), painter->subPool));
@@ -198,10 +179,7 @@ extern "C" INT_PTR CALLBACK PGV_GroupProc(HWND dialog, UINT message, WPARAM wpar
   GvGroupDialog* record = message == WM_INITDIALOG ? reinterpret_cast<GvGroupDialog*>(lparam) : RecordOf(dialog);
   switch (message) {
     case WM_INITDIALOG:
-      if (!record || !pgvDialogPropertySet(dialog, kProperty, record)) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
+      if (!pgvDialogPropertyOpen(dialog, kProperty, record)) return TRUE;
       Fill(dialog, record);
       KcDlgCenter(dialog);
       return TRUE;
@@ -225,7 +203,7 @@ extern "C" INT_PTR CALLBACK PGV_GroupProc(HWND dialog, UINT message, WPARAM wpar
         return TRUE;
       }
       if (id == GV_LIST_TARGET && code == GV_NOTIFY_DOUBLE_CLICKED) {
-        EditRow(dialog, record);
+        pgvEditClickedRow(dialog, record->painter, record->check, 0, true);
         return TRUE;
       }
       if (id == IDOK && code == BN_CLICKED) {

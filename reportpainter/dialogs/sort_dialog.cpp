@@ -59,23 +59,6 @@ void Fill(HWND dialog, GvSortDialog* record) {
   pgvDragListsFinish(&record->lists);
 }
 
-// Double-click in the sort list: the clicked row's expression in the expression dialog.
-void EditRow(HWND dialog, GvSortDialog* record) {
-  HWND target = GetDlgItem(dialog, GV_LIST_TARGET);
-  SendMessageW(target, GV_MSG_ACCEPT_TEXT, 0, 0);
-  const LRESULT row = SendMessageW(target, GV_MSG_CLICKED_ROW, 0, 0);
-  if (row <= 0) return;
-  GvPainterContext* painter = record->painter;
-  const std::wstring was = pgvListCell(target, static_cast<int32_t>(row), 1);
-  wchar_t* text = KcPoolStrDup(painter->pool, was.c_str(), painter->subPool);
-  wchar_t* start = text;
-  if (pgvModifyComputeDialog(painter, dialog, record->check, &text, record->group, nullptr) == 1 && text) {
-    pgvSetListCell(target, static_cast<int32_t>(row), 1, text);
-    if (text != start) KcPoolFree(painter->pool, text);
-  }
-  if (start) KcPoolFree(painter->pool, start);
-}
-
 // OK: every expression checked; the entries collected. False keeps the dialog open.
 bool Read(HWND dialog, GvSortDialog* record) {
   HWND target = GetDlgItem(dialog, GV_LIST_TARGET);
@@ -131,10 +114,7 @@ extern "C" INT_PTR CALLBACK PGV_SortDlgProc(HWND dialog, UINT message, WPARAM wp
   GvSortDialog* record = message == WM_INITDIALOG ? reinterpret_cast<GvSortDialog*>(lparam) : RecordOf(dialog);
   switch (message) {
     case WM_INITDIALOG:
-      if (!record || !pgvDialogPropertySet(dialog, kProperty, record)) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
+      if (!pgvDialogPropertyOpen(dialog, kProperty, record)) return TRUE;
       Fill(dialog, record);
       KcDlgCenter(dialog);
       return TRUE;
@@ -160,7 +140,7 @@ extern "C" INT_PTR CALLBACK PGV_SortDlgProc(HWND dialog, UINT message, WPARAM wp
         return TRUE;
       }
       if (id == GV_LIST_TARGET && code == GV_NOTIFY_DOUBLE_CLICKED) {
-        EditRow(dialog, record);
+        pgvEditClickedRow(dialog, record->painter, record->check, record->group, false);
         return TRUE;
       }
       if (id == IDOK && code == BN_CLICKED) {

@@ -23,10 +23,7 @@ extern "C" INT_PTR CALLBACK PGV_ToolFunctionDlgProc(HWND dialog, UINT message, W
   switch (message) {
     case WM_INITDIALOG: {
       auto* record = reinterpret_cast<GvToolFunctionDialog*>(lparam);
-      if (!record || !pgvDialogPropertySet(dialog, kProperty, record)) {
-        EndDialog(dialog, 0);
-        return TRUE;
-      }
+      if (!pgvDialogPropertyOpen(dialog, kProperty, record)) return TRUE;
       HWND list = GetDlgItem(dialog, kList);
       for (const wchar_t* name : kGvAggregateFunctions)
         SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
@@ -67,10 +64,7 @@ extern "C" wchar_t* __stdcall pgvToolFunctionDlg(HWND owner, SyIdeContext* ide) 
   if (!ide) ide = SyGetIdeContext();
   if (!ide || !ide->pool) return nullptr;
   GvToolFunctionDialog record{ide, 0};
-  HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  const int ended =
-      KcDialogBoxParam(kxgvd::Module(), kTemplate, owner, PGV_ToolFunctionDlgProc, reinterpret_cast<LPARAM>(&record));
-  SetCursor(previous);
+  const int ended = pgvDialogRun(kTemplate, owner, PGV_ToolFunctionDlgProc, &record);
   if (ended != 1 || record.index < 0 || record.index >= 13) return nullptr;
   return KcPoolStrDup(ide->pool, kGvAggregateFunctions[record.index], nullptr);
 }

@@ -143,10 +143,7 @@ INT_PTR CALLBACK ValueEditorProc(HWND dialog, UINT message, WPARAM wparam, LPARA
   const EditorKind& kind = kKinds[index];
   if (message == WM_INITDIALOG) {
     auto* record = reinterpret_cast<ValueEditor*>(lparam);
-    if (!record || !pgvDialogPropertySet(dialog, kind.property, record)) {
-      EndDialog(dialog, 0);
-      return FALSE;
-    }
+    if (!pgvDialogPropertyOpen(dialog, kind.property, record)) return FALSE;
     Fill(dialog, record);
     KcDlgCenter(dialog);
     return FALSE;

@@ -57,8 +57,9 @@ std::wstring Read(IKcString* text) {
   return value;
 }
 
-// A frozen URL of key/value pairs.
-IKX_PropertySet* Url(std::initializer_list<std::pair<const wchar_t*, std::wstring>> pairs) {
+// A property bag (not frozen) of key/value pairs.
+template <class Pairs>
+IKX_PropertySet* Bag(const Pairs& pairs) {
   IKX_PropertySet* bag = nullptr;
   EXPECT_EQ(KcPropertyBagCreate(&bag), S_OK);
   for (const auto& pair : pairs) {
@@ -70,6 +71,12 @@ IKX_PropertySet* Url(std::initializer_list<std::pair<const wchar_t*, std::wstrin
     value->Release();
     name->Release();
   }
+  return bag;
+}
+
+// A frozen URL of key/value pairs.
+IKX_PropertySet* Url(std::initializer_list<std::pair<const wchar_t*, std::wstring>> pairs) {
+  IKX_PropertySet* bag = Bag(pairs);
   IKX_PropertySet* frozen = nullptr;
   EXPECT_EQ(KcPropBagFreeze(bag, &frozen), S_OK);
   bag->Release();
@@ -527,17 +534,7 @@ TEST_F(LibraryTree, LibraryProviderMakesEntriesOfKxlUrls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    IKX_PropertySet* bag = nullptr;
-    KcPropertyBagCreate(&bag);
-    for (const auto& key : c.keys) {
-      IKcString* name = nullptr;
-      IKcString* value = nullptr;
-      KcStringCreate(key.first, &name);
-      KcStringCreate(key.second.c_str(), &value);
-      bag->SetPropertyAsString(name, value);
-      value->Release();
-      name->Release();
-    }
+    IKX_PropertySet* bag = Bag(c.keys);
     IUB_ProviderItem* item = nullptr;
     EXPECT_EQ(provider->CreateItem(bag, &item), c.result);
     bag->Release();
