@@ -643,7 +643,7 @@ class CKXWS_ColumnSpecificationView final : public CKXWS_View, public IKX_DropTa
       case 2006:
         SendMessageW(grid_, GV_MSG_SCROLL_TO_ROW, 0, 99999999);
         break;
-      case 3204:  // a column specification's cell may be emptied (kind -5)
+      case 3204:  // a cell of the column grid may be emptied (kind -5)
         ExpressionDialog(CurrentRow(), static_cast<int>(SendMessageW(grid_, GV_MSG_CURRENT_COLUMN, 0, 0)), -5);
         break;
       case 20001:
