@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folders.h"
 #include "bench_ratio.h"
 #include "kxcommon/kc_controls.h"
 #include "kxcommon/kc_url.h"
@@ -47,10 +48,8 @@ Fn Export(HMODULE module, const char* name) {
 Setup& The() {
   static Setup s = [] {
     Setup s;
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    s.top = std::wstring(temp) + L"bench_browsers_" + std::to_wstring(GetCurrentProcessId());
-    if (!CreateDirectoryW(s.top.c_str(), nullptr)) Fail("the folder cannot be made");
+    s.top = kxbench::MakeBenchFolder(L"bench_browsers_");
+    if (s.top.empty()) Fail("the folder cannot be made");
     // Written in reverse order: the listing does not hand them out sorted by chance.
     for (int i = kFiles - 1; i >= 0; --i) {
       wchar_t name[32];
@@ -85,18 +84,6 @@ Setup& The() {
     return s;
   }();
   return s;
-}
-
-void RemoveTree(const std::wstring& top) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((top + L"\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      if (found.cFileName[0] != L'.') DeleteFileW((top + L"\\" + found.cFileName).c_str());
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryW(top.c_str());
 }
 
 int CountNodes(HWND tree) {
@@ -186,6 +173,6 @@ int main(int argc, char** argv) {
   s.root->Release();
   s.browser->Close();
   DestroyWindow(s.parent);
-  RemoveTree(s.top);
+  kxbench::RemoveFlatFolder(s.top);
   return result;
 }

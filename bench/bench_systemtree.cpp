@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_folders.h"
 #include "bench_ratio.h"
 #include "kxcommon/kc_url.h"
 #include "kxlibrary/kxbrowser.h"
@@ -49,10 +50,8 @@ bool IsFiles(IUnknown* heading) {
 Setup& The() {
   static Setup s = [] {
     Setup s;
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    s.top = std::wstring(temp) + L"bench_systemtree_" + std::to_wstring(GetCurrentProcessId());
-    if (!CreateDirectoryW(s.top.c_str(), nullptr)) Fail("the folder cannot be made");
+    s.top = kxbench::MakeBenchFolder(L"bench_systemtree_");
+    if (s.top.empty()) Fail("the folder cannot be made");
     for (int i = 0; i < kFiles; ++i) {
       wchar_t name[32];
       swprintf(name, 32, L"file_%05d.%s", i, i % 3 ? L"txt" : L"srw");
@@ -91,18 +90,6 @@ Setup& The() {
     return s;
   }();
   return s;
-}
-
-void RemoveTree(const std::wstring& top) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((top + L"\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      if (found.cFileName[0] != L'.') DeleteFileW((top + L"\\" + found.cFileName).c_str());
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryW(top.c_str());
 }
 
 void FilesHeading(benchmark::State& state) {
@@ -158,6 +145,6 @@ int main(int argc, char** argv) {
                                              FilesHeading, "systemtree/find", FindLoop);
   Setup& s = The();
   s.files->Release();
-  RemoveTree(s.top);
+  kxbench::RemoveFlatFolder(s.top);
   return result;
 }
