@@ -86,7 +86,7 @@ bool ItemFiles::Resolve(void*, void* item) {
     // record chain gives the entry and the library (a parent's when the object has none).
     KCPOOL pool = KcPoolCreate(0);
     PL_EntryRecord* record = PL_NewEntryRecord(pool);
-    if (record && CPL_View(object->Host()).RefreshEntryChain(pool, object, record)) {
+    if (record && CPL_ViewLookups(object->Host()).RefreshEntryChain(pool, object, record)) {
       std::wstring entry = record->entry ? record->entry : L"", library;
       for (PL_EntryRecord* link = record; link && library.empty(); link = link->parent)
         if (link->library) library = link->library;

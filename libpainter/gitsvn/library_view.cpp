@@ -39,7 +39,7 @@ void PL_FreeEntryRecords(KCPOOL pool, PL_EntryRecord* record) {
   }
 }
 
-int CPL_View::RefreshEntryChain(KCPOOL pool, CUB_ProviderItem* item, PL_EntryRecord* record) const {
+int CPL_ViewLookups::RefreshEntryChain(KCPOOL pool, CUB_ProviderItem* item, PL_EntryRecord* record) const {
   if (!pool || !item || !record) return 0;
   IUnknown* held = nullptr;  // the parent being walked, with a reference
   CUB_ProviderItem* current = item;
@@ -71,7 +71,7 @@ int CPL_View::RefreshEntryChain(KCPOOL pool, CUB_ProviderItem* item, PL_EntryRec
   return entry && library ? 1 : 0;
 }
 
-ISyWorkspace* CPL_View::Workspace() const {
+ISyWorkspace* CPL_ViewLookups::Workspace() const {
   ISyWorkspace* workspace = nullptr;
   if (!m_host || FAILED(reinterpret_cast<ISyServiceProvider*>(m_host)->QueryService(
                      IID_ISyWorkspace, reinterpret_cast<void**>(&workspace))))
@@ -79,7 +79,7 @@ ISyWorkspace* CPL_View::Workspace() const {
   return workspace;
 }
 
-int CPL_View::GetItemByURL(CUB_ProviderItem* item) const {
+int CPL_ViewLookups::GetItemByURL(CUB_ProviderItem* item) const {
   if (!item || item->Kind() != ItemKind::Workspace) return 0;
   wchar_t open[MAX_PATH + 1] = {};
   if (!SyGetWorkspaceFileName(open, MAX_PATH + 1)) return 0;
@@ -88,7 +88,7 @@ int CPL_View::GetItemByURL(CUB_ProviderItem* item) const {
   return SamePath(path, open) ? 1 : 0;
 }
 
-int CPL_View::GetItemByPath(CUB_ProviderItem* item, ISyTarget** out) const {
+int CPL_ViewLookups::GetItemByPath(CUB_ProviderItem* item, ISyTarget** out) const {
   if (out) *out = nullptr;
   if (!item || item->Kind() != ItemKind::Target) return 0;
   ISyWorkspace* workspace = Workspace();
@@ -104,7 +104,7 @@ int CPL_View::GetItemByPath(CUB_ProviderItem* item, ISyTarget** out) const {
   return 1;
 }
 
-int CPL_View::FindOwningTarget(const std::wstring& library) const {
+int CPL_ViewLookups::FindOwningTarget(const std::wstring& library) const {
   if (library.empty()) return 0;
   ISyWorkspace* workspace = Workspace();
   if (!workspace) return 0;
@@ -129,7 +129,7 @@ int CPL_View::FindOwningTarget(const std::wstring& library) const {
   return found;
 }
 
-int32_t CPL_View::ResolveTarget(IKX_SourceControl* scc, CUB_ProviderItem* item) const {
+int32_t CPL_ViewLookups::ResolveTarget(IKX_SourceControl* scc, CUB_ProviderItem* item) const {
   int32_t status = -1;
   SyIdeContext* context = item ? item->Context() : nullptr;
   if (!scc || !context || !(context->mode & SY_MODE_WORKSPACE)) return status;
@@ -143,7 +143,7 @@ int32_t CPL_View::ResolveTarget(IKX_SourceControl* scc, CUB_ProviderItem* item) 
 
 IKX_SourceControl* PL_ItemSourceControl(CUB_ProviderItem* item) {
   if (!item) return nullptr;
-  CPL_View view(item->Host());
+  CPL_ViewLookups view(item->Host());
   ISyWorkspace* workspace = view.Workspace();
   if (!workspace) return nullptr;
   IKX_SourceControl* scc = nullptr;

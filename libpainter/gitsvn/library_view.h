@@ -1,6 +1,7 @@
 // The library painter view's queries that the context menus and file lists ask of an
 // item: is it the open workspace or one of its targets, which target lists a library,
-// and the item's source-control status.
+// and the item's source-control status. The painter's view window derives from them;
+// the items and menus below the view ask them of a lookup object over the IDE host.
 #pragma once
 
 #include <string>
@@ -25,9 +26,9 @@ PL_EntryRecord* PL_NewEntryRecord(KCPOOL pool);
 // Frees the record, its texts and the records of its parents.
 void PL_FreeEntryRecords(KCPOOL pool, PL_EntryRecord* record);
 
-class CPL_View {
+class CPL_ViewLookups {
  public:
-  explicit CPL_View(IUnknown* host) : m_host(host) {}
+  explicit CPL_ViewLookups(IUnknown* host) : m_host(host) {}
   // Nonzero when the item is a workspace item naming the workspace file open in the IDE.
   int GetItemByURL(CUB_ProviderItem* item) const;
   // Nonzero when the item is a target item naming a target of the open workspace; the

@@ -143,7 +143,7 @@ struct Inputs {
   }
   uint32_t mode = 0;
   KCPOOL pool = nullptr;
-  CPL_View view;
+  CPL_ViewLookups view;
   IKX_SourceControl* scc = nullptr;
 };
 
@@ -400,7 +400,7 @@ bool CanPublish(CUB_ProviderItem* item, const std::wstring& library) {
   const std::wstring targetPath = item->Url(L"target");
   SyIdeContext* context = item->Context();
   if (targetPath.empty() || !context || !context->services) return false;
-  ISyWorkspace* workspace = CPL_View(item->Host()).Workspace();
+  ISyWorkspace* workspace = CPL_ViewLookups(item->Host()).Workspace();
   if (!workspace) return false;
   IKcString* name = nullptr;
   ISyTarget* target = nullptr;

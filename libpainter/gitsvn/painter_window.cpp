@@ -102,7 +102,7 @@ class CPL_PainterWindow {
     uint32_t advanced = 0;
     // The engine is the open workspace's: the dialog and the operations find it through
     // the workspace model.
-    ISyWorkspace* workspace = CPL_View(m_host).Workspace();
+    ISyWorkspace* workspace = CPL_ViewLookups(m_host).Workspace();
     if (workspace && selection && checked &&
         KX_ShowSourceOptionsDialog(workspace, window, selection, code, checked, &comment, &advanced) == 1)
       Run(workspace, code, checked, comment ? UB_Text(comment) : std::wstring(), comment != nullptr);

@@ -121,7 +121,7 @@ int32_t RegisteredIcon(IUnknown* host, const std::wstring& extension) {
 
 // The file is the open workspace's file or lies in the folder of one of its targets.
 bool InWorkspace(CUB_ProviderItem* item) {
-  CPL_View view(item->Host());
+  CPL_ViewLookups view(item->Host());
   ISyWorkspace* workspace = view.Workspace();
   if (!workspace) return false;
   const std::wstring path = item->Url(L"path");
@@ -272,7 +272,7 @@ void CFP_File::UpdateSourceControlState() {
     if (InWorkspace(this)) {
       int multi = 0;
       scc->IsMultiCheckout(&multi);
-      CPL_View view(Host());
+      CPL_ViewLookups view(Host());
       const std::wstring path = Url(L"path");
       wchar_t version[MAX_PATH + 1] = {};
       int32_t status = -1;

@@ -281,7 +281,7 @@ struct EntryStateFacts {
   void Read(CUB_ProviderItem* item) {
     scc = PL_ItemSourceControl(item);
     if (!scc) return;
-    owned = CPL_View(item->Host()).FindOwningTarget(item->Url(L"path")) != 0;
+    owned = CPL_ViewLookups(item->Host()).FindOwningTarget(item->Url(L"path")) != 0;
     int multiple = 0;
     if (owned) scc->IsMultiCheckout(&multiple);
     multi = multiple != 0;
@@ -409,7 +409,8 @@ class CUB_LibraryObjectItem : public CUB_ObjectItem {
     }
     int state = -1;
     if (facts->scc) {
-      if (facts->owned) state = LP_StateImageIndex(CPL_View(Host()).ResolveTarget(facts->scc, this), facts->multi);
+      if (facts->owned)
+        state = LP_StateImageIndex(CPL_ViewLookups(Host()).ResolveTarget(facts->scc, this), facts->multi);
     } else {
       state = ST_ModuleStatus(Host(), static_cast<IUB_ProviderItem*>(this));
     }

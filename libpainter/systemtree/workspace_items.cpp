@@ -30,7 +30,7 @@ constexpr GUID kTargetImages = {0xE1A3BB31, 0x0E0A, 0x11D3, {0x80, 0xF5, 0x00, 0
 constexpr uint32_t kWorkspaceChanged = 0x70000050u, kWorkspaceOpened = 0x70000051u, kWorkspaceEdit = 0x70000052u,
                    kTreeRootChanged = 0x70000060u, kTargetRoot = 0x70000055u;
 
-ISyWorkspace* WorkspaceModel(IUnknown* host) { return CPL_View(host).Workspace(); }
+ISyWorkspace* WorkspaceModel(IUnknown* host) { return CPL_ViewLookups(host).Workspace(); }
 
 // Whether the workspace model has a first target.
 bool HasTargets(IUnknown* host) {
@@ -356,7 +356,7 @@ class CFP_Target final : public CFP_ProjectItem {
     int state = -1;
     IKX_SourceControl* scc = PL_ItemSourceControl(this);
     if (scc) {
-      CPL_View view(Host());
+      CPL_ViewLookups view(Host());
       if (view.GetItemByPath(this)) {
         int multi = 0;
         scc->IsMultiCheckout(&multi);
