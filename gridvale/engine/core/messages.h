@@ -45,7 +45,8 @@ enum GVMessageId : uint16_t {
   GV_MSG_PERCENT_CROSSTAB = 36,
   GV_MSG_TYPES_MUST_MATCH = 109,
   GV_MSG_EXPR_TOO_DEEP = 114,
-  GV_MSG_UNKNOWN_FUNCTION = 115  // "'%s' is not a known function."
+  GV_MSG_UNKNOWN_FUNCTION = 115,  // "'%s' is not a known function."
+  GV_MSG_UNKNOWN_COLUMN = 116     // "'%s' is not a known column."
 };
 
 // Longest text loaded from the table (longer ones are cut there).

@@ -253,6 +253,16 @@ GVExprNode* gvExprFailNaming(GVExprParser* parser, uint16_t id, const wchar_t* w
   return gvExprFail(parser, id);
 }
 
+GVExprNode* gvExprFailUnknownWord(GVExprParser* parser) {
+  if (!parser || parser->errorNumber || KcLexNextKind(parser->scanner) != KC_LEX_WORD) return nullptr;
+  KcLexToken* word = KcLexTakeValue(parser->scanner, KC_LEX_WORD);
+  if (!word) return nullptr;
+  const uint16_t id = nextIsOpen(parser) ? GV_MSG_UNKNOWN_FUNCTION : GV_MSG_UNKNOWN_COLUMN;
+  gvExprFailNaming(parser, id, word->text);
+  giveBack(parser, word);
+  return nullptr;
+}
+
 uint16_t gvExprFindKeyword(const GVExprKeyword* table, int count, const wchar_t* word) {
   if (!table || !word) return GV_EXPR_NO_KEYWORD;
   int low = 0, high = count - 1;

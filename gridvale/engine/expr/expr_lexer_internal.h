@@ -48,6 +48,10 @@ void gvExprParserClose(GVExprParser* parser);
 GVExprNode* gvExprFail(GVExprParser* parser, uint16_t id);
 // The same for a message that names `word` (cut to the room of errorWord).
 GVExprNode* gvExprFailNaming(GVExprParser* parser, uint16_t id, const wchar_t* word);
+// When the next token is a word (that no operand took): records that it is no known
+// column (message 116) or, followed by "(", no known function (115), naming it; the word
+// stays next. Gives null.
+GVExprNode* gvExprFailUnknownWord(GVExprParser* parser);
 
 struct GVExprKeyword {
   const wchar_t* name;

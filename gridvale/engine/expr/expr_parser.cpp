@@ -335,6 +335,7 @@ bool gvExprParseRest(GVExprParser* parser, bool pushed) {
     if (!pushed) {
       GVExprNode* operand = gvExprParseUnary(parser);
       if (!operand) {
+        gvExprFailUnknownWord(parser);
         if (afterOperator) gvExprFail(parser, GV_MSG_EXPR_INCOMPLETE);
         return false;
       }

@@ -130,6 +130,25 @@ void gvWriteQuoted(GVWriteContext* context, const wchar_t* name, const wchar_t* 
   gvWriteText(context, L"\" ");
 }
 
+bool gvSyntaxIsPlainName(const wchar_t* name) {
+  if (!name || !(IsCharAlphaW(name[0]) || name[0] == L'_')) return false;
+  for (const wchar_t* p = name; *p; ++p)
+    if (!(IsCharAlphaNumericW(*p) || *p == L'_' || *p == L'.') || IsCharUpperW(*p)) return false;
+  return true;
+}
+
+void gvWriteName(GVWriteContext* context, const wchar_t* attribute, const wchar_t* name) {
+  if (!context || !name) return;
+  if (!gvSyntaxIsPlainName(name)) {
+    gvWriteQuoted(context, attribute, name);
+    return;
+  }
+  gvWriteText(context, attribute);
+  gvWriteChar(context, L'=');
+  gvWriteText(context, name);
+  gvWriteChar(context, L' ');
+}
+
 void gvWriteAttribute(GVWriteContext* context, const GVExprNode* value, const wchar_t* name) {
   if (!context || !value) return;
   const wchar_t* text = gvAttrValue(value)->text;

@@ -58,6 +58,12 @@ void gvWriteEscaped(GVWriteContext* context, const wchar_t* text);
 // `name`="escaped text" and a blank; `name` carries any blank it needs before it.
 // Nothing for a null text.
 void gvWriteQuoted(GVWriteContext* context, const wchar_t* name, const wchar_t* text);
+// Whether a name reads back as it is when written bare: a letter or "_" first, then
+// letters, digits, "_" and ".", none upper-case (a bare name is read lower-cased).
+bool gvSyntaxIsPlainName(const wchar_t* name);
+// `attribute`=name and a blank: bare when plain, else quoted after escaping, as the
+// table writes a column's name. Nothing for a null name.
+void gvWriteName(GVWriteContext* context, const wchar_t* attribute, const wchar_t* name);
 
 // A new pool text (in `pool`, `sub`) with "~" before each double quote, backslash
 // and tilde; a null text gives an empty one. The caller frees it.

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "core/instance.h"
+#include "core/text.h"
 #include "expr/expr_parser.h"
 #include "gobs/gob_attrs.h"
 #include "core/band_record.h"
@@ -251,8 +252,15 @@ void GVGobReader::InteractiveFlag(uint16_t* flags, uint16_t bit) {
 
 void GVGobReader::Name(wchar_t** target) {
   if (failed_) return;
+  // A word or, for a name that is no plain word, a quoted text; read lower-cased.
+  wchar_t* name = nullptr;
   int16_t error = 0;
-  wchar_t* name = gvSyntaxTakeNameLower(context_, &error);
+  if (KcLexNextKind(context_->scanner) == KC_LEX_WORD) {
+    name = gvSyntaxTakeNameLower(context_, &error);
+  } else {
+    name = gvSyntaxTakeString(context_);
+    if (name) gvLowerName(name);
+  }
   if (error || !name) failed_ = true;
   else *target = name;
 }
@@ -452,11 +460,8 @@ void gvGobWriteClosingAttributes(GVWriteContext* context, const GVGobRecord* rec
 
 void gvGobWriteCommonAttributes(GVWriteContext* context, const GVGobRecord* record) {
   if (!context || !record) return;
-  if (record->name) {
-    gvWriteText(context, L"name=");
-    gvWriteText(context, record->name);
-    gvWriteChar(context, L' ');
-  }
+  // A name taken from a column may be no plain word: quoted then, as the column's.
+  gvWriteName(context, L"name", record->name);
   gvWriteAttribute(context, gvWrittenVisibility(context->instance, record), L"visible");
   gvWriteAttribute(context, record->pointer, L"pointer");
   gvWriteAttribute(context, record->tag, L"tag");

@@ -264,11 +264,8 @@ void writeColumn(SectionText& out, const GVColumnEntry& column) {
   }
   if (column.name) {
     // A name that is no lower-case word goes quoted, so that it reads back as it is.
-    bool word = IsCharAlphaW(column.name[0]) || column.name[0] == L'_';
-    for (const wchar_t* p = column.name; word && *p; ++p)
-      word = (IsCharAlphaNumericW(*p) || *p == L'_' || *p == L'.') && !IsCharUpperW(*p);
     out << L"name=";
-    if (word) out << column.name;
+    if (gvSyntaxIsPlainName(column.name)) out << column.name;
     else out.Quoted(column.name);
     out << L' ';
   }

@@ -11,6 +11,7 @@
 #include "gvengine/gve_control.h"
 #include "gvnetengine/gvnetengine.h"
 #include "kxcommon/kc_datetime.h"
+#include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_decimal.h"
 #include "kxcommon/kc_numtext.h"
 
@@ -348,15 +349,17 @@ int32_t GveFillFunctionList(void*, HWND listBox, int32_t kind, int32_t* count, i
   if (length <= 0) return 0;
   std::vector<wchar_t> list(static_cast<size_t>(length) + 1, L'\0');
   table->lpVtbl->GetFunctionPrototypeList(table, kind, list.data(), length + 1);
-  int32_t added = 0;
-  const wchar_t* item = list.data();
-  for (;;) {
-    const wchar_t* tab = wcschr(item, L'\t');
-    const std::wstring text = tab ? std::wstring(item, static_cast<size_t>(tab - item)) : std::wstring(item);
-    if (!text.empty() && SendMessageW(listBox, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str())) >= 0) ++added;
+  // The prototypes are cut at their tabs in place and added in one fill.
+  std::vector<const wchar_t*> items;
+  for (wchar_t* item = list.data();;) {
+    wchar_t* tab = wcschr(item, L'\t');
+    if (tab) *tab = L'\0';
+    if (*item) items.push_back(item);
     if (!tab) break;
     item = tab + 1;
   }
+  int32_t added = KcListBoxAddStrings(listBox, items.data(), static_cast<int>(items.size()));
+  if (added < 0) added = 0;
   if (count) *count = added;
   return added;
 }

@@ -323,7 +323,7 @@ TEST_F(ReportControl, ExpressionListsParseOverTheColumns) {
   wchar_t error[64] = {};
   int count = 0;
   EXPECT_EQ(GveParseExpressionList(objects_[0], L"name, nosuchcolumn", &count, error, 64), nullptr);
-  EXPECT_STREQ(error, L"Expression is not valid: nosuchcolumn");
+  EXPECT_STREQ(error, L"'nosuchcolumn' is not a known column.");
   wchar_t** empty = GveParseExpressionList(objects_[0], L"name,", &count, error, 64);
   EXPECT_EQ(empty, nullptr);
   EXPECT_STREQ(error, L"NULL expression is not valid.");

@@ -46,6 +46,43 @@ TEST(Gvtool, WrittenSyntaxCompilesToTheSameText) {
   EXPECT_EQ(second.out, first.out);
 }
 
+// A column control without a name of its own takes its column's name; the written
+// source names it as the table names the column (bare when a plain word, else quoted
+// and escaped), and compiles back to the same report, columns and controls alike. A
+// quoted control name is read as a bare one is, lower-cased.
+TEST(Gvtool, ControlNamedAfterItsColumnCompilesBack) {
+  const struct {
+    const char* column;   // the column's name as the source writes it
+    const char* control;  // the control's own name= clause, or empty
+    const char* written;  // the control's name as the written source holds it
+  } cases[] = {
+      {"\"3c\"", "", "name=\"3c\" "},
+      {"\"a b\"", "", "name=\"a b\" "},
+      {"\"x~\"y\"", "", "name=\"x~\"y\" "},
+      {"_u", "", "name=_u "},
+      {"prix\xC3\xA9", "", "name=prix\xC3\xA9 "},
+      {"\"Abc\"", "", "name=abc "},
+      {"c", "name=\"Q r~~\" ", "name=\"q r~~\" "},
+      {"c", "name=\"plain\" ", "name=plain "},
+  };
+  for (const auto& c : cases) {
+    const std::string source = std::string(
+                                   "release 17;\n"
+                                   "gridvale(units=0 color=16777215 processing=0)\n"
+                                   "header(height=72) detail(height=80) summary(height=0) footer(height=0)\n"
+                                   "table(column=(type=long name=") +
+                               c.column + " dbname=\"t.c\") retrieve=\"select c from t\")\ncolumn(" + c.control +
+                               "band=detail id=1 x=\"9\" y=\"8\" height=\"64\" width=\"200\")\n";
+    const ToolRun first = RunTool({L"-", L"-s"}, source);
+    ASSERT_EQ(first.exitCode, 0u) << c.column << "\n" << first.out;
+    EXPECT_NE(first.out.find(std::string("\ncolumn(") + c.written), std::string::npos) << first.out;
+    const std::string written = first.out.substr(0, first.out.size() - 1);  // the operation's line feed
+    const ToolRun second = RunTool({L"-", L"-s"}, written);
+    ASSERT_EQ(second.exitCode, 0u) << c.column << "\n" << second.out;
+    EXPECT_EQ(second.out, first.out) << c.column;
+  }
+}
+
 // A modified report saved as its image loads back without compiling and writes the same
 // source; a file that is no image is refused with the reason.
 TEST(Gvtool, SavesAndLoadsTheBinaryImage) {
@@ -742,6 +779,14 @@ TEST(Gvtool, LooksUpDescribesAndChecks) {
   EXPECT_GT(refused[0].size(), 2u) << "the message";
   EXPECT_EQ(refused[1].rfind("0\t", 0), 0u) << refused[1];
   EXPECT_GT(refused[1].size(), 2u) << "the message";
+  // A name the report does not know is named, as a column or, before "(", as a function.
+  const std::vector<std::string> unknown = Lines(RunTool({L"-", L"--check-expr", L"-1", L"id + nosuch", L"--check-expr",
+                                                          L"-1", L"len(nosuch)", L"--check-expr", L"-1", L"nosuch(id)"},
+                                                         kReport)
+                                                     .out);
+  EXPECT_EQ(unknown,
+            (std::vector<std::string>{"0\t'nosuch' is not a known column.", "0\t'nosuch' is not a known column.",
+                                      "0\t'nosuch' is not a known function."}));
 
   const std::vector<std::string> prototypes = Lines(RunTool({L"-", L"--prototypes", L"0"}, kReport).out);
   ASSERT_EQ(prototypes.size(), 2u);

@@ -231,10 +231,10 @@ TEST_F(Lexer, NamedValues) {
   ASSERT_EQ(codeOf(node), 204);
   EXPECT_STREQ(reinterpret_cast<GVExprNamedRef*>(node)->name, L"total");
   EXPECT_EQ(codeOf(tree(L"label.anything")), 205);
-  // A placeholder is no named value; the word then means nothing.
+  // A placeholder is no named value; the word then names nothing, and the message says so.
   Parsed p = value(L"pending");
   EXPECT_EQ(p.node, nullptr);
-  EXPECT_EQ(p.error, L"");
+  EXPECT_EQ(p.error, L"'pending' is not a known column.");
 }
 
 TEST_F(Lexer, NamedValuesFromTheAlternativeTable) {
