@@ -526,18 +526,10 @@ int16_t pgvFormatKindOfColumnType(int32_t type) {
 int16_t pgvFormatKindOfResultType(int32_t type) { return pgvFormatKindOfColumnType(type); }
 
 bool pgvFormatTestNumber(const wchar_t* value, const wchar_t* compiled, std::wstring* out, uint32_t* colour) {
-  wchar_t decimal[8] = L".", group[8] = L",";
-  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, 8);
-  GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, group, 8);
-  std::wstring plain;
-  for (const wchar_t* at = value ? value : L""; *at; ++at) {
-    if (iswspace(*at)) continue;
-    if (group[0] && *at == group[0] && group[0] != decimal[0]) continue;
-    plain += *at == decimal[0] ? L'.' : *at;
-  }
-  if (plain.empty()) return false;
+  wchar_t plain[kTextLimit + 2] = L"";
+  if (KcDecimalToText(plain, kTextLimit + 1, value) < 0) return false;
   wchar_t* end = nullptr;
-  const double number = wcstod(plain.c_str(), &end);
+  const double number = wcstod(plain, &end);
   if (!end || *end) return false;
   wchar_t text[kTextLimit + 2] = L"";
   const uint32_t shown = KcFormatNumber(text, kTextLimit + 1, compiled, number, 0);

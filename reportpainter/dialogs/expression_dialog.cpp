@@ -64,10 +64,26 @@ bool Blank(const wchar_t* text) {
 }
 
 // In the report-designer edition the check sees a string argument "GVD" as well: added to
-// the report's argument list for the call and taken off again, the list as it was.
+// the report's argument list for the call and taken off again, the list as it was. The
+// engine checks over a report built with the list as it is while the argument stands in it.
 class DesignerArgument {
  public:
-  explicit DesignerArgument(GvPainterContext* painter) {
+  explicit DesignerArgument(GvPainterContext* painter) : painter_(painter) {
+    Add();
+    if (data_) check_ = pgvNewExpressionCheckOver(painter, data_->arguments);
+  }
+  ~DesignerArgument() {
+    if (check_) pgvFreeExpressionCheck(painter_, check_);
+    Restore();
+  }
+  DesignerArgument(const DesignerArgument&) = delete;
+  DesignerArgument& operator=(const DesignerArgument&) = delete;
+  // The check record to check with while the argument stands, or null outside the edition.
+  GvExpressionCheck* Check() const { return check_; }
+
+ private:
+  void Add() {
+    GvPainterContext* painter = painter_;
     data_ =
         painter && painter->ide && (painter->ide->mode & 0x8000) && painter->layout ? painter->layout->data : nullptr;
     if (!data_) return;
@@ -91,7 +107,7 @@ class DesignerArgument {
     copy_->count = static_cast<int16_t>(count + 1);
     data_->arguments = copy_;
   }
-  ~DesignerArgument() {
+  void Restore() {
     if (!data_) return;
     if (inPlace_) {
       saved_->entries[saved_->count - 1] = savedEntry_;
@@ -100,10 +116,9 @@ class DesignerArgument {
     data_->arguments = saved_;
     if (copy_) KcPoolFree(pool_, copy_);
   }
-  DesignerArgument(const DesignerArgument&) = delete;
-  DesignerArgument& operator=(const DesignerArgument&) = delete;
 
- private:
+  GvPainterContext* painter_;
+  GvExpressionCheck* check_ = nullptr;
   wchar_t name_[4] = L"GVD";
   GvDataDefinition* data_ = nullptr;
   GvArgumentList* saved_ = nullptr;
@@ -132,7 +147,13 @@ bool Verify(HWND dialog, ComputeDialog* record, bool announce, wchar_t** accepte
   int verdict = 1;
   if (check) {
     DesignerArgument designer(painter);
-    verdict = pgvCheckExpression(painter, check, text, dialog, 0);
+    if (GvExpressionCheck* over = designer.Check()) {
+      verdict = pgvCheckExpression(painter, over, text, dialog, 0);
+      check->resultType = over->resultType;
+      wmemcpy(check->error, over->error, std::size(check->error));
+    } else {
+      verdict = pgvCheckExpression(painter, check, text, dialog, 0);
+    }
     check->text = verdict == 1 ? text : nullptr;
   }
   if (own) pgvFreeExpressionCheck(painter, own);

@@ -237,6 +237,19 @@ extern "C" INT_PTR CALLBACK PGV_GroupProc(HWND dialog, UINT message, WPARAM wpar
   }
 }
 
+extern "C" int __stdcall pgvInvokeGroupUpdate(GvGroupPage* page) {
+  const auto* data = page ? static_cast<const GvGroupPageData*>(page->head.data) : nullptr;
+  GvPainterContext* painter = page ? page->head.painter : nullptr;
+  if (!data || !painter || !data->items || data->count <= 0) return 0;
+  if (data->painter && data->painter != painter) return 0;
+  std::vector<std::wstring> items;
+  for (int i = 0; i < data->count; ++i)
+    if (data->items[i] && data->items[i][0]) items.emplace_back(data->items[i]);
+  if (items.empty()) return 0;
+  const int32_t newPage = data->newPage ? 1 : 0, resetPageCount = data->resetPageCount ? 1 : 0;
+  return pgvApplyGroup(painter, data->index, items, &newPage, &resetPageCount) >= 0 ? 1 : 0;
+}
+
 int pgvGroupDialog(GvPainterContext* painter, int index) {
   (void)kRegistered;
   GvDataDefinition* data = DataOf(painter);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "dialogs/drag_lists.h"
+#include "dialogs/property_page.h"
 #include "layout/expression_check.h"
 #include "layout/painter_context.h"
 
@@ -47,3 +48,31 @@ void pgvSetGroupBandTitles(GvPainterContext* painter, int number);
 // items, the band records take a copy of the text, and the band bars show it. 1 when there
 // is such a level, else 0.
 int pgvUpdateGroup(GvPainterContext* context, int index);
+
+// What a group columns page edits (its private data, from the sheet's sub-pool): the items
+// of the level (pool texts), the group (from 0; -1 a new group) and the page's new-page and
+// reset-page-count check boxes.
+typedef struct GvGroupPageData {
+  GvPainterContext* painter;
+  wchar_t** items;
+  int16_t count;
+  int16_t index;
+  int32_t newPage;
+  int32_t resetPageCount;
+} GvGroupPageData;
+
+// The record of a group columns page: the common head (its data a GvGroupPageData), the
+// drag cursor, where the group sort page finds the group's sort list, and the group (from
+// 1; 0 a new group) the page edits on an open report.
+typedef struct GvGroupPage {
+  GvPropertyPage head;
+  HCURSOR dragCursor;
+  struct GvSortList** sort;
+  int16_t group;
+} GvGroupPage;
+
+// The update of a group columns page on an open report: the page's items applied to its
+// group (a new innermost group for index -1) with its new-page and reset-page-count flags,
+// as the group dialog's OK applies them (bands, bars, menus, tree levels). 1 when applied,
+// 0 for a page without a painter, data or items, or an index the report has no group for.
+extern "C" int __stdcall pgvInvokeGroupUpdate(GvGroupPage* page);

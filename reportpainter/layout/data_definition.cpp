@@ -242,6 +242,12 @@ void pgvColumnDefaultName(int number, const wchar_t* compute, const wchar_t* dbN
   out[size - 1] = L'\0';
 }
 
+int pgvIsColumnDefaultName(const wchar_t* name) {
+  if (!name || !iswdigit(name[0])) return 0;
+  while (iswdigit(*name)) ++name;
+  return *name == L'=' ? 1 : 0;
+}
+
 GvArgumentList* pgvCopyArgumentLines(GvPainterContext* context, const wchar_t* text) {
   return context ? CopyArguments(context, text) : nullptr;
 }

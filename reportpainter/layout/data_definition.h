@@ -195,3 +195,6 @@ int pgvColumnType(const wchar_t* word, int32_t* length, int16_t* decimals);
 // The name "%d=%s" of an unnamed column.
 void pgvColumnDefaultName(int number, const wchar_t* compute, const wchar_t* dbName, const wchar_t* engineName,
                           wchar_t* out, size_t size);
+// Whether a column's name has the form of pgvColumnDefaultName's ("3=c"): a name the source
+// does not give, which the saved source leaves out.
+int pgvIsColumnDefaultName(const wchar_t* name);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "layout/painter_utils.h"
+#include "layout/table_section.h"
 
 namespace {
 
@@ -60,9 +61,19 @@ void Message(wchar_t* out, UINT id, const std::wstring& name) {
 
 }  // namespace
 
-GvExpressionCheck* pgvNewExpressionCheck(GvPainterContext* context) {
-  if (!context || !context->pool || !context->reportLoaded || !context->syntax) return nullptr;
-  GveObject* report = GveCreateFromSyntax(context->syntax, nullptr, context->ide ? context->ide->session : nullptr, 0);
+GveObject* pgvNewCheckReport(GvPainterContext* context, const wchar_t* source) {
+  if (!context || !source) return nullptr;
+  GveObject* report = GveCreateFromSyntax(source, nullptr, context->ide ? context->ide->session : nullptr, 0);
+  // The name tables come with the data side: without it the engine knows the columns and
+  // the retrieval arguments but none of the report's named objects.
+  if (report) GveInitData(report);
+  return report;
+}
+
+namespace {
+
+// A check record in the context's pool over `report` (destroyed when there is no room).
+GvExpressionCheck* NewCheckOver(GvPainterContext* context, GveObject* report) {
   if (!report) return nullptr;
   auto* check =
       static_cast<GvExpressionCheck*>(KcPoolAlloc(context->pool, sizeof(GvExpressionCheck), context->subPool));
@@ -74,6 +85,25 @@ GvExpressionCheck* pgvNewExpressionCheck(GvPainterContext* context) {
   check->pool = context->pool;
   check->report = report;
   return check;
+}
+
+}  // namespace
+
+GvExpressionCheck* pgvNewExpressionCheck(GvPainterContext* context) {
+  if (!context || !context->pool || !context->reportLoaded || !context->syntax) return nullptr;
+  return NewCheckOver(context, pgvNewCheckReport(context, context->syntax));
+}
+
+GvExpressionCheck* pgvNewExpressionCheckOver(GvPainterContext* context, const GvArgumentList* arguments) {
+  if (!context || !context->pool || !context->reportLoaded || !context->syntax) return nullptr;
+  std::wstring syntax;
+  try {
+    syntax = context->syntax;
+    if (!pgvSetTableArguments(&syntax, arguments)) return nullptr;
+  } catch (...) {
+    return nullptr;
+  }
+  return NewCheckOver(context, pgvNewCheckReport(context, syntax.c_str()));
 }
 
 void pgvFreeExpressionCheck(GvPainterContext* context, GvExpressionCheck* check) {
@@ -130,7 +160,7 @@ GvExpressionCheck* pgvTakeExpressionCheck(GvPainterContext* context) {
   kept->source = _wcsdup(context->syntax);
   kept->session = SessionOf(context);
   kept->check.pool = context->pool;
-  kept->check.report = kept->source ? GveCreateFromSyntax(kept->source, nullptr, kept->session, 0) : nullptr;
+  kept->check.report = pgvNewCheckReport(context, kept->source);
   if (!kept->check.report) {
     DestroyKept(kept);
     return nullptr;

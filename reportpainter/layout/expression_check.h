@@ -23,9 +23,19 @@ typedef struct GvExpressionCheck {
   wchar_t error[256];   // the engine's message after a failed check
 } GvExpressionCheck;
 
+// A report built from `source` to check expressions over, with its data side made as a
+// host's window-less report has it, so that a check knows every name the engine knows in
+// the report (columns, retrieval arguments, computed fields and the other named objects);
+// null when the source does not build. The caller destroys it (GveDestroyObject).
+GveObject* pgvNewCheckReport(GvPainterContext* context, const wchar_t* source);
 // A check record in the context's pool, or null without a report.
 GvExpressionCheck* pgvNewExpressionCheck(GvPainterContext* context);
 void pgvFreeExpressionCheck(GvPainterContext* context, GvExpressionCheck* check);
+// A check record whose report is built from the context's source with the table's retrieval
+// arguments replaced by `arguments` (none for null or an empty list), so that a check sees
+// the arguments as they are now; null without a report or a table section, or when that
+// source does not build.
+GvExpressionCheck* pgvNewExpressionCheckOver(GvPainterContext* context, const struct GvArgumentList* arguments);
 // The check record the context keeps over its current source, made when there is none or
 // the source changed since it was made; null without a report. While taken, the context
 // holds no record: the caller gives it back with pgvGiveBackExpressionCheck and never frees

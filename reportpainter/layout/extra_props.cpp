@@ -88,10 +88,8 @@ void CGV_ExtraProps::SetObjects(IUnknown** objects, IKX_PropertyList* list) {
 
 STDMETHODIMP CGV_ExtraProps::OnPropertyChanged(IKX_Property* item) {
   if (objects_.size() != 1) return S_OK;
-  // A graph report's own graph (or no current control) is the graph-only type's to handle.
-  if (context_ && context_->style == 3 &&
-      (!context_->currentControl || context_->currentControl == context_->mainControl))
-    return S_OK;
+  // The shown type takes the committed value; in graph-only mode that is the graph-only
+  // object, which hands it to the report's type and then to the graph's.
   IMT_TypeQuery* type = nullptr;
   if (SUCCEEDED(objects_[0]->QueryInterface(IID_IMT_TypeQuery, reinterpret_cast<void**>(&type))) && type) {
     type->OnPropertyChanged(nullptr, item, 0);

@@ -37,9 +37,9 @@ class CGV_ExtraProps final : public IKX_PropertyCallBack, public IKX_Subscriber 
   // Takes the shown objects (a copy of the zero-ended array, each referenced while held)
   // and, for a single one, asks its hook to adjust the list.
   void SetObjects(IUnknown** objects, IKX_PropertyList* list);
-  // IKX_PropertyCallBack: a changed value goes to the single selected type's slot 35 (not
-  // in a graph report while its graph or nothing is current); a command to every type's
-  // hook, with multiple 1 when several are shown.
+  // IKX_PropertyCallBack: a changed value goes to the single selected type's slot 35 (a
+  // graph-only object hands it on to both its sources, the report's first); a command to
+  // every type's hook, with multiple 1 when several are shown.
   STDMETHODIMP OnPropertyChanged(IKX_Property* item) override;
   STDMETHODIMP OnPropertyCommand(IKX_Property* item, int code, KX_PropertyCommand* command) override;
   STDMETHODIMP OnPropertyFocus(IKX_Property*) override { return S_OK; }

@@ -297,8 +297,3 @@ int pgvSetDisplayFormat(GvPainterContext* context, void* gob, const wchar_t* for
   pgvRecordCall(context, call.c_str());
   return 0;
 }
-
-int pgvInsertAggregate(GvPainterContext* context, const wchar_t* aggregate) {
-  pgvRecordCall(context, (L"InsertAggregate " + std::wstring(aggregate ? aggregate : L"")).c_str());
-  return 0;
-}

@@ -74,6 +74,3 @@ void pgvRemoveGroupMenus(GvPainterContext* context);
 // The display format of a gob (kind 1 string, 2 number, 3 date-time, 4 date, 5 time): the
 // call is recorded in the context's session and nothing is set (0).
 int pgvSetDisplayFormat(GvPainterContext* context, void* gob, const wchar_t* format, int kind);
-// An aggregate ("sum", "count", "avg" or a function text) of the current column: recorded,
-// nothing inserted (0).
-int pgvInsertAggregate(GvPainterContext* context, const wchar_t* aggregate);

@@ -6,6 +6,7 @@
 #include "canvas/kxdraw.h"
 #include "gvengine/gve_control.h"
 #include "gvnetengine/gvnetengine.h"
+#include "kxcommon/kc_dialogs.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
 
@@ -72,10 +73,14 @@ int pgvFillColumnList(GvPainterContext* context, HWND target, const void* leaveO
     int widest = static_cast<int>(SendMessageW(target, LB_GETHORIZONTALEXTENT, 0, 0));
     HDC dc = GetDC(target);
     HGDIOBJ was = dc ? SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(target, WM_GETFONT, 0, 0))) : nullptr;
-    for (const std::wstring& name : names) {
-      if (SendMessageW(target, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str())) < 0) break;
-      ++put;
+    std::vector<const wchar_t*> texts;
+    texts.reserve(names.size());
+    for (const std::wstring& name : names) texts.push_back(name.c_str());
+    put = KcListBoxAddStrings(target, texts.data(), static_cast<int>(texts.size()));
+    if (put < 0) put = 0;
+    for (int i = 0; i < put; ++i) {
       SIZE size{};
+      const std::wstring& name = names[static_cast<size_t>(i)];
       if (dc && GetTextExtentPoint32W(dc, name.c_str(), static_cast<int>(name.size()), &size) && size.cx + 8 > widest)
         widest = size.cx + 8;
     }

@@ -17,8 +17,8 @@
 // The run time's list definitions, laid out in thousandths of an inch with rows 166 high
 // and no header, and three hidden rectangles r1 (the line), r2 and r3 (its end marks, 41
 // wide, 52 above and below it) that the drag lists place as their drop marker:
-// "crosstab" (1 the item's text) and "sort_expr" (1 the expression, 2 the order "A" or "D",
-// "A" for a new row).
+// "crosstab" (1 the item's text) and "sort_expr" (1 the expression, 2 the order, a check box
+// that is "A" when checked and "D" when not, "A" for a new row).
 #include <windows.h>
 
 #include <cstdio>
@@ -152,8 +152,9 @@ std::wstring DragList(bool order) {
        L"\" name=item tabsequence=10 border=\"0\"" + font + L")\r\n";
   if (order)
     s += L"column(band=detail id=2 x=\"" + std::to_wstring(first + 60) +
-         L"\" y=\"10\" height=\"146\" width=\"300\" name=ascending tabsequence=20 edit.limit=1 border=\"0\"" + font +
-         L")\r\n";
+         L"\" y=\"10\" height=\"146\" width=\"300\" name=ascending tabsequence=20 checkbox.text=\"\" checkbox.on=\"A\" "
+         L"checkbox.off=\"D\" border=\"0\"" +
+         font + L")\r\n";
   for (const wchar_t* marker : {L"rectangle(band=foreground x=\"0\" y=\"0\" height=\"20\" width=\"1000\" name=r1",
                                 L"rectangle(band=foreground x=\"0\" y=\"-52\" height=\"104\" width=\"41\" name=r2",
                                 L"rectangle(band=foreground x=\"959\" y=\"-52\" height=\"104\" width=\"41\" name=r3"})

@@ -13,6 +13,7 @@
 #include "layout/control_kinds.h"
 #include "layout/control_record.h"
 #include "layout/data_definition.h"
+#include "layout/expression_check.h"
 #include "layout/painter_utils.h"
 #include "layout/report_records.h"
 #include "layout/richtext_fields.h"
@@ -91,7 +92,7 @@ GveObject* CheckReport(GvPainterContext* context) {
     if (source) KcPoolFree(context->pool, source);
     return nullptr;
   }
-  GveObject* report = GveCreateFromSyntax(source, nullptr, context->ide ? context->ide->session : nullptr, 0);
+  GveObject* report = pgvNewCheckReport(context, source);
   KcPoolFree(context->pool, source);
   return report;
 }

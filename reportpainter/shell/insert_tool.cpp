@@ -7,6 +7,7 @@
 
 #include "canvas/canvas_module.h"
 #include "dialogs/expression_dialog.h"
+#include "dialogs/toolbar_aggregates.h"
 #include "kxcommon/kc_base.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxcommon/kc_list.h"
@@ -84,9 +85,32 @@ bool AskExpression(GvPainterContext* context, std::wstring* expression) {
 // layout's undo record holds the control.
 void AddInsertionUndo(GvPainterContext* context, KXDrawGob* gob) { pgvRecordControlAdd(context->site, context, gob); }
 
+// After the toolbar's aggregate command added its fields: the design changed, the source
+// control stays selected (a selection group is cleared), the painter window takes the focus
+// and each field made gets its "Control Add" undo record.
+void FinishAggregates(GvPainterContext* context, KXDrawGob* source, int single, KXDrawGob* const* made, int count) {
+  Publish(context, PGVN_DESIGN_CHANGED);
+  if (single && source) {
+    kxDrawHilite(context->canvas, source);
+    context->currentControl = source;
+    kxDrawSetGob(context->canvas, source);
+    pgvOnSelectionChanged(context, source);
+  } else {
+    pgvClearSelection(context);
+  }
+  Publish(context, PGVN_SELECTED_CHANGED);
+  if (context->viewWindow) SetFocus(context->viewWindow);
+  for (int i = 0; i < count; ++i)
+    if (made[i]) AddInsertionUndo(context, made[i]);
+}
+
+const GvAggregateShell kAggregateShell{&pgvCurrentFont, &FinishAggregates};
+const int kAggregatesRegistered = (pgvSetAggregateShell(&kAggregateShell), 1);
+
 }  // namespace
 
 KXDrawGob* pgvInsertControl(GvPainterContext* context, int tool, KXDrawBand* band, int32_t x, int32_t y) {
+  (void)kAggregatesRegistered;
   if (!context || !context->canvas) return nullptr;
   HWND canvas = context->canvas;
   const int kind = tool;

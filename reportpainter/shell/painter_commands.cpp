@@ -17,6 +17,7 @@
 #include "dialogs/argument_dialog.h"
 #include "dialogs/group_dialog.h"
 #include "dialogs/sort_dialog.h"
+#include "dialogs/toolbar_aggregates.h"
 #include "shell/file_commands.h"
 #include "shell/group_commands.h"
 #include "shell/painter.h"
@@ -154,7 +155,8 @@ STDMETHODIMP CKXWS_GridvalePainter::OnCommand(UINT command, HWND control, UINT c
     case 1744:
     case 1796:
     case 1798:
-      if (context_) pgvInsertAggregate(context_, command == 1744 ? L"sum" : command == 1796 ? L"count" : L"avg");
+      if (context_)
+        pgvInsertAggregateControls(context_, command == 1744 ? L"sum" : command == 1796 ? L"count" : L"avg");
       selection = true;
       break;
     case 1752:

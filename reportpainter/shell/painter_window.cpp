@@ -7,6 +7,7 @@
 
 #include "canvas/canvas_module.h"
 #include "canvas/kxdraw.h"
+#include "dialogs/toolbar_aggregates.h"
 #include "kxdevcore/kxdevcore_props.h"
 #include "layout/control_record.h"
 #include "layout/crosstab_definition.h"
@@ -631,7 +632,8 @@ LRESULT CKXWS_GridvalePainter::WindowProc(UINT message, WPARAM wparam, LPARAM lp
       return 0;
     case 1032:
       if (wparam == 1) SetDisplayFormat(reinterpret_cast<const wchar_t*>(lparam));
-      if (wparam == 2 && context_ && lparam) pgvInsertAggregate(context_, reinterpret_cast<const wchar_t*>(lparam));
+      if (wparam == 2 && context_ && lparam)
+        pgvInsertAggregateControls(context_, reinterpret_cast<const wchar_t*>(lparam));
       return 0;
     case 1033:
       if (wparam == 2) PostMessageW(frame_, 1224, 0, 0);

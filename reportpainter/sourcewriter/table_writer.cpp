@@ -32,6 +32,15 @@ const wchar_t* TypeWord(int type) {
   }
 }
 
+// A letter or "_", then letters, digits, "_" and ".": a word the source reads unquoted.
+bool SourceWord(const wchar_t* name) {
+  auto letter = [](wchar_t c) { return c == L'_' || ((c < 0xD800 || c > 0xDFFF) && iswalpha(c)); };
+  if (!letter(name[0])) return false;
+  for (const wchar_t* p = name + 1; *p; ++p)
+    if (!letter(*p) && !(*p >= L'0' && *p <= L'9') && *p != L'.') return false;
+  return true;
+}
+
 void WriteColumn(GvSourceWriter* w, const GvColumnEntry& c) {
   pgvWriterAppend(w, L"column=(");
   if (c.compute && c.compute[0]) {
@@ -82,7 +91,12 @@ void WriteColumn(GvSourceWriter* w, const GvColumnEntry& c) {
   if (c.key) pgvWriterAppend(w, L"key=yes ");
   if (c.identity) pgvWriterAppend(w, L"identity=yes ");
   if (c.binaryHex) pgvWriterAppend(w, L"binaryhex=yes ");
-  if (c.name && iswalpha(c.name[0])) pgvWriterFormat(w, L"name=%ls ", c.name);
+  // The name the report gives (an unnamed column's default name is left out): a word as it
+  // is, any other name ("3c", "a b") quoted, as the engine reads both.
+  if (c.name && c.name[0] && !pgvIsColumnDefaultName(c.name)) {
+    if (SourceWord(c.name)) pgvWriterFormat(w, L"name=%ls ", c.name);
+    else pgvWriterQuoted(w, L"name", c.name);
+  }
   if (c.dbName) pgvWriterQuoted(w, L"dbname", c.dbName);
   if (c.dbAlias) pgvWriterQuoted(w, L"dbalias", c.dbAlias);
   if (c.initial) pgvWriterQuoted(w, L"initial", c.initial);

@@ -206,6 +206,13 @@ bool PlainWord(const std::wstring& name) {
   return true;
 }
 
+// Whether a request reads the name as a name: an ASCII letter or "_", then ASCII letters,
+// digits and "_".
+bool NameWord(const std::wstring& name) {
+  if (name.empty() || !(iswalpha(name[0]) || name[0] == L'_')) return false;
+  return PlainWord(name);
+}
+
 // Whether a line that starts with a double quote is a whole quoted answer: it ends with
 // a closing quote, which is the only double quote without "~" right before it.
 bool WholeQuoted(const std::wstring& line) {
@@ -387,18 +394,36 @@ struct GveWalk {
   }
   // Whether the source names a control so: "name=NAME" as a whole word.
   bool SourceNames(const std::wstring& name) const { return sourceNames.count(Lower(name)) != 0; }
-  // Every NAME of "name=NAME" in the source (after a space or "("), lower-cased.
+  // Every NAME of "name=NAME" in the source (after a space or "("), lower-cased; a quoted
+  // one ("name=\"3c\"", which the engine writes for a name that is not a word) without its
+  // quotes and "~" escapes.
   void CollectSourceNames() {
     static const std::wstring key = L"name=";
     for (size_t at = lowerSyntax.find(key); at != std::wstring::npos; at = lowerSyntax.find(key, at + 1)) {
       const wchar_t before = at ? lowerSyntax[at - 1] : L' ';
       if (!(iswspace(before) || before == L'(')) continue;
-      size_t end = at + key.size();
-      while (end < lowerSyntax.size() &&
-             (iswalnum(lowerSyntax[end]) || lowerSyntax[end] == L'_' || lowerSyntax[end] == L'$'))
-        ++end;
-      if (end > at + key.size()) {
-        const std::wstring name = lowerSyntax.substr(at + key.size(), end - at - key.size());
+      const size_t start = at + key.size();
+      size_t end = start;
+      std::wstring name;
+      const wchar_t quote = start < lowerSyntax.size() ? lowerSyntax[start] : L'\0';
+      if (quote == L'"' || quote == L'\'') {
+        for (end = start + 1; end < lowerSyntax.size() && lowerSyntax[end] != quote; ++end) {
+          if (lowerSyntax[end] == L'~' && end + 1 < lowerSyntax.size()) {
+            const wchar_t next = lowerSyntax[++end];
+            name += next == L't' ? L'\t' : next == L'n' ? L'\n' : next == L'r' ? L'\r' : next;
+          } else {
+            name += lowerSyntax[end];
+          }
+        }
+        if (end >= lowerSyntax.size()) continue;
+      } else {
+        // The source reads "." as part of a word ("name=a.b").
+        while (end < lowerSyntax.size() && (iswalnum(lowerSyntax[end]) || lowerSyntax[end] == L'_' ||
+                                            lowerSyntax[end] == L'$' || lowerSyntax[end] == L'.'))
+          ++end;
+        name = lowerSyntax.substr(start, end - start);
+      }
+      if (!name.empty()) {
         sourceNames.insert(name);
         // A name given twice has no line of its own.
         auto [where, made] = sourceLines.emplace(name, WholeLine(lowerSyntax, at));
@@ -646,16 +671,15 @@ bool GveWalk::DeliverColumn(GveWalkColumn* out) {
   if (column >= columns.size()) return false;
   Column& entry = columns[column++];
   if (entry.answers.empty()) {
+    // A request reads a word as the column's name; a column whose name is no such word
+    // ("3c", "a b", "#2", a non-ASCII one) is asked by its number.
+    const std::wstring head = NameWord(entry.engineName) ? entry.engineName : L"#" + std::to_wstring(column);
     std::vector<std::wstring> flags(std::begin(kColumnFlags), std::end(kColumnFlags));
-    if (PlainWord(entry.engineName)) {
-      // The type word answers for every table column: it leads the list.
-      flags.erase(flags.begin());
-      AskKept(entry.engineName, L"coltype", flags, &entry.answers);
-      entry.answers[L"coltype"] = Attribute(entry.engineName + L".coltype");
-    } else {
-      for (const std::wstring& flag : flags) entry.answers[flag] = Attribute(entry.engineName + L"." + flag);
-    }
-    for (const wchar_t* text : kColumnTexts) entry.answers[text] = Attribute(entry.engineName + L"." + text);
+    // The type word answers for every table column: it leads the list.
+    flags.erase(flags.begin());
+    AskKept(head, L"coltype", flags, &entry.answers);
+    entry.answers[L"coltype"] = Attribute(head + L".coltype");
+    for (const wchar_t* text : kColumnTexts) entry.answers[text] = Attribute(head + L"." + text);
   }
   if (!out) return true;
   auto text = [&](const wchar_t* attribute) {

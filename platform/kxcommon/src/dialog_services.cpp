@@ -140,3 +140,26 @@ KCAPI int KcListBoxFindString(HWND list, const wchar_t* text, int start) {
 KCAPI int KcComboFindString(HWND combo, const wchar_t* text, int start) {
   return FindExact(combo, WC_COMBOBOXW, CB_FINDSTRINGEXACT, text, start);
 }
+
+KCAPI int KcListBoxAddStrings(HWND list, const wchar_t* const* texts, int count) {
+  wchar_t type[32] = L"";
+  if (!list || !GetClassNameW(list, type, 32)) return -1;
+  UINT message = 0;
+  if (_wcsicmp(type, WC_LISTBOXW) == 0) message = LB_ADDSTRING;
+  else if (_wcsicmp(type, WC_COMBOBOXW) == 0) message = CB_ADDSTRING;
+  else return -1;
+  // The control's own procedure is called directly only on its own thread; another thread's
+  // control takes the messages.
+  const bool own = GetWindowThreadProcessId(list, nullptr) == GetCurrentThreadId();
+  const auto procedure = own ? reinterpret_cast<WNDPROC>(GetWindowLongPtrW(list, GWLP_WNDPROC)) : nullptr;
+  int added = 0;
+  for (int i = 0; texts && i < count; ++i) {
+    if (!texts[i]) continue;
+    const LPARAM text = reinterpret_cast<LPARAM>(texts[i]);
+    const LRESULT at =
+        procedure ? CallWindowProcW(procedure, list, message, 0, text) : SendMessageW(list, message, 0, text);
+    if (at < 0) break;
+    ++added;
+  }
+  return added;
+}

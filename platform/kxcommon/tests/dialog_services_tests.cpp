@@ -210,6 +210,56 @@ TEST_F(DialogServices, ListAndComboSearchesAreExact) {
   EXPECT_EQ(KcShowControl(nullptr, SW_SHOW), 0);
 }
 
+// The adds to the two boxes a message hook of the thread hears (a combo box passes its own
+// on to its list, which is not counted).
+int g_hookedAdds = 0;
+HWND g_boxes[2] = {};
+LRESULT CALLBACK CountAdds(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HC_ACTION) {
+    const auto* message = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if ((message->message == LB_ADDSTRING || message->message == CB_ADDSTRING) &&
+        (message->hwnd == g_boxes[0] || message->hwnd == g_boxes[1]))
+      ++g_hookedAdds;
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// Texts added in one fill land after the items there, in order, null ones left out, each
+// handed to the control's procedure: a message hook of the thread hears none of the adds.
+// A window of another class answers -1.
+TEST_F(DialogServices, ListsFillInOneCall) {
+  HWND page = Open();
+  ASSERT_NE(page, nullptr);
+  HWND list = GetDlgItem(page, kList), combo = GetDlgItem(page, kCombo);
+  g_boxes[0] = list;
+  g_boxes[1] = combo;
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, CountAdds, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  g_hookedAdds = 0;
+  const wchar_t* const texts[] = {L"one", nullptr, L"two", L"three"};
+  EXPECT_EQ(KcListBoxAddStrings(list, texts, 4), 3);
+  EXPECT_EQ(KcListBoxAddStrings(combo, texts, 3), 2);
+  EXPECT_EQ(KcListBoxAddStrings(list, texts, 0), 0);
+  EXPECT_EQ(KcListBoxAddStrings(GetDlgItem(page, kEdit), texts, 4), -1);
+  EXPECT_EQ(KcListBoxAddStrings(nullptr, texts, 4), -1);
+  EXPECT_EQ(g_hookedAdds, 0);
+  UnhookWindowsHookEx(hook);
+  auto items = [](HWND box, UINT countMessage, UINT textMessage) {
+    std::vector<std::wstring> got;
+    const LRESULT count = SendMessageW(box, countMessage, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      wchar_t text[64] = L"";
+      SendMessageW(box, textMessage, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      got.push_back(text);
+    }
+    return got;
+  };
+  EXPECT_EQ(items(list, LB_GETCOUNT, LB_GETTEXT),
+            (std::vector<std::wstring>{L"Alpha", L"beta", L"alpha", L"one", L"two", L"three"}));
+  EXPECT_EQ(items(combo, CB_GETCOUNT, CB_GETLBTEXT),
+            (std::vector<std::wstring>{L"Alpha", L"beta", L"alpha", L"one", L"two"}));
+}
+
 // A dialog goes to the middle of its owner, and stays inside the work area when the owner
 // hangs over its edge; a dialog without owner goes to the middle of the work area.
 TEST_F(DialogServices, DialogsCentreOverTheirOwner) {

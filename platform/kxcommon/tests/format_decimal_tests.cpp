@@ -160,3 +160,29 @@ TEST(FormatDec, PrepareFormatTellsLargeValues) {
 }
 
 }  // namespace
+
+// Typed numbers in the plain form wcstod reads, with the test prefix's "." and ",".
+TEST(FormatDec, DecimalToTextGivesThePlainForm) {
+  struct Case {
+    const wchar_t* text;
+    int capacity;
+    int length;
+    const wchar_t* plain;
+  } cases[] = {
+      {L"1,234,567.25", 32, 10, L"1234567.25"},
+      {L" - 12 . 5 ", 32, 5, L"-12.5"},
+      {L"123456789", 32, 9, L"123456789"},
+      {L"1e5", 32, 3, L"1e5"},
+      {L"", 32, -1, L""},
+      {L"   ", 32, -1, L""},
+      {L"12345", 5, -1, L""},
+      {L"1234", 5, 4, L"1234"},
+      {nullptr, 32, -1, L""},
+  };
+  for (const Case& c : cases) {
+    wchar_t buffer[32] = L"x";
+    EXPECT_EQ(KcDecimalToText(buffer, c.capacity, c.text), c.length) << (c.text ? c.text : L"(null)");
+    EXPECT_STREQ(buffer, c.plain) << (c.text ? c.text : L"(null)");
+  }
+  EXPECT_EQ(KcDecimalToText(nullptr, 8, L"1"), -1);
+}

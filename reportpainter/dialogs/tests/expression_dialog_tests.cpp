@@ -26,6 +26,8 @@
 #include "gvengine/gve_object.h"
 #include "kxcommon/kc_dialogs.h"
 #include "kxsupport/dialog_script.h"
+#include "layout/control_kinds.h"
+#include "layout/control_record.h"
 #include "layout/data_definition.h"
 #include "layout/registered_services.h"
 #include "layout/report_loader.h"
@@ -343,34 +345,128 @@ TEST_F(ExpressionDialogs, OperatorButtons) {
   EXPECT_EQ(typed, L"a +  -  *  /  ) ");
 }
 
-// In the report-designer edition the check runs with an argument "GVD" added; afterwards
-// the report's argument list is the one it was, entry for entry, with and without room.
-TEST_F(ExpressionDialogs, DesignerArgumentRestored) {
+// In the report-designer edition the engine checks with a string argument "GVD" added to
+// the report's arguments (written in place when the list has room, into a copy when it is
+// full, into a list of its own when the report has none); afterwards the report's argument
+// list is the one it was, entry for entry. Outside the edition "GVD" is no name.
+TEST_F(ExpressionDialogs, DesignerArgumentReachesTheCheck) {
   const uint32_t mode = context_.ide->mode;
-  context_.ide->mode |= 0x8000;
-  for (const bool room : {false, true}) {
-    GvArgumentList* list = Data()->arguments;
-    ASSERT_NE(list, nullptr);
-    if (room) list->capacity = static_cast<int16_t>(list->count + 1);
-    const int16_t count = list->count, capacity = list->capacity;
-    const std::wstring first = list->entries[0].name;
+  GvArgumentList* const list = Data()->arguments;
+  ASSERT_NE(list, nullptr);
+  const int16_t count = list->count, capacity = list->capacity;
+  enum Room { kFull, kRoom, kNone };
+  const struct {
+    bool designer;
+    Room room;
+    const wchar_t* typed;
+    int result;
+    std::vector<std::wstring> boxes;
+  } cases[] = {
+      {true, kFull, L"GVD", 1, {}},
+      {true, kFull, L"len(GVD) + arg_one", 1, {}},
+      {true, kRoom, L"GVD + 'x'", 1, {}},
+      {true, kRoom, L"a + arg_one", 1, {}},
+      {true, kNone, L"upper(GVD)", 1, {}},
+      {true, kNone, L"a * 2", 1, {}},
+      {true, kFull, L"GVD * 2", 0, {L"Expecting NUMBER expression."}},
+      {false, kFull, L"GVD", 0, {L"'GVD' is not a known column."}},
+      {false, kNone, L"len(GVD)", 0, {L"'GVD' is not a known column."}},
+  };
+  for (const auto& c : cases) {
+    const std::wstring label =
+        std::wstring(c.typed) + L" " + std::to_wstring(c.room) + (c.designer ? L" designer" : L"");
+    context_.ide->mode = c.designer ? (mode | 0x8000) : (mode & ~0x8000u);
+    list->capacity = c.room == kRoom ? static_cast<int16_t>(count + 1) : capacity;
+    Data()->arguments = c.room == kNone ? nullptr : list;
+    g_boxes.clear();
     std::wstring after;
-    EXPECT_EQ(Run(
-                  0, L"a", nullptr,
-                  [&](HWND dialog) {
-                    SetText(dialog, GV_EXPR_EDIT, L"a + arg_one");
-                    Click(dialog, IDOK);
-                  },
-                  &after),
-              1);
-    EXPECT_EQ(after, L"a + arg_one");
-    EXPECT_EQ(Data()->arguments, list);
-    EXPECT_EQ(list->count, count);
-    EXPECT_EQ(list->capacity, capacity);
-    EXPECT_EQ(first, list->entries[0].name);
-    if (room) list->capacity = count;
+    const int result = Run(
+        0, L"a", nullptr,
+        [&](HWND dialog) {
+          SetText(dialog, GV_EXPR_EDIT, c.typed);
+          Click(dialog, IDOK);
+          if (IsWindowVisible(dialog)) Click(dialog, IDCANCEL);
+        },
+        &after);
+    EXPECT_EQ(result, c.result) << label;
+    EXPECT_EQ(after, c.result == 1 ? std::wstring(c.typed) : L"a") << label;
+    EXPECT_EQ(g_boxes, c.boxes) << label;
+    EXPECT_EQ(Data()->arguments, c.room == kNone ? nullptr : list) << label;
+    EXPECT_EQ(list->count, count) << label;
+    EXPECT_EQ(list->capacity, c.room == kRoom ? count + 1 : capacity) << label;
+    EXPECT_STREQ(list->entries[0].name, L"arg_one") << label;
+    EXPECT_EQ(list->entries[0].type, GV_ARGUMENT_NUMBER) << label;
+  }
+  Data()->arguments = list;
+  list->capacity = capacity;
+  context_.ide->mode = mode;
+}
+
+// Verify knows every name the engine knows in the report, as gvtool --check-expr over the
+// same report does: computed fields of any band (alone, in a call, in another computed
+// field's place), a column control named apart from its column, columns and arguments;
+// an unknown name gets the engine's message. The same in the report-designer edition, in
+// the filter dialog's condition check and in the check record the painter keeps.
+TEST_F(ExpressionDialogs, VerifyKnowsEveryNameOfTheReport) {
+  std::wstring named = kReport;
+  named.replace(named.find(L"summary(height=0)"), 17, L"summary(height=20)");
+  named +=
+      L"compute(band=summary expression=\"sum(a for all)\" x=\"1\" y=\"1\" height=\"16\" width=\"40\" name=total)\r\n"
+      L"column(band=detail id=2 x=\"100\" y=\"1\" height=\"16\" width=\"40\" name=b_shown)\r\n";
+  ASSERT_EQ(pgvReloadReport(&context_, named.c_str(), GV_RELOAD_SYNTAX), 0);
+  const uint32_t mode = context_.ide->mode;
+  const struct {
+    const wchar_t* typed;
+    const wchar_t* box;
+  } cases[] = {
+      {L"twice + 1", L"Expression is OK."},
+      {L"abs(twice)", L"Expression is OK."},
+      {L"total - twice", L"Expression is OK."},
+      {L"upper(b_shown) + 'x'", L"Expression is OK."},
+      {L"a", L"Expression is OK."},
+      {L"c * arg_one", L"Expression is OK."},
+      {L"x", L"'x' is not a known column."},
+      {L"abs(x) + twice", L"'x' is not a known column."},
+  };
+  for (const bool designer : {false, true}) {
+    context_.ide->mode = designer ? (mode | 0x8000) : (mode & ~0x8000u);
+    for (const auto& c : cases) {
+      g_boxes.clear();
+      Run(
+          0, L"a", nullptr,
+          [&](HWND dialog) {
+            SetText(dialog, GV_EXPR_EDIT, c.typed);
+            Click(dialog, GV_EXPR_VERIFY);
+            Click(dialog, IDCANCEL);
+          },
+          nullptr);
+      EXPECT_EQ(g_boxes, std::vector<std::wstring>{c.box}) << c.typed << (designer ? " designer" : "");
+    }
   }
   context_.ide->mode = mode;
+  // A condition over computed fields, in the filter dialog's check.
+  HWND dialog = CreateDialogParamW(kxgvd::Module(), MAKEINTRESOURCEW(3409), frame_, PGV_FilterDlgProc, 0);
+  ASSERT_NE(dialog, nullptr);
+  GvFilterDialog state{&context_, kxgvd::Module(), Data(), context_.pool, context_.subPool};
+  pgvInitFilterDialog(&state, dialog);
+  SetText(dialog, GV_EXPR_EDIT, L"twice > 1");
+  GvExpressionCheck* condition = pgvVerifyFilterText(&state, dialog);
+  ASSERT_NE(condition, nullptr);
+  KcPoolFree(context_.pool, const_cast<wchar_t*>(condition->text));
+  condition->text = nullptr;
+  pgvFreeExpressionCheck(&context_, condition);
+  DestroyWindow(dialog);
+  // The kept record and the one-off check.
+  GvExpressionCheck* kept = pgvTakeExpressionCheck(&context_);
+  ASSERT_NE(kept, nullptr);
+  int isString = 0, isNumber = 0;
+  EXPECT_EQ(pgvCheckExpressionKinds(kept, L"twice + 1", &isString, &isNumber), 1);
+  EXPECT_EQ(isNumber, 1);
+  EXPECT_EQ(pgvCheckExpressionKinds(kept, L"x + twice", &isString, &isNumber), 0);
+  EXPECT_STREQ(kept->error, L"'x' is not a known column.");
+  pgvGiveBackExpressionCheck(&context_, kept);
+  EXPECT_EQ(pgvIsExpressionValid(&context_, L"b_shown + 'x'"), GV_EXPR_TYPE_STRING);
+  EXPECT_EQ(pgvIsExpressionValid(&context_, L"total"), GV_EXPR_TYPE_OTHER);
 }
 
 // The host's answer stands for the dialog: told "CAPTION<TAB>TEXT" for kind -4, else the
@@ -523,6 +619,69 @@ TEST_F(ExpressionDialogs, ToolFunctionDialog) {
   });
   EXPECT_EQ(pgvToolFunctionDlg(frame_, context_.ide), nullptr);
   EXPECT_EQ(g_helps, std::vector<std::wstring>{L"0 121"});
+}
+
+// The band an aggregate goes to, the search for a computed field's expression, and a
+// computed field made on the canvas: named by the default rule, "[general]", showing its
+// expression at the size of its sample text, right-aligned when numeric.
+TEST_F(ExpressionDialogs, ComputedFieldsAndTheBandBelow) {
+  HWND canvas = context_.canvas;
+  GvLayoutRecord* layout = context_.layout;
+  EXPECT_EQ(pgvNextBandDown(&context_, layout->detail), layout->summary);
+  EXPECT_EQ(pgvNextBandDown(&context_, kxDrawGetSectionFirst(canvas)), nullptr);
+  EXPECT_EQ(pgvNextBandDown(&context_, layout->summary), nullptr);
+  EXPECT_EQ(pgvNextBandDown(&context_, nullptr), nullptr);
+  KXDrawGob* first = kxDrawGetGobFirst(canvas);
+  EXPECT_EQ(pgvFindComputedExpression(&context_, first, L"a * 2"), 1);
+  EXPECT_EQ(pgvFindComputedExpression(&context_, first, L"a*2"), 0);
+  EXPECT_EQ(pgvFindComputedExpression(&context_, first, L"A * 2"), 0);
+  EXPECT_EQ(pgvCreateComputedControl(&context_, L"", layout->detail, nullptr, nullptr, 0, L"x", 1, 1, 1), nullptr);
+  const struct {
+    const wchar_t* expression;
+    const wchar_t* sample;
+    const wchar_t* name;
+    int16_t alignment;
+  } cases[] = {{L"today()", L"10/15/1955", L"compute_1", 0},
+               {L"a + 1", L"99999", L"compute_2", 1},
+               {L"b + 'x'", L"", L"compute_3", 0}};
+  int32_t y = kxDrawGetSectionStart(canvas, layout->detail) + 1;
+  KXDrawAttribute* font = kxDrawFont(canvas, -12, 0, 400, 0, 0, 0, 0, 0, 0, L"Tahoma", 1);
+  for (const auto& c : cases) {
+    KXDrawGob* gob =
+        pgvCreateComputedControl(&context_, c.expression, layout->detail, font, nullptr, 0, c.sample, 100, y, 1);
+    ASSERT_NE(gob, nullptr) << c.expression;
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gob));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->kind, GV_KIND_COMPUTE);
+    EXPECT_STREQ(record->name, c.name);
+    EXPECT_STREQ(record->source, c.expression);
+    EXPECT_STREQ(pgvKindField(record, L"format"), L"[general]");
+    EXPECT_EQ(record->alignment, c.alignment) << c.expression;
+    EXPECT_STREQ(kxDrawGetText(canvas, gob), c.expression);
+    int32_t height = 0, width = 0;
+    kxDrawTextSize(canvas, c.sample[0] ? c.sample : c.expression, font, &height, &width);
+    RECT rect{};
+    ASSERT_TRUE(kxDrawGetGobRect(canvas, gob, &rect));
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.top, y);
+    if (width > 0) {
+      EXPECT_EQ(rect.right - rect.left, width) << c.expression;
+    }
+    EXPECT_EQ(pgvFindComputedExpression(&context_, first, c.expression), 1);
+  }
+  // In a grid style a field of the detail band gets a layout column and starts at it.
+  context_.style = 1;
+  KXDrawGob* gridded =
+      pgvCreateComputedControl(&context_, L"a + 2", layout->detail, font, nullptr, 0, L"99", 300, y, 1);
+  context_.style = 0;
+  ASSERT_NE(gridded, nullptr);
+  const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(canvas, gridded));
+  ASSERT_NE(record->layoutColumn, nullptr);
+  int32_t at = -1, columnWidth = 0;
+  ASSERT_TRUE(kxDrawColumnPosition(canvas, record->layoutColumn, &at, &columnWidth));
+  RECT rect{};
+  ASSERT_TRUE(kxDrawGetGobRect(canvas, gridded, &rect));
+  EXPECT_EQ(rect.left, at);
 }
 
 namespace {

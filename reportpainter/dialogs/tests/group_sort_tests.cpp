@@ -281,6 +281,67 @@ TEST_F(GroupSort, AppliedGroupsAreWrittenAndLoadBack) {
   EXPECT_EQ(Data()->levels[0].newPage, 1);
 }
 
+// The group columns page's update applies the page's items, group and check boxes as the
+// group dialog's OK does; a page without a painter, data, items or such a group applies
+// nothing.
+TEST_F(GroupSort, GroupPageUpdateAppliesThePagesGroup) {
+  LOAD(Report(0, L"group(level=1 header.height=20 trailer.height=10 by=(\"a\"))\r\n"));
+  wchar_t b[] = L"b", expression[] = L"mid(b, 1, 2)", c[] = L"c", empty[] = L"";
+  wchar_t* two[] = {b, expression};
+  wchar_t* one[] = {c, empty};
+  wchar_t* blanks[] = {empty};
+  GvGroupPageData data{&context_, two, 2, -1, 1, 0};
+  GvGroupPage page{};
+  page.head.painter = &context_;
+  page.head.data = &data;
+  page.group = 0;
+  const struct {
+    const char* what;
+    GvPainterContext* painter;
+    void* data;
+    wchar_t** items;
+    int16_t count;
+    int16_t index;
+  } refused[] = {{"no painter", nullptr, &data, two, 2, -1},     {"no data", &context_, nullptr, two, 2, -1},
+                 {"no items", &context_, &data, nullptr, 0, -1}, {"blank items", &context_, &data, blanks, 1, -1},
+                 {"no such group", &context_, &data, two, 2, 1}, {"below -1", &context_, &data, two, 2, -2}};
+  for (const auto& r : refused) {
+    page.head.painter = r.painter;
+    page.head.data = r.data;
+    data.items = r.items;
+    data.count = r.count;
+    data.index = r.index;
+    EXPECT_EQ(pgvInvokeGroupUpdate(&page), 0) << r.what;
+    EXPECT_EQ(Levels(), (std::vector<std::wstring>{L"a|1"})) << r.what;
+  }
+  EXPECT_EQ(pgvInvokeGroupUpdate(nullptr), 0);
+  // A new group with New Page checked; the painter's current group stays.
+  page.head.painter = &context_;
+  page.head.data = &data;
+  data.items = two;
+  data.count = 2;
+  data.index = -1;
+  context_.currentGroup = 0;
+  ASSERT_EQ(pgvInvokeGroupUpdate(&page), 1);
+  EXPECT_EQ(Levels(), (std::vector<std::wstring>{L"a|1", L"b, mid(b, 1, 2)|2"}));
+  EXPECT_EQ(Data()->levels[1].newPage, 1);
+  EXPECT_EQ(Data()->levels[1].resetPageCount, 0);
+  EXPECT_EQ(context_.currentGroup, 0);
+  EXPECT_EQ(Bars()[2], L" 2: Header group b, mid(b, 1, 2)");
+  // The first group edited: its items (the blank one left out) and both flags.
+  data.items = one;
+  data.index = 0;
+  data.newPage = 0;
+  data.resetPageCount = 1;
+  ASSERT_EQ(pgvInvokeGroupUpdate(&page), 1);
+  EXPECT_EQ(Data()->levels[0].newPage, 0);
+  EXPECT_EQ(Data()->levels[0].resetPageCount, 1);
+  EXPECT_EQ(Bars()[1], L" 1: Header group c");
+  EXPECT_EQ(WrittenLevels(), (std::vector<std::wstring>{L"c|1", L"b, mid(b, 1, 2)|2"}));
+  EXPECT_EQ(Data()->levels[0].resetPageCount, 1);
+  EXPECT_EQ(Data()->levels[1].newPage, 1);
+}
+
 // The first group of a report without groups goes below its last header band.
 TEST_F(GroupSort, FirstGroupFollowsTheHeader) {
   LOAD(Report(0, L""));

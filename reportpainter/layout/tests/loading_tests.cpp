@@ -945,6 +945,48 @@ TEST_F(Layout, DataDefinitionColumnsAndArguments) {
 
 // The kind part of the records: the kind's values and expressions, the flags word, the
 // flag byte with the enabled state, the transparency pair with its blur.
+// A column of every name shape the engine reads loads with its name and attributes: the
+// engine's requests read a word as a name, the others ("3c", "a b", "#1", non-ASCII) go
+// by the column's number. An unnamed column keeps its default name.
+TEST_F(Layout, DataDefinitionColumnsOfEveryNameShape) {
+  const struct {
+    const wchar_t* written;  // as the source writes the name, empty for none
+    const wchar_t* loaded;
+  } cases[] = {
+      {L"emp_id", L"emp_id"}, {L"\"3c\"", L"3c"},   {L"_under", L"_under"}, {L"pri\u00e9", L"pri\u00e9"},
+      {L"\"a b\"", L"a b"},   {L"\"#1\"", L"#1"},   {L"'9'", L"9"},         {L"\"x~\"y\"", L"x\"y"},
+      {L"a.b", L"a.b"},       {L"\"a$b\"", L"a$b"}, {L"", L"11=c11"},
+  };
+  std::wstring table = L"table(";
+  int n = 0;
+  for (const auto& c : cases) {
+    ++n;
+    table += L"column=(type=char(" + std::to_wstring(n) + L")";
+    if (c.written[0]) table += std::wstring(L" name=") + c.written;
+    table += L" dbname=\"t.c" + std::to_wstring(n) + L"\" validation=\"" + std::to_wstring(n) + L" > 0\" initial=\"v" +
+             std::to_wstring(n) + L"\"" + (n % 2 ? L" key=yes" : L" update=yes") + L")\r\n ";
+  }
+  table += L"retrieve=\"select * from t\")\r\n";
+  const std::wstring source = L"release 17;\r\ngridvale(units=1 processing=0)\r\n" + std::wstring(kPlainBands) + table;
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  const GvDataDefinition* data = context_.layout->data;
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->columnCount, static_cast<int>(std::size(cases)));
+  for (int i = 0; i < data->columnCount; ++i) {
+    const GvColumnEntry& c = data->columns[i];
+    const std::wstring number = std::to_wstring(i + 1);
+    SCOPED_TRACE(Narrow(cases[i].loaded));
+    EXPECT_STREQ(c.name, cases[i].loaded);
+    EXPECT_EQ(c.type, GV_COLUMN_CHAR);
+    EXPECT_EQ(c.charLength, i + 1);
+    EXPECT_STREQ(c.dbName, (L"t.c" + number).c_str());
+    EXPECT_STREQ(c.validation, (number + L" > 0").c_str());
+    EXPECT_STREQ(c.initial, (L"v" + number).c_str());
+    EXPECT_EQ(c.key, i % 2 ? 0 : 1);
+    EXPECT_EQ(c.update, i % 2 ? 1 : 0);
+  }
+}
+
 TEST_F(Layout, KindFieldsFlagsAndTransparencyPair) {
   const std::wstring source = Source(
       0, kPlainBands,

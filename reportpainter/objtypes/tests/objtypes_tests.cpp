@@ -99,7 +99,10 @@ TEST(ObjectTypesTest, EditorGridsAndListsHaveTheirColumns) {
     EXPECT_EQ(Described(loaded.object, L"gridvale.detail.height"), c.detail);
   }
   Loaded sort(L"sort_expr", L"kxruntime.dll");
-  EXPECT_EQ(Described(sort.object, L"ascending.edit.limit"), L"1");
+  // The order is a check box: "A" checked, "D" not.
+  EXPECT_EQ(Described(sort.object, L"ascending.edit.style"), L"checkbox");
+  EXPECT_EQ(Described(sort.object, L"ascending.checkbox.on"), L"A");
+  EXPECT_EQ(Described(sort.object, L"ascending.checkbox.off"), L"D");
   EXPECT_EQ(Described(sort.object, L"ascending.initial"), L"A");
   // The drag lists' marker: hidden at first, shown and placed by name.
   for (const wchar_t* entry : {L"crosstab", L"sort_expr"}) {

@@ -415,11 +415,17 @@ STDMETHODIMP CMT_GV_TYPE_reportGob::OnPropertyCommand(IKX_PropertyList*, IKX_Pro
       wchar_t* edited = nullptr;
       if (pgvEditArgumentsDialog(painter, TextOf(text), &edited) && edited) {
         IKcString* shown = NewString(edited);
-        if (shown) {
+        if (shown && SUCCEEDED(ParseArguments(edited))) {
           item->SetValueAsString(shown);
-          shown->Release();
+          if (accepted_) accepted_->Release();
+          accepted_ = shown;
+          shown = nullptr;
+        } else {
+          // A refused expression: the arguments accepted last come back, and the grid shows them.
+          ParseArguments(TextOf(accepted_));
+          if (accepted_) item->SetValueAsString(accepted_);
         }
-        ParseArguments(edited);
+        if (shown) shown->Release();
         KcPoolFree(painter->pool, edited);
       }
       if (text) text->Release();

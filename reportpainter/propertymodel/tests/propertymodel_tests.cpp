@@ -36,6 +36,7 @@
 #include "propertymodel/interface_ptr.h"
 #include "propertymodel/property_names.h"
 #include "propertymodel/property_variable.h"
+#include "propertymodel/report/report_graph_only.h"
 #include "propertymodel/value_text.h"
 
 using namespace gvprop;
@@ -1018,6 +1019,7 @@ class HookedType final : public CMT_GV_TYPE_positionGob {
   }
   STDMETHODIMP OnPropertyChanged(IKX_PropertyList*, IKX_Property*, int32_t) override {
     ++changed;
+    if (order) order->push_back(this);
     return S_OK;
   }
   STDMETHODIMP OnPropertyCommand(IKX_PropertyList*, IKX_Property*, intptr_t, intptr_t, int32_t multiple) override {
@@ -1025,6 +1027,7 @@ class HookedType final : public CMT_GV_TYPE_positionGob {
     return S_OK;
   }
   int attached = 0, changed = 0, commands = 0;
+  std::vector<HookedType*>* order = nullptr;  // where each committed value is logged
 };
 
 TEST_F(PropertyModel, ExtraPropsForwardTheListsEventsToTheTypes) {
@@ -1047,10 +1050,31 @@ TEST_F(PropertyModel, ExtraPropsForwardTheListsEventsToTheTypes) {
     extra.OnPropertyCommand(nullptr, 1, nullptr);
     EXPECT_EQ(one->changed, 1);
     EXPECT_EQ(one->commands, 1);
-    // A graph report with its graph current: the change is not the type's.
+    // A graph report with its graph current: the shown type takes the change as well.
     context_.style = 3;
     extra.OnPropertyChanged(nullptr);
-    EXPECT_EQ(one->changed, 1);
+    EXPECT_EQ(one->changed, 2);
+    // The graph-only object shown: its report's type takes the value, then its graph's.
+    {
+      std::vector<HookedType*> order;
+      one->order = two->order = &order;
+      auto* joined = new CMT_GV_GRAPHONLY_TYPE(two, one);
+      joined->AddRef();
+      IUnknown* graphOnly[] = {static_cast<IMT_TypeQuery*>(joined), nullptr};
+      KX_PropertiesFilled shown = {graphOnly, list, nullptr};
+      publisher_->PublishEx(nullptr, KXN_PROPERTIES_FILLED, &shown, &answer);
+      context_.currentControl = nullptr;
+      extra.OnPropertyChanged(nullptr);
+      EXPECT_EQ(order, (std::vector<HookedType*>{two, one}));
+      extra.SetObjects(nullptr, nullptr);
+      EXPECT_EQ(joined->Release(), 0u);
+      one->order = two->order = nullptr;
+      // The counts as they were before the graph-only object was shown.
+      one->attached = 1;
+      two->attached = 0;
+      one->changed = 1;
+      two->changed = 0;
+    }
     context_.style = 0;
     // Two shown: no attach and no change, commands to both with multiple set.
     IUnknown* both[] = {static_cast<IMT_TypeQuery*>(one), static_cast<IMT_TypeQuery*>(two), nullptr};

@@ -128,13 +128,11 @@ TEST_F(ColumnChanges, ExpressionsOverTheNewColumnsAreKeptCommentedOrDropped) {
       {kDeleteN,
        L"/* b + n */\nupper(s) + 'x'\n/* s */\ns = 'a' and b > 0\nb A,s D\n'row ' + s\nby 1: b, s\nby 2: s\n",
        {L"Compute expression: 'b + n' is no longer valid.", L"Sort criteria have been changed."}},
-      // A renamed column: what named it by its old name no longer compiles.
+      // A renamed column: its column control keeps the old name, through which the engine
+      // still finds the column, so what named it so compiles and stays.
       {kRenameS,
-       L"b + n\n/* upper(s) + 'x' */\n/* s */\n/* s = 'a' and b > 0 */\nb A,n A\n/* 'row ' + s */\nby 1: b\nby 2: 1\n",
-       {L"Compute expression: 'upper(s) + 'x'' is no longer valid.",
-        L"Filter expression: 's = 'a' and b > 0' is no longer valid.", L"Sort criteria have been changed.",
-        L"Group by criteria for level 1 have been changed.", L"Group by criteria for level 2 have been changed.",
-        L"OLE clientname expression: ''row ' + s' is no longer valid."}},
+       L"b + n\nupper(s) + 'x'\n/* s */\ns = 'a' and b > 0\nb A s D n A\n'row ' + s\nby 1: b, s\nby 2: s\n",
+       {}},
       // A new column leaves every expression valid.
       {kInsertFirst,
        L"b + n\nupper(s) + 'x'\n/* s */\ns = 'a' and b > 0\nb A,s D,n A\n'row ' + s\nby 1: b, s\nby 2: s\n",
@@ -244,6 +242,30 @@ TEST_F(ColumnChanges, TheLayoutFollowsTheRepairAndASecondPassFindsNothing) {
   KxsHostSetListener(nullptr, nullptr);
   EXPECT_TRUE(g_boxes.empty());
   EXPECT_EQ(context_.modified, 0);
+}
+
+// The check after a change knows the report's computed fields and named controls as the
+// engine does: expressions over them that the change leaves valid stay as they are.
+TEST_F(ColumnChanges, ExpressionsOverComputedFieldsStay) {
+  std::wstring source = kSource;
+  source +=
+      L"compute(band=detail expression=\"c_sum * 2\" x=\"430\" y=\"2\" height=\"16\" width=\"60\" name=c_twice)\r\n"
+      L"compute(band=detail expression=\"abs(c_sum) + b\" x=\"500\" y=\"2\" height=\"16\" width=\"60\" "
+      L"name=c_abs)\r\n";
+  const std::wstring filter = L"filter=\"s = 'a' and b > 0\"";
+  source.replace(source.find(filter), filter.size(), L"filter=\"c_sum > 0 and b > 0\"");
+  ASSERT_EQ(pgvReloadReport(&context_, source.c_str(), GV_RELOAD_SYNTAX), 0);
+  KxsHostSetListener(HearBoxes, nullptr);
+  g_boxes.clear();
+  const int identity[] = {0, 1, 2};
+  EXPECT_EQ(pgvApplyColumnSpecification(&context_, 0, identity, 3), 0);
+  EXPECT_TRUE(g_boxes.empty()) << (g_boxes.empty() ? std::wstring() : g_boxes[0]);
+  // Deleting s comments out what named s and nothing over c_sum.
+  ASSERT_EQ(gvd::pgvColumnSpecDelete(&context_, 2, nullptr, nullptr), 1);
+  KxsHostSetListener(nullptr, nullptr);
+  EXPECT_EQ(Written({L"c_sum", L"c_text", L"c_twice", L"c_abs"}, {L"gridvale.table.filter"}),
+            L"b + n\n/* upper(s) + 'x' */\nc_sum * 2\nabs(c_sum) + b\nc_sum > 0 and b > 0\nby 1: b\nby 2: 1\n");
+  for (const std::wstring& box : g_boxes) EXPECT_EQ(box.find(L"c_sum"), std::wstring::npos) << box;
 }
 
 namespace {

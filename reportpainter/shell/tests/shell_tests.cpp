@@ -487,7 +487,7 @@ TEST(PainterFrame, DisplayFormatKinds) {
 }
 
 // 1032 hands the current control's format to the property dialogs' setter only for a known
-// kind with a comma; 1032 with 2 asks for an aggregate.
+// kind with a comma; 1032 with 2 runs the aggregate command, which refuses a text.
 TEST(PainterFrame, FormatAndAggregateReachTheSetters) {
   OpenPainter open;
   ASSERT_NE(open.painter, nullptr);
@@ -496,10 +496,36 @@ TEST(PainterFrame, FormatAndAggregateReachTheSetters) {
   for (const wchar_t* text : {L"dt,yyyy-mm-dd", L"dt", L"q,abc", L"n,0.00"})
     SendMessageW(open.frame, 1032, 1, reinterpret_cast<LPARAM>(text));
   SendMessageW(open.frame, 1032, 1, 0);
+  auto count = [&] {
+    int gobs = 0;
+    for (KXDrawGob* gob = kxDrawGetGobFirst(context->canvas); gob; gob = kxDrawGetGobNext(context->canvas, gob)) ++gobs;
+    return gobs;
+  };
+  const int before = count();
   SendMessageW(open.frame, 1032, 2, reinterpret_cast<LPARAM>(L"sum"));
+  EXPECT_EQ(count(), before);
+  // A column current: the custom button's function makes its field in the summary band, the
+  // column stays current and the field can be undone.
+  KXDrawGob* column = pgvInsertColumn(context, context->layout->detail, 10, 10, 0);
+  ASSERT_NE(column, nullptr);
+  context->currentControl = column;
+  open.painter->undo()->Clear();
+  SendMessageW(open.frame, 1032, 2, reinterpret_cast<LPARAM>(L"max"));
+  ASSERT_EQ(count(), before + 2);
+  KXDrawGob* made = nullptr;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context->canvas); gob; gob = kxDrawGetGobNext(context->canvas, gob)) {
+    const auto* record = static_cast<const GvControlRecord*>(kxDrawGetUserData(context->canvas, gob));
+    if (record && record->kind == GV_KIND_COMPUTE && record->source && wcscmp(record->source, L"max(a for all)") == 0)
+      made = gob;
+  }
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(kxDrawGetSection(context->canvas, made), context->layout->summary);
+  EXPECT_EQ(context->currentControl, column);
+  int32_t can = 0;
+  open.painter->undo()->CanUndo(&can);
+  EXPECT_EQ(can, 1);
   const std::wstring calls = open.Calls();
-  EXPECT_NE(calls.find(L"SetDisplayFormat t_x 3 yyyy-mm-dd\nSetDisplayFormat t_x 2 0.00\nInsertAggregate sum\n"),
-            std::wstring::npos)
+  EXPECT_NE(calls.find(L"SetDisplayFormat t_x 3 yyyy-mm-dd\nSetDisplayFormat t_x 2 0.00\n"), std::wstring::npos)
       << calls;
 }
 
@@ -2022,9 +2048,14 @@ TEST(PainterFrame, Commands) {
   EXPECT_EQ(context->flags, flags);
   EXPECT_EQ(SyGetCommandState(open.frame, 1808), (flags & 0x20000u) ? 4 : 0);
 
-  const size_t before = open.Calls().size();
+  // Count with nothing selected refuses (message 3647) and adds no control.
+  int gobs = 0;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context->canvas); gob; gob = kxDrawGetGobNext(context->canvas, gob)) ++gobs;
+  context->currentControl = nullptr;
   command(1796);
-  EXPECT_EQ(open.Calls().substr(before), L"InsertAggregate count\n");
+  int after = 0;
+  for (KXDrawGob* gob = kxDrawGetGobFirst(context->canvas); gob; gob = kxDrawGetGobNext(context->canvas, gob)) ++after;
+  EXPECT_EQ(after, gobs);
 
   IKX_UndoManager* undo = open.painter->undo();
   undo->Clear();

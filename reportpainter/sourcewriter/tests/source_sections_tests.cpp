@@ -1,5 +1,5 @@
 // The section writers over painter records made here: the table section of every
-// retrieval kind, column types and flags, arguments, sort, every edit-style block and the
+// retrieval kind, column names of every shape, column types and flags, arguments, sort, every edit-style block and the
 // check box's texts, graph type codes, the crosstab clause, the trailing blank and the 3-D
 // switch read once.
 #include <windows.h>
@@ -89,7 +89,7 @@ TEST_F(Sections, TableSectionOfEveryRetrievalKind) {
   };
   const std::wstring columnsText =
       L"table(column=(type=long update=yes updatewhereclause=yes key=yes name=id dbname=\"t.~\"id~\"\" )\r\n "
-      L"column=(type=char(20) updatewhereclause=no values=\"A\ta/B~~\tb\" criteria.dialog=yes)\r\n "
+      L"column=(type=char(20) updatewhereclause=no name=_hidden values=\"A\ta/B~~\tb\" criteria.dialog=yes)\r\n "
       L"column=(type=decimal(2) updatewhereclause=no name=amount initial=\"0\" )\r\n "
       L"column=(compute=\"id * 2 + ~\"x~\"\" updatewhereclause=no name=total )\r\n ";
   for (const Case& c : cases) {
@@ -104,6 +104,40 @@ TEST_F(Sections, TableSectionOfEveryRetrievalKind) {
     data.rowsInMemory = 1;
     pgvWriteTable(writer_, &data);
     EXPECT_EQ(Text(), columnsText + c.retrieval + L")\r\n") << c.kind;
+  }
+}
+
+// Every name the engine reads is written back: a word as it is, any other name quoted and
+// escaped; an unnamed column's default name ("2=c") is left out.
+TEST_F(Sections, TableColumnNamesOfEveryShape) {
+  const struct {
+    const wchar_t* name;
+    const wchar_t* written;
+  } cases[] = {
+      {L"emp_id", L"name=emp_id "},
+      {L"_under", L"name=_under "},
+      {L"a.b", L"name=a.b "},
+      {L"\u00e9t\u00e9", L"name=\u00e9t\u00e9 "},
+      {L"3c", L"name=\"3c\" "},
+      {L"9", L"name=\"9\" "},
+      {L"a b", L"name=\"a b\" "},
+      {L"#1", L"name=\"#1\" "},
+      {L"a$b", L"name=\"a$b\" "},
+      {L"x\"y~z", L"name=\"x~\"y~~z\" "},
+      {L"2=c", L""},
+      {L"12=t.c", L""},
+      {L"", L""},
+  };
+  for (const auto& c : cases) {
+    Fresh();
+    GvColumnEntry column = Column(c.name, GV_COLUMN_LONG);
+    GvDataDefinition data{};
+    data.columns = &column;
+    data.columnCount = 1;
+    data.rowsInMemory = 1;
+    pgvWriteTable(writer_, &data);
+    EXPECT_EQ(Text(), std::wstring(L"table(column=(type=long updatewhereclause=no ") + c.written + L")\r\n )\r\n")
+        << c.name;
   }
 }
 

@@ -1,7 +1,8 @@
 # kx_add_test: FOCUS SCREEN SHARDS 5
 """The report painter's expression editors through kxdevhost and the watcher: Modify
 Expression (--dlg expr) lists the report's names and exactly the functions gvtool
---prototypes gives for its kind; Verify agrees with gvtool --check-expr, and the Filter
+--prototypes gives for its kind; Verify agrees with gvtool --check-expr (the report's computed
+fields known, a name the report does not know named in both), and the Filter
 dialog's (command 2130) with gvtool --verify-filter; each kind's OK, Cancel and refusals (a
 box, the dialog still open, the focus in the edit); the filter stored by OK is saved and
 described back by gvtool; the dialog as the screen shows it (!PATH) holds the edit and its
@@ -110,6 +111,30 @@ def lists_and_verify(source):
         verdict = verdicts[2 * i].split("\t")
         shown = boxes(parts[3 + i])
         checks.true("verify %r: %r / %r" % (text, shown, verdict), verified(shown, verdict, "Expression is OK."))
+    # A name the report does not know: gvtool's check and the refusal's box name it.
+    unknown = TEXTS.index("nosuch + 1")
+    checks.equal("gvtool names the unknown name", verdicts[2 * unknown], "0\t'nosuch' is not a known column.")
+    checks.equal("the box names the unknown name", boxes(parts[3 + unknown]), ["'nosuch' is not a known column."])
+    names_known(source)
+
+
+# Names the report knows (a computed field alone and in a call, a column) and one it does
+# not: Verify's box is gvtool's verdict, its message word for word.
+NAMES = ["twice + 1", "abs(twice)", "a", "x"]
+
+
+def names_known(source):
+    args = []
+    for text in NAMES:
+        args += ["--check-expr", "-1", text]
+    verdicts = gvtool(source, *args).split("\n")
+    parts = dialogs(source, [("110=%s;111;2" % text, 0, "a", None) for text in NAMES])
+    checks.equal("name runs", len(parts), len(NAMES))
+    parts += [[]] * (len(NAMES) - len(parts))
+    checks.equal("gvtool's verdicts", verdicts[:len(NAMES)], ["1", "1", "1", "0\t'x' is not a known column."])
+    for text, verdict, lines in zip(NAMES, verdicts, parts):
+        want = ["Expression is OK."] if verdict == "1" else [verdict.split("\t", 1)[-1]]
+        checks.equal("verify %r as gvtool" % text, boxes(lines), want)
 
 
 # The kinds: what OK gives for an empty, a blank and a good text; refusals keep the dialog

@@ -7,8 +7,9 @@ engine's message, the dialog stays open with the focus on the list; Cancel keeps
 Rows > Create Group (3350) refuses a group without items (message 3969) and stays open;
 dragged items become the new innermost group, saved as a group line gvtool reads back with
 its by list (an expression with commas one item); the second group gets the menu items "2"
-and "2..."; Edit Group > 1... (3352) shows its items and Cancel changes nothing; Help
-opens topic 131 and 105."""
+and "2..."; Edit Group > 1... (3352) shows its items and Cancel changes nothing; a computed
+field is an item as the engine checks it (gvtool --check-expr), and a name the report does not
+know is refused with a box that names it; Help opens topic 131 and 105."""
 import os
 import re
 
@@ -104,5 +105,22 @@ with temp_dir() as tmp:
     checks.equal("two groups", len(groups), 2)
     checks.true("group 1 kept: %r" % groups, groups and re.search(r'by=\("b" *,? *"mid\(b, 1, 2\)" *\)', groups[0]))
     checks.true("group 2 of c: %r" % groups, len(groups) > 1 and re.search(r'by=\("c" *\)', groups[1]))
+
+    # A computed field as an item: the group dialog checks it as the engine does, which
+    # knows the report's computed fields, so it becomes the group, saved as a group line
+    # gvtool reads back. A name the report does not know is refused with a box that names
+    # it, the dialog open with the focus on the list.
+    computed = os.path.join(tmp, "computed.srd")
+    write(computed, 'compute(band=detail expression="a * 2" x="50" y="1" height="16" width="40" name=twice)\r\n')
+    _, out = run("gvtool", computed, "--check-expr", "-1", "twice", "--check-expr", "-1", "x")
+    checks.equal("gvtool's verdicts", out.split("\n")[:2], ["1", "0\t'x' is not a known column."])
+    lines = painter("--painter", "report", computed, "--dialog", "111@+0;111@1,1=x;1;?focus;111@1,1=twice;1",
+                    "--frame-command", "3350", "--frame-command", "1452", "--close")
+    checks.equal("the unknown name refused by name: %r" % lines, [l for l in lines if l.startswith("box ")],
+                 ["box Gridvale|'x' is not a known column."])
+    checks.true("the focus stays on the list: %r" % lines, "focus: 111" in lines or "focus: 10" in lines)
+    groups = group_lines(computed)
+    checks.equal("one group", len(groups), 1)
+    checks.true("by the computed field: %r" % groups, groups and re.search(r'by=\("twice" *\)', groups[0]))
 
 checks.done()

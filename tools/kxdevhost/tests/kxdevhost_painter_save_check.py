@@ -76,6 +76,51 @@ with temp_dir() as folder:
                  written.count("compute(band=header"), 1)
     checks.true("the saved field's expression", 'expression="emp_id * 2"' in written)
 
+    # Result-set columns of every name shape the engine accepts keep their names and
+    # attributes through the painter's load and save: a name that is no word ("3c", "a b")
+    # written quoted, "_" first and non-ASCII letters as words, a name "#1" of another
+    # column than the first. Each column's attributes differ, so that a mix-up shows.
+    NAMES = [  # (as the source writes it, as the engine names it)
+        ("emp_id", "emp_id"), ('"3c"', "3c"), ("_under", "_under"), ("prixé", "prixé"), ("Été", "été"),
+        ('"a b"', "a b"), ('"#1"', "#1"), ("'9'", "9"), ('"x~"y"', 'x"y'), ("a.b", "a.b"), ('"α1"', "α1")]
+    TYPES = ["long", "char(10)", "decimal(2)", "date", "number"]
+    COLUMN_ASKED = ["coltype", "name", "dbname", "update", "key", "identity", "updatewhereclause", "validation",
+                    "validationmsg", "values", "initial", "criteria.dialog", "binaryhex"]
+    columns = []
+    for n, (written, _) in enumerate(NAMES, 1):
+        extra = ["update=yes updatewhereclause=yes", 'validation="%d > 0" validationmsg="positive %d"' % (n, n),
+                 'initial="%d"' % n, 'values="a\tA/b\tB/"', "key=yes", "identity=yes", "criteria.dialog=yes"][n % 7]
+        columns.append('column=(type=%s name=%s dbname="t.c%d" %s)' % (TYPES[n % len(TYPES)], written, n, extra))
+    names_source = ("release 17;\r\ngridvale(units=1 processing=0)\r\nheader(height=24)\r\ndetail(height=20)\r\n"
+                    "summary(height=0)\r\nfooter(height=0)\r\ntable(" + "\r\n ".join(columns) +
+                    '\r\n retrieve="select * from t")\r\n'
+                    'column(band=detail id=1 x="8" y="1" height="18" width="60" name=emp_id)\r\n')
+    named = os.path.join(folder, "names.srd")
+    with open(named, "wb") as f:
+        f.write(b"\xff\xfe" + names_source.encode("utf-16-le"))
+    column_asked = ["gridvale.table.columns"] + ["#%d.%s" % (n, a) for n in range(1, len(NAMES) + 1)
+                                                 for a in COLUMN_ASKED]
+
+    def column_answers(path):
+        _, out = run("gvtool", windows_path(path), *sum((["-d", a] for a in column_asked), []))
+        return out.splitlines()
+
+    loaded = column_answers(named)
+    checks.equal("the engine names every column", loaded[0].split("\t"), [name for _, name in NAMES])
+    names_saved = os.path.join(folder, "names_saved.srd")
+    painter("--painter", "report", named, "--text-answer", "emp_id * 2", "--send", "frame", "273", "1738",
+            "--click", "400", "10", "--save-as-file", names_saved)
+    code, out = run("gvtool", windows_path(names_saved), "-d", "gridvale.table.columns", check=False)
+    checks.equal("the modified report saved with such names compiles", (code, out.splitlines()[:1]),
+                 (0, loaded[:1]))
+    with open(names_saved, "rb") as f:
+        checks.equal("the painter wrote the modified report", f.read().decode("utf-16").count("compute(band=header"), 1)
+    answers = column_answers(names_saved) if code == 0 else []
+    for n, (_, name) in enumerate(NAMES, 1):
+        at = 1 + (n - 1) * len(COLUMN_ASKED)
+        checks.equal("column %d (%s) keeps its attributes" % (n, name), answers[at:at + len(COLUMN_ASKED)],
+                     loaded[at:at + len(COLUMN_ASKED)])
+
     checks.equal("no painter", painter("--modified", "--save", "--query-save", "--save-as-library", "a(b)"),
                  ["no painter"] * 4)
 checks.done()

@@ -85,6 +85,23 @@ KCAPI int KcDlgDirList(HWND dialog, const wchar_t* pattern, int listBoxId, int s
 // cannot be read).
 KCAPI int KcDlgDirHasEntries(HWND owner, const wchar_t* pattern, UINT type);
 
+// One line of a listing and what the folder's search found of its entry (valid during the
+// call only).
+typedef struct KcDirEntry {
+  const wchar_t* line;  // the line as a list box shows it: the name, "[NAME]" for a sub-folder
+  const wchar_t* name;  // the entry's name
+  DWORD attributes;
+  FILETIME lastWrite;
+  unsigned long long size;
+} KcDirEntry;
+// Nonzero stops the listing.
+typedef int (*KcDirEntryProc)(const KcDirEntry* entry, void* data);
+// The lines KcDlgDirList would put into a sorted list box, in that box's order, each handed
+// to `proc` with its entry's find data (the folder is read once; no list box). 1 when
+// listed, 0 when the folder cannot be read, the pattern is null, empty or too long, or
+// `proc` is null.
+KCAPI int KcDlgDirListEntries(const wchar_t* pattern, UINT type, KcDirEntryProc proc, void* data);
+
 // The user data of KcLibEntryListBoxCallback: three 32-bit words (the compiled date and
 // time formats of the caller, not read by the callback, and the list box it fills).
 typedef struct KcEntryListContext {
@@ -138,3 +155,9 @@ KCAPI int KcShowControl(HWND control, int show);
 // is no list box (combo box).
 KCAPI int KcListBoxFindString(HWND list, const wchar_t* text, int start);
 KCAPI int KcComboFindString(HWND combo, const wchar_t* text, int start);
+// Appends `count` texts to a list box (a combo box) as LB_ADDSTRING (CB_ADDSTRING)
+// does one by one, each handed straight to the control's window procedure when the control
+// belongs to the calling thread, so that a long fill runs no message hook of the thread per
+// item. Null texts are left out. The number of items added, stopping at the first the control
+// refuses; -1 for a window that is no list box or combo box.
+KCAPI int KcListBoxAddStrings(HWND list, const wchar_t* const* texts, int count);
