@@ -54,7 +54,7 @@ Setup& The() {
     if (s.top.empty()) Fail("the folder cannot be made");
     for (int i = 0; i < kFiles; ++i) {
       wchar_t name[32];
-      swprintf(name, 32, L"file_%05d.%s", i, i % 3 ? L"txt" : L"srw");
+      swprintf(name, 32, L"file_%05d.%ls", i, i % 3 ? L"txt" : L"srw");
       HANDLE file = CreateFileW((s.top + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
       if (file == INVALID_HANDLE_VALUE) Fail("a file cannot be made");
       DWORD written = 0;

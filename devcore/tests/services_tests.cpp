@@ -57,7 +57,7 @@ class Request final : public IKX_IdleRequest {
   }
   STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
   STDMETHODIMP_(ULONG) Release() override { return --references_; }
-  STDMETHODIMP Run() override {
+  STDMETHODIMP OnIdle() override {
     *log_ += name_ + std::string(" ");
     if (onRun) onRun();
     return S_OK;

@@ -47,7 +47,7 @@ class IdleManager final : public kxdv::ServiceObject<IKX_IdleManager, IID_IKX_Id
       if (!recurring_ || recurring_->RemoveFront(&request) != S_OK) return E_FAIL;
       if (done_) done_->Append(request);
     }
-    static_cast<IKX_IdleRequest*>(request)->Run();
+    static_cast<IKX_IdleRequest*>(request)->OnIdle();
     request->Release();
     return S_OK;
   }

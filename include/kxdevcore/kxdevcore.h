@@ -187,7 +187,7 @@ DECLARE_INTERFACE_(IKX_IdleRequest, IUnknown) {
   STDMETHOD(QueryInterface)(THIS_ REFIID iid, void** object) PURE;
   STDMETHOD_(ULONG, AddRef)(THIS) PURE;
   STDMETHOD_(ULONG, Release)(THIS) PURE;
-  STDMETHOD(Run)(THIS) PURE;
+  STDMETHOD(OnIdle)(THIS) PURE;
 };
 #undef INTERFACE
 

@@ -742,7 +742,7 @@ class ServerSession final : public RemoteSessionCore, public ModelSession {
     STDMETHODIMP QueryInterface(REFIID iid, void** object) override { return s_->QueryInterface(iid, object); }
     STDMETHODIMP_(ULONG) AddRef() override { return s_->AddRef(); }
     STDMETHODIMP_(ULONG) Release() override { return s_->Release(); }
-    STDMETHODIMP Run() override {
+    STDMETHODIMP OnIdle() override {
       s_->OnIdle();
       return S_OK;
     }

@@ -5,7 +5,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "kxcommon/kc_string.h"
 #include "kxcommon/kc_url.h"
@@ -316,6 +318,169 @@ TEST_F(Browsers, HaveTheirWindowClassWhileOneLives) {
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(GetClassInfoExW(library, L"_UBBrowserViewParentClass_", &info));
   Close(again);
+}
+
+// The host's idle manager (kxdevcore's), with the requests the tree registers noted on
+// their way in and out.
+class NotedIdleManager final : public IKX_IdleManager {
+ public:
+  explicit NotedIdleManager(IKX_IdleManager* manager) : manager_(manager) {}
+  ~NotedIdleManager() { manager_->Release(); }
+  STDMETHODIMP QueryInterface(REFIID iid, void** object) override {
+    if (!object) return E_POINTER;
+    *object = nullptr;
+    if (!IsEqualIID(iid, IID_IUnknown) && !IsEqualIID(iid, IID_IKX_IdleManager)) return E_NOINTERFACE;
+    *object = static_cast<IKX_IdleManager*>(this);
+    AddRef();
+    return S_OK;
+  }
+  STDMETHODIMP_(ULONG) AddRef() override { return ++references_; }
+  STDMETHODIMP_(ULONG) Release() override { return --references_; }
+  STDMETHODIMP AddRequest(IKX_IdleRequest* request) override {
+    added.push_back(request);
+    return manager_->AddRequest(request);
+  }
+  STDMETHODIMP AddRecurringRequest(IKX_IdleRequest* request) override { return manager_->AddRecurringRequest(request); }
+  STDMETHODIMP RemoveRequest(IKX_IdleRequest* request) override {
+    removed.push_back(request);
+    return manager_->RemoveRequest(request);
+  }
+  STDMETHODIMP DoIdle(uint32_t turn) override { return manager_->DoIdle(turn); }
+
+  std::vector<IKX_IdleRequest*> added, removed;
+  ULONG references_ = 1;
+
+ private:
+  IKX_IdleManager* manager_;
+};
+
+bool ShowsButton(HWND tree, HTREEITEM node) {
+  TVITEMW item = {};
+  item.mask = TVIF_CHILDREN | TVIF_HANDLE;
+  item.hItem = node;
+  return SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) && item.cChildren != 0;
+}
+
+std::wstring NodeLabel(HWND tree, HTREEITEM node) {
+  wchar_t text[MAX_PATH] = {};
+  TVITEMW item = {};
+  item.mask = TVIF_TEXT | TVIF_HANDLE;
+  item.hItem = node;
+  item.pszText = text;
+  item.cchTextMax = MAX_PATH;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+// A node with children asks the host's idle manager for idle time; its idle request answers
+// only IUnknown and the idle-request id, and its OnIdle settles the expand button from the
+// children shown under the node's type; a node that goes before its turn gives its request up.
+TEST_F(Browsers, NodesSettleTheirExpandButtonsInIdleTime) {
+  using CreateIdleFn = HRESULT (*)(IKX_IdleManager**);
+  HMODULE devcore = LoadLibraryW(L"kxdevcore.dll");
+  ASSERT_NE(devcore, nullptr);
+  auto createIdle =
+      reinterpret_cast<CreateIdleFn>(reinterpret_cast<void*>(GetProcAddress(devcore, "KX_CreateIdleManager")));
+  ASSERT_NE(createIdle, nullptr);
+  IKX_IdleManager* real = nullptr;
+  ASSERT_EQ(createIdle(&real), S_OK);
+  // Kept alive while the host holds it, should a check stop the test early.
+  auto* noted = new NotedIdleManager(real);
+  NotedIdleManager& idle = *noted;
+  ASSERT_EQ(context_->services->RegisterService(IID_IKX_IdleManager, noted), S_OK);
+
+  // A folder with a folder of folders, an empty folder, a folder of one file and a file.
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring top = std::wstring(temp) + L"idle_nodes_" + std::to_wstring(GetCurrentProcessId());
+  for (const wchar_t* folder : {L"", L"\\deep", L"\\deep\\inner", L"\\empty", L"\\files"})
+    CreateDirectoryW((top + folder).c_str(), nullptr);
+  for (const wchar_t* file : {L"\\files\\one.txt", L"\\note.txt"}) {
+    HANDLE made = CreateFileW((top + file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(made, INVALID_HANDLE_VALUE);
+    CloseHandle(made);
+  }
+  auto createManager = Export<PL_CreateProviderManagerFn>("PL_CreateProviderManager");
+  ASSERT_NE(createManager, nullptr);
+  IUB_ProviderManager* manager = nullptr;
+  IKX_PropertySet* url = nullptr;
+  IUB_ProviderItem* root = nullptr;
+  ASSERT_EQ(createManager(context_->services, IID_IUB_ProviderManager, reinterpret_cast<void**>(&manager)), S_OK);
+  ASSERT_EQ(KcUrlParse((L"file://" + top).c_str(), &url), S_OK);
+  ASSERT_EQ(manager->CreateItem(url, &root), S_OK);
+  url->Release();
+  manager->Release();
+
+  IUB_Browser* tree = Tree();
+  ASSERT_NE(tree, nullptr);
+  IKcString* configuration = Text(L"Folders,None,*,Folders;");
+  EXPECT_EQ(tree->SetObjectTypeConfiguration(configuration), S_OK);
+  configuration->Release();
+  ASSERT_EQ(tree->SetRootEx(root, 0, 1, 0), S_OK);
+  HWND control = nullptr;
+  tree->GetControl(&control);
+  HTREEITEM rootNode = TreeView_GetRoot(control);
+  ASSERT_NE(rootNode, nullptr);
+  // The root and its three folders wait for idle time, each with its expand button (files
+  // are not shown under folders here).
+  EXPECT_EQ(idle.added.size(), 4u);
+  int shown = 0;
+  for (HTREEITEM node = TreeView_GetChild(control, rootNode); node; node = TreeView_GetNextSibling(control, node)) {
+    EXPECT_TRUE(ShowsButton(control, node)) << shown;
+    ++shown;
+  }
+  EXPECT_EQ(shown, 3);
+  for (IKX_IdleRequest* request : idle.added) {
+    void* out = nullptr;
+    EXPECT_EQ(request->QueryInterface(IID_IUnknown, &out), S_OK);
+    EXPECT_EQ(out, static_cast<void*>(request));
+    if (out) static_cast<IUnknown*>(out)->Release();
+    constexpr IID kRequest = {0x00E541B2, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
+    out = nullptr;
+    EXPECT_EQ(request->QueryInterface(kRequest, &out), S_OK);
+    EXPECT_EQ(out, static_cast<void*>(request));
+    if (out) static_cast<IUnknown*>(out)->Release();
+    out = reinterpret_cast<void*>(1);
+    EXPECT_EQ(request->QueryInterface(IID_IUB_ProviderItem, &out), E_NOINTERFACE);
+    EXPECT_EQ(out, nullptr);
+  }
+  // One idle period runs the four requests, one a turn; with only folders shown under
+  // folders, a folder keeps its button when it holds a sub-folder.
+  uint32_t turns = 0;
+  while (idle.DoIdle(turns) == S_OK) ++turns;
+  EXPECT_EQ(turns, 4u);
+  std::vector<std::pair<std::wstring, bool>> buttons;
+  for (HTREEITEM node = TreeView_GetChild(control, rootNode); node; node = TreeView_GetNextSibling(control, node))
+    buttons.emplace_back(NodeLabel(control, node), ShowsButton(control, node));
+  EXPECT_EQ(buttons,
+            (std::vector<std::pair<std::wstring, bool>>{{L"deep", true}, {L"empty", false}, {L"files", false}}));
+  EXPECT_TRUE(ShowsButton(control, rootNode));
+  EXPECT_TRUE(idle.removed.empty());
+  // A new root clears the tree; "deep" and its folder "inner" wait for idle time, and
+  // closing the tree gives both requests up: the next idle period finds nothing to run.
+  IUB_ProviderItem* deepItem = nullptr;
+  IKX_PropertySet* deepUrl = nullptr;
+  ASSERT_EQ(KcUrlParse((L"file://" + top + L"\\deep").c_str(), &deepUrl), S_OK);
+  ASSERT_EQ(createManager(context_->services, IID_IUB_ProviderManager, reinterpret_cast<void**>(&manager)), S_OK);
+  ASSERT_EQ(manager->CreateItem(deepUrl, &deepItem), S_OK);
+  manager->Release();
+  deepUrl->Release();
+  ASSERT_EQ(tree->SetRootEx(deepItem, 0, 1, 0), S_OK);
+  ASSERT_EQ(idle.added.size(), 6u);
+  Close(tree);
+  std::vector<IKX_IdleRequest*> waiting{idle.added[4], idle.added[5]};
+  std::sort(waiting.begin(), waiting.end());
+  std::sort(idle.removed.begin(), idle.removed.end());
+  EXPECT_EQ(idle.removed, waiting);
+  EXPECT_EQ(idle.DoIdle(0), E_FAIL);
+  deepItem->Release();
+  root->Release();
+  context_->services->RevokeService(IID_IKX_IdleManager);
+  delete noted;
+  DeleteFileW((top + L"\\files\\one.txt").c_str());
+  DeleteFileW((top + L"\\note.txt").c_str());
+  for (const wchar_t* folder : {L"\\deep\\inner", L"\\deep", L"\\empty", L"\\files", L""})
+    RemoveDirectoryW((top + folder).c_str());
 }
 
 }  // namespace

@@ -169,10 +169,15 @@ TEST_F(Providers, ItemBaseProperties) {
   int32_t flag = -1;
   EXPECT_EQ(item->HasChildren(&flag), S_OK);
   EXPECT_EQ(flag, 1);
-  // The idle part is no interface an item answers.
+  // The idle part is no interface an item answers, neither by an unknown id nor by the
+  // idle-request id the tree's nodes answer.
   void* none = reinterpret_cast<void*>(1);
   const IID idle = {0x00000000, 0x1111, 0x2222, {0, 0, 0, 0, 0, 0, 0, 1}};
   EXPECT_EQ(item->QueryInterface(idle, &none), E_NOINTERFACE);
+  const IID request = {0x00E541B2, 0xAF00, 0x11D1, {0xBB, 0x3E, 0x00, 0x00, 0x86, 0x09, 0x5D, 0xDA}};
+  none = reinterpret_cast<void*>(1);
+  EXPECT_EQ(item->QueryInterface(request, &none), E_NOINTERFACE);
+  EXPECT_EQ(none, nullptr);
   // The parents heading: "object" and "type" gone, the path cut to its folder.
   IUB_ProviderItem* parents = nullptr;
   ASSERT_EQ(item->GetParentExpansions(&parents), S_OK);

@@ -28,8 +28,33 @@ bool Shown(const WIN32_FIND_DATAW& found, UINT type) {
   return true;
 }
 
+// A line of a listing with what the search found of its entry.
+struct Line {
+  std::wstring text;  // the name, "[NAME]" for a sub-folder
+  DWORD attributes;
+  FILETIME written;
+  unsigned long long size;
+};
+
+void AddLine(const WIN32_FIND_DATAW& found, bool folder, std::vector<Line>* lines) {
+  Line line{folder ? L"[" + std::wstring(found.cFileName) + L"]" : std::wstring(found.cFileName),
+            found.dwFileAttributes, found.ftLastWriteTime,
+            (static_cast<unsigned long long>(found.nFileSizeHigh) << 32) | found.nFileSizeLow};
+  lines->push_back(std::move(line));
+}
+
+// One search of the folder: the basic find data (no short names), fetched in large blocks.
+HANDLE FindFirst(const std::wstring& pattern, WIN32_FIND_DATAW* found) {
+  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, found, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+  // A system without the basic form or the large fetch: the plain search.
+  if (search == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER)
+    search = FindFirstFileW(pattern.c_str(), found);
+  return search;
+}
+
 // The lines of a listing; false when the folder cannot be read.
-bool ListLines(const wchar_t* pattern, UINT type, std::vector<std::wstring>* lines) {
+bool ListLines(const wchar_t* pattern, UINT type, std::vector<Line>* lines) {
   if (!pattern || !*pattern || wcslen(pattern) >= MAX_PATH) return false;
   const std::wstring text = pattern;
   const std::wstring folder = FolderOf(text);
@@ -43,12 +68,12 @@ bool ListLines(const wchar_t* pattern, UINT type, std::vector<std::wstring>* lin
   const std::wstring names =
       text.substr(text.find_last_of(L"\\/") == std::wstring::npos ? 0 : text.find_last_of(L"\\/") + 1);
   const bool every = names == L"*.*" || names == L"*";
-  HANDLE search = FindFirstFileW(pattern, &found);
+  HANDLE search = FindFirst(text, &found);
   if (search != INVALID_HANDLE_VALUE) {
     do {
       if (!Shown(found, type)) continue;
-      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) lines->push_back(found.cFileName);
-      else if (every && (type & DDL_DIRECTORY)) lines->push_back(L"[" + std::wstring(found.cFileName) + L"]");
+      if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) AddLine(found, false, lines);
+      else if (every && (type & DDL_DIRECTORY)) AddLine(found, true, lines);
     } while (FindNextFileW(search, &found));
     FindClose(search);
   } else if (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_NO_MORE_FILES) {
@@ -58,11 +83,10 @@ bool ListLines(const wchar_t* pattern, UINT type, std::vector<std::wstring>* lin
     std::wstring all = folder;
     if (!all.empty() && all.back() != L'\\' && all.back() != L'/') all += L'\\';
     all += L"*";
-    search = FindFirstFileW(all.c_str(), &found);
+    search = FindFirst(all, &found);
     if (search != INVALID_HANDLE_VALUE) {
       do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && Shown(found, type))
-          lines->push_back(L"[" + std::wstring(found.cFileName) + L"]");
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && Shown(found, type)) AddLine(found, true, lines);
       } while (FindNextFileW(search, &found));
       FindClose(search);
     }
@@ -72,21 +96,30 @@ bool ListLines(const wchar_t* pattern, UINT type, std::vector<std::wstring>* lin
 
 // The lines in a sorted list box's order: CompareStringW of the user's locale ignoring
 // letter case, through each line's sort key.
-void SortLines(std::vector<std::wstring>* lines) {
+void SortLines(std::vector<Line>* lines) {
   std::vector<std::pair<std::string, size_t>> keys;
   keys.reserve(lines->size());
+  char buffer[1024];
   for (size_t i = 0; i < lines->size(); ++i) {
-    const std::wstring& line = (*lines)[i];
-    const int size = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, line.c_str(),
-                                  static_cast<int>(line.size()), nullptr, 0);
-    std::string key(static_cast<size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-      LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, line.c_str(), static_cast<int>(line.size()),
-                   reinterpret_cast<wchar_t*>(&key[0]), size);
+    const std::wstring& line = (*lines)[i].text;
+    const int length = static_cast<int>(line.size());
+    // Most keys fit the buffer: one call; a longer one is measured first.
+    int size = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, line.c_str(), length,
+                            reinterpret_cast<wchar_t*>(buffer), sizeof buffer);
+    std::string key;
+    if (size > 0) {
+      key.assign(buffer, static_cast<size_t>(size));
+    } else {
+      size = LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, line.c_str(), length, nullptr, 0);
+      key.assign(static_cast<size_t>(size > 0 ? size : 0), '\0');
+      if (size > 0)
+        LCMapStringW(LOCALE_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, line.c_str(), length,
+                     reinterpret_cast<wchar_t*>(&key[0]), size);
+    }
     keys.emplace_back(std::move(key), i);
   }
   std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::wstring> sorted;
+  std::vector<Line> sorted;
   sorted.reserve(lines->size());
   for (const auto& key : keys) sorted.push_back(std::move((*lines)[key.second]));
   lines->swap(sorted);
@@ -112,7 +145,7 @@ KCAPI int KcDlgDirList(HWND dialog, const wchar_t* pattern, int listBoxId, int s
   try {
     HWND box = GetDlgItem(dialog, listBoxId);
     if (!box) return 0;
-    std::vector<std::wstring> lines;
+    std::vector<Line> lines;
     if (!ListLines(pattern, type, &lines)) return 0;
     SendMessageW(box, LB_RESETCONTENT, 0, 0);
     SendMessageW(box, LB_INITSTORAGE, lines.size(), lines.size() * 32 * sizeof(wchar_t));
@@ -120,10 +153,10 @@ KCAPI int KcDlgDirList(HWND dialog, const wchar_t* pattern, int listBoxId, int s
       // A sorted box gets the lines in its own order (the user's locale, letter case
       // ignored), sorted once by their sort keys and appended, not sorted in one by one.
       SortLines(&lines);
-      for (const std::wstring& line : lines)
-        SendMessageW(box, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(line.c_str()));
+      for (const Line& line : lines)
+        SendMessageW(box, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(line.text.c_str()));
     } else {
-      for (const std::wstring& line : lines) SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+      for (const Line& line : lines) SendMessageW(box, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.text.c_str()));
     }
     if (staticId) SetDlgItemTextW(dialog, staticId, FolderOf(pattern).c_str());
     return 1;
@@ -134,8 +167,26 @@ KCAPI int KcDlgDirList(HWND dialog, const wchar_t* pattern, int listBoxId, int s
 
 KCAPI int KcDlgDirHasEntries(HWND, const wchar_t* pattern, UINT type) {
   try {
-    std::vector<std::wstring> lines;
+    std::vector<Line> lines;
     return ListLines(pattern, type, &lines) && !lines.empty() ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+KCAPI int KcDlgDirListEntries(const wchar_t* pattern, UINT type, KcDirEntryProc proc, void* data) {
+  try {
+    std::vector<Line> lines;
+    if (!proc || !ListLines(pattern, type, &lines)) return 0;
+    SortLines(&lines);
+    for (const Line& line : lines) {
+      const bool folder =
+          line.text.size() >= 2 && line.text.front() == L'[' && (line.attributes & FILE_ATTRIBUTE_DIRECTORY);
+      const std::wstring name = folder ? line.text.substr(1, line.text.size() - 2) : line.text;
+      const KcDirEntry entry{line.text.c_str(), name.c_str(), line.attributes, line.written, line.size};
+      if (proc(&entry, data)) break;
+    }
+    return 1;
   } catch (...) {
     return 0;
   }

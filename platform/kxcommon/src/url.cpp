@@ -222,6 +222,22 @@ KCAPI HRESULT KcPropBagFreeze(IKX_PropertySet* editable, IKX_PropertySet** froze
   return S_OK;
 }
 
+KCAPI HRESULT KcPropBagFreezeOwned(IKX_PropertySet* editable, IKX_PropertySet** frozen) {
+  if (!frozen) return E_POINTER;
+  *frozen = nullptr;
+  if (!editable) return E_INVALIDARG;
+  void* self = nullptr;
+  if (SUCCEEDED(editable->QueryInterface(kFrozen, &self)) && self) {
+    editable->AddRef();
+    *frozen = editable;
+    return S_OK;
+  }
+  *frozen = new (std::nothrow) FrozenSet(editable);
+  if (!*frozen) return E_OUTOFMEMORY;
+  editable->AddRef();
+  return S_OK;
+}
+
 KCAPI HRESULT KcPropBagEdit(IKX_PropertySet* bag, IKX_PropertySet** editable) {
   if (!editable) return E_POINTER;
   *editable = nullptr;

@@ -144,6 +144,46 @@ TEST(DirListOrder, SortedBoxesKeepTheirOwnOrder) {
     SendMessageW(added, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
     EXPECT_EQ(shown[static_cast<size_t>(i)], std::wstring(text)) << i;
   }
+  // The listing without a box: the same lines in the same order, each with its entry's name
+  // and find data.
+  struct Seen {
+    std::vector<std::wstring> lines, names;
+    std::vector<bool> folders;
+    std::vector<unsigned long long> sizes;
+  } seen;
+  auto collect = [](const KcDirEntry* entry, void* data) {
+    auto* into = static_cast<Seen*>(data);
+    into->lines.push_back(entry->line);
+    into->names.push_back(entry->name);
+    into->folders.push_back((entry->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    into->sizes.push_back(entry->size);
+    return 0;
+  };
+  HANDLE sized = CreateFileW((folder + L"\\Z").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(sized, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(sized, "12345", 5, &written, nullptr);
+  CloseHandle(sized);
+  ASSERT_EQ(KcDlgDirListEntries((folder + L"\\*.*").c_str(), DDL_DIRECTORY, collect, &seen), 1);
+  EXPECT_EQ(seen.lines, shown);
+  for (size_t i = 0; i < seen.lines.size(); ++i) {
+    const std::wstring& line = seen.lines[i];
+    EXPECT_EQ(seen.folders[i], line == L"[[odd]]" || line == L"[Sub]") << i;
+    EXPECT_EQ(seen.names[i], seen.folders[i] ? line.substr(1, line.size() - 2) : line) << i;
+    if (line == L"Z") {
+      EXPECT_EQ(seen.sizes[i], 5u);
+    }
+  }
+  // A nonzero answer stops the listing; no callback or no folder lists nothing.
+  Seen first;
+  auto stop = [](const KcDirEntry* entry, void* data) {
+    static_cast<Seen*>(data)->lines.push_back(entry->line);
+    return 1;
+  };
+  EXPECT_EQ(KcDlgDirListEntries((folder + L"\\*.*").c_str(), DDL_DIRECTORY, stop, &first), 1);
+  EXPECT_EQ(first.lines.size(), 1u);
+  EXPECT_EQ(KcDlgDirListEntries((folder + L"\\*.*").c_str(), DDL_DIRECTORY, nullptr, nullptr), 0);
+  EXPECT_EQ(KcDlgDirListEntries((folder + L"\\missing\\*.*").c_str(), DDL_DIRECTORY, collect, &seen), 0);
   DestroyWindow(added);
   DestroyWindow(owner);
   for (const wchar_t* name : names) DeleteFileW((folder + L"\\" + name).c_str());

@@ -148,7 +148,27 @@ TEST(Url, FrozenSetsRefuseChangesAndCopiesEdit) {
   EXPECT_EQ(frozen->GetPropertyAsLong(tag, &number), S_OK);
   EXPECT_EQ(number, 1);
 
+  // A set the caller gives up is frozen without a copy: it reads and formats as the set,
+  // refuses changes, and lives on after the caller's release.
+  IKX_PropertySet* owned = nullptr;
+  ASSERT_EQ(KcPropBagEdit(url, &owned), S_OK);
+  EXPECT_EQ(owned->SetPropertyAsString(tag, one), S_OK);
+  IKX_PropertySet* kept = nullptr;
+  ASSERT_EQ(KcPropBagFreezeOwned(owned, &kept), S_OK);
+  owned->Release();
+  EXPECT_EQ(Format(kept), L"file://D:\\Work?type=Folders&tag=1");
+  EXPECT_EQ(Pairs(kept), L"service=file|path=D:\\Work|type=Folders|tag=1");
+  EXPECT_EQ(kept->SetPropertyAsString(name, value), E_ACCESSDENIED);
+  EXPECT_EQ(kept->DeleteProperty(tag), E_ACCESSDENIED);
+  IKX_PropertySet* again = nullptr;
+  ASSERT_EQ(KcPropBagFreezeOwned(kept, &again), S_OK);
+  EXPECT_EQ(again, kept);
+  again->Release();
+  kept->Release();
+
   IKX_PropertySet* none = reinterpret_cast<IKX_PropertySet*>(1);
+  EXPECT_EQ(KcPropBagFreezeOwned(nullptr, &none), E_INVALIDARG);
+  EXPECT_EQ(KcPropBagFreezeOwned(url, nullptr), E_POINTER);
   EXPECT_EQ(KcPropBagEdit(nullptr, &none), E_INVALIDARG);
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(KcPropBagFreeze(nullptr, &none), E_INVALIDARG);

@@ -17,6 +17,9 @@
 // give E_ACCESSDENIED. A set that is already frozen comes back itself with a new reference.
 // E_INVALIDARG for a null set, E_POINTER for a null out.
 KCAPI HRESULT KcPropBagFreeze(IKX_PropertySet* editable, IKX_PropertySet** frozen);
+// KcPropBagFreeze of a set that only the caller holds and changes no more: the set itself
+// stays inside the frozen one (no copy is made). The caller keeps its reference to release.
+KCAPI HRESULT KcPropBagFreezeOwned(IKX_PropertySet* editable, IKX_PropertySet** frozen);
 // A writable copy (a KcPropertyBagCreate set) of a set's names and values in their order.
 // E_INVALIDARG for a null set, E_POINTER for a null out.
 KCAPI HRESULT KcPropBagEdit(IKX_PropertySet* bag, IKX_PropertySet** editable);
